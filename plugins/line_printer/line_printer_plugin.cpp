@@ -1,0 +1,9 @@
+// Channel "cobalu/line_printer": served when the features that use it are built.
+#include "plugins/plugin_registrations.h"
+
+#include "engine/method_channel.h"
+
+COBALU_PLUGIN_EXPORT void LinePrinterPluginRegisterWithRegistrar(PluginRegistrar* registrar) {
+    MethodChannel channel(registrar->messenger(), QStringLiteral("cobalu/line_printer"), BinaryMessenger::Side::Platform);
+    channel.setMethodCallHandler([](const MethodCall&, MethodResult result) { result.notImplemented(); });
+}

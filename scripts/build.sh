@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (or $COBALU_BUILD_DIR) with every core.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${COBALU_BUILD_DIR:-$ROOT/build}"
+start=$(date +%s)
+if [ ! -f "$BUILD/build.ninja" ]; then
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${COBALU_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+fi
+mkdir -p "$BUILD"
+if ! cmake --build "$BUILD" -j"$(nproc)" > "$BUILD/build.log" 2>&1; then
+  grep -E "error|Error|FAILED" "$BUILD/build.log" | head -60
+  echo "[build] la compilación falló (registro completo: $BUILD/build.log)"
+  exit 1
+fi
+end=$(date +%s)
+echo "[build] duración de la compilación: $((end - start)) s"

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Set-up, build, local back end, then every test with ctest.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${COBALU_BUILD_DIR:-$ROOT/build}"
+export COBALU_BUILD_DIR="$BUILD"
+"$ROOT/scripts/setup.sh"
+"$ROOT/scripts/build.sh"
+if [ -x "$ROOT/scripts/backend_start.sh" ]; then
+  "$ROOT/scripts/backend_start.sh" --test
+  trap '"$ROOT/scripts/backend_stop.sh" >/dev/null 2>&1 || true' EXIT
+fi
+export QT_QPA_PLATFORM=offscreen
+cd "$BUILD"
+ctest --output-on-failure -j"$(nproc)" --timeout 300 "$@"

@@ -1,0 +1,71 @@
+#include "test_support.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QStandardPaths>
+#include <QtWidgets/QWidget>
+
+#include <ctime>
+#include <cstdlib>
+
+namespace testing_support {
+
+bool detail::spinUntil(const bool& done, std::chrono::milliseconds timeout) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done) {
+        if (timer.elapsed() > timeout.count()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!predicate()) {
+        if (timer.elapsed() > timeout.count()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+void pump(std::chrono::milliseconds time) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < time.count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+}
+
+QString grabToPng(QWidget* widget, const QString& name) {
+    const QString dir = QStringLiteral(COBALU_BUILD_DIR "/screenshots");
+    QDir().mkpath(dir);
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    widget->grab().save(path);
+    return path;
+}
+
+ScopedTimeZone::ScopedTimeZone(const QByteArray& tz) {
+    hadPrevious_ = qEnvironmentVariableIsSet("TZ");
+    previous_ = qgetenv("TZ");
+    qputenv("TZ", tz);
+    tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+    if (hadPrevious_) qputenv("TZ", previous_);
+    else qunsetenv("TZ");
+    tzset();
+}
+
+TempAppDirs::TempAppDirs() {
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("XDG_DATA_HOME", dir_.path().toUtf8() + "/data");
+    qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8() + "/config");
+    qputenv("XDG_CACHE_HOME", dir_.path().toUtf8() + "/cache");
+    qputenv("HOME", dir_.path().toUtf8());
+}
+
+}  // namespace testing_support
