@@ -1,0 +1,116 @@
+#include "data/models/row_reader.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTimeZone>
+
+#include "core/utils/clock.h"
+#include "domain/errors/format_exception.h"
+
+bool RowReader::has(const QString& key) const {
+    const auto it = row_.constFind(key);
+    return it != row_.constEnd() && !it->isNull() && !it->isUndefined();
+}
+
+void RowReader::fail(const QString& key, const QString& expected) const {
+    const QString prefix = what_.isEmpty() ? QString() : what_ + QStringLiteral(": ");
+    throw FormatException(prefix + QStringLiteral("el campo '%1' debe ser %2").arg(key, expected));
+}
+
+QString RowReader::requiredString(const QString& key) const {
+    const QJsonValue v = row_.value(key);
+    if (v.isString() && !v.toString().isEmpty()) return v.toString();
+    if (v.isDouble()) return QString::number(qint64(v.toDouble()));
+    fail(key, QStringLiteral("un texto no vacío"));
+}
+
+std::optional<QString> RowReader::optString(const QString& key) const {
+    const QJsonValue v = row_.value(key);
+    if (v.isNull() || v.isUndefined()) return std::nullopt;
+    if (v.isString()) return v.toString();
+    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 15);
+    fail(key, QStringLiteral("un texto"));
+}
+
+QString RowReader::string(const QString& key, const QString& fallback) const {
+    return optString(key).value_or(fallback);
+}
+
+std::optional<double> RowReader::optNumber(const QString& key) const {
+    const QJsonValue v = row_.value(key);
+    if (v.isNull() || v.isUndefined()) return std::nullopt;
+    if (v.isDouble()) return v.toDouble();
+    if (v.isString()) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (ok) return d;
+    }
+    fail(key, QStringLiteral("un número"));
+}
+
+double RowReader::number(const QString& key, double fallback) const { return optNumber(key).value_or(fallback); }
+
+std::optional<int> RowReader::optInteger(const QString& key) const {
+    const auto d = optNumber(key);
+    if (!d) return std::nullopt;
+    return int(*d);
+}
+
+int RowReader::integer(const QString& key, int fallback) const { return optInteger(key).value_or(fallback); }
+
+std::optional<bool> RowReader::optBoolean(const QString& key) const {
+    const QJsonValue v = row_.value(key);
+    if (v.isNull() || v.isUndefined()) return std::nullopt;
+    if (v.isBool()) return v.toBool();
+    if (v.isDouble() && (v.toDouble() == 0 || v.toDouble() == 1)) return v.toDouble() == 1;
+    fail(key, QStringLiteral("un booleano"));
+}
+
+bool RowReader::boolean(const QString& key, bool fallback) const { return optBoolean(key).value_or(fallback); }
+
+std::optional<QDateTime> RowReader::parseIso(const QString& text, bool keepZone) {
+    if (text.isEmpty()) return std::nullopt;
+    QString t = text.trimmed();
+    // The back end writes "2026-12-15 10:00:00+00" as well as the T form.
+    if (t.size() > 10 && t.at(10) == QLatin1Char(' ')) t[10] = QLatin1Char('T');
+    // "+00" → "+00:00"
+    static const QRegularExpression shortZone(QStringLiteral("([+-]\\d\\d)$"));
+    t.replace(shortZone, QStringLiteral("\\1:00"));
+    QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!dt.isValid()) dt = QDateTime::fromString(t, Qt::ISODate);
+    if (!dt.isValid()) return std::nullopt;
+    const bool hasZone = t.endsWith(QLatin1Char('Z')) || t.contains(QRegularExpression(QStringLiteral("[+-]\\d\\d:\\d\\d$")));
+    if (!hasZone) dt.setTimeZone(QTimeZone::utc());
+    if (keepZone) return dt;
+    return dt.toLocalTime();
+}
+
+QString RowReader::toIsoUtc(const QDateTime& dateTime) {
+    return dateTime.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+}
+
+std::optional<QDateTime> RowReader::optDateTime(const QString& key, bool keepZone) const {
+    const QJsonValue v = row_.value(key);
+    if (v.isNull() || v.isUndefined()) return std::nullopt;
+    if (!v.isString()) fail(key, QStringLiteral("una fecha ISO-8601"));
+    const auto dt = parseIso(v.toString(), keepZone);
+    if (!dt) fail(key, QStringLiteral("una fecha ISO-8601"));
+    return dt;
+}
+
+QDateTime RowReader::dateTimeOrNow(const QString& key, bool keepZone) const {
+    return optDateTime(key, keepZone).value_or(Clock::now());
+}
+
+QJsonArray RowReader::array(const QString& key) const {
+    const QJsonValue v = row_.value(key);
+    if (v.isNull() || v.isUndefined()) return {};
+    if (!v.isArray()) fail(key, QStringLiteral("una lista"));
+    return v.toArray();
+}
+
+std::optional<QJsonObject> RowReader::optObject(const QString& key) const {
+    const QJsonValue v = row_.value(key);
+    if (v.isNull() || v.isUndefined()) return std::nullopt;
+    if (!v.isObject()) fail(key, QStringLiteral("un objeto"));
+    return v.toObject();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Lenient reading of back-end rows: a missing amount reads 0, a missing
+// optional text none, a missing creation time the moment of reading; a value of
+// the wrong type or a missing identifier throws FormatException.
+// Date-times of rows are converted to local time.
+
+#include <QtCore/QDateTime>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QString>
+
+#include <optional>
+
+class RowReader {
+public:
+    explicit RowReader(const QJsonObject& row, QString what = QString()) : row_(row), what_(std::move(what)) {}
+
+    const QJsonObject& row() const { return row_; }
+    bool has(const QString& key) const;  // present and not null
+
+    QString requiredString(const QString& key) const;               // missing/empty/wrong type: throws
+    std::optional<QString> optString(const QString& key) const;     // missing/null: none
+    QString string(const QString& key, const QString& fallback = QString()) const;
+
+    double number(const QString& key, double fallback = 0) const;   // accepts numeric texts
+    std::optional<double> optNumber(const QString& key) const;
+    int integer(const QString& key, int fallback = 0) const;
+    std::optional<int> optInteger(const QString& key) const;
+
+    bool boolean(const QString& key, bool fallback = false) const;  // true/false (and 1/0)
+    std::optional<bool> optBoolean(const QString& key) const;
+
+    // ISO-8601; converted to local time unless keepZone.
+    std::optional<QDateTime> optDateTime(const QString& key, bool keepZone = false) const;
+    QDateTime dateTimeOrNow(const QString& key, bool keepZone = false) const;
+
+    QJsonArray array(const QString& key) const;                      // missing/null: empty
+    std::optional<QJsonObject> optObject(const QString& key) const;
+
+    [[noreturn]] void fail(const QString& key, const QString& expected) const;
+
+    // Parses an ISO-8601 text (with or without zone; none means UTC as the
+    // back end writes it); invalid: none.
+    static std::optional<QDateTime> parseIso(const QString& text, bool keepZone = false);
+    // Writes UTC with milliseconds and a trailing "Z".
+    static QString toIsoUtc(const QDateTime& dateTime);
+
+private:
+    QJsonObject row_;
+    QString what_;
+};
