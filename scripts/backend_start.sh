@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# Starts the local back end: a private PostgreSQL 15 cluster in backend/var/pg,
+# the schema from backend/sql/*.sql (in file-name order) with demo data, and the
+# gateway (when built) on the loopback interface.
+#
+#   backend_start.sh          database "cobalu" (kept between starts)
+#   backend_start.sh --test   database "cobalu_test", dropped and recreated
+#
+# Overrides for parallel work: COBALU_PG_DB, COBALU_GATEWAY_PORT, COBALU_BUILD_DIR.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+VAR="$ROOT/backend/var"
+RUN="$VAR/run"
+ENVF="$VAR/backend.env"
+PGBIN=/usr/lib/postgresql/15/bin
+BUILD="${COBALU_BUILD_DIR:-$ROOT/build}"
+GATEWAY="$BUILD/backend/cobalu_backend"
+
+MODE=normal
+for a in "$@"; do
+  case "$a" in
+    --test) MODE=test ;;
+    *) echo "[backend] opción desconocida: $a" >&2; exit 2 ;;
+  esac
+done
+
+mkdir -p "$VAR" "$RUN"
+chmod 755 "$VAR" "$RUN"
+# One start at a time (several shells share the checkout).
+exec 9>"$RUN/start.lock"
+flock 9
+
+# ---- settings file with fresh secrets -------------------------------------
+rand() { head -c 48 /dev/urandom | base64 | tr -d '/+=\n' | cut -c1-"${1:-40}"; }
+b64url() { base64 | tr -d '=\n' | tr '/+' '_-'; }
+jwt() { # jwt <secret> <role>
+  local header payload sig
+  header=$(printf '{"alg":"HS256","typ":"JWT"}' | b64url)
+  payload=$(printf '{"iss":"cobalu","role":"%s","iat":%d,"exp":%d}' "$2" "$(date +%s)" 4102444800 | b64url)
+  sig=$(printf '%s.%s' "$header" "$payload" | openssl dgst -sha256 -hmac "$1" -binary | b64url)
+  printf '%s.%s.%s' "$header" "$payload" "$sig"
+}
+if [ ! -s "$ENVF" ]; then
+  umask 077
+  secret=$(rand 48)
+  cat > "$ENVF.tmp" <<EOF
+COBALU_PG_HOST=127.0.0.1
+COBALU_PG_PORT=54329
+COBALU_PG_DB=cobalu
+COBALU_PG_SUPERUSER=postgres
+COBALU_PG_SUPERPASS=$(rand 32)
+COBALU_PG_AUTH_USER=authenticator
+COBALU_PG_AUTH_PASS=$(rand 32)
+COBALU_JWT_SECRET=$secret
+COBALU_ANON_KEY=$(jwt "$secret" anon)
+COBALU_SERVICE_KEY=$(jwt "$secret" service_role)
+COBALU_GATEWAY_PORT=54321
+COBALU_IDENTITY_SECRET=$(rand 48)
+COBALU_S3_ACCESS_KEY_ID=$(rand 20)
+COBALU_S3_SECRET_ACCESS_KEY=$(rand 40)
+COBALU_S3_BUCKET=cobalu
+COBALU_S3_REGION=auto
+EOF
+  mv "$ENVF.tmp" "$ENVF"
+  umask 022
+fi
+# Environment wins over the file for the two values tests may move.
+OVR_DB="${COBALU_PG_DB:-}"
+OVR_PORT="${COBALU_GATEWAY_PORT:-}"
+set -a; . "$ENVF"; set +a
+if [ "$MODE" = test ]; then COBALU_PG_DB=cobalu_test; fi
+[ -n "$OVR_DB" ] && COBALU_PG_DB="$OVR_DB"
+[ -n "$OVR_PORT" ] && COBALU_GATEWAY_PORT="$OVR_PORT"
+export COBALU_PG_DB COBALU_GATEWAY_PORT
+
+# ---- cluster ----------------------------------------------------------------
+AS=()
+if [ "$(id -u)" -eq 0 ]; then AS=(runuser -u postgres --); fi
+
+# The server user must reach the data folder; a checkout under a private home
+# (e.g. /root) is not reachable, so the data then lives in /var/tmp behind a link.
+PGDATA="$VAR/pg"
+if [ "$(id -u)" -eq 0 ] && [ ! -e "$PGDATA" ] && ! runuser -u postgres -- test -x "$VAR"; then
+  real="/var/tmp/cobalu-pg-$(printf '%s' "$ROOT" | sha1sum | cut -c1-12)"
+  rm -rf "$real"; mkdir -p "$real"
+  ln -s "$real" "$PGDATA"
+fi
+[ -L "$PGDATA" ] && PGDATA="$(readlink -f "$PGDATA")"
+
+if [ ! -s "$PGDATA/PG_VERSION" ]; then
+  mkdir -p "$PGDATA"
+  [ "$(id -u)" -eq 0 ] && chown postgres: "$PGDATA"
+  chmod 700 "$PGDATA"
+  pw="$(mktemp)"; printf '%s\n' "$COBALU_PG_SUPERPASS" > "$pw"
+  [ "$(id -u)" -eq 0 ] && chown postgres: "$pw"
+  "${AS[@]}" "$PGBIN/initdb" -D "$PGDATA" -U "$COBALU_PG_SUPERUSER" --pwfile="$pw" \
+    -A scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$RUN/initdb.log" 2>&1 \
+    || { rm -f "$pw"; cat "$RUN/initdb.log" >&2; echo "[backend] initdb falló" >&2; exit 1; }
+  rm -f "$pw"
+  cat >> "$PGDATA/postgresql.conf" <<EOF
+# cobalu local back end
+listen_addresses = '127.0.0.1'
+port = $COBALU_PG_PORT
+unix_socket_directories = ''
+max_connections = 200
+fsync = off
+synchronous_commit = off
+full_page_writes = off
+log_min_messages = warning
+timezone = 'UTC'
+EOF
+fi
+
+if ! "${AS[@]}" "$PGBIN/pg_ctl" -D "$PGDATA" status >/dev/null 2>&1; then
+  "${AS[@]}" "$PGBIN/pg_ctl" -D "$PGDATA" -l "$PGDATA/server.log" -w -t 60 start >/dev/null \
+    || { tail -20 "$PGDATA/server.log" >&2; echo "[backend] PostgreSQL no arrancó" >&2; exit 1; }
+fi
+
+export PGHOST="$COBALU_PG_HOST" PGPORT="$COBALU_PG_PORT" PGUSER="$COBALU_PG_SUPERUSER" PGPASSWORD="$COBALU_PG_SUPERPASS"
+export PGOPTIONS="-c client_min_messages=warning"
+PSQL=(psql -X -q -v ON_ERROR_STOP=1 --no-psqlrc)
+
+# ---- gateway stop (before a database reset) --------------------------------
+PIDF="$RUN/gateway-$COBALU_GATEWAY_PORT.pid"
+stop_gateway() {
+  if [ -s "$PIDF" ]; then
+    local pid; pid=$(cat "$PIDF")
+    if [ -r "/proc/$pid/cmdline" ] && tr '\0' ' ' < "/proc/$pid/cmdline" | grep -q cobalu_backend; then
+      kill "$pid" 2>/dev/null || true
+      for _ in $(seq 50); do [ -e "/proc/$pid" ] || break; sleep 0.1; done
+      kill -9 "$pid" 2>/dev/null || true
+    fi
+    rm -f "$PIDF" "$RUN/gateway-$COBALU_GATEWAY_PORT.info"
+  fi
+}
+
+# ---- database and schema ---------------------------------------------------
+db_exists() { [ "$("${PSQL[@]}" -d postgres -tAc "select 1 from pg_database where datname = '$COBALU_PG_DB'")" = 1 ]; }
+if [ "$MODE" = test ]; then
+  stop_gateway
+  "${PSQL[@]}" -d postgres -c "drop database if exists \"$COBALU_PG_DB\" with (force)" >/dev/null
+fi
+
+# Applied files and their checksums; a changed file rebuilds the database.
+FILES=()
+while IFS= read -r f; do FILES+=("$f"); done < <(ls "$ROOT"/backend/sql/*.sql 2>/dev/null | LC_ALL=C sort)
+if db_exists && [ "$MODE" = normal ]; then
+  changed=0
+  for f in "${FILES[@]}"; do
+    name=$(basename "$f"); sum=$(sha1sum "$f" | cut -c1-40)
+    got=$("${PSQL[@]}" -d "$COBALU_PG_DB" -tAc "select sha1 from cobalu_meta.applied_files where name = '$name'" 2>/dev/null || true)
+    if [ -n "$got" ] && [ "$got" != "$sum" ]; then changed=1; fi
+  done
+  if [ "$changed" = 1 ]; then
+    echo "[backend] el esquema cambió: se recrea la base $COBALU_PG_DB"
+    stop_gateway
+    "${PSQL[@]}" -d postgres -c "drop database if exists \"$COBALU_PG_DB\" with (force)" >/dev/null
+  fi
+fi
+if ! db_exists; then
+  "${PSQL[@]}" -d postgres -c "create database \"$COBALU_PG_DB\"" >/dev/null
+fi
+"${PSQL[@]}" -d "$COBALU_PG_DB" >/dev/null <<'EOF'
+create schema if not exists cobalu_meta;
+revoke all on schema cobalu_meta from public;
+create table if not exists cobalu_meta.applied_files(name text primary key, sha1 text not null, applied_at timestamptz default now());
+EOF
+for f in "${FILES[@]}"; do
+  name=$(basename "$f"); sum=$(sha1sum "$f" | cut -c1-40)
+  got=$("${PSQL[@]}" -d "$COBALU_PG_DB" -tAc "select sha1 from cobalu_meta.applied_files where name = '$name'")
+  [ "$got" = "$sum" ] && continue
+  if ! out=$("${PSQL[@]}" -d "$COBALU_PG_DB" -1 -f "$f" 2>&1); then
+    printf '%s\n' "$out" | grep -v '^NOTICE' | head -20 >&2
+    echo "[backend] falló $name" >&2
+    exit 1
+  fi
+  "${PSQL[@]}" -d "$COBALU_PG_DB" -c "insert into cobalu_meta.applied_files(name, sha1) values ('$name', '$sum') on conflict (name) do update set sha1 = excluded.sha1, applied_at = now()" >/dev/null
+done
+# The login role's password comes from the settings file, never from the schema.
+"${PSQL[@]}" -d postgres -v pass="$COBALU_PG_AUTH_PASS" >/dev/null <<'EOF'
+alter role authenticator with login password :'pass';
+EOF
+
+# ---- gateway ----------------------------------------------------------------
+started=""
+if [ -x "$GATEWAY" ]; then
+  info="$GATEWAY $(stat -c %Y "$GATEWAY") $COBALU_PG_DB"
+  alive=0
+  if [ -s "$PIDF" ] && [ -e "/proc/$(cat "$PIDF")" ] && [ "$(cat "$RUN/gateway-$COBALU_GATEWAY_PORT.info" 2>/dev/null)" = "$info" ]; then
+    alive=1
+  fi
+  if [ "$alive" = 0 ]; then
+    stop_gateway
+    COBALU_ENV_FILE="$ENVF" setsid "$GATEWAY" serve >"$RUN/gateway-$COBALU_GATEWAY_PORT.log" 2>&1 < /dev/null &
+    echo $! > "$PIDF"
+    printf '%s' "$info" > "$RUN/gateway-$COBALU_GATEWAY_PORT.info"
+  fi
+  ok=0
+  for _ in $(seq 100); do
+    if curl -s -o /dev/null --max-time 1 "http://127.0.0.1:$COBALU_GATEWAY_PORT/health"; then ok=1; break; fi
+    [ -e "/proc/$(cat "$PIDF")" ] || break
+    sleep 0.1
+  done
+  if [ "$ok" = 0 ]; then
+    tail -20 "$RUN/gateway-$COBALU_GATEWAY_PORT.log" >&2
+    echo "[backend] la pasarela no responde en el puerto $COBALU_GATEWAY_PORT" >&2
+    exit 1
+  fi
+  started=", pasarela en http://127.0.0.1:$COBALU_GATEWAY_PORT"
+else
+  started=" (pasarela sin compilar: $GATEWAY)"
+fi
+echo "[backend] listo: base $COBALU_PG_DB en 127.0.0.1:$COBALU_PG_PORT$started"

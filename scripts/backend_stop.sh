@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Stops every gateway started by backend_start.sh and the private PostgreSQL cluster.
+set -uo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+VAR="$ROOT/backend/var"
+RUN="$VAR/run"
+PGBIN=/usr/lib/postgresql/15/bin
+
+for pidf in "$RUN"/gateway-*.pid; do
+  [ -e "$pidf" ] || continue
+  pid=$(cat "$pidf" 2>/dev/null || true)
+  if [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ] && tr '\0' ' ' < "/proc/$pid/cmdline" | grep -q cobalu_backend; then
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do [ -e "/proc/$pid" ] || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+  rm -f "$pidf" "${pidf%.pid}.info"
+done
+
+PGDATA="$VAR/pg"
+[ -L "$PGDATA" ] && PGDATA="$(readlink -f "$PGDATA")"
+if [ -s "$PGDATA/PG_VERSION" ]; then
+  AS=()
+  if [ "$(id -u)" -eq 0 ]; then AS=(runuser -u postgres --); fi
+  if "${AS[@]}" "$PGBIN/pg_ctl" -D "$PGDATA" status >/dev/null 2>&1; then
+    "${AS[@]}" "$PGBIN/pg_ctl" -D "$PGDATA" -m fast -w -t 60 stop >/dev/null || { echo "[backend] no se pudo detener PostgreSQL" >&2; exit 1; }
+  fi
+fi
+echo "[backend] detenido"
