@@ -1,0 +1,10 @@
+#include "domain/errors/error_text.h"
+
+#include "domain/errors/app_exception.h"
+#include "domain/errors/format_exception.h"
+
+QString errorText(const std::exception& error) {
+    if (const auto* app = dynamic_cast<const AppException*>(&error)) return app->toString();
+    if (const auto* format = dynamic_cast<const FormatException*>(&error)) return format->message();
+    return QString::fromUtf8(error.what());
+}

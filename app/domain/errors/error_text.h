@@ -1,0 +1,10 @@
+#pragma once
+// The text a screen puts behind its own prefix for a caught failure: the text
+// form of the application's own errors, the message of a row that could not
+// be read, else what() of the exception.
+
+#include <QtCore/QString>
+
+#include <exception>
+
+QString errorText(const std::exception& error);
