@@ -1,5 +1,6 @@
 #include "data/models/row_reader.h"
 
+#include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimeZone>
 
@@ -113,4 +114,109 @@ std::optional<QJsonObject> RowReader::optObject(const QString& key) const {
     if (v.isNull() || v.isUndefined()) return std::nullopt;
     if (!v.isObject()) fail(key, QStringLiteral("un objeto"));
     return v.toObject();
+}
+
+QString RowReader::textOf(const QJsonValue& v) {
+    switch (v.type()) {
+    case QJsonValue::String: return v.toString();
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        if (d == double(qint64(d)) && qAbs(d) < 9.0e15) return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    default: return QString();
+    }
+}
+
+std::optional<QString> RowReader::textForm(const QString& key) const {
+    if (!has(key)) return std::nullopt;
+    return textOf(row_.value(key));
+}
+
+QStringList RowReader::textList(const QString& key) const {
+    QStringList out;
+    for (const QJsonValue& v : array(key))
+        if (!v.isNull() && !v.isUndefined()) out << textOf(v);
+    return out;
+}
+
+std::optional<QList<int>> RowReader::optIntList(const QString& key) const {
+    if (!has(key)) return std::nullopt;
+    QList<int> out;
+    for (const QJsonValue& v : array(key)) {
+        if (v.isDouble()) out << int(v.toDouble());
+        else fail(key, QStringLiteral("una lista de números"));
+    }
+    return out;
+}
+
+std::optional<QJsonObject> RowReader::objectIfMap(const QString& key) const {
+    const QJsonValue v = row_.value(key);
+    if (v.isObject()) return v.toObject();
+    return std::nullopt;
+}
+
+QString RowReader::requiredText(const QString& key) const {
+    const QJsonValue v = row_.value(key);
+    if (v.isString() && !v.toString().isEmpty()) return v.toString();
+    fail(key, QStringLiteral("un texto no vacío"));
+}
+
+std::optional<QString> RowReader::optText(const QString& key) const {
+    const QJsonValue v = row_.value(key);
+    if (v.isNull() || v.isUndefined()) return std::nullopt;
+    if (v.isString()) return v.toString();
+    fail(key, QStringLiteral("un texto"));
+}
+
+std::optional<int> RowReader::optWholeNumber(const QString& key) const {
+    const QJsonValue v = row_.value(key);
+    if (v.isNull() || v.isUndefined()) return std::nullopt;
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (d == double(qint64(d))) return int(d);
+    }
+    fail(key, QStringLiteral("un número entero"));
+}
+
+std::optional<bool> RowReader::optBool(const QString& key) const {
+    const QJsonValue v = row_.value(key);
+    if (v.isNull() || v.isUndefined()) return std::nullopt;
+    if (v.isBool()) return v.toBool();
+    fail(key, QStringLiteral("un booleano"));
+}
+
+std::optional<double> RowReader::lenientNumber(const QString& key) const {
+    const QJsonValue v = row_.value(key);
+    if (v.isDouble()) return v.toDouble();
+    if (v.isString()) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (ok) return d;
+    }
+    return std::nullopt;
+}
+
+std::optional<QDateTime> RowReader::parseIsoLocal(const QString& text, bool keepZone) {
+    const auto parsed = parseIso(text, true);
+    if (!parsed) return std::nullopt;
+    QDateTime dt = *parsed;
+    const QString t = text.trimmed();
+    const bool hasZone = t.endsWith(QLatin1Char('Z')) || t.endsWith(QLatin1Char('z')) ||
+        t.mid(10).contains(QRegularExpression(QStringLiteral("[+-]\\d\\d(:?\\d\\d)?$")));
+    if (!hasZone) dt = QDateTime(dt.date(), dt.time());  // wall time of this device
+    if (keepZone) return dt;
+    return dt.toLocalTime();
+}
+
+std::optional<QDateTime> RowReader::optLocalDateTime(const QString& key, bool keepZone) const {
+    const QJsonValue v = row_.value(key);
+    if (v.isNull() || v.isUndefined()) return std::nullopt;
+    if (!v.isString()) fail(key, QStringLiteral("una fecha ISO-8601"));
+    const auto dt = parseIsoLocal(v.toString(), keepZone);
+    if (!dt) fail(key, QStringLiteral("una fecha ISO-8601"));
+    return dt;
 }

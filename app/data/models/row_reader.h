@@ -8,6 +8,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <optional>
 
@@ -36,6 +37,30 @@ public:
 
     QJsonArray array(const QString& key) const;                      // missing/null: empty
     std::optional<QJsonObject> optObject(const QString& key) const;
+
+    // Text form of any present, non-null value (numbers without a needless
+    // fraction, booleans "true"/"false", lists and maps as compact JSON).
+    std::optional<QString> textForm(const QString& key) const;
+    static QString textOf(const QJsonValue& value);
+    // A list whose elements are taken in their text form; missing/null: empty.
+    QStringList textList(const QString& key) const;
+    // A list of numbers truncated to whole numbers; missing/null: none.
+    std::optional<QList<int>> optIntList(const QString& key) const;
+    // The value when it is a map, else none (never throws).
+    std::optional<QJsonObject> objectIfMap(const QString& key) const;
+
+
+    // Strict forms used where a wrong type must fail the row.
+    QString requiredText(const QString& key) const;              // a non-empty JSON string, else throws
+    std::optional<QString> optText(const QString& key) const;     // missing/null: none; not a string: throws
+    std::optional<int> optWholeNumber(const QString& key) const;  // missing/null: none; not a whole number: throws
+    std::optional<bool> optBool(const QString& key) const;        // missing/null: none; not a boolean: throws
+    // Never fails: a number, or a text that parses as one; anything else none.
+    std::optional<double> lenientNumber(const QString& key) const;
+    // ISO-8601 where a text without zone is local time; converted to local
+    // time unless keepZone. Not a text or unparsable: throws.
+    std::optional<QDateTime> optLocalDateTime(const QString& key, bool keepZone = false) const;
+    static std::optional<QDateTime> parseIsoLocal(const QString& text, bool keepZone = false);
 
     [[noreturn]] void fail(const QString& key, const QString& expected) const;
 
