@@ -24,6 +24,13 @@ QString RowReader::requiredString(const QString& key) const {
     fail(key, QStringLiteral("un texto no vacío"));
 }
 
+QString RowReader::requiredText(const QString& key) const {
+    const QJsonValue v = row_.value(key);
+    if (v.isString()) return v.toString();
+    if (v.isDouble()) return textOf(v);
+    fail(key, QStringLiteral("un texto"));
+}
+
 std::optional<QString> RowReader::optString(const QString& key) const {
     const QJsonValue v = row_.value(key);
     if (v.isNull() || v.isUndefined()) return std::nullopt;
