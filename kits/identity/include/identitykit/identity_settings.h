@@ -2,10 +2,10 @@
 // Addresses and project options of the identity platform.
 //
 // Defaults point at the local back end (gateway on 127.0.0.1:54321). Every
-// value can be replaced by the installation: environment variables first,
-// then an "identity.env" file (KEY=VALUE lines) in the application data
-// folder; a value found in neither keeps its default. Nothing here is a
-// secret: the web API key is a public project identifier.
+// value can be replaced by the installation: an "identity.env" file (KEY=VALUE
+// lines) in the application data folder, and above it environment variables;
+// a value found in neither keeps its default. Nothing here is a secret: the
+// web API key is a public project identifier.
 //
 // Wire protocol spoken against these bases (the public protocols):
 //   <identityToolkitBase>/accounts:signInWithCustomToken?key=<apiKey>
@@ -60,7 +60,8 @@ struct IdentitySettings {
     static constexpr const char* kFileName = "identity.env";
 
     // Defaults overridden by the given KEY=VALUE text (unknown keys ignored).
-    static IdentitySettings fromEnvText(const QString& text, IdentitySettings base = {});
+    static IdentitySettings fromEnvText(const QString& text, IdentitySettings base);
+    static IdentitySettings fromEnvText(const QString& text);
     // Defaults, then <dataDir>/identity.env, then environment variables.
     static IdentitySettings load(const QString& dataDir);
 };

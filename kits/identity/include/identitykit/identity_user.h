@@ -1,0 +1,24 @@
+#pragma once
+// The signed-in identity as the platform describes it.
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace identitykit {
+
+struct IdentityUser {
+    QString uid;
+    QString email;
+    QString phoneNumber;
+    QString displayName;
+    QStringList providerIds;
+
+    QVariantMap toVariantMap() const;
+    QJsonObject toJson() const;
+    static IdentityUser fromJson(const QJsonObject& json);
+    bool operator==(const IdentityUser&) const = default;
+};
+
+}  // namespace identitykit

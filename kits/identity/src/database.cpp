@@ -1,0 +1,90 @@
+#include "identitykit/database.h"
+
+#include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QUrlQuery>
+
+#include "database_errors.h"
+#include "http_call.h"
+#include "identitykit/auth.h"
+#include "identitykit/database_path.h"
+#include "identitykit/json_text.h"
+#include "identitykit/value_listener.h"
+
+namespace identitykit {
+
+using namespace std::chrono_literals;
+
+Database::Database(IdentitySettings settings, Auth* auth, QNetworkAccessManager* nam, QObject* parent)
+    : QObject(parent), settings_(std::move(settings)), auth_(auth), nam_(nam) {}
+
+qint64 Database::nowMs() const { return clock_ ? clock_() : QDateTime::currentMSecsSinceEpoch(); }
+
+QJsonObject Database::serverTimestamp() { return {{QStringLiteral(".sv"), QStringLiteral("timestamp")}}; }
+
+QUrl Database::restUrl(const QString& normalisedPath, const QString& idToken) const {
+    QUrl url(settings_.databaseURL + u'/' + DatabasePath::encoded(normalisedPath) + QStringLiteral(".json"),
+             QUrl::StrictMode);
+    if (!idToken.isEmpty()) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("auth"), idToken);
+        url.setQuery(query);
+    }
+    return url;
+}
+
+QCoro::Task<QByteArray> Database::send(QByteArray verb, QString path, QByteArray body) {
+    QPointer<Database> self(this);
+    const QString normalised = DatabasePath::normalise(path);
+    QString token;
+    if (auth_) token = co_await auth_->getIdToken(false);
+    if (!self) throw IdentityError(QStringLiteral("cancelled"), QStringLiteral("Operación cancelada."));
+    QNetworkRequest request = detail::jsonRequest(restUrl(normalised, token));
+    const auto answer = co_await detail::httpCall(nam_, verb, request, body, 30s);
+    if (answer.status < 200 || answer.status >= 300) throw detail::databaseError(answer, normalised);
+    co_return answer.body;
+}
+
+QCoro::Task<QJsonValue> Database::get(QString path) {
+    const QByteArray body = co_await send("GET", path, {});
+    const auto value = JsonText::decode(body);
+    if (!value) throw IdentityError(QStringLiteral("unknown"), QStringLiteral("Respuesta no válida de la base de datos."));
+    co_return *value;
+}
+
+QCoro::Task<void> Database::set(QString path, QJsonValue value) {
+    if (value.isNull() || value.isUndefined()) {
+        co_await send("DELETE", path, {});
+        co_return;
+    }
+    co_await send("PUT", path, JsonText::encode(value));
+}
+
+QCoro::Task<void> Database::update(QString path, QJsonObject values) {
+    // Every key must be a valid path below the node.
+    QJsonObject checked;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QString key = DatabasePath::normalise(it.key());
+        if (key.isEmpty())
+            throw IdentityError(QStringLiteral("invalid-path"), QStringLiteral("Ruta vacía en una actualización."));
+        checked.insert(key, it.value().isUndefined() ? QJsonValue(QJsonValue::Null) : it.value());
+    }
+    if (checked.isEmpty()) co_return;
+    co_await send("PATCH", path, JsonText::encode(checked));
+}
+
+QString Database::newPushKey() { return pushId_.next(nowMs()); }
+
+QCoro::Task<QString> Database::push(QString path, QJsonValue value) {
+    const QString key = newPushKey();
+    const QString child = DatabasePath::child(path, key);
+    co_await set(child, value);
+    co_return key;
+}
+
+QCoro::Task<void> Database::remove(QString path) { co_await send("DELETE", path, {}); }
+
+ValueListener* Database::listen(QString path, QObject* parent) { return new ValueListener(this, std::move(path), parent); }
+
+}  // namespace identitykit
