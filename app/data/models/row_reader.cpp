@@ -24,7 +24,7 @@ QString RowReader::requiredString(const QString& key) const {
     fail(key, QStringLiteral("un texto no vacío"));
 }
 
-QString RowReader::requiredText(const QString& key) const {
+QString RowReader::presentText(const QString& key) const {
     const QJsonValue v = row_.value(key);
     if (v.isString()) return v.toString();
     if (v.isDouble()) return textOf(v);

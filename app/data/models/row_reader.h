@@ -20,7 +20,7 @@ public:
     bool has(const QString& key) const;  // present and not null
 
     QString requiredString(const QString& key) const;               // missing/empty/wrong type: throws
-    QString requiredText(const QString& key) const;                 // missing/null/wrong type: throws; may be empty
+    QString presentText(const QString& key) const;                  // missing/null/wrong type: throws; may be empty
     std::optional<QString> optString(const QString& key) const;     // missing/null: none
     QString string(const QString& key, const QString& fallback = QString()) const;
 

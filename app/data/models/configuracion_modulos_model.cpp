@@ -1,0 +1,36 @@
+#include "data/models/configuracion_modulos_model.h"
+
+#include "data/models/row_reader.h"
+
+ConfiguracionModulos ConfiguracionModulosModel::fromJson(const QJsonObject& map) {
+    const RowReader r(map, QStringLiteral("ConfiguracionModulos"));
+    ConfiguracionModulos c;
+    c.impresoras = r.boolean(QStringLiteral("impresoras"), true);
+    c.mesas = r.boolean(QStringLiteral("mesas"), true);
+    c.ventaAGranel = r.boolean(QStringLiteral("venta_a_granel"), true);
+    c.controlInventario = r.boolean(QStringLiteral("control_inventario"), true);
+    c.codigoBarras = r.boolean(QStringLiteral("codigo_barras"), true);
+    c.modificadores = r.boolean(QStringLiteral("modificadores"), true);
+    c.serviciosAgenda = r.boolean(QStringLiteral("servicios_agenda"), true);
+    c.intervaloReservaMinutos = r.integer(QStringLiteral("intervalo_reserva_minutos"), 30);
+    c.capacidadSimultaneaReserva = r.integer(QStringLiteral("capacidad_simultanea_reserva"), 1);
+    c.modoKds = r.string(QStringLiteral("modo_kds"), QStringLiteral("digital"));
+    c.periodoPromedioLavado = r.string(QStringLiteral("periodo_promedio_lavado"), QStringLiteral("dia"));
+    return c;
+}
+
+QJsonObject ConfiguracionModulosModel::toJson(const ConfiguracionModulos& c) {
+    QJsonObject o;
+    o.insert(QStringLiteral("impresoras"), c.impresoras);
+    o.insert(QStringLiteral("mesas"), c.mesas);
+    o.insert(QStringLiteral("venta_a_granel"), c.ventaAGranel);
+    o.insert(QStringLiteral("control_inventario"), c.controlInventario);
+    o.insert(QStringLiteral("codigo_barras"), c.codigoBarras);
+    o.insert(QStringLiteral("modificadores"), c.modificadores);
+    o.insert(QStringLiteral("servicios_agenda"), c.serviciosAgenda);
+    o.insert(QStringLiteral("intervalo_reserva_minutos"), c.intervaloReservaMinutos);
+    o.insert(QStringLiteral("capacidad_simultanea_reserva"), c.capacidadSimultaneaReserva);
+    o.insert(QStringLiteral("modo_kds"), c.modoKds);
+    o.insert(QStringLiteral("periodo_promedio_lavado"), c.periodoPromedioLavado);
+    return o;
+}
