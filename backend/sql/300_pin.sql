@@ -1,0 +1,276 @@
+-- PINs are kept as bcrypt hashes ("$2a$06$…", pgcrypto). A client writes the PIN in
+-- clear; the triggers below hash it, so the stored and returned value is never the PIN.
+-- The format is verifiable on the device with crypt_r (libcrypt): cost 6 checks 50
+-- employees in about 170 ms there.
+
+create or replace function interno.es_hash_pin(p_valor text) returns boolean
+language sql immutable as $$
+  select p_valor is not null and p_valor ~ '^\$2[aby]\$[0-9]{2}\$[./A-Za-z0-9]{53}$'
+$$;
+
+create or replace function interno.hash_pin(p_pin text) returns text
+language sql volatile set search_path = pg_catalog, extensions as $$
+  select extensions.crypt(p_pin, extensions.gen_salt('bf', 6))
+$$;
+
+create or replace function interno.pin_coincide(p_pin text, p_hash text) returns boolean
+language sql stable set search_path = pg_catalog, extensions as $$
+  select p_pin is not null and p_pin <> '' and interno.es_hash_pin(p_hash)
+     and extensions.crypt(p_pin, p_hash) = p_hash
+$$;
+
+-- Normalises one PIN column of a row being written: blank → null, clear → hash.
+-- A hash is accepted only when it is the value already stored (a client writing a
+-- row back as it read it) or another stored hash of the same person (a branch row).
+create or replace function interno.pin_normalizado(p_nuevo text, p_anterior text, p_hashes_propios text[])
+returns text language plpgsql as $$
+begin
+  if p_nuevo is null or btrim(p_nuevo) = '' then
+    return null;
+  end if;
+  if interno.es_hash_pin(p_nuevo) then
+    if p_nuevo = p_anterior or p_nuevo = any(coalesce(p_hashes_propios, '{}')) then
+      return p_nuevo;
+    end if;
+    raise exception 'El PIN debe enviarse sin cifrar.' using errcode = 'P0001';
+  end if;
+  return null; -- clear PIN: the caller checks uniqueness and hashes it
+end $$;
+
+create or replace function interno.empleados_pin_trigger() returns trigger
+language plpgsql security definer set search_path = pg_catalog, public as $$
+declare
+  v_propios text[];
+  v_old_acceso text := case when tg_op = 'UPDATE' then old.pin_acceso end;
+  v_old_erp text := case when tg_op = 'UPDATE' then old.pin_erp end;
+  v_pin text;
+  v_col int;
+  r record;
+begin
+  if tg_op = 'UPDATE' and new.pin_acceso is not distinct from old.pin_acceso
+     and new.pin_erp is not distinct from old.pin_erp then
+    return new;
+  end if;
+  select array_agg(h) into v_propios
+    from (select e.pin_acceso as h from empleados_negocio e where e.id = new.id
+          union all select e.pin_erp from empleados_negocio e where e.id = new.id) s
+   where h is not null;
+
+  for v_col in 1..2 loop
+    v_pin := case v_col when 1 then new.pin_acceso else new.pin_erp end;
+    if v_pin is null or btrim(v_pin) = '' or interno.es_hash_pin(v_pin) then
+      v_pin := interno.pin_normalizado(v_pin, case v_col when 1 then v_old_acceso else v_old_erp end, v_propios);
+      if v_col = 1 then new.pin_acceso := v_pin; else new.pin_erp := v_pin; end if;
+      continue;
+    end if;
+    -- Clear PIN: unique among the other employees of the business (both columns).
+    perform pg_advisory_xact_lock(hashtext('pin_negocio:' || new.id_negocio::text));
+    for r in select e.pin_acceso, e.pin_erp from empleados_negocio e
+              where e.id_negocio = new.id_negocio and e.id <> new.id
+                and (e.pin_acceso is not null or e.pin_erp is not null) loop
+      if interno.pin_coincide(v_pin, r.pin_acceso) or interno.pin_coincide(v_pin, r.pin_erp) then
+        raise exception 'El PIN ya está en uso por otro empleado del negocio.' using errcode = 'P0001';
+      end if;
+    end loop;
+    if v_col = 1 then new.pin_acceso := interno.hash_pin(v_pin); else new.pin_erp := interno.hash_pin(v_pin); end if;
+  end loop;
+  return new;
+end $$;
+
+drop trigger if exists empleados_negocio_pin on public.empleados_negocio;
+create trigger empleados_negocio_pin before insert or update on public.empleados_negocio
+  for each row execute function interno.empleados_pin_trigger();
+
+-- Fleet manager PIN and operator PINs: unique within the fleet.
+create or replace function interno.flotilla_pin_en_uso(p_id_flotilla uuid, p_pin text, p_excluir_operador uuid, p_incluir_flotilla boolean)
+returns boolean language plpgsql security definer set search_path = pg_catalog, public as $$
+declare r record;
+begin
+  perform pg_advisory_xact_lock(hashtext('pin_flotilla:' || p_id_flotilla::text));
+  if p_incluir_flotilla and exists (select 1 from flotillas f where f.id = p_id_flotilla
+                                     and interno.pin_coincide(p_pin, f.pin_acceso)) then
+    return true;
+  end if;
+  for r in select o.pin_acceso from operadores_flotilla o
+            where o.id_flotilla = p_id_flotilla and o.id is distinct from p_excluir_operador
+              and o.pin_acceso is not null loop
+    if interno.pin_coincide(p_pin, r.pin_acceso) then return true; end if;
+  end loop;
+  return false;
+end $$;
+
+create or replace function interno.flotillas_pin_trigger() returns trigger
+language plpgsql security definer set search_path = pg_catalog, public as $$
+declare v_old text := case when tg_op = 'UPDATE' then old.pin_acceso end;
+begin
+  if tg_op = 'UPDATE' and new.pin_acceso is not distinct from old.pin_acceso then return new; end if;
+  if new.pin_acceso is null or btrim(new.pin_acceso) = '' or interno.es_hash_pin(new.pin_acceso) then
+    new.pin_acceso := interno.pin_normalizado(new.pin_acceso, v_old, null);
+    return new;
+  end if;
+  if interno.flotilla_pin_en_uso(new.id, new.pin_acceso, null, false) then
+    raise exception 'El PIN ya está en uso por un operador de la flotilla.' using errcode = 'P0001';
+  end if;
+  new.pin_acceso := interno.hash_pin(new.pin_acceso);
+  return new;
+end $$;
+
+drop trigger if exists flotillas_pin on public.flotillas;
+create trigger flotillas_pin before insert or update on public.flotillas
+  for each row execute function interno.flotillas_pin_trigger();
+
+create or replace function interno.operadores_pin_trigger() returns trigger
+language plpgsql security definer set search_path = pg_catalog, public as $$
+declare v_old text := case when tg_op = 'UPDATE' then old.pin_acceso end;
+begin
+  if tg_op = 'UPDATE' and new.pin_acceso is not distinct from old.pin_acceso
+     and new.id_flotilla = old.id_flotilla then return new; end if;
+  if new.pin_acceso is null or btrim(new.pin_acceso) = '' or interno.es_hash_pin(new.pin_acceso) then
+    new.pin_acceso := interno.pin_normalizado(new.pin_acceso, v_old, null);
+    return new;
+  end if;
+  if interno.flotilla_pin_en_uso(new.id_flotilla, new.pin_acceso, new.id, true) then
+    raise exception 'El PIN ya está en uso en la flotilla.' using errcode = 'P0001';
+  end if;
+  new.pin_acceso := interno.hash_pin(new.pin_acceso);
+  return new;
+end $$;
+
+drop trigger if exists operadores_flotilla_pin on public.operadores_flotilla;
+create trigger operadores_flotilla_pin before insert or update on public.operadores_flotilla
+  for each row execute function interno.operadores_pin_trigger();
+
+-- Failed-attempt counter per (scope, signed-in user). Five failures lock the scope
+-- for 5, 10 and then 30 minutes; a success clears it.
+create table if not exists interno.intentos_pin (
+  clave text primary key,
+  fallos integer not null default 0,
+  nivel integer not null default 0,
+  bloqueado_hasta timestamptz,
+  actualizado_en timestamptz not null default now()
+);
+
+create or replace function interno.pin_verificar_bloqueo(p_clave text) returns void
+language plpgsql security definer set search_path = pg_catalog, interno as $$
+declare v_hasta timestamptz; v_min int;
+begin
+  select bloqueado_hasta into v_hasta from intentos_pin where clave = p_clave;
+  if v_hasta is not null and v_hasta > now() then
+    v_min := greatest(1, ceil(extract(epoch from (v_hasta - now())) / 60.0)::int);
+    raise exception 'Demasiados intentos fallidos. Intenta de nuevo en % min.', v_min using errcode = 'P0001';
+  end if;
+end $$;
+
+create or replace function interno.pin_registrar_resultado(p_clave text, p_exito boolean) returns void
+language plpgsql security definer set search_path = pg_catalog, interno as $$
+declare v_fallos int; v_nivel int;
+begin
+  if p_exito then
+    delete from intentos_pin where clave = p_clave;
+    return;
+  end if;
+  insert into intentos_pin as i (clave, fallos, actualizado_en) values (p_clave, 1, now())
+  on conflict (clave) do update set fallos = i.fallos + 1, actualizado_en = now()
+  returning fallos, nivel into v_fallos, v_nivel;
+  if v_fallos >= 5 then
+    update intentos_pin set fallos = 0, nivel = v_nivel + 1,
+      bloqueado_hasta = now() + case v_nivel when 0 then interval '5 minutes'
+                                             when 1 then interval '10 minutes'
+                                             else interval '30 minutes' end
+     where clave = p_clave;
+  end if;
+end $$;
+
+-- Who a PIN belongs to in a business, for PIN entry: the access PIN of any employee,
+-- else the finance PIN of an administrator. Answers null when nothing matches.
+create or replace function public.fn_verificar_pin_empleado(p_id_negocio uuid, p_pin text)
+returns jsonb language plpgsql security definer set search_path = pg_catalog, public as $$
+declare
+  v_clave text := 'negocio:' || coalesce(p_id_negocio::text, '') || ':' || coalesce(auth.uid(), '');
+  r record;
+  v_erp boolean := false;
+  v_encontrado boolean := false;
+begin
+  perform interno.exigir_negocio(p_id_negocio);
+  perform interno.pin_verificar_bloqueo(v_clave);
+  for r in select e.*, p.display_name from empleados_negocio e left join profiles p on p.id = e.id
+            where e.id_negocio = p_id_negocio and e.pin_acceso is not null order by e.creado_en loop
+    if interno.pin_coincide(p_pin, r.pin_acceso) then v_encontrado := true; exit; end if;
+  end loop;
+  if not v_encontrado then
+    for r in select e.*, p.display_name from empleados_negocio e left join profiles p on p.id = e.id
+              where e.id_negocio = p_id_negocio and e.pin_erp is not null
+                and e.rol in ('admin', 'super_admin') order by e.creado_en loop
+      if interno.pin_coincide(p_pin, r.pin_erp) then v_encontrado := true; v_erp := true; exit; end if;
+    end loop;
+  end if;
+  perform interno.pin_registrar_resultado(v_clave, v_encontrado);
+  if not v_encontrado then return null; end if;
+  return jsonb_build_object(
+    'id', r.id, 'id_negocio', r.id_negocio, 'nombre_pos', r.nombre_pos, 'display_name', r.display_name,
+    'rol', r.rol, 'estado_acceso', r.estado_acceso, 'restringir_fuera_horario', r.restringir_fuera_horario,
+    'hora_inicio', r.hora_inicio, 'hora_fin', r.hora_fin, 'acceso_erp', r.acceso_erp, 'es_pin_erp', v_erp);
+end $$;
+
+-- Authorisation PIN: name, profile role and shift data of the employee whose access
+-- PIN it is; the caller applies the shift rule with its own clock.
+create or replace function public.fn_verificar_pin_autorizacion(p_id_negocio uuid, p_pin text)
+returns jsonb language plpgsql security definer set search_path = pg_catalog, public as $$
+declare
+  v_clave text := 'negocio:' || coalesce(p_id_negocio::text, '') || ':' || coalesce(auth.uid(), '');
+  r record;
+  v_encontrado boolean := false;
+begin
+  perform interno.exigir_negocio(p_id_negocio);
+  perform interno.pin_verificar_bloqueo(v_clave);
+  for r in select e.*, p.display_name, p.rol as rol_perfil, (p.id is not null) as tiene_perfil
+             from empleados_negocio e left join profiles p on p.id = e.id
+            where e.id_negocio = p_id_negocio and e.pin_acceso is not null order by e.creado_en loop
+    if interno.pin_coincide(p_pin, r.pin_acceso) then v_encontrado := true; exit; end if;
+  end loop;
+  perform interno.pin_registrar_resultado(v_clave, v_encontrado);
+  if not v_encontrado then return null; end if;
+  return jsonb_build_object(
+    'id', r.id,
+    'nombre', coalesce(nullif(btrim(r.nombre_pos), ''), r.display_name, 'Empleado'),
+    'rol', r.rol_perfil, 'tiene_perfil', r.tiene_perfil,
+    'estado_acceso', r.estado_acceso, 'restringir_fuera_horario', r.restringir_fuera_horario,
+    'hora_inicio', r.hora_inicio, 'hora_fin', r.hora_fin);
+end $$;
+
+-- Fleet PIN entry: the manager's own PIN, else an operator's. Only the fleet's manager
+-- may ask.
+create or replace function public.fn_verificar_pin_flotilla(p_id_flotilla uuid, p_pin text)
+returns jsonb language plpgsql security definer set search_path = pg_catalog, public as $$
+declare
+  v_clave text := 'flotilla:' || coalesce(p_id_flotilla::text, '') || ':' || coalesce(auth.uid(), '');
+  v_f record;
+  r record;
+begin
+  select * into v_f from flotillas where id = p_id_flotilla;
+  if not found or (auth.role() is distinct from 'service_role' and v_f.id_administrador is distinct from auth.uid()) then
+    raise exception 'Flotilla no encontrada.' using errcode = 'P0001';
+  end if;
+  perform interno.pin_verificar_bloqueo(v_clave);
+  if interno.pin_coincide(p_pin, v_f.pin_acceso) then
+    perform interno.pin_registrar_resultado(v_clave, true);
+    return jsonb_build_object('tipo', 'administrador', 'id', v_f.id_administrador, 'nombre', v_f.nombre);
+  end if;
+  for r in select * from operadores_flotilla o where o.id_flotilla = p_id_flotilla
+             and o.pin_acceso is not null order by o.creado_en loop
+    if interno.pin_coincide(p_pin, r.pin_acceso) then
+      perform interno.pin_registrar_resultado(v_clave, true);
+      return jsonb_build_object('tipo', 'operador', 'id', r.id, 'nombre', r.nombre,
+                                'telefono', r.telefono, 'activo', r.activo, 'creado_en', r.creado_en);
+    end if;
+  end loop;
+  perform interno.pin_registrar_resultado(v_clave, false);
+  return null;
+end $$;
+
+revoke all on function public.fn_verificar_pin_empleado(uuid, text) from public;
+revoke all on function public.fn_verificar_pin_autorizacion(uuid, text) from public;
+revoke all on function public.fn_verificar_pin_flotilla(uuid, text) from public;
+grant execute on function public.fn_verificar_pin_empleado(uuid, text) to authenticated, service_role;
+grant execute on function public.fn_verificar_pin_autorizacion(uuid, text) to authenticated, service_role;
+grant execute on function public.fn_verificar_pin_flotilla(uuid, text) to authenticated, service_role;
