@@ -227,3 +227,10 @@ std::optional<QDateTime> RowReader::optLocalDateTime(const QString& key, bool ke
     if (!dt) fail(key, QStringLiteral("una fecha ISO-8601"));
     return dt;
 }
+
+std::optional<double> RowReader::optJsonNumber(const QString& key) const {
+    const QJsonValue v = row_.value(key);
+    if (v.isNull() || v.isUndefined()) return std::nullopt;
+    if (v.isDouble()) return v.toDouble();
+    fail(key, QStringLiteral("un número"));
+}

@@ -56,6 +56,7 @@ public:
     std::optional<QString> optText(const QString& key) const;     // missing/null: none; not a string: throws
     std::optional<int> optWholeNumber(const QString& key) const;  // missing/null: none; not a whole number: throws
     std::optional<bool> optBool(const QString& key) const;        // missing/null: none; not a boolean: throws
+    std::optional<double> optJsonNumber(const QString& key) const; // missing/null: none; not a JSON number: throws
     // Never fails: a number, or a text that parses as one; anything else none.
     std::optional<double> lenientNumber(const QString& key) const;
     // ISO-8601 where a text without zone is local time; converted to local

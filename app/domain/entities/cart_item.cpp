@@ -1,0 +1,24 @@
+#include "domain/entities/cart_item.h"
+
+double CartItem::precioUnitario() const {
+    double precio = precioUnitarioAjustado ? *precioUnitarioAjustado
+                  : variante               ? variante->precio
+                                           : producto.precioBase;
+    for (const OpcionPersonalizacion& opcion : opciones) precio += opcion.precioAdicional;
+    return precio;
+}
+
+double CartItem::subtotal() const {
+    if (!pesoGramos) return precioUnitario() * qty;
+    const QString& unidad = producto.unidadMedida;
+    if (unidad == QStringLiteral("gr") || unidad == QStringLiteral("ml")) return precioUnitario() * *pesoGramos;
+    return precioUnitario() * *pesoGramos / 1000.0;
+}
+
+CartItem CartItem::copyWith(const Patch& p) const {
+    CartItem c = *this;
+    if (p.precioUnitarioAjustado) c.precioUnitarioAjustado = p.precioUnitarioAjustado;
+    if (p.qty) c.qty = *p.qty;
+    if (p.variante) c.variante = p.variante;
+    return c;
+}
