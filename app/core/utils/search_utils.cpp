@@ -1,0 +1,134 @@
+#include "core/utils/search_utils.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+
+#include "core/utils/money.h"
+#include "domain/entities/producto.h"
+
+namespace {
+
+QChar fold(QChar c) {
+    switch (c.unicode()) {
+    case u'á': case u'à': case u'ä': case u'â': case u'ã': case u'å': return u'a';
+    case u'é': case u'è': case u'ë': case u'ê': return u'e';
+    case u'í': case u'ì': case u'ï': case u'î': return u'i';
+    case u'ó': case u'ò': case u'ö': case u'ô': case u'õ': return u'o';
+    case u'ú': case u'ù': case u'ü': case u'û': return u'u';
+    case u'ñ': return u'n';
+    case u'ç': return u'c';
+    default: return c;
+    }
+}
+
+QStringList wordsOf(const QString& normalized) {
+    return normalized.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+bool wordMatches(const QString& word, const QString& searched) {
+    if (searched.contains(word)) return true;
+    if (word.size() >= 4 && word.endsWith(QLatin1String("es")) && searched.contains(word.chopped(2))) return true;
+    if (word.size() >= 3 && word.endsWith(QLatin1Char('s')) && searched.contains(word.chopped(1))) return true;
+    return false;
+}
+
+// The whole query, or one of its words of 3+ characters by itself.
+bool hits(const QString& query, const QStringList& words, const QStringList& candidates) {
+    if (SearchUtils::matches(query, candidates)) return true;
+    for (const QString& w : words)
+        if (w.size() >= 3 && SearchUtils::matches(w, candidates)) return true;
+    return false;
+}
+
+bool guardsPass(const Producto& p, const QString& query, QStringList& words) {
+    if (query.trimmed().isEmpty() || p.gruposPersonalizacion.isEmpty()) return false;
+    const QString n = SearchUtils::normalize(query);
+    if (n.isEmpty()) return false;
+    words = wordsOf(n);
+    return !words.isEmpty();
+}
+
+}  // namespace
+
+QString SearchUtils::normalize(const QString& text) {
+    if (text.isEmpty()) return QString();
+    QString out = text.toLower();
+    for (QChar& c : out) c = fold(c);
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    out.replace(spaces, QStringLiteral(" "));
+    return out.trimmed();
+}
+
+bool SearchUtils::matches(const QString& query, const QStringList& candidates) {
+    const QString q = normalize(query);
+    if (q.isEmpty()) return true;
+    const QStringList words = wordsOf(q);
+    if (words.isEmpty()) return true;
+    QStringList parts;
+    for (const QString& c : candidates) {
+        if (c.isEmpty()) continue;
+        const QString n = normalize(c);
+        if (!n.isEmpty()) parts << n;
+    }
+    if (parts.isEmpty()) return false;
+    const QString searched = parts.join(QLatin1Char(' '));
+    for (const QString& w : words)
+        if (!wordMatches(w, searched)) return false;
+    return true;
+}
+
+bool SearchUtils::matchProduct(const Producto& p, const QString& query, const QString& categoriaNombre) {
+    if (query.trimmed().isEmpty()) return true;
+    QStringList c;
+    c << p.nombre << p.sku.value_or(QString()) << p.descripcion.value_or(QString()) << categoriaNombre;
+    for (const ProductoVariante& v : p.variantes) {
+        c << v.nombre;
+        if (v.sku && !v.sku->isEmpty()) c << *v.sku;
+    }
+    for (const GrupoPersonalizacion& g : p.gruposPersonalizacion) {
+        if (!g.activo) continue;
+        c << g.nombre;
+        if (g.etiquetaDistintiva && !g.etiquetaDistintiva->isEmpty()) c << *g.etiquetaDistintiva;
+        for (const OpcionPersonalizacion& o : g.opciones)
+            if (o.disponible) c << o.nombre;
+    }
+    return matches(query, c);
+}
+
+QStringList SearchUtils::matchingModifiersLabels(const Producto& p, const QString& query) {
+    QStringList words;
+    if (!guardsPass(p, query, words)) return {};
+    QStringList labels;
+    for (const GrupoPersonalizacion& g : p.gruposPersonalizacion) {
+        if (!g.activo) continue;
+        bool optionHit = false;
+        for (const OpcionPersonalizacion& o : g.opciones) {
+            if (!o.disponible || !hits(query, words, {o.nombre})) continue;
+            optionHit = true;
+            QString label = o.nombre;
+            if (o.precioAdicional > 0)
+                label += QStringLiteral(" (+$") + QString::number(qint64(Money::roundPesos(o.precioAdicional))) + QLatin1Char(')');
+            if (!labels.contains(label)) labels << label;
+        }
+        if (optionHit) continue;
+        if (hits(query, words, {g.nombre, g.etiquetaDistintiva.value_or(QString())}) && !labels.contains(g.nombre))
+            labels << g.nombre;
+    }
+    return labels;
+}
+
+QList<OpcionPersonalizacion> SearchUtils::matchingModifierOptions(const Producto& p, const QString& query) {
+    QStringList words;
+    if (!guardsPass(p, query, words)) return {};
+    QList<OpcionPersonalizacion> out;
+    QSet<QString> seen;
+    for (const GrupoPersonalizacion& g : p.gruposPersonalizacion) {
+        if (!g.activo) continue;
+        for (const OpcionPersonalizacion& o : g.opciones) {
+            if (!o.disponible || seen.contains(o.id) || !hits(query, words, {o.nombre})) continue;
+            seen.insert(o.id);
+            out << o;
+        }
+    }
+    return out;
+}
