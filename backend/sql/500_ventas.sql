@@ -195,8 +195,8 @@ begin
     perform interno.ajustar_stock_venta(p_id_venta, 1);
     select coalesce(array_agg(interno.uuid_o_nulo(e->>'id_detalle')), '{}') into v_ids
       from jsonb_array_elements(p_detalles) e where interno.uuid_o_nulo(e->>'id_detalle') is not null;
-    -- Paid lines stay: their money is already in a register.
-    delete from detalles_venta where id_venta = p_id_venta and not pagado and not (id_detalle = any(v_ids));
+    -- The list replaces the lines; money already paid is settled below (monto_devolver).
+    delete from detalles_venta where id_venta = p_id_venta and not (id_detalle = any(v_ids));
     perform interno.escribir_detalles(p_id_venta, p_detalles);
     perform interno.ajustar_stock_venta(p_id_venta, -1);
   end if;

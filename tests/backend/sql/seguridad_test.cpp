@@ -1,0 +1,133 @@
+// Row-level security and the claim checks of the functions.
+#include "sql_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace sqltest;
+
+namespace {
+
+struct DosNegocios {
+    NegocioPrueba a = crearNegocio(QStringLiteral("A"));
+    NegocioPrueba b = crearNegocio(QStringLiteral("B"));
+    QString productoA = crearProducto(a, 10);
+    QString ventaA = BackendFixture::newUuid();
+    DosNegocios() {
+        a.token().query(QStringLiteral("select * from fn_crear_pedido(p_id_venta := $1, p_id_negocio := $2, "
+                                       "p_id_usuario := $3, p_total := 10, p_detalles := $4)"),
+                        {ventaA, a.id, a.uidDueno,
+                         QJsonArray{QJsonObject{{"id_detalle", BackendFixture::newUuid()}, {"id_producto", productoA},
+                                                {"cantidad", 1}, {"precio_unitario", 10}, {"subtotal", 10}}}});
+        BackendFixture::instance().exec(QStringLiteral("insert into mesas (id_negocio, nombre_mesa) values ($1, 'M1')"), {a.id});
+    }
+};
+
+int contar(const ComoToken& t, const QString& tabla, const QString& filtro, const QString& valor) {
+    return t.queryOne(QStringLiteral("select count(*)::int as c from %1 where %2 = $1").arg(tabla, filtro), {valor})
+        .value("c").toInt();
+}
+
+}  // namespace
+
+TEST(Seguridad, UnTokenDeBNoLeeNadaDeA) {
+    DosNegocios d;
+    const ComoToken b = d.b.token();
+    const struct { const char* tabla; const char* columna; } tablas[] = {
+        {"ventas", "id_negocio"}, {"productos", "id_negocio"}, {"mesas", "id_negocio"},
+        {"empleados_negocio", "id_negocio"}, {"negocios", "id"}, {"profiles", "id_negocio"}};
+    for (const auto& t : tablas) {
+        EXPECT_EQ(contar(b, t.tabla, t.columna, d.a.id), 0) << t.tabla;
+        EXPECT_GT(contar(d.a.token(), t.tabla, t.columna, d.a.id), 0) << t.tabla;
+    }
+    EXPECT_EQ(contar(b, "detalles_venta", "id_venta", d.ventaA), 0);
+    EXPECT_EQ(contar(d.a.token(), "detalles_venta", "id_venta", d.ventaA), 1);
+}
+
+TEST(Seguridad, AnonNoLeeNingunNegocio) {
+    DosNegocios d;
+    const ComoToken anon(QString(), QString(), QStringLiteral("anon"));
+    const BackendError e = errorDe([&] { contar(anon, "ventas", "id_negocio", d.a.id); });
+    EXPECT_EQ(e.code, "42501");
+    // Even an anon token that names a business gets nothing.
+    const ComoToken anonConNegocio(QString(), d.a.id, QStringLiteral("anon"));
+    EXPECT_EQ(errorDe([&] { contar(anonConNegocio, "productos", "id_negocio", d.a.id); }).code, "42501");
+    EXPECT_EQ(errorDe([&] {
+        anonConNegocio.query(QStringLiteral("select fn_cancelar_pedido($1, null)"), {d.ventaA});
+    }).code, "42501");
+}
+
+TEST(Seguridad, UnTokenDeBNoEscribeEnA) {
+    DosNegocios d;
+    const ComoToken b = d.b.token();
+    // Updates and deletes see no rows of A.
+    b.exec(QStringLiteral("update productos set precio_base = 1 where id = $1"), {d.productoA});
+    b.exec(QStringLiteral("delete from productos where id = $1"), {d.productoA});
+    b.exec(QStringLiteral("update ventas set total = 0 where id_venta = $1"), {d.ventaA});
+    const QJsonObject p = BackendFixture::instance().queryOne(
+        QStringLiteral("select precio_base from productos where id = $1"), {d.productoA});
+    EXPECT_DOUBLE_EQ(p.value("precio_base").toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(BackendFixture::instance()
+                         .queryOne(QStringLiteral("select total from ventas where id_venta = $1"), {d.ventaA})
+                         .value("total").toDouble(), 10.0);
+    // Inserting a row for A is refused by the policy.
+    EXPECT_EQ(errorDe([&] {
+        b.exec(QStringLiteral("insert into productos (id_negocio, nombre) values ($1, 'Intruso')"), {d.a.id});
+    }).code, "42501");
+    // Moving one's own row into A is refused too.
+    const QString prodB = crearProducto(d.b, 5);
+    EXPECT_EQ(errorDe([&] {
+        b.exec(QStringLiteral("update productos set id_negocio = $1 where id = $2"), {d.a.id, prodB});
+    }).code, "42501");
+    // A line cannot be attached to A's sale.
+    EXPECT_EQ(errorDe([&] {
+        b.exec(QStringLiteral("insert into detalles_venta (id_venta, cantidad) values ($1, 1)"), {d.ventaA});
+    }).code, "42501");
+}
+
+TEST(Seguridad, FuncionesComparanNegocioYUsuarioConElToken) {
+    DosNegocios d;
+    const ComoToken b = d.b.token();
+    // Sale of another business: reported as not existing.
+    const char* llamadas[] = {
+        "select fn_cobrar_pedido(p_id_venta := $1, p_metodo_pago := 'efectivo')",
+        "select fn_cancelar_pedido($1, null)",
+        "select fn_marcar_entregado(p_id_venta := $1)",
+        "select fn_editar_pedido(p_id_venta := $1, p_total := 1)",
+        "select fn_obtener_total_pos($1)"};
+    for (const char* sql : llamadas) {
+        const BackendError e = errorDe([&] { b.query(QString::fromUtf8(sql), {d.ventaA}); });
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf("no existe"), -1) << sql << ": " << e.what();
+    }
+    EXPECT_EQ(BackendFixture::instance()
+                  .queryOne(QStringLiteral("select estado_venta from ventas where id_venta = $1"), {d.ventaA})
+                  .value("estado_venta").toString(), "pendiente_pago");
+
+    // Creating a sale in A with B's token.
+    EXPECT_EQ(errorDe([&] {
+        b.query(QStringLiteral("select * from fn_crear_pedido(p_id_venta := $1, p_id_negocio := $2, p_id_usuario := $3)"),
+                {BackendFixture::newUuid(), d.a.id, d.b.uidDueno});
+    }).code, "42501");
+    // Authoring a sale as someone who is not the token's user nor an employee of the business.
+    EXPECT_EQ(errorDe([&] {
+        b.query(QStringLiteral("select * from fn_crear_pedido(p_id_venta := $1, p_id_negocio := $2, p_id_usuario := $3)"),
+                {BackendFixture::newUuid(), d.b.id, d.a.uidDueno});
+    }).code, "42501");
+    // An employee of the business may author it.
+    const QString mesero = crearEmpleado(d.b, QStringLiteral("mesero"), QVariant());
+    EXPECT_EQ(b.queryOne(QStringLiteral("select id_usuario from fn_crear_pedido(p_id_venta := $1, p_id_negocio := $2, "
+                                        "p_id_usuario := $3)"), {BackendFixture::newUuid(), d.b.id, mesero})
+                  .value("id_usuario").toString(), mesero);
+    EXPECT_EQ(errorDe([&] { b.query(QStringLiteral("select fn_estadisticas_tiempo_lavado($1)"), {d.a.id}); }).code, "42501");
+}
+
+TEST(Seguridad, ClienteNoDesbloqueaSuNegocioNiSeHaceSuperAdmin) {
+    const auto n = crearNegocio();
+    BackendFixture::instance().exec(QStringLiteral("update negocios set bloqueado = true where id = $1"), {n.id});
+    EXPECT_EQ(errorDe([&] {
+        n.token().exec(QStringLiteral("update negocios set bloqueado = false where id = $1"), {n.id});
+    }).code, "42501");
+    n.token().exec(QStringLiteral("update negocios set nombre = 'Nuevo nombre' where id = $1"), {n.id});
+    EXPECT_EQ(errorDe([&] {
+        n.token().exec(QStringLiteral("update profiles set rol = 'super_admin' where id = $1"), {n.uidDueno});
+    }).code, "42501");
+}

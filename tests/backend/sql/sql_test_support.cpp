@@ -1,0 +1,144 @@
+#include "sql_test_support.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QStringList>
+
+#include <libpq-fe.h>
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace sqltest {
+
+namespace {
+QString claimsDe(const QString& token) {
+    const QStringList parts = token.split(u'.');
+    return QString::fromUtf8(QByteArray::fromBase64(parts.value(1).toLatin1(), QByteArray::Base64UrlEncoding));
+}
+// Runs a data change wrapped as a top-level CTE and answers its rows as JSON.
+QJsonArray ejecutarCambio(BackendFixture& be, const QString& sql, const QVariantList& params) {
+    std::vector<QByteArray> datos;
+    std::vector<const char*> valores;
+    datos.reserve(params.size());
+    for (const QVariant& v : params) {
+        if (v.isNull()) {
+            datos.emplace_back();
+            valores.push_back(nullptr);
+            continue;
+        }
+        if (v.typeId() == QMetaType::QJsonObject)
+            datos.push_back(QJsonDocument(v.toJsonObject()).toJson(QJsonDocument::Compact));
+        else if (v.typeId() == QMetaType::QJsonArray)
+            datos.push_back(QJsonDocument(v.toJsonArray()).toJson(QJsonDocument::Compact));
+        else if (v.typeId() == QMetaType::Bool)
+            datos.push_back(v.toBool() ? "true" : "false");
+        else
+            datos.push_back(v.toString().toUtf8());
+        valores.push_back(datos.back().constData());
+    }
+    const QByteArray texto = sql.toUtf8();
+    PGresult* res = PQexecParams(be.connection(), texto.constData(), int(valores.size()), nullptr, valores.data(),
+                                 nullptr, nullptr, 0);
+    if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+        const char* estado = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+        const std::string mensaje = PQresultErrorMessage(res);
+        const QString codigo = QString::fromLatin1(estado ? estado : "");
+        PQclear(res);
+        throw BackendError(mensaje, codigo);
+    }
+    const QJsonArray filas = QJsonDocument::fromJson(QByteArray(PQgetvalue(res, 0, 0))).array();
+    PQclear(res);
+    return filas;
+}
+}  // namespace
+
+ComoToken::ComoToken(QString uid, QString idNegocio, QString role) : role_(std::move(role)) {
+    if (role_ != u"authenticated" && role_ != u"anon" && role_ != u"service_role")
+        throw std::invalid_argument("rol no válido");
+    claims_ = claimsDe(BackendFixture::instance().mintToken(uid, role_, idNegocio));
+}
+
+QJsonArray ComoToken::query(const QString& sql, const QVariantList& params) const {
+    auto& be = BackendFixture::instance();
+    // Statements returning rows are read through a subquery; data changes need a CTE.
+    const QString verbo = sql.trimmed().section(u' ', 0, 0).toLower();
+    const bool cambio = verbo == u"insert" || verbo == u"update" || verbo == u"delete";
+    const QString consulta = QStringLiteral(
+        "with cambio as (%1) select coalesce(json_agg(cambio), '[]'::json)::text from cambio").arg(sql);
+    be.exec(QStringLiteral("begin"));
+    try {
+        be.exec(QStringLiteral("select set_config('request.jwt.claims', $1, true)"), {claims_});
+        be.exec(QStringLiteral("set local role ") + role_);
+        const QJsonArray rows = cambio ? ejecutarCambio(be, consulta, params) : be.query(sql, params);
+        be.exec(QStringLiteral("commit"));
+        return rows;
+    } catch (...) {
+        be.exec(QStringLiteral("rollback"));
+        throw;
+    }
+}
+
+QJsonObject ComoToken::queryOne(const QString& sql, const QVariantList& params) const {
+    const QJsonArray rows = query(sql, params);
+    return rows.isEmpty() ? QJsonObject() : rows.first().toObject();
+}
+
+void ComoToken::exec(const QString& sql, const QVariantList& params) const {
+    auto& be = BackendFixture::instance();
+    be.exec(QStringLiteral("begin"));
+    try {
+        be.exec(QStringLiteral("select set_config('request.jwt.claims', $1, true)"), {claims_});
+        be.exec(QStringLiteral("set local role ") + role_);
+        be.exec(sql, params);
+        be.exec(QStringLiteral("commit"));
+    } catch (...) {
+        be.exec(QStringLiteral("rollback"));
+        throw;
+    }
+}
+
+NegocioPrueba crearNegocio(const QString& nombre) {
+    auto& be = BackendFixture::instance();
+    NegocioPrueba n{BackendFixture::newUuid(), QStringLiteral("u-") + BackendFixture::newUuid()};
+    be.exec(QStringLiteral("insert into negocios (id, nombre, id_profile, bloqueado) values ($1, $2, $3, false)"),
+            {n.id, nombre, n.uidDueno});
+    be.exec(QStringLiteral("insert into profiles (id, display_name, rol, id_negocio) values ($1, 'Dueño', 'admin', $2)"),
+            {n.uidDueno, n.id});
+    be.exec(QStringLiteral("insert into empleados_negocio (id, id_negocio, rol, nombre_pos) values ($1, $2, 'admin', 'Dueño')"),
+            {n.uidDueno, n.id});
+    return n;
+}
+
+QString crearProducto(const NegocioPrueba& n, double precio, bool controlarStock, double stock) {
+    const QString id = BackendFixture::newUuid();
+    BackendFixture::instance().exec(
+        QStringLiteral("insert into productos (id, id_negocio, nombre, precio_base, controlar_stock, en_stock) "
+                       "values ($1, $2, 'Producto', $3, $4, $5)"),
+        {id, n.id, precio, controlarStock, stock});
+    return id;
+}
+
+QString crearEmpleado(const NegocioPrueba& n, const QString& rol, const QVariant& pin, const QString& nombre) {
+    auto& be = BackendFixture::instance();
+    const QString id = QStringLiteral("e-") + BackendFixture::newUuid();
+    be.exec(QStringLiteral("insert into profiles (id, display_name, rol, id_negocio) values ($1, $2, $3, $4)"),
+            {id, nombre, rol, n.id});
+    n.token().exec(QStringLiteral("insert into empleados_negocio (id, id_negocio, rol, nombre_pos, pin_acceso) "
+                                  "values ($1, $2, $3, $4, $5)"),
+                   {id, n.id, rol, nombre, pin});
+    return id;
+}
+
+BackendError errorDe(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const BackendError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "se esperaba un error del back end";
+    return BackendError("", QString());
+}
+
+}  // namespace sqltest

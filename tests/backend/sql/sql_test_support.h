@@ -1,0 +1,50 @@
+#pragma once
+// Helpers for schema tests: statements run as the gateway runs them (one transaction,
+// role and claims of a minted token), and small row builders for a fresh business.
+
+#include "backend_fixture.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace sqltest {
+
+using testing_support::BackendError;
+using testing_support::BackendFixture;
+
+// Runs each statement in its own transaction under a token's role and claims.
+class ComoToken {
+public:
+    ComoToken(QString uid, QString idNegocio, QString role = QStringLiteral("authenticated"));
+    QJsonArray query(const QString& sql, const QVariantList& params = {}) const;
+    QJsonObject queryOne(const QString& sql, const QVariantList& params = {}) const;
+    void exec(const QString& sql, const QVariantList& params = {}) const;
+
+private:
+    QString role_;
+    QString claims_;
+};
+
+struct NegocioPrueba {
+    QString id;
+    QString uidDueno;
+    ComoToken token() const { return ComoToken(uidDueno, id); }
+};
+
+// A business with its owner profile and owner employee row (no PIN).
+NegocioPrueba crearNegocio(const QString& nombre = QStringLiteral("Negocio de prueba"));
+// A product of the business; returns its id.
+QString crearProducto(const NegocioPrueba& n, double precio, bool controlarStock = false, double stock = 0);
+// An employee (profile + row) with the given access PIN; returns the employee id.
+QString crearEmpleado(const NegocioPrueba& n, const QString& rol, const QVariant& pin,
+                      const QString& nombre = QStringLiteral("Empleado"));
+
+// The error thrown by f, or a test failure when f does not throw.
+BackendError errorDe(const std::function<void()>& f);
+
+}  // namespace sqltest
