@@ -1,0 +1,16 @@
+#include "domain/usecases/cobrar_pedido_use_case.h"
+
+#include "domain/repositories/ventas_repository.h"
+#include "core/utils/money.h"
+#include "domain/errors/monto_insuficiente_exception.h"
+
+QCoro::Task<double> CobrarPedidoUseCase::call(Params p) {
+    const double pendiente = Money::clampZero(p.total - p.costoEnvioEfectivo.value_or(0) - p.montoPagadoPrevio);
+    const double aPagar = pendiente + p.redondeo;
+    const double recibido = p.metodoPago == MetodoPago::tarjeta ? aPagar : p.montoRecibido;
+    if (p.metodoPago == MetodoPago::efectivo && recibido < aPagar) throw MontoInsuficienteException();
+    const double cambio = Money::clampZero(recibido - aPagar);
+    co_await repository_.cobrarPedido(p.idCorte, p.idVenta, p.metodoPago, cambio, recibido, p.redondeo,
+                                      p.descuento, p.idCupon, p.total);
+    co_return cambio;
+}

@@ -1,0 +1,23 @@
+#include "domain/usecases/verificar_tienda_abierta_use_case.h"
+
+#include "core/utils/clock.h"
+#include "domain/repositories/horarios_repository.h"
+
+QCoro::Task<bool> VerificarTiendaAbiertaUseCase::call(QString idNegocio) {
+    const QDateTime ahora = Clock::now();
+
+    const QList<ExcepcionHorario> excepciones = co_await repository_.getExcepciones(idNegocio);
+    for (const ExcepcionHorario& e : excepciones)
+        if (e.estaCerrado && e.aplicaAFecha(ahora)) co_return false;
+
+    const QList<HorarioEstandar> horarios = co_await repository_.getHorarios(idNegocio);
+    const int hoy = ahora.date().dayOfWeek();  // 1 = Monday … 7 = Sunday
+    const int segundos = HorarioEstandar::parseTimeToSeconds(ahora.time().toString(QStringLiteral("HH:mm:ss")));
+    for (const HorarioEstandar& h : horarios) {
+        if (h.diaSemana != hoy) continue;
+        const int apertura = HorarioEstandar::parseTimeToSeconds(h.horaApertura);
+        const int cierre = HorarioEstandar::parseTimeToSeconds(h.horaCierre);
+        if (apertura <= segundos && segundos <= cierre) co_return true;
+    }
+    co_return false;
+}
