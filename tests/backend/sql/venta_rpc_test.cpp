@@ -305,3 +305,78 @@ TEST(VentaRpc, CreditoYFasesDeLavado) {
     const BackendError e = errorDe([&] { n.token().query(QStringLiteral("select fn_avanzar_fase_lavado($1, 'secar')"), {id}); });
     EXPECT_EQ(e.code, "P0001");
 }
+
+TEST(VentaRpc, AbonosSumanEnElServidorYCompletanLaVenta) {
+    const auto n = crearNegocio();
+    const QString id = BackendFixture::newUuid();
+    crearPedido(n, id, 100, QJsonArray{});
+    BackendFixture::instance().exec(
+        QStringLiteral("insert into citas_agenda (id_venta, id_negocio, fecha_servicio, hora_servicio, estado_cita) "
+                       "values ($1, $2, '2026-07-01', '10:00', 'pendiente')"), {id, n.id});
+    const QString abono = QStringLiteral("select fn_registrar_abono_venta(p_id_venta := $1, p_monto := $2, "
+                                         "p_metodo_pago := 'efectivo') as r");
+    QJsonObject r = n.token().queryOne(abono, {id, 40}).value("r").toObject();
+    EXPECT_EQ(r.value("estado_venta").toString(), "pendiente_pago");
+    EXPECT_DOUBLE_EQ(r.value("saldo_pendiente").toDouble(), 60.0);
+    r = n.token().queryOne(abono, {id, 60}).value("r").toObject();
+    EXPECT_EQ(r.value("estado_venta").toString(), "Pagada");
+    EXPECT_DOUBLE_EQ(venta(id).value("monto_pagado").toDouble(), 100.0);
+    EXPECT_DOUBLE_EQ(venta(id).value("monto_recibido").toDouble(), 100.0);
+    EXPECT_EQ(BackendFixture::instance()
+                  .queryOne(QStringLiteral("select estado_cita from citas_agenda where id_venta = $1"), {id})
+                  .value("estado_cita").toString(), "confirmada");
+    EXPECT_NE(QString::fromUtf8(errorDe([&] { n.token().query(abono, {id, 1}); }).what()).indexOf("no está en pendiente_pago"), -1);
+}
+
+TEST(VentaRpc, CambioDeMesaLiberaSoloSiNoQuedanPendientes) {
+    const auto n = crearNegocio();
+    auto& be = BackendFixture::instance();
+    const QString m1 = BackendFixture::newUuid(), m2 = BackendFixture::newUuid();
+    be.exec(QStringLiteral("insert into mesas (id_mesa, id_negocio, nombre_mesa) values ($1, $3, 'M1'), ($2, $3, 'M2')"),
+            {m1, m2, n.id});
+    const QString va = BackendFixture::newUuid(), vb = BackendFixture::newUuid();
+    crearPedido(n, va, 10, QJsonArray{}, m1);
+    crearPedido(n, vb, 10, QJsonArray{}, m1);
+    auto estatus = [&](const QString& m) {
+        return be.queryOne(QStringLiteral("select estatus from mesas where id_mesa = $1"), {m}).value("estatus").toString();
+    };
+    EXPECT_EQ(estatus(m1), "ocupada");
+    const QString mover = QStringLiteral("select fn_transferir_pedido_mesa(p_id_venta := $1, p_id_mesa_destino := $2, "
+                                         "p_nombre_cliente := $3)");
+    n.token().query(mover, {va, m2, QStringLiteral("  ")});
+    EXPECT_EQ(estatus(m1), "ocupada");  // vb is still there
+    EXPECT_EQ(estatus(m2), "ocupada");
+    EXPECT_EQ(venta(va).value("id_mesa").toString(), m2);
+    n.token().query(mover, {vb, QVariant(), QStringLiteral("Mesa de Juan")});
+    EXPECT_EQ(estatus(m1), "libre");
+    EXPECT_TRUE(venta(vb).value("id_mesa").isNull());
+    EXPECT_EQ(venta(vb).value("nombre_cliente_mostrador").toString(), "Mesa de Juan");
+    // A table of another business is not a destination.
+    const auto otro = crearNegocio();
+    const QString ajena = BackendFixture::newUuid();
+    be.exec(QStringLiteral("insert into mesas (id_mesa, id_negocio, nombre_mesa) values ($1, $2, 'X')"), {ajena, otro.id});
+    EXPECT_EQ(errorDe([&] { n.token().query(mover, {va, ajena, QVariant()}); }).code, "P0001");
+}
+
+TEST(VentaRpc, MovimientoDeCajaConFolioQuedaLigadoASuVenta) {
+    const auto n = crearNegocio();
+    const QString corte = BackendFixture::newUuid();
+    BackendFixture::instance().exec(QStringLiteral("insert into cortes_caja (id_corte, id_negocio) values ($1, $2)"),
+                                    {corte, n.id});
+    QString ids[13];
+    for (auto& id : ids) {
+        id = BackendFixture::newUuid();
+        crearPedido(n, id, 10, QJsonArray{});
+    }
+    // Folio 1 and folio 12: "#1" must not pick up the payments of "#12".
+    const QString insertar = QStringLiteral("insert into movimientos_caja (id_corte, id_negocio, monto, tipo, concepto) "
+                                            "values ($1, $2, 5, 'entrada', $3)");
+    n.token().exec(insertar, {corte, n.id, QStringLiteral("Abono a servicio #1")});
+    n.token().exec(insertar, {corte, n.id, QStringLiteral("Abono a servicio #12")});
+    n.token().exec(insertar, {corte, n.id, QStringLiteral("Fondo extra")});
+    const QJsonArray del1 = n.token().query(
+        QStringLiteral("select concepto from movimientos_caja where id_venta = $1"), {ids[0]});
+    ASSERT_EQ(del1.size(), 1);
+    EXPECT_EQ(del1.first().toObject().value("concepto").toString(), "Abono a servicio #1");
+    EXPECT_EQ(n.token().query(QStringLiteral("select 1 from movimientos_caja where id_venta = $1"), {ids[11]}).size(), 1);
+}

@@ -1,0 +1,97 @@
+-- Sale operations done in one transaction on the server instead of a client
+-- read-modify-write: payments on account, table moves; and the sale link of cash
+-- movements that name a folio.
+
+-- Payment on account: adds the amount to what is already paid.
+create or replace function public.fn_registrar_abono_venta(
+  p_id_venta uuid, p_monto numeric, p_metodo_pago text default null, p_id_corte text default null)
+returns jsonb
+language plpgsql security definer set search_path = pg_catalog, public as $$
+declare
+  v public.ventas;
+  v_corte uuid := interno.uuid_o_nulo(p_id_corte);
+  v_pagado numeric;
+  v_estado text;
+begin
+  v := interno.venta_bloqueada(p_id_venta);
+  if v.estado_venta = 'cancelada' then
+    raise exception 'Venta % está cancelada', p_id_venta using errcode = 'P0001';
+  end if;
+  if v.estado_venta <> 'pendiente_pago' then
+    raise exception 'Venta % no está en pendiente_pago (estado actual: %)', p_id_venta, v.estado_venta
+      using errcode = 'P0001';
+  end if;
+  if coalesce(p_monto, 0) <= 0 then
+    raise exception 'El abono debe ser mayor a cero' using errcode = 'P0001';
+  end if;
+  perform interno.validar_corte(v_corte, v.id_negocio);
+  update ventas set monto_pagado = monto_pagado + p_monto,
+                    metodo_pago = coalesce(p_metodo_pago, metodo_pago),
+                    id_corte = coalesce(v_corte, id_corte)
+   where id_venta = p_id_venta
+   returning monto_pagado into v_pagado;
+  v_estado := 'pendiente_pago';
+  if v_pagado >= v.total - 0.01 then
+    v_estado := 'Pagada';
+    update ventas set estado_venta = 'Pagada', monto_recibido = v_pagado, cambio = 0, redondeo = 0
+     where id_venta = p_id_venta;
+    update citas_agenda set estado_cita = 'confirmada' where id_venta = p_id_venta and estado_cita <> 'cancelada';
+    perform interno.acumular_puntos(p_id_venta);
+  end if;
+  return jsonb_build_object('id_venta', p_id_venta, 'monto_pagado', v_pagado, 'estado_venta', v_estado,
+                            'saldo_pendiente', greatest(round(v.total - v_pagado, 2), 0));
+end $$;
+
+-- Moves an order to another table (or off any table): the old table is freed only
+-- when no other unpaid order remains on it, in the same transaction.
+create or replace function public.fn_transferir_pedido_mesa(
+  p_id_venta uuid, p_id_mesa_destino text default null, p_id_cliente text default null,
+  p_nombre_cliente text default null, p_telefono_cliente text default null)
+returns void
+language plpgsql security definer set search_path = pg_catalog, public as $$
+declare
+  v public.ventas;
+  v_destino uuid := interno.uuid_o_nulo(p_id_mesa_destino);
+begin
+  v := interno.venta_bloqueada(p_id_venta);
+  if v_destino is not null then
+    perform 1 from mesas where id_mesa = v_destino and id_negocio = v.id_negocio for update;
+    if not found then
+      raise exception 'La mesa % no existe', v_destino using errcode = 'P0001';
+    end if;
+  end if;
+  if v.id_mesa is not null then
+    perform 1 from mesas where id_mesa = v.id_mesa for update;
+  end if;
+  update ventas set id_mesa = v_destino,
+                    id_cliente = coalesce(interno.uuid_o_nulo(p_id_cliente), id_cliente),
+                    nombre_cliente_mostrador = coalesce(interno.texto_o_nulo(p_nombre_cliente), nombre_cliente_mostrador),
+                    telefono_cliente = coalesce(interno.texto_o_nulo(p_telefono_cliente), telefono_cliente)
+   where id_venta = p_id_venta;
+  if v.id_mesa is not null and v.id_mesa is distinct from v_destino
+     and not exists (select 1 from ventas where id_mesa = v.id_mesa and estado_venta = 'pendiente_pago') then
+    update mesas set estatus = 'libre' where id_mesa = v.id_mesa;
+  end if;
+  if v_destino is not null then
+    update mesas set estatus = 'ocupada' where id_mesa = v_destino;
+  end if;
+end $$;
+
+-- Cash movements whose concept ends in "#<folio>" are linked to that sale of the
+-- business, so a sale's payments are found by id and not by a folio pattern.
+create or replace function interno.movimientos_caja_venta() returns trigger
+language plpgsql security definer set search_path = pg_catalog, public as $$
+declare v_folio text;
+begin
+  if new.id_venta is null and new.concepto is not null then
+    v_folio := substring(new.concepto from '#([0-9]+)\s*$');
+    if v_folio is not null and length(v_folio) < 18 then
+      select id_venta into new.id_venta from ventas
+       where id_negocio = new.id_negocio and folio = v_folio::bigint;
+    end if;
+  end if;
+  return new;
+end $$;
+drop trigger if exists movimientos_caja_venta on public.movimientos_caja;
+create trigger movimientos_caja_venta before insert or update of concepto on public.movimientos_caja
+  for each row execute function interno.movimientos_caja_venta();
