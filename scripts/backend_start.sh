@@ -28,7 +28,7 @@ mkdir -p "$VAR" "$RUN"
 chmod 755 "$VAR" "$RUN"
 # One start at a time (several shells share the checkout).
 exec 9>"$RUN/start.lock"
-flock 9
+flock -w 120 9 || { echo "[backend] otro arranque sigue en curso" >&2; exit 1; }
 
 # ---- settings file with fresh secrets -------------------------------------
 rand() { head -c 48 /dev/urandom | base64 | tr -d '/+=\n' | cut -c1-"${1:-40}"; }
@@ -112,7 +112,7 @@ EOF
 fi
 
 if ! "${AS[@]}" "$PGBIN/pg_ctl" -D "$PGDATA" status >/dev/null 2>&1; then
-  "${AS[@]}" "$PGBIN/pg_ctl" -D "$PGDATA" -l "$PGDATA/server.log" -w -t 60 start >/dev/null \
+  "${AS[@]}" "$PGBIN/pg_ctl" -D "$PGDATA" -l "$PGDATA/server.log" -w -t 60 start >/dev/null 9>&- \
     || { tail -20 "$PGDATA/server.log" >&2; echo "[backend] PostgreSQL no arrancó" >&2; exit 1; }
 fi
 
@@ -191,7 +191,7 @@ if [ -x "$GATEWAY" ]; then
   fi
   if [ "$alive" = 0 ]; then
     stop_gateway
-    COBALU_ENV_FILE="$ENVF" setsid "$GATEWAY" serve >"$RUN/gateway-$COBALU_GATEWAY_PORT.log" 2>&1 < /dev/null &
+    COBALU_ENV_FILE="$ENVF" setsid "$GATEWAY" serve >"$RUN/gateway-$COBALU_GATEWAY_PORT.log" 2>&1 < /dev/null 9>&- &
     echo $! > "$PIDF"
     printf '%s' "$info" > "$RUN/gateway-$COBALU_GATEWAY_PORT.info"
   fi
