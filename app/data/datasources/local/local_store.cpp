@@ -265,6 +265,19 @@ std::vector<Props> LocalStore::findRows(const CacheSchema& schema, const QuerySp
     return out;
 }
 
+QStringList LocalStore::findKeys(const CacheSchema& schema, const QuerySpec& spec) {
+    QVariantList args;
+    const QString sql = u"SELECT "_s + quoted(schema.idProperty) + u" FROM "_s + quoted(schema.name) +
+                        whereClause(schema, spec, args);
+    QSqlQuery& q = cachedStatement(u"keys:"_s + sql, sql);
+    for (int i = 0; i < args.size(); ++i) q.bindValue(i, args[i]);
+    if (!q.exec()) fail(u"Error leyendo "_s + schema.name, q.lastError());
+    QStringList out;
+    while (q.next()) out << q.value(0).toString();
+    q.finish();
+    return out;
+}
+
 int LocalStore::countRows(const CacheSchema& schema, const QuerySpec& spec) {
     QVariantList args;
     const QString sql = u"SELECT COUNT(*) FROM "_s + quoted(schema.name) + whereClause(schema, spec, args);
@@ -308,6 +321,7 @@ StoreCollection<ErpTransaccionCache, ErpTransaccionCacheQuery> LocalStore::erpTr
 
 // The non-template halves of collections and queries.
 std::vector<Props> StoreQueryCore::rows(int limit) const { return store_->findRows(*schema_, spec_, limit); }
+QStringList StoreQueryCore::keys() const { return store_->findKeys(*schema_, spec_); }
 int StoreQueryCore::count() const { return store_->countRows(*schema_, spec_); }
 int StoreQueryCore::deleteAll() const { return store_->removeWhere(*schema_, spec_); }
 WatchHandle StoreQueryCore::watchChanges(std::function<void()> listener) const {

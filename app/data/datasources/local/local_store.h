@@ -60,6 +60,7 @@ public:
     void putRows(const CacheSchema& schema, const std::vector<Props>& rows);
     int removeKeys(const CacheSchema& schema, const QStringList& keys);
     std::vector<Props> findRows(const CacheSchema& schema, const QuerySpec& spec, int limit = -1);
+    QStringList findKeys(const CacheSchema& schema, const QuerySpec& spec);
     int countRows(const CacheSchema& schema, const QuerySpec& spec);
     int removeWhere(const CacheSchema& schema, const QuerySpec& spec);
     WatchHandle watchCollection(const QString& collection, std::function<void()> listener);

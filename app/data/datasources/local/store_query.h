@@ -4,6 +4,8 @@
 #include "data/datasources/local/watch_handle.h"
 #include "data/models/local/cache_schema.h"
 
+#include <QtCore/QStringList>
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -28,6 +30,7 @@ public:
     StoreQueryCore(LocalStore* store, const CacheSchema* schema) : store_(store), schema_(schema) {}
 
     std::vector<Props> rows(int limit = -1) const;
+    QStringList keys() const;  // string identifiers of the matching rows
     int count() const;
     int deleteAll() const;  // inside or outside a write transaction
     WatchHandle watchChanges(std::function<void()> listener) const;

@@ -1,0 +1,114 @@
+#include "data/datasources/local/erp_local_data_source.h"
+
+#include "data/datasources/local/local_store.h"
+#include "data/datasources/local/store_queries.h"
+#include "domain/entities/erp_categoria.h"
+#include "domain/entities/erp_transaccion.h"
+#include "domain/entities/grupo_negocio.h"
+
+#include <QtCore/QSet>
+
+namespace {
+
+template <typename Cache, typename Entity>
+std::vector<Cache> toRows(const QList<Entity>& entities) {
+    std::vector<Cache> rows;
+    rows.reserve(static_cast<size_t>(entities.size()));
+    for (const Entity& e : entities) rows.push_back(Cache::fromEntity(e));
+    return rows;
+}
+
+template <typename Entity, typename Cache>
+QList<Entity> toEntities(const std::vector<Cache>& rows) {
+    QList<Entity> out;
+    for (const Cache& r : rows) out.append(r.toEntity());
+    return out;
+}
+
+template <typename Record, typename Collection, typename Query>
+void mirror(LocalStore& db, Collection coleccion, Query deNegocio, const std::vector<Record>& rows) {
+    db.writeTxn([&] {
+        QSet<QString> nuevos;
+        for (const Record& r : rows) nuevos.insert(r.key());
+        QStringList sobran;
+        for (const QString& stored : deNegocio.keys()) {
+            if (!nuevos.contains(stored)) sobran << stored;
+        }
+        coleccion.removeAll(sobran);
+        coleccion.putAll(rows);
+    });
+}
+
+}  // namespace
+
+QCoro::Task<QList<GrupoNegocio>> ErpLocalDataSource::getGrupos(QString idNegocio) {
+    co_return toEntities<GrupoNegocio>(
+        db_.grupoNegocioCaches().filter().idNegocioEqualTo(idNegocio).activoEqualTo().sortByOrden().findAll());
+}
+
+QCoro::Task<> ErpLocalDataSource::saveGrupos(QString idNegocio, QList<GrupoNegocio> grupos) {
+    const auto rows = toRows<GrupoNegocioCache>(grupos);
+    mirror(db_, db_.grupoNegocioCaches(), db_.grupoNegocioCaches().filter().idNegocioEqualTo(idNegocio), rows);
+    co_return;
+}
+
+QCoro::Task<> ErpLocalDataSource::saveGrupo(GrupoNegocio grupo) {
+    const GrupoNegocioCache row = GrupoNegocioCache::fromEntity(grupo);
+    db_.writeTxn([&] { db_.grupoNegocioCaches().put(row); });
+    co_return;
+}
+
+QCoro::Task<> ErpLocalDataSource::deleteGrupo(QString idGrupo) {
+    db_.writeTxn([&] {
+        const auto row = db_.grupoNegocioCaches().filter().idGrupoEqualTo(idGrupo).findFirst();
+        if (row) db_.grupoNegocioCaches().remove(row->key());
+    });
+    co_return;
+}
+
+QCoro::Task<QList<ErpCategoria>> ErpLocalDataSource::getCategorias(QString idNegocio) {
+    co_return toEntities<ErpCategoria>(db_.erpCategoriaCaches()
+                                           .filter()
+                                           .idNegocioEqualTo(idNegocio)
+                                           .activoEqualTo()
+                                           .sortByOrden()
+                                           .thenByNombre()
+                                           .findAll());
+}
+
+QCoro::Task<> ErpLocalDataSource::saveCategorias(QString idNegocio, QList<ErpCategoria> categorias) {
+    const auto rows = toRows<ErpCategoriaCache>(categorias);
+    mirror(db_, db_.erpCategoriaCaches(), db_.erpCategoriaCaches().filter().idNegocioEqualTo(idNegocio), rows);
+    co_return;
+}
+
+QCoro::Task<> ErpLocalDataSource::saveCategoria(ErpCategoria categoria) {
+    const ErpCategoriaCache row = ErpCategoriaCache::fromEntity(categoria);
+    db_.writeTxn([&] { db_.erpCategoriaCaches().put(row); });
+    co_return;
+}
+
+QCoro::Task<> ErpLocalDataSource::deleteCategoria(QString idCategoriaErp) {
+    db_.writeTxn([&] {
+        const auto row = db_.erpCategoriaCaches().filter().idCategoriaErpEqualTo(idCategoriaErp).findFirst();
+        if (row) db_.erpCategoriaCaches().remove(row->key());
+    });
+    co_return;
+}
+
+QCoro::Task<QList<ErpTransaccion>> ErpLocalDataSource::getTransacciones(QString idNegocio) {
+    co_return toEntities<ErpTransaccion>(
+        db_.erpTransaccionCaches().filter().idNegocioEqualTo(idNegocio).sortByFechaDesc().findAll());
+}
+
+QCoro::Task<> ErpLocalDataSource::saveTransacciones(QList<ErpTransaccion> transacciones) {
+    const auto rows = toRows<ErpTransaccionCache>(transacciones);
+    db_.writeTxn([&] { db_.erpTransaccionCaches().putAll(rows); });
+    co_return;
+}
+
+QCoro::Task<> ErpLocalDataSource::saveTransaccion(ErpTransaccion transaccion) {
+    const ErpTransaccionCache row = ErpTransaccionCache::fromEntity(transaccion);
+    db_.writeTxn([&] { db_.erpTransaccionCaches().put(row); });
+    co_return;
+}
