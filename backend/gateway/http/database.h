@@ -1,0 +1,69 @@
+#pragma once
+// Database access of the gateway: a pool of connections as the login role
+// (authenticator). transaction() runs statements in one transaction under the
+// role named by the token's claims, with the claims visible to SQL through
+// current_setting('request.jwt.claims'); listen() delivers notifications.
+
+#include "backend/gateway/http/db_result.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QJsonObject>
+#include <QtCore/QObject>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace gateway {
+
+struct Settings;
+class PgConnection;
+
+class Database : public QObject {
+    Q_OBJECT
+public:
+    explicit Database(const Settings& settings, QObject* parent = nullptr);
+    ~Database() override;
+
+    // Request role for the claims: "anon", "authenticated" or "service_role".
+    // Throws DbError 42501 for any other role.
+    static QByteArray roleOf(const QJsonObject& claims);
+
+    // One transaction: SET LOCAL ROLE <role of claims>, request.jwt.claims, then
+    // the statements. Results of the statements only (not of the set-up).
+    QCoro::Task<std::vector<DbResult>> transaction(QJsonObject claims, std::vector<Statement> statements);
+    QCoro::Task<DbResult> query(QJsonObject claims, QByteArray sql, QList<DbValue> params = {});
+    // As the login role itself (catalogue reads, internal tables).
+    QCoro::Task<std::vector<DbResult>> internal(std::vector<Statement> statements);
+
+    // Dedicated connection; reconnects after a loss and then calls onReconnect.
+    void listen(const QByteArray& channel, std::function<void(const QByteArray& payload)> onNotify,
+                std::function<void()> onReconnect = {});
+
+    int maxConnections() const { return maxConnections_; }
+
+signals:
+    void released();
+
+private:
+    QCoro::Task<std::vector<DbResult>> runPipeline(std::vector<Statement> statements);
+    QCoro::Task<PgConnection*> acquire();
+    void release(PgConnection* c);
+    PgConnection* open(bool pipeline);
+    void startListener();
+
+    QByteArray host_, port_, db_, user_, password_;
+    std::vector<PgConnection*> idle_;
+    int total_ = 0;
+    int maxConnections_ = 24;
+
+    struct Listen {
+        QByteArray channel;
+        std::function<void(const QByteArray&)> onNotify;
+        std::function<void()> onReconnect;
+    };
+    std::vector<Listen> listens_;
+    PgConnection* listener_ = nullptr;
+};
+
+}  // namespace gateway

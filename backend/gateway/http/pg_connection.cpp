@@ -1,0 +1,197 @@
+#include "backend/gateway/http/pg_connection.h"
+
+#include <libpq-fe.h>
+
+#include <QCoro/QCoroSignal>
+#include <QtCore/QSocketNotifier>
+
+namespace gateway {
+
+namespace {
+DbError errorOf(const PGresult* res, pg_conn* conn) {
+    auto field = [res](int f) {
+        const char* v = res ? PQresultErrorField(res, f) : nullptr;
+        return v ? QByteArray(v) : QByteArray();
+    };
+    QByteArray code = field(PG_DIAG_SQLSTATE);
+    QByteArray message = field(PG_DIAG_MESSAGE_PRIMARY);
+    if (message.isEmpty()) message = QByteArray(PQerrorMessage(conn)).trimmed();
+    if (code.isEmpty()) code = "08006";
+    return DbError(code, message, field(PG_DIAG_MESSAGE_DETAIL), field(PG_DIAG_MESSAGE_HINT));
+}
+
+DbResult copyResult(const PGresult* res) {
+    DbResult out;
+    const int cols = PQnfields(res);
+    const int rows = PQntuples(res);
+    out.columns.reserve(cols);
+    for (int c = 0; c < cols; ++c) {
+        out.columns.push_back(QByteArray(PQfname(res, c)));
+        out.types.push_back(PQftype(res, c));
+    }
+    out.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        QList<DbValue> row;
+        row.reserve(cols);
+        for (int c = 0; c < cols; ++c) {
+            if (PQgetisnull(res, r, c)) row.push_back(std::nullopt);
+            else row.push_back(QByteArray(PQgetvalue(res, r, c), PQgetlength(res, r, c)));
+        }
+        out.rows.push_back(std::move(row));
+    }
+    out.affected = QByteArray(PQcmdTuples(const_cast<PGresult*>(res))).toLongLong();
+    return out;
+}
+}  // namespace
+
+PgConnection::PgConnection(const QByteArray& host, const QByteArray& port, const QByteArray& db,
+                           const QByteArray& user, const QByteArray& password, bool pipeline, QObject* parent)
+    : QObject(parent) {
+    const char* keys[] = {"host", "port", "dbname", "user", "password", "application_name", "options", nullptr};
+    const char* values[] = {host.constData(), port.constData(), db.constData(), user.constData(),
+                            password.constData(), "cobalu_gateway",
+                            "-c statement_timeout=30000 -c idle_in_transaction_session_timeout=60000", nullptr};
+    conn_ = PQconnectdbParams(keys, values, 0);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        DbError err("08001", QByteArray(PQerrorMessage(conn_)).trimmed());
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw err;
+    }
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    PQsetnonblocking(conn_, 1);
+    if (pipeline) {
+        PQenterPipelineMode(conn_);
+        pipelineMode_ = true;
+    }
+    readNotifier_ = new QSocketNotifier(PQsocket(conn_), QSocketNotifier::Read, this);
+    writeNotifier_ = new QSocketNotifier(PQsocket(conn_), QSocketNotifier::Write, this);
+    writeNotifier_->setEnabled(false);
+    connect(readNotifier_, &QSocketNotifier::activated, this, &PgConnection::onReadable);
+}
+
+PgConnection::~PgConnection() {
+    if (conn_) PQfinish(conn_);
+}
+
+bool PgConnection::ok() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
+QByteArray PgConnection::escapeIdentifier(const QByteArray& name) const {
+    char* esc = PQescapeIdentifier(conn_, name.constData(), size_t(name.size()));
+    QByteArray out(esc);
+    PQfreemem(esc);
+    return out;
+}
+
+void PgConnection::setNotificationHandler(std::function<void(const QByteArray&, const QByteArray&)> handler) {
+    onNotify_ = std::move(handler);
+}
+
+void PgConnection::onReadable() {
+    // While a batch runs, its own loop consumes input.
+    if (busy_ || !conn_) return;
+    if (!PQconsumeInput(conn_)) {
+        readNotifier_->setEnabled(false);
+        emit lost();
+        return;
+    }
+    drainNotifications();
+}
+
+void PgConnection::drainNotifications() {
+    while (PGnotify* n = PQnotifies(conn_)) {
+        const QByteArray channel(n->relname);
+        const QByteArray payload(n->extra);
+        PQfreemem(n);
+        if (onNotify_) onNotify_(channel, payload);
+    }
+}
+
+QCoro::Task<> PgConnection::flush() {
+    for (;;) {
+        const int r = PQflush(conn_);
+        if (r == 0) co_return;
+        if (r < 0) throw DbError("08006", QByteArray(PQerrorMessage(conn_)).trimmed());
+        writeNotifier_->setEnabled(true);
+        co_await qCoro(writeNotifier_, &QSocketNotifier::activated);
+        writeNotifier_->setEnabled(false);
+    }
+}
+
+QCoro::Task<> PgConnection::waitReadable() {
+    co_await qCoro(readNotifier_, &QSocketNotifier::activated);
+    if (!PQconsumeInput(conn_)) throw DbError("08006", QByteArray(PQerrorMessage(conn_)).trimmed());
+}
+
+QCoro::Task<std::vector<DbResult>> PgConnection::pipeline(std::vector<Statement> statements) {
+    if (!ok()) throw DbError("08006", "conexión perdida con la base de datos");
+    busy_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{busy_};
+
+    for (const Statement& st : statements) {
+        std::vector<const char*> values;
+        values.reserve(st.params.size());
+        for (const DbValue& v : st.params) values.push_back(v ? v->constData() : nullptr);
+        if (!PQsendQueryParams(conn_, st.sql.constData(), int(values.size()), nullptr, values.data(), nullptr,
+                               nullptr, 0))
+            throw DbError("08006", QByteArray(PQerrorMessage(conn_)).trimmed());
+    }
+    if (!PQpipelineSync(conn_)) throw DbError("08006", QByteArray(PQerrorMessage(conn_)).trimmed());
+    co_await flush();
+
+    std::vector<DbResult> out;
+    std::optional<DbError> firstError;
+    bool synced = false;
+    while (!synced) {
+        while (!synced && !PQisBusy(conn_)) {
+            PGresult* res = PQgetResult(conn_);
+            if (!res) {
+                if (!ok()) throw DbError("08006", "conexión perdida con la base de datos");
+                continue;
+            }
+            switch (PQresultStatus(res)) {
+            case PGRES_PIPELINE_SYNC: synced = true; break;
+            case PGRES_TUPLES_OK:
+            case PGRES_COMMAND_OK: out.push_back(copyResult(res)); break;
+            case PGRES_PIPELINE_ABORTED: break;
+            default:
+                if (!firstError) firstError = errorOf(res, conn_);
+                break;
+            }
+            PQclear(res);
+        }
+        if (!synced) co_await waitReadable();
+    }
+    if (firstError) throw *firstError;
+    co_return out;
+}
+
+QCoro::Task<> PgConnection::command(QByteArray sql) {
+    busy_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{busy_};
+    if (!PQsendQuery(conn_, sql.constData())) throw DbError("08006", QByteArray(PQerrorMessage(conn_)).trimmed());
+    co_await flush();
+    std::optional<DbError> err;
+    for (;;) {
+        while (!PQisBusy(conn_)) {
+            PGresult* res = PQgetResult(conn_);
+            if (!res) {
+                drainNotifications();
+                if (err) throw *err;
+                co_return;
+            }
+            const auto st = PQresultStatus(res);
+            if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && !err) err = errorOf(res, conn_);
+            PQclear(res);
+        }
+        co_await waitReadable();
+    }
+}
+
+}  // namespace gateway

@@ -1,0 +1,56 @@
+#pragma once
+// One non-blocking libpq connection driven by the event loop. Pool connections
+// run in pipeline mode: a batch of statements is sent at once and ends with a
+// sync, so a batch without BEGIN is one implicit transaction.
+
+#include "backend/gateway/http/db_result.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QObject>
+
+#include <functional>
+#include <vector>
+
+struct pg_conn;
+class QSocketNotifier;
+
+namespace gateway {
+
+class PgConnection : public QObject {
+    Q_OBJECT
+public:
+    // Connects (blocking; loopback); throws DbError on failure.
+    PgConnection(const QByteArray& conninfoHost, const QByteArray& port, const QByteArray& db,
+                 const QByteArray& user, const QByteArray& password, bool pipeline, QObject* parent = nullptr);
+    ~PgConnection() override;
+
+    bool ok() const;
+    // Runs the statements as one pipeline; one DbResult per statement.
+    // Throws the first DbError (the implicit transaction is then rolled back).
+    QCoro::Task<std::vector<DbResult>> pipeline(std::vector<Statement> statements);
+
+    // Simple-protocol command for a non-pipeline connection (LISTEN).
+    QCoro::Task<> command(QByteArray sql);
+    // Called for every notification on a non-pipeline connection.
+    void setNotificationHandler(std::function<void(const QByteArray& channel, const QByteArray& payload)> handler);
+
+    QByteArray escapeIdentifier(const QByteArray& name) const;
+
+signals:
+    void lost();
+
+private:
+    QCoro::Task<> flush();
+    QCoro::Task<> waitReadable();
+    void onReadable();
+    void drainNotifications();
+
+    pg_conn* conn_ = nullptr;
+    QSocketNotifier* readNotifier_ = nullptr;
+    QSocketNotifier* writeNotifier_ = nullptr;
+    bool busy_ = false;
+    bool pipelineMode_ = false;
+    std::function<void(const QByteArray&, const QByteArray&)> onNotify_;
+};
+
+}  // namespace gateway
