@@ -10,7 +10,11 @@ struct PuntoGrafica {
 
     // "PuntoGrafica(timestamp: …, ganancia: …)", for diagnostics.
     QString toString() const {
-        return QStringLiteral("PuntoGrafica(timestamp: ") + timestamp.toString(Qt::ISODateWithMs) +
+        const QString formato = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+        const QString fecha = timestamp.timeSpec() == Qt::LocalTime
+                                  ? timestamp.toString(formato)
+                                  : timestamp.toUTC().toString(formato) + QLatin1Char('Z');
+        return QStringLiteral("PuntoGrafica(timestamp: ") + fecha +
                QStringLiteral(", ganancia: ") + QString::number(ganancia) + QLatin1Char(')');
     }
 };
