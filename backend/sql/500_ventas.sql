@@ -36,13 +36,16 @@ end $$;
 create or replace function interno.ajustar_stock_venta(p_id_venta uuid, p_signo integer) returns void
 language plpgsql security definer set search_path = pg_catalog, public as $$
 begin
+  -- Only products of the sale's own business are touched, whatever ids the lines carry.
   update productos p set en_stock = p.en_stock + p_signo * s.cantidad
     from (select d.id_producto, sum(d.cantidad) as cantidad from detalles_venta d
-           where d.id_venta = p_id_venta and d.id_producto is not null group by d.id_producto) s
-   where p.id = s.id_producto and p.controlar_stock;
+           where d.id_venta = p_id_venta and d.id_producto is not null group by d.id_producto) s,
+         ventas v
+   where p.id = s.id_producto and p.controlar_stock and v.id_venta = p_id_venta and p.id_negocio = v.id_negocio;
   update producto_variantes pv set stock = pv.stock + p_signo * s.cantidad
     from (select d.id_variante, round(sum(d.cantidad))::int as cantidad from detalles_venta d
-            join productos p on p.id = d.id_producto and p.controlar_stock
+            join ventas v on v.id_venta = d.id_venta
+            join productos p on p.id = d.id_producto and p.controlar_stock and p.id_negocio = v.id_negocio
            where d.id_venta = p_id_venta and d.id_variante is not null group by d.id_variante) s
    where pv.id_variante = s.id_variante and pv.stock is not null;
 end $$;
@@ -486,8 +489,8 @@ begin
                                                         else '[]'::jsonb end) o), 0))), 0)
     into v_total
     from detalles_venta d
-    left join productos p on p.id = d.id_producto
-    left join producto_variantes pv on pv.id_variante = d.id_variante
+    left join productos p on p.id = d.id_producto and p.id_negocio = v.id_negocio
+    left join producto_variantes pv on pv.id_variante = d.id_variante and pv.id_producto = p.id
    where d.id_venta = p_id_venta;
   return round(v_total, 2);
 end $$;

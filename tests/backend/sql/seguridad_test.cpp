@@ -131,3 +131,32 @@ TEST(Seguridad, ClienteNoDesbloqueaSuNegocioNiSeHaceSuperAdmin) {
         n.token().exec(QStringLiteral("update profiles set rol = 'super_admin' where id = $1"), {n.uidDueno});
     }).code, "42501");
 }
+
+TEST(Seguridad, LineasConProductosAjenosNoTocanSuStock) {
+    DosNegocios d;
+    const QString ajeno = crearProducto(d.a, 10, true, 50);
+    d.b.token().query(QStringLiteral("select * from fn_crear_pedido(p_id_venta := $1, p_id_negocio := $2, p_detalles := $3)"),
+                      {BackendFixture::newUuid(), d.b.id,
+                       QJsonArray{QJsonObject{{"id_detalle", BackendFixture::newUuid()}, {"id_producto", ajeno},
+                                              {"cantidad", 5}, {"precio_unitario", 1}, {"subtotal", 5}}}});
+    EXPECT_DOUBLE_EQ(BackendFixture::instance()
+                         .queryOne(QStringLiteral("select en_stock from productos where id = $1"), {ajeno})
+                         .value("en_stock").toDouble(), 50.0);
+}
+
+TEST(Seguridad, CambiosDeTablasEnTiempoRealSeCapturan) {
+    DosNegocios d;
+    auto& be = BackendFixture::instance();
+    const QJsonArray cambios = be.query(
+        QStringLiteral("select payload->>'table' as tabla, payload->>'type' as tipo from realtime.changes "
+                       "where payload->'record'->>'id_negocio' = $1 order by id"), {d.a.id});
+    QStringList tablas;
+    for (const auto& c : cambios) tablas << c.toObject().value("tabla").toString();
+    EXPECT_TRUE(tablas.contains("ventas"));
+    EXPECT_TRUE(tablas.contains("mesas"));
+    EXPECT_TRUE(tablas.contains("empleados_negocio"));
+    // Deletes carry the whole old row, so a filter on id_negocio still matches.
+    be.exec(QStringLiteral("delete from mesas where id_negocio = $1"), {d.a.id});
+    EXPECT_EQ(be.query(QStringLiteral("select 1 from realtime.changes where payload->>'type' = 'DELETE' "
+                                      "and payload->'old_record'->>'id_negocio' = $1"), {d.a.id}).size(), 1);
+}
