@@ -1,14 +1,9 @@
 #include "identity/identity_plugins.h"
 
-#include "engine/method_channel.h"
+#include "identity/identity_auth_adapter.h"
+#include "identity/identity_core_adapter.h"
+#include "identity/identity_database_adapter.h"
 
-namespace {
-void serveNothing(PluginRegistrar* registrar, const char* channel) {
-    MethodChannel(registrar->messenger(), QString::fromLatin1(channel), BinaryMessenger::Side::Platform)
-        .setMethodCallHandler([](const MethodCall&, MethodResult result) { result.notImplemented(); });
-}
-}  // namespace
-
-void IdentityAuthPluginRegisterWithRegistrar(PluginRegistrar* registrar) { serveNothing(registrar, "cobalu/identity/auth"); }
-void IdentityCorePluginRegisterWithRegistrar(PluginRegistrar* registrar) { serveNothing(registrar, "cobalu/identity/core"); }
-void IdentityDatabasePluginRegisterWithRegistrar(PluginRegistrar* registrar) { serveNothing(registrar, "cobalu/identity/database"); }
+void IdentityAuthPluginRegisterWithRegistrar(PluginRegistrar* registrar) { new IdentityAuthAdapter(registrar); }
+void IdentityCorePluginRegisterWithRegistrar(PluginRegistrar* registrar) { new IdentityCoreAdapter(registrar); }
+void IdentityDatabasePluginRegisterWithRegistrar(PluginRegistrar* registrar) { new IdentityDatabaseAdapter(registrar); }

@@ -233,12 +233,12 @@ QCoro::Task<void> Auth::refresh() {
 QCoro::Task<QString> Auth::getIdToken(bool forceRefresh) {
     QPointer<Auth> self(this);
     if (!session_) co_return QString();
-    if (!forceRefresh && session_->expiresAtMs - nowMs() > kRefreshMarginMs) co_return session_->idToken;
+    if (!forceRefresh && session_->expiresAtMs - nowMs() > kRefreshMarginMs) co_return QString(session_->idToken);
     if (refreshing_) {
         // Someone else is refreshing: wait for that one.
         co_await qCoro(this, &Auth::refreshFinished);
         if (!self || !session_) co_return QString();
-        if (session_->expiresAtMs - nowMs() > 0) co_return session_->idToken;
+        if (session_->expiresAtMs - nowMs() > 0) co_return QString(session_->idToken);
         throw IdentityError(QStringLiteral("network-request-failed"),
                             QStringLiteral("No se pudo renovar la sesión."));
     }

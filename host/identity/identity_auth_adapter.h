@@ -1,0 +1,22 @@
+#pragma once
+// Serves "cobalu/identity/auth" and the sign-in state stream
+// "cobalu/identity/auth/state" over the kit's Auth.
+
+#include <QMetaObject>
+#include <QObject>
+
+class IdentityHost;
+class PluginRegistrar;
+
+class IdentityAuthAdapter : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kChannel = "cobalu/identity/auth";
+    static constexpr const char* kStateChannel = "cobalu/identity/auth/state";
+
+    explicit IdentityAuthAdapter(PluginRegistrar* registrar);
+
+private:
+    IdentityHost* host_;
+    QMetaObject::Connection stateConnection_;
+};
