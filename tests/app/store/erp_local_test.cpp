@@ -1,0 +1,146 @@
+#include "data/datasources/local/erp_local_data_source.h"
+#include "data/datasources/local/local_store.h"
+#include "data/datasources/local/store_queries.h"
+#include "data/models/erp_categoria_model.h"
+#include "data/models/erp_transaccion_model.h"
+#include "data/models/grupo_negocio_model.h"
+#include "domain/entities/erp_categoria.h"
+#include "domain/entities/erp_transaccion.h"
+#include "domain/entities/grupo_negocio.h"
+#include "domain/errors/format_exception.h"
+#include "test_support.h"
+
+#include <QtCore/QJsonArray>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using testing_support::await;
+
+namespace {
+
+GrupoNegocio grupo(const QString& id, const QString& negocio, int orden) {
+    GrupoNegocio g;
+    g.idGrupo = id;
+    g.idNegocio = negocio;
+    g.nombre = u"Grupo "_s + id;
+    g.orden = orden;
+    return g;
+}
+
+class ErpLocalTest : public ::testing::Test {
+protected:
+    testing_support::TempAppDirs dirs;
+    std::unique_ptr<LocalStore> store = LocalStore::open(dirs.path());
+    ErpLocalDataSource erp{*store};
+};
+
+TEST_F(ErpLocalTest, MirrorOfGroupsTouchesOnlyItsBusiness) {
+    await(erp.saveGrupos(u"n1"_s, {grupo(u"A"_s, u"n1"_s, 1), grupo(u"C"_s, u"n1"_s, 3)}));
+    await(erp.saveGrupos(u"n2"_s, {grupo(u"D"_s, u"n2"_s, 1)}));
+    GrupoNegocio b = grupo(u"B"_s, u"n1"_s, 0);
+    b.filtroCatalogo = QJsonObject{{u"todo_el_catalogo"_s, false}, {u"productos"_s, QJsonArray{u"p1"_s, u"p2"_s}}};
+    await(erp.saveGrupos(u"n1"_s, {grupo(u"A"_s, u"n1"_s, 1), b}));
+
+    const auto n1 = await(erp.getGrupos(u"n1"_s));
+    ASSERT_EQ(n1.size(), 2);
+    EXPECT_EQ(n1[0].idGrupo, u"B"_s);
+    EXPECT_FALSE(n1[0].todoElCatalogo());  // the filter survives the cache
+    EXPECT_EQ(n1[0].productosAsociados(), (QStringList{u"p1"_s, u"p2"_s}));
+    EXPECT_EQ(n1[1].idGrupo, u"A"_s);
+    EXPECT_EQ(await(erp.getGrupos(u"n2"_s)).size(), 1);
+
+    await(erp.deleteGrupo(u"A"_s));
+    await(erp.deleteGrupo(u"nadie"_s));
+    EXPECT_EQ(await(erp.getGrupos(u"n1"_s)).size(), 1);
+}
+
+TEST_F(ErpLocalTest, MovementKeepsEveryFieldAndReplacesById) {
+    ErpTransaccion t;
+    t.idTransaccion = u"t1"_s;
+    t.idNegocio = u"n1"_s;
+    t.idSubcategoriaErp = u"sub-1"_s;
+    t.idProveedor = u"prov-1"_s;
+    t.tipo = u"gasto"_s;
+    t.monto = 240;
+    t.fecha = QDateTime(QDate(2026, 4, 2), QTime(9, 15, 0, 250));
+    t.tipoAsignacion = u"prorrateo"_s;
+    t.distribucionProrrateo = {ProrrateoItem{u"g1"_s, u"Bar"_s, 50, 120}, ProrrateoItem{u"g2"_s, u"Cocina"_s, 50, 120}};
+    t.etiquetas = {u"corte_caja"_s, u"pos_auto"_s};
+    t.comprobantes = {u"/tmp/recibo.jpg"_s};
+    await(erp.saveTransaccion(t));
+    ErpTransaccion t2 = t;
+    t2.monto = 300;
+    ErpTransaccion otro = t;
+    otro.idTransaccion = u"t0"_s;
+    otro.fecha = t.fecha.addDays(-1);
+    otro.distribucionProrrateo.clear();
+    await(erp.saveTransacciones({t2, otro}));
+
+    const auto back = await(erp.getTransacciones(u"n1"_s));
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(back[0], t2);
+    EXPECT_EQ(back[1].idTransaccion, u"t0"_s);
+    EXPECT_TRUE(back[1].distribucionProrrateo.isEmpty());
+    EXPECT_FALSE(store->erpTransaccionCaches().get(u"t0"_s)->distribucionProrrateoJson);
+}
+
+TEST_F(ErpLocalTest, CategoriesKeepParentAndComeBackByOrderThenName) {
+    ErpCategoria sub;
+    sub.idCategoriaErp = u"c-sub"_s;
+    sub.idNegocio = u"n1"_s;
+    sub.idCategoriaPadre = u"c-padre"_s;
+    sub.esSistema = true;
+    sub.nombre = u"Zeta"_s;
+    sub.orden = 1;
+    ErpCategoria alfa = sub;
+    alfa.idCategoriaErp = u"c-alfa"_s;
+    alfa.idCategoriaPadre.reset();
+    alfa.esSistema = false;
+    alfa.nombre = u"Alfa"_s;
+    ErpCategoria inactiva = alfa;
+    inactiva.idCategoriaErp = u"c-off"_s;
+    inactiva.activo = false;
+    await(erp.saveCategorias(u"n1"_s, {sub, alfa, inactiva}));
+    const auto back = await(erp.getCategorias(u"n1"_s));
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(back[0], alfa);
+    EXPECT_EQ(back[1], sub);
+    EXPECT_TRUE(back[1].esSubcategoria());
+    await(erp.deleteCategoria(u"no-esta"_s));
+    EXPECT_EQ(store->erpCategoriaCaches().count(), 3);
+}
+
+TEST(ErpModels, ReadRowsAsTheLedgerWritesThem) {
+    QJsonObject row{{u"id_transaccion"_s, u"t1"_s}, {u"monto"_s, 120},
+                    {u"distribucion_prorrateo"_s, u"[{\"id_grupo\":\"g1\",\"nombre_grupo\":\"Bar\",\"porcentaje\":50,\"monto\":120}]"_s}};
+    ErpTransaccion t = ErpTransaccionModel::fromMap(row);
+    ASSERT_EQ(t.distribucionProrrateo.size(), 1);
+    EXPECT_EQ(t.distribucionProrrateo[0].porcentaje, 50);
+    EXPECT_EQ(t.tipo, u"gasto"_s);
+    EXPECT_EQ(t.metodoPago, u"efectivo"_s);
+    EXPECT_EQ(t.tipoAsignacion, u"especifico"_s);
+    row.insert(u"distribucion_prorrateo"_s, u"{no es json"_s);
+    EXPECT_TRUE(ErpTransaccionModel::fromMap(row).distribucionProrrateo.isEmpty());
+    row.insert(u"distribucion_prorrateo"_s, u"{\"a\":1}"_s);
+    EXPECT_TRUE(ErpTransaccionModel::fromMap(row).distribucionProrrateo.isEmpty());
+    row.insert(u"monto"_s, u"120"_s);
+    EXPECT_THROW(ErpTransaccionModel::fromMap(row), FormatException);
+
+    const QJsonObject out = ErpTransaccionModel::toMap(ErpTransaccion{});
+    EXPECT_FALSE(out.contains(u"id_transaccion"_s));
+    EXPECT_FALSE(out.contains(u"id_subcategoria_erp"_s));
+    EXPECT_TRUE(out.value(u"id_grupo"_s).isNull());
+    EXPECT_TRUE(out.value(u"id_categoria_erp"_s).isNull());
+
+    EXPECT_EQ(ErpCategoriaModel::fromJson({{u"orden"_s, 2.9}}).orden, 2);
+    EXPECT_TRUE(ErpCategoriaModel::fromJson({{u"id_categoria_padre"_s, u""_s}}).esPrincipal());
+    EXPECT_THROW(ErpCategoriaModel::fromJson({{u"nombre"_s, 5}}), FormatException);
+
+    const QJsonObject g = GrupoNegocioModel::toJson(GrupoNegocio{});
+    EXPECT_FALSE(g.contains(u"id_grupo"_s));
+    EXPECT_FALSE(g.contains(u"filtro_catalogo"_s));
+    EXPECT_TRUE(GrupoNegocioModel::fromJson({}).todoElCatalogo());
+}
+
+}  // namespace
