@@ -1,0 +1,38 @@
+#pragma once
+// Products, categories and modifier groups.
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "domain/entities/categoria.h"
+#include "domain/entities/grupo_personalizacion.h"
+#include "domain/entities/producto.h"
+
+class CatalogoRepository {
+public:
+    virtual ~CatalogoRepository() = default;
+
+    virtual QCoro::Task<QList<Producto>> getProductos(QString idNegocio, bool forceRefresh = false,
+                                                      bool soloActivos = false) = 0;
+    virtual QCoro::Task<QList<Categoria>> getCategorias(QString idNegocio, bool forceRefresh = false) = 0;
+    virtual QCoro::Task<QList<GrupoPersonalizacion>> getGruposModificadores(QString idNegocio,
+                                                                            bool forceRefresh = false) = 0;
+    virtual QCoro::Task<> upsertProducto(Producto producto) = 0;
+    virtual QCoro::Task<> upsertCategoria(Categoria categoria) = 0;
+    virtual QCoro::Task<> upsertGrupoModificador(GrupoPersonalizacion grupo) = 0;
+    virtual QCoro::Task<> eliminarGrupoModificador(QString idGrupo) = 0;
+    // Local cache only.
+    virtual QCoro::Task<> guardarProductoLocal(Producto producto) = 0;
+    virtual QCoro::Task<> setProductoHorarioDisponibilidad(QString idProducto, QList<int> dias, QString horaInicio,
+                                                           QString horaFin) = 0;
+    virtual QCoro::Task<> setCategoriaHorarioDisponibilidad(QString idCategoria, QList<int> dias,
+                                                            QString horaInicio, QString horaFin) = 0;
+    virtual QCoro::Task<> setProductoPublicadoB2c(QString idProducto, bool publicado) = 0;
+    virtual QCoro::Task<> setCategoriaPublicadoB2c(QString idCategoria, bool publicado) = 0;
+    // Publishes every product of the category.
+    virtual QCoro::Task<> setProductosDeCategoriaPublicadoB2c(QString idCategoria) = 0;
+    virtual QCoro::Task<> setTodosProductosPublicadoB2c(QString idNegocio, bool publicado) = 0;
+    virtual QCoro::Task<> setTodasCategoriasPublicadoB2c(QString idNegocio, bool publicado) = 0;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// Tables of the floor plan.
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/utils/stream.h"
+#include "domain/entities/mesa.h"
+#include "domain/enums/mesa_estatus.h"
+
+class MesasRepository {
+public:
+    virtual ~MesasRepository() = default;
+
+    virtual QCoro::Task<QList<Mesa>> getMesasByNegocio(QString idNegocio) = 0;
+    virtual Stream<QList<Mesa>> watchMesas(QString idNegocio) = 0;
+    // The table's id is ignored; the back end assigns it.
+    virtual QCoro::Task<> createMesa(Mesa mesa, QString idNegocio) = 0;
+    virtual QCoro::Task<> renameMesa(QString idMesa, QString nuevoNombre) = 0;
+    virtual QCoro::Task<> updateEstatus(QString idMesa, MesaEstatus estatus) = 0;
+    // Position, size and shape.
+    virtual QCoro::Task<> updateLayoutMesa(Mesa mesa) = 0;
+    virtual QCoro::Task<> deactivateMesa(QString idMesa) = 0;
+};
