@@ -181,3 +181,27 @@ grant select on public.versiones_app to anon, authenticated;
 grant usage on all sequences in schema public to authenticated;
 grant all on all tables in schema public to service_role;
 grant all on all sequences in schema public to service_role;
+
+-- Loyalty balances and movements change only through the sale functions; clients
+-- read them and name a redemption (concepto).
+revoke insert, update, delete on public.puntos_fidelidad_cliente from authenticated;
+revoke insert, update, delete on public.movimientos_puntos_fidelidad from authenticated;
+grant update (concepto) on public.movimientos_puntos_fidelidad to authenticated;
+
+-- A coupon's use count is kept by the charge function; a client writing the whole row
+-- from a stale list does not roll it back.
+create or replace function interno.cupones_usos() returns trigger
+language plpgsql as $$
+begin
+  if current_user = 'authenticated' then
+    if tg_op = 'INSERT' then
+      new.stock_usado := 0;
+    else
+      new.stock_usado := old.stock_usado;
+    end if;
+  end if;
+  return new;
+end $$;
+drop trigger if exists cupones_usos on public.cupones;
+create trigger cupones_usos before insert or update on public.cupones
+  for each row execute function interno.cupones_usos();

@@ -160,3 +160,29 @@ TEST(Seguridad, CambiosDeTablasEnTiempoRealSeCapturan) {
     EXPECT_EQ(be.query(QStringLiteral("select 1 from realtime.changes where payload->>'type' = 'DELETE' "
                                       "and payload->'old_record'->>'id_negocio' = $1"), {d.a.id}).size(), 1);
 }
+
+TEST(Seguridad, PuntosYUsosDeCuponSoloLosCambianLasFunciones) {
+    const auto n = crearNegocio();
+    auto& be = BackendFixture::instance();
+    const QString cliente = BackendFixture::newUuid();
+    be.exec(QStringLiteral("insert into clientes (id, id_negocio) values ($1, $2)"), {cliente, n.id});
+    be.exec(QStringLiteral("insert into puntos_fidelidad_cliente (id_cliente, id_negocio, puntos_saldo) values ($1, $2, 10)"),
+            {cliente, n.id});
+    EXPECT_EQ(errorDe([&] {
+        n.token().exec(QStringLiteral("update puntos_fidelidad_cliente set puntos_saldo = 9999 where id_cliente = $1"), {cliente});
+    }).code, "42501");
+
+    const QString cupon = n.token().queryOne(
+        QStringLiteral("insert into cupones (id_negocio, nombre, codigo, valor, stock_maximo, stock_usado) "
+                       "values ($1, 'Promo', 'PROMO10', 10, 5, 3) returning id_cupon"), {n.id}).value("id_cupon").toString();
+    const QString id = BackendFixture::newUuid();
+    n.token().query(QStringLiteral("select * from fn_crear_pedido(p_id_venta := $1, p_id_negocio := $2, p_total := 50)"),
+                    {id, n.id});
+    n.token().query(QStringLiteral("select fn_cobrar_pedido(p_id_venta := $1, p_metodo_pago := 'efectivo', p_id_cupon := $2)"),
+                    {id, cupon});
+    // The edit screen writes back the count it loaded before the charge.
+    n.token().exec(QStringLiteral("update cupones set nombre = 'Promo 10', stock_usado = 0 where id_cupon = $1"), {cupon});
+    const QJsonObject c = be.queryOne(QStringLiteral("select nombre, stock_usado from cupones where id_cupon = $1"), {cupon});
+    EXPECT_EQ(c.value("nombre").toString(), "Promo 10");
+    EXPECT_EQ(c.value("stock_usado").toInt(), 1);
+}
