@@ -36,7 +36,7 @@ create or replace function interno.exigir_usuario(p_id_usuario text) returns voi
 language plpgsql stable as $$
 begin
   if current_user = 'service_role' or auth.role() = 'service_role' then return; end if;
-  if p_id_usuario is null then return; end if;
+  if p_id_usuario is null or btrim(p_id_usuario) = '' then return; end if;
   if auth.uid() is null then
     raise exception 'No autorizado: sesión sin usuario.' using errcode = '42501';
   end if;

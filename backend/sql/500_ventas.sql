@@ -133,7 +133,7 @@ begin
                       cargo_extra_porcentaje, cargo_extra_concepto, id_cliente, id_direccion, id_mesa, personas,
                       nombre_cliente_mostrador, origen_venta, agendado_para, id_vehiculo_cliente,
                       vehiculo_snapshot, numero_tapetes, observaciones_recepcion, propina)
-  values (p_id_venta, p_id_negocio, p_id_usuario, coalesce(p_tipo_entrega, 'local'), p_sub_tipo_entrega,
+  values (p_id_venta, p_id_negocio, interno.texto_o_nulo(p_id_usuario), coalesce(p_tipo_entrega, 'local'), p_sub_tipo_entrega,
           coalesce(p_subtotal, 0), coalesce(p_costo_envio, 0), coalesce(p_total, 0), coalesce(p_descuento, 0),
           v_cupon, coalesce(p_puntos_canjeados, 0), coalesce(p_descuento_puntos, 0), coalesce(p_cargo_extra, 0),
           coalesce(p_cargo_extra_porcentaje, 0), p_cargo_extra_concepto, interno.uuid_o_nulo(p_id_cliente),
