@@ -8,10 +8,14 @@
 MethodChannel::MethodChannel(BinaryMessenger* messenger, QString name, BinaryMessenger::Side side)
     : messenger_(messenger), name_(std::move(name)), side_(side) {}
 
-QCoro::Task<QVariant> MethodChannel::invokeMethod(QString method, QVariant arguments) const {
-    const QString what = QStringLiteral("No implementation found for method %1 on channel %2").arg(method, name_);
-    const QByteArray reply = co_await messenger_->sendAsync(side_, name_,
-        StandardMethodCodec::encodeMethodCall({method, arguments}));
+QCoro::Task<QVariant> MethodChannel::invokeMethod(const QString& method, const QVariant& arguments) const {
+    return awaitReply(messenger_, side_, name_, StandardMethodCodec::encodeMethodCall({method, arguments}),
+                      QStringLiteral("No implementation found for method %1 on channel %2").arg(method, name_));
+}
+
+QCoro::Task<QVariant> MethodChannel::awaitReply(BinaryMessenger* messenger, BinaryMessenger::Side side, QString channel,
+                                                QByteArray message, QString what) {
+    const QByteArray reply = co_await messenger->sendAsync(side, channel, message);
     co_return StandardMethodCodec::decodeEnvelope(reply, what);
 }
 

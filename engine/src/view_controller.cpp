@@ -1,5 +1,6 @@
 #include "engine/view_controller.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QScreen>
 
 #include <cmath>
@@ -21,7 +22,17 @@ ViewController::~ViewController() {
 }
 
 void ViewController::forceRedraw() {
-    if (view_) view_->update();
+    if (!view_) return;
+    if (view_->isVisible()) {
+        view_->update();
+        return;
+    }
+    // Not shown yet: draw the frame offscreen (after the entry point has built
+    // its widgets), so that the first frame exists before the window appears.
+    QPointer<EngineView> view = view_;
+    QTimer::singleShot(0, view_, [view]() {
+        if (view) (void)view->grab();
+    });
 }
 
 void ViewController::setNextFrameCallback(std::function<void()> callback) {

@@ -25,12 +25,16 @@ public:
 
     // Calls `method` on the other side. Throws PlatformException on an error
     // reply and MissingPluginException when nobody implements it.
-    QCoro::Task<QVariant> invokeMethod(QString method, QVariant arguments = {}) const;
+    // Not a coroutine itself: the call is encoded before it returns, so the
+    // arguments may be temporaries.
+    QCoro::Task<QVariant> invokeMethod(const QString& method, const QVariant& arguments = {}) const;
 
     // Serves the calls that arrive from the other side (empty handler: stop).
     void setMethodCallHandler(Handler handler) const;
 
 private:
+    static QCoro::Task<QVariant> awaitReply(BinaryMessenger* messenger, BinaryMessenger::Side side, QString channel,
+                                            QByteArray message, QString what);
     BinaryMessenger* messenger_;
     QString name_;
     BinaryMessenger::Side side_;

@@ -1,0 +1,10 @@
+#include "core/platform/share_service.h"
+
+#include "core/platform/platform_channels.h"
+#include "engine/method_channel.h"
+
+QCoro::Task<QString> ShareService::shareFiles(QStringList paths) {
+    const QVariant r = co_await PlatformChannels::channel(QStringLiteral("cobalu/share"))
+                           .invokeMethod(QStringLiteral("shareFiles"), QVariantMap{{QStringLiteral("paths"), paths}});
+    co_return r.toString();
+}
