@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-websockets-dev qt6-charts-dev qt6-svg-dev qt6-pdf-dev
   libqt6sql6-sqlite libqt6sql6-psql qcoro-qt6-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  postgresql-15 postgresql-contrib-15 libpq-dev libcrypt-dev
+  postgresql-15 postgresql-contrib libpq-dev libcrypt-dev
   libqrencode-dev libzip-dev libzxing-dev
   xvfb xauth fonts-dejavu-core
 )
@@ -23,6 +23,6 @@ if ((${#missing[@]})); then
   echo "[setup] instalando: ${missing[*]}"
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  $SUDO apt-get update -qq >/dev/null
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2>&1
 fi
