@@ -136,7 +136,9 @@ QSqlQuery& LocalStore::cachedStatement(const QString& key, const QString& sql) {
 
 void LocalStore::writeTxn(const std::function<void()>& body) {
     if (inTxn_) throw LocalStoreException(u"Las transacciones de escritura no se anidan."_s);
-    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    QSqlQuery& begin = cachedStatement(u"txn:begin"_s, u"BEGIN IMMEDIATE"_s);
+    if (!begin.exec()) fail(u"No se pudo iniciar la transacción local"_s, begin.lastError());
+    begin.finish();
     inTxn_ = true;
     changed_.clear();
     try {
@@ -144,19 +146,23 @@ void LocalStore::writeTxn(const std::function<void()>& body) {
     } catch (...) {
         inTxn_ = false;
         changed_.clear();
-        QSqlQuery rollback(QSqlDatabase::database(connection_, false));
-        rollback.exec(QStringLiteral("ROLLBACK"));
+        QSqlQuery& rollback = cachedStatement(u"txn:rollback"_s, u"ROLLBACK"_s);
+        rollback.exec();
+        rollback.finish();
         throw;
     }
     inTxn_ = false;
     {
-        QSqlQuery commit(QSqlDatabase::database(connection_, false));
-        if (!commit.exec(QStringLiteral("COMMIT"))) {
+        QSqlQuery& commit = cachedStatement(u"txn:commit"_s, u"COMMIT"_s);
+        if (!commit.exec()) {
+            const QSqlError error = commit.lastError();
             changed_.clear();
-            QSqlQuery rollback(QSqlDatabase::database(connection_, false));
-            rollback.exec(QStringLiteral("ROLLBACK"));
-            fail(u"No se pudo confirmar la transacción local"_s, commit.lastError());
+            QSqlQuery& rollback = cachedStatement(u"txn:rollback"_s, u"ROLLBACK"_s);
+            rollback.exec();
+            rollback.finish();
+            fail(u"No se pudo confirmar la transacción local"_s, error);
         }
+        commit.finish();
     }
     const QSet<QString> changed = std::exchange(changed_, {});
     for (const CacheSchema* schema : collectionSchemas()) {

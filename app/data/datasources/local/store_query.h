@@ -56,8 +56,10 @@ public:
     explicit StoreQuery(LocalStore* store) : StoreQueryCore(store, &T::schema()) {}
 
     std::vector<T> findAll() const {
+        const std::vector<Props> found = rows();
         std::vector<T> out;
-        for (const Props& p : rows()) out.push_back(T::fromProps(p));
+        out.reserve(found.size());
+        for (const Props& p : found) out.push_back(T::fromProps(p));
         return out;
     }
     std::optional<T> findFirst() const {

@@ -93,9 +93,13 @@ QVariant decode(const PropDef& prop, const QVariant& stored, bool insideEmbedded
     }
     case PropKind::EmbeddedList: {
         if (missing) return insideEmbedded ? QVariant() : QVariant(QVariantList());
+        QJsonArray array;
+        if (stored.typeId() == QMetaType::QJsonArray) array = stored.toJsonArray();
+        else array = QJsonDocument::fromJson(stored.toString().toUtf8()).array();
         QVariantList out;
-        for (const QVariant& e : parseJsonList(stored)) {
-            out.append(QVariant(CacheSerializer::embeddedFromJson(*prop.embedded, QJsonObject::fromVariantMap(e.toMap()))));
+        out.reserve(array.size());
+        for (const QJsonValue& e : array) {
+            out.append(QVariant(CacheSerializer::embeddedFromJson(*prop.embedded, e.toObject())));
         }
         return out;
     }
@@ -206,7 +210,10 @@ Props CacheSerializer::embeddedFromJson(const CacheSchema& schema, const QJsonOb
     out.reserve(static_cast<qsizetype>(schema.props.size()));
     for (const PropDef& prop : schema.props) {
         const QJsonValue value = object.value(prop.name);
-        out.append(decode(prop, value.isUndefined() || value.isNull() ? QVariant() : value.toVariant(), true));
+        QVariant stored;
+        if (value.isArray()) stored = QVariant(value.toArray());
+        else if (!value.isUndefined() && !value.isNull()) stored = value.toVariant();
+        out.append(decode(prop, stored, true));
     }
     return out;
 }
