@@ -61,3 +61,7 @@ create table if not exists identity.intentos_qr (
   creado_en timestamptz not null default now()
 );
 create index if not exists intentos_qr_uid on identity.intentos_qr (uid, creado_en);
+
+grant usage on schema identity to service_role;
+grant select, insert, update, delete on all tables in schema identity to service_role;
+grant usage, select on all sequences in schema identity to service_role;

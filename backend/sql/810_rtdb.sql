@@ -35,3 +35,7 @@ begin
 end;
 $$;
 revoke all on function rtdb.aplicar(jsonb) from public;
+
+grant usage on schema rtdb to service_role;
+grant select, insert, update, delete on rtdb.hojas to service_role;
+grant execute on function rtdb.aplicar(jsonb) to service_role;

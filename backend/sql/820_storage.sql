@@ -12,3 +12,6 @@ create table if not exists storage.objetos (
   subido_en     timestamptz not null default now(),
   primary key (bucket, clave)
 );
+
+grant usage on schema storage to service_role;
+grant select, insert, update, delete on storage.objetos to service_role;

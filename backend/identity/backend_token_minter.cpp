@@ -1,0 +1,48 @@
+#include "backend/identity/backend_token_minter.h"
+
+#include "backend/gateway/http/http_request.h"
+#include "backend/gateway/http/http_response.h"
+#include "backend/identity/account_service.h"
+#include "backend/identity/business_access.h"
+#include "backend/identity/hs256_jwt.h"
+#include "backend/identity/qr_session_service.h"
+
+#include <QJsonDocument>
+
+namespace identity {
+
+QCoro::Task<gateway::HttpResponse> BackendTokenMinter::mint(const gateway::HttpRequest& request) {
+    const QByteArray auth = request.header("authorization");
+    const auto who = auth.startsWith("Bearer ") ? accounts_.verifyIdToken(QString::fromLatin1(auth.mid(7).trimmed()))
+                                                : std::nullopt;
+    if (!who) co_return callableError(401, QStringLiteral("UNAUTHENTICATED"), QStringLiteral("Sesión no válida o vencida."));
+
+    const QJsonDocument doc = QJsonDocument::fromJson(request.body);
+    if (!doc.isObject() || !doc.object().value("data").isObject())
+        co_return callableError(400, QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("Solicitud no válida."));
+    const QJsonValue requested = doc.object().value("data").toObject().value("idNegocioSolicitado");
+
+    std::optional<QString> idNegocio;
+    if (requested.isString() && !requested.toString().isEmpty()) {
+        const bool belongs = co_await access_.belongsTo(who->uid, requested.toString());
+        if (!belongs)
+            co_return callableError(403, QStringLiteral("PERMISSION_DENIED"),
+                                    QStringLiteral("No tienes acceso a este negocio."));
+        idNegocio = requested.toString().toLower();
+    } else if (!requested.isUndefined() && !requested.isNull() && !requested.isString()) {
+        co_return callableError(400, QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("Solicitud no válida."));
+    } else {
+        idNegocio = co_await access_.ownBusiness(who->uid);
+    }
+
+    const qint64 now = nowSeconds();
+    const qint64 exp = now + IdentityConfig::kBackendTokenSeconds;
+    QJsonObject claims{{"sub", who->uid}, {"role", "authenticated"}, {"iat", now}, {"exp", exp}};
+    if (idNegocio) claims.insert("id_negocio", *idNegocio);
+    co_return gateway::HttpResponse::json(
+        200, QJsonObject{{"result", QJsonObject{{"jwt", signHs256(claims, config_.backendSecret)},
+                                                {"expiresAt", exp},
+                                                {"idNegocio", idNegocio ? QJsonValue(*idNegocio) : QJsonValue()}}}});
+}
+
+}  // namespace identity

@@ -1,0 +1,55 @@
+#include "backend/identity/business_access.h"
+
+#include <QRegularExpression>
+
+namespace identity {
+
+bool BusinessAccess::isUuid(const QString& text) {
+    static const QRegularExpression re(
+        QStringLiteral("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
+    return re.match(text).hasMatch();
+}
+
+QCoro::Task<bool> BusinessAccess::belongsTo(QString uid, QString idNegocio) {
+    if (uid.isEmpty() || !isUuid(idNegocio)) co_return false;
+    const auto r = co_await db_.sql(
+        "select (exists (select 1 from public.negocios n where n.id = $2::uuid and n.id_profile = $1) "
+        "     or exists (select 1 from public.empleados_negocio e where e.id = $1 and e.id_negocio = $2::uuid) "
+        "     or (exists (select 1 from public.profiles p where p.id = $1 and p.rol = 'super_admin') "
+        "         and exists (select 1 from public.negocios n where n.id = $2::uuid)))::text", dbText(uid), dbText(idNegocio));
+    co_return r.rowCount() == 1 && r.text(0, 0) == "true";
+}
+
+QCoro::Task<bool> BusinessAccess::isSuperAdmin(QString uid) {
+    if (uid.isEmpty()) co_return false;
+    const auto r = co_await db_.sql(
+        "select exists (select 1 from public.profiles p where p.id = $1 and p.rol = 'super_admin')::text", dbText(uid));
+    co_return r.rowCount() == 1 && r.text(0, 0) == "true";
+}
+
+QCoro::Task<bool> BusinessAccess::isAdminOrOwner(QString uid) {
+    if (uid.isEmpty()) co_return false;
+    const auto r = co_await db_.sql(
+        "select (exists (select 1 from public.negocios n where n.id_profile = $1) "
+        "     or exists (select 1 from public.empleados_negocio e where e.id = $1 and e.rol = 'admin') "
+        "     or exists (select 1 from public.profiles p where p.id = $1 and p.rol in ('admin', 'super_admin')))::text", dbText(uid));
+    co_return r.rowCount() == 1 && r.text(0, 0) == "true";
+}
+
+QCoro::Task<std::optional<QString>> BusinessAccess::ownBusiness(QString uid) {
+    if (uid.isEmpty()) co_return std::nullopt;
+    const auto r = co_await db_.sql(
+        "select id::text from ("
+        "  select p.id_negocio as id, 0 as orden, '' as nombre from public.profiles p "
+        "   where p.id = $1 and p.id_negocio is not null "
+        "     and (p.rol = 'super_admin' "
+        "          or exists (select 1 from public.negocios n where n.id = p.id_negocio and n.id_profile = $1) "
+        "          or exists (select 1 from public.empleados_negocio e where e.id = $1 and e.id_negocio = p.id_negocio)) "
+        "  union all select n.id, 1, n.nombre from public.negocios n where n.id_profile = $1 "
+        "  union all select e.id_negocio, 2, e.creado_en::text from public.empleados_negocio e where e.id = $1"
+        ") x order by orden, nombre limit 1", dbText(uid));
+    if (r.rowCount() == 0) co_return std::nullopt;
+    co_return QString::fromUtf8(r.text(0, 0));
+}
+
+}  // namespace identity

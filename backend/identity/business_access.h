@@ -1,0 +1,32 @@
+#pragma once
+// Who may act in which business: the owner (negocios.id_profile), an employee
+// (a row in empleados_negocio) or a super administrator (profiles.rol).
+
+#include "backend/identity/standin_db.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <optional>
+
+namespace identity {
+
+class BusinessAccess {
+public:
+    explicit BusinessAccess(StandinDb& db) : db_(db) {}
+
+    static bool isUuid(const QString& text);
+
+    QCoro::Task<bool> belongsTo(QString uid, QString idNegocio);
+    QCoro::Task<bool> isSuperAdmin(QString uid);
+    // Owner of a business, administrator of one (employee role "admin"), or a
+    // profile with role "admin" or "super_admin".
+    QCoro::Task<bool> isAdminOrOwner(QString uid);
+    // The identity's own business: the profile's, else the first owned (by
+    // name), else the first where it is employed; nothing when none.
+    QCoro::Task<std::optional<QString>> ownBusiness(QString uid);
+
+private:
+    StandinDb& db_;
+};
+
+}  // namespace identity

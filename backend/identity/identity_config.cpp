@@ -1,0 +1,22 @@
+#include "backend/identity/identity_config.h"
+
+#include "backend/gateway/http/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace identity {
+
+IdentityConfig IdentityConfig::fromSettings(const gateway::Settings& settings) {
+    IdentityConfig c;
+    c.identitySecret = settings.value(QStringLiteral("COBALU_IDENTITY_SECRET")).toUtf8();
+    c.backendSecret = settings.jwtSecret();
+    c.s3AccessKeyId = settings.value(QStringLiteral("COBALU_S3_ACCESS_KEY_ID")).toUtf8();
+    c.s3SecretAccessKey = settings.value(QStringLiteral("COBALU_S3_SECRET_ACCESS_KEY")).toUtf8();
+    c.s3Bucket = settings.value(QStringLiteral("COBALU_S3_BUCKET"), c.s3Bucket);
+    c.s3Region = settings.value(QStringLiteral("COBALU_S3_REGION"), c.s3Region);
+    c.storageDir = QDir(QFileInfo(gateway::Settings::defaultPath()).absolutePath()).filePath(QStringLiteral("storage"));
+    return c;
+}
+
+}  // namespace identity

@@ -1,0 +1,71 @@
+#include "backend/identity/identity_routes.h"
+
+#include "backend/gateway/http/database.h"
+#include "backend/gateway/http/router.h"
+#include "backend/gateway/http/settings.h"
+#include "backend/identity/account_service.h"
+#include "backend/identity/backend_token_minter.h"
+#include "backend/identity/business_access.h"
+#include "backend/identity/identity_config.h"
+#include "backend/identity/object_storage.h"
+#include "backend/identity/qr_session_service.h"
+#include "backend/identity/rtdb_service.h"
+
+#include <memory>
+
+namespace {
+
+// Everything the routes share; lives as long as the database object.
+struct IdentityStandin : QObject {
+    IdentityStandin(const gateway::Settings& settings, gateway::Database& database)
+        : QObject(&database),
+          config(identity::IdentityConfig::fromSettings(settings)),
+          db(database),
+          accounts(config, db),
+          access(db),
+          minter(config, accounts, access),
+          storage(config, db) {
+        rtdb = new identity::RtdbService(db, accounts, access, this);
+        qr = new identity::QrSessionService(db, accounts, access, *rtdb, this);
+        rtdb->setQrSessions(qr);
+    }
+    identity::IdentityConfig config;
+    identity::StandinDb db;
+    identity::AccountService accounts;
+    identity::BusinessAccess access;
+    identity::BackendTokenMinter minter;
+    identity::ObjectStorage storage;
+    identity::RtdbService* rtdb = nullptr;
+    identity::QrSessionService* qr = nullptr;
+};
+
+}  // namespace
+
+void registerIdentityRoutes(gateway::Router& router, const gateway::Settings& settings, gateway::Database& db) {
+    auto* s = new IdentityStandin(settings, db);
+    s->rtdb->load();
+
+    router.addRoute("POST", QStringLiteral("/identity/v1/accounts:signInWithCustomToken"),
+                    [s](const gateway::HttpRequest& r) { return s->accounts.signInWithCustomToken(r); });
+    router.addRoute("POST", QStringLiteral("/identity/v1/accounts:lookup"),
+                    [s](const gateway::HttpRequest& r) { return s->accounts.lookup(r); });
+    router.addRoute("POST", QStringLiteral("/identity/token/v1/token"),
+                    [s](const gateway::HttpRequest& r) { return s->accounts.refreshToken(r); });
+
+    router.addStreamRoute("GET", QStringLiteral("/rtdb"),
+                          [s](const gateway::HttpRequest& r, gateway::HttpStream& out) { return s->rtdb->read(r, out); });
+    for (const QByteArray method : {QByteArray("PUT"), QByteArray("PATCH"), QByteArray("POST"), QByteArray("DELETE")})
+        router.addRoute(method, QStringLiteral("/rtdb"),
+                        [s](const gateway::HttpRequest& r) { return s->rtdb->write(r); });
+
+    router.addRoute("POST", QStringLiteral("/callable/authorizeQrSession"),
+                    [s](const gateway::HttpRequest& r) { return s->qr->authorize(r); });
+    router.addRoute("POST", QStringLiteral("/qr-session"),
+                    [s](const gateway::HttpRequest& r) { return s->qr->authorize(r); });
+    router.addRoute("POST", QStringLiteral("/token-mint"),
+                    [s](const gateway::HttpRequest& r) { return s->minter.mint(r); });
+
+    const QString bucket = u'/' + s->config.s3Bucket;
+    router.addRoute("PUT", bucket, [s](const gateway::HttpRequest& r) { return s->storage.put(r); });
+    router.addRoute("GET", bucket, [s](const gateway::HttpRequest& r) { return s->storage.get(r); });
+}

@@ -1,0 +1,346 @@
+#include "backend/identity/rtdb_service.h"
+
+#include "backend/gateway/http/http_request.h"
+#include "backend/gateway/http/http_response.h"
+#include "backend/gateway/http/http_stream.h"
+#include "backend/identity/account_service.h"
+#include "backend/identity/business_access.h"
+#include "backend/identity/hs256_jwt.h"
+#include "backend/identity/qr_session_service.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDateTime>
+#include <QDebug>
+#include <QJsonDocument>
+#include <QTimer>
+
+namespace identity {
+
+namespace {
+const QString kMount = QStringLiteral("/rtdb");
+
+qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+// Any JSON text, scalars included.
+std::optional<QJsonValue> parseJsonValue(const QByteArray& text) {
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + text + "]", &err);
+    if (err.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) return std::nullopt;
+    return doc.array().at(0);
+}
+
+QByteArray jsonText(const QJsonValue& v) {
+    const QByteArray wrapped = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+gateway::HttpResponse rtdbError(int status, const QString& message) {
+    return gateway::HttpResponse::json(status, QJsonObject{{"error", message}});
+}
+
+QString relativePath(const RtdbPath& base, const RtdbPath& path) {
+    return u'/' + joinRtdbPath(path.mid(base.size()));
+}
+
+bool overlaps(const RtdbPath& a, const RtdbPath& b) { return isPrefixPath(a, b) || isPrefixPath(b, a); }
+
+bool isDeviceLink(const RtdbPath& p) { return !p.isEmpty() && p[0] == u"qr_auth"; }
+}  // namespace
+
+struct RtdbService::PendingPersist : QObject {
+    QJsonArray changes;
+    bool finished = false;
+    QString error;
+};
+
+void RtdbListener::finish() {
+    if (done) return;
+    done = true;
+    if (stream) stream->end();
+    emit finished();
+}
+
+RtdbService::RtdbService(StandinDb& db, AccountService& accounts, BusinessAccess& access, QObject* parent)
+    : QObject(parent), db_(db), accounts_(accounts), access_(access) {}
+
+RtdbService::~RtdbService() = default;
+
+QCoro::Task<> RtdbService::load() {
+    try {
+        const auto r = co_await db_.sql("select ruta, valor::text from rtdb.hojas");
+        QList<QPair<QString, QJsonValue>> leaves;
+        for (int i = 0; i < r.rowCount(); ++i) {
+            const auto v = parseJsonValue(r.text(i, 1));
+            if (v) leaves.append({QString::fromUtf8(r.text(i, 0)), *v});
+        }
+        tree_.setRoot(unflattenRtdbLeaves(leaves));
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[Rtdb] no se pudo leer el árbol guardado:" << e.what();
+    }
+    loaded_ = true;
+    emit loaded();
+}
+
+QCoro::Task<> RtdbService::ready() {
+    if (!loaded_) co_await qCoro(this, &RtdbService::loaded);
+}
+
+QCoro::Task<bool> RtdbService::allowed(const std::optional<Principal>& who, const RtdbPath& path) {
+    if (!who) co_return false;
+    if (path.size() >= 2 && path[0] == u"negocios") {
+        const bool belongs = co_await access_.belongsTo(who->uid, path[1]);
+        if (belongs) co_return true;
+    } else if (path.size() >= 2 && path[0] == u"vinculaciones_pantallas") {
+        co_return true;
+    }
+    if (isDeviceLink(path)) co_return false;  // only through the node's secret
+    const bool superAdmin = co_await access_.isSuperAdmin(who->uid);
+    co_return superAdmin;
+}
+
+QCoro::Task<gateway::HttpResponse> RtdbService::write(const gateway::HttpRequest& request) {
+    co_await ready();
+    QString rawPath = request.path.mid(kMount.size());
+    if (!rawPath.endsWith(u".json")) co_return rtdbError(400, QStringLiteral("La ruta debe terminar en .json"));
+    rawPath.chop(5);
+    const auto path = parseRtdbPath(rawPath);
+    if (!path) co_return rtdbError(400, QStringLiteral("Ruta no válida"));
+
+    std::optional<Principal> who;
+    if (request.hasQuery(QStringLiteral("auth"))) {
+        const auto claims = accounts_.verifyIdToken(request.queryValue(QStringLiteral("auth")));
+        if (!claims) co_return rtdbError(401, QStringLiteral("Auth token is expired"));
+        who = Principal{claims->uid, claims->exp};
+    }
+    const bool silent = request.queryValue(QStringLiteral("print")) == u"silent";
+
+    if (isDeviceLink(*path)) {
+        if (!qr_) co_return rtdbError(401, QStringLiteral("Permission denied"));
+        gateway::HttpResponse r = co_await qr_->clientWrite(request.method, *path);
+        co_return r;
+    }
+
+    const qint64 now = nowMs();
+    QList<Op> ops;
+    std::optional<RtdbPath> patchBase;
+    QJsonValue answer;
+    if (request.method == "DELETE") {
+        ops.append({*path, QJsonValue()});
+        answer = QJsonValue();
+    } else {
+        const auto body = parseJsonValue(request.body);
+        if (!body) co_return rtdbError(400, QStringLiteral("Datos no válidos: el cuerpo no es JSON"));
+        if (request.method == "PUT" || request.method == "POST") {
+            const auto v = normaliseRtdbValue(*body, now);
+            if (!v) co_return rtdbError(400, QStringLiteral("Datos no válidos: clave o marcador no permitido"));
+            RtdbPath target = *path;
+            if (request.method == "POST") target.append(pushIds_.next(now));
+            ops.append({target, *v});
+            answer = request.method == "POST" ? QJsonValue(QJsonObject{{"name", target.last()}}) : rtdbOutputValue(*v);
+        } else if (request.method == "PATCH") {
+            if (!body->isObject()) co_return rtdbError(400, QStringLiteral("Datos no válidos: se espera un objeto"));
+            const QJsonObject in = body->toObject();
+            QJsonObject written;
+            for (auto it = in.begin(); it != in.end(); ++it) {
+                const auto sub = parseRtdbPath(it.key());
+                const auto v = normaliseRtdbValue(it.value(), now);
+                if (!sub || sub->isEmpty() || !v)
+                    co_return rtdbError(400, QStringLiteral("Datos no válidos: clave o marcador no permitido"));
+                const RtdbPath full = *path + *sub;
+                for (const Op& o : ops)
+                    if (overlaps(o.path, full))
+                        co_return rtdbError(400, QStringLiteral("Datos no válidos: rutas que se contienen"));
+                ops.append({full, *v});
+                written.insert(it.key(), rtdbOutputValue(*v));
+            }
+            patchBase = *path;
+            answer = written;
+        } else {
+            co_return rtdbError(405, QStringLiteral("Método no admitido"));
+        }
+    }
+
+    for (const Op& o : ops) {
+        const bool ok = co_await allowed(who, o.path);
+        if (!ok) co_return rtdbError(401, QStringLiteral("Permission denied"));
+    }
+
+    co_await apply(ops, patchBase);
+    if (silent) co_return gateway::HttpResponse::empty(204);
+    co_return gateway::HttpResponse::jsonText(200, jsonText(answer));
+}
+
+QCoro::Task<> RtdbService::serverSet(const RtdbPath& path, const QJsonValue& value) {
+    co_await ready();
+    QList<Op> ops{{path, value}};
+    co_await apply(std::move(ops), std::nullopt);
+}
+
+QCoro::Task<> RtdbService::apply(QList<Op> ops, std::optional<RtdbPath> patchBase) {
+    // Listeners touched by the write, with their value before it.
+    std::vector<std::pair<QPointer<RtdbListener>, QJsonValue>> touched;
+    for (RtdbListener* l : listeners_) {
+        for (const Op& o : ops)
+            if (overlaps(l->path, o.path)) {
+                touched.emplace_back(l, tree_.get(l->path));
+                break;
+            }
+    }
+    QJsonArray changes;
+    for (const Op& o : ops) {
+        tree_.set(o.path, o.value);
+        if (isDeviceLink(o.path)) continue;  // handshake nodes live in memory only
+        QJsonObject leaves;
+        const QString joined = joinRtdbPath(o.path);
+        flattenRtdbValue(o.value, joined, leaves);
+        changes.append(QJsonObject{{"ruta", joined}, {"hojas", leaves}});
+    }
+    for (auto& [l, before] : touched)
+        if (l && !l->done) notify(l, ops, patchBase, before);
+    if (!changes.isEmpty()) co_await persist(changes);
+}
+
+void RtdbService::notify(RtdbListener* l, const QList<Op>& ops, const std::optional<RtdbPath>& patchBase,
+                         const QJsonValue& before) {
+    if (ops.size() == 1 && !patchBase && isPrefixPath(l->path, ops[0].path)) {
+        const QJsonValue v = rtdbOutputValue(tree_.get(ops[0].path));
+        if (send(l, "put", QJsonObject{{"path", relativePath(l->path, ops[0].path)}, {"data", v}}))
+            afterDelivery(l, tree_.get(l->path));
+        return;
+    }
+    if (patchBase && isPrefixPath(l->path, *patchBase)) {
+        bool simple = true;
+        QJsonObject data;
+        for (const Op& o : ops) {
+            if (o.path.size() != patchBase->size() + 1) {
+                simple = false;
+                break;
+            }
+            data.insert(o.path.last(), rtdbOutputValue(tree_.get(o.path)));
+        }
+        if (simple) {
+            if (send(l, "patch", QJsonObject{{"path", relativePath(l->path, *patchBase)}, {"data", data}}))
+                afterDelivery(l, tree_.get(l->path));
+            return;
+        }
+    }
+    const QJsonValue after = tree_.get(l->path);
+    if (after == before) return;
+    if (send(l, "put", QJsonObject{{"path", "/"}, {"data", rtdbOutputValue(after)}})) afterDelivery(l, after);
+}
+
+bool RtdbService::send(RtdbListener* l, const QByteArray& event, const QJsonValue& data) {
+    if (l->done || !l->stream || !l->stream->isOpen()) {
+        l->finish();
+        return false;
+    }
+    if (l->exp > 0 && l->exp <= nowSeconds()) {
+        l->stream->write("event: auth_revoked\ndata: \"credential is no longer valid\"\n\n");
+        l->finish();
+        return false;
+    }
+    return l->stream->write("event: " + event + "\ndata: " + jsonText(data) + "\n\n");
+}
+
+void RtdbService::afterDelivery(RtdbListener* l, const QJsonValue& delivered) {
+    if (l->deviceLink && qr_ && delivered.toObject().contains(u"token")) qr_->tokenDelivered(l->path);
+}
+
+QCoro::Task<> RtdbService::read(const gateway::HttpRequest& request, gateway::HttpStream& stream) {
+    co_await ready();
+    const bool listen = request.header("accept").contains("text/event-stream");
+    auto fail = [&](int status, const QString& message) {
+        if (listen) {
+            stream.begin(200, {{"Content-Type", "text/event-stream"}, {"Cache-Control", "no-cache"}});
+            stream.write("event: cancel\ndata: " + jsonText(message) + "\n\n");
+        } else {
+            const gateway::HttpResponse r = rtdbError(status, message);
+            stream.begin(status, {{"Content-Type", "application/json"}});
+            stream.write(r.body);
+        }
+        stream.end();
+    };
+
+    QString rawPath = request.path.mid(kMount.size());
+    if (!rawPath.endsWith(u".json")) co_return fail(400, QStringLiteral("La ruta debe terminar en .json"));
+    rawPath.chop(5);
+    const auto parsed = parseRtdbPath(rawPath);
+    if (!parsed) co_return fail(400, QStringLiteral("Ruta no válida"));
+
+    RtdbPath path = *parsed;
+    qint64 exp = 0;
+    bool deviceLink = false;
+    if (isDeviceLink(path)) {
+        std::optional<RtdbPath> internal;
+        if (qr_) internal = co_await qr_->resolveRead(path);
+        if (!internal) co_return fail(401, QStringLiteral("Permission denied"));
+        path = *internal;
+        deviceLink = true;
+    } else {
+        std::optional<Principal> who;
+        if (request.hasQuery(QStringLiteral("auth"))) {
+            const auto claims = accounts_.verifyIdToken(request.queryValue(QStringLiteral("auth")));
+            if (!claims) co_return fail(401, QStringLiteral("Auth token is expired"));
+            who = Principal{claims->uid, claims->exp};
+            exp = claims->exp;
+        }
+        const bool ok = co_await allowed(who, path);
+        if (!ok) co_return fail(401, QStringLiteral("Permission denied"));
+    }
+
+    const QJsonValue current = tree_.get(path);
+    if (!listen) {
+        stream.begin(200, {{"Content-Type", "application/json"}});
+        stream.write(jsonText(rtdbOutputValue(current)));
+        stream.end();
+        if (deviceLink && qr_ && current.toObject().contains(u"token")) qr_->tokenDelivered(path);
+        co_return;
+    }
+
+    auto* l = new RtdbListener;
+    l->path = path;
+    l->stream = &stream;
+    l->exp = exp;
+    l->deviceLink = deviceLink;
+    connect(&stream, &gateway::HttpStream::closed, l, &RtdbListener::finish);
+    auto* keepAlive = new QTimer(l);
+    keepAlive->setInterval(kKeepAliveMs);
+    connect(keepAlive, &QTimer::timeout, l, [this, l] { send(l, "keep-alive", QJsonValue()); });
+    keepAlive->start();
+    listeners_.push_back(l);
+
+    stream.begin(200, {{"Content-Type", "text/event-stream"}, {"Cache-Control", "no-cache"}});
+    if (send(l, "put", QJsonObject{{"path", "/"}, {"data", rtdbOutputValue(current)}})) afterDelivery(l, current);
+    if (!l->done) co_await qCoro(l, &RtdbListener::finished);
+
+    std::erase(listeners_, l);
+    l->deleteLater();
+}
+
+QCoro::Task<> RtdbService::persist(QJsonArray changes) {
+    auto item = std::make_shared<PendingPersist>();
+    item->changes = std::move(changes);
+    queue_.push_back(item);
+    if (!pumping_) pumpPersistence();
+    while (!item->finished) co_await qCoro(this, &RtdbService::persisted);
+    if (!item->error.isEmpty()) throw gateway::HttpError(500, QStringLiteral("rtdb"), item->error);
+}
+
+QCoro::Task<> RtdbService::pumpPersistence() {
+    pumping_ = true;
+    while (!queue_.empty()) {
+        auto item = queue_.front();
+        queue_.pop_front();
+        try {
+            co_await db_.sql("select rtdb.aplicar($1::jsonb)", QJsonDocument(item->changes).toJson(QJsonDocument::Compact));
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "[Rtdb] no se pudo guardar un cambio:" << e.what();
+            item->error = QStringLiteral("No se pudo guardar el cambio en la base de datos.");
+        }
+        item->finished = true;
+        emit persisted();
+    }
+    pumping_ = false;
+}
+
+}  // namespace identity

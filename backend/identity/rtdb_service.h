@@ -1,0 +1,109 @@
+#pragma once
+// The realtime database stand-in: the JSON tree in memory, written through to
+// PostgreSQL (rtdb.hojas) in order, served with the REST protocol
+// (<path>.json, GET/PUT/PATCH/POST/DELETE, ?auth=<ID token>) and event-stream
+// listeners (put / patch / keep-alive / cancel / auth_revoked).
+//
+// Access: negocios/<id>/… for identities of business <id>; vinculaciones_pantallas/<code>
+// for any signed-in identity; everything for a super administrator; the
+// device-link nodes qr_auth/<code>/<secret> only through their secret (see
+// QrSessionService). Nothing without a valid ID token otherwise.
+
+#include "backend/identity/json_tree.h"
+#include "backend/identity/push_id.h"
+#include "backend/identity/standin_db.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QObject>
+#include <QPointer>
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace gateway {
+struct HttpRequest;
+struct HttpResponse;
+class HttpStream;
+}  // namespace gateway
+
+namespace identity {
+
+class AccountService;
+class BusinessAccess;
+class QrSessionService;
+class RtdbListener;
+
+class RtdbService : public QObject {
+    Q_OBJECT
+public:
+    RtdbService(StandinDb& db, AccountService& accounts, BusinessAccess& access, QObject* parent = nullptr);
+    ~RtdbService() override;
+
+    void setQrSessions(QrSessionService* qr) { qr_ = qr; }
+
+    // Loads the stored tree; requests wait for it.
+    QCoro::Task<> load();
+
+    QCoro::Task<gateway::HttpResponse> write(const gateway::HttpRequest& request);
+    QCoro::Task<> read(const gateway::HttpRequest& request, gateway::HttpStream& stream);
+
+    // Writes of the back end itself (no rules). Values already normalised.
+    QCoro::Task<> serverSet(const RtdbPath& path, const QJsonValue& value);
+    QJsonValue value(const RtdbPath& path) const { return tree_.get(path); }
+
+    static constexpr int kKeepAliveMs = 30000;
+
+signals:
+    void loaded();
+    void persisted();
+
+private:
+    struct Principal {
+        QString uid;
+        qint64 exp = 0;
+    };
+    struct Op {
+        RtdbPath path;
+        QJsonValue value;
+    };
+
+    QCoro::Task<> ready();
+    QCoro::Task<bool> allowed(const std::optional<Principal>& who, const RtdbPath& path);
+    QCoro::Task<> apply(QList<Op> ops, std::optional<RtdbPath> patchBase);
+    QCoro::Task<> persist(QJsonArray changes);
+    QCoro::Task<> pumpPersistence();
+    void notify(RtdbListener* l, const QList<Op>& ops, const std::optional<RtdbPath>& patchBase,
+                const QJsonValue& before);
+    bool send(RtdbListener* l, const QByteArray& event, const QJsonValue& data);
+    void afterDelivery(RtdbListener* l, const QJsonValue& delivered);
+
+    StandinDb& db_;
+    AccountService& accounts_;
+    BusinessAccess& access_;
+    QrSessionService* qr_ = nullptr;
+    JsonTree tree_;
+    PushIdGenerator pushIds_;
+    bool loaded_ = false;
+    std::vector<RtdbListener*> listeners_;
+
+    struct PendingPersist;
+    std::deque<std::shared_ptr<PendingPersist>> queue_;
+    bool pumping_ = false;
+};
+
+// One event-stream listener; finished() once its stream is over.
+class RtdbListener : public QObject {
+    Q_OBJECT
+public:
+    RtdbPath path;
+    QPointer<gateway::HttpStream> stream;
+    qint64 exp = 0;          // expiry of the ID token it was opened with; 0 for a device-link secret
+    bool deviceLink = false;
+    bool done = false;
+    void finish();
+signals:
+    void finished();
+};
+
+}  // namespace identity

@@ -1,0 +1,475 @@
+// The identity, realtime-database, device-link, token-minting and storage
+// stand-ins, against the running local back end.
+#include "backend/identity/account_service.h"
+#include "backend/identity/hs256_jwt.h"
+#include "backend/identity/random_text.h"
+#include "backend/identity/sig_v4.h"
+#include "backend_fixture.h"
+#include "live_test_support.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QUrl>
+
+using namespace identity_tests;
+using testing_support::BackendFixture;
+
+namespace {
+
+BackendFixture& be() { return BackendFixture::instance(); }
+QString base() { return be().baseUrl(); }
+QByteArray identitySecret() { return be().setting("COBALU_IDENTITY_SECRET").toUtf8(); }
+
+QString customToken(const QString& uid, qint64 ttl = 3600) {
+    return identity::AccountService::customToken(identitySecret(), uid, ttl, false);
+}
+
+struct Session {
+    QString uid, idToken, refreshToken;
+};
+
+Session signIn(const QString& token) {
+    const Reply r = postJson(base() + "/identity/v1/accounts:signInWithCustomToken?key=cobalu-local-web-key",
+                             QJsonObject{{"token", token}, {"returnSecureToken", true}});
+    const QJsonObject o = r.json().toObject();
+    if (r.status != 200) return {};
+    return {o.value("localId").toString(), o.value("idToken").toString(), o.value("refreshToken").toString()};
+}
+
+// A business with its owner, an administrator employee and a waiter.
+struct Negocio {
+    QString id, owner, admin, mesero;
+};
+
+Negocio createNegocio() {
+    Negocio n{BackendFixture::newUuid(), "owner-" + BackendFixture::newUuid(), "admin-" + BackendFixture::newUuid(),
+              "mesero-" + BackendFixture::newUuid()};
+    be().exec("insert into public.profiles (id, display_name, rol) values ($1, 'Dueña', 'admin')", {n.owner});
+    be().exec("insert into public.negocios (id, nombre, id_profile) values ($1, 'Negocio de prueba', $2)", {n.id, n.owner});
+    be().exec("update public.profiles set id_negocio = $2 where id = $1", {n.owner, n.id});
+    be().exec("insert into public.profiles (id, display_name, rol, id_negocio) values ($1, 'Admin', 'cajero', $2), "
+              "($3, 'Mesero', 'mesero', $2)",
+              {n.admin, n.id, n.mesero});
+    be().exec("insert into public.empleados_negocio (id, id_negocio, rol) values ($1, $2, 'admin'), ($3, $2, 'mesero')",
+              {n.admin, n.id, n.mesero});
+    return n;
+}
+
+QString rtdb(const QString& path, const QString& idToken = {}) {
+    QString url = base() + "/rtdb/" + path + ".json";
+    if (!idToken.isEmpty()) url += "?auth=" + QString::fromLatin1(QUrl::toPercentEncoding(idToken));
+    return url;
+}
+
+Reply put(const QString& url, const QJsonValue& v) {
+    const QByteArray wrapped = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return send("PUT", url, wrapped.mid(1, wrapped.size() - 2), {{"Content-Type", "application/json"}});
+}
+Reply patch(const QString& url, const QJsonObject& v) {
+    return send("PATCH", url, QJsonDocument(v).toJson(QJsonDocument::Compact), {{"Content-Type", "application/json"}});
+}
+
+QString randomCode() { return QString::number(100000 + identity::randomBelow(900000)); }
+
+class IdentityStandin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const Reply r = send("GET", base() + "/health");
+        if (r.status == 0) GTEST_SKIP() << "el back end local no está en marcha";
+    }
+};
+
+}  // namespace
+
+TEST_F(IdentityStandin, CustomTokenFromCommandLineSignsInAndRefreshes) {
+    const QString uid = "demo-" + BackendFixture::newUuid();
+    QProcess proc;
+    proc.start(QStringLiteral(COBALU_BUILD_DIR "/backend/cobalu_backend"), {"custom-token", uid});
+    ASSERT_TRUE(proc.waitForFinished(10000));
+    ASSERT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().constData();
+    const QString token = QString::fromLatin1(proc.readAllStandardOutput()).trimmed();
+
+    const Reply r = postJson(base() + "/identity/v1/accounts:signInWithCustomToken",
+                             QJsonObject{{"token", token}, {"returnSecureToken", true}});
+    ASSERT_EQ(r.status, 200) << r.body.constData();
+    const QJsonObject o = r.json().toObject();
+    EXPECT_EQ(o.value("localId").toString(), uid);
+    EXPECT_EQ(o.value("expiresIn").toString(), "3600");
+    const QString refresh = o.value("refreshToken").toString();
+    ASSERT_FALSE(refresh.isEmpty());
+
+    const Reply look = postJson(base() + "/identity/v1/accounts:lookup", QJsonObject{{"idToken", o.value("idToken")}});
+    ASSERT_EQ(look.status, 200);
+    EXPECT_EQ(look.json()["users"][0]["localId"].toString(), uid);
+
+    // An expired ID token is refused; the refresh token gives a fresh one.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString expired = identity::signHs256(
+        QJsonObject{{"iss", "cobalu-identity"}, {"aud", "cobalu-identity:id-token"}, {"typ", "id"}, {"sub", uid},
+                    {"iat", now - 4000}, {"exp", now - 400}},
+        identitySecret());
+    EXPECT_EQ(postJson(base() + "/identity/v1/accounts:lookup", QJsonObject{{"idToken", expired}}).status, 400);
+
+    const Reply fresh = send("POST", base() + "/identity/token/v1/token?key=cobalu-local-web-key",
+                             "grant_type=refresh_token&refresh_token=" + QUrl::toPercentEncoding(refresh),
+                             {{"Content-Type", "application/x-www-form-urlencoded"}});
+    ASSERT_EQ(fresh.status, 200) << fresh.body.constData();
+    EXPECT_EQ(fresh.json()["user_id"].toString(), uid);
+    EXPECT_EQ(fresh.json()["expires_in"].toString(), "3600");
+    EXPECT_EQ(postJson(base() + "/identity/v1/accounts:lookup",
+                       QJsonObject{{"idToken", fresh.json()["id_token"]}}).status, 200);
+
+    struct Bad { const char* name; QByteArray body; };
+    for (const Bad& b : {Bad{"unknown", "grant_type=refresh_token&refresh_token=nope"},
+                         Bad{"grant", "grant_type=password&refresh_token=" + QUrl::toPercentEncoding(refresh)}}) {
+        const Reply bad = send("POST", base() + "/identity/token/v1/token", b.body,
+                               {{"Content-Type", "application/x-www-form-urlencoded"}});
+        EXPECT_EQ(bad.status, 400) << b.name;
+    }
+    // Custom tokens signed with another secret, expired, or of another kind.
+    for (const QString& t : {identity::AccountService::customToken("otro-secreto", uid, 3600, false),
+                             customToken(uid, -10), expired}) {
+        const Reply bad = postJson(base() + "/identity/v1/accounts:signInWithCustomToken", QJsonObject{{"token", t}});
+        EXPECT_EQ(bad.status, 400);
+        EXPECT_EQ(bad.json()["error"]["message"].toString(), "INVALID_CUSTOM_TOKEN");
+    }
+}
+
+TEST_F(IdentityStandin, RealtimeRulesKeepBusinessesApart) {
+    const Negocio a = createNegocio(), b = createNegocio();
+    const Session owner = signIn(customToken(a.owner));
+    const Session mesero = signIn(customToken(a.mesero));
+    ASSERT_FALSE(owner.idToken.isEmpty());
+
+    EXPECT_EQ(put(rtdb("negocios/" + a.id + "/kds/v1", owner.idToken), QJsonObject{{"folio", "A-1"}}).status, 200);
+    const Reply mine = send("GET", rtdb("negocios/" + a.id + "/kds/v1/folio", mesero.idToken));
+    EXPECT_EQ(mine.status, 200);
+    EXPECT_EQ(mine.json().toString(), "A-1");
+
+    struct Case { const char* name; QByteArray method; QString url; };
+    const QString other = "negocios/" + b.id + "/kds";
+    for (const Case& c : {Case{"read other business", "GET", rtdb(other, owner.idToken)},
+                          Case{"write other business", "PUT", rtdb(other + "/x", owner.idToken)},
+                          Case{"no token", "GET", rtdb("negocios/" + a.id + "/kds")},
+                          Case{"bad token", "GET", rtdb("negocios/" + a.id + "/kds", "abc.def.ghi")},
+                          Case{"all businesses", "GET", rtdb("negocios", owner.idToken)},
+                          Case{"root", "GET", rtdb("", owner.idToken)},
+                          Case{"handshake list", "GET", rtdb("qr_auth", owner.idToken)}}) {
+        const Reply r = c.method == "GET" ? send("GET", c.url) : put(c.url, QJsonObject{{"folio", "X"}});
+        EXPECT_EQ(r.status, 401) << c.name;
+    }
+    // A multi-path update that touches another business is refused as a whole.
+    const Reply multi = patch(rtdb("negocios", owner.idToken),
+                              QJsonObject{{a.id + "/kds/v1/folio", "A-2"}, {b.id + "/kds/v9/folio", "B-9"}});
+    EXPECT_EQ(multi.status, 401);
+    EXPECT_EQ(send("GET", rtdb("negocios/" + a.id + "/kds/v1/folio", owner.idToken)).json().toString(), "A-1");
+
+    // A listener of business A on business B's node is cancelled.
+    SseReader denied(rtdb(other, owner.idToken));
+    ASSERT_TRUE(denied.waitFor(1));
+    EXPECT_EQ(denied.events[0].event, "cancel");
+    EXPECT_TRUE(testing_support::waitUntil([&] { return denied.closed; }));
+}
+
+TEST_F(IdentityStandin, ListenersGetCurrentValueThenEveryChangeInOrder) {
+    const Negocio a = createNegocio();
+    const Session owner = signIn(customToken(a.owner));
+    const QString kds = "negocios/" + a.id + "/kds";
+    ASSERT_EQ(put(rtdb(kds + "/v1", owner.idToken), QJsonObject{{"folio", "F1"}, {"entregado", false}}).status, 200);
+
+    SseReader first(rtdb(kds, owner.idToken)), second(rtdb(kds, owner.idToken));
+    ASSERT_TRUE(first.waitFor(1) && second.waitFor(1));
+    for (const SseReader* r : {&first, &second}) {
+        EXPECT_EQ(r->events[0].event, "put");
+        EXPECT_EQ(r->events[0].data["path"].toString(), "/");
+        EXPECT_EQ(r->events[0].data["data"]["v1"]["folio"].toString(), "F1");
+    }
+
+    struct Step {
+        const char* name;
+        std::function<Reply()> write;
+        QByteArray event;
+        QString path;
+        std::function<bool(const QJsonValue&)> check;
+    };
+    const QString tok = owner.idToken;
+    const std::vector<Step> steps{
+        {"set", [&] { return put(rtdb(kds + "/v2", tok), QJsonObject{{"folio", "F2"}}); }, "put", "/v2",
+         [](const QJsonValue& d) { return d["folio"].toString() == "F2"; }},
+        {"update", [&] { return patch(rtdb(kds + "/v1", tok), QJsonObject{{"entregado", true}}); }, "patch", "/v1",
+         [](const QJsonValue& d) { return d["entregado"].toBool(); }},
+        {"multi-path update", [&] {
+             return patch(rtdb(kds, tok), QJsonObject{{"v1/items/l1/preparado", true}, {"v2/items/l1/preparado", true}});
+         }, "put", "/", [](const QJsonValue& d) {
+             return d["v1"]["items"]["l1"]["preparado"].toBool() && d["v2"]["items"]["l1"]["preparado"].toBool();
+         }},
+        {"remove", [&] { return send("DELETE", rtdb(kds + "/v1", tok)); }, "put", "/v1",
+         [](const QJsonValue& d) { return d.isNull(); }},
+    };
+    int expected = 1;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        const qint64 start = QDateTime::currentMSecsSinceEpoch();
+        ASSERT_EQ(s.write().status, 200);
+        ++expected;
+        for (SseReader* r : {&first, &second}) {
+            ASSERT_TRUE(r->waitFor(expected, 500));
+            const SseEvent& e = r->events[expected - 1];
+            EXPECT_EQ(e.event, s.event);
+            EXPECT_EQ(e.data["path"].toString(), s.path);
+            EXPECT_TRUE(s.check(e.data["data"])) << QJsonDocument(e.data.toObject()).toJson().constData();
+            EXPECT_LE(e.atMs - start, 500);
+        }
+    }
+    // The stored tree matches what the listeners saw.
+    const QJsonValue stored = send("GET", rtdb(kds, tok)).json();
+    EXPECT_FALSE(stored.toObject().contains("v1"));
+    EXPECT_TRUE(stored["v2"]["items"]["l1"]["preparado"].toBool());
+    const QJsonArray rows = be().query("select ruta from rtdb.hojas where ruta like $1 order by ruta",
+                                       {"negocios/" + a.id + "/kds/%"});
+    EXPECT_EQ(rows.size(), 2);
+}
+
+TEST_F(IdentityStandin, PushKeysSortChronologicallyAndServerTimestampIsFilled) {
+    const Negocio a = createNegocio();
+    const Session owner = signIn(customToken(a.owner));
+    const QString node = "negocios/" + a.id + "/alertas_admin";
+    QStringList names;
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    for (int i = 0; i < 25; ++i) {
+        const Reply r = send("POST", rtdb(node, owner.idToken),
+                             QJsonDocument(QJsonObject{{"n", i}, {"timestamp", QJsonObject{{".sv", "timestamp"}}}})
+                                 .toJson(QJsonDocument::Compact));
+        ASSERT_EQ(r.status, 200);
+        names.append(r.json()["name"].toString());
+        ASSERT_EQ(names.last().size(), 20);
+    }
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, names);
+
+    const QJsonObject all = send("GET", rtdb(node, owner.idToken)).json().toObject();
+    ASSERT_EQ(all.size(), 25);
+    qint64 last = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        const QJsonValue child = all.value(names[i]);
+        EXPECT_EQ(child["n"].toInt(), i);
+        const qint64 ts = static_cast<qint64>(child["timestamp"].toDouble());
+        EXPECT_GE(ts, before);
+        EXPECT_LE(ts, after);
+        EXPECT_GE(ts, last);
+        last = ts;
+    }
+    // The placeholder is refused in any other form.
+    EXPECT_EQ(put(rtdb(node + "/x", owner.idToken), QJsonObject{{".sv", "otra"}}).status, 400);
+}
+
+TEST_F(IdentityStandin, MintingSignsForTheBusinessTheIdentityBelongsTo) {
+    const Negocio a = createNegocio(), b = createNegocio();
+    const Session owner = signIn(customToken(a.owner));
+    const Session mesero = signIn(customToken(a.mesero));
+    const QString url = base() + "/token-mint";
+
+    const Reply r = postJson(url, QJsonObject{{"data", QJsonObject{{"idNegocioSolicitado", a.id}}}}, mesero.idToken);
+    ASSERT_EQ(r.status, 200) << r.body.constData();
+    const QJsonObject result = r.json()["result"].toObject();
+    EXPECT_EQ(result.value("idNegocio").toString(), a.id);
+    const auto claims = identity::verifyHs256(result.value("jwt").toString(), be().jwtSecret().toUtf8());
+    ASSERT_TRUE(claims);
+    EXPECT_EQ(claims->value("sub").toString(), a.mesero);
+    EXPECT_EQ(claims->value("role").toString(), "authenticated");
+    EXPECT_EQ(claims->value("id_negocio").toString(), a.id);
+    EXPECT_EQ(static_cast<qint64>(claims->value("exp").toDouble()), static_cast<qint64>(result.value("expiresAt").toDouble()));
+    EXPECT_NEAR(result.value("expiresAt").toDouble(), QDateTime::currentSecsSinceEpoch() + 3600, 10);
+
+    // The gateway takes the minted token (it answers 401 to a token it cannot verify).
+    const Reply rest = send("GET", base() + "/rest/v1/negocios?select=id&id=eq." + a.id,
+                            {}, {{"Authorization", "Bearer " + result.value("jwt").toString().toLatin1()},
+                                 {"apikey", be().anonKey().toLatin1()}});
+    EXPECT_NE(rest.status, 401) << rest.body.constData();
+    EXPECT_NE(rest.status, 0);
+
+    // Another business is refused; without a request the own business is chosen.
+    const Reply refused = postJson(url, QJsonObject{{"data", QJsonObject{{"idNegocioSolicitado", b.id}}}}, owner.idToken);
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_EQ(refused.json()["error"]["status"].toString(), "PERMISSION_DENIED");
+    EXPECT_FALSE(refused.json().toObject().contains("result"));
+    const Reply own = postJson(url, QJsonObject{{"data", QJsonObject{}}}, owner.idToken);
+    ASSERT_EQ(own.status, 200);
+    EXPECT_EQ(own.json()["result"]["idNegocio"].toString(), a.id);
+
+    EXPECT_EQ(postJson(url, QJsonObject{{"data", QJsonObject{}}}).status, 401);
+    EXPECT_EQ(postJson(url, QJsonObject{{"data", QJsonObject{}}}, "x.y.z").status, 401);
+    // A back-end token is not an identity token.
+    EXPECT_EQ(postJson(url, QJsonObject{{"data", QJsonObject{}}}, be().mintToken(a.owner, "authenticated", a.id)).status, 401);
+}
+
+namespace {
+struct Terminal {
+    QString code, secret;
+    QString node() const { return "qr_auth/" + code + "/" + secret; }
+};
+
+Terminal openTerminal() {
+    for (int i = 0; i < 20; ++i) {
+        Terminal t{randomCode(), identity::randomUrlText(32)};
+        const Reply r = put(rtdb(t.node()), QJsonObject{{"estado", "pendiente"}});
+        if (r.status == 200) return t;
+    }
+    return {};
+}
+
+Reply authorize(const QString& code, const QString& idToken, const QString& path = "/callable/authorizeQrSession") {
+    return postJson(base() + path, QJsonObject{{"data", QJsonObject{{"sessionId", code}}}}, idToken);
+}
+}  // namespace
+
+TEST_F(IdentityStandin, DeviceLinkHandshakeHandsOverAOneTimeToken) {
+    const Negocio a = createNegocio();
+    const Session owner = signIn(customToken(a.owner));
+    const Terminal t = openTerminal();
+    ASSERT_FALSE(t.code.isEmpty());
+
+    // Only the terminal's secret opens the node; the code alone does not.
+    EXPECT_EQ(put(rtdb("qr_auth/" + t.code + "/" + identity::randomUrlText(32)), QJsonObject{{"e", 1}}).status, 401)
+        << "a second session on a live code";
+    EXPECT_EQ(send("GET", rtdb("qr_auth/" + t.code)).status, 401);
+    EXPECT_EQ(send("GET", rtdb("qr_auth/" + t.code, owner.idToken)).status, 401);
+    EXPECT_EQ(send("GET", rtdb("qr_auth/" + t.code + "/" + identity::randomUrlText(32))).status, 401);
+    EXPECT_EQ(patch(rtdb("qr_auth/" + t.code + "/" + t.secret), QJsonObject{{"token", "x"}}).status, 401);
+
+    SseReader terminal(rtdb(t.node()));
+    ASSERT_TRUE(terminal.waitFor(1));
+    EXPECT_EQ(terminal.events[0].data["data"]["estado"].toString(), "pendiente");
+    EXPECT_FALSE(terminal.events[0].data["data"].toObject().contains("token"));
+
+    const Reply ok = authorize(t.code, owner.idToken);
+    ASSERT_EQ(ok.status, 200) << ok.body.constData();
+    EXPECT_TRUE(ok.json().toObject().contains("result"));
+    ASSERT_TRUE(terminal.waitFor(2));
+    const QString token = terminal.events[1].data["data"]["token"].toString();
+    ASSERT_FALSE(token.isEmpty());
+
+    // The token is removed once delivered: a second reader finds none.
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        return !send("GET", rtdb(t.node())).json().toObject().contains("token");
+    }));
+    EXPECT_EQ(send("GET", rtdb(t.node())).json()["estado"].toString(), "entregada");
+
+    const Session linked = signIn(token);
+    EXPECT_EQ(linked.uid, a.owner);
+    EXPECT_TRUE(signIn(token).uid.isEmpty()) << "the handed-over token signs in once";
+    const auto claims = identity::verifyHs256(token, identitySecret());
+    ASSERT_TRUE(claims);
+    EXPECT_LE(claims->value("exp").toDouble() - claims->value("iat").toDouble(), 300);
+
+    // The code cannot be authorised again; the terminal ends the session.
+    EXPECT_EQ(authorize(t.code, owner.idToken).status, 404);
+    EXPECT_EQ(send("DELETE", rtdb(t.node())).status, 200);
+    EXPECT_EQ(send("GET", rtdb(t.node())).status, 401);
+}
+
+TEST_F(IdentityStandin, DeviceLinkRefusals) {
+    const Negocio a = createNegocio();
+    const Session admin = signIn(customToken(a.admin));
+    const Session mesero = signIn(customToken(a.mesero));
+
+    // A waiter may not authorise terminals.
+    const Terminal t = openTerminal();
+    const Reply denied = authorize(t.code, mesero.idToken);
+    EXPECT_EQ(denied.status, 403);
+    EXPECT_EQ(denied.json()["error"]["status"].toString(), "PERMISSION_DENIED");
+    EXPECT_EQ(authorize(t.code, QString()).status, 401);
+    EXPECT_FALSE(send("GET", rtdb(t.node())).json().toObject().contains("token"));
+
+    // An expired code is refused, at the QR-session endpoint too.
+    const Terminal old = openTerminal();
+    be().exec("update identity.sesiones_qr set expira_en = now() - interval '1 second' where codigo = $1 and estado = 'pendiente'",
+              {old.code});
+    EXPECT_EQ(authorize(old.code, admin.idToken, "/qr-session").status, 404);
+    EXPECT_EQ(send("GET", rtdb(old.node())).status, 401);
+
+    // The administrator of the business may; the same code only once.
+    EXPECT_EQ(authorize(t.code, admin.idToken, "/qr-session").status, 200);
+    EXPECT_EQ(authorize(t.code, admin.idToken).status, 404) << "reused code";
+
+    // Attempts are limited per identity: after five failures even a valid code is refused.
+    const Negocio c = createNegocio();
+    const Session guesser = signIn(customToken(c.owner));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(authorize("1000000", guesser.idToken).status, 400);
+    const Terminal later = openTerminal();
+    const Reply limited = authorize(later.code, guesser.idToken);
+    EXPECT_EQ(limited.status, 429);
+    EXPECT_EQ(limited.json()["error"]["status"].toString(), "RESOURCE_EXHAUSTED");
+    EXPECT_EQ(send("GET", rtdb(later.node())).json()["estado"].toString(), "pendiente");
+
+    // Codes and secrets must have their form.
+    EXPECT_EQ(put(rtdb("qr_auth/012345/" + identity::randomUrlText(32)), QJsonObject{{"e", 1}}).status, 401);
+    EXPECT_EQ(put(rtdb("qr_auth/" + randomCode() + "/corto"), QJsonObject{{"e", 1}}).status, 401);
+}
+
+namespace {
+struct Upload {
+    QString key;
+    QByteArray body, contentType = "image/png";
+    QByteArray secret;       // signing secret
+    QByteArray signedBody;   // body whose hash is declared (defaults to body)
+};
+
+Reply upload(const Upload& u) {
+    const QUrl url(base());
+    const QByteArray host = url.host().toLatin1() + ':' + QByteArray::number(url.port());
+    const QByteArray bucket = be().setting("COBALU_S3_BUCKET").toLatin1();
+    const QByteArray amzDate = QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1();
+    const QByteArray date = amzDate.left(8);
+    const QByteArray hash = identity::sha256Hex(u.signedBody.isNull() ? u.body : u.signedBody);
+    identity::SigV4Request sr{"PUT", "/" + bucket + "/" + u.key.toUtf8(), {},
+                              {{"content-type", u.contentType}, {"host", host}, {"x-amz-content-sha256", hash},
+                               {"x-amz-date", amzDate}},
+                              hash};
+    const QList<QByteArray> signedHeaders{"content-type", "host", "x-amz-content-sha256", "x-amz-date"};
+    const QByteArray scope = date + "/auto/s3/aws4_request";
+    const QByteArray signature = identity::sigV4Signature(
+        identity::sigV4SigningKey(u.secret, date, "auto", "s3"),
+        identity::sigV4StringToSign(amzDate, scope, identity::sigV4CanonicalRequest(sr, signedHeaders)));
+    const QByteArray auth = "AWS4-HMAC-SHA256 Credential=" + be().setting("COBALU_S3_ACCESS_KEY_ID").toLatin1() + "/" +
+                            scope + ", SignedHeaders=content-type;host;x-amz-content-sha256;x-amz-date, Signature=" +
+                            signature;
+    return send("PUT", base() + "/" + bucket + "/" + u.key, u.body,
+                {{"Authorization", auth}, {"Content-Type", u.contentType}, {"x-amz-content-sha256", hash},
+                 {"x-amz-date", amzDate}});
+}
+}  // namespace
+
+TEST_F(IdentityStandin, SignedUploadIsStoredAndServedWrongSignatureRefused) {
+    const QByteArray secret = be().setting("COBALU_S3_SECRET_ACCESS_KEY").toLatin1();
+    const QString bucket = be().setting("COBALU_S3_BUCKET");
+    const QString key = "productos/" + BackendFixture::newUuid() + ".png";
+    const QByteArray bytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + identity::randomUrlText(300).toLatin1();
+
+    const Reply ok = upload({key, bytes, "image/png", secret, {}});
+    ASSERT_EQ(ok.status, 200) << ok.body.constData();
+    const Reply got = send("GET", base() + "/" + bucket + "/" + key);
+    EXPECT_EQ(got.status, 200);
+    EXPECT_EQ(got.body, bytes);
+    EXPECT_EQ(got.header("content-type"), "image/png");
+
+    const QString other = "productos/" + BackendFixture::newUuid() + ".png";
+    const Reply wrong = upload({other, bytes, "image/png", secret + "x", {}});
+    EXPECT_EQ(wrong.status, 403);
+    EXPECT_TRUE(wrong.body.contains("<Code>SignatureDoesNotMatch</Code>")) << wrong.body.constData();
+    const Reply tampered = upload({other, bytes, "image/png", secret, "otro contenido"});
+    EXPECT_EQ(tampered.status, 400);
+    EXPECT_TRUE(tampered.body.contains("<Code>XAmzContentSHA256Mismatch</Code>"));
+    EXPECT_EQ(send("GET", base() + "/" + bucket + "/" + other).status, 404);
+    EXPECT_EQ(send("PUT", base() + "/" + bucket + "/" + other, bytes).status, 403) << "unsigned";
+
+    const Reply empty = upload({"vacios/" + BackendFixture::newUuid(), QByteArray(""), "text/plain", secret, {}});
+    EXPECT_EQ(empty.status, 200) << empty.body.constData();
+}

@@ -1,0 +1,93 @@
+#include "live_test_support.h"
+
+#include "test_support.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkRequest>
+
+namespace identity_tests {
+
+QJsonValue Reply::json() const {
+    const QJsonDocument d = QJsonDocument::fromJson("[" + body + "]");
+    return d.array().at(0);
+}
+
+QByteArray Reply::header(const QByteArray& name) const {
+    for (const auto& [k, v] : headers)
+        if (k.compare(name, Qt::CaseInsensitive) == 0) return v;
+    return {};
+}
+
+QNetworkAccessManager& network() {
+    static QNetworkAccessManager* nam = new QNetworkAccessManager;
+    return *nam;
+}
+
+Reply send(const QByteArray& method, const QString& url, const QByteArray& body,
+           const QList<QPair<QByteArray, QByteArray>>& headers) {
+    QNetworkRequest request{QUrl(url)};
+    for (const auto& [k, v] : headers) request.setRawHeader(k, v);
+    QNetworkReply* reply = network().sendCustomRequest(request, method, body);
+    const bool done = testing_support::waitUntil([&] { return reply->isFinished(); }, std::chrono::seconds(10));
+    Reply out;
+    if (!done) {
+        reply->abort();
+        reply->deleteLater();
+        return out;
+    }
+    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    out.body = reply->readAll();
+    for (const auto& pair : reply->rawHeaderPairs()) out.headers.append(pair);
+    reply->deleteLater();
+    return out;
+}
+
+Reply postJson(const QString& url, const QJsonValue& body, const QString& bearer) {
+    QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"}};
+    if (!bearer.isEmpty()) headers.append({"Authorization", "Bearer " + bearer.toLatin1()});
+    const QByteArray wrapped = QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact);
+    return send("POST", url, wrapped.mid(1, wrapped.size() - 2), headers);
+}
+
+SseReader::SseReader(const QString& url) {
+    QNetworkRequest request{QUrl(url)};
+    request.setRawHeader("Accept", "text/event-stream");
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    reply_ = network().get(request);
+    connect(reply_, &QNetworkReply::readyRead, this, &SseReader::onData);
+    connect(reply_, &QNetworkReply::finished, this, [this] {
+        onData();
+        closed = true;
+    });
+}
+
+SseReader::~SseReader() {
+    if (reply_) {
+        reply_->abort();
+        reply_->deleteLater();
+    }
+}
+
+void SseReader::onData() {
+    if (!reply_ || !reply_->isOpen()) return;
+    buffer_ += reply_->readAll();
+    for (qsizetype end; (end = buffer_.indexOf("\n\n")) >= 0;) {
+        const QByteArray block = buffer_.left(end);
+        buffer_.remove(0, end + 2);
+        SseEvent e;
+        e.atMs = QDateTime::currentMSecsSinceEpoch();
+        for (const QByteArray& line : block.split('\n')) {
+            if (line.startsWith("event: ")) e.event = line.mid(7);
+            if (line.startsWith("data: ")) e.data = QJsonDocument::fromJson("[" + line.mid(6) + "]").array().at(0);
+        }
+        if (e.event != "keep-alive") events.append(e);
+    }
+}
+
+bool SseReader::waitFor(int n, int timeoutMs) {
+    return testing_support::waitUntil([&] { return events.size() >= n; }, std::chrono::milliseconds(timeoutMs));
+}
+
+}  // namespace identity_tests

@@ -1,0 +1,54 @@
+#pragma once
+// HTTP helpers of the identity stand-in's live tests: plain requests and an
+// event-stream reader, against the running gateway.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+
+namespace identity_tests {
+
+struct Reply {
+    int status = 0;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QJsonValue json() const;
+    QByteArray header(const QByteArray& name) const;
+};
+
+QNetworkAccessManager& network();
+Reply send(const QByteArray& method, const QString& url, const QByteArray& body = {},
+           const QList<QPair<QByteArray, QByteArray>>& headers = {});
+Reply postJson(const QString& url, const QJsonValue& body, const QString& bearer = {});
+
+struct SseEvent {
+    QByteArray event;
+    QJsonValue data;
+    qint64 atMs = 0;
+};
+
+// Reads one event stream until closed or destroyed.
+class SseReader : public QObject {
+    Q_OBJECT
+public:
+    explicit SseReader(const QString& url);
+    ~SseReader() override;
+    QList<SseEvent> events;  // keep-alives left out
+    bool closed = false;
+    // Waits until at least n events arrived.
+    bool waitFor(int n, int timeoutMs = 3000);
+
+private:
+    void onData();
+    QPointer<QNetworkReply> reply_;
+    QByteArray buffer_;
+};
+
+}  // namespace identity_tests
