@@ -39,7 +39,7 @@ struct VentaDraft {
     double propina = 0;
     std::optional<QString> idVehiculoCliente;
     std::optional<QJsonObject> vehiculoSnapshot;
-    int numeroTapetes = 0;
+    int numeroTapetes = 4;
     std::optional<QString> observacionesRecepcion;
     QList<DetalleVentaDraft> detalles;
 

@@ -8,7 +8,8 @@ QCoro::Task<double> CobrarPedidoUseCase::call(Params p) {
     const double pendiente = Money::clampZero(p.total - p.costoEnvioEfectivo.value_or(0) - p.montoPagadoPrevio);
     const double aPagar = pendiente + p.redondeo;
     const double recibido = p.metodoPago == MetodoPago::tarjeta ? aPagar : p.montoRecibido;
-    if (p.metodoPago == MetodoPago::efectivo && recibido < aPagar) throw MontoInsuficienteException();
+    // Short by more than a tenth of a centavo: float noise of summed amounts is not a shortfall.
+    if (p.metodoPago == MetodoPago::efectivo && Money::greater(aPagar, recibido)) throw MontoInsuficienteException();
     const double cambio = Money::clampZero(recibido - aPagar);
     co_await repository_.cobrarPedido(p.idCorte, p.idVenta, p.metodoPago, cambio, recibido, p.redondeo,
                                       p.descuento, p.idCupon, p.total);

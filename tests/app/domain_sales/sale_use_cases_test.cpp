@@ -150,12 +150,16 @@ INSTANTIATE_TEST_SUITE_P(Casos, CobrarPedido, ::testing::Values(
     CobroCase{"abono previo", MetodoPago::efectivo, 250, 100, 0, 150, std::nullopt, 0, 150},
     CobroCase{"envio en efectivo", MetodoPago::efectivo, 250, 0, 0.5, 300, 40.0, 89.5, 300},
     CobroCase{"previo mayor al total", MetodoPago::tarjeta, 100, 150, 0, 0, std::nullopt, 0, 0},
-    CobroCase{"credito sin revisar", MetodoPago::credito, 250, 0, 0, 0, std::nullopt, 0, 0}));
+    CobroCase{"credito sin revisar", MetodoPago::credito, 250, 0, 0, 0, std::nullopt, 0, 0},
+    CobroCase{"ruido de suma", MetodoPago::efectivo, 0.1 + 0.2, 0, 0, 0.3, std::nullopt, 0, 0.3}));
 
 TEST(CobrarPedidoUseCase, CashShortRaisesWithoutCharging) {
     FakeVentas repo;
     EXPECT_THROW(await(CobrarPedidoUseCase(repo).call({.idVenta = QStringLiteral("v"),
         .metodoPago = MetodoPago::efectivo, .montoRecibido = 200, .redondeo = 0, .total = 250})),
+        MontoInsuficienteException);
+    EXPECT_THROW(await(CobrarPedidoUseCase(repo).call({.idVenta = QStringLiteral("v"),
+        .metodoPago = MetodoPago::efectivo, .montoRecibido = 249.99, .redondeo = 0, .total = 250})),
         MontoInsuficienteException);
     EXPECT_FALSE(repo.cobro.has_value());
 }
