@@ -1,7 +1,422 @@
 #include "backend/gateway/rest/rest_service.h"
 
+#include "backend/gateway/http/database.h"
+#include "backend/gateway/http/request_auth.h"
+#include "backend/gateway/http/router.h"
+#include "backend/gateway/http/settings.h"
+#include "backend/gateway/rest/catalog.h"
+#include "backend/gateway/rest/rest_errors.h"
+#include "backend/gateway/rest/sql_builder.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
+
 namespace gateway {
 
-void registerRestRoutes(Router&, const Settings&, Database&) {}
+namespace {
+
+struct Prefer {
+    QString returning = QStringLiteral("minimal");  // PostgREST default for writes
+    bool returnGiven = false;
+    QString resolution;
+    bool count = false;
+    bool missingDefault = false;
+};
+
+Prefer parsePrefer(const HttpRequest& req) {
+    Prefer p;
+    for (const auto& h : req.headers) {
+        if (h.first.compare("Prefer", Qt::CaseInsensitive) != 0) continue;
+        for (QByteArray part : h.second.split(',')) {
+            part = part.trimmed();
+            const qsizetype eq = part.indexOf('=');
+            const QByteArray k = part.left(eq).trimmed(), v = eq < 0 ? QByteArray() : part.mid(eq + 1).trimmed();
+            if (k == "return") {
+                p.returning = QString::fromLatin1(v);
+                p.returnGiven = true;
+            } else if (k == "resolution") p.resolution = QString::fromLatin1(v);
+            else if (k == "count") p.count = true;
+            else if (k == "missing") p.missingDefault = v == "default";
+        }
+    }
+    return p;
+}
+
+bool wantsObject(const HttpRequest& req) {
+    return req.header("Accept").contains("application/vnd.pgrst.object");
+}
+
+// Range: 0-9 → offset 0, limit 10.
+void applyRange(const HttpRequest& req, RestQuery& q) {
+    const QByteArray range = req.header("Range").trimmed();
+    if (range.isEmpty()) return;
+    static const QRegularExpression re(QStringLiteral("^(?:items=)?(\\d+)-(\\d*)$"));
+    const auto m = re.match(QString::fromLatin1(range));
+    if (!m.hasMatch()) return;
+    NodeOptions& top = q.nodes[QString()];
+    const qint64 from = m.captured(1).toLongLong();
+    const qint64 offset = top.offset.value_or(0) + from;
+    top.offset = offset;
+    if (!m.captured(2).isEmpty()) {
+        const qint64 to = m.captured(2).toLongLong();
+        qint64 limit = to >= from ? to - from + 1 : 0;
+        if (top.limit) limit = std::min(limit, *top.limit);
+        top.limit = limit;
+    }
+}
+
+QByteArray contentRange(qint64 offset, qint64 rows, std::optional<qint64> total) {
+    const QByteArray t = total ? QByteArray::number(*total) : QByteArray("*");
+    if (rows <= 0) return "*/" + t;
+    return QByteArray::number(offset) + '-' + QByteArray::number(offset + rows - 1) + '/' + t;
+}
+
+HttpResponse singleObjectError(qint64 rows) {
+    return HttpResponse::error(406, QStringLiteral("PGRST116"),
+                               QStringLiteral("JSON object requested, multiple (or no) rows returned"),
+                               QStringLiteral("The result contains %1 rows").arg(rows));
+}
+
+HttpResponse jsonBody(int status, const QByteArray& arrayJson, qint64 rows, bool object) {
+    if (!object) return HttpResponse::jsonText(status, arrayJson);
+    if (rows != 1) return singleObjectError(rows);
+    const QJsonArray arr = QJsonDocument::fromJson(arrayJson).array();
+    HttpResponse r = HttpResponse::json(status, arr.first());
+    r.setHeader("Content-Type", "application/vnd.pgrst.object+json; charset=utf-8");
+    return r;
+}
+
+QJsonArray bodyRows(const HttpRequest& req) {
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(req.body.isEmpty() ? QByteArray("{}") : req.body, &err);
+    if (err.error != QJsonParseError::NoError)
+        throw HttpError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+    if (doc.isArray()) return doc.array();
+    if (doc.isObject()) return QJsonArray{doc.object()};
+    throw HttpError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+}
+
+class RestHandler {
+public:
+    RestHandler(const Settings& settings, Database& db) : settings_(settings), db_(db), catalog_(db) {}
+
+    QCoro::Task<HttpResponse> handle(const HttpRequest& req) {
+        const QJsonObject claims = RequestAuth::claimsOf(req, settings_);
+        QString rest = req.path.mid(QStringLiteral("/rest/v1").size());
+        if (rest.startsWith(u'/')) rest = rest.mid(1);
+        try {
+            if (rest.startsWith(QStringLiteral("rpc/"))) co_return co_await rpc(req, claims, rest.mid(4));
+            if (rest.isEmpty() || rest.contains(u'/'))
+                co_return HttpResponse::error(404, QString(), QStringLiteral("ruta desconocida"));
+            co_return co_await table(req, claims, rest);
+        } catch (const DbError& e) {
+            co_return restErrorResponse(e, claims);
+        }
+    }
+
+private:
+    QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> catalogWith(const QString& table, bool function) {
+        auto snap = co_await catalog_.get();
+        const bool known = function ? snap->functions.contains(table) : snap->tables.contains(table);
+        if (!known) snap = co_await catalog_.reload();
+        co_return snap;
+    }
+
+    QCoro::Task<HttpResponse> table(const HttpRequest& req, const QJsonObject& claims, const QString& name) {
+        auto snap = co_await catalogWith(name, false);
+        RestQuery query = RestQuery::parse(req.query);
+        const Prefer prefer = parsePrefer(req);
+        const bool object = wantsObject(req);
+        SqlBuilder b(*snap, query);
+        const TableInfo& t = b.table(name);
+        const QString rel = QStringLiteral("public.") + SqlBuilder::quote(t.name);
+
+        if (req.method == "GET" || req.method == "HEAD") {
+            applyRange(req, query);
+            std::vector<Statement> st;
+            st.push_back({b.rowsQuery(t, rel).toUtf8(), b.params()});
+            if (prefer.count) {
+                SqlBuilder c(*snap, query);
+                st.push_back({c.countQuery(t, rel).toUtf8(), c.params()});
+            }
+            const auto res = co_await db_.transaction(claims, std::move(st));
+            const qint64 rows = res.at(0).text(0, 1).toLongLong();
+            std::optional<qint64> total;
+            if (prefer.count) total = res.at(1).text(0, 0).toLongLong();
+            const qint64 offset = query.nodes.value(QString()).offset.value_or(0);
+            HttpResponse r = jsonBody(200, res.at(0).text(0, 0), rows, object);
+            if (r.status == 200 && total && rows < *total) r.status = 206;
+            r.setHeader("Content-Range", contentRange(offset, rows, total));
+            co_return r;
+        }
+
+        if (req.method == "POST" || req.method == "PATCH" || req.method == "DELETE") {
+            const bool representation = prefer.returning == u"representation";
+            QString write;
+            int okStatus = req.method == "POST" ? 201 : 200;
+            if (req.method == "POST") {
+                const QJsonArray rows = bodyRows(req);
+                QStringList cols;
+                if (!query.columns.isEmpty()) {
+                    for (const QString& c : query.columns.split(u',')) cols << c.trimmed().remove(u'"');
+                } else {
+                    for (const auto& v : rows)
+                        for (const QString& k : v.toObject().keys())
+                            if (!cols.contains(k)) cols << k;
+                }
+                for (const QString& c : cols)
+                    if (!t.hasColumn(c))
+                        throw HttpError(400, QStringLiteral("PGRST204"),
+                                        QStringLiteral("Could not find the '%1' column of '%2' in the schema cache").arg(c, t.name));
+                QStringList quoted;
+                for (const QString& c : cols) quoted << SqlBuilder::quote(c);
+                if (rows.isEmpty()) {
+                    HttpResponse r = representation ? HttpResponse::jsonText(201, "[]") : HttpResponse::empty(201);
+                    r.setHeader("Content-Range", "*/*");
+                    co_return r;
+                }
+                if (cols.isEmpty()) {
+                    write = QStringLiteral("insert into ") + rel + QStringLiteral(" as t0 default values");
+                } else {
+                    const QString body = b.param(DbValue(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
+                    write = QStringLiteral("insert into ") + rel + QStringLiteral(" as t0 (") + quoted.join(u',') +
+                            QStringLiteral(") select ") + quoted.join(u',') + QStringLiteral(" from json_populate_recordset(null::") +
+                            rel + u',' + body + QStringLiteral("::json)");
+                }
+                if (!prefer.resolution.isEmpty() || !query.onConflict.isEmpty()) {
+                    QStringList conflict;
+                    if (!query.onConflict.isEmpty()) {
+                        for (QString c : query.onConflict.split(u',')) {
+                            c = c.trimmed().remove(u'"');
+                            if (!t.hasColumn(c))
+                                throw HttpError(400, QStringLiteral("42703"), QStringLiteral("column %1.%2 does not exist").arg(t.name, c));
+                            conflict << SqlBuilder::quote(c);
+                        }
+                    } else {
+                        for (const QString& c : t.primaryKey) conflict << SqlBuilder::quote(c);
+                    }
+                    if (prefer.resolution == u"ignore-duplicates") {
+                        write += QStringLiteral(" on conflict (") + conflict.join(u',') + QStringLiteral(") do nothing");
+                    } else if (prefer.resolution == u"merge-duplicates") {
+                        QStringList sets;
+                        for (const QString& c : quoted) sets << c + QStringLiteral(" = excluded.") + c;
+                        write += QStringLiteral(" on conflict (") + conflict.join(u',') + u')' +
+                                 (sets.isEmpty() ? QStringLiteral(" do nothing") : QStringLiteral(" do update set ") + sets.join(u','));
+                    }
+                }
+            } else if (req.method == "PATCH") {
+                QJsonParseError err{};
+                const QJsonDocument doc = QJsonDocument::fromJson(req.body, &err);
+                if (err.error != QJsonParseError::NoError || !doc.isObject())
+                    throw HttpError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+                QStringList sets;
+                for (const QString& k : doc.object().keys()) {
+                    if (!t.hasColumn(k))
+                        throw HttpError(400, QStringLiteral("PGRST204"),
+                                        QStringLiteral("Could not find the '%1' column of '%2' in the schema cache").arg(k, t.name));
+                    sets << SqlBuilder::quote(k) + QStringLiteral(" = _b.") + SqlBuilder::quote(k);
+                }
+                if (sets.isEmpty()) {
+                    HttpResponse r = representation ? HttpResponse::jsonText(200, "[]") : HttpResponse::empty(204);
+                    co_return r;
+                }
+                const QString body = b.param(DbValue(doc.toJson(QJsonDocument::Compact)));
+                {
+                    write = QStringLiteral("update ") + rel + QStringLiteral(" as t0 set ") + sets.join(u',') +
+                            QStringLiteral(" from (select * from json_populate_record(null::") + rel + u',' + body +
+                            QStringLiteral("::json)) _b") + b.topWhere(t);
+                }
+            } else {
+                write = QStringLiteral("delete from ") + rel + QStringLiteral(" as t0") + b.topWhere(t);
+            }
+
+            if (!representation) {
+                std::vector<Statement> st;
+                st.push_back({write.toUtf8(), b.params()});
+                const auto res = co_await db_.transaction(claims, std::move(st));
+                HttpResponse r = HttpResponse::empty(req.method == "POST" ? 201 : 204);
+                r.setHeader("Content-Range", "*/" + (prefer.count ? QByteArray::number(res.at(0).affected) : QByteArray("*")));
+                co_return r;
+            }
+            write += QStringLiteral(" returning t0.*");
+            // The written rows, read back through the select list; a single-object
+            // request fails the whole statement unless exactly one row was written.
+            QString rows = b.rowsQuery(t, QStringLiteral("_w"), false);
+            QString sql = QStringLiteral("with _w as (") + write + QStringLiteral(") ") + rows;
+            if (object)
+                sql = QStringLiteral("with _w as (") + write + QStringLiteral("), _o as (") + rows +
+                      QStringLiteral(") select _o.*, cobalu_gateway.check_single(_o.count) from _o");
+            std::vector<Statement> st;
+            st.push_back({sql.toUtf8(), b.params()});
+            const auto res = co_await db_.transaction(claims, std::move(st));
+            const qint64 n = res.at(0).text(0, 1).toLongLong();
+            HttpResponse r = jsonBody(okStatus, res.at(0).text(0, 0), n, object);
+            r.setHeader("Content-Range", contentRange(0, n, prefer.count ? std::optional<qint64>(n) : std::nullopt));
+            if (!prefer.resolution.isEmpty()) r.setHeader("Preference-Applied", "resolution=" + prefer.resolution.toLatin1());
+            co_return r;
+        }
+        throw HttpError(405, QString(), QStringLiteral("método no permitido"));
+    }
+
+    // Text of a JSON value for a text-format parameter of the given SQL type.
+    static DbValue argValue(const QJsonValue& v) {
+        if (v.isNull() || v.isUndefined()) return std::nullopt;
+        if (v.isString()) return v.toString().toUtf8();
+        if (v.isBool()) return QByteArray(v.toBool() ? "true" : "false");
+        if (v.isDouble()) {
+            QByteArray out = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+            return out.mid(1, out.size() - 2);
+        }
+        if (v.isArray()) return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
+        return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+    }
+
+    QCoro::Task<HttpResponse> rpc(const HttpRequest& req, const QJsonObject& claims, const QString& name) {
+        auto snap = co_await catalogWith(name, true);
+        const auto fit = snap->functions.constFind(name);
+        if (fit == snap->functions.constEnd())
+            throw HttpError(404, QStringLiteral("PGRST202"),
+                            QStringLiteral("Could not find the function public.%1 without parameters in the schema cache").arg(name));
+
+        // Arguments: the JSON body (POST) or the query items that name an argument (GET).
+        QJsonObject args;
+        bool wholeBody = false;
+        QJsonValue body;
+        if (req.method == "POST") {
+            QJsonParseError err{};
+            const QJsonDocument doc = QJsonDocument::fromJson(req.body.isEmpty() ? QByteArray("{}") : req.body, &err);
+            if (err.error != QJsonParseError::NoError)
+                throw HttpError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+            body = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+            args = doc.object();
+        } else if (req.method == "GET" || req.method == "HEAD") {
+            QSet<QString> names;
+            for (const FunctionInfo& f : *fit)
+                for (const FunctionArg& a : f.args) names.insert(a.name);
+            for (const auto& [k, v] : req.query)
+                if (names.contains(k)) args.insert(k, v);
+        } else {
+            throw HttpError(405, QString(), QStringLiteral("método no permitido"));
+        }
+
+        // Overload whose arguments cover the given keys and whose required ones are given.
+        const FunctionInfo* fn = nullptr;
+        for (const FunctionInfo& f : *fit) {
+            bool ok = true;
+            for (const QString& k : args.keys()) {
+                bool found = false;
+                for (const FunctionArg& a : f.args) found |= a.name == k;
+                ok &= found;
+            }
+            for (const FunctionArg& a : f.args) ok &= a.hasDefault || args.contains(a.name);
+            if (ok) {
+                fn = &f;
+                break;
+            }
+        }
+        if (!fn) {
+            // A single unnamed json argument takes the whole body.
+            for (const FunctionInfo& f : *fit) {
+                if (f.args.size() == 1 && (f.args[0].type == u"json" || f.args[0].type == u"jsonb") && req.method == "POST") {
+                    fn = &f;
+                    wholeBody = true;
+                    break;
+                }
+            }
+        }
+        if (!fn) {
+            QStringList keys = args.keys();
+            throw HttpError(404, QStringLiteral("PGRST202"),
+                            QStringLiteral("Could not find the function public.%1(%2) in the schema cache").arg(name, keys.join(QStringLiteral(", "))),
+                            QStringLiteral("Searched for the function public.%1 with parameters %2 or with a single unnamed json/jsonb parameter, but no matches were found in the schema cache.")
+                                .arg(name, keys.join(QStringLiteral(", "))));
+        }
+
+        QStringList skip;
+        for (const FunctionArg& a : fn->args) skip << a.name;
+        RestQuery query = RestQuery::parse(req.method == "POST" ? req.query : req.query, skip);
+        applyRange(req, query);
+        const Prefer prefer = parsePrefer(req);
+        const bool object = wantsObject(req);
+        SqlBuilder b(*snap, query);
+
+        QStringList callArgs;
+        if (wholeBody) {
+            callArgs << b.param(argValue(body)) + QStringLiteral("::") + fn->args[0].type;
+        } else {
+            for (const FunctionArg& a : fn->args) {
+                if (!args.contains(a.name)) continue;
+                const QJsonValue v = args.value(a.name);
+                QString expr;
+                if (a.type.endsWith(QStringLiteral("[]")) && v.isArray()) {
+                    // JSON array → SQL array of the argument's element type.
+                    expr = QStringLiteral("array(select json_array_elements_text(") + b.param(argValue(v)) +
+                           QStringLiteral("::json))::") + a.type;
+                } else {
+                    expr = b.param(argValue(v)) + QStringLiteral("::") + a.type;
+                }
+                callArgs << SqlBuilder::quote(a.name) + QStringLiteral(" => ") + expr;
+            }
+        }
+        const QString call = QStringLiteral("public.") + SqlBuilder::quote(fn->name) + u'(' + callArgs.join(QStringLiteral(", ")) + u')';
+
+        std::vector<Statement> st;
+        if (fn->returnsVoid) {
+            st.push_back({(QStringLiteral("select ") + call).toUtf8(), b.params()});
+            co_await db_.transaction(claims, std::move(st));
+            co_return HttpResponse::empty(204);
+        }
+        if (!fn->returnsComposite) {
+            if (!fn->returnsSet) {
+                st.push_back({(QStringLiteral("select to_json(") + call + QStringLiteral(")::text")).toUtf8(), b.params()});
+                const auto res = co_await db_.transaction(claims, std::move(st));
+                co_return HttpResponse::jsonText(200, res.at(0).at(0, 0).value_or("null"));
+            }
+            st.push_back({(QStringLiteral("select coalesce(json_agg(_v), '[]'::json)::text, count(*) from ") + call +
+                           QStringLiteral(" _v")).toUtf8(), b.params()});
+            const auto res = co_await db_.transaction(claims, std::move(st));
+            co_return jsonBody(200, res.at(0).text(0, 0), res.at(0).text(0, 1).toLongLong(), object);
+        }
+        // Rows: the function's result is a relation the select, filters and order apply to.
+        TableInfo shape;
+        shape.name = fn->name;
+        const auto tableIt = snap->tables.constFind(fn->returnType);
+        if (tableIt != snap->tables.constEnd()) shape = *tableIt;
+        else {
+            // Columns of a record result are not in the cache: read them from a describe.
+            std::vector<Statement> d;
+            d.push_back({(QStringLiteral("select * from ") + call + QStringLiteral(" limit 0")).toUtf8(), b.params()});
+            const auto res = co_await db_.transaction(claims, std::move(d));
+            for (const QByteArray& c : res.at(0).columns) shape.columns.append({QString::fromUtf8(c), QString()});
+        }
+        st.push_back({b.rowsQuery(shape, call).toUtf8(), b.params()});
+        const auto res = co_await db_.transaction(claims, std::move(st));
+        const qint64 rows = res.at(0).text(0, 1).toLongLong();
+        if (!fn->returnsSet && !object) {
+            // A single row comes back as an object (null when none).
+            const QJsonArray arr = QJsonDocument::fromJson(res.at(0).text(0, 0)).array();
+            co_return HttpResponse::json(200, arr.isEmpty() ? QJsonValue() : arr.first());
+        }
+        HttpResponse r = jsonBody(200, res.at(0).text(0, 0), rows, object);
+        const qint64 offset = query.nodes.value(QString()).offset.value_or(0);
+        r.setHeader("Content-Range", contentRange(offset, rows, prefer.count ? std::optional<qint64>(rows) : std::nullopt));
+        co_return r;
+    }
+
+    const Settings& settings_;
+    Database& db_;
+    Catalog catalog_;
+};
+
+}  // namespace
+
+void registerRestRoutes(Router& router, const Settings& settings, Database& database) {
+    auto handler = std::make_shared<RestHandler>(settings, database);
+    router.addRoute("*", QStringLiteral("/rest/v1"), [handler](const HttpRequest& req) -> QCoro::Task<HttpResponse> {
+        co_return co_await handler->handle(req);
+    });
+}
 
 }  // namespace gateway

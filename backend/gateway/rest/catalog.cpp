@@ -1,0 +1,155 @@
+#include "backend/gateway/rest/catalog.h"
+
+#include "backend/gateway/http/database.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+namespace gateway {
+
+bool TableInfo::hasColumn(const QString& c) const {
+    for (const auto& col : columns)
+        if (col.name == c) return true;
+    return false;
+}
+
+QString TableInfo::columnType(const QString& c) const {
+    for (const auto& col : columns)
+        if (col.name == c) return col.type;
+    return QString();
+}
+
+Catalog::Catalog(Database& database) : database_(database) {}
+
+namespace {
+const QByteArray kTables = R"SQL(
+select coalesce(json_agg(x), '[]')::text from (
+  select c.relname as t,
+         json_agg(json_build_object('n', a.attname, 'y', format_type(a.atttypid, a.atttypmod)) order by a.attnum) as cols,
+         (select json_agg(json_build_object('p', con.contype = 'p', 'k',
+                   (select json_agg(att.attname order by k.o) from unnest(con.conkey) with ordinality k(n, o)
+                      join pg_attribute att on att.attrelid = con.conrelid and att.attnum = k.n)))
+            from pg_constraint con where con.conrelid = c.oid and con.contype in ('p', 'u')) as keys
+  from pg_class c
+  join pg_namespace n on n.oid = c.relnamespace
+  join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped
+  where n.nspname = 'public' and c.relkind in ('r', 'v', 'm', 'p', 'f')
+  group by c.oid, c.relname) x
+)SQL";
+
+const QByteArray kForeignKeys = R"SQL(
+select coalesce(json_agg(x), '[]')::text from (
+  select con.conname as n, fc.relname as f, tc.relname as t,
+         (select json_agg(a.attname order by k.o) from unnest(con.conkey) with ordinality k(n, o)
+            join pg_attribute a on a.attrelid = con.conrelid and a.attnum = k.n) as fc,
+         (select json_agg(a.attname order by k.o) from unnest(con.confkey) with ordinality k(n, o)
+            join pg_attribute a on a.attrelid = con.confrelid and a.attnum = k.n) as tc
+  from pg_constraint con
+  join pg_class fc on fc.oid = con.conrelid join pg_namespace fn on fn.oid = fc.relnamespace
+  join pg_class tc on tc.oid = con.confrelid join pg_namespace tn on tn.oid = tc.relnamespace
+  where con.contype = 'f' and fn.nspname = 'public' and tn.nspname = 'public') x
+)SQL";
+
+const QByteArray kFunctions = R"SQL(
+select coalesce(json_agg(x), '[]')::text from (
+  select p.proname as n, p.proretset as s, p.prorettype = 'void'::regtype as v,
+         format_type(p.prorettype, null) as r,
+         (rt.typtype = 'c' or (p.prorettype = 'record'::regtype and coalesce(array_length(p.proallargtypes, 1), 0) > 0)) as c,
+         p.pronargs as na, p.pronargdefaults as nd,
+         (select json_agg(json_build_object('n', coalesce(p.proargnames[i], ''), 'y', format_type(p.proargtypes[i - 1], null)) order by i)
+            from generate_series(1, p.pronargs) i) as inargs,
+         p.proargnames as names, p.proargmodes::text[] as modes,
+         (select json_agg(format_type(x, null)) from unnest(coalesce(p.proallargtypes, p.proargtypes::oid[])) x) as alltypes
+  from pg_proc p
+  join pg_namespace n on n.oid = p.pronamespace
+  join pg_type rt on rt.oid = p.prorettype
+  where n.nspname = 'public' and p.prokind = 'f') x
+)SQL";
+
+QJsonArray parse(const DbResult& r) {
+    return r.rowCount() ? QJsonDocument::fromJson(r.text(0, 0)).array() : QJsonArray();
+}
+
+QStringList strings(const QJsonValue& v) {
+    QStringList out;
+    for (const auto& x : v.toArray()) out << x.toString();
+    return out;
+}
+}  // namespace
+
+QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> Catalog::get() {
+    if (current_ && current_->loadedAt.msecsTo(QDateTime::currentDateTimeUtc()) < 5000) co_return current_;
+    co_return co_await load();
+}
+
+QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> Catalog::reload() {
+    if (current_ && current_->loadedAt.msecsTo(QDateTime::currentDateTimeUtc()) < 100) co_return current_;
+    co_return co_await load();
+}
+
+QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> Catalog::load() {
+    std::vector<Statement> st;
+    st.push_back({kTables, {}});
+    st.push_back({kForeignKeys, {}});
+    st.push_back({kFunctions, {}});
+    const std::vector<DbResult> res = co_await database_.internal(std::move(st));
+    auto snap = std::make_shared<Snapshot>();
+    for (const auto& v : parse(res.at(0))) {
+        const QJsonObject o = v.toObject();
+        TableInfo t;
+        t.name = o.value(QStringLiteral("t")).toString();
+        for (const auto& c : o.value(QStringLiteral("cols")).toArray())
+            t.columns.append({c.toObject().value(QStringLiteral("n")).toString(),
+                              c.toObject().value(QStringLiteral("y")).toString()});
+        for (const auto& k : o.value(QStringLiteral("keys")).toArray()) {
+            const QStringList cols = strings(k.toObject().value(QStringLiteral("k")));
+            if (k.toObject().value(QStringLiteral("p")).toBool()) t.primaryKey = cols;
+            t.uniqueKeys.append(cols);
+        }
+        snap->tables.insert(t.name, t);
+    }
+    for (const auto& v : parse(res.at(1))) {
+        const QJsonObject o = v.toObject();
+        snap->foreignKeys.push_back(ForeignKey{o.value(QStringLiteral("n")).toString(),
+                                               o.value(QStringLiteral("f")).toString(),
+                                               strings(o.value(QStringLiteral("fc"))),
+                                               o.value(QStringLiteral("t")).toString(),
+                                               strings(o.value(QStringLiteral("tc")))});
+    }
+    for (const auto& v : parse(res.at(2))) {
+        const QJsonObject o = v.toObject();
+        FunctionInfo f;
+        f.name = o.value(QStringLiteral("n")).toString();
+        f.returnsSet = o.value(QStringLiteral("s")).toBool();
+        f.returnsVoid = o.value(QStringLiteral("v")).toBool();
+        f.returnType = o.value(QStringLiteral("r")).toString();
+        f.returnsComposite = o.value(QStringLiteral("c")).toBool();
+        const int nargs = o.value(QStringLiteral("na")).toInt();
+        const int ndefaults = o.value(QStringLiteral("nd")).toInt();
+        // proargnames covers every argument (in and out); pick the input ones.
+        const QStringList names = strings(o.value(QStringLiteral("names")));
+        const QStringList modes = strings(o.value(QStringLiteral("modes")));
+        const QJsonArray inargs = o.value(QStringLiteral("inargs")).toArray();
+        QStringList inNames;
+        if (modes.isEmpty()) {
+            inNames = names;
+        } else {
+            for (int i = 0; i < modes.size(); ++i)
+                if (modes[i] == u"i" || modes[i] == u"b" || modes[i] == u"v") inNames << names.value(i);
+        }
+        for (int i = 0; i < nargs; ++i) {
+            FunctionArg a;
+            a.name = inNames.value(i);
+            a.type = inargs.at(i).toObject().value(QStringLiteral("y")).toString();
+            a.hasDefault = i >= nargs - ndefaults;
+            f.args.append(a);
+        }
+        snap->functions[f.name].append(f);
+    }
+    snap->loadedAt = QDateTime::currentDateTimeUtc();
+    current_ = snap;
+    co_return current_;
+}
+
+}  // namespace gateway
