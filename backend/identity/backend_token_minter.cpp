@@ -39,10 +39,9 @@ QCoro::Task<gateway::HttpResponse> BackendTokenMinter::mint(const gateway::HttpR
     const qint64 exp = now + IdentityConfig::kBackendTokenSeconds;
     QJsonObject claims{{"sub", who->uid}, {"role", "authenticated"}, {"iat", now}, {"exp", exp}};
     if (idNegocio) claims.insert("id_negocio", *idNegocio);
-    co_return gateway::HttpResponse::json(
-        200, QJsonObject{{"result", QJsonObject{{"jwt", signHs256(claims, config_.backendSecret)},
-                                                {"expiresAt", exp},
-                                                {"idNegocio", idNegocio ? QJsonValue(*idNegocio) : QJsonValue()}}}});
+    const QJsonValue minted = idNegocio ? QJsonValue(*idNegocio) : QJsonValue();
+    const QJsonObject result{{"jwt", signHs256(claims, config_.backendSecret)}, {"expiresAt", exp}, {"idNegocio", minted}};
+    co_return gateway::HttpResponse::json(200, QJsonObject{{"result", result}});
 }
 
 }  // namespace identity

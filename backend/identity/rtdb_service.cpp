@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QTimer>
+#include <QUuid>
 
 namespace identity {
 
@@ -61,7 +62,8 @@ void RtdbListener::finish() {
 }
 
 RtdbService::RtdbService(StandinDb& db, AccountService& accounts, BusinessAccess& access, QObject* parent)
-    : QObject(parent), db_(db), accounts_(accounts), access_(access) {}
+    : QObject(parent), db_(db), accounts_(accounts), access_(access),
+      origin_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 RtdbService::~RtdbService() = default;
 
@@ -79,6 +81,49 @@ QCoro::Task<> RtdbService::load() {
     }
     loaded_ = true;
     emit loaded();
+    // Writes of other gateways on the same database.
+    QPointer<RtdbService> self(this);
+    db_.listen(
+        "cobalu_rtdb", [self](const QByteArray& payload) { if (self) self->onStoredChange(payload); },
+        [self] { if (self) self->reload(std::nullopt); });
+}
+
+void RtdbService::onStoredChange(const QByteArray& payload) {
+    const QJsonObject o = QJsonDocument::fromJson(payload).object();
+    if (o.value("o").toString() == origin_) return;
+    if (!o.value("r").isArray()) {
+        reload(std::nullopt);
+        return;
+    }
+    QStringList paths;
+    for (const QJsonValue& v : o.value("r").toArray()) paths.append(v.toString());
+    reload(paths);
+}
+
+QCoro::Task<> RtdbService::reload(std::optional<QStringList> paths) {
+    try {
+        QList<Op> ops;
+        for (const QString& p : paths.value_or(QStringList{QString()})) {
+            const auto segs = parseRtdbPath(p);
+            if (!segs) continue;
+            const QByteArray ruta = p.toUtf8();
+            const auto r = co_await db_.sql(
+                "select ruta, valor::text from rtdb.hojas where $1 = '' or ruta = $1 "
+                "or (ruta >= $1 || '/' and ruta < $1 || '0')",
+                ruta);
+            QList<QPair<QString, QJsonValue>> leaves;
+            for (int i = 0; i < r.rowCount(); ++i) {
+                const auto v = parseJsonValue(r.text(i, 1));
+                if (v) leaves.append({QString::fromUtf8(r.text(i, 0)), *v});
+            }
+            JsonTree t;
+            t.setRoot(unflattenRtdbLeaves(leaves));
+            ops.append({*segs, t.get(*segs)});
+        }
+        co_await apply(std::move(ops), std::nullopt, false);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[Rtdb] no se pudo releer un cambio de otra pasarela:" << e.what();
+    }
 }
 
 QCoro::Task<> RtdbService::ready() {
@@ -176,7 +221,7 @@ QCoro::Task<> RtdbService::serverSet(const RtdbPath& path, const QJsonValue& val
     co_await apply(std::move(ops), std::nullopt);
 }
 
-QCoro::Task<> RtdbService::apply(QList<Op> ops, std::optional<RtdbPath> patchBase) {
+QCoro::Task<> RtdbService::apply(QList<Op> ops, std::optional<RtdbPath> patchBase, bool store) {
     // Listeners touched by the write, with their value before it.
     std::vector<std::pair<QPointer<RtdbListener>, QJsonValue>> touched;
     for (RtdbListener* l : listeners_) {
@@ -189,7 +234,7 @@ QCoro::Task<> RtdbService::apply(QList<Op> ops, std::optional<RtdbPath> patchBas
     QJsonArray changes;
     for (const Op& o : ops) {
         tree_.set(o.path, o.value);
-        if (isDeviceLink(o.path)) continue;  // handshake nodes live in memory only
+        if (!store || isDeviceLink(o.path)) continue;  // handshake nodes live in memory only
         QJsonObject leaves;
         const QString joined = joinRtdbPath(o.path);
         flattenRtdbValue(o.value, joined, leaves);
@@ -332,7 +377,9 @@ QCoro::Task<> RtdbService::pumpPersistence() {
         auto item = queue_.front();
         queue_.pop_front();
         try {
-            co_await db_.sql("select rtdb.aplicar($1::jsonb)", QJsonDocument(item->changes).toJson(QJsonDocument::Compact));
+            const QByteArray changes = QJsonDocument(item->changes).toJson(QJsonDocument::Compact);
+            const QByteArray origin = origin_.toUtf8();
+            co_await db_.sql("select rtdb.aplicar($1::jsonb, $2)", changes, origin);
         } catch (const std::exception& e) {
             qWarning().noquote() << "[Rtdb] no se pudo guardar un cambio:" << e.what();
             item->error = QStringLiteral("No se pudo guardar el cambio en la base de datos.");

@@ -70,7 +70,9 @@ private:
 
     QCoro::Task<> ready();
     QCoro::Task<bool> allowed(const std::optional<Principal>& who, const RtdbPath& path);
-    QCoro::Task<> apply(QList<Op> ops, std::optional<RtdbPath> patchBase);
+    QCoro::Task<> apply(QList<Op> ops, std::optional<RtdbPath> patchBase, bool store = true);
+    void onStoredChange(const QByteArray& payload);
+    QCoro::Task<> reload(std::optional<QStringList> paths);
     QCoro::Task<> persist(QJsonArray changes);
     QCoro::Task<> pumpPersistence();
     void notify(RtdbListener* l, const QList<Op>& ops, const std::optional<RtdbPath>& patchBase,
@@ -85,6 +87,7 @@ private:
     JsonTree tree_;
     PushIdGenerator pushIds_;
     bool loaded_ = false;
+    QString origin_;  // this process, in change notifications
     std::vector<RtdbListener*> listeners_;
 
     struct PendingPersist;

@@ -5,6 +5,7 @@
 #include "backend/gateway/http/db_result.h"
 
 #include <QCoro/QCoroTask>
+#include <functional>
 #include <vector>
 
 namespace gateway {
@@ -26,6 +27,8 @@ public:
         return run(QByteArray(statement), std::move(params));
     }
     QCoro::Task<std::vector<gateway::DbResult>> transaction(std::vector<gateway::Statement> statements);
+    void listen(const QByteArray& channel, std::function<void(const QByteArray& payload)> onNotify,
+                std::function<void()> onReconnect);
 
 private:
     gateway::Database& db_;

@@ -11,8 +11,10 @@ create table if not exists rtdb.hojas (
 
 -- Replaces the subtree at each path of p_cambios ([{"ruta": …, "hojas": {full path: leaf}}])
 -- in order, in one transaction: removes the old subtree and any leaf above it,
--- then inserts the new leaves. The empty path is the root.
-create or replace function rtdb.aplicar(p_cambios jsonb) returns void
+-- then inserts the new leaves. The empty path is the root. Other gateways on
+-- the same database learn of it on channel cobalu_rtdb: {"o": origin, "r": [paths]}
+-- ("r": null when the list would not fit in a notification).
+create or replace function rtdb.aplicar(p_cambios jsonb, p_origen text) returns void
 language plpgsql as $$
 declare
   c jsonb;
@@ -31,11 +33,16 @@ begin
     insert into rtdb.hojas (ruta, valor)
     select key, value from jsonb_each(coalesce(c->'hojas', '{}'::jsonb));
   end loop;
-  perform pg_notify('cobalu_rtdb', (select string_agg(x->>'ruta', ',') from jsonb_array_elements(p_cambios) x));
+  select jsonb_build_object('o', p_origen, 'r', jsonb_agg(x->'ruta')) into c
+    from jsonb_array_elements(p_cambios) x;
+  if length(c::text) > 7000 then
+    c := jsonb_build_object('o', p_origen, 'r', null);
+  end if;
+  perform pg_notify('cobalu_rtdb', c::text);
 end;
 $$;
-revoke all on function rtdb.aplicar(jsonb) from public;
+revoke all on function rtdb.aplicar(jsonb, text) from public;
 
 grant usage on schema rtdb to service_role;
 grant select, insert, update, delete on rtdb.hojas to service_role;
-grant execute on function rtdb.aplicar(jsonb) to service_role;
+grant execute on function rtdb.aplicar(jsonb, text) to service_role;
