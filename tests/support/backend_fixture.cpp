@@ -140,7 +140,8 @@ PGresult* run(pg_conn* conn, const QString& sql, const QVariantList& params) {
         values.push_back(storage.back().constData());
     }
     const QByteArray text = sql.toUtf8();
-    PGresult* res = PQexecParams(conn, text.constData(), int(values.size()), nullptr, values.data(),
+    // Without parameters several statements may go at once.
+    PGresult* res = params.isEmpty() ? PQexec(conn, text.constData()) : PQexecParams(conn, text.constData(), int(values.size()), nullptr, values.data(),
                                  nullptr, nullptr, 0);
     const ExecStatusType st = PQresultStatus(res);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {

@@ -1,10 +1,153 @@
 #include "backend/gateway/realtime/realtime_service.h"
 
+#include "backend/gateway/http/database.h"
+#include "backend/gateway/http/router.h"
+#include "backend/gateway/http/settings.h"
+#include "backend/gateway/realtime/realtime_connection.h"
+#include "backend/gateway/realtime/visibility_checker.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QTimer>
+#include <QtWebSockets/QWebSocket>
+
 namespace gateway {
 
 RealtimeService::RealtimeService(const Settings& settings, Database& database, QObject* parent)
-    : QObject(parent), settings_(settings), database_(database) {}
-void RealtimeService::registerRoutes(Router&) {}
-void RealtimeService::start() {}
+    : QObject(parent), settings_(settings), database_(database),
+      visibility_(std::make_unique<VisibilityChecker>(database)) {}
+
+RealtimeService::~RealtimeService() = default;
+
+void RealtimeService::registerRoutes(Router& router) {
+    router.addWebSocketRoute(QStringLiteral("/realtime/v1"), [this](QWebSocket* socket) {
+        auto* c = new RealtimeConnection(socket, settings_, this);
+        connections_.append(c);
+        connect(c, &RealtimeConnection::closed, this, [this, c] {
+            connections_.removeAll(c);
+            c->deleteLater();
+        });
+    });
+}
+
+void RealtimeService::start() {
+    database_.listen("cobalu_realtime", [this](const QByteArray&) { fetchChanges(); },
+                     [this] { fetchChanges(); });
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] { prune(); });
+    timer->start(60'000);
+    fetchChanges();
+}
+
+void RealtimeService::fetchChanges() {
+    if (draining_) {
+        again_ = true;
+        return;
+    }
+    drain();
+}
+
+QCoro::Task<> RealtimeService::drain() {
+    draining_ = true;
+    QPointer<RealtimeService> self(this);
+    do {
+        again_ = false;
+        try {
+            if (lastId_ < 0) {
+                // Start from now: changes before the gateway started are not replayed.
+                std::vector<Statement> st;
+                st.push_back({"select coalesce(max(id), 0) from realtime.changes", {}});
+                const auto res = co_await database_.internal(std::move(st));
+                if (!self) co_return;
+                lastId_ = res.at(0).text(0, 0).toLongLong();
+                continue;
+            }
+            std::vector<Statement> st;
+            st.push_back({"select id, payload::text from realtime.changes where id > $1 order by id limit 500",
+                          {QByteArray::number(lastId_)}});
+            const auto res = co_await database_.internal(std::move(st));
+            if (!self) co_return;
+            for (int i = 0; i < res.at(0).rowCount(); ++i) {
+                lastId_ = res.at(0).text(i, 0).toLongLong();
+                co_await deliver(QJsonDocument::fromJson(res.at(0).text(i, 1)).object());
+                if (!self) co_return;
+            }
+            if (res.at(0).rowCount() == 500) again_ = true;
+        } catch (const std::exception& e) {
+            qWarning("[Realtime] no se pudieron leer los cambios: %s", e.what());
+        }
+    } while (again_ && self);
+    if (self) draining_ = false;
+}
+
+QCoro::Task<> RealtimeService::deliver(QJsonObject change) {
+    const QString schema = change.value(QStringLiteral("schema")).toString();
+    const QString table = change.value(QStringLiteral("table")).toString();
+    const QString type = change.value(QStringLiteral("type")).toString();
+    const QJsonObject record = change.value(QStringLiteral("record")).toObject();
+    const QJsonObject old = change.value(QStringLiteral("old_record")).toObject();
+    const QJsonObject row = type == u"DELETE" ? old : record;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+
+    struct Target {
+        QPointer<RealtimeConnection> connection;
+        QString topic;
+        QJsonArray ids;
+        QByteArray claimsKey;
+    };
+    std::vector<Target> targets;
+    QHash<QByteArray, QJsonObject> claimSets;
+    for (const QPointer<RealtimeConnection>& c : std::as_const(connections_)) {
+        if (!c || !c->isOpen()) continue;
+        for (const RealtimeChannel& ch : c->channels()) {
+            QJsonArray ids;
+            for (const PostgresSubscription& s : ch.subscriptions) {
+                if (s.schema != schema || (s.table != u"*" && s.table != table)) continue;
+                if (s.event != u"*" && s.event != type) continue;
+                if (!s.filter.matches(row)) continue;
+                ids.append(s.id);
+            }
+            if (ids.isEmpty()) continue;
+            const QJsonValue exp = ch.claims.value(QStringLiteral("exp"));
+            if (exp.isDouble() && qint64(exp.toDouble()) <= now) {
+                c->expireChannel(ch.topic, QStringLiteral("Token has expired"));
+                break;  // channels() changed
+            }
+            const QByteArray key = QJsonDocument(ch.claims).toJson(QJsonDocument::Compact);
+            claimSets.insert(key, ch.claims);
+            targets.push_back(Target{c, ch.topic, ids, key});
+        }
+    }
+    if (targets.empty()) co_return;
+
+    // One check per distinct claim set.
+    QHash<QByteArray, bool> visible;
+    for (auto it = claimSets.constBegin(); it != claimSets.constEnd(); ++it)
+        visible.insert(it.key(), co_await visibility_->visible(schema, table, row, it.value()));
+
+    QJsonObject data{{QStringLiteral("schema"), schema},
+                     {QStringLiteral("table"), table},
+                     {QStringLiteral("commit_timestamp"), change.value(QStringLiteral("commit_timestamp"))},
+                     {QStringLiteral("eventType"), type},
+                     {QStringLiteral("new"), type == u"DELETE" ? QJsonObject() : record},
+                     {QStringLiteral("old"), type == u"INSERT" ? QJsonObject() : old},
+                     {QStringLiteral("errors"), QJsonValue()}};
+    for (const Target& t : targets) {
+        if (!t.connection || !visible.value(t.claimsKey)) continue;
+        t.connection->send(t.topic, QStringLiteral("postgres_changes"),
+                           QJsonObject{{QStringLiteral("data"), data}, {QStringLiteral("ids"), t.ids}});
+    }
+}
+
+QCoro::Task<> RealtimeService::prune() {
+    try {
+        std::vector<Statement> st;
+        st.push_back({"delete from realtime.changes where created_at < now() - interval '10 minutes'", {}});
+        co_await database_.internal(std::move(st));
+    } catch (const std::exception& e) {
+        qWarning("[Realtime] no se pudieron borrar cambios viejos: %s", e.what());
+    }
+}
 
 }  // namespace gateway

@@ -1,24 +1,47 @@
 #pragma once
-// /realtime/v1/websocket: change streams over Phoenix channels.
+// /realtime/v1/websocket: postgres_changes over Phoenix channels. Fed by
+// NOTIFY cobalu_realtime (the id of a realtime.changes row); each change goes
+// to the subscriptions whose event, table and filter match and whose token may
+// read the row.
 
+#include <QCoro/QCoroTask>
+#include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+#include <memory>
 
 namespace gateway {
 
 class Router;
 struct Settings;
 class Database;
+class RealtimeConnection;
+class VisibilityChecker;
 
 class RealtimeService : public QObject {
     Q_OBJECT
 public:
     RealtimeService(const Settings& settings, Database& database, QObject* parent = nullptr);
+    ~RealtimeService() override;
     void registerRoutes(Router& router);
     void start();
 
+    int connectionCount() const { return int(connections_.size()); }
+
 private:
+    void fetchChanges();
+    QCoro::Task<> drain();
+    QCoro::Task<> deliver(QJsonObject change);
+    QCoro::Task<> prune();
+
     const Settings& settings_;
     Database& database_;
+    std::unique_ptr<VisibilityChecker> visibility_;
+    QList<QPointer<RealtimeConnection>> connections_;
+    qint64 lastId_ = -1;
+    bool draining_ = false;
+    bool again_ = false;
 };
 
 }  // namespace gateway

@@ -1,0 +1,190 @@
+#include "backend/gateway/realtime/realtime_connection.h"
+
+#include "backend/gateway/http/http_response.h"
+#include "backend/gateway/http/request_auth.h"
+#include "backend/gateway/http/settings.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QUrlQuery>
+#include <QtWebSockets/QWebSocket>
+
+#include <atomic>
+
+namespace gateway {
+
+namespace {
+std::atomic<qint64> nextSubscriptionId{1000};
+}
+
+RealtimeConnection::RealtimeConnection(QWebSocket* socket, const Settings& settings, QObject* parent)
+    : QObject(parent), socket_(socket), settings_(settings) {
+    socket->setParent(this);
+    const QUrlQuery q(socket->requestUrl());
+    arrays_ = q.queryItemValue(QStringLiteral("vsn")).startsWith(u'2');
+    try {
+        socketClaims_ = RequestAuth::claimsOfToken(q.queryItemValue(QStringLiteral("apikey")), settings_);
+    } catch (const HttpError& e) {
+        socket->close(QWebSocketProtocol::CloseCodePolicyViolated, e.message);
+    }
+    connect(socket, &QWebSocket::textMessageReceived, this, &RealtimeConnection::onMessage);
+    connect(socket, &QWebSocket::disconnected, this, &RealtimeConnection::closed);
+}
+
+RealtimeConnection::~RealtimeConnection() = default;
+
+bool RealtimeConnection::isOpen() const { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }
+
+void RealtimeConnection::send(const QString& topic, const QString& event, const QJsonObject& payload,
+                              const QJsonValue& ref, const QJsonValue& joinRef) {
+    if (!isOpen()) return;
+    QByteArray text;
+    if (arrays_) {
+        text = QJsonDocument(QJsonArray{joinRef, ref, topic, event, payload}).toJson(QJsonDocument::Compact);
+    } else {
+        QJsonObject m{{QStringLiteral("topic"), topic},
+                      {QStringLiteral("event"), event},
+                      {QStringLiteral("payload"), payload},
+                      {QStringLiteral("ref"), ref}};
+        if (!joinRef.isNull() && !joinRef.isUndefined()) m.insert(QStringLiteral("join_ref"), joinRef);
+        text = QJsonDocument(m).toJson(QJsonDocument::Compact);
+    }
+    socket_->sendTextMessage(QString::fromUtf8(text));
+}
+
+void RealtimeConnection::expireChannel(const QString& topic, const QString& message) {
+    const auto it = channels_.constFind(topic);
+    if (it == channels_.constEnd()) return;
+    const QString joinRef = it->joinRef;
+    send(topic, QStringLiteral("system"),
+         QJsonObject{{QStringLiteral("status"), QStringLiteral("error")},
+                     {QStringLiteral("message"), message},
+                     {QStringLiteral("extension"), QStringLiteral("system")},
+                     {QStringLiteral("channel"), topic.section(u':', 1)}});
+    channels_.remove(topic);
+    send(topic, QStringLiteral("phx_close"), QJsonObject(), joinRef, joinRef);
+}
+
+void RealtimeConnection::onMessage(const QString& text) {
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    QString topic, event;
+    QJsonObject payload;
+    QJsonValue ref, joinRef;
+    if (doc.isArray()) {
+        arrays_ = true;
+        const QJsonArray a = doc.array();
+        joinRef = a.at(0);
+        ref = a.at(1);
+        topic = a.at(2).toString();
+        event = a.at(3).toString();
+        payload = a.at(4).toObject();
+    } else if (doc.isObject()) {
+        const QJsonObject o = doc.object();
+        topic = o.value(QStringLiteral("topic")).toString();
+        event = o.value(QStringLiteral("event")).toString();
+        payload = o.value(QStringLiteral("payload")).toObject();
+        ref = o.value(QStringLiteral("ref"));
+        joinRef = o.value(QStringLiteral("join_ref"));
+    } else {
+        return;
+    }
+    auto reply = [&](const QString& status, const QJsonObject& response) {
+        send(topic, QStringLiteral("phx_reply"),
+             QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("response"), response}}, ref, joinRef);
+    };
+
+    if (topic == u"phoenix" && event == u"heartbeat") {
+        reply(QStringLiteral("ok"), QJsonObject());
+        return;
+    }
+    if (event == u"phx_join") {
+        join(topic, payload, ref, joinRef);
+        return;
+    }
+    auto it = channels_.find(topic);
+    if (it == channels_.end()) {
+        reply(QStringLiteral("error"), QJsonObject{{QStringLiteral("reason"), QStringLiteral("unmatched topic")}});
+        return;
+    }
+    if (event == u"phx_leave") {
+        const QString jr = it->joinRef;
+        channels_.erase(it);
+        reply(QStringLiteral("ok"), QJsonObject());
+        send(topic, QStringLiteral("phx_close"), QJsonObject(), jr, jr);
+        return;
+    }
+    if (event == u"access_token") {
+        const QString token = payload.value(QStringLiteral("access_token")).toString();
+        try {
+            it->claims = RequestAuth::claimsOfToken(token.isEmpty() ? QString() : token, settings_);
+        } catch (const HttpError& e) {
+            expireChannel(topic, QStringLiteral("Invalid token: ") + e.message);
+        }
+        return;
+    }
+    // Broadcast and presence are not served; answer so the client does not wait.
+    if (ref.isString() || ref.isDouble()) reply(QStringLiteral("ok"), QJsonObject());
+}
+
+void RealtimeConnection::join(const QString& topic, const QJsonObject& payload, const QJsonValue& ref,
+                              const QJsonValue& joinRef) {
+    auto fail = [&](const QString& reason) {
+        send(topic, QStringLiteral("phx_reply"),
+             QJsonObject{{QStringLiteral("status"), QStringLiteral("error")},
+                         {QStringLiteral("response"), QJsonObject{{QStringLiteral("reason"), reason}}}},
+             ref, joinRef);
+    };
+    RealtimeChannel ch;
+    ch.topic = topic;
+    ch.joinRef = joinRef.isString() ? joinRef.toString() : ref.toVariant().toString();
+    const QString token = payload.value(QStringLiteral("access_token")).toString();
+    try {
+        ch.claims = token.isEmpty() ? socketClaims_ : RequestAuth::claimsOfToken(token, settings_);
+    } catch (const HttpError& e) {
+        fail(QStringLiteral("Invalid token: ") + e.message);
+        return;
+    }
+    QJsonArray ids;
+    const QJsonArray changes = payload.value(QStringLiteral("config")).toObject().value(QStringLiteral("postgres_changes")).toArray();
+    for (const auto& v : changes) {
+        const QJsonObject c = v.toObject();
+        PostgresSubscription s;
+        s.event = c.value(QStringLiteral("event")).toString(QStringLiteral("*")).toUpper();
+        s.schema = c.value(QStringLiteral("schema")).toString(QStringLiteral("public"));
+        s.table = c.value(QStringLiteral("table")).toString(QStringLiteral("*"));
+        s.filterText = c.value(QStringLiteral("filter")).toString();
+        if (s.event != u"*" && s.event != u"INSERT" && s.event != u"UPDATE" && s.event != u"DELETE") {
+            fail(QStringLiteral("evento no admitido: ") + s.event);
+            return;
+        }
+        try {
+            s.filter = ChangeFilter::parse(s.filterText);
+        } catch (const std::exception& e) {
+            fail(QString::fromUtf8(e.what()) + QStringLiteral(": ") + s.filterText);
+            return;
+        }
+        s.id = nextSubscriptionId++;
+        QJsonObject echo{{QStringLiteral("id"), s.id},
+                         {QStringLiteral("event"), c.value(QStringLiteral("event")).toString(QStringLiteral("*"))},
+                         {QStringLiteral("schema"), s.schema},
+                         {QStringLiteral("table"), s.table}};
+        if (!s.filterText.isEmpty()) echo.insert(QStringLiteral("filter"), s.filterText);
+        ids.append(echo);
+        ch.subscriptions.push_back(std::move(s));
+    }
+    const bool hasChanges = !ch.subscriptions.empty();
+    channels_.insert(topic, std::move(ch));
+    send(topic, QStringLiteral("phx_reply"),
+         QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")},
+                     {QStringLiteral("response"), QJsonObject{{QStringLiteral("postgres_changes"), ids}}}},
+         ref, joinRef);
+    if (hasChanges)
+        send(topic, QStringLiteral("system"),
+             QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")},
+                         {QStringLiteral("message"), QStringLiteral("Subscribed to PostgreSQL")},
+                         {QStringLiteral("extension"), QStringLiteral("postgres_changes")},
+                         {QStringLiteral("channel"), topic.section(u':', 1)}},
+             QJsonValue(), joinRef);
+}
+
+}  // namespace gateway

@@ -1,0 +1,481 @@
+// The gateway seen from outside: REST grammar, embedding, single-object
+// statuses, writes, errors, token refusal, row security and realtime delivery.
+
+#include "backend_fixture.h"
+#include "test_support.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QUrlQuery>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+#include <QtWebSockets/QWebSocket>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using testing_support::BackendFixture;
+
+namespace {
+
+struct Reply {
+    int status = 0;
+    QByteArray body;
+    QJsonValue json;
+    QHash<QByteArray, QByteArray> headers;  // lower-case names
+    QString code() const { return json.toObject().value(u"code"_s).toString(); }
+    QString message() const { return json.toObject().value(u"message"_s).toString(); }
+};
+
+QCoro::Task<Reply> send(QNetworkAccessManager* nam, QByteArray method, QString pathAndQuery, QString token,
+                        QByteArray body, QList<QPair<QByteArray, QByteArray>> headers) {
+    auto& be = BackendFixture::instance();
+    QNetworkRequest req(QUrl(be.baseUrl() + pathAndQuery));
+    req.setRawHeader("apikey", be.anonKey().toLatin1());
+    if (!token.isEmpty()) req.setRawHeader("Authorization", "Bearer " + token.toLatin1());
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    for (const auto& h : headers) req.setRawHeader(h.first, h.second);
+    QNetworkReply* r = nam->sendCustomRequest(req, method, body);
+    co_await r;
+    Reply out;
+    out.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    out.body = r->readAll();
+    for (const auto& p : r->rawHeaderPairs()) out.headers.insert(p.first.toLower(), p.second);
+    const QJsonDocument doc = QJsonDocument::fromJson(out.body);
+    out.json = doc.isArray() ? QJsonValue(doc.array()) : doc.isObject() ? QJsonValue(doc.object()) : QJsonValue();
+    if (doc.isNull() && !out.body.isEmpty()) {
+        // Scalars (RPC results) are not documents on their own.
+        const QJsonDocument wrapped = QJsonDocument::fromJson("[" + out.body + "]");
+        if (wrapped.isArray()) out.json = wrapped.array().first();
+    }
+    r->deleteLater();
+    co_return out;
+}
+
+class GatewayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto& be = BackendFixture::instance();
+        const QString s = BackendFixture::newUuid().left(8);
+        padre = u"gwt_"_s + s + u"_padre"_s;
+        hijo = u"gwt_"_s + s + u"_hijo"_s;
+        fnSuma = u"fn_gwt_"_s + s + u"_suma"_s;
+        fnRegla = u"fn_gwt_"_s + s + u"_regla"_s;
+        fnLista = u"fn_gwt_"_s + s + u"_lista"_s;
+        negA = BackendFixture::newUuid();
+        negB = BackendFixture::newUuid();
+        be.exec(QStringLiteral(R"(
+create table public.%1 (id uuid primary key default gen_random_uuid(), nombre text not null,
+  id_negocio uuid, n int, etiquetas text[], datos jsonb, creado_en timestamptz default now(),
+  constraint %1_nombre_key unique (id_negocio, nombre));
+create table public.%2 (id bigserial primary key, id_padre uuid references public.%1(id),
+  id_otro_padre uuid, texto text, pagado boolean default false, id_negocio uuid,
+  constraint %2_otro_fkey foreign key (id_otro_padre) references public.%1(id));
+alter table public.%1 enable row level security;
+alter table public.%2 enable row level security;
+create policy negocio on public.%1 using (id_negocio = auth.id_negocio()) with check (id_negocio = auth.id_negocio());
+create policy negocio on public.%2 using (id_negocio = auth.id_negocio()) with check (id_negocio = auth.id_negocio());
+grant select, insert, update, delete on public.%1, public.%2 to authenticated;
+grant usage on sequence public.%2_id_seq to authenticated;
+select realtime.enable('public.%1');
+create function public.%3(p_a int, p_b int default 10) returns int language sql as $$ select p_a + p_b $$;
+create function public.%4(p_texto text) returns void language plpgsql as $$
+  begin raise exception 'La venta % no existe', p_texto; end $$;
+create function public.%5(p_min int) returns setof public.%1 language sql stable as
+  $$ select * from public.%1 where n >= p_min order by n $$;
+)").arg(padre, hijo, fnSuma, fnRegla, fnLista));
+        // Business A: four parents, children on "uno"; business B: one parent.
+        be.exec(QStringLiteral("insert into public.%1(id, nombre, id_negocio, n, etiquetas, datos) values "
+                               "('00000000-0000-4000-8000-000000000001', 'uno', $1, 1, '{rojo,azul}', '{\"k\": \"a\"}'),"
+                               "('00000000-0000-4000-8000-000000000002', 'dos', $1, 2, '{verde}', '{\"k\": \"b\"}'),"
+                               "('00000000-0000-4000-8000-000000000003', 'tres, y más', $1, null, '{}', null),"
+                               "('00000000-0000-4000-8000-000000000004', 'Cuatro', $1, 4, null, null),"
+                               "('00000000-0000-4000-8000-000000000005', 'ajeno', $2, 5, null, null)")
+                    .arg(padre),
+                {negA, negB});
+        be.exec(QStringLiteral("insert into public.%1(id_padre, id_otro_padre, texto, pagado, id_negocio) values "
+                               "('00000000-0000-4000-8000-000000000001', '00000000-0000-4000-8000-000000000002', 'a', true, $1),"
+                               "('00000000-0000-4000-8000-000000000001', null, 'b', false, $1)")
+                    .arg(hijo),
+                {negA});
+        tokenA = be.mintToken(u"uid-a"_s, u"authenticated"_s, negA);
+        tokenB = be.mintToken(u"uid-b"_s, u"authenticated"_s, negB);
+    }
+    static void TearDownTestSuite() {
+        auto& be = BackendFixture::instance();
+        be.exec(QStringLiteral("drop table if exists public.%2, public.%1 cascade; drop function if exists public.%3; "
+                               "drop function if exists public.%4; drop function if exists public.%5")
+                    .arg(padre, hijo, fnSuma, fnRegla, fnLista));
+    }
+
+    Reply call(const QByteArray& method, const QString& path, const QString& token = tokenA,
+               const QByteArray& body = {}, const QList<QPair<QByteArray, QByteArray>>& headers = {}) {
+        return testing_support::await(send(&nam_, method, path, token, body, headers));
+    }
+    Reply get(const QString& path, const QString& token = tokenA,
+              const QList<QPair<QByteArray, QByteArray>>& headers = {}) {
+        return call("GET", path, token, {}, headers);
+    }
+    static QStringList names(const Reply& r, const QString& key = u"nombre"_s) {
+        QStringList out;
+        for (const auto& v : r.json.toArray()) out << v.toObject().value(key).toString();
+        return out;
+    }
+
+    static inline QString padre, hijo, fnSuma, fnRegla, fnLista, negA, negB, tokenA, tokenB;
+    QNetworkAccessManager nam_;
+};
+
+struct FilterCase {
+    const char* query;
+    QStringList expected;  // in order (every query orders by id)
+};
+
+TEST_F(GatewayTest, FiltrosDelGramatica) {
+    const FilterCase cases[] = {
+        {"nombre=eq.dos", {"dos"}},
+        {"nombre=neq.dos", {"uno", "tres, y más", "Cuatro"}},
+        {"n=gt.1", {"dos", "Cuatro"}},
+        {"n=gte.2&n=lte.4", {"dos", "Cuatro"}},
+        {"n=lt.2", {"uno"}},
+        {"nombre=like.*o*", {"uno", "dos", "Cuatro"}},
+        {"nombre=like.C*", {"Cuatro"}},
+        {"nombre=ilike.c*", {"Cuatro"}},
+        {"n=is.null", {"tres, y más"}},
+        {"n=not.is.null", {"uno", "dos", "Cuatro"}},
+        {"nombre=in.(uno,\"tres, y más\")", {"uno", "tres, y más"}},
+        {"nombre=not.in.(uno,dos)", {"tres, y más", "Cuatro"}},
+        {"or=(n.eq.1,nombre.eq.Cuatro)", {"uno", "Cuatro"}},
+        {"or=(n.eq.1,and(n.gte.2,nombre.like.*t*))", {"uno", "Cuatro"}},
+        {"and=(n.gte.1,or(nombre.eq.uno,nombre.eq.dos))", {"uno", "dos"}},
+        {"not.or=(n.eq.1,n.is.null)", {"dos", "Cuatro"}},
+        {"etiquetas=cs.{rojo}", {"uno"}},
+        {"datos->>k=eq.b", {"dos"}},
+        {"nombre=eq.uno%27%3B%20drop%20table%20x%3B--", {}},
+        {"n=in.()", {}},
+    };
+    for (const auto& c : cases) {
+        const Reply r = get(u"/rest/v1/"_s + padre + u"?select=nombre&order=id&"_s + QString::fromUtf8(c.query));
+        EXPECT_EQ(r.status, 200) << c.query << " " << r.body.constData();
+        EXPECT_EQ(names(r), c.expected) << c.query;
+    }
+}
+
+TEST_F(GatewayTest, OrdenLimiteYRango) {
+    Reply r = get(u"/rest/v1/"_s + padre + u"?select=nombre&order=n.desc.nullslast"_s);
+    EXPECT_EQ(names(r), (QStringList{"Cuatro", "dos", "uno", "tres, y más"}));
+    r = get(u"/rest/v1/"_s + padre + u"?select=nombre&order=n.asc.nullsfirst&limit=2&offset=1"_s);
+    EXPECT_EQ(names(r), (QStringList{"uno", "dos"}));
+    r = get(u"/rest/v1/"_s + padre + u"?select=nombre&order=id"_s, tokenA, {{"Range", "1-2"}, {"Prefer", "count=exact"}});
+    EXPECT_EQ(names(r), (QStringList{"dos", "tres, y más"}));
+    EXPECT_EQ(r.headers.value("content-range"), "1-2/4");
+    EXPECT_EQ(r.status, 206);
+}
+
+TEST_F(GatewayTest, EmbebidosConAliasPistasEInner) {
+    // One-to-many through the only FK named by a hint, alias, nested many-to-one.
+    Reply r = get(u"/rest/v1/"_s + padre + u"?select=nombre,hijos:"_s + hijo + u"!"_s + hijo +
+                  u"_id_padre_fkey(texto,padre:"_s + padre + u"!"_s + hijo + u"_id_padre_fkey(nombre))&order=id&limit=2"_s);
+    ASSERT_EQ(r.status, 200) << r.body.constData();
+    const QJsonArray rows = r.json.toArray();
+    ASSERT_EQ(rows.size(), 2);
+    const QJsonArray hijos = rows[0].toObject().value(u"hijos"_s).toArray();
+    ASSERT_EQ(hijos.size(), 2);
+    EXPECT_EQ(hijos[0].toObject().value(u"padre"_s).toObject().value(u"nombre"_s).toString(), u"uno"_s);
+    EXPECT_TRUE(rows[1].toObject().value(u"hijos"_s).toArray().isEmpty());
+
+    // Two FKs between the tables: without a hint the embedding is ambiguous.
+    r = get(u"/rest/v1/"_s + hijo + u"?select=*,"_s + padre + u"(nombre)"_s);
+    EXPECT_EQ(r.status, 300);
+    EXPECT_EQ(r.code(), u"PGRST201"_s);
+    r = get(u"/rest/v1/"_s + hijo + u"?select=texto,otro:"_s + padre + u"!"_s + hijo + u"_otro_fkey(nombre)&order=id"_s);
+    ASSERT_EQ(r.status, 200) << r.body.constData();
+    EXPECT_EQ(r.json.toArray()[0].toObject().value(u"otro"_s).toObject().value(u"nombre"_s).toString(), u"dos"_s);
+    EXPECT_TRUE(r.json.toArray()[1].toObject().value(u"otro"_s).isNull());
+
+    // !inner keeps parents with a matching child; filters on the embedded path apply to it.
+    r = get(u"/rest/v1/"_s + padre + u"?select=nombre,h:"_s + hijo + u"!"_s + hijo + u"_id_padre_fkey!inner(texto)&h.pagado=eq.true"_s);
+    ASSERT_EQ(r.status, 200) << r.body.constData();
+    EXPECT_EQ(names(r), QStringList{"uno"});
+    EXPECT_EQ(r.json.toArray()[0].toObject().value(u"h"_s).toArray().size(), 1);
+
+    r = get(u"/rest/v1/"_s + padre + u"?select=*,nada(*)"_s);
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.code(), u"PGRST200"_s);
+}
+
+TEST_F(GatewayTest, ObjetoUnicoConCeroUnoYDosFilas) {
+    const QList<QPair<QByteArray, QByteArray>> single = {{"Accept", "application/vnd.pgrst.object+json"}};
+    Reply r = get(u"/rest/v1/"_s + padre + u"?nombre=eq.nadie"_s, tokenA, single);
+    EXPECT_EQ(r.status, 406);
+    EXPECT_EQ(r.code(), u"PGRST116"_s);
+    r = get(u"/rest/v1/"_s + padre + u"?nombre=eq.uno"_s, tokenA, single);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.json.toObject().value(u"n"_s).toInt(), 1);
+    r = get(u"/rest/v1/"_s + padre + u"?n=gte.1"_s, tokenA, single);
+    EXPECT_EQ(r.status, 406);
+    EXPECT_EQ(r.code(), u"PGRST116"_s);
+    // maybeSingle: the plain list with zero rows.
+    r = get(u"/rest/v1/"_s + padre + u"?nombre=eq.nadie&limit=1"_s);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(r.json.toArray().isEmpty());
+}
+
+TEST_F(GatewayTest, EscriturasUpsertYConteo) {
+    const QList<QPair<QByteArray, QByteArray>> repr = {{"Prefer", "return=representation"}};
+    const QString id = BackendFixture::newUuid();
+    const QByteArray row = QJsonDocument(QJsonObject{{u"id"_s, id}, {u"nombre"_s, u"nuevo"_s}, {u"id_negocio"_s, negA}, {u"n"_s, 10}})
+                               .toJson(QJsonDocument::Compact);
+    Reply r = call("POST", u"/rest/v1/"_s + padre + u"?select=id,nombre"_s, tokenA, row, repr);
+    ASSERT_EQ(r.status, 201) << r.body.constData();
+    EXPECT_EQ(r.json.toArray()[0].toObject().value(u"nombre"_s).toString(), u"nuevo"_s);
+
+    r = call("POST", u"/rest/v1/"_s + padre, tokenA, row);
+    EXPECT_EQ(r.status, 409);
+    EXPECT_EQ(r.code(), u"23505"_s);
+
+    // Merge on the given conflict columns changes the row in place.
+    const QByteArray merged = QJsonDocument(QJsonObject{{u"id_negocio"_s, negA}, {u"nombre"_s, u"nuevo"_s}, {u"n"_s, 11}})
+                                  .toJson(QJsonDocument::Compact);
+    r = call("POST", u"/rest/v1/"_s + padre + u"?on_conflict=id_negocio,nombre"_s, tokenA, merged,
+             {{"Prefer", "return=representation,resolution=merge-duplicates"}});
+    ASSERT_EQ(r.status, 201) << r.body.constData();
+    EXPECT_EQ(r.json.toArray()[0].toObject().value(u"id"_s).toString(), id);
+    EXPECT_EQ(r.json.toArray()[0].toObject().value(u"n"_s).toInt(), 11);
+    r = call("POST", u"/rest/v1/"_s + padre + u"?on_conflict=id_negocio,nombre"_s, tokenA, merged,
+             {{"Prefer", "return=representation,resolution=ignore-duplicates"}});
+    EXPECT_EQ(r.status, 201);
+    EXPECT_TRUE(r.json.toArray().isEmpty());
+
+    r = call("PATCH", u"/rest/v1/"_s + padre + u"?id=eq."_s + id, tokenA, R"({"n": 12})",
+             {{"Prefer", "return=representation"}, {"Accept", "application/vnd.pgrst.object+json"}});
+    EXPECT_EQ(r.status, 200) << r.body.constData();
+    EXPECT_EQ(r.json.toObject().value(u"n"_s).toInt(), 12);
+
+    // A single-object write touching two rows fails and changes nothing.
+    r = call("PATCH", u"/rest/v1/"_s + padre + u"?n=in.(1,2)"_s, tokenA, R"({"n": 99})",
+             {{"Prefer", "return=representation"}, {"Accept", "application/vnd.pgrst.object+json"}});
+    EXPECT_EQ(r.status, 406);
+    EXPECT_EQ(r.code(), u"PGRST116"_s);
+    EXPECT_EQ(BackendFixture::instance().query(QStringLiteral("select 1 from public.%1 where n = 99").arg(padre)).size(), 0);
+
+    r = call("DELETE", u"/rest/v1/"_s + padre + u"?id=eq."_s + id, tokenA, {}, {{"Prefer", "count=exact"}});
+    EXPECT_EQ(r.status, 204);
+    EXPECT_EQ(r.headers.value("content-range"), "*/1");
+}
+
+TEST_F(GatewayTest, ErroresConCodigoYEstado) {
+    Reply r = call("POST", u"/rest/v1/"_s + hijo, tokenA,
+                   QJsonDocument(QJsonObject{{u"id_padre"_s, BackendFixture::newUuid()}, {u"id_negocio"_s, negA}}).toJson());
+    EXPECT_EQ(r.status, 409);
+    EXPECT_EQ(r.code(), u"23503"_s);
+    EXPECT_TRUE(r.message().contains(hijo + u"_id_padre_fkey"_s)) << r.message().toStdString();
+
+    r = call("POST", u"/rest/v1/rpc/"_s + fnRegla, tokenA, R"({"p_texto": "F-1"})");
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.code(), u"P0001"_s);
+    EXPECT_EQ(r.message(), u"La venta F-1 no existe"_s);
+
+    r = get(u"/rest/v1/no_existe_tabla"_s);
+    EXPECT_EQ(r.status, 404);
+    r = get(u"/rest/v1/"_s + padre + u"?select=columna_falsa"_s);
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.code(), u"42703"_s);
+    r = get(u"/rest/v1/"_s + padre + u"?n=zz.1"_s);
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.code(), u"PGRST100"_s);
+    r = get(u"/rest/v1/"_s + padre + u"?n=eq.no-es-numero"_s);
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.code(), u"22P02"_s);
+}
+
+TEST_F(GatewayTest, TokensInvalidosSeRechazan) {
+    auto& be = BackendFixture::instance();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString expired = be.signClaims(QJsonObject{{u"sub"_s, u"x"_s}, {u"role"_s, u"authenticated"_s},
+                                                      {u"id_negocio"_s, negA}, {u"exp"_s, now - 10}});
+    const QString forged = BackendFixture::signClaims(QJsonObject{{u"role"_s, u"service_role"_s}}, u"otro-secreto"_s);
+    const QString badRole = be.signClaims(QJsonObject{{u"role"_s, u"postgres"_s}, {u"exp"_s, now + 60}});
+    for (const QString& t : {expired, forged, badRole, u"basura"_s}) {
+        const Reply r = get(u"/rest/v1/"_s + padre, t);
+        EXPECT_EQ(r.status, 401) << r.body.constData();
+        EXPECT_EQ(r.code(), u"PGRST301"_s);
+    }
+    // No bearer: the public key acts as the anonymous role, which has no grant here.
+    const Reply anon = get(u"/rest/v1/"_s + padre, QString());
+    EXPECT_EQ(anon.status, 401);
+    EXPECT_EQ(anon.code(), u"42501"_s);
+}
+
+TEST_F(GatewayTest, SeguridadPorNegocio) {
+    Reply r = get(u"/rest/v1/"_s + padre + u"?select=nombre&order=id"_s, tokenB);
+    EXPECT_EQ(names(r), QStringList{"ajeno"});
+    r = get(u"/rest/v1/"_s + padre + u"?id=eq.00000000-0000-4000-8000-000000000005"_s, tokenA);
+    EXPECT_TRUE(r.json.toArray().isEmpty());
+
+    // Writing a row of B with A's token is refused; updates and deletes of B's rows touch nothing.
+    r = call("POST", u"/rest/v1/"_s + padre, tokenA,
+             QJsonDocument(QJsonObject{{u"nombre"_s, u"intruso"_s}, {u"id_negocio"_s, negB}}).toJson());
+    EXPECT_EQ(r.status, 403);
+    EXPECT_EQ(r.code(), u"42501"_s);
+    r = call("PATCH", u"/rest/v1/"_s + padre + u"?id=eq.00000000-0000-4000-8000-000000000005"_s, tokenA,
+             R"({"n": 500})", {{"Prefer", "return=representation"}});
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(r.json.toArray().isEmpty());
+    r = call("DELETE", u"/rest/v1/"_s + padre + u"?id=eq.00000000-0000-4000-8000-000000000005"_s, tokenA);
+    EXPECT_EQ(BackendFixture::instance()
+                  .query(QStringLiteral("select n from public.%1 where id = '00000000-0000-4000-8000-000000000005'").arg(padre))
+                  .first().toObject().value(u"n"_s).toInt(), 5);
+
+    // The service key bypasses row security.
+    r = get(u"/rest/v1/"_s + padre + u"?select=nombre"_s, BackendFixture::instance().serviceKey());
+    EXPECT_EQ(r.json.toArray().size(), 5);
+}
+
+TEST_F(GatewayTest, RpcEscalarFilasYGet) {
+    Reply r = call("POST", u"/rest/v1/rpc/"_s + fnSuma, tokenA, R"({"p_a": 5})");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.json.toInt(), 15);
+    r = get(u"/rest/v1/rpc/"_s + fnSuma + u"?p_a=1&p_b=2"_s);
+    EXPECT_EQ(r.json.toInt(), 3);
+    r = call("POST", u"/rest/v1/rpc/"_s + fnLista + u"?select=nombre&n=lt.4"_s, tokenA, R"({"p_min": 2})");
+    ASSERT_EQ(r.status, 200) << r.body.constData();
+    EXPECT_EQ(names(r), QStringList{"dos"});
+    r = call("POST", u"/rest/v1/rpc/"_s + fnSuma, tokenA, R"({"p_x": 1})");
+    EXPECT_EQ(r.status, 404);
+    EXPECT_EQ(r.code(), u"PGRST202"_s);
+}
+
+// ---- realtime -------------------------------------------------------------
+
+class RealtimeClient {
+public:
+    explicit RealtimeClient(const QString& apikey) {
+        QObject::connect(&ws_, &QWebSocket::textMessageReceived, [this](const QString& m) {
+            messages.append(QJsonDocument::fromJson(m.toUtf8()).object());
+        });
+        QUrl url(BackendFixture::instance().baseUrl().replace(u"http"_s, u"ws"_s) + u"/realtime/v1/websocket"_s);
+        url.setQuery(u"apikey="_s + apikey + u"&vsn=1.0.0"_s);
+        ws_.open(url);
+        testing_support::waitUntil([this] { return ws_.state() == QAbstractSocket::ConnectedState; });
+    }
+    void sendJson(const QJsonObject& o) { ws_.sendTextMessage(QString::fromUtf8(QJsonDocument(o).toJson())); }
+    QJsonObject join(const QString& topic, const QString& token, const QJsonArray& changes) {
+        sendJson({{u"topic"_s, topic}, {u"event"_s, u"phx_join"_s}, {u"ref"_s, u"1"_s}, {u"join_ref"_s, u"1"_s},
+                  {u"payload"_s, QJsonObject{{u"config"_s, QJsonObject{{u"postgres_changes"_s, changes}}},
+                                             {u"access_token"_s, token}}}});
+        return waitFor(u"phx_reply"_s);
+    }
+    QJsonObject waitFor(const QString& event, int ms = 2000) {
+        QJsonObject found;
+        testing_support::waitUntil([&] {
+            for (qsizetype i = 0; i < messages.size(); ++i) {
+                if (messages[i].value(u"event"_s).toString() == event) {
+                    found = messages.takeAt(i);
+                    return true;
+                }
+            }
+            return false;
+        }, std::chrono::milliseconds(ms));
+        return found;
+    }
+    QList<QJsonObject> messages;
+
+private:
+    QWebSocket ws_;
+};
+
+TEST_F(GatewayTest, RealtimeEntregaFiltradaYVisible) {
+    auto& be = BackendFixture::instance();
+    RealtimeClient a(be.anonKey()), b(be.anonKey());
+    const QJsonArray changes{QJsonObject{{u"event"_s, u"*"_s}, {u"schema"_s, u"public"_s}, {u"table"_s, padre}}};
+    const QJsonArray filtered{QJsonObject{{u"event"_s, u"*"_s}, {u"schema"_s, u"public"_s}, {u"table"_s, padre},
+                                          {u"filter"_s, u"n=gte.100"_s}}};
+    QJsonObject reply = a.join(u"realtime:a"_s, tokenA, filtered);
+    ASSERT_EQ(reply.value(u"payload"_s).toObject().value(u"status"_s).toString(), u"ok"_s);
+    const QJsonArray ids = reply.value(u"payload"_s).toObject().value(u"response"_s).toObject().value(u"postgres_changes"_s).toArray();
+    ASSERT_EQ(ids.size(), 1);
+    const qint64 subId = qint64(ids[0].toObject().value(u"id"_s).toDouble());
+    reply = b.join(u"realtime:b"_s, tokenB, changes);
+    ASSERT_EQ(reply.value(u"payload"_s).toObject().value(u"status"_s).toString(), u"ok"_s);
+
+    // Heartbeat.
+    a.sendJson({{u"topic"_s, u"phoenix"_s}, {u"event"_s, u"heartbeat"_s}, {u"payload"_s, QJsonObject()}, {u"ref"_s, u"9"_s}});
+    EXPECT_EQ(a.waitFor(u"phx_reply"_s).value(u"ref"_s).toString(), u"9"_s);
+    a.messages.clear();
+
+    const QString id = BackendFixture::newUuid();
+    QElapsedTimer timer;
+    timer.start();
+    be.exec(QStringLiteral("insert into public.%1(nombre, id_negocio, n) values ('bajo', $1, 1)").arg(padre), {negA});
+    be.exec(QStringLiteral("insert into public.%1(id, nombre, id_negocio, n) values ($1, 'rt', $2, 100)").arg(padre), {id, negA});
+    QJsonObject msg = a.waitFor(u"postgres_changes"_s, 500);
+    ASSERT_FALSE(msg.isEmpty()) << "sin entrega en 500 ms";
+    EXPECT_LT(timer.elapsed(), 500);
+    QJsonObject payload = msg.value(u"payload"_s).toObject();
+    QJsonObject data = payload.value(u"data"_s).toObject();
+    EXPECT_EQ(data.value(u"eventType"_s).toString(), u"INSERT"_s);
+    EXPECT_EQ(data.value(u"table"_s).toString(), padre);
+    EXPECT_EQ(data.value(u"new"_s).toObject().value(u"id"_s).toString(), id);
+    EXPECT_TRUE(data.value(u"errors"_s).isNull());
+    EXPECT_FALSE(data.value(u"commit_timestamp"_s).toString().isEmpty());
+    EXPECT_EQ(qint64(payload.value(u"ids"_s).toArray().first().toDouble()), subId);
+
+    be.exec(QStringLiteral("update public.%1 set n = 101 where id = $1").arg(padre), {id});
+    msg = a.waitFor(u"postgres_changes"_s, 500);
+    data = msg.value(u"payload"_s).toObject().value(u"data"_s).toObject();
+    EXPECT_EQ(data.value(u"eventType"_s).toString(), u"UPDATE"_s);
+    EXPECT_EQ(data.value(u"old"_s).toObject().value(u"n"_s).toInt(), 100);
+    EXPECT_EQ(data.value(u"new"_s).toObject().value(u"n"_s).toInt(), 101);
+
+    be.exec(QStringLiteral("delete from public.%1 where id = $1").arg(padre), {id});
+    msg = a.waitFor(u"postgres_changes"_s, 500);
+    data = msg.value(u"payload"_s).toObject().value(u"data"_s).toObject();
+    EXPECT_EQ(data.value(u"eventType"_s).toString(), u"DELETE"_s);
+    EXPECT_EQ(data.value(u"old"_s).toObject().value(u"id"_s).toString(), id);
+
+    // The filter kept the low row away; business B saw none of A's rows.
+    testing_support::pump(std::chrono::milliseconds(200));
+    for (const auto& m : a.messages) EXPECT_NE(m.value(u"event"_s).toString(), u"postgres_changes"_s);
+    for (const auto& m : b.messages) EXPECT_NE(m.value(u"event"_s).toString(), u"postgres_changes"_s);
+
+    // B's own row reaches B; after leaving, nothing more arrives.
+    be.exec(QStringLiteral("insert into public.%1(nombre, id_negocio, n) values ('de b', $1, 7)").arg(padre), {negB});
+    msg = b.waitFor(u"postgres_changes"_s, 500);
+    EXPECT_EQ(msg.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"new"_s).toObject()
+                  .value(u"nombre"_s).toString(), u"de b"_s);
+    b.sendJson({{u"topic"_s, u"realtime:b"_s}, {u"event"_s, u"phx_leave"_s}, {u"payload"_s, QJsonObject()}, {u"ref"_s, u"3"_s}});
+    EXPECT_FALSE(b.waitFor(u"phx_close"_s).isEmpty());
+    be.exec(QStringLiteral("insert into public.%1(nombre, id_negocio, n) values ('de b 2', $1, 8)").arg(padre), {negB});
+    EXPECT_TRUE(b.waitFor(u"postgres_changes"_s, 300).isEmpty());
+}
+
+TEST_F(GatewayTest, RealtimeTokenNuevoYTokenInvalido) {
+    auto& be = BackendFixture::instance();
+    RealtimeClient c(be.anonKey());
+    const QJsonArray changes{QJsonObject{{u"event"_s, u"INSERT"_s}, {u"schema"_s, u"public"_s}, {u"table"_s, padre}}};
+    QJsonObject reply = c.join(u"realtime:x"_s, u"no-es-un-token"_s, changes);
+    EXPECT_EQ(reply.value(u"payload"_s).toObject().value(u"status"_s).toString(), u"error"_s);
+
+    // Joined as B, then the token switches to A: A's rows arrive from then on.
+    reply = c.join(u"realtime:y"_s, tokenB, changes);
+    ASSERT_EQ(reply.value(u"payload"_s).toObject().value(u"status"_s).toString(), u"ok"_s);
+    c.sendJson({{u"topic"_s, u"realtime:y"_s}, {u"event"_s, u"access_token"_s},
+                {u"payload"_s, QJsonObject{{u"access_token"_s, tokenA}}}, {u"ref"_s, u"4"_s}});
+    testing_support::pump(std::chrono::milliseconds(100));
+    be.exec(QStringLiteral("insert into public.%1(nombre, id_negocio, n) values ('tras token', $1, 3)").arg(padre), {negA});
+    const QJsonObject msg = c.waitFor(u"postgres_changes"_s, 500);
+    EXPECT_EQ(msg.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"new"_s).toObject()
+                  .value(u"nombre"_s).toString(), u"tras token"_s);
+}
+
+TEST_F(GatewayTest, FuncionDesconocida) {
+    const Reply r = call("POST", u"/functions/v1/no-existe"_s, tokenA, "{}");
+    EXPECT_EQ(r.status, 404);
+}
+
+}  // namespace
