@@ -29,7 +29,7 @@ QJsonObject configFor(const QList<PostgresChangeFilter>& filters) {
 }
 
 bool sameFilter(const PostgresChangeFilter& mine, const QJsonObject& server) {
-    return server.value(u"event").toString(u"*"_s) == changeEventText(mine.event) &&
+    return server.value(u"event").toString(u"*"_s).compare(changeEventText(mine.event), Qt::CaseInsensitive) == 0 &&
            server.value(u"schema").toString() == mine.schema && server.value(u"table").toString() == mine.table &&
            server.value(u"filter").toString() == mine.filter;
 }
