@@ -15,6 +15,11 @@ IdentityConfig IdentityConfig::fromSettings(const gateway::Settings& settings) {
     c.s3SecretAccessKey = settings.value(QStringLiteral("COBALU_S3_SECRET_ACCESS_KEY")).toUtf8();
     c.s3Bucket = settings.value(QStringLiteral("COBALU_S3_BUCKET"), c.s3Bucket);
     c.s3Region = settings.value(QStringLiteral("COBALU_S3_REGION"), c.s3Region);
+    c.pgHost = settings.pgHost().toUtf8();
+    c.pgPort = settings.pgPort().toUtf8();
+    c.pgDatabase = settings.pgDatabase().toUtf8();
+    c.pgUser = settings.pgAuthUser().toUtf8();
+    c.pgPassword = settings.pgAuthPassword().toUtf8();
     c.storageDir = QDir(QFileInfo(gateway::Settings::defaultPath()).absolutePath()).filePath(QStringLiteral("storage"));
     return c;
 }

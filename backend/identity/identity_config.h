@@ -19,6 +19,7 @@ struct IdentityConfig {
     QString s3Bucket = QStringLiteral("cobalu");
     QString s3Region = QStringLiteral("auto");
     QString storageDir;         // <settings folder>/storage
+    QByteArray pgHost, pgPort, pgDatabase, pgUser, pgPassword;  // for the change listener
 
     static constexpr qint64 kIdTokenSeconds = 3600;
     static constexpr qint64 kCustomTokenSeconds = 3600;

@@ -25,7 +25,7 @@ struct IdentityStandin : QObject {
           access(db),
           minter(config, accounts, access),
           storage(config, db) {
-        rtdb = new identity::RtdbService(db, accounts, access, this);
+        rtdb = new identity::RtdbService(config, db, accounts, access, this);
         qr = new identity::QrSessionService(db, accounts, access, *rtdb, this);
         rtdb->setQrSessions(qr);
     }

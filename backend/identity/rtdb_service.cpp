@@ -3,6 +3,7 @@
 #include "backend/gateway/http/http_request.h"
 #include "backend/gateway/http/http_response.h"
 #include "backend/gateway/http/http_stream.h"
+#include "backend/gateway/http/pg_connection.h"
 #include "backend/identity/account_service.h"
 #include "backend/identity/business_access.h"
 #include "backend/identity/hs256_jwt.h"
@@ -61,8 +62,9 @@ void RtdbListener::finish() {
     emit finished();
 }
 
-RtdbService::RtdbService(StandinDb& db, AccountService& accounts, BusinessAccess& access, QObject* parent)
-    : QObject(parent), db_(db), accounts_(accounts), access_(access),
+RtdbService::RtdbService(const IdentityConfig& config, StandinDb& db, AccountService& accounts,
+                         BusinessAccess& access, QObject* parent)
+    : QObject(parent), config_(config), db_(db), accounts_(accounts), access_(access),
       origin_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 RtdbService::~RtdbService() = default;
@@ -81,11 +83,39 @@ QCoro::Task<> RtdbService::load() {
     }
     loaded_ = true;
     emit loaded();
-    // Writes of other gateways on the same database.
-    QPointer<RtdbService> self(this);
-    db_.listen(
-        "cobalu_rtdb", [self](const QByteArray& payload) { if (self) self->onStoredChange(payload); },
-        [self] { if (self) self->reload(std::nullopt); });
+    startChangeListener();
+}
+
+// Writes of other gateways on the same database, on a connection of its own.
+void RtdbService::startChangeListener() {
+    gateway::PgConnection* c = nullptr;
+    try {
+        c = new gateway::PgConnection(config_.pgHost, config_.pgPort, config_.pgDatabase, config_.pgUser,
+                                      config_.pgPassword, false, this);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[Rtdb] sin conexión para cambios de otras pasarelas, reintento:" << e.what();
+        QTimer::singleShot(2000, this, &RtdbService::startChangeListener);
+        return;
+    }
+    c->setNotificationHandler([this](const QByteArray& channel, const QByteArray& payload) {
+        if (channel == "cobalu_rtdb") onStoredChange(payload);
+    });
+    connect(c, &gateway::PgConnection::lost, this, [this, c] {
+        c->deleteLater();
+        QTimer::singleShot(1000, this, [this] {
+            startChangeListener();
+            reload(std::nullopt);
+        });
+    });
+    subscribe(c);
+}
+
+QCoro::Task<> RtdbService::subscribe(QPointer<gateway::PgConnection> connection) {
+    try {
+        if (connection) co_await connection->command("LISTEN cobalu_rtdb");
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[Rtdb] LISTEN falló:" << e.what();
+    }
 }
 
 void RtdbService::onStoredChange(const QByteArray& payload) {

@@ -9,6 +9,7 @@
 // device-link nodes qr_auth/<code>/<secret> only through their secret (see
 // QrSessionService). Nothing without a valid ID token otherwise.
 
+#include "backend/identity/identity_config.h"
 #include "backend/identity/json_tree.h"
 #include "backend/identity/push_id.h"
 #include "backend/identity/standin_db.h"
@@ -22,6 +23,7 @@
 #include <optional>
 
 namespace gateway {
+class PgConnection;
 struct HttpRequest;
 struct HttpResponse;
 class HttpStream;
@@ -37,7 +39,8 @@ class RtdbListener;
 class RtdbService : public QObject {
     Q_OBJECT
 public:
-    RtdbService(StandinDb& db, AccountService& accounts, BusinessAccess& access, QObject* parent = nullptr);
+    RtdbService(const IdentityConfig& config, StandinDb& db, AccountService& accounts, BusinessAccess& access,
+                QObject* parent = nullptr);
     ~RtdbService() override;
 
     void setQrSessions(QrSessionService* qr) { qr_ = qr; }
@@ -72,6 +75,8 @@ private:
     QCoro::Task<bool> allowed(const std::optional<Principal>& who, const RtdbPath& path);
     QCoro::Task<> apply(QList<Op> ops, std::optional<RtdbPath> patchBase, bool store = true);
     void onStoredChange(const QByteArray& payload);
+    void startChangeListener();
+    QCoro::Task<> subscribe(QPointer<gateway::PgConnection> connection);
     QCoro::Task<> reload(std::optional<QStringList> paths);
     QCoro::Task<> persist(QJsonArray changes);
     QCoro::Task<> pumpPersistence();
@@ -80,6 +85,7 @@ private:
     bool send(RtdbListener* l, const QByteArray& event, const QJsonValue& data);
     void afterDelivery(RtdbListener* l, const QJsonValue& delivered);
 
+    const IdentityConfig& config_;
     StandinDb& db_;
     AccountService& accounts_;
     BusinessAccess& access_;

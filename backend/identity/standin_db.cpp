@@ -20,9 +20,4 @@ QCoro::Task<std::vector<gateway::DbResult>> StandinDb::transaction(std::vector<g
     co_return r;
 }
 
-void StandinDb::listen(const QByteArray& channel, std::function<void(const QByteArray&)> onNotify,
-                       std::function<void()> onReconnect) {
-    db_.listen(channel, std::move(onNotify), std::move(onReconnect));
-}
-
 }  // namespace identity

@@ -27,8 +27,6 @@ public:
         return run(QByteArray(statement), std::move(params));
     }
     QCoro::Task<std::vector<gateway::DbResult>> transaction(std::vector<gateway::Statement> statements);
-    void listen(const QByteArray& channel, std::function<void(const QByteArray& payload)> onNotify,
-                std::function<void()> onReconnect);
 
 private:
     gateway::Database& db_;

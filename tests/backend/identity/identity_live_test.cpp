@@ -235,6 +235,25 @@ TEST_F(IdentityStandin, ListenersGetCurrentValueThenEveryChangeInOrder) {
     EXPECT_EQ(rows.size(), 2);
 }
 
+TEST_F(IdentityStandin, ListenerEndsWhenItsIdTokenExpires) {
+    const Negocio a = createNegocio();
+    const Session owner = signIn(customToken(a.owner));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString shortLived = identity::signHs256(
+        QJsonObject{{"iss", "cobalu-identity"}, {"aud", "cobalu-identity:id-token"}, {"typ", "id"}, {"sub", a.owner},
+                    {"iat", now}, {"exp", now + 2}},
+        identitySecret());
+    const QString node = "negocios/" + a.id + "/cajas/123456/cart";
+    SseReader listener(rtdb(node, shortLived));
+    ASSERT_TRUE(listener.waitFor(1));
+    EXPECT_TRUE(listener.events[0].data["data"].isNull());
+    testing_support::pump(std::chrono::milliseconds(2600));
+    ASSERT_EQ(put(rtdb(node, owner.idToken), QJsonObject{{"writer", "w"}}).status, 200);
+    ASSERT_TRUE(listener.waitFor(2));
+    EXPECT_EQ(listener.events[1].event, "auth_revoked");
+    EXPECT_TRUE(testing_support::waitUntil([&] { return listener.closed; }));
+}
+
 TEST_F(IdentityStandin, PushKeysSortChronologicallyAndServerTimestampIsFilled) {
     const Negocio a = createNegocio();
     const Session owner = signIn(customToken(a.owner));
