@@ -6,7 +6,8 @@
 #   backend_start.sh          database "cobalu" (kept between starts)
 #   backend_start.sh --test   database "cobalu_test", dropped and recreated
 #
-# Overrides for parallel work: COBALU_PG_DB, COBALU_GATEWAY_PORT, COBALU_BUILD_DIR.
+# Overrides for parallel work: COBALU_PG_DB, COBALU_GATEWAY_PORT, COBALU_PG_PORT (first
+# start of a cluster), COBALU_BUILD_DIR.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VAR="$ROOT/backend/var"
@@ -45,7 +46,7 @@ if [ ! -s "$ENVF" ]; then
   secret=$(rand 48)
   cat > "$ENVF.tmp" <<EOF
 COBALU_PG_HOST=127.0.0.1
-COBALU_PG_PORT=54329
+COBALU_PG_PORT=${COBALU_PG_PORT:-54329}
 COBALU_PG_DB=cobalu
 COBALU_PG_SUPERUSER=postgres
 COBALU_PG_SUPERPASS=$(rand 32)
@@ -67,11 +68,13 @@ fi
 # Environment wins over the file for the two values tests may move.
 OVR_DB="${COBALU_PG_DB:-}"
 OVR_PORT="${COBALU_GATEWAY_PORT:-}"
+OVR_PGPORT="${COBALU_PG_PORT:-}"
 set -a; . "$ENVF"; set +a
+[ -n "$OVR_PGPORT" ] && COBALU_PG_PORT="$OVR_PGPORT"
 if [ "$MODE" = test ]; then COBALU_PG_DB=cobalu_test; fi
 [ -n "$OVR_DB" ] && COBALU_PG_DB="$OVR_DB"
 [ -n "$OVR_PORT" ] && COBALU_GATEWAY_PORT="$OVR_PORT"
-export COBALU_PG_DB COBALU_GATEWAY_PORT
+export COBALU_PG_DB COBALU_GATEWAY_PORT COBALU_PG_PORT
 
 # ---- cluster ----------------------------------------------------------------
 AS=()
@@ -144,13 +147,17 @@ fi
 # Applied files and their checksums; a changed file rebuilds the database.
 FILES=()
 while IFS= read -r f; do FILES+=("$f"); done < <(ls "$ROOT"/backend/sql/*.sql 2>/dev/null | LC_ALL=C sort)
+declare -A SUMS=()
+for f in "${FILES[@]}"; do SUMS[$(basename "$f")]=$(sha1sum "$f" | cut -c1-40); done
+applied() { # name sha1 lines of the applied files
+  "${PSQL[@]}" -d "$COBALU_PG_DB" -tAF ' ' -c "select name, sha1 from cobalu_meta.applied_files" 2>/dev/null || true
+}
 if db_exists && [ "$MODE" = normal ]; then
   changed=0
-  for f in "${FILES[@]}"; do
-    name=$(basename "$f"); sum=$(sha1sum "$f" | cut -c1-40)
-    got=$("${PSQL[@]}" -d "$COBALU_PG_DB" -tAc "select sha1 from cobalu_meta.applied_files where name = '$name'" 2>/dev/null || true)
-    if [ -n "$got" ] && [ "$got" != "$sum" ]; then changed=1; fi
-  done
+  while read -r name sum; do
+    [ -n "$name" ] || continue
+    if [ -n "${SUMS[$name]:-}" ] && [ "${SUMS[$name]}" != "$sum" ]; then changed=1; fi
+  done < <(applied)
   if [ "$changed" = 1 ]; then
     echo "[backend] el esquema cambió: se recrea la base $COBALU_PG_DB"
     stop_gateway
@@ -160,22 +167,31 @@ fi
 if ! db_exists; then
   "${PSQL[@]}" -d postgres -c "create database \"$COBALU_PG_DB\"" >/dev/null
 fi
-"${PSQL[@]}" -d "$COBALU_PG_DB" >/dev/null <<'EOF'
-create schema if not exists cobalu_meta;
-revoke all on schema cobalu_meta from public;
-create table if not exists cobalu_meta.applied_files(name text primary key, sha1 text not null, applied_at timestamptz default now());
-EOF
-for f in "${FILES[@]}"; do
-  name=$(basename "$f"); sum=$(sha1sum "$f" | cut -c1-40)
-  got=$("${PSQL[@]}" -d "$COBALU_PG_DB" -tAc "select sha1 from cobalu_meta.applied_files where name = '$name'")
-  [ "$got" = "$sum" ] && continue
-  if ! out=$("${PSQL[@]}" -d "$COBALU_PG_DB" -1 -f "$f" 2>&1); then
-    printf '%s\n' "$out" | grep -v '^NOTICE' | head -20 >&2
-    echo "[backend] falló $name" >&2
-    exit 1
-  fi
-  "${PSQL[@]}" -d "$COBALU_PG_DB" -c "insert into cobalu_meta.applied_files(name, sha1) values ('$name', '$sum') on conflict (name) do update set sha1 = excluded.sha1, applied_at = now()" >/dev/null
-done
+declare -A DONE=()
+while read -r name sum; do [ -n "$name" ] && DONE[$name]=$sum; done < <(applied)
+# Every pending file in one session, each in its own transaction with its record.
+script="$(mktemp)"
+{
+  echo "create schema if not exists cobalu_meta;"
+  echo "revoke all on schema cobalu_meta from public;"
+  echo "create table if not exists cobalu_meta.applied_files(name text primary key, sha1 text not null, applied_at timestamptz default now());"
+  for f in "${FILES[@]}"; do
+    name=$(basename "$f")
+    [ "${DONE[$name]:-}" = "${SUMS[$name]}" ] && continue
+    echo "begin;"
+    echo "\\echo cobalu_file $name"
+    echo "\\i '$f'"
+    echo "insert into cobalu_meta.applied_files(name, sha1) values ('$name', '${SUMS[$name]}') on conflict (name) do update set sha1 = excluded.sha1, applied_at = now();"
+    echo "commit;"
+  done
+} > "$script"
+if ! out=$("${PSQL[@]}" -d "$COBALU_PG_DB" -f "$script" 2>&1); then
+  rm -f "$script"
+  printf '%s\n' "$out" | grep -v -e '^NOTICE' -e '^cobalu_file' | head -20 >&2
+  echo "[backend] falló $(printf '%s\n' "$out" | grep '^cobalu_file' | tail -1 | cut -d' ' -f2)" >&2
+  exit 1
+fi
+rm -f "$script"
 # The login role's password comes from the settings file, never from the schema.
 "${PSQL[@]}" -d postgres -v pass="$COBALU_PG_AUTH_PASS" >/dev/null <<'EOF'
 alter role authenticator with login password :'pass';
