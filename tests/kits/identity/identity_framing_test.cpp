@@ -341,3 +341,48 @@ TEST(FunctionsProtocol, CallableConventionWithBearerToken) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ValueListenerProtocol, ListensWithEventStreamAndRenewsTheTokenAfterAuthRevoked) {
+    testing_support::TempAppDirs dirs;
+    FakeHttpServer server;
+    QNetworkAccessManager nam;
+    Auth auth(settingsFor(server), &nam, dirs.path());
+    signInFake(server, auth, QStringLiteral("uid-11"));
+    const QString oldToken = await(auth.getIdToken());
+    Database db(settingsFor(server), &auth, &nam);
+    server.requests.clear();
+
+    const QByteArray renewed = fakeIdToken(QStringLiteral("uid-11"), 4102448400);
+    server.enqueue({200,
+                    "event: put\ndata: {\"path\":\"/\",\"data\":{\"a\":1}}\n\n"
+                    "event: keep-alive\ndata: null\n\n"
+                    "event: auth_revoked\ndata: \"credential is no longer valid\"\n\n",
+                    "text/event-stream"});
+    server.enqueue({200, QJsonDocument(QJsonObject{{"id_token", QString::fromLatin1(renewed)}, {"expires_in", "3600"}}).toJson()});
+    server.enqueue({200, "event: put\ndata: {\"path\":\"/a\",\"data\":2}\n\n", "text/event-stream"});
+    server.enqueue({401, R"({"error":"Permission denied"})"});
+
+    std::unique_ptr<ValueListener> listener(db.listen(QStringLiteral("negocios/A/kds")));
+    QList<QJsonValue> values;
+    QString code;
+    QObject::connect(listener.get(), &ValueListener::value, [&](const QJsonValue& v) { values.append(v); });
+    QObject::connect(listener.get(), &ValueListener::error, [&](const QString& c, const QString&) { code = c; });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !code.isEmpty(); }));
+
+    ASSERT_EQ(values.size(), 2);
+    EXPECT_EQ(values[0].toObject()["a"].toInt(), 1);
+    EXPECT_EQ(values[1].toObject()["a"].toInt(), 2);
+    // A stream that ends is opened again; a refusal ends the listener.
+    EXPECT_EQ(code, QStringLiteral("permission-denied"));
+    ASSERT_EQ(server.requests.size(), 4);
+    EXPECT_EQ(server.requests[0].headers.value("accept"), QByteArray("text/event-stream"));
+    EXPECT_EQ(server.requests[0].target, "/rtdb/negocios/A/kds.json?auth=" + oldToken.toUtf8());
+    EXPECT_EQ(server.requests[1].target, QByteArray("/identity/token/v1/token?key=clave-web"));
+    EXPECT_EQ(server.requests[2].target, "/rtdb/negocios/A/kds.json?auth=" + renewed);
+    testing_support::pump(std::chrono::milliseconds(300));
+    EXPECT_EQ(server.requests.size(), 4);
+}
+
+}  // namespace
