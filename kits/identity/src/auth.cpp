@@ -1,6 +1,7 @@
 #include "identitykit/auth.h"
 
 #include <QDateTime>
+#include <exception>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -243,18 +244,25 @@ QCoro::Task<QString> Auth::getIdToken(bool forceRefresh) {
                             QStringLiteral("No se pudo renovar la sesión."));
     }
     refreshing_ = true;
+    std::exception_ptr failure;
+    bool offline = false;
     try {
         co_await refresh();
+    } catch (const IdentityError& e) {
+        failure = std::current_exception();
+        offline = e.code == QLatin1String("network-request-failed");
     } catch (...) {
-        if (self) {
-            refreshing_ = false;
-            Q_EMIT refreshFinished();
-        }
-        throw;
+        failure = std::current_exception();
     }
     if (!self) co_return QString();
     refreshing_ = false;
     Q_EMIT refreshFinished();
+    if (failure) {
+        // Without a connection a token that has not expired yet still serves.
+        if (offline && !forceRefresh && session_ && session_->expiresAtMs > nowMs())
+            co_return QString(session_->idToken);
+        std::rethrow_exception(failure);
+    }
     co_return session_ ? session_->idToken : QString();
 }
 

@@ -386,3 +386,31 @@ TEST(ValueListenerProtocol, ListensWithEventStreamAndRenewsTheTokenAfterAuthRevo
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AuthProtocol, OfflineRefreshKeepsAnUnexpiredTokenAndTheSession) {
+    testing_support::TempAppDirs dirs;
+    FakeHttpServer server;
+    QNetworkAccessManager nam;
+    IdentitySettings s = settingsFor(server);
+    s.secureTokenBase = QStringLiteral("http://127.0.0.1:1/token");  // nothing listens there
+    Auth auth(s, &nam, dirs.path());
+    qint64 now = 1'700'000'000'000;
+    auth.setClock([&] { return now; });
+    signInFake(server, auth, QStringLiteral("uid-12"));
+    const QString token = await(auth.getIdToken());
+
+    now += 58 * 60 * 1000;  // due for refresh, not yet expired
+    EXPECT_EQ(await(auth.getIdToken()), token);
+    now += 3 * 60 * 1000;  // expired
+    try {
+        await(auth.getIdToken());
+        FAIL();
+    } catch (const IdentityError& e) {
+        EXPECT_EQ(e.code, QStringLiteral("network-request-failed"));
+    }
+    EXPECT_TRUE(auth.currentUser().has_value());  // a network failure does not sign out
+}
+
+}  // namespace
