@@ -116,6 +116,7 @@ QString HttpServer::errorString() const { return tcp_->errorString(); }
 void HttpServer::onNewConnection() {
     while (QTcpSocket* socket = tcp_->nextPendingConnection()) {
         socket->setParent(this);
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { process(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
