@@ -132,6 +132,41 @@ TEST_F(VentasLocalTest, QueueHistoryAndChargesShareOneRow) {
     EXPECT_FALSE(await(ventas.getVentaCacheById(u"v-3"_s)));
 }
 
+TEST_F(VentasLocalTest, HistoryKeepsTheFieldsItStores) {
+    Venta v = venta(u"v-p"_s, utc(11, 11, 0));
+    v.estadoVenta = EstadoVenta::pagada;
+    v.estadoPedido = EstadoPedido::enPreparacion;
+    v.tipoEntrega = TipoEntrega::llevar;
+    v.metodoPago = MetodoPago::tarjeta;
+    v.montoRecibido = 120;
+    v.cambio = 20;
+    v.personas = 4;
+    v.nombreClienteMostrador = u"Lupita"_s;
+    v.origenVenta = u"pos"_s;
+    v.detalles[0].opciones = {QJsonObject{{u"nombre"_s, u"Sin cebolla"_s}}};
+    v.detalles[0].notasCocina = u"bien dorado"_s;
+    v.propina = 15;  // not kept by the history
+    await(ventas.saveHistorialDiaCache(u"neg-A"_s, {v}));
+    ScopedClock clock(utc(11, 12, 0).toLocalTime());
+    const QList<Venta> back = await(ventas.getHistorialDiaCache(u"neg-A"_s));
+    ASSERT_EQ(back.size(), 1);
+    const Venta& b = back.front();
+    EXPECT_EQ(b.estadoVenta, EstadoVenta::pagada);
+    EXPECT_EQ(b.estadoPedido, EstadoPedido::enPreparacion);
+    EXPECT_EQ(b.tipoEntrega, TipoEntrega::llevar);
+    EXPECT_EQ(b.metodoPago, MetodoPago(MetodoPago::tarjeta));
+    EXPECT_EQ(b.montoRecibido, 120.0);
+    EXPECT_EQ(b.cambio, 20.0);
+    EXPECT_EQ(b.personas, 4);
+    EXPECT_EQ(b.nombreClienteMostrador, u"Lupita"_s);
+    EXPECT_EQ(b.idMesa, u"mesa-9"_s);
+    EXPECT_EQ(b.creadoEn.toMSecsSinceEpoch(), utc(11, 11, 0).toMSecsSinceEpoch());
+    EXPECT_EQ(b.propina, 0);
+    ASSERT_EQ(b.detalles.size(), 1);
+    EXPECT_EQ(b.detalles[0].notasCocina, u"bien dorado"_s);
+    EXPECT_EQ(b.detalles[0].opciones.front().value(u"nombre"_s).toString(), u"Sin cebolla"_s);
+}
+
 TEST_F(VentasLocalTest, FreeingATableKeepsQueuedSales) {
     ScopedClock clock(utc(11, 12, 0).toLocalTime());
     await(ventas.saveHistorialDiaCache(u"neg-A"_s, {venta(u"pagada"_s, utc(11, 11, 0))}));
