@@ -7,7 +7,7 @@ ClienteVehiculo ClienteVehiculoDto::fromJson(const QJsonObject& row) {
     const RowReader r(row, QStringLiteral("ClienteVehiculo"));
     ClienteVehiculo v;
     v.id = r.requiredString(QStringLiteral("id"));
-    v.idCliente = r.requiredString(QStringLiteral("id_cliente"));
+    v.idCliente = r.presentText(QStringLiteral("id_cliente"));
     v.marcaModelo = r.string(QStringLiteral("marca_modelo"));
     v.color = r.string(QStringLiteral("color"));
     v.placa = r.optString(QStringLiteral("placa"));

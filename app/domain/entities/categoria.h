@@ -19,9 +19,9 @@ struct Categoria {
     QString modalidadServicio = QStringLiteral("general");  // "general", "autolavado", "barberia"
 
     struct Patch {
-        std::optional<QList<int>> diasDisponible;
-        std::optional<QString> horaDisponibleFin;
-        std::optional<QString> horaDisponibleInicio;
+        std::optional<QList<int>> diasDisponible{};
+        std::optional<QString> horaDisponibleFin{};
+        std::optional<QString> horaDisponibleInicio{};
         std::optional<bool> publicadoB2c;
     };
     Categoria copyWith(const Patch& patch) const;

@@ -24,14 +24,14 @@ struct ClienteVehiculo {
     QDateTime actualizadoEn = Clock::now();
 
     struct Patch {
-        std::optional<QDateTime> actualizadoEn;
-        std::optional<QString> color;
-        std::optional<QString> fotoUrl;
-        std::optional<QString> marcaModelo;
-        std::optional<QString> notas;
-        std::optional<int> numeroTapetesDefault;
-        std::optional<QString> placa;
-        std::optional<QString> tipoTamano;
+        std::optional<QDateTime> actualizadoEn{};
+        std::optional<QString> color{};
+        std::optional<QString> fotoUrl{};
+        std::optional<QString> marcaModelo{};
+        std::optional<QString> notas{};
+        std::optional<int> numeroTapetesDefault{};
+        std::optional<QString> placa{};
+        std::optional<QString> tipoTamano{};
     };
     ClienteVehiculo copyWith(const Patch& patch) const;
 

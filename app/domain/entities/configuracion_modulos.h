@@ -20,17 +20,17 @@ struct ConfiguracionModulos {
     QString periodoPromedioLavado = QStringLiteral("dia");
 
     struct Patch {
-        std::optional<int> capacidadSimultaneaReserva;
-        std::optional<bool> codigoBarras;
-        std::optional<bool> controlInventario;
-        std::optional<bool> impresoras;
-        std::optional<int> intervaloReservaMinutos;
-        std::optional<bool> mesas;
-        std::optional<bool> modificadores;
-        std::optional<QString> modoKds;
-        std::optional<QString> periodoPromedioLavado;
-        std::optional<bool> serviciosAgenda;
-        std::optional<bool> ventaAGranel;
+        std::optional<int> capacidadSimultaneaReserva{};
+        std::optional<bool> codigoBarras{};
+        std::optional<bool> controlInventario{};
+        std::optional<bool> impresoras{};
+        std::optional<int> intervaloReservaMinutos{};
+        std::optional<bool> mesas{};
+        std::optional<bool> modificadores{};
+        std::optional<QString> modoKds{};
+        std::optional<QString> periodoPromedioLavado{};
+        std::optional<bool> serviciosAgenda{};
+        std::optional<bool> ventaAGranel{};
     };
     ConfiguracionModulos copyWith(const Patch& patch) const;
 

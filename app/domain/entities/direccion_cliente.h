@@ -18,14 +18,14 @@ struct DireccionCliente {
     bool esPredeterminada = false;
 
     struct Patch {
-        std::optional<QString> calleNumero;
-        std::optional<QString> colonia;
-        std::optional<bool> esPredeterminada;
-        std::optional<double> latitud;
-        std::optional<QString> linkMaps;
-        std::optional<double> longitud;
-        std::optional<QString> referencias;
-        std::optional<QString> tipoDomicilio;
+        std::optional<QString> calleNumero{};
+        std::optional<QString> colonia{};
+        std::optional<bool> esPredeterminada{};
+        std::optional<double> latitud{};
+        std::optional<QString> linkMaps{};
+        std::optional<double> longitud{};
+        std::optional<QString> referencias{};
+        std::optional<QString> tipoDomicilio{};
     };
     DireccionCliente copyWith(const Patch& patch) const;
 

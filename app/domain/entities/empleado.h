@@ -36,14 +36,14 @@ struct Empleado {
     double topeRetencion = 50;
 
     struct Patch {
-        std::optional<bool> accesoErp;
-        std::optional<QString> email;
-        std::optional<bool> estadoAcceso;
-        std::optional<QString> id;
-        std::optional<QString> nombre;
-        std::optional<QString> pinAcceso;
-        std::optional<QString> pinErp;
-        std::optional<QString> telefono;
+        std::optional<bool> accesoErp{};
+        std::optional<QString> email{};
+        std::optional<bool> estadoAcceso{};
+        std::optional<QString> id{};
+        std::optional<QString> nombre{};
+        std::optional<QString> pinAcceso{};
+        std::optional<QString> pinErp{};
+        std::optional<QString> telefono{};
     };
     Empleado copyWith(const Patch& patch) const;
 

@@ -21,12 +21,12 @@ struct Mesa {
     bool activa = true;
 
     struct Patch {
-        std::optional<double> alto;
-        std::optional<double> ancho;
-        std::optional<MesaEstatus> estatus;
-        std::optional<MesaForma> forma;
-        std::optional<double> posX;
-        std::optional<double> posY;
+        std::optional<double> alto{};
+        std::optional<double> ancho{};
+        std::optional<MesaEstatus> estatus{};
+        std::optional<MesaForma> forma{};
+        std::optional<double> posX{};
+        std::optional<double> posY{};
     };
     Mesa copyWith(const Patch& p) const {
         Mesa m = *this;

@@ -37,23 +37,23 @@ struct Negocio {
     int fidelidadMinimoPuntosCanje = 0;
 
     struct Patch {
-        std::optional<bool> anticipoReservaObligatorio;
-        std::optional<QString> demandaActual;
-        std::optional<bool> fidelidadActiva;
-        std::optional<int> fidelidadMinimoPuntosCanje;
-        std::optional<double> fidelidadPorcentajeAcumulacion;
-        std::optional<double> fidelidadValorPunto;
-        std::optional<int> fidelidadVencimientoMeses;
-        std::optional<QString> nombre;
-        std::optional<int> porcentajeAnticipoReserva;
-        std::optional<double> tarifaEnvioLlevar;
-        std::optional<bool> transferenciaActiva;
-        std::optional<QString> transferenciaBanco;
-        std::optional<QString> transferenciaBeneficiario;
-        std::optional<QString> transferenciaCuentaClabe;
-        std::optional<QString> transferenciaInstrucciones;
-        std::optional<QString> urlLogo;
-        std::optional<QString> urlPortada;
+        std::optional<bool> anticipoReservaObligatorio{};
+        std::optional<QString> demandaActual{};
+        std::optional<bool> fidelidadActiva{};
+        std::optional<int> fidelidadMinimoPuntosCanje{};
+        std::optional<double> fidelidadPorcentajeAcumulacion{};
+        std::optional<double> fidelidadValorPunto{};
+        std::optional<int> fidelidadVencimientoMeses{};
+        std::optional<QString> nombre{};
+        std::optional<int> porcentajeAnticipoReserva{};
+        std::optional<double> tarifaEnvioLlevar{};
+        std::optional<bool> transferenciaActiva{};
+        std::optional<QString> transferenciaBanco{};
+        std::optional<QString> transferenciaBeneficiario{};
+        std::optional<QString> transferenciaCuentaClabe{};
+        std::optional<QString> transferenciaInstrucciones{};
+        std::optional<QString> urlLogo{};
+        std::optional<QString> urlPortada{};
     };
     Negocio copyWith(const Patch& patch) const;
 

@@ -22,10 +22,10 @@ struct PrinterConfig {
 
     // Fields a copy may replace; a field left empty keeps its value (none can be cleared).
     struct Patch {
-        std::optional<QString> deviceId;
-        std::optional<QString> idEmpleadoCajero;
-        std::optional<QString> idEmpleadoCocina;
-        std::optional<PrinterRole> role;
+        std::optional<QString> deviceId{};
+        std::optional<QString> idEmpleadoCajero{};
+        std::optional<QString> idEmpleadoCocina{};
+        std::optional<PrinterRole> role{};
     };
     PrinterConfig copyWith(const Patch& patch) const;
 

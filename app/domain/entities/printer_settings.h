@@ -16,14 +16,14 @@ struct PrinterSettings {
     std::optional<QString> logoLocalPath;
 
     struct Patch {
-        std::optional<bool> showProducts;
-        std::optional<bool> showQuantity;
-        std::optional<bool> showTotal;
-        std::optional<bool> showShipping;
-        std::optional<bool> showServer;
-        std::optional<bool> showLogo;
-        std::optional<bool> showMapsQr;
-        std::optional<QString> logoLocalPath;
+        std::optional<bool> showProducts{};
+        std::optional<bool> showQuantity{};
+        std::optional<bool> showTotal{};
+        std::optional<bool> showShipping{};
+        std::optional<bool> showServer{};
+        std::optional<bool> showLogo{};
+        std::optional<bool> showMapsQr{};
+        std::optional<QString> logoLocalPath{};
         bool clearLogo = false;  // wins over logoLocalPath
     };
     PrinterSettings copyWith(const Patch& patch) const;

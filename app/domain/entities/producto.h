@@ -32,13 +32,13 @@ struct Producto {
     QList<GrupoPersonalizacion> gruposPersonalizacion;
 
     struct Patch {
-        std::optional<bool> activo;
-        std::optional<QList<int>> diasDisponible;
-        std::optional<double> enStock;
-        std::optional<QString> horaDisponibleFin;
-        std::optional<QString> horaDisponibleInicio;
+        std::optional<bool> activo{};
+        std::optional<QList<int>> diasDisponible{};
+        std::optional<double> enStock{};
+        std::optional<QString> horaDisponibleFin{};
+        std::optional<QString> horaDisponibleInicio{};
         std::optional<bool> publicadoB2c;
-        std::optional<QList<ProductoVariante>> variantes;
+        std::optional<QList<ProductoVariante>> variantes{};
     };
     Producto copyWith(const Patch& patch) const;
 

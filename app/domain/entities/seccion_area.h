@@ -17,12 +17,12 @@ struct SeccionArea {
     bool bloqueado = false;
 
     struct Patch {
-        std::optional<double> alto;
-        std::optional<double> ancho;
-        std::optional<bool> bloqueado;
-        std::optional<QString> id;
-        std::optional<double> posX;
-        std::optional<double> posY;
+        std::optional<double> alto{};
+        std::optional<double> ancho{};
+        std::optional<bool> bloqueado{};
+        std::optional<QString> id{};
+        std::optional<double> posX{};
+        std::optional<double> posY{};
     };
     SeccionArea copyWith(const Patch& p) const {
         SeccionArea s = *this;

@@ -22,12 +22,12 @@ struct UserProfile {
     std::optional<QString> horaFin;
 
     struct Patch {
-        std::optional<bool> estadoAcceso;
-        std::optional<QString> horaFin;
-        std::optional<QString> horaInicio;
-        std::optional<QString> idNegocio;
-        std::optional<QString> nombre;
-        std::optional<bool> restringirFueraHorario;
+        std::optional<bool> estadoAcceso{};
+        std::optional<QString> horaFin{};
+        std::optional<QString> horaInicio{};
+        std::optional<QString> idNegocio{};
+        std::optional<QString> nombre{};
+        std::optional<bool> restringirFueraHorario{};
     };
     UserProfile copyWith(const Patch& patch) const;
 

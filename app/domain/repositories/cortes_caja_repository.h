@@ -24,15 +24,15 @@ public:
     virtual ~CortesCajaRepository() = default;
 
     struct NuevoMovimiento {
-        QString concepto;
-        QString idCorte;
-        QString idNegocio;
-        QString idUsuario;
-        std::optional<QString> metodoPago;  // stored text; none: "transferencia"
+        QString concepto{};
+        QString idCorte{};
+        QString idNegocio{};
+        QString idUsuario{};
+        std::optional<QString> metodoPago{};  // stored text; none: "transferencia"
         double monto = 0;
-        std::optional<QString> subtipoSalida;
+        std::optional<QString> subtipoSalida{};
         TipoMovimientoCaja tipo = TipoMovimientoCaja::entrada;
-        std::optional<QString> idProveedor;
+        std::optional<QString> idProveedor{};
     };
 
     virtual QCoro::Task<CorteCaja> abrirCaja(bool esSuperAdmin, double fondoInicial, QString idNegocio,

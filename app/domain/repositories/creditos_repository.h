@@ -20,10 +20,10 @@ public:
 
     // A payment to a customer's account; metodoPago is the stored text.
     struct Abono {
-        std::optional<QString> idCorte;
-        std::optional<QString> idGrupo;
-        QString idNegocio;
-        QString idUsuario;
+        std::optional<QString> idCorte{};
+        std::optional<QString> idGrupo{};
+        QString idNegocio{};
+        QString idUsuario{};
         double monto = 0;
         QString metodoPago = QStringLiteral("efectivo");
     };

@@ -16,8 +16,8 @@ public:
 
     // One opening and closing pair of a day ("HH:mm:ss").
     struct Turno {
-        QString horaApertura;
-        QString horaCierre;
+        QString horaApertura{};
+        QString horaCierre{};
     };
 
     virtual QCoro::Task<QList<HorarioEstandar>> getHorarios(QString idNegocio) = 0;

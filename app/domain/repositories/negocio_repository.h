@@ -17,10 +17,10 @@ public:
 
     struct DatosTransferencia {
         bool transferenciaActiva = false;
-        QString banco;
-        QString cuentaClabe;
-        QString beneficiario;
-        std::optional<QString> instrucciones;
+        QString banco{};
+        QString cuentaClabe{};
+        QString beneficiario{};
+        std::optional<QString> instrucciones{};
         int porcentajeAnticipoReserva = 50;
         bool anticipoReservaObligatorio = false;
     };

@@ -18,7 +18,7 @@ public:
 
     // The settings of a rule not stored yet.
     struct NuevaRegla {
-        QString nombre;
+        QString nombre{};
         TipoAjustePrecio tipoAjuste = TipoAjustePrecio::aumento;
         UnidadCalculoPrecio unidadCalculo = UnidadCalculoPrecio::porcentaje;
         double valor = 0;
@@ -28,8 +28,8 @@ public:
         MomentoAplicacionPrecio momentoAplicacion = MomentoAplicacionPrecio::alOrdenar;
         bool aplicaPos = true;
         bool aplicaB2c = true;
-        QStringList idsCategorias;
-        QStringList idsProductos;
+        QStringList idsCategorias{};
+        QStringList idsProductos{};
     };
 
     // Newest created first.

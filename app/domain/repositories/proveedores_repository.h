@@ -17,17 +17,17 @@ public:
     virtual ~ProveedoresRepository() = default;
 
     struct NuevoProveedor {
-        QString idNegocio;
-        QString nombre;
-        std::optional<QString> telefono;
-        std::optional<QString> contactoNombre;
-        std::optional<QString> email;
-        std::optional<QString> direccion;
-        std::optional<QString> rfc;
+        QString idNegocio{};
+        QString nombre{};
+        std::optional<QString> telefono{};
+        std::optional<QString> contactoNombre{};
+        std::optional<QString> email{};
+        std::optional<QString> direccion{};
+        std::optional<QString> rfc{};
         int diasCredito = 0;
-        std::optional<QString> notas;
-        std::optional<QString> color;
-        std::optional<QString> icono;
+        std::optional<QString> notas{};
+        std::optional<QString> color{};
+        std::optional<QString> icono{};
     };
 
     virtual Stream<QList<Proveedor>> streamProveedores(QString idNegocio) = 0;
