@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstdio>
 
-#if __has_include("backend/identity/identity_commands.h")
+#if defined(COBALU_HAVE_IDENTITY) && __has_include("backend/identity/identity_commands.h")
 #include "backend/identity/identity_commands.h"
 #define COBALU_IDENTITY_COMMANDS 1
 #endif
