@@ -274,7 +274,8 @@ QString SqlBuilder::embedQuery(const TableInfo& parent, const QString& parentAli
 
 QString SqlBuilder::selectList(const TableInfo& table, const QString& alias, const std::vector<SelectItem>& items,
                                const QString& path, QStringList* innerExists) {
-    static const QRegularExpression castRe(QStringLiteral("^[A-Za-z_][A-Za-z0-9_ ]*(\\[\\])?$"));
+    // One type word (multi-word types have single-word aliases: float8, timestamptz, varchar).
+    static const QRegularExpression castRe(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\[\\])?$"));
     QStringList out;
     for (const SelectItem& item : items) {
         switch (item.kind) {

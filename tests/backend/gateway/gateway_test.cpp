@@ -208,6 +208,21 @@ TEST_F(GatewayTest, EmbebidosConAliasPistasEInner) {
     EXPECT_EQ(r.code(), u"PGRST200"_s);
 }
 
+TEST_F(GatewayTest, SeleccionConAliasCastYRutaJson) {
+    Reply r = get(u"/rest/v1/"_s + padre + u"?select=nom:nombre,n::text,clave:datos->>k&nombre=eq.dos"_s);
+    ASSERT_EQ(r.status, 200) << r.body.constData();
+    const QJsonObject o = r.json.toArray().first().toObject();
+    EXPECT_EQ(o.value(u"nom"_s).toString(), u"dos"_s);
+    EXPECT_EQ(o.value(u"n"_s).toString(), u"2"_s);
+    EXPECT_EQ(o.value(u"clave"_s).toString(), u"b"_s);
+    // Anything but a type name after "::" is refused before it reaches SQL.
+    r = get(u"/rest/v1/"_s + padre + u"?select=n::text%20from%20pg_authid"_s);
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.code(), u"PGRST100"_s);
+    r = get(u"/rest/v1/"_s + padre + u"?select=%22nombre%22%3Bselect"_s);
+    EXPECT_EQ(r.status, 400);
+}
+
 TEST_F(GatewayTest, ObjetoUnicoConCeroUnoYDosFilas) {
     const QList<QPair<QByteArray, QByteArray>> single = {{"Accept", "application/vnd.pgrst.object+json"}};
     Reply r = get(u"/rest/v1/"_s + padre + u"?nombre=eq.nadie"_s, tokenA, single);
