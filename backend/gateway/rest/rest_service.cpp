@@ -170,42 +170,87 @@ private:
                     if (!t.hasColumn(c))
                         throw HttpError(400, QStringLiteral("PGRST204"),
                                         QStringLiteral("Could not find the '%1' column of '%2' in the schema cache").arg(c, t.name));
-                QStringList quoted;
-                for (const QString& c : cols) quoted << SqlBuilder::quote(c);
                 if (rows.isEmpty()) {
                     HttpResponse r = representation ? HttpResponse::jsonText(201, "[]") : HttpResponse::empty(201);
                     r.setHeader("Content-Range", "*/*");
                     co_return r;
                 }
-                if (cols.isEmpty()) {
-                    write = QStringLiteral("insert into ") + rel + QStringLiteral(" as t0 default values");
-                } else {
-                    const QString body = b.param(DbValue(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
-                    write = QStringLiteral("insert into ") + rel + QStringLiteral(" as t0 (") + quoted.join(u',') +
+                // Insert of `rows` with columns `cs`, plus the conflict clause.
+                auto buildInsert = [&](SqlBuilder& bb, const QStringList& cs, const QJsonArray& rs) {
+                    QStringList quoted;
+                    for (const QString& c : cs) quoted << SqlBuilder::quote(c);
+                    QString w;
+                    if (cs.isEmpty()) {
+                        w = QStringLiteral("insert into ") + rel + QStringLiteral(" as t0 default values");
+                    } else {
+                        const QString body = bb.param(DbValue(QJsonDocument(rs).toJson(QJsonDocument::Compact)));
+                        w = QStringLiteral("insert into ") + rel + QStringLiteral(" as t0 (") + quoted.join(u',') +
                             QStringLiteral(") select ") + quoted.join(u',') + QStringLiteral(" from json_populate_recordset(null::") +
                             rel + u',' + body + QStringLiteral("::json)");
-                }
-                if (!prefer.resolution.isEmpty() || !query.onConflict.isEmpty()) {
-                    QStringList conflict;
-                    if (!query.onConflict.isEmpty()) {
-                        for (QString c : query.onConflict.split(u',')) {
-                            c = c.trimmed().remove(u'"');
-                            if (!t.hasColumn(c))
-                                throw HttpError(400, QStringLiteral("42703"), QStringLiteral("column %1.%2 does not exist").arg(t.name, c));
-                            conflict << SqlBuilder::quote(c);
+                    }
+                    if (!prefer.resolution.isEmpty() || !query.onConflict.isEmpty()) {
+                        QStringList conflict;
+                        if (!query.onConflict.isEmpty()) {
+                            for (QString c : query.onConflict.split(u',')) {
+                                c = c.trimmed().remove(u'"');
+                                if (!t.hasColumn(c))
+                                    throw HttpError(400, QStringLiteral("42703"), QStringLiteral("column %1.%2 does not exist").arg(t.name, c));
+                                conflict << SqlBuilder::quote(c);
+                            }
+                        } else {
+                            for (const QString& c : t.primaryKey) conflict << SqlBuilder::quote(c);
                         }
-                    } else {
-                        for (const QString& c : t.primaryKey) conflict << SqlBuilder::quote(c);
-                    }
-                    if (prefer.resolution == u"ignore-duplicates") {
-                        write += QStringLiteral(" on conflict (") + conflict.join(u',') + QStringLiteral(") do nothing");
-                    } else if (prefer.resolution == u"merge-duplicates") {
-                        QStringList sets;
-                        for (const QString& c : quoted) sets << c + QStringLiteral(" = excluded.") + c;
-                        write += QStringLiteral(" on conflict (") + conflict.join(u',') + u')' +
+                        if (prefer.resolution == u"ignore-duplicates") {
+                            w += QStringLiteral(" on conflict (") + conflict.join(u',') + QStringLiteral(") do nothing");
+                        } else if (prefer.resolution == u"merge-duplicates") {
+                            QStringList sets;
+                            for (const QString& c : quoted) sets << c + QStringLiteral(" = excluded.") + c;
+                            w += QStringLiteral(" on conflict (") + conflict.join(u',') + u')' +
                                  (sets.isEmpty() ? QStringLiteral(" do nothing") : QStringLiteral(" do update set ") + sets.join(u','));
+                        }
                     }
+                    return w;
+                };
+                if (prefer.missingDefault) {
+                    // Missing keys take the column default: consecutive rows with the same
+                    // keys are one insert, all in one transaction, in the order given.
+                    std::vector<std::pair<QStringList, QJsonArray>> runs;
+                    for (const auto& v : rows) {
+                        QStringList keys;
+                        for (const QString& c : cols)
+                            if (v.toObject().contains(c)) keys << c;
+                        if (runs.empty() || runs.back().first != keys) runs.push_back({keys, QJsonArray()});
+                        runs.back().second.append(v);
+                    }
+                    if (runs.size() > 1) {
+                        if (object) co_return singleObjectError(rows.size());
+                        std::vector<Statement> st;
+                        for (const auto& [keys, runRows] : runs) {
+                            SqlBuilder bb(*snap, query);
+                            QString w = buildInsert(bb, keys, runRows);
+                            if (representation)
+                                w = QStringLiteral("with _w as (") + w + QStringLiteral(" returning t0.*) ") +
+                                    bb.rowsQuery(t, QStringLiteral("_w"), false);
+                            st.push_back({w.toUtf8(), bb.params()});
+                        }
+                        const auto res = co_await db_.transaction(claims, std::move(st));
+                        if (!representation) {
+                            qint64 n = 0;
+                            for (const auto& r : res) n += r.affected;
+                            HttpResponse r = HttpResponse::empty(201);
+                            r.setHeader("Content-Range", "*/" + (prefer.count ? QByteArray::number(n) : QByteArray("*")));
+                            co_return r;
+                        }
+                        QJsonArray all;
+                        for (const auto& r : res)
+                            for (const auto& v : QJsonDocument::fromJson(r.text(0, 0)).array()) all.append(v);
+                        HttpResponse r = HttpResponse::json(201, all);
+                        r.setHeader("Content-Range", contentRange(0, all.size(), prefer.count ? std::optional<qint64>(all.size()) : std::nullopt));
+                        co_return r;
+                    }
+                    if (!runs.empty()) cols = runs.front().first;
                 }
+                write = buildInsert(b, cols, rows);
             } else if (req.method == "PATCH") {
                 QJsonParseError err{};
                 const QJsonDocument doc = QJsonDocument::fromJson(req.body, &err);

@@ -283,6 +283,31 @@ TEST_F(GatewayTest, EscriturasUpsertYConteo) {
     EXPECT_EQ(r.headers.value("content-range"), "*/1");
 }
 
+TEST_F(GatewayTest, InsercionDeVariasFilasConYSinMissingDefault) {
+    auto body = [&](const QString& sufijo) {
+        return QJsonDocument(QJsonArray{
+                   QJsonObject{{u"nombre"_s, u"m1"_s + sufijo}, {u"id_negocio"_s, negA}, {u"creado_en"_s, u"2020-01-01T00:00:00Z"_s}},
+                   QJsonObject{{u"nombre"_s, u"m2"_s + sufijo}, {u"id_negocio"_s, negA}}})
+            .toJson(QJsonDocument::Compact);
+    };
+    Reply r = call("POST", u"/rest/v1/"_s + padre + u"?select=nombre,creado_en"_s, tokenA, body(u"d"_s),
+                   {{"Prefer", "return=representation,missing=default"}});
+    ASSERT_EQ(r.status, 201) << r.body.constData();
+    QJsonArray rows = r.json.toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toObject().value(u"nombre"_s).toString(), u"m1d"_s);
+    EXPECT_TRUE(rows[0].toObject().value(u"creado_en"_s).toString().startsWith(u"2020-01-01"_s));
+    EXPECT_FALSE(rows[1].toObject().value(u"creado_en"_s).isNull());  // column default
+
+    r = call("POST", u"/rest/v1/"_s + padre + u"?select=nombre,creado_en"_s, tokenA, body(u"n"_s),
+             {{"Prefer", "return=representation"}});
+    ASSERT_EQ(r.status, 201) << r.body.constData();
+    rows = r.json.toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[1].toObject().value(u"creado_en"_s).isNull());  // missing key is null
+    BackendFixture::instance().exec(QStringLiteral("delete from public.%1 where nombre like 'm_%'").arg(padre));
+}
+
 TEST_F(GatewayTest, ErroresConCodigoYEstado) {
     Reply r = call("POST", u"/rest/v1/"_s + hijo, tokenA,
                    QJsonDocument(QJsonObject{{u"id_padre"_s, BackendFixture::newUuid()}, {u"id_negocio"_s, negA}}).toJson());
