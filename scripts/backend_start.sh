@@ -10,6 +10,8 @@
 # start of a cluster), COBALU_BUILD_DIR.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Paths are absolute; the server user may not reach the caller's folder.
+cd /
 VAR="$ROOT/backend/var"
 RUN="$VAR/run"
 ENVF="$VAR/backend.env"

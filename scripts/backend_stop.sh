@@ -2,6 +2,8 @@
 # Stops every gateway started by backend_start.sh and the private PostgreSQL cluster.
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Paths are absolute; the server user may not reach the caller's folder.
+cd /
 VAR="$ROOT/backend/var"
 RUN="$VAR/run"
 PGBIN=/usr/lib/postgresql/15/bin
