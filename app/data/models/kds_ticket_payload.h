@@ -22,19 +22,19 @@ public:
         bool preparado = false;
     };
     struct Args {
-        QString folio;
+        QString folio{};
         TipoEntrega tipoEntrega = TipoEntrega::local;
-        std::optional<QString> mesa;
-        std::optional<QString> nombreCliente;
-        std::optional<QString> idUsuario;
-        QDateTime createdAt;
+        std::optional<QString> mesa{};
+        std::optional<QString> nombreCliente{};
+        std::optional<QString> idUsuario{};
+        QDateTime createdAt{};
         bool prioridad = false;
-        std::optional<QString> origenVenta;  // none: "pos"
-        std::optional<QDateTime> agendadoPara;
-        std::optional<QString> subTipoEntrega;
+        std::optional<QString> origenVenta{};  // none: "pos"
+        std::optional<QDateTime> agendadoPara{};
+        std::optional<QString> subTipoEntrega{};
         // Lines in ticket order, each with its line id.
-        QList<QPair<QString, DetalleVentaDraft>> items;
-        std::optional<QHash<QString, MetaItem>> metaItems;
+        QList<QPair<QString, DetalleVentaDraft>> items{};
+        std::optional<QHash<QString, MetaItem>> metaItems{};
     };
 
     // The node map; createdAt in whole epoch milliseconds, agendadoPara in UTC with "Z".

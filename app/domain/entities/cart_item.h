@@ -12,14 +12,14 @@
 #include "domain/entities/producto_variante.h"
 
 struct CartItem {
-    QString id;
-    Producto producto;
-    std::optional<ProductoVariante> variante;
-    QList<OpcionPersonalizacion> opciones;  // each element counts once in the price
+    QString id{};
+    Producto producto{};
+    std::optional<ProductoVariante> variante{};
+    QList<OpcionPersonalizacion> opciones{};  // each element counts once in the price
     int qty = 1;
-    std::optional<double> pesoGramos;       // only lines sold by weight or volume
-    std::optional<QString> notas;
-    std::optional<double> precioUnitarioAjustado;  // fixed by a scheduled price rule
+    std::optional<double> pesoGramos{};       // only lines sold by weight or volume
+    std::optional<QString> notas{};
+    std::optional<double> precioUnitarioAjustado{};  // fixed by a scheduled price rule
 
     // Adjusted price, else variant price, else base price; plus every option's extra price.
     double precioUnitario() const;
@@ -27,9 +27,9 @@ struct CartItem {
     double subtotal() const;
 
     struct Patch {
-        std::optional<double> precioUnitarioAjustado;
-        std::optional<int> qty;
-        std::optional<ProductoVariante> variante;
+        std::optional<double> precioUnitarioAjustado{};
+        std::optional<int> qty{};
+        std::optional<ProductoVariante> variante{};
     };
     // Cannot remove an adjusted price or a variant; id, product, options, weight and note stay.
     CartItem copyWith(const Patch& patch) const;

@@ -9,12 +9,12 @@
 #include "domain/enums/corte_caja_estado.h"
 
 struct CorteCaja {
-    QString idCorte;
-    QString idNegocio;
-    QString idUsuario;
-    std::optional<QString> nombreUsuario;
-    QDateTime fechaApertura;
-    std::optional<QDateTime> fechaCierre;
+    QString idCorte{};
+    QString idNegocio{};
+    QString idUsuario{};
+    std::optional<QString> nombreUsuario{};
+    QDateTime fechaApertura{};
+    std::optional<QDateTime> fechaCierre{};
     double fondoInicial = 0;
     double totalEfectivo = 0;
     double totalTarjeta = 0;

@@ -12,16 +12,16 @@
 #include "domain/enums/semaforo_credito.h"
 
 struct CreditoCliente {
-    QString clave;
-    std::optional<QString> idCliente;
+    QString clave{};
+    std::optional<QString> idCliente{};
     QString clienteNombre = QStringLiteral("Cliente Mostrador");
-    std::optional<QString> clienteTelefono;
+    std::optional<QString> clienteTelefono{};
     double saldo = 0;  // sum of the credit sales' saldo
     int numeroDeudas = 0;
-    QDateTime fechaReferencia;  // oldest sale or voucher
-    QList<DeudaItem> deudas;     // oldest first
-    QList<ValeCliente> vales;    // oldest first
-    std::optional<double> limiteCredito;
+    QDateTime fechaReferencia{};  // oldest sale or voucher
+    QList<DeudaItem> deudas{};     // oldest first
+    QList<ValeCliente> vales{};    // oldest first
+    std::optional<double> limiteCredito{};
 
     double totalValesAdeudado() const;
     double totalDeudaConsolidada() const { return saldo + totalValesAdeudado(); }

@@ -8,17 +8,17 @@
 #include <optional>
 
 struct DetalleVenta {
-    QString idDetalle;
-    QString idVenta;
-    std::optional<QString> idProducto;
-    std::optional<QString> idVariante;
+    QString idDetalle{};
+    QString idVenta{};
+    std::optional<QString> idProducto{};
+    std::optional<QString> idVariante{};
     QList<QJsonObject> opciones;  // option records as stored ("nombre", "precio_adicional"/"precioExtra", …)
     int cantidad = 0;
     double precioUnitario = 0;    // options included
     double subtotal = 0;
-    std::optional<QString> notasCocina;
+    std::optional<QString> notasCocina{};
     bool preparado = false;
     bool pagado = false;
     // Line total at point-of-sale prices; set only by code that recomputes a consumer-app order.
-    std::optional<double> subtotalPos;
+    std::optional<double> subtotalPos{};
 };

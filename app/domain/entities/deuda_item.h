@@ -9,15 +9,15 @@
 #include <optional>
 
 struct DeudaItem {
-    QString idVenta;
-    std::optional<QString> folio;
+    QString idVenta{};
+    std::optional<QString> folio{};
     double total = 0;
     double montoPagado = 0;
     double saldo = 0;  // total - montoPagado, 0 when not above a tenth of a centavo
-    QDateTime creadoEn;
-    std::optional<QString> nombreClienteMostrador;
-    std::optional<QString> telefonoCliente;
-    QList<QJsonObject> detalles;
+    QDateTime creadoEn{};
+    std::optional<QString> nombreClienteMostrador{};
+    std::optional<QString> telefonoCliente{};
+    QList<QJsonObject> detalles{};
 
     // A ventas row with its detalles_venta join; a non-numeric total or
     // monto_pagado: FormatException.

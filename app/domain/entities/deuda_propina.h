@@ -4,7 +4,7 @@
 #include <QtCore/QString>
 
 struct DeudaPropina {
-    QString idUsuario;
+    QString idUsuario{};
     QString nombre = QStringLiteral("Empleado");
     double totalGanadas = 0;
     double totalPagadas = 0;

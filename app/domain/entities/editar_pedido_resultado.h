@@ -4,7 +4,7 @@
 #include "domain/entities/venta.h"
 
 struct EditarPedidoResultado {
-    Venta venta;
+    Venta venta{};
     bool requiereRecobro = false;  // the edited order must be charged again
     double montoDevolver = 0;      // amount to give back to the customer
 };

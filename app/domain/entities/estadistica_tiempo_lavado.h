@@ -6,10 +6,10 @@
 #include "domain/entities/metrica_periodo_lavado.h"
 
 struct EstadisticaTiempoLavado {
-    MetricaPeriodoLavado dia;
-    MetricaPeriodoLavado semana;
-    MetricaPeriodoLavado mes;
-    MetricaPeriodoLavado seisMeses;
+    MetricaPeriodoLavado dia{};
+    MetricaPeriodoLavado semana{};
+    MetricaPeriodoLavado mes{};
+    MetricaPeriodoLavado seisMeses{};
 
     // "--", "45 seg", "12 min", "1 h", "1 h 5 min".
     static QString formatearDuracion(double segundos);

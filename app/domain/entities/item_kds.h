@@ -7,14 +7,14 @@
 #include <optional>
 
 struct ItemKds {
-    QString id;  // line id
-    QString nombre;
-    std::optional<QString> variante;
+    QString id{};  // line id
+    QString nombre{};
+    std::optional<QString> variante{};
     int qty = 1;
-    QStringList opciones;
-    std::optional<QString> notas;
+    QStringList opciones{};
+    std::optional<QString> notas{};
     bool preparado = false;
     bool esAgregado = false;  // added to an order the kitchen already had
-    std::optional<QString> idProducto;
-    std::optional<QString> idCategoria;
+    std::optional<QString> idProducto{};
+    std::optional<QString> idCategoria{};
 };

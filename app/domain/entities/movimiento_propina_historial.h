@@ -5,12 +5,12 @@
 #include <QtCore/QString>
 
 struct MovimientoPropinaHistorial {
-    QString id;
+    QString id{};
     QString tipo = QStringLiteral("abono_propina");
     double monto = 0;
-    QString concepto;
+    QString concepto{};
     QString metodoPago = QStringLiteral("efectivo");
-    QDateTime fecha;  // local
+    QDateTime fecha{};  // local
 
     // A payout of tips to the employee.
     bool esAbono() const { return tipo == QStringLiteral("abono_propina"); }

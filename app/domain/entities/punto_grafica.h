@@ -5,7 +5,7 @@
 #include <QtCore/QString>
 
 struct PuntoGrafica {
-    QDateTime timestamp;
+    QDateTime timestamp{};
     double ganancia = 0;
 
     // "PuntoGrafica(timestamp: …, ganancia: …)", for diagnostics.

@@ -13,9 +13,9 @@
 #include "domain/enums/unidad_calculo_precio.h"
 
 struct ReglaPrecioProgramado {
-    QString id;
-    QString idNegocio;
-    QString nombre;
+    QString id{};
+    QString idNegocio{};
+    QString nombre{};
     bool activo = true;
     TipoAjustePrecio tipoAjuste = TipoAjustePrecio::aumento;
     UnidadCalculoPrecio unidadCalculo = UnidadCalculoPrecio::porcentaje;
@@ -26,10 +26,10 @@ struct ReglaPrecioProgramado {
     MomentoAplicacionPrecio momentoAplicacion = MomentoAplicacionPrecio::alOrdenar;
     bool aplicaPos = true;
     bool aplicaB2c = true;
-    QStringList idsCategorias;
-    QStringList idsProductos;
-    std::optional<QDateTime> createdAt;
-    std::optional<QDateTime> updatedAt;
+    QStringList idsCategorias{};
+    QStringList idsProductos{};
+    std::optional<QDateTime> createdAt{};
+    std::optional<QDateTime> updatedAt{};
 
     // Uses the moment's own weekday, hour and minute, without conversion.
     bool estaActivaEn(const QDateTime& momento) const;
@@ -39,19 +39,19 @@ struct ReglaPrecioProgramado {
     static int minutosDesdeMedianoche(const QString& hora);
 
     struct Patch {
-        std::optional<bool> activo;
-        std::optional<bool> aplicaB2c;
-        std::optional<bool> aplicaPos;
-        std::optional<QList<int>> diasSemana;
-        std::optional<QString> horaFin;
-        std::optional<QString> horaInicio;
-        std::optional<QStringList> idsCategorias;
-        std::optional<QStringList> idsProductos;
-        std::optional<MomentoAplicacionPrecio> momentoAplicacion;
-        std::optional<QString> nombre;
-        std::optional<TipoAjustePrecio> tipoAjuste;
-        std::optional<UnidadCalculoPrecio> unidadCalculo;
-        std::optional<double> valor;
+        std::optional<bool> activo{};
+        std::optional<bool> aplicaB2c{};
+        std::optional<bool> aplicaPos{};
+        std::optional<QList<int>> diasSemana{};
+        std::optional<QString> horaFin{};
+        std::optional<QString> horaInicio{};
+        std::optional<QStringList> idsCategorias{};
+        std::optional<QStringList> idsProductos{};
+        std::optional<MomentoAplicacionPrecio> momentoAplicacion{};
+        std::optional<QString> nombre{};
+        std::optional<TipoAjustePrecio> tipoAjuste{};
+        std::optional<UnidadCalculoPrecio> unidadCalculo{};
+        std::optional<double> valor{};
     };
     // id, idNegocio, createdAt and updatedAt are always kept.
     ReglaPrecioProgramado copyWith(const Patch& patch) const;

@@ -9,24 +9,24 @@
 #include <optional>
 
 struct SolicitudCancelacion {
-    QString idNegocio;
-    QString id;
-    QString folio;
-    std::optional<QString> idMesa;
-    std::optional<QString> nombreMesa;
-    QString solicitadoPor;
-    QString solicitadoPorId;
-    QString motivo;
+    QString idNegocio{};
+    QString id{};
+    QString folio{};
+    std::optional<QString> idMesa{};
+    std::optional<QString> nombreMesa{};
+    QString solicitadoPor{};
+    QString solicitadoPorId{};
+    QString motivo{};
     double total = 0;
-    QDateTime creadoEn;
+    QDateTime creadoEn{};
     QString tipo = QStringLiteral("total");  // "total", "parcial", "salida_caja", "cierre_caja"
-    std::optional<QString> draftJson;        // an edit: the camel-case JSON of the edited order
+    std::optional<QString> draftJson{};        // an edit: the camel-case JSON of the edited order
     double totalNuevo = 0;
-    QStringList itemsEliminados;
+    QStringList itemsEliminados{};
     QString estado = QStringLiteral("pendiente");  // "pendiente", "aprobada", "rechazada"
-    std::optional<QString> autorizadoPor;
-    std::optional<QString> autorizadoMetodo;
-    std::optional<QString> motivoRechazo;
+    std::optional<QString> autorizadoPor{};
+    std::optional<QString> autorizadoMetodo{};
+    std::optional<QString> motivoRechazo{};
 
     bool esPendiente() const { return estado == QStringLiteral("pendiente"); }
     bool esAprobada() const { return estado == QStringLiteral("aprobada"); }

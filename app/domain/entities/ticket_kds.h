@@ -11,17 +11,17 @@
 #include "domain/enums/tipo_entrega.h"
 
 struct TicketKds {
-    QString id;
-    QString folio;
+    QString id{};
+    QString folio{};
     TipoEntrega tipoEntrega = TipoEntrega::local;
-    std::optional<QString> mesa;
-    std::optional<QString> nombreCliente;
-    std::optional<QString> idUsuario;
-    QDateTime createdAt;  // local
-    QList<ItemKds> items;
+    std::optional<QString> mesa{};
+    std::optional<QString> nombreCliente{};
+    std::optional<QString> idUsuario{};
+    QDateTime createdAt{};  // local
+    QList<ItemKds> items{};
     bool prioridad = false;
     bool entregado = false;
-    std::optional<QString> origenVenta;
-    std::optional<QDateTime> agendadoPara;  // local
-    std::optional<QString> subTipoEntrega;
+    std::optional<QString> origenVenta{};
+    std::optional<QDateTime> agendadoPara{};  // local
+    std::optional<QString> subTipoEntrega{};
 };

@@ -8,17 +8,17 @@
 #include <optional>
 
 struct ValeCliente {
-    QString idVale;
-    std::optional<QString> idCliente;
+    QString idVale{};
+    std::optional<QString> idCliente{};
     QString nombreCliente = QStringLiteral("Cliente");
-    std::optional<QString> telefonoCliente;
-    std::optional<QString> folio;
+    std::optional<QString> telefonoCliente{};
+    std::optional<QString> folio{};
     QString concepto = QStringLiteral("Vale en efectivo");
     double monto = 0;
     double montoPagado = 0;
     QString estado = QStringLiteral("pendiente");
-    std::optional<QString> autorizadoPor;
-    QDateTime fecha;
+    std::optional<QString> autorizadoPor{};
+    QDateTime fecha{};
 
     // estado "pendiente" and more than a tenth of a centavo still owed.
     bool esPendiente() const;

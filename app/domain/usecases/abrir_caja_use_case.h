@@ -13,8 +13,8 @@ class AbrirCajaUseCase {
 public:
     struct Params {
         double fondoInicial = 0;
-        QString idNegocio;
-        QString idUsuario;
+        QString idNegocio{};
+        QString idUsuario{};
         bool esSuperAdmin = false;
     };
 

@@ -12,13 +12,13 @@ class VentasRepository;
 class AceptarPedidoUseCase {
 public:
     struct Params {
-        QString idNegocio;
-        QString idVenta;
+        QString idNegocio{};
+        QString idVenta{};
         bool esAnticipoReserva = false;
         bool esTransferencia = false;
-        std::optional<QString> idCorte;
-        std::optional<double> montoAnticipo;
-        std::optional<double> total;
+        std::optional<QString> idCorte{};
+        std::optional<double> montoAnticipo{};
+        std::optional<double> total{};
     };
 
     explicit AceptarPedidoUseCase(VentasRepository& repository) : repository_(repository) {}

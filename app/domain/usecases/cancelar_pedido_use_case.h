@@ -12,9 +12,9 @@ class VentasRepository;
 class CancelarPedidoUseCase {
 public:
     struct Params {
-        QString idNegocio;
-        QString idVenta;
-        std::optional<QString> motivo;
+        QString idNegocio{};
+        QString idVenta{};
+        std::optional<QString> motivo{};
     };
 
     explicit CancelarPedidoUseCase(VentasRepository& repository) : repository_(repository) {}

@@ -17,7 +17,7 @@ class CortesCajaRepository;
 class CerrarCajaUseCase {
 public:
     struct Params {
-        QString idCorte;
+        QString idCorte{};
     };
     struct Totales {
         double efectivo = 0;

@@ -14,15 +14,15 @@ class VentasRepository;
 class CobrarPedidoUseCase {
 public:
     struct Params {
-        QString idVenta;
+        QString idVenta{};
         MetodoPago metodoPago = MetodoPago::efectivo;
         double montoRecibido = 0;
         double redondeo = 0;
         double total = 0;
-        std::optional<QString> idCorte;
-        std::optional<QString> idCupon;
+        std::optional<QString> idCorte{};
+        std::optional<QString> idCupon{};
         // Part of the total this charge does not collect (cash delivery fee).
-        std::optional<double> costoEnvioEfectivo;
+        std::optional<double> costoEnvioEfectivo{};
         double descuento = 0;
         // What earlier payments on account already covered.
         double montoPagadoPrevio = 0;

@@ -16,13 +16,13 @@ class CobrarSeleccionItemsUseCase {
 public:
     struct Params {
         double cambio = 0;
-        QString idVenta;
-        QStringList idsDetalle;
+        QString idVenta{};
+        QStringList idsDetalle{};
         MetodoPago metodoPago = MetodoPago::efectivo;
         double montoRecibido = 0;
         double redondeo = 0;
-        std::optional<QString> idCorte;
-        std::optional<double> total;  // accepted from callers; not sent
+        std::optional<QString> idCorte{};
+        std::optional<double> total{};  // accepted from callers; not sent
     };
 
     explicit CobrarSeleccionItemsUseCase(VentasRepository& repository) : repository_(repository) {}

@@ -13,9 +13,9 @@ class VentasRepository;
 class EditarPedidoUseCase {
 public:
     struct Params {
-        VentaDraft draft;
-        QString idNegocio;
-        QString idVenta;
+        VentaDraft draft{};
+        QString idNegocio{};
+        QString idVenta{};
     };
 
     explicit EditarPedidoUseCase(VentasRepository& repository) : repository_(repository) {}

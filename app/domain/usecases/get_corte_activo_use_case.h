@@ -14,8 +14,8 @@ class CortesCajaRepository;
 class GetCorteActivoUseCase {
 public:
     struct Params {
-        QString idNegocio;
-        QString idUsuario;
+        QString idNegocio{};
+        QString idUsuario{};
     };
 
     explicit GetCorteActivoUseCase(CortesCajaRepository& repository) : repository_(repository) {}

@@ -14,8 +14,8 @@ class MarketingRepository;
 class GetCuponPorCodigoUseCase {
 public:
     struct Params {
-        QString codigo;
-        QString idNegocio;
+        QString codigo{};
+        QString idNegocio{};
     };
 
     explicit GetCuponPorCodigoUseCase(MarketingRepository& repository) : repository_(repository) {}

@@ -12,9 +12,9 @@ class VentasRepository;
 class MarcarEntregadoUseCase {
 public:
     struct Params {
-        QString idNegocio;
-        QString idVenta;
-        std::optional<QString> nombreRepartidor;
+        QString idNegocio{};
+        QString idVenta{};
+        std::optional<QString> nombreRepartidor{};
     };
 
     explicit MarcarEntregadoUseCase(VentasRepository& repository) : repository_(repository) {}
