@@ -8,6 +8,16 @@
 //   const QJsonObject venta = co_await client.from(u"ventas"_s).select(u"*"_s)
 //       .eq(u"id_venta"_s, id).single();
 //   const QJsonValue r = co_await client.rpc(u"fn_cobrar_pedido"_s, args);
+//
+// Failures: BackendRequestError (the server refused: code, message, details, hint,
+// HTTP status) and BackendUnreachableError (no reply: no connection, unknown host,
+// time-out); both derive from BackendError.
+//
+// Two limits of the compiler in use (GCC 12) inside coroutines:
+//  - a braced temporary in a co_await expression does not compile ("array used as
+//    initializer"): build `const QJsonObject args{{...}};` first, then co_await;
+//  - `co_return member_;` in a coroutine lambda may move from the member: return a
+//    copy (`co_return std::optional<QString>(member_);`).
 
 #include "backendkit/access_token.h"
 #include "backendkit/backend_request_error.h"
