@@ -208,6 +208,9 @@ std::optional<double> RowReader::lenientNumber(const QString& key) const {
 }
 
 std::optional<QDateTime> RowReader::parseIsoLocal(const QString& text, bool keepZone) {
+    // A bare date is local midnight.
+    if (const QDate day = QDate::fromString(text.trimmed(), Qt::ISODate); day.isValid() && text.trimmed().size() == 10)
+        return QDateTime(day, QTime(0, 0));
     const auto parsed = parseIso(text, true);
     if (!parsed) return std::nullopt;
     QDateTime dt = *parsed;

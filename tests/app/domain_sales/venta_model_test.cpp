@@ -6,6 +6,7 @@
 
 #include "core/utils/clock.h"
 #include "data/models/detalle_venta_model.h"
+#include "data/models/row_reader.h"
 #include "data/models/venta_model.h"
 #include "domain/errors/argument_exception.h"
 #include "domain/errors/format_exception.h"
@@ -202,5 +203,28 @@ TEST(DetalleVentaModel, OptionsFlagsAndStrictness) {
     EXPECT_THROW(DetalleVentaModel::fromJson(json(R"({"id_detalle":"d","id_venta":"v","preparado":"si"})")), FormatException);
     EXPECT_THROW(DetalleVentaModel::fromJson(json(R"({"id_detalle":"d","id_venta":"v","notas_cocina":3})")), FormatException);
 }
+
+}  // namespace
+
+namespace {
+
+struct IsoCase { const char* text; bool valid; bool local; qint64 utcMsOrZero; };
+class ParseIsoLocal : public ::testing::TestWithParam<IsoCase> {};
+TEST_P(ParseIsoLocal, ZoneLessTextIsLocalWallTime) {
+    testing_support::ScopedTimeZone tz("America/Mexico_City");
+    const auto dt = RowReader::parseIsoLocal(QString::fromLatin1(GetParam().text), true);
+    ASSERT_EQ(dt.has_value(), GetParam().valid) << GetParam().text;
+    if (!dt) return;
+    EXPECT_EQ(dt->timeSpec() == Qt::LocalTime, GetParam().local) << GetParam().text;
+    if (GetParam().utcMsOrZero) EXPECT_EQ(dt->toMSecsSinceEpoch(), GetParam().utcMsOrZero) << GetParam().text;
+}
+// 1767225600000 = 2026-01-01T00:00:00Z
+INSTANTIATE_TEST_SUITE_P(Casos, ParseIsoLocal, ::testing::Values(
+    IsoCase{"2026-01-01T00:00:00Z", true, false, 1767225600000},
+    IsoCase{"2026-01-01 00:00:00+00", true, false, 1767225600000},
+    IsoCase{"2025-12-31T18:00:00-06:00", true, false, 1767225600000},
+    IsoCase{"2025-12-31T18:00:00", true, true, 1767225600000},
+    IsoCase{"2026-01-01", true, true, 0},
+    IsoCase{"ayer", false, false, 0}));
 
 }  // namespace
