@@ -476,3 +476,25 @@ TEST_F(BackendLive, LoggingLineForARefusedRequestCarriesNoSecret) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BackendLive, EdgeFunctionRefusalReachesTheCallerAndTheLog) {
+    QStringList lines;
+    auto logging = std::make_shared<LoggingHttpClient>(std::make_shared<backendkit::QtHttpClient>(),
+                                                       [&](const QString& l) { lines.append(l); });
+    std::unique_ptr<BackendClient> client = makeClient(logging);
+    const QJsonObject body{{u"id_negocio"_s, negocio_}};
+    try {
+        await(client->functions().invoke(u"funcion-inexistente"_s, body));
+        FAIL();
+    } catch (const BackendRequestError& e) {
+        EXPECT_EQ(e.status(), 404);
+        EXPECT_TRUE(e.message().contains(u"funcion-inexistente"_s)) << e.message().toStdString();
+    }
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.at(0).startsWith(u"[SUPABASE_ERR] op=edge_function tabla=functions/funcion-inexistente http=404 code="_s))
+        << lines.at(0).toStdString();
+}
+
+}  // namespace
