@@ -54,7 +54,7 @@ void registerIdentityRoutes(gateway::Router& router, const gateway::Settings& se
 
     router.addStreamRoute("GET", QStringLiteral("/rtdb"),
                           [s](const gateway::HttpRequest& r, gateway::HttpStream& out) { return s->rtdb->read(r, out); });
-    for (const QByteArray method : {QByteArray("PUT"), QByteArray("PATCH"), QByteArray("POST"), QByteArray("DELETE")})
+    for (const char* method : {"PUT", "PATCH", "POST", "DELETE"})
         router.addRoute(method, QStringLiteral("/rtdb"),
                         [s](const gateway::HttpRequest& r) { return s->rtdb->write(r); });
 

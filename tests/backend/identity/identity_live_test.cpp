@@ -223,7 +223,7 @@ TEST_F(IdentityStandin, ListenersGetCurrentValueThenEveryChangeInOrder) {
             EXPECT_EQ(e.event, s.event);
             EXPECT_EQ(e.data["path"].toString(), s.path);
             EXPECT_TRUE(s.check(e.data["data"])) << QJsonDocument(e.data.toObject()).toJson().constData();
-            EXPECT_LE(e.atMs - start, 500);
+            EXPECT_LE(e.atMs - start, 500) << "ms after the write started";
         }
     }
     // The stored tree matches what the listeners saw.
