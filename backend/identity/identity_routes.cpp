@@ -58,6 +58,9 @@ void registerIdentityRoutes(gateway::Router& router, const gateway::Settings& se
         router.addRoute(method, QStringLiteral("/rtdb"),
                         [s](const gateway::HttpRequest& r) { return s->rtdb->write(r); });
 
+    router.addRoute("*", QStringLiteral("/callable"), [](const gateway::HttpRequest&) -> QCoro::Task<gateway::HttpResponse> {
+        co_return identity::callableError(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Función desconocida."));
+    });
     router.addRoute("POST", QStringLiteral("/callable/authorizeQrSession"),
                     [s](const gateway::HttpRequest& r) { return s->qr->authorize(r); });
     router.addRoute("POST", QStringLiteral("/qr-session"),

@@ -163,6 +163,10 @@ TEST_F(IdentityStandin, RealtimeRulesKeepBusinessesApart) {
         const Reply r = c.method == "GET" ? send("GET", c.url) : put(c.url, QJsonObject{{"folio", "X"}});
         EXPECT_EQ(r.status, 401) << c.name;
     }
+    // Monitor link records are open to any signed-in identity, not to anyone.
+    EXPECT_EQ(put(rtdb("vinculaciones_pantallas/" + randomCode(), mesero.idToken), QJsonObject{{"status", "vinculado"}}).status, 200);
+    EXPECT_EQ(put(rtdb("vinculaciones_pantallas/" + randomCode()), QJsonObject{{"status", "vinculado"}}).status, 401);
+
     // A multi-path update that touches another business is refused as a whole.
     const Reply multi = patch(rtdb("negocios", owner.idToken),
                               QJsonObject{{a.id + "/kds/v1/folio", "A-2"}, {b.id + "/kds/v9/folio", "B-9"}});
@@ -405,6 +409,9 @@ TEST_F(IdentityStandin, DeviceLinkRefusals) {
     EXPECT_EQ(denied.status, 403);
     EXPECT_EQ(denied.json()["error"]["status"].toString(), "PERMISSION_DENIED");
     EXPECT_EQ(authorize(t.code, QString()).status, 401);
+    const Reply unknown = postJson(base() + "/callable/otraFuncion", QJsonObject{{"data", QJsonObject{}}}, admin.idToken);
+    EXPECT_EQ(unknown.status, 404);
+    EXPECT_EQ(unknown.json()["error"]["status"].toString(), "NOT_FOUND");
     EXPECT_FALSE(send("GET", rtdb(t.node())).json().toObject().contains("token"));
 
     // An expired code is refused, at the QR-session endpoint too.
