@@ -12,6 +12,7 @@
 #include <QCoro/QCoroSignal>
 #include <QDateTime>
 #include <QDebug>
+#include <QHash>
 #include <QJsonDocument>
 #include <QTimer>
 #include <QUuid>
@@ -235,8 +236,18 @@ QCoro::Task<gateway::HttpResponse> RtdbService::write(const gateway::HttpRequest
         }
     }
 
+    // One decision per business (or path) for the many locations of an update.
+    QHash<QString, bool> decided;
     for (const Op& o : ops) {
-        const bool ok = co_await allowed(who, o.path);
+        const QString scope = o.path.size() >= 2 && o.path[0] == u"negocios" ? o.path[1] : u'/' + joinRtdbPath(o.path);
+        auto known = decided.constFind(scope);
+        bool ok = false;
+        if (known != decided.constEnd()) {
+            ok = *known;
+        } else {
+            ok = co_await allowed(who, o.path);
+            decided.insert(scope, ok);
+        }
         if (!ok) co_return rtdbError(401, QStringLiteral("Permission denied"));
     }
 
