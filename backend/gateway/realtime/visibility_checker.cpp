@@ -14,7 +14,10 @@ QCoro::Task<VisibilityChecker::Rule> VisibilityChecker::ruleFor(const QString& s
                                                                  const QByteArray& role) {
     const QString key = schema + u'.' + table + u'/' + QString::fromLatin1(role);
     const auto it = rules_.constFind(key);
-    if (it != rules_.constEnd() && it->loadedAt.msecsTo(QDateTime::currentDateTimeUtc()) < 5000) co_return *it;
+    if (it != rules_.constEnd() && it->loadedAt.msecsTo(QDateTime::currentDateTimeUtc()) < 5000) {
+        Rule cached = *it;  // co_return moves from lvalues
+        co_return cached;
+    }
 
     const QString rel = SqlBuilder::quote(schema) + u'.' + SqlBuilder::quote(table);
     std::vector<Statement> st;

@@ -23,6 +23,9 @@ QString TableInfo::columnType(const QString& c) const {
 Catalog::Catalog(Database& database) : database_(database) {}
 
 namespace {
+// A task's co_return moves from an lvalue: return copies of the cached pointer.
+using Ptr = std::shared_ptr<const Catalog::Snapshot>;
+
 const QByteArray kTables = R"SQL(
 select coalesce(json_agg(x), '[]')::text from (
   select c.relname as t,
@@ -79,12 +82,12 @@ QStringList strings(const QJsonValue& v) {
 }  // namespace
 
 QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> Catalog::get() {
-    if (current_ && current_->loadedAt.msecsTo(QDateTime::currentDateTimeUtc()) < 5000) co_return current_;
+    if (current_ && current_->loadedAt.msecsTo(QDateTime::currentDateTimeUtc()) < 5000) co_return Ptr(current_);
     co_return co_await load();
 }
 
 QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> Catalog::reload() {
-    if (current_ && current_->loadedAt.msecsTo(QDateTime::currentDateTimeUtc()) < 100) co_return current_;
+    if (current_ && current_->loadedAt.msecsTo(QDateTime::currentDateTimeUtc()) < 100) co_return Ptr(current_);
     co_return co_await load();
 }
 
@@ -149,7 +152,7 @@ QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> Catalog::load() {
     }
     snap->loadedAt = QDateTime::currentDateTimeUtc();
     current_ = snap;
-    co_return current_;
+    co_return Ptr(current_);
 }
 
 }  // namespace gateway
