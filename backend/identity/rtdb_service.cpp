@@ -355,6 +355,7 @@ QCoro::Task<> RtdbService::read(const gateway::HttpRequest& request, gateway::Ht
 
     RtdbPath path = *parsed;
     qint64 exp = 0;
+    QString uid;
     bool deviceLink = false;
     if (isDeviceLink(path)) {
         std::optional<RtdbPath> internal;
@@ -369,6 +370,7 @@ QCoro::Task<> RtdbService::read(const gateway::HttpRequest& request, gateway::Ht
             if (!claims) co_return fail(401, QStringLiteral("Auth token is expired"));
             who = Principal{claims->uid, claims->exp};
             exp = claims->exp;
+            uid = claims->uid;
         }
         const bool ok = co_await allowed(who, path);
         if (!ok) co_return fail(401, QStringLiteral("Permission denied"));
@@ -387,11 +389,14 @@ QCoro::Task<> RtdbService::read(const gateway::HttpRequest& request, gateway::Ht
     l->path = path;
     l->stream = &stream;
     l->exp = exp;
+    l->uid = uid;
     l->deviceLink = deviceLink;
     connect(&stream, &gateway::HttpStream::closed, l, &RtdbListener::finish);
     auto* keepAlive = new QTimer(l);
     keepAlive->setInterval(kKeepAliveMs);
-    connect(keepAlive, &QTimer::timeout, l, [this, l] { send(l, "keep-alive", QJsonValue()); });
+    connect(keepAlive, &QTimer::timeout, l, [this, l] {
+        if (send(l, "keep-alive", QJsonValue()) && !l->deviceLink) recheck(l);
+    });
     keepAlive->start();
     listeners_.push_back(l);
 
@@ -401,6 +406,21 @@ QCoro::Task<> RtdbService::read(const gateway::HttpRequest& request, gateway::Ht
 
     std::erase(listeners_, l);
     l->deleteLater();
+}
+
+QCoro::Task<> RtdbService::recheck(QPointer<RtdbListener> l) {
+    if (!l || l->done) co_return;
+    const std::optional<Principal> who = Principal{l->uid, l->exp};
+    const RtdbPath path = l->path;
+    bool ok = true;
+    try {
+        ok = co_await allowed(who, path);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[Rtdb] no se pudo revisar el acceso de un oyente:" << e.what();
+    }
+    if (ok || !l || l->done) co_return;
+    send(l, "cancel", QStringLiteral("Permission denied"));
+    l->finish();
 }
 
 QCoro::Task<> RtdbService::persist(QJsonArray changes) {

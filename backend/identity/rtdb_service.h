@@ -84,6 +84,8 @@ private:
                 const QJsonValue& before);
     bool send(RtdbListener* l, const QByteArray& event, const QJsonValue& data);
     void afterDelivery(RtdbListener* l, const QJsonValue& delivered);
+    // At every keep-alive: rights lost meanwhile cancel the listener.
+    QCoro::Task<> recheck(QPointer<RtdbListener> l);
 
     const IdentityConfig& config_;
     StandinDb& db_;
@@ -108,6 +110,7 @@ public:
     RtdbPath path;
     QPointer<gateway::HttpStream> stream;
     qint64 exp = 0;          // expiry of the ID token it was opened with; 0 for a device-link secret
+    QString uid;             // identity it was opened for; empty for a device-link secret
     bool deviceLink = false;
     bool done = false;
     void finish();
