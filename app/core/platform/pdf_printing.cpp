@@ -20,8 +20,8 @@ QCoro::Task<QList<PdfPrinting::Printer>> PdfPrinting::listPrinters() {
 }
 
 QCoro::Task<> PdfPrinting::printPdf(QString printerName, QByteArray pdf, QString documentName) {
-    co_await PlatformChannels::channel(kChannel).invokeMethod(
-        QStringLiteral("printPdf"), QVariantMap{{QStringLiteral("printer"), printerName},
-                                                {QStringLiteral("bytes"), pdf},
-                                                {QStringLiteral("name"), documentName}});
+    const QVariantMap args{{QStringLiteral("printer"), printerName},
+                           {QStringLiteral("bytes"), pdf},
+                           {QStringLiteral("name"), documentName}};
+    co_await PlatformChannels::channel(kChannel).invokeMethod(QStringLiteral("printPdf"), args);
 }

@@ -4,7 +4,7 @@
 #include "engine/method_channel.h"
 
 QCoro::Task<QString> ShareService::shareFiles(QStringList paths) {
-    const QVariant r = co_await PlatformChannels::channel(QStringLiteral("cobalu/share"))
-                           .invokeMethod(QStringLiteral("shareFiles"), QVariantMap{{QStringLiteral("paths"), paths}});
+    const QVariantMap args{{QStringLiteral("paths"), paths}};
+    const QVariant r = co_await PlatformChannels::channel(QStringLiteral("cobalu/share")).invokeMethod(QStringLiteral("shareFiles"), args);
     co_return r.toString();
 }

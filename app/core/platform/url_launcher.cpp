@@ -8,13 +8,13 @@ const QString kChannel = QStringLiteral("cobalu/url_launcher");
 }
 
 QCoro::Task<bool> UrlLauncher::canLaunch(QUrl url) {
-    const QVariant r = co_await PlatformChannels::channel(kChannel).invokeMethod(
-        QStringLiteral("canLaunch"), QVariantMap{{QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}});
+    const QVariantMap args{{QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}};
+    const QVariant r = co_await PlatformChannels::channel(kChannel).invokeMethod(QStringLiteral("canLaunch"), args);
     co_return r.toBool();
 }
 
 QCoro::Task<bool> UrlLauncher::launch(QUrl url) {
-    const QVariant r = co_await PlatformChannels::channel(kChannel).invokeMethod(
-        QStringLiteral("launch"), QVariantMap{{QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}});
+    const QVariantMap args{{QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}};
+    const QVariant r = co_await PlatformChannels::channel(kChannel).invokeMethod(QStringLiteral("launch"), args);
     co_return r.toBool();
 }
