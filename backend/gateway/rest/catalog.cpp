@@ -86,12 +86,14 @@ QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> Catalog::get() {
     co_return co_await load();
 }
 
-QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> Catalog::reload() {
-    if (current_ && current_->loadedAt.msecsTo(QDateTime::currentDateTimeUtc()) < 100) co_return Ptr(current_);
+QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> Catalog::reload(QDateTime since) {
+    if (current_ && current_->loadedAt > since) co_return Ptr(current_);
     co_return co_await load();
 }
 
 QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> Catalog::load() {
+    // The load's start: everything committed before it is in the snapshot.
+    const QDateTime started = QDateTime::currentDateTimeUtc();
     std::vector<Statement> st;
     st.push_back({kTables, {}});
     st.push_back({kForeignKeys, {}});
@@ -150,8 +152,8 @@ QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> Catalog::load() {
         }
         snap->functions[f.name].append(f);
     }
-    snap->loadedAt = QDateTime::currentDateTimeUtc();
-    current_ = snap;
+    snap->loadedAt = started;
+    if (!current_ || current_->loadedAt <= snap->loadedAt) current_ = snap;
     co_return Ptr(current_);
 }
 

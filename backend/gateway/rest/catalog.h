@@ -67,8 +67,9 @@ public:
 
     // Current cache, loaded when older than the refresh interval.
     QCoro::Task<std::shared_ptr<const Snapshot>> get();
-    // Forces a reload (after a miss), at most once per 100 ms.
-    QCoro::Task<std::shared_ptr<const Snapshot>> reload();
+    // After a miss: a snapshot whose load started after `since` (the request's
+    // arrival) already sees what was committed before it; otherwise load again.
+    QCoro::Task<std::shared_ptr<const Snapshot>> reload(QDateTime since);
 
 private:
     QCoro::Task<std::shared_ptr<const Snapshot>> load();

@@ -118,9 +118,10 @@ public:
 
 private:
     QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> catalogWith(const QString& table, bool function) {
+        const QDateTime arrived = QDateTime::currentDateTimeUtc();
         auto snap = co_await catalog_.get();
         const bool known = function ? snap->functions.contains(table) : snap->tables.contains(table);
-        if (!known) snap = co_await catalog_.reload();
+        if (!known) snap = co_await catalog_.reload(arrived);
         co_return snap;
     }
 
