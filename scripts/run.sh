@@ -13,6 +13,7 @@ fi
 "$ROOT/scripts/build.sh"
 if [ -x "$ROOT/scripts/backend_start.sh" ]; then
   "$ROOT/scripts/backend_start.sh"
+  "$ROOT/scripts/write_app_env.sh" "$BUILD"
 fi
 cd "$BUILD"
 exec ./cobalu_merkando "$@"

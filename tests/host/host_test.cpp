@@ -126,6 +126,7 @@ TEST(HostMain, RealImageShowsAMaximisedWindowAfterTheFirstFrameAndClosesWithZero
                 seen = w;
                 wasMaximised = w->isMaximized();
                 title = w->windowTitle();
+                testing_support::grabToPng(w, QStringLiteral("host_window"));
                 w->close();
                 probe.stop();
             }

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Writes the program's working-folder .env from the local back end's settings.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+TARGET="${1:?carpeta de trabajo}"
+SETTINGS="$ROOT/backend/var/backend.env"
+[ -f "$SETTINGS" ] || exit 0
+value() { grep -E "^$1=" "$SETTINGS" | head -1 | cut -d= -f2-; }
+PORT="$(value COBALU_GATEWAY_PORT)"; PORT="${PORT:-54321}"
+BASE="http://127.0.0.1:$PORT"
+BUCKET="$(value COBALU_S3_BUCKET)"; BUCKET="${BUCKET:-cobalu}"
+umask 077
+cat > "$TARGET/.env" <<ENV
+SUPABASE_URL=$BASE
+SUPABASE_ANON_KEY=$(value COBALU_ANON_KEY)
+GEMINI_API_KEY=
+R2_ACCESS_KEY_ID=$(value COBALU_S3_ACCESS_KEY_ID)
+R2_SECRET_ACCESS_KEY=$(value COBALU_S3_SECRET_ACCESS_KEY)
+R2_BUCKET_NAME=$BUCKET
+R2_ENDPOINT=$BASE
+R2_PUBLIC_URL=$BASE/$BUCKET
+ENV
