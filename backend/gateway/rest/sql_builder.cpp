@@ -161,8 +161,13 @@ QString SqlBuilder::where(const TableInfo& table, const QString& alias, const QS
 }
 
 QString SqlBuilder::orderLimit(const TableInfo& table, const QString& alias, const QString& path, bool limits) {
+    // Child rows keep the order they were written in: without an order of the
+    // request, a table with a write-order column is read in that order.
+    const QString writeOrder = table.hasColumn(QStringLiteral("orden"))
+        ? QStringLiteral(" order by ") + columnRef(table, alias, QStringLiteral("orden")) + QStringLiteral(" asc")
+        : QString();
     const auto it = query_.nodes.constFind(path);
-    if (it == query_.nodes.constEnd()) return QString();
+    if (it == query_.nodes.constEnd()) return writeOrder;
     QString sql;
     QStringList terms;
     for (const OrderTerm& t : it->order) {
@@ -171,6 +176,7 @@ QString SqlBuilder::orderLimit(const TableInfo& table, const QString& alias, con
         terms << term;
     }
     if (!terms.isEmpty()) sql += QStringLiteral(" order by ") + terms.join(QStringLiteral(", "));
+    else sql += writeOrder;
     if (limits) {
         if (it->limit) sql += QStringLiteral(" limit ") + QString::number(*it->limit);
         if (it->offset) sql += QStringLiteral(" offset ") + QString::number(*it->offset);

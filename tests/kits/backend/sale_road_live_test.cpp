@@ -125,4 +125,38 @@ TEST_F(SaleRoad, CreateEditChargeCancelAndDeliverWithTheServersMessages) {
     EXPECT_DOUBLE_EQ(ventas[0].toObject().value(u"total"_s).toDouble(), 60.0);
 }
 
+TEST_F(SaleRoad, LinesComeBackInTheOrderWrittenEvenAfterOneIsUpdated) {
+    // Line ids deliberately out of sort order.
+    const QStringList ids = {u"ffffffff-0000-4000-8000-"_s + BackendFixture::newUuid().right(12),
+                             u"00000000-0000-4000-8000-"_s + BackendFixture::newUuid().right(12),
+                             u"88888888-0000-4000-8000-"_s + BackendFixture::newUuid().right(12)};
+    VentaDraft d = draft(60);
+    DetalleVentaDraft plantilla = d.detalles.first();
+    plantilla.cantidad = 1;
+    plantilla.subtotal = 20;
+    d.detalles.clear();
+    for (const QString& id : ids) {
+        DetalleVentaDraft linea = plantilla;
+        linea.idDetalle = id;
+        d.detalles.append(linea);
+    }
+    const QString idVenta = BackendFixture::newUuid();
+    QJsonObject crear = VentaModel::draftToRpcArgs(d);
+    crear.insert(u"p_id_venta"_s, idVenta);
+    call(u"fn_crear_pedido"_s, crear);
+    // An update moves the row to the end of the table's storage.
+    be_->exec(u"update detalles_venta set notas_cocina = 'sin cebolla' where id_detalle = $1::uuid"_s, {ids[0]});
+
+    const QJsonObject fila = await(client_->from(u"ventas"_s).select(u"id_venta, detalles_venta(id_detalle)"_s)
+                                       .eq(u"id_venta"_s, idVenta).single().execute());
+    QStringList leidas;
+    for (const QJsonValue& l : fila.value(u"detalles_venta"_s).toArray()) leidas << l.toObject().value(u"id_detalle"_s).toString();
+    EXPECT_EQ(leidas, ids);
+    const QJsonValue directas = await(client_->from(u"detalles_venta"_s).select(u"id_detalle"_s)
+                                          .eq(u"id_venta"_s, idVenta).execute());
+    QStringList leidasDirectas;
+    for (const QJsonValue& l : directas.toArray()) leidasDirectas << l.toObject().value(u"id_detalle"_s).toString();
+    EXPECT_EQ(leidasDirectas, ids);
+}
+
 }  // namespace
