@@ -1,5 +1,7 @@
 #include "platform/qt_native_platform.h"
 
+#include "engine/view_controller.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -11,7 +13,6 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QWidget>
 
-#include <cmath>
 #include <unistd.h>
 
 QtNativePlatform::QtNativePlatform() = default;
@@ -38,10 +39,7 @@ std::optional<QStringList> QtNativePlatform::commandLineArguments() {
 
 int QtNativePlatform::monitorDpiNearest(const QPoint& point) {
     QScreen* screen = QGuiApplication::screenAt(point);
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return 96;
-    const double dpi = screen->logicalDotsPerInch() * screen->devicePixelRatio();
-    return dpi > 0 ? int(std::lround(dpi)) : 96;
+    return ViewController::monitorDpi(screen ? screen : QGuiApplication::primaryScreen());
 }
 
 QString QtNativePlatform::themeSettingsPath() {

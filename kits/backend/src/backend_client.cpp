@@ -33,12 +33,12 @@ QueryBuilder BackendClient::from(const QString& table) const {
 RpcRequest BackendClient::rpc(const QString& function) const { return rpc(function, QJsonObject()); }
 
 RpcRequest BackendClient::rpc(const QString& function, const QJsonObject& params) const {
-    detail::RequestSpec spec;
-    spec.method = "POST";
-    spec.path = u"/rest/v1/rpc/"_s + function;
-    spec.hasBody = true;
-    spec.body = QJsonDocument(params).toJson(QJsonDocument::Compact);
-    return RpcRequest(context_, std::move(spec));
+    detail::RequestPlan plan;
+    plan.method = "POST";
+    plan.path = u"/rest/v1/rpc/"_s + function;
+    plan.hasBody = true;
+    plan.body = QJsonDocument(params).toJson(QJsonDocument::Compact);
+    return RpcRequest(context_, std::move(plan));
 }
 
 FunctionsClient BackendClient::functions() const { return FunctionsClient(context_); }

@@ -1,6 +1,6 @@
 #include "backendkit/backend_request_error.h"
 #include "backendkit/backend_unreachable_error.h"
-#include "backendkit/request_spec.h"
+#include "backendkit/request_plan.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>

@@ -30,7 +30,7 @@ QString cleanColumns(const QString& columns) {
 
 FilterBuilder FilterBuilder::with(const QString& column, const QString& expression) const {
     FilterBuilder next = *this;
-    next.spec_.addQuery(column, expression);
+    next.plan_.addQuery(column, expression);
     return next;
 }
 
@@ -87,9 +87,9 @@ FilterBuilder FilterBuilder::select() const { return select(u"*"_s); }
 
 FilterBuilder FilterBuilder::select(const QString& columns) const {
     FilterBuilder next = *this;
-    next.spec_.setQuery(u"select"_s, cleanColumns(columns));
-    if (next.spec_.method != "GET" && next.spec_.method != "HEAD")
-        next.spec_.setPrefer(u"return"_s, u"representation"_s);
+    next.plan_.setQuery(u"select"_s, cleanColumns(columns));
+    if (next.plan_.method != "GET" && next.plan_.method != "HEAD")
+        next.plan_.setPrefer(u"return"_s, u"representation"_s);
     return next;
 }
 
@@ -97,75 +97,75 @@ FilterBuilder FilterBuilder::order(const QString& column, bool ascending, std::o
     FilterBuilder next = *this;
     QString term = column + (ascending ? u".asc"_s : u".desc"_s);
     if (nullsFirst) term += *nullsFirst ? u".nullsfirst"_s : u".nullslast"_s;
-    const QString existing = next.spec_.queryValue(u"order"_s);
-    next.spec_.setQuery(u"order"_s, existing.isEmpty() ? term : existing + u',' + term);
+    const QString existing = next.plan_.queryValue(u"order"_s);
+    next.plan_.setQuery(u"order"_s, existing.isEmpty() ? term : existing + u',' + term);
     return next;
 }
 
 FilterBuilder FilterBuilder::limit(int count) const {
     FilterBuilder next = *this;
-    next.spec_.setQuery(u"limit"_s, QString::number(count));
+    next.plan_.setQuery(u"limit"_s, QString::number(count));
     return next;
 }
 
 FilterBuilder FilterBuilder::range(int from, int to) const {
     FilterBuilder next = *this;
-    next.spec_.setQuery(u"offset"_s, QString::number(from));
-    next.spec_.setQuery(u"limit"_s, QString::number(to - from + 1));
+    next.plan_.setQuery(u"offset"_s, QString::number(from));
+    next.plan_.setQuery(u"limit"_s, QString::number(to - from + 1));
     return next;
 }
 
 FilterBuilder FilterBuilder::timeout(std::chrono::milliseconds limit) const {
     FilterBuilder next = *this;
-    next.spec_.timeout = limit;
+    next.plan_.timeout = limit;
     return next;
 }
 
-SingleRequest FilterBuilder::single() const { return SingleRequest(context_, spec_); }
+SingleRequest FilterBuilder::single() const { return SingleRequest(context_, plan_); }
 
-MaybeSingleRequest FilterBuilder::maybeSingle() const { return MaybeSingleRequest(context_, spec_); }
+MaybeSingleRequest FilterBuilder::maybeSingle() const { return MaybeSingleRequest(context_, plan_); }
 
-QCoro::Task<QJsonArray> FilterBuilder::execute() const { return detail::performRows(context_, spec_); }
+QCoro::Task<QJsonArray> FilterBuilder::execute() const { return detail::performRows(context_, plan_); }
 
-SingleRequest::SingleRequest(detail::ContextPtr context, detail::RequestSpec spec)
-    : context_(std::move(context)), spec_(std::move(spec)) {
-    spec_.shape = detail::ResultShape::Single;
+SingleRequest::SingleRequest(detail::ContextPtr context, detail::RequestPlan plan)
+    : context_(std::move(context)), plan_(std::move(plan)) {
+    plan_.shape = detail::ResultShape::Single;
 }
 
 SingleRequest SingleRequest::timeout(std::chrono::milliseconds limit) const {
     SingleRequest next = *this;
-    next.spec_.timeout = limit;
+    next.plan_.timeout = limit;
     return next;
 }
 
-QCoro::Task<QJsonObject> SingleRequest::execute() const { return detail::performSingle(context_, spec_); }
+QCoro::Task<QJsonObject> SingleRequest::execute() const { return detail::performSingle(context_, plan_); }
 
-MaybeSingleRequest::MaybeSingleRequest(detail::ContextPtr context, detail::RequestSpec spec)
-    : context_(std::move(context)), spec_(std::move(spec)) {
-    spec_.shape = detail::ResultShape::MaybeSingle;
+MaybeSingleRequest::MaybeSingleRequest(detail::ContextPtr context, detail::RequestPlan plan)
+    : context_(std::move(context)), plan_(std::move(plan)) {
+    plan_.shape = detail::ResultShape::MaybeSingle;
 }
 
 MaybeSingleRequest MaybeSingleRequest::timeout(std::chrono::milliseconds limit) const {
     MaybeSingleRequest next = *this;
-    next.spec_.timeout = limit;
+    next.plan_.timeout = limit;
     return next;
 }
 
 QCoro::Task<std::optional<QJsonObject>> MaybeSingleRequest::execute() const {
-    return detail::performMaybeSingle(context_, spec_);
+    return detail::performMaybeSingle(context_, plan_);
 }
 
-RpcRequest::RpcRequest(detail::ContextPtr context, detail::RequestSpec spec)
-    : context_(std::move(context)), spec_(std::move(spec)) {
-    spec_.shape = detail::ResultShape::Value;
+RpcRequest::RpcRequest(detail::ContextPtr context, detail::RequestPlan plan)
+    : context_(std::move(context)), plan_(std::move(plan)) {
+    plan_.shape = detail::ResultShape::Value;
 }
 
 RpcRequest RpcRequest::timeout(std::chrono::milliseconds limit) const {
     RpcRequest next = *this;
-    next.spec_.timeout = limit;
+    next.plan_.timeout = limit;
     return next;
 }
 
-QCoro::Task<QJsonValue> RpcRequest::execute() const { return detail::performValue(context_, spec_); }
+QCoro::Task<QJsonValue> RpcRequest::execute() const { return detail::performValue(context_, plan_); }
 
 }  // namespace backendkit

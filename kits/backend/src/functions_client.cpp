@@ -22,17 +22,17 @@ QCoro::Task<QJsonValue> FunctionsClient::invoke(const QString& name, const QJson
 
 QCoro::Task<QJsonValue> FunctionsClient::run(detail::ContextPtr context, QString name, QJsonValue body,
                                              InvokeOptions options) {
-    detail::RequestSpec spec;
-    spec.method = options.method;
-    spec.path = u"/functions/v1/"_s + name;
-    spec.shape = detail::ResultShape::Value;
-    spec.timeout = options.timeout;
+    detail::RequestPlan plan;
+    plan.method = options.method;
+    plan.path = u"/functions/v1/"_s + name;
+    plan.shape = detail::ResultShape::Value;
+    plan.timeout = options.timeout;
     if (!body.isNull() && !body.isUndefined()) {
-        spec.hasBody = true;
+        plan.hasBody = true;
         QByteArray json = QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact);
-        spec.body = json.mid(1, json.size() - 2);
+        plan.body = json.mid(1, json.size() - 2);
     }
-    HttpRequest request = detail::buildHttpRequest(*context, spec);
+    HttpRequest request = detail::buildHttpRequest(*context, plan);
     for (const auto& header : options.headers) request.headers.append(header);
     const HttpResponse response = co_await context->send(std::move(request));
     const QByteArray type = response.header("Content-Type").toLower();

@@ -11,11 +11,11 @@ namespace backendkit {
 QueryBuilder::QueryBuilder(detail::ContextPtr context, QString table, QPointer<RealtimeClient> realtime)
     : context_(std::move(context)), table_(std::move(table)), realtime_(std::move(realtime)) {}
 
-detail::RequestSpec QueryBuilder::baseSpec(const QByteArray& method) const {
-    detail::RequestSpec spec;
-    spec.method = method;
-    spec.path = u"/rest/v1/"_s + table_;
-    return spec;
+detail::RequestPlan QueryBuilder::baseSpec(const QByteArray& method) const {
+    detail::RequestPlan plan;
+    plan.method = method;
+    plan.path = u"/rest/v1/"_s + table_;
+    return plan;
 }
 
 FilterBuilder QueryBuilder::select() const { return select(u"*"_s); }
@@ -26,13 +26,13 @@ FilterBuilder QueryBuilder::select(const QString& columns) const {
 
 FilterBuilder QueryBuilder::write(const QByteArray& method, const QJsonValue& rows, const QStringList& prefer,
                                   bool defaultToNull) const {
-    detail::RequestSpec spec = baseSpec(method);
-    spec.hasBody = true;
-    spec.body = rows.isArray() ? QJsonDocument(rows.toArray()).toJson(QJsonDocument::Compact)
+    detail::RequestPlan plan = baseSpec(method);
+    plan.hasBody = true;
+    plan.body = rows.isArray() ? QJsonDocument(rows.toArray()).toJson(QJsonDocument::Compact)
                                : QJsonDocument(rows.toObject()).toJson(QJsonDocument::Compact);
     for (const QString& p : prefer) {
         const qsizetype eq = p.indexOf(u'=');
-        spec.setPrefer(p.left(eq), p.mid(eq + 1));
+        plan.setPrefer(p.left(eq), p.mid(eq + 1));
     }
     if (rows.isArray()) {
         // Every row is written with the union of the columns the rows carry.
@@ -43,11 +43,11 @@ FilterBuilder QueryBuilder::write(const QByteArray& method, const QJsonValue& ro
         if (!columns.isEmpty()) {
             QStringList quoted;
             for (const QString& c : columns) quoted.append(u'"' + c + u'"');
-            spec.setQuery(u"columns"_s, quoted.join(u','));
+            plan.setQuery(u"columns"_s, quoted.join(u','));
         }
     }
-    if (!defaultToNull) spec.setPrefer(u"missing"_s, u"default"_s);
-    return FilterBuilder(context_, std::move(spec));
+    if (!defaultToNull) plan.setPrefer(u"missing"_s, u"default"_s);
+    return FilterBuilder(context_, std::move(plan));
 }
 
 FilterBuilder QueryBuilder::insert(const QJsonObject& row, InsertOptions options) const {
@@ -70,31 +70,31 @@ FilterBuilder QueryBuilder::upsert(const QJsonArray& rows) const { return upsert
 FilterBuilder QueryBuilder::upsert(const QJsonObject& row, const UpsertOptions& options) const {
     FilterBuilder builder = write("POST", row, upsertPrefer(options), options.defaultToNull);
     if (options.onConflict.isEmpty()) return builder;
-    detail::RequestSpec spec = builder.spec();
-    spec.setQuery(u"on_conflict"_s, QString(options.onConflict).remove(u' '));
-    return FilterBuilder(context_, std::move(spec));
+    detail::RequestPlan plan = builder.plan();
+    plan.setQuery(u"on_conflict"_s, QString(options.onConflict).remove(u' '));
+    return FilterBuilder(context_, std::move(plan));
 }
 
 FilterBuilder QueryBuilder::upsert(const QJsonArray& rows, const UpsertOptions& options) const {
     FilterBuilder builder = write("POST", rows, upsertPrefer(options), options.defaultToNull);
     if (options.onConflict.isEmpty()) return builder;
-    detail::RequestSpec spec = builder.spec();
-    spec.setQuery(u"on_conflict"_s, QString(options.onConflict).remove(u' '));
-    return FilterBuilder(context_, std::move(spec));
+    detail::RequestPlan plan = builder.plan();
+    plan.setQuery(u"on_conflict"_s, QString(options.onConflict).remove(u' '));
+    return FilterBuilder(context_, std::move(plan));
 }
 
 FilterBuilder QueryBuilder::update(const QJsonObject& values) const {
-    detail::RequestSpec spec = baseSpec("PATCH");
-    spec.hasBody = true;
-    spec.body = QJsonDocument(values).toJson(QJsonDocument::Compact);
-    spec.setPrefer(u"return"_s, u"minimal"_s);
-    return FilterBuilder(context_, std::move(spec));
+    detail::RequestPlan plan = baseSpec("PATCH");
+    plan.hasBody = true;
+    plan.body = QJsonDocument(values).toJson(QJsonDocument::Compact);
+    plan.setPrefer(u"return"_s, u"minimal"_s);
+    return FilterBuilder(context_, std::move(plan));
 }
 
 FilterBuilder QueryBuilder::delete_() const {
-    detail::RequestSpec spec = baseSpec("DELETE");
-    spec.setPrefer(u"return"_s, u"minimal"_s);
-    return FilterBuilder(context_, std::move(spec));
+    detail::RequestPlan plan = baseSpec("DELETE");
+    plan.setPrefer(u"return"_s, u"minimal"_s);
+    return FilterBuilder(context_, std::move(plan));
 }
 
 StreamBuilder QueryBuilder::stream(const QStringList& primaryKey) const {

@@ -67,9 +67,9 @@ QCoro::Task<> RowStream::fetch() {
     QPointer<RowStream> self(this);
     const int generation = ++fetchGeneration_;
     fetching_ = true;
-    detail::RequestSpec spec;
-    spec.path = u"/rest/v1/"_s + table_;
-    FilterBuilder query = FilterBuilder(context_, spec).select(u"*"_s);
+    detail::RequestPlan plan;
+    plan.path = u"/rest/v1/"_s + table_;
+    FilterBuilder query = FilterBuilder(context_, plan).select(u"*"_s);
     if (filter_) {
         if (filter_->op == u"in") query = query.in(filter_->column, filter_->values);
         else query = query.filter(filter_->column, filter_->op, filter_->values.at(0));

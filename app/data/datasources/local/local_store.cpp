@@ -217,9 +217,9 @@ int LocalStore::removeKeys(const CacheSchema& schema, const QStringList& keys) {
     return removed;
 }
 
-QString LocalStore::whereClause(const CacheSchema& schema, const QuerySpec& spec, QVariantList& args) const {
+QString LocalStore::whereClause(const CacheSchema& schema, const QueryCriteria& criteria, QVariantList& args) const {
     QStringList parts;
-    for (const QueryCondition& c : spec.conditions) {
+    for (const QueryCondition& c : criteria.conditions) {
         const PropDef& prop = schema.prop(c.property);
         QVariant value = CacheSerializer::storedValue(prop, c.value);
         const QVariant fallback = prop.optional ? QVariant() : storedDefault(prop);
@@ -240,14 +240,14 @@ QString LocalStore::whereClause(const CacheSchema& schema, const QuerySpec& spec
     return parts.isEmpty() ? QString() : u" WHERE "_s + parts.join(u" AND "_s);
 }
 
-std::vector<Props> LocalStore::findRows(const CacheSchema& schema, const QuerySpec& spec, int limit) {
+std::vector<Props> LocalStore::findRows(const CacheSchema& schema, const QueryCriteria& criteria, int limit) {
     QStringList columns;
     for (const PropDef& p : schema.props) columns << quoted(p.name);
     QVariantList args;
-    QString sql = u"SELECT "_s + columns.join(u',') + u" FROM "_s + quoted(schema.name) + whereClause(schema, spec, args);
+    QString sql = u"SELECT "_s + columns.join(u',') + u" FROM "_s + quoted(schema.name) + whereClause(schema, criteria, args);
     sql += u" ORDER BY "_s;
     bool lastDescending = false;
-    for (const auto& [property, descending] : spec.sorts) {
+    for (const auto& [property, descending] : criteria.sorts) {
         schema.prop(property);
         sql += quoted(property) + (descending ? u" DESC, "_s : u" ASC, "_s);
         lastDescending = descending;
@@ -271,10 +271,10 @@ std::vector<Props> LocalStore::findRows(const CacheSchema& schema, const QuerySp
     return out;
 }
 
-QStringList LocalStore::findKeys(const CacheSchema& schema, const QuerySpec& spec) {
+QStringList LocalStore::findKeys(const CacheSchema& schema, const QueryCriteria& criteria) {
     QVariantList args;
     const QString sql = u"SELECT "_s + quoted(schema.idProperty) + u" FROM "_s + quoted(schema.name) +
-                        whereClause(schema, spec, args);
+                        whereClause(schema, criteria, args);
     QSqlQuery& q = cachedStatement(u"keys:"_s + sql, sql);
     for (int i = 0; i < args.size(); ++i) q.bindValue(i, args[i]);
     if (!q.exec()) fail(u"Error leyendo "_s + schema.name, q.lastError());
@@ -284,9 +284,9 @@ QStringList LocalStore::findKeys(const CacheSchema& schema, const QuerySpec& spe
     return out;
 }
 
-int LocalStore::countRows(const CacheSchema& schema, const QuerySpec& spec) {
+int LocalStore::countRows(const CacheSchema& schema, const QueryCriteria& criteria) {
     QVariantList args;
-    const QString sql = u"SELECT COUNT(*) FROM "_s + quoted(schema.name) + whereClause(schema, spec, args);
+    const QString sql = u"SELECT COUNT(*) FROM "_s + quoted(schema.name) + whereClause(schema, criteria, args);
     QSqlQuery& q = cachedStatement(u"count:"_s + sql, sql);
     for (int i = 0; i < args.size(); ++i) q.bindValue(i, args[i]);
     if (!q.exec() || !q.next()) fail(u"Error contando "_s + schema.name, q.lastError());
@@ -295,11 +295,11 @@ int LocalStore::countRows(const CacheSchema& schema, const QuerySpec& spec) {
     return count;
 }
 
-int LocalStore::removeWhere(const CacheSchema& schema, const QuerySpec& spec) {
+int LocalStore::removeWhere(const CacheSchema& schema, const QueryCriteria& criteria) {
     int removed = 0;
     inTransaction([&] {
         QVariantList args;
-        const QString sql = u"DELETE FROM "_s + quoted(schema.name) + whereClause(schema, spec, args);
+        const QString sql = u"DELETE FROM "_s + quoted(schema.name) + whereClause(schema, criteria, args);
         QSqlQuery& q = cachedStatement(u"delq:"_s + sql, sql);
         for (int i = 0; i < args.size(); ++i) q.bindValue(i, args[i]);
         if (!q.exec()) fail(u"Error borrando en "_s + schema.name, q.lastError());
@@ -326,10 +326,10 @@ StoreCollection<ErpCategoriaCache, ErpCategoriaCacheQuery> LocalStore::erpCatego
 StoreCollection<ErpTransaccionCache, ErpTransaccionCacheQuery> LocalStore::erpTransaccionCaches() { return StoreCollection<ErpTransaccionCache, ErpTransaccionCacheQuery>(this); }
 
 // The non-template halves of collections and queries.
-std::vector<Props> StoreQueryCore::rows(int limit) const { return store_->findRows(*schema_, spec_, limit); }
-QStringList StoreQueryCore::keys() const { return store_->findKeys(*schema_, spec_); }
-int StoreQueryCore::count() const { return store_->countRows(*schema_, spec_); }
-int StoreQueryCore::deleteAll() const { return store_->removeWhere(*schema_, spec_); }
+std::vector<Props> StoreQueryCore::rows(int limit) const { return store_->findRows(*schema_, criteria_, limit); }
+QStringList StoreQueryCore::keys() const { return store_->findKeys(*schema_, criteria_); }
+int StoreQueryCore::count() const { return store_->countRows(*schema_, criteria_); }
+int StoreQueryCore::deleteAll() const { return store_->removeWhere(*schema_, criteria_); }
 WatchHandle StoreQueryCore::watchChanges(std::function<void()> listener) const {
     return store_->watchCollection(schema_->name, std::move(listener));
 }
@@ -337,13 +337,13 @@ WatchHandle StoreQueryCore::watchChanges(std::function<void()> listener) const {
 void StoreCollectionCore::putRows(const std::vector<Props>& rows) const { store_->putRows(*schema_, rows); }
 int StoreCollectionCore::removeKeys(const QStringList& keys) const { return store_->removeKeys(*schema_, keys); }
 std::optional<Props> StoreCollectionCore::rowByKey(const QString& key) const {
-    QuerySpec spec;
-    spec.conditions.push_back({schema_->idProperty, QueryCondition::Op::Equal, key});
-    std::vector<Props> found = store_->findRows(*schema_, spec, 1);
+    QueryCriteria criteria;
+    criteria.conditions.push_back({schema_->idProperty, QueryCondition::Op::Equal, key});
+    std::vector<Props> found = store_->findRows(*schema_, criteria, 1);
     if (found.empty()) return std::nullopt;
     return std::move(found.front());
 }
-int StoreCollectionCore::count() const { return store_->countRows(*schema_, QuerySpec{}); }
+int StoreCollectionCore::count() const { return store_->countRows(*schema_, QueryCriteria{}); }
 WatchHandle StoreCollectionCore::watchLazy(std::function<void()> listener) const {
     return store_->watchCollection(schema_->name, std::move(listener));
 }

@@ -59,10 +59,10 @@ public:
     // Row operations behind the collections and queries.
     void putRows(const CacheSchema& schema, const std::vector<Props>& rows);
     int removeKeys(const CacheSchema& schema, const QStringList& keys);
-    std::vector<Props> findRows(const CacheSchema& schema, const QuerySpec& spec, int limit = -1);
-    QStringList findKeys(const CacheSchema& schema, const QuerySpec& spec);
-    int countRows(const CacheSchema& schema, const QuerySpec& spec);
-    int removeWhere(const CacheSchema& schema, const QuerySpec& spec);
+    std::vector<Props> findRows(const CacheSchema& schema, const QueryCriteria& criteria, int limit = -1);
+    QStringList findKeys(const CacheSchema& schema, const QueryCriteria& criteria);
+    int countRows(const CacheSchema& schema, const QueryCriteria& criteria);
+    int removeWhere(const CacheSchema& schema, const QueryCriteria& criteria);
     WatchHandle watchCollection(const QString& collection, std::function<void()> listener);
 
 private:
@@ -70,7 +70,7 @@ private:
     void exec(const QString& sql);
     void prepareSchema(const CacheSchema& schema);
     QSqlQuery& cachedStatement(const QString& key, const QString& sql);
-    QString whereClause(const CacheSchema& schema, const QuerySpec& spec, QVariantList& args) const;
+    QString whereClause(const CacheSchema& schema, const QueryCriteria& criteria, QVariantList& args) const;
     void inTransaction(const std::function<void()>& body);
     void markChanged(const QString& collection) { changed_.insert(collection); }
 

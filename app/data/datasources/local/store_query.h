@@ -19,7 +19,7 @@ struct QueryCondition {
     QVariant value;
 };
 
-struct QuerySpec {
+struct QueryCriteria {
     std::vector<QueryCondition> conditions;
     std::vector<std::pair<QString, bool>> sorts;  // property, descending; then by identifier
 };
@@ -36,18 +36,18 @@ public:
     WatchHandle watchChanges(std::function<void()> listener) const;
 
     LocalStore* store() const { return store_; }
-    const QuerySpec& spec() const { return spec_; }
+    const QueryCriteria& criteria() const { return criteria_; }
 
 protected:
     void addCondition(const QString& property, QueryCondition::Op op, QVariant value) {
-        spec_.conditions.push_back({property, op, std::move(value)});
+        criteria_.conditions.push_back({property, op, std::move(value)});
     }
-    void addSort(const QString& property, bool descending) { spec_.sorts.emplace_back(property, descending); }
+    void addSort(const QString& property, bool descending) { criteria_.sorts.emplace_back(property, descending); }
 
 private:
     LocalStore* store_;
     const CacheSchema* schema_;
-    QuerySpec spec_;
+    QueryCriteria criteria_;
 };
 
 template <typename T, typename Self>

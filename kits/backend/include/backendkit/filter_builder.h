@@ -6,7 +6,7 @@
 //       .eq(u"id_negocio"_s, id).gte(u"creado_en"_s, inicio).order(u"creado_en"_s, false).range(0, 249);
 
 #include "backendkit/maybe_single_request.h"
-#include "backendkit/request_spec.h"
+#include "backendkit/request_plan.h"
 #include "backendkit/single_request.h"
 #include "backendkit/task_awaiter.h"
 
@@ -14,8 +14,8 @@ namespace backendkit {
 
 class FilterBuilder {
 public:
-    FilterBuilder(detail::ContextPtr context, detail::RequestSpec spec)
-        : context_(std::move(context)), spec_(std::move(spec)) {}
+    FilterBuilder(detail::ContextPtr context, detail::RequestPlan plan)
+        : context_(std::move(context)), plan_(std::move(plan)) {}
 
     FilterBuilder eq(const QString& column, const QJsonValue& value) const;
     FilterBuilder neq(const QString& column, const QJsonValue& value) const;
@@ -57,13 +57,13 @@ public:
     QCoro::Task<QJsonArray> execute() const;
     auto operator co_await() const { return detail::OwningTaskAwaiter<QJsonArray>(execute()); }
 
-    const detail::RequestSpec& spec() const { return spec_; }
+    const detail::RequestPlan& plan() const { return plan_; }
 
 private:
     FilterBuilder with(const QString& column, const QString& expression) const;
 
     detail::ContextPtr context_;
-    detail::RequestSpec spec_;
+    detail::RequestPlan plan_;
 };
 
 }  // namespace backendkit

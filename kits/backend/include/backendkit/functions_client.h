@@ -1,7 +1,7 @@
 #pragma once
 // Edge functions: POST /functions/v1/<name> with a JSON body.
 
-#include "backendkit/request_spec.h"
+#include "backendkit/request_plan.h"
 
 namespace backendkit {
 

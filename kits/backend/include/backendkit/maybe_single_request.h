@@ -1,14 +1,14 @@
 #pragma once
 // A table request for at most one row; awaiting it gives the row or none.
 
-#include "backendkit/request_spec.h"
+#include "backendkit/request_plan.h"
 #include "backendkit/task_awaiter.h"
 
 namespace backendkit {
 
 class MaybeSingleRequest {
 public:
-    MaybeSingleRequest(detail::ContextPtr context, detail::RequestSpec spec);
+    MaybeSingleRequest(detail::ContextPtr context, detail::RequestPlan plan);
 
     MaybeSingleRequest timeout(std::chrono::milliseconds limit) const;
 
@@ -17,11 +17,11 @@ public:
         return detail::OwningTaskAwaiter<std::optional<QJsonObject>>(execute());
     }
 
-    const detail::RequestSpec& spec() const { return spec_; }
+    const detail::RequestPlan& plan() const { return plan_; }
 
 private:
     detail::ContextPtr context_;
-    detail::RequestSpec spec_;
+    detail::RequestPlan plan_;
 };
 
 }  // namespace backendkit

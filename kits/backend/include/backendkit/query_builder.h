@@ -46,7 +46,7 @@ public:
     const QString& table() const { return table_; }
 
 private:
-    detail::RequestSpec baseSpec(const QByteArray& method) const;
+    detail::RequestPlan baseSpec(const QByteArray& method) const;
     FilterBuilder write(const QByteArray& method, const QJsonValue& rows, const QStringList& prefer,
                         bool defaultToNull) const;
 

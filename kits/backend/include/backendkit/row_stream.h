@@ -3,7 +3,7 @@
 // insert, update or delete that reaches its channel. Rows are keyed by the
 // primary-key columns. After a reconnect the rows are read again.
 
-#include "backendkit/request_spec.h"
+#include "backendkit/request_plan.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QObject>

@@ -1,4 +1,4 @@
-#include "backendkit/request_spec.h"
+#include "backendkit/request_plan.h"
 
 #include "backendkit/backend_request_error.h"
 
@@ -28,7 +28,7 @@ BackendRequestError noSingleRow(qsizetype rows) {
 
 }  // namespace
 
-void RequestSpec::setQuery(const QString& key, const QString& value) {
+void RequestPlan::setQuery(const QString& key, const QString& value) {
     for (auto& item : query) {
         if (item.first == key) {
             item.second = value;
@@ -38,15 +38,15 @@ void RequestSpec::setQuery(const QString& key, const QString& value) {
     query.append({key, value});
 }
 
-void RequestSpec::addQuery(const QString& key, const QString& value) { query.append({key, value}); }
+void RequestPlan::addQuery(const QString& key, const QString& value) { query.append({key, value}); }
 
-QString RequestSpec::queryValue(const QString& key) const {
+QString RequestPlan::queryValue(const QString& key) const {
     for (const auto& item : query)
         if (item.first == key) return item.second;
     return {};
 }
 
-void RequestSpec::setPrefer(const QString& key, const QString& value) {
+void RequestPlan::setPrefer(const QString& key, const QString& value) {
     const QString entry = key + u'=' + value;
     for (QString& existing : prefer) {
         if (existing.startsWith(key + u'=')) {
@@ -57,31 +57,31 @@ void RequestSpec::setPrefer(const QString& key, const QString& value) {
     prefer.append(entry);
 }
 
-HttpRequest buildHttpRequest(const ClientContext& context, const RequestSpec& spec) {
+HttpRequest buildHttpRequest(const ClientContext& context, const RequestPlan& plan) {
     HttpRequest request;
-    request.method = spec.method;
+    request.method = plan.method;
     QUrl url = context.baseUrl;
     QString basePath = url.path();
     while (basePath.endsWith(u'/')) basePath.chop(1);
-    url.setPath(basePath + spec.path);
-    if (!spec.query.isEmpty()) {
+    url.setPath(basePath + plan.path);
+    if (!plan.query.isEmpty()) {
         QByteArray query;
-        for (const auto& [key, value] : spec.query) {
+        for (const auto& [key, value] : plan.query) {
             if (!query.isEmpty()) query += '&';
             query += encodeComponent(key) + '=' + encodeComponent(value);
         }
         url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
     }
     request.url = url;
-    const bool oneObject = spec.shape == ResultShape::Single ||
-                           (spec.shape == ResultShape::MaybeSingle && spec.method != "GET");
+    const bool oneObject = plan.shape == ResultShape::Single ||
+                           (plan.shape == ResultShape::MaybeSingle && plan.method != "GET");
     auto add = [&request](const QByteArray& name, const QByteArray& value) { request.headers.append({name, value}); };
     add("X-Client-Info", "cobalu-backend-kit/1.0");
     add("Accept", oneObject ? kObjectMediaType : kJson);
-    if (spec.hasBody) add("Content-Type", kJson);
-    if (!spec.prefer.isEmpty()) add("Prefer", spec.prefer.join(u',').toUtf8());
-    request.body = spec.body;
-    request.timeout = spec.timeout.value_or(context.defaultTimeout);
+    if (plan.hasBody) add("Content-Type", kJson);
+    if (!plan.prefer.isEmpty()) add("Prefer", plan.prefer.join(u',').toUtf8());
+    request.body = plan.body;
+    request.timeout = plan.timeout.value_or(context.defaultTimeout);
     return request;
 }
 
@@ -107,21 +107,21 @@ QJsonValue parseJsonValue(const QByteArray& body) {
     return QJsonValue(QString::fromUtf8(body));
 }
 
-QCoro::Task<HttpResponse> perform(ContextPtr context, RequestSpec spec) {
-    co_return co_await context->send(buildHttpRequest(*context, spec));
+QCoro::Task<HttpResponse> perform(ContextPtr context, RequestPlan plan) {
+    co_return co_await context->send(buildHttpRequest(*context, plan));
 }
 
-QCoro::Task<QJsonArray> performRows(ContextPtr context, RequestSpec spec) {
-    const HttpResponse response = co_await context->send(buildHttpRequest(*context, spec));
+QCoro::Task<QJsonArray> performRows(ContextPtr context, RequestPlan plan) {
+    const HttpResponse response = co_await context->send(buildHttpRequest(*context, plan));
     const QJsonValue value = parseJsonValue(response.body);
     if (value.isArray()) co_return value.toArray();
     if (value.isObject()) co_return QJsonArray{value};
     co_return QJsonArray{};
 }
 
-QCoro::Task<QJsonObject> performSingle(ContextPtr context, RequestSpec spec) {
-    spec.shape = ResultShape::Single;
-    const HttpResponse response = co_await context->send(buildHttpRequest(*context, spec));
+QCoro::Task<QJsonObject> performSingle(ContextPtr context, RequestPlan plan) {
+    plan.shape = ResultShape::Single;
+    const HttpResponse response = co_await context->send(buildHttpRequest(*context, plan));
     const QJsonValue value = parseJsonValue(response.body);
     if (value.isObject()) co_return value.toObject();
     const QJsonArray rows = value.toArray();
@@ -129,14 +129,14 @@ QCoro::Task<QJsonObject> performSingle(ContextPtr context, RequestSpec spec) {
     throw noSingleRow(value.isArray() ? rows.size() : 0);
 }
 
-QCoro::Task<std::optional<QJsonObject>> performMaybeSingle(ContextPtr context, RequestSpec spec) {
-    spec.shape = ResultShape::MaybeSingle;
+QCoro::Task<std::optional<QJsonObject>> performMaybeSingle(ContextPtr context, RequestPlan plan) {
+    plan.shape = ResultShape::MaybeSingle;
     HttpResponse response;
     try {
-        response = co_await context->send(buildHttpRequest(*context, spec));
+        response = co_await context->send(buildHttpRequest(*context, plan));
     } catch (const BackendRequestError& error) {
         // A write asked for one object: the server refuses 0 rows with 406.
-        if (spec.method != "GET" && error.isNoRows() && error.details().contains(u" 0 rows"))
+        if (plan.method != "GET" && error.isNoRows() && error.details().contains(u" 0 rows"))
             co_return std::nullopt;
         throw;
     }
@@ -149,8 +149,8 @@ QCoro::Task<std::optional<QJsonObject>> performMaybeSingle(ContextPtr context, R
     co_return rows.at(0).toObject();
 }
 
-QCoro::Task<QJsonValue> performValue(ContextPtr context, RequestSpec spec) {
-    const HttpResponse response = co_await context->send(buildHttpRequest(*context, spec));
+QCoro::Task<QJsonValue> performValue(ContextPtr context, RequestPlan plan) {
+    const HttpResponse response = co_await context->send(buildHttpRequest(*context, plan));
     co_return parseJsonValue(response.body);
 }
 

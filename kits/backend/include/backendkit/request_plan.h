@@ -34,7 +34,7 @@ using ContextPtr = std::shared_ptr<const ClientContext>;
 
 enum class ResultShape { Rows, Single, MaybeSingle, Value };
 
-struct RequestSpec {
+struct RequestPlan {
     QByteArray method = "GET";
     QString path;                               // "/rest/v1/<table>"
     QList<std::pair<QString, QString>> query;   // in order, values unencoded
@@ -51,16 +51,16 @@ struct RequestSpec {
 };
 
 // Builds the HTTP request (URL with encoded query, headers, body).
-HttpRequest buildHttpRequest(const ClientContext& context, const RequestSpec& spec);
+HttpRequest buildHttpRequest(const ClientContext& context, const RequestPlan& plan);
 
 // Parses any JSON text, scalars included; empty text is null.
 QJsonValue parseJsonValue(const QByteArray& body);
 
-QCoro::Task<HttpResponse> perform(ContextPtr context, RequestSpec spec);
-QCoro::Task<QJsonArray> performRows(ContextPtr context, RequestSpec spec);
-QCoro::Task<QJsonObject> performSingle(ContextPtr context, RequestSpec spec);
-QCoro::Task<std::optional<QJsonObject>> performMaybeSingle(ContextPtr context, RequestSpec spec);
-QCoro::Task<QJsonValue> performValue(ContextPtr context, RequestSpec spec);
+QCoro::Task<HttpResponse> perform(ContextPtr context, RequestPlan plan);
+QCoro::Task<QJsonArray> performRows(ContextPtr context, RequestPlan plan);
+QCoro::Task<QJsonObject> performSingle(ContextPtr context, RequestPlan plan);
+QCoro::Task<std::optional<QJsonObject>> performMaybeSingle(ContextPtr context, RequestPlan plan);
+QCoro::Task<QJsonValue> performValue(ContextPtr context, RequestPlan plan);
 
 // Text form of a filter value: strings as they are, numbers without exponent
 // where exact, booleans and null as words.
