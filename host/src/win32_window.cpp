@@ -94,14 +94,10 @@ MessageResult Win32Window::WindowProcedure(WindowHandle window, unsigned message
 
 MessageResult Win32Window::HandleMessage(WindowHandle window, unsigned message, quintptr wparam, qintptr lparam) {
     switch (message) {
-    case kMsgDestroy: {
-        window_.clear();
-        if (window) window->detachOwner();
-        if (window) window->deleteLater();
+    case kMsgDestroy:
         Close();
         if (exitOnClose_) QCoreApplication::exit(0);
         return 0;
-    }
     case kMsgSize:
         if (content_) {
             content_->setGeometry(ClientRect());
