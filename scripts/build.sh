@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $COBALU_BUILD_DIR) with every core.
+# Configures and builds into build/ (or $COBALU_BUILD_DIR) with every core (or $COBALU_JOBS).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${COBALU_BUILD_DIR:-$ROOT/build}"
@@ -8,7 +8,7 @@ if [ ! -f "$BUILD/build.ninja" ]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${COBALU_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
 fi
 mkdir -p "$BUILD"
-if ! cmake --build "$BUILD" -j"$(nproc)" > "$BUILD/build.log" 2>&1; then
+if ! cmake --build "$BUILD" -j"${COBALU_JOBS:-$(nproc)}" > "$BUILD/build.log" 2>&1; then
   grep -E "error|Error|FAILED" "$BUILD/build.log" | head -60
   echo "[build] la compilación falló (registro completo: $BUILD/build.log)"
   exit 1

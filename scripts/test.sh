@@ -12,4 +12,4 @@ if [ -x "$ROOT/scripts/backend_start.sh" ]; then
 fi
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD"
-ctest --output-on-failure -j"$(nproc)" --timeout 300 "$@"
+ctest --output-on-failure -j"${COBALU_JOBS:-$(nproc)}" --timeout 300 "$@"
