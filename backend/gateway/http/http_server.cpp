@@ -4,6 +4,7 @@
 #include "backend/gateway/http/http_response.h"
 #include "backend/gateway/http/http_stream.h"
 #include "backend/gateway/http/router.h"
+#include "backend/gateway/http/websocket_connection.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>
@@ -11,8 +12,8 @@
 #include <QtCore/QUrl>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
-#include <QtWebSockets/QWebSocket>
-#include <QtWebSockets/QWebSocketServer>
+
+#include <optional>
 
 namespace gateway {
 
@@ -102,9 +103,7 @@ HttpResponse preflight(const HttpRequest& r) {
 
 HttpServer::HttpServer(Router& router, QObject* parent) : QObject(parent), router_(router) {
     tcp_ = new QTcpServer(this);
-    ws_ = new QWebSocketServer(QStringLiteral("cobalu"), QWebSocketServer::NonSecureMode, this);
     connect(tcp_, &QTcpServer::newConnection, this, &HttpServer::onNewConnection);
-    connect(ws_, &QWebSocketServer::newConnection, this, &HttpServer::onWebSocket);
 }
 
 HttpServer::~HttpServer() = default;
@@ -143,10 +142,8 @@ void HttpServer::process(QTcpSocket* socket) {
             return;
         }
         if (headerOf(head, "Upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
-            // The handshake bytes are still unread: the WebSocket server reads them.
-            socket->disconnect(this);
-            disconnect(socket, nullptr, socket, nullptr);
-            ws_->handleConnection(socket);
+            upgrade(socket, head.method, head.target, headerOf(head, "Sec-WebSocket-Key"),
+                    headerOf(head, "Sec-WebSocket-Version"), headEnd + 4);
             return;
         }
         auto request = std::make_shared<HttpRequest>();
@@ -241,16 +238,24 @@ void HttpServer::dispatch(QTcpSocket* socket, std::shared_ptr<HttpRequest> reque
     }(this, socket, std::move(request));
 }
 
-void HttpServer::onWebSocket() {
-    while (QWebSocket* ws = ws_->nextPendingConnection()) {
-        const WebSocketHandler* handler = router_.findWebSocket(ws->requestUrl().path());
-        if (!handler) {
-            ws->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("ruta desconocida"));
-            ws->deleteLater();
-            continue;
-        }
-        (*handler)(ws);
+void HttpServer::upgrade(QTcpSocket* socket, const QByteArray& method, const QByteArray& target,
+                         const QByteArray& key, const QByteArray& version, qsizetype headLength) {
+    const QUrl url = QUrl::fromEncoded(target);
+    const WebSocketHandler* handler = router_.findWebSocket(url.path());
+    std::optional<HttpResponse> refusal;
+    if (!handler)
+        refusal = HttpResponse::error(404, QString(), QStringLiteral("ruta desconocida"));
+    else if (method != "GET" || key.isEmpty() || version.trimmed() != "13")
+        refusal = HttpResponse::error(400, QString(), QStringLiteral("saludo WebSocket no válido"));
+    if (refusal) {
+        writeResponse(socket, std::move(*refusal), false, true);
+        socket->disconnectFromHost();
+        return;
     }
+    socket->read(headLength);
+    socket->disconnect(this);
+    disconnect(socket, nullptr, socket, nullptr);
+    (*handler)(new WebSocketConnection(socket, url, key));
 }
 
 }  // namespace gateway

@@ -1,7 +1,8 @@
 #pragma once
 // HTTP/1.1 server over QTcpServer: keep-alive, Content-Length and chunked
 // request bodies, one request at a time per connection, CORS for browsers, and
-// WebSocket upgrades handed to QWebSocketServer::handleConnection.
+// WebSocket upgrades answered here and handed to the route as a
+// WebSocketConnection.
 
 #include <QtCore/QObject>
 #include <QtNetwork/QHostAddress>
@@ -10,7 +11,6 @@
 
 class QTcpServer;
 class QTcpSocket;
-class QWebSocketServer;
 
 namespace gateway {
 
@@ -34,11 +34,11 @@ private:
     void onNewConnection();
     void process(QTcpSocket* socket);
     void dispatch(QTcpSocket* socket, std::shared_ptr<HttpRequest> request);
-    void onWebSocket();
+    void upgrade(QTcpSocket* socket, const QByteArray& method, const QByteArray& target, const QByteArray& key,
+                 const QByteArray& version, qsizetype headLength);
 
     Router& router_;
     QTcpServer* tcp_ = nullptr;
-    QWebSocketServer* ws_ = nullptr;
 };
 
 }  // namespace gateway
