@@ -49,7 +49,7 @@ bool hasControl(const QString& s) {
 }  // namespace
 
 HttpConnection::HttpConnection(QTcpSocket* socket, Router& router, const HttpLimits& limits,
-                               std::function<void(QTcpSocket*)> upgrade)
+                               std::function<void(QTcpSocket*, const RequestHead&, qsizetype)> upgrade)
     : QObject(socket), socket_(socket), router_(router), limits_(limits), upgrade_(std::move(upgrade)) {
     // Room for a whole head to be peeked at; beyond it the kernel holds the bytes.
     socket_->setReadBufferSize(std::max<qint64>(limits_.maxHeaderBytes + 4, 256 * 1024));
@@ -172,15 +172,16 @@ HttpConnection::Step HttpConnection::readHead() {
             fail(400, QStringLiteral("petición mal formada"));
             return Step::Stop;
         }
-        // The handshake bytes are still unread: the WebSocket server reads them.
+        // The handshake bytes are still unread: the server answers the handshake.
         phase_ = Phase::Closing;
         readTimer_->stop();
         stallTimer_->stop();
         socket_->disconnect(this);
         socket_->setReadBufferSize(0);
         QTcpSocket* socket = socket_;
+        const RequestHead head = head_;
         deleteLater();
-        upgrade_(socket);
+        upgrade_(socket, head, end + 4);
         return Step::Stop;
     }
     if (fromSocket) socket_->read(end + 4);

@@ -29,7 +29,7 @@ public:
     // Becomes a child of the socket. `upgrade` takes over a socket whose
     // request asks for a WebSocket (the handshake bytes still unread).
     HttpConnection(QTcpSocket* socket, Router& router, const HttpLimits& limits,
-                   std::function<void(QTcpSocket*)> upgrade);
+                   std::function<void(QTcpSocket*, const RequestHead&, qsizetype)> upgrade);
 
 private:
     enum class Phase { Waiting, Head, Body, Busy, Closing };
@@ -50,7 +50,7 @@ private:
     QTcpSocket* socket_;
     Router& router_;
     const HttpLimits& limits_;
-    std::function<void(QTcpSocket*)> upgrade_;
+    std::function<void(QTcpSocket*, const RequestHead&, qsizetype)> upgrade_;
     QTimer* readTimer_ = nullptr;   // idle, header and body deadlines
     QTimer* stallTimer_ = nullptr;  // output waiting without progress
 

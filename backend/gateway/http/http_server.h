@@ -1,16 +1,16 @@
 #pragma once
 // HTTP/1.1 server over QTcpServer: one HttpConnection per socket, a cap on
-// open connections, and WebSocket upgrades handed to
-// QWebSocketServer::handleConnection.
+// open connections, and WebSocket upgrades answered here and handed to the
+// route as a WebSocketConnection.
 
 #include "backend/gateway/http/http_limits.h"
+#include "backend/gateway/http/request_head.h"
 
 #include <QtCore/QObject>
 #include <QtNetwork/QHostAddress>
 
 class QTcpServer;
 class QTcpSocket;
-class QWebSocketServer;
 
 namespace gateway {
 
@@ -32,13 +32,11 @@ public:
 private:
     void onNewConnection();
     void refuse(QTcpSocket* socket);
-    void upgrade(QTcpSocket* socket);
-    void onWebSocket();
+    void upgrade(QTcpSocket* socket, const RequestHead& head, qsizetype headLength);
 
     Router& router_;
     HttpLimits limits_;
     QTcpServer* tcp_ = nullptr;
-    QWebSocketServer* ws_ = nullptr;
     int open_ = 0;
 };
 
