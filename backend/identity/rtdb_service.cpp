@@ -200,7 +200,7 @@ QCoro::Task<gateway::HttpResponse> RtdbService::write(const gateway::HttpRequest
 
     if (isDeviceLink(*path)) {
         if (!qr_) co_return rtdbError(401, QStringLiteral("Permission denied"));
-        gateway::HttpResponse r = co_await qr_->clientWrite(request.method, *path);
+        gateway::HttpResponse r = co_await qr_->clientWrite(request.method, *path, request.peer);
         co_return r;
     }
 

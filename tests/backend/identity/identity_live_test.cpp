@@ -452,10 +452,16 @@ struct Terminal {
 };
 
 Terminal openTerminal() {
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0, limited = 0; i < 20 && limited < 150;) {
         Terminal t{randomCode(), identity::randomUrlText(32)};
         const Reply r = put(rtdb(t.node()), QJsonObject{{"estado", "pendiente"}});
         if (r.status == 200) return t;
+        if (r.status == 429) {  // creation limit of this address, reached by a parallel test
+            ++limited;
+            testing_support::pump(std::chrono::milliseconds(400));
+            continue;
+        }
+        ++i;
     }
     return {};
 }
