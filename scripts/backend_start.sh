@@ -178,8 +178,19 @@ if db_exists && [ "$MODE" = normal ]; then
     if [ -n "${SUMS[$name]:-}" ] && [ "${SUMS[$name]}" != "$sum" ]; then changed=1; fi
   done < <(applied)
   if [ "$changed" = 1 ]; then
-    echo "[backend] el esquema cambió: se recrea la base $COBALU_PG_DB"
+    # The kept data is copied out before the database is rebuilt; nothing is dropped
+    # unless the copy succeeded.
     stop_gateway
+    BACKUPS="$VAR/respaldos"
+    mkdir -p "$BACKUPS"; chmod 700 "$BACKUPS"
+    dump="$BACKUPS/$COBALU_PG_DB-$(date -u +%Y%m%dT%H%M%SZ).dump"
+    if ! pg_dump -Fc -d "$COBALU_PG_DB" -f "$dump.tmp" 2>"$RUN/pg_dump.log"; then
+      rm -f "$dump.tmp"; tail -5 "$RUN/pg_dump.log" >&2
+      echo "[backend] no se pudo respaldar la base $COBALU_PG_DB: no se recrea" >&2
+      exit 1
+    fi
+    mv "$dump.tmp" "$dump"
+    echo "[backend] el esquema cambió: la base $COBALU_PG_DB se respaldó en $dump y se recrea"
     "${PSQL[@]}" -d postgres -c "drop database if exists \"$COBALU_PG_DB\" with (force)" >/dev/null
   fi
 fi
