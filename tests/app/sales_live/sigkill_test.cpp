@@ -51,6 +51,8 @@ protected:
                             QString::number(n)});
         child.start();
         EXPECT_TRUE(child.waitForStarted(10000));
+        // Taken once: after the child ends processId() is 0, and kill(0) would hit this whole process group.
+        const pid_t pid = static_cast<pid_t>(child.processId());
         Corrida c;
         QByteArray pendiente;
         auto leer = [&] {
@@ -71,7 +73,7 @@ protected:
                 reloj.start();
             }
             if (killAfterMs >= 0 && listo && reloj.elapsed() >= killAfterMs) {
-                ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+                if (pid > 0) ::kill(pid, SIGKILL);
                 break;
             }
         }
