@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql-15 postgresql-contrib libpq-dev libcrypt-dev
   libqrencode-dev libzip-dev libzxing-dev
-  xvfb xauth fonts-dejavu-core poppler-utils
+  xvfb xauth fonts-dejavu-core fonts-noto-color-emoji poppler-utils
 )
 
 missing=()

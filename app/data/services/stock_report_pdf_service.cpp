@@ -114,7 +114,14 @@ void dibujarEncabezado(QPainter& p, const QString& fecha, const QString& negocio
     texto(p, QRectF(x, y + 36, w * 0.6, 16), negocio.toUpper(), fuente(Peso::semibold, 11), kGris, Qt::AlignLeft);
 
     // Date box at the right.
-    const double bw = 190, bx = x + w - bw;
+    // As wide as its longest line, within half the page.
+    double bw = 190;
+    for (const auto& [t, f] : {std::pair{u"Fecha: "_s + fecha, fuente(Peso::semibold, 9)},
+                               std::pair{u"Generado por: "_s + generadoPor, fuente(Peso::regular, 8.5)},
+                               std::pair{u"Orden: "_s + orden, fuente(Peso::regular, 8)}})
+        bw = qMax(bw, QFontMetricsF(f).horizontalAdvance(t) + 24);
+    bw = qMin(bw, w * 0.5);
+    const double bx = x + w - bw;
     const double bh = generadoPor.isEmpty() ? 40 : 52;
     p.setPen(QPen(kBorde, 0.8));
     p.setBrush(kFondo);

@@ -138,10 +138,12 @@ TEST_F(CatalogoScreensTest, ProductFormCreatesThreePricesWithATriggeredGroupThro
     testing_support::pump(std::chrono::milliseconds(20));
     auto* harina = dialogo.findChild<QRadioButton*>(u"opcion_"_s + opcionesTortilla.at(1));
     ASSERT_NE(harina, nullptr);
-    QTest::mouseClick(harina, Qt::LeftButton);
+    harina->click();
     EXPECT_TRUE(dialogo.aplicar());
     EXPECT_EQ(form.getOpcionCondicion(salsas), opcionesTortilla.at(1));
 
+    testing_support::pump(std::chrono::milliseconds(50));
+    EXPECT_FALSE(pantalla.findChild<QLabel*>(u"nombreError"_s)->isVisible());
     testing_support::grabToPng(&pantalla, u"producto_form_390x844"_s);
     pantalla.resize(1280, 800);
     testing_support::pump(std::chrono::milliseconds(50));

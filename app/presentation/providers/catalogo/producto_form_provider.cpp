@@ -182,6 +182,7 @@ void ProductoFormProvider::loadProducto(const Producto& p) {
 void ProductoFormProvider::setNombre(const QString& texto) {
     if (state_.nombre == texto) return;
     state_.nombre = texto;
+    state_.errores.remove(u"nombre"_s);  // a field's message goes once it is edited
     notificar();
 }
 
@@ -200,6 +201,8 @@ void ProductoFormProvider::setCampoVariante(int fila, CampoVariante campo, const
                                                         : &v.sku;
     if (*destino == texto) return;
     *destino = texto;
+    if (campo == CampoVariante::precio) state_.errores.remove(u"precio:"_s + QString::number(fila));
+    if (campo == CampoVariante::nombre) state_.errores.remove(u"nombreVariante:"_s + QString::number(fila));
     notificar();
 }
 

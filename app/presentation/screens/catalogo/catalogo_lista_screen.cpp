@@ -303,7 +303,11 @@ void CatalogoListaScreen::renderLista(QListWidget* lista, QLabel* vacio, const Q
 
 void CatalogoListaScreen::renderCategorias() {
     while (QLayoutItem* it = categorias_->takeAt(0)) {
-        if (it->widget()) it->widget()->deleteLater();
+        if (QWidget* w = it->widget()) {
+            w->setObjectName(QString());
+            w->hide();
+            w->deleteLater();
+        }
         delete it;
     }
     const CatalogoState& s = catalogo_.state();

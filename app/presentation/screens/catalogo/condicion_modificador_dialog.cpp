@@ -124,7 +124,11 @@ bool CondicionModificadorDialog::aplicar() {
 
 void CondicionModificadorDialog::render() {
     while (QLayoutItem* it = cuerpo_->takeAt(0)) {
-        if (it->widget()) it->widget()->deleteLater();
+        if (QWidget* w = it->widget()) {
+            w->setObjectName(QString());
+            w->hide();
+            w->deleteLater();
+        }
         delete it;
     }
     auto* intro = new QLabel(u"Elige cuándo debe aparecer este modificador al vender el producto:"_s);

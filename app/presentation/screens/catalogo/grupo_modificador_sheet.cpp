@@ -116,7 +116,7 @@ GrupoModificadorSheet::GrupoModificadorSheet(std::optional<GrupoPersonalizacion>
     form->addWidget(repeticion_);
     auto* opc = new QHBoxLayout;
     opc->addWidget(estilo::seccion(u"Opciones"_s), 1);
-    auto* agregar = new QPushButton(u"＋ Agregar"_s);
+    auto* agregar = new QPushButton(u"+ Agregar"_s);
     agregar->setObjectName(u"agregarOpcion"_s);
     agregar->setProperty("rol", u"plano"_s);
     connect(agregar, &QPushButton::clicked, this, &GrupoModificadorSheet::agregarOpcion);
@@ -178,7 +178,11 @@ void GrupoModificadorSheet::agregarOpcion() {
 
 void GrupoModificadorSheet::renderOpciones() {
     while (QLayoutItem* it = filas_->takeAt(0)) {
-        if (it->widget()) it->widget()->deleteLater();
+        if (QWidget* w = it->widget()) {
+            w->setObjectName(QString());
+            w->hide();
+            w->deleteLater();
+        }
         delete it;
     }
     if (opciones_.isEmpty()) {

@@ -35,7 +35,11 @@ ModificadoresTab::ModificadoresTab(ModificadoresProvider& modificadores, QWidget
 
 void ModificadoresTab::render() {
     while (QLayoutItem* it = lista_->takeAt(0)) {
-        if (it->widget()) it->widget()->deleteLater();
+        if (QWidget* w = it->widget()) {
+            w->setObjectName(QString());
+            w->hide();
+            w->deleteLater();
+        }
         delete it;
     }
     if (modificadores_.status() == ModificadoresStatus::loading) {

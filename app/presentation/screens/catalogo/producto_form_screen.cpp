@@ -41,10 +41,23 @@ void ponerTexto(QLineEdit* e, const QString& t) {
 
 void limpiar(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            // Gone from look-ups at once; deleted when the event that rebuilt it is over.
+            w->setObjectName(QString());
+            w->hide();
+            w->deleteLater();
+        }
         if (QLayout* l = item->layout()) limpiar(l);  // the item is the layout itself
         delete item;
     }
+}
+
+QLabel* subtitulo(const QString& texto) {
+    auto* l = new QLabel(texto);
+    l->setProperty("rol", u"suave"_s);
+    l->setWordWrap(true);
+    l->setContentsMargins(26, 0, 0, 0);
+    return l;
 }
 
 QLabel* errorLabel(const QString& nombre, QWidget* parent) {
@@ -94,11 +107,16 @@ QWidget* ProductoFormScreen::pagina(QWidget* contenido) {
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* lienzo = new QWidget;
     auto* fila = new QHBoxLayout(lienzo);
     fila->setContentsMargins(16, 16, 16, 120);
     contenido->setMaximumWidth(580);
-    fila->addWidget(contenido, 1, Qt::AlignTop | Qt::AlignHCenter);
+    contenido->setMinimumWidth(0);
+    contenido->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    fila->addStretch(0);
+    fila->addWidget(contenido, 1, Qt::AlignTop);
+    fila->addStretch(0);
     scroll->setWidget(lienzo);
     return scroll;
 }
@@ -248,10 +266,11 @@ void ProductoFormScreen::construir() {
     barras_ = new QWidget;
     auto* bc = new QVBoxLayout(barras_);
     bc->setContentsMargins(0, 0, 0, 0);
-    barrasSwitch_ = new QCheckBox(u"Código de barras — Asigna o genera un código por precio"_s);
+    barrasSwitch_ = new QCheckBox(u"Código de barras"_s);
     barrasSwitch_->setObjectName(u"codigoBarras"_s);
     connect(barrasSwitch_, &QCheckBox::clicked, this, [this](bool v) { form_.toggleLlevarCodBarras(v); });
     bc->addWidget(barrasSwitch_);
+    bc->addWidget(subtitulo(u"Asigna o genera un código por precio"_s));
     barrasFilas_ = new QVBoxLayout;
     bc->addLayout(barrasFilas_);
     col->addWidget(barras_);
@@ -259,10 +278,11 @@ void ProductoFormScreen::construir() {
     stock_ = new QWidget;
     auto* sc = new QVBoxLayout(stock_);
     sc->setContentsMargins(0, 0, 0, 0);
-    stockSwitch_ = new QCheckBox(u"Control de inventario — Registra cuánto tienes en stock"_s);
+    stockSwitch_ = new QCheckBox(u"Control de inventario"_s);
     stockSwitch_->setObjectName(u"controlInventario"_s);
     connect(stockSwitch_, &QCheckBox::clicked, this, [this](bool v) { form_.toggleLlevarStock(v); });
     sc->addWidget(stockSwitch_);
+    sc->addWidget(subtitulo(u"Registra cuánto tienes en stock"_s));
     stockFilas_ = new QVBoxLayout;
     sc->addLayout(stockFilas_);
     col->addWidget(stock_);
@@ -271,10 +291,11 @@ void ProductoFormScreen::construir() {
     linea->setFrameShape(QFrame::HLine);
     linea->setStyleSheet(u"color:#E2E8F0;"_s);
     col->addWidget(linea);
-    activo_ = new QCheckBox(u"Producto activo — Visible en el catálogo y POS"_s);
+    activo_ = new QCheckBox(u"Producto activo"_s);
     activo_->setObjectName(u"activo"_s);
     connect(activo_, &QCheckBox::clicked, this, [this](bool v) { (void)cambiarActivo(v); });
     col->addWidget(activo_);
+    col->addWidget(subtitulo(u"Visible en el catálogo y POS"_s));
     col->addStretch();
     paginas_->addWidget(pagina(basico));
 
@@ -369,11 +390,13 @@ void ProductoFormScreen::renderEstructura() {
             auto* fila = new QGridLayout;
             auto* nombre = new QLineEdit;
             nombre->setObjectName(u"varianteNombre_"_s + QString::number(i));
-            nombre->setPlaceholderText(i == 0 ? u"Precio base — Ej: Regular, Normal…"_s : u"Nombre — Ej: Grande, XL…"_s);
+            nombre->setPlaceholderText(i == 0 ? u"Precio base (Ej: Regular)"_s : u"Nombre (Ej: Grande, XL)"_s);
+            nombre->setMinimumWidth(60);
             connect(nombre, &QLineEdit::textEdited, this, [this, i](const QString& t) { form_.setCampoVariante(i, Campo::nombre, t); });
             auto* precio = new QLineEdit;
             precio->setObjectName(u"precio_"_s + QString::number(i));
             precio->setPlaceholderText(u"$ Precio"_s);
+            precio->setMinimumWidth(50);
             precio->setValidator(new QRegularExpressionValidator(kDecimal, precio));
             connect(precio, &QLineEdit::textEdited, this, [this, i](const QString& t) { form_.setCampoVariante(i, Campo::precio, t); });
             fila->addWidget(nombre, 0, 0);
@@ -396,7 +419,7 @@ void ProductoFormScreen::renderEstructura() {
         }
     }
     if (s.unidadMedida == u"pza") {
-        auto* agregar = new QPushButton(u"＋  Agregar precio"_s);
+        auto* agregar = new QPushButton(u"+  Agregar precio"_s);
         agregar->setObjectName(u"agregarPrecio"_s);
         agregar->setProperty("rol", u"acento"_s);
         connect(agregar, &QPushButton::clicked, this, [this] { form_.agregarPrecio(); });

@@ -151,7 +151,11 @@ void ProductoModificadoresSection::render() {
     asignados_->setFixedHeight(alto + 4);
 
     while (QLayoutItem* it = todos_->takeAt(0)) {
-        if (it->widget()) it->widget()->deleteLater();
+        if (QWidget* w = it->widget()) {
+            w->setObjectName(QString());
+            w->hide();
+            w->deleteLater();
+        }
         delete it;
     }
     const QStringList ids = form_.idGruposAsignados();

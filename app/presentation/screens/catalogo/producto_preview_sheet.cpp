@@ -82,7 +82,11 @@ ProductoPreviewSheet::ProductoPreviewSheet(ProductoFormProvider& form, Modificad
 namespace {
 void vaciar(QLayout* layout) {
     while (QLayoutItem* it = layout->takeAt(0)) {
-        if (it->widget()) it->widget()->deleteLater();
+        if (QWidget* w = it->widget()) {
+            w->setObjectName(QString());
+            w->hide();
+            w->deleteLater();
+        }
         if (it->layout()) vaciar(it->layout());  // the item is the layout itself
         delete it;
     }
