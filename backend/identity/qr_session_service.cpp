@@ -2,6 +2,7 @@
 
 #include "backend/gateway/http/http_request.h"
 #include "backend/gateway/http/http_response.h"
+#include "backend/gateway/http/request_auth.h"
 #include "backend/identity/account_service.h"
 #include "backend/identity/business_access.h"
 #include "backend/identity/identity_config.h"
@@ -20,11 +21,7 @@ gateway::HttpResponse permissionDenied() {
     return gateway::HttpResponse::json(401, QJsonObject{{"error", "Permission denied"}});
 }
 
-QString bearer(const gateway::HttpRequest& request) {
-    const QByteArray h = request.header("authorization");
-    if (!h.startsWith("Bearer ")) return QString();
-    return QString::fromLatin1(h.mid(7).trimmed());
-}
+QString bearer(const gateway::HttpRequest& request) { return gateway::RequestAuth::bearerOf(request); }
 }  // namespace
 
 gateway::HttpResponse callableError(int httpStatus, const QString& status, const QString& message) {

@@ -1,12 +1,12 @@
 #pragma once
-// HTTP/1.1 server over QTcpServer: keep-alive, Content-Length and chunked
-// request bodies, one request at a time per connection, CORS for browsers, and
-// WebSocket upgrades handed to QWebSocketServer::handleConnection.
+// HTTP/1.1 server over QTcpServer: one HttpConnection per socket, a cap on
+// open connections, and WebSocket upgrades handed to
+// QWebSocketServer::handleConnection.
+
+#include "backend/gateway/http/http_limits.h"
 
 #include <QtCore/QObject>
 #include <QtNetwork/QHostAddress>
-
-#include <memory>
 
 class QTcpServer;
 class QTcpSocket;
@@ -15,30 +15,31 @@ class QWebSocketServer;
 namespace gateway {
 
 class Router;
-struct HttpRequest;
 
 class HttpServer : public QObject {
     Q_OBJECT
 public:
-    explicit HttpServer(Router& router, QObject* parent = nullptr);
+    HttpServer(Router& router, HttpLimits limits, QObject* parent = nullptr);
     ~HttpServer() override;
 
     bool listen(const QHostAddress& address, quint16 port);
     quint16 port() const;
     QString errorString() const;
 
-    static constexpr qsizetype kMaxHeader = 64 * 1024;
-    static constexpr qsizetype kMaxBody = 64 * 1024 * 1024;
+    const HttpLimits& limits() const { return limits_; }
+    int openConnections() const { return open_; }
 
 private:
     void onNewConnection();
-    void process(QTcpSocket* socket);
-    void dispatch(QTcpSocket* socket, std::shared_ptr<HttpRequest> request);
+    void refuse(QTcpSocket* socket);
+    void upgrade(QTcpSocket* socket);
     void onWebSocket();
 
     Router& router_;
+    HttpLimits limits_;
     QTcpServer* tcp_ = nullptr;
     QWebSocketServer* ws_ = nullptr;
+    int open_ = 0;
 };
 
 }  // namespace gateway
