@@ -4,7 +4,7 @@
 
 #include "catalog_fixture.h"
 
-#include "core/services/device_preferences.h"
+#include "core/storage/device_preferences.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 
 using namespace Qt::StringLiterals;

@@ -4,7 +4,7 @@
 
 #include "catalog_fixture.h"
 
-#include "core/services/device_preferences.h"
+#include "core/storage/device_preferences.h"
 #include "core/services/r2_storage_service.h"
 #include "data/services/stock_report_pdf_service.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"

@@ -1,6 +1,6 @@
 #include "presentation/providers/catalogo/catalogo_provider.h"
 
-#include "core/services/device_preferences.h"
+#include "core/storage/device_preferences.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/catalogo_repository.h"
 #include "presentation/utils/product_palette.h"

@@ -1,5 +1,9 @@
 #include "presentation/screens/catalogo/catalogo_estilo.h"
 
+#include "core/theme/app_theme.h"
+#include "presentation/navigation/breakpoints.h"
+#include "presentation/widgets/floating_messages.h"
+
 #include <QtCore/QTimer>
 
 #include <memory>
@@ -15,19 +19,19 @@ using namespace Qt::StringLiterals;
 
 namespace catalogo_estilo {
 
-QColor acento() { return QColor(0x1E40AF); }
-QColor error() { return QColor(0xDC2626); }
-QColor exito() { return QColor(0x16A34A); }
-QColor ambar() { return QColor(0xD97706); }
+QColor acento() { return QColor::fromRgba(AppTheme::kPrimaryBlue); }
+QColor error() { return QColor::fromRgba(AppTheme::kDanger); }
+QColor exito() { return QColor::fromRgba(AppTheme::kSuccess); }
+QColor ambar() { return QColor::fromRgba(AppTheme::kWarning); }
 QColor texto() { return QColor(0x0F172A); }
 QColor textoSuave() { return QColor(0x64748B); }
 QColor borde() { return QColor(0xE2E8F0); }
 QColor fondo() { return QColor(0xF1F5F9); }
 QColor tarjeta() { return QColor(Qt::white); }
-int radio() { return 12; }
-int espacio() { return 16; }
+int radio() { return AppTheme::kRadius; }
+int espacio() { return AppTheme::kSpaceL; }
 
-bool esAncho(int ancho) { return ancho >= 750; }
+bool esAncho(int ancho) { return Breakpoints::isWide(ancho); }
 
 QString hoja() {
     return uR"(
@@ -83,9 +87,19 @@ void flotante(QWidget* origen, const QString& texto, const QString& color) {
 }
 }  // namespace
 
-void mensajeError(QWidget* origen, const QString& texto) { flotante(origen, texto, u"#DC2626"_s); }
-void mensaje(QWidget* origen, const QString& texto) { flotante(origen, texto, u"#334155"_s); }
-void mensajeExito(QWidget* origen, const QString& texto) { flotante(origen, texto, u"#16A34A"_s); }
+// The shared floating messages when the shell has a host; else over the origin's window.
+void mensajeError(QWidget* origen, const QString& texto) {
+    if (FloatingMessages::host()) FloatingMessages::error(texto);
+    else flotante(origen, texto, u"#DC2626"_s);
+}
+void mensaje(QWidget* origen, const QString& texto) {
+    if (FloatingMessages::host()) FloatingMessages::info(texto);
+    else flotante(origen, texto, u"#334155"_s);
+}
+void mensajeExito(QWidget* origen, const QString& texto) {
+    if (FloatingMessages::host()) FloatingMessages::success(texto);
+    else flotante(origen, texto, u"#16A34A"_s);
+}
 
 QCoro::Task<bool> confirmar(QWidget* parent, QString titulo, QString texto, QString botonSi, bool peligro) {
     auto* box = new QMessageBox(parent);
