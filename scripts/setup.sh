@@ -10,7 +10,7 @@ PACKAGES=(
   postgresql-15 postgresql-client-15 postgresql-contrib libpq-dev libcrypt-dev
   curl openssl tzdata
   libqrencode-dev libzip-dev libzxing-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-noto-color-emoji poppler-utils
 )
 
 missing=()

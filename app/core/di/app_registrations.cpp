@@ -9,11 +9,15 @@
 #include "core/di/app_container.h"
 #include "core/startup/startup_objects.h"
 #include "core/storage/device_preferences.h"
+#include "core/services/image_cache_service.h"
 #include "data/datasources/local/catalogo_local_data_source.h"
+#include "data/repositories/catalogo_repository_impl.h"
 #include "data/datasources/local/erp_local_data_source.h"
 #include "data/datasources/local/isar_service.h"
 #include "data/datasources/local/ventas_local_data_source.h"
 #include "presentation/providers/auth/identity_user_stream.h"
+#include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/providers/catalogo/modificadores_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "data/datasources/kds_realtime_data_source.h"
 #include "data/datasources/ventas_remote_data_source.h"
@@ -116,6 +120,10 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             c.single<SyncManager>(QStringLiteral("SyncManager"), make);
     }
     // #33 CatalogoRepository = CatalogoRepositoryImpl (client, #26)
+    c.single<CatalogoRepository>(QStringLiteral("CatalogoRepository"), [s](AppContainer& c) {
+        return std::unique_ptr<CatalogoRepository>(
+            make_unique<CatalogoRepositoryImpl>(clientOf(s), c.get<CatalogoLocalDataSource>()));
+    });
     // #34 VentasRepository = VentasRepositoryImpl (#12, #24, #27, #32, prefs)
     c.single<VentasRepository>(QStringLiteral("VentasRepository"), [s](AppContainer& c) {
         DevicePreferences* prefs = s.prefs;
@@ -152,8 +160,22 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #59 HorariosProvider (#52, #54; input #56) — scoped
     // #60 MarketingProvider (#19–#23; input #56) — scoped
     // #61 CatalogoProvider (#33, prefs; input #56) — scoped
+    // Until #56 exists it is a plain holder; with #56 its rule is: every time the
+    // profile is loaded with an active business, deferred cargarCatalogo(id) (the
+    // holder drops any load whose business is no longer the bound one).
+    c.holder<CatalogoProvider>(QStringLiteral("CatalogoProvider"), [s](AppContainer& c) {
+        return make_unique<CatalogoProvider>(c.get<CatalogoRepository>(), prefsOf(s), [](QStringList urls) {
+            return ImageCacheService::instance().syncImages(std::move(urls));
+        });
+    });
     // #62 VisibilidadB2cProvider (#33, #11)
     // #63 ModificadoresProvider (#33; input #56) — scoped
+    // Until #56 exists it is a plain holder; with #56 its rule is: deferred
+    // cargarGrupos(id) when the active business differs from state().idNegocio
+    // (or the status is still initial), clear() on sign-out.
+    c.holder<ModificadoresProvider>(QStringLiteral("ModificadoresProvider"), [](AppContainer& c) {
+        return make_unique<ModificadoresProvider>(c.get<CatalogoRepository>());
+    });
     // #64 ModulosRepository = ModulosRepositoryImpl (client)
     // #65 ModulosProvider (#64; input #56) — scoped
     // #66 PreciosProgramadosRepository = PreciosProgramadosRepositoryImpl (client)
