@@ -164,7 +164,7 @@ TEST(StartupLive, SignInAndOutReachTheIdentityUserAndTheRealtimeToken) {
     EXPECT_FALSE(app.backendToken().isEmpty());
     // The minted token reads the cashier's business through the client.
     const QJsonArray rows = await(app.client()->from(QStringLiteral("negocios")).select(QStringLiteral("id,nombre"))
-                                      .eq(QStringLiteral("id"), ui_test::kDemoNegocio));
+                                      .eq(QStringLiteral("id"), ui_test::kDemoNegocio).execute());
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].toObject().value(QStringLiteral("nombre")).toString(), QStringLiteral("Taquería Demo"));
     app.signOut();
