@@ -115,7 +115,12 @@ CobaluDrawer::CobaluDrawer(ShellSources& sources, QWidget* parent) : QFrame(pare
 
 void CobaluDrawer::render() {
     while (QLayoutItem* item = column_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
+        if (item->widget()) {
+            // Deleted later: the click that led here may come from one of them.
+            item->widget()->hide();
+            item->widget()->setObjectName(QString());
+            item->widget()->deleteLater();
+        }
         delete item;
     }
     const ShellSnapshot& s = sources_.snapshot();
