@@ -5,7 +5,10 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include <QtWidgets/QApplication>
+
 #include "core/services/test_mode_beacon.h"
+#include "core/theme/app_theme.h"
 #include "core/storage/device_preferences.h"
 #include "presentation/app/onboarding_or_auth_guard.h"
 #include "presentation/navigation/navigator.h"
@@ -240,6 +243,7 @@ ShellSnapshot cashier() {
 }
 
 TEST(HomeScreen, PhoneBelow750WideFrom750AndKdsForACook) {
+    AppTheme::install(*qApp, AppTheme::light());
     NavigatorView view;
     Navigator::navigatorKey()->attach(&view);
     ShellSources sources;
@@ -253,7 +257,6 @@ TEST(HomeScreen, PhoneBelow750WideFrom750AndKdsForACook) {
     view.resize(750, 800);
     testing_support::pump(std::chrono::milliseconds(50));
     EXPECT_EQ(home->layoutShown(), HomeLayout::tablet);
-    testing_support::grabToPng(&view, QStringLiteral("home_1280_placeholder_tmp"));
     view.resize(1280, 800);
     testing_support::pump(std::chrono::milliseconds(50));
     testing_support::grabToPng(&view, QStringLiteral("home_1280"));
