@@ -20,6 +20,20 @@
 #include "presentation/providers/updater/auto_updater_provider.h"
 #include "presentation/providers/auth/identity_user_stream.h"
 #include "presentation/providers/settings/settings_provider.h"
+#include "data/datasources/kds_realtime_data_source.h"
+#include "data/datasources/ventas_remote_data_source.h"
+#include "data/repositories/ventas_repository_impl.h"
+#include "data/services/sync_manager.h"
+#include "domain/usecases/aceptar_pedido_use_case.h"
+#include "domain/usecases/cancelar_pedido_use_case.h"
+#include "domain/usecases/cobrar_pedido_use_case.h"
+#include "domain/usecases/cobrar_seleccion_items_use_case.h"
+#include "domain/usecases/crear_pedido_use_case.h"
+#include "domain/usecases/editar_pedido_use_case.h"
+#include "domain/usecases/marcar_entregado_use_case.h"
+#include "presentation/providers/cart/cart_provider.h"
+#include "presentation/providers/cart/cart_sync_provider.h"
+#include "presentation/providers/ventas/ventas_provider.h"
 
 namespace {
 
@@ -73,6 +87,8 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #10 ProfileRepositoryImpl (client, prefs)
     // #11 NegocioRepository = NegocioRepositoryImpl (client, prefs)
     // #12 VentasRemoteDataSource (client)
+    c.single<VentasRemoteDataSource>(QStringLiteral("VentasRemoteDataSource"),
+                                     [s](AppContainer&) { return make_unique<VentasRemoteDataSource>(clientOf(s)); });
     // #13 RepartidoresLocalesRemoteDataSource (client)
     // #14 RepartidoresLocalesRepository = RepartidoresLocalesRepositoryImpl (#13)
     // #15 RegistroActividadRemoteDataSource (client)
@@ -85,6 +101,8 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #22 EliminarCuponUseCase (#18)
     // #23 GetCuponPorCodigoUseCase (#18)
     // #24 KdsRealtimeDataSource (realtime db)
+    c.single<KdsRealtimeDataSource>(QStringLiteral("KdsRealtimeDataSource"),
+                                    [s](AppContainer&) { return make_unique<KdsRealtimeDataSource>(s.realtimeDb); });
     // #25 IsarService: the instance opened by start-up
     // (IsarService::instance() refuses while the store is not open.)
     c.external<IsarService>(QStringLiteral("IsarService"), [] { return &IsarService::instance(); });
@@ -104,8 +122,30 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #30 ErpRepository = ErpRepositoryImpl (#28, #29)
     // #31 CortesCajaRepository = CortesCajaRepositoryImpl (client, prefs)
     // #32 SyncManager (#27, #12, #24, #31; initialize started, not awaited) — eager
+    // (The cash-register repository of #31 is handed over once it is registered.)
+    {
+        auto make = [](AppContainer& c) {
+            auto sync = make_unique<SyncManager>(c.get<VentasLocalDataSource>(), c.get<VentasRemoteDataSource>(),
+                                                 c.get<KdsRealtimeDataSource>(), nullptr);
+            sync->initialize();
+            return sync;
+        };
+        // Without a back end or a local store there is nothing to send: built only when asked for.
+        if (s.client && s.localDbOpen)
+            c.eager<SyncManager>(QStringLiteral("SyncManager"), make);
+        else
+            c.single<SyncManager>(QStringLiteral("SyncManager"), make);
+    }
     // #33 CatalogoRepository = CatalogoRepositoryImpl (client, #26)
     // #34 VentasRepository = VentasRepositoryImpl (#12, #24, #27, #32, prefs)
+    c.single<VentasRepository>(QStringLiteral("VentasRepository"), [s](AppContainer& c) {
+        DevicePreferences* prefs = s.prefs;
+        return make_unique<VentasRepositoryImpl>(
+            c.get<VentasRemoteDataSource>(), c.get<KdsRealtimeDataSource>(), c.get<VentasLocalDataSource>(),
+            c.get<SyncManager>(), [prefs](const QString& clave) -> std::optional<QString> {
+                return prefs ? prefs->getString(clave) : std::nullopt;
+            });
+    });
     // #35 ProveedoresRepository = ProveedoresRepositoryImpl (client)
     // #36 CreditosRemoteDataSource (client)
     // #37 CreditosRepository = CreditosRepositoryImpl (#36)
@@ -140,15 +180,47 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #66 PreciosProgramadosRepository = PreciosProgramadosRepositoryImpl (client)
     // #67 PreciosProgramadosProvider (#66; input #56) — scoped
     // #68 CartProvider (inputs #58, #6) — scoped
+    // Until the business record (#58) is registered only the device's take-away fee applies.
+    c.scoped<CartProvider, SettingsProvider>(
+        QStringLiteral("CartProvider"), [](AppContainer&) { return make_unique<CartProvider>(); },
+        [](CartProvider& cart, AppContainer& c) {
+            const double llevar = c.get<SettingsProvider>().tarifaEnvioLlevar();
+            c.defer([&cart, llevar] { cart.setDeliveryTakeawayFee(llevar); });
+        });
     // #69 CartSyncProvider (realtime db; inputs #68, #61) — scoped
+    // The catalogue (#61) and the active business are handed over by their rule once registered.
+    c.holder<CartSyncProvider>(QStringLiteral("CartSyncProvider"), [s](AppContainer& c) {
+        auto sync = make_unique<CartSyncProvider>(s.realtimeDb);
+        sync->update(&c.get<CartProvider>(), {}, std::nullopt);
+        return sync;
+    });
     // #70 CrearPedidoUseCase (#34)
+    c.single<CrearPedidoUseCase>(QStringLiteral("CrearPedidoUseCase"),
+                 [](AppContainer& c) { return make_unique<CrearPedidoUseCase>(c.get<VentasRepository>()); });
     // #71 AceptarPedidoUseCase (#34)
+    c.single<AceptarPedidoUseCase>(QStringLiteral("AceptarPedidoUseCase"),
+                 [](AppContainer& c) { return make_unique<AceptarPedidoUseCase>(c.get<VentasRepository>()); });
     // #72 CobrarPedidoUseCase (#34)
+    c.single<CobrarPedidoUseCase>(QStringLiteral("CobrarPedidoUseCase"),
+                 [](AppContainer& c) { return make_unique<CobrarPedidoUseCase>(c.get<VentasRepository>()); });
     // #73 EditarPedidoUseCase (#34)
+    c.single<EditarPedidoUseCase>(QStringLiteral("EditarPedidoUseCase"),
+                 [](AppContainer& c) { return make_unique<EditarPedidoUseCase>(c.get<VentasRepository>()); });
     // #74 CancelarPedidoUseCase (#34)
+    c.single<CancelarPedidoUseCase>(QStringLiteral("CancelarPedidoUseCase"),
+                 [](AppContainer& c) { return make_unique<CancelarPedidoUseCase>(c.get<VentasRepository>()); });
     // #75 MarcarEntregadoUseCase (#34)
+    c.single<MarcarEntregadoUseCase>(QStringLiteral("MarcarEntregadoUseCase"),
+                 [](AppContainer& c) { return make_unique<MarcarEntregadoUseCase>(c.get<VentasRepository>()); });
     // #76 CobrarSeleccionItemsUseCase (#34)
+    c.single<CobrarSeleccionItemsUseCase>(QStringLiteral("CobrarSeleccionItemsUseCase"),
+                 [](AppContainer& c) { return make_unique<CobrarSeleccionItemsUseCase>(c.get<VentasRepository>()); });
     // #77 VentasProvider (#70, #72, #73, #76, #34)
+    c.holder<VentasProvider>(QStringLiteral("VentasProvider"), [](AppContainer& c) {
+        return make_unique<VentasProvider>(c.get<CrearPedidoUseCase>(), c.get<CobrarPedidoUseCase>(),
+                                           c.get<EditarPedidoUseCase>(), c.get<CobrarSeleccionItemsUseCase>(),
+                                           c.get<VentasRepository>());
+    });
     // #78 ProveedoresProvider (#35; input #56) — scoped
     // #79 CreditosProvider (#37; input #56) — scoped
     // #80 NominasProvider (#39, client; input #56) — scoped
