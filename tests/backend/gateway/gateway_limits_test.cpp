@@ -430,10 +430,11 @@ TEST_F(GatewayLimitsTest, FlujoAUnLectorDetenidoSeCorta) {
 TEST_F(GatewayLimitsTest, ConexionesLentasEInactivasSeCierran) {
     Gateway g({{u"COBALU_GATEWAY_HEADER_TIMEOUT_MS"_s, u"500"_s}, {u"COBALU_GATEWAY_IDLE_TIMEOUT_MS"_s, u"700"_s}});
     QElapsedTimer t;
-    // Connected and silent.
+    // Connected and silent. Timed from before the connect: the server's clock starts
+    // at accept, which a loaded machine may report to the client late.
     {
-        RawClient idle(g.port);
         t.start();
+        RawClient idle(g.port);
         EXPECT_TRUE(idle.waitClosed(3000));
         EXPECT_GE(t.elapsed(), 500);
     }
