@@ -10,6 +10,7 @@
 #include "core/startup/startup_objects.h"
 #include "core/storage/device_preferences.h"
 #include "core/services/image_cache_service.h"
+#include "core/services/r2_storage_service.h"
 #include "data/datasources/local/catalogo_local_data_source.h"
 #include "data/repositories/catalogo_repository_impl.h"
 #include "data/datasources/local/erp_local_data_source.h"
@@ -145,6 +146,9 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         return std::unique_ptr<CatalogoRepository>(
             make_unique<CatalogoRepositoryImpl>(clientOf(s), c.get<CatalogoLocalDataSource>()));
     });
+    // Object-storage uploads of the catalogue's images (client).
+    c.single<R2StorageService>(QStringLiteral("R2StorageService"),
+                               [s](AppContainer&) { return make_unique<R2StorageService>(clientOf(s)); });
     // #34 VentasRepository = VentasRepositoryImpl (#12, #24, #27, #32, prefs)
     c.single<VentasRepository>(QStringLiteral("VentasRepository"), [s](AppContainer& c) {
         DevicePreferences* prefs = s.prefs;

@@ -4,6 +4,8 @@
 
 #include "catalog_fixture.h"
 
+#include "core/di/app_container.h"
+#include "domain/repositories/catalogo_repository.h"
 #include "core/storage/device_preferences.h"
 #include "core/services/r2_storage_service.h"
 #include "data/services/stock_report_pdf_service.h"
@@ -14,7 +16,9 @@
 #include "presentation/screens/catalogo/condicion_modificador_dialog.h"
 #include "presentation/screens/catalogo/grupo_modificador_sheet.h"
 #include "presentation/screens/catalogo/informe_stock_dialog.h"
+#include "presentation/navigation/navigator.h"
 #include "presentation/screens/catalogo/producto_form_screen.h"
+#include "presentation/screens/shell/shell_routes.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -237,3 +241,53 @@ TEST_F(CatalogoScreensTest, RestockSheetSummaryAndSave) {
 }
 
 }  // namespace
+
+// The drawer's route builds the list from the container's holders, and a product
+// opened from the list is pushed as a form page; Back from the form pops it.
+TEST_F(CatalogoScreensTest, DrawerRouteOpensTheListAndTheListPushesTheForm) {
+    AppContainer c;
+    c.external<CatalogoRepository>(u"CatalogoRepository"_s, [&] { return static_cast<CatalogoRepository*>(repo.get()); });
+    c.external<R2StorageService>(u"R2StorageService"_s, [&] { return storage.get(); });
+    c.external<CatalogoProvider>(u"CatalogoProvider"_s, [&] { return catalogo.get(); });
+    c.external<ModificadoresProvider>(u"ModificadoresProvider"_s, [&] { return modificadores.get(); });
+    c.build();
+    ShellRoutes::setContainer(&c);
+    EXPECT_FALSE(ShellRoutes::placeholderRoutes().contains(u"CatalogoListaScreen"_s));
+
+    NavigatorView view;
+    Navigator* nav = Navigator::navigatorKey();
+    nav->attach(&view);
+    nav->replaceAll(new QLabel(u"Inicio"_s));
+    QWidget* ruta = ShellRoutes::create(u"CatalogoListaScreen"_s);
+    auto* lista = qobject_cast<CatalogoListaScreen*>(ruta);
+    ASSERT_NE(lista, nullptr);
+    nav->push(lista);
+    ASSERT_EQ(nav->top(), lista);
+    view.resize(390, 844);
+    view.show();
+    QTest::qWait(50);
+    testing_support::grabToPng(&view, u"catalogo_ruta_lista_390"_s);
+
+    std::optional<Producto> agua;
+    for (const Producto& p : catalogo->state().productos)
+        if (p.nombre == u"Agua de horchata"_s) agua = p;
+    ASSERT_TRUE(agua);
+    emit lista->abrirProducto(agua, agua->tipoProducto);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return qobject_cast<ProductoFormScreen*>(nav->top()) != nullptr; }));
+    EXPECT_EQ(nav->depth(), 3);
+    view.resize(1280, 800);
+    QTest::qWait(50);
+    testing_support::grabToPng(&view, u"catalogo_ruta_formulario_1280"_s);
+    QLineEdit* nombre = nullptr;
+    for (QLineEdit* e : nav->top()->findChildren<QLineEdit*>())
+        if (e->text() == u"Agua de horchata"_s) nombre = e;
+    EXPECT_NE(nombre, nullptr);
+
+    emit qobject_cast<ProductoFormScreen*>(nav->top())->cerrado(false);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return nav->top() == lista; }));
+    emit lista->volver();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return nav->depth() == 1; }));
+
+    nav->attach(nullptr);
+    ShellRoutes::setContainer(nullptr);
+}

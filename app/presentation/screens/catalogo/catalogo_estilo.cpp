@@ -1,5 +1,6 @@
 #include "presentation/screens/catalogo/catalogo_estilo.h"
 
+#include "presentation/navigation/navigator.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/widgets/floating_messages.h"
@@ -107,7 +108,6 @@ QCoro::Task<bool> confirmar(QWidget* parent, QString titulo, QString texto, QStr
     box->setWindowTitle(titulo);
     box->setText(u"<b>"_s + titulo.toHtmlEscaped() + u"</b>"_s);
     box->setInformativeText(texto);
-    box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* no = box->addButton(u"Cancelar"_s, QMessageBox::RejectRole);
     QPushButton* si = box->addButton(botonSi, QMessageBox::AcceptRole);
     si->setObjectName(u"confirmar"_s);
@@ -115,8 +115,7 @@ QCoro::Task<bool> confirmar(QWidget* parent, QString titulo, QString texto, QStr
     box->setDefaultButton(no);
     auto elegido = std::make_shared<bool>(false);
     QObject::connect(si, &QPushButton::clicked, box, [elegido] { *elegido = true; });
-    box->open();
-    co_await qCoro(box, &QDialog::finished);
+    co_await Navigator::navigatorKey()->showDialog(box);
     co_return *elegido;
 }
 

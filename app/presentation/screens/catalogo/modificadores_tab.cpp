@@ -1,5 +1,6 @@
 #include "presentation/screens/catalogo/modificadores_tab.h"
 
+#include "presentation/navigation/navigator.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/catalogo/modificadores_provider.h"
 #include "presentation/screens/catalogo/catalogo_estilo.h"
@@ -73,13 +74,12 @@ QCoro::Task<> ModificadoresTab::abrirGrupo(QString idNegocio, int index) {
     std::optional<GrupoPersonalizacion> existente;
     if (index >= 0 && index < grupos.size()) existente = grupos.at(index);
     auto* sheet = new GrupoModificadorSheet(existente, idNegocio, window());
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<GrupoModificadorSheet> guard(sheet);
-    auto resultado = std::make_shared<std::optional<GrupoPersonalizacion>>();
-    connect(sheet, &QDialog::accepted, this, [sheet, resultado] { *resultado = sheet->resultado(); });
-    sheet->open();
-    co_await qCoro(sheet, &QDialog::finished);
-    if (!self || !*resultado) co_return;
+    const int codigo = co_await Navigator::navigatorKey()->showDialog(sheet);
+    if (!self || !guard || codigo != QDialog::Accepted) co_return;
+    // Read before the navigator deletes the sheet.
+    auto resultado = std::make_shared<std::optional<GrupoPersonalizacion>>(guard->resultado());
+    if (!*resultado) co_return;
     // Waited for, so a refusal is told and the list stays as it was.
     try {
         if (existente) co_await modificadores_.editarGrupo(index, **resultado);

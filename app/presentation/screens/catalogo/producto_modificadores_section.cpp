@@ -1,5 +1,6 @@
 #include "presentation/screens/catalogo/producto_modificadores_section.h"
 
+#include "presentation/navigation/navigator.h"
 #include "presentation/providers/catalogo/modificadores_provider.h"
 #include "presentation/providers/catalogo/producto_form_provider.h"
 #include "presentation/screens/catalogo/catalogo_estilo.h"
@@ -207,7 +208,6 @@ QCoro::Task<> ProductoModificadoresSection::abrirModalCondicion(QString idGrupo)
     }
     if (!grupo) co_return;
     auto* dialogo = new CondicionModificadorDialog(*grupo, otros, form_, window());
-    dialogo->setAttribute(Qt::WA_DeleteOnClose);
-    dialogo->open();
-    co_await qCoro(dialogo, &QDialog::finished);
+    co_await Navigator::navigatorKey()->showDialog(dialogo);
+    if (!self) co_return;
 }

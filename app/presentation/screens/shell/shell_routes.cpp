@@ -2,6 +2,8 @@
 
 #include <QtCore/QHash>
 
+#include "presentation/screens/catalogo/catalogo_lista_screen.h"
+#include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/shell/proximamente_screen.h"
 
 namespace {
@@ -34,7 +36,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
         {QStringLiteral("VinculacionesSheet"), QStringLiteral("Vinculaciones")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
-        {QStringLiteral("CatalogoListaScreen"), QStringLiteral("Catálogo")},
         {QStringLiteral("PreciosProgramadosScreen"), QStringLiteral("Precios Programados")},
         {QStringLiteral("MarketingScreen"), QStringLiteral("Marketing")},
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
@@ -57,6 +58,8 @@ void ShellRoutes::setContainer(AppContainer* container) { containerRef() = conta
 AppContainer* ShellRoutes::container() { return containerRef(); }
 
 QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
+    if (route == QStringLiteral("CatalogoListaScreen") && containerRef())
+        return CatalogoRuta::crear(*containerRef(), parent);
     return new ProximamenteScreen(route, descriptionOf(route), parent);
 }
 

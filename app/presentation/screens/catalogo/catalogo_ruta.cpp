@@ -1,0 +1,79 @@
+#include "presentation/screens/catalogo/catalogo_ruta.h"
+
+#include "core/di/app_container.h"
+#include "core/services/r2_storage_service.h"
+#include "domain/repositories/catalogo_repository.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/providers/catalogo/modificadores_provider.h"
+#include "presentation/providers/catalogo/producto_form_provider.h"
+#include "presentation/screens/catalogo/catalogo_lista_screen.h"
+#include "presentation/screens/catalogo/categoria_sheet.h"
+#include "presentation/screens/catalogo/informe_stock_dialog.h"
+#include "presentation/screens/catalogo/producto_form_screen.h"
+#include "presentation/screens/catalogo/producto_preview_sheet.h"
+
+CatalogoListaScreen* CatalogoRuta::crear(AppContainer& container, QWidget* parent) {
+    auto& catalogo = container.get<CatalogoProvider>();
+    auto* lista = new CatalogoListaScreen(catalogo, container.get<ModificadoresProvider>(),
+                                          catalogo.state().idNegocio.value_or(QString()), parent);
+    new CatalogoRuta(container, lista);
+    return lista;
+}
+
+CatalogoRuta::CatalogoRuta(AppContainer& container, CatalogoListaScreen* lista)
+    : QObject(lista), container_(container), lista_(lista) {
+    connect(lista, &CatalogoListaScreen::abrirProducto, this,
+            [this](std::optional<Producto> p, QString tipo) { (void)abrirProducto(std::move(p), std::move(tipo)); });
+    connect(lista, &CatalogoListaScreen::abrirCategoria, this,
+            [this](std::optional<QString> id) { (void)abrirCategoria(std::move(id)); });
+    connect(lista, &CatalogoListaScreen::abrirInformeStock, this, [this] { (void)abrirInformeStock(); });
+    connect(lista, &CatalogoListaScreen::volver, this, [] { Navigator::navigatorKey()->pop(); });
+}
+
+QString CatalogoRuta::idNegocio() const {
+    return container_.get<CatalogoProvider>().state().idNegocio.value_or(QString());
+}
+
+QCoro::Task<> CatalogoRuta::abrirProducto(std::optional<Producto> producto, QString tipoInicial) {
+    QPointer<CatalogoRuta> self(this);
+    auto& catalogo = container_.get<CatalogoProvider>();
+    auto& modificadores = container_.get<ModificadoresProvider>();
+    const QString negocio = idNegocio();
+    auto* form = new ProductoFormProvider(container_.get<CatalogoRepository>(), container_.get<R2StorageService>());
+    if (producto) form->loadProducto(*producto);
+    else form->initNuevo(negocio, tipoInicial);
+    auto* pantalla = new ProductoFormScreen(*form, catalogo, modificadores, producto.has_value(), negocio);
+    form->setParent(pantalla);  // the page owns its form state
+    QPointer<ProductoFormScreen> guardPantalla(pantalla);
+    connect(pantalla, &ProductoFormScreen::cerrado, pantalla, [pantalla](bool guardado) {
+        Navigator::navigatorKey()->popPage(pantalla, guardado);
+    });
+    connect(pantalla, &ProductoFormScreen::vistaPreviaPedida, pantalla, [form, &modificadores, pantalla] {
+        (void)Navigator::navigatorKey()->showDialog(new ProductoPreviewSheet(*form, modificadores, pantalla->window()));
+    });
+    const QVariant guardado = co_await Navigator::navigatorKey()->pushForResult(pantalla);
+    if (!self || !lista_) co_return;
+    lista_->formularioCerrado(guardado.toBool());
+}
+
+QCoro::Task<> CatalogoRuta::abrirCategoria(std::optional<QString> idCategoria) {
+    QPointer<CatalogoRuta> self(this);
+    auto& catalogo = container_.get<CatalogoProvider>();
+    std::optional<Categoria> existente;
+    if (idCategoria)
+        for (const Categoria& c : catalogo.categorias())
+            if (c.idCategoria == *idCategoria) existente = c;
+    auto* sheet = new CategoriaSheet(catalogo, container_.get<R2StorageService>(), idNegocio(), existente, {},
+                                     lista_ ? lista_->window() : nullptr);
+    co_await Navigator::navigatorKey()->showDialog(sheet);
+    if (!self) co_return;
+}
+
+QCoro::Task<> CatalogoRuta::abrirInformeStock() {
+    QPointer<CatalogoRuta> self(this);
+    auto* dialogo = new InformeStockDialog(container_.get<CatalogoProvider>(), QString(), QString(),
+                                           lista_ ? lista_->window() : nullptr);
+    co_await Navigator::navigatorKey()->showDialog(dialogo);
+    if (!self) co_return;
+}
