@@ -68,6 +68,11 @@ CatalogoListaScreen::CatalogoListaScreen(CatalogoProvider& catalogo, Modificador
     cap->setProperty("rol", u"caption"_s);
     auto* titulo = new QLabel(u"Catálogo"_s);
     titulo->setProperty("rol", u"titulo"_s);
+    // The titles give way to the buttons on a phone width instead of widening the page.
+    for (QLabel* l : {cap, titulo}) {
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        l->setMinimumWidth(40);
+    }
     titulos->addWidget(cap);
     titulos->addWidget(titulo);
     cab->addLayout(titulos, 1);
