@@ -137,7 +137,7 @@ void MapaAjustarPinScreen::resizeEvent(QResizeEvent*) { colocar(); }
 
 void MapaAjustarPinScreen::colocar() {
     mapa_->setGeometry(rect());
-    pin_->move(width() / 2 - MapCenterPin::kWidth / 2, height() / 2 - MapCenterPin::kHeight / 2);
+    pin_->move(width() / 2 - pin_->width() / 2, height() / 2 - pin_->height() / 2);
     const int ancho = width() >= 750 ? qMin(560, width() - 32) : width() - 32;
     const int x = (width() - ancho) / 2;
     barra_->setGeometry(x, 10, ancho, 44);

@@ -7,7 +7,8 @@
 
 MapCenterPin::MapCenterPin(QColor color, QWidget* parent)
     : QWidget(parent), color_(color), animation_(new QVariantAnimation(this)), spinner_(new QTimer(this)) {
-    setFixedSize(kWidth, kHeight);
+    // Taller than the picture so the raised head (above its top) is not clipped.
+    setFixedSize(kWidth, kHeight + 40);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     animation_->setDuration(180);
