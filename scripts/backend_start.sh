@@ -6,6 +6,9 @@
 #   backend_start.sh          database "cobalu" (kept between starts)
 #   backend_start.sh --test   database "cobalu_test", dropped and recreated
 #
+# The cluster keeps PostgreSQL's durable settings; only the test database gives up
+# waiting for its commits to reach the disk.
+#
 # Overrides for parallel work: COBALU_PG_DB, COBALU_GATEWAY_PORT, COBALU_PG_PORT (first
 # start of a cluster), COBALU_BUILD_DIR.
 set -euo pipefail
@@ -108,12 +111,26 @@ listen_addresses = '127.0.0.1'
 port = $COBALU_PG_PORT
 unix_socket_directories = ''
 max_connections = 200
-fsync = off
-synchronous_commit = off
-full_page_writes = off
 log_min_messages = warning
 timezone = 'UTC'
 EOF
+fi
+
+# Clusters made by earlier versions ran without fsync, full-page writes and
+# synchronous commits, which a power cut can turn into lost or corrupt sales. Those
+# lines go; the cluster stops so that nothing more is written without them, and
+# whatever was written without fsync is flushed to disk before it starts again.
+UNSAFE='^[[:space:]]*(fsync|synchronous_commit|full_page_writes)[[:space:]]*=[[:space:]]*'"'"'?(off|false|no|0)'"'"'?[[:space:]]*(#.*)?$'
+if grep -Eiq "$UNSAFE" "$PGDATA/postgresql.conf"; then
+  echo "[backend] se activa la escritura segura en disco del cluster"
+  if "${AS[@]}" "$PGBIN/pg_ctl" -D "$PGDATA" status >/dev/null 2>&1; then
+    "${AS[@]}" "$PGBIN/pg_ctl" -D "$PGDATA" -m fast -w -t 60 stop >/dev/null \
+      || { echo "[backend] no se pudo detener PostgreSQL" >&2; exit 1; }
+  fi
+  # As the server user, so that the file keeps its owner.
+  "${AS[@]}" sed -i -E "/$UNSAFE/Id" "$PGDATA/postgresql.conf"
+  "${AS[@]}" "$PGBIN/initdb" --sync-only -D "$PGDATA" >/dev/null \
+    || { echo "[backend] no se pudo escribir el cluster en disco" >&2; exit 1; }
 fi
 
 if ! "${AS[@]}" "$PGBIN/pg_ctl" -D "$PGDATA" status >/dev/null 2>&1; then
@@ -161,13 +178,30 @@ if db_exists && [ "$MODE" = normal ]; then
     if [ -n "${SUMS[$name]:-}" ] && [ "${SUMS[$name]}" != "$sum" ]; then changed=1; fi
   done < <(applied)
   if [ "$changed" = 1 ]; then
-    echo "[backend] el esquema cambió: se recrea la base $COBALU_PG_DB"
+    # The kept data is copied out before the database is rebuilt; nothing is dropped
+    # unless the copy succeeded.
     stop_gateway
+    BACKUPS="$VAR/respaldos"
+    mkdir -p "$BACKUPS"; chmod 700 "$BACKUPS"
+    dump="$BACKUPS/$COBALU_PG_DB-$(date -u +%Y%m%dT%H%M%SZ).dump"
+    if ! pg_dump -Fc -d "$COBALU_PG_DB" -f "$dump.tmp" 2>"$RUN/pg_dump.log"; then
+      rm -f "$dump.tmp"; tail -5 "$RUN/pg_dump.log" >&2
+      echo "[backend] no se pudo respaldar la base $COBALU_PG_DB: no se recrea" >&2
+      exit 1
+    fi
+    mv "$dump.tmp" "$dump"
+    echo "[backend] el esquema cambió: la base $COBALU_PG_DB se respaldó en $dump y se recrea"
     "${PSQL[@]}" -d postgres -c "drop database if exists \"$COBALU_PG_DB\" with (force)" >/dev/null
   fi
 fi
 if ! db_exists; then
   "${PSQL[@]}" -d postgres -c "create database \"$COBALU_PG_DB\"" >/dev/null
+fi
+# Only the throw-away test database skips waiting for its commits to reach disk.
+if [ "$MODE" = test ]; then
+  "${PSQL[@]}" -d postgres -c "alter database \"$COBALU_PG_DB\" set synchronous_commit = off" >/dev/null
+else
+  "${PSQL[@]}" -d postgres -c "alter database \"$COBALU_PG_DB\" reset synchronous_commit" >/dev/null
 fi
 declare -A DONE=()
 while read -r name sum; do [ -n "$name" ] && DONE[$name]=$sum; done < <(applied)

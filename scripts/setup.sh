@@ -7,9 +7,10 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev qt6-websockets-dev qt6-charts-dev qt6-svg-dev qt6-pdf-dev
   libqt6sql6-sqlite libqt6sql6-psql qcoro-qt6-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  postgresql-15 postgresql-contrib libpq-dev libcrypt-dev
+  postgresql-15 postgresql-client-15 postgresql-contrib libpq-dev libcrypt-dev
+  curl openssl tzdata
   libqrencode-dev libzip-dev libzxing-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-noto-color-emoji poppler-utils
 )
 
 missing=()
@@ -23,6 +24,13 @@ if ((${#missing[@]})); then
   echo "[setup] instalando: ${missing[*]}"
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get update -qq >/dev/null
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2>&1
+  log="$(mktemp)"
+  if ! { $SUDO apt-get update -qq && $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+           --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+    tail -20 "$log" >&2
+    rm -f "$log"
+    echo "[setup] no se pudieron instalar los paquetes" >&2
+    exit 1
+  fi
+  rm -f "$log"
 fi

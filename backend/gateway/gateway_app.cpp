@@ -30,7 +30,7 @@ GatewayApp::GatewayApp(Settings settings, QObject* parent)
 #ifdef COBALU_IDENTITY_ROUTES
     registerIdentityRoutes(*router_, settings_, *database_);
 #endif
-    server_ = new HttpServer(*router_, this);
+    server_ = new HttpServer(*router_, HttpLimits::fromSettings(settings_), this);
 }
 
 GatewayApp::~GatewayApp() = default;

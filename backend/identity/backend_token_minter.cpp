@@ -2,6 +2,7 @@
 
 #include "backend/gateway/http/http_request.h"
 #include "backend/gateway/http/http_response.h"
+#include "backend/gateway/http/request_auth.h"
 #include "backend/identity/account_service.h"
 #include "backend/identity/business_access.h"
 #include "backend/identity/hs256_jwt.h"
@@ -12,9 +13,8 @@
 namespace identity {
 
 QCoro::Task<gateway::HttpResponse> BackendTokenMinter::mint(const gateway::HttpRequest& request) {
-    const QByteArray auth = request.header("authorization");
-    const auto who = auth.startsWith("Bearer ") ? accounts_.verifyIdToken(QString::fromLatin1(auth.mid(7).trimmed()))
-                                                : std::nullopt;
+    const QString bearer = gateway::RequestAuth::bearerOf(request);
+    const auto who = bearer.isEmpty() ? std::nullopt : accounts_.verifyIdToken(bearer);
     if (!who) co_return callableError(401, QStringLiteral("UNAUTHENTICATED"), QStringLiteral("Sesión no válida o vencida."));
 
     const QJsonDocument doc = QJsonDocument::fromJson(request.body);

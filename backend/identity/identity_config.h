@@ -28,6 +28,8 @@ struct IdentityConfig {
     static constexpr qint64 kQrSessionSeconds = 300;
     static constexpr int kQrAttemptsPerWindow = 5;         // failed authorisations per identity
     static constexpr qint64 kQrAttemptWindowSeconds = 600;
+    static constexpr int kQrSessionsPerOrigin = 10;         // sessions created per address and window
+    static constexpr qint64 kQrSessionWindowSeconds = 60;
 
     static IdentityConfig fromSettings(const gateway::Settings& settings);
 };

@@ -8,6 +8,7 @@
 #include "backend/identity/business_access.h"
 #include "backend/identity/identity_config.h"
 #include "backend/identity/object_storage.h"
+#include "backend/identity/presigned_upload.h"
 #include "backend/identity/qr_session_service.h"
 #include "backend/identity/rtdb_service.h"
 
@@ -24,7 +25,8 @@ struct IdentityStandin : QObject {
           accounts(config, db),
           access(db),
           minter(config, accounts, access),
-          storage(config, db) {
+          storage(config, db),
+          presigned(config, settings, access, storage) {
         rtdb = new identity::RtdbService(config, db, accounts, access, this);
         qr = new identity::QrSessionService(db, accounts, access, *rtdb, this);
         rtdb->setQrSessions(qr);
@@ -35,6 +37,7 @@ struct IdentityStandin : QObject {
     identity::BusinessAccess access;
     identity::BackendTokenMinter minter;
     identity::ObjectStorage storage;
+    identity::PresignedUpload presigned;
     identity::RtdbService* rtdb = nullptr;
     identity::QrSessionService* qr = nullptr;
 };
@@ -69,6 +72,10 @@ void registerIdentityRoutes(gateway::Router& router, const gateway::Settings& se
                     [s](const gateway::HttpRequest& r) { return s->minter.mint(r); });
 
     const QString bucket = u'/' + s->config.s3Bucket;
-    router.addRoute("PUT", bucket, [s](const gateway::HttpRequest& r) { return s->storage.put(r); });
+    router.addRoute("PUT", bucket, [s](const gateway::HttpRequest& r) {
+        return identity::PresignedUpload::isPresigned(r) ? s->presigned.put(r) : s->storage.put(r);
+    });
+    router.addRoute("POST", QStringLiteral("/functions/v1/storage-presign"),
+                    [s](const gateway::HttpRequest& r) { return s->presigned.issue(r); });
     router.addRoute("GET", bucket, [s](const gateway::HttpRequest& r) { return s->storage.get(r); });
 }

@@ -6,6 +6,7 @@
 //   POST /callable/authorizeQrSession, /qr-session (device-link authorisation)
 //   POST /token-mint                               (back-end token for a business)
 //   PUT/GET /<bucket>/<key>                        (object storage, signature v4 on PUT)
+//   POST /functions/v1/storage-presign             (presigned image upload, presigned_upload.h)
 // The command line's identity sub-commands are in identity_commands.h.
 
 namespace gateway {

@@ -26,6 +26,20 @@ std::optional<RtdbPath> parseRtdbPath(const QString& path) {
 
 QString joinRtdbPath(const RtdbPath& path) { return path.join(u'/'); }
 
+int rtdbValueDepth(const QJsonValue& value, int limit) {
+    if (!value.isObject() && !value.isArray()) return 0;
+    if (limit <= 0) return 1;
+    int deepest = 0;
+    if (value.isArray()) {
+        for (const QJsonValue& v : value.toArray()) deepest = std::max(deepest, rtdbValueDepth(v, limit - 1));
+    } else {
+        const QJsonObject o = value.toObject();
+        for (auto it = o.begin(); it != o.end() && deepest < limit; ++it)
+            deepest = std::max(deepest, rtdbValueDepth(it.value(), limit - 1));
+    }
+    return 1 + deepest;
+}
+
 bool isPrefixPath(const RtdbPath& prefix, const RtdbPath& path) {
     if (prefix.size() > path.size()) return false;
     for (qsizetype i = 0; i < prefix.size(); ++i)
@@ -123,8 +137,9 @@ void flattenRtdbValue(const QJsonValue& value, const QString& path, QJsonObject&
 QJsonValue unflattenRtdbLeaves(const QList<QPair<QString, QJsonValue>>& leaves) {
     JsonTree tree;
     for (const auto& [path, value] : leaves) {
+        if (path.count(u'/') >= kMaxRtdbDepth) continue;
         const auto segs = parseRtdbPath(path);
-        if (segs) tree.set(*segs, value);
+        if (segs && segs->size() <= kMaxRtdbDepth) tree.set(*segs, value);
     }
     return tree.root();
 }

@@ -13,6 +13,12 @@ namespace identity {
 
 using RtdbPath = QStringList;
 
+// Deepest leaf a stored path may reach (segments of the path plus nesting of the value).
+constexpr int kMaxRtdbDepth = 32;
+
+// Nesting of a value (0 for a scalar); stops counting past limit.
+int rtdbValueDepth(const QJsonValue& value, int limit = kMaxRtdbDepth);
+
 // Segments of a slash-separated path; nothing when a segment holds a
 // character that keys cannot hold (. $ # [ ] or a control character).
 std::optional<RtdbPath> parseRtdbPath(const QString& path);
@@ -43,7 +49,7 @@ private:
 
 // Leaves of a value under a path: full path → string/number/boolean.
 void flattenRtdbValue(const QJsonValue& value, const QString& path, QJsonObject& out);
-// Builds the tree back from stored leaves.
+// Builds the tree back from stored leaves; leaves deeper than kMaxRtdbDepth are left out.
 QJsonValue unflattenRtdbLeaves(const QList<QPair<QString, QJsonValue>>& leaves);
 
 }  // namespace identity

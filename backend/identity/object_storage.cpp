@@ -46,7 +46,15 @@ std::optional<QString> ObjectStorage::keyOf(const QString& path, const QString& 
     return key;
 }
 
+// Keys are flat names ("a" and "a/b" are two objects): each object is one file
+// named by the SHA-256 of its key.
 QString ObjectStorage::filePath(const QString& key) const {
+    return QDir(config_.storageDir)
+        .filePath(QStringLiteral(".objetos/") + config_.s3Bucket + u'/' + QString::fromLatin1(sha256Hex(key.toUtf8())));
+}
+
+// Where objects stored before flat names keep their bytes.
+QString ObjectStorage::legacyFilePath(const QString& key) const {
     return QDir(config_.storageDir).filePath(config_.s3Bucket + u'/' + key);
 }
 
@@ -108,6 +116,7 @@ QCoro::Task<gateway::HttpResponse> ObjectStorage::put(const gateway::HttpRequest
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(request.body) != request.body.size() || !out.commit())
         co_return s3Error(500, "InternalError", QStringLiteral("No se pudo guardar el objeto."), resource);
+    if (const QFileInfo legacy(legacyFilePath(*key)); legacy.isFile()) QFile::remove(legacy.filePath());
 
     QByteArray contentType = request.header("content-type");
     if (contentType.isEmpty()) contentType = "application/octet-stream";
@@ -127,6 +136,7 @@ QCoro::Task<gateway::HttpResponse> ObjectStorage::get(const gateway::HttpRequest
     const auto meta = co_await db_.sql(
         "select tipo_contenido from storage.objetos where bucket = $1 and clave = $2", dbText(config_.s3Bucket), dbText(*key));
     QFile file(filePath(*key));
+    if (!file.exists() && QFileInfo(legacyFilePath(*key)).isFile()) file.setFileName(legacyFilePath(*key));
     if (meta.rowCount() == 0 || !file.open(QIODevice::ReadOnly))
         co_return s3Error(404, "NoSuchKey", QStringLiteral("El objeto no existe."), request.path);
     gateway::HttpResponse r;

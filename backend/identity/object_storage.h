@@ -2,9 +2,9 @@
 // S3-compatible object storage stand-in, path style at the gateway's root:
 // PUT /<bucket>/<key> signed with signature version 4 (access key, region and
 // service "s3" from the settings; the date within 15 minutes; the payload's
-// SHA-256 checked), public GET /<bucket>/<key>. Bytes under
-// backend/var/storage/<bucket>/<key>, metadata in storage.objetos. Errors are
-// the S3 XML error document.
+// SHA-256 checked), public GET /<bucket>/<key>. Keys are flat names; bytes
+// under backend/var/storage/.objetos/<bucket>/<sha256 of key>, metadata in
+// storage.objetos. Errors are the S3 XML error document.
 
 #include "backend/identity/identity_config.h"
 #include "backend/identity/standin_db.h"
@@ -34,6 +34,7 @@ public:
 
 private:
     QString filePath(const QString& key) const;
+    QString legacyFilePath(const QString& key) const;
 
     const IdentityConfig& config_;
     StandinDb& db_;

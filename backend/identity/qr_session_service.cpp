@@ -2,6 +2,7 @@
 
 #include "backend/gateway/http/http_request.h"
 #include "backend/gateway/http/http_response.h"
+#include "backend/gateway/http/request_auth.h"
 #include "backend/identity/account_service.h"
 #include "backend/identity/business_access.h"
 #include "backend/identity/identity_config.h"
@@ -20,11 +21,7 @@ gateway::HttpResponse permissionDenied() {
     return gateway::HttpResponse::json(401, QJsonObject{{"error", "Permission denied"}});
 }
 
-QString bearer(const gateway::HttpRequest& request) {
-    const QByteArray h = request.header("authorization");
-    if (!h.startsWith("Bearer ")) return QString();
-    return QString::fromLatin1(h.mid(7).trimmed());
-}
+QString bearer(const gateway::HttpRequest& request) { return gateway::RequestAuth::bearerOf(request); }
 }  // namespace
 
 gateway::HttpResponse callableError(int httpStatus, const QString& status, const QString& message) {
@@ -55,7 +52,7 @@ QString QrSessionService::secretHash(const QString& secret) {
     return QString::fromLatin1(QCryptographicHash::hash(secret.toLatin1(), QCryptographicHash::Sha256).toHex());
 }
 
-QCoro::Task<gateway::HttpResponse> QrSessionService::clientWrite(QByteArray method, RtdbPath path) {
+QCoro::Task<gateway::HttpResponse> QrSessionService::clientWrite(QByteArray method, RtdbPath path, QString origin) {
     if (path.size() != 3 || !isValidCode(path[1]) || !isValidSecret(path[2])) co_return permissionDenied();
     const QString code = path[1];
     const QString hash = secretHash(path[2]);
@@ -63,17 +60,18 @@ QCoro::Task<gateway::HttpResponse> QrSessionService::clientWrite(QByteArray meth
 
     if (method == "PUT") {
         co_await sweep();
-        qint64 expiresMs = 0;
-        try {
-            const auto r = co_await db_.sql(
-                "insert into identity.sesiones_qr (codigo, secreto_hash, expira_en) "
-                "values ($1, $2, now() + make_interval(secs => $3::int)) "
-                "returning (extract(epoch from expira_en) * 1000)::bigint::text", dbText(code), dbText(hash), QByteArray::number(IdentityConfig::kQrSessionSeconds));
-            expiresMs = r.text(0, 0).toLongLong();
-        } catch (const gateway::DbError& e) {
-            if (e.code == "23505") co_return permissionDenied();  // code held by a live session
-            throw;
-        }
+        const QByteArray seconds = QByteArray::number(IdentityConfig::kQrSessionSeconds);
+        const QByteArray limit = QByteArray::number(IdentityConfig::kQrSessionsPerOrigin);
+        const QByteArray window = QByteArray::number(IdentityConfig::kQrSessionWindowSeconds);
+        const auto r = co_await db_.sql(
+            "select identity.crear_sesion_qr($1, $2, $3::int, $4, $5::int, $6::int)", dbText(code), dbText(hash), seconds,
+            dbText(origin), limit, window);
+        const QByteArray answer = r.text(0, 0);
+        if (answer == "ocupado") co_return permissionDenied();  // code held by a live session
+        if (answer == "limite")
+            co_return gateway::HttpResponse::json(
+                429, QJsonObject{{"error", "Demasiadas vinculaciones desde este equipo. Espera un minuto."}});
+        const qint64 expiresMs = answer.toLongLong();
         const QJsonObject value{{"estado", "pendiente"}, {"expiraEn", static_cast<double>(expiresMs)}};
         co_await rtdb_.serverSet(node, value);
         co_return gateway::HttpResponse::json(200, value);
@@ -115,50 +113,47 @@ QCoro::Task<> QrSessionService::markDelivered(RtdbPath internalPath) {
     }
 }
 
-QCoro::Task<> QrSessionService::recordAttempt(QString uid, QString code, bool ok) {
-    const QByteArray exitoso = ok ? QByteArray("true") : QByteArray("false");
-    co_await db_.sql("insert into identity.intentos_qr (uid, codigo, exitoso) values ($1, $2, $3)", dbText(uid),
-                     dbText(code), exitoso);
-}
-
 QCoro::Task<gateway::HttpResponse> QrSessionService::authorize(const gateway::HttpRequest& request) {
     const auto who = accounts_.verifyIdToken(bearer(request));
     if (!who) co_return callableError(401, QStringLiteral("UNAUTHENTICATED"), QStringLiteral("Inicia sesión para autorizar una terminal."));
 
-    const auto attempts = co_await db_.sql(
-        "select count(*)::text from identity.intentos_qr "
-        "where uid = $1 and not exitoso and creado_en > now() - make_interval(secs => $2::int)", dbText(who->uid), QByteArray::number(IdentityConfig::kQrAttemptWindowSeconds));
-    if (attempts.text(0, 0).toInt() >= IdentityConfig::kQrAttemptsPerWindow)
-        co_return callableError(429, QStringLiteral("RESOURCE_EXHAUSTED"),
-                                QStringLiteral("Demasiados intentos. Espera unos minutos e intenta de nuevo."));
-
     const QJsonValue sessionId = QJsonDocument::fromJson(request.body).object().value("data").toObject().value("sessionId");
     const QString code = sessionId.toString();
-    if (!isValidCode(code)) {
-        co_await recordAttempt(who->uid, QString(), false);
+    const bool validCode = isValidCode(code);
+    bool canAuthorise = false;
+    if (validCode) canAuthorise = co_await access_.isAdminOrOwner(who->uid);
+
+    // The limit check, the session update and the attempt record are one transaction.
+    // (Arguments are built first: temporaries of a conditional inside a co_await
+    // expression are destroyed twice by the compiler in use.)
+    const QByteArray uid = who->uid.toUtf8();
+    const QByteArray codeArg = validCode ? code.toUtf8() : QByteArray();
+    const QByteArray validArg = validCode ? QByteArray("true") : QByteArray("false");
+    const QByteArray rightArg = canAuthorise ? QByteArray("true") : QByteArray("false");
+    const QByteArray limit = QByteArray::number(IdentityConfig::kQrAttemptsPerWindow);
+    const QByteArray window = QByteArray::number(IdentityConfig::kQrAttemptWindowSeconds);
+    const auto r = co_await db_.sql(
+        "select identity.autorizar_sesion_qr($1, $2, $3::boolean, $4::boolean, $5::int, $6::int)::text", uid, codeArg,
+        validArg, rightArg, limit, window);
+    const QJsonObject outcome = QJsonDocument::fromJson(r.text(0, 0)).object();
+    const QString estado = outcome.value("estado").toString();
+    if (estado == u"limite")
+        co_return callableError(429, QStringLiteral("RESOURCE_EXHAUSTED"),
+                                QStringLiteral("Demasiados intentos. Espera unos minutos e intenta de nuevo."));
+    if (estado == u"codigo")
         co_return callableError(400, QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("El código debe tener 6 dígitos."));
-    }
-    const bool canAuthorise = co_await access_.isAdminOrOwner(who->uid);
-    if (!canAuthorise) {
-        co_await recordAttempt(who->uid, code, false);
+    if (estado == u"permiso")
         co_return callableError(403, QStringLiteral("PERMISSION_DENIED"),
                                 QStringLiteral("Solo el dueño o un administrador del negocio puede autorizar terminales."));
-    }
-
-    const auto r = co_await db_.sql(
-        "update identity.sesiones_qr set estado = 'autorizada', autorizado_por = $2, autorizado_en = now() "
-        "where codigo = $1 and estado = 'pendiente' and expira_en > now() "
-        "returning secreto_hash, (extract(epoch from expira_en) * 1000)::bigint::text", dbText(code), dbText(who->uid));
-    if (r.rowCount() == 0) {
-        co_await recordAttempt(who->uid, code, false);
+    if (estado != u"autorizada")
         co_return callableError(404, QStringLiteral("NOT_FOUND"),
                                 QStringLiteral("El código no es válido, ya se usó o expiró."));
-    }
-    co_await recordAttempt(who->uid, code, true);
+
     const QString token = accounts_.createCustomToken(who->uid, IdentityConfig::kHandshakeTokenSeconds, true);
-    const RtdbPath node{QStringLiteral("qr_auth"), code, QString::fromUtf8(r.text(0, 0))};
-    const QJsonObject authorised{
-        {"estado", "autorizada"}, {"token", token}, {"expiraEn", static_cast<double>(r.text(0, 1).toLongLong())}};
+    const RtdbPath node{QStringLiteral("qr_auth"), code, outcome.value("secreto_hash").toString()};
+    const QJsonObject authorised{{"estado", "autorizada"},
+                                 {"token", token},
+                                 {"expiraEn", static_cast<double>(outcome.value("expira").toString().toLongLong())}};
     co_await rtdb_.serverSet(node, authorised);
     co_return gateway::HttpResponse::json(200, QJsonObject{{"result", QJsonObject{{"autorizado", true}}}});
 }

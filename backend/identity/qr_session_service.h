@@ -7,14 +7,16 @@
 //     PUT qr_auth/<code>/<secret>.json (no ID token needed). The stand-in
 //     refuses the code while another live session holds it, stores only the
 //     secret's SHA-256 and answers {"estado":"pendiente","expiraEn":<ms>};
-//     the session expires after five minutes.
+//     the session expires after five minutes. One address creates at most
+//     10 sessions a minute (429 beyond).
 //  2. The terminal listens to qr_auth/<code>/<secret>.json; no other path
 //     under qr_auth is readable or writable by a client.
 //  3. A signed-in owner or administrator sends the code to authorizeQrSession
 //     (callable or QR-session endpoint). Only a pending, unexpired session is
 //     authorised, once; failed attempts count against the caller (five per ten
-//     minutes). The node then holds {"estado":"autorizada","token":…}: a custom
-//     token for the caller, valid two minutes and good for one sign-in.
+//     minutes), decided and counted in one transaction. The node then holds
+//     {"estado":"autorizada","token":…}: a custom token for the caller, valid
+//     two minutes and good for one sign-in.
 //  4. Once the token has been delivered to a reader it is removed from the
 //     node ({"estado":"entregada"}); the terminal signs in and deletes its node
 //     (DELETE qr_auth/<code>/<secret>.json), which ends the session.
@@ -47,7 +49,8 @@ public:
     static bool isValidSecret(const QString& secret);
 
     // Client write under qr_auth (PUT creates, DELETE ends); anything else is refused.
-    QCoro::Task<gateway::HttpResponse> clientWrite(QByteArray method, RtdbPath path);
+    // Creation needs no sign-in and is limited per origin address.
+    QCoro::Task<gateway::HttpResponse> clientWrite(QByteArray method, RtdbPath path, QString origin);
     // Internal node path for a read of qr_auth/<code>/<secret>; nothing when refused.
     QCoro::Task<std::optional<RtdbPath>> resolveRead(RtdbPath path);
     // The node's token reached a reader: removes it.
@@ -62,7 +65,6 @@ public:
 private:
     static QString secretHash(const QString& secret);
     QCoro::Task<> markDelivered(RtdbPath internalPath);
-    QCoro::Task<> recordAttempt(QString uid, QString code, bool ok);
 
     StandinDb& db_;
     AccountService& accounts_;

@@ -41,6 +41,12 @@ gateway::HttpResponse rtdbError(int status, const QString& message) {
     return gateway::HttpResponse::json(status, QJsonObject{{"error", message}});
 }
 
+bool tooDeep(const RtdbPath& path, const QJsonValue& value) {
+    return path.size() > kMaxRtdbDepth || path.size() + rtdbValueDepth(value) > kMaxRtdbDepth;
+}
+
+const QString kTooDeep = QStringLiteral("Datos no válidos: más de %1 niveles de profundidad").arg(kMaxRtdbDepth);
+
 QString relativePath(const RtdbPath& base, const RtdbPath& path) {
     return u'/' + joinRtdbPath(path.mid(base.size()));
 }
@@ -51,6 +57,8 @@ bool isDeviceLink(const RtdbPath& p) { return !p.isEmpty() && p[0] == u"qr_auth"
 }  // namespace
 
 struct RtdbService::PendingPersist : QObject {
+    QList<Op> ops;
+    std::optional<RtdbPath> patchBase;
     QJsonArray changes;
     bool finished = false;
     QString error;
@@ -136,7 +144,7 @@ QCoro::Task<> RtdbService::reload(std::optional<QStringList> paths) {
         QList<Op> ops;
         for (const QString& p : paths.value_or(QStringList{QString()})) {
             const auto segs = parseRtdbPath(p);
-            if (!segs) continue;
+            if (!segs || segs->size() > kMaxRtdbDepth) continue;
             const QByteArray ruta = p.toUtf8();
             const auto r = co_await db_.sql(
                 "select ruta, valor::text from rtdb.hojas where $1 = '' or ruta = $1 "
@@ -192,7 +200,7 @@ QCoro::Task<gateway::HttpResponse> RtdbService::write(const gateway::HttpRequest
 
     if (isDeviceLink(*path)) {
         if (!qr_) co_return rtdbError(401, QStringLiteral("Permission denied"));
-        gateway::HttpResponse r = co_await qr_->clientWrite(request.method, *path);
+        gateway::HttpResponse r = co_await qr_->clientWrite(request.method, *path, request.peer);
         co_return r;
     }
 
@@ -201,6 +209,7 @@ QCoro::Task<gateway::HttpResponse> RtdbService::write(const gateway::HttpRequest
     std::optional<RtdbPath> patchBase;
     QJsonValue answer;
     if (request.method == "DELETE") {
+        if (tooDeep(*path, QJsonValue())) co_return rtdbError(400, kTooDeep);
         ops.append({*path, QJsonValue()});
         answer = QJsonValue();
     } else {
@@ -211,6 +220,7 @@ QCoro::Task<gateway::HttpResponse> RtdbService::write(const gateway::HttpRequest
             if (!v) co_return rtdbError(400, QStringLiteral("Datos no válidos: clave o marcador no permitido"));
             RtdbPath target = *path;
             if (request.method == "POST") target.append(pushIds_.next(now));
+            if (tooDeep(target, *v)) co_return rtdbError(400, kTooDeep);
             ops.append({target, *v});
             answer = request.method == "POST" ? QJsonValue(QJsonObject{{"name", target.last()}}) : rtdbOutputValue(*v);
         } else if (request.method == "PATCH") {
@@ -223,6 +233,7 @@ QCoro::Task<gateway::HttpResponse> RtdbService::write(const gateway::HttpRequest
                 if (!sub || sub->isEmpty() || !v)
                     co_return rtdbError(400, QStringLiteral("Datos no válidos: clave o marcador no permitido"));
                 const RtdbPath full = *path + *sub;
+                if (tooDeep(full, *v)) co_return rtdbError(400, kTooDeep);
                 for (const Op& o : ops)
                     if (overlaps(o.path, full))
                         co_return rtdbError(400, QStringLiteral("Datos no válidos: rutas que se contienen"));
@@ -263,6 +274,23 @@ QCoro::Task<> RtdbService::serverSet(const RtdbPath& path, const QJsonValue& val
 }
 
 QCoro::Task<> RtdbService::apply(QList<Op> ops, std::optional<RtdbPath> patchBase, bool store) {
+    if (!store) {
+        commit(ops, patchBase);
+        co_return;
+    }
+    QJsonArray changes;
+    for (const Op& o : ops) {
+        if (isDeviceLink(o.path)) continue;  // handshake nodes live in memory only
+        QJsonObject leaves;
+        const QString joined = joinRtdbPath(o.path);
+        flattenRtdbValue(o.value, joined, leaves);
+        changes.append(QJsonObject{{"ruta", joined}, {"hojas", leaves}});
+    }
+    // Memory and listeners change only once the database holds the write, in write order.
+    co_await persist(std::move(ops), std::move(patchBase), std::move(changes));
+}
+
+void RtdbService::commit(const QList<Op>& ops, const std::optional<RtdbPath>& patchBase) {
     // Listeners touched by the write, with their value before it.
     std::vector<std::pair<QPointer<RtdbListener>, QJsonValue>> touched;
     for (RtdbListener* l : listeners_) {
@@ -272,18 +300,9 @@ QCoro::Task<> RtdbService::apply(QList<Op> ops, std::optional<RtdbPath> patchBas
                 break;
             }
     }
-    QJsonArray changes;
-    for (const Op& o : ops) {
-        tree_.set(o.path, o.value);
-        if (!store || isDeviceLink(o.path)) continue;  // handshake nodes live in memory only
-        QJsonObject leaves;
-        const QString joined = joinRtdbPath(o.path);
-        flattenRtdbValue(o.value, joined, leaves);
-        changes.append(QJsonObject{{"ruta", joined}, {"hojas", leaves}});
-    }
+    for (const Op& o : ops) tree_.set(o.path, o.value);
     for (auto& [l, before] : touched)
         if (l && !l->done) notify(l, ops, patchBase, before);
-    if (!changes.isEmpty()) co_await persist(changes);
 }
 
 void RtdbService::notify(RtdbListener* l, const QList<Op>& ops, const std::optional<RtdbPath>& patchBase,
@@ -423,8 +442,10 @@ QCoro::Task<> RtdbService::recheck(QPointer<RtdbListener> l) {
     l->finish();
 }
 
-QCoro::Task<> RtdbService::persist(QJsonArray changes) {
+QCoro::Task<> RtdbService::persist(QList<Op> ops, std::optional<RtdbPath> patchBase, QJsonArray changes) {
     auto item = std::make_shared<PendingPersist>();
+    item->ops = std::move(ops);
+    item->patchBase = std::move(patchBase);
     item->changes = std::move(changes);
     queue_.push_back(item);
     if (!pumping_) pumpPersistence();
@@ -434,14 +455,20 @@ QCoro::Task<> RtdbService::persist(QJsonArray changes) {
 
 QCoro::Task<> RtdbService::pumpPersistence() {
     pumping_ = true;
+    QPointer<RtdbService> self(this);
     while (!queue_.empty()) {
         auto item = queue_.front();
         queue_.pop_front();
         try {
-            const QByteArray changes = QJsonDocument(item->changes).toJson(QJsonDocument::Compact);
-            const QByteArray origin = origin_.toUtf8();
-            co_await db_.sql("select rtdb.aplicar($1::jsonb, $2)", changes, origin);
+            if (!item->changes.isEmpty()) {
+                const QByteArray changes = QJsonDocument(item->changes).toJson(QJsonDocument::Compact);
+                const QByteArray origin = origin_.toUtf8();
+                co_await db_.sql("select rtdb.aplicar($1::jsonb, $2)", changes, origin);
+                if (!self) co_return;
+            }
+            commit(item->ops, item->patchBase);
         } catch (const std::exception& e) {
+            if (!self) co_return;
             qWarning().noquote() << "[Rtdb] no se pudo guardar un cambio:" << e.what();
             item->error = QStringLiteral("No se pudo guardar el cambio en la base de datos.");
         }

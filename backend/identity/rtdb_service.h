@@ -73,12 +73,15 @@ private:
 
     QCoro::Task<> ready();
     QCoro::Task<bool> allowed(const std::optional<Principal>& who, const RtdbPath& path);
+    // Stores the write, then applies it to memory and tells listeners; throws
+    // HttpError 500 when the database refuses it (memory and listeners untouched).
     QCoro::Task<> apply(QList<Op> ops, std::optional<RtdbPath> patchBase, bool store = true);
+    void commit(const QList<Op>& ops, const std::optional<RtdbPath>& patchBase);
     void onStoredChange(const QByteArray& payload);
     void startChangeListener();
     QCoro::Task<> subscribe(QPointer<gateway::PgConnection> connection);
     QCoro::Task<> reload(std::optional<QStringList> paths);
-    QCoro::Task<> persist(QJsonArray changes);
+    QCoro::Task<> persist(QList<Op> ops, std::optional<RtdbPath> patchBase, QJsonArray changes);
     QCoro::Task<> pumpPersistence();
     void notify(RtdbListener* l, const QList<Op>& ops, const std::optional<RtdbPath>& patchBase,
                 const QJsonValue& before);

@@ -10,22 +10,50 @@ create table if not exists realtime.changes (
 );
 revoke all on realtime.changes from public;
 
+-- The payload carries the change as subscribers receive it: "record" for
+-- INSERT and UPDATE, "old_record" for UPDATE and DELETE with the full old row
+-- under replica identity full and only the key columns otherwise. "old_full"
+-- (never sent) keeps the whole old row so filters and row security can judge
+-- deletes.
 create or replace function realtime.capture_change() returns trigger
 language plpgsql security definer
 set search_path = pg_catalog
 as $$
 declare
   v_id bigint;
+  v_old jsonb;
+  v_ident "char";
+  v_key jsonb;
+  v_payload jsonb;
 begin
-  insert into realtime.changes(payload)
-  values (jsonb_build_object(
+  v_payload := jsonb_build_object(
     'schema', tg_table_schema,
     'table', tg_table_name,
     'type', tg_op,
-    'record', case when tg_op = 'DELETE' then null else to_jsonb(new) end,
-    'old_record', case when tg_op = 'INSERT' then null else to_jsonb(old) end,
-    'commit_timestamp', to_char(clock_timestamp() at time zone 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.US"Z"')))
-  returning id into v_id;
+    'commit_timestamp', to_char(clock_timestamp() at time zone 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.US"Z"'));
+  if tg_op <> 'DELETE' then
+    v_payload := v_payload || jsonb_build_object('record', to_jsonb(new));
+  end if;
+  if tg_op <> 'INSERT' then
+    v_old := to_jsonb(old);
+    select c.relreplident into v_ident from pg_class c where c.oid = tg_relid;
+    if v_ident = 'f' then
+      v_key := v_old;
+    elsif v_ident = 'n' then
+      v_key := '{}'::jsonb;
+    else
+      select coalesce(jsonb_object_agg(a.attname, v_old -> a.attname::text), '{}'::jsonb) into v_key
+        from pg_index i
+        join pg_attribute a on a.attrelid = i.indrelid and a.attnum = any(i.indkey)
+       where i.indrelid = tg_relid
+         and case when v_ident = 'i' then i.indisreplident else i.indisprimary end;
+    end if;
+    v_payload := v_payload || jsonb_build_object('old_record', v_key);
+    if v_ident <> 'f' then
+      v_payload := v_payload || jsonb_build_object('old_full', v_old);
+    end if;
+  end if;
+  insert into realtime.changes(payload) values (v_payload) returning id into v_id;
   perform pg_notify('cobalu_realtime', v_id::text);
   return null;
 end

@@ -1,7 +1,10 @@
--- PINs are kept as bcrypt hashes ("$2a$06$…", pgcrypto). A client writes the PIN in
--- clear; the triggers below hash it, so the stored and returned value is never the PIN.
--- The format is verifiable on the device with crypt_r (libcrypt): cost 6 checks 50
--- employees in about 170 ms there.
+-- PINs are kept as bcrypt hashes (pgcrypto). A client writes the PIN in clear; the
+-- triggers below hash it. Employee PIN hashes live in interno.pines_empleado, which no
+-- request role can read: the columns pin_acceso / pin_erp of empleados_negocio only
+-- carry a clear PIN in (a written null keeps the stored PIN, a blank one clears it)
+-- and are always stored empty. Two hashes per access PIN: a fast one (cost 6) that
+-- never leaves the server and verifies PIN entry, and a slow one (cost 12) handed to
+-- devices for offline PIN entry by fn_obtener_hashes_pin_offline.
 
 create or replace function interno.es_hash_pin(p_valor text) returns boolean
 language sql immutable as $$
@@ -13,15 +16,20 @@ language sql volatile set search_path = pg_catalog, extensions as $$
   select extensions.crypt(p_pin, extensions.gen_salt('bf', 6))
 $$;
 
+create or replace function interno.hash_pin_offline(p_pin text) returns text
+language sql volatile set search_path = pg_catalog, extensions as $$
+  select extensions.crypt(p_pin, extensions.gen_salt('bf', 12))
+$$;
+
 create or replace function interno.pin_coincide(p_pin text, p_hash text) returns boolean
 language sql stable set search_path = pg_catalog, extensions as $$
   select p_pin is not null and p_pin <> '' and interno.es_hash_pin(p_hash)
      and extensions.crypt(p_pin, p_hash) = p_hash
 $$;
 
--- Normalises one PIN column of a row being written: blank → null, clear → hash.
+-- Normalises the PIN column of a fleet or operator row: blank → null, clear → hash.
 -- A hash is accepted only when it is the value already stored (a client writing a
--- row back as it read it) or another stored hash of the same person (a branch row).
+-- row back as it read it).
 create or replace function interno.pin_normalizado(p_nuevo text, p_anterior text, p_hashes_propios text[])
 returns text language plpgsql as $$
 begin
@@ -37,49 +45,136 @@ begin
   return null; -- clear PIN: the caller checks uniqueness and hashes it
 end $$;
 
+create table if not exists interno.pines_empleado (
+  id text not null,
+  id_negocio uuid not null,
+  pin_acceso text,
+  pin_acceso_offline text,
+  pin_erp text,
+  primary key (id, id_negocio),
+  constraint pines_empleado_fkey foreign key (id, id_negocio)
+    references public.empleados_negocio(id, id_negocio) on update cascade on delete cascade
+);
+revoke all on interno.pines_empleado from public;
+create index if not exists pines_empleado_id_negocio_idx on interno.pines_empleado(id_negocio);
+
+-- Clear PIN of one column of a written row: null when the row keeps its PIN, '' when
+-- it clears it, else the PIN. A hash is never taken from a client.
+create or replace function interno.pin_escrito(p_valor text) returns text
+language plpgsql immutable as $$
+begin
+  if p_valor is null then return null; end if;
+  if btrim(p_valor) = '' then return ''; end if;
+  if interno.es_hash_pin(p_valor) then
+    raise exception 'El PIN debe enviarse sin cifrar.' using errcode = 'P0001';
+  end if;
+  return p_valor;
+end $$;
+
+-- Refuses a PIN already used by another employee of the business (either column).
+create or replace function interno.pin_libre(p_id_negocio uuid, p_id text, p_pin text) returns void
+language plpgsql security definer set search_path = pg_catalog, public as $$
+declare r record;
+begin
+  perform pg_advisory_xact_lock(hashtext('pin_negocio:' || p_id_negocio::text));
+  for r in select h.pin_acceso, h.pin_erp from interno.pines_empleado h
+            where h.id_negocio = p_id_negocio and h.id <> p_id
+              and (h.pin_acceso is not null or h.pin_erp is not null) loop
+    if interno.pin_coincide(p_pin, r.pin_acceso) or interno.pin_coincide(p_pin, r.pin_erp) then
+      raise exception 'El PIN ya está en uso por otro empleado del negocio.' using errcode = 'P0001';
+    end if;
+  end loop;
+end $$;
+
+-- Applies the PINs written for one employee row: p_acceso / p_erp as pin_escrito gives them.
+create or replace function interno.pines_aplicar(p_id text, p_id_negocio uuid, p_acceso text, p_erp text) returns void
+language plpgsql security definer set search_path = pg_catalog, public as $$
+begin
+  if p_acceso is null and p_erp is null then return; end if;
+  if p_acceso <> '' then perform interno.pin_libre(p_id_negocio, p_id, p_acceso); end if;
+  if p_erp <> '' then perform interno.pin_libre(p_id_negocio, p_id, p_erp); end if;
+  insert into interno.pines_empleado as h (id, id_negocio) values (p_id, p_id_negocio)
+  on conflict (id, id_negocio) do nothing;
+  if p_acceso is not null then
+    update interno.pines_empleado set
+        pin_acceso = case when p_acceso = '' then null else interno.hash_pin(p_acceso) end,
+        pin_acceso_offline = case when p_acceso = '' then null else interno.hash_pin_offline(p_acceso) end
+     where id = p_id and id_negocio = p_id_negocio;
+  end if;
+  if p_erp is not null then
+    update interno.pines_empleado set pin_erp = case when p_erp = '' then null else interno.hash_pin(p_erp) end
+     where id = p_id and id_negocio = p_id_negocio;
+  end if;
+end $$;
+
+-- The PINs of a row being inserted are kept for the statement's transaction under the
+-- row's key: the insert may turn into the update of an upsert, whose new row then
+-- carries the (already emptied) columns of this one.
+create or replace function interno.pines_clave(p_id text, p_id_negocio uuid) returns text
+language sql immutable as $$
+  select 'cobalu_pin.p' || md5(coalesce(p_id, '') || '/' || coalesce(p_id_negocio::text, ''))
+$$;
+
 create or replace function interno.empleados_pin_trigger() returns trigger
 language plpgsql security definer set search_path = pg_catalog, public as $$
 declare
-  v_propios text[];
-  v_old_acceso text := case when tg_op = 'UPDATE' then old.pin_acceso end;
-  v_old_erp text := case when tg_op = 'UPDATE' then old.pin_erp end;
-  v_pin text;
-  v_col int;
-  r record;
+  v_acceso text := interno.pin_escrito(new.pin_acceso);
+  v_erp text := interno.pin_escrito(new.pin_erp);
+  v_pendiente jsonb;
 begin
-  if tg_op = 'UPDATE' and new.pin_acceso is not distinct from old.pin_acceso
-     and new.pin_erp is not distinct from old.pin_erp then
+  new.pin_acceso := null;
+  new.pin_erp := null;
+  if tg_op = 'INSERT' then
+    if v_acceso is not null and v_acceso <> '' then perform interno.pin_libre(new.id_negocio, new.id, v_acceso); end if;
+    if v_erp is not null and v_erp <> '' then perform interno.pin_libre(new.id_negocio, new.id, v_erp); end if;
+    perform set_config(interno.pines_clave(new.id, new.id_negocio),
+                       jsonb_build_object('a', v_acceso, 'e', v_erp)::text, true);
     return new;
   end if;
-  select array_agg(h) into v_propios
-    from (select e.pin_acceso as h from empleados_negocio e where e.id = new.id
-          union all select e.pin_erp from empleados_negocio e where e.id = new.id) s
-   where h is not null;
-
-  for v_col in 1..2 loop
-    v_pin := case v_col when 1 then new.pin_acceso else new.pin_erp end;
-    if v_pin is null or btrim(v_pin) = '' or interno.es_hash_pin(v_pin) then
-      v_pin := interno.pin_normalizado(v_pin, case v_col when 1 then v_old_acceso else v_old_erp end, v_propios);
-      if v_col = 1 then new.pin_acceso := v_pin; else new.pin_erp := v_pin; end if;
-      continue;
-    end if;
-    -- Clear PIN: unique among the other employees of the business (both columns).
-    perform pg_advisory_xact_lock(hashtext('pin_negocio:' || new.id_negocio::text));
-    for r in select e.pin_acceso, e.pin_erp from empleados_negocio e
-              where e.id_negocio = new.id_negocio and e.id <> new.id
-                and (e.pin_acceso is not null or e.pin_erp is not null) loop
-      if interno.pin_coincide(v_pin, r.pin_acceso) or interno.pin_coincide(v_pin, r.pin_erp) then
-        raise exception 'El PIN ya está en uso por otro empleado del negocio.' using errcode = 'P0001';
-      end if;
-    end loop;
-    if v_col = 1 then new.pin_acceso := interno.hash_pin(v_pin); else new.pin_erp := interno.hash_pin(v_pin); end if;
-  end loop;
+  v_pendiente := nullif(current_setting(interno.pines_clave(new.id, new.id_negocio), true), '')::jsonb;
+  if v_pendiente is not null then
+    perform set_config(interno.pines_clave(new.id, new.id_negocio), '', true);
+    v_acceso := coalesce(v_acceso, v_pendiente->>'a');
+    v_erp := coalesce(v_erp, v_pendiente->>'e');
+  end if;
+  perform interno.pines_aplicar(new.id, new.id_negocio, v_acceso, v_erp);
   return new;
+end $$;
+
+-- After a row was really inserted, its kept PINs are stored.
+create or replace function interno.empleados_pin_insertado() returns trigger
+language plpgsql security definer set search_path = pg_catalog, public as $$
+declare v_pendiente jsonb := nullif(current_setting(interno.pines_clave(new.id, new.id_negocio), true), '')::jsonb;
+begin
+  if v_pendiente is not null then
+    perform set_config(interno.pines_clave(new.id, new.id_negocio), '', true);
+    perform interno.pines_aplicar(new.id, new.id_negocio, v_pendiente->>'a', v_pendiente->>'e');
+  end if;
+  return null;
 end $$;
 
 drop trigger if exists empleados_negocio_pin on public.empleados_negocio;
 create trigger empleados_negocio_pin before insert or update on public.empleados_negocio
   for each row execute function interno.empleados_pin_trigger();
+drop trigger if exists empleados_negocio_pin_insertado on public.empleados_negocio;
+create trigger empleados_negocio_pin_insertado after insert on public.empleados_negocio
+  for each row execute function interno.empleados_pin_insertado();
+
+-- Slow hashes of the access PINs of the business's employees, for PIN entry on a
+-- device without connection. The fast hashes are never handed out.
+create or replace function public.fn_obtener_hashes_pin_offline(p_id_negocio uuid)
+returns table (id text, nombre text, pin_hash_offline text)
+language plpgsql stable security definer set search_path = pg_catalog, public as $$
+begin
+  perform interno.exigir_negocio(p_id_negocio);
+  return query
+    select e.id, coalesce(nullif(btrim(e.nombre_pos), ''), p.display_name, 'Empleado'), h.pin_acceso_offline
+      from empleados_negocio e
+      join interno.pines_empleado h on h.id = e.id and h.id_negocio = e.id_negocio
+      left join profiles p on p.id = e.id
+     where e.id_negocio = p_id_negocio and h.pin_acceso_offline is not null
+     order by e.creado_en, e.id;
+end $$;
 
 -- Fleet manager PIN and operator PINs: unique within the fleet.
 create or replace function interno.flotilla_pin_en_uso(p_id_flotilla uuid, p_pin text, p_excluir_operador uuid, p_incluir_flotilla boolean)
@@ -154,6 +249,9 @@ create or replace function interno.pin_verificar_bloqueo(p_clave text) returns v
 language plpgsql security definer set search_path = pg_catalog, interno as $$
 declare v_hasta timestamptz; v_min int;
 begin
+  -- Attempts of one scope are decided one after another: the lock is held until the
+  -- attempt is counted, so parallel guesses cannot all pass the check first.
+  perform pg_advisory_xact_lock(hashtext('intentos_pin:' || p_clave));
   select bloqueado_hasta into v_hasta from intentos_pin where clave = p_clave;
   if v_hasta is not null and v_hasta > now() then
     v_min := greatest(1, ceil(extract(epoch from (v_hasta - now())) / 60.0)::int);
@@ -194,14 +292,17 @@ begin
   perform interno.exigir_negocio(p_id_negocio);
   perform interno.pin_verificar_bloqueo(v_clave);
   for r in select e.*, p.display_name from empleados_negocio e left join profiles p on p.id = e.id
-            where e.id_negocio = p_id_negocio and e.pin_acceso is not null order by e.creado_en loop
-    if interno.pin_coincide(p_pin, r.pin_acceso) then v_encontrado := true; exit; end if;
+             join interno.pines_empleado h on h.id = e.id and h.id_negocio = e.id_negocio
+            where e.id_negocio = p_id_negocio and h.pin_acceso is not null
+              and interno.pin_coincide(p_pin, h.pin_acceso) order by e.creado_en limit 1 loop
+    v_encontrado := true;
   end loop;
   if not v_encontrado then
     for r in select e.*, p.display_name from empleados_negocio e left join profiles p on p.id = e.id
-              where e.id_negocio = p_id_negocio and e.pin_erp is not null
-                and e.rol in ('admin', 'super_admin') order by e.creado_en loop
-      if interno.pin_coincide(p_pin, r.pin_erp) then v_encontrado := true; v_erp := true; exit; end if;
+               join interno.pines_empleado h on h.id = e.id and h.id_negocio = e.id_negocio
+              where e.id_negocio = p_id_negocio and h.pin_erp is not null and e.rol in ('admin', 'super_admin')
+                and interno.pin_coincide(p_pin, h.pin_erp) order by e.creado_en limit 1 loop
+      v_encontrado := true; v_erp := true;
     end loop;
   end if;
   perform interno.pin_registrar_resultado(v_clave, v_encontrado);
@@ -225,8 +326,10 @@ begin
   perform interno.pin_verificar_bloqueo(v_clave);
   for r in select e.*, p.display_name, p.rol as rol_perfil, (p.id is not null) as tiene_perfil
              from empleados_negocio e left join profiles p on p.id = e.id
-            where e.id_negocio = p_id_negocio and e.pin_acceso is not null order by e.creado_en loop
-    if interno.pin_coincide(p_pin, r.pin_acceso) then v_encontrado := true; exit; end if;
+             join interno.pines_empleado h on h.id = e.id and h.id_negocio = e.id_negocio
+            where e.id_negocio = p_id_negocio and h.pin_acceso is not null
+              and interno.pin_coincide(p_pin, h.pin_acceso) order by e.creado_en limit 1 loop
+    v_encontrado := true;
   end loop;
   perform interno.pin_registrar_resultado(v_clave, v_encontrado);
   if not v_encontrado then return null; end if;

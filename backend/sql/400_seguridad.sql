@@ -64,13 +64,14 @@ create policy negocios_leer on public.negocios for select to authenticated
 drop policy if exists negocios_crear on public.negocios;
 create policy negocios_crear on public.negocios for insert to authenticated
   with check (id_profile = auth.uid() or interno.es_superadmin());
+-- Business settings (money settings included) are its administrators' to change.
 drop policy if exists negocios_editar on public.negocios;
 create policy negocios_editar on public.negocios for update to authenticated
-  using (id = auth.id_negocio() or id_profile = auth.uid() or interno.es_superadmin())
-  with check (id = auth.id_negocio() or id_profile = auth.uid() or interno.es_superadmin());
+  using (interno.es_admin_negocio(id)) with check (interno.es_admin_negocio(id));
 grant select, insert, update on public.negocios to authenticated;
 
--- Approval (bloqueado) and the folio counter are not the client's to change.
+-- Approval (bloqueado), ownership and the folio counter are not the client's to
+-- change; a business awaiting approval is not edited meanwhile.
 create or replace function interno.negocios_proteger() returns trigger
 language plpgsql as $$
 begin
@@ -82,6 +83,10 @@ begin
       if new.bloqueado is distinct from old.bloqueado then
         raise exception 'Solo un super administrador puede cambiar el bloqueo del negocio.' using errcode = '42501';
       end if;
+      if new.id_profile is distinct from old.id_profile or new.id is distinct from old.id then
+        raise exception 'Solo un super administrador puede cambiar el dueño del negocio.' using errcode = '42501';
+      end if;
+      perform interno.exigir_negocio_activo(old.id);
       new.ultimo_folio := old.ultimo_folio;
     end if;
   end if;
@@ -97,15 +102,20 @@ drop policy if exists profiles_leer on public.profiles;
 create policy profiles_leer on public.profiles for select to authenticated
   using (id = auth.uid() or id_negocio = auth.id_negocio() or interno.es_superadmin()
          or exists (select 1 from public.empleados_negocio e where e.id = profiles.id and e.id_negocio = auth.id_negocio()));
+-- Writes: one's own profile; the administrators of the active business write the
+-- profiles of its people who belong to no other business (see 390_derechos.sql for
+-- the role and business columns). An upsert of an existing person's patch proposes a
+-- row without business, hence the second clause of the insert check.
 drop policy if exists profiles_escribir on public.profiles;
 create policy profiles_escribir on public.profiles for insert to authenticated
-  with check (id = auth.uid() or (id_negocio is not null and id_negocio = auth.id_negocio()) or interno.es_superadmin());
+  with check (id = auth.uid() or interno.es_superadmin()
+              or (id_negocio is not null and id_negocio = auth.id_negocio() and interno.es_admin_negocio(id_negocio))
+              or interno.puede_editar_persona(id));
 drop policy if exists profiles_editar on public.profiles;
 create policy profiles_editar on public.profiles for update to authenticated
-  using (id = auth.uid() or id_negocio = auth.id_negocio() or interno.es_superadmin()
-         or exists (select 1 from public.empleados_negocio e where e.id = profiles.id and e.id_negocio = auth.id_negocio()))
-  with check (id = auth.uid() or id_negocio = auth.id_negocio() or interno.es_superadmin()
-         or exists (select 1 from public.empleados_negocio e where e.id = profiles.id and e.id_negocio = auth.id_negocio()));
+  using (id = auth.uid() or interno.es_superadmin() or interno.puede_editar_persona(id))
+  with check (id = auth.uid() or interno.es_superadmin() or interno.puede_editar_persona(id)
+              or (id_negocio is not null and id_negocio = auth.id_negocio() and interno.es_admin_negocio(id_negocio)));
 grant select, insert, update on public.profiles to authenticated;
 
 create or replace function interno.profiles_proteger() returns trigger
@@ -126,18 +136,27 @@ alter table public.empleados_negocio enable row level security;
 drop policy if exists empleados_leer on public.empleados_negocio;
 create policy empleados_leer on public.empleados_negocio for select to authenticated
   using (id_negocio = auth.id_negocio() or id = auth.uid());
+-- Written only by the administrators of the active business.
 drop policy if exists empleados_escribir on public.empleados_negocio;
-create policy empleados_escribir on public.empleados_negocio for all to authenticated
-  using (id_negocio = auth.id_negocio()) with check (id_negocio = auth.id_negocio());
+drop policy if exists empleados_crear on public.empleados_negocio;
+create policy empleados_crear on public.empleados_negocio for insert to authenticated
+  with check (id_negocio = auth.id_negocio() and interno.es_admin_negocio(id_negocio));
+drop policy if exists empleados_editar on public.empleados_negocio;
+create policy empleados_editar on public.empleados_negocio for update to authenticated
+  using (id_negocio = auth.id_negocio() and interno.es_admin_negocio(id_negocio))
+  with check (id_negocio = auth.id_negocio() and interno.es_admin_negocio(id_negocio));
+drop policy if exists empleados_borrar on public.empleados_negocio;
+create policy empleados_borrar on public.empleados_negocio for delete to authenticated
+  using (id_negocio = auth.id_negocio() and interno.es_admin_negocio(id_negocio));
 grant select, insert, update, delete on public.empleados_negocio to authenticated;
 
--- Customers: registered by the business, or known to it through its sales or points.
+-- Customers: registered by the business, or known to it through its loyalty points
+-- (kept by the server). A sale naming a customer does not make it visible.
 alter table public.clientes enable row level security;
 drop policy if exists clientes_leer on public.clientes;
 create policy clientes_leer on public.clientes for select to authenticated
   using (id_negocio = auth.id_negocio() or id_profile = auth.uid()
-         or exists (select 1 from public.puntos_fidelidad_cliente p where p.id_cliente = clientes.id and p.id_negocio = auth.id_negocio())
-         or exists (select 1 from public.ventas v where v.id_cliente = clientes.id and v.id_negocio = auth.id_negocio()));
+         or exists (select 1 from public.puntos_fidelidad_cliente p where p.id_cliente = clientes.id and p.id_negocio = auth.id_negocio()));
 drop policy if exists clientes_crear on public.clientes;
 create policy clientes_crear on public.clientes for insert to authenticated
   with check (id_negocio = auth.id_negocio() or id_profile = auth.uid());

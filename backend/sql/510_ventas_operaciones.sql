@@ -35,7 +35,8 @@ begin
     v_estado := 'Pagada';
     update ventas set estado_venta = 'Pagada', monto_recibido = v_pagado, cambio = 0, redondeo = 0
      where id_venta = p_id_venta;
-    update citas_agenda set estado_cita = 'confirmada' where id_venta = p_id_venta and estado_cita <> 'cancelada';
+    update citas_agenda set estado_cita = 'confirmada'
+     where id_venta = p_id_venta and id_negocio = v.id_negocio and estado_cita <> 'cancelada';
     perform interno.acumular_puntos(p_id_venta);
   end if;
   return jsonb_build_object('id_venta', p_id_venta, 'monto_pagado', v_pagado, 'estado_venta', v_estado,
@@ -61,19 +62,22 @@ begin
     end if;
   end if;
   if v.id_mesa is not null then
-    perform 1 from mesas where id_mesa = v.id_mesa for update;
+    perform 1 from mesas where id_mesa = v.id_mesa and id_negocio = v.id_negocio for update;
   end if;
+  -- A new customer is checked against the sale's business by the table trigger.
   update ventas set id_mesa = v_destino,
                     id_cliente = coalesce(interno.uuid_o_nulo(p_id_cliente), id_cliente),
                     nombre_cliente_mostrador = coalesce(interno.texto_o_nulo(p_nombre_cliente), nombre_cliente_mostrador),
                     telefono_cliente = coalesce(interno.texto_o_nulo(p_telefono_cliente), telefono_cliente)
    where id_venta = p_id_venta;
+  -- Only tables of the sale's own business are freed or taken.
   if v.id_mesa is not null and v.id_mesa is distinct from v_destino
-     and not exists (select 1 from ventas where id_mesa = v.id_mesa and estado_venta = 'pendiente_pago') then
-    update mesas set estatus = 'libre' where id_mesa = v.id_mesa;
+     and not exists (select 1 from ventas where id_mesa = v.id_mesa and id_negocio = v.id_negocio
+                       and estado_venta = 'pendiente_pago') then
+    update mesas set estatus = 'libre' where id_mesa = v.id_mesa and id_negocio = v.id_negocio;
   end if;
   if v_destino is not null then
-    update mesas set estatus = 'ocupada' where id_mesa = v_destino;
+    update mesas set estatus = 'ocupada' where id_mesa = v_destino and id_negocio = v.id_negocio;
   end if;
 end $$;
 

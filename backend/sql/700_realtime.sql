@@ -28,5 +28,8 @@ end $$;
 -- policies and invoker triggers are callable by the request roles.
 revoke all on all functions in schema interno from public;
 grant execute on function interno.es_superadmin(), interno.puede_negocio(uuid), interno.es_hash_pin(text),
-  interno.uuid_o_nulo(text), interno.texto_o_nulo(text)
+  interno.uuid_o_nulo(text), interno.texto_o_nulo(text), interno.es_servidor(), interno.escritura_directa(),
+  interno.es_admin_negocio(uuid, text), interno.puede_editar_persona(text), interno.negocio_bloqueado(uuid),
+  interno.exigir_negocio_activo(uuid), interno.persona_ajena(text, uuid), interno.dueno_de(uuid),
+  interno.es_dueno(text)
   to anon, authenticated, service_role;

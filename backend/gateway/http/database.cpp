@@ -3,7 +3,6 @@
 #include "backend/gateway/http/pg_connection.h"
 #include "backend/gateway/http/settings.h"
 
-#include <QCoro/QCoroSignal>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -33,11 +32,37 @@ QByteArray Database::roleOf(const QJsonObject& claims) {
 }
 
 PgConnection* Database::open(bool pipeline) {
-    return new PgConnection(host_, port_, db_, user_, password_, pipeline, this);
+    try {
+        return new PgConnection(host_, port_, db_, user_, password_, pipeline, this);
+    } catch (const DbError& e) {
+        // The reason (host, port, server text) stays in the log, not in answers.
+        qWarning("[Database] no se pudo conectar: %s", e.what());
+        throw DbError("08001", "la base de datos no está disponible");
+    }
 }
 
+PgConnection* Database::openCounted() {
+    try {
+        return open(true);
+    } catch (...) {
+        // The place goes to the next waiter, which tries for itself.
+        handOff(nullptr);
+        throw;
+    }
+}
+
+struct Database::Turn {
+    Database* db;
+    std::shared_ptr<Waiter> waiter;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) {
+        waiter->handle = h;
+        db->waiters_.push_back(waiter);
+    }
+    void await_resume() const noexcept {}
+};
+
 QCoro::Task<PgConnection*> Database::acquire() {
-    QPointer<Database> self(this);
     for (;;) {
         while (!idle_.empty()) {
             PgConnection* c = idle_.back();
@@ -48,29 +73,47 @@ QCoro::Task<PgConnection*> Database::acquire() {
         }
         if (total_ < maxConnections_) {
             ++total_;
-            try {
-                co_return open(true);
-            } catch (...) {
-                --total_;
-                throw;
-            }
+            co_return openCounted();
         }
-        co_await qCoro(this, &Database::released);
-        if (!self) throw DbError("08006", "pasarela detenida");
+        auto waiter = std::make_shared<Waiter>();
+        co_await Turn{this, waiter};
+        if (PgConnection* c = waiter->connection) {
+            if (c->ok()) co_return c;
+            c->deleteLater();  // lost while handed over: its place is ours
+        }
+        co_return openCounted();
     }
+}
+
+void Database::handOff(PgConnection* c) {
+    if (waiters_.empty()) {
+        if (c) idle_.push_back(c);
+        else --total_;
+        return;
+    }
+    std::shared_ptr<Waiter> w = waiters_.front();
+    waiters_.pop_front();
+    w->connection = c;
+    w->place = !c;
+    // Resumed from the event loop, not inside the releasing request's stack.
+    QMetaObject::invokeMethod(this, [w] { w->handle.resume(); }, Qt::QueuedConnection);
 }
 
 void Database::release(PgConnection* c) {
     if (c->ok()) {
-        idle_.push_back(c);
+        handOff(c);
     } else {
-        --total_;
         c->deleteLater();
+        handOff(nullptr);
     }
-    emit released();
 }
 
 QCoro::Task<std::vector<DbResult>> Database::runPipeline(std::vector<Statement> statements) {
+    // Text parameters end at a NUL: "abc\0x" would be sent as "abc".
+    for (const Statement& st : statements)
+        for (const DbValue& v : st.params)
+            if (v && v->contains('\0'))
+                throw DbError("22P05", "un valor de texto no puede contener el carácter NUL");
     PgConnection* c = co_await acquire();
     std::vector<DbResult> results;
     try {

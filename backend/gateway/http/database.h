@@ -10,6 +10,8 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QObject>
 
+#include <coroutine>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,18 +44,29 @@ public:
 
     int maxConnections() const { return maxConnections_; }
 
-signals:
-    void released();
-
 private:
+    // A request waiting for a pooled connection. Each is queued once and
+    // resumed once, with either a connection or a free place to open one in.
+    struct Waiter {
+        std::coroutine_handle<> handle;
+        PgConnection* connection = nullptr;
+        bool place = false;
+    };
+    struct Turn;
+
     QCoro::Task<std::vector<DbResult>> runPipeline(std::vector<Statement> statements);
     QCoro::Task<PgConnection*> acquire();
     void release(PgConnection* c);
+    // Gives a connection (or, when null, a free place) to the first waiter;
+    // without waiters the connection goes idle or the place is given up.
+    void handOff(PgConnection* c);
     PgConnection* open(bool pipeline);
+    PgConnection* openCounted();  // in a place already counted in total_
     void startListener();
 
     QByteArray host_, port_, db_, user_, password_;
     std::vector<PgConnection*> idle_;
+    std::deque<std::shared_ptr<Waiter>> waiters_;
     int total_ = 0;
     int maxConnections_ = 24;
 

@@ -1,44 +1,43 @@
 #pragma once
-// HTTP/1.1 server over QTcpServer: keep-alive, Content-Length and chunked
-// request bodies, one request at a time per connection, CORS for browsers, and
-// WebSocket upgrades handed to QWebSocketServer::handleConnection.
+// HTTP/1.1 server over QTcpServer: one HttpConnection per socket, a cap on
+// open connections, and WebSocket upgrades answered here and handed to the
+// route as a WebSocketConnection.
+
+#include "backend/gateway/http/http_limits.h"
+#include "backend/gateway/http/request_head.h"
 
 #include <QtCore/QObject>
 #include <QtNetwork/QHostAddress>
 
-#include <memory>
-
 class QTcpServer;
 class QTcpSocket;
-class QWebSocketServer;
 
 namespace gateway {
 
 class Router;
-struct HttpRequest;
 
 class HttpServer : public QObject {
     Q_OBJECT
 public:
-    explicit HttpServer(Router& router, QObject* parent = nullptr);
+    HttpServer(Router& router, HttpLimits limits, QObject* parent = nullptr);
     ~HttpServer() override;
 
     bool listen(const QHostAddress& address, quint16 port);
     quint16 port() const;
     QString errorString() const;
 
-    static constexpr qsizetype kMaxHeader = 64 * 1024;
-    static constexpr qsizetype kMaxBody = 64 * 1024 * 1024;
+    const HttpLimits& limits() const { return limits_; }
+    int openConnections() const { return open_; }
 
 private:
     void onNewConnection();
-    void process(QTcpSocket* socket);
-    void dispatch(QTcpSocket* socket, std::shared_ptr<HttpRequest> request);
-    void onWebSocket();
+    void refuse(QTcpSocket* socket);
+    void upgrade(QTcpSocket* socket, const RequestHead& head, qsizetype headLength);
 
     Router& router_;
+    HttpLimits limits_;
     QTcpServer* tcp_ = nullptr;
-    QWebSocketServer* ws_ = nullptr;
+    int open_ = 0;
 };
 
 }  // namespace gateway

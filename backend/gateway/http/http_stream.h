@@ -1,6 +1,8 @@
 #pragma once
 // A response written in pieces (chunked), for event streams. The server
-// closes the connection once the streaming handler returns.
+// closes the connection once the streaming handler returns. A peer that
+// falls behind by more than the output limit is disconnected: a stream
+// never piles up output for a reader that stopped reading.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -15,19 +17,23 @@ namespace gateway {
 class HttpStream : public QObject {
     Q_OBJECT
 public:
-    explicit HttpStream(QTcpSocket* socket, QObject* parent = nullptr);
+    explicit HttpStream(QTcpSocket* socket, qint64 outputLimit = 1024 * 1024, QObject* parent = nullptr);
 
     // Status line and headers; Transfer-Encoding: chunked is added.
     void begin(int status, const QList<QPair<QByteArray, QByteArray>>& headers);
-    bool write(const QByteArray& data);  // false once the peer has gone
+    bool write(const QByteArray& data);  // false once the peer has gone or fell behind
     void end();
     bool isOpen() const;
 
 signals:
     void closed();
+    void wrote();
 
 private:
+    bool put(const QByteArray& bytes);
+
     QPointer<QTcpSocket> socket_;
+    qint64 outputLimit_;
     bool begun_ = false;
     bool ended_ = false;
 };

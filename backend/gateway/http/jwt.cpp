@@ -49,10 +49,10 @@ QJsonObject Jwt::verify(const QString& token, const QByteArray& secret, qint64 n
     if (!constantTimeEquals(expected, parts[2])) throw JwtError("firma de token inválida");
     const QJsonObject claims = decodePart(parts[1]);
     const qint64 now = nowSecs >= 0 ? nowSecs : QDateTime::currentSecsSinceEpoch();
+    // A token without an expiry would be good forever.
     const QJsonValue exp = claims.value(QStringLiteral("exp"));
-    if (!exp.isUndefined() && !exp.isNull()) {
-        if (!exp.isDouble() || qint64(exp.toDouble()) <= now) throw JwtError("JWT expired");
-    }
+    if (!exp.isDouble()) throw JwtError("token sin vencimiento");
+    if (qint64(exp.toDouble()) <= now) throw JwtError("JWT expired");
     const QJsonValue nbf = claims.value(QStringLiteral("nbf"));
     if (nbf.isDouble() && qint64(nbf.toDouble()) > now + 30) throw JwtError("token aún no válido");
     return claims;

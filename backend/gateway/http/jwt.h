@@ -1,5 +1,5 @@
 #pragma once
-// HS256 JSON Web Tokens: signing and verification (signature, exp, nbf).
+// HS256 JSON Web Tokens: signing and verification (signature, a required exp, nbf).
 
 #include <QtCore/QByteArray>
 #include <QtCore/QJsonObject>

@@ -8,15 +8,22 @@
 namespace gateway {
 
 namespace {
+// Connection-level failure: the libpq text (host, port, reason) goes to the
+// log; callers and clients get a generic message.
+DbError lostConnection(pg_conn* conn) {
+    qWarning("[Database] conexión con la base de datos: %s", conn ? PQerrorMessage(conn) : "sin conexión");
+    return DbError("08006", "se perdió la conexión con la base de datos");
+}
+
 DbError errorOf(const PGresult* res, pg_conn* conn) {
     auto field = [res](int f) {
         const char* v = res ? PQresultErrorField(res, f) : nullptr;
         return v ? QByteArray(v) : QByteArray();
     };
-    QByteArray code = field(PG_DIAG_SQLSTATE);
+    const QByteArray code = field(PG_DIAG_SQLSTATE);
+    if (code.isEmpty()) return lostConnection(conn);
     QByteArray message = field(PG_DIAG_MESSAGE_PRIMARY);
     if (message.isEmpty()) message = QByteArray(PQerrorMessage(conn)).trimmed();
-    if (code.isEmpty()) code = "08006";
     return DbError(code, message, field(PG_DIAG_MESSAGE_DETAIL), field(PG_DIAG_MESSAGE_HINT));
 }
 
@@ -111,7 +118,7 @@ QCoro::Task<> PgConnection::flush() {
     for (;;) {
         const int r = PQflush(conn_);
         if (r == 0) co_return;
-        if (r < 0) throw DbError("08006", QByteArray(PQerrorMessage(conn_)).trimmed());
+        if (r < 0) throw lostConnection(conn_);
         writeNotifier_->setEnabled(true);
         co_await qCoro(writeNotifier_, &QSocketNotifier::activated);
         writeNotifier_->setEnabled(false);
@@ -120,7 +127,7 @@ QCoro::Task<> PgConnection::flush() {
 
 QCoro::Task<> PgConnection::waitReadable() {
     co_await qCoro(readNotifier_, &QSocketNotifier::activated);
-    if (!PQconsumeInput(conn_)) throw DbError("08006", QByteArray(PQerrorMessage(conn_)).trimmed());
+    if (!PQconsumeInput(conn_)) throw lostConnection(conn_);
 }
 
 QCoro::Task<std::vector<DbResult>> PgConnection::pipeline(std::vector<Statement> statements) {
@@ -137,9 +144,9 @@ QCoro::Task<std::vector<DbResult>> PgConnection::pipeline(std::vector<Statement>
         for (const DbValue& v : st.params) values.push_back(v ? v->constData() : nullptr);
         if (!PQsendQueryParams(conn_, st.sql.constData(), int(values.size()), nullptr, values.data(), nullptr,
                                nullptr, 0))
-            throw DbError("08006", QByteArray(PQerrorMessage(conn_)).trimmed());
+            throw lostConnection(conn_);
     }
-    if (!PQpipelineSync(conn_)) throw DbError("08006", QByteArray(PQerrorMessage(conn_)).trimmed());
+    if (!PQpipelineSync(conn_)) throw lostConnection(conn_);
     co_await flush();
 
     std::vector<DbResult> out;
@@ -175,7 +182,7 @@ QCoro::Task<> PgConnection::command(QByteArray sql) {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{busy_};
-    if (!PQsendQuery(conn_, sql.constData())) throw DbError("08006", QByteArray(PQerrorMessage(conn_)).trimmed());
+    if (!PQsendQuery(conn_, sql.constData())) throw lostConnection(conn_);
     co_await flush();
     std::optional<DbError> err;
     for (;;) {

@@ -7,10 +7,17 @@
 
 namespace gateway {
 
-QString RequestAuth::tokenOf(const HttpRequest& request) {
+QString RequestAuth::bearerOf(const HttpRequest& request) {
     const QByteArray auth = request.header("Authorization").trimmed();
-    if (auth.size() > 7 && auth.left(7).compare("Bearer ", Qt::CaseInsensitive) == 0)
-        return QString::fromLatin1(auth.mid(7).trimmed());
+    qsizetype space = 0;
+    while (space < auth.size() && auth[space] != ' ' && auth[space] != '\t') ++space;
+    if (auth.left(space).compare("Bearer", Qt::CaseInsensitive) != 0) return QString();
+    return QString::fromLatin1(auth.mid(space).trimmed());
+}
+
+QString RequestAuth::tokenOf(const HttpRequest& request) {
+    const QString bearer = bearerOf(request);
+    if (!bearer.isEmpty()) return bearer;
     return QString::fromLatin1(request.header("apikey").trimmed());
 }
 

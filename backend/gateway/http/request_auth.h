@@ -13,6 +13,9 @@ struct Settings;
 
 class RequestAuth {
 public:
+    // The credentials of "Authorization: Bearer <token>" (scheme in any case);
+    // empty when the header is absent or names another scheme.
+    static QString bearerOf(const HttpRequest& request);
     static QString tokenOf(const HttpRequest& request);
     static QJsonObject claimsOf(const HttpRequest& request, const Settings& settings);
     static QJsonObject claimsOfToken(const QString& token, const Settings& settings);

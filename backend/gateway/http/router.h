@@ -18,16 +18,15 @@
 #include <functional>
 #include <vector>
 
-class QWebSocket;
-
 namespace gateway {
 
 class HttpStream;
+class WebSocketConnection;
 
 using Handler = std::function<QCoro::Task<HttpResponse>(const HttpRequest&)>;
 using StreamHandler = std::function<QCoro::Task<>(const HttpRequest&, HttpStream&)>;
 // Receives the socket after the handshake and owns it from then on.
-using WebSocketHandler = std::function<void(QWebSocket*)>;
+using WebSocketHandler = std::function<void(WebSocketConnection*)>;
 
 class Router {
 public:

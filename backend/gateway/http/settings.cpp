@@ -16,6 +16,12 @@ quint16 Settings::gatewayPort() const {
     return ok && port > 0 && port < 65536 ? quint16(port) : quint16(54321);
 }
 
+qint64 Settings::number(const QString& key, qint64 fallback, qint64 minimum) const {
+    bool ok = false;
+    const qint64 n = value(key).toLongLong(&ok);
+    return ok && n >= minimum ? n : fallback;
+}
+
 QString Settings::defaultPath() {
     const QString over = qEnvironmentVariable("COBALU_ENV_FILE");
     if (!over.isEmpty()) return over;

@@ -22,6 +22,8 @@ struct Settings {
     QString anonKey() const { return value(QStringLiteral("COBALU_ANON_KEY")); }
     QString serviceKey() const { return value(QStringLiteral("COBALU_SERVICE_KEY")); }
     quint16 gatewayPort() const;
+    // Whole number of a key; the fallback when absent, not a number or below `minimum`.
+    qint64 number(const QString& key, qint64 fallback, qint64 minimum = 1) const;
 
     // Default file: $COBALU_ENV_FILE, else <checkout>/backend/var/backend.env.
     static QString defaultPath();

@@ -7,7 +7,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QUrlQuery>
-#include <QtWebSockets/QWebSocket>
+#include "backend/gateway/http/websocket_connection.h"
 
 #include <atomic>
 
@@ -17,7 +17,7 @@ namespace {
 std::atomic<qint64> nextSubscriptionId{1000};
 }
 
-RealtimeConnection::RealtimeConnection(QWebSocket* socket, const Settings& settings, QObject* parent)
+RealtimeConnection::RealtimeConnection(WebSocketConnection* socket, const Settings& settings, QObject* parent)
     : QObject(parent), socket_(socket), settings_(settings) {
     socket->setParent(this);
     const QUrlQuery q(socket->requestUrl());
@@ -25,15 +25,15 @@ RealtimeConnection::RealtimeConnection(QWebSocket* socket, const Settings& setti
     try {
         socketClaims_ = RequestAuth::claimsOfToken(q.queryItemValue(QStringLiteral("apikey")), settings_);
     } catch (const HttpError& e) {
-        socket->close(QWebSocketProtocol::CloseCodePolicyViolated, e.message);
+        socket->close(1008, e.message);
     }
-    connect(socket, &QWebSocket::textMessageReceived, this, &RealtimeConnection::onMessage);
-    connect(socket, &QWebSocket::disconnected, this, &RealtimeConnection::closed);
+    connect(socket, &WebSocketConnection::textMessageReceived, this, &RealtimeConnection::onMessage);
+    connect(socket, &WebSocketConnection::disconnected, this, &RealtimeConnection::closed);
 }
 
 RealtimeConnection::~RealtimeConnection() = default;
 
-bool RealtimeConnection::isOpen() const { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }
+bool RealtimeConnection::isOpen() const { return socket_ && socket_->isOpen(); }
 
 void RealtimeConnection::send(const QString& topic, const QString& event, const QJsonObject& payload,
                               const QJsonValue& ref, const QJsonValue& joinRef) {

@@ -11,10 +11,9 @@
 
 #include <vector>
 
-class QWebSocket;
-
 namespace gateway {
 
+class WebSocketConnection;
 struct Settings;
 
 struct PostgresSubscription {
@@ -36,7 +35,7 @@ struct RealtimeChannel {
 class RealtimeConnection : public QObject {
     Q_OBJECT
 public:
-    RealtimeConnection(QWebSocket* socket, const Settings& settings, QObject* parent = nullptr);
+    RealtimeConnection(WebSocketConnection* socket, const Settings& settings, QObject* parent = nullptr);
     ~RealtimeConnection() override;
 
     const QHash<QString, RealtimeChannel>& channels() const { return channels_; }
@@ -53,7 +52,7 @@ private:
     void onMessage(const QString& text);
     void join(const QString& topic, const QJsonObject& payload, const QJsonValue& ref, const QJsonValue& joinRef);
 
-    QPointer<QWebSocket> socket_;
+    QPointer<WebSocketConnection> socket_;
     const Settings& settings_;
     QJsonObject socketClaims_;
     bool arrays_ = false;

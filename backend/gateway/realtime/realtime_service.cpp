@@ -10,7 +10,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTimer>
-#include <QtWebSockets/QWebSocket>
+#include "backend/gateway/http/websocket_connection.h"
 
 namespace gateway {
 
@@ -21,7 +21,7 @@ RealtimeService::RealtimeService(const Settings& settings, Database& database, Q
 RealtimeService::~RealtimeService() = default;
 
 void RealtimeService::registerRoutes(Router& router) {
-    router.addWebSocketRoute(QStringLiteral("/realtime/v1"), [this](QWebSocket* socket) {
+    router.addWebSocketRoute(QStringLiteral("/realtime/v1"), [this](WebSocketConnection* socket) {
         auto* c = new RealtimeConnection(socket, settings_, this);
         connections_.append(c);
         connect(c, &RealtimeConnection::closed, this, [this, c] {
@@ -81,13 +81,30 @@ QCoro::Task<> RealtimeService::drain() {
     if (self) draining_ = false;
 }
 
+namespace {
+// The row cut to the columns a subscriber may read.
+QJsonObject onlyColumns(const QJsonObject& row, const QJsonArray& columns) {
+    QJsonObject out;
+    for (const QJsonValue& c : columns) {
+        const QString name = c.toObject().value(QStringLiteral("name")).toString();
+        const auto it = row.constFind(name);
+        if (it != row.constEnd()) out.insert(name, *it);
+    }
+    return out;
+}
+}  // namespace
+
 QCoro::Task<> RealtimeService::deliver(QJsonObject change) {
     const QString schema = change.value(QStringLiteral("schema")).toString();
     const QString table = change.value(QStringLiteral("table")).toString();
     const QString type = change.value(QStringLiteral("type")).toString();
     const QJsonObject record = change.value(QStringLiteral("record")).toObject();
     const QJsonObject old = change.value(QStringLiteral("old_record")).toObject();
-    const QJsonObject row = type == u"DELETE" ? old : record;
+    // Deletes are judged on the whole old row even when only its key is sent.
+    const QJsonObject oldFull = change.contains(QStringLiteral("old_full"))
+                                    ? change.value(QStringLiteral("old_full")).toObject()
+                                    : old;
+    const QJsonObject row = type == u"DELETE" ? oldFull : record;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
 
     struct Target {
@@ -121,22 +138,32 @@ QCoro::Task<> RealtimeService::deliver(QJsonObject change) {
     }
     if (targets.empty()) co_return;
 
-    // One check per distinct claim set.
-    QHash<QByteArray, bool> visible;
-    for (auto it = claimSets.constBegin(); it != claimSets.constEnd(); ++it)
-        visible.insert(it.key(), co_await visibility_->visible(schema, table, row, it.value()));
-
-    QJsonObject data{{QStringLiteral("schema"), schema},
-                     {QStringLiteral("table"), table},
-                     {QStringLiteral("commit_timestamp"), change.value(QStringLiteral("commit_timestamp"))},
-                     {QStringLiteral("eventType"), type},
-                     {QStringLiteral("new"), type == u"DELETE" ? QJsonObject() : record},
-                     {QStringLiteral("old"), type == u"INSERT" ? QJsonObject() : old},
-                     {QStringLiteral("errors"), QJsonValue()}};
+    // One check per distinct claim set; each gets the change cut to the columns it may read,
+    // in the server's wire form.
+    QHash<QByteArray, QJsonObject> dataFor;
+    for (auto it = claimSets.constBegin(); it != claimSets.constEnd(); ++it) {
+        std::optional<QJsonArray> columns;
+        try {
+            columns = co_await visibility_->visibleColumns(schema, table, row, it.value());
+        } catch (const std::exception& e) {
+            qWarning("[Realtime] no se pudo comprobar la visibilidad en %s: %s", qPrintable(table), e.what());
+        }
+        if (!columns) continue;
+        QJsonObject data{{QStringLiteral("schema"), schema},
+                         {QStringLiteral("table"), table},
+                         {QStringLiteral("commit_timestamp"), change.value(QStringLiteral("commit_timestamp"))},
+                         {QStringLiteral("type"), type},
+                         {QStringLiteral("columns"), *columns},
+                         {QStringLiteral("errors"), QJsonValue()}};
+        if (type != u"DELETE") data.insert(QStringLiteral("record"), onlyColumns(record, *columns));
+        if (type != u"INSERT") data.insert(QStringLiteral("old_record"), onlyColumns(old, *columns));
+        dataFor.insert(it.key(), data);
+    }
     for (const Target& t : targets) {
-        if (!t.connection || !visible.value(t.claimsKey)) continue;
+        const auto data = dataFor.constFind(t.claimsKey);
+        if (!t.connection || data == dataFor.constEnd()) continue;
         t.connection->send(t.topic, QStringLiteral("postgres_changes"),
-                           QJsonObject{{QStringLiteral("data"), data}, {QStringLiteral("ids"), t.ids}});
+                           QJsonObject{{QStringLiteral("data"), *data}, {QStringLiteral("ids"), t.ids}});
     }
 }
 

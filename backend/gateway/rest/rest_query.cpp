@@ -48,7 +48,26 @@ QStringList RestQuery::splitTopLevel(const QString& text, QChar sep) {
     return out;
 }
 
+void RestQuery::checkNesting(const QString& text) {
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'\\') ++i;
+            else if (c == u'"') quoted = false;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u'(' && ++depth > kMaxNesting) {
+            syntax(QStringLiteral("failed to parse: more than %1 nested levels").arg(kMaxNesting));
+        } else if (c == u')') {
+            --depth;
+        }
+    }
+}
+
 std::vector<SelectItem> RestQuery::parseSelect(const QString& text) {
+    checkNesting(text);
     std::vector<SelectItem> items;
     for (QString part : splitTopLevel(text)) {
         part = part.trimmed();
@@ -127,6 +146,7 @@ Condition RestQuery::parseCondition(const QString& column, const QString& text) 
 }
 
 LogicNode RestQuery::parseLogic(const QString& op, bool negate, const QString& text) {
+    checkNesting(text);
     LogicNode node;
     node.kind = op == u"or" ? LogicNode::Or : LogicNode::And;
     node.negate = negate;

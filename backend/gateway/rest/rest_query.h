@@ -54,6 +54,10 @@ struct NodeOptions {
 };
 
 struct RestQuery {
+    // Deepest parenthesised nesting a select or logic tree may have, and the
+    // most "->" steps of a JSON path.
+    static constexpr int kMaxNesting = 32;
+    static constexpr int kMaxJsonPath = 32;
     std::vector<SelectItem> select;
     QHash<QString, NodeOptions> nodes;  // embedding path ("", "a", "a.b") → options
     QString onConflict;
@@ -67,6 +71,8 @@ struct RestQuery {
     static LogicNode parseLogic(const QString& op, bool negate, const QString& text);
     static std::vector<OrderTerm> parseOrder(const QString& text);
     static QStringList splitTopLevel(const QString& text, QChar sep = u',');
+    // Throws 400 PGRST100 when the text nests parentheses deeper than kMaxNesting.
+    static void checkNesting(const QString& text);
 };
 
 }  // namespace gateway

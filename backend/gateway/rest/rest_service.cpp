@@ -1,6 +1,8 @@
 #include "backend/gateway/rest/rest_service.h"
 
 #include "backend/gateway/http/database.h"
+#include "backend/gateway/http/http_limits.h"
+#include "backend/gateway/http/json_body.h"
 #include "backend/gateway/http/request_auth.h"
 #include "backend/gateway/http/router.h"
 #include "backend/gateway/http/settings.h"
@@ -12,6 +14,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
+
+#include <limits>
 
 namespace gateway {
 
@@ -48,7 +52,23 @@ bool wantsObject(const HttpRequest& req) {
     return req.header("Accept").contains("application/vnd.pgrst.object");
 }
 
-// Range: 0-9 → offset 0, limit 10.
+// Digits as a count, saturating at the largest one instead of overflowing.
+qint64 clampedNumber(const QString& digits) {
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    qint64 n = 0;
+    for (const QChar c : digits) {
+        const int d = c.digitValue();
+        if (n > (kMax - d) / 10) return kMax;
+        n = n * 10 + d;
+    }
+    return n;
+}
+
+qint64 saturatingAdd(qint64 a, qint64 b) {
+    return a > std::numeric_limits<qint64>::max() - b ? std::numeric_limits<qint64>::max() : a + b;
+}
+
+// Range: 0-9 → offset 0, limit 10. Bounds beyond any table are clamped.
 void applyRange(const HttpRequest& req, RestQuery& q) {
     const QByteArray range = req.header("Range").trimmed();
     if (range.isEmpty()) return;
@@ -56,12 +76,11 @@ void applyRange(const HttpRequest& req, RestQuery& q) {
     const auto m = re.match(QString::fromLatin1(range));
     if (!m.hasMatch()) return;
     NodeOptions& top = q.nodes[QString()];
-    const qint64 from = m.captured(1).toLongLong();
-    const qint64 offset = top.offset.value_or(0) + from;
-    top.offset = offset;
+    const qint64 from = clampedNumber(m.captured(1));
+    top.offset = saturatingAdd(top.offset.value_or(0), from);
     if (!m.captured(2).isEmpty()) {
-        const qint64 to = m.captured(2).toLongLong();
-        qint64 limit = to >= from ? to - from + 1 : 0;
+        const qint64 to = clampedNumber(m.captured(2));
+        qint64 limit = to >= from ? saturatingAdd(to - from, 1) : 0;
         if (top.limit) limit = std::min(limit, *top.limit);
         top.limit = limit;
     }
@@ -79,20 +98,30 @@ HttpResponse singleObjectError(qint64 rows) {
                                QStringLiteral("The result contains %1 rows").arg(rows));
 }
 
+// The elements of a JSON array text from the database, as text: rows are
+// passed through as they are stored, never re-parsed (whatever their depth).
+QByteArray arrayElements(const QByteArray& arrayJson) {
+    const qsizetype open = arrayJson.indexOf('[');
+    const qsizetype close = arrayJson.lastIndexOf(']');
+    if (open < 0 || close <= open) return QByteArray();
+    return arrayJson.mid(open + 1, close - open - 1).trimmed();
+}
+
 HttpResponse jsonBody(int status, const QByteArray& arrayJson, qint64 rows, bool object) {
     if (!object) return HttpResponse::jsonText(status, arrayJson);
     if (rows != 1) return singleObjectError(rows);
-    const QJsonArray arr = QJsonDocument::fromJson(arrayJson).array();
-    HttpResponse r = HttpResponse::json(status, arr.first());
+    HttpResponse r = HttpResponse::jsonText(status, arrayElements(arrayJson));
     r.setHeader("Content-Type", "application/vnd.pgrst.object+json; charset=utf-8");
     return r;
 }
 
-QJsonArray bodyRows(const HttpRequest& req) {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(req.body.isEmpty() ? QByteArray("{}") : req.body, &err);
-    if (err.error != QJsonParseError::NoError)
-        throw HttpError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+QJsonDocument bodyDocument(const HttpRequest& req, const HttpLimits& limits) {
+    return parseJsonBody(req.body.isEmpty() ? QByteArray("{}") : req.body, limits.maxJsonBytes,
+                         QStringLiteral("PGRST102"));
+}
+
+QJsonArray bodyRows(const HttpRequest& req, const HttpLimits& limits) {
+    const QJsonDocument doc = bodyDocument(req, limits);
     if (doc.isArray()) return doc.array();
     if (doc.isObject()) return QJsonArray{doc.object()};
     throw HttpError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
@@ -100,7 +129,8 @@ QJsonArray bodyRows(const HttpRequest& req) {
 
 class RestHandler {
 public:
-    RestHandler(const Settings& settings, Database& db) : settings_(settings), db_(db), catalog_(db) {}
+    RestHandler(const Settings& settings, Database& db)
+        : settings_(settings), limits_(HttpLimits::fromSettings(settings)), db_(db), catalog_(db) {}
 
     QCoro::Task<HttpResponse> handle(const HttpRequest& req) {
         const QJsonObject claims = RequestAuth::claimsOf(req, settings_);
@@ -158,7 +188,7 @@ private:
             QString write;
             int okStatus = req.method == "POST" ? 201 : 200;
             if (req.method == "POST") {
-                const QJsonArray rows = bodyRows(req);
+                const QJsonArray rows = bodyRows(req, limits_);
                 QStringList cols;
                 if (!query.columns.isEmpty()) {
                     for (const QString& c : query.columns.split(u',')) cols << c.trimmed().remove(u'"');
@@ -242,20 +272,23 @@ private:
                             r.setHeader("Content-Range", "*/" + (prefer.count ? QByteArray::number(n) : QByteArray("*")));
                             co_return r;
                         }
-                        QJsonArray all;
-                        for (const auto& r : res)
-                            for (const auto& v : QJsonDocument::fromJson(r.text(0, 0)).array()) all.append(v);
-                        HttpResponse r = HttpResponse::json(201, all);
-                        r.setHeader("Content-Range", contentRange(0, all.size(), prefer.count ? std::optional<qint64>(all.size()) : std::nullopt));
+                        QByteArrayList parts;
+                        qint64 n = 0;
+                        for (const auto& r : res) {
+                            const QByteArray elements = arrayElements(r.text(0, 0));
+                            if (!elements.isEmpty()) parts << elements;
+                            n += r.text(0, 1).toLongLong();
+                        }
+                        HttpResponse r = HttpResponse::jsonText(201, '[' + parts.join(',') + ']');
+                        r.setHeader("Content-Range", contentRange(0, n, prefer.count ? std::optional<qint64>(n) : std::nullopt));
                         co_return r;
                     }
                     if (!runs.empty()) cols = runs.front().first;
                 }
                 write = buildInsert(b, cols, rows);
             } else if (req.method == "PATCH") {
-                QJsonParseError err{};
-                const QJsonDocument doc = QJsonDocument::fromJson(req.body, &err);
-                if (err.error != QJsonParseError::NoError || !doc.isObject())
+                const QJsonDocument doc = parseJsonBody(req.body, limits_.maxJsonBytes, QStringLiteral("PGRST102"));
+                if (!doc.isObject())
                     throw HttpError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
                 QStringList sets;
                 for (const QString& k : doc.object().keys()) {
@@ -300,7 +333,8 @@ private:
             const qint64 n = res.at(0).text(0, 1).toLongLong();
             HttpResponse r = jsonBody(okStatus, res.at(0).text(0, 0), n, object);
             r.setHeader("Content-Range", contentRange(0, n, prefer.count ? std::optional<qint64>(n) : std::nullopt));
-            if (!prefer.resolution.isEmpty()) r.setHeader("Preference-Applied", "resolution=" + prefer.resolution.toLatin1());
+            if (prefer.resolution == u"merge-duplicates" || prefer.resolution == u"ignore-duplicates")
+                r.setHeader("Preference-Applied", "resolution=" + prefer.resolution.toLatin1());
             co_return r;
         }
         throw HttpError(405, QString(), QStringLiteral("método no permitido"));
@@ -331,10 +365,7 @@ private:
         bool wholeBody = false;
         QJsonValue body;
         if (req.method == "POST") {
-            QJsonParseError err{};
-            const QJsonDocument doc = QJsonDocument::fromJson(req.body.isEmpty() ? QByteArray("{}") : req.body, &err);
-            if (err.error != QJsonParseError::NoError)
-                throw HttpError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+            const QJsonDocument doc = bodyDocument(req, limits_);
             body = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
             args = doc.object();
         } else if (req.method == "GET" || req.method == "HEAD") {
@@ -442,8 +473,7 @@ private:
         const qint64 rows = res.at(0).text(0, 1).toLongLong();
         if (!fn->returnsSet && !object) {
             // A single row comes back as an object (null when none).
-            const QJsonArray arr = QJsonDocument::fromJson(res.at(0).text(0, 0)).array();
-            co_return HttpResponse::json(200, arr.isEmpty() ? QJsonValue() : arr.first());
+            co_return HttpResponse::jsonText(200, rows == 0 ? QByteArray("null") : arrayElements(res.at(0).text(0, 0)));
         }
         HttpResponse r = jsonBody(200, res.at(0).text(0, 0), rows, object);
         const qint64 offset = query.nodes.value(QString()).offset.value_or(0);
@@ -452,6 +482,7 @@ private:
     }
 
     const Settings& settings_;
+    const HttpLimits limits_;
     Database& db_;
     Catalog catalog_;
 };

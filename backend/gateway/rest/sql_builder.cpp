@@ -58,6 +58,9 @@ QString SqlBuilder::columnRef(const TableInfo& table, const QString& alias, cons
     QString sql = alias + u'.' + quote(column);
     if (first < 0) return sql;
     rest = rest.mid(first);
+    if (rest.count(QStringLiteral("->")) > RestQuery::kMaxJsonPath)
+        badRequest(QStringLiteral("PGRST100"),
+                   QStringLiteral("failed to parse: more than %1 steps in a json path").arg(RestQuery::kMaxJsonPath));
     while (!rest.isEmpty()) {
         const bool text = rest.startsWith(QStringLiteral("->>"));
         rest = rest.mid(text ? 3 : 2);

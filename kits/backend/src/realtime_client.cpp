@@ -383,12 +383,12 @@ void RealtimeClient::onText(const QString& text) {
         if (!channel->isJoined()) return;
         const QJsonObject data = payload.value(u"data").toObject();
         PostgresChange change;
-        change.eventType = changeEventFromText(data.value(u"type").toString(data.value(u"eventType").toString()));
+        change.eventType = changeEventFromText(data.value(u"type").toString());
         change.schema = data.value(u"schema").toString();
         change.table = data.value(u"table").toString();
         change.commitTimestamp = data.value(u"commit_timestamp").toString();
-        change.newRecord = (data.contains(u"record") ? data.value(u"record") : data.value(u"new")).toObject();
-        change.oldRecord = (data.contains(u"old_record") ? data.value(u"old_record") : data.value(u"old")).toObject();
+        change.newRecord = data.value(u"record").toObject();
+        change.oldRecord = data.value(u"old_record").toObject();
         change.errors = data.value(u"errors");
         QList<qint64> ids;
         const bool hasIds = payload.value(u"ids").isArray();

@@ -52,13 +52,19 @@ TEST_P(VentaModelRejects, WholeRowFails) {
 INSTANTIATE_TEST_SUITE_P(Casos, VentaModelRejects, ::testing::Values(
     BadRow{"sin id", R"({"folio":"A-1"})", true},
     BadRow{"id numerico", R"({"id_venta":12})", true},
-    BadRow{"texto opcional numerico", R"({"id_venta":"v","folio":7})", true},
+    BadRow{"texto opcional numerico", R"({"id_venta":"v","id_usuario":7})", true},
     BadRow{"entero con fraccion", R"({"id_venta":"v","personas":2.5})", true},
     BadRow{"fecha invalida", R"({"id_venta":"v","creado_en":"ayer"})", true},
     BadRow{"lineas no lista", R"({"id_venta":"v","detalles_venta":{"a":1}})", true},
     BadRow{"estado desconocido", R"({"id_venta":"v","estado_venta":"pagada"})", false},
     BadRow{"pedido desconocido", R"({"id_venta":"v","estado_pedido":"listo"})", false},
     BadRow{"modalidad desconocida", R"({"id_venta":"v","tipo_entrega":"mostrador"})", false}));
+
+// The back end's folio column is a number; the local history stores it as text.
+TEST(VentaModel, FolioAsNumberOrText) {
+    EXPECT_EQ(VentaModel::fromJson(json(R"({"id_venta":"v","folio":1042})")).folio, QStringLiteral("1042"));
+    EXPECT_EQ(VentaModel::fromJson(json(R"({"id_venta":"v","folio":"OFF-1234"})")).folio, QStringLiteral("OFF-1234"));
+}
 
 TEST(VentaModel, UnknownStateMessageNamesTheText) {
     try {

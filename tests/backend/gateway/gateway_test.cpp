@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QtCore/QDateTime>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -13,6 +14,7 @@
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
+#include <QtNetwork/QTcpSocket>
 #include <QtWebSockets/QWebSocket>
 
 #include <gtest/gtest.h>
@@ -66,6 +68,7 @@ protected:
         fnSuma = u"fn_gwt_"_s + s + u"_suma"_s;
         fnRegla = u"fn_gwt_"_s + s + u"_regla"_s;
         fnLista = u"fn_gwt_"_s + s + u"_lista"_s;
+        reservado = u"gwt_"_s + s + u"_reservado"_s;
         negA = BackendFixture::newUuid();
         negB = BackendFixture::newUuid();
         be.exec(QStringLiteral(R"(
@@ -82,12 +85,17 @@ create policy negocio on public.%2 using (id_negocio = auth.id_negocio()) with c
 grant select, insert, update, delete on public.%1, public.%2 to authenticated;
 grant usage on sequence public.%2_id_seq to authenticated;
 select realtime.enable('public.%1');
+create table public.%6 (id bigserial primary key, id_negocio uuid, nombre text, secreto text);
+alter table public.%6 enable row level security;
+create policy negocio on public.%6 using (id_negocio = auth.id_negocio());
+grant select (id, id_negocio, nombre) on public.%6 to authenticated;
+select realtime.enable('public.%6');
 create function public.%3(p_a int, p_b int default 10) returns int language sql as $$ select p_a + p_b $$;
 create function public.%4(p_texto text) returns void language plpgsql as $$
   begin raise exception 'La venta % no existe', p_texto; end $$;
 create function public.%5(p_min int) returns setof public.%1 language sql stable as
   $$ select * from public.%1 where n >= p_min order by n $$;
-)").arg(padre, hijo, fnSuma, fnRegla, fnLista));
+)").arg(padre, hijo, fnSuma, fnRegla, fnLista, reservado));
         // Business A: four parents, children on "uno"; business B: one parent.
         be.exec(QStringLiteral("insert into public.%1(id, nombre, id_negocio, n, etiquetas, datos) values "
                                "('00000000-0000-4000-8000-000000000001', 'uno', $1, 1, '{rojo,azul}', '{\"k\": \"a\"}'),"
@@ -107,9 +115,9 @@ create function public.%5(p_min int) returns setof public.%1 language sql stable
     }
     static void TearDownTestSuite() {
         auto& be = BackendFixture::instance();
-        be.exec(QStringLiteral("drop table if exists public.%2, public.%1 cascade; drop function if exists public.%3; "
+        be.exec(QStringLiteral("drop table if exists public.%2, public.%1, public.%6 cascade; drop function if exists public.%3; "
                                "drop function if exists public.%4; drop function if exists public.%5")
-                    .arg(padre, hijo, fnSuma, fnRegla, fnLista));
+                    .arg(padre, hijo, fnSuma, fnRegla, fnLista, reservado));
     }
 
     Reply call(const QByteArray& method, const QString& path, const QString& token = tokenA,
@@ -126,7 +134,7 @@ create function public.%5(p_min int) returns setof public.%1 language sql stable
         return out;
     }
 
-    static inline QString padre, hijo, fnSuma, fnRegla, fnLista, negA, negB, tokenA, tokenB;
+    static inline QString padre, hijo, fnSuma, fnRegla, fnLista, reservado, negA, negB, tokenA, tokenB;
     QNetworkAccessManager nam_;
 };
 
@@ -394,28 +402,44 @@ TEST_F(GatewayTest, RpcEscalarFilasYGet) {
 
 class RealtimeClient {
 public:
-    explicit RealtimeClient(const QString& apikey) {
+    // vsn "1.0.0": JSON objects; "2.0.0": [join_ref, ref, topic, event, payload] arrays.
+    explicit RealtimeClient(const QString& apikey, const QString& vsn = u"1.0.0"_s) : arrays_(vsn.startsWith(u'2')) {
         QObject::connect(&ws_, &QWebSocket::textMessageReceived, [this](const QString& m) {
-            messages.append(QJsonDocument::fromJson(m.toUtf8()).object());
+            const QJsonDocument doc = QJsonDocument::fromJson(m.toUtf8());
+            QJsonObject o = doc.object();
+            if (doc.isArray()) {
+                const QJsonArray a = doc.array();
+                o = {{u"join_ref"_s, a.at(0)}, {u"ref"_s, a.at(1)}, {u"topic"_s, a.at(2)}, {u"event"_s, a.at(3)},
+                     {u"payload"_s, a.at(4)}};
+            }
+            messages.append(o);
+            frames.append(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()));
         });
         QUrl url(BackendFixture::instance().baseUrl().replace(u"http"_s, u"ws"_s) + u"/realtime/v1/websocket"_s);
-        url.setQuery(u"apikey="_s + apikey + u"&vsn=1.0.0"_s);
+        url.setQuery(u"apikey="_s + apikey + u"&vsn="_s + vsn);
         ws_.open(url);
         testing_support::waitUntil([this] { return ws_.state() == QAbstractSocket::ConnectedState; });
     }
-    void sendJson(const QJsonObject& o) { ws_.sendTextMessage(QString::fromUtf8(QJsonDocument(o).toJson())); }
+    void sendJson(const QJsonObject& o) {
+        const QJsonDocument doc = arrays_ ? QJsonDocument(QJsonArray{o.value(u"join_ref"_s), o.value(u"ref"_s), o.value(u"topic"_s),
+                                                                     o.value(u"event"_s), o.value(u"payload"_s)})
+                                          : QJsonDocument(o);
+        ws_.sendTextMessage(QString::fromUtf8(doc.toJson()));
+    }
     QJsonObject join(const QString& topic, const QString& token, const QJsonArray& changes) {
         sendJson({{u"topic"_s, topic}, {u"event"_s, u"phx_join"_s}, {u"ref"_s, u"1"_s}, {u"join_ref"_s, u"1"_s},
                   {u"payload"_s, QJsonObject{{u"config"_s, QJsonObject{{u"postgres_changes"_s, changes}}},
                                              {u"access_token"_s, token}}}});
         return waitFor(u"phx_reply"_s);
     }
-    QJsonObject waitFor(const QString& event, int ms = 2000) {
+    QJsonObject waitFor(const QString& event, int ms = 2000, QJsonValue* frame = nullptr) {
         QJsonObject found;
         testing_support::waitUntil([&] {
             for (qsizetype i = 0; i < messages.size(); ++i) {
                 if (messages[i].value(u"event"_s).toString() == event) {
                     found = messages.takeAt(i);
+                    const QJsonValue raw = frames.takeAt(i);
+                    if (frame) *frame = raw;
                     return true;
                 }
             }
@@ -424,8 +448,10 @@ public:
         return found;
     }
     QList<QJsonObject> messages;
+    QList<QJsonValue> frames;  // as received, beside messages
 
 private:
+    bool arrays_ = false;
     QWebSocket ws_;
 };
 
@@ -447,6 +473,7 @@ TEST_F(GatewayTest, RealtimeEntregaFiltradaYVisible) {
     a.sendJson({{u"topic"_s, u"phoenix"_s}, {u"event"_s, u"heartbeat"_s}, {u"payload"_s, QJsonObject()}, {u"ref"_s, u"9"_s}});
     EXPECT_EQ(a.waitFor(u"phx_reply"_s).value(u"ref"_s).toString(), u"9"_s);
     a.messages.clear();
+    a.frames.clear();
 
     const QString id = BackendFixture::newUuid();
     QElapsedTimer timer;
@@ -458,9 +485,9 @@ TEST_F(GatewayTest, RealtimeEntregaFiltradaYVisible) {
     EXPECT_LT(timer.elapsed(), 500);
     QJsonObject payload = msg.value(u"payload"_s).toObject();
     QJsonObject data = payload.value(u"data"_s).toObject();
-    EXPECT_EQ(data.value(u"eventType"_s).toString(), u"INSERT"_s);
+    EXPECT_EQ(data.value(u"type"_s).toString(), u"INSERT"_s);
     EXPECT_EQ(data.value(u"table"_s).toString(), padre);
-    EXPECT_EQ(data.value(u"new"_s).toObject().value(u"id"_s).toString(), id);
+    EXPECT_EQ(data.value(u"record"_s).toObject().value(u"id"_s).toString(), id);
     EXPECT_TRUE(data.value(u"errors"_s).isNull());
     EXPECT_FALSE(data.value(u"commit_timestamp"_s).toString().isEmpty());
     EXPECT_EQ(qint64(payload.value(u"ids"_s).toArray().first().toDouble()), subId);
@@ -468,15 +495,16 @@ TEST_F(GatewayTest, RealtimeEntregaFiltradaYVisible) {
     be.exec(QStringLiteral("update public.%1 set n = 101 where id = $1").arg(padre), {id});
     msg = a.waitFor(u"postgres_changes"_s, 500);
     data = msg.value(u"payload"_s).toObject().value(u"data"_s).toObject();
-    EXPECT_EQ(data.value(u"eventType"_s).toString(), u"UPDATE"_s);
-    EXPECT_EQ(data.value(u"old"_s).toObject().value(u"n"_s).toInt(), 100);
-    EXPECT_EQ(data.value(u"new"_s).toObject().value(u"n"_s).toInt(), 101);
+    EXPECT_EQ(data.value(u"type"_s).toString(), u"UPDATE"_s);
+    EXPECT_EQ(data.value(u"old_record"_s).toObject(), (QJsonObject{{u"id"_s, id}}));
+    EXPECT_EQ(data.value(u"record"_s).toObject().value(u"n"_s).toInt(), 101);
 
     be.exec(QStringLiteral("delete from public.%1 where id = $1").arg(padre), {id});
     msg = a.waitFor(u"postgres_changes"_s, 500);
     data = msg.value(u"payload"_s).toObject().value(u"data"_s).toObject();
-    EXPECT_EQ(data.value(u"eventType"_s).toString(), u"DELETE"_s);
-    EXPECT_EQ(data.value(u"old"_s).toObject().value(u"id"_s).toString(), id);
+    // The old row is only its key, yet the filter on n and row security judged the whole row.
+    EXPECT_EQ(data.value(u"type"_s).toString(), u"DELETE"_s);
+    EXPECT_EQ(data.value(u"old_record"_s).toObject(), (QJsonObject{{u"id"_s, id}}));
 
     // The filter kept the low row away; business B saw none of A's rows.
     testing_support::pump(std::chrono::milliseconds(200));
@@ -486,7 +514,7 @@ TEST_F(GatewayTest, RealtimeEntregaFiltradaYVisible) {
     // B's own row reaches B; after leaving, nothing more arrives.
     be.exec(QStringLiteral("insert into public.%1(nombre, id_negocio, n) values ('de b', $1, 7)").arg(padre), {negB});
     msg = b.waitFor(u"postgres_changes"_s, 500);
-    EXPECT_EQ(msg.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"new"_s).toObject()
+    EXPECT_EQ(msg.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"record"_s).toObject()
                   .value(u"nombre"_s).toString(), u"de b"_s);
     b.sendJson({{u"topic"_s, u"realtime:b"_s}, {u"event"_s, u"phx_leave"_s}, {u"payload"_s, QJsonObject()}, {u"ref"_s, u"3"_s}});
     EXPECT_FALSE(b.waitFor(u"phx_close"_s).isEmpty());
@@ -509,9 +537,174 @@ TEST_F(GatewayTest, RealtimeTokenNuevoYTokenInvalido) {
     testing_support::pump(std::chrono::milliseconds(100));
     be.exec(QStringLiteral("insert into public.%1(nombre, id_negocio, n) values ('tras token', $1, 3)").arg(padre), {negA});
     const QJsonObject msg = c.waitFor(u"postgres_changes"_s, 500);
-    EXPECT_EQ(msg.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"new"_s).toObject()
+    EXPECT_EQ(msg.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"record"_s).toObject()
                   .value(u"nombre"_s).toString(), u"tras token"_s);
 }
+
+// Raw frames a careless or hostile client may send after a valid handshake: the
+// server answers with a close frame of the right code and ends the connection;
+// the gateway stays up.
+struct RawFrameCase {
+    const char* name;
+    QByteArray frame;
+    quint16 closeCode;
+};
+
+QByteArray maskedFrame(quint8 b0, const QByteArray& payload) {
+    QByteArray f;
+    f.append(char(b0));
+    f.append(char(0x80 | payload.size()));
+    const QByteArray mask("\x11\x22\x33\x44", 4);
+    f.append(mask);
+    for (qsizetype i = 0; i < payload.size(); ++i) f.append(char(payload[i] ^ mask[i % 4]));
+    return f;
+}
+
+TEST_F(GatewayTest, RealtimeCierraTramasInvalidas) {
+    auto& be = BackendFixture::instance();
+    const QByteArray heartbeat = R"({"topic":"phoenix","event":"heartbeat","payload":{},"ref":"1"})";
+    const RawFrameCase cases[] = {
+        {"sin máscara", QByteArray("\x81", 1) + char(heartbeat.size()) + heartbeat, 1002},
+        {"bits reservados", maskedFrame(0xC1, heartbeat), 1002},
+        {"control fragmentado", maskedFrame(0x09, "x"), 1002},
+        {"código reservado", maskedFrame(0x83, "x"), 1002},
+        {"demasiado grande", QByteArray("\x81\xFF\x00\x00\x01\x00\x00\x00\x00\x00", 10), 1009},
+        {"texto no UTF-8", maskedFrame(0x81, "\xC3\x28"), 1007},
+    };
+    const QUrl base(be.baseUrl());
+    for (const RawFrameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTcpSocket s;
+        s.connectToHost(base.host(), quint16(base.port()));
+        ASSERT_TRUE(s.waitForConnected(2000));
+        s.write("GET /realtime/v1/websocket?apikey=" + be.anonKey().toLatin1() +
+                "&vsn=1.0.0 HTTP/1.1\r\nHost: localhost\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        QByteArray in;
+        while (!in.contains("\r\n\r\n") && s.waitForReadyRead(2000)) in += s.readAll();
+        ASSERT_TRUE(in.startsWith("HTTP/1.1 101")) << in.constData();
+        EXPECT_TRUE(in.contains("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=")) << in.constData();
+        in = in.mid(in.indexOf("\r\n\r\n") + 4);
+
+        s.write(c.frame);
+        while (in.size() < 4 && s.waitForReadyRead(2000)) in += s.readAll();
+        ASSERT_GE(in.size(), 4);
+        EXPECT_EQ(quint8(in[0]), 0x88) << "close frame";
+        EXPECT_EQ(quint16((quint8(in[2]) << 8) | quint8(in[3])), c.closeCode);
+        if (s.state() == QAbstractSocket::ConnectedState) s.waitForDisconnected(2000);
+        EXPECT_NE(s.state(), QAbstractSocket::ConnectedState);
+    }
+    // A masked frame on a new connection still gets its answer.
+    RealtimeClient ok(be.anonKey());
+    ok.sendJson({{u"topic"_s, u"phoenix"_s}, {u"event"_s, u"heartbeat"_s}, {u"payload"_s, QJsonObject()}, {u"ref"_s, u"7"_s}});
+    EXPECT_EQ(ok.waitFor(u"phx_reply"_s).value(u"ref"_s).toString(), u"7"_s);
+    EXPECT_EQ(get(u"/health"_s).status, 200);
+}
+
+// The change frames in the server's wire form, in both protocol versions.
+class GatewayRealtimeFrames : public GatewayTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GatewayRealtimeFrames, FormaDelServidor) {
+    auto& be = BackendFixture::instance();
+    const QString vsn = QString::fromLatin1(GetParam());
+    const bool arrays = vsn.startsWith(u'2');
+    const QString nombre = u"trama "_s + vsn;
+    RealtimeClient c(be.anonKey(), vsn);
+    const QJsonArray changes{QJsonObject{{u"event"_s, u"*"_s}, {u"schema"_s, u"public"_s}, {u"table"_s, padre},
+                                         {u"filter"_s, u"nombre=eq."_s + nombre}},
+                             QJsonObject{{u"event"_s, u"INSERT"_s}, {u"schema"_s, u"public"_s}, {u"table"_s, reservado}}};
+    const QJsonObject reply = c.join(u"realtime:tramas"_s, tokenA, changes);
+    ASSERT_EQ(reply.value(u"payload"_s).toObject().value(u"status"_s).toString(), u"ok"_s);
+    const QJsonArray subs = reply.value(u"payload"_s).toObject().value(u"response"_s).toObject()
+                                .value(u"postgres_changes"_s).toArray();
+    ASSERT_EQ(subs.size(), 2);
+    const qint64 subPadre = qint64(subs[0].toObject().value(u"id"_s).toDouble());
+    const qint64 subReservado = qint64(subs[1].toObject().value(u"id"_s).toDouble());
+
+    auto next = [&](const char* what) {
+        QJsonValue frame;
+        const QJsonObject msg = c.waitFor(u"postgres_changes"_s, 1000, &frame);
+        EXPECT_FALSE(msg.isEmpty()) << what;
+        if (arrays) {
+            EXPECT_TRUE(frame.isArray()) << what;
+            EXPECT_EQ(frame.toArray().size(), 5) << what;
+            EXPECT_EQ(frame.toArray().at(2).toString(), u"realtime:tramas"_s) << what;
+        } else {
+            EXPECT_TRUE(frame.isObject()) << what;
+            EXPECT_EQ(msg.value(u"topic"_s).toString(), u"realtime:tramas"_s) << what;
+        }
+        return msg.value(u"payload"_s).toObject();
+    };
+    auto keysOf = [](const QJsonObject& o) {
+        QStringList k = o.keys();
+        k.sort();
+        return k;
+    };
+
+    const QString id = BackendFixture::newUuid();
+    be.exec(QStringLiteral("insert into public.%1(id, nombre, id_negocio, n, etiquetas, datos) "
+                           "values ($1, $2, $3, 7, '{a,b}', '{\"k\": 1}')").arg(padre),
+            {id, nombre, negA});
+    QJsonObject payload = next("INSERT");
+    EXPECT_EQ(payload.value(u"ids"_s).toArray(), (QJsonArray{subPadre}));
+    QJsonObject data = payload.value(u"data"_s).toObject();
+    EXPECT_EQ(keysOf(data), (QStringList{u"columns"_s, u"commit_timestamp"_s, u"errors"_s, u"record"_s, u"schema"_s,
+                                         u"table"_s, u"type"_s}));
+    EXPECT_EQ(data.value(u"type"_s).toString(), u"INSERT"_s);
+    EXPECT_EQ(data.value(u"schema"_s).toString(), u"public"_s);
+    EXPECT_EQ(data.value(u"table"_s).toString(), padre);
+    EXPECT_TRUE(data.value(u"errors"_s).isNull());
+    EXPECT_TRUE(QDateTime::fromString(data.value(u"commit_timestamp"_s).toString(), Qt::ISODateWithMs).isValid());
+    EXPECT_EQ(data.value(u"columns"_s).toArray(),
+              (QJsonArray{QJsonObject{{u"name"_s, u"id"_s}, {u"type"_s, u"uuid"_s}},
+                          QJsonObject{{u"name"_s, u"nombre"_s}, {u"type"_s, u"text"_s}},
+                          QJsonObject{{u"name"_s, u"id_negocio"_s}, {u"type"_s, u"uuid"_s}},
+                          QJsonObject{{u"name"_s, u"n"_s}, {u"type"_s, u"int4"_s}},
+                          QJsonObject{{u"name"_s, u"etiquetas"_s}, {u"type"_s, u"_text"_s}},
+                          QJsonObject{{u"name"_s, u"datos"_s}, {u"type"_s, u"jsonb"_s}},
+                          QJsonObject{{u"name"_s, u"creado_en"_s}, {u"type"_s, u"timestamptz"_s}}}));
+    QJsonObject record = data.value(u"record"_s).toObject();
+    EXPECT_EQ(record.value(u"id"_s).toString(), id);
+    EXPECT_EQ(record.value(u"n"_s), QJsonValue(7));
+    EXPECT_EQ(record.value(u"etiquetas"_s).toArray(), (QJsonArray{u"a"_s, u"b"_s}));
+    EXPECT_EQ(record.value(u"datos"_s).toObject(), (QJsonObject{{u"k"_s, 1}}));
+
+    // Default replica identity: the old row is its key.
+    be.exec(QStringLiteral("update public.%1 set n = 8 where id = $1").arg(padre), {id});
+    data = next("UPDATE").value(u"data"_s).toObject();
+    EXPECT_EQ(data.value(u"type"_s).toString(), u"UPDATE"_s);
+    EXPECT_TRUE(data.contains(u"columns"_s));
+    EXPECT_EQ(data.value(u"record"_s).toObject().value(u"n"_s), QJsonValue(8));
+    EXPECT_EQ(data.value(u"old_record"_s).toObject(), (QJsonObject{{u"id"_s, id}}));
+
+    // Replica identity full: the whole old row.
+    be.exec(QStringLiteral("alter table public.%1 replica identity full").arg(padre));
+    be.exec(QStringLiteral("update public.%1 set n = 9 where id = $1").arg(padre), {id});
+    be.exec(QStringLiteral("alter table public.%1 replica identity default").arg(padre));
+    data = next("UPDATE full").value(u"data"_s).toObject();
+    EXPECT_EQ(data.value(u"old_record"_s).toObject().value(u"n"_s), QJsonValue(8));
+    EXPECT_EQ(data.value(u"old_record"_s).toObject().value(u"nombre"_s).toString(), nombre);
+    EXPECT_EQ(data.value(u"record"_s).toObject().value(u"n"_s), QJsonValue(9));
+
+    be.exec(QStringLiteral("delete from public.%1 where id = $1").arg(padre), {id});
+    data = next("DELETE").value(u"data"_s).toObject();
+    EXPECT_EQ(keysOf(data), (QStringList{u"columns"_s, u"commit_timestamp"_s, u"errors"_s, u"old_record"_s, u"schema"_s,
+                                         u"table"_s, u"type"_s}));
+    EXPECT_EQ(data.value(u"type"_s).toString(), u"DELETE"_s);
+    EXPECT_EQ(data.value(u"old_record"_s).toObject(), (QJsonObject{{u"id"_s, id}}));
+
+    // A column the role may not read is neither listed nor sent.
+    be.exec(QStringLiteral("insert into public.%1(id_negocio, nombre, secreto) values ($1, 'r', 'clave')").arg(reservado),
+            {negA});
+    payload = next("INSERT reservado");
+    EXPECT_EQ(payload.value(u"ids"_s).toArray(), (QJsonArray{subReservado}));
+    data = payload.value(u"data"_s).toObject();
+    EXPECT_EQ(keysOf(data.value(u"record"_s).toObject()), (QStringList{u"id"_s, u"id_negocio"_s, u"nombre"_s}));
+    EXPECT_EQ(data.value(u"columns"_s).toArray().size(), 3);
+    EXPECT_FALSE(QJsonDocument(data).toJson().contains("secreto"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versiones, GatewayRealtimeFrames, ::testing::Values("1.0.0", "2.0.0"));
 
 TEST_F(GatewayTest, FuncionDesconocida) {
     const Reply r = call("POST", u"/functions/v1/no-existe"_s, tokenA, "{}");

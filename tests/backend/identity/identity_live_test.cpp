@@ -293,6 +293,118 @@ TEST_F(IdentityStandin, PushKeysSortChronologicallyAndServerTimestampIsFilled) {
     EXPECT_EQ(put(rtdb(node + "/x", owner.idToken), QJsonObject{{".sv", "otra"}}).status, 400);
 }
 
+// A write the database refuses answers 500 and changes neither what is served
+// nor what listeners hear; the next stored write reaches them as usual.
+TEST_F(IdentityStandin, WriteTheDatabaseRefusesIsNeitherServedNorSent) {
+    const Negocio a = createNegocio();
+    const Session owner = signIn(customToken(a.owner));
+    const QString kds = "negocios/" + a.id + "/kds";
+    ASSERT_EQ(put(rtdb(kds + "/v1", owner.idToken), QJsonObject{{"folio", "F1"}}).status, 200);
+
+    // The database turns down any leaf "falla" under this business.
+    const QString fn = "rtdb.falla_" + a.id.left(8);
+    be().exec(QStringLiteral("create function %1() returns trigger language plpgsql as $$ "
+                             "begin raise exception 'escritura rechazada'; end $$; "
+                             "create trigger falla_%2 before insert on rtdb.hojas for each row "
+                             "when (new.valor = '\"falla\"'::jsonb and new.ruta like 'negocios/%3/%%') "
+                             "execute function %1()")
+                  .arg(fn, a.id.left(8), a.id));
+    struct Cleanup {
+        QString fn;
+        ~Cleanup() { be().exec(QStringLiteral("drop function %1() cascade").arg(fn)); }
+    } cleanup{fn};
+
+    SseReader listener(rtdb(kds, owner.idToken));
+    ASSERT_TRUE(listener.waitFor(1));
+    const QJsonValue before = send("GET", rtdb(kds, owner.idToken)).json();
+    ASSERT_EQ(before["v1"]["folio"].toString(), "F1");
+
+    const QString tok = owner.idToken;
+    const QByteArray falla = QJsonDocument(QJsonObject{{"folio", "falla"}}).toJson(QJsonDocument::Compact);
+    struct Case {
+        const char* name;
+        std::function<Reply()> write;
+    };
+    const std::vector<Case> cases{
+        {"set", [&] { return put(rtdb(kds + "/v2", tok), QJsonObject{{"folio", "falla"}}); }},
+        {"set over", [&] { return put(rtdb(kds + "/v1/folio", tok), QJsonValue("falla")); }},
+        {"update", [&] { return patch(rtdb(kds + "/v1", tok), QJsonObject{{"folio", "falla"}}); }},
+        {"multi-path update", [&] { return patch(rtdb(kds, tok), QJsonObject{{"v1/folio", "falla"}, {"v3/x", 1}}); }},
+        {"push", [&] { return send("POST", rtdb(kds, tok), falla, {{"Content-Type", "application/json"}}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.write().status, 500);
+        EXPECT_EQ(send("GET", rtdb(kds, tok)).json(), before);
+    }
+    testing_support::pump(std::chrono::milliseconds(300));
+    EXPECT_EQ(listener.events.size(), 1) << "a refused write reached a listener";
+
+    ASSERT_EQ(put(rtdb(kds + "/v2", tok), QJsonObject{{"folio", "F2"}}).status, 200);
+    ASSERT_TRUE(listener.waitFor(2));
+    EXPECT_EQ(listener.events[1].data["path"].toString(), "/v2");
+    EXPECT_EQ(listener.events[1].data["data"]["folio"].toString(), "F2");
+    EXPECT_EQ(send("GET", rtdb(kds + "/v1/folio", tok)).json().toString(), "F1");
+}
+
+namespace {
+QString nested(int levels, const QString& leaf) {
+    QString s = leaf;
+    for (int i = 0; i < levels; ++i) s = "{\"a\":" + s + "}";
+    return s;
+}
+QString segments(int n) {
+    QStringList parts;
+    for (int i = 0; i < n; ++i) parts << "a";
+    return parts.join('/');
+}
+}  // namespace
+
+// Paths and values deeper than 32 levels are refused; a deep leaf stored by
+// an earlier version cannot break the reads of its parents.
+TEST_F(IdentityStandin, DeepPathsAndValuesAreRefusedAndStoredOnesCannotBreakReads) {
+    const Negocio a = createNegocio();
+    const Session owner = signIn(customToken(a.owner));
+    const QString tok = owner.idToken;
+    const QString root = "negocios/" + a.id + "/kds";  // 3 levels
+    auto health = [] { return send("GET", be().baseUrl() + "/health").status; };
+    const QList<QPair<QByteArray, QByteArray>> json{{"Content-Type", "application/json"}};
+
+    EXPECT_EQ(put(rtdb(root + "/" + segments(29), tok), QJsonValue(1)).status, 200) << "32 levels";
+    EXPECT_EQ(put(rtdb(root + "/" + segments(30), tok), QJsonValue(1)).status, 400) << "33 levels";
+    EXPECT_EQ(send("PUT", rtdb(root + "/v", tok), nested(28, "1").toUtf8(), json).status, 200) << "32 levels";
+    EXPECT_EQ(send("PUT", rtdb(root + "/v", tok), nested(29, "1").toUtf8(), json).status, 400) << "33 levels";
+    EXPECT_EQ(send("POST", rtdb(root, tok), nested(29, "1").toUtf8(), json).status, 400) << "push key makes 33";
+    EXPECT_EQ(patch(rtdb(root, tok), QJsonObject{{segments(30), 1}}).status, 400);
+    EXPECT_EQ(send("DELETE", rtdb(root + "/" + segments(30), tok)).status, 400);
+
+    // The probes that crashed: 20,000 path segments, 20,000 levels of JSON.
+    const int huge = put(rtdb(root + "/" + segments(20000), tok), QJsonValue(1)).status;
+    EXPECT_TRUE(huge == 400 || huge == 431 || huge == 414) << huge;
+    EXPECT_EQ(send("PUT", rtdb(root + "/w", tok), nested(20000, "1").toUtf8(), json).status, 400);
+    EXPECT_EQ(health(), 200);
+    EXPECT_EQ(be().query("select 1 from rtdb.hojas where ruta like $1", {root + "/w%"}).size(), 0);
+    const QJsonValue served = send("GET", rtdb(root, tok)).json();
+    EXPECT_EQ(served["v"]["a"].type(), QJsonValue::Object);
+
+    // A leaf 20,000 levels deep already in the table, then the tree read again from
+    // storage as at start-up (other gateway's notice without paths).
+    const QString deep = root + "/profundo/" + segments(20000);
+    be().exec("insert into rtdb.hojas (ruta, valor) values ($1, '1')", {deep});
+    be().exec("insert into rtdb.hojas (ruta, valor) values ($1, '\"vale\"')", {root + "/profundo/b"});
+    be().exec("select pg_notify('cobalu_rtdb', json_build_object('o', 'otra', 'r', json_build_array($1::text))::text)",
+              {root + "/profundo/" + segments(40)});
+    be().exec("select pg_notify('cobalu_rtdb', '{\"o\":\"otra\",\"r\":null}')");
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return send("GET", rtdb(root + "/profundo/b", tok)).json().toString() == "vale"; }));
+    const Reply parent = send("GET", rtdb(root, tok));
+    EXPECT_EQ(parent.status, 200);
+    EXPECT_EQ(parent.json()["profundo"].toObject().keys(), QStringList{"b"});
+    EXPECT_EQ(send("GET", rtdb("negocios/" + a.id, tok)).status, 200);
+    EXPECT_EQ(health(), 200);
+    be().exec("delete from rtdb.hojas where ruta like $1", {root + "/%"});
+}
+
 TEST_F(IdentityStandin, MintingSignsForTheBusinessTheIdentityBelongsTo) {
     const Negocio a = createNegocio(), b = createNegocio();
     const Session owner = signIn(customToken(a.owner));
@@ -340,10 +452,16 @@ struct Terminal {
 };
 
 Terminal openTerminal() {
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0, limited = 0; i < 20 && limited < 150;) {
         Terminal t{randomCode(), identity::randomUrlText(32)};
         const Reply r = put(rtdb(t.node()), QJsonObject{{"estado", "pendiente"}});
         if (r.status == 200) return t;
+        if (r.status == 429) {  // creation limit of this address, reached by a parallel test
+            ++limited;
+            testing_support::pump(std::chrono::milliseconds(400));
+            continue;
+        }
+        ++i;
     }
     return {};
 }
@@ -498,4 +616,23 @@ TEST_F(IdentityStandin, SignedUploadIsStoredAndServedWrongSignatureRefused) {
 
     const Reply empty = upload({"vacios/" + BackendFixture::newUuid(), QByteArray(""), "text/plain", secret, {}});
     EXPECT_EQ(empty.status, 200) << empty.body.constData();
+}
+
+// Keys are flat names: an object and another whose key continues it with a
+// slash both exist, in either order of upload.
+TEST_F(IdentityStandin, ObjectKeysAreFlatNames) {
+    const QByteArray secret = be().setting("COBALU_S3_SECRET_ACCESS_KEY").toLatin1();
+    const QString bucket = be().setting("COBALU_S3_BUCKET");
+    const QString a = "planos/" + BackendFixture::newUuid();
+    for (const QStringList& order : {QStringList{a, a + "/b"}, QStringList{a + "2/b", a + "2"}}) {
+        for (const QString& key : order) {
+            const Reply r = upload({key, key.toUtf8(), "text/plain", secret, {}});
+            EXPECT_EQ(r.status, 200) << key.toStdString() << " " << r.body.constData();
+        }
+        for (const QString& key : order) {
+            const Reply got = send("GET", base() + "/" + bucket + "/" + key);
+            EXPECT_EQ(got.status, 200) << key.toStdString();
+            EXPECT_EQ(got.body, key.toUtf8());
+        }
+    }
 }

@@ -14,8 +14,10 @@ int contar(const QString& sql) {
 }  // namespace
 
 TEST(Demo, NegocioCompletoParaProbarLaCaja) {
+    EXPECT_EQ(contar(QStringLiteral("select count(*)::int as c from interno.pines_empleado where id_negocio = $1 "
+                                    "and pin_acceso like '$2a$06$%' and pin_acceso_offline like '$2a$12$%'")), 5);
     EXPECT_EQ(contar(QStringLiteral("select count(*)::int as c from empleados_negocio where id_negocio = $1 "
-                                    "and pin_acceso like '$2a$06$%'")), 5);
+                                    "and (pin_acceso is not null or pin_erp is not null)")), 0);
     EXPECT_EQ(contar(QStringLiteral("select count(distinct rol)::int as c from empleados_negocio where id_negocio = $1")), 4);
     EXPECT_EQ(contar(QStringLiteral("select count(*)::int as c from profiles p join negocios n on n.id_profile = p.id "
                                     "where n.id = $1")), 1);

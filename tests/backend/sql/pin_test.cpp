@@ -1,4 +1,5 @@
-// PINs: stored as bcrypt hashes, unique per business, verified with an attempt limit.
+// PINs: stored as bcrypt hashes out of clients' reach, unique per business, verified
+// with an attempt limit; devices get only a slow hash for offline PIN entry.
 #include "sql_test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,20 @@ using namespace sqltest;
 
 namespace {
 
+// The server's verification hash (never handed to a client).
 QString pinGuardado(const QString& idEmpleado, const char* columna = "pin_acceso") {
     return BackendFixture::instance()
-        .queryOne(QStringLiteral("select %1 as p from empleados_negocio where id = $1").arg(QString::fromLatin1(columna)),
+        .queryOne(QStringLiteral("select %1 as p from interno.pines_empleado where id = $1").arg(QString::fromLatin1(columna)),
                   {idEmpleado})
         .value("p").toString();
+}
+
+// What a device of the business receives for offline PIN entry.
+QString hashOffline(const NegocioPrueba& n, const QString& idEmpleado) {
+    return n.token()
+        .queryOne(QStringLiteral("select pin_hash_offline from fn_obtener_hashes_pin_offline($1) where id = $2"),
+                  {n.id, idEmpleado})
+        .value("pin_hash_offline").toString();
 }
 
 // What the device does offline with a cached hash.
@@ -36,27 +46,39 @@ QJsonObject verificar(const NegocioPrueba& n, const QString& pin, const ComoToke
 
 }  // namespace
 
-TEST(Pin, SeGuardaComoHashVerificableEnElDispositivo) {
+TEST(Pin, LaFilaNoLlevaHashYElDispositivoRecibeUnoLento) {
     const auto n = crearNegocio();
     const QString cajero = crearEmpleado(n, QStringLiteral("cajero"), QStringLiteral("123456"));
-    const QString hash = pinGuardado(cajero);
-    EXPECT_TRUE(hash.startsWith("$2a$06$")) << hash.toStdString();
-    EXPECT_EQ(hash.indexOf("123456"), -1);
-    EXPECT_TRUE(verificaEnDispositivo(QStringLiteral("123456"), hash));
-    EXPECT_FALSE(verificaEnDispositivo(QStringLiteral("123457"), hash));
+    const QJsonObject fila = n.token().queryOne(
+        QStringLiteral("select pin_acceso, pin_erp from empleados_negocio where id = $1"), {cajero});
+    EXPECT_TRUE(fila.value("pin_acceso").isNull());
+    EXPECT_TRUE(fila.value("pin_erp").isNull());
+    EXPECT_TRUE(pinGuardado(cajero).startsWith("$2a$06$"));
 
-    // Rows read and written back unchanged keep their hash; a blank PIN clears it.
-    n.token().exec(QStringLiteral("update empleados_negocio set nombre_pos = 'Caja 1', pin_acceso = $2 where id = $1"),
-                   {cajero, hash});
-    EXPECT_EQ(pinGuardado(cajero), hash);
-    n.token().exec(QStringLiteral("insert into empleados_negocio (id, id_negocio, rol, pin_acceso) values ($1, $2, 'cajero', $3) "
+    const QString lento = hashOffline(n, cajero);
+    EXPECT_TRUE(lento.startsWith("$2a$12$")) << lento.toStdString();
+    EXPECT_NE(lento, pinGuardado(cajero));
+    EXPECT_TRUE(verificaEnDispositivo(QStringLiteral("123456"), lento));
+    EXPECT_FALSE(verificaEnDispositivo(QStringLiteral("123457"), lento));
+
+    // Rows read (empty PIN) and written back keep the PIN, by update or upsert; a blank PIN clears it.
+    n.token().exec(QStringLiteral("update empleados_negocio set nombre_pos = 'Caja 1', pin_acceso = null where id = $1"),
+                   {cajero});
+    EXPECT_EQ(hashOffline(n, cajero), lento);
+    n.token().exec(QStringLiteral("insert into empleados_negocio (id, id_negocio, rol, pin_acceso) values ($1, $2, 'cajero', null) "
                                   "on conflict (id, id_negocio) do update set pin_acceso = excluded.pin_acceso"),
-                   {cajero, n.id, hash});
-    EXPECT_EQ(pinGuardado(cajero), hash);
-    n.token().exec(QStringLiteral("update empleados_negocio set pin_acceso = '' where id = $1"), {cajero});
-    EXPECT_TRUE(BackendFixture::instance()
-                    .queryOne(QStringLiteral("select pin_acceso from empleados_negocio where id = $1"), {cajero})
+                   {cajero, n.id});
+    EXPECT_EQ(hashOffline(n, cajero), lento);
+    // An upsert with a new PIN changes it.
+    n.token().exec(QStringLiteral("insert into empleados_negocio (id, id_negocio, rol, pin_acceso) values ($1, $2, 'cajero', '654321') "
+                                  "on conflict (id, id_negocio) do update set pin_acceso = excluded.pin_acceso"),
+                   {cajero, n.id});
+    EXPECT_TRUE(verificaEnDispositivo(QStringLiteral("654321"), hashOffline(n, cajero)));
+    EXPECT_TRUE(n.token().queryOne(QStringLiteral("select pin_acceso from empleados_negocio where id = $1"), {cajero})
                     .value("pin_acceso").isNull());
+    n.token().exec(QStringLiteral("update empleados_negocio set pin_acceso = '' where id = $1"), {cajero});
+    EXPECT_TRUE(hashOffline(n, cajero).isEmpty());
+    EXPECT_TRUE(verificar(n, QStringLiteral("654321")).isEmpty());
 }
 
 TEST(Pin, UnHashAjenoSeRechaza) {
@@ -181,15 +203,16 @@ TEST(Pin, DemoTienePersonalConPinesVerificables) {
     }
 }
 
-TEST(Pin, CincuentaVerificacionesEnElDispositivo) {
+TEST(Pin, VerificacionesEnElDispositivo) {
     const auto n = crearNegocio();
-    const QString hash = pinGuardado(crearEmpleado(n, QStringLiteral("cajero"), QStringLiteral("314159")));
+    const QString hash = hashOffline(n, crearEmpleado(n, QStringLiteral("cajero"), QStringLiteral("314159")));
     QElapsedTimer reloj;
     reloj.start();
     int coincidencias = 0;
-    for (int i = 0; i < 50; ++i) coincidencias += verificaEnDispositivo(QStringLiteral("314159"), hash);
+    for (int i = 0; i < 5; ++i) coincidencias += verificaEnDispositivo(QStringLiteral("314159"), hash);
     const qint64 ms = reloj.elapsed();
-    EXPECT_EQ(coincidencias, 50);
+    EXPECT_EQ(coincidencias, 5);
     // The figure is reported, not asserted: timing under a parallel test run says little.
-    std::printf("[pin] 50 verificaciones bcrypt: %lld ms\n", static_cast<long long>(ms));
+    std::printf("[pin] verificación bcrypt (costo 12) en el dispositivo: %lld ms cada una\n",
+                static_cast<long long>(ms / 5));
 }

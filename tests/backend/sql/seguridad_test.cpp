@@ -126,19 +126,24 @@ TEST(Seguridad, ClienteNoDesbloqueaSuNegocioNiSeHaceSuperAdmin) {
     EXPECT_EQ(errorDe([&] {
         n.token().exec(QStringLiteral("update negocios set bloqueado = false where id = $1"), {n.id});
     }).code, "42501");
-    n.token().exec(QStringLiteral("update negocios set nombre = 'Nuevo nombre' where id = $1"), {n.id});
+    // While blocked, its settings are not edited either.
+    EXPECT_EQ(errorDe([&] {
+        n.token().exec(QStringLiteral("update negocios set nombre = 'Nuevo nombre' where id = $1"), {n.id});
+    }).code, "42501");
     EXPECT_EQ(errorDe([&] {
         n.token().exec(QStringLiteral("update profiles set rol = 'super_admin' where id = $1"), {n.uidDueno});
     }).code, "42501");
 }
 
-TEST(Seguridad, LineasConProductosAjenosNoTocanSuStock) {
+TEST(Seguridad, LineasConProductosAjenosSeRechazanSinTocarSuStock) {
     DosNegocios d;
     const QString ajeno = crearProducto(d.a, 10, true, 50);
-    d.b.token().query(QStringLiteral("select * from fn_crear_pedido(p_id_venta := $1, p_id_negocio := $2, p_detalles := $3)"),
-                      {BackendFixture::newUuid(), d.b.id,
-                       QJsonArray{QJsonObject{{"id_detalle", BackendFixture::newUuid()}, {"id_producto", ajeno},
-                                              {"cantidad", 5}, {"precio_unitario", 1}, {"subtotal", 5}}}});
+    EXPECT_EQ(errorDe([&] {
+        d.b.token().query(QStringLiteral("select * from fn_crear_pedido(p_id_venta := $1, p_id_negocio := $2, p_detalles := $3)"),
+                          {BackendFixture::newUuid(), d.b.id,
+                           QJsonArray{QJsonObject{{"id_detalle", BackendFixture::newUuid()}, {"id_producto", ajeno},
+                                                  {"cantidad", 5}, {"precio_unitario", 1}, {"subtotal", 5}}}});
+    }).code, "42501");
     EXPECT_DOUBLE_EQ(BackendFixture::instance()
                          .queryOne(QStringLiteral("select en_stock from productos where id = $1"), {ajeno})
                          .value("en_stock").toDouble(), 50.0);

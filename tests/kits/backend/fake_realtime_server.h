@@ -41,12 +41,24 @@ public:
                     const QJsonObject& oldRecord, const QList<qint64>& ids, const QString& table = QStringLiteral("t")) {
         QJsonArray idArray;
         for (qint64 id : ids) idArray.append(id);
-        const QJsonObject data{{u"schema"_qs, u"public"_qs}, {u"table"_qs, table},
-                               {u"commit_timestamp"_qs, u"2026-03-01T12:00:00Z"_qs}, {u"type"_qs, type},
-                               {u"record"_qs, record}, {u"old_record"_qs, oldRecord}, {u"errors"_qs, QJsonValue()}};
+        // Server form: "record" except on DELETE, "old_record" except on INSERT.
+        const QJsonObject& shape = type == u"DELETE" ? oldRecord : record;
+        QJsonArray columns;
+        for (auto it = shape.begin(); it != shape.end(); ++it)
+            columns.append(QJsonObject{{u"name"_qs, it.key()}, {u"type"_qs, it->isDouble() ? u"int8"_qs : u"text"_qs}});
+        QJsonObject data{{u"schema"_qs, u"public"_qs}, {u"table"_qs, table}, {u"columns"_qs, columns},
+                         {u"commit_timestamp"_qs, u"2026-03-01T12:00:00Z"_qs}, {u"type"_qs, type},
+                         {u"errors"_qs, QJsonValue()}};
+        if (type != u"DELETE") data.insert(u"record"_qs, record);
+        if (type != u"INSERT") data.insert(u"old_record"_qs, oldRecord);
         push(QJsonObject{{u"topic"_qs, topic}, {u"event"_qs, u"postgres_changes"_qs},
                          {u"payload"_qs, QJsonObject{{u"data"_qs, data}, {u"ids"_qs, idArray}}},
                          {u"ref"_qs, QJsonValue()}});
+    }
+
+    // A frame exactly as written (recorded server frames).
+    void pushText(const QString& frame) {
+        if (!connections.isEmpty() && connections.last()->isValid()) connections.last()->sendTextMessage(frame);
     }
 
     void push(const QJsonObject& message) {

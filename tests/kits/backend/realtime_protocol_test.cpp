@@ -115,6 +115,56 @@ TEST(RealtimeProtocol, ChangesReachOnlyTheBindingOfTheirSubscriptionAndEvent) {
     EXPECT_EQ(everything.at(0).oldRecord.value(u"id").toInt(), 4);
 }
 
+// Frames as the hosted server writes them: columns with their types, no "record"
+// on DELETE, the old row reduced to its key under the default replica identity.
+TEST(RealtimeProtocol, ReadsServerChangeFrames) {
+    FakeRealtimeServer server;
+    RealtimeClient client(server.url(), u"k"_s, {}, fastOptions());
+    Subscription sub;
+    subscribe(client, u"mesas-n1"_s, filterOf(ChangeEvent::All, u"mesas"_s, u"id_negocio=eq.n1"_s), sub);
+    ASSERT_TRUE(waitUntil([&] { return sub.subscribedCount() == 1; }));
+    const QString id = QString::number(server.subscriptionId(u"realtime:mesas-n1"_s));
+    const QString columns =
+        uR"([{"name":"id_mesa","type":"uuid"},{"name":"id_negocio","type":"uuid"},{"name":"nombre","type":"text"},)"
+        uR"({"name":"capacidad","type":"int4"},{"name":"ocupada","type":"bool"},{"name":"creado_en","type":"timestamptz"}])"_s;
+    server.pushText(
+        uR"({"event":"postgres_changes","payload":{"data":{"columns":%1,"commit_timestamp":"2026-12-15T10:25:03.412Z",)"
+        uR"("errors":null,"record":{"capacidad":4,"creado_en":"2026-12-15T10:25:03.402139+00:00","id_mesa":"m-1",)"
+        uR"("id_negocio":"n1","nombre":"Terraza 2","ocupada":false},"schema":"public","table":"mesas","type":"INSERT"},)"
+        uR"("ids":[%2]},"ref":null,"topic":"realtime:mesas-n1"})"_s.arg(columns, id));
+    server.pushText(
+        uR"({"event":"postgres_changes","payload":{"data":{"columns":%1,"commit_timestamp":"2026-12-15T10:26:00.001Z",)"
+        uR"("errors":null,"old_record":{"id_mesa":"m-1"},"record":{"capacidad":4,)"
+        uR"("creado_en":"2026-12-15T10:25:03.402139+00:00","id_mesa":"m-1","id_negocio":"n1","nombre":"Terraza 2",)"
+        uR"("ocupada":true},"schema":"public","table":"mesas","type":"UPDATE"},"ids":[%2]},"ref":null,)"
+        uR"("topic":"realtime:mesas-n1"})"_s.arg(columns, id));
+    server.pushText(
+        uR"({"event":"postgres_changes","payload":{"data":{"columns":%1,"commit_timestamp":"2026-12-15T10:27:30.950Z",)"
+        uR"("errors":null,"old_record":{"id_mesa":"m-1"},"schema":"public","table":"mesas","type":"DELETE"},)"
+        uR"("ids":[%2]},"ref":null,"topic":"realtime:mesas-n1"})"_s.arg(columns, id));
+    ASSERT_TRUE(waitUntil([&] { return sub.changes.size() == 3; }));
+
+    const PostgresChange& insert = sub.changes.at(0);
+    EXPECT_EQ(insert.eventType, ChangeEvent::Insert);
+    EXPECT_EQ(insert.schema, u"public"_s);
+    EXPECT_EQ(insert.table, u"mesas"_s);
+    EXPECT_EQ(insert.commitTimestamp, u"2026-12-15T10:25:03.412Z"_s);
+    EXPECT_EQ(insert.newRecord.value(u"nombre").toString(), u"Terraza 2"_s);
+    EXPECT_EQ(insert.newRecord.value(u"capacidad").toInt(), 4);
+    EXPECT_TRUE(insert.oldRecord.isEmpty());
+    EXPECT_TRUE(insert.errors.isNull());
+
+    const PostgresChange& update = sub.changes.at(1);
+    EXPECT_EQ(update.eventType, ChangeEvent::Update);
+    EXPECT_TRUE(update.newRecord.value(u"ocupada").toBool());
+    EXPECT_EQ(update.oldRecord, (QJsonObject{{u"id_mesa"_s, u"m-1"_s}}));
+
+    const PostgresChange& deletion = sub.changes.at(2);
+    EXPECT_EQ(deletion.eventType, ChangeEvent::Delete);
+    EXPECT_TRUE(deletion.newRecord.isEmpty());
+    EXPECT_EQ(deletion.oldRecord, (QJsonObject{{u"id_mesa"_s, u"m-1"_s}}));
+}
+
 TEST(RealtimeProtocol, HeartbeatsKeepTheConnectionAndAMissedReplyReconnects) {
     FakeRealtimeServer server;
     RealtimeClient client(server.url(), u"k"_s, {}, fastOptions());

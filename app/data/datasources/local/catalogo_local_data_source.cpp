@@ -65,6 +65,13 @@ QCoro::Task<> CatalogoLocalDataSource::saveGrupoModificador(GrupoPersonalizacion
     co_return;
 }
 
+QCoro::Task<std::optional<GrupoPersonalizacion>> CatalogoLocalDataSource::getGrupoModificador(QString idGrupo) {
+    const std::optional<GrupoModificadorCache> row =
+        db_.grupoModificadorCaches().filter().idGrupoEqualTo(idGrupo).findFirst();
+    if (!row) co_return std::nullopt;
+    co_return row->toEntity();
+}
+
 QCoro::Task<> CatalogoLocalDataSource::eliminarGrupoModificador(QString idGrupo) {
     db_.writeTxn([&] {
         std::optional<GrupoModificadorCache> row = db_.grupoModificadorCaches().filter().idGrupoEqualTo(idGrupo).findFirst();

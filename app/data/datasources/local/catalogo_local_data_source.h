@@ -6,6 +6,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <optional>
+
 class LocalStore;
 struct Categoria;
 struct GrupoPersonalizacion;
@@ -23,6 +25,9 @@ public:
     QCoro::Task<QList<Categoria>> getCategorias(QString idNegocio);
     QCoro::Task<> saveGruposModificadores(QString idNegocio, QList<GrupoPersonalizacion> grupos);
     QCoro::Task<QList<GrupoPersonalizacion>> getGruposModificadores(QString idNegocio);
+
+    // One mirrored group, active or not; nothing when it is not mirrored.
+    QCoro::Task<std::optional<GrupoPersonalizacion>> getGrupoModificador(QString idGrupo);
 
     QCoro::Task<> saveProducto(Producto producto);
     QCoro::Task<> saveCategoria(Categoria categoria);

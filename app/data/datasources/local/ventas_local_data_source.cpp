@@ -144,6 +144,19 @@ QCoro::Task<> VentasLocalDataSource::marcarComoSincronizada(QString idVenta) {
     co_return;
 }
 
+QCoro::Task<bool> VentasLocalDataSource::marcarComoSincronizadaSiSinCambios(QString idVenta,
+                                                                          std::optional<QString> cobroJsonLeido) {
+    bool marcada = false;
+    db_.writeTxn([&] {
+        std::optional<VentaCache> row = db_.ventaCaches().filter().idVentaEqualTo(idVenta).findFirst();
+        if (!row || row->cobroJson != cobroJsonLeido) return;
+        row->isSynced = true;
+        db_.ventaCaches().put(*row);
+        marcada = true;
+    });
+    co_return marcada;
+}
+
 QCoro::Task<> VentasLocalDataSource::eliminarVentaLocal(QString idVenta) {
     db_.writeTxn([&] { db_.ventaCaches().remove(idVenta); });
     co_return;

@@ -31,6 +31,9 @@ public:
     // The business's unsent rows that carry a history map, newest first.
     QCoro::Task<QList<Venta>> getUnsyncedVentasEntities(QString idNegocio);
     QCoro::Task<> marcarComoSincronizada(QString idVenta);
+    // Marks the row sent only while its queued charge is still the one the
+    // replay read (one transaction); false leaves a newer charge queued.
+    QCoro::Task<bool> marcarComoSincronizadaSiSinCambios(QString idVenta, std::optional<QString> cobroJsonLeido);
     QCoro::Task<> eliminarVentaLocal(QString idVenta);
     QCoro::Task<> saveHistorialDiaCache(QString idNegocio, QList<Venta> ventas);
     // The business's rows created after the start of the business day, newest first.

@@ -1,0 +1,251 @@
+// The registrations in their fixed order. Each number is a slot: a registration
+// may use only those above it. A slot whose class is not built yet stays a
+// comment; whoever builds the class adds its line in that slot.
+#include "core/di/app_registrations.h"
+
+#include <stdexcept>
+
+#include "backendkit/backend_client.h"
+#include "core/di/app_container.h"
+#include "core/startup/startup_objects.h"
+#include "core/storage/device_preferences.h"
+#include "core/services/image_cache_service.h"
+#include "data/datasources/local/catalogo_local_data_source.h"
+#include "data/repositories/catalogo_repository_impl.h"
+#include "data/datasources/local/erp_local_data_source.h"
+#include "data/datasources/local/isar_service.h"
+#include "data/datasources/local/ventas_local_data_source.h"
+#include "presentation/providers/auth/identity_user_stream.h"
+#include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/providers/catalogo/modificadores_provider.h"
+#include "presentation/providers/settings/settings_provider.h"
+#include "data/datasources/kds_realtime_data_source.h"
+#include "data/datasources/ventas_remote_data_source.h"
+#include "data/repositories/ventas_repository_impl.h"
+#include "data/services/sync_manager.h"
+#include "domain/usecases/aceptar_pedido_use_case.h"
+#include "domain/usecases/cancelar_pedido_use_case.h"
+#include "domain/usecases/cobrar_pedido_use_case.h"
+#include "domain/usecases/cobrar_seleccion_items_use_case.h"
+#include "domain/usecases/crear_pedido_use_case.h"
+#include "domain/usecases/editar_pedido_use_case.h"
+#include "domain/usecases/marcar_entregado_use_case.h"
+#include "presentation/providers/cart/cart_provider.h"
+#include "presentation/providers/cart/cart_sync_provider.h"
+#include "presentation/providers/ventas/ventas_provider.h"
+
+namespace {
+
+// Registrations that take the back-end client need start-up's client.
+backendkit::BackendClient& clientOf(const StartupObjects& s) {
+    if (!s.client) throw std::logic_error("el cliente del back end no está inicializado (falta SUPABASE_URL/SUPABASE_ANON_KEY)");
+    return *s.client;
+}
+
+DevicePreferences& prefsOf(const StartupObjects& s) {
+    if (!s.prefs) throw std::logic_error("las preferencias del dispositivo no están abiertas");
+    return *s.prefs;
+}
+
+}  // namespace
+
+void registerAppServices(AppContainer& c, const StartupObjects& s) {
+    using std::make_unique;
+
+    // #0 AutoUpdaterRemoteDataSource (client)
+    // #1 AutoUpdaterRepository = AutoUpdaterRepositoryImpl (#0)
+    // #2 CheckAppUpdateUseCase (#1)
+    // #3 WindowsUpdaterService
+    // #4 AutoUpdaterProvider (#2, #3; checkForUpdates started, not awaited)
+    // #5 identity user
+    c.stream<IdentityUserStream>(QStringLiteral("identity user"), [s](AppContainer&) {
+        return make_unique<IdentityUserStream>(s.identityAuth, s.initialUser);
+    });
+    // #6 SettingsProvider (prefs)
+    c.holder<SettingsProvider>(QStringLiteral("SettingsProvider"),
+                               [s](AppContainer&) { return make_unique<SettingsProvider>(prefsOf(s)); });
+    // #7 PosNotificationService
+    // #8 AIChatStockProvider
+    // #9 MenuOnboardingProvider
+    // #10 ProfileRepositoryImpl (client, prefs)
+    // #11 NegocioRepository = NegocioRepositoryImpl (client, prefs)
+    // #12 VentasRemoteDataSource (client)
+    c.single<VentasRemoteDataSource>(QStringLiteral("VentasRemoteDataSource"),
+                                     [s](AppContainer&) { return make_unique<VentasRemoteDataSource>(clientOf(s)); });
+    // #13 RepartidoresLocalesRemoteDataSource (client)
+    // #14 RepartidoresLocalesRepository = RepartidoresLocalesRepositoryImpl (#13)
+    // #15 RegistroActividadRemoteDataSource (client)
+    // #16 RegistroActividadRepository = RegistroActividadRepositoryImpl (#15)
+    // #17 MarketingRemoteDataSource (client)
+    // #18 MarketingRepository = MarketingRepositoryImpl (#17)
+    // #19 GetCuponesUseCase (#18)
+    // #20 CrearCuponUseCase (#18)
+    // #21 EditarCuponUseCase (#18)
+    // #22 EliminarCuponUseCase (#18)
+    // #23 GetCuponPorCodigoUseCase (#18)
+    // #24 KdsRealtimeDataSource (realtime db)
+    c.single<KdsRealtimeDataSource>(QStringLiteral("KdsRealtimeDataSource"),
+                                    [s](AppContainer&) { return make_unique<KdsRealtimeDataSource>(s.realtimeDb); });
+    // #25 IsarService: the instance opened by start-up
+    // (IsarService::instance() refuses while the store is not open.)
+    c.external<IsarService>(QStringLiteral("IsarService"), [] { return &IsarService::instance(); });
+    // #26 CatalogoLocalDataSource (local db)
+    c.single<CatalogoLocalDataSource>(QStringLiteral("CatalogoLocalDataSource"), [](AppContainer& c) {
+        return make_unique<CatalogoLocalDataSource>(c.get<IsarService>().db());
+    });
+    // #27 VentasLocalDataSource (local db)
+    c.single<VentasLocalDataSource>(QStringLiteral("VentasLocalDataSource"), [](AppContainer& c) {
+        return make_unique<VentasLocalDataSource>(c.get<IsarService>().db());
+    });
+    // #28 ErpLocalDataSource (local db)
+    c.single<ErpLocalDataSource>(QStringLiteral("ErpLocalDataSource"), [](AppContainer& c) {
+        return make_unique<ErpLocalDataSource>(c.get<IsarService>().db());
+    });
+    // #29 ErpRemoteDataSource (client)
+    // #30 ErpRepository = ErpRepositoryImpl (#28, #29)
+    // #31 CortesCajaRepository = CortesCajaRepositoryImpl (client, prefs)
+    // #32 SyncManager (#27, #12, #24, #31; initialize started, not awaited) — eager
+    // (The cash-register repository of #31 is handed over once it is registered.)
+    {
+        auto make = [](AppContainer& c) {
+            auto sync = make_unique<SyncManager>(c.get<VentasLocalDataSource>(), c.get<VentasRemoteDataSource>(),
+                                                 c.get<KdsRealtimeDataSource>(), nullptr);
+            sync->initialize();
+            return sync;
+        };
+        // Without a back end or a local store there is nothing to send: built only when asked for.
+        if (s.client && s.localDbOpen)
+            c.eager<SyncManager>(QStringLiteral("SyncManager"), make);
+        else
+            c.single<SyncManager>(QStringLiteral("SyncManager"), make);
+    }
+    // #33 CatalogoRepository = CatalogoRepositoryImpl (client, #26)
+    c.single<CatalogoRepository>(QStringLiteral("CatalogoRepository"), [s](AppContainer& c) {
+        return std::unique_ptr<CatalogoRepository>(
+            make_unique<CatalogoRepositoryImpl>(clientOf(s), c.get<CatalogoLocalDataSource>()));
+    });
+    // #34 VentasRepository = VentasRepositoryImpl (#12, #24, #27, #32, prefs)
+    c.single<VentasRepository>(QStringLiteral("VentasRepository"), [s](AppContainer& c) {
+        DevicePreferences* prefs = s.prefs;
+        return make_unique<VentasRepositoryImpl>(
+            c.get<VentasRemoteDataSource>(), c.get<KdsRealtimeDataSource>(), c.get<VentasLocalDataSource>(),
+            c.get<SyncManager>(), [prefs](const QString& clave) -> std::optional<QString> {
+                return prefs ? prefs->getString(clave) : std::nullopt;
+            });
+    });
+    // #35 ProveedoresRepository = ProveedoresRepositoryImpl (client)
+    // #36 CreditosRemoteDataSource (client)
+    // #37 CreditosRepository = CreditosRepositoryImpl (#36)
+    // #38 NominasRemoteDataSource (client)
+    // #39 NominasRepository = NominasRepositoryImpl (#38)
+    // #40 PagosHabitualesRemoteDataSource (client)
+    // #41 PagosHabitualesRepository = PagosHabitualesRepositoryImpl (#40)
+    // #42 ErpRecordatoriosRemoteDataSource (client)
+    // #43 ErpRecordatoriosRepository = ErpRecordatoriosRepositoryImpl (#42)
+    // #44 ErpConfiguracionRemoteDataSource (client)
+    // #45 ErpConfiguracionRepository = ErpConfiguracionRepositoryImpl (#44)
+    // #46 ErpMermasRemoteDataSource (client)
+    // #47 ErpMermasRepository = ErpMermasRepositoryImpl (#46)
+    // #48 GetCorteActivoUseCase (#31)
+    // #49 AbrirCajaUseCase (#31)
+    // #50 CerrarCajaUseCase (#31)
+    // #51 HorariosRemoteDataSource (client)
+    // #52 HorariosRepository = HorariosRepositoryImpl (#51)
+    // #53 EmpleadosRepository = EmpleadosRepositoryImpl (client, prefs)
+    // #54 VerificarTiendaAbiertaUseCase (#52)
+    // #55 ReservacionesRepository = SupabaseReservacionesRepository (client)
+    // #56 ProfileProvider (#10, #11; input #5) — scoped
+    // #57 PrintersProvider (prefs; input #56) — scoped
+    // #58 NegocioProvider (#11; input #56) — scoped
+    // #59 HorariosProvider (#52, #54; input #56) — scoped
+    // #60 MarketingProvider (#19–#23; input #56) — scoped
+    // #61 CatalogoProvider (#33, prefs; input #56) — scoped
+    // Until #56 exists it is a plain holder; with #56 its rule is: every time the
+    // profile is loaded with an active business, deferred cargarCatalogo(id) (the
+    // holder drops any load whose business is no longer the bound one).
+    c.holder<CatalogoProvider>(QStringLiteral("CatalogoProvider"), [s](AppContainer& c) {
+        return make_unique<CatalogoProvider>(c.get<CatalogoRepository>(), prefsOf(s), [](QStringList urls) {
+            return ImageCacheService::instance().syncImages(std::move(urls));
+        });
+    });
+    // #62 VisibilidadB2cProvider (#33, #11)
+    // #63 ModificadoresProvider (#33; input #56) — scoped
+    // Until #56 exists it is a plain holder; with #56 its rule is: deferred
+    // cargarGrupos(id) when the active business differs from state().idNegocio
+    // (or the status is still initial), clear() on sign-out.
+    c.holder<ModificadoresProvider>(QStringLiteral("ModificadoresProvider"), [](AppContainer& c) {
+        return make_unique<ModificadoresProvider>(c.get<CatalogoRepository>());
+    });
+    // #64 ModulosRepository = ModulosRepositoryImpl (client)
+    // #65 ModulosProvider (#64; input #56) — scoped
+    // #66 PreciosProgramadosRepository = PreciosProgramadosRepositoryImpl (client)
+    // #67 PreciosProgramadosProvider (#66; input #56) — scoped
+    // #68 CartProvider (inputs #58, #6) — scoped
+    // Until the business record (#58) is registered only the device's take-away fee applies.
+    c.scoped<CartProvider, SettingsProvider>(
+        QStringLiteral("CartProvider"), [](AppContainer&) { return make_unique<CartProvider>(); },
+        [](CartProvider& cart, AppContainer& c) {
+            const double llevar = c.get<SettingsProvider>().tarifaEnvioLlevar();
+            c.defer([&cart, llevar] { cart.setDeliveryTakeawayFee(llevar); });
+        });
+    // #69 CartSyncProvider (realtime db; inputs #68, #61) — scoped
+    // The catalogue (#61) and the active business are handed over by their rule once registered.
+    c.holder<CartSyncProvider>(QStringLiteral("CartSyncProvider"), [s](AppContainer& c) {
+        auto sync = make_unique<CartSyncProvider>(s.realtimeDb);
+        sync->update(&c.get<CartProvider>(), {}, std::nullopt);
+        return sync;
+    });
+    // #70 CrearPedidoUseCase (#34)
+    c.single<CrearPedidoUseCase>(QStringLiteral("CrearPedidoUseCase"),
+                 [](AppContainer& c) { return make_unique<CrearPedidoUseCase>(c.get<VentasRepository>()); });
+    // #71 AceptarPedidoUseCase (#34)
+    c.single<AceptarPedidoUseCase>(QStringLiteral("AceptarPedidoUseCase"),
+                 [](AppContainer& c) { return make_unique<AceptarPedidoUseCase>(c.get<VentasRepository>()); });
+    // #72 CobrarPedidoUseCase (#34)
+    c.single<CobrarPedidoUseCase>(QStringLiteral("CobrarPedidoUseCase"),
+                 [](AppContainer& c) { return make_unique<CobrarPedidoUseCase>(c.get<VentasRepository>()); });
+    // #73 EditarPedidoUseCase (#34)
+    c.single<EditarPedidoUseCase>(QStringLiteral("EditarPedidoUseCase"),
+                 [](AppContainer& c) { return make_unique<EditarPedidoUseCase>(c.get<VentasRepository>()); });
+    // #74 CancelarPedidoUseCase (#34)
+    c.single<CancelarPedidoUseCase>(QStringLiteral("CancelarPedidoUseCase"),
+                 [](AppContainer& c) { return make_unique<CancelarPedidoUseCase>(c.get<VentasRepository>()); });
+    // #75 MarcarEntregadoUseCase (#34)
+    c.single<MarcarEntregadoUseCase>(QStringLiteral("MarcarEntregadoUseCase"),
+                 [](AppContainer& c) { return make_unique<MarcarEntregadoUseCase>(c.get<VentasRepository>()); });
+    // #76 CobrarSeleccionItemsUseCase (#34)
+    c.single<CobrarSeleccionItemsUseCase>(QStringLiteral("CobrarSeleccionItemsUseCase"),
+                 [](AppContainer& c) { return make_unique<CobrarSeleccionItemsUseCase>(c.get<VentasRepository>()); });
+    // #77 VentasProvider (#70, #72, #73, #76, #34)
+    c.holder<VentasProvider>(QStringLiteral("VentasProvider"), [](AppContainer& c) {
+        return make_unique<VentasProvider>(c.get<CrearPedidoUseCase>(), c.get<CobrarPedidoUseCase>(),
+                                           c.get<EditarPedidoUseCase>(), c.get<CobrarSeleccionItemsUseCase>(),
+                                           c.get<VentasRepository>());
+    });
+    // #78 ProveedoresProvider (#35; input #56) — scoped
+    // #79 CreditosProvider (#37; input #56) — scoped
+    // #80 NominasProvider (#39, client; input #56) — scoped
+    // #81 PagosHabitualesProvider (#41; input #56) — scoped
+    // #82 ErpRecordatoriosProvider (#43; input #56) — scoped
+    // #83 ErpConfiguracionProvider (#45; input #56) — scoped
+    // #84 ErpGraficosProvider
+    // #85 ErpMermasProvider (#47; input #56) — scoped
+    // #86 PedidosProvider (#34; inputs #56, #61) — scoped
+    // #87 RepartidoresLocalesProvider (#14; input #56) — scoped
+    // #88 DashboardRepository = DashboardRepositoryImpl (client)
+    // #89 SociosRepository = SociosRepositoryImpl (client)
+    // #90 SociosProvider (#89; input #56) — scoped
+    // #91 RegistroActividadProvider (#16; input #56) — scoped
+    // #92 EmpleadosProvider (#53; input #56) — scoped
+    // #93 ErpProvider (#30; input #56) — scoped
+    // #94 ActiveEmpleadoProvider (#53, prefs; input #56) — scoped
+    // #95 NotificationsProvider (#34, #71, #74, #16, #31; inputs #56, #94) — scoped
+    // #96 PosNotificationCoordinator (#7, #6, #94, #56; disposed with dispose) — eager
+    // #97 CortesCajaProvider (#49, #50, #31, prefs; inputs #56, #94) — scoped
+    // #98 DashboardProvider (#88; inputs #56, #97) — scoped
+    // #99 ReservacionesProvider (#55; input #56) — scoped
+    // #100 MesasRepository = SupabaseMesasRepository (client, local db)
+    // #101 AreasRepository = SupabaseAreasRepository (client, local db)
+    // #102 SeccionesRepository = SupabaseSeccionesRepository (client, local db)
+    // #103 MesasProvider (#101, #100, #102; input #56) — scoped
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What start-up makes before the registrations are built. Pointers are none
+// when their step failed or had nothing to start.
+
+#include <optional>
+
+#include "core/platform/identity/identity_user.h"
+
+class BinaryMessenger;
+class DevicePreferences;
+class IdentityAuth;
+class RealtimeDatabase;
+namespace backendkit {
+class BackendClient;
+}
+
+struct StartupObjects {
+    DevicePreferences* prefs = nullptr;
+    backendkit::BackendClient* client = nullptr;  // none without back-end configuration
+    IdentityAuth* identityAuth = nullptr;         // none without the identity platform
+    RealtimeDatabase* realtimeDb = nullptr;       // none without the identity platform
+    BinaryMessenger* messenger = nullptr;
+    bool localDbOpen = false;
+    std::optional<IdentityUser> initialUser;      // the identity user when the registrations are built
+};

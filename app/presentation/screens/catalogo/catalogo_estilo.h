@@ -1,0 +1,35 @@
+#pragma once
+// The few looks the catalogue screens share, asked of one place.
+
+#include <QtCore/QString>
+#include <QtGui/QColor>
+
+#include <QCoro/QCoroTask>
+
+class QWidget;
+class QLabel;
+
+namespace catalogo_estilo {
+
+QColor acento();
+QColor error();
+QColor exito();
+QColor ambar();
+QColor texto();
+QColor textoSuave();
+QColor borde();
+QColor fondo();
+QColor tarjeta();
+int radio();
+int espacio();
+
+QString hoja();  // style sheet of the catalogue screens
+QLabel* seccion(const QString& texto, QWidget* parent = nullptr);  // small grey capitals
+void mensajeError(QWidget* origen, const QString& texto);
+void mensaje(QWidget* origen, const QString& texto);
+void mensajeExito(QWidget* origen, const QString& texto);
+bool esAncho(int ancho);
+// A yes/no question opened without a nested loop; dismissing it is no.
+QCoro::Task<bool> confirmar(QWidget* parent, QString titulo, QString texto, QString botonSi, bool peligro = true);
+
+}  // namespace catalogo_estilo

@@ -1,0 +1,362 @@
+#include "presentation/screens/catalogo/catalogo_lista_screen.h"
+
+#include "core/utils/search_utils.h"
+#include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/providers/catalogo/modificadores_provider.h"
+#include "presentation/screens/catalogo/catalogo_estilo.h"
+#include "presentation/screens/catalogo/modificadores_tab.h"
+#include "presentation/screens/catalogo/producto_list_delegate.h"
+#include "presentation/utils/product_palette.h"
+
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+namespace estilo = catalogo_estilo;
+
+namespace {
+
+QFrame* metrica(const QString& etiqueta, const QColor& color, QLabel** cifra, const QString& nombre) {
+    auto* f = new QFrame;
+    f->setProperty("rol", u"tarjeta"_s);
+    auto* v = new QVBoxLayout(f);
+    v->setContentsMargins(12, 10, 12, 10);
+    *cifra = new QLabel(u"0"_s);
+    (*cifra)->setObjectName(nombre);
+    (*cifra)->setStyleSheet(u"font-size:22px;font-weight:800;border:none;color:%1;"_s.arg(color.name()));
+    auto* l = new QLabel(etiqueta);
+    l->setStyleSheet(u"color:#64748B;font-size:12px;border:none;"_s);
+    v->addWidget(*cifra);
+    v->addWidget(l);
+    return f;
+}
+
+}  // namespace
+
+CatalogoListaScreen::CatalogoListaScreen(CatalogoProvider& catalogo, ModificadoresProvider& modificadores,
+                                         QString idNegocio, QWidget* parent)
+    : QWidget(parent), catalogo_(catalogo), modificadores_(modificadores), idNegocio_(std::move(idNegocio)) {
+    setObjectName(u"CatalogoListaScreen"_s);
+    setStyleSheet(estilo::hoja() + u"CatalogoListaScreen{background:#F1F5F9;}"_s);
+    setAttribute(Qt::WA_StyledBackground);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(16, 12, 16, 0);
+    raiz->setSpacing(10);
+
+    // Header.
+    auto* cab = new QHBoxLayout;
+    primerBoton_ = new QToolButton;
+    primerBoton_->setObjectName(u"primerBoton"_s);
+    primerBoton_->setFixedSize(44, 44);
+    connect(primerBoton_, &QToolButton::clicked, this, [this] {
+        if (estilo::esAncho(width())) emit volver();
+        else emit abrirMenu();
+    });
+    cab->addWidget(primerBoton_);
+    auto* titulos = new QVBoxLayout;
+    titulos->setSpacing(0);
+    auto* cap = new QLabel(u"INVENTARIO"_s);
+    cap->setProperty("rol", u"caption"_s);
+    auto* titulo = new QLabel(u"Catálogo"_s);
+    titulo->setProperty("rol", u"titulo"_s);
+    titulos->addWidget(cap);
+    titulos->addWidget(titulo);
+    cab->addLayout(titulos, 1);
+    codigo_ = new QToolButton;
+    codigo_->setObjectName(u"buscarCodigo"_s);
+    codigo_->setText(u"▥"_s);
+    codigo_->setFixedSize(44, 44);
+    connect(codigo_, &QToolButton::clicked, this, &CatalogoListaScreen::escanearCodigo);
+    cab->addWidget(codigo_);
+    auto* asistente = new QToolButton;
+    asistente->setText(u"✦"_s);
+    asistente->setToolTip(u"Asistente IA de Stock"_s);
+    asistente->setFixedSize(44, 44);
+    connect(asistente, &QToolButton::clicked, this, [this] {
+        if (!idNegocio_.isEmpty()) emit abrirAsistenteStock(idNegocio_);
+    });
+    cab->addWidget(asistente);
+    auto* informe = new QToolButton;
+    informe->setObjectName(u"informe"_s);
+    informe->setText(u"📄"_s);
+    informe->setToolTip(u"Informe de Resurtido de Stock (PDF)"_s);
+    informe->setFixedSize(44, 44);
+    connect(informe, &QToolButton::clicked, this, &CatalogoListaScreen::abrirInformeStock);
+    cab->addWidget(informe);
+    auto* agregarBtn = new QToolButton;
+    agregarBtn->setObjectName(u"agregar"_s);
+    agregarBtn->setText(u"+"_s);
+    agregarBtn->setFixedSize(44, 44);
+    agregarBtn->setStyleSheet(
+        u"QToolButton{color:white;font-size:22px;font-weight:700;border:none;border-radius:12px;"
+        "background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #3B82F6,stop:1 #1E40AF);}"_s);
+    connect(agregarBtn, &QToolButton::clicked, this, &CatalogoListaScreen::agregar);
+    cab->addWidget(agregarBtn);
+    raiz->addLayout(cab);
+
+    tabs_ = new QTabBar;
+    tabs_->setObjectName(u"tabs"_s);
+    tabs_->setDrawBase(false);
+    tabs_->setUsesScrollButtons(true);
+    tabs_->setExpanding(false);
+    for (const QString& t : {u"Productos"_s, u"Servicios"_s, u"Categorías"_s, u"Modificadores"_s}) tabs_->addTab(t);
+    raiz->addWidget(tabs_);
+
+    paginas_ = new QStackedWidget;
+    paginas_->addWidget(paginaProductos(u"fisico"_s));
+    paginas_->addWidget(paginaProductos(u"servicio"_s));
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto* lienzo = new QWidget;
+    categorias_ = new QVBoxLayout(lienzo);
+    categorias_->setContentsMargins(0, 0, 0, 16);
+    categorias_->setSpacing(8);
+    scroll->setWidget(lienzo);
+    paginas_->addWidget(scroll);
+    modificadoresTab_ = new ModificadoresTab(modificadores_);
+    connect(modificadoresTab_, &ModificadoresTab::editar, this,
+            [this](int index) { (void)modificadoresTab_->abrirGrupo(idNegocio_, index); });
+    paginas_->addWidget(modificadoresTab_);
+    raiz->addWidget(paginas_, 1);
+    connect(tabs_, &QTabBar::currentChanged, paginas_, &QStackedWidget::setCurrentIndex);
+
+    connect(&catalogo_, &CatalogoProvider::changed, this, &CatalogoListaScreen::render);
+    render();
+}
+
+QWidget* CatalogoListaScreen::paginaProductos(const QString& tipo) {
+    const bool fisico = tipo == u"fisico";
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 4, 0, 0);
+    col->setSpacing(10);
+    auto* cifras = new QHBoxLayout;
+    cifras->setSpacing(8);
+    if (fisico) {
+        cifras->addWidget(metrica(u"Productos"_s, QColor(0x1E40AF), &cifraProductos_, u"cifraProductos"_s), 1);
+        cifras->addWidget(metrica(u"Stock bajo"_s, estilo::error(), &cifraBajos_, u"cifraStockBajo"_s), 1);
+        cifras->addWidget(metrica(u"Top hoy"_s, QColor(0x0D9488), &cifraTop_, u"cifraTopHoy"_s), 1);
+    } else {
+        cifras->addWidget(metrica(u"Servicios"_s, QColor(0x1E40AF), &cifraServicios_, u"cifraServicios"_s), 1);
+        cifras->addWidget(metrica(u"Citas hoy"_s, QColor(0x0D9488), &cifraCitas_, u"cifraCitasHoy"_s), 1);
+    }
+    col->addLayout(cifras);
+    auto* buscar = new QLineEdit;
+    buscar->setObjectName(fisico ? u"buscarProducto"_s : u"buscarServicio"_s);
+    buscar->setPlaceholderText(fisico ? u"🔍  Buscar producto…"_s : u"🔍  Buscar servicio…"_s);
+    buscar->setClearButtonEnabled(true);
+    connect(buscar, &QLineEdit::textChanged, this, [this](const QString& t) { setBusqueda(t); });
+    busquedas_ << buscar;
+    col->addWidget(buscar);
+    auto* lista = new QListWidget;
+    lista->setObjectName(fisico ? u"listaProductos"_s : u"listaServicios"_s);
+    lista->setItemDelegate(new ProductoListDelegate(lista));
+    lista->setStyleSheet(u"QListWidget{background:transparent;border:none;}"_s);
+    lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lista->setUniformItemSizes(true);
+    lista->setSelectionMode(QAbstractItemView::NoSelection);
+    connect(lista, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const QString id = item->data(ProductoListDelegate::idProducto).toString();
+        for (const Producto& p : catalogo_.productos())
+            if (p.id == id) {
+                emit abrirProducto(p, p.tipoProducto);
+                return;
+            }
+    });
+    auto* vacio = new QLabel;
+    vacio->setObjectName(fisico ? u"productosVacio"_s : u"serviciosVacio"_s);
+    vacio->setAlignment(Qt::AlignCenter);
+    vacio->setWordWrap(true);
+    vacio->setProperty("rol", u"suave"_s);
+    col->addWidget(lista, 1);
+    col->addWidget(vacio, 1);
+    (fisico ? productos_ : servicios_) = lista;
+    (fisico ? productosVacio_ : serviciosVacio_) = vacio;
+    return w;
+}
+
+void CatalogoListaScreen::setModulos(const ModulosCatalogo& modulos) {
+    modulos_ = modulos;
+    render();
+}
+
+int CatalogoListaScreen::tabActual() const { return tabs_->currentIndex(); }
+void CatalogoListaScreen::setTab(int indice) { tabs_->setCurrentIndex(indice); }
+
+void CatalogoListaScreen::setBusqueda(const QString& texto) {
+    if (busqueda_ == texto) return;
+    busqueda_ = texto;
+    for (QLineEdit* e : busquedas_)
+        if (e->text() != texto) e->setText(texto);
+    render();
+}
+
+void CatalogoListaScreen::setCifrasHoy(int topHoy, int citasHoy) {
+    cifraTop_->setText(QString::number(topHoy));
+    cifraCitas_->setText(QString::number(citasHoy));
+}
+
+void CatalogoListaScreen::formularioCerrado(bool guardado) {
+    if (guardado && !idNegocio_.isEmpty()) (void)catalogo_.cargarCatalogo(idNegocio_);
+}
+
+void CatalogoListaScreen::buscarPorCodigo(const QString& codigo) {
+    const QString c = codigo.trimmed();
+    if (c.isEmpty()) return;
+    for (const Producto& p : catalogo_.productos()) {
+        bool coincide = p.sku && p.sku->trimmed() == c;
+        for (const ProductoVariante& v : p.variantes) coincide = coincide || (v.sku && v.sku->trimmed() == c);
+        if (coincide) {
+            emit abrirProducto(p, p.tipoProducto);
+            return;
+        }
+    }
+    estilo::mensajeError(this, u"Producto no encontrado"_s);
+}
+
+void CatalogoListaScreen::agregar() {
+    switch (tabs_->currentIndex()) {
+    case 0: emit abrirProducto(std::nullopt, u"fisico"_s); break;
+    case 1: emit abrirProducto(std::nullopt, u"servicio"_s); break;
+    case 2: emit abrirCategoria(std::nullopt); break;
+    default: (void)modificadoresTab_->abrirGrupo(idNegocio_, -1); break;
+    }
+}
+
+void CatalogoListaScreen::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const bool ancho = estilo::esAncho(width());
+    primerBoton_->setText(ancho ? u"←"_s : u"☰"_s);
+    primerBoton_->setToolTip(ancho ? u"Volver"_s : u"Menú"_s);
+}
+
+void CatalogoListaScreen::render() {
+    const bool ancho = estilo::esAncho(width());
+    primerBoton_->setText(ancho ? u"←"_s : u"☰"_s);
+    primerBoton_->setToolTip(ancho ? u"Volver"_s : u"Menú"_s);
+    codigo_->setVisible(modulos_.codigoBarras);
+    const bool cuatro = modulos_.modificadores;
+    if (!cuatro && tabs_->currentIndex() == 3) tabs_->setCurrentIndex(2);
+    tabs_->setTabVisible(3, cuatro);
+
+    int fisicos = 0, bajos = 0, servicios = 0;
+    for (const Producto& p : catalogo_.productos()) {
+        if (p.tipoProducto == u"fisico") {
+            ++fisicos;
+            if (esStockBajo(p)) ++bajos;
+        } else if (p.tipoProducto == u"servicio") {
+            ++servicios;
+        }
+    }
+    cifraProductos_->setText(QString::number(fisicos));
+    cifraBajos_->setText(QString::number(bajos));
+    cifraServicios_->setText(QString::number(servicios));
+    renderLista(productos_, productosVacio_, u"fisico"_s);
+    renderLista(servicios_, serviciosVacio_, u"servicio"_s);
+    renderCategorias();
+}
+
+void CatalogoListaScreen::renderLista(QListWidget* lista, QLabel* vacio, const QString& tipo) {
+    const CatalogoState& s = catalogo_.state();
+    if (s.status == CatalogoStatus::loading || s.status == CatalogoStatus::error) {
+        lista->hide();
+        vacio->show();
+        vacio->setStyleSheet(s.status == CatalogoStatus::error ? u"color:#DC2626;"_s : QString());
+        vacio->setText(s.status == CatalogoStatus::error ? u"Error: "_s + s.errorMessage.value_or(QString())
+                                                         : u"⏳  Cargando…"_s);
+        return;
+    }
+    vacio->setStyleSheet(QString());
+    const bool buscar = !busqueda_.trimmed().isEmpty();
+    lista->clear();
+    for (const Producto& p : s.productos) {
+        if (p.tipoProducto != tipo) continue;
+        if (buscar && !SearchUtils::matchProduct(p, busqueda_)) continue;
+        auto* item = new QListWidgetItem(lista);
+        item->setData(ProductoListDelegate::idProducto, p.id);
+        item->setData(ProductoListDelegate::nombre, p.nombre);
+        item->setData(ProductoListDelegate::categoria, catalogo_.getNombreCategoria(p.idCategoria).value_or(u"Sin categoría"_s));
+        item->setData(ProductoListDelegate::stock, p.enStock);
+        item->setData(ProductoListDelegate::bajo, esStockBajo(p));
+        item->setData(ProductoListDelegate::precio, p.precioBase);
+        item->setData(ProductoListDelegate::activo, p.activo);
+        item->setData(ProductoListDelegate::fisico, p.tipoProducto == u"fisico");
+        item->setText(p.nombre);
+    }
+    const bool hay = lista->count() > 0;
+    lista->setVisible(hay);
+    vacio->setVisible(!hay);
+    if (!hay)
+        vacio->setText(!busqueda_.isEmpty() ? u"Sin resultados para \""_s + busqueda_ + u"\""_s
+                       : tipo == u"fisico"  ? u"No hay productos en el catálogo"_s
+                                            : u"No hay servicios en el catálogo"_s);
+}
+
+void CatalogoListaScreen::renderCategorias() {
+    while (QLayoutItem* it = categorias_->takeAt(0)) {
+        if (QWidget* w = it->widget()) {
+            w->setObjectName(QString());
+            w->hide();
+            w->deleteLater();
+        }
+        delete it;
+    }
+    const CatalogoState& s = catalogo_.state();
+    if (s.status == CatalogoStatus::loading) {
+        categorias_->addWidget(new QLabel(u"⏳  Cargando…"_s));
+        categorias_->addStretch();
+        return;
+    }
+    if (s.categorias.isEmpty()) {
+        auto* l = new QLabel(u"No hay categorías creadas"_s);
+        l->setObjectName(u"categoriasVacio"_s);
+        l->setAlignment(Qt::AlignCenter);
+        l->setProperty("rol", u"suave"_s);
+        categorias_->addWidget(l);
+        categorias_->addStretch();
+        return;
+    }
+    for (const Categoria& c : s.categorias) {
+        int n = 0;
+        for (const Producto& p : s.productos)
+            if (p.idCategoria == c.idCategoria) ++n;
+        auto* card = new QFrame;
+        card->setProperty("rol", u"tarjeta"_s);
+        auto* h = new QHBoxLayout(card);
+        h->setContentsMargins(10, 8, 10, 8);
+        const auto g = ProductPalette::gradientFor(c.idCategoria);
+        auto* thumb = new QLabel(c.nombre.left(1).toUpper());
+        thumb->setFixedSize(40, 40);
+        thumb->setAlignment(Qt::AlignCenter);
+        thumb->setStyleSheet(u"color:white;font-weight:800;font-size:16px;border:none;border-radius:12px;"
+                             "background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 %1,stop:1 %2);"_s
+                                 .arg(g.desde.name(), g.hasta.name()));
+        h->addWidget(thumb);
+        auto* textos = new QVBoxLayout;
+        auto* nombre = new QLabel(u"<b>"_s + c.nombre.toHtmlEscaped() + u"</b>"_s);
+        nombre->setStyleSheet(u"border:none;"_s);
+        auto* linea = new QLabel(QString::number(n) + u" producto"_s + (n == 1 ? u""_s : u"s"_s) + u" · "_s +
+                                 (c.activo ? u"Visible"_s : u"Oculta"_s));
+        linea->setObjectName(u"lineaCategoria_"_s + c.idCategoria);
+        linea->setStyleSheet(u"color:#64748B;font-size:12px;border:none;"_s);
+        textos->addWidget(nombre);
+        textos->addWidget(linea);
+        h->addLayout(textos, 1);
+        auto* editar = new QToolButton;
+        editar->setText(u"✎"_s);
+        const QString id = c.idCategoria;
+        connect(editar, &QToolButton::clicked, this, [this, id] { emit abrirCategoria(id); });
+        h->addWidget(editar);
+        categorias_->addWidget(card);
+    }
+    categorias_->addStretch();
+}

@@ -1,0 +1,198 @@
+#include "presentation/screens/catalogo/condicion_modificador_dialog.h"
+
+#include "presentation/providers/catalogo/producto_form_provider.h"
+#include "presentation/screens/catalogo/catalogo_estilo.h"
+
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+namespace estilo = catalogo_estilo;
+
+namespace {
+
+QFrame* banner(const QString& texto) {
+    auto* f = new QFrame;
+    f->setStyleSheet(u"QFrame{background:#FEF3C7;border:1px solid #FCD34D;border-radius:10px;}"_s);
+    auto* h = new QHBoxLayout(f);
+    auto* l = new QLabel(u"ℹ  "_s + texto);
+    l->setWordWrap(true);
+    l->setStyleSheet(u"border:none;color:#92400E;"_s);
+    h->addWidget(l);
+    return f;
+}
+
+}  // namespace
+
+CondicionModificadorDialog::CondicionModificadorDialog(GrupoPersonalizacion grupo, QList<GrupoPersonalizacion> otros,
+                                                       ProductoFormProvider& form, QWidget* parent)
+    : QDialog(parent), grupo_(std::move(grupo)), otros_(std::move(otros)), form_(form) {
+    setObjectName(u"CondicionModificadorDialog"_s);
+    setWindowTitle(u"Configurar disparador"_s);
+    setStyleSheet(estilo::hoja());
+    setMaximumSize(560, 680);
+    resize(520, 600);
+    idVariante_ = form_.getVarianteCondicion(grupo_.id);
+    idOpcion_ = form_.getOpcionCondicion(grupo_.id);
+    modo_ = idVariante_ && !idVariante_->isEmpty() ? Modo::variante
+            : idOpcion_ && !idOpcion_->isEmpty()   ? Modo::opcion
+                                                   : Modo::siempre;
+
+    auto* raiz = new QVBoxLayout(this);
+    auto* cab = new QHBoxLayout;
+    auto* titulos = new QVBoxLayout;
+    auto* t = new QLabel(u"<b>Configurar disparador</b>"_s);
+    t->setStyleSheet(u"font-size:16px;"_s);
+    titulos->addWidget(t);
+    auto* sub = new QLabel(grupo_.nombre);
+    sub->setProperty("rol", u"suave"_s);
+    titulos->addWidget(sub);
+    cab->addWidget(new QLabel(u"⚡"_s));
+    cab->addLayout(titulos, 1);
+    auto* cerrar = new QToolButton;
+    cerrar->setText(u"✕"_s);
+    connect(cerrar, &QToolButton::clicked, this, &QDialog::reject);
+    cab->addWidget(cerrar);
+    raiz->addLayout(cab);
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto* lienzo = new QWidget;
+    cuerpo_ = new QVBoxLayout(lienzo);
+    scroll->setWidget(lienzo);
+    raiz->addWidget(scroll, 1);
+
+    auto* pie = new QHBoxLayout;
+    pie->addStretch();
+    auto* cancelar = new QPushButton(u"Cancelar"_s);
+    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    auto* aplicarBtn = new QPushButton(u"Aplicar disparador"_s);
+    aplicarBtn->setObjectName(u"aplicar"_s);
+    aplicarBtn->setProperty("rol", u"primario"_s);
+    connect(aplicarBtn, &QPushButton::clicked, this, [this] {
+        if (aplicar()) accept();
+    });
+    pie->addWidget(cancelar);
+    pie->addWidget(aplicarBtn);
+    raiz->addLayout(pie);
+    render();
+}
+
+void CondicionModificadorDialog::elegirModo(Modo modo) {
+    modo_ = modo;
+    render();
+}
+
+void CondicionModificadorDialog::elegirVariante(const QString& idFila) {
+    idVariante_ = idFila;
+    render();
+}
+
+void CondicionModificadorDialog::elegirOpcion(const QString& idOpcion) {
+    idOpcion_ = idOpcion;
+    render();
+}
+
+bool CondicionModificadorDialog::aplicar() {
+    switch (modo_) {
+    case Modo::siempre:
+        form_.setCondicionGrupo(grupo_.id, std::nullopt, std::nullopt);
+        return true;
+    case Modo::variante:
+        if (idVariante_ && !idVariante_->isEmpty()) {
+            form_.setCondicionGrupo(grupo_.id, std::nullopt, idVariante_);
+            return true;
+        }
+        estilo::mensajeError(this, u"Selecciona una variante de precio como disparador"_s);
+        return false;
+    case Modo::opcion:
+        if (idOpcion_ && !idOpcion_->isEmpty()) {
+            form_.setCondicionGrupo(grupo_.id, idOpcion_, std::nullopt);
+            return true;
+        }
+        estilo::mensajeError(this, u"Selecciona una opción de otro modificador como disparador"_s);
+        return false;
+    }
+    return false;
+}
+
+void CondicionModificadorDialog::render() {
+    while (QLayoutItem* it = cuerpo_->takeAt(0)) {
+        if (QWidget* w = it->widget()) {
+            w->setObjectName(QString());
+            w->hide();
+            w->deleteLater();
+        }
+        delete it;
+    }
+    auto* intro = new QLabel(u"Elige cuándo debe aparecer este modificador al vender el producto:"_s);
+    intro->setWordWrap(true);
+    cuerpo_->addWidget(intro);
+
+    auto tarjeta = [&](Modo modo, const QString& titulo, const QString& descripcion, const QString& nombre) {
+        auto* b = new QRadioButton(titulo + u"\n"_s + descripcion);
+        b->setObjectName(nombre);
+        b->setChecked(modo_ == modo);
+        b->setStyleSheet(modo_ == modo ? u"QRadioButton{background:#EEF2FF;border:2px solid #1E40AF;border-radius:12px;padding:10px;font-weight:700;}"_s
+                                       : u"QRadioButton{background:white;border:1px solid #E2E8F0;border-radius:12px;padding:10px;}"_s);
+        connect(b, &QRadioButton::clicked, this, [this, modo] { elegirModo(modo); });
+        cuerpo_->addWidget(b);
+    };
+    tarjeta(Modo::siempre, u"Mostrar siempre"_s, u"Aparece para cualquier variante de precio u opción."_s, u"modoSiempre"_s);
+    tarjeta(Modo::variante, u"Al seleccionar una variante de precio"_s,
+            u"Solo aparece cuando se escoge una variante de precio específica."_s, u"modoVariante"_s);
+    if (modo_ == Modo::variante) {
+        const QList<VarianteDraft> filas = form_.varianteDrafts();
+        if (filas.size() > 1) {
+            auto* cap = new QLabel(u"Selecciona la variante de precio que activa este modificador:"_s);
+            cap->setWordWrap(true);
+            cuerpo_->addWidget(cap);
+            for (int i = 0; i < filas.size(); ++i) {
+                const VarianteDraft& v = filas.at(i);
+                auto* r = new QRadioButton(ProductoFormProvider::etiquetaVariante(v, i) + u"   $"_s +
+                                           QString::number(ProductoFormProvider::leerPrecio(v.precio), 'f', 2));
+                r->setObjectName(u"variante_"_s + QString::number(i));
+                r->setChecked(idVariante_ == v.id);
+                const QString id = v.id;
+                connect(r, &QRadioButton::clicked, this, [this, id] { elegirVariante(id); });
+                cuerpo_->addWidget(r);
+            }
+        } else {
+            cuerpo_->addWidget(banner(u"Este producto solo tiene 1 precio configurado. Agrega más variantes de precio en la "
+                                      "pestaña \"Básico\" para usar este disparador."_s));
+        }
+    }
+    tarjeta(Modo::opcion, u"Al seleccionar una opción de otro modificador"_s,
+            u"Se activa cuando se elige una opción específica de otro modificador ya asignado a este producto."_s,
+            u"modoOpcion"_s);
+    if (modo_ == Modo::opcion) {
+        if (!otros_.isEmpty()) {
+            auto* cap = new QLabel(u"Selecciona la opción de otro modificador que activará este grupo:"_s);
+            cap->setWordWrap(true);
+            cuerpo_->addWidget(cap);
+            for (const GrupoPersonalizacion& g : otros_) {
+                cuerpo_->addWidget(estilo::seccion(g.nombre));
+                for (const OpcionPersonalizacion& o : g.opciones) {
+                    QString texto = o.nombre;
+                    if (o.precioAdicional > 0) texto += u"   +$"_s + QString::number(o.precioAdicional, 'f', 2);
+                    auto* r = new QRadioButton(texto);
+                    r->setObjectName(u"opcion_"_s + o.id);
+                    r->setChecked(idOpcion_ == o.id);
+                    const QString id = o.id;
+                    connect(r, &QRadioButton::clicked, this, [this, id] { elegirOpcion(id); });
+                    cuerpo_->addWidget(r);
+                }
+            }
+        } else {
+            cuerpo_->addWidget(banner(u"Primero palomea al menos otro grupo de modificadores en este producto para poder "
+                                      "elegir una de sus opciones como disparador."_s));
+        }
+    }
+    cuerpo_->addStretch();
+}

@@ -1,0 +1,107 @@
+#include "presentation/screens/catalogo/producto_list_delegate.h"
+
+#include "presentation/utils/product_palette.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString iniciales(const QString& nombre) {
+    const QStringList partes = nombre.simplified().split(u' ', Qt::SkipEmptyParts);
+    if (partes.isEmpty()) return u"?"_s;
+    QString out = partes.at(0).left(1).toUpper();
+    if (partes.size() > 1) out += partes.at(1).left(1).toUpper();
+    return out;
+}
+}  // namespace
+
+QSize ProductoListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return QSize(option.rect.width(), 72);
+}
+
+void ProductoListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const bool estaActivo = index.data(Rol::activo).toBool();
+    const QRectF r = QRectF(option.rect).adjusted(0, 4, -1, -4);
+    p->setOpacity(estaActivo ? 1.0 : 0.55);
+    p->setPen(QPen(estaActivo ? QColor(0xE2E8F0) : QColor(220, 38, 38, 90), 1));
+    p->setBrush(Qt::white);
+    p->drawRoundedRect(r, 12, 12);
+
+    const QString nombreTxt = index.data(nombre).toString();
+    const auto g = ProductPalette::gradientFor(index.data(idProducto).toString());
+    const QRectF thumb(r.left() + 10, r.center().y() - 24, 48, 48);
+    QLinearGradient grad(thumb.topLeft(), thumb.bottomRight());
+    grad.setColorAt(0, g.desde);
+    grad.setColorAt(1, g.hasta);
+    p->setPen(Qt::NoPen);
+    p->setBrush(grad);
+    p->drawRoundedRect(thumb, 12, 12);
+    QFont fi = option.font;
+    fi.setPixelSize(18);
+    fi.setBold(true);
+    p->setFont(fi);
+    p->setPen(Qt::white);
+    p->drawText(thumb, Qt::AlignCenter, iniciales(nombreTxt));
+
+    // Price and the inactive pill at the right.
+    QFont fp = option.font;
+    fp.setPixelSize(15);
+    fp.setBold(true);
+    const QString precioTxt = u"$"_s + QString::number(qint64(std::round(index.data(precio).toDouble())));
+    const double anchoPrecio = QFontMetricsF(fp).horizontalAdvance(precioTxt) + 4;
+    const QRectF precioR(r.right() - 14 - qMax(anchoPrecio, 64.0), r.top() + 12, qMax(anchoPrecio, 64.0), 20);
+    p->setFont(fp);
+    p->setPen(QColor(0x0F172A));
+    p->drawText(precioR, Qt::AlignRight | Qt::AlignVCenter, precioTxt);
+    if (!estaActivo) {
+        QFont fb = option.font;
+        fb.setPixelSize(9);
+        fb.setBold(true);
+        const QRectF pill(precioR.right() - 56, precioR.bottom() + 4, 56, 16);
+        p->setPen(Qt::NoPen);
+        p->setBrush(QColor(0xFEE2E2));
+        p->drawRoundedRect(pill, 8, 8);
+        p->setFont(fb);
+        p->setPen(QColor(0xDC2626));
+        p->drawText(pill, Qt::AlignCenter, u"INACTIVO"_s);
+    }
+
+    const double x = thumb.right() + 12;
+    const double ancho = precioR.left() - 8 - x;
+    QFont fn = option.font;
+    fn.setPixelSize(14);
+    fn.setBold(true);
+    p->setFont(fn);
+    p->setPen(QColor(0x0F172A));
+    p->drawText(QRectF(x, r.top() + 12, ancho, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(fn).elidedText(nombreTxt, Qt::ElideRight, int(ancho)));
+
+    QFont fs = option.font;
+    fs.setPixelSize(12);
+    p->setFont(fs);
+    QString linea = index.data(categoria).toString();
+    p->setPen(QColor(0x64748B));
+    const QRectF lr(x, r.top() + 36, ancho, 18);
+    if (!index.data(fisico).toBool()) {
+        p->drawText(lr, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(fs).elidedText(linea, Qt::ElideRight, int(ancho)));
+    } else {
+        linea += u" · "_s;
+        p->drawText(lr, Qt::AlignLeft | Qt::AlignVCenter, linea);
+        const double w = QFontMetricsF(fs).horizontalAdvance(linea);
+        const bool esBajo = index.data(bajo).toBool();
+        QString stockTxt = u"Stock: "_s + QString::number(qint64(std::round(index.data(stock).toDouble())));
+        if (esBajo) stockTxt += u" · bajo"_s;
+        QFont fst = fs;
+        if (esBajo) fst.setWeight(QFont::DemiBold);
+        p->setFont(fst);
+        p->setPen(esBajo ? QColor(0xDC2626) : QColor(0x64748B));
+        p->drawText(QRectF(x + w, lr.top(), ancho - w, lr.height()), Qt::AlignLeft | Qt::AlignVCenter, stockTxt);
+    }
+    p->restore();
+}

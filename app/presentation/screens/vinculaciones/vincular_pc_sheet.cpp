@@ -1,0 +1,130 @@
+#include "presentation/screens/vinculaciones/vincular_pc_sheet.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QRegularExpressionValidator>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <chrono>
+
+#include "core/platform/identity/cloud_functions.h"
+#include "core/platform/identity/identity_exception.h"
+#include "core/theme/app_theme.h"
+#include "presentation/navigation/navigator.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLabel* caja(QRgb color, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setWordWrap(true);
+    l->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 8px;"_s.arg(
+        AppTheme::css(QColor(color)), AppTheme::css(AppTheme::withAlpha(color, 0.08))));
+    return l;
+}
+
+}  // namespace
+
+VincularPcSheet::VincularPcSheet(CloudFunctions* functions, QWidget* parent)
+    : BottomSheet(parent), functions_(functions) {
+    const AppTheme& t = AppTheme::current();
+    setMaximumWidth(560);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceM, AppTheme::kSpaceXl, AppTheme::kSpaceXl);
+    col->setSpacing(AppTheme::kSpaceM);
+    auto* asa = new QFrame(this);
+    asa->setFixedSize(40, 4);
+    asa->setStyleSheet(u"background: %1; border-radius: 2px;"_s.arg(AppTheme::css(t.border)));
+    col->addWidget(asa, 0, Qt::AlignHCenter);
+    auto* titulo = new QLabel(u"Vincular Terminal PC"_s, this);
+    titulo->setFont(t.titleFont());
+    col->addWidget(titulo);
+    auto* linea = new QLabel(u"Autoriza el inicio de sesión del POS de Windows"_s, this);
+    linea->setStyleSheet(u"color: %1;"_s.arg(AppTheme::css(t.mutedText)));
+    col->addWidget(linea);
+    escanearBtn_ = new QPushButton(u"Escanear Código QR"_s, this);
+    // This device has no camera reader: the code is typed.
+    escanearBtn_->setEnabled(false);
+    escanearBtn_->setToolTip(u"Este equipo no tiene cámara para escanear"_s);
+    col->addWidget(escanearBtn_);
+    auto* sep = new QLabel(u"o ingresa el código"_s, this);
+    sep->setAlignment(Qt::AlignCenter);
+    sep->setStyleSheet(u"color: %1;"_s.arg(AppTheme::css(t.mutedText)));
+    col->addWidget(sep);
+    codigo_ = new QLineEdit(this);
+    codigo_->setPlaceholderText(u"------"_s);
+    codigo_->setAlignment(Qt::AlignCenter);
+    codigo_->setMaxLength(6);
+    codigo_->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,6}"_s), codigo_));
+    codigo_->setInputMethodHints(Qt::ImhDigitsOnly);
+    QFont f = t.font(26, QFont::Black);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 8);
+    codigo_->setFont(f);
+    col->addWidget(codigo_);
+    autorizarBtn_ = new QPushButton(u"Autorizar inicio"_s, this);
+    col->addWidget(autorizarBtn_);
+    errorBox_ = caja(AppTheme::kDanger, this);
+    exitoBox_ = caja(AppTheme::kSuccess, this);
+    col->addWidget(errorBox_);
+    col->addWidget(exitoBox_);
+    col->addStretch(1);
+    connect(autorizarBtn_, &QPushButton::clicked, this, [this] { autorizar(codigo_->text()); });
+    render();
+}
+
+QString VincularPcSheet::error() const { return error_; }
+QString VincularPcSheet::exito() const { return exito_; }
+
+void VincularPcSheet::render() {
+    errorBox_->setText(error_);
+    errorBox_->setVisible(!error_.isEmpty());
+    exitoBox_->setText(exito_);
+    exitoBox_->setVisible(!exito_.isEmpty());
+    autorizarBtn_->setEnabled(!autorizando_);
+    autorizarBtn_->setText(autorizando_ ? u"Autorizando…"_s : u"Autorizar inicio"_s);
+}
+
+QCoro::Task<> VincularPcSheet::autorizar(QString codigo) {
+    if (autorizando_) co_return;
+    codigo.remove(QRegularExpression(u"\\s"_s));
+    if (codigo.size() != 6) {
+        error_ = u"El código debe tener 6 dígitos."_s;
+        render();
+        co_return;
+    }
+    QPointer<VincularPcSheet> self(this);
+    autorizando_ = true;
+    error_.clear();
+    exito_.clear();
+    render();
+    QString fallo;
+    try {
+        if (!functions_) throw IdentityException(u"no-app"_s, u"La plataforma de identidad no está disponible."_s);
+        const QVariantMap datos{{u"sessionId"_s, codigo}};
+        co_await functions_->call(u"authorizeQrSession"_s, datos, std::chrono::seconds(60));
+    } catch (const IdentityException& e) {
+        fallo = e.message.isEmpty() ? e.code : e.message;
+    } catch (const std::exception& e) {
+        fallo = QString::fromUtf8(e.what());
+    }
+    if (!self) co_return;
+    autorizando_ = false;
+    if (!fallo.isEmpty()) {
+        error_ = fallo;
+        render();
+        co_return;
+    }
+    exito_ = u"¡Terminal autorizada con éxito!"_s;
+    render();
+    QTimer::singleShot(1000, this, [this] { done(1); });
+}
+
+QCoro::Task<> VincularPcSheet::show(CloudFunctions* functions) {
+    Navigator* nav = Navigator::navigatorKey();
+    if (!nav) co_return;
+    co_await nav->showSheet(new VincularPcSheet(functions));
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Colours of products and categories at the point of sale: a fixed colour for
+// well-known category words, a stable palette colour for any other name, and
+// the harmonising that keeps neighbouring categories apart in hue.
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+#include <QtGui/QColor>
+
+#include <optional>
+
+class ProductPalette {
+public:
+    static const QList<quint32>& palette();  // the 16 colours, in order
+
+    static quint32 colorForCategoria(const QString& nombre, const std::optional<QString>& idCategoria = std::nullopt);
+    // Hue distance in degrees, 0..180 (see the rules for greys).
+    static double calcularDistanciaHue(quint32 a, quint32 b);
+    static QHash<QString, quint32> armonizarColoresCategorias(const QList<QPair<QString, QString>>& categorias,
+                                                             const QHash<QString, quint32>& guardados);
+
+    struct Gradiente {
+        QColor desde;
+        QColor hasta;
+    };
+    static Gradiente gradientFor(const QString& texto);
+
+    // Stable across runs (unlike qHash, which is seeded per process).
+    static quint32 hashTexto(const QString& texto);
+};

@@ -1,0 +1,17 @@
+#include "presentation/widgets/bottom_sheet.h"
+
+#include "core/theme/app_theme.h"
+
+BottomSheet::BottomSheet(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("bottomSheet"));
+    const AppTheme& t = AppTheme::current();
+    setStyleSheet(QStringLiteral("#bottomSheet { background: %1; border-top-left-radius: 20px;"
+                                 " border-top-right-radius: 20px; }")
+                      .arg(AppTheme::css(t.surface)));
+}
+
+void BottomSheet::done(int code) {
+    if (done_) return;
+    done_ = true;
+    emit finished(code);
+}

@@ -1,0 +1,239 @@
+// The catalogue screens driven offscreen over the real holders and back end:
+// the list and the product form at phone and desktop sizes (screenshots under
+// the build folder), the form's checks, the trigger dialog and the group sheet.
+
+#include "catalog_fixture.h"
+
+#include "core/storage/device_preferences.h"
+#include "core/services/r2_storage_service.h"
+#include "data/services/stock_report_pdf_service.h"
+#include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/providers/catalogo/modificadores_provider.h"
+#include "presentation/providers/catalogo/producto_form_provider.h"
+#include "presentation/screens/catalogo/catalogo_lista_screen.h"
+#include "presentation/screens/catalogo/condicion_modificador_dialog.h"
+#include "presentation/screens/catalogo/grupo_modificador_sheet.h"
+#include "presentation/screens/catalogo/informe_stock_dialog.h"
+#include "presentation/screens/catalogo/producto_form_screen.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+using namespace Qt::StringLiterals;
+using testing_support::await;
+using testing_support::BackendFixture;
+
+namespace {
+
+class CatalogoScreensTest : public CatalogFixture {
+protected:
+    void SetUp() override {
+        CatalogFixture::SetUp();
+        prefs = std::make_unique<DevicePreferences>(dirs.path() + u"/prefs.ini"_s);
+        storage = std::make_unique<R2StorageService>(*client);
+        catalogo = std::make_unique<CatalogoProvider>(*repo, *prefs);
+        modificadores = std::make_unique<ModificadoresProvider>(*repo);
+
+        bebidas = insertCategoria(u"Bebidas"_s);
+        tacos = insertCategoria(u"Tacos"_s);
+        const QString agua = insertProducto(u"Agua de horchata"_s, 28);
+        be->exec(u"update productos set id_categoria = $1::uuid, controlar_stock = true, en_stock = 4 where id = $2::uuid"_s,
+                 {bebidas, agua});
+        const QString refresco = insertProducto(u"Refresco de cola"_s, 25);
+        be->exec(u"update productos set id_categoria = $1::uuid, controlar_stock = true, en_stock = 24 where id = $2::uuid"_s,
+                 {bebidas, refresco});
+        const QString pastor = insertProducto(u"Taco al pastor"_s, 22.5);
+        be->exec(u"update productos set id_categoria = $1::uuid where id = $2::uuid"_s, {tacos, pastor});
+        insertProducto(u"Gringa de asada"_s, 65, false);
+        insertProducto(u"Lavado de motor"_s, 150, true, u"servicio"_s);
+        tortilla = insertGrupo(u"Tortilla"_s, {u"Maíz"_s, u"Harina"_s}, &opcionesTortilla);
+        salsas = insertGrupo(u"Salsas"_s, {u"Verde"_s, u"Roja"_s, u"Habanero"_s});
+        await(catalogo->cargarCatalogo(negocio));
+        await(modificadores->cargarGrupos(negocio));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return catalogo->tareasEnCurso() == 0; }));
+        waitRevalidaciones(*repo);
+    }
+
+    std::unique_ptr<DevicePreferences> prefs;
+    std::unique_ptr<R2StorageService> storage;
+    std::unique_ptr<CatalogoProvider> catalogo;
+    std::unique_ptr<ModificadoresProvider> modificadores;
+    QString bebidas, tacos, tortilla, salsas;
+    QStringList opcionesTortilla;
+};
+
+TEST_F(CatalogoScreensTest, ListScreenAtPhoneAndDesktopSizes) {
+    CatalogoListaScreen lista(*catalogo, *modificadores, negocio);
+    lista.resize(390, 844);
+    lista.show();
+    testing_support::pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(lista.findChild<QLabel*>(u"cifraProductos"_s)->text(), u"4"_s);
+    EXPECT_EQ(lista.findChild<QLabel*>(u"cifraStockBajo"_s)->text(), u"1"_s);
+    EXPECT_EQ(lista.findChild<QListWidget*>(u"listaProductos"_s)->count(), 4);
+    testing_support::grabToPng(&lista, u"catalogo_lista_390x844"_s);
+
+    lista.setBusqueda(u"pastor"_s);
+    EXPECT_EQ(lista.findChild<QListWidget*>(u"listaProductos"_s)->count(), 1);
+    lista.setBusqueda(u"zzz"_s);
+    EXPECT_EQ(lista.findChild<QLabel*>(u"productosVacio"_s)->text(), u"Sin resultados para \"zzz\""_s);
+    lista.setBusqueda(QString());
+
+    lista.resize(1280, 800);
+    testing_support::pump(std::chrono::milliseconds(50));
+    testing_support::grabToPng(&lista, u"catalogo_lista_1280x800"_s);
+    lista.setTab(2);
+    testing_support::pump(std::chrono::milliseconds(50));
+    EXPECT_TRUE(lista.findChild<QLabel*>(u"lineaCategoria_"_s + bebidas)->text() == u"2 productos · Visible"_s);
+    testing_support::grabToPng(&lista, u"catalogo_categorias_1280x800"_s);
+    lista.setTab(3);
+    testing_support::pump(std::chrono::milliseconds(50));
+    testing_support::grabToPng(&lista, u"catalogo_modificadores_1280x800"_s);
+
+    lista.setModulos(ModulosCatalogo{false, true, true});
+    EXPECT_EQ(lista.tabActual(), 2);
+}
+
+TEST_F(CatalogoScreensTest, ProductFormCreatesThreePricesWithATriggeredGroupThroughItsWidgets) {
+    ProductoFormProvider form(*repo, *storage);
+    form.initNuevo(negocio, u"fisico"_s);
+    ProductoFormScreen pantalla(form, *catalogo, *modificadores, false, negocio);
+    bool cerrado = false;
+    QObject::connect(&pantalla, &ProductoFormScreen::cerrado, [&](bool ok) { cerrado = ok; });
+    pantalla.resize(390, 844);
+    pantalla.show();
+
+    // Saving with an empty name shows the field's message and keeps the screen.
+    QTest::mouseClick(pantalla.findChild<QPushButton*>(u"guardar"_s), Qt::LeftButton);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return pantalla.findChild<QLabel*>(u"nombreError"_s)->isVisible(); }));
+    EXPECT_EQ(pantalla.findChild<QLabel*>(u"nombreError"_s)->text(), u"El nombre es requerido"_s);
+    EXPECT_FALSE(cerrado);
+
+    QTest::keyClicks(pantalla.findChild<QLineEdit*>(u"nombre"_s), u"Taco campechano"_s);
+    QTest::mouseClick(pantalla.findChild<QPushButton*>(u"agregarPrecio"_s), Qt::LeftButton);
+    QTest::mouseClick(pantalla.findChild<QPushButton*>(u"agregarPrecio"_s), Qt::LeftButton);
+    const QStringList nombresFila{u""_s, u"Orden"_s, u"Kilo"_s};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) QTest::keyClicks(pantalla.findChild<QLineEdit*>(u"varianteNombre_"_s + QString::number(i)), nombresFila.at(i));
+        QTest::keyClicks(pantalla.findChild<QLineEdit*>(u"precio_"_s + QString::number(i)), QString::number(25 * (i + 1)));
+    }
+    EXPECT_EQ(form.varianteDrafts().size(), 3);
+    EXPECT_EQ(form.varianteDrafts().at(1).nombre, u"Orden"_s);
+
+    // Modifier groups: tortilla, then salsas shown only with flour tortillas.
+    const QList<GrupoPersonalizacion> grupos = modificadores->grupos();
+    for (const GrupoPersonalizacion& g : grupos) form.toggleGrupo(g.id, g);
+    std::optional<GrupoPersonalizacion> grupoSalsas;
+    QList<GrupoPersonalizacion> otros;
+    for (const GrupoPersonalizacion& g : grupos)
+        if (g.id == salsas) grupoSalsas = g;
+        else otros << g;
+    ASSERT_TRUE(grupoSalsas);
+    CondicionModificadorDialog dialogo(*grupoSalsas, otros, form);
+    dialogo.show();
+    dialogo.elegirModo(CondicionModificadorDialog::Modo::opcion);
+    testing_support::pump(std::chrono::milliseconds(20));
+    auto* harina = dialogo.findChild<QRadioButton*>(u"opcion_"_s + opcionesTortilla.at(1));
+    ASSERT_NE(harina, nullptr);
+    harina->click();
+    EXPECT_TRUE(dialogo.aplicar());
+    EXPECT_EQ(form.getOpcionCondicion(salsas), opcionesTortilla.at(1));
+
+    testing_support::pump(std::chrono::milliseconds(50));
+    EXPECT_FALSE(pantalla.findChild<QLabel*>(u"nombreError"_s)->isVisible());
+    testing_support::grabToPng(&pantalla, u"producto_form_390x844"_s);
+    pantalla.resize(1280, 800);
+    testing_support::pump(std::chrono::milliseconds(50));
+    testing_support::grabToPng(&pantalla, u"producto_form_1280x800"_s);
+
+    QTest::mouseClick(pantalla.findChild<QPushButton*>(u"guardar"_s), Qt::LeftButton);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return cerrado; }, std::chrono::seconds(10)))
+        << form.state().errorMessage.value_or(QString()).toStdString();
+    const QString id = *form.state().idProducto;
+    EXPECT_EQ(be->query(u"select 1 from producto_variantes where id_producto = $1::uuid"_s, {id}).size(), 3);
+    EXPECT_EQ(be->queryOne(u"select id_opcion_condicion::text from producto_grupos_modificadores where id_producto = "
+                           "$1::uuid and id_grupo = $2::uuid"_s,
+                           {id, salsas})
+                  .value(u"id_opcion_condicion"_s)
+                  .toString(),
+              opcionesTortilla.at(1));
+
+    // Offline, from the store: the list shows it.
+    CatalogoProvider offline(*offlineRepo, *prefs);
+    await(offline.cargarCatalogo(negocio));
+    bool esta = false;
+    for (const Producto& p : offline.productos())
+        if (p.id == id) esta = p.variantes.size() == 3 && p.gruposPersonalizacion.size() == 2;
+    EXPECT_TRUE(esta);
+    CatalogoListaScreen lista(offline, *modificadores, negocio);
+    lista.resize(390, 844);
+    lista.show();
+    testing_support::pump(std::chrono::milliseconds(50));
+    testing_support::grabToPng(&lista, u"catalogo_lista_sin_conexion_390x844"_s);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return offline.tareasEnCurso() == 0; }, std::chrono::seconds(15)));
+
+    // Edited online: the back end's rows follow.
+    ProductoFormProvider edicion(*repo, *storage);
+    Producto guardado;
+    for (const Producto& p : offline.productos())
+        if (p.id == id) guardado = p;
+    edicion.loadProducto(guardado);
+    ProductoFormScreen editar(edicion, *catalogo, *modificadores, true, negocio);
+    editar.resize(1280, 800);
+    editar.show();
+    auto* nombre = editar.findChild<QLineEdit*>(u"nombre"_s);
+    nombre->clear();
+    QTest::keyClicks(nombre, u"Taco campechano doble"_s);
+    bool editado = false;
+    QObject::connect(&editar, &ProductoFormScreen::cerrado, [&](bool ok) { editado = ok; });
+    QTest::mouseClick(editar.findChild<QPushButton*>(u"guardar"_s), Qt::LeftButton);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return editado; }, std::chrono::seconds(10)));
+    EXPECT_EQ(be->queryOne(u"select nombre from productos where id = $1::uuid"_s, {id}).value(u"nombre"_s).toString(),
+              u"Taco campechano doble"_s);
+}
+
+TEST_F(CatalogoScreensTest, GroupSheetChecksAndBuildsTheGroup) {
+    GrupoModificadorSheet sheet(std::nullopt, negocio);
+    sheet.show();
+    EXPECT_FALSE(sheet.confirmar());
+    EXPECT_TRUE(sheet.findChild<QLabel*>(u"nombreGrupoError"_s)->isVisible());
+    QTest::keyClicks(sheet.findChild<QLineEdit*>(u"nombreGrupo"_s), u"Extras"_s);
+    EXPECT_FALSE(sheet.confirmar());  // no options
+    sheet.agregarOpcion();
+    testing_support::pump(std::chrono::milliseconds(20));
+    EXPECT_FALSE(sheet.confirmar());  // an option without a name
+    QTest::keyClicks(sheet.findChild<QLineEdit*>(u"opcionNombre_0"_s), u"Queso"_s);
+    QTest::keyClicks(sheet.findChild<QLineEdit*>(u"opcionPrecio_0"_s), u"12,5"_s);
+    sheet.setMinimo(3);
+    sheet.setMaximo(2);
+    EXPECT_EQ(sheet.minimo(), 2);
+    sheet.setMaximo(120);
+    EXPECT_EQ(sheet.maximo(), 99);
+    ASSERT_TRUE(sheet.confirmar());
+    const GrupoPersonalizacion g = *sheet.resultado();
+    EXPECT_EQ(g.nombre, u"Extras"_s);
+    EXPECT_DOUBLE_EQ(g.opciones.first().precioAdicional, 12.5);
+    EXPECT_EQ(g.opciones.first().idGrupo, g.id);
+    EXPECT_FALSE(g.idOpcionCondicion || g.idVarianteCondicion);
+    EXPECT_DOUBLE_EQ(GrupoModificadorSheet::leerPrecioOpcion(u"1.000,50"_s), 0);
+
+    await(modificadores->agregarGrupo(g));
+    EXPECT_EQ(modificadores->grupos().last().nombre, u"Extras"_s);
+}
+
+TEST_F(CatalogoScreensTest, RestockSheetSummaryAndSave) {
+    testing_support::TempAppDirs carpeta;
+    StockReportPdfService::setFontsDir(QStringLiteral(COBALU_FONTS_DIR));
+    InformeStockDialog dialogo(*catalogo, u"Tacos Lupita"_s, u"Lupita"_s);
+    dialogo.resize(520, 640);
+    dialogo.show();
+    EXPECT_EQ(dialogo.resumen(), u"Se incluirán 2 ítems en el informe (0 agotados, 1 con poco stock)."_s);
+    testing_support::grabToPng(&dialogo, u"informe_stock_dialog"_s);
+    await(dialogo.ejecutarAccion(InformeStockDialog::Accion::guardar), std::chrono::seconds(30));
+    EXPECT_TRUE(QFile::exists(dialogo.ultimoGuardado()));
+}
+
+}  // namespace

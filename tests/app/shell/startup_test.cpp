@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include "backend_fixture.h"
+#include "backendkit/backend_client.h"
+#include "core/di/app_container.h"
+#include "core/storage/device_preferences.h"
+#include "presentation/providers/auth/identity_user_stream.h"
+#include "presentation/providers/settings/settings_provider.h"
+#include "test_support.h"
+#include "ui_test_support.h"
+
+using testing_support::await;
+using testing_support::waitUntil;
+
+namespace {
+
+// A start-up over a scratch folder, without the identity channels.
+struct Scratch {
+    testing_support::TempAppDirs dirs;
+    QString assets = dirs.path() + QStringLiteral("/assets");
+    QString work = dirs.path() + QStringLiteral("/work");
+    QStringList log;
+    Scratch() {
+        QDir().mkpath(assets);
+        QDir().mkpath(work);
+    }
+    void write(const QString& folder, const QByteArray& text) {
+        QFile f(folder + QStringLiteral("/.env"));
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+    }
+    StartupOptions options() {
+        StartupOptions o;
+        o.assetFolder = assets;
+        o.workingFolder = work;
+        o.preferencesPath = dirs.path() + QStringLiteral("/preferences.json");
+        o.log = [this](const QString& line) { log.append(line); };
+        o.openLocalDb = []() -> QCoro::Task<> { co_return; };
+        return o;
+    }
+    bool logged(const QString& start) const {
+        for (const QString& l : log)
+            if (l.startsWith(start)) return true;
+        return false;
+    }
+};
+
+TEST(Startup, StepsRunInOrderAndTheSavedEmployeeIsGone) {
+    Scratch s;
+    {
+        DevicePreferences before(s.options().preferencesPath);
+        await(before.setString(QStringLiteral("active_empleado_id"), QStringLiteral("demo-cajero")));
+    }
+    s.write(s.work, "SUPABASE_URL=http://127.0.0.1:9\nSUPABASE_ANON_KEY=anon\n");
+    QStringList order;
+    StartupOptions o = s.options();
+    o.bridge.init = [&](DevicePreferences& p) -> QCoro::Task<> {
+        // The bridge runs after the removal, before the configuration.
+        order.append(p.containsKey(QStringLiteral("active_empleado_id")) ? QStringLiteral("puente-con-empleado")
+                                                                         : QStringLiteral("puente"));
+        co_return;
+    };
+    o.openLocalDb = [&]() -> QCoro::Task<> {
+        order.append(QStringLiteral("base-local"));
+        co_return;
+    };
+    AppStartup startup(o);
+    await(startup.run());
+    EXPECT_EQ(startup.steps(), (QStringList{QStringLiteral("binding"), QStringLiteral("preferences"),
+                                            QStringLiteral("active_empleado_removed"), QStringLiteral("token_bridge"),
+                                            QStringLiteral("configuration"), QStringLiteral("identity_platform"),
+                                            QStringLiteral("backend_client"), QStringLiteral("identity_listener"),
+                                            QStringLiteral("local_database")}));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("puente"), QStringLiteral("base-local")}));
+    EXPECT_FALSE(startup.prefs()->containsKey(QStringLiteral("active_empleado_id")));
+    EXPECT_FALSE(DevicePreferences(o.preferencesPath).containsKey(QStringLiteral("active_empleado_id")));
+    EXPECT_NE(startup.client(), nullptr);
+    EXPECT_TRUE(startup.objects().localDbOpen);
+}
+
+TEST(Startup, DiskCopyIsUsedWhenThePackagedOneIsMissing) {
+    Scratch s;
+    s.write(s.work, "SUPABASE_URL=http://127.0.0.1:9\nSUPABASE_ANON_KEY=anon\n");
+    AppStartup startup(s.options());
+    await(startup.run());
+    EXPECT_TRUE(s.logged(QStringLiteral("Advertencia: no se pudo cargar el .env empaquetado")));
+    EXPECT_TRUE(s.logged(QStringLiteral(".env cargado exitosamente desde archivo directo de disco.")));
+    ASSERT_NE(startup.client(), nullptr);
+    EXPECT_EQ(startup.client()->url(), QUrl(QStringLiteral("http://127.0.0.1:9")));
+}
+
+TEST(Startup, NeitherCopyMeansNoClientAndOnlyTheAssetWarning) {
+    Scratch s;
+    AppStartup startup(s.options());
+    await(startup.run());
+    EXPECT_EQ(startup.client(), nullptr);
+    EXPECT_TRUE(s.logged(QStringLiteral("Advertencia: no se pudo cargar el .env empaquetado")));
+    EXPECT_FALSE(s.logged(QStringLiteral(".env cargado")));
+    EXPECT_FALSE(s.logged(QStringLiteral("No .env file found")));
+    EXPECT_FALSE(startup.config().has_value());
+}
+
+TEST(Startup, EmptyPackagedFileFallsBackAndAnUnreadableDiskCopyIsLogged) {
+    Scratch s;
+    s.write(s.assets, "");
+    s.write(s.work, "esto no es una línea válida\n");
+    AppStartup startup(s.options());
+    await(startup.run());
+    EXPECT_TRUE(s.logged(QStringLiteral("Advertencia: no se pudo cargar el .env empaquetado")));
+    EXPECT_TRUE(s.logged(QStringLiteral("No .env file found or error loading it: ")));
+    EXPECT_EQ(startup.client(), nullptr);
+}
+
+TEST(Startup, PackagedPublicSettingsAreCompletedByTheInstallationsCopy) {
+    Scratch s;
+    s.write(s.assets, "SUPABASE_URL=\nSUPABASE_ANON_KEY=\nR2_BUCKET_NAME=publico\n");
+    s.write(s.work, "SUPABASE_URL=http://127.0.0.1:9\nSUPABASE_ANON_KEY=anon\nR2_BUCKET_NAME=otro\n");
+    AppStartup startup(s.options());
+    await(startup.run());
+    ASSERT_NE(startup.client(), nullptr);
+    // A value the packaged copy does give is kept.
+    EXPECT_EQ(startup.config()->value(QStringLiteral("R2_BUCKET_NAME")), QStringLiteral("publico"));
+}
+
+TEST(Startup, UrlWithoutKeyLeavesTheClientOut) {
+    Scratch s;
+    s.write(s.assets, "SUPABASE_URL=http://127.0.0.1:9\n");
+    AppStartup startup(s.options());
+    await(startup.run());
+    EXPECT_EQ(startup.client(), nullptr);
+}
+
+TEST(Startup, IdentityAndLocalDatabaseFailuresAreLoggedAndTheStartGoesOn) {
+    Scratch s;
+    s.write(s.work, "SUPABASE_URL=http://127.0.0.1:9\nSUPABASE_ANON_KEY=anon\n");
+    StartupOptions o = s.options();
+    o.openLocalDb = []() -> QCoro::Task<> {
+        throw std::runtime_error("disco lleno");
+        co_return;
+    };
+    AppStartup startup(o);
+    await(startup.run());
+    EXPECT_TRUE(s.logged(QStringLiteral("Firebase init error: ")));
+    EXPECT_TRUE(s.logged(QStringLiteral("Error al abrir la base de datos local: disco lleno")));
+    EXPECT_EQ(startup.identityAuth(), nullptr);
+    EXPECT_NE(startup.client(), nullptr);
+    EXPECT_EQ(startup.steps().last(), QStringLiteral("local_database"));
+    EXPECT_FALSE(startup.objects().localDbOpen);
+    EXPECT_FALSE(startup.objects().initialUser.has_value());
+}
+
+TEST(StartupLive, SignInAndOutReachTheIdentityUserAndTheRealtimeToken) {
+    ui_test::LiveApp app;
+    ASSERT_NE(app.auth(), nullptr);
+    ASSERT_NE(app.client(), nullptr);
+    auto& user = app.container().get<IdentityUserStream>();
+    EXPECT_FALSE(user.signedIn());
+    app.signIn(ui_test::kDemoCajero);
+    ASSERT_TRUE(waitUntil([&] { return user.signedIn(); }));
+    EXPECT_EQ(user.user()->uid, ui_test::kDemoCajero);
+    EXPECT_FALSE(app.backendToken().isEmpty());
+    // The minted token reads the cashier's business through the client.
+    const QJsonArray rows = await(app.client()->from(QStringLiteral("negocios")).select(QStringLiteral("id,nombre"))
+                                      .eq(QStringLiteral("id"), ui_test::kDemoNegocio).execute());
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].toObject().value(QStringLiteral("nombre")).toString(), QStringLiteral("Taquería Demo"));
+    app.signOut();
+    ASSERT_TRUE(waitUntil([&] { return !user.signedIn(); }));
+    // The listener cleared the bridge's token.
+    EXPECT_TRUE(app.backendToken().isEmpty());
+}
+
+TEST(StartupLive, RegistrationsAreBuiltOnceAndOnlyWhenAsked) {
+    ui_test::LiveApp app;
+    AppContainer& c = app.container();
+    EXPECT_EQ(c.find<SettingsProvider>(), nullptr);
+    SettingsProvider& settings = c.get<SettingsProvider>();
+    EXPECT_EQ(&settings, &c.get<SettingsProvider>());
+    EXPECT_EQ(settings.posColumns(), 3);
+    EXPECT_EQ(c.buildOrder().count(QStringLiteral("SettingsProvider")), 1);
+}
+
+}  // namespace

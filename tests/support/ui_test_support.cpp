@@ -1,0 +1,184 @@
+#include "ui_test_support.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+
+#include <stdexcept>
+
+#include "backend_fixture.h"
+#include "backendkit/backend_client.h"
+#include "core/di/app_container.h"
+#include "core/di/app_registrations.h"
+#include "core/platform/identity/identity_auth.h"
+#include "core/platform/platform_channels.h"
+#include "core/storage/device_preferences.h"
+#include "engine/binary_messenger.h"
+#include "engine/plugin_registrar.h"
+#include "identity/identity_plugins.h"
+
+using testing_support::await;
+using testing_support::BackendFixture;
+
+namespace ui_test {
+
+QString customToken(const QString& uid) {
+    QProcess process;
+    process.start(QStringLiteral(COBALU_BACKEND_EXE), {QStringLiteral("custom-token"), uid});
+    if (!process.waitForFinished(15000) || process.exitCode() != 0)
+        throw std::runtime_error("custom-token falló: " + process.readAllStandardError().toStdString());
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString mintBackendToken(const QString& idToken, const std::optional<QString>& idNegocio) {
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(BackendFixture::instance().baseUrl() + QStringLiteral("/token-mint")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("Authorization", "Bearer " + idToken.toUtf8());
+    QJsonObject data;
+    if (idNegocio) data.insert(QStringLiteral("idNegocioSolicitado"), *idNegocio);
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact);
+    std::unique_ptr<QNetworkReply> reply(network.post(request, body));
+    if (!testing_support::waitUntil([&] { return reply->isFinished(); }, std::chrono::seconds(10)))
+        throw std::runtime_error("token-mint no respondió");
+    const QJsonObject result = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("result")).toObject();
+    const QString jwt = result.value(QStringLiteral("jwt")).toString();
+    if (jwt.isEmpty()) throw std::runtime_error("token-mint no dio token");
+    return jwt;
+}
+
+LiveApp::LiveApp(LiveAppOptions options) : options_(std::move(options)) {
+    BackendFixture& be = BackendFixture::instance();
+    const QString base = be.baseUrl();
+    messenger_ = std::make_unique<BinaryMessenger>();
+    PlatformChannels::setMessenger(messenger_.get());
+    if (options_.withIdentityPlatform) {
+        // The host's identity settings point at the local back end.
+        const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(dataDir);
+        QFile settings(QDir(dataDir).filePath(QStringLiteral("identity.env")));
+        settings.open(QIODevice::WriteOnly);
+        settings.write(QStringLiteral("IDENTITY_TOOLKIT_BASE=%1/identity/v1\nIDENTITY_SECURE_TOKEN_BASE=%1/identity/token/v1\n"
+                                      "IDENTITY_DATABASE_URL=%1/rtdb\nIDENTITY_FUNCTIONS_BASE=%1/callable\n")
+                           .arg(base)
+                           .toUtf8());
+        settings.close();
+        authPlugin_ = std::make_unique<PluginRegistrar>(QStringLiteral("IdentityAuthPlugin"), messenger_.get(), nullptr);
+        corePlugin_ = std::make_unique<PluginRegistrar>(QStringLiteral("IdentityCorePlugin"), messenger_.get(), nullptr);
+        databasePlugin_ =
+            std::make_unique<PluginRegistrar>(QStringLiteral("IdentityDatabasePlugin"), messenger_.get(), nullptr);
+        IdentityAuthPluginRegisterWithRegistrar(authPlugin_.get());
+        IdentityCorePluginRegisterWithRegistrar(corePlugin_.get());
+        IdentityDatabasePluginRegisterWithRegistrar(databasePlugin_.get());
+    }
+    const QString work = dirs_.path() + QStringLiteral("/work");
+    const QString assets = dirs_.path() + QStringLiteral("/assets");
+    QDir().mkpath(work);
+    QDir().mkpath(assets);
+    if (options_.withBackend) {
+        QFile env(work + QStringLiteral("/.env"));
+        env.open(QIODevice::WriteOnly);
+        env.write(QStringLiteral("SUPABASE_URL=%1\nSUPABASE_ANON_KEY=%2\n%3\n").arg(base, be.anonKey(), options_.extraEnv).toUtf8());
+    }
+    const QString prefsPath = dirs_.path() + QStringLiteral("/config/preferences.json");
+    if (!options_.showOnboarding) {
+        DevicePreferences seed(prefsPath);
+        await(seed.setBool(QStringLiteral("show_onboarding"), false));
+    }
+    StartupOptions o;
+    o.messenger = messenger_.get();
+    o.assetFolder = assets;
+    o.workingFolder = work;
+    o.preferencesPath = prefsPath;
+    o.log = [this](const QString& line) { log_.append(line); };
+    // Until a token bridge serves it, the client sends the token minted at sign-in.
+    o.bridge.getValidJwt = [this]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(token_); };
+    o.bridge.clear = [this] { token_.reset(); };
+    startup_ = std::make_unique<AppStartup>(o);
+    await(startup_->run(), std::chrono::seconds(20));
+    container_ = std::make_unique<AppContainer>();
+    registerAppServices(*container_, startup_->objects());
+    container_->build();
+}
+
+LiveApp::~LiveApp() {
+    container_.reset();
+    startup_.reset();
+    PlatformChannels::setMessenger(nullptr);
+}
+
+DevicePreferences& LiveApp::prefs() { return *startup_->prefs(); }
+BinaryMessenger& LiveApp::messenger() { return *messenger_; }
+IdentityAuth* LiveApp::auth() { return startup_->identityAuth(); }
+backendkit::BackendClient* LiveApp::client() { return startup_->client(); }
+
+IdentityUser LiveApp::signIn(const QString& uid) {
+    if (!auth()) throw std::runtime_error("la plataforma de identidad no está iniciada");
+    const IdentityUser user = await(auth()->signInWithCustomToken(customToken(uid)));
+    const std::optional<QString> idToken = await(auth()->getIdToken());
+    if (!idToken) throw std::runtime_error("sin token de identidad");
+    token_ = mintBackendToken(*idToken);
+    return user;
+}
+
+void LiveApp::signOut() {
+    if (auth()) await(auth()->signOut());
+}
+
+QAbstractButton* findButton(QWidget* root, const QString& text) {
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        if (b->isHidden() || !b->isVisibleTo(root)) continue;
+        QString t = b->text();
+        t.remove(QLatin1Char('&'));
+        if (t == text || b->accessibleName() == text) return b;
+    }
+    return nullptr;
+}
+
+QStringList visibleTexts(QWidget* root) {
+    QStringList out;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root)) continue;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (!l->text().isEmpty()) out.append(l->text());
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (!b->text().isEmpty()) out.append(b->text().remove(QLatin1Char('&')));
+        }
+    }
+    return out;
+}
+
+bool showsText(QWidget* root, const QString& text) { return visibleTexts(root).contains(text); }
+
+void click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+bool clickButton(QWidget* root, const QString& text) {
+    QAbstractButton* b = findButton(root, text);
+    if (!b) return false;
+    click(b);
+    return true;
+}
+
+void typeText(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+}
+
+QString screenshot(QWidget* widget, QSize size, const QString& name) {
+    widget->resize(size);
+    widget->show();
+    QApplication::processEvents();
+    testing_support::pump(std::chrono::milliseconds(150));
+    return testing_support::grabToPng(widget, name);
+}
+
+}  // namespace ui_test

@@ -1,0 +1,123 @@
+#pragma once
+// Interface-test helpers: the real program core against the local back end
+// (start-up, registrations, identity platform over its channels), demo users
+// signed in with custom tokens, widgets driven with QTest, waits on holders'
+// states and screenshots at a given size.
+//
+//   ui_test::LiveApp app;                       // start-up + registrations
+//   app.signIn(ui_test::kDemoCajero);           // custom token → back-end token
+//   ui_test::waitForState(app.container().get<ProfileProvider>(),
+//       [](const auto& s) { return s.status == ProfileStatus::loaded; });
+//   ui_test::clickButton(screen, u"Ingresar"_s);
+//   ui_test::screenshot(screen, {390, 844}, u"pin_390"_s);
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QSize>
+#include <QtCore/QString>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/platform/identity/identity_user.h"
+#include "core/startup/app_startup.h"
+#include "test_support.h"
+
+class AppContainer;
+class BinaryMessenger;
+class DevicePreferences;
+class IdentityAuth;
+class PluginRegistrar;
+namespace backendkit {
+class BackendClient;
+}
+
+namespace ui_test {
+
+// The demo business of the local back end and its people.
+inline const QString kDemoNegocio = QStringLiteral("d0000000-0000-4000-8000-000000000001");
+inline const QString kDemoDuena = QStringLiteral("demo-duena");
+inline const QString kDemoAdmin = QStringLiteral("demo-admin");
+inline const QString kDemoCajero = QStringLiteral("demo-cajero");
+inline const QString kDemoMesero = QStringLiteral("demo-mesero");
+inline const QString kDemoCocinero = QStringLiteral("demo-cocinero");
+
+// A custom sign-in token for `uid`, made by the back end's command line.
+QString customToken(const QString& uid);
+// Trades an identity ID token for a back-end token of the business (the
+// identity's own business when none is given).
+QString mintBackendToken(const QString& idToken, const std::optional<QString>& idNegocio = std::nullopt);
+
+struct LiveAppOptions {
+    bool withIdentityPlatform = true;  // false: start without the identity channels
+    bool withBackend = true;           // false: no .env, so no back-end client
+    bool showOnboarding = false;       // the first-run introduction on the first start
+    // Extra .env lines for the working folder copy.
+    QString extraEnv;
+};
+
+// Start-up and the registrations in a fresh temporary installation.
+class LiveApp {
+public:
+    explicit LiveApp(LiveAppOptions options = {});
+    ~LiveApp();
+    LiveApp(const LiveApp&) = delete;
+    LiveApp& operator=(const LiveApp&) = delete;
+
+    AppStartup& startup() { return *startup_; }
+    AppContainer& container() { return *container_; }
+    DevicePreferences& prefs();
+    BinaryMessenger& messenger();
+    IdentityAuth* auth();
+    backendkit::BackendClient* client();
+    QString folder() const { return dirs_.path(); }
+    QStringList logLines() const { return log_; }
+
+    // Signs `uid` in with a custom token and mints its back-end token, which
+    // the client then sends (until a token bridge serves it).
+    IdentityUser signIn(const QString& uid);
+    void signOut();
+    QString backendToken() const { return token_.value_or(QString()); }
+
+private:
+    LiveAppOptions options_;
+    testing_support::TempAppDirs dirs_;
+    std::unique_ptr<BinaryMessenger> messenger_;
+    std::unique_ptr<PluginRegistrar> authPlugin_, corePlugin_, databasePlugin_;
+    std::unique_ptr<AppStartup> startup_;
+    std::unique_ptr<AppContainer> container_;
+    std::optional<QString> token_;
+    QStringList log_;
+};
+
+// Widgets.
+template <class W = QWidget>
+W* find(QWidget* root, const QString& objectName) {
+    return root->findChild<W*>(objectName);
+}
+// The first visible button whose text (without "&") is `text`.
+QAbstractButton* findButton(QWidget* root, const QString& text);
+// Every text of the visible labels and buttons under `root`, in tree order.
+QStringList visibleTexts(QWidget* root);
+bool showsText(QWidget* root, const QString& text);
+void click(QWidget* widget);
+// Clicks the button with that text; false when there is none.
+bool clickButton(QWidget* root, const QString& text);
+void typeText(QLineEdit* edit, const QString& text);
+
+// Waits until pred(holder.state()) holds (processing events); true when it did.
+template <class Holder, class Pred>
+bool waitForState(Holder& holder, Pred pred, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    return testing_support::waitUntil([&] { return pred(holder.state()); }, timeout);
+}
+
+// Shows the widget at `size`, lets it lay out, and saves
+// <build>/screenshots/<name>.png; gives the path.
+QString screenshot(QWidget* widget, QSize size, const QString& name);
+
+}  // namespace ui_test
