@@ -5,7 +5,7 @@
 
 #include "backendkit/backend_client.h"
 #include "core/platform/identity/realtime_database.h"
-#include "core/services/device_preferences.h"
+#include "core/storage/device_preferences.h"
 #include "data/models/empleado_model.h"
 
 using namespace Qt::StringLiterals;

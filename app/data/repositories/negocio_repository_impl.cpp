@@ -4,7 +4,7 @@
 #include <QtCore/QJsonDocument>
 
 #include "backendkit/backend_client.h"
-#include "core/services/device_preferences.h"
+#include "core/storage/device_preferences.h"
 #include "data/models/negocio_model.h"
 
 using namespace Qt::StringLiterals;

@@ -5,7 +5,7 @@
 
 #include "backendkit/backend_client.h"
 #include "core/platform/identity/identity_auth.h"
-#include "core/services/device_preferences.h"
+#include "core/storage/device_preferences.h"
 #include "data/models/user_profile_model.h"
 #include "data/services/supabase_auth_bridge.h"
 

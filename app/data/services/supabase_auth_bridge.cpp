@@ -11,7 +11,7 @@
 #include "backendkit/qt_http_client.h"
 #include "backendkit/realtime_client.h"
 #include "core/platform/identity/identity_auth.h"
-#include "core/services/device_preferences.h"
+#include "core/storage/device_preferences.h"
 #include "core/utils/clock.h"
 #include "core/utils/with_timeout.h"
 

@@ -63,7 +63,7 @@ TEST_F(PinEntry, RulesOfTheEntry) {
             EXPECT_EQ(device.prefs->getString(QStringLiteral("active_empleado_id")), provider.empleadoActivo()->id);
             EXPECT_FALSE(provider.empleadoActivo()->pinAcceso.has_value());
             await(provider.logoutEmpleado());
-            EXPECT_FALSE(device.prefs->contains(QStringLiteral("active_empleado_id")));
+            EXPECT_FALSE(device.prefs->containsKey(QStringLiteral("active_empleado_id")));
         }
     }
 }
@@ -130,7 +130,7 @@ TEST_F(PinEntry, RestoreAndOwnerWithoutPin) {
     be().exec(QStringLiteral("update empleados_negocio set estado_acceso = false where id = $1"), {b.staff[0].id});
     await(provider.init(b.id, owner));
     EXPECT_FALSE(provider.empleadoActivo());
-    EXPECT_FALSE(device.prefs->contains(QStringLiteral("active_empleado_id")));
+    EXPECT_FALSE(device.prefs->containsKey(QStringLiteral("active_empleado_id")));
 }
 
 TEST_F(PinEntry, SwitchingOffTheActingEmployeeEndsTheSession) {
@@ -143,7 +143,7 @@ TEST_F(PinEntry, SwitchingOffTheActingEmployeeEndsTheSession) {
     be().exec(QStringLiteral("update empleados_negocio set estado_acceso = false where id = $1"), {b.staff[0].id});
     ASSERT_TRUE(testing_support::waitUntil([&] { return !provider.empleadoActivo(); }));
     EXPECT_EQ(provider.state().kickedReason, QStringLiteral("Tu acceso fue desactivado por el administrador."));
-    EXPECT_FALSE(device.prefs->contains(QStringLiteral("active_empleado_id")));
+    EXPECT_FALSE(device.prefs->containsKey(QStringLiteral("active_empleado_id")));
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST(AuthBridge, AnExchangeOvertakenBySignOutGivesNothing) {
     ASSERT_TRUE(waitUntil([&] { return first.has_value(); }, std::chrono::seconds(20)));
     EXPECT_FALSE(first->has_value());
     EXPECT_FALSE(device.bridge->hasJwt());
-    EXPECT_FALSE(device.prefs->contains(QStringLiteral("last_auth_uid")));
+    EXPECT_FALSE(device.prefs->containsKey(QStringLiteral("last_auth_uid")));
 }
 
 TEST(AuthBridge, AnotherUserOnTheDeviceForgetsTheSelectedBusiness) {
@@ -108,7 +108,7 @@ TEST(AuthBridge, AnotherUserOnTheDeviceForgetsTheSelectedBusiness) {
     const auto token = await(device.bridge->getValidJwt());
     ASSERT_TRUE(token);
     EXPECT_FALSE(device.bridge->idNegocioSolicitado().has_value());
-    EXPECT_FALSE(device.prefs->contains(QStringLiteral("id_negocio_seleccionado")));
+    EXPECT_FALSE(device.prefs->containsKey(QStringLiteral("id_negocio_seleccionado")));
     EXPECT_EQ(device.prefs->getString(QStringLiteral("last_auth_uid")), a.owner);
     // The endpoint chose the owner's own business.
     EXPECT_EQ(claimsOf(*token).value("id_negocio").toString(), a.id);
@@ -212,7 +212,7 @@ TEST_F(FakeEndpoint, RefusalRetriesOnceWithoutBusinessAndAnyOtherBusinessIsMadeE
 
 TEST_F(FakeEndpoint, WithoutBusinessNoRetry) {
     device->bridge->setNegocioSeleccionado(std::nullopt);
-    EXPECT_FALSE(device->prefs->contains(QStringLiteral("id_negocio_seleccionado")));
+    EXPECT_FALSE(device->prefs->containsKey(QStringLiteral("id_negocio_seleccionado")));
     server.enqueue({500, "{}"});
     EXPECT_FALSE(await(device->bridge->getValidJwt()));
     EXPECT_EQ(server.requests.size(), 1);

@@ -3,7 +3,7 @@
 
 #include <QtCore/QDir>
 
-#include "core/services/device_preferences.h"
+#include "core/storage/device_preferences.h"
 #include "core/utils/clock.h"
 #include "presentation/providers/auth/pin_lockout_provider.h"
 #include "test_support.h"
@@ -72,12 +72,12 @@ TEST_F(Lockout, TwentyCountedFailuresEndTheSessionAndClearTheKeys) {
     EXPECT_EQ(r.tipo, Tipo::cierreSesion);
     EXPECT_EQ(r.textoMensaje, QStringLiteral("Se excedió el límite de intentos permitidos. Se cerró la sesión por seguridad."));
     for (const char* k : {PinLockoutProvider::kPrefIntentos, PinLockoutProvider::kPrefNivel, PinLockoutProvider::kPrefHasta})
-        EXPECT_FALSE(prefs.contains(QString::fromLatin1(k)));
+        EXPECT_FALSE(prefs.containsKey(QString::fromLatin1(k)));
 }
 
 TEST_F(Lockout, TheCountdownEndsTheLock) {
     DevicePreferences prefs(path);
-    prefs.setInt(QString::fromLatin1(PinLockoutProvider::kPrefHasta), Clock::nowMs() + 1500);
+    prefs.setDouble(QString::fromLatin1(PinLockoutProvider::kPrefHasta), double(Clock::nowMs() + 1500));
     prefs.setInt(QString::fromLatin1(PinLockoutProvider::kPrefNivel), 1);
     PinLockoutProvider lock(prefs);
     lock.cargarEstadoBloqueo();

@@ -95,7 +95,7 @@ TEST(ProfileRepository, AUidThatIsNotTheSignedInUserAnswersNothingAndWritesNothi
     device.signIn(b.owner);
     const QString otro = newUid("otro");
     EXPECT_FALSE(await(repo.getProfile(otro)));
-    EXPECT_FALSE(device.prefs->contains(ProfileRepositoryImpl::cacheKey(otro)));
+    EXPECT_FALSE(device.prefs->containsKey(ProfileRepositoryImpl::cacheKey(otro)));
 }
 
 TEST(ProfileRepository, WithoutTheBackEndTheCachedCopyIsServed) {

@@ -118,13 +118,13 @@ TEST_F(SessionScreens, PinEntryCountsOnlyGuessesAndLetsTheCashierIn) {
     ASSERT_TRUE(waitUntil([&] { return activo.empleadoActivo().has_value(); }, 10s));
     EXPECT_EQ(activo.empleadoActivo()->id, b.staff[0].id);
     EXPECT_EQ(screen.bloqueo().state().intentosFallidos, 0);
-    EXPECT_FALSE(device.prefs->contains(QStringLiteral("pin_intentos_fallidos")));
+    EXPECT_FALSE(device.prefs->containsKey(QStringLiteral("pin_intentos_fallidos")));
     await(activo.logoutEmpleado(QStringLiteral("Se realizó el corte de caja. Ingresa tu PIN nuevamente.")));
     pump(100ms);
     fotos(&screen, QStringLiteral("pin_entry_kicked"));
 
     // A running lockout shown as it resumes.
-    device.prefs->setInt(QStringLiteral("pin_bloqueado_hasta_epoch"), QDateTime::currentMSecsSinceEpoch() + 299000);
+    device.prefs->setDouble(QStringLiteral("pin_bloqueado_hasta_epoch"), double(QDateTime::currentMSecsSinceEpoch() + 299000));
     device.prefs->setInt(QStringLiteral("pin_nivel_penalizacion"), 1);
     PinLoginScreen locked(profile, activo, *device.prefs, servicios);
     EXPECT_TRUE(locked.bloqueo().state().bloqueado());

@@ -10,7 +10,7 @@
 
 #include "backendkit/backend_client.h"
 #include "core/platform/identity/identity_auth.h"
-#include "core/services/device_preferences.h"
+#include "core/storage/device_preferences.h"
 #include "data/services/supabase_auth_bridge.h"
 #include "engine/binary_messenger.h"
 #include "engine/plugin_registrar.h"

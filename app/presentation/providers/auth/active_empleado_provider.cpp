@@ -11,7 +11,7 @@
 
 #include "backendkit/backend_client.h"
 #include "backendkit/row_stream.h"
-#include "core/services/device_preferences.h"
+#include "core/storage/device_preferences.h"
 #include "core/utils/clock.h"
 #include "data/models/empleado_model.h"
 #include "domain/repositories/empleados_repository.h"

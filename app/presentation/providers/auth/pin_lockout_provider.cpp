@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/services/device_preferences.h"
+#include "core/storage/device_preferences.h"
 #include "core/utils/clock.h"
 
 PinLockoutProvider::PinLockoutProvider(DevicePreferences& prefs, QObject* parent) : QObject(parent), prefs_(prefs) {
@@ -32,7 +32,7 @@ QString PinLockoutProvider::formatearTiempo(int segundos) {
 void PinLockoutProvider::cargarEstadoBloqueo() {
     const qint64 intentos = prefs_.getInt(QString::fromLatin1(kPrefIntentos)).value_or(0);
     const qint64 nivel = prefs_.getInt(QString::fromLatin1(kPrefNivel)).value_or(0);
-    const qint64 hasta = prefs_.getInt(QString::fromLatin1(kPrefHasta)).value_or(0);
+    const qint64 hasta = static_cast<qint64>(prefs_.getDouble(QString::fromLatin1(kPrefHasta)).value_or(0));
     const qint64 restante = static_cast<qint64>(std::ceil((hasta - Clock::nowMs()) / 1000.0));
     PinLockoutState s;
     s.intentosFallidos = static_cast<int>(intentos);
@@ -80,7 +80,7 @@ PinLockoutProvider::Resultado PinLockoutProvider::registrarIntentoFallido(const 
     s.intentosFallidos = 0;
     if (s.nivelPenalizacion < 4) {
         const int minutos = minutosDeNivel(s.nivelPenalizacion);
-        prefs_.setInt(QString::fromLatin1(kPrefHasta), Clock::nowMs() + qint64(minutos) * 60000);
+        prefs_.setDouble(QString::fromLatin1(kPrefHasta), double(Clock::nowMs() + qint64(minutos) * 60000));
         s.segundosRestantes = minutos * 60;
         r.tipo = Resultado::Tipo::bloqueo;
         r.textoError = QStringLiteral("Límite de 5 intentos alcanzado. Intenta de nuevo en %1 minutos.").arg(minutos);
