@@ -15,6 +15,11 @@
 #include "data/datasources/local/erp_local_data_source.h"
 #include "data/datasources/local/isar_service.h"
 #include "data/datasources/local/ventas_local_data_source.h"
+#include "data/datasources/remote/auto_updater_remote_data_source.h"
+#include "data/repositories/auto_updater_repository_impl.h"
+#include "data/services/windows_updater_service.h"
+#include "domain/usecases/check_app_update_use_case.h"
+#include "presentation/providers/updater/auto_updater_provider.h"
 #include "presentation/providers/auth/identity_user_stream.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/catalogo/modificadores_provider.h"
@@ -53,10 +58,26 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     using std::make_unique;
 
     // #0 AutoUpdaterRemoteDataSource (client)
+    c.single<AutoUpdaterRemoteDataSource>(QStringLiteral("AutoUpdaterRemoteDataSource"),
+                                          [s](AppContainer&) { return make_unique<AutoUpdaterRemoteDataSource>(clientOf(s)); });
     // #1 AutoUpdaterRepository = AutoUpdaterRepositoryImpl (#0)
+    c.single<AutoUpdaterRepository>(QStringLiteral("AutoUpdaterRepository"), [](AppContainer& c) {
+        return make_unique<AutoUpdaterRepositoryImpl>(c.get<AutoUpdaterRemoteDataSource>());
+    });
     // #2 CheckAppUpdateUseCase (#1)
+    c.single<CheckAppUpdateUseCase>(QStringLiteral("CheckAppUpdateUseCase"), [](AppContainer& c) {
+        return make_unique<CheckAppUpdateUseCase>(c.get<AutoUpdaterRepository>());
+    });
     // #3 WindowsUpdaterService
+    c.single<WindowsUpdaterService>(QStringLiteral("WindowsUpdaterService"),
+                                    [](AppContainer&) { return make_unique<WindowsUpdaterService>(); });
     // #4 AutoUpdaterProvider (#2, #3; checkForUpdates started, not awaited)
+    c.holder<AutoUpdaterProvider>(QStringLiteral("AutoUpdaterProvider"), [s](AppContainer& c) {
+        auto provider = make_unique<AutoUpdaterProvider>(c.get<CheckAppUpdateUseCase>(), c.get<WindowsUpdaterService>(),
+                                                         prefsOf(s));
+        provider->checkForUpdates();
+        return provider;
+    });
     // #5 identity user
     c.stream<IdentityUserStream>(QStringLiteral("identity user"), [s](AppContainer&) {
         return make_unique<IdentityUserStream>(s.identityAuth, s.initialUser);

@@ -21,22 +21,38 @@
 
 #include <zip.h>
 
+#include <coroutine>
 #include <cstdlib>
+#include <utility>
 #include <memory>
 
 namespace {
 
-// Wakes a waiting download on new data or on its end.
+// Wakes a waiting download on new data or on its end: one resume per wait,
+// however many signals arrive, and none after the download is gone.
 class ReplyWaker : public QObject {
     Q_OBJECT
 public:
     explicit ReplyWaker(QNetworkReply* reply) {
-        connect(reply, &QNetworkReply::readyRead, this, &ReplyWaker::woke);
-        connect(reply, &QNetworkReply::finished, this, &ReplyWaker::woke);
-        connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWaker::woke);
+        connect(reply, &QNetworkReply::readyRead, this, &ReplyWaker::wake);
+        connect(reply, &QNetworkReply::finished, this, &ReplyWaker::wake);
+        connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWaker::wake);
     }
-signals:
-    void woke();
+    struct Wait {
+        ReplyWaker* waker;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) noexcept { waker->waiting_ = h; }
+        void await_resume() const noexcept {}
+    };
+    Wait next() { return Wait{this}; }
+
+private:
+    void wake() {
+        if (!waiting_) return;
+        const std::coroutine_handle<> h = std::exchange(waiting_, nullptr);
+        QMetaObject::invokeMethod(this, [h] { h.resume(); }, Qt::QueuedConnection);
+    }
+    std::coroutine_handle<> waiting_;
 };
 
 QCoro::Task<> sleepMs(int ms) {
@@ -204,7 +220,7 @@ QCoro::Task<std::optional<QString>> WindowsUpdaterService::downloadReleaseZip(QS
                 continue;
             }
             if (reply->isFinished()) break;
-            co_await qCoro(&waker, &ReplyWaker::woke);
+            co_await waker.next();
         }
         if (isCancelled_) co_return cancelled();
         if (reply->error() != QNetworkReply::NoError) throw UpdateError(reply->errorString().toStdString());

@@ -72,6 +72,14 @@ void CobaluCachedImage::showLocal(const QString& path) {
         QFile::remove(path);
         localFile_.reset();
         if (source_ != Source::network) loadFromNetwork();
+        // A later download replaces the broken copy.
+        QPointer<CobaluCachedImage> self(this);
+        [](QPointer<CobaluCachedImage> self, QString url, quint64 generation) -> QCoro::Task<> {
+            const auto file = co_await ImageCacheService::instance().downloadAndCacheImage(url);
+            Q_UNUSED(file);
+            Q_UNUSED(self);
+            Q_UNUSED(generation);
+        }(self, options_.imageUrl, generation_);
         return;
     }
     pixmap_ = pm;

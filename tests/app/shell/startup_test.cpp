@@ -184,3 +184,43 @@ TEST(StartupLive, RegistrationsAreBuiltOnceAndOnlyWhenAsked) {
 }
 
 }  // namespace
+
+#include <QtWidgets/QApplication>
+
+#include "core/theme/app_locale.h"
+#include "core/theme/app_theme.h"
+#include "presentation/app/app_update_gate.h"
+#include "presentation/app/cobalu_merkando_app.h"
+#include "presentation/app/onboarding_or_auth_guard.h"
+#include "presentation/providers/updater/auto_updater_provider.h"
+#include "presentation/screens/shell/auth_guard.h"
+
+namespace {
+
+AuthGuard* guardOf(CobaluMerkandoApp& root) {
+    auto* gate = root.gate();
+    auto* first = gate ? qobject_cast<OnboardingOrAuthGuard*>(gate->child()) : nullptr;
+    return first ? qobject_cast<AuthGuard*>(first->child()) : nullptr;
+}
+
+TEST(ShellLive, StartUpShowsSignInThenTheGuardFollowsTheIdentity) {
+    AppTheme::install(*qApp, AppTheme::light());
+    AppLocale::install(*qApp);
+    ui_test::LiveApp app;
+    CobaluMerkandoApp root(app.container(), app.prefs());
+    // The update check ran against the back end (no release): the program is not blocked.
+    auto& updater = app.container().get<AutoUpdaterProvider>();
+    ASSERT_TRUE(ui_test::waitForState(updater, [](const AutoUpdaterState& s) { return s.status == UpdaterStatus::upToDate; }));
+    ASSERT_TRUE(waitUntil([&] { return guardOf(root) != nullptr; }));
+    AuthGuard* guard = guardOf(root);
+    EXPECT_EQ(guard->decision().screen, GuardScreen::loginPhone);
+    ui_test::screenshot(&root, {390, 844}, QStringLiteral("signin_390"));
+    ui_test::screenshot(&root, {1280, 800}, QStringLiteral("signin_1280"));
+    app.signIn(ui_test::kDemoCajero);
+    ASSERT_TRUE(waitUntil([&] { return guard->decision().screen != GuardScreen::loginPhone; }));
+    EXPECT_EQ(guard->decision().rule, 2);  // waits for the profile
+    app.signOut();
+    ASSERT_TRUE(waitUntil([&] { return guard->decision().screen == GuardScreen::loginPhone; }));
+}
+
+}  // namespace

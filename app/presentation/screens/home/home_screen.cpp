@@ -1,0 +1,138 @@
+#include "presentation/screens/home/home_screen.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "presentation/screens/shell/shell_routes.h"
+#include "presentation/screens/shell/shell_sources.h"
+#include "presentation/widgets/drawer/cobalu_drawer.h"
+#include "presentation/widgets/icon_btn.h"
+
+namespace {
+
+// Dims the page under the open drawer; a tap closes it.
+class DrawerScrim : public QWidget {
+public:
+    DrawerScrim(QWidget* parent, std::function<void()> onTap) : QWidget(parent), onTap_(std::move(onTap)) {
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet(QStringLiteral("background: rgba(15,23,42,120);"));
+    }
+protected:
+    void mousePressEvent(QMouseEvent*) override { if (onTap_) onTap_(); }
+private:
+    std::function<void()> onTap_;
+};
+
+QWidget* waitingPage(QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("homeWaiting"));
+    page->setProperty("page", true);
+    page->setAttribute(Qt::WA_StyledBackground);
+    auto* col = new QVBoxLayout(page);
+    col->addStretch();
+    auto* bar = new QProgressBar(page);
+    bar->setRange(0, 0);
+    bar->setFixedWidth(160);
+    col->addWidget(bar, 0, Qt::AlignCenter);
+    col->addStretch();
+    return page;
+}
+
+}  // namespace
+
+HomeScreen::HomeScreen(ShellSources& sources, QWidget* parent) : QWidget(parent), sources_(sources) {
+    setObjectName(QStringLiteral("HomeScreen"));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    connect(&sources_, &ShellSources::changed, this, &HomeScreen::render);
+    render();
+}
+
+void HomeScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    render();
+    if (scrim_) scrim_->setGeometry(rect());
+    if (drawer_) drawer_->setGeometry(0, 0, CobaluDrawer::kWidth, height());
+}
+
+void HomeScreen::render() {
+    const ShellSnapshot& s = sources_.snapshot();
+    HomeLayoutInput in;
+    in.registerKnown = s.guard.registerStatus == AuthGuardInput::Register::known;
+    in.actingRole = s.actingRole;
+    in.cortePropio = s.cortePropio;
+    in.hayCajaAbierta = s.guard.hayCajaAbierta;
+    in.width = width();
+    const HomeLayout next = HomeLayoutRules::choose(in);
+    if (hasShown_ && next == shown_ && body_) return;
+    hasShown_ = true;
+    shown_ = next;
+    if (body_) {
+        layout_->removeWidget(body_);
+        body_->hide();
+        body_->deleteLater();
+    }
+    if (drawer_) drawer_->deleteLater();
+    if (scrim_) scrim_->deleteLater();
+    switch (next) {
+    case HomeLayout::waiting: body_ = waitingPage(this); break;
+    case HomeLayout::aperturaCaja: body_ = ShellRoutes::create(QStringLiteral("AperturaCajaScreen"), this); break;
+    case HomeLayout::tablet: body_ = ShellRoutes::create(QStringLiteral("TabletLayout"), this); break;
+    case HomeLayout::kds: body_ = ShellRoutes::create(QStringLiteral("KdsScreen"), this); break;
+    case HomeLayout::phone: body_ = buildPhone(); break;
+    }
+    layout_->addWidget(body_);
+    body_->show();
+}
+
+QWidget* HomeScreen::buildPhone() {
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("homePhone"));
+    page->setProperty("page", true);
+    page->setAttribute(Qt::WA_StyledBackground);
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* header = new QWidget(page);
+    header->setObjectName(QStringLiteral("homePhoneHeader"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceM);
+    auto* menu = new IconBtn(AppIcons::menu(), QStringLiteral("Menú"), 44, header);
+    menu->setObjectName(QStringLiteral("homeMenuButton"));
+    row->addWidget(menu);
+    const ShellSnapshot& s = sources_.snapshot();
+    auto* title = new QLabel(s.negocioLoaded ? s.negocioNombre : QStringLiteral("Cobalu"), header);
+    title->setProperty("role", QStringLiteral("title"));
+    row->addWidget(title, 1);
+    col->addWidget(header);
+    col->addWidget(ShellRoutes::create(QStringLiteral("PosBody"), page), 1);
+    connect(menu, &IconBtn::clicked, this, &HomeScreen::openDrawer);
+
+    scrim_ = new DrawerScrim(this, [this] { closeDrawer(); });
+    scrim_->hide();
+    drawer_ = new CobaluDrawer(sources_, this);
+    drawer_->hide();
+    connect(drawer_, &CobaluDrawer::closeRequested, this, &HomeScreen::closeDrawer);
+    return page;
+}
+
+void HomeScreen::openDrawer() {
+    if (!drawer_ || !scrim_) return;
+    scrim_->setGeometry(rect());
+    scrim_->show();
+    scrim_->raise();
+    drawer_->setGeometry(0, 0, CobaluDrawer::kWidth, height());
+    drawer_->show();
+    drawer_->raise();
+}
+
+void HomeScreen::closeDrawer() {
+    if (scrim_) scrim_->hide();
+    if (drawer_) drawer_->hide();
+}
+
+bool HomeScreen::drawerOpen() const { return drawer_ && !drawer_->isHidden(); }

@@ -1,0 +1,41 @@
+#pragma once
+// What the guard shows once an employee works on the device: the wait for the
+// register check, the register opening, the wide point of sale, the kitchen
+// display or the phone point of sale with its drawer, by role and width.
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include "presentation/screens/home/home_layout_rules.h"
+
+class ShellSources;
+#include "presentation/widgets/drawer/cobalu_drawer.h"
+class QVBoxLayout;
+
+class HomeScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomeScreen(ShellSources& sources, QWidget* parent = nullptr);
+
+    HomeLayout layoutShown() const { return shown_; }
+    QWidget* body() const { return body_; }
+    CobaluDrawer* drawer() const { return drawer_; }
+    void openDrawer();
+    void closeDrawer();
+    bool drawerOpen() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void render();
+    QWidget* buildPhone();
+
+    ShellSources& sources_;
+    QVBoxLayout* layout_;
+    QPointer<QWidget> body_;
+    QPointer<CobaluDrawer> drawer_;
+    QPointer<QWidget> scrim_;
+    HomeLayout shown_ = HomeLayout::waiting;
+    bool hasShown_ = false;
+};

@@ -1,0 +1,166 @@
+#include "presentation/screens/onboarding/onboarding_screen.h"
+
+#include <QtCore/QPropertyAnimation>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsDropShadowEffect>
+#include <QtWidgets/QGraphicsOpacityEffect>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+
+const QList<OnboardingScreen::PageData>& OnboardingScreen::pages() {
+    static const QList<PageData> list{
+        {QStringLiteral("\u2302"), QStringLiteral("Cobalu Merkando"), QStringLiteral("Cualquiera puede vender"),
+         QStringLiteral("Diseñado para que cualquier persona pueda vender sus productos desde su casa, local o negocio "
+                        "físico. Digitaliza tus ventas de forma muy sencilla."),
+         AppTheme::kInfo},
+        {QStringLiteral("\u2691"), QStringLiteral("Cobalu Vecindo"), QStringLiteral("Comercio local"),
+         QStringLiteral("Tu catálogo se sincroniza con la app de clientes \"Cobalu Vecindo\", permitiendo que los "
+                        "compradores de tu zona te descubran y pidan directamente."),
+         AppTheme::kSuccess},
+        {QStringLiteral("\u27A4"), QStringLiteral("Flotillas y Envíos Locales"), QStringLiteral("Flotillas y Delivery"),
+         QStringLiteral("Los envíos a domicilio son administrados por dueños de flotillas locales. Cobalu es la "
+                        "herramienta ideal para ayudar a los dueños de flotilla a aumentar sus ingresos y gestionar sus "
+                        "repartidores sin cometer errores."),
+         AppTheme::kViolet},
+    };
+    return list;
+}
+
+QWidget* OnboardingScreen::buildPage(const PageData& page) {
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(AppTheme::kSpaceXl + 8, 0, AppTheme::kSpaceXl + 8, 0);
+    col->setSpacing(AppTheme::kSpaceL);
+    col->addStretch(2);
+    auto* circle = new QLabel(w);
+    circle->setFixedSize(120, 120);
+    circle->setAlignment(Qt::AlignCenter);
+    circle->setStyleSheet(QStringLiteral("background: white; border-radius: 60px;"));
+    circle->setPixmap(AppIcons::pixmap(page.icon, QColor::fromRgba(page.accent), 56, devicePixelRatioF()));
+    auto* glow = new QGraphicsDropShadowEffect(circle);
+    glow->setColor(AppTheme::withAlpha(page.accent, 0.35));
+    glow->setBlurRadius(40);
+    glow->setOffset(0, 8);
+    circle->setGraphicsEffect(glow);
+    col->addWidget(circle, 0, Qt::AlignHCenter);
+    auto* tag = new QLabel(page.tag.toUpper(), w);
+    tag->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 12px; padding: 4px 12px;"
+                                      " font-size: 12px; font-weight: bold;")
+                           .arg(AppTheme::css(AppTheme::withAlpha(page.accent, 0.12)),
+                                AppTheme::css(QColor::fromRgba(page.accent))));
+    col->addWidget(tag, 0, Qt::AlignHCenter);
+    auto* title = new QLabel(page.title, w);
+    title->setObjectName(QStringLiteral("onboardingTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
+    title->setStyleSheet(QStringLiteral("font-size: 28px; font-weight: bold; color: %1;").arg(AppTheme::css(QColor::fromRgba(AppTheme::kInk))));
+    col->addWidget(title);
+    auto* text = new QLabel(page.description, w);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setMaximumWidth(520);
+    text->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(AppTheme::css(QColor::fromRgba(AppTheme::kMuted))));
+    col->addWidget(text, 0, Qt::AlignHCenter);
+    col->addStretch(3);
+    return w;
+}
+
+OnboardingScreen::OnboardingScreen(std::function<void()> onComplete, QWidget* parent)
+    : QWidget(parent), onComplete_(std::move(onComplete)) {
+    setObjectName(QStringLiteral("OnboardingScreen"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceXl);
+    auto* top = new QHBoxLayout;
+    top->addStretch();
+    skip_ = new QPushButton(QStringLiteral("Omitir"), this);
+    skip_->setObjectName(QStringLiteral("onboardingSkip"));
+    skip_->setProperty("variant", QStringLiteral("text"));
+    skipFade_ = new QGraphicsOpacityEffect(skip_);
+    skipFade_->setOpacity(1);
+    skip_->setGraphicsEffect(skipFade_);
+    top->addWidget(skip_);
+    col->addLayout(top);
+    pager_ = new QStackedWidget(this);
+    for (const PageData& p : pages()) pager_->addWidget(buildPage(p));
+    col->addWidget(pager_, 1);
+    auto* bottom = new QHBoxLayout;
+    for (int i = 0; i < pages().size(); ++i) {
+        auto* dot = new QWidget(this);
+        dot->setAttribute(Qt::WA_StyledBackground);
+        dots_.append(dot);
+        bottom->addWidget(dot, 0, Qt::AlignVCenter);
+    }
+    bottom->addStretch();
+    next_ = new QPushButton(this);
+    next_->setObjectName(QStringLiteral("onboardingNext"));
+    bottom->addWidget(next_);
+    col->addLayout(bottom);
+
+    connect(skip_, &QPushButton::clicked, this, [this] {
+        if (current_ < pages().size() - 1 && onComplete_) onComplete_();
+    });
+    connect(next_, &QPushButton::clicked, this, [this] {
+        if (current_ < pages().size() - 1) goTo(current_ + 1);
+        else if (onComplete_) onComplete_();
+    });
+    render();
+}
+
+void OnboardingScreen::goTo(int page) {
+    page = qBound(0, page, int(pages().size()) - 1);
+    if (page == current_) return;
+    current_ = page;
+    render();
+}
+
+void OnboardingScreen::render() {
+    pager_->setCurrentIndex(current_);
+    const bool last = current_ == pages().size() - 1;
+    auto* fade = new QPropertyAnimation(skipFade_, "opacity", this);
+    fade->setDuration(200);
+    fade->setEndValue(last ? 0.0 : 1.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    skip_->setEnabled(!last);
+    for (int i = 0; i < dots_.size(); ++i) {
+        const bool on = i == current_;
+        dots_[i]->setFixedSize(on ? 18 : 6, 6);
+        dots_[i]->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;")
+                                    .arg(on ? AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue)) : QStringLiteral("#CBD5E1")));
+    }
+    next_->setText(last ? QStringLiteral("Comenzar  ") + AppIcons::check() : QStringLiteral("Siguiente  ") + AppIcons::forward());
+    next_->setProperty("variant", last ? QStringLiteral("success") : QString());
+    next_->style()->unpolish(next_);
+    next_->style()->polish(next_);
+}
+
+void OnboardingScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0xEFF6FF));
+    g.setColorAt(1, Qt::white);
+    p.fillRect(rect(), g);
+}
+
+void OnboardingScreen::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Right) goTo(current_ + 1);
+    else if (e->key() == Qt::Key_Left) goTo(current_ - 1);
+    else QWidget::keyPressEvent(e);
+}
+
+// A horizontal drag of the page is a swipe.
+void OnboardingScreen::mousePressEvent(QMouseEvent* e) { pressAt_ = e->position().toPoint(); }
+void OnboardingScreen::mouseReleaseEvent(QMouseEvent* e) {
+    const int dx = e->position().toPoint().x() - pressAt_.x();
+    if (dx < -60) goTo(current_ + 1);
+    else if (dx > 60) goTo(current_ - 1);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The screens the shell opens, by class name. A screen that is not built yet
+// opens its "Disponible próximamente" placeholder; whoever builds it replaces
+// its line in shell_routes.cpp.
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class AppContainer;
+class QWidget;
+
+class ShellRoutes {
+public:
+    // The container the built screens take their holders from (may be none in tests).
+    static void setContainer(AppContainer* container);
+    static AppContainer* container();
+
+    static QWidget* create(const QString& route, QWidget* parent = nullptr);
+    // Every route that still opens a placeholder.
+    static QStringList placeholderRoutes();
+    static QString descriptionOf(const QString& route);
+};
