@@ -121,8 +121,11 @@ TEST_F(PinEntry, RestoreAndOwnerWithoutPin) {
     EXPECT_FALSE(loading.contains(true));
     EXPECT_FALSE(provider.state().necesitaConfigurarPin);
 
-    // The owner's PIN is blank: set-up is needed.
+    // A null written keeps the PIN; a blank one clears it and set-up is needed.
     be().exec(QStringLiteral("update empleados_negocio set pin_acceso = null where id = $1"), {b.owner});
+    await(provider.init(b.id, owner));
+    EXPECT_FALSE(provider.state().necesitaConfigurarPin);
+    be().exec(QStringLiteral("update empleados_negocio set pin_acceso = '' where id = $1"), {b.owner});
     await(provider.init(b.id, owner));
     EXPECT_TRUE(provider.state().necesitaConfigurarPin);
 

@@ -154,10 +154,17 @@ TEST_F(SessionScreens, FirstPinSetUpWritesOnlyTheHash) {
     ASSERT_TRUE(waitUntil([&] { return activo.empleadoActivo().has_value(); }, 10s));
     EXPECT_EQ(activo.empleadoActivo()->id, b.owner);
     EXPECT_FALSE(activo.state().necesitaConfigurarPin);
-    const QString guardado = be().queryOne(QStringLiteral("select pin_acceso from empleados_negocio where id = $1"), {b.owner})
-                                 .value("pin_acceso").toString();
-    EXPECT_TRUE(guardado.startsWith(QStringLiteral("$2")));
-    EXPECT_NE(guardado, QStringLiteral("567567"));
+    // The row keeps no PIN; only its hashes are stored, out of the clients' reach.
+    EXPECT_EQ(be().queryOne(QStringLiteral("select coalesce(pin_acceso, '') as p from empleados_negocio where id = $1"),
+                            {b.owner}).value("p").toString(), QString());
+    const QJsonObject hashes = be().queryOne(
+        QStringLiteral("select pin_acceso, pin_acceso_offline from interno.pines_empleado where id = $1 and id_negocio = $2"),
+        {b.owner, b.id});
+    for (const char* columna : {"pin_acceso", "pin_acceso_offline"}) {
+        const QString guardado = hashes.value(QLatin1String(columna)).toString();
+        EXPECT_TRUE(guardado.startsWith(QStringLiteral("$2"))) << columna;
+        EXPECT_NE(guardado, QStringLiteral("567567"));
+    }
     EXPECT_EQ(ConfigurarPinScreen::mensajeDeError(QStringLiteral("Exception:  Sin permiso  ")), QStringLiteral("Sin permiso"));
     EXPECT_EQ(ConfigurarPinScreen::mensajeDeError(QStringLiteral("Error de conexión: x")),
               QStringLiteral("Problema de conexión temporal. Intenta de nuevo."));
