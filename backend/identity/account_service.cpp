@@ -53,6 +53,9 @@ QString AccountService::createIdToken(const QString& uid, const QJsonObject& acc
         const QString v = account.value(key).toString();
         if (!v.isEmpty()) claims.insert(key, v);
     }
+    if (claims.contains("email")) claims.insert("email_verified", account.value("email_verified").toBool());
+    if (claims.contains("phone_number"))
+        claims.insert("phone_number_verified", account.value("phone_number_verified").toBool());
     return signHs256(claims, config_.identitySecret);
 }
 
@@ -68,6 +71,7 @@ std::optional<IdTokenClaims> AccountService::verifyIdToken(const QString& token)
 QCoro::Task<QJsonObject> AccountService::account(const QString& uid) {
     const auto r = co_await db_.sql(
         "select uid, email, telefono, nombre_visible, proveedores::text, "
+        "email_verificado::text as email_verificado, telefono_verificado::text as telefono_verificado, "
         "(extract(epoch from creado_en) * 1000)::bigint::text as creado, "
         "(extract(epoch from coalesce(ultimo_acceso, creado_en)) * 1000)::bigint::text as acceso "
         "from identity.cuentas where uid = $1", dbText(uid));
@@ -76,6 +80,8 @@ QCoro::Task<QJsonObject> AccountService::account(const QString& uid) {
     if (!text(r, 0, "email").isEmpty()) a.insert("email", text(r, 0, "email"));
     if (!text(r, 0, "telefono").isEmpty()) a.insert("phone_number", text(r, 0, "telefono"));
     if (!text(r, 0, "nombre_visible").isEmpty()) a.insert("name", text(r, 0, "nombre_visible"));
+    a.insert("email_verified", a.contains("email") && text(r, 0, "email_verificado") == u"true");
+    a.insert("phone_number_verified", a.contains("phone_number") && text(r, 0, "telefono_verificado") == u"true");
     QString providers = text(r, 0, "proveedores");  // {a,b}
     providers = providers.mid(1, providers.size() - 2);
     a.insert("providers", QJsonArray::fromStringList(providers.split(u',', Qt::SkipEmptyParts)));

@@ -39,6 +39,10 @@ QCoro::Task<gateway::HttpResponse> BackendTokenMinter::mint(const gateway::HttpR
     const qint64 exp = now + IdentityConfig::kBackendTokenSeconds;
     QJsonObject claims{{"sub", who->uid}, {"role", "authenticated"}, {"iat", now}, {"exp", exp}};
     if (idNegocio) claims.insert("id_negocio", *idNegocio);
+    // The identity's addresses and whether they were verified, for the functions
+    // that act on them (relinking a profile, the sign-up request).
+    for (const char* key : {"email", "email_verified", "phone_number", "phone_number_verified"})
+        if (who->claims.contains(key)) claims.insert(key, who->claims.value(key));
     const QJsonValue minted = idNegocio ? QJsonValue(*idNegocio) : QJsonValue();
     const QJsonObject result{{"jwt", signHs256(claims, config_.backendSecret)}, {"expiresAt", exp}, {"idNegocio", minted}};
     co_return gateway::HttpResponse::json(200, QJsonObject{{"result", result}});

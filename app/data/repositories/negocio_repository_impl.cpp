@@ -1,0 +1,190 @@
+#include "data/repositories/negocio_repository_impl.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+
+#include "backendkit/backend_client.h"
+#include "core/storage/device_preferences.h"
+#include "data/models/negocio_model.h"
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+QString cacheNegocio(const QString& id) { return u"cached_negocio_"_s + id; }
+}  // namespace
+
+NegocioRepositoryImpl::NegocioRepositoryImpl(backendkit::BackendClient& client, DevicePreferences& prefs)
+    : client_(client), prefs_(prefs) {}
+
+void NegocioRepositoryImpl::guardarLista(const QString& key, const QList<Negocio>& negocios) {
+    QJsonArray rows;
+    for (const Negocio& n : negocios) {
+        const QJsonObject row = NegocioModel::toJson(n);
+        rows.append(row);
+        prefs_.setString(cacheNegocio(n.id), QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact)));
+    }
+    prefs_.setString(key, QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
+}
+
+QList<Negocio> NegocioRepositoryImpl::leerLista(const QString& key) const {
+    QList<Negocio> out;
+    const auto text = prefs_.getString(key);
+    if (!text) return out;
+    for (const QJsonValue& v : QJsonDocument::fromJson(text->toUtf8()).array()) {
+        try {
+            out.append(NegocioModel::fromJson(v.toObject()));
+        } catch (...) {
+        }
+    }
+    return out;
+}
+
+QCoro::Task<std::optional<Negocio>> NegocioRepositoryImpl::getNegocio(QString idNegocio) {
+    try {
+        const std::optional<QJsonObject> row =
+            co_await client_.from(u"negocios"_s).select(u"*"_s).eq(u"id"_s, idNegocio).timeout(4s).maybeSingle();
+        if (!row) co_return std::nullopt;
+        QJsonObject r = *row;
+        if (r.value("tarifa_envio_base"_L1).isNull() || r.value("tarifa_envio_base"_L1).isUndefined()) {
+            double tarifa = 35;
+            try {
+                const auto conf = co_await client_.from(u"configuracion_plataforma"_s)
+                                      .select(u"tarifa_envio_default"_s).eq(u"id"_s, 1).timeout(2s).maybeSingle();
+                if (conf && conf->value("tarifa_envio_default"_L1).isDouble())
+                    tarifa = conf->value("tarifa_envio_default"_L1).toDouble();
+            } catch (...) {
+            }
+            r.insert("tarifa_envio_base"_L1, tarifa);
+        }
+        const Negocio negocio = NegocioModel::fromJson(r);
+        prefs_.setString(cacheNegocio(negocio.id),
+                         QString::fromUtf8(QJsonDocument(NegocioModel::toJson(negocio)).toJson(QJsonDocument::Compact)));
+        co_return negocio;
+    } catch (const backendkit::BackendError&) {
+        const auto text = prefs_.getString(cacheNegocio(idNegocio));
+        if (!text) throw;
+        co_return NegocioModel::fromJson(QJsonDocument::fromJson(text->toUtf8()).object());
+    }
+}
+
+QCoro::Task<QList<Negocio>> NegocioRepositoryImpl::getNegociosPorPerfil(QString idProfile) {
+    const QString key = u"cached_negocios_profile_"_s + idProfile;
+    try {
+        const QJsonArray rows = co_await client_.from(u"negocios"_s).select(u"*"_s).eq(u"id_profile"_s, idProfile)
+                                    .order(u"nombre"_s).timeout(4s);
+        QList<Negocio> out;
+        for (const QJsonValue& v : rows) out.append(NegocioModel::fromJson(v.toObject()));
+        guardarLista(key, out);
+        co_return out;
+    } catch (...) {
+        co_return leerLista(key);
+    }
+}
+
+QCoro::Task<QList<Negocio>> NegocioRepositoryImpl::getTodosLosNegociosSoporte() {
+    const QString key = u"cached_negocios_soporte"_s;
+    QJsonArray rows;
+    bool ok = false;
+    try {
+        const QJsonValue r = co_await client_.rpc(u"fn_superadmin_obtener_negocios_soporte"_s).timeout(4s);
+        if (r.isArray() && !r.toArray().isEmpty()) {
+            rows = r.toArray();
+            ok = true;
+        }
+    } catch (...) {
+    }
+    if (!ok) {
+        try {
+            rows = co_await client_.from(u"negocios"_s).select(u"*"_s).order(u"nombre"_s).timeout(4s);
+            ok = true;
+        } catch (...) {
+        }
+    }
+    if (!ok) co_return leerLista(key);
+    QList<Negocio> out;
+    for (const QJsonValue& v : rows) {
+        try {
+            out.append(NegocioModel::fromJson(v.toObject()));
+        } catch (...) {
+        }
+    }
+    guardarLista(key, out);
+    co_return out;
+}
+
+QCoro::Task<> NegocioRepositoryImpl::actualizar(QString idNegocio, QJsonObject values) {
+    co_await client_.from(u"negocios"_s).update(values).eq(u"id"_s, idNegocio);
+}
+
+QCoro::Task<> NegocioRepositoryImpl::marcarOnboardingCompletado(QString idNegocio) {
+    QJsonObject values;
+    values.insert(u"onboarding_completado"_s, true);
+    co_await actualizar(idNegocio, values);
+}
+
+QCoro::Task<> NegocioRepositoryImpl::updatePerfilNegocio(QString idNegocio, QString nombre,
+                                                         std::optional<QString> urlLogo,
+                                                         std::optional<QString> urlPortada) {
+    QJsonObject values{{u"nombre"_s, nombre}};
+    if (urlLogo) values.insert(u"url_logo"_s, *urlLogo);
+    if (urlPortada) values.insert(u"url_portada"_s, *urlPortada);
+    co_await actualizar(idNegocio, values);
+}
+
+QCoro::Task<> NegocioRepositoryImpl::updateTarifaEnvioLlevar(QString idNegocio, double tarifa) {
+    QJsonObject values;
+    values.insert(u"tarifa_envio_llevar"_s, tarifa);
+    co_await actualizar(idNegocio, values);
+}
+
+QCoro::Task<> NegocioRepositoryImpl::setB2cHabilitado(QString idNegocio, bool habilitado) {
+    QJsonObject values;
+    values.insert(u"b2c_habilitado"_s, habilitado);
+    co_await actualizar(idNegocio, values);
+}
+
+QCoro::Task<> NegocioRepositoryImpl::updateAnticipoReservaObligatorio(QString idNegocio, bool obligatorio) {
+    QJsonObject values;
+    values.insert(u"anticipo_reserva_obligatorio"_s, obligatorio);
+    co_await actualizar(idNegocio, values);
+}
+
+QCoro::Task<> NegocioRepositoryImpl::updatePorcentajeAnticipoReserva(QString idNegocio, int porcentaje) {
+    QJsonObject values;
+    values.insert(u"porcentaje_anticipo_reserva"_s, porcentaje);
+    co_await actualizar(idNegocio, values);
+}
+
+QCoro::Task<> NegocioRepositoryImpl::updateDatosTransferencia(QString idNegocio, DatosTransferencia d) {
+    const QJsonObject values{{u"transferencia_activa"_s, d.transferenciaActiva},
+                             {u"transferencia_banco"_s, d.banco},
+                             {u"transferencia_cuenta_clabe"_s, d.cuentaClabe},
+                             {u"transferencia_beneficiario"_s, d.beneficiario},
+                             {u"transferencia_instrucciones"_s,
+                              d.instrucciones ? QJsonValue(*d.instrucciones) : QJsonValue()},
+                             {u"porcentaje_anticipo_reserva"_s, d.porcentajeAnticipoReserva},
+                             {u"anticipo_reserva_obligatorio"_s, d.anticipoReservaObligatorio}};
+    co_await actualizar(idNegocio, values);
+}
+
+QCoro::Task<> NegocioRepositoryImpl::updateConfiguracionFidelidad(QString idNegocio, bool activa,
+                                                                  double porcentajeAcumulacion, double valorPunto,
+                                                                  int vencimientoMeses, int minimoPuntosCanje) {
+    const QJsonObject values{{u"fidelidad_activa"_s, activa},
+                             {u"fidelidad_porcentaje_acumulacion"_s, porcentajeAcumulacion},
+                             {u"fidelidad_valor_punto"_s, valorPunto},
+                             {u"fidelidad_vencimiento_meses"_s, vencimientoMeses},
+                             {u"fidelidad_minimo_puntos_canje"_s, minimoPuntosCanje}};
+    co_await actualizar(idNegocio, values);
+}
+
+QCoro::Task<> NegocioRepositoryImpl::actualizarDemandaActual(QString idNegocio, QString demanda) {
+    QJsonObject values;
+    values.insert(u"demanda_actual"_s, demanda);
+    co_await actualizar(idNegocio, values);
+}
+
+QCoro::Task<QList<QJsonObject>> NegocioRepositoryImpl::getEstadisticasDemandaHistorica(QString) {
+    co_return QList<QJsonObject>{};
+}

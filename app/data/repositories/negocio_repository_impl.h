@@ -1,0 +1,42 @@
+#pragma once
+// The business record from `negocios`, with device copies for starts without a
+// connection (`cached_negocio_<id>`, `cached_negocios_profile_<profile>`,
+// `cached_negocios_soporte`).
+
+#include "domain/repositories/negocio_repository.h"
+
+class DevicePreferences;
+
+namespace backendkit {
+class BackendClient;
+}
+
+class NegocioRepositoryImpl : public NegocioRepository {
+public:
+    NegocioRepositoryImpl(backendkit::BackendClient& client, DevicePreferences& prefs);
+
+    QCoro::Task<std::optional<Negocio>> getNegocio(QString idNegocio) override;
+    QCoro::Task<QList<Negocio>> getNegociosPorPerfil(QString idProfile) override;
+    QCoro::Task<QList<Negocio>> getTodosLosNegociosSoporte() override;
+    QCoro::Task<> marcarOnboardingCompletado(QString idNegocio) override;
+    QCoro::Task<> updatePerfilNegocio(QString idNegocio, QString nombre, std::optional<QString> urlLogo,
+                                      std::optional<QString> urlPortada) override;
+    QCoro::Task<> updateTarifaEnvioLlevar(QString idNegocio, double tarifa) override;
+    QCoro::Task<> setB2cHabilitado(QString idNegocio, bool habilitado) override;
+    QCoro::Task<> updateAnticipoReservaObligatorio(QString idNegocio, bool obligatorio) override;
+    QCoro::Task<> updatePorcentajeAnticipoReserva(QString idNegocio, int porcentaje) override;
+    QCoro::Task<> updateDatosTransferencia(QString idNegocio, DatosTransferencia datos) override;
+    QCoro::Task<> updateConfiguracionFidelidad(QString idNegocio, bool activa, double porcentajeAcumulacion,
+                                               double valorPunto, int vencimientoMeses,
+                                               int minimoPuntosCanje) override;
+    QCoro::Task<> actualizarDemandaActual(QString idNegocio, QString demanda) override;
+    QCoro::Task<QList<QJsonObject>> getEstadisticasDemandaHistorica(QString idNegocio) override;
+
+private:
+    QCoro::Task<> actualizar(QString idNegocio, QJsonObject values);
+    void guardarLista(const QString& key, const QList<Negocio>& negocios);
+    QList<Negocio> leerLista(const QString& key) const;
+
+    backendkit::BackendClient& client_;
+    DevicePreferences& prefs_;
+};

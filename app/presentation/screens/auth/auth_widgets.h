@@ -1,0 +1,27 @@
+#pragma once
+// Small pieces shared by the sign-in, PIN and sign-up screens, drawn with the
+// theme's colours: logo, spinner, round badge, title, text and buttons by tone.
+
+#include <QtGui/QColor>
+#include <QtWidgets/QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace AuthWidgets {
+
+enum class Tono { primario, error, aviso, exito, neutro };
+
+QColor color(Tono tono);
+QWidget* logo(int alto, QWidget* parent);
+QWidget* spinner(QWidget* parent, int size = 28);
+QLabel* badge(const QString& simbolo, Tono tono, QWidget* parent, int size = 72);
+QLabel* titulo(const QString& text, QWidget* parent);
+QLabel* texto(const QString& text, QWidget* parent);
+QPushButton* boton(const QString& text, Tono tono, QWidget* parent);
+QPushButton* botonTexto(const QString& text, QWidget* parent);
+
+// A widget that shows a message bar over `context` (its window) for a while.
+void mensaje(QWidget* context, const QString& text, Tono tono, int ms = 3000);
+
+}  // namespace AuthWidgets

@@ -1,0 +1,274 @@
+#include "presentation/screens/auth/login_phone_screen.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/platform/identity/identity_auth.h"
+#include "core/platform/identity/identity_exception.h"
+#include "core/platform/url_launcher.h"
+#include "presentation/providers/auth/vinculacion_terminal_provider.h"
+#include "presentation/screens/auth/auth_widgets.h"
+#include "presentation/widgets/qr_code_view.h"
+
+using namespace Qt::StringLiterals;
+using AuthWidgets::Tono;
+
+namespace {
+const QString kTerminos = u"Para continuar, debes aceptar los Términos de servicio y la Política de privacidad."_s;
+
+QWidget* divisor(QWidget* parent) {
+    auto* w = new QWidget(parent);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 4, 0, 4);
+    auto linea = [w] {
+        auto* f = new QFrame(w);
+        f->setFrameShape(QFrame::HLine);
+        f->setFrameShadow(QFrame::Plain);
+        return f;
+    };
+    h->addWidget(linea(), 1);
+    h->addWidget(new QLabel(u"o continúa con"_s, w));
+    h->addWidget(linea(), 1);
+    return w;
+}
+}  // namespace
+
+LoginPhoneScreen::LoginPhoneScreen(VinculacionTerminalProvider& vinculacion, IdentityAuth* identity, QString legalBase,
+                                   QWidget* parent)
+    : QWidget(parent), vinculacion_(vinculacion), identity_(identity), legalBase_(std::move(legalBase)) {
+    setObjectName(u"loginPhoneScreen"_s);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    (new QVBoxLayout(this))->addWidget(scroll);
+    layout()->setContentsMargins(0, 0, 0, 0);
+    auto* page = new QWidget(scroll);
+    scroll->setWidget(page);
+    auto* pl = new QVBoxLayout(page);
+    auto* column = new QWidget(page);
+    column->setMaximumWidth(480);
+    pl->addStretch(1);
+    pl->addWidget(column, 0, Qt::AlignHCenter);
+    pl->addStretch(1);
+    auto* v = new QVBoxLayout(column);
+    v->setSpacing(12);
+    v->addWidget(AuthWidgets::logo(96, column), 0, Qt::AlignHCenter);
+    v->addWidget(AuthWidgets::titulo(u"Cobalu Merkando"_s, column));
+    v->addWidget(AuthWidgets::texto(u"Tu negocio, en tu bolsillo"_s, column));
+
+    tarjeta_ = new QStackedWidget(column);
+    tarjeta_->setObjectName(u"tarjetaInicio"_s);
+    v->addWidget(tarjeta_);
+
+    // Link-code content.
+    auto* codigoPane = new QWidget(tarjeta_);
+    {
+        auto* c = new QVBoxLayout(codigoPane);
+        c->addWidget(AuthWidgets::texto(u"VINCULAR TERMINAL"_s, codigoPane));
+        qr_ = new QrCodeView(codigoPane);
+        qr_->setFixedSize(180, 180);
+        c->addWidget(qr_, 0, Qt::AlignHCenter);
+        c->addWidget(AuthWidgets::texto(u"Código de vinculación"_s, codigoPane));
+        codigo_ = AuthWidgets::titulo(u"--- ---"_s, codigoPane);
+        codigo_->setObjectName(u"codigoVinculacion"_s);
+        QFont f = codigo_->font();
+        f.setPointSizeF(f.pointSizeF() * 1.4);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+        codigo_->setFont(f);
+        c->addWidget(codigo_);
+        c->addWidget(divisor(codigoPane));
+        esperando_ = new QWidget(codigoPane);
+        auto* e = new QHBoxLayout(esperando_);
+        e->addStretch(1);
+        e->addWidget(AuthWidgets::spinner(esperando_, 18));
+        e->addWidget(new QLabel(u"Esperando confirmación desde celular..."_s, esperando_));
+        e->addStretch(1);
+        c->addWidget(esperando_);
+        reintentar_ = AuthWidgets::boton(u"Reintentar vinculación"_s, Tono::primario, codigoPane);
+        reintentar_->setObjectName(u"botonReintentar"_s);
+        c->addWidget(reintentar_);
+        auto* otros = AuthWidgets::botonTexto(u"Ver otros métodos de inicio"_s, codigoPane);
+        otros->setObjectName(u"botonOtrosMetodos"_s);
+        c->addWidget(otros);
+        connect(otros, &QPushButton::clicked, this, &LoginPhoneScreen::verOtrosMetodos);
+        connect(reintentar_, &QPushButton::clicked, this, [this] { vinculacion_.iniciar(); });
+    }
+    tarjeta_->addWidget(codigoPane);
+
+    // Phone and Google content.
+    auto* telefonoPane = new QWidget(tarjeta_);
+    {
+        auto* c = new QVBoxLayout(telefonoPane);
+        c->addWidget(AuthWidgets::texto(u"NÚMERO DE TELÉFONO"_s, telefonoPane));
+        auto* fila = new QHBoxLayout();
+        fila->addWidget(new QLabel(u"🇲🇽 +52"_s, telefonoPane));
+        telefono_ = new QLineEdit(telefonoPane);
+        telefono_->setObjectName(u"campoTelefono"_s);
+        telefono_->setPlaceholderText(u"55 1234 5678"_s);
+        telefono_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+        fila->addWidget(telefono_, 1);
+        c->addLayout(fila);
+        errorTelefono_ = new QLabel(telefonoPane);
+        errorTelefono_->setObjectName(u"errorTelefono"_s);
+        errorTelefono_->setStyleSheet(u"color:%1;"_s.arg(AuthWidgets::color(Tono::error).name()));
+        errorTelefono_->hide();
+        c->addWidget(errorTelefono_);
+        terminos_ = new QCheckBox(telefonoPane);
+        terminos_->setObjectName(u"casillaTerminos"_s);
+        auto* legal = new QLabel(
+            u"Acepto los <a href=\"t\">Términos de servicio</a> y la <a href=\"p\">Política de privacidad</a> de "
+            "Cobalu y autorizo el uso de mis datos."_s,
+            telefonoPane);
+        legal->setWordWrap(true);
+        connect(legal, &QLabel::linkActivated, this, [this](const QString& link) {
+            const QUrl url(legalBase_ + (link == u"t"_s ? u"/cobalu/terminos"_s : u"/cobalu/privacidad"_s));
+            [](QPointer<LoginPhoneScreen> self, QUrl u) -> QCoro::Task<> {
+                QString error;
+                try {
+                    if (!co_await UrlLauncher::launch(u)) error = u"No se pudo abrir la página legal"_s;
+                } catch (const std::exception& e) {
+                    error = QString::fromUtf8(e.what());
+                }
+                if (self && !error.isEmpty())
+                    AuthWidgets::mensaje(self, u"No se pudo abrir el enlace: "_s + error, Tono::error, 4000);
+            }(this, url);
+        });
+        auto* tf = new QHBoxLayout();
+        tf->addWidget(terminos_, 0, Qt::AlignTop);
+        tf->addWidget(legal, 1);
+        c->addLayout(tf);
+        enviar_ = AuthWidgets::boton(u"Enviar código"_s, Tono::primario, telefonoPane);
+        enviar_->setObjectName(u"botonEnviarCodigo"_s);
+        c->addWidget(enviar_);
+        c->addWidget(divisor(telefonoPane));
+        google_ = new QPushButton(u"G   Continuar con Google"_s, telefonoPane);
+        google_->setObjectName(u"botonGoogle"_s);
+        google_->setMinimumHeight(48);
+        c->addWidget(google_);
+        auto* volver = AuthWidgets::botonTexto(u"Volver a vincular por código QR"_s, telefonoPane);
+        volver->setObjectName(u"botonVolverQr"_s);
+        c->addWidget(volver);
+        connect(enviar_, &QPushButton::clicked, this, [this] { sendOtp(); });
+        connect(google_, &QPushButton::clicked, this, [this] { signInWithGoogle(); });
+        connect(volver, &QPushButton::clicked, this, &LoginPhoneScreen::volverACodigo);
+    }
+    tarjeta_->addWidget(telefonoPane);
+    v->addWidget(AuthWidgets::texto(u"✉ Te enviaremos un código SMS para verificar."_s, column));
+
+    connect(&vinculacion_, &VinculacionTerminalProvider::changed, this, &LoginPhoneScreen::render);
+    connect(&vinculacion_, &VinculacionTerminalProvider::changed, this, [this] {
+        if (vinculacion_.state().error) AuthWidgets::mensaje(this, *vinculacion_.state().error, Tono::error, 4000);
+    });
+    render();
+    vinculacion_.iniciar();
+}
+
+LoginPhoneScreen::~LoginPhoneScreen() { vinculacion_.cancelar(); }
+
+QString LoginPhoneScreen::validarTelefono(const QString& text) {
+    if (text.trimmed().isEmpty()) return u"Ingresa tu número de teléfono"_s;
+    int digitos = 0;
+    for (const QChar c : text) digitos += c.isDigit() ? 1 : 0;
+    if (digitos < 10) return u"Mínimo 10 dígitos"_s;
+    return {};
+}
+
+void LoginPhoneScreen::verOtrosMetodos() {
+    vinculacion_.cancelar();
+    modoCodigo_ = false;
+    render();
+}
+
+void LoginPhoneScreen::volverACodigo() {
+    modoCodigo_ = true;
+    render();
+    vinculacion_.iniciar();
+}
+
+void LoginPhoneScreen::render() {
+    tarjeta_->setCurrentIndex(modoCodigo_ ? 0 : 1);
+    const auto& s = vinculacion_.state();
+    const QString c = s.codigo.value_or(QString());
+    qr_->setVisible(s.codigo.has_value());
+    if (qr_->text() != c) qr_->setText(c);
+    codigo_->setText(c.size() == 6 ? c.left(3) + u' ' + c.mid(3) : u"--- ---"_s);
+    esperando_->setVisible(!s.fallo);
+    reintentar_->setVisible(s.fallo);
+    reintentar_->setEnabled(!s.busy);
+    enviar_->setEnabled(!busy_ && !googleBusy_);
+    google_->setEnabled(!busy_ && !googleBusy_);
+    google_->setText(googleBusy_ ? u"…"_s : u"G   Continuar con Google"_s);
+}
+
+QCoro::Task<> LoginPhoneScreen::sendOtp() {
+    QPointer<LoginPhoneScreen> self(this);
+    if (!terminos_->isChecked()) {
+        AuthWidgets::mensaje(this, kTerminos, Tono::error, 4000);
+        co_return;
+    }
+    const QString invalido = validarTelefono(telefono_->text());
+    errorTelefono_->setText(invalido);
+    errorTelefono_->setVisible(!invalido.isEmpty());
+    if (!invalido.isEmpty()) co_return;
+    busy_ = true;
+    render();
+    QString mensaje;
+    try {
+        QString digitos = telefono_->text();
+        digitos.remove(QRegularExpression(u"\\D"_s));
+        if (identity_) co_await identity_->verifyPhoneNumber(u"+52"_s + digitos);
+        throw IdentityException(u"unsupported-platform"_s, QString());
+    } catch (const IdentityException& e) {
+        mensaje = e.code == u"unsupported-platform"_s
+                      ? u"La verificación telefónica por SMS no es compatible con versiones Desktop nativas. Por favor use "
+                        "\"Vincular Terminal\" o \"Continuar con Google\"."_s
+                      : (e.message.isEmpty() ? e.code : e.message);
+    } catch (const std::exception& e) {
+        mensaje = QString::fromUtf8(e.what());
+    }
+    if (!self) co_return;
+    busy_ = false;
+    render();
+    AuthWidgets::mensaje(this, mensaje, Tono::error, 4000);
+}
+
+QCoro::Task<> LoginPhoneScreen::signInWithGoogle() {
+    QPointer<LoginPhoneScreen> self(this);
+    if (busy_ || googleBusy_) co_return;
+    if (!terminos_->isChecked()) {
+        AuthWidgets::mensaje(this, kTerminos, Tono::error, 4000);
+        co_return;
+    }
+    googleBusy_ = true;
+    render();
+    QString texto;
+    QString mensajePlataforma;
+    try {
+        if (!identity_) throw IdentityException(u"no-app"_s, QString());
+        co_await identity_->signInWithGoogle();
+        co_return;  // the new identity makes the guard replace this screen
+    } catch (const IdentityException& e) {
+        texto = QString::fromUtf8(e.what());
+        mensajePlataforma = e.message;
+    } catch (const std::exception& e) {
+        texto = QString::fromUtf8(e.what());
+    }
+    qDebug().noquote() << "[GoogleAuth] Error al iniciar sesión con Google: " + texto;
+    if (!self) co_return;
+    googleBusy_ = false;
+    render();
+    const QString bajo = texto.toLower();
+    if (bajo.contains(u"cancel"_s) && !bajo.contains(u"reauth"_s) && !bajo.contains(u"fail"_s)) co_return;
+    AuthWidgets::mensaje(this, mensajePlataforma.isEmpty() ? u"No se pudo iniciar sesión con Google."_s : mensajePlataforma,
+                         Tono::error, 4000);
+}

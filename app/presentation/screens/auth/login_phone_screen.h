@@ -1,0 +1,60 @@
+#pragma once
+// What the device shows while nobody is signed in: a link code (text and QR) that a
+// signed-in owner or administrator authorises, and the phone and Google sign-in,
+// which this desktop platform cannot complete and answers with a message.
+
+#include <QtWidgets/QWidget>
+
+#include <QCoro/QCoroTask>
+
+class IdentityAuth;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QrCodeView;
+class VinculacionTerminalProvider;
+
+class LoginPhoneScreen : public QWidget {
+    Q_OBJECT
+public:
+    // legalBase: host of the maker's web site (terms and privacy pages).
+    LoginPhoneScreen(VinculacionTerminalProvider& vinculacion, IdentityAuth* identity, QString legalBase,
+                     QWidget* parent = nullptr);
+    ~LoginPhoneScreen() override;
+
+    bool modoCodigo() const { return modoCodigo_; }
+    void verOtrosMetodos();
+    void volverACodigo();
+    QCoro::Task<> sendOtp();
+    QCoro::Task<> signInWithGoogle();
+    // The phone field's check: empty when it passes.
+    static QString validarTelefono(const QString& text);
+
+    QLineEdit* campoTelefono() const { return telefono_; }
+    QCheckBox* casillaTerminos() const { return terminos_; }
+    QLabel* errorTelefono() const { return errorTelefono_; }
+    QrCodeView* qr() const { return qr_; }
+
+private:
+    void render();
+
+    VinculacionTerminalProvider& vinculacion_;
+    IdentityAuth* identity_;
+    QString legalBase_;
+    bool modoCodigo_ = true;
+    bool busy_ = false;
+    bool googleBusy_ = false;
+
+    QStackedWidget* tarjeta_;
+    QrCodeView* qr_;
+    QLabel* codigo_;
+    QWidget* esperando_;
+    QPushButton* reintentar_;
+    QLineEdit* telefono_;
+    QLabel* errorTelefono_;
+    QCheckBox* terminos_;
+    QPushButton* enviar_;
+    QPushButton* google_;
+};

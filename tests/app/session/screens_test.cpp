@@ -1,0 +1,272 @@
+// The session screens driven through their widgets (offscreen) with the real
+// holders against the local back end; screenshots under build/screenshots.
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "backend_fixture.h"
+#include "core/platform/identity/realtime_database.h"
+#include "data/repositories/empleados_repository_impl.h"
+#include "data/repositories/negocio_repository_impl.h"
+#include "data/repositories/profile_repository_impl.h"
+#include "data/services/geocoding_service.h"
+#include "fake_http_server.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/pin_lockout_provider.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/auth/vinculacion_terminal_provider.h"
+#include "presentation/providers/registro/mapa_ajustar_pin_provider.h"
+#include "presentation/providers/registro/solicitud_registro_provider.h"
+#include "presentation/screens/auth/access_denied_screen.h"
+#include "presentation/screens/auth/configurar_pin_screen.h"
+#include "presentation/screens/auth/loading_screen.h"
+#include "presentation/screens/auth/login_phone_screen.h"
+#include "presentation/screens/auth/pin_login_screen.h"
+#include "presentation/screens/auth/solicitud_pendiente_screen.h"
+#include "presentation/screens/registro/buscador_direcciones_modal.h"
+#include "presentation/screens/registro/mapa_ajustar_pin_screen.h"
+#include "presentation/screens/registro/solicitud_registro_screen.h"
+#include "presentation/widgets/floating_message_bar.h"
+#include "presentation/widgets/pin_keypad.h"
+#include "presentation/widgets/qr_code_view.h"
+#include "session_test_support.h"
+
+using namespace session_tests;
+using testing_support::await;
+using testing_support::BackendFixture;
+using testing_support::grabToPng;
+using testing_support::pump;
+using testing_support::waitUntil;
+using namespace std::chrono_literals;
+
+namespace {
+
+BackendFixture& be() { return BackendFixture::instance(); }
+const QString kSinTeselas = QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png");
+
+void fotos(QWidget* w, const QString& nombre) {
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+        w->resize(size);
+        w->show();
+        pump(150ms);
+        grabToPng(w, nombre + QStringLiteral("_%1x%2").arg(size.width()).arg(size.height()));
+    }
+}
+
+TEST(LoadingScreenTest, MessagesCycleEvery1400ms) {
+    LoadingScreen screen;
+    screen.resize(390, 844);
+    screen.show();
+    EXPECT_EQ(screen.mensajeActual(), QStringLiteral("Cargando perfil..."));
+    pump(1500ms);
+    EXPECT_EQ(screen.mensajeActual(), QStringLiteral("Cargando catálogo y productos..."));
+    pump(7000ms);
+    EXPECT_EQ(screen.mensajeActual(), QStringLiteral("Cargando perfil..."));
+    fotos(&screen, QStringLiteral("loading"));
+    AccessDeniedScreen denied(QStringLiteral("Error al cargar perfil: sin conexión"), [] {});
+    fotos(&denied, QStringLiteral("access_denied"));
+}
+
+struct SessionScreens : ::testing::Test {
+    Device device;
+    ProfileRepositoryImpl perfiles{*device.client, *device.prefs, *device.bridge, device.auth.get()};
+    NegocioRepositoryImpl negocios{*device.client, *device.prefs};
+    ProfileProvider profile{perfiles, negocios, *device.bridge, *device.client};
+    EmpleadosRepositoryImpl empleados{*device.client, *device.prefs};
+    ActiveEmpleadoProvider activo{empleados, *device.prefs, *device.client};
+};
+
+TEST_F(SessionScreens, PinEntryCountsOnlyGuessesAndLetsTheCashierIn) {
+    const TestBusiness b = createBusiness(QStringLiteral("121212"), {{{}, QStringLiteral("cajero"), QStringLiteral("232323")},
+                                                                    {{}, QStringLiteral("mesero"), QStringLiteral("343434")}});
+    device.signIn(b.owner);
+    await(profile.loadProfile(b.owner));
+    int salidas = 0;
+    PinLoginScreen::Servicios servicios;
+    servicios.hayCajaAbierta = [] { return false; };
+    servicios.cerrarSesion = [&]() -> QCoro::Task<> {
+        ++salidas;
+        co_return;
+    };
+    servicios.correoSoporte = QStringLiteral("soporte@cobalu.mx");
+    PinLoginScreen screen(profile, activo, *device.prefs, servicios);
+    screen.resize(390, 844);
+    screen.show();
+    auto teclear = [&](const QString& pin) {
+        for (const QChar c : pin) QTest::keyClick(&screen, Qt::Key(Qt::Key_0 + c.digitValue()));
+        ASSERT_TRUE(waitUntil([&] { return !screen.busy(); }, 10s));
+    };
+    teclear(QStringLiteral("999999"));
+    EXPECT_EQ(screen.errorTexto(), QStringLiteral("PIN incorrecto. Te quedan 4 intentos."));
+    EXPECT_EQ(screen.bloqueo().state().intentosFallidos, 1);
+    // A correct PIN refused because no register is open is not a guess.
+    teclear(QStringLiteral("343434"));
+    EXPECT_EQ(screen.errorTexto(),
+              QStringLiteral("No hay ninguna caja abierta en el negocio. Espera a que se realice la apertura de caja."));
+    EXPECT_EQ(screen.bloqueo().state().intentosFallidos, 1);
+    // Enter with five digits does nothing.
+    for (const char* d : {"2", "3", "2", "3", "2"}) QTest::keyClick(&screen, Qt::Key(Qt::Key_0 + QString::fromLatin1(d).toInt()));
+    QTest::keyClick(&screen, Qt::Key_Return);
+    EXPECT_EQ(screen.digitos().size(), 5);
+    QTest::keyClick(&screen, Qt::Key_3);
+    ASSERT_TRUE(waitUntil([&] { return activo.empleadoActivo().has_value(); }, 10s));
+    EXPECT_EQ(activo.empleadoActivo()->id, b.staff[0].id);
+    EXPECT_EQ(screen.bloqueo().state().intentosFallidos, 0);
+    EXPECT_FALSE(device.prefs->containsKey(QStringLiteral("pin_intentos_fallidos")));
+    await(activo.logoutEmpleado(QStringLiteral("Se realizó el corte de caja. Ingresa tu PIN nuevamente.")));
+    pump(100ms);
+    fotos(&screen, QStringLiteral("pin_entry_kicked"));
+
+    // A running lockout shown as it resumes.
+    device.prefs->setDouble(QStringLiteral("pin_bloqueado_hasta_epoch"), double(QDateTime::currentMSecsSinceEpoch() + 299000));
+    device.prefs->setInt(QStringLiteral("pin_nivel_penalizacion"), 1);
+    PinLoginScreen locked(profile, activo, *device.prefs, servicios);
+    EXPECT_TRUE(locked.bloqueo().state().bloqueado());
+    locked.onNumberPressed(1);
+    EXPECT_TRUE(locked.digitos().isEmpty());
+    EXPECT_EQ(FloatingMessageBar::ultimoTexto(), QStringLiteral("Dispositivo bloqueado. Espera 04:59 min."));
+    fotos(&locked, QStringLiteral("pin_entry_locked"));
+    EXPECT_EQ(salidas, 0);
+}
+
+TEST_F(SessionScreens, FirstPinSetUpWritesOnlyTheHash) {
+    const TestBusiness b = createBusiness();  // owner without PIN
+    device.signIn(b.owner);
+    await(profile.loadProfile(b.owner));
+    await(activo.init(b.id, *profile.profile()));
+    ASSERT_TRUE(activo.state().necesitaConfigurarPin);
+    ConfigurarPinScreen screen(profile, activo, *device.bridge, empleados, *device.client,
+                               []() -> QCoro::Task<> { co_return; });
+    fotos(&screen, QStringLiteral("pin_setup"));
+    for (int d : {1, 2, 3, 4, 5, 6}) screen.onNumberPressed(d);
+    EXPECT_TRUE(screen.confirmando());
+    for (int d : {1, 2, 3, 4, 5, 7}) screen.onNumberPressed(d);
+    EXPECT_FALSE(screen.confirmando());
+    EXPECT_EQ(screen.errorTexto(), QStringLiteral("Los PIN no coinciden. Intenta de nuevo."));
+    for (int i = 0; i < 2; ++i)
+        for (int d : {5, 6, 7, 5, 6, 7}) screen.onNumberPressed(d);
+    ASSERT_TRUE(waitUntil([&] { return activo.empleadoActivo().has_value(); }, 10s));
+    EXPECT_EQ(activo.empleadoActivo()->id, b.owner);
+    EXPECT_FALSE(activo.state().necesitaConfigurarPin);
+    // The row keeps no PIN; only its hashes are stored, out of the clients' reach.
+    EXPECT_EQ(be().queryOne(QStringLiteral("select coalesce(pin_acceso, '') as p from empleados_negocio where id = $1"),
+                            {b.owner}).value("p").toString(), QString());
+    const QJsonObject hashes = be().queryOne(
+        QStringLiteral("select pin_acceso, pin_acceso_offline from interno.pines_empleado where id = $1 and id_negocio = $2"),
+        {b.owner, b.id});
+    for (const char* columna : {"pin_acceso", "pin_acceso_offline"}) {
+        const QString guardado = hashes.value(QLatin1String(columna)).toString();
+        EXPECT_TRUE(guardado.startsWith(QStringLiteral("$2"))) << columna;
+        EXPECT_NE(guardado, QStringLiteral("567567"));
+    }
+    EXPECT_EQ(ConfigurarPinScreen::mensajeDeError(QStringLiteral("Exception:  Sin permiso  ")), QStringLiteral("Sin permiso"));
+    EXPECT_EQ(ConfigurarPinScreen::mensajeDeError(QStringLiteral("Error de conexión: x")),
+              QStringLiteral("Problema de conexión temporal. Intenta de nuevo."));
+}
+
+TEST_F(SessionScreens, SignInShowsTheCodeAndTheTermsRule) {
+    RealtimeDatabase rtdb(&device.messenger);
+    VinculacionTerminalProvider vinculacion(device.auth.get(), &rtdb);
+    LoginPhoneScreen screen(vinculacion, device.auth.get(), QStringLiteral("https://cobalu.mx"));
+    ASSERT_TRUE(waitUntil([&] { return vinculacion.state().codigo.has_value(); }));
+    pump(500ms);
+    EXPECT_FALSE(vinculacion.state().fallo);
+    EXPECT_GT(screen.qr()->moduleCount(), 0);
+    fotos(&screen, QStringLiteral("sign_in_code"));
+    screen.verOtrosMetodos();
+    await(screen.sendOtp());
+    EXPECT_EQ(FloatingMessageBar::ultimoTexto(),
+              QStringLiteral("Para continuar, debes aceptar los Términos de servicio y la Política de privacidad."));
+    EXPECT_EQ(LoginPhoneScreen::validarTelefono(QStringLiteral("55 1234 567")), QStringLiteral("Mínimo 10 dígitos"));
+    EXPECT_EQ(LoginPhoneScreen::validarTelefono(QStringLiteral("55 1234 5678")), QString());
+    screen.casillaTerminos()->setChecked(true);
+    screen.campoTelefono()->setText(QStringLiteral("55 1234 5678"));
+    await(screen.sendOtp());
+    EXPECT_TRUE(FloatingMessageBar::ultimoTexto().startsWith(QStringLiteral("La verificación telefónica por SMS no es compatible")));
+    fotos(&screen, QStringLiteral("sign_in_phone"));
+}
+
+TEST_F(SessionScreens, ApprovalWaitAndSignUpForm) {
+    const QString uid = newUid("registro");
+    device.signIn(uid);
+    SolicitudPendienteScreen::Acciones acciones;
+    SolicitudPendienteScreen espera(false, profile, *device.bridge, device.auth.get(), acciones);
+    await(espera.verificarEstado());
+    EXPECT_EQ(FloatingMessageBar::ultimoTexto(), QStringLiteral("Tu negocio aún está en proceso de revisión por la plataforma."));
+    fotos(&espera, QStringLiteral("approval_wait"));
+
+    FakeHttpServer maps;
+    GeocodingService::Settings gs;
+    gs.mapsBase = QUrl(maps.base());
+    gs.nominatimBase = QUrl(maps.base());
+    GeocodingService geocoding(gs);
+    SolicitudRegistroProvider registro(*device.client, device.auth.get(), *device.bridge, profile, geocoding);
+    SolicitudRegistroScreen::Navegacion nav;
+    bool pendiente = false;
+    nav.abrirPendiente = [&](bool) { pendiente = true; };
+    SolicitudRegistroScreen form(false, false, registro, nav, kSinTeselas);
+    ASSERT_TRUE(waitUntil([&] { return !registro.state().tiposLoading && !registro.state().tipos.isEmpty(); }));
+    // Descending by name.
+    EXPECT_GE(registro.state().tipos.first().nombre, registro.state().tipos.last().nombre);
+    form.campoNombre()->setText(QStringLiteral("Tacos Don Beto"));
+    form.campoTelefono()->setText(QStringLiteral("833 %1").arg(QDateTime::currentMSecsSinceEpoch() % 10000000, 7, 10, QChar(u'0')));
+    form.selectorTipo()->setCurrentIndex(0);
+    await(form.enviarSolicitud());
+    EXPECT_EQ(FloatingMessageBar::ultimoTexto(),
+              QStringLiteral("Es obligatorio fijar la ubicación en el mapa o usar GPS para registrar tu negocio."));
+    EXPECT_FALSE(pendiente);
+    fotos(&form, QStringLiteral("sign_up_empty"));
+    registro.aplicarResultadoMapa(QJsonObject{{"latLng", QJsonObject{{"lat", 22.2}, {"lng", -97.86}}},
+                                              {"direccionFormulario", "Av. Hidalgo 1200, Col. Centro, Tampico"}});
+    fotos(&form, QStringLiteral("sign_up_located"));
+    await(form.enviarSolicitud());
+    EXPECT_TRUE(pendiente);
+    EXPECT_EQ(profile.profile()->rol, UserRole::admin);
+    EXPECT_TRUE(profile.profile()->negocioBloqueado);
+}
+
+TEST_F(SessionScreens, MapWithoutTileServerStillShowsThePin) {
+    FakeHttpServer maps;
+    GeocodingService::Settings gs;
+    gs.mapsBase = QUrl(maps.base());
+    gs.nominatimBase = QUrl(maps.base());
+    GeocodingService geocoding(gs);
+    maps.enqueue({200, R"({"status":"OK","results":[{"types":["street_address"],"formatted_address":"Madero 1, Centro",
+        "address_components":[{"long_name":"Madero","types":["route"]},{"long_name":"1","types":["street_number"]},
+        {"long_name":"Centro","types":["neighborhood"]}]}]})"});
+    MapaAjustarPinScreen screen(MapPoint{19.4326, -99.1332}, geocoding, kSinTeselas,
+                                []() -> QCoro::Task<std::optional<QJsonObject>> { co_return std::nullopt; });
+    std::optional<std::optional<QJsonObject>> fin;
+    QObject::connect(&screen, &MapaAjustarPinScreen::terminado, [&](std::optional<QJsonObject> r) { fin = r; });
+    screen.resize(390, 844);
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return screen.provider().state().address.has_value(); }, 5s));
+    fotos(&screen, QStringLiteral("map_pin"));
+    // A drag lifts the pin; resting looks the point up once.
+    const int antes = screen.provider().consultas();
+    QTest::mousePress(screen.mapa(), Qt::LeftButton, {}, QPoint(200, 400));
+    QTest::mouseMove(screen.mapa(), QPoint(230, 430));
+    QTest::mouseMove(screen.mapa(), QPoint(260, 460));
+    EXPECT_TRUE(screen.provider().state().moving);
+    pump(500ms);
+    EXPECT_EQ(screen.provider().consultas(), antes);
+    QTest::mouseRelease(screen.mapa(), Qt::LeftButton, {}, QPoint(260, 460));
+    ASSERT_TRUE(waitUntil([&] { return screen.provider().consultas() == antes + 1; }, 3s));
+    screen.confirmarUbicacion();
+    ASSERT_TRUE(fin && fin->has_value());
+    // Dragged down: the point under the pin lies further north.
+    EXPECT_GT((*fin)->value("latLng").toObject().value("lat").toDouble(), 19.4326);
+
+    BuscadorDireccionesModal buscador(geocoding);
+    buscador.campo()->setText(QStringLiteral("Ma"));
+    EXPECT_EQ(buscador.vacio()->text(), QStringLiteral("Escribe al menos 3 caracteres para buscar"));
+    fotos(&buscador, QStringLiteral("address_search"));
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The sign-up request function, called as the signed-in person.
+#include <gtest/gtest.h>
+
+#include "backend_fixture.h"
+#include "backendkit/backend_request_error.h"
+#include "session_test_support.h"
+
+using namespace session_tests;
+using testing_support::await;
+using testing_support::BackendFixture;
+
+namespace {
+
+BackendFixture& be() { return BackendFixture::instance(); }
+
+QJsonObject solicitud(const QString& nombre, const QString& telefono, bool sucursal = false) {
+    return QJsonObject{{"p_nombre", nombre},
+                       {"p_direccion", "Av. Juárez 10, Centro"},
+                       {"p_telefono", telefono},
+                       {"p_id_tipo_negocio", "d0000000-0000-4000-8000-0000000000a1"},
+                       {"p_latitud", 19.43},
+                       {"p_longitud", -99.13},
+                       {"p_es_sucursal", sucursal}};
+}
+
+QString telefonoNuevo() { return QStringLiteral("55%1").arg(QDateTime::currentMSecsSinceEpoch() % 100000000, 8, 10, QChar(u'0')); }
+
+TEST(SignUpRequest, CreatesABlockedBusinessWithTheCallerAsAdministratorAndReusesAPendingRequest) {
+    Device device;
+    const QString uid = newUid("nueva");
+    device.signIn(uid);
+    const QString tel = telefonoNuevo();
+    const QJsonObject r = await(device.client->rpc(QStringLiteral("fn_solicitar_negocio"), solicitud(QStringLiteral("  Tacos Lupe "), tel)).execute())
+                              .toObject();
+    const QString id = r.value("id_negocio").toString();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_FALSE(r.value("reutilizado").toBool());
+    const QJsonObject negocio = be().queryOne(QStringLiteral("select * from negocios where id = $1::uuid"), {id});
+    EXPECT_TRUE(negocio.value("bloqueado").toBool());
+    EXPECT_EQ(negocio.value("id_profile").toString(), uid);
+    EXPECT_EQ(negocio.value("nombre").toString(), QStringLiteral("Tacos Lupe"));
+    const QJsonObject perfil = be().queryOne(QStringLiteral("select * from profiles where id = $1"), {uid});
+    EXPECT_EQ(perfil.value("rol").toString(), QStringLiteral("admin"));
+    EXPECT_EQ(perfil.value("id_negocio").toString(), id);
+    EXPECT_EQ(perfil.value("display_name").toString(), QStringLiteral("Admin Tacos Lupe"));
+    EXPECT_EQ(perfil.value("telefono").toString(), tel);
+
+    // A second request while the first is pending: no new row, same business.
+    device.bridge->clearJwt();
+    const QJsonObject again = await(device.client->rpc(QStringLiteral("fn_solicitar_negocio"), solicitud(QStringLiteral("Otro nombre"), tel)).execute())
+                                  .toObject();
+    EXPECT_EQ(again.value("id_negocio").toString(), id);
+    EXPECT_TRUE(again.value("reutilizado").toBool());
+    EXPECT_EQ(be().queryOne(QStringLiteral("select count(*)::int n from negocios where id_profile = $1"), {uid}).value("n").toInt(), 1);
+}
+
+TEST(SignUpRequest, APhoneHeldByAnotherProfileIsRefusedBeforeAnythingIsWritten) {
+    const QString tel = telefonoNuevo();
+    const QString otro = newUid("otro");
+    be().exec(QStringLiteral("insert into profiles (id, display_name, telefono) values ($1, 'Otro', $2)"),
+              {otro, QStringLiteral("+52") + tel});
+    Device device;
+    const QString uid = newUid("nueva");
+    device.signIn(uid);
+    // Typed with blanks and dashes: reduced before the check.
+    const QString tecleado = tel.left(2) + QStringLiteral(" ") + tel.mid(2, 4) + QStringLiteral("-") + tel.mid(6);
+    try {
+        await(device.client->rpc(QStringLiteral("fn_solicitar_negocio"), solicitud(QStringLiteral("Mío"), tecleado)).execute());
+        FAIL();
+    } catch (const backendkit::BackendRequestError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("El número de teléfono ya está registrado en otra cuenta."));
+    }
+    EXPECT_EQ(be().queryOne(QStringLiteral("select count(*)::int n from negocios where id_profile = $1"), {uid}).value("n").toInt(), 0);
+    EXPECT_EQ(be().queryOne(QStringLiteral("select count(*)::int n from profiles where id = $1"), {uid}).value("n").toInt(), 0);
+}
+
+TEST(SignUpRequest, ABranchRequestAddsABlockedBusinessAndLeavesTheProfile) {
+    Device device;
+    const TestBusiness b = createBusiness();
+    device.signIn(b.owner);
+    const QJsonObject r = await(device.client->rpc(QStringLiteral("fn_solicitar_negocio"),
+                                                   solicitud(QStringLiteral("Sucursal Norte"), QString(), true)).execute()).toObject();
+    const QString id = r.value("id_negocio").toString();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_NE(id, b.id);
+    EXPECT_TRUE(be().queryOne(QStringLiteral("select bloqueado from negocios where id = $1::uuid"), {id}).value("bloqueado").toBool());
+    EXPECT_EQ(be().queryOne(QStringLiteral("select id_negocio from profiles where id = $1"), {b.owner}).value("id_negocio").toString(), b.id);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// A terminal signs in end to end: link code authorised by the owner's session,
+// back-end token for the business, profile, PIN of the demo cashier, and the
+// lockout after five wrong PINs surviving a restart.
+#include <gtest/gtest.h>
+
+#include <QtCore/QJsonDocument>
+
+#include "backend_fixture.h"
+#include "core/platform/identity/cloud_functions.h"
+#include "core/platform/identity/realtime_database.h"
+#include "core/utils/clock.h"
+#include "data/repositories/empleados_repository_impl.h"
+#include "data/repositories/negocio_repository_impl.h"
+#include "data/repositories/profile_repository_impl.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/pin_lockout_provider.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/auth/vinculacion_terminal_provider.h"
+#include "session_test_support.h"
+
+using namespace session_tests;
+using testing_support::await;
+using testing_support::BackendFixture;
+using testing_support::waitUntil;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kDemo = QStringLiteral("d0000000-0000-4000-8000-000000000001");
+const QString kDuena = QStringLiteral("demo-duena");
+
+QJsonObject claimsOf(const QString& jwt) {
+    return QJsonDocument::fromJson(QByteArray::fromBase64(jwt.section(u'.', 1, 1).toLatin1(),
+                                                          QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
+        .object();
+}
+
+TEST(TerminalSignIn, LinkCodeProfilePinAndLockout) {
+    BackendFixture::instance().exec(QStringLiteral("delete from interno.intentos_pin where clave like $1"),
+                                    {QStringLiteral("negocio:") + kDemo + QStringLiteral(":%")});
+    Device terminal;
+    ASSERT_FALSE(terminal.auth->currentUser());
+    RealtimeDatabase rtdb(&terminal.messenger);
+    VinculacionTerminalProvider vinculacion(terminal.auth.get(), &rtdb);
+    await(vinculacion.iniciar());
+    ASSERT_TRUE(vinculacion.state().codigo);
+    ASSERT_FALSE(vinculacion.state().fallo);
+    const QString codigo = *vinculacion.state().codigo;
+    EXPECT_EQ(codigo.size(), 6);
+
+    // The owner authorises the code from a signed-in device.
+    Device dueno;
+    dueno.signIn(kDuena);
+    bool vinculado = false;
+    QObject::connect(&vinculacion, &VinculacionTerminalProvider::vinculado, [&] { vinculado = true; });
+    await(CloudFunctions(&dueno.messenger).call(QStringLiteral("authorizeQrSession"),
+                                                QVariantMap{{QStringLiteral("sessionId"), codigo}}));
+    ASSERT_TRUE(waitUntil([&] { return vinculado; }, 15s));
+    ASSERT_TRUE(terminal.auth->currentUser());
+    EXPECT_EQ(terminal.auth->currentUser()->uid, kDuena);
+
+    // Profile and branches: the token is minted for the demo business.
+    ProfileRepositoryImpl perfiles{*terminal.client, *terminal.prefs, *terminal.bridge, terminal.auth.get()};
+    NegocioRepositoryImpl negocios{*terminal.client, *terminal.prefs};
+    ProfileProvider profile{perfiles, negocios, *terminal.bridge, *terminal.client};
+    await(profile.loadProfile(kDuena));
+    ASSERT_EQ(profile.status(), ProfileStatus::loaded);
+    ASSERT_EQ(profile.idNegocioActivo(), kDemo);
+    const auto jwt = await(terminal.bridge->getValidJwt());
+    ASSERT_TRUE(jwt);
+    EXPECT_EQ(claimsOf(*jwt).value("id_negocio").toString(), kDemo);
+    EXPECT_EQ(claimsOf(*jwt).value("sub").toString(), kDuena);
+
+    // The guard asks for a PIN: nobody acts and the owner has one.
+    EmpleadosRepositoryImpl empleados{*terminal.client, *terminal.prefs};
+    ActiveEmpleadoProvider activo{empleados, *terminal.prefs, *terminal.client};
+    await(activo.init(kDemo, *profile.profile()));
+    EXPECT_FALSE(activo.empleadoActivo());
+    EXPECT_FALSE(activo.state().necesitaConfigurarPin);
+
+    // The demo cashier's PIN lets them in.
+    ASSERT_TRUE(await(activo.loginEmpleadoConPin(kDemo, QStringLiteral("333333"), false)));
+    EXPECT_EQ(activo.empleadoActivo()->id, QStringLiteral("demo-cajero"));
+    await(activo.logoutEmpleado());
+
+    // Five wrong PINs lock the device for five minutes; the lock survives a restart.
+    ScopedClock clock(QDateTime::currentDateTime());
+    {
+        PinLockoutProvider lock(*terminal.prefs);
+        lock.cargarEstadoBloqueo();
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_FALSE(await(activo.loginEmpleadoConPin(kDemo, QStringLiteral("00000%1").arg(i), true)));
+            ASSERT_EQ(activo.state().ultimoResultado, ResultadoPin::pinIncorrecto);
+            lock.registrarIntentoFallido(*activo.state().error);
+        }
+        EXPECT_EQ(lock.state().segundosRestantes, 300);
+    }
+    clock.advanceMs(60000);
+    DevicePreferences reabiertas(terminal.prefsPath());
+    PinLockoutProvider lock(reabiertas);
+    lock.cargarEstadoBloqueo();
+    EXPECT_TRUE(lock.state().bloqueado());
+    EXPECT_EQ(lock.state().segundosRestantes, 240);
+    BackendFixture::instance().exec(QStringLiteral("delete from interno.intentos_pin where clave like $1"),
+                                    {QStringLiteral("negocio:") + kDemo + QStringLiteral(":%")});
+}
+
+TEST(TerminalSignIn, CodesAreSixDigitsFromTheSystemGenerator) {
+    for (int i = 0; i < 2000; ++i) {
+        const int c = VinculacionTerminalProvider::nuevoCodigo().toInt();
+        ASSERT_GE(c, 100000);
+        ASSERT_LE(c, 999999);
+    }
+    EXPECT_GE(VinculacionTerminalProvider::nuevoSecreto().size(), 43);
+    EXPECT_NE(VinculacionTerminalProvider::nuevoSecreto(), VinculacionTerminalProvider::nuevoSecreto());
+}
+
+}  // namespace
