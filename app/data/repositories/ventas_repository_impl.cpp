@@ -44,16 +44,6 @@ void logLine(const QString& line) { qWarning().noquote() << line; }
 
 QString nuevoId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
-QString textoDe(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return errorText(ex);
-    } catch (...) {
-        return u"error desconocido"_s;
-    }
-}
-
 QString tipoDe(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
@@ -212,7 +202,7 @@ QCoro::Task<Venta> VentasRepositoryImpl::crearPedido(VentaDraft draft) {
     }
     if (fallo) {
         logLine(u"[VentasRepository] Fallo remoto ("_s + tipoDe(fallo) +
-                u") en crearPedido, guardando localmente (Offline): "_s + textoDe(fallo) + u"\n"_s + tipoDe(fallo));
+                u") en crearPedido, guardando localmente (Offline): "_s + errorText(fallo) + u"\n"_s + tipoDe(fallo));
         co_return co_await encolarPedidoOffline(idVenta, copia);
     }
 
@@ -404,7 +394,7 @@ QCoro::Task<> VentasRepositoryImpl::cobrarPedido(std::optional<QString> idCorte,
             encolar = row && !row->isSynced && tieneDraft(*row);
         }
         if (!encolar) std::rethrow_exception(fallo);
-        logLine(u"[VentasRepository] Fallo remoto en cobrarPedido, encolando pago offline: "_s + textoDe(fallo));
+        logLine(u"[VentasRepository] Fallo remoto en cobrarPedido, encolando pago offline: "_s + errorText(fallo));
         co_await encolarCobro(idVenta, metodoPago, cambio, montoRecibido, descuento, idCorte, idCupon, total, idCobro);
         co_return;
     }
@@ -702,7 +692,7 @@ QCoro::Task<QList<Venta>> VentasRepositoryImpl::getHistorialPaginado(QString idN
         fallo = std::current_exception();
     }
     if (fallo) {
-        logLine(u"[VentasRepository] Fallo remoto en getHistorialPaginado: "_s + textoDe(fallo));
+        logLine(u"[VentasRepository] Fallo remoto en getHistorialPaginado: "_s + errorText(fallo));
         if (!esHoy) std::rethrow_exception(fallo);
         logLine(u"[VentasRepository] Es hoy, usando caché local de ventas del día."_s);
         const QList<Venta> cache = co_await local_.getHistorialDiaCache(idNegocio);
@@ -740,7 +730,7 @@ QCoro::Task<VentaParaEditar> VentasRepositoryImpl::getVentaParaEditar(QString id
     } catch (...) {
         fallo = std::current_exception();
     }
-    logLine(u"[VentasRepository] Error al obtener venta remota, consultando caché local: "_s + textoDe(fallo));
+    logLine(u"[VentasRepository] Error al obtener venta remota, consultando caché local: "_s + errorText(fallo));
     std::optional<VentaCache> row;
     const QList<VentaCache> cola = co_await local_.getUnsyncedVentas();
     for (const VentaCache& r : cola) {

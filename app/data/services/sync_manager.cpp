@@ -27,16 +27,6 @@ constexpr std::chrono::seconds kLimiteKds{3};
 
 void logLine(const QString& line) { qWarning().noquote() << line; }
 
-QString textoDe(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return errorText(ex);
-    } catch (...) {
-        return u"error desconocido"_s;
-    }
-}
-
 bool tieneDraft(const VentaCache& row) {
     const QString d = row.draftJson.trimmed();
     return !d.isEmpty() && d != u"{}"_s;
@@ -127,7 +117,7 @@ QCoro::Task<> SyncManager::triggerSync() {
                 error = std::current_exception();
             }
             if (error) {
-                const QString texto = textoDe(error);
+                const QString texto = errorText(error);
                 logLine(u"[SyncManager] Error sincronizando venta "_s + row.idVenta + u": "_s + texto);
                 registrarError(row, texto);
             }
@@ -154,7 +144,7 @@ QCoro::Task<> SyncManager::sincronizarFila(VentaCache row) {
         }
         if (errorCrear) {
             logLine(u"[SyncManager] Intento crearPedido falló ("_s + row.idVenta + u"), intentando fetchVenta: "_s +
-                    textoDe(errorCrear));
+                    errorText(errorCrear));
         }
     }
     if (!venta) {

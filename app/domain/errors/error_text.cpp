@@ -8,3 +8,13 @@ QString errorText(const std::exception& error) {
     if (const auto* format = dynamic_cast<const FormatException*>(&error)) return format->message();
     return QString::fromUtf8(error.what());
 }
+
+QString errorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return errorText(e);
+    } catch (...) {
+        return QStringLiteral("error desconocido");
+    }
+}

@@ -8,3 +8,5 @@
 #include <exception>
 
 QString errorText(const std::exception& error);
+// The same for a captured failure; "error desconocido" when it is not a std::exception.
+QString errorText(std::exception_ptr error);

@@ -11,20 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString textoDe(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return errorText(ex);
-    } catch (...) {
-        return u"error desconocido"_s;
-    }
-}
-
-}  // namespace
-
 VentasProvider::VentasProvider(CrearPedidoUseCase& crear, CobrarPedidoUseCase& cobrar, EditarPedidoUseCase& editar,
                                CobrarSeleccionItemsUseCase& cobrarSeleccion, VentasRepository& repository,
                                QObject* parent)
@@ -62,7 +48,7 @@ QCoro::Task<std::optional<Venta>> VentasProvider::crearPedido(VentaDraft draft) 
     } catch (...) {
         fallo = std::current_exception();
     }
-    fallar(textoDe(fallo));
+    fallar(errorText(fallo));
     co_return std::nullopt;
 }
 
@@ -78,7 +64,7 @@ QCoro::Task<std::optional<EditarPedidoResultado>> VentasProvider::editarPedido(V
     } catch (...) {
         fallo = std::current_exception();
     }
-    fallar(textoDe(fallo));
+    fallar(errorText(fallo));
     co_return std::nullopt;
 }
 
@@ -105,7 +91,7 @@ QCoro::Task<std::optional<double>> VentasProvider::cobrar(std::optional<QString>
     } catch (...) {
         fallo = std::current_exception();
     }
-    fallar(textoDe(fallo));
+    fallar(errorText(fallo));
     co_return std::nullopt;
 }
 
@@ -129,7 +115,7 @@ QCoro::Task<std::optional<double>> VentasProvider::cobrarSeleccion(std::optional
     } catch (...) {
         fallo = std::current_exception();
     }
-    fallar(textoDe(fallo));
+    fallar(errorText(fallo));
     co_return std::nullopt;
 }
 
@@ -144,7 +130,7 @@ QCoro::Task<bool> VentasProvider::registrarAbono(QString estadoVenta, QString id
     } catch (...) {
         fallo = std::current_exception();
     }
-    fallar(textoDe(fallo));
+    fallar(errorText(fallo));
     co_return false;
 }
 
@@ -161,7 +147,7 @@ QCoro::Task<std::optional<Venta>> VentasProvider::mandarVentaACredito(std::optio
     } catch (...) {
         fallo = std::current_exception();
     }
-    fallar(textoDe(fallo));
+    fallar(errorText(fallo));
     co_return std::nullopt;
 }
 
@@ -175,7 +161,7 @@ QCoro::Task<bool> VentasProvider::mandarVentasPendientesACredito(QString idCorte
     } catch (...) {
         fallo = std::current_exception();
     }
-    fallar(textoDe(fallo));
+    fallar(errorText(fallo));
     co_return false;
 }
 
