@@ -12,6 +12,17 @@
 #include "core/services/image_cache_service.h"
 #include "core/services/r2_storage_service.h"
 #include "data/datasources/local/catalogo_local_data_source.h"
+#include "data/datasources/remote/horarios_remote_data_source.h"
+#include "data/datasources/remote/registro_actividad_remote_data_source.h"
+#include "data/repositories/horarios_repository_impl.h"
+#include "data/repositories/modulos_repository_impl.h"
+#include "data/repositories/negocio_repository_impl.h"
+#include "data/repositories/registro_actividad_repository_impl.h"
+#include "domain/usecases/verificar_tienda_abierta_use_case.h"
+#include "presentation/providers/empleados/registro_actividad_provider.h"
+#include "presentation/providers/negocio/horarios_provider.h"
+#include "presentation/providers/negocio/modulos_provider.h"
+#include "presentation/providers/negocio/negocio_provider.h"
 #include "data/repositories/catalogo_repository_impl.h"
 #include "data/datasources/local/erp_local_data_source.h"
 #include "data/datasources/local/isar_service.h"
@@ -91,13 +102,23 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #9 MenuOnboardingProvider
     // #10 ProfileRepositoryImpl (client, prefs)
     // #11 NegocioRepository = NegocioRepositoryImpl (client, prefs)
+    c.single<NegocioRepository>(QStringLiteral("NegocioRepository"), [s](AppContainer&) {
+        return std::unique_ptr<NegocioRepository>(make_unique<NegocioRepositoryImpl>(clientOf(s), prefsOf(s)));
+    });
     // #12 VentasRemoteDataSource (client)
     c.single<VentasRemoteDataSource>(QStringLiteral("VentasRemoteDataSource"),
                                      [s](AppContainer&) { return make_unique<VentasRemoteDataSource>(clientOf(s)); });
     // #13 RepartidoresLocalesRemoteDataSource (client)
     // #14 RepartidoresLocalesRepository = RepartidoresLocalesRepositoryImpl (#13)
     // #15 RegistroActividadRemoteDataSource (client)
+    c.single<RegistroActividadRemoteDataSource>(QStringLiteral("RegistroActividadRemoteDataSource"), [s](AppContainer&) {
+        return make_unique<RegistroActividadRemoteDataSource>(clientOf(s));
+    });
     // #16 RegistroActividadRepository = RegistroActividadRepositoryImpl (#15)
+    c.single<RegistroActividadRepository>(QStringLiteral("RegistroActividadRepository"), [](AppContainer& c) {
+        return std::unique_ptr<RegistroActividadRepository>(
+            make_unique<RegistroActividadRepositoryImpl>(c.get<RegistroActividadRemoteDataSource>()));
+    });
     // #17 MarketingRemoteDataSource (client)
     // #18 MarketingRepository = MarketingRepositoryImpl (#17)
     // #19 GetCuponesUseCase (#18)
@@ -175,14 +196,32 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #49 AbrirCajaUseCase (#31)
     // #50 CerrarCajaUseCase (#31)
     // #51 HorariosRemoteDataSource (client)
+    c.single<HorariosRemoteDataSource>(QStringLiteral("HorariosRemoteDataSource"),
+                                       [s](AppContainer&) { return make_unique<HorariosRemoteDataSource>(clientOf(s)); });
     // #52 HorariosRepository = HorariosRepositoryImpl (#51)
+    c.single<HorariosRepository>(QStringLiteral("HorariosRepository"), [](AppContainer& c) {
+        return std::unique_ptr<HorariosRepository>(make_unique<HorariosRepositoryImpl>(c.get<HorariosRemoteDataSource>()));
+    });
     // #53 EmpleadosRepository = EmpleadosRepositoryImpl (client, prefs)
     // #54 VerificarTiendaAbiertaUseCase (#52)
+    c.single<VerificarTiendaAbiertaUseCase>(QStringLiteral("VerificarTiendaAbiertaUseCase"), [](AppContainer& c) {
+        return make_unique<VerificarTiendaAbiertaUseCase>(c.get<HorariosRepository>());
+    });
     // #55 ReservacionesRepository = SupabaseReservacionesRepository (client)
     // #56 ProfileProvider (#10, #11; input #5) — scoped
     // #57 PrintersProvider (prefs; input #56) — scoped
     // #58 NegocioProvider (#11; input #56) — scoped
+    // Until #56 exists it is a plain holder; with #56 its rule is: deferred
+    // cargarNegocio(id) when its status is initial or it holds another business,
+    // immediate clear() when the business is cleared.
+    c.holder<NegocioProvider>(QStringLiteral("NegocioProvider"),
+                              [](AppContainer& c) { return make_unique<NegocioProvider>(c.get<NegocioRepository>()); });
     // #59 HorariosProvider (#52, #54; input #56) — scoped
+    // Until #56 exists it is a plain holder; with #56 its rule is: deferred
+    // start(id), immediate stop() when the business is cleared.
+    c.holder<HorariosProvider>(QStringLiteral("HorariosProvider"), [](AppContainer& c) {
+        return make_unique<HorariosProvider>(c.get<HorariosRepository>(), c.get<VerificarTiendaAbiertaUseCase>());
+    });
     // #60 MarketingProvider (#19–#23; input #56) — scoped
     // #61 CatalogoProvider (#33, prefs; input #56) — scoped
     // Until #56 exists it is a plain holder; with #56 its rule is: every time the
@@ -202,16 +241,30 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         return make_unique<ModificadoresProvider>(c.get<CatalogoRepository>());
     });
     // #64 ModulosRepository = ModulosRepositoryImpl (client)
+    c.single<ModulosRepository>(QStringLiteral("ModulosRepository"), [s](AppContainer&) {
+        return std::unique_ptr<ModulosRepository>(make_unique<ModulosRepositoryImpl>(clientOf(s), prefsOf(s)));
+    });
     // #65 ModulosProvider (#64; input #56) — scoped
+    // Until #56 exists it is a plain holder; with #56 its rule is: deferred
+    // cargar(id) when its status is initial or its idNegocio differs.
+    c.holder<ModulosProvider>(QStringLiteral("ModulosProvider"),
+                              [](AppContainer& c) { return make_unique<ModulosProvider>(c.get<ModulosRepository>()); });
     // #66 PreciosProgramadosRepository = PreciosProgramadosRepositoryImpl (client)
     // #67 PreciosProgramadosProvider (#66; input #56) — scoped
     // #68 CartProvider (inputs #58, #6) — scoped
-    // Until the business record (#58) is registered only the device's take-away fee applies.
-    c.scoped<CartProvider, SettingsProvider>(
+    // With a business record its base fee, and its take-away fee when above 0,
+    // else the device's take-away fee.
+    c.scoped<CartProvider, NegocioProvider, SettingsProvider>(
         QStringLiteral("CartProvider"), [](AppContainer&) { return make_unique<CartProvider>(); },
         [](CartProvider& cart, AppContainer& c) {
-            const double llevar = c.get<SettingsProvider>().tarifaEnvioLlevar();
-            c.defer([&cart, llevar] { cart.setDeliveryTakeawayFee(llevar); });
+            const double device = c.get<SettingsProvider>().tarifaEnvioLlevar();
+            const std::optional<Negocio> negocio = c.get<NegocioProvider>().negocio();
+            const double llevar = negocio && negocio->tarifaEnvioLlevar > 0 ? negocio->tarifaEnvioLlevar : device;
+            const std::optional<double> base = negocio ? std::optional<double>(negocio->tarifaEnvioBase) : std::nullopt;
+            c.defer([&cart, llevar, base] {
+                if (base) cart.setDeliveryFee(*base);
+                cart.setDeliveryTakeawayFee(llevar);
+            });
         });
     // #69 CartSyncProvider (realtime db; inputs #68, #61) — scoped
     // The catalogue (#61) and the active business are handed over by their rule once registered.
@@ -261,6 +314,11 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #89 SociosRepository = SociosRepositoryImpl (client)
     // #90 SociosProvider (#89; input #56) — scoped
     // #91 RegistroActividadProvider (#16; input #56) — scoped
+    // Until #56 exists it is a plain holder; with #56 its rule is: deferred
+    // cargarRegistros(id) only while its status is still initial.
+    c.holder<RegistroActividadProvider>(QStringLiteral("RegistroActividadProvider"), [](AppContainer& c) {
+        return make_unique<RegistroActividadProvider>(c.get<RegistroActividadRepository>());
+    });
     // #92 EmpleadosProvider (#53; input #56) — scoped
     // #93 ErpProvider (#30; input #56) — scoped
     // #94 ActiveEmpleadoProvider (#53, prefs; input #56) — scoped

@@ -38,4 +38,6 @@ struct RegistroActividad {
 
     // The label of metodoAutorizacion shown in the log.
     QString metodoAutorizacionLegible() const;
+
+    bool operator==(const RegistroActividad&) const = default;
 };

@@ -268,7 +268,8 @@ void CartProvider::addConfiguracion(const Producto& producto, const QList<Opcion
 
 void CartProvider::editConfiguracion(const QString& id, const Producto& producto,
                                      const QList<OpcionPersonalizacion>& opciones, std::optional<QString> notas,
-                                     std::optional<ProductoVariante> variante, std::optional<double> pesoGramos) {
+                                     std::optional<ProductoVariante> variante, std::optional<double> pesoGramos,
+                                     std::optional<double> precioUnitarioAjustado) {
     const int i = indexOf(id);
     if (i < 0) return;
     CartState s = state_;
@@ -280,6 +281,7 @@ void CartProvider::editConfiguracion(const QString& id, const Producto& producto
     it.qty = s.items[i].qty;
     it.pesoGramos = pesoGramos;
     it.notas = notas;
+    it.precioUnitarioAjustado = precioUnitarioAjustado;
     s.items[i] = it;
     commit(std::move(s));
 }

@@ -113,9 +113,12 @@ public:
                           std::optional<ProductoVariante> variante = std::nullopt,
                           std::optional<QString> notas = std::nullopt, std::optional<double> pesoGramos = std::nullopt,
                           std::optional<double> precioUnitarioAjustado = std::nullopt);
+    // The line keeps its id and quantity; its adjusted unit price becomes
+    // `precioUnitarioAjustado` (none: list price).
     void editConfiguracion(const QString& id, const Producto& producto, const QList<OpcionPersonalizacion>& opciones,
                            std::optional<QString> notas, std::optional<ProductoVariante> variante = std::nullopt,
-                           std::optional<double> pesoGramos = std::nullopt);
+                           std::optional<double> pesoGramos = std::nullopt,
+                           std::optional<double> precioUnitarioAjustado = std::nullopt);
     bool incrByKey(const QString& id);
     void decByKey(const QString& id);
     void remove(const QString& id);

@@ -1,0 +1,90 @@
+#include "presentation/providers/empleados/registro_actividad_provider.h"
+
+#include <QtCore/QDebug>
+
+#include "core/utils/clock.h"
+#include "domain/errors/error_text.h"
+#include "domain/repositories/registro_actividad_repository.h"
+
+RegistroActividadProvider::RegistroActividadProvider(RegistroActividadRepository& repository, QObject* parent)
+    : QObject(parent), repository_(repository) {}
+
+RegistroActividadProvider::~RegistroActividadProvider() {
+    *vivo_ = false;
+    subscription_.cancel();
+}
+
+void RegistroActividadProvider::setState(RegistroActividadState s) {
+    state_ = std::move(s);
+    emit changed();
+}
+
+QCoro::Task<> RegistroActividadProvider::cargarRegistros(QString idNegocio) {
+    const std::shared_ptr<bool> vivo = vivo_;
+    const quint64 generation = ++generation_;
+    subscription_.cancel();
+    {
+        RegistroActividadState s = state_;
+        if (s.idNegocio != idNegocio) s.registros.clear();
+        s.idNegocio = idNegocio;
+        s.status = RegistroActividadStatus::loading;
+        s.error.reset();
+        setState(std::move(s));
+    }
+    try {
+        QList<RegistroActividad> registros = co_await repository_.getRegistros(idNegocio);
+        if (!*vivo || generation != generation_) co_return;
+        RegistroActividadState s = state_;
+        s.registros = std::move(registros);
+        s.status = RegistroActividadStatus::loaded;
+        setState(std::move(s));
+        escuchar(idNegocio);
+    } catch (const std::exception& e) {
+        if (!*vivo || generation != generation_) co_return;
+        qDebug().noquote() << "[RegistroActividadProvider] Error al cargar:" << errorText(e);
+        RegistroActividadState s = state_;
+        s.status = RegistroActividadStatus::error;
+        s.error = errorText(e);
+        setState(std::move(s));
+    }
+}
+
+void RegistroActividadProvider::escuchar(const QString& idNegocio) {
+    const quint64 generation = generation_;
+    subscription_ = repository_.streamRegistros(idNegocio).listen(
+        [this, generation](const QList<RegistroActividad>& registros) {
+            if (generation != generation_ || registros == state_.registros) return;
+            RegistroActividadState s = state_;
+            s.registros = registros;
+            setState(std::move(s));
+        },
+        [](std::exception_ptr e) {
+            qDebug().noquote() << "[RegistroActividadProvider] Error en la suscripción:" << errorText(e);
+        });
+}
+
+QCoro::Task<> RegistroActividadProvider::recargar(QString idNegocio) {
+    const std::shared_ptr<bool> vivo = vivo_;
+    const quint64 generation = generation_;
+    QList<RegistroActividad> registros = co_await repository_.getRegistros(idNegocio);
+    if (!*vivo || generation != generation_ || state_.idNegocio != idNegocio) co_return;
+    if (registros == state_.registros) co_return;
+    RegistroActividadState s = state_;
+    s.registros = std::move(registros);
+    setState(std::move(s));
+}
+
+QCoro::Task<> RegistroActividadProvider::registrarEvento(RegistroActividad evento) {
+    const std::shared_ptr<bool> vivo = vivo_;
+    evento.idRegistro.clear();
+    evento.estado = QStringLiteral("aprobado");
+    evento.creadoEn = Clock::now();
+    const QString idNegocio = evento.idNegocio;
+    try {
+        co_await repository_.registrarActividad(std::move(evento));
+        if (!*vivo) co_return;
+        if (state_.idNegocio == idNegocio) co_await recargar(idNegocio);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[RegistroActividadProvider] Error al registrar evento:" << errorText(e);
+    }
+}

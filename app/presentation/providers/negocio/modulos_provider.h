@@ -1,0 +1,53 @@
+#pragma once
+// The feature switches in force for the active business (defaults until loaded).
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+#include "domain/entities/configuracion_modulos.h"
+
+class ModulosRepository;
+
+enum class ModulosStatus { initial, loading, loaded, error };
+
+struct ModulosState {
+    ConfiguracionModulos config;
+    ModulosStatus status = ModulosStatus::initial;
+    std::optional<QString> error;
+    std::optional<QString> idNegocio;  // business of the last load
+};
+
+class ModulosProvider : public QObject {
+    Q_OBJECT
+public:
+    explicit ModulosProvider(ModulosRepository& repository, QObject* parent = nullptr);
+    ~ModulosProvider() override;
+
+    const ModulosState& state() const { return state_; }
+    const ConfiguracionModulos& config() const { return state_.config; }
+    ModulosStatus status() const { return state_.status; }
+    const std::optional<QString>& idNegocio() const { return state_.idNegocio; }
+    const std::optional<QString>& error() const { return state_.error; }
+
+    // Never fails: a failure keeps the switches and leaves status error.
+    QCoro::Task<> cargar(QString idNegocio);
+    // Shown at once, then saved; a failed save puts the previous switches back. Never fails.
+    QCoro::Task<> setModoKds(QString idNegocio, QString modo);
+
+signals:
+    void changed();
+
+private:
+    void setState(ModulosState s);
+    QCoro::Task<> guardarCambio(QString idNegocio, ConfiguracionModulos nueva);
+
+    ModulosRepository& repository_;
+    ModulosState state_;
+    quint64 generation_ = 0;
+    std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
+};
