@@ -3,6 +3,8 @@
 // comment; whoever builds the class adds its line in that slot.
 #include "core/di/app_registrations.h"
 
+#include <QtCore/QPointer>
+
 #include <stdexcept>
 
 #include "backendkit/backend_client.h"
@@ -39,6 +41,12 @@
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/cart/cart_sync_provider.h"
 #include "presentation/providers/ventas/ventas_provider.h"
+#include "data/repositories/empleados_repository_impl.h"
+#include "data/repositories/negocio_repository_impl.h"
+#include "data/repositories/profile_repository_impl.h"
+#include "data/services/supabase_auth_bridge.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/profile_provider.h"
 
 namespace {
 
@@ -90,7 +98,13 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #8 AIChatStockProvider
     // #9 MenuOnboardingProvider
     // #10 ProfileRepositoryImpl (client, prefs)
+    c.single<ProfileRepositoryImpl>(QStringLiteral("ProfileRepositoryImpl"), [s](AppContainer&) {
+        return make_unique<ProfileRepositoryImpl>(clientOf(s), prefsOf(s), SupabaseAuthBridge::instance(), s.identityAuth);
+    });
     // #11 NegocioRepository = NegocioRepositoryImpl (client, prefs)
+    c.single<NegocioRepository>(QStringLiteral("NegocioRepository"), [s](AppContainer&) {
+        return std::unique_ptr<NegocioRepository>(make_unique<NegocioRepositoryImpl>(clientOf(s), prefsOf(s)));
+    });
     // #12 VentasRemoteDataSource (client)
     c.single<VentasRemoteDataSource>(QStringLiteral("VentasRemoteDataSource"),
                                      [s](AppContainer&) { return make_unique<VentasRemoteDataSource>(clientOf(s)); });
@@ -177,9 +191,32 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #51 HorariosRemoteDataSource (client)
     // #52 HorariosRepository = HorariosRepositoryImpl (#51)
     // #53 EmpleadosRepository = EmpleadosRepositoryImpl (client, prefs)
+    c.single<EmpleadosRepository>(QStringLiteral("EmpleadosRepository"), [s](AppContainer&) {
+        return std::unique_ptr<EmpleadosRepository>(
+            make_unique<EmpleadosRepositoryImpl>(clientOf(s), prefsOf(s), s.realtimeDb));
+    });
     // #54 VerificarTiendaAbiertaUseCase (#52)
     // #55 ReservacionesRepository = SupabaseReservacionesRepository (client)
     // #56 ProfileProvider (#10, #11; input #5) — scoped
+    c.scoped<ProfileProvider, IdentityUserStream>(
+        QStringLiteral("ProfileProvider"),
+        [s](AppContainer& c) {
+            return make_unique<ProfileProvider>(c.get<ProfileRepositoryImpl>(), c.get<NegocioRepository>(),
+                                                SupabaseAuthBridge::instance(), clientOf(s));
+        },
+        [](ProfileProvider& profile, AppContainer& c) {
+            const std::optional<IdentityUser>& user = c.get<IdentityUserStream>().user();
+            if (!user) {
+                profile.clearProfile();
+                return;
+            }
+            if (profile.state().uidSolicitado == user->uid) return;
+            const QString uid = user->uid;
+            QPointer<ProfileProvider> guard(&profile);
+            c.defer([guard, uid] {
+                if (guard) guard->loadProfile(uid);
+            });
+        });
     // #57 PrintersProvider (prefs; input #56) — scoped
     // #58 NegocioProvider (#11; input #56) — scoped
     // #59 HorariosProvider (#52, #54; input #56) — scoped
@@ -264,6 +301,34 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #92 EmpleadosProvider (#53; input #56) — scoped
     // #93 ErpProvider (#30; input #56) — scoped
     // #94 ActiveEmpleadoProvider (#53, prefs; input #56) — scoped
+    c.scoped<ActiveEmpleadoProvider, ProfileProvider>(
+        QStringLiteral("ActiveEmpleadoProvider"),
+        [s](AppContainer& c) {
+            return make_unique<ActiveEmpleadoProvider>(c.get<EmpleadosRepository>(), prefsOf(s), clientOf(s));
+        },
+        [](ActiveEmpleadoProvider& activo, AppContainer& c) {
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            QPointer<ActiveEmpleadoProvider> guard(&activo);
+            if (profile.status() == ProfileStatus::loaded && profile.profile()) {
+                const UserProfile perfil = *profile.profile();
+                if (perfil.rol == UserRole::fleetManager || perfil.rol == UserRole::fleetOperator) {
+                    const std::optional<QString> idFlotilla = profile.state().idFlotilla;
+                    if (!idFlotilla) return;
+                    c.defer([guard, id = *idFlotilla, perfil] {
+                        if (guard) guard->initFlotilla(id, perfil);
+                    });
+                    return;
+                }
+                const std::optional<QString> idNegocio = profile.idNegocioActivo();
+                if (!idNegocio) return;
+                // (The opening-hours holder is asked for here once it is registered.)
+                c.defer([guard, id = *idNegocio, perfil] {
+                    if (guard) guard->init(id, perfil);
+                });
+                return;
+            }
+            if (!profile.profile() && profile.status() == ProfileStatus::initial) activo.logoutEmpleado();
+        });
     // #95 NotificationsProvider (#34, #71, #74, #16, #31; inputs #56, #94) — scoped
     // #96 PosNotificationCoordinator (#7, #6, #94, #56; disposed with dispose) — eager
     // #97 CortesCajaProvider (#49, #50, #31, prefs; inputs #56, #94) — scoped

@@ -193,7 +193,10 @@ TEST(StartupLive, RegistrationsAreBuiltOnceAndOnlyWhenAsked) {
 #include "presentation/app/cobalu_merkando_app.h"
 #include "presentation/app/onboarding_or_auth_guard.h"
 #include "presentation/providers/updater/auto_updater_provider.h"
+#include "presentation/screens/auth/configurar_pin_screen.h"
+#include "presentation/screens/auth/pin_login_screen.h"
 #include "presentation/screens/shell/auth_guard.h"
+#include "presentation/screens/shell/shell_routes.h"
 
 namespace {
 
@@ -221,6 +224,25 @@ TEST(ShellLive, StartUpShowsSignInThenTheGuardFollowsTheIdentity) {
     EXPECT_EQ(guard->decision().rule, 2);  // waits for the profile
     app.signOut();
     ASSERT_TRUE(waitUntil([&] { return guard->decision().screen == GuardScreen::loginPhone; }));
+}
+
+TEST(ShellLive, SignedInCashierReachesThePinEntry) {
+    AppTheme::install(*qApp, AppTheme::light());
+    AppLocale::install(*qApp);
+    ui_test::LiveApp app;
+    ShellRoutes::setSession(&app.prefs(), app.client(), app.auth());
+    CobaluMerkandoApp root(app.container(), app.prefs());
+    ASSERT_TRUE(waitUntil([&] { return guardOf(root) != nullptr; }));
+    AuthGuard* guard = guardOf(root);
+    app.signIn(ui_test::kDemoCajero);
+    // The profile loads, the acting-employee holder finds none saved, and the PIN is asked.
+    ASSERT_TRUE(waitUntil([&] { return guard->decision().screen == GuardScreen::pinLogin; }, std::chrono::seconds(15)));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PinLoginScreen*>(guard->screen()) != nullptr; }));
+    ui_test::screenshot(&root, {390, 844}, QStringLiteral("pin_entry_390"));
+    ui_test::screenshot(&root, {1280, 800}, QStringLiteral("pin_entry_1280"));
+    app.signOut();
+    ASSERT_TRUE(waitUntil([&] { return guard->decision().screen == GuardScreen::loginPhone; }));
+    ShellRoutes::setSession(nullptr, nullptr, nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,16 @@
 
 #include <QtCore/QHash>
 
+#include "backendkit/backend_client.h"
+#include "core/di/app_container.h"
+#include "domain/repositories/empleados_repository.h"
+#include "data/services/supabase_auth_bridge.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/screens/auth/cerrar_sesion_dispositivo.h"
+#include "presentation/screens/auth/configurar_pin_screen.h"
+#include "presentation/screens/auth/loading_screen.h"
+#include "presentation/screens/auth/pin_login_screen.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/shell/proximamente_screen.h"
@@ -11,6 +21,41 @@ namespace {
 AppContainer*& containerRef() {
     static AppContainer* c = nullptr;
     return c;
+}
+
+struct Session {
+    DevicePreferences* prefs = nullptr;
+    backendkit::BackendClient* client = nullptr;
+    IdentityAuth* identity = nullptr;
+};
+
+Session& session() {
+    static Session s;
+    return s;
+}
+
+// The session screens, when their holders are registered; none otherwise.
+QWidget* sessionScreen(const QString& route, QWidget* parent) {
+    if (route == QLatin1String("LoadingScreen")) return new LoadingScreen(parent);
+    AppContainer* c = containerRef();
+    if (!c || !c->has<ProfileProvider>() || !c->has<ActiveEmpleadoProvider>()) return nullptr;
+    ProfileProvider& profile = c->get<ProfileProvider>();
+    ActiveEmpleadoProvider& activo = c->get<ActiveEmpleadoProvider>();
+    IdentityAuth* identity = session().identity;
+    auto cerrarSesion = [&profile, identity]() -> QCoro::Task<> {
+        co_await cerrarSesionDispositivo(identity, SupabaseAuthBridge::instance(), profile);
+    };
+    if (route == QLatin1String("PinLoginScreen") && session().prefs) {
+        PinLoginScreen::Servicios servicios;
+        servicios.hayCajaAbierta = [] { return false; };
+        servicios.urlLogo = [] { return std::optional<QString>(); };
+        servicios.cerrarSesion = cerrarSesion;
+        return new PinLoginScreen(profile, activo, *session().prefs, std::move(servicios), parent);
+    }
+    if (route == QLatin1String("ConfigurarPinScreen") && c->has<EmpleadosRepository>() && session().client)
+        return new ConfigurarPinScreen(profile, activo, SupabaseAuthBridge::instance(), c->get<EmpleadosRepository>(),
+                                       *session().client, cerrarSesion, parent);
+    return nullptr;
 }
 
 // Routes not built yet and what each will be.
@@ -56,10 +101,14 @@ const QHash<QString, QString>& placeholders() {
 
 void ShellRoutes::setContainer(AppContainer* container) { containerRef() = container; }
 AppContainer* ShellRoutes::container() { return containerRef(); }
+void ShellRoutes::setSession(DevicePreferences* prefs, backendkit::BackendClient* client, IdentityAuth* identity) {
+    session() = Session{prefs, client, identity};
+}
 
 QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("CatalogoListaScreen") && containerRef())
         return CatalogoRuta::crear(*containerRef(), parent);
+    if (QWidget* screen = sessionScreen(route, parent)) return screen;
     return new ProximamenteScreen(route, descriptionOf(route), parent);
 }
 

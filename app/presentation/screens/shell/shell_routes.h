@@ -7,6 +7,11 @@
 #include <QtCore/QStringList>
 
 class AppContainer;
+class DevicePreferences;
+class IdentityAuth;
+namespace backendkit {
+class BackendClient;
+}
 class QWidget;
 
 class ShellRoutes {
@@ -14,6 +19,8 @@ public:
     // The container the built screens take their holders from (may be none in tests).
     static void setContainer(AppContainer* container);
     static AppContainer* container();
+    // What the session screens use besides the holders (any may be none in tests).
+    static void setSession(DevicePreferences* prefs, backendkit::BackendClient* client, IdentityAuth* identity);
 
     static QWidget* create(const QString& route, QWidget* parent = nullptr);
     // Every route that still opens a placeholder.
