@@ -18,7 +18,6 @@
 #include "core/startup/app_startup.h"
 #include "core/theme/app_locale.h"
 #include "core/theme/app_theme.h"
-#include "backendkit/backend_client.h"
 #include "data/services/supabase_auth_bridge.h"
 #include "engine/engine_context.h"
 #include "presentation/app/cobalu_merkando_app.h"
@@ -37,44 +36,15 @@ ProcessObjects& process() {
     return *objects;
 }
 
-// The bridge learns the identity platform, the minting endpoint and the realtime
-// client once start-up has made them (before that it hands out no token).
-void wireBridge() {
-    AppStartup* startup = process().startup.get();
-    if (!startup) return;
-    SupabaseAuthBridge& bridge = SupabaseAuthBridge::instance();
-    bridge.setIdentity(startup->identityAuth());
-    if (startup->config()) {
-        if (const auto url = startup->config()->nonBlank(QStringLiteral("SUPABASE_URL")))
-            bridge.setEndpoint(QUrl(*url + QStringLiteral("/token-mint")));
-    }
-    if (startup->client()) bridge.setRealtimeClient(&startup->client()->realtime());
-}
-
-TokenBridgeHooks bridgeHooks() {
-    TokenBridgeHooks hooks;
-    hooks.init = [](DevicePreferences& prefs) -> QCoro::Task<> {
-        SupabaseAuthBridge::instance().init(&prefs);
-        co_return;
-    };
-    hooks.getValidJwt = []() -> QCoro::Task<std::optional<QString>> {
-        wireBridge();
-        co_return co_await SupabaseAuthBridge::instance().getValidJwt();
-    };
-    hooks.clear = [] { SupabaseAuthBridge::instance().clear(); };
-    return hooks;
-}
-
 QCoro::Task<> start(EngineContext context) {
     QPointer<QWidget> view(context.view);
     StartupOptions options;
     options.messenger = context.messenger;
     options.assetFolder = context.assetFolder;
     options.workingFolder = QDir::currentPath();
-    options.bridge = bridgeHooks();
+    options.authBridge = &SupabaseAuthBridge::instance();
     process().startup = std::make_unique<AppStartup>(options);
     co_await process().startup->run();
-    wireBridge();
     if (!view) co_return;
     process().container = std::make_unique<AppContainer>();
     try {
@@ -83,8 +53,7 @@ QCoro::Task<> start(EngineContext context) {
     } catch (const std::exception& e) {
         qWarning().noquote() << "[appMain] registros:" << e.what();
     }
-    ShellRoutes::setSession(process().startup->prefs(), process().startup->client(),
-                            process().startup->identityAuth());
+    ShellRoutes::setSession(process().startup->objects());
     auto* root = new CobaluMerkandoApp(*process().container, *process().startup->prefs(), view);
     if (!view->layout()) new QVBoxLayout(view);
     view->layout()->setContentsMargins(0, 0, 0, 0);

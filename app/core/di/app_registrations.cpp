@@ -61,6 +61,22 @@ DevicePreferences& prefsOf(const StartupObjects& s) {
     return *s.prefs;
 }
 
+// The token bridge start-up set up; the process-wide one otherwise.
+SupabaseAuthBridge& bridgeOf(const StartupObjects& s) {
+    return s.authBridge ? *s.authBridge : SupabaseAuthBridge::instance();
+}
+
+// The scope id of a rule when it is ready: the profile loaded and an active business.
+std::optional<QString> idListo(const ProfileProvider& profile) {
+    if (profile.status() != ProfileStatus::loaded) return std::nullopt;
+    return profile.idNegocioActivo();
+}
+
+// Cleared: the profile holder at initial, or no profile held.
+bool perfilLimpio(const ProfileProvider& profile) {
+    return profile.status() == ProfileStatus::initial || !profile.profile();
+}
+
 }  // namespace
 
 void registerAppServices(AppContainer& c, const StartupObjects& s) {
@@ -99,7 +115,7 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #9 MenuOnboardingProvider
     // #10 ProfileRepositoryImpl (client, prefs)
     c.single<ProfileRepositoryImpl>(QStringLiteral("ProfileRepositoryImpl"), [s](AppContainer&) {
-        return make_unique<ProfileRepositoryImpl>(clientOf(s), prefsOf(s), SupabaseAuthBridge::instance(), s.identityAuth);
+        return make_unique<ProfileRepositoryImpl>(clientOf(s), prefsOf(s), bridgeOf(s), s.identityAuth);
     });
     // #11 NegocioRepository = NegocioRepositoryImpl (client, prefs)
     c.single<NegocioRepository>(QStringLiteral("NegocioRepository"), [s](AppContainer&) {
@@ -202,7 +218,7 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         QStringLiteral("ProfileProvider"),
         [s](AppContainer& c) {
             return make_unique<ProfileProvider>(c.get<ProfileRepositoryImpl>(), c.get<NegocioRepository>(),
-                                                SupabaseAuthBridge::instance(), clientOf(s));
+                                                bridgeOf(s), clientOf(s));
         },
         [](ProfileProvider& profile, AppContainer& c) {
             const std::optional<IdentityUser>& user = c.get<IdentityUserStream>().user();
@@ -222,22 +238,48 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #59 HorariosProvider (#52, #54; input #56) — scoped
     // #60 MarketingProvider (#19–#23; input #56) — scoped
     // #61 CatalogoProvider (#33, prefs; input #56) — scoped
-    // Until #56 exists it is a plain holder; with #56 its rule is: every time the
-    // profile is loaded with an active business, deferred cargarCatalogo(id) (the
-    // holder drops any load whose business is no longer the bound one).
-    c.holder<CatalogoProvider>(QStringLiteral("CatalogoProvider"), [s](AppContainer& c) {
-        return make_unique<CatalogoProvider>(c.get<CatalogoRepository>(), prefsOf(s), [](QStringList urls) {
-            return ImageCacheService::instance().syncImages(std::move(urls));
+    // Ready (profile loaded with an active business): deferred cargarCatalogo(id)
+    // every time; the holder drops any load whose business is no longer its bound
+    // one. Kept on sign-out until another business is loaded.
+    c.scoped<CatalogoProvider, ProfileProvider>(
+        QStringLiteral("CatalogoProvider"),
+        [s](AppContainer& c) {
+            return make_unique<CatalogoProvider>(c.get<CatalogoRepository>(), prefsOf(s), [](QStringList urls) {
+                return ImageCacheService::instance().syncImages(std::move(urls));
+            });
+        },
+        [](CatalogoProvider& catalogo, AppContainer& c) {
+            const std::optional<QString> id = idListo(c.get<ProfileProvider>());
+            if (!id) return;
+            QPointer<CatalogoProvider> guard(&catalogo);
+            c.defer([guard, id = *id] {
+                if (guard) guard->cargarCatalogo(id);
+            });
         });
-    });
     // #62 VisibilidadB2cProvider (#33, #11)
     // #63 ModificadoresProvider (#33; input #56) — scoped
-    // Until #56 exists it is a plain holder; with #56 its rule is: deferred
-    // cargarGrupos(id) when the active business differs from state().idNegocio
-    // (or the status is still initial), clear() on sign-out.
-    c.holder<ModificadoresProvider>(QStringLiteral("ModificadoresProvider"), [](AppContainer& c) {
-        return make_unique<ModificadoresProvider>(c.get<CatalogoRepository>());
-    });
+    // Ready: deferred cargarGrupos(id) while it holds no load of that business (so a
+    // branch switch rebinds it); cleared on sign-out.
+    c.scoped<ModificadoresProvider, ProfileProvider>(
+        QStringLiteral("ModificadoresProvider"),
+        [](AppContainer& c) { return make_unique<ModificadoresProvider>(c.get<CatalogoRepository>()); },
+        [](ModificadoresProvider& modificadores, AppContainer& c) {
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            if (const std::optional<QString> id = idListo(profile)) {
+                const ModificadoresState& m = modificadores.state();
+                const bool vigente = m.status == ModificadoresStatus::loading || m.status == ModificadoresStatus::loaded;
+                if (vigente && m.idNegocio == *id) return;
+                QPointer<ModificadoresProvider> guard(&modificadores);
+                c.defer([guard, id = *id] {
+                    if (!guard) return;
+                    const ModificadoresState& m = guard->state();
+                    const bool vigente = m.status == ModificadoresStatus::loading || m.status == ModificadoresStatus::loaded;
+                    if (!vigente || m.idNegocio != id) guard->cargarGrupos(id);
+                });
+                return;
+            }
+            if (perfilLimpio(profile)) modificadores.clear();
+        });
     // #64 ModulosRepository = ModulosRepositoryImpl (client)
     // #65 ModulosProvider (#64; input #56) — scoped
     // #66 PreciosProgramadosRepository = PreciosProgramadosRepositoryImpl (client)
@@ -251,12 +293,16 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             c.defer([&cart, llevar] { cart.setDeliveryTakeawayFee(llevar); });
         });
     // #69 CartSyncProvider (realtime db; inputs #68, #61) — scoped
-    // The catalogue (#61) and the active business are handed over by their rule once registered.
-    c.holder<CartSyncProvider>(QStringLiteral("CartSyncProvider"), [s](AppContainer& c) {
-        auto sync = make_unique<CartSyncProvider>(s.realtimeDb);
-        sync->update(&c.get<CartProvider>(), {}, std::nullopt);
-        return sync;
-    });
+    // Immediate update(cart, catalogue, idNegocioActivo). The profile is an input as
+    // well, so that a branch switch or a sign-out moves the shared cart's business.
+    c.scoped<CartSyncProvider, CartProvider, CatalogoProvider, ProfileProvider>(
+        QStringLiteral("CartSyncProvider"), [s](AppContainer&) { return make_unique<CartSyncProvider>(s.realtimeDb); },
+        [](CartSyncProvider& sync, AppContainer& c) {
+            QPointer<CatalogoProvider> catalogo(&c.get<CatalogoProvider>());
+            sync.update(&c.get<CartProvider>(),
+                        [catalogo]() { return catalogo ? catalogo->state().productos : QList<Producto>(); },
+                        c.get<ProfileProvider>().idNegocioActivo());
+        });
     // #70 CrearPedidoUseCase (#34)
     c.single<CrearPedidoUseCase>(QStringLiteral("CrearPedidoUseCase"),
                  [](AppContainer& c) { return make_unique<CrearPedidoUseCase>(c.get<VentasRepository>()); });
@@ -327,7 +373,8 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 });
                 return;
             }
-            if (!profile.profile() && profile.status() == ProfileStatus::initial) activo.logoutEmpleado();
+            // Cleared: no profile held, or the holder back at initial.
+            if (perfilLimpio(profile)) activo.logoutEmpleado();
         });
     // #95 NotificationsProvider (#34, #71, #74, #16, #31; inputs #56, #94) — scoped
     // #96 PosNotificationCoordinator (#7, #6, #94, #56; disposed with dispose) — eager

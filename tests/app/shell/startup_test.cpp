@@ -7,6 +7,7 @@
 #include "backendkit/backend_client.h"
 #include "core/di/app_container.h"
 #include "core/storage/device_preferences.h"
+#include "data/services/supabase_auth_bridge.h"
 #include "presentation/providers/auth/identity_user_stream.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "test_support.h"
@@ -161,8 +162,9 @@ TEST(StartupLive, SignInAndOutReachTheIdentityUserAndTheRealtimeToken) {
     app.signIn(ui_test::kDemoCajero);
     ASSERT_TRUE(waitUntil([&] { return user.signedIn(); }));
     EXPECT_EQ(user.user()->uid, ui_test::kDemoCajero);
-    EXPECT_FALSE(app.backendToken().isEmpty());
-    // The minted token reads the cashier's business through the client.
+    // The listener asked the bridge, which minted the token the client sends.
+    ASSERT_TRUE(waitUntil([&] { return app.bridge().hasJwt(); }));
+    EXPECT_EQ(app.bridge().lastUid(), ui_test::kDemoCajero);
     const QJsonArray rows = await(app.client()->from(QStringLiteral("negocios")).select(QStringLiteral("id,nombre"))
                                       .eq(QStringLiteral("id"), ui_test::kDemoNegocio).execute());
     ASSERT_EQ(rows.size(), 1);
@@ -170,7 +172,8 @@ TEST(StartupLive, SignInAndOutReachTheIdentityUserAndTheRealtimeToken) {
     app.signOut();
     ASSERT_TRUE(waitUntil([&] { return !user.signedIn(); }));
     // The listener cleared the bridge's token.
-    EXPECT_TRUE(app.backendToken().isEmpty());
+    EXPECT_FALSE(app.bridge().hasJwt());
+    EXPECT_FALSE(app.bridge().lastUid().has_value());
 }
 
 TEST(StartupLive, RegistrationsAreBuiltOnceAndOnlyWhenAsked) {
@@ -230,7 +233,6 @@ TEST(ShellLive, SignedInCashierReachesThePinEntry) {
     AppTheme::install(*qApp, AppTheme::light());
     AppLocale::install(*qApp);
     ui_test::LiveApp app;
-    ShellRoutes::setSession(&app.prefs(), app.client(), app.auth());
     CobaluMerkandoApp root(app.container(), app.prefs());
     ASSERT_TRUE(waitUntil([&] { return guardOf(root) != nullptr; }));
     AuthGuard* guard = guardOf(root);
@@ -242,7 +244,6 @@ TEST(ShellLive, SignedInCashierReachesThePinEntry) {
     ui_test::screenshot(&root, {1280, 800}, QStringLiteral("pin_entry_1280"));
     app.signOut();
     ASSERT_TRUE(waitUntil([&] { return guard->decision().screen == GuardScreen::loginPhone; }));
-    ShellRoutes::setSession(nullptr, nullptr, nullptr);
 }
 
 }  // namespace

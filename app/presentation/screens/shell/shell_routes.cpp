@@ -2,19 +2,10 @@
 
 #include <QtCore/QHash>
 
-#include "backendkit/backend_client.h"
-#include "core/di/app_container.h"
-#include "domain/repositories/empleados_repository.h"
-#include "data/services/supabase_auth_bridge.h"
-#include "presentation/providers/auth/active_empleado_provider.h"
-#include "presentation/providers/auth/profile_provider.h"
-#include "presentation/screens/auth/cerrar_sesion_dispositivo.h"
-#include "presentation/screens/auth/configurar_pin_screen.h"
-#include "presentation/screens/auth/loading_screen.h"
-#include "presentation/screens/auth/pin_login_screen.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/shell/proximamente_screen.h"
+#include "presentation/screens/shell/session_routes.h"
 
 namespace {
 
@@ -23,52 +14,10 @@ AppContainer*& containerRef() {
     return c;
 }
 
-struct Session {
-    DevicePreferences* prefs = nullptr;
-    backendkit::BackendClient* client = nullptr;
-    IdentityAuth* identity = nullptr;
-};
-
-Session& session() {
-    static Session s;
-    return s;
-}
-
-// The session screens, when their holders are registered; none otherwise.
-QWidget* sessionScreen(const QString& route, QWidget* parent) {
-    if (route == QLatin1String("LoadingScreen")) return new LoadingScreen(parent);
-    AppContainer* c = containerRef();
-    if (!c || !c->has<ProfileProvider>() || !c->has<ActiveEmpleadoProvider>()) return nullptr;
-    ProfileProvider& profile = c->get<ProfileProvider>();
-    ActiveEmpleadoProvider& activo = c->get<ActiveEmpleadoProvider>();
-    IdentityAuth* identity = session().identity;
-    auto cerrarSesion = [&profile, identity]() -> QCoro::Task<> {
-        co_await cerrarSesionDispositivo(identity, SupabaseAuthBridge::instance(), profile);
-    };
-    if (route == QLatin1String("PinLoginScreen") && session().prefs) {
-        PinLoginScreen::Servicios servicios;
-        servicios.hayCajaAbierta = [] { return false; };
-        servicios.urlLogo = [] { return std::optional<QString>(); };
-        servicios.cerrarSesion = cerrarSesion;
-        return new PinLoginScreen(profile, activo, *session().prefs, std::move(servicios), parent);
-    }
-    if (route == QLatin1String("ConfigurarPinScreen") && c->has<EmpleadosRepository>() && session().client)
-        return new ConfigurarPinScreen(profile, activo, SupabaseAuthBridge::instance(), c->get<EmpleadosRepository>(),
-                                       *session().client, cerrarSesion, parent);
-    return nullptr;
-}
-
 // Routes not built yet and what each will be.
 const QHash<QString, QString>& placeholders() {
     static const QHash<QString, QString> map{
-        {QStringLiteral("LoginPhoneScreen"), QStringLiteral("Inicio de sesión del dispositivo")},
-        {QStringLiteral("LoadingScreen"), QStringLiteral("Cargando")},
-        {QStringLiteral("SolicitudRegistroScreen"), QStringLiteral("Solicitud de registro del negocio")},
-        {QStringLiteral("SolicitudPendienteScreen"), QStringLiteral("Solicitud en revisión")},
-        {QStringLiteral("AccessDeniedScreen"), QStringLiteral("Acceso denegado")},
         {QStringLiteral("MenuOnboardingScreen"), QStringLiteral("Importación del catálogo inicial")},
-        {QStringLiteral("ConfigurarPinScreen"), QStringLiteral("Configuración del PIN")},
-        {QStringLiteral("PinLoginScreen"), QStringLiteral("Ingreso con PIN")},
         {QStringLiteral("AdministradorEmpleadosPage"), QStringLiteral("Administrador de Empleados")},
         {QStringLiteral("AutoservicioScreen"), QStringLiteral("Autoservicio")},
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
@@ -101,14 +50,12 @@ const QHash<QString, QString>& placeholders() {
 
 void ShellRoutes::setContainer(AppContainer* container) { containerRef() = container; }
 AppContainer* ShellRoutes::container() { return containerRef(); }
-void ShellRoutes::setSession(DevicePreferences* prefs, backendkit::BackendClient* client, IdentityAuth* identity) {
-    session() = Session{prefs, client, identity};
-}
+void ShellRoutes::setSession(const StartupObjects& objects) { SessionRoutes::setSession(objects); }
 
 QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("CatalogoListaScreen") && containerRef())
         return CatalogoRuta::crear(*containerRef(), parent);
-    if (QWidget* screen = sessionScreen(route, parent)) return screen;
+    if (QWidget* screen = SessionRoutes::create(route, containerRef(), parent)) return screen;
     return new ProximamenteScreen(route, descriptionOf(route), parent);
 }
 
@@ -116,6 +63,11 @@ QStringList ShellRoutes::placeholderRoutes() {
     QStringList out = placeholders().keys();
     out.sort();
     return out;
+}
+
+QWidget* ShellRoutes::accessDenied(const QString& message, QWidget* parent) {
+    if (QWidget* screen = SessionRoutes::accessDenied(message, containerRef(), parent)) return screen;
+    return new ProximamenteScreen(QStringLiteral("AccessDeniedScreen"), message, parent);
 }
 
 QString ShellRoutes::descriptionOf(const QString& route) { return placeholders().value(route, route); }

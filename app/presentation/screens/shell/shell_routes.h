@@ -7,12 +7,8 @@
 #include <QtCore/QStringList>
 
 class AppContainer;
-class DevicePreferences;
-class IdentityAuth;
-namespace backendkit {
-class BackendClient;
-}
 class QWidget;
+struct StartupObjects;
 
 class ShellRoutes {
 public:
@@ -20,9 +16,11 @@ public:
     static void setContainer(AppContainer* container);
     static AppContainer* container();
     // What the session screens use besides the holders (any may be none in tests).
-    static void setSession(DevicePreferences* prefs, backendkit::BackendClient* client, IdentityAuth* identity);
+    static void setSession(const StartupObjects& objects);
 
     static QWidget* create(const QString& route, QWidget* parent = nullptr);
+    // The access-denied screen with its message.
+    static QWidget* accessDenied(const QString& message, QWidget* parent = nullptr);
     // Every route that still opens a placeholder.
     static QStringList placeholderRoutes();
     static QString descriptionOf(const QString& route);
