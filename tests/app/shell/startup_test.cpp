@@ -242,6 +242,12 @@ TEST(ShellLive, SignedInCashierReachesThePinEntry) {
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<PinLoginScreen*>(guard->screen()) != nullptr; }));
     ui_test::screenshot(&root, {390, 844}, QStringLiteral("pin_entry_390"));
     ui_test::screenshot(&root, {1280, 800}, QStringLiteral("pin_entry_1280"));
+    // The cashier's PIN: the acting employee is set and the guard shows the home screen.
+    auto* pin = qobject_cast<PinLoginScreen*>(guard->screen());
+    for (int digit : {3, 3, 3, 3, 3, 3}) pin->onNumberPressed(digit);
+    ASSERT_TRUE(waitUntil([&] { return guard->decision().screen == GuardScreen::home; }, std::chrono::seconds(15)));
+    ui_test::screenshot(&root, {390, 844}, QStringLiteral("home_cashier_390"));
+    ui_test::screenshot(&root, {1280, 800}, QStringLiteral("home_cashier_1280"));
     app.signOut();
     ASSERT_TRUE(waitUntil([&] { return guard->decision().screen == GuardScreen::loginPhone; }));
 }
