@@ -18,8 +18,10 @@
 #include "core/startup/app_startup.h"
 #include "core/theme/app_locale.h"
 #include "core/theme/app_theme.h"
+#include "data/services/supabase_auth_bridge.h"
 #include "engine/engine_context.h"
 #include "presentation/app/cobalu_merkando_app.h"
+#include "presentation/screens/shell/shell_routes.h"
 
 namespace {
 
@@ -40,6 +42,7 @@ QCoro::Task<> start(EngineContext context) {
     options.messenger = context.messenger;
     options.assetFolder = context.assetFolder;
     options.workingFolder = QDir::currentPath();
+    options.authBridge = &SupabaseAuthBridge::instance();
     process().startup = std::make_unique<AppStartup>(options);
     co_await process().startup->run();
     if (!view) co_return;
@@ -50,6 +53,7 @@ QCoro::Task<> start(EngineContext context) {
     } catch (const std::exception& e) {
         qWarning().noquote() << "[appMain] registros:" << e.what();
     }
+    ShellRoutes::setSession(process().startup->objects());
     auto* root = new CobaluMerkandoApp(*process().container, *process().startup->prefs(), view);
     if (!view->layout()) new QVBoxLayout(view);
     view->layout()->setContentsMargins(0, 0, 0, 0);

@@ -20,6 +20,8 @@
 #include "core/platform/identity/identity_auth.h"
 #include "core/platform/platform_channels.h"
 #include "core/storage/device_preferences.h"
+#include "data/services/supabase_auth_bridge.h"
+#include "presentation/screens/shell/shell_routes.h"
 #include "engine/binary_messenger.h"
 #include "engine/plugin_registrar.h"
 #include "identity/identity_plugins.h"
@@ -98,19 +100,21 @@ LiveApp::LiveApp(LiveAppOptions options) : options_(std::move(options)) {
     o.workingFolder = work;
     o.preferencesPath = prefsPath;
     o.log = [this](const QString& line) { log_.append(line); };
-    // Until a token bridge serves it, the client sends the token minted at sign-in.
-    o.bridge.getValidJwt = [this]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(token_); };
-    o.bridge.clear = [this] { token_.reset(); };
+    bridge_ = std::make_unique<SupabaseAuthBridge>();
+    o.authBridge = bridge_.get();
     startup_ = std::make_unique<AppStartup>(o);
     await(startup_->run(), std::chrono::seconds(20));
     container_ = std::make_unique<AppContainer>();
     registerAppServices(*container_, startup_->objects());
     container_->build();
+    ShellRoutes::setSession(startup_->objects());
 }
 
 LiveApp::~LiveApp() {
+    ShellRoutes::setSession(StartupObjects{});
     container_.reset();
     startup_.reset();
+    bridge_.reset();
     PlatformChannels::setMessenger(nullptr);
 }
 
@@ -121,11 +125,7 @@ backendkit::BackendClient* LiveApp::client() { return startup_->client(); }
 
 IdentityUser LiveApp::signIn(const QString& uid) {
     if (!auth()) throw std::runtime_error("la plataforma de identidad no está iniciada");
-    const IdentityUser user = await(auth()->signInWithCustomToken(customToken(uid)));
-    const std::optional<QString> idToken = await(auth()->getIdToken());
-    if (!idToken) throw std::runtime_error("sin token de identidad");
-    token_ = mintBackendToken(*idToken);
-    return user;
+    return await(auth()->signInWithCustomToken(customToken(uid)));
 }
 
 void LiveApp::signOut() {

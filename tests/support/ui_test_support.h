@@ -33,6 +33,7 @@ class BinaryMessenger;
 class DevicePreferences;
 class IdentityAuth;
 class PluginRegistrar;
+class SupabaseAuthBridge;
 namespace backendkit {
 class BackendClient;
 }
@@ -78,20 +79,21 @@ public:
     QString folder() const { return dirs_.path(); }
     QStringList logLines() const { return log_; }
 
-    // Signs `uid` in with a custom token and mints its back-end token, which
-    // the client then sends (until a token bridge serves it).
+    // The token bridge start-up set up (the client's token source).
+    SupabaseAuthBridge& bridge() { return *bridge_; }
+
+    // Signs `uid` in with a custom token; the bridge then mints its back-end token.
     IdentityUser signIn(const QString& uid);
     void signOut();
-    QString backendToken() const { return token_.value_or(QString()); }
 
 private:
     LiveAppOptions options_;
     testing_support::TempAppDirs dirs_;
     std::unique_ptr<BinaryMessenger> messenger_;
     std::unique_ptr<PluginRegistrar> authPlugin_, corePlugin_, databasePlugin_;
+    std::unique_ptr<SupabaseAuthBridge> bridge_;
     std::unique_ptr<AppStartup> startup_;
     std::unique_ptr<AppContainer> container_;
-    std::optional<QString> token_;
     QStringList log_;
 };
 

@@ -3,6 +3,8 @@
 // comment; whoever builds the class adds its line in that slot.
 #include "core/di/app_registrations.h"
 
+#include <QtCore/QPointer>
+
 #include <stdexcept>
 
 #include "backendkit/backend_client.h"
@@ -50,6 +52,12 @@
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/cart/cart_sync_provider.h"
 #include "presentation/providers/ventas/ventas_provider.h"
+#include "data/repositories/empleados_repository_impl.h"
+#include "data/repositories/negocio_repository_impl.h"
+#include "data/repositories/profile_repository_impl.h"
+#include "data/services/supabase_auth_bridge.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/profile_provider.h"
 
 namespace {
 
@@ -62,6 +70,22 @@ backendkit::BackendClient& clientOf(const StartupObjects& s) {
 DevicePreferences& prefsOf(const StartupObjects& s) {
     if (!s.prefs) throw std::logic_error("las preferencias del dispositivo no están abiertas");
     return *s.prefs;
+}
+
+// The token bridge start-up set up; the process-wide one otherwise.
+SupabaseAuthBridge& bridgeOf(const StartupObjects& s) {
+    return s.authBridge ? *s.authBridge : SupabaseAuthBridge::instance();
+}
+
+// The scope id of a rule when it is ready: the profile loaded and an active business.
+std::optional<QString> idListo(const ProfileProvider& profile) {
+    if (profile.status() != ProfileStatus::loaded) return std::nullopt;
+    return profile.idNegocioActivo();
+}
+
+// Cleared: the profile holder at initial, or no profile held.
+bool perfilLimpio(const ProfileProvider& profile) {
+    return profile.status() == ProfileStatus::initial || !profile.profile();
 }
 
 }  // namespace
@@ -101,6 +125,9 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #8 AIChatStockProvider
     // #9 MenuOnboardingProvider
     // #10 ProfileRepositoryImpl (client, prefs)
+    c.single<ProfileRepositoryImpl>(QStringLiteral("ProfileRepositoryImpl"), [s](AppContainer&) {
+        return make_unique<ProfileRepositoryImpl>(clientOf(s), prefsOf(s), bridgeOf(s), s.identityAuth);
+    });
     // #11 NegocioRepository = NegocioRepositoryImpl (client, prefs)
     c.single<NegocioRepository>(QStringLiteral("NegocioRepository"), [s](AppContainer&) {
         return std::unique_ptr<NegocioRepository>(make_unique<NegocioRepositoryImpl>(clientOf(s), prefsOf(s)));
@@ -203,12 +230,35 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         return std::unique_ptr<HorariosRepository>(make_unique<HorariosRepositoryImpl>(c.get<HorariosRemoteDataSource>()));
     });
     // #53 EmpleadosRepository = EmpleadosRepositoryImpl (client, prefs)
+    c.single<EmpleadosRepository>(QStringLiteral("EmpleadosRepository"), [s](AppContainer&) {
+        return std::unique_ptr<EmpleadosRepository>(
+            make_unique<EmpleadosRepositoryImpl>(clientOf(s), prefsOf(s), s.realtimeDb));
+    });
     // #54 VerificarTiendaAbiertaUseCase (#52)
     c.single<VerificarTiendaAbiertaUseCase>(QStringLiteral("VerificarTiendaAbiertaUseCase"), [](AppContainer& c) {
         return make_unique<VerificarTiendaAbiertaUseCase>(c.get<HorariosRepository>());
     });
     // #55 ReservacionesRepository = SupabaseReservacionesRepository (client)
     // #56 ProfileProvider (#10, #11; input #5) — scoped
+    c.scoped<ProfileProvider, IdentityUserStream>(
+        QStringLiteral("ProfileProvider"),
+        [s](AppContainer& c) {
+            return make_unique<ProfileProvider>(c.get<ProfileRepositoryImpl>(), c.get<NegocioRepository>(),
+                                                bridgeOf(s), clientOf(s));
+        },
+        [](ProfileProvider& profile, AppContainer& c) {
+            const std::optional<IdentityUser>& user = c.get<IdentityUserStream>().user();
+            if (!user) {
+                profile.clearProfile();
+                return;
+            }
+            if (profile.state().uidSolicitado == user->uid) return;
+            const QString uid = user->uid;
+            QPointer<ProfileProvider> guard(&profile);
+            c.defer([guard, uid] {
+                if (guard) guard->loadProfile(uid);
+            });
+        });
     // #57 PrintersProvider (prefs; input #56) — scoped
     // #58 NegocioProvider (#11; input #56) — scoped
     // Until #56 exists it is a plain holder; with #56 its rule is: deferred
@@ -224,22 +274,48 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     });
     // #60 MarketingProvider (#19–#23; input #56) — scoped
     // #61 CatalogoProvider (#33, prefs; input #56) — scoped
-    // Until #56 exists it is a plain holder; with #56 its rule is: every time the
-    // profile is loaded with an active business, deferred cargarCatalogo(id) (the
-    // holder drops any load whose business is no longer the bound one).
-    c.holder<CatalogoProvider>(QStringLiteral("CatalogoProvider"), [s](AppContainer& c) {
-        return make_unique<CatalogoProvider>(c.get<CatalogoRepository>(), prefsOf(s), [](QStringList urls) {
-            return ImageCacheService::instance().syncImages(std::move(urls));
+    // Ready (profile loaded with an active business): deferred cargarCatalogo(id)
+    // every time; the holder drops any load whose business is no longer its bound
+    // one. Kept on sign-out until another business is loaded.
+    c.scoped<CatalogoProvider, ProfileProvider>(
+        QStringLiteral("CatalogoProvider"),
+        [s](AppContainer& c) {
+            return make_unique<CatalogoProvider>(c.get<CatalogoRepository>(), prefsOf(s), [](QStringList urls) {
+                return ImageCacheService::instance().syncImages(std::move(urls));
+            });
+        },
+        [](CatalogoProvider& catalogo, AppContainer& c) {
+            const std::optional<QString> id = idListo(c.get<ProfileProvider>());
+            if (!id) return;
+            QPointer<CatalogoProvider> guard(&catalogo);
+            c.defer([guard, id = *id] {
+                if (guard) guard->cargarCatalogo(id);
+            });
         });
-    });
     // #62 VisibilidadB2cProvider (#33, #11)
     // #63 ModificadoresProvider (#33; input #56) — scoped
-    // Until #56 exists it is a plain holder; with #56 its rule is: deferred
-    // cargarGrupos(id) when the active business differs from state().idNegocio
-    // (or the status is still initial), clear() on sign-out.
-    c.holder<ModificadoresProvider>(QStringLiteral("ModificadoresProvider"), [](AppContainer& c) {
-        return make_unique<ModificadoresProvider>(c.get<CatalogoRepository>());
-    });
+    // Ready: deferred cargarGrupos(id) while it holds no load of that business (so a
+    // branch switch rebinds it); cleared on sign-out.
+    c.scoped<ModificadoresProvider, ProfileProvider>(
+        QStringLiteral("ModificadoresProvider"),
+        [](AppContainer& c) { return make_unique<ModificadoresProvider>(c.get<CatalogoRepository>()); },
+        [](ModificadoresProvider& modificadores, AppContainer& c) {
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            if (const std::optional<QString> id = idListo(profile)) {
+                const ModificadoresState& m = modificadores.state();
+                const bool vigente = m.status == ModificadoresStatus::loading || m.status == ModificadoresStatus::loaded;
+                if (vigente && m.idNegocio == *id) return;
+                QPointer<ModificadoresProvider> guard(&modificadores);
+                c.defer([guard, id = *id] {
+                    if (!guard) return;
+                    const ModificadoresState& m = guard->state();
+                    const bool vigente = m.status == ModificadoresStatus::loading || m.status == ModificadoresStatus::loaded;
+                    if (!vigente || m.idNegocio != id) guard->cargarGrupos(id);
+                });
+                return;
+            }
+            if (perfilLimpio(profile)) modificadores.clear();
+        });
     // #64 ModulosRepository = ModulosRepositoryImpl (client)
     c.single<ModulosRepository>(QStringLiteral("ModulosRepository"), [s](AppContainer&) {
         return std::unique_ptr<ModulosRepository>(make_unique<ModulosRepositoryImpl>(clientOf(s), prefsOf(s)));
@@ -267,12 +343,16 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             });
         });
     // #69 CartSyncProvider (realtime db; inputs #68, #61) — scoped
-    // The catalogue (#61) and the active business are handed over by their rule once registered.
-    c.holder<CartSyncProvider>(QStringLiteral("CartSyncProvider"), [s](AppContainer& c) {
-        auto sync = make_unique<CartSyncProvider>(s.realtimeDb);
-        sync->update(&c.get<CartProvider>(), {}, std::nullopt);
-        return sync;
-    });
+    // Immediate update(cart, catalogue, idNegocioActivo). The profile is an input as
+    // well, so that a branch switch or a sign-out moves the shared cart's business.
+    c.scoped<CartSyncProvider, CartProvider, CatalogoProvider, ProfileProvider>(
+        QStringLiteral("CartSyncProvider"), [s](AppContainer&) { return make_unique<CartSyncProvider>(s.realtimeDb); },
+        [](CartSyncProvider& sync, AppContainer& c) {
+            QPointer<CatalogoProvider> catalogo(&c.get<CatalogoProvider>());
+            sync.update(&c.get<CartProvider>(),
+                        [catalogo]() { return catalogo ? catalogo->state().productos : QList<Producto>(); },
+                        c.get<ProfileProvider>().idNegocioActivo());
+        });
     // #70 CrearPedidoUseCase (#34)
     c.single<CrearPedidoUseCase>(QStringLiteral("CrearPedidoUseCase"),
                  [](AppContainer& c) { return make_unique<CrearPedidoUseCase>(c.get<VentasRepository>()); });
@@ -322,6 +402,35 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #92 EmpleadosProvider (#53; input #56) — scoped
     // #93 ErpProvider (#30; input #56) — scoped
     // #94 ActiveEmpleadoProvider (#53, prefs; input #56) — scoped
+    c.scoped<ActiveEmpleadoProvider, ProfileProvider>(
+        QStringLiteral("ActiveEmpleadoProvider"),
+        [s](AppContainer& c) {
+            return make_unique<ActiveEmpleadoProvider>(c.get<EmpleadosRepository>(), prefsOf(s), clientOf(s));
+        },
+        [](ActiveEmpleadoProvider& activo, AppContainer& c) {
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            QPointer<ActiveEmpleadoProvider> guard(&activo);
+            if (profile.status() == ProfileStatus::loaded && profile.profile()) {
+                const UserProfile perfil = *profile.profile();
+                if (perfil.rol == UserRole::fleetManager || perfil.rol == UserRole::fleetOperator) {
+                    const std::optional<QString> idFlotilla = profile.state().idFlotilla;
+                    if (!idFlotilla) return;
+                    c.defer([guard, id = *idFlotilla, perfil] {
+                        if (guard) guard->initFlotilla(id, perfil);
+                    });
+                    return;
+                }
+                const std::optional<QString> idNegocio = profile.idNegocioActivo();
+                if (!idNegocio) return;
+                // (The opening-hours holder is asked for here once it is registered.)
+                c.defer([guard, id = *idNegocio, perfil] {
+                    if (guard) guard->init(id, perfil);
+                });
+                return;
+            }
+            // Cleared: no profile held, or the holder back at initial.
+            if (perfilLimpio(profile)) activo.logoutEmpleado();
+        });
     // #95 NotificationsProvider (#34, #71, #74, #16, #31; inputs #56, #94) — scoped
     // #96 PosNotificationCoordinator (#7, #6, #94, #56; disposed with dispose) — eager
     // #97 CortesCajaProvider (#49, #50, #31, prefs; inputs #56, #94) — scoped

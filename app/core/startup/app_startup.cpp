@@ -14,6 +14,7 @@
 #include "core/storage/device_preferences.h"
 #include "core/telemetry/logging_http_client.h"
 #include "data/datasources/local/isar_service.h"
+#include "data/services/supabase_auth_bridge.h"
 #include "domain/errors/error_text.h"
 
 namespace {
@@ -22,7 +23,25 @@ QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); 
 
 }  // namespace
 
-AppStartup::AppStartup(StartupOptions options, QObject* parent) : QObject(parent), options_(std::move(options)) {}
+AppStartup::AppStartup(StartupOptions options, QObject* parent) : QObject(parent), options_(std::move(options)) {
+    if (SupabaseAuthBridge* bridge = options_.authBridge) {
+        QPointer<SupabaseAuthBridge> b(bridge);
+        if (!options_.bridge.init)
+            options_.bridge.init = [b](DevicePreferences& prefs) -> QCoro::Task<> {
+                if (b) b->init(&prefs);
+                co_return;
+            };
+        if (!options_.bridge.getValidJwt)
+            options_.bridge.getValidJwt = [b]() -> QCoro::Task<std::optional<QString>> {
+                if (!b) co_return std::nullopt;
+                co_return co_await b->getValidJwt();
+            };
+        if (!options_.bridge.clear)
+            options_.bridge.clear = [b] {
+                if (b) b->clear();
+            };
+    }
+}
 
 AppStartup::~AppStartup() = default;
 
@@ -108,6 +127,7 @@ QCoro::Task<> AppStartup::initIdentityPlatform() {
         co_await auth->start();
         identityAuth_ = std::move(auth);
         realtimeDb_ = std::make_unique<RealtimeDatabase>(options_.messenger);
+        if (options_.authBridge) options_.authBridge->setIdentity(identityAuth_.get());
     } catch (const std::exception& e) {
         log(QStringLiteral("Firebase init error: ") + describe(e));
     }
@@ -123,6 +143,12 @@ void AppStartup::initBackendClient() {
     backendkit::AccessTokenProvider tokens = options_.bridge.getValidJwt;
     if (!tokens) tokens = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
     client_ = std::make_unique<backendkit::BackendClient>(QUrl(*url), *key, logging, tokens);
+    if (SupabaseAuthBridge* bridge = options_.authBridge) {
+        QString base = *url;
+        while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+        bridge->setEndpoint(QUrl(base + QString::fromLatin1(kTokenMintPath)));
+        bridge->setRealtimeClient(&client_->realtime());
+    }
 }
 
 void AppStartup::subscribeIdentityListener() {
@@ -164,6 +190,7 @@ const StartupObjects& AppStartup::objects() {
     objects_.identityAuth = identityAuth_.get();
     objects_.realtimeDb = realtimeDb_.get();
     objects_.messenger = options_.messenger;
+    objects_.authBridge = options_.authBridge;
     objects_.localDbOpen = localDbOpen_;
     objects_.initialUser = identityAuth_ ? identityAuth_->currentUser() : std::nullopt;
     return objects_;

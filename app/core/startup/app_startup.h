@@ -23,6 +23,7 @@ class BinaryMessenger;
 class DevicePreferences;
 class IdentityAuth;
 class RealtimeDatabase;
+class SupabaseAuthBridge;
 namespace backendkit {
 class BackendClient;
 class HttpClient;
@@ -43,6 +44,10 @@ struct StartupOptions {
     std::function<void(const QString&)> log;               // debug output when empty
     std::function<QCoro::Task<>()> openLocalDb;            // IsarService::init when empty
     std::shared_ptr<backendkit::HttpClient> http;          // plain sender under the logging one
+    // The token bridge start-up sets up (init, identity platform, minting endpoint
+    // under SUPABASE_URL, realtime client) and whose getValidJwt the client uses.
+    // When none is given, the hooks above stand in for it.
+    SupabaseAuthBridge* authBridge = nullptr;
     TokenBridgeHooks bridge;
 };
 
@@ -67,6 +72,7 @@ public:
     QStringList steps() const { return steps_; }
 
     static constexpr const char* kActiveEmpleadoKey = "active_empleado_id";
+    static constexpr const char* kTokenMintPath = "/token-mint";
 
 private:
     void log(const QString& line) const;

@@ -10,6 +10,7 @@ class BinaryMessenger;
 class DevicePreferences;
 class IdentityAuth;
 class RealtimeDatabase;
+class SupabaseAuthBridge;
 namespace backendkit {
 class BackendClient;
 }
@@ -20,6 +21,7 @@ struct StartupObjects {
     IdentityAuth* identityAuth = nullptr;         // none without the identity platform
     RealtimeDatabase* realtimeDb = nullptr;       // none without the identity platform
     BinaryMessenger* messenger = nullptr;
+    SupabaseAuthBridge* authBridge = nullptr;     // the bridge start-up set up (none in bare tests)
     bool localDbOpen = false;
     std::optional<IdentityUser> initialUser;      // the identity user when the registrations are built
 };

@@ -17,6 +17,7 @@
 #include "presentation/screens/home/home_screen.h"
 #include "presentation/screens/home/pos_nav_item.h"
 #include "presentation/screens/onboarding/onboarding_screen.h"
+#include "presentation/screens/auth/login_phone_screen.h"
 #include "presentation/screens/shell/auth_guard.h"
 #include "presentation/screens/shell/guard_screens.h"
 #include "presentation/screens/shell/proximamente_screen.h"
@@ -178,10 +179,7 @@ TEST(AuthGuard, SignOutShowsSignInAndPopsEveryPushedRoute) {
     h.set(out);
     ASSERT_TRUE(waitUntil([&] { return !Navigator::navigatorKey()->canPop(); }));
     EXPECT_EQ(h.guard->decision().screen, GuardScreen::loginPhone);
-    auto* shown = qobject_cast<ProximamenteScreen*>(h.guard->screen());
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->route(), QStringLiteral("LoginPhoneScreen"));
-    testing_support::grabToPng(&h.view, QStringLiteral("signin_placeholder_390"));
+    EXPECT_NE(qobject_cast<LoginPhoneScreen*>(h.guard->screen()), nullptr);
 }
 
 TEST(AuthGuard, LogoutsRunAfterTheRebuildWithTheirReason) {

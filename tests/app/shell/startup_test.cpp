@@ -7,6 +7,7 @@
 #include "backendkit/backend_client.h"
 #include "core/di/app_container.h"
 #include "core/storage/device_preferences.h"
+#include "data/services/supabase_auth_bridge.h"
 #include "presentation/providers/auth/identity_user_stream.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "test_support.h"
@@ -161,8 +162,9 @@ TEST(StartupLive, SignInAndOutReachTheIdentityUserAndTheRealtimeToken) {
     app.signIn(ui_test::kDemoCajero);
     ASSERT_TRUE(waitUntil([&] { return user.signedIn(); }));
     EXPECT_EQ(user.user()->uid, ui_test::kDemoCajero);
-    EXPECT_FALSE(app.backendToken().isEmpty());
-    // The minted token reads the cashier's business through the client.
+    // The listener asked the bridge, which minted the token the client sends.
+    ASSERT_TRUE(waitUntil([&] { return app.bridge().hasJwt(); }));
+    EXPECT_EQ(app.bridge().lastUid(), ui_test::kDemoCajero);
     const QJsonArray rows = await(app.client()->from(QStringLiteral("negocios")).select(QStringLiteral("id,nombre"))
                                       .eq(QStringLiteral("id"), ui_test::kDemoNegocio).execute());
     ASSERT_EQ(rows.size(), 1);
@@ -170,7 +172,8 @@ TEST(StartupLive, SignInAndOutReachTheIdentityUserAndTheRealtimeToken) {
     app.signOut();
     ASSERT_TRUE(waitUntil([&] { return !user.signedIn(); }));
     // The listener cleared the bridge's token.
-    EXPECT_TRUE(app.backendToken().isEmpty());
+    EXPECT_FALSE(app.bridge().hasJwt());
+    EXPECT_FALSE(app.bridge().lastUid().has_value());
 }
 
 TEST(StartupLive, RegistrationsAreBuiltOnceAndOnlyWhenAsked) {
@@ -193,7 +196,10 @@ TEST(StartupLive, RegistrationsAreBuiltOnceAndOnlyWhenAsked) {
 #include "presentation/app/cobalu_merkando_app.h"
 #include "presentation/app/onboarding_or_auth_guard.h"
 #include "presentation/providers/updater/auto_updater_provider.h"
+#include "presentation/screens/auth/configurar_pin_screen.h"
+#include "presentation/screens/auth/pin_login_screen.h"
 #include "presentation/screens/shell/auth_guard.h"
+#include "presentation/screens/shell/shell_routes.h"
 
 namespace {
 
@@ -219,6 +225,29 @@ TEST(ShellLive, StartUpShowsSignInThenTheGuardFollowsTheIdentity) {
     app.signIn(ui_test::kDemoCajero);
     ASSERT_TRUE(waitUntil([&] { return guard->decision().screen != GuardScreen::loginPhone; }));
     EXPECT_EQ(guard->decision().rule, 2);  // waits for the profile
+    app.signOut();
+    ASSERT_TRUE(waitUntil([&] { return guard->decision().screen == GuardScreen::loginPhone; }));
+}
+
+TEST(ShellLive, SignedInCashierReachesThePinEntry) {
+    AppTheme::install(*qApp, AppTheme::light());
+    AppLocale::install(*qApp);
+    ui_test::LiveApp app;
+    CobaluMerkandoApp root(app.container(), app.prefs());
+    ASSERT_TRUE(waitUntil([&] { return guardOf(root) != nullptr; }));
+    AuthGuard* guard = guardOf(root);
+    app.signIn(ui_test::kDemoCajero);
+    // The profile loads, the acting-employee holder finds none saved, and the PIN is asked.
+    ASSERT_TRUE(waitUntil([&] { return guard->decision().screen == GuardScreen::pinLogin; }, std::chrono::seconds(15)));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PinLoginScreen*>(guard->screen()) != nullptr; }));
+    ui_test::screenshot(&root, {390, 844}, QStringLiteral("pin_entry_390"));
+    ui_test::screenshot(&root, {1280, 800}, QStringLiteral("pin_entry_1280"));
+    // The cashier's PIN: the acting employee is set and the guard shows the home screen.
+    auto* pin = qobject_cast<PinLoginScreen*>(guard->screen());
+    for (int digit : {3, 3, 3, 3, 3, 3}) pin->onNumberPressed(digit);
+    ASSERT_TRUE(waitUntil([&] { return guard->decision().screen == GuardScreen::home; }, std::chrono::seconds(15)));
+    ui_test::screenshot(&root, {390, 844}, QStringLiteral("home_cashier_390"));
+    ui_test::screenshot(&root, {1280, 800}, QStringLiteral("home_cashier_1280"));
     app.signOut();
     ASSERT_TRUE(waitUntil([&] { return guard->decision().screen == GuardScreen::loginPhone; }));
 }

@@ -2,7 +2,6 @@
 
 #include "presentation/screens/home/home_screen.h"
 #include "presentation/screens/shell/auth_guard_rules.h"
-#include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/screens/shell/shell_routes.h"
 
 QWidget* createGuardScreen(const GuardDecision& d, ShellSources& sources, QWidget* parent) {
@@ -13,7 +12,7 @@ QWidget* createGuardScreen(const GuardDecision& d, ShellSources& sources, QWidge
     case GuardScreen::solicitudRegistro: return ShellRoutes::create(QStringLiteral("SolicitudRegistroScreen"), parent);
     case GuardScreen::solicitudPendiente: return ShellRoutes::create(QStringLiteral("SolicitudPendienteScreen"), parent);
     case GuardScreen::accessDenied:
-        return new ProximamenteScreen(QStringLiteral("AccessDeniedScreen"), d.message, parent);
+        return ShellRoutes::accessDenied(d.message, parent);
     case GuardScreen::menuOnboarding: return ShellRoutes::create(QStringLiteral("MenuOnboardingScreen"), parent);
     case GuardScreen::configurarPin: return ShellRoutes::create(QStringLiteral("ConfigurarPinScreen"), parent);
     case GuardScreen::pinLogin: return ShellRoutes::create(QStringLiteral("PinLoginScreen"), parent);

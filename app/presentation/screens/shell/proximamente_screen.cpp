@@ -33,10 +33,6 @@ ProximamenteScreen::ProximamenteScreen(const QString& route, const QString& desc
     detail->setAlignment(Qt::AlignCenter);
     detail->setWordWrap(true);
     column->addWidget(detail);
-    auto* tag = new QLabel(route, this);
-    tag->setProperty("role", QStringLiteral("caption"));
-    tag->setAlignment(Qt::AlignCenter);
-    column->addWidget(tag);
     auto* back = new QPushButton(QStringLiteral("Volver"), this);
     back->setObjectName(QStringLiteral("placeholderBack"));
     back->setProperty("variant", QStringLiteral("text"));

@@ -1,13 +1,45 @@
 #include "presentation/screens/shell/shell_binder.h"
 
+#include <QtCore/QPointer>
+
 #include "core/di/app_container.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/identity_user_stream.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/screens/auth/cerrar_sesion_dispositivo.h"
+#include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
+#include "data/services/supabase_auth_bridge.h"
 
 ShellBinder::ShellBinder(AppContainer& container, ShellSources& sources, QObject* parent)
     : QObject(parent), container_(container), sources_(sources) {
     if (container_.has<IdentityUserStream>())
         connect(&container_.get<IdentityUserStream>(), &IdentityUserStream::changed, this, &ShellBinder::refresh);
+    if (container_.has<ProfileProvider>()) {
+        ProfileProvider& profile = container_.get<ProfileProvider>();
+        connect(&profile, &ProfileProvider::changed, this, &ShellBinder::refresh);
+        QPointer<ProfileProvider> perfil(&profile);
+        sources_.actions.cambiarSucursalActiva = [perfil](QString idNegocio) -> QCoro::Task<> {
+            if (perfil) co_await perfil->cambiarSucursalActiva(idNegocio);
+        };
+        sources_.actions.signOut = [perfil]() -> QCoro::Task<> {
+            if (!perfil) co_return;
+            const StartupObjects& s = SessionRoutes::session();
+            SupabaseAuthBridge& bridge = s.authBridge ? *s.authBridge : SupabaseAuthBridge::instance();
+            co_await cerrarSesionDispositivo(s.identityAuth, bridge, *perfil);
+        };
+    }
+    if (container_.has<ActiveEmpleadoProvider>()) {
+        ActiveEmpleadoProvider& activo = container_.get<ActiveEmpleadoProvider>();
+        connect(&activo, &ActiveEmpleadoProvider::changed, this, &ShellBinder::refresh);
+        QPointer<ActiveEmpleadoProvider> guard(&activo);
+        sources_.actions.logoutEmpleado = [guard](std::optional<QString> reason) {
+            if (guard) guard->logoutEmpleado(std::move(reason));
+        };
+        sources_.actions.setModoErp = [guard](bool value) {
+            if (guard) guard->setModoErp(value);
+        };
+    }
     refresh();
 }
 
@@ -15,8 +47,67 @@ void ShellBinder::refresh() {
     ShellSnapshot s = sources_.snapshot();
     const auto* user = container_.has<IdentityUserStream>() ? &container_.get<IdentityUserStream>() : nullptr;
     s.guard.identityUser = user && user->signedIn();
-    // Until the profile holder is registered a signed-in device waits for it.
-    s.guard.profileStatus = s.guard.identityUser ? AuthGuardInput::Profile::loading : AuthGuardInput::Profile::initial;
+    using P = AuthGuardInput::Profile;
+    s.profileRole.reset();
+    s.actingRole.reset();
+    s.actingName.clear();
+    s.actingId.clear();
+    if (container_.has<ProfileProvider>()) {
+        const ProfileProvider& profile = container_.get<ProfileProvider>();
+        switch (profile.status()) {
+        case ProfileStatus::initial: s.guard.profileStatus = P::initial; break;
+        case ProfileStatus::loading: s.guard.profileStatus = P::loading; break;
+        case ProfileStatus::loaded: s.guard.profileStatus = P::loaded; break;
+        case ProfileStatus::notFound: s.guard.profileStatus = P::notFound; break;
+        case ProfileStatus::error: s.guard.profileStatus = P::error; break;
+        }
+        s.guard.profileError = profile.state().errorMessage.value_or(QString());
+        if (const auto& perfil = profile.profile()) {
+            s.guard.rol = perfil->rol;
+            s.guard.negocioBloqueado = perfil->negocioBloqueado;
+            s.profileRole = perfil->rol;
+            s.actingRole = perfil->rol;
+            s.actingName = perfil->nombre;
+            s.actingId = perfil->id;
+        } else {
+            s.guard.rol = UserRole::cliente;
+            s.guard.negocioBloqueado = false;
+        }
+        s.guard.idNegocio = profile.idNegocioActivo();
+        s.idNegocioActivo = profile.idNegocioActivo();
+        s.nombreFlotilla = profile.state().nombreFlotilla;
+        s.sucursales.clear();
+        for (const Negocio& n : profile.state().sucursales) s.sucursales.append(ShellBranch{n.id, n.nombre});
+        // The business header from the branch record until the business holder gives it.
+        if (const std::optional<Negocio> negocio = profile.negocioActual()) {
+            s.negocioLoaded = true;
+            s.negocioNombre = negocio->nombre;
+            s.urlLogo = negocio->urlLogo.value_or(QString());
+            s.urlPortada = negocio->urlPortada.value_or(QString());
+        } else {
+            s.negocioLoaded = false;
+            s.negocioNombre.clear();
+            s.urlLogo.clear();
+            s.urlPortada.clear();
+        }
+    } else {
+        // Without the profile holder a signed-in device waits for it.
+        s.guard.profileStatus = s.guard.identityUser ? P::loading : P::initial;
+    }
+    // Until the business holder is registered its rules are passed over.
+    if (container_.has<ProfileProvider>()) s.guard.businessStatus = AuthGuardInput::Business::other;
+    if (container_.has<ActiveEmpleadoProvider>()) {
+        const ActiveEmpleadoState& activo = container_.get<ActiveEmpleadoProvider>().state();
+        s.guard.empleadoActivo = activo.empleadoActivo;
+        s.guard.empleadoIsLoading = activo.isLoading;
+        s.guard.necesitaConfigurarPin = activo.necesitaConfigurarPin;
+        s.guard.modoErp = activo.modoErp;
+        if (activo.empleadoActivo) {
+            s.actingRole = activo.empleadoActivo->rol;
+            s.actingName = activo.empleadoActivo->nombre;
+            s.actingId = activo.empleadoActivo->id;
+        }
+    }
     s.guard.now = QDateTime::currentDateTime();
     sources_.set(s);
 }

@@ -5,6 +5,7 @@
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/shell/proximamente_screen.h"
+#include "presentation/screens/shell/session_routes.h"
 
 namespace {
 
@@ -16,14 +17,7 @@ AppContainer*& containerRef() {
 // Routes not built yet and what each will be.
 const QHash<QString, QString>& placeholders() {
     static const QHash<QString, QString> map{
-        {QStringLiteral("LoginPhoneScreen"), QStringLiteral("Inicio de sesión del dispositivo")},
-        {QStringLiteral("LoadingScreen"), QStringLiteral("Cargando")},
-        {QStringLiteral("SolicitudRegistroScreen"), QStringLiteral("Solicitud de registro del negocio")},
-        {QStringLiteral("SolicitudPendienteScreen"), QStringLiteral("Solicitud en revisión")},
-        {QStringLiteral("AccessDeniedScreen"), QStringLiteral("Acceso denegado")},
         {QStringLiteral("MenuOnboardingScreen"), QStringLiteral("Importación del catálogo inicial")},
-        {QStringLiteral("ConfigurarPinScreen"), QStringLiteral("Configuración del PIN")},
-        {QStringLiteral("PinLoginScreen"), QStringLiteral("Ingreso con PIN")},
         {QStringLiteral("AdministradorEmpleadosPage"), QStringLiteral("Administrador de Empleados")},
         {QStringLiteral("AutoservicioScreen"), QStringLiteral("Autoservicio")},
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
@@ -56,10 +50,12 @@ const QHash<QString, QString>& placeholders() {
 
 void ShellRoutes::setContainer(AppContainer* container) { containerRef() = container; }
 AppContainer* ShellRoutes::container() { return containerRef(); }
+void ShellRoutes::setSession(const StartupObjects& objects) { SessionRoutes::setSession(objects); }
 
 QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("CatalogoListaScreen") && containerRef())
         return CatalogoRuta::crear(*containerRef(), parent);
+    if (QWidget* screen = SessionRoutes::create(route, containerRef(), parent)) return screen;
     return new ProximamenteScreen(route, descriptionOf(route), parent);
 }
 
@@ -67,6 +63,11 @@ QStringList ShellRoutes::placeholderRoutes() {
     QStringList out = placeholders().keys();
     out.sort();
     return out;
+}
+
+QWidget* ShellRoutes::accessDenied(const QString& message, QWidget* parent) {
+    if (QWidget* screen = SessionRoutes::accessDenied(message, containerRef(), parent)) return screen;
+    return new ProximamenteScreen(QStringLiteral("AccessDeniedScreen"), message, parent);
 }
 
 QString ShellRoutes::descriptionOf(const QString& route) { return placeholders().value(route, route); }

@@ -8,14 +8,19 @@
 
 class AppContainer;
 class QWidget;
+struct StartupObjects;
 
 class ShellRoutes {
 public:
     // The container the built screens take their holders from (may be none in tests).
     static void setContainer(AppContainer* container);
     static AppContainer* container();
+    // What the session screens use besides the holders (any may be none in tests).
+    static void setSession(const StartupObjects& objects);
 
     static QWidget* create(const QString& route, QWidget* parent = nullptr);
+    // The access-denied screen with its message.
+    static QWidget* accessDenied(const QString& message, QWidget* parent = nullptr);
     // Every route that still opens a placeholder.
     static QStringList placeholderRoutes();
     static QString descriptionOf(const QString& route);

@@ -1,0 +1,171 @@
+#include "presentation/screens/shell/session_routes.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QJsonObject>
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include "core/config/env_config.h"
+#include "core/di/app_container.h"
+#include "data/services/geocoding_service.h"
+#include "data/services/supabase_auth_bridge.h"
+#include "domain/repositories/empleados_repository.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/auth/vinculacion_terminal_provider.h"
+#include "presentation/providers/registro/solicitud_registro_provider.h"
+#include "presentation/screens/auth/access_denied_screen.h"
+#include "presentation/screens/auth/cerrar_sesion_dispositivo.h"
+#include "presentation/screens/auth/configurar_pin_screen.h"
+#include "presentation/screens/auth/loading_screen.h"
+#include "presentation/screens/auth/login_phone_screen.h"
+#include "presentation/screens/auth/pin_login_screen.h"
+#include "presentation/screens/auth/solicitud_pendiente_screen.h"
+#include "presentation/screens/registro/buscador_direcciones_modal.h"
+#include "presentation/screens/registro/mapa_ajustar_pin_screen.h"
+#include "presentation/screens/registro/solicitud_registro_screen.h"
+#include "presentation/widgets/map/slippy_map_view.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+StartupObjects& objects() {
+    static StartupObjects o;
+    return o;
+}
+
+SupabaseAuthBridge& bridge() {
+    return objects().authBridge ? *objects().authBridge : SupabaseAuthBridge::instance();
+}
+
+QString setting(const QString& key, const QString& fallback) {
+    if (const EnvConfig* config = EnvConfig::current())
+        if (const auto v = config->nonBlank(key)) return *v;
+    return fallback;
+}
+
+GeocodingService::Settings geocodingSettings() {
+    QHash<QString, QString> values;
+    if (const EnvConfig* config = EnvConfig::current())
+        for (const QString& key : config->keys()) values.insert(key, config->value(key).value_or(QString()));
+    return GeocodingService::settingsFrom(values);
+}
+
+// What a sign-up screen owns besides its widgets; deleted with the screen.
+struct RegistroRecursos : QObject {
+    GeocodingService geocoding;
+    SolicitudRegistroProvider provider;
+    RegistroRecursos(backendkit::BackendClient& client, IdentityAuth* identity, ProfileProvider& profile)
+        : geocoding(geocodingSettings()), provider(client, identity, bridge(), profile, geocoding) {}
+};
+
+std::function<QCoro::Task<>()> cerrarSesion(ProfileProvider& profile) {
+    QPointer<ProfileProvider> perfil(&profile);
+    IdentityAuth* identity = objects().identityAuth;
+    return [perfil, identity]() -> QCoro::Task<> {
+        if (!perfil) co_return;
+        co_await cerrarSesionDispositivo(identity, bridge(), *perfil);
+    };
+}
+
+// The address search pushed over the map; its choice or none.
+QCoro::Task<std::optional<QJsonObject>> abrirBuscador(GeocodingService* geocoding) {
+    auto* modal = new BuscadorDireccionesModal(*geocoding);
+    QObject::connect(modal, &BuscadorDireccionesModal::terminado, modal, [modal](std::optional<QJsonObject> r) {
+        Navigator::navigatorKey()->popPage(modal, r ? QVariant(*r) : QVariant());
+    });
+    const QVariant result = co_await Navigator::navigatorKey()->pushForResult(modal);
+    if (!result.isValid()) co_return std::nullopt;
+    co_return result.toJsonObject();
+}
+
+// The full-screen map pushed over the form; its result or none.
+QCoro::Task<std::optional<QJsonObject>> abrirMapa(GeocodingService* geocoding, MapPoint inicio) {
+    auto* mapa = new MapaAjustarPinScreen(
+        inicio, *geocoding, SessionRoutes::tileUrlTemplate(),
+        [geocoding]() -> QCoro::Task<std::optional<QJsonObject>> { return abrirBuscador(geocoding); });
+    QObject::connect(mapa, &MapaAjustarPinScreen::terminado, mapa, [mapa](std::optional<QJsonObject> r) {
+        Navigator::navigatorKey()->popPage(mapa, r ? QVariant(*r) : QVariant());
+    });
+    const QVariant result = co_await Navigator::navigatorKey()->pushForResult(mapa);
+    if (!result.isValid()) co_return std::nullopt;
+    co_return result.toJsonObject();
+}
+
+QWidget* solicitudRegistro(ProfileProvider& profile, QWidget* parent) {
+    if (!objects().client) return nullptr;
+    auto* recursos = new RegistroRecursos(*objects().client, objects().identityAuth, profile);
+    GeocodingService* geocoding = &recursos->geocoding;
+    SolicitudRegistroScreen::Navegacion nav;
+    nav.abrirMapa = [geocoding](MapPoint inicio) { return abrirMapa(geocoding, inicio); };
+    // In request mode the guard follows the profile to the approval wait by itself.
+    nav.abrirPendiente = [](bool) {};
+    nav.cerrarSesion = cerrarSesion(profile);
+    auto* screen = new SolicitudRegistroScreen(false, false, recursos->provider, std::move(nav), SessionRoutes::tileUrlTemplate(),
+                                               parent);
+    recursos->setParent(screen);
+    return screen;
+}
+
+QWidget* loginPhone(QWidget* parent) {
+    auto* vinculacion = new VinculacionTerminalProvider(objects().identityAuth, objects().realtimeDb);
+    auto* screen = new LoginPhoneScreen(*vinculacion, objects().identityAuth, SessionRoutes::legalSiteBase(), parent);
+    vinculacion->setParent(screen);
+    return screen;
+}
+
+}  // namespace
+
+void SessionRoutes::setSession(const StartupObjects& o) { objects() = o; }
+const StartupObjects& SessionRoutes::session() { return objects(); }
+
+QString SessionRoutes::legalSiteBase() { return setting(u"COBALU_SITIO_WEB"_s, u"https://cobalu.mx"_s); }
+QString SessionRoutes::tileUrlTemplate() {
+    return setting(u"MAP_TILES_URL"_s, QString::fromLatin1(SlippyMapView::kDefaultTiles));
+}
+QString SessionRoutes::supportPhone() { return setting(u"SOPORTE_TELEFONO"_s, QString()); }
+QString SessionRoutes::supportEmail() { return setting(u"SOPORTE_CORREO"_s, u"soporte@cobalu.mx"_s); }
+
+QWidget* SessionRoutes::accessDenied(const QString& message, AppContainer* c, QWidget* parent) {
+    if (!c || !c->has<ProfileProvider>()) return nullptr;
+    auto salir = cerrarSesion(c->get<ProfileProvider>());
+    return new AccessDeniedScreen(message, [salir] { salir(); }, parent);
+}
+
+QWidget* SessionRoutes::create(const QString& route, AppContainer* c, QWidget* parent) {
+    if (route == "LoadingScreen"_L1) return new LoadingScreen(parent);
+    if (route == "LoginPhoneScreen"_L1) return loginPhone(parent);
+    if (!c || !c->has<ProfileProvider>()) return nullptr;
+    ProfileProvider& profile = c->get<ProfileProvider>();
+    if (route == "SolicitudRegistroScreen"_L1) return solicitudRegistro(profile, parent);
+    if (route == "SolicitudPendienteScreen"_L1) {
+        SolicitudPendienteScreen::Acciones acciones;
+        acciones.cerrarSesion = cerrarSesion(profile);
+        acciones.telefonoSoporte = supportPhone();
+        // Approved: the reloaded profile moves the guard on by itself.
+        acciones.aprobado = [] {};
+        return new SolicitudPendienteScreen(false, profile, bridge(), objects().identityAuth, std::move(acciones), parent);
+    }
+    if (!c->has<ActiveEmpleadoProvider>()) return nullptr;
+    ActiveEmpleadoProvider& activo = c->get<ActiveEmpleadoProvider>();
+    if (route == "PinLoginScreen"_L1 && objects().prefs) {
+        QPointer<ProfileProvider> perfil(&profile);
+        PinLoginScreen::Servicios servicios;
+        // Until the cash-register holder is registered no register counts as open.
+        servicios.hayCajaAbierta = [] { return false; };
+        servicios.urlLogo = [perfil]() -> std::optional<QString> {
+            if (!perfil) return std::nullopt;
+            const std::optional<Negocio> negocio = perfil->negocioActual();
+            return negocio ? negocio->urlLogo : std::nullopt;
+        };
+        servicios.cerrarSesion = cerrarSesion(profile);
+        servicios.correoSoporte = supportEmail();
+        return new PinLoginScreen(profile, activo, *objects().prefs, std::move(servicios), parent);
+    }
+    if (route == "ConfigurarPinScreen"_L1 && c->has<EmpleadosRepository>() && objects().client)
+        return new ConfigurarPinScreen(profile, activo, bridge(), c->get<EmpleadosRepository>(), *objects().client,
+                                       cerrarSesion(profile), parent);
+    return nullptr;
+}
