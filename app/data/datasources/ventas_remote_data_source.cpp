@@ -258,16 +258,16 @@ QCoro::Task<VentasRemoteDataSource::EditarResultado> VentasRemoteDataSource::edi
 }
 
 QCoro::Task<> VentasRemoteDataSource::cobrarPedido(Cobro c) {
+    // The server takes the amount due from the sale's rows, the coupon's discount
+    // deducted; what the cashier saw (received less change, less that discount) must
+    // match it, or the charge is refused.
     const QJsonObject args{
         {u"p_id_venta"_s, c.idVenta},
         {u"p_metodo_pago"_s, c.metodoPago.toDb()},
         {u"p_monto_recibido"_s, c.montoRecibido},
-        {u"p_redondeo"_s, c.redondeo},
-        {u"p_cambio"_s, c.cambio},
         {u"p_id_corte"_s, orNull(c.idCorte)},
         {u"p_id_cupon"_s, orNull(c.idCupon)},
-        {u"p_descuento"_s, c.descuento},
-        {u"p_total"_s, orNull(c.total)},
+        {u"p_total_esperado"_s, std::max(c.montoRecibido - c.cambio - (c.idCupon ? c.descuento : 0.0), 0.0)},
         {u"p_id_cobro"_s, orNull(c.idCobro)},
     };
     try {
@@ -288,12 +288,17 @@ QCoro::Task<> VentasRemoteDataSource::cobrarSeleccionItems(QString idVenta, QStr
         {u"p_ids_detalle"_s, QJsonArray::fromStringList(idsDetalle)},
         {u"p_metodo_pago"_s, metodoPago.toDb()},
         {u"p_monto_recibido"_s, montoRecibido},
-        {u"p_redondeo"_s, 0},
-        {u"p_cambio"_s, cambio},
         {u"p_id_corte"_s, orNull(idCorte)},
+        {u"p_total_esperado"_s, std::max(montoRecibido - cambio, 0.0)},
         {u"p_id_cobro"_s, orNull(idCobro)},
     };
-    co_await client_.rpc(u"fn_cobrar_seleccion_items"_s, args);
+    try {
+        co_await client_.rpc(u"fn_cobrar_seleccion_items"_s, args);
+    } catch (const BackendRequestError& e) {
+        if (e.message().contains(u"no existe"_s)) throw VentaNoEncontradaException(idVenta);
+        if (e.message().contains(u"no está en pendiente_pago"_s)) throw VentaYaCobradaException(idVenta);
+        throw;
+    }
 }
 
 QCoro::Task<> VentasRemoteDataSource::cancelarPedido(QString idVenta, std::optional<QString> motivo) {
@@ -770,7 +775,7 @@ QCoro::Task<> VentasRemoteDataSource::registrarAbonoVenta(QString estadoVenta, Q
     const double abono = monto - numero(v.value(u"monto_pagado"_s));
     if (abono <= 0.005) co_return;
     const QJsonObject args{{u"p_id_venta"_s, idVenta},
-                           {u"p_monto"_s, abono},
+                           {u"p_monto_recibido"_s, abono},
                            {u"p_metodo_pago"_s, metodoPago},
                            {u"p_id_corte"_s, idCorte.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(idCorte)}};
     co_await client_.rpc(u"fn_registrar_abono_venta"_s, args);

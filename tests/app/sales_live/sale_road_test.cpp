@@ -95,7 +95,7 @@ TEST(SaleRoad, UnreachableBackEndQueuesTheSaleAndTheChargeAndTheReplaySendsThemO
     await(w.local->queueCobro(*row->cobroJson, off.idVenta));  // even the same charge queued again
     await(w.sync->triggerSync(), std::chrono::seconds(30));
     EXPECT_EQ(contar(u"select count(*) as n from ventas where id_negocio = $1::uuid"_s, {w.negocio}), 1);
-    EXPECT_EQ(contar(u"select count(*) as n from interno.cobros_venta where id_venta = $1::uuid"_s, {off.idVenta}), 1);
+    EXPECT_EQ(contar(u"select count(*) as n from public.cobros where id_venta = $1::uuid"_s, {off.idVenta}), 1);
     EXPECT_DOUBLE_EQ(ventaEnServidor(off.idVenta).value(u"pagado"_s).toDouble(), 60);
     EXPECT_EQ(w.sync->pendingCount(), 0);
 }

@@ -116,7 +116,7 @@ TEST_F(SigkillTest, KilledAtEveryStepLosesAndDoublesNothing) {
     auto& be = BackendFixture::instance();
     const QJsonArray rows = be.query(
         u"select v.id_venta::text as id, v.estado_venta, v.monto_pagado::float8 as pagado, v.total::float8 as total, "
-        "(select count(*) from interno.cobros_venta c where c.id_venta = v.id_venta) as cobros "
+        "(select count(*) from public.cobros c where c.id_venta = v.id_venta) as cobros "
         "from ventas v where v.id_negocio = $1::uuid"_s,
         {negocio_});
     QHash<QString, QJsonObject> servidor;

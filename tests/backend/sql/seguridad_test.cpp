@@ -181,7 +181,7 @@ TEST(Seguridad, PuntosYUsosDeCuponSoloLosCambianLasFunciones) {
         QStringLiteral("insert into cupones (id_negocio, nombre, codigo, valor, stock_maximo, stock_usado) "
                        "values ($1, 'Promo', 'PROMO10', 10, 5, 3) returning id_cupon"), {n.id}).value("id_cupon").toString();
     const QString id = BackendFixture::newUuid();
-    n.token().query(QStringLiteral("select * from fn_crear_pedido(p_id_venta := $1, p_id_negocio := $2, p_total := 50)"),
+    n.token().query(QStringLiteral("select * from fn_crear_pedido(p_id_venta := $1, p_id_negocio := $2, p_subtotal := 50, p_total := 50)"),
                     {id, n.id});
     n.token().query(QStringLiteral("select fn_cobrar_pedido(p_id_venta := $1, p_metodo_pago := 'efectivo', p_id_cupon := $2)"),
                     {id, cupon});

@@ -41,7 +41,7 @@ QStringList idsLineas(const QString& idVenta) {
 
 void cobrar(const NegocioPrueba& n, const QString& idVenta, const QVariant& idCorte = {}) {
     n.token().query(QStringLiteral("select fn_cobrar_pedido(p_id_venta := $1, p_metodo_pago := 'efectivo', "
-                                   "p_monto_recibido := 500, p_redondeo := 0, p_cambio := 0, p_id_corte := $2)"),
+                                   "p_monto_recibido := 500, p_id_corte := $2)"),
                     {idVenta, idCorte});
 }
 
@@ -223,16 +223,19 @@ TEST(VentaRpc, CobrarSeleccionPagaLineasYAlFinalLaVenta) {
     crearPedido(n, id, 60, QJsonArray{linea(la, prod, 1, 30), linea(lb, prod, 1, 30)});
     const QString sql = QStringLiteral(
         "select fn_cobrar_seleccion_items(p_id_venta := $1, p_ids_detalle := $2::uuid[], p_metodo_pago := 'tarjeta', "
-        "p_monto_recibido := 30, p_redondeo := 0, p_cambio := 0)");
-    n.token().query(sql, {id, "{" + la + "}"});
+        "p_monto_recibido := 30, p_id_corte := $3)");
+    const QString caja = BackendFixture::newUuid();
+    BackendFixture::instance().exec(QStringLiteral("insert into cortes_caja (id_corte, id_negocio) values ($1, $2)"),
+                                    {caja, n.id});
+    n.token().query(sql, {id, "{" + la + "}", caja});
     EXPECT_EQ(venta(id).value("estado_venta").toString(), "pendiente_pago");
     EXPECT_DOUBLE_EQ(venta(id).value("monto_pagado").toDouble(), 30.0);
     EXPECT_TRUE(venta(id).value("es_cuenta_dividida").toBool());
 
-    const BackendError e = errorDe([&] { n.token().query(sql, {id, "{" + la + "}"}); });
+    const BackendError e = errorDe([&] { n.token().query(sql, {id, "{" + la + "}", caja}); });
     EXPECT_EQ(e.code, "P0001");
 
-    n.token().query(sql, {id, "{" + lb + "}"});
+    n.token().query(sql, {id, "{" + lb + "}", caja});
     EXPECT_EQ(venta(id).value("estado_venta").toString(), "Pagada");
     EXPECT_DOUBLE_EQ(venta(id).value("monto_pagado").toDouble(), 60.0);
 }
@@ -306,26 +309,30 @@ TEST(VentaRpc, CreditoYFasesDeLavado) {
     EXPECT_EQ(e.code, "P0001");
 }
 
-TEST(VentaRpc, AbonosSumanEnElServidorYCompletanLaVenta) {
+TEST(VentaRpc, AbonoSumaEnElServidorYElCobroDelRestoCompletaLaVenta) {
     const auto n = crearNegocio();
     const QString id = BackendFixture::newUuid();
     crearPedido(n, id, 100, QJsonArray{});
     BackendFixture::instance().exec(
         QStringLiteral("insert into citas_agenda (id_venta, id_negocio, fecha_servicio, hora_servicio, estado_cita) "
                        "values ($1, $2, '2026-07-01', '10:00', 'pendiente')"), {id, n.id});
-    const QString abono = QStringLiteral("select fn_registrar_abono_venta(p_id_venta := $1, p_monto := $2, "
-                                         "p_metodo_pago := 'efectivo') as r");
-    QJsonObject r = n.token().queryOne(abono, {id, 40}).value("r").toObject();
+    const QString caja = BackendFixture::newUuid();
+    BackendFixture::instance().exec(QStringLiteral("insert into cortes_caja (id_corte, id_negocio) values ($1, $2)"),
+                                    {caja, n.id});
+    const QString abono = QStringLiteral("select fn_registrar_abono_venta(p_id_venta := $1, p_monto_recibido := $2, "
+                                         "p_metodo_pago := 'efectivo', p_id_corte := $3) as r");
+    const QJsonObject r = n.token().queryOne(abono, {id, 40, caja}).value("r").toObject();
     EXPECT_EQ(r.value("estado_venta").toString(), "pendiente_pago");
     EXPECT_DOUBLE_EQ(r.value("saldo_pendiente").toDouble(), 60.0);
-    r = n.token().queryOne(abono, {id, 60}).value("r").toObject();
-    EXPECT_EQ(r.value("estado_venta").toString(), "Pagada");
+    // The rest is a charge, not a payment on account.
+    EXPECT_NE(QString::fromUtf8(errorDe([&] { n.token().query(abono, {id, 60, caja}); }).what()).indexOf("menor al saldo"), -1);
+    cobrar(n, id, caja);
+    EXPECT_EQ(venta(id).value("estado_venta").toString(), "Pagada");
     EXPECT_DOUBLE_EQ(venta(id).value("monto_pagado").toDouble(), 100.0);
-    EXPECT_DOUBLE_EQ(venta(id).value("monto_recibido").toDouble(), 100.0);
     EXPECT_EQ(BackendFixture::instance()
                   .queryOne(QStringLiteral("select estado_cita from citas_agenda where id_venta = $1"), {id})
                   .value("estado_cita").toString(), "confirmada");
-    EXPECT_NE(QString::fromUtf8(errorDe([&] { n.token().query(abono, {id, 1}); }).what()).indexOf("no está en pendiente_pago"), -1);
+    EXPECT_NE(QString::fromUtf8(errorDe([&] { n.token().query(abono, {id, 1, caja}); }).what()).indexOf("no está en pendiente_pago"), -1);
 }
 
 TEST(VentaRpc, CambioDeMesaLiberaSoloSiNoQuedanPendientes) {

@@ -92,7 +92,7 @@ TEST_F(SaleRoad, CreateEditChargeCancelAndDeliverWithTheServersMessages) {
     call(u"fn_editar_pedido"_s, editar);
 
     const QJsonObject cobrar{{u"p_id_venta"_s, idVenta}, {u"p_metodo_pago"_s, u"efectivo"_s},
-                             {u"p_monto_recibido"_s, 100}, {u"p_redondeo"_s, 0}, {u"p_cambio"_s, 40}};
+                             {u"p_monto_recibido"_s, 100}};
     call(u"fn_cobrar_pedido"_s, cobrar);
     const BackendRequestError otraVez = failure(u"fn_cobrar_pedido"_s, cobrar);
     EXPECT_EQ(otraVez.code(), u"P0001"_s);
