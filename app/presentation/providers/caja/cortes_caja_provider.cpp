@@ -309,7 +309,8 @@ QCoro::Task<std::optional<CorteCaja>> CortesCajaProvider::abrir(QString idNegoci
     std::optional<CorteCaja> corte;
     QString fallo;
     try {
-        corte = co_await abrir_.call({fondoInicial, idNegocio, idUsuario, esSuperAdmin});
+        AbrirCajaUseCase::Params params{fondoInicial, idNegocio, idUsuario, esSuperAdmin};
+        corte = co_await abrir_.call(params);
     } catch (const std::exception& e) {
         fallo = errorText(e);
     }
@@ -357,7 +358,8 @@ QCoro::Task<std::optional<CorteCaja>> CortesCajaProvider::cerrar(QString idCorte
     QString fallo;
     try {
         co_await repo_.prepararCierre(idCorte);
-        cerrada = co_await cerrar_.call({idCorte});
+        CerrarCajaUseCase::Params params{idCorte};
+        cerrada = co_await cerrar_.call(params);
     } catch (const std::exception& e) {
         fallo = errorText(e);
     }
