@@ -42,6 +42,12 @@
 #include "data/datasources/ventas_remote_data_source.h"
 #include "data/repositories/ventas_repository_impl.h"
 #include "data/services/sync_manager.h"
+#include "data/models/local/venta_cache.h"
+#include "data/repositories/cortes_caja_repository_impl.h"
+#include "domain/usecases/abrir_caja_use_case.h"
+#include "domain/usecases/cerrar_caja_use_case.h"
+#include "domain/usecases/get_corte_activo_use_case.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
 #include "domain/usecases/aceptar_pedido_use_case.h"
 #include "domain/usecases/cancelar_pedido_use_case.h"
 #include "domain/usecases/cobrar_pedido_use_case.h"
@@ -174,12 +180,26 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #29 ErpRemoteDataSource (client)
     // #30 ErpRepository = ErpRepositoryImpl (#28, #29)
     // #31 CortesCajaRepository = CortesCajaRepositoryImpl (client, prefs)
+    // A close waits while sales charged into its session are still queued on the device.
+    c.single<CortesCajaRepository>(QStringLiteral("CortesCajaRepository"), [s](AppContainer& c) {
+        auto repo = make_unique<CortesCajaRepositoryImpl>(clientOf(s), prefsOf(s));
+        if (s.localDbOpen) {
+            VentasLocalDataSource* local = &c.get<VentasLocalDataSource>();
+            repo->setVentasPendientes([local](QString idCorte) -> QCoro::Task<bool> {
+                const QList<VentaCache> filas = co_await local->getUnsyncedVentas();
+                for (const VentaCache& f : filas)
+                    if (f.draftJson.contains(idCorte) || f.cobroJson.value_or(QString()).contains(idCorte))
+                        co_return true;
+                co_return false;
+            });
+        }
+        return std::unique_ptr<CortesCajaRepository>(std::move(repo));
+    });
     // #32 SyncManager (#27, #12, #24, #31; initialize started, not awaited) — eager
-    // (The cash-register repository of #31 is handed over once it is registered.)
     {
         auto make = [](AppContainer& c) {
             auto sync = make_unique<SyncManager>(c.get<VentasLocalDataSource>(), c.get<VentasRemoteDataSource>(),
-                                                 c.get<KdsRealtimeDataSource>(), nullptr);
+                                                 c.get<KdsRealtimeDataSource>(), &c.get<CortesCajaRepository>());
             sync->initialize();
             return sync;
         };
@@ -220,8 +240,14 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #46 ErpMermasRemoteDataSource (client)
     // #47 ErpMermasRepository = ErpMermasRepositoryImpl (#46)
     // #48 GetCorteActivoUseCase (#31)
+    c.single<GetCorteActivoUseCase>(QStringLiteral("GetCorteActivoUseCase"),
+                 [](AppContainer& c) { return make_unique<GetCorteActivoUseCase>(c.get<CortesCajaRepository>()); });
     // #49 AbrirCajaUseCase (#31)
+    c.single<AbrirCajaUseCase>(QStringLiteral("AbrirCajaUseCase"),
+                 [](AppContainer& c) { return make_unique<AbrirCajaUseCase>(c.get<CortesCajaRepository>()); });
     // #50 CerrarCajaUseCase (#31)
+    c.single<CerrarCajaUseCase>(QStringLiteral("CerrarCajaUseCase"),
+                 [](AppContainer& c) { return make_unique<CerrarCajaUseCase>(c.get<CortesCajaRepository>()); });
     // #51 HorariosRemoteDataSource (client)
     c.single<HorariosRemoteDataSource>(QStringLiteral("HorariosRemoteDataSource"),
                                        [s](AppContainer&) { return make_unique<HorariosRemoteDataSource>(clientOf(s)); });
@@ -434,6 +460,14 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #95 NotificationsProvider (#34, #71, #74, #16, #31; inputs #56, #94) — scoped
     // #96 PosNotificationCoordinator (#7, #6, #94, #56; disposed with dispose) — eager
     // #97 CortesCajaProvider (#49, #50, #31, prefs; inputs #56, #94) — scoped
+    // Until #56 and #94 exist it is a plain holder; with them its rule is: profile
+    // loaded with an active business and an acting user (the acting employee's id,
+    // else the profile's) → startEscuchaCortes(business, user); otherwise clear().
+    c.holder<CortesCajaProvider>(QStringLiteral("CortesCajaProvider"), [s](AppContainer& c) {
+        return make_unique<CortesCajaProvider>(c.get<AbrirCajaUseCase>(), c.get<CerrarCajaUseCase>(),
+                                               static_cast<CortesCajaRepositoryImpl&>(c.get<CortesCajaRepository>()),
+                                               prefsOf(s));
+    });
     // #98 DashboardProvider (#88; inputs #56, #97) — scoped
     // #99 ReservacionesProvider (#55; input #56) — scoped
     // #100 MesasRepository = SupabaseMesasRepository (client, local db)

@@ -33,6 +33,7 @@ public:
         std::optional<QString> subtipoSalida{};
         TipoMovimientoCaja tipo = TipoMovimientoCaja::entrada;
         std::optional<QString> idProveedor{};
+        std::optional<QString> idVenta{};  // the sale the money belongs to
     };
 
     virtual QCoro::Task<CorteCaja> abrirCaja(bool esSuperAdmin, double fondoInicial, QString idNegocio,

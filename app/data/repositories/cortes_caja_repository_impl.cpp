@@ -1,0 +1,561 @@
+#include "data/repositories/cortes_caja_repository_impl.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QPointer>
+#include <QtCore/QTimeZone>
+#include <QtCore/QUuid>
+
+#include <algorithm>
+
+#include "backendkit/backend_client.h"
+#include "backendkit/backend_request_error.h"
+#include "backendkit/backend_unreachable_error.h"
+#include "backendkit/row_stream.h"
+#include "core/storage/device_preferences.h"
+#include "core/utils/clock.h"
+#include "data/models/corte_caja_model.h"
+#include "data/models/deuda_propina_model.h"
+#include "data/models/json_text.h"
+#include "data/models/movimiento_caja_model.h"
+#include "data/models/movimiento_propina_historial_model.h"
+#include "data/models/row_reader.h"
+#include "domain/errors/error_text.h"
+#include "domain/errors/state_exception.h"
+
+using namespace Qt::StringLiterals;
+using backendkit::BackendRequestError;
+using backendkit::BackendUnreachableError;
+
+namespace {
+
+void logLine(const QString& line) { qWarning().noquote() << line; }
+
+QString clave(const char* c) { return QString::fromLatin1(c); }
+
+QString accionDe(const QJsonObject& entrada) {
+    const QString a = JsonText::of(entrada.value(u"_sync_action"_s));
+    return a.isEmpty() ? u"crear"_s : a;
+}
+
+// The column map of a queued entry: everything but the keys starting with "_".
+QJsonObject columnas(const QJsonObject& entrada) {
+    QJsonObject out;
+    for (auto it = entrada.begin(); it != entrada.end(); ++it)
+        if (!it.key().startsWith(u'_')) out.insert(it.key(), it.value());
+    return out;
+}
+
+double numero(const QJsonObject& o, const QString& k) {
+    const QJsonValue v = o.value(k);
+    if (v.isDouble()) return v.toDouble();
+    if (v.isString()) return v.toString().toDouble();
+    return 0;
+}
+
+bool esRechazoDefinitivo(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const BackendRequestError& r) {
+        return r.status() >= 400 && r.status() < 500;
+    } catch (...) {
+        return false;
+    }
+}
+
+template <typename T, typename Map>
+Stream<QList<T>> escucharTabla(backendkit::BackendClient* client, QString tabla, QString clavePrimaria,
+                               QString columna, QString valor, Map map) {
+    return Stream<QList<T>>([=](typename Stream<QList<T>>::ListenerPtr l) -> std::function<void()> {
+        QPointer<backendkit::RowStream> rs = client->from(tabla).stream({clavePrimaria}).eq(columna, valor).listen();
+        QObject::connect(rs, &backendkit::RowStream::rowsChanged, rs, [l, map](const QJsonArray& rows) {
+            try {
+                l->data(map(rows));
+            } catch (...) {
+                l->error(std::current_exception());
+            }
+        });
+        QObject::connect(rs, &backendkit::RowStream::errorOccurred, rs, [l, rs](const QString& message) {
+            if (rs && rs->lastException()) l->error(rs->lastException());
+            else l->error(std::make_exception_ptr(StateException(message)));
+        });
+        return [rs]() {
+            if (rs) rs->deleteLater();
+        };
+    });
+}
+
+}  // namespace
+
+CortesCajaRepositoryImpl::CortesCajaRepositoryImpl(backendkit::BackendClient& client, DevicePreferences& prefs)
+    : client_(client), prefs_(prefs) {}
+
+bool CortesCajaRepositoryImpl::esFalloDeConexion(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const BackendUnreachableError&) {
+        return true;
+    } catch (const BackendRequestError& r) {
+        return r.isServerFailure();
+    } catch (...) {
+        return false;
+    }
+}
+
+// Queue -------------------------------------------------------------------
+
+QJsonArray CortesCajaRepositoryImpl::getCortesPendientes() const {
+    const auto texto = prefs_.getString(clave(kClaveCola));
+    if (!texto || texto->trimmed().isEmpty()) return {};
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(texto->toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
+        logLine(u"[CortesCajaRepositoryImpl] Error parseando cortes pendientes: "_s +
+                (error.error != QJsonParseError::NoError ? error.errorString() : u"no es una lista"_s));
+        return {};
+    }
+    return doc.array();
+}
+
+QCoro::Task<> CortesCajaRepositoryImpl::guardarCortesPendientes(QJsonArray cola) {
+    co_await prefs_.setString(clave(kClaveCola), QString::fromUtf8(QJsonDocument(cola).toJson(QJsonDocument::Compact)));
+}
+
+QCoro::Task<> CortesCajaRepositoryImpl::apartar(QList<QJsonObject> entradas) {
+    if (entradas.isEmpty()) co_return;
+    QJsonArray aparte;
+    if (const auto t = prefs_.getString(clave(kClaveDescartados))) {
+        const QJsonDocument doc = QJsonDocument::fromJson(t->toUtf8());
+        if (doc.isArray()) aparte = doc.array();
+    }
+    for (const QJsonObject& e : entradas) aparte.append(e);
+    co_await prefs_.setString(clave(kClaveDescartados),
+                              QString::fromUtf8(QJsonDocument(aparte).toJson(QJsonDocument::Compact)));
+}
+
+QList<CorteCaja> CortesCajaRepositoryImpl::cortesEncolados(const QString& idNegocio) const {
+    QList<CorteCaja> out;
+    for (const QJsonValue& v : getCortesPendientes()) {
+        const QJsonObject e = v.toObject();
+        if (accionDe(e) != u"crear"_s || JsonText::of(e.value(u"id_negocio"_s)) != idNegocio) continue;
+        if (JsonText::of(e.value(u"estado"_s)) == u"cerrada"_s) continue;
+        try {
+            out.append(CorteCajaModel::fromJson(columnas(e)));
+        } catch (const std::exception& ex) {
+            logLine(u"[CortesCajaRepositoryImpl] Error parseando cortes pendientes: "_s + errorText(ex));
+        }
+    }
+    return out;
+}
+
+bool CortesCajaRepositoryImpl::tieneAperturaEncolada(const QString& idCorte) const {
+    for (const QJsonValue& v : getCortesPendientes()) {
+        const QJsonObject e = v.toObject();
+        if (JsonText::of(e.value(u"id_corte"_s)) == idCorte && accionDe(e) == u"crear"_s) return true;
+    }
+    return false;
+}
+
+// Opening and closing ------------------------------------------------------
+
+QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::abrirCaja(bool esSuperAdmin, double fondoInicial, QString idNegocio,
+                                                           QString idUsuario) {
+    std::exception_ptr fallo;
+    try {
+        const QJsonObject fila{{u"id_negocio"_s, idNegocio}, {u"id_usuario"_s, idUsuario},
+                               {u"fondo_inicial"_s, fondoInicial}, {u"estado"_s, u"abierta"_s},
+                               {u"es_superadmin"_s, esSuperAdmin}};
+        const QJsonObject row = co_await client_.from(u"cortes_caja"_s).insert(fila).select().single();
+        co_return CorteCajaModel::fromJson(row);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!esFalloDeConexion(fallo)) std::rethrow_exception(fallo);
+    logLine(u"[CortesCajaRepositoryImpl] Fallo remoto en abrirCaja, abriendo caja en modo offline: "_s +
+            errorText(fallo));
+    CorteCaja c;
+    c.idCorte = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    c.idNegocio = idNegocio;
+    c.idUsuario = idUsuario;
+    c.fondoInicial = fondoInicial;
+    c.esSuperadmin = esSuperAdmin;
+    c.fechaApertura = Clock::now().toUTC();
+    QJsonObject entrada{{u"id_corte"_s, c.idCorte},
+                        {u"id_negocio"_s, idNegocio},
+                        {u"id_usuario"_s, idUsuario},
+                        {u"fondo_inicial"_s, fondoInicial},
+                        {u"fecha_apertura"_s, RowReader::toIsoUtc(c.fechaApertura)},
+                        {u"estado"_s, u"abierta"_s},
+                        {u"es_superadmin"_s, esSuperAdmin},
+                        {u"_sync_action"_s, u"crear"_s}};
+    QJsonArray cola = getCortesPendientes();
+    cola.append(entrada);
+    co_await guardarCortesPendientes(cola);
+    co_return c;
+}
+
+QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::cerrarCaja(QString idCorte, double totalEfectivo,
+                                                            double totalTarjeta, double totalTransferencia) {
+    co_await prepararCierre(idCorte);
+    std::exception_ptr fallo;
+    try {
+        const QJsonObject args{{u"p_id_corte"_s, idCorte}};
+        const QJsonValue r = co_await client_.rpc(u"fn_cerrar_corte_caja"_s, args);
+        const QJsonArray rows = r.toArray();
+        if (rows.isEmpty() || !rows.first().isObject())
+            throw StateException(u"Corte de caja "_s + idCorte + u" no existe"_s);
+        co_return CorteCajaModel::fromJson(rows.first().toObject());
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!esFalloDeConexion(fallo)) std::rethrow_exception(fallo);
+    logLine(u"[CortesCajaRepositoryImpl] Fallo remoto en cerrarCaja, registrando cierre offline: "_s +
+            errorText(fallo));
+    const QDateTime cierre = Clock::now().toUTC();
+    QJsonArray cola = getCortesPendientes();
+    bool encontrada = false;
+    for (int i = 0; i < cola.size(); ++i) {
+        QJsonObject e = cola.at(i).toObject();
+        if (JsonText::of(e.value(u"id_corte"_s)) != idCorte) continue;
+        e.insert(u"fecha_cierre"_s, RowReader::toIsoUtc(cierre));
+        e.insert(u"total_efectivo"_s, totalEfectivo);
+        e.insert(u"total_tarjeta"_s, totalTarjeta);
+        e.insert(u"total_transferencia"_s, totalTransferencia);
+        e.insert(u"estado"_s, u"cerrada"_s);
+        cola.replace(i, e);
+        encontrada = true;
+        break;
+    }
+    if (!encontrada) {
+        cola.append(QJsonObject{{u"id_corte"_s, idCorte},
+                                {u"fecha_cierre"_s, RowReader::toIsoUtc(cierre)},
+                                {u"total_efectivo"_s, totalEfectivo},
+                                {u"total_tarjeta"_s, totalTarjeta},
+                                {u"total_transferencia"_s, totalTransferencia},
+                                {u"estado"_s, u"cerrada"_s},
+                                {u"_sync_action"_s, u"cerrar"_s}});
+    }
+    co_await guardarCortesPendientes(cola);
+    CorteCaja c;
+    c.idCorte = idCorte;
+    c.fechaApertura = Clock::now();
+    c.fechaCierre = cierre;
+    c.totalEfectivo = totalEfectivo;
+    c.totalTarjeta = totalTarjeta;
+    c.totalTransferencia = totalTransferencia;
+    c.estado = CorteCajaEstado::cerrada;
+    co_return c;
+}
+
+QCoro::Task<> CortesCajaRepositoryImpl::prepararCierre(QString idCorte) {
+    // A session the back end does not hold yet, or whose sales are still on the
+    // device, would close with figures that miss them: sync first.
+    bool ventasEnCola = ventasPendientes_ ? co_await ventasPendientes_(idCorte) : false;
+    if (!tieneAperturaEncolada(idCorte) && !ventasEnCola) co_return;
+    co_await sincronizarCortesPendientes();
+    ventasEnCola = ventasPendientes_ ? co_await ventasPendientes_(idCorte) : false;
+    if (tieneAperturaEncolada(idCorte) || ventasEnCola) throw StateException(QString::fromLatin1(kSinSincronizar));
+}
+
+QCoro::Task<> CortesCajaRepositoryImpl::sincronizarCortesPendientes() {
+    const QJsonArray cola = getCortesPendientes();
+    if (cola.isEmpty()) co_return;
+    logLine(u"[CortesCajaRepositoryImpl] Iniciando sincronización de "_s + QString::number(cola.size()) +
+            u" cortes pendientes..."_s);
+    QSet<QString> enviados;
+    QList<QJsonObject> apartados;
+    QSet<QString> idsApartados;
+    for (const QJsonValue& v : cola) {
+        const QJsonObject e = v.toObject();
+        const QString id = JsonText::of(e.value(u"id_corte"_s));
+        if (id.isEmpty()) continue;
+        const QString accion = accionDe(e);
+        // Only the signed-in business's entries; the rest wait for their own session.
+        const QString negocio = JsonText::of(e.value(accion == u"crear"_s ? u"id_negocio"_s : u"_id_negocio"_s));
+        if (!negocio.isEmpty() && puedeEnviar_ && !puedeEnviar_(negocio)) continue;
+        std::exception_ptr fallo;
+        try {
+            if (accion == u"crear"_s) {
+                backendkit::UpsertOptions opciones;
+                // A session already sent is never reopened by a second copy.
+                opciones.ignoreDuplicates = true;
+                co_await client_.from(u"cortes_caja"_s).upsert(columnas(e), opciones);
+                logLine(u"[CortesCajaRepositoryImpl] Corte creado/sincronizado en Supabase: "_s + id);
+            } else if (accion == u"cerrar"_s) {
+                const QJsonObject args{{u"p_id_corte"_s, id}};
+                co_await client_.rpc(u"fn_cerrar_corte_caja"_s, args);
+                logLine(u"[CortesCajaRepositoryImpl] Corte cerrado/sincronizado en Supabase: "_s + id);
+            }
+            enviados.insert(id);
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+        if (!fallo) continue;
+        logLine(u"[CortesCajaRepositoryImpl] Error sincronizando corte "_s + id + u": "_s + errorText(fallo));
+        if (!esRechazoDefinitivo(fallo)) break;  // unreachable: the rest would fail alike
+        // A close of a session the token cannot see may belong to another business: it waits.
+        if (accion == u"cerrar"_s && errorText(fallo).contains(u"no existe"_s)) continue;
+        QJsonObject aparte = e;
+        aparte.insert(u"_error"_s, errorText(fallo));
+        apartados.append(aparte);
+        idsApartados.insert(id);
+    }
+    if (enviados.isEmpty() && apartados.isEmpty()) co_return;
+    co_await apartar(apartados);
+    // Re-read: an entry queued while the replay ran stays.
+    QJsonArray restantes;
+    int quitados = 0;
+    for (const QJsonValue& v : getCortesPendientes()) {
+        const QString id = JsonText::of(v.toObject().value(u"id_corte"_s));
+        if (enviados.contains(id) || idsApartados.contains(id)) {
+            ++quitados;
+            continue;
+        }
+        restantes.append(v);
+    }
+    co_await guardarCortesPendientes(restantes);
+    logLine(u"[CortesCajaRepositoryImpl] "_s + QString::number(enviados.size()) +
+            u" cortes sincronizados exitosamente. Restantes: "_s + QString::number(restantes.size()));
+}
+
+// Reads --------------------------------------------------------------------
+
+QCoro::Task<std::optional<CorteCaja>> CortesCajaRepositoryImpl::getCorteActivo(QString idNegocio, QString idUsuario) {
+    try {
+        const auto row = co_await client_.from(u"cortes_caja"_s)
+                             .select()
+                             .eq(u"id_negocio"_s, idNegocio)
+                             .eq(u"id_usuario"_s, idUsuario)
+                             .eq(u"estado"_s, u"abierta"_s)
+                             .maybeSingle();
+        if (!row) co_return std::nullopt;
+        co_return CorteCajaModel::fromJson(*row);
+    } catch (const std::exception& e) {
+        logLine(u"ERROR en getCorteActivo remoto: "_s + errorText(e));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QMap<QString, QString>> CortesCajaRepositoryImpl::obtenerNombresUsuarios(QString idNegocio,
+                                                                                      QSet<QString> ids) {
+    QMap<QString, QString> nombres;
+    if (ids.isEmpty()) co_return nombres;
+    try {
+        const QJsonArray rows = co_await client_.from(u"empleados_negocio"_s)
+                                    .select(u"id, nombre_pos"_s)
+                                    .eq(u"id_negocio"_s, idNegocio)
+                                    .in(u"id"_s, QStringList(ids.begin(), ids.end()));
+        for (const QJsonValue& v : rows) {
+            const QString id = JsonText::of(v.toObject().value(u"id"_s));
+            const QString n = JsonText::of(v.toObject().value(u"nombre_pos"_s)).trimmed();
+            if (!id.isEmpty() && !n.isEmpty()) nombres.insert(id, n);
+        }
+    } catch (const std::exception& e) {
+        logLine(u"[CortesCajaRepository] Error buscando nombres en empleados_negocio: "_s + errorText(e));
+    }
+    QStringList faltan;
+    for (const QString& id : ids)
+        if (!nombres.contains(id)) faltan.append(id);
+    if (faltan.isEmpty()) co_return nombres;
+    try {
+        const QJsonArray rows = co_await client_.from(u"profiles"_s).select(u"id, display_name"_s).in(u"id"_s, faltan);
+        for (const QJsonValue& v : rows) {
+            const QString id = JsonText::of(v.toObject().value(u"id"_s));
+            const QString n = JsonText::of(v.toObject().value(u"display_name"_s)).trimmed();
+            if (!id.isEmpty() && !n.isEmpty()) nombres.insert(id, n);
+        }
+    } catch (const std::exception& e) {
+        logLine(u"[CortesCajaRepository] Error buscando nombres en profiles: "_s + errorText(e));
+    }
+    co_return nombres;
+}
+
+QCoro::Task<QList<CorteCaja>> CortesCajaRepositoryImpl::conNombres(QString idNegocio, QJsonArray rows) {
+    QList<CorteCaja> cortes;
+    QSet<QString> ids;
+    for (const QJsonValue& v : rows) {
+        cortes.append(CorteCajaModel::fromJson(v.toObject()));
+        if (!cortes.last().idUsuario.isEmpty()) ids.insert(cortes.last().idUsuario);
+    }
+    const QMap<QString, QString> nombres = co_await obtenerNombresUsuarios(idNegocio, ids);
+    for (CorteCaja& c : cortes)
+        if (nombres.contains(c.idUsuario)) c = c.copyWith(nombres.value(c.idUsuario));
+    co_return cortes;
+}
+
+QCoro::Task<QList<CorteCaja>> CortesCajaRepositoryImpl::getCortesDelDia(QDate dia, QString idNegocio,
+                                                                        std::optional<QString> idUsuario) {
+    try {
+        const QDateTime inicio(dia, QTime(0, 0, 0), Qt::LocalTime);
+        const QDateTime fin(dia, QTime(23, 59, 59), Qt::LocalTime);
+        auto q = client_.from(u"cortes_caja"_s)
+                     .select()
+                     .eq(u"id_negocio"_s, idNegocio)
+                     .gte(u"fecha_apertura"_s, RowReader::toIsoUtc(inicio.toUTC()))
+                     .lte(u"fecha_apertura"_s, RowReader::toIsoUtc(fin.toUTC()));
+        if (idUsuario && !idUsuario->isEmpty()) q = q.eq(u"id_usuario"_s, *idUsuario);
+        const QJsonArray rows = co_await q.order(u"fecha_apertura"_s, true);
+        co_return co_await conNombres(idNegocio, rows);
+    } catch (const std::exception& e) {
+        logLine(u"[CortesCajaRepository] Error en getCortesDelDia: "_s + errorText(e));
+    }
+    co_return QList<CorteCaja>{};
+}
+
+QCoro::Task<QList<CorteCaja>> CortesCajaRepositoryImpl::getHistorialCortes(std::optional<QDateTime> desde,
+                                                                           std::optional<QDateTime> hasta,
+                                                                           QString idNegocio,
+                                                                           std::optional<QString> idUsuario,
+                                                                           int pageSize, int offset) {
+    try {
+        auto q = client_.from(u"cortes_caja"_s).select().eq(u"id_negocio"_s, idNegocio);
+        if (idUsuario && !idUsuario->isEmpty()) q = q.eq(u"id_usuario"_s, *idUsuario);
+        if (desde) q = q.gte(u"fecha_apertura"_s, RowReader::toIsoUtc(desde->toUTC()));
+        if (hasta) q = q.lte(u"fecha_apertura"_s, RowReader::toIsoUtc(hasta->toUTC()));
+        const QJsonArray rows = co_await q.order(u"fecha_apertura"_s, false).range(offset, offset + pageSize - 1);
+        co_return co_await conNombres(idNegocio, rows);
+    } catch (const std::exception& e) {
+        logLine(u"[CortesCajaRepository] Error en getHistorialCortes: "_s + errorText(e));
+    }
+    co_return QList<CorteCaja>{};
+}
+
+QCoro::Task<DetalleCorteCompleto> CortesCajaRepositoryImpl::getDetalleCorteCompleto(QString idCorte) {
+    const QJsonObject row =
+        co_await client_.from(u"cortes_caja"_s).select().eq(u"id_corte"_s, idCorte).single();
+    DetalleCorteCompleto d;
+    d.corte = CorteCajaModel::fromJson(row);
+    QSet<QString> ids;
+    ids.insert(d.corte.idUsuario);
+    const QMap<QString, QString> nombres = co_await obtenerNombresUsuarios(d.corte.idNegocio, ids);
+    if (nombres.contains(d.corte.idUsuario)) d.corte = d.corte.copyWith(nombres.value(d.corte.idUsuario));
+    d.totales = co_await getTotalesVentasCorte(idCorte);
+    d.movimientos = co_await getMovimientos(idCorte);
+    co_return d;
+}
+
+QCoro::Task<TotalesVentasCorte> CortesCajaRepositoryImpl::getTotalesVentasCorte(QString idCorte) {
+    try {
+        const QJsonObject args{{u"p_id_corte"_s, idCorte}};
+        const QJsonValue r = co_await client_.rpc(u"fn_totales_corte"_s, args);
+        const QJsonObject o = r.toObject();
+        TotalesVentasCorte t;
+        t.count = static_cast<int>(numero(o, u"count"_s));
+        t.digital = numero(o, u"digital"_s);
+        t.efectivo = numero(o, u"efectivo"_s);
+        t.tarjeta = numero(o, u"tarjeta"_s);
+        t.transferencia = numero(o, u"transferencia"_s);
+        co_return t;
+    } catch (const std::exception& e) {
+        logLine(u"[CortesCajaRepositoryImpl] Error al obtener totales de ventas del corte ("_s + idCorte + u"): "_s +
+                errorText(e));
+        throw;
+    }
+}
+
+QCoro::Task<QList<MovimientoCaja>> CortesCajaRepositoryImpl::getMovimientos(QString idCorte) {
+    try {
+        const QJsonArray rows = co_await client_.from(u"movimientos_caja"_s)
+                                    .select()
+                                    .eq(u"id_corte"_s, idCorte)
+                                    .order(u"creado_en"_s, false);
+        QList<MovimientoCaja> out;
+        for (const QJsonValue& v : rows) out.append(MovimientoCajaModel::fromJson(v.toObject()));
+        co_return out;
+    } catch (const std::exception& e) {
+        logLine(u"[CortesCajaRepositoryImpl] Error al obtener movimientos del corte ("_s + idCorte + u"): "_s +
+                errorText(e));
+        throw;
+    }
+}
+
+QCoro::Task<MovimientoCaja> CortesCajaRepositoryImpl::registrarMovimiento(NuevoMovimiento m) {
+    auto orNull = [](const std::optional<QString>& v) {
+        return v && !v->isEmpty() ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+    };
+    // A refund without method went back in cash; any other kind defaults to transfer.
+    const QString metodo = m.metodoPago && !m.metodoPago->isEmpty()
+                               ? *m.metodoPago
+                               : (m.tipo == TipoMovimientoCaja::reembolso ? u"efectivo"_s : u"transferencia"_s);
+    const QJsonObject args{{u"p_id_corte"_s, m.idCorte},
+                           {u"p_id_negocio"_s, m.idNegocio},
+                           {u"p_id_usuario"_s, m.idUsuario},
+                           {u"p_monto"_s, m.monto},
+                           {u"p_tipo"_s, m.tipo.toDb()},
+                           {u"p_concepto"_s, m.concepto},
+                           {u"p_subtipo_salida"_s, orNull(m.subtipoSalida)},
+                           {u"p_id_proveedor"_s, orNull(m.idProveedor)},
+                           {u"p_metodo_pago"_s, metodo},
+                           {u"p_id_venta"_s, orNull(m.idVenta)}};
+    const QJsonValue r = co_await client_.rpc(u"fn_registrar_movimiento_caja"_s, args);
+    const QJsonArray rows = r.toArray();
+    if (rows.isEmpty()) throw StateException(u"El movimiento no se registró."_s);
+    co_return MovimientoCajaModel::fromJson(rows.first().toObject());
+}
+
+Stream<QList<CorteCaja>> CortesCajaRepositoryImpl::streamCortesActivos(QString idNegocio) {
+    return escucharTabla<CorteCaja>(&client_, u"cortes_caja"_s, u"id_corte"_s, u"id_negocio"_s, idNegocio,
+                                    [](const QJsonArray& rows) {
+                                        QList<CorteCaja> out;
+                                        for (const QJsonValue& v : rows) {
+                                            const QJsonObject o = v.toObject();
+                                            if (JsonText::of(o.value(u"estado"_s)) == u"abierta"_s)
+                                                out.append(CorteCajaModel::fromJson(o));
+                                        }
+                                        return out;
+                                    });
+}
+
+Stream<QList<MovimientoCaja>> CortesCajaRepositoryImpl::streamMovimientos(QString idCorte) {
+    return escucharTabla<MovimientoCaja>(&client_, u"movimientos_caja"_s, u"id_movimiento"_s, u"id_corte"_s, idCorte,
+                                         [](const QJsonArray& rows) {
+                                             QList<MovimientoCaja> out;
+                                             for (const QJsonValue& v : rows)
+                                                 out.append(MovimientoCajaModel::fromJson(v.toObject()));
+                                             return out;
+                                         });
+}
+
+// Tips ---------------------------------------------------------------------
+
+QCoro::Task<std::optional<DeudaPropina>> CortesCajaRepositoryImpl::obtenerDeudaPropinasEmpleado(QString idNegocio,
+                                                                                                 QString idUsuario) {
+    try {
+        const QJsonObject args{{u"p_id_negocio"_s, idNegocio}, {u"p_id_usuario"_s, idUsuario}};
+        const QJsonValue r = co_await client_.rpc(u"fn_obtener_deuda_propinas"_s, args);
+        if (r.isArray() && !r.toArray().isEmpty()) co_return DeudaPropinaModel::fromJson(r.toArray().first().toObject());
+    } catch (const std::exception& e) {
+        logLine(u"[CortesCajaRepositoryImpl] Error al obtener deuda de propinas del empleado "_s + idUsuario + u": "_s +
+                errorText(e));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<DeudaPropina>> CortesCajaRepositoryImpl::obtenerDeudasPropinasNegocio(QString idNegocio) {
+    QList<DeudaPropina> out;
+    try {
+        const QJsonObject args{{u"p_id_negocio"_s, idNegocio}, {u"p_id_usuario"_s, QJsonValue(QJsonValue::Null)}};
+        const QJsonValue r = co_await client_.rpc(u"fn_obtener_deuda_propinas"_s, args);
+        for (const QJsonValue& v : r.toArray()) out.append(DeudaPropinaModel::fromJson(v.toObject()));
+    } catch (const std::exception& e) {
+        logLine(u"[CortesCajaRepositoryImpl] Error al obtener deudas de propinas del negocio "_s + idNegocio + u": "_s +
+                errorText(e));
+        out.clear();
+    }
+    co_return out;
+}
+
+QCoro::Task<QList<MovimientoPropinaHistorial>> CortesCajaRepositoryImpl::obtenerHistorialPropinasEmpleado(
+    QString idNegocio, QString idUsuario) {
+    QList<MovimientoPropinaHistorial> out;
+    try {
+        const QJsonObject args{{u"p_id_negocio"_s, idNegocio}, {u"p_id_usuario"_s, idUsuario}, {u"p_limite"_s, 50}};
+        const QJsonValue r = co_await client_.rpc(u"fn_obtener_historial_propinas_empleado"_s, args);
+        for (const QJsonValue& v : r.toArray()) out.append(MovimientoPropinaHistorialModel::fromJson(v.toObject()));
+    } catch (const std::exception& e) {
+        logLine(u"[CortesCajaRepositoryImpl] Error al obtener historial de propinas del empleado "_s + idUsuario +
+                u": "_s + errorText(e));
+        out.clear();
+    }
+    co_return out;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Cash-register sessions and movements on the back end, with the device queue
+// ("cortes_caja_pendientes_sync") of sessions opened or closed while the back end
+// could not be reached. Only an unreachable back end or a server failure queues;
+// a refusal reaches the caller. Totals, movements and the close go through the
+// back-end functions, which lock the session.
+
+#include "domain/repositories/cortes_caja_repository.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QMap>
+#include <QtCore/QSet>
+
+#include <exception>
+#include <functional>
+
+class DevicePreferences;
+
+namespace backendkit {
+class BackendClient;
+}
+
+class CortesCajaRepositoryImpl : public CortesCajaRepository {
+public:
+    // Whether the signed-in token may send rows of a business (none: any).
+    using PuedeEnviar = std::function<bool(const QString& idNegocio)>;
+    // Whether sales charged into the session still wait on the device.
+    using VentasPendientes = std::function<QCoro::Task<bool>(QString idCorte)>;
+
+    static constexpr const char* kClaveCola = "cortes_caja_pendientes_sync";
+    // Entries the back end refused for good, kept aside with the reason.
+    static constexpr const char* kClaveDescartados = "cortes_caja_sync_descartados";
+    static constexpr const char* kSinSincronizar = "hay ventas o aperturas sin sincronizar";
+
+    CortesCajaRepositoryImpl(backendkit::BackendClient& client, DevicePreferences& prefs);
+
+    void setPuedeEnviar(PuedeEnviar f) { puedeEnviar_ = std::move(f); }
+    void setVentasPendientes(VentasPendientes f) { ventasPendientes_ = std::move(f); }
+
+    QCoro::Task<CorteCaja> abrirCaja(bool esSuperAdmin, double fondoInicial, QString idNegocio,
+                                     QString idUsuario) override;
+    // Closes through the back end, which sums the figures itself (the given
+    // totals are only kept when the close must be queued). A session whose
+    // opening or sales are still queued is synced first, else refused.
+    QCoro::Task<CorteCaja> cerrarCaja(QString idCorte, double totalEfectivo, double totalTarjeta,
+                                      double totalTransferencia) override;
+    QCoro::Task<std::optional<CorteCaja>> getCorteActivo(QString idNegocio, QString idUsuario) override;
+    QCoro::Task<QList<CorteCaja>> getCortesDelDia(QDate dia, QString idNegocio,
+                                                  std::optional<QString> idUsuario = std::nullopt) override;
+    QCoro::Task<QList<CorteCaja>> getHistorialCortes(std::optional<QDateTime> desde, std::optional<QDateTime> hasta,
+                                                     QString idNegocio, std::optional<QString> idUsuario = std::nullopt,
+                                                     int pageSize = 20, int offset = 0) override;
+    QCoro::Task<DetalleCorteCompleto> getDetalleCorteCompleto(QString idCorte) override;
+    // Raises on failure: a close never uses figures it could not read.
+    QCoro::Task<TotalesVentasCorte> getTotalesVentasCorte(QString idCorte) override;
+    QCoro::Task<QList<MovimientoCaja>> getMovimientos(QString idCorte) override;
+    QCoro::Task<MovimientoCaja> registrarMovimiento(NuevoMovimiento movimiento) override;
+    Stream<QList<CorteCaja>> streamCortesActivos(QString idNegocio) override;
+    Stream<QList<MovimientoCaja>> streamMovimientos(QString idCorte) override;
+    QCoro::Task<> sincronizarCortesPendientes() override;
+    QCoro::Task<std::optional<DeudaPropina>> obtenerDeudaPropinasEmpleado(QString idNegocio,
+                                                                           QString idUsuario) override;
+    QCoro::Task<QList<DeudaPropina>> obtenerDeudasPropinasNegocio(QString idNegocio) override;
+    QCoro::Task<QList<MovimientoPropinaHistorial>> obtenerHistorialPropinasEmpleado(QString idNegocio,
+                                                                                    QString idUsuario) override;
+
+    // Before a close: a session whose opening or sales still wait on the device is
+    // synced first; when they are still queued after that, StateException
+    // "hay ventas o aperturas sin sincronizar".
+    QCoro::Task<> prepararCierre(QString idCorte);
+
+    // The queued "crear" entries of a business, as sessions (still open or closed offline).
+    QList<CorteCaja> cortesEncolados(const QString& idNegocio) const;
+    bool tieneAperturaEncolada(const QString& idCorte) const;
+    QJsonArray colaPendiente() const { return getCortesPendientes(); }
+
+    // No answer, or the server itself failed: the request may be queued.
+    static bool esFalloDeConexion(std::exception_ptr error);
+
+private:
+    QJsonArray getCortesPendientes() const;
+    QCoro::Task<> guardarCortesPendientes(QJsonArray cola);
+    QCoro::Task<> apartar(QList<QJsonObject> entradas);
+    QCoro::Task<QMap<QString, QString>> obtenerNombresUsuarios(QString idNegocio, QSet<QString> ids);
+    QCoro::Task<QList<CorteCaja>> conNombres(QString idNegocio, QJsonArray rows);
+
+    backendkit::BackendClient& client_;
+    DevicePreferences& prefs_;
+    PuedeEnviar puedeEnviar_;
+    VentasPendientes ventasPendientes_;
+};

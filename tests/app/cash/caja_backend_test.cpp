@@ -1,0 +1,405 @@
+// Session totals, movements and the close through the back-end functions, and the
+// device queue of openings and closings, against the local back end.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QJsonDocument>
+
+#include <functional>
+
+#include "backend_fixture.h"
+#include "backendkit/backend_request_error.h"
+#include "cash_world.h"
+#include "domain/errors/error_text.h"
+#include "domain/usecases/cerrar_caja_use_case.h"
+
+using namespace Qt::StringLiterals;
+using cash_test::CashWorld;
+using testing_support::await;
+using testing_support::BackendFixture;
+
+namespace {
+
+QJsonObject filaCorte(const QString& id) {
+    return BackendFixture::instance().queryOne(u"select * from cortes_caja where id_corte = $1::uuid"_s, {id});
+}
+
+double num(const QJsonObject& o, const char* k) {
+    const QJsonValue v = o.value(QString::fromLatin1(k));
+    return v.isString() ? v.toString().toDouble() : v.toDouble();
+}
+
+CortesCajaRepository::NuevoMovimiento mov(const CashWorld& w, const QString& corte, double monto,
+                                          TipoMovimientoCaja tipo, std::optional<QString> metodo = std::nullopt) {
+    CortesCajaRepository::NuevoMovimiento m;
+    m.concepto = u"Prueba"_s;
+    m.idCorte = corte;
+    m.idNegocio = w.negocio;
+    m.idUsuario = w.uid;
+    m.monto = monto;
+    m.tipo = tipo;
+    m.metodoPago = metodo;
+    return m;
+}
+
+// Totals of one session and the sums its close stores ---------------------
+
+struct Totales {
+    int count;
+    double digital, efectivo, tarjeta, transferencia;
+    double cierreEfectivo, cierreTarjeta, cierreTransferencia;
+};
+struct CasoTotales {
+    const char* nombre;
+    std::function<void(CashWorld&, const QString& corte)> preparar;
+    Totales esperado;
+};
+
+class TotalesCorte : public ::testing::TestWithParam<CasoTotales> {};
+
+TEST_P(TotalesCorte, ServidorYCierreCoincidenConLaRegla) {
+    CashWorld w;
+    const QString corte = w.corte(w.cajero, 500);
+    GetParam().preparar(w, corte);
+    const TotalesVentasCorte t = await(w.repo->getTotalesVentasCorte(corte));
+    const Totales& e = GetParam().esperado;
+    EXPECT_EQ(t.count, e.count);
+    EXPECT_DOUBLE_EQ(t.digital, e.digital);
+    EXPECT_DOUBLE_EQ(t.efectivo, e.efectivo);
+    EXPECT_DOUBLE_EQ(t.tarjeta, e.tarjeta);
+    EXPECT_DOUBLE_EQ(t.transferencia, e.transferencia);
+
+    // The device's rule over the same reads gives what the server stores.
+    const auto regla = CerrarCajaUseCase::calcularTotales(t, await(w.repo->getMovimientos(corte)));
+    const CorteCaja cerrada = await(CerrarCajaUseCase(*w.repo).call({corte}));
+    EXPECT_EQ(cerrada.estado, CorteCajaEstado::cerrada);
+    EXPECT_DOUBLE_EQ(cerrada.totalEfectivo, e.cierreEfectivo);
+    EXPECT_DOUBLE_EQ(cerrada.totalTarjeta, e.cierreTarjeta);
+    EXPECT_DOUBLE_EQ(cerrada.totalTransferencia, e.cierreTransferencia);
+    EXPECT_DOUBLE_EQ(regla.efectivo, e.cierreEfectivo);
+    EXPECT_DOUBLE_EQ(regla.tarjeta, e.cierreTarjeta);
+    EXPECT_DOUBLE_EQ(regla.transferencia, e.cierreTransferencia);
+    const QJsonObject fila = filaCorte(corte);
+    EXPECT_EQ(fila.value(u"estado"_s).toString(), u"cerrada"_s);
+    EXPECT_DOUBLE_EQ(num(fila, "total_efectivo"), e.cierreEfectivo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TotalesCorte,
+    ::testing::Values(
+        CasoTotales{"envio_y_billetera",
+                    [](CashWorld& w, const QString& c) {
+                        const QString v = w.venta(c, 100, u"efectivo"_s, 20, 10);
+                        w.movimiento(c, u"entrada"_s, 30, u"efectivo"_s, {}, v);
+                    },
+                    {1, 10, 40, 0, 0, 70, 0, 0}},
+        CasoTotales{"abono_mayor_que_la_base",
+                    [](CashWorld& w, const QString& c) {
+                        const QString v = w.venta(c, 100, u"efectivo"_s, 20, 10);
+                        w.movimiento(c, u"entrada"_s, 80, u"efectivo"_s, {}, v);
+                    },
+                    {1, 10, 0, 0, 0, 80, 0, 0}},
+        // A deposit received in an earlier session is not counted again here.
+        CasoTotales{"abono_de_otro_corte",
+                    [](CashWorld& w, const QString& c) {
+                        const QString anterior = w.corte(w.uid, 0, u"cerrada"_s);
+                        const QString v = w.venta(c, 100, u"efectivo"_s);
+                        w.movimiento(anterior, u"entrada"_s, 60, u"efectivo"_s, {}, v);
+                    },
+                    {1, 0, 40, 0, 0, 40, 0, 0}},
+        CasoTotales{"cuenta_dividida",
+                    [](CashWorld& w, const QString& c) { w.venta(c, 100, u"efectivo"_s, 0, 0, true); },
+                    {1, 0, 0, 0, 0, 0, 0, 0}},
+        CasoTotales{"credito",
+                    [](CashWorld& w, const QString& c) { w.venta(c, 100, u"credito"_s, 0, 5); },
+                    {1, 5, 0, 0, 0, 0, 0, 0}},
+        CasoTotales{"no_pagada_no_cuenta",
+                    [](CashWorld& w, const QString& c) {
+                        w.venta(c, 100, u"efectivo"_s, 0, 0, false, u"pendiente_pago"_s);
+                        w.venta(c, 40, u"tarjeta"_s);
+                    },
+                    {1, 0, 0, 40, 0, 0, 40, 0}},
+        CasoTotales{"ajuste_venta_no_resta",
+                    [](CashWorld& w, const QString& c) {
+                        w.venta(c, 100, u"efectivo"_s);
+                        w.movimiento(c, u"reembolso"_s, 20, u"efectivo"_s, u"ajuste_venta"_s);
+                        w.movimiento(c, u"reembolso"_s, 10, u"efectivo"_s);
+                    },
+                    {1, 0, 100, 0, 0, 90, 0, 0}},
+        CasoTotales{"salida_por_transferencia",
+                    [](CashWorld& w, const QString& c) {
+                        w.venta(c, 200, u"transferencia"_s);
+                        w.movimiento(c, u"salida"_s, 25, u"transferencia"_s);
+                        w.movimiento(c, u"salida"_s, 15, u"tarjeta"_s);  // taken from the drawer
+                        w.movimiento(c, u"entrada"_s, 12, u"tarjeta"_s);
+                    },
+                    {1, 0, 0, 0, 200, -15, 12, 175}}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// Movements ----------------------------------------------------------------
+
+struct CasoRechazo {
+    const char* nombre;
+    double monto;
+    const char* tipo;
+    const char* metodo;
+    bool cerrada;
+    const char* mensaje;
+};
+class MovimientoRechazado : public ::testing::TestWithParam<CasoRechazo> {};
+
+TEST_P(MovimientoRechazado, ElServidorRechazaConSuTexto) {
+    CashWorld w;
+    const CasoRechazo& k = GetParam();
+    const QString corte = w.corte(w.uid, 0, k.cerrada ? u"cerrada"_s : u"abierta"_s);
+    const QJsonObject args{{u"p_id_corte"_s, corte},          {u"p_id_negocio"_s, w.negocio},
+                           {u"p_id_usuario"_s, w.uid},        {u"p_monto"_s, k.monto},
+                           {u"p_tipo"_s, QString::fromLatin1(k.tipo)}, {u"p_concepto"_s, u"x"_s},
+                           {u"p_metodo_pago"_s, QString::fromLatin1(k.metodo)}};
+    try {
+        await(w.online->rpc(u"fn_registrar_movimiento_caja"_s, args).execute());
+        FAIL() << "se aceptó";
+    } catch (const backendkit::BackendRequestError& e) {
+        EXPECT_EQ(e.code(), u"P0001"_s);
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(k.mensaje))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(BackendFixture::instance()
+                    .query(u"select 1 from movimientos_caja where id_corte = $1::uuid"_s, {corte})
+                    .isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, MovimientoRechazado,
+    ::testing::Values(CasoRechazo{"cerrada", 10, "entrada", "efectivo", true, "La caja ya está cerrada."},
+                      CasoRechazo{"monto_cero", 0, "salida", "efectivo", false, "El monto debe ser mayor a 0."},
+                      CasoRechazo{"monto_negativo", -5, "salida", "efectivo", false, "El monto debe ser mayor a 0."},
+                      CasoRechazo{"tipo_desconocido", 10, "prestamo", "efectivo", false, "Tipo de movimiento"},
+                      CasoRechazo{"metodo_desconocido", 10, "entrada", "cheque", false, "Método de pago"}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST(MovimientoCaja, ReembolsoSinMetodoEsEfectivoYOtroNegocioNoExiste) {
+    CashWorld w;
+    const QString corte = w.corte(w.uid);
+    const MovimientoCaja r = await(w.repo->registrarMovimiento(mov(w, corte, 35, TipoMovimientoCaja::reembolso)));
+    EXPECT_EQ(r.metodoPago, u"efectivo"_s);
+    const MovimientoCaja e = await(w.repo->registrarMovimiento(mov(w, corte, 10, TipoMovimientoCaja::entrada)));
+    EXPECT_EQ(e.metodoPago, u"transferencia"_s);
+    EXPECT_EQ(await(w.repo->getMovimientos(corte)).size(), 2);
+
+    CashWorld otro;
+    const QString ajeno = otro.corte(otro.uid);
+    EXPECT_THROW(
+        {
+            try {
+                await(w.repo->getTotalesVentasCorte(ajeno));
+            } catch (const backendkit::BackendRequestError& err) {
+                EXPECT_TRUE(err.message().contains(u"Corte de caja "_s + ajeno + u" no existe"_s));
+                throw;
+            }
+        },
+        backendkit::BackendRequestError);
+    EXPECT_THROW(await(w.repo->cerrarCaja(ajeno, 0, 0, 0)), backendkit::BackendRequestError);
+    EXPECT_EQ(filaCorte(ajeno).value(u"estado"_s).toString(), u"abierta"_s);
+}
+
+// Close safety --------------------------------------------------------------
+
+TEST(CierreCaja, LecturaFallidaNoCierraNiEncola) {
+    CashWorld w;
+    const QString corte = w.corte(w.uid);
+    w.venta(corte, 150, u"efectivo"_s);
+    EXPECT_ANY_THROW(await(CerrarCajaUseCase(*w.repoOffline).call({corte})));
+    EXPECT_EQ(filaCorte(corte).value(u"estado"_s).toString(), u"abierta"_s);
+    EXPECT_TRUE(w.repo->colaPendiente().isEmpty());
+}
+
+TEST(CierreCaja, UnCorteCerradoNoSeVuelveACerrar) {
+    CashWorld w;
+    const QString corte = w.corte(w.uid);
+    w.venta(corte, 150, u"efectivo"_s);
+    const CorteCaja primero = await(w.repo->cerrarCaja(corte, 0, 0, 0));
+    EXPECT_DOUBLE_EQ(primero.totalEfectivo, 150);  // the server's sums, not the ones given
+    w.venta(corte, 80, u"efectivo"_s);
+    try {
+        await(w.repo->cerrarCaja(corte, 999, 0, 0));
+        FAIL() << "se cerró dos veces";
+    } catch (const backendkit::BackendRequestError& e) {
+        EXPECT_EQ(e.message(), u"La caja ya está cerrada."_s);
+    }
+    EXPECT_DOUBLE_EQ(num(filaCorte(corte), "total_efectivo"), 150);
+    EXPECT_TRUE(w.repo->colaPendiente().isEmpty());
+}
+
+// A movement whose transaction holds the session's share lock delays the close,
+// which then counts it.
+TEST(CierreCaja, MovimientoEnCursoEntraEnElCierre) {
+    CashWorld w;
+    const QString corte = w.corte(w.uid);
+    w.venta(corte, 100, u"efectivo"_s);
+    auto& be = BackendFixture::instance();
+    be.exec(u"begin"_s);
+    be.exec(u"select set_config('request.jwt.claims', $1, true)"_s,
+            {QString::fromUtf8(QJsonDocument(QJsonObject{{u"sub"_s, w.uid},
+                                                         {u"role"_s, u"authenticated"_s},
+                                                         {u"id_negocio"_s, w.negocio}})
+                                   .toJson(QJsonDocument::Compact))});
+    be.exec(u"select fn_registrar_movimiento_caja($1::uuid, $2::uuid, $3, 40, 'entrada', 'Depósito', null, null, "
+            "'efectivo', null)"_s,
+            {corte, w.negocio, w.uid});
+    bool listo = false;
+    std::optional<CorteCaja> cerrada;
+    auto cerrarAhora = [&]() -> QCoro::Task<> {
+        cerrada = co_await w.repo->cerrarCaja(corte, 0, 0, 0);
+        listo = true;
+    };
+    auto cierre = cerrarAhora();
+    testing_support::pump(std::chrono::milliseconds(600));
+    EXPECT_FALSE(listo) << "el cierre no esperó al movimiento";
+    be.exec(u"commit"_s);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return listo; }, std::chrono::seconds(10)));
+    EXPECT_DOUBLE_EQ(cerrada->totalEfectivo, 140);
+
+    // After the close a movement is refused.
+    EXPECT_THROW(await(w.repo->registrarMovimiento(mov(w, corte, 5, TipoMovimientoCaja::salida))),
+                 backendkit::BackendRequestError);
+}
+
+// Queue --------------------------------------------------------------------
+
+TEST(ColaCortes, AperturaSinConexionSeEnviaUnaVezYLuegoCierra) {
+    CashWorld w;
+    const CorteCaja abierta = await(w.repoOffline->abrirCaja(false, 500, w.negocio, w.cajero));
+    const QJsonArray cola = w.repo->colaPendiente();
+    ASSERT_EQ(cola.size(), 1);
+    EXPECT_EQ(cola.at(0)[u"_sync_action"_s].toString(), u"crear"_s);
+    EXPECT_EQ(cola.at(0)[u"id_corte"_s].toString(), abierta.idCorte);
+    EXPECT_TRUE(cola.at(0)[u"fecha_apertura"_s].toString().endsWith(u'Z'));
+
+    // Without the back end the close is refused and nothing changes in the queue.
+    try {
+        await(w.repoOffline->prepararCierre(abierta.idCorte));
+        FAIL() << "cerró sin sincronizar";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(errorText(e), u"hay ventas o aperturas sin sincronizar"_s);
+    }
+    EXPECT_EQ(w.repo->colaPendiente().size(), 1);
+
+    // Back up: the opening is sent first, then the session closes.
+    await(w.repo->prepararCierre(abierta.idCorte));
+    EXPECT_TRUE(w.repo->colaPendiente().isEmpty());
+    EXPECT_EQ(filaCorte(abierta.idCorte).value(u"estado"_s).toString(), u"abierta"_s);
+    const CorteCaja cerrada = await(CerrarCajaUseCase(*w.repo).call({abierta.idCorte}));
+    EXPECT_EQ(cerrada.estado, CorteCajaEstado::cerrada);
+    EXPECT_DOUBLE_EQ(num(filaCorte(abierta.idCorte), "fondo_inicial"), 500);
+}
+
+TEST(ColaCortes, RechazoNoSeEncola) {
+    CashWorld w;
+    CashWorld otro;
+    // Another business's id: the back end refuses, the device does not queue.
+    EXPECT_THROW(await(w.repo->abrirCaja(false, 100, otro.negocio, w.uid)), backendkit::BackendRequestError);
+    EXPECT_TRUE(w.repo->colaPendiente().isEmpty());
+}
+
+TEST(ColaCortes, ReplayApartaRechazosSaltaOtroNegocioYCierraPorLaFuncion) {
+    CashWorld w;
+    const QString online = w.corte(w.uid);
+    w.venta(online, 150, u"efectivo"_s);
+    const QString otroNegocio = BackendFixture::newUuid();
+    const QString malo = BackendFixture::newUuid();
+    const QString bueno = BackendFixture::newUuid();
+    const QJsonArray cola{
+        QJsonObject{{u"id_corte"_s, malo}, {u"id_negocio"_s, w.negocio}, {u"id_usuario"_s, w.uid},
+                    {u"fondo_inicial"_s, u"no-es-numero"_s}, {u"fecha_apertura"_s, u"2026-12-15T10:00:00Z"_s},
+                    {u"estado"_s, u"abierta"_s}, {u"es_superadmin"_s, false}, {u"_sync_action"_s, u"crear"_s}},
+        QJsonObject{{u"id_corte"_s, BackendFixture::newUuid()}, {u"id_negocio"_s, otroNegocio},
+                    {u"id_usuario"_s, w.uid}, {u"fondo_inicial"_s, 10},
+                    {u"fecha_apertura"_s, u"2026-12-15T10:00:00Z"_s}, {u"estado"_s, u"abierta"_s},
+                    {u"_sync_action"_s, u"crear"_s}},
+        QJsonObject{{u"id_corte"_s, bueno}, {u"id_negocio"_s, w.negocio}, {u"id_usuario"_s, w.uid},
+                    {u"fondo_inicial"_s, 200}, {u"fecha_apertura"_s, u"2026-12-15T10:00:00Z"_s},
+                    {u"estado"_s, u"abierta"_s}, {u"es_superadmin"_s, false}, {u"_sync_action"_s, u"crear"_s}},
+        // A close lost on the way: replayed through the function, with the server's sums.
+        QJsonObject{{u"id_corte"_s, online}, {u"fecha_cierre"_s, u"2026-12-15T11:00:00Z"_s},
+                    {u"total_efectivo"_s, 0}, {u"total_tarjeta"_s, 0}, {u"total_transferencia"_s, 0},
+                    {u"estado"_s, u"cerrada"_s}, {u"_sync_action"_s, u"cerrar"_s}},
+        QJsonObject{{u"id_corte"_s, u"x"_s}, {u"_sync_action"_s, u"otra"_s}}};
+    await(w.prefs->setString(QString::fromLatin1(CortesCajaRepositoryImpl::kClaveCola),
+                             QString::fromUtf8(QJsonDocument(cola).toJson())));
+    const QString negocio = w.negocio;
+    w.repo->setPuedeEnviar([negocio](const QString& id) { return id == negocio; });
+    await(w.repo->sincronizarCortesPendientes());
+
+    const QJsonArray resto = w.repo->colaPendiente();
+    ASSERT_EQ(resto.size(), 1);
+    EXPECT_EQ(resto.at(0)[u"id_negocio"_s].toString(), otroNegocio);
+    const QJsonArray aparte = QJsonDocument::fromJson(
+        w.prefs->getString(QString::fromLatin1(CortesCajaRepositoryImpl::kClaveDescartados))->toUtf8()).array();
+    ASSERT_EQ(aparte.size(), 1);
+    EXPECT_EQ(aparte.at(0)[u"id_corte"_s].toString(), malo);
+    EXPECT_FALSE(aparte.at(0)[u"_error"_s].toString().isEmpty());
+    EXPECT_DOUBLE_EQ(num(filaCorte(bueno), "fondo_inicial"), 200);
+    const QJsonObject cerrada = filaCorte(online);
+    EXPECT_EQ(cerrada.value(u"estado"_s).toString(), u"cerrada"_s);
+    EXPECT_DOUBLE_EQ(num(cerrada, "total_efectivo"), 150);
+}
+
+TEST(ColaCortes, CierreSinConexionDeUnaAperturaEncoladaActualizaLaMismaEntrada) {
+    CashWorld w;
+    const QString sinEntrada = BackendFixture::newUuid();
+    await(w.repoOffline->cerrarCaja(sinEntrada, 10, 0, 0));
+    await(w.repoOffline->cerrarCaja(sinEntrada, 20, 0, 0));
+    const QJsonArray cola = w.repo->colaPendiente();
+    ASSERT_EQ(cola.size(), 1);
+    EXPECT_EQ(cola.at(0)[u"_sync_action"_s].toString(), u"cerrar"_s);
+    EXPECT_DOUBLE_EQ(cola.at(0)[u"total_efectivo"_s].toDouble(), 20);
+}
+
+// Reads ----------------------------------------------------------------------
+
+TEST(LecturasCortes, ActivoHistorialYNombres) {
+    CashWorld w;
+    const QString a = w.corte(w.cajero, 100);
+    EXPECT_EQ(await(w.repo->getCorteActivo(w.negocio, w.cajero))->idCorte, a);
+    w.corte(w.cajero, 50);  // two open rows: none
+    EXPECT_FALSE(await(w.repo->getCorteActivo(w.negocio, w.cajero)).has_value());
+    for (int i = 0; i < 21; ++i) w.corte(w.uid, i, u"cerrada"_s);
+    const auto p1 = await(w.repo->getHistorialCortes(std::nullopt, std::nullopt, w.negocio, std::nullopt, 20, 0));
+    const auto p2 = await(w.repo->getHistorialCortes(std::nullopt, std::nullopt, w.negocio, std::nullopt, 20, 20));
+    EXPECT_EQ(p1.size(), 20);
+    EXPECT_EQ(p2.size(), 3);
+    const auto ana = await(w.repo->getHistorialCortes(std::nullopt, std::nullopt, w.negocio, w.cajero));
+    ASSERT_EQ(ana.size(), 2);
+    EXPECT_EQ(ana.first().nombreUsuario.value_or(QString()), u"Ana"_s);
+    const DetalleCorteCompleto d = await(w.repo->getDetalleCorteCompleto(a));
+    EXPECT_EQ(d.corte.nombreUsuario.value_or(QString()), u"Ana"_s);
+    const auto dia = await(w.repo->getCortesDelDia(QDate::currentDate(), w.negocio, w.uid));
+    EXPECT_EQ(dia.size(), 21);
+    EXPECT_EQ(dia.first().nombreUsuario.value_or(QString()), u"Dueña"_s);
+}
+
+TEST(Propinas, DeudaEHistorialPorUsuario) {
+    CashWorld w;
+    const QString corte = w.corte(w.cajero);
+    w.venta(corte, 120, u"efectivo"_s, 0, 0, false, u"Pagada"_s, 20, w.cajero);
+    w.venta(corte, 60, u"tarjeta"_s, 0, 0, false, u"Pagada"_s, 10, w.cajero);
+    w.venta(corte, 60, u"tarjeta"_s, 0, 0, false, u"pendiente_pago"_s, 50, w.cajero);
+    auto pago = mov(w, corte, 12, TipoMovimientoCaja::salida, u"efectivo"_s);
+    pago.subtipoSalida = u"propina"_s;
+    pago.idUsuario = w.cajero;
+    await(w.repo->registrarMovimiento(pago));
+    const auto deuda = await(w.repo->obtenerDeudaPropinasEmpleado(w.negocio, w.cajero));
+    ASSERT_TRUE(deuda.has_value());
+    EXPECT_EQ(deuda->nombre, u"Ana"_s);
+    EXPECT_DOUBLE_EQ(deuda->totalGanadas, 30);
+    EXPECT_DOUBLE_EQ(deuda->totalPagadas, 12);
+    EXPECT_DOUBLE_EQ(deuda->deudaPendiente, 18);
+    EXPECT_EQ(await(w.repo->obtenerDeudasPropinasNegocio(w.negocio)).size(), 1);
+    const auto historial = await(w.repo->obtenerHistorialPropinasEmpleado(w.negocio, w.cajero));
+    ASSERT_EQ(historial.size(), 3);
+    EXPECT_EQ(historial.first().tipo, u"abono_propina"_s);  // newest first
+    CashWorld otro;
+    EXPECT_TRUE(await(otro.repo->obtenerHistorialPropinasEmpleado(w.negocio, w.cajero)).isEmpty());
+}
+
+}  // namespace
