@@ -39,6 +39,16 @@
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/cart/cart_sync_provider.h"
 #include "presentation/providers/ventas/ventas_provider.h"
+#include "data/datasources/marketing_remote_data_source.h"
+#include "data/repositories/marketing_repository_impl.h"
+#include "domain/usecases/crear_cupon_use_case.h"
+#include "domain/usecases/editar_cupon_use_case.h"
+#include "domain/usecases/eliminar_cupon_use_case.h"
+#include "domain/usecases/get_cupon_por_codigo_use_case.h"
+#include "domain/usecases/get_cupones_use_case.h"
+#include "presentation/providers/marketing/marketing_provider.h"
+#include "data/repositories/precios_programados_repository_impl.h"
+#include "presentation/providers/precios_programados/precios_programados_provider.h"
 
 namespace {
 
@@ -99,12 +109,30 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #15 RegistroActividadRemoteDataSource (client)
     // #16 RegistroActividadRepository = RegistroActividadRepositoryImpl (#15)
     // #17 MarketingRemoteDataSource (client)
+    c.single<MarketingRemoteDataSource>(QStringLiteral("MarketingRemoteDataSource"),
+                                        [s](AppContainer&) { return make_unique<MarketingRemoteDataSource>(clientOf(s)); });
     // #18 MarketingRepository = MarketingRepositoryImpl (#17)
+    c.single<MarketingRepository>(QStringLiteral("MarketingRepository"), [](AppContainer& c) {
+        return std::unique_ptr<MarketingRepository>(
+            make_unique<MarketingRepositoryImpl>(c.get<MarketingRemoteDataSource>()));
+    });
     // #19 GetCuponesUseCase (#18)
+    c.single<GetCuponesUseCase>(QStringLiteral("GetCuponesUseCase"),
+                                [](AppContainer& c) { return make_unique<GetCuponesUseCase>(c.get<MarketingRepository>()); });
     // #20 CrearCuponUseCase (#18)
+    c.single<CrearCuponUseCase>(QStringLiteral("CrearCuponUseCase"),
+                                [](AppContainer& c) { return make_unique<CrearCuponUseCase>(c.get<MarketingRepository>()); });
     // #21 EditarCuponUseCase (#18)
+    c.single<EditarCuponUseCase>(QStringLiteral("EditarCuponUseCase"),
+                                 [](AppContainer& c) { return make_unique<EditarCuponUseCase>(c.get<MarketingRepository>()); });
     // #22 EliminarCuponUseCase (#18)
+    c.single<EliminarCuponUseCase>(QStringLiteral("EliminarCuponUseCase"), [](AppContainer& c) {
+        return make_unique<EliminarCuponUseCase>(c.get<MarketingRepository>());
+    });
     // #23 GetCuponPorCodigoUseCase (#18)
+    c.single<GetCuponPorCodigoUseCase>(QStringLiteral("GetCuponPorCodigoUseCase"), [](AppContainer& c) {
+        return make_unique<GetCuponPorCodigoUseCase>(c.get<MarketingRepository>());
+    });
     // #24 KdsRealtimeDataSource (realtime db)
     c.single<KdsRealtimeDataSource>(QStringLiteral("KdsRealtimeDataSource"),
                                     [s](AppContainer&) { return make_unique<KdsRealtimeDataSource>(s.realtimeDb); });
@@ -184,6 +212,13 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #58 NegocioProvider (#11; input #56) — scoped
     // #59 HorariosProvider (#52, #54; input #56) — scoped
     // #60 MarketingProvider (#19–#23; input #56) — scoped
+    // Until #56 exists it is a plain holder; with #56 its rule is: profile loaded
+    // with an active business: deferred start(id); initial or no profile: stop().
+    c.holder<MarketingProvider>(QStringLiteral("MarketingProvider"), [](AppContainer& c) {
+        return make_unique<MarketingProvider>(c.get<GetCuponesUseCase>(), c.get<CrearCuponUseCase>(),
+                                              c.get<EditarCuponUseCase>(), c.get<EliminarCuponUseCase>(),
+                                              c.get<GetCuponPorCodigoUseCase>());
+    });
     // #61 CatalogoProvider (#33, prefs; input #56) — scoped
     // Until #56 exists it is a plain holder; with #56 its rule is: every time the
     // profile is loaded with an active business, deferred cargarCatalogo(id) (the
@@ -204,7 +239,16 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #64 ModulosRepository = ModulosRepositoryImpl (client)
     // #65 ModulosProvider (#64; input #56) — scoped
     // #66 PreciosProgramadosRepository = PreciosProgramadosRepositoryImpl (client)
+    c.single<PreciosProgramadosRepository>(QStringLiteral("PreciosProgramadosRepository"), [s](AppContainer&) {
+        return std::unique_ptr<PreciosProgramadosRepository>(make_unique<PreciosProgramadosRepositoryImpl>(clientOf(s)));
+    });
     // #67 PreciosProgramadosProvider (#66; input #56) — scoped
+    // Until #56 exists it is a plain holder; with #56 its rule is: profile loaded
+    // with an active business and (an error text or no rules): deferred
+    // cargarReglas(id); initial or no profile: limpiar().
+    c.holder<PreciosProgramadosProvider>(QStringLiteral("PreciosProgramadosProvider"), [](AppContainer& c) {
+        return make_unique<PreciosProgramadosProvider>(c.get<PreciosProgramadosRepository>());
+    });
     // #68 CartProvider (inputs #58, #6) — scoped
     // Until the business record (#58) is registered only the device's take-away fee applies.
     c.scoped<CartProvider, SettingsProvider>(
