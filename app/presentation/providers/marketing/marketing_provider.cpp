@@ -93,7 +93,8 @@ QCoro::Task<> MarketingProvider::crearCupon(DatosCupon d) {
     c.publicadoB2c = d.publicadoB2c;
     c.activo = true;
     c.creadoEn = Clock::now();
-    co_await escribir([this, c]() { return crear_.call(c); });
+    auto write = [this, c]() { return crear_.call(c); };
+    co_await escribir(write);
 }
 
 QCoro::Task<> MarketingProvider::editarCupon(QString idCupon, DatosCupon d, bool activo, int stockUsado,
@@ -114,19 +115,22 @@ QCoro::Task<> MarketingProvider::editarCupon(QString idCupon, DatosCupon d, bool
     c.stockUsado = stockUsado;
     c.creadoEn = creadoEn;
     c.idCliente = idCliente;
-    co_await escribir([this, c]() { return editar_.call(c); });
+    auto write = [this, c]() { return editar_.call(c); };
+    co_await escribir(write);
 }
 
 QCoro::Task<> MarketingProvider::eliminarCupon(Cupon cupon) {
     if (!state_.idNegocio) co_return;
-    co_await escribir([this, cupon]() { return eliminar_.call(cupon); });
+    auto write = [this, cupon]() { return eliminar_.call(cupon); };
+    co_await escribir(write);
 }
 
 QCoro::Task<> MarketingProvider::toggleActivo(Cupon cupon) {
     if (!state_.idNegocio) co_return;
     Cupon copia = cupon;
     copia.activo = !cupon.activo;
-    co_await escribir([this, copia]() { return editar_.call(copia); });
+    auto write = [this, copia]() { return editar_.call(copia); };
+    co_await escribir(write);
 }
 
 std::optional<Cupon> MarketingProvider::buscarEnLista(const QString& codigo) const {
@@ -142,7 +146,10 @@ QCoro::Task<std::optional<Cupon>> MarketingProvider::validarCupon(QString codigo
     const std::shared_ptr<bool> vivo = vivo_;
     const QString idNegocio = *state_.idNegocio;
     try {
-        std::optional<Cupon> cupon = co_await porCodigo_.call({.codigo = codigo, .idNegocio = idNegocio});
+        GetCuponPorCodigoUseCase::Params params;
+        params.codigo = codigo;
+        params.idNegocio = idNegocio;
+        std::optional<Cupon> cupon = co_await porCodigo_.call(std::move(params));
         if (!*vivo || state_.idNegocio != idNegocio) co_return std::nullopt;
         co_return cupon;
     } catch (const std::exception& e) {
