@@ -64,6 +64,16 @@
 #include "data/services/supabase_auth_bridge.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
+#include "data/datasources/marketing_remote_data_source.h"
+#include "data/repositories/marketing_repository_impl.h"
+#include "domain/usecases/crear_cupon_use_case.h"
+#include "domain/usecases/editar_cupon_use_case.h"
+#include "domain/usecases/eliminar_cupon_use_case.h"
+#include "domain/usecases/get_cupon_por_codigo_use_case.h"
+#include "domain/usecases/get_cupones_use_case.h"
+#include "presentation/providers/marketing/marketing_provider.h"
+#include "data/repositories/precios_programados_repository_impl.h"
+#include "presentation/providers/precios_programados/precios_programados_provider.h"
 
 namespace {
 
@@ -153,12 +163,30 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             make_unique<RegistroActividadRepositoryImpl>(c.get<RegistroActividadRemoteDataSource>()));
     });
     // #17 MarketingRemoteDataSource (client)
+    c.single<MarketingRemoteDataSource>(QStringLiteral("MarketingRemoteDataSource"),
+                                        [s](AppContainer&) { return make_unique<MarketingRemoteDataSource>(clientOf(s)); });
     // #18 MarketingRepository = MarketingRepositoryImpl (#17)
+    c.single<MarketingRepository>(QStringLiteral("MarketingRepository"), [](AppContainer& c) {
+        return std::unique_ptr<MarketingRepository>(
+            make_unique<MarketingRepositoryImpl>(c.get<MarketingRemoteDataSource>()));
+    });
     // #19 GetCuponesUseCase (#18)
+    c.single<GetCuponesUseCase>(QStringLiteral("GetCuponesUseCase"),
+                                [](AppContainer& c) { return make_unique<GetCuponesUseCase>(c.get<MarketingRepository>()); });
     // #20 CrearCuponUseCase (#18)
+    c.single<CrearCuponUseCase>(QStringLiteral("CrearCuponUseCase"),
+                                [](AppContainer& c) { return make_unique<CrearCuponUseCase>(c.get<MarketingRepository>()); });
     // #21 EditarCuponUseCase (#18)
+    c.single<EditarCuponUseCase>(QStringLiteral("EditarCuponUseCase"),
+                                 [](AppContainer& c) { return make_unique<EditarCuponUseCase>(c.get<MarketingRepository>()); });
     // #22 EliminarCuponUseCase (#18)
+    c.single<EliminarCuponUseCase>(QStringLiteral("EliminarCuponUseCase"), [](AppContainer& c) {
+        return make_unique<EliminarCuponUseCase>(c.get<MarketingRepository>());
+    });
     // #23 GetCuponPorCodigoUseCase (#18)
+    c.single<GetCuponPorCodigoUseCase>(QStringLiteral("GetCuponPorCodigoUseCase"), [](AppContainer& c) {
+        return make_unique<GetCuponPorCodigoUseCase>(c.get<MarketingRepository>());
+    });
     // #24 KdsRealtimeDataSource (realtime db)
     c.single<KdsRealtimeDataSource>(QStringLiteral("KdsRealtimeDataSource"),
                                     [s](AppContainer&) { return make_unique<KdsRealtimeDataSource>(s.realtimeDb); });
@@ -299,6 +327,13 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         return make_unique<HorariosProvider>(c.get<HorariosRepository>(), c.get<VerificarTiendaAbiertaUseCase>());
     });
     // #60 MarketingProvider (#19–#23; input #56) — scoped
+    // Until #56 exists it is a plain holder; with #56 its rule is: profile loaded
+    // with an active business: deferred start(id); initial or no profile: stop().
+    c.holder<MarketingProvider>(QStringLiteral("MarketingProvider"), [](AppContainer& c) {
+        return make_unique<MarketingProvider>(c.get<GetCuponesUseCase>(), c.get<CrearCuponUseCase>(),
+                                              c.get<EditarCuponUseCase>(), c.get<EliminarCuponUseCase>(),
+                                              c.get<GetCuponPorCodigoUseCase>());
+    });
     // #61 CatalogoProvider (#33, prefs; input #56) — scoped
     // Ready (profile loaded with an active business): deferred cargarCatalogo(id)
     // every time; the holder drops any load whose business is no longer its bound
@@ -352,7 +387,16 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     c.holder<ModulosProvider>(QStringLiteral("ModulosProvider"),
                               [](AppContainer& c) { return make_unique<ModulosProvider>(c.get<ModulosRepository>()); });
     // #66 PreciosProgramadosRepository = PreciosProgramadosRepositoryImpl (client)
+    c.single<PreciosProgramadosRepository>(QStringLiteral("PreciosProgramadosRepository"), [s](AppContainer&) {
+        return std::unique_ptr<PreciosProgramadosRepository>(make_unique<PreciosProgramadosRepositoryImpl>(clientOf(s)));
+    });
     // #67 PreciosProgramadosProvider (#66; input #56) — scoped
+    // Until #56 exists it is a plain holder; with #56 its rule is: profile loaded
+    // with an active business and (an error text or no rules): deferred
+    // cargarReglas(id); initial or no profile: limpiar().
+    c.holder<PreciosProgramadosProvider>(QStringLiteral("PreciosProgramadosProvider"), [](AppContainer& c) {
+        return make_unique<PreciosProgramadosProvider>(c.get<PreciosProgramadosRepository>());
+    });
     // #68 CartProvider (inputs #58, #6) — scoped
     // With a business record its base fee, and its take-away fee when above 0,
     // else the device's take-away fee.

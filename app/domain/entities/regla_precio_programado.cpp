@@ -13,6 +13,14 @@ int ReglaPrecioProgramado::minutosDesdeMedianoche(const QString& hora) {
     return minutos;
 }
 
+double ReglaPrecioProgramado::aplicarAjuste(double base) const {
+    if (base <= 0) return base;
+    const double monto = unidadCalculo == UnidadCalculoPrecio::porcentaje ? valor / 100.0 * base : valor;
+    if (tipoAjuste == TipoAjustePrecio::aumento) return base + monto;
+    const double precio = base - monto;
+    return precio < 0 ? 0 : precio;
+}
+
 bool ReglaPrecioProgramado::cruzaMedianoche() const {
     return minutosDesdeMedianoche(horaFin) < minutosDesdeMedianoche(horaInicio);
 }

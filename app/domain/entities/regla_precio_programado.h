@@ -35,6 +35,10 @@ struct ReglaPrecioProgramado {
     bool estaActivaEn(const QDateTime& momento) const;
     // The end time is earlier in the day than the start time.
     bool cruzaMedianoche() const;
+    // The rule's price for a base price: a base not above 0 stays; a raise adds
+    // the percentage of the base or the fixed amount, a discount subtracts it
+    // down to 0. Not rounded.
+    double aplicarAjuste(double base) const;
     // "9" → 540, "22:30:15" → 1350, no digits → 0.
     static int minutosDesdeMedianoche(const QString& hora);
 

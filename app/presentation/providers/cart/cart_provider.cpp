@@ -659,10 +659,7 @@ void CartProvider::recalcularPreciosDinamicosAlCobrar(const ReglaActiva& reglaAc
         if (!regla) continue;
         const double base = it.variante ? it.variante->precio : it.producto.precioBase;
         if (base <= 0) continue;
-        const double ajuste = regla->unidadCalculo == UnidadCalculoPrecio::porcentaje ? regla->valor / 100.0 * base
-                                                                                       : regla->valor;
-        const double precio = regla->tipoAjuste == TipoAjustePrecio::aumento ? base + ajuste
-                                                                              : std::max(0.0, base - ajuste);
+        const double precio = regla->aplicarAjuste(base);
         if (it.precioUnitarioAjustado && *it.precioUnitarioAjustado == precio) continue;
         it = it.copyWith({.precioUnitarioAjustado = precio});
         cambio = true;
