@@ -10,6 +10,16 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Named columns: the PIN columns never travel with the list.
+constexpr const char* kColumnas =
+    "id, id_negocio, acceso_erp, hora_inicio, hora_fin, restringir_fuera_horario, estado_acceso, nombre_pos, "
+    "filtro_kds, rol, impresora, telefono, sueldo_base, periodo_pago, id_grupo, tope_retencion, creado_en, "
+    "profiles(id, display_name, email, telefono, rol)";
+
+}  // namespace
+
 EmpleadosRepositoryImpl::EmpleadosRepositoryImpl(backendkit::BackendClient& client, DevicePreferences& prefs,
                                                  RealtimeDatabase* realtime)
     : client_(client), prefs_(prefs), realtime_(realtime) {}
@@ -28,7 +38,7 @@ QJsonArray EmpleadosRepositoryImpl::sinPines(const QJsonArray& rows) {
 QCoro::Task<QList<Empleado>> EmpleadosRepositoryImpl::getEmpleados(QString idNegocio) {
     QJsonArray rows;
     try {
-        rows = co_await client_.from(u"empleados_negocio"_s).select(u"*, profiles(*)"_s).eq(u"id_negocio"_s, idNegocio)
+        rows = co_await client_.from(u"empleados_negocio"_s).select(QLatin1String(kColumnas)).eq(u"id_negocio"_s, idNegocio)
                    .order(u"creado_en"_s, false);
     } catch (const std::exception& e) {
         qDebug().noquote() << "[EmpleadosRepositoryImpl] Error al cargar empleados: " + QString::fromUtf8(e.what());

@@ -1,0 +1,18 @@
+#pragma once
+// Upkeep of a system print queue around a USB send. No queue sits between this
+// program and a USB printer device here, so both steps do nothing; a system
+// with a spooler repairs only the target printer, whose name reaches its tool
+// out of band, never inside a command text.
+
+#include <QtCore/QString>
+
+#include <QCoro/QCoroTask>
+
+class SpoolerMaintenance {
+public:
+    virtual ~SpoolerMaintenance() = default;
+    // Never fails.
+    virtual QCoro::Task<> selfHeal(QString printerName) { Q_UNUSED(printerName); co_return; }
+    // True when the queue reports the last job in error.
+    virtual QCoro::Task<bool> lastJobFailed(QString printerName) { Q_UNUSED(printerName); co_return false; }
+};
