@@ -33,14 +33,14 @@ INSTANTIATE_TEST_SUITE_P(Places, MoneyTexts, ::testing::Values(
     MoneyCase{1234.5, 2, "$1234.50"}, MoneyCase{0.004, 2, "$0.00"}, MoneyCase{-0.004, 0, "$0"},
     MoneyCase{2.345, 0, "$2"}, MoneyCase{99.995, 2, "$100.00"}));
 
-TEST(MoneyTexts, RailTotalGroupsWholePesos) {
+TEST(RailMoneyText, GroupsWholePesos) {
     EXPECT_EQ(MoneyText::railTotal(12345.5), u"$12,346");
     EXPECT_EQ(MoneyText::railTotal(999.4), u"$999");
     EXPECT_EQ(MoneyText::railTotal(1000000), u"$1,000,000");
     EXPECT_EQ(MoneyText::railTotal(0), u"$0");
 }
 
-TEST(MoneyTexts, UnreadableEntryCountsAsZero) {
+TEST(TypedAmount, UnreadableCountsAsZero) {
     EXPECT_DOUBLE_EQ(MoneyText::parse(u"12.5"_s), 12.5);
     EXPECT_DOUBLE_EQ(MoneyText::parse(u""_s), 0);
     EXPECT_DOUBLE_EQ(MoneyText::parse(u"."_s), 0);
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EntryFilters, ::testing::Values(
     FilterCase{InputFilters::Kind::bulk, "1,25", "1,25"}, FilterCase{InputFilters::Kind::bulk, "x12", ""},
     FilterCase{InputFilters::Kind::bulk, ".5", ".5"}, FilterCase{InputFilters::Kind::bulk, "-1", ""}));
 
-TEST(EntryFilters, InstalledFilterTrimsTypingNotProgramText) {
+TEST(InstalledEntryFilter, TrimsTypingNotProgramText) {
     QLineEdit field;
     InputFilters::install(&field, InputFilters::Kind::money);
     QTest::keyClicks(&field, u"45.678x"_s);
