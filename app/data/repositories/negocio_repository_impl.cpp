@@ -185,6 +185,18 @@ QCoro::Task<> NegocioRepositoryImpl::actualizarDemandaActual(QString idNegocio, 
     co_await actualizar(idNegocio, values);
 }
 
-QCoro::Task<QList<QJsonObject>> NegocioRepositoryImpl::getEstadisticasDemandaHistorica(QString) {
-    co_return QList<QJsonObject>{};
+QCoro::Task<QList<QJsonObject>> NegocioRepositoryImpl::getEstadisticasDemandaHistorica(QString idNegocio) {
+    QJsonObject params;
+    params.insert(QStringLiteral("p_id_negocio"), idNegocio);
+    const QJsonValue r = co_await client_.rpc(QStringLiteral("fn_obtener_estadisticas_demanda_historica"), params);
+    QList<QJsonObject> out;
+    for (const QJsonValue& row : r.toArray()) {
+        QJsonObject o = row.toObject();
+        // numeric arrives as text or number depending on the gateway
+        const QString key = QStringLiteral("promedio_pedidos");
+        const QJsonValue p = o.value(key);
+        o.insert(key, p.isString() ? p.toString().toDouble() : p.toDouble());
+        out.append(o);
+    }
+    co_return out;
 }

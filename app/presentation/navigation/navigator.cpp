@@ -38,7 +38,7 @@ public:
     }
 protected:
     void mousePressEvent(QMouseEvent*) override {
-        if (sheet_) sheet_->done(0);
+        if (sheet_) sheet_->dismiss();
     }
 private:
     QPointer<BottomSheet> sheet_;

@@ -15,3 +15,7 @@ void BottomSheet::done(int code) {
     done_ = true;
     emit finished(code);
 }
+
+void BottomSheet::dismiss() {
+    if (dismissible_) done(0);
+}

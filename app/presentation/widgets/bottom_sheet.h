@@ -12,10 +12,16 @@ public:
 
     void done(int code);
     bool isDone() const { return done_; }
+    // A tap on the backdrop (or a drag) ends the sheet with 0 unless it was made
+    // non-dismissible, for example while it waits for the back end.
+    void dismiss();
+    void setDismissible(bool dismissible) { dismissible_ = dismissible; }
+    bool isDismissible() const { return dismissible_; }
 
 signals:
     void finished(int code);
 
 private:
     bool done_ = false;
+    bool dismissible_ = true;
 };

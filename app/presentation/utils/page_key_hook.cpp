@@ -1,0 +1,44 @@
+#include "presentation/utils/page_key_hook.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include "presentation/navigation/navigator.h"
+
+PageKeyHook::PageKeyHook(QWidget* page, Handler handler)
+    : QObject(page), page_(page), handler_(std::move(handler)) {
+    qApp->installEventFilter(this);
+}
+
+PageKeyHook::~PageKeyHook() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+bool PageKeyHook::isTopmost(const QWidget* page) {
+    if (!page || !page->isVisible()) return false;
+    Navigator* nav = Navigator::navigatorKey();
+    if (!nav->openDialogs().isEmpty() || !nav->openSheets().isEmpty()) return false;
+    if (QWidget* top = nav->top(); top && nav->exists()) {
+        if (top != page && !top->isAncestorOf(page)) return false;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != page->window() && !modal->isAncestorOf(page)) return false;
+    // A popup (menu, combo list) keeps its keys.
+    if (QApplication::activePopupWidget()) return false;
+    return true;
+}
+
+bool PageKeyHook::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !handler_ || !page_) return false;
+    if (!watched->isWidgetType()) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* w = static_cast<QWidget*>(watched);
+    // A key not taken is offered to each parent in turn: act on it once.
+    if (event == lastEvent_ && lastReceiver_ && w->isAncestorOf(lastReceiver_)) return false;
+    lastEvent_ = event;
+    lastReceiver_ = w;
+    if (w->window() != page_->window()) return false;
+    if (!isTopmost(page_)) return false;
+    return handler_(key);
+}
