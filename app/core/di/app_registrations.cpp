@@ -315,25 +315,63 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         });
     // #57 PrintersProvider (prefs; input #56) — scoped
     // #58 NegocioProvider (#11; input #56) — scoped
-    // Until #56 exists it is a plain holder; with #56 its rule is: deferred
-    // cargarNegocio(id) when its status is initial or it holds another business,
-    // immediate clear() when the business is cleared.
-    c.holder<NegocioProvider>(QStringLiteral("NegocioProvider"),
-                              [](AppContainer& c) { return make_unique<NegocioProvider>(c.get<NegocioRepository>()); });
+    // Ready: deferred cargarNegocio(id) when its status is initial or it holds
+    // another business; cleared with the profile.
+    c.scoped<NegocioProvider, ProfileProvider>(
+        QStringLiteral("NegocioProvider"),
+        [](AppContainer& c) { return make_unique<NegocioProvider>(c.get<NegocioRepository>()); },
+        [](NegocioProvider& negocio, AppContainer& c) {
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            if (const std::optional<QString> id = idListo(profile)) {
+                const std::optional<Negocio> actual = negocio.negocio();
+                if (negocio.status() != NegocioStatus::initial && actual && actual->id == *id) return;
+                if (negocio.status() == NegocioStatus::loading) return;
+                QPointer<NegocioProvider> guard(&negocio);
+                c.defer([guard, id = *id] {
+                    if (guard) guard->cargarNegocio(id);
+                });
+                return;
+            }
+            if (perfilLimpio(profile)) negocio.clear();
+        });
     // #59 HorariosProvider (#52, #54; input #56) — scoped
-    // Until #56 exists it is a plain holder; with #56 its rule is: deferred
-    // start(id), immediate stop() when the business is cleared.
-    c.holder<HorariosProvider>(QStringLiteral("HorariosProvider"), [](AppContainer& c) {
-        return make_unique<HorariosProvider>(c.get<HorariosRepository>(), c.get<VerificarTiendaAbiertaUseCase>());
-    });
+    // Ready: deferred start(id) (the same business does nothing); stop() with the profile.
+    c.scoped<HorariosProvider, ProfileProvider>(
+        QStringLiteral("HorariosProvider"),
+        [](AppContainer& c) {
+            return make_unique<HorariosProvider>(c.get<HorariosRepository>(), c.get<VerificarTiendaAbiertaUseCase>());
+        },
+        [](HorariosProvider& horarios, AppContainer& c) {
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            if (const std::optional<QString> id = idListo(profile)) {
+                QPointer<HorariosProvider> guard(&horarios);
+                c.defer([guard, id = *id] {
+                    if (guard) guard->start(id);
+                });
+                return;
+            }
+            if (perfilLimpio(profile)) horarios.stop();
+        });
     // #60 MarketingProvider (#19–#23; input #56) — scoped
-    // Until #56 exists it is a plain holder; with #56 its rule is: profile loaded
-    // with an active business: deferred start(id); initial or no profile: stop().
-    c.holder<MarketingProvider>(QStringLiteral("MarketingProvider"), [](AppContainer& c) {
-        return make_unique<MarketingProvider>(c.get<GetCuponesUseCase>(), c.get<CrearCuponUseCase>(),
-                                              c.get<EditarCuponUseCase>(), c.get<EliminarCuponUseCase>(),
-                                              c.get<GetCuponPorCodigoUseCase>());
-    });
+    // Ready: deferred start(id); initial or no profile: stop().
+    c.scoped<MarketingProvider, ProfileProvider>(
+        QStringLiteral("MarketingProvider"),
+        [](AppContainer& c) {
+            return make_unique<MarketingProvider>(c.get<GetCuponesUseCase>(), c.get<CrearCuponUseCase>(),
+                                                  c.get<EditarCuponUseCase>(), c.get<EliminarCuponUseCase>(),
+                                                  c.get<GetCuponPorCodigoUseCase>());
+        },
+        [](MarketingProvider& marketing, AppContainer& c) {
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            if (const std::optional<QString> id = idListo(profile)) {
+                QPointer<MarketingProvider> guard(&marketing);
+                c.defer([guard, id = *id] {
+                    if (guard) guard->start(id);
+                });
+                return;
+            }
+            if (perfilLimpio(profile)) marketing.stop();
+        });
     // #61 CatalogoProvider (#33, prefs; input #56) — scoped
     // Ready (profile loaded with an active business): deferred cargarCatalogo(id)
     // every time; the holder drops any load whose business is no longer its bound
@@ -382,21 +420,41 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         return std::unique_ptr<ModulosRepository>(make_unique<ModulosRepositoryImpl>(clientOf(s), prefsOf(s)));
     });
     // #65 ModulosProvider (#64; input #56) — scoped
-    // Until #56 exists it is a plain holder; with #56 its rule is: deferred
-    // cargar(id) when its status is initial or its idNegocio differs.
-    c.holder<ModulosProvider>(QStringLiteral("ModulosProvider"),
-                              [](AppContainer& c) { return make_unique<ModulosProvider>(c.get<ModulosRepository>()); });
+    // Ready: deferred cargar(id) when its status is initial or its idNegocio differs.
+    c.scoped<ModulosProvider, ProfileProvider>(
+        QStringLiteral("ModulosProvider"),
+        [](AppContainer& c) { return make_unique<ModulosProvider>(c.get<ModulosRepository>()); },
+        [](ModulosProvider& modulos, AppContainer& c) {
+            const std::optional<QString> id = idListo(c.get<ProfileProvider>());
+            if (!id) return;
+            if (modulos.status() != ModulosStatus::initial && modulos.idNegocio() == *id) return;
+            QPointer<ModulosProvider> guard(&modulos);
+            c.defer([guard, id = *id] {
+                if (guard && (guard->status() == ModulosStatus::initial || guard->idNegocio() != id)) guard->cargar(id);
+            });
+        });
     // #66 PreciosProgramadosRepository = PreciosProgramadosRepositoryImpl (client)
     c.single<PreciosProgramadosRepository>(QStringLiteral("PreciosProgramadosRepository"), [s](AppContainer&) {
         return std::unique_ptr<PreciosProgramadosRepository>(make_unique<PreciosProgramadosRepositoryImpl>(clientOf(s)));
     });
     // #67 PreciosProgramadosProvider (#66; input #56) — scoped
-    // Until #56 exists it is a plain holder; with #56 its rule is: profile loaded
-    // with an active business and (an error text or no rules): deferred
-    // cargarReglas(id); initial or no profile: limpiar().
-    c.holder<PreciosProgramadosProvider>(QStringLiteral("PreciosProgramadosProvider"), [](AppContainer& c) {
-        return make_unique<PreciosProgramadosProvider>(c.get<PreciosProgramadosRepository>());
-    });
+    // Ready and (an error text or no rules): deferred cargarReglas(id);
+    // initial or no profile: limpiar().
+    c.scoped<PreciosProgramadosProvider, ProfileProvider>(
+        QStringLiteral("PreciosProgramadosProvider"),
+        [](AppContainer& c) { return make_unique<PreciosProgramadosProvider>(c.get<PreciosProgramadosRepository>()); },
+        [](PreciosProgramadosProvider& precios, AppContainer& c) {
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            if (const std::optional<QString> id = idListo(profile)) {
+                if (!precios.error() && !precios.reglas().isEmpty()) return;
+                QPointer<PreciosProgramadosProvider> guard(&precios);
+                c.defer([guard, id = *id] {
+                    if (guard) guard->cargarReglas(id);
+                });
+                return;
+            }
+            if (perfilLimpio(profile)) precios.limpiar();
+        });
     // #68 CartProvider (inputs #58, #6) — scoped
     // With a business record its base fee, and its take-away fee when above 0,
     // else the device's take-away fee.
@@ -504,14 +562,30 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #95 NotificationsProvider (#34, #71, #74, #16, #31; inputs #56, #94) — scoped
     // #96 PosNotificationCoordinator (#7, #6, #94, #56; disposed with dispose) — eager
     // #97 CortesCajaProvider (#49, #50, #31, prefs; inputs #56, #94) — scoped
-    // Until #56 and #94 exist it is a plain holder; with them its rule is: profile
-    // loaded with an active business and an acting user (the acting employee's id,
-    // else the profile's) → startEscuchaCortes(business, user); otherwise clear().
-    c.holder<CortesCajaProvider>(QStringLiteral("CortesCajaProvider"), [s](AppContainer& c) {
-        return make_unique<CortesCajaProvider>(c.get<AbrirCajaUseCase>(), c.get<CerrarCajaUseCase>(),
-                                               static_cast<CortesCajaRepositoryImpl&>(c.get<CortesCajaRepository>()),
-                                               prefsOf(s));
-    });
+    // Profile loaded with an active business: startEscuchaCortes(business, acting
+    // employee's id else the profile's; the same business keeps its stream);
+    // cleared with the profile.
+    c.scoped<CortesCajaProvider, ProfileProvider, ActiveEmpleadoProvider>(
+        QStringLiteral("CortesCajaProvider"),
+        [s](AppContainer& c) {
+            return make_unique<CortesCajaProvider>(c.get<AbrirCajaUseCase>(), c.get<CerrarCajaUseCase>(),
+                                                   static_cast<CortesCajaRepositoryImpl&>(c.get<CortesCajaRepository>()),
+                                                   prefsOf(s));
+        },
+        [](CortesCajaProvider& cortes, AppContainer& c) {
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            const std::optional<QString> id = idListo(profile);
+            if (id && profile.profile()) {
+                const std::optional<Empleado>& empleado = c.get<ActiveEmpleadoProvider>().empleadoActivo();
+                const QString usuario = empleado ? empleado->id : profile.profile()->id;
+                QPointer<CortesCajaProvider> guard(&cortes);
+                c.defer([guard, negocio = *id, usuario] {
+                    if (guard) guard->startEscuchaCortes(negocio, usuario);
+                });
+                return;
+            }
+            if (perfilLimpio(profile)) cortes.clear();
+        });
     // #98 DashboardProvider (#88; inputs #56, #97) — scoped
     // #99 ReservacionesProvider (#55; input #56) — scoped
     // #100 MesasRepository = SupabaseMesasRepository (client, local db)

@@ -12,6 +12,7 @@
 #include "backendkit/row_stream.h"
 #include "core/utils/clock.h"
 #include "data/datasources/venta_creada_sin_lectura.h"
+#include "data/datasources/remote/row_stream_source.h"
 #include "data/models/detalle_venta_model.h"
 #include "data/models/estadistica_tiempo_lavado_model.h"
 #include "data/models/json_text.h"
@@ -645,31 +646,20 @@ QCoro::Task<QList<Venta>> VentasRemoteDataSource::getPedidosEntrantes(QString id
 
 Stream<QList<Venta>> VentasRemoteDataSource::streamPedidosEntrantes(QString idNegocio) {
     backendkit::BackendClient* client = &client_;
-    return Stream<QList<Venta>>([client, idNegocio](Stream<QList<Venta>>::ListenerPtr l) -> std::function<void()> {
-        QPointer<backendkit::RowStream> rs =
-            client->from(u"ventas"_s).stream({u"id_venta"_s}).eq(u"id_negocio"_s, idNegocio).listen();
-        QObject::connect(rs, &backendkit::RowStream::rowsChanged, rs, [l](const QJsonArray& rows) {
-            try {
-                QList<Venta> out;
-                for (const QJsonValue& r : rows) {
-                    const QJsonObject o = r.toObject();
-                    if (JsonText::of(o.value(u"origen_venta"_s)) == u"b2c"_s &&
-                        JsonText::of(o.value(u"estado_pedido"_s)) == u"recibido"_s)
-                        out.append(VentaModel::fromJson(o));
-                }
-                l->data(out);
-            } catch (...) {
-                l->error(std::current_exception());
+    return streamDeFilas<QList<Venta>>(
+        [client, idNegocio] {
+            return client->from(u"ventas"_s).stream({u"id_venta"_s}).eq(u"id_negocio"_s, idNegocio).listen();
+        },
+        [](const QJsonArray& rows) {
+            QList<Venta> out;
+            for (const QJsonValue& r : rows) {
+                const QJsonObject o = r.toObject();
+                if (JsonText::of(o.value(u"origen_venta"_s)) == u"b2c"_s &&
+                    JsonText::of(o.value(u"estado_pedido"_s)) == u"recibido"_s)
+                    out.append(VentaModel::fromJson(o));
             }
+            return out;
         });
-        QObject::connect(rs, &backendkit::RowStream::errorOccurred, rs, [l, rs](const QString& message) {
-            if (rs && rs->lastException()) l->error(rs->lastException());
-            else l->error(std::make_exception_ptr(StateException(message)));
-        });
-        return [rs]() {
-            if (rs) rs->deleteLater();
-        };
-    });
 }
 
 QCoro::Task<EstadisticaTiempoLavado> VentasRemoteDataSource::getEstadisticasTiempoLavado(QString idNegocio) {

@@ -20,6 +20,7 @@
 #include "data/models/movimiento_caja_model.h"
 #include "data/models/movimiento_propina_historial_model.h"
 #include "data/models/row_reader.h"
+#include "data/datasources/remote/row_stream_source.h"
 #include "domain/errors/error_text.h"
 #include "domain/errors/state_exception.h"
 
@@ -66,23 +67,8 @@ bool esRechazoDefinitivo(std::exception_ptr e) {
 template <typename T, typename Map>
 Stream<QList<T>> escucharTabla(backendkit::BackendClient* client, QString tabla, QString clavePrimaria,
                                QString columna, QString valor, Map map) {
-    return Stream<QList<T>>([=](typename Stream<QList<T>>::ListenerPtr l) -> std::function<void()> {
-        QPointer<backendkit::RowStream> rs = client->from(tabla).stream({clavePrimaria}).eq(columna, valor).listen();
-        QObject::connect(rs, &backendkit::RowStream::rowsChanged, rs, [l, map](const QJsonArray& rows) {
-            try {
-                l->data(map(rows));
-            } catch (...) {
-                l->error(std::current_exception());
-            }
-        });
-        QObject::connect(rs, &backendkit::RowStream::errorOccurred, rs, [l, rs](const QString& message) {
-            if (rs && rs->lastException()) l->error(rs->lastException());
-            else l->error(std::make_exception_ptr(StateException(message)));
-        });
-        return [rs]() {
-            if (rs) rs->deleteLater();
-        };
-    });
+    return streamDeFilas<QList<T>>(
+        [=] { return client->from(tabla).stream({clavePrimaria}).eq(columna, valor).listen(); }, map);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "backendkit/backend_client.h"
 #include "backendkit/row_stream.h"
+#include "data/datasources/remote/row_stream_source.h"
 #include "data/models/registro_actividad_model.h"
 #include "domain/errors/state_exception.h"
 
@@ -25,30 +26,23 @@ QCoro::Task<QList<RegistroActividad>> RegistroActividadRemoteDataSource::getRegi
 
 Stream<QList<RegistroActividad>> RegistroActividadRemoteDataSource::streamRegistros(QString idNegocio) {
     backendkit::BackendClient* client = &client_;
-    using S = Stream<QList<RegistroActividad>>;
-    return S([client, idNegocio](S::ListenerPtr l) -> std::function<void()> {
-        QPointer<backendkit::RowStream> rs = client->from(u"registro_actividad"_s)
-                                                 .stream({u"id_registro"_s})
-                                                 .eq(u"id_negocio"_s, idNegocio)
-                                                 .order(u"creado_en"_s, false)
-                                                 .limit(100)
-                                                 .listen();
-        QObject::connect(rs, &backendkit::RowStream::rowsChanged, rs, [l](const QJsonArray& rows) {
+    return streamDeFilas<QList<RegistroActividad>>(
+        [client, idNegocio] {
+            return client->from(u"registro_actividad"_s)
+                .stream({u"id_registro"_s})
+                .eq(u"id_negocio"_s, idNegocio)
+                .order(u"creado_en"_s, false)
+                .limit(100)
+                .listen();
+        },
+        [](const QJsonArray& rows) {
             QList<RegistroActividad> out;
             for (const QJsonValue& r : rows) out.append(RegistroActividadModel::fromMap(r.toObject()));
             std::stable_sort(out.begin(), out.end(), [](const RegistroActividad& a, const RegistroActividad& b) {
                 return a.creadoEn > b.creadoEn;
             });
-            l->data(out);
+            return out;
         });
-        QObject::connect(rs, &backendkit::RowStream::errorOccurred, rs, [l, rs](const QString& message) {
-            if (rs && rs->lastException()) l->error(rs->lastException());
-            else l->error(std::make_exception_ptr(StateException(message)));
-        });
-        return [rs]() {
-            if (rs) rs->deleteLater();
-        };
-    });
 }
 
 QCoro::Task<> RegistroActividadRemoteDataSource::registrarActividad(RegistroActividad registro) {
