@@ -203,6 +203,9 @@ TEST(StartupLive, RegistrationsAreBuiltOnceAndOnlyWhenAsked) {
 #include "presentation/screens/shell/auth_guard.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/screens/vinculaciones/vinculaciones_sheet.h"
+#include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/screens/catalogo/catalogo_lista_screen.h"
+#include "presentation/screens/catalogo/informe_stock_dialog.h"
 #include "presentation/screens/vinculaciones/vincular_pc_sheet.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/widgets/drawer/cobalu_drawer.h"
@@ -304,6 +307,45 @@ TEST(ShellLive, DrawerLinksEntryOpensTheHubAndItsTerminalCard) {
     ui_test::screenshot(&root, {390, 844}, QStringLiteral("vinculaciones_terminal_390"));
     nav->openSheets().first()->done(0);
     ASSERT_TRUE(waitUntil([&] { return nav->openSheets().isEmpty(); }));
+    app.signOut();
+}
+
+// The restock report opened from the catalogue page carries the business's name:
+// the business record's, else the active branch's in the profile.
+TEST(ShellLive, RestockReportFromTheCatalogueNamesTheBusiness) {
+    AppTheme::install(*qApp, AppTheme::light());
+    AppLocale::install(*qApp);
+    ui_test::LiveApp app;
+    CobaluMerkandoApp root(app.container(), app.prefs());
+    root.resize(390, 844);
+    root.show();
+    ASSERT_TRUE(adminAtHome(app, root));
+    // The business record, as its holder keeps it once loaded.
+    auto& negocio = app.container().get<NegocioProvider>();
+    await(negocio.cargarNegocio(ui_test::kDemoNegocio));
+    ASSERT_TRUE(negocio.negocio().has_value());
+    CobaluDrawer drawer(root.sources(), &root);
+    await(drawer.handleNav(QStringLiteral("catalog")));
+    Navigator* nav = Navigator::navigatorKey();
+    auto* lista = qobject_cast<CatalogoListaScreen*>(nav->top());
+    ASSERT_NE(lista, nullptr);
+    auto informeAbierto = [] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* d = qobject_cast<InformeStockDialog*>(w); d && d->isVisible()) return d;
+        return static_cast<InformeStockDialog*>(nullptr);
+    };
+    emit lista->abrirInformeStock();
+    ASSERT_TRUE(waitUntil([&] { return informeAbierto() != nullptr; }));
+    EXPECT_EQ(informeAbierto()->nombreNegocio(), QStringLiteral("Taquería Demo"));
+    informeAbierto()->reject();
+    ASSERT_TRUE(waitUntil([&] { return informeAbierto() == nullptr; }));
+    // Without the business record the profile's branch gives the name.
+    negocio.clear();
+    emit lista->abrirInformeStock();
+    ASSERT_TRUE(waitUntil([&] { return informeAbierto() != nullptr; }));
+    EXPECT_EQ(informeAbierto()->nombreNegocio(), QStringLiteral("Taquería Demo"));
+    informeAbierto()->reject();
+    nav->pop();
     app.signOut();
 }
 
