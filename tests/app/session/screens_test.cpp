@@ -32,7 +32,7 @@
 #include "presentation/screens/registro/buscador_direcciones_modal.h"
 #include "presentation/screens/registro/mapa_ajustar_pin_screen.h"
 #include "presentation/screens/registro/solicitud_registro_screen.h"
-#include "presentation/widgets/floating_message_bar.h"
+#include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/pin_keypad.h"
 #include "presentation/widgets/qr_code_view.h"
 #include "session_test_support.h"
@@ -127,11 +127,28 @@ TEST_F(SessionScreens, PinEntryCountsOnlyGuessesAndLetsTheCashierIn) {
     device.prefs->setDouble(QStringLiteral("pin_bloqueado_hasta_epoch"), double(QDateTime::currentMSecsSinceEpoch() + 299000));
     device.prefs->setInt(QStringLiteral("pin_nivel_penalizacion"), 1);
     PinLoginScreen locked(profile, activo, *device.prefs, servicios);
+    FloatingMessages::setHost(&locked);  // the root view in the program
     EXPECT_TRUE(locked.bloqueo().state().bloqueado());
     locked.onNumberPressed(1);
     EXPECT_TRUE(locked.digitos().isEmpty());
-    EXPECT_EQ(FloatingMessageBar::ultimoTexto(), QStringLiteral("Dispositivo bloqueado. Espera 04:59 min."));
+    EXPECT_EQ(FloatingMessages::lastText(), QStringLiteral("Dispositivo bloqueado. Espera 04:59 min."));
     fotos(&locked, QStringLiteral("pin_entry_locked"));
+    // At phone size the message stays below the keypad.
+    locked.resize(390, 844);
+    pump(150ms);
+    ASSERT_EQ(FloatingMessages::visible().size(), 1);
+    const QRect aviso = FloatingMessages::visible().first()->geometry();
+    int teclas = 0;
+    for (QPushButton* b : locked.findChildren<QPushButton*>()) {
+        if (b->text().size() != 1 || !b->text().front().isDigit()) continue;
+        ++teclas;
+        const QRect tecla(b->mapTo(locked.window(), QPoint(0, 0)), b->size());
+        EXPECT_FALSE(aviso.intersects(tecla)) << b->text().toStdString();
+    }
+    EXPECT_EQ(teclas, 10);
+    grabToPng(&locked, QStringLiteral("pin_entry_locked_message_390x844"));
+    FloatingMessages::hideAll();
+    FloatingMessages::setHost(nullptr);
     EXPECT_EQ(salidas, 0);
 }
 
@@ -181,14 +198,14 @@ TEST_F(SessionScreens, SignInShowsTheCodeAndTheTermsRule) {
     fotos(&screen, QStringLiteral("sign_in_code"));
     screen.verOtrosMetodos();
     await(screen.sendOtp());
-    EXPECT_EQ(FloatingMessageBar::ultimoTexto(),
+    EXPECT_EQ(FloatingMessages::lastText(),
               QStringLiteral("Para continuar, debes aceptar los Términos de servicio y la Política de privacidad."));
     EXPECT_EQ(LoginPhoneScreen::validarTelefono(QStringLiteral("55 1234 567")), QStringLiteral("Mínimo 10 dígitos"));
     EXPECT_EQ(LoginPhoneScreen::validarTelefono(QStringLiteral("55 1234 5678")), QString());
     screen.casillaTerminos()->setChecked(true);
     screen.campoTelefono()->setText(QStringLiteral("55 1234 5678"));
     await(screen.sendOtp());
-    EXPECT_TRUE(FloatingMessageBar::ultimoTexto().startsWith(QStringLiteral("La verificación telefónica por SMS no es compatible")));
+    EXPECT_TRUE(FloatingMessages::lastText().startsWith(QStringLiteral("La verificación telefónica por SMS no es compatible")));
     fotos(&screen, QStringLiteral("sign_in_phone"));
 }
 
@@ -198,7 +215,7 @@ TEST_F(SessionScreens, ApprovalWaitAndSignUpForm) {
     SolicitudPendienteScreen::Acciones acciones;
     SolicitudPendienteScreen espera(false, profile, *device.bridge, device.auth.get(), acciones);
     await(espera.verificarEstado());
-    EXPECT_EQ(FloatingMessageBar::ultimoTexto(), QStringLiteral("Tu negocio aún está en proceso de revisión por la plataforma."));
+    EXPECT_EQ(FloatingMessages::lastText(), QStringLiteral("Tu negocio aún está en proceso de revisión por la plataforma."));
     fotos(&espera, QStringLiteral("approval_wait"));
 
     FakeHttpServer maps;
@@ -218,7 +235,7 @@ TEST_F(SessionScreens, ApprovalWaitAndSignUpForm) {
     form.campoTelefono()->setText(QStringLiteral("833 %1").arg(QDateTime::currentMSecsSinceEpoch() % 10000000, 7, 10, QChar(u'0')));
     form.selectorTipo()->setCurrentIndex(0);
     await(form.enviarSolicitud());
-    EXPECT_EQ(FloatingMessageBar::ultimoTexto(),
+    EXPECT_EQ(FloatingMessages::lastText(),
               QStringLiteral("Es obligatorio fijar la ubicación en el mapa o usar GPS para registrar tu negocio."));
     EXPECT_FALSE(pendiente);
     fotos(&form, QStringLiteral("sign_up_empty"));

@@ -189,6 +189,8 @@ TEST(StartupLive, RegistrationsAreBuiltOnceAndOnlyWhenAsked) {
 }  // namespace
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 #include "core/theme/app_locale.h"
 #include "core/theme/app_theme.h"
@@ -200,6 +202,13 @@ TEST(StartupLive, RegistrationsAreBuiltOnceAndOnlyWhenAsked) {
 #include "presentation/screens/auth/pin_login_screen.h"
 #include "presentation/screens/shell/auth_guard.h"
 #include "presentation/screens/shell/shell_routes.h"
+#include "presentation/screens/vinculaciones/vinculaciones_sheet.h"
+#include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/screens/catalogo/catalogo_lista_screen.h"
+#include "presentation/screens/catalogo/informe_stock_dialog.h"
+#include "presentation/screens/vinculaciones/vincular_pc_sheet.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/widgets/drawer/cobalu_drawer.h"
 
 namespace {
 
@@ -250,6 +259,94 @@ TEST(ShellLive, SignedInCashierReachesThePinEntry) {
     ui_test::screenshot(&root, {1280, 800}, QStringLiteral("home_cashier_1280"));
     app.signOut();
     ASSERT_TRUE(waitUntil([&] { return guard->decision().screen == GuardScreen::loginPhone; }));
+}
+
+// Signs the administrator in and enters the PIN: the demo business's home.
+bool adminAtHome(ui_test::LiveApp& app, CobaluMerkandoApp& root) {
+    if (!waitUntil([&] { return guardOf(root) != nullptr; })) return false;
+    AuthGuard* guard = guardOf(root);
+    app.signIn(ui_test::kDemoAdmin);
+    if (!waitUntil([&] { return qobject_cast<PinLoginScreen*>(guard->screen()) != nullptr; }, std::chrono::seconds(15)))
+        return false;
+    auto* pin = qobject_cast<PinLoginScreen*>(guard->screen());
+    for (int digit : {2, 2, 2, 2, 2, 2}) pin->onNumberPressed(digit);
+    return waitUntil([&] { return guard->decision().screen == GuardScreen::home; }, std::chrono::seconds(15));
+}
+
+TEST(ShellLive, DrawerLinksEntryOpensTheHubAndItsTerminalCard) {
+    AppTheme::install(*qApp, AppTheme::light());
+    AppLocale::install(*qApp);
+    ui_test::LiveApp app;
+    CobaluMerkandoApp root(app.container(), app.prefs());
+    root.resize(390, 844);
+    root.show();
+    ASSERT_TRUE(adminAtHome(app, root));
+    // The drawer over the shell's own sources (the administrator's entries).
+    CobaluDrawer drawer(root.sources(), &root);
+    ASSERT_TRUE(drawer.entryKeys().contains(QStringLiteral("vinculaciones")));
+    Navigator* nav = Navigator::navigatorKey();
+    const int depth = nav->depth();
+    await(drawer.handleNav(QStringLiteral("vinculaciones")));
+    // A sheet over the current page, not a page (and not the placeholder).
+    ASSERT_TRUE(waitUntil([&] { return !nav->openSheets().isEmpty(); }));
+    auto* hub = qobject_cast<VinculacionesSheet*>(nav->openSheets().first());
+    ASSERT_NE(hub, nullptr);
+    EXPECT_EQ(nav->depth(), depth);
+    ui_test::screenshot(&root, {390, 844}, QStringLiteral("vinculaciones_drawer_390"));
+    // The terminal card closes the hub and opens the terminal sheet.
+    QPushButton* terminal = nullptr;
+    for (auto* b : hub->findChildren<QPushButton*>())
+        for (auto* l : b->findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("Vincular Terminal PC (Windows)")) terminal = b;
+    ASSERT_NE(terminal, nullptr);
+    terminal->click();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto open = nav->openSheets();
+        return open.size() == 1 && qobject_cast<VincularPcSheet*>(open.first()) != nullptr;
+    }));
+    ui_test::screenshot(&root, {390, 844}, QStringLiteral("vinculaciones_terminal_390"));
+    nav->openSheets().first()->done(0);
+    ASSERT_TRUE(waitUntil([&] { return nav->openSheets().isEmpty(); }));
+    app.signOut();
+}
+
+// The restock report opened from the catalogue page carries the business's name:
+// the business record's, else the active branch's in the profile.
+TEST(ShellLive, RestockReportFromTheCatalogueNamesTheBusiness) {
+    AppTheme::install(*qApp, AppTheme::light());
+    AppLocale::install(*qApp);
+    ui_test::LiveApp app;
+    CobaluMerkandoApp root(app.container(), app.prefs());
+    root.resize(390, 844);
+    root.show();
+    ASSERT_TRUE(adminAtHome(app, root));
+    // The business record, as its holder keeps it once loaded.
+    auto& negocio = app.container().get<NegocioProvider>();
+    await(negocio.cargarNegocio(ui_test::kDemoNegocio));
+    ASSERT_TRUE(negocio.negocio().has_value());
+    CobaluDrawer drawer(root.sources(), &root);
+    await(drawer.handleNav(QStringLiteral("catalog")));
+    Navigator* nav = Navigator::navigatorKey();
+    auto* lista = qobject_cast<CatalogoListaScreen*>(nav->top());
+    ASSERT_NE(lista, nullptr);
+    auto informeAbierto = [] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* d = qobject_cast<InformeStockDialog*>(w); d && d->isVisible()) return d;
+        return static_cast<InformeStockDialog*>(nullptr);
+    };
+    emit lista->abrirInformeStock();
+    ASSERT_TRUE(waitUntil([&] { return informeAbierto() != nullptr; }));
+    EXPECT_EQ(informeAbierto()->nombreNegocio(), QStringLiteral("Taquería Demo"));
+    informeAbierto()->reject();
+    ASSERT_TRUE(waitUntil([&] { return informeAbierto() == nullptr; }));
+    // Without the business record the profile's branch gives the name.
+    negocio.clear();
+    emit lista->abrirInformeStock();
+    ASSERT_TRUE(waitUntil([&] { return informeAbierto() != nullptr; }));
+    EXPECT_EQ(informeAbierto()->nombreNegocio(), QStringLiteral("Taquería Demo"));
+    informeAbierto()->reject();
+    nav->pop();
+    app.signOut();
 }
 
 }  // namespace

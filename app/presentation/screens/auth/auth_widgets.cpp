@@ -9,7 +9,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
-#include "presentation/widgets/floating_message_bar.h"
+#include "presentation/widgets/floating_messages.h"
 
 namespace AuthWidgets {
 
@@ -135,7 +135,20 @@ QPushButton* botonTexto(const QString& text, QWidget* parent) {
 }
 
 void mensaje(QWidget* context, const QString& text, Tono tono, int ms) {
-    FloatingMessageBar::show(context, text, color(tono), ms);
+    FloatingMessage::Kind kind = FloatingMessage::Kind::info;
+    switch (tono) {
+    case Tono::error: kind = FloatingMessage::Kind::error; break;
+    case Tono::aviso: kind = FloatingMessage::Kind::warning; break;
+    case Tono::exito: kind = FloatingMessage::Kind::success; break;
+    case Tono::primario:
+    case Tono::neutro: break;
+    }
+    // The shared messages float over the root view; a screen shown on its own
+    // (no root view, no active window) gets them over its window.
+    const bool prestado = !FloatingMessages::host() && context;
+    if (prestado) FloatingMessages::setHost(context->window());
+    FloatingMessages::show(kind, text, ms);
+    if (prestado) FloatingMessages::setHost(nullptr);
 }
 
 }  // namespace AuthWidgets

@@ -21,7 +21,7 @@ QLabel* texto(const QString& text, QWidget* parent);
 QPushButton* boton(const QString& text, Tono tono, QWidget* parent);
 QPushButton* botonTexto(const QString& text, QWidget* parent);
 
-// A widget that shows a message bar over `context` (its window) for a while.
+// A floating message for a while (over `context`'s window when there is no root view).
 void mensaje(QWidget* context, const QString& text, Tono tono, int ms = 3000);
 
 }  // namespace AuthWidgets

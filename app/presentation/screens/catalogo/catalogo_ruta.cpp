@@ -4,9 +4,11 @@
 #include "core/services/r2_storage_service.h"
 #include "domain/repositories/catalogo_repository.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/catalogo/modificadores_provider.h"
 #include "presentation/providers/catalogo/producto_form_provider.h"
+#include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
 #include "presentation/screens/catalogo/categoria_sheet.h"
 #include "presentation/screens/catalogo/informe_stock_dialog.h"
@@ -33,6 +35,20 @@ CatalogoRuta::CatalogoRuta(AppContainer& container, CatalogoListaScreen* lista)
 
 QString CatalogoRuta::idNegocio() const {
     return container_.get<CatalogoProvider>().state().idNegocio.value_or(QString());
+}
+
+QString CatalogoRuta::nombreNegocio() const {
+    if (container_.has<NegocioProvider>())
+        if (const auto& negocio = container_.get<NegocioProvider>().negocio(); negocio && !negocio->nombre.isEmpty())
+            return negocio->nombre;
+    QList<QPair<QString, QString>> sucursales;
+    std::optional<QString> activo;
+    if (container_.has<ProfileProvider>()) {
+        const ProfileProvider& perfil = container_.get<ProfileProvider>();
+        for (const Negocio& n : perfil.state().sucursales) sucursales.append({n.id, n.nombre});
+        activo = perfil.idNegocioActivo();
+    }
+    return InformeStockDialog::nombreNegocioPara(sucursales, activo, std::nullopt);
 }
 
 QCoro::Task<> CatalogoRuta::abrirProducto(std::optional<Producto> producto, QString tipoInicial) {
@@ -72,7 +88,7 @@ QCoro::Task<> CatalogoRuta::abrirCategoria(std::optional<QString> idCategoria) {
 
 QCoro::Task<> CatalogoRuta::abrirInformeStock() {
     QPointer<CatalogoRuta> self(this);
-    auto* dialogo = new InformeStockDialog(container_.get<CatalogoProvider>(), QString(), QString(),
+    auto* dialogo = new InformeStockDialog(container_.get<CatalogoProvider>(), nombreNegocio(), QString(),
                                            lista_ ? lista_->window() : nullptr);
     co_await Navigator::navigatorKey()->showDialog(dialogo);
     if (!self) co_return;

@@ -24,6 +24,8 @@ public:
 private:
     CatalogoRuta(AppContainer& container, CatalogoListaScreen* lista);
     QString idNegocio() const;
+    // The active business's name, else its branch's in the profile, else "Mi Negocio".
+    QString nombreNegocio() const;
     QCoro::Task<> abrirProducto(std::optional<Producto> producto, QString tipoInicial);
     QCoro::Task<> abrirCategoria(std::optional<QString> idCategoria);
     QCoro::Task<> abrirInformeStock();

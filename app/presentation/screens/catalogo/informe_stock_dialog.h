@@ -28,6 +28,7 @@ public:
     void refrescar() { render(); }
     QString resumen() const;
     QCoro::Task<> ejecutarAccion(Accion accion);
+    const QString& nombreNegocio() const { return nombreNegocio_; }
     // The last saved file (tests).
     const QString& ultimoGuardado() const { return ultimoGuardado_; }
 

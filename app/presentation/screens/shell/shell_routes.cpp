@@ -2,10 +2,17 @@
 
 #include <QtCore/QHash>
 
+#include <optional>
+
+#include "core/di/app_container.h"
+#include "core/platform/identity/cloud_functions.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/cart/cart_sync_provider.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/screens/shell/session_routes.h"
+#include "presentation/screens/vinculaciones/vinculaciones_sheet.h"
 
 namespace {
 
@@ -28,7 +35,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("PedidosScreen"), QStringLiteral("Pedidos")},
         {QStringLiteral("CorteCajaScreen"), QStringLiteral("Corte de Caja")},
         {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
-        {QStringLiteral("VinculacionesSheet"), QStringLiteral("Vinculaciones")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
         {QStringLiteral("PreciosProgramadosScreen"), QStringLiteral("Precios Programados")},
         {QStringLiteral("MarketingScreen"), QStringLiteral("Marketing")},
@@ -57,6 +63,19 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
         return CatalogoRuta::crear(*containerRef(), parent);
     if (QWidget* screen = SessionRoutes::create(route, containerRef(), parent)) return screen;
     return new ProximamenteScreen(route, descriptionOf(route), parent);
+}
+
+QCoro::Task<> ShellRoutes::showSheet(QString route) {
+    AppContainer* c = containerRef();
+    if (route == QStringLiteral("VinculacionesSheet") && c) {
+        // The callable functions go through start-up's channel; without it the
+        // terminal sheet says the identity platform is not available.
+        std::optional<CloudFunctions> functions;
+        if (BinaryMessenger* messenger = SessionRoutes::session().messenger) functions.emplace(messenger);
+        co_await VinculacionesSheet::show(c->get<CartSyncProvider>(), functions ? &*functions : nullptr);
+        co_return;
+    }
+    if (Navigator* nav = Navigator::navigatorKey()) nav->push(create(route));
 }
 
 QStringList ShellRoutes::placeholderRoutes() {

@@ -6,6 +6,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <QCoro/QCoroTask>
+
 class AppContainer;
 class QWidget;
 struct StartupObjects;
@@ -19,6 +21,9 @@ public:
     static void setSession(const StartupObjects& objects);
 
     static QWidget* create(const QString& route, QWidget* parent = nullptr);
+    // Opens a route that is a sheet over the current page (others are pushed as
+    // pages); done when its sheets close.
+    static QCoro::Task<> showSheet(QString route);
     // The access-denied screen with its message.
     static QWidget* accessDenied(const QString& message, QWidget* parent = nullptr);
     // Every route that still opens a placeholder.

@@ -64,6 +64,7 @@ VinculacionesSheet::VinculacionesSheet(QWidget* parent) : BottomSheet(parent) {
     auto* ti = new QLabel(u"Vinculaciones"_s, this);
     ti->setFont(t.titleFont());
     auto* li = new QLabel(u"Conecta dispositivos al ecosistema de tu negocio"_s, this);
+    li->setWordWrap(true);
     li->setStyleSheet(u"color: %1;"_s.arg(AppTheme::css(t.mutedText)));
     textos->addWidget(ti);
     textos->addWidget(li);

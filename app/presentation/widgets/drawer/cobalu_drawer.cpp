@@ -333,7 +333,7 @@ QCoro::Task<> CobaluDrawer::handleNav(QString key) {
     } else if (key == u"cuentas_por_cobrar") {
         if (admin || cajero) nav->push(ShellRoutes::create(QStringLiteral("CuentasPorCobrarScreen")));
     } else if (key == u"vinculaciones") {
-        if (admin) nav->push(ShellRoutes::create(QStringLiteral("VinculacionesSheet")));
+        if (admin) (void)ShellRoutes::showSheet(QStringLiteral("VinculacionesSheet"));
     } else if (key == u"activity_log") {
         if (admin) nav->push(ShellRoutes::create(QStringLiteral("RegistroActividadScreen")));
     } else if (key == u"agenda") {
