@@ -25,7 +25,7 @@ endfunction()
 # cobalu_add_test(<name> LABELS <label>... SOURCES <file>... LIBS <target>...)
 # A GoogleTest executable run through ctest, with the shared test main.
 function(cobalu_add_test name)
-  cmake_parse_arguments(T "" "" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LABELS;SOURCES;LIBS;LOCKS" ${ARGN})
   # A source still being written does not stop the whole configure.
   set(present)
   foreach(src ${T_SOURCES})
@@ -42,9 +42,14 @@ function(cobalu_add_test name)
   add_executable(${name} ${present})
   target_link_libraries(${name} PRIVATE cobalu_test_support ${T_LIBS})
   cobalu_use_pch(${name})
+  # Tests that share demo data they change (PIN attempts, lockouts) run one at a time.
+  set(lock)
+  if(T_LOCKS)
+    set(lock RESOURCE_LOCK "${T_LOCKS}")
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock}
     DISCOVERY_TIMEOUT 60)
 endfunction()

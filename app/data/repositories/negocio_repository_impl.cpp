@@ -1,5 +1,6 @@
 #include "data/repositories/negocio_repository_impl.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 
@@ -188,7 +189,13 @@ QCoro::Task<> NegocioRepositoryImpl::actualizarDemandaActual(QString idNegocio, 
 QCoro::Task<QList<QJsonObject>> NegocioRepositoryImpl::getEstadisticasDemandaHistorica(QString idNegocio) {
     QJsonObject params;
     params.insert(QStringLiteral("p_id_negocio"), idNegocio);
-    const QJsonValue r = co_await client_.rpc(QStringLiteral("fn_obtener_estadisticas_demanda_historica"), params);
+    QJsonValue r;
+    try {
+        r = co_await client_.rpc(QStringLiteral("fn_obtener_estadisticas_demanda_historica"), params);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[NEGOCIO] estadísticas de demanda no disponibles:" << e.what();
+        co_return {};
+    }
     QList<QJsonObject> out;
     for (const QJsonValue& row : r.toArray()) {
         QJsonObject o = row.toObject();

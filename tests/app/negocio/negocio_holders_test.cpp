@@ -125,10 +125,11 @@ TEST_F(NegocioHolders, FailedSavesRestoreThePreviousValues) {
     EXPECT_EQ(provider.negocio()->demandaActual, u"baja"_s);
     EXPECT_TRUE(provider.errorMessage().has_value());
 
+    const double porcentajeAntes = provider.negocio()->fidelidadPorcentajeAcumulacion;
     EXPECT_ANY_THROW(await(provider.actualizarConfiguracionFidelidad(true, 10, 3, 9, 2)));
     EXPECT_EQ(provider.status(), NegocioStatus::error);
     EXPECT_FALSE(provider.negocio()->fidelidadActiva);
-    EXPECT_DOUBLE_EQ(provider.negocio()->fidelidadPorcentajeAcumulacion, 5);
+    EXPECT_DOUBLE_EQ(provider.negocio()->fidelidadPorcentajeAcumulacion, porcentajeAntes);
 }
 
 TEST_F(NegocioHolders, AnUnknownBusinessOrNoBackEndWithoutCopyIsAnError) {
