@@ -320,10 +320,9 @@ TEST(ShellLive, RestockReportFromTheCatalogueNamesTheBusiness) {
     root.resize(390, 844);
     root.show();
     ASSERT_TRUE(adminAtHome(app, root));
-    // The business record, as its holder keeps it once loaded.
+    // The business holder loads the active business's record by itself.
     auto& negocio = app.container().get<NegocioProvider>();
-    await(negocio.cargarNegocio(ui_test::kDemoNegocio));
-    ASSERT_TRUE(negocio.negocio().has_value());
+    ASSERT_TRUE(waitUntil([&] { return negocio.negocio().has_value(); }));
     CobaluDrawer drawer(root.sources(), &root);
     await(drawer.handleNav(QStringLiteral("catalog")));
     Navigator* nav = Navigator::navigatorKey();
