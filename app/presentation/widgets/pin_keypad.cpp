@@ -31,6 +31,8 @@ PinKeypad::PinKeypad(QWidget* parent) : QWidget(parent) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(14);
+    // Keys keep their size and spacing even where the page is short.
+    grid->setSizeConstraint(QLayout::SetFixedSize);
     auto make = [this](const QString& text) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QStringLiteral("teclaPin"));

@@ -130,6 +130,7 @@ QPushButton* boton(const QString& text, Tono tono, QWidget* parent) {
 QPushButton* botonTexto(const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setFlat(true);
+    b->setProperty("variant", QStringLiteral("text"));
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
