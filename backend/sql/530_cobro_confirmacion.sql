@@ -256,12 +256,7 @@ begin
   v_folio := coalesce(v.folio::text, '');
 
   if p_modo = 'credito' then
-    update ventas set metodo_pago = 'credito',
-                      id_corte = coalesce(p_id_corte, id_corte),
-                      id_cliente = coalesce(p_id_cliente, id_cliente),
-                      nombre_cliente_mostrador = coalesce(p_nombre_cliente, nombre_cliente_mostrador),
-                      telefono_cliente = coalesce(p_telefono_cliente, telefono_cliente)
-     where id_venta = p_id_venta;
+    perform interno.venta_a_credito(p_id_venta, p_id_corte, p_id_cliente, p_nombre_cliente, p_telefono_cliente, false);
     v_recibido := 0;
 
   elsif p_modo = 'abono' then
@@ -334,14 +329,18 @@ begin
                   'Pago parcial (división) · pedido #' || v_folio, v_metodo);
     end if;
     if v.tipo_entrega in ('domicilio', 'llevar') and v_metodo in ('transferencia', 'tarjeta') and v.costo_envio > 0 then
-      v_parte := interno.cobro_parte_envio(v, v_pagado_antes, v.total);
+      -- The share of the fee this charge covers, from what the sale has paid now (a
+      -- selection of lines covers it only once the last lines are paid).
+      v_parte := interno.cobro_parte_envio(v, v_pagado_antes,
+                                           (select monto_pagado from ventas where id_venta = p_id_venta));
       if v_parte > 0 then
         v_movs := v_movs || interno.cobro_movimiento(p_id_corte, v, 'salida', v_parte,
                     'Pago envío a repartidor (' || case when v_parte = v.costo_envio then 'Completo' else 'Parcial' end
                     || ') · pedido #' || v_folio, 'efectivo');
       end if;
     end if;
-    if v.metodo_pago = 'credito' and v_due > 0 then
+    -- A selection already booked its split entry above.
+    if not v_seleccion and v.metodo_pago = 'credito' and v_due > 0 then
       v_movs := v_movs || interno.cobro_movimiento(p_id_corte, v, 'entrada', v_due,
                   'Cobro ticket a crédito #' || v_folio, v_metodo);
     elsif not v_seleccion and v_pagado_antes > 0 and v_due > 0 then
@@ -365,6 +364,10 @@ begin
        where id_venta = v_id and id_negocio = a.id_negocio and estado_cita <> 'cancelada';
     end if;
     v_libre := false;
+    -- The table row is locked first, so an order opened on it meanwhile is seen.
+    if a.id_mesa is not null then
+      perform 1 from mesas where id_mesa = a.id_mesa and id_negocio = a.id_negocio for update;
+    end if;
     if a.id_mesa is not null and not exists (
          select 1 from ventas o where o.id_mesa = a.id_mesa and o.id_negocio = a.id_negocio
             and o.estado_venta = 'pendiente_pago' and coalesce(o.metodo_pago, '') <> 'credito') then

@@ -103,3 +103,5 @@ drop trigger if exists cupones_codigo_unico on public.cupones;
 create trigger cupones_codigo_unico before insert or update of codigo, id_negocio on public.cupones
   for each row execute function interno.cupones_codigo_unico();
 create unique index if not exists cupones_negocio_codigo_unico on public.cupones(id_negocio, codigo);
+-- The unique index serves the lookups the plain one did.
+drop index if exists public.cupones_id_negocio_codigo_idx;

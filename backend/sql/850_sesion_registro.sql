@@ -51,7 +51,8 @@ begin
     end if;
   end if;
   if v_viejo is null and v_telefono is not null then
-    select array_agg(p.id) into v_ids from profiles p where p.telefono = v_telefono and p.id <> v_uid;
+    select array_agg(p.id) into v_ids from profiles p
+     where interno.telefono_normalizado(p.telefono) = interno.telefono_normalizado(v_telefono) and p.id <> v_uid;
     if coalesce(array_length(v_ids, 1), 0) = 1 then
       v_viejo := v_ids[1];
       v_por := 'telefono';

@@ -39,23 +39,6 @@ QString customToken(const QString& uid) {
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-QString mintBackendToken(const QString& idToken, const std::optional<QString>& idNegocio) {
-    QNetworkAccessManager network;
-    QNetworkRequest request(QUrl(BackendFixture::instance().baseUrl() + QStringLiteral("/token-mint")));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setRawHeader("Authorization", "Bearer " + idToken.toUtf8());
-    QJsonObject data;
-    if (idNegocio) data.insert(QStringLiteral("idNegocioSolicitado"), *idNegocio);
-    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact);
-    std::unique_ptr<QNetworkReply> reply(network.post(request, body));
-    if (!testing_support::waitUntil([&] { return reply->isFinished(); }, std::chrono::seconds(10)))
-        throw std::runtime_error("token-mint no respondió");
-    const QJsonObject result = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("result")).toObject();
-    const QString jwt = result.value(QStringLiteral("jwt")).toString();
-    if (jwt.isEmpty()) throw std::runtime_error("token-mint no dio token");
-    return jwt;
-}
-
 LiveApp::LiveApp(LiveAppOptions options) : options_(std::move(options)) {
     BackendFixture& be = BackendFixture::instance();
     const QString base = be.baseUrl();

@@ -50,9 +50,6 @@ inline const QString kDemoCocinero = QStringLiteral("demo-cocinero");
 
 // A custom sign-in token for `uid`, made by the back end's command line.
 QString customToken(const QString& uid);
-// Trades an identity ID token for a back-end token of the business (the
-// identity's own business when none is given).
-QString mintBackendToken(const QString& idToken, const std::optional<QString>& idNegocio = std::nullopt);
 
 struct LiveAppOptions {
     bool withIdentityPlatform = true;  // false: start without the identity channels

@@ -5,6 +5,8 @@
 
 #include <QtCore/QPointer>
 
+#include <utility>
+
 #include <stdexcept>
 
 #include "backendkit/backend_client.h"
@@ -59,7 +61,6 @@
 #include "presentation/providers/cart/cart_sync_provider.h"
 #include "presentation/providers/ventas/ventas_provider.h"
 #include "data/repositories/empleados_repository_impl.h"
-#include "data/repositories/negocio_repository_impl.h"
 #include "data/repositories/profile_repository_impl.h"
 #include "data/services/supabase_auth_bridge.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
@@ -103,6 +104,26 @@ std::optional<QString> idListo(const ProfileProvider& profile) {
 bool perfilLimpio(const ProfileProvider& profile) {
     return profile.status() == ProfileStatus::initial || !profile.profile();
 }
+
+// The rule of a holder bound to the active business: with the profile ready and
+// falta(holder, id), cargar(holder, id) deferred (falta asked again then); with the
+// profile cleared, limpiar(holder).
+template <class T, class Falta, class Cargar, class Limpiar>
+void porNegocioActivo(T& holder, AppContainer& c, Falta falta, Cargar cargar, Limpiar limpiar) {
+    const ProfileProvider& profile = c.get<ProfileProvider>();
+    if (const std::optional<QString> id = idListo(profile)) {
+        if (!falta(std::as_const(holder), *id)) return;
+        QPointer<T> guard(&holder);
+        c.defer([guard, id = *id, falta, cargar] {
+            if (guard && falta(std::as_const(*guard), id)) cargar(*guard, id);
+        });
+        return;
+    }
+    if (perfilLimpio(profile)) limpiar(holder);
+}
+
+constexpr auto siempre = [](const auto&, const QString&) { return true; };
+constexpr auto nada = [](auto&) {};
 
 }  // namespace
 
@@ -321,18 +342,15 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         QStringLiteral("NegocioProvider"),
         [](AppContainer& c) { return make_unique<NegocioProvider>(c.get<NegocioRepository>()); },
         [](NegocioProvider& negocio, AppContainer& c) {
-            const ProfileProvider& profile = c.get<ProfileProvider>();
-            if (const std::optional<QString> id = idListo(profile)) {
-                const std::optional<Negocio> actual = negocio.negocio();
-                if (negocio.status() != NegocioStatus::initial && actual && actual->id == *id) return;
-                if (negocio.status() == NegocioStatus::loading) return;
-                QPointer<NegocioProvider> guard(&negocio);
-                c.defer([guard, id = *id] {
-                    if (guard) guard->cargarNegocio(id);
-                });
-                return;
-            }
-            if (perfilLimpio(profile)) negocio.clear();
+            porNegocioActivo(
+                negocio, c,
+                [](const NegocioProvider& n, const QString& id) {
+                    if (n.status() == NegocioStatus::loading) return false;
+                    const std::optional<Negocio> actual = n.negocio();
+                    return n.status() == NegocioStatus::initial || !actual || actual->id != id;
+                },
+                [](NegocioProvider& n, const QString& id) { n.cargarNegocio(id); },
+                [](NegocioProvider& n) { n.clear(); });
         });
     // #59 HorariosProvider (#52, #54; input #56) — scoped
     // Ready: deferred start(id) (the same business does nothing); stop() with the profile.
@@ -342,15 +360,9 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             return make_unique<HorariosProvider>(c.get<HorariosRepository>(), c.get<VerificarTiendaAbiertaUseCase>());
         },
         [](HorariosProvider& horarios, AppContainer& c) {
-            const ProfileProvider& profile = c.get<ProfileProvider>();
-            if (const std::optional<QString> id = idListo(profile)) {
-                QPointer<HorariosProvider> guard(&horarios);
-                c.defer([guard, id = *id] {
-                    if (guard) guard->start(id);
-                });
-                return;
-            }
-            if (perfilLimpio(profile)) horarios.stop();
+            porNegocioActivo(
+                horarios, c, siempre, [](HorariosProvider& h, const QString& id) { h.start(id); },
+                [](HorariosProvider& h) { h.stop(); });
         });
     // #60 MarketingProvider (#19–#23; input #56) — scoped
     // Ready: deferred start(id); initial or no profile: stop().
@@ -362,15 +374,9 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                                                   c.get<GetCuponPorCodigoUseCase>());
         },
         [](MarketingProvider& marketing, AppContainer& c) {
-            const ProfileProvider& profile = c.get<ProfileProvider>();
-            if (const std::optional<QString> id = idListo(profile)) {
-                QPointer<MarketingProvider> guard(&marketing);
-                c.defer([guard, id = *id] {
-                    if (guard) guard->start(id);
-                });
-                return;
-            }
-            if (perfilLimpio(profile)) marketing.stop();
+            porNegocioActivo(
+                marketing, c, siempre, [](MarketingProvider& m, const QString& id) { m.start(id); },
+                [](MarketingProvider& m) { m.stop(); });
         });
     // #61 CatalogoProvider (#33, prefs; input #56) — scoped
     // Ready (profile loaded with an active business): deferred cargarCatalogo(id)
@@ -384,12 +390,8 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             });
         },
         [](CatalogoProvider& catalogo, AppContainer& c) {
-            const std::optional<QString> id = idListo(c.get<ProfileProvider>());
-            if (!id) return;
-            QPointer<CatalogoProvider> guard(&catalogo);
-            c.defer([guard, id = *id] {
-                if (guard) guard->cargarCatalogo(id);
-            });
+            porNegocioActivo(
+                catalogo, c, siempre, [](CatalogoProvider& k, const QString& id) { k.cargarCatalogo(id); }, nada);
         });
     // #62 VisibilidadB2cProvider (#33, #11)
     // #63 ModificadoresProvider (#33; input #56) — scoped
@@ -399,21 +401,15 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         QStringLiteral("ModificadoresProvider"),
         [](AppContainer& c) { return make_unique<ModificadoresProvider>(c.get<CatalogoRepository>()); },
         [](ModificadoresProvider& modificadores, AppContainer& c) {
-            const ProfileProvider& profile = c.get<ProfileProvider>();
-            if (const std::optional<QString> id = idListo(profile)) {
-                const ModificadoresState& m = modificadores.state();
-                const bool vigente = m.status == ModificadoresStatus::loading || m.status == ModificadoresStatus::loaded;
-                if (vigente && m.idNegocio == *id) return;
-                QPointer<ModificadoresProvider> guard(&modificadores);
-                c.defer([guard, id = *id] {
-                    if (!guard) return;
-                    const ModificadoresState& m = guard->state();
+            porNegocioActivo(
+                modificadores, c,
+                [](const ModificadoresProvider& p, const QString& id) {
+                    const ModificadoresState& m = p.state();
                     const bool vigente = m.status == ModificadoresStatus::loading || m.status == ModificadoresStatus::loaded;
-                    if (!vigente || m.idNegocio != id) guard->cargarGrupos(id);
-                });
-                return;
-            }
-            if (perfilLimpio(profile)) modificadores.clear();
+                    return !vigente || m.idNegocio != id;
+                },
+                [](ModificadoresProvider& p, const QString& id) { p.cargarGrupos(id); },
+                [](ModificadoresProvider& p) { p.clear(); });
         });
     // #64 ModulosRepository = ModulosRepositoryImpl (client)
     c.single<ModulosRepository>(QStringLiteral("ModulosRepository"), [s](AppContainer&) {
@@ -425,13 +421,12 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         QStringLiteral("ModulosProvider"),
         [](AppContainer& c) { return make_unique<ModulosProvider>(c.get<ModulosRepository>()); },
         [](ModulosProvider& modulos, AppContainer& c) {
-            const std::optional<QString> id = idListo(c.get<ProfileProvider>());
-            if (!id) return;
-            if (modulos.status() != ModulosStatus::initial && modulos.idNegocio() == *id) return;
-            QPointer<ModulosProvider> guard(&modulos);
-            c.defer([guard, id = *id] {
-                if (guard && (guard->status() == ModulosStatus::initial || guard->idNegocio() != id)) guard->cargar(id);
-            });
+            porNegocioActivo(
+                modulos, c,
+                [](const ModulosProvider& m, const QString& id) {
+                    return m.status() == ModulosStatus::initial || m.idNegocio() != id;
+                },
+                [](ModulosProvider& m, const QString& id) { m.cargar(id); }, nada);
         });
     // #66 PreciosProgramadosRepository = PreciosProgramadosRepositoryImpl (client)
     c.single<PreciosProgramadosRepository>(QStringLiteral("PreciosProgramadosRepository"), [s](AppContainer&) {
@@ -444,16 +439,14 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         QStringLiteral("PreciosProgramadosProvider"),
         [](AppContainer& c) { return make_unique<PreciosProgramadosProvider>(c.get<PreciosProgramadosRepository>()); },
         [](PreciosProgramadosProvider& precios, AppContainer& c) {
-            const ProfileProvider& profile = c.get<ProfileProvider>();
-            if (const std::optional<QString> id = idListo(profile)) {
-                if (!precios.error() && !precios.reglas().isEmpty()) return;
-                QPointer<PreciosProgramadosProvider> guard(&precios);
-                c.defer([guard, id = *id] {
-                    if (guard) guard->cargarReglas(id);
-                });
-                return;
-            }
-            if (perfilLimpio(profile)) precios.limpiar();
+            porNegocioActivo(
+                precios, c,
+                [](const PreciosProgramadosProvider& p, const QString& id) {
+                    // Another business (a branch switch) always loads its own rules.
+                    return p.error() || p.reglas().isEmpty() || p.state().idNegocio != id;
+                },
+                [](PreciosProgramadosProvider& p, const QString& id) { p.cargarReglas(id); },
+                [](PreciosProgramadosProvider& p) { p.limpiar(); });
         });
     // #68 CartProvider (inputs #58, #6) — scoped
     // With a business record its base fee, and its take-away fee when above 0,
@@ -574,17 +567,12 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         },
         [](CortesCajaProvider& cortes, AppContainer& c) {
             const ProfileProvider& profile = c.get<ProfileProvider>();
-            const std::optional<QString> id = idListo(profile);
-            if (id && profile.profile()) {
-                const std::optional<Empleado>& empleado = c.get<ActiveEmpleadoProvider>().empleadoActivo();
-                const QString usuario = empleado ? empleado->id : profile.profile()->id;
-                QPointer<CortesCajaProvider> guard(&cortes);
-                c.defer([guard, negocio = *id, usuario] {
-                    if (guard) guard->startEscuchaCortes(negocio, usuario);
-                });
-                return;
-            }
-            if (perfilLimpio(profile)) cortes.clear();
+            const std::optional<Empleado>& empleado = c.get<ActiveEmpleadoProvider>().empleadoActivo();
+            const QString usuario = empleado ? empleado->id : profile.profile() ? profile.profile()->id : QString();
+            porNegocioActivo(
+                cortes, c, [usuario](const CortesCajaProvider&, const QString&) { return !usuario.isEmpty(); },
+                [usuario](CortesCajaProvider& k, const QString& id) { k.startEscuchaCortes(id, usuario); },
+                [](CortesCajaProvider& k) { k.clear(); });
         });
     // #98 DashboardProvider (#88; inputs #56, #97) — scoped
     // #99 ReservacionesProvider (#55; input #56) — scoped

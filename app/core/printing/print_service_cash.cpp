@@ -3,6 +3,7 @@
 #include "core/printing/print_service.h"
 #include "core/printing/print_text.h"
 #include "core/printing/ticket_writer.h"
+#include "core/utils/money.h"
 
 using namespace Qt::StringLiterals;
 using PrintText::fixed2;
@@ -56,9 +57,10 @@ QByteArray PrintService::generateCorteCajaReceiptBytes(const CorteCajaTicketInpu
         if (m.metodoPago == u"tarjeta") entradasTarjeta += m.monto;
     }
     QString dif;
-    if (in.diferencia == 0) dif = u"$0.00 (Exacto)"_s;
-    else if (in.diferencia > 0) dif = u"+$"_s + fixed2(in.diferencia) + u" (Sobrante)"_s;
-    else dif = u"-$"_s + fixed2(-in.diferencia) + u" (Faltante)"_s;
+    const double diferencia = Money::roundCents(in.diferencia);
+    if (diferencia == 0) dif = u"$0.00 (Exacto)"_s;
+    else if (diferencia > 0) dif = u"+$"_s + fixed2(diferencia) + u" (Sobrante)"_s;
+    else dif = u"-$"_s + fixed2(-diferencia) + u" (Faltante)"_s;
     r(7, u"EFECTIVO ESPERADO:"_s, money(in.efectivoEsperado), W::bold(), W::boldRight());
     r(7, u"EFECTIVO CONTADO:"_s, money(in.efectivoContado), W::bold(), W::boldRight());
     r(5, u"DIFERENCIA:"_s, dif, W::bold(), W::boldRight());

@@ -89,7 +89,7 @@ QByteArray PrintService::generateCashierReceiptBytes(const CashierReceiptInput& 
         w.text(normalize(t), W::bold());
     }
     if (delivery) {
-        if (telefono && telefono != cliente) w.text(u"Telefono: "_s + *v.telefonoCliente);
+        if (telefono && telefono != cliente) w.text(u"Telefono: "_s + *telefono);
         if (v.direccionEntregaSnapshot && !v.direccionEntregaSnapshot->isEmpty())
             w.text(normalize(u"Direccion: "_s + *v.direccionEntregaSnapshot), W::bold());
         if (s.showMapsQr) {
@@ -193,13 +193,11 @@ QByteArray PrintService::generateCashierReceiptBytes(const CashierReceiptInput& 
                         if (v.cambio && *v.cambio > 0) pair(w, u"Cambio:"_s, money(*v.cambio));
                     }
                 }
+            } else if (!credito) {
+                pendingBlock(v.total);
             } else {
                 w.dashed();
-                if (!credito) {
-                    pair(w, u"PENDIENTE DE PAGO:"_s, money(v.total), W::boldRight(), W::boldRight());
-                    banner(u"*** "_s + (delivery ? u"COBRAR AL ENTREGAR"_s : u"SALDO PENDIENTE"_s) + u": $"_s +
-                           fixed2(v.total) + u" ***"_s);
-                } else {
+                {
                     w.text(u"FORMA DE PAGO: A CREDITO"_s, W::bold());
                     QString cuenta;
                     if (hasText(v.nombreClienteMostrador)) cuenta = v.nombreClienteMostrador->trimmed();

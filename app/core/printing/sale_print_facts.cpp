@@ -4,6 +4,7 @@
 #include <QtCore/QJsonValue>
 
 #include "core/printing/print_text.h"
+#include "data/models/json_text.h"
 #include "domain/entities/cliente_vehiculo.h"
 
 using namespace Qt::StringLiterals;
@@ -11,16 +12,6 @@ using namespace Qt::StringLiterals;
 namespace SalePrintFacts {
 
 namespace {
-
-QString textOf(const QJsonValue& v) {
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        return d == qint64(d) ? QString::number(qint64(d)) : QString::number(d);
-    }
-    if (v.isBool()) return v.toBool() ? u"true"_s : u"false"_s;
-    return {};
-}
 
 struct Grupo {
     QString nombre;
@@ -31,11 +22,10 @@ struct Grupo {
 QList<Grupo> agrupar(const DetalleVenta& linea) {
     QList<Grupo> grupos;
     for (const QJsonObject& o : linea.opciones) {
-        const QString nombre = textOf(o.value(u"nombre"_s));
+        const QString nombre = JsonText::of(o.value(u"nombre"_s));
         if (nombre.isEmpty()) continue;
-        bool ok = false;
-        double extra = textOf(o.value(u"precioExtra"_s)).toDouble(&ok);
-        if (!ok) extra = 0;
+        const QJsonValue precio = o.value(u"precioExtra"_s);
+        const double extra = precio.isDouble() ? precio.toDouble() : precio.toString().toDouble();
         auto it = std::find_if(grupos.begin(), grupos.end(), [&](const Grupo& g) { return g.nombre == nombre; });
         if (it == grupos.end()) {
             grupos.append({nombre, 1, extra});
@@ -119,7 +109,7 @@ QString vehicleSizeAndMats(const Venta& v) {
 std::optional<QString> receptionNotes(const Venta& v) {
     if (hasText(v.observacionesRecepcion)) return v.observacionesRecepcion->trimmed();
     if (v.vehiculoSnapshot) {
-        const QString n = textOf(v.vehiculoSnapshot->value(u"notas"_s)).trimmed();
+        const QString n = JsonText::of(v.vehiculoSnapshot->value(u"notas"_s)).trimmed();
         if (!n.isEmpty()) return n;
     }
     return std::nullopt;

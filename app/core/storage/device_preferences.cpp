@@ -70,6 +70,8 @@ void DevicePreferences::persist() {
 }
 
 void DevicePreferences::store(const QString& key, const QJsonValue& value) {
+    // An unchanged value leaves the file alone.
+    if (value.isUndefined() ? !values_.contains(key) : values_.value(key) == value) return;
     const QJsonObject before = values_;
     if (value.isUndefined()) values_.remove(key);
     else values_.insert(key, value);

@@ -20,6 +20,7 @@
 #include "data/models/movimiento_caja_model.h"
 #include "data/models/movimiento_propina_historial_model.h"
 #include "data/models/row_reader.h"
+#include "data/datasources/remote/backend_failure.h"
 #include "data/datasources/remote/row_stream_source.h"
 #include "domain/errors/error_text.h"
 #include "domain/errors/state_exception.h"
@@ -75,18 +76,6 @@ Stream<QList<T>> escucharTabla(backendkit::BackendClient* client, QString tabla,
 
 CortesCajaRepositoryImpl::CortesCajaRepositoryImpl(backendkit::BackendClient& client, DevicePreferences& prefs)
     : client_(client), prefs_(prefs) {}
-
-bool CortesCajaRepositoryImpl::esFalloDeConexion(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const BackendUnreachableError&) {
-        return true;
-    } catch (const BackendRequestError& r) {
-        return r.isServerFailure();
-    } catch (...) {
-        return false;
-    }
-}
 
 // Queue -------------------------------------------------------------------
 
@@ -156,7 +145,7 @@ QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::abrirCaja(bool esSuperAdmin, do
     } catch (...) {
         fallo = std::current_exception();
     }
-    if (!esFalloDeConexion(fallo)) std::rethrow_exception(fallo);
+    if (!esFalloDeTransporte(fallo)) std::rethrow_exception(fallo);
     logLine(u"[CortesCajaRepositoryImpl] Fallo remoto en abrirCaja, abriendo caja en modo offline: "_s +
             errorText(fallo));
     CorteCaja c;
@@ -194,7 +183,7 @@ QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::cerrarCaja(QString idCorte, dou
     } catch (...) {
         fallo = std::current_exception();
     }
-    if (!esFalloDeConexion(fallo)) std::rethrow_exception(fallo);
+    if (!esFalloDeTransporte(fallo)) std::rethrow_exception(fallo);
     logLine(u"[CortesCajaRepositoryImpl] Fallo remoto en cerrarCaja, registrando cierre offline: "_s +
             errorText(fallo));
     const QDateTime cierre = Clock::now().toUTC();

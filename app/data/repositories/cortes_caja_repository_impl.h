@@ -75,9 +75,6 @@ public:
     bool tieneAperturaEncolada(const QString& idCorte) const;
     QJsonArray colaPendiente() const { return getCortesPendientes(); }
 
-    // No answer, or the server itself failed: the request may be queued.
-    static bool esFalloDeConexion(std::exception_ptr error);
-
 private:
     QJsonArray getCortesPendientes() const;
     QCoro::Task<> guardarCortesPendientes(QJsonArray cola);

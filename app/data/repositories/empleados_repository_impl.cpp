@@ -64,7 +64,8 @@ QCoro::Task<QList<Empleado>> EmpleadosRepositoryImpl::getEmpleados(QString idNeg
     }
     const QJsonArray limpias = sinPines(rows);
     try {
-        prefs_.setString(cacheKey(idNegocio), QString::fromUtf8(QJsonDocument(limpias).toJson(QJsonDocument::Compact)));
+        co_await prefs_.setString(cacheKey(idNegocio),
+                                  QString::fromUtf8(QJsonDocument(limpias).toJson(QJsonDocument::Compact)));
     } catch (const std::exception& e) {
         qDebug().noquote() << "[EmpleadosRepositoryImpl] No se pudo guardar la caché: " + QString::fromUtf8(e.what());
     }
@@ -130,8 +131,8 @@ QCoro::Task<> EmpleadosRepositoryImpl::guardarEmpleado(Empleado empleado, QStrin
                 }
             }
             if (!reemplazada) rows.append(fila);
-            prefs_.setString(cacheKey(idNegocio),
-                             QString::fromUtf8(QJsonDocument(sinPines(rows)).toJson(QJsonDocument::Compact)));
+            co_await prefs_.setString(cacheKey(idNegocio),
+                                      QString::fromUtf8(QJsonDocument(sinPines(rows)).toJson(QJsonDocument::Compact)));
         }
     } catch (const std::exception& e) {
         qDebug().noquote() << "[EmpleadosRepositoryImpl] No se pudo actualizar la caché: " + QString::fromUtf8(e.what());

@@ -35,8 +35,13 @@ QCoro::Task<ConfiguracionModulos> ModulosRepositoryImpl::getConfiguracion(QStrin
         }
         if (!value.isObject()) co_return ConfiguracionModulos{};
         const ConfiguracionModulos config = ConfiguracionModulosModel::fromJson(value.toObject());
-        co_await prefs_.setString(cacheKey(idNegocio), QString::fromUtf8(QJsonDocument(
-                                      ConfiguracionModulosModel::toJson(config)).toJson(QJsonDocument::Compact)));
+        try {
+            co_await prefs_.setString(cacheKey(idNegocio), QString::fromUtf8(QJsonDocument(
+                                          ConfiguracionModulosModel::toJson(config)).toJson(QJsonDocument::Compact)));
+        } catch (const std::exception& e) {
+            // The fetched switches still hold; only the device copy is stale.
+            qDebug().noquote() << "[ModulosRepository] no se pudo guardar la copia local:" << errorText(e);
+        }
         co_return config;
     } catch (const std::exception& e) {
         qDebug().noquote() << "[ModulosRepository] fallo remoto en getConfiguracion, usando caché local:"

@@ -59,8 +59,12 @@ QCoro::Task<std::optional<Negocio>> NegocioRepositoryImpl::getNegocio(QString id
             r.insert("tarifa_envio_base"_L1, tarifa);
         }
         const Negocio negocio = NegocioModel::fromJson(r);
-        prefs_.setString(cacheNegocio(negocio.id),
-                         QString::fromUtf8(QJsonDocument(NegocioModel::toJson(negocio)).toJson(QJsonDocument::Compact)));
+        try {
+            co_await prefs_.setString(cacheNegocio(negocio.id), QString::fromUtf8(QJsonDocument(
+                                          NegocioModel::toJson(negocio)).toJson(QJsonDocument::Compact)));
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "[NEGOCIO] no se pudo guardar la copia local:" << e.what();
+        }
         co_return negocio;
     } catch (const backendkit::BackendError&) {
         const auto text = prefs_.getString(cacheNegocio(idNegocio));

@@ -126,7 +126,7 @@ QCoro::Task<std::optional<UserProfile>> ProfileRepositoryImpl::getProfile(QStrin
 
         if (!row) co_return std::nullopt;
         try {
-            prefs_.setString(cacheKey(uid), texto(*row));
+            co_await prefs_.setString(cacheKey(uid), texto(*row));
             qDebug().noquote() << "DEBUG-SUPA: Perfil guardado en caché local para UID: " + uid;
         } catch (const std::exception& e) {
             qDebug().noquote() << "DEBUG-SUPA: No se pudo guardar el perfil en caché local: " + QString::fromUtf8(e.what());

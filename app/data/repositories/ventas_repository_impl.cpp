@@ -16,6 +16,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/time_limit.h"
 #include "data/datasources/kds_realtime_data_source.h"
+#include "data/datasources/remote/backend_failure.h"
 #include "data/datasources/local/ventas_local_data_source.h"
 #include "data/datasources/venta_creada_sin_lectura.h"
 #include "data/datasources/ventas_remote_data_source.h"
@@ -51,21 +52,6 @@ QString tipoDe(std::exception_ptr e) {
         return QString::fromLatin1(typeid(ex).name());
     } catch (...) {
         return u"?"_s;
-    }
-}
-
-// No answer from the back end (no connection, time-out) or a failure of the server itself.
-bool esFalloDeTransporte(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const BackendUnreachableError&) {
-        return true;
-    } catch (const BackendRequestError& r) {
-        return r.isServerFailure();
-    } catch (const TiempoAgotado&) {
-        return true;
-    } catch (...) {
-        return false;
     }
 }
 

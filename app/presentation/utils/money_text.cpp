@@ -5,7 +5,7 @@
 #include "core/utils/money.h"
 
 double MoneyText::round(double amount, int decimals) {
-    if (decimals <= 0) return Money::roundPesos(Money::roundCents(amount));
+    if (decimals <= 0) return Money::roundPesos(amount);
     if (decimals == 2) return Money::roundCents(amount);
     const double f = std::pow(10.0, decimals);
     const double scaled = amount * f;
@@ -34,6 +34,6 @@ QString MoneyText::railTotal(double amount) {
 
 double MoneyText::parse(const QString& text) {
     bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
+    const double v = QString(text.trimmed()).replace(u',', u'.').toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0.0;
 }

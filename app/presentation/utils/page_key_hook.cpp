@@ -30,12 +30,20 @@ bool PageKeyHook::isTopmost(const QWidget* page) {
 }
 
 bool PageKeyHook::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride) {
+        // The next press is a new key, even when it reuses the same address.
+        lastEvent_ = nullptr;
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || !handler_ || !page_) return false;
     if (!watched->isWidgetType()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     auto* w = static_cast<QWidget*>(watched);
-    // A key not taken is offered to each parent in turn: act on it once.
-    if (event == lastEvent_ && lastReceiver_ && w->isAncestorOf(lastReceiver_)) return false;
+    // A key not taken goes on to the receiver's parent: act on it once.
+    if (event == lastEvent_ && lastReceiver_ && !lastReceiver_->isWindow() && w == lastReceiver_->parentWidget()) {
+        lastReceiver_ = w;
+        return false;
+    }
     lastEvent_ = event;
     lastReceiver_ = w;
     if (w->window() != page_->window()) return false;

@@ -31,7 +31,7 @@ TEST_P(MoneyTexts, WritesThePlaceDecimals) {
 INSTANTIATE_TEST_SUITE_P(Places, MoneyTexts, ::testing::Values(
     MoneyCase{12.5, 0, "$13"}, MoneyCase{-12.5, 0, "-$13"}, MoneyCase{1.005, 2, "$1.01"},
     MoneyCase{1234.5, 2, "$1234.50"}, MoneyCase{0.004, 2, "$0.00"}, MoneyCase{-0.004, 0, "$0"},
-    MoneyCase{2.345, 0, "$2"}, MoneyCase{99.995, 2, "$100.00"}));
+    MoneyCase{2.345, 0, "$2"}, MoneyCase{2.495, 0, "$2"}, MoneyCase{99.995, 2, "$100.00"}));
 
 TEST(RailMoneyText, GroupsWholePesos) {
     EXPECT_EQ(MoneyText::railTotal(12345.5), u"$12,346");
@@ -42,6 +42,7 @@ TEST(RailMoneyText, GroupsWholePesos) {
 
 TEST(TypedAmount, UnreadableCountsAsZero) {
     EXPECT_DOUBLE_EQ(MoneyText::parse(u"12.5"_s), 12.5);
+    EXPECT_DOUBLE_EQ(MoneyText::parse(u"1,25"_s), 1.25);  // the bulk filter lets a comma through
     EXPECT_DOUBLE_EQ(MoneyText::parse(u""_s), 0);
     EXPECT_DOUBLE_EQ(MoneyText::parse(u"."_s), 0);
     EXPECT_DOUBLE_EQ(MoneyText::parse(u"abc"_s), 0);
@@ -168,8 +169,7 @@ TEST_F(NavFixture, BusyContentIgnoresEscapeAndBackdrop) {
     }
 }
 
-// Disabled: after a dialog closes the hook does not act again yet (open on the point-of-sale work).
-TEST_F(NavFixture, DISABLED_KeyHookActsOnlyWhileItsPageIsTopmost) {
+TEST_F(NavFixture, KeyHookActsOnlyWhileItsPageIsTopmost) {
     showAt(390);
     int seen = 0;
     new PageKeyHook(page, [&](QKeyEvent* e) {

@@ -352,6 +352,27 @@ TEST(CobroConfirmacion, DeliveryFeeMovementsFollowWhatEachPaymentCovers) {
     EXPECT_TRUE(movimientos(e).isEmpty());
 }
 
+// Lines charged one by one by card: the courier's fee leaves once, with the last lines.
+TEST(CobroConfirmacion, DeliveryFeeLeavesOnceWhenItsLinesArePaidBySelection) {
+    const auto n = crearNegocio();
+    const QString caja = abrirCaja(n);
+    const QString l1 = BackendFixture::newUuid(), l2 = BackendFixture::newUuid();
+    const QString v = crearVenta(n, {.subtotal = 80, .costoEnvio = 20, .tipoEntrega = QStringLiteral("domicilio"),
+                                     .lineas = {{l1, 1, 30}, {l2, 1, 50}}});
+    const auto seleccion = [&](const QString& linea, double esperado) {
+        return n.token()
+            .queryOne(QStringLiteral("select fn_cobrar_seleccion_items(p_id_venta := $1, p_ids_detalle := $2::uuid[], "
+                                     "p_metodo_pago := 'tarjeta', p_id_corte := $3, p_total_esperado := $4::numeric) as r"),
+                      {v, "{" + linea + "}", caja, esperado})
+            .value("r").toObject();
+    };
+    seleccion(l1, 30);
+    EXPECT_TRUE(movimientos(v).filter("repartidor").isEmpty());
+    EXPECT_EQ(seleccion(l2, 50).value("estado_venta").toString(), "Pagada");
+    EXPECT_EQ(movimientos(v).filter("repartidor"),
+              QStringList{QStringLiteral("Pago envío a repartidor (Completo) · pedido #%1|salida|20").arg(folio(v))});
+}
+
 TEST(CobroConfirmacion, ChargeTimePricesMoveTheTotalByTheSubtotalOnly) {
     const auto n = crearNegocio();
     const QString caja = abrirCaja(n);

@@ -84,7 +84,9 @@ QCoro::Task<> VinculacionTerminalProvider::onValue(QVariant value, quint64 gener
     const QString token = value.toMap().value(u"token"_s).toString();
     if (token.isEmpty()) co_return;
     const QString ruta = ruta_;
-    cancelar();  // the token is taken once
+    // The token is taken once. The listener is emitting this value: delete it later.
+    ++generation_;
+    if (listener_) listener_.release()->deleteLater();
     VinculacionTerminalState s = state_;
     s.busy = true;
     setState(s);

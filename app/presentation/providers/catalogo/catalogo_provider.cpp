@@ -125,8 +125,8 @@ void CatalogoProvider::sincronizarImagenes(const CatalogoState& s, const char* o
 }
 
 QCoro::Task<> CatalogoProvider::cargarCatalogo(QString idNegocio) {
-    if (state_.idNegocio == idNegocio &&
-        (state_.status == CatalogoStatus::loaded || state_.status == CatalogoStatus::loading)) {
+    if (state_.idNegocio == idNegocio && state_.status == CatalogoStatus::loading) co_return;  // it revalidates at its end
+    if (state_.idNegocio == idNegocio && state_.status == CatalogoStatus::loaded) {
         (void)revalidarEnSegundoPlano(idNegocio);
         co_return;
     }

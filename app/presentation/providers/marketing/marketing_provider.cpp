@@ -152,10 +152,9 @@ QCoro::Task<std::optional<Cupon>> MarketingProvider::validarCupon(QString codigo
         std::optional<Cupon> cupon = co_await porCodigo_.call(std::move(params));
         if (!*vivo || state_.idNegocio != idNegocio) co_return std::nullopt;
         co_return cupon;
-    } catch (const std::exception& e) {
-        qDebug().noquote() << u"Error al validar cupón en red: "_s + errorText(e) + u". Buscando en caché local..."_s;
     } catch (...) {
-        qDebug().noquote() << u"Error al validar cupón en red: error desconocido. Buscando en caché local..."_s;
+        qDebug().noquote() << u"Error al validar cupón en red: "_s + errorText(std::current_exception()) +
+                                  u". Buscando en caché local..."_s;
     }
     if (!*vivo || state_.idNegocio != idNegocio) co_return std::nullopt;
     co_return buscarEnLista(codigo);

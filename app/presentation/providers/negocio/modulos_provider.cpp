@@ -45,6 +45,7 @@ QCoro::Task<> ModulosProvider::setModoKds(QString idNegocio, QString modo) {
 
 QCoro::Task<> ModulosProvider::guardarCambio(QString idNegocio, ConfiguracionModulos nueva) {
     const std::shared_ptr<bool> vivo = vivo_;
+    const quint64 generation = generation_;
     const ConfiguracionModulos anterior = state_.config;
     {
         ModulosState s = state_;
@@ -55,7 +56,8 @@ QCoro::Task<> ModulosProvider::guardarCambio(QString idNegocio, ConfiguracionMod
     try {
         co_await repository_.guardarConfiguracion(idNegocio, nueva);
     } catch (const std::exception& e) {
-        if (!*vivo) co_return;
+        // A load started meanwhile (another business) keeps its own switches.
+        if (!*vivo || generation != generation_) co_return;
         ModulosState s = state_;
         s.config = anterior;
         s.error = errorText(e);

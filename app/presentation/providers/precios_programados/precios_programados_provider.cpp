@@ -39,13 +39,11 @@ QCoro::Task<> PreciosProgramadosProvider::cargarReglas(QString idNegocio) {
     QString error;
     try {
         reglas = co_await repository_.getReglas(idNegocio);
-    } catch (const std::exception& e) {
-        error = u"Error al cargar reglas de precio: "_s + errorText(e);
     } catch (...) {
-        error = u"Error al cargar reglas de precio: error desconocido"_s;
+        error = u"Error al cargar reglas de precio: "_s + errorText(std::current_exception());
     }
-    // limpiar() (sign-out) drops what was still on its way.
-    if (!*vivo || generation != generation_) co_return;
+    // limpiar() (sign-out) and a load of another business drop what was still on its way.
+    if (!*vivo || generation != generation_ || state_.idNegocio != idNegocio) co_return;
     PreciosProgramadosState s = state_;
     if (reglas) {
         s.reglas = std::move(*reglas);
@@ -67,10 +65,8 @@ QCoro::Task<bool> PreciosProgramadosProvider::crearRegla(PreciosProgramadosRepos
     QString error;
     try {
         creada = co_await repository_.crearRegla(std::move(regla), idNegocio);
-    } catch (const std::exception& e) {
-        error = errorText(e);
     } catch (...) {
-        error = u"error desconocido"_s;
+        error = errorText(std::current_exception());
     }
     if (!*vivo || generation != generation_) co_return creada.has_value();
     PreciosProgramadosState s = state_;
@@ -89,10 +85,8 @@ QCoro::Task<bool> PreciosProgramadosProvider::actualizarRegla(ReglaPrecioProgram
     QString error;
     try {
         guardada = co_await repository_.actualizarRegla(std::move(regla));
-    } catch (const std::exception& e) {
-        error = errorText(e);
     } catch (...) {
-        error = u"error desconocido"_s;
+        error = errorText(std::current_exception());
     }
     if (!*vivo || generation != generation_) co_return guardada.has_value();
     PreciosProgramadosState s = state_;
@@ -127,12 +121,9 @@ QCoro::Task<> PreciosProgramadosProvider::toggleActivo(QString idRegla, bool act
     bool ok = true;
     try {
         co_await repository_.toggleActivo(idRegla, activo);
-    } catch (const std::exception& e) {
-        ok = false;
-        error = errorText(e);
     } catch (...) {
         ok = false;
-        error = u"error desconocido"_s;
+        error = errorText(std::current_exception());
     }
     if (ok || !*vivo || generation != generation_) co_return;
     PreciosProgramadosState s = state_;
@@ -150,12 +141,9 @@ QCoro::Task<bool> PreciosProgramadosProvider::eliminarRegla(QString idRegla) {
     QString error;
     try {
         co_await repository_.eliminarRegla(idRegla);
-    } catch (const std::exception& e) {
-        ok = false;
-        error = errorText(e);
     } catch (...) {
         ok = false;
-        error = u"error desconocido"_s;
+        error = errorText(std::current_exception());
     }
     if (!*vivo || generation != generation_) co_return ok;
     PreciosProgramadosState s = state_;

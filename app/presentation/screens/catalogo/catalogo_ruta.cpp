@@ -1,5 +1,7 @@
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 
+#include "core/platform/image_picker.h"
+
 #include "core/di/app_container.h"
 #include "core/services/r2_storage_service.h"
 #include "domain/repositories/catalogo_repository.h"
@@ -56,7 +58,8 @@ QCoro::Task<> CatalogoRuta::abrirProducto(std::optional<Producto> producto, QStr
     auto& catalogo = container_.get<CatalogoProvider>();
     auto& modificadores = container_.get<ModificadoresProvider>();
     const QString negocio = idNegocio();
-    auto* form = new ProductoFormProvider(container_.get<CatalogoRepository>(), container_.get<R2StorageService>());
+    auto* form = new ProductoFormProvider(container_.get<CatalogoRepository>(), container_.get<R2StorageService>(),
+                                          [](FuenteImagen f) { return ImagePicker::pickImage(f == FuenteImagen::camara); });
     if (producto) form->loadProducto(*producto);
     else form->initNuevo(negocio, tipoInicial);
     auto* pantalla = new ProductoFormScreen(*form, catalogo, modificadores, producto.has_value(), negocio);
@@ -80,7 +83,7 @@ QCoro::Task<> CatalogoRuta::abrirCategoria(std::optional<QString> idCategoria) {
     if (idCategoria)
         for (const Categoria& c : catalogo.categorias())
             if (c.idCategoria == *idCategoria) existente = c;
-    auto* sheet = new CategoriaSheet(catalogo, container_.get<R2StorageService>(), idNegocio(), existente, {},
+    auto* sheet = new CategoriaSheet(catalogo, container_.get<R2StorageService>(), idNegocio(), existente, &ImagePicker::pickImage,
                                      lista_ ? lista_->window() : nullptr);
     co_await Navigator::navigatorKey()->showDialog(sheet);
     if (!self) co_return;

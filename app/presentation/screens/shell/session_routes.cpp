@@ -14,6 +14,7 @@
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/auth/vinculacion_terminal_provider.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/providers/registro/solicitud_registro_provider.h"
 #include "presentation/screens/auth/access_denied_screen.h"
 #include "presentation/screens/auth/cerrar_sesion_dispositivo.h"
@@ -61,15 +62,6 @@ struct RegistroRecursos : QObject {
         : geocoding(geocodingSettings()), provider(client, identity, bridge(), profile, geocoding) {}
 };
 
-std::function<QCoro::Task<>()> cerrarSesion(ProfileProvider& profile) {
-    QPointer<ProfileProvider> perfil(&profile);
-    IdentityAuth* identity = objects().identityAuth;
-    return [perfil, identity]() -> QCoro::Task<> {
-        if (!perfil) co_return;
-        co_await cerrarSesionDispositivo(identity, bridge(), *perfil);
-    };
-}
-
 // The address search pushed over the map; its choice or none.
 QCoro::Task<std::optional<QJsonObject>> abrirBuscador(GeocodingService* geocoding) {
     auto* modal = new BuscadorDireccionesModal(*geocoding);
@@ -102,7 +94,7 @@ QWidget* solicitudRegistro(ProfileProvider& profile, QWidget* parent) {
     nav.abrirMapa = [geocoding](MapPoint inicio) { return abrirMapa(geocoding, inicio); };
     // In request mode the guard follows the profile to the approval wait by itself.
     nav.abrirPendiente = [](bool) {};
-    nav.cerrarSesion = cerrarSesion(profile);
+    nav.cerrarSesion = SessionRoutes::cerrarSesion(profile);
     auto* screen = new SolicitudRegistroScreen(false, false, recursos->provider, std::move(nav), SessionRoutes::tileUrlTemplate(),
                                                parent);
     recursos->setParent(screen);
@@ -117,6 +109,15 @@ QWidget* loginPhone(QWidget* parent) {
 }
 
 }  // namespace
+
+// The session's identity and bridge are read when the sign-out runs.
+std::function<QCoro::Task<>()> SessionRoutes::cerrarSesion(ProfileProvider& profile) {
+    QPointer<ProfileProvider> perfil(&profile);
+    return [perfil]() -> QCoro::Task<> {
+        if (!perfil) co_return;
+        co_await cerrarSesionDispositivo(objects().identityAuth, bridge(), *perfil);
+    };
+}
 
 void SessionRoutes::setSession(const StartupObjects& o) { objects() = o; }
 const StartupObjects& SessionRoutes::session() { return objects(); }
@@ -153,8 +154,8 @@ QWidget* SessionRoutes::create(const QString& route, AppContainer* c, QWidget* p
     if (route == "PinLoginScreen"_L1 && objects().prefs) {
         QPointer<ProfileProvider> perfil(&profile);
         PinLoginScreen::Servicios servicios;
-        // Until the cash-register holder is registered no register counts as open.
-        servicios.hayCajaAbierta = [] { return false; };
+        QPointer<CortesCajaProvider> caja(c->has<CortesCajaProvider>() ? &c->get<CortesCajaProvider>() : nullptr);
+        servicios.hayCajaAbierta = [caja] { return caja && caja->state().hayCajaAbierta; };
         servicios.urlLogo = [perfil]() -> std::optional<QString> {
             if (!perfil) return std::nullopt;
             const std::optional<Negocio> negocio = perfil->negocioActual();

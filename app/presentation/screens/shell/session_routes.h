@@ -6,9 +6,14 @@
 
 #include <QtCore/QString>
 
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
 #include "core/startup/startup_objects.h"
 
 class AppContainer;
+class ProfileProvider;
 class QWidget;
 
 class SessionRoutes {
@@ -27,4 +32,6 @@ public:
     static QString tileUrlTemplate();
     static QString supportPhone();
     static QString supportEmail();
+    // Signs the device out (identity, token bridge, profile).
+    static std::function<QCoro::Task<>()> cerrarSesion(ProfileProvider& profile);
 };

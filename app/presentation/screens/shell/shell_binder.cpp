@@ -6,10 +6,9 @@
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/identity_user_stream.h"
 #include "presentation/providers/auth/profile_provider.h"
-#include "presentation/screens/auth/cerrar_sesion_dispositivo.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
-#include "data/services/supabase_auth_bridge.h"
 
 ShellBinder::ShellBinder(AppContainer& container, ShellSources& sources, QObject* parent)
     : QObject(parent), container_(container), sources_(sources) {
@@ -22,12 +21,7 @@ ShellBinder::ShellBinder(AppContainer& container, ShellSources& sources, QObject
         sources_.actions.cambiarSucursalActiva = [perfil](QString idNegocio) -> QCoro::Task<> {
             if (perfil) co_await perfil->cambiarSucursalActiva(idNegocio);
         };
-        sources_.actions.signOut = [perfil]() -> QCoro::Task<> {
-            if (!perfil) co_return;
-            const StartupObjects& s = SessionRoutes::session();
-            SupabaseAuthBridge& bridge = s.authBridge ? *s.authBridge : SupabaseAuthBridge::instance();
-            co_await cerrarSesionDispositivo(s.identityAuth, bridge, *perfil);
-        };
+        sources_.actions.signOut = SessionRoutes::cerrarSesion(profile);
     }
     if (container_.has<ActiveEmpleadoProvider>()) {
         ActiveEmpleadoProvider& activo = container_.get<ActiveEmpleadoProvider>();
@@ -40,6 +34,8 @@ ShellBinder::ShellBinder(AppContainer& container, ShellSources& sources, QObject
             if (guard) guard->setModoErp(value);
         };
     }
+    if (container_.has<CortesCajaProvider>())
+        connect(&container_.get<CortesCajaProvider>(), &CortesCajaProvider::changed, this, &ShellBinder::refresh);
     refresh();
 }
 
@@ -107,6 +103,21 @@ void ShellBinder::refresh() {
             s.actingName = activo.empleadoActivo->nombre;
             s.actingId = activo.empleadoActivo->id;
         }
+    }
+    if (container_.has<CortesCajaProvider>()) {
+        const CortesCajaState& caja = container_.get<CortesCajaProvider>().state();
+        using R = AuthGuardInput::Register;
+        switch (caja.status) {
+        case CortesCajaStatus::initial: s.guard.registerStatus = R::initial; break;
+        case CortesCajaStatus::checking:
+        case CortesCajaStatus::loading: s.guard.registerStatus = R::checking; break;
+        case CortesCajaStatus::abierta:
+        case CortesCajaStatus::sinCaja:
+        case CortesCajaStatus::error: s.guard.registerStatus = R::known; break;
+        }
+        s.guard.hayCajaAbierta = caja.hayCajaAbierta;
+        s.guard.cierresDetectados = caja.cierresDetectados;
+        s.cortePropio = caja.cortePropio.has_value();
     }
     s.guard.now = QDateTime::currentDateTime();
     sources_.set(s);
