@@ -7,6 +7,12 @@
 
 namespace identity {
 
+int IdentityConfig::qrSessionsPerOrigin() {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("COBALU_QR_SESIONES_POR_MINUTO", &ok);
+    return ok && n > 0 ? n : 10;
+}
+
 IdentityConfig IdentityConfig::fromSettings(const gateway::Settings& settings) {
     IdentityConfig c;
     c.identitySecret = settings.value(QStringLiteral("COBALU_IDENTITY_SECRET")).toUtf8();

@@ -28,7 +28,9 @@ struct IdentityConfig {
     static constexpr qint64 kQrSessionSeconds = 300;
     static constexpr int kQrAttemptsPerWindow = 5;         // failed authorisations per identity
     static constexpr qint64 kQrAttemptWindowSeconds = 600;
-    static constexpr int kQrSessionsPerOrigin = 10;         // sessions created per address and window
+    // Sessions created per address and window: COBALU_QR_SESIONES_POR_MINUTO, else 10.
+    // The test run raises it, since every test there comes from one address.
+    static int qrSessionsPerOrigin();
     static constexpr qint64 kQrSessionWindowSeconds = 60;
 
     static IdentityConfig fromSettings(const gateway::Settings& settings);

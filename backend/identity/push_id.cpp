@@ -9,6 +9,9 @@ constexpr char kAlphabet[] = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijkl
 }
 
 QString PushIdGenerator::next(qint64 nowMs) {
+    // A request that read the clock before one already served takes that one's
+    // millisecond, so names keep sorting in the order they were handed out.
+    if (nowMs < lastMs_) nowMs = lastMs_;
     const bool sameMs = nowMs == lastMs_;
     lastMs_ = nowMs;
     char time[8];

@@ -61,7 +61,7 @@ QCoro::Task<gateway::HttpResponse> QrSessionService::clientWrite(QByteArray meth
     if (method == "PUT") {
         co_await sweep();
         const QByteArray seconds = QByteArray::number(IdentityConfig::kQrSessionSeconds);
-        const QByteArray limit = QByteArray::number(IdentityConfig::kQrSessionsPerOrigin);
+        const QByteArray limit = QByteArray::number(IdentityConfig::qrSessionsPerOrigin());
         const QByteArray window = QByteArray::number(IdentityConfig::kQrSessionWindowSeconds);
         const auto r = co_await db_.sql(
             "select identity.crear_sesion_qr($1, $2, $3::int, $4, $5::int, $6::int)", dbText(code), dbText(hash), seconds,

@@ -10,6 +10,9 @@
 #include "backend/identity/qr_session_service.h"
 
 #include <QCoro/QCoroSignal>
+
+#include <coroutine>
+#include <utility>
 #include <QDateTime>
 #include <QDebug>
 #include <QHash>
@@ -62,6 +65,17 @@ struct RtdbService::PendingPersist : QObject {
     QJsonArray changes;
     bool finished = false;
     QString error;
+    std::coroutine_handle<> waiter;  // the persist() call waiting for this item
+};
+
+// Waits for one queued item; resumed once, by the pump, after the item is done.
+// (A wait on a signal emitted per item would be woken by every item, and a wake-up
+// posted for a wait that had already ended touched freed memory.)
+struct RtdbService::EsperaPersistencia {
+    std::shared_ptr<PendingPersist> item;
+    bool await_ready() const noexcept { return item->finished; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { item->waiter = h; }
+    void await_resume() const noexcept {}
 };
 
 void RtdbListener::finish() {
@@ -449,7 +463,8 @@ QCoro::Task<> RtdbService::persist(QList<Op> ops, std::optional<RtdbPath> patchB
     item->changes = std::move(changes);
     queue_.push_back(item);
     if (!pumping_) pumpPersistence();
-    while (!item->finished) co_await qCoro(this, &RtdbService::persisted);
+    EsperaPersistencia espera{item};
+    co_await espera;
     if (!item->error.isEmpty()) throw gateway::HttpError(500, QStringLiteral("rtdb"), item->error);
 }
 
@@ -473,6 +488,8 @@ QCoro::Task<> RtdbService::pumpPersistence() {
             item->error = QStringLiteral("No se pudo guardar el cambio en la base de datos.");
         }
         item->finished = true;
+        if (const std::coroutine_handle<> h = std::exchange(item->waiter, {}))
+            QTimer::singleShot(0, this, [h] { h.resume(); });
         emit persisted();
     }
     pumping_ = false;

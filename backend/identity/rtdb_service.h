@@ -102,6 +102,7 @@ private:
     std::vector<RtdbListener*> listeners_;
 
     struct PendingPersist;
+    struct EsperaPersistencia;
     std::deque<std::shared_ptr<PendingPersist>> queue_;
     bool pumping_ = false;
 };

@@ -74,6 +74,10 @@ returns text language plpgsql as $$
 declare v_expira text;
 begin
   perform pg_advisory_xact_lock(hashtext('sesiones_qr:' || coalesce(p_origen, '')));
+  -- A code held by a live session is refused as such; it creates nothing to count.
+  if exists (select 1 from identity.sesiones_qr where codigo = p_codigo) then
+    return 'ocupado';
+  end if;
   if (select count(*) from identity.sesiones_qr
        where origen is not distinct from p_origen and creado_en > now() - make_interval(secs => p_ventana)) >= p_limite then
     return 'limite';

@@ -49,6 +49,6 @@ QCoro::Task<std::optional<QString>> FileSelector::getSavePath(QString suggestedN
 }
 
 QCoro::Task<std::optional<QString>> FileSelector::getDirectoryPath(QString initialDirectory) {
-    const QVariant r = co_await call(QStringLiteral("getDirectoryPath"), dialogArgs({}, initialDirectory));
+    const QVariant r = co_await call(QStringLiteral("getDirectoryPath"), dialogArgs(QList<FileSelector::TypeGroup>(), initialDirectory));
     co_return optionalPath(r);
 }

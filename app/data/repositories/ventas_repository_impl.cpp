@@ -497,7 +497,8 @@ QCoro::Task<> VentasRepositoryImpl::marcarEntregado(QString idNegocio, QString i
         const QList<Venta> dia = co_await local_.getHistorialDiaCache(idNegocio);
         for (const Venta& v : dia) {
             if (v.idVenta == idVenta) {
-                co_await local_.saveHistorialDiaCache(idNegocio, QList<Venta>() << v.copyWith({.estadoPedido = EstadoPedido::entregado}));
+                const QList<Venta> cambiado{v.copyWith({.estadoPedido = EstadoPedido::entregado})};
+                co_await local_.saveHistorialDiaCache(idNegocio, cambiado);
                 break;
             }
         }
@@ -523,7 +524,8 @@ QCoro::Task<> VentasRepositoryImpl::marcarEnCamino(QString idNegocio, QString id
         const QList<Venta> dia = co_await local_.getHistorialDiaCache(idNegocio);
         for (const Venta& v : dia) {
             if (v.idVenta == idVenta) {
-                co_await local_.saveHistorialDiaCache(idNegocio, QList<Venta>() << v.copyWith({.estadoPedido = EstadoPedido::enCamino}));
+                const QList<Venta> cambiado{v.copyWith({.estadoPedido = EstadoPedido::enCamino})};
+                co_await local_.saveHistorialDiaCache(idNegocio, cambiado);
                 break;
             }
         }

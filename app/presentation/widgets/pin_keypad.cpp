@@ -30,13 +30,14 @@ void PinDots::paintEvent(QPaintEvent*) {
 PinKeypad::PinKeypad(QWidget* parent) : QWidget(parent) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(14);
-    // Keys keep their size and spacing even where the page is short.
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    constexpr int kTecla = 72, kEspacio = 14;
+    grid->setSpacing(kEspacio);
+    // Three keys by four, at their size: the page lays out around the whole pad.
+    setFixedSize(3 * kTecla + 2 * kEspacio, 4 * kTecla + 3 * kEspacio);
     auto make = [this](const QString& text) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QStringLiteral("teclaPin"));
-        b->setFixedSize(72, 72);
+        b->setFixedSize(kTecla, kTecla);
         b->setFocusPolicy(Qt::NoFocus);
         QFont f = b->font();
         f.setPointSizeF(f.pointSizeF() * 1.8);

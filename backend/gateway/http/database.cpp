@@ -76,7 +76,8 @@ QCoro::Task<PgConnection*> Database::acquire() {
             co_return openCounted();
         }
         auto waiter = std::make_shared<Waiter>();
-        co_await Turn{this, waiter};
+        Turn turno{this, waiter};
+        co_await turno;
         if (PgConnection* c = waiter->connection) {
             if (c->ok()) co_return c;
             c->deleteLater();  // lost while handed over: its place is ours

@@ -5,6 +5,8 @@
 #include <QCoro/QCoroSignal>
 #include <QtCore/QSocketNotifier>
 
+#include "backend/gateway/http/senal_una_vez.h"
+
 namespace gateway {
 
 namespace {
@@ -120,13 +122,13 @@ QCoro::Task<> PgConnection::flush() {
         if (r == 0) co_return;
         if (r < 0) throw lostConnection(conn_);
         writeNotifier_->setEnabled(true);
-        co_await qCoro(writeNotifier_, &QSocketNotifier::activated);
+        co_await senalUnaVez(writeNotifier_, &QSocketNotifier::activated);
         writeNotifier_->setEnabled(false);
     }
 }
 
 QCoro::Task<> PgConnection::waitReadable() {
-    co_await qCoro(readNotifier_, &QSocketNotifier::activated);
+    co_await senalUnaVez(readNotifier_, &QSocketNotifier::activated);
     if (!PQconsumeInput(conn_)) throw lostConnection(conn_);
 }
 

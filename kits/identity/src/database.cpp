@@ -47,7 +47,7 @@ QCoro::Task<QByteArray> Database::send(QByteArray verb, QString path, QByteArray
 }
 
 QCoro::Task<QJsonValue> Database::get(QString path) {
-    const QByteArray body = co_await send("GET", path, {});
+    const QByteArray body = co_await send("GET", path, QByteArray());
     const auto value = JsonText::decode(body);
     if (!value) throw IdentityError(QStringLiteral("unknown"), QStringLiteral("Respuesta no válida de la base de datos."));
     co_return *value;
@@ -55,7 +55,7 @@ QCoro::Task<QJsonValue> Database::get(QString path) {
 
 QCoro::Task<void> Database::set(QString path, QJsonValue value) {
     if (value.isNull() || value.isUndefined()) {
-        co_await send("DELETE", path, {});
+        co_await send("DELETE", path, QByteArray());
         co_return;
     }
     co_await send("PUT", path, JsonText::encode(value));
@@ -83,7 +83,7 @@ QCoro::Task<QString> Database::push(QString path, QJsonValue value) {
     co_return key;
 }
 
-QCoro::Task<void> Database::remove(QString path) { co_await send("DELETE", path, {}); }
+QCoro::Task<void> Database::remove(QString path) { co_await send("DELETE", path, QByteArray()); }
 
 ValueListener* Database::listen(QString path, QObject* parent) { return new ValueListener(this, std::move(path), parent); }
 

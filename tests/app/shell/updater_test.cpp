@@ -209,7 +209,7 @@ TEST(WindowsUpdater, CancelDeletesThePartialFile) {
     WindowsUpdaterService service(u.options());
     std::optional<std::optional<QString>> result;
     [](WindowsUpdaterService& s, QString url, std::optional<std::optional<QString>>* out) -> QCoro::Task<> {
-        *out = co_await s.downloadReleaseZip(url, {}, QStringLiteral("2.0.0"));
+        *out = co_await s.downloadReleaseZip(url, WindowsUpdaterService::Progress(), QStringLiteral("2.0.0"));
     }(service, server.url(QStringLiteral("/lento.zip")), &result);
     testing_support::pump(std::chrono::milliseconds(100));
     service.cancelDownload();

@@ -342,9 +342,12 @@ TEST_F(Derechos, AutorizacionesQrEnParaleloNoPasanDelLimite) {
 }
 
 TEST_F(Derechos, CrearSesionesQrSinSesionTieneLimite) {
+    bool ok = false;
+    const int env = qEnvironmentVariableIntValue("COBALU_QR_SESIONES_POR_MINUTO", &ok);
+    const int limite = ok && env > 0 ? env : 10;  // as the gateway reads it
     QList<Pedido> pedidos;
     QStringList codigos;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < limite + 6; ++i) {
         const QString codigo = QString::number(100000 + identity::randomBelow(900000));
         codigos << codigo;
         pedidos.append({"PUT", base() + "/rtdb/qr_auth/" + codigo + "/" + identity::randomUrlText(32) + ".json",
@@ -357,7 +360,7 @@ TEST_F(Derechos, CrearSesionesQrSinSesionTieneLimite) {
         else if (r.status == 429) ++limitadas;
     }
     // Other tests may have created sessions in the same minute.
-    EXPECT_LE(creadas, 10);
+    EXPECT_LE(creadas, limite);
     EXPECT_GE(limitadas, 6);
     // The sessions made here leave the window, so other tests keep their allowance.
     be().exec("update identity.sesiones_qr set creado_en = creado_en - interval '2 minutes', estado = 'consumida' "

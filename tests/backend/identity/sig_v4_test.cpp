@@ -114,6 +114,8 @@ TEST(PushId, KeysSortChronologicallyAndWithinOneMillisecond) {
     QStringList keys;
     for (int i = 0; i < 200; ++i) keys.append(gen.next(1700000000000 + i / 50));
     keys.append(gen.next(1700000000000 + 1000));
+    // Requests served out of the order they read the clock in.
+    for (int i = 0; i < 20; ++i) keys.append(gen.next(1700000000000 + 1000 - i % 2));
     for (const QString& k : keys) {
         ASSERT_EQ(k.size(), 20);
         for (const QChar c : k) ASSERT_TRUE(c.isLetterOrNumber() || c == '-' || c == '_') << k.toStdString();

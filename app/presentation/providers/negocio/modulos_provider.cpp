@@ -40,7 +40,8 @@ QCoro::Task<> ModulosProvider::cargar(QString idNegocio) {
 }
 
 QCoro::Task<> ModulosProvider::setModoKds(QString idNegocio, QString modo) {
-    co_await guardarCambio(std::move(idNegocio), state_.config.copyWith({.modoKds = std::move(modo)}));
+    ConfiguracionModulos nueva = state_.config.copyWith({.modoKds = std::move(modo)});
+    co_await guardarCambio(std::move(idNegocio), std::move(nueva));
 }
 
 QCoro::Task<> ModulosProvider::guardarCambio(QString idNegocio, ConfiguracionModulos nueva) {

@@ -57,8 +57,8 @@ QCoro::Task<std::optional<EditarPedidoResultado>> VentasProvider::editarPedido(V
     empezar(VentaFlowStatus::editando);
     std::exception_ptr fallo;
     try {
-        const EditarPedidoResultado r =
-            co_await editar_.call({.draft = std::move(draft), .idNegocio = idNegocio, .idVenta = idVenta});
+        EditarPedidoUseCase::Params params{.draft = std::move(draft), .idNegocio = idNegocio, .idVenta = idVenta};
+        const EditarPedidoResultado r = co_await editar_.call(std::move(params));
         terminar(VentaFlowStatus::ok, r.venta);
         co_return r;
     } catch (...) {
@@ -76,16 +76,17 @@ QCoro::Task<std::optional<double>> VentasProvider::cobrar(std::optional<QString>
     empezar(VentaFlowStatus::cobrando);
     std::exception_ptr fallo;
     try {
-        const double cambio = co_await cobrar_.call({.idVenta = idVenta,
-                                                     .metodoPago = metodoPago,
-                                                     .montoRecibido = montoRecibido,
-                                                     .redondeo = 0,
-                                                     .total = total,
-                                                     .idCorte = idCorte,
-                                                     .idCupon = idCupon,
-                                                     .costoEnvioEfectivo = costoEnvioEfectivo,
-                                                     .descuento = descuento,
-                                                     .montoPagadoPrevio = montoPagadoPrevio});
+        CobrarPedidoUseCase::Params params{.idVenta = idVenta,
+                                           .metodoPago = metodoPago,
+                                           .montoRecibido = montoRecibido,
+                                           .redondeo = 0,
+                                           .total = total,
+                                           .idCorte = idCorte,
+                                           .idCupon = idCupon,
+                                           .costoEnvioEfectivo = costoEnvioEfectivo,
+                                           .descuento = descuento,
+                                           .montoPagadoPrevio = montoPagadoPrevio};
+        const double cambio = co_await cobrar_.call(std::move(params));
         terminar(VentaFlowStatus::ok);
         co_return cambio;
     } catch (...) {
@@ -102,14 +103,15 @@ QCoro::Task<std::optional<double>> VentasProvider::cobrarSeleccion(std::optional
     empezar(VentaFlowStatus::cobrando);
     std::exception_ptr fallo;
     try {
-        co_await cobrarSeleccion_.call({.cambio = cambio,
-                                        .idVenta = idVenta,
-                                        .idsDetalle = idsDetalle,
-                                        .metodoPago = metodoPago,
-                                        .montoRecibido = montoRecibido,
-                                        .redondeo = 0,
-                                        .idCorte = idCorte,
-                                        .total = total});
+        CobrarSeleccionItemsUseCase::Params params{.cambio = cambio,
+                                                   .idVenta = idVenta,
+                                                   .idsDetalle = idsDetalle,
+                                                   .metodoPago = metodoPago,
+                                                   .montoRecibido = montoRecibido,
+                                                   .redondeo = 0,
+                                                   .idCorte = idCorte,
+                                                   .total = total};
+        co_await cobrarSeleccion_.call(std::move(params));
         terminar(VentaFlowStatus::ok);
         co_return cambio;
     } catch (...) {

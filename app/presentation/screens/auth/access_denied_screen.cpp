@@ -25,7 +25,7 @@ AccessDeniedScreen::AccessDeniedScreen(QString mensaje, std::function<void()> ce
     v->addSpacing(8);
     v->addWidget(cerrar_);
     outer->addStretch(1);
-    outer->addWidget(column, 0, Qt::AlignHCenter);
+    AuthWidgets::columnaCentrada(outer, column);
     outer->addStretch(1);
     connect(cerrar_, &QPushButton::clicked, this, [cerrarSesion] {
         if (cerrarSesion) cerrarSesion();

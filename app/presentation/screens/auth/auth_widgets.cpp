@@ -1,5 +1,7 @@
 #include "presentation/screens/auth/auth_widgets.h"
 
+#include <QtWidgets/QHBoxLayout>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
@@ -125,6 +127,14 @@ QPushButton* boton(const QString& text, Tono tono, QWidget* parent) {
                                     "padding:0 16px;} QPushButton:disabled{background:%2;}")
                          .arg(color(tono).name(), color(Tono::neutro).name()));
     return b;
+}
+
+void columnaCentrada(QBoxLayout* layout, QWidget* column) {
+    auto* fila = new QHBoxLayout;
+    fila->addStretch(1);
+    fila->addWidget(column, 100);
+    fila->addStretch(1);
+    layout->addLayout(fila);
 }
 
 QPushButton* botonTexto(const QString& text, QWidget* parent) {

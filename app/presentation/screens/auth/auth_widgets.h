@@ -6,6 +6,7 @@
 #include <QtWidgets/QWidget>
 
 class QLabel;
+class QBoxLayout;
 class QPushButton;
 
 namespace AuthWidgets {
@@ -19,6 +20,9 @@ QLabel* badge(const QString& simbolo, Tono tono, QWidget* parent, int size = 72)
 QLabel* titulo(const QString& text, QWidget* parent);
 QLabel* texto(const QString& text, QWidget* parent);
 QPushButton* boton(const QString& text, Tono tono, QWidget* parent);
+// Adds a screen's column centred by stretches (not by an alignment), so it takes
+// its full width up to its maximum and its wrapped texts get the height they need.
+void columnaCentrada(QBoxLayout* layout, QWidget* column);
 QPushButton* botonTexto(const QString& text, QWidget* parent);
 
 // A floating message for a while (over `context`'s window when there is no root view).

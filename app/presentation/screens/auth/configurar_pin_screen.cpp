@@ -57,7 +57,7 @@ ConfigurarPinScreen::ConfigurarPinScreen(ProfileProvider& profile, ActiveEmplead
     cerrar_->setObjectName(u"botonCerrarSesion"_s);
     v->addWidget(cerrar_, 0, Qt::AlignHCenter);
     outer->addStretch(1);
-    outer->addWidget(column, 0, Qt::AlignHCenter);
+    AuthWidgets::columnaCentrada(outer, column);
     outer->addStretch(1);
 
     connect(teclado_, &PinKeypad::digitPressed, this, &ConfigurarPinScreen::onNumberPressed);

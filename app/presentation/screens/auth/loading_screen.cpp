@@ -34,7 +34,7 @@ LoadingScreen::LoadingScreen(QWidget* parent)
     mensaje_->setMinimumHeight(mensaje_->sizeHint().height() * 2);
     v->addWidget(mensaje_);
     outer->addStretch(1);
-    outer->addWidget(column, 0, Qt::AlignHCenter);
+    AuthWidgets::columnaCentrada(outer, column);
     outer->addStretch(1);
     timer_->setInterval(kIntervaloMs);
     connect(timer_, &QTimer::timeout, this, &LoadingScreen::siguiente);

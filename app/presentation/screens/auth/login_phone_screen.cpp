@@ -58,7 +58,7 @@ LoginPhoneScreen::LoginPhoneScreen(VinculacionTerminalProvider& vinculacion, Ide
     auto* column = new QWidget(page);
     column->setMaximumWidth(480);
     pl->addStretch(1);
-    pl->addWidget(column, 0, Qt::AlignHCenter);
+    AuthWidgets::columnaCentrada(pl, column);
     pl->addStretch(1);
     auto* v = new QVBoxLayout(column);
     v->setSpacing(12);

@@ -46,7 +46,7 @@ PinLoginScreen::PinLoginScreen(ProfileProvider& profile, ActiveEmpleadoProvider&
     auto* pageLayout = new QVBoxLayout(page);
     auto* column = new QWidget(page);
     column->setMaximumWidth(480);
-    pageLayout->addWidget(column, 0, Qt::AlignHCenter);
+    AuthWidgets::columnaCentrada(pageLayout, column);
     auto* v = new QVBoxLayout(column);
     v->setSpacing(12);
 

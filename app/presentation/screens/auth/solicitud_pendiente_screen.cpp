@@ -55,7 +55,7 @@ SolicitudPendienteScreen::SolicitudPendienteScreen(bool esSucursal, ProfileProvi
         });
     }
     outer->addStretch(1);
-    outer->addWidget(column, 0, Qt::AlignHCenter);
+    AuthWidgets::columnaCentrada(outer, column);
     outer->addStretch(1);
     connect(principal_, &QPushButton::clicked, this, [this] {
         if (esSucursal_) {

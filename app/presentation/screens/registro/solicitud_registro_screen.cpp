@@ -73,7 +73,7 @@ SolicitudRegistroScreen::SolicitudRegistroScreen(bool esSucursal, bool esAltaDir
     auto* pl = new QVBoxLayout(page);
     auto* col = new QWidget(page);
     col->setMaximumWidth(960);
-    pl->addWidget(col, 0, Qt::AlignHCenter);
+    AuthWidgets::columnaCentrada(pl, col);
     pl->addStretch(1);
     auto* v = new QVBoxLayout(col);
     v->addWidget(AuthWidgets::logo(64, col), 0, Qt::AlignHCenter);
