@@ -24,6 +24,7 @@
 #include "data/repositories/registro_actividad_repository_impl.h"
 #include "domain/usecases/verificar_tienda_abierta_use_case.h"
 #include "presentation/providers/empleados/registro_actividad_provider.h"
+#include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
@@ -521,6 +522,20 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         return make_unique<RegistroActividadProvider>(c.get<RegistroActividadRepository>());
     });
     // #92 EmpleadosProvider (#53; input #56) — scoped
+    // Profile ready: the profile set, deferred cargarEmpleados(id) when it holds
+    // another business; cleared with the profile.
+    c.scoped<EmpleadosProvider, ProfileProvider>(
+        QStringLiteral("EmpleadosProvider"),
+        [s](AppContainer& c) { return make_unique<EmpleadosProvider>(c.get<EmpleadosRepository>(), s.client); },
+        [](EmpleadosProvider& empleados, AppContainer& c) {
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            if (profile.status() == ProfileStatus::loaded) empleados.setProfile(profile.profile());
+            porNegocioActivo(
+                empleados, c,
+                [](const EmpleadosProvider& e, const QString& id) { return e.state().idNegocio != id; },
+                [](EmpleadosProvider& e, const QString& id) { (void)e.cargarEmpleados(id); },
+                [](EmpleadosProvider& e) { e.clear(); });
+        });
     // #93 ErpProvider (#30; input #56) — scoped
     // #94 ActiveEmpleadoProvider (#53, prefs; input #56) — scoped
     c.scoped<ActiveEmpleadoProvider, ProfileProvider>(
