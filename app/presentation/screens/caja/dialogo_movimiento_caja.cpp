@@ -439,7 +439,7 @@ void DialogoMovimientoCaja::done(int r) {
 
 double DialogoMovimientoCaja::leerMonto(const QString& texto) {
     bool ok = false;
-    const double v = QLocale::c().toDouble(texto.trimmed(), &ok);
+    const double v = texto.trimmed().toDouble(&ok);  // no group separators, no decimal comma
     return ok && std::isfinite(v) ? v : 0;
 }
 
