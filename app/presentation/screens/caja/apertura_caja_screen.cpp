@@ -32,9 +32,13 @@ QString css(QRgb c) { return QColor::fromRgba(c).name(); }
 
 QLabel* badge(const QString& texto, QRgb fondo, QRgb color, QWidget* parent) {
     auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(u"background: %1; color: %2; border-radius: 8px; padding: 4px 10px; font-size: 11px; "
-                     u"font-weight: bold; letter-spacing: 1px;"_s.arg(AppTheme::withAlpha(fondo, 0.12).name(QColor::HexArgb),
+    l->setStyleSheet(u"background: %1; color: %2; border-radius: 8px; padding: 3px 8px; font-size: 10px; "
+                     u"font-weight: bold;"_s.arg(AppTheme::withAlpha(fondo, 0.12).name(QColor::HexArgb),
                                                                      css(color)));
+    QFont f = l->font();
+    f.setPixelSize(10);
+    f.setBold(true);
+    l->setFixedWidth(QFontMetrics(f).horizontalAdvance(texto) + 22);
     return l;
 }
 

@@ -53,11 +53,14 @@ AperturaCajeroSelector::AperturaCajeroSelector(CortesCajaProvider& cortes, QWidg
     nombre_ = new QLabel(this);
     nombre_->setObjectName(u"destinatarioNombre"_s);
     nombre_->setStyleSheet(u"font-weight: bold; font-size: 16px; color: %1;"_s.arg(css(AppTheme::kInk)));
-    nombre_->setMinimumWidth(60);
+    nombre_->setMinimumWidth(40);
+    nombre_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    nombre_->installEventFilter(this);
     textos->addWidget(nombre_);
     fila->addLayout(textos, 1);
     badge_ = new QLabel(this);
     badge_->setObjectName(u"destinatarioEtiqueta"_s);
+    badge_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     fila->addWidget(badge_);
     chevron_ = new QLabel(u"\u203A"_s, this);
     chevron_->setStyleSheet(u"font-size: 24px; color: %1;"_s.arg(css(AppTheme::kMuted)));
@@ -108,13 +111,26 @@ void AperturaCajeroSelector::setDatos(const DestinatarioCaja& destinatario, QLis
     avatar_->setText(inicial);
     avatar_->setStyleSheet(u"background: %1; color: %2; border-radius: 22px; font-weight: bold; font-size: 18px;"_s.arg(
         AppTheme::withAlpha(color, 0.15).name(QColor::HexArgb), css(color)));
-    nombre_->setText(nombre_->fontMetrics().elidedText(destinatario.nombre, Qt::ElideRight, qMax(80, width() - 220)));
+    elidir();
     nombre_->setToolTip(destinatario.nombre);
     badge_->setText(destinatario.etiqueta);
+    QFont f = badge_->font();
+    f.setPixelSize(10);
+    f.setBold(true);
+    badge_->setFixedWidth(QFontMetrics(f).horizontalAdvance(destinatario.etiqueta) + 22);
     badge_->setStyleSheet(u"background: %1; color: white; border-radius: 8px; padding: 3px 8px; font-size: 10px; "
                           u"font-weight: bold;"_s.arg(css(color)));
     chevron_->setVisible(esSeleccionable());
     setCursor(esSeleccionable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void AperturaCajeroSelector::elidir() {
+    nombre_->setText(nombre_->fontMetrics().elidedText(destinatario_.nombre, Qt::ElideRight, qMax(40, nombre_->width())));
+}
+
+bool AperturaCajeroSelector::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == nombre_ && event->type() == QEvent::Resize) elidir();
+    return QFrame::eventFilter(watched, event);
 }
 
 void AperturaCajeroSelector::mouseReleaseEvent(QMouseEvent* event) {
@@ -136,6 +152,9 @@ QCoro::Task<> AperturaCajeroSelector::abrirSelectorModal() {
 
     auto* sheet = new BottomSheet;
     sheet->setObjectName(u"selectorResponsableCaja"_s);
+    sheet->setAttribute(Qt::WA_StyledBackground);
+    sheet->setStyleSheet(u"BottomSheet#selectorResponsableCaja { background: white; border-top-left-radius: 20px; "
+                         u"border-top-right-radius: 20px; }"_s);
     auto* col = new QVBoxLayout(sheet);
     col->setContentsMargins(20, 16, 20, 20);
     col->setSpacing(8);
@@ -143,6 +162,7 @@ QCoro::Task<> AperturaCajeroSelector::abrirSelectorModal() {
     auto* titulos = new QVBoxLayout;
     auto* titulo = new QLabel(u"Seleccionar Responsable de Caja"_s, sheet);
     titulo->setProperty("role", u"title"_s);
+    titulo->setWordWrap(true);
     titulos->addWidget(titulo);
     auto* linea = new QLabel(u"Elige una caja abierta para operar o un cajero para apertura:"_s, sheet);
     linea->setProperty("role", u"muted"_s);

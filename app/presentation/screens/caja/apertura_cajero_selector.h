@@ -41,8 +41,11 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void elidir();
+
     CortesCajaProvider& cortes_;
     DestinatarioCaja destinatario_;
     QList<DestinatarioCaja> candidatos_;

@@ -43,7 +43,7 @@ AperturaFondoDisplay::AperturaFondoDisplay(QWidget* parent) : QFrame(parent) {
     cap->setProperty("role", u"caption"_s);
     col->addWidget(cap);
     auto* chips = new QHBoxLayout;
-    chips->setSpacing(6);
+    chips->setSpacing(4);
     const QList<QPair<QString, double>> presets{
         {u"$0 (Sin fondo)"_s, 0}, {u"$200"_s, 200}, {u"$500"_s, 500}, {u"$1000"_s, 1000}};
     for (const auto& [etiqueta, monto] : presets) {
@@ -52,7 +52,7 @@ AperturaFondoDisplay::AperturaFondoDisplay(QWidget* parent) : QFrame(parent) {
         chip->setFocusPolicy(Qt::NoFocus);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 14px; "
-                            u"padding: 6px 10px; font-weight: 600; }"_s
+                            u"padding: 5px 7px; font-size: 12px; font-weight: 600; }"_s
                                 .arg(AppTheme::withAlpha(AppTheme::kBrightBlue, 0.08).name(QColor::HexArgb),
                                      css(AppTheme::kPrimaryBlue),
                                      AppTheme::withAlpha(AppTheme::kBrightBlue, 0.3).name(QColor::HexArgb)));

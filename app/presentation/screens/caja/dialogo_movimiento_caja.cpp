@@ -42,17 +42,17 @@ QString fijo2(double v) { return QString::number(v, 'f', 2); }
 QString estiloTipo(QRgb color, bool elegido) {
     if (elegido)
         return u"QPushButton { background: %1; border: 2px solid %2; border-radius: 12px; color: %2; "
-               u"font-weight: bold; padding: 10px 6px; }"_s.arg(cssA(color, 0.12), css(color));
+               u"font-weight: bold; font-size: 13px; padding: 8px 2px; }"_s.arg(cssA(color, 0.12), css(color));
     return u"QPushButton { background: #F3F4F6; border: 1px solid #E5E7EB; border-radius: 12px; color: %1; "
-           u"padding: 10px 6px; }"_s.arg(css(AppTheme::kMuted));
+           u"font-size: 13px; padding: 8px 2px; }"_s.arg(css(AppTheme::kMuted));
 }
 
 QString estiloSubtipo(bool elegido) {
     if (elegido)
         return u"QPushButton { background: %1; border: 2px solid %2; border-radius: 10px; color: %2; "
-               u"font-weight: bold; padding: 8px 6px; }"_s.arg(cssA(AppTheme::kPrimaryBlue, 0.06), css(AppTheme::kPrimaryBlue));
+               u"font-weight: bold; font-size: 13px; padding: 6px 2px; }"_s.arg(cssA(AppTheme::kPrimaryBlue, 0.06), css(AppTheme::kPrimaryBlue));
     return u"QPushButton { background: white; border: 1px solid #E5E7EB; border-radius: 10px; color: %1; "
-           u"padding: 8px 6px; }"_s.arg(css(AppTheme::kInk));
+           u"font-size: 13px; padding: 6px 2px; }"_s.arg(css(AppTheme::kInk));
 }
 
 QLabel* seccion(const QString& texto, QWidget* parent) {
@@ -64,6 +64,9 @@ QLabel* seccion(const QString& texto, QWidget* parent) {
 QPushButton* boton(const QString& texto, QWidget* parent) {
     auto* b = new QPushButton(texto, parent);
     b->setAutoDefault(false);
+    // Choice rows share the width equally, even on a phone.
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    b->setMinimumHeight(40);
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -118,9 +121,10 @@ void DialogoMovimientoCaja::construir() {
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* cuerpo = new QWidget(scroll);
     auto* col = new QVBoxLayout(cuerpo);
-    col->setContentsMargins(22, 20, 22, 12);
+    col->setContentsMargins(16, 18, 16, 12);
     col->setSpacing(8);
     scroll->setWidget(cuerpo);
     raiz->addWidget(scroll, 1);
@@ -208,6 +212,7 @@ void DialogoMovimientoCaja::construir() {
     liquidar_ = boton(QString(), panelPropina_);
     liquidar_->setObjectName(u"liquidarTotal"_s);
     liquidar_->setProperty("variant", u"secondary"_s);
+    liquidar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(liquidar_, &QPushButton::clicked, this, [this] {
         if (!idEmpleadoPropina_) return;
         const DeudaPropina d = cortes_.state().deudasPropinas.value(*idEmpleadoPropina_);
@@ -260,6 +265,8 @@ void DialogoMovimientoCaja::construir() {
     });
     provCrear_ = boton(u"Crear"_s, formProveedor_);
     provCrear_->setObjectName(u"provCrear"_s);
+    provCrear_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    provCancelar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(provCrear_, &QPushButton::clicked, this, [this] { (void)guardarNuevoProv(); });
     formBotones->addWidget(provCancelar_);
     formBotones->addWidget(provCrear_);
@@ -286,7 +293,7 @@ void DialogoMovimientoCaja::construir() {
     col->addStretch();
 
     auto* acciones = new QHBoxLayout;
-    acciones->setContentsMargins(22, 8, 22, 18);
+    acciones->setContentsMargins(16, 8, 16, 16);
     acciones->addStretch();
     cancelar_ = boton(u"Cancelar"_s, this);
     cancelar_->setObjectName(u"cancelar"_s);
@@ -295,6 +302,8 @@ void DialogoMovimientoCaja::construir() {
     registrar_ = boton(u"Registrar"_s, this);
     registrar_->setObjectName(u"registrar"_s);
     registrar_->setMinimumWidth(140);
+    cancelar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    registrar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(registrar_, &QPushButton::clicked, this, [this] { (void)ejecutarRegistro(); });
     acciones->addWidget(cancelar_);
     acciones->addWidget(registrar_);
