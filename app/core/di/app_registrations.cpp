@@ -23,6 +23,7 @@
 #include "data/repositories/negocio_repository_impl.h"
 #include "data/repositories/registro_actividad_repository_impl.h"
 #include "domain/usecases/verificar_tienda_abierta_use_case.h"
+#include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/empleados/registro_actividad_provider.h"
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
@@ -515,12 +516,36 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #89 SociosRepository = SociosRepositoryImpl (client)
     // #90 SociosProvider (#89; input #56) — scoped
     // #91 RegistroActividadProvider (#16; input #56) — scoped
-    // Until #56 exists it is a plain holder; with #56 its rule is: deferred
-    // cargarRegistros(id) only while its status is still initial.
-    c.holder<RegistroActividadProvider>(QStringLiteral("RegistroActividadProvider"), [](AppContainer& c) {
-        return make_unique<RegistroActividadProvider>(c.get<RegistroActividadRepository>());
-    });
+    // Ready: deferred cargarRegistros(id) only while its status is still initial.
+    c.scoped<RegistroActividadProvider, ProfileProvider>(
+        QStringLiteral("RegistroActividadProvider"),
+        [](AppContainer& c) { return make_unique<RegistroActividadProvider>(c.get<RegistroActividadRepository>()); },
+        [](RegistroActividadProvider& registro, AppContainer& c) {
+            porNegocioActivo(
+                registro, c,
+                [](const RegistroActividadProvider& r, const QString&) {
+                    return r.status() == RegistroActividadStatus::initial;
+                },
+                [](RegistroActividadProvider& r, const QString& id) { r.cargarRegistros(id); }, nada);
+        });
     // #92 EmpleadosProvider (#53; input #56) — scoped
+    // The active business, else the business the token was asked for; ready when
+    // that id is not empty: the profile handed over at once, then a deferred
+    // cargarEmpleados(id).
+    c.scoped<EmpleadosProvider, ProfileProvider>(
+        QStringLiteral("EmpleadosProvider"),
+        [s](AppContainer& c) { return make_unique<EmpleadosProvider>(c.get<EmpleadosRepository>(), &clientOf(s)); },
+        [s](EmpleadosProvider& empleados, AppContainer& c) {
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            std::optional<QString> id = profile.idNegocioActivo();
+            if (!id || id->isEmpty()) id = bridgeOf(s).idNegocioSolicitado();
+            if (!id || id->isEmpty()) return;
+            empleados.setProfile(profile.profile());
+            QPointer<EmpleadosProvider> guard(&empleados);
+            c.defer([guard, id = *id] {
+                if (guard) guard->cargarEmpleados(id);
+            });
+        });
     // #93 ErpProvider (#30; input #56) — scoped
     // #94 ActiveEmpleadoProvider (#53, prefs; input #56) — scoped
     c.scoped<ActiveEmpleadoProvider, ProfileProvider>(
