@@ -101,6 +101,16 @@ std::optional<QString> idListo(const ProfileProvider& profile) {
     return profile.idNegocioActivo();
 }
 
+// Queued rows go out only under a token of their own business (a token asked
+// without one lets every business through: the back end decides).
+std::function<bool(const QString&)> delNegocioDelToken(const StartupObjects& s) {
+    SupabaseAuthBridge* bridge = &bridgeOf(s);
+    return [bridge](const QString& idNegocio) {
+        const std::optional<QString>& pedido = bridge->idNegocioSolicitado();
+        return !pedido || pedido->isEmpty() || *pedido == idNegocio;
+    };
+}
+
 // Cleared: the profile holder at initial, or no profile held.
 bool perfilLimpio(const ProfileProvider& profile) {
     return profile.status() == ProfileStatus::initial || !profile.profile();
@@ -233,6 +243,7 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // A close waits while sales charged into its session are still queued on the device.
     c.single<CortesCajaRepository>(QStringLiteral("CortesCajaRepository"), [s](AppContainer& c) {
         auto repo = make_unique<CortesCajaRepositoryImpl>(clientOf(s), prefsOf(s));
+        repo->setPuedeEnviar(delNegocioDelToken(s));
         if (s.localDbOpen) {
             VentasLocalDataSource* local = &c.get<VentasLocalDataSource>();
             repo->setVentasPendientes([local](QString idCorte) -> QCoro::Task<bool> {
@@ -247,9 +258,10 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     });
     // #32 SyncManager (#27, #12, #24, #31; initialize started, not awaited) — eager
     {
-        auto make = [](AppContainer& c) {
+        auto make = [s](AppContainer& c) {
             auto sync = make_unique<SyncManager>(c.get<VentasLocalDataSource>(), c.get<VentasRemoteDataSource>(),
                                                  c.get<KdsRealtimeDataSource>(), &c.get<CortesCajaRepository>());
+            sync->setPuedeEnviar(delNegocioDelToken(s));
             sync->initialize();
             return sync;
         };
