@@ -2,6 +2,8 @@
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+
+#include "presentation/widgets/boton_tarjeta.h"
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -14,9 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPushButton* opcion(const QString& icono, const QString& titulo, const QString& descripcion, QWidget* parent) {
+BotonTarjeta* opcion(const QString& icono, const QString& titulo, const QString& descripcion, QWidget* parent) {
     const AppTheme& t = AppTheme::current();
-    auto* b = new QPushButton(parent);
+    auto* b = new BotonTarjeta(parent);
     b->setObjectName(u"opcionVinculo"_s);
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(76);
@@ -30,6 +32,7 @@ QPushButton* opcion(const QString& icono, const QString& titulo, const QString& 
     auto* textos = new QVBoxLayout();
     auto* ti = new QLabel(titulo, b);
     ti->setFont(t.buttonFont());
+    ti->setWordWrap(true);
     auto* de = new QLabel(descripcion, b);
     de->setWordWrap(true);
     de->setStyleSheet(u"color: %1;"_s.arg(AppTheme::css(t.mutedText)));
