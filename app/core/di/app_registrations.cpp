@@ -24,6 +24,7 @@
 #include "data/repositories/registro_actividad_repository_impl.h"
 #include "domain/usecases/verificar_tienda_abierta_use_case.h"
 #include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/printing/printers_provider.h"
 #include "presentation/providers/empleados/registro_actividad_provider.h"
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
@@ -348,6 +349,31 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             });
         });
     // #57 PrintersProvider (prefs; input #56) — scoped
+    // The active business, else the one the token was asked for: deferred
+    // initPrintServer(none, id); cleared with the profile: deferred limpiarPorCierreSesion.
+    c.scoped<PrintersProvider, ProfileProvider>(
+        QStringLiteral("PrintersProvider"),
+        [s](AppContainer&) {
+            SupabaseAuthBridge* bridge = &bridgeOf(s);
+            return make_unique<PrintersProvider>(prefsOf(s), s.realtimeDb,
+                                                 [bridge] { return bridge->idNegocioSolicitado(); });
+        },
+        [s](PrintersProvider& printers, AppContainer& c) {
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            std::optional<QString> id = profile.idNegocioActivo();
+            if (!id || id->isEmpty()) id = bridgeOf(s).idNegocioSolicitado();
+            QPointer<PrintersProvider> guard(&printers);
+            if (id && !id->isEmpty()) {
+                c.defer([guard, id = *id] {
+                    if (guard) guard->initPrintServer(nullptr, id);
+                });
+                return;
+            }
+            if (perfilLimpio(profile))
+                c.defer([guard] {
+                    if (guard) guard->limpiarPorCierreSesion();
+                });
+        });
     // #58 NegocioProvider (#11; input #56) — scoped
     // Ready: deferred cargarNegocio(id) when its status is initial or it holds
     // another business; cleared with the profile.

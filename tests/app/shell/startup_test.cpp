@@ -10,6 +10,7 @@
 #include "data/services/supabase_auth_bridge.h"
 #include "presentation/providers/empleados/registro_actividad_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/printing/printers_provider.h"
 #include "presentation/providers/auth/identity_user_stream.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "test_support.h"
@@ -350,8 +351,8 @@ TEST(ShellLive, RestockReportFromTheCatalogueNamesTheBusiness) {
     app.signOut();
 }
 
-// The employees and activity-log holders follow the active business by themselves.
-TEST(ShellLive, EmployeesAndActivityLogLoadForTheActiveBusiness) {
+// The employees, activity-log and printer holders follow the active business by themselves.
+TEST(ShellLive, EmployeesActivityLogAndPrintersFollowTheActiveBusiness) {
     AppTheme::install(*qApp, AppTheme::light());
     AppLocale::install(*qApp);
     ui_test::LiveApp app;
@@ -366,6 +367,11 @@ TEST(ShellLive, EmployeesAndActivityLogLoadForTheActiveBusiness) {
     const QList<Empleado> lista = empleados.empleados();
     EXPECT_TRUE(std::any_of(lista.begin(), lista.end(), [](const Empleado& e) { return e.nombre == QStringLiteral("Ana"); }));
     ASSERT_TRUE(waitUntil([&] { return registro.status() != RegistroActividadStatus::initial; }));
+    // The printer registry binds the same business and listens to its shared printers.
+    auto& printers = app.container().get<PrintersProvider>();
+    EXPECT_TRUE(waitUntil([&] {
+        return printers.state().idNegocio == std::optional<QString>(ui_test::kDemoNegocio) && printers.state().suscrito;
+    }));
     app.signOut();
 }
 
