@@ -79,20 +79,25 @@ VinculacionesSheet::VinculacionesSheet(QWidget* parent) : BottomSheet(parent) {
                          u"Autoriza el inicio de sesión del POS en Windows Desktop."_s, this);
     auto* monitorBtn = opcion(u"📺"_s, u"Vincular Monitor Web (Pantalla)"_s,
                               u"Conecta Smart TVs para ver comanda KDS o folios de clientes."_s, this);
-    // Linking web monitors is not available in this version.
-    monitorBtn->setEnabled(false);
     col->addWidget(carritoBtn);
     col->addWidget(pcBtn);
     col->addWidget(monitorBtn);
     col->addStretch(1);
     connect(carritoBtn, &QPushButton::clicked, this, [this] { done(carrito); });
     connect(pcBtn, &QPushButton::clicked, this, [this] { done(terminal); });
+    connect(monitorBtn, &QPushButton::clicked, this, [this] { done(monitor); });
 }
 
-QCoro::Task<> VinculacionesSheet::show(CartSyncProvider& cartSync, CloudFunctions* functions) {
-    Navigator* nav = Navigator::navigatorKey();
-    if (!nav) co_return;
-    const int elegido = co_await nav->showSheet(new VinculacionesSheet());
-    if (elegido == carrito) co_await VincularDispositivoSheet::show(cartSync);
-    else if (elegido == terminal) co_await VincularPcSheet::show(functions);
+QCoro::Task<> VinculacionesSheet::show(CartSyncProvider& cartSync, CloudFunctions* functions,
+                                       VincularMonitorSheet::Fuentes monitores) {
+    for (;;) {
+        Navigator* nav = Navigator::navigatorKey();
+        if (!nav) co_return;
+        const int elegido = co_await nav->showSheet(new VinculacionesSheet());
+        if (elegido == carrito) co_await VincularDispositivoSheet::show(cartSync);
+        else if (elegido == terminal) co_await VincularPcSheet::show(functions);
+        // The monitor sheet's back arrow opens the hub again.
+        else if (elegido == monitor && co_await VincularMonitorSheet::show(monitores)) continue;
+        co_return;
+    }
 }
