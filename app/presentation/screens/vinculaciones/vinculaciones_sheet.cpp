@@ -51,7 +51,7 @@ BotonTarjeta* opcion(const QString& icono, const QString& titulo, const QString&
 VinculacionesSheet::VinculacionesSheet(QWidget* parent) : BottomSheet(parent) {
     const AppTheme& t = AppTheme::current();
     setMaximumWidth(560);
-    setStyleSheet(u"#bottomSheet { background: #F8FAFC; border-top-left-radius: 20px; border-top-right-radius: 20px; }"_s);
+    setStyleSheet(u"#bottomSheet { background: %1; border-top-left-radius: 20px; border-top-right-radius: 20px; }"_s.arg(AppTheme::css(t.background)));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceM, AppTheme::kSpaceXl, AppTheme::kSpaceXl);
     col->setSpacing(12);
