@@ -9,6 +9,7 @@
 
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/vinculaciones/vinculo_widgets.h"
 #include "presentation/screens/vinculaciones/vincular_dispositivo_sheet.h"
 #include "presentation/screens/vinculaciones/vincular_pc_sheet.h"
 
@@ -50,15 +51,8 @@ BotonTarjeta* opcion(const QString& icono, const QString& titulo, const QString&
 
 VinculacionesSheet::VinculacionesSheet(QWidget* parent) : BottomSheet(parent) {
     const AppTheme& t = AppTheme::current();
-    setMaximumWidth(560);
     setStyleSheet(u"#bottomSheet { background: %1; border-top-left-radius: 20px; border-top-right-radius: 20px; }"_s.arg(AppTheme::css(t.background)));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceM, AppTheme::kSpaceXl, AppTheme::kSpaceXl);
-    col->setSpacing(12);
-    auto* asa = new QFrame(this);
-    asa->setFixedSize(40, 4);
-    asa->setStyleSheet(u"background: %1; border-radius: 2px;"_s.arg(AppTheme::css(t.border)));
-    col->addWidget(asa, 0, Qt::AlignHCenter);
+    auto* col = VinculoWidgets::columna(this);
     auto* cab = new QHBoxLayout();
     auto* ic = new QLabel(u"🔗"_s, this);
     ic->setFont(t.font(22));

@@ -18,6 +18,7 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/screens/vinculaciones/vinculo_widgets.h"
 #include "core/theme/app_icons.h"
 #include "presentation/widgets/boton_tarjeta.h"
 #include "presentation/widgets/icon_btn.h"
@@ -25,14 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QLabel* caja(QRgb color, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setWordWrap(true);
-    l->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 8px;"_s.arg(
-        AppTheme::css(QColor(color)), AppTheme::css(AppTheme::withAlpha(color, 0.08))));
-    return l;
-}
 
 BotonTarjeta* tarjetaRol(const QString& titulo, const QString& texto, QWidget* parent) {
     const AppTheme& t = AppTheme::current();
@@ -84,14 +77,7 @@ QString VincularMonitorSheet::claveMonitor(const QString& rol, const std::option
 
 VincularMonitorSheet::VincularMonitorSheet(Fuentes fuentes, QWidget* parent) : BottomSheet(parent), fuentes_(fuentes) {
     const AppTheme& t = AppTheme::current();
-    setMaximumWidth(560);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceM, AppTheme::kSpaceXl, AppTheme::kSpaceXl);
-    col->setSpacing(AppTheme::kSpaceM);
-    auto* asa = new QFrame(this);
-    asa->setFixedSize(40, 4);
-    asa->setStyleSheet(u"background: %1; border-radius: 2px;"_s.arg(AppTheme::css(t.border)));
-    col->addWidget(asa, 0, Qt::AlignHCenter);
+    auto* col = VinculoWidgets::columna(this);
 
     auto* cab = new QHBoxLayout();
     auto* atras = new IconBtn(AppIcons::back(), u"Volver"_s, 40, this);
@@ -118,25 +104,13 @@ VincularMonitorSheet::VincularMonitorSheet(Fuentes fuentes, QWidget* parent) : B
     auto* p1 = new QVBoxLayout(paso1_);
     p1->setContentsMargins(0, 0, 0, 0);
     p1->setSpacing(AppTheme::kSpaceM);
-    auto* escanear = new QPushButton(u"Escanear Código QR"_s, paso1_);
-    // This device has no camera reader: the code is typed.
-    escanear->setEnabled(false);
-    escanear->setToolTip(u"Este equipo no tiene cámara para escanear"_s);
-    p1->addWidget(escanear);
+    p1->addWidget(VinculoWidgets::escanearSinCamara(paso1_));
     auto* sep = new QLabel(u"o ingresa el código"_s, paso1_);
     sep->setAlignment(Qt::AlignCenter);
     sep->setStyleSheet(u"color: %1;"_s.arg(AppTheme::css(t.mutedText)));
     p1->addWidget(sep);
-    codigo_ = new QLineEdit(paso1_);
+    codigo_ = VinculoWidgets::campoCodigo(paso1_);
     codigo_->setObjectName(u"codigoMonitor"_s);
-    codigo_->setPlaceholderText(u"------"_s);
-    codigo_->setAlignment(Qt::AlignCenter);
-    codigo_->setMaxLength(6);
-    codigo_->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,6}"_s), codigo_));
-    codigo_->setInputMethodHints(Qt::ImhDigitsOnly);
-    QFont f = t.font(26, QFont::Black);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 8);
-    codigo_->setFont(f);
     p1->addWidget(codigo_);
     continuarBtn_ = new QPushButton(u"Continuar"_s, paso1_);
     p1->addWidget(continuarBtn_);
@@ -194,8 +168,8 @@ VincularMonitorSheet::VincularMonitorSheet(Fuentes fuentes, QWidget* parent) : B
     connect(vincularBtn_, &QPushButton::clicked, this, [this] { vincular(); });
     col->addWidget(paso2_);
 
-    errorBox_ = caja(AppTheme::kDanger, this);
-    exitoBox_ = caja(AppTheme::kSuccess, this);
+    errorBox_ = VinculoWidgets::caja(AppTheme::kDanger, this);
+    exitoBox_ = VinculoWidgets::caja(AppTheme::kSuccess, this);
     col->addWidget(errorBox_);
     col->addWidget(exitoBox_);
     col->addStretch(1);
