@@ -23,6 +23,7 @@
 #include "data/repositories/negocio_repository_impl.h"
 #include "data/repositories/registro_actividad_repository_impl.h"
 #include "domain/usecases/verificar_tienda_abierta_use_case.h"
+#include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/empleados/registro_actividad_provider.h"
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
@@ -521,6 +522,21 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         return make_unique<RegistroActividadProvider>(c.get<RegistroActividadRepository>());
     });
     // #92 EmpleadosProvider (#53; input #56) — scoped
+    // The profile handed over on each change; ready: deferred cargarEmpleados(id)
+    // when it holds another business or nothing; cleared with the profile.
+    c.scoped<EmpleadosProvider, ProfileProvider>(
+        QStringLiteral("EmpleadosProvider"),
+        [s](AppContainer& c) { return make_unique<EmpleadosProvider>(c.get<EmpleadosRepository>(), &clientOf(s)); },
+        [](EmpleadosProvider& empleados, AppContainer& c) {
+            empleados.setProfile(c.get<ProfileProvider>().profile());
+            porNegocioActivo(
+                empleados, c,
+                [](const EmpleadosProvider& e, const QString& id) {
+                    return e.state().status != EmpleadosStatus::loading && e.state().idNegocio != id;
+                },
+                [](EmpleadosProvider& e, const QString& id) { e.cargarEmpleados(id); },
+                [](EmpleadosProvider& e) { e.clear(); });
+        });
     // #93 ErpProvider (#30; input #56) — scoped
     // #94 ActiveEmpleadoProvider (#53, prefs; input #56) — scoped
     c.scoped<ActiveEmpleadoProvider, ProfileProvider>(

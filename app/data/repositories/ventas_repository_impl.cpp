@@ -860,8 +860,20 @@ bool fueraDeTurno(int inicio, int fin, int ahora) {
 }  // namespace
 
 QCoro::Task<std::optional<QString>> VentasRepositoryImpl::verificarPinAutorizacion(QString idNegocio, QString pin) {
+    std::optional<AutorizadorVerificado> a;
+    try {
+        a = co_await verificarAutorizador(idNegocio, pin);
+    } catch (const backendkit::BackendRequestError& e) {
+        logLine(u"Error en verificarPinAutorizacion: "_s + errorText(e));
+        co_return std::nullopt;
+    }
+    co_return a ? std::optional<QString>(a->nombre) : std::nullopt;
+}
+
+QCoro::Task<std::optional<VentasRepositoryImpl::AutorizadorVerificado>> VentasRepositoryImpl::verificarAutorizador(
+    QString idNegocio, QString pin) {
     bool fueraTurno = false;
-    std::optional<QString> resultado;
+    std::optional<AutorizadorVerificado> resultado;
     try {
         const auto a = co_await remote_.buscarAutorizadorPin(idNegocio, pin);
         if (a) {
@@ -876,8 +888,13 @@ QCoro::Task<std::optional<QString>> VentasRepositoryImpl::verificarPinAutorizaci
                 }
             }
             static const QStringList kRoles{u"admin"_s, u"super_admin"_s, u"cajero"_s};
-            if (!fueraTurno && a->tienePerfil && a->rol && kRoles.contains(*a->rol)) resultado = a->nombre;
+            if (!fueraTurno && a->tienePerfil && a->rol && kRoles.contains(*a->rol))
+                resultado = AutorizadorVerificado{a->id, a->nombre};
         }
+    } catch (const backendkit::BackendRequestError& e) {
+        if (e.code() == u"P0001"_s) throw;
+        logLine(u"Error en verificarPinAutorizacion: "_s + errorText(e));
+        co_return std::nullopt;
     } catch (const std::exception& e) {
         logLine(u"Error en verificarPinAutorizacion: "_s + errorText(e));
         co_return std::nullopt;

@@ -85,6 +85,14 @@ public:
                                                std::optional<QString> folio = std::nullopt,
                                                std::optional<QJsonObject> metadata = std::nullopt) override;
     QCoro::Task<std::optional<QString>> verificarPinAutorizacion(QString idNegocio, QString pin) override;
+    // The same check answering who authorised (id and name). The back end's
+    // business refusals (P0001, such as its lock after failed attempts) reach the
+    // caller; any other failure answers none.
+    struct AutorizadorVerificado {
+        QString id{};
+        QString nombre{};
+    };
+    QCoro::Task<std::optional<AutorizadorVerificado>> verificarAutorizador(QString idNegocio, QString pin);
 
     // Internal steps, public for the tests.
     QCoro::Task<Venta> encolarPedidoOffline(QString idVenta, VentaDraft draft);

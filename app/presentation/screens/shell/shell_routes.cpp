@@ -8,6 +8,7 @@
 #include "core/platform/identity/cloud_functions.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/cart/cart_sync_provider.h"
+#include "presentation/screens/caja/corte_caja_screen.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/shell/proximamente_screen.h"
@@ -33,7 +34,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("PosBody"), QStringLiteral("Punto de venta")},
         {QStringLiteral("KdsScreen"), QStringLiteral("Historial & KDS")},
         {QStringLiteral("PedidosScreen"), QStringLiteral("Pedidos")},
-        {QStringLiteral("CorteCajaScreen"), QStringLiteral("Corte de Caja")},
         {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
         {QStringLiteral("PreciosProgramadosScreen"), QStringLiteral("Precios Programados")},
@@ -61,6 +61,8 @@ void ShellRoutes::setSession(const StartupObjects& objects) { SessionRoutes::set
 QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("CatalogoListaScreen") && containerRef())
         return CatalogoRuta::crear(*containerRef(), parent);
+    if (route == QStringLiteral("CorteCajaScreen") && containerRef())
+        return new CorteCajaScreen(CorteCajaScreen::serviciosDe(*containerRef()), parent);
     if (QWidget* screen = SessionRoutes::create(route, containerRef(), parent)) return screen;
     return new ProximamenteScreen(route, descriptionOf(route), parent);
 }
