@@ -1,5 +1,5 @@
-// The closing flow on the cut screen of an administrator: a double tap runs one
-// flow and one close; a figures read that fails keeps the register open, with
+// The closing flow on the cut screen of an administrator: the count survives a
+// switch of cashier, a double tap runs one flow and one close; a figures read that fails keeps the register open, with
 // nothing queued and nobody signed out.
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QJsonDocument>
 #include <QtNetwork/QTcpServer>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtTest/QTest>
 
@@ -75,7 +77,7 @@ TEST(CierreFlujo, ADoubleTapRunsOneFlowAndOneClose) {
     pantalla->setImprimir([&impresos](CorteCajaTicketInput in, std::optional<PrinterConfig>) -> QCoro::Task<> {
         ++impresos;
         EXPECT_DOUBLE_EQ(in.efectivoEsperado, 230);
-        EXPECT_DOUBLE_EQ(in.efectivoContado, 230);  // nothing counted: the expected cash
+        EXPECT_DOUBLE_EQ(in.efectivoContado, 230);
         EXPECT_DOUBLE_EQ(in.diferencia, 0);
         co_return;
     });
@@ -87,6 +89,31 @@ TEST(CierreFlujo, ADoubleTapRunsOneFlowAndOneClose) {
     ui_test::screenshot(p.root.get(), {1280, 800}, u"corte_admin_1280"_s);
     p.root->resize(390, 844);
     testing_support::pump(std::chrono::milliseconds(100));
+
+    // The count stays while the administrator looks at another cashier's register.
+    for (const char* d : {"mas_200", "mas_20", "mas_10"})
+        ui_test::click(ui_test::find<QPushButton>(pantalla, QString::fromLatin1(d)));
+    ASSERT_TRUE(waitUntil([&] { return pantalla->totalContado() == 230; }));
+    auto elegir = [&](const QString& id) {
+        QComboBox* combo = nullptr;
+        if (!waitUntil([&] {
+                combo = ui_test::find<QComboBox>(pantalla, u"selectorCajero"_s);
+                return combo && combo->findData(id) >= 0;
+            }))
+            return false;
+        const int i = combo->findData(id);
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+        return true;
+    };
+    ASSERT_TRUE(elegir(ui_test::kDemoCajero));
+    ASSERT_TRUE(waitUntil([&] { return ui_test::showsText(pantalla, u"Caja cerrada"_s); }));
+    EXPECT_TRUE(ui_test::showsText(pantalla, u"Aperturar esta caja"_s));
+    EXPECT_TRUE(ui_test::showsText(pantalla, u"Operar en una caja abierta"_s));  // Marco's is open
+    ASSERT_TRUE(elegir(ui_test::kDemoAdmin));
+    ASSERT_TRUE(waitUntil([&] { return ui_test::showsText(pantalla, u"ESPERADO EN EFECTIVO"_s); }));
+    ASSERT_TRUE(waitUntil([&] { return ui_test::find<QLabel>(pantalla, u"totalContado"_s) != nullptr; }));
+    EXPECT_EQ(ui_test::find<QLabel>(pantalla, u"totalContado"_s)->text(), u"$230"_s);
 
     auto* boton = ui_test::find<QPushButton>(pantalla, u"botonCerrarCaja"_s);
     ASSERT_NE(boton, nullptr);
