@@ -23,8 +23,8 @@
 #include "data/repositories/negocio_repository_impl.h"
 #include "data/repositories/registro_actividad_repository_impl.h"
 #include "domain/usecases/verificar_tienda_abierta_use_case.h"
-#include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/empleados/registro_actividad_provider.h"
+#include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
@@ -522,19 +522,18 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         return make_unique<RegistroActividadProvider>(c.get<RegistroActividadRepository>());
     });
     // #92 EmpleadosProvider (#53; input #56) — scoped
-    // The profile handed over on each change; ready: deferred cargarEmpleados(id)
-    // when it holds another business or nothing; cleared with the profile.
+    // Profile ready: the profile set, deferred cargarEmpleados(id) when it holds
+    // another business; cleared with the profile.
     c.scoped<EmpleadosProvider, ProfileProvider>(
         QStringLiteral("EmpleadosProvider"),
-        [s](AppContainer& c) { return make_unique<EmpleadosProvider>(c.get<EmpleadosRepository>(), &clientOf(s)); },
+        [s](AppContainer& c) { return make_unique<EmpleadosProvider>(c.get<EmpleadosRepository>(), s.client); },
         [](EmpleadosProvider& empleados, AppContainer& c) {
-            empleados.setProfile(c.get<ProfileProvider>().profile());
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            if (profile.status() == ProfileStatus::loaded) empleados.setProfile(profile.profile());
             porNegocioActivo(
                 empleados, c,
-                [](const EmpleadosProvider& e, const QString& id) {
-                    return e.state().status != EmpleadosStatus::loading && e.state().idNegocio != id;
-                },
-                [](EmpleadosProvider& e, const QString& id) { e.cargarEmpleados(id); },
+                [](const EmpleadosProvider& e, const QString& id) { return e.state().idNegocio != id; },
+                [](EmpleadosProvider& e, const QString& id) { (void)e.cargarEmpleados(id); },
                 [](EmpleadosProvider& e) { e.clear(); });
         });
     // #93 ErpProvider (#30; input #56) — scoped

@@ -32,7 +32,10 @@
 #include "presentation/providers/empleados/registro_actividad_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/providers/ventas/ventas_provider.h"
+#include "presentation/screens/caja/apertura_caja_screen.h"
 #include "presentation/screens/caja/corte_caja_formato.h"
+#include "presentation/screens/caja/dialogo_movimiento_caja.h"
+#include "presentation/screens/caja/dialogo_seleccion_caja_cobro.h"
 #include "presentation/screens/caja/dialogo_cerrar_caja_confirmacion.h"
 #include "presentation/screens/caja/dialogo_ventas_pendientes_cierre_caja.h"
 #include "presentation/screens/caja/impresion_corte_caja.h"
@@ -44,11 +47,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kMotivoCorte = u"Se realizó el corte de caja. Ingresa tu PIN nuevamente."_s;
-
-EnlacesCorteCaja& enlacesRef() {
-    static EnlacesCorteCaja e;
-    return e;
-}
 
 QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent) {
     auto* l = new QLabel(texto, parent);
@@ -124,9 +122,6 @@ CorteCajaScreen::Servicios CorteCajaScreen::serviciosDe(AppContainer& c) {
     s.autorizacion = DialogoAutorizacionCierreCaja::serviciosDe(c);
     return s;
 }
-
-void CorteCajaScreen::setEnlaces(EnlacesCorteCaja enlaces) { enlacesRef() = std::move(enlaces); }
-const EnlacesCorteCaja& CorteCajaScreen::enlaces() { return enlacesRef(); }
 
 CorteCajaScreen::CorteCajaScreen(Servicios servicios, QWidget* parent)
     : QWidget(parent), s_(servicios), imprimir_(&ImpresionCorteCaja::imprimir) {
@@ -465,8 +460,7 @@ QWidget* CorteCajaScreen::construirHeader(const Vista& v) {
     if (v.admin) {
         auto* b = botonRedondo(u"🕘"_s, u"botonHistorialCortes"_s, u"Historial de cortes"_s, w);
         connect(b, &QPushButton::clicked, this, [this] {
-            if (enlacesRef().historial) enlacesRef().historial(this);
-            else abrirRuta(u"HistorialCortesScreen"_s);
+            abrirRuta(u"HistorialCortesScreen"_s);
         });
         h->addWidget(b);
     }
@@ -555,8 +549,13 @@ QWidget* CorteCajaScreen::construirCajaCerrada(const Vista& v) {
     abrir->setStyleSheet(u"QPushButton{background:#1E40AF;color:white;border:none;border-radius:14px;font-weight:700;}"_s);
     const QString id = v.idUsuario, nombre = v.nombre;
     connect(abrir, &QPushButton::clicked, this, [this, id, nombre] {
-        if (enlacesRef().apertura) enlacesRef().apertura(this, id, nombre);
-        else abrirRuta(u"AperturaCajaScreen"_s);
+        AppContainer* c = ShellRoutes::container();
+        Navigator* nav = Navigator::navigatorKey();
+        if (!c || !nav) return;
+        OpcionesAperturaCaja o = OpcionesAperturaCaja::empujada();
+        o.idUsuarioPreseleccionado = id;
+        o.nombreUsuarioPreseleccionado = nombre;
+        nav->push(new AperturaCajaScreen(*c, o));
     });
     l->addWidget(abrir);
     if (v.admin && !s_.cortes->cortesActivos().isEmpty()) {
@@ -565,8 +564,7 @@ QWidget* CorteCajaScreen::construirCajaCerrada(const Vista& v) {
         operar->setMinimumHeight(42);
         operar->setStyleSheet(u"QPushButton{background:#EEF2FF;color:#1E40AF;border:none;border-radius:14px;font-weight:700;}"_s);
         connect(operar, &QPushButton::clicked, this, [this] {
-            if (enlacesRef().operarEnCajaAbierta) enlacesRef().operarEnCajaAbierta(this);
-            else FloatingMessages::info(u"Disponible próximamente"_s);
+            if (AppContainer* c = ShellRoutes::container()) DialogoSeleccionCajaCobro::show(*c, this);
         });
         l->addWidget(operar);
     }
@@ -862,8 +860,7 @@ QWidget* CorteCajaScreen::construirAcciones(bool ancho) {
     mov->setMinimumHeight(50);
     mov->setStyleSheet(u"QPushButton{background:#EEF2FF;color:#1E40AF;border:none;border-radius:14px;font-weight:700;}"_s);
     connect(mov, &QPushButton::clicked, this, [this] {
-        if (enlacesRef().movimiento) enlacesRef().movimiento(this);
-        else FloatingMessages::info(u"Disponible próximamente"_s);
+        mostrarDialogoRegistrarMovimientoCaja(this);
     });
     auto* cerrar = new QPushButton(cerrando_ ? u"Cerrando…"_s : u"Cerrar caja"_s, w);
     cerrar->setObjectName(u"botonCerrarCaja"_s);

@@ -32,14 +32,6 @@ class QVBoxLayout;
 class RegistroActividadProvider;
 class VentasProvider;
 
-// Screens of other features the cut screen opens; each may be unset.
-struct EnlacesCorteCaja {
-    std::function<void(QWidget* screen)> movimiento;  // the cash movement dialog
-    std::function<void(QWidget* screen, QString idUsuario, QString nombre)> apertura;
-    std::function<void(QWidget* screen)> operarEnCajaAbierta;
-    std::function<void(QWidget* screen)> historial;
-};
-
 class CorteCajaScreen : public QWidget {
     Q_OBJECT
 public:
@@ -54,8 +46,6 @@ public:
         DialogoAutorizacionCierreCaja::Servicios autorizacion{};
     };
     static Servicios serviciosDe(AppContainer& container);
-    static void setEnlaces(EnlacesCorteCaja enlaces);
-    static const EnlacesCorteCaja& enlaces();
 
     // Sends the cut ticket to a printer (none: nobody has one configured).
     using Imprimir = std::function<QCoro::Task<>(CorteCajaTicketInput, std::optional<PrinterConfig>)>;

@@ -19,6 +19,7 @@
 #include "core/platform/haptics.h"
 #include "core/utils/money.h"
 #include "data/repositories/ventas_repository_impl.h"
+#include "domain/errors/empleado_fuera_de_turno_exception.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/ventas_repository.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
@@ -185,7 +186,20 @@ QCoro::Task<> DialogoAutorizacionCierreCaja::validarPinLocal() {
         if (empleado && servicios_.activo->esPinPropio(negocio, pin)) {
             aprobado = ResultadoAprobacionCierre::aprobado(empleado->id, empleado->nombre);
         } else if (servicios_.ventas) {
-            const auto quien = co_await servicios_.ventas->verificarAutorizador(negocio, pin);
+            std::optional<VentasRepositoryImpl::AutorizadorConfirmado> quien;
+            try {
+                // The acting employee's own PIN passes off shift too.
+                const std::optional<QString> propio = empleado ? std::optional<QString>(empleado->id) : std::nullopt;
+                quien = co_await servicios_.ventas->confirmarPinAutorizador(negocio, pin, propio);
+            } catch (const EmpleadoFueraDeTurnoException&) {
+                throw;
+            } catch (const backendkit::BackendRequestError& e) {
+                if (e.code() == u"P0001"_s) throw;
+                qWarning().noquote() << u"Error en verificarPinAutorizacion: "_s + errorText(e);
+            } catch (const std::exception& e) {
+                // A lookup that could not run counts as no authoriser.
+                qWarning().noquote() << u"Error en verificarPinAutorizacion: "_s + errorText(e);
+            }
             if (!self) co_return;
             if (quien) aprobado = ResultadoAprobacionCierre::aprobado(quien->id, quien->nombre);
         }
