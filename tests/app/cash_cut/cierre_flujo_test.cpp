@@ -186,7 +186,7 @@ TEST(CierreFlujo, AFailedFiguresReadKeepsTheRegisterOpen) {
         co_return;
     });
     Navigator::navigatorKey()->push(pantalla);
-    ASSERT_TRUE(waitUntil([&] { return ui_test::find<QPushButton>(pantalla, u"botonCerrarCaja"_s) != nullptr; },
+    ASSERT_TRUE(waitUntil([&] { return ui_test::findButton(pantalla, u"Cerrar caja"_s) != nullptr; },
                           std::chrono::seconds(10)));
     ASSERT_TRUE(ui_test::clickButton(pantalla, u"Cerrar caja"_s));
     ASSERT_TRUE(confirmar());

@@ -20,6 +20,7 @@
 
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
+#include "core/theme/app_icons.h"
 #include "core/utils/money.h"
 #include "domain/entities/registro_actividad.h"
 #include "domain/errors/error_text.h"
@@ -70,8 +71,8 @@ QPushButton* botonRedondo(const QString& icono, const QString& nombre, const QSt
     b->setAccessibleName(ayuda);
     b->setFixedSize(40, 40);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(u"QPushButton{background:#F1F5F9;border:none;border-radius:20px;font-size:16px;}"
-                     "QPushButton:hover{background:#E2E8F0;}"_s);
+    b->setStyleSheet(u"QPushButton{background:#F1F5F9;color:#1F2937;border:none;border-radius:20px;font-size:18px;"
+                     "padding:0;}QPushButton:hover{background:#E2E8F0;}"_s);
     return b;
 }
 
@@ -453,18 +454,18 @@ QWidget* CorteCajaScreen::construirHeader(const Vista& v) {
     textos->addWidget(titulo);
     h->addLayout(textos, 1);
     if (v.corte) {
-        auto* b = botonRedondo(u"⟳"_s, u"botonRefrescarCorte"_s, u"Actualizar"_s, w);
+        auto* b = botonRedondo(AppIcons::refresh(), u"botonRefrescarCorte"_s, u"Actualizar"_s, w);
         connect(b, &QPushButton::clicked, this, [this] { refrescar(); });
         h->addWidget(b);
     }
     if (v.admin) {
-        auto* b = botonRedondo(u"🕘"_s, u"botonHistorialCortes"_s, u"Historial de cortes"_s, w);
+        auto* b = botonRedondo(u"\u2261"_s, u"botonHistorialCortes"_s, u"Historial de cortes"_s, w);
         connect(b, &QPushButton::clicked, this, [this] {
             abrirRuta(u"HistorialCortesScreen"_s);
         });
         h->addWidget(b);
     }
-    auto* cerrar = botonRedondo(u"✕"_s, u"botonCerrarCorte"_s, u"Cerrar"_s, w);
+    auto* cerrar = botonRedondo(AppIcons::close(), u"botonCerrarCorte"_s, u"Cerrar"_s, w);
     connect(cerrar, &QPushButton::clicked, this, [this] {
         if (Navigator* nav = Navigator::navigatorKey()) nav->popPage(this);
     });
@@ -789,7 +790,8 @@ QWidget* CorteCajaScreen::construirConteo() {
         if (billetes) {
             auto* limpiar = new QPushButton(u"Limpiar todo"_s, f);
             limpiar->setObjectName(u"botonLimpiarConteo"_s);
-            limpiar->setStyleSheet(u"QPushButton{border:none;color:#DC2626;font-weight:700;}"_s);
+            limpiar->setStyleSheet(u"QPushButton{background:transparent;border:none;color:#DC2626;font-weight:700;"
+                                   "padding:4px 8px;}"_s);
             connect(limpiar, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { limpiarConteo(); }); });
             cab->addWidget(limpiar);
         }

@@ -92,7 +92,8 @@ DialogoAutorizacionCierreCaja::DialogoAutorizacionCierreCaja(Servicios servicios
     cerrar->setAccessibleName(u"Cerrar"_s);
     cerrar->setFixedSize(36, 36);
     cerrar->setAutoDefault(false);  // Enter in the PIN field submits, never closes
-    cerrar->setStyleSheet(u"QPushButton{border:none;border-radius:18px;background:#F1F5F9;font-size:16px;}"_s);
+    cerrar->setStyleSheet(u"QPushButton{border:none;border-radius:18px;background:#F1F5F9;color:#1F2937;font-size:16px;"
+                          "padding:0;}"_s);
     cabecera->addWidget(cerrar, 0, Qt::AlignTop);
     v->addLayout(cabecera);
 
