@@ -32,6 +32,7 @@
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/empleados/registro_actividad_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/providers/printing/printers_provider.h"
 #include "presentation/providers/ventas/ventas_provider.h"
 #include "presentation/screens/caja/apertura_caja_screen.h"
 #include "presentation/screens/caja/corte_caja_formato.h"
@@ -120,6 +121,7 @@ CorteCajaScreen::Servicios CorteCajaScreen::serviciosDe(AppContainer& c) {
     s.ventas = &c.get<VentasProvider>();
     s.registro = &c.get<RegistroActividadProvider>();
     if (c.has<NegocioProvider>()) s.negocio = &c.get<NegocioProvider>();
+    if (c.has<PrintersProvider>()) s.impresoras = &c.get<PrintersProvider>();
     s.autorizacion = DialogoAutorizacionCierreCaja::serviciosDe(c);
     return s;
 }
@@ -273,6 +275,15 @@ void CorteCajaScreen::onUsuarioCajaChanged(const QString& idUsuario) {
 
 std::optional<PrinterConfig> CorteCajaScreen::impresoraPara(const CorteCaja& corte) const {
     const std::optional<Empleado> empleado = s_.activo ? s_.activo->empleadoActivo() : std::nullopt;
+    // A cashier printer of this device assigned to whoever closes, else to the session's cashier.
+    if (s_.impresoras) {
+        const QList<PrinterConfig> todas = s_.impresoras->printers();
+        for (const QString& id : {empleado ? empleado->id : QString(), corte.idUsuario}) {
+            if (id.isEmpty()) continue;
+            for (const PrinterConfig& p : todas)
+                if (p.role != PrinterRole::cocina && p.idEmpleadoCajero == id) return p;
+        }
+    }
     if (empleado && empleado->impresoraCaja) return empleado->impresoraCaja;
     if (s_.empleados && !corte.idUsuario.isEmpty())
         for (const Empleado& e : s_.empleados->empleados())

@@ -26,6 +26,7 @@ class AppContainer;
 class CortesCajaProvider;
 class EmpleadosProvider;
 class NegocioProvider;
+class PrintersProvider;
 class ProfileProvider;
 class QScrollArea;
 class QVBoxLayout;
@@ -43,6 +44,7 @@ public:
         VentasProvider* ventas = nullptr;
         RegistroActividadProvider* registro = nullptr;
         NegocioProvider* negocio = nullptr;
+        PrintersProvider* impresoras = nullptr;  // this device's printers, when registered
         DialogoAutorizacionCierreCaja::Servicios autorizacion{};
     };
     static Servicios serviciosDe(AppContainer& container);
