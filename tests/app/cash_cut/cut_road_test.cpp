@@ -124,14 +124,30 @@ TEST(CorteCajaRoad, CashierCountsBlindAndClosesWithHerPin) {
     ui_test::click(ui_test::find<QPushButton>(pantalla, u"mas_100"_s));
     ASSERT_TRUE(waitUntil([&] { return ui_test::find<QLabel>(pantalla, u"totalContado"_s)->text() == u"$600"_s; }));
 
-    ASSERT_TRUE(ui_test::clickButton(pantalla, u"Cerrar caja"_s));
-    // Unpaid sales left by other tests of the demo business stay as they are.
-    if (auto* pendientes = dialogo<DialogoVentasPendientesCierreCaja>(std::chrono::seconds(3)))
-        ui_test::click(pendientes->findChild<QPushButton*>(u"Dejar como pendientes de pago"_s));
-    auto* confirmar = dialogo<DialogoCerrarCajaConfirmacion>();
-    ASSERT_NE(confirmar, nullptr);
-    ASSERT_TRUE(ui_test::clickButton(confirmar, u"Sí, Cerrar Caja"_s));
-    auto* pin = dialogo<DialogoAutorizacionCierreCaja>();
+    auto hastaElPin = [&]() -> DialogoAutorizacionCierreCaja* {
+        if (!ui_test::clickButton(pantalla, u"Cerrar caja"_s)) return nullptr;
+        // Unpaid sales left by other tests of the demo business stay as they are.
+        if (auto* pendientes = dialogo<DialogoVentasPendientesCierreCaja>(std::chrono::seconds(3)))
+            ui_test::click(pendientes->findChild<QPushButton*>(u"Dejar como pendientes de pago"_s));
+        auto* confirmar = dialogo<DialogoCerrarCajaConfirmacion>();
+        if (!confirmar || !ui_test::clickButton(confirmar, u"Sí, Cerrar Caja"_s)) return nullptr;
+        return dialogo<DialogoAutorizacionCierreCaja>();
+    };
+    // Closing the PIN dialog ends the flow: the register stays open.
+    auto* pin = hastaElPin();
+    ASSERT_NE(pin, nullptr);
+    ui_test::click(pin->findChild<QPushButton*>(u"botonCerrarAutorizacion"_s));
+    ASSERT_TRUE(waitUntil([&] { return cash_cut::dialogosVisibles<DialogoAutorizacionCierreCaja>() == 0; }));
+    testing_support::pump(std::chrono::milliseconds(300));
+    EXPECT_TRUE(cortes.cortePropio());
+    EXPECT_EQ(p.guard()->decision().screen, GuardScreen::home);
+    EXPECT_EQ(BackendFixture::instance()
+                  .queryOne(u"select estado from cortes_caja where id_corte = $1::uuid"_s, {corte->idCorte})
+                  .value(u"estado"_s)
+                  .toString(),
+              u"abierta"_s);
+
+    pin = hastaElPin();
     ASSERT_NE(pin, nullptr);
     // The cashier sees what she counted, never the expected figure.
     EXPECT_EQ(pin->findChild<QLabel*>(u"montoAutorizacion"_s)->text(), u"$600.00"_s);
