@@ -830,6 +830,7 @@ QCoro::Task<std::optional<AutorizadorPin>> VentasRemoteDataSource::buscarAutoriz
     if (!r.isObject()) co_return std::nullopt;
     const QJsonObject o = r.toObject();
     AutorizadorPin a;
+    a.id = o.value(u"id"_s).toString();
     a.nombre = JsonText::opt(o.value(u"nombre"_s)).value_or(u"Empleado"_s);
     a.rol = JsonText::opt(o.value(u"rol"_s));
     a.tienePerfil = o.value(u"tiene_perfil"_s).toBool(false);

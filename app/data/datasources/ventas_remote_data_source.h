@@ -29,6 +29,7 @@ class BackendClient;
 
 // Who an authorisation PIN belongs to, as the back end answers it (never the PIN).
 struct AutorizadorPin {
+    QString id{};
     QString nombre{};
     std::optional<QString> rol{};
     bool tienePerfil = false;

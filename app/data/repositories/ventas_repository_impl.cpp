@@ -860,28 +860,35 @@ bool fueraDeTurno(int inicio, int fin, int ahora) {
 }  // namespace
 
 QCoro::Task<std::optional<QString>> VentasRepositoryImpl::verificarPinAutorizacion(QString idNegocio, QString pin) {
-    bool fueraTurno = false;
-    std::optional<QString> resultado;
+    std::optional<AutorizadorConfirmado> a;
     try {
-        const auto a = co_await remote_.buscarAutorizadorPin(idNegocio, pin);
-        if (a) {
-            if (a->estadoAcceso && !*a->estadoAcceso) fueraTurno = true;
-            if (!fueraTurno && a->restringirFueraHorario) {
-                if (!a->horaInicio || !a->horaFin) {
-                    fueraTurno = !(co_await remote_.verificarTiendaAbierta(idNegocio));
-                } else {
-                    const QTime t = Clock::now().time();
-                    fueraTurno = fueraDeTurno(minutosDe(*a->horaInicio), minutosDe(*a->horaFin),
-                                              t.hour() * 60 + t.minute());
-                }
-            }
-            static const QStringList kRoles{u"admin"_s, u"super_admin"_s, u"cajero"_s};
-            if (!fueraTurno && a->tienePerfil && a->rol && kRoles.contains(*a->rol)) resultado = a->nombre;
-        }
+        a = co_await confirmarPinAutorizador(idNegocio, pin, std::nullopt);
+    } catch (const EmpleadoFueraDeTurnoException&) {
+        throw;
     } catch (const std::exception& e) {
         logLine(u"Error en verificarPinAutorizacion: "_s + errorText(e));
         co_return std::nullopt;
     }
+    if (!a) co_return std::nullopt;
+    co_return a->nombre;
+}
+
+QCoro::Task<std::optional<VentasRepositoryImpl::AutorizadorConfirmado>> VentasRepositoryImpl::confirmarPinAutorizador(
+    QString idNegocio, QString pin, std::optional<QString> idPropio) {
+    const auto a = co_await remote_.buscarAutorizadorPin(idNegocio, pin);
+    if (!a) co_return std::nullopt;
+    if (idPropio && !idPropio->isEmpty() && a->id == *idPropio) co_return AutorizadorConfirmado{a->id, a->nombre};
+    bool fueraTurno = a->estadoAcceso && !*a->estadoAcceso;
+    if (!fueraTurno && a->restringirFueraHorario) {
+        if (!a->horaInicio || !a->horaFin) {
+            fueraTurno = !(co_await remote_.verificarTiendaAbierta(idNegocio));
+        } else {
+            const QTime t = Clock::now().time();
+            fueraTurno = fueraDeTurno(minutosDe(*a->horaInicio), minutosDe(*a->horaFin), t.hour() * 60 + t.minute());
+        }
+    }
     if (fueraTurno) throw EmpleadoFueraDeTurnoException();
-    co_return resultado;
+    static const QStringList kRoles{u"admin"_s, u"super_admin"_s, u"cajero"_s};
+    if (!a->tienePerfil || !a->rol || !kRoles.contains(*a->rol)) co_return std::nullopt;
+    co_return AutorizadorConfirmado{a->id, a->nombre};
 }

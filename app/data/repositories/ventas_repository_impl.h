@@ -85,6 +85,15 @@ public:
                                                std::optional<QString> folio = std::nullopt,
                                                std::optional<QJsonObject> metadata = std::nullopt) override;
     QCoro::Task<std::optional<QString>> verificarPinAutorizacion(QString idNegocio, QString pin) override;
+    // The employee whose access PIN it is (id and name) when the PIN may authorise:
+    // `idPropio`'s own PIN always, else an on-shift admin, super admin or cashier.
+    // Raises when the check fails or the authoriser is off shift.
+    struct AutorizadorConfirmado {
+        QString id;
+        QString nombre;
+    };
+    QCoro::Task<std::optional<AutorizadorConfirmado>> confirmarPinAutorizador(QString idNegocio, QString pin,
+                                                                              std::optional<QString> idPropio);
 
     // Internal steps, public for the tests.
     QCoro::Task<Venta> encolarPedidoOffline(QString idVenta, VentaDraft draft);

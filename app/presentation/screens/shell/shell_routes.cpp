@@ -12,7 +12,9 @@
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/cart/cart_sync_provider.h"
+#include "presentation/screens/caja/corte_caja_screen.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
+#include "presentation/screens/caja/apertura_caja_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/screens/shell/session_routes.h"
@@ -32,12 +34,10 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("AdministradorEmpleadosPage"), QStringLiteral("Administrador de Empleados")},
         {QStringLiteral("AutoservicioScreen"), QStringLiteral("Autoservicio")},
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
-        {QStringLiteral("AperturaCajaScreen"), QStringLiteral("Apertura de caja")},
         {QStringLiteral("TabletLayout"), QStringLiteral("Punto de venta (pantalla amplia)")},
         {QStringLiteral("PosBody"), QStringLiteral("Punto de venta")},
         {QStringLiteral("KdsScreen"), QStringLiteral("Historial & KDS")},
         {QStringLiteral("PedidosScreen"), QStringLiteral("Pedidos")},
-        {QStringLiteral("CorteCajaScreen"), QStringLiteral("Corte de Caja")},
         {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
         {QStringLiteral("PreciosProgramadosScreen"), QStringLiteral("Precios Programados")},
@@ -65,6 +65,10 @@ void ShellRoutes::setSession(const StartupObjects& objects) { SessionRoutes::set
 QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("CatalogoListaScreen") && containerRef())
         return CatalogoRuta::crear(*containerRef(), parent);
+    if (route == QStringLiteral("CorteCajaScreen") && containerRef())
+        return new CorteCajaScreen(CorteCajaScreen::serviciosDe(*containerRef()), parent);
+    if (route == QStringLiteral("AperturaCajaScreen") && containerRef())
+        return new AperturaCajaScreen(*containerRef(), {}, parent);
     if (QWidget* screen = SessionRoutes::create(route, containerRef(), parent)) return screen;
     return new ProximamenteScreen(route, descriptionOf(route), parent);
 }
