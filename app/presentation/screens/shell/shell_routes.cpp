@@ -7,8 +7,13 @@
 #include "core/di/app_container.h"
 #include "core/platform/identity/cloud_functions.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/cart/cart_sync_provider.h"
+#include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/providers/precios_programados/precios_programados_provider.h"
+#include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
+#include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/screens/shell/session_routes.h"
@@ -30,7 +35,9 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
         {QStringLiteral("AperturaCajaScreen"), QStringLiteral("Apertura de caja")},
         {QStringLiteral("TabletLayout"), QStringLiteral("Punto de venta (pantalla amplia)")},
-        {QStringLiteral("PosBody"), QStringLiteral("Punto de venta")},
+        {QStringLiteral("ContinuousScannerSheet"), QStringLiteral("Escáner continuo")},
+        {QStringLiteral("NotificationsSheet"), QStringLiteral("Notificaciones")},
+        {QStringLiteral("SelectorMesasScreen"), QStringLiteral("Selector de mesas")},
         {QStringLiteral("KdsScreen"), QStringLiteral("Historial & KDS")},
         {QStringLiteral("PedidosScreen"), QStringLiteral("Pedidos")},
         {QStringLiteral("CorteCajaScreen"), QStringLiteral("Corte de Caja")},
@@ -61,6 +68,11 @@ void ShellRoutes::setSession(const StartupObjects& objects) { SessionRoutes::set
 QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("CatalogoListaScreen") && containerRef())
         return CatalogoRuta::crear(*containerRef(), parent);
+    if (route == QStringLiteral("PosBody") && containerRef()) {
+        AppContainer& c = *containerRef();
+        return new PosBody(c.get<CatalogoProvider>(), c.get<CartProvider>(), c.get<SettingsProvider>(),
+                           c.get<PreciosProgramadosProvider>(), parent);
+    }
     if (QWidget* screen = SessionRoutes::create(route, containerRef(), parent)) return screen;
     return new ProximamenteScreen(route, descriptionOf(route), parent);
 }
