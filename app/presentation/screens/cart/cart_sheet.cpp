@@ -24,6 +24,14 @@ namespace {
 
 constexpr double kAltura = 0.88;
 
+// Out of the sheet at once; deleted once the event loop gets to it.
+void retirar(QWidget* w) {
+    if (!w) return;
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+}
+
 }  // namespace
 
 QCoro::Task<> CartSheet::show(QWidget* context, CartContext ctx, Acciones acciones, Secciones secciones) {
@@ -181,7 +189,7 @@ void CartSheet::renderSecciones() {
     const std::optional<OrderModality> m = ctx_.cart->state().modality;
     QWidget* content = tilesCol_->parentWidget();
     if (secciones_.filasModalidad && (!filasPara_ || *filasPara_ != m)) {
-        if (filas_) filas_->deleteLater();
+        retirar(filas_);
         filas_ = secciones_.filasModalidad(m, content);
         filasPara_ = m;
         if (filas_) seccionesCol_->insertWidget(0, filas_);
@@ -190,7 +198,7 @@ void CartSheet::renderSecciones() {
     const bool conAgenda = m && (*m == OrderModality::agendar || *m == OrderModality::llevar || *m == OrderModality::domicilio);
     const std::optional<bool> opcional = conAgenda ? std::optional<bool>(*m != OrderModality::agendar) : std::nullopt;
     if (secciones_.agendar && opcional != agendarOpcional_) {
-        if (agendar_) agendar_->deleteLater();
+        retirar(agendar_);
         agendar_ = opcional ? secciones_.agendar(*opcional, content) : nullptr;
         agendarOpcional_ = opcional;
         if (agendar_) seccionesCol_->addWidget(agendar_);
