@@ -23,6 +23,8 @@
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/screens/auth/pin_login_screen.h"
 #include "presentation/screens/home/home_screen.h"
+#include "presentation/screens/cart/cart_bar.h"
+#include "presentation/screens/cart/cart_sheet.h"
 #include "presentation/screens/pos/categorias_sheet.h"
 #include "presentation/screens/pos/category_chips.h"
 #include "presentation/screens/pos/on_add_producto_al_carrito.h"
@@ -506,7 +508,21 @@ TEST(PosPhoneRoad, CashierEntersThePinAndSells) {
     EXPECT_EQ(cart.values()[0].producto.id, kRefresco);
     EXPECT_EQ(cart.values()[1].variante->nombre, u"Chica");
     EXPECT_EQ(cart.count(), 2);
+    // The cart bar over the grid shows the units and opens the ticket.
+    auto* bar = qobject_cast<CartBar*>(pos->body()->cartBar());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return bar->shown(); }));
+    testing_support::pump(std::chrono::milliseconds(600));
+    FloatingMessages::hideAll();
     ui_test::screenshot(&root, {390, 844}, u"pos_phone_road_390"_s);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->rect().center());
+    Navigator* nav = Navigator::navigatorKey();
+    ASSERT_TRUE(waitUntil([&] { return !nav->openSheets().isEmpty(); }));
+    EXPECT_NE(nav->openSheets().first()->findChild<CartSheet*>(), nullptr);
+    testing_support::pump(std::chrono::milliseconds(300));
+    ui_test::screenshot(&root, {390, 844}, u"pos_phone_road_ticket_390"_s);
+    nav->openSheets().first()->done(0);
+    ASSERT_TRUE(waitUntil([&] { return nav->openSheets().isEmpty(); }));
     cart.clear();
     app.signOut();
     ASSERT_TRUE(waitUntil([&] { return guard->decision().screen == GuardScreen::loginPhone; }));

@@ -11,12 +11,17 @@
 #include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/screens/cart/cart_bar.h"
+#include "presentation/screens/cart/cart_sheet.h"
 #include "presentation/screens/pos/categorias_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/pos/pos_header.h"
 #include "presentation/screens/pos/pos_search_bar.h"
 #include "presentation/screens/pos/scanner_read_handler.h"
 #include "presentation/screens/pos/wedge_scanner.h"
+#include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
 
@@ -59,6 +64,9 @@ PosPhonePage::PosPhonePage(AppContainer& container, ShellSources* sources, std::
                         this);
     col->addWidget(body_, 1);
 
+    // The cart bar over the grid's bottom edge opens the ticket sheet.
+    body_->setCartBar(new CartBar(cart_, [this] { abrirCarrito(); }));
+
     wedge_ = new WedgeScanner(this);
     reader_ = new ScannerReadHandler(catalogo_, cart_, {}, this);
     reader_->listenTo(wedge_);
@@ -69,6 +77,17 @@ PosPhonePage::PosPhonePage(AppContainer& container, ShellSources* sources, std::
     connect(&modulos_, &ModulosProvider::changed, this, &PosPhonePage::refreshHeader);
     if (sources_) connect(sources_, &ShellSources::changed, this, &PosPhonePage::refreshHeader);
     refreshHeader();
+}
+
+void PosPhonePage::abrirCarrito() {
+    CartContext ctx;
+    ctx.cart = &cart_;
+    ctx.empleados = &container_.get<ActiveEmpleadoProvider>();
+    ctx.perfil = &container_.get<ProfileProvider>();
+    ctx.precios = &container_.get<PreciosProgramadosProvider>();
+    ctx.prefs = SessionRoutes::session().prefs;
+    // The sale actions (send, charge, save an edit) are not built yet: the sheet's buttons have none.
+    CartSheet::show(this, std::move(ctx), {});
 }
 
 void PosPhonePage::onWedgeRead(const QString& code) {

@@ -35,6 +35,7 @@ public:
 
 private:
     void refreshHeader();
+    void abrirCarrito();
     void onWedgeRead(const QString& code);
 
     AppContainer& container_;
