@@ -25,7 +25,10 @@
 #include "presentation/screens/home/home_screen.h"
 #include "presentation/screens/cart/cart_bar.h"
 #include "presentation/screens/cart/cart_sheet.h"
+#include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/pos/categorias_sheet.h"
+#include "presentation/screens/pos/pos_scroll_controller.h"
+#include "presentation/utils/frame_ticker.h"
 #include "presentation/screens/pos/category_chips.h"
 #include "presentation/screens/pos/on_add_producto_al_carrito.h"
 #include "presentation/screens/pos/pos_body.h"
@@ -410,6 +413,59 @@ TEST_F(PosPhone, CancellingAnEditClearsTheWholeCart) {
     EXPECT_FALSE(cart->state().mesa.has_value());
     EXPECT_FALSE(page->body()->editingBanner()->isVisible());
     EXPECT_EQ(page->header()->mesaTexto(), u"Sin mesa");
+}
+
+TEST_F(PosPhone, MiddleButtonScrollsHandsFreeAndTheActiveKeyFollows) {
+    const QStringList cats{u"d0000000-0000-4000-8000-000000000202"_s, u"d0000000-0000-4000-8000-000000000203"_s,
+                           u"d0000000-0000-4000-8000-000000000201"_s};  // Bebidas, Carnes por kilo, Tacos
+    QList<Producto> muchos;
+    for (int i = 0; i < 60; ++i) {
+        Producto p;
+        p.id = u"gen-%1"_s.arg(i);
+        p.nombre = u"Producto %1"_s.arg(i, 2, 10, QChar(u'0'));
+        p.idCategoria = cats[i / 20];
+        p.precioBase = 10 + i;
+        muchos.append(p);
+    }
+    ProductGrid g(*catalogo, *cart, app->container().get<SettingsProvider>(),
+                  app->container().get<PreciosProgramadosProvider>());
+    PosScrollController ctl;
+    g.setScrollController(&ctl);
+    g.ticker().setManual(true);
+    g.resize(390, 700);
+    g.show();
+    g.setProducts(muchos);
+    testing_support::pump(std::chrono::milliseconds(20));
+    QScrollBar* bar = g.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 1000);
+    // Only the rows in view are painted.
+    g.viewport()->repaint();
+    EXPECT_LT(g.paintedProductIds().size(), 20);
+    EXPECT_EQ(g.paintedProductIds().first(), u"gen-0");
+
+    // 100 px below the anchor: 8.8 px per frame.
+    QTest::mousePress(g.viewport(), Qt::MiddleButton, {}, QPoint(200, 200));
+    ASSERT_TRUE(g.autoScrollActive());
+    QTest::mouseMove(g.viewport(), QPoint(200, 300));
+    for (int i = 0; i < 5; ++i) g.ticker().tick();
+    EXPECT_EQ(bar->value(), 44);
+    EXPECT_EQ(ctl.activeKey(), cats[0]);  // past 30 px: the first section
+    QTest::keyClick(&g, Qt::Key_Escape);
+    EXPECT_FALSE(g.autoScrollActive());
+    g.ticker().tick();
+    EXPECT_EQ(bar->value(), 44);
+
+    // The section whose first row reaches the top becomes active; the bottom gives the last one.
+    const auto& offsets = ctl.sectionOffsets();
+    ASSERT_EQ(offsets.size(), 4);
+    bar->setValue(int(offsets[2].second));
+    EXPECT_EQ(ctl.activeKey(), cats[1]);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(ctl.activeKey(), cats[2]);
+    bar->setValue(10);
+    EXPECT_EQ(ctl.activeKey(), u"__top__"_s);
+    g.viewport()->repaint();
+    ui_test::screenshot(&g, {390, 700}, u"pos_phone_grid_scroll_390"_s);
 }
 
 TEST_F(PosPhone, ChipsListEveryCategoryAndReportTheirKey) {

@@ -8,6 +8,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/search_utils.h"
 #include "presentation/navigation/navigator.h"
@@ -68,9 +69,9 @@ PosBody::PosBody(CatalogoProvider& catalogo, CartProvider& cart, SettingsProvide
     bannerFolio_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: #78350F;"));
     texts->addWidget(bannerFolio_);
     row->addLayout(texts, 1);
-    auto* cancelar = new QPushButton(QStringLiteral("\u2715  Cancelar"), banner_);
+    auto* cancelar = new QPushButton(AppIcons::icon(AppIcons::close(), QColor(0xDC, 0x26, 0x26), 14),
+                                     QStringLiteral("Cancelar"), banner_);
     cancelar->setObjectName(QStringLiteral("posCancelarEdicion"));
-    cancelar->setText(QStringLiteral("Cancelar"));
     cancelar->setProperty("variant", QStringLiteral("text"));
     cancelar->setStyleSheet(QStringLiteral("color: #DC2626; font-weight: 700;"));
     cancelar->setCursor(Qt::PointingHandCursor);
@@ -147,8 +148,10 @@ void PosBody::setCartBar(QWidget* bar) {
 
 void PosBody::placeCartBar() {
     if (!cartBar_) return;
+    // Floating over the grid's bottom margin, clear of the screen edges.
     const int h = cartBar_->sizeHint().height();
-    cartBar_->setGeometry(0, height() - h, width(), h);
+    const int m = AppTheme::kSpaceM;
+    cartBar_->setGeometry(m, height() - h - m, width() - 2 * m, h);
     cartBar_->raise();
 }
 

@@ -37,6 +37,12 @@ ProductGrid::ProductGrid(CatalogoProvider& catalogo, CartProvider& cart, Setting
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     verticalScrollBar()->setSingleStep(40);
+    // A thin bar that leaves the cards their width.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 6px; background: transparent; margin: 4px 1px; }"
+        "QScrollBar::handle:vertical { background: rgba(15,23,42,70); border-radius: 2px; min-height: 32px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     connect(&catalogo_, &CatalogoProvider::changed, this, &ProductGrid::rebuild);
     connect(&cart_, &CartProvider::changed, viewport(), qOverload<>(&QWidget::update));
     connect(&settings_, &SettingsProvider::changed, this, &ProductGrid::rebuild);
