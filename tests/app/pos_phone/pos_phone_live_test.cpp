@@ -6,6 +6,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
 
@@ -386,6 +387,34 @@ TEST_F(PosPhone, CategoryPickerSetsTheFilterAndTheGridGoesFlat) {
     favoritos->click();
     EXPECT_EQ(catalogo->state().filtroPOS, kBebidas);
     catalogo->setFiltroPOS(std::nullopt);
+}
+
+TEST_F(PosPhone, PickerIsADialogFrom750AndASheetBelow) {
+    Navigator* nav = Navigator::navigatorKey();
+    view->resize(750, 800);
+    testing_support::pump(std::chrono::milliseconds(20));
+    CategoriasSheet::show(page, *catalogo);
+    ASSERT_TRUE(waitUntil([&] { return !nav->openDialogs().isEmpty(); }));
+    auto* enDialogo = nav->openDialogs().first()->findChild<CategoriasSheet*>();
+    ASSERT_NE(enDialogo, nullptr);
+    EXPECT_TRUE(enDialogo->presentedAsDialog());
+    EXPECT_EQ(enDialogo->columns(), 5);
+    testing_support::grabToPng(nav->openDialogs().first(), u"pos_categorias_dialogo_750"_s);
+    // Its close button closes it and changes nothing.
+    auto* cerrar = enDialogo->findChild<QAbstractButton*>(u"categoriasCerrar"_s);
+    ASSERT_NE(cerrar, nullptr);
+    EXPECT_EQ(cerrar->toolTip(), u"Cerrar");
+    cerrar->click();
+    ASSERT_TRUE(waitUntil([&] { return nav->openDialogs().isEmpty(); }));
+    EXPECT_FALSE(catalogo->state().filtroPOS.has_value());
+
+    view->resize(749, 800);
+    testing_support::pump(std::chrono::milliseconds(20));
+    CategoriasSheet::show(page, *catalogo);
+    ASSERT_TRUE(waitUntil([&] { return !nav->openSheets().isEmpty(); }));
+    EXPECT_TRUE(nav->openDialogs().isEmpty());
+    nav->openSheets().first()->done(0);
+    ASSERT_TRUE(waitUntil([&] { return nav->openSheets().isEmpty(); }));
 }
 
 TEST_F(PosPhone, CancellingAnEditClearsTheWholeCart) {

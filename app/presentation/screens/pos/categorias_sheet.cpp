@@ -22,6 +22,10 @@
 namespace {
 
 const QString kTop = QStringLiteral("__top__");
+
+// 1000 wide at most, 40 clear of each side of the window.
+int anchoDialogo(double anchoVentana) { return std::min(1000, int(anchoVentana) - 80); }
+
 const QString kIconoCategorias = QStringLiteral("\u25A6");
 
 // A card: the picture centred, the label (two lines at most) below it.
@@ -97,8 +101,9 @@ private:
 }  // namespace
 
 CategoriasSheet::CategoriasSheet(CatalogoProvider& catalogo, PosScrollController* scrollSync, bool asDialog,
-                                 QWidget* parent)
-    : AdaptiveContent(parent), catalogo_(catalogo), scrollSync_(scrollSync), asDialog_(asDialog) {
+                                 double anchoVentana, QWidget* parent)
+    : AdaptiveContent(parent), catalogo_(catalogo), scrollSync_(scrollSync), asDialog_(asDialog),
+      anchoVentana_(anchoVentana) {
     setObjectName(QStringLiteral("CategoriasSheet"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#CategoriasSheet { background: #F8FAFC; }"));
@@ -173,7 +178,12 @@ void CategoriasSheet::render() {
 
     const int n = columns();
     const double aspect = asDialog_ ? 0.78 : 0.82;
-    const int thumb = asDialog_ ? 120 : 72;
+    // The dialog's cards shrink with the window so five fit in a row.
+    int thumb = 72;
+    if (asDialog_) {
+        const int ancho = anchoDialogo(anchoVentana_);
+        thumb = std::clamp((ancho - 28 - 4 * 12) / 5 - 16, 56, 120);
+    }
     const auto& filtro = catalogo_.state().filtroPOS;
     int i = 0;
     auto place = [&](CardBase* card, const QString& id) {
@@ -230,14 +240,16 @@ QString CategoriasSheet::highlightedLabel() const {
 }
 
 QCoro::Task<> CategoriasSheet::show(QWidget* context, CatalogoProvider& catalogo, PosScrollController* scrollSync) {
-    const bool asDialog = Breakpoints::isWide(adaptiveWidth(context));
-    auto* sheet = new CategoriasSheet(catalogo, scrollSync, asDialog);
+    const double ancho = adaptiveWidth(context);
+    const bool asDialog = Breakpoints::isWide(ancho);
+    auto* sheet = new CategoriasSheet(catalogo, scrollSync, asDialog, ancho);
     AdaptiveOptions options;
     options.dialogMaxWidth = 1000;
     options.sheetHeightFactor = 0.5;
     if (asDialog) {
         const QWidget* w = context ? context->window() : nullptr;
         sheet->setMinimumHeight(w ? int(w->height() * 0.75) : 600);
+        sheet->setMinimumWidth(anchoDialogo(ancho));
     }
     co_await presentAdaptive(context, sheet, options);
 }

@@ -18,8 +18,9 @@ class QLabel;
 class CategoriasSheet : public AdaptiveContent {
     Q_OBJECT
 public:
+    // anchoVentana: the window's width, which sizes the dialog's cards.
     CategoriasSheet(CatalogoProvider& catalogo, PosScrollController* scrollSync, bool asDialog,
-                    QWidget* parent = nullptr);
+                    double anchoVentana = 1000, QWidget* parent = nullptr);
 
     // Opens the picker and completes when it closes.
     static QCoro::Task<> show(QWidget* context, CatalogoProvider& catalogo, PosScrollController* scrollSync = nullptr);
@@ -36,6 +37,7 @@ private:
     CatalogoProvider& catalogo_;
     QPointer<PosScrollController> scrollSync_;
     bool asDialog_;
+    double anchoVentana_;
     QLabel* count_;
     QWidget* scroll_;
     QWidget* grid_;
