@@ -11,10 +11,15 @@
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/cart/cart_sync_provider.h"
 #include "presentation/screens/caja/corte_caja_screen.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
 #include "presentation/screens/caja/apertura_caja_screen.h"
+#include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/providers/precios_programados/precios_programados_provider.h"
+#include "presentation/providers/settings/settings_provider.h"
+#include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/screens/shell/session_routes.h"
@@ -35,7 +40,9 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("AutoservicioScreen"), QStringLiteral("Autoservicio")},
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
         {QStringLiteral("TabletLayout"), QStringLiteral("Punto de venta (pantalla amplia)")},
-        {QStringLiteral("PosBody"), QStringLiteral("Punto de venta")},
+        {QStringLiteral("ContinuousScannerSheet"), QStringLiteral("Escáner continuo")},
+        {QStringLiteral("NotificationsSheet"), QStringLiteral("Notificaciones")},
+        {QStringLiteral("SelectorMesasScreen"), QStringLiteral("Selector de mesas")},
         {QStringLiteral("KdsScreen"), QStringLiteral("Historial & KDS")},
         {QStringLiteral("PedidosScreen"), QStringLiteral("Pedidos")},
         {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
@@ -69,6 +76,11 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
         return new CorteCajaScreen(CorteCajaScreen::serviciosDe(*containerRef()), parent);
     if (route == QStringLiteral("AperturaCajaScreen") && containerRef())
         return new AperturaCajaScreen(*containerRef(), {}, parent);
+    if (route == QStringLiteral("PosBody") && containerRef()) {
+        AppContainer& c = *containerRef();
+        return new PosBody(c.get<CatalogoProvider>(), c.get<CartProvider>(), c.get<SettingsProvider>(),
+                           c.get<PreciosProgramadosProvider>(), parent);
+    }
     if (QWidget* screen = SessionRoutes::create(route, containerRef(), parent)) return screen;
     return new ProximamenteScreen(route, descriptionOf(route), parent);
 }
