@@ -1,22 +1,41 @@
 #include "presentation/utils/product_palette.h"
 
 #include <cmath>
+#include <initializer_list>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Palabra {
-    const char16_t* clave;
+struct Fila {
+    std::initializer_list<const char16_t*> claves;
     quint32 color;
 };
 
-// Trade words that always take the same colour.
-const Palabra kPalabras[] = {
-    {u"bebida", 0xFF0891B2}, {u"refresco", 0xFF0891B2}, {u"agua", 0xFF0284C7}, {u"cafe", 0xFF78350F},
-    {u"café", 0xFF78350F},   {u"ala", 0xFFEA580C},      {u"boneless", 0xFFEA580C}, {u"combo", 0xFF7C3AED},
-    {u"paquete", 0xFF7C3AED}, {u"postre", 0xFFDB2777},  {u"lavado", 0xFF0D9488}, {u"encerado", 0xFF0D9488},
-    {u"taco", 0xFFD97706},   {u"cerveza", 0xFFB45309},  {u"ensalada", 0xFF16A34A}, {u"corte", 0xFF475569},
+// Trade words that always take the same colour; the first row that hits wins
+// ("tacos de mariscos" is a taco).
+const Fila kFilas[] = {
+    {{u"bebida", u"drink", u"refresc", u"agua", u"jugo"}, 0xFF0284C7},
+    {{u"boneles", u"bonele", u"alita", u"costilla"}, 0xFFEA580C},
+    {{u"charola"}, 0xFF7C3AED},
+    {{u"combo", u"paquete"}, 0xFF4F46E5},
+    {{u"complemen", u"papa", u"side", u"snack"}, 0xFFD97706},
+    {{u"hamburguesa", u"burger"}, 0xFFE11D48},
+    {{u"hotdog", u"perro"}, 0xFFDC2626},
+    {{u"pizza"}, 0xFFC2410C},
+    {{u"taco"}, 0xFF65A30D},
+    {{u"postre", u"helado", u"dulce", u"nieve"}, 0xFFDB2777},
+    {{u"mar", u"pescad", u"marisco", u"ceviche"}, 0xFF0891B2},
+    {{u"cafe", u"café"}, 0xFF78350F},
+    {{u"cerveza", u"beer", u"licor", u"alcohol"}, 0xFFB45309},
+    {{u"ensalada", u"salad", u"fit", u"saludable"}, 0xFF16A34A},
+    {{u"corte", u"barber", u"cabello", u"estil"}, 0xFF8B5CF6},
+    {{u"una", u"uñas", u"manicur", u"pedicur"}, 0xFFEC4899},
+    {{u"masaje", u"spa", u"terapia", u"facial"}, 0xFF0D9488},
+    {{u"reparacion", u"taller", u"mecanic", u"mantenimiento"}, 0xFF475569},
+    {{u"envio", u"flete", u"mandado", u"delivery"}, 0xFFF59E0B},
+    {{u"clase", u"curso", u"asesoria", u"consulta"}, 0xFF6366F1},
+    {{u"limpieza", u"lavado", u"auto"}, 0xFF0EA5E9},
 };
 
 double hueOf(const QColor& c) {
@@ -44,12 +63,14 @@ quint32 ProductPalette::hashTexto(const QString& texto) {
 
 quint32 ProductPalette::colorForCategoria(const QString& nombre, const std::optional<QString>& idCategoria) {
     const QString limpio = nombre.trimmed().toLower();
-    for (const Palabra& p : kPalabras)
-        if (!limpio.isEmpty() && limpio.contains(QString::fromUtf16(p.clave))) return p.color;
-    QString texto = !nombre.trimmed().isEmpty() ? nombre : idCategoria.value_or(QString());
-    if (texto.trimmed().isEmpty()) texto = u"default"_s;
+    if (!limpio.isEmpty())
+        for (const Fila& f : kFilas)
+            for (const char16_t* clave : f.claves)
+                if (limpio.contains(QString::fromUtf16(clave))) return f.color;
+    // A blank name is still a given name: only an absent one falls back to the id.
+    QString texto = !nombre.isNull() ? nombre : idCategoria.value_or(u"default"_s);
     texto = texto.trimmed().toLower();
-    if (texto.isEmpty() || texto == u"default" || texto == u"sin_categoria") return 0xFF94A3B8;
+    if (texto.isEmpty() || texto == u"default" || texto == u"sin_categoria") return kGris;
     return palette().at(int(hashTexto(texto) % 16));
 }
 
@@ -110,9 +131,9 @@ QHash<QString, quint32> ProductPalette::armonizarColoresCategorias(const QList<Q
 
 ProductPalette::Gradiente ProductPalette::gradientFor(const QString& texto) {
     static const QList<QPair<quint32, quint32>> kGradientes{
-        {0xFF3B82F6, 0xFF1E40AF}, {0xFFF97316, 0xFFC2410C}, {0xFF8B5CF6, 0xFF6D28D9}, {0xFF22C55E, 0xFF15803D},
-        {0xFFF59E0B, 0xFFB45309}, {0xFFF43F5E, 0xFFBE123C}, {0xFF84CC16, 0xFF4D7C0F}, {0xFF06B6D4, 0xFF0E7490},
-        {0xFFEC4899, 0xFFBE185D}, {0xFF14B8A6, 0xFF0F766E}, {0xFF6366F1, 0xFF4338CA}, {0xFF64748B, 0xFF334155}};
+        {0xFFF59E0B, 0xFFDC2626}, {0xFFFB923C, 0xFF7C2D12}, {0xFFFDE68A, 0xFFB45309}, {0xFFA78BFA, 0xFF581C87},
+        {0xFFF87171, 0xFF7F1D1D}, {0xFFEF4444, 0xFF450A0A}, {0xFFFBBF24, 0xFF78350F}, {0xFFFCD34D, 0xFF92400E},
+        {0xFF86EFAC, 0xFF14532D}, {0xFFF472B6, 0xFF831843}, {0xFF22D3EE, 0xFF0E7490}, {0xFF6366F1, 0xFF312E81}};
     const auto& [a, b] = kGradientes.at(int(hashTexto(texto) % 12));
     return {QColor::fromRgba(a), QColor::fromRgba(b)};
 }

@@ -15,7 +15,9 @@ class ProductPalette {
 public:
     static const QList<quint32>& palette();  // the 16 colours, in order
 
+    // A null name is an absent one (the id is used); a blank given name is grey.
     static quint32 colorForCategoria(const QString& nombre, const std::optional<QString>& idCategoria = std::nullopt);
+    static constexpr quint32 kGris = 0xFF94A3B8;
     // Hue distance in degrees, 0..180 (see the rules for greys).
     static double calcularDistanciaHue(quint32 a, quint32 b);
     static QHash<QString, quint32> armonizarColoresCategorias(const QList<QPair<QString, QString>>& categorias,

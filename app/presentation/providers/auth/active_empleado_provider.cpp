@@ -550,6 +550,18 @@ void ActiveEmpleadoProvider::setModoErp(bool value) {
     setState(std::move(s));
 }
 
+bool ActiveEmpleadoProvider::esPinPropio(const QString& idNegocio, const QString& pin) const {
+    if (!state_.empleadoActivo) return false;
+    const auto text = prefs_.getString(offlineKey(idNegocio));
+    if (!text) return false;
+    for (const QJsonValue& v : QJsonDocument::fromJson(text->toUtf8()).array()) {
+        const QJsonObject o = v.toObject();
+        if (o.value("id"_L1).toString() == state_.empleadoActivo->id)
+            return coincide(pin, o.value("pin_hash_offline"_L1).toString());
+    }
+    return false;
+}
+
 void ActiveEmpleadoProvider::clearKickedReason() {
     if (!state_.kickedReason) return;
     ActiveEmpleadoState s = state_;

@@ -65,6 +65,9 @@ public:
     void actualizarEmpleadoActivo(const Empleado& empleado);
     QCoro::Task<> logoutEmpleado(std::optional<QString> reason = std::nullopt);
     void setModoErp(bool value);
+    // Whether `pin` is the acting employee's own access PIN, checked on the
+    // device against that employee's stored offline hash (no back end).
+    bool esPinPropio(const QString& idNegocio, const QString& pin) const;
     void clearKickedReason();
     void clearError();
 

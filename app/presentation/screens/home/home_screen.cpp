@@ -7,6 +7,8 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/di/app_container.h"
+#include "presentation/screens/pos/pos_phone_page.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
 #include "presentation/widgets/drawer/cobalu_drawer.h"
@@ -90,27 +92,21 @@ void HomeScreen::render() {
 }
 
 QWidget* HomeScreen::buildPhone() {
-    auto* page = new QWidget(this);
+    QWidget* page = nullptr;
+    if (AppContainer* c = ShellRoutes::container()) {
+        page = new PosPhonePage(*c, &sources_, [this] { openDrawer(); }, this);
+    } else {
+        // Without holders (shell tests): the drawer over an empty page.
+        page = new QWidget(this);
+        page->setProperty("page", true);
+        page->setAttribute(Qt::WA_StyledBackground);
+        auto* col = new QVBoxLayout(page);
+        auto* menu = new IconBtn(AppIcons::menu(), QStringLiteral("Menú"), 44, page);
+        menu->setObjectName(QStringLiteral("homeMenuButton"));
+        col->addWidget(menu, 0, Qt::AlignLeft | Qt::AlignTop);
+        connect(menu, &IconBtn::clicked, this, &HomeScreen::openDrawer);
+    }
     page->setObjectName(QStringLiteral("homePhone"));
-    page->setProperty("page", true);
-    page->setAttribute(Qt::WA_StyledBackground);
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    auto* header = new QWidget(page);
-    header->setObjectName(QStringLiteral("homePhoneHeader"));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceM);
-    auto* menu = new IconBtn(AppIcons::menu(), QStringLiteral("Menú"), 44, header);
-    menu->setObjectName(QStringLiteral("homeMenuButton"));
-    row->addWidget(menu);
-    const ShellSnapshot& s = sources_.snapshot();
-    auto* title = new QLabel(s.negocioLoaded ? s.negocioNombre : QStringLiteral("Cobalu"), header);
-    title->setProperty("role", QStringLiteral("title"));
-    row->addWidget(title, 1);
-    col->addWidget(header);
-    col->addWidget(ShellRoutes::create(QStringLiteral("PosBody"), page), 1);
-    connect(menu, &IconBtn::clicked, this, &HomeScreen::openDrawer);
 
     scrim_ = new DrawerScrim(this, [this] { closeDrawer(); });
     scrim_->hide();

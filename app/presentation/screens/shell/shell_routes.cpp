@@ -11,9 +11,15 @@
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/cart/cart_sync_provider.h"
+#include "presentation/screens/caja/corte_caja_screen.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
 #include "presentation/screens/caja/apertura_caja_screen.h"
+#include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/providers/precios_programados/precios_programados_provider.h"
+#include "presentation/providers/settings/settings_provider.h"
+#include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/screens/shell/session_routes.h"
@@ -34,10 +40,11 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("AutoservicioScreen"), QStringLiteral("Autoservicio")},
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
         {QStringLiteral("TabletLayout"), QStringLiteral("Punto de venta (pantalla amplia)")},
-        {QStringLiteral("PosBody"), QStringLiteral("Punto de venta")},
+        {QStringLiteral("ContinuousScannerSheet"), QStringLiteral("Escáner continuo")},
+        {QStringLiteral("NotificationsSheet"), QStringLiteral("Notificaciones")},
+        {QStringLiteral("SelectorMesasScreen"), QStringLiteral("Selector de mesas")},
         {QStringLiteral("KdsScreen"), QStringLiteral("Historial & KDS")},
         {QStringLiteral("PedidosScreen"), QStringLiteral("Pedidos")},
-        {QStringLiteral("CorteCajaScreen"), QStringLiteral("Corte de Caja")},
         {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
         {QStringLiteral("PreciosProgramadosScreen"), QStringLiteral("Precios Programados")},
@@ -65,8 +72,15 @@ void ShellRoutes::setSession(const StartupObjects& objects) { SessionRoutes::set
 QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("CatalogoListaScreen") && containerRef())
         return CatalogoRuta::crear(*containerRef(), parent);
+    if (route == QStringLiteral("CorteCajaScreen") && containerRef())
+        return new CorteCajaScreen(CorteCajaScreen::serviciosDe(*containerRef()), parent);
     if (route == QStringLiteral("AperturaCajaScreen") && containerRef())
         return new AperturaCajaScreen(*containerRef(), {}, parent);
+    if (route == QStringLiteral("PosBody") && containerRef()) {
+        AppContainer& c = *containerRef();
+        return new PosBody(c.get<CatalogoProvider>(), c.get<CartProvider>(), c.get<SettingsProvider>(),
+                           c.get<PreciosProgramadosProvider>(), parent);
+    }
     if (QWidget* screen = SessionRoutes::create(route, containerRef(), parent)) return screen;
     return new ProximamenteScreen(route, descriptionOf(route), parent);
 }

@@ -1,0 +1,1053 @@
+#include "presentation/screens/caja/corte_caja_screen.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QJsonObject>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QResizeEvent>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
+
+#include "core/di/app_container.h"
+#include "core/platform/haptics.h"
+#include "core/theme/app_icons.h"
+#include "core/utils/money.h"
+#include "domain/entities/registro_actividad.h"
+#include "domain/errors/error_text.h"
+#include "presentation/navigation/breakpoints.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
+#include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/empleados/registro_actividad_provider.h"
+#include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/providers/printing/printers_provider.h"
+#include "presentation/providers/ventas/ventas_provider.h"
+#include "presentation/screens/caja/apertura_caja_screen.h"
+#include "presentation/screens/caja/corte_caja_formato.h"
+#include "presentation/screens/caja/dialogo_movimiento_caja.h"
+#include "presentation/screens/caja/dialogo_seleccion_caja_cobro.h"
+#include "presentation/screens/caja/dialogo_cerrar_caja_confirmacion.h"
+#include "presentation/screens/caja/dialogo_ventas_pendientes_cierre_caja.h"
+#include "presentation/screens/caja/impresion_corte_caja.h"
+#include "presentation/screens/shell/shell_routes.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kMotivoCorte = u"Se realizó el corte de caja. Ingresa tu PIN nuevamente."_s;
+
+QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent) {
+    auto* l = new QLabel(texto, parent);
+    l->setStyleSheet(estilo);
+    l->setWordWrap(true);
+    return l;
+}
+
+QFrame* tarjeta(QWidget* parent, const QString& fondo = u"#FFFFFF"_s, const QString& borde = u"#E2E8F0"_s) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(u"tarjeta"_s);
+    f->setStyleSheet(u"QFrame#tarjeta{background:%1;border:1px solid %2;border-radius:16px;}"
+                     "QFrame#tarjeta QLabel{background:transparent;border:none;}"_s.arg(fondo, borde));
+    return f;
+}
+
+QPushButton* botonRedondo(const QString& icono, const QString& nombre, const QString& ayuda, QWidget* parent) {
+    auto* b = new QPushButton(icono, parent);
+    b->setObjectName(nombre);
+    b->setToolTip(ayuda);
+    b->setAccessibleName(ayuda);
+    b->setFixedSize(40, 40);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(u"QPushButton{background:#F1F5F9;color:#1F2937;border:none;border-radius:20px;font-size:18px;"
+                     "padding:0;}QPushButton:hover{background:#E2E8F0;}"_s);
+    return b;
+}
+
+QString iniciales(const QString& nombre) {
+    const QString t = nombre.trimmed();
+    if (t.isEmpty()) return u"CJ"_s;
+    return t.left(2).toUpper();
+}
+
+QString denominacionTexto(double d) {
+    if (std::fabs(d - std::round(d)) < 1e-9) return u"$"_s + QString::number(qint64(std::round(d)));
+    return u"$"_s + QString::number(d, 'f', 1);
+}
+
+QString claveDenominacion(double d) { return QString::number(d, 'f', 1).remove(u".0"_s).replace(u'.', u'_'); }
+
+// "[Autorizado por Marco a las 03:07 PM] Gasto" → "Autorizado por Marco a las 03:07 PM".
+std::optional<QString> notaAutorizacion(const QString& concepto) {
+    if (!concepto.contains(u"[Autorizado por"_s) && !concepto.contains(u"[Cancelado - Aprobado por"_s))
+        return std::nullopt;
+    const qsizetype fin = concepto.indexOf(u']');
+    QString n = fin >= 0 ? concepto.left(fin) : concepto;
+    return n.remove(u'[').trimmed();
+}
+
+void abrirRuta(const QString& ruta) {
+    if (Navigator* nav = Navigator::navigatorKey()) nav->push(ShellRoutes::create(ruta));
+}
+
+QCoro::Task<> registrarSinEsperar(QPointer<RegistroActividadProvider> registro, RegistroActividad evento) {
+    if (!registro) co_return;
+    co_await registro->registrarEvento(std::move(evento));
+}
+
+}  // namespace
+
+// Screen -----------------------------------------------------------------------
+
+CorteCajaScreen::Servicios CorteCajaScreen::serviciosDe(AppContainer& c) {
+    Servicios s;
+    s.cortes = &c.get<CortesCajaProvider>();
+    s.activo = &c.get<ActiveEmpleadoProvider>();
+    s.profile = &c.get<ProfileProvider>();
+    if (c.has<EmpleadosProvider>()) s.empleados = &c.get<EmpleadosProvider>();
+    s.ventas = &c.get<VentasProvider>();
+    s.registro = &c.get<RegistroActividadProvider>();
+    if (c.has<NegocioProvider>()) s.negocio = &c.get<NegocioProvider>();
+    if (c.has<PrintersProvider>()) s.impresoras = &c.get<PrintersProvider>();
+    s.autorizacion = DialogoAutorizacionCierreCaja::serviciosDe(c);
+    return s;
+}
+
+CorteCajaScreen::CorteCajaScreen(Servicios servicios, QWidget* parent)
+    : QWidget(parent), s_(servicios), imprimir_(&ImpresionCorteCaja::imprimir) {
+    setObjectName(u"CorteCajaScreen"_s);
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(u"#CorteCajaScreen{background:#F8FAFC;}"_s);
+    for (double d : {1000.0, 500.0, 200.0, 100.0, 50.0, 20.0, 10.0, 5.0, 2.0, 1.0, 0.5}) conteo_.append({d, 0});
+    raiz_ = new QVBoxLayout(this);
+    raiz_->setContentsMargins(0, 0, 0, 0);
+    raiz_->setSpacing(0);
+    auto pedir = [this] { programarRender(); };
+    if (s_.cortes) connect(s_.cortes, &CortesCajaProvider::changed, this, pedir);
+    if (s_.activo) connect(s_.activo, &ActiveEmpleadoProvider::changed, this, pedir);
+    if (s_.profile) connect(s_.profile, &ProfileProvider::changed, this, pedir);
+    if (s_.empleados) {
+        connect(s_.empleados, &EmpleadosProvider::changed, this, pedir);
+        const auto negocio = s_.profile ? s_.profile->idNegocioActivo() : std::nullopt;
+        if (negocio && s_.empleados->state().status != EmpleadosStatus::loading && s_.empleados->state().idNegocio != *negocio) s_.empleados->cargarEmpleados(*negocio);
+    }
+    ancho_ = Breakpoints::isWide(width());
+    render();
+}
+
+CorteCajaScreen::~CorteCajaScreen() = default;
+
+void CorteCajaScreen::programarRender() {
+    // One rebuild per turn of the event loop, however many holders notified.
+    if (renderPendiente_) return;
+    renderPendiente_ = true;
+    QTimer::singleShot(0, this, [this] {
+        renderPendiente_ = false;
+        render();
+    });
+}
+
+void CorteCajaScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (Breakpoints::isWide(event->size().width()) != ancho_) {
+        ancho_ = Breakpoints::isWide(event->size().width());
+        render();
+    }
+}
+
+CorteCajaScreen::Vista CorteCajaScreen::vista() const {
+    Vista v;
+    const std::optional<Empleado> empleado = s_.activo ? s_.activo->empleadoActivo() : std::nullopt;
+    const std::optional<UserProfile> perfil = s_.profile ? s_.profile->profile() : std::nullopt;
+    std::optional<UserRole> rol;
+    if (empleado) rol = empleado->rol;
+    else if (perfil) rol = perfil->rol;
+    v.admin = rol && rol->esAdministrador();
+    v.cajero = rol && *rol == UserRole::cajero;
+    if (!s_.cortes) return v;
+    const CortesCajaState& c = s_.cortes->state();
+    const std::optional<CorteCaja> base = c.focusedUsuarioId ? c.focusedCorte : c.cortePropio;
+    QString defecto = base ? base->idUsuario : empleado ? empleado->id : perfil ? perfil->id : QString();
+    if (v.cajero) v.idUsuario = empleado ? empleado->id : defecto;
+    else v.idUsuario = c.focusedUsuarioId.value_or(defecto);
+    v.corte = (v.cajero || !c.focusedUsuarioId) ? c.cortePropio : c.focusedCorte;
+    if (v.cajero) v.nombre = empleado && !empleado->nombre.isEmpty() ? empleado->nombre : u"Cajero"_s;
+    else v.nombre = nombreUsuarioCaja(v.idUsuario);
+    return v;
+}
+
+QString CorteCajaScreen::nombreUsuarioCaja(const QString& id) const {
+    const std::optional<UserProfile> perfil = s_.profile ? s_.profile->profile() : std::nullopt;
+    if (perfil && perfil->id == id) return perfil->nombre;
+    if (s_.empleados)
+        for (const Empleado& e : s_.empleados->empleados())
+            if (e.id == id) return e.nombre;
+    const std::optional<Empleado> empleado = s_.activo ? s_.activo->empleadoActivo() : std::nullopt;
+    if (empleado && empleado->id == id) return empleado->nombre;
+    return u"Cajero Desconocido"_s;
+}
+
+double CorteCajaScreen::totalContado() const {
+    double t = 0;
+    for (const auto& [d, n] : conteo_) t += d * n;
+    return t;
+}
+
+bool CorteCajaScreen::hayConteo() const {
+    for (const auto& p : conteo_)
+        if (p.second > 0) return true;
+    return false;
+}
+
+void CorteCajaScreen::agregarDenominacion(double d) {
+    for (auto& p : conteo_)
+        if (p.first == d) ++p.second;
+    render();
+}
+
+void CorteCajaScreen::quitarDenominacion(double d) {
+    for (auto& p : conteo_)
+        if (p.first == d && p.second > 0) --p.second;
+    render();
+}
+
+void CorteCajaScreen::limpiarConteo() {
+    for (auto& p : conteo_) p.second = 0;
+    render();
+}
+
+void CorteCajaScreen::setTabIndex(int index) {
+    if (tabIndex_ == index) return;
+    tabIndex_ = index;
+    render();
+}
+
+void CorteCajaScreen::pedirTotales(const QString& idCorte) {
+    idCorteTotales_ = idCorte;
+    cargandoTotales_ = true;
+    cargarTotales(idCorte, ++genTotales_);
+}
+
+QCoro::Task<> CorteCajaScreen::cargarTotales(QString idCorte, quint64 gen) {
+    QPointer<CorteCajaScreen> self(this);
+    TotalesVentasCorte t;
+    try {
+        t = co_await s_.cortes->getTotalesVentasActuales();
+    } catch (const std::exception& e) {
+        // The cards show zeros; the close reads the totals again and stops on a failure.
+        qWarning().noquote() << u"[CorteCaja] Error al leer totales del corte "_s + idCorte + u": "_s + errorText(e);
+    }
+    if (!self || gen != genTotales_) co_return;
+    totales_ = t;
+    cargandoTotales_ = false;
+    programarRender();
+}
+
+QCoro::Task<> CorteCajaScreen::refrescar() {
+    QPointer<CorteCajaScreen> self(this);
+    const Vista v = vista();
+    if (!v.corte) co_return;
+    pedirTotales(v.corte->idCorte);
+    render();
+    co_await s_.cortes->recargarMovimientos();
+}
+
+void CorteCajaScreen::onUsuarioCajaChanged(const QString& idUsuario) {
+    s_.cortes->setFocusedUsuarioId(idUsuario);
+    const Vista v = vista();
+    if (v.corte) pedirTotales(v.corte->idCorte);
+    else idCorteTotales_.reset();
+    render();
+}
+
+std::optional<PrinterConfig> CorteCajaScreen::impresoraPara(const CorteCaja& corte) const {
+    const std::optional<Empleado> empleado = s_.activo ? s_.activo->empleadoActivo() : std::nullopt;
+    // A cashier printer of this device assigned to whoever closes, else to the session's cashier.
+    if (s_.impresoras) {
+        const QList<PrinterConfig> todas = s_.impresoras->printers();
+        for (const QString& id : {empleado ? empleado->id : QString(), corte.idUsuario}) {
+            if (id.isEmpty()) continue;
+            for (const PrinterConfig& p : todas)
+                if (p.role != PrinterRole::cocina && p.idEmpleadoCajero == id) return p;
+        }
+    }
+    if (empleado && empleado->impresoraCaja) return empleado->impresoraCaja;
+    if (s_.empleados && !corte.idUsuario.isEmpty())
+        for (const Empleado& e : s_.empleados->empleados())
+            if (e.id == corte.idUsuario && e.impresoraCaja) return e.impresoraCaja;
+    return std::nullopt;
+}
+
+// Rendering --------------------------------------------------------------------
+
+void CorteCajaScreen::render() {
+    const Vista v = vista();
+    if (v.corte && v.corte->idCorte != idCorteTotales_) pedirTotales(v.corte->idCorte);
+    if (!v.corte) idCorteTotales_.reset();
+
+    QList<int> posiciones;
+    for (QScrollArea* a : std::as_const(scrolls_)) posiciones.append(a ? a->verticalScrollBar()->value() : 0);
+    scrolls_.clear();
+    if (contenido_) {
+        raiz_->removeWidget(contenido_);
+        contenido_->hide();
+        contenido_->deleteLater();
+    }
+    contenido_ = new QWidget(this);
+    auto* cv = new QVBoxLayout(contenido_);
+    cv->setContentsMargins(0, 0, 0, 0);
+    cv->setSpacing(0);
+    raiz_->addWidget(contenido_);
+
+    if (!v.admin && !v.cajero) {
+        cv->addWidget(construirRestringida());
+        return;
+    }
+    const QList<MovimientoCaja> movimientos = v.corte ? s_.cortes->movimientos() : QList<MovimientoCaja>();
+    const TotalesVentasCorte totales = v.corte ? totales_ : TotalesVentasCorte{};
+    cifras_ = CorteCajaCifras::calcular(v.corte ? v.corte->fondoInicial : 0, totales, movimientos);
+
+    cv->addWidget(construirHeader(v));
+    auto nuevoScroll = [&](QWidget* dentro) {
+        auto* a = new QScrollArea(contenido_);
+        a->setWidgetResizable(true);
+        a->setFrameShape(QFrame::NoFrame);
+        a->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        a->setStyleSheet(u"QScrollArea{background:transparent;}"_s);
+        dentro->setObjectName(u"contenidoScroll"_s);
+        dentro->setStyleSheet(u"#contenidoScroll{background:transparent;}"_s);
+        a->setWidget(dentro);
+        scrolls_.append(a);
+        return a;
+    };
+
+    if (v.corte && cargandoTotales_) {
+        auto* espera = new QWidget(contenido_);
+        auto* ev = new QVBoxLayout(espera);
+        ev->addStretch(1);
+        auto* barra = new QProgressBar(espera);
+        barra->setObjectName(u"cargandoTotales"_s);
+        barra->setRange(0, 0);
+        barra->setMaximumWidth(160);
+        barra->setTextVisible(false);
+        ev->addWidget(barra, 0, Qt::AlignCenter);
+        ev->addStretch(1);
+        cv->addWidget(espera, 1);
+        return;
+    }
+
+    if (!ancho_) {
+        auto* lista = new QWidget();
+        auto* lv = new QVBoxLayout(lista);
+        lv->setContentsMargins(16, 12, 16, 16);
+        lv->setSpacing(12);
+        lv->addWidget(construirCajeroCard(v, v.corte ? totales.count : 0));
+        if (!v.corte) {
+            lv->addWidget(construirCajaCerrada(v));
+        } else {
+            if (v.admin) {
+                lv->addWidget(construirHeroEfectivo(*v.corte));
+                lv->addWidget(construirHeroTransferencias());
+                lv->addWidget(construirHeroTarjetas());
+            } else {
+                lv->addWidget(construirBanner());
+            }
+            lv->addWidget(construirTabSelector());
+            lv->addWidget(tabIndex_ == 0 ? construirConteo() : construirMovimientos());
+        }
+        lv->addStretch(1);
+        cv->addWidget(nuevoScroll(lista), 1);
+        if (v.corte) cv->addWidget(construirAcciones(false));
+    } else {
+        auto* zona = new QWidget(contenido_);
+        auto* zh = new QHBoxLayout(zona);
+        zh->setContentsMargins(16, 12, 16, 16);
+        auto* centro = new QWidget(zona);
+        centro->setMaximumWidth(v.corte ? 1040 : 600);
+        zh->addStretch(1);
+        zh->addWidget(centro, 100);
+        zh->addStretch(1);
+        if (!v.corte) {
+            auto* lista = new QWidget();
+            auto* lv = new QVBoxLayout(lista);
+            lv->setContentsMargins(0, 0, 0, 0);
+            lv->setSpacing(12);
+            lv->addWidget(construirCajeroCard(v, 0));
+            lv->addWidget(construirCajaCerrada(v));
+            lv->addStretch(1);
+            auto* cl = new QVBoxLayout(centro);
+            cl->setContentsMargins(0, 0, 0, 0);
+            cl->addWidget(nuevoScroll(lista));
+        } else {
+            auto* columnas = new QHBoxLayout(centro);
+            columnas->setContentsMargins(0, 0, 0, 0);
+            columnas->setSpacing(16);
+            auto* izq = new QWidget();
+            auto* il = new QVBoxLayout(izq);
+            il->setContentsMargins(0, 0, 4, 0);
+            il->setSpacing(12);
+            il->addWidget(construirCajeroCard(v, totales.count));
+            if (v.admin) {
+                il->addWidget(construirHeroEfectivo(*v.corte));
+                il->addWidget(construirHeroTransferencias());
+                il->addWidget(construirHeroTarjetas());
+            } else {
+                il->addWidget(construirBanner());
+                il->addWidget(construirConteo());
+            }
+            il->addStretch(1);
+            columnas->addWidget(nuevoScroll(izq), 5);
+            auto* der = new QWidget(centro);
+            auto* dl = new QVBoxLayout(der);
+            dl->setContentsMargins(0, 0, 0, 0);
+            dl->setSpacing(12);
+            auto* derLista = new QWidget();
+            auto* dv = new QVBoxLayout(derLista);
+            dv->setContentsMargins(0, 0, 4, 0);
+            dv->setSpacing(12);
+            if (v.admin) {
+                dl->addWidget(construirTabSelector());
+                dv->addWidget(tabIndex_ == 0 ? construirConteo() : construirMovimientos());
+            } else {
+                auto* fila = new QHBoxLayout();
+                fila->addWidget(etiqueta(u"Movimientos de tu Caja"_s, u"font-size:16px;font-weight:800;color:#1F2937;"_s, der), 1);
+                auto* badge = new QLabel(QString::number(movimientos.size()) + u" movs"_s, der);
+                badge->setStyleSheet(u"background:#E0E7FF;color:#1E40AF;border-radius:10px;padding:2px 8px;font-weight:700;"_s);
+                fila->addWidget(badge);
+                dl->addLayout(fila);
+                dv->addWidget(construirMovimientos());
+            }
+            dv->addStretch(1);
+            dl->addWidget(nuevoScroll(derLista), 1);
+            auto* acciones = construirAcciones(true);
+            acciones->setMaximumWidth(440);
+            dl->addWidget(acciones, 0, Qt::AlignLeft);
+            columnas->addWidget(der, 6);
+        }
+        cv->addWidget(zona, 1);
+    }
+    // The rebuilt lists keep where the user had scrolled.
+    for (int i = 0; i < scrolls_.size() && i < posiciones.size(); ++i) {
+        QPointer<QScrollArea> a = scrolls_[i];
+        const int pos = posiciones[i];
+        QTimer::singleShot(0, this, [a, pos] {
+            if (a) a->verticalScrollBar()->setValue(pos);
+        });
+    }
+}
+
+QWidget* CorteCajaScreen::construirHeader(const Vista& v) {
+    auto* w = new QWidget(contenido_);
+    w->setObjectName(u"corteHeader"_s);
+    w->setStyleSheet(u"#corteHeader{background:#FFFFFF;border-bottom:1px solid #E2E8F0;}"_s);
+    w->setAttribute(Qt::WA_StyledBackground, true);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(16, 10, 12, 10);
+    auto* textos = new QVBoxLayout();
+    textos->setSpacing(0);
+    textos->addWidget(etiqueta(u"CORTE DE CAJA (TURNO)"_s, u"color:#6B7088;font-size:11px;font-weight:700;letter-spacing:1px;"_s, w));
+    auto* titulo = etiqueta(u"Turno "_s + (v.corte ? u"T-"_s + v.corte->idCorte.left(5).toUpper() : u"Cerrado"_s),
+                            u"color:#1F2937;font-size:20px;font-weight:800;"_s, w);
+    titulo->setObjectName(u"tituloTurno"_s);
+    textos->addWidget(titulo);
+    h->addLayout(textos, 1);
+    if (v.corte) {
+        auto* b = botonRedondo(AppIcons::refresh(), u"botonRefrescarCorte"_s, u"Actualizar"_s, w);
+        connect(b, &QPushButton::clicked, this, [this] { refrescar(); });
+        h->addWidget(b);
+    }
+    if (v.admin) {
+        auto* b = botonRedondo(u"\u2261"_s, u"botonHistorialCortes"_s, u"Historial de cortes"_s, w);
+        connect(b, &QPushButton::clicked, this, [this] {
+            abrirRuta(u"HistorialCortesScreen"_s);
+        });
+        h->addWidget(b);
+    }
+    auto* cerrar = botonRedondo(AppIcons::close(), u"botonCerrarCorte"_s, u"Cerrar"_s, w);
+    connect(cerrar, &QPushButton::clicked, this, [this] {
+        if (Navigator* nav = Navigator::navigatorKey()) nav->popPage(this);
+    });
+    h->addWidget(cerrar);
+    return w;
+}
+
+QWidget* CorteCajaScreen::construirCajeroCard(const Vista& v, int ventas) {
+    auto* f = tarjeta(contenido_);
+    f->setObjectName(u"tarjeta"_s);
+    auto* h = new QHBoxLayout(f);
+    h->setContentsMargins(14, 12, 14, 12);
+    h->setSpacing(12);
+    auto* avatar = new QLabel(iniciales(v.nombre), f);
+    avatar->setFixedSize(44, 44);
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setStyleSheet(u"background:#1E40AF;color:white;border-radius:22px;font-weight:800;font-size:15px;"_s);
+    h->addWidget(avatar);
+    auto* col = new QVBoxLayout();
+    col->setSpacing(2);
+    // Administrators pick whose register they look at.
+    QList<QPair<QString, QString>> usuarios;
+    if (v.admin) {
+        const std::optional<UserProfile> perfil = s_.profile ? s_.profile->profile() : std::nullopt;
+        if (perfil) usuarios.append({perfil->id, perfil->nombre});
+        if (s_.empleados)
+            for (const Empleado& e : s_.empleados->empleados())
+                if ((e.rol == UserRole::cajero || e.rol.esAdministrador()) && !(perfil && perfil->id == e.id))
+                    usuarios.append({e.id, e.nombre});
+        bool esta = false;
+        for (const auto& u : usuarios) esta = esta || u.first == v.idUsuario;
+        if (!esta && !v.idUsuario.isEmpty()) usuarios.append({v.idUsuario, v.nombre});
+    }
+    if (v.admin && !usuarios.isEmpty()) {
+        auto* combo = new QComboBox(f);
+        combo->setObjectName(u"selectorCajero"_s);
+        combo->setStyleSheet(u"QComboBox{font-size:16px;font-weight:700;color:#1F2937;border:1px solid #CBD5E1;"
+                             "border-radius:10px;padding:4px 8px;background:#FFFFFF;}"_s);
+        for (const auto& u : usuarios) combo->addItem(u.second, u.first);
+        combo->setCurrentIndex(std::max(0, combo->findData(v.idUsuario)));
+        connect(combo, &QComboBox::activated, this, [this, combo](int i) {
+            const QString id = combo->itemData(i).toString();
+            QTimer::singleShot(0, this, [this, id] { onUsuarioCajaChanged(id); });
+        });
+        col->addWidget(combo);
+    } else {
+        auto* nombre = etiqueta(v.nombre, u"font-size:16px;font-weight:800;color:#1F2937;"_s, f);
+        nombre->setObjectName(u"nombreCajero"_s);
+        col->addWidget(nombre);
+    }
+    col->addWidget(etiqueta(v.corte ? u"Apertura "_s + CorteCajaFormato::hora(v.corte->fechaApertura) + u" · "_s +
+                                          QString::number(ventas) + u" pedidos"_s
+                                    : u"Sin turno de caja abierto"_s,
+                            u"color:#6B7088;font-size:12px;"_s, f));
+    h->addLayout(col, 1);
+    auto* badge = new QLabel(v.corte ? u"ABIERTO"_s : u"CERRADO"_s, f);
+    badge->setStyleSheet(v.corte ? u"background:#DCFCE7;color:#15803D;border-radius:10px;padding:3px 10px;font-weight:800;font-size:11px;"_s
+                                 : u"background:#E2E8F0;color:#475569;border-radius:10px;padding:3px 10px;font-weight:800;font-size:11px;"_s);
+    h->addWidget(badge, 0, Qt::AlignTop);
+    return f;
+}
+
+QWidget* CorteCajaScreen::construirCajaCerrada(const Vista& v) {
+    auto* f = tarjeta(contenido_);
+    auto* l = new QVBoxLayout(f);
+    l->setContentsMargins(20, 24, 20, 24);
+    l->setSpacing(10);
+    auto* icono = etiqueta(u"🔒"_s, u"font-size:34px;"_s, f);
+    icono->setAlignment(Qt::AlignCenter);
+    l->addWidget(icono);
+    auto* t = etiqueta(u"Caja cerrada"_s, u"font-size:18px;font-weight:800;color:#1F2937;"_s, f);
+    t->setAlignment(Qt::AlignCenter);
+    l->addWidget(t);
+    auto* d = etiqueta(u"Este usuario no tiene un turno de caja abierto en este momento. Las ventas y movimientos se "
+                       "reflejarán cuando se realice la apertura."_s,
+                       u"color:#6B7088;"_s, f);
+    d->setAlignment(Qt::AlignCenter);
+    l->addWidget(d);
+    auto* abrir = new QPushButton(v.admin ? u"Aperturar esta caja"_s : u"Aperturar mi caja"_s, f);
+    abrir->setObjectName(u"botonAperturarCaja"_s);
+    abrir->setMinimumHeight(46);
+    abrir->setStyleSheet(u"QPushButton{background:#1E40AF;color:white;border:none;border-radius:14px;font-weight:700;}"_s);
+    const QString id = v.idUsuario, nombre = v.nombre;
+    connect(abrir, &QPushButton::clicked, this, [this, id, nombre] {
+        AppContainer* c = ShellRoutes::container();
+        Navigator* nav = Navigator::navigatorKey();
+        if (!c || !nav) return;
+        OpcionesAperturaCaja o = OpcionesAperturaCaja::empujada();
+        o.idUsuarioPreseleccionado = id;
+        o.nombreUsuarioPreseleccionado = nombre;
+        nav->push(new AperturaCajaScreen(*c, o));
+    });
+    l->addWidget(abrir);
+    if (v.admin && !s_.cortes->cortesActivos().isEmpty()) {
+        auto* operar = new QPushButton(u"Operar en una caja abierta"_s, f);
+        operar->setObjectName(u"botonOperarCajaAbierta"_s);
+        operar->setMinimumHeight(42);
+        operar->setStyleSheet(u"QPushButton{background:#EEF2FF;color:#1E40AF;border:none;border-radius:14px;font-weight:700;}"_s);
+        connect(operar, &QPushButton::clicked, this, [this] {
+            if (AppContainer* c = ShellRoutes::container()) DialogoSeleccionCajaCobro::show(*c, this);
+        });
+        l->addWidget(operar);
+    }
+    return f;
+}
+
+QWidget* CorteCajaScreen::construirRestringida() {
+    auto* w = new QWidget(contenido_);
+    auto* outer = new QVBoxLayout(w);
+    outer->addStretch(1);
+    auto* caja = new QWidget(w);
+    caja->setMaximumWidth(420);
+    auto* l = new QVBoxLayout(caja);
+    l->setSpacing(12);
+    auto* icono = new QLabel(u"⛔"_s, caja);
+    icono->setFixedSize(72, 72);
+    icono->setAlignment(Qt::AlignCenter);
+    icono->setStyleSheet(u"background:#FEE2E2;border-radius:36px;font-size:30px;"_s);
+    l->addWidget(icono, 0, Qt::AlignCenter);
+    auto* t = etiqueta(u"Acceso Restringido"_s, u"font-size:20px;font-weight:800;color:#1F2937;"_s, caja);
+    t->setAlignment(Qt::AlignCenter);
+    l->addWidget(t);
+    auto* d = etiqueta(u"El corte de caja y los movimientos de efectivo son exclusivos para administradores del negocio."_s,
+                       u"color:#6B7088;"_s, caja);
+    d->setAlignment(Qt::AlignCenter);
+    l->addWidget(d);
+    auto* volver = new QPushButton(u"Volver al Punto de Venta"_s, caja);
+    volver->setMinimumHeight(46);
+    volver->setStyleSheet(u"QPushButton{background:#1E40AF;color:white;border:none;border-radius:14px;font-weight:700;}"_s);
+    connect(volver, &QPushButton::clicked, this, [this] {
+        if (Navigator* nav = Navigator::navigatorKey()) nav->popPage(this);
+    });
+    l->addWidget(volver);
+    auto* fila = new QHBoxLayout();
+    fila->addStretch(1);
+    fila->addWidget(caja, 1);
+    fila->addStretch(1);
+    outer->addLayout(fila);
+    outer->addStretch(1);
+    return w;
+}
+
+QWidget* CorteCajaScreen::construirBanner() {
+    auto* f = tarjeta(contenido_, u"#FFFBEB"_s, u"#FCD34D"_s);
+    f->setProperty("banner", u"ciego"_s);
+    auto* l = new QVBoxLayout(f);
+    l->setContentsMargins(14, 12, 14, 12);
+    auto* t = etiqueta(u"Arqueo de Turno (Corte Ciego)"_s, u"color:#92400E;font-weight:800;font-size:15px;"_s, f);
+    t->setObjectName(u"bannerCorteCiego"_s);
+    l->addWidget(t);
+    l->addWidget(etiqueta(u"Ingresa tu conteo físico de monedas y billetes. Los totales del sistema serán conciliados y "
+                          "validados por el Administrador al autorizar el cierre."_s,
+                          u"color:#92400E;font-size:13px;"_s, f));
+    return f;
+}
+
+namespace {
+
+QWidget* heroCard(QWidget* parent, const QString& objeto, const QString& fondo, const QString& titulo, double esperado,
+                  const QList<std::tuple<QString, double, bool>>& items) {
+    auto* f = tarjeta(parent, fondo, fondo);
+    f->setProperty("hero", objeto);
+    auto* l = new QVBoxLayout(f);
+    l->setContentsMargins(16, 14, 16, 14);
+    l->setSpacing(6);
+    auto* cab = new QHBoxLayout();
+    cab->addWidget(etiqueta(titulo, u"color:rgba(255,255,255,0.85);font-size:12px;font-weight:800;letter-spacing:1px;"_s, f), 1);
+    cab->addWidget(etiqueta(u"SEGÚN EL POS"_s, u"color:rgba(255,255,255,0.6);font-size:10px;font-weight:700;"_s, f));
+    l->addLayout(cab);
+    auto* monto = etiqueta(CorteCajaFormato::monto(esperado), u"color:white;font-size:30px;font-weight:800;"_s, f);
+    monto->setObjectName(objeto);
+    l->addWidget(monto);
+    auto* grid = new QGridLayout();
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(6);
+    int i = 0;
+    for (const auto& [label, amount, negativo] : items) {
+        auto* celda = new QWidget(f);
+        auto* cl = new QHBoxLayout(celda);
+        cl->setContentsMargins(0, 0, 0, 0);
+        cl->setSpacing(6);
+        auto* marca = new QLabel(celda);
+        marca->setFixedSize(6, 6);
+        marca->setStyleSheet(negativo ? u"background:#F9A8D4;border-radius:3px;"_s : u"background:#86EFAC;border-radius:3px;"_s);
+        cl->addWidget(marca);
+        auto* textos = new QVBoxLayout();
+        textos->setSpacing(0);
+        textos->addWidget(etiqueta(label, u"color:rgba(255,255,255,0.7);font-size:11px;"_s, celda));
+        textos->addWidget(etiqueta((negativo ? u"-"_s : QString()) + CorteCajaFormato::monto(amount),
+                                   u"color:white;font-size:14px;font-weight:700;"_s, celda));
+        cl->addLayout(textos, 1);
+        grid->addWidget(celda, i / 2, i % 2);
+        ++i;
+    }
+    l->addLayout(grid);
+    return f;
+}
+
+}  // namespace
+
+QWidget* CorteCajaScreen::construirHeroEfectivo(const CorteCaja& corte) {
+    return heroCard(contenido_, u"esperadoEfectivo"_s, u"#0F172A"_s, u"ESPERADO EN EFECTIVO"_s, cifras_.esperadoEfectivo,
+                    {{u"Fondo apertura"_s, corte.fondoInicial, false},
+                     {u"Ventas efectivo"_s, totales_.efectivo, false},
+                     {u"Entradas"_s, cifras_.entradasEfectivo, false},
+                     {u"Reembolsos"_s, cifras_.reembolsosEfectivo, true},
+                     {u"Salidas"_s, cifras_.salidasEfectivo, true}});
+}
+
+QWidget* CorteCajaScreen::construirHeroTransferencias() {
+    QList<std::tuple<QString, double, bool>> items{{u"Ventas transferencias"_s, cifras_.ventasTransferencia, false},
+                                                   {u"Entradas manuales"_s, cifras_.entradasTransferencia, false}};
+    if (cifras_.salidasTransferencia > 0) items.append({u"Salidas manuales"_s, cifras_.salidasTransferencia, true});
+    return heroCard(contenido_, u"esperadoTransferencias"_s, u"#1D4ED8"_s, u"ESPERADO EN TRANSFERENCIAS"_s,
+                    cifras_.esperadoTransferencia, items);
+}
+
+QWidget* CorteCajaScreen::construirHeroTarjetas() {
+    return heroCard(contenido_, u"esperadoTarjetas"_s, u"#0F766E"_s, u"ESPERADO EN TARJETAS"_s, cifras_.esperadoTarjeta,
+                    {{u"Ventas con tarjeta"_s, cifras_.ventasTarjeta, false},
+                     {u"Entradas manuales"_s, cifras_.entradasTarjeta, false}});
+}
+
+QWidget* CorteCajaScreen::construirTabSelector() {
+    auto* f = new QFrame(contenido_);
+    f->setObjectName(u"tabsCorte"_s);
+    f->setStyleSheet(u"#tabsCorte{background:#E2E8F0;border-radius:14px;}"_s);
+    auto* h = new QHBoxLayout(f);
+    h->setContentsMargins(4, 4, 4, 4);
+    h->setSpacing(4);
+    const int n = int(s_.cortes->movimientos().size());
+    const QStringList textos{u"Conteo físico"_s, u"Movimientos · "_s + QString::number(n)};
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new QPushButton(textos[i], f);
+        b->setObjectName(i == 0 ? u"tabConteo"_s : u"tabMovimientos"_s);
+        b->setMinimumHeight(36);
+        b->setStyleSheet(i == tabIndex_
+                             ? u"QPushButton{background:white;border:none;border-radius:11px;font-weight:800;color:#1F2937;}"_s
+                             : u"QPushButton{background:transparent;border:none;border-radius:11px;color:#475569;}"_s);
+        connect(b, &QPushButton::clicked, this, [this, i] { QTimer::singleShot(0, this, [this, i] { setTabIndex(i); }); });
+        h->addWidget(b, 1);
+    }
+    return f;
+}
+
+QWidget* CorteCajaScreen::construirMovimientos() {
+    auto* f = tarjeta(contenido_);
+    auto* l = new QVBoxLayout(f);
+    l->setContentsMargins(14, 12, 14, 12);
+    l->setSpacing(8);
+    l->addWidget(etiqueta(u"MOVIMIENTOS DEL TURNO"_s, u"color:#6B7088;font-size:11px;font-weight:800;letter-spacing:1px;"_s, f));
+    const QList<MovimientoCaja>& movs = s_.cortes->movimientos();
+    if (movs.isEmpty()) {
+        l->addWidget(etiqueta(u"No se han registrado movimientos manuales en este turno."_s, u"color:#6B7088;"_s, f));
+        return f;
+    }
+    for (int i = 0; i < movs.size(); ++i) {
+        const MovimientoCaja& m = movs[i];
+        if (i > 0) {
+            auto* d = new QFrame(f);
+            d->setFixedHeight(1);
+            d->setStyleSheet(u"background:#E2E8F0;"_s);
+            l->addWidget(d);
+        }
+        auto* fila = new QWidget(f);
+        fila->setObjectName(u"filaMovimiento"_s);
+        auto* h = new QHBoxLayout(fila);
+        h->setContentsMargins(0, 4, 0, 4);
+        h->setSpacing(10);
+        const bool entrada = m.tipo == TipoMovimientoCaja::entrada;
+        const bool salida = m.tipo == TipoMovimientoCaja::salida;
+        auto* icono = new QLabel(entrada ? u"+"_s : salida ? u"−"_s : u"↺"_s, fila);
+        icono->setFixedSize(32, 32);
+        icono->setAlignment(Qt::AlignCenter);
+        icono->setStyleSheet(entrada  ? u"background:#DCFCE7;color:#15803D;border-radius:16px;font-weight:800;font-size:16px;"_s
+                             : salida ? u"background:#FEE2E2;color:#B91C1C;border-radius:16px;font-weight:800;font-size:16px;"_s
+                                      : u"background:#FEF3C7;color:#B45309;border-radius:16px;font-weight:800;font-size:16px;"_s);
+        h->addWidget(icono, 0, Qt::AlignTop);
+        auto* col = new QVBoxLayout();
+        col->setSpacing(2);
+        const bool pagoProveedor = salida && m.subtipoSalida == u"pago_proveedor"_s;
+        // Supplier names come with the suppliers' holder; until then the generic name.
+        col->addWidget(etiqueta(pagoProveedor ? u"Pago a Proveedor"_s : m.concepto,
+                                u"font-weight:700;color:#1F2937;"_s, fila));
+        if (const auto nota = notaAutorizacion(m.concepto)) {
+            auto* n = new QLabel(u"🛡 "_s + *nota, fila);
+            n->setStyleSheet(u"color:#1D4ED8;font-size:11px;"_s);
+            col->addWidget(n);
+        }
+        col->addWidget(etiqueta(CorteCajaFormato::hora(m.creadoEn) + (pagoProveedor ? u" · "_s + m.concepto : QString()),
+                                u"color:#6B7088;font-size:12px;"_s, fila));
+        h->addLayout(col, 1);
+        auto* der = new QVBoxLayout();
+        der->setSpacing(2);
+        auto* monto = new QLabel((entrada ? u"+"_s : u"-"_s) + CorteCajaFormato::monto(m.monto), fila);
+        monto->setAlignment(Qt::AlignRight);
+        monto->setStyleSheet(entrada ? u"color:#15803D;font-weight:800;"_s : u"color:#B91C1C;font-weight:800;"_s);
+        der->addWidget(monto);
+        if (m.metodoPago == u"transferencia"_s) {
+            auto* b = new QLabel(u"TRANSFERENCIA"_s, fila);
+            b->setStyleSheet(u"background:#DBEAFE;color:#1D4ED8;border-radius:6px;padding:1px 6px;font-size:10px;font-weight:800;"_s);
+            der->addWidget(b, 0, Qt::AlignRight);
+        }
+        h->addLayout(der);
+        l->addWidget(fila);
+    }
+    return f;
+}
+
+QWidget* CorteCajaScreen::construirConteo() {
+    auto* w = new QWidget(contenido_);
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(12);
+    auto seccion = [&](const QString& titulo, bool billetes) {
+        auto* f = tarjeta(w);
+        auto* fl = new QVBoxLayout(f);
+        fl->setContentsMargins(14, 12, 14, 12);
+        fl->setSpacing(6);
+        auto* cab = new QHBoxLayout();
+        cab->addWidget(etiqueta(titulo, u"color:#6B7088;font-size:11px;font-weight:800;letter-spacing:1px;"_s, f), 1);
+        if (billetes) {
+            auto* limpiar = new QPushButton(u"Limpiar todo"_s, f);
+            limpiar->setObjectName(u"botonLimpiarConteo"_s);
+            limpiar->setStyleSheet(u"QPushButton{background:transparent;border:none;color:#DC2626;font-weight:700;"
+                                   "padding:4px 8px;}"_s);
+            connect(limpiar, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { limpiarConteo(); }); });
+            cab->addWidget(limpiar);
+        }
+        fl->addLayout(cab);
+        for (const auto& [d, n] : std::as_const(conteo_)) {
+            if ((d >= 20) != billetes) continue;
+            auto* fila = new QHBoxLayout();
+            fila->setSpacing(8);
+            auto* den = etiqueta(denominacionTexto(d), u"font-weight:800;color:#1F2937;font-size:15px;"_s, f);
+            den->setMinimumWidth(64);
+            fila->addWidget(den);
+            const double valor = d;
+            auto* menos = new QPushButton(u"−"_s, f);
+            menos->setObjectName(u"menos_"_s + claveDenominacion(d));
+            menos->setFixedSize(36, 36);
+            menos->setEnabled(n >= 1);
+            menos->setStyleSheet(u"QPushButton{background:#F1F5F9;border:none;border-radius:10px;font-size:18px;font-weight:800;}"
+                                 "QPushButton:disabled{color:#CBD5E1;}"_s);
+            connect(menos, &QPushButton::clicked, this, [this, valor] {
+                Haptics::selection();
+                QTimer::singleShot(0, this, [this, valor] { quitarDenominacion(valor); });
+            });
+            auto* cuenta = etiqueta(QString::number(n), u"font-weight:800;font-size:15px;color:#1F2937;"_s, f);
+            cuenta->setObjectName(u"cuenta_"_s + claveDenominacion(d));
+            cuenta->setAlignment(Qt::AlignCenter);
+            cuenta->setMinimumWidth(32);
+            auto* mas = new QPushButton(u"+"_s, f);
+            mas->setObjectName(u"mas_"_s + claveDenominacion(d));
+            mas->setFixedSize(36, 36);
+            mas->setStyleSheet(u"QPushButton{background:#1E40AF;color:white;border:none;border-radius:10px;font-size:18px;font-weight:800;}"_s);
+            connect(mas, &QPushButton::clicked, this, [this, valor] {
+                Haptics::selection();
+                QTimer::singleShot(0, this, [this, valor] { agregarDenominacion(valor); });
+            });
+            fila->addWidget(menos);
+            fila->addWidget(cuenta);
+            fila->addWidget(mas);
+            fila->addStretch(1);
+            fila->addWidget(etiqueta(CorteCajaFormato::monto(d * n),
+                                     n > 0 ? u"font-weight:700;color:#1F2937;"_s : u"color:#9CA0B5;"_s, f));
+            fl->addLayout(fila);
+        }
+        l->addWidget(f);
+    };
+    seccion(u"BILLETES"_s, true);
+    seccion(u"MONEDAS"_s, false);
+    auto* total = tarjeta(w, u"#EEF2FF"_s, u"#C7D2FE"_s);
+    auto* th = new QHBoxLayout(total);
+    th->setContentsMargins(14, 12, 14, 12);
+    th->addWidget(etiqueta(u"Total físico contado"_s, u"color:#1E40AF;font-weight:800;"_s, total), 1);
+    auto* suma = etiqueta(CorteCajaFormato::monto(totalContado()), u"color:#1E40AF;font-weight:800;font-size:20px;"_s, total);
+    suma->setObjectName(u"totalContado"_s);
+    th->addWidget(suma);
+    l->addWidget(total);
+    return w;
+}
+
+QWidget* CorteCajaScreen::construirAcciones(bool ancho) {
+    auto* w = new QWidget(contenido_);
+    w->setObjectName(u"accionesCorte"_s);
+    w->setAttribute(Qt::WA_StyledBackground, true);
+    if (!ancho) w->setStyleSheet(u"#accionesCorte{background:#FFFFFF;border-top:1px solid #E2E8F0;}"_s);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(ancho ? 0 : 16, 10, ancho ? 0 : 16, 12);
+    h->setSpacing(10);
+    auto* mov = new QPushButton(u"Entrada/salida"_s, w);
+    mov->setObjectName(u"botonMovimientoCaja"_s);
+    mov->setMinimumHeight(50);
+    mov->setStyleSheet(u"QPushButton{background:#EEF2FF;color:#1E40AF;border:none;border-radius:14px;font-weight:700;}"_s);
+    connect(mov, &QPushButton::clicked, this, [this] {
+        mostrarDialogoRegistrarMovimientoCaja(this);
+    });
+    auto* cerrar = new QPushButton(cerrando_ ? u"Cerrando…"_s : u"Cerrar caja"_s, w);
+    cerrar->setObjectName(u"botonCerrarCaja"_s);
+    cerrar->setMinimumHeight(50);
+    cerrar->setEnabled(!cerrando_);
+    cerrar->setStyleSheet(u"QPushButton{background:#DC2626;color:white;border:none;border-radius:14px;font-weight:800;}"
+                          "QPushButton:disabled{background:#FCA5A5;}"_s);
+    connect(cerrar, &QPushButton::clicked, this, [this] { cerrarCaja(); });
+    h->addWidget(mov, 4);
+    h->addWidget(cerrar, 5);
+    return w;
+}
+
+// Closing ----------------------------------------------------------------------
+
+QCoro::Task<> CorteCajaScreen::cerrarCaja() {
+    // One flow at a time, from its first step: a second tap does nothing.
+    if (flujo_ || cerrando_) co_return;
+    const Vista v = vista();
+    if (!v.corte || !s_.cortes) co_return;
+    QPointer<CorteCajaScreen> self(this);
+    flujo_ = true;
+    struct Fin {
+        QPointer<CorteCajaScreen> s;
+        ~Fin() {
+            if (s) s->flujo_ = false;
+        }
+    } fin{self};
+    const CorteCaja corte = *v.corte;
+    const QString nombre = v.nombre;
+
+    // A cashier may not close uncounted while cash is expected in the drawer.
+    if (v.cajero && !hayConteo() && cifras_.esperadoEfectivo > Money::kEpsilon) {
+        FloatingMessages::warning(u"Registra tu conteo físico antes de cerrar la caja."_s);
+        co_return;
+    }
+
+    // Unpaid sales of the business.
+    if (s_.ventas) {
+        const QList<Venta> pendientes = co_await s_.ventas->getVentasPendientesDePago(corte.idNegocio);
+        if (!self) co_return;
+        if (!pendientes.isEmpty()) {
+            const auto accion = co_await DialogoVentasPendientesCierreCaja::mostrar(this, pendientes);
+            if (!self || !accion) co_return;
+            if (*accion == AccionVentasPendientesCierre::mandarACredito) {
+                QStringList ids;
+                for (const Venta& x : pendientes) ids.append(x.idVenta);
+                const bool ok = co_await s_.ventas->mandarVentasPendientesACredito(corte.idCorte, ids);
+                if (!self) co_return;
+                if (!ok) {
+                    FloatingMessages::error(u"Error al enviar ventas a crédito: "_s +
+                                            s_.ventas->state().error.value_or(QString()));
+                    co_return;
+                }
+            }
+        }
+    }
+
+    std::function<void(bool)> alCambiar = [self](bool on) {
+        if (self) self->imprimirTicket_ = on;
+    };
+    const auto confirmado = co_await mostrarDialogoCerrarCajaConfirmacion(this, imprimirTicket_, std::move(alCambiar));
+    if (!self || confirmado != std::optional<bool>(true)) co_return;
+
+    std::optional<ResultadoAprobacionCierre> autorizacion;
+    if (v.cajero) {
+        autorizacion = co_await DialogoAutorizacionCierreCaja::mostrar(this, s_.autorizacion, nombre, corte.idCorte,
+                                                                       corte.idNegocio, totalContado(),
+                                                                       cifras_.esperadoEfectivo);
+        if (!self || !autorizacion) co_return;
+    }
+
+    cerrando_ = true;
+    render();
+    // Fresh figures: a failed read keeps the register open.
+    TotalesVentasCorte totales;
+    try {
+        co_await s_.cortes->recargarMovimientos();
+        if (!self) co_return;
+        totales = co_await s_.cortes->getTotalesVentasActuales();
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        cerrando_ = false;
+        render();
+        FloatingMessages::error(u"Error al cerrar caja: "_s + errorText(e));
+        co_return;
+    }
+    if (!self) co_return;
+    const QList<MovimientoCaja> movimientos = s_.cortes->movimientos();
+    const CorteCajaCifras cifras = CorteCajaCifras::calcular(corte.fondoInicial, totales, movimientos);
+
+    const std::optional<CorteCaja> cerrada = co_await s_.cortes->cerrar(corte.idCorte);
+    if (!self) co_return;
+    cerrando_ = false;
+    if (!cerrada) {
+        render();
+        FloatingMessages::error(u"Error al cerrar caja: "_s + s_.cortes->state().error.value_or(QString()));
+        co_return;
+    }
+    // The figures the back end stored with the close.
+    const double esperado = cerrada->fondoInicial + cerrada->totalEfectivo;
+    const double contado = (totalContado() > 0 || hayConteo()) ? totalContado() : esperado;
+    const double diferencia = contado - esperado;
+
+    if (imprimirTicket_ && imprimir_) {
+        CorteCajaTicketInput in;
+        in.nombreCajero = nombre;
+        in.numeroVentas = totales.count;
+        in.corte = *cerrada;
+        in.movimientos = movimientos;
+        in.diferencia = diferencia;
+        in.efectivoEsperado = esperado;
+        in.efectivoContado = contado;
+        in.entradasEfectivo = cifras.entradasEfectivo;
+        in.reembolsosEfectivo = cifras.reembolsosEfectivo;
+        in.salidasEfectivo = cifras.salidasEfectivo;
+        in.ventasBilletera = totales.digital;
+        in.ventasEfectivo = totales.efectivo;
+        in.ventasTarjeta = totales.tarjeta;
+        in.ventasTransferencia = totales.transferencia;
+        if (s_.negocio && s_.negocio->negocio()) in.nombreNegocio = s_.negocio->negocio()->nombre;
+        const std::optional<PrinterConfig> impresora = impresoraPara(corte);
+        try {
+            co_await imprimir_(std::move(in), impresora);
+        } catch (const std::exception& e) {
+            qWarning().noquote() << u"Error al imprimir ticket de corte de caja: "_s + errorText(e);
+        }
+        if (!self) co_return;
+    }
+
+    const std::optional<Empleado> empleado = s_.activo ? s_.activo->empleadoActivo() : std::nullopt;
+    const std::optional<UserProfile> perfil = s_.profile ? s_.profile->profile() : std::nullopt;
+    // The session's business: a branch's close is logged in the branch.
+    QString negocio = corte.idNegocio;
+    if (negocio.isEmpty()) negocio = perfil && perfil->idNegocio ? *perfil->idNegocio
+                                                                 : s_.profile ? s_.profile->idNegocioActivo().value_or(QString())
+                                                                              : QString();
+    if (!negocio.isEmpty() && s_.registro) {
+        RegistroActividad e;
+        e.idNegocio = negocio;
+        e.tipoEvento = u"cierre_caja"_s;
+        e.titulo = u"Cierre de Caja Realizado"_s;
+        e.descripcion = u"Cierre de turno de "_s + nombre + u". Efectivo contado: $"_s + Money::fixed2(contado) +
+                        u" (Diferencia: $"_s + Money::fixed2(diferencia) + u")"_s;
+        e.detallesJson = QJsonObject{{u"id_corte"_s, corte.idCorte},
+                                     {u"fondo_inicial"_s, cerrada->fondoInicial},
+                                     {u"ventas_efectivo"_s, totales.efectivo},
+                                     {u"total_entradas"_s, cifras.entradasEfectivo},
+                                     {u"total_salidas"_s, cifras.salidasEfectivo},
+                                     {u"total_reembolsos"_s, cifras.reembolsosEfectivo},
+                                     {u"efectivo_esperado"_s, esperado},
+                                     {u"efectivo_contado"_s, contado},
+                                     {u"diferencia"_s, diferencia},
+                                     {u"cantidad_ventas"_s, totales.count}};
+        e.idUsuarioSolicitante = empleado ? empleado->id : perfil ? perfil->id : corte.idUsuario;
+        e.nombreSolicitante = empleado ? empleado->nombre : perfil ? perfil->nombre : nombre;
+        e.rolSolicitante = empleado ? empleado->rol.name()
+                           : perfil ? perfil->rol.name()
+                                    : (v.cajero ? u"cajero"_s : u"admin"_s);
+        e.metodoAutorizacion = v.cajero ? u"pin_cajero"_s : u"admin_directo"_s;
+        e.monto = contado;
+        e.idCorte = corte.idCorte;
+        if (autorizacion) {
+            e.idAdminAutorizador = autorizacion->idAutorizador;
+            e.nombreAdminAutorizador = autorizacion->nombreAutorizador;
+        } else {
+            e.idAdminAutorizador = e.idUsuarioSolicitante;
+            e.nombreAdminAutorizador = e.nombreSolicitante;
+        }
+        registrarSinEsperar(QPointer<RegistroActividadProvider>(s_.registro), std::move(e));
+    }
+
+    FloatingMessages::success(u"Caja cerrada y archivada correctamente."_s, 4000);
+    if (s_.activo) co_await s_.activo->logoutEmpleado(kMotivoCorte);
+    if (!self) co_return;
+    if (Navigator* nav = Navigator::navigatorKey()) nav->popPage(this);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Who authorised a cashier's close of their register.
+
+#include <QtCore/QString>
+
+struct ResultadoAprobacionCierre {
+    bool autorizado = true;
+    QString nombreAutorizador{};
+    QString idAutorizador{};
+    QString metodo = QStringLiteral("pin_cajero");
+
+    static ResultadoAprobacionCierre aprobado(const QString& id, const QString& nombre) {
+        ResultadoAprobacionCierre r;
+        r.idAutorizador = id;
+        r.nombreAutorizador = nombre;
+        return r;
+    }
+};

@@ -1,0 +1,285 @@
+#include "presentation/screens/cart/cart_item_tile.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
+
+#include "core/platform/haptics.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "presentation/providers/precios_programados/precios_programados_provider.h"
+#include "presentation/screens/cart/cart_texts.h"
+#include "presentation/screens/cart/nota_item_sheet.h"
+#include "presentation/screens/cart/qty_stepper.h"
+#include "presentation/screens/cart/stepper_btn.h"
+#include "presentation/utils/money_text.h"
+#include "presentation/utils/product_palette.h"
+#include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/gradient_thumb.h"
+
+namespace {
+
+constexpr QRgb kAmber = 0xFFD97706;
+
+// The price the scheduled rules active now give, when it differs from the list price.
+std::optional<double> precioAjustado(const PreciosProgramadosProvider* precios, const Producto& producto,
+                                     const std::optional<ProductoVariante>& variante) {
+    if (!precios) return std::nullopt;
+    const double final = precios->calcularPrecioFinal(producto, variante);
+    const double base = variante ? variante->precio : producto.precioBase;
+    if (std::abs(final - base) > 0.001) return final;
+    return std::nullopt;
+}
+
+QPixmap candado(const QColor& color) {
+    QPixmap pm(14, 14);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 1.6));
+    p.drawArc(QRectF(3.5, 1.5, 7, 8), 0, 180 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(2, 6, 10, 7), 2, 2);
+    return pm;
+}
+
+QLinearGradient gradiente(const QString& id) {
+    const ProductPalette::Gradiente g = ProductPalette::gradientFor(id);
+    QLinearGradient lg(0, 0, 1, 1);
+    lg.setCoordinateMode(QGradient::ObjectMode);
+    lg.setColorAt(0, g.desde);
+    lg.setColorAt(1, g.hasta);
+    return lg;
+}
+
+}  // namespace
+
+CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, QWidget* parent)
+    : QFrame(parent), ctx_(std::move(ctx)), item_(item) {
+    setObjectName(QStringLiteral("CartItemTile"));
+    setProperty("card", true);
+    setAttribute(Qt::WA_StyledBackground);
+    setCursor(Qt::PointingHandCursor);
+    const AppTheme& t = AppTheme::current();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(10);
+
+    GradientThumb::Options thumb;
+    thumb.name = item.producto.nombre;
+    thumb.size = 44;
+    thumb.radius = 12;
+    thumb.gradient = gradiente(item.producto.id);
+    thumb_ = new GradientThumb(thumb, this);
+    row->addWidget(thumb_, 0, Qt::AlignTop);
+
+    auto* col = new QVBoxLayout;
+    col->setSpacing(2);
+    name_ = new QLabel(this);
+    name_->setObjectName(QStringLiteral("tileName"));
+    name_->setFont(t.font(14, QFont::DemiBold));
+    name_->setMinimumWidth(40);
+    col->addWidget(name_);
+    details_ = new QLabel(this);
+    details_->setObjectName(QStringLiteral("tileDetails"));
+    details_->setProperty("role", QStringLiteral("muted"));
+    details_->setFont(t.font(12));
+    details_->setWordWrap(true);
+    details_->setMaximumHeight(QFontMetrics(details_->font()).lineSpacing() * 2 + 2);
+    col->addWidget(details_);
+    auto* priceRow = new QHBoxLayout;
+    priceRow->setSpacing(4);
+    price_ = new QLabel(this);
+    price_->setObjectName(QStringLiteral("tilePrice"));
+    price_->setProperty("role", QStringLiteral("muted"));
+    price_->setFont(t.font(12));
+    dot_ = new QLabel(QStringLiteral("·"), this);
+    dot_->setProperty("role", QStringLiteral("muted"));
+    nota_ = new QPushButton(this);
+    nota_->setObjectName(QStringLiteral("tileNota"));
+    nota_->setFlat(true);
+    nota_->setCursor(Qt::PointingHandCursor);
+    nota_->setFont(t.font(12, QFont::DemiBold));
+    nota_->setIconSize(QSize(12, 12));
+    connect(nota_, &QPushButton::clicked, this, [this] {
+        Haptics::light();
+        editarNota();
+    });
+    priceRow->addWidget(price_);
+    priceRow->addWidget(dot_);
+    priceRow->addWidget(nota_);
+    priceRow->addStretch();
+    col->addLayout(priceRow);
+    row->addLayout(col, 1);
+
+    // Quantity area: one of three forms.
+    lockBox_ = new QWidget(this);
+    auto* lockRow = new QHBoxLayout(lockBox_);
+    lockRow->setContentsMargins(0, 0, 0, 0);
+    lockRow->setSpacing(4);
+    auto* lockIcon = new QLabel(lockBox_);
+    lockIcon->setPixmap(candado(QColor(AppTheme::kMuted)));
+    lockQty_ = new QLabel(lockBox_);
+    lockQty_->setObjectName(QStringLiteral("tileLockedQty"));
+    lockQty_->setFont(t.font(14, QFont::Bold));
+    lockQty_->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
+    lockRow->addWidget(lockIcon);
+    lockRow->addWidget(lockQty_);
+    row->addWidget(lockBox_);
+
+    weightBox_ = new QWidget(this);
+    auto* weightRow = new QHBoxLayout(weightBox_);
+    weightRow->setContentsMargins(0, 0, 0, 0);
+    weightRow->setSpacing(6);
+    weight_ = new QLabel(weightBox_);
+    weight_->setObjectName(QStringLiteral("tileWeight"));
+    weight_->setFont(t.font(13, QFont::DemiBold));
+    remove_ = new StepperBtn(StepperBtn::Icono::basura, [this] {
+        Haptics::light();
+        if (ctx_.cart) ctx_.cart->decByKey(item_.id);
+    }, false, true, 30, 16, weightBox_);
+    remove_->setObjectName(QStringLiteral("tileRemove"));
+    weightRow->addWidget(weight_);
+    weightRow->addWidget(remove_);
+    row->addWidget(weightBox_);
+
+    stepper_ = new QtyStepper(item.qty, true, [this] { decrementar(); }, [this] { incrementar(); }, 30, 16, this);
+    row->addWidget(stepper_);
+
+    subtotal_ = new QLabel(this);
+    subtotal_->setObjectName(QStringLiteral("tileSubtotal"));
+    subtotal_->setFont(t.font(14, QFont::Bold));
+    subtotal_->setFixedWidth(64);
+    subtotal_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(subtotal_);
+    render();
+}
+
+void CartItemTile::setItem(const CartItem& item) {
+    const bool otroProducto = item.producto.nombre != item_.producto.nombre || item.producto.id != item_.producto.id;
+    item_ = item;
+    if (otroProducto) {
+        thumb_->setName(item.producto.nombre);
+    }
+    render();
+}
+
+void CartItemTile::render() {
+    locked_ = ctx_.cart && CartTexts::bloqueada(*ctx_.cart, item_, ctx_.esMesero());
+    setCursor(locked_ ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    nombre_ = item_.producto.nombre;
+    elideName();
+    const QString det = CartTexts::detalles(item_);
+    details_->setText(det);
+    details_->setVisible(!det.isEmpty());
+    price_->setText(MoneyText::pesos(item_.precioUnitario(), 0) + QStringLiteral(" c/u"));
+    const bool conNota = item_.notas && !item_.notas->trimmed().isEmpty();
+    const QColor notaColor = conNota ? QColor(kAmber) : QColor(AppTheme::kPrimaryBlue);
+    nota_->setText(conNota ? QStringLiteral("Ver nota") : QStringLiteral("Nota"));
+    nota_->setIcon(AppIcons::icon(conNota ? AppIcons::info() : AppIcons::edit(), notaColor, 12));
+    nota_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 0; }")
+                             .arg(AppTheme::css(notaColor)));
+
+    lockBox_->setVisible(locked_);
+    weightBox_->setVisible(!locked_ && item_.pesoGramos.has_value());
+    stepper_->setVisible(!locked_ && !item_.pesoGramos.has_value());
+    if (locked_) lockQty_->setText(QStringLiteral("×") + QString::number(item_.qty));
+    if (item_.pesoGramos) weight_->setText(CartTexts::peso(*item_.pesoGramos));
+    if (!locked_ && !item_.pesoGramos)
+        stepper_->setState(item_.qty, ctx_.cart && ctx_.cart->canIncrement(item_.id));
+    subtotal_->setText(MoneyText::pesos(item_.subtotal(), 0));
+}
+
+void CartItemTile::elideName() {
+    const int w = name_->width() > 0 ? name_->width() : 160;
+    name_->setText(QFontMetrics(name_->font()).elidedText(nombre_, Qt::ElideRight, w));
+    name_->setToolTip(nombre_);
+}
+
+void CartItemTile::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    elideName();
+}
+
+QString CartItemTile::detailsText() const { return details_->isVisibleTo(this) ? details_->text() : QString(); }
+QString CartItemTile::priceText() const { return price_->text(); }
+QString CartItemTile::subtotalText() const { return subtotal_->text(); }
+QString CartItemTile::quantityText() const {
+    if (locked_) return lockQty_->text();
+    if (item_.pesoGramos) return weight_->text();
+    return stepper_->qtyText();
+}
+
+void CartItemTile::incrementar() {
+    Haptics::light();
+    if (!ctx_.cart) return;
+    if (!ctx_.cart->incrByKey(item_.id))
+        FloatingMessages::error(QStringLiteral("Stock máximo alcanzado para este producto."), 1500);
+}
+
+void CartItemTile::decrementar() {
+    Haptics::light();
+    if (ctx_.cart) ctx_.cart->decByKey(item_.id);
+}
+
+void CartItemTile::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) event->accept();
+    else QFrame::mousePressEvent(event);
+}
+
+void CartItemTile::mouseReleaseEvent(QMouseEvent* event) {
+    QFrame::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    reabrir();
+}
+
+QCoro::Task<> CartItemTile::reabrir() {
+    if (locked_ || !ctx_.cart) co_return;
+    Haptics::medium();
+    QPointer<CartProvider> cart = ctx_.cart;
+    QPointer<PreciosProgramadosProvider> precios = ctx_.precios;
+    const CartItem linea = item_;
+    if (linea.producto.unidadMedida == QStringLiteral("pza")) {
+        if (!ctx_.editores.configurar) co_return;
+        auto abrir = ctx_.editores.configurar;
+        CartLineEditors::Configuracion inicial;
+        inicial.producto = linea.producto;
+        inicial.variante = linea.variante;
+        inicial.opciones = linea.opciones;
+        inicial.notas = linea.notas;
+        const std::optional<CartLineEditors::Configuracion> r = co_await abrir(this, std::move(inicial));
+        if (!r || !cart || !cart->item(linea.id)) co_return;
+        const std::optional<double> ajustado = precioAjustado(precios.data(), r->producto, r->variante);
+        cart->editConfiguracion(linea.id, r->producto, r->opciones, r->notas, r->variante, std::nullopt, ajustado);
+    } else {
+        if (!ctx_.editores.pesar) co_return;
+        auto pesar = ctx_.editores.pesar;
+        const std::optional<double> gramos = co_await pesar(this, linea.producto, linea.pesoGramos);
+        if (!gramos || !cart) co_return;
+        const std::optional<CartItem> actual = cart->item(linea.id);
+        if (!actual) co_return;
+        const std::optional<double> ajustado = precioAjustado(precios.data(), linea.producto, std::nullopt);
+        cart->editConfiguracion(linea.id, linea.producto, {}, actual->notas, std::nullopt, *gramos, ajustado);
+    }
+}
+
+QCoro::Task<> CartItemTile::editarNota() {
+    QPointer<CartProvider> cart = ctx_.cart;
+    const QString id = item_.id;
+    const std::optional<QString> nota = item_.notas;
+    const std::optional<QString> r = co_await NotaItemSheet::show(this, nota);
+    if (!r || !cart) co_return;
+    // The line as it is now: only its note changes, its adjusted price included.
+    const std::optional<CartItem> actual = cart->item(id);
+    if (!actual) co_return;
+    const std::optional<QString> nueva = r->isEmpty() ? std::nullopt : std::optional<QString>(*r);
+    cart->editConfiguracion(id, actual->producto, actual->opciones, nueva, actual->variante, actual->pesoGramos,
+                            actual->precioUnitarioAjustado);
+}

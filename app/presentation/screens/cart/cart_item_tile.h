@@ -1,0 +1,70 @@
+#pragma once
+// One line of the ticket in the phone cart sheet: thumbnail, name, details,
+// unit price with the note link, the quantity area (stepper, weight with a
+// remove button, or "×N" when the line is locked) and the subtotal. Keeps no
+// state: the sheet hands it the current line (setItem) on every cart change.
+
+#include <QtWidgets/QFrame>
+
+#include <QCoro/QCoroTask>
+
+#include "presentation/screens/cart/cart_context.h"
+
+class GradientThumb;
+class QLabel;
+class QPushButton;
+class QtyStepper;
+class StepperBtn;
+
+class CartItemTile : public QFrame {
+    Q_OBJECT
+public:
+    CartItemTile(CartContext ctx, const CartItem& item, QWidget* parent = nullptr);
+
+    void setItem(const CartItem& item);
+    const QString& lineId() const { return item_.id; }
+    bool locked() const { return locked_; }
+
+    // Parts a test or host looks at.
+    QtyStepper* stepper() const { return stepper_; }
+    StepperBtn* removeBtn() const { return remove_; }
+    QPushButton* noteLink() const { return nota_; }
+    QString nameText() const { return nombre_; }
+    QString detailsText() const;
+    QString priceText() const;
+    QString quantityText() const;  // the weight, "×N" or the stepper's number
+    QString subtotalText() const;
+
+    // The actions of the tile, as its taps run them.
+    QCoro::Task<> reabrir();
+    QCoro::Task<> editarNota();
+    void incrementar();
+    void decrementar();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void render();
+    void elideName();
+
+    CartContext ctx_;
+    CartItem item_;
+    bool locked_ = false;
+    QString nombre_;
+    GradientThumb* thumb_;
+    QLabel* name_;
+    QLabel* details_;
+    QLabel* price_;
+    QLabel* dot_;
+    QPushButton* nota_;
+    QWidget* lockBox_;
+    QLabel* lockQty_;
+    QWidget* weightBox_;
+    QLabel* weight_;
+    StepperBtn* remove_;
+    QtyStepper* stepper_;
+    QLabel* subtotal_;
+};

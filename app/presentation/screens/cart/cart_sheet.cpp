@@ -1,0 +1,232 @@
+#include "presentation/screens/cart/cart_sheet.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/screens/cart/cart_cta_footer.h"
+#include "presentation/screens/cart/cart_item_tile.h"
+#include "presentation/screens/cart/cart_texts.h"
+#include "presentation/screens/cart/cart_totals_card.h"
+#include "presentation/screens/cart/modalidad_selector_grid.h"
+#include "presentation/utils/money_text.h"
+#include "presentation/widgets/draggable_sheet.h"
+#include "presentation/widgets/icon_btn.h"
+
+namespace {
+
+constexpr double kAltura = 0.88;
+
+// Out of the sheet at once; deleted once the event loop gets to it.
+void retirar(QWidget* w) {
+    if (!w) return;
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+}
+
+}  // namespace
+
+QCoro::Task<> CartSheet::show(QWidget* context, CartContext ctx, Acciones acciones, Secciones secciones) {
+    Q_UNUSED(context);
+    auto* body = new CartSheet(std::move(ctx), std::move(acciones), std::move(secciones));
+    auto* sheet = new DraggableSheet(body);
+    sheet->setObjectName(QStringLiteral("cartSheetFrame"));
+    sheet->setHeightFactor(kAltura);
+    connect(body, &CartSheet::closeRequested, sheet, [sheet] { sheet->done(0); });
+    co_await Navigator::navigatorKey()->showSheet(sheet);
+}
+
+CartSheet::CartSheet(CartContext ctx, Acciones acciones, Secciones secciones, QWidget* parent)
+    : QWidget(parent), ctx_(std::move(ctx)), acciones_(std::move(acciones)), secciones_(std::move(secciones)) {
+    setObjectName(QStringLiteral("CartSheet"));
+    const AppTheme& t = AppTheme::current();
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    // Header.
+    auto* header = new QWidget(this);
+    auto* hr = new QHBoxLayout(header);
+    hr->setContentsMargins(AppTheme::kSpaceL, 0, AppTheme::kSpaceM, AppTheme::kSpaceS);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    auto* caption = new QLabel(QStringLiteral("PEDIDO EN CURSO"), header);
+    caption->setFont(t.font(11, QFont::Bold));
+    caption->setStyleSheet(QStringLiteral("color: %1; letter-spacing: 1px;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
+    count_ = new QLabel(header);
+    count_->setObjectName(QStringLiteral("cartSheetCount"));
+    count_->setFont(t.font(20, QFont::ExtraBold));
+    titles->addWidget(caption);
+    titles->addWidget(count_);
+    hr->addLayout(titles, 1);
+    auto* close = new IconBtn(AppIcons::close(), QStringLiteral("Cerrar"), 40, header);
+    close->setObjectName(QStringLiteral("cartSheetClose"));
+    connect(close, &QAbstractButton::clicked, this, &CartSheet::cerrar);
+    hr->addWidget(close, 0, Qt::AlignTop);
+    col->addWidget(header);
+
+    // Scrolling list.
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("cartSheetScroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll_);
+    content->setObjectName(QStringLiteral("cartSheetContent"));
+    auto* list = new QVBoxLayout(content);
+    list->setContentsMargins(AppTheme::kSpaceL, 0, AppTheme::kSpaceL, AppTheme::kSpaceL);
+    list->setSpacing(AppTheme::kSpaceM);
+    tilesCol_ = new QVBoxLayout;
+    tilesCol_->setSpacing(AppTheme::kSpaceS);
+    list->addLayout(tilesCol_);
+    auto* section = new QLabel(QStringLiteral("Modalidad del pedido").toUpper(), content);
+    section->setObjectName(QStringLiteral("cartSectionTitle"));
+    section->setFont(t.font(11, QFont::Bold));
+    section->setStyleSheet(QStringLiteral("color: %1; letter-spacing: 1px; margin-top: 4px;")
+                               .arg(AppTheme::css(QColor(AppTheme::kMuted))));
+    list->addWidget(section);
+    grid_ = new ModalidadSelectorGrid(ctx_, content);
+    list->addWidget(grid_);
+    seccionesCol_ = new QVBoxLayout;
+    seccionesCol_->setSpacing(AppTheme::kSpaceS);
+    list->addLayout(seccionesCol_);
+    if (secciones_.vehiculo) vehiculo_ = secciones_.vehiculo(content);
+
+    ajustes_ = new QPushButton(content);
+    ajustes_->setObjectName(QStringLiteral("cartAjustes"));
+    ajustes_->setMinimumHeight(46);
+    ajustes_->setCursor(Qt::PointingHandCursor);
+    ajustes_->setIconSize(QSize(16, 16));
+    connect(ajustes_, &QPushButton::clicked, this, [this] {
+        if (ctx_.abrirAjustes) ctx_.abrirAjustes(this, false);
+    });
+    list->addWidget(ajustes_);
+    totals_ = new CartTotalsCard(ctx_, false, content);
+    list->addWidget(totals_);
+    list->addStretch(1);
+    scroll_->setWidget(content);
+    col->addWidget(scroll_, 1);
+
+    // Footer, pinned.
+    CartCtaFooter::Acciones fa;
+    fa.cobrar = [this] { run(acciones_.cobrar); };
+    fa.enviar = [this] { run(acciones_.enviar); };
+    fa.guardarEdicion = [this] { run(acciones_.guardarEdicion); };
+    footer_ = new CartCtaFooter(ctx_, std::move(fa), false, this);
+    col->addWidget(footer_);
+
+    if (ctx_.cart) connect(ctx_.cart, &CartProvider::changed, this, &CartSheet::render);
+    if (ctx_.empleados) connect(ctx_.empleados, &ActiveEmpleadoProvider::changed, this, &CartSheet::render);
+    if (ctx_.perfil) connect(ctx_.perfil, &ProfileProvider::changed, this, &CartSheet::render);
+    render();
+}
+
+void CartSheet::cerrar() { emit closeRequested(); }
+
+void CartSheet::run(const std::function<QCoro::Task<>(QWidget*)>& action) {
+    if (action) action(this);
+}
+
+QString CartSheet::countText() const { return count_->text(); }
+
+QList<CartItemTile*> CartSheet::tiles() const {
+    QList<CartItemTile*> out;
+    for (int i = 0; i < tilesCol_->count(); ++i)
+        if (auto* t = qobject_cast<CartItemTile*>(tilesCol_->itemAt(i)->widget())) out << t;
+    return out;
+}
+
+void CartSheet::render() {
+    if (!ctx_.cart) return;
+    count_->setText(CartTexts::articulos(ctx_.cart->count()));
+    syncTiles();
+    renderSecciones();
+    renderAjustes();
+    totals_->refresh();
+}
+
+void CartSheet::syncTiles() {
+    const QList<CartItem>& items = ctx_.cart->values();
+    QSet<QString> ids;
+    for (int i = 0; i < items.size(); ++i) {
+        const CartItem& item = items[i];
+        ids.insert(item.id);
+        CartItemTile* tile = tiles_.value(item.id);
+        if (!tile) {
+            tile = new CartItemTile(ctx_, item, tilesCol_->parentWidget());
+            tiles_.insert(item.id, tile);
+            tilesCol_->insertWidget(i, tile);
+            continue;
+        }
+        tile->setItem(item);
+        if (tilesCol_->indexOf(tile) != i) {
+            tilesCol_->removeWidget(tile);
+            tilesCol_->insertWidget(i, tile);
+        }
+    }
+    for (auto it = tiles_.begin(); it != tiles_.end();) {
+        if (ids.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        CartItemTile* gone = it.value();
+        tilesCol_->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();  // its tap may still be running
+        it = tiles_.erase(it);
+    }
+}
+
+void CartSheet::renderSecciones() {
+    const std::optional<OrderModality> m = ctx_.cart->state().modality;
+    QWidget* content = tilesCol_->parentWidget();
+    if (secciones_.filasModalidad && (!filasPara_ || *filasPara_ != m)) {
+        retirar(filas_);
+        filas_ = secciones_.filasModalidad(m, content);
+        filasPara_ = m;
+        if (filas_) seccionesCol_->insertWidget(0, filas_);
+    }
+    if (vehiculo_ && seccionesCol_->indexOf(vehiculo_) < 0) seccionesCol_->addWidget(vehiculo_);
+    const bool conAgenda = m && (*m == OrderModality::agendar || *m == OrderModality::llevar || *m == OrderModality::domicilio);
+    const std::optional<bool> opcional = conAgenda ? std::optional<bool>(*m != OrderModality::agendar) : std::nullopt;
+    if (secciones_.agendar && opcional != agendarOpcional_) {
+        retirar(agendar_);
+        agendar_ = opcional ? secciones_.agendar(*opcional, content) : nullptr;
+        agendarOpcional_ = opcional;
+        if (agendar_) seccionesCol_->addWidget(agendar_);
+    }
+}
+
+void CartSheet::renderAjustes() {
+    const CartProvider& c = *ctx_.cart;
+    bool activo = false;
+    QString texto;
+    QString icono;
+    if (ctx_.esMesero()) {
+        activo = c.propina() > 0;
+        texto = activo ? QStringLiteral("Propina agregada (+%1)").arg(MoneyText::pesos(c.propina(), 2))
+                       : QStringLiteral("Agregar propina del cliente");
+        icono = QStringLiteral("\u2665");
+    } else {
+        activo = c.tieneAjustes();
+        texto = activo ? QStringLiteral("Ajustes del pedido (Activos)") : QStringLiteral("Ajustar envío, promos o cargo extra");
+        icono = QStringLiteral("\u2699");
+    }
+    const QColor ink = activo ? QColor(AppTheme::kPrimaryBlue) : QColor(AppTheme::kMuted);
+    ajustes_->setText(texto);
+    ajustes_->setIcon(AppIcons::icon(icono, ink, 16));
+    ajustes_->setProperty("activo", activo);
+    ajustes_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1.5px solid %3;"
+                                           " border-radius: 14px; padding: 0 12px; font-weight: 600; }")
+                                .arg(AppTheme::css(activo ? AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08) : QColor(Qt::white)),
+                                     AppTheme::css(ink),
+                                     AppTheme::css(activo ? ink : AppTheme::withAlpha(AppTheme::kMuted, 0.35))));
+}

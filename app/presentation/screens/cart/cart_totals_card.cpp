@@ -1,0 +1,193 @@
+#include "presentation/screens/cart/cart_totals_card.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/platform/haptics.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "presentation/utils/money_text.h"
+
+namespace {
+
+constexpr QRgb kVerde = 0xFF10B981;
+constexpr QRgb kVerdePuntos = 0xFF16A34A;
+constexpr QRgb kAmbar = 0xFFD97706;
+constexpr QRgb kAmbarEspecial = 0xFFF59E0B;
+constexpr QRgb kAzul = 0xFF1E40AF;
+constexpr QRgb kIndigo = 0xFF6366F1;
+
+// Runs `tap` on a left click of the widget it watches.
+class TapFilter : public QObject {
+public:
+    TapFilter(QObject* parent, std::function<void()> tap) : QObject(parent), tap_(std::move(tap)) {}
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* m = static_cast<QMouseEvent*>(event);
+            auto* w = static_cast<QWidget*>(watched);
+            if (m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint())) {
+                tap_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+private:
+    std::function<void()> tap_;
+};
+
+QString porcentaje(double p) { return MoneyText::number(p, 0) + QStringLiteral("%"); }
+
+}  // namespace
+
+CartTotalsCard::CartTotalsCard(CartContext ctx, bool compact, QWidget* parent)
+    : QFrame(parent), ctx_(std::move(ctx)), compact_(compact) {
+    setObjectName(QStringLiteral("CartTotalsCard"));
+    setProperty("card", true);
+    setAttribute(Qt::WA_StyledBackground);
+    auto* col = new QVBoxLayout(this);
+    const int pad = compact ? 10 : 14;
+    col->setContentsMargins(pad, pad, pad, pad);
+    col->setSpacing(compact ? 4 : 8);
+    for (Fila f : {Fila::subtotal, Fila::descuento, Fila::puntos, Fila::envio, Fila::propina, Fila::cargoExtra}) {
+        const bool atajo = f == Fila::envio || f == Fila::propina || f == Fila::cargoExtra;
+        col->addWidget(makeRow(f, atajo, false).row);
+    }
+    divider_ = new QFrame(this);
+    divider_->setProperty("divider", true);
+    divider_->setFrameShape(QFrame::HLine);
+    divider_->setFixedHeight(1);
+    divider_->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::css(AppTheme::current().border)));
+    col->addWidget(divider_);
+    col->addWidget(makeRow(Fila::total, false, true).row);
+    refresh();
+}
+
+CartTotalsCard::Row CartTotalsCard::makeRow(Fila f, bool atajo, bool grande) {
+    const AppTheme& t = AppTheme::current();
+    const int base = compact_ ? 12 : 14;
+    Row r;
+    r.row = new QWidget(this);
+    auto* h = new QHBoxLayout(r.row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    r.area = new QWidget(r.row);
+    auto* a = new QHBoxLayout(r.area);
+    a->setContentsMargins(0, 0, 0, 0);
+    a->setSpacing(6);
+    r.label = new QLabel(r.area);
+    r.label->setFont(grande ? t.font(compact_ ? 16 : 18, QFont::Bold) : t.font(base));
+    a->addWidget(r.label);
+    r.badge = new QLabel(r.area);
+    r.badge->setFont(t.font(compact_ ? 10 : 11, QFont::Bold));
+    r.badge->hide();
+    a->addWidget(r.badge);
+    if (atajo) {
+        r.edit = new QLabel(r.area);
+        r.edit->setPixmap(AppIcons::pixmap(AppIcons::edit(), QColor(AppTheme::kMuted), compact_ ? 11 : 13));
+        a->addWidget(r.edit);
+        r.area->setCursor(Qt::PointingHandCursor);
+        r.area->installEventFilter(new TapFilter(r.area, [this] {
+            Haptics::light();
+            if (ctx_.abrirAjustes) ctx_.abrirAjustes(this, compact_);
+        }));
+    }
+    h->addWidget(r.area);
+    h->addStretch();
+    r.amount = new QLabel(r.row);
+    r.amount->setFont(grande ? t.font(compact_ ? 18 : 22, QFont::ExtraBold) : t.font(base, QFont::DemiBold));
+    r.amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    h->addWidget(r.amount, 0, Qt::AlignBaseline);
+    r.row->setObjectName(QStringLiteral("totalsRow%1").arg(int(f)));
+    rows_.insert(int(f), r);
+    return r;
+}
+
+QString CartTotalsCard::dinero(double amount) const { return MoneyText::pesos(amount, compact_ ? 0 : 2); }
+
+void CartTotalsCard::set(Fila f, bool shown, const QString& label, const QString& badge, QColor badgeColor,
+                         const QString& amount, QColor amountColor, QColor labelColor) {
+    Row& r = rows_[int(f)];
+    r.row->setVisible(shown);
+    if (!shown) return;
+    const QColor ink = labelColor.isValid() ? labelColor : QColor(AppTheme::kInk);
+    r.label->setText(label);
+    r.label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(ink)));
+    r.badge->setVisible(!badge.isEmpty());
+    r.badge->setText(badge);
+    if (!badge.isEmpty()) {
+        r.badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px;")
+                                   .arg(AppTheme::css(badgeColor), AppTheme::css(AppTheme::withAlpha(badgeColor.rgba(), 0.12))));
+    }
+    r.amount->setText(amount);
+    r.amount->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(amountColor)));
+    r.amount->setProperty("ink", amountColor);
+}
+
+void CartTotalsCard::refresh() {
+    if (!ctx_.cart) return;
+    const CartProvider& c = *ctx_.cart;
+    const CartState& s = c.state();
+    const QColor ink(AppTheme::kInk);
+    set(Fila::subtotal, true, QStringLiteral("Subtotal"), {}, {}, dinero(c.subtotal()), ink);
+
+    const double desc = c.descuentoTotal();
+    QString descBadge;
+    if (s.cupon) descBadge = s.cupon->codigo;
+    else if (s.descuentoPorcentaje > 0) descBadge = porcentaje(s.descuentoPorcentaje);
+    set(Fila::descuento, desc > 0, QStringLiteral("Descuento"), descBadge, QColor(kVerde),
+        QStringLiteral("-") + dinero(desc), QColor(kVerde), QColor(kVerde));
+
+    const double puntos = c.descuentoPuntos();
+    const QColor puntosColor = s.esRedondeoConPuntos ? QColor(kVerdePuntos) : QColor(kAmbar);
+    set(Fila::puntos, puntos > 0,
+        s.esRedondeoConPuntos ? QStringLiteral("Redondeo con puntos") : QStringLiteral("Puntos canjeados"),
+        QStringLiteral("-%1 pts").arg(s.puntosACanjear), puntosColor, QStringLiteral("-") + dinero(puntos),
+        QColor(kAmbar), puntosColor);
+
+    const double envio = c.delivery();
+    const bool conEnvio = (s.modality && (*s.modality == OrderModality::llevar || *s.modality == OrderModality::domicilio)) ||
+                          envio > 0;
+    QString tier;
+    QColor tierColor;
+    switch (static_cast<TipoTarifaEnvio::Value>(s.tipoTarifaEnvio)) {
+    case TipoTarifaEnvio::estandar: tier = QStringLiteral("Estándar"); tierColor = QColor(kAzul); break;
+    case TipoTarifaEnvio::gratis: tier = QStringLiteral("Gratis"); tierColor = QColor(kVerde); break;
+    case TipoTarifaEnvio::especial: tier = QStringLiteral("Especial"); tierColor = QColor(kAmbarEspecial); break;
+    }
+    if (envio != 0) {
+        set(Fila::envio, conEnvio, QStringLiteral("Envío"), tier, tierColor, dinero(envio), ink);
+    } else {
+        set(Fila::envio, conEnvio, QStringLiteral("Envío"), tier, tierColor, QStringLiteral("Gratis"), QColor(kVerde));
+    }
+
+    const double propina = c.propina();
+    set(Fila::propina, propina > 0, QStringLiteral("Propina"),
+        s.propinaPorcentaje > 0 ? porcentaje(s.propinaPorcentaje) : QString(), QColor(kAzul),
+        QStringLiteral("+") + dinero(propina), QColor(kAzul));
+
+    const double cargo = c.cargoExtraTotal();
+    const QString concepto = s.cargoExtraConcepto ? s.cargoExtraConcepto->trimmed() : QString();
+    set(Fila::cargoExtra, cargo > 0, concepto.isEmpty() ? QStringLiteral("Cargo extra") : concepto,
+        s.cargoExtraPorcentaje > 0 ? porcentaje(s.cargoExtraPorcentaje) : QString(), QColor(kIndigo),
+        QStringLiteral("+") + dinero(cargo), QColor(kIndigo));
+
+    set(Fila::total, true, QStringLiteral("Total"), {}, {}, dinero(c.total()), ink);
+}
+
+bool CartTotalsCard::rowShown(Fila f) const { return !rows_.value(int(f)).row->isHidden(); }
+QString CartTotalsCard::labelText(Fila f) const { return rows_.value(int(f)).label->text(); }
+QString CartTotalsCard::badgeText(Fila f) const {
+    const Row r = rows_.value(int(f));
+    return r.badge->isHidden() ? QString() : r.badge->text();
+}
+QString CartTotalsCard::amountText(Fila f) const { return rows_.value(int(f)).amount->text(); }
+QColor CartTotalsCard::amountColor(Fila f) const { return rows_.value(int(f)).amount->property("ink").value<QColor>(); }
+QWidget* CartTotalsCard::shortcut(Fila f) const {
+    const Row r = rows_.value(int(f));
+    return r.edit ? r.area : nullptr;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The shared quantity stepper: decrease (a trash at 1), the quantity, increase
+// (primary, enabled only while the line may grow). Updated in place.
+
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class QLabel;
+class StepperBtn;
+
+class QtyStepper : public QWidget {
+    Q_OBJECT
+public:
+    QtyStepper(int qty, bool puedeCrecer, std::function<void()> onDec, std::function<void()> onInc,
+               int buttonSize = 30, int iconSize = 16, QWidget* parent = nullptr);
+
+    void setState(int qty, bool puedeCrecer);
+
+    StepperBtn* decBtn() const { return dec_; }
+    StepperBtn* incBtn() const { return inc_; }
+    QString qtyText() const;
+
+private:
+    StepperBtn* dec_;
+    QLabel* qty_;
+    StepperBtn* inc_;
+};

@@ -1,0 +1,86 @@
+#include "presentation/screens/pos/on_add_producto_al_carrito.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <cmath>
+
+#include "presentation/providers/cart/cart_provider.h"
+#include "presentation/providers/precios_programados/precios_programados_provider.h"
+#include "presentation/widgets/floating_messages.h"
+
+namespace {
+
+QCoro::Task<std::optional<ConfiguracionPedido>> configuradorDisponible(QWidget*, Producto producto,
+                                                                       QList<OpcionPersonalizacion>) {
+    if (AddProductoDialogos::sinNadaQueElegir(producto)) {
+        ConfiguracionPedido c;
+        c.producto = std::move(producto);
+        co_return c;
+    }
+    FloatingMessages::info(QStringLiteral("Elegir variantes y opciones estará disponible próximamente"));
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<double>> granelDisponible(QWidget*, Producto) {
+    FloatingMessages::info(QStringLiteral("La venta a granel estará disponible próximamente"));
+    co_return std::nullopt;
+}
+
+QCoro::Task<> identificacionDisponible(QWidget*) { co_return; }
+
+}  // namespace
+
+AddProductoDialogos AddProductoDialogos::disponibles() {
+    AddProductoDialogos d;
+    d.configurador = configuradorDisponible;
+    d.granel = granelDisponible;
+    d.identificarCliente = identificacionDisponible;
+    return d;
+}
+
+bool AddProductoDialogos::sinNadaQueElegir(const Producto& producto) {
+    for (const ProductoVariante& v : producto.variantes)
+        if (v.activo) return false;
+    for (const GrupoPersonalizacion& g : producto.gruposPersonalizacion)
+        if (g.activo) return false;
+    return true;
+}
+
+std::optional<double> precioAjustado(double precioFinal, double precioBase) {
+    if (std::abs(precioFinal - precioBase) > 0.001) return precioFinal;
+    return std::nullopt;
+}
+
+QCoro::Task<> onAddProductoAlCarrito(QWidget* context, CartProvider& cart, PreciosProgramadosProvider& precios,
+                                     Producto producto, QList<OpcionPersonalizacion> opcionesPreseleccionadas,
+                                     AddProductoDialogos dialogos) {
+    QPointer<QWidget> mounted(context);
+    if (producto.esAutolavado() && !cart.state().vehiculo) {
+        if (dialogos.identificarCliente) co_await dialogos.identificarCliente(context);
+        if (!cart.state().vehiculo) {
+            if (mounted) FloatingMessages::warning(kMensajeAutolavadoSinVehiculo, FloatingMessages::kShortMs);
+            co_return;
+        }
+    }
+    if (!mounted) co_return;
+
+    if (producto.unidadMedida == QLatin1String("pza")) {
+        if (!dialogos.configurador) co_return;
+        const std::optional<ConfiguracionPedido> config =
+            co_await dialogos.configurador(context, producto, opcionesPreseleccionadas);
+        if (!config) co_return;
+        const double final = precios.calcularPrecioFinal(config->producto, config->variante);
+        const double base = config->variante ? config->variante->precio : config->producto.precioBase;
+        cart.addConfiguracion(config->producto, config->opciones, config->cantidad, config->variante, config->nota,
+                              std::nullopt, precioAjustado(final, base));
+        co_return;
+    }
+
+    if (!dialogos.granel) co_return;
+    const std::optional<double> cantidad = co_await dialogos.granel(context, producto);
+    if (!cantidad) co_return;
+    const double final = precios.calcularPrecioFinal(producto, std::nullopt);
+    cart.addConfiguracion(producto, {}, 1, std::nullopt, std::nullopt, *cantidad,
+                          precioAjustado(final, producto.precioBase));
+}

@@ -1,0 +1,161 @@
+#include "presentation/screens/pos/pos_body.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/platform/haptics.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/search_utils.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/cart/cart_provider.h"
+#include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/screens/pos/product_grid.h"
+
+namespace {
+const QString kTop = QStringLiteral("__top__");
+}
+
+QList<Producto> PosBody::productosVisibles(const CatalogoProvider& catalogo) {
+    const CatalogoState& s = catalogo.state();
+    const QString query = s.queryBusqueda.trimmed();
+    QList<Producto> out;
+    for (const Producto& p : s.productos) {
+        if (!p.activo) continue;
+        if (!query.isEmpty()) {
+            if (SearchUtils::matchProduct(p, query, catalogo.getNombreCategoria(p.idCategoria).value_or(QString())))
+                out.append(p);
+            continue;
+        }
+        if (!s.filtroPOS || *s.filtroPOS == kTop) out.append(p);
+        else if (*s.filtroPOS == CatalogoProvider::kFiltroFavoritos) {
+            if (catalogo.esFavorito(p.id)) out.append(p);
+        } else if (p.idCategoria == *s.filtroPOS) {
+            out.append(p);
+        }
+    }
+    return out;
+}
+
+PosBody::PosBody(CatalogoProvider& catalogo, CartProvider& cart, SettingsProvider& settings,
+                 PreciosProgramadosProvider& precios, QWidget* parent)
+    : QWidget(parent), catalogo_(catalogo), cart_(cart), precios_(precios) {
+    setObjectName(QStringLiteral("PosBody"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    // Editing banner: tapping the strip does nothing; "Cancelar" leaves the edit.
+    banner_ = new QFrame(this);
+    banner_->setObjectName(QStringLiteral("posEditingBanner"));
+    banner_->setAttribute(Qt::WA_StyledBackground);
+    banner_->setStyleSheet(QStringLiteral("#posEditingBanner { background: #FEF3C7; border-bottom: 1px solid #FCD34D; }"));
+    auto* row = new QHBoxLayout(banner_);
+    row->setContentsMargins(16, 8, 8, 8);
+    auto* icon = new QLabel(QStringLiteral("\u270E"), banner_);
+    icon->setStyleSheet(QStringLiteral("font-family: 'DejaVu Sans'; font-size: 18px; color: #B45309;"));
+    row->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto* label = new QLabel(QStringLiteral("EDITANDO PEDIDO"), banner_);
+    label->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 700; color: #92400E;"));
+    texts->addWidget(label);
+    bannerFolio_ = new QLabel(banner_);
+    bannerFolio_->setObjectName(QStringLiteral("posEditingFolio"));
+    bannerFolio_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: #78350F;"));
+    texts->addWidget(bannerFolio_);
+    row->addLayout(texts, 1);
+    auto* cancelar = new QPushButton(AppIcons::icon(AppIcons::close(), QColor(0xDC, 0x26, 0x26), 14),
+                                     QStringLiteral("Cancelar"), banner_);
+    cancelar->setObjectName(QStringLiteral("posCancelarEdicion"));
+    cancelar->setProperty("variant", QStringLiteral("text"));
+    cancelar->setStyleSheet(QStringLiteral("color: #DC2626; font-weight: 700;"));
+    cancelar->setCursor(Qt::PointingHandCursor);
+    connect(cancelar, &QPushButton::clicked, this, &PosBody::onCancelarEdicion);
+    row->addWidget(cancelar);
+    col->addWidget(banner_);
+    gap_ = new QWidget(this);
+    gap_->setFixedHeight(12);
+    col->addWidget(gap_);
+
+    // Grid area.
+    auto* areaHost = new QWidget(this);
+    area_ = new QStackedLayout(areaHost);
+    spinner_ = new QWidget(areaHost);
+    auto* sc = new QVBoxLayout(spinner_);
+    auto* bar = new QProgressBar(spinner_);
+    bar->setRange(0, 0);
+    bar->setFixedWidth(120);
+    sc->addWidget(bar, 0, Qt::AlignCenter);
+    area_->addWidget(spinner_);
+    error_ = new QLabel(areaHost);
+    error_->setObjectName(QStringLiteral("posCatalogoError"));
+    error_->setAlignment(Qt::AlignCenter);
+    error_->setWordWrap(true);
+    error_->setStyleSheet(QStringLiteral("color: #DC2626; font-size: 14px; padding: 24px;"));
+    area_->addWidget(error_);
+    grid_ = new ProductGrid(catalogo_, cart_, settings, precios_, areaHost);
+    grid_->setOnAdd([this](const Producto& p, const QList<OpcionPersonalizacion>& opciones) {
+        onAddProductoAlCarrito(this, cart_, precios_, p, opciones, dialogos_);
+    });
+    area_->addWidget(grid_);
+    col->addWidget(areaHost, 1);
+
+    connect(&catalogo_, &CatalogoProvider::changed, this, &PosBody::render);
+    connect(&cart_, &CartProvider::changed, this, &PosBody::render);
+    render();
+}
+
+void PosBody::render() {
+    const auto& c = cart_.state();
+    banner_->setVisible(c.editingVentaId.has_value());
+    gap_->setVisible(true);
+    bannerFolio_->setText(QStringLiteral("#") + c.editingFolio.value_or(QString()));
+    const CatalogoState& s = catalogo_.state();
+    if (s.status == CatalogoStatus::loading && s.productos.isEmpty()) {
+        area_->setCurrentWidget(spinner_);
+    } else if (s.status == CatalogoStatus::error) {
+        error_->setText(QStringLiteral("Error al cargar el catálogo:\n") + s.errorMessage.value_or(QString()));
+        area_->setCurrentWidget(error_);
+    } else {
+        area_->setCurrentWidget(grid_);
+    }
+    grid_->setProducts(productosVisibles(catalogo_));
+}
+
+QString PosBody::gridAreaError() const { return area_->currentWidget() == error_ ? error_->text() : QString(); }
+bool PosBody::showsSpinner() const { return area_->currentWidget() == spinner_; }
+
+void PosBody::onCancelarEdicion() {
+    Haptics::light();
+    cart_.clear();
+    if (Navigator* nav = Navigator::navigatorKey(); nav->canPop()) nav->pop();
+}
+
+void PosBody::setCartBar(QWidget* bar) {
+    if (cartBar_) cartBar_->deleteLater();
+    cartBar_ = bar;
+    if (bar) {
+        bar->setParent(this);
+        bar->show();
+        placeCartBar();
+    }
+}
+
+void PosBody::placeCartBar() {
+    if (!cartBar_) return;
+    // Floating over the grid's bottom margin, clear of the screen edges.
+    const int h = cartBar_->sizeHint().height();
+    const int m = AppTheme::kSpaceM;
+    cartBar_->setGeometry(m, height() - h - m, width() - 2 * m, h);
+    cartBar_->raise();
+}
+
+void PosBody::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeCartBar();
+}

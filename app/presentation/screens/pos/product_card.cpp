@@ -1,0 +1,238 @@
+#include "presentation/screens/pos/product_card.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPixmap>
+#include <QtGui/QPixmapCache>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/services/image_cache_service.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/vehiculo_variant_matcher.h"
+#include "presentation/providers/precios_programados/precios_programados_provider.h"
+#include "presentation/utils/money_text.h"
+
+std::optional<ProductoVariante> ProductCard::varianteVehiculo(const Producto& p,
+                                                              const std::optional<ClienteVehiculo>& vehiculo) {
+    if (!vehiculo || !p.esAutolavado() || p.variantes.isEmpty()) return std::nullopt;
+    return VehiculoVariantMatcher::encontrarVariantePara(p, vehiculo->tipoTamano);
+}
+
+std::optional<ProductCard::Badge> ProductCard::resolveBadge(const Producto& p, const QString& etiquetaVehiculo) {
+    if (agotado(p)) return Badge{QStringLiteral("Sin stock"), kRojo};
+    if (pocoStock(p)) return Badge{QStringLiteral("Poco stock"), kRojo};
+    if (!etiquetaVehiculo.isEmpty()) return Badge{etiquetaVehiculo, AppTheme::kPrimaryBlue};
+    return std::nullopt;
+}
+
+QString ProductCard::getInitials(const QString& nombre) {
+    const QString t = nombre.trimmed();
+    if (t.isEmpty()) return QStringLiteral("?");
+    const QStringList palabras = t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QString out;
+    for (int i = 0; i < std::min<qsizetype>(2, palabras.size()); ++i) out += palabras.at(i).left(1);
+    return out.toUpper();
+}
+
+QString ProductCard::precioTexto(const Producto& p, const std::optional<ProductoVariante>& varianteVehiculo,
+                                 const PreciosProgramadosProvider& precios) {
+    if (varianteVehiculo) return MoneyText::pesos(precios.calcularPrecioFinal(p, varianteVehiculo), 0);
+    if (p.variantes.isEmpty()) return MoneyText::pesos(precios.calcularPrecioFinal(p), 0);
+    double minimo = precios.calcularPrecioFinal(p, p.variantes.first());
+    for (const ProductoVariante& v : p.variantes) minimo = std::min(minimo, precios.calcularPrecioFinal(p, v));
+    return QStringLiteral("Desde ") + MoneyText::pesos(minimo, 0);
+}
+
+ProductCard::Datos ProductCard::datos(const Producto& p, const std::optional<ClienteVehiculo>& vehiculo,
+                                      const PreciosProgramadosProvider& precios) {
+    Datos d;
+    d.producto = p;
+    const auto variante = varianteVehiculo(p, vehiculo);
+    d.badge = resolveBadge(p, variante && vehiculo ? vehiculo->tamanoLegible() : QString());
+    d.precio = precioTexto(p, variante, precios);
+    d.reglaActiva = precios.obtenerReglaActivaPara(p.id, p.idCategoria).has_value();
+    return d;
+}
+
+namespace {
+
+QColor alpha(QRgb c, double a) { return AppTheme::withAlpha(c, a); }
+
+void pill(QPainter& painter, const QRectF& r, const QColor& fill) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+}
+
+QFont fuente(int px, int weight) {
+    QFont f(QStringLiteral("Inter"));
+    f.setPixelSize(px);
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+std::optional<QPixmap> imagen(const Producto& p, QSizeF size) {
+    if (!p.imagenUrl || p.imagenUrl->isEmpty()) return std::nullopt;
+    const auto file = ImageCacheService::instance().getLocalImageFile(*p.imagenUrl);
+    if (!file) return std::nullopt;
+    const QString key = *file + QString::number(int(size.width())) + u'x' + QString::number(int(size.height()));
+    QPixmap pm;
+    if (QPixmapCache::find(key, &pm)) return pm;
+    QPixmap src(*file);
+    if (src.isNull()) return std::nullopt;
+    pm = src.scaled(size.toSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QPixmapCache::insert(key, pm);
+    return pm;
+}
+
+}  // namespace
+
+void ProductCard::paint(QPainter& painter, const QRectF& rectIn, const Datos& d, bool pressed) {
+    const Producto& p = d.producto;
+    const bool compacto = d.columnas == 3;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QRectF rect = rectIn;
+    if (pressed) {
+        const double s = 0.97;
+        rect = QRectF(rect.center().x() - rect.width() * s / 2, rect.center().y() - rect.height() * s / 2,
+                      rect.width() * s, rect.height() * s);
+    }
+
+    // Frame: red border and soft glow when the stock is out or low.
+    const bool sin = agotado(p);
+    const bool poco = pocoStock(p);
+    if (sin || poco) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(alpha(kRojo, 0.10));
+        painter.drawRoundedRect(rect.adjusted(-2, 0, 2, 4), 20, 20);
+    }
+    painter.setBrush(Qt::white);
+    painter.setPen(QPen(sin ? alpha(kRojo, 0.7) : poco ? alpha(kRojo, 0.4) : alpha(0xFF0F172A, 0.08), sin || poco ? 1.5 : 1));
+    painter.drawRoundedRect(rect, 18, 18);
+
+    const double pad = compacto ? 7 : 10;
+    const double nombreAlto = compacto ? 18 : 22;
+    const double etiquetasAlto = d.etiquetas.isEmpty() ? 0 : (compacto ? 18 : 20);
+    QRectF foto(rect.left() + pad, rect.top() + pad, rect.width() - 2 * pad,
+                rect.height() - 2 * pad - nombreAlto - etiquetasAlto - 4);
+
+    // Picture or initials.
+    QPainterPath clip;
+    clip.addRoundedRect(foto, 12, 12);
+    if (const auto pm = imagen(p, foto.size())) {
+        painter.save();
+        painter.setClipPath(clip);
+        painter.drawPixmap(foto.topLeft(), *pm,
+                           QRectF((pm->width() - foto.width()) / 2, (pm->height() - foto.height()) / 2, foto.width(),
+                                  foto.height()));
+        painter.restore();
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xF1, 0xF5, 0xF9));
+        painter.drawPath(clip);
+        painter.setPen(QColor(0x94, 0xA3, 0xB8));
+        painter.setFont(fuente(int(std::max(14.0, foto.height() * 0.28)), 700));
+        painter.drawText(foto, Qt::AlignCenter, getInitials(p.nombre));
+    }
+
+    // Favourite star.
+    if (d.favorito) {
+        const double r = compacto ? 11 : 13;
+        QRectF disc(foto.right() - 2 * r - 4, foto.top() + 4, 2 * r, 2 * r);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(alpha(0xFF0F172A, 0.55));
+        painter.drawEllipse(disc);
+        painter.setPen(QColor(0xFB, 0xBF, 0x24));
+        painter.setFont(fuente(int(r * 1.2), 700));
+        painter.drawText(disc, Qt::AlignCenter, QStringLiteral("\u2605"));
+    }
+
+    // Price pill at the bottom-left, add mark at the bottom-right.
+    const QColor cat = d.colorCategoria;
+    const double pillAlto = compacto ? 22 : 26;
+    const double marca = compacto ? 20 : 26;
+    const QString rayo = d.reglaActiva ? QStringLiteral("\u26A1") : QString();
+    // The amount keeps its full text: the type shrinks until it fits beside the add mark.
+    const double anchoMax = foto.width() - marca - 14;
+    QFont precioFont = fuente(compacto ? 12 : 14, 700);
+    auto anchoTexto = [&](const QFont& f) {
+        const QFontMetricsF m(f);
+        return m.horizontalAdvance(d.precio) + (d.reglaActiva ? m.horizontalAdvance(rayo) + 2 : 0);
+    };
+    while (anchoTexto(precioFont) + 12 > anchoMax && precioFont.pixelSize() > 8)
+        precioFont.setPixelSize(precioFont.pixelSize() - 1);
+    const QFontMetricsF fm(precioFont);
+    QRectF precio(foto.left() + 5, foto.bottom() - pillAlto - 5, std::min(anchoTexto(precioFont) + 12, anchoMax),
+                  pillAlto);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(alpha(cat.rgba(), 0.30));
+    painter.drawRoundedRect(precio.translated(0, 2), pillAlto / 2, pillAlto / 2);
+    pill(painter, precio, cat);
+    painter.setFont(precioFont);
+    QRectF textoPrecio = precio.adjusted(6, 0, -4, 0);
+    if (d.reglaActiva) {
+        painter.setPen(QColor(0xFC, 0xD3, 0x4D));
+        painter.drawText(textoPrecio, Qt::AlignVCenter | Qt::AlignLeft, rayo);
+        textoPrecio.adjust(fm.horizontalAdvance(rayo) + 2, 0, 0, 0);
+    }
+    painter.setPen(Qt::white);
+    painter.drawText(textoPrecio, Qt::AlignVCenter | Qt::AlignLeft,
+                     fm.elidedText(d.precio, Qt::ElideRight, textoPrecio.width()));
+    QRectF mas(foto.right() - marca - 5, foto.bottom() - marca - 5 - (pillAlto - marca) / 2, marca, marca);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(cat);
+    painter.drawEllipse(mas);
+    painter.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+    const QPointF c = mas.center();
+    const double a = marca * 0.24;
+    painter.drawLine(QPointF(c.x() - a, c.y()), QPointF(c.x() + a, c.y()));
+    painter.drawLine(QPointF(c.x(), c.y() - a), QPointF(c.x(), c.y() + a));
+
+    // Name and matched options.
+    QRectF nombre(rect.left() + pad + 2, foto.bottom() + 4, rect.width() - 2 * pad - 4, nombreAlto);
+    const QFont nombreFont = fuente(compacto ? 13 : 15, 600);
+    painter.setFont(nombreFont);
+    painter.setPen(QColor::fromRgba(AppTheme::kInk));
+    painter.drawText(nombre, Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetricsF(nombreFont).elidedText(p.nombre, Qt::ElideRight, nombre.width()));
+    if (!d.etiquetas.isEmpty()) {
+        QRectF et(nombre.left(), nombre.bottom(), nombre.width(), etiquetasAlto - 2);
+        pill(painter, et, QColor(0xDB, 0xEA, 0xFE));
+        const QFont f = fuente(compacto ? 10 : 11, 600);
+        painter.setFont(f);
+        painter.setPen(QColor::fromRgba(AppTheme::kPrimaryBlue));
+        const QString texto = QStringLiteral("\u2714 ") + d.etiquetas.join(QStringLiteral(" \u2022 "));
+        painter.drawText(et.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         QFontMetricsF(f).elidedText(texto, Qt::ElideRight, et.width() - 16));
+    }
+
+    // Stock badge at the top-right, units in the cart at the top-left.
+    if (d.badge) {
+        const QFont f = fuente(compacto ? 9 : 10, 700);
+        const QString t = d.badge->texto.toUpper();
+        const double w = QFontMetricsF(f).horizontalAdvance(t) + 12;
+        QRectF b(rect.right() - w - 8, rect.top() + 8, w, compacto ? 16 : 18);
+        pill(painter, b, QColor(Qt::white));
+        pill(painter, b, alpha(d.badge->color, 0.14));
+        painter.setFont(f);
+        painter.setPen(QColor::fromRgba(d.badge->color));
+        painter.drawText(b, Qt::AlignCenter, t);
+    }
+    if (d.cantidadEnCarrito > 0) {
+        const QFont f = fuente(12, 700);
+        const QString t = QString::number(d.cantidadEnCarrito);
+        const double w = std::max(22.0, QFontMetricsF(f).horizontalAdvance(t) + 12);
+        QRectF q(rect.left() + 6, rect.top() + 6, w, 22);
+        pill(painter, q, QColor::fromRgba(AppTheme::kPrimaryBlue));
+        painter.setFont(f);
+        painter.setPen(Qt::white);
+        painter.drawText(q, Qt::AlignCenter, t);
+    }
+    painter.restore();
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The icon of a category chip, chosen from words of the category name.
+
+#include <QtCore/QString>
+
+struct CategoriaIcono {
+    QString glyph;   // the icon's glyph name ("local_pizza", "restaurant", …)
+    QString symbol;  // the symbol drawn for it with the interface font
+    bool operator==(const CategoriaIcono&) const = default;
+};
+
+CategoriaIcono iconForCategoria(const QString& nombre);

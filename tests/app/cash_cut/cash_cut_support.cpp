@@ -1,0 +1,82 @@
+#include "cash_cut_support.h"
+
+#include <QtCore/QDir>
+#include <QtGui/QPainter>
+#include <QtWidgets/QLabel>
+
+#include "backend_fixture.h"
+#include "core/theme/app_locale.h"
+#include "core/theme/app_theme.h"
+#include "presentation/app/app_update_gate.h"
+#include "presentation/app/onboarding_or_auth_guard.h"
+#include "presentation/screens/auth/pin_login_screen.h"
+
+using namespace Qt::StringLiterals;
+using testing_support::BackendFixture;
+using testing_support::waitUntil;
+
+namespace cash_cut {
+
+void limpiarDemo(const QString& uid) {
+    auto& be = BackendFixture::instance();
+    be.exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() "
+            "where id_negocio = $1::uuid and estado = 'abierta'"_s,
+            {ui_test::kDemoNegocio});
+    be.exec(u"delete from interno.intentos_pin where clave = $1"_s,
+            {u"negocio:"_s + ui_test::kDemoNegocio + u":"_s + uid});
+}
+
+Programa::Programa() {
+    AppTheme::install(*qApp, AppTheme::light());
+    AppLocale::install(*qApp);
+    root = std::make_unique<CobaluMerkandoApp>(app.container(), app.prefs());
+    root->resize(390, 844);
+    root->show();
+}
+
+Programa::~Programa() {
+    app.signOut();
+    testing_support::pump(std::chrono::milliseconds(100));
+    root.reset();
+}
+
+AuthGuard* Programa::guard() {
+    auto* gate = root->gate();
+    auto* first = gate ? qobject_cast<OnboardingOrAuthGuard*>(gate->child()) : nullptr;
+    return first ? qobject_cast<AuthGuard*>(first->child()) : nullptr;
+}
+
+bool Programa::entrar(const QString& uid, const QString& pin) {
+    if (!waitUntil([&] { return guard() != nullptr; })) return false;
+    app.signIn(uid);
+    if (!waitUntil([&] { return qobject_cast<PinLoginScreen*>(guard()->screen()) != nullptr; },
+                   std::chrono::seconds(15)))
+        return false;
+    auto* teclado = qobject_cast<PinLoginScreen*>(guard()->screen());
+    for (QChar c : pin) teclado->onNumberPressed(c.digitValue());
+    return waitUntil([&] { return guard()->decision().screen == GuardScreen::home; }, std::chrono::seconds(15));
+}
+
+QString capturaConDialogo(QWidget* pantalla, QDialog* dialogo, QSize size, const QString& nombre) {
+    pantalla->resize(size);
+    pantalla->show();
+    dialogo->adjustSize();
+    testing_support::pump(std::chrono::milliseconds(150));
+    QPixmap fondo = pantalla->grab();
+    const QPixmap frente = dialogo->grab();
+    QPainter p(&fondo);
+    p.fillRect(fondo.rect(), QColor(15, 23, 42, 110));
+    const QPoint en((fondo.width() / fondo.devicePixelRatio() - frente.width() / frente.devicePixelRatio()) / 2,
+                    (fondo.height() / fondo.devicePixelRatio() - frente.height() / frente.devicePixelRatio()) / 2);
+    p.drawPixmap(en, frente);
+    p.end();
+    const QString dir = QStringLiteral(COBALU_BUILD_DIR "/screenshots");
+    QDir().mkpath(dir);
+    const QString path = dir + u"/"_s + nombre + u".png"_s;
+    fondo.save(path);
+    return path;
+}
+
+QString visibleText(QWidget* root) { return ui_test::visibleTexts(root).join(u"\n"_s); }
+
+}  // namespace cash_cut

@@ -1,0 +1,61 @@
+#pragma once
+// The whole program against the local back end with a demo person at the PIN
+// entry, plus the back-end rows the cash-cut tests set up and take down.
+
+#include <QtCore/QString>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+
+#include <memory>
+
+#include "presentation/app/cobalu_merkando_app.h"
+#include "presentation/screens/shell/auth_guard.h"
+#include "ui_test_support.h"
+
+namespace cash_cut {
+
+// Every open session of the demo business is closed, and no failed PIN
+// attempts are held for `uid`.
+void limpiarDemo(const QString& uid);
+
+class Programa {
+public:
+    Programa();
+    ~Programa();
+    // Signs `uid` in and types its PIN: true once the home screen shows.
+    bool entrar(const QString& uid, const QString& pin);
+    AuthGuard* guard();
+    AppContainer& container() { return app.container(); }
+
+    ui_test::LiveApp app;
+    std::unique_ptr<CobaluMerkandoApp> root;
+};
+
+// The visible top-level dialog of type T, once it shows (none after the wait).
+template <class T>
+T* dialogo(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    T* found = nullptr;
+    testing_support::waitUntil(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) found = d;
+            return found != nullptr;
+        },
+        timeout);
+    return found;
+}
+
+template <class T>
+int dialogosVisibles() {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) ++n;
+    return n;
+}
+
+// The screen at `size` with the dialog drawn over it, centred on a dimmed page.
+QString capturaConDialogo(QWidget* pantalla, QDialog* dialogo, QSize size, const QString& nombre);
+
+QString visibleText(QWidget* root);
+
+}  // namespace cash_cut
