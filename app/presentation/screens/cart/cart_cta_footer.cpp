@@ -22,7 +22,7 @@ constexpr QRgb kAmbar = 0xFFF59E0B;
 const QString kIconEnviar = QStringLiteral("\u27A4");
 const QString kIconAgendar = QStringLiteral("\u25F7");
 const QString kIconGuardar = QStringLiteral("\u2713");
-const QString kIconImprimir = QStringLiteral("\u2399");
+const QString kIconImprimir = QStringLiteral("🖨");
 
 QString monto(double total) { return MoneyText::pesos(total, 0); }
 

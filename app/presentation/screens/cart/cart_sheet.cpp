@@ -38,7 +38,6 @@ QCoro::Task<> CartSheet::show(QWidget* context, CartContext ctx, Acciones accion
     Q_UNUSED(context);
     auto* body = new CartSheet(std::move(ctx), std::move(acciones), std::move(secciones));
     auto* sheet = new DraggableSheet(body);
-    sheet->setObjectName(QStringLiteral("cartSheetFrame"));
     sheet->setHeightFactor(kAltura);
     connect(body, &CartSheet::closeRequested, sheet, [sheet] { sheet->done(0); });
     co_await Navigator::navigatorKey()->showSheet(sheet);
