@@ -45,6 +45,7 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("SelectorMesasScreen"), QStringLiteral("Selector de mesas")},
         {QStringLiteral("KdsScreen"), QStringLiteral("Historial & KDS")},
         {QStringLiteral("PedidosScreen"), QStringLiteral("Pedidos")},
+        {QStringLiteral("HistorialCortesScreen"), QStringLiteral("Historial de cortes de caja")},
         {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
         {QStringLiteral("PreciosProgramadosScreen"), QStringLiteral("Precios Programados")},
