@@ -555,3 +555,23 @@ TEST_F(CashierReceipt, TipPayoutPrintsTwoCopiesAndAFailureIsReported) {
           std::chrono::seconds(20));
     EXPECT_EQ(FloatingMessages::lastText(), u"Error al imprimir comprobante en: Caja (127.0.0.1). Verifica la conexión."_s);
 }
+
+TEST_F(CashierReceipt, ReadyBytesReportEveryOutcome) {
+    const QByteArray doc("\x1b@vale\n", 7);
+    EXPECT_FALSE(await(caja.printers->imprimirBytesCustom(&screen, doc, u"Vale"_s)));
+    EXPECT_EQ(FloatingMessages::lastText(), u"No hay impresoras de caja activas configuradas."_s);
+
+    FakeNetworkPrinter vivo, caido;
+    const quint16 puertoCaido = caido.port();
+    caido.refuse();
+    caja.agregar({red(u"r1"_s, u"Barra"_s, puertoCaido, u"e1"_s), red(u"r2"_s, u"Caja"_s, vivo.port(), u"e1"_s)});
+    EXPECT_TRUE(await(caja.printers->imprimirBytesCustom(&screen, doc, u"Vale"_s), std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return vivo.documents().size() == 1; }));
+    EXPECT_EQ(vivo.documents().first(), doc);
+    EXPECT_EQ(FloatingMessages::lastText(), u"Vale impreso con éxito (1 impresora(s))."_s);
+
+    vivo.refuse();
+    EXPECT_FALSE(await(caja.printers->imprimirBytesCustom(&screen, doc, u"Vale"_s), std::chrono::seconds(20)));
+    EXPECT_EQ(FloatingMessages::lastText(),
+              u"Error al imprimir Vale en: Barra (127.0.0.1), Caja (127.0.0.1). Verifica la conexión."_s);
+}

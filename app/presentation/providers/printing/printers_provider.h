@@ -139,6 +139,9 @@ public:
                                        double ventasTarjeta, double ventasTransferencia);
     QCoro::Task<> printTipSettlementTicket(QWidget* screen, QString nombreCajero, QString nombreEmpleado,
                                            QString referencia, double monto);
+    // Ready bytes to the acting user's cashier printers; true when one took them.
+    // When every printer fails a red message names them.
+    QCoro::Task<bool> imprimirBytesCustom(QWidget* screen, QByteArray bytes, QString label);
     // The first cashier printer's name, else "Caja Principal".
     QString stationName() const;
 

@@ -534,3 +534,36 @@ QCoro::Task<> PrintersProvider::printTipSettlementTicket(QWidget* screen, QStrin
         FloatingMessages::success(u"Comprobante de propina impreso en "_s + QString::number(exitos) +
                                   u" impresoras."_s);
 }
+
+QCoro::Task<bool> PrintersProvider::imprimirBytesCustom(QWidget* screen, QByteArray bytes, QString label) {
+    QPointer<QWidget> pantalla(screen);
+    QPointer<PrintersProvider> self(this);
+    const QList<PrinterConfig> impresoras = resolveCashierPrinters(screen);
+    if (impresoras.isEmpty()) {
+        if (sigueVisible(pantalla))
+            FloatingMessages::warning(u"No hay impresoras de caja activas configuradas."_s, FloatingMessages::kLongMs);
+        co_return false;
+    }
+    int exitos = 0;
+    QStringList fallidas;
+    for (const PrinterConfig& printer : impresoras) {
+        try {
+            co_await _sendBytes(printer, bytes);
+            ++exitos;
+        } catch (const std::exception& e) {
+            logLine(u"[PrintersProvider] Error al imprimir "_s + label + u" en "_s + printer.name + u": "_s + errorText(e));
+            fallidas << conDireccion(printer);
+        }
+        if (!self) co_return exitos > 0;
+    }
+    if (sigueVisible(pantalla)) {
+        if (exitos > 0)
+            FloatingMessages::success(label + u" impreso con éxito ("_s + QString::number(exitos) + u" impresora(s))."_s,
+                                      FloatingMessages::kLongMs);
+        else
+            FloatingMessages::error(u"Error al imprimir "_s + label + u" en: "_s + fallidas.join(u", "_s) +
+                                        u". Verifica la conexión."_s,
+                                    FloatingMessages::kLongMs);
+    }
+    co_return exitos > 0;
+}
