@@ -526,7 +526,7 @@ TEST_F(CashierReceipt, CashCutTicketOnEachPrinter) {
     EXPECT_TRUE(texto.contains(u"CORTE DE CAJA (TURNO)"_s)) << texto.toStdString();
     EXPECT_TRUE(texto.contains(u"Caja: Mostrador"_s)) << texto.toStdString();
     EXPECT_TRUE(texto.contains(u"Turno: T-ABCDE"_s)) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(u"Mi Negocio"_s) || texto.contains(u"Taqueria La Esquina"_s));
+    EXPECT_TRUE(texto.contains(u"Taqueria La Esquina"_s)) << texto.toStdString();
     EXPECT_EQ(FloatingMessages::lastText(), u"Ticket de corte de caja impreso correctamente en Mostrador."_s);
 
     printer.refuse();
