@@ -314,7 +314,7 @@ TEST_F(CashierReceipt, PaidSaleOnANetworkPrinter) {
     await(caja.printers->printCashierTicket(&screen, ventaPagada(u"v1"_s)), std::chrono::seconds(20));
     ASSERT_TRUE(waitUntil([&] { return printer.documents().size() == 1; }));
     const QString texto = EscPosDecoder::lines(printer.documents().first()).join(u"\n"_s);
-    EXPECT_TRUE(texto.contains(u"Taqueria La Esquina"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"TAQUERIA LA ESQUINA"_s)) << texto.toStdString();
     EXPECT_TRUE(texto.contains(u"Taco al pastor"_s)) << texto.toStdString();
     EXPECT_TRUE(texto.contains(u"Gringa"_s)) << texto.toStdString();
     EXPECT_TRUE(texto.contains(u"Ana"_s)) << texto.toStdString();  // attendant: the acting employee
@@ -526,7 +526,7 @@ TEST_F(CashierReceipt, CashCutTicketOnEachPrinter) {
     EXPECT_TRUE(texto.contains(u"CORTE DE CAJA (TURNO)"_s)) << texto.toStdString();
     EXPECT_TRUE(texto.contains(u"Caja: Mostrador"_s)) << texto.toStdString();
     EXPECT_TRUE(texto.contains(u"Turno: T-ABCDE"_s)) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(u"Taqueria La Esquina"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"TAQUERIA LA ESQUINA"_s)) << texto.toStdString();
     EXPECT_EQ(FloatingMessages::lastText(), u"Ticket de corte de caja impreso correctamente en Mostrador."_s);
 
     printer.refuse();
