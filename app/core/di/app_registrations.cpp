@@ -353,10 +353,35 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // initPrintServer(none, id); cleared with the profile: deferred limpiarPorCierreSesion.
     c.scoped<PrintersProvider, ProfileProvider>(
         QStringLiteral("PrintersProvider"),
-        [s](AppContainer&) {
+        [s](AppContainer& c) {
             SupabaseAuthBridge* bridge = &bridgeOf(s);
-            return make_unique<PrintersProvider>(prefsOf(s), s.realtimeDb,
-                                                 [bridge] { return bridge->idNegocioSolicitado(); });
+            auto printers = make_unique<PrintersProvider>(prefsOf(s), s.realtimeDb,
+                                                          [bridge] { return bridge->idNegocioSolicitado(); });
+            // Holders registered later (#58, #61, #92, #94) are looked up when printing.
+            AppContainer* cp = &c;
+            backendkit::BackendClient* client = &clientOf(s);
+            PrintersNeighbours n;
+            n.empleadoActivo = [cp] { return cp->get<ActiveEmpleadoProvider>().empleadoActivo(); };
+            n.perfil = [cp] { return cp->get<ProfileProvider>().profile(); };
+            n.empleados = [cp] { return cp->get<EmpleadosProvider>().empleados(); };
+            n.cargarEmpleados = [cp](QString id) { return cp->get<EmpleadosProvider>().cargarEmpleados(std::move(id)); };
+            n.negocio = [cp] { return cp->get<NegocioProvider>().negocio(); };
+            n.productos = [cp] { return cp->get<CatalogoProvider>().productos(); };
+            n.abonosDeVenta = [cp](QString idNegocio, QString folio, QDateTime desde, std::optional<QString> idCorte) {
+                return cp->get<VentasRepository>().getAbonosDeVenta(std::move(idNegocio), std::move(folio), desde,
+                                                                    std::move(idCorte));
+            };
+            n.puntosDeVenta = [client](QString idVenta) -> QCoro::Task<std::optional<QJsonObject>> {
+                const auto query = client->from(QStringLiteral("ventas"))
+                                       .select(QStringLiteral("puntos_ganados, puntos_canjeados, descuento_puntos"))
+                                       .eq(QStringLiteral("id_venta"), idVenta)
+                                       .limit(1)
+                                       .maybeSingle();
+                co_return co_await query;
+            };
+            // n.creditos: set once CreditosRepository (#37) is registered.
+            printers->setNeighbours(std::move(n));
+            return printers;
         },
         [s](PrintersProvider& printers, AppContainer& c) {
             const ProfileProvider& profile = c.get<ProfileProvider>();

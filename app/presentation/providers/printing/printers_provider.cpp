@@ -8,6 +8,9 @@
 #include <QtCore/QUuid>
 
 #include "core/platform/identity/database_value_listener.h"
+#include "data/services/printer_transport.h"
+#include "data/services/raw_printer_backend.h"
+#include "data/services/spooler_maintenance.h"
 #include "core/platform/identity/realtime_database.h"
 #include "core/storage/device_preferences.h"
 #include "data/models/printer_config_model.h"
@@ -78,6 +81,7 @@ PrintersProvider::PrintersProvider(DevicePreferences& prefs, RealtimeDatabase* d
             }
         }(prefs_);
     }
+    _loadTicketsImpresos();
     if (const std::optional<QString> id = resolveIdNegocio()) {
         PrintersState s = state_;
         s.idNegocio = *id;

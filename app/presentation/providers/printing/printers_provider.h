@@ -5,9 +5,11 @@
 // ("negocios/<id>/impresoras_red") and cached in the preferences. Also the ticket
 // layout switches of the business.
 
+#include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
@@ -17,10 +19,23 @@
 #include <memory>
 #include <optional>
 
+#include "core/printing/print_document_inputs.h"
+#include "domain/entities/corte_caja.h"
+#include "domain/entities/empleado.h"
+#include "domain/entities/movimiento_caja.h"
+#include "domain/entities/negocio.h"
 #include "domain/entities/printer_config.h"
 #include "domain/entities/printer_settings.h"
+#include "domain/entities/producto.h"
+#include "domain/entities/user_profile.h"
+#include "domain/entities/venta.h"
 
+class CreditosRepository;
 class DevicePreferences;
+class PrinterTransport;
+class RawPrinterBackend;
+class SpoolerMaintenance;
+namespace backendkit { class HttpClient; }
 class RealtimeDatabase;
 class DatabaseValueListener;
 
@@ -32,6 +47,25 @@ struct PrintersState {
     bool suscrito = false;                   // listening to the shared node
 };
 
+// What printing reads of the other holders; the registration sets it once they
+// exist. An entry left empty reads as nothing there.
+struct PrintersNeighbours {
+    std::function<std::optional<Empleado>()> empleadoActivo;
+    std::function<std::optional<UserProfile>()> perfil;
+    std::function<QList<Empleado>()> empleados;
+    std::function<QCoro::Task<>(QString idNegocio)> cargarEmpleados;
+    std::function<std::optional<Negocio>()> negocio;
+    std::function<QList<Producto>()> productos;
+    // The payments recorded for a sale (business, folio, since, session).
+    std::function<QCoro::Task<QList<MovimientoCaja>>(QString, QString, QDateTime, std::optional<QString>)>
+        abonosDeVenta;
+    // "puntos_ganados, puntos_canjeados, descuento_puntos" of the sale's row.
+    std::function<QCoro::Task<std::optional<QJsonObject>>(QString idVenta)> puntosDeVenta;
+    CreditosRepository* creditos = nullptr;
+    // Logo downloads; none: a plain Qt client.
+    std::shared_ptr<backendkit::HttpClient> http;
+};
+
 class PrintersProvider : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +74,8 @@ public:
 
     static constexpr const char* kDeviceIdKey = "cobalu_device_id";
     static constexpr const char* kLegacyConfigsKey = "cobalu_printer_configs";
+    static constexpr const char* kTicketsImpresosKey = "cobalu_tickets_impresos_ids";
+    static constexpr int kTicketsImpresosGuardados = 500;
 
     // db: none without the identity platform (network printers then stay local).
     PrintersProvider(DevicePreferences& prefs, RealtimeDatabase* db, NegocioSolicitado negocioSolicitado,
@@ -71,6 +107,44 @@ public:
                                              std::optional<QString> idImpresoraCocina);
     QCoro::Task<> saveSettings(PrinterSettings settings);
 
+    void setNeighbours(PrintersNeighbours n) { neighbours_ = std::move(n); }
+    const PrintersNeighbours& neighbours() const { return neighbours_; }
+    // The raw-printer facility (none: the line-printer channel, made on first use).
+    void setPrinterBackend(std::shared_ptr<RawPrinterBackend> backend);
+
+    // One document to one printer: network over TCP, USB to its device, Bluetooth
+    // through the facility; a Bluetooth printer of another device is refused.
+    QCoro::Task<> _sendBytes(PrinterConfig printer, QByteArray bytes);
+
+    // The cashier printers of a user (the acting one when none is given); empty
+    // only when the business has no printer.
+    QList<PrinterConfig> resolveCashierPrinters(QWidget* screen, std::optional<QString> targetUserId = std::nullopt) const;
+    // Receipt or pre-bill on every cashier printer; never fails, reports by message.
+    QCoro::Task<> printCashierTicket(QWidget* screen, Venta venta, std::optional<DraftsPorDetalle> drafts = std::nullopt,
+                                     bool esPrecuenta = false);
+    // One printer; fails with the error of the build or of the sending.
+    QCoro::Task<> printCashierReceiptOn(QWidget* screen, Venta venta, PrinterConfig printer, DraftsPorDetalle drafts,
+                                        bool esPrecuenta);
+    DraftsPorDetalle _resolveDrafts(QWidget* screen, const Venta& venta) const;
+    static DraftsPorDetalle _resolveDraftsFromCatalogo(const QList<Producto>& productos, const Venta& venta);
+    QCoro::Task<std::optional<QByteArray>> _loadLogoBytes(QWidget* screen);
+
+    void marcarTicketImpreso(const QString& idVenta);
+    bool esTicketImpreso(const QString& idVenta) const { return ticketsImpresosSet_.contains(idVenta); }
+
+    QCoro::Task<> printCorteCajaTicket(QWidget* screen, CorteCaja corte, QString nombreCajero, int numeroVentas,
+                                       QList<MovimientoCaja> movimientos, double diferencia, double efectivoEsperado,
+                                       double efectivoContado, double entradasEfectivo, double reembolsosEfectivo,
+                                       double salidasEfectivo, double ventasBilletera, double ventasEfectivo,
+                                       double ventasTarjeta, double ventasTransferencia);
+    QCoro::Task<> printTipSettlementTicket(QWidget* screen, QString nombreCajero, QString nombreEmpleado,
+                                           QString referencia, double monto);
+    // Ready bytes to the acting user's cashier printers; true when one took them.
+    // When every printer fails a red message names them.
+    QCoro::Task<bool> imprimirBytesCustom(QWidget* screen, QByteArray bytes, QString label);
+    // The first cashier printer's name, else "Caja Principal".
+    QString stationName() const;
+
     static QString configsKey(const QString& idNegocio);
     static QString settingsKey(const QString& idNegocio);
     static QString sharedPath(const QString& idNegocio);
@@ -86,6 +160,10 @@ private:
     void subscribe(const QString& idNegocio, PrintersState& s);
     void applySnapshot(const QVariant& value);
     PrinterConfig stamped(PrinterConfig printer) const;
+    void _loadTicketsImpresos();
+    void _saveTicketsImpresos();
+    QString nombreNegocio() const;
+    PrinterTransport& transport();
 
     DevicePreferences& prefs_;
     RealtimeDatabase* db_;
@@ -95,4 +173,12 @@ private:
     QPointer<QWidget> context_;
     std::unique_ptr<DatabaseValueListener> subscription_;
     std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
+    PrintersNeighbours neighbours_;
+    std::shared_ptr<RawPrinterBackend> printerBackend_;
+    std::unique_ptr<SpoolerMaintenance> spooler_;
+    std::unique_ptr<PrinterTransport> transport_;
+    QList<QString> ticketsImpresos_;  // insertion order
+    QSet<QString> ticketsImpresosSet_;
+    QByteArray logoCache_;
+    QString logoCacheSource_;
 };
