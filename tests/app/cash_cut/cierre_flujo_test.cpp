@@ -74,7 +74,7 @@ TEST(CierreFlujo, ADoubleTapRunsOneFlowAndOneClose) {
 
     auto* pantalla = new CorteCajaScreen(CorteCajaScreen::serviciosDe(p.container()));
     int impresos = 0;
-    pantalla->setImprimir([&impresos](CorteCajaTicketInput in, std::optional<PrinterConfig>) -> QCoro::Task<> {
+    pantalla->setImprimir([&impresos](CorteCajaTicketInput in) -> QCoro::Task<> {
         ++impresos;
         EXPECT_DOUBLE_EQ(in.efectivoEsperado, 230);
         EXPECT_DOUBLE_EQ(in.efectivoContado, 230);
@@ -181,7 +181,7 @@ TEST(CierreFlujo, AFailedFiguresReadKeepsTheRegisterOpen) {
     servicios.cortes = &cortes;
     auto* pantalla = new CorteCajaScreen(servicios);
     int impresos = 0;
-    pantalla->setImprimir([&impresos](CorteCajaTicketInput, std::optional<PrinterConfig>) -> QCoro::Task<> {
+    pantalla->setImprimir([&impresos](CorteCajaTicketInput) -> QCoro::Task<> {
         ++impresos;
         co_return;
     });

@@ -40,7 +40,6 @@
 #include "presentation/screens/caja/dialogo_seleccion_caja_cobro.h"
 #include "presentation/screens/caja/dialogo_cerrar_caja_confirmacion.h"
 #include "presentation/screens/caja/dialogo_ventas_pendientes_cierre_caja.h"
-#include "presentation/screens/caja/impresion_corte_caja.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/floating_messages.h"
 
@@ -127,7 +126,17 @@ CorteCajaScreen::Servicios CorteCajaScreen::serviciosDe(AppContainer& c) {
 }
 
 CorteCajaScreen::CorteCajaScreen(Servicios servicios, QWidget* parent)
-    : QWidget(parent), s_(servicios), imprimir_(&ImpresionCorteCaja::imprimir) {
+    : QWidget(parent), s_(servicios) {
+    // The registry resolves the printers and tells the user how the print went.
+    imprimir_ = [impresoras = QPointer<PrintersProvider>(s_.impresoras),
+                 pantalla = QPointer<QWidget>(this)](CorteCajaTicketInput in) -> QCoro::Task<> {
+        if (!impresoras) co_return;
+        co_await impresoras->printCorteCajaTicket(pantalla, in.corte, in.nombreCajero, in.numeroVentas, in.movimientos,
+                                                  in.diferencia, in.efectivoEsperado, in.efectivoContado,
+                                                  in.entradasEfectivo, in.reembolsosEfectivo, in.salidasEfectivo,
+                                                  in.ventasBilletera, in.ventasEfectivo, in.ventasTarjeta,
+                                                  in.ventasTransferencia);
+    };
     setObjectName(u"CorteCajaScreen"_s);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(u"#CorteCajaScreen{background:#F8FAFC;}"_s);
@@ -271,24 +280,6 @@ void CorteCajaScreen::onUsuarioCajaChanged(const QString& idUsuario) {
     if (v.corte) pedirTotales(v.corte->idCorte);
     else idCorteTotales_.reset();
     render();
-}
-
-std::optional<PrinterConfig> CorteCajaScreen::impresoraPara(const CorteCaja& corte) const {
-    const std::optional<Empleado> empleado = s_.activo ? s_.activo->empleadoActivo() : std::nullopt;
-    // A cashier printer of this device assigned to whoever closes, else to the session's cashier.
-    if (s_.impresoras) {
-        const QList<PrinterConfig> todas = s_.impresoras->printers();
-        for (const QString& id : {empleado ? empleado->id : QString(), corte.idUsuario}) {
-            if (id.isEmpty()) continue;
-            for (const PrinterConfig& p : todas)
-                if (p.role != PrinterRole::cocina && p.idEmpleadoCajero == id) return p;
-        }
-    }
-    if (empleado && empleado->impresoraCaja) return empleado->impresoraCaja;
-    if (s_.empleados && !corte.idUsuario.isEmpty())
-        for (const Empleado& e : s_.empleados->empleados())
-            if (e.id == corte.idUsuario && e.impresoraCaja) return e.impresoraCaja;
-    return std::nullopt;
 }
 
 // Rendering --------------------------------------------------------------------
@@ -995,9 +986,8 @@ QCoro::Task<> CorteCajaScreen::cerrarCaja() {
         in.ventasTarjeta = totales.tarjeta;
         in.ventasTransferencia = totales.transferencia;
         if (s_.negocio && s_.negocio->negocio()) in.nombreNegocio = s_.negocio->negocio()->nombre;
-        const std::optional<PrinterConfig> impresora = impresoraPara(corte);
         try {
-            co_await imprimir_(std::move(in), impresora);
+            co_await imprimir_(std::move(in));
         } catch (const std::exception& e) {
             qWarning().noquote() << u"Error al imprimir ticket de corte de caja: "_s + errorText(e);
         }

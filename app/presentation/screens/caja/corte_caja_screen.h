@@ -49,8 +49,8 @@ public:
     };
     static Servicios serviciosDe(AppContainer& container);
 
-    // Sends the cut ticket to a printer (none: nobody has one configured).
-    using Imprimir = std::function<QCoro::Task<>(CorteCajaTicketInput, std::optional<PrinterConfig>)>;
+    // Sends the cut ticket (by default to the cashier printers of the printer registry).
+    using Imprimir = std::function<QCoro::Task<>(CorteCajaTicketInput)>;
 
     explicit CorteCajaScreen(Servicios servicios, QWidget* parent = nullptr);
     ~CorteCajaScreen() override;
@@ -90,7 +90,6 @@ private:
     void pedirTotales(const QString& idCorte);
     QCoro::Task<> cargarTotales(QString idCorte, quint64 generacion);
     void onUsuarioCajaChanged(const QString& idUsuario);
-    std::optional<PrinterConfig> impresoraPara(const CorteCaja& corte) const;
 
     QWidget* construirHeader(const Vista& v);
     QWidget* construirCajeroCard(const Vista& v, int ventas);

@@ -1,3 +1,4 @@
+#include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/caja/dialogo_movimiento_caja.h"
 
 #include <QtCore/QDebug>
@@ -607,7 +608,11 @@ QCoro::Task<> DialogoMovimientoCaja::ejecutarRegistro() {
             const QString empleado = nombreEmpleadoPropina_.value_or(u"Empleado"_s);
             const QString referencia = mov->idMovimiento.left(8);
             const auto& imprimir = ServiciosMovimientoCaja::instancia().imprimirComprobantePropinas;
+            // Not awaited: the receipt reports its own outcome. A receipt printer set
+            // on the services wins over the printer registry.
             if (imprimir) imprimir(parentWidget(), cajero, empleado, referencia, monto);
+            else if (container_.has<PrintersProvider>())
+                container_.get<PrintersProvider>().printTipSettlementTicket(parentWidget(), cajero, empleado, referencia, monto);
             else qWarning().noquote() << u"[PrintersProvider] No hay impresoras de caja configuradas para comprobante de propinas."_s;
         } catch (const std::exception& e) {
             qWarning().noquote() << u"[DialogoMovimientoCaja] Error al despachar impresión de comprobante: "_s +

@@ -22,7 +22,8 @@ struct ServiciosMovimientoCaja {
     std::function<QList<Proveedor>()> proveedores;
     // Business id, name, phone; none when it could not be created.
     std::function<QCoro::Task<std::optional<Proveedor>>(QString, QString, std::optional<QString>)> crearProveedor;
-    // Context, cashier's name, employee's name, reference, amount: prints both copies.
+    // Context, cashier's name, employee's name, reference, amount: prints both copies
+    // (when set it is used instead of the printer registry).
     std::function<void(QWidget*, QString, QString, QString, double)> imprimirComprobantePropinas;
 
     static ServiciosMovimientoCaja& instancia();
