@@ -18,6 +18,14 @@ QString cacheNegocio(const QString& id) { return u"cached_negocio_"_s + id; }
 NegocioRepositoryImpl::NegocioRepositoryImpl(backendkit::BackendClient& client, DevicePreferences& prefs)
     : client_(client), prefs_(prefs) {}
 
+NegocioRepositoryImpl::~NegocioRepositoryImpl() { *vivo_ = false; }
+
+namespace {
+struct RepositorioCerrado : std::runtime_error {
+    RepositorioCerrado() : std::runtime_error("El repositorio ya no existe.") {}
+};
+}  // namespace
+
 void NegocioRepositoryImpl::guardarLista(const QString& key, const QList<Negocio>& negocios) {
     QJsonArray rows;
     for (const Negocio& n : negocios) {
@@ -42,9 +50,11 @@ QList<Negocio> NegocioRepositoryImpl::leerLista(const QString& key) const {
 }
 
 QCoro::Task<std::optional<Negocio>> NegocioRepositoryImpl::getNegocio(QString idNegocio) {
+    const std::shared_ptr<bool> vivo = vivo_;
     try {
         const std::optional<QJsonObject> row =
             co_await client_.from(u"negocios"_s).select(u"*"_s).eq(u"id"_s, idNegocio).timeout(4s).maybeSingle();
+        if (!*vivo) throw RepositorioCerrado();
         if (!row) co_return std::nullopt;
         QJsonObject r = *row;
         if (r.value("tarifa_envio_base"_L1).isNull() || r.value("tarifa_envio_base"_L1).isUndefined()) {
@@ -59,6 +69,7 @@ QCoro::Task<std::optional<Negocio>> NegocioRepositoryImpl::getNegocio(QString id
             r.insert("tarifa_envio_base"_L1, tarifa);
         }
         const Negocio negocio = NegocioModel::fromJson(r);
+        if (!*vivo) throw RepositorioCerrado();
         try {
             co_await prefs_.setString(cacheNegocio(negocio.id), QString::fromUtf8(QJsonDocument(
                                           NegocioModel::toJson(negocio)).toJson(QJsonDocument::Compact)));
@@ -67,6 +78,7 @@ QCoro::Task<std::optional<Negocio>> NegocioRepositoryImpl::getNegocio(QString id
         }
         co_return negocio;
     } catch (const backendkit::BackendError&) {
+        if (!*vivo) throw RepositorioCerrado();
         const auto text = prefs_.getString(cacheNegocio(idNegocio));
         if (!text) throw;
         co_return NegocioModel::fromJson(QJsonDocument::fromJson(text->toUtf8()).object());
@@ -75,20 +87,24 @@ QCoro::Task<std::optional<Negocio>> NegocioRepositoryImpl::getNegocio(QString id
 
 QCoro::Task<QList<Negocio>> NegocioRepositoryImpl::getNegociosPorPerfil(QString idProfile) {
     const QString key = u"cached_negocios_profile_"_s + idProfile;
+    const std::shared_ptr<bool> vivo = vivo_;
     try {
         const QJsonArray rows = co_await client_.from(u"negocios"_s).select(u"*"_s).eq(u"id_profile"_s, idProfile)
                                     .order(u"nombre"_s).timeout(4s);
+        if (!*vivo) throw RepositorioCerrado();
         QList<Negocio> out;
         for (const QJsonValue& v : rows) out.append(NegocioModel::fromJson(v.toObject()));
         guardarLista(key, out);
         co_return out;
     } catch (...) {
+        if (!*vivo) throw RepositorioCerrado();
         co_return leerLista(key);
     }
 }
 
 QCoro::Task<QList<Negocio>> NegocioRepositoryImpl::getTodosLosNegociosSoporte() {
     const QString key = u"cached_negocios_soporte"_s;
+    const std::shared_ptr<bool> vivo = vivo_;
     QJsonArray rows;
     bool ok = false;
     try {
@@ -106,6 +122,7 @@ QCoro::Task<QList<Negocio>> NegocioRepositoryImpl::getTodosLosNegociosSoporte() 
         } catch (...) {
         }
     }
+    if (!*vivo) throw RepositorioCerrado();
     if (!ok) co_return leerLista(key);
     QList<Negocio> out;
     for (const QJsonValue& v : rows) {

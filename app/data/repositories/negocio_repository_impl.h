@@ -3,6 +3,8 @@
 // connection (`cached_negocio_<id>`, `cached_negocios_profile_<profile>`,
 // `cached_negocios_soporte`).
 
+#include <memory>
+
 #include "domain/repositories/negocio_repository.h"
 
 class DevicePreferences;
@@ -14,6 +16,7 @@ class BackendClient;
 class NegocioRepositoryImpl : public NegocioRepository {
 public:
     NegocioRepositoryImpl(backendkit::BackendClient& client, DevicePreferences& prefs);
+    ~NegocioRepositoryImpl() override;
 
     QCoro::Task<std::optional<Negocio>> getNegocio(QString idNegocio) override;
     QCoro::Task<QList<Negocio>> getNegociosPorPerfil(QString idProfile) override;
@@ -39,4 +42,6 @@ private:
 
     backendkit::BackendClient& client_;
     DevicePreferences& prefs_;
+    // False once destroyed: an answer that arrives later touches no cache.
+    std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };
