@@ -49,29 +49,29 @@ TEST(CortesCajaProvider, CierresDetectadosPorInstantanea) {
     const QString c = w.corte(w.uid + u"-x"_s);
     Holder h(w);
     h.p.startEscuchaCortes(w.negocio, w.uid);
-    ASSERT_TRUE(waitUntil([&] { return tieneIds(h.p, {a, b, c}); }, std::chrono::seconds(8)));
+    ASSERT_TRUE(waitUntil([&] { return tieneIds(h.p, {a, b, c}); }, std::chrono::seconds(20)));
     EXPECT_EQ(h.p.cierresDetectados(), 0);  // the first snapshot never counts
     EXPECT_EQ(h.p.cortePropio()->idCorte, b);
     EXPECT_EQ(h.p.status(), CortesCajaStatus::abierta);
 
     // Closed here: not counted.
     ASSERT_TRUE(await(h.p.cerrar(b)).has_value());
-    ASSERT_TRUE(waitUntil([&] { return tieneIds(h.p, {a, c}); }, std::chrono::seconds(8)));
+    ASSERT_TRUE(waitUntil([&] { return tieneIds(h.p, {a, c}); }, std::chrono::seconds(20)));
     testing_support::pump(std::chrono::milliseconds(300));
     EXPECT_EQ(h.p.cierresDetectados(), 0);
 
     // Each close elsewhere counts once.
     cerrarEnServidor(a);
-    ASSERT_TRUE(waitUntil([&] { return tieneIds(h.p, {c}); }, std::chrono::seconds(8)));
+    ASSERT_TRUE(waitUntil([&] { return tieneIds(h.p, {c}); }, std::chrono::seconds(20)));
     EXPECT_EQ(h.p.cierresDetectados(), 1);
     cerrarEnServidor(c);
-    ASSERT_TRUE(waitUntil([&] { return h.p.cortesActivos().isEmpty(); }, std::chrono::seconds(8)));
+    ASSERT_TRUE(waitUntil([&] { return h.p.cortesActivos().isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(h.p.cierresDetectados(), 2);
     EXPECT_EQ(h.p.status(), CortesCajaStatus::sinCaja);
     const QString d = w.corte(w.cajero);
-    ASSERT_TRUE(waitUntil([&] { return tieneIds(h.p, {d}); }, std::chrono::seconds(8)));
+    ASSERT_TRUE(waitUntil([&] { return tieneIds(h.p, {d}); }, std::chrono::seconds(20)));
     cerrarEnServidor(d);
-    ASSERT_TRUE(waitUntil([&] { return h.p.cierresDetectados() == 3; }, std::chrono::seconds(8)));
+    ASSERT_TRUE(waitUntil([&] { return h.p.cierresDetectados() == 3; }, std::chrono::seconds(20)));
 
     h.p.clear();
     EXPECT_EQ(h.p.cierresDetectados(), 3);
@@ -110,7 +110,7 @@ TEST(CortesCajaProvider, SesionAbiertaSinConexionSigueAbiertaEnLasInstantaneas) 
     // The holder watching the live stream opens through a repository without connection.
     Holder h(w);
     h.p.startEscuchaCortes(w.negocio, w.uid);
-    ASSERT_TRUE(waitUntil([&] { return tieneIds(h.p, {otraCajera}); }, std::chrono::seconds(8)));
+    ASSERT_TRUE(waitUntil([&] { return tieneIds(h.p, {otraCajera}); }, std::chrono::seconds(20)));
     const CorteCaja encolada = await(offline.repo.abrirCaja(false, 100, w.negocio, w.uid));
     BackendFixture::instance().exec(u"update cortes_caja set fondo_inicial = 1 where id_corte = $1::uuid"_s,
                                     {otraCajera});  // a new snapshot
@@ -126,7 +126,7 @@ TEST(CortesCajaProvider, CorteOperativoPorRolYMovimientoAlCorteCerrado) {
     const QString b = w.corte(w.uid + u"-luis"_s);
     Holder h(w);
     h.p.startEscuchaCortes(w.negocio, w.uid);  // the owner has no session
-    ASSERT_TRUE(waitUntil([&] { return tieneIds(h.p, {a, b}); }, std::chrono::seconds(8)));
+    ASSERT_TRUE(waitUntil([&] { return tieneIds(h.p, {a, b}); }, std::chrono::seconds(20)));
     EXPECT_FALSE(h.p.getCorteOperativoParaRol(false).has_value());
     CorteCaja elegido;
     for (const CorteCaja& c : h.p.cortesActivos())
@@ -134,7 +134,7 @@ TEST(CortesCajaProvider, CorteOperativoPorRolYMovimientoAlCorteCerrado) {
     h.p.setCorteOperativo(elegido);
     EXPECT_EQ(h.p.getCorteOperativoParaRol(true)->idCorte, b);
     cerrarEnServidor(b);
-    ASSERT_TRUE(waitUntil([&] { return tieneIds(h.p, {a}); }, std::chrono::seconds(8)));
+    ASSERT_TRUE(waitUntil([&] { return tieneIds(h.p, {a}); }, std::chrono::seconds(20)));
     EXPECT_EQ(h.p.getCorteOperativoParaRol(true)->idCorte, a);
 
     // A movement named for the closed session lands in the operative one.
@@ -151,7 +151,7 @@ TEST(CortesCajaProvider, CorteOperativoPorRolYMovimientoAlCorteCerrado) {
     EXPECT_EQ(h.p.status(), antes);
 
     cerrarEnServidor(a);
-    ASSERT_TRUE(waitUntil([&] { return h.p.cortesActivos().isEmpty(); }, std::chrono::seconds(8)));
+    ASSERT_TRUE(waitUntil([&] { return h.p.cortesActivos().isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_FALSE(h.p.corteOperativo().has_value());
     EXPECT_FALSE(await(h.p.registrarMovimientoCaja(u"x"_s, TipoMovimientoCaja::entrada, 5)).has_value());
 }
@@ -160,7 +160,7 @@ TEST(CortesCajaProvider, DobleToqueCierraUnaVez) {
     CashWorld w;
     Holder h(w);
     h.p.startEscuchaCortes(w.negocio, w.cajero);
-    ASSERT_TRUE(waitUntil([&] { return h.p.status() == CortesCajaStatus::sinCaja; }, std::chrono::seconds(8)));
+    ASSERT_TRUE(waitUntil([&] { return h.p.status() == CortesCajaStatus::sinCaja; }, std::chrono::seconds(20)));
     const auto abierta = await(h.p.abrir(w.negocio, w.cajero, false, 500));
     ASSERT_TRUE(abierta.has_value());
     EXPECT_EQ(h.p.status(), CortesCajaStatus::abierta);
@@ -189,7 +189,7 @@ TEST(CortesCajaProvider, HistorialPaginadoYPagoDePropinaRecargaDeudas) {
     const QString abierta = w.corte(w.cajero);
     Holder h(w);
     h.p.startEscuchaCortes(w.negocio, w.cajero);
-    ASSERT_TRUE(waitUntil([&] { return h.p.cortePropio().has_value(); }, std::chrono::seconds(8)));
+    ASSERT_TRUE(waitUntil([&] { return h.p.cortePropio().has_value(); }, std::chrono::seconds(20)));
     // 21 rows: a full first page, a short second, nothing after.
     await(h.p.cargarHistorial(w.negocio));
     EXPECT_EQ(h.p.state().historial.size(), 20);

@@ -136,7 +136,8 @@ TEST(AperturaCaja, CajeraAbreConQuinientosPorTecladoYElInicioSigue) {
     ASSERT_TRUE(ui_test::waitForState(cortes, [](const CortesCajaState& st) { return st.cortePropio.has_value(); }));
     EXPECT_EQ(cortes.cortePropio()->idUsuario, ui_test::kDemoCajero);
     EXPECT_DOUBLE_EQ(cortes.cortePropio()->fondoInicial, 500);
-    EXPECT_TRUE(FloatingMessages::lastText().startsWith(u"Caja abierta correctamente para "_s));
+    // The stream may bring the session before the opening's own answer shows its message.
+    EXPECT_TRUE(waitUntil([] { return FloatingMessages::lastText().startsWith(u"Caja abierta correctamente para "_s); }));
     ASSERT_TRUE(cortes.corteOperativo().has_value());
     EXPECT_EQ(cortes.corteOperativo()->idCorte, cortes.cortePropio()->idCorte);
     const QJsonObject fila = BackendFixture::instance().queryOne(
