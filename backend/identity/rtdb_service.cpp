@@ -490,7 +490,6 @@ QCoro::Task<> RtdbService::pumpPersistence() {
         item->finished = true;
         if (const std::coroutine_handle<> h = std::exchange(item->waiter, {}))
             QTimer::singleShot(0, this, [h] { h.resume(); });
-        emit persisted();
     }
     pumping_ = false;
 }

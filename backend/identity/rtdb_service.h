@@ -59,7 +59,6 @@ public:
 
 signals:
     void loaded();
-    void persisted();
 
 private:
     struct Principal {

@@ -5,9 +5,9 @@
 #include "core/utils/money.h"
 
 double MoneyText::round(double amount, int decimals) {
-    if (decimals <= 0) return Money::roundPesos(amount);
     if (decimals == 2) return Money::roundCents(amount);
-    const double f = std::pow(10.0, decimals);
+    // Nudged, so binary noise never decides a half (1.15 × 10 rounds to 12).
+    const double f = std::pow(10.0, std::max(0, decimals));
     const double scaled = amount * f;
     return std::round(scaled + std::copysign(1e-9 * std::max(1.0, std::fabs(scaled)), scaled)) / f;
 }

@@ -5,7 +5,7 @@
 BottomSheet::BottomSheet(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("bottomSheet"));
     const AppTheme& t = AppTheme::current();
-    setStyleSheet(QStringLiteral("#bottomSheet { background: %1; border-top-left-radius: 20px;"
+    setStyleSheet(QStringLiteral("BottomSheet { background: %1; border-top-left-radius: 20px;"
                                  " border-top-right-radius: 20px; }")
                       .arg(AppTheme::css(t.surface)));
 }

@@ -209,8 +209,9 @@ QCoro::Task<std::optional<QByteArray>> PrintersProvider::_loadLogoBytes(QWidget*
         backendkit::HttpRequest request;
         request.url = QUrl(fuente);
         request.timeout = kLogoTimeout;
+        const std::shared_ptr<bool> vivo = vivo_;
         const backendkit::HttpResponse reply = co_await http->send(std::move(request));
-        if (reply.status != 200) co_return std::nullopt;
+        if (!*vivo || reply.status != 200) co_return std::nullopt;
         logoCache_ = reply.body;
         logoCacheSource_ = fuente;
         co_return reply.body;

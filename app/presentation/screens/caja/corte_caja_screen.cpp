@@ -1,3 +1,4 @@
+#include "data/repositories/cortes_caja_repository_impl.h"
 #include "presentation/screens/caja/corte_caja_screen.h"
 
 #include <QtCore/QDebug>
@@ -254,7 +255,7 @@ QCoro::Task<> CorteCajaScreen::cargarTotales(QString idCorte, quint64 gen) {
     QPointer<CorteCajaScreen> self(this);
     TotalesVentasCorte t;
     try {
-        t = co_await s_.cortes->getTotalesVentasActuales();
+        t = co_await s_.cortes->repository().getTotalesVentasCorte(idCorte);
     } catch (const std::exception& e) {
         // The cards show zeros; the close reads the totals again and stops on a failure.
         qWarning().noquote() << u"[CorteCaja] Error al leer totales del corte "_s + idCorte + u": "_s + errorText(e);
@@ -656,7 +657,7 @@ QWidget* heroCard(QWidget* parent, const QString& objeto, const QString& fondo, 
         auto* textos = new QVBoxLayout();
         textos->setSpacing(0);
         textos->addWidget(etiqueta(label, u"color:rgba(255,255,255,0.7);font-size:11px;"_s, celda));
-        textos->addWidget(etiqueta((negativo ? u"-"_s : QString()) + CorteCajaFormato::monto(amount),
+        textos->addWidget(etiqueta((negativo && amount > 0 ? u"-"_s : QString()) + CorteCajaFormato::monto(amount),
                                    u"color:white;font-size:14px;font-weight:700;"_s, celda));
         cl->addLayout(textos, 1);
         grid->addWidget(celda, i / 2, i % 2);
@@ -942,9 +943,9 @@ QCoro::Task<> CorteCajaScreen::cerrarCaja() {
     // Fresh figures: a failed read keeps the register open.
     TotalesVentasCorte totales;
     try {
-        co_await s_.cortes->recargarMovimientos();
+        co_await s_.cortes->recargarMovimientos(corte.idCorte);
         if (!self) co_return;
-        totales = co_await s_.cortes->getTotalesVentasActuales();
+        totales = co_await s_.cortes->repository().getTotalesVentasCorte(corte.idCorte);
     } catch (const std::exception& e) {
         if (!self) co_return;
         cerrando_ = false;

@@ -1,3 +1,4 @@
+#include "presentation/navigation/navigator.h"
 #include "presentation/screens/caja/dialogo_autorizacion_cierre_caja.h"
 
 #include <QtCore/QDebug>
@@ -251,10 +252,7 @@ QCoro::Task<std::optional<ResultadoAprobacionCierre>> DialogoAutorizacionCierreC
     // Deleted only after the answer is read.
     QPointer<DialogoAutorizacionCierreCaja> dialog = new DialogoAutorizacionCierreCaja(
         servicios, nombreCajero, idCorte, idNegocio, efectivoContado, efectivoEsperado, context);
-    dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog) co_return std::nullopt;
-    const std::optional<ResultadoAprobacionCierre> r = dialog->resultado();
-    dialog->deleteLater();
-    co_return r;
+    // Through the navigator, so that leaving the screens ends the wait too.
+    co_await Navigator::navigatorKey()->showDialog(dialog);
+    co_return dialog ? dialog->resultado() : std::nullopt;
 }

@@ -1,3 +1,4 @@
+#include "presentation/navigation/navigator.h"
 #include "presentation/screens/caja/dialogo_cerrar_caja_confirmacion.h"
 
 #include <QtCore/QPointer>
@@ -62,9 +63,7 @@ QCoro::Task<std::optional<bool>> mostrarDialogoCerrarCajaConfirmacion(QWidget* c
                                                                       std::function<void(bool)> onImprimir) {
     QPointer<DialogoCerrarCajaConfirmacion> dialog =
         new DialogoCerrarCajaConfirmacion(imprimirTicket, std::move(onImprimir), context);
-    dialog->open();
-    const int code = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog) dialog->deleteLater();
+    const int code = co_await Navigator::navigatorKey()->showDialog(dialog);
     if (code == kConfirmado) co_return true;
     if (code == kCancelado) co_return false;
     co_return std::nullopt;

@@ -429,6 +429,7 @@ void DialogoMovimientoCaja::render() {
     cancelar_->setEnabled(!registrando_);
     registrar_->setText(registrando_ ? u"Guardando..."_s : u"Registrar"_s);
     registrar_->setEnabled(!registrando_ && !mostrandoNuevoProveedor_);
+    cancelar_->setEnabled(!registrando_);
 }
 
 void DialogoMovimientoCaja::keyPressEvent(QKeyEvent* event) {
@@ -443,6 +444,8 @@ void DialogoMovimientoCaja::keyPressEvent(QKeyEvent* event) {
 }
 
 void DialogoMovimientoCaja::done(int r) {
+    // A movement being booked is finished (log, receipt) before the dialog may close.
+    if (registrando_ && r == QDialog::Rejected) return;
     cerrado_ = true;
     QDialog::done(r);
 }

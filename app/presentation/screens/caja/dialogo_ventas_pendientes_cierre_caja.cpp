@@ -1,3 +1,4 @@
+#include "presentation/navigation/navigator.h"
 #include "presentation/screens/caja/dialogo_ventas_pendientes_cierre_caja.h"
 
 #include <QtCore/QPointer>
@@ -169,10 +170,6 @@ void DialogoVentasPendientesCierreCaja::elegir(AccionVentasPendientesCierre a) {
 QCoro::Task<std::optional<AccionVentasPendientesCierre>> DialogoVentasPendientesCierreCaja::mostrar(
     QWidget* context, QList<Venta> ventas) {
     QPointer<DialogoVentasPendientesCierreCaja> dialog = new DialogoVentasPendientesCierreCaja(ventas, context);
-    dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog) co_return std::nullopt;
-    const auto a = dialog->accion();
-    dialog->deleteLater();
-    co_return a;
+    co_await Navigator::navigatorKey()->showDialog(dialog);
+    co_return dialog ? dialog->accion() : std::nullopt;
 }

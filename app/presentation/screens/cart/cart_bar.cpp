@@ -66,6 +66,8 @@ void CartBar::render() {
         bounce_->start();
     }
     lastCount_ = count;
+    // While hidden or fading out, taps reach what lies under the bar.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !shown_);
     update();
 }
 

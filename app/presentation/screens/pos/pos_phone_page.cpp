@@ -65,7 +65,7 @@ PosPhonePage::PosPhonePage(AppContainer& container, ShellSources* sources, std::
     col->addWidget(body_, 1);
 
     // The cart bar over the grid's bottom edge opens the ticket sheet.
-    body_->setCartBar(new CartBar(cart_, [this] { abrirCarrito(); }));
+    body_->setCartBar(new CartBar(cart_, [this] { abrirCarrito(); }, body_));
 
     wedge_ = new WedgeScanner(this);
     reader_ = new ScannerReadHandler(catalogo_, cart_, {}, this);

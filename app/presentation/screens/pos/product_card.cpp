@@ -1,3 +1,4 @@
+#include "presentation/widgets/gradient_thumb.h"
 #include "presentation/screens/pos/product_card.h"
 
 #include <QtCore/QFileInfo>
@@ -29,14 +30,7 @@ std::optional<ProductCard::Badge> ProductCard::resolveBadge(const Producto& p, c
     return std::nullopt;
 }
 
-QString ProductCard::getInitials(const QString& nombre) {
-    const QString t = nombre.trimmed();
-    if (t.isEmpty()) return QStringLiteral("?");
-    const QStringList palabras = t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    QString out;
-    for (int i = 0; i < std::min<qsizetype>(2, palabras.size()); ++i) out += palabras.at(i).left(1);
-    return out.toUpper();
-}
+QString ProductCard::getInitials(const QString& nombre) { return GradientThumb::initials(nombre); }
 
 QString ProductCard::precioTexto(const Producto& p, const std::optional<ProductoVariante>& varianteVehiculo,
                                  const PreciosProgramadosProvider& precios) {

@@ -6,7 +6,6 @@
 
 #include "core/di/app_container.h"
 #include "core/platform/identity/cloud_functions.h"
-#include "core/platform/identity/realtime_database.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
@@ -93,9 +92,7 @@ QCoro::Task<> ShellRoutes::showSheet(QString route) {
         // terminal sheet says the identity platform is not available.
         std::optional<CloudFunctions> functions;
         if (BinaryMessenger* messenger = SessionRoutes::session().messenger) functions.emplace(messenger);
-        std::optional<RealtimeDatabase> db;
-        if (BinaryMessenger* messenger = SessionRoutes::session().messenger) db.emplace(messenger);
-        VincularMonitorSheet::Fuentes monitores{.db = db ? &*db : nullptr,
+        VincularMonitorSheet::Fuentes monitores{.db = SessionRoutes::session().realtimeDb,
                                                 .profile = &c->get<ProfileProvider>(),
                                                 .negocio = &c->get<NegocioProvider>(),
                                                 .empleados = &c->get<EmpleadosProvider>()};

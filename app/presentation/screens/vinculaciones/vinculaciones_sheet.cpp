@@ -51,7 +51,7 @@ BotonTarjeta* opcion(const QString& icono, const QString& titulo, const QString&
 
 VinculacionesSheet::VinculacionesSheet(QWidget* parent) : BottomSheet(parent) {
     const AppTheme& t = AppTheme::current();
-    setStyleSheet(u"#bottomSheet { background: %1; border-top-left-radius: 20px; border-top-right-radius: 20px; }"_s.arg(AppTheme::css(t.background)));
+    setStyleSheet(u"BottomSheet { background: %1; border-top-left-radius: 20px; border-top-right-radius: 20px; }"_s.arg(AppTheme::css(t.background)));
     auto* col = VinculoWidgets::columna(this);
     auto* cab = new QHBoxLayout();
     auto* ic = new QLabel(u"🔗"_s, this);

@@ -11,9 +11,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "core/platform/identity/identity_exception.h"
 #include "core/platform/identity/realtime_database.h"
 #include "core/theme/app_theme.h"
+#include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
@@ -61,11 +61,6 @@ QPushButton* chip(const QString& texto, QWidget* parent) {
                          .arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kInk, 0.22)), AppTheme::css(t.surface),
                               AppTheme::css(t.primary)));
     return b;
-}
-
-QString mensajeDe(const std::exception& e) {
-    if (const auto* i = dynamic_cast<const IdentityException*>(&e)) return i->message.isEmpty() ? i->code : i->message;
-    return QString::fromUtf8(e.what());
 }
 
 }  // namespace
@@ -313,7 +308,7 @@ QCoro::Task<> VincularMonitorSheet::vincular() {
         config.insert(u"escala"_s, escala);
         co_await nodo.set(config);
     } catch (const std::exception& e) {
-        fallo = mensajeDe(e);
+        fallo = errorText(e);
     }
     if (!self) co_return;
     vinculando_ = false;
