@@ -63,6 +63,8 @@ struct RtdbService::PendingPersist : QObject {
     QList<Op> ops;
     std::optional<RtdbPath> patchBase;
     QJsonArray changes;
+    bool reload = false;                     // a reread of paths other gateways changed
+    std::optional<QStringList> reloadPaths;  // nullopt: the whole tree
     bool finished = false;
     QString error;
     std::coroutine_handle<> waiter;  // the persist() call waiting for this item
@@ -153,30 +155,39 @@ void RtdbService::onStoredChange(const QByteArray& payload) {
     reload(paths);
 }
 
+// Rereads changed paths in the write queue, so no own write lands between the read
+// and its use. Handshake nodes are never stored: a reread keeps them from memory.
 QCoro::Task<> RtdbService::reload(std::optional<QStringList> paths) {
-    try {
-        QList<Op> ops;
-        for (const QString& p : paths.value_or(QStringList{QString()})) {
-            const auto segs = parseRtdbPath(p);
-            if (!segs || segs->size() > kMaxRtdbDepth) continue;
-            const QByteArray ruta = p.toUtf8();
-            const auto r = co_await db_.sql(
-                "select ruta, valor::text from rtdb.hojas where $1 = '' or ruta = $1 "
-                "or (ruta >= $1 || '/' and ruta < $1 || '0')",
-                ruta);
-            QList<QPair<QString, QJsonValue>> leaves;
-            for (int i = 0; i < r.rowCount(); ++i) {
-                const auto v = parseJsonValue(r.text(i, 1));
-                if (v) leaves.append({QString::fromUtf8(r.text(i, 0)), *v});
-            }
-            JsonTree t;
-            t.setRoot(unflattenRtdbLeaves(leaves));
-            ops.append({*segs, t.get(*segs)});
+    auto item = std::make_shared<PendingPersist>();
+    item->reload = true;
+    item->reloadPaths = std::move(paths);
+    queue_.push_back(item);
+    if (!pumping_) pumpPersistence();
+    co_return;
+}
+
+QCoro::Task<QList<RtdbService::Op>> RtdbService::readStored(std::optional<QStringList> paths) {
+    QList<Op> ops;
+    for (const QString& p : paths.value_or(QStringList{QString()})) {
+        const auto segs = parseRtdbPath(p);
+        if (!segs || segs->size() > kMaxRtdbDepth || isDeviceLink(*segs)) continue;
+        const QByteArray ruta = p.toUtf8();
+        const auto r = co_await db_.sql(
+            "select ruta, valor::text from rtdb.hojas where $1 = '' or ruta = $1 "
+            "or (ruta >= $1 || '/' and ruta < $1 || '0')",
+            ruta);
+        QList<QPair<QString, QJsonValue>> leaves;
+        for (int i = 0; i < r.rowCount(); ++i) {
+            const auto v = parseJsonValue(r.text(i, 1));
+            if (v) leaves.append({QString::fromUtf8(r.text(i, 0)), *v});
         }
-        co_await apply(std::move(ops), std::nullopt, false);
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "[Rtdb] no se pudo releer un cambio de otra pasarela:" << e.what();
+        JsonTree t;
+        t.setRoot(unflattenRtdbLeaves(leaves));
+        const RtdbPath handshakes{QStringLiteral("qr_auth")};
+        if (segs->isEmpty()) t.set(handshakes, tree_.get(handshakes));
+        ops.append({*segs, t.get(*segs)});
     }
+    co_return ops;
 }
 
 QCoro::Task<> RtdbService::ready() {
@@ -475,7 +486,10 @@ QCoro::Task<> RtdbService::pumpPersistence() {
         auto item = queue_.front();
         queue_.pop_front();
         try {
-            if (!item->changes.isEmpty()) {
+            if (item->reload) {
+                item->ops = co_await readStored(item->reloadPaths);
+                if (!self) co_return;
+            } else if (!item->changes.isEmpty()) {
                 const QByteArray changes = QJsonDocument(item->changes).toJson(QJsonDocument::Compact);
                 const QByteArray origin = origin_.toUtf8();
                 co_await db_.sql("select rtdb.aplicar($1::jsonb, $2)", changes, origin);
@@ -484,6 +498,11 @@ QCoro::Task<> RtdbService::pumpPersistence() {
             commit(item->ops, item->patchBase);
         } catch (const std::exception& e) {
             if (!self) co_return;
+            if (item->reload) {
+                qWarning().noquote() << "[Rtdb] no se pudo releer un cambio de otra pasarela:" << e.what();
+                item->finished = true;
+                continue;
+            }
             qWarning().noquote() << "[Rtdb] no se pudo guardar un cambio:" << e.what();
             item->error = QStringLiteral("No se pudo guardar el cambio en la base de datos.");
         }

@@ -80,6 +80,7 @@ private:
     void startChangeListener();
     QCoro::Task<> subscribe(QPointer<gateway::PgConnection> connection);
     QCoro::Task<> reload(std::optional<QStringList> paths);
+    QCoro::Task<QList<Op>> readStored(std::optional<QStringList> paths);
     QCoro::Task<> persist(QList<Op> ops, std::optional<RtdbPath> patchBase, QJsonArray changes);
     QCoro::Task<> pumpPersistence();
     void notify(RtdbListener* l, const QList<Op>& ops, const std::optional<RtdbPath>& patchBase,

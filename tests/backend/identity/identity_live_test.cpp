@@ -516,6 +516,19 @@ TEST_F(IdentityStandin, DeviceLinkHandshakeHandsOverAOneTimeToken) {
     EXPECT_EQ(send("GET", rtdb(t.node())).status, 401);
 }
 
+TEST_F(IdentityStandin, AFullRereadOfTheStoredTreeKeepsLiveHandshakes) {
+    const Terminal t = openTerminal();
+    ASSERT_FALSE(t.code.isEmpty());
+    SseReader terminal(rtdb(t.node()));
+    ASSERT_TRUE(terminal.waitFor(1));
+    // Another gateway's change too large to list: the whole stored tree is reread.
+    be().exec("select pg_notify('cobalu_rtdb', '{\"o\":\"otra\",\"r\":null}')");
+    testing_support::pump(std::chrono::milliseconds(600));
+    EXPECT_EQ(send("GET", rtdb(t.node())).json()["estado"].toString(), "pendiente");
+    EXPECT_EQ(terminal.events.size(), 1) << "an unchanged node sends nothing";
+    EXPECT_EQ(send("DELETE", rtdb(t.node())).status, 200);
+}
+
 TEST_F(IdentityStandin, DeviceLinkRefusals) {
     const Negocio a = createNegocio();
     const Session admin = signIn(customToken(a.admin));

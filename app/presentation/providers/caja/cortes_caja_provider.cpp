@@ -157,8 +157,9 @@ void CortesCajaProvider::onSnapshot(QList<CorteCaja> lista) {
     for (const CorteCaja& c : lista) ids.insert(c.idCorte);
     CortesCajaState s = state_;
     if (snapshotVisto_) {
+        // A snapshot taken while a close here runs may still hold the session.
         for (const QString& id : std::as_const(idsAbiertos_))
-            if (!ids.contains(id)) {
+            if (!ids.contains(id) && !cerrando_.contains(id) && !cerradosAqui_.contains(id)) {
                 ++s.cierresDetectados;
                 break;
             }
@@ -237,6 +238,7 @@ void CortesCajaProvider::stopEscuchaCortes() {
     state_.movimientos.clear();
     idMovimientosVigilados_.reset();
     idsAbiertos_.clear();
+    cerradosAqui_.clear();
     snapshotVisto_ = false;
 }
 
@@ -373,6 +375,7 @@ QCoro::Task<std::optional<CorteCaja>> CortesCajaProvider::cerrar(QString idCorte
         setState(s);
         co_return std::nullopt;
     }
+    cerradosAqui_.insert(idCorte);
     // A close queued offline answers without business and user: they are the session's.
     if (cerrada->idNegocio.isEmpty()) cerrada->idNegocio = encontrada->idNegocio;
     if (cerrada->idUsuario.isEmpty()) cerrada->idUsuario = encontrada->idUsuario;

@@ -140,6 +140,7 @@ private:
     std::optional<QString> idMovimientosVigilados_;
     QSet<QString> idsAbiertos_;
     QSet<QString> cerrando_;  // closes running: a second tap does nothing
+    QSet<QString> cerradosAqui_;  // closed by this holder: never counted as closed elsewhere
     bool snapshotVisto_ = false;
     quint64 generacion_ = 0;      // bumps on business change and clear
     quint64 genMovimientos_ = 0;  // bumps on each movements watch
