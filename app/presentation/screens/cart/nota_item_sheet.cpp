@@ -79,7 +79,6 @@ QCoro::Task<std::optional<QString>> NotaItemSheet::show(QWidget* context, std::o
     Q_UNUSED(context);
     auto* body = new NotaItemSheet(nota);
     auto* sheet = new DraggableSheet(body);
-    sheet->setObjectName(QStringLiteral("notaItemSheetFrame"));
     QPointer<NotaItemSheet> guard(body);
     QString texto;
     connect(body, &NotaItemSheet::cancelar, sheet, [sheet] { sheet->done(0); });
