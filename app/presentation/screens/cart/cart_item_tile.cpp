@@ -62,7 +62,10 @@ QLinearGradient gradiente(const QString& id) {
 }  // namespace
 
 CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, QWidget* parent)
-    : QFrame(parent), ctx_(std::move(ctx)), item_(item) {
+    : CartItemTile(std::move(ctx), item, false, parent) {}
+
+CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWidget* parent)
+    : QFrame(parent), ctx_(std::move(ctx)), item_(item), wide_(wide) {
     setObjectName(QStringLiteral("CartItemTile"));
     setProperty("card", true);
     setAttribute(Qt::WA_StyledBackground);
@@ -91,9 +94,9 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, QWidget* paren
     details_->setObjectName(QStringLiteral("tileDetails"));
     details_->setProperty("role", QStringLiteral("muted"));
     details_->setFont(t.font(12));
-    details_->setWordWrap(true);
+    details_->setWordWrap(!wide_);
     details_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    details_->setMaximumHeight(QFontMetrics(details_->font()).lineSpacing() * 2 + 2);
+    details_->setMaximumHeight(QFontMetrics(details_->font()).lineSpacing() * (wide_ ? 1 : 2) + 2);
     col->addWidget(details_);
     auto* priceRow = new QHBoxLayout;
     priceRow->setSpacing(3);
@@ -116,6 +119,8 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, QWidget* paren
     priceRow->addWidget(price_);
     priceRow->addWidget(dot_);
     priceRow->addWidget(nota_);
+    dot_->setVisible(!wide_);
+    nota_->setVisible(!wide_);
     priceRow->addStretch();
     col->addLayout(priceRow);
     row->addLayout(col, 1);
@@ -177,9 +182,9 @@ void CartItemTile::render() {
     setCursor(locked_ ? Qt::ArrowCursor : Qt::PointingHandCursor);
     nombre_ = item_.producto.nombre;
     elideName();
-    const QString det = CartTexts::detalles(item_);
-    details_->setText(det);
-    details_->setVisible(!det.isEmpty());
+    detalles_ = CartTexts::detalles(item_);
+    details_->setText(detalles_);
+    details_->setVisible(!detalles_.isEmpty());
     price_->setText(MoneyText::pesos(item_.precioUnitario(), 0) + QStringLiteral(" c/u"));
     const bool conNota = item_.notas && !item_.notas->trimmed().isEmpty();
     const QColor notaColor = conNota ? QColor(kAmber) : QColor(AppTheme::kPrimaryBlue);
@@ -203,6 +208,8 @@ void CartItemTile::elideName() {
     const int w = name_->width() > 0 ? name_->width() : 160;
     name_->setText(QFontMetrics(name_->font()).elidedText(nombre_, Qt::ElideRight, w));
     name_->setToolTip(nombre_);
+    if (wide_ && details_->width() > 0)
+        details_->setText(QFontMetrics(details_->font()).elidedText(detalles_, Qt::ElideRight, details_->width()));
 }
 
 void CartItemTile::resizeEvent(QResizeEvent* event) {
@@ -210,7 +217,7 @@ void CartItemTile::resizeEvent(QResizeEvent* event) {
     elideName();
 }
 
-QString CartItemTile::detailsText() const { return details_->isVisibleTo(this) ? details_->text() : QString(); }
+QString CartItemTile::detailsText() const { return details_->isVisibleTo(this) ? detalles_ : QString(); }
 QString CartItemTile::priceText() const { return price_->text(); }
 QString CartItemTile::subtotalText() const { return subtotal_->text(); }
 QString CartItemTile::quantityText() const {
@@ -244,7 +251,7 @@ void CartItemTile::mouseReleaseEvent(QMouseEvent* event) {
 
 QCoro::Task<> CartItemTile::reabrir() {
     if (locked_ || !ctx_.cart) co_return;
-    Haptics::medium();
+    if (!wide_) Haptics::medium();
     QPointer<CartProvider> cart = ctx_.cart;
     QPointer<PreciosProgramadosProvider> precios = ctx_.precios;
     const CartItem linea = item_;
