@@ -127,9 +127,17 @@ begin
     raise exception 'Método de pago desconocido: %', v_metodo using errcode = 'P0001';
   end if;
 
-  -- The main sale is locked first: a repeat of the same confirmation waits here and
-  -- then finds the kept answer.
-  v := interno.venta_bloqueada(p_id_venta);
+  select coalesce(array_agg(distinct x), '{}') into v_ids
+    from unnest(coalesce(p_ids_ventas_adicionales, '{}')) x where x <> p_id_venta;
+  -- Every sale of the charge is locked in id order, the main one among them: two
+  -- joint charges over the same sales (either one named as main) cannot deadlock,
+  -- and a repeat of the same confirmation waits here and then finds the kept answer.
+  foreach v_id in array (select array_agg(x order by x) from unnest(array_append(v_ids, p_id_venta)) x) loop
+    a := interno.venta_bloqueada(v_id);
+    if v_id = p_id_venta then
+      v := a;
+    end if;
+  end loop;
   if p_id_cobro is not null then
     select * into v_guardado from cobros where id_cobro = p_id_cobro;
     if found then
@@ -140,14 +148,11 @@ begin
     end if;
   end if;
 
-  -- Additional sales, locked in a fixed order so that two joint charges cannot deadlock.
-  select coalesce(array_agg(distinct x), '{}') into v_ids
-    from unnest(coalesce(p_ids_ventas_adicionales, '{}')) x where x <> p_id_venta;
   if cardinality(v_ids) > 0 and p_modo <> 'completo' then
     raise exception 'Solo un cobro completo puede incluir otras ventas' using errcode = 'P0001';
   end if;
   foreach v_id in array (select coalesce(array_agg(x order by x), '{}') from unnest(v_ids) x) loop
-    a := interno.venta_bloqueada(v_id);
+    select * into a from ventas where id_venta = v_id;
     if a.id_negocio <> v.id_negocio then
       raise exception 'Venta % no existe', v_id using errcode = 'P0001';
     end if;

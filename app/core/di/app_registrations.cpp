@@ -23,6 +23,8 @@
 #include "data/repositories/negocio_repository_impl.h"
 #include "data/repositories/registro_actividad_repository_impl.h"
 #include "domain/usecases/verificar_tienda_abierta_use_case.h"
+#include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/printing/printers_provider.h"
 #include "presentation/providers/empleados/registro_actividad_provider.h"
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
@@ -98,6 +100,16 @@ SupabaseAuthBridge& bridgeOf(const StartupObjects& s) {
 std::optional<QString> idListo(const ProfileProvider& profile) {
     if (profile.status() != ProfileStatus::loaded) return std::nullopt;
     return profile.idNegocioActivo();
+}
+
+// Queued rows go out only under a token of their own business (a token asked
+// without one lets every business through: the back end decides).
+std::function<bool(const QString&)> delNegocioDelToken(const StartupObjects& s) {
+    SupabaseAuthBridge* bridge = &bridgeOf(s);
+    return [bridge](const QString& idNegocio) {
+        const std::optional<QString>& pedido = bridge->idNegocioSolicitado();
+        return !pedido || pedido->isEmpty() || *pedido == idNegocio;
+    };
 }
 
 // Cleared: the profile holder at initial, or no profile held.
@@ -232,6 +244,7 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // A close waits while sales charged into its session are still queued on the device.
     c.single<CortesCajaRepository>(QStringLiteral("CortesCajaRepository"), [s](AppContainer& c) {
         auto repo = make_unique<CortesCajaRepositoryImpl>(clientOf(s), prefsOf(s));
+        repo->setPuedeEnviar(delNegocioDelToken(s));
         if (s.localDbOpen) {
             VentasLocalDataSource* local = &c.get<VentasLocalDataSource>();
             repo->setVentasPendientes([local](QString idCorte) -> QCoro::Task<bool> {
@@ -246,9 +259,10 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     });
     // #32 SyncManager (#27, #12, #24, #31; initialize started, not awaited) — eager
     {
-        auto make = [](AppContainer& c) {
+        auto make = [s](AppContainer& c) {
             auto sync = make_unique<SyncManager>(c.get<VentasLocalDataSource>(), c.get<VentasRemoteDataSource>(),
                                                  c.get<KdsRealtimeDataSource>(), &c.get<CortesCajaRepository>());
+            sync->setPuedeEnviar(delNegocioDelToken(s));
             sync->initialize();
             return sync;
         };
@@ -335,6 +349,31 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             });
         });
     // #57 PrintersProvider (prefs; input #56) — scoped
+    // The active business, else the one the token was asked for: deferred
+    // initPrintServer(none, id); cleared with the profile: deferred limpiarPorCierreSesion.
+    c.scoped<PrintersProvider, ProfileProvider>(
+        QStringLiteral("PrintersProvider"),
+        [s](AppContainer&) {
+            SupabaseAuthBridge* bridge = &bridgeOf(s);
+            return make_unique<PrintersProvider>(prefsOf(s), s.realtimeDb,
+                                                 [bridge] { return bridge->idNegocioSolicitado(); });
+        },
+        [s](PrintersProvider& printers, AppContainer& c) {
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            std::optional<QString> id = profile.idNegocioActivo();
+            if (!id || id->isEmpty()) id = bridgeOf(s).idNegocioSolicitado();
+            QPointer<PrintersProvider> guard(&printers);
+            if (id && !id->isEmpty()) {
+                c.defer([guard, id = *id] {
+                    if (guard) guard->initPrintServer(nullptr, id);
+                });
+                return;
+            }
+            if (perfilLimpio(profile))
+                c.defer([guard] {
+                    if (guard) guard->limpiarPorCierreSesion();
+                });
+        });
     // #58 NegocioProvider (#11; input #56) — scoped
     // Ready: deferred cargarNegocio(id) when its status is initial or it holds
     // another business; cleared with the profile.
@@ -515,12 +554,36 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #89 SociosRepository = SociosRepositoryImpl (client)
     // #90 SociosProvider (#89; input #56) — scoped
     // #91 RegistroActividadProvider (#16; input #56) — scoped
-    // Until #56 exists it is a plain holder; with #56 its rule is: deferred
-    // cargarRegistros(id) only while its status is still initial.
-    c.holder<RegistroActividadProvider>(QStringLiteral("RegistroActividadProvider"), [](AppContainer& c) {
-        return make_unique<RegistroActividadProvider>(c.get<RegistroActividadRepository>());
-    });
+    // Ready: deferred cargarRegistros(id) only while its status is still initial.
+    c.scoped<RegistroActividadProvider, ProfileProvider>(
+        QStringLiteral("RegistroActividadProvider"),
+        [](AppContainer& c) { return make_unique<RegistroActividadProvider>(c.get<RegistroActividadRepository>()); },
+        [](RegistroActividadProvider& registro, AppContainer& c) {
+            porNegocioActivo(
+                registro, c,
+                [](const RegistroActividadProvider& r, const QString&) {
+                    return r.status() == RegistroActividadStatus::initial;
+                },
+                [](RegistroActividadProvider& r, const QString& id) { r.cargarRegistros(id); }, nada);
+        });
     // #92 EmpleadosProvider (#53; input #56) — scoped
+    // The active business, else the business the token was asked for; ready when
+    // that id is not empty: the profile handed over at once, then a deferred
+    // cargarEmpleados(id).
+    c.scoped<EmpleadosProvider, ProfileProvider>(
+        QStringLiteral("EmpleadosProvider"),
+        [s](AppContainer& c) { return make_unique<EmpleadosProvider>(c.get<EmpleadosRepository>(), &clientOf(s)); },
+        [s](EmpleadosProvider& empleados, AppContainer& c) {
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            std::optional<QString> id = profile.idNegocioActivo();
+            if (!id || id->isEmpty()) id = bridgeOf(s).idNegocioSolicitado();
+            if (!id || id->isEmpty()) return;
+            empleados.setProfile(profile.profile());
+            QPointer<EmpleadosProvider> guard(&empleados);
+            c.defer([guard, id = *id] {
+                if (guard) guard->cargarEmpleados(id);
+            });
+        });
     // #93 ErpProvider (#30; input #56) — scoped
     // #94 ActiveEmpleadoProvider (#53, prefs; input #56) — scoped
     c.scoped<ActiveEmpleadoProvider, ProfileProvider>(

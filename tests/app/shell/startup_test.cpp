@@ -8,6 +8,9 @@
 #include "core/di/app_container.h"
 #include "core/storage/device_preferences.h"
 #include "data/services/supabase_auth_bridge.h"
+#include "presentation/providers/empleados/registro_actividad_provider.h"
+#include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/printing/printers_provider.h"
 #include "presentation/providers/auth/identity_user_stream.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "test_support.h"
@@ -345,6 +348,30 @@ TEST(ShellLive, RestockReportFromTheCatalogueNamesTheBusiness) {
     EXPECT_EQ(informeAbierto()->nombreNegocio(), QStringLiteral("Taquería Demo"));
     informeAbierto()->reject();
     nav->pop();
+    app.signOut();
+}
+
+// The employees, activity-log and printer holders follow the active business by themselves.
+TEST(ShellLive, EmployeesActivityLogAndPrintersFollowTheActiveBusiness) {
+    AppTheme::install(*qApp, AppTheme::light());
+    AppLocale::install(*qApp);
+    ui_test::LiveApp app;
+    CobaluMerkandoApp root(app.container(), app.prefs());
+    root.resize(390, 844);
+    root.show();
+    ASSERT_TRUE(adminAtHome(app, root));
+    auto& empleados = app.container().get<EmpleadosProvider>();
+    auto& registro = app.container().get<RegistroActividadProvider>();
+    ASSERT_TRUE(waitUntil([&] { return empleados.state().status == EmpleadosStatus::loaded; }));
+    EXPECT_EQ(empleados.state().idNegocio, std::optional<QString>(ui_test::kDemoNegocio));
+    const QList<Empleado> lista = empleados.empleados();
+    EXPECT_TRUE(std::any_of(lista.begin(), lista.end(), [](const Empleado& e) { return e.nombre == QStringLiteral("Ana"); }));
+    ASSERT_TRUE(waitUntil([&] { return registro.status() != RegistroActividadStatus::initial; }));
+    // The printer registry binds the same business and listens to its shared printers.
+    auto& printers = app.container().get<PrintersProvider>();
+    EXPECT_TRUE(waitUntil([&] {
+        return printers.state().idNegocio == std::optional<QString>(ui_test::kDemoNegocio) && printers.state().suscrito;
+    }));
     app.signOut();
 }
 

@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+
+#include "test_support.h"
 
 #include <functional>
 
@@ -414,4 +420,50 @@ TEST(CobroConfirmacion, CreditFreesTheTableAndIsLaterChargedAsACreditTicket) {
     cobrar(n, {.idVenta = v, .metodo = QStringLiteral("tarjeta"), .idCorte = caja, .esperado = 90});
     EXPECT_EQ(movimientos(v), QStringList{QStringLiteral("Cobro ticket a crédito #%1|entrada|90").arg(folio(v))});
     EXPECT_FALSE(venta(v).value("es_cuenta_dividida").toBool());
+}
+
+// A joint charge locks its sales in id order whichever one is the main sale: while
+// it waits for the lower sale it holds none, so two joint charges over the same
+// sales, named the other way round, cannot deadlock.
+TEST(CobroConfirmacion, JointChargeLocksItsSalesInIdOrderWhicheverIsMain) {
+    const auto n = crearNegocio();
+    const QString caja = abrirCaja(n);
+    QString bajo = crearVenta(n, {.subtotal = 40});
+    QString alto = crearVenta(n, {.subtotal = 60});
+    if (alto < bajo) std::swap(alto, bajo);
+
+    be().exec(QStringLiteral("begin"));
+    be().exec(QStringLiteral("select 1 from ventas where id_venta = $1 for update"), {bajo});
+    QNetworkAccessManager red;
+    QNetworkRequest peticion(QUrl(be().baseUrl() + QStringLiteral("/rest/v1/rpc/fn_cobrar_pedido")));
+    peticion.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    peticion.setRawHeader("apikey", be().anonKey().toUtf8());
+    peticion.setRawHeader("Authorization", "Bearer " + be().mintToken(n.uidDueno, QStringLiteral("authenticated"), n.id).toUtf8());
+    const QJsonObject cuerpo{{"p_id_venta", alto},
+                             {"p_metodo_pago", "efectivo"},
+                             {"p_monto_recibido", 100},
+                             {"p_id_corte", caja},
+                             {"p_total_esperado", 100},
+                             {"p_ids_ventas_adicionales", QJsonArray{bajo}}};
+    QNetworkReply* respuesta = red.post(peticion, QJsonDocument(cuerpo).toJson(QJsonDocument::Compact));
+    const bool espera = testing_support::waitUntil([&] {
+        return be().queryOne(QStringLiteral("select count(*)::int as n from pg_locks where not granted"))
+                   .value("n").toInt() > 0;
+    });
+    bool altoLibre = false;
+    if (espera) {
+        try {
+            be().exec(QStringLiteral("select 1 from ventas where id_venta = $1 for update nowait"), {alto});
+            altoLibre = true;
+        } catch (const BackendError&) {
+        }
+    }
+    be().exec(QStringLiteral("rollback"));
+    ASSERT_TRUE(espera) << "the charge never waited for the lower sale";
+    EXPECT_TRUE(altoLibre) << "the charge held the main sale while it waited for the lower one";
+    ASSERT_TRUE(testing_support::waitUntil([&] { return respuesta->isFinished(); }));
+    EXPECT_EQ(respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200) << respuesta->readAll().toStdString();
+    EXPECT_EQ(venta(alto).value("estado_venta").toString(), "Pagada");
+    EXPECT_EQ(venta(bajo).value("estado_venta").toString(), "Pagada");
+    respuesta->deleteLater();
 }

@@ -24,44 +24,76 @@ QColor acento() { return QColor::fromRgba(AppTheme::kPrimaryBlue); }
 QColor error() { return QColor::fromRgba(AppTheme::kDanger); }
 QColor exito() { return QColor::fromRgba(AppTheme::kSuccess); }
 QColor ambar() { return QColor::fromRgba(AppTheme::kWarning); }
-QColor texto() { return QColor(0x0F172A); }
-QColor textoSuave() { return QColor(0x64748B); }
-QColor borde() { return QColor(0xE2E8F0); }
-QColor fondo() { return QColor(0xF1F5F9); }
-QColor tarjeta() { return QColor(Qt::white); }
+QColor texto() { return AppTheme::current().text; }
+QColor textoSuave() { return AppTheme::current().mutedText; }
+QColor borde() { return AppTheme::withAlpha(AppTheme::kInk, 0.14); }
+QColor fondo() { return AppTheme::current().background; }
+QColor tarjeta() { return AppTheme::current().surface; }
 int radio() { return AppTheme::kRadius; }
 int espacio() { return AppTheme::kSpaceL; }
 
 bool esAncho(int ancho) { return Breakpoints::isWide(ancho); }
 
+QString css(QString plantilla) {
+    const AppTheme& t = AppTheme::current();
+    // Longest names first, so that no name replaces the start of another.
+    const std::pair<const char*, QColor> valores[] = {
+        {"@primarioApagado", AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.45)},
+        {"@primarioOscuro", QColor::fromRgba(AppTheme::kPrimaryBlue).darker(150)},
+        {"@peligroSuave", AppTheme::withAlpha(AppTheme::kDanger, 0.3)},
+        {"@peligroFondo", AppTheme::withAlpha(AppTheme::kDanger, 0.06)},
+        {"@exitoFondo", AppTheme::withAlpha(AppTheme::kSuccess, 0.15)},
+        {"@exitoSuave", AppTheme::withAlpha(AppTheme::kSuccess, 0.3)},
+        {"@ambarFondo", AppTheme::withAlpha(AppTheme::kWarning, 0.15)},
+        {"@ambarBorde", AppTheme::withAlpha(AppTheme::kWarning, 0.45)},
+        {"@ambarTexto", QColor::fromRgba(AppTheme::kWarning).darker(170)},
+        {"@tinteBorde", AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.25)},
+        {"@superficie", t.surface},
+        {"@brillante", QColor::fromRgba(AppTheme::kBrightBlue)},
+        {"@primario", t.primary},
+        {"@apagado", t.hintText},
+        {"@peligro", error()},
+        {"@exito", exito()},
+        {"@ambar", ambar()},
+        {"@suave", t.mutedText},
+        {"@linea", borde()},
+        {"@campo", AppTheme::withAlpha(AppTheme::kInk, 0.22)},
+        {"@fondo", t.background},
+        {"@tinte", AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08)},
+        {"@tinta", t.text},
+    };
+    for (const auto& [clave, valor] : valores) plantilla.replace(QLatin1String(clave), AppTheme::css(valor));
+    return plantilla;
+}
+
 QString hoja() {
-    return uR"(
-QWidget { color: #0F172A; font-size: 13px; }
-QScrollArea, QScrollArea > QWidget > QWidget { background: #F1F5F9; border: none; }
-QLineEdit, QPlainTextEdit, QComboBox { background: white; border: 1px solid #CBD5E1; border-radius: 10px; padding: 7px 10px; }
-QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 1px solid #1E40AF; }
-QLineEdit[error="true"] { border: 1px solid #DC2626; }
-QLabel[rol="error"] { color: #DC2626; font-size: 11px; }
-QLabel[rol="seccion"] { color: #64748B; font-size: 11px; font-weight: 700; letter-spacing: 1px; }
-QLabel[rol="suave"] { color: #64748B; font-size: 12px; }
+    return css(uR"(
+QWidget { color: @tinta; font-size: 13px; }
+QScrollArea, QScrollArea > QWidget > QWidget { background: @fondo; border: none; }
+QLineEdit, QPlainTextEdit, QComboBox { background: @superficie; border: 1px solid @campo; border-radius: 10px; padding: 7px 10px; }
+QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 1px solid @primario; }
+QLineEdit[error="true"] { border: 1px solid @peligro; }
+QLabel[rol="error"] { color: @peligro; font-size: 11px; }
+QLabel[rol="seccion"] { color: @suave; font-size: 11px; font-weight: 700; letter-spacing: 1px; }
+QLabel[rol="suave"] { color: @suave; font-size: 12px; }
 QLabel[rol="titulo"] { font-size: 20px; font-weight: 800; }
-QLabel[rol="caption"] { color: #64748B; font-size: 10px; font-weight: 700; letter-spacing: 1px; }
-QFrame[rol="tarjeta"] { background: white; border: 1px solid #E2E8F0; border-radius: 12px; }
-QFrame[rol="tarjetaInactiva"] { background: white; border: 1px solid rgba(220,38,38,90); border-radius: 12px; }
-QFrame[rol="tarjetaAcento"] { background: #EEF2FF; border: 1px solid #1E40AF; border-radius: 12px; }
-QPushButton { background: white; border: 1px solid #CBD5E1; border-radius: 10px; padding: 7px 12px; }
-QPushButton:checked { background: #1E40AF; color: white; border-color: #1E40AF; }
-QPushButton:disabled { color: #94A3B8; }
-QPushButton[rol="primario"] { background: #1E40AF; color: white; border: none; font-weight: 700; padding: 10px 18px; }
-QPushButton[rol="primario"]:disabled { background: #93A5D8; }
-QPushButton[rol="peligro"] { background: #DC2626; color: white; border: none; font-weight: 700; }
-QPushButton[rol="acento"] { background: #EEF2FF; color: #1E40AF; border: 1px solid #C7D2FE; font-weight: 600; }
-QPushButton[rol="plano"] { background: transparent; border: none; color: #1E40AF; font-weight: 600; }
-QToolButton { background: white; border: 1px solid #E2E8F0; border-radius: 10px; padding: 6px; }
-QTabBar::tab { padding: 8px 14px; color: #64748B; font-weight: 600; border: none; }
-QTabBar::tab:selected { color: #1E40AF; border-bottom: 2px solid #1E40AF; }
+QLabel[rol="caption"] { color: @suave; font-size: 10px; font-weight: 700; letter-spacing: 1px; }
+QFrame[rol="tarjeta"] { background: @superficie; border: 1px solid @linea; border-radius: 12px; }
+QFrame[rol="tarjetaInactiva"] { background: @superficie; border: 1px solid @peligroSuave; border-radius: 12px; }
+QFrame[rol="tarjetaAcento"] { background: @tinte; border: 1px solid @primario; border-radius: 12px; }
+QPushButton { background: @superficie; border: 1px solid @campo; border-radius: 10px; padding: 7px 12px; }
+QPushButton:checked { background: @primario; color: white; border-color: @primario; }
+QPushButton:disabled { color: @apagado; }
+QPushButton[rol="primario"] { background: @primario; color: white; border: none; font-weight: 700; padding: 10px 18px; }
+QPushButton[rol="primario"]:disabled { background: @primarioApagado; }
+QPushButton[rol="peligro"] { background: @peligro; color: white; border: none; font-weight: 700; }
+QPushButton[rol="acento"] { background: @tinte; color: @primario; border: 1px solid @tinteBorde; font-weight: 600; }
+QPushButton[rol="plano"] { background: transparent; border: none; color: @primario; font-weight: 600; }
+QToolButton { background: @superficie; border: 1px solid @linea; border-radius: 10px; padding: 6px; }
+QTabBar::tab { padding: 8px 14px; color: @suave; font-weight: 600; border: none; }
+QTabBar::tab:selected { color: @primario; border-bottom: 2px solid @primario; }
 QCheckBox { spacing: 8px; }
-)"_s;
+)"_s);
 }
 
 QLabel* seccion(const QString& texto, QWidget* parent) {
@@ -91,15 +123,15 @@ void flotante(QWidget* origen, const QString& texto, const QString& color) {
 // The shared floating messages when the shell has a host; else over the origin's window.
 void mensajeError(QWidget* origen, const QString& texto) {
     if (FloatingMessages::host()) FloatingMessages::error(texto);
-    else flotante(origen, texto, u"#DC2626"_s);
+    else flotante(origen, texto, AppTheme::css(error()));
 }
 void mensaje(QWidget* origen, const QString& texto) {
     if (FloatingMessages::host()) FloatingMessages::info(texto);
-    else flotante(origen, texto, u"#334155"_s);
+    else flotante(origen, texto, AppTheme::css(AppTheme::current().text));
 }
 void mensajeExito(QWidget* origen, const QString& texto) {
     if (FloatingMessages::host()) FloatingMessages::success(texto);
-    else flotante(origen, texto, u"#16A34A"_s);
+    else flotante(origen, texto, AppTheme::css(exito()));
 }
 
 QCoro::Task<bool> confirmar(QWidget* parent, QString titulo, QString texto, QString botonSi, bool peligro) {

@@ -24,6 +24,8 @@ int radio();
 int espacio();
 
 QString hoja();  // style sheet of the catalogue screens
+// A style sheet with the theme's colours put for its @names (@primario, @peligro, @suave, …).
+QString css(QString plantilla);
 QLabel* seccion(const QString& texto, QWidget* parent = nullptr);  // small grey capitals
 void mensajeError(QWidget* origen, const QString& texto);
 void mensaje(QWidget* origen, const QString& texto);

@@ -34,7 +34,7 @@ QFrame* metrica(const QString& etiqueta, const QColor& color, QLabel** cifra, co
     (*cifra)->setObjectName(nombre);
     (*cifra)->setStyleSheet(u"font-size:22px;font-weight:800;border:none;color:%1;"_s.arg(color.name()));
     auto* l = new QLabel(etiqueta);
-    l->setStyleSheet(u"color:#64748B;font-size:12px;border:none;"_s);
+    l->setStyleSheet(estilo::css(u"color:@suave;font-size:12px;border:none;"_s));
     v->addWidget(*cifra);
     v->addWidget(l);
     return f;
@@ -46,7 +46,7 @@ CatalogoListaScreen::CatalogoListaScreen(CatalogoProvider& catalogo, Modificador
                                          QString idNegocio, QWidget* parent)
     : QWidget(parent), catalogo_(catalogo), modificadores_(modificadores), idNegocio_(std::move(idNegocio)) {
     setObjectName(u"CatalogoListaScreen"_s);
-    setStyleSheet(estilo::hoja() + u"CatalogoListaScreen{background:#F1F5F9;}"_s);
+    setStyleSheet(estilo::hoja() + estilo::css(u"CatalogoListaScreen{background:@fondo;}"_s));
     setAttribute(Qt::WA_StyledBackground);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(16, 12, 16, 0);
@@ -102,8 +102,8 @@ CatalogoListaScreen::CatalogoListaScreen(CatalogoProvider& catalogo, Modificador
     agregarBtn->setText(u"+"_s);
     agregarBtn->setFixedSize(44, 44);
     agregarBtn->setStyleSheet(
-        u"QToolButton{color:white;font-size:22px;font-weight:700;border:none;border-radius:12px;"
-        "background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #3B82F6,stop:1 #1E40AF);}"_s);
+        estilo::css(u"QToolButton{color:white;font-size:22px;font-weight:700;border:none;border-radius:12px;"
+        "background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 @brillante,stop:1 @primario);}"_s));
     connect(agregarBtn, &QToolButton::clicked, this, &CatalogoListaScreen::agregar);
     cab->addWidget(agregarBtn);
     raiz->addLayout(cab);
@@ -275,7 +275,7 @@ void CatalogoListaScreen::renderLista(QListWidget* lista, QLabel* vacio, const Q
     if (s.status == CatalogoStatus::loading || s.status == CatalogoStatus::error) {
         lista->hide();
         vacio->show();
-        vacio->setStyleSheet(s.status == CatalogoStatus::error ? u"color:#DC2626;"_s : QString());
+        vacio->setStyleSheet(s.status == CatalogoStatus::error ? estilo::css(u"color:@peligro;"_s) : QString());
         vacio->setText(s.status == CatalogoStatus::error ? u"Error: "_s + s.errorMessage.value_or(QString())
                                                          : u"⏳  Cargando…"_s);
         return;
@@ -352,7 +352,7 @@ void CatalogoListaScreen::renderCategorias() {
         auto* linea = new QLabel(QString::number(n) + u" producto"_s + (n == 1 ? u""_s : u"s"_s) + u" · "_s +
                                  (c.activo ? u"Visible"_s : u"Oculta"_s));
         linea->setObjectName(u"lineaCategoria_"_s + c.idCategoria);
-        linea->setStyleSheet(u"color:#64748B;font-size:12px;border:none;"_s);
+        linea->setStyleSheet(estilo::css(u"color:@suave;font-size:12px;border:none;"_s));
         textos->addWidget(nombre);
         textos->addWidget(linea);
         h->addLayout(textos, 1);

@@ -33,7 +33,7 @@ CategoriaSheet::CategoriaSheet(CatalogoProvider& catalogo, R2StorageService& sto
       existente_(std::move(existente)),
       picker_(std::move(picker)) {
     setObjectName(u"CategoriaSheet"_s);
-    setStyleSheet(estilo::hoja() + u"CategoriaSheet{background:#F8FAFC;}"_s);
+    setStyleSheet(estilo::hoja() + estilo::css(u"CategoriaSheet{background:@fondo;}"_s));
     setMaximumWidth(560);
     resize(520, 600);
     if (existente_) {
@@ -60,7 +60,7 @@ CategoriaSheet::CategoriaSheet(CatalogoProvider& catalogo, R2StorageService& sto
     imagen_->setMinimumHeight(150);
     imagen_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     imagen_->setIconSize(QSize(480, 146));
-    imagen_->setStyleSheet(u"QToolButton{border-radius:16px;background:#E2E8F0;color:#64748B;}"_s);
+    imagen_->setStyleSheet(estilo::css(u"QToolButton{border-radius:16px;background:@linea;color:@suave;}"_s));
     connect(imagen_, &QToolButton::clicked, this, [this] {
         if (!subiendo_ && !guardando_) (void)mostrarOpciones();
     });

@@ -19,11 +19,11 @@ namespace {
 
 QFrame* banner(const QString& texto) {
     auto* f = new QFrame;
-    f->setStyleSheet(u"QFrame{background:#FEF3C7;border:1px solid #FCD34D;border-radius:10px;}"_s);
+    f->setStyleSheet(estilo::css(u"QFrame{background:@ambarFondo;border:1px solid @ambarBorde;border-radius:10px;}"_s));
     auto* h = new QHBoxLayout(f);
     auto* l = new QLabel(u"ℹ  "_s + texto);
     l->setWordWrap(true);
-    l->setStyleSheet(u"border:none;color:#92400E;"_s);
+    l->setStyleSheet(estilo::css(u"border:none;color:@ambarTexto;"_s));
     h->addWidget(l);
     return f;
 }
@@ -139,8 +139,8 @@ void CondicionModificadorDialog::render() {
         auto* b = new QRadioButton(titulo + u"\n"_s + descripcion);
         b->setObjectName(nombre);
         b->setChecked(modo_ == modo);
-        b->setStyleSheet(modo_ == modo ? u"QRadioButton{background:#EEF2FF;border:2px solid #1E40AF;border-radius:12px;padding:10px;font-weight:700;}"_s
-                                       : u"QRadioButton{background:white;border:1px solid #E2E8F0;border-radius:12px;padding:10px;}"_s);
+        b->setStyleSheet(modo_ == modo ? estilo::css(u"QRadioButton{background:@tinte;border:2px solid @primario;border-radius:12px;padding:10px;font-weight:700;}"_s)
+                                       : estilo::css(u"QRadioButton{background:white;border:1px solid @linea;border-radius:12px;padding:10px;}"_s));
         connect(b, &QRadioButton::clicked, this, [this, modo] { elegirModo(modo); });
         cuerpo_->addWidget(b);
     };

@@ -30,7 +30,7 @@ QWidget* stepper(const QString& caption, QLabel** valor, QPushButton** menos, QP
     l->setProperty("rol", u"suave"_s);
     col->addWidget(l);
     auto* caja = new QFrame;
-    caja->setStyleSheet(u"QFrame{border:1px solid #CBD5E1;border-radius:10px;background:white;}"_s);
+    caja->setStyleSheet(estilo::css(u"QFrame{border:1px solid @campo;border-radius:10px;background:white;}"_s));
     auto* h = new QHBoxLayout(caja);
     h->setContentsMargins(4, 2, 4, 2);
     *menos = new QPushButton(u"−"_s);
@@ -71,7 +71,7 @@ GrupoModificadorSheet::GrupoModificadorSheet(std::optional<GrupoPersonalizacion>
     auto* raiz = new QVBoxLayout(this);
     auto* asa = new QFrame;
     asa->setFixedSize(40, 4);
-    asa->setStyleSheet(u"background:#CBD5E1;border-radius:2px;"_s);
+    asa->setStyleSheet(estilo::css(u"background:@campo;border-radius:2px;"_s));
     raiz->addWidget(asa, 0, Qt::AlignHCenter);
     auto* cab = new QHBoxLayout;
     auto* titulo = new QLabel(existente_ ? u"Editar grupo"_s : u"Nuevo grupo"_s);
@@ -200,7 +200,7 @@ void GrupoModificadorSheet::renderOpciones() {
         auto* estado = new QPushButton(o.activo ? u"✓ Activo"_s : u"Agotado"_s);
         estado->setObjectName(u"estadoOpcion_"_s + QString::number(i));
         estado->setToolTip(o.activo ? u"Disponible (Toca para marcar agotado)"_s : u"Agotado (Toca para activar)"_s);
-        estado->setStyleSheet(o.activo ? u"color:#16A34A;border-color:#BBF7D0;"_s : u"color:#DC2626;border-color:#FECACA;"_s);
+        estado->setStyleSheet(o.activo ? estilo::css(u"color:@exito;border-color:@exitoSuave;"_s) : estilo::css(u"color:@peligro;border-color:@peligroSuave;"_s));
         connect(estado, &QPushButton::clicked, this, [this, i] {
             opciones_[i].activo = !opciones_[i].activo;
             renderOpciones();
@@ -208,7 +208,7 @@ void GrupoModificadorSheet::renderOpciones() {
         auto* nombre = new QLineEdit(o.nombre);
         nombre->setObjectName(u"opcionNombre_"_s + QString::number(i));
         nombre->setPlaceholderText(u"Opción — Ej: Extra queso"_s);
-        if (!o.activo) nombre->setStyleSheet(u"color:#94A3B8;text-decoration:line-through;"_s);
+        if (!o.activo) nombre->setStyleSheet(estilo::css(u"color:@apagado;text-decoration:line-through;"_s));
         connect(nombre, &QLineEdit::textEdited, this, [this, i](const QString& t) { opciones_[i].nombre = t; });
         auto* precio = new QLineEdit(o.precio);
         precio->setObjectName(u"opcionPrecio_"_s + QString::number(i));

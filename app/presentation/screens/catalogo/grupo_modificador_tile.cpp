@@ -5,7 +5,10 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "presentation/screens/catalogo/catalogo_estilo.h"
+
 using namespace Qt::StringLiterals;
+namespace estilo = catalogo_estilo;
 
 QString GrupoModificadorTile::lineaLimites(const GrupoPersonalizacion& g) {
     return u"Min: "_s + QString::number(g.minSelecciones) + u"  ·  Max: "_s + QString::number(g.maxSelecciones) +
@@ -33,7 +36,7 @@ GrupoModificadorTile::GrupoModificadorTile(const GrupoPersonalizacion& g, QWidge
     nombre->setStyleSheet(u"border:none;font-size:14px;"_s);
     auto* limites = new QLabel(lineaLimites(g));
     limites->setObjectName(u"limites"_s);
-    limites->setStyleSheet(u"border:none;color:#64748B;font-size:12px;"_s);
+    limites->setStyleSheet(estilo::css(u"border:none;color:@suave;font-size:12px;"_s));
     textos->addWidget(nombre);
     textos->addWidget(limites);
     cab->addLayout(textos, 1);
@@ -44,7 +47,7 @@ GrupoModificadorTile::GrupoModificadorTile(const GrupoPersonalizacion& g, QWidge
     auto* eliminarBtn = new QToolButton;
     eliminarBtn->setObjectName(u"eliminar"_s);
     eliminarBtn->setText(u"🗑"_s);
-    eliminarBtn->setStyleSheet(u"color:#DC2626;"_s);
+    eliminarBtn->setStyleSheet(estilo::css(u"color:@peligro;"_s));
     connect(eliminarBtn, &QToolButton::clicked, this, &GrupoModificadorTile::eliminar);
     cab->addWidget(editarBtn);
     cab->addWidget(eliminarBtn);
@@ -55,9 +58,9 @@ GrupoModificadorTile::GrupoModificadorTile(const GrupoPersonalizacion& g, QWidge
         for (const OpcionPersonalizacion& o : g.opciones) {
             auto* chip = new QLabel(textoChip(o));
             chip->setStyleSheet(o.disponible
-                                    ? u"border:1px solid #E2E8F0;border-radius:8px;padding:3px 8px;font-size:12px;"_s
-                                    : u"border:1px solid #FECACA;background:#FEF2F2;color:#DC2626;border-radius:8px;"
-                                      "padding:3px 8px;font-size:12px;font-weight:600;text-decoration:line-through;"_s);
+                                    ? estilo::css(u"border:1px solid @linea;border-radius:8px;padding:3px 8px;font-size:12px;"_s)
+                                    : estilo::css(u"border:1px solid @peligroSuave;background:@peligroFondo;color:@peligro;border-radius:8px;"
+                                      "padding:3px 8px;font-size:12px;font-weight:600;text-decoration:line-through;"_s));
             chips->addWidget(chip);
         }
         chips->addStretch();

@@ -101,7 +101,7 @@ void InformeStockDialog::construir() {
     resumen_ = new QLabel;
     resumen_->setObjectName(u"resumen"_s);
     resumen_->setWordWrap(true);
-    resumen_->setStyleSheet(u"background:#EEF2FF;border-radius:10px;padding:10px;color:#1E3A8A;"_s);
+    resumen_->setStyleSheet(estilo::css(u"background:@tinte;border-radius:10px;padding:10px;color:@primarioOscuro;"_s));
     raiz->addWidget(resumen_);
     raiz->addStretch();
     imprimir_ = new QPushButton(u"Imprimir / Ver Informe PDF"_s);

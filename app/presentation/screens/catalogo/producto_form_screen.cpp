@@ -128,7 +128,7 @@ void ProductoFormScreen::construir() {
 
     // App bar.
     auto* barra = new QFrame;
-    barra->setStyleSheet(u"QFrame{background:white;border-bottom:1px solid #E2E8F0;}"_s);
+    barra->setStyleSheet(estilo::css(u"QFrame{background:white;border-bottom:1px solid @linea;}"_s));
     auto* fb = new QHBoxLayout(barra);
     fb->setContentsMargins(12, 8, 12, 8);
     auto* volver = new QToolButton;
@@ -151,7 +151,7 @@ void ProductoFormScreen::construir() {
         eliminar->setObjectName(u"eliminar"_s);
         eliminar->setText(u"🗑"_s);
         eliminar->setToolTip(u"Eliminar"_s);
-        eliminar->setStyleSheet(u"color:#DC2626;"_s);
+        eliminar->setStyleSheet(estilo::css(u"color:@peligro;"_s));
         connect(eliminar, &QToolButton::clicked, this, [this] { (void)confirmarEliminar(); });
         fb->addWidget(eliminar);
     }
@@ -180,7 +180,7 @@ void ProductoFormScreen::construir() {
     imagen_->setFixedSize(80, 80);
     imagen_->setIconSize(QSize(76, 76));
     imagen_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    imagen_->setStyleSheet(u"QToolButton{border:1px dashed #94A3B8;border-radius:16px;color:#64748B;background:white;}"_s);
+    imagen_->setStyleSheet(estilo::css(u"QToolButton{border:1px dashed @apagado;border-radius:16px;color:@suave;background:white;}"_s));
     connect(imagen_, &QToolButton::clicked, this, [this] { (void)elegirImagen(); });
     cabecera->addWidget(imagen_, 0, Qt::AlignTop);
     auto* nombreCol = new QVBoxLayout;
@@ -289,7 +289,7 @@ void ProductoFormScreen::construir() {
 
     auto* linea = new QFrame;
     linea->setFrameShape(QFrame::HLine);
-    linea->setStyleSheet(u"color:#E2E8F0;"_s);
+    linea->setStyleSheet(estilo::css(u"color:@linea;"_s));
     col->addWidget(linea);
     activo_ = new QCheckBox(u"Producto activo"_s);
     activo_->setObjectName(u"activo"_s);
@@ -452,7 +452,7 @@ void ProductoFormScreen::renderEstructura() {
         generar->setObjectName(u"generar_"_s + QString::number(i));
         generar->setText(u"✱"_s);
         generar->setToolTip(u"Generar código"_s);
-        generar->setStyleSheet(u"color:#1E40AF;"_s);
+        generar->setStyleSheet(estilo::css(u"color:@primario;"_s));
         connect(generar, &QToolButton::clicked, this, [this, i] { form_.generarCodigo(i); });
         h->addWidget(sku, 1);
         h->addWidget(escanear);

@@ -128,7 +128,7 @@ void ProductoModificadoresSection::render() {
         textos->addWidget(nombre);
         auto* cond = new QLabel(descripcion ? u"⚡ "_s + *descripcion : u"Se muestra siempre"_s);
         cond->setObjectName(u"condicion_"_s + g.id);
-        cond->setStyleSheet(descripcion ? u"color:#1E40AF;font-size:12px;"_s : u"color:#64748B;font-size:12px;"_s);
+        cond->setStyleSheet(descripcion ? estilo::css(u"color:@primario;font-size:12px;"_s) : estilo::css(u"color:@suave;font-size:12px;"_s));
         cond->setWordWrap(true);
         textos->addWidget(cond);
         h->addLayout(textos, 1);
@@ -141,7 +141,7 @@ void ProductoModificadoresSection::render() {
         auto* quitar = new QToolButton;
         quitar->setText(u"✕"_s);
         quitar->setToolTip(u"Quitar del producto"_s);
-        quitar->setStyleSheet(u"color:#DC2626;"_s);
+        quitar->setStyleSheet(estilo::css(u"color:@peligro;"_s));
         connect(quitar, &QToolButton::clicked, this, [this, g] { form_.toggleGrupo(g.id, g); });
         h->addWidget(quitar);
         item->setSizeHint(fila->sizeHint());
@@ -179,7 +179,7 @@ void ProductoModificadoresSection::render() {
         textos->addWidget(n);
         if (descripcion) {
             auto* d = new QLabel(u"⚡ "_s + *descripcion);
-            d->setStyleSheet(u"color:#1E40AF;font-size:12px;"_s);
+            d->setStyleSheet(estilo::css(u"color:@primario;font-size:12px;"_s));
             d->setWordWrap(true);
             textos->addWidget(d);
         }
@@ -187,7 +187,7 @@ void ProductoModificadoresSection::render() {
         if (asignado) {
             auto* b = new QPushButton(descripcion ? u"Editar disp."_s : u"Disparador"_s);
             b->setObjectName(u"disparador_"_s + g.id);
-            if (descripcion) b->setStyleSheet(u"border-color:#1E40AF;color:#1E40AF;"_s);
+            if (descripcion) b->setStyleSheet(estilo::css(u"border-color:@primario;color:@primario;"_s));
             const QString id = g.id;
             connect(b, &QPushButton::clicked, this, [this, id] { (void)abrirModalCondicion(id); });
             h->addWidget(b);

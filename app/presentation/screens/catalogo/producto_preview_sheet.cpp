@@ -60,7 +60,7 @@ ProductoPreviewSheet::ProductoPreviewSheet(ProductoFormProvider& form, Modificad
     auto* raiz = new QVBoxLayout(this);
     auto* cab = new QHBoxLayout;
     auto* pill = new QLabel(u"VISTA PREVIA"_s);
-    pill->setStyleSheet(u"background:#EEF2FF;color:#1E40AF;border-radius:8px;padding:3px 8px;font-weight:700;font-size:11px;"_s);
+    pill->setStyleSheet(estilo::css(u"background:@tinte;color:@primario;border-radius:8px;padding:3px 8px;font-weight:700;font-size:11px;"_s));
     cab->addWidget(pill);
     cab->addStretch();
     auto* cerrar = new QToolButton;
@@ -118,7 +118,7 @@ void ProductoPreviewSheet::render() {
     }
     auto* unidad = new QLabel(palabraUnidad(s.unidadMedida));
     unidad->setObjectName(u"unidadChip"_s);
-    unidad->setStyleSheet(u"background:#F1F5F9;border-radius:8px;padding:2px 8px;font-size:11px;"_s);
+    unidad->setStyleSheet(estilo::css(u"background:@fondo;border-radius:8px;padding:2px 8px;font-size:11px;"_s));
     textos->addWidget(unidad, 0, Qt::AlignLeft);
     textos->addStretch();
     cab->addLayout(textos, 1);
@@ -134,7 +134,7 @@ void ProductoPreviewSheet::render() {
                                         : QString()) +
                                 u"<b style='font-size:18px'>"_s + pesos(filas.at(i).precio) + u"</b>"_s);
         chip->setObjectName(u"precioChip_"_s + QString::number(i));
-        chip->setStyleSheet(u"border:1px solid #E2E8F0;border-radius:10px;padding:6px 10px;"_s);
+        chip->setStyleSheet(estilo::css(u"border:1px solid @linea;border-radius:10px;padding:6px 10px;"_s));
         precios->addWidget(chip);
     }
     precios->addStretch();
@@ -154,7 +154,7 @@ void ProductoPreviewSheet::render() {
         h->addWidget(new QLabel(u"<b>"_s + gr.nombre.toUpper().toHtmlEscaped() + u"</b>"_s), 1);
         if (gr.minSelecciones > 0) {
             auto* ob = new QLabel(u"✓ obligatorio"_s);
-            ob->setStyleSheet(u"background:#DCFCE7;color:#16A34A;border-radius:8px;padding:2px 8px;font-size:11px;"_s);
+            ob->setStyleSheet(estilo::css(u"background:@exitoFondo;color:@exito;border-radius:8px;padding:2px 8px;font-size:11px;"_s));
             h->addWidget(ob);
         }
         cuerpo_->addLayout(h);
@@ -221,7 +221,7 @@ void ProductoPreviewSheet::render() {
             const QString t = textoStock(filas.at(i).stock);
             bool ok = false;
             const int n = filas.at(i).stock.trimmed().toInt(&ok);
-            const QString color = !ok || n == 0 ? u"#DC2626"_s : n <= 5 ? u"#D97706"_s : u"#16A34A"_s;
+            const QString color = !ok || n == 0 ? estilo::css(u"@peligro"_s) : n <= 5 ? estilo::css(u"@ambar"_s) : estilo::css(u"@exito"_s);
             auto* pillStock = new QLabel(t);
             pillStock->setStyleSheet(u"border-radius:8px;padding:2px 8px;color:white;background:%1;"_s.arg(color));
             fila->addWidget(pillStock);

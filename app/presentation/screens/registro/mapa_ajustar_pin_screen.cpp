@@ -1,3 +1,4 @@
+#include "core/theme/app_theme.h"
 #include "presentation/screens/registro/mapa_ajustar_pin_screen.h"
 
 #include <QtCore/QPointer>
@@ -83,7 +84,7 @@ MapaAjustarPinScreen::MapaAjustarPinScreen(MapPoint inicio, GeocodingService& ge
     tl->setContentsMargins(20, 10, 20, 20);
     auto* asa = new QWidget(tarjeta_);
     asa->setFixedSize(40, 4);
-    asa->setStyleSheet(u"background:#D0D4DA;border-radius:2px;"_s);
+    asa->setStyleSheet(u"background:%1;border-radius:2px;"_s.arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kInk, 0.2))));
     tl->addWidget(asa, 0, Qt::AlignHCenter);
     auto* fila = new QHBoxLayout();
     fila->addWidget(AuthWidgets::badge(u"📍"_s, Tono::primario, tarjeta_, 40), 0, Qt::AlignTop);

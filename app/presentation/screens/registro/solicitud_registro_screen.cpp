@@ -151,11 +151,11 @@ SolicitudRegistroScreen::SolicitudRegistroScreen(bool esSucursal, bool esAltaDir
         miniMapa_->setFixedHeight(140);
         auto* capa = new QLabel(u"Tocar para ajustar pin"_s, miniMapa_);
         capa->setStyleSheet(u"background:rgba(17,24,39,200);color:white;border-radius:12px;padding:4px 10px;"_s);
-        capa->adjustSize();
         capa->setAttribute(Qt::WA_TransparentForMouseEvents);
-        connect(miniMapa_, &SlippyMapView::cameraMoved, capa, [capa, this] {
-            capa->move((miniMapa_->width() - capa->width()) / 2, miniMapa_->height() - capa->height() - 8);
-        });
+        auto* sobreMapa = new QVBoxLayout(miniMapa_);
+        sobreMapa->setContentsMargins(0, 0, 0, 8);
+        sobreMapa->addStretch(1);
+        sobreMapa->addWidget(capa, 0, Qt::AlignHCenter);
         u->addWidget(miniMapa_);
         direccionBox_ = new QWidget(ubicacion_);
         auto* db = new QVBoxLayout(direccionBox_);
@@ -242,6 +242,9 @@ void SolicitudRegistroScreen::render() {
     gps_->setEnabled(!s.locating);
     gps_->setText(s.locating ? u"Obteniendo ubicación..."_s : u"📍 Usar ubicación GPS actual"_s);
     miniMapa_->setMarker(s.location);
+    // The pin stays in view: the mini map follows the chosen place.
+    if (miniMapa_->center().lat != s.location.lat || miniMapa_->center().lng != s.location.lng)
+        miniMapa_->setCamera(s.location, miniMapa_->zoom());
     const bool fijada = s.locationSet && !s.addressText.isEmpty();
     direccionBox_->setVisible(fijada);
     avisoUbicacion_->setVisible(!fijada);

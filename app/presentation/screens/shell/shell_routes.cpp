@@ -6,6 +6,10 @@
 
 #include "core/di/app_container.h"
 #include "core/platform/identity/cloud_functions.h"
+#include "core/platform/identity/realtime_database.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/cart/cart_sync_provider.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
@@ -72,7 +76,13 @@ QCoro::Task<> ShellRoutes::showSheet(QString route) {
         // terminal sheet says the identity platform is not available.
         std::optional<CloudFunctions> functions;
         if (BinaryMessenger* messenger = SessionRoutes::session().messenger) functions.emplace(messenger);
-        co_await VinculacionesSheet::show(c->get<CartSyncProvider>(), functions ? &*functions : nullptr);
+        std::optional<RealtimeDatabase> db;
+        if (BinaryMessenger* messenger = SessionRoutes::session().messenger) db.emplace(messenger);
+        VincularMonitorSheet::Fuentes monitores{.db = db ? &*db : nullptr,
+                                                .profile = &c->get<ProfileProvider>(),
+                                                .negocio = &c->get<NegocioProvider>(),
+                                                .empleados = &c->get<EmpleadosProvider>()};
+        co_await VinculacionesSheet::show(c->get<CartSyncProvider>(), functions ? &*functions : nullptr, monitores);
         co_return;
     }
     if (Navigator* nav = Navigator::navigatorKey()) nav->push(create(route));

@@ -2,11 +2,14 @@
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+
+#include "presentation/widgets/boton_tarjeta.h"
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/vinculaciones/vinculo_widgets.h"
 #include "presentation/screens/vinculaciones/vincular_dispositivo_sheet.h"
 #include "presentation/screens/vinculaciones/vincular_pc_sheet.h"
 
@@ -14,9 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPushButton* opcion(const QString& icono, const QString& titulo, const QString& descripcion, QWidget* parent) {
+BotonTarjeta* opcion(const QString& icono, const QString& titulo, const QString& descripcion, QWidget* parent) {
     const AppTheme& t = AppTheme::current();
-    auto* b = new QPushButton(parent);
+    auto* b = new BotonTarjeta(parent);
     b->setObjectName(u"opcionVinculo"_s);
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(76);
@@ -30,6 +33,7 @@ QPushButton* opcion(const QString& icono, const QString& titulo, const QString& 
     auto* textos = new QVBoxLayout();
     auto* ti = new QLabel(titulo, b);
     ti->setFont(t.buttonFont());
+    ti->setWordWrap(true);
     auto* de = new QLabel(descripcion, b);
     de->setWordWrap(true);
     de->setStyleSheet(u"color: %1;"_s.arg(AppTheme::css(t.mutedText)));
@@ -47,15 +51,8 @@ QPushButton* opcion(const QString& icono, const QString& titulo, const QString& 
 
 VinculacionesSheet::VinculacionesSheet(QWidget* parent) : BottomSheet(parent) {
     const AppTheme& t = AppTheme::current();
-    setMaximumWidth(560);
-    setStyleSheet(u"#bottomSheet { background: #F8FAFC; border-top-left-radius: 20px; border-top-right-radius: 20px; }"_s);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceM, AppTheme::kSpaceXl, AppTheme::kSpaceXl);
-    col->setSpacing(12);
-    auto* asa = new QFrame(this);
-    asa->setFixedSize(40, 4);
-    asa->setStyleSheet(u"background: %1; border-radius: 2px;"_s.arg(AppTheme::css(t.border)));
-    col->addWidget(asa, 0, Qt::AlignHCenter);
+    setStyleSheet(u"#bottomSheet { background: %1; border-top-left-radius: 20px; border-top-right-radius: 20px; }"_s.arg(AppTheme::css(t.background)));
+    auto* col = VinculoWidgets::columna(this);
     auto* cab = new QHBoxLayout();
     auto* ic = new QLabel(u"🔗"_s, this);
     ic->setFont(t.font(22));
@@ -76,20 +73,25 @@ VinculacionesSheet::VinculacionesSheet(QWidget* parent) : BottomSheet(parent) {
                          u"Autoriza el inicio de sesión del POS en Windows Desktop."_s, this);
     auto* monitorBtn = opcion(u"📺"_s, u"Vincular Monitor Web (Pantalla)"_s,
                               u"Conecta Smart TVs para ver comanda KDS o folios de clientes."_s, this);
-    // Linking web monitors is not available in this version.
-    monitorBtn->setEnabled(false);
     col->addWidget(carritoBtn);
     col->addWidget(pcBtn);
     col->addWidget(monitorBtn);
     col->addStretch(1);
     connect(carritoBtn, &QPushButton::clicked, this, [this] { done(carrito); });
     connect(pcBtn, &QPushButton::clicked, this, [this] { done(terminal); });
+    connect(monitorBtn, &QPushButton::clicked, this, [this] { done(monitor); });
 }
 
-QCoro::Task<> VinculacionesSheet::show(CartSyncProvider& cartSync, CloudFunctions* functions) {
-    Navigator* nav = Navigator::navigatorKey();
-    if (!nav) co_return;
-    const int elegido = co_await nav->showSheet(new VinculacionesSheet());
-    if (elegido == carrito) co_await VincularDispositivoSheet::show(cartSync);
-    else if (elegido == terminal) co_await VincularPcSheet::show(functions);
+QCoro::Task<> VinculacionesSheet::show(CartSyncProvider& cartSync, CloudFunctions* functions,
+                                       VincularMonitorSheet::Fuentes monitores) {
+    for (;;) {
+        Navigator* nav = Navigator::navigatorKey();
+        if (!nav) co_return;
+        const int elegido = co_await nav->showSheet(new VinculacionesSheet());
+        if (elegido == carrito) co_await VincularDispositivoSheet::show(cartSync);
+        else if (elegido == terminal) co_await VincularPcSheet::show(functions);
+        // The monitor sheet's back arrow opens the hub again.
+        else if (elegido == monitor && co_await VincularMonitorSheet::show(monitores)) continue;
+        co_return;
+    }
 }

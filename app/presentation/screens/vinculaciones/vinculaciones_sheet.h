@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "presentation/screens/vinculaciones/vincular_monitor_sheet.h"
 #include "presentation/widgets/bottom_sheet.h"
 
 class CartSyncProvider;
@@ -16,5 +17,7 @@ public:
 
     explicit VinculacionesSheet(QWidget* parent = nullptr);
 
-    static QCoro::Task<> show(CartSyncProvider& cartSync, CloudFunctions* functions);
+    // monitores: what the web-monitor sheet reads and writes.
+    static QCoro::Task<> show(CartSyncProvider& cartSync, CloudFunctions* functions,
+                              VincularMonitorSheet::Fuentes monitores);
 };

@@ -12,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/vinculaciones/vinculo_widgets.h"
 #include "presentation/providers/cart/cart_sync_provider.h"
 #include "presentation/widgets/floating_messages.h"
 
@@ -40,14 +41,7 @@ QWidget* tarjeta(QWidget* parent) {
 VincularDispositivoSheet::VincularDispositivoSheet(CartSyncProvider& sync, bool scannerHint, QWidget* parent)
     : BottomSheet(parent), sync_(sync), scannerHint_(scannerHint) {
     const AppTheme& t = AppTheme::current();
-    setMaximumWidth(560);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceM, AppTheme::kSpaceXl, AppTheme::kSpaceXl);
-    col->setSpacing(AppTheme::kSpaceM);
-    auto* asa = new QFrame(this);
-    asa->setFixedSize(40, 4);
-    asa->setStyleSheet(u"background: %1; border-radius: 2px;"_s.arg(AppTheme::css(t.border)));
-    col->addWidget(asa, 0, Qt::AlignHCenter);
+    auto* col = VinculoWidgets::columna(this);
     col->addWidget(texto(u"Carrito compartido"_s, t.titleFont(), t.text, this));
     col->addWidget(texto(u"Sincroniza el carrito entre teléfono y Windows"_s, t.bodyFont(), t.mutedText, this));
     hint_ = texto(u"Para escanear desde Windows, vincula tu teléfono con el código y úsalo como lector de códigos de "

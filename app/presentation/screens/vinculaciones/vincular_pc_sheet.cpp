@@ -14,61 +14,32 @@
 #include "core/platform/identity/identity_exception.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/vinculaciones/vinculo_widgets.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QLabel* caja(QRgb color, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setWordWrap(true);
-    l->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 8px;"_s.arg(
-        AppTheme::css(QColor(color)), AppTheme::css(AppTheme::withAlpha(color, 0.08))));
-    return l;
-}
-
-}  // namespace
 
 VincularPcSheet::VincularPcSheet(CloudFunctions* functions, QWidget* parent)
     : BottomSheet(parent), functions_(functions) {
     const AppTheme& t = AppTheme::current();
-    setMaximumWidth(560);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceM, AppTheme::kSpaceXl, AppTheme::kSpaceXl);
-    col->setSpacing(AppTheme::kSpaceM);
-    auto* asa = new QFrame(this);
-    asa->setFixedSize(40, 4);
-    asa->setStyleSheet(u"background: %1; border-radius: 2px;"_s.arg(AppTheme::css(t.border)));
-    col->addWidget(asa, 0, Qt::AlignHCenter);
+    auto* col = VinculoWidgets::columna(this);
     auto* titulo = new QLabel(u"Vincular Terminal PC"_s, this);
     titulo->setFont(t.titleFont());
     col->addWidget(titulo);
     auto* linea = new QLabel(u"Autoriza el inicio de sesión del POS de Windows"_s, this);
     linea->setStyleSheet(u"color: %1;"_s.arg(AppTheme::css(t.mutedText)));
     col->addWidget(linea);
-    escanearBtn_ = new QPushButton(u"Escanear Código QR"_s, this);
-    // This device has no camera reader: the code is typed.
-    escanearBtn_->setEnabled(false);
-    escanearBtn_->setToolTip(u"Este equipo no tiene cámara para escanear"_s);
+    escanearBtn_ = VinculoWidgets::escanearSinCamara(this);
     col->addWidget(escanearBtn_);
     auto* sep = new QLabel(u"o ingresa el código"_s, this);
     sep->setAlignment(Qt::AlignCenter);
     sep->setStyleSheet(u"color: %1;"_s.arg(AppTheme::css(t.mutedText)));
     col->addWidget(sep);
-    codigo_ = new QLineEdit(this);
-    codigo_->setPlaceholderText(u"------"_s);
-    codigo_->setAlignment(Qt::AlignCenter);
-    codigo_->setMaxLength(6);
-    codigo_->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,6}"_s), codigo_));
-    codigo_->setInputMethodHints(Qt::ImhDigitsOnly);
-    QFont f = t.font(26, QFont::Black);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 8);
-    codigo_->setFont(f);
+    codigo_ = VinculoWidgets::campoCodigo(this);
     col->addWidget(codigo_);
     autorizarBtn_ = new QPushButton(u"Autorizar inicio"_s, this);
     col->addWidget(autorizarBtn_);
-    errorBox_ = caja(AppTheme::kDanger, this);
-    exitoBox_ = caja(AppTheme::kSuccess, this);
+    errorBox_ = VinculoWidgets::caja(AppTheme::kDanger, this);
+    exitoBox_ = VinculoWidgets::caja(AppTheme::kSuccess, this);
     col->addWidget(errorBox_);
     col->addWidget(exitoBox_);
     col->addStretch(1);

@@ -49,7 +49,7 @@ public:
         row->addWidget(icon);
         auto* label = new QLabel(item.label, this);
         label->setObjectName(QStringLiteral("drawerTileLabel"));
-        label->setStyleSheet(QStringLiteral("color: #E2E8F0; font-size: 14px;"));
+        label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppTheme::css(AppTheme::withAlpha(0xFFFFFFFF, 0.9))));
         row->addWidget(label, 1);
         const QString pill = item.badge == PosNavBadge::pedidos ? badgeText(badge) : QString();
         if (!pill.isEmpty()) {
@@ -62,8 +62,10 @@ public:
         } else if (item.adminOnly) {
             auto* tag = new QLabel(QStringLiteral("ADMIN"), this);
             tag->setObjectName(QStringLiteral("drawerTileAdmin"));
-            tag->setStyleSheet(QStringLiteral("color: #93C5FD; font-size: 10px; font-weight: bold;"
-                                              " border: 1px solid rgba(147,197,253,90); border-radius: 6px; padding: 1px 5px;"));
+            tag->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; font-weight: bold;"
+                                              " border: 1px solid %2; border-radius: 6px; padding: 1px 5px;")
+                                   .arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kBrightBlue, 0.75)),
+                                        AppTheme::css(AppTheme::withAlpha(AppTheme::kBrightBlue, 0.35))));
             row->addWidget(tag);
         }
         setMinimumHeight(44);
@@ -233,11 +235,11 @@ QWidget* CobaluDrawer::buildEmployeeRow() {
                           : (s.negocioLoaded && !s.negocioNombre.isEmpty()) ? s.negocioNombre
                                                                             : QStringLiteral("Cobalu");
     auto* r = text(DrawerFormat::roleLabel(s.actingRole) + QStringLiteral(" · ") + where, button,
-                   QStringLiteral("color: #94A3B8; font-size: 12px;"));
+                   QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(AppTheme::withAlpha(0xFFFFFFFF, 0.6))));
     r->setObjectName(QStringLiteral("drawerActingRole"));
     names->addWidget(r);
     row->addLayout(names, 1);
-    row->addWidget(text(QStringLiteral("\u25BE"), button, QStringLiteral("color: #94A3B8;")));
+    row->addWidget(text(QStringLiteral("\u25BE"), button, QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::withAlpha(0xFFFFFFFF, 0.6)))));
     connect(button, &QPushButton::clicked, this, [this] { mostrarOpcionesSucursal(); });
     return button;
 }
@@ -252,13 +254,13 @@ QWidget* CobaluDrawer::buildFooter() {
                            .arg(AppTheme::css(QColor::fromRgba(AppTheme::kPanelRaised))));
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(24, 16, 24, 16);
-    const QString small = QStringLiteral("color: #94A3B8; font-size: 11px; font-weight: bold;");
+    const QString small = QStringLiteral("color: %1; font-size: 11px; font-weight: bold;").arg(AppTheme::css(AppTheme::withAlpha(0xFFFFFFFF, 0.6)));
     const QString big = QStringLiteral("color: white; font-size: 20px; font-weight: bold;");
     auto* head = new QHBoxLayout;
     auto* refresh = new QPushButton(AppIcons::refresh(), box);
     refresh->setObjectName(QStringLiteral("drawerRefresh"));
     refresh->setToolTip(QStringLiteral("Refrescar"));
-    refresh->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #CBD5E1; padding: 2px 6px; }"));
+    refresh->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; padding: 2px 6px; }").arg(AppTheme::css(AppTheme::withAlpha(0xFFFFFFFF, 0.8))));
     if (s.isAdmin()) {
         head->addWidget(text(QStringLiteral("RESUMEN DEL TURNO"), box, small), 1);
         if (s.dashboardLoading) refresh->setText(QStringLiteral("\u231B"));

@@ -1,0 +1,145 @@
+// Linking a web monitor from the device-linking hub, against the local back end's
+// realtime tree, with the demo business's holders.
+#include <gtest/gtest.h>
+
+#include <QtCore/QRandomGenerator>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "core/di/app_container.h"
+#include "core/platform/identity/realtime_database.h"
+#include "core/theme/app_locale.h"
+#include "core/theme/app_theme.h"
+#include "presentation/app/app_update_gate.h"
+#include "presentation/app/cobalu_merkando_app.h"
+#include "presentation/app/onboarding_or_auth_guard.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/screens/vinculaciones/vincular_monitor_sheet.h"
+#include "test_support.h"
+#include "ui_test_support.h"
+
+using namespace Qt::StringLiterals;
+using testing_support::await;
+using testing_support::waitUntil;
+
+namespace {
+
+QString codigoNuevo() { return QString::number(100000 + QRandomGenerator::global()->bounded(900000)); }
+
+struct Monitores {
+    ui_test::LiveApp app;
+    RealtimeDatabase db{&app.messenger()};
+    CobaluMerkandoApp root{app.container(), app.prefs()};
+    VincularMonitorSheet::Fuentes fuentes;
+
+    Monitores() {
+        AppTheme::install(*qApp, AppTheme::light());
+        AppLocale::install(*qApp);
+        // The window's guard follows the signed-in user and loads the profile.
+        root.resize(390, 844);
+        root.show();
+        waitUntil([&] {
+            auto* gate = root.gate();
+            return gate && qobject_cast<OnboardingOrAuthGuard*>(gate->child()) != nullptr;
+        });
+        app.signIn(ui_test::kDemoAdmin);
+        auto& c = app.container();
+        fuentes = {.db = &db,
+                   .profile = &c.get<ProfileProvider>(),
+                   .negocio = &c.get<NegocioProvider>(),
+                   .empleados = &c.get<EmpleadosProvider>()};
+    }
+    ~Monitores() { app.signOut(); }
+    bool listo() {
+        const bool ok = waitUntil(
+            [&] {
+                return fuentes.negocio->negocio().has_value() &&
+                       fuentes.empleados->state().status == EmpleadosStatus::loaded;
+            },
+            std::chrono::seconds(15));
+        if (!ok)
+            ADD_FAILURE() << "perfil " << int(fuentes.profile->status()) << " negocio " << fuentes.negocio->negocio().has_value()
+                          << " empleados " << int(fuentes.empleados->state().status);
+        return ok;
+    }
+    QVariantMap leer(const QString& ruta) { return await(db.ref(ruta).get()).toMap(); }
+};
+
+}  // namespace
+
+TEST(VincularMonitor, KitchenScreenOfOneCookIsLinkedUnderItsOwnKey) {
+    Monitores m;
+    ASSERT_TRUE(m.listo());
+    VincularMonitorSheet sheet(m.fuentes);
+    sheet.resize(390, 560);
+    sheet.setVisible(true);
+    QTest::keyClicks(sheet.campoCodigo(), u"12345"_s);
+    QTest::mouseClick(sheet.botonContinuar(), Qt::LeftButton);
+    EXPECT_EQ(sheet.error(), u"El código debe tener 6 dígitos."_s);
+    EXPECT_FALSE(sheet.codigoValidado());
+
+    const QString codigo = codigoNuevo();
+    sheet.prevalidar(codigo.left(3) + u" "_s + codigo.mid(3));
+    ASSERT_EQ(sheet.codigoValidado(), std::optional<QString>(codigo));
+    EXPECT_TRUE(sheet.error().isEmpty());
+    sheet.elegirRol(u"cocina"_s);
+    const int rosa = sheet.selectorCocina()->findText(u"Rosa"_s);
+    ASSERT_GT(rosa, 0) << "the demo cook is offered";
+    sheet.selectorCocina()->setCurrentIndex(rosa);
+    emit sheet.selectorCocina()->activated(rosa);
+    ASSERT_EQ(sheet.idEmpleadoCocina(), std::optional<QString>(u"demo-cocinero"_s));
+    // Another role and back: the cook is forgotten, the theme kept.
+    sheet.elegirTema(u"claro"_s);
+    sheet.elegirRol(u"clientes"_s);
+    sheet.elegirRol(u"cocina"_s);
+    EXPECT_FALSE(sheet.idEmpleadoCocina());
+    EXPECT_EQ(sheet.tema(), u"claro"_s);
+    sheet.elegirCocina(u"demo-cocinero"_s);
+    ui_test::screenshot(&sheet, {390, 560}, u"vincular_monitor_cocina_390"_s);
+
+    QTest::mouseClick(sheet.botonVincular(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !sheet.exito().isEmpty() || !sheet.error().isEmpty(); }));
+    EXPECT_EQ(sheet.exito(), u"¡Monitor vinculado con éxito!"_s) << sheet.error().toStdString();
+
+    const QVariantMap enlace = m.leer(u"vinculaciones_pantallas/"_s + codigo);
+    EXPECT_EQ(enlace.value(u"status"_s).toString(), u"vinculado"_s);
+    EXPECT_EQ(enlace.value(u"id_negocio"_s).toString(), ui_test::kDemoNegocio);
+    EXPECT_EQ(enlace.value(u"tipo_monitor"_s).toString(), u"cocina"_s);
+    EXPECT_EQ(enlace.value(u"nombre_empleado_cocina"_s).toString(), u"Rosa"_s);
+    EXPECT_FALSE(enlace.contains(u"tema"_s));
+    const QVariantMap config = m.leer(u"negocios/"_s + ui_test::kDemoNegocio + u"/monitores/cocina_demo-cocinero"_s);
+    EXPECT_EQ(config.value(u"id_empleado_cocina"_s).toString(), u"demo-cocinero"_s);
+    EXPECT_DOUBLE_EQ(config.value(u"escala"_s).toDouble(), 1.0);
+}
+
+TEST(VincularMonitor, ACustomerBoardKeepsItsScaleAndABadScaleIsReported) {
+    Monitores m;
+    ASSERT_TRUE(m.listo());
+    const QString ruta = u"negocios/"_s + ui_test::kDemoNegocio + u"/monitores/clientes"_s;
+    await(m.db.ref(ruta).set(QVariantMap{{u"escala"_s, 1.25}, {u"nombre_negocio"_s, u"x"_s}}));
+    const auto vincularClientes = [&](const QString& tema) {
+        VincularMonitorSheet sheet(m.fuentes);
+        sheet.prevalidar(codigoNuevo());
+        sheet.elegirRol(u"clientes"_s);
+        sheet.elegirTema(tema);
+        await(sheet.vincular());
+        return std::make_pair(sheet.exito(), sheet.error());
+    };
+    EXPECT_EQ(vincularClientes(u"claro"_s).first, u"¡Monitor vinculado con éxito!"_s);
+    QVariantMap config = m.leer(ruta);
+    EXPECT_DOUBLE_EQ(config.value(u"escala"_s).toDouble(), 1.25);
+    EXPECT_EQ(config.value(u"tema"_s).toString(), u"claro"_s);
+    EXPECT_EQ(config.value(u"nombre_negocio"_s).toString(), u"Taquería Demo"_s);
+    EXPECT_FALSE(config.contains(u"id_empleado_cocina"_s));
+
+    await(m.db.ref(ruta + u"/escala"_s).set(u"grande"_s));
+    const auto [exito, error] = vincularClientes(u"oscuro"_s);
+    EXPECT_TRUE(exito.isEmpty());
+    EXPECT_TRUE(error.startsWith(u"Error de vinculación: "_s)) << error.toStdString();
+    EXPECT_EQ(m.leer(ruta).value(u"tema"_s).toString(), u"claro"_s) << "the configuration keeps its content";
+    await(m.db.ref(ruta).remove());
+}
