@@ -7,6 +7,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
+#include "../pos/haptics_recorder.h"
 #include "cart_phone_world.h"
 #include "core/storage/device_preferences.h"
 #include "presentation/screens/cart/cart_cta_footer.h"
@@ -332,9 +333,11 @@ TEST_F(CartChoices, FooterButtonsRunTheirActionsAndFollowTheCart) {
     footer.resize(390, 140);
     footer.show();
     ui_test::screenshot(&footer, {390, 140}, u"cart_footer_390"_s);
+    HapticsRecorder haptics;
     QTest::mouseClick(footer.primary(), Qt::LeftButton);
     QTest::mouseClick(footer.secondary(), Qt::LeftButton);
     EXPECT_EQ(corridas, (QStringList{u"cobrar"_s, u"enviar"_s}));
+    EXPECT_EQ(haptics.kinds, (QList<HapticKind>{HapticKind::medium, HapticKind::light}));
     // Choosing a table replaces both by the single send button and hides the switch.
     cart.setMesa(u"Mesa 1"_s, u"m1"_s);
     ASSERT_NE(footer.primary(), nullptr);
