@@ -146,7 +146,9 @@ TEST_F(CartPhoneCashier, SheetListsLinesAndStaysOpenWhenTheLastGoes) {
 
     // Stepping redraws the same tile in place.
     CartItemTile* tileTres = sheet->tileFor(tres);
+    HapticsRecorder haptics;
     QTest::mouseClick(tileTres->stepper()->incBtn(), Qt::LeftButton);
+    EXPECT_EQ(haptics.kinds, QList<HapticKind>{HapticKind::light});
     EXPECT_EQ(cart.item(tres)->qty, 4);
     EXPECT_EQ(sheet->tileFor(tres), tileTres);
     EXPECT_EQ(tileTres->quantityText(), u"4");

@@ -7,6 +7,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
+#include "../pos/haptics_recorder.h"
 #include "cart_phone_world.h"
 #include "core/storage/device_preferences.h"
 #include "presentation/screens/cart/cart_cta_footer.h"
@@ -15,7 +16,13 @@
 #include "presentation/screens/cart/modalidad_selector_grid.h"
 #include "presentation/screens/cart/modality_tile_mobile.h"
 #include "presentation/screens/cart/primary_cta_button.h"
+#include "presentation/screens/cart/qty_stepper.h"
 #include "presentation/screens/cart/secondary_cta_button.h"
+#include "presentation/screens/cart/stepper_btn.h"
+#include "presentation/screens/cart/tablet_cart_item_row.h"
+#include "presentation/screens/cart/tablet_modalidad_grid.h"
+#include "presentation/screens/cart/tablet_modality_tile.h"
+#include <QtWidgets/QPushButton>
 #include "presentation/widgets/toggle_switch.h"
 
 using namespace Qt::StringLiterals;
@@ -87,6 +94,37 @@ TEST_F(CartChoices, ModalityTilesSetClearAndDropTableAndSchedule) {
     EXPECT_EQ(cart.state().modality, OrderModality::llevar);
     EXPECT_FALSE(cart.state().subTipoEntrega.has_value());
     ui_test::screenshot(&grid, {358, 118}, u"cart_modality_grid_390"_s);
+}
+
+TEST_F(CartChoices, WideGridAndRowFollowTheSameRules) {
+    CartProvider& cart = world_->cart();
+    TabletModalidadGrid grid(world_->ctx());
+    QObject::connect(&cart, &CartProvider::changed, &grid, &TabletModalidadGrid::refresh);
+    QStringList labels;
+    for (auto* t : grid.tiles()) labels << t->label();
+    EXPECT_EQ(labels, (QStringList{u"Local"_s, u"Llevar"_s, u"Reservar"_s}));
+    EXPECT_TRUE(grid.tile(OrderModality::local)->selected());
+    QTest::mouseClick(grid.tile(OrderModality::agendar), Qt::LeftButton);
+    EXPECT_EQ(cart.state().modality, OrderModality::agendar);
+    EXPECT_TRUE(grid.tile(OrderModality::agendar)->selected());
+    QTest::mouseClick(grid.tile(OrderModality::agendar), Qt::LeftButton);
+    EXPECT_FALSE(cart.state().modality.has_value());
+    for (auto* t : grid.tiles()) EXPECT_FALSE(t->selected());
+    ui_test::screenshot(&grid, {300, 86}, u"cart_modality_grid_wide"_s);
+
+    // The wide row: one line of details, no note link, the same stepper.
+    Producto p = cart_phone::pieza(u"p-h"_s, u"Hamburguesa"_s, 90);
+    cart.addConfiguracion(p, {cart_phone::opcion(u"Extra queso"_s, 12.5), cart_phone::opcion(u"Sin cebolla"_s, 0)}, 2);
+    const QString id = cart_phone::lastId(cart);
+    TabletCartItemRow row(world_->ctx(), *cart.item(id));
+    row.resize(420, 64);
+    row.show();
+    EXPECT_TRUE(row.wide());
+    EXPECT_TRUE(row.noteLink()->isHidden());
+    EXPECT_EQ(row.detailsText(), u"Extra queso · Sin cebolla");
+    EXPECT_EQ(row.priceText(), u"$103 c/u");
+    QTest::mouseClick(row.stepper()->incBtn(), Qt::LeftButton);
+    EXPECT_EQ(cart.item(id)->qty, 3);
 }
 
 struct TotalsCase {
@@ -295,9 +333,11 @@ TEST_F(CartChoices, FooterButtonsRunTheirActionsAndFollowTheCart) {
     footer.resize(390, 140);
     footer.show();
     ui_test::screenshot(&footer, {390, 140}, u"cart_footer_390"_s);
+    HapticsRecorder haptics;
     QTest::mouseClick(footer.primary(), Qt::LeftButton);
     QTest::mouseClick(footer.secondary(), Qt::LeftButton);
     EXPECT_EQ(corridas, (QStringList{u"cobrar"_s, u"enviar"_s}));
+    EXPECT_EQ(haptics.kinds, (QList<HapticKind>{HapticKind::medium, HapticKind::light}));
     // Choosing a table replaces both by the single send button and hides the switch.
     cart.setMesa(u"Mesa 1"_s, u"m1"_s);
     ASSERT_NE(footer.primary(), nullptr);

@@ -19,6 +19,8 @@
 #include "presentation/screens/cart/qty_stepper.h"
 #include "presentation/screens/cart/secondary_cta_button.h"
 #include "presentation/screens/cart/stepper_btn.h"
+#include "presentation/screens/cart/tablet_modalidad_grid.h"
+#include "presentation/screens/cart/tablet_modality_tile.h"
 #include "presentation/widgets/bottom_sheet.h"
 
 using namespace Qt::StringLiterals;
@@ -251,6 +253,13 @@ TEST_F(CartLinesWaiter, WaiterGetsLocalOnlyTheSendButtonAndTheTipShortcut) {
     EXPECT_FALSE(grid->tile(OrderModality::llevar)->isEnabled());
     EXPECT_FALSE(grid->tile(OrderModality::agendar)->isEnabled());
     QTest::mouseClick(grid->tile(OrderModality::llevar), Qt::LeftButton);
+    EXPECT_EQ(cart.state().modality, OrderModality::local);
+
+    TabletModalidadGrid wide(world_->ctx());
+    EXPECT_TRUE(wide.tile(OrderModality::local)->isEnabled());
+    EXPECT_FALSE(wide.tile(OrderModality::llevar)->isEnabled());
+    EXPECT_FALSE(wide.tile(OrderModality::agendar)->isEnabled());
+    wide.tap(OrderModality::agendar);
     EXPECT_EQ(cart.state().modality, OrderModality::local);
 
     CartCtaFooter* footer = sheet->footer();

@@ -1,6 +1,7 @@
 #include "presentation/screens/cart/cart_cta_footer.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -22,9 +23,22 @@ constexpr QRgb kAmbar = 0xFFF59E0B;
 const QString kIconEnviar = QStringLiteral("\u27A4");
 const QString kIconAgendar = QStringLiteral("\u25F7");
 const QString kIconGuardar = QStringLiteral("\u2713");
-const QString kIconImprimir = QStringLiteral("🖨");
 
 QString monto(double total) { return MoneyText::pesos(total, 0); }
+
+// A small printer: body, paper in and paper out.
+QPixmap impresora(const QColor& color) {
+    QPixmap pm(18, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawRect(QRectF(5, 2, 8, 4));
+    p.drawRoundedRect(QRectF(2, 6, 14, 7), 2, 2);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5, 10, 8, 6));
+    return pm;
+}
 
 }  // namespace
 
@@ -47,7 +61,7 @@ CartCtaFooter::CartCtaFooter(CartContext ctx, Acciones acciones, bool wide, QWid
     pr->setContentsMargins(2, 0, 2, 0);
     pr->setSpacing(8);
     auto* icon = new QLabel(printRow_);
-    icon->setPixmap(AppIcons::pixmap(kIconImprimir, QColor(AppTheme::kMuted), 16));
+    icon->setPixmap(impresora(QColor(AppTheme::kMuted)));
     auto* text = new QLabel(QStringLiteral("Imprimir ticket de orden"), printRow_);
     text->setFont(AppTheme::current().font(13, QFont::DemiBold));
     switch_ = new ToggleSwitch(printRow_);

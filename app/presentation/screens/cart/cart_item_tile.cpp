@@ -62,7 +62,10 @@ QLinearGradient gradiente(const QString& id) {
 }  // namespace
 
 CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, QWidget* parent)
-    : QFrame(parent), ctx_(std::move(ctx)), item_(item) {
+    : CartItemTile(std::move(ctx), item, false, parent) {}
+
+CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWidget* parent)
+    : QFrame(parent), ctx_(std::move(ctx)), item_(item), wide_(wide) {
     setObjectName(QStringLiteral("CartItemTile"));
     setProperty("card", true);
     setAttribute(Qt::WA_StyledBackground);
@@ -70,11 +73,11 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, QWidget* paren
     const AppTheme& t = AppTheme::current();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 10, 10, 10);
-    row->setSpacing(10);
+    row->setSpacing(6);
 
     GradientThumb::Options thumb;
     thumb.name = item.producto.nombre;
-    thumb.size = 44;
+    thumb.size = 40;
     thumb.radius = 12;
     thumb.gradient = gradiente(item.producto.id);
     thumb_ = new GradientThumb(thumb, this);
@@ -85,17 +88,18 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, QWidget* paren
     name_ = new QLabel(this);
     name_->setObjectName(QStringLiteral("tileName"));
     name_->setFont(t.font(14, QFont::DemiBold));
-    name_->setMinimumWidth(40);
+    name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(name_);
     details_ = new QLabel(this);
     details_->setObjectName(QStringLiteral("tileDetails"));
     details_->setProperty("role", QStringLiteral("muted"));
     details_->setFont(t.font(12));
-    details_->setWordWrap(true);
-    details_->setMaximumHeight(QFontMetrics(details_->font()).lineSpacing() * 2 + 2);
+    details_->setWordWrap(!wide_);
+    details_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    details_->setMaximumHeight(QFontMetrics(details_->font()).lineSpacing() * (wide_ ? 1 : 2) + 2);
     col->addWidget(details_);
     auto* priceRow = new QHBoxLayout;
-    priceRow->setSpacing(4);
+    priceRow->setSpacing(3);
     price_ = new QLabel(this);
     price_->setObjectName(QStringLiteral("tilePrice"));
     price_->setProperty("role", QStringLiteral("muted"));
@@ -115,6 +119,8 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, QWidget* paren
     priceRow->addWidget(price_);
     priceRow->addWidget(dot_);
     priceRow->addWidget(nota_);
+    dot_->setVisible(!wide_);
+    nota_->setVisible(!wide_);
     priceRow->addStretch();
     col->addLayout(priceRow);
     row->addLayout(col, 1);
@@ -137,26 +143,26 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, QWidget* paren
     weightBox_ = new QWidget(this);
     auto* weightRow = new QHBoxLayout(weightBox_);
     weightRow->setContentsMargins(0, 0, 0, 0);
-    weightRow->setSpacing(6);
+    weightRow->setSpacing(4);
     weight_ = new QLabel(weightBox_);
     weight_->setObjectName(QStringLiteral("tileWeight"));
-    weight_->setFont(t.font(13, QFont::DemiBold));
+    weight_->setFont(t.font(12, QFont::DemiBold));
     remove_ = new StepperBtn(StepperBtn::Icono::basura, [this] {
         Haptics::light();
         if (ctx_.cart) ctx_.cart->decByKey(item_.id);
-    }, false, true, 30, 16, weightBox_);
+    }, false, true, 28, 14, weightBox_);
     remove_->setObjectName(QStringLiteral("tileRemove"));
     weightRow->addWidget(weight_);
     weightRow->addWidget(remove_);
     row->addWidget(weightBox_);
 
-    stepper_ = new QtyStepper(item.qty, true, [this] { decrementar(); }, [this] { incrementar(); }, 30, 16, this);
+    stepper_ = new QtyStepper(item.qty, true, [this] { decrementar(); }, [this] { incrementar(); }, 28, 14, this);
     row->addWidget(stepper_);
 
     subtotal_ = new QLabel(this);
     subtotal_->setObjectName(QStringLiteral("tileSubtotal"));
     subtotal_->setFont(t.font(14, QFont::Bold));
-    subtotal_->setFixedWidth(64);
+    subtotal_->setFixedWidth(54);
     subtotal_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(subtotal_);
     render();
@@ -176,15 +182,16 @@ void CartItemTile::render() {
     setCursor(locked_ ? Qt::ArrowCursor : Qt::PointingHandCursor);
     nombre_ = item_.producto.nombre;
     elideName();
-    const QString det = CartTexts::detalles(item_);
-    details_->setText(det);
-    details_->setVisible(!det.isEmpty());
+    detalles_ = CartTexts::detalles(item_);
+    details_->setText(detalles_);
+    details_->setVisible(!detalles_.isEmpty());
     price_->setText(MoneyText::pesos(item_.precioUnitario(), 0) + QStringLiteral(" c/u"));
     const bool conNota = item_.notas && !item_.notas->trimmed().isEmpty();
     const QColor notaColor = conNota ? QColor(kAmber) : QColor(AppTheme::kPrimaryBlue);
     nota_->setText(conNota ? QStringLiteral("Ver nota") : QStringLiteral("Nota"));
     nota_->setIcon(AppIcons::icon(conNota ? AppIcons::info() : AppIcons::edit(), notaColor, 12));
-    nota_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 0; }")
+    nota_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 0;"
+                                          " font-size: 12px; font-weight: 600; min-height: 0; }")
                              .arg(AppTheme::css(notaColor)));
 
     lockBox_->setVisible(locked_);
@@ -201,6 +208,8 @@ void CartItemTile::elideName() {
     const int w = name_->width() > 0 ? name_->width() : 160;
     name_->setText(QFontMetrics(name_->font()).elidedText(nombre_, Qt::ElideRight, w));
     name_->setToolTip(nombre_);
+    if (wide_ && details_->width() > 0)
+        details_->setText(QFontMetrics(details_->font()).elidedText(detalles_, Qt::ElideRight, details_->width()));
 }
 
 void CartItemTile::resizeEvent(QResizeEvent* event) {
@@ -208,7 +217,7 @@ void CartItemTile::resizeEvent(QResizeEvent* event) {
     elideName();
 }
 
-QString CartItemTile::detailsText() const { return details_->isVisibleTo(this) ? details_->text() : QString(); }
+QString CartItemTile::detailsText() const { return details_->isVisibleTo(this) ? detalles_ : QString(); }
 QString CartItemTile::priceText() const { return price_->text(); }
 QString CartItemTile::subtotalText() const { return subtotal_->text(); }
 QString CartItemTile::quantityText() const {
@@ -242,7 +251,7 @@ void CartItemTile::mouseReleaseEvent(QMouseEvent* event) {
 
 QCoro::Task<> CartItemTile::reabrir() {
     if (locked_ || !ctx_.cart) co_return;
-    Haptics::medium();
+    if (!wide_) Haptics::medium();
     QPointer<CartProvider> cart = ctx_.cart;
     QPointer<PreciosProgramadosProvider> precios = ctx_.precios;
     const CartItem linea = item_;

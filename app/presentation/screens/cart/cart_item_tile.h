@@ -20,6 +20,7 @@ class CartItemTile : public QFrame {
     Q_OBJECT
 public:
     CartItemTile(CartContext ctx, const CartItem& item, QWidget* parent = nullptr);
+    bool wide() const { return wide_; }
 
     void setItem(const CartItem& item);
     const QString& lineId() const { return item_.id; }
@@ -42,6 +43,9 @@ public:
     void decrementar();
 
 protected:
+    // The wide row: details on one line, no note link, no pulse on tap.
+    CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWidget* parent);
+
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -52,8 +56,10 @@ private:
 
     CartContext ctx_;
     CartItem item_;
+    bool wide_ = false;
     bool locked_ = false;
     QString nombre_;
+    QString detalles_;
     GradientThumb* thumb_;
     QLabel* name_;
     QLabel* details_;

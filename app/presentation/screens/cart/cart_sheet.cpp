@@ -81,7 +81,7 @@ CartSheet::CartSheet(CartContext ctx, Acciones acciones, Secciones secciones, QW
     auto* content = new QWidget(scroll_);
     content->setObjectName(QStringLiteral("cartSheetContent"));
     auto* list = new QVBoxLayout(content);
-    list->setContentsMargins(AppTheme::kSpaceL, 0, AppTheme::kSpaceL, AppTheme::kSpaceL);
+    list->setContentsMargins(AppTheme::kSpaceM, 0, AppTheme::kSpaceM, AppTheme::kSpaceL);
     list->setSpacing(AppTheme::kSpaceM);
     tilesCol_ = new QVBoxLayout;
     tilesCol_->setSpacing(AppTheme::kSpaceS);
@@ -104,6 +104,7 @@ CartSheet::CartSheet(CartContext ctx, Acciones acciones, Secciones secciones, QW
     ajustes_->setMinimumHeight(46);
     ajustes_->setCursor(Qt::PointingHandCursor);
     ajustes_->setIconSize(QSize(16, 16));
+    ajustes_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(ajustes_, &QPushButton::clicked, this, [this] {
         if (ctx_.abrirAjustes) ctx_.abrirAjustes(this, false);
     });
@@ -224,7 +225,7 @@ void CartSheet::renderAjustes() {
     ajustes_->setIcon(AppIcons::icon(icono, ink, 16));
     ajustes_->setProperty("activo", activo);
     ajustes_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1.5px solid %3;"
-                                           " border-radius: 14px; padding: 0 12px; font-weight: 600; }")
+                                           " border-radius: 14px; padding: 0 12px; font-size: 14px; font-weight: 600; }")
                                 .arg(AppTheme::css(activo ? AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08) : QColor(Qt::white)),
                                      AppTheme::css(ink),
                                      AppTheme::css(activo ? ink : AppTheme::withAlpha(AppTheme::kMuted, 0.35))));

@@ -43,6 +43,7 @@ public:
 
     // Opens the sheet over the screen; completes when it closes.
     static QCoro::Task<> show(QWidget* context, CartContext ctx, Acciones acciones, Secciones secciones = {});
+    using QWidget::show;
 
     CartSheet(CartContext ctx, Acciones acciones, Secciones secciones, QWidget* parent = nullptr);
 

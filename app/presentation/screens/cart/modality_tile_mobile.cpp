@@ -59,12 +59,12 @@ void ModalityTileMobile::changeEvent(QEvent* event) {
     }
 }
 
-void ModalityTileMobile::drawIcon(QPainter& p, const QRectF& b, const QColor& ink) const {
+void ModalityTileMobile::paintIcon(QPainter& p, OrderModality modality, const QRectF& b, const QColor& ink) {
     p.save();
     p.setPen(QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     const QPointF c = b.center();
-    switch (modality_) {
+    switch (modality) {
     case OrderModality::local:  // a plate between fork and knife
         p.drawEllipse(c, 5.0, 5.0);
         p.drawLine(QPointF(c.x() - 9, c.y() - 6), QPointF(c.x() - 9, c.y() + 7));
@@ -120,7 +120,7 @@ void ModalityTileMobile::paintEvent(QPaintEvent*) {
     QPainterPath sq;
     sq.addRoundedRect(iconBox, 9, 9);
     p.fillPath(sq, square);
-    drawIcon(p, iconBox, ink);
+    paintIcon(p, modality_, iconBox, ink);
     if (selected_ && enabled) {
         const QPointF c(box.right() - 18, box.top() + 26);
         p.setPen(Qt::NoPen);

@@ -6,6 +6,8 @@
 
 #include <QtWidgets/QAbstractButton>
 
+class QPainter;
+
 #include "presentation/providers/cart/order_modality.h"
 
 class QVariantAnimation;
@@ -27,12 +29,14 @@ public:
 
     QSize sizeHint() const override { return {116, 118}; }
 
+    // The modality's icon drawn in `ink`, centred in `box` (sized for 32).
+    static void paintIcon(QPainter& p, OrderModality modality, const QRectF& box, const QColor& ink);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    void drawIcon(QPainter& p, const QRectF& box, const QColor& ink) const;
 
     OrderModality modality_;
     QRgb color_;

@@ -19,6 +19,7 @@ public:
     static constexpr int kMaxChars = 120;
 
     static QCoro::Task<std::optional<QString>> show(QWidget* context, std::optional<QString> nota);
+    using QWidget::show;
 
     explicit NotaItemSheet(const std::optional<QString>& nota, QWidget* parent = nullptr);
 
