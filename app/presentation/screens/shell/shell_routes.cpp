@@ -19,6 +19,7 @@
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/pos/pos_body.h"
+#include "presentation/screens/precios_programados/precios_programados_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/screens/shell/session_routes.h"
@@ -47,7 +48,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("HistorialCortesScreen"), QStringLiteral("Historial de cortes de caja")},
         {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
-        {QStringLiteral("PreciosProgramadosScreen"), QStringLiteral("Precios Programados")},
         {QStringLiteral("MarketingScreen"), QStringLiteral("Marketing")},
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
         {QStringLiteral("ReportesScreen"), QStringLiteral("Reportes y Métricas")},
@@ -81,6 +81,8 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
         return new PosBody(c.get<CatalogoProvider>(), c.get<CartProvider>(), c.get<SettingsProvider>(),
                            c.get<PreciosProgramadosProvider>(), parent);
     }
+    if (route == QStringLiteral("PreciosProgramadosScreen") && containerRef())
+        return PreciosProgramadosScreen::crear(*containerRef(), parent);
     if (QWidget* screen = SessionRoutes::create(route, containerRef(), parent)) return screen;
     return new ProximamenteScreen(route, descriptionOf(route), parent);
 }
