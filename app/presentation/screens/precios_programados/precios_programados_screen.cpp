@@ -60,8 +60,8 @@ PreciosProgramadosScreen::PreciosProgramadosScreen(PreciosProgramadosProvider& p
     raiz->setSpacing(0);
 
     auto* cab = new QHBoxLayout;
-    cab->setContentsMargins(16, 14, 16, 10);
-    cab->setSpacing(10);
+    cab->setContentsMargins(12, 14, 12, 10);
+    cab->setSpacing(8);
     primerBoton_ = botonCuadrado(u"☰"_s, u"Menú"_s, this);
     primerBoton_->setObjectName(u"primerBoton"_s);
     connect(primerBoton_, &QToolButton::clicked, this, [this] {

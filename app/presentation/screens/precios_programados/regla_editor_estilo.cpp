@@ -57,7 +57,8 @@ QPushButton* segmento(const QString& texto, QWidget* parent) {
     auto* b = new QPushButton(texto, parent);
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(42);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    b->setMinimumWidth(60);
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return b;
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 QLabel* chip(const QString& texto, QRgb color, QWidget* parent) {
     auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(u"QLabel{color:%1;background:%2;border-radius:6px;padding:2px 7px;font-size:11px;font-weight:bold;}"_s
+    l->setStyleSheet(u"QLabel{color:%1;background:%2;border-radius:6px;padding:2px 5px;font-size:10px;font-weight:bold;}"_s
                          .arg(AppTheme::css(QColor::fromRgba(color)), AppTheme::css(AppTheme::withAlpha(color, 0.12))));
     return l;
 }
@@ -85,12 +85,13 @@ ReglaPrecioCard::ReglaPrecioCard(ReglaPrecioProgramado regla, std::function<void
     filaHorario->addWidget(reloj);
     auto* horario = new QLabel(textoHorario(regla_), this);
     horario->setObjectName(u"horario"_s);
+    horario->setWordWrap(true);
     horario->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     filaHorario->addWidget(horario, 1);
     col->addLayout(filaHorario);
 
     auto* filaObjetivos = new QHBoxLayout;
-    filaObjetivos->setSpacing(6);
+    filaObjetivos->setSpacing(5);
     auto* cajas = new QLabel(u"▦"_s, this);
     cajas->setProperty("role", u"muted"_s);
     filaObjetivos->addWidget(cajas);
@@ -99,6 +100,7 @@ ReglaPrecioCard::ReglaPrecioCard(ReglaPrecioProgramado regla, std::function<void
                               this);
     cuenta->setObjectName(u"cuenta"_s);
     cuenta->setProperty("role", u"muted"_s);
+    cuenta->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     filaObjetivos->addWidget(cuenta);
     filaObjetivos->addStretch(1);
     if (regla_.aplicaPos) filaObjetivos->addWidget(chip(u"POS"_s, AppTheme::kInfo, this));
