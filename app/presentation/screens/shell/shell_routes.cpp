@@ -18,6 +18,7 @@
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
+#include "presentation/screens/marketing/marketing_screen.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/precios_programados/precios_programados_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
@@ -48,7 +49,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("HistorialCortesScreen"), QStringLiteral("Historial de cortes de caja")},
         {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
-        {QStringLiteral("MarketingScreen"), QStringLiteral("Marketing")},
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
         {QStringLiteral("ReportesScreen"), QStringLiteral("Reportes y Métricas")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
@@ -83,6 +83,8 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     }
     if (route == QStringLiteral("PreciosProgramadosScreen") && containerRef())
         return PreciosProgramadosScreen::crear(*containerRef(), parent);
+    if (route == QStringLiteral("MarketingScreen") && containerRef())
+        return MarketingScreen::crear(*containerRef(), parent);
     if (QWidget* screen = SessionRoutes::create(route, containerRef(), parent)) return screen;
     return new ProximamenteScreen(route, descriptionOf(route), parent);
 }

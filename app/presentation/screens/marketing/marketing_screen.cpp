@@ -1,0 +1,270 @@
+#include "presentation/screens/marketing/marketing_screen.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/di/app_container.h"
+#include "core/platform/haptics.h"
+#include "core/theme/app_theme.h"
+#include "domain/errors/error_text.h"
+#include "presentation/navigation/breakpoints.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/marketing/marketing_provider.h"
+#include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/screens/marketing/crear_cupon_screen.h"
+#include "presentation/screens/marketing/cupon_card.h"
+#include "presentation/screens/marketing/puntos_fidelidad_admin_widget.h"
+#include "presentation/widgets/dialogo_confirmar_eliminar.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kAnchoMaximoTarjeta = 480;
+constexpr int kAltoTarjeta = 185;
+}  // namespace
+
+MarketingScreen::MarketingScreen(MarketingProvider& marketing, NegocioProvider& negocio, QWidget* parent)
+    : QWidget(parent), marketing_(marketing), negocio_(negocio) {
+    setObjectName(u"MarketingScreen"_s);
+    setProperty("page", true);
+    setAttribute(Qt::WA_StyledBackground);
+    const AppTheme& t = AppTheme::current();
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+
+    auto* barra = new QWidget(this);
+    barra->setObjectName(u"appBar"_s);
+    barra->setAttribute(Qt::WA_StyledBackground);
+    barra->setStyleSheet(u"#appBar{background:%1;border-bottom:1px solid %2;}"_s.arg(AppTheme::css(t.surface),
+                                                                                    AppTheme::css(t.border)));
+    auto* colBarra = new QVBoxLayout(barra);
+    colBarra->setContentsMargins(8, 8, 12, 0);
+    colBarra->setSpacing(4);
+    auto* filaBarra = new QHBoxLayout;
+    auto* atras = new QToolButton(barra);
+    atras->setObjectName(u"atras"_s);
+    atras->setText(u"←"_s);
+    atras->setToolTip(u"Volver"_s);
+    atras->setAutoRaise(true);
+    atras->setFixedSize(44, 44);
+    atras->setStyleSheet(u"QToolButton{font-size:20px;border:none;}"_s);
+    connect(atras, &QToolButton::clicked, this, [this] {
+        if (Navigator* nav = Navigator::navigatorKey(); nav->canPop()) nav->popPage(this);
+    });
+    filaBarra->addWidget(atras);
+    auto* titulo = new QLabel(u"Marketing & Lealtad"_s, barra);
+    titulo->setObjectName(u"titulo"_s);
+    titulo->setProperty("role", u"title"_s);
+    filaBarra->addWidget(titulo, 1);
+    auto* recargar = new QToolButton(barra);
+    recargar->setObjectName(u"recargar"_s);
+    recargar->setText(u"↻"_s);
+    recargar->setToolTip(u"Actualizar"_s);
+    recargar->setAutoRaise(true);
+    recargar->setFixedSize(44, 44);
+    recargar->setStyleSheet(u"QToolButton{font-size:20px;border:none;}"_s);
+    connect(recargar, &QToolButton::clicked, this, [this] {
+        Haptics::light();
+        marketing_.cargarCupones();
+    });
+    filaBarra->addWidget(recargar);
+    colBarra->addLayout(filaBarra);
+    tabs_ = new QTabBar(barra);
+    tabs_->setObjectName(u"tabs"_s);
+    tabs_->setDrawBase(false);
+    tabs_->setExpanding(true);
+    tabs_->addTab(u"Cupones"_s);
+    tabs_->addTab(u"Puntos de Fidelidad"_s);
+    tabs_->setStyleSheet(u"QTabBar::tab{padding:10px 14px;font-weight:bold;color:%1;border:none;border-bottom:3px solid transparent;}"
+                         "QTabBar::tab:selected{color:%2;border-bottom:3px solid %2;}"_s.arg(AppTheme::css(t.mutedText),
+                                                                                           AppTheme::css(t.primary)));
+    colBarra->addWidget(tabs_);
+    raiz->addWidget(barra);
+
+    paginas_ = new QStackedWidget(this);
+    cupones_ = new QStackedWidget(paginas_);
+    auto* cargando = new QWidget(cupones_);
+    auto* colCargando = new QVBoxLayout(cargando);
+    auto* progreso = new QProgressBar(cargando);
+    progreso->setObjectName(u"cargando"_s);
+    progreso->setRange(0, 0);
+    progreso->setFixedWidth(160);
+    colCargando->addStretch(1);
+    colCargando->addWidget(progreso, 0, Qt::AlignCenter);
+    colCargando->addStretch(1);
+    cupones_->addWidget(cargando);
+    cupones_->addWidget(estadoVacio());
+    scroll_ = new QScrollArea(cupones_);
+    scroll_->setObjectName(u"listaCupones"_s);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rejilla_ = new QWidget(scroll_);
+    scroll_->setWidget(rejilla_);
+    cupones_->addWidget(scroll_);
+    paginas_->addWidget(cupones_);
+    puntos_ = new PuntosFidelidadAdminWidget(negocio_, paginas_);
+    paginas_->addWidget(puntos_);
+    raiz->addWidget(paginas_, 1);
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
+        tab_ = i;
+        paginas_->setCurrentIndex(i);
+        acomodar();
+    });
+
+    nuevo_ = new QPushButton(u"+  Nuevo Cupón"_s, this);
+    nuevo_->setObjectName(u"nuevoCupon"_s);
+    nuevo_->setCursor(Qt::PointingHandCursor);
+    nuevo_->setStyleSheet(u"QPushButton{border-radius:26px;padding:14px 22px;}"_s);
+    connect(nuevo_, &QPushButton::clicked, this, [this] {
+        Haptics::medium();
+        abrirFormulario();
+    });
+
+    connect(&marketing_, &MarketingProvider::changed, this, &MarketingScreen::render);
+    render();
+}
+
+MarketingScreen* MarketingScreen::crear(AppContainer& container, QWidget* parent) {
+    return new MarketingScreen(container.get<MarketingProvider>(), container.get<NegocioProvider>(), parent);
+}
+
+void MarketingScreen::setTab(int indice) { tabs_->setCurrentIndex(indice); }
+
+QWidget* MarketingScreen::estadoVacio() {
+    const AppTheme& t = AppTheme::current();
+    auto* w = new QWidget(cupones_);
+    w->setObjectName(u"vacio"_s);
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(32, 24, 32, 24);
+    col->setSpacing(12);
+    col->addStretch(1);
+    auto* icono = new QLabel(u"%"_s, w);
+    icono->setAlignment(Qt::AlignCenter);
+    icono->setFixedSize(96, 96);
+    icono->setStyleSheet(u"QLabel{color:%1;background:%2;border-radius:48px;font-size:40px;font-weight:bold;}"_s.arg(
+        AppTheme::css(QColor::fromRgba(AppTheme::kViolet)), AppTheme::css(AppTheme::withAlpha(AppTheme::kViolet, 0.10))));
+    col->addWidget(icono, 0, Qt::AlignHCenter);
+    auto* titulo = new QLabel(u"Sin cupones activos"_s, w);
+    titulo->setProperty("role", u"title"_s);
+    titulo->setAlignment(Qt::AlignCenter);
+    col->addWidget(titulo);
+    auto* texto = new QLabel(
+        u"Crea cupones de descuento desde aquí para utilizarlos en caja o publicarlos para tus clientes."_s, w);
+    texto->setAlignment(Qt::AlignCenter);
+    texto->setWordWrap(true);
+    texto->setMaximumWidth(420);
+    texto->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(t.mutedText)));
+    col->addWidget(texto, 0, Qt::AlignHCenter);
+    col->addStretch(2);
+    return w;
+}
+
+void MarketingScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (abierta_) return;
+    abierta_ = true;
+    QTimer::singleShot(0, this, [this] { marketing_.cargarCupones(); });
+}
+
+void MarketingScreen::render() {
+    if (marketing_.isLoading()) cupones_->setCurrentIndex(0);
+    else if (marketing_.cupones().isEmpty()) cupones_->setCurrentIndex(1);
+    else cupones_->setCurrentIndex(2);
+    // A card may be the sender of the change (its menu): deleted later.
+    for (CuponCard* c : tarjetas_) {
+        c->hide();
+        c->deleteLater();
+    }
+    tarjetas_.clear();
+    for (const Cupon& cupon : marketing_.cupones()) {
+        auto* card = new CuponCard(
+            cupon, [this, cupon] { abrirFormulario(cupon); }, [this, cupon] { toggleActivo(cupon); },
+            [this, cupon] { confirmarEliminar(cupon); }, rejilla_);
+        card->show();
+        tarjetas_ << card;
+    }
+    acomodar();
+}
+
+void MarketingScreen::acomodar() {
+    nuevo_->setVisible(tab_ == 0);
+    nuevo_->adjustSize();
+    nuevo_->move(width() - nuevo_->width() - 16, height() - nuevo_->height() - 16);
+    nuevo_->raise();
+    const int w = scroll_->viewport()->width();
+    const int margen = 16;
+    int alto = 0;
+    if (Breakpoints::isWide(width())) {
+        const int espacio = 16;
+        const int disponible = std::max(1, w - 2 * margen);
+        const int columnas = std::max(1, int(std::ceil(double(disponible) / (kAnchoMaximoTarjeta + espacio))));
+        const int ancho = (disponible - espacio * (columnas - 1)) / columnas;
+        for (int i = 0; i < tarjetas_.size(); ++i)
+            tarjetas_[i]->setGeometry(margen + (i % columnas) * (ancho + espacio), margen + (i / columnas) * (kAltoTarjeta + espacio),
+                                      ancho, kAltoTarjeta);
+        const int filas = (int(tarjetas_.size()) + columnas - 1) / columnas;
+        alto = 2 * margen + filas * kAltoTarjeta + std::max(0, filas - 1) * espacio + 72;
+    } else {
+        const int espacio = 12;
+        int y = margen;
+        for (CuponCard* c : tarjetas_) {
+            const int h = c->sizeHint().height();
+            c->setGeometry(margen, y, w - 2 * margen, h);
+            y += h + espacio;
+        }
+        alto = y + 72;
+    }
+    rejilla_->setMinimumHeight(alto);
+}
+
+void MarketingScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    acomodar();
+}
+
+void MarketingScreen::abrirFormulario(std::optional<Cupon> cupon) {
+    Navigator::navigatorKey()->push(new CrearCuponScreen(marketing_, std::move(cupon)));
+}
+
+QCoro::Task<> MarketingScreen::toggleActivo(Cupon cupon) {
+    QString error;
+    try {
+        co_await marketing_.toggleActivo(std::move(cupon));
+        co_return;
+    } catch (...) {
+        error = errorText(std::current_exception());
+    }
+    FloatingMessages::error(u"Error: "_s + error);
+}
+
+QCoro::Task<> MarketingScreen::confirmarEliminar(Cupon cupon) {
+    QPointer<MarketingScreen> self(this);
+    const QString texto = u"¿Estás seguro de que deseas eliminar permanentemente el cupón \""_s + cupon.nombre +
+                          u"\"? Esta acción no se puede deshacer."_s;
+    const bool si = co_await DialogoConfirmarEliminar::preguntar(this, u"Eliminar Cupón"_s, texto);
+    if (!self || !si) co_return;
+    QString error;
+    bool ok = true;
+    try {
+        co_await marketing_.eliminarCupon(std::move(cupon));
+    } catch (...) {
+        ok = false;
+        error = errorText(std::current_exception());
+    }
+    if (ok) FloatingMessages::success(u"Cupón eliminado exitosamente"_s, 4000);
+    else FloatingMessages::error(u"Error: "_s + error);
+}
