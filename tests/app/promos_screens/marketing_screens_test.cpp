@@ -85,6 +85,7 @@ TEST_F(MarketingScreens, TheFormChecksItsFieldsAndStoresApertura50) {
     QTest::keyClicks(codigo, u"apertura50"_s);
     valor->clear();
     QTest::keyClicks(valor, u"50"_s);
+    testing_support::pump(std::chrono::milliseconds(50));
     testing_support::grabToPng(&form, u"crear_cupon_390x844"_s);
     form.resize(1280, 800);
     testing_support::pump(std::chrono::milliseconds(50));
@@ -254,6 +255,7 @@ TEST_F(MarketingScreens, ThePointsPanelSimulatesAndSavesWhatItReads) {
     minimo->setText(u"-3"_s);
     QTest::mouseClick(panel->findChild<QPushButton*>(u"meses_0"_s), Qt::LeftButton);
     EXPECT_EQ(panel->findChild<QLabel*>(u"vigencia"_s)->text(), u"• Sus puntos no vencerán nunca."_s);
+    testing_support::pump(std::chrono::milliseconds(50));
     testing_support::grabToPng(&screen, u"marketing_puntos_390x844"_s);
     screen.resize(1280, 800);
     testing_support::pump(std::chrono::milliseconds(50));

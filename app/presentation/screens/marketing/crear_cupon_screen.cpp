@@ -91,19 +91,19 @@ CrearCuponScreen::CrearCuponScreen(MarketingProvider& marketing, std::optional<C
     raiz->addWidget(barra);
 
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* lienzo = new QWidget(scroll);
-    auto* centro = new QHBoxLayout(lienzo);
+    auto* centro = new QVBoxLayout(lienzo);
+    centro_ = centro;
     centro->setContentsMargins(16, 16, 16, 24);
     auto* form = new QWidget(lienzo);
-    form->setMaximumWidth(520);
+    form->setMaximumWidth(16777215);
     auto* col = new QVBoxLayout(form);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
-    centro->addStretch(1);
-    centro->addWidget(form, 100);
-    centro->addStretch(1);
+    centro->addWidget(form);
 
     col->addWidget(seccion(u"INFORMACIÓN GENERAL"_s, form));
     QFrame* general = tarjeta(u"tarjetaGeneral"_s, form);
@@ -251,6 +251,8 @@ QLineEdit* CrearCuponScreen::campo(const QString& nombre, const QString& etiquet
     e->setPlaceholderText(hint);
     col->addWidget(e);
     *error = new QLabel(tarjeta);
+    QLabel* etiquetaError = *error;
+    connect(e, &QLineEdit::textEdited, etiquetaError, &QLabel::hide);
     (*error)->setObjectName(nombre + u"Error"_s);
     (*error)->setStyleSheet(u"color:%1;font-size:12px;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kDanger))));
     (*error)->hide();
@@ -393,4 +395,11 @@ QCoro::Task<> CrearCuponScreen::elegirLimite() {
     const std::optional<QTime> hora = co_await TimeUtils::pickTime12Hour(this, inicial);
     if (!self) co_return;
     setLimite(QDateTime(dia, hora ? *hora : QTime(23, 59)));
+}
+
+void CrearCuponScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Centred and at most 520 wide.
+    const int lado = std::max(16, (scroll_->viewport()->width() - 520) / 2);
+    centro_->setContentsMargins(lado, 16, lado, 24);
 }

@@ -12,7 +12,9 @@
 #include "domain/entities/cupon.h"
 
 class MarketingProvider;
+class QBoxLayout;
 class QLabel;
+class QScrollArea;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -36,6 +38,9 @@ public:
 signals:
     // After a successful save (the form has asked the navigator to close it).
     void guardado();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool validar();
@@ -69,4 +74,6 @@ private:
     ToggleSwitch* publicado_;
     QPushButton* guardarBtn_;
     QWidget* progreso_;
+    QScrollArea* scroll_ = nullptr;
+    QBoxLayout* centro_ = nullptr;
 };

@@ -54,19 +54,19 @@ PuntosFidelidadAdminWidget::PuntosFidelidadAdminWidget(NegocioProvider& negocio,
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* lienzo = new QWidget(scroll);
-    auto* centro = new QHBoxLayout(lienzo);
+    auto* centro = new QVBoxLayout(lienzo);
+    centro_ = centro;
     centro->setContentsMargins(16, 16, 16, 24);
     auto* columna = new QWidget(lienzo);
-    columna->setMaximumWidth(580);
+    columna->setMaximumWidth(16777215);
     auto* col = new QVBoxLayout(columna);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
-    centro->addStretch(1);
-    centro->addWidget(columna, 100);
-    centro->addStretch(1);
+    centro->addWidget(columna);
 
     // Switch card.
     QFrame* cabecera = tarjeta(u"tarjetaPrograma"_s, columna);
@@ -306,4 +306,11 @@ QCoro::Task<> PuntosFidelidadAdminWidget::guardar() {
     else FloatingMessages::error(u"Error al guardar: "_s + error);
     guardando_ = false;
     render();
+}
+
+void PuntosFidelidadAdminWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Centred and at most 580 wide.
+    const int lado = std::max(16, (scroll_->viewport()->width() - 580) / 2);
+    centro_->setContentsMargins(lado, 16, lado, 24);
 }

@@ -8,7 +8,9 @@
 #include <QCoro/QCoroTask>
 
 class NegocioProvider;
+class QBoxLayout;
 class QLabel;
+class QScrollArea;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -30,6 +32,9 @@ public:
     // The simulation text for a purchase of 200; "—" for amounts that are not finite.
     static QString textoSimulacion(double pct, double valPunto);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
 
@@ -49,4 +54,6 @@ private:
     QLabel* simulacion_;
     QLabel* vigencia_;
     QPushButton* guardarBtn_;
+    QScrollArea* scroll_ = nullptr;
+    QBoxLayout* centro_ = nullptr;
 };

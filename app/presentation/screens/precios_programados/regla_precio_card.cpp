@@ -92,9 +92,6 @@ ReglaPrecioCard::ReglaPrecioCard(ReglaPrecioProgramado regla, std::function<void
 
     auto* filaObjetivos = new QHBoxLayout;
     filaObjetivos->setSpacing(5);
-    auto* cajas = new QLabel(u"▦"_s, this);
-    cajas->setProperty("role", u"muted"_s);
-    filaObjetivos->addWidget(cajas);
     auto* cuenta = new QLabel(QString::number(regla_.idsCategorias.size()) + u" cat. · "_s +
                                   QString::number(regla_.idsProductos.size()) + u" prod."_s,
                               this);
@@ -113,7 +110,7 @@ ReglaPrecioCard::ReglaPrecioCard(ReglaPrecioProgramado regla, std::function<void
     eliminar->setObjectName(u"eliminar"_s);
     eliminar->setText(u"🗑"_s);
     eliminar->setToolTip(u"Eliminar regla"_s);
-    eliminar->setFixedSize(30, 30);
+    eliminar->setFixedSize(28, 28);
     eliminar->setCursor(Qt::PointingHandCursor);
     eliminar->setStyleSheet(u"QToolButton{color:%1;background:%2;border:none;border-radius:8px;font-size:14px;}"_s.arg(
         AppTheme::css(QColor::fromRgba(AppTheme::kDanger)), AppTheme::css(AppTheme::withAlpha(AppTheme::kDanger, 0.10))));
