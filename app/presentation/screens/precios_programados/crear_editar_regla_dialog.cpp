@@ -68,7 +68,7 @@ CrearEditarReglaDialog::CrearEditarReglaDialog(PreciosProgramadosProvider& preci
     titulos->setSpacing(2);
     auto* titulo = new QLabel(editando ? u"Editar Precio Programado"_s : u"Nuevo Precio Programado"_s, cab);
     titulo->setObjectName(u"titulo"_s);
-    titulo->setFont(tema.font(17, QFont::Bold));
+    titulo->setFont(tema.font(16, QFont::Bold));
     auto* linea = new QLabel(u"Configuración de tarifa automática por horario"_s, cab);
     linea->setProperty("role", u"muted"_s);
     linea->setFont(tema.font(12));
@@ -199,6 +199,11 @@ CrearEditarReglaDialog::CrearEditarReglaDialog(PreciosProgramadosProvider& preci
     progreso_ = barra;
     progreso_->hide();
     connect(guardarBtn_, &QPushButton::clicked, this, [this] { guardar(); });
+    for (QPushButton* b : {cancelar_, guardarBtn_}) {
+        b->setMinimumWidth(80);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        b->setStyleSheet(u"QPushButton{padding:14px 4px;font-size:14px;}"_s);
+    }
     filaPie->addWidget(cancelar_, 1);
     filaPie->addWidget(guardarBtn_, 2);
     raiz->addWidget(pie);

@@ -71,7 +71,10 @@ DiasHorariosCard::DiasHorariosCard(QList<int> dias, QString horaInicio, QString 
     horas->setVerticalSpacing(6);
     horas->addWidget(regla_editor_estilo::etiqueta(u"De (Inicio):"_s, this), 0, 0);
     auto* cabFin = new QHBoxLayout;
-    cabFin->addWidget(regla_editor_estilo::etiqueta(u"Hasta (Fin):"_s, this), 1);
+    QLabel* hasta = regla_editor_estilo::etiqueta(u"Hasta (Fin):"_s, this);
+    hasta->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    hasta->setMinimumWidth(40);
+    cabFin->addWidget(hasta, 1);
     medianoche_ = new QLabel(this);
     medianoche_->setObjectName(u"medianoche"_s);
     cabFin->addWidget(medianoche_);
@@ -83,6 +86,8 @@ DiasHorariosCard::DiasHorariosCard(QList<int> dias, QString horaInicio, QString 
     for (QPushButton* b : {inicio_, fin_}) {
         b->setCursor(Qt::PointingHandCursor);
         b->setMinimumHeight(44);
+        b->setMinimumWidth(60);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         b->setStyleSheet(u"QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:12px;padding:8px;font-size:14px;}"_s
                              .arg(AppTheme::css(tema.background), AppTheme::css(tema.text), AppTheme::css(tema.border)));
     }
