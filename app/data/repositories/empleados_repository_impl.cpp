@@ -35,13 +35,18 @@ QJsonArray EmpleadosRepositoryImpl::sinPines(const QJsonArray& rows) {
     return out;
 }
 
+EmpleadosRepositoryImpl::~EmpleadosRepositoryImpl() { *vivo_ = false; }
+
 QCoro::Task<QList<Empleado>> EmpleadosRepositoryImpl::getEmpleados(QString idNegocio) {
+    // An answer arriving after the repository is gone touches no preferences.
+    const std::shared_ptr<bool> vivo = vivo_;
     QJsonArray rows;
     try {
         rows = co_await client_.from(u"empleados_negocio"_s).select(QLatin1String(kColumnas)).eq(u"id_negocio"_s, idNegocio)
                    .order(u"creado_en"_s, false);
     } catch (const std::exception& e) {
         qDebug().noquote() << "[EmpleadosRepositoryImpl] Error al cargar empleados: " + QString::fromUtf8(e.what());
+        if (!*vivo) throw;
         const auto cached = prefs_.getString(cacheKey(idNegocio));
         if (cached) {
             const QJsonDocument doc = QJsonDocument::fromJson(cached->toUtf8());
@@ -63,11 +68,13 @@ QCoro::Task<QList<Empleado>> EmpleadosRepositoryImpl::getEmpleados(QString idNeg
         throw;
     }
     const QJsonArray limpias = sinPines(rows);
-    try {
-        co_await prefs_.setString(cacheKey(idNegocio),
-                                  QString::fromUtf8(QJsonDocument(limpias).toJson(QJsonDocument::Compact)));
-    } catch (const std::exception& e) {
-        qDebug().noquote() << "[EmpleadosRepositoryImpl] No se pudo guardar la caché: " + QString::fromUtf8(e.what());
+    if (*vivo) {
+        try {
+            co_await prefs_.setString(cacheKey(idNegocio),
+                                      QString::fromUtf8(QJsonDocument(limpias).toJson(QJsonDocument::Compact)));
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "[EmpleadosRepositoryImpl] No se pudo guardar la caché: " + QString::fromUtf8(e.what());
+        }
     }
     QList<Empleado> out;
     for (const QJsonValue& v : rows) out.append(EmpleadoModel::fromJson(v.toObject()));
@@ -75,6 +82,7 @@ QCoro::Task<QList<Empleado>> EmpleadosRepositoryImpl::getEmpleados(QString idNeg
 }
 
 QCoro::Task<> EmpleadosRepositoryImpl::guardarEmpleado(Empleado empleado, QString idNegocio) {
+    const std::shared_ptr<bool> vivo = vivo_;
     try {
         std::optional<QJsonObject> existente;
         const QString telefono = empleado.telefono.value_or(QString()).trimmed();
@@ -116,6 +124,7 @@ QCoro::Task<> EmpleadosRepositoryImpl::guardarEmpleado(Empleado empleado, QStrin
         qDebug().noquote() << "Error en guardarEmpleado: " + QString::fromUtf8(e.what());
         throw;
     }
+    if (!*vivo) co_return;
 
     try {
         const auto cached = prefs_.getString(cacheKey(idNegocio));

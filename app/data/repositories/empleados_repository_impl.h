@@ -7,6 +7,8 @@
 
 #include <QtCore/QJsonArray>
 
+#include <memory>
+
 class DevicePreferences;
 class RealtimeDatabase;
 
@@ -19,6 +21,7 @@ public:
     // realtime: the identity platform's tree for the cooks' kitchen filters (none: not written).
     EmpleadosRepositoryImpl(backendkit::BackendClient& client, DevicePreferences& prefs,
                             RealtimeDatabase* realtime = nullptr);
+    ~EmpleadosRepositoryImpl() override;
 
     QCoro::Task<QList<Empleado>> getEmpleados(QString idNegocio) override;
     QCoro::Task<> guardarEmpleado(Empleado empleado, QString idNegocio) override;
@@ -32,4 +35,5 @@ private:
     backendkit::BackendClient& client_;
     DevicePreferences& prefs_;
     RealtimeDatabase* realtime_;
+    std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };

@@ -16,13 +16,18 @@ using namespace std::chrono_literals;
 ModulosRepositoryImpl::ModulosRepositoryImpl(backendkit::BackendClient& client, DevicePreferences& prefs)
     : client_(client), prefs_(prefs) {}
 
+ModulosRepositoryImpl::~ModulosRepositoryImpl() { *vivo_ = false; }
+
 QCoro::Task<ConfiguracionModulos> ModulosRepositoryImpl::getConfiguracion(QString idNegocio) {
+    // An answer arriving after the repository is gone touches neither preferences nor client.
+    const std::shared_ptr<bool> vivo = vivo_;
     try {
         const QJsonObject row = co_await client_.from(u"negocios"_s)
                                     .select(u"configuracion_modulos"_s)
                                     .eq(u"id"_s, idNegocio)
                                     .timeout(5s)
                                     .single();
+        if (!*vivo) co_return ConfiguracionModulos{};
         QJsonValue value = row.value("configuracion_modulos"_L1);
         if (value.isString()) {
             QJsonParseError error;
@@ -47,6 +52,7 @@ QCoro::Task<ConfiguracionModulos> ModulosRepositoryImpl::getConfiguracion(QStrin
         qDebug().noquote() << "[ModulosRepository] fallo remoto en getConfiguracion, usando caché local:"
                            << errorText(e);
     }
+    if (!*vivo) co_return ConfiguracionModulos{};
     const auto copia = prefs_.getString(cacheKey(idNegocio));
     if (!copia) co_return ConfiguracionModulos{};
     try {

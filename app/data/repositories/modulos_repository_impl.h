@@ -1,6 +1,9 @@
 #pragma once
+
 // The "configuracion_modulos" map of `negocios`, with a device copy of the last
 // good value ("modulos_<id>") served when the back end cannot be reached.
+
+#include <memory>
 
 #include "domain/repositories/modulos_repository.h"
 
@@ -13,6 +16,7 @@ class BackendClient;
 class ModulosRepositoryImpl : public ModulosRepository {
 public:
     ModulosRepositoryImpl(backendkit::BackendClient& client, DevicePreferences& prefs);
+    ~ModulosRepositoryImpl() override;
 
     // Never fails: the device copy, else the defaults.
     QCoro::Task<ConfiguracionModulos> getConfiguracion(QString idNegocio) override;
@@ -24,4 +28,5 @@ public:
 private:
     backendkit::BackendClient& client_;
     DevicePreferences& prefs_;
+    std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };

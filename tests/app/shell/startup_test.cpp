@@ -12,6 +12,11 @@
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/providers/auth/identity_user_stream.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/providers/marketing/marketing_provider.h"
+#include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "test_support.h"
 #include "ui_test_support.h"
@@ -372,6 +377,49 @@ TEST(ShellLive, EmployeesActivityLogAndPrintersFollowTheActiveBusiness) {
     EXPECT_TRUE(waitUntil([&] {
         return printers.state().idNegocio == std::optional<QString>(ui_test::kDemoNegocio) && printers.state().suscrito;
     }));
+    app.signOut();
+}
+
+TEST(ShellLive, ABranchSwitchRebindsEveryBusinessHolder) {
+    // An administrator of "Centro" who also owns the branch "Norte".
+    auto& be = testing_support::BackendFixture::instance();
+    const QString centro = testing_support::BackendFixture::newUuid();
+    const QString norte = testing_support::BackendFixture::newUuid();
+    const QString admin = QStringLiteral("admin-sucursales-") + testing_support::BackendFixture::newUuid().left(8);
+    be.exec(QStringLiteral("insert into negocios (id, nombre, id_profile) values ($1::uuid, 'Centro', $3), ($2::uuid, 'Norte', $3)"),
+            {centro, norte, admin});
+    be.exec(QStringLiteral("insert into profiles (id, display_name, rol, id_negocio) values ($1, 'Dueña', 'admin', $2::uuid)"),
+            {admin, centro});
+    be.exec(QStringLiteral("insert into empleados_negocio (id, id_negocio, rol) values ($1, $2::uuid, 'admin')"), {admin, centro});
+
+    AppTheme::install(*qApp, AppTheme::light());
+    AppLocale::install(*qApp);
+    ui_test::LiveApp app;
+    CobaluMerkandoApp root(app.container(), app.prefs());
+    root.resize(390, 844);
+    root.show();
+    app.signIn(admin);
+    auto& profile = app.container().get<ProfileProvider>();
+    ASSERT_TRUE(waitUntil([&] { return profile.idNegocioActivo() == std::optional<QString>(centro); },
+                          std::chrono::seconds(15)));
+    auto& negocio = app.container().get<NegocioProvider>();
+    auto& catalogo = app.container().get<CatalogoProvider>();
+    auto& marketing = app.container().get<MarketingProvider>();
+    auto& precios = app.container().get<PreciosProgramadosProvider>();
+    auto& empleados = app.container().get<EmpleadosProvider>();
+    auto& printers = app.container().get<PrintersProvider>();
+    const auto todosEn = [&](const QString& id) {
+        const std::optional<QString> esperado(id);
+        return negocio.negocio() && negocio.negocio()->id == id && catalogo.state().idNegocio == esperado &&
+               marketing.idNegocio() == esperado && precios.state().idNegocio == esperado &&
+               empleados.state().idNegocio == esperado && printers.state().idNegocio == esperado;
+    };
+    ASSERT_TRUE(waitUntil([&] { return todosEn(centro); }, std::chrono::seconds(15)));
+
+    await(profile.cambiarSucursalActiva(norte));
+    EXPECT_TRUE(waitUntil([&] { return todosEn(norte); }, std::chrono::seconds(15)))
+        << "negocio " << (negocio.negocio() ? negocio.negocio()->id.toStdString() : std::string("-"));
+    EXPECT_EQ(negocio.negocio()->nombre, QStringLiteral("Norte"));
     app.signOut();
 }
 
