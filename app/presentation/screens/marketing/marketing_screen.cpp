@@ -166,9 +166,8 @@ QWidget* MarketingScreen::estadoVacio() {
         u"Crea cupones de descuento desde aquí para utilizarlos en caja o publicarlos para tus clientes."_s, w);
     texto->setAlignment(Qt::AlignCenter);
     texto->setWordWrap(true);
-    texto->setMaximumWidth(420);
     texto->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(t.mutedText)));
-    col->addWidget(texto, 0, Qt::AlignHCenter);
+    col->addWidget(texto);
     col->addStretch(2);
     return w;
 }

@@ -75,7 +75,7 @@ PreciosProgramadosScreen::PreciosProgramadosScreen(PreciosProgramadosProvider& p
     caption->setStyleSheet(u"color:%1;font-size:11px;font-weight:bold;letter-spacing:1px;"_s.arg(AppTheme::css(tema.mutedText)));
     auto* titulo = new QLabel(u"Precios Programados"_s, this);
     titulo->setObjectName(u"titulo"_s);
-    titulo->setProperty("role", u"title"_s);
+    titulo->setStyleSheet(u"font-size:17px;font-weight:bold;color:%1;"_s.arg(AppTheme::css(tema.titleText)));
     for (QLabel* l : {caption, titulo}) l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titulos->addWidget(caption);
     titulos->addWidget(titulo);
@@ -172,9 +172,8 @@ QWidget* PreciosProgramadosScreen::estadoVacio() {
         u"Crea tarifas automáticas por horario como Tarifa Nocturna, Happy Hour o aumentos en fines de semana."_s, w);
     texto->setAlignment(Qt::AlignCenter);
     texto->setWordWrap(true);
-    texto->setMaximumWidth(420);
     texto->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(t.mutedText)));
-    col->addWidget(texto, 0, Qt::AlignHCenter);
+    col->addWidget(texto);
     auto* crear = new QPushButton(u"+  Crear Primera Regla"_s, w);
     crear->setObjectName(u"crearPrimera"_s);
     connect(crear, &QPushButton::clicked, this, [this] { abrirCrearEditarDialog(); });
