@@ -26,7 +26,7 @@ void setChipSeleccionado(QPushButton* chip, bool seleccionado) {
     const QColor accent(AppTheme::kPrimaryBlue);
     chip->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: %3px solid %4; border-radius: 12px;"
-                       " padding: 0 8px; font-size: 13px; font-weight: %5; }")
+                       " padding: 0 3px; font-size: 12px; font-weight: %5; }")
             .arg(AppTheme::css(seleccionado ? AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.10) : QColor(Qt::white)),
                  AppTheme::css(seleccionado ? accent : QColor(AppTheme::kInk)), seleccionado ? QStringLiteral("1.6") : QStringLiteral("1"),
                  AppTheme::css(seleccionado ? accent : AppTheme::withAlpha(AppTheme::kMuted, 0.30)),

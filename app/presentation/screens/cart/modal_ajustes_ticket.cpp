@@ -2,6 +2,7 @@
 
 #include <QtCore/QDebug>
 #include <QtCore/QJsonObject>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -74,6 +75,8 @@ QScrollArea* desplazable(QWidget* cuerpo, QWidget* parent) {
     s->setFrameShape(QFrame::NoFrame);
     s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     s->setWidget(cuerpo);
+    s->viewport()->setAutoFillBackground(false);
+    cuerpo->setAutoFillBackground(false);
     return s;
 }
 
@@ -167,12 +170,12 @@ ModalAjustesTicket::ModalAjustesTicket(CartProvider& cart, Servicios servicios, 
     // Tabs.
     tabBar_ = new QTabBar(this);
     tabBar_->setObjectName(QStringLiteral("ajustesTabs"));
-    tabBar_->setExpanding(true);
+    tabBar_->setExpanding(false);
     tabBar_->setUsesScrollButtons(true);
     tabBar_->setDrawBase(false);
     tabBar_->setElideMode(Qt::ElideNone);
     tabBar_->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { padding: 8px 10px; color: %1; font-size: 13px; font-weight: 600; border: none;"
+        "QTabBar::tab { padding: 8px 7px; color: %1; font-size: 12px; font-weight: 600; border: none;"
         " border-bottom: 2px solid transparent; background: transparent; }"
         " QTabBar::tab:selected { color: %2; border-bottom: 2px solid %2; }")
                                .arg(AppTheme::css(QColor(AppTheme::kMuted)), AppTheme::css(QColor(AppTheme::kPrimaryBlue))));
@@ -237,7 +240,6 @@ ModalAjustesTicket::ModalAjustesTicket(CartProvider& cart, Servicios servicios, 
     restablecer_ = new QPushButton(QStringLiteral("Restablecer"), this);
     restablecer_->setObjectName(QStringLiteral("ajustesRestablecer"));
     restablecer_->setProperty("variant", QStringLiteral("text"));
-    restablecer_->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(AppTheme::kDanger))));
     connect(restablecer_, &QPushButton::clicked, this, &ModalAjustesTicket::limpiarTodo);
     cancelar_ = new QPushButton(QStringLiteral("Cancelar"), this);
     cancelar_->setObjectName(QStringLiteral("ajustesCancelar"));
@@ -247,10 +249,20 @@ ModalAjustesTicket::ModalAjustesTicket(CartProvider& cart, Servicios servicios, 
     aplicar_->setObjectName(QStringLiteral("ajustesAplicar"));
     aplicar_->setDefault(true);
     connect(aplicar_, &QPushButton::clicked, this, &ModalAjustesTicket::guardarCambios);
+    // Sized to their whole label, also on a phone's width.
+    const QFont fuente = t.font(13, QFont::Bold);
     for (QPushButton* b : {restablecer_, cancelar_, aplicar_}) {
         b->setMinimumHeight(44);
         b->setCursor(Qt::PointingHandCursor);
+        b->setFont(fuente);
+        b->setMinimumWidth(QFontMetrics(fuente).horizontalAdvance(b->text()) + (b == restablecer_ ? 12 : 26));
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     }
+    restablecer_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 0 6px;"
+                                               " font-size: 13px; font-weight: 700; }")
+                                    .arg(AppTheme::css(QColor(AppTheme::kDanger))));
+    cancelar_->setStyleSheet(QStringLiteral("QPushButton { padding: 0 12px; font-size: 13px; font-weight: 700; }"));
+    aplicar_->setStyleSheet(QStringLiteral("QPushButton { padding: 0 12px; font-size: 13px; font-weight: 700; }"));
     footer->addWidget(restablecer_);
     footer->addStretch(1);
     footer->addWidget(cancelar_);

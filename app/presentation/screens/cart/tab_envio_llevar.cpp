@@ -19,7 +19,7 @@ struct Tile {
     const char* icono;
     const char* nombre;
 };
-const Tile kTiles[3] = {{TipoTarifaEnvio::estandar, "\u26DF", "Estándar"},
+const Tile kTiles[3] = {{TipoTarifaEnvio::estandar, "\u2302", "Estándar"},
                         {TipoTarifaEnvio::gratis, "\u2605", "Gratis"},
                         {TipoTarifaEnvio::especial, "\u270E", "Especial"}};
 
