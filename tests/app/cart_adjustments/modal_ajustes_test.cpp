@@ -33,6 +33,7 @@
 #include "presentation/screens/cart/tab_puntos.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/draggable_sheet.h"
 #include "presentation/widgets/toggle_switch.h"
 
 using namespace Qt::StringLiterals;
@@ -169,8 +170,11 @@ TEST_P(AjustesCierre, ClosingWithoutApplyingLeavesTheTicket) {
     case Cierre::cancelar: QTest::mouseClick(m->cancelarButton(), Qt::LeftButton); break;
     case Cierre::cerrar: QTest::mouseClick(m->closeButton(), Qt::LeftButton); break;
     case Cierre::arrastre: {
-        auto* sheet = Navigator::navigatorKey()->openSheets().last();
-        sheet->dismiss();
+        // Dragged down by its handle, well past a quarter of its height.
+        auto* sheet = qobject_cast<DraggableSheet*>(Navigator::navigatorKey()->openSheets().last());
+        ASSERT_NE(sheet, nullptr);
+        QTest::mousePress(sheet->handle(), Qt::LeftButton, {}, QPoint(10, 4));
+        QTest::mouseRelease(sheet->handle(), Qt::LeftButton, {}, QPoint(10, 4 + sheet->height() / 2));
         break;
     }
     case Cierre::escape: QTest::keyClick(static_cast<QWidget*>(Navigator::navigatorKey()->openDialogs().last()), Qt::Key_Escape); break;
