@@ -23,6 +23,7 @@
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/marketing/marketing_provider.h"
+#include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/cart/ajustes_ui.h"
 #include "presentation/screens/cart/cart_sheet.h"
 #include "presentation/screens/cart/selector_monto_porcentaje.h"
@@ -312,6 +313,8 @@ TEST_P(AjustesCupon, ValidationJudgesTheCouponOnTheCurrentSubtotal) {
     // Overrides go in after the insert, on the new row.
     if (c.extra[0]) BackendFixture::instance().exec(u"update cupones set "_s + QString::fromUtf8(c.extra) + u" where codigo = $1"_s, {codigo});
     linea(c.subtotal);
+    // Looked up as typed: the back end matches the stored letter case only.
+    if (QString::fromUtf8(c.nombre) == u"minusculas"_s) codigo = codigo.toLower();
     HapticsRecorder haptics;
     ModalAjustesTicket* m = abrir();
     ASSERT_NE(m, nullptr);
@@ -338,6 +341,7 @@ TEST_P(AjustesCupon, ValidationJudgesTheCouponOnTheCurrentSubtotal) {
 }
 INSTANTIATE_TEST_SUITE_P(Cupones, AjustesCupon, ::testing::Values(
     CuponCase{"no_existe", "", 150, "Cupón no encontrado o inactivo"},
+    CuponCase{"minusculas", "", 150, "Cupón no encontrado o inactivo"},
     CuponCase{"vencido", "fecha_limite = now() - interval '1 day'", 150, "El cupón ya expiró o agotó sus usos"},
     CuponCase{"agotado", "stock_usado = 5", 150, "El cupón ya expiró o agotó sus usos"},
     CuponCase{"inactivo", "activo = false", 150, "El cupón ya expiró o agotó sus usos"},
@@ -364,6 +368,103 @@ TEST_F(AjustesCajero, AnEmptyCodeKeepsTheAcceptedCouponAndAnErrorStaysWhileTheCo
     EXPECT_FALSE(m->tabDescuentos()->cuponCard()->isVisibleTo(m->tabDescuentos()));
     QTest::mouseClick(m->tabDescuentos()->tipoChip(2), Qt::LeftButton);
     EXPECT_TRUE(m->tabDescuentos()->cuponCard()->isVisibleTo(m->tabDescuentos()));
+}
+
+TEST_F(AjustesCajero, OnlyTheSelectedDiscountKindIsAppliedAndTheOthersAreZeroed) {
+    linea(150);
+    ModalAjustesTicket* m = abrir();
+    ASSERT_NE(m, nullptr);
+    ajustes::escribir(m->descuentoMontoCtrl(), u"30"_s);
+    QTest::mouseClick(m->tabDescuentos()->tipoChip(1), Qt::LeftButton);
+    ajustes::escribir(m->descuentoPorcentajeCtrl(), u"10"_s);
+    QTest::mouseClick(m->tabDescuentos()->tipoChip(0), Qt::LeftButton);
+    EXPECT_EQ(m->descuentoMontoCtrl()->text(), u"30"_s);  // kept across kinds
+    QTest::mouseClick(m->tabDescuentos()->tipoChip(1), Qt::LeftButton);
+    m->guardarCambios();
+    EXPECT_DOUBLE_EQ(cart().state().descuentoMonto, 0);
+    EXPECT_DOUBLE_EQ(cart().state().descuentoPorcentaje, 10);
+
+    // The coupon kind with no accepted coupon removes the manual discount and the ticket's coupon.
+    Cupon cupon;
+    cupon.codigo = u"VIEJO"_s;
+    cupon.tipoDescuento = u"monto"_s;
+    cupon.valor = 10;
+    cupon.stockMaximo = 5;
+    cart().setCupon(cupon);
+    m = abrir();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->tipoDescuento(), 2);
+    EXPECT_EQ(m->cuponCtrl()->text(), u"VIEJO"_s);
+    validar(m, u"NOEXISTE"_s + sufijo());
+    EXPECT_FALSE(m->cuponValidado());
+    m->guardarCambios();
+    EXPECT_FALSE(cart().state().cupon);
+    EXPECT_DOUBLE_EQ(cart().state().descuentoPorcentaje, 0);
+    EXPECT_DOUBLE_EQ(cart().descuentoTotal(), 0);
+}
+
+TEST_F(AjustesCajero, AnEmptySpecialFieldKeepsTheTicketsSpecialFeeAndAnotherTierClearsIt) {
+    linea(100);
+    cart().setModality(OrderModality::domicilio);
+    cart().setTarifaEnvioTipo(TipoTarifaEnvio::especial, 45.5);
+    ModalAjustesTicket* m = abrir();
+    ASSERT_NE(m, nullptr);
+    ajustes::escribir(m->costoEspecialCtrl(), QString());
+    m->guardarCambios();
+    EXPECT_EQ(cart().state().tipoTarifaEnvio, TipoTarifaEnvio::especial);
+    EXPECT_EQ(cart().state().costoEnvioEspecial, 45.5);
+    m = abrir();
+    ASSERT_NE(m, nullptr);
+    QTest::mouseClick(m->tabEnvio()->tile(TipoTarifaEnvio::gratis), Qt::LeftButton);
+    EXPECT_FALSE(m->tabEnvio()->especial()->isVisibleTo(m->tabEnvio()));
+    EXPECT_EQ(m->tabEnvio()->nota()->text(), u"Envío sin costo adicional ($0.00). Ideal para promociones de envío gratis."_s);
+    m->guardarCambios();
+    EXPECT_EQ(cart().state().tipoTarifaEnvio, TipoTarifaEnvio::gratis);
+    EXPECT_FALSE(cart().state().costoEnvioEspecial);
+}
+
+TEST_F(AjustesCajero, TheStandardTileShowsTheDeviceFeeWhenTheBusinessHasNone) {
+    auto& settings = world_->app.container().get<SettingsProvider>();
+    testing_support::await(settings.setTarifaEnvioLlevar(35));
+    linea(100);
+    cart().setModality(OrderModality::domicilio);
+    ModalAjustesTicket* m = abrir();
+    ASSERT_NE(m, nullptr);
+    const auto* linea2 = m->tabEnvio()->tile(TipoTarifaEnvio::estandar)->findChildren<QLabel*>().last();
+    EXPECT_EQ(linea2->text(), u"$35"_s);
+    EXPECT_EQ(m->tabEnvio()->nota()->text(), u"Se aplicará la tarifa estándar de $35 configurada en Ajustes del POS."_s);
+    m->cancelar();
+    testing_support::await(settings.setTarifaEnvioLlevar(0));
+}
+
+TEST_F(AjustesCajero, ZeroValuesStoreNoTipNorChargeButKeepTheConcept) {
+    linea(100);
+    cart().setPropinaManual(15, 0);
+    ModalAjustesTicket* m = abrir();
+    ASSERT_NE(m, nullptr);
+    ajustes::escribir(m->propinaValorCtrl(), u"0"_s);
+    EXPECT_TRUE(m->tabPropina()->resumen()->text().startsWith(u"Sin propina agregada."_s));
+    ajustes::escribir(m->cargoConceptoCtrl(), u"Empaque"_s);
+    EXPECT_TRUE(m->tabCargo()->resumen()->text().startsWith(u"Sin cargo extra configurado."_s));
+    m->guardarCambios();
+    EXPECT_DOUBLE_EQ(cart().propina(), 0);
+    EXPECT_DOUBLE_EQ(cart().cargoExtraTotal(), 0);
+    EXPECT_EQ(cart().state().cargoExtraConcepto, u"Empaque"_s);
+}
+
+TEST_F(AjustesCajero, TheOpenModalFollowsTheTicket) {
+    linea(100);
+    ModalAjustesTicket* m = abrir();
+    ASSERT_NE(m, nullptr);
+    QTest::mouseClick(m->tabDescuentos()->tipoChip(1), Qt::LeftButton);
+    EXPECT_EQ(m->tabDescuentos()->porcentajeChips()[1]->text(), u"10% (-$10)"_s);
+    EXPECT_FALSE(m->restablecerButton()->isVisibleTo(m));
+    ajustes::escribir(m->descuentoPorcentajeCtrl(), u"5"_s);
+    linea(100);
+    cart().setCargoExtra(u"Servicio"_s, 5, 0);  // changed elsewhere while open
+    EXPECT_EQ(m->tabDescuentos()->porcentajeChips()[1]->text(), u"10% (-$20)"_s);
+    EXPECT_TRUE(m->restablecerButton()->isVisibleTo(m));
+    EXPECT_EQ(m->descuentoPorcentajeCtrl()->text(), u"5"_s);  // the working copy is not reloaded
 }
 
 TEST_F(AjustesCajero, EachApplyWithADiscountLogsAndAlertsTheAmountTheTicketTakesOff) {
