@@ -185,7 +185,6 @@ ModalAjustesTicket::ModalAjustesTicket(CartProvider& cart, Servicios servicios, 
         tabBar_->addTab(nombre);
         cuerpos_->addWidget(desplazable(tab, cuerpos_));
     };
-    QPointer<ModalAjustesTicket> self(this);
     if (esMesero_) {
         TabPropina::Fuentes fuentes{s_.perfil, s_.empleados};
         tabPropina_ = new TabPropina(
