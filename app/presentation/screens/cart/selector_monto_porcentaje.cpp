@@ -57,7 +57,8 @@ void SelectorMontoPorcentaje::setInputs(int tipo, double subtotal) {
             });
             presets_ << b;
         }
-        QGridLayout* g = AjustesUi::rejilla(presets_, tipo_ == 1 ? 2 : 3);
+        // Percentage presets carry a label and a preview: one per row, whole on a phone.
+        QGridLayout* g = AjustesUi::rejilla(presets_, tipo_ == 1 ? 1 : 3);
         presetsBox_->setLayout(g);
     }
     for (int i = 0; i < presets_.size(); ++i) {
