@@ -15,7 +15,9 @@
 #include "presentation/screens/cart/cart_item_tile.h"
 #include "presentation/screens/cart/cart_texts.h"
 #include "presentation/screens/cart/cart_totals_card.h"
+#include "presentation/screens/cart/modal_ajustes_ticket.h"
 #include "presentation/screens/cart/modalidad_selector_grid.h"
+#include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/money_text.h"
 #include "presentation/widgets/draggable_sheet.h"
 #include "presentation/widgets/icon_btn.h"
@@ -46,6 +48,16 @@ QCoro::Task<> CartSheet::show(QWidget* context, CartContext ctx, Acciones accion
 CartSheet::CartSheet(CartContext ctx, Acciones acciones, Secciones secciones, QWidget* parent)
     : QWidget(parent), ctx_(std::move(ctx)), acciones_(std::move(acciones)), secciones_(std::move(secciones)) {
     setObjectName(QStringLiteral("CartSheet"));
+    // Without an opener of the host the adjustments open over this cart, as a
+    // sheet here (a dialog when compact), with the shell's holders.
+    if (!ctx_.abrirAjustes) {
+        ctx_.abrirAjustes = [cart = ctx_.cart](QWidget* context, bool compact) {
+            AppContainer* c = ShellRoutes::container();
+            if (!cart || !c) return;
+            if (compact) ModalAjustesTicket::showDialog(context, *cart, ModalAjustesTicket::serviciosDe(*c));
+            else ModalAjustesTicket::showModal(context, *cart, ModalAjustesTicket::serviciosDe(*c));
+        };
+    }
     const AppTheme& t = AppTheme::current();
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
