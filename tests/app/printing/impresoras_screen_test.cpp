@@ -210,7 +210,7 @@ TEST_F(ImpresorasScreenTest, AddTestAndShareANetworkPrinter) {
     EXPECT_TRUE(ui_test::showsText(editar, u"EDITAR IMPRESORA"_s));
     ui_test::click(editar->deleteButton());
     ASSERT_TRUE(waitUntil([&] { return printers().printers().isEmpty(); }));
-    EXPECT_EQ(mensaje(), u"Impresora eliminada exitosamente"_s);
+    EXPECT_TRUE(ui_test::showsText(window_.get(), u"Impresora eliminada exitosamente"_s));
     EXPECT_TRUE(waitUntil([&] { return segundo.printers().isEmpty(); }, std::chrono::seconds(15)));
 }
 
@@ -312,12 +312,17 @@ TEST_F(ImpresorasScreenTest, DesignTabFollowsTheSwitchesAndTheLogo) {
     await(p.saveSettings(PrinterSettings()));
 
     // 720 wide or narrower: the preview below; 721: beside.
-    tab->resize(720, 800);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(tab->sideBySide());
-    tab->resize(721, 800);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(tab->sideBySide());
+    {
+        DisenoTicketTab::Fuentes f;
+        f.printers = &p;
+        DisenoTicketTab solo(f);
+        for (const auto& [ancho, lado] : {std::pair{720, false}, std::pair{721, true}, std::pair{390, false}}) {
+            solo.resize(ancho, 800);
+            solo.show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(solo.sideBySide(), lado) << ancho;
+        }
+    }
 
     ui_test::screenshot(window_.get(), {390, 844}, u"impresoras_diseno_390"_s);
     EXPECT_TRUE(tab->preview()->lineas().contains(u"1x | Hamburguesa Clásica | $120.00"_s));

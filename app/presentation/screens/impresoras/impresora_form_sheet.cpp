@@ -1,6 +1,7 @@
 #include "presentation/screens/impresoras/impresora_form_sheet.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtCore/QUuid>
 #include <QtGui/QIntValidator>
 #include <QtGui/QRegularExpressionValidator>
@@ -181,8 +182,11 @@ ImpresoraFormSheet::ImpresoraFormSheet(PrintersProvider& printers, std::optional
         else if (_type == PrinterType::usb) printers_.startUsbScan();
         else printers_.startBluetoothScan();
     });
-    connect(dispositivos_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { pickDevice(dispositivos_->row(item)); });
+    // The list is rebuilt by the pick: not inside the view's own click.
+    connect(dispositivos_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int fila = dispositivos_->row(item);
+        QTimer::singleShot(0, this, [this, fila] { pickDevice(fila); });
+    });
 
     probar_ = new QPushButton(u"Probar Impresión"_s, contenido_);
     probar_->setObjectName(u"probarImpresion"_s);

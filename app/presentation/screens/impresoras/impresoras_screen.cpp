@@ -54,12 +54,7 @@ ImpresorasScreen::ImpresorasScreen(AppContainer& container, QWidget* parent) : Q
     sincronizar_->setObjectName(u"sincronizar"_s);
     fila->addWidget(sincronizar_);
     col->addWidget(barra);
-    connect(sincronizar_, &QAbstractButton::clicked, this, [this]() -> QCoro::Task<> {
-        QPointer<ImpresorasScreen> self(this);
-        co_await _sincronizarImpresoras();
-        if (self && isVisible())
-            FloatingMessages::success(u"Catálogo de impresoras sincronizado"_s, FloatingMessages::kShortMs);
-    });
+    connect(sincronizar_, &QAbstractButton::clicked, this, [this] { sincronizarConAviso(); });
 
     DispositivosTab::Fuentes fd;
     fd.printers = &c_.get<PrintersProvider>();
@@ -93,6 +88,13 @@ void ImpresorasScreen::showEvent(QShowEvent* event) {
         const std::optional<QString> id = self->c_.get<ProfileProvider>().idNegocioActivo();
         if (id && !id->isEmpty()) self->c_.get<PrintersProvider>().initPrintServer(self, *id);
     });
+}
+
+QCoro::Task<> ImpresorasScreen::sincronizarConAviso() {
+    QPointer<ImpresorasScreen> self(this);
+    co_await _sincronizarImpresoras();
+    if (self && isVisible())
+        FloatingMessages::success(u"Catálogo de impresoras sincronizado"_s, FloatingMessages::kShortMs);
 }
 
 QCoro::Task<> ImpresorasScreen::_sincronizarImpresoras() {

@@ -29,6 +29,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QCoro::Task<> sincronizarConAviso();
+
     AppContainer& c_;
     QTabWidget* _tabController = nullptr;
     DispositivosTab* dispositivos_ = nullptr;

@@ -75,10 +75,16 @@ QImage TicketPreviewWidget::logoGris(const QString& path) {
 
 void TicketPreviewWidget::render() {
     while (QLayoutItem* item = col_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         if (QLayout* l = item->layout()) {
             while (QLayoutItem* sub = l->takeAt(0)) {
-                if (QWidget* w = sub->widget()) w->deleteLater();
+                if (QWidget* w = sub->widget()) {
+                    w->hide();
+                    w->deleteLater();
+                }
                 delete sub;
             }
         }
