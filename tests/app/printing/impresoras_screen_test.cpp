@@ -373,3 +373,23 @@ TEST_F(ImpresorasScreenTest, SyncShowsItsMessage) {
     ui_test::click(screen_->syncButton());
     EXPECT_TRUE(waitUntil([&] { return mensaje() == u"Catálogo de impresoras sincronizado"_s; }));
 }
+
+// A save that cannot be stored keeps the sheet open and says why.
+TEST_F(ImpresorasScreenTest, FailedSaveKeepsTheSheetAndShowsTheError) {
+    QTemporaryDir dir;
+    QFile bloqueo(dir.filePath(u"no_es_carpeta"_s));
+    ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
+    bloqueo.close();
+    DevicePreferences prefs(dir.filePath(u"no_es_carpeta/preferences.json"_s));
+    PrintersProvider local(prefs, nullptr, [] { return std::optional<QString>(u"n-prueba"_s); });
+    ImpresoraFormSheet form(local, std::nullopt);
+    form.resize(390, 700);
+    form.show();
+    ui_test::click(form.typeButton(PrinterType::usb));
+    ui_test::typeText(form.nameField(), u"Barra"_s);
+    ui_test::click(form.saveButton());
+    ASSERT_TRUE(waitUntil([&] { return mensaje().startsWith(u"Error al guardar impresora: "_s); }));
+    EXPECT_FALSE(form.isDone());
+    EXPECT_TRUE(form.saveButton()->isEnabled());
+    EXPECT_EQ(form.nameField()->text(), u"Barra"_s);
+}
