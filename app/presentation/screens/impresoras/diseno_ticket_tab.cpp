@@ -86,6 +86,7 @@ QScrollArea* desplazable(QWidget* parent) {
     auto* s = new QScrollArea(parent);
     s->setWidgetResizable(true);
     s->setFrameShape(QFrame::NoFrame);
+    s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return s;
 }
 

@@ -31,6 +31,7 @@ DispositivosTab::DispositivosTab(Fuentes fuentes, std::function<QCoro::Task<>()>
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* cuerpo = new QWidget(scroll);
     cuerpo->setProperty("page", true);
     cuerpo->setAttribute(Qt::WA_StyledBackground);
@@ -52,6 +53,7 @@ DispositivosTab::DispositivosTab(Fuentes fuentes, std::function<QCoro::Task<>()>
     auto* titulo = new QLabel(u"IMPRESORAS CONFIGURADAS"_s, cuerpo);
     titulo->setFont(AppTheme::current().font(13, QFont::Bold));
     titulo->setProperty("role", u"muted"_s);
+    titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     cabecera->addWidget(titulo, 1);
     auto* recargar = new IconBtn(AppIcons::refresh(), u"Recargar lista"_s, 40, cuerpo);
     recargar->setObjectName(u"recargar"_s);

@@ -22,9 +22,9 @@ namespace {
 
 QString iconoTipo(PrinterType t) {
     switch (t) {
-    case PrinterType::network: return u"\u2301"_s;    // network
+    case PrinterType::network: return u"\u21C6"_s;    // network
     case PrinterType::bluetooth: return u"\u16D2"_s;  // Bluetooth rune
-    case PrinterType::usb: return u"\u2B58"_s;
+    case PrinterType::usb: return u"\u03C8"_s;
     }
     return u"\u2399"_s;
 }
@@ -76,22 +76,25 @@ ImpresoraCard::ImpresoraCard(PrinterConfig printer, PrintersProvider& printers, 
 
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
-    auto* nombre = new QLabel(this);
-    nombre->setFont(t.font(15, QFont::Bold));
-    nombre->setText(nombre->fontMetrics().elidedText(printer_.name, Qt::ElideRight, 220));
-    nombre->setToolTip(printer_.name);
-    nombre->setObjectName(u"nombre"_s);
-    col->addWidget(nombre);
+    nombre_ = new QLabel(printer_.name, this);
+    nombre_->setFont(t.font(15, QFont::Bold));
+    nombre_->setToolTip(printer_.name);
+    nombre_->setObjectName(u"nombre"_s);
+    // One line, cut with an ellipsis to the width it gets.
+    nombre_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    col->addWidget(nombre_);
     auto* chip = new QLabel(rolTexto(printer_.role), this);
     chip->setFont(t.font(11, QFont::Bold));
     chip->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 2px 8px;"_s.arg(
         AppTheme::css(color), AppTheme::css(AppTheme::withAlpha(color.rgba(), 0.12))));
-    chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    chip->setMaximumWidth(chip->sizeHint().width());
+    chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     col->addWidget(chip);
     const QString direccion = printer_.type == PrinterType::network
                                   ? printer_.address + u":"_s + QString::number(printer_.port)
                                   : printer_.address;
     auto* dir = new QLabel(direccion, this);
+    dir->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     dir->setProperty("role", u"muted"_s);
     dir->setObjectName(u"direccion"_s);
     col->addWidget(dir);
@@ -100,6 +103,7 @@ ImpresoraCard::ImpresoraCard(PrinterConfig printer, PrintersProvider& printers, 
     probar_ = new QPushButton(this);
     probar_->setProperty("variant", u"text"_s);
     probar_->setObjectName(u"probar"_s);
+    probar_->setStyleSheet(u"padding: 4px 6px; font-size: 14px;"_s);
     fila->addWidget(probar_);
     editar_ = new IconBtn(AppIcons::edit(), u"Editar impresora"_s, 40, this);
     fila->addWidget(editar_);
@@ -110,9 +114,14 @@ ImpresoraCard::ImpresoraCard(PrinterConfig printer, PrintersProvider& printers, 
     render();
 }
 
+void ImpresoraCard::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    nombre_->setText(nombre_->fontMetrics().elidedText(printer_.name, Qt::ElideRight, qMax(40, nombre_->width())));
+}
+
 void ImpresoraCard::render() {
     probar_->setEnabled(!testing_);
-    probar_->setText(testing_ ? u"\u231B Probar"_s : u"\u2399 Probar"_s);
+    probar_->setText(testing_ ? u"Probando…"_s : u"\u25B6 Probar"_s);
 }
 
 QCoro::Task<> ImpresoraCard::_hacerPrueba() {

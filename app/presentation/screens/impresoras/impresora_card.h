@@ -35,6 +35,9 @@ public:
     static QString rolTexto(PrinterRole rol);
     static QRgb rolColor(PrinterRole rol);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
     PrinterConfig printer_;
@@ -42,6 +45,7 @@ private:
     const EmpleadosProvider* empleados_;
     const CatalogoProvider* catalogo_;
     std::function<void()> onEdit_;
+    QLabel* nombre_ = nullptr;
     QPushButton* probar_ = nullptr;
     IconBtn* editar_ = nullptr;
     bool testing_ = false;

@@ -46,9 +46,15 @@ QButtonGroup* segmentado(const QList<std::pair<QString, int>>& opciones, QHBoxLa
     for (const auto& [texto, id] : opciones) {
         auto* b = new QPushButton(texto, parent);
         b->setCheckable(true);
-        b->setProperty("variant", u"secondary"_s);
         b->setMinimumHeight(40);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        b->setMinimumWidth(0);
+        b->setFont(AppTheme::current().font(12, QFont::DemiBold));
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        const AppTheme& t = AppTheme::current();
+        b->setStyleSheet(u"QPushButton { padding: 2px 4px; font-size: 12px; border: 1px solid %3; border-radius: 12px; background: %4; "
+                         u"color: %5; } QPushButton:checked { color: %1; background: %2; border: 2px solid %1; }"_s
+                             .arg(AppTheme::css(t.primary), AppTheme::css(AppTheme::withAlpha(t.primary.rgba(), 0.10)),
+                                  AppTheme::css(t.border), AppTheme::css(t.surface), AppTheme::css(t.text)));
         fila->addWidget(b);
         grupo->addButton(b, id);
     }
@@ -90,6 +96,7 @@ ImpresoraFormSheet::ImpresoraFormSheet(PrintersProvider& printers, std::optional
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     contenido_ = new QWidget(scroll);
     auto* col = new QVBoxLayout(contenido_);
     col->setContentsMargins(0, 0, 0, 0);

@@ -94,7 +94,7 @@ struct Modo {
 };
 const Modo kModos[] = {
     {u"KDS Digital", u"Pantalla en cocina. Marca platillos listos.", u"\u25A3", u"digital"},
-    {u"Comandas Impresas", u"Papel en cocina. KDS solo para Entrega.", u"\u2399", u"impresora"},
+    {u"Comandas Impresas", u"Papel en cocina. KDS solo para Entrega.", u"\u25A4", u"impresora"},
     {u"Mixto (KDS + Papel)", u"Pantalla KDS y tickets impresos a la vez.", u"\u21C4", u"mixto"},
 };
 
