@@ -117,6 +117,7 @@ ModoCocinaCard::ModoCocinaCard(QString modo, std::function<void(QString)> onChan
     tiles_ = new QBoxLayout(QBoxLayout::TopToBottom);
     tiles_->setSpacing(AppTheme::kSpaceS);
     col->addLayout(tiles_);
+    col->addStretch(1);
     for (const Modo& m : kModos) {
         const QString valor = QString::fromUtf16(m.modo);
         auto* tile = new ModoTile(QString::fromUtf16(m.titulo), QString::fromUtf16(m.descripcion),
