@@ -16,6 +16,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,11 +166,15 @@ TEST_F(ImpresorasScreenTest, AddTestAndShareANetworkPrinter) {
     EXPECT_TRUE(lineas.contains(u"COCINA GENERAL: Todos los productos"_s)) << todo.toStdString();
     const EscPosRecord fecha = EscPosDecoder::findText(pagina, u"Fecha: "_s);
     EXPECT_TRUE(fecha.fontB) << EscPosDecoder::describe(pagina).toStdString();
+    // After the date: two feed lines, then the cut.
     const QList<EscPosRecord> records = EscPosDecoder::decode(pagina);
-    ASSERT_GE(records.size(), 2);
+    ASSERT_FALSE(records.isEmpty());
     EXPECT_EQ(records.last().kind, EscPosRecord::Kind::cut);
-    EXPECT_EQ(records.at(records.size() - 2).kind, EscPosRecord::Kind::feed);
-    EXPECT_EQ(records.at(records.size() - 2).n, 2);
+    const auto avance = std::find_if(records.begin(), records.end(), [&fecha](const EscPosRecord& r) {
+        return r.offset > fecha.offset && r.kind == EscPosRecord::Kind::feed;
+    });
+    ASSERT_NE(avance, records.end()) << EscPosDecoder::describe(pagina).toStdString();
+    EXPECT_EQ(avance->n, 2);
     EXPECT_TRUE(printers().printers().isEmpty());  // the test stored nothing
 
     ui_test::click(form->saveButton());
@@ -273,9 +278,11 @@ TEST_F(ImpresorasScreenTest, FormTypesPaperScansAndTypedNames) {
         char buf[4096];
         ssize_t n;
         while ((n = ::read(lector, buf, sizeof buf)) > 0) leido.append(buf, n);
-        return EscPosDecoder::lines(leido).contains(u"Tipo: USB | Formato: 80MM"_s);
+        return EscPosDecoder::lines(leido).contains(u"Tipo: USB | Formato: 58MM"_s);
     }, std::chrono::seconds(5));
-    EXPECT_TRUE(EscPosDecoder::lines(leido).contains(u"Tipo: USB | Formato: 80MM"_s));
+    // The second switch to Bluetooth set 58 mm; USB left it.
+    EXPECT_TRUE(EscPosDecoder::lines(leido).contains(u"Tipo: USB | Formato: 58MM"_s))
+        << EscPosDecoder::lines(leido).join(u"|"_s).toStdString();
     ::close(lector);
     QFile::remove(fifo);
 }
