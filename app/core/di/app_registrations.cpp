@@ -367,6 +367,12 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             n.cargarEmpleados = [cp](QString id) { return cp->get<EmpleadosProvider>().cargarEmpleados(std::move(id)); };
             n.negocio = [cp] { return cp->get<NegocioProvider>().negocio(); };
             n.productos = [cp] { return cp->get<CatalogoProvider>().productos(); };
+            n.modulos = [cp] { return cp->get<ModulosProvider>().config(); };
+            n.modulosCargados = [cp](const QString& id) {
+                const ModulosProvider& m = cp->get<ModulosProvider>();
+                return m.status() != ModulosStatus::initial && m.idNegocio() == id;
+            };
+            n.cargarModulos = [cp](QString id) { return cp->get<ModulosProvider>().cargar(std::move(id)); };
             n.abonosDeVenta = [cp](QString idNegocio, QString folio, QDateTime desde, std::optional<QString> idCorte) {
                 return cp->get<VentasRepository>().getAbonosDeVenta(std::move(idNegocio), std::move(folio), desde,
                                                                     std::move(idCorte));

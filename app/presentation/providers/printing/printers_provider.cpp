@@ -5,7 +5,10 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QSet>
+#include <QtCore/QTimer>
 #include <QtCore/QUuid>
+
+#include "engine/event_channel.h"
 
 #include "core/platform/identity/database_value_listener.h"
 #include "data/services/printer_transport.h"
@@ -376,4 +379,9 @@ void PrintersProvider::limpiarPorCierreSesion() {
     setState(std::move(s));
 }
 
-void PrintersProvider::dispose() { subscription_.reset(); }
+void PrintersProvider::dispose() {
+    subscription_.reset();
+    scanSubscription_.reset();
+    scanTimer_.reset();
+    isScanning_ = false;
+}

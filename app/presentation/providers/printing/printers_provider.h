@@ -20,6 +20,10 @@
 #include <optional>
 
 #include "core/printing/print_document_inputs.h"
+#include "domain/entities/cart_item.h"
+#include "domain/entities/configuracion_modulos.h"
+#include "data/services/raw_printer_backend.h"
+#include "domain/entities/discovered_printer.h"
 #include "domain/entities/corte_caja.h"
 #include "domain/entities/empleado.h"
 #include "domain/entities/movimiento_caja.h"
@@ -38,6 +42,8 @@ class SpoolerMaintenance;
 namespace backendkit { class HttpClient; }
 class RealtimeDatabase;
 class DatabaseValueListener;
+class EventSubscription;
+class QTimer;
 
 struct PrintersState {
     std::optional<QString> idNegocio;        // the bound business
@@ -62,6 +68,11 @@ struct PrintersNeighbours {
     // "puntos_ganados, puntos_canjeados, descuento_puntos" of the sale's row.
     std::function<QCoro::Task<std::optional<QJsonObject>>(QString idVenta)> puntosDeVenta;
     CreditosRepository* creditos = nullptr;
+    // Kitchen mode switches: the loaded ones, whether they are loaded for a
+    // business, and their load.
+    std::function<ConfiguracionModulos()> modulos;
+    std::function<bool(const QString& idNegocio)> modulosCargados;
+    std::function<QCoro::Task<>(QString idNegocio)> cargarModulos;
     // Logo downloads; none: a plain Qt client.
     std::shared_ptr<backendkit::HttpClient> http;
 };
@@ -145,6 +156,47 @@ public:
     // The first cashier printer's name, else "Caja Principal".
     QString stationName() const;
 
+    // ---- kitchen orders
+    // A kitchen station: whose filter applies, and where its papers go.
+    struct EstacionCocina {
+        Empleado empleado;
+        PrinterConfig printer;
+    };
+    // Paper kitchen orders of a sale at every kitchen station; never fails, reports
+    // by message. With onlyExtras and both cart line lists only what changed prints
+    // (new dishes, and the cancellation of removed ones). drafts replace the
+    // catalogue's line data of the same line id.
+    QCoro::Task<> printKitchenTickets(QWidget* screen, Venta venta, bool onlyExtras,
+                                      std::optional<QList<CartItem>> originalCartItems = std::nullopt,
+                                      std::optional<QList<CartItem>> currentCartItems = std::nullopt,
+                                      std::optional<DraftsPorDetalle> drafts = std::nullopt);
+    // The printer an employee row's stored copy stands for now, or none.
+    std::optional<PrinterConfig> resolverImpresoraViva(const std::optional<PrinterConfig>& guardada,
+                                                       const std::optional<QString>& idEmpleado) const;
+    // The lines a station with this kitchen filter prepares; a malformed filter throws.
+    static QList<DetalleVenta> filtrarParaEstacion(const QList<DetalleVenta>& lineas,
+                                                   const std::optional<QJsonObject>& filtro,
+                                                   const DraftsPorDetalle& drafts);
+    // Product | variant | sorted option ids | note.
+    static QString firmaLinea(const CartItem& item);
+    static QString firmaLinea(const DetalleVentaDraft& draft);
+
+    // ---- discovery and test page
+    bool isScanning() const { return isScanning_; }
+    const QList<DiscoveredPrinter>& discoveredDevices() const { return discoveredDevices_; }
+    static constexpr int kUsbScanMs = 8000;
+    static constexpr int kBluetoothScanMs = 12000;
+    void startUsbScan();
+    void startBluetoothScan();
+    // The same stop under both names; the found list stays.
+    void stopUsbScan() { stopBluetoothScan(); }
+    void stopBluetoothScan();
+    // Completes when the page was sent; fails with the transport's error.
+    QCoro::Task<> sendTestPrint(PrinterConfig printer, TestPageOptions options = {});
+    static QString _normalize(const QString& text);
+    // False where this machine has no Bluetooth adapter or service.
+    bool bluetoothDisponible();
+
     static QString configsKey(const QString& idNegocio);
     static QString settingsKey(const QString& idNegocio);
     static QString sharedPath(const QString& idNegocio);
@@ -181,4 +233,13 @@ private:
     QSet<QString> ticketsImpresosSet_;
     QByteArray logoCache_;
     QString logoCacheSource_;
+    // Scans: one subscription and one time limit at a time.
+    void agregarDescubierto(const QVariant& evento, bool direccionPorNombre);
+    void iniciarEscaneo(RawPrinterKind kind, int limiteMs);
+    QCoro::Task<> listarInstaladas(int escaneo);
+    bool isScanning_ = false;
+    int escaneo_ = 0;  // the number of the running or last scan
+    QList<DiscoveredPrinter> discoveredDevices_;
+    std::unique_ptr<EventSubscription> scanSubscription_;
+    std::unique_ptr<QTimer> scanTimer_;
 };

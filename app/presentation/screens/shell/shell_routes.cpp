@@ -15,6 +15,7 @@
 #include "presentation/screens/caja/corte_caja_screen.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
 #include "presentation/screens/caja/apertura_caja_screen.h"
+#include "presentation/screens/impresoras/impresoras_screen.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
@@ -54,7 +55,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
         {QStringLiteral("EmpleadosScreen"), QStringLiteral("Empleados")},
-        {QStringLiteral("AjustesScreen"), QStringLiteral("Ajustes")},
         {QStringLiteral("AgendaScreen"), QStringLiteral("Agenda")},
         {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
         {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
@@ -76,6 +76,8 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
         return new CorteCajaScreen(CorteCajaScreen::serviciosDe(*containerRef()), parent);
     if (route == QStringLiteral("AperturaCajaScreen") && containerRef())
         return new AperturaCajaScreen(*containerRef(), {}, parent);
+    // Until the settings hub exists, its link opens the printer settings.
+    if (route == QStringLiteral("AjustesScreen") && containerRef()) return new ImpresorasScreen(*containerRef(), parent);
     if (route == QStringLiteral("PosBody") && containerRef()) {
         AppContainer& c = *containerRef();
         return new PosBody(c.get<CatalogoProvider>(), c.get<CartProvider>(), c.get<SettingsProvider>(),
