@@ -215,7 +215,7 @@ TEST_F(ImpresorasScreenTest, AddTestAndShareANetworkPrinter) {
     EXPECT_TRUE(ui_test::showsText(editar, u"EDITAR IMPRESORA"_s));
     ui_test::click(editar->deleteButton());
     ASSERT_TRUE(waitUntil([&] { return printers().printers().isEmpty(); }));
-    EXPECT_TRUE(ui_test::showsText(window_.get(), u"Impresora eliminada exitosamente"_s));
+    EXPECT_TRUE(waitUntil([&] { return ui_test::showsText(window_.get(), u"Impresora eliminada exitosamente"_s); }));
     EXPECT_TRUE(waitUntil([&] { return segundo.printers().isEmpty(); }, std::chrono::seconds(15)));
 }
 
