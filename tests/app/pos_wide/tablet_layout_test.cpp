@@ -307,14 +307,21 @@ TEST(PosWide, ScreenshotsAtThreeSizes) {
     }
     pump(std::chrono::milliseconds(50));
     ASSERT_GE(l->cartPanel()->rows().size(), 1);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(l->rail(), &leave);
+    ASSERT_TRUE(waitUntil([&] { return l->rail()->width() == TabletRail::kCollapsed; }, std::chrono::seconds(2)));
     ui_test::screenshot(&w.view(), {1280, 800}, u"pos_wide_1280_angosto"_s);
     ui_test::screenshot(&w.view(), {1024, 768}, u"pos_wide_1024_angosto"_s);
     ui_test::screenshot(&w.view(), {750, 900}, u"pos_wide_750_angosto"_s);
+    // The column never pushes the window wider than it is; narrow, the search gets its own row.
+    EXPECT_EQ(w.view().width(), 750);
+    EXPECT_TRUE(l->column()->narrowBar());
     l->setPinned(true);
     pump(std::chrono::milliseconds(400));
     ui_test::screenshot(&w.view(), {1280, 800}, u"pos_wide_1280_fijo"_s);
     ui_test::screenshot(&w.view(), {1024, 768}, u"pos_wide_1024_fijo"_s);
     ui_test::screenshot(&w.view(), {750, 900}, u"pos_wide_750_fijo"_s);
+    EXPECT_EQ(w.view().width(), 750);
     l->setPinned(false);
     pump(std::chrono::milliseconds(50));
 }

@@ -111,7 +111,9 @@ TabletLayout::TabletLayout(AppContainer& container, ShellSources& sources, Devic
     middle_->addWidget(column_);
     // The kitchen board is not built yet: its route shows the shell's placeholder.
     kds_ = ShellRoutes::create(QStringLiteral("KdsScreen"), middle_);
+    kds_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     middle_->addWidget(kds_);
+    middle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     shellRow->addWidget(middle_, 1);
 
     right_ = new QStackedWidget(shell_);

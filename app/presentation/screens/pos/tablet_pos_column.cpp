@@ -85,6 +85,9 @@ TabletPosColumn::TabletPosColumn(Holders h, Callbacks callbacks, QWidget* parent
         onAddProductoAlCarrito(this, cart_, precios_, p, opciones, dialogos_);
     });
     col->addWidget(grid_, 1);
+    // Never wider than the layout leaves it: a very narrow column clips.
+    setMinimumWidth(1);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     connect(&catalogo_, &CatalogoProvider::changed, this, &TabletPosColumn::render);
     connect(&cart_, &CartProvider::changed, this, &TabletPosColumn::render);
@@ -96,9 +99,16 @@ QWidget* TabletPosColumn::buildTopBar() {
     const AppTheme& t = AppTheme::current();
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("tabletTopBar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceXs);
+    auto* rows = new QVBoxLayout(bar);
+    rows->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceXs);
+    rows->setSpacing(8);
+    auto* row = new QHBoxLayout;
     row->setSpacing(10);
+    rows->addLayout(row);
+    // On a narrow column the search field takes a row of its own.
+    searchRow_ = new QHBoxLayout;
+    rows->addLayout(searchRow_);
+    barRow_ = row;
 
     // Title block: the ticket's table, tappable while the shell offers the table picker.
     auto* titles = new QVBoxLayout;
@@ -119,9 +129,9 @@ QWidget* TabletPosColumn::buildTopBar() {
     titles->addWidget(title_);
     auto* titleBox = new QWidget(bar);
     titleBox->setLayout(titles);
-    titleBox->setMinimumWidth(120);
+    titleBox->setMinimumWidth(96);
     titleBox->setMaximumWidth(220);
-    row->addWidget(titleBox);
+    row->addWidget(titleBox, 0);
 
     PosSearchBar::Inputs si;
     si.hint = QStringLiteral("Buscar producto o código…");
@@ -130,6 +140,10 @@ QWidget* TabletPosColumn::buildTopBar() {
     si.onClear = [this] { catalogo_.clearQueryBusqueda(); };
     search_ = new PosSearchBar(std::move(si), bar);
     row->addWidget(search_, 1);
+    titleStretch_ = new QWidget(bar);
+    titleStretch_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    titleStretch_->hide();
+    row->addWidget(titleStretch_, 1);
 
     auto* sync = new SyncIcon(bar);
     sync_ = sync;
@@ -207,6 +221,41 @@ QWidget* TabletPosColumn::buildBanner() {
     return outer;
 }
 
+void TabletPosColumn::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    adaptTopBar();
+}
+
+void TabletPosColumn::adaptTopBar() {
+    const bool narrow = width() < kNarrowBar;
+    if (narrow == narrowBar_) return;
+    narrowBar_ = narrow;
+    const int side = narrow ? AppTheme::kSpaceM : AppTheme::kSpaceL;
+    if (auto* rows = qobject_cast<QBoxLayout*>(barRow_->parent()))
+        rows->setContentsMargins(side, AppTheme::kSpaceM, side, AppTheme::kSpaceXs);
+    barRow_->setSpacing(narrow ? 8 : 10);
+    title_->setFont(AppTheme::current().font(narrow ? 16 : 20, QFont::ExtraBold));
+    for (QWidget* b : {static_cast<QWidget*>(sync_), static_cast<QWidget*>(notif_)}) b->setFixedSize(narrow ? 44 : kBarHeight, narrow ? 44 : kBarHeight);
+    scan_->setFixedHeight(narrow ? 44 : kBarHeight);
+    if (narrow) {
+        barRow_->removeWidget(search_);
+        searchRow_->addWidget(search_);
+        titleStretch_->show();
+        scan_->setText(QString());
+        scan_->setToolTip(QStringLiteral("Escanear"));
+        scan_->setFixedWidth(44);
+    } else {
+        searchRow_->removeWidget(search_);
+        barRow_->insertWidget(1, search_, 1);
+        titleStretch_->hide();
+        scan_->setText(QStringLiteral("Escanear"));
+        scan_->setToolTip(QString());
+        scan_->setMinimumWidth(0);
+        scan_->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    render();
+}
+
 void TabletPosColumn::setTableCallback(std::function<void()> onTable) {
     callbacks_.onTable = std::move(onTable);
     render();
@@ -226,7 +275,7 @@ void TabletPosColumn::render() {
     const bool tappable = bool(callbacks_.onTable) && !editing;
     titulo_ = c.mesa.value_or(QStringLiteral("Mostrador"));
     const QString texto = titulo_ + (tappable ? QStringLiteral(" \u25BE") : QString());
-    title_->setText(title_->fontMetrics().elidedText(texto, Qt::ElideRight, 210));
+    title_->setText(title_->fontMetrics().elidedText(texto, Qt::ElideRight, narrowBar_ ? 120 : 210));
     title_->setToolTip(titulo_);
     title_->setEnabled(tappable);
     title_->setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);

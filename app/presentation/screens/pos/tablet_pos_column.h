@@ -26,6 +26,7 @@ class PosSearchBar;
 class PreciosProgramadosProvider;
 class ProductGrid;
 class ProfileProvider;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class SettingsProvider;
@@ -72,6 +73,7 @@ public:
     PosScrollController* scrollController() const { return scroll_; }
     QWidget* editingBanner() const { return banner_; }
     QString titleText() const;
+    bool narrowBar() const { return narrowBar_; }
     bool titleTappable() const;
     QString notificationPillText() const;
     QPushButton* titleButton() const { return title_; }
@@ -79,7 +81,13 @@ public:
     QPushButton* scanButton() const { return scan_; }
     IconBtn* notifButton() const { return notif_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Below this width the search field goes to a second row and "Escanear" shows its icon only.
+    static constexpr int kNarrowBar = 520;
+    void adaptTopBar();
     void render();
     void renderChips();
     QWidget* buildTopBar();
@@ -106,4 +114,8 @@ private:
     CategoryChips* chips_ = nullptr;
     ProductGrid* grid_ = nullptr;
     bool syncBusy_ = false;
+    bool narrowBar_ = false;
+    QHBoxLayout* barRow_ = nullptr;
+    QHBoxLayout* searchRow_ = nullptr;
+    QWidget* titleStretch_ = nullptr;
 };

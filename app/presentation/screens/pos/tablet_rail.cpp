@@ -347,6 +347,8 @@ QWidget* TabletRail::buildTiles(QWidget* parent) {
         tile->setAccessibleName(item.label);
         tile->setToolTip(expanded() ? QString() : item.label);
         tile->setFixedHeight(48);
+        tile->setMinimumWidth(0);
+        tile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         tile->setProperty("selected", selected);
         tile->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }")
                                            .arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kBrightBlue, 0.18)),
@@ -465,6 +467,7 @@ QWidget* TabletRail::buildFooter(QWidget* parent) {
     auto* user = new Tappable(box);
     user->setObjectName(QStringLiteral("railUserRow"));
     user->setFixedHeight(52);
+    user->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     user->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 14px; }")
                             .arg(expanded() ? AppTheme::css(QColor::fromRgba(AppTheme::kPanelRaised)) : QStringLiteral("transparent")));
     auto* row = new QHBoxLayout(user);
