@@ -5,6 +5,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 #include <exception>
@@ -69,12 +70,23 @@ TabletPosColumn::TabletPosColumn(Holders h, Callbacks callbacks, QWidget* parent
     col->addWidget(buildTopBar());
     col->addWidget(buildBanner());
 
-    chips_ = new CategoryChips(catalogo_, [this](const QString& key) { onChipSelected(key); }, scroll_, this);
-    auto* chipsHost = new QWidget(this);
+    // The chips scroll sideways when the column is narrower than they need.
+    auto* chipsScroll = new QScrollArea(this);
+    chipsScroll->setObjectName(QStringLiteral("tabletChipsScroll"));
+    chipsScroll->setFrameShape(QFrame::NoFrame);
+    chipsScroll->setWidgetResizable(true);
+    chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipsScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* chipsHost = new QWidget(chipsScroll);
+    chipsHost->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* chipsRow = new QHBoxLayout(chipsHost);
     chipsRow->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceS, AppTheme::kSpaceL, AppTheme::kSpaceS);
+    chips_ = new CategoryChips(catalogo_, [this](const QString& key) { onChipSelected(key); }, scroll_, chipsHost);
     chipsRow->addWidget(chips_);
-    col->addWidget(chipsHost);
+    chipsScroll->setWidget(chipsHost);
+    chipsScroll->setFixedHeight(40 + 2 * AppTheme::kSpaceS);
+    col->addWidget(chipsScroll);
 
     grid_ = new ProductGrid(catalogo_, cart_, h.settings, precios_, this);
     grid_->setObjectName(QStringLiteral("tabletProductGrid"));
@@ -114,6 +126,7 @@ QWidget* TabletPosColumn::buildTopBar() {
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
     auto* small = new QLabel(QStringLiteral("PUNTO DE VENTA"), bar);
+    small_ = small;
     small->setFont(t.font(10, QFont::Bold));
     small->setStyleSheet(QStringLiteral("letter-spacing: 1px; color: #64748B;"));
     titles->addWidget(small);
@@ -128,6 +141,7 @@ QWidget* TabletPosColumn::buildTopBar() {
     });
     titles->addWidget(title_);
     auto* titleBox = new QWidget(bar);
+    titleBox_ = titleBox;
     titleBox->setLayout(titles);
     titleBox->setMinimumWidth(96);
     titleBox->setMaximumWidth(220);
@@ -140,10 +154,6 @@ QWidget* TabletPosColumn::buildTopBar() {
     si.onClear = [this] { catalogo_.clearQueryBusqueda(); };
     search_ = new PosSearchBar(std::move(si), bar);
     row->addWidget(search_, 1);
-    titleStretch_ = new QWidget(bar);
-    titleStretch_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    titleStretch_->hide();
-    row->addWidget(titleStretch_, 1);
 
     auto* sync = new SyncIcon(bar);
     sync_ = sync;
@@ -235,19 +245,20 @@ void TabletPosColumn::adaptTopBar() {
         rows->setContentsMargins(side, AppTheme::kSpaceM, side, AppTheme::kSpaceXs);
     barRow_->setSpacing(narrow ? 8 : 10);
     title_->setFont(AppTheme::current().font(narrow ? 16 : 20, QFont::ExtraBold));
+    small_->setStyleSheet(narrow ? QStringLiteral("color: #64748B;") : QStringLiteral("letter-spacing: 1px; color: #64748B;"));
     for (QWidget* b : {static_cast<QWidget*>(sync_), static_cast<QWidget*>(notif_)}) b->setFixedSize(narrow ? 44 : kBarHeight, narrow ? 44 : kBarHeight);
     scan_->setFixedHeight(narrow ? 44 : kBarHeight);
     if (narrow) {
         barRow_->removeWidget(search_);
         searchRow_->addWidget(search_);
-        titleStretch_->show();
+        barRow_->setStretchFactor(titleBox_, 1);
         scan_->setText(QString());
         scan_->setToolTip(QStringLiteral("Escanear"));
         scan_->setFixedWidth(44);
     } else {
         searchRow_->removeWidget(search_);
         barRow_->insertWidget(1, search_, 1);
-        titleStretch_->hide();
+        barRow_->setStretchFactor(titleBox_, 0);
         scan_->setText(QStringLiteral("Escanear"));
         scan_->setToolTip(QString());
         scan_->setMinimumWidth(0);
@@ -275,7 +286,7 @@ void TabletPosColumn::render() {
     const bool tappable = bool(callbacks_.onTable) && !editing;
     titulo_ = c.mesa.value_or(QStringLiteral("Mostrador"));
     const QString texto = titulo_ + (tappable ? QStringLiteral(" \u25BE") : QString());
-    title_->setText(title_->fontMetrics().elidedText(texto, Qt::ElideRight, narrowBar_ ? 120 : 210));
+    title_->setText(title_->fontMetrics().elidedText(texto, Qt::ElideRight, narrowBar_ ? 100 : 210));
     title_->setToolTip(titulo_);
     title_->setEnabled(tappable);
     title_->setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);

@@ -117,5 +117,6 @@ private:
     bool narrowBar_ = false;
     QHBoxLayout* barRow_ = nullptr;
     QHBoxLayout* searchRow_ = nullptr;
-    QWidget* titleStretch_ = nullptr;
+    QWidget* titleBox_ = nullptr;
+    QLabel* small_ = nullptr;
 };
