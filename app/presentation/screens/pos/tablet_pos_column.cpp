@@ -144,7 +144,7 @@ QWidget* TabletPosColumn::buildTopBar() {
     titleBox_ = titleBox;
     titleBox->setLayout(titles);
     titleBox->setMinimumWidth(96);
-    titleBox->setMaximumWidth(220);
+    titleBox->setMaximumWidth(180);
     row->addWidget(titleBox, 0);
 
     PosSearchBar::Inputs si;
@@ -286,7 +286,7 @@ void TabletPosColumn::render() {
     const bool tappable = bool(callbacks_.onTable) && !editing;
     titulo_ = c.mesa.value_or(QStringLiteral("Mostrador"));
     const QString texto = titulo_ + (tappable ? QStringLiteral(" \u25BE") : QString());
-    title_->setText(title_->fontMetrics().elidedText(texto, Qt::ElideRight, narrowBar_ ? 100 : 210));
+    title_->setText(title_->fontMetrics().elidedText(texto, Qt::ElideRight, narrowBar_ ? 100 : 176));
     title_->setToolTip(titulo_);
     title_->setEnabled(tappable);
     title_->setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);

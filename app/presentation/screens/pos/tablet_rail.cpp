@@ -3,6 +3,7 @@
 #include <QtCore/QEasingCurve>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QEnterEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -88,11 +89,21 @@ public:
         shade_->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgba(0,0,0,40),"
                                              " stop:1 rgba(0,0,0,170)); border-radius: 16px;"));
     }
+    void setOnTap(std::function<void()> onTap) {
+        onTap_ = std::move(onTap);
+        setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
 protected:
     void resizeEvent(QResizeEvent*) override {
         if (image_) image_->setGeometry(rect());
         shade_->setGeometry(rect());
-        shade_->raise();
+        // Cover, then shade, under everything else.
+        shade_->lower();
+        if (image_) image_->lower();
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->setAccepted(bool(onTap_)); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (onTap_ && rect().contains(e->position().toPoint())) onTap_();
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
@@ -107,6 +118,7 @@ protected:
 private:
     QPointer<CobaluCachedImage> image_;
     QWidget* shade_;
+    std::function<void()> onTap_;
 };
 
 QPushButton* squareButton(const QString& symbol, const QString& name, bool highlighted, QWidget* parent) {
@@ -310,12 +322,7 @@ QWidget* TabletRail::buildHeader(QWidget* parent) {
     col->addLayout(bottom);
     if (admin) {
         // The whole card opens the profile; the buttons keep their own taps.
-        auto* tap = new Tappable(card);
-        tap->setObjectName(QStringLiteral("railHeaderTap"));
-        tap->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-        tap->lower();
-        tap->setGeometry(0, 0, kExpanded, 104);
-        connect(tap, &QPushButton::clicked, this, [openPerfil] {
+        card->setOnTap([openPerfil] {
             Haptics::selection();
             openPerfil();
         });
