@@ -72,6 +72,7 @@ TEST_P(RailPorRol, TilesAndFooterOfTheActingRole) {
     EXPECT_EQ(muestra(rail, u"railTileAdmin"_s), c.resumen) << c.uid;
     EXPECT_EQ(muestra(rail, u"railPropinasBlock"_s), c.propinas) << c.uid;
     EXPECT_TRUE(muestra(rail, u"railUserName"_s));
+    waitUntil([&] { return rail->width() == TabletRail::kExpanded; }, std::chrono::seconds(2));
     ui_test::screenshot(&w.view(), {1280, 800}, u"pos_wide_rail_"_s + QString::fromLatin1(c.uid));
     salir(rail);
 }

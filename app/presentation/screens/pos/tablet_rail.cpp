@@ -336,7 +336,12 @@ QWidget* TabletRail::buildTiles(QWidget* parent) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+        " QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }"
+        " QScrollBar::handle:vertical { background: rgba(255,255,255,60); border-radius: 2px; min-height: 24px; }"
+        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     auto* list = new QWidget;
     auto* col = new QVBoxLayout(list);
     col->setContentsMargins(0, 0, 0, 0);
@@ -391,7 +396,9 @@ QWidget* TabletRail::buildTiles(QWidget* parent) {
                                          : QStringLiteral("color: %1; font-size: 14px; background: transparent;").arg(kWhite60));
             row->addWidget(name, 1);
             if (count >= 1) {
-                row->addWidget(pillLabel(pill(count), tile));
+                QLabel* b = pillLabel(pill(count), tile);
+                b->setFixedHeight(18);
+                row->addWidget(b, 0, Qt::AlignVCenter);
             } else if (item.adminOnly) {
                 auto* tag = label(QStringLiteral("Admin"), tile,
                                   QStringLiteral("color: %1; font-size: 10px; font-weight: bold; background: transparent;"
@@ -399,7 +406,8 @@ QWidget* TabletRail::buildTiles(QWidget* parent) {
                                       .arg(blue, AppTheme::css(AppTheme::withAlpha(AppTheme::kBrightBlue, 0.4))),
                                   QStringLiteral("railTileAdmin"));
                 tag->setAttribute(Qt::WA_TransparentForMouseEvents);
-                row->addWidget(tag);
+                tag->setFixedHeight(18);
+                row->addWidget(tag, 0, Qt::AlignVCenter);
             }
         }
         const QString key = item.key;
