@@ -29,6 +29,8 @@
 #include "presentation/screens/pos/tablet_pos_column.h"
 #include "presentation/screens/pos/tablet_rail.h"
 #include "presentation/screens/shell/shell_sources.h"
+#include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/icon_btn.h"
 #include "test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -324,4 +326,19 @@ TEST(PosWide, ScreenshotsAtThreeSizes) {
     EXPECT_EQ(w.view().width(), 750);
     l->setPinned(false);
     pump(std::chrono::milliseconds(50));
+}
+
+TEST(PosWide, SyncReloadsOnceAtATimeAndSaysSo) {
+    World w(ui_test::kDemoCajero);
+    TabletLayout* l = w.layout();
+    TabletPosColumn* col = l->column();
+    FloatingMessages::hideAll();
+    ui_test::click(col->syncButton());
+    EXPECT_TRUE(col->syncBusy());
+    // A second tap while it runs starts nothing.
+    ui_test::click(col->syncButton());
+    ASSERT_TRUE(waitUntil([&] { return !col->syncBusy(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(FloatingMessages::lastText(), u"Catálogo y notificaciones sincronizados."_s);
+    EXPECT_EQ(w.catalogo().status(), CatalogoStatus::loaded);
+    EXPECT_FALSE(w.catalogo().productos().isEmpty());
 }
