@@ -213,6 +213,9 @@ TEST(PosWide, EditBannerShowsWhileAnOrderIsEdited) {
     EXPECT_FALSE(col->titleTappable());
     // No lines, yet not the empty state.
     EXPECT_FALSE(l->cartPanel()->showsEmptyState());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(l->rail(), &leave);
+    waitUntil([&] { return l->rail()->width() == TabletRail::kCollapsed; }, std::chrono::seconds(2));
     ui_test::screenshot(&w.view(), {1280, 800}, u"pos_wide_editando_1280"_s);
 
     ASSERT_TRUE(ui_test::clickButton(col->editingBanner(), u"Cancelar"_s));

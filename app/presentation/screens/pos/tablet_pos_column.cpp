@@ -90,7 +90,7 @@ TabletPosColumn::TabletPosColumn(Holders h, Callbacks callbacks, QWidget* parent
 
     grid_ = new ProductGrid(catalogo_, cart_, h.settings, precios_, this);
     grid_->setObjectName(QStringLiteral("tabletProductGrid"));
-    grid_->setColumns(std::nullopt);
+    grid_->setColumns(4);  // density: spacing and aspect of the wide cards
     grid_->setTargetCardWidth(190);
     grid_->setScrollController(scroll_);
     grid_->setOnAdd([this](const Producto& p, const QList<OpcionPersonalizacion>& opciones) {
