@@ -154,6 +154,9 @@ QWidget* TabletPosColumn::buildTopBar() {
     si.onClear = [this] { catalogo_.clearQueryBusqueda(); };
     search_ = new PosSearchBar(std::move(si), bar);
     row->addWidget(search_, 1);
+    // Takes the room the search leaves when it moves to its own row.
+    gap_ = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    row->addItem(gap_);
 
     auto* sync = new SyncIcon(bar);
     sync_ = sync;
@@ -251,20 +254,25 @@ void TabletPosColumn::adaptTopBar() {
     if (narrow) {
         barRow_->removeWidget(search_);
         searchRow_->addWidget(search_);
-        barRow_->setStretchFactor(titleBox_, 1);
+        setGapStretch(1);
         scan_->setText(QString());
         scan_->setToolTip(QStringLiteral("Escanear"));
         scan_->setFixedWidth(44);
     } else {
         searchRow_->removeWidget(search_);
         barRow_->insertWidget(1, search_, 1);
-        barRow_->setStretchFactor(titleBox_, 0);
+        setGapStretch(0);
         scan_->setText(QStringLiteral("Escanear"));
         scan_->setToolTip(QString());
         scan_->setMinimumWidth(0);
         scan_->setMaximumWidth(QWIDGETSIZE_MAX);
     }
     render();
+}
+
+void TabletPosColumn::setGapStretch(int stretch) {
+    for (int i = 0; i < barRow_->count(); ++i)
+        if (barRow_->itemAt(i) == gap_) barRow_->setStretch(i, stretch);
 }
 
 void TabletPosColumn::setTableCallback(std::function<void()> onTable) {

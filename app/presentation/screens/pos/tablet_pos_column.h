@@ -27,6 +27,7 @@ class PreciosProgramadosProvider;
 class ProductGrid;
 class ProfileProvider;
 class QHBoxLayout;
+class QSpacerItem;
 class QLabel;
 class QPushButton;
 class SettingsProvider;
@@ -86,8 +87,9 @@ protected:
 
 private:
     // Below this width the search field goes to a second row and "Escanear" shows its icon only.
-    static constexpr int kNarrowBar = 520;
+    static constexpr int kNarrowBar = 640;
     void adaptTopBar();
+    void setGapStretch(int stretch);
     void render();
     void renderChips();
     QWidget* buildTopBar();
@@ -118,5 +120,6 @@ private:
     QHBoxLayout* barRow_ = nullptr;
     QHBoxLayout* searchRow_ = nullptr;
     QWidget* titleBox_ = nullptr;
+    QSpacerItem* gap_ = nullptr;
     QLabel* small_ = nullptr;
 };
