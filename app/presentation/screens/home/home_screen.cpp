@@ -9,6 +9,8 @@
 #include "core/theme/app_theme.h"
 #include "core/di/app_container.h"
 #include "presentation/screens/pos/pos_phone_page.h"
+#include "presentation/screens/pos/tablet_layout.h"
+#include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
 #include "presentation/widgets/drawer/cobalu_drawer.h"
@@ -83,12 +85,26 @@ void HomeScreen::render() {
     switch (next) {
     case HomeLayout::waiting: body_ = waitingPage(this); break;
     case HomeLayout::aperturaCaja: body_ = ShellRoutes::create(QStringLiteral("AperturaCajaScreen"), this); break;
-    case HomeLayout::tablet: body_ = ShellRoutes::create(QStringLiteral("TabletLayout"), this); break;
+    case HomeLayout::tablet: body_ = buildTablet(); break;
     case HomeLayout::kds: body_ = ShellRoutes::create(QStringLiteral("KdsScreen"), this); break;
     case HomeLayout::phone: body_ = buildPhone(); break;
     }
     layout_->addWidget(body_);
     body_->show();
+}
+
+QWidget* HomeScreen::buildTablet() {
+    // Without holders (shell tests) an empty page stands in.
+    AppContainer* c = ShellRoutes::container();
+    if (!c) {
+        auto* page = new QWidget(this);
+        page->setObjectName(QStringLiteral("homeTablet"));
+        page->setProperty("page", true);
+        page->setAttribute(Qt::WA_StyledBackground);
+        return page;
+    }
+    // The sale flows are wired where they are built; until then the panel's buttons have none.
+    return new TabletLayout(*c, sources_, SessionRoutes::session().prefs, {}, {}, this);
 }
 
 QWidget* HomeScreen::buildPhone() {

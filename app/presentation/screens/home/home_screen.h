@@ -30,6 +30,7 @@ protected:
 private:
     void render();
     QWidget* buildPhone();
+    QWidget* buildTablet();
 
     ShellSources& sources_;
     QVBoxLayout* layout_;

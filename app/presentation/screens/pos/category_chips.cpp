@@ -53,6 +53,8 @@ CategoryChips::CategoryChips(CatalogoProvider& catalogo, OnSelected onSelected, 
     auto* categorias = new QPushButton(QStringLiteral("\u25A6  Categorías"), this);
     categorias->setObjectName(QStringLiteral("chipsCategorias"));
     categorias->setFixedHeight(40);
+    // The two fixed chips keep their texts whole; the scrolling row gives way.
+    categorias->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     categorias->setCursor(Qt::PointingHandCursor);
     categorias->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid #DBEAFE;"
                                              " border-radius: 20px; padding: 0 14px; font-weight: 700; }")
@@ -67,6 +69,7 @@ CategoryChips::CategoryChips(CatalogoProvider& catalogo, OnSelected onSelected, 
         Haptics::selection();
         if (onSelected_) onSelected_(kFavoritos);
     });
+    favoritos_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(favoritos_);
     row_ = new QScrollArea(this);
     row_->setFrameShape(QFrame::NoFrame);

@@ -19,6 +19,7 @@
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/cobalu_cached_image.h"
 #include "presentation/widgets/drawer/drawer_format.h"
+#include "presentation/widgets/drawer/opciones_sucursal_sheet.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/gradient_thumb.h"
 
@@ -344,94 +345,4 @@ QCoro::Task<> CobaluDrawer::handleNav(QString key) {
     co_return;
 }
 
-QCoro::Task<> CobaluDrawer::mostrarOpcionesSucursal() {
-    QPointer<CobaluDrawer> self(this);
-    const ShellSnapshot s = sources_.snapshot();
-    const bool allowed = s.isAdmin();
-    const bool ownAdmin = s.profileRole && s.profileRole->esAdministrador();
-    const bool ownSuper = s.profileRole && *s.profileRole == UserRole::superAdmin;
-    auto* sheet = new BottomSheet;
-    sheet->setObjectName(QStringLiteral("accountSheet"));
-    auto* col = new QVBoxLayout(sheet);
-    col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl);
-    col->setSpacing(AppTheme::kSpaceS);
-    auto* title = new QLabel(allowed ? QStringLiteral("Cambiar de Sucursal") : QStringLiteral("Sucursal Asignada"), sheet);
-    title->setObjectName(QStringLiteral("accountSheetTitle"));
-    title->setProperty("role", QStringLiteral("title"));
-    col->addWidget(title);
-    // Codes: 1000+i a branch, 10 new business, 11 new branch, 12 ERP, 13 ERP PIN, 14 shift change, 15 sign out.
-    auto entry = [&](const QString& label, int code, const QString& note = {}, bool danger = false) {
-        auto* b = new QPushButton(note.isEmpty() ? label : label + QStringLiteral("\n") + note, sheet);
-        b->setAccessibleName(label);
-        b->setProperty("variant", QStringLiteral("secondary"));
-        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 10px 14px; font-size: 14px; %1 }")
-                             .arg(danger ? QStringLiteral("color: %1;").arg(AppTheme::css(QColor::fromRgba(AppTheme::kDanger)))
-                                         : QString()));
-        QObject::connect(b, &QPushButton::clicked, sheet, [sheet, code] { sheet->done(code); });
-        col->addWidget(b);
-        return b;
-    };
-    auto divider = [&] {
-        auto* d = new QFrame(sheet);
-        d->setProperty("divider", true);
-        col->addWidget(d);
-    };
-    if (s.sucursales.isEmpty()) {
-        auto* none = new QLabel(QStringLiteral("No hay sucursales disponibles"), sheet);
-        none->setProperty("role", QStringLiteral("muted"));
-        col->addWidget(none);
-    } else if (allowed) {
-        for (int i = 0; i < s.sucursales.size(); ++i) {
-            const bool active = s.idNegocioActivo && *s.idNegocioActivo == s.sucursales[i].id;
-            QPushButton* b = entry(active ? s.sucursales[i].nombre + QStringLiteral("  ") + AppIcons::check() : s.sucursales[i].nombre,
-                                   1000 + i);
-            b->setAccessibleName(s.sucursales[i].nombre);
-            if (active) {
-                b->setEnabled(false);
-                b->setStyleSheet(b->styleSheet() + QStringLiteral(" QPushButton:disabled { background: %1; color: %2; }")
-                                                       .arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.12)),
-                                                            AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue))));
-            }
-        }
-    } else {
-        int index = 0;
-        for (int i = 0; i < s.sucursales.size(); ++i)
-            if (s.idNegocioActivo && *s.idNegocioActivo == s.sucursales[i].id) index = i;
-        QPushButton* b = entry(s.sucursales[index].nombre + QStringLiteral("  ") + AppIcons::check(), -1,
-                               QStringLiteral("Solo los administradores pueden cambiar de sucursal"));
-        b->setAccessibleName(s.sucursales[index].nombre);
-        b->setEnabled(false);
-    }
-    divider();
-    if (allowed && ownSuper) entry(QStringLiteral("Crear nuevo negocio..."), 10);
-    if (allowed && ownAdmin) entry(QStringLiteral("Registrar nueva sucursal..."), 11);
-    if (allowed) {
-        entry(QStringLiteral("Consola ERP (Finanzas)"), 12, QStringLiteral("Control de grupos, gastos e ingresos"));
-        entry(QStringLiteral("Configurar PIN de Consola ERP"), 13, QStringLiteral("Cambiar clave de 6 dígitos para acceder al ERP"));
-    }
-    entry(QStringLiteral("Relevo de Turno (Cambiar Empleado)"), 14);
-    divider();
-    entry(QStringLiteral("Cerrar Sesión del Negocio (Salir)"), 15, QString(), true);
-
-    const int code = co_await Navigator::navigatorKey()->showSheet(sheet);
-    Navigator* nav = Navigator::navigatorKey();
-    if (code >= 1000 && code - 1000 < s.sucursales.size()) {
-        const QString id = s.sucursales[code - 1000].id;
-        try {
-            if (self && self->sources_.actions.cambiarSucursalActiva) co_await self->sources_.actions.cambiarSucursalActiva(id);
-            if (self && self->sources_.actions.refreshDashboard) self->sources_.actions.refreshDashboard();
-        } catch (const std::exception& e) {
-            FloatingMessages::error(QStringLiteral("Error: ") + errorText(e));
-        }
-    } else if (code == 10) {
-        nav->push(ShellRoutes::create(QStringLiteral("SolicitudRegistroScreen")));
-    } else if (code == 11) {
-        nav->push(ShellRoutes::create(QStringLiteral("SolicitudRegistroScreen")));
-    } else if (code == 12 || code == 13) {
-        nav->push(ShellRoutes::create(QStringLiteral("DialogoPinErp")));
-    } else if (code == 14) {
-        if (self && self->sources_.actions.logoutEmpleado) self->sources_.actions.logoutEmpleado(std::nullopt);
-    } else if (code == 15) {
-        if (self && self->sources_.actions.signOut) co_await self->sources_.actions.signOut();
-    }
-}
+QCoro::Task<> CobaluDrawer::mostrarOpcionesSucursal() { co_await OpcionesSucursalSheet::mostrar(sources_, this); }

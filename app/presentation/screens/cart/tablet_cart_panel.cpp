@@ -1,0 +1,284 @@
+#include "presentation/screens/cart/tablet_cart_panel.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/platform/haptics.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "presentation/screens/cart/cart_cta_footer.h"
+#include "presentation/screens/cart/cart_totals_card.h"
+#include "presentation/screens/cart/tablet_cart_item_row.h"
+#include "presentation/screens/cart/tablet_modalidad_grid.h"
+#include "presentation/utils/money_text.h"
+
+namespace {
+
+// Out of the panel at once; deleted once the event loop gets to it.
+void retirar(QWidget* w) {
+    if (!w) return;
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+}
+
+}  // namespace
+
+TabletCartPanel::TabletCartPanel(CartContext ctx, Acciones acciones, Secciones secciones, QWidget* parent)
+    : QFrame(parent), ctx_(std::move(ctx)), acciones_(std::move(acciones)), secciones_(std::move(secciones)) {
+    setObjectName(QStringLiteral("TabletCartPanel"));
+    setFixedWidth(kWidth);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#TabletCartPanel { background: white; border-left: 1px solid #E2E8F0; }"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(buildHeader());
+
+    body_ = new QStackedWidget(this);
+    empty_ = buildEmpty();
+    body_->addWidget(empty_);
+    scroll_ = new QScrollArea(body_);
+    scroll_->setObjectName(QStringLiteral("tabletCartScroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll_);
+    content->setObjectName(QStringLiteral("tabletCartContent"));
+    auto* list = new QVBoxLayout(content);
+    list->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, 12);
+    list->setSpacing(0);
+    rowsCol_ = new QVBoxLayout;
+    rowsCol_->setSpacing(AppTheme::kSpaceS);
+    list->addLayout(rowsCol_);
+    list->addStretch(1);
+    scroll_->setWidget(content);
+    body_->addWidget(scroll_);
+    col->addWidget(body_, 1);
+
+    // Footer.
+    auto* footer = new QFrame(this);
+    footer->setObjectName(QStringLiteral("tabletCartFooter"));
+    footer->setAttribute(Qt::WA_StyledBackground);
+    footer->setStyleSheet(QStringLiteral("#tabletCartFooter { background: #F8FAFC; border-top: 1px solid #E2E8F0; }"));
+    auto* fc = new QVBoxLayout(footer);
+    fc->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM);
+    fc->setSpacing(AppTheme::kSpaceS);
+    grid_ = new TabletModalidadGrid(ctx_, footer);
+    fc->addWidget(grid_);
+    seccionesCol_ = new QVBoxLayout;
+    seccionesCol_->setSpacing(AppTheme::kSpaceS);
+    fc->addLayout(seccionesCol_);
+    ajustes_ = new QPushButton(footer);
+    ajustes_->setObjectName(QStringLiteral("tabletCartAjustes"));
+    ajustes_->setMinimumHeight(40);
+    ajustes_->setCursor(Qt::PointingHandCursor);
+    ajustes_->setIconSize(QSize(16, 16));
+    ajustes_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    connect(ajustes_, &QPushButton::clicked, this, [this] {
+        if (ctx_.abrirAjustes) ctx_.abrirAjustes(this, true);
+    });
+    fc->addWidget(ajustes_);
+    totals_ = new CartTotalsCard(ctx_, true, footer);
+    fc->addWidget(totals_);
+    CartCtaFooter::Acciones fa;
+    fa.cobrar = [this] { run(acciones_.cobrar); };
+    fa.enviar = [this] { run(acciones_.enviar); };
+    fa.guardarEdicion = [this] { run(acciones_.guardarEdicion); };
+    footer_ = new CartCtaFooter(ctx_, std::move(fa), true, footer);
+    fc->addWidget(footer_);
+    col->addWidget(footer);
+
+    if (ctx_.cart) connect(ctx_.cart, &CartProvider::changed, this, &TabletCartPanel::render);
+    if (ctx_.empleados) connect(ctx_.empleados, &ActiveEmpleadoProvider::changed, this, &TabletCartPanel::render);
+    if (ctx_.perfil) connect(ctx_.perfil, &ProfileProvider::changed, this, &TabletCartPanel::render);
+    render();
+}
+
+QWidget* TabletCartPanel::buildHeader() {
+    const AppTheme& t = AppTheme::current();
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("tabletCartHeader"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceS);
+    row->setSpacing(10);
+    auto* icon = new QLabel(header);
+    icon->setFixedSize(40, 40);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(AppIcons::pixmap(QStringLiteral("\u2630"), QColor::fromRgba(AppTheme::kPrimaryBlue), 20,
+                                     devicePixelRatioF()));
+    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;")
+                            .arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08))));
+    row->addWidget(icon);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    auto* caption = new QLabel(QStringLiteral("TICKET EN CURSO"), header);
+    caption->setFont(t.font(10, QFont::Bold));
+    caption->setStyleSheet(QStringLiteral("color: %1; letter-spacing: 1px;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
+    titles->addWidget(caption);
+    mesa_ = new QLabel(header);
+    mesa_->setObjectName(QStringLiteral("tabletCartMesa"));
+    mesa_->setFont(t.font(17, QFont::ExtraBold));
+    mesa_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    titles->addWidget(mesa_);
+    row->addLayout(titles, 1);
+    clear_ = new QPushButton(AppIcons::icon(QStringLiteral("\u2716"), QColor::fromRgba(AppTheme::kDanger), 16), QString(),
+                             header);
+    clear_->setObjectName(QStringLiteral("tabletCartVaciar"));
+    clear_->setToolTip(QStringLiteral("Vaciar ticket"));
+    clear_->setFixedSize(40, 40);
+    clear_->setCursor(Qt::PointingHandCursor);
+    clear_->setStyleSheet(QStringLiteral("QPushButton { background: #FEF2F2; border: none; border-radius: 12px; }"));
+    connect(clear_, &QPushButton::clicked, this, [this] {
+        Haptics::medium();
+        if (ctx_.cart) ctx_.cart->clearItemsOnly();
+    });
+    row->addWidget(clear_);
+    return header;
+}
+
+QWidget* TabletCartPanel::buildEmpty() {
+    const AppTheme& t = AppTheme::current();
+    auto* empty = new QWidget(this);
+    empty->setObjectName(QStringLiteral("tabletCartEmpty"));
+    auto* col = new QVBoxLayout(empty);
+    col->addStretch(1);
+    auto* circle = new QLabel(empty);
+    circle->setFixedSize(88, 88);
+    circle->setAlignment(Qt::AlignCenter);
+    circle->setPixmap(AppIcons::pixmap(QStringLiteral("\u2630"), QColor(0x94, 0xA3, 0xB8), 36, devicePixelRatioF()));
+    circle->setStyleSheet(QStringLiteral("background: #F1F5F9; border-radius: 44px;"));
+    col->addWidget(circle, 0, Qt::AlignHCenter);
+    auto* title = new QLabel(QStringLiteral("Ticket vacío"), empty);
+    title->setFont(t.font(17, QFont::Bold));
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("color: #334155; margin-top: 12px;"));
+    col->addWidget(title);
+    auto* hint = new QLabel(QStringLiteral("Toca productos del catálogo\npara agregarlos a la venta."), empty);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
+    col->addWidget(hint);
+    col->addStretch(1);
+    return empty;
+}
+
+QCoro::Task<> TabletCartPanel::run(std::function<QCoro::Task<>(QWidget*)> action) {
+    if (!action || running_) co_return;
+    QPointer<TabletCartPanel> self(this);
+    running_ = true;
+    try {
+        co_await action(this);
+    } catch (...) {
+        if (self) self->running_ = false;
+        throw;
+    }
+    if (self) running_ = false;
+}
+
+QString TabletCartPanel::titleText() const { return mesa_->text(); }
+bool TabletCartPanel::showsEmptyState() const { return body_->currentWidget() == empty_; }
+
+QList<TabletCartItemRow*> TabletCartPanel::rows() const {
+    QList<TabletCartItemRow*> out;
+    for (int i = 0; i < rowsCol_->count(); ++i)
+        if (auto* r = qobject_cast<TabletCartItemRow*>(rowsCol_->itemAt(i)->widget())) out << r;
+    return out;
+}
+
+void TabletCartPanel::render() {
+    if (!ctx_.cart) return;
+    const CartState& s = ctx_.cart->state();
+    mesa_->setText(s.mesa.value_or(QStringLiteral("Mostrador")));
+    clear_->setVisible(!s.items.isEmpty() && !ctx_.esMesero());
+    body_->setCurrentWidget(s.items.isEmpty() && !s.editingVentaId ? empty_ : static_cast<QWidget*>(scroll_));
+    syncRows();
+    grid_->refresh();
+    renderSecciones();
+    renderAjustes();
+    totals_->refresh();
+}
+
+void TabletCartPanel::syncRows() {
+    const QList<CartItem>& items = ctx_.cart->values();
+    QSet<QString> ids;
+    QWidget* content = scroll_->widget();
+    for (int i = 0; i < items.size(); ++i) {
+        const CartItem& item = items[i];
+        ids.insert(item.id);
+        TabletCartItemRow* row = rows_.value(item.id);
+        if (!row) {
+            row = new TabletCartItemRow(ctx_, item, content);
+            rows_.insert(item.id, row);
+            rowsCol_->insertWidget(i, row);
+            continue;
+        }
+        row->setItem(item);
+        if (rowsCol_->indexOf(row) != i) {
+            rowsCol_->removeWidget(row);
+            rowsCol_->insertWidget(i, row);
+        }
+    }
+    for (auto it = rows_.begin(); it != rows_.end();) {
+        if (ids.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        TabletCartItemRow* gone = it.value();
+        rowsCol_->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();  // its tap may still be running
+        it = rows_.erase(it);
+    }
+}
+
+void TabletCartPanel::renderSecciones() {
+    const std::optional<OrderModality> m = ctx_.cart->state().modality;
+    QWidget* host = grid_->parentWidget();
+    if (secciones_.filasModalidad && (!filasPara_ || *filasPara_ != m)) {
+        retirar(filas_);
+        filas_ = secciones_.filasModalidad(m, host);
+        filasPara_ = m;
+        if (filas_) seccionesCol_->insertWidget(0, filas_);
+    }
+    const bool conAgenda =
+        m && (*m == OrderModality::agendar || *m == OrderModality::llevar || *m == OrderModality::domicilio);
+    const std::optional<bool> opcional = conAgenda ? std::optional<bool>(*m != OrderModality::agendar) : std::nullopt;
+    if (secciones_.agendar && opcional != agendarOpcional_) {
+        retirar(agendar_);
+        agendar_ = opcional ? secciones_.agendar(*opcional, host) : nullptr;
+        agendarOpcional_ = opcional;
+        if (agendar_) seccionesCol_->addWidget(agendar_);
+    }
+}
+
+void TabletCartPanel::renderAjustes() {
+    const CartProvider& c = *ctx_.cart;
+    bool activo = false;
+    QString texto;
+    QString icono;
+    if (ctx_.esMesero()) {
+        activo = c.propina() > 0;
+        texto = activo ? QStringLiteral("Propina agregada (+%1)").arg(MoneyText::pesos(c.propina(), 2))
+                       : QStringLiteral("Agregar propina del cliente");
+        icono = QStringLiteral("\u2665");
+    } else {
+        activo = c.tieneAjustes();
+        texto = activo ? QStringLiteral("Ajustes del pedido (Activos)") : QStringLiteral("Ajustar envío, promos o cargo extra");
+        icono = QStringLiteral("\u2699");
+    }
+    const QColor ink = activo ? QColor(AppTheme::kPrimaryBlue) : QColor(AppTheme::kMuted);
+    ajustes_->setText(texto);
+    ajustes_->setIcon(AppIcons::icon(icono, ink, 16));
+    ajustes_->setProperty("activo", activo);
+    ajustes_->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1.5px solid %3;"
+                       " border-radius: 12px; padding: 0 12px; font-size: 13px; font-weight: 600; }")
+            .arg(AppTheme::css(activo ? AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08) : QColor(Qt::white)),
+                 AppTheme::css(ink), AppTheme::css(activo ? ink : AppTheme::withAlpha(AppTheme::kMuted, 0.35))));
+}

@@ -1,0 +1,374 @@
+#include "presentation/screens/pos/tablet_pos_column.h"
+
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include <exception>
+
+#include "core/platform/haptics.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "domain/errors/error_text.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/cart/cart_provider.h"
+#include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/providers/catalogo/modificadores_provider.h"
+#include "presentation/screens/pos/category_chips.h"
+#include "presentation/screens/pos/pos_body.h"
+#include "presentation/screens/pos/pos_scroll_controller.h"
+#include "presentation/screens/pos/pos_search_bar.h"
+#include "presentation/screens/pos/product_grid.h"
+#include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/notification_badge.h"
+
+namespace {
+
+const QString kTop = QStringLiteral("__top__");
+constexpr int kBarHeight = 50;
+
+// The sync button's icon, turned by the animation while a sync runs.
+class SyncIcon : public IconBtn {
+public:
+    explicit SyncIcon(QWidget* parent) : IconBtn(QString(), QStringLiteral("Sincronizar catálogo"), kBarHeight, parent) {}
+    void setAngle(double a) { angle_ = a; update(); }
+    void setBusy(bool b) { busy_ = b; update(); }
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        IconBtn::paintEvent(e);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(width() / 2.0, height() / 2.0);
+        p.rotate(angle_);
+        const QColor ink = busy_ ? QColor::fromRgba(AppTheme::kPrimaryBlue) : QColor(0x33, 0x41, 0x55);
+        const QPixmap pm = AppIcons::pixmap(AppIcons::refresh(), ink, 22, devicePixelRatioF());
+        const QSizeF s = pm.deviceIndependentSize();
+        p.drawPixmap(QPointF(-s.width() / 2, -s.height() / 2), pm);
+    }
+private:
+    double angle_ = 0;
+    bool busy_ = false;
+};
+
+}  // namespace
+
+TabletPosColumn::TabletPosColumn(Holders h, Callbacks callbacks, QWidget* parent)
+    : QWidget(parent), catalogo_(h.catalogo), cart_(h.cart), precios_(h.precios), perfil_(h.perfil),
+      modificadores_(h.modificadores), callbacks_(std::move(callbacks)) {
+    setObjectName(QStringLiteral("TabletPosColumn"));
+    setProperty("page", true);
+    setAttribute(Qt::WA_StyledBackground);
+    scroll_ = new PosScrollController(this);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(buildTopBar());
+    col->addWidget(buildBanner());
+
+    // The chips scroll sideways when the column is narrower than they need.
+    auto* chipsScroll = new QScrollArea(this);
+    chipsScroll->setObjectName(QStringLiteral("tabletChipsScroll"));
+    chipsScroll->setFrameShape(QFrame::NoFrame);
+    chipsScroll->setWidgetResizable(true);
+    chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipsScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* chipsHost = new QWidget(chipsScroll);
+    chipsHost->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto* chipsRow = new QHBoxLayout(chipsHost);
+    chipsRow->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceS, AppTheme::kSpaceL, AppTheme::kSpaceS);
+    chips_ = new CategoryChips(catalogo_, [this](const QString& key) { onChipSelected(key); }, scroll_, chipsHost);
+    chipsRow->addWidget(chips_);
+    chipsScroll->setWidget(chipsHost);
+    chipsScroll->setFixedHeight(40 + 2 * AppTheme::kSpaceS);
+    col->addWidget(chipsScroll);
+
+    grid_ = new ProductGrid(catalogo_, cart_, h.settings, precios_, this);
+    grid_->setObjectName(QStringLiteral("tabletProductGrid"));
+    grid_->setColumns(4);  // density: spacing and aspect of the wide cards
+    grid_->setTargetCardWidth(190);
+    grid_->setScrollController(scroll_);
+    grid_->setOnAdd([this](const Producto& p, const QList<OpcionPersonalizacion>& opciones) {
+        onAddProductoAlCarrito(this, cart_, precios_, p, opciones, dialogos_);
+    });
+    col->addWidget(grid_, 1);
+    // Never wider than the layout leaves it: a very narrow column clips.
+    setMinimumWidth(1);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    connect(&catalogo_, &CatalogoProvider::changed, this, &TabletPosColumn::render);
+    connect(&cart_, &CartProvider::changed, this, &TabletPosColumn::render);
+    connect(scroll_, &PosScrollController::activeKeyChanged, this, &TabletPosColumn::renderChips);
+    render();
+}
+
+QWidget* TabletPosColumn::buildTopBar() {
+    const AppTheme& t = AppTheme::current();
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("tabletTopBar"));
+    auto* rows = new QVBoxLayout(bar);
+    rows->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceXs);
+    rows->setSpacing(8);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    rows->addLayout(row);
+    // On a narrow column the search field takes a row of its own.
+    searchRow_ = new QHBoxLayout;
+    rows->addLayout(searchRow_);
+    barRow_ = row;
+
+    // Title block: the ticket's table, tappable while the shell offers the table picker.
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    auto* small = new QLabel(QStringLiteral("PUNTO DE VENTA"), bar);
+    small_ = small;
+    small->setFont(t.font(10, QFont::Bold));
+    small->setStyleSheet(QStringLiteral("letter-spacing: 1px; color: #64748B;"));
+    titles->addWidget(small);
+    title_ = new QPushButton(bar);
+    title_->setObjectName(QStringLiteral("tabletMesa"));
+    title_->setFlat(true);
+    title_->setFont(t.font(20, QFont::ExtraBold));
+    title_->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: #0F172A;"
+                                         " text-align: left; padding: 0; } QPushButton:disabled { color: #0F172A; }"));
+    connect(title_, &QPushButton::clicked, this, [this] {
+        if (callbacks_.onTable) callbacks_.onTable();
+    });
+    titles->addWidget(title_);
+    auto* titleBox = new QWidget(bar);
+    titleBox_ = titleBox;
+    titleBox->setLayout(titles);
+    titleBox->setMinimumWidth(96);
+    titleBox->setMaximumWidth(180);
+    row->addWidget(titleBox, 0);
+
+    PosSearchBar::Inputs si;
+    si.hint = QStringLiteral("Buscar producto o código…");
+    si.text = catalogo_.state().queryBusqueda;
+    si.onChanged = [this](const QString& text) { catalogo_.setQueryBusqueda(text); };
+    si.onClear = [this] { catalogo_.clearQueryBusqueda(); };
+    search_ = new PosSearchBar(std::move(si), bar);
+    row->addWidget(search_, 1);
+    // Takes the room the search leaves when it moves to its own row.
+    gap_ = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    row->addItem(gap_);
+
+    auto* sync = new SyncIcon(bar);
+    sync_ = sync;
+    sync_->setObjectName(QStringLiteral("tabletSync"));
+    connect(sync_, &IconBtn::clicked, this, [this] { sincronizar(); });
+    spin_ = new QVariantAnimation(this);
+    spin_->setStartValue(0.0);
+    spin_->setEndValue(360.0);
+    spin_->setDuration(1000);
+    spin_->setLoopCount(-1);
+    connect(spin_, &QVariantAnimation::valueChanged, sync_, [sync](const QVariant& v) { sync->setAngle(v.toDouble()); });
+    row->addWidget(sync_);
+
+    scan_ = new QPushButton(AppIcons::icon(QStringLiteral("\u2637"), QColor(0x33, 0x41, 0x55), 18),
+                            QStringLiteral("Escanear"), bar);
+    scan_->setObjectName(QStringLiteral("tabletScan"));
+    scan_->setFixedHeight(kBarHeight);
+    scan_->setCursor(Qt::PointingHandCursor);
+    scan_->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #334155; border: 1px solid #E2E8F0;"
+                                        " border-radius: 14px; padding: 0 14px; font-weight: 700; }"));
+    connect(scan_, &QPushButton::clicked, this, [this] {
+        Haptics::light();
+        if (callbacks_.onScan) callbacks_.onScan();
+    });
+    row->addWidget(scan_);
+
+    notif_ = new IconBtn(QStringLiteral("\u2709"), QStringLiteral("Notificaciones"), kBarHeight, bar);
+    notif_->setObjectName(QStringLiteral("tabletNotificaciones"));
+    notifBadge_ = new NotificationBadge(0, true, QColor(0xEF, 0x44, 0x44), notif_);
+    notif_->setBadge(notifBadge_);
+    connect(notif_, &IconBtn::clicked, this, [this] {
+        if (callbacks_.onNotifs) callbacks_.onNotifs();
+    });
+    row->addWidget(notif_);
+    return bar;
+}
+
+QWidget* TabletPosColumn::buildBanner() {
+    banner_ = new QFrame(this);
+    banner_->setObjectName(QStringLiteral("tabletEditingBanner"));
+    banner_->setAttribute(Qt::WA_StyledBackground);
+    banner_->setStyleSheet(QStringLiteral("#tabletEditingBanner { background: #FEF3C7; border: 1px solid #FCD34D;"
+                                          " border-radius: 12px; }"));
+    auto* outer = new QWidget(this);
+    auto* wrap = new QVBoxLayout(outer);
+    wrap->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceS, AppTheme::kSpaceL, 0);
+    wrap->addWidget(banner_);
+    auto* row = new QHBoxLayout(banner_);
+    row->setContentsMargins(14, 8, 8, 8);
+    auto* icon = new QLabel(QStringLiteral("\u270E"), banner_);
+    icon->setStyleSheet(QStringLiteral("font-family: 'DejaVu Sans'; font-size: 18px; color: #B45309;"));
+    row->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto* label = new QLabel(QStringLiteral("EDITANDO PEDIDO"), banner_);
+    label->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 700; color: #92400E;"));
+    texts->addWidget(label);
+    bannerFolio_ = new QLabel(banner_);
+    bannerFolio_->setObjectName(QStringLiteral("tabletEditingFolio"));
+    bannerFolio_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: #78350F;"));
+    texts->addWidget(bannerFolio_);
+    row->addLayout(texts, 1);
+    auto* cancelar = new QPushButton(AppIcons::icon(AppIcons::close(), QColor(0xDC, 0x26, 0x26), 14),
+                                     QStringLiteral("Cancelar"), banner_);
+    cancelar->setObjectName(QStringLiteral("tabletCancelarEdicion"));
+    cancelar->setProperty("variant", QStringLiteral("text"));
+    cancelar->setStyleSheet(QStringLiteral("color: #DC2626; font-weight: 700;"));
+    cancelar->setCursor(Qt::PointingHandCursor);
+    connect(cancelar, &QPushButton::clicked, this, [this] {
+        Haptics::light();
+        cart_.clear();
+    });
+    row->addWidget(cancelar);
+    outer->setObjectName(QStringLiteral("tabletEditingBannerHost"));
+    return outer;
+}
+
+void TabletPosColumn::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    adaptTopBar();
+}
+
+void TabletPosColumn::adaptTopBar() {
+    const bool narrow = width() < kNarrowBar;
+    if (narrow == narrowBar_) return;
+    narrowBar_ = narrow;
+    const int side = narrow ? AppTheme::kSpaceM : AppTheme::kSpaceL;
+    if (auto* rows = qobject_cast<QBoxLayout*>(barRow_->parent()))
+        rows->setContentsMargins(side, AppTheme::kSpaceM, side, AppTheme::kSpaceXs);
+    barRow_->setSpacing(narrow ? 8 : 10);
+    title_->setFont(AppTheme::current().font(narrow ? 16 : 20, QFont::ExtraBold));
+    small_->setStyleSheet(narrow ? QStringLiteral("color: #64748B;") : QStringLiteral("letter-spacing: 1px; color: #64748B;"));
+    for (QWidget* b : {static_cast<QWidget*>(sync_), static_cast<QWidget*>(notif_)}) b->setFixedSize(narrow ? 44 : kBarHeight, narrow ? 44 : kBarHeight);
+    scan_->setFixedHeight(narrow ? 44 : kBarHeight);
+    if (narrow) {
+        barRow_->removeWidget(search_);
+        searchRow_->addWidget(search_);
+        setGapStretch(1);
+        scan_->setText(QString());
+        scan_->setToolTip(QStringLiteral("Escanear"));
+        scan_->setFixedWidth(44);
+    } else {
+        searchRow_->removeWidget(search_);
+        barRow_->insertWidget(1, search_, 1);
+        setGapStretch(0);
+        scan_->setText(QStringLiteral("Escanear"));
+        scan_->setToolTip(QString());
+        scan_->setMinimumWidth(0);
+        scan_->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    render();
+}
+
+void TabletPosColumn::setGapStretch(int stretch) {
+    for (int i = 0; i < barRow_->count(); ++i)
+        if (barRow_->itemAt(i) == gap_) barRow_->setStretch(i, stretch);
+}
+
+void TabletPosColumn::setTableCallback(std::function<void()> onTable) {
+    callbacks_.onTable = std::move(onTable);
+    render();
+}
+
+void TabletPosColumn::setNotificationCount(int count) { notifBadge_->setCount(count); }
+
+QString TabletPosColumn::notificationPillText() const { return notifBadge_->text(); }
+
+QString TabletPosColumn::titleText() const { return titulo_; }
+
+bool TabletPosColumn::titleTappable() const { return title_->isEnabled() && bool(callbacks_.onTable); }
+
+void TabletPosColumn::render() {
+    const CartState& c = cart_.state();
+    const bool editing = c.editingVentaId.has_value();
+    const bool tappable = bool(callbacks_.onTable) && !editing;
+    titulo_ = c.mesa.value_or(QStringLiteral("Mostrador"));
+    const QString texto = titulo_ + (tappable ? QStringLiteral(" \u25BE") : QString());
+    title_->setText(title_->fontMetrics().elidedText(texto, Qt::ElideRight, narrowBar_ ? 100 : 176));
+    title_->setToolTip(titulo_);
+    title_->setEnabled(tappable);
+    title_->setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    banner_->parentWidget()->setVisible(editing);
+    bannerFolio_->setText(QStringLiteral("#") + c.editingFolio.value_or(QString()));
+    chips_->setCategorias(catalogo_.categorias());
+    renderChips();
+    grid_->setProducts(PosBody::productosVisibles(catalogo_));
+}
+
+QString TabletPosColumn::activeChipKey() const {
+    const CatalogoState& s = catalogo_.state();
+    if (s.filtroPOS) return *s.filtroPOS;
+    if (scroll_->activeKey()) return *scroll_->activeKey();
+    return kTop;
+}
+
+void TabletPosColumn::renderChips() { chips_->setActiveKey(activeChipKey()); }
+
+void TabletPosColumn::onChipSelected(const QString& key) {
+    const std::optional<QString> filtro = catalogo_.state().filtroPOS;
+    if (key == CatalogoProvider::kFiltroFavoritos) {
+        catalogo_.setFiltroPOS(CatalogoProvider::kFiltroFavoritos);
+        scroll_->resetToTop(CatalogoProvider::kFiltroFavoritos);
+    } else if (!key.isEmpty() && key != kTop && filtro != key) {
+        catalogo_.setFiltroPOS(key);
+        scroll_->resetToTop(key);
+    } else {
+        catalogo_.setFiltroPOS(std::nullopt);
+        scroll_->resetToTop(kTop);
+    }
+    renderChips();
+}
+
+QCoro::Task<> TabletPosColumn::sincronizar() {
+    if (syncBusy_) co_return;
+    QPointer<TabletPosColumn> self(this);
+    Haptics::medium();
+    syncBusy_ = true;
+    static_cast<SyncIcon*>(sync_)->setBusy(true);
+    spin_->start();
+    std::optional<QString> id = perfil_.idNegocioActivo();
+    if (!id && perfil_.profile()) id = perfil_.profile()->idNegocio;
+    if (id && !id->isEmpty()) {
+        CatalogoProvider& catalogo = catalogo_;
+        ModificadoresProvider& modificadores = modificadores_;
+        const std::function<QCoro::Task<>()> notifs = callbacks_.refrescarNotificaciones;
+        // Started together; the first failure is reported once all have finished.
+        QCoro::Task<> a = catalogo.sincronizarCatalogo(*id);
+        QCoro::Task<> b = modificadores.cargarGrupos(*id);
+        std::exception_ptr first;
+        try {
+            if (notifs) co_await notifs();
+        } catch (...) {
+            first = std::current_exception();
+        }
+        try {
+            co_await std::move(a);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+        try {
+            co_await std::move(b);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+        if (self) {
+            if (first) FloatingMessages::error(QStringLiteral("Error al sincronizar: ") + errorText(first), 4000);
+            else FloatingMessages::success(QStringLiteral("Catálogo y notificaciones sincronizados."), 4000);
+        }
+    }
+    if (!self) co_return;
+    syncBusy_ = false;
+    spin_->stop();
+    static_cast<SyncIcon*>(sync_)->setAngle(0);
+    static_cast<SyncIcon*>(sync_)->setBusy(false);
+}
