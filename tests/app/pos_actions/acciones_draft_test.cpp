@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Textos, ParseScheduled, ::testing::Values(
     ScheduleCase{"x|14:30", nullptr},
     ScheduleCase{"2|1430", nullptr},
     ScheduleCase{"2|hh:30", nullptr},
-    ScheduleCase{"3|", nullptr}));
+    ScheduleCase{"3|", nullptr}),
+    [](const auto& info) { return "caso" + std::to_string(info.index); });
 
 // ---- the waiter's summary, by data ----------------------------------------
 
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Opciones, SummaryChip, ::testing::Values(
     ChipCase{"SIN sal", 0, "SIN sal", true},
     ChipCase{"Extra queso", 0, "Extra queso", true},
     ChipCase{"Doble carne", 20, "Doble carne (+$20.00)", false},
-    ChipCase{"Sinaloense", 12.5, "Sinaloense (+$12.50)", true}));
+    ChipCase{"Sinaloense", 12.5, "Sinaloense (+$12.50)", true}),
+    [](const auto& info) { return "opcion" + std::to_string(info.index); });
 
 TEST(SummaryTexts, DestinationLinesAndNote) {
     CartProvider cart;

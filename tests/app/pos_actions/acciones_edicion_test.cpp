@@ -35,8 +35,37 @@ protected:
         world()->editar(venta, pos_actions::kRefresco);
         CartProvider& cart = world()->cart();
         EXPECT_EQ(cart.state().editingFolio, std::optional<QString>(venta.folio));
+        EXPECT_FALSE(cart.values().isEmpty());
         if (!cart.values().isEmpty()) cart.decByKey(cart.values().first().id);
         return venta;
+    }
+
+    // A paid order of one unit gets a second one: the difference is charged again.
+    void agregarAPagada(bool abreCobro, const QString& sufijo) {
+        auto& be = BackendFixture::instance();
+        const Venta pagada = world()->crearPedido(pos_actions::kRefresco, 1);
+        be.exec(u"update ventas set estado_venta = 'Pagada', monto_pagado = total where id_venta = $1::uuid"_s,
+                {pagada.idVenta});
+        world()->editar(pagada, pos_actions::kRefresco);
+        CartProvider& cart = world()->cart();
+        ASSERT_FALSE(cart.values().isEmpty());
+        ASSERT_TRUE(cart.incrByKey(cart.values().first().id));
+        QStringList cobros;
+        AccionesVentaPos::Enlaces enlaces;
+        enlaces.cobrarVenta = [&cobros](QWidget*, Venta v) -> QCoro::Task<> {
+            cobros << v.folio;
+            co_return;
+        };
+        AccionesVentaPos acciones(world()->container(), VariantePos::telefono, world()->posicion(), enlaces);
+        ASSERT_TRUE(pos_actions::esperar(acciones.onSaveEdit(world()->posicion())));
+        EXPECT_TRUE(waitUntil([] { return Navigator::navigatorKey()->openDialogs().isEmpty(); }));
+        EXPECT_EQ(FloatingMessages::lastText(), u"Pedido "_s + pagada.folio + sufijo);
+        EXPECT_EQ(cobros, abreCobro ? QStringList{pagada.folio} : QStringList{});
+        EXPECT_TRUE(cart.isEmpty());
+        QJsonArray eventos;
+        ASSERT_TRUE(waitUntil([&] { return !(eventos = pos_actions::eventosDe(pagada.folio)).isEmpty(); }));
+        EXPECT_EQ(eventos[0].toObject().value(u"tipo_evento"_s).toString(), u"modificacion_pedido"_s);
+        EXPECT_EQ(eventos[0].toObject().value(u"metodo_autorizacion"_s).toString(), u"pin"_s);
     }
 };
 
@@ -69,6 +98,10 @@ TEST_F(EditWaiter, RemovingRegisteredUnitsIsRefused) {
                   .queryOne(u"select sum(cantidad)::int as n from detalles_venta where id_venta = $1::uuid"_s,
                             {venta.idVenta})
                   .value(u"n"_s).toInt(), 3);
+}
+
+TEST_F(EditWaiter, AddingToAPaidOrderLeavesTheChargeToTheCashier) {
+    agregarAPagada(false, u" editado · el cajero cobrará la diferencia"_s);
 }
 
 // ---- a cashier -----------------------------------------------------------------
@@ -107,6 +140,10 @@ TEST_F(EditCashier, RemovalAsksPartialAuthorisationAndCancelKeepsTheEdit) {
     EXPECT_EQ(cart.state().editingVentaId, std::optional<QString>(venta.idVenta));
     EXPECT_EQ(cart.count(), 2);
     EXPECT_TRUE(pos_actions::eventosDe(venta.folio).isEmpty());
+}
+
+TEST_F(EditCashier, AddingToAPaidOrderOpensItsChargeAtOnce) {
+    agregarAPagada(true, u" editado · re-cobrar diferencia"_s);
 }
 
 // ---- an administrator ------------------------------------------------------------
@@ -182,6 +219,7 @@ TEST_F(EditAdmin, APaidOrderGivesMoneyBackThroughTheRegister) {
             "where id_venta = $1::uuid"_s, {pagada.idVenta, corte});
     world_->editar(pagada, pos_actions::kRefresco);
     CartProvider& cart = world_->cart();
+    ASSERT_FALSE(cart.values().isEmpty());
     const double unidad = cart.values().first().precioUnitario();
     cart.decByKey(cart.values().first().id);
 

@@ -27,6 +27,8 @@ using testing_support::waitUntil;
 namespace pos_actions {
 
 World::World(const QString& uid) {
+    // Every order of these tests lowers the demo product's stock: give it plenty.
+    BackendFixture::instance().exec(u"update productos set en_stock = 5000 where id = $1::uuid"_s, {kRefresco});
     AppTheme::install(*qApp, AppTheme::light());
     AppLocale::install(*qApp);
     auto& perfil = app.container().get<ProfileProvider>();
