@@ -15,6 +15,7 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/screens/cart/cart_bar.h"
 #include "presentation/screens/cart/cart_sheet.h"
+#include "presentation/screens/pos/acciones_venta_pos.h"
 #include "presentation/screens/pos/categorias_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/pos/pos_header.h"
@@ -24,6 +25,22 @@
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
+
+namespace {
+
+enum class Accion { enviar, cobrar, guardar };
+
+// The sheet's button runs the action while the page's actions exist.
+QCoro::Task<> correr(QPointer<AccionesVentaPos> acciones, Accion accion, QWidget* hoja) {
+    if (!acciones) co_return;
+    switch (accion) {
+    case Accion::enviar: co_await acciones->onSendOrder(hoja); break;
+    case Accion::cobrar: co_await acciones->onCheckout(hoja); break;
+    case Accion::guardar: co_await acciones->onSaveEdit(hoja); break;
+    }
+}
+
+}  // namespace
 
 int PosPhonePage::gruposCategoria(const CatalogoProvider& catalogo) {
     int n = 0;
@@ -67,6 +84,8 @@ PosPhonePage::PosPhonePage(AppContainer& container, ShellSources* sources, std::
     // The cart bar over the grid's bottom edge opens the ticket sheet.
     body_->setCartBar(new CartBar(cart_, [this] { abrirCarrito(); }, body_));
 
+    acciones_ = new AccionesVentaPos(container, VariantePos::telefono, this, {}, this);
+
     wedge_ = new WedgeScanner(this);
     reader_ = new ScannerReadHandler(catalogo_, cart_, {}, this);
     reader_->listenTo(wedge_);
@@ -86,8 +105,12 @@ void PosPhonePage::abrirCarrito() {
     ctx.perfil = &container_.get<ProfileProvider>();
     ctx.precios = &container_.get<PreciosProgramadosProvider>();
     ctx.prefs = SessionRoutes::session().prefs;
-    // The sale actions (send, charge, save an edit) are not built yet: the sheet's buttons have none.
-    CartSheet::show(this, std::move(ctx), {});
+    const QPointer<AccionesVentaPos> acciones(acciones_);
+    CartSheet::Acciones a;
+    a.enviar = [acciones](QWidget* hoja) { return correr(acciones, Accion::enviar, hoja); };
+    a.cobrar = [acciones](QWidget* hoja) { return correr(acciones, Accion::cobrar, hoja); };
+    a.guardarEdicion = [acciones](QWidget* hoja) { return correr(acciones, Accion::guardar, hoja); };
+    CartSheet::show(this, std::move(ctx), std::move(a));
 }
 
 void PosPhonePage::onWedgeRead(const QString& code) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class AccionesVentaPos;
 class AppContainer;
 class CartProvider;
 class CatalogoProvider;
@@ -29,6 +30,8 @@ public:
     PosBody* body() const { return body_; }
     WedgeScanner* wedge() const { return wedge_; }
     ScannerReadHandler* reader() const { return reader_; }
+    // The send, charge and save actions the cart sheet runs.
+    AccionesVentaPos* acciones() const { return acciones_; }
 
     // Active categories, the "groups" the shortcut counts.
     static int gruposCategoria(const CatalogoProvider& catalogo);
@@ -47,4 +50,5 @@ private:
     PosBody* body_;
     WedgeScanner* wedge_;
     ScannerReadHandler* reader_;
+    AccionesVentaPos* acciones_;
 };

@@ -1,0 +1,541 @@
+#include "presentation/screens/pos/acciones_venta_pos.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QJsonArray>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QWidget>
+
+#include "core/di/app_container.h"
+#include "core/platform/haptics.h"
+#include "core/storage/device_preferences.h"
+#include "domain/entities/registro_actividad.h"
+#include "domain/enums/momento_aplicacion_precio.h"
+#include "domain/errors/error_text.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/caja/caja_devolucion_adapter.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
+#include "presentation/providers/cart/cart_provider.h"
+#include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/providers/empleados/registro_actividad_provider.h"
+#include "presentation/providers/precios_programados/precios_programados_provider.h"
+#include "presentation/providers/printing/printers_provider.h"
+#include "presentation/providers/ventas/ventas_provider.h"
+#include "presentation/screens/caja/validar_caja_para_cobro.h"
+#include "presentation/screens/cart/cart_sheet.h"
+#include "presentation/screens/cart/modal_resumen_pedido_mesero.h"
+#include "presentation/screens/pos/dialogo_progreso_pos.h"
+#include "presentation/screens/pos/dialogo_reembolso_pedido.h"
+#include "presentation/screens/shell/session_routes.h"
+#include "presentation/screens/shell/shell_routes.h"
+#include "presentation/utils/acting_role.h"
+#include "presentation/utils/devolucion_caja.h"
+#include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/dialogo_autorizacion_admin.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr const char* kPrefOrdenCliente = "imprimir_orden_cliente_automatico";
+
+// Clears the busy flag when the action ends, however it ends.
+struct Ocupacion {
+    std::shared_ptr<bool> flag;
+    explicit Ocupacion(std::shared_ptr<bool> f) : flag(std::move(f)) { *flag = true; }
+    ~Ocupacion() { *flag = false; }
+    Ocupacion(const Ocupacion&) = delete;
+    Ocupacion& operator=(const Ocupacion&) = delete;
+};
+
+// Side work that must not stop the sale: started, not awaited; a failure is one log line.
+QCoro::Task<> sinEsperar(QCoro::Task<> tarea, QString prefijo) {
+    try {
+        co_await std::move(tarea);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << prefijo + errorText(e);
+    }
+}
+
+QHash<QString, CartItem> porId(const QList<CartItem>& items) {
+    QHash<QString, CartItem> out;
+    for (const CartItem& it : items) out.insert(it.id, it);
+    return out;
+}
+
+// The refund notice: amber, in bold.
+void avisoEnNegrita(const QString& texto, int ms) {
+    FloatingMessage* m = FloatingMessages::warning(texto, ms);
+    if (!m) return;
+    for (QLabel* l : m->findChildren<QLabel*>())
+        if (l->text() == texto) l->setStyleSheet(u"color: white; font-size: 14px; font-weight: bold;"_s);
+}
+
+QJsonArray lista(const QStringList& textos) { return QJsonArray::fromStringList(textos); }
+
+QString textoFecha(const std::optional<QDateTime>& f) {
+    return f ? f->toString(Qt::ISODate) : u"null"_s;
+}
+
+// A page of the shell that stands in for a screen not built yet; false when there is none.
+bool abrirRutaProvisional(const QString& ruta) {
+    if (!ShellRoutes::placeholderRoutes().contains(ruta)) return false;
+    Navigator::navigatorKey()->push(ShellRoutes::create(ruta));
+    return true;
+}
+
+}  // namespace
+
+AccionesVentaPos::AccionesVentaPos(AppContainer& container, VariantePos variante, QWidget* host, Enlaces enlaces,
+                                   QObject* parent)
+    : QObject(parent), container_(container), variante_(variante), host_(host), enlaces_(std::move(enlaces)) {}
+
+// ---- prefixes of the log --------------------------------------------------
+
+QString AccionesVentaPos::prefijoDraft() const {
+    return variante_ == VariantePos::telefono ? u"=== [DEBUG DRAFT] scheduled: "_s
+                                              : u"=== [DEBUG DRAFT TABLET] scheduled: "_s;
+}
+QString AccionesVentaPos::prefijoOrdenCliente() const {
+    return variante_ == VariantePos::telefono ? u"[POS Body] Error al imprimir ticket de orden de cliente: "_s
+                                              : u"[Tablet Layout] Error al imprimir ticket de orden de cliente: "_s;
+}
+QString AccionesVentaPos::prefijoModificacion() const {
+    return variante_ == VariantePos::telefono ? u"[PosBody] Error al asentar actividad de modificacion: "_s
+                                              : u"[TabletLayout] Error al asentar actividad de modificacion: "_s;
+}
+QString AccionesVentaPos::prefijoReembolso() const {
+    return variante_ == VariantePos::telefono ? u"[PosBody] Error al asentar actividad de reembolso: "_s
+                                              : u"[TabletLayout] Error al asentar actividad de reembolso: "_s;
+}
+
+// ---- reading the holders --------------------------------------------------
+
+std::optional<UserRole> AccionesVentaPos::rolActual() const {
+    return ActingRole::of(container_.get<ActiveEmpleadoProvider>(), container_.get<ProfileProvider>());
+}
+
+AccionesVentaPos::Solicitante AccionesVentaPos::solicitante() const {
+    const std::optional<Empleado>& emp = container_.get<ActiveEmpleadoProvider>().empleadoActivo();
+    const std::optional<UserProfile>& perfil = container_.get<ProfileProvider>().profile();
+    Solicitante s;
+    s.rol = rolActual();
+    if (emp && !emp->nombre.isEmpty()) s.nombre = emp->nombre;
+    else if (perfil && !perfil->nombre.isEmpty()) s.nombre = perfil->nombre;
+    else s.nombre = u"Cajero"_s;
+    if (emp) s.id = emp->id;
+    else if (perfil) s.id = perfil->id;
+    return s;
+}
+
+std::optional<QDateTime> AccionesVentaPos::parseScheduled(const std::optional<QString>& texto, const QDateTime& ahora) {
+    if (!texto) return std::nullopt;
+    const QStringList partes = texto->split(u'|');
+    if (partes.size() < 2) return std::nullopt;
+    bool ok = false;
+    const int dias = partes[0].toInt(&ok);
+    if (!ok) return std::nullopt;
+    const QStringList hm = partes[1].split(u':');
+    if (hm.size() < 2) return std::nullopt;
+    bool okH = false, okM = false;
+    const int horas = hm[0].toInt(&okH);
+    const int minutos = hm[1].toInt(&okM);
+    if (!okH || !okM) return std::nullopt;
+    const QDate dia = ahora.toLocalTime().addSecs(qint64(dias) * 86400).date();
+    // Hours and minutes beyond their range carry over, as a calendar does.
+    return QDateTime(dia, QTime(0, 0)).addSecs(qint64(horas) * 3600 + qint64(minutos) * 60);
+}
+
+std::optional<VentaDraft> AccionesVentaPos::buildDraft() const {
+    const std::optional<UserProfile>& perfil = container_.get<ProfileProvider>().profile();
+    if (!perfil || !perfil->idNegocio || perfil->idNegocio->isEmpty()) return std::nullopt;
+    const CartProvider& cart = container_.get<CartProvider>();
+    if (cart.isEmpty()) return std::nullopt;
+    const CartState& c = cart.state();
+    const std::optional<Empleado>& emp = container_.get<ActiveEmpleadoProvider>().empleadoActivo();
+
+    VentaDraft d;
+    d.idNegocio = *perfil->idNegocio;
+    const QString beneficiario = c.idEmpleado.value_or(QString()).trimmed();
+    if (cart.propina() > 0 && !beneficiario.isEmpty()) d.idUsuario = beneficiario;
+    else d.idUsuario = emp ? emp->id : perfil->id;
+    d.tipoEntrega = OrderModalities::toTipoEntrega(c.modality);
+    d.subtotal = cart.subtotal();
+    d.costoEnvio = cart.delivery();
+    d.total = cart.total();
+    d.descuento = cart.descuentoTotal();
+    if (c.cupon && !c.cupon->idCupon.isEmpty()) d.idCupon = c.cupon->idCupon;
+    d.puntosCanjeados = c.puntosACanjear;
+    d.descuentoPuntos = cart.descuentoPuntos();
+    d.esRedondeoConPuntos = c.esRedondeoConPuntos;
+    d.cargoExtra = cart.cargoExtraTotal();
+    d.cargoExtraPorcentaje = c.cargoExtraPorcentaje;
+    d.cargoExtraConcepto = c.cargoExtraConcepto;
+    d.propina = cart.propina();
+    d.idCliente = c.clienteId;
+    d.idDireccion = c.direccionId;
+    d.direccionEntregaSnapshot = c.direccionResumen;
+    d.telefonoCliente = c.clienteTelefono;
+    d.idMesa = c.mesaId;
+    d.personas = 1;
+    d.nombreClienteMostrador = c.clienteNombre;
+    d.origenVenta = u"pos"_s;
+    d.agendadoPara = parseScheduled(c.scheduled, Clock::now());
+    d.subTipoEntrega = c.subTipoEntrega;
+    if (c.vehiculo) {
+        const QString id = c.vehiculo->id.trimmed();
+        if (!id.isEmpty()) d.idVehiculoCliente = id;
+        d.vehiculoSnapshot = c.vehiculo->toSnapshot(c.numeroTapetes);
+    }
+    d.numeroTapetes = c.numeroTapetes;
+    d.observacionesRecepcion = c.observacionesRecepcion;
+    for (const CartItem& it : c.items) {
+        DetalleVentaDraft l;
+        l.idProducto = it.producto.id;
+        l.idCategoria = it.producto.idCategoria;
+        l.unidadMedida = it.producto.unidadMedida;
+        l.nombreProducto = it.producto.nombre;
+        if (it.variante) {
+            l.idVariante = it.variante->idVariante;
+            l.nombreVariante = it.variante->nombre;
+        }
+        for (const OpcionPersonalizacion& o : it.opciones)
+            l.opciones << QJsonObject{{u"id"_s, o.id}, {u"nombre"_s, o.nombre}, {u"precioExtra"_s, o.precioAdicional}};
+        l.cantidad = it.qty;
+        l.precioUnitario = it.precioUnitario();
+        l.subtotal = it.subtotal();
+        l.notas = it.notas;
+        l.pesoGramos = it.pesoGramos;
+        d.detalles << l;
+    }
+    qDebug().noquote() << prefijoDraft() + c.scheduled.value_or(u"null"_s) + u", modality: "_s +
+                              (c.modality ? OrderModalities::name(*c.modality) : u"null"_s) + u" ==="_s;
+    qDebug().noquote() << u"parsed agendadoPara: "_s + textoFecha(d.agendadoPara);
+    return d;
+}
+
+// ---- interface pieces -----------------------------------------------------
+
+bool AccionesVentaPos::montada(const QWidget* posicion) {
+    if (!posicion) return false;
+    for (const QWidget* w = posicion; w; w = w->parentWidget()) {
+        if (auto* sheet = qobject_cast<const BottomSheet*>(w)) return !sheet->isDone();
+        if (auto* dialog = qobject_cast<const QDialog*>(w)) return dialog->isVisible();
+    }
+    return true;
+}
+
+void AccionesVentaPos::cerrarHoja(QWidget* posicion) {
+    if (!posicion) return;
+    if (auto* hoja = qobject_cast<CartSheet*>(posicion)) {
+        hoja->cerrar();
+        return;
+    }
+    for (QWidget* w = posicion; w; w = w->parentWidget())
+        if (auto* sheet = qobject_cast<BottomSheet*>(w)) {
+            if (!sheet->isDone()) sheet->done(0);
+            return;
+        }
+}
+
+void AccionesVentaPos::toast(QWidget* posicion, const QString& mensaje) {
+    Q_UNUSED(posicion);
+    FloatingMessages::error(mensaje);
+}
+
+QDialog* AccionesVentaPos::abrirProgreso(QWidget* posicion, const QString& mensaje) {
+    Navigator* nav = Navigator::navigatorKey();
+    QWidget* padre = nav->exists() ? nav->view()->window() : (posicion ? posicion->window() : nullptr);
+    auto* dialogo = new DialogoProgresoPos(mensaje, padre);
+    // The navigator owns it from here; its wait ends when it is closed below.
+    (void)nav->showDialog(dialogo);
+    return dialogo;
+}
+
+void AccionesVentaPos::cerrarProgreso(QDialog* dialogo) {
+    if (auto* d = qobject_cast<DialogoProgresoPos*>(dialogo)) d->terminar();
+}
+
+QCoro::Task<> AccionesVentaPos::confirmarReembolso(QWidget* posicion, QString folio, double monto) {
+    Navigator* nav = Navigator::navigatorKey();
+    QWidget* padre = nav->exists() ? nav->view()->window() : (posicion ? posicion->window() : nullptr);
+    auto* dialogo = new DialogoReembolsoPedido(folio, monto, padre);
+    co_await nav->showDialog(dialogo);
+}
+
+// ---- events ---------------------------------------------------------------
+
+namespace {
+
+void firmar(RegistroActividad& r, const AccionesVentaPos::DatosEvento& d) {
+    const bool admin = ActingRole::esAdministrador(d.solicitante.rol);
+    r.idNegocio = d.idNegocio;
+    r.idUsuarioSolicitante = d.solicitante.id;
+    r.nombreSolicitante = d.solicitante.nombre;
+    if (d.solicitante.rol) r.rolSolicitante = d.solicitante.rol->name();
+    r.metodoAutorizacion = admin ? u"admin_directo"_s : u"pin"_s;
+    if (admin) {
+        r.idAdminAutorizador = d.solicitante.id;
+        r.nombreAdminAutorizador = d.solicitante.nombre;
+    }
+    r.folio = d.venta.folio;
+    r.idVenta = d.venta.idVenta;
+    r.idCorte = d.idCorte;
+}
+
+}  // namespace
+
+RegistroActividad AccionesVentaPos::eventoModificacion(const DatosEvento& d) {
+    RegistroActividad r;
+    r.titulo = u"Modificación Pedido #"_s + d.venta.folio;
+    QStringList partes;
+    if (!d.agregados.isEmpty()) partes << u"Agregados: "_s + d.agregados.join(u", "_s);
+    if (!d.eliminados.isEmpty()) partes << u"Eliminados: "_s + d.eliminados.join(u", "_s);
+    r.descripcion = partes.join(u" · "_s);
+    r.tipoEvento = d.eliminados.isEmpty() ? u"modificacion_pedido"_s : u"cancelacion_parcial"_s;
+    r.monto = d.venta.total;
+    r.detallesJson = QJsonObject{{u"items_agregados"_s, lista(d.agregados)},
+                                 {u"items_eliminados"_s, lista(d.eliminados)},
+                                 {u"nuevo_total"_s, d.venta.total},
+                                 {u"monto_devuelto"_s, d.montoDevolver}};
+    firmar(r, d);
+    return r;
+}
+
+RegistroActividad AccionesVentaPos::eventoReembolso(const DatosEvento& d) {
+    RegistroActividad r;
+    r.titulo = u"Reembolso por Modificación Pedido #"_s + d.venta.folio;
+    r.descripcion = u"Se eliminaron productos: "_s + d.eliminados.join(u", "_s) +
+                    u". Reembolso entregado en efectivo."_s;
+    r.tipoEvento = u"devolucion_reembolso"_s;
+    r.monto = d.montoDevolver;
+    r.detallesJson = QJsonObject{{u"items_eliminados"_s, lista(d.eliminados)},
+                                 {u"nuevo_total"_s, d.venta.total},
+                                 {u"monto_devuelto"_s, d.montoDevolver}};
+    firmar(r, d);
+    return r;
+}
+
+// ---- the actions ----------------------------------------------------------
+
+QCoro::Task<> AccionesVentaPos::onSendOrder(QWidget* posicion) {
+    if (*ocupada_) co_return;
+    co_await enviar(posicion);
+}
+
+QCoro::Task<> AccionesVentaPos::onCheckout(QWidget* posicion) {
+    if (*ocupada_) co_return;
+    co_await cobrar(posicion);
+}
+
+QCoro::Task<> AccionesVentaPos::onSaveEdit(QWidget* posicion) {
+    if (*ocupada_) co_return;
+    co_await guardar(posicion);
+}
+
+QCoro::Task<> AccionesVentaPos::enviar(QWidget* posicion) {
+    Ocupacion ocupacion(ocupada_);
+    Haptics::medium();
+    QPointer<QWidget> pos(posicion);
+    CartProvider& cart = container_.get<CartProvider>();
+    QPointer<AccionesVentaPos> self(this);
+    if (ActingRole::esMesero(rolActual())) {
+        const bool confirmado = co_await ModalResumenPedidoMesero::show(posicion, cart);
+        if (!confirmado) co_return;
+    }
+    if (!self || !montada(pos)) co_return;
+    const std::optional<VentaDraft> draft = buildDraft();
+    if (!draft) {
+        toast(pos, u"No hay productos en el carrito"_s);
+        co_return;
+    }
+    // Everything the follow-up needs, taken before the wait.
+    VentasProvider& ventas = container_.get<VentasProvider>();
+    CatalogoProvider& catalogo = container_.get<CatalogoProvider>();
+    PrintersProvider& printers = container_.get<PrintersProvider>();
+    const Enlaces enlaces = enlaces_;
+    const VariantePos variante = variante_;
+    const QString prefijoOrden = prefijoOrdenCliente();
+    DevicePreferences* prefs = SessionRoutes::session().prefs;
+
+    const VentaDraft enviado = *draft;
+    std::function<QCoro::Task<std::optional<Venta>>()> crear = [&ventas, enviado]() {
+        return ventas.crearPedido(enviado);
+    };
+    const std::optional<Venta> venta =
+        co_await conLoading<std::optional<Venta>>(pos, u"Enviando a cocina…"_s, std::move(crear));
+    // Once the order exists its follow-up runs even when the screen is gone;
+    // only the interface steps need it shown.
+    if (!venta) {
+        FloatingMessages::error(u"Error: "_s + ventas.state().error.value_or(QString()));
+        co_return;
+    }
+    catalogo.descontarStockDeVenta(enviado.detalles);
+    if (enlaces.imprimirComandas) {
+        (void)sinEsperar(enlaces.imprimirComandas(pos, *venta, false, {}, {}),
+                         u"[PrintersProvider] Error al imprimir comandas: "_s);
+    } else {
+        qInfo().noquote() << u"[AccionesVentaPos] Impresión de comandas sin conectar: pedido "_s + venta->folio;
+    }
+    if (enviado.tipoEntrega == TipoEntrega::local && !enviado.idMesa) {
+        const bool imprimir = prefs && prefs->getBool(QString::fromLatin1(kPrefOrdenCliente)).value_or(false);
+        if (imprimir && montada(pos)) {
+            try {
+                if (enlaces.imprimirOrdenCliente) co_await enlaces.imprimirOrdenCliente(pos, *venta);
+                else co_await printers.printCashierTicket(pos, *venta);
+            } catch (const std::exception& e) {
+                qWarning().noquote() << prefijoOrden + errorText(e);
+            }
+        }
+    }
+    if (variante == VariantePos::telefono && montada(pos)) cerrarHoja(pos);
+    cart.clear();
+    if (enlaces.refrescarDashboard) enlaces.refrescarDashboard();
+}
+
+QCoro::Task<> AccionesVentaPos::cobrar(QWidget* posicion) {
+    Ocupacion ocupacion(ocupada_);
+    Haptics::heavy();
+    QPointer<QWidget> pos(posicion);
+    CartProvider& cart = container_.get<CartProvider>();
+    const PreciosProgramadosProvider& precios = container_.get<PreciosProgramadosProvider>();
+    cart.recalcularPreciosDinamicosAlCobrar(
+        [&precios](const QString& idProducto, const std::optional<QString>& idCategoria, const QDateTime& momento) {
+            return precios.obtenerReglaActivaPara(idProducto, idCategoria, momento,
+                                                  MomentoAplicacionPrecio(MomentoAplicacionPrecio::alCobrar));
+        });
+    const std::optional<VentaDraft> draft = buildDraft();
+    if (!draft) {
+        toast(pos, u"No hay productos en el carrito"_s);
+        co_return;
+    }
+    const Enlaces enlaces = enlaces_;
+    const VariantePos variante = variante_;
+    const QPointer<QWidget> host = host_;
+    const bool caja = co_await validarCajaParaCobro(container_, posicion);
+    if (!caja || !montada(pos)) co_return;
+    // From here only what was taken before the wait is used.
+    if (variante == VariantePos::telefono) cerrarHoja(pos);
+    QWidget* desde = variante == VariantePos::telefono ? host.data() : pos.data();
+    if (enlaces.cobrarDraft) {
+        co_await enlaces.cobrarDraft(desde, *draft);
+        co_return;
+    }
+    const QString ruta = variante == VariantePos::telefono ? u"CobroScreen"_s : u"CobroDialog"_s;
+    if (!abrirRutaProvisional(ruta))
+        qInfo().noquote() << u"[AccionesVentaPos] Cobro sin conectar (%1): no se abre nada"_s.arg(ruta);
+}
+
+QCoro::Task<> AccionesVentaPos::guardar(QWidget* posicion) {
+    Ocupacion ocupacion(ocupada_);
+    Haptics::heavy();
+    QPointer<QWidget> pos(posicion);
+    CartProvider& cart = container_.get<CartProvider>();
+    if (!cart.state().editingVentaId) co_return;
+    const std::optional<VentaDraft> draft = buildDraft();
+    if (!draft) {
+        toast(pos, u"No hay productos en el carrito"_s);
+        co_return;
+    }
+    const std::optional<UserProfile>& perfil = container_.get<ProfileProvider>().profile();
+    if (!perfil || !perfil->idNegocio) co_return;
+    const QString idNegocio = *perfil->idNegocio;
+    const QString idVenta = *cart.state().editingVentaId;
+
+    VentasProvider& ventas = container_.get<VentasProvider>();
+    CortesCajaProvider& cortes = container_.get<CortesCajaProvider>();
+    RegistroActividadProvider& registro = container_.get<RegistroActividadProvider>();
+    const Enlaces enlaces = enlaces_;
+    const VariantePos variante = variante_;
+    const QPointer<QWidget> host = host_;
+    const QString prefijoMod = prefijoModificacion();
+    const QString prefijoReem = prefijoReembolso();
+    AppContainer& container = container_;
+    Navigator* nav = Navigator::navigatorKey();
+
+    const Solicitante sol = solicitante();
+    const QStringList eliminados = cart.itemsEliminadosResumen();
+    if (ActingRole::esMesero(sol.rol) && !eliminados.isEmpty()) {
+        toast(pos, u"No puedes eliminar productos ya registrados. Solicítalo a un Administrador."_s);
+        co_return;
+    }
+    if (!eliminados.isEmpty() && !ActingRole::esAdministrador(sol.rol)) {
+        OpcionesAutorizacion opciones;
+        opciones.folio = cart.state().editingFolio;
+        opciones.itemsEliminados = eliminados;
+        const QString concepto = u"Modificar Pedido "_s + cart.state().editingFolio.value_or(QString());
+        const std::optional<ResultadoAutorizacion> autorizacion = co_await DialogoAutorizacionAdmin::mostrar(
+            container, posicion, u"parcial"_s, concepto, cart.subtotal(), std::move(opciones));
+        if (!autorizacion || !autorizacion->autorizado) co_return;
+        if (!montada(pos)) co_return;  // nothing saved: the cart stays in edit mode
+    }
+
+    const VentaDraft enviado = *draft;
+    std::function<QCoro::Task<std::optional<EditarPedidoResultado>>()> editar = [&ventas, enviado, idNegocio,
+                                                                                 idVenta]() {
+        return ventas.editarPedido(enviado, idNegocio, idVenta);
+    };
+    const std::optional<EditarPedidoResultado> resultado =
+        co_await conLoading<std::optional<EditarPedidoResultado>>(pos, u"Guardando cambios…"_s, std::move(editar));
+    bool visible = variante == VariantePos::telefono ? montada(pos) : montada(host);
+    if (!resultado) {
+        FloatingMessages::error(u"Error: "_s + ventas.state().error.value_or(QString()));
+        co_return;
+    }
+    const Venta& venta = resultado->venta;
+    const double devolver = resultado->montoDevolver;
+    if (enlaces.imprimirComandas) {
+        (void)sinEsperar(enlaces.imprimirComandas(pos, venta, true, porId(cart.state().originalItems),
+                                                  porId(cart.state().items)),
+                         u"[PrintersProvider] Error al imprimir comandas: "_s);
+    } else {
+        qInfo().noquote() << u"[AccionesVentaPos] Impresión de comandas sin conectar: pedido "_s + venta.folio;
+    }
+    if (devolver > 0 && visible) {
+        co_await confirmarReembolso(pos, venta.folio, devolver);
+        visible = montada(pos) && (variante == VariantePos::telefono || montada(host));
+    }
+    const QStringList agregados = cart.itemsAgregadosResumen();
+    if (variante == VariantePos::telefono && visible) cerrarHoja(pos);
+    cart.clear();
+    if (enlaces.refrescarDashboard) enlaces.refrescarDashboard();
+
+    DatosEvento datos;
+    datos.idNegocio = idNegocio;
+    datos.solicitante = sol;
+    datos.venta = venta;
+    datos.agregados = agregados;
+    datos.eliminados = eliminados;
+    datos.montoDevolver = devolver;
+    if (const std::optional<CorteCaja> corte = cortes.corteOperativo()) datos.idCorte = corte->idCorte;
+    if (!agregados.isEmpty() || !eliminados.isEmpty())
+        (void)sinEsperar(registro.registrarEvento(eventoModificacion(datos)), prefijoMod);
+    if (devolver > 0) {
+        AvisoDevolucion aviso = avisoEnNegrita;
+        co_await registrarDevolucionEnCaja(cajaDevolucionDe(cortes), std::move(aviso), venta, devolver);
+        (void)sinEsperar(registro.registrarEvento(eventoReembolso(datos)), prefijoReem);
+    }
+
+    const QString folio = venta.folio;
+    if (resultado->requiereRecobro && ActingRole::esMesero(sol.rol)) {
+        FloatingMessages::warning(u"Pedido "_s + folio + u" editado · el cajero cobrará la diferencia"_s);
+        if (visible && nav->canPop()) nav->pop();
+    } else if (!resultado->requiereRecobro) {
+        FloatingMessages::success(u"Pedido "_s + folio + u" actualizado"_s);
+        if (visible && nav->canPop()) nav->pop();
+    } else {
+        FloatingMessages::warning(u"Pedido "_s + folio + u" editado · re-cobrar diferencia"_s);
+        if (!visible) co_return;
+        // Phone: on the root stack; wide: from the layout's own position.
+        if (enlaces.cobrarVenta) {
+            co_await enlaces.cobrarVenta(host.data(), venta);
+            co_return;
+        }
+        const QString ruta = variante == VariantePos::telefono ? u"CobroScreen"_s : u"CobroDialog"_s;
+        if (!abrirRutaProvisional(ruta))
+            qInfo().noquote() << u"[AccionesVentaPos] Cobro sin conectar (%1): no se abre nada"_s.arg(ruta);
+    }
+}
