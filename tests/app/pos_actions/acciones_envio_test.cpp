@@ -172,8 +172,8 @@ TEST_P(CustomerTicket, OnlyForALocalOrderWithoutTableWithThePreferenceOn) {
 
     QStringList registro;
     AccionesVentaPos::Enlaces enlaces;
-    enlaces.imprimirComandas = [&registro](QWidget*, Venta v, bool soloCambios, QHash<QString, CartItem>,
-                                           QHash<QString, CartItem>) -> QCoro::Task<> {
+    enlaces.imprimirComandas = [&registro](QWidget*, Venta v, bool soloCambios, std::optional<QList<CartItem>>,
+                                           std::optional<QList<CartItem>>) -> QCoro::Task<> {
         registro << (soloCambios ? u"comanda-cambios "_s : u"comanda "_s) + v.folio;
         co_return;
     };

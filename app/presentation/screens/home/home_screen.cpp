@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "core/di/app_container.h"
 #include "presentation/screens/pos/pos_phone_page.h"
+#include "presentation/screens/pos/acciones_venta_pos.h"
 #include "presentation/screens/pos/tablet_layout.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_routes.h"
@@ -103,8 +104,10 @@ QWidget* HomeScreen::buildTablet() {
         page->setAttribute(Qt::WA_StyledBackground);
         return page;
     }
-    // The sale flows are wired where they are built; until then the panel's buttons have none.
-    return new TabletLayout(*c, sources_, SessionRoutes::session().prefs, {}, {}, this);
+    auto* layout = new TabletLayout(*c, sources_, SessionRoutes::session().prefs, {}, {}, this);
+    auto* acciones = new AccionesVentaPos(*c, VariantePos::amplia, layout, {}, layout);
+    layout->setAcciones(acciones->botones<TabletLayout::Acciones>());
+    return layout;
 }
 
 QWidget* HomeScreen::buildPhone() {

@@ -60,12 +60,6 @@ QCoro::Task<> sinEsperar(QCoro::Task<> tarea, QString prefijo) {
     }
 }
 
-QHash<QString, CartItem> porId(const QList<CartItem>& items) {
-    QHash<QString, CartItem> out;
-    for (const CartItem& it : items) out.insert(it.id, it);
-    return out;
-}
-
 // The refund notice: amber, in bold.
 void avisoEnNegrita(const QString& texto, int ms) {
     FloatingMessage* m = FloatingMessages::warning(texto, ms);
@@ -321,6 +315,11 @@ RegistroActividad AccionesVentaPos::eventoReembolso(const DatosEvento& d) {
 
 // ---- the actions ----------------------------------------------------------
 
+QCoro::Task<> AccionesVentaPos::correr(QPointer<AccionesVentaPos> acciones, Accion accion, QWidget* posicion) {
+    if (!acciones) co_return;
+    co_await (acciones.data()->*accion)(posicion);
+}
+
 QCoro::Task<> AccionesVentaPos::onSendOrder(QWidget* posicion) {
     if (*ocupada_) co_return;
     co_await enviar(posicion);
@@ -374,11 +373,11 @@ QCoro::Task<> AccionesVentaPos::enviar(QWidget* posicion) {
         co_return;
     }
     catalogo.descontarStockDeVenta(enviado.detalles);
-    if (enlaces.imprimirComandas) {
-        (void)sinEsperar(enlaces.imprimirComandas(pos, *venta, false, {}, {}),
-                         u"[PrintersProvider] Error al imprimir comandas: "_s);
-    } else {
-        qInfo().noquote() << u"[AccionesVentaPos] Impresión de comandas sin conectar: pedido "_s + venta->folio;
+    {
+        QCoro::Task<> comandas = enlaces.imprimirComandas
+                                     ? enlaces.imprimirComandas(pos, *venta, false, std::nullopt, std::nullopt)
+                                     : printers.printKitchenTickets(pos, *venta, false);
+        (void)sinEsperar(std::move(comandas), u"[PrintersProvider] Error al imprimir comandas: "_s);
     }
     if (enviado.tipoEntrega == TipoEntrega::local && !enviado.idMesa) {
         const bool imprimir = prefs && prefs->getBool(QString::fromLatin1(kPrefOrdenCliente)).value_or(false);
@@ -487,12 +486,14 @@ QCoro::Task<> AccionesVentaPos::guardar(QWidget* posicion) {
     }
     const Venta& venta = resultado->venta;
     const double devolver = resultado->montoDevolver;
-    if (enlaces.imprimirComandas) {
-        (void)sinEsperar(enlaces.imprimirComandas(pos, venta, true, porId(cart.state().originalItems),
-                                                  porId(cart.state().items)),
-                         u"[PrintersProvider] Error al imprimir comandas: "_s);
-    } else {
-        qInfo().noquote() << u"[AccionesVentaPos] Impresión de comandas sin conectar: pedido "_s + venta.folio;
+    {
+        const QList<CartItem> originales = cart.state().originalItems;
+        const QList<CartItem> actuales = cart.state().items;
+        QCoro::Task<> comandas =
+            enlaces.imprimirComandas ? enlaces.imprimirComandas(pos, venta, true, originales, actuales)
+                                     : container.get<PrintersProvider>().printKitchenTickets(pos, venta, true, originales,
+                                                                                             actuales);
+        (void)sinEsperar(std::move(comandas), u"[PrintersProvider] Error al imprimir comandas: "_s);
     }
     if (devolver > 0 && visible) {
         co_await confirmarReembolso(pos, venta.folio, devolver);

@@ -44,9 +44,10 @@ public:
         std::function<QCoro::Task<>(QWidget* posicion, VentaDraft draft)> cobrarDraft;
         // The charge of an edited sale, likewise.
         std::function<QCoro::Task<>(QWidget* posicion, Venta venta)> cobrarVenta;
-        // Kitchen tickets (line id → line), started and not awaited. Empty: one log line.
+        // Kitchen tickets (the lines as loaded for editing and as they are now),
+        // started and not awaited. Empty: PrintersProvider::printKitchenTickets.
         std::function<QCoro::Task<>(QWidget* posicion, Venta venta, bool soloCambios,
-                                    QHash<QString, CartItem> originales, QHash<QString, CartItem> actuales)>
+                                    std::optional<QList<CartItem>> originales, std::optional<QList<CartItem>> actuales)>
             imprimirComandas;
         // The customer's order ticket. Empty: PrintersProvider::printCashierTicket.
         std::function<QCoro::Task<>(QWidget* posicion, Venta venta)> imprimirOrdenCliente;
@@ -61,6 +62,11 @@ public:
     VariantePos variante() const { return variante_; }
     Enlaces& enlaces() { return enlaces_; }
     bool ocupada() const { return *ocupada_; }
+
+    // The three actions as a panel's button callbacks (`enviar`, `cobrar`,
+    // `guardarEdicion`), doing nothing once this object is gone.
+    template <class A>
+    A botones();
 
     // The actions.
     QCoro::Task<> onSendOrder(QWidget* posicion);
@@ -104,6 +110,8 @@ public:
     static RegistroActividad eventoReembolso(const DatosEvento& d);
 
 private:
+    using Accion = QCoro::Task<> (AccionesVentaPos::*)(QWidget*);
+    static QCoro::Task<> correr(QPointer<AccionesVentaPos> acciones, Accion accion, QWidget* posicion);
     // The progress dialog, open on the navigator until closed here.
     static QDialog* abrirProgreso(QWidget* posicion, const QString& mensaje);
     static void cerrarProgreso(QDialog* dialogo);
@@ -125,6 +133,16 @@ private:
     Enlaces enlaces_;
     std::shared_ptr<bool> ocupada_ = std::make_shared<bool>(false);
 };
+
+template <class A>
+A AccionesVentaPos::botones() {
+    const QPointer<AccionesVentaPos> self(this);
+    A a;
+    a.enviar = [self](QWidget* p) { return correr(self, &AccionesVentaPos::onSendOrder, p); };
+    a.cobrar = [self](QWidget* p) { return correr(self, &AccionesVentaPos::onCheckout, p); };
+    a.guardarEdicion = [self](QWidget* p) { return correr(self, &AccionesVentaPos::onSaveEdit, p); };
+    return a;
+}
 
 template <class T>
 QCoro::Task<T> AccionesVentaPos::conLoading(QWidget* posicion, QString mensaje,

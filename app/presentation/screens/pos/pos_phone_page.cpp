@@ -26,22 +26,6 @@
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
 
-namespace {
-
-enum class Accion { enviar, cobrar, guardar };
-
-// The sheet's button runs the action while the page's actions exist.
-QCoro::Task<> correr(QPointer<AccionesVentaPos> acciones, Accion accion, QWidget* hoja) {
-    if (!acciones) co_return;
-    switch (accion) {
-    case Accion::enviar: co_await acciones->onSendOrder(hoja); break;
-    case Accion::cobrar: co_await acciones->onCheckout(hoja); break;
-    case Accion::guardar: co_await acciones->onSaveEdit(hoja); break;
-    }
-}
-
-}  // namespace
-
 int PosPhonePage::gruposCategoria(const CatalogoProvider& catalogo) {
     int n = 0;
     for (const Categoria& c : catalogo.categorias())
@@ -105,12 +89,7 @@ void PosPhonePage::abrirCarrito() {
     ctx.perfil = &container_.get<ProfileProvider>();
     ctx.precios = &container_.get<PreciosProgramadosProvider>();
     ctx.prefs = SessionRoutes::session().prefs;
-    const QPointer<AccionesVentaPos> acciones(acciones_);
-    CartSheet::Acciones a;
-    a.enviar = [acciones](QWidget* hoja) { return correr(acciones, Accion::enviar, hoja); };
-    a.cobrar = [acciones](QWidget* hoja) { return correr(acciones, Accion::cobrar, hoja); };
-    a.guardarEdicion = [acciones](QWidget* hoja) { return correr(acciones, Accion::guardar, hoja); };
-    CartSheet::show(this, std::move(ctx), std::move(a));
+    CartSheet::show(this, std::move(ctx), acciones_->botones<CartSheet::Acciones>());
 }
 
 void PosPhonePage::onWedgeRead(const QString& code) {
