@@ -14,6 +14,7 @@
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/screens/cart/cart_bar.h"
+#include "presentation/screens/cart/cart_secciones.h"
 #include "presentation/screens/cart/cart_sheet.h"
 #include "presentation/screens/pos/categorias_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
@@ -86,8 +87,11 @@ void PosPhonePage::abrirCarrito() {
     ctx.perfil = &container_.get<ProfileProvider>();
     ctx.precios = &container_.get<PreciosProgramadosProvider>();
     ctx.prefs = SessionRoutes::session().prefs;
+    // Rows of the modality, vehicle badge and scheduling picker over this cart.
+    CartSheet::Secciones secciones =
+        CartSecciones::secciones(container_, CartSecciones::contexto(container_, ctx, SessionRoutes::session().client));
     // The sale actions (send, charge, save an edit) are not built yet: the sheet's buttons have none.
-    CartSheet::show(this, std::move(ctx), {});
+    CartSheet::show(this, std::move(ctx), {}, std::move(secciones));
 }
 
 void PosPhonePage::onWedgeRead(const QString& code) {
