@@ -18,6 +18,7 @@
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/screens/cart/windows_time_picker_dialog.h"
+#include "presentation/widgets/boton_tarjeta.h"
 
 namespace {
 
@@ -243,7 +244,10 @@ void AgendarPicker::buildFull() {
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     strip->setWidgetResizable(true);
-    strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"
+                                        " QScrollBar:horizontal { height: 4px; background: transparent; }"
+                                        " QScrollBar::handle:horizontal { background: #D1D5DB; border-radius: 2px; min-width: 24px; }"
+                                        " QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0px; }"));
     auto* row = new QWidget(strip);
     row->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* rl = new QHBoxLayout(row);
@@ -261,7 +265,7 @@ void AgendarPicker::buildFull() {
         chip->setFixedSize(d.offset == 1 ? 74 : 58, 60);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                           " border-radius: 14px; font-size: 12px; font-weight: 700; }")
+                                           " border-radius: 14px; font-size: 12px; font-weight: 700; padding: 0px; }")
                                 .arg(AppTheme::css(sel ? QColor(kOscuro) : QColor(0xFFF3F4F6)),
                                      AppTheme::css(sel ? QColor(Qt::white) : QColor(0xFF374151)),
                                      AppTheme::css(sel ? QColor(kOscuro) : AppTheme::withAlpha(AppTheme::kMuted, 0.2))));
@@ -315,7 +319,7 @@ void AgendarPicker::buildFull() {
         chip->setCursor(Qt::PointingHandCursor);
         chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1.5px solid %3;"
-                                           " border-radius: 10px; font-size: 13px; font-weight: %4; }")
+                                           " border-radius: 10px; font-size: 13px; font-weight: %4; padding: 0px; }")
                                 .arg(AppTheme::css(sel ? AppTheme::withAlpha(kAmbar, 0.14) : QColor(Qt::white)),
                                      AppTheme::css(sel ? QColor(kAmbar) : QColor(0xFF374151)),
                                      AppTheme::css(sel ? QColor(kAmbar) : AppTheme::withAlpha(AppTheme::kMuted, 0.25)),
@@ -349,7 +353,7 @@ void AgendarPicker::resizeEvent(QResizeEvent* event) {
 void AgendarPicker::buildOpcional() {
     const QStringList p = scheduled_.value_or(QString()).split(QLatin1Char('|'));
     const bool conHora = scheduled_ && p.size() >= 2;
-    auto* fila = new QPushButton(body_);
+    auto* fila = new BotonTarjeta(body_);
     fila->setObjectName(QStringLiteral("agendarFila"));
     fila->setCursor(Qt::PointingHandCursor);
     fila->setMinimumHeight(60);

@@ -15,6 +15,7 @@
 #include "presentation/screens/cart/cart_row_parts.h"
 #include "presentation/widgets/icon_btn.h"
 #include "presentation/utils/money_text.h"
+#include "presentation/widgets/boton_tarjeta.h"
 
 using namespace CartRowParts;
 
@@ -78,7 +79,7 @@ void ClienteRow::build() {
     const QRgb color = delivery_ ? kVioleta : kCian;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new QPushButton(this);
+    auto* card = new BotonTarjeta(this);
     card->setObjectName(QStringLiteral("clienteCard"));
     card->setCursor(Qt::PointingHandCursor);
     card->setStyleSheet(QStringLiteral("QPushButton#clienteCard { background: %1; border: 1.5px solid %2; border-radius: %3px; }")
@@ -229,6 +230,9 @@ void ClienteRow::refresh() {
     trailing_->setPixmap(AppIcons::pixmap(asignado ? AppIcons::edit() : AppIcons::user(), QColor(color), wide_ ? 16 : 18,
                                           devicePixelRatioF()));
     refreshVehiculo();
+    // The card is as tall as what it holds now (the vehicle block comes and goes).
+    card_->layout()->invalidate();
+    card_->setMinimumHeight(card_->layout()->totalMinimumSize().height());
 }
 
 void ClienteRow::refreshVehiculo() {

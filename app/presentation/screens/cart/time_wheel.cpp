@@ -65,7 +65,7 @@ void TimeWheel::paintEvent(QPaintEvent*) {
     for (int i = 0; i < items_.size(); ++i) {
         const double arc = (i - pos_) * kItemHeight;
         const double angle = arc / radius;
-        if (std::abs(angle) >= M_PI / 2) continue;
+        if (std::abs(angle) >= 1.2) continue;  // rows at the rim are not drawn
         const double y = cy + radius * std::sin(angle);
         const double scaleY = std::cos(angle);
         const double depth = 1.0 / (1.0 + kPerspective * radius * (1 - std::cos(angle)));
