@@ -146,7 +146,7 @@ TEST_F(AgendarPickerLive, OptionalFormSetsATimeTodayThroughTheDialog) {
 
     // The dialog starts at now (16:20 → 4 PM, minute 20).
     QTest::mouseClick(p->filaHora(), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    waitUntil([] { return Navigator::navigatorKey()->openDialogs().size() == 1; }, std::chrono::seconds(3));
     ASSERT_EQ(Navigator::navigatorKey()->openDialogs().size(), 1);
     auto* d = qobject_cast<WindowsTimePickerDialog*>(Navigator::navigatorKey()->openDialogs().first());
     ASSERT_NE(d, nullptr);
@@ -162,19 +162,19 @@ TEST_F(AgendarPickerLive, OptionalFormSetsATimeTodayThroughTheDialog) {
     d->campoMinuto()->selectAll();
     QTest::keyClicks(d->campoMinuto(), u"7"_s);
     QTest::mouseClick(d->aceptar(), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    waitUntil([&] { return cart.state().scheduled == u"0|16:07"_s; }, std::chrono::seconds(3));
     EXPECT_EQ(cart.state().scheduled, u"0|16:07"_s);
     EXPECT_EQ(p->textoFila(), u"4:07 PM"_s);
 
     // Reopened from the stored time; "Cancelar" changes nothing.
     QTest::mouseClick(p->filaHora(), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    waitUntil([] { return Navigator::navigatorKey()->openDialogs().size() == 1; }, std::chrono::seconds(3));
     ASSERT_EQ(Navigator::navigatorKey()->openDialogs().size(), 1);
     d = qobject_cast<WindowsTimePickerDialog*>(Navigator::navigatorKey()->openDialogs().first());
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->minutos()->currentText(), u"07"_s);
     QTest::mouseClick(d->cancelar(), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    waitUntil([] { return Navigator::navigatorKey()->openDialogs().isEmpty(); }, std::chrono::seconds(3));
     EXPECT_EQ(cart.state().scheduled, u"0|16:07"_s);
 }
 
