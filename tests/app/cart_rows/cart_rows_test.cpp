@@ -303,7 +303,10 @@ TEST_F(CartRows, TakeAwayFeeComesFromTheBusinessElseTheDevice) {
     testing_support::await(settings.setTarifaEnvioLlevar(25));
     ASSERT_EQ(settings.tarifaEnvioLlevar(), 25);
     cart.setModality(OrderModality::llevar);
-    cart.setDeliveryTakeawayFee(0);
+    // Whatever the container's own rules set from the settings, then a fee of
+    // our own that only the row could change.
+    QCoreApplication::processEvents();
+    cart.setDeliveryTakeawayFee(7);
     // The demo business's own fee is 0: nothing is set, the device's fee is not used.
     ASSERT_TRUE(world_->app.container().get<NegocioProvider>().negocio().has_value());
     CartRowsContext conNegocio = ctx();
@@ -312,7 +315,7 @@ TEST_F(CartRows, TakeAwayFeeComesFromTheBusinessElseTheDevice) {
     row.show();
     QTest::mouseClick(row.envio(), Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_EQ(cart.state().deliveryTakeawayFee, 0);
+    EXPECT_EQ(cart.state().deliveryTakeawayFee, 7);
     // Without the business record the device's fee is set.
     CartRowsContext sinNegocio = ctx();
     sinNegocio.negocio = nullptr;
