@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "cobalu_build_paths.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <QtCore/QUuid>
 
 #include <vector>
+#include "cobalu_build_paths.h"
 
 namespace testing_support {
 

@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <cstdlib>
+#include "cobalu_build_paths.h"
 
 namespace testing_support {
 

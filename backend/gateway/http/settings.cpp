@@ -2,6 +2,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QProcessEnvironment>
+#include "cobalu_build_paths.h"
 
 namespace gateway {
 

@@ -12,6 +12,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "presentation/widgets/floating_messages.h"
+#include "cobalu_build_paths.h"
 
 namespace AuthWidgets {
 

@@ -14,6 +14,7 @@
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/screens/cart/cart_bar.h"
+#include "presentation/screens/cart/cart_secciones.h"
 #include "presentation/screens/cart/cart_sheet.h"
 #include "presentation/screens/pos/acciones_venta_pos.h"
 #include "presentation/screens/pos/categorias_sheet.h"
@@ -89,7 +90,10 @@ void PosPhonePage::abrirCarrito() {
     ctx.perfil = &container_.get<ProfileProvider>();
     ctx.precios = &container_.get<PreciosProgramadosProvider>();
     ctx.prefs = SessionRoutes::session().prefs;
-    CartSheet::show(this, std::move(ctx), acciones_->botones<CartSheet::Acciones>());
+    // Rows of the modality, vehicle badge and scheduling picker over this cart.
+    CartSheet::Secciones secciones =
+        CartSecciones::secciones(container_, CartSecciones::contexto(container_, ctx, SessionRoutes::session().client));
+    CartSheet::show(this, std::move(ctx), acciones_->botones<CartSheet::Acciones>(), std::move(secciones));
 }
 
 void PosPhonePage::onWedgeRead(const QString& code) {

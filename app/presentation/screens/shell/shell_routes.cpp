@@ -63,6 +63,9 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
         {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
         {QStringLiteral("ModalHistorialPropinas"), QStringLiteral("Historial de propinas")},
+        {QStringLiteral("ModalIdentificarCliente"), QStringLiteral("Identificar cliente")},
+        {QStringLiteral("SelectorClienteSheet"), QStringLiteral("Seleccionar cliente y dirección")},
+        {QStringLiteral("SelectorVehiculoModal"), QStringLiteral("Vehículos del cliente")},
     };
     return map;
 }

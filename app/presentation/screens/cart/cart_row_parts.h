@@ -1,0 +1,36 @@
+#pragma once
+// Small drawing pieces the ticket's rows share: tinted cards, one-line labels,
+// modality icons and round icon buttons.
+
+#include <QtGui/QColor>
+#include <QtGui/QPixmap>
+#include <QtCore/QString>
+
+#include "presentation/providers/cart/order_modality.h"
+
+class QAbstractButton;
+class QLabel;
+class QWidget;
+
+namespace CartRowParts {
+
+constexpr QRgb kCian = 0xFF06B6D4;
+constexpr QRgb kVioleta = 0xFF8B5CF6;
+constexpr QRgb kNaranja = 0xFFF97316;
+constexpr QRgb kRojo = 0xFFDC2626;
+constexpr QRgb kTinta = 0xFF111827;
+constexpr QRgb kGris = 0xFF6B7280;
+constexpr QRgb kCielo = 0xFF0EA5E9;
+
+// Fill and border in `color` at the given opacities (the widget needs an object name).
+void tintar(QWidget* w, QRgb color, double fill, double border, int radius = 16);
+// A one-line label that elides to its width.
+QLabel* linea(const QString& name, int px, int weight, QRgb color, QWidget* parent);
+QPixmap iconoModalidad(OrderModality m, QRgb color, int size);
+// A round icon button tinted in `color` (no tooltip when empty).
+QAbstractButton* botonRedondo(const QString& name, const QString& symbol, QRgb color, int size,
+                              const QString& tooltip, QWidget* parent);
+// A plain icon (no frame), for the wide rows.
+QAbstractButton* icono(const QString& name, const QString& symbol, QRgb color, int size, QWidget* parent);
+
+}  // namespace CartRowParts

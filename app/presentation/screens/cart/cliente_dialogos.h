@@ -1,0 +1,26 @@
+#pragma once
+// The customer dialogs the ticket's rows open. Until the customers screens
+// exist each opens the shell's placeholder; those dialogs write what they
+// identify into the cart themselves.
+
+#include <QtCore/QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+struct ClienteDialogos {
+    // Customer identification; `pedirDireccion` also asks for the address.
+    std::function<QCoro::Task<>(QWidget* context, bool pedirDireccion)> identificarCliente;
+    // Customer and address picker.
+    std::function<QCoro::Task<>(QWidget* context)> selectorCliente;
+    // The customer's vehicles (list, create, edit, assign).
+    std::function<QCoro::Task<>(QWidget* context, std::optional<QString> idCliente, std::optional<QString> telefono)>
+        selectorVehiculo;
+
+    // The shell's routes for the three.
+    static ClienteDialogos porDefecto();
+};

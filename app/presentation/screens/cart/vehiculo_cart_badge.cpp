@@ -1,0 +1,207 @@
+#include "presentation/screens/cart/vehiculo_cart_badge.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QPointer>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <QCoro/QCoroTask>
+
+#include "core/platform/haptics.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "domain/errors/error_text.h"
+#include "domain/repositories/vehiculos_repository.h"
+#include "presentation/screens/cart/cart_row_parts.h"
+
+using namespace CartRowParts;
+
+namespace {
+
+const QString kVehiculo = QStringLiteral("\U0001F697");
+
+// Saved on the side: the ticket keeps the chosen body type whatever happens.
+QCoro::Task<> guardarTipo(std::shared_ptr<VehiculosRepository> repo, ClienteVehiculo vehiculo) {
+    try {
+        co_await repo->actualizarVehiculo(std::move(vehiculo));
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[VehiculoCartBadge] no se pudo guardar el tipo del vehículo:" << errorText(e);
+    }
+}
+
+QToolButton* paso(const QString& name, const QString& symbol, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(symbol);
+    b->setFixedSize(32, 32);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QToolButton { background: white; color: %1; border: 1px solid %2; border-radius: 16px;"
+                                    " font-size: 16px; font-weight: 800; }"
+                                    " QToolButton:disabled { color: %3; border-color: %4; }")
+                         .arg(AppTheme::css(QColor(kCielo)), AppTheme::css(AppTheme::withAlpha(kCielo, 0.35)),
+                              AppTheme::css(AppTheme::withAlpha(kGris, 0.45)), AppTheme::css(AppTheme::withAlpha(kGris, 0.2))));
+    return b;
+}
+
+}  // namespace
+
+const QList<std::pair<QString, QString>>& VehiculoCartBadge::tiposTamano() {
+    static const QList<std::pair<QString, QString>> tipos{
+        {QStringLiteral("compacto"), QStringLiteral("Compacto")},
+        {QStringLiteral("sedan"), QStringLiteral("Sedán")},
+        {QStringLiteral("suv_chica"), QStringLiteral("SUV Chica")},
+        {QStringLiteral("suv_grande"), QStringLiteral("SUV Grande")},
+        {QStringLiteral("suv_xl"), QStringLiteral("SUV XL")},
+        {QStringLiteral("pickup_sencilla"), QStringLiteral("Pick up sencilla")},
+        {QStringLiteral("pickup_doble"), QStringLiteral("Pick up doble")},
+        {QStringLiteral("van"), QStringLiteral("Van")},
+    };
+    return tipos;
+}
+
+VehiculoCartBadge::VehiculoCartBadge(CartRowsContext ctx, QWidget* parent) : QWidget(parent), ctx_(std::move(ctx)) {
+    setObjectName(QStringLiteral("VehiculoCartBadge"));
+    tintar(this, kCielo, 0.08, 0.28, 16);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS);
+    col->setSpacing(6);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(AppTheme::kSpaceS);
+    auto* icon = new QLabel(kVehiculo, this);
+    icon->setFixedSize(36, 36);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(QStringLiteral("background: white; border: none; border-radius: 10px; font-size: 18px;"));
+    top->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    nombre_ = linea(QStringLiteral("vehiculoNombre"), 14, QFont::Bold, kTinta, this);
+    texts->addWidget(nombre_);
+    auto* det = new QHBoxLayout;
+    det->setSpacing(6);
+    tipo_ = new QToolButton(this);
+    tipo_->setObjectName(QStringLiteral("vehiculoTipo"));
+    tipo_->setToolTip(QStringLiteral("Cambiar tamaño / tipo de auto"));
+    tipo_->setCursor(Qt::PointingHandCursor);
+    tipo_->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: white; border: 1px solid %2; border-radius: 8px;"
+                                        " padding: 2px 8px; font-size: 11px; font-weight: 700; }")
+                             .arg(AppTheme::css(QColor(kCielo)), AppTheme::css(AppTheme::withAlpha(kCielo, 0.4))));
+    connect(tipo_, &QToolButton::clicked, this, [this] {
+        QMenu* m = menuTipos();
+        m->popup(tipo_->mapToGlobal(QPoint(0, tipo_->height())));
+    });
+    det->addWidget(tipo_);
+    detalle_ = linea(QStringLiteral("vehiculoDetalle"), 11, QFont::Normal, kGris, this);
+    det->addWidget(detalle_, 1);
+    texts->addLayout(det);
+    top->addLayout(texts, 1);
+    editar_ = botonRedondo(QStringLiteral("cambiarAuto"), AppIcons::edit(), kCielo, 34, QStringLiteral("Cambiar auto"), this);
+    connect(editar_, &QAbstractButton::clicked, this, [this] {
+        Haptics::light();
+        if (!ctx_.cart.cart || !ctx_.dialogos.selectorVehiculo) return;
+        const CartState& s = ctx_.cart.cart->state();
+        ctx_.dialogos.selectorVehiculo(this, s.clienteId, s.clienteTelefono);
+    });
+    top->addWidget(editar_, 0, Qt::AlignTop);
+    quitar_ = botonRedondo(QStringLiteral("quitarVehiculo"), AppIcons::close(), kRojo, 34, QStringLiteral("Quitar vehículo"), this);
+    connect(quitar_, &QAbstractButton::clicked, this, [this] {
+        Haptics::light();
+        if (ctx_.cart.cart) ctx_.cart.cart->setVehiculo(std::nullopt);
+    });
+    top->addWidget(quitar_, 0, Qt::AlignTop);
+    col->addLayout(top);
+
+    auto* mats = new QHBoxLayout;
+    mats->setSpacing(AppTheme::kSpaceS);
+    auto* micon = new QLabel(QStringLiteral("\u25A6"), this);
+    micon->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: 14px;").arg(AppTheme::css(QColor(kCielo))));
+    mats->addWidget(micon);
+    auto* mtitle = linea(QStringLiteral("tapetesTitulo"), 12, QFont::DemiBold, kTinta, this);
+    mtitle->setText(QStringLiteral("Tapetes:"));
+    mtitle->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    mats->addWidget(mtitle);
+    mats->addStretch(1);
+    menos_ = paso(QStringLiteral("tapetesMenos"), QStringLiteral("\u2212"), this);
+    connect(menos_, &QToolButton::clicked, this, [this] {
+        Haptics::light();
+        if (ctx_.cart.cart) ctx_.cart.cart->setNumeroTapetes(ctx_.cart.cart->state().numeroTapetes - 1);
+    });
+    mats->addWidget(menos_);
+    tapetes_ = new QLabel(this);
+    tapetes_->setObjectName(QStringLiteral("tapetesNumero"));
+    tapetes_->setAlignment(Qt::AlignCenter);
+    tapetes_->setMinimumWidth(40);
+    mats->addWidget(tapetes_);
+    mas_ = paso(QStringLiteral("tapetesMas"), QStringLiteral("+"), this);
+    connect(mas_, &QToolButton::clicked, this, [this] {
+        Haptics::light();
+        if (ctx_.cart.cart) ctx_.cart.cart->setNumeroTapetes(ctx_.cart.cart->state().numeroTapetes + 1);
+    });
+    mats->addWidget(mas_);
+    col->addLayout(mats);
+
+    if (ctx_.cart.cart) connect(ctx_.cart.cart, &CartProvider::changed, this, &VehiculoCartBadge::refresh);
+    refresh();
+}
+
+void VehiculoCartBadge::refresh() {
+    const CartProvider* c = ctx_.cart.cart;
+    const bool shown = c && c->state().vehiculo && c->hasAutolavado();
+    setVisible(shown);
+    if (!shown) return;
+    const ClienteVehiculo& v = *c->state().vehiculo;
+    nombre_->setText(v.nombreDescriptivo());
+    tipo_->setText(v.tamanoLegible() + QStringLiteral("  \u25BE"));
+    QString det = v.color;
+    if (v.placa && !v.placa->isEmpty()) det += QStringLiteral(" · ") + *v.placa;
+    detalle_->setText(det);
+    detalle_->setVisible(!det.isEmpty());
+    const int n = c->state().numeroTapetes;
+    tapetes_->setText(n == 0 ? QStringLiteral("Sin tapetes") : QString::number(n));
+    tapetes_->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: %2px; font-weight: %3;")
+                                .arg(AppTheme::css(QColor(n == 0 ? kGris : kTinta)))
+                                .arg(n == 0 ? 12 : 15)
+                                .arg(n == 0 ? 500 : 800));
+    menos_->setEnabled(n >= 1);
+}
+
+QMenu* VehiculoCartBadge::menuTipos() {
+    if (menu_) menu_->deleteLater();
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("menuTiposVehiculo"));
+    menu_->setStyleSheet(QStringLiteral("QMenu { background: white; border: 1px solid #E5E7EB; border-radius: 10px; padding: 4px; }"
+                                        " QMenu::item { min-height: 48px; padding: 0 16px 0 8px; color: #111827; }"
+                                        " QMenu::item:selected { background: #F0F9FF; }"));
+    const QString actual = ctx_.cart.cart && ctx_.cart.cart->state().vehiculo ? ctx_.cart.cart->state().vehiculo->tipoTamano : QString();
+    QPixmap vacio(18, 18);
+    vacio.fill(Qt::transparent);
+    for (const auto& [key, label] : tiposTamano()) {
+        QAction* a = menu_->addAction(label);
+        a->setData(key);
+        const bool sel = key == actual;
+        a->setIcon(sel ? AppIcons::icon(AppIcons::check(), QColor(kCielo), 18) : QIcon(vacio));
+        QFont f = AppTheme::current().font(14, sel ? QFont::Bold : QFont::Normal);
+        a->setFont(f);
+        connect(a, &QAction::triggered, this, [this, key] { elegirTipo(key); });
+    }
+    return menu_;
+}
+
+void VehiculoCartBadge::elegirTipo(const QString& key) {
+    CartProvider* c = ctx_.cart.cart;
+    if (!c || !c->state().vehiculo) return;
+    Haptics::light();
+    const ClienteVehiculo mostrado = *c->state().vehiculo;
+    c->actualizarTipoVehiculo(key);
+    if (mostrado.id.isEmpty() || !ctx_.vehiculos) return;
+    ClienteVehiculo::Patch patch;
+    patch.tipoTamano = key;
+    guardarTipo(ctx_.vehiculos, mostrado.copyWith(patch));
+}
+
+QString VehiculoCartBadge::nombre() const { return nombre_->text(); }
+QString VehiculoCartBadge::tamano() const { return tipo_->text().section(QStringLiteral("  "), 0, 0); }
+QString VehiculoCartBadge::detalle() const { return detalle_->isVisibleTo(this) ? detalle_->text() : QString(); }
+QString VehiculoCartBadge::tapetes() const { return tapetes_->text(); }
