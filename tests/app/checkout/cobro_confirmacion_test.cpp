@@ -156,6 +156,7 @@ TEST(CobroConfirmar, LastLinesPaidBySelectionCloseTheSale) {
     ASSERT_EQ(venta->detalles.size(), 2);
 
     Venta actual = *venta;
+    Contador contador;
     for (int i = 0; i < 2; ++i) {
         const DetalleVenta& linea = venta->detalles[i];
         AperturaCobro a;
@@ -166,7 +167,7 @@ TEST(CobroConfirmar, LastLinesPaidBySelectionCloseTheSale) {
         s.abrirConVenta(std::nullopt);
         const CobroState::Resultado r =
             await(s.confirmar(ventas, p.container().get<CortesCajaProvider>(), &p.container().get<CatalogoProvider>(),
-                              &p.container().get<CartProvider>(), Contador().servicios()));
+                              &p.container().get<CartProvider>(), contador.servicios()));
         ASSERT_EQ(r.aviso, CobroState::Aviso::exito) << r.mensaje.toStdString();
         actual = actual.copyWith({.montoPagado = actual.montoPagado + linea.subtotal});
         EXPECT_EQ(checkout::fila(venta->idVenta).value(u"estado_venta"_s).toString(),
