@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QTemporaryDir>
+
+#include <QCoro/QCoroTask>
+
+#include "core/storage/device_preferences.h"
 #include "presentation/providers/cobro/cobro_state.h"
 
 using namespace Qt::StringLiterals;
@@ -267,6 +272,47 @@ TEST(CobroMontos, CouponRefusalsInTheirOrder) {
                           Caso{cliente, true, 100, std::nullopt}, Caso{base, false, 100, std::nullopt}})
         EXPECT_EQ(CobroState::motivoCuponNoAplica(c.cupon, c.online, c.subtotal), c.motivo)
             << c.motivo.value_or(u"aplica"_s).toStdString();
+}
+
+TEST(CobroMontos, PrintSwitchesFromThePreferencesAndWhatAChangeStores) {
+    QTemporaryDir dir;
+    DevicePreferences prefs(dir.filePath(u"prefs.json"_s));
+    QCoro::waitFor(prefs.setBool(u"imprimir_ticket_automatico"_s, true));
+    QCoro::waitFor(prefs.setBool(u"imprimir_comanda_automatica"_s, false));
+
+    auto local = dialogo(venta(100));
+    local->cargarPreferencias(&prefs);
+    EXPECT_TRUE(local->imprimirTicket());
+    EXPECT_FALSE(local->imprimirComanda());
+
+    // Take-away: the receipt starts off, and turning it on is for this charge only.
+    auto llevar = dialogo(venta(100, 0, TipoEntrega::llevar));
+    llevar->cargarPreferencias(&prefs);
+    EXPECT_FALSE(llevar->imprimirTicket());
+    QCoro::waitFor(llevar->saveTicketPref(false));
+    EXPECT_EQ(prefs.getBool(u"imprimir_ticket_automatico"_s), true);
+    QCoro::waitFor(llevar->saveComandaPref(true));
+    EXPECT_EQ(prefs.getBool(u"imprimir_comanda_automatica"_s), true);
+
+    // From the kitchen display: receipt on, kitchen order off, nothing stored.
+    AperturaCobro kds;
+    kds.venta = venta(100);
+    kds.desdeKds = true;
+    auto desdeKds = abierto(CobroState::Frente::dialogo, kds);
+    desdeKds->cargarPreferencias(&prefs);
+    EXPECT_TRUE(desdeKds->imprimirTicket());
+    EXPECT_FALSE(desdeKds->imprimirComanda());
+    QCoro::waitFor(desdeKds->saveComandaPref(false));
+    QCoro::waitFor(desdeKds->saveTicketPref(false));
+    EXPECT_FALSE(desdeKds->imprimirTicket());
+    EXPECT_EQ(prefs.getBool(u"imprimir_comanda_automatica"_s), true);
+    EXPECT_EQ(prefs.getBool(u"imprimir_ticket_automatico"_s), true);
+
+    // No preferences: the defaults.
+    auto sin = dialogo(venta(100));
+    sin->cargarPreferencias(nullptr);
+    EXPECT_FALSE(sin->imprimirTicket());
+    EXPECT_TRUE(sin->imprimirComanda());
 }
 
 }  // namespace
