@@ -349,7 +349,7 @@ QHash<QString, double> CobroState::precios() const {
 QCoro::Task<CobroState::Resultado> CobroState::confirmar(VentasProvider& ventas, CortesCajaProvider& cortes,
                                                          CatalogoProvider* catalogo, CartProvider* cart,
                                                          ServiciosCobro servicios) {
-    if (!puedeConfirmar()) co_return Resultado{};
+    if (!puedeConfirmar() || (!ventaActual_ && !apertura_.draft)) co_return Resultado{};
     Haptics::heavy();
     QPointer<CobroState> self(this);
     procesando_ = true;
