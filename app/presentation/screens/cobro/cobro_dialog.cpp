@@ -70,6 +70,7 @@ CobroDialog::CobroDialog(AppContainer& container, AperturaCobro apertura, QWidge
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFocusPolicy(Qt::NoFocus);
     auto* body = new QWidget(scroll);
     auto* col = new QVBoxLayout(body);
@@ -101,6 +102,7 @@ CobroDialog::CobroDialog(AppContainer& container, AperturaCobro apertura, QWidge
         b->setObjectName(u"metodo_"_s + metodo.toDb());
         b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumHeight(48);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         const MetodoPago m = metodo;
         connect(b, &QPushButton::clicked, this, [this, m] {
             Haptics::light();
@@ -184,6 +186,7 @@ CobroDialog::CobroDialog(AppContainer& container, AperturaCobro apertura, QWidge
         b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumHeight(48);
         b->setProperty("variant", u"secondary"_s);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         connect(b, &QPushButton::clicked, this, [this, b] { state_->setRecibido(b->property("monto").toDouble()); });
         bl->addWidget(b, 1);
         billetesBtns_.append(b);

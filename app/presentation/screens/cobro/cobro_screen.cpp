@@ -115,6 +115,7 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
     auto* scroll = new QScrollArea(columna);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll);
     auto* bl = new QVBoxLayout(body);
     bl->setContentsMargins(16, 4, 16, 16);
@@ -189,6 +190,7 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
         auto* b = new QPushButton(texto, body);
         b->setObjectName(u"metodo_"_s + metodo.toDb());
         b->setMinimumHeight(48);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         const MetodoPago m = metodo;
         connect(b, &QPushButton::clicked, this, [this, m] {
             Haptics::selection();
@@ -251,6 +253,7 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
         b->setObjectName(u"rapido_"_s + QString::number(i));
         b->setMinimumHeight(44);
         b->setProperty("variant", u"secondary"_s);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         connect(b, &QPushButton::clicked, this, [this, b] {
             Haptics::selection();
             setMontoRecibido(QString::number(b->property("monto").toInt()));
@@ -306,6 +309,8 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
     connect(&ventas_, &VentasProvider::changed, this, &CobroScreen::render);
     state_->abrir(&container.get<CatalogoProvider>(), &container.get<PreciosProgramadosProvider>());
     state_->cargarPreferencias(SessionRoutes::session().prefs);
+    // The coupon state binds to the business once built: built now, it is ready by the first code.
+    container.get<MarketingProvider>();
     render();
 }
 
