@@ -126,6 +126,10 @@ begin
   if v_metodo not in ('efectivo', 'tarjeta', 'transferencia', 'credito') then
     raise exception 'Método de pago desconocido: %', v_metodo using errcode = 'P0001';
   end if;
+  -- Store credit is not money received: only the credit mode takes it.
+  if v_metodo = 'credito' and p_modo <> 'credito' then
+    raise exception 'Una venta a crédito se manda a crédito, no se cobra ni se abona.' using errcode = 'P0001';
+  end if;
 
   select coalesce(array_agg(distinct x), '{}') into v_ids
     from unnest(coalesce(p_ids_ventas_adicionales, '{}')) x where x <> p_id_venta;

@@ -104,6 +104,13 @@ QList<DetalleVenta> lineasDe(const QJsonArray& rows) {
     return out;
 }
 
+// Unit prices by line id, as the charge functions take them.
+QJsonObject preciosJson(const QHash<QString, double>& precios) {
+    QJsonObject out;
+    for (auto it = precios.cbegin(); it != precios.cend(); ++it) out.insert(it.key(), it.value());
+    return out;
+}
+
 }  // namespace
 
 std::pair<QDateTime, QDateTime> VentasRemoteDataSource::ventanaDia(QDate dia) {
@@ -260,17 +267,20 @@ QCoro::Task<VentasRemoteDataSource::EditarResultado> VentasRemoteDataSource::edi
 
 QCoro::Task<> VentasRemoteDataSource::cobrarPedido(Cobro c) {
     // The server takes the amount due from the sale's rows, the coupon's discount
-    // deducted; what the cashier saw (received less change, less that discount) must
-    // match it, or the charge is refused.
-    const QJsonObject args{
+    // deducted; what the cashier saw (received less change) must match it, or the
+    // charge is refused.
+    QJsonObject args{
         {u"p_id_venta"_s, c.idVenta},
         {u"p_metodo_pago"_s, c.metodoPago.toDb()},
         {u"p_monto_recibido"_s, c.montoRecibido},
         {u"p_id_corte"_s, orNull(c.idCorte)},
         {u"p_id_cupon"_s, orNull(c.idCupon)},
-        {u"p_total_esperado"_s, std::max(c.montoRecibido - c.cambio - (c.idCupon ? c.descuento : 0.0), 0.0)},
+        {u"p_total_esperado"_s, std::max(c.montoRecibido - c.cambio, 0.0)},
         {u"p_id_cobro"_s, orNull(c.idCobro)},
     };
+    if (!c.precios.isEmpty()) args.insert(u"p_precios"_s, preciosJson(c.precios));
+    if (!c.idsVentasAdicionales.isEmpty())
+        args.insert(u"p_ids_ventas_adicionales"_s, QJsonArray::fromStringList(c.idsVentasAdicionales));
     try {
         co_await client_.rpc(u"fn_cobrar_pedido"_s, args);
     } catch (const BackendRequestError& e) {
@@ -283,8 +293,9 @@ QCoro::Task<> VentasRemoteDataSource::cobrarPedido(Cobro c) {
 QCoro::Task<> VentasRemoteDataSource::cobrarSeleccionItems(QString idVenta, QStringList idsDetalle,
                                                            MetodoPago metodoPago, double montoRecibido, double cambio,
                                                            std::optional<QString> idCorte,
-                                                           std::optional<QString> idCobro) {
-    const QJsonObject args{
+                                                           std::optional<QString> idCobro,
+                                                           QHash<QString, double> precios) {
+    QJsonObject args{
         {u"p_id_venta"_s, idVenta},
         {u"p_ids_detalle"_s, QJsonArray::fromStringList(idsDetalle)},
         {u"p_metodo_pago"_s, metodoPago.toDb()},
@@ -293,6 +304,7 @@ QCoro::Task<> VentasRemoteDataSource::cobrarSeleccionItems(QString idVenta, QStr
         {u"p_total_esperado"_s, std::max(montoRecibido - cambio, 0.0)},
         {u"p_id_cobro"_s, orNull(idCobro)},
     };
+    if (!precios.isEmpty()) args.insert(u"p_precios"_s, preciosJson(precios));
     try {
         co_await client_.rpc(u"fn_cobrar_seleccion_items"_s, args);
     } catch (const BackendRequestError& e) {
@@ -757,28 +769,32 @@ QCoro::Task<> VentasRemoteDataSource::reprogramarCita(QString idVenta, QDateTime
 }
 
 QCoro::Task<> VentasRemoteDataSource::registrarAbonoVenta(QString estadoVenta, QString idCorte, QString idVenta,
-                                                          QString metodoPago, double monto) {
+                                                          QString metodoPago, double monto,
+                                                          QHash<QString, double> precios) {
     Q_UNUSED(estadoVenta);
     // The caller gives what is paid so far; the server adds the part not yet recorded
     // inside one transaction and decides the payment state itself.
     const auto v = co_await client_.from(u"ventas"_s).select(u"monto_pagado"_s).eq(u"id_venta"_s, idVenta).single();
     const double abono = monto - numero(v.value(u"monto_pagado"_s));
     if (abono <= 0.005) co_return;
-    const QJsonObject args{{u"p_id_venta"_s, idVenta},
-                           {u"p_monto_recibido"_s, abono},
-                           {u"p_metodo_pago"_s, metodoPago},
-                           {u"p_id_corte"_s, idCorte.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(idCorte)}};
+    QJsonObject args{{u"p_id_venta"_s, idVenta},
+                     {u"p_monto_recibido"_s, abono},
+                     {u"p_metodo_pago"_s, metodoPago},
+                     {u"p_id_corte"_s, idCorte.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(idCorte)}};
+    if (!precios.isEmpty()) args.insert(u"p_precios"_s, preciosJson(precios));
     co_await client_.rpc(u"fn_registrar_abono_venta"_s, args);
 }
 
 QCoro::Task<Venta> VentasRemoteDataSource::mandarVentaACredito(std::optional<QString> idCliente, QString idCorte,
                                                                QString idVenta, std::optional<QString> nombre,
-                                                               std::optional<QString> telefono) {
+                                                               std::optional<QString> telefono,
+                                                               QHash<QString, double> precios) {
     QJsonObject args{{u"p_id_venta"_s, idVenta}};
     if (!idCorte.isEmpty()) args.insert(u"p_id_corte"_s, idCorte);
     if (idCliente && !idCliente->isEmpty()) args.insert(u"p_id_cliente"_s, *idCliente);
     if (!blank(nombre)) args.insert(u"p_nombre_cliente"_s, nombre->trimmed());
     if (!blank(telefono)) args.insert(u"p_telefono_cliente"_s, telefono->trimmed());
+    if (!precios.isEmpty()) args.insert(u"p_precios"_s, preciosJson(precios));
     co_await client_.rpc(u"fn_mandar_venta_a_credito"_s, args);
     const Venta venta = co_await fetchVenta(idVenta);
     try {

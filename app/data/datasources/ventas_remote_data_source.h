@@ -61,6 +61,8 @@ public:
         double descuento = 0;
         std::optional<double> total{};
         std::optional<QString> idCobro{};
+        QHash<QString, double> precios{};
+        QStringList idsVentasAdicionales{};
     };
     using LineasEditables = QMap<QString, DetalleVentaDraft>;
 
@@ -70,7 +72,8 @@ public:
     QCoro::Task<> cobrarPedido(Cobro cobro);
     QCoro::Task<> cobrarSeleccionItems(QString idVenta, QStringList idsDetalle, MetodoPago metodoPago,
                                        double montoRecibido, double cambio, std::optional<QString> idCorte,
-                                       std::optional<QString> idCobro = std::nullopt);
+                                       std::optional<QString> idCobro = std::nullopt,
+                                       QHash<QString, double> precios = {});
     QCoro::Task<> cancelarPedido(QString idVenta, std::optional<QString> motivo);
     QCoro::Task<> marcarEntregado(QString idVenta, std::optional<QString> nombreRepartidor = std::nullopt);
     QCoro::Task<> aceptarPedido(QString idVenta, bool esAnticipoReserva, bool esTransferencia,
@@ -107,9 +110,11 @@ public:
                                          std::optional<QString> linkDestino);
     QCoro::Task<> reprogramarCita(QString idVenta, QDateTime nuevaFecha);
     QCoro::Task<> registrarAbonoVenta(QString estadoVenta, QString idCorte, QString idVenta, QString metodoPago,
-                                      double monto);
+                                      double monto,
+                                      QHash<QString, double> precios = QHash<QString, double>());
     QCoro::Task<Venta> mandarVentaACredito(std::optional<QString> idCliente, QString idCorte, QString idVenta,
-                                           std::optional<QString> nombre, std::optional<QString> telefono);
+                                           std::optional<QString> nombre, std::optional<QString> telefono,
+                                           QHash<QString, double> precios = QHash<QString, double>());
     QCoro::Task<> mandarVentasPendientesACredito(QString idCorte, QStringList idsVenta);
 
     // Authorisation PIN: the employee it belongs to, or none.

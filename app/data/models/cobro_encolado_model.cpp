@@ -1,5 +1,6 @@
 #include "data/models/cobro_encolado_model.h"
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 
 #include "domain/errors/format_exception.h"
@@ -32,6 +33,13 @@ QJsonObject CobroEncoladoModel::toJson(const CobroEncolado& c) {
                   {u"descuento"_s, c.descuento}};
     if (c.total) m.insert(u"total"_s, *c.total);
     if (c.idCobro) m.insert(u"idCobro"_s, *c.idCobro);
+    if (!c.precios.isEmpty()) {
+        QJsonObject precios;
+        for (auto it = c.precios.cbegin(); it != c.precios.cend(); ++it) precios.insert(it.key(), it.value());
+        m.insert(u"precios"_s, precios);
+    }
+    if (!c.idsVentasAdicionales.isEmpty())
+        m.insert(u"idsVentasAdicionales"_s, QJsonArray::fromStringList(c.idsVentasAdicionales));
     return m;
 }
 
@@ -54,6 +62,11 @@ CobroEncolado CobroEncoladoModel::fromJson(const QJsonObject& m) {
     const QJsonValue t = m.value(u"total"_s);
     if (t.isDouble()) c.total = t.toDouble();
     c.idCobro = texto(m, u"idCobro"_s);
+    const QJsonObject precios = m.value(u"precios"_s).toObject();
+    for (auto it = precios.constBegin(); it != precios.constEnd(); ++it)
+        if (it.value().isDouble()) c.precios.insert(it.key(), it.value().toDouble());
+    for (const QJsonValue& id : m.value(u"idsVentasAdicionales"_s).toArray())
+        if (id.isString()) c.idsVentasAdicionales.append(id.toString());
     return c;
 }
 

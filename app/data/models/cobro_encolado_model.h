@@ -3,7 +3,9 @@
 // idCobro is the confirmation's own id, sent again by the replay so the back
 // end applies it once.
 
+#include <QtCore/QHash>
 #include <QtCore/QJsonObject>
+#include <QtCore/QStringList>
 #include <QtCore/QString>
 
 #include <optional>
@@ -20,6 +22,8 @@ struct CobroEncolado {
     double descuento = 0;
     std::optional<double> total{};
     std::optional<QString> idCobro{};
+    QHash<QString, double> precios{};
+    QStringList idsVentasAdicionales{};
 };
 
 class CobroEncoladoModel {

@@ -347,8 +347,10 @@ QCoro::Task<EditarPedidoResultado> VentasRepositoryImpl::editarPedido(VentaDraft
 QCoro::Task<> VentasRepositoryImpl::cobrarPedido(std::optional<QString> idCorte, QString idVenta,
                                                  MetodoPago metodoPago, double cambio, double montoRecibido,
                                                  double redondeo, double descuento, std::optional<QString> idCupon,
-                                                 std::optional<double> total) {
+                                                 std::optional<double> total,
+                                                 std::optional<CobroPedidoExtra> extra) {
     Q_UNUSED(redondeo);
+    const CobroPedidoExtra adicional = extra.value_or(CobroPedidoExtra{});
     // One id per confirmation: a repeat of this charge (retry, replay) is applied once.
     const QString idCobro = nuevoId();
     const VentasRemoteDataSource::Cobro cobro{.idVenta = idVenta,
@@ -360,7 +362,9 @@ QCoro::Task<> VentasRepositoryImpl::cobrarPedido(std::optional<QString> idCorte,
                                               .idCupon = idCupon,
                                               .descuento = descuento,
                                               .total = total,
-                                              .idCobro = idCobro};
+                                              .idCobro = idCobro,
+                                              .precios = adicional.precios,
+                                              .idsVentasAdicionales = adicional.idsVentasAdicionales};
     std::exception_ptr fallo;
     bool cobrado = false;
     try {
@@ -381,7 +385,8 @@ QCoro::Task<> VentasRepositoryImpl::cobrarPedido(std::optional<QString> idCorte,
         }
         if (!encolar) std::rethrow_exception(fallo);
         logLine(u"[VentasRepository] Fallo remoto en cobrarPedido, encolando pago offline: "_s + errorText(fallo));
-        co_await encolarCobro(idVenta, metodoPago, cambio, montoRecibido, descuento, idCorte, idCupon, total, idCobro);
+        co_await encolarCobro(idVenta, metodoPago, cambio, montoRecibido, descuento, idCorte, idCupon, total, idCobro,
+                              adicional);
         co_return;
     }
 
@@ -397,7 +402,8 @@ QCoro::Task<> VentasRepositoryImpl::cobrarPedido(std::optional<QString> idCorte,
 QCoro::Task<> VentasRepositoryImpl::encolarCobro(QString idVenta, MetodoPago metodoPago, double cambio,
                                                  double montoRecibido, double descuento,
                                                  std::optional<QString> idCorte, std::optional<QString> idCupon,
-                                                 std::optional<double> total, QString idCobro) {
+                                                 std::optional<double> total, QString idCobro,
+                                                 CobroPedidoExtra extra) {
     const CobroEncolado c{.metodoPago = metodoPago,
                           .montoRecibido = montoRecibido,
                           .redondeo = 0,
@@ -406,7 +412,9 @@ QCoro::Task<> VentasRepositoryImpl::encolarCobro(QString idVenta, MetodoPago met
                           .idCupon = idCupon,
                           .descuento = descuento,
                           .total = total,
-                          .idCobro = idCobro};
+                          .idCobro = idCobro,
+                          .precios = extra.precios,
+                          .idsVentasAdicionales = extra.idsVentasAdicionales};
     co_await local_.queueCobro(CobroEncoladoModel::toText(c), idVenta);
     co_await local_.actualizarMesaVentaLocal(idVenta, std::nullopt);
 
@@ -441,9 +449,12 @@ QCoro::Task<> VentasRepositoryImpl::encolarCobro(QString idVenta, MetodoPago met
 QCoro::Task<> VentasRepositoryImpl::cobrarSeleccionItems(double cambio, std::optional<QString> idCorte,
                                                          QString idVenta, QStringList idsDetalle,
                                                          MetodoPago metodoPago, double montoRecibido,
-                                                         double redondeo) {
+                                                         double redondeo, std::optional<CobroPedidoExtra> extra) {
     Q_UNUSED(redondeo);
-    co_await remote_.cobrarSeleccionItems(idVenta, idsDetalle, metodoPago, montoRecibido, cambio, idCorte, nuevoId());
+    const QHash<QString, double> precios = extra ? extra->precios : QHash<QString, double>();
+    const std::optional<QString> idCobro = nuevoId();
+    co_await remote_.cobrarSeleccionItems(idVenta, idsDetalle, metodoPago, montoRecibido, cambio, idCorte, idCobro,
+                                          precios);
 }
 
 QCoro::Task<> VentasRepositoryImpl::cancelarPedido(QString idNegocio, QString idVenta,
@@ -594,8 +605,10 @@ QCoro::Task<> VentasRepositoryImpl::confirmarDevolucionPedido(QString idNegocio,
 }
 
 QCoro::Task<> VentasRepositoryImpl::registrarAbonoVenta(QString estadoVenta, QString idCorte, QString idVenta,
-                                                        QString metodoPago, double monto) {
-    co_await remote_.registrarAbonoVenta(estadoVenta, idCorte, idVenta, metodoPago, monto);
+                                                        QString metodoPago, double monto,
+                                                        std::optional<CobroPedidoExtra> extra) {
+    const QHash<QString, double> precios = extra ? extra->precios : QHash<QString, double>();
+    co_await remote_.registrarAbonoVenta(estadoVenta, idCorte, idVenta, metodoPago, monto, precios);
 }
 
 QCoro::Task<QList<MovimientoCaja>> VentasRepositoryImpl::getAbonosDeVenta(QString idNegocio, QString folio,
@@ -606,8 +619,10 @@ QCoro::Task<QList<MovimientoCaja>> VentasRepositoryImpl::getAbonosDeVenta(QStrin
 
 QCoro::Task<Venta> VentasRepositoryImpl::mandarVentaACredito(std::optional<QString> idCliente, QString idCorte,
                                                              QString idVenta, std::optional<QString> nombre,
-                                                             std::optional<QString> telefono) {
-    co_return co_await remote_.mandarVentaACredito(idCliente, idCorte, idVenta, nombre, telefono);
+                                                             std::optional<QString> telefono,
+                                                           std::optional<CobroPedidoExtra> extra) {
+    const QHash<QString, double> precios = extra ? extra->precios : QHash<QString, double>();
+    co_return co_await remote_.mandarVentaACredito(idCliente, idCorte, idVenta, nombre, telefono, precios);
 }
 
 QCoro::Task<> VentasRepositoryImpl::mandarVentasPendientesACredito(QString idCorte, QStringList idsVenta) {

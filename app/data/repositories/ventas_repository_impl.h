@@ -28,10 +28,11 @@ public:
     QCoro::Task<> cobrarPedido(std::optional<QString> idCorte, QString idVenta, MetodoPago metodoPago, double cambio,
                                double montoRecibido, double redondeo, double descuento = 0,
                                std::optional<QString> idCupon = std::nullopt,
-                               std::optional<double> total = std::nullopt) override;
+                               std::optional<double> total = std::nullopt,
+                               std::optional<CobroPedidoExtra> extra = std::nullopt) override;
     QCoro::Task<> cobrarSeleccionItems(double cambio, std::optional<QString> idCorte, QString idVenta,
                                        QStringList idsDetalle, MetodoPago metodoPago, double montoRecibido,
-                                       double redondeo) override;
+                                       double redondeo, std::optional<CobroPedidoExtra> extra = std::nullopt) override;
     QCoro::Task<> aceptarPedido(bool esAnticipoReserva, bool esTransferencia, std::optional<QString> idCorte,
                                 QString idNegocio, QString idVenta, std::optional<double> montoAnticipo,
                                 double total) override;
@@ -45,11 +46,11 @@ public:
     QCoro::Task<> confirmarDevolucionPedido(QString idNegocio, QString idVenta) override;
 
     QCoro::Task<> registrarAbonoVenta(QString estadoVenta, QString idCorte, QString idVenta, QString metodoPago,
-                                      double monto) override;
+                                      double monto, std::optional<CobroPedidoExtra> extra = std::nullopt) override;
     QCoro::Task<QList<MovimientoCaja>> getAbonosDeVenta(QString idNegocio, QString folio, QDateTime desde,
                                                         std::optional<QString> idCorte) override;
     QCoro::Task<Venta> mandarVentaACredito(std::optional<QString> idCliente, QString idCorte, QString idVenta,
-                                           std::optional<QString> nombre, std::optional<QString> telefono) override;
+                                           std::optional<QString> nombre, std::optional<QString> telefono, std::optional<CobroPedidoExtra> extra = std::nullopt) override;
     QCoro::Task<> mandarVentasPendientesACredito(QString idCorte, QStringList idsVenta) override;
     QCoro::Task<QList<Venta>> getVentasPendientesDePago(QString idNegocio) override;
     QCoro::Task<> actualizarMetodoPagoVenta(QString idVenta, MetodoPago metodoPago) override;
@@ -107,7 +108,7 @@ private:
     QCoro::Task<> publicarSegunModo(QList<QPair<QString, DetalleVentaDraft>> lineas, Venta venta, QString logPrefijo);
     QCoro::Task<> encolarCobro(QString idVenta, MetodoPago metodoPago, double cambio, double montoRecibido,
                                double descuento, std::optional<QString> idCorte, std::optional<QString> idCupon,
-                               std::optional<double> total, QString idCobro);
+                               std::optional<double> total, QString idCobro, CobroPedidoExtra extra);
 
     VentasRemoteDataSource& remote_;
     KdsRealtimeDataSource& kds_;

@@ -187,7 +187,9 @@ QCoro::Task<> SyncManager::sincronizarFila(VentaCache row) {
                                             .idCupon = c.idCupon,
                                             .descuento = c.descuento,
                                             .total = c.total,
-                                            .idCobro = c.idCobro};
+                                            .idCobro = c.idCobro,
+                                            .precios = c.precios,
+                                            .idsVentasAdicionales = c.idsVentasAdicionales};
         bool sinCorte = false;
         try {
             co_await remote_.cobrarPedido(cobro);

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/utils/stream.h"
+#include "domain/entities/cobro_pedido_extra.h"
 #include "domain/entities/editar_pedido_resultado.h"
 #include "domain/entities/estadistica_tiempo_lavado.h"
 #include "domain/entities/movimiento_caja.h"
@@ -34,10 +35,12 @@ public:
     virtual QCoro::Task<> cobrarPedido(std::optional<QString> idCorte, QString idVenta, MetodoPago metodoPago,
                                        double cambio, double montoRecibido, double redondeo, double descuento = 0,
                                        std::optional<QString> idCupon = std::nullopt,
-                                       std::optional<double> total = std::nullopt) = 0;
+                                       std::optional<double> total = std::nullopt,
+                                       std::optional<CobroPedidoExtra> extra = std::nullopt) = 0;
     virtual QCoro::Task<> cobrarSeleccionItems(double cambio, std::optional<QString> idCorte, QString idVenta,
                                                QStringList idsDetalle, MetodoPago metodoPago, double montoRecibido,
-                                               double redondeo) = 0;
+                                               double redondeo,
+                                               std::optional<CobroPedidoExtra> extra = std::nullopt) = 0;
     virtual QCoro::Task<> aceptarPedido(bool esAnticipoReserva, bool esTransferencia, std::optional<QString> idCorte,
                                         QString idNegocio, QString idVenta, std::optional<double> montoAnticipo,
                                         double total) = 0;
@@ -52,12 +55,12 @@ public:
 
     // Payment state and method as stored texts.
     virtual QCoro::Task<> registrarAbonoVenta(QString estadoVenta, QString idCorte, QString idVenta,
-                                              QString metodoPago, double monto) = 0;
+                                              QString metodoPago, double monto, std::optional<CobroPedidoExtra> extra = std::nullopt) = 0;
     virtual QCoro::Task<QList<MovimientoCaja>> getAbonosDeVenta(QString idNegocio, QString folio, QDateTime desde,
                                                                 std::optional<QString> idCorte) = 0;
     virtual QCoro::Task<Venta> mandarVentaACredito(std::optional<QString> idCliente, QString idCorte, QString idVenta,
                                                    std::optional<QString> nombre,
-                                                   std::optional<QString> telefono) = 0;
+                                                   std::optional<QString> telefono, std::optional<CobroPedidoExtra> extra = std::nullopt) = 0;
     virtual QCoro::Task<> mandarVentasPendientesACredito(QString idCorte, QStringList idsVenta) = 0;
     virtual QCoro::Task<QList<Venta>> getVentasPendientesDePago(QString idNegocio) = 0;
     virtual QCoro::Task<> actualizarMetodoPagoVenta(QString idVenta, MetodoPago metodoPago) = 0;

@@ -3,6 +3,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "domain/entities/cobro_pedido_extra.h"
 #include "domain/enums/metodo_pago.h"
 
 #include <QtCore/QString>
@@ -26,6 +27,7 @@ public:
         double descuento = 0;
         // What earlier payments on account already covered.
         double montoPagadoPrevio = 0;
+        std::optional<CobroPedidoExtra> extra{};
     };
 
     explicit CobrarPedidoUseCase(VentasRepository& repository) : repository_(repository) {}

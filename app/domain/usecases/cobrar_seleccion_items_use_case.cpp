@@ -4,5 +4,5 @@
 
 QCoro::Task<> CobrarSeleccionItemsUseCase::call(Params p) {
     co_await repository_.cobrarSeleccionItems(p.cambio, p.idCorte, p.idVenta, p.idsDetalle, p.metodoPago,
-                                              p.montoRecibido, p.redondeo);
+                                              p.montoRecibido, p.redondeo, p.extra);
 }

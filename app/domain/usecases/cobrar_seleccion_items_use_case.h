@@ -10,6 +10,8 @@
 
 #include <optional>
 
+#include "domain/entities/cobro_pedido_extra.h"
+
 class VentasRepository;
 
 class CobrarSeleccionItemsUseCase {
@@ -23,6 +25,7 @@ public:
         double redondeo = 0;
         std::optional<QString> idCorte{};
         std::optional<double> total{};  // accepted from callers; not sent
+        std::optional<CobroPedidoExtra> extra{};
     };
 
     explicit CobrarSeleccionItemsUseCase(VentasRepository& repository) : repository_(repository) {}

@@ -48,7 +48,7 @@ public:
     }
     QCoro::Task<> cobrarPedido(std::optional<QString> idCorte, QString idVenta, MetodoPago metodo, double cambio,
                                double recibido, double redondeo, double descuento, std::optional<QString> idCupon,
-                               std::optional<double> total) override {
+                               std::optional<double> total, std::optional<CobroPedidoExtra>) override {
         cobro = CobroRecibido{idCorte, idVenta, metodo, cambio, recibido, redondeo, descuento, idCupon, total};
         co_return;
     }
@@ -120,6 +120,7 @@ struct CobroCase {
     double total, previo, redondeo, recibido;
     std::optional<double> envioEfectivo;
     double cambio, recibidoEnviado;
+    double descuento = 0;  // a coupon's, taken off the amount due
 };
 class CobrarPedido : public ::testing::TestWithParam<CobroCase> {};
 
@@ -129,7 +130,7 @@ TEST_P(CobrarPedido, ChangeAndAmountSent) {
     const double cambio = await(CobrarPedidoUseCase(repo).call({
         .idVenta = QStringLiteral("v1"), .metodoPago = c.metodo, .montoRecibido = c.recibido,
         .redondeo = c.redondeo, .total = c.total, .idCorte = QStringLiteral("corte"),
-        .idCupon = QStringLiteral("cup"), .costoEnvioEfectivo = c.envioEfectivo, .descuento = 5,
+        .idCupon = QStringLiteral("cup"), .costoEnvioEfectivo = c.envioEfectivo, .descuento = c.descuento,
         .montoPagadoPrevio = c.previo}));
     EXPECT_DOUBLE_EQ(cambio, c.cambio) << c.name;
     ASSERT_TRUE(repo.cobro.has_value());
@@ -139,7 +140,7 @@ TEST_P(CobrarPedido, ChangeAndAmountSent) {
     EXPECT_EQ(repo.cobro->redondeo, c.redondeo);
     EXPECT_EQ(repo.cobro->idCorte, QStringLiteral("corte"));
     EXPECT_EQ(repo.cobro->idCupon, QStringLiteral("cup"));
-    EXPECT_EQ(repo.cobro->descuento, 5);
+    EXPECT_EQ(repo.cobro->descuento, c.descuento);
     EXPECT_EQ(repo.cobro->metodo, c.metodo);
 }
 
@@ -151,7 +152,10 @@ INSTANTIATE_TEST_SUITE_P(Casos, CobrarPedido, ::testing::Values(
     CobroCase{"envio en efectivo", MetodoPago::efectivo, 250, 0, 0.5, 300, 40.0, 89.5, 300},
     CobroCase{"previo mayor al total", MetodoPago::tarjeta, 100, 150, 0, 0, std::nullopt, 0, 0},
     CobroCase{"credito sin revisar", MetodoPago::credito, 250, 0, 0, 0, std::nullopt, 0, 0},
-    CobroCase{"ruido de suma", MetodoPago::efectivo, 0.1 + 0.2, 0, 0, 0.3, std::nullopt, 0, 0.3}));
+    CobroCase{"ruido de suma", MetodoPago::efectivo, 0.1 + 0.2, 0, 0, 0.3, std::nullopt, 0, 0.3},
+    CobroCase{"cupon efectivo exacto", MetodoPago::efectivo, 250, 0, 0, 200, std::nullopt, 0, 200, 50},
+    CobroCase{"cupon con cambio", MetodoPago::efectivo, 250, 0, 0, 250, std::nullopt, 50, 250, 50},
+    CobroCase{"cupon tarjeta", MetodoPago::tarjeta, 250, 0, 0, 0, std::nullopt, 0, 200, 50}));
 
 TEST(CobrarPedidoUseCase, CashShortRaisesWithoutCharging) {
     FakeVentas repo;

@@ -72,7 +72,8 @@ QCoro::Task<std::optional<double>> VentasProvider::cobrar(std::optional<QString>
                                                           MetodoPago metodoPago, double descuento,
                                                           double montoPagadoPrevio, double montoRecibido, double total,
                                                           std::optional<double> costoEnvioEfectivo,
-                                                          std::optional<QString> idCupon) {
+                                                          std::optional<QString> idCupon,
+                                                          std::optional<CobroPedidoExtra> extra) {
     empezar(VentaFlowStatus::cobrando);
     std::exception_ptr fallo;
     try {
@@ -85,7 +86,8 @@ QCoro::Task<std::optional<double>> VentasProvider::cobrar(std::optional<QString>
                                            .idCupon = idCupon,
                                            .costoEnvioEfectivo = costoEnvioEfectivo,
                                            .descuento = descuento,
-                                           .montoPagadoPrevio = montoPagadoPrevio};
+                                           .montoPagadoPrevio = montoPagadoPrevio,
+                                           .extra = extra};
         const double cambio = co_await cobrar_.call(std::move(params));
         terminar(VentaFlowStatus::ok);
         co_return cambio;
@@ -99,7 +101,8 @@ QCoro::Task<std::optional<double>> VentasProvider::cobrar(std::optional<QString>
 QCoro::Task<std::optional<double>> VentasProvider::cobrarSeleccion(std::optional<QString> idCorte, QString idVenta,
                                                                    QStringList idsDetalle, MetodoPago metodoPago,
                                                                    double cambio, double montoRecibido,
-                                                                   double total) {
+                                                                   double total,
+                                                                   std::optional<CobroPedidoExtra> extra) {
     empezar(VentaFlowStatus::cobrando);
     std::exception_ptr fallo;
     try {
@@ -110,7 +113,8 @@ QCoro::Task<std::optional<double>> VentasProvider::cobrarSeleccion(std::optional
                                                    .montoRecibido = montoRecibido,
                                                    .redondeo = 0,
                                                    .idCorte = idCorte,
-                                                   .total = total};
+                                                   .total = total,
+                                                   .extra = extra};
         co_await cobrarSeleccion_.call(std::move(params));
         terminar(VentaFlowStatus::ok);
         co_return cambio;
@@ -122,11 +126,12 @@ QCoro::Task<std::optional<double>> VentasProvider::cobrarSeleccion(std::optional
 }
 
 QCoro::Task<bool> VentasProvider::registrarAbono(QString estadoVenta, QString idCorte, QString idVenta,
-                                                 QString metodoPago, double monto) {
+                                                 QString metodoPago, double monto,
+                                                 std::optional<CobroPedidoExtra> extra) {
     empezar(VentaFlowStatus::cobrando);
     std::exception_ptr fallo;
     try {
-        co_await repository_.registrarAbonoVenta(estadoVenta, idCorte, idVenta, metodoPago, monto);
+        co_await repository_.registrarAbonoVenta(estadoVenta, idCorte, idVenta, metodoPago, monto, extra);
         terminar(VentaFlowStatus::ok);
         co_return true;
     } catch (...) {
@@ -139,11 +144,13 @@ QCoro::Task<bool> VentasProvider::registrarAbono(QString estadoVenta, QString id
 QCoro::Task<std::optional<Venta>> VentasProvider::mandarVentaACredito(std::optional<QString> idCliente,
                                                                       QString idCorte, QString idVenta,
                                                                       std::optional<QString> nombre,
-                                                                      std::optional<QString> telefono) {
+                                                                      std::optional<QString> telefono,
+                                                                      std::optional<CobroPedidoExtra> extra) {
     empezar(VentaFlowStatus::cobrando);
     std::exception_ptr fallo;
     try {
-        const Venta v = co_await repository_.mandarVentaACredito(idCliente, idCorte, idVenta, nombre, telefono);
+        const Venta v =
+            co_await repository_.mandarVentaACredito(idCliente, idCorte, idVenta, nombre, telefono, extra);
         terminar(VentaFlowStatus::ok, v);
         co_return v;
     } catch (...) {

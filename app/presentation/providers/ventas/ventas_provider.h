@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include "domain/entities/cobro_pedido_extra.h"
 #include "domain/entities/editar_pedido_resultado.h"
 #include "domain/entities/venta.h"
 #include "domain/entities/venta_draft.h"
@@ -46,15 +47,17 @@ public:
     QCoro::Task<std::optional<double>> cobrar(std::optional<QString> idCorte, QString idVenta, MetodoPago metodoPago,
                                               double descuento, double montoPagadoPrevio, double montoRecibido,
                                               double total, std::optional<double> costoEnvioEfectivo = std::nullopt,
-                                              std::optional<QString> idCupon = std::nullopt);
+                                              std::optional<QString> idCupon = std::nullopt,
+                                              std::optional<CobroPedidoExtra> extra = std::nullopt);
     QCoro::Task<std::optional<double>> cobrarSeleccion(std::optional<QString> idCorte, QString idVenta,
                                                        QStringList idsDetalle, MetodoPago metodoPago, double cambio,
-                                                       double montoRecibido, double total);
+                                                       double montoRecibido, double total,
+                                                       std::optional<CobroPedidoExtra> extra = std::nullopt);
     QCoro::Task<bool> registrarAbono(QString estadoVenta, QString idCorte, QString idVenta, QString metodoPago,
-                                     double monto);
+                                     double monto, std::optional<CobroPedidoExtra> extra = std::nullopt);
     QCoro::Task<std::optional<Venta>> mandarVentaACredito(std::optional<QString> idCliente, QString idCorte,
                                                           QString idVenta, std::optional<QString> nombre,
-                                                          std::optional<QString> telefono);
+                                                          std::optional<QString> telefono, std::optional<CobroPedidoExtra> extra = std::nullopt);
     QCoro::Task<bool> mandarVentasPendientesACredito(QString idCorte, QStringList idsVenta);
     QCoro::Task<QList<Venta>> getVentasPendientesDePago(QString idNegocio);
     void reset();

@@ -1,0 +1,13 @@
+#pragma once
+// What a charge carries besides its amounts: the charge-time unit prices of a
+// re-priced sale by line id (written in the same transaction as the charge)
+// and the further sales of a joint charge.
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+struct CobroPedidoExtra {
+    QHash<QString, double> precios{};
+    QStringList idsVentasAdicionales{};
+};

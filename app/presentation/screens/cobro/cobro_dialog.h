@@ -1,0 +1,70 @@
+#pragma once
+// The charge dialog of the wide layouts: method, received amount from the
+// physical keyboard, proposed notes or the amount editor, change or balance,
+// credit customer, print switches, confirm. Not closed from outside.
+//
+//   co_await CobroDialog::show(this, AperturaCobro{.venta = venta});
+
+#include <QtWidgets/QDialog>
+
+#include <QCoro/QCoroTask>
+
+#include "presentation/providers/cobro/cobro_state.h"
+
+class AppContainer;
+class CobroCreditoInfoCard;
+class CobroImpresionSwitches;
+class QFrame;
+class QLabel;
+class QPushButton;
+class VentasProvider;
+
+class CobroDialog : public QDialog {
+    Q_OBJECT
+public:
+    CobroDialog(AppContainer& container, AperturaCobro apertura, QWidget* parent = nullptr);
+
+    // Opens the dialog over `posicion`'s window and completes when it closes.
+    static QCoro::Task<> show(QWidget* posicion, AperturaCobro apertura);
+    static QCoro::Task<> show(QWidget* posicion, AppContainer& container, AperturaCobro apertura);
+
+    CobroState& state() { return *state_; }
+    QCoro::Task<> confirmar();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void render();
+    QCoro::Task<> mostrarDialogoEditarMonto();
+    QCoro::Task<> identificarCliente();
+    bool ocupado() const;
+
+    AppContainer& container_;
+    VentasProvider& ventas_;
+    CobroState* state_ = nullptr;
+
+    QPushButton* cerrar_ = nullptr;
+    QList<QPushButton*> metodos_;
+    QLabel* captionTotal_ = nullptr;
+    QLabel* total_ = nullptr;
+    QLabel* notaEnvio_ = nullptr;
+    QLabel* recobro_ = nullptr;
+    QWidget* filaRecibido_ = nullptr;
+    QPushButton* recibidoBox_ = nullptr;
+    QLabel* recibidoCaption_ = nullptr;
+    QLabel* recibidoValor_ = nullptr;
+    QFrame* derechaBox_ = nullptr;
+    QLabel* derechaCaption_ = nullptr;
+    QLabel* derechaValor_ = nullptr;
+    QFrame* aviso_ = nullptr;
+    QLabel* avisoTexto_ = nullptr;
+    QWidget* billetes_ = nullptr;
+    QList<QPushButton*> billetesBtns_;
+    QLabel* pista_ = nullptr;
+    CobroCreditoInfoCard* credito_ = nullptr;
+    QLabel* puntos_ = nullptr;
+    CobroImpresionSwitches* switches_ = nullptr;
+    QPushButton* confirmar_ = nullptr;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// The two print switches of a charge: kitchen order and sale receipt. A tap
+// asks for the other value; the owner stores it and sets the switches back.
+
+#include <QtWidgets/QFrame>
+
+class QLabel;
+class ToggleSwitch;
+
+class CobroImpresionSwitches : public QFrame {
+    Q_OBJECT
+public:
+    explicit CobroImpresionSwitches(QWidget* parent = nullptr);
+    void setValores(bool comanda, bool ticket);
+
+signals:
+    void comandaSolicitada(bool valor);
+    void ticketSolicitado(bool valor);
+
+private:
+    QWidget* filaComanda_ = nullptr;
+    QWidget* filaTicket_ = nullptr;
+    ToggleSwitch* comanda_ = nullptr;
+    ToggleSwitch* ticket_ = nullptr;
+};

@@ -1,0 +1,556 @@
+#include "presentation/screens/cobro/cobro_screen.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
+
+#include "core/di/app_container.h"
+#include "core/platform/haptics.h"
+#include "core/startup/startup_objects.h"
+#include "core/theme/app_theme.h"
+#include "data/services/sync_manager.h"
+#include "domain/errors/error_text.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
+#include "presentation/providers/cart/cart_provider.h"
+#include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/providers/cobro/cobro_seams.h"
+#include "presentation/providers/marketing/marketing_provider.h"
+#include "presentation/providers/precios_programados/precios_programados_provider.h"
+#include "presentation/providers/ventas/ventas_provider.h"
+#include "presentation/screens/cobro/cobro_credito_info_card.h"
+#include "presentation/screens/cobro/cobro_impresion_switches.h"
+#include "presentation/screens/shell/session_routes.h"
+#include "presentation/utils/input_filters.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString hex(QRgb c) { return QColor::fromRgba(c).name(); }
+QString monto(double v) { return CobroState::montoPantalla(v); }
+
+QLabel* etiqueta(QWidget* parent, const QString& nombre, const QString& estilo = {}) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(nombre);
+    l->setWordWrap(true);
+    if (!estilo.isEmpty()) l->setStyleSheet(estilo);
+    return l;
+}
+
+const QList<std::pair<MetodoPago, QString>>& metodos() {
+    static const QList<std::pair<MetodoPago, QString>> m{{MetodoPago::efectivo, u"Efectivo"_s},
+                                                         {MetodoPago::transferencia, u"Transf."_s},
+                                                         {MetodoPago::tarjeta, u"Tarjeta"_s},
+                                                         {MetodoPago::credito, u"Crédito"_s}};
+    return m;
+}
+
+QFrame* tarjeta(QWidget* parent, const QString& nombre, const QString& estilo) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(nombre);
+    f->setStyleSheet(u"#"_s + nombre + u" { "_s + estilo + u" } QLabel { background: transparent; }"_s);
+    return f;
+}
+
+}  // namespace
+
+CobroScreen::CobroScreen(AppContainer& container, Venta venta, QWidget* parent)
+    : CobroScreen(container, AperturaCobro{.venta = std::move(venta)}, parent) {}
+
+CobroScreen::CobroScreen(AppContainer& container, VentaDraft draft, QWidget* parent)
+    : CobroScreen(container, AperturaCobro{.draft = std::move(draft)}, parent) {}
+
+CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidget* parent)
+    : QWidget(parent), container_(container), ventas_(container.get<VentasProvider>()) {
+    setObjectName(u"CobroScreen"_s);
+    setProperty("page", true);
+    apertura.idsDetallesACobrar.reset();
+    apertura.totalACobrar.reset();
+    apertura.desdeKds = false;
+    apertura.ventasAdicionales.clear();
+    state_ = new CobroState(CobroState::Frente::pantalla, std::move(apertura), this);
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* columna = new QWidget(this);
+    columna->setMaximumWidth(480);
+    outer->addStretch();
+    outer->addWidget(columna, 1);
+    outer->addStretch();
+    auto* col = new QVBoxLayout(columna);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    // Header.
+    auto* header = new QWidget(columna);
+    auto* hl = new QHBoxLayout(header);
+    hl->setContentsMargins(12, 12, 16, 8);
+    auto* atras = new QPushButton(u"\u2190"_s, header);
+    atras->setObjectName(u"atrasCobro"_s);
+    atras->setFixedSize(44, 44);
+    atras->setProperty("variant", u"text"_s);
+    connect(atras, &QPushButton::clicked, this, [this] { cerrar(); });
+    hl->addWidget(atras);
+    auto* titulos = new QVBoxLayout();
+    titulos->setSpacing(0);
+    auto* cap = new QLabel(u"COBRO"_s, header);
+    cap->setProperty("role", u"caption"_s);
+    auto* tit = new QLabel(u"Total a cobrar"_s, header);
+    tit->setProperty("role", u"title"_s);
+    titulos->addWidget(cap);
+    titulos->addWidget(tit);
+    hl->addLayout(titulos, 1);
+    col->addWidget(header);
+
+    auto* scroll = new QScrollArea(columna);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget(scroll);
+    auto* bl = new QVBoxLayout(body);
+    bl->setContentsMargins(16, 4, 16, 16);
+    bl->setSpacing(12);
+    scroll->setWidget(body);
+    col->addWidget(scroll, 1);
+
+    // Amount card.
+    auto* card = tarjeta(body, u"cardTotal"_s, u"background: %1; border-radius: 18px;"_s.arg(hex(AppTheme::kPanel)));
+    auto* cc = new QVBoxLayout(card);
+    cc->setContentsMargins(18, 14, 18, 16);
+    cc->setSpacing(4);
+    captionTotal_ = etiqueta(card, u"captionTotal"_s, u"color: #94A3B8; font-weight: 700;"_s);
+    recobro_ = etiqueta(card, u"lineaRecobro"_s, u"color: #CBD5E1;"_s);
+    total_ = etiqueta(card, u"totalCobro"_s, u"color: white; font-size: 40px; font-weight: 800;"_s);
+    notaEnvio_ = etiqueta(card, u"notaEnvio"_s, u"color: #FBBF24;"_s);
+    cc->addWidget(captionTotal_);
+    cc->addWidget(recobro_);
+    cc->addWidget(total_);
+    cc->addWidget(notaEnvio_);
+    bl->addWidget(card);
+
+    // Coupon section.
+    cuponFila_ = new QPushButton(body);
+    cuponFila_->setObjectName(u"aplicarCupon"_s);
+    cuponFila_->setMinimumHeight(64);
+    cuponFila_->setStyleSheet(u"QPushButton#aplicarCupon { background: white; border: 1px dashed #CBD5E1; "
+                              u"border-radius: 14px; text-align: left; }"_s);
+    auto* cf = new QHBoxLayout(cuponFila_);
+    cf->setContentsMargins(14, 8, 14, 8);
+    auto* cft = new QVBoxLayout();
+    auto* c1 = new QLabel(u"Aplicar Cupón / Descuento"_s, cuponFila_);
+    c1->setStyleSheet(u"font-weight: 700; color: %1;"_s.arg(hex(AppTheme::kInk)));
+    auto* c2 = new QLabel(u"Ingresa un código de descuento dictado o local"_s, cuponFila_);
+    c2->setProperty("role", u"muted"_s);
+    c2->setWordWrap(true);
+    for (QLabel* l : {c1, c2}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cft->addWidget(c1);
+    cft->addWidget(c2);
+    cf->addLayout(cft, 1);
+    auto* flecha = new QLabel(u"\u203A"_s, cuponFila_);
+    flecha->setAttribute(Qt::WA_TransparentForMouseEvents);
+    flecha->setStyleSheet(u"font-size: 24px; color: #94A3B8;"_s);
+    cf->addWidget(flecha);
+    connect(cuponFila_, &QPushButton::clicked, this, [this] { mostrarDialogoCupon(); });
+    bl->addWidget(cuponFila_);
+    cuponAplicado_ = tarjeta(body, u"cuponAplicado"_s, u"background: #F0FDF4; border: 1px solid #86EFAC; border-radius: 14px;"_s);
+    auto* ca = new QHBoxLayout(cuponAplicado_);
+    ca->setContentsMargins(14, 8, 10, 8);
+    auto* cat = new QVBoxLayout();
+    cuponTitulo_ = etiqueta(cuponAplicado_, u"cuponTitulo"_s, u"font-weight: 700; color: #166534;"_s);
+    cuponDescuento_ = etiqueta(cuponAplicado_, u"cuponDescuento"_s, u"color: #15803D;"_s);
+    cat->addWidget(cuponTitulo_);
+    cat->addWidget(cuponDescuento_);
+    ca->addLayout(cat, 1);
+    auto* quitar = new QPushButton(u"\u2715"_s, cuponAplicado_);
+    quitar->setObjectName(u"quitarCupon"_s);
+    quitar->setFixedSize(36, 36);
+    quitar->setStyleSheet(u"QPushButton { background: #FEE2E2; color: %1; border: none; border-radius: 18px; "
+                          u"font-weight: 800; }"_s.arg(hex(AppTheme::kDanger)));
+    connect(quitar, &QPushButton::clicked, this, [this] {
+        Haptics::light();
+        state_->setCupon(std::nullopt, 0);
+    });
+    ca->addWidget(quitar);
+    bl->addWidget(cuponAplicado_);
+
+    // Methods.
+    auto* grid = new QHBoxLayout();
+    grid->setSpacing(8);
+    for (const auto& [metodo, texto] : metodos()) {
+        auto* b = new QPushButton(texto, body);
+        b->setObjectName(u"metodo_"_s + metodo.toDb());
+        b->setMinimumHeight(48);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        const MetodoPago m = metodo;
+        connect(b, &QPushButton::clicked, this, [this, m] {
+            Haptics::selection();
+            state_->setMetodo(m);
+        });
+        grid->addWidget(b, 1);
+        metodos_.append(b);
+    }
+    bl->addLayout(grid);
+
+    // Cash panel.
+    panelEfectivo_ = new QWidget(body);
+    auto* pe = new QVBoxLayout(panelEfectivo_);
+    pe->setContentsMargins(0, 0, 0, 0);
+    pe->setSpacing(10);
+    auto* filaCampo = new QHBoxLayout();
+    filaCampo->setSpacing(10);
+    auto* cajaCampo = tarjeta(panelEfectivo_, u"cajaCampo"_s,
+                              u"background: white; border: 1px solid #E5E7EB; border-radius: 14px;"_s);
+    auto* ccl = new QVBoxLayout(cajaCampo);
+    ccl->setContentsMargins(12, 8, 8, 8);
+    auto* capCampo = new QLabel(u"MONTO RECIBIDO"_s, cajaCampo);
+    capCampo->setProperty("role", u"caption"_s);
+    ccl->addWidget(capCampo);
+    auto* filaInput = new QHBoxLayout();
+    auto* prefijo = new QLabel(u"$ "_s, cajaCampo);
+    prefijo->setStyleSheet(u"font-size: 22px; font-weight: 700; color: %1;"_s.arg(hex(AppTheme::kInk)));
+    filaInput->addWidget(prefijo);
+    campo_ = new QLineEdit(cajaCampo);
+    campo_->setObjectName(u"campoRecibido"_s);
+    campo_->setPlaceholderText(u"0"_s);
+    campo_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    campo_->setStyleSheet(u"QLineEdit { border: none; background: transparent; font-size: 22px; font-weight: 700; }"_s);
+    InputFilters::install(campo_, InputFilters::Kind::money);
+    connect(campo_, &QLineEdit::textChanged, this, [this](const QString& t) { state_->setRecibidoTexto(t); });
+    filaInput->addWidget(campo_, 1);
+    limpiar_ = new QPushButton(u"\u2715"_s, cajaCampo);
+    limpiar_->setObjectName(u"limpiarRecibido"_s);
+    limpiar_->setFixedSize(28, 28);
+    limpiar_->setProperty("variant", u"text"_s);
+    connect(limpiar_, &QPushButton::clicked, this, [this] { setMontoRecibido(QString()); });
+    filaInput->addWidget(limpiar_);
+    ccl->addLayout(filaInput);
+    filaCampo->addWidget(cajaCampo, 3);
+    cambioBox_ = tarjeta(panelEfectivo_, u"cambioBox"_s, u"background: #F9FAFB; border-radius: 14px;"_s);
+    auto* cbl = new QVBoxLayout(cambioBox_);
+    cbl->setContentsMargins(12, 8, 12, 8);
+    cambioCaption_ = etiqueta(cambioBox_, u"cambioCaption"_s);
+    cambioValor_ = etiqueta(cambioBox_, u"cambioValor"_s);
+    cbl->addWidget(cambioCaption_);
+    cbl->addWidget(cambioValor_);
+    filaCampo->addWidget(cambioBox_, 2);
+    pe->addLayout(filaCampo);
+    rapidos_ = new QWidget(panelEfectivo_);
+    auto* rl = new QHBoxLayout(rapidos_);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->setSpacing(8);
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(rapidos_);
+        b->setObjectName(u"rapido_"_s + QString::number(i));
+        b->setMinimumHeight(44);
+        b->setProperty("variant", u"secondary"_s);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        connect(b, &QPushButton::clicked, this, [this, b] {
+            Haptics::selection();
+            setMontoRecibido(QString::number(b->property("monto").toInt()));
+        });
+        rl->addWidget(b, 1);
+        rapidosBtns_.append(b);
+    }
+    pe->addWidget(rapidos_);
+    bl->addWidget(panelEfectivo_);
+
+    placeholder_ = tarjeta(body, u"placeholderDigital"_s,
+                           u"background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 14px;"_s);
+    auto* pl = new QVBoxLayout(placeholder_);
+    pl->setContentsMargins(16, 14, 16, 14);
+    placeholderTitulo_ = etiqueta(placeholder_, u"placeholderTitulo"_s,
+                                  u"font-weight: 700; color: %1;"_s.arg(hex(AppTheme::kInk)));
+    placeholderTexto_ = etiqueta(placeholder_, u"placeholderTexto"_s, u"color: %1;"_s.arg(hex(AppTheme::kMuted)));
+    pl->addWidget(placeholderTitulo_);
+    pl->addWidget(placeholderTexto_);
+    bl->addWidget(placeholder_);
+
+    credito_ = new CobroCreditoInfoCard(body);
+    connect(credito_, &CobroCreditoInfoCard::identificarSolicitado, this, [this] { identificarCliente(); });
+    bl->addWidget(credito_);
+
+    aviso_ = tarjeta(body, u"avisoRepartidor"_s, u"background: #FFFBEB; border: 1px solid #F59E0B; border-radius: 12px;"_s);
+    auto* al = new QVBoxLayout(aviso_);
+    al->setContentsMargins(14, 10, 14, 10);
+    auto* at = new QLabel(u"\u26A0 ATENCIÓN CAJERO"_s, aviso_);
+    at->setStyleSheet(u"font-weight: 800; color: #92400E;"_s);
+    avisoTexto_ = etiqueta(aviso_, u"avisoTexto"_s, u"color: #92400E;"_s);
+    al->addWidget(at);
+    al->addWidget(avisoTexto_);
+    bl->addWidget(aviso_);
+
+    switches_ = new CobroImpresionSwitches(body);
+    connect(switches_, &CobroImpresionSwitches::comandaSolicitada, this, [this](bool v) { state_->saveComandaPref(v); });
+    connect(switches_, &CobroImpresionSwitches::ticketSolicitado, this, [this](bool v) { state_->saveTicketPref(v); });
+    bl->addWidget(switches_);
+    bl->addStretch();
+
+    auto* pie = new QWidget(columna);
+    auto* pil = new QVBoxLayout(pie);
+    pil->setContentsMargins(16, 8, 16, 16);
+    cta_ = new QPushButton(pie);
+    cta_->setObjectName(u"ctaCobro"_s);
+    cta_->setFixedHeight(60);
+    connect(cta_, &QPushButton::clicked, this, [this] { confirmar(); });
+    pil->addWidget(cta_);
+    col->addWidget(pie);
+
+    connect(state_, &CobroState::changed, this, &CobroScreen::render);
+    connect(&ventas_, &VentasProvider::changed, this, &CobroScreen::render);
+    state_->abrir(&container.get<CatalogoProvider>(), &container.get<PreciosProgramadosProvider>());
+    state_->cargarPreferencias(SessionRoutes::session().prefs);
+    // The coupon state binds to the business once built: built now, it is ready by the first code.
+    container.get<MarketingProvider>();
+    render();
+}
+
+void CobroScreen::cerrar() {
+    if (Navigator* nav = Navigator::navigatorKey(); nav && nav->top() == this) {
+        nav->popPage(this);
+        return;
+    }
+    close();
+}
+
+void CobroScreen::setMontoRecibido(const QString& texto) {
+    campo_->setText(texto);
+    campo_->setCursorPosition(texto.size());
+    state_->setRecibidoTexto(texto);
+}
+
+void CobroScreen::render() {
+    const CobroState& s = *state_;
+    const MetodoPago m = s.metodo();
+    const double base = s.totalBase();
+    const bool busy = s.procesando() || ventas_.state().status == VentaFlowStatus::cobrando;
+
+    captionTotal_->setText(s.esRecobro() ? u"SALDO A COBRAR (DIFERENCIA)"_s : u"TOTAL A COBRAR"_s);
+    recobro_->setVisible(s.esRecobro());
+    recobro_->setText(u"Pagado antes "_s + monto(s.montoPagadoPrevio()) + u" · Total "_s +
+                      monto(s.montoPagadoPrevio() + base));
+    total_->setText(monto(base));
+    const bool entrega = s.tipoEntrega() == TipoEntrega::domicilio || s.tipoEntrega() == TipoEntrega::llevar;
+    notaEnvio_->setVisible(entrega && s.costoEnvio() > 0 && m == MetodoPago::efectivo);
+    notaEnvio_->setText(u"El cobro al repartidor no incluye el envío (-"_s + monto(s.costoEnvio()) + u")"_s);
+
+    cuponFila_->setVisible(!s.cupon());
+    cuponAplicado_->setVisible(s.cupon().has_value());
+    if (s.cupon()) {
+        cuponTitulo_->setText(u"Cupón aplicado: "_s + s.cupon()->codigo);
+        cuponDescuento_->setText(u"Descuento de "_s + monto(s.descuentoCupon()));
+    }
+
+    for (int i = 0; i < metodos_.size(); ++i) {
+        const bool sel = metodos()[i].first == m;
+        metodos_[i]->setStyleSheet(
+            sel ? u"QPushButton { background: #EFF6FF; border: 2px solid %1; border-radius: 12px; color: %1; padding: 0px; "
+                  u"font-weight: 700; }"_s.arg(hex(AppTheme::kBrightBlue))
+                : u"QPushButton { background: white; border: 1px solid #E5E7EB; border-radius: 12px; color: %1; padding: 0px; }"_s.arg(
+                      hex(AppTheme::kInk)));
+    }
+
+    panelEfectivo_->setVisible(m == MetodoPago::efectivo);
+    if (campo_->text() != s.recibidoTexto()) campo_->setText(s.recibidoTexto());
+    limpiar_->setVisible(!campo_->text().isEmpty());
+    const double v = s.recVal();
+    const double d = v - base;
+    if (v > 0 && d >= 0) {
+        cambioCaption_->setText(u"CAMBIO / FERIA"_s);
+        cambioValor_->setText(monto(d));
+        cambioValor_->setStyleSheet(u"font-size: 20px; font-weight: 800; color: %1;"_s.arg(hex(AppTheme::kSuccess)));
+    } else if (v > 0) {
+        cambioCaption_->setText(u"FALTAN"_s);
+        cambioValor_->setText(monto(-d));
+        cambioValor_->setStyleSheet(u"font-size: 20px; font-weight: 800; color: %1;"_s.arg(hex(AppTheme::kDanger)));
+    } else {
+        cambioCaption_->setText(u"CAMBIO"_s);
+        cambioValor_->setText(u"$0.00"_s);
+        cambioValor_->setStyleSheet(u"font-size: 20px; font-weight: 800; color: %1;"_s.arg(hex(AppTheme::kHint)));
+    }
+    cambioCaption_->setProperty("role", u"caption"_s);
+    const QList<int> rapidos = CobroState::montosRapidos(base);
+    for (int i = 0; i < rapidosBtns_.size(); ++i) {
+        rapidosBtns_[i]->setVisible(i < rapidos.size());
+        if (i >= rapidos.size()) continue;
+        rapidosBtns_[i]->setProperty("monto", rapidos[i]);
+        rapidosBtns_[i]->setText(u"$"_s + QString::number(rapidos[i]));
+    }
+
+    const bool digital = m == MetodoPago::transferencia || m == MetodoPago::tarjeta;
+    placeholder_->setVisible(digital);
+    placeholderTitulo_->setText(m == MetodoPago::tarjeta ? u"Cobro con tarjeta"_s : u"Cobro por transferencia"_s);
+    placeholderTexto_->setText(m == MetodoPago::tarjeta
+                                   ? u"Procesa el cobro en la terminal bancaria / CLIP / Mercado Pago."_s
+                                   : u"Verifica en tu banca móvil que el depósito haya caído."_s);
+    credito_->setVisible(m == MetodoPago::credito);
+    const ClienteCobro cliente = s.cliente();
+    credito_->setCliente(cliente.nombre, cliente.telefono, cliente.idCliente);
+
+    const std::optional<QString> aviso = entrega && digital && s.costoEnvio() > 0
+                                             ? CobroState::avisoRepartidor(s.costoEnvio(), v, base)
+                                             : std::nullopt;
+    aviso_->setVisible(aviso.has_value());
+    if (aviso) avisoTexto_->setText(*aviso);
+
+    switches_->setValores(s.imprimirComanda(), s.imprimirTicket());
+
+    QString texto;
+    QString color;
+    if (busy) {
+        texto = u"Procesando…"_s;
+    } else if (s.esAbonoParcial()) {
+        texto = u"Registrar abono de "_s + monto(v);
+        color = u"#F59E0B"_s;
+    } else if (m == MetodoPago::credito) {
+        texto = u"Confirmar Venta a Crédito"_s;
+        color = u"#4F46E5"_s;
+    } else if (m == MetodoPago::efectivo) {
+        texto = u"Confirmar y dar "_s + monto(std::max(s.cambio(), 0.0)) + u" de cambio"_s;
+        color = hex(AppTheme::kSuccess);
+    } else {
+        texto = u"Confirmar pago de "_s + monto(base);
+        color = hex(AppTheme::kSuccess);
+    }
+    const bool habilitado = s.puedeConfirmar() && !busy;
+    cta_->setText(texto);
+    cta_->setEnabled(habilitado);
+    cta_->setStyleSheet(u"QPushButton { background: %1; color: %2; border: none; border-radius: 16px; font-size: 17px; "
+                        u"font-weight: 800; }"_s.arg(habilitado ? color : u"#E5E7EB"_s,
+                                                     habilitado ? u"white"_s : u"#9CA3AF"_s));
+}
+
+QCoro::Task<> CobroScreen::confirmar() {
+    QPointer<CobroScreen> self(this);
+    if (!state_->puedeConfirmar() || ventas_.state().status == VentaFlowStatus::cobrando) co_return;
+    ServiciosCobro servicios = CobroSeams::servicios(container_, this);
+    CobroState::Resultado r = co_await state_->confirmar(ventas_, container_.get<CortesCajaProvider>(),
+                                                         &container_.get<CatalogoProvider>(),
+                                                         &container_.get<CartProvider>(), std::move(servicios));
+    if (!self) co_return;
+    switch (r.aviso) {
+    case CobroState::Aviso::exito: FloatingMessages::success(r.mensaje, r.ms); break;
+    case CobroState::Aviso::error: FloatingMessages::error(r.mensaje, r.ms); break;
+    case CobroState::Aviso::info: FloatingMessages::info(r.mensaje, r.ms); break;
+    case CobroState::Aviso::ninguno: break;
+    }
+    if (r.aviso == CobroState::Aviso::exito && !r.cerrar) campo_->clear();
+    if (r.cerrar) cerrar();
+}
+
+QCoro::Task<> CobroScreen::mostrarDialogoCupon() {
+    QPointer<CobroScreen> self(this);
+    auto* dialogo = new QDialog(window());
+    dialogo->setObjectName(u"DialogoCupon"_s);
+    dialogo->setWindowTitle(u"Aplicar Cupón"_s);
+    dialogo->setMaximumWidth(420);
+    auto* col = new QVBoxLayout(dialogo);
+    col->setContentsMargins(20, 18, 20, 14);
+    col->setSpacing(10);
+    auto* titulo = new QLabel(u"Aplicar Cupón"_s, dialogo);
+    titulo->setProperty("role", u"title"_s);
+    auto* texto = new QLabel(u"Ingresa el código dictado por el cliente o un cupón interno del negocio."_s, dialogo);
+    texto->setWordWrap(true);
+    texto->setProperty("role", u"muted"_s);
+    auto* campo = new QLineEdit(dialogo);
+    campo->setObjectName(u"campoCupon"_s);
+    campo->setPlaceholderText(u"Ej. APERTURA50"_s);
+    campo->setMinimumHeight(44);
+    connect(campo, &QLineEdit::textEdited, campo, [campo](const QString& t) {
+        const int pos = campo->cursorPosition();
+        campo->setText(t.toUpper());
+        campo->setCursorPosition(pos);
+    });
+    auto* error = new QLabel(dialogo);
+    error->setObjectName(u"errorCupon"_s);
+    error->setWordWrap(true);
+    error->setStyleSheet(u"color: %1;"_s.arg(hex(AppTheme::kDanger)));
+    error->setVisible(false);
+    auto* botones = new QHBoxLayout();
+    auto* cancelar = new QPushButton(u"Cancelar"_s, dialogo);
+    cancelar->setProperty("variant", u"text"_s);
+    auto* aplicar = new QPushButton(u"Aplicar"_s, dialogo);
+    aplicar->setObjectName(u"aplicarCodigo"_s);
+    botones->addStretch();
+    botones->addWidget(cancelar);
+    botones->addWidget(aplicar);
+    for (QWidget* w : {static_cast<QWidget*>(titulo), static_cast<QWidget*>(texto), static_cast<QWidget*>(campo),
+                       static_cast<QWidget*>(error)})
+        col->addWidget(w);
+    col->addLayout(botones);
+    connect(cancelar, &QPushButton::clicked, dialogo, &QDialog::reject);
+
+    QPointer<QDialog> vivo(dialogo);
+    QPointer<QLineEdit> campoVivo(campo);
+    QPointer<QLabel> errorVivo(error);
+    QPointer<QPushButton> aplicarVivo(aplicar);
+    connect(aplicar, &QPushButton::clicked, dialogo,
+            [this, vivo, campoVivo, errorVivo, aplicarVivo] { aplicarCupon(vivo, campoVivo, errorVivo, aplicarVivo); });
+    cancelar->setAutoDefault(false);
+    aplicar->setDefault(true);
+    co_await Navigator::navigatorKey()->showDialog(dialogo);
+}
+
+QCoro::Task<> CobroScreen::aplicarCupon(QPointer<QDialog> dialogo, QPointer<QLineEdit> campo, QPointer<QLabel> error,
+                                        QPointer<QPushButton> aplicar) {
+    QPointer<CobroScreen> self(this);
+    if (!campo || !error || !aplicar) co_return;
+    const QString codigo = campo->text().trimmed().toUpper();
+    if (codigo.isEmpty()) {
+        error->setText(u"Ingresa un código"_s);
+        error->setVisible(true);
+        co_return;
+    }
+    aplicar->setEnabled(false);
+    aplicar->setText(u"…"_s);
+    error->setVisible(false);
+    QString fallo;
+    std::optional<Cupon> cupon;
+    double descuento = 0;
+    try {
+        SyncManager* sync = container_.find<SyncManager>();
+        const bool online = sync ? sync->isOnline() : true;
+        MarketingProvider& marketing = container_.get<MarketingProvider>();
+        cupon = co_await marketing.validarCupon(codigo, online);
+        if (!self) co_return;
+        const double sub = state_->subtotal();
+        if (const auto motivo = CobroState::motivoCuponNoAplica(cupon, online, sub))
+            fallo = *motivo;
+        else
+            descuento = cupon->calcularDescuento(sub);
+    } catch (const std::exception& e) {
+        fallo = u"Error al validar: "_s + errorText(e);
+    }
+    if (!self) co_return;
+    if (!fallo.isEmpty()) {
+        if (dialogo && error && aplicar) {
+            error->setText(fallo);
+            error->setVisible(true);
+            aplicar->setEnabled(true);
+            aplicar->setText(u"Aplicar"_s);
+        }
+        co_return;
+    }
+    state_->setCupon(cupon, descuento);
+    if (dialogo) dialogo->accept();
+    FloatingMessages::success(u"Cupón \""_s + cupon->codigo + u"\" aplicado. Descuento: -$"_s +
+                              QString::number(std::llround(descuento)));
+}
+
+QCoro::Task<> CobroScreen::identificarCliente() {
+    QPointer<CobroScreen> self(this);
+    std::optional<ClienteCobro> cliente;
+    if (CobroSeams::identificarCliente()) cliente = co_await CobroSeams::identificarCliente()(this);
+    if (!self) co_return;
+    if (cliente) state_->setClienteIdentificado(cliente);
+    render();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The program against the local back end with the demo cashier signed in and
+// her register open, plus the rows the charge tests make and read.
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+
+#include "domain/entities/venta.h"
+#include "domain/entities/venta_draft.h"
+#include "presentation/app/cobalu_merkando_app.h"
+#include "ui_test_support.h"
+
+class AppContainer;
+
+namespace checkout {
+
+inline const QString kTaco = QStringLiteral("d0000000-0000-4000-8000-000000000301");
+inline const QString kRefresco = QStringLiteral("d0000000-0000-4000-8000-000000000304");
+inline const QString kBebidas = QStringLiteral("d0000000-0000-4000-8000-000000000202");
+
+class Programa {
+public:
+    Programa();
+    ~Programa();
+    // Signs the demo cashier in, opens her register and loads catalogue and rules.
+    bool entrarConCajaAbierta();
+    AppContainer& container() { return app.container(); }
+    QString idCorte() const { return idCorte_; }
+
+    ui_test::LiveApp app;
+    std::unique_ptr<CobaluMerkandoApp> root;
+
+private:
+    QString idCorte_;
+};
+
+// Every open session of the demo business closed; no failed PIN attempts held.
+void limpiarDemo();
+// A draft of the demo business: `n` of the product at `precio`, with `marca` as counter name.
+VentaDraft borrador(const QString& idProducto, const QString& nombre, int n, double precio, const QString& marca);
+// "concepto|tipo|monto" of the sale's movements in writing order.
+QStringList movimientos(const QString& idVenta);
+QJsonObject fila(const QString& idVenta);
+int ventasConMarca(const QString& marca);
+
+}  // namespace checkout
