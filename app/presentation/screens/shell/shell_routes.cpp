@@ -15,6 +15,7 @@
 #include "presentation/screens/caja/corte_caja_screen.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
 #include "presentation/screens/caja/apertura_caja_screen.h"
+#include "presentation/screens/caja/historial_cortes_screen.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
@@ -44,7 +45,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("SelectorMesasScreen"), QStringLiteral("Selector de mesas")},
         {QStringLiteral("KdsScreen"), QStringLiteral("Historial & KDS")},
         {QStringLiteral("PedidosScreen"), QStringLiteral("Pedidos")},
-        {QStringLiteral("HistorialCortesScreen"), QStringLiteral("Historial de cortes de caja")},
         {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
         {QStringLiteral("PreciosProgramadosScreen"), QStringLiteral("Precios Programados")},
@@ -76,6 +76,8 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
         return new CorteCajaScreen(CorteCajaScreen::serviciosDe(*containerRef()), parent);
     if (route == QStringLiteral("AperturaCajaScreen") && containerRef())
         return new AperturaCajaScreen(*containerRef(), {}, parent);
+    if (route == QStringLiteral("HistorialCortesScreen") && containerRef())
+        return new HistorialCortesScreen(HistorialCortesScreen::serviciosDe(*containerRef()), parent);
     if (route == QStringLiteral("PosBody") && containerRef()) {
         AppContainer& c = *containerRef();
         return new PosBody(c.get<CatalogoProvider>(), c.get<CartProvider>(), c.get<SettingsProvider>(),
