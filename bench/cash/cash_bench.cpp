@@ -7,12 +7,18 @@
 
 #include "backend_fixture.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUuid>
 #include <QtGui/QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
 #include <vector>
 
 #include "backendkit/backend_client.h"
@@ -21,13 +27,30 @@
 #include "data/repositories/cortes_caja_repository_impl.h"
 #include "data/services/corte_caja_pdf_service.h"
 #include "data/services/stock_report_pdf_service.h"
-#include "test_support.h"
 
 using namespace Qt::StringLiterals;
-using testing_support::await;
 using testing_support::BackendFixture;
 
 namespace {
+
+// Runs the event loop until the task ends; rethrows its failure.
+template <typename T>
+T esperar(QCoro::Task<T> tarea) {
+    std::optional<T> valor;
+    std::exception_ptr fallo;
+    bool listo = false;
+    auto conductor = [](QCoro::Task<T> t, std::optional<T>* v, std::exception_ptr* f, bool* l) -> QCoro::Task<> {
+        try {
+            v->emplace(co_await std::move(t));
+        } catch (...) {
+            *f = std::current_exception();
+        }
+        *l = true;
+    }(std::move(tarea), &valor, &fallo, &listo);
+    while (!listo) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (fallo) std::rethrow_exception(fallo);
+    return std::move(*valor);
+}
 
 struct Cifras {
     double mediana = 0, peor = 0;
@@ -78,7 +101,7 @@ int main(int argc, char** argv) {
     auto tokens = [token]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(token); };
     backendkit::BackendClient online(QUrl(be.baseUrl()), be.anonKey(), std::make_shared<backendkit::QtHttpClient>(),
                                      tokens);
-    testing_support::TempAppDirs dirs;
+    QTemporaryDir dirs;
     DevicePreferences prefs(dirs.path() + u"/prefs.json"_s);
     CortesCajaRepositoryImpl repo(online, prefs);
 
@@ -88,7 +111,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < rondas; ++i) {
         QElapsedTimer r;
         r.start();
-        t = await(repo.getTotalesVentasCorte(corte), std::chrono::seconds(60));
+        t = esperar(repo.getTotalesVentasCorte(corte));
         totales.push_back(double(r.nsecsElapsed()) / 1e6);
     }
     const Cifras ct = cifras(totales);
@@ -101,7 +124,7 @@ int main(int argc, char** argv) {
         const QString c = sesion(negocio, uid, ventas, movs);
         QElapsedTimer r;
         r.start();
-        await(repo.cerrarCaja(c, 0, 0, 0), std::chrono::seconds(60));
+        esperar(repo.cerrarCaja(c, 0, 0, 0));
         cierres.push_back(double(r.nsecsElapsed()) / 1e6);
     }
     const Cifras cc = cifras(cierres);
@@ -114,7 +137,7 @@ int main(int argc, char** argv) {
     reporte.nombreCajero = u"Ana"_s;
     reporte.corte.idCorte = corte;
     reporte.corte.fechaApertura = QDateTime::currentDateTime();
-    reporte.movimientos = await(repo.getMovimientos(corte), std::chrono::seconds(60));
+    reporte.movimientos = esperar(repo.getMovimientos(corte));
     reporte.totales = t;
     std::vector<double> pdfs;
     qsizetype tamano = 0;
