@@ -63,6 +63,8 @@ QFont fuente(Peso peso, double puntos) {
     QFont font(peso == Peso::regular ? f.regular : peso == Peso::bold ? f.bold : f.semibold);
     font.setWeight(peso == Peso::regular ? QFont::Normal : peso == Peso::bold ? QFont::Bold : QFont::DemiBold);
     font.setPointSizeF(puntos);
+    // No contextual alternates: punctuation keeps its own glyphs, so the text reads back.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -251,13 +251,6 @@ TEST(HistorialPantalla, AdministratorFiltersOpensTheDetailReprintsAndSavesTheRep
     EXPECT_DOUBLE_EQ(ticket->salidasEfectivo, 50);
 
     // The report from the detail, saved to Downloads.
-    const QString descargas = p.app.folder() + u"/Descargas"_s;
-    QDir().mkpath(descargas);
-    QDir().mkpath(p.app.folder() + u"/config"_s);
-    QFile userDirs(p.app.folder() + u"/config/user-dirs.dirs"_s);
-    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
-    userDirs.write(("XDG_DOWNLOAD_DIR=\"" + descargas + "\"\n").toUtf8());
-    userDirs.close();
     StockReportPdfService::setFontsDir(QStringLiteral(COBALU_FONTS_DIR));
     ui_test::clickButton(detalle, u"Informe PDF"_s);
     auto* informe = cash_cut::dialogo<InformeCorteCajaDialog>();

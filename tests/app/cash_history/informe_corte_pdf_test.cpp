@@ -240,16 +240,9 @@ TEST_F(InformeCorte, ALogoThatFailsOrIsSlowLeavesTheReportWhole) {
 }
 
 TEST_F(InformeCorte, TheSheetBuildsItsBytesOnceAndSavesToDownloads) {
-    // Downloads inside the temporary installation.
-    testing_support::TempAppDirs dirs;
-    const QString descargas = dirs.path() + u"/Descargas"_s;
-    QDir().mkpath(descargas);
-    QDir().mkpath(dirs.path() + u"/config"_s);
-    QFile userDirs(dirs.path() + u"/config/user-dirs.dirs"_s);
-    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
-    userDirs.write(("XDG_DOWNLOAD_DIR=\"" + descargas + "\"\n").toUtf8());
-    userDirs.close();
-    ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), descargas);
+    // The test run's own Downloads folder (its home is temporary).
+    const QString descargas = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    ASSERT_FALSE(descargas.isEmpty());
 
     InformeCorteCajaDialog hoja(reporte(), nullptr);
     hoja.show();
