@@ -304,7 +304,11 @@ QList<Bloque> bloquesTabla(const QString& titulo, const QColor& color, const QSt
                            const QList<MovimientoCaja>& movs) {
     QList<Bloque> out;
     const QFont fc = fuente(Peso::regular, 8.5);
-    const QFontMetricsF fm(fc);
+    // Measured at the document's 72 dpi, not the screen's.
+    QImage medida(1, 1, QImage::Format_ARGB32);
+    medida.setDotsPerMeterX(2835);
+    medida.setDotsPerMeterY(2835);
+    const QFontMetricsF fm(fc, &medida);
     QList<double> altos;
     for (const MovimientoCaja& m : movs) {
         const QRectF r = fm.boundingRect(QRectF(0, 0, anchoColumna(1) - 2 * kPadCelda, 1000),

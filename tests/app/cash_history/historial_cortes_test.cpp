@@ -236,8 +236,9 @@ TEST(HistorialPantalla, AdministratorFiltersOpensTheDetailReprintsAndSavesTheRep
     ASSERT_NE(detalle, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !detalle->cargando(); }));
     ASSERT_TRUE(detalle->detalle());
+    // The loaded body shows on the next turn of the event loop.
+    ASSERT_TRUE(waitUntil([&] { return cash_cut::visibleText(detalle).contains(u"DETALLE DE MOVIMIENTOS (3)"_s); }));
     const QString textos = cash_cut::visibleText(detalle);
-    EXPECT_TRUE(textos.contains(u"DETALLE DE MOVIMIENTOS (3)"_s)) << textos.toStdString();
     EXPECT_TRUE(textos.contains(u"Abrió: Ana"_s)) << textos.toStdString();
     // 500 + 0 cash sales + 100 in − 50 out; the card exit lowers nothing.
     EXPECT_EQ(detalle->findChild<QLabel*>(u"esperadoDetalle"_s)->text(), u"$550.00"_s);

@@ -10,6 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/utils/money.h"
 #include "domain/errors/error_text.h"
 #include "domain/entities/reporte_corte_caja.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
@@ -58,6 +59,11 @@ QWidget* fila(const QString& rotulo, const QString& valor, const QString& color,
 
 QLabel* caption(const QString& texto, QWidget* parent) {
     return etiqueta(texto, u"color:#6B7280;font-size:11px;font-weight:800;letter-spacing:1px;margin-top:6px;"_s, parent);
+}
+
+// No sign on a zero amount.
+QString conSigno(const QString& signo, double monto) {
+    return (Money::roundCents(monto) > 0 ? signo : QString()) + montoHistorial(monto);
 }
 
 QString horaOEnCurso(const std::optional<QDateTime>& t) { return t ? CorteCajaFormato::hora(*t) : u"En curso"_s; }
@@ -265,9 +271,9 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     auto* mv = new QVBoxLayout(movs);
     mv->setContentsMargins(14, 8, 14, 8);
     mv->setSpacing(0);
-    mv->addWidget(fila(u"Entradas adicionales"_s, u"+"_s + montoHistorial(cifras_.entradasEfectivo), u"#059669"_s, false, movs));
-    mv->addWidget(fila(u"Salidas / Gastos"_s, u"-"_s + montoHistorial(cifras_.salidasEfectivo), u"#DC2626"_s, false, movs));
-    mv->addWidget(fila(u"Reembolsos"_s, u"-"_s + montoHistorial(cifras_.reembolsosEfectivo), u"#D97706"_s, false, movs));
+    mv->addWidget(fila(u"Entradas adicionales"_s, conSigno(u"+"_s, cifras_.entradasEfectivo), u"#059669"_s, false, movs));
+    mv->addWidget(fila(u"Salidas / Gastos"_s, conSigno(u"-"_s, cifras_.salidasEfectivo), u"#DC2626"_s, false, movs));
+    mv->addWidget(fila(u"Reembolsos"_s, conSigno(u"-"_s, cifras_.reembolsosEfectivo), u"#D97706"_s, false, movs));
     b->addWidget(movs);
 
     if (!d.movimientos.isEmpty()) {

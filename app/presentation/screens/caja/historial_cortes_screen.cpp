@@ -373,7 +373,8 @@ QWidget* HistorialCortesScreen::construirTarjeta(const CorteCaja& corte) {
                                  true, metricas),
                   1);
     v->addWidget(metricas);
-    card->setMinimumHeight(card->sizeHint().height());
+    // The button does not size itself to its layout.
+    card->setMinimumHeight(v->sizeHint().height());
     connect(card, &QPushButton::clicked, this, [this, corte] { (void)abrirDetalle(corte); });
     return card;
 }
