@@ -59,24 +59,27 @@ begin
   return interno.totales_corte(p_id_corte);
 end $$;
 
--- Sums the register should hold: sales totals plus the session's movements. An
--- entry adds by its method; an exit, and a refund that is not a sale adjustment,
--- takes from transfer when paid by transfer and from cash otherwise.
+-- Sums the register should hold: sales totals plus the session's movements, by
+-- the rule of the cut screen (CorteCajaCifras): entries add by their method;
+-- cash exits and cash refunds that are not a sale adjustment take from cash;
+-- transfer exits take from transfer; card exits and non-cash refunds count
+-- nowhere.
 create or replace function interno.sumas_cierre(p_id_corte uuid) returns jsonb
 language sql stable security definer set search_path = pg_catalog, public as $$
   with t as (select interno.totales_corte(p_id_corte) as j),
   m as (
     select
       coalesce(sum(case when tipo = 'entrada' and metodo_pago = 'efectivo' then monto
-                        when tipo in ('salida', 'reembolso') and metodo_pago <> 'transferencia' then -monto
+                        when tipo = 'salida' and metodo_pago = 'efectivo' then -monto
+                        when tipo = 'reembolso' and metodo_pago = 'efectivo'
+                             and coalesce(subtipo_salida, subtipo_corte, '') <> 'ajuste_venta' then -monto
                         else 0 end), 0) as efectivo,
       coalesce(sum(case when tipo = 'entrada' and metodo_pago = 'tarjeta' then monto else 0 end), 0) as tarjeta,
-      coalesce(sum(case when tipo = 'entrada' and metodo_pago not in ('efectivo', 'tarjeta') then monto
-                        when tipo in ('salida', 'reembolso') and metodo_pago = 'transferencia' then -monto
+      coalesce(sum(case when tipo = 'entrada' and metodo_pago = 'transferencia' then monto
+                        when tipo = 'salida' and metodo_pago = 'transferencia' then -monto
                         else 0 end), 0) as transferencia
       from movimientos_caja
      where id_corte = p_id_corte
-       and not (tipo = 'reembolso' and coalesce(subtipo_salida, subtipo_corte, '') = 'ajuste_venta')
   )
   select jsonb_build_object(
     'efectivo', (t.j->>'efectivo')::numeric + m.efectivo,

@@ -1,5 +1,7 @@
 #include "data/services/stock_report_pdf_service.h"
 
+#include "data/services/corte_caja_pdf_service.h"
+
 #include "core/platform/share_service.h"
 #include "core/platform/url_launcher.h"
 
@@ -261,12 +263,8 @@ QString StockReportPdfService::fontsDir() {
     return app + u"/data/app_assets/fonts"_s;
 }
 
-QString StockReportPdfService::formatFilename(const QString& texto) {
-    QString s = texto.trimmed().toLower();
-    s.replace(QRegularExpression(u"[^a-z0-9]+"_s), u"_"_s);
-    s.replace(QRegularExpression(u"_+"_s), u"_"_s);
-    return s;
-}
+// One slug rule for every report's file names.
+QString StockReportPdfService::formatFilename(const QString& texto) { return CorteCajaPdfService::formatFilename(texto); }
 
 QString StockReportPdfService::fileName(const QString& nombreNegocio, const QDateTime& ahora) {
     return u"Informe_Stock_"_s + formatFilename(nombreNegocio) + u'_' + ahora.toString(u"yyyyMMdd_HHmm"_s) + u".pdf"_s;

@@ -4,24 +4,34 @@
 
 CerrarCajaUseCase::Totales CerrarCajaUseCase::calcularTotales(const TotalesVentasCorte& ventas,
                                                               const QList<MovimientoCaja>& movimientos) {
-    double efectivo = 0, tarjeta = 0, transferencia = 0;
+    const SumasMovimientos m = sumarMovimientos(movimientos);
+    return {ventas.efectivo + m.entradasEfectivo - m.salidasEfectivo - m.reembolsosEfectivo,
+            ventas.tarjeta + m.entradasTarjeta,
+            ventas.transferencia + m.entradasTransferencia - m.salidasTransferencia};
+}
+
+CerrarCajaUseCase::SumasMovimientos CerrarCajaUseCase::sumarMovimientos(const QList<MovimientoCaja>& movimientos) {
+    SumasMovimientos s;
     for (const MovimientoCaja& m : movimientos) {
+        const bool efectivo = m.metodoPago == QStringLiteral("efectivo");
+        const bool transferencia = m.metodoPago == QStringLiteral("transferencia");
+        const bool tarjeta = m.metodoPago == QStringLiteral("tarjeta");
         switch (m.tipo) {
         case TipoMovimientoCaja::entrada:
-            if (m.metodoPago == QStringLiteral("efectivo")) efectivo += m.monto;
-            else if (m.metodoPago == QStringLiteral("tarjeta")) tarjeta += m.monto;
-            else transferencia += m.monto;
+            if (efectivo) s.entradasEfectivo += m.monto;
+            else if (transferencia) s.entradasTransferencia += m.monto;
+            else if (tarjeta) s.entradasTarjeta += m.monto;
+            break;
+        case TipoMovimientoCaja::salida:
+            if (efectivo) s.salidasEfectivo += m.monto;
+            else if (transferencia) s.salidasTransferencia += m.monto;
             break;
         case TipoMovimientoCaja::reembolso:
-            if (m.subtipoSalida == QStringLiteral("ajuste_venta")) break;
-            [[fallthrough]];
-        case TipoMovimientoCaja::salida:
-            if (m.metodoPago == QStringLiteral("transferencia")) transferencia -= m.monto;
-            else efectivo -= m.monto;
+            if (efectivo && m.subtipoSalida != QStringLiteral("ajuste_venta")) s.reembolsosEfectivo += m.monto;
             break;
         }
     }
-    return {ventas.efectivo + efectivo, ventas.tarjeta + tarjeta, ventas.transferencia + transferencia};
+    return s;
 }
 
 QCoro::Task<CorteCaja> CerrarCajaUseCase::call(Params p) {

@@ -130,10 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [](CashWorld& w, const QString& c) {
                         w.venta(c, 200, u"transferencia"_s);
                         w.movimiento(c, u"salida"_s, 25, u"transferencia"_s);
-                        w.movimiento(c, u"salida"_s, 15, u"tarjeta"_s);  // taken from the drawer
+                        w.movimiento(c, u"salida"_s, 15, u"tarjeta"_s);  // lowers nothing
                         w.movimiento(c, u"entrada"_s, 12, u"tarjeta"_s);
+                        w.movimiento(c, u"reembolso"_s, 9, u"tarjeta"_s);  // lowers nothing
                     },
-                    {1, 0, 0, 0, 200, -15, 12, 175}}),
+                    {1, 0, 0, 0, 200, 0, 12, 175}}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 // Movements ----------------------------------------------------------------

@@ -61,9 +61,10 @@ TEST(CerrarCajaUseCase, TotalsAdjustedByMovements) {
     const CorteCaja c = await(CerrarCajaUseCase(repo).call({QStringLiteral("c1")}));
     EXPECT_EQ(c.estado, CorteCajaEstado::cerrada);
     EXPECT_EQ(repo.llamadas, (QStringList{QStringLiteral("totales"), QStringLiteral("movimientos"), QStringLiteral("cerrar")}));
-    EXPECT_DOUBLE_EQ(repo.efectivo, 1005);
+    // Card refunds and entries of an unknown method count nowhere.
+    EXPECT_DOUBLE_EQ(repo.efectivo, 1020);
     EXPECT_DOUBLE_EQ(repo.tarjeta, 550);
-    EXPECT_DOUBLE_EQ(repo.transferencia, 170);
+    EXPECT_DOUBLE_EQ(repo.transferencia, 140);
 }
 
 TEST(CerrarCajaUseCase, NothingIsClamped) {

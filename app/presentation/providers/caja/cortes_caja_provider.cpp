@@ -554,9 +554,12 @@ QCoro::Task<> CortesCajaProvider::cargarHistorial(QString idNegocio, std::option
     historialCajero_ = idCajero;
     historialOffset_ = 0;
     const quint64 gen = generacion_;
+    // A newer load (or filter) supersedes this one and any page still coming.
+    const quint64 genHistorial = ++genHistorial_;
     {
         CortesCajaState s = state_;
         s.cargandoHistorial = true;
+        s.cargandoMasHistorial = false;
         s.historial.clear();
         setState(s);
     }
@@ -566,7 +569,7 @@ QCoro::Task<> CortesCajaProvider::cargarHistorial(QString idNegocio, std::option
     } catch (const std::exception& e) {
         logLine(u"[CortesCajaProvider] Error cargando historial: "_s + errorText(e));
     }
-    if (!self || generacion_ != gen) co_return;
+    if (!self || generacion_ != gen || genHistorial_ != genHistorial) co_return;
     CortesCajaState s = state_;
     if (pagina) {
         s.historial = *pagina;
@@ -580,6 +583,7 @@ QCoro::Task<> CortesCajaProvider::cargarMasHistorial(QString idNegocio) {
     if (state_.cargandoHistorial || state_.cargandoMasHistorial || !state_.hayMasHistorial) co_return;
     QPointer<CortesCajaProvider> self(this);
     const quint64 gen = generacion_;
+    const quint64 genHistorial = genHistorial_;
     {
         CortesCajaState s = state_;
         s.cargandoMasHistorial = true;
@@ -592,7 +596,7 @@ QCoro::Task<> CortesCajaProvider::cargarMasHistorial(QString idNegocio) {
     } catch (const std::exception& e) {
         logLine(u"[CortesCajaProvider] Error cargando más historial: "_s + errorText(e));
     }
-    if (!self || generacion_ != gen) co_return;
+    if (!self || generacion_ != gen || genHistorial_ != genHistorial) co_return;
     CortesCajaState s = state_;
     if (pagina) {
         historialOffset_ += kPaginaHistorial;

@@ -146,6 +146,7 @@ private:
     quint64 genMovimientos_ = 0;  // bumps on each movements watch
     // History filters.
     int historialOffset_ = 0;
+    quint64 genHistorial_ = 0;  // bumps on each first-page load
     std::optional<QString> historialCajero_;
     std::optional<QDateTime> historialDesde_;
     std::optional<QDateTime> historialHasta_;

@@ -1,32 +1,22 @@
 #include "presentation/screens/caja/corte_caja_cifras.h"
 
+#include "domain/usecases/cerrar_caja_use_case.h"
+
 CorteCajaCifras CorteCajaCifras::calcular(double fondoInicial, const TotalesVentasCorte& totales,
                                           const QList<MovimientoCaja>& movimientos) {
+    const CerrarCajaUseCase::SumasMovimientos m = CerrarCajaUseCase::sumarMovimientos(movimientos);
+    const CerrarCajaUseCase::Totales t = CerrarCajaUseCase::calcularTotales(totales, movimientos);
     CorteCajaCifras c;
-    for (const MovimientoCaja& m : movimientos) {
-        const bool efectivo = m.metodoPago == QStringLiteral("efectivo");
-        const bool transferencia = m.metodoPago == QStringLiteral("transferencia");
-        const bool tarjeta = m.metodoPago == QStringLiteral("tarjeta");
-        switch (m.tipo) {
-        case TipoMovimientoCaja::entrada:
-            if (efectivo) c.entradasEfectivo += m.monto;
-            else if (transferencia) c.entradasTransferencia += m.monto;
-            else if (tarjeta) c.entradasTarjeta += m.monto;
-            break;
-        case TipoMovimientoCaja::salida:
-            if (efectivo) c.salidasEfectivo += m.monto;
-            else if (transferencia) c.salidasTransferencia += m.monto;
-            break;
-        case TipoMovimientoCaja::reembolso:
-            if (efectivo && m.subtipoSalida != QStringLiteral("ajuste_venta")) c.reembolsosEfectivo += m.monto;
-            break;
-        }
-    }
-    c.esperadoEfectivo =
-        fondoInicial + totales.efectivo + c.entradasEfectivo - c.salidasEfectivo - c.reembolsosEfectivo;
+    c.entradasEfectivo = m.entradasEfectivo;
+    c.salidasEfectivo = m.salidasEfectivo;
+    c.reembolsosEfectivo = m.reembolsosEfectivo;
+    c.esperadoEfectivo = fondoInicial + t.efectivo;
     c.ventasTransferencia = totales.transferencia;
-    c.esperadoTransferencia = totales.transferencia + c.entradasTransferencia - c.salidasTransferencia;
+    c.entradasTransferencia = m.entradasTransferencia;
+    c.salidasTransferencia = m.salidasTransferencia;
+    c.esperadoTransferencia = t.transferencia;
     c.ventasTarjeta = totales.tarjeta;
-    c.esperadoTarjeta = totales.tarjeta + c.entradasTarjeta;
+    c.entradasTarjeta = m.entradasTarjeta;
+    c.esperadoTarjeta = t.tarjeta;
     return c;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// What a running session should hold, by payment method: the float, the sales
-// totals and the manual movements. Card or transfer exits never lower the cash,
-// and refunds that only adjust a sale ("ajuste_venta") count nowhere.
+// What a session should hold, by payment method: the float, the sales totals and
+// the manual movements, by the one rule of CerrarCajaUseCase (the close, the
+// history, the reprint and the report use the same figures).
 
 #include <QtCore/QList>
 

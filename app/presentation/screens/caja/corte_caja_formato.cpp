@@ -13,6 +13,13 @@ QString monto(double amount) {
     return s;
 }
 
+QString montoHistorial(double amount) {
+    const QString s = Money::formatGrouped(amount);
+    return s.startsWith(QLatin1Char('-')) ? QStringLiteral("$-") + s.mid(2) : s;
+}
+
+QString fecha(const QDateTime& t) { return t.toLocalTime().toString(QStringLiteral("dd/MM/yyyy")); }
+
 QString hora(const QDateTime& t) {
     const QTime h = t.toLocalTime().time();
     const int h12 = h.hour() % 12 == 0 ? 12 : h.hour() % 12;

@@ -41,6 +41,7 @@
 #include "presentation/screens/caja/dialogo_seleccion_caja_cobro.h"
 #include "presentation/screens/caja/dialogo_cerrar_caja_confirmacion.h"
 #include "presentation/screens/caja/dialogo_ventas_pendientes_cierre_caja.h"
+#include "presentation/screens/caja/informe_corte_caja_dialog.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/floating_messages.h"
 
@@ -456,6 +457,25 @@ QWidget* CorteCajaScreen::construirHeader(const Vista& v) {
     titulo->setObjectName(u"tituloTurno"_s);
     textos->addWidget(titulo);
     h->addLayout(textos, 1);
+    if (v.corte && v.admin) {
+        auto* b = botonRedondo(u"📄"_s, u"botonInformeCorte"_s, u"Informe PDF"_s, w);
+        connect(b, &QPushButton::clicked, this, [this, corte = *v.corte, nombre = v.nombre] {
+            // The live figures, with the cash counted so far.
+            Haptics::light();
+            ReporteCorteCaja r;
+            const QString estacion = s_.impresoras ? s_.impresoras->stationName() : QString();
+            r.estacion = estacion.isEmpty() ? u"Caja Principal"_s : estacion;
+            r.nombreCajero = nombre;
+            r.corte = corte;
+            r.movimientos = s_.cortes ? s_.cortes->movimientos() : QList<MovimientoCaja>{};
+            r.totales = totales_;
+            r.efectivoEsperado = cifras_.esperadoEfectivo;
+            r.efectivoContado = totalContado();
+            r.diferencia = r.efectivoContado - r.efectivoEsperado;
+            (void)InformeCorteCajaDialog::show(this, std::move(r), s_.negocio);
+        });
+        h->addWidget(b);
+    }
     if (v.corte) {
         auto* b = botonRedondo(AppIcons::refresh(), u"botonRefrescarCorte"_s, u"Actualizar"_s, w);
         connect(b, &QPushButton::clicked, this, [this] { refrescar(); });

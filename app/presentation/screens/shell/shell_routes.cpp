@@ -16,6 +16,7 @@
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
 #include "presentation/screens/caja/apertura_caja_screen.h"
 #include "presentation/screens/impresoras/impresoras_screen.h"
+#include "presentation/screens/caja/historial_cortes_screen.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
@@ -51,7 +52,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("SelectorMesasScreen"), QStringLiteral("Selector de mesas")},
         {QStringLiteral("KdsScreen"), QStringLiteral("Historial & KDS")},
         {QStringLiteral("PedidosScreen"), QStringLiteral("Pedidos")},
-        {QStringLiteral("HistorialCortesScreen"), QStringLiteral("Historial de cortes de caja")},
         {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
@@ -85,6 +85,8 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
         return new AperturaCajaScreen(*containerRef(), {}, parent);
     // Until the settings hub exists, its link opens the printer settings.
     if (route == QStringLiteral("AjustesScreen") && containerRef()) return new ImpresorasScreen(*containerRef(), parent);
+    if (route == QStringLiteral("HistorialCortesScreen") && containerRef())
+        return new HistorialCortesScreen(HistorialCortesScreen::serviciosDe(*containerRef()), parent);
     if (route == QStringLiteral("PosBody") && containerRef()) {
         AppContainer& c = *containerRef();
         return new PosBody(c.get<CatalogoProvider>(), c.get<CartProvider>(), c.get<SettingsProvider>(),

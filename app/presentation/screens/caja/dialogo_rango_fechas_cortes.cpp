@@ -1,0 +1,70 @@
+#include "presentation/screens/caja/dialogo_rango_fechas_cortes.h"
+
+#include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+DialogoRangoFechasCortes::DialogoRangoFechasCortes(QDate hoy, QDate desde, QDate hasta, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(u"DialogoRangoFechasCortes"_s);
+    setWindowTitle(u"Rango de fechas"_s);
+    setMaximumSize(480, 560);
+    resize(420, 540);
+    setStyleSheet(u"#DialogoRangoFechasCortes{background:#FFFFFF;}QLabel{color:#374151;font-weight:700;}"
+                  "QPushButton{border-radius:10px;padding:9px 16px;font-weight:700;}"
+                  "QPushButton#aplicarRango{background:#1E40AF;color:#FFFFFF;border:none;}"
+                  "QPushButton#aplicarRango:disabled{background:#93A3D8;}"
+                  "QPushButton#cancelarRango{background:#F1F5F9;color:#1F2937;border:none;}"_s);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(16, 14, 16, 14);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* cuerpo = new QWidget(scroll);
+    auto* v = new QVBoxLayout(cuerpo);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto calendario = [&](const QString& titulo, const QString& nombre, QDate fecha) {
+        v->addWidget(new QLabel(titulo, cuerpo));
+        auto* c = new QCalendarWidget(cuerpo);
+        c->setObjectName(nombre);
+        c->setMinimumDate(hoy.addDays(-365));
+        c->setMaximumDate(hoy.addDays(1));
+        c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        c->setSelectedDate(fecha);
+        connect(c, &QCalendarWidget::selectionChanged, this, &DialogoRangoFechasCortes::validar);
+        v->addWidget(c);
+        return c;
+    };
+    desde_ = calendario(u"Desde"_s, u"calendarioDesde"_s, desde);
+    hasta_ = calendario(u"Hasta"_s, u"calendarioHasta"_s, hasta);
+    scroll->setWidget(cuerpo);
+    raiz->addWidget(scroll, 1);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    auto* cancelar = new QPushButton(u"Cancelar"_s, this);
+    cancelar->setObjectName(u"cancelarRango"_s);
+    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    botones->addWidget(cancelar);
+    aplicar_ = new QPushButton(u"Aplicar"_s, this);
+    aplicar_->setObjectName(u"aplicarRango"_s);
+    connect(aplicar_, &QPushButton::clicked, this, &QDialog::accept);
+    botones->addWidget(aplicar_);
+    raiz->addLayout(botones);
+    validar();
+}
+
+QDate DialogoRangoFechasCortes::desde() const { return desde_->selectedDate(); }
+QDate DialogoRangoFechasCortes::hasta() const { return hasta_->selectedDate(); }
+
+void DialogoRangoFechasCortes::setRango(QDate desde, QDate hasta) {
+    desde_->setSelectedDate(desde);
+    hasta_->setSelectedDate(hasta);
+    validar();
+}
+
+void DialogoRangoFechasCortes::validar() { aplicar_->setEnabled(desde() <= hasta()); }

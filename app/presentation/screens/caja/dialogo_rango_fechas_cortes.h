@@ -1,0 +1,27 @@
+#pragma once
+// Picks a range of opening dates for the session history: two calendars
+// ("Desde", "Hasta") between a year ago and tomorrow. Accepted only when the
+// start is not after the end.
+
+#include <QtCore/QDate>
+#include <QtWidgets/QDialog>
+
+class QCalendarWidget;
+class QPushButton;
+
+class DialogoRangoFechasCortes : public QDialog {
+    Q_OBJECT
+public:
+    DialogoRangoFechasCortes(QDate hoy, QDate desde, QDate hasta, QWidget* parent = nullptr);
+
+    QDate desde() const;
+    QDate hasta() const;
+    void setRango(QDate desde, QDate hasta);
+
+private:
+    void validar();
+
+    QCalendarWidget* desde_ = nullptr;
+    QCalendarWidget* hasta_ = nullptr;
+    QPushButton* aplicar_ = nullptr;
+};

@@ -1,0 +1,275 @@
+#include "presentation/screens/caja/informe_corte_caja_dialog.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QUrl>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <QCoro/QCoroSignal>
+
+#include <climits>
+
+#include "core/platform/haptics.h"
+#include "core/platform/url_launcher.h"
+#include "core/utils/money.h"
+#include "data/services/corte_caja_pdf_service.h"
+#include "domain/errors/error_text.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/screens/caja/corte_caja_formato.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent) {
+    auto* l = new QLabel(texto, parent);
+    l->setStyleSheet(estilo);
+    return l;
+}
+
+QString fechaHora(const QDateTime& t) { return CorteCajaFormato::fecha(t) + u' ' + CorteCajaFormato::hora(t); }
+
+QCoro::Task<> abrirArchivo(QString ruta) {
+    const QUrl url = QUrl::fromLocalFile(ruta);
+    try {
+        if (co_await UrlLauncher::canLaunch(url)) co_await UrlLauncher::launch(url);
+    } catch (const std::exception&) {
+        // Nothing to open it with: nothing happens.
+    }
+}
+
+}  // namespace
+
+InformeCorteCajaDialog::InformeCorteCajaDialog(ReporteCorteCaja reporte, NegocioProvider* negocio, QWidget* parent)
+    : QDialog(parent), reporte_(std::move(reporte)), negocio_(negocio) {
+    setObjectName(u"InformeCorteCajaDialog"_s);
+    setWindowTitle(u"Informe de corte de caja"_s);
+    setMaximumWidth(560);
+    setMinimumWidth(340);
+    setStyleSheet(u"#InformeCorteCajaDialog{background:#FFFFFF;}"
+                  "QLabel{background:transparent;}"
+                  "QPushButton{border-radius:12px;padding:12px;font-weight:700;font-size:14px;}"
+                  "QPushButton#imprimir{background:#1E40AF;color:#FFFFFF;border:none;}"
+                  "QPushButton#imprimir:disabled{background:#93A3D8;}"
+                  "QPushButton#guardarPdf,QPushButton#compartir{background:#FFFFFF;color:#1E40AF;border:1px solid #C7D2FE;}"
+                  "QPushButton#guardarPdf:disabled,QPushButton#compartir:disabled{color:#94A3B8;}"_s);
+    construir();
+    render();
+}
+
+QString InformeCorteCajaDialog::shiftCode() const { return CorteCajaPdfService::shiftCode(reporte_.corte.idCorte); }
+
+std::optional<Negocio> InformeCorteCajaDialog::negocio() const {
+    return negocio_ ? negocio_->negocio() : std::nullopt;
+}
+
+void InformeCorteCajaDialog::construir() {
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(20, 16, 20, 20);
+    raiz->setSpacing(12);
+
+    auto* cab = new QHBoxLayout;
+    cab->addWidget(etiqueta(u"📄"_s, u"font-size:24px;"_s, this));
+    auto* titulos = new QVBoxLayout;
+    titulos->setSpacing(0);
+    titulos->addWidget(etiqueta(u"INFORME DE CORTE DE CAJA"_s,
+                                u"color:#6B7280;font-size:11px;font-weight:700;letter-spacing:1px;"_s, this));
+    titulos->addWidget(etiqueta(u"Corte Turno "_s + shiftCode() + u" (PDF)"_s,
+                                u"color:#111827;font-size:18px;font-weight:800;"_s, this));
+    cab->addLayout(titulos, 1);
+    auto* cerrar = new QPushButton(u"✕"_s, this);
+    cerrar->setObjectName(u"cerrarInforme"_s);
+    cerrar->setToolTip(u"Cerrar"_s);
+    cerrar->setFixedSize(36, 36);
+    cerrar->setStyleSheet(u"QPushButton{background:#F1F5F9;border:none;border-radius:18px;padding:0;}"_s);
+    connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
+    cab->addWidget(cerrar);
+    raiz->addLayout(cab);
+
+    // Summary card.
+    auto* card = new QFrame(this);
+    card->setObjectName(u"resumenInforme"_s);
+    card->setStyleSheet(u"#resumenInforme{background:#F8FAFC;border:1px solid #E2E8F0;border-radius:16px;}"_s);
+    auto* c = new QVBoxLayout(card);
+    c->setContentsMargins(14, 12, 14, 12);
+    auto* fila1 = new QHBoxLayout;
+    fila1->addWidget(etiqueta(u"Turno "_s + shiftCode(),
+                              u"background:#111827;color:#FFFFFF;border-radius:8px;padding:3px 8px;font-weight:700;"_s,
+                              card));
+    fila1->addWidget(etiqueta(reporte_.estacion, u"color:#374151;font-weight:600;"_s, card), 1);
+    const bool cerrada = reporte_.corte.estado == CorteCajaEstado::cerrada;
+    fila1->addWidget(etiqueta(cerrada ? u"CERRADO"_s : u"ABIERTO"_s,
+                              cerrada ? u"background:#E5E7EB;color:#374151;border-radius:8px;padding:3px 8px;font-weight:700;"_s
+                                      : u"background:#D1FAE5;color:#047857;border-radius:8px;padding:3px 8px;font-weight:700;"_s,
+                              card));
+    c->addLayout(fila1);
+    auto* fila2 = new QHBoxLayout;
+    auto* cajero = etiqueta(u"👤 "_s + reporte_.nombreCajero, u"color:#374151;"_s, card);
+    cajero->setTextFormat(Qt::PlainText);
+    fila2->addWidget(cajero, 1);
+    fila2->addWidget(etiqueta(u"📅 "_s + fechaHora(reporte_.corte.fechaApertura), u"color:#374151;"_s, card));
+    c->addLayout(fila2);
+    auto* linea = new QFrame(card);
+    linea->setFixedHeight(1);
+    linea->setStyleSheet(u"background:#E2E8F0;border:none;"_s);
+    c->addWidget(linea);
+
+    const TotalesVentasCorte& t = reporte_.totales;
+    const double totalVentas = t.efectivo + t.tarjeta + t.transferencia + t.digital;
+    const double d = Money::roundCents(reporte_.diferencia);
+    QString dif, colorDif;
+    if (d == 0) {
+        dif = u"Exacto ($0.00)"_s;
+        colorDif = u"#2E7D32"_s;
+    } else if (d > 0) {
+        dif = u"+"_s + CorteCajaFormato::montoHistorial(d);
+        colorDif = u"#1565C0"_s;
+    } else {
+        dif = u"-"_s + CorteCajaFormato::montoHistorial(-d);
+        colorDif = u"#C62828"_s;
+    }
+    auto* grid = new QGridLayout;
+    const struct {
+        QString caption, valor, colorValor, pie, colorPie;
+    } columnas[] = {
+        {u"VENTAS TOTALES"_s, CorteCajaFormato::montoHistorial(totalVentas), u"#111827"_s,
+         QString::number(t.count) + u" pedido"_s + (t.count == 1 ? QString() : u"s"_s), u"#6B7280"_s},
+        {u"EFECTIVO ESPERADO"_s, CorteCajaFormato::montoHistorial(reporte_.efectivoEsperado), u"#1E40AF"_s,
+         u"Fondo: "_s + CorteCajaFormato::montoHistorial(reporte_.corte.fondoInicial), u"#6B7280"_s},
+        {u"EFECTIVO CONTADO"_s, CorteCajaFormato::montoHistorial(reporte_.efectivoContado), u"#111827"_s, dif, colorDif},
+    };
+    for (int i = 0; i < 3; ++i) {
+        grid->addWidget(etiqueta(columnas[i].caption, u"color:#6B7280;font-size:10px;font-weight:700;"_s, card), 0, i);
+        auto* v = etiqueta(columnas[i].valor, u"color:%1;font-size:16px;font-weight:800;"_s.arg(columnas[i].colorValor), card);
+        v->setObjectName(u"valorInforme"_s + QString::number(i));
+        grid->addWidget(v, 1, i);
+        auto* pie = etiqueta(columnas[i].pie, u"color:%1;font-size:11px;font-weight:600;"_s.arg(columnas[i].colorPie), card);
+        pie->setObjectName(u"pieInforme"_s + QString::number(i));
+        grid->addWidget(pie, 2, i);
+    }
+    c->addLayout(grid);
+    raiz->addWidget(card);
+
+    auto* nota = etiqueta(u"El reporte PDF incluye desglose por método de pago, arqueo de efectivo, entradas/salidas "
+                          "auditadas y firmas de auditoría."_s,
+                          u"background:#EFF6FF;color:#1E3A8A;border-radius:10px;padding:10px;"_s, this);
+    nota->setWordWrap(true);
+    raiz->addWidget(nota);
+
+    imprimir_ = new QPushButton(u"Imprimir / Ver Informe PDF"_s, this);
+    imprimir_->setObjectName(u"imprimir"_s);
+    connect(imprimir_, &QPushButton::clicked, this, [this] { (void)ejecutarAccion(Accion::imprimir); });
+    raiz->addWidget(imprimir_);
+    auto* fila = new QHBoxLayout;
+    guardar_ = new QPushButton(u"Guardar PDF"_s, this);
+    guardar_->setObjectName(u"guardarPdf"_s);
+    compartir_ = new QPushButton(u"Compartir"_s, this);
+    compartir_->setObjectName(u"compartir"_s);
+    connect(guardar_, &QPushButton::clicked, this, [this] { (void)ejecutarAccion(Accion::guardar); });
+    connect(compartir_, &QPushButton::clicked, this, [this] { (void)ejecutarAccion(Accion::compartir); });
+    fila->addWidget(guardar_);
+    fila->addWidget(compartir_);
+    raiz->addLayout(fila);
+}
+
+void InformeCorteCajaDialog::render() {
+    imprimir_->setText(ocupado_ ? u"⏳ Generando…"_s : u"Imprimir / Ver Informe PDF"_s);
+    imprimir_->setEnabled(!ocupado_);
+    guardar_->setEnabled(!ocupado_);
+    compartir_->setEnabled(!ocupado_);
+}
+
+QCoro::Task<QByteArray> InformeCorteCajaDialog::obtenerPdfBytes() {
+    if (bytes_) co_return *bytes_;
+    QPointer<InformeCorteCajaDialog> self(this);
+    ReporteCorteCaja reporte = reporte_;
+    std::optional<Negocio> negocio = this->negocio();
+    const QByteArray bytes = co_await CorteCajaPdfService::generateCortePdfBytes(std::move(reporte), std::move(negocio));
+    if (self) {
+        bytes_ = bytes;
+        ++generados_;
+    }
+    co_return bytes;
+}
+
+QCoro::Task<> InformeCorteCajaDialog::ejecutarAccion(Accion accion) {
+    if (ocupado_) co_return;
+    QPointer<InformeCorteCajaDialog> self(this);
+    ocupado_ = true;
+    render();
+    Haptics::light();
+    const std::optional<Negocio> negocio = this->negocio();
+    const std::optional<QString> nombreNegocio = negocio ? std::optional<QString>(negocio->nombre) : std::nullopt;
+    const QString turno = shiftCode();
+    const QString trabajo = u"Corte_"_s + turno + u"_"_s + reporte_.estacion + u".pdf"_s;
+    QString fallo;
+    QString guardado;
+    try {
+        const QByteArray bytes = co_await obtenerPdfBytes();
+        if (self) {
+            // Enabled again while the platform's dialog is open: a further tap reuses the bytes.
+            ocupado_ = false;
+            render();
+        }
+        switch (accion) {
+        case Accion::imprimir:
+            co_await CorteCajaPdfService::printReport(bytes, trabajo);
+            break;
+        case Accion::guardar:
+            guardado = co_await CorteCajaPdfService::savePdfLocally(bytes, nombreNegocio, turno);
+            break;
+        case Accion::compartir:
+            co_await CorteCajaPdfService::sharePdf(bytes, nombreNegocio, turno);
+            break;
+        }
+    } catch (const std::exception& e) {
+        fallo = errorText(e);
+    }
+    if (!self) co_return;
+    if (!fallo.isEmpty()) {
+        FloatingMessages::error(u"Error al procesar el reporte: "_s + fallo);
+    } else if (!guardado.isEmpty()) {
+        ultimoGuardado_ = guardado;
+        mostrarGuardado(guardado);
+    }
+    ocupado_ = false;
+    render();
+}
+
+void InformeCorteCajaDialog::mostrarGuardado(const QString& ruta) {
+    auto* caja = new QFrame;
+    caja->setObjectName(u"avisoGuardado"_s);
+    caja->setStyleSheet(u"#avisoGuardado{background:#6D28D9;border-radius:12px;}QLabel{color:#FFFFFF;}"
+                        "QPushButton{background:transparent;color:#FFFFFF;font-weight:800;border:none;padding:6px;}"_s);
+    auto* h = new QHBoxLayout(caja);
+    h->setContentsMargins(14, 10, 8, 10);
+    auto* texto = new QLabel(u"Guardado en: "_s + ruta, caja);
+    texto->setObjectName(u"textoGuardado"_s);
+    texto->setWordWrap(true);
+    h->addWidget(texto, 1);
+    auto* abrir = new QPushButton(u"Abrir"_s, caja);
+    abrir->setObjectName(u"abrirGuardado"_s);
+    QObject::connect(abrir, &QPushButton::clicked, caja, [ruta] { (void)abrirArchivo(ruta); });
+    h->addWidget(abrir);
+    // Stays until replaced or dismissed.
+    FloatingMessages::showCustom(caja, INT_MAX);
+}
+
+QCoro::Task<> InformeCorteCajaDialog::show(QWidget* context, ReporteCorteCaja reporte, NegocioProvider* negocio) {
+    auto* dialogo = new InformeCorteCajaDialog(std::move(reporte), negocio, context ? context->window() : nullptr);
+    dialogo->setWindowFlag(Qt::Dialog, true);
+    if (Navigator* nav = Navigator::navigatorKey(); nav && nav->exists()) {
+        co_await nav->showDialog(dialogo);
+        co_return;
+    }
+    QPointer<InformeCorteCajaDialog> guard(dialogo);
+    dialogo->open();
+    co_await qCoro(dialogo, &QDialog::finished);
+    if (guard) guard->deleteLater();
+}

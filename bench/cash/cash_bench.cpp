@@ -1,0 +1,156 @@
+// Figures of the cash-register sessions:
+//   bench_cash [ventas=2000] [movimientos=300] [rondas=20]
+// 1. fn_totales_corte of a session with that many paid sales and movements,
+//    through the gateway (median and worst of the rounds).
+// 2. fn_cerrar_corte_caja of such a session (one close per round, fresh session each).
+// 3. The session report PDF of that many movements (median of the rounds).
+
+#include "backend_fixture.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUuid>
+#include <QtGui/QGuiApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "backendkit/backend_client.h"
+#include "backendkit/qt_http_client.h"
+#include "core/storage/device_preferences.h"
+#include "data/repositories/cortes_caja_repository_impl.h"
+#include "data/services/corte_caja_pdf_service.h"
+#include "data/services/stock_report_pdf_service.h"
+
+using namespace Qt::StringLiterals;
+using testing_support::BackendFixture;
+
+namespace {
+
+// Runs the event loop until the task ends; rethrows its failure.
+template <typename T>
+T esperar(QCoro::Task<T> tarea) {
+    std::optional<T> valor;
+    std::exception_ptr fallo;
+    bool listo = false;
+    auto conductor = [](QCoro::Task<T> t, std::optional<T>* v, std::exception_ptr* f, bool* l) -> QCoro::Task<> {
+        try {
+            v->emplace(co_await std::move(t));
+        } catch (...) {
+            *f = std::current_exception();
+        }
+        *l = true;
+    }(std::move(tarea), &valor, &fallo, &listo);
+    while (!listo) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (fallo) std::rethrow_exception(fallo);
+    return std::move(*valor);
+}
+
+struct Cifras {
+    double mediana = 0, peor = 0;
+};
+
+Cifras cifras(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.back()};
+}
+
+// A session with `ventas` paid sales (cash, card, transfer in turn) and `movs` movements.
+QString sesion(const QString& negocio, const QString& uid, int ventas, int movs) {
+    auto& be = BackendFixture::instance();
+    const QString corte = BackendFixture::newUuid();
+    be.exec(u"insert into cortes_caja(id_corte, id_negocio, id_usuario, fondo_inicial, estado) "
+            "values ($1::uuid, $2::uuid, $3, 500, 'abierta')"_s,
+            {corte, negocio, uid});
+    be.exec(u"insert into ventas(id_venta, id_negocio, id_usuario, id_corte, total, costo_envio, monto_billetera, "
+            "metodo_pago, es_cuenta_dividida, estado_venta) "
+            "select gen_random_uuid(), $1::uuid, $2, $3::uuid, 100 + g % 50, 0, 0, "
+            "(array['efectivo','tarjeta','transferencia'])[1 + g % 3], false, 'Pagada' from generate_series(1, $4::int) g"_s,
+            {negocio, uid, corte, ventas});
+    be.exec(u"insert into movimientos_caja(id_corte, id_negocio, id_usuario, monto, tipo, concepto, metodo_pago) "
+            "select $3::uuid, $1::uuid, $2, 10 + g % 20, (array['entrada','salida','reembolso'])[1 + g % 3], "
+            "'Movimiento ' || g || case when g % 7 = 0 then ' #' || g else '' end, "
+            "(array['efectivo','efectivo','tarjeta','transferencia'])[1 + g % 4] from generate_series(1, $4::int) g"_s,
+            {negocio, uid, corte, movs});
+    return corte;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int ventas = argc > 1 ? std::atoi(argv[1]) : 2000;
+    const int movs = argc > 2 ? std::atoi(argv[2]) : 300;
+    const int rondas = argc > 3 ? std::atoi(argv[3]) : 20;
+
+    auto& be = BackendFixture::instance();
+    const QString uid = u"bench-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).left(12);
+    const QString negocio = BackendFixture::newUuid();
+    be.exec(u"insert into public.negocios(id, nombre, id_profile) values ($1::uuid, 'Negocio bench', $2)"_s,
+            {negocio, uid});
+    be.exec(u"insert into public.profiles(id, display_name, rol, id_negocio) values ($1, 'Dueño', 'admin', $2::uuid)"_s,
+            {uid, negocio});
+    const QString token = be.mintToken(uid, u"authenticated"_s, negocio, 7200);
+    auto tokens = [token]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(token); };
+    backendkit::BackendClient online(QUrl(be.baseUrl()), be.anonKey(), std::make_shared<backendkit::QtHttpClient>(),
+                                     tokens);
+    QTemporaryDir dirs;
+    DevicePreferences prefs(dirs.path() + u"/prefs.json"_s);
+    CortesCajaRepositoryImpl repo(online, prefs);
+
+    const QString corte = sesion(negocio, uid, ventas, movs);
+    std::vector<double> totales;
+    TotalesVentasCorte t;
+    for (int i = 0; i < rondas; ++i) {
+        QElapsedTimer r;
+        r.start();
+        t = esperar(repo.getTotalesVentasCorte(corte));
+        totales.push_back(double(r.nsecsElapsed()) / 1e6);
+    }
+    const Cifras ct = cifras(totales);
+    std::printf("fn_totales_corte: %d ventas, %d movimientos: mediana %.1f ms, peor %.1f ms (%d rondas; count %d)\n",
+                ventas, movs, ct.mediana, ct.peor, rondas, t.count);
+
+    std::vector<double> cierres;
+    const int rondasCierre = std::max(1, rondas / 4);
+    for (int i = 0; i < rondasCierre; ++i) {
+        const QString c = sesion(negocio, uid, ventas, movs);
+        QElapsedTimer r;
+        r.start();
+        esperar(repo.cerrarCaja(c, 0, 0, 0));
+        cierres.push_back(double(r.nsecsElapsed()) / 1e6);
+    }
+    const Cifras cc = cifras(cierres);
+    std::printf("fn_cerrar_corte_caja: %d ventas, %d movimientos: mediana %.1f ms, peor %.1f ms (%d cierres)\n", ventas,
+                movs, cc.mediana, cc.peor, rondasCierre);
+
+    StockReportPdfService::setFontsDir(QStringLiteral(COBALU_SOURCE_DIR "/assets/fonts"));
+    ReporteCorteCaja reporte;
+    reporte.estacion = u"Caja Principal"_s;
+    reporte.nombreCajero = u"Ana"_s;
+    reporte.corte.idCorte = corte;
+    reporte.corte.fechaApertura = QDateTime::currentDateTime();
+    reporte.movimientos = esperar(repo.getMovimientos(corte));
+    reporte.totales = t;
+    std::vector<double> pdfs;
+    qsizetype tamano = 0;
+    for (int i = 0; i < rondas; ++i) {
+        QElapsedTimer r;
+        r.start();
+        const QByteArray pdf = CorteCajaPdfService::generarPdf(reporte, std::nullopt, QImage(), QDateTime::currentDateTime());
+        pdfs.push_back(double(r.nsecsElapsed()) / 1e6);
+        tamano = pdf.size();
+    }
+    const Cifras cp = cifras(pdfs);
+    std::printf("informe PDF: %lld movimientos: mediana %.1f ms, peor %.1f ms, %lld KB\n",
+                static_cast<long long>(reporte.movimientos.size()), cp.mediana, cp.peor,
+                static_cast<long long>(tamano / 1024));
+    return 0;
+}
