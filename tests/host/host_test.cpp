@@ -15,7 +15,6 @@
 #include "src/register_plugin_set.h"
 #include "src/utf8.h"
 #include "test_support.h"
-#include "cobalu_build_paths.h"
 
 using testing_support::waitUntil;
 

@@ -12,7 +12,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "cobalu_build_paths.h"
 
 namespace {
 

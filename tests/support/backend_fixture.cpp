@@ -10,7 +10,6 @@
 #include <QtCore/QUuid>
 
 #include <vector>
-#include "cobalu_build_paths.h"
 
 namespace testing_support {
 

@@ -8,7 +8,6 @@
 
 #include <ctime>
 #include <cstdlib>
-#include "cobalu_build_paths.h"
 
 namespace testing_support {
 

@@ -2,7 +2,6 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QProcessEnvironment>
-#include "cobalu_build_paths.h"
 
 namespace gateway {
 

@@ -9,7 +9,6 @@
 #include "core/di/app_container.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/widgets/bottom_sheet.h"
-#include "cobalu_build_paths.h"
 
 namespace ajustes {
 

@@ -303,9 +303,9 @@ TEST_F(CartRows, TakeAwayFeeComesFromTheBusinessElseTheDevice) {
     testing_support::await(settings.setTarifaEnvioLlevar(25));
     ASSERT_EQ(settings.tarifaEnvioLlevar(), 25);
     cart.setModality(OrderModality::llevar);
-    // Whatever the container's own rules set from the settings, then a fee of
-    // our own that only the row could change.
-    QCoreApplication::processEvents();
+    // Whatever the container's own rules set from the settings (deferred), then
+    // a fee of our own that only the row could change.
+    testing_support::pump(std::chrono::milliseconds(200));
     cart.setDeliveryTakeawayFee(7);
     // The demo business's own fee is 0: nothing is set, the device's fee is not used.
     ASSERT_TRUE(world_->app.container().get<NegocioProvider>().negocio().has_value());

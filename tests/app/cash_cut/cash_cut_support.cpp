@@ -10,7 +10,6 @@
 #include "presentation/app/app_update_gate.h"
 #include "presentation/app/onboarding_or_auth_guard.h"
 #include "presentation/screens/auth/pin_login_screen.h"
-#include "cobalu_build_paths.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;

@@ -14,7 +14,6 @@
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include "cobalu_build_paths.h"
 
 using namespace Qt::StringLiterals;
 

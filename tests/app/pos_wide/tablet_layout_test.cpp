@@ -280,27 +280,28 @@ TEST(PosWide, ContentStackHoldsOnePageAboveTheShell) {
     EXPECT_EQ(l->right(), l->cartPanel());
 }
 
-TEST(PosWide, WaiterCannotOpenTheKitchenOrAgendaAndCookStartsThere) {
-    {
-        World w(ui_test::kDemoMesero);
-        TabletLayout* l = w.layout();
-        EXPECT_EQ(l->shellMode(), u"pos"_s);
-        for (const QString& key : {u"kds"_s, u"agenda"_s, u"cash"_s, u"activity_log"_s}) {
-            l->onRailSelect(key);
-            pump(std::chrono::milliseconds(10));
-            EXPECT_EQ(l->shellMode(), u"pos"_s) << key.toStdString();
-            EXPECT_EQ(l->contentPage(), nullptr) << key.toStdString();
-            EXPECT_EQ(Navigator::navigatorKey()->depth(), 1) << key.toStdString();
-        }
+// One signed-in world per test: each test runs in a process of its own, so no
+// late answer of one world's repositories reaches the next.
+TEST(PosWide, WaiterCannotOpenTheKitchenOrAgenda) {
+    World w(ui_test::kDemoMesero);
+    TabletLayout* l = w.layout();
+    EXPECT_EQ(l->shellMode(), u"pos"_s);
+    for (const QString& key : {u"kds"_s, u"agenda"_s, u"cash"_s, u"activity_log"_s}) {
+        l->onRailSelect(key);
+        pump(std::chrono::milliseconds(10));
+        EXPECT_EQ(l->shellMode(), u"pos"_s) << key.toStdString();
+        EXPECT_EQ(l->contentPage(), nullptr) << key.toStdString();
+        EXPECT_EQ(Navigator::navigatorKey()->depth(), 1) << key.toStdString();
     }
-    {
-        World w(ui_test::kDemoCocinero);
-        TabletLayout* l = w.layout();
-        EXPECT_EQ(l->shellMode(), u"kds"_s);
-        EXPECT_EQ(l->railSelection(), u"kds"_s);
-        EXPECT_EQ(l->rail()->tileKeys(), QStringList{u"kds"_s});
-        EXPECT_EQ(l->right(), nullptr);
-    }
+}
+
+TEST(PosWide, ACookStartsOnTheKitchenBoard) {
+    World w(ui_test::kDemoCocinero);
+    TabletLayout* l = w.layout();
+    EXPECT_EQ(l->shellMode(), u"kds"_s);
+    EXPECT_EQ(l->railSelection(), u"kds"_s);
+    EXPECT_EQ(l->rail()->tileKeys(), QStringList{u"kds"_s});
+    EXPECT_EQ(l->right(), nullptr);
 }
 
 TEST(PosWide, ScreenshotsAtThreeSizes) {

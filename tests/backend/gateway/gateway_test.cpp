@@ -472,8 +472,13 @@ TEST_F(GatewayTest, RealtimeEntregaFiltradaYVisible) {
     // Heartbeat.
     a.sendJson({{u"topic"_s, u"phoenix"_s}, {u"event"_s, u"heartbeat"_s}, {u"payload"_s, QJsonObject()}, {u"ref"_s, u"9"_s}});
     EXPECT_EQ(a.waitFor(u"phx_reply"_s).value(u"ref"_s).toString(), u"9"_s);
-    a.messages.clear();
-    a.frames.clear();
+    // The suite's seed rows were written before the joins; on a loaded machine
+    // their changes may still be on their way. Let them land, then forget them.
+    testing_support::pump(std::chrono::milliseconds(500));
+    for (RealtimeClient* c : {&a, &b}) {
+        c->messages.clear();
+        c->frames.clear();
+    }
 
     const QString id = BackendFixture::newUuid();
     QElapsedTimer timer;

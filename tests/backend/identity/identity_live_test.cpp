@@ -15,7 +15,6 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QUrl>
-#include "cobalu_build_paths.h"
 
 using namespace identity_tests;
 using testing_support::BackendFixture;

@@ -3,7 +3,10 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <QtCore/QDebug>
+
 #include "core/di/app_container.h"
+#include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/shell/proximamente_screen.h"
@@ -24,10 +27,20 @@ QCoro::Task<> imprimirRecibo(QPointer<PrintersProvider> printers, QPointer<QWidg
     co_await printers->printCashierTicket(pantalla.data(), std::move(venta));
 }
 
+// Kitchen orders through the printer registry; started, not awaited.
+QCoro::Task<> imprimirComandasEnCocina(QPointer<PrintersProvider> printers, QPointer<QWidget> pantalla, Venta venta) {
+    if (!printers) co_return;
+    try {
+        co_await printers->printKitchenTickets(pantalla.data(), std::move(venta), false);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << u"[PrintersProvider] Error al imprimir comandas: "_s + errorText(e);
+    }
+}
+
 }  // namespace
 
 CobroSeams::ImprimirComandas& CobroSeams::imprimirComandas() {
-    static ImprimirComandas f = [](QWidget*, const Venta&) {};
+    static ImprimirComandas f;  // empty: the printer registry's kitchen routing
     return f;
 }
 
@@ -56,8 +69,9 @@ ServiciosCobro CobroSeams::servicios(AppContainer& container, QWidget* pantalla)
     QPointer<QWidget> ctx(pantalla);
     QPointer<PrintersProvider> printers(container.find<PrintersProvider>() ? container.find<PrintersProvider>()
                                                                            : &container.get<PrintersProvider>());
-    s.imprimirComandas = [ctx](const Venta& v) {
+    s.imprimirComandas = [printers, ctx](const Venta& v) {
         if (imprimirComandas()) imprimirComandas()(ctx.data(), v);
+        else imprimirComandasEnCocina(printers, ctx, v);
     };
     s.imprimirRecibo = [printers, ctx](Venta v) { return imprimirRecibo(printers, ctx, std::move(v)); };
     s.refrescarPedidos = [] {

@@ -12,7 +12,6 @@
 #include <QtWidgets/QPushButton>
 
 #include "presentation/widgets/floating_messages.h"
-#include "cobalu_build_paths.h"
 
 namespace AuthWidgets {
 

@@ -10,6 +10,9 @@
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/cart/agendar_picker.h"
+#include "presentation/screens/cart/tablet_cliente_llevar_row.h"
+#include "presentation/screens/cart/tablet_cliente_row.h"
+#include "presentation/screens/cart/tablet_mesa_local_row.h"
 #include "presentation/screens/cart/cliente_llevar_row.h"
 #include "presentation/screens/cart/cliente_row.h"
 #include "presentation/screens/cart/mesa_local_row.h"
@@ -45,18 +48,52 @@ QWidget* filasModalidad(const CartRowsContext& ctx, std::optional<OrderModality>
     return box;
 }
 
-CartSheet::Secciones secciones(AppContainer& container, CartRowsContext ctx) {
-    CartSheet::Secciones s;
-    s.filasModalidad = [ctx](std::optional<OrderModality> m, QWidget* parent) { return filasModalidad(ctx, m, parent); };
-    s.vehiculo = [ctx](QWidget* parent) -> QWidget* { return new VehiculoCartBadge(ctx, parent); };
+QWidget* filasModalidadAmplias(const CartRowsContext& ctx, std::optional<OrderModality> modality, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("filasModalidad"));
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(AppTheme::kSpaceS);
+    if (modality == OrderModality::local) {
+        col->addWidget(new TabletMesaLocalRow(ctx, box));
+        col->addWidget(new TabletClienteRow(ctx, false, box));
+    } else if (modality == OrderModality::domicilio) {
+        col->addWidget(new TabletClienteRow(ctx, true, box));
+    } else if (modality == OrderModality::llevar) {
+        col->addWidget(new TabletClienteLlevarRow(ctx, box));
+    } else {
+        col->addWidget(new TabletClienteRow(ctx, false, box));
+    }
+    return box;
+}
+
+namespace {
+std::function<QWidget*(bool, QWidget*)> picker(AppContainer& container, const CartRowsContext& ctx) {
     AgendarPicker::Fuentes fuentes;
     fuentes.horarios = &container.get<HorariosProvider>();
     fuentes.modulos = &container.get<ModulosProvider>();
     QPointer<CartProvider> cart = ctx.cart.cart;
-    s.agendar = [cart, fuentes](bool opcional, QWidget* parent) -> QWidget* {
+    return [cart, fuentes](bool opcional, QWidget* parent) -> QWidget* {
         if (!cart) return nullptr;
         return AgendarPicker::paraCarrito(*cart, opcional, fuentes, parent);
     };
+}
+}  // namespace
+
+TabletCartPanel::Secciones seccionesAmplias(AppContainer& container, CartRowsContext ctx) {
+    TabletCartPanel::Secciones s;
+    s.filasModalidad = [ctx](std::optional<OrderModality> m, QWidget* parent) {
+        return filasModalidadAmplias(ctx, m, parent);
+    };
+    s.agendar = picker(container, ctx);
+    return s;
+}
+
+CartSheet::Secciones secciones(AppContainer& container, CartRowsContext ctx) {
+    CartSheet::Secciones s;
+    s.filasModalidad = [ctx](std::optional<OrderModality> m, QWidget* parent) { return filasModalidad(ctx, m, parent); };
+    s.vehiculo = [ctx](QWidget* parent) -> QWidget* { return new VehiculoCartBadge(ctx, parent); };
+    s.agendar = picker(container, ctx);
     return s;
 }
 

@@ -4,6 +4,7 @@
 
 #include "presentation/screens/cart/cart_rows_context.h"
 #include "presentation/screens/cart/cart_sheet.h"
+#include "presentation/screens/cart/tablet_cart_panel.h"
 
 class AppContainer;
 namespace backendkit {
@@ -21,5 +22,9 @@ CartRowsContext contexto(AppContainer& container, CartContext cart, backendkit::
 QWidget* filasModalidad(const CartRowsContext& ctx, std::optional<OrderModality> modality, QWidget* parent);
 
 CartSheet::Secciones secciones(AppContainer& container, CartRowsContext ctx);
+
+// The wide cart panel's twins of the rows and the picker.
+QWidget* filasModalidadAmplias(const CartRowsContext& ctx, std::optional<OrderModality> modality, QWidget* parent);
+TabletCartPanel::Secciones seccionesAmplias(AppContainer& container, CartRowsContext ctx);
 
 }  // namespace CartSecciones

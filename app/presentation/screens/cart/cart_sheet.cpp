@@ -17,6 +17,7 @@
 #include "presentation/screens/cart/cart_totals_card.h"
 #include "presentation/screens/cart/modal_ajustes_ticket.h"
 #include "presentation/screens/cart/modalidad_selector_grid.h"
+#include "presentation/screens/cart/filas_por_linea.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/money_text.h"
 #include "presentation/widgets/draggable_sheet.h"
@@ -166,35 +167,9 @@ void CartSheet::render() {
 }
 
 void CartSheet::syncTiles() {
-    const QList<CartItem>& items = ctx_.cart->values();
-    QSet<QString> ids;
-    for (int i = 0; i < items.size(); ++i) {
-        const CartItem& item = items[i];
-        ids.insert(item.id);
-        CartItemTile* tile = tiles_.value(item.id);
-        if (!tile) {
-            tile = new CartItemTile(ctx_, item, tilesCol_->parentWidget());
-            tiles_.insert(item.id, tile);
-            tilesCol_->insertWidget(i, tile);
-            continue;
-        }
-        tile->setItem(item);
-        if (tilesCol_->indexOf(tile) != i) {
-            tilesCol_->removeWidget(tile);
-            tilesCol_->insertWidget(i, tile);
-        }
-    }
-    for (auto it = tiles_.begin(); it != tiles_.end();) {
-        if (ids.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        CartItemTile* gone = it.value();
-        tilesCol_->removeWidget(gone);
-        gone->hide();
-        gone->deleteLater();  // its tap may still be running
-        it = tiles_.erase(it);
-    }
+    QWidget* content = tilesCol_->parentWidget();
+    sincronizarFilasPorLinea(tiles_, tilesCol_, ctx_.cart->values(),
+                             [&](const CartItem& item) { return new CartItemTile(ctx_, item, content); });
 }
 
 void CartSheet::renderSecciones() {

@@ -16,6 +16,7 @@
 #include "presentation/screens/cart/cart_totals_card.h"
 #include "presentation/screens/cart/tablet_cart_item_row.h"
 #include "presentation/screens/cart/tablet_modalidad_grid.h"
+#include "presentation/screens/cart/filas_por_linea.h"
 #include "presentation/utils/money_text.h"
 
 namespace {
@@ -205,36 +206,9 @@ void TabletCartPanel::render() {
 }
 
 void TabletCartPanel::syncRows() {
-    const QList<CartItem>& items = ctx_.cart->values();
-    QSet<QString> ids;
     QWidget* content = scroll_->widget();
-    for (int i = 0; i < items.size(); ++i) {
-        const CartItem& item = items[i];
-        ids.insert(item.id);
-        TabletCartItemRow* row = rows_.value(item.id);
-        if (!row) {
-            row = new TabletCartItemRow(ctx_, item, content);
-            rows_.insert(item.id, row);
-            rowsCol_->insertWidget(i, row);
-            continue;
-        }
-        row->setItem(item);
-        if (rowsCol_->indexOf(row) != i) {
-            rowsCol_->removeWidget(row);
-            rowsCol_->insertWidget(i, row);
-        }
-    }
-    for (auto it = rows_.begin(); it != rows_.end();) {
-        if (ids.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        TabletCartItemRow* gone = it.value();
-        rowsCol_->removeWidget(gone);
-        gone->hide();
-        gone->deleteLater();  // its tap may still be running
-        it = rows_.erase(it);
-    }
+    sincronizarFilasPorLinea(rows_, rowsCol_, ctx_.cart->values(),
+                             [&](const CartItem& item) { return new TabletCartItemRow(ctx_, item, content); });
 }
 
 void TabletCartPanel::renderSecciones() {

@@ -22,6 +22,8 @@
 #include "presentation/providers/empleados/registro_actividad_provider.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
+#include "presentation/screens/cobro/cobro_dialog.h"
+#include "presentation/screens/cobro/cobro_screen.h"
 #include "presentation/providers/ventas/ventas_provider.h"
 #include "presentation/screens/caja/validar_caja_para_cobro.h"
 #include "presentation/screens/cart/cart_sheet.h"
@@ -29,7 +31,6 @@
 #include "presentation/screens/pos/dialogo_progreso_pos.h"
 #include "presentation/screens/pos/dialogo_reembolso_pedido.h"
 #include "presentation/screens/shell/session_routes.h"
-#include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/acting_role.h"
 #include "presentation/utils/devolucion_caja.h"
 #include "presentation/widgets/bottom_sheet.h"
@@ -74,11 +75,15 @@ QString textoFecha(const std::optional<QDateTime>& f) {
     return f ? f->toString(Qt::ISODate) : u"null"_s;
 }
 
-// A page of the shell that stands in for a screen not built yet; false when there is none.
-bool abrirRutaProvisional(const QString& ruta) {
-    if (!ShellRoutes::placeholderRoutes().contains(ruta)) return false;
-    Navigator::navigatorKey()->push(ShellRoutes::create(ruta));
-    return true;
+// The charge: phone, the full-screen page on the root stack; wide, the dialog.
+// Completes when it closes.
+QCoro::Task<> abrirCobro(AppContainer& container, VariantePos variante, QWidget* desde, AperturaCobro apertura) {
+    if (variante == VariantePos::telefono) {
+        auto* pagina = new CobroScreen(container, std::move(apertura));
+        co_await Navigator::navigatorKey()->pushForResult(pagina);
+        co_return;
+    }
+    co_await CobroDialog::show(desde, container, std::move(apertura));
 }
 
 }  // namespace
@@ -414,7 +419,8 @@ QCoro::Task<> AccionesVentaPos::cobrar(QWidget* posicion) {
     const Enlaces enlaces = enlaces_;
     const VariantePos variante = variante_;
     const QPointer<QWidget> host = host_;
-    const bool caja = co_await validarCajaParaCobro(container_, posicion);
+    AppContainer& container = container_;
+    const bool caja = co_await validarCajaParaCobro(container, posicion);
     if (!caja || !montada(pos)) co_return;
     // From here only what was taken before the wait is used.
     if (variante == VariantePos::telefono) cerrarHoja(pos);
@@ -423,9 +429,9 @@ QCoro::Task<> AccionesVentaPos::cobrar(QWidget* posicion) {
         co_await enlaces.cobrarDraft(desde, *draft);
         co_return;
     }
-    const QString ruta = variante == VariantePos::telefono ? u"CobroScreen"_s : u"CobroDialog"_s;
-    if (!abrirRutaProvisional(ruta))
-        qInfo().noquote() << u"[AccionesVentaPos] Cobro sin conectar (%1): no se abre nada"_s.arg(ruta);
+    AperturaCobro apertura;
+    apertura.draft = *draft;
+    co_await abrirCobro(container, variante, desde, std::move(apertura));
 }
 
 QCoro::Task<> AccionesVentaPos::guardar(QWidget* posicion) {
@@ -535,8 +541,8 @@ QCoro::Task<> AccionesVentaPos::guardar(QWidget* posicion) {
             co_await enlaces.cobrarVenta(host.data(), venta);
             co_return;
         }
-        const QString ruta = variante == VariantePos::telefono ? u"CobroScreen"_s : u"CobroDialog"_s;
-        if (!abrirRutaProvisional(ruta))
-            qInfo().noquote() << u"[AccionesVentaPos] Cobro sin conectar (%1): no se abre nada"_s.arg(ruta);
+        AperturaCobro apertura;
+        apertura.venta = venta;
+        co_await abrirCobro(container, variante, host.data(), std::move(apertura));
     }
 }

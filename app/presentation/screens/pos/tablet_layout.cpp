@@ -22,6 +22,8 @@
 #include "presentation/providers/catalogo/modificadores_provider.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
+#include "presentation/screens/cart/cart_secciones.h"
+#include "presentation/screens/cart/modal_ajustes_ticket.h"
 #include "presentation/screens/pos/tablet_pos_column.h"
 #include "presentation/screens/pos/tablet_rail.h"
 #include "presentation/screens/shell/session_routes.h"
@@ -123,6 +125,17 @@ TabletLayout::TabletLayout(AppContainer& container, ShellSources& sources, Devic
     ctx.perfil = &container_.get<ProfileProvider>();
     ctx.precios = &container_.get<PreciosProgramadosProvider>();
     ctx.prefs = prefs_;
+    {
+        CartProvider* cart = ctx.cart;
+        AppContainer* c = &container_;
+        ctx.abrirAjustes = [cart, c](QWidget* context, bool) {
+            ModalAjustesTicket::showDialog(context, *cart, ModalAjustesTicket::serviciosDe(*c));
+        };
+    }
+    // The rows of the modality and the scheduling picker, unless the host gives its own.
+    if (!secciones.filasModalidad && !secciones.agendar)
+        secciones = CartSecciones::seccionesAmplias(
+            container_, CartSecciones::contexto(container_, ctx, SessionRoutes::session().client));
     panel_ = new TabletCartPanel(std::move(ctx), std::move(acciones), std::move(secciones), right_);
     right_->addWidget(panel_);
     inbox_ = buildInbox();
