@@ -279,8 +279,9 @@ void CobroDialog::render() {
         const bool sel = metodos()[i].first == m;
         metodos_[i]->setStyleSheet(
             sel ? u"QPushButton { background: #EFF6FF; border: 2px solid %1; border-radius: 12px; color: %1; padding: 0px; "
-                  u"font-weight: 700; }"_s.arg(hex(AppTheme::kBrightBlue))
-                : u"QPushButton { background: white; border: 1px solid #E5E7EB; border-radius: 12px; color: %1; padding: 0px; }"_s.arg(
+                  u"font-size: 14px; font-weight: 700; }"_s.arg(hex(AppTheme::kBrightBlue))
+                : u"QPushButton { background: white; border: 1px solid #E5E7EB; border-radius: 12px; color: %1; padding: 0px; "
+                    u"font-size: 14px; }"_s.arg(
                       hex(AppTheme::kInk)));
     }
 

@@ -141,7 +141,7 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
     // Coupon section.
     cuponFila_ = new QPushButton(body);
     cuponFila_->setObjectName(u"aplicarCupon"_s);
-    cuponFila_->setMinimumHeight(64);
+    cuponFila_->setMinimumHeight(76);  // room for the hint wrapped on a phone
     cuponFila_->setStyleSheet(u"QPushButton#aplicarCupon { background: white; border: 1px dashed #CBD5E1; "
                               u"border-radius: 14px; text-align: left; }"_s);
     auto* cf = new QHBoxLayout(cuponFila_);
