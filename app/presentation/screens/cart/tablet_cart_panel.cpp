@@ -12,6 +12,7 @@
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "presentation/screens/cart/boton_ajustes.h"
 #include "presentation/screens/cart/cart_cta_footer.h"
 #include "presentation/screens/cart/cart_totals_card.h"
 #include "presentation/screens/cart/tablet_cart_item_row.h"
@@ -220,9 +221,7 @@ void TabletCartPanel::renderSecciones() {
         filasPara_ = m;
         if (filas_) seccionesCol_->insertWidget(0, filas_);
     }
-    const bool conAgenda =
-        m && (*m == OrderModality::agendar || *m == OrderModality::llevar || *m == OrderModality::domicilio);
-    const std::optional<bool> opcional = conAgenda ? std::optional<bool>(*m != OrderModality::agendar) : std::nullopt;
+    const std::optional<bool> opcional = BotonAjustes::agendaOpcional(m);
     if (secciones_.agendar && opcional != agendarOpcional_) {
         retirar(agendar_);
         agendar_ = opcional ? secciones_.agendar(*opcional, host) : nullptr;
@@ -231,28 +230,4 @@ void TabletCartPanel::renderSecciones() {
     }
 }
 
-void TabletCartPanel::renderAjustes() {
-    const CartProvider& c = *ctx_.cart;
-    bool activo = false;
-    QString texto;
-    QString icono;
-    if (ctx_.esMesero()) {
-        activo = c.propina() > 0;
-        texto = activo ? QStringLiteral("Propina agregada (+%1)").arg(MoneyText::pesos(c.propina(), 2))
-                       : QStringLiteral("Agregar propina del cliente");
-        icono = QStringLiteral("\u2665");
-    } else {
-        activo = c.tieneAjustes();
-        texto = activo ? QStringLiteral("Ajustes del pedido (Activos)") : QStringLiteral("Ajustar envío, promos o cargo extra");
-        icono = QStringLiteral("\u2699");
-    }
-    const QColor ink = activo ? QColor(AppTheme::kPrimaryBlue) : QColor(AppTheme::kMuted);
-    ajustes_->setText(texto);
-    ajustes_->setIcon(AppIcons::icon(icono, ink, 16));
-    ajustes_->setProperty("activo", activo);
-    ajustes_->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: 1.5px solid %3;"
-                       " border-radius: 12px; padding: 0 12px; font-size: 13px; font-weight: 600; }")
-            .arg(AppTheme::css(activo ? AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08) : QColor(Qt::white)),
-                 AppTheme::css(ink), AppTheme::css(activo ? ink : AppTheme::withAlpha(AppTheme::kMuted, 0.35))));
-}
+void TabletCartPanel::renderAjustes() { BotonAjustes::pintar(ajustes_, ctx_, 12, 13); }

@@ -1,0 +1,47 @@
+#include "presentation/screens/cart/boton_ajustes.h"
+
+#include <QtWidgets/QPushButton>
+
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "presentation/providers/cart/cart_provider.h"
+#include "presentation/screens/cart/cart_context.h"
+#include "presentation/utils/money_text.h"
+
+namespace BotonAjustes {
+
+void pintar(QPushButton* boton, const CartContext& ctx, int radio, int fuente) {
+    const CartProvider& c = *ctx.cart;
+    bool activo = false;
+    QString texto;
+    QString icono;
+    if (ctx.esMesero()) {
+        activo = c.propina() > 0;
+        texto = activo ? QStringLiteral("Propina agregada (+%1)").arg(MoneyText::pesos(c.propina(), 2))
+                       : QStringLiteral("Agregar propina del cliente");
+        icono = QStringLiteral("\u2665");
+    } else {
+        activo = c.tieneAjustes();
+        texto = activo ? QStringLiteral("Ajustes del pedido (Activos)") : QStringLiteral("Ajustar envío, promos o cargo extra");
+        icono = QStringLiteral("\u2699");
+    }
+    const QColor ink = activo ? QColor(AppTheme::kPrimaryBlue) : QColor(AppTheme::kMuted);
+    boton->setText(texto);
+    boton->setIcon(AppIcons::icon(icono, ink, 16));
+    boton->setProperty("activo", activo);
+    boton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1.5px solid %3;"
+                       " border-radius: %4px; padding: 0 12px; font-size: %5px; font-weight: 600; }")
+            .arg(AppTheme::css(activo ? AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08) : QColor(Qt::white)),
+                 AppTheme::css(ink), AppTheme::css(activo ? ink : AppTheme::withAlpha(AppTheme::kMuted, 0.35)))
+            .arg(radio)
+            .arg(fuente));
+}
+
+std::optional<bool> agendaOpcional(std::optional<OrderModality> m) {
+    if (!m || (*m != OrderModality::agendar && *m != OrderModality::llevar && *m != OrderModality::domicilio))
+        return std::nullopt;
+    return *m != OrderModality::agendar;
+}
+
+}  // namespace BotonAjustes
