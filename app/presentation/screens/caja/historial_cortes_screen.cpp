@@ -25,6 +25,7 @@
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/caja/corte_caja_formato.h"
 #include "presentation/screens/caja/dialogo_rango_fechas_cortes.h"
+#include "presentation/widgets/icon_btn.h"
 
 using namespace Qt::StringLiterals;
 using CorteCajaFormato::montoHistorial;
@@ -46,7 +47,9 @@ QWidget* columnaMetrica(const QString& rotulo, double valor, bool resaltar, QWid
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(2);
-    v->addWidget(etiqueta(rotulo, u"color:#6B7280;font-size:10px;font-weight:700;"_s, w));
+    QLabel* r = etiqueta(rotulo, u"color:#6B7280;font-size:10px;font-weight:700;"_s, w);
+    r->setWordWrap(true);  // narrow phone columns take the label on two lines
+    v->addWidget(r);
     v->addWidget(etiqueta(montoHistorial(valor), resaltar ? u"color:#1E40AF;font-size:13px;font-weight:800;"_s
                                                           : u"color:#111827;font-size:13px;font-weight:700;"_s,
                           w));
@@ -140,20 +143,16 @@ void HistorialCortesScreen::construir() {
                          "QPushButton{background:#F1F5F9;color:#1F2937;border:none;border-radius:20px;font-size:18px;}"_s);
     auto* hb = new QHBoxLayout(barra);
     hb->setContentsMargins(10, 10, 10, 10);
-    auto* atras = new QPushButton(u"←"_s, barra);
+    auto* atras = new IconBtn(AppIcons::back(), u"Volver"_s, 40, barra);
     atras->setObjectName(u"botonAtrasHistorial"_s);
-    atras->setToolTip(u"Volver"_s);
-    atras->setFixedSize(40, 40);
-    connect(atras, &QPushButton::clicked, this, [this] {
+    connect(atras, &QAbstractButton::clicked, this, [this] {
         if (Navigator* nav = Navigator::navigatorKey()) nav->popPage(this);
     });
     hb->addWidget(atras);
     hb->addWidget(etiqueta(u"Historial de Cortes de Caja"_s, u"color:#111827;font-size:18px;font-weight:800;"_s, barra), 1);
-    auto* refrescar = new QPushButton(AppIcons::refresh(), barra);
+    auto* refrescar = new IconBtn(AppIcons::refresh(), u"Refrescar"_s, 40, barra);
     refrescar->setObjectName(u"botonRefrescarHistorial"_s);
-    refrescar->setToolTip(u"Refrescar"_s);
-    refrescar->setFixedSize(40, 40);
-    connect(refrescar, &QPushButton::clicked, this, [this] {
+    connect(refrescar, &QAbstractButton::clicked, this, [this] {
         Haptics::light();
         (void)aplicarFiltros();
     });
@@ -167,7 +166,11 @@ void HistorialCortesScreen::construir() {
     chipsScroll->setFixedHeight(56);
     chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    chipsScroll->setStyleSheet(u"QScrollArea{background:#F8FAFC;}"_s);
+    // A thin bar: the chips that do not fit on a phone stay reachable.
+    chipsScroll->setStyleSheet(u"QScrollArea{background:#F8FAFC;}"
+                               "QScrollBar:horizontal{height:4px;background:transparent;border:none;}"
+                               "QScrollBar::handle:horizontal{background:#CBD5E1;border-radius:2px;min-width:24px;}"
+                               "QScrollBar::add-line:horizontal,QScrollBar::sub-line:horizontal{width:0;}"_s);
     auto* filaChips = new QWidget(chipsScroll);
     filaChips->setStyleSheet(u"background:#F8FAFC;"_s);
     auto* hc = new QHBoxLayout(filaChips);
