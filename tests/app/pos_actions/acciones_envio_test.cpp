@@ -291,6 +291,9 @@ TEST(SendRoad, CashierWithAnOpenRegisterSendsFromTheCartSheet) {
     const QRect r = grid->revealCard(pos_actions::kRefresco);
     ASSERT_FALSE(r.isEmpty());
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    testing_support::pump(std::chrono::milliseconds(30));
+    QTest::keyClick(pos, Qt::Key_Return);  // the configurator, nothing to choose
+    testing_support::pump(std::chrono::milliseconds(30));
     ASSERT_EQ(cart.values().size(), 1);
     auto* bar = qobject_cast<CartBar*>(pos->body()->cartBar());
     ASSERT_TRUE(waitUntil([&] { return bar->shown(); }));

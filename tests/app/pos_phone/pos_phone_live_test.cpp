@@ -249,17 +249,24 @@ TEST_F(PosPhone, ReadsTimingRefusalsAndRepeatCount) {
 }
 
 TEST_F(PosPhone, TapAddsASimpleProductAndHandsTheRestToTheirDialogs) {
+    // Sold by the piece: the configurator opens even with nothing to choose; Enter adds it.
     tapCard(kRefresco);
+    EXPECT_EQ(Navigator::navigatorKey()->openSheets().size(), 1);
+    QTest::keyClick(page, Qt::Key_Return);
+    testing_support::pump(std::chrono::milliseconds(30));
     ASSERT_EQ(cart->values().size(), 1);
     EXPECT_EQ(cart->values()[0].producto.id, kRefresco);
     EXPECT_EQ(cart->values()[0].qty, 1);
     EXPECT_FALSE(cart->values()[0].precioUnitarioAjustado.has_value());
     EXPECT_EQ(cart->qtyOf(kRefresco), 1);
 
-    // Without the configurator, a product with something to choose is not added.
+    // A configurator closed with Escape adds nothing.
     tapCard(kTaco);
+    EXPECT_EQ(Navigator::navigatorKey()->openSheets().size(), 1);
+    QTest::keyClick(page, Qt::Key_Escape);
+    testing_support::pump(std::chrono::milliseconds(30));
+    EXPECT_TRUE(Navigator::navigatorKey()->openSheets().isEmpty());
     EXPECT_EQ(cart->values().size(), 1);
-    EXPECT_EQ(FloatingMessages::lastText(), u"Elegir variantes y opciones estará disponible próximamente");
 
     // With one handed in: it gets the options the search matched and its result is added.
     QList<OpcionPersonalizacion> recibidas;
@@ -585,6 +592,9 @@ TEST(PosPhoneRoad, CashierEntersThePinAndSells) {
     const QRect r = grid->revealCard(kRefresco);
     ASSERT_FALSE(r.isEmpty());
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    testing_support::pump(std::chrono::milliseconds(30));
+    QTest::keyClick(pos, Qt::Key_Return);  // the configurator, nothing to choose
+    testing_support::pump(std::chrono::milliseconds(30));
     QLineEdit* field = pos->header()->searchBar()->field();
     field->setFocus();
     QTest::keyClicks(field, u"BEB-AGU-CH"_s);

@@ -1,6 +1,7 @@
 #include "pos_wide_world.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QDialog>
 
 #include "core/di/app_container.h"
 #include "core/theme/app_locale.h"
@@ -79,6 +80,11 @@ bool World::tapCard(TabletLayout* layout, const QString& idProducto) {
     if (r.isEmpty()) return false;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
     testing_support::pump(std::chrono::milliseconds(20));
+    // A product sold by the piece opens the configurator: Enter takes it as it is.
+    if (QDialog* d = Navigator::navigatorKey()->openDialogs().value(0)) {
+        QTest::keyClick(d, Qt::Key_Return);
+        testing_support::pump(std::chrono::milliseconds(20));
+    }
     return true;
 }
 

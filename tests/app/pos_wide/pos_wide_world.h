@@ -33,7 +33,7 @@ public:
     NavigatorView& view() { return *view_; }
     // A wide layout as the home screen builds it, the only page of the navigator.
     TabletLayout* layout(TabletLayout::Acciones acciones = {});
-    // Taps the product's card in the layout's grid.
+    // Taps the product's card in the layout's grid; a configurator it opens is confirmed with Enter.
     bool tapCard(TabletLayout* layout, const QString& idProducto);
 
     ui_test::LiveApp app;

@@ -18,6 +18,7 @@
 #include "presentation/screens/cart/nota_item_sheet.h"
 #include "presentation/screens/cart/qty_stepper.h"
 #include "presentation/screens/cart/stepper_btn.h"
+#include "presentation/screens/pos/mostrar_modificadores_bottom_sheet.h"
 #include "presentation/utils/money_text.h"
 #include "presentation/utils/product_palette.h"
 #include "presentation/widgets/floating_messages.h"
@@ -35,6 +36,35 @@ std::optional<double> precioAjustado(const PreciosProgramadosProvider* precios, 
     const double base = variante ? variante->precio : producto.precioBase;
     if (std::abs(final - base) > 0.001) return final;
     return std::nullopt;
+}
+
+QCoro::Task<std::optional<CartLineEditors::Configuracion>> abrirConfigurador(QWidget* context,
+                                                                            QPointer<CartProvider> cart, int unidades,
+                                                                            CartLineEditors::Configuracion inicial) {
+    ModificadoresOpciones opciones;
+    ConfiguracionPedido desde;
+    desde.producto = inicial.producto;
+    desde.variante = inicial.variante;
+    desde.opciones = inicial.opciones;
+    desde.nota = inicial.notas;
+    opciones.inicial = std::move(desde);
+    opciones.unidadesLinea = unidades;
+    const std::optional<ConfiguracionPedido> r =
+        co_await mostrarModificadoresBottomSheet(context, cart.data(), inicial.producto, std::move(opciones));
+    if (!r) co_return std::nullopt;
+    CartLineEditors::Configuracion out;
+    out.producto = r->producto;
+    out.variante = r->variante;
+    out.opciones = r->opciones;
+    out.notas = r->nota;
+    co_return out;
+}
+
+// The configurator over this cart, for a line of `unidades` units.
+decltype(CartLineEditors::configurar) configuradorDeLinea(QPointer<CartProvider> cart, int unidades) {
+    return [cart, unidades](QWidget* context, CartLineEditors::Configuracion inicial) {
+        return abrirConfigurador(context, cart, unidades, std::move(inicial));
+    };
 }
 
 QPixmap candado(const QColor& color) {
@@ -256,8 +286,7 @@ QCoro::Task<> CartItemTile::reabrir() {
     QPointer<PreciosProgramadosProvider> precios = ctx_.precios;
     const CartItem linea = item_;
     if (linea.producto.unidadMedida == QStringLiteral("pza")) {
-        if (!ctx_.editores.configurar) co_return;
-        auto abrir = ctx_.editores.configurar;
+        auto abrir = ctx_.editores.configurar ? ctx_.editores.configurar : configuradorDeLinea(cart, linea.qty);
         CartLineEditors::Configuracion inicial;
         inicial.producto = linea.producto;
         inicial.variante = linea.variante;

@@ -7,19 +7,17 @@
 
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
+#include "presentation/screens/pos/mostrar_modificadores_bottom_sheet.h"
 #include "presentation/widgets/floating_messages.h"
 
 namespace {
 
-QCoro::Task<std::optional<ConfiguracionPedido>> configuradorDisponible(QWidget*, Producto producto,
-                                                                       QList<OpcionPersonalizacion>) {
-    if (AddProductoDialogos::sinNadaQueElegir(producto)) {
-        ConfiguracionPedido c;
-        c.producto = std::move(producto);
-        co_return c;
-    }
-    FloatingMessages::info(QStringLiteral("Elegir variantes y opciones estará disponible próximamente"));
-    co_return std::nullopt;
+QCoro::Task<std::optional<ConfiguracionPedido>> configuradorDisponible(QWidget* context, Producto producto,
+                                                                       QList<OpcionPersonalizacion> preseleccionadas) {
+    ModificadoresOpciones opciones;
+    opciones.opcionesPreseleccionadas = std::move(preseleccionadas);
+    co_return co_await mostrarModificadoresBottomSheet(context, carritoDeLaApp(), std::move(producto),
+                                                       std::move(opciones));
 }
 
 QCoro::Task<std::optional<double>> granelDisponible(QWidget*, Producto) {

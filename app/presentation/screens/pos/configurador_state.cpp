@@ -1,4 +1,4 @@
-#include "presentation/screens/pos/modificadores_state.h"
+#include "presentation/screens/pos/configurador_state.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
@@ -32,7 +32,7 @@ int sumar(const QHash<QString, int>& mapa) {
 
 }  // namespace
 
-ModificadoresState::ModificadoresState(Entrada entrada, const CartProvider* cart)
+ConfiguradorState::ConfiguradorState(Entrada entrada, const CartProvider* cart)
     : entrada_(std::move(entrada)), cart_(const_cast<CartProvider*>(cart)) {
     const Producto& p = entrada_.producto;
     if (entrada_.inicial) {
@@ -72,25 +72,25 @@ ModificadoresState::ModificadoresState(Entrada entrada, const CartProvider* cart
     }
 }
 
-QList<ProductoVariante> ModificadoresState::variantesActivas() const {
+QList<ProductoVariante> ConfiguradorState::variantesActivas() const {
     QList<ProductoVariante> out;
     for (const ProductoVariante& v : entrada_.producto.variantes)
         if (v.activo) out.append(v);
     return out;
 }
 
-std::optional<ClienteVehiculo> ModificadoresState::vehiculo() const {
+std::optional<ClienteVehiculo> ConfiguradorState::vehiculo() const {
     if (!cart_) return std::nullopt;
     return cart_->state().vehiculo;
 }
 
-bool ModificadoresState::candidato(const GrupoPersonalizacion& g) const {
+bool ConfiguradorState::candidato(const GrupoPersonalizacion& g) const {
     if (!g.activo || g.opciones.isEmpty()) return false;
     if (g.idVarianteCondicion && (!variante_ || variante_->idVariante != *g.idVarianteCondicion)) return false;
     return true;
 }
 
-QList<const GrupoPersonalizacion*> ModificadoresState::calcularVisibles() const {
+QList<const GrupoPersonalizacion*> ConfiguradorState::calcularVisibles() const {
     // A trigger counts only from a group that is shown itself, so a broken chain
     // hides every level below the break at once.
     QList<const GrupoPersonalizacion*> visibles;
@@ -112,46 +112,46 @@ QList<const GrupoPersonalizacion*> ModificadoresState::calcularVisibles() const 
     }
 }
 
-QList<const GrupoPersonalizacion*> ModificadoresState::gruposVisibles() const { return calcularVisibles(); }
+QList<const GrupoPersonalizacion*> ConfiguradorState::gruposVisibles() const { return calcularVisibles(); }
 
-bool ModificadoresState::esVisible(const QString& idGrupo) const {
+bool ConfiguradorState::esVisible(const QString& idGrupo) const {
     for (const GrupoPersonalizacion* g : calcularVisibles())
         if (g->id == idGrupo) return true;
     return false;
 }
 
-QList<const GrupoPersonalizacion*> ModificadoresState::gruposInvalidos() const {
+QList<const GrupoPersonalizacion*> ConfiguradorState::gruposInvalidos() const {
     QList<const GrupoPersonalizacion*> out;
     for (const GrupoPersonalizacion* g : calcularVisibles())
         if (g->minSelecciones > 0 && countInGroup(g->id) < g->minSelecciones) out.append(g);
     return out;
 }
 
-bool ModificadoresState::isOpcionSelected(const QString& idOpcion) const {
+bool ConfiguradorState::isOpcionSelected(const QString& idOpcion) const {
     for (const QHash<QString, int>& mapa : seleccion_)
         if (mapa.value(idOpcion) > 0) return true;
     return false;
 }
 
-int ModificadoresState::countInGroup(const QString& idGrupo) const {
+int ConfiguradorState::countInGroup(const QString& idGrupo) const {
     const auto it = seleccion_.constFind(idGrupo);
     return it == seleccion_.constEnd() ? 0 : sumar(*it);
 }
 
-int ModificadoresState::countOf(const QString& idGrupo, const QString& idOpcion) const {
+int ConfiguradorState::countOf(const QString& idGrupo, const QString& idOpcion) const {
     const auto it = seleccion_.constFind(idGrupo);
     return it == seleccion_.constEnd() ? 0 : it->value(idOpcion);
 }
 
-bool ModificadoresState::puedeAgregar(const GrupoPersonalizacion& g) const {
+bool ConfiguradorState::puedeAgregar(const GrupoPersonalizacion& g) const {
     return g.maxSelecciones == 0 || countInGroup(g.id) < g.maxSelecciones;
 }
 
-bool ModificadoresState::esUnicaObligatoria(const GrupoPersonalizacion& g) {
+bool ConfiguradorState::esUnicaObligatoria(const GrupoPersonalizacion& g) {
     return !g.permitirRepeticion && g.maxSelecciones == 1 && g.minSelecciones >= 1;
 }
 
-int ModificadoresState::maxStockPermitido() const {
+int ConfiguradorState::maxStockPermitido() const {
     const Producto& p = entrada_.producto;
     if (!p.controlarStock) return 99;
     if (!cart_) {
@@ -170,7 +170,7 @@ int ModificadoresState::maxStockPermitido() const {
     return std::max(0, guardado - otras);
 }
 
-bool ModificadoresState::esValido() const {
+bool ConfiguradorState::esValido() const {
     if (!gruposInvalidos().isEmpty()) return false;
     if (!entrada_.producto.controlarStock) return true;
     const int cap = maxStockPermitido();
@@ -181,7 +181,7 @@ bool ModificadoresState::esValido() const {
     return true;
 }
 
-std::optional<QString> ModificadoresState::errorText(ModificadoresLayout layout) const {
+std::optional<QString> ConfiguradorState::errorText(ModificadoresLayout layout) const {
     const bool dialogo = layout == ModificadoresLayout::dialog;
     if (entrada_.producto.controlarStock) {
         const int cap = maxStockPermitido();
@@ -203,7 +203,7 @@ std::optional<QString> ModificadoresState::errorText(ModificadoresLayout layout)
     return std::nullopt;
 }
 
-double ModificadoresState::precioUnitario() const {
+double ConfiguradorState::precioUnitario() const {
     double precio = variante_ ? variante_->precio : entrada_.producto.precioBase;
     for (const GrupoPersonalizacion* g : calcularVisibles()) {
         for (const OpcionPersonalizacion& o : g->opciones) {
@@ -214,14 +214,14 @@ double ModificadoresState::precioUnitario() const {
     return precio;
 }
 
-std::optional<ProductoVariante> ModificadoresState::varianteFijada() const {
+std::optional<ProductoVariante> ConfiguradorState::varianteFijada() const {
     if (!entrada_.producto.esAutolavado()) return std::nullopt;
     const std::optional<ClienteVehiculo> v = vehiculo();
     if (!v) return std::nullopt;
     return VehiculoVariantMatcher::encontrarVariantePara(entrada_.producto, v->tipoTamano);
 }
 
-void ModificadoresState::prune() {
+void ConfiguradorState::prune() {
     QSet<QString> visibles;
     for (const GrupoPersonalizacion* g : calcularVisibles()) visibles.insert(g->id);
     for (auto it = seleccion_.begin(); it != seleccion_.end();) {
@@ -230,7 +230,7 @@ void ModificadoresState::prune() {
     }
 }
 
-void ModificadoresState::toggle(const GrupoPersonalizacion& g, const OpcionPersonalizacion& o) {
+void ConfiguradorState::toggle(const GrupoPersonalizacion& g, const OpcionPersonalizacion& o) {
     cambio();
     QHash<QString, int>& mapa = seleccion_[g.id];
     const int actual = mapa.value(o.id);
@@ -248,14 +248,14 @@ void ModificadoresState::toggle(const GrupoPersonalizacion& g, const OpcionPerso
     prune();
 }
 
-void ModificadoresState::incrementarOpcion(const GrupoPersonalizacion& g, const OpcionPersonalizacion& o) {
+void ConfiguradorState::incrementarOpcion(const GrupoPersonalizacion& g, const OpcionPersonalizacion& o) {
     cambio();
     QHash<QString, int>& mapa = seleccion_[g.id];
     if (g.maxSelecciones == 0 || sumar(mapa) < g.maxSelecciones) ++mapa[o.id];
     prune();
 }
 
-void ModificadoresState::decrementarOpcion(const GrupoPersonalizacion& g, const OpcionPersonalizacion& o) {
+void ConfiguradorState::decrementarOpcion(const GrupoPersonalizacion& g, const OpcionPersonalizacion& o) {
     cambio();
     const auto it = seleccion_.find(g.id);
     if (it != seleccion_.end()) {
@@ -266,7 +266,7 @@ void ModificadoresState::decrementarOpcion(const GrupoPersonalizacion& g, const 
     prune();
 }
 
-std::optional<QString> ModificadoresState::seleccionarVariante(const ProductoVariante& v) {
+std::optional<QString> ConfiguradorState::seleccionarVariante(const ProductoVariante& v) {
     if (const std::optional<ProductoVariante> fijada = varianteFijada();
         fijada && fijada->idVariante != v.idVariante) {
         const std::optional<ClienteVehiculo> auto_ = vehiculo();
@@ -288,19 +288,19 @@ std::optional<QString> ModificadoresState::seleccionarVariante(const ProductoVar
     return std::nullopt;
 }
 
-void ModificadoresState::incQty() {
+void ConfiguradorState::incQty() {
     if (cantidad_ < maxStockPermitido()) ++cantidad_;
 }
 
-void ModificadoresState::decQty() {
+void ConfiguradorState::decQty() {
     if (cantidad_ > 1) --cantidad_;
 }
 
-void ModificadoresState::alMostrar() {
+void ConfiguradorState::alMostrar() {
     if (entrada_.producto.controlarStock && !esEdicion() && maxStockPermitido() == 0) cantidad_ = 0;
 }
 
-ConfiguracionPedido ModificadoresState::confirmar() const {
+ConfiguracionPedido ConfiguradorState::confirmar() const {
     ConfiguracionPedido c;
     c.producto = entrada_.producto;
     c.variante = variante_;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "presentation/providers/cart/cart_provider.h"
-#include "presentation/screens/pos/modificadores_state.h"
+#include "presentation/screens/pos/configurador_state.h"
 #include "presentation/screens/pos/on_add_producto_al_carrito.h"
 #include "test_support.h"
 
@@ -56,12 +56,12 @@ Producto producto(QList<GrupoPersonalizacion> grupos = {}, QList<ProductoVariant
     return p;
 }
 
-const GrupoPersonalizacion& g0(const ModificadoresState& s, int i = 0) { return s.producto().gruposPersonalizacion[i]; }
-const OpcionPersonalizacion& op(const ModificadoresState& s, int grupoIdx, int opcionIdx) {
+const GrupoPersonalizacion& g0(const ConfiguradorState& s, int i = 0) { return s.producto().gruposPersonalizacion[i]; }
+const OpcionPersonalizacion& op(const ConfiguradorState& s, int grupoIdx, int opcionIdx) {
     return s.producto().gruposPersonalizacion[grupoIdx].opciones[opcionIdx];
 }
 
-QList<int> counts(const ModificadoresState& s, int grupoIdx = 0) {
+QList<int> counts(const ConfiguradorState& s, int grupoIdx = 0) {
     QList<int> out;
     const GrupoPersonalizacion& g = s.producto().gruposPersonalizacion[grupoIdx];
     for (const OpcionPersonalizacion& o : g.opciones) out << s.countOf(g.id, o.id);
@@ -74,7 +74,7 @@ QStringList ids(const QList<OpcionPersonalizacion>& opciones) {
     return out;
 }
 
-QStringList visibles(const ModificadoresState& s) {
+QStringList visibles(const ConfiguradorState& s) {
     QStringList out;
     for (const GrupoPersonalizacion* g : s.gruposVisibles()) out << g->id;
     return out;
@@ -94,7 +94,7 @@ class GroupTypes : public ::testing::TestWithParam<GroupCase> {};
 TEST_P(GroupTypes, FollowTheirRule) {
     const GroupCase& c = GetParam();
     CartProvider cart;
-    ModificadoresState s({.producto = producto({grupo(u"a"_s, c.min, c.max, c.repite)})}, &cart);
+    ConfiguradorState s({.producto = producto({grupo(u"a"_s, c.min, c.max, c.repite)})}, &cart);
     for (const char* t : c.taps) {
         const int i = t[1] - '1';
         if (t[0] == 't') s.toggle(g0(s), op(s, 0, i));
@@ -121,7 +121,7 @@ TEST(ModificadoresTriggers, AVariantShowsItsGroupAndTakingItBackDropsTheChoices)
     GrupoPersonalizacion extras = grupo(u"x"_s, 0, 3, true);
     extras.idVarianteCondicion = u"vB"_s;
     CartProvider cart;
-    ModificadoresState s({.producto = producto({grupo(u"a"_s, 0, 2, false), extras},
+    ConfiguradorState s({.producto = producto({grupo(u"a"_s, 0, 2, false), extras},
                                                {variante(u"vA"_s, 50), variante(u"vB"_s, 70)})},
                          &cart);
     EXPECT_EQ(s.variante()->idVariante, u"vA");
@@ -148,7 +148,7 @@ TEST(ModificadoresTriggers, ABrokenChainIsPrunedEveryLevelAtOnce) {
     GrupoPersonalizacion d = grupo(u"d"_s, 1, 1, false);
     d.idOpcionCondicion = u"c1"_s;
     CartProvider cart;
-    ModificadoresState s({.producto = producto({a, b, c, d})}, &cart);
+    ConfiguradorState s({.producto = producto({a, b, c, d})}, &cart);
     EXPECT_EQ(visibles(s), QStringList{u"a"_s});
     s.toggle(g0(s, 0), op(s, 0, 0));
     s.toggle(g0(s, 1), op(s, 1, 0));
@@ -181,7 +181,7 @@ TEST(ModificadoresTriggers, AnEditedLineWithABrokenChainChargesNothingBelowTheBr
     inicial.producto = p;
     inicial.opciones = {p.gruposPersonalizacion[1].opciones[0], p.gruposPersonalizacion[2].opciones[1]};
     CartProvider cart;
-    ModificadoresState s({.producto = p, .inicial = inicial}, &cart);
+    ConfiguradorState s({.producto = p, .inicial = inicial}, &cart);
     EXPECT_EQ(visibles(s), QStringList{u"a"_s});
     EXPECT_DOUBLE_EQ(s.precioUnitario(), 40);
     EXPECT_TRUE(s.confirmar().opciones.isEmpty());
@@ -190,7 +190,7 @@ TEST(ModificadoresTriggers, AnEditedLineWithABrokenChainChargesNothingBelowTheBr
 TEST(ModificadoresStock, CapsTheQuantity) {
     CartProvider cart;
     {
-        ModificadoresState s({.producto = producto()}, &cart);  // no stock control
+        ConfiguradorState s({.producto = producto()}, &cart);  // no stock control
         for (int i = 0; i < 120; ++i) s.incQty();
         EXPECT_EQ(s.cantidad(), 99);
         EXPECT_TRUE(s.esValido());
@@ -201,7 +201,7 @@ TEST(ModificadoresStock, CapsTheQuantity) {
     p.controlarStock = true;
     p.enStock = 2.7;
     cart.addConfiguracion(p, {}, 1);
-    ModificadoresState s({.producto = p}, &cart);
+    ConfiguradorState s({.producto = p}, &cart);
     EXPECT_EQ(s.maxStockPermitido(), 1);
     s.incQty();
     EXPECT_EQ(s.cantidad(), 1);
@@ -212,10 +212,10 @@ TEST(ModificadoresStock, CapsTheQuantity) {
     EXPECT_EQ(s.errorText(ModificadoresLayout::sheet), u"Este producto está agotado / sin stock");
 
     // Without a cart to read, the stored stock caps.
-    ModificadoresState sinCarrito({.producto = p}, nullptr);
+    ConfiguradorState sinCarrito({.producto = p}, nullptr);
     EXPECT_EQ(sinCarrito.maxStockPermitido(), 2);
     p.enStock = 0.5;
-    EXPECT_EQ(ModificadoresState({.producto = p}, nullptr).maxStockPermitido(), 0);
+    EXPECT_EQ(ConfiguradorState({.producto = p}, nullptr).maxStockPermitido(), 0);
 }
 
 TEST(ModificadoresStock, VariantsWithoutStockAndAVariantWithIt) {
@@ -223,7 +223,7 @@ TEST(ModificadoresStock, VariantsWithoutStockAndAVariantWithIt) {
     p.controlarStock = true;
     CartProvider cart;
     {
-        ModificadoresState s({.producto = p}, &cart);
+        ConfiguradorState s({.producto = p}, &cart);
         EXPECT_EQ(s.variante()->idVariante, u"v1");
         s.alMostrar();
         EXPECT_EQ(s.cantidad(), 0);
@@ -231,7 +231,7 @@ TEST(ModificadoresStock, VariantsWithoutStockAndAVariantWithIt) {
         EXPECT_EQ(s.errorText(ModificadoresLayout::dialog), u"Esta presentación no tiene stock disponible");
     }
     p.variantes[1].stock = 3;
-    ModificadoresState s({.producto = p}, &cart);
+    ConfiguradorState s({.producto = p}, &cart);
     EXPECT_EQ(s.variante()->idVariante, u"v2");  // the first one with stock
     s.incQty();
     s.incQty();
@@ -262,7 +262,7 @@ TEST(ModificadoresEdicion, ALineHoldingTheLastUnitsCanStillChangeItsOptionsAndNo
     inicial.variante = linea.variante;
     inicial.opciones = linea.opciones;
     inicial.nota = u"sin cebolla"_s;
-    ModificadoresState s({.producto = p, .inicial = inicial, .unidadesLinea = linea.qty}, &cart);
+    ConfiguradorState s({.producto = p, .inicial = inicial, .unidadesLinea = linea.qty}, &cart);
     EXPECT_EQ(s.nota(), u"sin cebolla");
     EXPECT_EQ(s.maxStockPermitido(), 2);
     EXPECT_TRUE(s.esValido());
@@ -289,7 +289,7 @@ TEST(ModificadoresEdicion, StartsFromTheLineAsItIs) {
     const auto& a2 = p.gruposPersonalizacion[0].opciones[1];
     inicial.opciones = {a2, a2};  // beyond the maximum of 1
     CartProvider cart;
-    ModificadoresState s({.producto = p, .inicial = inicial, .unidadesLinea = 3,
+    ConfiguradorState s({.producto = p, .inicial = inicial, .unidadesLinea = 3,
                           .opcionesPreseleccionadas = {p.gruposPersonalizacion[0].opciones[0]}},
                          &cart);
     EXPECT_TRUE(s.esEdicion());
@@ -304,7 +304,7 @@ TEST(ModificadoresInicio, PreselectionTakesWhatTheMaximumAllows) {
     const auto& a = p.gruposPersonalizacion[0].opciones;
     const auto& b = p.gruposPersonalizacion[1].opciones;
     CartProvider cart;
-    ModificadoresState s({.producto = p, .opcionesPreseleccionadas = {a[2], b[0], a[0], a[1], b[3], b[1]}}, &cart);
+    ConfiguradorState s({.producto = p, .opcionesPreseleccionadas = {a[2], b[0], a[0], a[1], b[3], b[1]}}, &cart);
     EXPECT_EQ(counts(s, 0), (QList<int>{1, 0, 1, 0}));
     EXPECT_EQ(counts(s, 1), (QList<int>{1, 1, 0, 1}));
     // The result follows the groups' order, not the order things were chosen.
@@ -313,7 +313,7 @@ TEST(ModificadoresInicio, PreselectionTakesWhatTheMaximumAllows) {
 
 TEST(ModificadoresInicio, NothingToChooseGivesTheBareProduct) {
     CartProvider cart;
-    ModificadoresState s({.producto = producto({}, {variante(u"v"_s, 10, 5, false)})}, &cart);
+    ConfiguradorState s({.producto = producto({}, {variante(u"v"_s, 10, 5, false)})}, &cart);
     EXPECT_FALSE(s.variante().has_value());
     EXPECT_TRUE(s.gruposVisibles().isEmpty());
     EXPECT_DOUBLE_EQ(s.precioUnitario(), 40);
@@ -336,7 +336,7 @@ TEST(ModificadoresAutolavado, TheVehicleFixesTheVariant) {
     ClienteVehiculo v;
     v.tipoTamano = u"suv_chica"_s;
     cart.setVehiculo(v);
-    ModificadoresState s({.producto = lavado}, &cart);
+    ConfiguradorState s({.producto = lavado}, &cart);
     EXPECT_EQ(s.variante()->idVariante, u"vc");
     EXPECT_EQ(s.seleccionarVariante(lavado.variantes[0]),
               u"Tarifa fijada para SUV Chica según el auto en el carrito."_s);
@@ -350,7 +350,7 @@ TEST(ModificadoresAutolavado, TheVehicleFixesTheVariant) {
 
 TEST(ModificadoresTextos, RequiredGroupsNameWhatIsMissing) {
     CartProvider cart;
-    ModificadoresState s({.producto = producto({grupo(u"a"_s, 1, 1, false), grupo(u"b"_s, 2, 3, false),
+    ConfiguradorState s({.producto = producto({grupo(u"a"_s, 1, 1, false), grupo(u"b"_s, 2, 3, false),
                                                 grupo(u"c"_s, 0, 2, false)})},
                          &cart);
     EXPECT_FALSE(s.esValido());

@@ -4,7 +4,7 @@
 // visible and invalid groups, the stock cap, validity, the error text, the unit
 // price and the result. Reads the cart (stock left, vehicle) but never changes it.
 //
-//   ModificadoresState s({.producto = p}, &cart);
+//   ConfiguradorState s({.producto = p}, &cart);
 //   s.toggle(grupo, opcion);
 //   if (s.esValido()) done(s.confirmar());
 
@@ -23,7 +23,7 @@ class CartProvider;
 // Where a text is shown: the two layouts word some of them differently.
 enum class ModificadoresLayout { sheet, dialog };
 
-class ModificadoresState {
+class ConfiguradorState {
 public:
     struct Entrada {
         Producto producto{};
@@ -36,7 +36,7 @@ public:
     };
 
     // `cart` may be none (the cart cannot be read: the stored stock caps).
-    ModificadoresState(Entrada entrada, const CartProvider* cart);
+    ConfiguradorState(Entrada entrada, const CartProvider* cart);
 
     const Producto& producto() const { return entrada_.producto; }
     bool esEdicion() const { return entrada_.inicial.has_value(); }

@@ -1,0 +1,87 @@
+#include "presentation/screens/pos/grupo_interactivo.h"
+
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/theme/app_icons.h"
+#include "presentation/screens/pos/modificador_opcion_tile.h"
+#include "presentation/screens/pos/configurador_state.h"
+
+using namespace Qt::StringLiterals;
+
+QString GrupoInteractivo::subtitulo(const GrupoPersonalizacion& g) {
+    const int max = g.maxSelecciones;
+    const int min = g.minSelecciones;
+    if (g.etiquetaDistintiva && !g.etiquetaDistintiva->isEmpty()) return *g.etiquetaDistintiva;
+    if (g.permitirRepeticion && max < 1) return u"Sin límite (puedes repetir)"_s;
+    if (g.permitirRepeticion) return u"Hasta "_s + QString::number(max) + u" (puedes repetir)"_s;
+    if (max == 1 && min == 1) return u"Elige 1 opción"_s;
+    if (min > 0 && max == min) return u"Elige "_s + QString::number(max);
+    if (max < 2) return u"Opcional"_s;
+    return u"Hasta "_s + QString::number(max);
+}
+
+GrupoInteractivo::GrupoInteractivo(const GrupoPersonalizacion& grupo, Acciones acciones, QWidget* parent)
+    : QWidget(parent), grupo_(grupo) {
+    setObjectName(u"grupo_"_s + grupo.id);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 8, 0, 4);
+    col->setSpacing(6);
+    auto* cabeza = new QHBoxLayout;
+    auto* textos = new QVBoxLayout;
+    textos->setSpacing(1);
+    nombre_ = new QLabel(grupo.nombre.toUpper(), this);
+    subtitulo_ = new QLabel(subtitulo(grupo), this);
+    textos->addWidget(nombre_);
+    textos->addWidget(subtitulo_);
+    cabeza->addLayout(textos, 1);
+    badge_ = new QLabel(this);
+    badge_->setVisible(grupo.minSelecciones > 0);
+    cabeza->addWidget(badge_, 0, Qt::AlignTop);
+    col->addLayout(cabeza);
+    auto* linea = new QFrame(this);
+    linea->setFixedHeight(1);
+    linea->setStyleSheet(u"background: #E2E8F0;"_s);
+    col->addWidget(linea);
+    const bool unica = ConfiguradorState::esUnicaObligatoria(grupo);
+    for (const OpcionPersonalizacion& o : grupo.opciones) {
+        ModificadorOpcionTile::Acciones a;
+        a.toggle = [f = acciones.toggle, &o] { f(o); };
+        a.incrementar = [f = acciones.incrementar, &o] { f(o); };
+        a.decrementar = [f = acciones.decrementar, &o] { f(o); };
+        auto* tile = new ModificadorOpcionTile(o, std::move(a), this);
+        ModificadorOpcionTile::Estado e;
+        e.repite = grupo.permitirRepeticion;
+        e.unicaObligatoria = unica;
+        tile->setEstado(e);
+        tiles_.append(tile);
+        col->addWidget(tile);
+    }
+}
+
+QString GrupoInteractivo::badgeText() const { return grupo_.minSelecciones > 0 ? u"obligatorio"_s : QString(); }
+
+void GrupoInteractivo::actualizar(const ConfiguradorState& s, bool enError) {
+    enError_ = enError;
+    const QString color = enError ? u"#EF4444"_s : u"#1F2937"_s;
+    nombre_->setStyleSheet(u"color: %1; font-size: 13px; font-weight: 800; letter-spacing: 0.5px;"_s.arg(color));
+    subtitulo_->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(enError ? u"#EF4444"_s : u"#6B7088"_s));
+    if (grupo_.minSelecciones > 0) {
+        const QString c = enError ? u"#EF4444"_s : u"#10B981"_s;
+        badge_->setText((enError ? AppIcons::warning() : AppIcons::check()) + u" obligatorio"_s);
+        badge_->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 2px 8px; font-size: 11px;"
+                              " font-weight: 700;"_s.arg(c, enError ? u"#FEE2E2"_s : u"#D1FAE5"_s));
+    }
+    const bool unica = ConfiguradorState::esUnicaObligatoria(grupo_);
+    const bool puede = s.puedeAgregar(grupo_);
+    for (ModificadorOpcionTile* t : tiles_) {
+        ModificadorOpcionTile::Estado e;
+        e.count = s.countOf(grupo_.id, t->opcion().id);
+        e.repite = grupo_.permitirRepeticion;
+        e.unicaObligatoria = unica;
+        e.puedeAgregar = puede;
+        t->setEstado(e);
+    }
+}

@@ -1,0 +1,490 @@
+#include "presentation/screens/pos/modificadores_dialog_desktop.h"
+
+#include <QtCore/QSet>
+#include <QtGui/QPainter>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "presentation/screens/pos/grupo_interactivo.h"
+#include "presentation/screens/pos/mini_step_btn.h"
+#include "presentation/screens/pos/modificador_opcion_tile.h"
+#include "presentation/screens/pos/seccion_label.h"
+#include "presentation/screens/pos/variante_chip.h"
+#include "presentation/utils/money_text.h"
+#include "presentation/utils/product_palette.h"
+#include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/gradient_thumb.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor kAzul = QColor::fromRgba(0xFF1E40AF);
+constexpr int kMaxNota = 120;
+
+QLabel* pastilla(const QString& text, const QString& fg, const QString& bg, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 3px 10px; font-size: 11px;"
+                     " font-weight: 800; letter-spacing: 1px;"_s.arg(fg, bg));
+    return l;
+}
+
+QLinearGradient gradiente(const QString& id) {
+    const ProductPalette::Gradiente g = ProductPalette::gradientFor(id);
+    QLinearGradient lg(0, 0, 1, 1);
+    lg.setCoordinateMode(QGradient::ObjectMode);
+    lg.setColorAt(0, g.desde);
+    lg.setColorAt(1, g.hasta);
+    return lg;
+}
+
+// A group of the dialog: a framed card, red and thicker while marked; its
+// options in two columns above 520 of inner width with more than 2 options.
+class GrupoCard : public QFrame {
+public:
+    GrupoCard(const GrupoPersonalizacion& g, GrupoInteractivo::Acciones acciones, QWidget* parent)
+        : QFrame(parent), grupo_(g) {
+        setObjectName(u"grupo_"_s + g.id);
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(16, 14, 16, 14);
+        col->setSpacing(10);
+        auto* cabeza = new QHBoxLayout;
+        cabeza->setSpacing(8);
+        nombre_ = new QLabel(g.nombre.toUpper(), this);
+        cabeza->addWidget(nombre_);
+        auto* sub = new QLabel(ModificadoresDialogDesktop::subtituloGrupo(g), this);
+        sub->setStyleSheet(u"color: #6B7088; font-size: 12px;"_s);
+        cabeza->addWidget(sub);
+        cabeza->addStretch(1);
+        badge_ = new QLabel(this);
+        badge_->setVisible(g.minSelecciones > 0);
+        cabeza->addWidget(badge_);
+        col->addLayout(cabeza);
+        grid_ = new QGridLayout;
+        grid_->setHorizontalSpacing(10);
+        grid_->setVerticalSpacing(6);
+        col->addLayout(grid_);
+        for (const OpcionPersonalizacion& o : g.opciones) {
+            ModificadorOpcionTile::Acciones a;
+            a.toggle = [f = acciones.toggle, &o] { f(o); };
+            a.incrementar = [f = acciones.incrementar, &o] { f(o); };
+            a.decrementar = [f = acciones.decrementar, &o] { f(o); };
+            tiles_.append(new ModificadorOpcionTile(o, std::move(a), this));
+        }
+        colocar(1);
+        pintar(false, false);
+    }
+
+    const GrupoPersonalizacion& grupo() const { return grupo_; }
+    bool marcada() const { return marcada_; }
+    int columnas() const { return columnas_; }
+    QString badgeText() const { return badge_->isVisible() ? badge_->text() : QString(); }
+
+    void actualizar(const ConfiguradorState& s, bool enError, bool marcada) {
+        const bool unica = ConfiguradorState::esUnicaObligatoria(grupo_);
+        const bool puede = s.puedeAgregar(grupo_);
+        for (ModificadorOpcionTile* t : tiles_) {
+            ModificadorOpcionTile::Estado e;
+            e.count = s.countOf(grupo_.id, t->opcion().id);
+            e.repite = grupo_.permitirRepeticion;
+            e.unicaObligatoria = unica;
+            e.puedeAgregar = puede;
+            t->setEstado(e);
+        }
+        pintar(enError, marcada);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QFrame::resizeEvent(event);
+        const int interior = width() - 32;
+        colocar(interior > 520 && tiles_.size() > 2 ? 2 : 1);
+    }
+
+private:
+    void colocar(int columnas) {
+        if (columnas == columnas_) return;
+        columnas_ = columnas;
+        for (ModificadorOpcionTile* t : tiles_) grid_->removeWidget(t);
+        for (int i = 0; i < tiles_.size(); ++i) grid_->addWidget(tiles_[i], i / columnas, i % columnas);
+        for (int c = 0; c < 2; ++c) grid_->setColumnStretch(c, c < columnas ? 1 : 0);
+    }
+
+    void pintar(bool enError, bool marcada) {
+        marcada_ = enError && marcada;
+        setStyleSheet(u"GrupoCard, QFrame#grupo_%1 { background: white; border: %2px solid %3; border-radius: 16px; }"_s
+                          .arg(grupo_.id, marcada_ ? u"2"_s : u"1"_s, marcada_ ? u"#EF4444"_s : u"#E2E8F0"_s));
+        nombre_->setStyleSheet(u"color: %1; font-size: 13px; font-weight: 800; letter-spacing: 0.5px; border: none;"_s
+                                   .arg(enError ? u"#EF4444"_s : u"#1F2937"_s));
+        if (grupo_.minSelecciones > 0) {
+            badge_->setText(enError ? AppIcons::warning() + u" obligatorio"_s : AppIcons::check() + u" listo"_s);
+            badge_->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 2px 8px; font-size: 11px;"
+                                  " font-weight: 700; border: none;"_s
+                                      .arg(enError ? u"#EF4444"_s : u"#10B981"_s, enError ? u"#FEE2E2"_s : u"#D1FAE5"_s));
+        }
+    }
+
+    const GrupoPersonalizacion& grupo_;
+    QLabel* nombre_;
+    QLabel* badge_;
+    QGridLayout* grid_;
+    QList<ModificadorOpcionTile*> tiles_;
+    int columnas_ = 0;
+    bool marcada_ = false;
+};
+
+}  // namespace
+
+QString ModificadoresDialogDesktop::subtituloGrupo(const GrupoPersonalizacion& g) {
+    return u"· "_s + GrupoInteractivo::subtitulo(g);
+}
+
+ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrada entrada, CartProvider* cart,
+                                                       QSize ventana, QWidget* parent)
+    : ModificadoresView(std::move(entrada), cart, ModificadoresLayout::dialog, parent), ventana_(ventana) {
+    setObjectName(u"modificadoresDialog"_s);
+    // A white card: its panels and scroll areas show white too.
+    QPalette blanco = palette();
+    blanco.setColor(QPalette::Window, Qt::white);
+    blanco.setColor(QPalette::Base, Qt::white);
+    setPalette(blanco);
+    setAutoFillBackground(true);
+    setStyleSheet(u"#modificadoresDialog { background: white; } QScrollArea { background: white; }"_s);
+    const Producto& p = state_.producto();
+    const bool servicio = p.esServicio();
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    // Top bar.
+    auto* barra = new QWidget(this);
+    barra->setObjectName(u"barraConfigurador"_s);
+    barra->setStyleSheet(u"#barraConfigurador { background: white; border-bottom: 1px solid #E2E8F0; }"_s);
+    auto* bl = new QHBoxLayout(barra);
+    bl->setContentsMargins(20, 12, 12, 12);
+    bl->setSpacing(10);
+    bl->addWidget(pastilla(servicio ? u"PERSONALIZAR SERVICIO"_s : u"PERSONALIZAR PRODUCTO"_s, AppTheme::css(kAzul),
+                           u"#DBEAFE"_s, barra));
+    auto* hint = new QLabel(u"<span style='background:#F1F5F9; border-radius:4px; padding:2px 6px; color:#1F2937;"
+                            " font-weight:700;'>↵ Enter</span> <span style='color:#6B7088;'>para agregar</span>"_s,
+                            barra);
+    hint->setObjectName(u"hintEnter"_s);
+    bl->addWidget(hint);
+    bl->addStretch(1);
+    auto* cerrar = new QToolButton(barra);
+    cerrar->setObjectName(u"cerrarConfigurador"_s);
+    cerrar->setText(AppIcons::close());
+    cerrar->setToolTip(u"Cerrar (Esc)"_s);
+    cerrar->setAutoRaise(true);
+    cerrar->setFocusPolicy(Qt::NoFocus);
+    cerrar->setStyleSheet(u"font-size: 16px; color: #6B7088;"_s);
+    connect(cerrar, &QToolButton::clicked, this, &ModificadoresDialogDesktop::cerrar);
+    bl->addWidget(cerrar);
+    col->addWidget(barra);
+
+    auto* columnas = new QHBoxLayout;
+    columnas->setContentsMargins(0, 0, 0, 0);
+    columnas->setSpacing(0);
+    col->addLayout(columnas, 1);
+
+    // Left panel.
+    auto* izq = new QWidget(this);
+    izq->setObjectName(u"panelIzquierdo"_s);
+    izq->setFixedWidth(340);
+    izq->setStyleSheet(u"#panelIzquierdo { background: white; }"_s);
+    auto* il = new QVBoxLayout(izq);
+    il->setContentsMargins(0, 0, 0, 0);
+    il->setSpacing(0);
+    auto* scrollIzq = new QScrollArea(izq);
+    scrollIzq->setWidgetResizable(true);
+    scrollIzq->setFrameShape(QFrame::NoFrame);
+    scrollIzq->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* arriba = new QWidget(scrollIzq);
+    arriba->setObjectName(u"arribaIzquierda"_s);
+    arriba->setStyleSheet(u"#arribaIzquierda { background: white; }"_s);
+    auto* al = new QVBoxLayout(arriba);
+    al->setContentsMargins(18, 16, 18, 12);
+    al->setSpacing(12);
+
+    auto* prod = new QHBoxLayout;
+    prod->setSpacing(12);
+    GradientThumb::Options to;
+    to.name = p.nombre;
+    to.size = 76;
+    to.radius = 16;
+    to.gradient = gradiente(p.id);
+    to.imageUrl = p.imagenUrl.value_or(QString());
+    prod->addWidget(new GradientThumb(to, arriba), 0, Qt::AlignTop);
+    auto* pt = new QVBoxLayout;
+    pt->setSpacing(4);
+    auto* nombre = new QLabel(arriba);
+    nombre->setWordWrap(true);
+    nombre->setMaximumHeight(nombre->fontMetrics().lineSpacing() * 2 + 14);
+    nombre->setText(p.nombre);
+    nombre->setStyleSheet(u"font-size: 16px; font-weight: 800; color: #1F2937;"_s);
+    pt->addWidget(nombre);
+    auto* base = new QLabel(MoneyText::pesos(p.precioBase, 2), arriba);
+    base->setObjectName(u"precioBase"_s);
+    base->setStyleSheet(u"font-size: 14px; font-weight: 700; color: %1;"_s.arg(AppTheme::css(kAzul)));
+    pt->addWidget(base);
+    if (servicio) pt->addWidget(pastilla(u"SERVICIO"_s, u"#7C3AED"_s, u"#EDE9FE"_s, arriba), 0, Qt::AlignLeft);
+    pt->addStretch(1);
+    prod->addLayout(pt, 1);
+    al->addLayout(prod);
+
+    const QString desc = p.descripcion.value_or(QString()).trimmed();
+    if (!desc.isEmpty()) {
+        auto* d = new QLabel(desc, arriba);
+        d->setWordWrap(true);
+        d->setStyleSheet(u"font-size: 12px; color: #6B7088; border: 1px solid #E2E8F0; border-radius: 10px;"
+                         " padding: 8px; background: #F8FAFC;"_s);
+        al->addWidget(d);
+    }
+    auto* div = new QFrame(arriba);
+    div->setFixedHeight(1);
+    div->setStyleSheet(u"background: #E2E8F0;"_s);
+    al->addWidget(div);
+
+    const QList<ProductoVariante> activas = state_.variantesActivas();
+    if (!activas.isEmpty()) {
+        if (p.esAutolavado()) {
+            if (const std::optional<ClienteVehiculo> v = state_.vehiculo()) {
+                auto* banner = new QLabel(u"Tarifa fijada según auto identificado: "_s + v->nombreDescriptivo() + u" ("_s +
+                                              v->tamanoLegible() + u")"_s,
+                                          arriba);
+                banner->setObjectName(u"bannerAutolavado"_s);
+                banner->setWordWrap(true);
+                banner->setStyleSheet(u"color: #065F46; background: #D1FAE5; border-radius: 10px; padding: 8px 10px;"
+                                      " font-size: 12px; font-weight: 600;"_s);
+                al->addWidget(banner);
+            }
+        }
+        al->addWidget(new SeccionLabel(u"PRESENTACIÓN"_s, true, arriba));
+        auto* chipsBox = new QWidget(arriba);
+        auto* flow = new FlowLayout(chipsBox, 8, 8);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const ProductoVariante& v : activas) {
+            const bool agotada = p.controlarStock && v.stock < 1;
+            auto* chip = new VarianteChip(v, false, agotada, 320, chipsBox);
+            connect(chip, &QAbstractButton::clicked, this, [this, v] { seleccionarVariante(v); });
+            flow->addWidget(chip);
+            chips_.append(chip);
+        }
+        al->addWidget(chipsBox);
+    }
+
+    al->addWidget(new SeccionLabel(servicio ? u"INDICACIONES / NOTAS"_s : u"NOTAS DE COCINA"_s, false, arriba));
+    nota_ = new QPlainTextEdit(arriba);
+    nota_->setObjectName(u"notaConfigurador"_s);
+    nota_->setPlaceholderText(servicio ? u"Ej. Preferencias o detalles del servicio…"_s : u"Ej. Sin cebolla, doradito…"_s);
+    nota_->setPlainText(state_.nota());
+    nota_->setTabChangesFocus(true);
+    nota_->setFixedHeight(nota_->fontMetrics().lineSpacing() * 2 + 18);
+    nota_->setStyleSheet(u"QPlainTextEdit { border: 1px solid #E2E8F0; border-radius: 10px; padding: 4px 6px;"
+                         " background: #F8FAFC; }"_s);
+    connect(nota_, &QPlainTextEdit::textChanged, this, [this] {
+        QString t = nota_->toPlainText();
+        if (t.size() > kMaxNota) {
+            QSignalBlocker b(nota_);
+            nota_->setPlainText(t.left(kMaxNota));
+            nota_->moveCursor(QTextCursor::End);
+            t = nota_->toPlainText();
+        }
+        setNota(t);
+    });
+    al->addWidget(nota_);
+    al->addStretch(1);
+    scrollIzq->setWidget(arriba);
+    il->addWidget(scrollIzq, 1);
+
+    // Always in view under the scrolling part.
+    auto* abajo = new QWidget(izq);
+    abajo->setObjectName(u"pieConfigurador"_s);
+    abajo->setStyleSheet(u"#pieConfigurador { background: white; border-top: 1px solid #E2E8F0; }"_s);
+    auto* bl2 = new QVBoxLayout(abajo);
+    bl2->setContentsMargins(18, 10, 18, 16);
+    bl2->setSpacing(10);
+    qtyRow_ = new QWidget(abajo);
+    auto* qr = new QHBoxLayout(qtyRow_);
+    qr->setContentsMargins(0, 0, 0, 0);
+    auto* qt = new QVBoxLayout;
+    qt->setSpacing(0);
+    auto* cant = new QLabel(u"Cantidad"_s, qtyRow_);
+    cant->setStyleSheet(u"font-size: 14px; font-weight: 700; color: #1F2937;"_s);
+    qt->addWidget(cant);
+    qtyStock_ = new QLabel(qtyRow_);
+    qtyStock_->setVisible(p.controlarStock);
+    qt->addWidget(qtyStock_);
+    qr->addLayout(qt, 1);
+    menos_ = new MiniStepBtn(u"-"_s, kAzul, qtyRow_);
+    menos_->setFixedSize(34, 34);
+    qty_ = new QLabel(qtyRow_);
+    qty_->setObjectName(u"cantidadConfigurador"_s);
+    qty_->setMinimumWidth(36);
+    qty_->setAlignment(Qt::AlignCenter);
+    qty_->setStyleSheet(u"font-size: 18px; font-weight: 800; color: #1F2937;"_s);
+    mas_ = new MiniStepBtn(u"+"_s, kAzul, qtyRow_);
+    mas_->setFixedSize(34, 34);
+    qr->addWidget(menos_);
+    qr->addWidget(qty_);
+    qr->addWidget(mas_);
+    qtyRow_->setVisible(!state_.esEdicion() && !servicio);
+    bl2->addWidget(qtyRow_);
+
+    errorRow_ = new QWidget(abajo);
+    auto* er = new QHBoxLayout(errorRow_);
+    er->setContentsMargins(0, 0, 0, 0);
+    er->setSpacing(6);
+    auto* alerta = new QLabel(AppIcons::warning(), errorRow_);
+    alerta->setStyleSheet(u"color: #EF4444; font-size: 14px;"_s);
+    er->addWidget(alerta, 0, Qt::AlignTop);
+    error_ = new QLabel(errorRow_);
+    error_->setObjectName(u"errorConfigurador"_s);
+    error_->setWordWrap(true);
+    error_->setStyleSheet(u"color: #EF4444; font-size: 12px; font-weight: 600;"_s);
+    er->addWidget(error_, 1);
+    bl2->addWidget(errorRow_);
+
+    confirmar_ = new QPushButton(abajo);
+    confirmar_->setObjectName(u"confirmarConfigurador"_s);
+    confirmar_->setFixedHeight(52);
+    confirmar_->setFocusPolicy(Qt::NoFocus);
+    confirmar_->setCursor(Qt::PointingHandCursor);
+    connect(confirmar_, &QPushButton::clicked, this, &ModificadoresDialogDesktop::intentarConfirmar);
+    bl2->addWidget(confirmar_);
+    il->addWidget(abajo);
+    columnas->addWidget(izq);
+    auto* separador = new QFrame(this);
+    separador->setFixedWidth(1);
+    separador->setStyleSheet(u"background: #E2E8F0;"_s);
+    columnas->addWidget(separador);
+
+    // Right part: the group cards.
+    auto* derecha = new QWidget(this);
+    derecha->setObjectName(u"panelDerecho"_s);
+    derecha->setStyleSheet(u"#panelDerecho { background: #F8FAFC; }"_s);
+    auto* dl = new QVBoxLayout(derecha);
+    dl->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(derecha);
+    scrollGrupos_ = scroll;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista_ = new QWidget(scroll);
+    lista_->setObjectName(u"listaGrupos"_s);
+    lista_->setStyleSheet(u"#listaGrupos { background: #F8FAFC; }"_s);
+    auto* ll = new QVBoxLayout(lista_);
+    ll->setContentsMargins(18, 16, 18, 16);
+    ll->setSpacing(12);
+    GrupoInteractivo::Acciones acciones;
+    for (const GrupoPersonalizacion& g : p.gruposPersonalizacion) {
+        acciones.toggle = [this, &g](const OpcionPersonalizacion& o) { toggle(g, o); };
+        acciones.incrementar = [this, &g](const OpcionPersonalizacion& o) { incrementar(g, o); };
+        acciones.decrementar = [this, &g](const OpcionPersonalizacion& o) { decrementar(g, o); };
+        auto* c = new GrupoCard(g, acciones, lista_);
+        c->setVisible(false);
+        ll->addWidget(c);
+        cards_.append(c);
+    }
+    ll->addStretch(1);
+    scroll->setWidget(lista_);
+    dl->addWidget(scroll, 1);
+    vacio_ = new QLabel(u"Este producto no tiene modificadores adicionales."_s, derecha);
+    vacio_->setAlignment(Qt::AlignCenter);
+    vacio_->setWordWrap(true);
+    vacio_->setStyleSheet(u"color: #6B7088; font-size: 14px;"_s);
+    dl->addWidget(vacio_, 1);
+    columnas->addWidget(derecha, 1);
+    render();
+}
+
+QSize ModificadoresDialogDesktop::sizeHint() const {
+    return {std::min(1040, std::max(600, ventana_.width() - 48)), std::min(720, std::max(420, ventana_.height() - 48))};
+}
+
+QString ModificadoresDialogDesktop::confirmLabel() const {
+    const int q = state_.esEdicion() ? 1 : state_.cantidad();
+    return (state_.esEdicion() ? u"Actualizar · "_s : u"Agregar · "_s) + MoneyText::pesos(state_.precioUnitario() * q, 2);
+}
+
+QString ModificadoresDialogDesktop::errorShown() const { return errorRow_->isVisible() ? error_->text() : QString(); }
+
+QString ModificadoresDialogDesktop::stockLine() const { return qtyStock_->isVisible() ? qtyStock_->text() : QString(); }
+
+QWidget* ModificadoresDialogDesktop::card(const QString& idGrupo) const {
+    for (QWidget* c : cards_)
+        if (static_cast<GrupoCard*>(c)->grupo().id == idGrupo) return c;
+    return nullptr;
+}
+
+bool ModificadoresDialogDesktop::cardMarked(const QString& idGrupo) const {
+    QWidget* c = card(idGrupo);
+    return c && static_cast<GrupoCard*>(c)->marcada();
+}
+
+QString ModificadoresDialogDesktop::cardBadge(const QString& idGrupo) const {
+    QWidget* c = card(idGrupo);
+    return c ? static_cast<GrupoCard*>(c)->badgeText() : QString();
+}
+
+int ModificadoresDialogDesktop::cardColumns(const QString& idGrupo) const {
+    QWidget* c = card(idGrupo);
+    return c ? static_cast<GrupoCard*>(c)->columnas() : 0;
+}
+
+void ModificadoresDialogDesktop::render() {
+    const Producto& p = state_.producto();
+    for (VarianteChip* c : chips_)
+        c->setElegida(state_.variante() && state_.variante()->idVariante == c->variante().idVariante);
+
+    QSet<const GrupoPersonalizacion*> invalidos;
+    for (const GrupoPersonalizacion* g : state_.gruposInvalidos()) invalidos.insert(g);
+    const QList<const GrupoPersonalizacion*> visiblesLista = state_.gruposVisibles();
+    const QSet<const GrupoPersonalizacion*> visibles(visiblesLista.begin(), visiblesLista.end());
+    for (QWidget* w : cards_) {
+        auto* c = static_cast<GrupoCard*>(w);
+        const bool visible = visibles.contains(&c->grupo());
+        if (visible) c->actualizar(state_, invalidos.contains(&c->grupo()), state_.confirmAttempted());
+        c->setVisible(visible);
+    }
+    scrollGrupos_->setVisible(!visiblesLista.isEmpty());
+    vacio_->setVisible(visiblesLista.isEmpty());
+
+    const int cap = state_.maxStockPermitido();
+    qty_->setText(QString::number(state_.cantidad()));
+    menos_->setEstado(state_.cantidad() > 1, state_.cantidad() > 1 ? [this] { decQty(); } : std::function<void()>());
+    const bool sube = state_.cantidad() < cap;
+    mas_->setEstado(sube, sube ? [this] { incQty(); } : std::function<void()>());
+    if (p.controlarStock) {
+        qtyStock_->setText(QString::number(cap) + u" disp."_s);
+        qtyStock_->setStyleSheet(u"font-size: 12px; color: %1;"_s.arg(cap > 5 ? u"#6B7088"_s : u"#EF4444"_s));
+    }
+
+    const std::optional<QString> error = state_.errorText(ModificadoresLayout::dialog);
+    error_->setText(error.value_or(QString()));
+    errorRow_->setVisible(error.has_value());
+
+    const bool valido = state_.esValido();
+    confirmar_->setText(confirmLabel() + u"    ↵ Enter"_s);
+    confirmar_->setStyleSheet(
+        valido ? u"QPushButton { color: white; font-size: 15px; font-weight: 800; border: none; border-radius: 14px;"
+                 " background: #1E40AF; border-bottom: 3px solid #1E3A8A; }"_s
+               : u"QPushButton { color: #9CA0B5; font-size: 15px; font-weight: 800; border: none; border-radius: 14px;"
+                 " background: #F1F5F9; }"_s);
+}
+
+void ModificadoresDialogDesktop::confirmacionInvalida() {
+    state_.marcarIntentoInvalido();
+    render();
+}

@@ -1,0 +1,334 @@
+#include "presentation/screens/pos/modificadores_sheet.h"
+
+#include <QtCore/QSet>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/brand_shadows.h"
+#include "presentation/screens/pos/grupo_interactivo.h"
+#include "presentation/screens/pos/mini_step_btn.h"
+#include "presentation/screens/pos/seccion_label.h"
+#include "presentation/screens/pos/variante_chip.h"
+#include "presentation/utils/money_text.h"
+#include "presentation/utils/product_palette.h"
+#include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/gradient_thumb.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor kAzul = QColor::fromRgba(0xFF1E40AF);
+constexpr int kMaxNota = 120;
+
+QLabel* pastilla(const QString& text, const QString& fg, const QString& bg, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 3px 10px; font-size: 11px;"
+                     " font-weight: 800; letter-spacing: 1px;"_s.arg(fg, bg));
+    return l;
+}
+
+QLinearGradient gradiente(const QString& id) {
+    const ProductPalette::Gradiente g = ProductPalette::gradientFor(id);
+    QLinearGradient lg(0, 0, 1, 1);
+    lg.setCoordinateMode(QGradient::ObjectMode);
+    lg.setColorAt(0, g.desde);
+    lg.setColorAt(1, g.hasta);
+    return lg;
+}
+
+// Keeps a plain text field to `max` characters.
+void limitar(QPlainTextEdit* edit, int max) {
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, max] {
+        const QString t = edit->toPlainText();
+        if (t.size() <= max) return;
+        QTextCursor c = edit->textCursor();
+        const int pos = std::min(c.position(), max);
+        QSignalBlocker b(edit);
+        edit->setPlainText(t.left(max));
+        c = edit->textCursor();
+        c.setPosition(pos);
+        edit->setTextCursor(c);
+        emit edit->textChanged();
+    });
+}
+
+}  // namespace
+
+ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartProvider* cart, QWidget* parent)
+    : ModificadoresView(std::move(entrada), cart, ModificadoresLayout::sheet, parent) {
+    setObjectName(u"modificadoresSheet"_s);
+    const Producto& p = state_.producto();
+    setStyleSheet(u"#modificadoresSheet { background: white; }"_s);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    auto* cabeza = new QHBoxLayout;
+    cabeza->setContentsMargins(16, 0, 12, 8);
+    cabeza->addWidget(pastilla(u"PERSONALIZAR"_s, AppTheme::css(kAzul), u"#DBEAFE"_s, this));
+    cabeza->addStretch(1);
+    auto* cerrar = new QToolButton(this);
+    cerrar->setObjectName(u"cerrarConfigurador"_s);
+    cerrar->setText(AppIcons::close());
+    cerrar->setAutoRaise(true);
+    cerrar->setFocusPolicy(Qt::NoFocus);
+    cerrar->setStyleSheet(u"font-size: 16px; color: #6B7088;"_s);
+    connect(cerrar, &QToolButton::clicked, this, &ModificadoresSheet::cerrar);
+    cabeza->addWidget(cerrar);
+    col->addLayout(cabeza);
+    auto* div = new QFrame(this);
+    div->setFixedHeight(1);
+    div->setStyleSheet(u"background: #E2E8F0;"_s);
+    col->addWidget(div);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* cuerpo = new QWidget(scroll_);
+    cuerpo->setObjectName(u"cuerpoConfigurador"_s);
+    cuerpo->setStyleSheet(u"#cuerpoConfigurador { background: white; }"_s);
+    auto* body = new QVBoxLayout(cuerpo);
+    body->setContentsMargins(16, 14, 16, 16);
+    body->setSpacing(12);
+
+    // Product header.
+    auto* prod = new QHBoxLayout;
+    prod->setSpacing(12);
+    GradientThumb::Options to;
+    to.name = p.nombre;
+    to.size = 96;
+    to.radius = 18;
+    to.gradient = gradiente(p.id);
+    to.imageUrl = p.imagenUrl.value_or(QString());
+    prod->addWidget(new GradientThumb(to, cuerpo), 0, Qt::AlignTop);
+    auto* ptxt = new QVBoxLayout;
+    ptxt->setSpacing(4);
+    auto* nombre = new QLabel(p.nombre, cuerpo);
+    nombre->setWordWrap(true);
+    nombre->setStyleSheet(u"font-size: 18px; font-weight: 800; color: #1F2937;"_s);
+    ptxt->addWidget(nombre);
+    const QString desc = p.descripcion.value_or(QString()).trimmed();
+    if (!desc.isEmpty()) {
+        auto* d = new QLabel(desc, cuerpo);
+        d->setWordWrap(true);
+        d->setStyleSheet(u"font-size: 13px; color: #6B7088;"_s);
+        ptxt->addWidget(d);
+    }
+    auto* desde = pastilla(u"Desde "_s + MoneyText::pesos(p.precioBase, 0), AppTheme::css(kAzul), u"#EFF6FF"_s, cuerpo);
+    desde->setObjectName(u"desdePrecio"_s);
+    ptxt->addWidget(desde, 0, Qt::AlignLeft);
+    ptxt->addStretch(1);
+    prod->addLayout(ptxt, 1);
+    body->addLayout(prod);
+
+    // Variants.
+    const QList<ProductoVariante> activas = state_.variantesActivas();
+    if (!activas.isEmpty()) {
+        if (p.esAutolavado()) {
+            if (const std::optional<ClienteVehiculo> v = state_.vehiculo()) {
+                auto* banner = new QLabel(u"Tarifa fijada según auto identificado: "_s + v->nombreDescriptivo() + u" ("_s +
+                                              v->tamanoLegible() + u")"_s,
+                                          cuerpo);
+                banner->setObjectName(u"bannerAutolavado"_s);
+                banner->setWordWrap(true);
+                banner->setStyleSheet(u"color: #065F46; background: #D1FAE5; border-radius: 10px; padding: 8px 10px;"
+                                      " font-size: 12px; font-weight: 600;"_s);
+                body->addWidget(banner);
+            }
+        }
+        body->addWidget(new SeccionLabel(u"PRESENTACIÓN"_s, true, cuerpo));
+        auto* chipsBox = new QWidget(cuerpo);
+        auto* flow = new FlowLayout(chipsBox, 8, 8);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const ProductoVariante& v : activas) {
+            const bool agotada = p.controlarStock && v.stock <= 0;
+            auto* chip = new VarianteChip(v, p.controlarStock, agotada, 320, chipsBox);
+            connect(chip, &QAbstractButton::clicked, this, [this, v] { seleccionarVariante(v); });
+            flow->addWidget(chip);
+            chips_.append(chip);
+        }
+        body->addWidget(chipsBox);
+    }
+
+    // Groups: one block each, shown while the group is visible.
+    GrupoInteractivo::Acciones acciones;
+    for (const GrupoPersonalizacion& g : p.gruposPersonalizacion) {
+        acciones.toggle = [this, &g](const OpcionPersonalizacion& o) { toggle(g, o); };
+        acciones.incrementar = [this, &g](const OpcionPersonalizacion& o) { incrementar(g, o); };
+        acciones.decrementar = [this, &g](const OpcionPersonalizacion& o) { decrementar(g, o); };
+        auto* bloque = new GrupoInteractivo(g, acciones, cuerpo);
+        bloque->setVisible(false);
+        body->addWidget(bloque);
+        grupos_.append(bloque);
+    }
+
+    // Note.
+    body->addWidget(new SeccionLabel(u"NOTAS"_s, false, cuerpo));
+    nota_ = new QPlainTextEdit(cuerpo);
+    nota_->setObjectName(u"notaConfigurador"_s);
+    nota_->setPlaceholderText(u"Escribe aquí las notas o indicaciones para el negocio…"_s);
+    nota_->setPlainText(state_.nota());
+    nota_->setTabChangesFocus(true);
+    const int linea = nota_->fontMetrics().lineSpacing();
+    nota_->setMinimumHeight(linea * 2 + 18);
+    nota_->setMaximumHeight(linea * 3 + 18);
+    nota_->setStyleSheet(u"QPlainTextEdit { border: 1px solid #E2E8F0; border-radius: 12px; padding: 4px 6px;"
+                         " background: #F8FAFC; }"_s);
+    limitar(nota_, kMaxNota);
+    body->addWidget(nota_);
+    contador_ = new QLabel(cuerpo);
+    contador_->setAlignment(Qt::AlignRight);
+    contador_->setStyleSheet(u"color: #9CA0B5; font-size: 11px;"_s);
+    body->addWidget(contador_);
+    connect(nota_, &QPlainTextEdit::textChanged, this, [this] {
+        setNota(nota_->toPlainText());
+        contador_->setText(QString::number(nota_->toPlainText().size()) + u"/"_s + QString::number(kMaxNota));
+    });
+    contador_->setText(QString::number(state_.nota().size()) + u"/"_s + QString::number(kMaxNota));
+    body->addStretch(1);
+    scroll_->setWidget(cuerpo);
+    col->addWidget(scroll_, 1);
+
+    // Footer.
+    auto* pie = new QWidget(this);
+    pie->setObjectName(u"pieConfigurador"_s);
+    pie->setStyleSheet(u"#pieConfigurador { background: white; border-top: 1px solid #E2E8F0; }"_s);
+    auto* pc = new QVBoxLayout(pie);
+    pc->setContentsMargins(16, 10, 16, 14);
+    pc->setSpacing(10);
+    error_ = new QLabel(pie);
+    error_->setObjectName(u"errorConfigurador"_s);
+    error_->setAlignment(Qt::AlignCenter);
+    error_->setWordWrap(true);
+    error_->setStyleSheet(u"color: #EF4444; font-size: 13px; font-weight: 600;"_s);
+    pc->addWidget(error_);
+
+    qtyRow_ = new QWidget(pie);
+    auto* qr = new QHBoxLayout(qtyRow_);
+    qr->setContentsMargins(0, 0, 0, 0);
+    auto* qt = new QVBoxLayout;
+    qt->setSpacing(0);
+    auto* cant = new QLabel(u"Cantidad"_s, qtyRow_);
+    cant->setStyleSheet(u"font-size: 15px; font-weight: 700; color: #1F2937;"_s);
+    qt->addWidget(cant);
+    qtyStock_ = new QLabel(qtyRow_);
+    qt->addWidget(qtyStock_);
+    qr->addLayout(qt, 1);
+    menos_ = new MiniStepBtn(u"-"_s, kAzul, qtyRow_);
+    menos_->setFixedSize(40, 40);
+    qty_ = new QLabel(qtyRow_);
+    qty_->setObjectName(u"cantidadConfigurador"_s);
+    qty_->setMinimumWidth(44);
+    qty_->setAlignment(Qt::AlignCenter);
+    qty_->setStyleSheet(u"font-size: 22px; font-weight: 800; color: #1F2937;"_s);
+    mas_ = new MiniStepBtn(u"+"_s, kAzul, qtyRow_);
+    mas_->setFixedSize(40, 40);
+    qr->addWidget(menos_);
+    qr->addWidget(qty_);
+    qr->addWidget(mas_);
+    qtyRow_->setVisible(!state_.esEdicion() && !p.esServicio());
+    pc->addWidget(qtyRow_);
+
+    confirmar_ = new QPushButton(pie);
+    confirmar_->setObjectName(u"confirmarConfigurador"_s);
+    confirmar_->setFixedHeight(56);
+    confirmar_->setFocusPolicy(Qt::NoFocus);
+    confirmar_->setCursor(Qt::PointingHandCursor);
+    connect(confirmar_, &QPushButton::clicked, this, [this] {
+        if (state_.esValido()) intentarConfirmar();
+    });
+    pc->addWidget(confirmar_);
+    col->addWidget(pie);
+
+    // A tap on an empty place takes the focus from the note.
+    cuerpo->installEventFilter(this);
+    pie->installEventFilter(this);
+    render();
+}
+
+bool ModificadoresSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched != qApp && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == window() && nota_->hasFocus() &&
+        (watched->objectName() == u"cuerpoConfigurador" || watched->objectName() == u"pieConfigurador"))
+        nota_->clearFocus();
+    return ModificadoresView::eventFilter(watched, event);
+}
+
+QString ModificadoresSheet::confirmLabel() const {
+    const Producto& p = state_.producto();
+    const double unit = state_.precioUnitario();
+    const QString sep = u"  ·  "_s;
+    if (state_.esEdicion())
+        return (p.esServicio() ? u"Actualizar servicio"_s : u"Actualizar artículo"_s) + sep + MoneyText::pesos(unit, 2);
+    if (p.esServicio()) return u"Agregar servicio"_s + sep + MoneyText::pesos(unit, 2);
+    const int q = state_.cantidad();
+    if (q < 2) return u"Agregar al carrito"_s + sep + MoneyText::pesos(unit, 2);
+    return u"Agregar "_s + QString::number(q) + u" al carrito"_s + sep + MoneyText::pesos(unit * q, 2);
+}
+
+QString ModificadoresSheet::errorShown() const { return error_->isVisible() ? error_->text() : QString(); }
+
+QString ModificadoresSheet::stockLine() const { return qtyStock_->isVisible() ? qtyStock_->text() : QString(); }
+
+void ModificadoresSheet::render() {
+    const Producto& p = state_.producto();
+    for (VarianteChip* c : chips_)
+        c->setElegida(state_.variante() && state_.variante()->idVariante == c->variante().idVariante);
+
+    QSet<const GrupoPersonalizacion*> invalidos;
+    for (const GrupoPersonalizacion* g : state_.gruposInvalidos()) invalidos.insert(g);
+    QSet<const GrupoPersonalizacion*> visibles;
+    for (const GrupoPersonalizacion* g : state_.gruposVisibles()) visibles.insert(g);
+    for (GrupoInteractivo* b : grupos_) {
+        const bool visible = visibles.contains(&b->grupo());
+        if (visible) b->actualizar(state_, invalidos.contains(&b->grupo()));
+        b->setVisible(visible);
+    }
+
+    const std::optional<QString> error = state_.errorText(ModificadoresLayout::sheet);
+    error_->setText(error.value_or(QString()));
+    error_->setVisible(error.has_value());
+
+    const int cap = state_.maxStockPermitido();
+    qty_->setText(QString::number(state_.cantidad()));
+    menos_->setEstado(state_.cantidad() > 1, state_.cantidad() > 1 ? [this] { decQty(); } : std::function<void()>());
+    const bool sube = state_.cantidad() < cap;
+    mas_->setEstado(sube, sube ? [this] { incQty(); } : std::function<void()>());
+    qtyStock_->setVisible(p.controlarStock);
+    if (p.controlarStock) {
+        qtyStock_->setText(cap > 0 ? QString::number(cap) + u" disp."_s : u"Sin stock disponible"_s);
+        qtyStock_->setStyleSheet(u"font-size: 12px; color: %1;"_s.arg(cap > 5 ? u"#6B7088"_s : u"#EF4444"_s));
+    }
+
+    const bool valido = state_.esValido();
+    confirmar_->setText(confirmLabel());
+    confirmar_->setEnabled(valido);
+    if (valido) {
+        confirmar_->setStyleSheet(u"QPushButton { color: white; font-size: 16px; font-weight: 800; border: none;"
+                                  " border-radius: 16px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                                  " stop:0 #3B82F6, stop:1 #1E40AF); }"_s);
+        if (!confirmar_->graphicsEffect()) BrandShadows::apply(confirmar_, BrandShadows::glowPrimary(0.35));
+    } else {
+        confirmar_->setStyleSheet(u"QPushButton { color: #9CA0B5; font-size: 16px; font-weight: 800; border: none;"
+                                  " border-radius: 16px; background: #E5E7EB; }"_s);
+        confirmar_->setGraphicsEffect(nullptr);
+    }
+}
+
+void ModificadoresSheet::confirmacionInvalida() {
+    FloatingMessages::error(state_.errorText(ModificadoresLayout::sheet).value_or(u"Completa las opciones requeridas"_s),
+                            1500);
+}
