@@ -412,6 +412,103 @@ TEST_F(Configurador, ReopeningALineKeepsItsUnitsAndTheLastUnitsStayEditable) {
     delete tile;
 }
 
+TEST_F(Configurador, RowTapsFollowTheGroupAndSoldOutThingsIgnoreThem) {
+    resize({390, 844});
+    GrupoPersonalizacion extras = grupo(u"r"_s, u"Extras"_s, 0, 2, 3);
+    extras.permitirRepeticion = true;
+    extras.opciones[2].disponible = false;
+    Producto p = local({extras});
+    p.controlarStock = true;
+    ProductoVariante chica, grande;
+    chica.idVariante = u"v-chica"_s;
+    chica.nombre = u"Chica"_s;
+    chica.precio = 40;
+    chica.stock = 4;
+    grande.idVariante = u"v-grande"_s;
+    grande.nombre = u"Grande"_s;
+    grande.precio = 55;
+    grande.stock = 0;
+    p.variantes = {chica, grande};
+    abrir(p);
+    auto* sheet = qobject_cast<ModificadoresSheet*>(abierta());
+    ASSERT_NE(sheet, nullptr);
+    auto tile = [&](const QString& id) { return sheet->findChild<ModificadorOpcionTile*>(u"opcion_"_s + id); };
+    auto click = [&](QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton);
+        pump(10ms);
+    };
+    const QString g = u"r"_s;
+    click(tile(u"r1"_s));                                 // unchosen: +1
+    EXPECT_EQ(sheet->state().countOf(g, u"r1"_s), 1);
+    click(tile(u"r1"_s));                                 // chosen: -1
+    EXPECT_EQ(sheet->state().countOf(g, u"r1"_s), 0);
+    click(tile(u"r1"_s)->mas());
+    click(tile(u"r1"_s)->mas());                          // the group is full at 2
+    EXPECT_EQ(sheet->state().countOf(g, u"r1"_s), 2);
+    click(tile(u"r2"_s));                                 // full: an unchosen row does nothing
+    EXPECT_EQ(sheet->state().countOf(g, u"r2"_s), 0);
+    for (const QString& id : {u"r1"_s, u"r2"_s}) EXPECT_FALSE(tile(id)->mas()->reacciona()) << id.toStdString();
+    click(tile(u"r3"_s));                                 // sold out
+    EXPECT_EQ(sheet->state().countOf(g, u"r3"_s), 0);
+    EXPECT_TRUE(tile(u"r3"_s)->badges().contains(u"Agotado"_s));
+    // A variant without stock stays listed with its badge and cannot be chosen.
+    VarianteChip* sinStock = sheet->findChild<VarianteChip*>(u"variante_v-grande"_s);
+    ASSERT_NE(sinStock, nullptr);
+    EXPECT_EQ(sinStock->textoStock(), u"Agotado");
+    EXPECT_EQ(sheet->findChild<VarianteChip*>(u"variante_v-chica"_s)->textoStock(), u"4 disp.");
+    click(sinStock);
+    EXPECT_EQ(sheet->state().variante()->idVariante, u"v-chica");
+    EXPECT_EQ(sheet->confirmLabel(), u"Agregar al carrito  ·  $42.00");
+    sheet->cerrar();
+}
+
+// A tap opens the configurator only for "pza"; a rule's price is compared with
+// the chosen variant's price, not the base price.
+TEST_F(Configurador, OnlyPieceProductsGoThroughTheConfigurator) {
+    struct Caso { const char* unidad; bool configurador; };
+    auto& precios = world->app.container().get<PreciosProgramadosProvider>();
+    CartProvider& cart = world->cart();
+    for (const Caso& c : {Caso{"pza", true}, Caso{"kg", false}, Caso{"PZA", false}, Caso{"", false}, Caso{"ml", false}}) {
+        SCOPED_TRACE(c.unidad);
+        cart.clear();
+        Producto p = local();
+        ProductoVariante v;
+        v.idVariante = u"v"_s;
+        v.nombre = u"Grande"_s;
+        v.precio = 60;
+        p.variantes = {v};
+        p.unidadMedida = QString::fromUtf8(c.unidad);
+        int configurados = 0, pesados = 0;
+        AddProductoDialogos d;
+        d.configurador = [&](QWidget*, Producto prod, QList<OpcionPersonalizacion>)
+            -> QCoro::Task<std::optional<ConfiguracionPedido>> {
+            ++configurados;
+            ConfiguracionPedido r;
+            r.producto = prod;
+            r.variante = prod.variantes[0];
+            r.cantidad = 2;
+            co_return r;
+        };
+        d.granel = [&](QWidget*, Producto) -> QCoro::Task<std::optional<double>> {
+            ++pesados;
+            co_return 250.0;
+        };
+        testing_support::await(onAddProductoAlCarrito(&world->view(), cart, precios, p, {}, d));
+        EXPECT_EQ(configurados, c.configurador ? 1 : 0);
+        EXPECT_EQ(pesados, c.configurador ? 0 : 1);
+        ASSERT_EQ(cart.values().size(), 1);
+        const CartItem& it = cart.values()[0];
+        if (c.configurador) {
+            EXPECT_EQ(it.qty, 2);
+            EXPECT_FALSE(it.precioUnitarioAjustado.has_value());
+            EXPECT_DOUBLE_EQ(it.subtotal(), 120);
+        } else {
+            EXPECT_EQ(it.qty, 1);
+            EXPECT_EQ(it.pesoGramos, 250.0);
+        }
+    }
+}
+
 // The demo cashier taps the product, picks "Especial", the required bread, and presses Enter.
 class ConfiguradorRoad : public Configurador, public ::testing::WithParamInterface<int> {};
 TEST_P(ConfiguradorRoad, TheCashierConfiguresAPieceProductAndTheCartGetsTheLine) {

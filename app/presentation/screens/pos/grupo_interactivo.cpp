@@ -64,16 +64,10 @@ GrupoInteractivo::GrupoInteractivo(const GrupoPersonalizacion& grupo, Acciones a
 QString GrupoInteractivo::badgeText() const { return grupo_.minSelecciones > 0 ? u"obligatorio"_s : QString(); }
 
 void GrupoInteractivo::actualizar(const ConfiguradorState& s, bool enError) {
+    const bool repintar = !pintado_ || enError != enError_;
     enError_ = enError;
-    const QString color = enError ? u"#EF4444"_s : u"#1F2937"_s;
-    nombre_->setStyleSheet(u"color: %1; font-size: 13px; font-weight: 800; letter-spacing: 0.5px;"_s.arg(color));
-    subtitulo_->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(enError ? u"#EF4444"_s : u"#6B7088"_s));
-    if (grupo_.minSelecciones > 0) {
-        const QString c = enError ? u"#EF4444"_s : u"#10B981"_s;
-        badge_->setText((enError ? AppIcons::warning() : AppIcons::check()) + u" obligatorio"_s);
-        badge_->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 2px 8px; font-size: 11px;"
-                              " font-weight: 700;"_s.arg(c, enError ? u"#FEE2E2"_s : u"#D1FAE5"_s));
-    }
+    pintado_ = true;
+    if (repintar) pintarCabeza();
     const bool unica = ConfiguradorState::esUnicaObligatoria(grupo_);
     const bool puede = s.puedeAgregar(grupo_);
     for (ModificadorOpcionTile* t : tiles_) {
@@ -83,5 +77,18 @@ void GrupoInteractivo::actualizar(const ConfiguradorState& s, bool enError) {
         e.unicaObligatoria = unica;
         e.puedeAgregar = puede;
         t->setEstado(e);
+    }
+}
+
+void GrupoInteractivo::pintarCabeza() {
+    const bool enError = enError_;
+    const QString color = enError ? u"#EF4444"_s : u"#1F2937"_s;
+    nombre_->setStyleSheet(u"color: %1; font-size: 13px; font-weight: 800; letter-spacing: 0.5px;"_s.arg(color));
+    subtitulo_->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(enError ? u"#EF4444"_s : u"#6B7088"_s));
+    if (grupo_.minSelecciones > 0) {
+        const QString c = enError ? u"#EF4444"_s : u"#10B981"_s;
+        badge_->setText((enError ? AppIcons::warning() : AppIcons::check()) + u" obligatorio"_s);
+        badge_->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 2px 8px; font-size: 11px;"
+                              " font-weight: 700;"_s.arg(c, enError ? u"#FEE2E2"_s : u"#D1FAE5"_s));
     }
 }

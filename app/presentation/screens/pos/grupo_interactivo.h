@@ -36,10 +36,13 @@ public:
     static QString subtitulo(const GrupoPersonalizacion& grupo);
 
 private:
+    void pintarCabeza();
+
     const GrupoPersonalizacion& grupo_;
     QLabel* nombre_;
     QLabel* subtitulo_;
     QLabel* badge_;
     QList<ModificadorOpcionTile*> tiles_;
     bool enError_ = false;
+    bool pintado_ = false;
 };

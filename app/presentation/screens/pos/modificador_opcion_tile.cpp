@@ -2,9 +2,6 @@
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
-#include <QtWidgets/QGraphicsOpacityEffect>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_theme.h"
@@ -15,55 +12,26 @@ namespace {
 
 const QColor kAzul = QColor::fromRgba(0xFF1E40AF);
 const QColor kRojo = QColor::fromRgba(0xFFEF4444);
+const QColor kTinta = QColor::fromRgba(0xFF1F2937);
+const QColor kBorde(0xE2, 0xE8, 0xF0);
+constexpr int kPaso = 28;         // step button
+constexpr int kCuenta = 24;       // the count between them
+constexpr int kMargen = 12;
 
-// The radio mark or check box at the right of a row.
-class Marca : public QWidget {
-public:
-    explicit Marca(QWidget* parent) : QWidget(parent) {
-        setFixedSize(22, 22);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void set(bool radio, bool marcada) {
-        radio_ = radio;
-        marcada_ = marcada;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-        p.setPen(QPen(marcada_ ? kAzul : QColor(0xCB, 0xD5, 0xE1), 2));
-        if (radio_) {
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(r);
-            if (marcada_) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(kAzul);
-                p.drawEllipse(r.adjusted(4, 4, -4, -4));
-            }
-            return;
-        }
-        p.setBrush(marcada_ ? kAzul : QColor(Qt::white));
-        p.drawRoundedRect(r, 5, 5);
-        if (marcada_) {
-            p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.drawPolyline(QPolygonF({QPointF(6.5, 11.5), QPointF(9.5, 14.5), QPointF(15.5, 8)}));
-        }
-    }
-
-private:
-    bool radio_ = false;
-    bool marcada_ = false;
-};
-
-QLabel* badge(const QString& text, const QColor& color, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 1px 6px;"
-                                    " font-size: 11px; font-weight: 700;")
-                         .arg(AppTheme::css(AppTheme::withAlpha(color.rgba(), 0.12)), AppTheme::css(color)));
-    return l;
+// A rounded badge ending at `derecha`; gives its left edge.
+int badge(QPainter& p, const QString& text, const QColor& color, int derecha, int centroY) {
+    QFont f = p.font();
+    f.setPixelSize(11);
+    f.setBold(true);
+    p.setFont(f);
+    const int w = QFontMetrics(f).horizontalAdvance(text) + 12;
+    const QRectF r(derecha - w, centroY - 10, w, 20);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppTheme::withAlpha(color.rgba(), 0.12));
+    p.drawRoundedRect(r, 6, 6);
+    p.setPen(color);
+    p.drawText(r, Qt::AlignCenter, text);
+    return int(r.left());
 }
 
 }  // namespace
@@ -73,57 +41,109 @@ ModificadorOpcionTile::ModificadorOpcionTile(OpcionPersonalizacion opcion, Accio
     setObjectName(QStringLiteral("opcion_") + opcion_.id);
     setCursor(opcion_.disponible ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setMinimumHeight(44);
-    setStyleSheet(QStringLiteral("ModificadorOpcionTile { background: white; border: 1px solid #E2E8F0; border-radius: 12px; }"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 6, 10, 6);
-    row->setSpacing(8);
-    nombre_ = new QLabel(opcion_.nombre, this);
-    nombre_->setWordWrap(true);
-    row->addWidget(nombre_, 1);
-    if (!opcion_.disponible) row->addWidget(badge(QStringLiteral("Agotado"), kRojo, this));
-    if (opcion_.precioAdicional > 0)
-        row->addWidget(badge(QStringLiteral("+") + MoneyText::pesos(opcion_.precioAdicional, 0), kAzul, this));
-
-    stepper_ = new QWidget(this);
-    auto* st = new QHBoxLayout(stepper_);
-    st->setContentsMargins(0, 0, 0, 0);
-    st->setSpacing(6);
-    menos_ = new MiniStepBtn(QStringLiteral("-"), kAzul, stepper_);
-    cuenta_ = new QLabel(QStringLiteral("0"), stepper_);
-    cuenta_->setMinimumWidth(18);
-    cuenta_->setAlignment(Qt::AlignCenter);
-    cuenta_->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    mas_ = new MiniStepBtn(QStringLiteral("+"), kAzul, stepper_);
-    st->addWidget(menos_);
-    st->addWidget(cuenta_);
-    st->addWidget(mas_);
-    row->addWidget(stepper_);
-    marca_ = new Marca(this);
-    row->addWidget(marca_);
-
-    if (!opcion_.disponible) {
-        auto* fx = new QGraphicsOpacityEffect(this);
-        fx->setOpacity(0.45);
-        setGraphicsEffect(fx);
-        setEnabled(false);
-    }
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (!opcion_.disponible) setEnabled(false);
     setEstado({});
+}
+
+QStringList ModificadorOpcionTile::badges() const {
+    QStringList out;
+    if (!opcion_.disponible) out << QStringLiteral("Agotado");
+    if (opcion_.precioAdicional > 0) out << QStringLiteral("+") + MoneyText::pesos(opcion_.precioAdicional, 0);
+    return out;
 }
 
 void ModificadorOpcionTile::setEstado(const Estado& e) {
     estado_ = e;
-    const bool elegida = e.count > 0;
-    nombre_->setStyleSheet(elegida ? QStringLiteral("color: %1; font-weight: 700; font-size: 14px;").arg(AppTheme::css(kAzul))
-                                   : QStringLiteral("color: #1F2937; font-size: 14px;"));
-    stepper_->setVisible(e.repite);
-    marca_->setVisible(!e.repite);
+    // Only rows of a repeating group get the step buttons.
+    if (e.repite && !menos_) {
+        menos_ = new MiniStepBtn(QStringLiteral("-"), kAzul, this);
+        mas_ = new MiniStepBtn(QStringLiteral("+"), kAzul, this);
+        colocarPasos();
+        menos_->show();
+        mas_->show();
+    }
+    if (menos_) {
+        menos_->setVisible(e.repite);
+        mas_->setVisible(e.repite);
+    }
     if (e.repite) {
-        cuenta_->setText(QString::number(e.count));
+        const bool elegida = e.count > 0;
         menos_->setEstado(elegida, e.count >= 1 ? acciones_.decrementar : std::function<void()>());
         mas_->setEstado(e.puedeAgregar, e.puedeAgregar ? acciones_.incrementar : std::function<void()>());
-    } else {
-        static_cast<Marca*>(marca_)->set(e.unicaObligatoria, elegida);
     }
+    update();
+}
+
+void ModificadorOpcionTile::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!opcion_.disponible) p.setOpacity(0.45);
+    const bool elegida = estado_.count > 0;
+    const QRectF marco = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(elegida ? AppTheme::withAlpha(kAzul.rgba(), 0.35) : kBorde, 1));
+    p.setBrush(elegida ? AppTheme::withAlpha(kAzul.rgba(), 0.04) : QColor(Qt::white));
+    p.drawRoundedRect(marco, 12, 12);
+
+    const int cy = height() / 2;
+    int derecha = width() - 10;
+    if (estado_.repite) {
+        // [-] n [+] at the right; the buttons are children placed on resize.
+        const QRect cuenta(derecha - kPaso - kCuenta, cy - 10, kCuenta, 20);
+        QFont f = p.font();
+        f.setPixelSize(14);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(kTinta);
+        p.drawText(cuenta, Qt::AlignCenter, QString::number(estado_.count));
+        derecha = menos_->x() - 8;
+    } else {
+        const QRectF r(derecha - 20, cy - 10, 20, 20);
+        p.setPen(QPen(elegida ? kAzul : QColor(0xCB, 0xD5, 0xE1), 2));
+        if (estado_.unicaObligatoria) {
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(r.adjusted(1, 1, -1, -1));
+            if (elegida) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(kAzul);
+                p.drawEllipse(r.adjusted(5, 5, -5, -5));
+            }
+        } else {
+            p.setBrush(elegida ? kAzul : QColor(Qt::white));
+            p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 5, 5);
+            if (elegida) {
+                p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                const QPointF o = r.topLeft();
+                p.drawPolyline(QPolygonF({o + QPointF(5, 10.5), o + QPointF(8.5, 14), o + QPointF(15, 7)}));
+            }
+        }
+        derecha = int(r.left()) - 10;
+    }
+    if (opcion_.precioAdicional > 0)
+        derecha = badge(p, QStringLiteral("+") + MoneyText::pesos(opcion_.precioAdicional, 0), kAzul, derecha, cy) - 6;
+    if (!opcion_.disponible) derecha = badge(p, QStringLiteral("Agotado"), kRojo, derecha, cy) - 6;
+
+    QFont f = font();
+    f.setPixelSize(14);
+    f.setBold(elegida);
+    p.setFont(f);
+    p.setPen(elegida ? kAzul : kTinta);
+    const QRect texto(kMargen, 0, std::max(0, derecha - kMargen), height());
+    p.drawText(texto, Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetrics(f).elidedText(opcion_.nombre, Qt::ElideRight, texto.width()));
+}
+
+void ModificadorOpcionTile::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    colocarPasos();
+}
+
+void ModificadorOpcionTile::colocarPasos() {
+    if (!menos_) return;
+    const int cy = height() / 2;
+    const int derecha = width() - 10;
+    mas_->move(derecha - kPaso, cy - kPaso / 2);
+    menos_->move(derecha - kPaso - kCuenta - kPaso, cy - kPaso / 2);
 }
 
 void ModificadorOpcionTile::tap() {

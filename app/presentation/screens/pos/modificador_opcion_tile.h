@@ -11,7 +11,6 @@
 #include "domain/entities/opcion_personalizacion.h"
 
 class MiniStepBtn;
-class QLabel;
 
 class ModificadorOpcionTile : public QFrame {
     Q_OBJECT
@@ -33,21 +32,27 @@ public:
     const Estado& estado() const { return estado_; }
     // The row's tap, as a click runs it.
     void tap();
+    // None unless the group repeats.
     MiniStepBtn* menos() const { return menos_; }
     MiniStepBtn* mas() const { return mas_; }
+    // The badges it draws: "Agotado" and "+$N", in that order.
+    QStringList badges() const;
+    QSize sizeHint() const override { return {240, 44}; }
+    QSize minimumSizeHint() const override { return {120, 44}; }
 
 protected:
+    // Painted by hand: a configurator may hold hundreds of rows.
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void colocarPasos();
+
     OpcionPersonalizacion opcion_;
     Acciones acciones_;
     Estado estado_;
-    QLabel* nombre_;
-    QWidget* marca_;
-    QWidget* stepper_;
-    QLabel* cuenta_;
-    MiniStepBtn* menos_;
-    MiniStepBtn* mas_;
+    MiniStepBtn* menos_ = nullptr;
+    MiniStepBtn* mas_ = nullptr;
 };

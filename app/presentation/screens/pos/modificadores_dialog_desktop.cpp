@@ -122,6 +122,9 @@ private:
     }
 
     void pintar(bool enError, bool marcada) {
+        if (pintado_ && enError == enError_ && (enError && marcada) == marcada_) return;
+        pintado_ = true;
+        enError_ = enError;
         marcada_ = enError && marcada;
         setStyleSheet(u"GrupoCard, QFrame#grupo_%1 { background: white; border: %2px solid %3; border-radius: 16px; }"_s
                           .arg(grupo_.id, marcada_ ? u"2"_s : u"1"_s, marcada_ ? u"#EF4444"_s : u"#E2E8F0"_s));
@@ -142,6 +145,8 @@ private:
     QList<ModificadorOpcionTile*> tiles_;
     int columnas_ = 0;
     bool marcada_ = false;
+    bool enError_ = false;
+    bool pintado_ = false;
 };
 
 }  // namespace
@@ -477,6 +482,8 @@ void ModificadoresDialogDesktop::render() {
 
     const bool valido = state_.esValido();
     confirmar_->setText(confirmLabel() + u"    ↵ Enter"_s);
+    if (confirmar_->property("valido").isValid() && confirmar_->property("valido").toBool() == valido) return;
+    confirmar_->setProperty("valido", valido);
     confirmar_->setStyleSheet(
         valido ? u"QPushButton { color: white; font-size: 15px; font-weight: 800; border: none; border-radius: 14px;"
                  " background: #1E40AF; border-bottom: 3px solid #1E3A8A; }"_s

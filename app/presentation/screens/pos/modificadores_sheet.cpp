@@ -316,6 +316,8 @@ void ModificadoresSheet::render() {
     const bool valido = state_.esValido();
     confirmar_->setText(confirmLabel());
     confirmar_->setEnabled(valido);
+    if (confirmar_->property("valido").isValid() && confirmar_->property("valido").toBool() == valido) return;
+    confirmar_->setProperty("valido", valido);
     if (valido) {
         confirmar_->setStyleSheet(u"QPushButton { color: white; font-size: 16px; font-weight: 800; border: none;"
                                   " border-radius: 16px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
