@@ -21,6 +21,7 @@
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/marketing/marketing_screen.h"
+#include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/precios_programados/precios_programados_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
@@ -42,7 +43,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("AdministradorEmpleadosPage"), QStringLiteral("Administrador de Empleados")},
         {QStringLiteral("AutoservicioScreen"), QStringLiteral("Autoservicio")},
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
-        {QStringLiteral("ContinuousScannerSheet"), QStringLiteral("Escáner continuo")},
         {QStringLiteral("NotificationsSheet"), QStringLiteral("Notificaciones")},
         {QStringLiteral("NotificationsPanel"), QStringLiteral("Bandeja de pedidos y autorizaciones")},
         {QStringLiteral("EstatusRepartidoresScreen"), QStringLiteral("Estatus de repartidores")},
@@ -112,6 +112,10 @@ QCoro::Task<> ShellRoutes::showSheet(QString route) {
                                                 .negocio = &c->get<NegocioProvider>(),
                                                 .empleados = &c->get<EmpleadosProvider>()};
         co_await VinculacionesSheet::show(c->get<CartSyncProvider>(), functions ? &*functions : nullptr, monitores);
+        co_return;
+    }
+    if (route == QStringLiteral("ContinuousScannerSheet") && c) {
+        ContinuousScannerSheet::show(nullptr, c->get<CatalogoProvider>(), c->get<CartProvider>());
         co_return;
     }
     if (Navigator* nav = Navigator::navigatorKey()) nav->push(create(route));
