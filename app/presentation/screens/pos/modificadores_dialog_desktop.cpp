@@ -295,6 +295,8 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     nota_->setPlaceholderText(servicio ? u"Ej. Preferencias o detalles del servicio…"_s : u"Ej. Sin cebolla, doradito…"_s);
     nota_->setPlainText(state_.nota());
     nota_->setTabChangesFocus(true);
+    // Not the dialog's first focus: it takes the focus only when clicked.
+    nota_->setFocusPolicy(Qt::ClickFocus);
     nota_->setFixedHeight(nota_->fontMetrics().lineSpacing() * 2 + 18);
     nota_->setStyleSheet(u"QPlainTextEdit { border: 1px solid #E2E8F0; border-radius: 10px; padding: 4px 6px;"
                          " background: #F8FAFC; }"_s);
