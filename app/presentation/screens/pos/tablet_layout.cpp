@@ -20,6 +20,7 @@
 #include "presentation/providers/cart/cart_sync_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/catalogo/modificadores_provider.h"
+#include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/cart/cart_secciones.h"
@@ -33,6 +34,7 @@
 #include "presentation/screens/vinculaciones/vincular_pc_sheet.h"
 #include "presentation/utils/acting_role.h"
 #include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/semaforo_demanda_widget.h"
 
 namespace {
 
@@ -91,6 +93,9 @@ TabletLayout::TabletLayout(AppContainer& container, ShellSources& sources, Devic
         const std::optional<UserProfile>& p = container_.get<ProfileProvider>().profile();
         if (!p || !p->idNegocio || p->idNegocio->isEmpty()) return;
         recargarCatalogo(*p->idNegocio);
+    };
+    rc.semaforo = [this](QWidget* parent) -> QWidget* {
+        return new SemaforoDemandaWidget(container_.get<NegocioProvider>(), parent);
     };
     rail_ = new TabletRail(sources_, std::move(rc), this);
     row->addWidget(rail_);
