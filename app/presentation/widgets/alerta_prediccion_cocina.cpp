@@ -97,7 +97,7 @@ AlertaPrediccionCocina::AlertaPrediccionCocina(NegocioProvider& negocio, QWidget
     head->addWidget(titulo);
     badge_ = new QLabel(this);
     badge_->setObjectName(QStringLiteral("alertaBadge"));
-    badge_->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 8px; padding: 1px 7px;"
+    badge_->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 6px; padding: 2px 8px;"
                                          " font-size: 11px; font-weight: 700;")
                               .arg(AppTheme::css(kNaranja)));
     head->addWidget(badge_, 0, Qt::AlignVCenter);

@@ -25,6 +25,7 @@
 #include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/cart/cart_secciones.h"
 #include "presentation/screens/cart/modal_ajustes_ticket.h"
+#include "presentation/screens/pos/modal_granel.h"
 #include "presentation/screens/pos/tablet_pos_column.h"
 #include "presentation/screens/pos/tablet_rail.h"
 #include "presentation/screens/shell/session_routes.h"
@@ -129,6 +130,7 @@ TabletLayout::TabletLayout(AppContainer& container, ShellSources& sources, Devic
     ctx.empleados = &container_.get<ActiveEmpleadoProvider>();
     ctx.perfil = &container_.get<ProfileProvider>();
     ctx.precios = &container_.get<PreciosProgramadosProvider>();
+    ctx.editores.pesar = ModalGranel::show;  // a weighed line reopens the bulk dialog
     ctx.prefs = prefs_;
     {
         CartProvider* cart = ctx.cart;
