@@ -123,6 +123,31 @@ TEST_F(Demanda, TappingTheSelectedLevelSavesItAgain) {
     EXPECT_TRUE(waitUntil([&] { return guardado() == u"media"_s; }));
 }
 
+// Staff the back end does not let edit the business: the row stays, so the
+// light must not keep claiming the new level.
+TEST_F(Demanda, ALevelNoRowTookFallsBackForStaffWithoutTheRight) {
+    const QString cajera = u"demanda-cajera-"_s + BackendFixture::newUuid();
+    be->exec(u"insert into public.profiles(id, display_name, rol, id_negocio) values ($1, 'Ana', 'cajero', $2::uuid)"_s,
+             {cajera, negocio});
+    be->exec(u"insert into public.empleados_negocio(id, id_negocio, rol) values ($1, $2::uuid, 'cajero')"_s, {cajera, negocio});
+    const QString t = be->mintToken(cajera, u"authenticated"_s, negocio);
+    backendkit::BackendClientOptions options;
+    options.requestTimeout = std::chrono::milliseconds(3000);
+    backendkit::BackendClient deCajera(
+        QUrl(be->baseUrl()), be->anonKey(), std::make_shared<backendkit::QtHttpClient>(),
+        [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); }, options);
+    NegocioRepositoryImpl repoCajera(deCajera, *prefs);
+    NegocioProvider holder(repoCajera);
+    await(holder.cargarNegocio(negocio));
+    ASSERT_TRUE(holder.negocio());
+    SemaforoDemandaWidget suya(holder, panel.get());
+    ui_test::click(suya.boton(u"alta"_s));
+    EXPECT_EQ(suya.seleccionado(), u"alta"_s);
+    ASSERT_TRUE(waitUntil([&] { return suya.seleccionado() == u"baja"_s; }));
+    EXPECT_TRUE(holder.errorMessage().has_value());
+    EXPECT_EQ(guardado(), u"baja"_s);
+}
+
 TEST_F(Demanda, AnUnknownStoredLevelSelectsNothingAndReadsAsLow) {
     be->exec(u"update negocios set demanda_actual = 'saturada' where id = $1::uuid"_s, {negocio});
     await(provider->cargarNegocio(negocio));
