@@ -7,6 +7,7 @@
 #include "backendkit/backend_client.h"
 #include "core/storage/device_preferences.h"
 #include "data/models/negocio_model.h"
+#include "domain/errors/state_exception.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -204,7 +205,10 @@ QCoro::Task<> NegocioRepositoryImpl::updateConfiguracionFidelidad(QString idNego
 QCoro::Task<> NegocioRepositoryImpl::actualizarDemandaActual(QString idNegocio, QString demanda) {
     QJsonObject values;
     values.insert(u"demanda_actual"_s, demanda);
-    co_await actualizar(idNegocio, values);
+    // Staff without the right to edit the business change no row: that is a failure, not a save.
+    const QJsonArray rows =
+        co_await client_.from(u"negocios"_s).update(values).eq(u"id"_s, idNegocio).select(u"id"_s);
+    if (rows.isEmpty()) throw StateException(u"No se pudo guardar la demanda: solo un administrador puede cambiarla."_s);
 }
 
 QCoro::Task<QList<QJsonObject>> NegocioRepositoryImpl::getEstadisticasDemandaHistorica(QString idNegocio) {

@@ -1,5 +1,6 @@
 #include "presentation/screens/home/home_screen.h"
 
+#include <QtCore/QDebug>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
@@ -8,6 +9,9 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/di/app_container.h"
+#include "core/storage/device_preferences.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/screens/pos/pos_tour_overlay.h"
 #include "presentation/screens/pos/pos_phone_page.h"
 #include "presentation/screens/pos/acciones_venta_pos.h"
 #include "presentation/screens/pos/tablet_layout.h"
@@ -54,7 +58,9 @@ HomeScreen::HomeScreen(ShellSources& sources, QWidget* parent) : QWidget(parent)
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     connect(&sources_, &ShellSources::changed, this, &HomeScreen::render);
+    connect(&sources_, &ShellSources::changed, this, &HomeScreen::programarComprobacionTour);
     render();
+    programarComprobacionTour();
 }
 
 void HomeScreen::resizeEvent(QResizeEvent* event) {
@@ -73,7 +79,10 @@ void HomeScreen::render() {
     in.hayCajaAbierta = s.guard.hayCajaAbierta;
     in.width = width();
     const HomeLayout next = HomeLayoutRules::choose(in);
-    if (hasShown_ && next == shown_ && body_) return;
+    if (hasShown_ && next == shown_ && body_) {
+        renderTour();
+        return;
+    }
     hasShown_ = true;
     shown_ = next;
     if (body_) {
@@ -92,6 +101,75 @@ void HomeScreen::render() {
     }
     layout_->addWidget(body_);
     body_->show();
+    renderTour();
+}
+
+QString HomeScreen::tourPreference(const QString& idNegocio) { return QStringLiteral("tour_completado_") + idNegocio; }
+
+// The profile's own business (a branch switch rewrites it), not the active one.
+QString HomeScreen::idNegocioPerfil() const {
+    AppContainer* c = ShellRoutes::container();
+    if (!c) return {};
+    const std::optional<UserProfile>& p = c->get<ProfileProvider>().profile();
+    return p && p->idNegocio ? *p->idNegocio : QString();
+}
+
+void HomeScreen::programarComprobacionTour() {
+    // After the rebuild this change causes has been drawn.
+    QPointer<HomeScreen> self(this);
+    QMetaObject::invokeMethod(this, [self] {
+        if (self) self->comprobarTour();
+    }, Qt::QueuedConnection);
+}
+
+void HomeScreen::comprobarTour() {
+    if (tour_) return;
+    const QString id = idNegocioPerfil();
+    DevicePreferences* prefs = SessionRoutes::session().prefs;
+    if (id.isEmpty() || !prefs) return;
+    if (prefs->getBool(tourPreference(id)).value_or(false)) return;
+    tour_ = true;
+    renderTour();
+}
+
+void HomeScreen::renderTour() {
+    const bool sobrePos = shown_ == HomeLayout::tablet || shown_ == HomeLayout::phone || shown_ == HomeLayout::kds;
+    const bool mostrar = tour_ && sobrePos;
+    if (!mostrar) {
+        if (tourOverlay_) {
+            tourOverlay_->hide();
+            tourOverlay_->deleteLater();
+            tourOverlay_ = nullptr;
+        }
+        return;
+    }
+    if (!tourOverlay_) {
+        QPointer<HomeScreen> self(this);
+        tourOverlay_ = new PosTourOverlay([self] {
+            if (self) (void)self->completarTour();
+        }, this);
+        tourOverlay_->show();
+        tourOverlay_->setFocus();
+    }
+    tourOverlay_->setGeometry(rect());
+    tourOverlay_->raise();
+}
+
+QCoro::Task<> HomeScreen::completarTour() {
+    QPointer<HomeScreen> self(this);
+    const QString id = idNegocioPerfil();
+    DevicePreferences* prefs = SessionRoutes::session().prefs;
+    if (!id.isEmpty() && prefs) {
+        const QString clave = tourPreference(id);
+        try {
+            co_await prefs->setBool(clave, true);
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "[HomeScreen] no se guardó el tour:" << e.what();
+        }
+    }
+    if (!self) co_return;
+    tour_ = false;
+    renderTour();
 }
 
 QWidget* HomeScreen::buildTablet() {

@@ -6,7 +6,10 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <QCoro/QCoroTask>
+
 #include "presentation/screens/home/home_layout_rules.h"
+#include "presentation/screens/pos/pos_tour_overlay.h"
 
 class ShellSources;
 #include "presentation/widgets/drawer/cobalu_drawer.h"
@@ -24,6 +27,12 @@ public:
     void closeDrawer();
     bool drawerOpen() const;
 
+    // The first-use tour over the point of sale, until it is finished for the
+    // profile's business on this device ("tour_completado_<id>").
+    static QString tourPreference(const QString& idNegocio);
+    PosTourOverlay* tourOverlay() const { return tourOverlay_; }
+    QCoro::Task<> completarTour();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -31,6 +40,10 @@ private:
     void render();
     QWidget* buildPhone();
     QWidget* buildTablet();
+    QString idNegocioPerfil() const;
+    void programarComprobacionTour();
+    void comprobarTour();
+    void renderTour();
 
     ShellSources& sources_;
     QVBoxLayout* layout_;
@@ -39,4 +52,6 @@ private:
     QPointer<QWidget> scrim_;
     HomeLayout shown_ = HomeLayout::waiting;
     bool hasShown_ = false;
+    bool tour_ = false;
+    QPointer<PosTourOverlay> tourOverlay_;
 };

@@ -7,6 +7,7 @@
 
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
+#include "presentation/screens/pos/modal_granel.h"
 #include "presentation/screens/pos/mostrar_modificadores_bottom_sheet.h"
 #include "presentation/widgets/floating_messages.h"
 
@@ -20,9 +21,8 @@ QCoro::Task<std::optional<ConfiguracionPedido>> configuradorDisponible(QWidget* 
                                                        std::move(opciones));
 }
 
-QCoro::Task<std::optional<double>> granelDisponible(QWidget*, Producto) {
-    FloatingMessages::info(QStringLiteral("La venta a granel estará disponible próximamente"));
-    co_return std::nullopt;
+QCoro::Task<std::optional<double>> granelDisponible(QWidget* context, Producto producto) {
+    co_return co_await ModalGranel::show(context, std::move(producto));
 }
 
 QCoro::Task<> identificacionDisponible(QWidget*) { co_return; }

@@ -19,6 +19,7 @@
 #include "presentation/screens/pos/acciones_venta_pos.h"
 #include "presentation/screens/pos/categorias_sheet.h"
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
+#include "presentation/screens/pos/modal_granel.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/pos/pos_header.h"
 #include "presentation/screens/pos/pos_search_bar.h"
@@ -90,6 +91,7 @@ void PosPhonePage::abrirCarrito() {
     ctx.empleados = &container_.get<ActiveEmpleadoProvider>();
     ctx.perfil = &container_.get<ProfileProvider>();
     ctx.precios = &container_.get<PreciosProgramadosProvider>();
+    ctx.editores.pesar = ModalGranel::show;  // a weighed line reopens the bulk dialog
     ctx.prefs = SessionRoutes::session().prefs;
     // Rows of the modality, vehicle badge and scheduling picker over this cart.
     CartSheet::Secciones secciones =

@@ -20,6 +20,7 @@
 #include "presentation/providers/cart/cart_sync_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/catalogo/modificadores_provider.h"
+#include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/cart/cart_secciones.h"
@@ -28,6 +29,7 @@
 #include "presentation/screens/cobro/cobro_dialog.h"
 #include "presentation/screens/mesas/mesa_selection.h"
 #include "presentation/screens/pos/lineas_pedido_abierto.h"
+#include "presentation/screens/pos/modal_granel.h"
 #include "presentation/screens/pos/tablet_pos_column.h"
 #include "presentation/screens/pos/tablet_rail.h"
 #include "presentation/screens/shell/session_routes.h"
@@ -38,6 +40,7 @@
 #include "presentation/utils/acting_role.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/semaforo_demanda_widget.h"
 
 namespace {
 
@@ -103,6 +106,9 @@ TabletLayout::TabletLayout(AppContainer& container, ShellSources& sources, Devic
         if (!p || !p->idNegocio || p->idNegocio->isEmpty()) return;
         recargarCatalogo(*p->idNegocio);
     };
+    rc.semaforo = [this](QWidget* parent) -> QWidget* {
+        return new SemaforoDemandaWidget(container_.get<NegocioProvider>(), parent);
+    };
     rail_ = new TabletRail(sources_, std::move(rc), this);
     row->addWidget(rail_);
 
@@ -135,6 +141,7 @@ TabletLayout::TabletLayout(AppContainer& container, ShellSources& sources, Devic
     ctx.empleados = &container_.get<ActiveEmpleadoProvider>();
     ctx.perfil = &container_.get<ProfileProvider>();
     ctx.precios = &container_.get<PreciosProgramadosProvider>();
+    ctx.editores.pesar = ModalGranel::show;  // a weighed line reopens the bulk dialog
     ctx.prefs = prefs_;
     {
         CartProvider* cart = ctx.cart;

@@ -9,10 +9,12 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/di/app_container.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/screens/home/pos_nav_item.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
@@ -22,6 +24,7 @@
 #include "presentation/widgets/drawer/opciones_sucursal_sheet.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/gradient_thumb.h"
+#include "presentation/widgets/semaforo_demanda_widget.h"
 
 namespace {
 
@@ -129,6 +132,14 @@ void CobaluDrawer::render() {
     const ShellSnapshot& s = sources_.snapshot();
     column_->addWidget(buildHeader());
     column_->addWidget(buildEmployeeRow());
+    if (AppContainer* c = ShellRoutes::container(); c && s.negocioLoaded) {
+        auto* box = new QWidget(this);
+        box->setObjectName(QStringLiteral("drawerSemaforo"));
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(12, 6, 12, 2);
+        row->addWidget(new SemaforoDemandaWidget(c->get<NegocioProvider>(), box));
+        column_->addWidget(box);
+    }
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
