@@ -245,6 +245,7 @@ TEST_F(KioskoLive, MesaPideAgregaAlMismoPedidoYLaCajeraSale) {
     AutoservicioResumenDialog* resumen = revisar(sheet);
     ASSERT_TRUE(resumen);
     EXPECT_TRUE(ui_test::showsText(resumen, u"Antes de mandarlo a cocina, Ana"_s));
+    ui_test::screenshot(resumen, resumen->sizeHint().expandedTo(resumen->size()), u"kiosko_resumen_390"_s);
     ASSERT_TRUE(ui_test::clickButton(resumen, u"Confirmar pedido"_s));
     ASSERT_TRUE(waitUntil([&] { return cart->isEmpty() && cocina.size() == 1; }, std::chrono::seconds(20)))
         << ventas->state().error.value_or(QString()).toStdString();
@@ -386,9 +387,7 @@ TEST_F(KioskoLive, MostradorMuestraElFolioSegunLoImpreso) {
         EXPECT_EQ(fila(cocina[0].venta.idVenta).value("id_mesa"), QJsonValue(QJsonValue::Null));
         EXPECT_EQ(folio->findChild<QLabel*>(u"folioMensaje"_s)->text(), c.mensaje);
         EXPECT_EQ(folio->findChild<QLabel*>(u"folioNumero"_s)->text(), cocina[0].venta.folio);
-        if (c.sale) ui_test::screenshot(view.get(), {390, 844}, u"kiosko_folio_impreso_390"_s);
-        else ui_test::screenshot(view.get(), {390, 844}, u"kiosko_folio_390"_s);
-        view->resize(390, 844);
+        ui_test::screenshot(folio, folio->size(), c.sale ? u"kiosko_folio_impreso_390"_s : u"kiosko_folio_390"_s);
         // Escape does not close it; its button does.
         QTest::keyClick(folio, Qt::Key_Escape);
         testing_support::pump(std::chrono::milliseconds(20));

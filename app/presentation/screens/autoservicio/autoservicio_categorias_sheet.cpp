@@ -54,7 +54,10 @@ AutoservicioCategoriasSheet::AutoservicioCategoriasSheet(const QList<Categoria>&
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
     auto* inner = new QWidget(scroll);
+    inner->setObjectName(u"categoriasGrid"_s);
+    inner->setStyleSheet(u"#categoriasGrid { background: transparent; }"_s);
     auto* grid = new QGridLayout(inner);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(kSpacing);
@@ -92,9 +95,10 @@ AutoservicioCategoriasSheet::AutoservicioCategoriasSheet(const QList<Categoria>&
             elegida_ = id;
             emit elegir();
         });
-        grid->addWidget(card, i / kColumnas, i % kColumnas, Qt::AlignTop);
+        grid->addWidget(card, i / kColumnas, i % kColumnas, Qt::AlignTop | Qt::AlignLeft);
     }
     grid->setRowStretch(int((categorias.size() + kColumnas - 1) / kColumnas), 1);
+    grid->setColumnStretch(kColumnas, 1);  // the cards keep their width, left to right
     scroll->setWidget(inner);
     col->addWidget(scroll, 1);
 }

@@ -1,6 +1,7 @@
 #include "presentation/screens/autoservicio/autoservicio_folio_dialog.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -51,15 +52,22 @@ AutoservicioFolioDialog::AutoservicioFolioDialog(bool impreso, const Venta& vent
     folio->setAlignment(Qt::AlignCenter);
     folio->setStyleSheet(u"font-size: 44px; font-weight: 900; color: #1E40AF; letter-spacing: 2px;"_s);
     col->addWidget(folio);
-    auto* pista = new QLabel(t.pista, this);
+    auto* caja = new QFrame(this);
+    caja->setObjectName(u"folioCaja"_s);
+    caja->setAttribute(Qt::WA_StyledBackground);
+    caja->setStyleSheet(impreso ? u"#folioCaja { background: rgba(30,64,175,0.08); border: 1px solid rgba(30,64,175,0.25);"
+                                  " border-radius: 14px; }"_s
+                                : u"#folioCaja { background: #FEF3C7; border: 1px solid #FCD34D; border-radius: 14px; }"_s);
+    auto* cc = new QVBoxLayout(caja);
+    cc->setContentsMargins(14, 12, 14, 12);
+    auto* pista = new QLabel(t.pista, caja);
     pista->setObjectName(u"folioPista"_s);
     pista->setWordWrap(true);
     pista->setAlignment(Qt::AlignCenter);
-    pista->setStyleSheet(impreso ? u"font-size: 14px; font-weight: 600; color: #1E40AF; background: rgba(30,64,175,0.08);"
-                                   " border: 1px solid rgba(30,64,175,0.25); border-radius: 14px; padding: 12px;"_s
-                                 : u"font-size: 14px; font-weight: 600; color: #92400E; background: #FEF3C7;"
-                                   " border: 1px solid #FCD34D; border-radius: 14px; padding: 12px;"_s);
-    col->addWidget(pista);
+    pista->setStyleSheet(impreso ? u"font-size: 14px; font-weight: 600; color: #1E40AF; background: transparent;"_s
+                                 : u"font-size: 14px; font-weight: 600; color: #92400E; background: transparent;"_s);
+    cc->addWidget(pista);
+    col->addWidget(caja);
     auto* listo = new QPushButton(t.boton, this);
     listo->setObjectName(u"folioListo"_s);
     listo->setMinimumHeight(52);
