@@ -321,6 +321,18 @@ TEST_F(KioskoLive, PinDeSalidaSoloConSeisDigitosDeQuienAutoriza) {
     EXPECT_EQ(screen->bodyShown(), u"sin_resultados");
     EXPECT_TRUE(empleados->empleadoActivo());
 
+    // Text searches in two columns, by name; a blank search is the menu.
+    screen->searchBar()->replaceText(u"refres"_s);
+    ASSERT_EQ(screen->bodyShown(), u"results");
+    screen->results()->viewport()->repaint();
+    EXPECT_EQ(screen->results()->paintedProductIds(), QStringList{kRefresco});
+    EXPECT_EQ(screen->results()->disposicion().g.columnas, 2);
+    EXPECT_EQ(screen->results()->disposicion().g.spacing, 12);
+    ui_test::screenshot(view.get(), {390, 844}, u"kiosko_busqueda_390"_s);
+    view->resize(390, 844);
+    screen->searchBar()->replaceText(u"   "_s);
+    EXPECT_EQ(screen->bodyShown(), u"menu");
+
     // A waiter's PIN is refused: it leaves the field and the search.
     struct Rechazo {
         QString texto;
