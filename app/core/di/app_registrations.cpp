@@ -29,6 +29,7 @@
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/providers/pedidos/pedidos_provider.h"
 #include "data/repositories/catalogo_repository_impl.h"
 #include "data/datasources/local/erp_local_data_source.h"
 #include "data/datasources/local/isar_service.h"
@@ -580,6 +581,19 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #84 ErpGraficosProvider
     // #85 ErpMermasProvider (#47; input #56) — scoped
     // #86 PedidosProvider (#34; inputs #56, #61) — scoped
+    // Ready: deferred cargarPedidos(id) when it holds another business or none; cleared on sign-out.
+    c.scoped<PedidosProvider, ProfileProvider>(
+        QStringLiteral("PedidosProvider"),
+        [](AppContainer& c) { return make_unique<PedidosProvider>(c.get<VentasRepository>(), c.get<VentasProvider>()); },
+        [](PedidosProvider& pedidos, AppContainer& c) {
+            porNegocioActivo(
+                pedidos, c,
+                [](const PedidosProvider& p, const QString& id) {
+                    return p.status() != PedidosStatus::loading && p.state().idNegocio != id;
+                },
+                [](PedidosProvider& p, const QString& id) { p.cargarPedidos(id); },
+                [](PedidosProvider& p) { p.clear(); });
+        });
     // #87 RepartidoresLocalesProvider (#14; input #56) — scoped
     // #88 DashboardRepository = DashboardRepositoryImpl (client)
     // #89 SociosRepository = SociosRepositoryImpl (client)

@@ -45,6 +45,8 @@ DetalleVenta DetalleVentaModel::fromJson(const QJsonObject& row) {
     d.notasCocina = r.optText(QStringLiteral("notas_cocina"));
     d.preparado = r.optBool(QStringLiteral("preparado")).value_or(false);
     d.pagado = r.optBool(QStringLiteral("pagado")).value_or(false);
+    d.pesoGramos = r.lenientNumber(QStringLiteral("peso_gramos"));
+    d.unidadMedida = r.optText(QStringLiteral("unidad_medida"));
     return d;
 }
 

@@ -19,6 +19,8 @@ struct DetalleVenta {
     std::optional<QString> notasCocina{};
     bool preparado = false;
     bool pagado = false;
+    std::optional<double> pesoGramos{};      // weighed lines: grams or millilitres sold
+    std::optional<QString> unidadMedida{};
     // Line total at point-of-sale prices; set only by code that recomputes a consumer-app order.
     std::optional<double> subtotalPos{};
 };

@@ -14,6 +14,7 @@
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/cart/cart_sync_provider.h"
+#include "presentation/screens/autoservicio/autoservicio_screen.h"
 #include "presentation/screens/caja/corte_caja_screen.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
 #include "presentation/screens/caja/apertura_caja_screen.h"
@@ -43,7 +44,6 @@ const QHash<QString, QString>& placeholders() {
     static const QHash<QString, QString> map{
         {QStringLiteral("MenuOnboardingScreen"), QStringLiteral("Importación del catálogo inicial")},
         {QStringLiteral("AdministradorEmpleadosPage"), QStringLiteral("Administrador de Empleados")},
-        {QStringLiteral("AutoservicioScreen"), QStringLiteral("Autoservicio")},
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
         {QStringLiteral("NotificationsSheet"), QStringLiteral("Notificaciones")},
         {QStringLiteral("NotificationsPanel"), QStringLiteral("Bandeja de pedidos y autorizaciones")},
@@ -93,6 +93,8 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
         return new PosBody(c.get<CatalogoProvider>(), c.get<CartProvider>(), c.get<SettingsProvider>(),
                            c.get<PreciosProgramadosProvider>(), parent);
     }
+    if (route == QStringLiteral("AutoservicioScreen") && containerRef())
+        return new AutoservicioScreen(AutoservicioScreen::serviciosDe(*containerRef()), parent);
     if (route == QStringLiteral("PreciosProgramadosScreen") && containerRef())
         return PreciosProgramadosScreen::crear(*containerRef(), parent);
     if (route == QStringLiteral("MarketingScreen") && containerRef())
