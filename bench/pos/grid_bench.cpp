@@ -5,8 +5,8 @@
 // grid at 1000 × 760:
 // 1. first paint of the grid after the catalogue arrives;
 // 2. one scroll frame (a wheel step, then the repaint), median and p95;
-// 3. a keystroke in the search to the repainted grid, median and p95
-//    (target ≤ 5 ms), over a sequence of typing and deleting;
+// 3. a keystroke in the search to the filtered, sorted products and on to the
+//    repainted grid, median and p95 (target ≤ 5 ms), typing and deleting;
 // 4. the scanner's code lookup: first product, last product, a variant's code
 //    near the end, and a code that matches nothing.
 // Runs offscreen and needs no back end.
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
         // writes each edit into the catalogue's search text.
         const QStringList palabras{u"taco de pastor 12"_s, u"agua de jamaica"_s, u"SKU-0999"_s, u"quesadilla"_s,
                                    u"opción 3 mango"_s, u"xyz sin resultado"_s};
-        std::vector<double> keys;
+        std::vector<double> keys, filtro;
         bar->setValue(0);
         int hechas = 0;
         while (hechas < teclas) {
@@ -218,6 +218,7 @@ int main(int argc, char** argv) {
                     texto += w.at(i);
                     t.restart();
                     catalogo.setQueryBusqueda(texto);
+                    filtro.push_back(msDesde(t));
                     grid->viewport()->repaint();
                     keys.push_back(msDesde(t));
                 }
@@ -226,13 +227,17 @@ int main(int argc, char** argv) {
                     ++hechas;
                     t.restart();
                     catalogo.setQueryBusqueda(texto);
+                    filtro.push_back(msDesde(t));
                     grid->viewport()->repaint();
                     keys.push_back(msDesde(t));
                 }
             }
         }
+        const Cifras fc = cifras(filtro);
+        std::printf("3a. tecla → productos filtrados y ordenados (sin pintar): mediana %.3f ms, p95 %.3f ms\n",
+                    fc.mediana, fc.p95);
         const Cifras kc = cifras(keys);
-        std::printf("3. tecla → grid repintado: mediana %.3f ms, p95 %.3f ms, máx %.3f ms (%d teclas; meta ≤ 5 ms)\n",
+        std::printf("3b. tecla → grid repintado: mediana %.3f ms, p95 %.3f ms, máx %.3f ms (%d teclas; meta ≤ 5 ms)\n",
                     kc.mediana, kc.p95, kc.max, int(keys.size()));
         catalogo.clearQueryBusqueda();
     }
