@@ -90,7 +90,13 @@ TabletLayout::TabletLayout(AppContainer& container, ShellSources& sources, Devic
     rc.cargarPropinas = [this](const QString& idNegocio, const QString& idUsuario) {
         container_.get<CortesCajaProvider>().cargarDeudaPropinaSesion(idNegocio, idUsuario);
     };
-    rc.abrirHistorialPropinas = [] { ShellRoutes::showSheet(QStringLiteral("ModalHistorialPropinas")); };
+    rc.abrirHistorialPropinas = [this] {
+        const auto& p = container_.get<ProfileProvider>().profile();
+        const ShellSnapshot& s = sources_.snapshot();
+        ShellRoutes::mostrarHistorialPropinas(this, p && p->idNegocio ? *p->idNegocio : QString(), s.actingId,
+                                              s.actingName.isEmpty() ? QStringLiteral("Empleado") : s.actingName,
+                                              s.deudaPropina);
+    };
     rc.refrescarResumen = [this] {
         if (sources_.actions.refreshDashboard) sources_.actions.refreshDashboard();
         const std::optional<UserProfile>& p = container_.get<ProfileProvider>().profile();
