@@ -79,6 +79,14 @@ bool SearchUtils::matches(const QString& query, const QStringList& candidates) {
 
 bool SearchUtils::matchProduct(const Producto& p, const QString& query, const QString& categoriaNombre) {
     if (query.trimmed().isEmpty()) return true;
+    const QStringList words = queryWords(query);
+    if (words.isEmpty()) return true;
+    return matchesWords(words, productHaystack(p, categoriaNombre));
+}
+
+QStringList SearchUtils::queryWords(const QString& query) { return wordsOf(normalize(query)); }
+
+QString SearchUtils::productHaystack(const Producto& p, const QString& categoriaNombre) {
     QStringList c;
     c << p.nombre << p.sku.value_or(QString()) << p.descripcion.value_or(QString()) << categoriaNombre;
     for (const ProductoVariante& v : p.variantes) {
@@ -92,7 +100,21 @@ bool SearchUtils::matchProduct(const Producto& p, const QString& query, const QS
         for (const OpcionPersonalizacion& o : g.opciones)
             if (o.disponible) c << o.nombre;
     }
-    return matches(query, c);
+    QStringList parts;
+    for (const QString& x : c) {
+        if (x.isEmpty()) continue;
+        const QString n = normalize(x);
+        if (!n.isEmpty()) parts << n;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+bool SearchUtils::matchesWords(const QStringList& words, const QString& haystack) {
+    if (words.isEmpty()) return true;
+    if (haystack.isEmpty()) return false;
+    for (const QString& w : words)
+        if (!wordMatches(w, haystack)) return false;
+    return true;
 }
 
 QStringList SearchUtils::matchingModifiersLabels(const Producto& p, const QString& query) {

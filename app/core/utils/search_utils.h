@@ -21,6 +21,11 @@ public:
     // Name, SKU, description, category name, variants, active groups and their available options.
     static bool matchProduct(const Producto& producto, const QString& query,
                              const QString& categoriaNombre = QString());
+    // The same in two steps, for searching many products per keystroke: the
+    // query's normalized words once, each product's searched text once per catalogue.
+    static QStringList queryWords(const QString& query);
+    static QString productHaystack(const Producto& producto, const QString& categoriaNombre = QString());
+    static bool matchesWords(const QStringList& words, const QString& haystack);
 
     // Labels of the options (or, when none of a group's options was hit, the
     // groups) that the query hit, in order and without repeats; an option with

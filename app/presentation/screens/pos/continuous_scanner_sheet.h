@@ -55,6 +55,9 @@ public:
     // Asks for an image and reads its code.
     QCoro::Task<> abrirImagen();
 
+    // Its height is a share of the window, not what its texts need.
+    bool hasHeightForWidth() const override { return false; }
+
 private:
     QWidget* buildCamera();
     QWidget* buildSinCamara();

@@ -1,5 +1,7 @@
 #include "presentation/screens/pos/product_grid.h"
 
+#include <QtCore/QTimer>
+
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -43,7 +45,15 @@ ProductGrid::ProductGrid(CatalogoProvider& catalogo, CartProvider& cart, Setting
         "QScrollBar::handle:vertical { background: rgba(15,23,42,70); border-radius: 2px; min-height: 32px; }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
-    connect(&catalogo_, &CatalogoProvider::changed, this, &ProductGrid::rebuild);
+    // The hosts hand in the new products on the same change; the grid's own
+    // rebuild (search text, filter) waits for the event loop and is dropped
+    // when a host's came first, so a keystroke sorts the products once.
+    connect(&catalogo_, &CatalogoProvider::changed, this, [this] {
+        rebuildPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (rebuildPending_) rebuild();
+        });
+    });
     connect(&cart_, &CartProvider::changed, viewport(), qOverload<>(&QWidget::update));
     connect(&settings_, &SettingsProvider::changed, this, &ProductGrid::rebuild);
     connect(&precios_, &PreciosProgramadosProvider::changed, viewport(), qOverload<>(&QWidget::update));
@@ -76,6 +86,7 @@ void ProductGrid::setScrollController(PosScrollController* controller) {
 }
 
 void ProductGrid::rebuild() {
+    rebuildPending_ = false;
     vista_ = ProductGridLayout::vista(productos_, catalogo_.state().queryBusqueda, catalogo_.state().filtroPOS,
                                       catalogo_.categorias());
     relayout();
@@ -133,6 +144,7 @@ QRect ProductGrid::revealCard(const QString& idProducto) {
 }
 
 void ProductGrid::paintEvent(QPaintEvent*) {
+    if (rebuildPending_) rebuild();
     QPainter painter(viewport());
     painted_.clear();
     if (vista_.empty()) {

@@ -63,6 +63,7 @@ protected:
 private:
     void rebuild();
     void relayout();
+    bool rebuildPending_ = false;
     void onScroll();
     int indexAt(const QPoint& viewportPos) const;
     QRectF cellRect(int index) const;

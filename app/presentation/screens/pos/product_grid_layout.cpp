@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -11,10 +13,16 @@ const QString kTop = QStringLiteral("__top__");
 const QString kFavoritos = QStringLiteral("__favoritos__");
 const QString kSinCategoria = QStringLiteral("sin_categoria");
 
+// By ProductGridLayout::nombreMenor, each name lower-cased once.
 void ordenarPorNombre(QList<Producto>& lista) {
-    std::stable_sort(lista.begin(), lista.end(), [](const Producto& a, const Producto& b) {
-        return ProductGridLayout::nombreMenor(a.nombre, b.nombre);
-    });
+    std::vector<std::pair<QString, qsizetype>> claves;
+    claves.reserve(size_t(lista.size()));
+    for (qsizetype i = 0; i < lista.size(); ++i) claves.emplace_back(lista[i].nombre.toLower(), i);
+    std::stable_sort(claves.begin(), claves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<Producto> ordenada;
+    ordenada.reserve(lista.size());
+    for (const auto& c : claves) ordenada.append(std::move(lista[c.second]));
+    lista = std::move(ordenada);
 }
 
 }  // namespace
