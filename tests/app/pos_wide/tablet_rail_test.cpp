@@ -1,17 +1,21 @@
 // The wide layout's rail with the real holders and binder: the tiles and
 // footer of each role, narrow and expanded, hovered and pinned (stored on the
-// device), and the account sheet of its footer.
+// device), the account sheet of its footer and the tip history of its tips card.
 
 #include <gtest/gtest.h>
 
 #include <QtGui/QEnterEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 #include "core/storage/device_preferences.h"
 #include "pos_wide_world.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/cart/modal_historial_propinas.h"
 #include "presentation/screens/pos/tablet_rail.h"
+#include "presentation/screens/shell/shell_sources.h"
+#include "presentation/widgets/adaptive_dialog.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "test_support.h"
 
@@ -139,4 +143,31 @@ TEST(PosWideRail, FooterOpensTheAccountSheetOfTheRole) {
     EXPECT_FALSE(ui_test::showsText(sheet, u"Consola ERP (Finanzas)"_s));
     sheet->done(0);
     pump(std::chrono::milliseconds(20));
+}
+
+TEST(PosWideRail, TipsCardOpensTheHistoryOfTheActingUserAsADialog) {
+    World w(ui_test::kDemoCajero);
+    TabletLayout* l = w.layout();
+    auto* propinas = l->rail()->findChild<QPushButton*>(u"railPropinas"_s);
+    ASSERT_TRUE(waitUntil([&] { return (propinas = l->rail()->findChild<QPushButton*>(u"railPropinas"_s)) != nullptr; }));
+    ui_test::click(propinas);
+    ModalHistorialPropinas* panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<AdaptiveDialog*>(top); d && d->isVisible())
+                panel = d->findChild<ModalHistorialPropinas*>();
+        return panel != nullptr;
+    }));
+    EXPECT_TRUE(panel->presentedAsDialog());
+    EXPECT_EQ(panel->findChild<QLabel*>(u"historialNombre"_s)->text(), w.sources().snapshot().actingName);
+    EXPECT_EQ(panel->findChild<QLabel*>(u"historialSaldo"_s)->text(),
+              u"$"_s + QString::number(w.sources().snapshot().deudaPropina, 'f', 2));
+    ASSERT_TRUE(waitUntil([&] { return panel->estado() != ModalHistorialPropinas::Estado::cargando; }));
+    EXPECT_NE(panel->estado(), ModalHistorialPropinas::Estado::error);
+    ui_test::click(panel->cerrar());
+    ASSERT_TRUE(waitUntil([] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<AdaptiveDialog*>(top) && top->isVisible()) return false;
+        return true;
+    }));
 }

@@ -208,30 +208,44 @@ void CartItemTile::setItem(const CartItem& item) {
 }
 
 void CartItemTile::render() {
-    locked_ = ctx_.cart && CartTexts::bloqueada(*ctx_.cart, item_, ctx_.esMesero());
+    Vista v;
+    v.locked = ctx_.cart && CartTexts::bloqueada(*ctx_.cart, item_, ctx_.esMesero());
+    v.nombre = item_.producto.nombre;
+    v.detalles = CartTexts::detalles(item_);
+    v.precio = MoneyText::pesos(item_.precioUnitario(), 0) + QStringLiteral(" c/u");
+    v.subtotal = MoneyText::pesos(item_.subtotal(), 0);
+    v.conNota = item_.notas && !item_.notas->trimmed().isEmpty();
+    v.qty = item_.qty;
+    v.peso = item_.pesoGramos;
+    v.puedeSumar = !v.locked && !v.peso && ctx_.cart && ctx_.cart->canIncrement(item_.id);
+    if (mostrada_ && *mostrada_ == v) return;
+    const bool notaCambio = !mostrada_ || mostrada_->conNota != v.conNota;
+    mostrada_ = v;
+
+    locked_ = v.locked;
     setCursor(locked_ ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    nombre_ = item_.producto.nombre;
+    nombre_ = v.nombre;
     elideName();
-    detalles_ = CartTexts::detalles(item_);
+    detalles_ = v.detalles;
     details_->setText(detalles_);
     details_->setVisible(!detalles_.isEmpty());
-    price_->setText(MoneyText::pesos(item_.precioUnitario(), 0) + QStringLiteral(" c/u"));
-    const bool conNota = item_.notas && !item_.notas->trimmed().isEmpty();
-    const QColor notaColor = conNota ? QColor(kAmber) : QColor(AppTheme::kPrimaryBlue);
-    nota_->setText(conNota ? QStringLiteral("Ver nota") : QStringLiteral("Nota"));
-    nota_->setIcon(AppIcons::icon(conNota ? AppIcons::info() : AppIcons::edit(), notaColor, 12));
-    nota_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 0;"
-                                          " font-size: 12px; font-weight: 600; min-height: 0; }")
-                             .arg(AppTheme::css(notaColor)));
+    price_->setText(v.precio);
+    if (notaCambio) {
+        const QColor notaColor = v.conNota ? QColor(kAmber) : QColor(AppTheme::kPrimaryBlue);
+        nota_->setText(v.conNota ? QStringLiteral("Ver nota") : QStringLiteral("Nota"));
+        nota_->setIcon(AppIcons::icon(v.conNota ? AppIcons::info() : AppIcons::edit(), notaColor, 12));
+        nota_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 0;"
+                                              " font-size: 12px; font-weight: 600; min-height: 0; }")
+                                 .arg(AppTheme::css(notaColor)));
+    }
 
     lockBox_->setVisible(locked_);
     weightBox_->setVisible(!locked_ && item_.pesoGramos.has_value());
     stepper_->setVisible(!locked_ && !item_.pesoGramos.has_value());
     if (locked_) lockQty_->setText(QStringLiteral("×") + QString::number(item_.qty));
     if (item_.pesoGramos) weight_->setText(CartTexts::peso(*item_.pesoGramos));
-    if (!locked_ && !item_.pesoGramos)
-        stepper_->setState(item_.qty, ctx_.cart && ctx_.cart->canIncrement(item_.id));
-    subtotal_->setText(MoneyText::pesos(item_.subtotal(), 0));
+    if (!locked_ && !item_.pesoGramos) stepper_->setState(item_.qty, v.puedeSumar);
+    subtotal_->setText(v.subtotal);
 }
 
 void CartItemTile::elideName() {

@@ -6,6 +6,8 @@
 
 #include <QtWidgets/QFrame>
 
+#include <optional>
+
 #include <QCoro/QCoroTask>
 
 #include "presentation/screens/cart/cart_context.h"
@@ -51,6 +53,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What the tile shows; a change of the cart that leaves it equal redraws nothing.
+    struct Vista {
+        bool locked = false;
+        QString nombre, detalles, precio, subtotal;
+        bool conNota = false;
+        int qty = 0;
+        std::optional<double> peso;
+        bool puedeSumar = false;
+        bool operator==(const Vista&) const = default;
+    };
+
     void render();
     void elideName();
 
@@ -73,4 +86,5 @@ private:
     StepperBtn* remove_;
     QtyStepper* stepper_;
     QLabel* subtotal_;
+    std::optional<Vista> mostrada_;
 };

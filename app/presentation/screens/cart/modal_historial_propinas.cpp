@@ -15,6 +15,7 @@
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
@@ -194,7 +195,7 @@ QCoro::Task<> ModalHistorialPropinas::cargar() {
         lista = co_await cargador_(idNegocio_, idUsuario_);
     } catch (const std::exception& e) {
         fallo = true;
-        error = QString::fromUtf8(e.what());
+        error = errorText(e);
     } catch (...) {
         fallo = true;
         error = QStringLiteral("error desconocido");
