@@ -1,9 +1,39 @@
 #include "core/theme/app_theme.h"
 
 #include <QtGui/QPalette>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
 
 namespace {
+
+// The combo's arrow as an image file the style sheet can point at, drawn once per
+// colour at twice its size; empty when no file can be written.
+QString flechaCombo(const QColor& color) {
+    static QTemporaryDir dir;
+    if (!dir.isValid()) return {};
+    const QString path = dir.filePath(QStringLiteral("flecha_combo_%1.png").arg(color.name(QColor::HexArgb).mid(1)));
+    if (QFile::exists(path)) return path;
+    QImage img(24, 16, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(color, 3.2);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.setPen(pen);
+        QPainterPath chevron;
+        chevron.moveTo(3, 4);
+        chevron.lineTo(12, 12);
+        chevron.lineTo(21, 4);
+        p.drawPath(chevron);
+    }
+    return img.save(path) ? path : QString();
+}
 
 AppTheme& installed() {
     static AppTheme theme = AppTheme::light();
@@ -77,6 +107,12 @@ QString AppTheme::styleSheet() const {
              .arg(kRadius)
              .arg(kSpaceL)
              .arg(css(text));
+    // A drop-down left to the platform style is framed in its own shadow colours
+    // beside the rounded field: the style sheet draws it, with the theme's arrow.
+    s += QStringLiteral("QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
+                        " width: 24px; border: none; background: transparent; }\n");
+    if (const QString flecha = flechaCombo(mutedText); !flecha.isEmpty())
+        s += QStringLiteral("QComboBox::down-arrow { image: url(\"%1\"); width: 12px; height: 8px; }\n").arg(flecha);
     s += QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QComboBox:focus"
                         " { border: 2px solid %1; }\n")
              .arg(primaryCss);

@@ -119,6 +119,11 @@ TEST(CierreFlujo, ADoubleTapRunsOneFlowAndOneClose) {
     ASSERT_NE(boton, nullptr);
     QTest::mouseClick(boton, Qt::LeftButton);
     QTest::mouseClick(boton, Qt::LeftButton);
+    // Unpaid orders other tests left in the demo business ask first; one question only.
+    if (auto* pendientes = dialogo<DialogoVentasPendientesCierreCaja>(std::chrono::seconds(3))) {
+        EXPECT_EQ(cash_cut::dialogosVisibles<DialogoVentasPendientesCierreCaja>(), 1);
+        ui_test::click(pendientes->findChild<QPushButton*>(u"Dejar como pendientes de pago"_s));
+    }
     ASSERT_NE(dialogo<DialogoCerrarCajaConfirmacion>(), nullptr);
     testing_support::pump(std::chrono::milliseconds(300));
     EXPECT_EQ(cash_cut::dialogosVisibles<DialogoCerrarCajaConfirmacion>(), 1);

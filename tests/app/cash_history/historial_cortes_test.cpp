@@ -9,6 +9,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtGui/QImage>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -222,8 +223,16 @@ TEST(HistorialPantalla, AdministratorFiltersOpensTheDetailReprintsAndSavesTheRep
     pantalla->setCajero(ui_test::kDemoCajero);
     ASSERT_TRUE(waitUntil([&] { return tarjetas(pantalla) == QStringList{deAna}; }));
     EXPECT_TRUE(ui_test::showsText(pantalla, u"$1,534.50"_s));  // total sales stored on the row
-    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)}) {
         ui_test::screenshot(p.root.get(), size, u"historial_cortes_"_s + QString::number(size.width()));
+        // The picker's drop-down is the theme's muted arrow, no dark frame beside the rounded field.
+        const QImage picker = combo->grab().toImage();
+        int oscuros = 0;
+        for (int x = picker.width() - 32; x < picker.width(); ++x)
+            for (int y = 0; y < picker.height(); ++y)
+                if (picker.pixelColor(x, y).lightness() < 90) ++oscuros;
+        EXPECT_EQ(oscuros, 0) << size.width();
+    }
 
     // Detail: expected cash = 500 + the stored cash sales' share of the rule.
     std::optional<CorteCajaTicketInput> ticket;

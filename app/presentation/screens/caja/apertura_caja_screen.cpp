@@ -11,6 +11,7 @@
 
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/navigation/navigator.h"
@@ -76,13 +77,13 @@ void AperturaCajaScreen::construir() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setStyleSheet(u"QScrollArea { background: #F1F5F9; } QScrollArea > QWidget > QWidget { background: #F1F5F9; }"_s);
+    scroll->setStyleSheet(AppPalette::hoja(u"QScrollArea { background: @slate100; } QScrollArea > QWidget > QWidget { background: @slate100; }"_s));
     auto* fondo = new QWidget(scroll);
     auto* centro = new QVBoxLayout(fondo);
     centro->setContentsMargins(16, 20, 16, 20);
     card_ = new QFrame(fondo);
     card_->setObjectName(u"aperturaCard"_s);
-    card_->setStyleSheet(u"QFrame#aperturaCard { background: white; border-radius: 24px; border: 1px solid %1; }"_s.arg(
+    card_->setStyleSheet(AppPalette::hoja(u"QFrame#aperturaCard { background: @white; border-radius: 24px; border: 1px solid %1; }"_s).arg(
         QColor::fromRgba(AppTheme::kHairline).name(QColor::HexArgb)));
     centro->addStretch();
     centro->addWidget(card_, 0, Qt::AlignHCenter);

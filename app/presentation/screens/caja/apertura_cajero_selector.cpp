@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
@@ -118,8 +119,8 @@ void AperturaCajeroSelector::setDatos(const DestinatarioCaja& destinatario, QLis
     f.setPixelSize(10);
     f.setBold(true);
     badge_->setFixedWidth(QFontMetrics(f).horizontalAdvance(destinatario.etiqueta) + 22);
-    badge_->setStyleSheet(u"background: %1; color: white; border-radius: 8px; padding: 3px 8px; font-size: 10px; "
-                          u"font-weight: bold;"_s.arg(css(color)));
+    badge_->setStyleSheet(AppPalette::hoja(u"background: %1; color: @white; border-radius: 8px; padding: 3px 8px; font-size: 10px; "
+                          u"font-weight: bold;"_s).arg(css(color)));
     chevron_->setVisible(esSeleccionable());
     setCursor(esSeleccionable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
@@ -153,8 +154,8 @@ QCoro::Task<> AperturaCajeroSelector::abrirSelectorModal() {
     auto* sheet = new BottomSheet;
     sheet->setObjectName(u"selectorResponsableCaja"_s);
     sheet->setAttribute(Qt::WA_StyledBackground);
-    sheet->setStyleSheet(u"BottomSheet#selectorResponsableCaja { background: white; border-top-left-radius: 20px; "
-                         u"border-top-right-radius: 20px; }"_s);
+    sheet->setStyleSheet(AppPalette::hoja(u"BottomSheet#selectorResponsableCaja { background: @white; border-top-left-radius: 20px; "
+                         u"border-top-right-radius: 20px; }"_s));
     auto* col = new QVBoxLayout(sheet);
     col->setContentsMargins(20, 16, 20, 20);
     col->setSpacing(8);
@@ -185,7 +186,7 @@ QCoro::Task<> AperturaCajeroSelector::abrirSelectorModal() {
         const QRgb borde = abierta ? AppTheme::kSuccess : actual ? AppTheme::kPrimaryBlue : AppTheme::kHairline;
         fila->setStyleSheet(u"QPushButton { background: %1; border: %2px solid %3; border-radius: 12px; }"_s
                                 .arg(abierta ? AppTheme::withAlpha(AppTheme::kSuccess, 0.08).name(QColor::HexArgb)
-                                             : u"white"_s)
+                                             : AppPalette::css(AppPalette::kWhite))
                                 .arg(actual ? 2 : 1)
                                 .arg(AppTheme::withAlpha(borde, actual || abierta ? 1.0 : 0.08).name(QColor::HexArgb)));
         auto* f = new QHBoxLayout(fila);
@@ -197,8 +198,8 @@ QCoro::Task<> AperturaCajeroSelector::abrirSelectorModal() {
         filaNombre->addWidget(nombre);
         if (abierta) {
             auto* badge = new QLabel(u"ABIERTA"_s, fila);
-            badge->setStyleSheet(u"background: %1; color: white; border-radius: 6px; padding: 2px 6px; font-size: 10px; "
-                                 u"font-weight: bold;"_s.arg(css(AppTheme::kSuccess)));
+            badge->setStyleSheet(AppPalette::hoja(u"background: %1; color: @white; border-radius: 6px; padding: 2px 6px; font-size: 10px; "
+                                 u"font-weight: bold;"_s).arg(css(AppTheme::kSuccess)));
             filaNombre->addWidget(badge);
         }
         filaNombre->addStretch();

@@ -7,6 +7,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 
 using namespace Qt::StringLiterals;
@@ -31,8 +32,8 @@ AperturaTecladoGrid::AperturaTecladoGrid(QWidget* parent) : QWidget(parent) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumHeight(54);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(u"QPushButton { background: white; color: %1; border: 1px solid %2; border-radius: 14px; "
-                         u"font-size: 22px; font-weight: 700; } QPushButton:pressed { background: %3; }"_s
+        b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @white; color: %1; border: 1px solid %2; border-radius: 14px; "
+                         u"font-size: 22px; font-weight: 700; } QPushButton:pressed { background: %3; }"_s)
                              .arg(QColor::fromRgba(AppTheme::kInk).name(),
                                   QColor::fromRgba(AppTheme::kHairline).name(QColor::HexArgb),
                                   AppTheme::withAlpha(AppTheme::kBrightBlue, 0.12).name(QColor::HexArgb)));

@@ -18,6 +18,7 @@
 #include "backendkit/backend_request_error.h"
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
+#include "core/theme/app_palette.h"
 #include "core/utils/money.h"
 #include "data/repositories/ventas_repository_impl.h"
 #include "domain/errors/empleado_fuera_de_turno_exception.h"
@@ -67,12 +68,12 @@ DialogoAutorizacionCierreCaja::DialogoAutorizacionCierreCaja(Servicios servicios
     setModal(true);
     setMaximumWidth(480);
     setMinimumWidth(320);
-    setStyleSheet(u"QDialog{background:#FFFFFF;}"
-                  "QLabel[role=\"title\"]{font-size:18px;font-weight:800;color:#1F2937;}"
-                  "QLabel[role=\"muted\"]{color:#6B7088;}"
-                  "QLineEdit{border:1px solid #CBD5E1;border-radius:12px;padding:10px 12px;font-size:20px;"
+    setStyleSheet(AppPalette::hoja(u"QDialog{background:@white;}"
+                  "QLabel[role=\"title\"]{font-size:18px;font-weight:800;color:@ink;}"
+                  "QLabel[role=\"muted\"]{color:@muted;}"
+                  "QLineEdit{border:1px solid @slate300;border-radius:12px;padding:10px 12px;font-size:20px;"
                   "letter-spacing:6px;}"
-                  "QLineEdit:focus{border:2px solid #1E40AF;}"_s);
+                  "QLineEdit:focus{border:2px solid @primary;}"_s));
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(20, 18, 20, 18);
@@ -93,27 +94,27 @@ DialogoAutorizacionCierreCaja::DialogoAutorizacionCierreCaja(Servicios servicios
     cerrar->setAccessibleName(u"Cerrar"_s);
     cerrar->setFixedSize(36, 36);
     cerrar->setAutoDefault(false);  // Enter in the PIN field submits, never closes
-    cerrar->setStyleSheet(u"QPushButton{border:none;border-radius:18px;background:#F1F5F9;color:#1F2937;font-size:16px;"
-                          "padding:0;}"_s);
+    cerrar->setStyleSheet(AppPalette::hoja(u"QPushButton{border:none;border-radius:18px;background:@slate100;color:@ink;font-size:16px;"
+                          "padding:0;}"_s));
     cabecera->addWidget(cerrar, 0, Qt::AlignTop);
     v->addLayout(cabecera);
 
     // Only what was counted: the expected figure stays hidden from the cashier.
     auto* resumen = new QFrame(this);
-    resumen->setStyleSheet(u"QFrame{background:#F8FAFC;border:1px solid #E2E8F0;border-radius:12px;}"
-                           "QLabel{border:none;}"_s);
+    resumen->setStyleSheet(AppPalette::hoja(u"QFrame{background:@slate50;border:1px solid @slate200;border-radius:12px;}"
+                           "QLabel{border:none;}"_s));
     auto* r = new QHBoxLayout(resumen);
     auto* cajero = new QLabel(u"Cajero: "_s + nombreCajero_, resumen);
-    cajero->setStyleSheet(u"font-weight:600;color:#1F2937;"_s);
+    cajero->setStyleSheet(AppPalette::hoja(u"font-weight:600;color:@ink;"_s));
     auto* monto = new QLabel(Money::format(std::max(0.0, contado_)), resumen);
     monto->setObjectName(u"montoAutorizacion"_s);
-    monto->setStyleSheet(u"font-weight:800;color:#1E40AF;font-size:16px;"_s);
+    monto->setStyleSheet(AppPalette::hoja(u"font-weight:800;color:@primary;font-size:16px;"_s));
     r->addWidget(cajero, 1);
     r->addWidget(monto);
     v->addWidget(resumen);
 
     auto* etiqueta = new QLabel(u"PIN de Empleado (6 dígitos)"_s, this);
-    etiqueta->setStyleSheet(u"font-weight:600;color:#1F2937;"_s);
+    etiqueta->setStyleSheet(AppPalette::hoja(u"font-weight:600;color:@ink;"_s));
     v->addWidget(etiqueta);
     pin_ = new QLineEdit(this);
     pin_->setObjectName(u"campoPinCierre"_s);
@@ -128,22 +129,22 @@ DialogoAutorizacionCierreCaja::DialogoAutorizacionCierreCaja(Servicios servicios
     error_ = new QLabel(this);
     error_->setObjectName(u"errorPinCierre"_s);
     error_->setWordWrap(true);
-    error_->setStyleSheet(u"color:#DC2626;font-size:13px;"_s);
+    error_->setStyleSheet(AppPalette::hoja(u"color:@danger;font-size:13px;"_s));
     v->addWidget(error_);
 
     auto* nota = new QLabel(u"Nota: El cierre se autoriza de inmediato y se enviará una notificación informativa a los "
                             "administradores."_s,
                             this);
     nota->setWordWrap(true);
-    nota->setStyleSheet(u"color:#92400E;background:#FEF3C7;border-radius:10px;padding:8px 10px;font-size:12px;"_s);
+    nota->setStyleSheet(AppPalette::hoja(u"color:@amber800;background:@amber100;border-radius:10px;padding:8px 10px;font-size:12px;"_s));
     v->addWidget(nota);
 
     autorizar_ = new QPushButton(this);
     autorizar_->setObjectName(u"botonAutorizarCierre"_s);
     autorizar_->setMinimumHeight(48);
     autorizar_->setAutoDefault(false);
-    autorizar_->setStyleSheet(u"QPushButton{background:#DC2626;color:white;border:none;border-radius:14px;"
-                              "font-weight:700;font-size:15px;}QPushButton:disabled{background:#FCA5A5;}"_s);
+    autorizar_->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@danger;color:@white;border:none;border-radius:14px;"
+                              "font-weight:700;font-size:15px;}QPushButton:disabled{background:@red300;}"_s));
     v->addWidget(autorizar_);
 
     connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);

@@ -10,6 +10,8 @@
 
 #include <QCoro/QCoroSignal>
 
+#include "core/theme/app_palette.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -24,18 +26,18 @@ DialogoCerrarCajaConfirmacion::DialogoCerrarCajaConfirmacion(bool imprimir, std:
     setWindowTitle(u"¿Cerrar Caja?"_s);
     setModal(true);
     setMaximumWidth(460);
-    setStyleSheet(u"QDialog{background:#FFFFFF;}"_s);
+    setStyleSheet(AppPalette::hoja(u"QDialog{background:@white;}"_s));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(20, 18, 20, 18);
     v->setSpacing(12);
     auto* titulo = new QLabel(u"¿Cerrar Caja?"_s, this);
-    titulo->setStyleSheet(u"font-size:18px;font-weight:800;color:#1F2937;"_s);
+    titulo->setStyleSheet(AppPalette::hoja(u"font-size:18px;font-weight:800;color:@ink;"_s));
     v->addWidget(titulo);
     auto* texto = new QLabel(u"Esta acción archivará tu corte actual. Deberás realizar una nueva apertura de caja antes "
                              "de poder procesar más ventas."_s,
                              this);
     texto->setWordWrap(true);
-    texto->setStyleSheet(u"color:#475569;"_s);
+    texto->setStyleSheet(AppPalette::hoja(u"color:@slate600;"_s));
     v->addWidget(texto);
     imprimir_ = new QCheckBox(u"Imprimir ticket de corte"_s, this);
     imprimir_->setObjectName(u"interruptorImprimirCorte"_s);
@@ -47,11 +49,11 @@ DialogoCerrarCajaConfirmacion::DialogoCerrarCajaConfirmacion(bool imprimir, std:
     auto* fila = new QHBoxLayout();
     fila->addStretch(1);
     auto* cancelar = new QPushButton(u"Cancelar"_s, this);
-    cancelar->setStyleSheet(u"QPushButton{border:none;color:#475569;font-weight:600;padding:10px 14px;}"_s);
+    cancelar->setStyleSheet(AppPalette::hoja(u"QPushButton{border:none;color:@slate600;font-weight:600;padding:10px 14px;}"_s));
     auto* si = new QPushButton(u"Sí, Cerrar Caja"_s, this);
     si->setObjectName(u"botonConfirmarCierre"_s);
-    si->setStyleSheet(u"QPushButton{background:#DC2626;color:white;border:none;border-radius:12px;font-weight:700;"
-                      "padding:10px 16px;}"_s);
+    si->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@danger;color:@white;border:none;border-radius:12px;font-weight:700;"
+                      "padding:10px 16px;}"_s));
     fila->addWidget(cancelar);
     fila->addWidget(si);
     v->addLayout(fila);

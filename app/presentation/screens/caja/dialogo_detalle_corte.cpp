@@ -10,6 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_palette.h"
 #include "core/utils/money.h"
 #include "domain/errors/error_text.h"
 #include "domain/entities/reporte_corte_caja.h"
@@ -34,14 +35,14 @@ QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent) {
 QFrame* caja(QWidget* parent) {
     auto* f = new QFrame(parent);
     f->setObjectName(u"cajaDetalle"_s);
-    f->setStyleSheet(u"#cajaDetalle{background:#FFFFFF;border:1px solid #E5E7EB;border-radius:12px;}"_s);
+    f->setStyleSheet(AppPalette::hoja(u"#cajaDetalle{background:@white;border:1px solid @gray200;border-radius:12px;}"_s));
     return f;
 }
 
 QFrame* divisor(QWidget* parent) {
     auto* f = new QFrame(parent);
     f->setFixedHeight(1);
-    f->setStyleSheet(u"background:#E5E7EB;border:none;"_s);
+    f->setStyleSheet(AppPalette::hoja(u"background:@gray200;border:none;"_s));
     return f;
 }
 
@@ -50,7 +51,7 @@ QWidget* fila(const QString& rotulo, const QString& valor, const QString& color,
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 3, 0, 3);
     const QString peso = negrita ? u"font-weight:800;"_s : u"font-weight:500;"_s;
-    h->addWidget(etiqueta(rotulo, u"color:%1;font-size:13px;"_s.arg(negrita ? color : u"#4B5563"_s) + peso, w), 1);
+    h->addWidget(etiqueta(rotulo, u"color:%1;font-size:13px;"_s.arg(negrita ? color : AppPalette::css(AppPalette::kGray600)) + peso, w), 1);
     auto* v = etiqueta(valor, u"color:%1;font-size:13px;"_s.arg(color) + peso, w);
     v->setObjectName(u"valor_"_s + rotulo);
     h->addWidget(v);
@@ -58,7 +59,7 @@ QWidget* fila(const QString& rotulo, const QString& valor, const QString& color,
 }
 
 QLabel* caption(const QString& texto, QWidget* parent) {
-    return etiqueta(texto, u"color:#6B7280;font-size:11px;font-weight:800;letter-spacing:1px;margin-top:6px;"_s, parent);
+    return etiqueta(texto, AppPalette::hoja(u"color:@gray500;font-size:11px;font-weight:800;letter-spacing:1px;margin-top:6px;"_s), parent);
 }
 
 // No sign on a zero amount.
@@ -74,11 +75,11 @@ struct Estilo {
 
 Estilo estiloDe(TipoMovimientoCaja tipo) {
     switch (tipo) {
-    case TipoMovimientoCaja::entrada: return {u"＋"_s, u"#059669"_s};
-    case TipoMovimientoCaja::salida: return {u"－"_s, u"#DC2626"_s};
-    case TipoMovimientoCaja::reembolso: return {u"↺"_s, u"#D97706"_s};
+    case TipoMovimientoCaja::entrada: return {u"＋"_s, AppPalette::css(AppPalette::kEmerald600)};
+    case TipoMovimientoCaja::salida: return {u"－"_s, AppPalette::css(AppTheme::kDanger)};
+    case TipoMovimientoCaja::reembolso: return {u"↺"_s, AppPalette::css(AppTheme::kWarning)};
     }
-    return {u"•"_s, u"#6B7280"_s};
+    return {u"•"_s, AppPalette::css(AppPalette::kGray500)};
 }
 
 }  // namespace
@@ -99,7 +100,7 @@ DialogoDetalleCorte::DialogoDetalleCorte(Servicios servicios, QString idCorte, Q
     setMaximumSize(560, 720);
     setMinimumWidth(340);
     resize(520, 680);
-    setStyleSheet(u"#DialogoDetalleCorte{background:#F9FAFB;}QLabel{background:transparent;}"_s);
+    setStyleSheet(AppPalette::hoja(u"#DialogoDetalleCorte{background:@gray50;}QLabel{background:transparent;}"_s));
     raiz_ = new QVBoxLayout(this);
     raiz_->setContentsMargins(0, 0, 0, 0);
     raiz_->setSpacing(0);
@@ -163,15 +164,15 @@ void DialogoDetalleCorte::render() {
         auto* e = new QVBoxLayout(w);
         e->setContentsMargins(24, 32, 24, 24);
         e->setSpacing(10);
-        e->addWidget(etiqueta(u"⚠"_s, u"color:#DC2626;font-size:40px;"_s, w), 0, Qt::AlignCenter);
-        e->addWidget(etiqueta(u"Error al cargar el detalle del corte"_s, u"color:#111827;font-size:16px;font-weight:800;"_s, w),
+        e->addWidget(etiqueta(u"⚠"_s, AppPalette::hoja(u"color:@danger;font-size:40px;"_s), w), 0, Qt::AlignCenter);
+        e->addWidget(etiqueta(u"Error al cargar el detalle del corte"_s, AppPalette::hoja(u"color:@gray900;font-size:16px;font-weight:800;"_s), w),
                      0, Qt::AlignCenter);
-        auto* texto = etiqueta(error_.value_or(u"No se encontraron datos"_s), u"color:#6B7280;font-size:13px;"_s, w);
+        auto* texto = etiqueta(error_.value_or(u"No se encontraron datos"_s), AppPalette::hoja(u"color:@gray500;font-size:13px;"_s), w);
         texto->setWordWrap(true);
         texto->setAlignment(Qt::AlignCenter);
         e->addWidget(texto);
         auto* cerrar = new QPushButton(u"Cerrar"_s, w);
-        cerrar->setStyleSheet(u"QPushButton{background:#1E40AF;color:#FFFFFF;border:none;border-radius:10px;padding:10px 24px;font-weight:700;}"_s);
+        cerrar->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@primary;color:@white;border:none;border-radius:10px;padding:10px 24px;font-weight:700;}"_s));
         connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
         e->addWidget(cerrar, 0, Qt::AlignCenter);
         v->addWidget(w);
@@ -193,32 +194,32 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     auto* cab = new QWidget(w);
     cab->setObjectName(u"cabDetalle"_s);
     cab->setAttribute(Qt::WA_StyledBackground, true);
-    cab->setStyleSheet(u"#cabDetalle{background:#FFFFFF;border-bottom:1px solid #E5E7EB;}"_s);
+    cab->setStyleSheet(AppPalette::hoja(u"#cabDetalle{background:@white;border-bottom:1px solid @gray200;}"_s));
     auto* hc = new QHBoxLayout(cab);
     hc->setContentsMargins(18, 14, 12, 12);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
     auto* fila1 = new QHBoxLayout;
     auto* titulo = etiqueta(u"Corte de Caja · "_s + CorteCajaFormato::fecha(c.fechaApertura),
-                            u"color:#111827;font-size:17px;font-weight:800;"_s, cab);
+                            AppPalette::hoja(u"color:@gray900;font-size:17px;font-weight:800;"_s), cab);
     titulo->setObjectName(u"tituloDetalle"_s);
     fila1->addWidget(titulo, 1);
     const bool abierta = c.estado == CorteCajaEstado::abierta;
     fila1->addWidget(etiqueta(abierta ? u"ABIERTA"_s : u"CERRADA"_s,
-                              abierta ? u"background:#D1FAE5;color:#047857;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s
-                                      : u"background:#E5E7EB;color:#374151;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s,
+                              abierta ? AppPalette::hoja(u"background:@emerald100;color:@emerald700;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s)
+                                      : AppPalette::hoja(u"background:@gray200;color:@gray700;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s),
                               cab));
     textos->addLayout(fila1);
     auto* sub = etiqueta(u"Abrió: "_s + nombreCajero() + u" ("_s + CorteCajaFormato::hora(c.fechaApertura) + u" - "_s +
                              horaOEnCurso(c.fechaCierre) + u")"_s,
-                         u"color:#6B7280;font-size:12px;"_s, cab);
+                         AppPalette::hoja(u"color:@gray500;font-size:12px;"_s), cab);
     sub->setObjectName(u"subtituloDetalle"_s);
     textos->addWidget(sub);
     hc->addLayout(textos, 1);
     auto* x = new QPushButton(u"✕"_s, cab);
     x->setToolTip(u"Cerrar"_s);
     x->setFixedSize(34, 34);
-    x->setStyleSheet(u"QPushButton{background:#F1F5F9;border:none;border-radius:17px;}"_s);
+    x->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;border:none;border-radius:17px;}"_s));
     connect(x, &QPushButton::clicked, this, &QDialog::reject);
     hc->addWidget(x, 0, Qt::AlignTop);
     v->addWidget(cab);
@@ -227,22 +228,22 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     auto* scroll = new QScrollArea(w);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(u"QScrollArea{background:#F9FAFB;}"_s);
+    scroll->setStyleSheet(AppPalette::hoja(u"QScrollArea{background:@gray50;}"_s));
     auto* cuerpo = new QWidget(scroll);
     cuerpo->setObjectName(u"cuerpoDetalle"_s);
-    cuerpo->setStyleSheet(u"#cuerpoDetalle{background:#F9FAFB;}"_s);
+    cuerpo->setStyleSheet(AppPalette::hoja(u"#cuerpoDetalle{background:@gray50;}"_s));
     auto* b = new QVBoxLayout(cuerpo);
     b->setContentsMargins(16, 14, 16, 16);
     b->setSpacing(8);
 
     auto* panel = new QFrame(cuerpo);
     panel->setObjectName(u"panelEsperado"_s);
-    panel->setStyleSheet(u"#panelEsperado{background:#0F172A;border-radius:16px;}"_s);
+    panel->setStyleSheet(AppPalette::hoja(u"#panelEsperado{background:@panel;border-radius:16px;}"_s));
     auto* p = new QVBoxLayout(panel);
     p->setContentsMargins(18, 14, 18, 14);
-    p->addWidget(etiqueta(u"EFECTIVO ESPERADO EN CAJA"_s, u"color:#93C5FD;font-size:11px;font-weight:800;letter-spacing:1px;"_s, panel));
-    p->addWidget(etiqueta(u"Fondo + Ventas Efe. + Entradas - Salidas"_s, u"color:#94A3B8;font-size:11px;"_s, panel));
-    auto* esperado = etiqueta(montoHistorial(cifras_.esperadoEfectivo), u"color:#FFFFFF;font-size:30px;font-weight:900;"_s, panel);
+    p->addWidget(etiqueta(u"EFECTIVO ESPERADO EN CAJA"_s, AppPalette::hoja(u"color:@blue300;font-size:11px;font-weight:800;letter-spacing:1px;"_s), panel));
+    p->addWidget(etiqueta(u"Fondo + Ventas Efe. + Entradas - Salidas"_s, AppPalette::hoja(u"color:@slate400;font-size:11px;"_s), panel));
+    auto* esperado = etiqueta(montoHistorial(cifras_.esperadoEfectivo), AppPalette::hoja(u"color:@white;font-size:30px;font-weight:900;"_s), panel);
     esperado->setObjectName(u"esperadoDetalle"_s);
     p->addWidget(esperado);
     b->addWidget(panel);
@@ -254,16 +255,16 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     auto* vv = new QVBoxLayout(ventas);
     vv->setContentsMargins(14, 8, 14, 8);
     vv->setSpacing(0);
-    vv->addWidget(fila(u"Fondo Inicial"_s, montoHistorial(c.fondoInicial), u"#111827"_s, false, ventas));
+    vv->addWidget(fila(u"Fondo Inicial"_s, montoHistorial(c.fondoInicial), AppPalette::css(AppPalette::kGray900), false, ventas));
     vv->addWidget(divisor(ventas));
-    vv->addWidget(fila(u"Ventas en Efectivo"_s, montoHistorial(t.efectivo), u"#111827"_s, false, ventas));
-    vv->addWidget(fila(u"Ventas con Tarjeta"_s, montoHistorial(t.tarjeta), u"#111827"_s, false, ventas));
-    vv->addWidget(fila(u"Ventas por Transferencia"_s, montoHistorial(t.transferencia), u"#111827"_s, false, ventas));
+    vv->addWidget(fila(u"Ventas en Efectivo"_s, montoHistorial(t.efectivo), AppPalette::css(AppPalette::kGray900), false, ventas));
+    vv->addWidget(fila(u"Ventas con Tarjeta"_s, montoHistorial(t.tarjeta), AppPalette::css(AppPalette::kGray900), false, ventas));
+    vv->addWidget(fila(u"Ventas por Transferencia"_s, montoHistorial(t.transferencia), AppPalette::css(AppPalette::kGray900), false, ventas));
     if (t.digital > 0)
-        vv->addWidget(fila(u"Ventas Billetera Digital"_s, montoHistorial(t.digital), u"#111827"_s, false, ventas));
+        vv->addWidget(fila(u"Ventas Billetera Digital"_s, montoHistorial(t.digital), AppPalette::css(AppPalette::kGray900), false, ventas));
     vv->addWidget(divisor(ventas));
     vv->addWidget(fila(u"Total Ventas ("_s + QString::number(t.count) + u" pedidos)"_s, montoHistorial(totalVentas),
-                       u"#1E40AF"_s, true, ventas));
+                       AppPalette::css(AppTheme::kPrimaryBlue), true, ventas));
     b->addWidget(ventas);
 
     b->addWidget(caption(u"MOVIMIENTOS DE EFECTIVO"_s, cuerpo));
@@ -271,9 +272,9 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     auto* mv = new QVBoxLayout(movs);
     mv->setContentsMargins(14, 8, 14, 8);
     mv->setSpacing(0);
-    mv->addWidget(fila(u"Entradas adicionales"_s, conSigno(u"+"_s, cifras_.entradasEfectivo), u"#059669"_s, false, movs));
-    mv->addWidget(fila(u"Salidas / Gastos"_s, conSigno(u"-"_s, cifras_.salidasEfectivo), u"#DC2626"_s, false, movs));
-    mv->addWidget(fila(u"Reembolsos"_s, conSigno(u"-"_s, cifras_.reembolsosEfectivo), u"#D97706"_s, false, movs));
+    mv->addWidget(fila(u"Entradas adicionales"_s, conSigno(u"+"_s, cifras_.entradasEfectivo), AppPalette::css(AppPalette::kEmerald600), false, movs));
+    mv->addWidget(fila(u"Salidas / Gastos"_s, conSigno(u"-"_s, cifras_.salidasEfectivo), AppPalette::css(AppTheme::kDanger), false, movs));
+    mv->addWidget(fila(u"Reembolsos"_s, conSigno(u"-"_s, cifras_.reembolsosEfectivo), AppPalette::css(AppTheme::kWarning), false, movs));
     b->addWidget(movs);
 
     if (!d.movimientos.isEmpty()) {
@@ -289,17 +290,17 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
             auto* r = new QWidget(lista);
             auto* h = new QHBoxLayout(r);
             h->setContentsMargins(0, 6, 0, 6);
-            auto* icono = etiqueta(e.icono, u"background:%1;color:#FFFFFF;border-radius:14px;font-weight:900;"_s.arg(e.color), r);
+            auto* icono = etiqueta(e.icono, AppPalette::hoja(u"background:%1;color:@white;border-radius:14px;font-weight:900;"_s).arg(e.color), r);
             icono->setFixedSize(28, 28);
             icono->setAlignment(Qt::AlignCenter);
             h->addWidget(icono);
             auto* tx = new QVBoxLayout;
             tx->setSpacing(0);
-            auto* concepto = etiqueta(m.concepto, u"color:#111827;font-size:13px;font-weight:600;"_s, r);
+            auto* concepto = etiqueta(m.concepto, AppPalette::hoja(u"color:@gray900;font-size:13px;font-weight:600;"_s), r);
             concepto->setWordWrap(true);
             tx->addWidget(concepto);
             tx->addWidget(etiqueta(CorteCajaFormato::hora(m.creadoEn) + u" · "_s + m.metodoPago.toUpper(),
-                                   u"color:#6B7280;font-size:11px;"_s, r));
+                                   AppPalette::hoja(u"color:@gray500;font-size:11px;"_s), r));
             h->addLayout(tx, 1);
             h->addWidget(etiqueta((m.tipo == TipoMovimientoCaja::entrada ? u"+"_s : u"-"_s) + montoHistorial(m.monto),
                                   u"color:%1;font-size:13px;font-weight:800;"_s.arg(e.color), r));
@@ -315,26 +316,26 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     auto* barra = new QWidget(w);
     barra->setObjectName(u"accionesDetalle"_s);
     barra->setAttribute(Qt::WA_StyledBackground, true);
-    barra->setStyleSheet(u"#accionesDetalle{background:#FFFFFF;border-top:1px solid #E5E7EB;}"
-                         "QPushButton{border-radius:10px;padding:10px 14px;font-weight:700;font-size:13px;}"_s);
+    barra->setStyleSheet(AppPalette::hoja(u"#accionesDetalle{background:@white;border-top:1px solid @gray200;}"
+                         "QPushButton{border-radius:10px;padding:10px 14px;font-weight:700;font-size:13px;}"_s));
     auto* ha = new QHBoxLayout(barra);
     ha->setContentsMargins(12, 10, 12, 12);
     auto* cerrar = new QPushButton(u"✕"_s, barra);
     cerrar->setToolTip(u"Cerrar"_s);
-    cerrar->setStyleSheet(u"QPushButton{background:#F1F5F9;border:none;}"_s);
+    cerrar->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;border:none;}"_s));
     connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
     ha->addWidget(cerrar);
     ha->addStretch();
     auto* informe = new QPushButton(u"Informe PDF"_s, barra);
     informe->setObjectName(u"botonInformePdf"_s);
-    informe->setStyleSheet(u"QPushButton{background:#FFFFFF;color:#1E40AF;border:1px solid #1E40AF;}"_s);
+    informe->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@white;color:@primary;border:1px solid @primary;}"_s));
     connect(informe, &QPushButton::clicked, this, [this] { (void)abrirInforme(); });
     ha->addWidget(informe);
     reimprimir_ = new QPushButton(imprimiendo_ ? u"Imprimiendo…"_s : u"Reimprimir Ticket"_s, barra);
     reimprimir_->setObjectName(u"botonReimprimir"_s);
     reimprimir_->setEnabled(!imprimiendo_);
-    reimprimir_->setStyleSheet(u"QPushButton{background:#1E40AF;color:#FFFFFF;border:none;}"
-                               "QPushButton:disabled{background:#93A3D8;}"_s);
+    reimprimir_->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@primary;color:@white;border:none;}"
+                               "QPushButton:disabled{background:@primaryDisabled;}"_s));
     connect(reimprimir_, &QPushButton::clicked, this, [this] { (void)reimprimir(); });
     ha->addWidget(reimprimir_);
     v->addWidget(barra);

@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "core/di/app_container.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "domain/entities/registro_actividad.h"
@@ -44,16 +45,16 @@ QString estiloTipo(QRgb color, bool elegido) {
     if (elegido)
         return u"QPushButton { background: %1; border: 2px solid %2; border-radius: 12px; color: %2; "
                u"font-weight: bold; font-size: 13px; padding: 8px 2px; }"_s.arg(cssA(color, 0.12), css(color));
-    return u"QPushButton { background: #F3F4F6; border: 1px solid #E5E7EB; border-radius: 12px; color: %1; "
-           u"font-size: 13px; padding: 8px 2px; }"_s.arg(css(AppTheme::kMuted));
+    return AppPalette::hoja(u"QPushButton { background: @gray100; border: 1px solid @gray200; border-radius: 12px; color: %1; "
+           u"font-size: 13px; padding: 8px 2px; }"_s).arg(css(AppTheme::kMuted));
 }
 
 QString estiloSubtipo(bool elegido) {
     if (elegido)
         return u"QPushButton { background: %1; border: 2px solid %2; border-radius: 10px; color: %2; "
                u"font-weight: bold; font-size: 13px; padding: 6px 2px; }"_s.arg(cssA(AppTheme::kPrimaryBlue, 0.06), css(AppTheme::kPrimaryBlue));
-    return u"QPushButton { background: white; border: 1px solid #E5E7EB; border-radius: 10px; color: %1; "
-           u"font-size: 13px; padding: 6px 2px; }"_s.arg(css(AppTheme::kInk));
+    return AppPalette::hoja(u"QPushButton { background: @white; border: 1px solid @gray200; border-radius: 10px; color: %1; "
+           u"font-size: 13px; padding: 6px 2px; }"_s).arg(css(AppTheme::kInk));
 }
 
 QLabel* seccion(const QString& texto, QWidget* parent) {

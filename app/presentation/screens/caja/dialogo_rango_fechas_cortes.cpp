@@ -7,6 +7,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_palette.h"
+
 using namespace Qt::StringLiterals;
 
 DialogoRangoFechasCortes::DialogoRangoFechasCortes(QDate hoy, QDate desde, QDate hasta, QWidget* parent)
@@ -15,11 +17,11 @@ DialogoRangoFechasCortes::DialogoRangoFechasCortes(QDate hoy, QDate desde, QDate
     setWindowTitle(u"Rango de fechas"_s);
     setMaximumSize(480, 560);
     resize(420, 540);
-    setStyleSheet(u"#DialogoRangoFechasCortes{background:#FFFFFF;}QLabel{color:#374151;font-weight:700;}"
+    setStyleSheet(AppPalette::hoja(u"#DialogoRangoFechasCortes{background:@white;}QLabel{color:@gray700;font-weight:700;}"
                   "QPushButton{border-radius:10px;padding:9px 16px;font-weight:700;}"
-                  "QPushButton#aplicarRango{background:#1E40AF;color:#FFFFFF;border:none;}"
-                  "QPushButton#aplicarRango:disabled{background:#93A3D8;}"
-                  "QPushButton#cancelarRango{background:#F1F5F9;color:#1F2937;border:none;}"_s);
+                  "QPushButton#aplicarRango{background:@primary;color:@white;border:none;}"
+                  "QPushButton#aplicarRango:disabled{background:@primaryDisabled;}"
+                  "QPushButton#cancelarRango{background:@slate100;color:@ink;border:none;}"_s));
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(16, 14, 16, 14);
     auto* scroll = new QScrollArea(this);

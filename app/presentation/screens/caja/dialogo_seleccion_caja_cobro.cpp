@@ -9,6 +9,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -88,7 +89,7 @@ void DialogoSeleccionCajaCobro::render() {
         fila->setObjectName(u"caja_"_s + corte.idCorte);
         fila->setCursor(Qt::PointingHandCursor);
         fila->setMinimumHeight(64);
-        fila->setStyleSheet(u"QPushButton { background: white; border: 1px solid %1; border-radius: 12px; text-align: left; }"_s
+        fila->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @white; border: 1px solid %1; border-radius: 12px; text-align: left; }"_s)
                                 .arg(QColor::fromRgba(AppTheme::kHairline).name(QColor::HexArgb)));
         auto* filaCol = new QVBoxLayout(fila);
         filaCol->setContentsMargins(14, 8, 14, 8);

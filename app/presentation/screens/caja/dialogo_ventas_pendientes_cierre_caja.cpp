@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroSignal>
 
+#include "core/theme/app_palette.h"
 #include "presentation/screens/caja/corte_caja_formato.h"
 
 using namespace Qt::StringLiterals;
@@ -31,14 +32,14 @@ QPushButton* opcion(const QString& icono, const QString& acento, const QString& 
     auto* badge = new QLabel(icono, b);
     badge->setFixedSize(36, 36);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(u"background:white;border-radius:18px;font-size:16px;"_s);
+    badge->setStyleSheet(AppPalette::hoja(u"background:@white;border-radius:18px;font-size:16px;"_s));
     h->addWidget(badge);
     auto* textos = new QVBoxLayout();
     auto* t = new QLabel(titulo, b);
     t->setStyleSheet(u"color:%1;font-weight:700;background:transparent;"_s.arg(acento));
     auto* d = new QLabel(descripcion, b);
     d->setWordWrap(true);
-    d->setStyleSheet(u"color:#475569;font-size:12px;background:transparent;"_s);
+    d->setStyleSheet(AppPalette::hoja(u"color:@slate600;font-size:12px;background:transparent;"_s));
     textos->addWidget(t);
     textos->addWidget(d);
     h->addLayout(textos, 1);
@@ -69,19 +70,19 @@ DialogoVentasPendientesCierreCaja::DialogoVentasPendientesCierreCaja(QList<Venta
     setWindowTitle(u"Cuentas Pendientes de Cobro"_s);
     setModal(true);
     setMaximumWidth(520);
-    setStyleSheet(u"QDialog{background:#FFFFFF;}"_s);
+    setStyleSheet(AppPalette::hoja(u"QDialog{background:@white;}"_s));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(20, 18, 20, 18);
     v->setSpacing(10);
     auto* cab = new QHBoxLayout();
     auto* icono = new QLabel(u"⚠"_s, this);
-    icono->setStyleSheet(u"color:#D97706;font-size:26px;"_s);
+    icono->setStyleSheet(AppPalette::hoja(u"color:@warning;font-size:26px;"_s));
     cab->addWidget(icono);
     auto* textos = new QVBoxLayout();
     auto* titulo = new QLabel(u"Cuentas Pendientes de Cobro"_s, this);
-    titulo->setStyleSheet(u"font-size:18px;font-weight:800;color:#1F2937;"_s);
+    titulo->setStyleSheet(AppPalette::hoja(u"font-size:18px;font-weight:800;color:@ink;"_s));
     auto* sub = new QLabel(u"Hay ventas abiertas sin cobrar en este turno"_s, this);
-    sub->setStyleSheet(u"color:#6B7088;"_s);
+    sub->setStyleSheet(AppPalette::hoja(u"color:@muted;"_s));
     textos->addWidget(titulo);
     textos->addWidget(sub);
     cab->addLayout(textos, 1);
@@ -91,9 +92,9 @@ DialogoVentasPendientesCierreCaja::DialogoVentasPendientesCierreCaja(QList<Venta
     for (const Venta& x : ventas) total += montoFila(x);
     auto* resumenFila = new QHBoxLayout();
     auto* cuentas = new QLabel(resumen(int(ventas.size())), this);
-    cuentas->setStyleSheet(u"font-weight:700;color:#92400E;"_s);
+    cuentas->setStyleSheet(AppPalette::hoja(u"font-weight:700;color:@amber800;"_s));
     auto* suma = new QLabel(u"Total: "_s + CorteCajaFormato::monto(total), this);
-    suma->setStyleSheet(u"font-weight:800;color:#92400E;"_s);
+    suma->setStyleSheet(AppPalette::hoja(u"font-weight:800;color:@amber800;"_s));
     resumenFila->addWidget(cuentas, 1);
     resumenFila->addWidget(suma);
     v->addLayout(resumenFila);
@@ -112,14 +113,14 @@ DialogoVentasPendientesCierreCaja::DialogoVentasPendientesCierreCaja(QList<Venta
         if (i > 0) {
             auto* d = new QFrame(lista);
             d->setFixedHeight(1);
-            d->setStyleSheet(u"background:#E2E8F0;"_s);
+            d->setStyleSheet(AppPalette::hoja(u"background:@slate200;"_s));
             lv->addWidget(d);
         }
         auto* fila = new QWidget(lista);
         auto* h = new QHBoxLayout(fila);
         h->setContentsMargins(0, 6, 0, 6);
         auto* chip = new QLabel(u"#"_s + x.folio, fila);
-        chip->setStyleSheet(u"background:#EEF2FF;color:#1E40AF;border-radius:8px;padding:2px 6px;font-weight:700;"_s);
+        chip->setStyleSheet(AppPalette::hoja(u"background:@indigo50;color:@primary;border-radius:8px;padding:2px 6px;font-weight:700;"_s));
         h->addWidget(chip, 0, Qt::AlignTop);
         auto* col = new QVBoxLayout();
         col->addWidget(new QLabel(resolverMesaLabel(x), fila));
@@ -128,7 +129,7 @@ DialogoVentasPendientesCierreCaja::DialogoVentasPendientesCierreCaja(QList<Venta
             cliente = u"Tel: "_s + *x.telefonoCliente;
         if (cliente.isEmpty()) cliente = u"Sin cliente"_s;
         auto* meta = new QLabel(cliente + u" · "_s + CorteCajaFormato::hora(x.creadoEn), fila);
-        meta->setStyleSheet(u"color:#6B7088;font-size:12px;"_s);
+        meta->setStyleSheet(AppPalette::hoja(u"color:@muted;font-size:12px;"_s));
         col->addWidget(meta);
         h->addLayout(col, 1);
         auto* monto = new QLabel(CorteCajaFormato::monto(montoFila(x)), fila);
@@ -143,16 +144,16 @@ DialogoVentasPendientesCierreCaja::DialogoVentasPendientesCierreCaja(QList<Venta
     auto* pregunta = new QLabel(u"Selecciona qué deseas hacer con estas ventas para proceder al cierre:"_s, this);
     pregunta->setWordWrap(true);
     v->addWidget(pregunta);
-    auto* dejar = opcion(u"⏸"_s, u"#2563EB"_s, u"#EFF6FF"_s, u"Dejar como pendientes de pago"_s,
+    auto* dejar = opcion(u"⏸"_s, AppPalette::css(AppTheme::kInfo), AppPalette::css(AppPalette::kBlue50), u"Dejar como pendientes de pago"_s,
                          u"Conservarlas en POS para el siguiente turno o caja que abra más tarde."_s, this);
-    auto* credito = opcion(u"💳"_s, u"#4F46E5"_s, u"#EEF2FF"_s, u"Mandar todo a crédito (Cartera)"_s,
+    auto* credito = opcion(u"💳"_s, AppPalette::css(AppPalette::kIndigo600), AppPalette::css(AppPalette::kIndigo50), u"Mandar todo a crédito (Cartera)"_s,
                            u"Recomendado para el último corte del día. Libera mesas y envía la deuda a Cartera de "
                            "clientes / Deuda General."_s,
                            this);
     v->addWidget(dejar);
     v->addWidget(credito);
     auto* cancelar = new QPushButton(u"Cancelar cierre de caja"_s, this);
-    cancelar->setStyleSheet(u"QPushButton{border:none;color:#475569;font-weight:600;padding:8px;}"_s);
+    cancelar->setStyleSheet(AppPalette::hoja(u"QPushButton{border:none;color:@slate600;font-weight:600;padding:8px;}"_s));
     auto* pie = new QHBoxLayout();
     pie->addStretch(1);
     pie->addWidget(cancelar);

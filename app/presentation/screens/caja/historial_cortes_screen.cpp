@@ -15,6 +15,7 @@
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/utils/clock.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
@@ -47,11 +48,11 @@ QWidget* columnaMetrica(const QString& rotulo, double valor, bool resaltar, QWid
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(2);
-    QLabel* r = etiqueta(rotulo, u"color:#6B7280;font-size:10px;font-weight:700;"_s, w);
+    QLabel* r = etiqueta(rotulo, AppPalette::hoja(u"color:@gray500;font-size:10px;font-weight:700;"_s), w);
     r->setWordWrap(true);  // narrow phone columns take the label on two lines
     v->addWidget(r);
-    v->addWidget(etiqueta(montoHistorial(valor), resaltar ? u"color:#1E40AF;font-size:13px;font-weight:800;"_s
-                                                          : u"color:#111827;font-size:13px;font-weight:700;"_s,
+    v->addWidget(etiqueta(montoHistorial(valor), resaltar ? AppPalette::hoja(u"color:@primary;font-size:13px;font-weight:800;"_s)
+                                                          : AppPalette::hoja(u"color:@gray900;font-size:13px;font-weight:700;"_s),
                           w));
     return w;
 }
@@ -85,7 +86,7 @@ HistorialCortesScreen::Rango HistorialCortesScreen::rangoFiltroRapido(int filtro
 HistorialCortesScreen::HistorialCortesScreen(Servicios servicios, QWidget* parent) : QWidget(parent), s_(servicios) {
     setObjectName(u"HistorialCortesScreen"_s);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(u"#HistorialCortesScreen{background:#F8FAFC;}QLabel{background:transparent;}"_s);
+    setStyleSheet(AppPalette::hoja(u"#HistorialCortesScreen{background:@slate50;}QLabel{background:transparent;}"_s));
     construir();
     if (s_.cortes) connect(s_.cortes, &CortesCajaProvider::changed, this, &HistorialCortesScreen::renderLista);
     if (s_.empleados) {
@@ -139,8 +140,8 @@ void HistorialCortesScreen::construir() {
     auto* barra = new QWidget(centro);
     barra->setObjectName(u"barraHistorial"_s);
     barra->setAttribute(Qt::WA_StyledBackground, true);
-    barra->setStyleSheet(u"#barraHistorial{background:#FFFFFF;border-bottom:1px solid #E2E8F0;}"
-                         "QPushButton{background:#F1F5F9;color:#1F2937;border:none;border-radius:20px;font-size:18px;}"_s);
+    barra->setStyleSheet(AppPalette::hoja(u"#barraHistorial{background:@white;border-bottom:1px solid @slate200;}"
+                         "QPushButton{background:@slate100;color:@ink;border:none;border-radius:20px;font-size:18px;}"_s));
     auto* hb = new QHBoxLayout(barra);
     hb->setContentsMargins(10, 10, 10, 10);
     auto* atras = new IconBtn(AppIcons::back(), u"Volver"_s, 40, barra);
@@ -149,7 +150,7 @@ void HistorialCortesScreen::construir() {
         if (Navigator* nav = Navigator::navigatorKey()) nav->popPage(this);
     });
     hb->addWidget(atras);
-    hb->addWidget(etiqueta(u"Historial de Cortes de Caja"_s, u"color:#111827;font-size:18px;font-weight:800;"_s, barra), 1);
+    hb->addWidget(etiqueta(u"Historial de Cortes de Caja"_s, AppPalette::hoja(u"color:@gray900;font-size:18px;font-weight:800;"_s), barra), 1);
     auto* refrescar = new IconBtn(AppIcons::refresh(), u"Refrescar"_s, 40, barra);
     refrescar->setObjectName(u"botonRefrescarHistorial"_s);
     connect(refrescar, &QAbstractButton::clicked, this, [this] {
@@ -167,12 +168,12 @@ void HistorialCortesScreen::construir() {
     chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A thin bar: the chips that do not fit on a phone stay reachable.
-    chipsScroll->setStyleSheet(u"QScrollArea{background:#F8FAFC;}"
+    chipsScroll->setStyleSheet(AppPalette::hoja(u"QScrollArea{background:@slate50;}"
                                "QScrollBar:horizontal{height:4px;background:transparent;border:none;}"
-                               "QScrollBar::handle:horizontal{background:#CBD5E1;border-radius:2px;min-width:24px;}"
-                               "QScrollBar::add-line:horizontal,QScrollBar::sub-line:horizontal{width:0;}"_s);
+                               "QScrollBar::handle:horizontal{background:@slate300;border-radius:2px;min-width:24px;}"
+                               "QScrollBar::add-line:horizontal,QScrollBar::sub-line:horizontal{width:0;}"_s));
     auto* filaChips = new QWidget(chipsScroll);
-    filaChips->setStyleSheet(u"background:#F8FAFC;"_s);
+    filaChips->setStyleSheet(AppPalette::hoja(u"background:@slate50;"_s));
     auto* hc = new QHBoxLayout(filaChips);
     hc->setContentsMargins(12, 10, 12, 6);
     hc->setSpacing(8);
@@ -192,7 +193,7 @@ void HistorialCortesScreen::construir() {
     filaCajero_ = new QWidget(centro);
     auto* hf = new QHBoxLayout(filaCajero_);
     hf->setContentsMargins(14, 2, 14, 8);
-    hf->addWidget(etiqueta(u"Filtrar por Cajero:"_s, u"color:#374151;font-weight:700;"_s, filaCajero_));
+    hf->addWidget(etiqueta(u"Filtrar por Cajero:"_s, AppPalette::hoja(u"color:@gray700;font-weight:700;"_s), filaCajero_));
     cajeros_ = new QComboBox(filaCajero_);
     cajeros_->setObjectName(u"filtroCajero"_s);
     cajeros_->setMinimumWidth(200);
@@ -207,10 +208,10 @@ void HistorialCortesScreen::construir() {
     scroll_->setObjectName(u"listaHistorial"_s);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
-    scroll_->setStyleSheet(u"QScrollArea{background:#F8FAFC;}"_s);
+    scroll_->setStyleSheet(AppPalette::hoja(u"QScrollArea{background:@slate50;}"_s));
     lista_ = new QWidget(scroll_);
     lista_->setObjectName(u"contenidoHistorial"_s);
-    lista_->setStyleSheet(u"#contenidoHistorial{background:#F8FAFC;}"_s);
+    lista_->setStyleSheet(AppPalette::hoja(u"#contenidoHistorial{background:@slate50;}"_s));
     listaLayout_ = new QVBoxLayout(lista_);
     listaLayout_->setContentsMargins(12, 4, 12, 16);
     listaLayout_->setSpacing(10);
@@ -230,10 +231,10 @@ void HistorialCortesScreen::renderChips() {
         QPushButton* chip = chips_.at(i);
         const bool sel = i == filtro_;
         if (i == rango) chip->setText(u"📅 "_s + textoChipRango());
-        chip->setStyleSheet(sel ? u"QPushButton{background:#1E40AF;color:#FFFFFF;font-weight:700;border:none;"
-                                  "border-radius:16px;padding:7px 14px;}"_s
-                                : u"QPushButton{background:#E5E7EB;color:#1F2937;font-weight:500;border:none;"
-                                  "border-radius:16px;padding:7px 14px;}"_s);
+        chip->setStyleSheet(sel ? AppPalette::hoja(u"QPushButton{background:@primary;color:@white;font-weight:700;border:none;"
+                                  "border-radius:16px;padding:7px 14px;}"_s)
+                                : AppPalette::hoja(u"QPushButton{background:@gray200;color:@ink;font-weight:500;border:none;"
+                                  "border-radius:16px;padding:7px 14px;}"_s));
     }
 }
 
@@ -313,17 +314,17 @@ QWidget* HistorialCortesScreen::construirVacio() {
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(24, 48, 24, 24);
     v->setSpacing(8);
-    v->addWidget(etiqueta(u"🗂"_s, u"font-size:44px;color:#94A3B8;"_s, w), 0, Qt::AlignHCenter);
-    v->addWidget(etiqueta(u"No se encontraron cortes de caja"_s, u"color:#111827;font-size:16px;font-weight:800;"_s, w), 0,
+    v->addWidget(etiqueta(u"🗂"_s, AppPalette::hoja(u"font-size:44px;color:@slate400;"_s), w), 0, Qt::AlignHCenter);
+    v->addWidget(etiqueta(u"No se encontraron cortes de caja"_s, AppPalette::hoja(u"color:@gray900;font-size:16px;font-weight:800;"_s), w), 0,
                  Qt::AlignHCenter);
     auto* ayuda = etiqueta(u"Prueba seleccionando otro rango de fechas o limpiando los filtros."_s,
-                           u"color:#6B7280;font-size:13px;"_s, w);
+                           AppPalette::hoja(u"color:@gray500;font-size:13px;"_s), w);
     ayuda->setWordWrap(true);
     ayuda->setAlignment(Qt::AlignCenter);
     v->addWidget(ayuda);
     auto* todos = new QPushButton(u"Ver todos los cortes"_s, w);
-    todos->setStyleSheet(u"QPushButton{background:#FFFFFF;color:#1E40AF;border:1px solid #1E40AF;border-radius:10px;"
-                         "padding:9px 18px;font-weight:700;}"_s);
+    todos->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@white;color:@primary;border:1px solid @primary;border-radius:10px;"
+                         "padding:9px 18px;font-weight:700;}"_s));
     connect(todos, &QPushButton::clicked, this, [this] { (void)seleccionarFiltroRapido(HistorialCortesScreen::todos); });
     v->addWidget(todos, 0, Qt::AlignHCenter);
     return w;
@@ -335,38 +336,38 @@ QWidget* HistorialCortesScreen::construirTarjeta(const CorteCaja& corte) {
     auto* card = new QPushButton(lista_);
     card->setObjectName(u"corte_"_s + corte.idCorte);
     card->setCursor(Qt::PointingHandCursor);
-    card->setStyleSheet(u"QPushButton{background:#FFFFFF;border:1px solid #E2E8F0;border-radius:16px;text-align:left;}"
-                        "QPushButton:hover{border-color:#93C5FD;}QPushButton:pressed{background:#F1F5F9;}"_s);
+    card->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@white;border:1px solid @slate200;border-radius:16px;text-align:left;}"
+                        "QPushButton:hover{border-color:@blue300;}QPushButton:pressed{background:@slate100;}"_s));
     auto* v = new QVBoxLayout(card);
     v->setContentsMargins(14, 12, 14, 12);
     v->setSpacing(8);
     auto* arriba = new QHBoxLayout;
-    auto* icono = etiqueta(u"🧾"_s, u"background:%1;border-radius:18px;font-size:16px;"_s.arg(abierta ? u"#10B981"_s : u"#1E40AF"_s),
+    auto* icono = etiqueta(u"🧾"_s, u"background:%1;border-radius:18px;font-size:16px;"_s.arg(abierta ? AppPalette::css(AppPalette::kEmerald500) : AppPalette::css(AppTheme::kPrimaryBlue)),
                            card);
     icono->setFixedSize(36, 36);
     icono->setAlignment(Qt::AlignCenter);
     arriba->addWidget(icono);
     auto* fechas = new QVBoxLayout;
     fechas->setSpacing(0);
-    fechas->addWidget(etiqueta(CorteCajaFormato::fecha(corte.fechaApertura), u"color:#111827;font-size:15px;font-weight:800;"_s, card));
+    fechas->addWidget(etiqueta(CorteCajaFormato::fecha(corte.fechaApertura), AppPalette::hoja(u"color:@gray900;font-size:15px;font-weight:800;"_s), card));
     fechas->addWidget(etiqueta(CorteCajaFormato::hora(corte.fechaApertura) + u" — "_s +
                                    (corte.fechaCierre ? CorteCajaFormato::hora(*corte.fechaCierre) : u"En curso"_s),
-                               u"color:#6B7280;font-size:12px;"_s, card));
+                               AppPalette::hoja(u"color:@gray500;font-size:12px;"_s), card));
     arriba->addLayout(fechas, 1);
     arriba->addWidget(etiqueta(abierta ? u"ABIERTA"_s : u"CERRADA"_s,
-                               abierta ? u"background:#D1FAE5;color:#047857;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s
-                                       : u"background:#E5E7EB;color:#374151;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s,
+                               abierta ? AppPalette::hoja(u"background:@emerald100;color:@emerald700;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s)
+                                       : AppPalette::hoja(u"background:@gray200;color:@gray700;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s),
                                card));
-    arriba->addWidget(etiqueta(u"›"_s, u"color:#94A3B8;font-size:20px;"_s, card));
+    arriba->addWidget(etiqueta(u"›"_s, AppPalette::hoja(u"color:@slate400;font-size:20px;"_s), card));
     v->addLayout(arriba);
     auto* linea = new QFrame(card);
     linea->setFixedHeight(1);
-    linea->setStyleSheet(u"background:#E5E7EB;border:none;"_s);
+    linea->setStyleSheet(AppPalette::hoja(u"background:@gray200;border:none;"_s));
     v->addWidget(linea);
-    v->addWidget(etiqueta(u"Abrió la caja: "_s + nombre, u"color:#374151;font-size:13px;"_s, card));
+    v->addWidget(etiqueta(u"Abrió la caja: "_s + nombre, AppPalette::hoja(u"color:@gray700;font-size:13px;"_s), card));
     auto* metricas = new QFrame(card);
     metricas->setObjectName(u"metricasCorte"_s);
-    metricas->setStyleSheet(u"#metricasCorte{background:#F8FAFC;border-radius:10px;}"_s);
+    metricas->setStyleSheet(AppPalette::hoja(u"#metricasCorte{background:@slate50;border-radius:10px;}"_s));
     auto* hm = new QHBoxLayout(metricas);
     hm->setContentsMargins(10, 8, 10, 8);
     hm->addWidget(columnaMetrica(u"Fondo Inicial"_s, corte.fondoInicial, false, metricas), 1);

@@ -1,0 +1,172 @@
+#pragma once
+// A small named palette beside the theme's brand and meaning colours: the greys
+// and tints screens use for cards, chips, badges and figures. Screens take every
+// colour from AppTheme or from here, never from a literal.
+//
+// Style sheets name them with "@name" (or "@name/85" for 85 % opacity) and pass
+// through AppPalette::hoja, so a sheet stays readable as one string:
+//   AppPalette::hoja(u"QPushButton{background:@indigo50;color:@primary;}"_s)
+
+#include <QtCore/QDebug>
+#include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QString>
+#include <QtGui/QColor>
+
+#include <optional>
+
+#include "core/theme/app_theme.h"
+
+class AppPalette {
+public:
+    static constexpr QRgb kWhite = 0xFFFFFFFF;
+    // Cool greys: page backgrounds, dividers, secondary text.
+    static constexpr QRgb kSlate50 = 0xFFF8FAFC;
+    static constexpr QRgb kSlate100 = 0xFFF1F5F9;
+    static constexpr QRgb kSlate200 = 0xFFE2E8F0;
+    static constexpr QRgb kSlate300 = 0xFFCBD5E1;
+    static constexpr QRgb kSlate400 = 0xFF94A3B8;
+    static constexpr QRgb kSlate600 = 0xFF475569;
+    // Neutral greys: borders, labels, strong text.
+    static constexpr QRgb kGray50 = 0xFFF9FAFB;
+    static constexpr QRgb kGray100 = 0xFFF3F4F6;
+    static constexpr QRgb kGray200 = 0xFFE5E7EB;
+    static constexpr QRgb kGray500 = 0xFF6B7280;
+    static constexpr QRgb kGray600 = 0xFF4B5563;
+    static constexpr QRgb kGray700 = 0xFF374151;
+    static constexpr QRgb kGray900 = 0xFF111827;
+    // Blues and indigos: information, selection, the primary button's tints.
+    static constexpr QRgb kBlue50 = 0xFFEFF6FF;
+    static constexpr QRgb kBlue100 = 0xFFDBEAFE;
+    static constexpr QRgb kBlue300 = 0xFF93C5FD;
+    static constexpr QRgb kBlue700 = 0xFF1D4ED8;
+    static constexpr QRgb kBlue900 = 0xFF1E3A8A;
+    static constexpr QRgb kIndigo50 = 0xFFEEF2FF;
+    static constexpr QRgb kIndigo100 = 0xFFE0E7FF;
+    static constexpr QRgb kIndigo200 = 0xFFC7D2FE;
+    static constexpr QRgb kIndigo600 = 0xFF4F46E5;
+    static constexpr QRgb kPrimaryDisabled = 0xFF93A3D8;  // a disabled primary button
+    // Greens: entries, open sessions, success badges.
+    static constexpr QRgb kGreen100 = 0xFFDCFCE7;
+    static constexpr QRgb kGreen300 = 0xFF86EFAC;
+    static constexpr QRgb kGreen700 = 0xFF15803D;
+    static constexpr QRgb kEmerald100 = 0xFFD1FAE5;
+    static constexpr QRgb kEmerald500 = 0xFF10B981;
+    static constexpr QRgb kEmerald600 = 0xFF059669;
+    static constexpr QRgb kEmerald700 = 0xFF047857;
+    static constexpr QRgb kTeal700 = 0xFF0F766E;
+    // Ambers: notices and refunds.
+    static constexpr QRgb kAmber50 = 0xFFFFFBEB;
+    static constexpr QRgb kAmber100 = 0xFFFEF3C7;
+    static constexpr QRgb kAmber300 = 0xFFFCD34D;
+    static constexpr QRgb kAmber700 = 0xFFB45309;
+    static constexpr QRgb kAmber800 = 0xFF92400E;
+    // Reds and pinks: exits, closing, errors.
+    static constexpr QRgb kRed100 = 0xFFFEE2E2;
+    static constexpr QRgb kRed300 = 0xFFFCA5A5;
+    static constexpr QRgb kRed700 = 0xFFB91C1C;
+    static constexpr QRgb kPink300 = 0xFFF9A8D4;
+    static constexpr QRgb kViolet700 = 0xFF6D28D9;
+    // A counted drawer against the expected cash: exact, over, short.
+    static constexpr QRgb kBalanceExact = 0xFF2E7D32;
+    static constexpr QRgb kBalanceOver = 0xFF1565C0;
+    static constexpr QRgb kBalanceShort = 0xFFC62828;
+
+    // "#rrggbb" for style sheets.
+    static QString css(QRgb color) { return QColor::fromRgba(color).name(); }
+
+    // The colour a style-sheet name stands for: the palette's own and the
+    // theme's named colours ("ink", "muted", "hint", "primary", "danger",
+    // "warning", "info", "success", "panel").
+    static std::optional<QRgb> porNombre(const QString& nombre) {
+        static const QHash<QString, QRgb> colores{
+            {QStringLiteral("white"), kWhite},
+            {QStringLiteral("slate50"), kSlate50},
+            {QStringLiteral("slate100"), kSlate100},
+            {QStringLiteral("slate200"), kSlate200},
+            {QStringLiteral("slate300"), kSlate300},
+            {QStringLiteral("slate400"), kSlate400},
+            {QStringLiteral("slate600"), kSlate600},
+            {QStringLiteral("gray50"), kGray50},
+            {QStringLiteral("gray100"), kGray100},
+            {QStringLiteral("gray200"), kGray200},
+            {QStringLiteral("gray500"), kGray500},
+            {QStringLiteral("gray600"), kGray600},
+            {QStringLiteral("gray700"), kGray700},
+            {QStringLiteral("gray900"), kGray900},
+            {QStringLiteral("blue50"), kBlue50},
+            {QStringLiteral("blue100"), kBlue100},
+            {QStringLiteral("blue300"), kBlue300},
+            {QStringLiteral("blue700"), kBlue700},
+            {QStringLiteral("blue900"), kBlue900},
+            {QStringLiteral("indigo50"), kIndigo50},
+            {QStringLiteral("indigo100"), kIndigo100},
+            {QStringLiteral("indigo200"), kIndigo200},
+            {QStringLiteral("indigo600"), kIndigo600},
+            {QStringLiteral("primaryDisabled"), kPrimaryDisabled},
+            {QStringLiteral("green100"), kGreen100},
+            {QStringLiteral("green300"), kGreen300},
+            {QStringLiteral("green700"), kGreen700},
+            {QStringLiteral("emerald100"), kEmerald100},
+            {QStringLiteral("emerald500"), kEmerald500},
+            {QStringLiteral("emerald600"), kEmerald600},
+            {QStringLiteral("emerald700"), kEmerald700},
+            {QStringLiteral("teal700"), kTeal700},
+            {QStringLiteral("amber50"), kAmber50},
+            {QStringLiteral("amber100"), kAmber100},
+            {QStringLiteral("amber300"), kAmber300},
+            {QStringLiteral("amber700"), kAmber700},
+            {QStringLiteral("amber800"), kAmber800},
+            {QStringLiteral("red100"), kRed100},
+            {QStringLiteral("red300"), kRed300},
+            {QStringLiteral("red700"), kRed700},
+            {QStringLiteral("pink300"), kPink300},
+            {QStringLiteral("violet700"), kViolet700},
+            {QStringLiteral("balanceExact"), kBalanceExact},
+            {QStringLiteral("balanceOver"), kBalanceOver},
+            {QStringLiteral("balanceShort"), kBalanceShort},
+            {QStringLiteral("ink"), AppTheme::kInk},
+            {QStringLiteral("muted"), AppTheme::kMuted},
+            {QStringLiteral("hint"), AppTheme::kHint},
+            {QStringLiteral("primary"), AppTheme::kPrimaryBlue},
+            {QStringLiteral("danger"), AppTheme::kDanger},
+            {QStringLiteral("warning"), AppTheme::kWarning},
+            {QStringLiteral("info"), AppTheme::kInfo},
+            {QStringLiteral("success"), AppTheme::kSuccess},
+            {QStringLiteral("panel"), AppTheme::kPanel},
+        };
+        const auto it = colores.constFind(nombre);
+        if (it == colores.constEnd()) return std::nullopt;
+        return *it;
+    }
+
+    // The sheet with every "@name" and "@name/NN" replaced by its colour; an
+    // unknown name stays as written and is logged.
+    static QString hoja(const QString& plantilla) {
+        static const QRegularExpression kNombre(QStringLiteral("@([A-Za-z][A-Za-z0-9]*)(?:/(\\d{1,3}))?"));
+        QString out;
+        out.reserve(plantilla.size());
+        qsizetype desde = 0;
+        for (auto it = kNombre.globalMatch(plantilla); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            out += QStringView(plantilla).mid(desde, m.capturedStart() - desde);
+            desde = m.capturedEnd();
+            const std::optional<QRgb> color = porNombre(m.captured(1));
+            if (!color) {
+                qWarning().noquote() << QStringLiteral("[AppPalette] Color desconocido: ") + m.captured(0);
+                out += m.captured(0);
+            } else if (m.capturedLength(2) > 0) {
+                const QColor c = QColor::fromRgba(*color);
+                out += QStringLiteral("rgba(%1,%2,%3,%4)")
+                           .arg(c.red())
+                           .arg(c.green())
+                           .arg(c.blue())
+                           .arg(QString::number(m.captured(2).toInt() / 100.0));
+            } else {
+                out += css(*color);
+            }
+        }
+        out += QStringView(plantilla).mid(desde);
+        return out;
+    }
+};
