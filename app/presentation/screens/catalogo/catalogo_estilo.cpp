@@ -92,6 +92,8 @@ QPushButton[rol="plano"] { background: transparent; border: none; color: @primar
 QToolButton { background: @superficie; border: 1px solid @linea; border-radius: 10px; padding: 6px; }
 QTabBar::tab { padding: 8px 14px; color: @suave; font-weight: 600; border: none; }
 QTabBar::tab:selected { color: @primario; border-bottom: 2px solid @primario; }
+QTabBar::scroller { width: 48px; }
+QTabBar QToolButton { background: @fondo; border: none; border-radius: 0; padding: 0; }
 QCheckBox { spacing: 8px; }
 )"_s);
 }
