@@ -15,15 +15,19 @@
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
 #include "presentation/screens/catalogo/condicion_modificador_dialog.h"
 #include "presentation/screens/catalogo/grupo_modificador_sheet.h"
+#include "presentation/screens/catalogo/grupo_modificador_tile.h"
 #include "presentation/screens/catalogo/informe_stock_dialog.h"
+#include "presentation/screens/catalogo/modificadores_tab.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/catalogo/producto_form_screen.h"
 #include "presentation/screens/shell/shell_routes.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
@@ -238,6 +242,45 @@ TEST_F(CatalogoScreensTest, RestockSheetSummaryAndSave) {
     testing_support::grabToPng(&dialogo, u"informe_stock_dialog"_s);
     await(dialogo.ejecutarAccion(InformeStockDialog::Accion::guardar), std::chrono::seconds(30));
     EXPECT_TRUE(QFile::exists(dialogo.ultimoGuardado()));
+}
+
+// A deletion the back end never receives is told in red, and the group stays
+// in the list and in the local mirror.
+TEST_F(CatalogoScreensTest, ModifiersTabTellsARefusedDeletionAndKeepsTheGroup) {
+    ModificadoresProvider sinRed(*offlineRepo);
+    await(sinRed.cargarGrupos(negocio));
+    ASSERT_EQ(sinRed.grupos().size(), 2);
+    NavigatorView view;
+    Navigator* nav = Navigator::navigatorKey();
+    nav->attach(&view);
+    auto* tab = new ModificadoresTab(sinRed);
+    nav->replaceAll(tab);
+    view.resize(390, 700);
+    view.show();
+    QTest::qWait(50);
+
+    const QList<GrupoModificadorTile*> tiles = tab->findChildren<GrupoModificadorTile*>();
+    ASSERT_EQ(tiles.size(), 2);
+    emit tiles.first()->eliminar();
+    QMessageBox* confirmacion = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        confirmacion = view.window()->findChild<QMessageBox*>(u"confirmacion"_s);
+        if (!confirmacion) confirmacion = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return confirmacion && confirmacion->isVisible();
+    }));
+    QTest::mouseClick(confirmacion->findChild<QPushButton*>(u"confirmar"_s), Qt::LeftButton);
+    QLabel* aviso = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        aviso = view.window()->findChild<QLabel*>(u"mensajeFlotante"_s);
+        return aviso && aviso->isVisible();
+    }));
+    EXPECT_TRUE(aviso->text().startsWith(u"Error al eliminar el modificador: "_s)) << aviso->text().toStdString();
+    EXPECT_EQ(sinRed.grupos().size(), 2);
+    const QString id = sinRed.grupos().first().id;
+    const auto espejo = await(local->getGrupoModificador(id));
+    ASSERT_TRUE(espejo);
+    EXPECT_TRUE(espejo->activo);
+    nav->attach(nullptr);
 }
 
 }  // namespace
