@@ -13,6 +13,7 @@
 #include "presentation/providers/catalogo/modificadores_provider.h"
 #include "presentation/providers/catalogo/producto_form_provider.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
+#include "presentation/screens/catalogo/categoria_sheet.h"
 #include "presentation/screens/catalogo/condicion_modificador_dialog.h"
 #include "presentation/screens/catalogo/grupo_modificador_sheet.h"
 #include "presentation/screens/catalogo/grupo_modificador_tile.h"
@@ -22,6 +23,8 @@
 #include "presentation/screens/catalogo/producto_form_screen.h"
 #include "presentation/screens/shell/shell_routes.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QJsonObject>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -242,6 +245,74 @@ TEST_F(CatalogoScreensTest, RestockSheetSummaryAndSave) {
     testing_support::grabToPng(&dialogo, u"informe_stock_dialog"_s);
     await(dialogo.ejecutarAccion(InformeStockDialog::Accion::guardar), std::chrono::seconds(30));
     EXPECT_TRUE(QFile::exists(dialogo.ultimoGuardado()));
+}
+
+// New and edited categories through the sheet, against the back end: the name
+// trimmed, an edit keeps its days, hours and publishing, a picked photo is
+// stored under the business's categories folder with its type, and a file that
+// is not an image is refused before any upload.
+TEST_F(CatalogoScreensTest, CategorySheetSavesNewAndEditedCategoriesAndRefusesOtherFiles) {
+    const auto archivo = [&](const QString& nombre) {
+        const QString ruta = dirs.path() + u"/"_s + nombre;
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\xFF\xD8\xFF\xE0 foto", 10));
+        return ruta;
+    };
+    const auto fila = [&](const QString& nombre) {
+        return be->queryOne(u"select imagen_url, publicado_b2c, dias_disponible::text as dias, hora_disponible_inicio as desde, "
+                            "hora_disponible_fin as hasta from categorias where id_negocio = $1::uuid and nombre = $2"_s,
+                            {negocio, nombre});
+    };
+
+    CategoriaSheet nueva(*catalogo, *storage, negocio, std::nullopt);
+    nueva.setNombre(u"  Postres  "_s);
+    nueva.setImagenSeleccionada(archivo(u"foto.JPG"_s));
+    await(nueva.guardar());
+    EXPECT_EQ(nueva.result(), QDialog::Accepted);
+    QJsonObject r = fila(u"Postres"_s);
+    ASSERT_FALSE(r.isEmpty()) << "saved with its name trimmed";
+    EXPECT_EQ(r.value(u"dias"_s).toString(), u"{1,2,3,4,5,6,7}"_s);
+    EXPECT_EQ(r.value(u"desde"_s).toString(), u"00:00:00"_s);
+    EXPECT_EQ(r.value(u"hasta"_s).toString(), u"23:59:59"_s);
+    EXPECT_TRUE(r.value(u"publicado_b2c"_s).toBool());
+    const QString url = r.value(u"imagen_url"_s).toString();
+    EXPECT_TRUE(url.contains(u"/categorias/"_s) && url.endsWith(u".jpg"_s)) << url.toStdString();
+
+    be->exec(u"update categorias set dias_disponible = '{1,2}', hora_disponible_inicio = '08:00:00', "
+             "hora_disponible_fin = '12:00:00', publicado_b2c = false where id_categoria = $1::uuid"_s,
+             {bebidas});
+    await(catalogo->cargarCatalogo(negocio));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return catalogo->tareasEnCurso() == 0; }));
+    std::optional<Categoria> existente;
+    for (const Categoria& c : catalogo->categorias())
+        if (c.idCategoria == bebidas) existente = c;
+    ASSERT_TRUE(existente && existente->diasDisponible == (QList<int>{1, 2}));
+    CategoriaSheet edicion(*catalogo, *storage, negocio, existente);
+    edicion.setNombre(u"Bebidas frías"_s);
+    await(edicion.guardar());
+    EXPECT_EQ(edicion.result(), QDialog::Accepted);
+    r = fila(u"Bebidas frías"_s);
+    EXPECT_EQ(r.value(u"dias"_s).toString(), u"{1,2}"_s);
+    EXPECT_EQ(r.value(u"desde"_s).toString(), u"08:00:00"_s);
+    EXPECT_EQ(r.value(u"hasta"_s).toString(), u"12:00:00"_s);
+    EXPECT_FALSE(r.value(u"publicado_b2c"_s).toBool());
+
+    CategoriaSheet otra(*catalogo, *storage, negocio, std::nullopt);
+    otra.resize(390, 600);
+    otra.setNombre(u"Otra"_s);
+    otra.setImagenSeleccionada(archivo(u"notas.txt"_s));
+    await(otra.guardar());
+    EXPECT_NE(otra.result(), QDialog::Accepted);
+    EXPECT_TRUE(fila(u"Otra"_s).isEmpty());
+    auto* aviso = otra.findChild<QLabel*>(u"mensajeFlotante"_s);
+    ASSERT_NE(aviso, nullptr);
+    EXPECT_EQ(aviso->text(), u"Error: Tipo de imagen no admitido: .txt"_s);
+    QPushButton* boton = nullptr;
+    for (QPushButton* b : otra.findChildren<QPushButton*>())
+        if (b->text() == u"Guardar Categoría"_s) boton = b;
+    ASSERT_NE(boton, nullptr);
+    EXPECT_TRUE(boton->isEnabled());
 }
 
 // A deletion the back end never receives is told in red, and the group stays
