@@ -21,6 +21,7 @@
 #include "presentation/screens/catalogo/modificadores_tab.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/catalogo/producto_form_screen.h"
+#include "presentation/screens/catalogo/producto_preview_sheet.h"
 #include "presentation/screens/shell/shell_routes.h"
 
 #include <QtCore/QFile>
@@ -313,6 +314,74 @@ TEST_F(CatalogoScreensTest, CategorySheetSavesNewAndEditedCategoriesAndRefusesOt
         if (b->text() == u"Guardar Categoría"_s) boton = b;
     ASSERT_NE(boton, nullptr);
     EXPECT_TRUE(boton->isEnabled());
+}
+
+// The preview reads the form's unsaved input: rounded prices with their row
+// labels, the assigned groups with their hint, and a counter group that stops
+// at its maximum.
+TEST_F(CatalogoScreensTest, PreviewShowsTheFormsUnsavedPricesGroupsAndLimits) {
+    struct Pista {
+        int min, max;
+        QString texto;
+    };
+    for (const Pista& p : {Pista{2, 2, u"Selecciona 2"_s}, Pista{1, 3, u"Selecciona máximo 3"_s},
+                           Pista{2, 0, u"Selecciona al menos 2"_s}, Pista{0, 0, u"Selecciona las opciones que desees"_s}}) {
+        GrupoPersonalizacion g;
+        g.minSelecciones = p.min;
+        g.maxSelecciones = p.max;
+        EXPECT_EQ(ProductoPreviewSheet::pistaGrupo(g), p.texto) << p.min << "/" << p.max;
+    }
+
+    ProductoFormProvider form(*repo, *storage);
+    form.initNuevo(negocio, u"fisico"_s);
+    form.setNombre(u"Taco de canasta"_s);
+    form.agregarPrecio();
+    form.setCampoVariante(0, ProductoFormProvider::CampoVariante::precio, u"45,5"_s);
+    // Salsas as a counter group of at most 3.
+    int indice = -1;
+    for (int i = 0; i < modificadores->grupos().size(); ++i)
+        if (modificadores->grupos().at(i).id == salsas) indice = i;
+    ASSERT_GE(indice, 0);
+    GrupoPersonalizacion contador = modificadores->grupos().at(indice);
+    contador.permitirRepeticion = true;
+    contador.maxSelecciones = 3;
+    await(modificadores->editarGrupo(indice, contador));
+    for (const GrupoPersonalizacion& g : modificadores->grupos())
+        if (g.id == salsas) form.toggleGrupo(g.id, g);
+
+    ProductoPreviewSheet vista(form, *modificadores);
+    vista.resize(390, 700);
+    vista.show();
+    QTest::qWait(30);
+    const auto texto = [&](const QString& nombre) {
+        auto* l = vista.findChild<QLabel*>(nombre);
+        return l ? l->text() : QString();
+    };
+    EXPECT_TRUE(texto(u"precioChip_0"_s).contains(u"Precio base"_s) && texto(u"precioChip_0"_s).contains(u"$46"_s))
+        << texto(u"precioChip_0"_s).toStdString();
+    EXPECT_TRUE(texto(u"precioChip_1"_s).contains(u"Precio 2"_s) && texto(u"precioChip_1"_s).contains(u"$0"_s))
+        << texto(u"precioChip_1"_s).toStdString();
+    bool pista = false;
+    for (QLabel* l : vista.findChildren<QLabel*>()) pista = pista || (l->isVisible() && l->text() == u"Selecciona máximo 3"_s);
+    EXPECT_TRUE(pista);
+
+    // Two of the first option and one of the second: every plus is disabled.
+    const auto mases = [&] {
+        testing_support::pump(std::chrono::milliseconds(10));  // rebuilt rows are shown on the next pass
+        QList<QPushButton*> out;
+        for (QPushButton* b : vista.findChildren<QPushButton*>())
+            if (b->text() == u"+"_s && b->isVisible()) out << b;
+        return out;
+    };
+    ASSERT_EQ(mases().size(), 3);
+    // click(): each press rebuilds the list, so the pressed button goes away.
+    mases().at(0)->click();
+    mases().at(0)->click();
+    mases().at(1)->click();
+    const QList<QPushButton*> llenos = mases();
+    ASSERT_EQ(llenos.size(), 3);
+    for (QPushButton* b : llenos) EXPECT_FALSE(b->isEnabled());
+    testing_support::grabToPng(&vista, u"producto_vista_previa_390"_s);
 }
 
 // A deletion the back end never receives is told in red, and the group stays
