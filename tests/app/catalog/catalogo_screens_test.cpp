@@ -13,17 +13,25 @@
 #include "presentation/providers/catalogo/modificadores_provider.h"
 #include "presentation/providers/catalogo/producto_form_provider.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
+#include "presentation/screens/catalogo/categoria_sheet.h"
 #include "presentation/screens/catalogo/condicion_modificador_dialog.h"
 #include "presentation/screens/catalogo/grupo_modificador_sheet.h"
+#include "presentation/screens/catalogo/grupo_modificador_tile.h"
 #include "presentation/screens/catalogo/informe_stock_dialog.h"
+#include "presentation/screens/catalogo/modificadores_tab.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/catalogo/producto_form_screen.h"
+#include "presentation/screens/catalogo/producto_preview_sheet.h"
 #include "presentation/screens/shell/shell_routes.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QJsonObject>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
@@ -238,6 +246,181 @@ TEST_F(CatalogoScreensTest, RestockSheetSummaryAndSave) {
     testing_support::grabToPng(&dialogo, u"informe_stock_dialog"_s);
     await(dialogo.ejecutarAccion(InformeStockDialog::Accion::guardar), std::chrono::seconds(30));
     EXPECT_TRUE(QFile::exists(dialogo.ultimoGuardado()));
+}
+
+// New and edited categories through the sheet, against the back end: the name
+// trimmed, an edit keeps its days, hours and publishing, a picked photo is
+// stored under the business's categories folder with its type, and a file that
+// is not an image is refused before any upload.
+TEST_F(CatalogoScreensTest, CategorySheetSavesNewAndEditedCategoriesAndRefusesOtherFiles) {
+    const auto archivo = [&](const QString& nombre) {
+        const QString ruta = dirs.path() + u"/"_s + nombre;
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\xFF\xD8\xFF\xE0 foto", 10));
+        return ruta;
+    };
+    const auto fila = [&](const QString& nombre) {
+        return be->queryOne(u"select imagen_url, publicado_b2c, dias_disponible::text as dias, hora_disponible_inicio as desde, "
+                            "hora_disponible_fin as hasta from categorias where id_negocio = $1::uuid and nombre = $2"_s,
+                            {negocio, nombre});
+    };
+
+    CategoriaSheet nueva(*catalogo, *storage, negocio, std::nullopt);
+    nueva.setNombre(u"  Postres  "_s);
+    nueva.setImagenSeleccionada(archivo(u"foto.JPG"_s));
+    await(nueva.guardar());
+    EXPECT_EQ(nueva.result(), QDialog::Accepted);
+    QJsonObject r = fila(u"Postres"_s);
+    ASSERT_FALSE(r.isEmpty()) << "saved with its name trimmed";
+    EXPECT_EQ(r.value(u"dias"_s).toString(), u"{1,2,3,4,5,6,7}"_s);
+    EXPECT_EQ(r.value(u"desde"_s).toString(), u"00:00:00"_s);
+    EXPECT_EQ(r.value(u"hasta"_s).toString(), u"23:59:59"_s);
+    EXPECT_TRUE(r.value(u"publicado_b2c"_s).toBool());
+    const QString url = r.value(u"imagen_url"_s).toString();
+    EXPECT_TRUE(url.contains(u"/categorias/"_s) && url.endsWith(u".jpg"_s)) << url.toStdString();
+
+    be->exec(u"update categorias set dias_disponible = '{1,2}', hora_disponible_inicio = '08:00:00', "
+             "hora_disponible_fin = '12:00:00', publicado_b2c = false where id_categoria = $1::uuid"_s,
+             {bebidas});
+    await(catalogo->cargarCatalogo(negocio));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return catalogo->tareasEnCurso() == 0; }));
+    std::optional<Categoria> existente;
+    for (const Categoria& c : catalogo->categorias())
+        if (c.idCategoria == bebidas) existente = c;
+    ASSERT_TRUE(existente && existente->diasDisponible == (QList<int>{1, 2}));
+    CategoriaSheet edicion(*catalogo, *storage, negocio, existente);
+    edicion.setNombre(u"Bebidas frías"_s);
+    await(edicion.guardar());
+    EXPECT_EQ(edicion.result(), QDialog::Accepted);
+    r = fila(u"Bebidas frías"_s);
+    EXPECT_EQ(r.value(u"dias"_s).toString(), u"{1,2}"_s);
+    EXPECT_EQ(r.value(u"desde"_s).toString(), u"08:00:00"_s);
+    EXPECT_EQ(r.value(u"hasta"_s).toString(), u"12:00:00"_s);
+    EXPECT_FALSE(r.value(u"publicado_b2c"_s).toBool());
+
+    CategoriaSheet otra(*catalogo, *storage, negocio, std::nullopt);
+    otra.resize(390, 600);
+    otra.setNombre(u"Otra"_s);
+    otra.setImagenSeleccionada(archivo(u"notas.txt"_s));
+    await(otra.guardar());
+    EXPECT_NE(otra.result(), QDialog::Accepted);
+    EXPECT_TRUE(fila(u"Otra"_s).isEmpty());
+    auto* aviso = otra.findChild<QLabel*>(u"mensajeFlotante"_s);
+    ASSERT_NE(aviso, nullptr);
+    EXPECT_EQ(aviso->text(), u"Error: Tipo de imagen no admitido: .txt"_s);
+    QPushButton* boton = nullptr;
+    for (QPushButton* b : otra.findChildren<QPushButton*>())
+        if (b->text() == u"Guardar Categoría"_s) boton = b;
+    ASSERT_NE(boton, nullptr);
+    EXPECT_TRUE(boton->isEnabled());
+}
+
+// The preview reads the form's unsaved input: rounded prices with their row
+// labels, the assigned groups with their hint, and a counter group that stops
+// at its maximum.
+TEST_F(CatalogoScreensTest, PreviewShowsTheFormsUnsavedPricesGroupsAndLimits) {
+    struct Pista {
+        int min, max;
+        QString texto;
+    };
+    for (const Pista& p : {Pista{2, 2, u"Selecciona 2"_s}, Pista{1, 3, u"Selecciona máximo 3"_s},
+                           Pista{2, 0, u"Selecciona al menos 2"_s}, Pista{0, 0, u"Selecciona las opciones que desees"_s}}) {
+        GrupoPersonalizacion g;
+        g.minSelecciones = p.min;
+        g.maxSelecciones = p.max;
+        EXPECT_EQ(ProductoPreviewSheet::pistaGrupo(g), p.texto) << p.min << "/" << p.max;
+    }
+
+    ProductoFormProvider form(*repo, *storage);
+    form.initNuevo(negocio, u"fisico"_s);
+    form.setNombre(u"Taco de canasta"_s);
+    form.agregarPrecio();
+    form.setCampoVariante(0, ProductoFormProvider::CampoVariante::precio, u"45,5"_s);
+    // Salsas as a counter group of at most 3.
+    int indice = -1;
+    for (int i = 0; i < modificadores->grupos().size(); ++i)
+        if (modificadores->grupos().at(i).id == salsas) indice = i;
+    ASSERT_GE(indice, 0);
+    GrupoPersonalizacion contador = modificadores->grupos().at(indice);
+    contador.permitirRepeticion = true;
+    contador.maxSelecciones = 3;
+    await(modificadores->editarGrupo(indice, contador));
+    for (const GrupoPersonalizacion& g : modificadores->grupos())
+        if (g.id == salsas) form.toggleGrupo(g.id, g);
+
+    ProductoPreviewSheet vista(form, *modificadores);
+    vista.resize(390, 700);
+    vista.show();
+    QTest::qWait(30);
+    const auto texto = [&](const QString& nombre) {
+        auto* l = vista.findChild<QLabel*>(nombre);
+        return l ? l->text() : QString();
+    };
+    EXPECT_TRUE(texto(u"precioChip_0"_s).contains(u"Precio base"_s) && texto(u"precioChip_0"_s).contains(u"$46"_s))
+        << texto(u"precioChip_0"_s).toStdString();
+    EXPECT_TRUE(texto(u"precioChip_1"_s).contains(u"Precio 2"_s) && texto(u"precioChip_1"_s).contains(u"$0"_s))
+        << texto(u"precioChip_1"_s).toStdString();
+    bool pista = false;
+    for (QLabel* l : vista.findChildren<QLabel*>()) pista = pista || (l->isVisible() && l->text() == u"Selecciona máximo 3"_s);
+    EXPECT_TRUE(pista);
+
+    // Two of the first option and one of the second: every plus is disabled.
+    const auto mases = [&] {
+        testing_support::pump(std::chrono::milliseconds(10));  // rebuilt rows are shown on the next pass
+        QList<QPushButton*> out;
+        for (QPushButton* b : vista.findChildren<QPushButton*>())
+            if (b->text() == u"+"_s && b->isVisible()) out << b;
+        return out;
+    };
+    ASSERT_EQ(mases().size(), 3);
+    // click(): each press rebuilds the list, so the pressed button goes away.
+    mases().at(0)->click();
+    mases().at(0)->click();
+    mases().at(1)->click();
+    const QList<QPushButton*> llenos = mases();
+    ASSERT_EQ(llenos.size(), 3);
+    for (QPushButton* b : llenos) EXPECT_FALSE(b->isEnabled());
+    testing_support::grabToPng(&vista, u"producto_vista_previa_390"_s);
+}
+
+// A deletion the back end never receives is told in red, and the group stays
+// in the list and in the local mirror.
+TEST_F(CatalogoScreensTest, ModifiersTabTellsARefusedDeletionAndKeepsTheGroup) {
+    ModificadoresProvider sinRed(*offlineRepo);
+    await(sinRed.cargarGrupos(negocio));
+    ASSERT_EQ(sinRed.grupos().size(), 2);
+    NavigatorView view;
+    Navigator* nav = Navigator::navigatorKey();
+    nav->attach(&view);
+    auto* tab = new ModificadoresTab(sinRed);
+    nav->replaceAll(tab);
+    view.resize(390, 700);
+    view.show();
+    QTest::qWait(50);
+
+    const QList<GrupoModificadorTile*> tiles = tab->findChildren<GrupoModificadorTile*>();
+    ASSERT_EQ(tiles.size(), 2);
+    emit tiles.first()->eliminar();
+    QMessageBox* confirmacion = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        confirmacion = view.window()->findChild<QMessageBox*>(u"confirmacion"_s);
+        if (!confirmacion) confirmacion = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return confirmacion && confirmacion->isVisible();
+    }));
+    QTest::mouseClick(confirmacion->findChild<QPushButton*>(u"confirmar"_s), Qt::LeftButton);
+    QLabel* aviso = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        aviso = view.window()->findChild<QLabel*>(u"mensajeFlotante"_s);
+        return aviso && aviso->isVisible();
+    }));
+    EXPECT_TRUE(aviso->text().startsWith(u"Error al eliminar el modificador: "_s)) << aviso->text().toStdString();
+    EXPECT_EQ(sinRed.grupos().size(), 2);
+    const QString id = sinRed.grupos().first().id;
+    const auto espejo = await(local->getGrupoModificador(id));
+    ASSERT_TRUE(espejo);
+    EXPECT_TRUE(espejo->activo);
+    nav->attach(nullptr);
 }
 
 }  // namespace

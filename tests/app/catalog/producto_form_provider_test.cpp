@@ -234,6 +234,16 @@ TEST_F(ProductoFormTest, SavesAProductWithThreePricesAndATriggeredGroupAndEditsI
         {id, salsas});
     EXPECT_EQ(link.value(u"id_opcion_condicion"_s).toString(), opcionesTortilla.at(1));
 
+    // With the back end out of reach, the saved product comes from the local store whole.
+    const QList<Producto> sinRed = await(offlineRepo->getProductos(negocio, true));
+    ASSERT_EQ(sinRed.size(), 1);
+    EXPECT_EQ(sinRed.first().id, id);
+    EXPECT_EQ(sinRed.first().variantes.size(), 3);
+    std::optional<QString> condicionSinRed;
+    for (const GrupoPersonalizacion& g : sinRed.first().gruposPersonalizacion)
+        if (g.id == salsas) condicionSinRed = g.idOpcionCondicion;
+    EXPECT_EQ(condicionSinRed, std::optional<QString>(opcionesTortilla.at(1)));
+
     // Edit: load what was saved, rename, drop a price.
     const QList<Producto> productos = await(repo->getProductos(negocio, true));
     ASSERT_EQ(productos.size(), 1);

@@ -14,6 +14,7 @@
 #include "presentation/providers/auth/identity_user_stream.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/providers/catalogo/modificadores_provider.h"
 #include "presentation/providers/marketing/marketing_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
@@ -404,6 +405,7 @@ TEST(ShellLive, ABranchSwitchRebindsEveryBusinessHolder) {
                           std::chrono::seconds(15)));
     auto& negocio = app.container().get<NegocioProvider>();
     auto& catalogo = app.container().get<CatalogoProvider>();
+    auto& modificadores = app.container().get<ModificadoresProvider>();
     auto& marketing = app.container().get<MarketingProvider>();
     auto& precios = app.container().get<PreciosProgramadosProvider>();
     auto& empleados = app.container().get<EmpleadosProvider>();
@@ -411,7 +413,8 @@ TEST(ShellLive, ABranchSwitchRebindsEveryBusinessHolder) {
     const auto todosEn = [&](const QString& id) {
         const std::optional<QString> esperado(id);
         return negocio.negocio() && negocio.negocio()->id == id && catalogo.state().idNegocio == esperado &&
-               marketing.idNegocio() == esperado && precios.state().idNegocio == esperado &&
+               modificadores.state().idNegocio == esperado &&
+               modificadores.state().status == ModificadoresStatus::loaded && marketing.idNegocio() == esperado && precios.state().idNegocio == esperado &&
                empleados.state().idNegocio == esperado && printers.state().idNegocio == esperado;
     };
     ASSERT_TRUE(waitUntil([&] { return todosEn(centro); }, std::chrono::seconds(15)));
@@ -421,6 +424,10 @@ TEST(ShellLive, ABranchSwitchRebindsEveryBusinessHolder) {
         << "negocio " << (negocio.negocio() ? negocio.negocio()->id.toStdString() : std::string("-"));
     EXPECT_EQ(negocio.negocio()->nombre, QStringLiteral("Norte"));
     app.signOut();
+    // The modifier groups go with the session; the catalogue stays until another business loads.
+    EXPECT_TRUE(waitUntil([&] { return modificadores.state().status == ModificadoresStatus::initial; }));
+    EXPECT_TRUE(modificadores.state().grupos.isEmpty());
+    EXPECT_EQ(catalogo.state().idNegocio, std::optional<QString>(norte));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QtCore/QTimer>
 
 #include <memory>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -72,6 +74,7 @@ QWidget { color: @tinta; font-size: 13px; }
 QScrollArea, QScrollArea > QWidget > QWidget { background: @fondo; border: none; }
 QLineEdit, QPlainTextEdit, QComboBox { background: @superficie; border: 1px solid @campo; border-radius: 10px; padding: 7px 10px; }
 QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 1px solid @primario; }
+QComboBox::drop-down { border: none; background: transparent; width: 26px; }
 QLineEdit[error="true"] { border: 1px solid @peligro; }
 QLabel[rol="error"] { color: @peligro; font-size: 11px; }
 QLabel[rol="seccion"] { color: @suave; font-size: 11px; font-weight: 700; letter-spacing: 1px; }
@@ -92,6 +95,8 @@ QPushButton[rol="plano"] { background: transparent; border: none; color: @primar
 QToolButton { background: @superficie; border: 1px solid @linea; border-radius: 10px; padding: 6px; }
 QTabBar::tab { padding: 8px 14px; color: @suave; font-weight: 600; border: none; }
 QTabBar::tab:selected { color: @primario; border-bottom: 2px solid @primario; }
+QTabBar::scroller { width: 48px; }
+QTabBar QToolButton { background: @fondo; border: none; border-radius: 0; padding: 0; }
 QCheckBox { spacing: 8px; }
 )"_s);
 }
@@ -100,6 +105,19 @@ QLabel* seccion(const QString& texto, QWidget* parent) {
     auto* l = new QLabel(texto.toUpper(), parent);
     l->setProperty("rol", u"seccion"_s);
     return l;
+}
+
+QComboBox* lista(QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setStyleSheet(u"QComboBox { padding-right: 28px; }"_s);
+    auto* fila = new QHBoxLayout(combo);
+    fila->setContentsMargins(0, 0, 12, 0);
+    fila->addStretch(1);
+    auto* flecha = new QLabel(u"\u25BE"_s, combo);
+    flecha->setAttribute(Qt::WA_TransparentForMouseEvents);
+    flecha->setStyleSheet(css(u"color:@suave;font-size:14px;border:none;background:transparent;"_s));
+    fila->addWidget(flecha);
+    return combo;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 
 class QWidget;
+class QComboBox;
 class QLabel;
 
 namespace catalogo_estilo {
@@ -27,6 +28,8 @@ QString hoja();  // style sheet of the catalogue screens
 // A style sheet with the theme's colours put for its @names (@primario, @peligro, @suave, …).
 QString css(QString plantilla);
 QLabel* seccion(const QString& texto, QWidget* parent = nullptr);  // small grey capitals
+// A drop-down list of the catalogue's look, with its arrow drawn on the field.
+QComboBox* lista(QWidget* parent = nullptr);
 void mensajeError(QWidget* origen, const QString& texto);
 void mensaje(QWidget* origen, const QString& texto);
 void mensajeExito(QWidget* origen, const QString& texto);

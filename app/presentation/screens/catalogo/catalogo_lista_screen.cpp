@@ -54,6 +54,7 @@ CatalogoListaScreen::CatalogoListaScreen(CatalogoProvider& catalogo, Modificador
 
     // Header.
     auto* cab = new QHBoxLayout;
+    cab->setSpacing(6);
     primerBoton_ = new QToolButton;
     primerBoton_->setObjectName(u"primerBoton"_s);
     primerBoton_->setFixedSize(44, 44);
@@ -79,13 +80,14 @@ CatalogoListaScreen::CatalogoListaScreen(CatalogoProvider& catalogo, Modificador
     codigo_ = new QToolButton;
     codigo_->setObjectName(u"buscarCodigo"_s);
     codigo_->setText(u"▥"_s);
-    codigo_->setFixedSize(44, 44);
+    codigo_->setFixedSize(40, 40);
     connect(codigo_, &QToolButton::clicked, this, &CatalogoListaScreen::escanearCodigo);
     cab->addWidget(codigo_);
     auto* asistente = new QToolButton;
     asistente->setText(u"✦"_s);
+    asistente->setObjectName(u"asistenteStock"_s);
     asistente->setToolTip(u"Asistente IA de Stock"_s);
-    asistente->setFixedSize(44, 44);
+    asistente->setFixedSize(40, 40);
     connect(asistente, &QToolButton::clicked, this, [this] {
         if (!idNegocio_.isEmpty()) emit abrirAsistenteStock(idNegocio_);
     });
@@ -94,13 +96,13 @@ CatalogoListaScreen::CatalogoListaScreen(CatalogoProvider& catalogo, Modificador
     informe->setObjectName(u"informe"_s);
     informe->setText(u"📄"_s);
     informe->setToolTip(u"Informe de Resurtido de Stock (PDF)"_s);
-    informe->setFixedSize(44, 44);
+    informe->setFixedSize(40, 40);
     connect(informe, &QToolButton::clicked, this, &CatalogoListaScreen::abrirInformeStock);
     cab->addWidget(informe);
     auto* agregarBtn = new QToolButton;
     agregarBtn->setObjectName(u"agregar"_s);
     agregarBtn->setText(u"+"_s);
-    agregarBtn->setFixedSize(44, 44);
+    agregarBtn->setFixedSize(40, 40);
     agregarBtn->setStyleSheet(
         estilo::css(u"QToolButton{color:white;font-size:22px;font-weight:700;border:none;border-radius:12px;"
         "background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 @brillante,stop:1 @primario);}"_s));
@@ -168,6 +170,7 @@ QWidget* CatalogoListaScreen::paginaProductos(const QString& tipo) {
     lista->setStyleSheet(u"QListWidget{background:transparent;border:none;}"_s);
     lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lista->setUniformItemSizes(true);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista->setSelectionMode(QAbstractItemView::NoSelection);
     connect(lista, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const QString id = item->data(ProductoListDelegate::idProducto).toString();

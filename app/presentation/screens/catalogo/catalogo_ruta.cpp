@@ -2,7 +2,16 @@
 
 #include "core/platform/image_picker.h"
 
+#include <QtCore/QDebug>
+
 #include "core/di/app_container.h"
+#include "core/utils/clock.h"
+#include "domain/errors/error_text.h"
+#include "domain/repositories/ventas_repository.h"
+#include "presentation/providers/catalogo/cifras_hoy.h"
+#include "presentation/providers/negocio/modulos_provider.h"
+#include "presentation/screens/home/home_screen.h"
+#include "presentation/screens/shell/shell_routes.h"
 #include "core/services/r2_storage_service.h"
 #include "domain/repositories/catalogo_repository.h"
 #include "presentation/navigation/navigator.h"
@@ -33,6 +42,61 @@ CatalogoRuta::CatalogoRuta(AppContainer& container, CatalogoListaScreen* lista)
             [this](std::optional<QString> id) { (void)abrirCategoria(std::move(id)); });
     connect(lista, &CatalogoListaScreen::abrirInformeStock, this, [this] { (void)abrirInformeStock(); });
     connect(lista, &CatalogoListaScreen::volver, this, [] { Navigator::navigatorKey()->pop(); });
+    connect(lista, &CatalogoListaScreen::abrirMenu, this, [] {
+        // The drawer lives on the home screen under the pushed pages.
+        Navigator* nav = Navigator::navigatorKey();
+        QWidget* primera = nav ? nav->firstRoute() : nullptr;
+        HomeScreen* home = primera ? qobject_cast<HomeScreen*>(primera) : nullptr;
+        if (!home && primera) home = primera->findChild<HomeScreen*>();
+        if (!home) return;
+        nav->popToFirst();
+        home->openDrawer();
+    });
+    connect(lista, &CatalogoListaScreen::escanearCodigo, this,
+            [] { (void)ShellRoutes::showSheet(QStringLiteral("ContinuousScannerSheet")); });
+    connect(lista, &CatalogoListaScreen::abrirAsistenteStock, this, [](const QString&) {
+        if (Navigator* nav = Navigator::navigatorKey()) nav->push(ShellRoutes::create(QStringLiteral("AIChatStockScreen")));
+    });
+    if (container_.has<ModulosProvider>()) {
+        connect(&container_.get<ModulosProvider>(), &ModulosProvider::changed, this, [this] {
+            if (lista_) lista_->setModulos(modulos());
+        });
+        lista->setModulos(modulos());
+    }
+    connect(&container_.get<CatalogoProvider>(), &CatalogoProvider::changed, this, &CatalogoRuta::mostrarCifras);
+    (void)cargarCifras();
+}
+
+ModulosCatalogo CatalogoRuta::modulos() const {
+    if (!container_.has<ModulosProvider>()) return {};
+    const ConfiguracionModulos& m = container_.get<ModulosProvider>().config();
+    return ModulosCatalogo{.modificadores = m.modificadores, .codigoBarras = m.codigoBarras,
+                           .controlInventario = m.controlInventario};
+}
+
+QCoro::Task<> CatalogoRuta::cargarCifras() {
+    const QString negocio = idNegocio();
+    if (negocio.isEmpty() || !container_.has<VentasRepository>()) co_return;
+    QPointer<CatalogoRuta> self(this);
+    const QDate hoy = Clock::now().date();
+    CifrasHoy::DatosDelDia dia;
+    try {
+        dia = co_await CifrasHoy::cargarDia(container_.get<VentasRepository>(), negocio, hoy);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[CatalogoRuta] no se pudieron leer las cifras del día:" << errorText(e);
+        co_return;
+    }
+    if (!self || idNegocio() != negocio) co_return;
+    ventasHoy_ = std::move(dia.ventas);
+    citasHoy_ = dia.citas;
+    dia_ = hoy;
+    mostrarCifras();
+}
+
+void CatalogoRuta::mostrarCifras() {
+    if (!lista_ || !ventasHoy_) return;
+    const CifrasHoy cifras = CifrasHoy::calcular(*ventasHoy_, container_.get<CatalogoProvider>().productos(), dia_);
+    lista_->setCifrasHoy(cifras.topHoy, citasHoy_);
 }
 
 QString CatalogoRuta::idNegocio() const {
@@ -63,6 +127,7 @@ QCoro::Task<> CatalogoRuta::abrirProducto(std::optional<Producto> producto, QStr
     if (producto) form->loadProducto(*producto);
     else form->initNuevo(negocio, tipoInicial);
     auto* pantalla = new ProductoFormScreen(*form, catalogo, modificadores, producto.has_value(), negocio);
+    pantalla->setModulos(modulos());
     form->setParent(pantalla);  // the page owns its form state
     QPointer<ProductoFormScreen> guardPantalla(pantalla);
     connect(pantalla, &ProductoFormScreen::cerrado, pantalla, [pantalla](bool guardado) {

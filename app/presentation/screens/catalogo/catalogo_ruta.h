@@ -2,6 +2,7 @@
 // The catalogue route: builds the list screen from the container's holders and
 // opens its editors through the navigator (form pages, sheets and dialogs).
 
+#include <QtCore/QDate>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
@@ -10,6 +11,8 @@
 #include <optional>
 
 #include "domain/entities/producto.h"
+#include "domain/entities/venta.h"
+#include "presentation/screens/catalogo/modulos_catalogo.h"
 
 class AppContainer;
 class CatalogoListaScreen;
@@ -29,7 +32,16 @@ private:
     QCoro::Task<> abrirProducto(std::optional<Producto> producto, QString tipoInicial);
     QCoro::Task<> abrirCategoria(std::optional<QString> idCategoria);
     QCoro::Task<> abrirInformeStock();
+    // The business's feature switches, as the catalogue screens read them.
+    ModulosCatalogo modulos() const;
+    // The day's figures "Top hoy" and "Citas hoy"; a failure leaves them as they are.
+    QCoro::Task<> cargarCifras();
+    // "Top hoy" counts physical products: recomputed as the catalogue changes.
+    void mostrarCifras();
 
     AppContainer& container_;
     QPointer<CatalogoListaScreen> lista_;
+    std::optional<QList<Venta>> ventasHoy_;
+    int citasHoy_ = 0;
+    QDate dia_;
 };

@@ -216,10 +216,7 @@ QCoro::Task<> CategoriaSheet::guardar() {
             const QString ext = ProductoFormProvider::extensionImagen(*archivo_);
             if (!QStringList{u"jpg"_s, u"jpeg"_s, u"png"_s, u"webp"_s, u"heic"_s, u"gif"_s}.contains(ext))
                 throw std::runtime_error(("Tipo de imagen no admitido: ." + ext).toStdString());
-            const QString tipo = ext == u"png"    ? u"image/png"_s
-                                 : ext == u"webp" ? u"image/webp"_s
-                                 : ext == u"heic" ? u"image/heic"_s
-                                                  : u"image/jpeg"_s;
+            const QString tipo = ProductoFormProvider::mimeParaExtension(ext);
             url = co_await storage_.uploadBytes(bytes, tipo,
                                                 u"categorias/"_s + QUuid::createUuid().toString(QUuid::WithoutBraces) +
                                                     u'.' + ext);

@@ -128,7 +128,9 @@ void ProductoFormScreen::construir() {
 
     // App bar.
     auto* barra = new QFrame;
-    barra->setStyleSheet(estilo::css(u"QFrame{background:white;border-bottom:1px solid @linea;}"_s));
+    // By name: a plain QFrame rule would also draw the line under the title label.
+    barra->setObjectName(u"barraFormulario"_s);
+    barra->setStyleSheet(estilo::css(u"QFrame#barraFormulario{background:white;border-bottom:1px solid @linea;}"_s));
     auto* fb = new QHBoxLayout(barra);
     fb->setContentsMargins(12, 8, 12, 8);
     auto* volver = new QToolButton;
@@ -197,7 +199,7 @@ void ProductoFormScreen::construir() {
     col->addLayout(cabecera);
 
     col->addWidget(new QLabel(u"Categoría"_s));
-    categoria_ = new QComboBox;
+    categoria_ = estilo::lista();
     categoria_->setObjectName(u"categoria"_s);
     connect(categoria_, &QComboBox::activated, this, [this](int i) {
         if (renderizando_) return;
@@ -238,7 +240,7 @@ void ProductoFormScreen::construir() {
     auto* uc = new QVBoxLayout(unidadCaja_);
     uc->setContentsMargins(0, 0, 0, 0);
     uc->addWidget(new QLabel(u"Unidad de medida"_s));
-    unidad_ = new QComboBox;
+    unidad_ = estilo::lista();
     unidad_->setObjectName(u"unidad"_s);
     unidad_->addItem(u"Pieza (pza)"_s, u"pza"_s);
     unidad_->addItem(u"Kilogramo (kg)"_s, u"kg"_s);

@@ -20,7 +20,10 @@ QString iniciales(const QString& nombre) {
 }  // namespace
 
 QSize ProductoListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return QSize(option.rect.width(), 72);
+    // The list lays every row across its whole width; a width taken from the
+    // option would stay cached at the list's first width.
+    (void)option;
+    return QSize(1, 72);
 }
 
 void ProductoListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -105,10 +105,12 @@ void ProductoPreviewSheet::render() {
     thumb->setStyleSheet(u"color:white;font-size:32px;font-weight:800;border-radius:18px;"
                          "background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 %1,stop:1 %2);"_s
                              .arg(g.desde.name(), g.hasta.name()));
-    cab->addWidget(thumb);
+    cab->addWidget(thumb, 0, Qt::AlignTop);
     auto* textos = new QVBoxLayout;
     auto* n = new QLabel(nombre.isEmpty() ? u"(sin nombre)"_s : nombre);
     n->setStyleSheet(u"font-size:18px;font-weight:800;"_s);
+    n->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    n->setWordWrap(true);
     textos->addWidget(n);
     if (!s.descripcion.trimmed().isEmpty()) {
         auto* d = new QLabel(s.descripcion.trimmed());
