@@ -33,12 +33,11 @@ QWidget* divisor(QWidget* parent) {
     h->setContentsMargins(0, 4, 0, 4);
     auto linea = [w] {
         auto* f = new QFrame(w);
-        f->setFrameShape(QFrame::HLine);
-        f->setFrameShadow(QFrame::Plain);
+        f->setProperty("divider", true);
         return f;
     };
     h->addWidget(linea(), 1);
-    h->addWidget(new QLabel(u"o continúa con"_s, w));
+    h->addWidget(AuthWidgets::texto(u"o continúa con"_s, w));
     h->addWidget(linea(), 1);
     return w;
 }
@@ -154,6 +153,7 @@ LoginPhoneScreen::LoginPhoneScreen(VinculacionTerminalProvider& vinculacion, Ide
         c->addWidget(enviar_);
         c->addWidget(divisor(telefonoPane));
         google_ = new QPushButton(u"G   Continuar con Google"_s, telefonoPane);
+        google_->setProperty("variant", u"secondary"_s);
         google_->setObjectName(u"botonGoogle"_s);
         google_->setMinimumHeight(48);
         c->addWidget(google_);
