@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql-15 postgresql-client-15 postgresql-contrib libpq-dev libcrypt-dev
   curl openssl tzdata
-  libqrencode-dev libzip-dev libzxing-dev
+  libqrencode-dev libzip-dev libzxing-dev qt6-multimedia-dev
   xvfb xauth fonts-dejavu-core fonts-noto-color-emoji poppler-utils
 )
 

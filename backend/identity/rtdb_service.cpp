@@ -8,6 +8,7 @@
 #include "backend/identity/business_access.h"
 #include "backend/identity/hs256_jwt.h"
 #include "backend/identity/qr_session_service.h"
+#include "backend/identity/screen_link_rules.h"
 
 #include <QCoro/QCoroSignal>
 
@@ -16,6 +17,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QHash>
+#include <QSet>
 #include <QJsonDocument>
 #include <QTimer>
 #include <QUuid>
@@ -57,6 +59,13 @@ QString relativePath(const RtdbPath& base, const RtdbPath& path) {
 bool overlaps(const RtdbPath& a, const RtdbPath& b) { return isPrefixPath(a, b) || isPrefixPath(b, a); }
 
 bool isDeviceLink(const RtdbPath& p) { return !p.isEmpty() && p[0] == u"qr_auth"; }
+
+const RtdbPath kScreenLinks{QStringLiteral("vinculaciones_pantallas")};
+
+// A write the monitor-link rules refuse (see ScreenLinkRules).
+struct LinkRefused : std::runtime_error {
+    LinkRefused() : std::runtime_error("Permission denied") {}
+};
 }  // namespace
 
 struct RtdbService::PendingPersist : QObject {
@@ -65,6 +74,8 @@ struct RtdbService::PendingPersist : QObject {
     QJsonArray changes;
     bool reload = false;                     // a reread of paths other gateways changed
     std::optional<QStringList> reloadPaths;  // nullopt: the whole tree
+    std::optional<QString> linkWriter;       // checked against the monitor-link rules
+    bool refused = false;
     bool finished = false;
     QString error;
     std::coroutine_handle<> waiter;  // the persist() call waiting for this item
@@ -287,7 +298,16 @@ QCoro::Task<gateway::HttpResponse> RtdbService::write(const gateway::HttpRequest
         if (!ok) co_return rtdbError(401, QStringLiteral("Permission denied"));
     }
 
-    co_await apply(ops, patchBase);
+    std::optional<QString> linkWriter;
+    for (const Op& o : ops)
+        if (overlaps(o.path, kScreenLinks)) linkWriter = who->uid;
+    bool refused = false;
+    try {
+        co_await apply(ops, patchBase, true, linkWriter);
+    } catch (const LinkRefused&) {
+        refused = true;
+    }
+    if (refused) co_return rtdbError(401, QStringLiteral("Permission denied"));
     if (silent) co_return gateway::HttpResponse::empty(204);
     co_return gateway::HttpResponse::jsonText(200, jsonText(answer));
 }
@@ -298,7 +318,8 @@ QCoro::Task<> RtdbService::serverSet(const RtdbPath& path, const QJsonValue& val
     co_await apply(std::move(ops), std::nullopt);
 }
 
-QCoro::Task<> RtdbService::apply(QList<Op> ops, std::optional<RtdbPath> patchBase, bool store) {
+QCoro::Task<> RtdbService::apply(QList<Op> ops, std::optional<RtdbPath> patchBase, bool store,
+                                 std::optional<QString> linkWriter) {
     if (!store) {
         commit(ops, patchBase);
         co_return;
@@ -312,7 +333,38 @@ QCoro::Task<> RtdbService::apply(QList<Op> ops, std::optional<RtdbPath> patchBas
         changes.append(QJsonObject{{"ruta", joined}, {"hojas", leaves}});
     }
     // Memory and listeners change only once the database holds the write, in write order.
-    co_await persist(std::move(ops), std::move(patchBase), std::move(changes));
+    co_await persist(std::move(ops), std::move(patchBase), std::move(changes), std::move(linkWriter));
+}
+
+QCoro::Task<QString> RtdbService::linkRefusal(const QList<Op>& ops, QString uid) {
+    // The links as the write leaves them, beside the links as they are.
+    JsonTree after;
+    after.set(kScreenLinks, tree_.get(kScreenLinks));
+    QSet<QString> codes;
+    for (const Op& o : ops) {
+        if (!overlaps(o.path, kScreenLinks)) continue;
+        after.set(o.path, o.value);
+        if (o.path.size() >= 2) {
+            codes.insert(o.path[1]);
+        } else {
+            for (const QString& k : tree_.get(kScreenLinks).toObject().keys()) codes.insert(k);
+            for (const QString& k : after.get(kScreenLinks).toObject().keys()) codes.insert(k);
+        }
+    }
+    const qint64 now = nowMs();
+    QSet<QString> checked;
+    for (const QString& code : codes) {
+        const RtdbPath node = kScreenLinks + QStringList{code};
+        const auto needed = ScreenLinkRules::requiredBusinesses(code, tree_.get(node), after.get(node), now);
+        if (!needed) co_return QStringLiteral("vinculaciones_pantallas/") + code;
+        for (const QString& negocio : *needed) {
+            if (checked.contains(negocio)) continue;
+            const bool belongs = co_await access_.belongsTo(uid, negocio);
+            if (!belongs) co_return QStringLiteral("vinculaciones_pantallas/") + code;
+            checked.insert(negocio);
+        }
+    }
+    co_return QString();
 }
 
 void RtdbService::commit(const QList<Op>& ops, const std::optional<RtdbPath>& patchBase) {
@@ -467,15 +519,18 @@ QCoro::Task<> RtdbService::recheck(QPointer<RtdbListener> l) {
     l->finish();
 }
 
-QCoro::Task<> RtdbService::persist(QList<Op> ops, std::optional<RtdbPath> patchBase, QJsonArray changes) {
+QCoro::Task<> RtdbService::persist(QList<Op> ops, std::optional<RtdbPath> patchBase, QJsonArray changes,
+                                   std::optional<QString> linkWriter) {
     auto item = std::make_shared<PendingPersist>();
     item->ops = std::move(ops);
     item->patchBase = std::move(patchBase);
     item->changes = std::move(changes);
+    item->linkWriter = std::move(linkWriter);
     queue_.push_back(item);
     if (!pumping_) pumpPersistence();
     EsperaPersistencia espera{item};
     co_await espera;
+    if (item->refused) throw LinkRefused();
     if (!item->error.isEmpty()) throw gateway::HttpError(500, QStringLiteral("rtdb"), item->error);
 }
 
@@ -486,6 +541,19 @@ QCoro::Task<> RtdbService::pumpPersistence() {
         auto item = queue_.front();
         queue_.pop_front();
         try {
+            if (item->linkWriter) {
+                // Decided here, in write order, so no other write lands between the check and this one.
+                const QString refusal = co_await linkRefusal(item->ops, *item->linkWriter);
+                if (!self) co_return;
+                if (!refusal.isEmpty()) {
+                    qWarning().noquote() << "[Rtdb] vínculo de pantalla rechazado:" << refusal;
+                    item->refused = true;
+                    item->finished = true;
+                    if (const std::coroutine_handle<> h = std::exchange(item->waiter, {}))
+                        QTimer::singleShot(0, this, [h] { h.resume(); });
+                    continue;
+                }
+            }
             if (item->reload) {
                 item->ops = co_await readStored(item->reloadPaths);
                 if (!self) co_return;

@@ -5,8 +5,9 @@
 // listeners (put / patch / keep-alive / cancel / auth_revoked).
 //
 // Access: negocios/<id>/… for identities of business <id>; vinculaciones_pantallas/<code>
-// for any signed-in identity; everything for a super administrator; the
-// device-link nodes qr_auth/<code>/<secret> only through their secret (see
+// readable by any signed-in identity and written only as a monitor link moves
+// (see ScreenLinkRules); everything for a super administrator; the device-link
+// nodes qr_auth/<code>/<secret> only through their secret (see
 // QrSessionService). Nothing without a valid ID token otherwise.
 
 #include "backend/identity/identity_config.h"
@@ -74,14 +75,21 @@ private:
     QCoro::Task<bool> allowed(const std::optional<Principal>& who, const RtdbPath& path);
     // Stores the write, then applies it to memory and tells listeners; throws
     // HttpError 500 when the database refuses it (memory and listeners untouched).
-    QCoro::Task<> apply(QList<Op> ops, std::optional<RtdbPath> patchBase, bool store = true);
+    // linkWriter: the identity whose write touches monitor links; the link rules are
+    // checked in the write queue, against the tree as the write finds it, and a
+    // refusal throws LinkRefused.
+    QCoro::Task<> apply(QList<Op> ops, std::optional<RtdbPath> patchBase, bool store = true,
+                        std::optional<QString> linkWriter = std::nullopt);
+    // Why the queued write may not change the monitor links it touches; empty when it may.
+    QCoro::Task<QString> linkRefusal(const QList<Op>& ops, QString uid);
     void commit(const QList<Op>& ops, const std::optional<RtdbPath>& patchBase);
     void onStoredChange(const QByteArray& payload);
     void startChangeListener();
     QCoro::Task<> subscribe(QPointer<gateway::PgConnection> connection);
     QCoro::Task<> reload(std::optional<QStringList> paths);
     QCoro::Task<QList<Op>> readStored(std::optional<QStringList> paths);
-    QCoro::Task<> persist(QList<Op> ops, std::optional<RtdbPath> patchBase, QJsonArray changes);
+    QCoro::Task<> persist(QList<Op> ops, std::optional<RtdbPath> patchBase, QJsonArray changes,
+                          std::optional<QString> linkWriter);
     QCoro::Task<> pumpPersistence();
     void notify(RtdbListener* l, const QList<Op>& ops, const std::optional<RtdbPath>& patchBase,
                 const QJsonValue& before);

@@ -2,7 +2,9 @@
 //   bench_cash [ventas=2000] [movimientos=300] [rondas=20]
 // 1. fn_totales_corte of a session with that many paid sales and movements,
 //    through the gateway (median and worst of the rounds).
-// 2. fn_cerrar_corte_caja of such a session (one close per round, fresh session each).
+// 2. fn_cerrar_corte_caja of such a session (one close per round, fresh session each):
+//    with every local order still to be marked delivered by the close, and with
+//    the orders already delivered (the sums and the row lock alone).
 // 3. The session report PDF of that many movements (median of the rounds).
 
 #include "backend_fixture.h"
@@ -62,17 +64,18 @@ Cifras cifras(std::vector<double> ms) {
 }
 
 // A session with `ventas` paid sales (cash, card, transfer in turn) and `movs` movements.
-QString sesion(const QString& negocio, const QString& uid, int ventas, int movs) {
+QString sesion(const QString& negocio, const QString& uid, int ventas, int movs, bool entregados = false) {
     auto& be = BackendFixture::instance();
     const QString corte = BackendFixture::newUuid();
     be.exec(u"insert into cortes_caja(id_corte, id_negocio, id_usuario, fondo_inicial, estado) "
             "values ($1::uuid, $2::uuid, $3, 500, 'abierta')"_s,
             {corte, negocio, uid});
     be.exec(u"insert into ventas(id_venta, id_negocio, id_usuario, id_corte, total, costo_envio, monto_billetera, "
-            "metodo_pago, es_cuenta_dividida, estado_venta) "
+            "metodo_pago, es_cuenta_dividida, estado_venta, estado_pedido) "
             "select gen_random_uuid(), $1::uuid, $2, $3::uuid, 100 + g % 50, 0, 0, "
-            "(array['efectivo','tarjeta','transferencia'])[1 + g % 3], false, 'Pagada' from generate_series(1, $4::int) g"_s,
-            {negocio, uid, corte, ventas});
+            "(array['efectivo','tarjeta','transferencia'])[1 + g % 3], false, 'Pagada', "
+            "case when $5::bool then 'entregado' else 'recibido' end from generate_series(1, $4::int) g"_s,
+            {negocio, uid, corte, ventas, entregados});
     be.exec(u"insert into movimientos_caja(id_corte, id_negocio, id_usuario, monto, tipo, concepto, metodo_pago) "
             "select $3::uuid, $1::uuid, $2, 10 + g % 20, (array['entrada','salida','reembolso'])[1 + g % 3], "
             "'Movimiento ' || g || case when g % 7 = 0 then ' #' || g else '' end, "
@@ -118,18 +121,21 @@ int main(int argc, char** argv) {
     std::printf("fn_totales_corte: %d ventas, %d movimientos: mediana %.1f ms, peor %.1f ms (%d rondas; count %d)\n",
                 ventas, movs, ct.mediana, ct.peor, rondas, t.count);
 
-    std::vector<double> cierres;
     const int rondasCierre = std::max(1, rondas / 4);
-    for (int i = 0; i < rondasCierre; ++i) {
-        const QString c = sesion(negocio, uid, ventas, movs);
-        QElapsedTimer r;
-        r.start();
-        esperar(repo.cerrarCaja(c, 0, 0, 0));
-        cierres.push_back(double(r.nsecsElapsed()) / 1e6);
+    for (const bool entregados : {false, true}) {
+        std::vector<double> cierres;
+        for (int i = 0; i < rondasCierre; ++i) {
+            const QString c = sesion(negocio, uid, ventas, movs, entregados);
+            QElapsedTimer r;
+            r.start();
+            esperar(repo.cerrarCaja(c, 0, 0, 0));
+            cierres.push_back(double(r.nsecsElapsed()) / 1e6);
+        }
+        const Cifras cc = cifras(cierres);
+        std::printf("fn_cerrar_corte_caja: %d ventas (%s), %d movimientos: mediana %.1f ms, peor %.1f ms (%d cierres)\n",
+                    ventas, entregados ? "pedidos ya entregados" : "pedidos por marcar entregados", movs, cc.mediana,
+                    cc.peor, rondasCierre);
     }
-    const Cifras cc = cifras(cierres);
-    std::printf("fn_cerrar_corte_caja: %d ventas, %d movimientos: mediana %.1f ms, peor %.1f ms (%d cierres)\n", ventas,
-                movs, cc.mediana, cc.peor, rondasCierre);
 
     StockReportPdfService::setFontsDir(QStringLiteral(COBALU_SOURCE_DIR "/assets/fonts"));
     ReporteCorteCaja reporte;
@@ -152,5 +158,12 @@ int main(int argc, char** argv) {
     std::printf("informe PDF: %lld movimientos: mediana %.1f ms, peor %.1f ms, %lld KB\n",
                 static_cast<long long>(reporte.movimientos.size()), cp.mediana, cp.peor,
                 static_cast<long long>(tamano / 1024));
+
+    // The bench's business leaves nothing behind in the database.
+    for (const QString& tabla : {u"movimientos_caja"_s, u"ventas"_s, u"cortes_caja"_s})
+        be.exec(u"delete from public.%1 where id_negocio = $1::uuid"_s.arg(tabla), {negocio});
+    be.exec(u"update public.profiles set id_negocio = null where id = $1"_s, {uid});
+    be.exec(u"delete from public.negocios where id = $1::uuid"_s, {negocio});
+    be.exec(u"delete from public.profiles where id = $1"_s, {uid});
     return 0;
 }

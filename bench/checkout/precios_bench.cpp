@@ -2,6 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "presentation/utils/precios_programados_utils.h"
 
 using namespace Qt::StringLiterals;
@@ -38,11 +41,25 @@ static void BM_RecalcularVentaAlCobrar(benchmark::State& state) {
     }
     venta.total = venta.subtotal;
     const QDateTime momento(QDate(2026, 12, 18), QTime(12, 0));
+    const auto una = PreciosProgramadosUtils::recalcularVentaAlCobrar(productos, reglas, venta, momento);
+    int movidas = 0;
+    for (int i = 0; una && i < una->detalles.size(); ++i) movidas += una->detalles[i].precioUnitario != venta.detalles[i].precioUnitario;
+    state.counters["lineas_repreciadas"] = movidas;
     for (auto _ : state) {
         auto r = PreciosProgramadosUtils::recalcularVentaAlCobrar(productos, reglas, venta, momento);
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_RecalcularVentaAlCobrar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// Median and p95 over the repetitions.
+static double p95(const std::vector<double>& v) {
+    std::vector<double> s(v);
+    std::sort(s.begin(), s.end());
+    return s.empty() ? 0 : s[std::min(s.size() - 1, size_t(s.size() * 0.95))];
+}
+BENCHMARK(BM_RecalcularVentaAlCobrar)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(20)
+    ->ComputeStatistics("p95", p95)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include <QtWidgets/QWidget>
 
 #include "presentation/navigation/navigator.h"
+#include "presentation/widgets/bottom_sheet.h"
 
 PageKeyHook::PageKeyHook(QWidget* page, Handler handler)
     : QObject(page), page_(page), handler_(std::move(handler)) {
@@ -18,8 +19,13 @@ PageKeyHook::~PageKeyHook() {
 bool PageKeyHook::isTopmost(const QWidget* page) {
     if (!page || !page->isVisible()) return false;
     Navigator* nav = Navigator::navigatorKey();
-    if (!nav->openDialogs().isEmpty() || !nav->openSheets().isEmpty()) return false;
-    if (QWidget* top = nav->top(); top && nav->exists()) {
+    if (!nav->openDialogs().isEmpty()) return false;
+    // A page inside the last sheet opened is on top of every route.
+    const QList<BottomSheet*> sheets = nav->openSheets();
+    if (!sheets.isEmpty()) {
+        const BottomSheet* last = sheets.last();
+        if (last != page && !last->isAncestorOf(page)) return false;
+    } else if (QWidget* top = nav->top(); top && nav->exists()) {
         if (top != page && !top->isAncestorOf(page)) return false;
     }
     QWidget* modal = QApplication::activeModalWidget();

@@ -1,7 +1,8 @@
 #pragma once
 // Keys of a page that act from anywhere in the window (F3, Ctrl+F, Escape…),
 // but only while the page is on screen and its route is the topmost one:
-// no page, dialog or sheet of the navigator above it.
+// no page, dialog or sheet of the navigator above it. A page inside a sheet
+// is topmost while that sheet is the last one open and no dialog is.
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

@@ -13,6 +13,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -21,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "backend_fixture.h"
 #include "core/di/app_container.h"
 #include "core/platform/line_printer_channel.h"
 #include "core/startup/app_startup.h"
@@ -34,6 +37,7 @@
 #include "plugins/plugin_registrations.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
@@ -46,6 +50,7 @@
 #include "presentation/screens/impresoras/ticket_preview_widget.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/pull_to_refresh.h"
 #include "presentation/widgets/toggle_switch.h"
 #include "ui_test_support.h"
 
@@ -399,4 +404,85 @@ TEST_F(ImpresorasScreenTest, FailedSaveKeepsTheSheetAndShowsTheError) {
     EXPECT_FALSE(form.isDone());
     EXPECT_TRUE(form.saveButton()->isEnabled());
     EXPECT_EQ(form.nameField()->text(), u"Barra"_s);
+}
+
+// The printer list reloads on a drag down that starts at its top; a short drag,
+// or one that starts with the list scrolled down, reloads nothing.
+TEST_F(ImpresorasScreenTest, PullDownAtTheTopOfTheListReloads) {
+    struct Case {
+        const char* name;
+        int distancia;
+        bool desplazada;
+        bool recarga;
+    };
+    const Case cases[] = {
+        {"long pull at the top", 200, false, true},
+        {"short pull", 60, false, false},
+        {"pull from scrolled down", 200, true, false},
+    };
+    auto& be = testing_support::BackendFixture::instance();
+    const QString antes = be.queryOne(u"select nombre_pos from empleados_negocio where id = 'demo-mesero' and "
+                                      "id_negocio = $1::uuid"_s,
+                                      {negocio()})
+                              .value(u"nombre_pos"_s)
+                              .toString();
+    struct Restaurar {
+        QString nombre, idNegocio;
+        ~Restaurar() {
+            testing_support::BackendFixture::instance().exec(
+                u"update empleados_negocio set nombre_pos = $2 where id = 'demo-mesero' and id_negocio = $1::uuid"_s,
+                {idNegocio, nombre});
+        }
+    } restaurar{antes, negocio()};
+    EmpleadosProvider& empleados = app_->container().get<EmpleadosProvider>();
+    auto nombreCargado = [&] {
+        for (const Empleado& e : empleados.empleados())
+            if (e.id == ui_test::kDemoMesero) return e.nombre;
+        return QString();
+    };
+    window_->resize(390, 480);  // the list is taller than the window
+    testing_support::pump(std::chrono::milliseconds(50));
+    auto* scroll = screen_->dispositivosTab()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    PullToRefresh* pull = screen_->dispositivosTab()->pullToRefresh();
+    ASSERT_NE(pull, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+
+    int recargas = 0;
+    QObject::connect(pull, &PullToRefresh::refrescado, window_.get(), [&] { ++recargas; });
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString nombre = u"Luis %1"_s.arg(++n);
+        be.exec(u"update empleados_negocio set nombre_pos = $2 where id = 'demo-mesero' and id_negocio = $1::uuid"_s,
+                {negocio(), nombre});
+        scroll->verticalScrollBar()->setValue(c.desplazada ? scroll->verticalScrollBar()->maximum() : 0);
+        QWidget* viewport = scroll->viewport();
+        // Pressed on whatever is under the finger near the top, as a user would.
+        const QPoint inicio(viewport->width() / 2, 30);
+        QWidget* bajo = viewport->childAt(inicio);
+        QWidget* destino = bajo ? bajo : viewport;
+        const auto en = [&](int dy) { return destino->mapFrom(viewport, inicio + QPoint(0, dy)); };
+        QTest::mousePress(destino, Qt::LeftButton, {}, en(0));
+        for (int dy = 20; dy <= c.distancia; dy += 20) QTest::mouseMove(destino, en(dy));
+        if (c.recarga) {
+            EXPECT_EQ(pull->arrastre(), PullToRefresh::kUmbral);
+            EXPECT_TRUE(pull->isVisible());
+            testing_support::grabToPng(window_.get(), u"impresoras_pull_390"_s);
+        }
+        const int hechas = recargas;
+        QTest::mouseRelease(destino, Qt::LeftButton, {}, en(c.distancia));
+        if (c.recarga) {
+            EXPECT_TRUE(pull->refrescando());
+            EXPECT_TRUE(waitUntil([&] { return nombreCargado() == nombre; }, std::chrono::seconds(10)));
+            EXPECT_TRUE(waitUntil([&] { return !pull->refrescando(); }));
+            EXPECT_EQ(recargas, hechas + 1);
+        } else {
+            EXPECT_FALSE(pull->refrescando());
+            testing_support::pump(std::chrono::milliseconds(300));
+            EXPECT_EQ(recargas, hechas);
+        }
+        EXPECT_FALSE(pull->isVisible());
+        EXPECT_TRUE(mensaje().isEmpty()) << mensaje().toStdString();  // no message for a pull
+    }
 }

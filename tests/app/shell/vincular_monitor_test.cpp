@@ -2,12 +2,16 @@
 // realtime tree, with the demo business's holders.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QtCore/QDateTime>
 #include <QtCore/QRandomGenerator>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include "backend_fixture.h"
 #include "core/di/app_container.h"
 #include "core/platform/identity/realtime_database.h"
 #include "core/theme/app_locale.h"
@@ -24,6 +28,7 @@
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
+using testing_support::BackendFixture;
 using testing_support::waitUntil;
 
 namespace {
@@ -67,7 +72,27 @@ struct Monitores {
         return ok;
     }
     QVariantMap leer(const QString& ruta) { return await(db.ref(ruta).get()).toMap(); }
+    // What the web screen writes before it shows its code.
+    QString pendiente(qint64 expiraEnMs = 120000) {
+        const QString codigo = codigoNuevo();
+        const QVariantMap registro{{u"status"_s, u"pendiente"_s},
+                                   {u"expira_en"_s, double(QDateTime::currentMSecsSinceEpoch() + expiraEnMs)}};
+        await(db.ref(u"vinculaciones_pantallas/"_s + codigo).set(registro));
+        return codigo;
+    }
 };
+
+// A record the sheet's user could not write (another business's link, an expired
+// code), stored as another gateway would and announced to this one.
+void guardarComoOtraPasarela(const QString& codigo, const QVariantList& hojas) {
+    auto& be = BackendFixture::instance();
+    const QString ruta = u"vinculaciones_pantallas/"_s + codigo;
+    for (int i = 0; i + 1 < hojas.size(); i += 2)
+        be.exec(u"insert into rtdb.hojas (ruta, valor) values ($1::text || '/' || $2::text, $3::jsonb)"_s,
+                {ruta, hojas[i], hojas[i + 1]});
+    be.exec(u"select pg_notify('cobalu_rtdb', json_build_object('o', 'otra', 'r', json_build_array($1::text))::text)"_s,
+            {ruta});
+}
 
 }  // namespace
 
@@ -79,11 +104,12 @@ TEST(VincularMonitor, KitchenScreenOfOneCookIsLinkedUnderItsOwnKey) {
     sheet.setVisible(true);
     QTest::keyClicks(sheet.campoCodigo(), u"12345"_s);
     QTest::mouseClick(sheet.botonContinuar(), Qt::LeftButton);
+    testing_support::pump(std::chrono::milliseconds(50));
     EXPECT_EQ(sheet.error(), u"El código debe tener 6 dígitos."_s);
     EXPECT_FALSE(sheet.codigoValidado());
 
-    const QString codigo = codigoNuevo();
-    sheet.prevalidar(codigo.left(3) + u" "_s + codigo.mid(3));
+    const QString codigo = m.pendiente();
+    await(sheet.prevalidar(codigo.left(3) + u" "_s + codigo.mid(3)));
     ASSERT_EQ(sheet.codigoValidado(), std::optional<QString>(codigo));
     EXPECT_TRUE(sheet.error().isEmpty());
     sheet.elegirRol(u"cocina"_s);
@@ -121,9 +147,12 @@ TEST(VincularMonitor, ACustomerBoardKeepsItsScaleAndABadScaleIsReported) {
     ASSERT_TRUE(m.listo());
     const QString ruta = u"negocios/"_s + ui_test::kDemoNegocio + u"/monitores/clientes"_s;
     await(m.db.ref(ruta).set(QVariantMap{{u"escala"_s, 1.25}, {u"nombre_negocio"_s, u"x"_s}}));
+    // The second link is a relink of the same screen, now linked to this business.
+    const QString codigo = m.pendiente();
     const auto vincularClientes = [&](const QString& tema) {
         VincularMonitorSheet sheet(m.fuentes);
-        sheet.prevalidar(codigoNuevo());
+        await(sheet.prevalidar(codigo));
+        EXPECT_EQ(sheet.codigoValidado(), std::optional<QString>(codigo)) << sheet.error().toStdString();
         sheet.elegirRol(u"clientes"_s);
         sheet.elegirTema(tema);
         await(sheet.vincular());
@@ -142,4 +171,68 @@ TEST(VincularMonitor, ACustomerBoardKeepsItsScaleAndABadScaleIsReported) {
     EXPECT_TRUE(error.startsWith(u"Error de vinculación: "_s)) << error.toStdString();
     EXPECT_EQ(m.leer(ruta).value(u"tema"_s).toString(), u"claro"_s) << "the configuration keeps its content";
     await(m.db.ref(ruta).remove());
+}
+
+TEST(VincularMonitor, OnlyACodeAScreenIsShowingGoesOn) {
+    Monitores m;
+    ASSERT_TRUE(m.listo());
+    const auto ahora = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    struct Caso {
+        const char* nombre;
+        std::function<QString()> preparar;  // gives the code
+        QString error;
+    };
+    const Caso casos[] = {
+        {"no screen shows it", [] { return codigoNuevo(); },
+         u"Ninguna pantalla muestra ese código. Revisa el código en la pantalla."_s},
+        {"expired",
+         [&] {
+             const QString c = codigoNuevo();
+             guardarComoOtraPasarela(c, {u"status"_s, u"\"pendiente\""_s, u"expira_en"_s, QString::number(ahora() - 1000)});
+             return c;
+         },
+         u"El código expiró. Recarga la pantalla para obtener uno nuevo."_s},
+        {"linked to another business",
+         [&] {
+             const QString c = codigoNuevo();
+             guardarComoOtraPasarela(c, {u"status"_s, u"\"vinculado\""_s, u"id_negocio"_s,
+                                         u"\""_s + BackendFixture::newUuid() + u"\""_s, u"tipo_monitor"_s,
+                                         u"\"cocina\""_s});
+             return c;
+         },
+         u"Esa pantalla ya está vinculada a otro negocio."_s},
+    };
+    for (const Caso& c : casos) {
+        const QString codigo = c.preparar();
+        const QString ruta = u"vinculaciones_pantallas/"_s + codigo;
+        if (c.error != casos[0].error)
+            ASSERT_TRUE(waitUntil([&] { return !m.leer(ruta).isEmpty(); })) << c.nombre << ": the record reached the tree";
+        VincularMonitorSheet sheet(m.fuentes);
+        sheet.resize(390, 560);
+        sheet.setVisible(true);
+        QTest::keyClicks(sheet.campoCodigo(), codigo);
+        QTest::mouseClick(sheet.botonContinuar(), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return !sheet.error().isEmpty(); })) << c.nombre;
+        EXPECT_EQ(sheet.error(), c.error) << c.nombre;
+        EXPECT_FALSE(sheet.codigoValidado()) << c.nombre;
+        EXPECT_TRUE(sheet.botonContinuar()->isVisible() && sheet.botonContinuar()->isEnabled()) << c.nombre;
+        if (c.error == casos[1].error) ui_test::screenshot(&sheet, {390, 560}, u"vincular_monitor_codigo_expirado_390"_s);
+        BackendFixture::instance().exec(u"delete from rtdb.hojas where ruta like $1::text || '/%'"_s, {ruta});
+    }
+
+    // Accepted while pending, expired by the time it is linked: the tree refuses it
+    // and the sheet says why; nothing is configured.
+    const QString codigo = m.pendiente(1500);
+    VincularMonitorSheet sheet(m.fuentes);
+    await(sheet.prevalidar(codigo));
+    ASSERT_EQ(sheet.codigoValidado(), std::optional<QString>(codigo)) << sheet.error().toStdString();
+    sheet.elegirRol(u"clientes"_s);
+    testing_support::pump(std::chrono::milliseconds(1700));
+    const QString ruta = u"negocios/"_s + ui_test::kDemoNegocio + u"/monitores/clientes"_s;
+    const QVariantMap antes = m.leer(ruta);
+    await(sheet.vincular());
+    EXPECT_EQ(sheet.error(), u"Error de vinculación: El código ya no está pendiente o expiró. Pide un código nuevo a la pantalla."_s);
+    EXPECT_TRUE(sheet.exito().isEmpty());
+    EXPECT_EQ(m.leer(u"vinculaciones_pantallas/"_s + codigo).value(u"status"_s).toString(), u"pendiente"_s);
+    EXPECT_EQ(m.leer(ruta), antes);
 }

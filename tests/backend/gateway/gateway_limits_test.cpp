@@ -36,6 +36,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <set>
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
@@ -378,18 +379,33 @@ TEST_F(GatewayLimitsTest, LectoresDetenidosNoAcumulanSalidaYSeCierran) {
         ASSERT_TRUE(stalled.back()->connected());
     }
     // While they stall, no socket holds more than the limit and others are served.
+    // On a loaded machine the six answers can start late: watch until each has begun.
     qint64 most = 0;
+    std::set<const QTcpSocket*> writing;
+    const auto watch = [&] {
+        for (QTcpSocket* s : g.serverSockets()) {
+            most = std::max(most, s->bytesToWrite());
+            if (s->bytesToWrite() > 0) writing.insert(s);
+        }
+    };
+    EXPECT_TRUE(waitFor([&] {
+        watch();
+        return writing.size() >= stalled.size();
+    }, 30000)) << writing.size() << " respuestas empezadas";
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 700) {
-        for (QTcpSocket* s : g.serverSockets()) most = std::max(most, s->bytesToWrite());
+        watch();
         spin(20);
     }
     EXPECT_LE(most, kLimit);
     expectHealthy(g);
     // After the stall timeout the gateway has let go of every one of them,
     // and each got less than the whole answer.
-    EXPECT_TRUE(waitFor([&] { return g.server()->openConnections() == 0; }, 5000))
+    EXPECT_TRUE(waitFor([&] {
+        watch();
+        return g.server()->openConnections() == 0;
+    }, 15000))
         << g.server()->openConnections() << " conexiones siguen abiertas";
     for (auto& reader : stalled) {
         qint64 bytes = 0;

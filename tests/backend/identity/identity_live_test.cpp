@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QUrl>
 
@@ -163,9 +167,11 @@ TEST_F(IdentityStandin, RealtimeRulesKeepBusinessesApart) {
         const Reply r = c.method == "GET" ? send("GET", c.url) : put(c.url, QJsonObject{{"folio", "X"}});
         EXPECT_EQ(r.status, 401) << c.name;
     }
-    // Monitor link records are open to any signed-in identity, not to anyone.
-    EXPECT_EQ(put(rtdb("vinculaciones_pantallas/" + randomCode(), mesero.idToken), QJsonObject{{"status", "vinculado"}}).status, 200);
-    EXPECT_EQ(put(rtdb("vinculaciones_pantallas/" + randomCode()), QJsonObject{{"status", "vinculado"}}).status, 401);
+    // A screen's pending link record needs a signed-in identity.
+    const QJsonObject pendiente{{"status", "pendiente"},
+                                {"expira_en", double(QDateTime::currentMSecsSinceEpoch() + 60000)}};
+    EXPECT_EQ(put(rtdb("vinculaciones_pantallas/" + randomCode(), mesero.idToken), pendiente).status, 200);
+    EXPECT_EQ(put(rtdb("vinculaciones_pantallas/" + randomCode()), pendiente).status, 401);
 
     // A multi-path update that touches another business is refused as a whole.
     const Reply multi = patch(rtdb("negocios", owner.idToken),
@@ -178,6 +184,122 @@ TEST_F(IdentityStandin, RealtimeRulesKeepBusinessesApart) {
     ASSERT_TRUE(denied.waitFor(1));
     EXPECT_EQ(denied.events[0].event, "cancel");
     EXPECT_TRUE(testing_support::waitUntil([&] { return denied.closed; }));
+}
+
+namespace {
+QJsonObject pendingLink(qint64 inMs) {
+    return {{"status", "pendiente"}, {"expira_en", double(QDateTime::currentMSecsSinceEpoch() + inMs)}};
+}
+QJsonObject linkedTo(const QString& negocio, const QString& tipo = "cocina") {
+    return {{"status", "vinculado"}, {"id_negocio", negocio}, {"nombre_negocio", "Negocio"}, {"tipo_monitor", tipo}};
+}
+}  // namespace
+
+TEST_F(IdentityStandin, MonitorLinkIsMadeOnlyFromAPendingCodeAndKeptByItsBusiness) {
+    const Negocio a = createNegocio(), b = createNegocio();
+    const Session ownerA = signIn(customToken(a.owner));
+    const Session meseroA = signIn(customToken(a.mesero));
+    const Session ownerB = signIn(customToken(b.owner));
+    // The web screen signs in with an identity of no business.
+    const Session pantalla = signIn(customToken("pantalla-" + BackendFixture::newUuid()));
+    ASSERT_FALSE(ownerA.idToken.isEmpty() || ownerB.idToken.isEmpty() || pantalla.idToken.isEmpty());
+    const QString code = randomCode();
+    const QString node = "vinculaciones_pantallas/" + code;
+    const auto stored = [&] { return send("GET", rtdb(node, ownerA.idToken)).json().toObject(); };
+
+    struct Step {
+        const char* name;
+        std::function<Reply()> write;
+        int status;
+    };
+    const Step steps[] = {
+        {"link a code no screen shows", [&] { return put(rtdb(node, ownerA.idToken), linkedTo(a.id)); }, 401},
+        {"pending already expired", [&] { return put(rtdb(node, pantalla.idToken), pendingLink(-1000)); }, 401},
+        {"pending for an hour", [&] { return put(rtdb(node, pantalla.idToken), pendingLink(3600 * 1000)); }, 401},
+        {"pending with other keys",
+         [&] {
+             QJsonObject p = pendingLink(60000);
+             p.insert("id_negocio", b.id);
+             return put(rtdb(node, pantalla.idToken), p);
+         },
+         401},
+        {"the screen creates its pending record", [&] { return put(rtdb(node, pantalla.idToken), pendingLink(60000)); }, 200},
+        {"another pending over a live one", [&] { return put(rtdb(node, ownerB.idToken), pendingLink(120000)); }, 401},
+        {"removing a live pending record", [&] { return send("DELETE", rtdb(node, ownerB.idToken)); }, 401},
+        {"linking for a business the writer is not of", [&] { return put(rtdb(node, ownerB.idToken), linkedTo(a.id)); }, 401},
+        {"A links it", [&] { return put(rtdb(node, ownerA.idToken), linkedTo(a.id)); }, 200},
+        {"B takes it over", [&] { return put(rtdb(node, ownerB.idToken), linkedTo(b.id)); }, 401},
+        {"B changes one field", [&] { return put(rtdb(node + "/id_negocio", ownerB.idToken), QJsonValue(b.id)); }, 401},
+        {"B patches it", [&] { return patch(rtdb(node, ownerB.idToken), QJsonObject{{"tema", "claro"}}); }, 401},
+        {"B removes it", [&] { return send("DELETE", rtdb(node, ownerB.idToken)); }, 401},
+        {"B through a multi-path update",
+         [&] { return patch(rtdb("vinculaciones_pantallas", ownerB.idToken), QJsonObject{{code, linkedTo(b.id)}}); },
+         401},
+        {"the screen resets it to pending", [&] { return put(rtdb(node, pantalla.idToken), pendingLink(60000)); }, 401},
+        {"A relinks it as a customer board", [&] { return put(rtdb(node, ownerA.idToken), linkedTo(a.id, "clientes")); }, 200},
+        {"A's waiter changes its theme", [&] { return patch(rtdb(node, meseroA.idToken), QJsonObject{{"tema", "claro"}}); }, 200},
+        {"A breaks the record", [&] { return put(rtdb(node + "/status", ownerA.idToken), QJsonValue("x")); }, 401},
+    };
+    for (const Step& s : steps) {
+        const Reply r = s.write();
+        EXPECT_EQ(r.status, s.status) << s.name << ": " << r.body.constData();
+    }
+    QJsonObject link = stored();
+    EXPECT_EQ(link.value("id_negocio").toString(), a.id);
+    EXPECT_EQ(link.value("tipo_monitor").toString(), "clientes");
+    EXPECT_EQ(link.value("tema").toString(), "claro");
+
+    EXPECT_EQ(send("DELETE", rtdb(node, ownerA.idToken)).status, 200) << "A unlinks its own";
+    EXPECT_TRUE(stored().isEmpty());
+    // The code is free again: a new pending record, then B may link it.
+    ASSERT_EQ(put(rtdb(node, pantalla.idToken), pendingLink(60000)).status, 200);
+    EXPECT_EQ(put(rtdb(node, ownerB.idToken), linkedTo(b.id)).status, 200);
+    EXPECT_EQ(send("DELETE", rtdb(node, ownerB.idToken)).status, 200);
+}
+
+TEST_F(IdentityStandin, ExpiredOrRacedMonitorCodeLinksOnce) {
+    const Negocio a = createNegocio(), b = createNegocio();
+    const Session ownerA = signIn(customToken(a.owner));
+    const Session ownerB = signIn(customToken(b.owner));
+    const Session pantalla = signIn(customToken("pantalla-" + BackendFixture::newUuid()));
+
+    // Expired: refused, and the code may be shown again with a fresh record.
+    const QString expira = "vinculaciones_pantallas/" + randomCode();
+    ASSERT_EQ(put(rtdb(expira, pantalla.idToken), pendingLink(800)).status, 200);
+    testing_support::pump(std::chrono::milliseconds(1200));
+    EXPECT_EQ(put(rtdb(expira, ownerA.idToken), linkedTo(a.id)).status, 401);
+    EXPECT_EQ(send("GET", rtdb(expira, ownerA.idToken)).json()["status"].toString(), "pendiente");
+    EXPECT_EQ(put(rtdb(expira, pantalla.idToken), pendingLink(60000)).status, 200);
+    EXPECT_EQ(put(rtdb(expira, ownerA.idToken), linkedTo(a.id)).status, 200);
+    EXPECT_EQ(send("DELETE", rtdb(expira, ownerA.idToken)).status, 200);
+
+    // Two businesses link the same pending code at once: exactly one wins and keeps it.
+    const QString node = "vinculaciones_pantallas/" + randomCode();
+    ASSERT_EQ(put(rtdb(node, pantalla.idToken), pendingLink(60000)).status, 200);
+    struct Attempt {
+        QString negocio, token;
+        QNetworkReply* reply = nullptr;
+    };
+    Attempt attempts[] = {{a.id, ownerA.idToken}, {b.id, ownerB.idToken}};
+    for (Attempt& at : attempts) {
+        QNetworkRequest request{QUrl(rtdb(node, at.token))};
+        request.setRawHeader("Content-Type", "application/json");
+        at.reply = network().sendCustomRequest(request, "PUT", QJsonDocument(linkedTo(at.negocio)).toJson());
+    }
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        return attempts[0].reply->isFinished() && attempts[1].reply->isFinished();
+    }));
+    QStringList winners;
+    for (Attempt& at : attempts) {
+        const int status = at.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        EXPECT_TRUE(status == 200 || status == 401) << status;
+        if (status == 200) winners.append(at.negocio);
+        at.reply->deleteLater();
+    }
+    ASSERT_EQ(winners.size(), 1);
+    EXPECT_EQ(send("GET", rtdb(node, ownerA.idToken)).json()["id_negocio"].toString(), winners[0]);
+    const QString& winnerToken = winners[0] == a.id ? ownerA.idToken : ownerB.idToken;
+    EXPECT_EQ(send("DELETE", rtdb(node, winnerToken)).status, 200);
 }
 
 TEST_F(IdentityStandin, ListenersGetCurrentValueThenEveryChangeInOrder) {

@@ -22,6 +22,7 @@
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/ventas/ventas_provider.h"
 #include "presentation/screens/cobro/cobro_credito_info_card.h"
+#include "presentation/screens/cobro/cobro_estilo.h"
 #include "presentation/screens/cobro/cobro_impresion_switches.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_routes.h"
@@ -33,25 +34,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString hex(QRgb c) { return QColor::fromRgba(c).name(); }
+using CobroEstilo::etiqueta;
+using CobroEstilo::hex;
 
 QString pesos(double v) { return MoneyText::pesos(v, 2); }
 
-QLabel* etiqueta(QWidget* parent, const QString& nombre, const QString& estilo = {}) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(nombre);
-    l->setWordWrap(true);
-    if (!estilo.isEmpty()) l->setStyleSheet(estilo);
-    return l;
-}
-
-const QList<std::pair<MetodoPago, QString>>& metodos() {
-    static const QList<std::pair<MetodoPago, QString>> m{{MetodoPago::efectivo, u"Efectivo"_s},
-                                                         {MetodoPago::transferencia, u"Transferencia"_s},
-                                                         {MetodoPago::tarjeta, u"Tarjeta"_s},
-                                                         {MetodoPago::credito, u"Crédito"_s}};
-    return m;
-}
+const QList<std::pair<MetodoPago, QString>>& metodos() { return CobroEstilo::metodos(false); }
 
 }  // namespace
 

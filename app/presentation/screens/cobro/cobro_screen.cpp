@@ -27,6 +27,7 @@
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/ventas/ventas_provider.h"
 #include "presentation/screens/cobro/cobro_credito_info_card.h"
+#include "presentation/screens/cobro/cobro_estilo.h"
 #include "presentation/screens/cobro/cobro_impresion_switches.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/utils/input_filters.h"
@@ -36,24 +37,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString hex(QRgb c) { return QColor::fromRgba(c).name(); }
+using CobroEstilo::etiqueta;
+using CobroEstilo::hex;
 QString monto(double v) { return CobroState::montoPantalla(v); }
 
-QLabel* etiqueta(QWidget* parent, const QString& nombre, const QString& estilo = {}) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(nombre);
-    l->setWordWrap(true);
-    if (!estilo.isEmpty()) l->setStyleSheet(estilo);
-    return l;
-}
-
-const QList<std::pair<MetodoPago, QString>>& metodos() {
-    static const QList<std::pair<MetodoPago, QString>> m{{MetodoPago::efectivo, u"Efectivo"_s},
-                                                         {MetodoPago::transferencia, u"Transf."_s},
-                                                         {MetodoPago::tarjeta, u"Tarjeta"_s},
-                                                         {MetodoPago::credito, u"Crédito"_s}};
-    return m;
-}
+const QList<std::pair<MetodoPago, QString>>& metodos() { return CobroEstilo::metodos(true); }
 
 QFrame* tarjeta(QWidget* parent, const QString& nombre, const QString& estilo) {
     auto* f = new QFrame(parent);

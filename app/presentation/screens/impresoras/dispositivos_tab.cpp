@@ -20,6 +20,7 @@
 #include "presentation/screens/impresoras/impresora_form_sheet.h"
 #include "presentation/screens/impresoras/modo_cocina_card.h"
 #include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/pull_to_refresh.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +41,9 @@ DispositivosTab::DispositivosTab(Fuentes fuentes, std::function<QCoro::Task<>()>
     col->setSpacing(AppTheme::kSpaceM);
     scroll->setWidget(cuerpo);
     raiz->addWidget(scroll);
+    pull_ = new PullToRefresh(scroll, [this]() -> QCoro::Task<> {
+        if (refresh_) co_await refresh_();
+    });
 
     modoCard_ = new ModoCocinaCard(u"digital"_s, [this](QString modo) {
         const std::optional<QString> id = idNegocio();

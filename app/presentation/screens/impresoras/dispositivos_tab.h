@@ -17,6 +17,7 @@ class EmpleadosProvider;
 class ModoCocinaCard;
 class ModulosProvider;
 class PrintersProvider;
+class PullToRefresh;
 class ProfileProvider;
 class QLabel;
 class QPushButton;
@@ -37,6 +38,7 @@ public:
 
     ModoCocinaCard* modoCocinaCard() const { return modoCard_; }
     QPushButton* addButton() const { return agregar_; }
+    PullToRefresh* pullToRefresh() const { return pull_; }
     // The form opened last, while it is open.
     ImpresoraFormSheet* openForm() const;
 
@@ -52,5 +54,6 @@ private:
     QWidget* lista_ = nullptr;
     QVBoxLayout* listaLayout_ = nullptr;
     QPushButton* agregar_ = nullptr;
+    PullToRefresh* pull_ = nullptr;
     QPointer<ImpresoraFormSheet> form_;
 };

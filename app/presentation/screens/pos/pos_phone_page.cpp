@@ -18,6 +18,7 @@
 #include "presentation/screens/cart/cart_sheet.h"
 #include "presentation/screens/pos/acciones_venta_pos.h"
 #include "presentation/screens/pos/categorias_sheet.h"
+#include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/pos/pos_header.h"
 #include "presentation/screens/pos/pos_search_bar.h"
@@ -49,7 +50,7 @@ PosPhonePage::PosPhonePage(AppContainer& container, ShellSources* sources, std::
     in.onMenu = std::move(openDrawer);
     // The floor plan and the inbox are not built yet: their routes show the shell's placeholder.
     in.onMesa = [] { ShellRoutes::showSheet(QStringLiteral("SelectorMesasScreen")); };
-    in.onScan = [] { ShellRoutes::showSheet(QStringLiteral("ContinuousScannerSheet")); };
+    in.onScan = [this] { ContinuousScannerSheet::show(this, catalogo_, cart_); };
     in.searchText = catalogo_.state().queryBusqueda;
     in.onSearchChanged = [this](const QString& t) { catalogo_.setQueryBusqueda(t); };
     in.onSearchClear = [this] { catalogo_.clearQueryBusqueda(); };

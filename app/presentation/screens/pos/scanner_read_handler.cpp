@@ -38,11 +38,13 @@ void ScannerReadHandler::onDetect(const QString& code) {
     const std::optional<SkuMatch> match = findSkuMatch(catalogo_.productos(), texto);
     // No vibrator on this device: the refused and accepted reads give a heavy pulse.
     if (!match) {
+        emit readRefused();
         Haptics::heavy();
         FloatingMessages::error(QStringLiteral("Producto no encontrado"), FloatingMessages::kLongMs);
         return;
     }
     if (match->producto.controlarStock && cart_.getAvailableStock(match->producto, match->variante) < 1) {
+        emit readRefused();
         Haptics::heavy();
         FloatingMessages::error(QStringLiteral("Sin stock disponible para ") + match->producto.nombre,
                                 FloatingMessages::kShortMs);

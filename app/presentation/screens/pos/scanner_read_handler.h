@@ -43,6 +43,8 @@ public:
 
 signals:
     void readAdded();
+    // A read taken but refused: unknown code or no stock.
+    void readRefused();
 
 private:
     CatalogoProvider& catalogo_;

@@ -24,6 +24,10 @@
 #include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/cart/cart_secciones.h"
 #include "presentation/screens/cart/modal_ajustes_ticket.h"
+#include "presentation/providers/cobro/cobro_state.h"
+#include "presentation/screens/cobro/cobro_dialog.h"
+#include "presentation/screens/mesas/mesa_selection.h"
+#include "presentation/screens/pos/lineas_pedido_abierto.h"
 #include "presentation/screens/pos/tablet_pos_column.h"
 #include "presentation/screens/pos/tablet_rail.h"
 #include "presentation/screens/shell/session_routes.h"
@@ -32,6 +36,7 @@
 #include "presentation/screens/vinculaciones/vincular_dispositivo_sheet.h"
 #include "presentation/screens/vinculaciones/vincular_pc_sheet.h"
 #include "presentation/utils/acting_role.h"
+#include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/icon_btn.h"
 
 namespace {
@@ -85,7 +90,13 @@ TabletLayout::TabletLayout(AppContainer& container, ShellSources& sources, Devic
     rc.cargarPropinas = [this](const QString& idNegocio, const QString& idUsuario) {
         container_.get<CortesCajaProvider>().cargarDeudaPropinaSesion(idNegocio, idUsuario);
     };
-    rc.abrirHistorialPropinas = [] { ShellRoutes::showSheet(QStringLiteral("ModalHistorialPropinas")); };
+    rc.abrirHistorialPropinas = [this] {
+        const auto& p = container_.get<ProfileProvider>().profile();
+        const ShellSnapshot& s = sources_.snapshot();
+        ShellRoutes::mostrarHistorialPropinas(this, p && p->idNegocio ? *p->idNegocio : QString(), s.actingId,
+                                              s.actingName.isEmpty() ? QStringLiteral("Empleado") : s.actingName,
+                                              s.deudaPropina);
+    };
     rc.refrescarResumen = [this] {
         if (sources_.actions.refreshDashboard) sources_.actions.refreshDashboard();
         const std::optional<UserProfile>& p = container_.get<ProfileProvider>().profile();
@@ -320,9 +331,57 @@ void TabletLayout::openPerfil() { Navigator::navigatorKey()->push(ShellRoutes::c
 
 void TabletLayout::openScanner() { VincularDispositivoSheet::show(container_.get<CartSyncProvider>(), true); }
 
-void TabletLayout::onTableTap() {
+QCoro::Task<> TabletLayout::onTableTap() {
     const auto& p = container_.get<ProfileProvider>().profile();
-    if (!p || !p->idNegocio || p->idNegocio->isEmpty()) return;
+    if (!p || !p->idNegocio || p->idNegocio->isEmpty()) co_return;
+    QPointer<TabletLayout> self(this);
     // The floor plan is not built yet: its route shows the shell's placeholder.
-    ShellRoutes::showSheet(QStringLiteral("SelectorMesasScreen"));
+    QWidget* plano = ShellRoutes::create(QStringLiteral("SelectorMesasScreen"));
+    const QVariant seleccion = co_await Navigator::navigatorKey()->pushForResult(plano);
+    if (!self) co_return;
+    co_await aplicarSeleccionMesa(seleccion);
+}
+
+QCoro::Task<> TabletLayout::aplicarSeleccionMesa(QVariant seleccion) {
+    CartProvider& cart = container_.get<CartProvider>();
+    if (mesaSelectionEsClear(seleccion)) {
+        cart.setMesa(std::nullopt);
+        co_return;
+    }
+    if (mesaSelectionEsCobrar(seleccion)) {
+        const Mesa mesa = *mesaDeCobrar(seleccion);
+        std::optional<Venta> venta = ventaDeAction(seleccion);
+        if (!venta) {
+            cart.setMesa(mesa.nombre, mesa.id);
+            co_return;
+        }
+        AperturaCobro apertura;
+        apertura.venta = std::move(venta);
+        co_await CobroDialog::show(this, container_, std::move(apertura));
+        co_return;
+    }
+    if (mesaSelectionEsAgregarMas(seleccion)) {
+        const Mesa mesa = *mesaDeCobrar(seleccion);
+        const std::optional<Venta> venta = ventaDeAction(seleccion);
+        const std::optional<QList<DetalleVentaDraft>> items = itemsDeAction(seleccion);
+        if (!venta || !items) {
+            cart.setMesa(mesa.nombre, mesa.id);
+            co_return;
+        }
+        CartProvider::CargaVenta carga;
+        carga.items = LineasPedidoAbierto::aCarrito(container_.get<CatalogoProvider>().productos(), *items);
+        carga.idVenta = venta->idVenta;
+        carga.folio = venta->folio;
+        carga.mesa = mesa.nombre;
+        carga.mesaId = mesa.id;
+        carga.clienteId = venta->idCliente;
+        carga.clienteNombre = venta->nombreClienteMostrador;
+        carga.cargoExtra = venta->cargoExtra;
+        carga.cargoExtraPorcentaje = venta->cargoExtraPorcentaje;
+        carga.cargoExtraConcepto = venta->cargoExtraConcepto;
+        cart.cargarDesdeVenta(carga);
+        FloatingMessages::info(QStringLiteral("Pedido cargado. Agrega los nuevos productos."), FloatingMessages::kLongMs);
+        co_return;
+    }
+    if (const std::optional<Mesa> libre = mesaLibreDe(seleccion)) cart.setMesa(libre->nombre, libre->id);
 }

@@ -6,6 +6,7 @@
 // most one at a time, so the rail stays in view.
 
 #include <QtCore/QPointer>
+#include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 
 #include <QCoro/QCoroTask>
@@ -51,6 +52,10 @@ public:
     void popContent();
     void setPinned(bool pinned);
     void toggleNotifs();
+    // The table action of the column: the floor plan, then what it returned.
+    QCoro::Task<> onTableTap();
+    // What a floor-plan result does to the ticket (see mesa_selection.h).
+    QCoro::Task<> aplicarSeleccionMesa(QVariant seleccion);
 
     TabletRail* rail() const { return rail_; }
     TabletPosColumn* column() const { return column_; }
@@ -66,7 +71,6 @@ private:
     std::optional<UserRole> actingRole() const;
     void renderRail();
     void renderShell();
-    void onTableTap();
     void openScanner();
     void openPerfil();
     QWidget* buildInbox();

@@ -4,6 +4,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
@@ -23,6 +24,8 @@
 #include "presentation/screens/pos/pos_scroll_controller.h"
 #include "presentation/screens/pos/pos_search_bar.h"
 #include "presentation/screens/pos/product_grid.h"
+#include "presentation/screens/pos/scanner_read_handler.h"
+#include "presentation/screens/pos/wedge_scanner.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/notification_badge.h"
@@ -101,10 +104,27 @@ TabletPosColumn::TabletPosColumn(Holders h, Callbacks callbacks, QWidget* parent
     setMinimumWidth(1);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
+    // A keyboard-wedge reader adds by code while the column is on screen and on top.
+    wedge_ = new WedgeScanner(this);
+    reader_ = new ScannerReadHandler(catalogo_, cart_, {}, this);
+    reader_->listenTo(wedge_);
+    connect(wedge_, &WedgeScanner::detected, this, &TabletPosColumn::onWedgeRead);
+
     connect(&catalogo_, &CatalogoProvider::changed, this, &TabletPosColumn::render);
     connect(&cart_, &CartProvider::changed, this, &TabletPosColumn::render);
     connect(scroll_, &PosScrollController::activeKeyChanged, this, &TabletPosColumn::renderChips);
     render();
+}
+
+void TabletPosColumn::onWedgeRead(const QString& code) {
+    // The reader typed the code into the focused field: take it out again.
+    QLineEdit* field = search_->field();
+    const QString t = field->text().trimmed();
+    if (field->hasFocus() && t.endsWith(code)) {
+        QString rest = t;
+        rest.chop(code.size());
+        search_->replaceText(rest);
+    }
 }
 
 QWidget* TabletPosColumn::buildTopBar() {

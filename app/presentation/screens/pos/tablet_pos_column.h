@@ -30,8 +30,10 @@ class QHBoxLayout;
 class QSpacerItem;
 class QLabel;
 class QPushButton;
+class ScannerReadHandler;
 class SettingsProvider;
 class QVariantAnimation;
+class WedgeScanner;
 
 class TabletPosColumn : public QWidget {
     Q_OBJECT
@@ -81,6 +83,9 @@ public:
     IconBtn* syncButton() const { return sync_; }
     QPushButton* scanButton() const { return scan_; }
     IconBtn* notifButton() const { return notif_; }
+    // The keyboard-wedge reader of the column and what its reads do.
+    WedgeScanner* wedge() const { return wedge_; }
+    ScannerReadHandler* reader() const { return reader_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -94,6 +99,7 @@ private:
     void renderChips();
     QWidget* buildTopBar();
     QWidget* buildBanner();
+    void onWedgeRead(const QString& code);
 
     CatalogoProvider& catalogo_;
     CartProvider& cart_;
@@ -115,6 +121,8 @@ private:
     QLabel* bannerFolio_ = nullptr;
     CategoryChips* chips_ = nullptr;
     ProductGrid* grid_ = nullptr;
+    WedgeScanner* wedge_ = nullptr;
+    ScannerReadHandler* reader_ = nullptr;
     bool syncBusy_ = false;
     bool narrowBar_ = false;
     QHBoxLayout* barRow_ = nullptr;

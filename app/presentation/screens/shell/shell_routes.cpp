@@ -7,6 +7,8 @@
 #include "core/di/app_container.h"
 #include "core/platform/identity/cloud_functions.h"
 #include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
+#include "presentation/screens/cart/modal_historial_propinas.h"
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/navigation/navigator.h"
@@ -21,6 +23,7 @@
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/marketing/marketing_screen.h"
+#include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/precios_programados/precios_programados_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
@@ -42,7 +45,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("AdministradorEmpleadosPage"), QStringLiteral("Administrador de Empleados")},
         {QStringLiteral("AutoservicioScreen"), QStringLiteral("Autoservicio")},
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
-        {QStringLiteral("ContinuousScannerSheet"), QStringLiteral("Escáner continuo")},
         {QStringLiteral("NotificationsSheet"), QStringLiteral("Notificaciones")},
         {QStringLiteral("NotificationsPanel"), QStringLiteral("Bandeja de pedidos y autorizaciones")},
         {QStringLiteral("EstatusRepartidoresScreen"), QStringLiteral("Estatus de repartidores")},
@@ -62,7 +64,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("AgendaScreen"), QStringLiteral("Agenda")},
         {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
         {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
-        {QStringLiteral("ModalHistorialPropinas"), QStringLiteral("Historial de propinas")},
         {QStringLiteral("ModalIdentificarCliente"), QStringLiteral("Identificar cliente")},
         {QStringLiteral("SelectorClienteSheet"), QStringLiteral("Seleccionar cliente y dirección")},
         {QStringLiteral("SelectorVehiculoModal"), QStringLiteral("Vehículos del cliente")},
@@ -114,7 +115,19 @@ QCoro::Task<> ShellRoutes::showSheet(QString route) {
         co_await VinculacionesSheet::show(c->get<CartSyncProvider>(), functions ? &*functions : nullptr, monitores);
         co_return;
     }
+    if (route == QStringLiteral("ContinuousScannerSheet") && c) {
+        ContinuousScannerSheet::show(nullptr, c->get<CatalogoProvider>(), c->get<CartProvider>());
+        co_return;
+    }
     if (Navigator* nav = Navigator::navigatorKey()) nav->push(create(route));
+}
+
+QCoro::Task<> ShellRoutes::mostrarHistorialPropinas(QWidget* context, QString idNegocio, QString idUsuario,
+                                                    QString nombre, double saldo) {
+    AppContainer* c = containerRef();
+    if (!c) co_return;
+    co_await ModalHistorialPropinas::mostrar(context, c->get<CortesCajaProvider>(), std::move(idNegocio),
+                                             std::move(idUsuario), std::move(nombre), saldo);
 }
 
 QStringList ShellRoutes::placeholderRoutes() {

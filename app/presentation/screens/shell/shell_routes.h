@@ -24,6 +24,9 @@ public:
     // Opens a route that is a sheet over the current page (others are pushed as
     // pages); done when its sheets close.
     static QCoro::Task<> showSheet(QString route);
+    // One employee's tip history over the screen of `context`; done when it closes.
+    static QCoro::Task<> mostrarHistorialPropinas(QWidget* context, QString idNegocio, QString idUsuario,
+                                                  QString nombre, double saldo);
     // The access-denied screen with its message.
     static QWidget* accessDenied(const QString& message, QWidget* parent = nullptr);
     // Every route that still opens a placeholder.

@@ -11,7 +11,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/platform/identity/identity_exception.h"
 #include "core/platform/identity/realtime_database.h"
+#include "core/utils/clock.h"
 #include "core/theme/app_theme.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
@@ -188,6 +190,9 @@ void VincularMonitorSheet::llenarCocinas() {
 void VincularMonitorSheet::render() {
     const bool paso2 = codigoValidado_.has_value();
     paso1_->setVisible(!paso2);
+    continuarBtn_->setEnabled(!verificando_);
+    continuarBtn_->setText(verificando_ ? u"Verificando…"_s : u"Continuar"_s);
+    codigo_->setReadOnly(verificando_);
     paso2_->setVisible(paso2);
     cocinaCard_->setChecked(rol_ == u"cocina"_s);
     clientesCard_->setChecked(rol_ == u"clientes"_s);
@@ -211,14 +216,50 @@ void VincularMonitorSheet::render() {
     exitoBox_->setVisible(exito_.has_value());
 }
 
-void VincularMonitorSheet::prevalidar(QString codigo) {
+QCoro::Task<> VincularMonitorSheet::prevalidar(QString codigo) {
+    if (verificando_) co_return;
     codigo.remove(QRegularExpression(u"\\s"_s));
-    if (codigo.size() == 6) {
-        codigoValidado_ = codigo;
-        error_.reset();
-    } else {
+    if (codigo.size() != 6) {
         error_ = u"El código debe tener 6 dígitos."_s;
+        render();
+        co_return;
     }
+    const std::optional<UserProfile> perfil = fuentes_.profile ? fuentes_.profile->profile() : std::nullopt;
+    const QString idNegocio = perfil && perfil->idNegocio ? *perfil->idNegocio : QString();
+    RealtimeDatabase* db = fuentes_.db;
+    QPointer<VincularMonitorSheet> self(this);
+    verificando_ = true;
+    error_.reset();
+    render();
+    QString rechazo;
+    try {
+        if (!db) throw std::runtime_error("La plataforma de identidad no está disponible.");
+        const DatabaseReference nodo = db->ref(u"vinculaciones_pantallas/"_s + codigo);
+        const QVariant valor = co_await nodo.get();
+        const QVariantMap registro = valor.toMap();
+        const QString status = registro.value(u"status"_s).toString();
+        const QVariant expira = registro.value(u"expira_en"_s);
+        bool expiraValida = false;
+        const double expiraMs = expira.toDouble(&expiraValida);
+        if (expira.typeId() == QMetaType::QString || expira.typeId() == QMetaType::Bool) expiraValida = false;
+        if (valor.isNull() || registro.isEmpty()) {
+            rechazo = u"Ninguna pantalla muestra ese código. Revisa el código en la pantalla."_s;
+        } else if (status == u"vinculado"_s) {
+            // Relinking a screen of this business is allowed; another business's screen is not.
+            if (idNegocio.isEmpty() || registro.value(u"id_negocio"_s).toString() != idNegocio)
+                rechazo = u"Esa pantalla ya está vinculada a otro negocio."_s;
+        } else if (status != u"pendiente"_s || !expiraValida) {
+            rechazo = u"Ninguna pantalla muestra ese código. Revisa el código en la pantalla."_s;
+        } else if (expiraMs <= static_cast<double>(Clock::nowMs())) {
+            rechazo = u"El código expiró. Recarga la pantalla para obtener uno nuevo."_s;
+        }
+    } catch (const std::exception& e) {
+        rechazo = u"No se pudo verificar el código: "_s + errorText(e);
+    }
+    if (!self) co_return;
+    verificando_ = false;
+    if (rechazo.isEmpty()) codigoValidado_ = codigo;
+    else error_ = rechazo;
     render();
 }
 
@@ -263,6 +304,7 @@ QCoro::Task<> VincularMonitorSheet::vincular() {
     const QString tema = tema_;
     RealtimeDatabase* db = fuentes_.db;
     QString fallo;
+    bool enlaceEscrito = false;
     try {
         const std::optional<UserProfile> perfil = fuentes_.profile ? fuentes_.profile->profile() : std::nullopt;
         if (!perfil || !perfil->idNegocio || perfil->idNegocio->isEmpty())
@@ -293,7 +335,9 @@ QCoro::Task<> VincularMonitorSheet::vincular() {
                 m->insert(u"nombre_empleado_cocina"_s, nombreCocina.value_or(QString()));
             }
         }
-        co_await db->ref(u"vinculaciones_pantallas/"_s + codigo).set(enlace);
+        const DatabaseReference registro = db->ref(u"vinculaciones_pantallas/"_s + codigo);
+        co_await registro.set(enlace);
+        enlaceEscrito = true;
         const DatabaseReference nodo =
             db->ref(u"negocios/"_s + idNegocio + u"/monitores/"_s + claveMonitor(rol, idCocina));
         const QVariant actual = co_await nodo.get();
@@ -307,6 +351,11 @@ QCoro::Task<> VincularMonitorSheet::vincular() {
         }
         config.insert(u"escala"_s, escala);
         co_await nodo.set(config);
+    } catch (const IdentityException& e) {
+        // The realtime tree refuses a link once the code is no longer pending, expired or taken.
+        fallo = e.code == u"permission-denied"_s && !enlaceEscrito
+                    ? u"El código ya no está pendiente o expiró. Pide un código nuevo a la pantalla."_s
+                    : errorText(e);
     } catch (const std::exception& e) {
         fallo = errorText(e);
     }

@@ -2,6 +2,8 @@
 // Links a web monitor (a browser page on a wall screen) that shows a 6-digit
 // code: first the code, then the screen's role and options. Writes the link
 // record under the code and the screen's configuration under the business.
+// The screen creates its record, pending with an expiry, before it shows the
+// code; only such a code, or one already linked to this business, goes on.
 
 #include <QtCore/QString>
 
@@ -38,7 +40,8 @@ public:
     // True when the user went back to the hub.
     static QCoro::Task<bool> show(Fuentes fuentes);
 
-    void prevalidar(QString codigo);
+    // The code's format, then its record: pending and unexpired, or linked to this business.
+    QCoro::Task<> prevalidar(QString codigo);
     void elegirRol(const QString& rol);
     void elegirCocina(const std::optional<QString>& idEmpleado);
     void elegirTema(const QString& tema);
@@ -64,6 +67,7 @@ private:
 
     Fuentes fuentes_;
     bool vinculando_ = false;
+    bool verificando_ = false;
     std::optional<QString> error_, exito_, codigoValidado_, rol_, idEmpleadoCocina_, nombreEmpleadoCocina_;
     QString tema_ = QStringLiteral("oscuro");
 

@@ -298,10 +298,30 @@ QWidget* CobaluDrawer::buildFooter() {
         if (s.cargandoDeudaPropina) refresh->setText(QStringLiteral("\u231B"));
         head->addWidget(refresh);
         col->addLayout(head);
-        auto* amount = text(QStringLiteral("$") + QString::number(s.deudaPropina, 'f', 2), box, big);
+        // The card opens the tip history.
+        auto* card = new QPushButton(box);
+        card->setObjectName(QStringLiteral("drawerPropinasCard"));
+        card->setCursor(Qt::PointingHandCursor);
+        card->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; text-align: left; }"));
+        auto* cardCol = new QVBoxLayout(card);
+        cardCol->setContentsMargins(0, 0, 0, 0);
+        auto* amount = text(QStringLiteral("$") + QString::number(s.deudaPropina, 'f', 2), card, big);
         amount->setObjectName(QStringLiteral("drawerPropinas"));
-        col->addWidget(amount);
-        col->addWidget(text(QStringLiteral("Por cobrar · Toca para historial"), box, small));
+        amount->setAttribute(Qt::WA_TransparentForMouseEvents);
+        cardCol->addWidget(amount);
+        auto* caption = text(QStringLiteral("Por cobrar · Toca para historial"), card, small);
+        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+        cardCol->addWidget(caption);
+        card->setMinimumHeight(52);
+        col->addWidget(card);
+        connect(card, &QPushButton::clicked, this, [this] {
+            const ShellSnapshot& now = sources_.snapshot();
+            QPointer<QWidget> host = parentWidget() ? parentWidget() : this;
+            emit closeRequested();
+            ShellRoutes::mostrarHistorialPropinas(host, now.idNegocioActivo.value_or(QString()), now.actingId,
+                                                  now.actingName.isEmpty() ? QStringLiteral("Empleado") : now.actingName,
+                                                  now.deudaPropina);
+        });
     }
     return box;
 }

@@ -1,0 +1,296 @@
+#include "presentation/screens/cart/modal_historial_propinas.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include <exception>
+
+#include "core/platform/haptics.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/navigation/present_adaptive.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
+#include "presentation/utils/money_text.h"
+#include "presentation/widgets/adaptive_dialog.h"
+#include "presentation/widgets/draggable_sheet.h"
+
+namespace {
+
+// The history's own marks: a payout in green, a tip in blue, its amount in red.
+constexpr QRgb kVerdeAbono = 0xFF10B981;
+constexpr QRgb kAzulCargo = 0xFF1E40AF;
+constexpr QRgb kRojoMonto = 0xFFEF4444;
+constexpr int kDialogoAncho = 480;
+constexpr int kDialogoAlto = 600;
+constexpr double kAltoHoja = 0.8;
+
+QFrame* divisor(QWidget* parent) {
+    auto* d = new QFrame(parent);
+    d->setProperty("divider", true);
+    d->setFixedHeight(1);
+    return d;
+}
+
+QString dosCifras(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+}  // namespace
+
+QString ModalHistorialPropinas::formatFecha(const QDateTime& fecha) {
+    const QDate d = fecha.date();
+    const QTime t = fecha.time();
+    const int h = t.hour();
+    const int h12 = h == 0 ? 12 : (h > 12 ? h - 12 : h);
+    return dosCifras(d.day()) + QLatin1Char('/') + dosCifras(d.month()) + QLatin1Char(' ') + dosCifras(h12) +
+           QLatin1Char(':') + dosCifras(t.minute()) + (h < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
+}
+
+ModalHistorialPropinas::Cargador ModalHistorialPropinas::cargadorDe(CortesCajaProvider& cortes) {
+    CortesCajaProvider* p = &cortes;  // one for the application
+    return [p](QString idNegocio, QString idUsuario) {
+        return p->obtenerHistorialPropinas(std::move(idNegocio), std::move(idUsuario));
+    };
+}
+
+QCoro::Task<> ModalHistorialPropinas::mostrar(QWidget* context, CortesCajaProvider& cortes, QString idNegocio,
+                                              QString idUsuario, QString nombre, double saldo) {
+    Navigator* nav = Navigator::navigatorKey();
+    auto* panel = new ModalHistorialPropinas(cargadorDe(cortes), std::move(idNegocio), std::move(idUsuario),
+                                             std::move(nombre), saldo);
+    const bool dialogo = adaptiveWidth(context) >= kAnchoDialogo;
+    panel->setPresentedAsDialog(dialogo);
+    if (dialogo) {
+        panel->setHandleVisible(true);
+        QWidget* parent = nav->exists() ? nav->view()->window() : (context ? context->window() : nullptr);
+        auto* d = new AdaptiveDialog(panel, kDialogoAncho, parent);
+        d->setObjectName(QStringLiteral("dialogoHistorialPropinas"));
+        d->setMaximumHeight(kDialogoAlto);
+        d->setStyleSheet(QStringLiteral("#dialogoHistorialPropinas { background: white; border-radius: 16px; }"));
+        d->resize(kDialogoAncho, kDialogoAlto);
+        QObject::connect(panel, &AdaptiveContent::finishRequested, d, [d](int code) { d->done(code); });
+        co_await nav->showDialog(d);
+        co_return;
+    }
+    panel->setHandleVisible(false);  // the sheet's grab handle is the panel's
+    auto* sheet = new DraggableSheet(panel, nav->exists() ? nav->view() : (context ? context->window() : nullptr));
+    sheet->setObjectName(QStringLiteral("hojaHistorialPropinas"));
+    sheet->setHeightFactor(kAltoHoja);
+    // The navigator sizes a wrapping sheet by its content; this one keeps its share.
+    if (QWidget* area = nav->exists() ? nav->view() : (context ? context->window() : nullptr))
+        sheet->setMinimumHeight(int(area->height() * kAltoHoja));
+    QObject::connect(panel, &AdaptiveContent::finishRequested, sheet, [sheet](int code) { sheet->done(code); });
+    co_await nav->showSheet(sheet);
+}
+
+ModalHistorialPropinas::ModalHistorialPropinas(Cargador cargador, QString idNegocio, QString idUsuario,
+                                               QString nombre, double saldo, QWidget* parent)
+    : AdaptiveContent(parent), cargador_(std::move(cargador)), idNegocio_(std::move(idNegocio)),
+      idUsuario_(std::move(idUsuario)) {
+    setObjectName(QStringLiteral("ModalHistorialPropinas"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#ModalHistorialPropinas { background: white; border-radius: 16px; }"));
+    const AppTheme& t = AppTheme::current();
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(AppTheme::kSpaceXl - 4, AppTheme::kSpaceS, AppTheme::kSpaceXl - 4, AppTheme::kSpaceL);
+    col->setSpacing(AppTheme::kSpaceM);
+
+    handle_ = new QWidget(this);
+    handle_->setObjectName(QStringLiteral("historialHandle"));
+    handle_->setFixedHeight(12);
+    auto* hl = new QVBoxLayout(handle_);
+    hl->setContentsMargins(0, 4, 0, 0);
+    auto* barra = new QFrame(handle_);
+    barra->setFixedSize(40, 5);
+    barra->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(AppTheme::css(t.border)));
+    hl->addWidget(barra, 0, Qt::AlignHCenter | Qt::AlignTop);
+    col->addWidget(handle_);
+
+    // Header: who, and what is still to collect.
+    auto* cabecera = new QHBoxLayout;
+    cabecera->setSpacing(AppTheme::kSpaceM);
+    auto* titulos = new QVBoxLayout;
+    titulos->setSpacing(2);
+    auto* caption = new QLabel(QStringLiteral("HISTORIAL DE PROPINAS"), this);
+    caption->setFont(t.font(11, QFont::Bold));
+    caption->setStyleSheet(QStringLiteral("color: %1; letter-spacing: 1px;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
+    titulos->addWidget(caption);
+    auto* nombreLabel = new QLabel(nombre, this);
+    nombreLabel->setObjectName(QStringLiteral("historialNombre"));
+    nombreLabel->setWordWrap(true);
+    nombreLabel->setFont(t.font(19, QFont::ExtraBold));
+    nombreLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(AppTheme::kInk))));
+    titulos->addWidget(nombreLabel);
+    cabecera->addLayout(titulos, 1);
+    auto* caja = new QFrame(this);
+    caja->setObjectName(QStringLiteral("historialSaldoCaja"));
+    caja->setStyleSheet(QStringLiteral("#historialSaldoCaja { background: %1; border-radius: 12px; }")
+                            .arg(AppTheme::css(AppTheme::withAlpha(kVerdeAbono, 0.12))));
+    auto* cajaCol = new QVBoxLayout(caja);
+    cajaCol->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
+    cajaCol->setSpacing(0);
+    auto* porCobrar = new QLabel(QStringLiteral("POR COBRAR"), caja);
+    porCobrar->setAlignment(Qt::AlignRight);
+    porCobrar->setFont(t.font(10, QFont::Bold));
+    porCobrar->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppTheme::css(QColor(kVerdeAbono))));
+    cajaCol->addWidget(porCobrar);
+    auto* saldoLabel = new QLabel(QStringLiteral("$") + QString::number(saldo, 'f', 2), caja);
+    saldoLabel->setObjectName(QStringLiteral("historialSaldo"));
+    saldoLabel->setAlignment(Qt::AlignRight);
+    saldoLabel->setFont(t.font(18, QFont::ExtraBold));
+    saldoLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppTheme::css(QColor(kVerdeAbono))));
+    cajaCol->addWidget(saldoLabel);
+    cabecera->addWidget(caja, 0, Qt::AlignTop);
+    col->addLayout(cabecera);
+    col->addWidget(divisor(this));
+
+    // The movements, by the state of the request.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("historialLista"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cuerpo_ = new QWidget(scroll);
+    cuerpo_->setObjectName(QStringLiteral("historialCuerpo"));
+    cuerpo_->setStyleSheet(QStringLiteral("#historialCuerpo { background: white; }"));
+    cuerpoLayout_ = new QVBoxLayout(cuerpo_);
+    cuerpoLayout_->setContentsMargins(0, 0, AppTheme::kSpaceXs, 0);
+    cuerpoLayout_->setSpacing(0);
+    scroll->setWidget(cuerpo_);
+    col->addWidget(scroll, 1);
+
+    cerrar_ = new QPushButton(QStringLiteral("Cerrar"), this);
+    cerrar_->setObjectName(QStringLiteral("historialCerrar"));
+    cerrar_->setMinimumHeight(48);
+    cerrar_->setCursor(Qt::PointingHandCursor);
+    cerrar_->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1.5px solid %2;"
+                                          " border-radius: 14px; font-size: 15px; font-weight: 700; }")
+                               .arg(AppTheme::css(QColor(AppTheme::kInk)),
+                                    AppTheme::css(AppTheme::withAlpha(AppTheme::kMuted, 0.4))));
+    col->addWidget(cerrar_);
+    connect(cerrar_, &QPushButton::clicked, this, [this] {
+        Haptics::light();
+        finish(0);
+    });
+
+    mostrarEstado(Estado::cargando);
+    cargar();
+}
+
+void ModalHistorialPropinas::setHandleVisible(bool visible) { handle_->setVisible(visible); }
+
+QCoro::Task<> ModalHistorialPropinas::cargar() {
+    QPointer<ModalHistorialPropinas> self(this);
+    QList<MovimientoPropinaHistorial> lista;
+    QString error;
+    bool fallo = false;
+    try {
+        lista = co_await cargador_(idNegocio_, idUsuario_);
+    } catch (const std::exception& e) {
+        fallo = true;
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        fallo = true;
+        error = QStringLiteral("error desconocido");
+    }
+    if (!self) co_return;
+    if (fallo) {
+        mostrarEstado(Estado::error, error);
+        co_return;
+    }
+    movimientos_ = std::move(lista);
+    mostrarEstado(movimientos_.isEmpty() ? Estado::vacio : Estado::lista);
+}
+
+void ModalHistorialPropinas::mostrarEstado(Estado estado, const QString& error) {
+    estado_ = estado;
+    while (QLayoutItem* item = cuerpoLayout_->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    const AppTheme& t = AppTheme::current();
+    auto aviso = [&](const QString& texto, QRgb color, const QString& nombre) {
+        auto* l = new QLabel(texto, cuerpo_);
+        l->setObjectName(nombre);
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFont(t.font(14));
+        l->setStyleSheet(QStringLiteral("color: %1; padding: 24px 8px;").arg(AppTheme::css(QColor(color))));
+        cuerpoLayout_->addWidget(l);
+        cuerpoLayout_->addStretch(1);
+    };
+    switch (estado) {
+    case Estado::cargando: {
+        cuerpoLayout_->addSpacing(48);
+        auto* espera = new QProgressBar(cuerpo_);
+        espera->setObjectName(QStringLiteral("historialCargando"));
+        espera->setRange(0, 0);
+        espera->setTextVisible(false);
+        espera->setFixedSize(120, 6);
+        cuerpoLayout_->addWidget(espera, 0, Qt::AlignHCenter);
+        cuerpoLayout_->addStretch(1);
+        break;
+    }
+    case Estado::error:
+        aviso(QStringLiteral("Error al cargar historial: ") + error, kRojoMonto, QStringLiteral("historialError"));
+        break;
+    case Estado::vacio:
+        aviso(QStringLiteral("Aún no hay registros de propinas ni liquidaciones para este empleado."), AppTheme::kMuted,
+              QStringLiteral("historialVacio"));
+        break;
+    case Estado::lista:
+        for (int i = 0; i < movimientos_.size(); ++i) {
+            if (i > 0) cuerpoLayout_->addWidget(divisor(cuerpo_));
+            cuerpoLayout_->addWidget(fila(movimientos_[i]));
+        }
+        cuerpoLayout_->addStretch(1);
+        break;
+    }
+}
+
+QWidget* ModalHistorialPropinas::fila(const MovimientoPropinaHistorial& m) {
+    const AppTheme& t = AppTheme::current();
+    const bool abono = m.esAbono();
+    const QRgb tono = abono ? kVerdeAbono : kAzulCargo;
+    auto* w = new QWidget(cuerpo_);
+    w->setObjectName(QStringLiteral("historialFila"));
+    w->setProperty("abono", abono);
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, AppTheme::kSpaceM, 0, AppTheme::kSpaceM);
+    row->setSpacing(AppTheme::kSpaceM);
+    auto* icono = new QLabel(w);
+    icono->setObjectName(QStringLiteral("historialIcono"));
+    icono->setProperty("tono", QColor(tono).name(QColor::HexArgb));
+    icono->setFixedSize(36, 36);
+    icono->setAlignment(Qt::AlignCenter);
+    icono->setPixmap(AppIcons::pixmap(abono ? QStringLiteral("\u2193") : QStringLiteral("\u2191"), QColor(Qt::white), 16,
+                                      devicePixelRatioF()));
+    icono->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;").arg(AppTheme::css(QColor(tono))));
+    row->addWidget(icono);
+    auto* textos = new QVBoxLayout;
+    textos->setSpacing(2);
+    auto* concepto = new QLabel(m.concepto, w);
+    concepto->setObjectName(QStringLiteral("historialConcepto"));
+    concepto->setWordWrap(true);
+    concepto->setFont(t.font(14, QFont::DemiBold));
+    concepto->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(AppTheme::kInk))));
+    textos->addWidget(concepto);
+    auto* detalle = new QLabel(formatFecha(m.fecha) + QStringLiteral(" · ") + m.metodoPago.toUpper(), w);
+    detalle->setObjectName(QStringLiteral("historialDetalle"));
+    detalle->setFont(t.font(12));
+    detalle->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
+    textos->addWidget(detalle);
+    row->addLayout(textos, 1);
+    auto* monto = new QLabel((abono ? QStringLiteral("+$") : QStringLiteral("-$")) + QString::number(m.monto, 'f', 2), w);
+    monto->setObjectName(QStringLiteral("historialMonto"));
+    monto->setFont(t.font(15, QFont::Bold));
+    monto->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(abono ? kVerdeAbono : kRojoMonto))));
+    row->addWidget(monto);
+    return w;
+}
