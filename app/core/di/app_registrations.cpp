@@ -599,17 +599,19 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #89 SociosRepository = SociosRepositoryImpl (client)
     // #90 SociosProvider (#89; input #56) — scoped
     // #91 RegistroActividadProvider (#16; input #56) — scoped
-    // Ready: deferred cargarRegistros(id) only while its status is still initial.
+    // Ready: deferred cargarRegistros(id) while it shows no log of that business
+    // (initial, or another business after a branch switch); cleared on sign-out.
     c.scoped<RegistroActividadProvider, ProfileProvider>(
         QStringLiteral("RegistroActividadProvider"),
         [](AppContainer& c) { return make_unique<RegistroActividadProvider>(c.get<RegistroActividadRepository>()); },
         [](RegistroActividadProvider& registro, AppContainer& c) {
             porNegocioActivo(
                 registro, c,
-                [](const RegistroActividadProvider& r, const QString&) {
-                    return r.status() == RegistroActividadStatus::initial;
+                [](const RegistroActividadProvider& r, const QString& id) {
+                    return r.status() == RegistroActividadStatus::initial || r.state().idNegocio != id;
                 },
-                [](RegistroActividadProvider& r, const QString& id) { r.cargarRegistros(id); }, nada);
+                [](RegistroActividadProvider& r, const QString& id) { r.cargarRegistros(id); },
+                [](RegistroActividadProvider& r) { r.clear(); });
         });
     // #92 EmpleadosProvider (#53; input #56) — scoped
     // The active business, else the business the token was asked for; ready when

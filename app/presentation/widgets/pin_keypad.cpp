@@ -5,6 +5,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 
+#include "core/theme/app_theme.h"
+
 PinDots::PinDots(QWidget* parent) : QWidget(parent) { setMinimumSize(sizeHint()); }
 
 void PinDots::setFilled(int count) {
@@ -16,7 +18,7 @@ void PinDots::setFilled(int count) {
 void PinDots::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor on = palette().color(QPalette::WindowText);
+    const QColor on = AppTheme::current().primary;
     const double step = 30, r = 8;
     const double x0 = (width() - step * 6) / 2 + step / 2;
     for (int i = 0; i < 6; ++i) {
@@ -30,18 +32,10 @@ void PinDots::paintEvent(QPaintEvent*) {
 PinKeypad::PinKeypad(QWidget* parent) : QWidget(parent) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    constexpr int kTecla = 72, kEspacio = 14;
-    grid->setSpacing(kEspacio);
-    // Three keys by four, at their size: the page lays out around the whole pad.
-    setFixedSize(3 * kTecla + 2 * kEspacio, 4 * kTecla + 3 * kEspacio);
     auto make = [this](const QString& text) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QStringLiteral("teclaPin"));
-        b->setFixedSize(kTecla, kTecla);
         b->setFocusPolicy(Qt::NoFocus);
-        QFont f = b->font();
-        f.setPointSizeF(f.pointSizeF() * 1.8);
-        b->setFont(f);
         return b;
     };
     for (int d = 1; d <= 9; ++d) {
@@ -53,12 +47,33 @@ PinKeypad::PinKeypad(QWidget* parent) : QWidget(parent) {
     backspace_ = make(QStringLiteral("⌫"));
     backspace_->setObjectName(QStringLiteral("teclaBorrar"));
     grid->addWidget(backspace_, 3, 2);
+    // Keys are white cards with ink digits; dimmed digits turn to the hint colour.
+    const AppTheme& t = AppTheme::current();
+    setStyleSheet(QStringLiteral(
+                      "QPushButton#teclaPin, QPushButton#teclaBorrar { background: %1; color: %2; border: 1px solid %3;"
+                      " border-radius: %4px; padding: 0; font-size: 26px; font-weight: 600; }"
+                      "QPushButton#teclaPin:pressed, QPushButton#teclaBorrar:pressed { background: %5; }"
+                      "QPushButton#teclaPin[atenuada=\"true\"], QPushButton#teclaBorrar:disabled { color: %6; }")
+                      .arg(AppTheme::css(t.surface), AppTheme::css(t.text), AppTheme::css(AppTheme::withAlpha(AppTheme::kInk, 0.15)))
+                      .arg(AppTheme::kRadius)
+                      .arg(AppTheme::css(AppTheme::withAlpha(t.primary.rgba(), 0.12)), AppTheme::css(t.hintText)));
+    setKeySize(72, 14);
     for (int d = 0; d <= 9; ++d) connect(digits_[d], &QPushButton::clicked, this, [this, d] { emit digitPressed(d); });
     connect(backspace_, &QPushButton::clicked, this, &PinKeypad::backspacePressed);
 }
 
 void PinKeypad::setDigitsDimmed(bool dimmed) {
     for (QPushButton* b : digits_) b->setProperty("atenuada", dimmed), b->style()->unpolish(b), b->style()->polish(b);
+}
+
+void PinKeypad::setKeySize(int key, int gap) {
+    if (key == key_) return;
+    key_ = key;
+    static_cast<QGridLayout*>(layout())->setSpacing(gap);
+    for (QPushButton* b : digits_) b->setFixedSize(key, key);
+    backspace_->setFixedSize(key, key);
+    // Three keys by four, at their size: the page lays out around the whole pad.
+    setFixedSize(3 * key + 2 * gap, 4 * key + 3 * gap);
 }
 
 void PinKeypad::setBackspaceEnabled(bool enabled) { backspace_->setEnabled(enabled); }

@@ -28,6 +28,9 @@ public:
     // Digits drawn as disabled (they still report taps).
     void setDigitsDimmed(bool dimmed);
     void setBackspaceEnabled(bool enabled);
+    // Key side and gap in logical pixels (72 and 14 unless a short screen asks for less).
+    void setKeySize(int key, int gap);
+    int keySize() const { return key_; }
     QPushButton* digitButton(int digit) const { return digits_[digit]; }
     QPushButton* backspaceButton() const { return backspace_; }
 
@@ -38,4 +41,5 @@ signals:
 private:
     QPushButton* digits_[10] = {};
     QPushButton* backspace_ = nullptr;
+    int key_ = 0;
 };

@@ -11,6 +11,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "backend_fixture.h"
+#include "core/theme/app_theme.h"
 #include "core/platform/identity/realtime_database.h"
 #include "data/repositories/empleados_repository_impl.h"
 #include "data/repositories/negocio_repository_impl.h"
@@ -50,6 +51,19 @@ namespace {
 BackendFixture& be() { return BackendFixture::instance(); }
 const QString kSinTeselas = QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png");
 
+// The program's theme, installed before the screens are built (as the root does).
+void tema() { AppTheme::install(*qApp, AppTheme::light()); }
+
+// Every widget of `w` that is shown lies inside its window.
+void dentroDeLaVentana(QWidget* w) {
+    const QRect ventana = w->window()->rect();
+    for (QPushButton* b : w->findChildren<QPushButton*>()) {
+        if (!b->isVisibleTo(w)) continue;
+        const QRect r(b->mapTo(w->window(), QPoint(0, 0)), b->size());
+        EXPECT_TRUE(ventana.contains(r)) << b->text().toStdString();
+    }
+}
+
 void fotos(QWidget* w, const QString& nombre) {
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
         w->resize(size);
@@ -60,6 +74,7 @@ void fotos(QWidget* w, const QString& nombre) {
 }
 
 TEST(LoadingScreenTest, MessagesCycleEvery1400ms) {
+    tema();
     LoadingScreen screen;
     screen.resize(390, 844);
     screen.show();
@@ -74,6 +89,7 @@ TEST(LoadingScreenTest, MessagesCycleEvery1400ms) {
 }
 
 struct SessionScreens : ::testing::Test {
+    SessionScreens() { tema(); }
     Device device;
     ProfileRepositoryImpl perfiles{*device.client, *device.prefs, *device.bridge, device.auth.get()};
     NegocioRepositoryImpl negocios{*device.client, *device.prefs};
@@ -146,6 +162,8 @@ TEST_F(SessionScreens, PinEntryCountsOnlyGuessesAndLetsTheCashierIn) {
         EXPECT_FALSE(aviso.intersects(tecla)) << b->text().toStdString();
     }
     EXPECT_EQ(teclas, 10);
+    // The whole keypad and the unlink button fit at phone size.
+    dentroDeLaVentana(&locked);
     grabToPng(&locked, QStringLiteral("pin_entry_locked_message_390x844"));
     FloatingMessages::hideAll();
     FloatingMessages::setHost(nullptr);
@@ -228,16 +246,31 @@ TEST_F(SessionScreens, ApprovalWaitAndSignUpForm) {
     bool pendiente = false;
     nav.abrirPendiente = [&](bool) { pendiente = true; };
     SolicitudRegistroScreen form(false, false, registro, nav, kSinTeselas);
+    FloatingMessages::setHost(&form);
     ASSERT_TRUE(waitUntil([&] { return !registro.state().tiposLoading && !registro.state().tipos.isEmpty(); }));
     // Descending by name.
     EXPECT_GE(registro.state().tipos.first().nombre, registro.state().tipos.last().nombre);
     form.campoNombre()->setText(QStringLiteral("Tacos Don Beto"));
     form.campoTelefono()->setText(QStringLiteral("833 %1").arg(QDateTime::currentMSecsSinceEpoch() % 10000000, 7, 10, QChar(u'0')));
     form.selectorTipo()->setCurrentIndex(0);
+    form.resize(390, 844);
+    form.show();
+    pump(150ms);
     await(form.enviarSolicitud());
     EXPECT_EQ(FloatingMessages::lastText(),
               QStringLiteral("Es obligatorio fijar la ubicación en el mapa o usar GPS para registrar tu negocio."));
     EXPECT_FALSE(pendiente);
+    // At phone size the message stays whole and the location notice is scrolled
+    // into view above it.
+    pump(150ms);
+    ASSERT_EQ(FloatingMessages::visible().size(), 1);
+    const QRect aviso = FloatingMessages::visible().first()->geometry();
+    EXPECT_TRUE(form.rect().contains(aviso));
+    const QRect nota(form.avisoUbicacion()->mapTo(&form, QPoint(0, 0)), form.avisoUbicacion()->size());
+    EXPECT_TRUE(form.rect().contains(nota));
+    EXPECT_FALSE(aviso.intersects(nota));
+    grabToPng(&form, QStringLiteral("sign_up_message_390x844"));
+    FloatingMessages::hideAll();
     fotos(&form, QStringLiteral("sign_up_empty"));
     registro.aplicarResultadoMapa(QJsonObject{{"latLng", QJsonObject{{"lat", 22.2}, {"lng", -97.86}}},
                                               {"direccionFormulario", "Av. Hidalgo 1200, Col. Centro, Tampico"}});
@@ -246,6 +279,8 @@ TEST_F(SessionScreens, ApprovalWaitAndSignUpForm) {
     EXPECT_TRUE(pendiente);
     EXPECT_EQ(profile.profile()->rol, UserRole::admin);
     EXPECT_TRUE(profile.profile()->negocioBloqueado);
+    FloatingMessages::hideAll();
+    FloatingMessages::setHost(nullptr);
 }
 
 TEST_F(SessionScreens, MapWithoutTileServerStillShowsThePin) {

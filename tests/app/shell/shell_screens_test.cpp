@@ -7,6 +7,8 @@
 
 #include <QtWidgets/QApplication>
 
+#include <memory>
+
 #include "core/services/test_mode_beacon.h"
 #include "core/theme/app_theme.h"
 #include "core/storage/device_preferences.h"
@@ -21,6 +23,7 @@
 #include "presentation/screens/shell/auth_guard.h"
 #include "presentation/screens/shell/guard_screens.h"
 #include "presentation/screens/shell/proximamente_screen.h"
+#include "presentation/screens/shell/shell_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/drawer/cobalu_drawer.h"
@@ -377,6 +380,27 @@ TEST(CobaluDrawer, ActingRoleDecidesEntriesFooterAndTheAccountSheet) {
 }
 
 // ---- first run, settings, beacon --------------------------------------------
+
+TEST(Placeholders, ShowOnlySpanishTextsNeverTheRouteName) {
+    QStringList routes = ShellRoutes::placeholderRoutes();
+    ASSERT_FALSE(routes.isEmpty());
+    // Routes the table does not describe (a layout's own name among them).
+    routes << QStringLiteral("TabletLayout") << QStringLiteral("RutaSinDescripcion");
+    for (const QString& route : routes) {
+        std::unique_ptr<QWidget> screen(ShellRoutes::create(route));
+        ASSERT_TRUE(qobject_cast<ProximamenteScreen*>(screen.get())) << route.toStdString();
+        screen->resize(390, 844);
+        QStringList shown;
+        for (QLabel* l : screen->findChildren<QLabel*>())
+            if (l->isVisibleTo(screen.get()) && !l->text().isEmpty()) shown << l->text();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Disponible próximamente"))) << route.toStdString();
+        for (const QString& text : shown) EXPECT_FALSE(text.contains(route)) << route.toStdString();
+        const QString description = ShellRoutes::descriptionOf(route);
+        if (!description.isEmpty()) EXPECT_TRUE(shown.contains(description)) << route.toStdString();
+    }
+    EXPECT_EQ(ShellRoutes::descriptionOf(QStringLiteral("KdsScreen")), QStringLiteral("Historial & KDS"));
+    EXPECT_EQ(ShellRoutes::descriptionOf(QStringLiteral("TabletLayout")), QString());
+}
 
 TEST(Onboarding, SkipOrFinishStoresTheFlagAndShowsTheGuard) {
     QTemporaryDir dir;

@@ -217,6 +217,11 @@ TEST(StartupLive, RegistrationsAreBuiltOnceAndOnlyWhenAsked) {
 #include "presentation/screens/catalogo/informe_stock_dialog.h"
 #include "presentation/screens/vinculaciones/vincular_pc_sheet.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
+#include "presentation/providers/catalogo/modificadores_provider.h"
+#include "presentation/providers/negocio/modulos_provider.h"
+#include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/widgets/drawer/cobalu_drawer.h"
 
 namespace {
@@ -381,7 +386,7 @@ TEST(ShellLive, EmployeesActivityLogAndPrintersFollowTheActiveBusiness) {
     app.signOut();
 }
 
-TEST(ShellLive, ABranchSwitchRebindsEveryBusinessHolder) {
+TEST(ShellLive, ABranchSwitchRebindsEveryBusinessHolderAndSignOutClearsThem) {
     // An administrator of "Centro" who also owns the branch "Norte".
     auto& be = testing_support::BackendFixture::instance();
     const QString centro = testing_support::BackendFixture::newUuid();
@@ -400,34 +405,57 @@ TEST(ShellLive, ABranchSwitchRebindsEveryBusinessHolder) {
     root.resize(390, 844);
     root.show();
     app.signIn(admin);
-    auto& profile = app.container().get<ProfileProvider>();
+    AppContainer& c = app.container();
+    auto& profile = c.get<ProfileProvider>();
     ASSERT_TRUE(waitUntil([&] { return profile.idNegocioActivo() == std::optional<QString>(centro); },
                           std::chrono::seconds(15)));
-    auto& negocio = app.container().get<NegocioProvider>();
-    auto& catalogo = app.container().get<CatalogoProvider>();
-    auto& modificadores = app.container().get<ModificadoresProvider>();
-    auto& marketing = app.container().get<MarketingProvider>();
-    auto& precios = app.container().get<PreciosProgramadosProvider>();
-    auto& empleados = app.container().get<EmpleadosProvider>();
-    auto& printers = app.container().get<PrintersProvider>();
-    const auto todosEn = [&](const QString& id) {
-        const std::optional<QString> esperado(id);
-        return negocio.negocio() && negocio.negocio()->id == id && catalogo.state().idNegocio == esperado &&
-               modificadores.state().idNegocio == esperado &&
-               modificadores.state().status == ModificadoresStatus::loaded && marketing.idNegocio() == esperado && precios.state().idNegocio == esperado &&
-               empleados.state().idNegocio == esperado && printers.state().idNegocio == esperado;
+    using Id = std::optional<QString>;
+    struct Holder {
+        const char* name;
+        std::function<Id()> bound;
+        bool clearedOnSignOut;  // the catalogue, the feature switches and the staff list stay until another business loads
     };
-    ASSERT_TRUE(waitUntil([&] { return todosEn(centro); }, std::chrono::seconds(15)));
+    const QList<Holder> holders{
+        {"NegocioProvider", [&] { const auto n = c.get<NegocioProvider>().negocio(); return n ? Id(n->id) : Id(); }, true},
+        {"HorariosProvider", [&] { return c.get<HorariosProvider>().idNegocio(); }, true},
+        {"MarketingProvider", [&] { return c.get<MarketingProvider>().idNegocio(); }, true},
+        {"CatalogoProvider", [&] { return c.get<CatalogoProvider>().state().idNegocio; }, false},
+        {"ModificadoresProvider", [&] { return c.get<ModificadoresProvider>().state().idNegocio; }, true},
+        {"ModulosProvider", [&] { return c.get<ModulosProvider>().idNegocio(); }, false},
+        {"PreciosProgramadosProvider", [&] { return c.get<PreciosProgramadosProvider>().state().idNegocio; }, true},
+        {"RegistroActividadProvider", [&] { return c.get<RegistroActividadProvider>().state().idNegocio; }, true},
+        {"EmpleadosProvider", [&] { return c.get<EmpleadosProvider>().state().idNegocio; }, false},
+        {"PrintersProvider", [&] { return c.get<PrintersProvider>().state().idNegocio; }, true},
+        {"CortesCajaProvider", [&] { return c.get<CortesCajaProvider>().idNegocio(); }, true},
+    };
+    const auto todosEn = [&](const QString& id) {
+        for (const Holder& h : holders)
+            if (h.bound() != Id(id)) return false;
+        return c.get<ModificadoresProvider>().state().status == ModificadoresStatus::loaded;
+    };
+    const auto report = [&] {
+        std::string out;
+        for (const Holder& h : holders) out += std::string(h.name) + "=" + h.bound().value_or(QStringLiteral("-")).toStdString() + " ";
+        return out;
+    };
+    ASSERT_TRUE(waitUntil([&] { return todosEn(centro); }, std::chrono::seconds(15))) << report();
 
     await(profile.cambiarSucursalActiva(norte));
-    EXPECT_TRUE(waitUntil([&] { return todosEn(norte); }, std::chrono::seconds(15)))
-        << "negocio " << (negocio.negocio() ? negocio.negocio()->id.toStdString() : std::string("-"));
-    EXPECT_EQ(negocio.negocio()->nombre, QStringLiteral("Norte"));
+    EXPECT_TRUE(waitUntil([&] { return todosEn(norte); }, std::chrono::seconds(15))) << report();
+    EXPECT_EQ(c.get<NegocioProvider>().negocio()->nombre, QStringLiteral("Norte"));
+
     app.signOut();
+    ASSERT_TRUE(waitUntil([&] { return !profile.profile(); }));
+    EXPECT_TRUE(waitUntil([&] {
+        for (const Holder& h : holders)
+            if (h.clearedOnSignOut && h.bound()) return false;
+        return true;
+    })) << report();
+    EXPECT_FALSE(c.get<ActiveEmpleadoProvider>().empleadoActivo().has_value());
     // The modifier groups go with the session; the catalogue stays until another business loads.
-    EXPECT_TRUE(waitUntil([&] { return modificadores.state().status == ModificadoresStatus::initial; }));
-    EXPECT_TRUE(modificadores.state().grupos.isEmpty());
-    EXPECT_EQ(catalogo.state().idNegocio, std::optional<QString>(norte));
+    EXPECT_TRUE(waitUntil([&] { return c.get<ModificadoresProvider>().state().status == ModificadoresStatus::initial; }));
+    EXPECT_TRUE(c.get<ModificadoresProvider>().state().grupos.isEmpty());
+    EXPECT_EQ(c.get<CatalogoProvider>().state().idNegocio, std::optional<QString>(norte));
 }
 
 }  // namespace

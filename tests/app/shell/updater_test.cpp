@@ -16,7 +16,14 @@
 #include "data/services/windows_updater_service.h"
 #include "domain/usecases/check_app_update_use_case.h"
 #include "local_http_server.h"
+#include "presentation/app/app_update_gate.h"
+#include "presentation/app/onboarding_or_auth_guard.h"
 #include "presentation/providers/updater/auto_updater_provider.h"
+#include "presentation/screens/shell/shell_sources.h"
+#include "presentation/screens/updater/windows_update_blocking_screen.h"
+#include "core/theme/app_theme.h"
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 #include "test_support.h"
 
 using testing_support::await;
@@ -446,6 +453,44 @@ TEST(AutoUpdaterProvider, SuccessMessageAndAFailedCheckWithoutReleaseDoesNotBloc
     sized.downloadedBytes = 1572864;
     sized.totalBytes = 12 * 1048576;
     EXPECT_EQ(sized.downloadedMbText(), QStringLiteral("1.5 / 12.0 MB"));
+}
+
+// ---- update gate ------------------------------------------------------------
+
+TEST(AppUpdateGate, WhileBlockingOnlyTheUpdateScreenShowsAndPuttingOffReturnsToTheProgram) {
+    AppTheme::install(*qApp, AppTheme::light());
+    struct Case {
+        bool mandatory;
+        bool mayLeave;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        Holder h;
+        ShellSources sources;
+        AppUpdateGate gate(&h.provider, h.prefs, sources);
+        gate.resize(390, 844);
+        gate.show();
+        EXPECT_NE(qobject_cast<OnboardingOrAuthGuard*>(gate.child()), nullptr);
+        h.repo.latest = release(130, "1.1.29", c.mandatory);
+        await(h.provider.checkForUpdates());
+        testing_support::pump(std::chrono::milliseconds(50));
+        ASSERT_TRUE(gate.blocking()) << c.mandatory;
+        ASSERT_NE(qobject_cast<WindowsUpdateBlockingScreen*>(gate.child()), nullptr);
+        // Nothing of the program stays shown behind the update screen.
+        for (OnboardingOrAuthGuard* g : gate.findChildren<OnboardingOrAuthGuard*>()) EXPECT_FALSE(g->isVisible());
+        auto* postpone = gate.findChild<QPushButton*>(QStringLiteral("updatePostponeButton"));
+        ASSERT_NE(postpone, nullptr);
+        EXPECT_EQ(postpone->isVisibleTo(&gate), c.mayLeave) << c.mandatory;
+        const QString name = c.mandatory ? QStringLiteral("update_mandatory") : QStringLiteral("update_optional");
+        testing_support::grabToPng(&gate, name + QStringLiteral("_390x844"));
+        gate.resize(1280, 800);
+        testing_support::pump(std::chrono::milliseconds(50));
+        testing_support::grabToPng(&gate, name + QStringLiteral("_1280x800"));
+        if (!c.mayLeave) continue;
+        postpone->click();
+        testing_support::pump(std::chrono::milliseconds(50));
+        EXPECT_FALSE(gate.blocking());
+        EXPECT_NE(qobject_cast<OnboardingOrAuthGuard*>(gate.child()), nullptr);
+    }
 }
 
 }  // namespace

@@ -49,6 +49,13 @@ QCoro::Task<> RegistroActividadProvider::cargarRegistros(QString idNegocio) {
     }
 }
 
+void RegistroActividadProvider::clear() {
+    ++generation_;
+    subscription_.cancel();
+    if (state_.status == RegistroActividadStatus::initial && !state_.idNegocio && state_.registros.isEmpty()) return;
+    setState(RegistroActividadState{});
+}
+
 void RegistroActividadProvider::escuchar(const QString& idNegocio) {
     const quint64 generation = generation_;
     subscription_ = repository_.streamRegistros(idNegocio).listen(

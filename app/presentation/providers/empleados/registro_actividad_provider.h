@@ -38,6 +38,8 @@ public:
 
     // Never fails; then follows the business's rows.
     QCoro::Task<> cargarRegistros(QString idNegocio);
+    // Back to initial: the stream stops and a load in flight is dropped.
+    void clear();
     // Stores the entry as "aprobado" at the clock's now (its idRegistro, estado
     // and creadoEn are replaced), then reloads when it is the shown business.
     // A failure is only logged, never raised.

@@ -9,6 +9,7 @@
 AccessDeniedScreen::AccessDeniedScreen(QString mensaje, std::function<void()> cerrarSesion, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("accessDeniedScreen"));
+    AuthWidgets::pagina(this);
     auto* outer = new QVBoxLayout(this);
     auto* column = new QWidget(this);
     column->setMaximumWidth(420);

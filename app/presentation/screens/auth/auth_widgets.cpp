@@ -11,6 +11,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include "core/theme/app_theme.h"
 #include "presentation/widgets/floating_messages.h"
 
 namespace AuthWidgets {
@@ -51,18 +52,32 @@ QString logoPath() {
     return {};
 }
 
+// Text colour through the palette, so a box's own style sheet can still tint it.
+void tinta(QLabel* l, const QColor& c) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, c);
+    l->setPalette(p);
+}
+
 }  // namespace
 
 QColor color(Tono tono) {
-    const QPalette pal = QGuiApplication::palette();
+    const AppTheme& t = AppTheme::current();
     switch (tono) {
-    case Tono::primario: return pal.color(QPalette::Highlight);
-    case Tono::error: return QColor(0xDC, 0x26, 0x26);
-    case Tono::aviso: return QColor(0xD9, 0x77, 0x06);
-    case Tono::exito: return QColor(0x16, 0xA3, 0x4A);
-    case Tono::neutro: return pal.color(QPalette::Mid);
+    case Tono::primario: return t.primary;
+    case Tono::error: return QColor::fromRgba(AppTheme::kDanger);
+    case Tono::aviso: return QColor::fromRgba(AppTheme::kWarning);
+    case Tono::exito: return QColor::fromRgba(AppTheme::kSuccess);
+    case Tono::neutro: return t.mutedText;
     }
     return {};
+}
+
+void fuente(QWidget* w, int pixelSize, int weight) { w->setFont(AppTheme::current().font(pixelSize, weight)); }
+
+void pagina(QWidget* screen) {
+    screen->setProperty("page", true);
+    screen->setAttribute(Qt::WA_StyledBackground);
 }
 
 QWidget* logo(int alto, QWidget* parent) {
@@ -73,13 +88,8 @@ QWidget* logo(int alto, QWidget* parent) {
         l->setPixmap(pix.scaledToHeight(alto, Qt::SmoothTransformation));
     } else {
         l->setText(QStringLiteral("Cobalu"));
-        QFont f = l->font();
-        f.setPixelSize(alto / 2);
-        f.setBold(true);
-        l->setFont(f);
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, color(Tono::primario));
-        l->setPalette(p);
+        fuente(l, alto / 2, QFont::Bold);
+        l->setStyleSheet(QStringLiteral("color:%1;").arg(AppTheme::css(color(Tono::primario))));
     }
     l->setAlignment(Qt::AlignCenter);
     return l;
@@ -89,15 +99,19 @@ QWidget* spinner(QWidget* parent, int size) { return new Spinner(parent, size); 
 
 QLabel* badge(const QString& simbolo, Tono tono, QWidget* parent, int size) {
     auto* l = new QLabel(simbolo, parent);
+    tamanoBadge(l, tono, size);
+    return l;
+}
+
+void tamanoBadge(QLabel* l, Tono tono, int size) {
     l->setFixedSize(size, size);
     l->setAlignment(Qt::AlignCenter);
     QColor fondo = color(tono);
-    fondo.setAlpha(40);
+    fondo.setAlphaF(0.14f);
     l->setStyleSheet(QStringLiteral("background:%1; border-radius:%2px; font-size:%3px;")
-                         .arg(fondo.name(QColor::HexArgb))
+                         .arg(AppTheme::css(fondo))
                          .arg(size / 2)
                          .arg(size / 2));
-    return l;
 }
 
 QLabel* titulo(const QString& text, QWidget* parent) {
@@ -105,10 +119,8 @@ QLabel* titulo(const QString& text, QWidget* parent) {
     l->setObjectName(QStringLiteral("titulo"));
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * 1.6);
-    f.setBold(true);
-    l->setFont(f);
+    fuente(l, 22, QFont::Bold);
+    tinta(l, AppTheme::current().text);
     return l;
 }
 
@@ -116,6 +128,7 @@ QLabel* texto(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
+    tinta(l, AppTheme::current().mutedText);
     return l;
 }
 
@@ -123,9 +136,27 @@ QPushButton* boton(const QString& text, Tono tono, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setMinimumHeight(48);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:12px;font-weight:600;"
-                                    "padding:0 16px;} QPushButton:disabled{background:%2;}")
-                         .arg(color(tono).name(), color(Tono::neutro).name()));
+    // The theme's button kinds; amber has none of its own.
+    switch (tono) {
+    case Tono::primario: break;
+    case Tono::exito: b->setProperty("variant", QStringLiteral("success")); break;
+    case Tono::error: b->setProperty("variant", QStringLiteral("danger")); break;
+    case Tono::neutro: b->setProperty("variant", QStringLiteral("secondary")); break;
+    case Tono::aviso:
+        b->setStyleSheet(QStringLiteral("QPushButton{background:%1;}").arg(AppTheme::css(color(Tono::aviso))));
+        break;
+    }
+    return b;
+}
+
+QPushButton* botonBorde(const QString& text, Tono tono, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setMinimumHeight(48);
+    b->setCursor(Qt::PointingHandCursor);
+    const QString c = AppTheme::css(color(tono));
+    b->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:%1;border:1px solid %1;}"
+                                    "QPushButton:pressed{background:%2;}")
+                         .arg(c, AppTheme::css(AppTheme::withAlpha(color(tono).rgba(), 0.08))));
     return b;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Small pieces shared by the sign-in, PIN and sign-up screens, drawn with the
-// theme's colours: logo, spinner, round badge, title, text and buttons by tone.
+// theme's colours and type scale: logo, spinner, round badge, title, text and
+// buttons by tone.
 
 #include <QtGui/QColor>
+#include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
 class QLabel;
@@ -14,12 +16,19 @@ namespace AuthWidgets {
 enum class Tono { primario, error, aviso, exito, neutro };
 
 QColor color(Tono tono);
+// A font of the theme's type scale at `pixelSize` logical pixels.
+void fuente(QWidget* w, int pixelSize, int weight = QFont::Normal);
+// Marks a screen as a page: the theme's page background behind it.
+void pagina(QWidget* screen);
 QWidget* logo(int alto, QWidget* parent);
 QWidget* spinner(QWidget* parent, int size = 28);
 QLabel* badge(const QString& simbolo, Tono tono, QWidget* parent, int size = 72);
+void tamanoBadge(QLabel* badge, Tono tono, int size);
 QLabel* titulo(const QString& text, QWidget* parent);
 QLabel* texto(const QString& text, QWidget* parent);
 QPushButton* boton(const QString& text, Tono tono, QWidget* parent);
+// An outlined button in the tone's colour (secondary actions such as signing out).
+QPushButton* botonBorde(const QString& text, Tono tono, QWidget* parent);
 // Adds a screen's column centred by stretches (not by an alignment), so it takes
 // its full width up to its maximum and its wrapped texts get the height they need.
 void columnaCentrada(QBoxLayout* layout, QWidget* column);

@@ -15,6 +15,7 @@
 #include "domain/repositories/empleados_repository.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
+#include "core/theme/app_theme.h"
 #include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/widgets/pin_keypad.h"
 
@@ -29,6 +30,7 @@ ConfigurarPinScreen::ConfigurarPinScreen(ProfileProvider& profile, ActiveEmplead
       cerrarSesion_(std::move(cerrarSesion)) {
     setObjectName(u"configurarPinScreen"_s);
     setFocusPolicy(Qt::StrongFocus);
+    AuthWidgets::pagina(this);
     auto* outer = new QVBoxLayout(this);
     auto* column = new QWidget(this);
     column->setMaximumWidth(480);
@@ -45,7 +47,7 @@ ConfigurarPinScreen::ConfigurarPinScreen(ProfileProvider& profile, ActiveEmplead
     linea_->setFixedHeight(40);
     lineaError_ = AuthWidgets::texto(QString(), linea_);
     lineaError_->setObjectName(u"errorPin"_s);
-    lineaError_->setStyleSheet(u"color:%1;"_s.arg(AuthWidgets::color(Tono::error).name()));
+    lineaError_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AuthWidgets::color(Tono::error))));
     linea_->addWidget(lineaError_);
     auto* spin = new QWidget(linea_);
     (new QVBoxLayout(spin))->addWidget(AuthWidgets::spinner(spin, 22), 0, Qt::AlignCenter);

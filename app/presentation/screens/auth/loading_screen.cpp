@@ -8,6 +8,7 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_theme.h"
 #include "presentation/screens/auth/auth_widgets.h"
 
 const QStringList& LoadingScreen::mensajes() {
@@ -20,6 +21,7 @@ const QStringList& LoadingScreen::mensajes() {
 LoadingScreen::LoadingScreen(QWidget* parent)
     : QWidget(parent), mensaje_(new QLabel(this)), timer_(new QTimer(this)), opacidad_(new QGraphicsOpacityEffect(this)) {
     setObjectName(QStringLiteral("loadingScreen"));
+    AuthWidgets::pagina(this);
     auto* outer = new QVBoxLayout(this);
     auto* column = new QWidget(this);
     column->setMaximumWidth(380);
@@ -29,6 +31,7 @@ LoadingScreen::LoadingScreen(QWidget* parent)
     v->addWidget(AuthWidgets::spinner(column), 0, Qt::AlignHCenter);
     mensaje_->setObjectName(QStringLiteral("mensajeCarga"));
     mensaje_->setAlignment(Qt::AlignCenter);
+    mensaje_->setStyleSheet(QStringLiteral("color:%1;").arg(AppTheme::css(AppTheme::current().mutedText)));
     mensaje_->setText(mensajes().first());
     mensaje_->setGraphicsEffect(opacidad_);
     mensaje_->setMinimumHeight(mensaje_->sizeHint().height() * 2);

@@ -17,6 +17,7 @@
 #include "core/platform/identity/identity_exception.h"
 #include "core/platform/url_launcher.h"
 #include "presentation/providers/auth/vinculacion_terminal_provider.h"
+#include "core/theme/app_theme.h"
 #include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/widgets/qr_code_view.h"
 
@@ -32,12 +33,11 @@ QWidget* divisor(QWidget* parent) {
     h->setContentsMargins(0, 4, 0, 4);
     auto linea = [w] {
         auto* f = new QFrame(w);
-        f->setFrameShape(QFrame::HLine);
-        f->setFrameShadow(QFrame::Plain);
+        f->setProperty("divider", true);
         return f;
     };
     h->addWidget(linea(), 1);
-    h->addWidget(new QLabel(u"o continúa con"_s, w));
+    h->addWidget(AuthWidgets::texto(u"o continúa con"_s, w));
     h->addWidget(linea(), 1);
     return w;
 }
@@ -47,6 +47,7 @@ LoginPhoneScreen::LoginPhoneScreen(VinculacionTerminalProvider& vinculacion, Ide
                                    QWidget* parent)
     : QWidget(parent), vinculacion_(vinculacion), identity_(identity), legalBase_(std::move(legalBase)) {
     setObjectName(u"loginPhoneScreen"_s);
+    AuthWidgets::pagina(this);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -68,6 +69,7 @@ LoginPhoneScreen::LoginPhoneScreen(VinculacionTerminalProvider& vinculacion, Ide
 
     tarjeta_ = new QStackedWidget(column);
     tarjeta_->setObjectName(u"tarjetaInicio"_s);
+    tarjeta_->setProperty("card", true);
     v->addWidget(tarjeta_);
 
     // Link-code content.
@@ -81,8 +83,7 @@ LoginPhoneScreen::LoginPhoneScreen(VinculacionTerminalProvider& vinculacion, Ide
         c->addWidget(AuthWidgets::texto(u"Código de vinculación"_s, codigoPane));
         codigo_ = AuthWidgets::titulo(u"--- ---"_s, codigoPane);
         codigo_->setObjectName(u"codigoVinculacion"_s);
-        QFont f = codigo_->font();
-        f.setPointSizeF(f.pointSizeF() * 1.4);
+        QFont f = AppTheme::current().font(30, QFont::Bold);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 4);
         codigo_->setFont(f);
         c->addWidget(codigo_);
@@ -120,7 +121,7 @@ LoginPhoneScreen::LoginPhoneScreen(VinculacionTerminalProvider& vinculacion, Ide
         c->addLayout(fila);
         errorTelefono_ = new QLabel(telefonoPane);
         errorTelefono_->setObjectName(u"errorTelefono"_s);
-        errorTelefono_->setStyleSheet(u"color:%1;"_s.arg(AuthWidgets::color(Tono::error).name()));
+        errorTelefono_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AuthWidgets::color(Tono::error))));
         errorTelefono_->hide();
         c->addWidget(errorTelefono_);
         terminos_ = new QCheckBox(telefonoPane);
@@ -152,6 +153,7 @@ LoginPhoneScreen::LoginPhoneScreen(VinculacionTerminalProvider& vinculacion, Ide
         c->addWidget(enviar_);
         c->addWidget(divisor(telefonoPane));
         google_ = new QPushButton(u"G   Continuar con Google"_s, telefonoPane);
+        google_->setProperty("variant", u"secondary"_s);
         google_->setObjectName(u"botonGoogle"_s);
         google_->setMinimumHeight(48);
         c->addWidget(google_);

@@ -15,6 +15,7 @@
 #include "backendkit/backend_client.h"
 #include "core/platform/identity/identity_auth.h"
 #include "core/platform/identity/identity_exception.h"
+#include "core/theme/app_theme.h"
 #include "presentation/screens/auth/auth_widgets.h"
 
 using namespace Qt::StringLiterals;
@@ -44,8 +45,7 @@ PhoneLinkDialog::PhoneLinkDialog(IdentityAuth* identity, backendkit::BackendClie
     codigo_->setMaxLength(6);
     codigo_->setAlignment(Qt::AlignCenter);
     codigo_->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,6}"_s), codigo_));
-    QFont f = codigo_->font();
-    f.setPointSizeF(f.pointSizeF() * 1.6);
+    QFont f = AppTheme::current().font(24, QFont::Bold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 8);
     codigo_->setFont(f);
     c->addWidget(codigo_);
@@ -53,7 +53,7 @@ PhoneLinkDialog::PhoneLinkDialog(IdentityAuth* identity, backendkit::BackendClie
     v->addWidget(pasos_);
     error_ = new QLabel(this);
     error_->setObjectName(u"errorVinculo"_s);
-    error_->setStyleSheet(u"color:%1;"_s.arg(AuthWidgets::color(AuthWidgets::Tono::error).name()));
+    error_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AuthWidgets::color(AuthWidgets::Tono::error))));
     v->addWidget(error_);
     auto* fila = new QHBoxLayout();
     cancelar_ = AuthWidgets::botonTexto(u"Cancelar"_s, this);

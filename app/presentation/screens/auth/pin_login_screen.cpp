@@ -19,6 +19,7 @@
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/pin_lockout_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
+#include "core/theme/app_theme.h"
 #include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/widgets/pin_keypad.h"
 
@@ -35,6 +36,7 @@ PinLoginScreen::PinLoginScreen(ProfileProvider& profile, ActiveEmpleadoProvider&
       bloqueo_(new PinLockoutProvider(prefs, this)) {
     setObjectName(u"pinLoginScreen"_s);
     setFocusPolicy(Qt::StrongFocus);
+    AuthWidgets::pagina(this);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -44,10 +46,12 @@ PinLoginScreen::PinLoginScreen(ProfileProvider& profile, ActiveEmpleadoProvider&
     auto* page = new QWidget(scroll);
     scroll->setWidget(page);
     auto* pageLayout = new QVBoxLayout(page);
+    pagina_ = pageLayout;
     auto* column = new QWidget(page);
     column->setMaximumWidth(480);
     AuthWidgets::columnaCentrada(pageLayout, column);
     auto* v = new QVBoxLayout(column);
+    columna_ = v;
     v->setSpacing(12);
 
     auto* soporte = AuthWidgets::botonTexto(u"Soporte"_s, column);
@@ -67,17 +71,17 @@ PinLoginScreen::PinLoginScreen(ProfileProvider& profile, ActiveEmpleadoProvider&
         b->addWidget(AuthWidgets::texto(u"TIEMPO DE ESPERA REQUERIDO"_s, cajaBloqueo_));
         tiempo_ = AuthWidgets::titulo(QString(), cajaBloqueo_);
         tiempo_->setObjectName(u"tiempoBloqueo"_s);
-        QFont mono = tiempo_->font();
-        mono.setFamily(u"monospace"_s);
+        QFont mono = AppTheme::current().font(32, QFont::Bold);
+        mono.setFamily(u"DejaVu Sans Mono"_s);
         mono.setStyleHint(QFont::Monospace);
-        mono.setPointSizeF(mono.pointSizeF() * 1.5);
         tiempo_->setFont(mono);
         b->addWidget(tiempo_);
         b->addWidget(AuthWidgets::texto(u"Podrás intentar ingresar tu PIN al finalizar el tiempo"_s, cajaBloqueo_));
         QColor fondo = AuthWidgets::color(Tono::error);
         fondo.setAlpha(30);
-        cajaBloqueo_->setStyleSheet(u"#cajaBloqueo{background:%1;border-radius:12px;} QLabel{color:%2;}"_s.arg(
-            fondo.name(QColor::HexArgb), AuthWidgets::color(Tono::error).name()));
+        cajaBloqueo_->setStyleSheet(u"#cajaBloqueo{background:%1;border-radius:%3px;} QLabel{color:%2;}"_s
+                                        .arg(AppTheme::css(fondo), AppTheme::css(AuthWidgets::color(Tono::error)))
+                                        .arg(AppTheme::kRadius));
     }
     v->addWidget(cajaBloqueo_);
 
@@ -90,18 +94,19 @@ PinLoginScreen::PinLoginScreen(ProfileProvider& profile, ActiveEmpleadoProvider&
         t->addWidget(turno_);
         QColor fondo = AuthWidgets::color(Tono::error);
         fondo.setAlpha(30);
-        cajaTurno_->setStyleSheet(u"#cajaTurno{background:%1;border-radius:12px;} QLabel{color:%2;}"_s.arg(
-            fondo.name(QColor::HexArgb), AuthWidgets::color(Tono::error).name()));
+        cajaTurno_->setStyleSheet(u"#cajaTurno{background:%1;border-radius:%3px;} QLabel{color:%2;}"_s
+                                      .arg(AppTheme::css(fondo), AppTheme::css(AuthWidgets::color(Tono::error)))
+                                      .arg(AppTheme::kRadius));
     }
     v->addWidget(cajaTurno_);
 
     puntos_ = new PinDots(column);
     v->addWidget(puntos_, 0, Qt::AlignHCenter);
     linea_ = new QStackedWidget(column);
-    linea_->setFixedHeight(44);
+    linea_->setFixedHeight(36);
     lineaError_ = AuthWidgets::texto(QString(), linea_);
     lineaError_->setObjectName(u"errorPin"_s);
-    lineaError_->setStyleSheet(u"color:%1;"_s.arg(AuthWidgets::color(Tono::error).name()));
+    lineaError_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AuthWidgets::color(Tono::error))));
     linea_->addWidget(lineaError_);
     auto* spinBox = new QWidget(linea_);
     auto* sl = new QVBoxLayout(spinBox);
@@ -143,6 +148,18 @@ void PinLoginScreen::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [this] { setFocus(); });
 }
 
+void PinLoginScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A phone's height takes the smaller keys and leaves the bottom strip to the
+    // floating messages, so a message never covers a key.
+    const bool corto = height() < 900;
+    teclado_->setKeySize(corto ? 60 : 72, corto ? 12 : 14);
+    columna_->setSpacing(corto ? 8 : 12);
+    const int lado = corto ? 56 : 72;
+    AuthWidgets::tamanoBadge(icono_, Tono::primario, lado);
+    pagina_->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, corto ? 80 : AppTheme::kSpaceM);
+}
+
 void PinLoginScreen::render() {
     const auto& perfil = profile_.profile();
     const bool bloqueado = bloqueo_->state().bloqueado();
@@ -150,11 +167,11 @@ void PinLoginScreen::render() {
     if (bloqueado) {
         icono_->setText(u"🔒"_s);
         subtitulo_->setText(u"Acceso bloqueado temporalmente por intentos fallidos"_s);
-        subtitulo_->setStyleSheet(u"color:%1;"_s.arg(AuthWidgets::color(Tono::error).name()));
+        subtitulo_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AuthWidgets::color(Tono::error))));
     } else {
         icono_->setText(u"🏪"_s);
         subtitulo_->setText(u"Ingresa tu PIN de 6 dígitos para acceder al POS o ERP"_s);
-        subtitulo_->setStyleSheet(QString());
+        subtitulo_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AppTheme::current().mutedText)));
     }
     cajaBloqueo_->setVisible(bloqueado);
     tiempo_->setText(PinLockoutProvider::formatearTiempo(bloqueo_->state().segundosRestantes));

@@ -20,6 +20,7 @@ class ProfileProvider;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 
 class PinLoginScreen : public QWidget {
     Q_OBJECT
@@ -50,6 +51,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QCoro::Task<> submitPin();
@@ -67,6 +69,8 @@ private:
     std::optional<QString> error_;
 
     QLabel* icono_;
+    QVBoxLayout* columna_ = nullptr;
+    QVBoxLayout* pagina_ = nullptr;
     QLabel* titulo_;
     QLabel* subtitulo_;
     QWidget* cajaBloqueo_;

@@ -22,6 +22,7 @@ SolicitudPendienteScreen::SolicitudPendienteScreen(bool esSucursal, ProfileProvi
     : QWidget(parent), esSucursal_(esSucursal), profile_(profile), bridge_(bridge), identity_(identity),
       acciones_(std::move(acciones)) {
     setObjectName(u"solicitudPendienteScreen"_s);
+    AuthWidgets::pagina(this);
     auto* outer = new QVBoxLayout(this);
     auto* column = new QWidget(this);
     column->setMaximumWidth(480);
@@ -45,10 +46,8 @@ SolicitudPendienteScreen::SolicitudPendienteScreen(bool esSucursal, ProfileProvi
     auto* soporte = AuthWidgets::boton(u"Contactar a soporte"_s, Tono::exito, column);
     v->addWidget(soporte);
     if (!esSucursal) {
-        cerrar_ = AuthWidgets::botonTexto(u"Cerrar sesión"_s, column);
+        cerrar_ = AuthWidgets::botonBorde(u"Cerrar sesión"_s, Tono::error, column);
         cerrar_->setObjectName(u"botonCerrarSesion"_s);
-        cerrar_->setStyleSheet(u"color:%1;border:1px solid %1;border-radius:12px;min-height:44px;"_s.arg(
-            AuthWidgets::color(Tono::error).name()));
         v->addWidget(cerrar_);
         connect(cerrar_, &QPushButton::clicked, this, [this] {
             if (acciones_.cerrarSesion) acciones_.cerrarSesion();

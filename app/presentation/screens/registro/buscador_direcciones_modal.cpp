@@ -19,6 +19,7 @@ using namespace Qt::StringLiterals;
 BuscadorDireccionesModal::BuscadorDireccionesModal(GeocodingService& geocoding, QWidget* parent)
     : QWidget(parent), provider_(new BuscadorDireccionesProvider(geocoding, this)) {
     setObjectName(u"buscadorDirecciones"_s);
+    AuthWidgets::pagina(this);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     columna_ = new QWidget(this);
@@ -48,9 +49,7 @@ BuscadorDireccionesModal::BuscadorDireccionesModal(GeocodingService& geocoding, 
     auto* vl = new QVBoxLayout(vacio);
     vl->addStretch(1);
     vacioIcono_ = AuthWidgets::texto(QString(), vacio);
-    QFont big = vacioIcono_->font();
-    big.setPointSizeF(big.pointSizeF() * 3);
-    vacioIcono_->setFont(big);
+    AuthWidgets::fuente(vacioIcono_, 40);
     vacioTexto_ = AuthWidgets::texto(QString(), vacio);
     vacioTexto_->setObjectName(u"textoVacio"_s);
     vl->addWidget(vacioIcono_);

@@ -1,4 +1,3 @@
-#include "core/theme/app_theme.h"
 #include "presentation/screens/registro/mapa_ajustar_pin_screen.h"
 
 #include <QtCore/QPointer>
@@ -10,6 +9,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/geolocation.h"
+#include "core/theme/app_theme.h"
 #include "presentation/providers/registro/mapa_ajustar_pin_provider.h"
 #include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/widgets/map/map_center_pin.h"
@@ -18,19 +18,19 @@ using namespace Qt::StringLiterals;
 using AuthWidgets::Tono;
 
 namespace {
-const QColor kAzulPin(0x1E, 0x40, 0xAF);
+const QColor kAzulPin = QColor::fromRgba(AppTheme::kPrimaryBlue);
 
 QPushButton* botonMapa(const QString& icono, QWidget* parent, bool destacado = false) {
     auto* b = new QPushButton(icono, parent);
     b->setFixedSize(44, 44);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(destacado ? u"QPushButton{background:%1;color:white;border-radius:22px;border:none;font-size:18px;}"_s.arg(
-                                     kAzulPin.name())
-                               : u"QPushButton{background:white;color:#222;border-radius:22px;border:none;font-size:18px;}"_s);
+    const AppTheme& t = AppTheme::current();
+    b->setStyleSheet(u"QPushButton{background:%1;color:%2;border-radius:22px;border:none;font-size:18px;padding:0;}"_s.arg(
+        AppTheme::css(destacado ? kAzulPin : t.surface), destacado ? u"white"_s : AppTheme::css(t.text)));
     auto* sombra = new QGraphicsDropShadowEffect(b);
     sombra->setBlurRadius(10);
     sombra->setOffset(0, 2);
-    sombra->setColor(QColor(0, 0, 0, 60));
+    sombra->setColor(AppTheme::withAlpha(0xFF000000, 0.24));
     b->setGraphicsEffect(sombra);
     return b;
 }
@@ -55,7 +55,9 @@ MapaAjustarPinScreen::MapaAjustarPinScreen(MapPoint inicio, GeocodingService& ge
     auto* busqueda = new QPushButton(barra_);
     busqueda->setObjectName(u"barraBusqueda"_s);
     busqueda->setFixedHeight(44);
-    busqueda->setStyleSheet(u"QPushButton{background:white;border-radius:12px;border:none;text-align:left;padding:0 12px;}"_s);
+    busqueda->setStyleSheet(u"QPushButton{background:%1;border-radius:%2px;border:none;text-align:left;padding:0 12px;}"_s
+                                .arg(AppTheme::css(AppTheme::current().surface))
+                                .arg(AppTheme::kRadius));
     auto* bb = new QHBoxLayout(busqueda);
     bb->setContentsMargins(12, 0, 12, 0);
     bb->addWidget(new QLabel(u"🔍"_s, busqueda));
@@ -79,7 +81,8 @@ MapaAjustarPinScreen::MapaAjustarPinScreen(MapPoint inicio, GeocodingService& ge
 
     tarjeta_ = new QWidget(this);
     tarjeta_->setObjectName(u"tarjetaUbicacion"_s);
-    tarjeta_->setStyleSheet(u"#tarjetaUbicacion{background:white;border-top-left-radius:20px;border-top-right-radius:20px;}"_s);
+    tarjeta_->setStyleSheet(u"#tarjetaUbicacion{background:%1;border-top-left-radius:20px;border-top-right-radius:20px;}"_s.arg(
+        AppTheme::css(AppTheme::current().surface)));
     auto* tl = new QVBoxLayout(tarjeta_);
     tl->setContentsMargins(20, 10, 20, 20);
     auto* asa = new QWidget(tarjeta_);
@@ -91,9 +94,7 @@ MapaAjustarPinScreen::MapaAjustarPinScreen(MapPoint inicio, GeocodingService& ge
     auto* textos = new QVBoxLayout();
     tarjetaTitulo_ = new QLabel(tarjeta_);
     tarjetaTitulo_->setObjectName(u"tituloTarjeta"_s);
-    QFont f = tarjetaTitulo_->font();
-    f.setBold(true);
-    tarjetaTitulo_->setFont(f);
+    AuthWidgets::fuente(tarjetaTitulo_, 15, QFont::Bold);
     tarjetaSubtitulo_ = new QLabel(tarjeta_);
     tarjetaSubtitulo_->setObjectName(u"subtituloTarjeta"_s);
     tarjetaSubtitulo_->setWordWrap(true);
@@ -160,10 +161,10 @@ void MapaAjustarPinScreen::render() {
     pin_->setLoading(s.geocoding);
     if (s.address) {
         barraTexto_->setText(s.address->calleNumero() + u"  ✓"_s);
-        barraTexto_->setStyleSheet(u"color:#111;font-weight:600;"_s);
+        barraTexto_->setStyleSheet(u"color:%1;font-weight:600;"_s.arg(AppTheme::css(AppTheme::current().text)));
     } else {
         barraTexto_->setText(u"Buscar calle, colonia o lugar..."_s);
-        barraTexto_->setStyleSheet(u"color:#888;"_s);
+        barraTexto_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AppTheme::current().hintText)));
     }
     tarjetaTitulo_->setText(s.geocoding ? u"Obteniendo calle y número..."_s
                                         : (s.address ? s.address->calleNumero() : u"Mueve el mapa para ubicar tu negocio"_s));

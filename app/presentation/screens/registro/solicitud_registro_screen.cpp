@@ -7,7 +7,9 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
+#include "core/theme/app_theme.h"
 #include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/widgets/map/slippy_map_view.h"
 
@@ -18,23 +20,23 @@ using Modo = SolicitudRegistroProvider::Modo;
 namespace {
 QLabel* etiqueta(const QString& t, QWidget* parent) {
     auto* l = new QLabel(t, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    l->setFont(f);
+    AuthWidgets::fuente(l, 12, QFont::Bold);
+    l->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AppTheme::current().mutedText)));
+    // Room above the capitals for their accents (TELÉFONO, UBICACIÓN).
+    l->setContentsMargins(0, 6, 0, 0);
+    l->setMinimumHeight(l->fontMetrics().height() + 8);
     return l;
 }
 QLabel* errorCampo(QWidget* parent) {
     auto* l = new QLabel(parent);
-    l->setStyleSheet(u"color:%1;"_s.arg(AuthWidgets::color(Tono::error).name()));
+    l->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AuthWidgets::color(Tono::error))));
     l->hide();
     return l;
 }
 QWidget* tarjeta(QWidget* parent) {
-    auto* w = new QWidget(parent);
+    auto* w = new QFrame(parent);
     w->setObjectName(u"tarjetaFormulario"_s);
-    w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(u"#tarjetaFormulario{background:palette(base);border-radius:16px;}"_s);
+    w->setProperty("card", true);
     return w;
 }
 }  // namespace
@@ -44,6 +46,7 @@ SolicitudRegistroScreen::SolicitudRegistroScreen(bool esSucursal, bool esAltaDir
     : QWidget(parent), esSucursal_(esSucursal), esAltaDirecta_(esAltaDirecta), provider_(provider),
       nav_(std::move(navegacion)) {
     setObjectName(u"solicitudRegistroScreen"_s);
+    AuthWidgets::pagina(this);
     const QString tituloBarra = esAltaDirecta ? u"Crear Nuevo Negocio"_s : esSucursal ? u"Registrar Sucursal"_s : u"Solicitar Acceso"_s;
     const QString encabezado = esAltaDirecta ? u"Alta Directa de Negocio"_s : esSucursal ? u"Registra tu Sucursal"_s : u"Registra tu Negocio"_s;
     const QString sub = esAltaDirecta
@@ -56,21 +59,24 @@ SolicitudRegistroScreen::SolicitudRegistroScreen(bool esSucursal, bool esAltaDir
     setWindowTitle(tituloBarra);
 
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* barra = AuthWidgets::texto(tituloBarra, this);
     barra->setObjectName(u"tituloBarra"_s);
-    QFont fb = barra->font();
-    fb.setBold(true);
-    barra->setFont(fb);
+    AuthWidgets::fuente(barra, 16, QFont::Bold);
+    barra->setStyleSheet(u"color:%1;background:%2;"_s.arg(AppTheme::css(AppTheme::current().titleText),
+                                                          AppTheme::css(AppTheme::current().titleBar)));
     barra->setMinimumHeight(48);
     outer->addWidget(barra);
     outer->addWidget(scroll, 1);
     auto* page = new QWidget(scroll);
     scroll->setWidget(page);
     auto* pl = new QVBoxLayout(page);
+    // The end of the form scrolls clear of the floating messages' strip.
+    pl->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, 80);
     auto* col = new QWidget(page);
     col->setMaximumWidth(960);
     AuthWidgets::columnaCentrada(pl, col);
@@ -120,6 +126,7 @@ SolicitudRegistroScreen::SolicitudRegistroScreen(bool esSucursal, bool esAltaDir
         tipo_ = new QComboBox(datos_);
         tipo_->setObjectName(u"selectorTipo"_s);
         tipo_->setPlaceholderText(u"Selecciona una categoría"_s);
+        tipo_->setStyleSheet(u"QComboBox::drop-down{border:none;width:32px;}"_s);
         d->addWidget(tipo_);
         tipoCargando_ = AuthWidgets::spinner(datos_, 20);
         d->addWidget(tipoCargando_);
@@ -143,6 +150,7 @@ SolicitudRegistroScreen::SolicitudRegistroScreen(bool esSucursal, bool esAltaDir
         gps_ = new QPushButton(u"📍 Usar ubicación GPS actual"_s, ubicacion_);
         gps_->setObjectName(u"botonGps"_s);
         gps_->setMinimumHeight(44);
+        gps_->setProperty("variant", u"secondary"_s);
         u->addWidget(gps_);
         miniMapa_ = new SlippyMapView(ubicacion_);
         miniMapa_->setObjectName(u"miniMapa"_s);
@@ -150,7 +158,8 @@ SolicitudRegistroScreen::SolicitudRegistroScreen(bool esSucursal, bool esAltaDir
         miniMapa_->setGesturesEnabled(false);
         miniMapa_->setFixedHeight(140);
         auto* capa = new QLabel(u"Tocar para ajustar pin"_s, miniMapa_);
-        capa->setStyleSheet(u"background:rgba(17,24,39,200);color:white;border-radius:12px;padding:4px 10px;"_s);
+        capa->setStyleSheet(u"background:%1;color:white;border-radius:12px;padding:4px 10px;"_s.arg(
+            AppTheme::css(AppTheme::withAlpha(AppTheme::kInk, 0.8))));
         capa->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* sobreMapa = new QVBoxLayout(miniMapa_);
         sobreMapa->setContentsMargins(0, 0, 0, 8);
@@ -162,7 +171,7 @@ SolicitudRegistroScreen::SolicitudRegistroScreen(bool esSucursal, bool esAltaDir
         auto* cab = new QHBoxLayout();
         cab->addWidget(etiqueta(u"DIRECCIÓN ASIGNADA"_s, direccionBox_));
         auto* ok = new QLabel(u"✔ Confirmada"_s, direccionBox_);
-        ok->setStyleSheet(u"color:%1;"_s.arg(AuthWidgets::color(Tono::exito).name()));
+        ok->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AuthWidgets::color(Tono::exito))));
         cab->addStretch(1);
         cab->addWidget(ok);
         db->addLayout(cab);
@@ -175,7 +184,7 @@ SolicitudRegistroScreen::SolicitudRegistroScreen(bool esSucursal, bool esAltaDir
                                      "de tu negocio."_s,
                                      ubicacion_);
         avisoUbicacion_->setWordWrap(true);
-        avisoUbicacion_->setStyleSheet(u"color:%1;"_s.arg(AuthWidgets::color(Tono::aviso).name()));
+        avisoUbicacion_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AuthWidgets::color(Tono::aviso))));
         u->addWidget(avisoUbicacion_);
         enviar_ = AuthWidgets::boton(textoEnviar + u"  ➤"_s, Tono::primario, ubicacion_);
         enviar_->setObjectName(u"botonEnviar"_s);
@@ -304,6 +313,15 @@ QCoro::Task<> SolicitudRegistroScreen::enviarSolicitud() {
     using Tipo = SolicitudRegistroProvider::Resultado::Tipo;
     switch (r.tipo) {
     case Tipo::sinUbicacion:
+        // The location card's notice in view, clear of the message strip at the bottom.
+        {
+            const int abajo = avisoUbicacion_->mapTo(scroll_->widget(), QPoint(0, avisoUbicacion_->height())).y();
+            QScrollBar* barra = scroll_->verticalScrollBar();
+            const int necesario = abajo + 96 - scroll_->viewport()->height();
+            if (necesario > barra->value()) barra->setValue(necesario);
+        }
+        AuthWidgets::mensaje(this, r.mensaje, Tono::error, 4000);
+        break;
     case Tipo::error:
         AuthWidgets::mensaje(this, r.mensaje, Tono::error, 4000);
         break;

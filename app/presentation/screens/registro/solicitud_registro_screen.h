@@ -14,6 +14,7 @@
 #include "presentation/providers/registro/solicitud_registro_provider.h"
 
 class QComboBox;
+class QScrollArea;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +43,7 @@ public:
     QLineEdit* campoNombre() const { return nombre_; }
     QLineEdit* campoTelefono() const { return telefono_; }
     QComboBox* selectorTipo() const { return tipo_; }
+    QLabel* avisoUbicacion() const { return avisoUbicacion_; }
     QPushButton* botonEnviar() const { return enviar_; }
 
 protected:
@@ -57,6 +59,7 @@ private:
     Navegacion nav_;
     bool ancho_ = false;
 
+    QScrollArea* scroll_;
     QWidget* datos_;
     QWidget* ubicacion_;
     QWidget* contenedor_;

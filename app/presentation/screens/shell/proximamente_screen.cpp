@@ -32,6 +32,8 @@ ProximamenteScreen::ProximamenteScreen(const QString& route, const QString& desc
     detail->setProperty("role", QStringLiteral("muted"));
     detail->setAlignment(Qt::AlignCenter);
     detail->setWordWrap(true);
+    // Only the Spanish description; a class name is no text for the user.
+    detail->setVisible(!descripcion.trimmed().isEmpty() && descripcion != route);
     column->addWidget(detail);
     auto* back = new QPushButton(QStringLiteral("Volver"), this);
     back->setObjectName(QStringLiteral("placeholderBack"));

@@ -143,4 +143,5 @@ QWidget* ShellRoutes::accessDenied(const QString& message, QWidget* parent) {
     return new ProximamenteScreen(QStringLiteral("AccessDeniedScreen"), message, parent);
 }
 
-QString ShellRoutes::descriptionOf(const QString& route) { return placeholders().value(route, route); }
+// A route without a description gets none: its internal name is never shown.
+QString ShellRoutes::descriptionOf(const QString& route) { return placeholders().value(route); }
