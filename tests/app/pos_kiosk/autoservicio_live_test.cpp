@@ -52,10 +52,47 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kRefresco = u"d0000000-0000-4000-8000-000000000304"_s;  // nothing to choose, 28, stock
-const QString kTacos = u"d0000000-0000-4000-8000-000000000201"_s;
-const QString kBebidas = u"d0000000-0000-4000-8000-000000000202"_s;
-const QString kCarnes = u"d0000000-0000-4000-8000-000000000203"_s;
+// The test's own business (so its kiosk staff and tables never touch the demo's),
+// with the demo's PINs for its staff and a small menu.
+QString kNegocio, kRefresco, kTacos, kBebidas, kCarnes;
+
+void crearNegocio() {
+    auto& be = BackendFixture::instance();
+    const QString x = BackendFixture::newUuid().left(8);
+    kNegocio = BackendFixture::newUuid();
+    const QString duena = u"kduena-"_s + x;
+    be.exec(u"insert into public.profiles (id, display_name, rol) values ($1, 'Dueña', 'admin')"_s, {duena});
+    be.exec(u"insert into public.negocios (id, nombre, id_profile, bloqueado) values ($1::uuid, 'Taquería Kiosko', $2, false)"_s,
+            {kNegocio, duena});
+    be.exec(u"update public.profiles set id_negocio = $2::uuid where id = $1"_s, {duena, kNegocio});
+    struct Gente {
+        QString id, rol, nombre, pin;
+    };
+    for (const Gente& g : {Gente{duena, u"admin"_s, u"Lucía"_s, u"222222"_s},
+                           Gente{u"kcajero-"_s + x, u"cajero"_s, u"Ana"_s, u"333333"_s},
+                           Gente{u"kmesero-"_s + x, u"mesero"_s, u"Luis"_s, u"444444"_s},
+                           Gente{u"kcocinero-"_s + x, u"cocinero"_s, u"Rosa"_s, u"555555"_s}}) {
+        if (g.id != duena)
+            be.exec(u"insert into public.profiles (id, display_name, rol, id_negocio) values ($1, $3, $2, $4::uuid)"_s,
+                    {g.id, g.rol, g.nombre, kNegocio});
+        be.exec(u"insert into public.empleados_negocio (id, id_negocio, rol, nombre_pos, pin_acceso) values ($1, $2::uuid, $3, $4, $5)"_s,
+                {g.id, kNegocio, g.rol, g.nombre, g.pin});
+    }
+    kTacos = BackendFixture::newUuid();
+    kBebidas = BackendFixture::newUuid();
+    kCarnes = BackendFixture::newUuid();
+    be.exec(u"insert into public.categorias (id_categoria, id_negocio, nombre) values ($1::uuid, $4::uuid, 'Tacos'),"
+            " ($2::uuid, $4::uuid, 'Bebidas'), ($3::uuid, $4::uuid, 'Carnes por kilo')"_s,
+            {kTacos, kBebidas, kCarnes, kNegocio});
+    kRefresco = BackendFixture::newUuid();
+    be.exec(u"insert into public.productos (id, id_negocio, id_categoria, nombre, precio_base, unidad_medida, en_stock,"
+            " controlar_stock, sku) values"
+            " ($1::uuid, $2::uuid, $3::uuid, 'Refresco', 28, 'pza', 48, true, 'K-REF'),"
+            " (gen_random_uuid(), $2::uuid, $3::uuid, 'Agua natural', 18, 'pza', 0, false, 'K-AGU'),"
+            " (gen_random_uuid(), $2::uuid, $4::uuid, 'Taco al pastor', 22, 'pza', 0, false, 'K-TAC'),"
+            " (gen_random_uuid(), $2::uuid, $5::uuid, 'Carne al pastor por kilo', 320, 'kg', 12.5, true, 'K-KG')"_s,
+            {kRefresco, kNegocio, kBebidas, kTacos, kCarnes});
+}
 
 struct Cocina {
     Venta venta;
@@ -71,7 +108,7 @@ struct Kiosko {
     QString mesaNombre;
 };
 
-// A kiosk employee of the demo business, bound to a new table when asked.
+// A kiosk employee of the test business, bound to a new table when asked.
 Kiosko crearKiosko(bool conMesa) {
     auto& be = BackendFixture::instance();
     Kiosko k;
@@ -83,14 +120,14 @@ Kiosko crearKiosko(bool conMesa) {
         k.mesaId = BackendFixture::newUuid();
         k.mesaNombre = u"Kiosko "_s + sufijo.left(4);
         be.exec(u"insert into public.mesas (id_mesa, id_negocio, nombre_mesa) values ($1::uuid, $2::uuid, $3)"_s,
-                {*k.mesaId, ui_test::kDemoNegocio, k.mesaNombre});
+                {*k.mesaId, kNegocio, k.mesaNombre});
         filtro = QJsonObject{{u"mesaId"_s, *k.mesaId}, {u"mesaNombre"_s, k.mesaNombre}};
     }
     be.exec(u"insert into public.profiles (id, display_name, rol, id_negocio) values ($1, 'Kiosko', 'autoservicio', $2::uuid)"_s,
-            {k.id, ui_test::kDemoNegocio});
+            {k.id, kNegocio});
     be.exec(u"insert into public.empleados_negocio (id, id_negocio, rol, nombre_pos, pin_acceso, filtro_kds) "
             "values ($1, $2::uuid, 'autoservicio', 'Kiosko', $3, $4::jsonb)"_s,
-            {k.id, ui_test::kDemoNegocio, k.pin,
+            {k.id, kNegocio, k.pin,
              conMesa ? QVariant(QString::fromUtf8(QJsonDocument(filtro).toJson(QJsonDocument::Compact))) : QVariant()});
     return k;
 }
@@ -116,15 +153,15 @@ protected:
         profile = &c.get<ProfileProvider>();
         ventas = &c.get<VentasProvider>();
         pedidos = &c.get<PedidosProvider>();
-        app->signIn(ui_test::kDemoCajero);
+        crearNegocio();
+        app->signIn(BackendFixture::instance()
+                        .queryOne(u"select id_profile from negocios where id = $1::uuid"_s, {kNegocio})
+                        .value("id_profile").toString());
         ASSERT_TRUE(ui_test::waitForState(*catalogo, [](const CatalogoState& s) {
             return s.status == CatalogoStatus::loaded && !s.productos.isEmpty();
         }, std::chrono::seconds(20)));
         ASSERT_TRUE(ui_test::waitForState(*pedidos, [](const PedidosState& s) { return s.status == PedidosStatus::loaded; },
                                           std::chrono::seconds(20)));
-        // Earlier refused tries of this device must not lock the checks out.
-        BackendFixture::instance().exec(u"delete from interno.intentos_pin where clave like $1"_s,
-                                        {u"negocio:"_s + ui_test::kDemoNegocio + u":%"_s});
         cart->clear();
         view = std::make_unique<NavigatorView>();
         Navigator::navigatorKey()->attach(view.get());
@@ -142,7 +179,7 @@ protected:
     }
 
     void entrarComo(const Kiosko& k) {
-        ASSERT_TRUE(await(empleados->loginEmpleadoConPin(ui_test::kDemoNegocio, k.pin, true), std::chrono::seconds(20)));
+        ASSERT_TRUE(await(empleados->loginEmpleadoConPin(kNegocio, k.pin, true), std::chrono::seconds(20)));
         ASSERT_TRUE(empleados->empleadoActivo());
         ASSERT_EQ(empleados->empleadoActivo()->rol, UserRole::autoservicio);
     }
@@ -247,7 +284,9 @@ TEST_F(KioskoLive, MesaPideAgregaAlMismoPedidoYLaCajeraSale) {
     EXPECT_TRUE(ui_test::showsText(resumen, u"Antes de mandarlo a cocina, Ana"_s));
     ui_test::screenshot(resumen, resumen->sizeHint().expandedTo(resumen->size()), u"kiosko_resumen_390"_s);
     ASSERT_TRUE(ui_test::clickButton(resumen, u"Confirmar pedido"_s));
-    ASSERT_TRUE(waitUntil([&] { return cart->isEmpty() && cocina.size() == 1; }, std::chrono::seconds(20)))
+    ASSERT_TRUE(waitUntil([&] {
+        return cart->isEmpty() && cocina.size() == 1 && Navigator::navigatorKey()->openSheets().isEmpty();
+    }, std::chrono::seconds(20)))
         << ventas->state().error.value_or(QString()).toStdString();
     EXPECT_FALSE(cocina[0].soloCambios);
     const Venta creada = cocina[0].venta;
@@ -286,7 +325,9 @@ TEST_F(KioskoLive, MesaPideAgregaAlMismoPedidoYLaCajeraSale) {
     resumen = revisar(sheet);
     ASSERT_TRUE(resumen);
     ASSERT_TRUE(ui_test::clickButton(resumen, u"Confirmar pedido"_s));
-    ASSERT_TRUE(waitUntil([&] { return cart->isEmpty() && cocina.size() == 2; }, std::chrono::seconds(20)))
+    ASSERT_TRUE(waitUntil([&] {
+        return cart->isEmpty() && cocina.size() == 2 && Navigator::navigatorKey()->openSheets().isEmpty();
+    }, std::chrono::seconds(20)))
         << ventas->state().error.value_or(QString()).toStdString();
     EXPECT_TRUE(cocina[1].soloCambios);
     EXPECT_EQ(cocina[1].venta.idVenta, creada.idVenta);
@@ -363,7 +404,7 @@ TEST_F(KioskoLive, MostradorMuestraElFolioSegunLoImpreso) {
     suya.idEmpleadoCajero = k.id;
     PrinterConfig ajena = suya;
     ajena.id = u"p-caja"_s;
-    ajena.idEmpleadoCajero = u"demo-cajero"_s;
+    ajena.idEmpleadoCajero = u"otro-cajero"_s;
 
     struct Caso {
         QList<PrinterConfig> impresoras;
@@ -446,7 +487,7 @@ TEST_F(KioskoLive, PedidoQueTerminaConLaHojaCerrada) {
 Producto generado(int i, std::optional<QString> cat) {
     Producto p;
     p.id = u"gen-"_s + QString::number(i);
-    p.idNegocio = ui_test::kDemoNegocio;
+    p.idNegocio = kNegocio;
     p.idCategoria = cat;
     p.nombre = u"Platillo "_s + QString::number(100 + i);
     p.precioBase = 10 + i;

@@ -72,6 +72,7 @@ AutoservicioScreen::AutoservicioScreen(Servicios s, QWidget* parent) : QWidget(p
     caption_ = new QLabel(header);
     caption_->setObjectName(u"autoservicioCaption"_s);
     caption_->setStyleSheet(u"font-size: 11px; font-weight: 800; color: #1E40AF; letter-spacing: 1px;"_s);
+    caption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long table name never widens the page
     textos->addWidget(caption_);
     title_ = new QLabel(header);
     title_->setObjectName(u"autoservicioTitulo"_s);
@@ -206,7 +207,8 @@ void AutoservicioScreen::renderHeader() {
     logo_->setName(nombre);
     logo_->setImageUrl(negocio ? negocio->urlLogo.value_or(QString()) : QString());
     const CartState& c = s_.cart.state();
-    caption_->setText(c.mesa && !c.mesa->isEmpty() ? u"AUTOSERVICIO · MESA "_s + c.mesa->toUpper() : u"AUTOSERVICIO"_s);
+    captionFull_ = c.mesa && !c.mesa->isEmpty() ? u"AUTOSERVICIO · MESA "_s + c.mesa->toUpper() : u"AUTOSERVICIO"_s;
+    caption_->setText(caption_->fontMetrics().elidedText(captionFull_, Qt::ElideRight, std::max(40, caption_->width())));
     titleFull_ = u"¡Bienvenido a "_s + nombre + u"!"_s;
     title_->setText(title_->fontMetrics().elidedText(titleFull_, Qt::ElideRight, std::max(40, title_->width())));
     title_->setToolTip(titleFull_);
@@ -257,7 +259,7 @@ void AutoservicioScreen::renderBody() {
     body_->setCurrentWidget(resultsHost_);
 }
 
-QString AutoservicioScreen::caption() const { return caption_->text(); }
+QString AutoservicioScreen::caption() const { return captionFull_; }
 QString AutoservicioScreen::title() const { return titleFull_; }
 QString AutoservicioScreen::pill() const { return pill_->isVisibleTo(this) ? pill_->text() : QString(); }
 QString AutoservicioScreen::errorText() const { return body_->currentWidget() == error_ ? error_->text() : QString(); }
@@ -349,4 +351,5 @@ void AutoservicioScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeCartBar();
     title_->setText(title_->fontMetrics().elidedText(titleFull_, Qt::ElideRight, std::max(40, title_->width())));
+    caption_->setText(caption_->fontMetrics().elidedText(captionFull_, Qt::ElideRight, std::max(40, caption_->width())));
 }

@@ -94,6 +94,7 @@ private:
     std::optional<AutoservicioCartSheet::Impresion> impresion_;
     GradientThumb* logo_;
     QLabel* caption_;
+    QString captionFull_;
     QLabel* title_;
     QString titleFull_;
     QLabel* pill_;
