@@ -77,14 +77,16 @@ void AperturaCajaScreen::construir() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setStyleSheet(AppPalette::hoja(u"QScrollArea { background: @slate100; } QScrollArea > QWidget > QWidget { background: @slate100; }"_s));
+    scroll->setStyleSheet(AppPalette::hoja(
+        u"QScrollArea { background: @slate100; } QScrollArea > QWidget > QWidget { background: @slate100; }"_s));
     auto* fondo = new QWidget(scroll);
     auto* centro = new QVBoxLayout(fondo);
     centro->setContentsMargins(16, 20, 16, 20);
     card_ = new QFrame(fondo);
     card_->setObjectName(u"aperturaCard"_s);
-    card_->setStyleSheet(AppPalette::hoja(u"QFrame#aperturaCard { background: @white; border-radius: 24px; border: 1px solid %1; }"_s).arg(
-        QColor::fromRgba(AppTheme::kHairline).name(QColor::HexArgb)));
+    card_->setStyleSheet(
+        AppPalette::hoja(u"QFrame#aperturaCard { background: @white; border-radius: 24px; border: 1px solid %1; }"_s)
+            .arg(QColor::fromRgba(AppTheme::kHairline).name(QColor::HexArgb)));
     centro->addStretch();
     centro->addWidget(card_, 0, Qt::AlignHCenter);
     centro->addStretch();

@@ -119,8 +119,10 @@ void AperturaCajeroSelector::setDatos(const DestinatarioCaja& destinatario, QLis
     f.setPixelSize(10);
     f.setBold(true);
     badge_->setFixedWidth(QFontMetrics(f).horizontalAdvance(destinatario.etiqueta) + 22);
-    badge_->setStyleSheet(AppPalette::hoja(u"background: %1; color: @white; border-radius: 8px; padding: 3px 8px; font-size: 10px; "
-                          u"font-weight: bold;"_s).arg(css(color)));
+    badge_->setStyleSheet(
+        AppPalette::hoja(u"background: %1; color: @white; border-radius: 8px; padding: 3px 8px; font-size: 10px; "
+                         u"font-weight: bold;"_s)
+            .arg(css(color)));
     chevron_->setVisible(esSeleccionable());
     setCursor(esSeleccionable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
@@ -154,7 +156,8 @@ QCoro::Task<> AperturaCajeroSelector::abrirSelectorModal() {
     auto* sheet = new BottomSheet;
     sheet->setObjectName(u"selectorResponsableCaja"_s);
     sheet->setAttribute(Qt::WA_StyledBackground);
-    sheet->setStyleSheet(AppPalette::hoja(u"BottomSheet#selectorResponsableCaja { background: @white; border-top-left-radius: 20px; "
+    sheet->setStyleSheet(
+        AppPalette::hoja(u"BottomSheet#selectorResponsableCaja { background: @white; border-top-left-radius: 20px; "
                          u"border-top-right-radius: 20px; }"_s));
     auto* col = new QVBoxLayout(sheet);
     col->setContentsMargins(20, 16, 20, 20);
@@ -198,8 +201,11 @@ QCoro::Task<> AperturaCajeroSelector::abrirSelectorModal() {
         filaNombre->addWidget(nombre);
         if (abierta) {
             auto* badge = new QLabel(u"ABIERTA"_s, fila);
-            badge->setStyleSheet(AppPalette::hoja(u"background: %1; color: @white; border-radius: 6px; padding: 2px 6px; font-size: 10px; "
-                                 u"font-weight: bold;"_s).arg(css(AppTheme::kSuccess)));
+            badge->setStyleSheet(
+                AppPalette::hoja(
+                    u"background: %1; color: @white; border-radius: 6px; padding: 2px 6px; font-size: 10px; "
+                    u"font-weight: bold;"_s)
+                    .arg(css(AppTheme::kSuccess)));
             filaNombre->addWidget(badge);
         }
         filaNombre->addStretch();

@@ -32,11 +32,12 @@ AperturaTecladoGrid::AperturaTecladoGrid(QWidget* parent) : QWidget(parent) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumHeight(54);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @white; color: %1; border: 1px solid %2; border-radius: 14px; "
-                         u"font-size: 22px; font-weight: 700; } QPushButton:pressed { background: %3; }"_s)
-                             .arg(QColor::fromRgba(AppTheme::kInk).name(),
-                                  QColor::fromRgba(AppTheme::kHairline).name(QColor::HexArgb),
-                                  AppTheme::withAlpha(AppTheme::kBrightBlue, 0.12).name(QColor::HexArgb)));
+        b->setStyleSheet(
+            AppPalette::hoja(u"QPushButton { background: @white; color: %1; border: 1px solid %2; border-radius: 14px; "
+                             u"font-size: 22px; font-weight: 700; } QPushButton:pressed { background: %3; }"_s)
+                .arg(QColor::fromRgba(AppTheme::kInk).name(),
+                     QColor::fromRgba(AppTheme::kHairline).name(QColor::HexArgb),
+                     AppTheme::withAlpha(AppTheme::kBrightBlue, 0.12).name(QColor::HexArgb)));
         connect(b, &QPushButton::clicked, this, [this, tecla] {
             Haptics::light();
             emit onTap(tecla);

@@ -59,7 +59,8 @@ QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent) {
     return l;
 }
 
-QFrame* tarjeta(QWidget* parent, const QString& fondo = AppPalette::css(AppPalette::kWhite), const QString& borde = AppPalette::css(AppPalette::kSlate200)) {
+QFrame* tarjeta(QWidget* parent, const QString& fondo = AppPalette::css(AppPalette::kWhite),
+                const QString& borde = AppPalette::css(AppPalette::kSlate200)) {
     auto* f = new QFrame(parent);
     f->setObjectName(u"tarjeta"_s);
     f->setStyleSheet(u"QFrame#tarjeta{background:%1;border:1px solid %2;border-radius:16px;}"
@@ -74,8 +75,9 @@ QPushButton* botonRedondo(const QString& icono, const QString& nombre, const QSt
     b->setAccessibleName(ayuda);
     b->setFixedSize(40, 40);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;color:@ink;border:none;border-radius:20px;font-size:18px;"
-                     "padding:0;}QPushButton:hover{background:@slate200;}"_s));
+    b->setStyleSheet(
+        AppPalette::hoja(u"QPushButton{background:@slate100;color:@ink;border:none;border-radius:20px;font-size:18px;"
+                         "padding:0;}QPushButton:hover{background:@slate200;}"_s));
     return b;
 }
 
@@ -417,9 +419,12 @@ void CorteCajaScreen::render() {
                 dv->addWidget(tabIndex_ == 0 ? construirConteo() : construirMovimientos());
             } else {
                 auto* fila = new QHBoxLayout();
-                fila->addWidget(etiqueta(u"Movimientos de tu Caja"_s, AppPalette::hoja(u"font-size:16px;font-weight:800;color:@ink;"_s), der), 1);
+                fila->addWidget(etiqueta(u"Movimientos de tu Caja"_s,
+                                         AppPalette::hoja(u"font-size:16px;font-weight:800;color:@ink;"_s), der),
+                                1);
                 auto* badge = new QLabel(QString::number(movimientos.size()) + u" movs"_s, der);
-                badge->setStyleSheet(AppPalette::hoja(u"background:@indigo100;color:@primary;border-radius:10px;padding:2px 8px;font-weight:700;"_s));
+                badge->setStyleSheet(AppPalette::hoja(
+                    u"background:@indigo100;color:@primary;border-radius:10px;padding:2px 8px;font-weight:700;"_s));
                 fila->addWidget(badge);
                 dl->addLayout(fila);
                 dv->addWidget(construirMovimientos());
@@ -452,7 +457,9 @@ QWidget* CorteCajaScreen::construirHeader(const Vista& v) {
     h->setContentsMargins(16, 10, 12, 10);
     auto* textos = new QVBoxLayout();
     textos->setSpacing(0);
-    textos->addWidget(etiqueta(u"CORTE DE CAJA (TURNO)"_s, AppPalette::hoja(u"color:@muted;font-size:11px;font-weight:700;letter-spacing:1px;"_s), w));
+    textos->addWidget(etiqueta(u"CORTE DE CAJA (TURNO)"_s,
+                               AppPalette::hoja(u"color:@muted;font-size:11px;font-weight:700;letter-spacing:1px;"_s),
+                               w));
     auto* titulo = etiqueta(u"Turno "_s + (v.corte ? u"T-"_s + v.corte->idCorte.left(5).toUpper() : u"Cerrado"_s),
                             AppPalette::hoja(u"color:@ink;font-size:20px;font-weight:800;"_s), w);
     titulo->setObjectName(u"tituloTurno"_s);
@@ -506,7 +513,8 @@ QWidget* CorteCajaScreen::construirCajeroCard(const Vista& v, int ventas) {
     auto* avatar = new QLabel(iniciales(v.nombre), f);
     avatar->setFixedSize(44, 44);
     avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(AppPalette::hoja(u"background:@primary;color:@white;border-radius:22px;font-weight:800;font-size:15px;"_s));
+    avatar->setStyleSheet(
+        AppPalette::hoja(u"background:@primary;color:@white;border-radius:22px;font-weight:800;font-size:15px;"_s));
     h->addWidget(avatar);
     auto* col = new QVBoxLayout();
     col->setSpacing(2);
@@ -526,7 +534,8 @@ QWidget* CorteCajaScreen::construirCajeroCard(const Vista& v, int ventas) {
     if (v.admin && !usuarios.isEmpty()) {
         auto* combo = new QComboBox(f);
         combo->setObjectName(u"selectorCajero"_s);
-        combo->setStyleSheet(AppPalette::hoja(u"QComboBox{font-size:16px;font-weight:700;color:@ink;border:1px solid @slate300;"
+        combo->setStyleSheet(
+            AppPalette::hoja(u"QComboBox{font-size:16px;font-weight:700;color:@ink;border:1px solid @slate300;"
                              "border-radius:10px;padding:4px 8px;background:@white;}"_s));
         for (const auto& u : usuarios) combo->addItem(u.second, u.first);
         combo->setCurrentIndex(std::max(0, combo->findData(v.idUsuario)));
@@ -546,8 +555,12 @@ QWidget* CorteCajaScreen::construirCajeroCard(const Vista& v, int ventas) {
                             AppPalette::hoja(u"color:@muted;font-size:12px;"_s), f));
     h->addLayout(col, 1);
     auto* badge = new QLabel(v.corte ? u"ABIERTO"_s : u"CERRADO"_s, f);
-    badge->setStyleSheet(v.corte ? AppPalette::hoja(u"background:@green100;color:@green700;border-radius:10px;padding:3px 10px;font-weight:800;font-size:11px;"_s)
-                                 : AppPalette::hoja(u"background:@slate200;color:@slate600;border-radius:10px;padding:3px 10px;font-weight:800;font-size:11px;"_s));
+    badge->setStyleSheet(
+        v.corte
+            ? AppPalette::hoja(
+                  u"background:@green100;color:@green700;border-radius:10px;padding:3px 10px;font-weight:800;font-size:11px;"_s)
+            : AppPalette::hoja(
+                  u"background:@slate200;color:@slate600;border-radius:10px;padding:3px 10px;font-weight:800;font-size:11px;"_s));
     h->addWidget(badge, 0, Qt::AlignTop);
     return f;
 }
@@ -563,15 +576,17 @@ QWidget* CorteCajaScreen::construirCajaCerrada(const Vista& v) {
     auto* t = etiqueta(u"Caja cerrada"_s, AppPalette::hoja(u"font-size:18px;font-weight:800;color:@ink;"_s), f);
     t->setAlignment(Qt::AlignCenter);
     l->addWidget(t);
-    auto* d = etiqueta(u"Este usuario no tiene un turno de caja abierto en este momento. Las ventas y movimientos se "
-                       "reflejarán cuando se realice la apertura."_s,
-                       AppPalette::hoja(u"color:@muted;"_s), f);
+    auto* d = etiqueta(
+        u"Este usuario no tiene un turno de caja abierto en este momento. Las ventas y movimientos se "
+        "reflejarán cuando se realice la apertura."_s,
+        AppPalette::hoja(u"color:@muted;"_s), f);
     d->setAlignment(Qt::AlignCenter);
     l->addWidget(d);
     auto* abrir = new QPushButton(v.admin ? u"Aperturar esta caja"_s : u"Aperturar mi caja"_s, f);
     abrir->setObjectName(u"botonAperturarCaja"_s);
     abrir->setMinimumHeight(46);
-    abrir->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@primary;color:@white;border:none;border-radius:14px;font-weight:700;}"_s));
+    abrir->setStyleSheet(AppPalette::hoja(
+        u"QPushButton{background:@primary;color:@white;border:none;border-radius:14px;font-weight:700;}"_s));
     const QString id = v.idUsuario, nombre = v.nombre;
     connect(abrir, &QPushButton::clicked, this, [this, id, nombre] {
         AppContainer* c = ShellRoutes::container();
@@ -587,7 +602,8 @@ QWidget* CorteCajaScreen::construirCajaCerrada(const Vista& v) {
         auto* operar = new QPushButton(u"Operar en una caja abierta"_s, f);
         operar->setObjectName(u"botonOperarCajaAbierta"_s);
         operar->setMinimumHeight(42);
-        operar->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@indigo50;color:@primary;border:none;border-radius:14px;font-weight:700;}"_s));
+        operar->setStyleSheet(AppPalette::hoja(
+            u"QPushButton{background:@indigo50;color:@primary;border:none;border-radius:14px;font-weight:700;}"_s));
         connect(operar, &QPushButton::clicked, this, [this] {
             if (AppContainer* c = ShellRoutes::container()) DialogoSeleccionCajaCobro::show(*c, this);
         });
@@ -609,16 +625,19 @@ QWidget* CorteCajaScreen::construirRestringida() {
     icono->setAlignment(Qt::AlignCenter);
     icono->setStyleSheet(AppPalette::hoja(u"background:@red100;border-radius:36px;font-size:30px;"_s));
     l->addWidget(icono, 0, Qt::AlignCenter);
-    auto* t = etiqueta(u"Acceso Restringido"_s, AppPalette::hoja(u"font-size:20px;font-weight:800;color:@ink;"_s), caja);
+    auto* t =
+        etiqueta(u"Acceso Restringido"_s, AppPalette::hoja(u"font-size:20px;font-weight:800;color:@ink;"_s), caja);
     t->setAlignment(Qt::AlignCenter);
     l->addWidget(t);
-    auto* d = etiqueta(u"El corte de caja y los movimientos de efectivo son exclusivos para administradores del negocio."_s,
-                       AppPalette::hoja(u"color:@muted;"_s), caja);
+    auto* d =
+        etiqueta(u"El corte de caja y los movimientos de efectivo son exclusivos para administradores del negocio."_s,
+                 AppPalette::hoja(u"color:@muted;"_s), caja);
     d->setAlignment(Qt::AlignCenter);
     l->addWidget(d);
     auto* volver = new QPushButton(u"Volver al Punto de Venta"_s, caja);
     volver->setMinimumHeight(46);
-    volver->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@primary;color:@white;border:none;border-radius:14px;font-weight:700;}"_s));
+    volver->setStyleSheet(AppPalette::hoja(
+        u"QPushButton{background:@primary;color:@white;border:none;border-radius:14px;font-weight:700;}"_s));
     connect(volver, &QPushButton::clicked, this, [this] {
         if (Navigator* nav = Navigator::navigatorKey()) nav->popPage(this);
     });
@@ -637,12 +656,14 @@ QWidget* CorteCajaScreen::construirBanner() {
     f->setProperty("banner", u"ciego"_s);
     auto* l = new QVBoxLayout(f);
     l->setContentsMargins(14, 12, 14, 12);
-    auto* t = etiqueta(u"Arqueo de Turno (Corte Ciego)"_s, AppPalette::hoja(u"color:@amber800;font-weight:800;font-size:15px;"_s), f);
+    auto* t = etiqueta(u"Arqueo de Turno (Corte Ciego)"_s,
+                       AppPalette::hoja(u"color:@amber800;font-weight:800;font-size:15px;"_s), f);
     t->setObjectName(u"bannerCorteCiego"_s);
     l->addWidget(t);
-    l->addWidget(etiqueta(u"Ingresa tu conteo físico de monedas y billetes. Los totales del sistema serán conciliados y "
-                          "validados por el Administrador al autorizar el cierre."_s,
-                          AppPalette::hoja(u"color:@amber800;font-size:13px;"_s), f));
+    l->addWidget(
+        etiqueta(u"Ingresa tu conteo físico de monedas y billetes. Los totales del sistema serán conciliados y "
+                 "validados por el Administrador al autorizar el cierre."_s,
+                 AppPalette::hoja(u"color:@amber800;font-size:13px;"_s), f));
     return f;
 }
 
@@ -656,10 +677,14 @@ QWidget* heroCard(QWidget* parent, const QString& objeto, const QString& fondo, 
     l->setContentsMargins(16, 14, 16, 14);
     l->setSpacing(6);
     auto* cab = new QHBoxLayout();
-    cab->addWidget(etiqueta(titulo, AppPalette::hoja(u"color:@white/85;font-size:12px;font-weight:800;letter-spacing:1px;"_s), f), 1);
-    cab->addWidget(etiqueta(u"SEGÚN EL POS"_s, AppPalette::hoja(u"color:@white/60;font-size:10px;font-weight:700;"_s), f));
+    cab->addWidget(
+        etiqueta(titulo, AppPalette::hoja(u"color:@white/85;font-size:12px;font-weight:800;letter-spacing:1px;"_s), f),
+        1);
+    cab->addWidget(
+        etiqueta(u"SEGÚN EL POS"_s, AppPalette::hoja(u"color:@white/60;font-size:10px;font-weight:700;"_s), f));
     l->addLayout(cab);
-    auto* monto = etiqueta(CorteCajaFormato::monto(esperado), AppPalette::hoja(u"color:@white;font-size:30px;font-weight:800;"_s), f);
+    auto* monto = etiqueta(CorteCajaFormato::monto(esperado),
+                           AppPalette::hoja(u"color:@white;font-size:30px;font-weight:800;"_s), f);
     monto->setObjectName(objeto);
     l->addWidget(monto);
     auto* grid = new QGridLayout();
@@ -673,7 +698,8 @@ QWidget* heroCard(QWidget* parent, const QString& objeto, const QString& fondo, 
         cl->setSpacing(6);
         auto* marca = new QLabel(celda);
         marca->setFixedSize(6, 6);
-        marca->setStyleSheet(negativo ? AppPalette::hoja(u"background:@pink300;border-radius:3px;"_s) : AppPalette::hoja(u"background:@green300;border-radius:3px;"_s));
+        marca->setStyleSheet(negativo ? AppPalette::hoja(u"background:@pink300;border-radius:3px;"_s)
+                                      : AppPalette::hoja(u"background:@green300;border-radius:3px;"_s));
         cl->addWidget(marca);
         auto* textos = new QVBoxLayout();
         textos->setSpacing(0);
@@ -691,7 +717,8 @@ QWidget* heroCard(QWidget* parent, const QString& objeto, const QString& fondo, 
 }  // namespace
 
 QWidget* CorteCajaScreen::construirHeroEfectivo(const CorteCaja& corte) {
-    return heroCard(contenido_, u"esperadoEfectivo"_s, AppPalette::css(AppTheme::kPanel), u"ESPERADO EN EFECTIVO"_s, cifras_.esperadoEfectivo,
+    return heroCard(contenido_, u"esperadoEfectivo"_s, AppPalette::css(AppTheme::kPanel), u"ESPERADO EN EFECTIVO"_s,
+                    cifras_.esperadoEfectivo,
                     {{u"Fondo apertura"_s, corte.fondoInicial, false},
                      {u"Ventas efectivo"_s, totales_.efectivo, false},
                      {u"Entradas"_s, cifras_.entradasEfectivo, false},
@@ -703,12 +730,13 @@ QWidget* CorteCajaScreen::construirHeroTransferencias() {
     QList<std::tuple<QString, double, bool>> items{{u"Ventas transferencias"_s, cifras_.ventasTransferencia, false},
                                                    {u"Entradas manuales"_s, cifras_.entradasTransferencia, false}};
     if (cifras_.salidasTransferencia > 0) items.append({u"Salidas manuales"_s, cifras_.salidasTransferencia, true});
-    return heroCard(contenido_, u"esperadoTransferencias"_s, AppPalette::css(AppPalette::kBlue700), u"ESPERADO EN TRANSFERENCIAS"_s,
-                    cifras_.esperadoTransferencia, items);
+    return heroCard(contenido_, u"esperadoTransferencias"_s, AppPalette::css(AppPalette::kBlue700),
+                    u"ESPERADO EN TRANSFERENCIAS"_s, cifras_.esperadoTransferencia, items);
 }
 
 QWidget* CorteCajaScreen::construirHeroTarjetas() {
-    return heroCard(contenido_, u"esperadoTarjetas"_s, AppPalette::css(AppPalette::kTeal700), u"ESPERADO EN TARJETAS"_s, cifras_.esperadoTarjeta,
+    return heroCard(contenido_, u"esperadoTarjetas"_s, AppPalette::css(AppPalette::kTeal700), u"ESPERADO EN TARJETAS"_s,
+                    cifras_.esperadoTarjeta,
                     {{u"Ventas con tarjeta"_s, cifras_.ventasTarjeta, false},
                      {u"Entradas manuales"_s, cifras_.entradasTarjeta, false}});
 }
@@ -726,9 +754,12 @@ QWidget* CorteCajaScreen::construirTabSelector() {
         auto* b = new QPushButton(textos[i], f);
         b->setObjectName(i == 0 ? u"tabConteo"_s : u"tabMovimientos"_s);
         b->setMinimumHeight(36);
-        b->setStyleSheet(i == tabIndex_
-                             ? AppPalette::hoja(u"QPushButton{background:@white;border:none;border-radius:11px;font-weight:800;color:@ink;}"_s)
-                             : AppPalette::hoja(u"QPushButton{background:transparent;border:none;border-radius:11px;color:@slate600;}"_s));
+        b->setStyleSheet(
+            i == tabIndex_
+                ? AppPalette::hoja(
+                      u"QPushButton{background:@white;border:none;border-radius:11px;font-weight:800;color:@ink;}"_s)
+                : AppPalette::hoja(
+                      u"QPushButton{background:transparent;border:none;border-radius:11px;color:@slate600;}"_s));
         connect(b, &QPushButton::clicked, this, [this, i] { QTimer::singleShot(0, this, [this, i] { setTabIndex(i); }); });
         h->addWidget(b, 1);
     }
@@ -740,10 +771,12 @@ QWidget* CorteCajaScreen::construirMovimientos() {
     auto* l = new QVBoxLayout(f);
     l->setContentsMargins(14, 12, 14, 12);
     l->setSpacing(8);
-    l->addWidget(etiqueta(u"MOVIMIENTOS DEL TURNO"_s, AppPalette::hoja(u"color:@muted;font-size:11px;font-weight:800;letter-spacing:1px;"_s), f));
+    l->addWidget(etiqueta(u"MOVIMIENTOS DEL TURNO"_s,
+                          AppPalette::hoja(u"color:@muted;font-size:11px;font-weight:800;letter-spacing:1px;"_s), f));
     const QList<MovimientoCaja>& movs = s_.cortes->movimientos();
     if (movs.isEmpty()) {
-        l->addWidget(etiqueta(u"No se han registrado movimientos manuales en este turno."_s, AppPalette::hoja(u"color:@muted;"_s), f));
+        l->addWidget(etiqueta(u"No se han registrado movimientos manuales en este turno."_s,
+                              AppPalette::hoja(u"color:@muted;"_s), f));
         return f;
     }
     for (int i = 0; i < movs.size(); ++i) {
@@ -764,9 +797,14 @@ QWidget* CorteCajaScreen::construirMovimientos() {
         auto* icono = new QLabel(entrada ? u"+"_s : salida ? u"−"_s : u"↺"_s, fila);
         icono->setFixedSize(32, 32);
         icono->setAlignment(Qt::AlignCenter);
-        icono->setStyleSheet(entrada  ? AppPalette::hoja(u"background:@green100;color:@green700;border-radius:16px;font-weight:800;font-size:16px;"_s)
-                             : salida ? AppPalette::hoja(u"background:@red100;color:@red700;border-radius:16px;font-weight:800;font-size:16px;"_s)
-                                      : AppPalette::hoja(u"background:@amber100;color:@amber700;border-radius:16px;font-weight:800;font-size:16px;"_s));
+        icono->setStyleSheet(
+            entrada ? AppPalette::hoja(
+                          u"background:@green100;color:@green700;border-radius:16px;font-weight:800;font-size:16px;"_s)
+            : salida
+                ? AppPalette::hoja(
+                      u"background:@red100;color:@red700;border-radius:16px;font-weight:800;font-size:16px;"_s)
+                : AppPalette::hoja(
+                      u"background:@amber100;color:@amber700;border-radius:16px;font-weight:800;font-size:16px;"_s));
         h->addWidget(icono, 0, Qt::AlignTop);
         auto* col = new QVBoxLayout();
         col->setSpacing(2);
@@ -779,18 +817,21 @@ QWidget* CorteCajaScreen::construirMovimientos() {
             n->setStyleSheet(AppPalette::hoja(u"color:@blue700;font-size:11px;"_s));
             col->addWidget(n);
         }
-        col->addWidget(etiqueta(CorteCajaFormato::hora(m.creadoEn) + (pagoProveedor ? u" · "_s + m.concepto : QString()),
-                                AppPalette::hoja(u"color:@muted;font-size:12px;"_s), fila));
+        col->addWidget(
+            etiqueta(CorteCajaFormato::hora(m.creadoEn) + (pagoProveedor ? u" · "_s + m.concepto : QString()),
+                     AppPalette::hoja(u"color:@muted;font-size:12px;"_s), fila));
         h->addLayout(col, 1);
         auto* der = new QVBoxLayout();
         der->setSpacing(2);
         auto* monto = new QLabel((entrada ? u"+"_s : u"-"_s) + CorteCajaFormato::monto(m.monto), fila);
         monto->setAlignment(Qt::AlignRight);
-        monto->setStyleSheet(entrada ? AppPalette::hoja(u"color:@green700;font-weight:800;"_s) : AppPalette::hoja(u"color:@red700;font-weight:800;"_s));
+        monto->setStyleSheet(entrada ? AppPalette::hoja(u"color:@green700;font-weight:800;"_s)
+                                     : AppPalette::hoja(u"color:@red700;font-weight:800;"_s));
         der->addWidget(monto);
         if (m.metodoPago == u"transferencia"_s) {
             auto* b = new QLabel(u"TRANSFERENCIA"_s, fila);
-            b->setStyleSheet(AppPalette::hoja(u"background:@blue100;color:@blue700;border-radius:6px;padding:1px 6px;font-size:10px;font-weight:800;"_s));
+            b->setStyleSheet(AppPalette::hoja(
+                u"background:@blue100;color:@blue700;border-radius:6px;padding:1px 6px;font-size:10px;font-weight:800;"_s));
             der->addWidget(b, 0, Qt::AlignRight);
         }
         h->addLayout(der);
@@ -810,12 +851,15 @@ QWidget* CorteCajaScreen::construirConteo() {
         fl->setContentsMargins(14, 12, 14, 12);
         fl->setSpacing(6);
         auto* cab = new QHBoxLayout();
-        cab->addWidget(etiqueta(titulo, AppPalette::hoja(u"color:@muted;font-size:11px;font-weight:800;letter-spacing:1px;"_s), f), 1);
+        cab->addWidget(
+            etiqueta(titulo, AppPalette::hoja(u"color:@muted;font-size:11px;font-weight:800;letter-spacing:1px;"_s), f),
+            1);
         if (billetes) {
             auto* limpiar = new QPushButton(u"Limpiar todo"_s, f);
             limpiar->setObjectName(u"botonLimpiarConteo"_s);
-            limpiar->setStyleSheet(AppPalette::hoja(u"QPushButton{background:transparent;border:none;color:@danger;font-weight:700;"
-                                   "padding:4px 8px;}"_s));
+            limpiar->setStyleSheet(
+                AppPalette::hoja(u"QPushButton{background:transparent;border:none;color:@danger;font-weight:700;"
+                                 "padding:4px 8px;}"_s));
             connect(limpiar, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { limpiarConteo(); }); });
             cab->addWidget(limpiar);
         }
@@ -824,7 +868,8 @@ QWidget* CorteCajaScreen::construirConteo() {
             if ((d >= 20) != billetes) continue;
             auto* fila = new QHBoxLayout();
             fila->setSpacing(8);
-            auto* den = etiqueta(denominacionTexto(d), AppPalette::hoja(u"font-weight:800;color:@ink;font-size:15px;"_s), f);
+            auto* den =
+                etiqueta(denominacionTexto(d), AppPalette::hoja(u"font-weight:800;color:@ink;font-size:15px;"_s), f);
             den->setMinimumWidth(64);
             fila->addWidget(den);
             const double valor = d;
@@ -832,20 +877,23 @@ QWidget* CorteCajaScreen::construirConteo() {
             menos->setObjectName(u"menos_"_s + claveDenominacion(d));
             menos->setFixedSize(36, 36);
             menos->setEnabled(n >= 1);
-            menos->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;border:none;border-radius:10px;font-size:18px;font-weight:800;}"
-                                 "QPushButton:disabled{color:@slate300;}"_s));
+            menos->setStyleSheet(AppPalette::hoja(
+                u"QPushButton{background:@slate100;border:none;border-radius:10px;font-size:18px;font-weight:800;}"
+                "QPushButton:disabled{color:@slate300;}"_s));
             connect(menos, &QPushButton::clicked, this, [this, valor] {
                 Haptics::selection();
                 QTimer::singleShot(0, this, [this, valor] { quitarDenominacion(valor); });
             });
-            auto* cuenta = etiqueta(QString::number(n), AppPalette::hoja(u"font-weight:800;font-size:15px;color:@ink;"_s), f);
+            auto* cuenta =
+                etiqueta(QString::number(n), AppPalette::hoja(u"font-weight:800;font-size:15px;color:@ink;"_s), f);
             cuenta->setObjectName(u"cuenta_"_s + claveDenominacion(d));
             cuenta->setAlignment(Qt::AlignCenter);
             cuenta->setMinimumWidth(32);
             auto* mas = new QPushButton(u"+"_s, f);
             mas->setObjectName(u"mas_"_s + claveDenominacion(d));
             mas->setFixedSize(36, 36);
-            mas->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@primary;color:@white;border:none;border-radius:10px;font-size:18px;font-weight:800;}"_s));
+            mas->setStyleSheet(AppPalette::hoja(
+                u"QPushButton{background:@primary;color:@white;border:none;border-radius:10px;font-size:18px;font-weight:800;}"_s));
             connect(mas, &QPushButton::clicked, this, [this, valor] {
                 Haptics::selection();
                 QTimer::singleShot(0, this, [this, valor] { agregarDenominacion(valor); });
@@ -854,8 +902,9 @@ QWidget* CorteCajaScreen::construirConteo() {
             fila->addWidget(cuenta);
             fila->addWidget(mas);
             fila->addStretch(1);
-            fila->addWidget(etiqueta(CorteCajaFormato::monto(d * n),
-                                     n > 0 ? AppPalette::hoja(u"font-weight:700;color:@ink;"_s) : AppPalette::hoja(u"color:@hint;"_s), f));
+            fila->addWidget(etiqueta(
+                CorteCajaFormato::monto(d * n),
+                n > 0 ? AppPalette::hoja(u"font-weight:700;color:@ink;"_s) : AppPalette::hoja(u"color:@hint;"_s), f));
             fl->addLayout(fila);
         }
         l->addWidget(f);
@@ -865,8 +914,10 @@ QWidget* CorteCajaScreen::construirConteo() {
     auto* total = tarjeta(w, AppPalette::css(AppPalette::kIndigo50), AppPalette::css(AppPalette::kIndigo200));
     auto* th = new QHBoxLayout(total);
     th->setContentsMargins(14, 12, 14, 12);
-    th->addWidget(etiqueta(u"Total físico contado"_s, AppPalette::hoja(u"color:@primary;font-weight:800;"_s), total), 1);
-    auto* suma = etiqueta(CorteCajaFormato::monto(totalContado()), AppPalette::hoja(u"color:@primary;font-weight:800;font-size:20px;"_s), total);
+    th->addWidget(etiqueta(u"Total físico contado"_s, AppPalette::hoja(u"color:@primary;font-weight:800;"_s), total),
+                  1);
+    auto* suma = etiqueta(CorteCajaFormato::monto(totalContado()),
+                          AppPalette::hoja(u"color:@primary;font-weight:800;font-size:20px;"_s), total);
     suma->setObjectName(u"totalContado"_s);
     th->addWidget(suma);
     l->addWidget(total);
@@ -877,14 +928,16 @@ QWidget* CorteCajaScreen::construirAcciones(bool ancho) {
     auto* w = new QWidget(contenido_);
     w->setObjectName(u"accionesCorte"_s);
     w->setAttribute(Qt::WA_StyledBackground, true);
-    if (!ancho) w->setStyleSheet(AppPalette::hoja(u"#accionesCorte{background:@white;border-top:1px solid @slate200;}"_s));
+    if (!ancho)
+        w->setStyleSheet(AppPalette::hoja(u"#accionesCorte{background:@white;border-top:1px solid @slate200;}"_s));
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(ancho ? 0 : 16, 10, ancho ? 0 : 16, 12);
     h->setSpacing(10);
     auto* mov = new QPushButton(u"Entrada/salida"_s, w);
     mov->setObjectName(u"botonMovimientoCaja"_s);
     mov->setMinimumHeight(50);
-    mov->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@indigo50;color:@primary;border:none;border-radius:14px;font-weight:700;}"_s));
+    mov->setStyleSheet(AppPalette::hoja(
+        u"QPushButton{background:@indigo50;color:@primary;border:none;border-radius:14px;font-weight:700;}"_s));
     connect(mov, &QPushButton::clicked, this, [this] {
         mostrarDialogoRegistrarMovimientoCaja(this);
     });
@@ -892,8 +945,9 @@ QWidget* CorteCajaScreen::construirAcciones(bool ancho) {
     cerrar->setObjectName(u"botonCerrarCaja"_s);
     cerrar->setMinimumHeight(50);
     cerrar->setEnabled(!cerrando_);
-    cerrar->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@danger;color:@white;border:none;border-radius:14px;font-weight:800;}"
-                          "QPushButton:disabled{background:@red300;}"_s));
+    cerrar->setStyleSheet(
+        AppPalette::hoja(u"QPushButton{background:@danger;color:@white;border:none;border-radius:14px;font-weight:800;}"
+                         "QPushButton:disabled{background:@red300;}"_s));
     connect(cerrar, &QPushButton::clicked, this, [this] { cerrarCaja(); });
     h->addWidget(mov, 4);
     h->addWidget(cerrar, 5);

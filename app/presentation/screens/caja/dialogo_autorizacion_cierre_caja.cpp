@@ -68,12 +68,13 @@ DialogoAutorizacionCierreCaja::DialogoAutorizacionCierreCaja(Servicios servicios
     setModal(true);
     setMaximumWidth(480);
     setMinimumWidth(320);
-    setStyleSheet(AppPalette::hoja(u"QDialog{background:@white;}"
-                  "QLabel[role=\"title\"]{font-size:18px;font-weight:800;color:@ink;}"
-                  "QLabel[role=\"muted\"]{color:@muted;}"
-                  "QLineEdit{border:1px solid @slate300;border-radius:12px;padding:10px 12px;font-size:20px;"
-                  "letter-spacing:6px;}"
-                  "QLineEdit:focus{border:2px solid @primary;}"_s));
+    setStyleSheet(
+        AppPalette::hoja(u"QDialog{background:@white;}"
+                         "QLabel[role=\"title\"]{font-size:18px;font-weight:800;color:@ink;}"
+                         "QLabel[role=\"muted\"]{color:@muted;}"
+                         "QLineEdit{border:1px solid @slate300;border-radius:12px;padding:10px 12px;font-size:20px;"
+                         "letter-spacing:6px;}"
+                         "QLineEdit:focus{border:2px solid @primary;}"_s));
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(20, 18, 20, 18);
@@ -94,15 +95,17 @@ DialogoAutorizacionCierreCaja::DialogoAutorizacionCierreCaja(Servicios servicios
     cerrar->setAccessibleName(u"Cerrar"_s);
     cerrar->setFixedSize(36, 36);
     cerrar->setAutoDefault(false);  // Enter in the PIN field submits, never closes
-    cerrar->setStyleSheet(AppPalette::hoja(u"QPushButton{border:none;border-radius:18px;background:@slate100;color:@ink;font-size:16px;"
-                          "padding:0;}"_s));
+    cerrar->setStyleSheet(
+        AppPalette::hoja(u"QPushButton{border:none;border-radius:18px;background:@slate100;color:@ink;font-size:16px;"
+                         "padding:0;}"_s));
     cabecera->addWidget(cerrar, 0, Qt::AlignTop);
     v->addLayout(cabecera);
 
     // Only what was counted: the expected figure stays hidden from the cashier.
     auto* resumen = new QFrame(this);
-    resumen->setStyleSheet(AppPalette::hoja(u"QFrame{background:@slate50;border:1px solid @slate200;border-radius:12px;}"
-                           "QLabel{border:none;}"_s));
+    resumen->setStyleSheet(
+        AppPalette::hoja(u"QFrame{background:@slate50;border:1px solid @slate200;border-radius:12px;}"
+                         "QLabel{border:none;}"_s));
     auto* r = new QHBoxLayout(resumen);
     auto* cajero = new QLabel(u"Cajero: "_s + nombreCajero_, resumen);
     cajero->setStyleSheet(AppPalette::hoja(u"font-weight:600;color:@ink;"_s));
@@ -136,15 +139,17 @@ DialogoAutorizacionCierreCaja::DialogoAutorizacionCierreCaja(Servicios servicios
                             "administradores."_s,
                             this);
     nota->setWordWrap(true);
-    nota->setStyleSheet(AppPalette::hoja(u"color:@amber800;background:@amber100;border-radius:10px;padding:8px 10px;font-size:12px;"_s));
+    nota->setStyleSheet(AppPalette::hoja(
+        u"color:@amber800;background:@amber100;border-radius:10px;padding:8px 10px;font-size:12px;"_s));
     v->addWidget(nota);
 
     autorizar_ = new QPushButton(this);
     autorizar_->setObjectName(u"botonAutorizarCierre"_s);
     autorizar_->setMinimumHeight(48);
     autorizar_->setAutoDefault(false);
-    autorizar_->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@danger;color:@white;border:none;border-radius:14px;"
-                              "font-weight:700;font-size:15px;}QPushButton:disabled{background:@red300;}"_s));
+    autorizar_->setStyleSheet(
+        AppPalette::hoja(u"QPushButton{background:@danger;color:@white;border:none;border-radius:14px;"
+                         "font-weight:700;font-size:15px;}QPushButton:disabled{background:@red300;}"_s));
     v->addWidget(autorizar_);
 
     connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);

@@ -49,11 +49,13 @@ DialogoCerrarCajaConfirmacion::DialogoCerrarCajaConfirmacion(bool imprimir, std:
     auto* fila = new QHBoxLayout();
     fila->addStretch(1);
     auto* cancelar = new QPushButton(u"Cancelar"_s, this);
-    cancelar->setStyleSheet(AppPalette::hoja(u"QPushButton{border:none;color:@slate600;font-weight:600;padding:10px 14px;}"_s));
+    cancelar->setStyleSheet(
+        AppPalette::hoja(u"QPushButton{border:none;color:@slate600;font-weight:600;padding:10px 14px;}"_s));
     auto* si = new QPushButton(u"Sí, Cerrar Caja"_s, this);
     si->setObjectName(u"botonConfirmarCierre"_s);
-    si->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@danger;color:@white;border:none;border-radius:12px;font-weight:700;"
-                      "padding:10px 16px;}"_s));
+    si->setStyleSheet(
+        AppPalette::hoja(u"QPushButton{background:@danger;color:@white;border:none;border-radius:12px;font-weight:700;"
+                         "padding:10px 16px;}"_s));
     fila->addWidget(cancelar);
     fila->addWidget(si);
     v->addLayout(fila);

@@ -35,7 +35,8 @@ QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent) {
 QFrame* caja(QWidget* parent) {
     auto* f = new QFrame(parent);
     f->setObjectName(u"cajaDetalle"_s);
-    f->setStyleSheet(AppPalette::hoja(u"#cajaDetalle{background:@white;border:1px solid @gray200;border-radius:12px;}"_s));
+    f->setStyleSheet(
+        AppPalette::hoja(u"#cajaDetalle{background:@white;border:1px solid @gray200;border-radius:12px;}"_s));
     return f;
 }
 
@@ -51,7 +52,10 @@ QWidget* fila(const QString& rotulo, const QString& valor, const QString& color,
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 3, 0, 3);
     const QString peso = negrita ? u"font-weight:800;"_s : u"font-weight:500;"_s;
-    h->addWidget(etiqueta(rotulo, u"color:%1;font-size:13px;"_s.arg(negrita ? color : AppPalette::css(AppPalette::kGray600)) + peso, w), 1);
+    h->addWidget(
+        etiqueta(rotulo,
+                 u"color:%1;font-size:13px;"_s.arg(negrita ? color : AppPalette::css(AppPalette::kGray600)) + peso, w),
+        1);
     auto* v = etiqueta(valor, u"color:%1;font-size:13px;"_s.arg(color) + peso, w);
     v->setObjectName(u"valor_"_s + rotulo);
     h->addWidget(v);
@@ -59,7 +63,9 @@ QWidget* fila(const QString& rotulo, const QString& valor, const QString& color,
 }
 
 QLabel* caption(const QString& texto, QWidget* parent) {
-    return etiqueta(texto, AppPalette::hoja(u"color:@gray500;font-size:11px;font-weight:800;letter-spacing:1px;margin-top:6px;"_s), parent);
+    return etiqueta(
+        texto, AppPalette::hoja(u"color:@gray500;font-size:11px;font-weight:800;letter-spacing:1px;margin-top:6px;"_s),
+        parent);
 }
 
 // No sign on a zero amount.
@@ -75,9 +81,12 @@ struct Estilo {
 
 Estilo estiloDe(TipoMovimientoCaja tipo) {
     switch (tipo) {
-    case TipoMovimientoCaja::entrada: return {u"＋"_s, AppPalette::css(AppPalette::kEmerald600)};
-    case TipoMovimientoCaja::salida: return {u"－"_s, AppPalette::css(AppTheme::kDanger)};
-    case TipoMovimientoCaja::reembolso: return {u"↺"_s, AppPalette::css(AppTheme::kWarning)};
+        case TipoMovimientoCaja::entrada:
+            return {u"＋"_s, AppPalette::css(AppPalette::kEmerald600)};
+        case TipoMovimientoCaja::salida:
+            return {u"－"_s, AppPalette::css(AppTheme::kDanger)};
+        case TipoMovimientoCaja::reembolso:
+            return {u"↺"_s, AppPalette::css(AppTheme::kWarning)};
     }
     return {u"•"_s, AppPalette::css(AppPalette::kGray500)};
 }
@@ -165,14 +174,17 @@ void DialogoDetalleCorte::render() {
         e->setContentsMargins(24, 32, 24, 24);
         e->setSpacing(10);
         e->addWidget(etiqueta(u"⚠"_s, AppPalette::hoja(u"color:@danger;font-size:40px;"_s), w), 0, Qt::AlignCenter);
-        e->addWidget(etiqueta(u"Error al cargar el detalle del corte"_s, AppPalette::hoja(u"color:@gray900;font-size:16px;font-weight:800;"_s), w),
+        e->addWidget(etiqueta(u"Error al cargar el detalle del corte"_s,
+                              AppPalette::hoja(u"color:@gray900;font-size:16px;font-weight:800;"_s), w),
                      0, Qt::AlignCenter);
-        auto* texto = etiqueta(error_.value_or(u"No se encontraron datos"_s), AppPalette::hoja(u"color:@gray500;font-size:13px;"_s), w);
+        auto* texto = etiqueta(error_.value_or(u"No se encontraron datos"_s),
+                               AppPalette::hoja(u"color:@gray500;font-size:13px;"_s), w);
         texto->setWordWrap(true);
         texto->setAlignment(Qt::AlignCenter);
         e->addWidget(texto);
         auto* cerrar = new QPushButton(u"Cerrar"_s, w);
-        cerrar->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@primary;color:@white;border:none;border-radius:10px;padding:10px 24px;font-weight:700;}"_s));
+        cerrar->setStyleSheet(AppPalette::hoja(
+            u"QPushButton{background:@primary;color:@white;border:none;border-radius:10px;padding:10px 24px;font-weight:700;}"_s));
         connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
         e->addWidget(cerrar, 0, Qt::AlignCenter);
         v->addWidget(w);
@@ -205,10 +217,14 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     titulo->setObjectName(u"tituloDetalle"_s);
     fila1->addWidget(titulo, 1);
     const bool abierta = c.estado == CorteCajaEstado::abierta;
-    fila1->addWidget(etiqueta(abierta ? u"ABIERTA"_s : u"CERRADA"_s,
-                              abierta ? AppPalette::hoja(u"background:@emerald100;color:@emerald700;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s)
-                                      : AppPalette::hoja(u"background:@gray200;color:@gray700;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s),
-                              cab));
+    fila1->addWidget(etiqueta(
+        abierta ? u"ABIERTA"_s : u"CERRADA"_s,
+        abierta
+            ? AppPalette::hoja(
+                  u"background:@emerald100;color:@emerald700;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s)
+            : AppPalette::hoja(
+                  u"background:@gray200;color:@gray700;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s),
+        cab));
     textos->addLayout(fila1);
     auto* sub = etiqueta(u"Abrió: "_s + nombreCajero() + u" ("_s + CorteCajaFormato::hora(c.fechaApertura) + u" - "_s +
                              horaOEnCurso(c.fechaCierre) + u")"_s,
@@ -241,9 +257,13 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     panel->setStyleSheet(AppPalette::hoja(u"#panelEsperado{background:@panel;border-radius:16px;}"_s));
     auto* p = new QVBoxLayout(panel);
     p->setContentsMargins(18, 14, 18, 14);
-    p->addWidget(etiqueta(u"EFECTIVO ESPERADO EN CAJA"_s, AppPalette::hoja(u"color:@blue300;font-size:11px;font-weight:800;letter-spacing:1px;"_s), panel));
-    p->addWidget(etiqueta(u"Fondo + Ventas Efe. + Entradas - Salidas"_s, AppPalette::hoja(u"color:@slate400;font-size:11px;"_s), panel));
-    auto* esperado = etiqueta(montoHistorial(cifras_.esperadoEfectivo), AppPalette::hoja(u"color:@white;font-size:30px;font-weight:900;"_s), panel);
+    p->addWidget(etiqueta(u"EFECTIVO ESPERADO EN CAJA"_s,
+                          AppPalette::hoja(u"color:@blue300;font-size:11px;font-weight:800;letter-spacing:1px;"_s),
+                          panel));
+    p->addWidget(etiqueta(u"Fondo + Ventas Efe. + Entradas - Salidas"_s,
+                          AppPalette::hoja(u"color:@slate400;font-size:11px;"_s), panel));
+    auto* esperado = etiqueta(montoHistorial(cifras_.esperadoEfectivo),
+                              AppPalette::hoja(u"color:@white;font-size:30px;font-weight:900;"_s), panel);
     esperado->setObjectName(u"esperadoDetalle"_s);
     p->addWidget(esperado);
     b->addWidget(panel);
@@ -255,13 +275,18 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     auto* vv = new QVBoxLayout(ventas);
     vv->setContentsMargins(14, 8, 14, 8);
     vv->setSpacing(0);
-    vv->addWidget(fila(u"Fondo Inicial"_s, montoHistorial(c.fondoInicial), AppPalette::css(AppPalette::kGray900), false, ventas));
+    vv->addWidget(
+        fila(u"Fondo Inicial"_s, montoHistorial(c.fondoInicial), AppPalette::css(AppPalette::kGray900), false, ventas));
     vv->addWidget(divisor(ventas));
-    vv->addWidget(fila(u"Ventas en Efectivo"_s, montoHistorial(t.efectivo), AppPalette::css(AppPalette::kGray900), false, ventas));
-    vv->addWidget(fila(u"Ventas con Tarjeta"_s, montoHistorial(t.tarjeta), AppPalette::css(AppPalette::kGray900), false, ventas));
-    vv->addWidget(fila(u"Ventas por Transferencia"_s, montoHistorial(t.transferencia), AppPalette::css(AppPalette::kGray900), false, ventas));
+    vv->addWidget(fila(u"Ventas en Efectivo"_s, montoHistorial(t.efectivo), AppPalette::css(AppPalette::kGray900),
+                       false, ventas));
+    vv->addWidget(
+        fila(u"Ventas con Tarjeta"_s, montoHistorial(t.tarjeta), AppPalette::css(AppPalette::kGray900), false, ventas));
+    vv->addWidget(fila(u"Ventas por Transferencia"_s, montoHistorial(t.transferencia),
+                       AppPalette::css(AppPalette::kGray900), false, ventas));
     if (t.digital > 0)
-        vv->addWidget(fila(u"Ventas Billetera Digital"_s, montoHistorial(t.digital), AppPalette::css(AppPalette::kGray900), false, ventas));
+        vv->addWidget(fila(u"Ventas Billetera Digital"_s, montoHistorial(t.digital),
+                           AppPalette::css(AppPalette::kGray900), false, ventas));
     vv->addWidget(divisor(ventas));
     vv->addWidget(fila(u"Total Ventas ("_s + QString::number(t.count) + u" pedidos)"_s, montoHistorial(totalVentas),
                        AppPalette::css(AppTheme::kPrimaryBlue), true, ventas));
@@ -272,9 +297,12 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     auto* mv = new QVBoxLayout(movs);
     mv->setContentsMargins(14, 8, 14, 8);
     mv->setSpacing(0);
-    mv->addWidget(fila(u"Entradas adicionales"_s, conSigno(u"+"_s, cifras_.entradasEfectivo), AppPalette::css(AppPalette::kEmerald600), false, movs));
-    mv->addWidget(fila(u"Salidas / Gastos"_s, conSigno(u"-"_s, cifras_.salidasEfectivo), AppPalette::css(AppTheme::kDanger), false, movs));
-    mv->addWidget(fila(u"Reembolsos"_s, conSigno(u"-"_s, cifras_.reembolsosEfectivo), AppPalette::css(AppTheme::kWarning), false, movs));
+    mv->addWidget(fila(u"Entradas adicionales"_s, conSigno(u"+"_s, cifras_.entradasEfectivo),
+                       AppPalette::css(AppPalette::kEmerald600), false, movs));
+    mv->addWidget(fila(u"Salidas / Gastos"_s, conSigno(u"-"_s, cifras_.salidasEfectivo),
+                       AppPalette::css(AppTheme::kDanger), false, movs));
+    mv->addWidget(fila(u"Reembolsos"_s, conSigno(u"-"_s, cifras_.reembolsosEfectivo),
+                       AppPalette::css(AppTheme::kWarning), false, movs));
     b->addWidget(movs);
 
     if (!d.movimientos.isEmpty()) {
@@ -290,13 +318,16 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
             auto* r = new QWidget(lista);
             auto* h = new QHBoxLayout(r);
             h->setContentsMargins(0, 6, 0, 6);
-            auto* icono = etiqueta(e.icono, AppPalette::hoja(u"background:%1;color:@white;border-radius:14px;font-weight:900;"_s).arg(e.color), r);
+            auto* icono = etiqueta(
+                e.icono,
+                AppPalette::hoja(u"background:%1;color:@white;border-radius:14px;font-weight:900;"_s).arg(e.color), r);
             icono->setFixedSize(28, 28);
             icono->setAlignment(Qt::AlignCenter);
             h->addWidget(icono);
             auto* tx = new QVBoxLayout;
             tx->setSpacing(0);
-            auto* concepto = etiqueta(m.concepto, AppPalette::hoja(u"color:@gray900;font-size:13px;font-weight:600;"_s), r);
+            auto* concepto =
+                etiqueta(m.concepto, AppPalette::hoja(u"color:@gray900;font-size:13px;font-weight:600;"_s), r);
             concepto->setWordWrap(true);
             tx->addWidget(concepto);
             tx->addWidget(etiqueta(CorteCajaFormato::hora(m.creadoEn) + u" · "_s + m.metodoPago.toUpper(),
@@ -316,7 +347,8 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     auto* barra = new QWidget(w);
     barra->setObjectName(u"accionesDetalle"_s);
     barra->setAttribute(Qt::WA_StyledBackground, true);
-    barra->setStyleSheet(AppPalette::hoja(u"#accionesDetalle{background:@white;border-top:1px solid @gray200;}"
+    barra->setStyleSheet(
+        AppPalette::hoja(u"#accionesDetalle{background:@white;border-top:1px solid @gray200;}"
                          "QPushButton{border-radius:10px;padding:10px 14px;font-weight:700;font-size:13px;}"_s));
     auto* ha = new QHBoxLayout(barra);
     ha->setContentsMargins(12, 10, 12, 12);
@@ -328,14 +360,16 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     ha->addStretch();
     auto* informe = new QPushButton(u"Informe PDF"_s, barra);
     informe->setObjectName(u"botonInformePdf"_s);
-    informe->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@white;color:@primary;border:1px solid @primary;}"_s));
+    informe->setStyleSheet(
+        AppPalette::hoja(u"QPushButton{background:@white;color:@primary;border:1px solid @primary;}"_s));
     connect(informe, &QPushButton::clicked, this, [this] { (void)abrirInforme(); });
     ha->addWidget(informe);
     reimprimir_ = new QPushButton(imprimiendo_ ? u"Imprimiendo…"_s : u"Reimprimir Ticket"_s, barra);
     reimprimir_->setObjectName(u"botonReimprimir"_s);
     reimprimir_->setEnabled(!imprimiendo_);
-    reimprimir_->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@primary;color:@white;border:none;}"
-                               "QPushButton:disabled{background:@primaryDisabled;}"_s));
+    reimprimir_->setStyleSheet(
+        AppPalette::hoja(u"QPushButton{background:@primary;color:@white;border:none;}"
+                         "QPushButton:disabled{background:@primaryDisabled;}"_s));
     connect(reimprimir_, &QPushButton::clicked, this, [this] { (void)reimprimir(); });
     ha->addWidget(reimprimir_);
     v->addWidget(barra);

@@ -45,16 +45,20 @@ QString estiloTipo(QRgb color, bool elegido) {
     if (elegido)
         return u"QPushButton { background: %1; border: 2px solid %2; border-radius: 12px; color: %2; "
                u"font-weight: bold; font-size: 13px; padding: 8px 2px; }"_s.arg(cssA(color, 0.12), css(color));
-    return AppPalette::hoja(u"QPushButton { background: @gray100; border: 1px solid @gray200; border-radius: 12px; color: %1; "
-           u"font-size: 13px; padding: 8px 2px; }"_s).arg(css(AppTheme::kMuted));
+    return AppPalette::hoja(
+               u"QPushButton { background: @gray100; border: 1px solid @gray200; border-radius: 12px; color: %1; "
+               u"font-size: 13px; padding: 8px 2px; }"_s)
+        .arg(css(AppTheme::kMuted));
 }
 
 QString estiloSubtipo(bool elegido) {
     if (elegido)
         return u"QPushButton { background: %1; border: 2px solid %2; border-radius: 10px; color: %2; "
                u"font-weight: bold; font-size: 13px; padding: 6px 2px; }"_s.arg(cssA(AppTheme::kPrimaryBlue, 0.06), css(AppTheme::kPrimaryBlue));
-    return AppPalette::hoja(u"QPushButton { background: @white; border: 1px solid @gray200; border-radius: 10px; color: %1; "
-           u"font-size: 13px; padding: 6px 2px; }"_s).arg(css(AppTheme::kInk));
+    return AppPalette::hoja(
+               u"QPushButton { background: @white; border: 1px solid @gray200; border-radius: 10px; color: %1; "
+               u"font-size: 13px; padding: 6px 2px; }"_s)
+        .arg(css(AppTheme::kInk));
 }
 
 QLabel* seccion(const QString& texto, QWidget* parent) {

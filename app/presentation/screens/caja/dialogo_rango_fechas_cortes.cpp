@@ -17,11 +17,12 @@ DialogoRangoFechasCortes::DialogoRangoFechasCortes(QDate hoy, QDate desde, QDate
     setWindowTitle(u"Rango de fechas"_s);
     setMaximumSize(480, 560);
     resize(420, 540);
-    setStyleSheet(AppPalette::hoja(u"#DialogoRangoFechasCortes{background:@white;}QLabel{color:@gray700;font-weight:700;}"
-                  "QPushButton{border-radius:10px;padding:9px 16px;font-weight:700;}"
-                  "QPushButton#aplicarRango{background:@primary;color:@white;border:none;}"
-                  "QPushButton#aplicarRango:disabled{background:@primaryDisabled;}"
-                  "QPushButton#cancelarRango{background:@slate100;color:@ink;border:none;}"_s));
+    setStyleSheet(
+        AppPalette::hoja(u"#DialogoRangoFechasCortes{background:@white;}QLabel{color:@gray700;font-weight:700;}"
+                         "QPushButton{border-radius:10px;padding:9px 16px;font-weight:700;}"
+                         "QPushButton#aplicarRango{background:@primary;color:@white;border:none;}"
+                         "QPushButton#aplicarRango:disabled{background:@primaryDisabled;}"
+                         "QPushButton#cancelarRango{background:@slate100;color:@ink;border:none;}"_s));
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(16, 14, 16, 14);
     auto* scroll = new QScrollArea(this);

@@ -89,8 +89,10 @@ void DialogoSeleccionCajaCobro::render() {
         fila->setObjectName(u"caja_"_s + corte.idCorte);
         fila->setCursor(Qt::PointingHandCursor);
         fila->setMinimumHeight(64);
-        fila->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @white; border: 1px solid %1; border-radius: 12px; text-align: left; }"_s)
-                                .arg(QColor::fromRgba(AppTheme::kHairline).name(QColor::HexArgb)));
+        fila->setStyleSheet(
+            AppPalette::hoja(
+                u"QPushButton { background: @white; border: 1px solid %1; border-radius: 12px; text-align: left; }"_s)
+                .arg(QColor::fromRgba(AppTheme::kHairline).name(QColor::HexArgb)));
         auto* filaCol = new QVBoxLayout(fila);
         filaCol->setContentsMargins(14, 8, 14, 8);
         auto* nombre = new QLabel(resolverNombreCajero(empleados, profile_.profile(), corte.idUsuario), fila);

@@ -120,7 +120,8 @@ DialogoVentasPendientesCierreCaja::DialogoVentasPendientesCierreCaja(QList<Venta
         auto* h = new QHBoxLayout(fila);
         h->setContentsMargins(0, 6, 0, 6);
         auto* chip = new QLabel(u"#"_s + x.folio, fila);
-        chip->setStyleSheet(AppPalette::hoja(u"background:@indigo50;color:@primary;border-radius:8px;padding:2px 6px;font-weight:700;"_s));
+        chip->setStyleSheet(AppPalette::hoja(
+            u"background:@indigo50;color:@primary;border-radius:8px;padding:2px 6px;font-weight:700;"_s));
         h->addWidget(chip, 0, Qt::AlignTop);
         auto* col = new QVBoxLayout();
         col->addWidget(new QLabel(resolverMesaLabel(x), fila));
@@ -144,16 +145,19 @@ DialogoVentasPendientesCierreCaja::DialogoVentasPendientesCierreCaja(QList<Venta
     auto* pregunta = new QLabel(u"Selecciona qué deseas hacer con estas ventas para proceder al cierre:"_s, this);
     pregunta->setWordWrap(true);
     v->addWidget(pregunta);
-    auto* dejar = opcion(u"⏸"_s, AppPalette::css(AppTheme::kInfo), AppPalette::css(AppPalette::kBlue50), u"Dejar como pendientes de pago"_s,
+    auto* dejar = opcion(u"⏸"_s, AppPalette::css(AppTheme::kInfo), AppPalette::css(AppPalette::kBlue50),
+                         u"Dejar como pendientes de pago"_s,
                          u"Conservarlas en POS para el siguiente turno o caja que abra más tarde."_s, this);
-    auto* credito = opcion(u"💳"_s, AppPalette::css(AppPalette::kIndigo600), AppPalette::css(AppPalette::kIndigo50), u"Mandar todo a crédito (Cartera)"_s,
+    auto* credito = opcion(u"💳"_s, AppPalette::css(AppPalette::kIndigo600), AppPalette::css(AppPalette::kIndigo50),
+                           u"Mandar todo a crédito (Cartera)"_s,
                            u"Recomendado para el último corte del día. Libera mesas y envía la deuda a Cartera de "
                            "clientes / Deuda General."_s,
                            this);
     v->addWidget(dejar);
     v->addWidget(credito);
     auto* cancelar = new QPushButton(u"Cancelar cierre de caja"_s, this);
-    cancelar->setStyleSheet(AppPalette::hoja(u"QPushButton{border:none;color:@slate600;font-weight:600;padding:8px;}"_s));
+    cancelar->setStyleSheet(
+        AppPalette::hoja(u"QPushButton{border:none;color:@slate600;font-weight:600;padding:8px;}"_s));
     auto* pie = new QHBoxLayout();
     pie->addStretch(1);
     pie->addWidget(cancelar);

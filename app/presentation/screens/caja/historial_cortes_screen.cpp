@@ -51,8 +51,9 @@ QWidget* columnaMetrica(const QString& rotulo, double valor, bool resaltar, QWid
     QLabel* r = etiqueta(rotulo, AppPalette::hoja(u"color:@gray500;font-size:10px;font-weight:700;"_s), w);
     r->setWordWrap(true);  // narrow phone columns take the label on two lines
     v->addWidget(r);
-    v->addWidget(etiqueta(montoHistorial(valor), resaltar ? AppPalette::hoja(u"color:@primary;font-size:13px;font-weight:800;"_s)
-                                                          : AppPalette::hoja(u"color:@gray900;font-size:13px;font-weight:700;"_s),
+    v->addWidget(etiqueta(montoHistorial(valor),
+                          resaltar ? AppPalette::hoja(u"color:@primary;font-size:13px;font-weight:800;"_s)
+                                   : AppPalette::hoja(u"color:@gray900;font-size:13px;font-weight:700;"_s),
                           w));
     return w;
 }
@@ -140,8 +141,9 @@ void HistorialCortesScreen::construir() {
     auto* barra = new QWidget(centro);
     barra->setObjectName(u"barraHistorial"_s);
     barra->setAttribute(Qt::WA_StyledBackground, true);
-    barra->setStyleSheet(AppPalette::hoja(u"#barraHistorial{background:@white;border-bottom:1px solid @slate200;}"
-                         "QPushButton{background:@slate100;color:@ink;border:none;border-radius:20px;font-size:18px;}"_s));
+    barra->setStyleSheet(AppPalette::hoja(
+        u"#barraHistorial{background:@white;border-bottom:1px solid @slate200;}"
+        "QPushButton{background:@slate100;color:@ink;border:none;border-radius:20px;font-size:18px;}"_s));
     auto* hb = new QHBoxLayout(barra);
     hb->setContentsMargins(10, 10, 10, 10);
     auto* atras = new IconBtn(AppIcons::back(), u"Volver"_s, 40, barra);
@@ -150,7 +152,9 @@ void HistorialCortesScreen::construir() {
         if (Navigator* nav = Navigator::navigatorKey()) nav->popPage(this);
     });
     hb->addWidget(atras);
-    hb->addWidget(etiqueta(u"Historial de Cortes de Caja"_s, AppPalette::hoja(u"color:@gray900;font-size:18px;font-weight:800;"_s), barra), 1);
+    hb->addWidget(etiqueta(u"Historial de Cortes de Caja"_s,
+                           AppPalette::hoja(u"color:@gray900;font-size:18px;font-weight:800;"_s), barra),
+                  1);
     auto* refrescar = new IconBtn(AppIcons::refresh(), u"Refrescar"_s, 40, barra);
     refrescar->setObjectName(u"botonRefrescarHistorial"_s);
     connect(refrescar, &QAbstractButton::clicked, this, [this] {
@@ -168,10 +172,11 @@ void HistorialCortesScreen::construir() {
     chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A thin bar: the chips that do not fit on a phone stay reachable.
-    chipsScroll->setStyleSheet(AppPalette::hoja(u"QScrollArea{background:@slate50;}"
-                               "QScrollBar:horizontal{height:4px;background:transparent;border:none;}"
-                               "QScrollBar::handle:horizontal{background:@slate300;border-radius:2px;min-width:24px;}"
-                               "QScrollBar::add-line:horizontal,QScrollBar::sub-line:horizontal{width:0;}"_s));
+    chipsScroll->setStyleSheet(
+        AppPalette::hoja(u"QScrollArea{background:@slate50;}"
+                         "QScrollBar:horizontal{height:4px;background:transparent;border:none;}"
+                         "QScrollBar::handle:horizontal{background:@slate300;border-radius:2px;min-width:24px;}"
+                         "QScrollBar::add-line:horizontal,QScrollBar::sub-line:horizontal{width:0;}"_s));
     auto* filaChips = new QWidget(chipsScroll);
     filaChips->setStyleSheet(AppPalette::hoja(u"background:@slate50;"_s));
     auto* hc = new QHBoxLayout(filaChips);
@@ -193,7 +198,8 @@ void HistorialCortesScreen::construir() {
     filaCajero_ = new QWidget(centro);
     auto* hf = new QHBoxLayout(filaCajero_);
     hf->setContentsMargins(14, 2, 14, 8);
-    hf->addWidget(etiqueta(u"Filtrar por Cajero:"_s, AppPalette::hoja(u"color:@gray700;font-weight:700;"_s), filaCajero_));
+    hf->addWidget(
+        etiqueta(u"Filtrar por Cajero:"_s, AppPalette::hoja(u"color:@gray700;font-weight:700;"_s), filaCajero_));
     cajeros_ = new QComboBox(filaCajero_);
     cajeros_->setObjectName(u"filtroCajero"_s);
     cajeros_->setMinimumWidth(200);
@@ -231,10 +237,11 @@ void HistorialCortesScreen::renderChips() {
         QPushButton* chip = chips_.at(i);
         const bool sel = i == filtro_;
         if (i == rango) chip->setText(u"📅 "_s + textoChipRango());
-        chip->setStyleSheet(sel ? AppPalette::hoja(u"QPushButton{background:@primary;color:@white;font-weight:700;border:none;"
-                                  "border-radius:16px;padding:7px 14px;}"_s)
-                                : AppPalette::hoja(u"QPushButton{background:@gray200;color:@ink;font-weight:500;border:none;"
-                                  "border-radius:16px;padding:7px 14px;}"_s));
+        chip->setStyleSheet(
+            sel ? AppPalette::hoja(u"QPushButton{background:@primary;color:@white;font-weight:700;border:none;"
+                                   "border-radius:16px;padding:7px 14px;}"_s)
+                : AppPalette::hoja(u"QPushButton{background:@gray200;color:@ink;font-weight:500;border:none;"
+                                   "border-radius:16px;padding:7px 14px;}"_s));
     }
 }
 
@@ -315,15 +322,17 @@ QWidget* HistorialCortesScreen::construirVacio() {
     v->setContentsMargins(24, 48, 24, 24);
     v->setSpacing(8);
     v->addWidget(etiqueta(u"🗂"_s, AppPalette::hoja(u"font-size:44px;color:@slate400;"_s), w), 0, Qt::AlignHCenter);
-    v->addWidget(etiqueta(u"No se encontraron cortes de caja"_s, AppPalette::hoja(u"color:@gray900;font-size:16px;font-weight:800;"_s), w), 0,
-                 Qt::AlignHCenter);
+    v->addWidget(etiqueta(u"No se encontraron cortes de caja"_s,
+                          AppPalette::hoja(u"color:@gray900;font-size:16px;font-weight:800;"_s), w),
+                 0, Qt::AlignHCenter);
     auto* ayuda = etiqueta(u"Prueba seleccionando otro rango de fechas o limpiando los filtros."_s,
                            AppPalette::hoja(u"color:@gray500;font-size:13px;"_s), w);
     ayuda->setWordWrap(true);
     ayuda->setAlignment(Qt::AlignCenter);
     v->addWidget(ayuda);
     auto* todos = new QPushButton(u"Ver todos los cortes"_s, w);
-    todos->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@white;color:@primary;border:1px solid @primary;border-radius:10px;"
+    todos->setStyleSheet(
+        AppPalette::hoja(u"QPushButton{background:@white;color:@primary;border:1px solid @primary;border-radius:10px;"
                          "padding:9px 18px;font-weight:700;}"_s));
     connect(todos, &QPushButton::clicked, this, [this] { (void)seleccionarFiltroRapido(HistorialCortesScreen::todos); });
     v->addWidget(todos, 0, Qt::AlignHCenter);
@@ -336,28 +345,37 @@ QWidget* HistorialCortesScreen::construirTarjeta(const CorteCaja& corte) {
     auto* card = new QPushButton(lista_);
     card->setObjectName(u"corte_"_s + corte.idCorte);
     card->setCursor(Qt::PointingHandCursor);
-    card->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@white;border:1px solid @slate200;border-radius:16px;text-align:left;}"
-                        "QPushButton:hover{border-color:@blue300;}QPushButton:pressed{background:@slate100;}"_s));
+    card->setStyleSheet(AppPalette::hoja(
+        u"QPushButton{background:@white;border:1px solid @slate200;border-radius:16px;text-align:left;}"
+        "QPushButton:hover{border-color:@blue300;}QPushButton:pressed{background:@slate100;}"_s));
     auto* v = new QVBoxLayout(card);
     v->setContentsMargins(14, 12, 14, 12);
     v->setSpacing(8);
     auto* arriba = new QHBoxLayout;
-    auto* icono = etiqueta(u"🧾"_s, u"background:%1;border-radius:18px;font-size:16px;"_s.arg(abierta ? AppPalette::css(AppPalette::kEmerald500) : AppPalette::css(AppTheme::kPrimaryBlue)),
-                           card);
+    auto* icono =
+        etiqueta(u"🧾"_s,
+                 u"background:%1;border-radius:18px;font-size:16px;"_s.arg(
+                     abierta ? AppPalette::css(AppPalette::kEmerald500) : AppPalette::css(AppTheme::kPrimaryBlue)),
+                 card);
     icono->setFixedSize(36, 36);
     icono->setAlignment(Qt::AlignCenter);
     arriba->addWidget(icono);
     auto* fechas = new QVBoxLayout;
     fechas->setSpacing(0);
-    fechas->addWidget(etiqueta(CorteCajaFormato::fecha(corte.fechaApertura), AppPalette::hoja(u"color:@gray900;font-size:15px;font-weight:800;"_s), card));
+    fechas->addWidget(etiqueta(CorteCajaFormato::fecha(corte.fechaApertura),
+                               AppPalette::hoja(u"color:@gray900;font-size:15px;font-weight:800;"_s), card));
     fechas->addWidget(etiqueta(CorteCajaFormato::hora(corte.fechaApertura) + u" — "_s +
                                    (corte.fechaCierre ? CorteCajaFormato::hora(*corte.fechaCierre) : u"En curso"_s),
                                AppPalette::hoja(u"color:@gray500;font-size:12px;"_s), card));
     arriba->addLayout(fechas, 1);
-    arriba->addWidget(etiqueta(abierta ? u"ABIERTA"_s : u"CERRADA"_s,
-                               abierta ? AppPalette::hoja(u"background:@emerald100;color:@emerald700;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s)
-                                       : AppPalette::hoja(u"background:@gray200;color:@gray700;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s),
-                               card));
+    arriba->addWidget(etiqueta(
+        abierta ? u"ABIERTA"_s : u"CERRADA"_s,
+        abierta
+            ? AppPalette::hoja(
+                  u"background:@emerald100;color:@emerald700;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s)
+            : AppPalette::hoja(
+                  u"background:@gray200;color:@gray700;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s),
+        card));
     arriba->addWidget(etiqueta(u"›"_s, AppPalette::hoja(u"color:@slate400;font-size:20px;"_s), card));
     v->addLayout(arriba);
     auto* linea = new QFrame(card);

@@ -53,13 +53,14 @@ InformeCorteCajaDialog::InformeCorteCajaDialog(ReporteCorteCaja reporte, Negocio
     setWindowTitle(u"Informe de corte de caja"_s);
     setMaximumWidth(560);
     setMinimumWidth(340);
-    setStyleSheet(AppPalette::hoja(u"#InformeCorteCajaDialog{background:@white;}"
-                  "QLabel{background:transparent;}"
-                  "QPushButton{border-radius:12px;padding:12px;font-weight:700;font-size:14px;}"
-                  "QPushButton#imprimir{background:@primary;color:@white;border:none;}"
-                  "QPushButton#imprimir:disabled{background:@primaryDisabled;}"
-                  "QPushButton#guardarPdf,QPushButton#compartir{background:@white;color:@primary;border:1px solid @indigo200;}"
-                  "QPushButton#guardarPdf:disabled,QPushButton#compartir:disabled{color:@slate400;}"_s));
+    setStyleSheet(AppPalette::hoja(
+        u"#InformeCorteCajaDialog{background:@white;}"
+        "QLabel{background:transparent;}"
+        "QPushButton{border-radius:12px;padding:12px;font-weight:700;font-size:14px;}"
+        "QPushButton#imprimir{background:@primary;color:@white;border:none;}"
+        "QPushButton#imprimir:disabled{background:@primaryDisabled;}"
+        "QPushButton#guardarPdf,QPushButton#compartir{background:@white;color:@primary;border:1px solid @indigo200;}"
+        "QPushButton#guardarPdf:disabled,QPushButton#compartir:disabled{color:@slate400;}"_s));
     construir();
     render();
 }
@@ -79,8 +80,9 @@ void InformeCorteCajaDialog::construir() {
     cab->addWidget(etiqueta(u"📄"_s, u"font-size:24px;"_s, this));
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(0);
-    titulos->addWidget(etiqueta(u"INFORME DE CORTE DE CAJA"_s,
-                                AppPalette::hoja(u"color:@gray500;font-size:11px;font-weight:700;letter-spacing:1px;"_s), this));
+    titulos->addWidget(
+        etiqueta(u"INFORME DE CORTE DE CAJA"_s,
+                 AppPalette::hoja(u"color:@gray500;font-size:11px;font-weight:700;letter-spacing:1px;"_s), this));
     titulos->addWidget(etiqueta(u"Corte Turno "_s + shiftCode() + u" (PDF)"_s,
                                 AppPalette::hoja(u"color:@gray900;font-size:18px;font-weight:800;"_s), this));
     cab->addLayout(titulos, 1);
@@ -88,7 +90,8 @@ void InformeCorteCajaDialog::construir() {
     cerrar->setObjectName(u"cerrarInforme"_s);
     cerrar->setToolTip(u"Cerrar"_s);
     cerrar->setFixedSize(36, 36);
-    cerrar->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;border:none;border-radius:18px;padding:0;}"_s));
+    cerrar->setStyleSheet(
+        AppPalette::hoja(u"QPushButton{background:@slate100;border:none;border-radius:18px;padding:0;}"_s));
     connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
     cab->addWidget(cerrar);
     raiz->addLayout(cab);
@@ -96,25 +99,31 @@ void InformeCorteCajaDialog::construir() {
     // Summary card.
     auto* card = new QFrame(this);
     card->setObjectName(u"resumenInforme"_s);
-    card->setStyleSheet(AppPalette::hoja(u"#resumenInforme{background:@slate50;border:1px solid @slate200;border-radius:16px;}"_s));
+    card->setStyleSheet(
+        AppPalette::hoja(u"#resumenInforme{background:@slate50;border:1px solid @slate200;border-radius:16px;}"_s));
     auto* c = new QVBoxLayout(card);
     c->setContentsMargins(14, 12, 14, 12);
     auto* fila1 = new QHBoxLayout;
-    fila1->addWidget(etiqueta(u"Turno "_s + shiftCode(),
-                              AppPalette::hoja(u"background:@gray900;color:@white;border-radius:8px;padding:3px 8px;font-weight:700;"_s),
-                              card));
+    fila1->addWidget(etiqueta(
+        u"Turno "_s + shiftCode(),
+        AppPalette::hoja(u"background:@gray900;color:@white;border-radius:8px;padding:3px 8px;font-weight:700;"_s),
+        card));
     fila1->addWidget(etiqueta(reporte_.estacion, AppPalette::hoja(u"color:@gray700;font-weight:600;"_s), card), 1);
     const bool cerrada = reporte_.corte.estado == CorteCajaEstado::cerrada;
-    fila1->addWidget(etiqueta(cerrada ? u"CERRADO"_s : u"ABIERTO"_s,
-                              cerrada ? AppPalette::hoja(u"background:@gray200;color:@gray700;border-radius:8px;padding:3px 8px;font-weight:700;"_s)
-                                      : AppPalette::hoja(u"background:@emerald100;color:@emerald700;border-radius:8px;padding:3px 8px;font-weight:700;"_s),
-                              card));
+    fila1->addWidget(etiqueta(
+        cerrada ? u"CERRADO"_s : u"ABIERTO"_s,
+        cerrada ? AppPalette::hoja(
+                      u"background:@gray200;color:@gray700;border-radius:8px;padding:3px 8px;font-weight:700;"_s)
+                : AppPalette::hoja(
+                      u"background:@emerald100;color:@emerald700;border-radius:8px;padding:3px 8px;font-weight:700;"_s),
+        card));
     c->addLayout(fila1);
     auto* fila2 = new QHBoxLayout;
     auto* cajero = etiqueta(u"👤 "_s + reporte_.nombreCajero, AppPalette::hoja(u"color:@gray700;"_s), card);
     cajero->setTextFormat(Qt::PlainText);
     fila2->addWidget(cajero, 1);
-    fila2->addWidget(etiqueta(u"📅 "_s + fechaHora(reporte_.corte.fechaApertura), AppPalette::hoja(u"color:@gray700;"_s), card));
+    fila2->addWidget(
+        etiqueta(u"📅 "_s + fechaHora(reporte_.corte.fechaApertura), AppPalette::hoja(u"color:@gray700;"_s), card));
     c->addLayout(fila2);
     auto* linea = new QFrame(card);
     linea->setFixedHeight(1);
@@ -140,13 +149,19 @@ void InformeCorteCajaDialog::construir() {
         QString caption, valor, colorValor, pie, colorPie;
     } columnas[] = {
         {u"VENTAS TOTALES"_s, CorteCajaFormato::montoHistorial(totalVentas), AppPalette::css(AppPalette::kGray900),
-         QString::number(t.count) + u" pedido"_s + (t.count == 1 ? QString() : u"s"_s), AppPalette::css(AppPalette::kGray500)},
-        {u"EFECTIVO ESPERADO"_s, CorteCajaFormato::montoHistorial(reporte_.efectivoEsperado), AppPalette::css(AppTheme::kPrimaryBlue),
-         u"Fondo: "_s + CorteCajaFormato::montoHistorial(reporte_.corte.fondoInicial), AppPalette::css(AppPalette::kGray500)},
-        {u"EFECTIVO CONTADO"_s, CorteCajaFormato::montoHistorial(reporte_.efectivoContado), AppPalette::css(AppPalette::kGray900), dif, colorDif},
+         QString::number(t.count) + u" pedido"_s + (t.count == 1 ? QString() : u"s"_s),
+         AppPalette::css(AppPalette::kGray500)},
+        {u"EFECTIVO ESPERADO"_s, CorteCajaFormato::montoHistorial(reporte_.efectivoEsperado),
+         AppPalette::css(AppTheme::kPrimaryBlue),
+         u"Fondo: "_s + CorteCajaFormato::montoHistorial(reporte_.corte.fondoInicial),
+         AppPalette::css(AppPalette::kGray500)},
+        {u"EFECTIVO CONTADO"_s, CorteCajaFormato::montoHistorial(reporte_.efectivoContado),
+         AppPalette::css(AppPalette::kGray900), dif, colorDif},
     };
     for (int i = 0; i < 3; ++i) {
-        grid->addWidget(etiqueta(columnas[i].caption, AppPalette::hoja(u"color:@gray500;font-size:10px;font-weight:700;"_s), card), 0, i);
+        grid->addWidget(
+            etiqueta(columnas[i].caption, AppPalette::hoja(u"color:@gray500;font-size:10px;font-weight:700;"_s), card),
+            0, i);
         auto* v = etiqueta(columnas[i].valor, u"color:%1;font-size:16px;font-weight:800;"_s.arg(columnas[i].colorValor), card);
         v->setObjectName(u"valorInforme"_s + QString::number(i));
         grid->addWidget(v, 1, i);
@@ -157,9 +172,10 @@ void InformeCorteCajaDialog::construir() {
     c->addLayout(grid);
     raiz->addWidget(card);
 
-    auto* nota = etiqueta(u"El reporte PDF incluye desglose por método de pago, arqueo de efectivo, entradas/salidas "
-                          "auditadas y firmas de auditoría."_s,
-                          AppPalette::hoja(u"background:@blue50;color:@blue900;border-radius:10px;padding:10px;"_s), this);
+    auto* nota = etiqueta(
+        u"El reporte PDF incluye desglose por método de pago, arqueo de efectivo, entradas/salidas "
+        "auditadas y firmas de auditoría."_s,
+        AppPalette::hoja(u"background:@blue50;color:@blue900;border-radius:10px;padding:10px;"_s), this);
     nota->setWordWrap(true);
     raiz->addWidget(nota);
 
@@ -246,8 +262,9 @@ QCoro::Task<> InformeCorteCajaDialog::ejecutarAccion(Accion accion) {
 void InformeCorteCajaDialog::mostrarGuardado(const QString& ruta) {
     auto* caja = new QFrame;
     caja->setObjectName(u"avisoGuardado"_s);
-    caja->setStyleSheet(AppPalette::hoja(u"#avisoGuardado{background:@violet700;border-radius:12px;}QLabel{color:@white;}"
-                        "QPushButton{background:transparent;color:@white;font-weight:800;border:none;padding:6px;}"_s));
+    caja->setStyleSheet(AppPalette::hoja(
+        u"#avisoGuardado{background:@violet700;border-radius:12px;}QLabel{color:@white;}"
+        "QPushButton{background:transparent;color:@white;font-weight:800;border:none;padding:6px;}"_s));
     auto* h = new QHBoxLayout(caja);
     h->setContentsMargins(14, 10, 8, 10);
     auto* texto = new QLabel(u"Guardado en: "_s + ruta, caja);
