@@ -18,6 +18,7 @@
 #include "presentation/app/cobalu_merkando_app.h"
 #include "presentation/app/onboarding_or_auth_guard.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/widgets/bottom_sheet.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
@@ -35,9 +36,12 @@ namespace {
 
 QString iso(const QDateTime& t) { return t.toUTC().toString(Qt::ISODateWithMs); }
 
-// The route the navigator shows on top: a built screen by class, a placeholder by its route.
+// The route the navigator shows on top: an open sheet or a built screen by class,
+// a placeholder by its route.
 QString rutaArriba() {
-    QWidget* top = Navigator::navigatorKey()->top();
+    Navigator* nav = Navigator::navigatorKey();
+    if (!nav->openSheets().isEmpty()) return QString::fromLatin1(nav->openSheets().last()->metaObject()->className());
+    QWidget* top = nav->top();
     if (!top) return {};
     if (auto* p = qobject_cast<ProximamenteScreen*>(top)) return p->route();
     return QString::fromLatin1(top->metaObject()->className());
@@ -145,8 +149,10 @@ TEST(CatalogoRutaLive, FollowsTheSwitchesShowsTheDaysFiguresAndOpensItsRoutes) {
     QTest::mouseClick(escanear, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return rutaArriba() == QStringLiteral("ContinuousScannerSheet"); }))
         << rutaArriba().toStdString();
-    nav->pop();
-    ASSERT_TRUE(waitUntil([&] { return nav->top() == lista; }));
+    // A sheet over the list closes with its own answer; a page is popped.
+    if (!nav->openSheets().isEmpty()) nav->openSheets().last()->done(0);
+    else nav->pop();
+    ASSERT_TRUE(waitUntil([&] { return nav->openSheets().isEmpty() && nav->top() == lista; }));
     QTest::mouseClick(lista->findChild<QToolButton*>(QStringLiteral("asistenteStock")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return rutaArriba() == QStringLiteral("AIChatStockScreen"); })) << rutaArriba().toStdString();
     nav->pop();
