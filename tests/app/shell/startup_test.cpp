@@ -451,6 +451,9 @@ TEST(ShellLive, ABranchSwitchRebindsEveryBusinessHolderAndSignOutClearsThem) {
         return true;
     })) << report();
     EXPECT_FALSE(c.get<ActiveEmpleadoProvider>().empleadoActivo().has_value());
+    // Loads started by the switch may still be in flight; their tasks resume into
+    // use cases the container owns, so they end before the container goes.
+    testing_support::pump(std::chrono::milliseconds(2000));
 }
 
 }  // namespace
