@@ -127,7 +127,11 @@ void porNegocioActivo(T& holder, AppContainer& c, Falta falta, Cargar cargar, Li
     if (const std::optional<QString> id = idListo(profile)) {
         if (!falta(std::as_const(holder), *id)) return;
         QPointer<T> guard(&holder);
-        c.defer([guard, id = *id, falta, cargar] {
+        // By the time it runs the profile may have moved on (a sign-out, another
+        // branch): a load for a business that is no longer the active one is dropped.
+        QPointer<const ProfileProvider> perfil(&profile);
+        c.defer([guard, perfil, id = *id, falta, cargar] {
+            if (!perfil || idListo(*perfil) != std::optional<QString>(id)) return;
             if (guard && falta(std::as_const(*guard), id)) cargar(*guard, id);
         });
         return;

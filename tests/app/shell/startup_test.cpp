@@ -456,6 +456,9 @@ TEST(ShellLive, ABranchSwitchRebindsEveryBusinessHolderAndSignOutClearsThem) {
     EXPECT_TRUE(waitUntil([&] { return c.get<ModificadoresProvider>().state().status == ModificadoresStatus::initial; }));
     EXPECT_TRUE(c.get<ModificadoresProvider>().state().grupos.isEmpty());
     EXPECT_EQ(c.get<CatalogoProvider>().state().idNegocio, std::optional<QString>(norte));
+    // Loads started by the switch may still be in flight; their tasks resume into
+    // use cases the container owns, so they end before the container goes.
+    testing_support::pump(std::chrono::milliseconds(2000));
 }
 
 }  // namespace
