@@ -8,7 +8,7 @@ export COBALU_BUILD_DIR="$BUILD"
 "$ROOT/scripts/build.sh"
 # Every test reaches the back end from one address: its device-link limit is raised
 # for the run (the limit test reads the same value).
-export COBALU_QR_SESIONES_POR_MINUTO="${COBALU_QR_SESIONES_POR_MINUTO:-60}"
+export COBALU_QR_SESIONES_POR_MINUTO="${COBALU_QR_SESIONES_POR_MINUTO:-200}"
 if [ -x "$ROOT/scripts/backend_start.sh" ]; then
   "$ROOT/scripts/backend_start.sh" --test
   trap '"$ROOT/scripts/backend_stop.sh" >/dev/null 2>&1 || true' EXIT

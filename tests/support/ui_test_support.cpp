@@ -77,6 +77,10 @@ LiveApp::LiveApp(LiveAppOptions options) : options_(std::move(options)) {
         DevicePreferences seed(prefsPath);
         await(seed.setBool(QStringLiteral("show_onboarding"), false));
     }
+    if (!options_.showPosTour) {
+        DevicePreferences seed(prefsPath);
+        await(seed.setBool(QStringLiteral("tour_completado_") + kDemoNegocio, true));
+    }
     StartupOptions o;
     o.messenger = messenger_.get();
     o.assetFolder = assets;

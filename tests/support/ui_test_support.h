@@ -55,6 +55,7 @@ struct LiveAppOptions {
     bool withIdentityPlatform = true;  // false: start without the identity channels
     bool withBackend = true;           // false: no .env, so no back-end client
     bool showOnboarding = false;       // the first-run introduction on the first start
+    bool showPosTour = false;          // the point-of-sale tour over the demo business's home screen
     // Extra .env lines for the working folder copy.
     QString extraEnv;
 };

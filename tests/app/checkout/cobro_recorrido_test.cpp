@@ -71,12 +71,16 @@ QString texto(QWidget* root, const QString& nombre) {
 
 // A time through the editor's 12-hour picker.
 void elegirHora(CrearEditarReglaDialog* editor, const QString& boton, QTime hora) {
-    QTest::mouseClick(editor->findChild<QPushButton*>(boton), Qt::LeftButton);
+    auto* campo = editor->findChild<QPushButton*>(boton);
+    const QString antes = campo->text();
+    QTest::mouseClick(campo, Qt::LeftButton);
     DialogoHora12h* picker = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (picker = abierto<DialogoHora12h>()) != nullptr; })) << boton.toStdString();
     picker->setHora(hora);
     picker->accept();
     ASSERT_TRUE(waitUntil([&] { return abierto<DialogoHora12h>() == nullptr; }));
+    // The chosen time reaches the editor once the picker's answer is taken.
+    ASSERT_TRUE(waitUntil([&] { return campo->text() != antes; })) << antes.toStdString();
 }
 
 TEST(CobroRecorrido, RuleAndCouponMadeOnTheirScreensThenThePhoneChargesTheRepricedDiscountedTotal) {

@@ -110,7 +110,9 @@ protected:
     void SetUp() override {
         AppTheme::install(*qApp, AppTheme::light());
         AppLocale::install(*qApp);
-        app = std::make_unique<ui_test::LiveApp>();
+        ui_test::LiveAppOptions opciones;
+        opciones.showPosTour = true;
+        app = std::make_unique<ui_test::LiveApp>(opciones);
         perfil = &app->container().get<ProfileProvider>();
         catalogo = &app->container().get<CatalogoProvider>();
         negocio = &app->container().get<NegocioProvider>();

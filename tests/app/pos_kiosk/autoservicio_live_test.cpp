@@ -39,6 +39,7 @@
 #include "presentation/screens/autoservicio/autoservicio_resumen_dialog.h"
 #include "presentation/screens/autoservicio/autoservicio_screen.h"
 #include "presentation/screens/cart/cart_bar.h"
+#include "presentation/screens/pos/modificadores_view.h"
 #include "presentation/screens/pos/pos_search_bar.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/floating_messages.h"
@@ -209,6 +210,18 @@ protected:
         ASSERT_FALSE(r.isEmpty()) << id.toStdString();
         QTest::mouseClick(menu()->viewport(), Qt::LeftButton, {}, r.center());
         testing_support::pump(std::chrono::milliseconds(20));
+        // A product sold by the piece opens the configurator: Enter takes it as it is.
+        Navigator* nav = Navigator::navigatorKey();
+        const auto configurador = [](QWidget* w) { return qobject_cast<ModificadoresView*>(w) || w->findChild<ModificadoresView*>(); };
+        QWidget* abierto = nullptr;
+        for (QDialog* d : nav->openDialogs())
+            if (configurador(d)) abierto = d;
+        for (BottomSheet* b : nav->openSheets())
+            if (configurador(b)) abierto = b;
+        if (abierto) {
+            QTest::keyClick(abierto, Qt::Key_Return);
+            testing_support::pump(std::chrono::milliseconds(20));
+        }
     }
     AutoservicioCartSheet* abrirCarrito() {
         QTest::mouseClick(screen->cartBar(), Qt::LeftButton, {}, screen->cartBar()->rect().center());

@@ -14,6 +14,8 @@
 #include "core/di/app_container.h"
 #include "core/theme/app_locale.h"
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/barcode_scanner_screen.h"
+#include "presentation/widgets/floating_messages.h"
 #include "presentation/app/app_update_gate.h"
 #include "presentation/app/cobalu_merkando_app.h"
 #include "presentation/app/onboarding_or_auth_guard.h"
@@ -146,13 +148,12 @@ TEST(CatalogoRutaLive, FollowsTheSwitchesShowsTheDaysFiguresAndOpensItsRoutes) {
     ASSERT_TRUE(escanear->isVisibleTo(lista));
     ui_test::screenshot(lista, {390, 844}, QStringLiteral("catalogo_ruta_cifras_390x844"));
 
+    // This desktop has no camera scanner: the button says so and the list stays.
     QTest::mouseClick(escanear, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return rutaArriba() == QStringLiteral("ContinuousScannerSheet"); }))
-        << rutaArriba().toStdString();
-    // A sheet over the list closes with its own answer; a page is popped.
-    if (!nav->openSheets().isEmpty()) nav->openSheets().last()->done(0);
-    else nav->pop();
-    ASSERT_TRUE(waitUntil([&] { return nav->openSheets().isEmpty() && nav->top() == lista; }));
+    ASSERT_TRUE(waitUntil([&] { return FloatingMessages::lastText() == BarcodeScannerScreen::kMensajeEscritorio; }))
+        << FloatingMessages::lastText().toStdString();
+    EXPECT_EQ(nav->top(), lista.data());
+    FloatingMessages::hideAll();
     QTest::mouseClick(lista->findChild<QToolButton*>(QStringLiteral("asistenteStock")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return rutaArriba() == QStringLiteral("AIChatStockScreen"); })) << rutaArriba().toStdString();
     nav->pop();

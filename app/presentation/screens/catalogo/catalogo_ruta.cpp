@@ -3,6 +3,7 @@
 #include "core/platform/image_picker.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QPointer>
 
 #include "core/di/app_container.h"
 #include "core/utils/clock.h"
@@ -25,6 +26,18 @@
 #include "presentation/screens/catalogo/informe_stock_dialog.h"
 #include "presentation/screens/catalogo/producto_form_screen.h"
 #include "presentation/screens/catalogo/producto_preview_sheet.h"
+#include "presentation/widgets/barcode_scanner_screen.h"
+
+namespace {
+
+// A scanned code opens its product; the list shows the miss itself.
+QCoro::Task<> escanearYBuscar(QPointer<CatalogoListaScreen> lista) {
+    const std::optional<QString> codigo = co_await BarcodeScannerScreen::scan(lista);
+    if (!lista || !codigo || codigo->trimmed().isEmpty()) co_return;
+    lista->buscarPorCodigo(*codigo);
+}
+
+}  // namespace
 
 CatalogoListaScreen* CatalogoRuta::crear(AppContainer& container, QWidget* parent) {
     auto& catalogo = container.get<CatalogoProvider>();
@@ -52,8 +65,7 @@ CatalogoRuta::CatalogoRuta(AppContainer& container, CatalogoListaScreen* lista)
         nav->popToFirst();
         home->openDrawer();
     });
-    connect(lista, &CatalogoListaScreen::escanearCodigo, this,
-            [] { (void)ShellRoutes::showSheet(QStringLiteral("ContinuousScannerSheet")); });
+    connect(lista, &CatalogoListaScreen::escanearCodigo, this, [lista] { (void)escanearYBuscar(lista); });
     connect(lista, &CatalogoListaScreen::abrirAsistenteStock, this, [](const QString&) {
         if (Navigator* nav = Navigator::navigatorKey()) nav->push(ShellRoutes::create(QStringLiteral("AIChatStockScreen")));
     });

@@ -1,11 +1,13 @@
 #include "presentation/screens/catalogo/producto_form_screen.h"
 
+#include "core/platform/haptics.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/catalogo/modificadores_provider.h"
 #include "presentation/providers/catalogo/producto_form_provider.h"
 #include "presentation/screens/catalogo/catalogo_estilo.h"
 #include "presentation/screens/catalogo/producto_modificadores_section.h"
+#include "presentation/widgets/barcode_scanner_screen.h"
 
 #include <QtGui/QPixmap>
 #include <QtGui/QRegularExpressionValidator>
@@ -446,10 +448,7 @@ void ProductoFormScreen::renderEstructura() {
         auto* escanear = new QToolButton;
         escanear->setText(u"⌁"_s);
         escanear->setToolTip(u"Escanear"_s);
-        connect(escanear, &QToolButton::clicked, this, [this] {
-            estilo::mensaje(this, u"El escáner de cámara no está disponible en escritorio. Usa el lector remoto desde el "
-                                  "teléfono o escribe el código."_s);
-        });
+        connect(escanear, &QToolButton::clicked, this, [this, i] { (void)escanearSku(i); });
         auto* generar = new QToolButton;
         generar->setObjectName(u"generar_"_s + QString::number(i));
         generar->setText(u"✱"_s);
@@ -587,6 +586,14 @@ QCoro::Task<> ProductoFormScreen::cambiarActivo(bool activo) {
     if (!self) co_return;
     if (si) form_.toggleActivo(false);
     else render();
+}
+
+QCoro::Task<> ProductoFormScreen::escanearSku(int indice) {
+    QPointer<ProductoFormScreen> self(this);
+    const std::optional<QString> codigo = co_await BarcodeScannerScreen::scan(this);
+    if (!self || !codigo || codigo->trimmed().isEmpty()) co_return;
+    Haptics::light();
+    form_.setCampoVariante(indice, Campo::sku, codigo->trimmed());
 }
 
 QCoro::Task<> ProductoFormScreen::elegirImagen() {

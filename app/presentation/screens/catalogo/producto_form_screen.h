@@ -53,6 +53,7 @@ private:
     QWidget* pagina(QWidget* contenido);
     QCoro::Task<> cambiarActivo(bool activo);
     QCoro::Task<> elegirImagen();
+    QCoro::Task<> escanearSku(int indice);
     void terminar();
 
     ProductoFormProvider& form_;
