@@ -137,3 +137,12 @@ ProductPalette::Gradiente ProductPalette::gradientFor(const QString& texto) {
     const auto& [a, b] = kGradientes.at(int(hashTexto(texto) % 12));
     return {QColor::fromRgba(a), QColor::fromRgba(b)};
 }
+
+QLinearGradient ProductPalette::linearGradientFor(const QString& texto) {
+    const Gradiente g = gradientFor(texto);
+    QLinearGradient lg(0, 0, 1, 1);
+    lg.setCoordinateMode(QGradient::ObjectMode);
+    lg.setColorAt(0, g.desde);
+    lg.setColorAt(1, g.hasta);
+    return lg;
+}

@@ -8,6 +8,7 @@
 #include <QtCore/QPair>
 #include <QtCore/QString>
 #include <QtGui/QColor>
+#include <QtGui/QLinearGradient>
 
 #include <optional>
 
@@ -28,6 +29,8 @@ public:
         QColor hasta;
     };
     static Gradiente gradientFor(const QString& texto);
+    // The same two colours as a top-left to bottom-right gradient over the painted object.
+    static QLinearGradient linearGradientFor(const QString& texto);
 
     // Stable across runs (unlike qHash, which is seeded per process).
     static quint32 hashTexto(const QString& texto);

@@ -80,15 +80,6 @@ QPixmap candado(const QColor& color) {
     return pm;
 }
 
-QLinearGradient gradiente(const QString& id) {
-    const ProductPalette::Gradiente g = ProductPalette::gradientFor(id);
-    QLinearGradient lg(0, 0, 1, 1);
-    lg.setCoordinateMode(QGradient::ObjectMode);
-    lg.setColorAt(0, g.desde);
-    lg.setColorAt(1, g.hasta);
-    return lg;
-}
-
 }  // namespace
 
 CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, QWidget* parent)
@@ -109,7 +100,7 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWi
     thumb.name = item.producto.nombre;
     thumb.size = 40;
     thumb.radius = 12;
-    thumb.gradient = gradiente(item.producto.id);
+    thumb.gradient = ProductPalette::linearGradientFor(item.producto.id);
     thumb_ = new GradientThumb(thumb, this);
     row->addWidget(thumb_, 0, Qt::AlignTop);
 

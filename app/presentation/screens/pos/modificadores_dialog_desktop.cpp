@@ -40,15 +40,6 @@ QLabel* pastilla(const QString& text, const QString& fg, const QString& bg, QWid
     return l;
 }
 
-QLinearGradient gradiente(const QString& id) {
-    const ProductPalette::Gradiente g = ProductPalette::gradientFor(id);
-    QLinearGradient lg(0, 0, 1, 1);
-    lg.setCoordinateMode(QGradient::ObjectMode);
-    lg.setColorAt(0, g.desde);
-    lg.setColorAt(1, g.hasta);
-    return lg;
-}
-
 // A group of the dialog: a framed card, red and thicker while marked; its
 // options in two columns above 520 of inner width with more than 2 options.
 class GrupoCard : public QFrame {
@@ -228,7 +219,7 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     to.name = p.nombre;
     to.size = 76;
     to.radius = 16;
-    to.gradient = gradiente(p.id);
+    to.gradient = ProductPalette::linearGradientFor(p.id);
     to.imageUrl = p.imagenUrl.value_or(QString());
     prod->addWidget(new GradientThumb(to, arriba), 0, Qt::AlignTop);
     auto* pt = new QVBoxLayout;

@@ -39,15 +39,6 @@ QLabel* pastilla(const QString& text, const QString& fg, const QString& bg, QWid
     return l;
 }
 
-QLinearGradient gradiente(const QString& id) {
-    const ProductPalette::Gradiente g = ProductPalette::gradientFor(id);
-    QLinearGradient lg(0, 0, 1, 1);
-    lg.setCoordinateMode(QGradient::ObjectMode);
-    lg.setColorAt(0, g.desde);
-    lg.setColorAt(1, g.hasta);
-    return lg;
-}
-
 // Keeps a plain text field to `max` characters.
 void limitar(QPlainTextEdit* edit, int max) {
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, max] {
@@ -111,7 +102,7 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     to.name = p.nombre;
     to.size = 96;
     to.radius = 18;
-    to.gradient = gradiente(p.id);
+    to.gradient = ProductPalette::linearGradientFor(p.id);
     to.imageUrl = p.imagenUrl.value_or(QString());
     prod->addWidget(new GradientThumb(to, cuerpo), 0, Qt::AlignTop);
     auto* ptxt = new QVBoxLayout;
