@@ -1,5 +1,7 @@
 #include "domain/entities/cart_item.h"
 
+#include <QtCore/QJsonObject>
+
 double CartItem::precioUnitario() const {
     double precio = precioUnitarioAjustado ? *precioUnitarioAjustado
                   : variante               ? variante->precio
@@ -21,4 +23,26 @@ CartItem CartItem::copyWith(const Patch& p) const {
     if (p.qty) c.qty = *p.qty;
     if (p.variante) c.variante = p.variante;
     return c;
+}
+
+DetalleVentaDraft CartItem::toDetalleDraft() const {
+    DetalleVentaDraft l;
+    l.idProducto = producto.id;
+    l.idCategoria = producto.idCategoria;
+    l.unidadMedida = producto.unidadMedida;
+    l.nombreProducto = producto.nombre;
+    if (variante) {
+        l.idVariante = variante->idVariante;
+        l.nombreVariante = variante->nombre;
+    }
+    for (const OpcionPersonalizacion& o : opciones)
+        l.opciones << QJsonObject{{QStringLiteral("id"), o.id},
+                                  {QStringLiteral("nombre"), o.nombre},
+                                  {QStringLiteral("precioExtra"), o.precioAdicional}};
+    l.cantidad = qty;
+    l.precioUnitario = precioUnitario();
+    l.subtotal = subtotal();
+    l.notas = notas;
+    l.pesoGramos = pesoGramos;
+    return l;
 }

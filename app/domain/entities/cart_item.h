@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "domain/entities/detalle_venta_draft.h"
 #include "domain/entities/opcion_personalizacion.h"
 #include "domain/entities/producto.h"
 #include "domain/entities/producto_variante.h"
@@ -33,4 +34,7 @@ struct CartItem {
     };
     // Cannot remove an adjusted price or a variant; id, product, options, weight and note stay.
     CartItem copyWith(const Patch& patch) const;
+
+    // The line of a sale draft: product, variant, options as {"id", "nombre", "precioExtra"}, prices, note, weight.
+    DetalleVentaDraft toDetalleDraft() const;
 };

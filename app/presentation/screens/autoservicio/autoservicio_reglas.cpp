@@ -134,25 +134,7 @@ std::optional<VentaDraft> AutoservicioReglas::buildDraft(const CartState& c, con
         if (c.cargoExtraMonto > 0) cargo += c.cargoExtraMonto;
         d.total = subtotal + cargo;
     }
-    for (const CartItem& it : c.items) {
-        DetalleVentaDraft l;
-        l.idProducto = it.producto.id;
-        l.idCategoria = it.producto.idCategoria;
-        l.unidadMedida = it.producto.unidadMedida;
-        l.nombreProducto = it.producto.nombre;
-        if (it.variante) {
-            l.idVariante = it.variante->idVariante;
-            l.nombreVariante = it.variante->nombre;
-        }
-        for (const OpcionPersonalizacion& o : it.opciones)
-            l.opciones << QJsonObject{{u"id"_s, o.id}, {u"nombre"_s, o.nombre}, {u"precioExtra"_s, o.precioAdicional}};
-        l.cantidad = it.qty;
-        l.precioUnitario = it.precioUnitario();
-        l.subtotal = it.subtotal();
-        l.notas = it.notas;
-        l.pesoGramos = it.pesoGramos;
-        d.detalles << l;
-    }
+    for (const CartItem& it : c.items) d.detalles << it.toDetalleDraft();
     return d;
 }
 

@@ -191,25 +191,7 @@ std::optional<VentaDraft> AccionesVentaPos::buildDraft() const {
     }
     d.numeroTapetes = c.numeroTapetes;
     d.observacionesRecepcion = c.observacionesRecepcion;
-    for (const CartItem& it : c.items) {
-        DetalleVentaDraft l;
-        l.idProducto = it.producto.id;
-        l.idCategoria = it.producto.idCategoria;
-        l.unidadMedida = it.producto.unidadMedida;
-        l.nombreProducto = it.producto.nombre;
-        if (it.variante) {
-            l.idVariante = it.variante->idVariante;
-            l.nombreVariante = it.variante->nombre;
-        }
-        for (const OpcionPersonalizacion& o : it.opciones)
-            l.opciones << QJsonObject{{u"id"_s, o.id}, {u"nombre"_s, o.nombre}, {u"precioExtra"_s, o.precioAdicional}};
-        l.cantidad = it.qty;
-        l.precioUnitario = it.precioUnitario();
-        l.subtotal = it.subtotal();
-        l.notas = it.notas;
-        l.pesoGramos = it.pesoGramos;
-        d.detalles << l;
-    }
+    for (const CartItem& it : c.items) d.detalles << it.toDetalleDraft();
     qDebug().noquote() << prefijoDraft() + c.scheduled.value_or(u"null"_s) + u", modality: "_s +
                               (c.modality ? OrderModalities::name(*c.modality) : u"null"_s) + u" ==="_s;
     qDebug().noquote() << u"parsed agendadoPara: "_s + textoFecha(d.agendadoPara);
