@@ -3,8 +3,8 @@
 // 1. A 200-line receipt with options, notes and a 384-pixel logo on 80 mm.
 // 2. A 200-line kitchen order on 80 mm.
 // 3. A 1,000-row product report ticket on 80 mm.
-// Each prints its size in bytes and the mean build time. Sending the receipt to
-// the fake network printer belongs with the transport figures.
+// 4. That receipt sent to a fake network printer through the line-printer channel.
+// Each prints its size in bytes and the mean time.
 
 #include <QtCore/QBuffer>
 #include <QtCore/QElapsedTimer>
@@ -16,6 +16,19 @@
 #include <functional>
 
 #include "core/printing/print_service.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
+
+#include <QCoro/QCoroTask>
+
+#include "core/platform/line_printer_channel.h"
+#include "data/services/printer_transport.h"
+#include "data/services/spooler_maintenance.h"
+#include "engine/binary_messenger.h"
+#include "engine/plugin_registrar.h"
+#include "fake_network_printer.h"
+#include "plugins/plugin_registrations.h"
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +92,27 @@ int main(int argc, char** argv) {
     in.nombreNegocio = u"Taquería"_s;
     in.paperWidth = u"80mm"_s;
     medir("recibo 200 lineas + logo (80mm)", rondas, [&] { return s.generateCashierReceiptBytes(in); });
+    {
+        // The program's path: plug-in channel over the messenger, TCP to the printer.
+        BinaryMessenger messenger;
+        PluginRegistrar registrar{u"LinePrinterPlugin"_s, &messenger, nullptr};
+        LinePrinterPluginRegisterWithRegistrar(&registrar);
+        QTemporaryDir carpeta;
+        LinePrinterChannel canal(&messenger, carpeta.path());
+        SpoolerMaintenance spooler;
+        PrinterTransport transporte(canal, spooler);
+        FakeNetworkPrinter impresora;
+        const QByteArray recibo = s.generateCashierReceiptBytes(in);
+        medir("recibo enviado a impresora de red", rondas, [&] {
+            const qsizetype antes = impresora.documents().size();
+            QCoro::waitFor(transporte.sendToNetworkPrinter(u"127.0.0.1"_s, impresora.port(), recibo));
+            QElapsedTimer espera;
+            espera.start();
+            while (impresora.documents().size() == antes && espera.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            return impresora.documents().isEmpty() ? QByteArray() : impresora.documents().last();
+        });
+    }
     medir("comanda 200 lineas (80mm)", rondas,
           [&] { return s.generateKitchenTicketBytes(drafts, false, v.detalles, std::nullopt, u"80mm"_s, v); });
 
