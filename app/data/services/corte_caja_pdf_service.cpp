@@ -1,4 +1,5 @@
 #include "data/services/corte_caja_pdf_service.h"
+#include "data/services/report_fonts.h"
 
 #include "core/platform/pdf_printing.h"
 #include "core/platform/share_service.h"
@@ -34,32 +35,10 @@ namespace {
 
 // Fonts ----------------------------------------------------------------------
 
-struct Fuentes {
-    QString regular, bold, semibold;
-};
-
-QString familiaDe(const QString& archivo) {
-    const int id = QFontDatabase::addApplicationFont(archivo);
-    if (id < 0) throw std::runtime_error(("No se pudo cargar la fuente " + archivo).toStdString());
-    const QStringList familias = QFontDatabase::applicationFontFamilies(id);
-    if (familias.isEmpty()) throw std::runtime_error(("La fuente no tiene familia: " + archivo).toStdString());
-    return familias.first();
-}
-
-const Fuentes& fuentes() {
-    static std::optional<Fuentes> cargadas;
-    if (!cargadas) {
-        const QDir dir(StockReportPdfService::fontsDir());
-        cargadas = Fuentes{familiaDe(dir.filePath(u"Inter-Regular.otf"_s)), familiaDe(dir.filePath(u"Inter-Bold.otf"_s)),
-                           familiaDe(dir.filePath(u"Inter-SemiBold.otf"_s))};
-    }
-    return *cargadas;
-}
-
 enum class Peso { regular, semibold, bold };
 
 QFont fuente(Peso peso, double puntos) {
-    const Fuentes& f = fuentes();
+    const ReportFonts& f = ReportFonts::get();
     QFont font(peso == Peso::regular ? f.regular : peso == Peso::bold ? f.bold : f.semibold);
     font.setWeight(peso == Peso::regular ? QFont::Normal : peso == Peso::bold ? QFont::Bold : QFont::DemiBold);
     font.setPointSizeF(puntos);
@@ -404,7 +383,7 @@ QString CorteCajaPdfService::nombreArchivoCompartido(const QString& shiftCode, c
 
 QByteArray CorteCajaPdfService::generarPdf(const ReporteCorteCaja& reporte, const std::optional<Negocio>& negocio,
                                            const QImage& logo, const QDateTime& emision) {
-    fuentes();  // fails before anything is written
+    ReportFonts::get();  // fails before anything is written
     const Contexto c{reporte, negocio, logo, fechaHora(emision), shiftCode(reporte.corte.idCorte)};
     const CerrarCajaUseCase::SumasMovimientos sumas = CerrarCajaUseCase::sumarMovimientos(reporte.movimientos);
     QList<MovimientoCaja> salidas, reembolsos, entradas;

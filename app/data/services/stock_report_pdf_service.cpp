@@ -1,4 +1,5 @@
 #include "data/services/stock_report_pdf_service.h"
+#include "data/services/report_fonts.h"
 
 #include "data/services/corte_caja_pdf_service.h"
 
@@ -30,36 +31,10 @@ QString& fontsDirRef() {
     return dir;
 }
 
-struct Fuentes {
-    QString regular, bold, semibold, mono;
-};
-
-QString familiaDe(const QString& archivo) {
-    const int id = QFontDatabase::addApplicationFont(archivo);
-    if (id < 0) throw std::runtime_error(("No se pudo cargar la fuente " + archivo).toStdString());
-    const QStringList familias = QFontDatabase::applicationFontFamilies(id);
-    if (familias.isEmpty()) throw std::runtime_error(("La fuente no tiene familia: " + archivo).toStdString());
-    return familias.first();
-}
-
-const Fuentes& fuentes() {
-    static std::optional<Fuentes> cargadas;
-    if (!cargadas) {
-        const QDir dir(StockReportPdfService::fontsDir());
-        Fuentes f;
-        f.regular = familiaDe(dir.filePath(u"Inter-Regular.otf"_s));
-        f.bold = familiaDe(dir.filePath(u"Inter-Bold.otf"_s));
-        f.semibold = familiaDe(dir.filePath(u"Inter-SemiBold.otf"_s));
-        f.mono = familiaDe(dir.filePath(u"DejaVuSansMono.ttf"_s));
-        cargadas = f;
-    }
-    return *cargadas;
-}
-
 enum class Peso { regular, semibold, bold };
 
 QFont fuente(Peso peso, double puntos, double espaciado = 0) {
-    const Fuentes& f = fuentes();
+    const ReportFonts& f = ReportFonts::get();
     QFont font(peso == Peso::regular ? f.regular : peso == Peso::bold ? f.bold : f.semibold);
     font.setWeight(peso == Peso::regular ? QFont::Normal : peso == Peso::bold ? QFont::Bold : QFont::DemiBold);
     font.setPointSizeF(puntos);
@@ -68,7 +43,7 @@ QFont fuente(Peso peso, double puntos, double espaciado = 0) {
 }
 
 QFont fuenteMono(double puntos) {
-    QFont font(fuentes().mono);
+    QFont font(ReportFonts::get().mono);
     font.setPointSizeF(puntos);
     return font;
 }
@@ -279,7 +254,7 @@ QByteArray StockReportPdfService::generatePdfAt(const QString& ordenLabel, const
         if (i.agotado) ++agotados;
         if (i.bajoStock) ++bajos;
     }
-    fuentes();  // fails before anything is written
+    ReportFonts::get();  // fails before anything is written
 
     // Page breaks first, so every footer knows the page count.
     const double inicioCuerpo = kMargen + kAltoEncabezado;
