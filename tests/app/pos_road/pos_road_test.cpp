@@ -9,6 +9,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
+#include <QtGui/QCursor>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -147,6 +148,11 @@ AuthGuard* guardOf(CobaluMerkandoApp& root) {
 // The screen with every visible dialog drawn over it where it stands, else centred.
 QString captura(QWidget* root, const QString& nombre) {
     pump(150ms);
+    // A rail still growing or shrinking after the pointer came or left is let finish.
+    for (TabletRail* rail : root->findChildren<TabletRail*>())
+        if (rail->isVisible())
+            waitUntil([rail] { return rail->width() == TabletRail::kCollapsed || rail->width() == TabletRail::kExpanded; },
+                      2s);
     QPixmap fondo = root->grab();
     QPainter p(&fondo);
     for (QDialog* d : Navigator::navigatorKey()->openDialogs()) {
@@ -218,6 +224,8 @@ protected:
         root->resize(size);
         root->show();
         QApplication::setActiveWindow(root.get());
+        // The pointer rests over the products, as a cashier's does.
+        QCursor::setPos(root->mapToGlobal(QPoint(size.width() / 2, size.height() / 2)));
         ASSERT_TRUE(waitUntil([&] { return guardOf(*root) != nullptr; }));
         guard = guardOf(*root);
         app->signIn(ui_test::kDemoCajero);
@@ -239,6 +247,7 @@ protected:
     // Types the search one key at a time and waits for the grid to show only `id`.
     void buscar(QLineEdit* field, ProductGrid* grid, const QString& texto, const QString& id) {
         field->setFocus();
+        pump(20ms);  // the focus's own selection comes before the first key
         QTest::keyClicks(field, texto);
         EXPECT_EQ(app->container().get<CatalogoProvider>().state().queryBusqueda, texto);
         ASSERT_TRUE(waitUntil([&] {
