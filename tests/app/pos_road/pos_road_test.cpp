@@ -331,13 +331,17 @@ protected:
 
         auto& be = BackendFixture::instance();
         const QJsonObject v = be.queryOne(
-            u"select folio::text as folio, total::float8 as total, id_negocio::text as negocio from ventas "
+            u"select folio::text as folio, total::float8 as total, id_negocio::text as negocio, id_usuario,"
+            " tipo_entrega, estado_venta from ventas "
             "where id_venta = $1::uuid"_s, {venta.idVenta});
         ASSERT_FALSE(v.isEmpty()) << "no order " << venta.idVenta.toStdString();
         EXPECT_EQ(v.value(u"folio"_s).toString(), venta.folio);
         EXPECT_FALSE(venta.folio.isEmpty());
         EXPECT_FALSE(venta.folio.startsWith(u"OFF-"_s)) << venta.folio.toStdString();
         EXPECT_EQ(v.value(u"negocio"_s).toString(), ui_test::kDemoNegocio);
+        EXPECT_EQ(v.value(u"id_usuario"_s).toString(), ui_test::kDemoCajero);
+        EXPECT_EQ(v.value(u"tipo_entrega"_s).toString(), u"local"_s);
+        EXPECT_EQ(v.value(u"estado_venta"_s).toString(), u"pendiente_pago"_s);
         EXPECT_NEAR(v.value(u"total"_s).toDouble(), 101 + precioKilo / 2, 0.01);
 
         const QJsonArray filas = be.query(
