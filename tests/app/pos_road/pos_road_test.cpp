@@ -145,7 +145,7 @@ AuthGuard* guardOf(CobaluMerkandoApp& root) {
     return first ? qobject_cast<AuthGuard*>(first->child()) : nullptr;
 }
 
-// The screen with every visible dialog drawn over it where it stands, else centred.
+// The screen with every visible dialog drawn over it.
 QString captura(QWidget* root, const QString& nombre) {
     pump(150ms);
     // A rail still growing or shrinking after the pointer came or left is let finish.
@@ -157,10 +157,9 @@ QString captura(QWidget* root, const QString& nombre) {
     QPainter p(&fondo);
     for (QDialog* d : Navigator::navigatorKey()->openDialogs()) {
         if (!d->isVisible()) continue;
+        // Centred on the window, as on a real screen (the offscreen one is smaller and clamps them).
         const QPixmap frente = d->grab();
-        QPoint at = d->mapToGlobal(QPoint()) - root->mapToGlobal(QPoint());
-        if (!QRect(QPoint(), fondo.size()).contains(QRect(at, frente.size())))
-            at = QPoint((fondo.width() - frente.width()) / 2, (fondo.height() - frente.height()) / 2);
+        const QPoint at((fondo.width() - frente.width()) / 2, (fondo.height() - frente.height()) / 2);
         p.fillRect(fondo.rect(), QColor(15, 23, 42, 110));
         p.drawPixmap(at, frente);
     }
@@ -315,7 +314,7 @@ protected:
     }
 
     // Taps "Crear pedido" and checks what the back end keeps of it.
-    void crearPedidoYRevisar(QAbstractButton* crear, const QString& capturaFinal, QSize size) {
+    void crearPedidoYRevisar(QAbstractButton* crear, const QString& capturaFinal) {
         auto& ventas = app->container().get<VentasProvider>();
         auto& cart = app->container().get<CartProvider>();
         const QString antes = ventas.state().ultimaVenta ? ventas.state().ultimaVenta->idVenta : QString();
@@ -374,7 +373,6 @@ protected:
             }
         FloatingMessages::hideAll();
         captura(root.get(), capturaFinal);
-        (void)size;
     }
 
     std::unique_ptr<Torta> torta;
@@ -430,7 +428,7 @@ TEST_F(PosRoad, OnThePhoneTheCashierSearchesConfiguresWeighsAndCreatesTheOrder) 
     captura(root.get(), u"pos_road_ticket_390"_s);
     QAbstractButton* crear = ui_test::findButton(sheet->footer(), u"Crear pedido"_s);
     ASSERT_NE(crear, nullptr) << ui_test::visibleTexts(sheet->footer()).join(u" | "_s).toStdString();
-    crearPedidoYRevisar(crear, u"pos_road_enviado_390"_s, size);
+    crearPedidoYRevisar(crear, u"pos_road_enviado_390"_s);
     EXPECT_TRUE(waitUntil([&] { return nav->openSheets().isEmpty(); }));
 }
 
@@ -466,7 +464,7 @@ TEST_F(PosRoad, OnTheWideLayoutTheSameRoadThenTheChargeAndTheShiftHandover) {
 
     QAbstractButton* crear = ui_test::findButton(panel->footer(), u"Crear pedido"_s);
     ASSERT_NE(crear, nullptr) << ui_test::visibleTexts(panel->footer()).join(u" | "_s).toStdString();
-    crearPedidoYRevisar(crear, u"pos_road_enviado_1280"_s, size);
+    crearPedidoYRevisar(crear, u"pos_road_enviado_1280"_s);
     if (HasFatalFailure()) return;
     EXPECT_TRUE(panel->showsEmptyState());
 
