@@ -208,6 +208,13 @@ TEST_F(PropinasResumen, DrawerAndRailShowTheOwedTipsRefreshAndKeepThemWhenALoadF
     EXPECT_TRUE(drawerRefrescar()->isEnabled());
     EXPECT_EQ(railMonto(), MoneyText::pesos(base + 40, 2));
     EXPECT_TRUE(railRefrescar()->isEnabled());
+
+    // The holder's last load for another employee (as a payout to a waiter does)
+    // does not become the cashier's.
+    await(caja.cargarDeudaPropinaSesion(ui_test::kDemoNegocio, ui_test::kDemoMesero));
+    pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(drawerMonto(), enDrawer(base + 40));
+    EXPECT_EQ(railMonto(), MoneyText::pesos(base + 40, 2));
 }
 
 }  // namespace

@@ -126,7 +126,16 @@ void ShellBinder::refresh() {
         s.guard.hayCajaAbierta = caja.hayCajaAbierta;
         s.guard.cierresDetectados = caja.cierresDetectados;
         s.cortePropio = caja.cortePropio.has_value();
-        s.deudaPropina = caja.deudaPropinaSesion ? caja.deudaPropinaSesion->deudaPendiente : 0;
+        // The last load may be another employee's (a payout reloads the one paid):
+        // then the acting user's own last answer.
+        if (caja.deudaPropinaSesion && caja.deudaPropinaSesion->idUsuario == s.actingId)
+            s.deudaPropina = caja.deudaPropinaSesion->deudaPendiente;
+        else if (const auto propia = caja.deudasPropinas.constFind(s.actingId); propia != caja.deudasPropinas.cend())
+            s.deudaPropina = propia->deudaPendiente;
+        else
+            s.deudaPropina = caja.deudaPropinaSesion && caja.deudaPropinaSesion->idUsuario.isEmpty()
+                                 ? caja.deudaPropinaSesion->deudaPendiente
+                                 : 0;
         s.cargandoDeudaPropina = caja.cargandoDeudaPropina;
     }
     s.guard.now = QDateTime::currentDateTime();
