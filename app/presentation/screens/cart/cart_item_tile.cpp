@@ -91,6 +91,8 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWi
     setProperty("card", true);
     setAttribute(Qt::WA_StyledBackground);
     setCursor(Qt::PointingHandCursor);
+    // Always its own height: a squeezed column would hand the spare pixel to other rows on every change.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const AppTheme& t = AppTheme::current();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 10, 10, 10);

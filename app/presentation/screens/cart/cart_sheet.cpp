@@ -94,7 +94,12 @@ CartSheet::CartSheet(CartContext ctx, Acciones acciones, Secciones secciones, QW
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll_);
     content->setObjectName(QStringLiteral("cartSheetContent"));
+    // Rows stay where they are when the list grows or shrinks below them: only
+    // what is newly exposed repaints, and the column grows before it is laid
+    // out (a new row is never squeezed into the old height).
+    content->setAttribute(Qt::WA_StaticContents);
     auto* list = new QVBoxLayout(content);
+    list->setSizeConstraint(QLayout::SetMinimumSize);
     list->setContentsMargins(AppTheme::kSpaceM, 0, AppTheme::kSpaceM, AppTheme::kSpaceL);
     list->setSpacing(AppTheme::kSpaceM);
     tilesCol_ = new QVBoxLayout;

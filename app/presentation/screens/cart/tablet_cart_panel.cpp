@@ -53,7 +53,12 @@ TabletCartPanel::TabletCartPanel(CartContext ctx, Acciones acciones, Secciones s
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll_);
     content->setObjectName(QStringLiteral("tabletCartContent"));
+    // Rows stay where they are when the list grows or shrinks below them: only
+    // what is newly exposed repaints, and the column grows before it is laid
+    // out (a new row is never squeezed into the old height).
+    content->setAttribute(Qt::WA_StaticContents);
     auto* list = new QVBoxLayout(content);
+    list->setSizeConstraint(QLayout::SetMinimumSize);
     list->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, 12);
     list->setSpacing(0);
     rowsCol_ = new QVBoxLayout;
