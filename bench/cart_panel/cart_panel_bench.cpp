@@ -3,7 +3,8 @@
 //   bench_cart_panel [muestras=60] [alta|paso|ajustes|agenda]
 // (a second argument runs that figure alone, as a profiler wants it).
 // 1. A tap adding a line, until the sheet and the panel have repainted (target 16 ms).
-// 2. A step on line 50, until both have repainted.
+// 1b. Twenty taps with no pause, past the spare rows the views keep.
+// 2. A step on line 50, until both have repainted; 2b. the same on line 1, in view.
 // 3. The ticket adjustments: opened (built and laid out), then a tip and a
 //    charge applied until both views have repainted.
 // 4. The scheduling picker with a 5-minute interval and split shifts every
@@ -169,6 +170,22 @@ int main(int argc, char** argv) {
         informe("  de ello: la operación y el redibujo de las vistas en su señal", altaSenal);
     }
 
+    // 1b. Taps with no pause between them: past the spare rows the views keep,
+    // each new line's rows are built in the tap itself.
+    std::vector<double> rafaga;
+    for (int k = 0; k < 20 && corre("alta"); ++k) {
+        const Producto p = pieza(2000 + k);
+        rafaga.push_back(medir([&] {
+            cart.addConfiguracion(p, {}, 1);
+            repintar();
+        }));
+    }
+    if (corre("alta")) {
+        informe("Ráfaga de 20 toques sin pausa (filas nuevas en el toque)", rafaga);
+        while (cart.values().size() > 100) cart.remove(cart.values().last().id);
+        pump();
+    }
+
     // 2. A step on line 50, up then down.
     const QString linea50 = cart.values().at(49).id;
     std::vector<double> paso, pasoSenal;
@@ -185,6 +202,18 @@ int main(int argc, char** argv) {
         informe("Paso de cantidad en la línea 50", paso);
         informe("  de ello: la operación y el redibujo de las vistas en su señal", pasoSenal);
     }
+
+    // 2b. The same on line 1, shown at the top of both views.
+    const QString linea1 = cart.values().first().id;
+    std::vector<double> pasoVisible;
+    for (int k = 0; k < muestras && corre("paso"); ++k) {
+        pasoVisible.push_back(medir([&] {
+            if (k % 2 == 0) cart.incrByKey(linea1);
+            else cart.decByKey(linea1);
+            repintar();
+        }));
+    }
+    if (corre("paso")) informe("Paso de cantidad en la línea 1 (a la vista)", pasoVisible);
 
     // 3. Adjustments: open, then a 10 % tip and a $20 charge applied.
     std::vector<double> abrir, aplicar;

@@ -8,6 +8,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <array>
 #include <cmath>
 
 #include "core/platform/haptics.h"
@@ -67,6 +68,27 @@ decltype(CartLineEditors::configurar) configuradorDeLinea(QPointer<CartProvider>
     };
 }
 
+// The note link's look, with and without a note: built once for every tile.
+struct EstiloNota {
+    QIcon icono;
+    QString css;
+};
+const EstiloNota& estiloNota(bool conNota) {
+    static const std::array<EstiloNota, 2> estilos = [] {
+        auto hacer = [](bool con) {
+            const QColor color = con ? QColor(kAmber) : QColor(AppTheme::kPrimaryBlue);
+            EstiloNota e;
+            e.icono = AppIcons::icon(con ? AppIcons::info() : AppIcons::edit(), color, 12);
+            e.css = QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 0;"
+                                   " font-size: 12px; font-weight: 600; min-height: 0; }")
+                        .arg(AppTheme::css(color));
+            return e;
+        };
+        return std::array<EstiloNota, 2>{hacer(false), hacer(true)};
+    }();
+    return estilos[conNota ? 1 : 0];
+}
+
 QPixmap candado(const QColor& color) {
     QPixmap pm(14, 14);
     pm.fill(Qt::transparent);
@@ -94,16 +116,12 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWi
     // Always its own height: a squeezed column would hand the spare pixel to other rows on every change.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const AppTheme& t = AppTheme::current();
-    auto* row = new QHBoxLayout(this);
+    row_ = new QHBoxLayout(this);
+    auto* row = row_;
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(6);
 
-    GradientThumb::Options thumb;
-    thumb.name = item.producto.nombre;
-    thumb.size = 40;
-    thumb.radius = 12;
-    thumb.gradient = ProductPalette::linearGradientFor(item.producto.id);
-    thumb_ = new GradientThumb(thumb, this);
+    thumb_ = nuevaMiniatura(item.producto);
     row->addWidget(thumb_, 0, Qt::AlignTop);
 
     auto* col = new QVBoxLayout;
@@ -148,7 +166,31 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWi
     col->addLayout(priceRow);
     row->addLayout(col, 1);
 
-    // Quantity area: one of three forms.
+    // Quantity area: one of three forms; the locked and weighed ones are built when first needed.
+    stepper_ = new QtyStepper(item.qty, true, [this] { decrementar(); }, [this] { incrementar(); }, 28, 14, this);
+    row->addWidget(stepper_);
+
+    subtotal_ = new QLabel(this);
+    subtotal_->setObjectName(QStringLiteral("tileSubtotal"));
+    subtotal_->setFont(t.font(14, QFont::Bold));
+    subtotal_->setFixedWidth(54);
+    subtotal_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(subtotal_);
+    render();
+}
+
+GradientThumb* CartItemTile::nuevaMiniatura(const Producto& producto) {
+    GradientThumb::Options thumb;
+    thumb.name = producto.nombre;
+    thumb.size = 40;
+    thumb.radius = 12;
+    thumb.gradient = ProductPalette::linearGradientFor(producto.id);
+    return new GradientThumb(thumb, this);
+}
+
+void CartItemTile::construirBloqueo() {
+    if (lockBox_) return;
+    const AppTheme& t = AppTheme::current();
     lockBox_ = new QWidget(this);
     auto* lockRow = new QHBoxLayout(lockBox_);
     lockRow->setContentsMargins(0, 0, 0, 0);
@@ -161,8 +203,13 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWi
     lockQty_->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
     lockRow->addWidget(lockIcon);
     lockRow->addWidget(lockQty_);
-    row->addWidget(lockBox_);
+    lockBox_->hide();
+    row_->insertWidget(row_->indexOf(stepper_), lockBox_);
+}
 
+void CartItemTile::construirPeso() {
+    if (weightBox_) return;
+    const AppTheme& t = AppTheme::current();
     weightBox_ = new QWidget(this);
     auto* weightRow = new QHBoxLayout(weightBox_);
     weightRow->setContentsMargins(0, 0, 0, 0);
@@ -177,24 +224,23 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWi
     remove_->setObjectName(QStringLiteral("tileRemove"));
     weightRow->addWidget(weight_);
     weightRow->addWidget(remove_);
-    row->addWidget(weightBox_);
-
-    stepper_ = new QtyStepper(item.qty, true, [this] { decrementar(); }, [this] { incrementar(); }, 28, 14, this);
-    row->addWidget(stepper_);
-
-    subtotal_ = new QLabel(this);
-    subtotal_->setObjectName(QStringLiteral("tileSubtotal"));
-    subtotal_->setFont(t.font(14, QFont::Bold));
-    subtotal_->setFixedWidth(54);
-    subtotal_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(subtotal_);
-    render();
+    weightBox_->hide();
+    row_->insertWidget(row_->indexOf(stepper_), weightBox_);
 }
 
 void CartItemTile::setItem(const CartItem& item) {
-    const bool otroProducto = item.producto.nombre != item_.producto.nombre || item.producto.id != item_.producto.id;
+    const bool otroProducto = item.producto.id != item_.producto.id;
+    const bool otroNombre = item.producto.nombre != item_.producto.nombre;
     item_ = item;
     if (otroProducto) {
+        // A spare tile taken for another product: its thumbnail's colours follow the product.
+        GradientThumb* nueva = nuevaMiniatura(item.producto);
+        delete row_->replaceWidget(thumb_, nueva);
+        thumb_->hide();
+        thumb_->deleteLater();
+        thumb_ = nueva;
+        if (isVisible()) thumb_->show();
+    } else if (otroNombre) {
         thumb_->setName(item.producto.nombre);
     }
     render();
@@ -224,19 +270,19 @@ void CartItemTile::render() {
     details_->setVisible(!detalles_.isEmpty());
     price_->setText(v.precio);
     if (notaCambio) {
-        const QColor notaColor = v.conNota ? QColor(kAmber) : QColor(AppTheme::kPrimaryBlue);
+        const EstiloNota& estilo = estiloNota(v.conNota);
         nota_->setText(v.conNota ? QStringLiteral("Ver nota") : QStringLiteral("Nota"));
-        nota_->setIcon(AppIcons::icon(v.conNota ? AppIcons::info() : AppIcons::edit(), notaColor, 12));
-        nota_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 0;"
-                                              " font-size: 12px; font-weight: 600; min-height: 0; }")
-                                 .arg(AppTheme::css(notaColor)));
+        nota_->setIcon(estilo.icono);
+        nota_->setStyleSheet(estilo.css);
     }
 
-    lockBox_->setVisible(locked_);
-    weightBox_->setVisible(!locked_ && item_.pesoGramos.has_value());
+    if (locked_) construirBloqueo();
+    if (!locked_ && item_.pesoGramos) construirPeso();
+    if (lockBox_) lockBox_->setVisible(locked_);
+    if (weightBox_) weightBox_->setVisible(!locked_ && item_.pesoGramos.has_value());
     stepper_->setVisible(!locked_ && !item_.pesoGramos.has_value());
     if (locked_) lockQty_->setText(QStringLiteral("×") + QString::number(item_.qty));
-    if (item_.pesoGramos) weight_->setText(CartTexts::peso(*item_.pesoGramos));
+    if (item_.pesoGramos && weight_) weight_->setText(CartTexts::peso(*item_.pesoGramos));
     if (!locked_ && !item_.pesoGramos) stepper_->setState(item_.qty, v.puedeSumar);
     subtotal_->setText(v.subtotal);
 }

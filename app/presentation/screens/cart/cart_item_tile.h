@@ -13,6 +13,7 @@
 #include "presentation/screens/cart/cart_context.h"
 
 class GradientThumb;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QtyStepper;
@@ -30,7 +31,7 @@ public:
 
     // Parts a test or host looks at.
     QtyStepper* stepper() const { return stepper_; }
-    StepperBtn* removeBtn() const { return remove_; }
+    StepperBtn* removeBtn() const { return remove_; }  // null unless the line is weighed
     QPushButton* noteLink() const { return nota_; }
     QString nameText() const { return nombre_; }
     QString detailsText() const;
@@ -66,6 +67,9 @@ private:
 
     void render();
     void elideName();
+    GradientThumb* nuevaMiniatura(const Producto& producto);
+    void construirBloqueo();
+    void construirPeso();
 
     CartContext ctx_;
     CartItem item_;
@@ -73,17 +77,18 @@ private:
     bool locked_ = false;
     QString nombre_;
     QString detalles_;
+    QHBoxLayout* row_;
     GradientThumb* thumb_;
     QLabel* name_;
     QLabel* details_;
     QLabel* price_;
     QLabel* dot_;
     QPushButton* nota_;
-    QWidget* lockBox_;
-    QLabel* lockQty_;
-    QWidget* weightBox_;
-    QLabel* weight_;
-    StepperBtn* remove_;
+    QWidget* lockBox_ = nullptr;
+    QLabel* lockQty_ = nullptr;
+    QWidget* weightBox_ = nullptr;
+    QLabel* weight_ = nullptr;
+    StepperBtn* remove_ = nullptr;  // only on a weighed line
     QtyStepper* stepper_;
     QLabel* subtotal_;
     std::optional<Vista> mostrada_;
