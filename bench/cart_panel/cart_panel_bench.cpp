@@ -12,6 +12,7 @@
 // Each figure: median and p95 in milliseconds.
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -214,6 +215,24 @@ int main(int argc, char** argv) {
         }));
     }
     if (corre("paso")) informe("Paso de cantidad en la línea 1 (a la vista)", pasoVisible);
+
+    // 2c. A 100-line order opened at once (one change), after an empty ticket.
+    std::vector<double> carga;
+    const QList<CartItem> lineas = cart.values();
+    for (int k = 0; k < 5 && corre("carga"); ++k) {
+        cart.clearItemsOnly();
+        pump();
+        QThread::msleep(200);  // the idle spare rows are built
+        pump();
+        CartProvider::CargaVenta venta;
+        venta.items = lineas;
+        venta.idVenta = u"bench-venta"_s;
+        carga.push_back(medir([&] {
+            cart.cargarDesdeVenta(venta);
+            repintar();
+        }));
+    }
+    if (corre("carga")) informe("Pedido de 100 líneas abierto de una vez", carga);
 
     // 3. Adjustments: open, then a 10 % tip and a $20 charge applied.
     std::vector<double> abrir, aplicar;

@@ -19,6 +19,7 @@
 #include "presentation/screens/cart/nota_item_sheet.h"
 #include "presentation/screens/cart/qty_stepper.h"
 #include "presentation/screens/cart/stepper_btn.h"
+#include "presentation/screens/cart/texto_fila.h"
 #include "presentation/screens/pos/mostrar_modificadores_bottom_sheet.h"
 #include "presentation/utils/money_text.h"
 #include "presentation/utils/product_palette.h"
@@ -124,44 +125,39 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWi
     thumb_ = nuevaMiniatura(item.producto);
     row->addWidget(thumb_, 0, Qt::AlignTop);
 
-    auto* col = new QVBoxLayout;
+    col_ = new QVBoxLayout;
+    auto* col = col_;
     col->setSpacing(2);
-    name_ = new QLabel(this);
+    name_ = new TextoFila(this);
     name_->setObjectName(QStringLiteral("tileName"));
     name_->setFont(t.font(14, QFont::DemiBold));
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(name_);
-    details_ = new QLabel(this);
-    details_->setObjectName(QStringLiteral("tileDetails"));
-    details_->setProperty("role", QStringLiteral("muted"));
-    details_->setFont(t.font(12));
-    details_->setWordWrap(!wide_);
-    details_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    details_->setMaximumHeight(QFontMetrics(details_->font()).lineSpacing() * (wide_ ? 1 : 2) + 2);
-    col->addWidget(details_);
+    // The details line is built for the first line that has details.
     auto* priceRow = new QHBoxLayout;
     priceRow->setSpacing(3);
-    price_ = new QLabel(this);
+    price_ = new TextoFila(this);
     price_->setObjectName(QStringLiteral("tilePrice"));
-    price_->setProperty("role", QStringLiteral("muted"));
+    price_->setColor(t.mutedText);
     price_->setFont(t.font(12));
-    dot_ = new QLabel(QStringLiteral("·"), this);
-    dot_->setProperty("role", QStringLiteral("muted"));
-    nota_ = new QPushButton(this);
-    nota_->setObjectName(QStringLiteral("tileNota"));
-    nota_->setFlat(true);
-    nota_->setCursor(Qt::PointingHandCursor);
-    nota_->setFont(t.font(12, QFont::DemiBold));
-    nota_->setIconSize(QSize(12, 12));
-    connect(nota_, &QPushButton::clicked, this, [this] {
-        Haptics::light();
-        editarNota();
-    });
     priceRow->addWidget(price_);
-    priceRow->addWidget(dot_);
-    priceRow->addWidget(nota_);
-    dot_->setVisible(!wide_);
-    nota_->setVisible(!wide_);
+    if (!wide_) {
+        // The wide row has no note link.
+        auto* dot = new TextoFila(QStringLiteral("·"), this);
+        dot->setColor(t.mutedText);
+        nota_ = new QPushButton(this);
+        nota_->setObjectName(QStringLiteral("tileNota"));
+        nota_->setFlat(true);
+        nota_->setCursor(Qt::PointingHandCursor);
+        nota_->setFont(t.font(12, QFont::DemiBold));
+        nota_->setIconSize(QSize(12, 12));
+        connect(nota_, &QPushButton::clicked, this, [this] {
+            Haptics::light();
+            editarNota();
+        });
+        priceRow->addWidget(dot);
+        priceRow->addWidget(nota_);
+    }
     priceRow->addStretch();
     col->addLayout(priceRow);
     row->addLayout(col, 1);
@@ -170,7 +166,7 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWi
     stepper_ = new QtyStepper(item.qty, true, [this] { decrementar(); }, [this] { incrementar(); }, 28, 14, this);
     row->addWidget(stepper_);
 
-    subtotal_ = new QLabel(this);
+    subtotal_ = new TextoFila(this);
     subtotal_->setObjectName(QStringLiteral("tileSubtotal"));
     subtotal_->setFont(t.font(14, QFont::Bold));
     subtotal_->setFixedWidth(54);
@@ -186,6 +182,19 @@ GradientThumb* CartItemTile::nuevaMiniatura(const Producto& producto) {
     thumb.radius = 12;
     thumb.gradient = ProductPalette::linearGradientFor(producto.id);
     return new GradientThumb(thumb, this);
+}
+
+void CartItemTile::construirDetalles() {
+    if (details_) return;
+    details_ = new QLabel(this);
+    details_->setObjectName(QStringLiteral("tileDetails"));
+    details_->setProperty("role", QStringLiteral("muted"));
+    details_->setFont(AppTheme::current().font(12));
+    details_->setWordWrap(!wide_);
+    details_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    details_->setMaximumHeight(QFontMetrics(details_->font()).lineSpacing() * (wide_ ? 1 : 2) + 2);
+    details_->hide();
+    col_->insertWidget(1, details_);
 }
 
 void CartItemTile::construirBloqueo() {
@@ -266,10 +275,13 @@ void CartItemTile::render() {
     nombre_ = v.nombre;
     elideName();
     detalles_ = v.detalles;
-    details_->setText(detalles_);
-    details_->setVisible(!detalles_.isEmpty());
+    if (!detalles_.isEmpty()) construirDetalles();
+    if (details_) {
+        details_->setText(detalles_);
+        details_->setVisible(!detalles_.isEmpty());
+    }
     price_->setText(v.precio);
-    if (notaCambio) {
+    if (notaCambio && nota_) {
         const EstiloNota& estilo = estiloNota(v.conNota);
         nota_->setText(v.conNota ? QStringLiteral("Ver nota") : QStringLiteral("Nota"));
         nota_->setIcon(estilo.icono);
@@ -291,7 +303,7 @@ void CartItemTile::elideName() {
     const int w = name_->width() > 0 ? name_->width() : 160;
     name_->setText(QFontMetrics(name_->font()).elidedText(nombre_, Qt::ElideRight, w));
     name_->setToolTip(nombre_);
-    if (wide_ && details_->width() > 0)
+    if (wide_ && details_ && details_->width() > 0)
         details_->setText(QFontMetrics(details_->font()).elidedText(detalles_, Qt::ElideRight, details_->width()));
 }
 
@@ -300,7 +312,7 @@ void CartItemTile::resizeEvent(QResizeEvent* event) {
     elideName();
 }
 
-QString CartItemTile::detailsText() const { return details_->isVisibleTo(this) ? detalles_ : QString(); }
+QString CartItemTile::detailsText() const { return details_ && details_->isVisibleTo(this) ? detalles_ : QString(); }
 QString CartItemTile::priceText() const { return price_->text(); }
 QString CartItemTile::subtotalText() const { return subtotal_->text(); }
 QString CartItemTile::quantityText() const {
