@@ -24,6 +24,7 @@
 
 namespace {
 constexpr int kLongPressMs = 500;
+constexpr qsizetype kVistasHechas = 6;
 }
 
 ProductGrid::ProductGrid(CatalogoProvider& catalogo, CartProvider& cart, SettingsProvider& settings,
@@ -87,8 +88,23 @@ void ProductGrid::setScrollController(PosScrollController* controller) {
 
 void ProductGrid::rebuild() {
     rebuildPending_ = false;
-    vista_ = ProductGridLayout::vista(productos_, catalogo_.state().queryBusqueda, catalogo_.state().filtroPOS,
-                                      catalogo_.categorias());
+    const CatalogoState& s = catalogo_.state();
+    const QList<Categoria>& categorias = catalogo_.categorias();
+    auto mismaLista = [](const auto& a, const auto& b) { return a.constData() == b.constData() && a.size() == b.size(); };
+    qsizetype i = 0;
+    while (i < hechas_.size() &&
+           !(mismaLista(hechas_[i].productos, productos_) && hechas_[i].conBusqueda == !s.queryBusqueda.isEmpty() &&
+             hechas_[i].filtro == s.filtroPOS && mismaLista(hechas_[i].categorias, categorias)))
+        ++i;
+    if (i == hechas_.size()) {
+        VistaHecha h{productos_, !s.queryBusqueda.isEmpty(), s.filtroPOS, categorias,
+                     ProductGridLayout::vista(productos_, s.queryBusqueda, s.filtroPOS, categorias)};
+        hechas_.prepend(std::move(h));
+        if (hechas_.size() > kVistasHechas) hechas_.removeLast();
+    } else {
+        hechas_.move(i, 0);
+    }
+    vista_ = hechas_.first().vista;
     relayout();
 }
 

@@ -18,6 +18,9 @@ void ordenarPorNombre(QList<Producto>& lista) {
     std::vector<std::pair<QString, qsizetype>> claves;
     claves.reserve(size_t(lista.size()));
     for (qsizetype i = 0; i < lista.size(); ++i) claves.emplace_back(lista[i].nombre.toLower(), i);
+    // A list handed in by name (a search's result) stays as it is.
+    if (std::is_sorted(claves.begin(), claves.end(), [](const auto& a, const auto& b) { return a.first < b.first; }))
+        return;
     std::stable_sort(claves.begin(), claves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<Producto> ordenada;
     ordenada.reserve(lista.size());
@@ -53,8 +56,10 @@ ProductGridLayout::Vista ProductGridLayout::vista(const QList<Producto>& product
     if (!queryBusqueda.isEmpty() || filtroPOS) {
         v.flat = true;
         const bool porCategoria = queryBusqueda.isEmpty() && filtroPOS && *filtroPOS != kFavoritos && *filtroPOS != kTop;
-        for (const Producto& p : productos)
-            if (!porCategoria || p.idCategoria == *filtroPOS) v.run.append(p);
+        if (!porCategoria) v.run = productos;
+        else
+            for (const Producto& p : productos)
+                if (p.idCategoria == *filtroPOS) v.run.append(p);
         ordenarPorNombre(v.run);
         return v;
     }
