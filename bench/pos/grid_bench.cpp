@@ -293,6 +293,7 @@ int main(int argc, char** argv) {
                     filtro.push_back(msDesde(t));
                     grid->viewport()->repaint();
                     keys.push_back(msDesde(t));
+                    if (qEnvironmentVariableIsSet("BENCH_TECLAS")) std::printf("   +%-20s %.2f %.2f\n", qPrintable(texto), filtro.back(), keys.back());
                 }
                 while (!texto.isEmpty() && hechas < teclas) {
                     texto.chop(1);
@@ -302,6 +303,7 @@ int main(int argc, char** argv) {
                     filtro.push_back(msDesde(t));
                     grid->viewport()->repaint();
                     keys.push_back(msDesde(t));
+                    if (qEnvironmentVariableIsSet("BENCH_TECLAS")) std::printf("   -%-20s %.2f %.2f\n", qPrintable(texto), filtro.back(), keys.back());
                 }
             }
         }

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kRecientes = 24;
-constexpr qsizetype kProductosGuardados = 40000;  // over all kept results
+constexpr qsizetype kProductosGuardados = 60000;  // over all kept results
 
 // The first category with each id gives the name, as the catalogue looks it up.
 QHash<QString, QString> nombresDeCategoria(const QList<Categoria>& categorias) {
@@ -81,7 +81,7 @@ void BusquedaPos::indexar(const QList<Producto>& productos, const QList<Categori
 QList<Producto> BusquedaPos::activos(const QList<Producto>& productos, const QList<Categoria>& categorias) {
     indexar(productos, categorias);
     if (!conActivos_) {
-        for (const Producto& p : productos_)
+        for (const Producto& p : std::as_const(productos_))
             if (p.activo) activos_.append(p);
         conActivos_ = true;
     }
@@ -104,12 +104,17 @@ QList<Producto> BusquedaPos::buscar(const QList<Producto>& productos, const QLis
         if ((!base || r.posiciones.size() < base->posiciones.size()) && acota(r.palabras, palabras)) base = &r;
     Resultado nuevo;
     nuevo.palabras = palabras;
+    // Read through const references: a write access would detach the held lists.
+    const QList<Producto>& catalogo = productos_;
+    const QStringList& textos = textos_;
     const QList<qsizetype>& candidatos = base ? base->posiciones : porNombre_;
-    for (qsizetype i : candidatos) {
-        const Producto& p = productos_[i];
-        if (!p.activo || !SearchUtils::matchesWords(palabras, textos_[i])) continue;
-        nuevo.posiciones.append(i);
-        nuevo.productos.append(p);
+    for (qsizetype i : candidatos)
+        if (catalogo[i].activo && SearchUtils::matchesWords(palabras, textos[i])) nuevo.posiciones.append(i);
+    if (base && nuevo.posiciones.size() == base->posiciones.size()) {
+        nuevo.productos = base->productos;  // nothing dropped: the same list, shared
+    } else {
+        nuevo.productos.reserve(nuevo.posiciones.size());
+        for (qsizetype i : std::as_const(nuevo.posiciones)) nuevo.productos.append(catalogo[i]);
     }
     recientes_.prepend(std::move(nuevo));
     qsizetype guardados = 0;
@@ -121,6 +126,13 @@ QList<Producto> BusquedaPos::buscar(const QList<Producto>& productos, const QLis
         }
     }
     return recientes_.first().productos;
+}
+
+bool BusquedaPos::esResultado(const QList<Producto>& lista) const {
+    if (lista.isEmpty()) return false;
+    return std::any_of(recientes_.cbegin(), recientes_.cend(), [&](const Resultado& r) {
+        return r.productos.constData() == lista.constData() && r.productos.size() == lista.size();
+    });
 }
 
 QList<Producto> BusquedaPos::buscarEnTodo(const QList<Producto>& productos, const QList<Categoria>& categorias,

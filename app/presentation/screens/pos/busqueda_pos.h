@@ -22,6 +22,9 @@ public:
     // The active products in catalogue order, the same list while the catalogue stays.
     QList<Producto> activos(const QList<Producto>& productos, const QList<Categoria>& categorias);
 
+    // True for a list buscar() gave and still keeps: it is in name order.
+    bool esResultado(const QList<Producto>& lista) const;
+
     // The same result as buscar() from a scan of the whole catalogue, nothing kept.
     static QList<Producto> buscarEnTodo(const QList<Producto>& productos, const QList<Categoria>& categorias,
                                         const QString& query);

@@ -96,6 +96,7 @@ private:
         ProductGridLayout::Vista vista;
     };
     QList<VistaHecha> hechas_;
+    std::optional<VistaHecha> seccionada_;
     QStringList painted_;
     int pressed_ = -1;
     bool longPressed_ = false;

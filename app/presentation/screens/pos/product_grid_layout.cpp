@@ -17,7 +17,7 @@ const QString kSinCategoria = QStringLiteral("sin_categoria");
 void ordenarPorNombre(QList<Producto>& lista) {
     std::vector<std::pair<QString, qsizetype>> claves;
     claves.reserve(size_t(lista.size()));
-    for (qsizetype i = 0; i < lista.size(); ++i) claves.emplace_back(lista[i].nombre.toLower(), i);
+    for (qsizetype i = 0; i < lista.size(); ++i) claves.emplace_back(std::as_const(lista)[i].nombre.toLower(), i);
     // A list handed in by name (a search's result) stays as it is.
     if (std::is_sorted(claves.begin(), claves.end(), [](const auto& a, const auto& b) { return a.first < b.first; }))
         return;
@@ -50,7 +50,7 @@ ProductGridLayout::Geometry ProductGridLayout::geometry(double width, std::optio
 
 ProductGridLayout::Vista ProductGridLayout::vista(const QList<Producto>& productos, const QString& queryBusqueda,
                                                   const std::optional<QString>& filtroPOS,
-                                                  const QList<Categoria>& categorias) {
+                                                  const QList<Categoria>& categorias, bool porNombre) {
     Vista v;
     if (productos.isEmpty()) return v;
     if (!queryBusqueda.isEmpty() || filtroPOS) {
@@ -60,7 +60,7 @@ ProductGridLayout::Vista ProductGridLayout::vista(const QList<Producto>& product
         else
             for (const Producto& p : productos)
                 if (p.idCategoria == *filtroPOS) v.run.append(p);
-        ordenarPorNombre(v.run);
+        if (!porNombre) ordenarPorNombre(v.run);
         return v;
     }
     v.flat = false;
