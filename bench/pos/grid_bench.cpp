@@ -188,6 +188,17 @@ int main(int argc, char** argv) {
     esperar(local.saveCategorias(u"N"_s, gen.categorias));
     esperar(local.saveProductos(u"N"_s, gen.productos));
     esperar(catalogo.cargarCatalogo(u"N"_s));
+    // The load revalidates in the background (the back end is unreachable, so
+    // the mirror is read again); the figures start once that has settled.
+    {
+        QElapsedTimer quieto, total;
+        quieto.start();
+        total.start();
+        auto c = QObject::connect(&catalogo, &CatalogoProvider::changed, [&] { quieto.restart(); });
+        while (quieto.elapsed() < 1500 && total.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QObject::disconnect(c);
+    }
     std::printf("cargado del espejo local: %d productos (%s)\n", int(catalogo.productos().size()),
                 catalogo.status() == CatalogoStatus::loaded ? "listo" : "con error");
 

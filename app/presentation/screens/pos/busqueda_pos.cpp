@@ -68,11 +68,9 @@ void BusquedaPos::indexar(const QList<Producto>& productos, const QList<Categori
     productos_ = productos;
     categorias_ = categorias;
     indexado_ = true;
-    const QHash<QString, QString> nombres = nombresDeCategoria(categorias);
+    conTextos_ = false;
     textos_.clear();
-    textos_.reserve(productos.size());
-    for (const Producto& p : productos) textos_ << haystack(p, nombres);
-    porNombre_ = ordenPorNombre(productos);
+    porNombre_.clear();
     activos_.clear();
     conActivos_ = false;
     recientes_.clear();
@@ -93,6 +91,14 @@ QList<Producto> BusquedaPos::buscar(const QList<Producto>& productos, const QLis
     const QStringList palabras = SearchUtils::queryWords(query.trimmed());
     if (palabras.isEmpty()) return {};
     indexar(productos, categorias);
+    if (!conTextos_) {
+        // Made on the first search of each catalogue list, not for its first paint.
+        const QHash<QString, QString> nombres = nombresDeCategoria(categorias_);
+        textos_.reserve(productos_.size());
+        for (const Producto& p : std::as_const(productos_)) textos_ << haystack(p, nombres);
+        porNombre_ = ordenPorNombre(productos_);
+        conTextos_ = true;
+    }
     for (qsizetype i = 0; i < recientes_.size(); ++i) {
         if (recientes_[i].palabras != palabras) continue;
         recientes_.move(i, 0);

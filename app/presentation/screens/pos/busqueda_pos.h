@@ -49,6 +49,7 @@ private:
     QList<Producto> productos_;
     QList<Categoria> categorias_;
     bool indexado_ = false;
+    bool conTextos_ = false;
     QStringList textos_;
     QList<qsizetype> porNombre_;
     QList<Producto> activos_;

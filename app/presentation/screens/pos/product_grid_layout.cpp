@@ -64,19 +64,26 @@ ProductGridLayout::Vista ProductGridLayout::vista(const QList<Producto>& product
         return v;
     }
     v.flat = false;
-    QHash<QString, QList<Producto>> grupos;
-    QList<Producto> sinCategoria;
-    for (const Producto& p : productos) {
-        if (p.idCategoria) grupos[*p.idCategoria].append(p);
-        else sinCategoria.append(p);
+    // Positions per category: each product is copied once, into the run.
+    QHash<QString, QList<qsizetype>> grupos;
+    QList<qsizetype> sinCategoria;
+    for (qsizetype i = 0; i < productos.size(); ++i) {
+        const Producto& p = productos[i];
+        if (p.idCategoria) grupos[*p.idCategoria].append(i);
+        else sinCategoria.append(i);
     }
     QList<Categoria> orden = categorias;
     std::stable_sort(orden.begin(), orden.end(),
                      [](const Categoria& a, const Categoria& b) { return nombreMenor(a.nombre, b.nombre); });
-    auto agregar = [&v](const QString& key, const QString& nombre, QList<Producto> lista) {
-        ordenarPorNombre(lista);
-        v.secciones.append({key, nombre, int(v.run.size()), int(lista.size())});
-        v.run.append(lista);
+    v.run.reserve(productos.size());
+    auto agregar = [&](const QString& key, const QString& nombre, const QList<qsizetype>& posiciones) {
+        // By ProductGridLayout::nombreMenor, equal names in the order handed in.
+        std::vector<std::pair<QString, qsizetype>> claves;
+        claves.reserve(size_t(posiciones.size()));
+        for (qsizetype i : posiciones) claves.emplace_back(productos[i].nombre.toLower(), i);
+        std::stable_sort(claves.begin(), claves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        v.secciones.append({key, nombre, int(v.run.size()), int(claves.size())});
+        for (const auto& c : claves) v.run.append(productos[c.second]);
     };
     for (const Categoria& c : orden) {
         auto it = grupos.find(c.idCategoria);
