@@ -13,7 +13,8 @@
 // Runs offscreen and needs no back end. "capturas" saves the grid at 390 × 844
 // and 1280 × 800 in a few states (top, scrolled, a search hitting options,
 // favourites and cart units) and, given a reference folder, compares each
-// picture pixel by pixel with the one saved there.
+// picture pixel by pixel with the one saved there. BENCH_TECLAS=1 prints
+// each keystroke's text and times.
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
