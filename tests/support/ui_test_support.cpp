@@ -9,6 +9,8 @@
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtTest/QTest>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
 
 #include <stdexcept>
@@ -166,6 +168,25 @@ QString screenshot(QWidget* widget, QSize size, const QString& name) {
     QApplication::processEvents();
     testing_support::pump(std::chrono::milliseconds(150));
     return testing_support::grabToPng(widget, name);
+}
+
+QString screenshotWithDialogs(QWidget* page, const QList<QWidget*>& dialogs, const QString& name) {
+    QPixmap fondo = page->grab();
+    QPainter p(&fondo);
+    const qreal dpr = fondo.devicePixelRatio();
+    for (QWidget* d : dialogs) {
+        const QPixmap frente = d->grab();
+        const QSizeF lado = frente.deviceIndependentSize();
+        p.fillRect(QRectF(QPointF(0, 0), fondo.size() / dpr), QColor(15, 23, 42, 110));
+        p.drawPixmap(QPointF((fondo.width() / dpr - lado.width()) / 2, (fondo.height() / dpr - lado.height()) / 2),
+                     frente);
+    }
+    p.end();
+    const QString dir = QStringLiteral(COBALU_BUILD_DIR "/screenshots");
+    QDir().mkpath(dir);
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    fondo.save(path);
+    return path;
 }
 
 }  // namespace ui_test

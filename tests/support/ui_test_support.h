@@ -120,4 +120,17 @@ bool waitForState(Holder& holder, Pred pred, std::chrono::milliseconds timeout =
 // <build>/screenshots/<name>.png; gives the path.
 QString screenshot(QWidget* widget, QSize size, const QString& name);
 
+// Saves <build>/screenshots/<name>.png: the page on a dimmed background with each
+// dialog drawn centred over it, as on a real screen (the offscreen one is smaller and
+// pushes dialogs to its edge). Gives the path.
+QString screenshotWithDialogs(QWidget* page, const QList<QWidget*>& dialogs, const QString& name);
+
+// The first shown top-level widget of type T, or none.
+template <class T>
+T* visibleTopLevel() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
 }  // namespace ui_test

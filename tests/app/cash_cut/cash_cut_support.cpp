@@ -62,19 +62,7 @@ QString capturaConDialogo(QWidget* pantalla, QDialog* dialogo, QSize size, const
     pantalla->show();
     dialogo->adjustSize();
     testing_support::pump(std::chrono::milliseconds(150));
-    QPixmap fondo = pantalla->grab();
-    const QPixmap frente = dialogo->grab();
-    QPainter p(&fondo);
-    p.fillRect(fondo.rect(), QColor(15, 23, 42, 110));
-    const QPoint en((fondo.width() / fondo.devicePixelRatio() - frente.width() / frente.devicePixelRatio()) / 2,
-                    (fondo.height() / fondo.devicePixelRatio() - frente.height() / frente.devicePixelRatio()) / 2);
-    p.drawPixmap(en, frente);
-    p.end();
-    const QString dir = QStringLiteral(COBALU_BUILD_DIR "/screenshots");
-    QDir().mkpath(dir);
-    const QString path = dir + u"/"_s + nombre + u".png"_s;
-    fondo.save(path);
-    return path;
+    return ui_test::screenshotWithDialogs(pantalla, {dialogo}, nombre);
 }
 
 QString visibleText(QWidget* root) { return ui_test::visibleTexts(root).join(u"\n"_s); }

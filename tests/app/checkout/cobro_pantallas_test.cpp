@@ -58,24 +58,7 @@ QString capturaConDialogo(QWidget* pantalla, QDialog* dialogo, QSize size, const
     pantalla->resize(size);
     dialogo->resize(std::min(540, size.width() - 24), std::min(size.height() - 40, 780));
     testing_support::pump(std::chrono::milliseconds(200));
-    QPixmap fondo = pantalla->grab();
-    const QPixmap frente = dialogo->grab();
-    QPainter p(&fondo);
-    p.fillRect(fondo.rect(), QColor(15, 23, 42, 110));
-    p.drawPixmap((fondo.width() - frente.width()) / 2, (fondo.height() - frente.height()) / 2, frente);
-    p.end();
-    const QString dir = QStringLiteral(COBALU_BUILD_DIR "/screenshots");
-    QDir().mkpath(dir);
-    const QString path = dir + u"/"_s + nombre + u".png"_s;
-    fondo.save(path);
-    return path;
-}
-
-template <class T>
-T* visible() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
-    return nullptr;
+    return ui_test::screenshotWithDialogs(pantalla, {dialogo}, nombre);
 }
 
 TEST(CobroPantallas, PhoneScreenChargesAnOpenOrderRepricedWithACouponInExactCash) {
@@ -182,7 +165,7 @@ TEST(CobroPantallas, DialogTakesADeliveryByTransferInTwoPaymentsWithTheCourierSh
     };
     abrir();
     CobroDialog* dialogo = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (dialogo = visible<CobroDialog>()) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return (dialogo = ui_test::visibleTopLevel<CobroDialog>()) != nullptr; }));
     EXPECT_EQ(texto(dialogo, u"tituloCobro"_s), u"Cobrar Pedido #"_s + venta->folio);
     // Cash leaves the fee to the courier; transfer collects it.
     EXPECT_EQ(texto(dialogo, u"totalCobro"_s), u"$250.00"_s);

@@ -153,22 +153,10 @@ QString captura(QWidget* root, const QString& nombre) {
         if (rail->isVisible())
             waitUntil([rail] { return rail->width() == TabletRail::kCollapsed || rail->width() == TabletRail::kExpanded; },
                       2s);
-    QPixmap fondo = root->grab();
-    QPainter p(&fondo);
-    for (QDialog* d : Navigator::navigatorKey()->openDialogs()) {
-        if (!d->isVisible()) continue;
-        // Centred on the window, as on a real screen (the offscreen one is smaller and clamps them).
-        const QPixmap frente = d->grab();
-        const QPoint at((fondo.width() - frente.width()) / 2, (fondo.height() - frente.height()) / 2);
-        p.fillRect(fondo.rect(), QColor(15, 23, 42, 110));
-        p.drawPixmap(at, frente);
-    }
-    p.end();
-    const QString dir = QStringLiteral(COBALU_BUILD_DIR "/screenshots");
-    QDir().mkpath(dir);
-    const QString path = dir + u"/"_s + nombre + u".png"_s;
-    fondo.save(path);
-    return path;
+    QList<QWidget*> dialogos;
+    for (QDialog* d : Navigator::navigatorKey()->openDialogs())
+        if (d->isVisible()) dialogos.append(d);
+    return ui_test::screenshotWithDialogs(root, dialogos, nombre);
 }
 
 ModificadoresView* configuradorAbierto() {
@@ -185,13 +173,6 @@ ModalGranel* granelAbierto(QWidget* root) {
         if (m->isVisible()) return m;
     for (QDialog* d : Navigator::navigatorKey()->openDialogs())
         if (auto* m = d->findChild<ModalGranel*>(); m && m->isVisible()) return m;
-    return nullptr;
-}
-
-template <class T>
-T* dialogoVisible() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
     return nullptr;
 }
 
@@ -483,7 +464,7 @@ TEST_F(PosRoad, OnTheWideLayoutTheSameRoadThenTheChargeAndTheShiftHandover) {
     ASSERT_TRUE(cobrar->text().startsWith(u"Cobrar"_s)) << cobrar->text().toStdString();
     QTest::mouseClick(cobrar, Qt::LeftButton);
     CobroDialog* cobro = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (cobro = dialogoVisible<CobroDialog>()) != nullptr; }, 15s));
+    ASSERT_TRUE(waitUntil([&] { return (cobro = ui_test::visibleTopLevel<CobroDialog>()) != nullptr; }, 15s));
     const AperturaCobro& apertura = cobro->state().apertura();
     EXPECT_FALSE(apertura.venta.has_value());
     ASSERT_TRUE(apertura.draft.has_value());
@@ -497,7 +478,7 @@ TEST_F(PosRoad, OnTheWideLayoutTheSameRoadThenTheChargeAndTheShiftHandover) {
     auto* cerrar = cobro->findChild<QPushButton*>(u"cerrarCobro"_s);
     ASSERT_NE(cerrar, nullptr);
     ui_test::click(cerrar);
-    ASSERT_TRUE(waitUntil([] { return dialogoVisible<CobroDialog>() == nullptr; }));
+    ASSERT_TRUE(waitUntil([] { return ui_test::visibleTopLevel<CobroDialog>() == nullptr; }));
     EXPECT_EQ(cart.values().size(), 2);  // nothing was charged
     cart.clear();
 

@@ -134,15 +134,7 @@ QStringList textos(QWidget* panel, const QString& nombre) {
 // The page with the dialog drawn over it on a dimmed background.
 void capturaConDialogo(QWidget* pantalla, QDialog* dialogo, const QString& nombre) {
     testing_support::pump(std::chrono::milliseconds(200));
-    QPixmap fondo = pantalla->grab();
-    const QPixmap frente = dialogo->grab();
-    QPainter p(&fondo);
-    p.fillRect(fondo.rect(), QColor(15, 23, 42, 110));
-    p.drawPixmap((fondo.width() - frente.width()) / 2, (fondo.height() - frente.height()) / 2, frente);
-    p.end();
-    const QString dir = QStringLiteral(COBALU_BUILD_DIR "/screenshots");
-    QDir().mkpath(dir);
-    fondo.save(dir + u"/"_s + nombre + u".png"_s);
+    ui_test::screenshotWithDialogs(pantalla, {dialogo}, nombre);
 }
 
 struct CasoFecha {
