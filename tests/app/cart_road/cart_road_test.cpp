@@ -147,7 +147,7 @@ T* abierto() {
 template <class T>
 T* esperarAbierto() {
     T* v = nullptr;
-    waitUntil([&] { return (v = abierto<T>()) != nullptr; });
+    waitUntil([&] { return (v = abierto<T>()) != nullptr; }, std::chrono::seconds(10));
     return v;
 }
 
@@ -275,6 +275,15 @@ QPushButton* botonConTexto(QWidget* raiz, const QString& texto) {
     for (QPushButton* b : raiz->findChildren<QPushButton*>())
         if (b->text() == texto && b->isVisibleTo(raiz)) return b;
     return nullptr;
+}
+
+// Scrolls the list that holds the widget until it shows.
+void mostrarEnSuLista(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* lista = qobject_cast<QScrollArea*>(p)) {
+            lista->ensureWidgetVisible(w);
+            return;
+        }
 }
 
 double dinero(const QString& texto) {
@@ -439,6 +448,8 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     combo->setCurrentIndex(luis);
     emit combo->activated(luis);
     EXPECT_EQ(ajustes->idEmpleadoPropina(), ui_test::kDemoMesero);
+    EXPECT_TRUE(propina->resumen()->text().endsWith(u" y se acumulará para Luis."_s)) << propina->resumen()->text().toStdString();
+    mostrarEnSuLista(combo);
     captura(m.view.get(), {390, 844}, u"cart_road_ajustes_propina_390"_s);
 
     ajustes->selectTab(u"Cargo Extra"_s);
@@ -460,9 +471,11 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     struct Fila { F fila; double monto; };
     const QList<Fila> filas = {{F::subtotal, 400}, {F::descuento, 30}, {F::propina, 40}, {F::cargoExtra, 20},
                                {F::total, 430}};
+    QHash<int, double> tarjeta;
     for (const Fila& f : filas) {
         EXPECT_TRUE(card->rowShown(f.fila)) << int(f.fila);
-        EXPECT_DOUBLE_EQ(dinero(card->amountText(f.fila)), f.monto) << card->amountText(f.fila).toStdString();
+        tarjeta[int(f.fila)] = dinero(card->amountText(f.fila));
+        EXPECT_DOUBLE_EQ(tarjeta[int(f.fila)], f.monto) << card->amountText(f.fila).toStdString();
     }
     EXPECT_FALSE(card->rowShown(F::envio));
     EXPECT_FALSE(card->rowShown(F::puntos));
@@ -487,22 +500,42 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
         u"select subtotal::float8 as subtotal, descuento::float8 as descuento, propina::float8 as propina, "
         "cargo_extra::float8 as cargo, cargo_extra_concepto as concepto, total::float8 as total, id_usuario, "
         "to_char(agendado_para at time zone 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS') as agendado, tipo_entrega::text as tipo, "
+        "id_cupon::text as cupon, "
         "(select count(*)::int from detalles_venta d where d.id_venta = v.id_venta) as lineas "
         "from ventas v where id_venta = $1::uuid"_s,
         {idVenta});
-    EXPECT_DOUBLE_EQ(v.value(u"subtotal"_s).toDouble(), 400);
-    EXPECT_DOUBLE_EQ(v.value(u"descuento"_s).toDouble(), 30);
-    EXPECT_DOUBLE_EQ(v.value(u"propina"_s).toDouble(), 40);
-    EXPECT_DOUBLE_EQ(v.value(u"cargo"_s).toDouble(), 20);
+    // What the card showed.
+    EXPECT_DOUBLE_EQ(v.value(u"subtotal"_s).toDouble(), tarjeta[int(F::subtotal)]);
+    EXPECT_DOUBLE_EQ(v.value(u"descuento"_s).toDouble(), tarjeta[int(F::descuento)]);
+    EXPECT_DOUBLE_EQ(v.value(u"propina"_s).toDouble(), tarjeta[int(F::propina)]);
+    EXPECT_DOUBLE_EQ(v.value(u"cargo"_s).toDouble(), tarjeta[int(F::cargoExtra)]);
     EXPECT_EQ(v.value(u"concepto"_s).toString(), u"Empaque"_s);
-    EXPECT_DOUBLE_EQ(v.value(u"total"_s).toDouble(), 430);
+    EXPECT_DOUBLE_EQ(v.value(u"total"_s).toDouble(), tarjeta[int(F::total)]);
+    EXPECT_EQ(v.value(u"cupon"_s).toString(),
+              be.queryOne(u"select id_cupon::text as id from cupones where codigo = $1"_s, {codigo}).value(u"id"_s).toString());
     EXPECT_EQ(v.value(u"id_usuario"_s).toString(), ui_test::kDemoMesero);
     // Wednesday at 10:00 in Mexico City is 16:00 UTC.
     EXPECT_EQ(v.value(u"agendado"_s).toString(), miercoles + u"T16:00:00"_s);
     EXPECT_EQ(v.value(u"lineas"_s).toInt(), 3);
-    const QJsonObject nt = be.queryOne(u"select notas_cocina as notas from detalles_venta where id_venta = $1::uuid and id_producto = $2::uuid"_s,
-                                       {idVenta, kTaco});
-    EXPECT_EQ(nt.value(u"notas"_s).toString(), u"Sin cebolla"_s);
+    // The lines as the sheet showed them: quantity, weight, unit price, amount, options and note.
+    struct Linea { QString producto; double cantidad; double peso; double precio; double subtotal; const char* opcion; const char* nota; };
+    const QList<Linea> lineas = {{kGringa, 2, 0, 87, 174, "Queso extra", nullptr},
+                                 {kCarne, 1, 500, 320, 160, nullptr, nullptr},
+                                 {kTaco, 3, 0, 22, 66, nullptr, "Sin cebolla"}};
+    for (const Linea& l : lineas) {
+        SCOPED_TRACE(l.producto.toStdString());
+        const QJsonObject d = be.queryOne(
+            u"select cantidad, coalesce(peso_gramos, 0) as peso, precio_unitario::float8 as precio, subtotal::float8 as subtotal, "
+            "opciones::text as opciones, notas_cocina as nota from detalles_venta where id_venta = $1::uuid and id_producto = $2::uuid"_s,
+            {idVenta, l.producto});
+        EXPECT_DOUBLE_EQ(d.value(u"cantidad"_s).toDouble(), l.cantidad);
+        EXPECT_DOUBLE_EQ(d.value(u"peso"_s).toDouble(), l.peso);
+        EXPECT_DOUBLE_EQ(d.value(u"precio"_s).toDouble(), l.precio);
+        EXPECT_DOUBLE_EQ(d.value(u"subtotal"_s).toDouble(), l.subtotal);
+        if (l.opcion) EXPECT_TRUE(d.value(u"opciones"_s).toString().contains(QString::fromUtf8(l.opcion)));
+        EXPECT_EQ(d.value(u"nota"_s).toString(), l.nota ? QString::fromUtf8(l.nota) : QString());
+    }
+    EXPECT_EQ(be.queryOne(u"select stock_usado from cupones where codigo = $1"_s, {codigo}).value(u"stock_usado"_s).toInt(), 1);
 
     // One log entry with what the ticket took off, and one admin alert.
     auto registros = [&] {
@@ -570,11 +603,16 @@ TEST(CartRoad, WideTakeAwayTicketOpensTheChargeDialogWithTheCompactTotals) {
     ASSERT_TRUE(card->compact());
     captura(m.view.get(), {1280, 800}, u"cart_road_panel_1280"_s);
 
-    // The adjustments as a dialog: a 10 % discount and a $15 charge.
-    clic(panel->ajustesButton());
+    // The adjustments as a dialog from the compact card's delivery row: a 10 % discount and a $15 charge.
+    using F = CartTotalsCard::Fila;
+    ASSERT_TRUE(card->rowShown(F::envio));
+    EXPECT_EQ(card->amountText(F::envio), u"Gratis"_s);
+    ASSERT_NE(card->shortcut(F::envio), nullptr);
+    clic(card->shortcut(F::envio));
     ModalAjustesTicket* ajustes = esperarAbierto<ModalAjustesTicket>();
     ASSERT_NE(ajustes, nullptr);
     EXPECT_TRUE(ajustes->presentedAsDialog());
+    EXPECT_EQ(ajustes->window()->width(), 480);
     clic(ajustes->tabDescuentos()->tipoChip(1));
     escribir(ajustes->descuentoPorcentajeCtrl(), u"10"_s);
     ajustes->selectTab(u"Cargo Extra"_s);
@@ -585,7 +623,6 @@ TEST(CartRoad, WideTakeAwayTicketOpensTheChargeDialogWithTheCompactTotals) {
     ASSERT_TRUE(waitUntil([&] { return abierto<ModalAjustesTicket>() == nullptr; }));
 
     // 3 × 22 + 160 = 226; − 22.60; + 15 = 218.40, whole pesos on the compact card.
-    using F = CartTotalsCard::Fila;
     ASSERT_TRUE(waitUntil([&] { return card->rowShown(F::cargoExtra); }));
     EXPECT_DOUBLE_EQ(cart.total(), 218.40);
     EXPECT_EQ(card->amountText(F::subtotal), u"$226"_s);
@@ -597,8 +634,20 @@ TEST(CartRoad, WideTakeAwayTicketOpensTheChargeDialogWithTheCompactTotals) {
     ASSERT_TRUE(ui_test::waitForState(cortes, [](const CortesCajaState& s) {
         return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;
     }));
-    if (!cortes.corteOperativo())
-        ASSERT_TRUE(testing_support::await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoCajero, false, 500)));
+    struct Cierre {
+        QString id;
+        ~Cierre() {
+            if (!id.isEmpty())
+                BackendFixture::instance().exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() "
+                                                "where id_corte = $1::uuid"_s, {id});
+        }
+    } cierre;
+    if (!cortes.corteOperativo()) {
+        const std::optional<CorteCaja> abierto =
+            testing_support::await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoCajero, false, 500));
+        ASSERT_TRUE(abierto);
+        cierre.id = abierto->idCorte;
+    }
     CartCtaFooter* footer = panel->footer();
     ASSERT_NE(footer->primary(), nullptr);
     EXPECT_EQ(footer->primary()->text(), u"Cobrar $218"_s);
@@ -721,6 +770,43 @@ TEST(CartRoad, WaiterSendsThroughTheSummaryAndTheReopenedOrderLocksItsLines) {
     EXPECT_NE(footer = sheet->footer(), nullptr);
     ASSERT_NE(footer->primary(), nullptr);
     EXPECT_TRUE(footer->primary()->text().startsWith(u"Guardar cambios"_s));
+
+    // On the wide layout the same rules: the dining room only, the tip alone, the summary as a dialog.
+    Navigator::navigatorKey()->popToFirst();
+    ASSERT_TRUE(waitUntil([] { return Navigator::navigatorKey()->openSheets().isEmpty(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    cart.clear();
+    TabletLayout* layout = m.amplio();
+    TabletCartPanel* panel = layout->cartPanel();
+    ASSERT_TRUE(Mostrador::tocar(layout->column()->grid(), kTaco));
+    ModificadoresView* dialogo = esperarAbierto<ModificadoresView>();
+    ASSERT_NE(dialogo, nullptr);
+    QTest::keyClick(dialogo, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return cart.values().size() == 1 && abierto<ModificadoresView>() == nullptr; }));
+    for (TabletModalityTile* t : panel->modalidades()->tiles())
+        EXPECT_EQ(t->isEnabled(), t == panel->modalidades()->tile(OrderModality::local));
+    if (cart.state().modality != OrderModality::local) clic(panel->modalidades()->tile(OrderModality::local));
+    clic(panel->ajustesButton());
+    ajustes = esperarAbierto<ModalAjustesTicket>();
+    ASSERT_NE(ajustes, nullptr);
+    EXPECT_TRUE(ajustes->presentedAsDialog());
+    EXPECT_EQ(ajustes->tabNames(), QStringList{u"Propina"_s});
+    captura(m.view.get(), {1280, 800}, u"cart_road_mesero_propina_1280"_s);
+    ajustes->cancelar();
+    ASSERT_TRUE(waitUntil([&] { return abierto<ModalAjustesTicket>() == nullptr; }));
+    ASSERT_NE(panel->footer()->primary(), nullptr);
+    EXPECT_EQ(panel->footer()->primary()->text(), u"Crear pedido · $22"_s);
+    const QString ultima = ventas.state().ultimaVenta ? ventas.state().ultimaVenta->idVenta : QString();
+    clic(panel->footer()->primary());
+    resumen = esperarAbierto<ModalResumenPedidoMesero>();
+    ASSERT_NE(resumen, nullptr);
+    EXPECT_TRUE(resumen->presentedAsDialog());
+    captura(m.view.get(), {1280, 800}, u"cart_road_mesero_resumen_1280"_s);
+    clic(resumen->regresar());
+    ASSERT_TRUE(waitUntil([&] { return abierto<ModalResumenPedidoMesero>() == nullptr; }));
+    pump(std::chrono::milliseconds(200));
+    EXPECT_EQ(ventas.state().ultimaVenta ? ventas.state().ultimaVenta->idVenta : QString(), ultima);
+    EXPECT_EQ(cart.values().size(), 1);
 }
 
 }  // namespace
