@@ -95,6 +95,7 @@ const QString kGringa = u"d0000000-0000-4000-8000-000000000302"_s;
 const QString kCarne = u"d0000000-0000-4000-8000-000000000305"_s;
 const QString kDobleCarne = u"d0000000-0000-4000-8000-000000000404"_s;
 const QString kQuesoExtra = u"d0000000-0000-4000-8000-000000000604"_s;
+const QString kSalsaVerde = u"d0000000-0000-4000-8000-000000000601"_s;
 
 QString sufijo() { return QUuid::createUuid().toString(QUuid::Id128).left(8).toUpper(); }
 
@@ -403,6 +404,24 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     ASSERT_TRUE(waitUntil([&] { return abierto<NotaItemSheet>() == nullptr; }));
     ui_test::screenshot(m.view.get(), {390, 844}, u"cart_road_hoja_390"_s);
 
+    // Reopened in the configurator, the tacos keep their three and their note and take a salsa.
+    QTest::mouseClick(tileTaco, Qt::LeftButton, {}, QPoint(20, tileTaco->height() / 2));
+    auto* reabierta = qobject_cast<ModificadoresSheet*>(esperarAbierto<ModificadoresView>());
+    ASSERT_NE(reabierta, nullptr);
+    EXPECT_EQ(reabierta->notaField()->toPlainText(), u"Sin cebolla"_s);
+    ModificadorOpcionTile* verde = reabierta->findChild<ModificadorOpcionTile*>(u"opcion_"_s + kSalsaVerde);
+    ASSERT_NE(verde, nullptr);
+    clic(verde);
+    ui_test::screenshot(m.view.get(), {390, 844}, u"cart_road_reabrir_390"_s);
+    clic(reabierta->confirmButton());
+    ASSERT_TRUE(waitUntil([&] { return abierto<ModificadoresView>() == nullptr; }));
+    ASSERT_TRUE(cart.item(idTaco));
+    EXPECT_EQ(cart.item(idTaco)->qty, 3);
+    EXPECT_EQ(cart.item(idTaco)->notas, std::optional<QString>(u"Sin cebolla"_s));
+    ASSERT_EQ(cart.item(idTaco)->opciones.size(), 1);
+    EXPECT_EQ(cart.item(idTaco)->opciones.first().nombre, u"Salsa verde"_s);
+    EXPECT_EQ(cart.values().size(), 3);
+
     // "Reservar": tomorrow at 10:00 from the demo hours.
     clic(sheet->grid()->tile(OrderModality::agendar));
     EXPECT_EQ(cart.state().modality, OrderModality::agendar);
@@ -521,7 +540,7 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     struct Linea { QString producto; double cantidad; double peso; double precio; double subtotal; const char* opcion; const char* nota; };
     const QList<Linea> lineas = {{kGringa, 2, 0, 87, 174, "Queso extra", nullptr},
                                  {kCarne, 1, 500, 320, 160, nullptr, nullptr},
-                                 {kTaco, 3, 0, 22, 66, nullptr, "Sin cebolla"}};
+                                 {kTaco, 3, 0, 22, 66, "Salsa verde", "Sin cebolla"}};
     for (const Linea& l : lineas) {
         SCOPED_TRACE(l.producto.toStdString());
         const QJsonObject d = be.queryOne(
