@@ -429,6 +429,19 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     ASSERT_TRUE(waitUntil([&] { return (picker = sheet->findChild<AgendarPicker*>()) && picker->isVisibleTo(sheet); }));
     ASSERT_GE(picker->dayChips().size(), 2);
     clic(picker->dayChips()[1]);
+    EXPECT_EQ(cart.state().scheduled, std::optional<QString>(u"1|"_s));
+    // A day without a time: the booking is not sent, it would reach no agenda.
+    auto& ventas = m.app.container().get<VentasProvider>();
+    const QString antes = ventas.state().ultimaVenta ? ventas.state().ultimaVenta->idVenta : QString();
+    ASSERT_NE(sheet->footer()->secondary(), nullptr);
+    EXPECT_EQ(sheet->footer()->secondary()->text(), u"Agendar reserva"_s);
+    clic(sheet->footer()->secondary());
+    EXPECT_TRUE(waitUntil([] { return FloatingMessages::lastText() == u"Selecciona fecha y hora para reservar"_s; }));
+    pump(std::chrono::milliseconds(200));
+    EXPECT_EQ(ventas.state().ultimaVenta ? ventas.state().ultimaVenta->idVenta : QString(), antes);
+    EXPECT_EQ(cart.values().size(), 3);
+    ASSERT_EQ(Navigator::navigatorKey()->openSheets().size(), 1);
+    FloatingMessages::hideAll();
     ASSERT_FALSE(picker->slotChips().isEmpty());
     EXPECT_EQ(picker->slotChips().first()->text(), u"08:00"_s);
     QAbstractButton* diez = slot(picker, u"10:00"_s);
@@ -506,8 +519,6 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     ASSERT_NE(footer->secondary(), nullptr);
     EXPECT_EQ(footer->secondary()->text(), u"Agendar reserva"_s);
     EXPECT_EQ(footer->primary()->text(), u"Cobrar $430"_s);
-    auto& ventas = m.app.container().get<VentasProvider>();
-    const QString antes = ventas.state().ultimaVenta ? ventas.state().ultimaVenta->idVenta : QString();
     clic(footer->secondary());
     ASSERT_TRUE(waitUntil([&] {
         return ventas.state().ultimaVenta && ventas.state().ultimaVenta->idVenta != antes;

@@ -52,6 +52,13 @@ struct Ocupacion {
     Ocupacion& operator=(const Ocupacion&) = delete;
 };
 
+// A booking needs its date and time: a day chosen without a time gives none,
+// and the order would reach no agenda.
+bool reservaSinFecha(const CartState& c) {
+    return c.modality == OrderModality::agendar && !AccionesVentaPos::parseScheduled(c.scheduled, Clock::now());
+}
+constexpr const char* kReservaSinFecha = "Selecciona fecha y hora para reservar";
+
 // Side work that must not stop the sale: started, not awaited; a failure is one log line.
 QCoro::Task<> sinEsperar(QCoro::Task<> tarea, QString prefijo) {
     try {
@@ -328,6 +335,10 @@ QCoro::Task<> AccionesVentaPos::enviar(QWidget* posicion) {
     QPointer<QWidget> pos(posicion);
     CartProvider& cart = container_.get<CartProvider>();
     QPointer<AccionesVentaPos> self(this);
+    if (reservaSinFecha(cart.state())) {
+        toast(pos, QString::fromUtf8(kReservaSinFecha));
+        co_return;
+    }
     if (ActingRole::esMesero(rolActual())) {
         const bool confirmado = co_await ModalResumenPedidoMesero::show(posicion, cart);
         if (!confirmado) co_return;
@@ -387,6 +398,10 @@ QCoro::Task<> AccionesVentaPos::cobrar(QWidget* posicion) {
     Haptics::heavy();
     QPointer<QWidget> pos(posicion);
     CartProvider& cart = container_.get<CartProvider>();
+    if (reservaSinFecha(cart.state())) {
+        toast(pos, QString::fromUtf8(kReservaSinFecha));
+        co_return;
+    }
     const PreciosProgramadosProvider& precios = container_.get<PreciosProgramadosProvider>();
     cart.recalcularPreciosDinamicosAlCobrar(
         [&precios](const QString& idProducto, const std::optional<QString>& idCategoria, const QDateTime& momento) {
