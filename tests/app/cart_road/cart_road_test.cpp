@@ -514,6 +514,26 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     sheet->scroll()->ensureWidgetVisible(card);
     ui_test::screenshot(m.view.get(), {390, 844}, u"cart_road_totales_390"_s);
 
+    // The tip row reopens the sheet on what the ticket holds; closing it changes nothing.
+    ASSERT_NE(card->shortcut(F::propina), nullptr);
+    clic(card->shortcut(F::propina));
+    ajustes = esperarAbierto<ModalAjustesTicket>();
+    ASSERT_NE(ajustes, nullptr);
+    EXPECT_FALSE(ajustes->presentedAsDialog());
+    EXPECT_EQ(ajustes->tipoDescuento(), 2);
+    EXPECT_EQ(ajustes->cuponCtrl()->text(), codigo);
+    ASSERT_TRUE(ajustes->cuponValidado());
+    EXPECT_EQ(ajustes->propinaValorCtrl()->text(), u"10"_s);
+    pump(std::chrono::milliseconds(50));  // the beneficiary is proposed after the frame
+    EXPECT_EQ(ajustes->idEmpleadoPropina(), ui_test::kDemoMesero);
+    EXPECT_EQ(ajustes->tabPropina()->seleccionado(), ui_test::kDemoMesero);
+    EXPECT_EQ(ajustes->cargoValorCtrl()->text(), u"20"_s);
+    EXPECT_EQ(ajustes->cargoConceptoCtrl()->text(), u"Empaque"_s);
+    clic(ajustes->cancelarButton());
+    ASSERT_TRUE(waitUntil([&] { return abierto<ModalAjustesTicket>() == nullptr; }));
+    EXPECT_DOUBLE_EQ(cart.total(), 430);
+    EXPECT_EQ(cart.state().idEmpleado, std::optional<QString>(ui_test::kDemoMesero));
+
     // "Agendar reserva" sends the booking.
     CartCtaFooter* footer = sheet->footer();
     ASSERT_NE(footer->secondary(), nullptr);
