@@ -37,8 +37,11 @@ create or replace function interno.ajustar_stock_venta(p_id_venta uuid, p_signo 
 language plpgsql security definer set search_path = pg_catalog, public as $$
 begin
   -- Only products of the sale's own business are touched, whatever ids the lines carry.
+  -- A weighed line takes its weight off the stock (kept in kilograms or litres), not one unit.
   update productos p set en_stock = p.en_stock + p_signo * s.cantidad
-    from (select d.id_producto, sum(d.cantidad) as cantidad from detalles_venta d
+    from (select d.id_producto,
+                 sum(case when d.peso_gramos > 0 then d.cantidad * d.peso_gramos / 1000.0 else d.cantidad end) as cantidad
+            from detalles_venta d
            where d.id_venta = p_id_venta and d.id_producto is not null group by d.id_producto) s,
          ventas v
    where p.id = s.id_producto and p.controlar_stock and v.id_venta = p_id_venta and p.id_negocio = v.id_negocio;

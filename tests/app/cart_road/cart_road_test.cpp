@@ -324,6 +324,8 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
         }
     } limpieza{codigo, miercoles};
 
+    // Other roads sell the meat too: enough of it for this one, loaded with the catalogue.
+    be.exec(u"update productos set en_stock = 500 where id = $1::uuid"_s, {kCarne});
     Mostrador m(ui_test::kDemoCajero);
     ASSERT_TRUE(m.listo);
     PosPhonePage* page = m.telefono();
@@ -539,12 +541,21 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     ASSERT_NE(footer->secondary(), nullptr);
     EXPECT_EQ(footer->secondary()->text(), u"Agendar reserva"_s);
     EXPECT_EQ(footer->primary()->text(), u"Cobrar $430"_s);
+    auto& catalogo = m.app.container().get<CatalogoProvider>();
+    auto stockCarne = [&] {
+        for (const Producto& p : catalogo.productos())
+            if (p.id == kCarne) return p.enStock;
+        return -1.0;
+    };
+    const double stockAntes = stockCarne();
     clic(footer->secondary());
     ASSERT_TRUE(waitUntil([&] {
         return ventas.state().ultimaVenta && ventas.state().ultimaVenta->idVenta != antes;
     }, std::chrono::seconds(15))) << ventas.state().error.value_or(QString()).toStdString();
     const QString idVenta = ventas.state().ultimaVenta->idVenta;
     EXPECT_TRUE(waitUntil([&] { return cart.isEmpty() && Navigator::navigatorKey()->openSheets().isEmpty(); }));
+    // The half kilo leaves the shown stock, not a whole unit.
+    EXPECT_DOUBLE_EQ(stockCarne(), stockAntes - 0.5);
 
     const QJsonObject v = be.queryOne(
         u"select subtotal::float8 as subtotal, descuento::float8 as descuento, propina::float8 as propina, "
@@ -618,6 +629,7 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
 // ---- on the wide layout: a take-away ticket to the charge dialog ------------------
 
 TEST(CartRoad, WideTakeAwayTicketOpensTheChargeDialogWithTheCompactTotals) {
+    BackendFixture::instance().exec(u"update productos set en_stock = 500 where id = $1::uuid"_s, {kCarne});
     Mostrador m(ui_test::kDemoCajero);
     ASSERT_TRUE(m.listo);
     TabletLayout* layout = m.amplio();

@@ -102,6 +102,28 @@ TEST(VentaRpc, CrearDescuentaStockYCancelarLoDevuelve) {
     EXPECT_EQ(venta(id).value("estado_pedido").toString(), "cancelado");
 }
 
+TEST(VentaRpc, UnaLineaPesadaDescuentaSuPesoYCancelarLoDevuelve) {
+    const auto n = crearNegocio();
+    const QString prod = crearProducto(n, 320, true, 12.5);
+    const QString id = BackendFixture::newUuid();
+    QJsonObject pesada = linea(BackendFixture::newUuid(), prod, 1, 320);
+    pesada.insert("peso_gramos", 500);
+    pesada.insert("unidad_medida", "kg");
+    pesada.insert("subtotal", 160);
+    QJsonObject dos = linea(BackendFixture::newUuid(), prod, 2, 320);
+    dos.insert("peso_gramos", 250);
+    dos.insert("subtotal", 160);
+    crearPedido(n, id, 320, QJsonArray{pesada, dos});
+    auto stock = [&] {
+        return BackendFixture::instance().queryOne(QStringLiteral("select en_stock from productos where id = $1"), {prod})
+            .value("en_stock").toDouble();
+    };
+    // 500 g and 2 × 250 g: one kilogram, not three units.
+    EXPECT_DOUBLE_EQ(stock(), 11.5);
+    n.token().query(QStringLiteral("select fn_cancelar_pedido(p_id_venta := $1, p_motivo := 'cliente se fue')"), {id});
+    EXPECT_DOUBLE_EQ(stock(), 12.5);
+}
+
 struct CasoEdicion {
     const char* nombre;
     bool cobradaAntes;

@@ -318,7 +318,10 @@ void CatalogoProvider::descontarStockDeVenta(const QList<DetalleVentaDraft>& lin
             if (v == nuevo.variantes.end()) continue;
             v->stock = int(std::clamp<qint64>(qint64(v->stock) - linea.cantidad, 0, 999999));
         }
-        nuevo.enStock = clampStock(nuevo.enStock - linea.cantidad);
+        // A weighed line takes its weight off the stock (kept in kilograms or litres).
+        const double vendido = linea.pesoGramos && *linea.pesoGramos > 0 ? linea.cantidad * *linea.pesoGramos / 1000.0
+                                                                           : double(linea.cantidad);
+        nuevo.enStock = clampStock(nuevo.enStock - vendido);
         *it = nuevo;
         cambio = true;
         (void)[](CatalogoRepository& repo, Producto p) -> QCoro::Task<> {
