@@ -32,17 +32,21 @@ begin
   return v;
 end $$;
 
--- Stock of the sale's lines: p_signo -1 takes it out, +1 puts it back.
+-- Stock of the sale's lines: p_signo -1 takes it out, +1 puts it back. A weighed
+-- line counts its weight in the product's unit: grams or millilitres as they are
+-- for "gr"/"ml", thousandths for every other unit (kilograms, litres).
 create or replace function interno.ajustar_stock_venta(p_id_venta uuid, p_signo integer) returns void
 language plpgsql security definer set search_path = pg_catalog, public as $$
 begin
   -- Only products of the sale's own business are touched, whatever ids the lines carry.
-  -- A weighed line takes its weight off the stock (kept in kilograms or litres), not one unit.
   update productos p set en_stock = p.en_stock + p_signo * s.cantidad
     from (select d.id_producto,
-                 sum(case when d.peso_gramos > 0 then d.cantidad * d.peso_gramos / 1000.0 else d.cantidad end) as cantidad
+                 sum(case when d.peso_gramos is null then d.cantidad
+                          when pr.unidad_medida in ('gr', 'ml') then d.cantidad * d.peso_gramos
+                          else d.cantidad * d.peso_gramos / 1000.0 end) as cantidad
             from detalles_venta d
-           where d.id_venta = p_id_venta and d.id_producto is not null group by d.id_producto) s,
+            join productos pr on pr.id = d.id_producto
+           where d.id_venta = p_id_venta group by d.id_producto) s,
          ventas v
    where p.id = s.id_producto and p.controlar_stock and v.id_venta = p_id_venta and p.id_negocio = v.id_negocio;
   update producto_variantes pv set stock = pv.stock + p_signo * s.cantidad

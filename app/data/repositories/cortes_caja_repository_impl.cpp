@@ -502,6 +502,7 @@ QCoro::Task<std::optional<DeudaPropina>> CortesCajaRepositoryImpl::obtenerDeudaP
     } catch (const std::exception& e) {
         logLine(u"[CortesCajaRepositoryImpl] Error al obtener deuda de propinas del empleado "_s + idUsuario + u": "_s +
                 errorText(e));
+        throw;  // the holder keeps the amount it had
     }
     co_return std::nullopt;
 }

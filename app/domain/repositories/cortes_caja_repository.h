@@ -57,6 +57,7 @@ public:
     virtual Stream<QList<MovimientoCaja>> streamMovimientos(QString idCorte) = 0;
     // Sends the queued openings and closings.
     virtual QCoro::Task<> sincronizarCortesPendientes() = 0;
+    // None when the employee has no tips; raises when the back end gives no answer.
     virtual QCoro::Task<std::optional<DeudaPropina>> obtenerDeudaPropinasEmpleado(QString idNegocio,
                                                                                    QString idUsuario) = 0;
     virtual QCoro::Task<QList<DeudaPropina>> obtenerDeudasPropinasNegocio(QString idNegocio) = 0;

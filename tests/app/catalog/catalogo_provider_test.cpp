@@ -135,6 +135,8 @@ struct StockCase {
     QList<int> cantidades;
     double esperado;
     QList<int> esperadoVariantes;
+    const char* unidad = "pza";
+    double gramos = 0;  // each line's weight; 0: not weighed
 };
 
 class DescontarStock : public ::testing::TestWithParam<StockCase> {};
@@ -155,6 +157,7 @@ TEST_P(DescontarStock, LowersMemoryAndMirror) {
     p.nombre = QString::fromUtf8(c.nombre);
     p.controlarStock = c.controla;
     p.enStock = c.enStock;
+    p.unidadMedida = QString::fromLatin1(c.unidad);
     for (int i = 0; i < c.variantes.size(); ++i) {
         ProductoVariante v;
         v.idVariante = u"v"_s + QString::number(i);
@@ -171,6 +174,7 @@ TEST_P(DescontarStock, LowersMemoryAndMirror) {
         d.idProducto = p.id;
         d.cantidad = cantidad;
         if (c.varianteVendida >= 0) d.idVariante = u"v"_s + QString::number(c.varianteVendida);
+        if (c.gramos > 0) d.pesoGramos = c.gramos;
         lineas << d;
     }
     provider.descontarStockDeVenta(lineas);
@@ -189,6 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StockCase{"no baja de cero", true, 2, {}, -1, {5}, 0, {}},
                       StockCase{"sin control", false, 8, {}, -1, {3}, 8, {}},
                       StockCase{"variante", true, 9, {4, 5}, 1, {2}, 7, {4, 3}},
-                      StockCase{"variante ajena", true, 9, {4, 5}, 9, {2}, 9, {4, 5}}));
+                      StockCase{"variante ajena", true, 9, {4, 5}, 9, {2}, 9, {4, 5}},
+                      StockCase{"medio kilo", true, 12.5, {}, -1, {1}, 12, {}, "kg", 500},
+                      StockCase{"litro y medio", true, 10, {}, -1, {1}, 8.5, {}, "lts", 1500},
+                      StockCase{"gramos", true, 1000, {}, -1, {1, 1}, 500, {}, "gr", 250}));
 
 }  // namespace

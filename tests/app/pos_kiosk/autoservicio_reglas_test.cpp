@@ -124,10 +124,13 @@ TEST(LineasDeVenta, CadaLineaQuedaConSuPrecio) {
     EXPECT_EQ(items[0].notas, u"sin cebolla");
     EXPECT_FALSE(items[0].precioUnitarioAjustado);  // today's price: no adjustment
     EXPECT_EQ(items[2].variante->nombre, u"Grande");
-    EXPECT_FALSE(items[3].variante);
-    EXPECT_EQ(items[3].precioUnitarioAjustado, 30.0);
+    ASSERT_TRUE(items[3].variante);  // a stand-in: the saved line keeps its variant
+    EXPECT_EQ(items[3].variante->idVariante, u"var-borrada");
+    EXPECT_EQ(items[3].toDetalleDraft().idVariante, u"var-borrada");
     EXPECT_EQ(items[4].pesoGramos, 500.0);
     EXPECT_EQ(items[5].producto.id, u"ya-no-existe");
+    EXPECT_EQ(items[5].producto.nombre, u"Producto");
+    EXPECT_EQ(items[5].producto.idNegocio, u"n1");
     EXPECT_FALSE(items[5].producto.activo);
 }
 

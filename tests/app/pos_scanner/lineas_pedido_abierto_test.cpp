@@ -87,6 +87,47 @@ INSTANTIATE_TEST_SUITE_P(Lineas, LineaReconstruida, ::testing::Values(
     LineCase{"option gone", nullptr, {opcion("queso", "Queso extra", 12)}, 102, std::nullopt, nullptr,
              {u"Queso extra"_s}, 102},
     // An entry without id is left out; its price stays in the line's.
-    LineCase{"option without id", nullptr, {opcion(nullptr, "Sin id", 5)}, 95, 95.0, nullptr, {}, 95}));
+    LineCase{"option without id", nullptr, {opcion(nullptr, "Sin id", 5)}, 95, 95.0, nullptr, {}, 95},
+    // The extra it was sold with, not today's: the product stays at list price.
+    LineCase{"option sold at another extra", nullptr, {opcion("tocino", "Tocino", 10)}, 100, std::nullopt, nullptr,
+             {u"Tocino"_s}, 100},
+    LineCase{"extra stored as text", nullptr, {QJsonObject{{u"id"_s, u"queso"_s}, {u"nombre"_s, u"Queso"_s},
+                                                            {u"precio_adicional"_s, u"12.5"_s}}},
+             102.5, std::nullopt, nullptr, {u"Queso"_s}, 102.5}));
+
+// What an option takes from its entry and what from the catalogue, and the
+// stand-in of a product that is gone, for a line that carries no names.
+TEST(LineaReconstruida, EntriesFirstThenCatalogueAndStandInsFromTheLine) {
+    DetalleVentaDraft conGrupo;
+    conGrupo.idProducto = u"burger"_s;
+    conGrupo.precioUnitario = 105;
+    conGrupo.opciones = {QJsonObject{{u"id"_s, u"tocino"_s}, {u"precioExtra"_s, 15}},
+                         QJsonObject{{u"id"_s, u"salsa"_s}, {u"nombre"_s, u"Salsa"_s}, {u"idGrupo"_s, u"g-salsas"_s}}};
+    DetalleVentaDraft gone;
+    gone.idProducto = u"borrado"_s;
+    gone.idCategoria = u"cat-1"_s;
+    gone.unidadMedida = u"kg"_s;
+    gone.precioUnitario = 200;
+    gone.pesoGramos = 250;
+    gone.notas = u"bien cocido"_s;
+    const QList<CartItem> items = LineasPedidoAbierto::aCarrito({hamburguesa()}, {conGrupo, gone}, u"neg-1"_s);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].opciones, (QList<OpcionPersonalizacion>{{u"tocino"_s, u"g-extras"_s, u"Tocino"_s, 15, true},
+                                                               {u"salsa"_s, u"g-salsas"_s, u"Salsa"_s, 0, true}}));
+    EXPECT_FALSE(items[0].precioUnitarioAjustado);
+    EXPECT_EQ(items[0].producto, hamburguesa());
+
+    const CartItem& s = items[1];
+    EXPECT_EQ(s.id, u"item_viejo_1");
+    EXPECT_EQ(s.producto.id, u"borrado");
+    EXPECT_EQ(s.producto.nombre, u"Producto");
+    EXPECT_EQ(s.producto.idNegocio, u"neg-1");
+    EXPECT_EQ(s.producto.idCategoria, u"cat-1");
+    EXPECT_EQ(s.producto.unidadMedida, u"kg");
+    EXPECT_FALSE(s.producto.activo);
+    EXPECT_FALSE(s.producto.controlarStock);
+    EXPECT_EQ(s.notas, u"bien cocido");
+    EXPECT_DOUBLE_EQ(s.subtotal(), 50);  // 200 per kg × 250 g
+}
 
 }  // namespace

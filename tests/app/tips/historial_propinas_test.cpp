@@ -257,6 +257,7 @@ TEST_F(Historial, DrawerTipsCardOpensTheHistoryOfTheActingEmployee) {
     s.actingName = u"Luis Pérez"_s;
     s.actingId = empleado;
     s.idNegocioActivo = ui_test::kDemoNegocio;
+    s.idNegocioPerfil = ui_test::kDemoNegocio;
     s.deudaPropina = 18;
     sources.set(s);
     auto* drawer = new CobaluDrawer(sources, view);

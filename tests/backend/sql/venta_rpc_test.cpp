@@ -102,26 +102,36 @@ TEST(VentaRpc, CrearDescuentaStockYCancelarLoDevuelve) {
     EXPECT_EQ(venta(id).value("estado_pedido").toString(), "cancelado");
 }
 
-TEST(VentaRpc, UnaLineaPesadaDescuentaSuPesoYCancelarLoDevuelve) {
-    const auto n = crearNegocio();
-    const QString prod = crearProducto(n, 320, true, 12.5);
-    const QString id = BackendFixture::newUuid();
-    QJsonObject pesada = linea(BackendFixture::newUuid(), prod, 1, 320);
-    pesada.insert("peso_gramos", 500);
-    pesada.insert("unidad_medida", "kg");
-    pesada.insert("subtotal", 160);
-    QJsonObject dos = linea(BackendFixture::newUuid(), prod, 2, 320);
-    dos.insert("peso_gramos", 250);
-    dos.insert("subtotal", 160);
-    crearPedido(n, id, 320, QJsonArray{pesada, dos});
-    auto stock = [&] {
-        return BackendFixture::instance().queryOne(QStringLiteral("select en_stock from productos where id = $1"), {prod})
-            .value("en_stock").toDouble();
+// A weighed line takes its weight out of the stock, in the product's own unit.
+TEST(VentaRpc, UnaLineaPesadaDescuentaSuPesoEnLaUnidadDelProducto) {
+    struct Caso { const char* unidad; double stock; double cantidad; QVariant gramos; double queda; };
+    const Caso casos[] = {
+        {"kg", 12.5, 1, 500.0, 12.0},
+        {"lts", 10, 1, 1500.0, 8.5},
+        {"kg", 12.5, 2, 250.0, 12.0},  // two lines' worth on one
+        {"gr", 1000, 1, 250.0, 750.0},
+        {"ml", 2000, 1, 330.0, 1670.0},
+        {"pza", 10, 3, QVariant(), 7.0},
     };
-    // 500 g and 2 × 250 g: one kilogram, not three units.
-    EXPECT_DOUBLE_EQ(stock(), 11.5);
-    n.token().query(QStringLiteral("select fn_cancelar_pedido(p_id_venta := $1, p_motivo := 'cliente se fue')"), {id});
-    EXPECT_DOUBLE_EQ(stock(), 12.5);
+    const auto n = crearNegocio();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.unidad) + " " + std::to_string(c.cantidad));
+        const QString prod = crearProducto(n, 100, true, c.stock);
+        BackendFixture::instance().exec(QStringLiteral("update productos set unidad_medida = $2 where id = $1"),
+                                        {prod, QString::fromLatin1(c.unidad)});
+        QJsonObject l = linea(BackendFixture::newUuid(), prod, c.cantidad, 100);
+        if (c.gramos.isValid()) l.insert("peso_gramos", c.gramos.toDouble());
+        const QString id = BackendFixture::newUuid();
+        crearPedido(n, id, 100, QJsonArray{l});
+        auto stock = [&] {
+            return BackendFixture::instance()
+                .queryOne(QStringLiteral("select en_stock from productos where id = $1"), {prod})
+                .value("en_stock").toDouble();
+        };
+        EXPECT_NEAR(stock(), c.queda, 1e-9);
+        n.token().query(QStringLiteral("select fn_cancelar_pedido(p_id_venta := $1, p_motivo := 'prueba')"), {id});
+        EXPECT_NEAR(stock(), c.stock, 1e-9);
+    }
 }
 
 struct CasoEdicion {

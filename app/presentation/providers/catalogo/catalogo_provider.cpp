@@ -34,6 +34,14 @@ QStringList imagenesDe(const CatalogoState& s) {
 
 double clampStock(double v) { return std::clamp(v, 0.0, 999999.0); }
 
+// What a sold line takes from the product's stock: a weighed line its weight in
+// the product's unit (grams or millilitres for "gr"/"ml", else thousandths).
+double cantidadDeStock(const DetalleVentaDraft& linea, const QString& unidad) {
+    if (!linea.pesoGramos) return linea.cantidad;
+    if (unidad == u"gr"_s || unidad == u"ml"_s) return linea.cantidad * *linea.pesoGramos;
+    return linea.cantidad * *linea.pesoGramos / 1000.0;
+}
+
 }  // namespace
 
 QString toString(CatalogoStatus status) {
@@ -318,10 +326,7 @@ void CatalogoProvider::descontarStockDeVenta(const QList<DetalleVentaDraft>& lin
             if (v == nuevo.variantes.end()) continue;
             v->stock = int(std::clamp<qint64>(qint64(v->stock) - linea.cantidad, 0, 999999));
         }
-        // A weighed line takes its weight off the stock (kept in kilograms or litres).
-        const double vendido = linea.pesoGramos && *linea.pesoGramos > 0 ? linea.cantidad * *linea.pesoGramos / 1000.0
-                                                                           : double(linea.cantidad);
-        nuevo.enStock = clampStock(nuevo.enStock - vendido);
+        nuevo.enStock = clampStock(nuevo.enStock - cantidadDeStock(linea, nuevo.unidadMedida));
         *it = nuevo;
         cambio = true;
         (void)[](CatalogoRepository& repo, Producto p) -> QCoro::Task<> {

@@ -1,35 +1,13 @@
 #include "presentation/screens/autoservicio/autoservicio_reglas.h"
 
-#include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
 
-#include <cmath>
-
 #include "presentation/providers/cart/cart_provider.h"
+#include "presentation/screens/pos/lineas_pedido_abierto.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString textoDe(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) return QString::number(v.toDouble());
-    return {};
-}
-
-double numeroDe(const QJsonObject& o, std::initializer_list<QString> keys) {
-    for (const QString& k : keys) {
-        const QJsonValue v = o.value(k);
-        if (v.isDouble()) return v.toDouble();
-        if (v.isString()) {
-            bool ok = false;
-            const double d = v.toString().trimmed().toDouble(&ok);
-            if (ok) return d;
-        }
-    }
-    return 0;
-}
 
 std::optional<QString> sinBlancos(const std::optional<QString>& v) {
     if (!v || v->trimmed().isEmpty()) return std::nullopt;
@@ -52,57 +30,10 @@ std::optional<Venta> AutoservicioReglas::cuentaActiva(const QList<Venta>& pedido
 }
 
 QList<CartItem> AutoservicioReglas::lineasDeVenta(const Venta& venta, const QList<Producto>& productos) {
-    QList<CartItem> out;
-    for (int i = 0; i < venta.detalles.size(); ++i) {
-        const DetalleVenta& d = venta.detalles.at(i);
-        QList<OpcionPersonalizacion> opciones;
-        double extras = 0;
-        for (const QJsonObject& o : d.opciones) {
-            OpcionPersonalizacion op;
-            op.id = textoDe(o, u"id"_s);
-            if (op.id.isEmpty()) continue;
-            op.nombre = textoDe(o, u"nombre"_s);
-            op.precioAdicional = numeroDe(o, {u"precioExtra"_s, u"precio_adicional"_s});
-            op.idGrupo = textoDe(o, u"idGrupo"_s);
-            op.disponible = true;
-            opciones << op;
-            extras += op.precioAdicional;
-        }
-        const double base = d.precioUnitario - extras;  // the stored unit price without its options
-
-        CartItem it;
-        it.id = u"item_viejo_"_s + QString::number(i);
-        const Producto* encontrado = nullptr;
-        if (d.idProducto)
-            for (const Producto& p : productos)
-                if (p.id == *d.idProducto) {
-                    encontrado = &p;
-                    break;
-                }
-        if (encontrado) {
-            it.producto = *encontrado;
-        } else {
-            // A product no longer in the catalogue still is a line of the order:
-            // it keeps its id, its price and its unit so the edit saves it as it was.
-            it.producto.id = d.idProducto.value_or(QString());
-            it.producto.idNegocio = venta.idNegocio;
-            it.producto.nombre = u"Producto"_s;
-            it.producto.precioBase = base;
-            it.producto.activo = false;
-            if (d.unidadMedida && !d.unidadMedida->isEmpty()) it.producto.unidadMedida = *d.unidadMedida;
-        }
-        if (d.idVariante)
-            for (const ProductoVariante& v : it.producto.variantes)
-                if (v.idVariante == *d.idVariante) it.variante = v;
-        it.opciones = opciones;
-        it.qty = d.cantidad;
-        it.notas = d.notasCocina;
-        it.pesoGramos = d.pesoGramos;
-        const double lista = it.variante ? it.variante->precio : it.producto.precioBase;
-        if (std::abs(base - lista) > 0.001) it.precioUnitarioAjustado = base;
-        out << it;
-    }
-    return out;
+    QList<DetalleVentaDraft> lineas;
+    lineas.reserve(venta.detalles.size());
+    for (const DetalleVenta& d : venta.detalles) lineas << LineasPedidoAbierto::deDetalle(d);
+    return LineasPedidoAbierto::aCarrito(productos, lineas, venta.idNegocio);
 }
 
 std::optional<VentaDraft> AutoservicioReglas::buildDraft(const CartState& c, const DatosDraft& datos) {

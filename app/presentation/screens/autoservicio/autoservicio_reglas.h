@@ -23,9 +23,8 @@ public:
     // The first order of the table that is not paid; none without a table.
     static std::optional<Venta> cuentaActiva(const QList<Venta>& pedidos, const std::optional<QString>& mesaId);
 
-    // Every line of the order as a cart line "item_viejo_<n>": the loaded product
-    // (else a stand-in made from the line), its variant, its options, its note,
-    // the stored unit price when it differs from today's and its weight.
+    // Every line of the order as a cart line "item_viejo_<n>", rebuilt as the
+    // point of sale's table flow does (LineasPedidoAbierto::aCarrito).
     static QList<CartItem> lineasDeVenta(const Venta& venta, const QList<Producto>& productos);
 
     struct DatosDraft {

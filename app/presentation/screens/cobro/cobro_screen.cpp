@@ -241,6 +241,7 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
         b->setObjectName(u"rapido_"_s + QString::number(i));
         b->setMinimumHeight(44);
         b->setProperty("variant", u"secondary"_s);
+        b->setStyleSheet(u"QPushButton { padding: 0px 4px; }"_s);  // four amounts fit a phone's row
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         connect(b, &QPushButton::clicked, this, [this, b] {
             Haptics::selection();

@@ -1,17 +1,25 @@
 #pragma once
-// An open order's lines as cart lines, to add to the order from the point of
-// sale. Every line is kept: a product no longer in the catalogue, a variant or
-// an option not found get stand-ins built from the line, and the stored unit
-// price and weight are kept, so saving the edit changes nothing it did not touch.
+// An open order's lines as cart lines, for the point of sale's table flow and
+// the kiosk's "Pedir algo más" alike. Every line is kept: a product or a variant
+// no longer in the catalogue gets a stand-in built from the line, the options
+// come from the line's own entries, and the stored unit price and weight are
+// kept, so saving the edit changes nothing it did not touch.
 
 #include <QtCore/QList>
+#include <QtCore/QString>
 
 #include "domain/entities/cart_item.h"
+#include "domain/entities/detalle_venta.h"
 #include "domain/entities/detalle_venta_draft.h"
 #include "domain/entities/producto.h"
 
 class LineasPedidoAbierto {
 public:
-    // Line i gets the id "item_viejo_" followed by i.
-    static QList<CartItem> aCarrito(const QList<Producto>& catalogo, const QList<DetalleVentaDraft>& lineas);
+    // Line i gets the id "item_viejo_" followed by i. `idNegocio` is given to
+    // stand-in products; a line without a product name names its stand-in "Producto".
+    static QList<CartItem> aCarrito(const QList<Producto>& catalogo, const QList<DetalleVentaDraft>& lineas,
+                                    const QString& idNegocio = QString());
+
+    // A stored order line in the form `aCarrito` reads (the kitchen note is the line's note).
+    static DetalleVentaDraft deDetalle(const DetalleVenta& detalle);
 };

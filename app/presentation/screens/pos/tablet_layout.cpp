@@ -376,7 +376,7 @@ QCoro::Task<> TabletLayout::aplicarSeleccionMesa(QVariant seleccion) {
             co_return;
         }
         CartProvider::CargaVenta carga;
-        carga.items = LineasPedidoAbierto::aCarrito(container_.get<CatalogoProvider>().productos(), *items);
+        carga.items = LineasPedidoAbierto::aCarrito(container_.get<CatalogoProvider>().productos(), *items, venta->idNegocio);
         carga.idVenta = venta->idVenta;
         carga.folio = venta->folio;
         carga.mesa = mesa.nombre;

@@ -34,8 +34,14 @@ ShellBinder::ShellBinder(AppContainer& container, ShellSources& sources, QObject
             if (guard) guard->setModoErp(value);
         };
     }
-    if (container_.has<CortesCajaProvider>())
-        connect(&container_.get<CortesCajaProvider>(), &CortesCajaProvider::changed, this, &ShellBinder::refresh);
+    if (container_.has<CortesCajaProvider>()) {
+        CortesCajaProvider& cortes = container_.get<CortesCajaProvider>();
+        connect(&cortes, &CortesCajaProvider::changed, this, &ShellBinder::refresh);
+        QPointer<CortesCajaProvider> caja(&cortes);
+        sources_.actions.cargarDeudaPropina = [caja](QString idNegocio, QString idUsuario) {
+            if (caja) caja->cargarDeudaPropinaSesion(std::move(idNegocio), std::move(idUsuario));
+        };
+    }
     refresh();
 }
 
@@ -65,7 +71,9 @@ void ShellBinder::refresh() {
             s.actingRole = perfil->rol;
             s.actingName = perfil->nombre;
             s.actingId = perfil->id;
+            s.idNegocioPerfil = perfil->idNegocio.value_or(QString());
         } else {
+            s.idNegocioPerfil.clear();
             s.guard.rol = UserRole::cliente;
             s.guard.negocioBloqueado = false;
         }
@@ -118,6 +126,17 @@ void ShellBinder::refresh() {
         s.guard.hayCajaAbierta = caja.hayCajaAbierta;
         s.guard.cierresDetectados = caja.cierresDetectados;
         s.cortePropio = caja.cortePropio.has_value();
+        // The last load may be another employee's (a payout reloads the one paid):
+        // then the acting user's own last answer.
+        if (caja.deudaPropinaSesion && caja.deudaPropinaSesion->idUsuario == s.actingId)
+            s.deudaPropina = caja.deudaPropinaSesion->deudaPendiente;
+        else if (const auto propia = caja.deudasPropinas.constFind(s.actingId); propia != caja.deudasPropinas.cend())
+            s.deudaPropina = propia->deudaPendiente;
+        else
+            s.deudaPropina = caja.deudaPropinaSesion && caja.deudaPropinaSesion->idUsuario.isEmpty()
+                                 ? caja.deudaPropinaSesion->deudaPendiente
+                                 : 0;
+        s.cargandoDeudaPropina = caja.cargandoDeudaPropina;
     }
     s.guard.now = QDateTime::currentDateTime();
     sources_.set(s);

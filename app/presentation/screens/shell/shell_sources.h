@@ -43,8 +43,9 @@ struct ShellSnapshot {
     double totalVentas = 0;
     bool dashboardLoading = false;
     bool cortePropio = false;  // the acting user's own register is open
-    double deudaPropina = 0;
+    double deudaPropina = 0;  // pending tips of the last load for the acting user, 0 when none
     bool cargandoDeudaPropina = false;
+    QString idNegocioPerfil;  // the profile's own business (the tips are looked up there)
 
     // Branches of the account sheet.
     QList<ShellBranch> sucursales;
@@ -63,6 +64,8 @@ struct ShellActions {
     std::function<QCoro::Task<>(QString idNegocio)> cambiarSucursalActiva;
     std::function<void()> refreshDashboard;
     std::function<void(bool)> setModoErp;
+    // Starts the acting user's tips load (not waited for).
+    std::function<void(QString idNegocio, QString idUsuario)> cargarDeudaPropina;
 };
 
 class ShellSources : public QObject {

@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -160,7 +161,32 @@ void CobaluDrawer::render() {
     tiles->addStretch();
     scroll->setWidget(list);
     column_->addWidget(scroll, 1);
+    conPropinas_ = false;
     if (QWidget* footer = buildFooter()) column_->addWidget(footer);
+    cargarPropinasAlAbrir();
+}
+
+void CobaluDrawer::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    cargarPropinasAlAbrir();
+}
+
+void CobaluDrawer::hideEvent(QHideEvent* event) {
+    QFrame::hideEvent(event);
+    propinasCargadas_ = false;
+}
+
+void CobaluDrawer::cargarPropinasAlAbrir() {
+    if (!conPropinas_ || propinasCargadas_ || !isVisible()) return;
+    propinasCargadas_ = true;
+    // After the summary is drawn: the load notifies, which draws the drawer again.
+    QTimer::singleShot(0, this, [this] { cargarPropinas(); });
+}
+
+void CobaluDrawer::cargarPropinas() {
+    const ShellSnapshot& s = sources_.snapshot();
+    if (s.idNegocioPerfil.isEmpty() || s.actingId.isEmpty() || !sources_.actions.cargarDeudaPropina) return;
+    sources_.actions.cargarDeudaPropina(s.idNegocioPerfil, s.actingId);
 }
 
 QWidget* CobaluDrawer::buildHeader() {
@@ -304,7 +330,9 @@ QWidget* CobaluDrawer::buildFooter() {
             if (sources_.actions.logoutEmpleado) sources_.actions.logoutEmpleado(std::nullopt);
         });
     } else {
+        conPropinas_ = true;
         head->addWidget(text(QStringLiteral("MIS PROPINAS"), box, small), 1);
+        refresh->setObjectName(QStringLiteral("drawerRefrescarPropinas"));
         refresh->setEnabled(!s.cargandoDeudaPropina);
         if (s.cargandoDeudaPropina) refresh->setText(QStringLiteral("\u231B"));
         head->addWidget(refresh);
@@ -325,11 +353,12 @@ QWidget* CobaluDrawer::buildFooter() {
         cardCol->addWidget(caption);
         card->setMinimumHeight(52);
         col->addWidget(card);
+        connect(refresh, &QPushButton::clicked, this, [this] { cargarPropinas(); });
         connect(card, &QPushButton::clicked, this, [this] {
             const ShellSnapshot& now = sources_.snapshot();
             QPointer<QWidget> host = parentWidget() ? parentWidget() : this;
             emit closeRequested();
-            ShellRoutes::mostrarHistorialPropinas(host, now.idNegocioActivo.value_or(QString()), now.actingId,
+            ShellRoutes::mostrarHistorialPropinas(host, now.idNegocioPerfil, now.actingId,
                                                   now.actingName.isEmpty() ? QStringLiteral("Empleado") : now.actingName,
                                                   now.deudaPropina);
         });

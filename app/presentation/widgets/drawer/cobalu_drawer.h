@@ -29,8 +29,15 @@ public:
 signals:
     void closeRequested();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void render();
+    // The tips summary loads once each time the drawer opens, and on its refresh button.
+    void cargarPropinasAlAbrir();
+    void cargarPropinas();
     QWidget* buildHeader();
     QWidget* buildEmployeeRow();
     QWidget* buildFooter();
@@ -38,4 +45,6 @@ private:
     ShellSources& sources_;
     QVBoxLayout* column_;
     QStringList keys_;
+    bool conPropinas_ = false;     // the last render drew the tips summary
+    bool propinasCargadas_ = false;  // loaded since the drawer opened
 };
