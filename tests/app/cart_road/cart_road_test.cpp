@@ -691,41 +691,48 @@ TEST(CartRoad, WideTakeAwayTicketOpensTheChargeDialogWithTheCompactTotals) {
     EXPECT_EQ(card->amountText(F::total), u"$218"_s);
     captura(m.view.get(), {1280, 800}, u"cart_road_panel_ajustado_1280"_s);
 
-    // The charge needs an open register of this cashier.
+    // The charge needs an open register of this cashier. Other roads close every
+    // register of the demo business when they start: one closed under this road
+    // is opened again and the charge asked once more.
     auto& cortes = m.app.container().get<CortesCajaProvider>();
     ASSERT_TRUE(ui_test::waitForState(cortes, [](const CortesCajaState& s) {
         return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;
     }));
     struct Cierre {
-        QString id;
+        QStringList ids;
         ~Cierre() {
-            if (!id.isEmpty())
+            for (const QString& id : ids)
                 BackendFixture::instance().exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() "
                                                 "where id_corte = $1::uuid"_s, {id});
         }
     } cierre;
-    if (!cortes.corteOperativo()) {
-        const std::optional<CorteCaja> abierto =
-            testing_support::await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoCajero, false, 500));
-        ASSERT_TRUE(abierto);
-        cierre.id = abierto->idCorte;
-    }
     CartCtaFooter* footer = panel->footer();
     ASSERT_NE(footer->primary(), nullptr);
     EXPECT_EQ(footer->primary()->text(), u"Cobrar $218"_s);
-    clic(footer->primary());
     CobroDialog* cobro = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QDialog* d : Navigator::navigatorKey()->openDialogs())
-            if (auto* c = qobject_cast<CobroDialog*>(d); c && c->isVisible()) cobro = c;
-        return cobro != nullptr;
-    }, std::chrono::seconds(10))) << FloatingMessages::lastText().toStdString() << " | "
-                                  << [] {
-                                         QStringList n;
-                                         for (QDialog* d : Navigator::navigatorKey()->openDialogs())
-                                             n << QString::fromLatin1(d->metaObject()->className()) + u":"_s + d->objectName();
-                                         return n.join(u", "_s).toStdString();
-                                     }();
+    for (int intento = 0; intento < 3 && !cobro; ++intento) {
+        if (!cortes.corteOperativo()) {
+            const std::optional<CorteCaja> abierto =
+                testing_support::await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoCajero, false, 500));
+            ASSERT_TRUE(abierto);
+            cierre.ids << abierto->idCorte;
+        }
+        clic(footer->primary());
+        QDialog* sinCaja = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QDialog* d : Navigator::navigatorKey()->openDialogs()) {
+                if (auto* c = qobject_cast<CobroDialog*>(d); c && c->isVisible()) cobro = c;
+                if (d->objectName() == u"dialogoAbrirCaja"_s && d->isVisible()) sinCaja = d;
+            }
+            return cobro != nullptr || sinCaja != nullptr;
+        }, std::chrono::seconds(10))) << FloatingMessages::lastText().toStdString();
+        if (!cobro && sinCaja) {
+            sinCaja->reject();
+            ASSERT_TRUE(waitUntil([] { return Navigator::navigatorKey()->openDialogs().isEmpty(); }));
+            ASSERT_TRUE(waitUntil([&] { return !panel->running(); }));
+        }
+    }
+    ASSERT_NE(cobro, nullptr);
     ASSERT_TRUE(cobro->state().apertura().draft);
     EXPECT_DOUBLE_EQ(cobro->state().apertura().draft->subtotal, 226);
     EXPECT_DOUBLE_EQ(cobro->state().apertura().draft->descuento, 22.6);
