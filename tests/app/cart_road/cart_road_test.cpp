@@ -76,6 +76,7 @@
 #include "presentation/screens/pos/tablet_layout.h"
 #include "presentation/screens/pos/tablet_pos_column.h"
 #include "presentation/screens/pos/variante_chip.h"
+#include "presentation/screens/shell/shell_binder.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
 #include "presentation/widgets/bottom_sheet.h"
@@ -176,6 +177,8 @@ public:
                    empleados.state().status == EmpleadosStatus::loaded;
         }, std::chrono::seconds(20));
         cart().clear();
+        // The rail and drawer read the signed-in person and business as the shell gives them.
+        binder = std::make_unique<ShellBinder>(app.container(), sources);
         ShellRoutes::setContainer(&app.container());
         view = std::make_unique<NavigatorView>();
         Navigator::navigatorKey()->attach(view.get());
@@ -192,6 +195,7 @@ public:
         ShellRoutes::setContainer(nullptr);
         view.reset();
         app.signOut();
+        binder.reset();
     }
 
     PosPhonePage* telefono() {
@@ -228,6 +232,7 @@ public:
 
     ui_test::LiveApp app;
     ShellSources sources;
+    std::unique_ptr<ShellBinder> binder;
     std::unique_ptr<NavigatorView> view;
     bool listo = false;
 };
