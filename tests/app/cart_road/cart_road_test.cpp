@@ -449,6 +449,19 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     EXPECT_EQ(cart.values().size(), 3);
     ASSERT_EQ(Navigator::navigatorKey()->openSheets().size(), 1);
     FloatingMessages::hideAll();
+    // Tomorrow at 08:00, then today: 08:00 has passed, the time stays in the text
+    // but the booking is not sent for a time gone by.
+    ASSERT_NE(slot(picker, u"08:00"_s), nullptr);
+    clic(slot(picker, u"08:00"_s));
+    clic(picker->dayChips()[0]);
+    EXPECT_EQ(cart.state().scheduled, std::optional<QString>(u"0|08:00"_s));
+    EXPECT_EQ(slot(picker, u"08:00"_s), nullptr);
+    clic(sheet->footer()->secondary());
+    EXPECT_TRUE(waitUntil([] { return FloatingMessages::lastText() == u"Selecciona fecha y hora para reservar"_s; }));
+    pump(std::chrono::milliseconds(200));
+    EXPECT_EQ(ventas.state().ultimaVenta ? ventas.state().ultimaVenta->idVenta : QString(), antes);
+    FloatingMessages::hideAll();
+    clic(picker->dayChips()[1]);
     ASSERT_FALSE(picker->slotChips().isEmpty());
     EXPECT_EQ(picker->slotChips().first()->text(), u"08:00"_s);
     QAbstractButton* diez = slot(picker, u"10:00"_s);

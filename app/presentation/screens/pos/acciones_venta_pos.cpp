@@ -52,10 +52,14 @@ struct Ocupacion {
     Ocupacion& operator=(const Ocupacion&) = delete;
 };
 
-// A booking needs its date and time: a day chosen without a time gives none,
-// and the order would reach no agenda.
+// A booking needs a date and time still ahead: a day chosen without a time gives
+// none (the order would reach no agenda), and today's time the picker no longer
+// offers stays in the text after the day changed.
 bool reservaSinFecha(const CartState& c) {
-    return c.modality == OrderModality::agendar && !AccionesVentaPos::parseScheduled(c.scheduled, Clock::now());
+    if (c.modality != OrderModality::agendar) return false;
+    const QDateTime ahora = Clock::now();
+    const std::optional<QDateTime> fecha = AccionesVentaPos::parseScheduled(c.scheduled, ahora);
+    return !fecha || *fecha < ahora;
 }
 constexpr const char* kReservaSinFecha = "Selecciona fecha y hora para reservar";
 
