@@ -224,11 +224,7 @@ void Navigator::layoutSheets() {
     for (const auto& s : sheets_) {
         if (!s) continue;
         const int width = Breakpoints::isWide(area.width()) ? qMin(560, area.width()) : area.width();
-        // Wrapping text needs the height it takes at this width.
-        const int natural = s->hasHeightForWidth() ? s->heightForWidth(width) : s->sizeHint().height();
-        int wanted = qMax(natural, s->minimumHeight());
-        if (wanted <= 0) wanted = area.height() * 2 / 5;
-        const int height = qMin(wanted, area.height() * 9 / 10);
+        const int height = s->heightIn(width, area.height());
         s->setGeometry((area.width() - width) / 2, area.height() - height, width, height);
         s->raise();
     }

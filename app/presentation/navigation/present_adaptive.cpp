@@ -28,7 +28,7 @@ QCoro::Task<int> presentAdaptive(QWidget* context, AdaptiveContent* content, Ada
         co_return code == QDialog::Rejected ? 0 : code;
     }
     auto* sheet = new DraggableSheet(content, nav->exists() ? nav->view() : (context ? context->window() : nullptr));
-    sheet->setHeightFactor(options.sheetHeightFactor);
+    sheet->setHeights(options.sheetHeightFactor, options.sheetMinFactor, options.sheetMaxFactor);
     sheet->setDismissible(content->isDismissible());
     QObject::connect(content, &AdaptiveContent::dismissibleChanged, sheet, &BottomSheet::setDismissible);
     QObject::connect(content, &AdaptiveContent::finishRequested, sheet, [sheet](int code) { sheet->done(code); });

@@ -16,7 +16,12 @@ class QWidget;
 
 struct AdaptiveOptions {
     int dialogMaxWidth = 560;  // 0: the content's own width
-    double sheetHeightFactor = 0;  // share of the window; 0: the content's height
+    // The sheet's shares of the window's height: where it opens (0: the
+    // content's height) and how far its handle drags it down and up (0: no
+    // further than where it opened).
+    double sheetHeightFactor = 0;
+    double sheetMinFactor = 0;
+    double sheetMaxFactor = 0;
 };
 
 // The width the decision reads: the navigator's view, else the context's window.

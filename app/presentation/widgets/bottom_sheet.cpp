@@ -19,3 +19,15 @@ void BottomSheet::done(int code) {
 void BottomSheet::dismiss() {
     if (dismissible_) done(0);
 }
+
+int BottomSheet::contentHeight(int width) const {
+    // Wrapping text needs the height it takes at this width.
+    const int natural = hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
+    return qMax(natural, minimumHeight());
+}
+
+int BottomSheet::heightIn(int width, int areaHeight) const {
+    int wanted = contentHeight(width);
+    if (wanted <= 0) wanted = areaHeight * 2 / 5;
+    return qMin(wanted, areaHeight * 9 / 10);
+}

@@ -18,8 +18,16 @@ public:
     void setDismissible(bool dismissible) { dismissible_ = dismissible; }
     bool isDismissible() const { return dismissible_; }
 
+    // The height the navigator gives the sheet at this width over an area this
+    // high: its content's (at least its minimum height), at most 9/10 of the area.
+    virtual int heightIn(int width, int areaHeight) const;
+
 signals:
     void finished(int code);
+
+protected:
+    // The content's own height at this width, at least the minimum height.
+    int contentHeight(int width) const;
 
 private:
     bool done_ = false;

@@ -5,7 +5,16 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/theme/app_theme.h"
+
+namespace {
+
+// Samples older than this do not count for the release speed.
+constexpr quint64 kVentanaMs = 100;
+
+}  // namespace
 
 DraggableSheet::DraggableSheet(QWidget* body, QWidget* parent) : BottomSheet(parent), body_(body) {
     setObjectName(QStringLiteral("bottomSheet"));
@@ -29,42 +38,132 @@ DraggableSheet::DraggableSheet(QWidget* body, QWidget* parent) : BottomSheet(par
     setFocusPolicy(Qt::StrongFocus);
 }
 
+void DraggableSheet::setHeights(double initial, double min, double max) {
+    initial_ = std::clamp(initial, 0.0, 1.0);
+    min_ = std::clamp(min, 0.0, 1.0);
+    max_ = std::clamp(max, 0.0, 1.0);
+    if (min_ > 0 && max_ > 0 && min_ > max_) std::swap(min_, max_);
+    current_ = -1;
+}
+
+int DraggableSheet::areaHeight() const { return parentWidget() ? parentWidget()->height() : height(); }
+
+int DraggableSheet::heightIn(int width, int area) const {
+    // Mid-drag the pointer owns the height.
+    if (pressY_ >= 0) return height();
+    const double share = current_ >= 0 ? current_ : initial_;
+    int h = 0;
+    if (share > 0) {
+        h = qRound(share * area);
+    } else {
+        h = contentHeight(width);
+        if (h <= 0) h = area * 2 / 5;
+        h = qMin(h, max_ > 0 ? qRound(max_ * area) : area * 9 / 10);
+    }
+    if (min_ > 0) h = qMax(h, qRound(min_ * area));
+    if (max_ > 0) h = qMin(h, qRound(max_ * area));
+    return h;
+}
+
 QSize DraggableSheet::sizeHint() const {
     QSize s = BottomSheet::sizeHint();
-    if (heightFactor_ > 0 && parentWidget()) s.setHeight(int(parentWidget()->height() * heightFactor_));
+    const double share = current_ >= 0 ? current_ : initial_;
+    if (share > 0 && parentWidget()) s.setHeight(qRound(parentWidget()->height() * share));
     return s;
+}
+
+void DraggableSheet::press(const QMouseEvent* m) {
+    pressY_ = m->globalPosition().y();
+    startHeight_ = height();
+    const int area = areaHeight();
+    lo_ = min_ > 0 ? qMin(startHeight_, qRound(min_ * area)) : startHeight_;
+    hi_ = max_ > 0 ? qMax(startHeight_, qRound(max_ * area)) : startHeight_;
+    muestras_ = {Muestra{pressY_, m->timestamp()}};
+}
+
+QPair<int, int> DraggableSheet::alturaPara(double y) const {
+    const int raw = startHeight_ - qRound(y - pressY_);
+    const int h = std::clamp(raw, lo_, hi_);
+    return {h, qMax(0, lo_ - raw)};
+}
+
+void DraggableSheet::drag(const QMouseEvent* m) {
+    const double y = m->globalPosition().y();
+    muestras_.append(Muestra{y, m->timestamp()});
+    while (muestras_.size() > 2 && m->timestamp() - muestras_.first().t > kVentanaMs) muestras_.removeFirst();
+    const auto [h, over] = alturaPara(y);
+    setGeometry(x(), areaHeight() - h + over, width(), h);
+}
+
+void DraggableSheet::release(const QMouseEvent* m) {
+    const double y = m->globalPosition().y();
+    const quint64 t = m->timestamp();
+    // Speed over the last samples inside the window; none when the pointer rested.
+    double speed = 0;
+    for (const Muestra& s : muestras_) {
+        if (t > s.t && t - s.t <= kVentanaMs) {
+            speed = (y - s.y) * 1000.0 / double(t - s.t);
+            break;
+        }
+    }
+    const auto [h, over] = alturaPara(y);
+    pressY_ = -1;
+    muestras_.clear();
+    if (isDismissible() && (over > lo_ / 4 || speed >= kFlingSpeed)) {
+        dismiss();
+        return;
+    }
+    const int area = areaHeight();
+    if (area > 0 && (min_ > 0 || max_ > 0)) current_ = double(h) / area;
+    setGeometry(x(), area - h, width(), h);
 }
 
 bool DraggableSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched != handle_) return BottomSheet::eventFilter(watched, event);
+    auto* m = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* m = static_cast<QMouseEvent*>(event);
-        pressY_ = int(m->globalPosition().y());
-        startTop_ = y();
+    case QEvent::MouseButtonPress:
+        if (m->button() != Qt::LeftButton) return false;
+        press(m);
         return true;
-    }
-    case QEvent::MouseMove: {
+    case QEvent::MouseMove:
         if (pressY_ < 0) return false;
-        auto* m = static_cast<QMouseEvent*>(event);
-        const int dy = qMax(0, int(m->globalPosition().y()) - pressY_);
-        move(x(), startTop_ + dy);
+        drag(m);
         return true;
-    }
-    case QEvent::MouseButtonRelease: {
+    case QEvent::MouseButtonRelease:
         if (pressY_ < 0) return false;
-        auto* m = static_cast<QMouseEvent*>(event);
-        const int dy = int(m->globalPosition().y()) - pressY_;
-        pressY_ = -1;
-        if (dy > height() / 4 && isDismissible()) {
-            dismiss();
-        } else {
-            move(x(), startTop_);
-        }
+        release(m);
         return true;
-    }
     default: return false;
     }
+}
+
+// The strip above the handle drags the sheet too.
+void DraggableSheet::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && event->position().y() <= handle_->geometry().bottom()) {
+        press(event);
+        event->accept();
+        return;
+    }
+    BottomSheet::mousePressEvent(event);
+}
+
+void DraggableSheet::mouseMoveEvent(QMouseEvent* event) {
+    if (pressY_ >= 0) {
+        drag(event);
+        event->accept();
+        return;
+    }
+    BottomSheet::mouseMoveEvent(event);
+}
+
+void DraggableSheet::mouseReleaseEvent(QMouseEvent* event) {
+    if (pressY_ >= 0) {
+        release(event);
+        event->accept();
+        return;
+    }
+    BottomSheet::mouseReleaseEvent(event);
 }
 
 void DraggableSheet::keyPressEvent(QKeyEvent* event) {

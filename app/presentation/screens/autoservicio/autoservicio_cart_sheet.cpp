@@ -71,7 +71,7 @@ QCoro::Task<> AutoservicioCartSheet::show(QWidget* context, Fuentes fuentes) {
     if (!nav || !fuentes.cart) co_return;
     auto* body = new AutoservicioCartSheet(std::move(fuentes));
     auto* sheet = new DraggableSheet(body);
-    sheet->setHeightFactor(kAltura);
+    sheet->setHeights(kAltura, 0.5, 0.95);
     body->setSheet(sheet);
     connect(body, &AutoservicioCartSheet::closeRequested, sheet, [sheet] { sheet->done(0); });
     co_await nav->showSheet(sheet);

@@ -28,7 +28,7 @@ QCoro::Task<std::optional<QString>> AutoservicioCategoriasSheet::show(QWidget* c
     const int ancho = host ? host->width() : 390;
     QPointer<AutoservicioCategoriasSheet> body(new AutoservicioCategoriasSheet(categorias, ancho));
     auto* sheet = new DraggableSheet(body);
-    sheet->setHeightFactor(0.55);
+    sheet->setHeights(0.55, 0.35, 0.88);
     connect(body, &AutoservicioCategoriasSheet::elegir, sheet, [sheet] { sheet->done(1); });
     const int code = co_await nav->showSheet(sheet);
     if (code != 1 || !body) co_return std::nullopt;

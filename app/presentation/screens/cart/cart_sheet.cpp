@@ -26,7 +26,10 @@
 
 namespace {
 
+// Shares of the window's height: opens, lowest, highest.
 constexpr double kAltura = 0.88;
+constexpr double kAlturaMin = 0.5;
+constexpr double kAlturaMax = 0.95;
 
 // Out of the sheet at once; deleted once the event loop gets to it.
 void retirar(QWidget* w) {
@@ -42,7 +45,7 @@ QCoro::Task<> CartSheet::show(QWidget* context, CartContext ctx, Acciones accion
     Q_UNUSED(context);
     auto* body = new CartSheet(std::move(ctx), std::move(acciones), std::move(secciones));
     auto* sheet = new DraggableSheet(body);
-    sheet->setHeightFactor(kAltura);
+    sheet->setHeights(kAltura, kAlturaMin, kAlturaMax);
     connect(body, &CartSheet::closeRequested, sheet, [sheet] { sheet->done(0); });
     co_await Navigator::navigatorKey()->showSheet(sheet);
 }

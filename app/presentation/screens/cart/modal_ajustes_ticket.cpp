@@ -114,6 +114,7 @@ QCoro::Task<> ModalAjustesTicket::showModal(QWidget* context, CartProvider& cart
     Navigator* nav = Navigator::navigatorKey();
     auto* modal = new ModalAjustesTicket(cart, servicios);
     auto* sheet = new DraggableSheet(modal, nav->exists() ? nav->view() : (context ? context->window() : nullptr));
+    sheet->setHeights(0, 0, 1.0);  // its content's height, up to the whole window
     connect(modal, &AdaptiveContent::finishRequested, sheet, [sheet](int code) { sheet->done(code); });
     co_await nav->showSheet(sheet);
 }

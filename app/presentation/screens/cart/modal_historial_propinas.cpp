@@ -83,9 +83,6 @@ QCoro::Task<> ModalHistorialPropinas::mostrar(QWidget* context, CortesCajaProvid
     auto* sheet = new DraggableSheet(panel, nav->exists() ? nav->view() : (context ? context->window() : nullptr));
     sheet->setObjectName(QStringLiteral("hojaHistorialPropinas"));
     sheet->setHeightFactor(kAltoHoja);
-    // The navigator sizes a wrapping sheet by its content; this one keeps its share.
-    if (QWidget* area = nav->exists() ? nav->view() : (context ? context->window() : nullptr))
-        sheet->setMinimumHeight(int(area->height() * kAltoHoja));
     QObject::connect(panel, &AdaptiveContent::finishRequested, sheet, [sheet](int code) { sheet->done(code); });
     co_await nav->showSheet(sheet);
 }

@@ -246,6 +246,8 @@ QCoro::Task<> CategoriasSheet::show(QWidget* context, CatalogoProvider& catalogo
     AdaptiveOptions options;
     options.dialogMaxWidth = 1000;
     options.sheetHeightFactor = 0.5;
+    options.sheetMinFactor = 0.35;
+    options.sheetMaxFactor = 0.88;
     if (asDialog) {
         const QWidget* w = context ? context->window() : nullptr;
         sheet->setMinimumHeight(w ? int(w->height() * 0.75) : 600);

@@ -42,9 +42,10 @@ QCoro::Task<std::optional<ConfiguracionPedido>> mostrarModificadoresBottomSheet(
         presentacion.dialogMaxWidth = 1040;
     } else {
         vista = new ModificadoresSheet(std::move(entrada), cart);
+        // Opens at 88 % of the height whatever its content; the handle drags it between 50 % and 95 %.
         presentacion.sheetHeightFactor = 0.88;
-        // Opens at 88 % of the height whatever its content (less the grab handle).
-        vista->setMinimumHeight(std::max(0, int(tamanoVentana(context).height() * 0.88) - 28));
+        presentacion.sheetMinFactor = 0.5;
+        presentacion.sheetMaxFactor = 0.95;
     }
     QPointer<ModificadoresView> guard(vista);
     co_await presentAdaptive(context, vista, presentacion);

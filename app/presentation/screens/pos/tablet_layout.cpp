@@ -5,6 +5,8 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "core/di/app_container.h"
@@ -30,6 +32,8 @@
 #include "presentation/screens/mesas/mesa_selection.h"
 #include "presentation/screens/pos/lineas_pedido_abierto.h"
 #include "presentation/screens/pos/modal_granel.h"
+#include "presentation/screens/pos/product_grid.h"
+#include "presentation/screens/pos/product_grid_layout.h"
 #include "presentation/screens/pos/tablet_pos_column.h"
 #include "presentation/screens/pos/tablet_rail.h"
 #include "presentation/screens/shell/session_routes.h"
@@ -166,6 +170,8 @@ TabletLayout::TabletLayout(AppContainer& container, ShellSources& sources, Devic
 
     connect(&container_.get<CartProvider>(), &CartProvider::changed, this, &TabletLayout::renderShell);
     connect(&sources_, &ShellSources::changed, this, &TabletLayout::renderShell);
+    shell_->installEventFilter(this);
+    column_->grid()->viewport()->installEventFilter(this);
     renderRail();
     renderShell();
 }
@@ -198,7 +204,7 @@ QWidget* TabletLayout::buildInbox() {
     // The inbox panel is not built yet: its placeholder under a header that closes it.
     auto* box = new QFrame(right_);
     box->setObjectName(QStringLiteral("tabletInbox"));
-    box->setFixedWidth(TabletCartPanel::kWidth);
+    box->setFixedWidth(kPanelWidth);
     box->setAttribute(Qt::WA_StyledBackground);
     box->setStyleSheet(QStringLiteral("#tabletInbox { background: white; border-left: 1px solid #E2E8F0; }"));
     auto* col = new QVBoxLayout(box);
@@ -241,7 +247,52 @@ void TabletLayout::renderShell() {
     else if (!kds) right_->setCurrentWidget(panel_);
     else right_->setCurrentWidget(emptyRight_);
     right_->setVisible(right_->currentWidget() != emptyRight_);
-    right_->setFixedWidth(right_->isVisible() ? TabletCartPanel::kWidth : 0);
+    ajustarAnchos();
+}
+
+namespace {
+
+// Two cards of this width with the grid's margins and the space between them.
+int dosTarjetas(double tarjeta) { return int(std::ceil(2 * ProductGridLayout::kMarginX + 2 * tarjeta + 10)); }
+
+}  // namespace
+
+TabletLayout::Anchos TabletLayout::anchos(int disponible, bool conPanel) {
+    Anchos a;
+    a.panel = conPanel ? std::clamp(disponible - dosTarjetas(kCardWidth), kPanelMinWidth, kPanelWidth) : 0;
+    a.columna = std::max(0, disponible - a.panel);
+    return a;
+}
+
+double TabletLayout::anchoTarjeta(int anchoGrid) {
+    if (anchoGrid >= dosTarjetas(kCardWidth)) return kCardWidth;
+    return std::max(kCardMinWidth, (anchoGrid - 2 * ProductGridLayout::kMarginX - 10) / 2);
+}
+
+void TabletLayout::ajustarAnchos() {
+    const bool conPanel = !right_->isHidden();
+    const Anchos a = anchos(shell_->width(), conPanel);
+    if (conPanel) {
+        panel_->setFixedWidth(a.panel);
+        inbox_->setFixedWidth(a.panel);
+    }
+    right_->setFixedWidth(a.panel);
+}
+
+void TabletLayout::ajustarTarjetas() {
+    const double t = anchoTarjeta(column_->grid()->viewport()->width());
+    // The grid lays itself out again on each call: only on a change.
+    if (t == tarjeta_) return;
+    tarjeta_ = t;
+    column_->grid()->setTargetCardWidth(t);
+}
+
+bool TabletLayout::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        if (watched == shell_) ajustarAnchos();
+        else if (watched == column_->grid()->viewport()) ajustarTarjetas();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* TabletLayout::middle() const { return middle_->currentWidget(); }

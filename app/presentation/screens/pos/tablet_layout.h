@@ -29,6 +29,23 @@ class TabletLayout : public QWidget {
 public:
     static constexpr const char* kPrefPinned = "tablet_rail_pinned";
 
+    // Widths beside the rail. The right panel is 380 wide while the column keeps
+    // room for two cards of 190; narrower windows take the panel down to 340
+    // first, and the grid's cards down to 125 so that two still fit. Below that
+    // the panel stays at 340 and the column shows one card.
+    static constexpr int kPanelWidth = 380;
+    static constexpr int kPanelMinWidth = 340;
+    static constexpr double kCardWidth = 190;
+    static constexpr double kCardMinWidth = 125;
+    struct Anchos {
+        int columna = 0;
+        int panel = 0;
+    };
+    // For `disponible` pixels beside the rail, with or without the right panel.
+    static Anchos anchos(int disponible, bool conPanel = true);
+    // The target card width of a grid whose view is this wide.
+    static double anchoTarjeta(int anchoGrid);
+
     // The sale flows (send, charge, save an edit) the cart panel runs, and the
     // sections of the panel that other screens provide.
     using Acciones = TabletCartPanel::Acciones;
@@ -67,10 +84,17 @@ public:
     QWidget* middle() const;
     QWidget* right() const;  // none when the right column is empty
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::optional<UserRole> actingRole() const;
     void renderRail();
     void renderShell();
+    // Panel and inbox widths for the shell's width now.
+    void ajustarAnchos();
+    // The grid's card width for its view's width now.
+    void ajustarTarjetas();
     void openScanner();
     void openPerfil();
     QWidget* buildInbox();
@@ -96,4 +120,5 @@ private:
     QWidget* inbox_;
     QWidget* emptyRight_;
     QPointer<QWidget> content_;
+    double tarjeta_ = kCardWidth;
 };
