@@ -711,29 +711,19 @@ TEST(CartRoad, WideTakeAwayTicketOpensTheChargeDialogWithTheCompactTotals) {
 
     // The charge needs an open register of this cashier. Other roads close every
     // register of the demo business when they start: one closed under this road
-    // is opened again and the charge asked once more.
+    // is opened again and the charge asked once more. The register stays open
+    // afterwards, as another road of the same cashier may be using it.
     auto& cortes = m.app.container().get<CortesCajaProvider>();
     ASSERT_TRUE(ui_test::waitForState(cortes, [](const CortesCajaState& s) {
         return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;
     }));
-    struct Cierre {
-        QStringList ids;
-        ~Cierre() {
-            for (const QString& id : ids)
-                BackendFixture::instance().exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() "
-                                                "where id_corte = $1::uuid"_s, {id});
-        }
-    } cierre;
     CartCtaFooter* footer = panel->footer();
     ASSERT_NE(footer->primary(), nullptr);
     EXPECT_EQ(footer->primary()->text(), u"Cobrar $218"_s);
     CobroDialog* cobro = nullptr;
     for (int intento = 0; intento < 3 && !cobro; ++intento) {
         if (!cortes.corteOperativo()) {
-            const std::optional<CorteCaja> abierto =
-                testing_support::await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoCajero, false, 500));
-            ASSERT_TRUE(abierto);
-            cierre.ids << abierto->idCorte;
+            ASSERT_TRUE(testing_support::await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoCajero, false, 500)));
         }
         clic(footer->primary());
         QDialog* sinCaja = nullptr;
