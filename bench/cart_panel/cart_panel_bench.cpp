@@ -1,8 +1,10 @@
 // Figures of the ticket's views over a 100-line ticket, the phone sheet
 // (390 × 844) and the wide panel (380 × 800) both shown and both repainted:
-//   bench_cart_panel [muestras=60]
+//   bench_cart_panel [muestras=60] [alta|paso|ajustes|agenda]
+// (a second argument runs that figure alone, as a profiler wants it).
 // 1. A tap adding a line, until the sheet and the panel have repainted (target 16 ms).
-// 2. A step on line 50, until both have repainted.
+// 1b. Twenty taps with no pause, past the spare rows the views keep.
+// 2. A step on line 50, until both have repainted; 2b. the same on line 1, in view.
 // 3. The ticket adjustments: opened (built and laid out), then a tip and a
 //    charge applied until both views have repainted.
 // 4. The scheduling picker with a 5-minute interval and split shifts every
@@ -10,6 +12,7 @@
 // Each figure: median and p95 in milliseconds.
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -126,6 +129,8 @@ int main(int argc, char** argv) {
     AppTheme::install(app, AppTheme::light());
     AppLocale::install(app);
     const int muestras = argc > 1 ? std::max(5, std::atoi(argv[1])) : 60;
+    const QString solo = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    auto corre = [&](const char* figura) { return solo.isEmpty() || solo == QLatin1String(figura); };
 
     CartProvider cart;
     CartContext ctx;
@@ -152,7 +157,7 @@ int main(int argc, char** argv) {
 
     // 1. A line added (the 101st), then taken out again untimed.
     std::vector<double> alta, altaSenal;
-    for (int k = 0; k < muestras; ++k) {
+    for (int k = 0; k < muestras && corre("alta"); ++k) {
         const Producto p = pieza(1000 + k);
         alta.push_back(medir([&] {
             altaSenal.push_back(medir([&] { cart.addConfiguracion(p, {}, 1); }));
@@ -161,13 +166,31 @@ int main(int argc, char** argv) {
         cart.remove(cart.values().last().id);
         pump();
     }
-    informe("Toque que agrega una línea (hoja + panel repintados)", alta);
-    informe("  de ello: la operación y el redibujo de las vistas en su señal", altaSenal);
+    if (corre("alta")) {
+        informe("Toque que agrega una línea (hoja + panel repintados)", alta);
+        informe("  de ello: la operación y el redibujo de las vistas en su señal", altaSenal);
+    }
+
+    // 1b. Taps with no pause between them: past the spare rows the views keep,
+    // each new line's rows are built in the tap itself.
+    std::vector<double> rafaga;
+    for (int k = 0; k < 20 && corre("alta"); ++k) {
+        const Producto p = pieza(2000 + k);
+        rafaga.push_back(medir([&] {
+            cart.addConfiguracion(p, {}, 1);
+            repintar();
+        }));
+    }
+    if (corre("alta")) {
+        informe("Ráfaga de 20 toques sin pausa (filas nuevas en el toque)", rafaga);
+        while (cart.values().size() > 100) cart.remove(cart.values().last().id);
+        pump();
+    }
 
     // 2. A step on line 50, up then down.
     const QString linea50 = cart.values().at(49).id;
     std::vector<double> paso, pasoSenal;
-    for (int k = 0; k < muestras; ++k) {
+    for (int k = 0; k < muestras && corre("paso"); ++k) {
         paso.push_back(medir([&] {
             pasoSenal.push_back(medir([&] {
                 if (k % 2 == 0) cart.incrByKey(linea50);
@@ -176,12 +199,44 @@ int main(int argc, char** argv) {
             repintar();
         }));
     }
-    informe("Paso de cantidad en la línea 50", paso);
-    informe("  de ello: la operación y el redibujo de las vistas en su señal", pasoSenal);
+    if (corre("paso")) {
+        informe("Paso de cantidad en la línea 50", paso);
+        informe("  de ello: la operación y el redibujo de las vistas en su señal", pasoSenal);
+    }
+
+    // 2b. The same on line 1, shown at the top of both views.
+    const QString linea1 = cart.values().first().id;
+    std::vector<double> pasoVisible;
+    for (int k = 0; k < muestras && corre("paso"); ++k) {
+        pasoVisible.push_back(medir([&] {
+            if (k % 2 == 0) cart.incrByKey(linea1);
+            else cart.decByKey(linea1);
+            repintar();
+        }));
+    }
+    if (corre("paso")) informe("Paso de cantidad en la línea 1 (a la vista)", pasoVisible);
+
+    // 2c. A 100-line order opened at once (one change), after an empty ticket.
+    std::vector<double> carga;
+    const QList<CartItem> lineas = cart.values();
+    for (int k = 0; k < 5 && corre("carga"); ++k) {
+        cart.clearItemsOnly();
+        pump();
+        QThread::msleep(200);  // the idle spare rows are built
+        pump();
+        CartProvider::CargaVenta venta;
+        venta.items = lineas;
+        venta.idVenta = u"bench-venta"_s;
+        carga.push_back(medir([&] {
+            cart.cargarDesdeVenta(venta);
+            repintar();
+        }));
+    }
+    if (corre("carga")) informe("Pedido de 100 líneas abierto de una vez", carga);
 
     // 3. Adjustments: open, then a 10 % tip and a $20 charge applied.
     std::vector<double> abrir, aplicar;
-    for (int k = 0; k < muestras; ++k) {
+    for (int k = 0; k < muestras && corre("ajustes"); ++k) {
         ModalAjustesTicket* modal = nullptr;
         abrir.push_back(medir([&] {
             modal = new ModalAjustesTicket(cart, ModalAjustesTicket::Servicios{});
@@ -203,8 +258,11 @@ int main(int argc, char** argv) {
         cart.limpiarAjustes();
         pump();
     }
-    informe("Ajustes del ticket: abrir", abrir);
-    informe("Ajustes del ticket: aplicar propina y cargo (vistas repintadas)", aplicar);
+    if (corre("ajustes")) {
+        informe("Ajustes del ticket: abrir", abrir);
+        informe("Ajustes del ticket: aplicar propina y cargo (vistas repintadas)", aplicar);
+    }
+    if (!corre("agenda")) return 0;
     if (cart.propina() != 0 || cart.cargoExtraTotal() != 0) std::printf("  (los ajustes se limpiaron tras cada muestra)\n");
 
     // 4. The picker: interval 5, two shifts a day.

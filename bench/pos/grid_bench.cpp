@@ -1,5 +1,6 @@
 // Figures of the point-of-sale grid and search over a large catalogue:
 //   bench_pos_grid [productos=10000] [teclas=200]
+//   bench_pos_grid capturas <carpeta> [carpeta de referencia]
 // 10,000 generated products in 40 categories (a third with variants, two
 // fifths with modifier groups) in the phone body at 390 × 844 and in a wide
 // grid at 1000 × 760:
@@ -9,11 +10,17 @@
 //    repainted grid, median and p95 (target ≤ 5 ms), typing and deleting;
 // 4. the scanner's code lookup: first product, last product, a variant's code
 //    near the end, and a code that matches nothing.
-// Runs offscreen and needs no back end.
+// Runs offscreen and needs no back end. "capturas" saves the grid at 390 × 844
+// and 1280 × 800 in a few states (top, scrolled, a search hitting options,
+// favourites and cart units) and, given a reference folder, compares each
+// picture pixel by pixel with the one saved there. BENCH_TECLAS=1 prints
+// each keystroke's text and times.
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
@@ -131,6 +138,24 @@ void esperar(QCoro::Task<> t) {
     while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Greatest channel difference and the number of pixels that differ.
+std::pair<int, int> comparar(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return {256, a.width() * a.height()};
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    int maximo = 0, distintos = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        const auto* pa = reinterpret_cast<const QRgb*>(x.constScanLine(r));
+        const auto* pb = reinterpret_cast<const QRgb*>(y.constScanLine(r));
+        for (int c = 0; c < x.width(); ++c) {
+            if (pa[c] == pb[c]) continue;
+            ++distintos;
+            maximo = std::max({maximo, std::abs(qRed(pa[c]) - qRed(pb[c])), std::abs(qGreen(pa[c]) - qGreen(pb[c])),
+                               std::abs(qBlue(pa[c]) - qBlue(pb[c])), std::abs(qAlpha(pa[c]) - qAlpha(pb[c]))});
+        }
+    }
+    return {maximo, distintos};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,7 +163,8 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     AppTheme::install(qapp, AppTheme::light());
     AppLocale::install(qapp);
-    const int n = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const bool capturas = argc > 2 && qstrcmp(argv[1], "capturas") == 0;
+    const int n = capturas ? 600 : argc > 1 ? std::atoi(argv[1]) : 10000;
     const int teclas = argc > 2 ? std::atoi(argv[2]) : 200;
 
     QTemporaryDir dir;
@@ -163,8 +189,66 @@ int main(int argc, char** argv) {
     esperar(local.saveCategorias(u"N"_s, gen.categorias));
     esperar(local.saveProductos(u"N"_s, gen.productos));
     esperar(catalogo.cargarCatalogo(u"N"_s));
+    // The load revalidates in the background (the back end is unreachable, so
+    // the mirror is read again); the figures start once that has settled.
+    {
+        QElapsedTimer quieto, total;
+        quieto.start();
+        total.start();
+        auto c = QObject::connect(&catalogo, &CatalogoProvider::changed, [&] { quieto.restart(); });
+        while (quieto.elapsed() < 1500 && total.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QObject::disconnect(c);
+    }
     std::printf("cargado del espejo local: %d productos (%s)\n", int(catalogo.productos().size()),
                 catalogo.status() == CatalogoStatus::loaded ? "listo" : "con error");
+
+    if (capturas) {
+        const QString carpeta = QString::fromLocal8Bit(argv[2]);
+        const QString referencia = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+        QDir().mkpath(carpeta);
+        // Favourites and cart units on a few of the first cards.
+        for (int i : {0, 3, 40, 41}) esperar(catalogo.toggleFavorito(u"N"_s, gen.productos[i].id));
+        for (int i : {1, 40, 80}) cart.addConfiguracion(gen.productos[i], {}, i == 40 ? 12 : 2);
+        int fallos = 0;
+        struct Toma {
+            const char* nombre;
+            QSize size;
+            bool wide;
+        };
+        for (const Toma& v : {Toma{"390x844", {390, 844}, false}, Toma{"1280x800", {1280, 800}, true}}) {
+            PosBody body(catalogo, cart, settings, precios);
+            ProductGrid* grid = body.grid();
+            if (v.wide) grid->setTargetCardWidth(190);
+            body.resize(v.size);
+            body.show();
+            QApplication::processEvents();
+            struct Estado {
+                const char* nombre;
+                QString query;
+                int scroll;
+            };
+            for (const Estado& e : {Estado{"arriba", QString(), 0}, Estado{"desplazado", QString(), 1333},
+                                    Estado{"busqueda", u"opción 3"_s, 0}, Estado{"sin_resultado", u"zzz"_s, 0}}) {
+                catalogo.setQueryBusqueda(e.query);
+                QApplication::processEvents();
+                grid->verticalScrollBar()->setValue(e.scroll);
+                grid->viewport()->repaint();
+                const QImage img = body.grab().toImage();
+                const QString file = u"grid_%1_%2.png"_s.arg(QString::fromLatin1(v.nombre), QString::fromLatin1(e.nombre));
+                img.save(carpeta + u'/' + file);
+                if (referencia.isEmpty()) {
+                    std::printf("%s\n", qPrintable(carpeta + u'/' + file));
+                    continue;
+                }
+                const QImage ref(referencia + u'/' + file);
+                const auto [maximo, distintos] = comparar(ref, img);
+                if (distintos > 0) ++fallos;
+                std::printf("%-40s píxeles distintos %d, diferencia máxima %d\n", qPrintable(file), distintos, maximo);
+            }
+        }
+        return fallos > 0 ? 1 : 0;
+    }
 
     struct Vista {
         const char* nombre;
@@ -221,6 +305,7 @@ int main(int argc, char** argv) {
                     filtro.push_back(msDesde(t));
                     grid->viewport()->repaint();
                     keys.push_back(msDesde(t));
+                    if (qEnvironmentVariableIsSet("BENCH_TECLAS")) std::printf("   +%-20s %.2f %.2f\n", qPrintable(texto), filtro.back(), keys.back());
                 }
                 while (!texto.isEmpty() && hechas < teclas) {
                     texto.chop(1);
@@ -230,6 +315,7 @@ int main(int argc, char** argv) {
                     filtro.push_back(msDesde(t));
                     grid->viewport()->repaint();
                     keys.push_back(msDesde(t));
+                    if (qEnvironmentVariableIsSet("BENCH_TECLAS")) std::printf("   -%-20s %.2f %.2f\n", qPrintable(texto), filtro.back(), keys.back());
                 }
             }
         }

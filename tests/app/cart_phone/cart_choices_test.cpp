@@ -120,7 +120,7 @@ TEST_F(CartChoices, WideGridAndRowFollowTheSameRules) {
     row.resize(420, 64);
     row.show();
     EXPECT_TRUE(row.wide());
-    EXPECT_TRUE(row.noteLink()->isHidden());
+    EXPECT_TRUE(row.noteLink() == nullptr || row.noteLink()->isHidden());
     EXPECT_EQ(row.detailsText(), u"Extra queso · Sin cebolla");
     EXPECT_EQ(row.priceText(), u"$103 c/u");
     QTest::mouseClick(row.stepper()->incBtn(), Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 
 #include "pos_wide_world.h"
 #include "presentation/navigation/navigator.h"
@@ -15,6 +16,8 @@
 #include "presentation/screens/pos/product_grid_layout.h"
 #include "presentation/screens/pos/tablet_pos_column.h"
 #include "presentation/screens/pos/tablet_rail.h"
+#include "presentation/widgets/icon_btn.h"
+#include "presentation/screens/pos/pos_search_bar.h"
 #include "test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -110,6 +113,19 @@ TEST(PosWideWidths, ColumnAndPanelFitBesideTheRailPinnedAndNot) {
         const int columnas = l->column()->grid()->geometry().columns;
         EXPECT_GE(columnas, c.columnasMin) << n;
         EXPECT_LE(columnas, c.columnasMax) << n;
+        // The top bar's title, search and buttons lie inside the column, none over another.
+        TabletPosColumn* col = l->column();
+        const QList<QWidget*> barra = {col->titleButton(), col->searchBar(),
+                                       col->syncButton(), col->scanButton(),
+                                       col->notifButton()};
+        for (int i = 0; i < barra.size(); ++i) {
+            const QRect a(barra[i]->mapTo(col, QPoint(0, 0)), barra[i]->size());
+            EXPECT_TRUE(col->rect().contains(a)) << n << " control " << i;
+            for (int j = i + 1; j < barra.size(); ++j) {
+                const QRect b(barra[j]->mapTo(col, QPoint(0, 0)), barra[j]->size());
+                EXPECT_FALSE(a.intersects(b)) << n << " controls " << i << " and " << j;
+            }
+        }
         ui_test::screenshot(&w.view(), {c.ancho, 800},
                             u"pos_wide_ancho_%1_%2"_s.arg(c.ancho).arg(c.fijo ? u"fijo"_s : u"angosto"_s));
     }

@@ -27,15 +27,21 @@ void pintar(QPushButton* boton, const CartContext& ctx, int radio, int fuente) {
     }
     const QColor ink = activo ? QColor(AppTheme::kPrimaryBlue) : QColor(AppTheme::kMuted);
     boton->setText(texto);
-    boton->setIcon(AppIcons::icon(icono, ink, 16));
+    // Icon and style only when they change: a style sheet set again repolishes the button.
+    const QString clave = icono + (activo ? QStringLiteral("|1") : QStringLiteral("|0"));
+    if (boton->property("icono").toString() != clave) {
+        boton->setIcon(AppIcons::icon(icono, ink, 16));
+        boton->setProperty("icono", clave);
+    }
     boton->setProperty("activo", activo);
-    boton->setStyleSheet(
+    const QString css =
         QStringLiteral("QPushButton { background: %1; color: %2; border: 1.5px solid %3;"
                        " border-radius: %4px; padding: 0 12px; font-size: %5px; font-weight: 600; }")
             .arg(AppTheme::css(activo ? AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08) : QColor(Qt::white)),
                  AppTheme::css(ink), AppTheme::css(activo ? ink : AppTheme::withAlpha(AppTheme::kMuted, 0.35)))
             .arg(radio)
-            .arg(fuente));
+            .arg(fuente);
+    if (boton->styleSheet() != css) boton->setStyleSheet(css);
 }
 
 std::optional<bool> agendaOpcional(std::optional<OrderModality> m) {

@@ -129,32 +129,67 @@ void CartCtaFooter::clearCtas() {
 }
 
 void CartCtaFooter::showHint(const QString& text, QRgb color) {
-    hint_ = new CtaHint(AppTheme::withAlpha(color, 0.08), AppTheme::withAlpha(color, 0.35), QColor(color), text, this);
-    buttons_->addWidget(hint_, 1);
+    plan_.hint = text;
+    plan_.hintColor = color;
 }
 
-void CartCtaFooter::addPrimary(const QString& label, const QString& icon, Accion a) {
-    primary_ = new PrimaryCtaButton(label, icon, accion(a), wide_ ? 50 : 56, this);
-    primary_->setProperty("accion", int(a));
-    buttons_->addWidget(primary_, 1);
-}
+void CartCtaFooter::addPrimary(const QString& label, const QString& icon, Accion a) { plan_.primary = Cta{label, icon, a}; }
 
 void CartCtaFooter::addSecondary(const QString& label, const QString& icon, Accion a) {
-    secondary_ = new SecondaryCtaButton(label, icon, accion(a), wide_ ? 50 : 56, this);
-    secondary_->setProperty("accion", int(a));
-    buttons_->insertWidget(0, secondary_, 1);
+    plan_.secondary = Cta{label, icon, a};
 }
 
 void CartCtaFooter::buildEditCta(double total) {
     addPrimary(QStringLiteral("Guardar cambios · ") + monto(total), kIconGuardar, Accion::guardar);
 }
 
+bool CartCtaFooter::Plan::mismaForma(const Plan& o) const {
+    auto igual = [](const std::optional<Cta>& a, const std::optional<Cta>& b) {
+        if (a.has_value() != b.has_value()) return false;
+        return !a || (a->icon == b->icon && a->accion == b->accion);
+    };
+    return igual(primary, o.primary) && igual(secondary, o.secondary) && hint == o.hint && hintColor == o.hintColor;
+}
+
 void CartCtaFooter::render() {
-    clearCtas();
-    printRow_->hide();
-    if (!ctx_.cart) return;
-    if (wide_) buildTabletCtas();
-    else buildMobileCtas();
+    plan_ = Plan{};
+    if (ctx_.cart) {
+        if (wide_) buildTabletCtas();
+        else buildMobileCtas();
+    }
+    apply(plan_);
+}
+
+void CartCtaFooter::apply(const Plan& plan) {
+    if (mostrado_ && mostrado_->mismaForma(plan)) {
+        // Same buttons: only their texts may differ.
+        if (primary_) primary_->setText(plan.primary->label);
+        if (secondary_) secondary_->setText(plan.secondary->label);
+    } else {
+        clearCtas();
+        if (plan.hint) {
+            hint_ = new CtaHint(AppTheme::withAlpha(plan.hintColor, 0.08), AppTheme::withAlpha(plan.hintColor, 0.35),
+                                QColor(plan.hintColor), *plan.hint, this);
+            buttons_->addWidget(hint_, 1);
+        }
+        if (plan.secondary) {
+            secondary_ = new SecondaryCtaButton(plan.secondary->label, plan.secondary->icon, accion(plan.secondary->accion),
+                                                wide_ ? 50 : 56, this);
+            secondary_->setProperty("accion", int(plan.secondary->accion));
+            buttons_->addWidget(secondary_, 1);
+        }
+        if (plan.primary) {
+            primary_ = new PrimaryCtaButton(plan.primary->label, plan.primary->icon, accion(plan.primary->accion),
+                                            wide_ ? 50 : 56, this);
+            primary_->setProperty("accion", int(plan.primary->accion));
+            buttons_->addWidget(primary_, 1);
+        }
+    }
+    mostrado_ = plan;
+    // Shown in one go, after the buttons are in: a show lays the window out at once.
+    printRow_->setVisible(plan.print);
+    for (QWidget* w : {static_cast<QWidget*>(hint_), static_cast<QWidget*>(secondary_), static_cast<QWidget*>(primary_)})
+        if (w && w->isHidden() && isVisible()) w->show();
 }
 
 void CartCtaFooter::buildMobileCtas() {
@@ -193,7 +228,7 @@ void CartCtaFooter::buildMobileCtas() {
         } else {
             addPrimary(QStringLiteral("Cobrar ") + monto(total), {}, Accion::cobrar);
             addSecondary(QStringLiteral("Crear pedido"), kIconEnviar, Accion::enviar);
-            printRow_->show();
+            plan_.print = true;
         }
         break;
     case OrderModality::llevar:

@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
 
 #include "presentation/screens/cart/cart_context.h"
 
@@ -48,7 +49,21 @@ public:
 
 private:
     enum class Accion { cobrar, enviar, guardar };
+    // What the footer shows for a ticket; a change of the ticket that keeps
+    // its form only changes the buttons' texts.
+    struct Cta {
+        QString label, icon;
+        Accion accion = Accion::cobrar;
+    };
+    struct Plan {
+        std::optional<Cta> primary, secondary;
+        std::optional<QString> hint;
+        QRgb hintColor = 0;
+        bool print = false;
+        bool mismaForma(const Plan& o) const;
+    };
     void render();
+    void apply(const Plan& plan);
     void loadPref();
     void buildEditCta(double total);
     void buildMobileCtas();
@@ -71,4 +86,6 @@ private:
     PrimaryCtaButton* primary_ = nullptr;
     SecondaryCtaButton* secondary_ = nullptr;
     CtaHint* hint_ = nullptr;
+    Plan plan_;
+    std::optional<Plan> mostrado_;
 };

@@ -8,6 +8,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <array>
 #include <cmath>
 
 #include "core/platform/haptics.h"
@@ -18,6 +19,7 @@
 #include "presentation/screens/cart/nota_item_sheet.h"
 #include "presentation/screens/cart/qty_stepper.h"
 #include "presentation/screens/cart/stepper_btn.h"
+#include "presentation/screens/cart/texto_fila.h"
 #include "presentation/screens/pos/mostrar_modificadores_bottom_sheet.h"
 #include "presentation/utils/money_text.h"
 #include "presentation/utils/product_palette.h"
@@ -67,6 +69,27 @@ decltype(CartLineEditors::configurar) configuradorDeLinea(QPointer<CartProvider>
     };
 }
 
+// The note link's look, with and without a note: built once for every tile.
+struct EstiloNota {
+    QIcon icono;
+    QString css;
+};
+const EstiloNota& estiloNota(bool conNota) {
+    static const std::array<EstiloNota, 2> estilos = [] {
+        auto hacer = [](bool con) {
+            const QColor color = con ? QColor(kAmber) : QColor(AppTheme::kPrimaryBlue);
+            EstiloNota e;
+            e.icono = AppIcons::icon(con ? AppIcons::info() : AppIcons::edit(), color, 12);
+            e.css = QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 0;"
+                                   " font-size: 12px; font-weight: 600; min-height: 0; }")
+                        .arg(AppTheme::css(color));
+            return e;
+        };
+        return std::array<EstiloNota, 2>{hacer(false), hacer(true)};
+    }();
+    return estilos[conNota ? 1 : 0];
+}
+
 QPixmap candado(const QColor& color) {
     QPixmap pm(14, 14);
     pm.fill(Qt::transparent);
@@ -91,62 +114,92 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWi
     setProperty("card", true);
     setAttribute(Qt::WA_StyledBackground);
     setCursor(Qt::PointingHandCursor);
+    // Always its own height: a squeezed column would hand the spare pixel to other rows on every change.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const AppTheme& t = AppTheme::current();
-    auto* row = new QHBoxLayout(this);
+    row_ = new QHBoxLayout(this);
+    auto* row = row_;
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(6);
 
-    GradientThumb::Options thumb;
-    thumb.name = item.producto.nombre;
-    thumb.size = 40;
-    thumb.radius = 12;
-    thumb.gradient = ProductPalette::linearGradientFor(item.producto.id);
-    thumb_ = new GradientThumb(thumb, this);
+    thumb_ = nuevaMiniatura(item.producto);
     row->addWidget(thumb_, 0, Qt::AlignTop);
 
-    auto* col = new QVBoxLayout;
+    col_ = new QVBoxLayout;
+    auto* col = col_;
     col->setSpacing(2);
-    name_ = new QLabel(this);
+    name_ = new TextoFila(this);
     name_->setObjectName(QStringLiteral("tileName"));
     name_->setFont(t.font(14, QFont::DemiBold));
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(name_);
-    details_ = new QLabel(this);
-    details_->setObjectName(QStringLiteral("tileDetails"));
-    details_->setProperty("role", QStringLiteral("muted"));
-    details_->setFont(t.font(12));
-    details_->setWordWrap(!wide_);
-    details_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    details_->setMaximumHeight(QFontMetrics(details_->font()).lineSpacing() * (wide_ ? 1 : 2) + 2);
-    col->addWidget(details_);
+    // The details line is built for the first line that has details.
     auto* priceRow = new QHBoxLayout;
     priceRow->setSpacing(3);
-    price_ = new QLabel(this);
+    price_ = new TextoFila(this);
     price_->setObjectName(QStringLiteral("tilePrice"));
-    price_->setProperty("role", QStringLiteral("muted"));
+    price_->setColor(t.mutedText);
     price_->setFont(t.font(12));
-    dot_ = new QLabel(QStringLiteral("·"), this);
-    dot_->setProperty("role", QStringLiteral("muted"));
-    nota_ = new QPushButton(this);
-    nota_->setObjectName(QStringLiteral("tileNota"));
-    nota_->setFlat(true);
-    nota_->setCursor(Qt::PointingHandCursor);
-    nota_->setFont(t.font(12, QFont::DemiBold));
-    nota_->setIconSize(QSize(12, 12));
-    connect(nota_, &QPushButton::clicked, this, [this] {
-        Haptics::light();
-        editarNota();
-    });
     priceRow->addWidget(price_);
-    priceRow->addWidget(dot_);
-    priceRow->addWidget(nota_);
-    dot_->setVisible(!wide_);
-    nota_->setVisible(!wide_);
+    if (!wide_) {
+        // The wide row has no note link.
+        auto* dot = new TextoFila(QStringLiteral("·"), this);
+        dot->setColor(t.mutedText);
+        nota_ = new QPushButton(this);
+        nota_->setObjectName(QStringLiteral("tileNota"));
+        nota_->setFlat(true);
+        nota_->setCursor(Qt::PointingHandCursor);
+        nota_->setFont(t.font(12, QFont::DemiBold));
+        nota_->setIconSize(QSize(12, 12));
+        connect(nota_, &QPushButton::clicked, this, [this] {
+            Haptics::light();
+            editarNota();
+        });
+        priceRow->addWidget(dot);
+        priceRow->addWidget(nota_);
+    }
     priceRow->addStretch();
     col->addLayout(priceRow);
     row->addLayout(col, 1);
 
-    // Quantity area: one of three forms.
+    // Quantity area: one of three forms; the locked and weighed ones are built when first needed.
+    stepper_ = new QtyStepper(item.qty, true, [this] { decrementar(); }, [this] { incrementar(); }, 28, 14, this);
+    row->addWidget(stepper_);
+
+    subtotal_ = new TextoFila(this);
+    subtotal_->setObjectName(QStringLiteral("tileSubtotal"));
+    subtotal_->setFont(t.font(14, QFont::Bold));
+    subtotal_->setFixedWidth(54);
+    subtotal_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(subtotal_);
+    render();
+}
+
+GradientThumb* CartItemTile::nuevaMiniatura(const Producto& producto) {
+    GradientThumb::Options thumb;
+    thumb.name = producto.nombre;
+    thumb.size = 40;
+    thumb.radius = 12;
+    thumb.gradient = ProductPalette::linearGradientFor(producto.id);
+    return new GradientThumb(thumb, this);
+}
+
+void CartItemTile::construirDetalles() {
+    if (details_) return;
+    details_ = new QLabel(this);
+    details_->setObjectName(QStringLiteral("tileDetails"));
+    details_->setProperty("role", QStringLiteral("muted"));
+    details_->setFont(AppTheme::current().font(12));
+    details_->setWordWrap(!wide_);
+    details_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    details_->setMaximumHeight(QFontMetrics(details_->font()).lineSpacing() * (wide_ ? 1 : 2) + 2);
+    details_->hide();
+    col_->insertWidget(1, details_);
+}
+
+void CartItemTile::construirBloqueo() {
+    if (lockBox_) return;
+    const AppTheme& t = AppTheme::current();
     lockBox_ = new QWidget(this);
     auto* lockRow = new QHBoxLayout(lockBox_);
     lockRow->setContentsMargins(0, 0, 0, 0);
@@ -159,8 +212,13 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWi
     lockQty_->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
     lockRow->addWidget(lockIcon);
     lockRow->addWidget(lockQty_);
-    row->addWidget(lockBox_);
+    lockBox_->hide();
+    row_->insertWidget(row_->indexOf(stepper_), lockBox_);
+}
 
+void CartItemTile::construirPeso() {
+    if (weightBox_) return;
+    const AppTheme& t = AppTheme::current();
     weightBox_ = new QWidget(this);
     auto* weightRow = new QHBoxLayout(weightBox_);
     weightRow->setContentsMargins(0, 0, 0, 0);
@@ -175,24 +233,23 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWi
     remove_->setObjectName(QStringLiteral("tileRemove"));
     weightRow->addWidget(weight_);
     weightRow->addWidget(remove_);
-    row->addWidget(weightBox_);
-
-    stepper_ = new QtyStepper(item.qty, true, [this] { decrementar(); }, [this] { incrementar(); }, 28, 14, this);
-    row->addWidget(stepper_);
-
-    subtotal_ = new QLabel(this);
-    subtotal_->setObjectName(QStringLiteral("tileSubtotal"));
-    subtotal_->setFont(t.font(14, QFont::Bold));
-    subtotal_->setFixedWidth(54);
-    subtotal_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(subtotal_);
-    render();
+    weightBox_->hide();
+    row_->insertWidget(row_->indexOf(stepper_), weightBox_);
 }
 
 void CartItemTile::setItem(const CartItem& item) {
-    const bool otroProducto = item.producto.nombre != item_.producto.nombre || item.producto.id != item_.producto.id;
+    const bool otroProducto = item.producto.id != item_.producto.id;
+    const bool otroNombre = item.producto.nombre != item_.producto.nombre;
     item_ = item;
     if (otroProducto) {
+        // A spare tile taken for another product: its thumbnail's colours follow the product.
+        GradientThumb* nueva = nuevaMiniatura(item.producto);
+        delete row_->replaceWidget(thumb_, nueva);
+        thumb_->hide();
+        thumb_->deleteLater();
+        thumb_ = nueva;
+        if (isVisible()) thumb_->show();
+    } else if (otroNombre) {
         thumb_->setName(item.producto.nombre);
     }
     render();
@@ -218,23 +275,26 @@ void CartItemTile::render() {
     nombre_ = v.nombre;
     elideName();
     detalles_ = v.detalles;
-    details_->setText(detalles_);
-    details_->setVisible(!detalles_.isEmpty());
+    if (!detalles_.isEmpty()) construirDetalles();
+    if (details_) {
+        details_->setText(detalles_);
+        details_->setVisible(!detalles_.isEmpty());
+    }
     price_->setText(v.precio);
-    if (notaCambio) {
-        const QColor notaColor = v.conNota ? QColor(kAmber) : QColor(AppTheme::kPrimaryBlue);
+    if (notaCambio && nota_) {
+        const EstiloNota& estilo = estiloNota(v.conNota);
         nota_->setText(v.conNota ? QStringLiteral("Ver nota") : QStringLiteral("Nota"));
-        nota_->setIcon(AppIcons::icon(v.conNota ? AppIcons::info() : AppIcons::edit(), notaColor, 12));
-        nota_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 0;"
-                                              " font-size: 12px; font-weight: 600; min-height: 0; }")
-                                 .arg(AppTheme::css(notaColor)));
+        nota_->setIcon(estilo.icono);
+        nota_->setStyleSheet(estilo.css);
     }
 
-    lockBox_->setVisible(locked_);
-    weightBox_->setVisible(!locked_ && item_.pesoGramos.has_value());
+    if (locked_) construirBloqueo();
+    if (!locked_ && item_.pesoGramos) construirPeso();
+    if (lockBox_) lockBox_->setVisible(locked_);
+    if (weightBox_) weightBox_->setVisible(!locked_ && item_.pesoGramos.has_value());
     stepper_->setVisible(!locked_ && !item_.pesoGramos.has_value());
     if (locked_) lockQty_->setText(QStringLiteral("×") + QString::number(item_.qty));
-    if (item_.pesoGramos) weight_->setText(CartTexts::peso(*item_.pesoGramos));
+    if (item_.pesoGramos && weight_) weight_->setText(CartTexts::peso(*item_.pesoGramos));
     if (!locked_ && !item_.pesoGramos) stepper_->setState(item_.qty, v.puedeSumar);
     subtotal_->setText(v.subtotal);
 }
@@ -243,7 +303,7 @@ void CartItemTile::elideName() {
     const int w = name_->width() > 0 ? name_->width() : 160;
     name_->setText(QFontMetrics(name_->font()).elidedText(nombre_, Qt::ElideRight, w));
     name_->setToolTip(nombre_);
-    if (wide_ && details_->width() > 0)
+    if (wide_ && details_ && details_->width() > 0)
         details_->setText(QFontMetrics(details_->font()).elidedText(detalles_, Qt::ElideRight, details_->width()));
 }
 
@@ -252,7 +312,7 @@ void CartItemTile::resizeEvent(QResizeEvent* event) {
     elideName();
 }
 
-QString CartItemTile::detailsText() const { return details_->isVisibleTo(this) ? detalles_ : QString(); }
+QString CartItemTile::detailsText() const { return details_ && details_->isVisibleTo(this) ? detalles_ : QString(); }
 QString CartItemTile::priceText() const { return price_->text(); }
 QString CartItemTile::subtotalText() const { return subtotal_->text(); }
 QString CartItemTile::quantityText() const {

@@ -13,6 +13,9 @@
 #include "presentation/screens/cart/cart_context.h"
 
 class GradientThumb;
+class QHBoxLayout;
+class QVBoxLayout;
+class TextoFila;
 class QLabel;
 class QPushButton;
 class QtyStepper;
@@ -30,8 +33,8 @@ public:
 
     // Parts a test or host looks at.
     QtyStepper* stepper() const { return stepper_; }
-    StepperBtn* removeBtn() const { return remove_; }
-    QPushButton* noteLink() const { return nota_; }
+    StepperBtn* removeBtn() const { return remove_; }  // null unless the line is weighed
+    QPushButton* noteLink() const { return nota_; }  // null on the wide row
     QString nameText() const { return nombre_; }
     QString detailsText() const;
     QString priceText() const;
@@ -66,6 +69,10 @@ private:
 
     void render();
     void elideName();
+    GradientThumb* nuevaMiniatura(const Producto& producto);
+    void construirDetalles();
+    void construirBloqueo();
+    void construirPeso();
 
     CartContext ctx_;
     CartItem item_;
@@ -73,18 +80,19 @@ private:
     bool locked_ = false;
     QString nombre_;
     QString detalles_;
+    QHBoxLayout* row_;
     GradientThumb* thumb_;
-    QLabel* name_;
-    QLabel* details_;
-    QLabel* price_;
-    QLabel* dot_;
-    QPushButton* nota_;
-    QWidget* lockBox_;
-    QLabel* lockQty_;
-    QWidget* weightBox_;
-    QLabel* weight_;
-    StepperBtn* remove_;
+    QVBoxLayout* col_;
+    TextoFila* name_;
+    QLabel* details_ = nullptr;  // built for the first line with details
+    TextoFila* price_;
+    QPushButton* nota_ = nullptr;  // phone tile only
+    QWidget* lockBox_ = nullptr;
+    QLabel* lockQty_ = nullptr;
+    QWidget* weightBox_ = nullptr;
+    QLabel* weight_ = nullptr;
+    StepperBtn* remove_ = nullptr;  // only on a weighed line
     QtyStepper* stepper_;
-    QLabel* subtotal_;
+    TextoFila* subtotal_;
     std::optional<Vista> mostrada_;
 };

@@ -2,6 +2,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
+#include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -25,6 +26,9 @@
 #include "presentation/widgets/icon_btn.h"
 
 namespace {
+
+// Idle time after a change before a spare row is built.
+constexpr int kReservaMs = 120;
 
 // Shares of the window's height: opens, lowest, highest.
 constexpr double kAltura = 0.88;
@@ -97,7 +101,12 @@ CartSheet::CartSheet(CartContext ctx, Acciones acciones, Secciones secciones, QW
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll_);
     content->setObjectName(QStringLiteral("cartSheetContent"));
+    // Rows stay where they are when the list grows or shrinks below them: only
+    // what is newly exposed repaints, and the column grows before it is laid
+    // out (a new row is never squeezed into the old height).
+    content->setAttribute(Qt::WA_StaticContents);
     auto* list = new QVBoxLayout(content);
+    list->setSizeConstraint(QLayout::SetMinimumSize);
     list->setContentsMargins(AppTheme::kSpaceM, 0, AppTheme::kSpaceM, AppTheme::kSpaceL);
     list->setSpacing(AppTheme::kSpaceM);
     tilesCol_ = new QVBoxLayout;
@@ -140,6 +149,10 @@ CartSheet::CartSheet(CartContext ctx, Acciones acciones, Secciones secciones, QW
     footer_ = new CartCtaFooter(ctx_, std::move(fa), false, this);
     col->addWidget(footer_);
 
+    reservaTimer_ = new QTimer(this);
+    reservaTimer_->setSingleShot(true);
+    reservaTimer_->setInterval(kReservaMs);
+    connect(reservaTimer_, &QTimer::timeout, this, &CartSheet::prepararReserva);
     if (ctx_.cart) connect(ctx_.cart, &CartProvider::changed, this, &CartSheet::render);
     if (ctx_.empleados) connect(ctx_.empleados, &ActiveEmpleadoProvider::changed, this, &CartSheet::render);
     if (ctx_.perfil) connect(ctx_.perfil, &ProfileProvider::changed, this, &CartSheet::render);
@@ -172,8 +185,16 @@ void CartSheet::render() {
 
 void CartSheet::syncTiles() {
     QWidget* content = tilesCol_->parentWidget();
-    sincronizarFilasPorLinea(tiles_, tilesCol_, ctx_.cart->values(),
+    sincronizarFilasPorLinea(tiles_, reservaTiles_, tilesCol_, ctx_.cart->values(),
                              [&](const CartItem& item) { return new CartItemTile(ctx_, item, content); });
+    // The next new line takes a row built while idle, once this change has painted.
+    if (reservaTiles_.isEmpty() && !tiles_.isEmpty() && !reservaTimer_->isActive()) reservaTimer_->start();
+}
+
+void CartSheet::prepararReserva() {
+    if (!ctx_.cart || !reservaTiles_.isEmpty() || ctx_.cart->values().isEmpty()) return;
+    QWidget* content = tilesCol_->parentWidget();
+    ::prepararReserva(reservaTiles_, tilesCol_, new CartItemTile(ctx_, ctx_.cart->values().constLast(), content));
 }
 
 void CartSheet::renderSecciones() {

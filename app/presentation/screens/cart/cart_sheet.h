@@ -6,6 +6,7 @@
 // open when the last line goes.
 
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtWidgets/QWidget>
 
 #include <QCoro/QCoroTask>
@@ -16,6 +17,7 @@
 
 class CartCtaFooter;
 class CartItemTile;
+class QTimer;
 class CartTotalsCard;
 class ModalidadSelectorGrid;
 class QLabel;
@@ -65,6 +67,7 @@ signals:
 private:
     void render();
     void syncTiles();
+    void prepararReserva();
     void renderSecciones();
     void renderAjustes();
     void run(const std::function<QCoro::Task<>(QWidget*)>& action);
@@ -76,6 +79,8 @@ private:
     QScrollArea* scroll_;
     QVBoxLayout* tilesCol_;
     QHash<QString, CartItemTile*> tiles_;
+    QList<CartItemTile*> reservaTiles_;  // hidden rows for the next new lines
+    QTimer* reservaTimer_ = nullptr;
     ModalidadSelectorGrid* grid_;
     QVBoxLayout* seccionesCol_;
     QWidget* filas_ = nullptr;

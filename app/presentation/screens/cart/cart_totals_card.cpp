@@ -40,6 +40,11 @@ private:
     std::function<void()> tap_;
 };
 
+// A style sheet set again, even equal, repolishes the label: only a change is set.
+void estilo(QWidget* w, const QString& css) {
+    if (w->styleSheet() != css) w->setStyleSheet(css);
+}
+
 QString porcentaje(double p) { return MoneyText::number(p, 0) + QStringLiteral("%"); }
 
 }  // namespace
@@ -116,15 +121,15 @@ void CartTotalsCard::set(Fila f, bool shown, const QString& label, const QString
     if (!shown) return;
     const QColor ink = labelColor.isValid() ? labelColor : QColor(AppTheme::kInk);
     r.label->setText(label);
-    r.label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(ink)));
+    estilo(r.label, QStringLiteral("color: %1;").arg(AppTheme::css(ink)));
     r.badge->setVisible(!badge.isEmpty());
     r.badge->setText(badge);
     if (!badge.isEmpty()) {
-        r.badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px;")
-                                   .arg(AppTheme::css(badgeColor), AppTheme::css(AppTheme::withAlpha(badgeColor.rgba(), 0.12))));
+        estilo(r.badge, QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px;")
+                            .arg(AppTheme::css(badgeColor), AppTheme::css(AppTheme::withAlpha(badgeColor.rgba(), 0.12))));
     }
     r.amount->setText(amount);
-    r.amount->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(amountColor)));
+    estilo(r.amount, QStringLiteral("color: %1;").arg(AppTheme::css(amountColor)));
     r.amount->setProperty("ink", amountColor);
 }
 

@@ -1,10 +1,10 @@
 #include "presentation/screens/cart/qty_stepper.h"
 
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
 
 #include "core/theme/app_theme.h"
 #include "presentation/screens/cart/stepper_btn.h"
+#include "presentation/screens/cart/texto_fila.h"
 
 QtyStepper::QtyStepper(int qty, bool puedeCrecer, std::function<void()> onDec, std::function<void()> onInc,
                        int buttonSize, int iconSize, QWidget* parent)
@@ -15,7 +15,7 @@ QtyStepper::QtyStepper(int qty, bool puedeCrecer, std::function<void()> onDec, s
     row->setSpacing(2);
     dec_ = new StepperBtn(StepperBtn::Icono::menos, std::move(onDec), false, true, buttonSize, iconSize, this);
     dec_->setObjectName(QStringLiteral("stepperDec"));
-    qty_ = new QLabel(this);
+    qty_ = new TextoFila(this);
     qty_->setObjectName(QStringLiteral("stepperQty"));
     qty_->setFixedWidth(24);
     qty_->setAlignment(Qt::AlignCenter);

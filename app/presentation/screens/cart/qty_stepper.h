@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class QLabel;
+class TextoFila;
 class StepperBtn;
 
 class QtyStepper : public QWidget {
@@ -23,6 +23,6 @@ public:
 
 private:
     StepperBtn* dec_;
-    QLabel* qty_;
+    TextoFila* qty_;
     StepperBtn* inc_;
 };

@@ -2,6 +2,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
+#include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -21,6 +22,9 @@
 #include "presentation/utils/money_text.h"
 
 namespace {
+
+// Idle time after a change before a spare row is built.
+constexpr int kReservaMs = 120;
 
 // Out of the panel at once; deleted once the event loop gets to it.
 void retirar(QWidget* w) {
@@ -53,7 +57,12 @@ TabletCartPanel::TabletCartPanel(CartContext ctx, Acciones acciones, Secciones s
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll_);
     content->setObjectName(QStringLiteral("tabletCartContent"));
+    // Rows stay where they are when the list grows or shrinks below them: only
+    // what is newly exposed repaints, and the column grows before it is laid
+    // out (a new row is never squeezed into the old height).
+    content->setAttribute(Qt::WA_StaticContents);
     auto* list = new QVBoxLayout(content);
+    list->setSizeConstraint(QLayout::SetMinimumSize);
     list->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, 12);
     list->setSpacing(0);
     rowsCol_ = new QVBoxLayout;
@@ -97,6 +106,10 @@ TabletCartPanel::TabletCartPanel(CartContext ctx, Acciones acciones, Secciones s
     fc->addWidget(footer_);
     col->addWidget(footer);
 
+    reservaTimer_ = new QTimer(this);
+    reservaTimer_->setSingleShot(true);
+    reservaTimer_->setInterval(kReservaMs);
+    connect(reservaTimer_, &QTimer::timeout, this, &TabletCartPanel::prepararReserva);
     if (ctx_.cart) connect(ctx_.cart, &CartProvider::changed, this, &TabletCartPanel::render);
     if (ctx_.empleados) connect(ctx_.empleados, &ActiveEmpleadoProvider::changed, this, &TabletCartPanel::render);
     if (ctx_.perfil) connect(ctx_.perfil, &ProfileProvider::changed, this, &TabletCartPanel::render);
@@ -208,8 +221,16 @@ void TabletCartPanel::render() {
 
 void TabletCartPanel::syncRows() {
     QWidget* content = scroll_->widget();
-    sincronizarFilasPorLinea(rows_, rowsCol_, ctx_.cart->values(),
+    sincronizarFilasPorLinea(rows_, reservaRows_, rowsCol_, ctx_.cart->values(),
                              [&](const CartItem& item) { return new TabletCartItemRow(ctx_, item, content); });
+    // The next new line takes a row built while idle, once this change has painted.
+    if (reservaRows_.isEmpty() && !rows_.isEmpty() && !reservaTimer_->isActive()) reservaTimer_->start();
+}
+
+void TabletCartPanel::prepararReserva() {
+    if (!ctx_.cart || !reservaRows_.isEmpty() || ctx_.cart->values().isEmpty()) return;
+    QWidget* content = scroll_->widget();
+    ::prepararReserva(reservaRows_, rowsCol_, new TabletCartItemRow(ctx_, ctx_.cart->values().constLast(), content));
 }
 
 void TabletCartPanel::renderSecciones() {

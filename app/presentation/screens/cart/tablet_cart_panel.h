@@ -6,6 +6,7 @@
 // of its changes; the sale flows are the shell's.
 
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtWidgets/QFrame>
 
 #include <QCoro/QCoroTask>
@@ -23,6 +24,7 @@ class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class TabletCartItemRow;
+class QTimer;
 class TabletModalidadGrid;
 
 class TabletCartPanel : public QFrame {
@@ -65,6 +67,7 @@ public:
 private:
     void render();
     void syncRows();
+    void prepararReserva();
     void renderSecciones();
     void renderAjustes();
     QWidget* buildHeader();
@@ -80,6 +83,8 @@ private:
     QScrollArea* scroll_;
     QVBoxLayout* rowsCol_;
     QHash<QString, TabletCartItemRow*> rows_;
+    QList<TabletCartItemRow*> reservaRows_;  // hidden rows for the next new lines
+    QTimer* reservaTimer_ = nullptr;
     TabletModalidadGrid* grid_;
     QVBoxLayout* seccionesCol_;
     QWidget* filas_ = nullptr;

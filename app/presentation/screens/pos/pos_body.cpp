@@ -10,64 +10,25 @@
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/search_utils.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/screens/pos/busqueda_pos.h"
 #include "presentation/screens/pos/product_grid.h"
 
 namespace {
 const QString kTop = QStringLiteral("__top__");
 }
 
-namespace {
-
-// Each product's searched text, made once per catalogue list rather than on
-// every keystroke; a new list (load, sync, stock change) has new data.
-struct IndiceBusqueda {
-    const CatalogoProvider* catalogo = nullptr;
-    const void* productos = nullptr;
-    qsizetype cuantos = -1;
-    const void* categorias = nullptr;
-    QStringList textos;
-};
-
-const QStringList& textosDeBusqueda(const CatalogoProvider& catalogo) {
-    static IndiceBusqueda indice;
-    const CatalogoState& s = catalogo.state();
-    if (indice.catalogo != &catalogo || indice.productos != s.productos.constData() || indice.cuantos != s.productos.size() ||
-        indice.categorias != s.categorias.constData()) {
-        indice.catalogo = &catalogo;
-        indice.productos = s.productos.constData();
-        indice.cuantos = s.productos.size();
-        indice.categorias = s.categorias.constData();
-        indice.textos.clear();
-        indice.textos.reserve(s.productos.size());
-        for (const Producto& p : s.productos)
-            indice.textos << SearchUtils::productHaystack(p, catalogo.getNombreCategoria(p.idCategoria).value_or(QString()));
-    }
-    return indice.textos;
-}
-
-}  // namespace
-
 QList<Producto> PosBody::productosVisibles(const CatalogoProvider& catalogo) {
     const CatalogoState& s = catalogo.state();
-    const QString query = s.queryBusqueda.trimmed();
-    const QStringList words = SearchUtils::queryWords(query);
+    BusquedaPos& busqueda = BusquedaPos::compartida();
+    if (!s.queryBusqueda.trimmed().isEmpty()) return busqueda.buscar(s.productos, s.categorias, s.queryBusqueda);
+    if (!s.filtroPOS || *s.filtroPOS == kTop) return busqueda.activos(s.productos, s.categorias);
     QList<Producto> out;
-    if (!query.isEmpty()) {
-        const QStringList& textos = textosDeBusqueda(catalogo);
-        for (qsizetype i = 0; i < s.productos.size(); ++i) {
-            const Producto& p = s.productos[i];
-            if (p.activo && SearchUtils::matchesWords(words, textos[i])) out.append(p);
-        }
-        return out;
-    }
     for (const Producto& p : s.productos) {
         if (!p.activo) continue;
-        if (!s.filtroPOS || *s.filtroPOS == kTop) out.append(p);
-        else if (*s.filtroPOS == CatalogoProvider::kFiltroFavoritos) {
+        if (*s.filtroPOS == CatalogoProvider::kFiltroFavoritos) {
             if (catalogo.esFavorito(p.id)) out.append(p);
         } else if (p.idCategoria == *s.filtroPOS) {
             out.append(p);

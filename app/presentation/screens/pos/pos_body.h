@@ -28,7 +28,7 @@ public:
             PreciosProgramadosProvider& precios, QWidget* parent = nullptr);
 
     // The products the grid gets: active ones that match the trimmed search
-    // text, else those the point-of-sale filter picks, in catalogue order.
+    // text, by name; else those the point-of-sale filter picks, in catalogue order.
     static QList<Producto> productosVisibles(const CatalogoProvider& catalogo);
 
     // The cart bar spans the bottom edge, over the grid.

@@ -1,6 +1,7 @@
 #include "presentation/widgets/gradient_thumb.h"
 #include "presentation/screens/pos/product_card.h"
 
+#include <QtCore/QCache>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QPainter>
@@ -56,12 +57,6 @@ namespace {
 
 QColor alpha(QRgb c, double a) { return AppTheme::withAlpha(c, a); }
 
-void pill(QPainter& painter, const QRectF& r, const QColor& fill) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-}
-
 QFont fuente(int px, int weight) {
     QFont f(QStringLiteral("Inter"));
     f.setPixelSize(px);
@@ -69,9 +64,12 @@ QFont fuente(int px, int weight) {
     return f;
 }
 
-std::optional<QPixmap> imagen(const Producto& p, QSizeF size) {
+std::optional<QString> archivoImagen(const Producto& p) {
     if (!p.imagenUrl || p.imagenUrl->isEmpty()) return std::nullopt;
-    const auto file = ImageCacheService::instance().getLocalImageFile(*p.imagenUrl);
+    return ImageCacheService::instance().getLocalImageFile(*p.imagenUrl);
+}
+
+std::optional<QPixmap> imagen(const std::optional<QString>& file, QSizeF size) {
     if (!file) return std::nullopt;
     const QString key = *file + QString::number(int(size.width())) + u'x' + QString::number(int(size.height()));
     QPixmap pm;
@@ -83,24 +81,95 @@ std::optional<QPixmap> imagen(const Producto& p, QSizeF size) {
     return pm;
 }
 
-}  // namespace
+// Device pixels in 1/64ths, the raster engine's own precision.
+qint64 q64(double v) { return qint64(std::llround(v * 64)); }
 
-void ProductCard::paint(QPainter& painter, const QRectF& rectIn, const Datos& d, bool pressed) {
-    const Producto& p = d.producto;
-    const bool compacto = d.columnas == 3;
+// The painter's device transform when it only moves and scales evenly, the
+// case where a picture painted once can be copied pixel for pixel.
+std::optional<QTransform> transformSimple(const QPainter& painter) {
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || !qFuzzyCompare(t.m11(), t.m22())) return std::nullopt;
+    if (painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver) return std::nullopt;
+    return t;
+}
+
+// Copies `img` (device pixels) with its top-left at the device pixel `origen`.
+void copiar(QPainter& painter, const QTransform& t, const QPoint& origen, const QImage& img) {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    QRectF rect = rectIn;
+    // World transform that leaves device pixels as they are.
+    painter.setWorldTransform(t.inverted() * painter.worldTransform());
+    painter.drawImage(QPointF(origen), img);
+    painter.restore();
+}
+
+// The pixels a shape of logical rect `r` (with `margen` logical pixels around)
+// covers on the device, and where the shape falls inside them.
+struct Huella {
+    QPoint origen;
+    QSize size;
+    QByteArray clave;
+};
+Huella huella(const QTransform& t, const QRectF& r, double margen) {
+    const QRectF d = t.mapRect(r.adjusted(-margen, -margen, margen, margen));
+    Huella h;
+    h.origen = QPoint(int(std::floor(d.left())), int(std::floor(d.top())));
+    h.size = QSize(int(std::ceil(d.right())) - h.origen.x() + 1, int(std::ceil(d.bottom())) - h.origen.y() + 1);
+    const QRectF dr = t.mapRect(r);
+    for (qint64 v : {q64(dr.left() - h.origen.x()), q64(dr.top() - h.origen.y()), q64(dr.width()), q64(dr.height()),
+                     q64(t.m11())})
+        h.clave += QByteArray::number(v) + ',';
+    return h;
+}
+
+void pill(QPainter& painter, const QRectF& r, const QColor& fill) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+}
+
+// Where the parts of a card fall.
+struct Marco {
+    QRectF rect;
+    bool compacto = true;
+    double pad = 0;
+    double nombreAlto = 0;
+    double etiquetasAlto = 0;
+    QRectF foto;
+    QRectF nombre;
+};
+
+Marco marco(const QRectF& rectIn, const ProductCard::Datos& d, bool pressed) {
+    Marco m;
+    m.compacto = d.columnas == 3;
+    m.rect = rectIn;
     if (pressed) {
         const double s = 0.97;
-        rect = QRectF(rect.center().x() - rect.width() * s / 2, rect.center().y() - rect.height() * s / 2,
-                      rect.width() * s, rect.height() * s);
+        m.rect = QRectF(rectIn.center().x() - rectIn.width() * s / 2, rectIn.center().y() - rectIn.height() * s / 2,
+                        rectIn.width() * s, rectIn.height() * s);
     }
+    const QRectF& rect = m.rect;
+    m.pad = m.compacto ? 7 : 10;
+    m.nombreAlto = m.compacto ? 18 : 22;
+    m.etiquetasAlto = d.etiquetas.isEmpty() ? 0 : (m.compacto ? 18 : 20);
+    m.foto = QRectF(rect.left() + m.pad, rect.top() + m.pad, rect.width() - 2 * m.pad,
+                    rect.height() - 2 * m.pad - m.nombreAlto - m.etiquetasAlto - 4);
+    m.nombre = QRectF(rect.left() + m.pad + 2, m.foto.bottom() + 4, rect.width() - 2 * m.pad - 4, m.nombreAlto);
+    return m;
+}
+
+// Everything but the matched options and the units in the cart, which change
+// with each keystroke and each line.
+void pintarFondo(QPainter& painter, const Marco& m, const ProductCard::Datos& d,
+                 const std::optional<QString>& archivo) {
+    const Producto& p = d.producto;
+    const bool compacto = m.compacto;
+    const QRectF& rect = m.rect;
+    const QRectF& foto = m.foto;
+    constexpr QRgb kRojo = ProductCard::kRojo;
 
     // Frame: red border and soft glow when the stock is out or low.
-    const bool sin = agotado(p);
-    const bool poco = pocoStock(p);
+    const bool sin = ProductCard::agotado(p);
+    const bool poco = ProductCard::pocoStock(p);
     if (sin || poco) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(alpha(kRojo, 0.10));
@@ -110,16 +179,10 @@ void ProductCard::paint(QPainter& painter, const QRectF& rectIn, const Datos& d,
     painter.setPen(QPen(sin ? alpha(kRojo, 0.7) : poco ? alpha(kRojo, 0.4) : alpha(0xFF0F172A, 0.08), sin || poco ? 1.5 : 1));
     painter.drawRoundedRect(rect, 18, 18);
 
-    const double pad = compacto ? 7 : 10;
-    const double nombreAlto = compacto ? 18 : 22;
-    const double etiquetasAlto = d.etiquetas.isEmpty() ? 0 : (compacto ? 18 : 20);
-    QRectF foto(rect.left() + pad, rect.top() + pad, rect.width() - 2 * pad,
-                rect.height() - 2 * pad - nombreAlto - etiquetasAlto - 4);
-
     // Picture or initials.
     QPainterPath clip;
     clip.addRoundedRect(foto, 12, 12);
-    if (const auto pm = imagen(p, foto.size())) {
+    if (const auto pm = imagen(archivo, foto.size())) {
         painter.save();
         painter.setClipPath(clip);
         painter.drawPixmap(foto.topLeft(), *pm,
@@ -132,7 +195,7 @@ void ProductCard::paint(QPainter& painter, const QRectF& rectIn, const Datos& d,
         painter.drawPath(clip);
         painter.setPen(QColor(0x94, 0xA3, 0xB8));
         painter.setFont(fuente(int(std::max(14.0, foto.height() * 0.28)), 700));
-        painter.drawText(foto, Qt::AlignCenter, getInitials(p.nombre));
+        painter.drawText(foto, Qt::AlignCenter, ProductCard::getInitials(p.nombre));
     }
 
     // Favourite star.
@@ -188,25 +251,14 @@ void ProductCard::paint(QPainter& painter, const QRectF& rectIn, const Datos& d,
     painter.drawLine(QPointF(c.x() - a, c.y()), QPointF(c.x() + a, c.y()));
     painter.drawLine(QPointF(c.x(), c.y() - a), QPointF(c.x(), c.y() + a));
 
-    // Name and matched options.
-    QRectF nombre(rect.left() + pad + 2, foto.bottom() + 4, rect.width() - 2 * pad - 4, nombreAlto);
+    // Name.
     const QFont nombreFont = fuente(compacto ? 13 : 15, 600);
     painter.setFont(nombreFont);
     painter.setPen(QColor::fromRgba(AppTheme::kInk));
-    painter.drawText(nombre, Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetricsF(nombreFont).elidedText(p.nombre, Qt::ElideRight, nombre.width()));
-    if (!d.etiquetas.isEmpty()) {
-        QRectF et(nombre.left(), nombre.bottom(), nombre.width(), etiquetasAlto - 2);
-        pill(painter, et, QColor(0xDB, 0xEA, 0xFE));
-        const QFont f = fuente(compacto ? 10 : 11, 600);
-        painter.setFont(f);
-        painter.setPen(QColor::fromRgba(AppTheme::kPrimaryBlue));
-        const QString texto = QStringLiteral("\u2714 ") + d.etiquetas.join(QStringLiteral(" \u2022 "));
-        painter.drawText(et.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         QFontMetricsF(f).elidedText(texto, Qt::ElideRight, et.width() - 16));
-    }
+    painter.drawText(m.nombre, Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetricsF(nombreFont).elidedText(p.nombre, Qt::ElideRight, m.nombre.width()));
 
-    // Stock badge at the top-right, units in the cart at the top-left.
+    // Stock badge at the top-right.
     if (d.badge) {
         const QFont f = fuente(compacto ? 9 : 10, 700);
         const QString t = d.badge->texto.toUpper();
@@ -218,15 +270,85 @@ void ProductCard::paint(QPainter& painter, const QRectF& rectIn, const Datos& d,
         painter.setPen(QColor::fromRgba(d.badge->color));
         painter.drawText(b, Qt::AlignCenter, t);
     }
+}
+
+// The matched options under the name and the units in the cart at the top-left.
+void pintarEncima(QPainter& painter, const Marco& m, const ProductCard::Datos& d) {
+    if (!d.etiquetas.isEmpty()) {
+        QRectF et(m.nombre.left(), m.nombre.bottom(), m.nombre.width(), m.etiquetasAlto - 2);
+        pill(painter, et, QColor(0xDB, 0xEA, 0xFE));
+        const QFont f = fuente(m.compacto ? 10 : 11, 600);
+        painter.setFont(f);
+        painter.setPen(QColor::fromRgba(AppTheme::kPrimaryBlue));
+        const QString texto = QStringLiteral("\u2714 ") + d.etiquetas.join(QStringLiteral(" \u2022 "));
+        painter.drawText(et.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         QFontMetricsF(f).elidedText(texto, Qt::ElideRight, et.width() - 16));
+    }
     if (d.cantidadEnCarrito > 0) {
         const QFont f = fuente(12, 700);
         const QString t = QString::number(d.cantidadEnCarrito);
         const double w = std::max(22.0, QFontMetricsF(f).horizontalAdvance(t) + 12);
-        QRectF q(rect.left() + 6, rect.top() + 6, w, 22);
+        QRectF q(m.rect.left() + 6, m.rect.top() + 6, w, 22);
         pill(painter, q, QColor::fromRgba(AppTheme::kPrimaryBlue));
         painter.setFont(f);
         painter.setPen(Qt::white);
         painter.drawText(q, Qt::AlignCenter, t);
     }
+}
+
+// Painted backgrounds by everything they show; a changed product, size or
+// state makes another key, and the least used pictures go first.
+QCache<QByteArray, QImage>& fondos() {
+    static QCache<QByteArray, QImage> cache(48 * 1024 * 1024);
+    return cache;
+}
+
+QByteArray claveFondo(const Huella& h, const Marco& m, const ProductCard::Datos& d, bool pressed,
+                      const std::optional<QString>& archivo) {
+    const Producto& p = d.producto;
+    QByteArray k = h.clave;
+    k += char('0' + m.compacto) + char('0' + !d.etiquetas.isEmpty()) + char('0' + pressed) +
+         char('0' + ProductCard::agotado(p)) + char('0' + ProductCard::pocoStock(p)) + char('0' + d.favorito) +
+         char('0' + d.reglaActiva);
+    k += QByteArray::number(d.colorCategoria.rgba()) + ',';
+    if (d.badge) k += QByteArray::number(d.badge->color) + ',' + d.badge->texto.toUtf8();
+    k += '\x1f' + p.nombre.toUtf8() + '\x1f' + d.precio.toUtf8() + '\x1f';
+    if (archivo) k += archivo->toUtf8();
+    return k;
+}
+
+}  // namespace
+
+void ProductCard::paint(QPainter& painter, const QRectF& rectIn, const Datos& d, bool pressed) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const Marco m = marco(rectIn, d, pressed);
+    const std::optional<QString> archivo = archivoImagen(d.producto);
+    const auto t = transformSimple(painter);
+    bool pintado = false;
+    if (t) {
+        // The glow reaches 2 px to the sides and 4 px below; the border half its width.
+        const Huella h = huella(*t, m.rect.adjusted(-2, 0, 2, 4), 1.5);
+        const QByteArray clave = claveFondo(h, m, d, pressed, archivo);
+        QImage* img = fondos().object(clave);
+        if (!img) {
+            img = new QImage(h.size, QImage::Format_ARGB32_Premultiplied);
+            img->fill(Qt::transparent);
+            QPainter p(img);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.setTransform(*t * QTransform::fromTranslate(-h.origen.x(), -h.origen.y()));
+            pintarFondo(p, m, d, archivo);
+            p.end();
+            if (!fondos().insert(clave, img, int(img->sizeInBytes()))) img = nullptr;
+        }
+        if (img) {
+            copiar(painter, *t, h.origen, *img);
+            pintado = true;
+        }
+    }
+    if (!pintado) pintarFondo(painter, m, d, archivo);
+    pintarEncima(painter, m, d);
     painter.restore();
 }

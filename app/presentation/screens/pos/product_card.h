@@ -55,5 +55,7 @@ public:
     // A tap passes unless the product is out of stock and has no variants.
     static bool aceptaTap(const Producto& p) { return !(agotado(p) && p.variantes.isEmpty()); }
 
+    // The background (all but the matched options and the cart's units) is
+    // painted once per thing it shows and place on the device, then copied.
     static void paint(QPainter& painter, const QRectF& rect, const Datos& datos, bool pressed);
 };

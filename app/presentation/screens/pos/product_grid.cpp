@@ -17,6 +17,7 @@
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
+#include "presentation/screens/pos/busqueda_pos.h"
 #include "presentation/screens/pos/pos_scroll_controller.h"
 #include "presentation/screens/pos/product_card.h"
 #include "presentation/utils/frame_ticker.h"
@@ -24,6 +25,7 @@
 
 namespace {
 constexpr int kLongPressMs = 500;
+constexpr qsizetype kVistasHechas = 32;
 }
 
 ProductGrid::ProductGrid(CatalogoProvider& catalogo, CartProvider& cart, SettingsProvider& settings,
@@ -87,8 +89,39 @@ void ProductGrid::setScrollController(PosScrollController* controller) {
 
 void ProductGrid::rebuild() {
     rebuildPending_ = false;
-    vista_ = ProductGridLayout::vista(productos_, catalogo_.state().queryBusqueda, catalogo_.state().filtroPOS,
-                                      catalogo_.categorias());
+    const CatalogoState& s = catalogo_.state();
+    const QList<Categoria>& categorias = catalogo_.categorias();
+    auto mismaLista = [](const auto& a, const auto& b) { return a.constData() == b.constData() && a.size() == b.size(); };
+    // The sectioned view (no search, no filter) is kept apart: typing a word
+    // makes more flat views than are kept, and deleting it brings this one back.
+    const bool seccionada = s.queryBusqueda.isEmpty() && !s.filtroPOS;
+    if (seccionada && seccionada_ && mismaLista(seccionada_->productos, productos_) &&
+        mismaLista(seccionada_->categorias, categorias)) {
+        vista_ = seccionada_->vista;
+        relayout();
+        return;
+    }
+    qsizetype i = 0;
+    while (i < hechas_.size() &&
+           !(mismaLista(hechas_[i].productos, productos_) && hechas_[i].conBusqueda == !s.queryBusqueda.isEmpty() &&
+             hechas_[i].filtro == s.filtroPOS && mismaLista(hechas_[i].categorias, categorias)))
+        ++i;
+    if (i == hechas_.size()) {
+        VistaHecha h{productos_, !s.queryBusqueda.isEmpty(), s.filtroPOS, categorias,
+                     ProductGridLayout::vista(productos_, s.queryBusqueda, s.filtroPOS, categorias,
+                                              BusquedaPos::compartida().esResultado(productos_))};
+        if (seccionada) {
+            seccionada_ = h;
+            vista_ = h.vista;
+            relayout();
+            return;
+        }
+        hechas_.prepend(std::move(h));
+        if (hechas_.size() > kVistasHechas) hechas_.removeLast();
+    } else {
+        hechas_.move(i, 0);
+    }
+    vista_ = hechas_.first().vista;
     relayout();
 }
 

@@ -85,6 +85,18 @@ private:
     AddAction onAdd_;
     ProductGridLayout::Geometry geometry_;
     ProductGridLayout::Vista vista_;
+    // The last views made, by what they were made from (lists held, so their
+    // buffers identify them): a keystroke that brings back a list, or a cart
+    // change that hands in the same one, finds its view ready.
+    struct VistaHecha {
+        QList<Producto> productos;
+        bool conBusqueda = false;
+        std::optional<QString> filtro;
+        QList<Categoria> categorias;
+        ProductGridLayout::Vista vista;
+    };
+    QList<VistaHecha> hechas_;
+    std::optional<VistaHecha> seccionada_;
     QStringList painted_;
     int pressed_ = -1;
     bool longPressed_ = false;

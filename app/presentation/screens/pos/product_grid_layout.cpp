@@ -17,7 +17,10 @@ const QString kSinCategoria = QStringLiteral("sin_categoria");
 void ordenarPorNombre(QList<Producto>& lista) {
     std::vector<std::pair<QString, qsizetype>> claves;
     claves.reserve(size_t(lista.size()));
-    for (qsizetype i = 0; i < lista.size(); ++i) claves.emplace_back(lista[i].nombre.toLower(), i);
+    for (qsizetype i = 0; i < lista.size(); ++i) claves.emplace_back(std::as_const(lista)[i].nombre.toLower(), i);
+    // A list handed in by name (a search's result) stays as it is.
+    if (std::is_sorted(claves.begin(), claves.end(), [](const auto& a, const auto& b) { return a.first < b.first; }))
+        return;
     std::stable_sort(claves.begin(), claves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<Producto> ordenada;
     ordenada.reserve(lista.size());
@@ -47,31 +50,40 @@ ProductGridLayout::Geometry ProductGridLayout::geometry(double width, std::optio
 
 ProductGridLayout::Vista ProductGridLayout::vista(const QList<Producto>& productos, const QString& queryBusqueda,
                                                   const std::optional<QString>& filtroPOS,
-                                                  const QList<Categoria>& categorias) {
+                                                  const QList<Categoria>& categorias, bool porNombre) {
     Vista v;
     if (productos.isEmpty()) return v;
     if (!queryBusqueda.isEmpty() || filtroPOS) {
         v.flat = true;
         const bool porCategoria = queryBusqueda.isEmpty() && filtroPOS && *filtroPOS != kFavoritos && *filtroPOS != kTop;
-        for (const Producto& p : productos)
-            if (!porCategoria || p.idCategoria == *filtroPOS) v.run.append(p);
-        ordenarPorNombre(v.run);
+        if (!porCategoria) v.run = productos;
+        else
+            for (const Producto& p : productos)
+                if (p.idCategoria == *filtroPOS) v.run.append(p);
+        if (!porNombre) ordenarPorNombre(v.run);
         return v;
     }
     v.flat = false;
-    QHash<QString, QList<Producto>> grupos;
-    QList<Producto> sinCategoria;
-    for (const Producto& p : productos) {
-        if (p.idCategoria) grupos[*p.idCategoria].append(p);
-        else sinCategoria.append(p);
+    // Positions per category: each product is copied once, into the run.
+    QHash<QString, QList<qsizetype>> grupos;
+    QList<qsizetype> sinCategoria;
+    for (qsizetype i = 0; i < productos.size(); ++i) {
+        const Producto& p = productos[i];
+        if (p.idCategoria) grupos[*p.idCategoria].append(i);
+        else sinCategoria.append(i);
     }
     QList<Categoria> orden = categorias;
     std::stable_sort(orden.begin(), orden.end(),
                      [](const Categoria& a, const Categoria& b) { return nombreMenor(a.nombre, b.nombre); });
-    auto agregar = [&v](const QString& key, const QString& nombre, QList<Producto> lista) {
-        ordenarPorNombre(lista);
-        v.secciones.append({key, nombre, int(v.run.size()), int(lista.size())});
-        v.run.append(lista);
+    v.run.reserve(productos.size());
+    auto agregar = [&](const QString& key, const QString& nombre, const QList<qsizetype>& posiciones) {
+        // By ProductGridLayout::nombreMenor, equal names in the order handed in.
+        std::vector<std::pair<QString, qsizetype>> claves;
+        claves.reserve(size_t(posiciones.size()));
+        for (qsizetype i : posiciones) claves.emplace_back(productos[i].nombre.toLower(), i);
+        std::stable_sort(claves.begin(), claves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        v.secciones.append({key, nombre, int(v.run.size()), int(claves.size())});
+        for (const auto& c : claves) v.run.append(productos[c.second]);
     };
     for (const Categoria& c : orden) {
         auto it = grupos.find(c.idCategoria);

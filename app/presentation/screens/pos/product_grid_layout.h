@@ -44,9 +44,11 @@ public:
         bool empty() const { return run.isEmpty(); }
     };
     // Flat when the search text is not empty (blanks count) or a filter is set;
-    // otherwise sections by category name, "Sin categoría" last.
+    // otherwise sections by category name, "Sin categoría" last. `porNombre`:
+    // the products already come in the flat view's order.
     static Vista vista(const QList<Producto>& productos, const QString& queryBusqueda,
-                       const std::optional<QString>& filtroPOS, const QList<Categoria>& categorias);
+                       const std::optional<QString>& filtroPOS, const QList<Categoria>& categorias,
+                       bool porNombre = false);
 
     // "__top__" at 0, then each section's key at its row's offset, in order.
     static QList<QPair<QString, double>> sectionOffsets(const Vista& vista, const Geometry& g);

@@ -134,6 +134,8 @@ QWidget* TabletPosColumn::buildTopBar() {
     auto* rows = new QVBoxLayout(bar);
     rows->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceXs);
     rows->setSpacing(8);
+    titleRow_ = new QHBoxLayout;
+    rows->addLayout(titleRow_);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     rows->addLayout(row);
@@ -261,23 +263,42 @@ void TabletPosColumn::resizeEvent(QResizeEvent* event) {
 
 void TabletPosColumn::adaptTopBar() {
     const bool narrow = width() < kNarrowBar;
-    if (narrow == narrowBar_) return;
-    narrowBar_ = narrow;
-    const int side = narrow ? AppTheme::kSpaceM : AppTheme::kSpaceL;
+    const bool tight = width() < kTightBar;
+    if (narrow == narrowBar_ && tight == tightBar_) return;
+    if (tight != tightBar_) {
+        tightBar_ = tight;
+        // Three buttons beside a title do not fit a column this narrow.
+        if (tight) {
+            barRow_->removeWidget(titleBox_);
+            titleRow_->addWidget(titleBox_);
+            titleBox_->setMinimumWidth(0);
+        } else {
+            titleRow_->removeWidget(titleBox_);
+            barRow_->insertWidget(0, titleBox_, 0);
+            titleBox_->setMinimumWidth(96);
+        }
+    }
+    const int button = tight ? 40 : narrow ? 44 : kBarHeight;
+    const int side = tight ? AppTheme::kSpaceS : narrow ? AppTheme::kSpaceM : AppTheme::kSpaceL;
     if (auto* rows = qobject_cast<QBoxLayout*>(barRow_->parent()))
         rows->setContentsMargins(side, AppTheme::kSpaceM, side, AppTheme::kSpaceXs);
-    barRow_->setSpacing(narrow ? 8 : 10);
+    barRow_->setSpacing(tight ? 6 : narrow ? 8 : 10);
+    for (QWidget* b : {static_cast<QWidget*>(sync_), static_cast<QWidget*>(notif_)}) b->setFixedSize(button, button);
+    scan_->setFixedHeight(button);
+    if (narrow) scan_->setFixedWidth(button);
+    if (narrow == narrowBar_) {
+        render();
+        return;
+    }
+    narrowBar_ = narrow;
     title_->setFont(AppTheme::current().font(narrow ? 16 : 20, QFont::ExtraBold));
     small_->setStyleSheet(narrow ? QStringLiteral("color: #64748B;") : QStringLiteral("letter-spacing: 1px; color: #64748B;"));
-    for (QWidget* b : {static_cast<QWidget*>(sync_), static_cast<QWidget*>(notif_)}) b->setFixedSize(narrow ? 44 : kBarHeight, narrow ? 44 : kBarHeight);
-    scan_->setFixedHeight(narrow ? 44 : kBarHeight);
     if (narrow) {
         barRow_->removeWidget(search_);
         searchRow_->addWidget(search_);
         setGapStretch(1);
         scan_->setText(QString());
         scan_->setToolTip(QStringLiteral("Escanear"));
-        scan_->setFixedWidth(44);
     } else {
         searchRow_->removeWidget(search_);
         barRow_->insertWidget(1, search_, 1);

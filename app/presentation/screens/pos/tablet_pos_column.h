@@ -77,6 +77,7 @@ public:
     QWidget* editingBanner() const { return banner_; }
     QString titleText() const;
     bool narrowBar() const { return narrowBar_; }
+    bool tightBar() const { return tightBar_; }
     bool titleTappable() const;
     QString notificationPillText() const;
     QPushButton* titleButton() const { return title_; }
@@ -93,6 +94,8 @@ protected:
 private:
     // Below this width the search field goes to a second row and "Escanear" shows its icon only.
     static constexpr int kNarrowBar = 640;
+    // Below this width the title takes a row of its own above the buttons.
+    static constexpr int kTightBar = 300;
     void adaptTopBar();
     void setGapStretch(int stretch);
     void render();
@@ -125,6 +128,8 @@ private:
     ScannerReadHandler* reader_ = nullptr;
     bool syncBusy_ = false;
     bool narrowBar_ = false;
+    bool tightBar_ = false;
+    QHBoxLayout* titleRow_ = nullptr;
     QHBoxLayout* barRow_ = nullptr;
     QHBoxLayout* searchRow_ = nullptr;
     QWidget* titleBox_ = nullptr;

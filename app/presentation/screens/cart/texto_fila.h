@@ -1,0 +1,38 @@
+#pragma once
+// One line of plain text painted as a plain label paints it (same size hint,
+// alignment and ink) without what a label costs to build and style: a cart
+// row holds several and a long ticket many rows.
+
+#include <QtGui/QColor>
+#include <QtWidgets/QWidget>
+
+#include <optional>
+
+class TextoFila : public QWidget {
+    Q_OBJECT
+public:
+    explicit TextoFila(QWidget* parent = nullptr);
+    TextoFila(const QString& text, QWidget* parent);
+
+    // Asks for a new layout only when the text's size changes.
+    void setText(const QString& text);
+    const QString& text() const { return text_; }
+    void setAlignment(Qt::Alignment alignment);
+    // Without one, the palette's window text.
+    void setColor(const QColor& color);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QSize medir() const;
+
+    QString text_;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+    std::optional<QColor> color_;
+    mutable std::optional<QSize> hint_;
+};

@@ -1,0 +1,155 @@
+#include "presentation/screens/pos/busqueda_pos.h"
+
+#include <QtCore/QHash>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "core/utils/search_utils.h"
+
+namespace {
+
+constexpr int kRecientes = 24;
+constexpr qsizetype kProductosGuardados = 60000;  // over all kept results
+
+// The first category with each id gives the name, as the catalogue looks it up.
+QHash<QString, QString> nombresDeCategoria(const QList<Categoria>& categorias) {
+    QHash<QString, QString> out;
+    for (const Categoria& c : categorias)
+        if (!out.contains(c.idCategoria)) out.insert(c.idCategoria, c.nombre);
+    return out;
+}
+
+QString haystack(const Producto& p, const QHash<QString, QString>& nombres) {
+    return SearchUtils::productHaystack(p, p.idCategoria ? nombres.value(*p.idCategoria) : QString());
+}
+
+// Positions sorted by lower-cased name, equal names in catalogue order.
+QList<qsizetype> ordenPorNombre(const QList<Producto>& productos) {
+    std::vector<std::pair<QString, qsizetype>> claves;
+    claves.reserve(size_t(productos.size()));
+    for (qsizetype i = 0; i < productos.size(); ++i) claves.emplace_back(productos[i].nombre.toLower(), i);
+    std::stable_sort(claves.begin(), claves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<qsizetype> out;
+    out.reserve(productos.size());
+    for (const auto& c : claves) out.append(c.second);
+    return out;
+}
+
+// What a word surely leaves in a text it matches: itself, or the stem a
+// plural ending lets it drop.
+QString nucleo(const QString& w) {
+    if (w.size() >= 4 && w.endsWith(QLatin1String("es"))) return w.chopped(2);
+    if (w.size() >= 3 && w.endsWith(QLatin1Char('s'))) return w.chopped(1);
+    return w;
+}
+
+}  // namespace
+
+BusquedaPos& BusquedaPos::compartida() {
+    static BusquedaPos busqueda;
+    return busqueda;
+}
+
+bool BusquedaPos::acota(const QStringList& antes, const QStringList& despues) {
+    for (const QString& w : antes) {
+        const bool cubierta = std::any_of(despues.cbegin(), despues.cend(),
+                                          [&](const QString& d) { return nucleo(d).contains(w); });
+        if (!cubierta) return false;
+    }
+    return true;
+}
+
+void BusquedaPos::indexar(const QList<Producto>& productos, const QList<Categoria>& categorias) {
+    if (indexado_ && productos.constData() == productos_.constData() && productos.size() == productos_.size() &&
+        categorias.constData() == categorias_.constData() && categorias.size() == categorias_.size())
+        return;
+    productos_ = productos;
+    categorias_ = categorias;
+    indexado_ = true;
+    conTextos_ = false;
+    textos_.clear();
+    porNombre_.clear();
+    activos_.clear();
+    conActivos_ = false;
+    recientes_.clear();
+}
+
+QList<Producto> BusquedaPos::activos(const QList<Producto>& productos, const QList<Categoria>& categorias) {
+    indexar(productos, categorias);
+    if (!conActivos_) {
+        for (const Producto& p : std::as_const(productos_))
+            if (p.activo) activos_.append(p);
+        conActivos_ = true;
+    }
+    return activos_;
+}
+
+QList<Producto> BusquedaPos::buscar(const QList<Producto>& productos, const QList<Categoria>& categorias,
+                                    const QString& query) {
+    const QStringList palabras = SearchUtils::queryWords(query.trimmed());
+    if (palabras.isEmpty()) return {};
+    indexar(productos, categorias);
+    if (!conTextos_) {
+        // Made on the first search of each catalogue list, not for its first paint.
+        const QHash<QString, QString> nombres = nombresDeCategoria(categorias_);
+        textos_.reserve(productos_.size());
+        for (const Producto& p : std::as_const(productos_)) textos_ << haystack(p, nombres);
+        porNombre_ = ordenPorNombre(productos_);
+        conTextos_ = true;
+    }
+    for (qsizetype i = 0; i < recientes_.size(); ++i) {
+        if (recientes_[i].palabras != palabras) continue;
+        recientes_.move(i, 0);
+        return recientes_.first().productos;
+    }
+    // The smallest earlier result that holds every product of this one.
+    const Resultado* base = nullptr;
+    for (const Resultado& r : recientes_)
+        if ((!base || r.posiciones.size() < base->posiciones.size()) && acota(r.palabras, palabras)) base = &r;
+    Resultado nuevo;
+    nuevo.palabras = palabras;
+    // Read through const references: a write access would detach the held lists.
+    const QList<Producto>& catalogo = productos_;
+    const QStringList& textos = textos_;
+    const QList<qsizetype>& candidatos = base ? base->posiciones : porNombre_;
+    for (qsizetype i : candidatos)
+        if (catalogo[i].activo && SearchUtils::matchesWords(palabras, textos[i])) nuevo.posiciones.append(i);
+    if (base && nuevo.posiciones.size() == base->posiciones.size()) {
+        nuevo.productos = base->productos;  // nothing dropped: the same list, shared
+    } else {
+        nuevo.productos.reserve(nuevo.posiciones.size());
+        for (qsizetype i : std::as_const(nuevo.posiciones)) nuevo.productos.append(catalogo[i]);
+    }
+    recientes_.prepend(std::move(nuevo));
+    qsizetype guardados = 0;
+    for (qsizetype i = 0; i < recientes_.size(); ++i) {
+        guardados += recientes_[i].productos.size();
+        if (i > 0 && (i >= kRecientes || guardados > kProductosGuardados)) {
+            recientes_.resize(i);
+            break;
+        }
+    }
+    return recientes_.first().productos;
+}
+
+bool BusquedaPos::esResultado(const QList<Producto>& lista) const {
+    if (lista.isEmpty()) return false;
+    return std::any_of(recientes_.cbegin(), recientes_.cend(), [&](const Resultado& r) {
+        return r.productos.constData() == lista.constData() && r.productos.size() == lista.size();
+    });
+}
+
+QList<Producto> BusquedaPos::buscarEnTodo(const QList<Producto>& productos, const QList<Categoria>& categorias,
+                                          const QString& query) {
+    const QStringList palabras = SearchUtils::queryWords(query.trimmed());
+    if (palabras.isEmpty()) return {};
+    const QHash<QString, QString> nombres = nombresDeCategoria(categorias);
+    QList<Producto> encontrados;
+    for (const Producto& p : productos)
+        if (p.activo && SearchUtils::matchesWords(palabras, haystack(p, nombres))) encontrados.append(p);
+    QList<Producto> out;
+    for (qsizetype i : ordenPorNombre(encontrados)) out.append(encontrados[i]);
+    return out;
+}
