@@ -103,6 +103,8 @@ QCoro::Task<> ModalAjustesTicket::showDialog(QWidget* context, CartProvider& car
     // 16 from the window's sides, 24 from its top and bottom.
     const int ancho = parent ? std::min(kAnchoDialogo, parent->width() - 32) : kAnchoDialogo;
     auto* dialog = new AdaptiveDialog(modal, ancho, parent);
+    // The full width whatever the tabs shown, so the title and tabs keep their place.
+    dialog->setMinimumWidth(ancho);
     if (parent) dialog->setMaximumHeight(parent->height() - 48);
     connect(modal, &AdaptiveContent::finishRequested, dialog, [dialog](int code) { dialog->done(code); });
     co_await nav->showDialog(dialog);

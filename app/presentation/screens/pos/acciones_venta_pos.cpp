@@ -52,6 +52,17 @@ struct Ocupacion {
     Ocupacion& operator=(const Ocupacion&) = delete;
 };
 
+// A booking needs a date and time still ahead: a day chosen without a time gives
+// none (the order would reach no agenda), and today's time the picker no longer
+// offers stays in the text after the day changed.
+bool reservaSinFecha(const CartState& c) {
+    if (c.modality != OrderModality::agendar) return false;
+    const QDateTime ahora = Clock::now();
+    const std::optional<QDateTime> fecha = AccionesVentaPos::parseScheduled(c.scheduled, ahora);
+    return !fecha || *fecha < ahora;
+}
+constexpr const char* kReservaSinFecha = "Selecciona fecha y hora para reservar";
+
 // Side work that must not stop the sale: started, not awaited; a failure is one log line.
 QCoro::Task<> sinEsperar(QCoro::Task<> tarea, QString prefijo) {
     try {
@@ -328,6 +339,10 @@ QCoro::Task<> AccionesVentaPos::enviar(QWidget* posicion) {
     QPointer<QWidget> pos(posicion);
     CartProvider& cart = container_.get<CartProvider>();
     QPointer<AccionesVentaPos> self(this);
+    if (reservaSinFecha(cart.state())) {
+        toast(pos, QString::fromUtf8(kReservaSinFecha));
+        co_return;
+    }
     if (ActingRole::esMesero(rolActual())) {
         const bool confirmado = co_await ModalResumenPedidoMesero::show(posicion, cart);
         if (!confirmado) co_return;
@@ -387,6 +402,10 @@ QCoro::Task<> AccionesVentaPos::cobrar(QWidget* posicion) {
     Haptics::heavy();
     QPointer<QWidget> pos(posicion);
     CartProvider& cart = container_.get<CartProvider>();
+    if (reservaSinFecha(cart.state())) {
+        toast(pos, QString::fromUtf8(kReservaSinFecha));
+        co_return;
+    }
     const PreciosProgramadosProvider& precios = container_.get<PreciosProgramadosProvider>();
     cart.recalcularPreciosDinamicosAlCobrar(
         [&precios](const QString& idProducto, const std::optional<QString>& idCategoria, const QDateTime& momento) {
