@@ -116,24 +116,10 @@ QString captura(QWidget* ventana, QSize size, const QString& nombre) {
     ventana->resize(size);
     ventana->show();
     pump(std::chrono::milliseconds(250));
-    QPixmap fondo = ventana->grab();
-    const QList<QDialog*> dialogos = Navigator::navigatorKey()->openDialogs();
-    if (!dialogos.isEmpty()) {
-        QPainter p(&fondo);
-        p.fillRect(fondo.rect(), QColor(0, 0, 0, 115));
-        for (QDialog* d : dialogos) {
-            if (!d->isVisible()) continue;
-            const QPixmap frente = d->grab();
-            const QPoint en((size.width() - frente.width() / frente.devicePixelRatio()) / 2,
-                            (size.height() - frente.height() / frente.devicePixelRatio()) / 2);
-            p.drawPixmap(en, frente);
-        }
-    }
-    const QString dir = QStringLiteral(COBALU_BUILD_DIR "/screenshots");
-    QDir().mkpath(dir);
-    const QString path = dir + u"/"_s + nombre + u".png"_s;
-    fondo.save(path);
-    return path;
+    QList<QWidget*> abiertos;
+    for (QDialog* d : Navigator::navigatorKey()->openDialogs())
+        if (d->isVisible()) abiertos.append(d);
+    return ui_test::screenshotWithDialogs(ventana, abiertos, nombre);
 }
 
 template <class T>
