@@ -214,6 +214,13 @@ TEST(CobroPantallas, DialogKeysAndCreditCardWithoutCustomer) {
     auto* dialogo = new CobroDialog(p.container(), a, p.root.get());
     dialogo->open();
     dialogo->setFocus();
+    testing_support::pump(std::chrono::milliseconds(50));
+    // As tall as its short content (no empty band under the button), within the window.
+    auto* boton = dialogo->findChild<QPushButton*>(u"confirmarCobro"_s);
+    const int bajoBoton = dialogo->height() - boton->mapTo(dialogo, QPoint(0, boton->height())).y();
+    EXPECT_GE(bajoBoton, 0);
+    EXPECT_LE(bajoBoton, 40);
+    EXPECT_LE(dialogo->height(), 800 - 40);
     EXPECT_EQ(texto(dialogo, u"tituloCobro"_s), u"Cobrar Pedido"_s);
     QTest::keyClicks(dialogo, u"1234.5678"_s);
     EXPECT_EQ(dialogo->state().recibidoTexto(), u"1234.56"_s);

@@ -1,5 +1,7 @@
 #include "presentation/screens/cobro/cobro_dialog.h"
 
+#include <algorithm>
+
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -61,6 +63,7 @@ CobroDialog::CobroDialog(AppContainer& container, AperturaCobro apertura, QWidge
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFocusPolicy(Qt::NoFocus);
     auto* body = new QWidget(scroll);
+    cuerpo_ = body;
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(20, 18, 20, 18);
     col->setSpacing(12);
@@ -222,10 +225,22 @@ QCoro::Task<> CobroDialog::show(QWidget* posicion, AppContainer& container, Aper
 
 void CobroDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    ajustarAltura();
     QPointer<CobroDialog> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self) self->setFocus(Qt::OtherFocusReason);
     });
+}
+
+void CobroDialog::ajustarAltura() {
+    const QWidget* sobre = parentWidget() ? parentWidget()->window() : nullptr;
+    const int disponible = sobre ? sobre->height() - 40 : 760;
+    const int alto = std::clamp(cuerpo_->sizeHint().height(), 200, std::max(200, disponible));
+    if (alto == height()) return;
+    const QPoint centro = geometry().center();
+    resize(width(), alto);
+    // Keeps its centre where it was when it grows or shrinks while shown.
+    if (isVisible()) move(centro.x() - width() / 2, centro.y() - alto / 2);
 }
 
 bool CobroDialog::ocupado() const {
@@ -370,6 +385,13 @@ void CobroDialog::render() {
     const QString fondo = !habilitado ? u"#D1D5DB"_s : parcial ? u"#F59E0B"_s : hex(AppTheme::kPrimaryBlue);
     confirmar_->setStyleSheet(u"QPushButton { background: %1; color: %2; border: none; border-radius: 14px; "
                               u"font-size: 16px; font-weight: 800; }"_s.arg(fondo, habilitado ? u"white"_s : u"#6B7280"_s));
+    if (isVisible()) {
+        // Shown or hidden parts change the content's height once the layout has run.
+        QPointer<CobroDialog> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self) self->ajustarAltura();
+        });
+    }
 }
 
 QCoro::Task<> CobroDialog::confirmar() {

@@ -37,6 +37,8 @@ protected:
 
 private:
     void render();
+    // As tall as its content, up to the window it opens over; the rest scrolls.
+    void ajustarAltura();
     QCoro::Task<> mostrarDialogoEditarMonto();
     QCoro::Task<> identificarCliente();
     bool ocupado() const;
@@ -67,4 +69,5 @@ private:
     QLabel* puntos_ = nullptr;
     CobroImpresionSwitches* switches_ = nullptr;
     QPushButton* confirmar_ = nullptr;
+    QWidget* cuerpo_ = nullptr;
 };
