@@ -68,20 +68,15 @@ Ajustes ajustesDe(const CartProvider& c) {
 
 QString sufijo() { return QUuid::createUuid().toString(QUuid::Id128).left(8).toUpper(); }
 
-class AjustesCajero : public ::testing::Test {
+class AjustesCajero : public cart_phone::WorldSuite<ui_test::kDemoCajero> {
 protected:
     static void SetUpTestSuite() {
-        world_ = new cart_phone::World(ui_test::kDemoCajero);
+        WorldSuite::SetUpTestSuite();
         auto& marketing = world_->app.container().get<MarketingProvider>();
         waitUntil([&] { return marketing.idNegocio().has_value(); }, std::chrono::seconds(10));
         auto& empleados = world_->app.container().get<EmpleadosProvider>();
         waitUntil([&] { return empleados.state().status == EmpleadosStatus::loaded; }, std::chrono::seconds(10));
     }
-    static void TearDownTestSuite() {
-        delete world_;
-        world_ = nullptr;
-    }
-    void SetUp() override { world_->reset(); }
     void TearDown() override {
         world_->reset();
         world_->window().resize(390, 844);
@@ -115,10 +110,7 @@ protected:
         QTest::mouseClick(m->tabDescuentos()->validarButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return !m->validandoCupon(); }));
     }
-
-    static cart_phone::World* world_;
 };
-cart_phone::World* AjustesCajero::world_ = nullptr;
 
 struct TabsCase { const char* nombre; std::optional<OrderModality> modalidad; const char* sub; QStringList tabs; const char* titulo; };
 class AjustesTabs : public AjustesCajero, public ::testing::WithParamInterface<TabsCase> {};
@@ -683,22 +675,14 @@ TEST_F(AjustesCajero, Screenshots) {
     }
 }
 
-class AjustesMesero : public ::testing::Test {
+class AjustesMesero : public cart_phone::WorldSuite<ui_test::kDemoMesero> {
 protected:
     static void SetUpTestSuite() {
-        world_ = new cart_phone::World(ui_test::kDemoMesero);
+        WorldSuite::SetUpTestSuite();
         auto& empleados = world_->app.container().get<EmpleadosProvider>();
         waitUntil([&] { return empleados.state().status == EmpleadosStatus::loaded; }, std::chrono::seconds(10));
     }
-    static void TearDownTestSuite() {
-        delete world_;
-        world_ = nullptr;
-    }
-    void SetUp() override { world_->reset(); }
-    void TearDown() override { world_->reset(); }
-    static cart_phone::World* world_;
 };
-cart_phone::World* AjustesMesero::world_ = nullptr;
 
 TEST_F(AjustesMesero, AWaiterGetsTheTipAloneForHisOwnAccount) {
     CartProvider& cart = world_->cart();

@@ -45,15 +45,8 @@ TEST_P(WeightLabel, KilogramsFromOneThousand) {
 INSTANTIATE_TEST_SUITE_P(Weights, WeightLabel, ::testing::Values(
     WeightCase{1000, "1.000 kg"}, WeightCase{999, "999 g"}, WeightCase{1500, "1.500 kg"}, WeightCase{750, "750 g"}));
 
-class CartPhoneCashier : public ::testing::Test {
+class CartPhoneCashier : public cart_phone::WorldSuite<ui_test::kDemoCajero> {
 protected:
-    static void SetUpTestSuite() { world_ = new cart_phone::World(ui_test::kDemoCajero); }
-    static void TearDownTestSuite() {
-        delete world_;
-        world_ = nullptr;
-    }
-    void SetUp() override { world_->reset(); }
-    void TearDown() override { world_->reset(); }
 
     // Opens the sheet over the window; the sheet's body once shown.
     CartSheet* openSheet(CartSheet::Acciones acciones = {}) {
@@ -63,10 +56,7 @@ protected:
         if (sheets.isEmpty()) return nullptr;
         return sheets.last()->findChild<CartSheet*>();
     }
-
-    static cart_phone::World* world_;
 };
-cart_phone::World* CartPhoneCashier::world_ = nullptr;
 
 TEST_F(CartPhoneCashier, BarFollowsUnitsAndSubtotalAndOpensOnTap) {
     CartProvider& cart = world_->cart();

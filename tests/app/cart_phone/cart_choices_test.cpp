@@ -31,21 +31,13 @@ using Fila = CartTotalsCard::Fila;
 
 namespace {
 
-class CartChoices : public ::testing::Test {
+class CartChoices : public cart_phone::WorldSuite<ui_test::kDemoCajero> {
 protected:
-    static void SetUpTestSuite() { world_ = new cart_phone::World(ui_test::kDemoCajero); }
-    static void TearDownTestSuite() {
-        delete world_;
-        world_ = nullptr;
-    }
     void SetUp() override {
         world_->reset();
         world_->cart().setModality(OrderModality::local);
     }
-    void TearDown() override { world_->reset(); }
-    static cart_phone::World* world_;
 };
-cart_phone::World* CartChoices::world_ = nullptr;
 
 std::optional<OrderModality> selectedOf(const ModalidadSelectorGrid& grid) {
     for (auto* t : grid.tiles())

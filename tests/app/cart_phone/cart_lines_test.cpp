@@ -54,18 +54,9 @@ void answer(NotaItemSheet* nota, const QString& text, const QString& button) {
     QCoreApplication::processEvents();
 }
 
-class CartLinesCashier : public ::testing::Test {
+class CartLinesCashier : public cart_phone::WorldSuite<ui_test::kDemoCajero> {
 protected:
-    static void SetUpTestSuite() { world_ = new cart_phone::World(ui_test::kDemoCajero); }
-    static void TearDownTestSuite() {
-        delete world_;
-        world_ = nullptr;
-    }
-    void SetUp() override { world_->reset(); }
-    void TearDown() override { world_->reset(); }
-    static cart_phone::World* world_;
 };
-cart_phone::World* CartLinesCashier::world_ = nullptr;
 
 TEST_F(CartLinesCashier, NoteIsSavedTrimmedRemovedWhenBlankAndKeptOnCancel) {
     CartProvider& cart = world_->cart();
@@ -176,18 +167,9 @@ TEST_F(CartLinesCashier, ReopenedPieceLineStartsAtOneAndKeepsItsQuantity) {
     EXPECT_EQ(cart.item(carne)->qty, 1);
 }
 
-class CartLinesWaiter : public ::testing::Test {
+class CartLinesWaiter : public cart_phone::WorldSuite<ui_test::kDemoMesero> {
 protected:
-    static void SetUpTestSuite() { world_ = new cart_phone::World(ui_test::kDemoMesero); }
-    static void TearDownTestSuite() {
-        delete world_;
-        world_ = nullptr;
-    }
-    void SetUp() override { world_->reset(); }
-    void TearDown() override { world_->reset(); }
-    static cart_phone::World* world_;
 };
-cart_phone::World* CartLinesWaiter::world_ = nullptr;
 
 TEST_F(CartLinesWaiter, RegisteredLinesOfAnEditedOrderAreLockedButTakeNotes) {
     CartProvider& cart = world_->cart();

@@ -4,6 +4,7 @@
 // for the cases (piece, weighed, stock-controlled with variants).
 
 #include <QtWidgets/QWidget>
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -33,6 +34,20 @@ public:
 private:
     std::unique_ptr<QWidget> window_;
     NavigatorView* view_ = nullptr;
+};
+
+// A suite sharing one World signed in as `uid`, emptied around each test.
+template <const QString& uid>
+class WorldSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { world_ = new World(uid); }
+    static void TearDownTestSuite() {
+        delete world_;
+        world_ = nullptr;
+    }
+    void SetUp() override { world_->reset(); }
+    void TearDown() override { world_->reset(); }
+    static inline World* world_ = nullptr;
 };
 
 Producto pieza(const QString& id, const QString& nombre, double precio);

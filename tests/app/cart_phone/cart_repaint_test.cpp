@@ -72,13 +72,8 @@ QString visibleInitials(QWidget* row) {
     return {};
 }
 
-class CartRepaint : public ::testing::Test {
+class CartRepaint : public cart_phone::WorldSuite<ui_test::kDemoCajero> {
 protected:
-    static void SetUpTestSuite() { world_ = new cart_phone::World(ui_test::kDemoCajero); }
-    static void TearDownTestSuite() {
-        delete world_;
-        world_ = nullptr;
-    }
     void SetUp() override {
         world_->reset();
         world_->cart().setModality(OrderModality::local);
@@ -108,12 +103,10 @@ protected:
     PrimaryCtaButton* primarioHoja() const { return sheet_->findChild<CartCtaFooter*>()->primary(); }
     PrimaryCtaButton* primarioPanel() const { return panel_->findChild<CartCtaFooter*>()->primary(); }
 
-    static cart_phone::World* world_;
     std::unique_ptr<CartSheet> sheet_;
     std::unique_ptr<TabletCartPanel> panel_;
     Registro registro_;
 };
-cart_phone::World* CartRepaint::world_ = nullptr;
 
 TEST_F(CartRepaint, StepOnAShownLineRepaintsThatRowAloneAndKeepsTheFooterButtons) {
     const QString primera = cart().values().first().id;

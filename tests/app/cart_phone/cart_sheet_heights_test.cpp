@@ -24,15 +24,8 @@ namespace {
 
 constexpr int kAlto = 844;
 
-class CartSheetHeights : public ::testing::Test {
+class CartSheetHeights : public cart_phone::WorldSuite<ui_test::kDemoCajero> {
 protected:
-    static void SetUpTestSuite() { world_ = new cart_phone::World(ui_test::kDemoCajero); }
-    static void TearDownTestSuite() {
-        delete world_;
-        world_ = nullptr;
-    }
-    void SetUp() override { world_->reset(); }
-    void TearDown() override { world_->reset(); }
 
     static DraggableSheet* hoja() {
         const auto sheets = Navigator::navigatorKey()->openSheets();
@@ -53,10 +46,7 @@ protected:
         const QRect r(w->mapTo(sheet, QPoint(0, 0)), w->size());
         return w->isVisible() && sheet->rect().contains(r);
     }
-
-    static cart_phone::World* world_;
 };
-cart_phone::World* CartSheetHeights::world_ = nullptr;
 
 TEST_F(CartSheetHeights, TicketOpensAt88AndDragsBetween50And95) {
     CartProvider& cart = world_->cart();

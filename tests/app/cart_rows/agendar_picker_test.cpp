@@ -26,19 +26,13 @@ using testing_support::waitUntil;
 
 namespace {
 
-class AgendarPickerLive : public ::testing::Test {
+class AgendarPickerLive : public cart_phone::WorldSuite<ui_test::kDemoCajero> {
 protected:
     static void SetUpTestSuite() {
-        world_ = new cart_phone::World(ui_test::kDemoCajero);
+        WorldSuite::SetUpTestSuite();
         auto& horarios = world_->app.container().get<HorariosProvider>();
         waitUntil([&] { return !horarios.horarios().isEmpty(); }, std::chrono::seconds(20));
     }
-    static void TearDownTestSuite() {
-        delete world_;
-        world_ = nullptr;
-    }
-    void SetUp() override { world_->reset(); }
-    void TearDown() override { world_->reset(); }
 
     AgendarPicker::Fuentes fuentes() {
         AgendarPicker::Fuentes f;
@@ -64,9 +58,7 @@ protected:
             if (b->text() == text) return b;
         return nullptr;
     }
-    static cart_phone::World* world_;
 };
-cart_phone::World* AgendarPickerLive::world_ = nullptr;
 
 TEST_F(AgendarPickerLive, FullFormWritesDayThenSlotAndKeepsTheTimeAcrossDays) {
     ASSERT_FALSE(world_->app.container().get<HorariosProvider>().horarios().isEmpty());

@@ -31,22 +31,14 @@ using testing_support::waitUntil;
 
 namespace {
 
-class CartRowsScreens : public ::testing::Test {
+class CartRowsScreens : public cart_phone::WorldSuite<ui_test::kDemoCajero> {
 protected:
     static void SetUpTestSuite() {
-        world_ = new cart_phone::World(ui_test::kDemoCajero);
+        WorldSuite::SetUpTestSuite();
         auto& horarios = world_->app.container().get<HorariosProvider>();
         waitUntil([&] { return !horarios.horarios().isEmpty(); }, std::chrono::seconds(20));
     }
-    static void TearDownTestSuite() {
-        delete world_;
-        world_ = nullptr;
-    }
-    void SetUp() override { world_->reset(); }
-    void TearDown() override { world_->reset(); }
-    static cart_phone::World* world_;
 };
-cart_phone::World* CartRowsScreens::world_ = nullptr;
 
 Producto lavado() {
     Producto p = cart_phone::pieza(u"lav-1"_s, u"Lavado completo"_s, 150);

@@ -61,18 +61,12 @@ ClienteVehiculo vehiculo(const QString& id, const QString& color, std::optional<
     return v;
 }
 
-class CartRows : public ::testing::Test {
+class CartRows : public cart_phone::WorldSuite<ui_test::kDemoCajero> {
 protected:
-    static void SetUpTestSuite() { world_ = new cart_phone::World(ui_test::kDemoCajero); }
-    static void TearDownTestSuite() {
-        delete world_;
-        world_ = nullptr;
-    }
     void SetUp() override {
         world_->reset();
         world_->cart().setModality(OrderModality::local);
     }
-    void TearDown() override { world_->reset(); }
 
     CartRowsContext ctx() {
         CartRowsContext c = CartSecciones::contexto(world_->app.container(), world_->ctx(), nullptr);
@@ -98,9 +92,7 @@ protected:
     int selectores = 0;
     std::function<void()> seleccionar;
     int selectoresVehiculo = 0;
-    static cart_phone::World* world_;
 };
-cart_phone::World* CartRows::world_ = nullptr;
 
 template <class W>
 QList<W*> direct(QWidget* box) {
@@ -415,17 +407,9 @@ TEST_F(CartRows, VehicleBadgeTextsMatsAndBodyType) {
 }
 
 // The debt chip is not shown to a waiter.
-class CartRowsMesero : public ::testing::Test {
+class CartRowsMesero : public cart_phone::WorldSuite<ui_test::kDemoMesero> {
 protected:
-    static void SetUpTestSuite() { world_ = new cart_phone::World(ui_test::kDemoMesero); }
-    static void TearDownTestSuite() {
-        delete world_;
-        world_ = nullptr;
-    }
-    void TearDown() override { world_->reset(); }
-    static cart_phone::World* world_;
 };
-cart_phone::World* CartRowsMesero::world_ = nullptr;
 
 TEST_F(CartRowsMesero, NoDebtChip) {
     ASSERT_TRUE(world_->ctx().esMesero());
