@@ -5,7 +5,12 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${COBALU_BUILD_DIR:-$ROOT/build}"
 start=$(date +%s)
 if [ ! -f "$BUILD/build.ninja" ]; then
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${COBALU_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+  extra=()
+  # A compiler cache, where one is installed, lets several checkouts share their objects.
+  if [ "${COBALU_CCACHE:-1}" != 0 ] && command -v ccache >/dev/null; then
+    extra+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${COBALU_BUILD_TYPE:-RelWithDebInfo}" "${extra[@]}" >/dev/null
 fi
 mkdir -p "$BUILD"
 if ! cmake --build "$BUILD" -j"${COBALU_JOBS:-$(nproc)}" > "$BUILD/build.log" 2>&1; then

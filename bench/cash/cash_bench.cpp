@@ -7,6 +7,7 @@
 //    the orders already delivered (the sums and the row lock alone).
 // 3. The session report PDF of that many movements (median of the rounds).
 
+#include "cobalu_paths.h"
 #include "backend_fixture.h"
 
 #include <QtCore/QCoreApplication>

@@ -1,3 +1,4 @@
+#include "cobalu_paths.h"
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>

@@ -3,6 +3,7 @@
 // co_await. Shared pointers and strings inside it then free memory still in use.
 // The rule: build such a value in a named local first, then await.
 
+#include "cobalu_paths.h"
 #include <gtest/gtest.h>
 
 #include <cctype>

@@ -2,6 +2,7 @@
 // is left in the sheet as written and the widget loses that colour without any
 // failure: every name used under app/ must be one of the palette's.
 
+#include "cobalu_paths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

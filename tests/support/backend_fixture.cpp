@@ -1,3 +1,4 @@
+#include "cobalu_paths.h"
 #include "backend_fixture.h"
 
 #include <libpq-fe.h>

@@ -1,3 +1,4 @@
+#include "cobalu_paths.h"
 #include "test_support.h"
 
 #include <QtCore/QCoreApplication>

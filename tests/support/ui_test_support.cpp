@@ -1,3 +1,4 @@
+#include "cobalu_paths.h"
 #include "ui_test_support.h"
 
 #include <QtCore/QDir>

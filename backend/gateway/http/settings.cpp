@@ -1,3 +1,4 @@
+#include "cobalu_paths.h"
 #include "backend/gateway/http/settings.h"
 
 #include <QtCore/QFile>

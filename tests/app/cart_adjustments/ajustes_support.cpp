@@ -1,3 +1,4 @@
+#include "cobalu_paths.h"
 #include "ajustes_support.h"
 
 #include <QtCore/QDir>

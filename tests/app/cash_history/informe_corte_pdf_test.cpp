@@ -2,6 +2,7 @@
 // read back with the poppler tools, a logo host that fails or is slow, and the
 // sheet that builds its bytes once.
 
+#include "cobalu_paths.h"
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>

@@ -2,6 +2,7 @@
 // and the PDF itself, read back with the poppler tools (text and a PNG of the
 // first page under the build folder).
 
+#include "cobalu_paths.h"
 #include "test_support.h"
 
 #include "data/services/stock_report_pdf_service.h"

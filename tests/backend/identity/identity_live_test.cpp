@@ -1,5 +1,6 @@
 // The identity, realtime-database, device-link, token-minting and storage
 // stand-ins, against the running local back end.
+#include "cobalu_paths.h"
 #include "backend/identity/account_service.h"
 #include "backend/identity/hs256_jwt.h"
 #include "backend/identity/random_text.h"

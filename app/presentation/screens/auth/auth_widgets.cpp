@@ -1,3 +1,4 @@
+#include "cobalu_paths.h"
 #include "presentation/screens/auth/auth_widgets.h"
 
 #include <QtWidgets/QHBoxLayout>
