@@ -2,6 +2,7 @@
 // zone, paging and overlapping loads against the local back end, and the screen
 // driven offscreen with the real program core (administrator and cashier).
 
+#include "cobalu_paths.h"
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>

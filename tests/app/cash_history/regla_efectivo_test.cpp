@@ -2,6 +2,7 @@
 // close keeps, and the history detail, its reprinted ticket and its report show
 // the same figure, against the local back end.
 
+#include "cobalu_paths.h"
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>

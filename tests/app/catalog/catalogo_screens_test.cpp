@@ -2,6 +2,7 @@
 // the list and the product form at phone and desktop sizes (screenshots under
 // the build folder), the form's checks, the trigger dialog and the group sheet.
 
+#include "cobalu_paths.h"
 #include "catalog_fixture.h"
 
 #include "core/di/app_container.h"

@@ -1,3 +1,4 @@
+#include "cobalu_paths.h"
 #include "promos_screens_support.h"
 
 #include <QtGui/QFontDatabase>

@@ -1,3 +1,4 @@
+#include "cobalu_paths.h"
 #include "session_test_support.h"
 
 #include <QtCore/QDir>

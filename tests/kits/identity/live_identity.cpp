@@ -1,3 +1,4 @@
+#include "cobalu_paths.h"
 #include "live_identity.h"
 
 #include <QProcess>
