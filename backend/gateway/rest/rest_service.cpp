@@ -127,6 +127,13 @@ QJsonArray bodyRows(const HttpRequest& req, const HttpLimits& limits) {
     throw HttpError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
 }
 
+// Each embed is a subquery per row: a select with very many ties up a connection.
+void checkEmbeds(const RestQuery& q, const HttpLimits& limits) {
+    if (q.embedCount() > limits.maxEmbeds)
+        throw HttpError(400, QStringLiteral("PGRST100"),
+                        QStringLiteral("Demasiados recursos embebidos en una consulta (máximo %1).").arg(limits.maxEmbeds));
+}
+
 class RestHandler {
 public:
     RestHandler(const Settings& settings, Database& db)
@@ -158,6 +165,7 @@ private:
     QCoro::Task<HttpResponse> table(const HttpRequest& req, const QJsonObject& claims, const QString& name) {
         auto snap = co_await catalogWith(name, false);
         RestQuery query = RestQuery::parse(req.query);
+        checkEmbeds(query, limits_);
         const Prefer prefer = parsePrefer(req);
         const bool object = wantsObject(req);
         SqlBuilder b(*snap, query);
@@ -417,7 +425,8 @@ private:
 
         QStringList skip;
         for (const FunctionArg& a : fn->args) skip << a.name;
-        RestQuery query = RestQuery::parse(req.method == "POST" ? req.query : req.query, skip);
+        RestQuery query = RestQuery::parse(req.query, skip);
+        checkEmbeds(query, limits_);
         applyRange(req, query);
         const Prefer prefer = parsePrefer(req);
         const bool object = wantsObject(req);
