@@ -5,23 +5,24 @@ revoke all on schema realtime from public;
 
 create table if not exists realtime.changes (
   id bigserial primary key,
-  payload jsonb not null,
+  payload json not null,
   created_at timestamptz not null default now()
 );
 revoke all on realtime.changes from public;
 
 drop function if exists realtime.capture_change() cascade;
--- "old_record" (and "old_full") of a changed row under the table's replica identity.
-create or replace function realtime.old_part(p_old jsonb, p_ident "char", p_keys text[]) returns jsonb
-language sql immutable as $$
-  select case
-    when p_ident = 'f' then jsonb_build_object('old_record', p_old)
-    else jsonb_build_object('old_record', case when p_ident = 'n' then '{}'::jsonb
-                                          else (select coalesce(jsonb_object_agg(k, p_old -> k), '{}'::jsonb)
-                                                  from unnest(p_keys) k) end,
-                            'old_full', p_old)
-  end
-$$;
+drop function if exists realtime.old_part(jsonb, "char", text[]);
+
+-- Payloads are json text, built once and read back as text by the gateway (no
+-- binary form to build, no compression of rows kept ten minutes).
+do $$
+begin
+  if (select atttypid from pg_attribute where attrelid = 'realtime.changes'::regclass and attname = 'payload')
+     <> 'json'::regtype then
+    alter table realtime.changes alter column payload type json using payload::json;
+  end if;
+end $$;
+alter table realtime.changes alter column payload set storage external;
 
 -- The payload carries the change as subscribers receive it: "record" for
 -- INSERT and UPDATE, "old_record" for UPDATE and DELETE with the full old row
@@ -38,12 +39,8 @@ set search_path = pg_catalog
 as $$
 declare
   v_ident "char";
-  v_keys text[];
-  v_base jsonb := jsonb_build_object(
-    'schema', tg_table_schema,
-    'table', tg_table_name,
-    'type', tg_op,
-    'commit_timestamp', to_char(clock_timestamp() at time zone 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.US"Z"'));
+  v_keys text[] := '{}';
+  v_ts text := to_char(clock_timestamp() at time zone 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.US"Z"');
   v_last bigint;
 begin
   if tg_op <> 'INSERT' then
@@ -57,21 +54,40 @@ begin
     end if;
   end if;
   if tg_op = 'INSERT' then
-    with x as (select row_number() over () as i, to_jsonb(_fila) as r from nuevas _fila),
+    with x as (select row_number() over () as i, row_to_json(_fila) as r from nuevas _fila),
     ins as (insert into realtime.changes(payload)
-            select v_base || jsonb_build_object('record', x.r) from x order by x.i returning id)
+            select json_build_object('schema', tg_table_schema, 'table', tg_table_name, 'type', tg_op,
+                                     'commit_timestamp', v_ts, 'record', x.r)
+              from x order by x.i returning id)
     select max(id) into v_last from ins;
   elsif tg_op = 'UPDATE' then
-    with o as (select row_number() over () as i, to_jsonb(_fila) as r from viejas _fila),
-    n as (select row_number() over () as i, to_jsonb(_fila) as r from nuevas _fila),
+    with o as (select row_number() over () as i, row_to_json(_fila) as r from viejas _fila),
+    n as (select row_number() over () as i, row_to_json(_fila) as r from nuevas _fila),
     ins as (insert into realtime.changes(payload)
-            select v_base || jsonb_build_object('record', n.r) || realtime.old_part(o.r, v_ident, v_keys)
+            select case when v_ident = 'f' then
+                     json_build_object('schema', tg_table_schema, 'table', tg_table_name, 'type', tg_op,
+                                       'commit_timestamp', v_ts, 'record', n.r, 'old_record', o.r)
+                   else
+                     json_build_object('schema', tg_table_schema, 'table', tg_table_name, 'type', tg_op,
+                                       'commit_timestamp', v_ts, 'record', n.r,
+                                       'old_record', (select coalesce(json_object_agg(k, o.r -> k), '{}'::json) from unnest(v_keys) k),
+                                       'old_full', o.r)
+                   end
               from o join n on n.i = o.i order by o.i returning id)
     select max(id) into v_last from ins;
   else
-    with o as (select row_number() over () as i, to_jsonb(_fila) as r from viejas _fila),
+    with o as (select row_number() over () as i, row_to_json(_fila) as r from viejas _fila),
     ins as (insert into realtime.changes(payload)
-            select v_base || realtime.old_part(o.r, v_ident, v_keys) from o order by o.i returning id)
+            select case when v_ident = 'f' then
+                     json_build_object('schema', tg_table_schema, 'table', tg_table_name, 'type', tg_op,
+                                       'commit_timestamp', v_ts, 'old_record', o.r)
+                   else
+                     json_build_object('schema', tg_table_schema, 'table', tg_table_name, 'type', tg_op,
+                                       'commit_timestamp', v_ts,
+                                       'old_record', (select coalesce(json_object_agg(k, o.r -> k), '{}'::json) from unnest(v_keys) k),
+                                       'old_full', o.r)
+                   end
+              from o order by o.i returning id)
     select max(id) into v_last from ins;
   end if;
   if v_last is not null then
