@@ -640,7 +640,13 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     c.scoped<ActiveEmpleadoProvider, ProfileProvider>(
         QStringLiteral("ActiveEmpleadoProvider"),
         [s](AppContainer& c) {
-            return make_unique<ActiveEmpleadoProvider>(c.get<EmpleadosRepository>(), prefsOf(s), clientOf(s));
+            auto activo = make_unique<ActiveEmpleadoProvider>(c.get<EmpleadosRepository>(), prefsOf(s), clientOf(s));
+            // The token follows the acting employee: a new grant re-mints, hand-over drops it.
+            SupabaseAuthBridge* bridge = &bridgeOf(s);
+            ActiveEmpleadoProvider* p = activo.get();
+            QObject::connect(p, &ActiveEmpleadoProvider::changed, bridge,
+                             [bridge, p] { bridge->setConcesionEmpleado(p->state().idConcesion); });
+            return activo;
         },
         [](ActiveEmpleadoProvider& activo, AppContainer& c) {
             const ProfileProvider& profile = c.get<ProfileProvider>();
