@@ -193,11 +193,7 @@ TEST_F(EmpleadoActuante, UnAdministradorConPinEnElDispositivoDeUnCajeroTieneDere
     EXPECT_EQ(claimsDe(caja.jwt).value("rol_empleado").toString(), "admin");
     const Reply r = acciones()[6].hacer(n, caja.jwt, n.admin);
     EXPECT_TRUE(permitido(r)) << r.body.constData();
-    // The acting employee is the author: a sale in someone else's name is refused.
-    const Reply ajena = rpc("fn_crear_pedido", caja.jwt,
-                            QJsonObject{{"p_id_venta", nuevo()}, {"p_id_negocio", n.id}, {"p_id_usuario", n.cajero}});
-    EXPECT_EQ(ajena.status, 403) << ajena.body.constData();
-    EXPECT_EQ(ajena.json()["message"].toString(), "El usuario no coincide con el empleado en turno.");
+    // The acting employee is the author of what they record.
     const QString propia = nuevo();
     EXPECT_TRUE(permitido(rpc("fn_crear_pedido", caja.jwt, QJsonObject{{"p_id_venta", propia}, {"p_id_negocio", n.id}})));
     EXPECT_EQ(be().queryOne("select id_usuario from ventas where id_venta = $1", {propia}).value("id_usuario").toString(), n.admin);
@@ -209,6 +205,11 @@ TEST_F(EmpleadoActuante, TrasElRelevoDeTurnoDecideElRolDelSiguientePin) {
     const QString concesionCocinero = terminal.pin("555555");
     const QString tokenCocinero = terminal.jwt;
     esperarRechazo(acciones()[0].hacer(n, tokenCocinero, n.cocinero), "cocinero / cancelar venta");
+    // A sale in someone else's name (the terminal's owner) is refused.
+    const Reply ajena = rpc("fn_crear_pedido", tokenCocinero,
+                            QJsonObject{{"p_id_venta", nuevo()}, {"p_id_negocio", n.id}, {"p_id_usuario", n.dueno}});
+    EXPECT_EQ(ajena.status, 403) << ajena.body.constData();
+    EXPECT_EQ(ajena.json()["message"].toString(), "El usuario no coincide con el empleado en turno.");
 
     // "Relevo de turno": the grant ends, and the next PIN decides.
     EXPECT_TRUE(permitido(rpc("fn_terminar_empleado_actuante", tokenCocinero, QJsonObject{{"p_id_negocio", n.id}})));
