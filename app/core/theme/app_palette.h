@@ -63,6 +63,7 @@ public:
     static constexpr QRgb kAmber500 = 0xFFF59E0B;
     static constexpr QRgb kAmber700 = 0xFFB45309;
     static constexpr QRgb kAmber800 = 0xFF92400E;
+    static constexpr QRgb kAmber900 = 0xFF78350F;
     static constexpr QRgb kOrange500 = 0xFFF97316;
     // Reds and pinks: exits, closing, errors.
     static constexpr QRgb kRed100 = 0xFFFEE2E2;
@@ -122,6 +123,7 @@ public:
             {QStringLiteral("amber500"), kAmber500},
             {QStringLiteral("amber700"), kAmber700},
             {QStringLiteral("amber800"), kAmber800},
+            {QStringLiteral("amber900"), kAmber900},
             {QStringLiteral("orange500"), kOrange500},
             {QStringLiteral("red100"), kRed100},
             {QStringLiteral("red300"), kRed300},
