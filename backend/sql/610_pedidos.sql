@@ -43,6 +43,8 @@ create or replace function interno.id_operador_flotilla_actual() returns uuid
 language sql stable security definer set search_path = pg_catalog, public as $$
   select (public.fn_operador_flotilla_actual() ->> 'id')::uuid
 $$;
+-- Policies run as the caller.
+grant execute on function interno.id_operador_flotilla_actual() to authenticated;
 
 -- A fleet operator reads the fleet's orders it carries.
 drop policy if exists ventas_operador_flotilla on public.ventas;
