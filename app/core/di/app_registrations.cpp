@@ -676,6 +676,10 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             ActiveEmpleadoProvider* p = activo.get();
             QObject::connect(p, &ActiveEmpleadoProvider::changed, bridge,
                              [bridge, p] { bridge->setConcesionEmpleado(p->state().idConcesion); });
+            // A grant that ended (shift over, 12 hours, a role change) ends the session on the device.
+            QObject::connect(bridge, &SupabaseAuthBridge::concesionRechazada, p, [p] {
+                if (p->state().idConcesion) p->logoutEmpleado(QStringLiteral("Tu turno terminó. Ingresa tu PIN nuevamente."));
+            });
             return activo;
         },
         [](ActiveEmpleadoProvider& activo, AppContainer& c) {

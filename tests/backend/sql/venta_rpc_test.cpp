@@ -153,7 +153,8 @@ TEST_P(EditarPedido, CalculaRecobroYDevolucion) {
     const QString la = BackendFixture::newUuid(), lb = BackendFixture::newUuid(), lc = BackendFixture::newUuid();
     crearPedido(n, id, 100, QJsonArray{linea(la, prod, 1, 50), linea(lb, prod, 1, 50)});
     if (c.cobradaAntes) cobrar(n, id);
-    n.token().exec(QStringLiteral("update detalles_venta set preparado = true where id_detalle = $1"), {lb});
+    // The kitchen marked the kept line as prepared.
+    BackendFixture::instance().exec(QStringLiteral("update detalles_venta set preparado = true where id_detalle = $1"), {lb});
 
     // New line first, kept line second: the order follows the new list.
     const QJsonObject r = n.token().queryOne(
