@@ -166,12 +166,16 @@ TEST_F(PreciosScreens, TheCardSwitchStoresAtOnceAndDeleteAsksFirst) {
     ASSERT_TRUE(await(precios->crearRegla(nueva)));
     const QString id = precios->reglas().first().id;
 
+    // The screen's own load, started after its first frame, ends first. It can start
+    // and end within one wait, so its start is caught as it is announced.
+    bool cargoLaPantalla = false;
+    const QMetaObject::Connection vigia = QObject::connect(
+        precios.get(), &PreciosProgramadosProvider::changed, [&] { cargoLaPantalla |= precios->isLoading(); });
     PreciosProgramadosScreen screen(*precios, *catalogo, negocio);
     screen.resize(1280, 800);
     screen.show();
-    // The screen's own load, started after its first frame, ends first.
-    ASSERT_TRUE(waitUntil([&] { return precios->isLoading(); }));
-    ASSERT_TRUE(waitUntil([&] { return screen.tarjetas().size() == 1 && !precios->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return cargoLaPantalla && screen.tarjetas().size() == 1 && !precios->isLoading(); }));
+    QObject::disconnect(vigia);
     ReglaPrecioCard* card = screen.tarjetas().first();
     EXPECT_EQ(card->findChild<QLabel*>(u"valor"_s)->text(), u"-$7.50 · Descuento (-)"_s);
     EXPECT_EQ(card->findChild<QLabel*>(u"horario"_s)->text(), u"Todos los días · 09:00 a. m. a 09:00 a. m."_s);

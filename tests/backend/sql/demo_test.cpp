@@ -13,12 +13,15 @@ int contar(const QString& sql) {
 }
 }  // namespace
 
+// Other suites add employees of their own to the demo business while this runs; the
+// demo's own staff are the "demo-" ids.
 TEST(Demo, NegocioCompletoParaProbarLaCaja) {
     EXPECT_EQ(contar(QStringLiteral("select count(*)::int as c from interno.pines_empleado where id_negocio = $1 "
-                                    "and pin_acceso like '$2a$06$%' and pin_acceso_offline like '$2a$12$%'")), 5);
+                                    "and id like 'demo-%' and pin_acceso like '$2a$06$%' and pin_acceso_offline like '$2a$12$%'")), 5);
     EXPECT_EQ(contar(QStringLiteral("select count(*)::int as c from empleados_negocio where id_negocio = $1 "
                                     "and (pin_acceso is not null or pin_erp is not null)")), 0);
-    EXPECT_EQ(contar(QStringLiteral("select count(distinct rol)::int as c from empleados_negocio where id_negocio = $1")), 4);
+    EXPECT_EQ(contar(QStringLiteral("select count(distinct rol)::int as c from empleados_negocio where id_negocio = $1 "
+                                    "and id like 'demo-%'")), 4);
     EXPECT_EQ(contar(QStringLiteral("select count(*)::int as c from profiles p join negocios n on n.id_profile = p.id "
                                     "where n.id = $1")), 1);
     EXPECT_GE(contar(QStringLiteral("select count(*)::int as c from categorias where id_negocio = $1")), 2);
