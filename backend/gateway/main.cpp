@@ -15,6 +15,10 @@
 #endif
 
 int main(int argc, char** argv) {
+    // The plain poll-based event loop: it wakes a thread only when no wake-up is
+    // pending, so requests handed between the server's thread and the REST workers
+    // cost fewer system calls than with the GLib loop.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const QString command = args.value(0, QStringLiteral("serve"));

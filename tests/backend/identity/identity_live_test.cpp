@@ -541,9 +541,10 @@ struct Terminal {
     QString node() const { return "qr_auth/" + code + "/" + secret; }
 };
 
-Terminal openTerminal() {
+// A terminal's pending session, on the given code or a random one.
+Terminal openTerminal(const QString& code = {}) {
     for (int i = 0, limited = 0; i < 20 && limited < 150;) {
-        Terminal t{randomCode(), identity::randomUrlText(32)};
+        Terminal t{code.isEmpty() ? randomCode() : code, identity::randomUrlText(32)};
         const Reply r = put(rtdb(t.node()), QJsonObject{{"estado", "pendiente"}});
         if (r.status == 200) return t;
         if (r.status == 429) {  // creation limit of this address, reached by a parallel test
@@ -606,12 +607,12 @@ TEST_F(IdentityStandin, DeviceLinkHandshakeHandsOverAOneTimeToken) {
     EXPECT_EQ(send("GET", rtdb(t.node())).status, 401);
 
     // Only a live session holds a code: once ended or expired, a new terminal may show it again.
-    Terminal again{t.code, identity::randomUrlText(32)};
-    ASSERT_EQ(put(rtdb(again.node()), QJsonObject{{"estado", "pendiente"}}).status, 200) << "after the session ended";
+    const Terminal again = openTerminal(t.code);
+    ASSERT_EQ(again.code, t.code) << "after the session ended";
     be().exec("update identity.sesiones_qr set expira_en = now() - interval '1 second' "
               "where codigo = $1 and estado = 'pendiente'", {t.code});
-    Terminal third{t.code, identity::randomUrlText(32)};
-    EXPECT_EQ(put(rtdb(third.node()), QJsonObject{{"estado", "pendiente"}}).status, 200) << "after it expired";
+    const Terminal third = openTerminal(t.code);
+    ASSERT_EQ(third.code, t.code) << "after it expired";
     EXPECT_EQ(put(rtdb("qr_auth/" + t.code + "/" + identity::randomUrlText(32)), QJsonObject{{"e", 1}}).status, 401)
         << "while that one lives";
     EXPECT_EQ(send("DELETE", rtdb(third.node())).status, 200);
