@@ -18,6 +18,8 @@
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/screens/pedidos/dialogo_cancelar_pedido_motivo.h"
+#include "presentation/screens/pedidos/dialogo_registrar_abono.h"
+#include "presentation/screens/pedidos/pedido_detalle_screen.h"
 #include "presentation/screens/pedidos/pedidos_card_delegate.h"
 #include "presentation/screens/pedidos/pedidos_list_body.h"
 #include "presentation/screens/pedidos/pedidos_list_model.h"
@@ -201,6 +203,109 @@ TEST(PedidosPantalla, MarcoBuscaFiltraYCancelaUnPedidoPagado) {
                r[1].toObject().value(u"tipo_evento"_s).toString() == u"devolucion_reembolso"_s;
     }));
     nav->pop();
+}
+
+}  // namespace
+
+namespace {
+
+double pagado(const QString& id) {
+    const QJsonValue v = BackendFixture::instance()
+                             .queryOne(u"select monto_pagado from ventas where id_venta = $1::uuid"_s, {id})
+                             .value(u"monto_pagado"_s);
+    return v.isString() ? v.toString().toDouble() : v.toDouble();
+}
+
+PedidoDetalleScreen* abrirDetalle(AppContainer& c, const QString& id) {
+    Navigator* nav = Navigator::navigatorKey();
+    nav->push(new PedidoDetalleScreen(c, id));
+    auto* d = qobject_cast<PedidoDetalleScreen*>(nav->top());
+    if (!d || !waitUntil([&] { return d->venta().has_value() && !d->cargando(); }, std::chrono::seconds(10))) return nullptr;
+    return d;
+}
+
+TEST(PedidosPantalla, DetalleYAbonosDeMarco) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    DiaDemo dia;
+    const QString agenda = dia.add(
+        u"tipo_entrega = 'agendar', agendado_para = now() + interval '1 day', total = 500, subtotal = 500, "
+        "monto_pagado = 200, metodo_pago = 'efectivo', nombre_cliente_mostrador = 'Paola'"_s);
+    const QString otra = dia.add(
+        u"tipo_entrega = 'agendar', agendado_para = now() + interval '2 day', total = 500, subtotal = 500, "
+        "nombre_cliente_mostrador = 'Iván'"_s);
+    const QString envio = dia.add(
+        u"tipo_entrega = 'domicilio', total = 250, subtotal = 220, costo_envio = 30, metodo_pago = 'tarjeta', "
+        "nombre_repartidor = 'Luis', nombre_cliente_mostrador = 'Sofía', telefono_cliente = '5512345678', "
+        "direccion_entrega_snapshot = 'Av. Juárez 10, Centro'"_s);
+    const QString lavado = dia.add(
+        u"tipo_entrega = 'local', total = 300, subtotal = 300, nombre_cliente_mostrador = 'Jorge', "
+        "vehiculo_snapshot = '{\"marca_modelo\": \"Nissan Versa\", \"color\": \"Gris\", \"placa\": \"abc123\", "
+        "\"tipo_tamano\": \"sedan\"}'::jsonb, inicio_lavado_en = now() - interval '25 minutes', "
+        "fin_lavado_en = now() - interval '3 minutes', estado_pedido = 'preparado'"_s);
+
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    AppContainer& c = p.container();
+
+    PedidoDetalleScreen* detalle = abrirDetalle(c, envio);
+    ASSERT_NE(detalle, nullptr);
+    EXPECT_TRUE(ui_test::showsText(detalle, u"#"_s + dia.folio(envio)));
+    EXPECT_NE(detalle->boton(u"Dividir"_s), nullptr);
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
+        ui_test::screenshot(p.root.get(), size, u"pedido_detalle_envio_"_s + QString::number(size.width()));
+    Navigator::navigatorKey()->pop();
+
+    detalle = abrirDetalle(c, lavado);
+    ASSERT_NE(detalle, nullptr);
+    EXPECT_TRUE(ui_test::showsText(detalle, u"22 min"_s));  // the wash time
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
+        ui_test::screenshot(p.root.get(), size, u"pedido_detalle_lavado_"_s + QString::number(size.width()));
+    Navigator::navigatorKey()->pop();
+
+    // $300 on the $500 order with $200 paid: the balance, settled through the charge.
+    p.root->resize(390, 844);
+    detalle = abrirDetalle(c, agenda);
+    ASSERT_NE(detalle, nullptr);
+    QPushButton* abonar = detalle->boton(u"Registrar Abono"_s);
+    ASSERT_NE(abonar, nullptr);
+    abonar->click();
+    auto* dlg = cash_cut::dialogo<DialogoRegistrarAbono>();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->campo()->text(), u"300.00"_s);
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
+        cash_cut::capturaConDialogo(detalle, dlg, size, u"dialogo_registrar_abono_"_s + QString::number(size.width()));
+    // Refused: nothing written, the dialog stays.
+    dlg->campo()->setText(u"300.02"_s);
+    dlg->confirmar()->click();
+    testing_support::pump(std::chrono::milliseconds(200));
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_DOUBLE_EQ(pagado(agenda), 200);
+    dlg->campo()->setText(u"300"_s);
+    dlg->confirmar()->click();
+    dlg->confirmar()->click();  // a second tap while saving does nothing
+    ASSERT_TRUE(waitUntil([&] { return pagado(agenda) == 500; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return detalle->venta() && detalle->venta()->estadoVenta == EstadoVenta::pagada; }));
+    EXPECT_EQ(BackendFixture::instance()
+                  .query(u"select 1 from movimientos_caja where id_venta = $1::uuid and tipo = 'entrada'"_s, {agenda})
+                  .size(),
+              1);
+    Navigator::navigatorKey()->pop();
+
+    // $100 on the other leaves $400 owed, as an instalment.
+    detalle = abrirDetalle(c, otra);
+    ASSERT_NE(detalle, nullptr);
+    detalle->boton(u"Registrar Abono"_s)->click();
+    dlg = cash_cut::dialogo<DialogoRegistrarAbono>();
+    ASSERT_NE(dlg, nullptr);
+    dlg->campo()->setText(u"1,00"_s);  // commas dropped: 100
+    dlg->confirmar()->click();
+    ASSERT_TRUE(waitUntil([&] { return pagado(otra) == 100; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return detalle->venta() && detalle->venta()->montoPagado == 100; }));
+    EXPECT_EQ(detalle->venta()->estadoVenta, EstadoVenta::pendientePago);
+    EXPECT_DOUBLE_EQ(detalle->venta()->saldoPendiente(), 400);
+    EXPECT_EQ(detalle->abonos().size(), 1);  // found by the order's id
+    Navigator::navigatorKey()->pop();
 }
 
 }  // namespace

@@ -21,9 +21,12 @@
 #include "presentation/screens/pedidos/barra_cobro_conjunto.h"
 #include "presentation/screens/pedidos/modal_quien_paga_cuenta.h"
 #include "presentation/screens/pedidos/pedido_cancelacion.h"
+#include "presentation/screens/pedidos/pedido_detalle_screen.h"
 #include "presentation/screens/pedidos/pedidos_header.h"
 #include "presentation/screens/pedidos/pedidos_lista_view.h"
+#include "presentation/providers/repartidores/repartidores_locales_provider.h"
 #include "presentation/utils/acting_role.h"
+#include "presentation/utils/whatsapp_contexto.h"
 #include "presentation/widgets/floating_messages.h"
 
 using namespace Qt::StringLiterals;
@@ -95,18 +98,16 @@ PedidosScreen::PedidosScreen(AppContainer& container, QWidget* parent)
         ctx.responsable = responsableDe(v, empleados ? empleados->empleados() : QList<Empleado>(),
                                         activo->empleadoActivo(), perfil->profile());
         ctx.ahora = Clock::now();
-        // Not on this device yet: the point-of-sale edit and the chat message.
-        ctx.ocultas = {PedidosCardReglas::Accion::editar, PedidosCardReglas::Accion::whatsapp};
+        // Not on this device yet: the point-of-sale edit.
+        ctx.ocultas = {PedidosCardReglas::Accion::editar};
         return ctx;
     };
-    fuentes.repartidores = [self] {
-        // The couriers named on the loaded orders, by name without regard to case.
-        QMap<QString, QString> nombres;
-        if (self)
-            for (const Venta& v : self->pedidos_.ventas())
-                if (v.nombreRepartidor && !v.nombreRepartidor->trimmed().isEmpty())
-                    nombres.insert(v.nombreRepartidor->trimmed().toLower(), v.nombreRepartidor->trimmed());
-        return QStringList(nombres.values());
+    RepartidoresLocalesProvider* repartidores = c_.find<RepartidoresLocalesProvider>();
+    fuentes.repartidores = [repartidores] {
+        QStringList nombres;
+        if (repartidores)
+            for (const RepartidorLocal& r : repartidores->repartidores()) nombres.append(r.nombre);
+        return nombres;
     };
     lista_ = new PedidosListaView(pedidos_, std::move(fuentes), this);
     col->addWidget(lista_, 1);
@@ -126,6 +127,7 @@ PedidosScreen::PedidosScreen(AppContainer& container, QWidget* parent)
     connect(body, &PedidosListBody::fase, this,
             [this](const Venta& v, PedidosCardVehiculoSection::Accion a) { onFase(v, a); });
     connect(&pedidos_, &PedidosProvider::changed, this, &PedidosScreen::render);
+    if (repartidores) connect(repartidores, &RepartidoresLocalesProvider::changed, lista_, &PedidosListaView::render);
     connect(&c_.get<ActiveEmpleadoProvider>(), &ActiveEmpleadoProvider::changed, this, &PedidosScreen::render);
     render();
     QTimer::singleShot(0, this, [self] {
@@ -164,6 +166,7 @@ QCoro::Task<> PedidosScreen::iniciar() {
     const std::optional<UserRole> rol = rolActuante();
     if (rol && *rol == UserRole::cajero) pedidos_.setTab(PedidosTab::porCobrar);
     pedidos_.start(*idNegocio);
+    if (RepartidoresLocalesProvider* r = c_.find<RepartidoresLocalesProvider>()) r->cargarRepartidores(*idNegocio);
     cargarCortes();
 }
 
@@ -225,8 +228,7 @@ QCoro::Task<> PedidosScreen::ejecutarCobroJunto(QList<Venta> ventas) {
 }
 
 void PedidosScreen::abrirDetalle(const Venta& v) {
-    // The order detail is not on this device yet; the order stays in the list.
-    Q_UNUSED(v);
+    if (Navigator* nav = Navigator::navigatorKey()) nav->push(new PedidoDetalleScreen(c_, v.idVenta));
 }
 
 QCoro::Task<> PedidosScreen::onAccion(Venta v, PedidosCardReglas::Accion a) {
@@ -284,7 +286,9 @@ QCoro::Task<> PedidosScreen::onAccion(Venta v, PedidosCardReglas::Accion a) {
         const QString idNegocio = negocioDe(v, perfil);
         try {
             if (!idNegocio.isEmpty()) co_await c_.get<VentasRepository>().marcarTicketListo(idNegocio, v.idVenta);
-            if (self) pedidos_.refresh();
+            if (!self) co_return;
+            pedidos_.refresh();
+            co_await enviarWhatsApp(v, true);
         } catch (const std::exception& e) {
             if (self) FloatingMessages::error(u"Error al notificar pedido: "_s + errorText(e));
         }
@@ -293,14 +297,24 @@ QCoro::Task<> PedidosScreen::onAccion(Venta v, PedidosCardReglas::Accion a) {
     case A::cancelar:
         co_await PedidoCancelacion::cancelar(c_, this, v, u"[PedidosCard] "_s);
         co_return;
-    case A::editar:
-    case A::whatsapp: co_return;
+    case A::whatsapp: co_await enviarWhatsApp(v, v.estadoPedido == EstadoPedido::preparado); co_return;
+    case A::editar: co_return;
     }
+}
+
+QCoro::Task<> PedidosScreen::enviarWhatsApp(Venta v, bool listo) {
+    const std::optional<Negocio> negocio = c_.get<ProfileProvider>().negocioActual();
+    co_await WhatsAppHelper::enviarNotificacionPedido(whatsAppContexto(this, &c_.get<VentasRepository>()), listo,
+                                                      negocio, v);
 }
 
 QCoro::Task<> PedidosScreen::onFase(Venta v, PedidosCardVehiculoSection::Accion a) {
     using F = PedidosCardVehiculoSection::Accion;
-    if (a == F::autoListo || avanzando_.contains(v.idVenta)) co_return;
+    if (a == F::autoListo) {
+        enviarWhatsApp(v, true);
+        co_return;
+    }
+    if (avanzando_.contains(v.idVenta)) co_return;
     QPointer<PedidosScreen> self(this);
     avanzando_.insert(v.idVenta);
     try {

@@ -44,6 +44,7 @@ private:
     QCoro::Task<> onAccion(Venta v, PedidosCardReglas::Accion a);
     QCoro::Task<> onFase(Venta v, PedidosCardVehiculoSection::Accion a);
     void abrirDetalle(const Venta& v);
+    QCoro::Task<> enviarWhatsApp(Venta v, bool listo);
 
     AppContainer& c_;
     PedidosProvider& pedidos_;
