@@ -24,6 +24,7 @@
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/marketing/marketing_screen.h"
+#include "presentation/screens/pedidos/pedidos_screen.h"
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/precios_programados/precios_programados_screen.h"
@@ -53,7 +54,7 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
         {QStringLiteral("SelectorMesasScreen"), QStringLiteral("Selector de mesas")},
         {QStringLiteral("KdsScreen"), QStringLiteral("Historial & KDS")},
-        {QStringLiteral("PedidosScreen"), QStringLiteral("Pedidos")},
+        {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
         {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
@@ -97,6 +98,7 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
         return new AutoservicioScreen(AutoservicioScreen::serviciosDe(*containerRef()), parent);
     if (route == QStringLiteral("PreciosProgramadosScreen") && containerRef())
         return PreciosProgramadosScreen::crear(*containerRef(), parent);
+    if (route == QStringLiteral("PedidosScreen") && containerRef()) return new PedidosScreen(*containerRef(), parent);
     if (route == QStringLiteral("MarketingScreen") && containerRef())
         return MarketingScreen::crear(*containerRef(), parent);
     if (QWidget* screen = SessionRoutes::create(route, containerRef(), parent)) return screen;
