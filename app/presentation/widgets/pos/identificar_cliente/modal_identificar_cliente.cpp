@@ -39,7 +39,7 @@ ModalIdentificarCliente::ModalIdentificarCliente(AppContainer& container, backen
     setObjectName(u"ModalIdentificarCliente"_s);
     setWindowTitle(u"Identificar cliente"_s);
     setMaximumWidth(520);
-    setMinimumWidth(340);
+    setMinimumWidth(300);
     clientes_ = std::make_unique<SupabaseClientesRepository>(client);
     vehiculos_ = std::make_unique<VehiculosRepositoryImpl>(client);
     CartProvider* cart = container.find<CartProvider>() ? &container.get<CartProvider>() : nullptr;
@@ -54,7 +54,7 @@ ModalIdentificarCliente::ModalIdentificarCliente(AppContainer& container, backen
 
     const AppTheme& t = AppTheme::current();
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceL);
+    outer->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceXl, AppTheme::kSpaceL, AppTheme::kSpaceL);
     outer->setSpacing(AppTheme::kSpaceM);
 
     // Header.
@@ -82,7 +82,9 @@ ModalIdentificarCliente::ModalIdentificarCliente(AppContainer& container, backen
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll);
+    body_ = body;
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(AppTheme::kSpaceS);
@@ -120,6 +122,7 @@ ModalIdentificarCliente::ModalIdentificarCliente(AppContainer& container, backen
     auto* br = new QHBoxLayout(bannerDeuda_);
     auto* bt = new QVBoxLayout;
     auto* aviso = new QLabel(AppIcons::warning() + u"  DEUDA DE CRÉDITO PENDIENTE"_s, bannerDeuda_);
+    aviso->setWordWrap(true);
     aviso->setFont(t.font(12, QFont::Bold));
     aviso->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(QColor::fromRgba(AppPalette::kRed700))));
     montoDeuda_ = new QLabel(bannerDeuda_);
@@ -199,6 +202,7 @@ ModalIdentificarCliente::ModalIdentificarCliente(AppContainer& container, backen
     confirmar_ = new QPushButton(this);
     confirmar_->setObjectName(u"confirmar"_s);
     confirmar_->setMinimumHeight(46);
+    confirmar_->setStyleSheet(u"QPushButton{padding-left:6px;padding-right:6px;}"_s);
     connect(confirmar_, &QPushButton::clicked, this, [this] { confirmar(); });
     footer->addWidget(cancelar, 1);
     footer->addWidget(confirmar_, 2);
@@ -245,7 +249,14 @@ void ModalIdentificarCliente::render() {
     error_->setText(s.errorTexto.value_or(QString()));
     confirmar_->setEnabled(!s.guardando);
     confirmar_->setText(s.guardando ? u"Guardando..."_s
-                                    : AppIcons::check() + u"  "_s + opciones_.textoBotonConfirmar.value_or(u"Identificar cliente"_s));
+                                    : opciones_.textoBotonConfirmar.value_or(u"Identificar cliente"_s));
+}
+
+void ModalIdentificarCliente::ajustarTamano(QSize ventana) {
+    const int ancho = std::min(520, ventana.width() - 40);
+    const int resto = sizeHint().height() - findChild<QScrollArea*>()->sizeHint().height();
+    const int alto = std::min(ventana.height() - 48, resto + body_->sizeHint().height() + 8);
+    resize(ancho, alto);
 }
 
 QCoro::Task<> ModalIdentificarCliente::confirmar() {
@@ -281,6 +292,7 @@ QCoro::Task<std::optional<ClienteIdentificadoResult>> ModalIdentificarCliente::s
     auto* dialog =
         new ModalIdentificarCliente(container, *client, std::move(opciones), posicion ? posicion->window() : nullptr);
     QPointer<ModalIdentificarCliente> guard(dialog);
+    if (QWidget* ventana = posicion ? posicion->window() : nullptr) dialog->ajustarTamano(ventana->size());
     co_await nav->showDialog(dialog);
     if (!guard) co_return std::nullopt;
     co_return guard->resultado();

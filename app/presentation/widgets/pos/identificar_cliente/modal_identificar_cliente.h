@@ -51,6 +51,8 @@ public:
 
     IdentificarClienteProvider& provider() { return *provider_; }
     const std::optional<ClienteIdentificadoResult>& resultado() const { return resultado_; }
+    // At most 520 wide with 20 on each side, as tall as its content within 24 above and below.
+    void ajustarTamano(QSize ventana);
 
 private:
     void render();
@@ -65,6 +67,7 @@ private:
     bool esMesero_ = false;
     std::optional<ClienteIdentificadoResult> resultado_;
 
+    QWidget* body_ = nullptr;
     QLabel* titulo_ = nullptr;
     QLineEdit* telefono_ = nullptr;
     QLabel* buscando_ = nullptr;

@@ -36,7 +36,7 @@ QWidget* ModalVehiculoSelectorSection::stepper(QWidget* parent, QLabel** numero,
     (*menos)->setObjectName(u"menosTapetes"_s);
     (*mas)->setObjectName(u"masTapetes"_s);
     for (QPushButton* b : {*menos, *mas}) {
-        b->setFixedSize(40, 40);
+        b->setFixedSize(36, 36);
         b->setProperty("variant", u"secondary"_s);
     }
     *numero = new QLabel(w);

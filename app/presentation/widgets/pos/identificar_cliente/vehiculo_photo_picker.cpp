@@ -5,6 +5,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include <QCoro/QCoroTask>
 
@@ -20,21 +21,29 @@ VehiculoPhotoPicker::VehiculoPhotoPicker(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(AppTheme::kSpaceS);
     miniatura_ = new QLabel(this);
-    miniatura_->setFixedSize(48, 48);
+    miniatura_->setObjectName(u"miniaturaFoto"_s);
+    miniatura_->setFixedSize(56, 56);
     miniatura_->setAlignment(Qt::AlignCenter);
     miniatura_->setProperty("card", true);
-    row->addWidget(miniatura_);
+    row->addWidget(miniatura_, 0, Qt::AlignTop);
+    auto* col = new QVBoxLayout;
+    col->setSpacing(AppTheme::kSpaceXs);
     texto_ = new QLabel(this);
     texto_->setProperty("role", u"muted"_s);
-    row->addWidget(texto_, 1);
+    texto_->setWordWrap(true);
+    col->addWidget(texto_);
+    auto* botones = new QHBoxLayout;
     tomar_ = new QPushButton(this);
     tomar_->setObjectName(u"tomarFoto"_s);
     tomar_->setProperty("variant", u"secondary"_s);
-    row->addWidget(tomar_);
+    botones->addWidget(tomar_);
     quitar_ = new QPushButton(u"Quitar"_s, this);
     quitar_->setObjectName(u"quitarFoto"_s);
     quitar_->setProperty("variant", u"text"_s);
-    row->addWidget(quitar_);
+    botones->addWidget(quitar_);
+    botones->addStretch(1);
+    col->addLayout(botones);
+    row->addLayout(col, 1);
     connect(tomar_, &QPushButton::clicked, this, [this] { elegir(); });
     connect(quitar_, &QPushButton::clicked, this, [this] {
         Haptics::selection();
@@ -63,7 +72,11 @@ void VehiculoPhotoPicker::elegir() {
     Haptics::selection();
     QPointer<VehiculoPhotoPicker> self(this);
     [](QPointer<VehiculoPhotoPicker> self) -> QCoro::Task<> {
-        const std::optional<QString> ruta = co_await ImagePicker::pickImage(true);
+        // Vehicle photos: quality 80, at most 1200 px.
+        ImagePickerOpciones opciones;
+        opciones.calidad = 80;
+        opciones.ladoMaximo = 1200;
+        const std::optional<QString> ruta = co_await ImagePicker::pickImage(true, opciones);
         if (!self || !ruta) co_return;
         emit self->fotoElegida(ruta);
     }(self);
