@@ -59,11 +59,13 @@ public:
     static constexpr QRgb kAmber50 = 0xFFFFFBEB;
     static constexpr QRgb kAmber100 = 0xFFFEF3C7;
     static constexpr QRgb kAmber300 = 0xFFFCD34D;
+    static constexpr QRgb kAmber500 = 0xFFF59E0B;
     static constexpr QRgb kAmber700 = 0xFFB45309;
     static constexpr QRgb kAmber800 = 0xFF92400E;
     // Reds and pinks: exits, closing, errors.
     static constexpr QRgb kRed100 = 0xFFFEE2E2;
     static constexpr QRgb kRed300 = 0xFFFCA5A5;
+    static constexpr QRgb kRed500 = 0xFFEF4444;
     static constexpr QRgb kRed700 = 0xFFB91C1C;
     static constexpr QRgb kPink300 = 0xFFF9A8D4;
     static constexpr QRgb kViolet700 = 0xFF6D28D9;
@@ -115,10 +117,12 @@ public:
             {QStringLiteral("amber50"), kAmber50},
             {QStringLiteral("amber100"), kAmber100},
             {QStringLiteral("amber300"), kAmber300},
+            {QStringLiteral("amber500"), kAmber500},
             {QStringLiteral("amber700"), kAmber700},
             {QStringLiteral("amber800"), kAmber800},
             {QStringLiteral("red100"), kRed100},
             {QStringLiteral("red300"), kRed300},
+            {QStringLiteral("red500"), kRed500},
             {QStringLiteral("red700"), kRed700},
             {QStringLiteral("pink300"), kPink300},
             {QStringLiteral("violet700"), kViolet700},
