@@ -62,7 +62,7 @@ SelectorMesasPage::SelectorMesasPage(AppContainer& container, QWidget* parent)
     fila->addWidget(titulo, 1);
     centrarDiseno_ = new QToolButton(barra);
     centrarDiseno_->setObjectName(u"centrarDiseno"_s);
-    centrarDiseno_->setText(u"\u2316"_s);  // a position mark
+    centrarDiseno_->setText(u"\u2725"_s);  // a move-to-centre mark
     centrarDiseno_->setToolTip(u"Centrar diseño en el plano"_s);
     centrarDiseno_->setStyleSheet(AppPalette::hoja(u"QToolButton{border:none;font-size:20px;color:@gray700;}"_s));
     connect(centrarDiseno_, &QToolButton::clicked, this, [this] { (void)centrarDiseno(); });

@@ -2,7 +2,7 @@
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
@@ -43,12 +43,14 @@ FormaSelector::FormaSelector(MesaForma seleccionada, std::function<void(MesaForm
     fila->setContentsMargins(0, 0, 0, 0);
     fila->setSpacing(8);
     for (const auto& [forma, nombre] : formas()) {
-        auto* b = new QPushButton(nombre, this);
+        auto* b = new QToolButton(this);
+        b->setText(nombre);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setObjectName(u"forma_"_s + forma.toDb());
         b->setMinimumHeight(76);
         b->setIconSize(QSize(44, 30));
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(b, &QPushButton::clicked, this, [this, f = forma] {
+        connect(b, &QToolButton::clicked, this, [this, f = forma] {
             setSeleccionada(f);
             if (alElegir_) alElegir_(f);
         });
@@ -67,11 +69,11 @@ void FormaSelector::pintar() {
     for (int i = 0; i < opciones_.size(); ++i) {
         const bool elegida = formas().at(i).first == seleccionada_;
         const QColor c = QColor::fromRgba(elegida ? AppTheme::kBrightBlue : AppPalette::kGray500);
-        QPushButton* b = opciones_.at(i);
+        QToolButton* b = opciones_.at(i);
         b->setIcon(vistaForma(formas().at(i).first, c));
         b->setStyleSheet(AppPalette::hoja(
-            elegida ? u"QPushButton{background:@blue50;color:@blue700;border:2px solid @blue700;border-radius:12px;"
+            elegida ? u"QToolButton{background:@blue50;color:@blue700;border:2px solid @blue700;border-radius:12px;"
                       u"font-weight:700;}"_s
-                    : u"QPushButton{background:@white;color:@gray600;border:1px solid @gray200;border-radius:12px;}"_s));
+                    : u"QToolButton{background:@white;color:@gray600;border:1px solid @gray200;border-radius:12px;}"_s));
     }
 }

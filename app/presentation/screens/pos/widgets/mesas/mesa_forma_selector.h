@@ -8,7 +8,7 @@
 
 #include "domain/enums/mesa_forma.h"
 
-class QPushButton;
+class QToolButton;
 
 class FormaSelector : public QWidget {
     Q_OBJECT
@@ -22,5 +22,5 @@ private:
 
     MesaForma seleccionada_;
     std::function<void(MesaForma)> alElegir_;
-    QList<QPushButton*> opciones_;
+    QList<QToolButton*> opciones_;
 };

@@ -54,7 +54,10 @@ AreaTabs::AreaTabs(MesasProvider& mesas, QWidget* parent) : QWidget(parent), mes
 void AreaTabs::render() {
     const MesasState& s = mesas_.state();
     while (QLayoutItem* item = filaLayout_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     for (const AreaMesa& a : s.areas) {
@@ -65,9 +68,9 @@ void AreaTabs::render() {
         tab->setFixedHeight(50);
         tab->setCursor(Qt::PointingHandCursor);
         tab->setStyleSheet(AppPalette::hoja(
-            elegida ? u"QPushButton{background:transparent;border:none;border-bottom:3px solid @primary;"
+            elegida ? u"QPushButton{background:transparent;border:none;border-bottom:3px solid @primary;border-radius:0;"
                       u"color:@primary;font-weight:700;padding:0 24px;font-size:14px;}"_s
-                    : u"QPushButton{background:transparent;border:none;border-bottom:3px solid transparent;"
+                    : u"QPushButton{background:transparent;border:none;border-radius:0;border-bottom:3px solid transparent;"
                       u"color:@gray500;font-weight:500;padding:0 24px;font-size:14px;}"_s));
         connect(tab, &QPushButton::clicked, this, [this, id = a.id] { mesas_.setArea(id); });
         if (s.isAdminMode) {

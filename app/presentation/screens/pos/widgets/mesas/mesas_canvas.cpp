@@ -172,7 +172,7 @@ MesasCanvas::MesasCanvas(MesasProvider& mesas, PedidosProvider& pedidos, CartPro
     setMinimumSize(200, 200);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    centrar_ = new QPushButton(u"\u25CE"_s, this);  // a centre mark
+    centrar_ = new QPushButton(u"\u2299"_s, this);  // a centre mark
     centrar_->setToolTip(u"Centrar vista en las mesas"_s);
     centrar_->setObjectName(u"centrarVistaMesas"_s);
     centrar_->setFixedSize(44, 44);
