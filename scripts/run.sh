@@ -14,6 +14,12 @@ fi
 if [ -x "$ROOT/scripts/backend_start.sh" ]; then
   "$ROOT/scripts/backend_start.sh"
   "$ROOT/scripts/write_app_env.sh" "$BUILD"
+  # The identity platform's addresses reach the program through its environment.
+  if [ -f "$BUILD/identity.env" ]; then
+    while IFS='=' read -r key val; do
+      if [[ "$key" == IDENTITY_* ]]; then export "$key=$val"; fi
+    done < "$BUILD/identity.env"
+  fi
 fi
 cd "$BUILD"
 exec ./cobalu_merkando "$@"

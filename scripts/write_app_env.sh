@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Writes the program's working-folder .env from the local back end's settings.
+# Writes the program's settings for the local back end into a working folder:
+# .env (back end, storage) and identity.env (identity platform), every address on
+# the gateway's port. The port follows COBALU_GATEWAY_PORT as backend_start.sh does.
+#
+#   write_app_env.sh <carpeta de trabajo>
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TARGET="${1:?carpeta de trabajo}"
-SETTINGS="$ROOT/backend/var/backend.env"
+SETTINGS="${COBALU_ENV_FILE:-$ROOT/backend/var/backend.env}"
 [ -f "$SETTINGS" ] || exit 0
 value() { grep -E "^$1=" "$SETTINGS" | head -1 | cut -d= -f2-; }
-PORT="$(value COBALU_GATEWAY_PORT)"; PORT="${PORT:-54321}"
+PORT="${COBALU_GATEWAY_PORT:-$(value COBALU_GATEWAY_PORT)}"; PORT="${PORT:-54321}"
 BASE="http://127.0.0.1:$PORT"
 BUCKET="$(value COBALU_S3_BUCKET)"; BUCKET="${BUCKET:-cobalu}"
 umask 077
@@ -19,4 +23,11 @@ R2_SECRET_ACCESS_KEY=$(value COBALU_S3_SECRET_ACCESS_KEY)
 R2_BUCKET_NAME=$BUCKET
 R2_ENDPOINT=$BASE
 R2_PUBLIC_URL=$BASE/$BUCKET
+ENV
+# The program reads these from its environment (scripts/run.sh exports them).
+cat > "$TARGET/identity.env" <<ENV
+IDENTITY_TOOLKIT_BASE=$BASE/identity/v1
+IDENTITY_SECURE_TOKEN_BASE=$BASE/identity/token/v1
+IDENTITY_DATABASE_URL=$BASE/rtdb
+IDENTITY_FUNCTIONS_BASE=$BASE/callable
 ENV

@@ -18,6 +18,9 @@
 #include "data/datasources/local/catalogo_local_data_source.h"
 #include "data/datasources/remote/horarios_remote_data_source.h"
 #include "data/datasources/remote/registro_actividad_remote_data_source.h"
+#include "data/datasources/remote/repartidores_locales_remote_data_source.h"
+#include "data/repositories/repartidores_locales_repository_impl.h"
+#include "presentation/providers/repartidores/repartidores_locales_provider.h"
 #include "data/repositories/horarios_repository_impl.h"
 #include "data/repositories/modulos_repository_impl.h"
 #include "data/repositories/negocio_repository_impl.h"
@@ -196,7 +199,14 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     c.single<VentasRemoteDataSource>(QStringLiteral("VentasRemoteDataSource"),
                                      [s](AppContainer&) { return make_unique<VentasRemoteDataSource>(clientOf(s)); });
     // #13 RepartidoresLocalesRemoteDataSource (client)
+    c.single<RepartidoresLocalesRemoteDataSource>(QStringLiteral("RepartidoresLocalesRemoteDataSource"), [s](AppContainer&) {
+        return make_unique<RepartidoresLocalesRemoteDataSource>(clientOf(s));
+    });
     // #14 RepartidoresLocalesRepository = RepartidoresLocalesRepositoryImpl (#13)
+    c.single<RepartidoresLocalesRepository>(QStringLiteral("RepartidoresLocalesRepository"), [](AppContainer& c) {
+        return std::unique_ptr<RepartidoresLocalesRepository>(
+            make_unique<RepartidoresLocalesRepositoryImpl>(c.get<RepartidoresLocalesRemoteDataSource>()));
+    });
     // #15 RegistroActividadRemoteDataSource (client)
     c.single<RegistroActividadRemoteDataSource>(QStringLiteral("RegistroActividadRemoteDataSource"), [s](AppContainer&) {
         return make_unique<RegistroActividadRemoteDataSource>(clientOf(s));
@@ -608,6 +618,20 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 [](PedidosProvider& p) { p.clear(); });
         });
     // #87 RepartidoresLocalesProvider (#14; input #56) — scoped
+    // Ready: deferred cargarRepartidores(id) for another business or after a failed
+    // load; cleared on sign-out.
+    c.scoped<RepartidoresLocalesProvider, ProfileProvider>(
+        QStringLiteral("RepartidoresLocalesProvider"),
+        [](AppContainer& c) { return make_unique<RepartidoresLocalesProvider>(c.get<RepartidoresLocalesRepository>()); },
+        [](RepartidoresLocalesProvider& repartidores, AppContainer& c) {
+            porNegocioActivo(
+                repartidores, c,
+                [](const RepartidoresLocalesProvider& p, const QString& id) {
+                    return p.idNegocio() != std::optional<QString>(id) || p.status() == RepartidoresLocalesStatus::error;
+                },
+                [](RepartidoresLocalesProvider& p, const QString& id) { p.cargarRepartidores(id); },
+                [](RepartidoresLocalesProvider& p) { p.limpiar(); });
+        });
     // #88 DashboardRepository = DashboardRepositoryImpl (client)
     // #89 SociosRepository = SociosRepositoryImpl (client)
     // #90 SociosProvider (#89; input #56) — scoped

@@ -406,12 +406,12 @@ TEST(Onboarding, SkipOrFinishStoresTheFlagAndShowsTheGuard) {
     QTemporaryDir dir;
     DevicePreferences prefs(dir.filePath(QStringLiteral("p.json")));
     ShellSources sources;
+    AppTheme::install(*qApp, AppTheme::light());
     OnboardingOrAuthGuard gate(prefs, sources);
     gate.resize(390, 844);
     gate.show();
     auto* intro = qobject_cast<OnboardingScreen*>(gate.child());
     ASSERT_NE(intro, nullptr);
-    testing_support::grabToPng(&gate, QStringLiteral("onboarding_390"));
     auto* next = intro->findChild<QPushButton*>(QStringLiteral("onboardingNext"));
     auto* skip = intro->findChild<QPushButton*>(QStringLiteral("onboardingSkip"));
     next->click();
@@ -431,6 +431,69 @@ TEST(Onboarding, SkipOrFinishStoresTheFlagAndShowsTheGuard) {
     OnboardingOrAuthGuard again(prefs, sources);
     EXPECT_FALSE(again.showOnboarding());
 }
+
+// Every text of the shown page at its full wrapped height, not cut by the window
+// or any frame around it, and the buttons whole inside the window.
+void expectPageReadsWhole(OnboardingScreen& intro, int page, QSize size) {
+    const OnboardingScreen::PageData& data = OnboardingScreen::pages().at(page);
+    const QRect window(QPoint(0, 0), size);
+    for (const QString& text : {data.tag.toUpper(), data.title, data.description}) {
+        QLabel* label = nullptr;
+        for (auto* l : intro.findChildren<QLabel*>())
+            if (l->isVisible() && l->text() == text) label = l;
+        ASSERT_NE(label, nullptr) << text.toStdString();
+        SCOPED_TRACE(text.toStdString());
+        if (label->wordWrap()) EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        else EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_EQ(label->visibleRegion(), QRegion(label->rect())) << "recortado por su marco";
+        EXPECT_TRUE(window.contains(QRect(label->mapTo(&intro, QPoint(0, 0)), label->size())));
+    }
+    for (const char* name : {"onboardingSkip", "onboardingNext"}) {
+        auto* button = intro.findChild<QPushButton*>(QString::fromLatin1(name));
+        EXPECT_TRUE(window.contains(QRect(button->mapTo(&intro, QPoint(0, 0)), button->size()))) << name;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+    }
+}
+
+// Share of the button's pixels in `colour` (the theme's fill, not the platform's grey).
+double shareOf(QPushButton* button, QRgb colour) {
+    const QImage img = button->grab().toImage();
+    int hits = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            const QColor want = QColor::fromRgba(colour);
+            if (std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) + std::abs(c.blue() - want.blue()) < 30) ++hits;
+        }
+    return img.isNull() ? 0.0 : double(hits) / (img.width() * img.height());
+}
+
+class OnboardingSizes : public ::testing::TestWithParam<QSize> {};
+
+TEST_P(OnboardingSizes, EveryPageReadsWholeWithThemedButtons) {
+    AppTheme::install(*qApp, AppTheme::light());
+    const QSize size = GetParam();
+    OnboardingScreen intro([] {});
+    intro.resize(size);
+    intro.show();
+    const bool named = size == QSize(390, 844) || size == QSize(1280, 800);
+    for (int page = 0; page < OnboardingScreen::pages().size(); ++page) {
+        SCOPED_TRACE(page);
+        intro.goTo(page);
+        testing_support::pump(std::chrono::milliseconds(250));  // the fade of "Omitir"
+        expectPageReadsWhole(intro, page, size);
+        auto* next = intro.findChild<QPushButton*>(QStringLiteral("onboardingNext"));
+        const bool last = page == OnboardingScreen::pages().size() - 1;
+        EXPECT_GT(shareOf(next, last ? AppTheme::kSuccess : AppTheme::kPrimaryBlue), 0.4);
+        if (named)
+            testing_support::grabToPng(&intro, QStringLiteral("onboarding_%1_%2").arg(page + 1).arg(size.width()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ventanas, OnboardingSizes,
+                         ::testing::Values(QSize(390, 844), QSize(430, 800), QSize(600, 820), QSize(834, 800),
+                                           QSize(1024, 800), QSize(1280, 800)),
+                         [](const auto& info) { return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height()); });
 
 TEST(Onboarding, AFlagThatCannotBeStoredKeepsTheIntroduction) {
     QTemporaryDir dir;

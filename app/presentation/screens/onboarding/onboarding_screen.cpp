@@ -9,11 +9,13 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 
 const QList<OnboardingScreen::PageData>& OnboardingScreen::pages() {
@@ -35,16 +37,34 @@ const QList<OnboardingScreen::PageData>& OnboardingScreen::pages() {
     return list;
 }
 
+// A page scrolls when the window is too short for it, so nothing is ever cut.
+// Its texts fill the column's width (no alignment flag on the layout item): an
+// aligned word-wrapped label gets its hint width but the height of the full
+// width, which clips its first and last lines.
 QWidget* OnboardingScreen::buildPage(const PageData& page) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("onboardingPage"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* w = new QWidget;
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(AppTheme::kSpaceXl + 8, 0, AppTheme::kSpaceXl + 8, 0);
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(AppTheme::kSpaceXl, 0, AppTheme::kSpaceXl, 0);
+    auto* column = new QWidget(w);
+    column->setMaximumWidth(560);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->addStretch();
+    row->addWidget(column);
+    row->addStretch();
+    auto* col = new QVBoxLayout(column);
+    col->setContentsMargins(0, AppTheme::kSpaceL, 0, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceL);
     col->addStretch(2);
-    auto* circle = new QLabel(w);
+    auto* circle = new QLabel(column);
     circle->setFixedSize(120, 120);
     circle->setAlignment(Qt::AlignCenter);
-    circle->setStyleSheet(QStringLiteral("background: white; border-radius: 60px;"));
+    circle->setStyleSheet(QStringLiteral("background: %1; border-radius: 60px;").arg(AppTheme::css(QColor::fromRgba(AppPalette::kWhite))));
     circle->setPixmap(AppIcons::pixmap(page.icon, QColor::fromRgba(page.accent), 56, devicePixelRatioF()));
     auto* glow = new QGraphicsDropShadowEffect(circle);
     glow->setColor(AppTheme::withAlpha(page.accent, 0.35));
@@ -52,26 +72,30 @@ QWidget* OnboardingScreen::buildPage(const PageData& page) {
     glow->setOffset(0, 8);
     circle->setGraphicsEffect(glow);
     col->addWidget(circle, 0, Qt::AlignHCenter);
-    auto* tag = new QLabel(page.tag.toUpper(), w);
-    tag->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 12px; padding: 4px 12px;"
+    col->addSpacing(AppTheme::kSpaceS);
+    auto* tag = new QLabel(page.tag.toUpper(), column);
+    tag->setObjectName(QStringLiteral("onboardingTag"));
+    tag->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 11px; padding: 4px 12px;"
                                       " font-size: 12px; font-weight: bold;")
                            .arg(AppTheme::css(AppTheme::withAlpha(page.accent, 0.12)),
                                 AppTheme::css(QColor::fromRgba(page.accent))));
+    tag->setFixedHeight(22);
     col->addWidget(tag, 0, Qt::AlignHCenter);
-    auto* title = new QLabel(page.title, w);
+    auto* title = new QLabel(page.title, column);
     title->setObjectName(QStringLiteral("onboardingTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
     title->setStyleSheet(QStringLiteral("font-size: 28px; font-weight: bold; color: %1;").arg(AppTheme::css(QColor::fromRgba(AppTheme::kInk))));
     col->addWidget(title);
-    auto* text = new QLabel(page.description, w);
+    auto* text = new QLabel(page.description, column);
+    text->setObjectName(QStringLiteral("onboardingDescription"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
-    text->setMaximumWidth(520);
     text->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(AppTheme::css(QColor::fromRgba(AppTheme::kMuted))));
-    col->addWidget(text, 0, Qt::AlignHCenter);
+    col->addWidget(text);
     col->addStretch(3);
-    return w;
+    scroll->setWidget(w);
+    return scroll;
 }
 
 OnboardingScreen::OnboardingScreen(std::function<void()> onComplete, QWidget* parent)
@@ -126,16 +150,22 @@ void OnboardingScreen::goTo(int page) {
 void OnboardingScreen::render() {
     pager_->setCurrentIndex(current_);
     const bool last = current_ == pages().size() - 1;
+    // The effect only runs while "Omitir" fades or is hidden: an idle one draws a
+    // box of its own around the button.
+    skipFade_->setEnabled(true);
     auto* fade = new QPropertyAnimation(skipFade_, "opacity", this);
     fade->setDuration(200);
     fade->setEndValue(last ? 0.0 : 1.0);
+    connect(fade, &QPropertyAnimation::finished, skipFade_, [effect = skipFade_] {
+        if (effect->opacity() >= 1.0) effect->setEnabled(false);
+    });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
     skip_->setEnabled(!last);
     for (int i = 0; i < dots_.size(); ++i) {
         const bool on = i == current_;
         dots_[i]->setFixedSize(on ? 18 : 6, 6);
         dots_[i]->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;")
-                                    .arg(on ? AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue)) : QStringLiteral("#CBD5E1")));
+                                    .arg(on ? AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue)) : AppTheme::css(QColor::fromRgba(AppPalette::kSlate300))));
     }
     next_->setText(last ? QStringLiteral("Comenzar  ") + AppIcons::check() : QStringLiteral("Siguiente  ") + AppIcons::forward());
     next_->setProperty("variant", last ? QStringLiteral("success") : QString());
@@ -146,8 +176,8 @@ void OnboardingScreen::render() {
 void OnboardingScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(0xEFF6FF));
-    g.setColorAt(1, Qt::white);
+    g.setColorAt(0, QColor::fromRgba(AppPalette::kBlue50));
+    g.setColorAt(1, QColor::fromRgba(AppPalette::kWhite));
     p.fillRect(rect(), g);
 }
 
