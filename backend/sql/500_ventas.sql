@@ -410,7 +410,9 @@ begin
   return v_res;
 end $$;
 
--- The order's total at current catalogue prices.
+-- What a courier pays for the order: for a consumer-app order its total at current
+-- catalogue prices; for any other the cash due the charge functions compute
+-- (the balance, less the delivery fee the courier collects at the door).
 create or replace function public.fn_obtener_total_pos(p_id_venta uuid)
 returns numeric
 language plpgsql security definer set search_path = pg_catalog, public as $$
@@ -421,6 +423,13 @@ begin
   select * into v from ventas where id_venta = p_id_venta;
   if not found or (auth.role() is distinct from 'service_role' and v.id_negocio is distinct from auth.id_negocio()) then
     raise exception 'Venta % no existe', p_id_venta using errcode = 'P0001';
+  end if;
+  if coalesce(v.origen_venta, '') <> 'b2c' then
+    v_total := greatest(v.total - v.monto_pagado, 0);
+    if interno.venta_es_domicilio(v) and v.costo_envio > 0 then
+      v_total := v_total - v.costo_envio;
+    end if;
+    return round(greatest(v_total, 0), 2);
   end if;
   select coalesce(sum(d.cantidad * (
            coalesce(pv.precio, p.precio_base, d.precio_unitario)
@@ -498,7 +507,7 @@ begin
     perform interno.ajustar_stock_venta(p_id_venta, 1);
   end if;
   update ventas set devolucion_confirmada_en = now(), estado_pedido = 'cancelado', estado_venta = 'cancelada',
-                    cancelado_en = coalesce(cancelado_en, now())
+                    cancelado_en = coalesce(cancelado_en, now()), reporte_repartidor = 'devolucion_confirmada'
    where id_venta = p_id_venta;
 end $$;
 

@@ -275,6 +275,10 @@ begin
     v_recibido := 0;
 
   elsif p_modo = 'abono' then
+    -- A credit sale keeps "credito": its payments go through fn_registrar_abono_credito_venta.
+    if v.metodo_pago = 'credito' then
+      raise exception 'Una venta a crédito se abona desde su cuenta de crédito.' using errcode = 'P0001';
+    end if;
     v_recibido := round(coalesce(p_monto_recibido, 0), 2);
     if v_recibido <= 0 or v_recibido >= v_due - 0.01 then
       raise exception 'El abono debe ser mayor a cero y menor al saldo pendiente.' using errcode = 'P0001';

@@ -701,21 +701,46 @@ QCoro::Task<> VentasRemoteDataSource::reprogramarCita(QString idVenta, QDateTime
     co_await client_.from(u"ventas"_s).update(venta).eq(u"id_venta"_s, idVenta);
 }
 
-QCoro::Task<> VentasRemoteDataSource::registrarAbonoVenta(QString estadoVenta, QString idCorte, QString idVenta,
-                                                          QString metodoPago, double monto,
-                                                          QHash<QString, double> precios) {
-    Q_UNUSED(estadoVenta);
-    // The caller gives what is paid so far; the server adds the part not yet recorded
-    // inside one transaction and decides the payment state itself.
-    const auto v = co_await client_.from(u"ventas"_s).select(u"monto_pagado"_s).eq(u"id_venta"_s, idVenta).single();
-    const double abono = monto - numero(v.value(u"monto_pagado"_s));
-    if (abono <= 0.005) co_return;
+QCoro::Task<> VentasRemoteDataSource::registrarAbonoVenta(QString idCorte, QString idVenta, QString metodoPago,
+                                                          double monto, QHash<QString, double> precios,
+                                                          QString idCobro, std::optional<double> totalEsperado) {
     QJsonObject args{{u"p_id_venta"_s, idVenta},
-                     {u"p_monto_recibido"_s, abono},
+                     {u"p_monto_recibido"_s, monto},
                      {u"p_metodo_pago"_s, metodoPago},
-                     {u"p_id_corte"_s, idCorte.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(idCorte)}};
+                     {u"p_id_corte"_s, idCorte.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(idCorte)},
+                     {u"p_id_cobro"_s, idCobro}};
+    if (totalEsperado) args.insert(u"p_total_esperado"_s, *totalEsperado);
     if (!precios.isEmpty()) args.insert(u"p_precios"_s, preciosJson(precios));
     co_await client_.rpc(u"fn_registrar_abono_venta"_s, args);
+}
+
+QCoro::Task<QList<MovimientoCaja>> VentasRemoteDataSource::getAbonosPorVenta(QString idNegocio, QString idVenta) {
+    const QJsonArray rows = co_await client_.from(u"movimientos_caja"_s)
+                                .select(u"*"_s)
+                                .eq(u"id_negocio"_s, idNegocio)
+                                .eq(u"id_venta"_s, idVenta)
+                                .eq(u"tipo"_s, u"entrada"_s)
+                                .order(u"creado_en"_s);
+    QList<MovimientoCaja> out;
+    for (const QJsonValue& r : rows) out.append(MovimientoCajaModel::fromJson(r.toObject()));
+    co_return out;
+}
+
+QCoro::Task<bool> VentasRemoteDataSource::registrarAbonoCreditoVenta(QString idVenta, double monto,
+                                                                     MetodoPago metodoPago, QString idCorte,
+                                                                     QString idCobro) {
+    const QJsonObject args{{u"p_id_venta"_s, idVenta},
+                           {u"p_monto"_s, monto},
+                           {u"p_metodo_pago"_s, metodoPago.toDb()},
+                           {u"p_id_corte"_s, idCorte.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(idCorte)},
+                           {u"p_id_cobro"_s, idCobro}};
+    const QJsonValue r = co_await client_.rpc(u"fn_registrar_abono_credito_venta"_s, args);
+    co_return r.toObject().value(u"liquidada"_s).toBool();
+}
+
+QCoro::Task<> VentasRemoteDataSource::guardarFotoVehiculo(QString idVenta, QString fotoUrl) {
+    const QJsonObject args{{u"p_id_venta"_s, idVenta}, {u"p_foto_url"_s, fotoUrl}};
+    co_await client_.rpc(u"fn_guardar_foto_vehiculo"_s, args);
 }
 
 QCoro::Task<Venta> VentasRemoteDataSource::mandarVentaACredito(std::optional<QString> idCliente, QString idCorte,
