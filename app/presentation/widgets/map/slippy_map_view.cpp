@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/theme/app_palette.h"
+
 namespace {
 constexpr double kTile = 256.0;
 constexpr double kPi = 3.14159265358979323846;
@@ -180,7 +182,7 @@ void SlippyMapView::paintEvent(QPaintEvent*) {
         pin.cubicTo(m + QPointF(12, -34), m + QPointF(14, -16), m);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(Qt::white, 2));
-        p.setBrush(QColor(0xE5, 0x39, 0x35));
+        p.setBrush(QColor(AppPalette::kMapPin));
         p.drawPath(pin);
         p.setBrush(Qt::white);
         p.drawEllipse(m + QPointF(0, -23), 4, 4);
