@@ -27,6 +27,7 @@
 #include "presentation/screens/cobro/cobro_aviso_repartidor.h"
 #include "presentation/screens/cobro/cobro_cifra_box.h"
 #include "presentation/screens/cobro/cobro_credito_info_card.h"
+#include "presentation/screens/cobro/cobro_identificar_cliente.h"
 #include "presentation/screens/cobro/cobro_estilo.h"
 #include "presentation/screens/cobro/cobro_impresion_switches.h"
 #include "presentation/screens/cobro/cobro_metodo_tabs.h"
@@ -401,8 +402,7 @@ QCoro::Task<> CobroDialog::mostrarDialogoEditarMonto() {
 
 QCoro::Task<> CobroDialog::identificarCliente() {
     QPointer<CobroDialog> self(this);
-    std::optional<ClienteCobro> cliente;
-    if (CobroSeams::identificarCliente()) cliente = co_await CobroSeams::identificarCliente()(this);
+    const std::optional<ClienteCobro> cliente = co_await CobroIdentificarCliente::identificar(this);
     if (!self) co_return;
     if (cliente) state_->setClienteIdentificado(cliente);
     render();
