@@ -103,7 +103,16 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("MarketingScreen") && containerRef())
         return MarketingScreen::crear(*containerRef(), parent);
     if (QWidget* screen = SessionRoutes::create(route, containerRef(), parent)) return screen;
-    return new ProximamenteScreen(route, descriptionOf(route), parent);
+    // A fleet manager or operator may land on a screen not built yet as the
+    // first screen: it offers the sign-out.
+    std::function<QCoro::Task<>()> salir;
+    if (containerRef() && containerRef()->has<ProfileProvider>()) {
+        ProfileProvider& perfil = containerRef()->get<ProfileProvider>();
+        const auto& p = perfil.profile();
+        if (p && (p->rol == UserRole::fleetManager || p->rol == UserRole::fleetOperator))
+            salir = SessionRoutes::cerrarSesion(perfil);
+    }
+    return new ProximamenteScreen(route, descriptionOf(route), parent, std::move(salir));
 }
 
 QCoro::Task<> ShellRoutes::showSheet(QString route) {
