@@ -85,7 +85,6 @@ public:
     static constexpr QRgb kRed50 = 0xFFFEF2F2;
     static constexpr QRgb kRed200 = 0xFFFECACA;
     static constexpr QRgb kRed400 = 0xFFF87171;
-    static constexpr QRgb kRed500 = 0xFFEF4444;
     static constexpr QRgb kRed900 = 0xFF7F1D1D;
     static constexpr QRgb kRed950 = 0xFF450A0A;
     static constexpr QRgb kOrange50 = 0xFFFFF7ED;
@@ -210,7 +209,6 @@ public:
             {QStringLiteral("red50"), kRed50},
             {QStringLiteral("red200"), kRed200},
             {QStringLiteral("red400"), kRed400},
-            {QStringLiteral("red500"), kRed500},
             {QStringLiteral("red900"), kRed900},
             {QStringLiteral("red950"), kRed950},
             {QStringLiteral("orange50"), kOrange50},
