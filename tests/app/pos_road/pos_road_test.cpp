@@ -65,7 +65,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kCarne = u"d0000000-0000-4000-8000-000000000305"_s;     // kg, stock control
 const QString kRefresco = u"d0000000-0000-4000-8000-000000000304"_s;  // nothing to choose
 
 // A piece product of the demo business with two variants and a required bread.
@@ -105,6 +104,22 @@ struct Torta {
         be.exec(u"delete from public.productos where id = $1"_s, {producto});
         be.exec(u"delete from public.grupos_modificadores where id = $1"_s, {pan});
     }
+};
+
+// A weighed product of the road's own, with stock control: other suites sell the
+// demo's weighed product, and the road checks the half kilogram it takes out.
+struct Carne {
+    QString id = BackendFixture::newUuid();
+    Carne() {
+        auto& be = BackendFixture::instance();
+        be.exec(u"delete from public.productos where nombre = 'Arrachera por kilo' and id_negocio = $1"_s,
+                {ui_test::kDemoNegocio});
+        be.exec(u"insert into public.productos (id, id_negocio, id_categoria, nombre, descripcion, precio_base,"
+                " unidad_medida, en_stock, controlar_stock) values ($1, $2, 'd0000000-0000-4000-8000-000000000203',"
+                " 'Arrachera por kilo', 'Se vende a granel', 340, 'kg', 12.5, true)"_s,
+                {id, ui_test::kDemoNegocio});
+    }
+    ~Carne() { BackendFixture::instance().exec(u"delete from public.productos where id = $1"_s, {id}); }
 };
 
 // The cashier's own register, open for the road and closed again after it
@@ -183,10 +198,8 @@ protected:
         AppTheme::install(*qApp, AppTheme::light());
         AppLocale::install(*qApp);
         torta = std::make_unique<Torta>();
+        carne = std::make_unique<Carne>();
         caja = std::make_unique<CajaAbierta>();
-        // Earlier orders lower the weighed product; keep enough for the road.
-        BackendFixture::instance().exec(
-            u"update productos set en_stock = 12.5 where id = $1::uuid and en_stock < 2"_s, {kCarne});
         app = std::make_unique<ui_test::LiveApp>();
         root = std::make_unique<CobaluMerkandoApp>(app->container(), app->prefs());
     }
@@ -196,6 +209,7 @@ protected:
         root.reset();
         app.reset();
         caja.reset();
+        carne.reset();
         torta.reset();
     }
 
@@ -217,10 +231,13 @@ protected:
         const QString id = torta->producto;
         ASSERT_TRUE(ui_test::waitForState(catalogo, [&](const CatalogoState& s) {
             if (s.status != CatalogoStatus::loaded) return false;
-            for (const Producto& p : s.productos)
-                if (p.id == id) return p.gruposPersonalizacion.size() == 1;
-            return false;
-        }, 20s)) << "the catalogue has no torta";
+            bool conTorta = false, conCarne = false;
+            for (const Producto& p : s.productos) {
+                if (p.id == id) conTorta = p.gruposPersonalizacion.size() == 1;
+                if (p.id == carne->id) conCarne = true;
+            }
+            return conTorta && conCarne;
+        }, 20s)) << "the catalogue has no torta or no meat";
         app->container().get<CartProvider>().clear();
     }
 
@@ -289,7 +306,7 @@ protected:
         ASSERT_EQ(lineas[0].opciones.size(), 1);
         EXPECT_EQ(lineas[0].opciones[0].id, torta->telera);
         EXPECT_DOUBLE_EQ(lineas[0].precioUnitario(), 101);
-        EXPECT_EQ(lineas[1].producto.id, kCarne);
+        EXPECT_EQ(lineas[1].producto.id, carne->id);
         EXPECT_EQ(lineas[1].qty, 1);
         EXPECT_EQ(lineas[1].pesoGramos, std::optional<double>(500));
     }
@@ -299,7 +316,7 @@ protected:
         auto& ventas = app->container().get<VentasProvider>();
         auto& cart = app->container().get<CartProvider>();
         const QString antes = ventas.state().ultimaVenta ? ventas.state().ultimaVenta->idVenta : QString();
-        const double stockAntes = stockDe(kCarne);
+        const double stockAntes = stockDe(carne->id);
         const double precioKilo = cart.values().value(1).precioUnitario();
         QTest::mouseClick(crear, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] {
@@ -339,17 +356,17 @@ protected:
         EXPECT_TRUE(t.value(u"opciones"_s).toString().contains(torta->telera));
         EXPECT_TRUE(t.value(u"peso_gramos"_s).isNull());
         const QJsonObject k = filas[1].toObject();
-        EXPECT_EQ(k.value(u"producto"_s).toString(), kCarne);
+        EXPECT_EQ(k.value(u"producto"_s).toString(), carne->id);
         EXPECT_DOUBLE_EQ(k.value(u"cantidad"_s).toDouble(), 1);
         EXPECT_DOUBLE_EQ(k.value(u"peso_gramos"_s).toDouble(), 500);
         EXPECT_NEAR(k.value(u"precio"_s).toDouble(), precioKilo, 0.005);
         EXPECT_NEAR(k.value(u"subtotal"_s).toDouble(), precioKilo / 2, 0.005);
 
         // Half a kilogram out of the stock, in the back end and in the catalogue shown.
-        EXPECT_NEAR(stockDe(kCarne), stockAntes - 0.5, 1e-9);
+        EXPECT_NEAR(stockDe(carne->id), stockAntes - 0.5, 1e-9);
         const auto& catalogo = app->container().get<CatalogoProvider>();
         for (const Producto& p : catalogo.productos())
-            if (p.id == kCarne) {
+            if (p.id == carne->id) {
                 EXPECT_NEAR(p.enStock, stockAntes - 0.5, 1e-9);
             }
         FloatingMessages::hideAll();
@@ -357,6 +374,7 @@ protected:
     }
 
     std::unique_ptr<Torta> torta;
+    std::unique_ptr<Carne> carne;
     std::unique_ptr<CajaAbierta> caja;
     std::unique_ptr<ui_test::LiveApp> app;
     std::unique_ptr<CobaluMerkandoApp> root;
@@ -385,7 +403,7 @@ TEST_F(PosRoad, OnThePhoneTheCashierSearchesConfiguresWeighsAndCreatesTheOrder) 
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_EQ(field->text(), QString());
-    tocar(grid, kCarne);
+    tocar(grid, carne->id);
     pesar(u"pos_road_granel_390"_s);
     if (HasFatalFailure()) return;
     revisarTicket();
@@ -434,7 +452,7 @@ TEST_F(PosRoad, OnTheWideLayoutTheSameRoadThenTheChargeAndTheShiftHandover) {
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_EQ(field->text(), QString());
-    tocar(grid, kCarne);
+    tocar(grid, carne->id);
     pesar(u"pos_road_granel_1280"_s);
     if (HasFatalFailure()) return;
     revisarTicket();
@@ -455,7 +473,7 @@ TEST_F(PosRoad, OnTheWideLayoutTheSameRoadThenTheChargeAndTheShiftHandover) {
     ASSERT_TRUE(waitUntil([] { return configuradorAbierto() != nullptr; }));
     QTest::keyClick(configuradorAbierto(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return cart.values().size() == 1; }));
-    tocar(grid, kCarne);
+    tocar(grid, carne->id);
     pesar(u"pos_road_granel_segundo_1280"_s);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(waitUntil([&] { return cart.values().size() == 2 && panel->rows().size() == 2 && panel->footer()->primary() != nullptr; }));
@@ -471,7 +489,7 @@ TEST_F(PosRoad, OnTheWideLayoutTheSameRoadThenTheChargeAndTheShiftHandover) {
     EXPECT_NEAR(apertura.draft->total, total, 0.005);
     ASSERT_EQ(apertura.draft->detalles.size(), 2);
     EXPECT_EQ(apertura.draft->detalles[0].idProducto, kRefresco);
-    EXPECT_EQ(apertura.draft->detalles[1].idProducto, kCarne);
+    EXPECT_EQ(apertura.draft->detalles[1].idProducto, carne->id);
     EXPECT_EQ(apertura.draft->detalles[1].pesoGramos, std::optional<double>(500));
     EXPECT_NEAR(cobro->state().totalBase(), total, 0.005);
     captura(root.get(), u"pos_road_cobro_1280"_s);

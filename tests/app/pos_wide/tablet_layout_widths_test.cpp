@@ -104,28 +104,34 @@ TEST(PosWideWidths, ColumnAndPanelFitBesideTheRailPinnedAndNot) {
         const int rail = c.fijo ? TabletRail::kExpanded : TabletRail::kCollapsed;
         w.view().resize(c.ancho, 800);
         ASSERT_TRUE(waitUntil([&] { return l->rail()->width() == rail; }, std::chrono::seconds(2))) << n;
-        pump(std::chrono::milliseconds(60));
-        // Nothing pushes the window wider than it is, and the three fill it.
-        EXPECT_EQ(w.view().width(), c.ancho) << n;
-        EXPECT_EQ(l->cartPanel()->width(), c.panel) << n;
-        EXPECT_EQ(l->column()->width(), c.ancho - rail - c.panel) << n;
-        EXPECT_EQ(l->cartPanel()->mapTo(l, QPoint(0, 0)).x(), c.ancho - c.panel) << n;
-        const int columnas = l->column()->grid()->geometry().columns;
-        EXPECT_GE(columnas, c.columnasMin) << n;
-        EXPECT_LE(columnas, c.columnasMax) << n;
-        // The top bar's title, search and buttons lie inside the column, none over another.
+        // The layouts settle after the rail's last step: every check below is
+        // waited for, then reported with what still differs.
         TabletPosColumn* col = l->column();
-        const QList<QWidget*> barra = {col->titleButton(), col->searchBar(),
-                                       col->syncButton(), col->scanButton(),
-                                       col->notifButton()};
-        for (int i = 0; i < barra.size(); ++i) {
-            const QRect a(barra[i]->mapTo(col, QPoint(0, 0)), barra[i]->size());
-            EXPECT_TRUE(col->rect().contains(a)) << n << " control " << i;
-            for (int j = i + 1; j < barra.size(); ++j) {
-                const QRect b(barra[j]->mapTo(col, QPoint(0, 0)), barra[j]->size());
-                EXPECT_FALSE(a.intersects(b)) << n << " controls " << i << " and " << j;
+        const auto diferencias = [&] {
+            QStringList d;
+            // Nothing pushes the window wider than it is, and the three fill it.
+            if (w.view().width() != c.ancho) d << u"window %1"_s.arg(w.view().width());
+            if (l->cartPanel()->width() != c.panel) d << u"panel %1"_s.arg(l->cartPanel()->width());
+            if (col->width() != c.ancho - rail - c.panel) d << u"column %1"_s.arg(col->width());
+            if (l->cartPanel()->mapTo(l, QPoint(0, 0)).x() != c.ancho - c.panel)
+                d << u"panel at %1"_s.arg(l->cartPanel()->mapTo(l, QPoint(0, 0)).x());
+            const int columnas = col->grid()->geometry().columns;
+            if (columnas < c.columnasMin || columnas > c.columnasMax) d << u"%1 grid columns"_s.arg(columnas);
+            // The top bar's title, search and buttons lie inside the column, none over another.
+            const QList<QWidget*> barra = {col->titleButton(), col->searchBar(), col->syncButton(),
+                                           col->scanButton(), col->notifButton()};
+            for (int i = 0; i < barra.size(); ++i) {
+                const QRect a(barra[i]->mapTo(col, QPoint(0, 0)), barra[i]->size());
+                if (!col->rect().contains(a)) d << u"control %1 outside"_s.arg(i);
+                for (int j = i + 1; j < barra.size(); ++j) {
+                    const QRect b(barra[j]->mapTo(col, QPoint(0, 0)), barra[j]->size());
+                    if (a.intersects(b)) d << u"controls %1 and %2 overlap"_s.arg(i).arg(j);
+                }
             }
-        }
+            return d.join(u", "_s);
+        };
+        waitUntil([&] { return diferencias().isEmpty(); }, std::chrono::seconds(2));
+        EXPECT_EQ(diferencias().toStdString(), "") << n;
         ui_test::screenshot(&w.view(), {c.ancho, 800},
                             u"pos_wide_ancho_%1_%2"_s.arg(c.ancho).arg(c.fijo ? u"fijo"_s : u"angosto"_s));
     }

@@ -116,7 +116,7 @@ TEST(PrimerArranque, DeLaIntroduccionAlPuntoDeVentaConElScriptDeVinculacion) {
                 b && b->isVisible() && b->isEnabled())
                 entrar = b;
         return entrar != nullptr;
-    }, 15s));
+    }, 15s)) << ui_test::visibleTexts(&root).join(u" | "_s).toStdString();
     ui_test::screenshot(&root, {390, 844}, u"primer_arranque_caja_390"_s);
     const bool abrio = entrar->objectName() == u"abrirCaja"_s;
     entrar->click();

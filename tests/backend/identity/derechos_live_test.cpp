@@ -17,6 +17,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTcpSocket>
 
 #include <cstring>
 #include <memory>
@@ -288,6 +289,40 @@ TEST_F(Derechos, PinesEnParaleloNoPasanDelLimite) {
     EXPECT_EQ(rpc("fn_verificar_pin_empleado", jwt, {{"p_id_negocio", a.id}, {"p_pin", "444444"}}).status, 400);
 }
 
+// Status codes of requests sent at once from the local address `origen`, one
+// connection each: a limit counted per address is then this test's own and
+// never shared with the other tests that reach the gateway from 127.0.0.1.
+QList<int> enParaleloDesde(const QHostAddress& origen, const QList<Pedido>& pedidos) {
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (const Pedido& p : pedidos) {
+        const QUrl url(p.url);
+        auto s = std::make_unique<QTcpSocket>();
+        if (!s->bind(origen)) ADD_FAILURE() << "cannot bind " << origen.toString().toStdString();
+        QByteArray raw = p.method + ' ' + url.path(QUrl::FullyEncoded).toLatin1() + " HTTP/1.1\r\nHost: " +
+                         url.authority().toLatin1() + "\r\nContent-Length: " + QByteArray::number(p.body.size()) +
+                         "\r\nConnection: close\r\n";
+        for (const auto& [k, v] : p.headers) raw += k + ": " + v + "\r\n";
+        raw += "\r\n" + p.body;
+        QTcpSocket* socket = s.get();
+        QObject::connect(socket, &QTcpSocket::connected, socket, [socket, raw] { socket->write(raw); });
+        socket->connectToHost(QHostAddress(url.host()), static_cast<quint16>(url.port()));
+        sockets.push_back(std::move(s));
+    }
+    // The status line is all that is read.
+    const auto respondido = [](QTcpSocket* s) { return s->canReadLine() || s->state() == QAbstractSocket::UnconnectedState; };
+    testing_support::waitUntil([&] {
+        for (const auto& s : sockets)
+            if (!respondido(s.get())) return false;
+        return true;
+    }, std::chrono::seconds(30));
+    QList<int> out;
+    for (const auto& s : sockets) {
+        const QList<QByteArray> linea = s->canReadLine() ? s->readLine().split(' ') : QList<QByteArray>{};
+        out.append(linea.size() >= 2 ? linea[1].toInt() : 0);
+    }
+    return out;
+}
+
 TEST_F(Derechos, AutorizacionesQrEnParaleloNoPasanDelLimite) {
     const Negocio a;
     const QString token = idToken(a.dueno);
@@ -320,15 +355,25 @@ TEST_F(Derechos, CrearSesionesQrSinSesionTieneLimite) {
         pedidos.append({"PUT", base() + "/rtdb/qr_auth/" + codigo + "/" + identity::randomUrlText(32) + ".json",
                         R"({"estado":"pendiente"})", {{"Content-Type", "application/json"}}});
     }
-    const QList<Reply> respuestas = enParalelo(pedidos);
-    int creadas = 0, limitadas = 0;
-    for (const Reply& r : respuestas) {
-        if (r.status == 200) ++creadas;
-        else if (r.status == 429) ++limitadas;
+    // From an address of its own: filling the window from 127.0.0.1 would refuse
+    // the sessions of every sign-in test running beside this one.
+    // A code a live session already holds is refused and counts for nothing.
+    int creadas = 0, limitadas = 0, ocupadas = 0;
+    for (int status : enParaleloDesde(QHostAddress(QStringLiteral("127.0.0.2")), pedidos)) {
+        if (status == 200) ++creadas;
+        else if (status == 429) ++limitadas;
+        else ++ocupadas;
     }
-    // Other tests may have created sessions in the same minute.
-    EXPECT_LE(creadas, limite);
-    EXPECT_GE(limitadas, 6);
+    EXPECT_EQ(creadas, limite);
+    EXPECT_EQ(limitadas + ocupadas, 6);
+    EXPECT_LE(ocupadas, 2);
+    // The other address keeps its whole allowance.
+    const QString codigo = QString::number(100000 + identity::randomBelow(900000));
+    codigos << codigo;
+    const QList<int> otra = enParaleloDesde(QHostAddress(QStringLiteral("127.0.0.3")),
+                                            {{"PUT", base() + "/rtdb/qr_auth/" + codigo + "/" + identity::randomUrlText(32) + ".json",
+                                              R"({"estado":"pendiente"})", {{"Content-Type", "application/json"}}}});
+    EXPECT_EQ(otra.value(0), 200);
     // The sessions made here leave the window, so other tests keep their allowance.
     be().exec("update identity.sesiones_qr set creado_en = creado_en - interval '2 minutes', estado = 'consumida' "
               "where codigo = any(string_to_array($1, ','))",
