@@ -27,6 +27,7 @@
 #include "presentation/screens/pedidos/pedidos_screen.h"
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
+#include "presentation/screens/pos/selector_mesas_page.h"
 #include "presentation/screens/precios_programados/precios_programados_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/shell/proximamente_screen.h"
@@ -52,7 +53,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("FormularioMandadoScreen"), QStringLiteral("Mandados")},
         {QStringLiteral("FlotillaFinanzasScreen"), QStringLiteral("Finanzas de la flotilla")},
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
-        {QStringLiteral("SelectorMesasScreen"), QStringLiteral("Selector de mesas")},
         {QStringLiteral("KdsScreen"), QStringLiteral("Historial & KDS")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
         {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
@@ -65,7 +65,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("AgendaScreen"), QStringLiteral("Agenda")},
         {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
         {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
-        {QStringLiteral("ModalIdentificarCliente"), QStringLiteral("Identificar cliente")},
         {QStringLiteral("SelectorClienteSheet"), QStringLiteral("Seleccionar cliente y dirección")},
         {QStringLiteral("SelectorVehiculoModal"), QStringLiteral("Vehículos del cliente")},
     };
@@ -89,6 +88,8 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("AjustesScreen") && containerRef()) return new ImpresorasScreen(*containerRef(), parent);
     if (route == QStringLiteral("HistorialCortesScreen") && containerRef())
         return new HistorialCortesScreen(HistorialCortesScreen::serviciosDe(*containerRef()), parent);
+    if (route == QStringLiteral("SelectorMesasScreen") && containerRef())
+        return new SelectorMesasPage(*containerRef(), parent);
     if (route == QStringLiteral("PosBody") && containerRef()) {
         AppContainer& c = *containerRef();
         return new PosBody(c.get<CatalogoProvider>(), c.get<CartProvider>(), c.get<SettingsProvider>(),
