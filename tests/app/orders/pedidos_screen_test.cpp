@@ -253,7 +253,8 @@ TEST(PedidosPantalla, DetalleYAbonosDeMarco) {
     PedidoDetalleScreen* detalle = abrirDetalle(c, envio);
     ASSERT_NE(detalle, nullptr);
     EXPECT_TRUE(ui_test::showsText(detalle, u"#"_s + dia.folio(envio)));
-    EXPECT_NE(detalle->boton(u"Dividir"_s), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return detalle->boton(u"Dividir"_s) != nullptr; }))
+        << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
     for (QSize size : {QSize(390, 844), QSize(1280, 800)})
         ui_test::screenshot(p.root.get(), size, u"pedido_detalle_envio_"_s + QString::number(size.width()));
     Navigator::navigatorKey()->pop();
@@ -269,8 +270,8 @@ TEST(PedidosPantalla, DetalleYAbonosDeMarco) {
     p.root->resize(390, 844);
     detalle = abrirDetalle(c, agenda);
     ASSERT_NE(detalle, nullptr);
-    QPushButton* abonar = detalle->boton(u"Registrar Abono"_s);
-    ASSERT_NE(abonar, nullptr);
+    QPushButton* abonar = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (abonar = detalle->boton(u"Registrar Abono"_s)) != nullptr; }));
     abonar->click();
     auto* dlg = cash_cut::dialogo<DialogoRegistrarAbono>();
     ASSERT_NE(dlg, nullptr);
@@ -333,8 +334,9 @@ TEST(PedidosPantalla, UnRepartidorPagaEnEfectivoYElPedidoSaleEnCamino) {
                           std::chrono::seconds(15)));
     PedidoDetalleScreen* detalle = abrirDetalle(p.container(), envio);
     ASSERT_NE(detalle, nullptr);
-    QPushButton* entregar = detalle->boton(u"Entregar a repartidor"_s);
-    ASSERT_NE(entregar, nullptr);
+    QPushButton* entregar = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (entregar = detalle->boton(u"Entregar a repartidor"_s)) != nullptr; }))
+        << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
     entregar->click();
     auto* dlg = cash_cut::dialogo<DialogoCobroRepartidor>();
     ASSERT_NE(dlg, nullptr);
