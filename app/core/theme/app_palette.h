@@ -209,7 +209,6 @@ public:
             {QStringLiteral("red50"), kRed50},
             {QStringLiteral("red200"), kRed200},
             {QStringLiteral("red400"), kRed400},
-            {QStringLiteral("red500"), kRed500},
             {QStringLiteral("red900"), kRed900},
             {QStringLiteral("red950"), kRed950},
             {QStringLiteral("orange50"), kOrange50},

@@ -284,10 +284,7 @@ QCoro::Task<> ModalPropinaMesa::guardar(double propina) {
     Haptics::medium();
     const double total = calcularNuevoTotal(venta_, propina);
     try {
-        Venta nueva = co_await container_.get<VentasRepository>().actualizarPropinaVenta(venta_.idVenta, propina, total);
-        if (!self) co_return;
-        co_await tareas_plano::sinAviso(container_.get<PedidosProvider>().refresh(),
-                                        u"[ModalPropinaMesa] No se refrescaron los pedidos: "_s);
+        Venta nueva = co_await container_.get<PedidosProvider>().actualizarPropinaVenta(venta_.idVenta, total, propina);
         if (!self) co_return;
         resultado_ = std::move(nueva);
         finish(1);
