@@ -299,7 +299,9 @@ QCoro::Task<> ModalPropinaMesa::guardar(double propina) {
 QCoro::Task<std::optional<Venta>> ModalPropinaMesa::show(QWidget* context, AppContainer& container, Venta venta) {
     auto* modal = new ModalPropinaMesa(container, std::move(venta));
     QPointer<ModalPropinaMesa> vivo(modal);
-    co_await presentAdaptive(context, modal, {.dialogMaxWidth = 480});
+    AdaptiveOptions opciones;
+    opciones.dialogMaxWidth = 480;
+    co_await presentAdaptive(context, modal, opciones);
     if (!vivo) co_return std::nullopt;
     co_return vivo->resultado();
 }
