@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -283,6 +284,43 @@ TEST_F(PlanoPantalla, PropinaSeGuardaConElNuevoTotal) {
     // The sheet reads the order again and offers to change the tip.
     ASSERT_TRUE(waitUntil([&] { return hoja && !hoja->cargando() && ui_test::showsText(hoja, u"Modificar propina (+$20.00)"_s); },
                           std::chrono::seconds(10)));
+}
+
+TEST_F(PlanoPantalla, EnModoEdicionArrastrarAZoomDosMueveLaMitadYGuardaUnaVez) {
+    abrir(ui_test::kDemoAdmin, {1280, 800});
+    mesas->toggleAdminMode();
+    pump(std::chrono::milliseconds(150));
+    MesasCanvas* c = pagina->canvas();
+    // Zoom stays between 0.3 and 2; an empty plan is centred on its middle.
+    c->setVista(QTransform(5, 0, 0, 5, 0, 0));
+    EXPECT_DOUBLE_EQ(c->vista().m11(), 2.0);
+    c->setVista(QTransform(0.1, 0, 0, 0.1, 0, 0));
+    EXPECT_DOUBLE_EQ(c->vista().m11(), 0.3);
+    c->centrarVistaEnContenido({}, {});
+    EXPECT_EQ(c->centroDeVistaEnPlano(), QPointF(2500, 2500));
+
+    const Mesa antes = *mesas->state().mesa(kMesa2);
+    const QPointF centro(antes.posX + antes.ancho / 2, antes.posY + antes.alto / 2);
+    c->setVista(QTransform(2, 0, 0, 2, c->width() / 2.0 - centro.x() * 2, c->height() / 2.0 - centro.y() * 2));
+    const QPoint inicio = c->aPantalla(centro).toPoint();
+    QTest::mousePress(c, Qt::LeftButton, {}, inicio);
+    for (int i = 1; i <= 4; ++i) {
+        QMouseEvent mover(QEvent::MouseMove, QPointF(inicio + QPoint(10 * i, 5 * i)), c->mapToGlobal(QPointF(inicio + QPoint(10 * i, 5 * i))),
+                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(c, &mover);
+    }
+    EXPECT_TRUE(c->arrastrando());
+    QTest::mouseRelease(c, Qt::LeftButton, {}, inicio + QPoint(40, 20));
+    const Mesa despues = *mesas->state().mesa(kMesa2);
+    EXPECT_DOUBLE_EQ(despues.posX - antes.posX, 20);
+    EXPECT_DOUBLE_EQ(despues.posY - antes.posY, 10);
+    auto& be = BackendFixture::instance();
+    ASSERT_TRUE(waitUntil([&] {
+        return be.queryOne(u"select pos_x from mesas where id_mesa = $1::uuid"_s, {kMesa2}).value(u"pos_x"_s).toDouble() ==
+               despues.posX;
+    }, std::chrono::seconds(10)));
+    be.exec(u"update mesas set pos_x = $2, pos_y = $3 where id_mesa = $1::uuid"_s, {kMesa2, antes.posX, antes.posY});
+    mesas->toggleAdminMode();
 }
 
 struct CasoPropina {
