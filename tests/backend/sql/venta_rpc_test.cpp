@@ -318,8 +318,14 @@ TEST(VentaRpc, TotalPosAPreciosDeCatalogo) {
     l.insert("opciones", QJsonArray{QJsonObject{{"nombre", "Queso"}, {"precio_adicional", 5}},
                                     QJsonObject{{"nombre", "Piña"}, {"precioExtra", 2}}});
     crearPedido(n, id, 40, QJsonArray{l});
-    EXPECT_DOUBLE_EQ(n.token().queryOne(QStringLiteral("select fn_obtener_total_pos($1) as total"), {id}).value("total").toDouble(),
-                     64.0);
+    const auto totalPos = [&] {
+        return n.token().queryOne(QStringLiteral("select fn_obtener_total_pos($1) as total"), {id}).value("total").toDouble();
+    };
+    // An order of the point of sale: what the charge functions would take.
+    EXPECT_DOUBLE_EQ(totalPos(), 40.0);
+    // An order of the consumer app: its lines at today's catalogue prices.
+    BackendFixture::instance().exec(QStringLiteral("update ventas set origen_venta = 'b2c' where id_venta = $1"), {id});
+    EXPECT_DOUBLE_EQ(totalPos(), 64.0);
 }
 
 TEST(VentaRpc, CreditoYFasesDeLavado) {

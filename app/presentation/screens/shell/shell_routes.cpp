@@ -24,6 +24,7 @@
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/marketing/marketing_screen.h"
+#include "presentation/screens/pedidos/pedidos_screen.h"
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/pos/selector_mesas_page.h"
@@ -54,7 +55,7 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("FlotillaFinanzasScreen"), QStringLiteral("Finanzas de la flotilla")},
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
         {QStringLiteral("KdsScreen"), QStringLiteral("Historial & KDS")},
-        {QStringLiteral("PedidosScreen"), QStringLiteral("Pedidos")},
+        {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
         {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
@@ -64,9 +65,7 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("EmpleadosScreen"), QStringLiteral("Empleados")},
         {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
         {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
-        {QStringLiteral("ModalIdentificarCliente"), QStringLiteral("Identificar cliente")},
         {QStringLiteral("SelectorClienteSheet"), QStringLiteral("Seleccionar cliente y dirección")},
-        {QStringLiteral("SelectorVehiculoModal"), QStringLiteral("Vehículos del cliente")},
     };
     return map;
 }
@@ -100,6 +99,7 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
         return new AutoservicioScreen(AutoservicioScreen::serviciosDe(*containerRef()), parent);
     if (route == QStringLiteral("PreciosProgramadosScreen") && containerRef())
         return PreciosProgramadosScreen::crear(*containerRef(), parent);
+    if (route == QStringLiteral("PedidosScreen") && containerRef()) return new PedidosScreen(*containerRef(), parent);
     if (route == QStringLiteral("MarketingScreen") && containerRef())
         return MarketingScreen::crear(*containerRef(), parent);
     if (QWidget* screen = SessionRoutes::create(route, containerRef(), parent)) return screen;
