@@ -36,6 +36,28 @@ QCoro::Task<bool> BusinessAccess::isAdminOrOwner(QString uid) {
     co_return r.rowCount() == 1 && r.text(0, 0) == "true";
 }
 
+QCoro::Task<std::optional<QString>> BusinessAccess::rolEn(QString uid, QString idNegocio) {
+    if (uid.isEmpty() || !isUuid(idNegocio)) co_return std::nullopt;
+    const auto r = co_await db_.sql(
+        "select case "
+        "  when exists (select 1 from public.profiles p where p.id = $1 and p.rol = 'super_admin') "
+        "   and exists (select 1 from public.negocios n where n.id = $2::uuid) then 'super_admin' "
+        "  when exists (select 1 from public.negocios n where n.id = $2::uuid and n.id_profile = $1) then 'admin' "
+        "  else (select e.rol from public.empleados_negocio e where e.id = $1 and e.id_negocio = $2::uuid) end",
+        dbText(uid), dbText(idNegocio));
+    if (r.rowCount() == 0 || !r.at(0, 0)) co_return std::nullopt;
+    co_return QString::fromUtf8(r.text(0, 0));
+}
+
+QCoro::Task<std::optional<QString>> BusinessAccess::flotillaAdministrada(QString uid) {
+    if (uid.isEmpty()) co_return std::nullopt;
+    const auto r = co_await db_.sql(
+        "select f.id::text from public.flotillas f where f.id_administrador = $1 order by f.creado_en, f.id limit 1",
+        dbText(uid));
+    if (r.rowCount() == 0) co_return std::nullopt;
+    co_return QString::fromUtf8(r.text(0, 0));
+}
+
 QCoro::Task<std::optional<QString>> BusinessAccess::ownBusiness(QString uid) {
     if (uid.isEmpty()) co_return std::nullopt;
     const auto r = co_await db_.sql(
@@ -50,6 +72,17 @@ QCoro::Task<std::optional<QString>> BusinessAccess::ownBusiness(QString uid) {
         ") x order by orden, nombre limit 1", dbText(uid));
     if (r.rowCount() == 0) co_return std::nullopt;
     co_return QString::fromUtf8(r.text(0, 0));
+}
+
+QCoro::Task<std::optional<BusinessAccess::ActingEmployee>> BusinessAccess::actingEmployee(QString uid, QString idNegocio,
+                                                                                         QString grantId) {
+    if (uid.isEmpty() || !isUuid(idNegocio) || grantId.isEmpty() || grantId.size() > 128) co_return std::nullopt;
+    const auto r = co_await db_.sql(
+        "select ref::text, id_empleado, rol, floor(extract(epoch from vence_en))::bigint::text "
+        "  from interno.claims_concesion($3, $1, $2::uuid)", dbText(uid), dbText(idNegocio), dbText(grantId));
+    if (r.rowCount() != 1) co_return std::nullopt;
+    co_return ActingEmployee{QString::fromUtf8(r.text(0, 0)), QString::fromUtf8(r.text(0, 1)),
+                             QString::fromUtf8(r.text(0, 2)), QByteArray(r.text(0, 3)).toLongLong()};
 }
 
 }  // namespace identity

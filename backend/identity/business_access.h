@@ -21,9 +21,24 @@ public:
     // Owner of a business, administrator of one (employee role "admin"), or a
     // profile with role "admin" or "super_admin".
     QCoro::Task<bool> isAdminOrOwner(QString uid);
+    // The identity's role in a business: "super_admin", "admin" for its owner, else
+    // its employee role there; nothing when it has none.
+    QCoro::Task<std::optional<QString>> rolEn(QString uid, QString idNegocio);
+    // The fleet the identity administers (the oldest when several); nothing when none.
+    QCoro::Task<std::optional<QString>> flotillaAdministrada(QString uid);
     // The identity's own business: the profile's, else the first owned (by
     // name), else the first where it is employed; nothing when none.
     QCoro::Task<std::optional<QString>> ownBusiness(QString uid);
+
+    // The acting employee of a grant id presented by uid for the business: nothing
+    // when the id is forged, expired, ended, of another identity or business.
+    struct ActingEmployee {
+        QString ref;  // the grant's row, not its secret
+        QString idEmpleado;
+        QString rol;
+        qint64 endsAt = 0;  // seconds since the epoch
+    };
+    QCoro::Task<std::optional<ActingEmployee>> actingEmployee(QString uid, QString idNegocio, QString grantId);
 
 private:
     StandinDb& db_;

@@ -18,7 +18,26 @@ namespace identity {
 
 namespace {
 
-const QStringList kCarpetas{QStringLiteral("productos"), QStringLiteral("categorias")};
+// The folders a client may write to, whose scope id becomes the key's second
+// segment, and who may write there.
+struct Carpeta {
+    enum class Ambito { negocio, flotilla } ambito;
+    QStringList roles;  // roles in the business; empty for a fleet folder
+};
+const QHash<QString, Carpeta>& carpetas() {
+    static const QStringList administracion{QStringLiteral("admin"), QStringLiteral("super_admin")};
+    static const QStringList personal{QStringLiteral("admin"), QStringLiteral("super_admin"), QStringLiteral("cajero"),
+                                      QStringLiteral("mesero")};
+    static const QHash<QString, Carpeta> c{
+        {QStringLiteral("productos"), {Carpeta::Ambito::negocio, administracion}},
+        {QStringLiteral("categorias"), {Carpeta::Ambito::negocio, administracion}},
+        {QStringLiteral("negocios"), {Carpeta::Ambito::negocio, administracion}},
+        {QStringLiteral("comprobantes_negocios"), {Carpeta::Ambito::negocio, administracion}},
+        {QStringLiteral("vehiculos_clientes"), {Carpeta::Ambito::negocio, personal}},
+        {QStringLiteral("comprobantes_liquidaciones_flotilla"), {Carpeta::Ambito::flotilla, {}}},
+    };
+    return c;
+}
 const QByteArray kSignedHeaders = "content-type;host";
 
 QByteArray amzDateOf(qint64 seconds) {
@@ -62,33 +81,50 @@ QCoro::Task<gateway::HttpResponse> PresignedUpload::issue(const gateway::HttpReq
         co_return e.response();
     }
     const QString uid = claims.value(QStringLiteral("sub")).toString();
-    const QString idNegocio = claims.value(QStringLiteral("id_negocio")).toString().toLower();
     if (uid.isEmpty() || claims.value(QStringLiteral("role")).toString() != QStringLiteral("authenticated"))
         co_return refuse(401, QStringLiteral("UNAUTHENTICATED"), QStringLiteral("Inicia sesión para subir imágenes."));
-    if (!BusinessAccess::isUuid(idNegocio))
-        co_return refuse(403, QStringLiteral("PERMISSION_DENIED"),
-                         QStringLiteral("La sesión no está ligada a un negocio."));
-    if (!(co_await access_.belongsTo(uid, idNegocio)))
-        co_return refuse(403, QStringLiteral("PERMISSION_DENIED"), QStringLiteral("No tienes acceso a este negocio."));
-    if (config_.s3AccessKeyId.isEmpty() || config_.s3SecretAccessKey.isEmpty())
-        co_return refuse(503, QStringLiteral("UNAVAILABLE"),
-                         QStringLiteral("El almacenamiento no tiene credenciales configuradas."));
 
     const QJsonDocument doc = QJsonDocument::fromJson(request.body);
     const QJsonObject body = doc.object();
-    const QString carpeta = body.value(QStringLiteral("carpeta")).toString();
+    const QString nombreCarpeta = body.value(QStringLiteral("carpeta")).toString();
     const QString extension = body.value(QStringLiteral("extension")).toString();
-    if (!kCarpetas.contains(carpeta))
+    const auto carpeta = carpetas().constFind(nombreCarpeta);
+    if (carpeta == carpetas().constEnd())
         co_return refuse(400, QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("Carpeta de imágenes no válida."));
     const auto contentType = contentTypeFor(extension);
     if (!contentType)
         co_return refuse(400, QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("Tipo de imagen no admitido."));
+
+    // The scope: the token's business, or the fleet the caller administers.
+    QString ambito;
+    if (carpeta->ambito == Carpeta::Ambito::flotilla) {
+        const std::optional<QString> flotilla = co_await access_.flotillaAdministrada(uid);
+        if (!flotilla)
+            co_return refuse(403, QStringLiteral("PERMISSION_DENIED"),
+                             QStringLiteral("Solo el administrador de una flotilla puede subir sus comprobantes."));
+        ambito = *flotilla;
+    } else {
+        const QString idNegocio = claims.value(QStringLiteral("id_negocio")).toString().toLower();
+        if (!BusinessAccess::isUuid(idNegocio))
+            co_return refuse(403, QStringLiteral("PERMISSION_DENIED"),
+                             QStringLiteral("La sesión no está ligada a un negocio."));
+        const std::optional<QString> rol = co_await access_.rolEn(uid, idNegocio);
+        if (!rol)
+            co_return refuse(403, QStringLiteral("PERMISSION_DENIED"), QStringLiteral("No tienes acceso a este negocio."));
+        if (!carpeta->roles.contains(*rol))
+            co_return refuse(403, QStringLiteral("PERMISSION_DENIED"),
+                             QStringLiteral("Tu rol no tiene permiso para subir imágenes a esta carpeta."));
+        ambito = idNegocio;
+    }
+    if (config_.s3AccessKeyId.isEmpty() || config_.s3SecretAccessKey.isEmpty())
+        co_return refuse(503, QStringLiteral("UNAVAILABLE"),
+                         QStringLiteral("El almacenamiento no tiene credenciales configuradas."));
     const QByteArray host = request.header("host");
     if (host.isEmpty() || host.contains('/') || host.contains(' '))
         co_return refuse(400, QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("Falta el encabezado Host."));
 
     const QString key =
-        carpeta + u'/' + idNegocio + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) + u'.' + extension;
+        nombreCarpeta + u'/' + ambito + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) + u'.' + extension;
     const QByteArray path = '/' + config_.s3Bucket.toUtf8() + '/' + key.toUtf8();
     const qint64 now = nowSeconds();
     const QByteArray amzDate = amzDateOf(now);

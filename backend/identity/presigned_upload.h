@@ -1,13 +1,15 @@
 #pragma once
 // Presigned uploads of images into the object storage stand-in.
 //
-// POST /functions/v1/storage-presign {"carpeta": "productos"|"categorias", "extension": "png"}
-// with a back-end token of a business answers
-//   {"url", "key", "publicUrl", "contentType", "expiresIn"}
-// where key = <carpeta>/<id_negocio>/<uuid>.<extension>. The URL carries a
-// signature version 4 in its query (content-type and host signed, payload
-// unsigned) and is good for kExpiresSeconds. The client never holds the
-// storage secret; a business can only write under its own folders.
+// POST /functions/v1/storage-presign {"carpeta": "productos", "extension": "png"}
+// answers {"url", "key", "publicUrl", "contentType", "expiresIn"} where
+// key = <carpeta>/<scope>/<uuid>.<extension>. The folders of a business
+// (productos, categorias, negocios, comprobantes_negocios: its administrators;
+// vehiculos_clientes: also cashiers and waiters) take the token's business as
+// scope; comprobantes_liquidaciones_flotilla takes the fleet the caller
+// administers. The URL carries a signature version 4 in its query (content-type
+// and host signed, payload unsigned) and is good for kExpiresSeconds. The client
+// never holds the storage secret and writes only under its own scope.
 //
 // A PUT that carries such a signature is checked here and then handed to the
 // storage's own PUT, signed by the server.

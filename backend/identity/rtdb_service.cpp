@@ -8,7 +8,6 @@
 #include "backend/identity/business_access.h"
 #include "backend/identity/hs256_jwt.h"
 #include "backend/identity/qr_session_service.h"
-#include "backend/identity/screen_link_rules.h"
 
 #include <QCoro/QCoroSignal>
 
@@ -60,12 +59,20 @@ bool overlaps(const RtdbPath& a, const RtdbPath& b) { return isPrefixPath(a, b) 
 
 bool isDeviceLink(const RtdbPath& p) { return !p.isEmpty() && p[0] == u"qr_auth"; }
 
-const RtdbPath kScreenLinks{QStringLiteral("vinculaciones_pantallas")};
-
-// A write the monitor-link rules refuse (see ScreenLinkRules).
-struct LinkRefused : std::runtime_error {
-    LinkRefused() : std::runtime_error("Permission denied") {}
+// A write the database refused for what it would change: the monitor-link rules
+// (401), a tag that no longer matches (412) or the pending-code limit (429).
+struct WriteRefused : std::runtime_error {
+    WriteRefused(int status, const QString& message) : std::runtime_error(message.toStdString()), status(status) {}
+    int status;
 };
+
+// The refusals rtdb.aplicar raises, by SQLSTATE.
+std::optional<std::pair<int, QString>> refusalOf(const QByteArray& code) {
+    if (code == "CB401") return std::pair{401, QStringLiteral("Permission denied")};
+    if (code == "CB412") return std::pair{412, QStringLiteral("El valor cambió desde que se leyó.")};
+    if (code == "CB429") return std::pair{429, QStringLiteral("Demasiados códigos de vinculación pendientes.")};
+    return std::nullopt;
+}
 }  // namespace
 
 struct RtdbService::PendingPersist : QObject {
@@ -74,8 +81,8 @@ struct RtdbService::PendingPersist : QObject {
     QJsonArray changes;
     bool reload = false;                     // a reread of paths other gateways changed
     std::optional<QStringList> reloadPaths;  // nullopt: the whole tree
-    std::optional<QString> linkWriter;       // checked against the monitor-link rules
-    bool refused = false;
+    std::optional<QString> writer;           // a client's identity: the database applies the link rules
+    std::optional<std::pair<int, QString>> refused;
     bool finished = false;
     QString error;
     std::coroutine_handle<> waiter;  // the persist() call waiting for this item
@@ -298,16 +305,29 @@ QCoro::Task<gateway::HttpResponse> RtdbService::write(const gateway::HttpRequest
         if (!ok) co_return rtdbError(401, QStringLiteral("Permission denied"));
     }
 
-    std::optional<QString> linkWriter;
-    for (const Op& o : ops)
-        if (overlaps(o.path, kScreenLinks)) linkWriter = who->uid;
-    bool refused = false;
-    try {
-        co_await apply(ops, patchBase, true, linkWriter);
-    } catch (const LinkRefused&) {
-        refused = true;
+    // A conditional write (if-match: the tag a read with X-Firebase-ETag gave) is decided
+    // by the database under the node's lock.
+    std::optional<QByteArray> ifMatch;
+    if (request.hasHeader("if-match")) {
+        if (request.method != "PUT" && request.method != "DELETE")
+            co_return rtdbError(400, QStringLiteral("if-match solo se admite en PUT y DELETE"));
+        ifMatch = request.header("if-match").trimmed();
+        if (ifMatch->startsWith('"') && ifMatch->endsWith('"') && ifMatch->size() >= 2) *ifMatch = ifMatch->mid(1, ifMatch->size() - 2);
     }
-    if (refused) co_return rtdbError(401, QStringLiteral("Permission denied"));
+    std::optional<std::pair<int, QString>> refused;
+    try {
+        co_await apply(ops, patchBase, true, who->uid, ifMatch);
+    } catch (const WriteRefused& e) {
+        refused = std::pair{e.status, QString::fromStdString(e.what())};
+    }
+    if (refused && refused->first == 412) {
+        // The value and tag as they are now, so the client can try again.
+        const auto [current, tag] = co_await storedWithTag(*path);
+        gateway::HttpResponse r = gateway::HttpResponse::jsonText(412, jsonText(rtdbOutputValue(current)));
+        r.setHeader("ETag", tag);
+        co_return r;
+    }
+    if (refused) co_return rtdbError(refused->first, refused->second);
     if (silent) co_return gateway::HttpResponse::empty(204);
     co_return gateway::HttpResponse::jsonText(200, jsonText(answer));
 }
@@ -319,7 +339,7 @@ QCoro::Task<> RtdbService::serverSet(const RtdbPath& path, const QJsonValue& val
 }
 
 QCoro::Task<> RtdbService::apply(QList<Op> ops, std::optional<RtdbPath> patchBase, bool store,
-                                 std::optional<QString> linkWriter) {
+                                 std::optional<QString> writer, std::optional<QByteArray> ifMatch) {
     if (!store) {
         commit(ops, patchBase);
         co_return;
@@ -330,41 +350,32 @@ QCoro::Task<> RtdbService::apply(QList<Op> ops, std::optional<RtdbPath> patchBas
         QJsonObject leaves;
         const QString joined = joinRtdbPath(o.path);
         flattenRtdbValue(o.value, joined, leaves);
-        changes.append(QJsonObject{{"ruta", joined}, {"hojas", leaves}});
+        QJsonObject change{{"ruta", joined}, {"hojas", leaves}};
+        if (ifMatch) change.insert("si_etiqueta", QString::fromLatin1(*ifMatch));
+        changes.append(change);
     }
     // Memory and listeners change only once the database holds the write, in write order.
-    co_await persist(std::move(ops), std::move(patchBase), std::move(changes), std::move(linkWriter));
+    co_await persist(std::move(ops), std::move(patchBase), std::move(changes), std::move(writer));
 }
 
-QCoro::Task<QString> RtdbService::linkRefusal(const QList<Op>& ops, QString uid) {
-    // The links as the write leaves them, beside the links as they are.
-    JsonTree after;
-    after.set(kScreenLinks, tree_.get(kScreenLinks));
-    QSet<QString> codes;
-    for (const Op& o : ops) {
-        if (!overlaps(o.path, kScreenLinks)) continue;
-        after.set(o.path, o.value);
-        if (o.path.size() >= 2) {
-            codes.insert(o.path[1]);
-        } else {
-            for (const QString& k : tree_.get(kScreenLinks).toObject().keys()) codes.insert(k);
-            for (const QString& k : after.get(kScreenLinks).toObject().keys()) codes.insert(k);
-        }
+QCoro::Task<std::pair<QJsonValue, QByteArray>> RtdbService::storedWithTag(RtdbPath path) {
+    const QByteArray ruta = joinRtdbPath(path).toUtf8();
+    // One statement, one snapshot: the leaves and the tag agree.
+    const auto r = co_await db_.sql(
+        "select h.ruta, h.valor::text, e.tag from rtdb.etiqueta($1) e(tag) left join rtdb.hojas h "
+        "on $1 = '' or h.ruta = $1 or (h.ruta >= $1 || '/' and h.ruta < $1 || '0')",
+        ruta);
+    QList<QPair<QString, QJsonValue>> leaves;
+    QByteArray tag;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        tag = r.text(i, 2);
+        if (!r.at(i, 0)) continue;
+        const auto v = parseJsonValue(r.text(i, 1));
+        if (v) leaves.append({QString::fromUtf8(r.text(i, 0)), *v});
     }
-    const qint64 now = nowMs();
-    QSet<QString> checked;
-    for (const QString& code : codes) {
-        const RtdbPath node = kScreenLinks + QStringList{code};
-        const auto needed = ScreenLinkRules::requiredBusinesses(code, tree_.get(node), after.get(node), now);
-        if (!needed) co_return QStringLiteral("vinculaciones_pantallas/") + code;
-        for (const QString& negocio : *needed) {
-            if (checked.contains(negocio)) continue;
-            const bool belongs = co_await access_.belongsTo(uid, negocio);
-            if (!belongs) co_return QStringLiteral("vinculaciones_pantallas/") + code;
-            checked.insert(negocio);
-        }
-    }
-    co_return QString();
+    JsonTree t;
+    t.setRoot(unflattenRtdbLeaves(leaves));
+    co_return std::pair{t.get(path), tag};
 }
 
 void RtdbService::commit(const QList<Op>& ops, const std::optional<RtdbPath>& patchBase) {
@@ -472,6 +483,14 @@ QCoro::Task<> RtdbService::read(const gateway::HttpRequest& request, gateway::Ht
         if (!ok) co_return fail(401, QStringLiteral("Permission denied"));
     }
 
+    if (!listen && !deviceLink && request.header("x-firebase-etag").trimmed().compare("true", Qt::CaseInsensitive) == 0) {
+        // The tag of a conditional write to come: read from the database with it.
+        const auto [stored, tag] = co_await storedWithTag(path);
+        stream.begin(200, {{"Content-Type", "application/json"}, {"ETag", tag}});
+        stream.write(jsonText(rtdbOutputValue(stored)));
+        stream.end();
+        co_return;
+    }
     const QJsonValue current = tree_.get(path);
     if (!listen) {
         stream.begin(200, {{"Content-Type", "application/json"}});
@@ -520,17 +539,17 @@ QCoro::Task<> RtdbService::recheck(QPointer<RtdbListener> l) {
 }
 
 QCoro::Task<> RtdbService::persist(QList<Op> ops, std::optional<RtdbPath> patchBase, QJsonArray changes,
-                                   std::optional<QString> linkWriter) {
+                                   std::optional<QString> writer) {
     auto item = std::make_shared<PendingPersist>();
     item->ops = std::move(ops);
     item->patchBase = std::move(patchBase);
     item->changes = std::move(changes);
-    item->linkWriter = std::move(linkWriter);
+    item->writer = std::move(writer);
     queue_.push_back(item);
     if (!pumping_) pumpPersistence();
     EsperaPersistencia espera{item};
     co_await espera;
-    if (item->refused) throw LinkRefused();
+    if (item->refused) throw WriteRefused(item->refused->first, item->refused->second);
     if (!item->error.isEmpty()) throw gateway::HttpError(500, QStringLiteral("rtdb"), item->error);
 }
 
@@ -541,29 +560,27 @@ QCoro::Task<> RtdbService::pumpPersistence() {
         auto item = queue_.front();
         queue_.pop_front();
         try {
-            if (item->linkWriter) {
-                // Decided here, in write order, so no other write lands between the check and this one.
-                const QString refusal = co_await linkRefusal(item->ops, *item->linkWriter);
-                if (!self) co_return;
-                if (!refusal.isEmpty()) {
-                    qWarning().noquote() << "[Rtdb] vínculo de pantalla rechazado:" << refusal;
-                    item->refused = true;
-                    item->finished = true;
-                    if (const std::coroutine_handle<> h = std::exchange(item->waiter, {}))
-                        QTimer::singleShot(0, this, [h] { h.resume(); });
-                    continue;
-                }
-            }
             if (item->reload) {
                 item->ops = co_await readStored(item->reloadPaths);
                 if (!self) co_return;
             } else if (!item->changes.isEmpty()) {
                 const QByteArray changes = QJsonDocument(item->changes).toJson(QJsonDocument::Compact);
                 const QByteArray origin = origin_.toUtf8();
-                co_await db_.sql("select rtdb.aplicar($1::jsonb, $2)", changes, origin);
+                const gateway::DbValue writer =
+                    item->writer ? gateway::DbValue(item->writer->toUtf8()) : gateway::DbValue(std::nullopt);
+                co_await db_.sql("select rtdb.aplicar($1::jsonb, $2, $3)", changes, origin, writer);
                 if (!self) co_return;
             }
             commit(item->ops, item->patchBase);
+        } catch (const gateway::DbError& e) {
+            if (!self) co_return;
+            item->refused = refusalOf(e.code);
+            if (!item->refused) {
+                qWarning().noquote() << "[Rtdb] no se pudo guardar un cambio:" << e.what();
+                item->error = QStringLiteral("No se pudo guardar el cambio en la base de datos.");
+            } else if (item->refused->first == 401) {
+                qWarning().noquote() << "[Rtdb] vínculo de pantalla rechazado:" << e.what();
+            }
         } catch (const std::exception& e) {
             if (!self) co_return;
             if (item->reload) {

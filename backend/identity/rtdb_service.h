@@ -6,7 +6,7 @@
 //
 // Access: negocios/<id>/… for identities of business <id>; vinculaciones_pantallas/<code>
 // readable by any signed-in identity and written only as a monitor link moves
-// (see ScreenLinkRules); everything for a super administrator; the device-link
+// (decided by the database as it stores the write: rtdb.aplicar); everything for a super administrator; the device-link
 // nodes qr_auth/<code>/<secret> only through their secret (see
 // QrSessionService). Nothing without a valid ID token otherwise.
 
@@ -74,14 +74,14 @@ private:
     QCoro::Task<> ready();
     QCoro::Task<bool> allowed(const std::optional<Principal>& who, const RtdbPath& path);
     // Stores the write, then applies it to memory and tells listeners; throws
-    // HttpError 500 when the database refuses it (memory and listeners untouched).
-    // linkWriter: the identity whose write touches monitor links; the link rules are
-    // checked in the write queue, against the tree as the write finds it, and a
-    // refusal throws LinkRefused.
+    // HttpError 500 when the database fails it (memory and listeners untouched).
+    // writer: the client's identity, for the link rules the database applies;
+    // ifMatch: the tag the written path must still have. A refusal of either
+    // throws WriteRefused.
     QCoro::Task<> apply(QList<Op> ops, std::optional<RtdbPath> patchBase, bool store = true,
-                        std::optional<QString> linkWriter = std::nullopt);
-    // Why the queued write may not change the monitor links it touches; empty when it may.
-    QCoro::Task<QString> linkRefusal(const QList<Op>& ops, QString uid);
+                        std::optional<QString> writer = std::nullopt, std::optional<QByteArray> ifMatch = std::nullopt);
+    // The stored value at a path and its tag, read in one snapshot.
+    QCoro::Task<std::pair<QJsonValue, QByteArray>> storedWithTag(RtdbPath path);
     void commit(const QList<Op>& ops, const std::optional<RtdbPath>& patchBase);
     void onStoredChange(const QByteArray& payload);
     void startChangeListener();
@@ -89,7 +89,7 @@ private:
     QCoro::Task<> reload(std::optional<QStringList> paths);
     QCoro::Task<QList<Op>> readStored(std::optional<QStringList> paths);
     QCoro::Task<> persist(QList<Op> ops, std::optional<RtdbPath> patchBase, QJsonArray changes,
-                          std::optional<QString> linkWriter);
+                          std::optional<QString> writer);
     QCoro::Task<> pumpPersistence();
     void notify(RtdbListener* l, const QList<Op>& ops, const std::optional<RtdbPath>& patchBase,
                 const QJsonValue& before);

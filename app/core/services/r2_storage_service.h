@@ -19,8 +19,9 @@ public:
     explicit R2StorageService(const backendkit::BackendClient& client, QString publicBase = {});
     virtual ~R2StorageService();
 
-    // key: "<carpeta>/<nombre>.<ext>" ("productos/…", "categorias/…"); the back
-    // end stores it under the business's own folder and the answer names it.
+    // key: "<carpeta>/<nombre>.<ext>" ("productos/…", "negocios/<id>/logo_…",
+    // "vehiculos_clientes/veh_…"); the back end stores it under the folder of the
+    // business (or fleet) and the answer names it.
     // Fails with "R2 upload falló [<status>]: <body>" when the storage refuses.
     virtual QCoro::Task<QString> uploadBytes(QByteArray bytes, QString contentType, QString key);
 

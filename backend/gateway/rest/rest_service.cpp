@@ -184,6 +184,10 @@ private:
         }
 
         if (req.method == "POST" || req.method == "PATCH" || req.method == "DELETE") {
+            // A write without a filter would reach every row the token may see.
+            if (req.method != "POST" && query.nodes.value(QString()).filters.empty())
+                throw HttpError(400, QStringLiteral("21000"),
+                                QStringLiteral("Se requiere un filtro para modificar o borrar filas."));
             const bool representation = prefer.returning == u"representation";
             QString write;
             int okStatus = req.method == "POST" ? 201 : 200;

@@ -87,4 +87,70 @@ TEST(SignUpRequest, ABranchRequestAddsABlockedBusinessAndLeavesTheProfile) {
     EXPECT_EQ(be().queryOne(QStringLiteral("select id_negocio from profiles where id = $1"), {b.owner}).value("id_negocio").toString(), b.id);
 }
 
+QJsonObject altaDirecta(const QString& nombre, const QString& telefono) {
+    QJsonObject a = solicitud(nombre, telefono);
+    a.remove("p_es_sucursal");
+    return a;
+}
+
+int negociosLlamados(const QString& nombre) {
+    return be().queryOne(QStringLiteral("select count(*)::int n from negocios where nombre = $1"), {nombre}).value("n").toInt();
+}
+
+TEST(DirectCreation, ASuperAdministratorCreatesAnActiveBusinessAndKeepsHisProfile) {
+    Device device;
+    const QString uid = newUid("super");
+    be().exec(QStringLiteral("insert into profiles (id, display_name, rol) values ($1, 'Soporte', 'super_admin')"), {uid});
+    device.signIn(uid);
+    const QString nombre = QStringLiteral("Cliente Directo ") + newUid("n");
+    const QJsonObject r = await(device.client->rpc(QStringLiteral("fn_superadmin_crear_negocio_directo"),
+                                                   altaDirecta(QStringLiteral("  ") + nombre, QStringLiteral("833 123-4567")))
+                                    .execute())
+                              .toObject();
+    const QString id = r.value("id_negocio").toString();
+    ASSERT_FALSE(id.isEmpty());
+    const QJsonObject negocio = be().queryOne(QStringLiteral("select * from negocios where id = $1::uuid"), {id});
+    EXPECT_FALSE(negocio.value("bloqueado").toBool());
+    EXPECT_FALSE(negocio.value("onboarding_completado").toBool());
+    EXPECT_EQ(negocio.value("nombre").toString(), nombre);
+    EXPECT_EQ(negocio.value("telefono").toString(), QStringLiteral("+528331234567"));
+    const QJsonObject perfil = be().queryOne(QStringLiteral("select * from profiles where id = $1"), {uid});
+    EXPECT_EQ(perfil.value("rol").toString(), QStringLiteral("super_admin"));
+    EXPECT_TRUE(perfil.value("id_negocio").isNull());
+}
+
+// Refusals, each in Spanish and with nothing written.
+TEST(DirectCreation, RefusalsWriteNothing) {
+    struct Caso {
+        const char* rol;
+        const char* telefono;
+        double latitud;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"admin", "8331234567", 19.4, "Solo un Super Admin puede crear negocios directamente."},
+        {"cliente", "8331234567", 19.4, "Solo un Super Admin puede crear negocios directamente."},
+        {"super_admin", "83312", 19.4, "Por favor ingresa un número de teléfono válido (10 dígitos)."},
+        {"super_admin", "8331234567", 95.0, "Ubicación no válida."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.rol) + " " + c.telefono);
+        Device device;
+        const QString uid = newUid("alta");
+        be().exec(QStringLiteral("insert into profiles (id, display_name, rol) values ($1, 'Alguien', $2)"),
+                  {uid, QString::fromLatin1(c.rol)});
+        device.signIn(uid);
+        const QString nombre = QStringLiteral("Rechazado ") + newUid("n");
+        QJsonObject args = altaDirecta(nombre, QString::fromLatin1(c.telefono));
+        args.insert("p_latitud", c.latitud);
+        try {
+            await(device.client->rpc(QStringLiteral("fn_superadmin_crear_negocio_directo"), args).execute());
+            ADD_FAILURE() << "se creó el negocio";
+        } catch (const backendkit::BackendRequestError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.mensaje));
+        }
+        EXPECT_EQ(negociosLlamados(nombre), 0);
+    }
+}
+
 }  // namespace

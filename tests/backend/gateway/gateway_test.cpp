@@ -291,6 +291,33 @@ TEST_F(GatewayTest, EscriturasUpsertYConteo) {
     EXPECT_EQ(r.headers.value("content-range"), "*/1");
 }
 
+// Without a filter on the table itself an update or delete would reach every
+// row the token may see: refused before anything is written.
+TEST_F(GatewayTest, ModificarOBorrarSinFiltroSeRechaza) {
+    const char* const cases[][2] = {
+        {"PATCH", ""},
+        {"DELETE", ""},
+        {"PATCH", "?select=id"},
+        {"DELETE", "?order=id&limit=1"},
+        {"DELETE", "?hijo.id=eq.1"},  // a filter on an embed is not one on the table
+    };
+    auto& be = BackendFixture::instance();
+    const QString countSql = QStringLiteral("select count(*) filter (where n = 77), count(*) from public.%1").arg(padre);
+    const auto before = be.query(countSql);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c[0]) + " " + c[1]);
+        const Reply r = call(c[0], u"/rest/v1/"_s + padre + QString::fromLatin1(c[1]), tokenA,
+                             QByteArray(c[0]) == "PATCH" ? QByteArray(R"({"n": 77})") : QByteArray(),
+                             {{"Prefer", "return=representation"}});
+        EXPECT_EQ(r.status, 400) << r.body.constData();
+        EXPECT_EQ(r.message(), u"Se requiere un filtro para modificar o borrar filas."_s);
+    }
+    EXPECT_EQ(be.query(countSql), before);
+    // Any filter on the table lets the write through, even one every row passes.
+    const Reply r = call("PATCH", u"/rest/v1/"_s + padre + u"?n=gte.1000"_s, tokenA, R"({"n": 77})");
+    EXPECT_EQ(r.status, 204) << r.body.constData();
+}
+
 TEST_F(GatewayTest, InsercionDeVariasFilasConYSinMissingDefault) {
     auto body = [&](const QString& sufijo) {
         return QJsonDocument(QJsonArray{

@@ -22,6 +22,7 @@
 #include <QUrl>
 
 using namespace identity_tests;
+using namespace identity_tests::arbol;
 using testing_support::BackendFixture;
 
 namespace {
@@ -29,57 +30,6 @@ namespace {
 BackendFixture& be() { return BackendFixture::instance(); }
 QString base() { return be().baseUrl(); }
 QByteArray identitySecret() { return be().setting("COBALU_IDENTITY_SECRET").toUtf8(); }
-
-QString customToken(const QString& uid, qint64 ttl = 3600) {
-    return identity::AccountService::customToken(identitySecret(), uid, ttl, false);
-}
-
-struct Session {
-    QString uid, idToken, refreshToken;
-};
-
-Session signIn(const QString& token) {
-    const Reply r = postJson(base() + "/identity/v1/accounts:signInWithCustomToken?key=cobalu-local-web-key",
-                             QJsonObject{{"token", token}, {"returnSecureToken", true}});
-    const QJsonObject o = r.json().toObject();
-    if (r.status != 200) return {};
-    return {o.value("localId").toString(), o.value("idToken").toString(), o.value("refreshToken").toString()};
-}
-
-// A business with its owner, an administrator employee and a waiter.
-struct Negocio {
-    QString id, owner, admin, mesero;
-};
-
-Negocio createNegocio() {
-    Negocio n{BackendFixture::newUuid(), "owner-" + BackendFixture::newUuid(), "admin-" + BackendFixture::newUuid(),
-              "mesero-" + BackendFixture::newUuid()};
-    be().exec("insert into public.profiles (id, display_name, rol) values ($1, 'Dueña', 'admin')", {n.owner});
-    be().exec("insert into public.negocios (id, nombre, id_profile) values ($1, 'Negocio de prueba', $2)", {n.id, n.owner});
-    be().exec("update public.profiles set id_negocio = $2 where id = $1", {n.owner, n.id});
-    be().exec("insert into public.profiles (id, display_name, rol, id_negocio) values ($1, 'Admin', 'cajero', $2), "
-              "($3, 'Mesero', 'mesero', $2)",
-              {n.admin, n.id, n.mesero});
-    be().exec("insert into public.empleados_negocio (id, id_negocio, rol) values ($1, $2, 'admin'), ($3, $2, 'mesero')",
-              {n.admin, n.id, n.mesero});
-    return n;
-}
-
-QString rtdb(const QString& path, const QString& idToken = {}) {
-    QString url = base() + "/rtdb/" + path + ".json";
-    if (!idToken.isEmpty()) url += "?auth=" + QString::fromLatin1(QUrl::toPercentEncoding(idToken));
-    return url;
-}
-
-Reply put(const QString& url, const QJsonValue& v) {
-    const QByteArray wrapped = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
-    return send("PUT", url, wrapped.mid(1, wrapped.size() - 2), {{"Content-Type", "application/json"}});
-}
-Reply patch(const QString& url, const QJsonObject& v) {
-    return send("PATCH", url, QJsonDocument(v).toJson(QJsonDocument::Compact), {{"Content-Type", "application/json"}});
-}
-
-QString randomCode() { return QString::number(100000 + identity::randomBelow(900000)); }
 
 class IdentityStandin : public ::testing::Test {
 protected:
@@ -187,15 +137,6 @@ TEST_F(IdentityStandin, RealtimeRulesKeepBusinessesApart) {
     EXPECT_TRUE(testing_support::waitUntil([&] { return denied.closed; }));
 }
 
-namespace {
-QJsonObject pendingLink(qint64 inMs) {
-    return {{"status", "pendiente"}, {"expira_en", double(QDateTime::currentMSecsSinceEpoch() + inMs)}};
-}
-QJsonObject linkedTo(const QString& negocio, const QString& tipo = "cocina") {
-    return {{"status", "vinculado"}, {"id_negocio", negocio}, {"nombre_negocio", "Negocio"}, {"tipo_monitor", tipo}};
-}
-}  // namespace
-
 TEST_F(IdentityStandin, MonitorLinkIsMadeOnlyFromAPendingCodeAndKeptByItsBusiness) {
     const Negocio a = createNegocio(), b = createNegocio();
     const Session ownerA = signIn(customToken(a.owner));
@@ -301,6 +242,32 @@ TEST_F(IdentityStandin, ExpiredOrRacedMonitorCodeLinksOnce) {
     EXPECT_EQ(send("GET", rtdb(node, ownerA.idToken)).json()["id_negocio"].toString(), winners[0]);
     const QString& winnerToken = winners[0] == a.id ? ownerA.idToken : ownerB.idToken;
     EXPECT_EQ(send("DELETE", rtdb(node, winnerToken)).status, 200);
+}
+
+TEST_F(IdentityStandin, OneIdentityHoldsAFewPendingMonitorCodesAtOnce) {
+    const Negocio a = createNegocio();
+    const Session ownerA = signIn(customToken(a.owner));
+    const Session pantalla = signIn(customToken("pantalla-" + BackendFixture::newUuid()));
+    const Session otra = signIn(customToken("pantalla-" + BackendFixture::newUuid()));
+    QStringList codes;
+    while (codes.size() < 6) {
+        const QString c = randomCode();
+        if (!codes.contains(c)) codes << c;
+    }
+    auto node = [&](int i) { return "vinculaciones_pantallas/" + codes[i]; };
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(put(rtdb(node(i), pantalla.idToken), pendingLink(60000)).status, 200) << i;
+    const Reply refused = put(rtdb(node(5), pantalla.idToken), pendingLink(60000));
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_TRUE(send("GET", rtdb(node(5), ownerA.idToken)).json().isNull()) << "nothing written";
+    // Renewing one of its own codes is no new code; another identity has its own count.
+    EXPECT_EQ(put(rtdb(node(0), pantalla.idToken), pendingLink(90000)).status, 401) << "a live pending code is kept";
+    EXPECT_EQ(put(rtdb(node(5), otra.idToken), pendingLink(60000)).status, 200);
+    EXPECT_EQ(send("DELETE", rtdb(node(5), ownerA.idToken)).status, 401);
+    // A linked code no longer counts.
+    ASSERT_EQ(put(rtdb(node(0), ownerA.idToken), linkedTo(a.id)).status, 200);
+    const QString extra = "vinculaciones_pantallas/" + randomCode();
+    EXPECT_EQ(put(rtdb(extra, pantalla.idToken), pendingLink(60000)).status, 200);
+    EXPECT_EQ(send("DELETE", rtdb(node(0), ownerA.idToken)).status, 200);
 }
 
 TEST_F(IdentityStandin, ListenersGetCurrentValueThenEveryChangeInOrder) {

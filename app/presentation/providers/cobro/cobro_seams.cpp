@@ -9,17 +9,20 @@
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/printing/printers_provider.h"
-#include "presentation/screens/shell/proximamente_screen.h"
+#include "presentation/screens/shell/shell_routes.h"
+#include "presentation/widgets/pos/identificar_cliente/modal_identificar_cliente.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QCoro::Task<std::optional<ClienteCobro>> identificarEnPlaceholder(QWidget* pantalla) {
-    Q_UNUSED(pantalla);
-    auto* page = new ProximamenteScreen(u"ModalIdentificarCliente"_s, u"Identificar Cliente"_s);
-    co_await Navigator::navigatorKey()->pushForResult(page);
-    co_return std::nullopt;
+// The identification dialog writes the customer into the ticket; the charge reads it back.
+QCoro::Task<std::optional<ClienteCobro>> identificarEnDialogo(QWidget* pantalla) {
+    AppContainer* c = ShellRoutes::container();
+    if (!c) co_return std::nullopt;
+    const std::optional<ClienteIdentificadoResult> r = co_await ModalIdentificarCliente::show(pantalla, *c);
+    if (!r) co_return std::nullopt;
+    co_return ClienteCobro{r->idCliente, r->nombre, r->telefono};
 }
 
 QCoro::Task<> imprimirRecibo(QPointer<PrintersProvider> printers, QPointer<QWidget> pantalla, Venta venta) {
@@ -45,7 +48,7 @@ CobroSeams::ImprimirComandas& CobroSeams::imprimirComandas() {
 }
 
 CobroSeams::IdentificarCliente& CobroSeams::identificarCliente() {
-    static IdentificarCliente f = identificarEnPlaceholder;
+    static IdentificarCliente f = identificarEnDialogo;
     return f;
 }
 

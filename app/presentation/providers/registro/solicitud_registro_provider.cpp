@@ -181,6 +181,9 @@ QCoro::Task<SolicitudRegistroProvider::Resultado> SolicitudRegistroProvider::env
             if (!self) co_return Resultado{};
             const QString id = r.toObject().value("id_negocio"_L1).toString();
             if (modo == Modo::sucursal) {
+                // The pending branch joins the branch list; the active business stays.
+                co_await profile_.cargarSucursales();
+                if (!self) co_return Resultado{};
                 out = Resultado{Tipo::pendienteSucursal, {}, id};
             } else {
                 bridge_.setNegocioSeleccionado(id);

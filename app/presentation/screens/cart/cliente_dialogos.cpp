@@ -1,11 +1,16 @@
 #include "presentation/screens/cart/cliente_dialogos.h"
 
 #include "presentation/screens/shell/shell_routes.h"
+#include "presentation/widgets/pos/identificar_cliente/modal_identificar_cliente.h"
 
 ClienteDialogos ClienteDialogos::porDefecto() {
     ClienteDialogos d;
-    d.identificarCliente = [](QWidget*, bool) -> QCoro::Task<> {
-        co_await ShellRoutes::showSheet(QStringLiteral("ModalIdentificarCliente"));
+    d.identificarCliente = [](QWidget* context, bool pedirDireccion) -> QCoro::Task<> {
+        AppContainer* c = ShellRoutes::container();
+        if (!c) co_return;
+        ModalIdentificarCliente::Opciones o;
+        o.pedirDireccion = pedirDireccion;
+        co_await ModalIdentificarCliente::show(context, *c, o);
     };
     d.selectorCliente = [](QWidget*) -> QCoro::Task<> {
         co_await ShellRoutes::showSheet(QStringLiteral("SelectorClienteSheet"));

@@ -30,6 +30,9 @@
 
 namespace {
 
+// Catalogue pictures are taken at most 1024 × 1024, quality 85.
+constexpr ImagePicker::Opciones kImagenCatalogo{85, 1024};
+
 // A scanned code opens its product; the list shows the miss itself.
 QCoro::Task<> escanearYBuscar(QPointer<CatalogoListaScreen> lista) {
     const std::optional<QString> codigo = co_await BarcodeScannerScreen::scan(lista);
@@ -135,7 +138,9 @@ QCoro::Task<> CatalogoRuta::abrirProducto(std::optional<Producto> producto, QStr
     auto& modificadores = container_.get<ModificadoresProvider>();
     const QString negocio = idNegocio();
     auto* form = new ProductoFormProvider(container_.get<CatalogoRepository>(), container_.get<R2StorageService>(),
-                                          [](FuenteImagen f) { return ImagePicker::pickImage(f == FuenteImagen::camara); });
+                                          [](FuenteImagen f) {
+                                              return ImagePicker::pickImage(f == FuenteImagen::camara, kImagenCatalogo);
+                                          });
     if (producto) form->loadProducto(*producto);
     else form->initNuevo(negocio, tipoInicial);
     auto* pantalla = new ProductoFormScreen(*form, catalogo, modificadores, producto.has_value(), negocio);
@@ -160,7 +165,8 @@ QCoro::Task<> CatalogoRuta::abrirCategoria(std::optional<QString> idCategoria) {
     if (idCategoria)
         for (const Categoria& c : catalogo.categorias())
             if (c.idCategoria == *idCategoria) existente = c;
-    auto* sheet = new CategoriaSheet(catalogo, container_.get<R2StorageService>(), idNegocio(), existente, &ImagePicker::pickImage,
+    auto* sheet = new CategoriaSheet(catalogo, container_.get<R2StorageService>(), idNegocio(), existente,
+                                     [](bool camara) { return ImagePicker::pickImage(camara, kImagenCatalogo); },
                                      lista_ ? lista_->window() : nullptr);
     co_await Navigator::navigatorKey()->showDialog(sheet);
     if (!self) co_return;

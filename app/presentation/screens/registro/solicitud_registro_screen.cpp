@@ -9,8 +9,10 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/auth/auth_widgets.h"
+#include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/map/slippy_map_view.h"
 
 using namespace Qt::StringLiterals;
@@ -64,13 +66,28 @@ SolicitudRegistroScreen::SolicitudRegistroScreen(bool esSucursal, bool esAltaDir
     scroll->setFrameShape(QFrame::NoFrame);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* barra = AuthWidgets::texto(tituloBarra, this);
+    auto* fila = new QWidget(this);
+    fila->setObjectName(u"barraSolicitud"_s);
+    fila->setAttribute(Qt::WA_StyledBackground, true);
+    fila->setStyleSheet(u"#barraSolicitud{background:%1;}"_s.arg(AppTheme::css(AppTheme::current().titleBar)));
+    auto* filaLayout = new QHBoxLayout(fila);
+    filaLayout->setContentsMargins(AppTheme::kSpaceS, 0, AppTheme::kSpaceS, 0);
+    // A branch or a direct creation was opened from the point of sale: it goes back there.
+    if (esSucursal || esAltaDirecta) {
+        atras_ = new IconBtn(AppIcons::back(), u"Regresar"_s, 40, fila);
+        atras_->setObjectName(u"botonAtras"_s);
+        connect(atras_, &QAbstractButton::clicked, this, [this] {
+            if (nav_.cerrar) nav_.cerrar();
+        });
+        filaLayout->addWidget(atras_);
+    }
+    auto* barra = AuthWidgets::texto(tituloBarra, fila);
     barra->setObjectName(u"tituloBarra"_s);
     AuthWidgets::fuente(barra, 16, QFont::Bold);
-    barra->setStyleSheet(u"color:%1;background:%2;"_s.arg(AppTheme::css(AppTheme::current().titleText),
-                                                          AppTheme::css(AppTheme::current().titleBar)));
+    barra->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AppTheme::current().titleText)));
     barra->setMinimumHeight(48);
-    outer->addWidget(barra);
+    filaLayout->addWidget(barra, 1);
+    outer->addWidget(fila);
     outer->addWidget(scroll, 1);
     auto* page = new QWidget(scroll);
     scroll->setWidget(page);
@@ -193,6 +210,7 @@ SolicitudRegistroScreen::SolicitudRegistroScreen(bool esSucursal, bool esAltaDir
     contenedor_->layout()->addWidget(ubicacion_);
 
     auto* inferior = AuthWidgets::botonTexto(textoInferior, col);
+    inferior_ = inferior;
     inferior->setObjectName(u"botonInferior"_s);
     inferior->setFixedWidth(320);
     v->addWidget(inferior, 0, Qt::AlignHCenter);

@@ -13,6 +13,7 @@
 
 #include "presentation/providers/registro/solicitud_registro_provider.h"
 
+class QAbstractButton;
 class QComboBox;
 class QScrollArea;
 class QLabel;
@@ -34,6 +35,7 @@ public:
                             Navegacion navegacion, QString tileTemplate, QWidget* parent = nullptr);
 
     SolicitudRegistroProvider::Modo modo() const;
+    SolicitudRegistroProvider& provider() const { return provider_; }
     QCoro::Task<> enviarSolicitud();
     QCoro::Task<> abrirMapaFullscreen();
     QCoro::Task<> usarUbicacionActual();
@@ -45,6 +47,8 @@ public:
     QComboBox* selectorTipo() const { return tipo_; }
     QLabel* avisoUbicacion() const { return avisoUbicacion_; }
     QPushButton* botonEnviar() const { return enviar_; }
+    QPushButton* botonInferior() const { return inferior_; }
+    QAbstractButton* botonAtras() const { return atras_; }
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -77,4 +81,6 @@ private:
     QLabel* direccionTexto_;
     QLabel* avisoUbicacion_;
     QPushButton* enviar_;
+    QPushButton* inferior_ = nullptr;
+    QAbstractButton* atras_ = nullptr;
 };

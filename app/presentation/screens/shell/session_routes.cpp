@@ -86,18 +86,55 @@ QCoro::Task<std::optional<QJsonObject>> abrirMapa(GeocodingService* geocoding, M
     co_return result.toJsonObject();
 }
 
-QWidget* solicitudRegistro(ProfileProvider& profile, QWidget* parent) {
+// A pushed page that closes itself: the page's own pointer, filled once it exists.
+using PaginaPropia = std::shared_ptr<QPointer<QWidget>>;
+
+void cerrarPagina(const PaginaPropia& pagina) {
+    if (*pagina) Navigator::navigatorKey()->popPage(*pagina);
+}
+
+// The approval wait of a branch: going back returns to the screen that opened
+// the form (the point of sale, still in its business).
+QWidget* pendienteSucursal(ProfileProvider& profile) {
+    auto pagina = std::make_shared<QPointer<QWidget>>();
+    SolicitudPendienteScreen::Acciones acciones;
+    acciones.cerrarSesion = SessionRoutes::cerrarSesion(profile);
+    acciones.telefonoSoporte = SessionRoutes::supportPhone();
+    acciones.hayPantallaDebajo = true;
+    acciones.regresar = [pagina] { cerrarPagina(pagina); };
+    acciones.aprobado = acciones.regresar;
+    auto* screen = new SolicitudPendienteScreen(true, profile, bridge(), objects().identityAuth, std::move(acciones));
+    *pagina = screen;
+    return screen;
+}
+
+// Request mode (the guard's, no way back), or a branch or a direct creation
+// pushed from the account sheet, which closes back to the point of sale.
+QWidget* solicitudRegistro(ProfileProvider& profile, QWidget* parent, bool esSucursal, bool esAltaDirecta) {
     if (!objects().client) return nullptr;
     auto* recursos = new RegistroRecursos(*objects().client, objects().identityAuth, profile);
     GeocodingService* geocoding = &recursos->geocoding;
+    auto pagina = std::make_shared<QPointer<QWidget>>();
     SolicitudRegistroScreen::Navegacion nav;
     nav.abrirMapa = [geocoding](MapPoint inicio) { return abrirMapa(geocoding, inicio); };
-    // In request mode the guard follows the profile to the approval wait by itself.
-    nav.abrirPendiente = [](bool) {};
-    nav.cerrarSesion = SessionRoutes::cerrarSesion(profile);
-    auto* screen = new SolicitudRegistroScreen(false, false, recursos->provider, std::move(nav), SessionRoutes::tileUrlTemplate(),
-                                               parent);
+    if (esSucursal || esAltaDirecta) {
+        nav.cerrar = [pagina] { cerrarPagina(pagina); };
+        // The wait takes the form's place.
+        QPointer<ProfileProvider> perfil(&profile);
+        nav.abrirPendiente = [pagina, perfil](bool) {
+            if (!perfil) return;
+            cerrarPagina(pagina);
+            Navigator::navigatorKey()->push(pendienteSucursal(*perfil));
+        };
+    } else {
+        // In request mode the guard follows the profile to the approval wait by itself.
+        nav.abrirPendiente = [](bool) {};
+        nav.cerrarSesion = SessionRoutes::cerrarSesion(profile);
+    }
+    auto* screen = new SolicitudRegistroScreen(esSucursal, esAltaDirecta, recursos->provider, std::move(nav),
+                                               SessionRoutes::tileUrlTemplate(), parent);
     recursos->setParent(screen);
+    *pagina = screen;
     return screen;
 }
 
@@ -140,7 +177,9 @@ QWidget* SessionRoutes::create(const QString& route, AppContainer* c, QWidget* p
     if (route == "LoginPhoneScreen"_L1) return loginPhone(parent);
     if (!c || !c->has<ProfileProvider>()) return nullptr;
     ProfileProvider& profile = c->get<ProfileProvider>();
-    if (route == "SolicitudRegistroScreen"_L1) return solicitudRegistro(profile, parent);
+    if (route == "SolicitudRegistroScreen"_L1) return solicitudRegistro(profile, parent, false, false);
+    if (route == kSolicitudSucursal) return solicitudRegistro(profile, parent, true, false);
+    if (route == kAltaDirecta) return solicitudRegistro(profile, parent, false, true);
     if (route == "SolicitudPendienteScreen"_L1) {
         SolicitudPendienteScreen::Acciones acciones;
         acciones.cerrarSesion = cerrarSesion(profile);

@@ -18,6 +18,11 @@ class QWidget;
 
 class SessionRoutes {
 public:
+    // The sign-up form in its branch and direct-creation modes (pushed from the
+    // account sheet); "SolicitudRegistroScreen" alone is the guard's request mode.
+    static inline const QString kSolicitudSucursal = QStringLiteral("SolicitudRegistroScreen.sucursal");
+    static inline const QString kAltaDirecta = QStringLiteral("SolicitudRegistroScreen.altaDirecta");
+
     // What start-up made; set once by start-up (tests set theirs and reset it).
     static void setSession(const StartupObjects& objects);
     static const StartupObjects& session();

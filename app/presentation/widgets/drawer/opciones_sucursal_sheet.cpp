@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
 #include "presentation/widgets/bottom_sheet.h"
@@ -95,9 +96,9 @@ QCoro::Task<> OpcionesSucursalSheet::mostrar(ShellSources& sources, QObject* con
             FloatingMessages::error(QStringLiteral("Error: ") + errorText(e));
         }
     } else if (code == 10) {
-        nav->push(ShellRoutes::create(QStringLiteral("SolicitudRegistroScreen")));
+        nav->push(ShellRoutes::create(SessionRoutes::kAltaDirecta));
     } else if (code == 11) {
-        nav->push(ShellRoutes::create(QStringLiteral("SolicitudRegistroScreen")));
+        nav->push(ShellRoutes::create(SessionRoutes::kSolicitudSucursal));
     } else if (code == 12 || code == 13) {
         nav->push(ShellRoutes::create(QStringLiteral("DialogoPinErp")));
     } else if (code == 14) {
