@@ -68,6 +68,7 @@ public:
     // Reds and pinks: exits, closing, errors.
     static constexpr QRgb kRed100 = 0xFFFEE2E2;
     static constexpr QRgb kRed300 = 0xFFFCA5A5;
+    static constexpr QRgb kRed500 = 0xFFEF4444;
     static constexpr QRgb kRed700 = 0xFFB91C1C;
     static constexpr QRgb kPink300 = 0xFFF9A8D4;
     static constexpr QRgb kViolet700 = 0xFF6D28D9;
@@ -184,6 +185,7 @@ public:
             {QStringLiteral("orange500"), kOrange500},
             {QStringLiteral("red100"), kRed100},
             {QStringLiteral("red300"), kRed300},
+            {QStringLiteral("red500"), kRed500},
             {QStringLiteral("red700"), kRed700},
             {QStringLiteral("pink300"), kPink300},
             {QStringLiteral("violet700"), kViolet700},

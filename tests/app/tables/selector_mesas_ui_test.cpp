@@ -323,6 +323,44 @@ TEST_F(PlanoPantalla, EnModoEdicionArrastrarAZoomDosMueveLaMitadYGuardaUnaVez) {
     mesas->toggleAdminMode();
 }
 
+TEST_F(PlanoPantalla, CancelarPedidoSinCobrarLoAsientaYCierraElPlano) {
+    // A table of its own, so no other test's order sits on it.
+    const QString propia = BackendFixture::newUuid();
+    BackendFixture::instance().exec(
+        u"insert into mesas (id_mesa, id_negocio, id_area, nombre_mesa, pos_x, pos_y, ancho, alto) "
+        u"values ($1::uuid, $2::uuid, $3::uuid, 'Prueba Cancelar', 2600, 2600, 100, 100)"_s,
+        {propia, ui_test::kDemoNegocio, kTerraza});
+    const QString id = ventaEnMesa(propia, u"pendiente_pago"_s);
+    abrir(ui_test::kDemoAdmin, {1280, 800});
+    mesas->setArea(kTerraza);
+    ASSERT_TRUE(waitUntil([&] { return mesas->state().mesa(propia).has_value(); }, std::chrono::seconds(10)));
+    pump(std::chrono::milliseconds(100));
+    MesaOcupadaModalSheet* hoja = abrirHoja(propia);
+    ASSERT_NE(hoja, nullptr);
+    ASSERT_TRUE(ui_test::clickButton(hoja, u"Liberar mesa (Motivos)"_s));
+    BottomSheet* motivos = hojaSuperior();
+    ASSERT_NE(motivos, nullptr);
+    motivos->findChild<QPushButton*>(u"opcion_0"_s)->click();  // "Pedido Cancelado"
+    QDialog* pregunta = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        pregunta = ui_test::visibleTopLevel<QDialog>();
+        return pregunta && ui_test::showsText(pregunta, u"¿Cancelar Pedido?"_s);
+    }));
+    // Unpaid: no refund is promised.
+    EXPECT_TRUE(ui_test::showsText(pregunta, u"Esta acción cancelará permanentemente el pedido en el sistema."_s));
+    ASSERT_TRUE(ui_test::clickButton(pregunta, u"Sí, Cancelar"_s));
+    ASSERT_TRUE(waitUntil([&] { return resultado->has_value(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(mesaSelectionEsClear(**resultado));
+    EXPECT_EQ(venta(id).value(u"estado_venta"_s).toString(), u"cancelada"_s);
+    const QJsonObject registro = BackendFixture::instance().queryOne(
+        u"select tipo_evento, metodo_autorizacion, detalles_json from registro_actividad where id_venta = $1::uuid"_s, {id});
+    EXPECT_EQ(registro.value(u"tipo_evento"_s).toString(), u"cancelacion_pedido"_s);
+    EXPECT_EQ(registro.value(u"metodo_autorizacion"_s).toString(), u"admin_directo"_s);
+    BackendFixture::instance().exec(u"delete from registro_actividad where id_venta = $1::uuid"_s, {id});
+    BackendFixture::instance().exec(u"delete from ventas where id_venta = $1::uuid"_s, {id});
+    BackendFixture::instance().exec(u"delete from mesas where id_mesa = $1::uuid"_s, {propia});
+}
+
 struct CasoPropina {
     const char* texto;
     ModalPropinaMesa::Tipo tipo;
