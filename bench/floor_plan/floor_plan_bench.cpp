@@ -1,7 +1,10 @@
 // Figures of the floor plan with 200 tables and 20 sections in one area, at 1280 x 800:
 //   QT_QPA_PLATFORM=offscreen bench_floor_plan [rondas=100]
+// On a loaded machine the raster engine's helper threads wait for a core; run it
+// pinned to one core (taskset -c N) as well to see the painting itself.
 // 1. A repaint of the canvas at zoom 1 and at zoom 0.3 (the whole plan in view).
-// 2. A drag step in edit mode: the table moved in memory, the holder's notice and the repaint.
+// 2. A repaint in edit mode (with its grid) and a drag step there: the table moved in
+//    memory, the holder's notice and the repaint.
 // 3. A table-list emission with 1,000 unsent sales in the local store: one more unsent
 //    sale written, the occupancy recomputed, the holder's new state and the repaint.
 // Everything is served from a local store in a temporary folder; the client points at
@@ -164,10 +167,20 @@ int main(int argc, char** argv) {
         imprimir(zoom == 1.0 ? "repintado a zoom 1" : "repintado a zoom 0.3", t);
     }
 
-    // 2. A drag step in edit mode at zoom 1.
+    // 2. Edit mode at zoom 1: a repaint, then drag steps.
     canvas.setVista(QTransform());
     plano.toggleAdminMode();
     QCoreApplication::processEvents();
+    {
+        std::vector<double> t;
+        for (int r = 0; r < rondas; ++r) {
+            QElapsedTimer c;
+            c.start();
+            canvas.repaint();
+            t.push_back(c.nsecsElapsed() / 1e6);
+        }
+        imprimir("repintado en modo edición", t);
+    }
     {
         std::vector<double> t;
         const QString id = mesas[0].id;
