@@ -39,18 +39,23 @@ begin
       v_col := split_part(v_arg, ':', 1);
       -- Each distinct (reference, business) the statement sets; an update's unchanged ones are not checked again.
       if tg_op = 'INSERT' then
-        v_sql := format('select distinct _fila.%1$I::text as valor, %2$s as negocio from nuevas _fila '
+        v_sql := format('select distinct _fila.%1$I::text as valor, %2$s as negocio, '
+                        'to_jsonb(_fila)->>''id_flotilla'' as flotilla from nuevas _fila '
                         'where _fila.%1$I is not null',
                         v_col, v_negocio_expr);
       else
-        v_sql := format('select distinct _fila.%1$I::text as valor, %2$s as negocio '
+        v_sql := format('select distinct _fila.%1$I::text as valor, %2$s as negocio, '
+                        'to_jsonb(_fila)->>''id_flotilla'' as flotilla '
                         'from (select row_number() over () as _i, _n.* from nuevas _n) _fila '
                         'join (select row_number() over () as _i, _v.%1$I from viejas _v) _antes on _antes._i = _fila._i '
                         'where _fila.%1$I is not null and _fila.%1$I is distinct from _antes.%1$I',
                         v_col, v_negocio_expr);
       end if;
       for r in execute v_sql loop
-        if r.negocio is null or not interno.pertenece(split_part(v_arg, ':', 2), r.valor::uuid, r.negocio) then
+        -- A fleet's errand (no business) references rows of its fleet (621_flotillas.sql).
+        if (r.negocio is null and not interno.de_la_flotilla(split_part(v_arg, ':', 2), r.valor::uuid,
+                                                            interno.uuid_o_nulo(r.flotilla)))
+           or (r.negocio is not null and not interno.pertenece(split_part(v_arg, ':', 2), r.valor::uuid, r.negocio)) then
           raise exception 'El registro indicado en % no pertenece a este negocio.', v_col using errcode = '42501';
         end if;
       end loop;
