@@ -68,6 +68,7 @@ public:
     // Reds and pinks: exits, closing, errors.
     static constexpr QRgb kRed100 = 0xFFFEE2E2;
     static constexpr QRgb kRed300 = 0xFFFCA5A5;
+    static constexpr QRgb kRed500 = 0xFFEF4444;
     static constexpr QRgb kRed700 = 0xFFB91C1C;
     static constexpr QRgb kPink300 = 0xFFF9A8D4;
     static constexpr QRgb kViolet700 = 0xFF6D28D9;
@@ -84,7 +85,6 @@ public:
     static constexpr QRgb kRed50 = 0xFFFEF2F2;
     static constexpr QRgb kRed200 = 0xFFFECACA;
     static constexpr QRgb kRed400 = 0xFFF87171;
-    static constexpr QRgb kRed500 = 0xFFEF4444;
     static constexpr QRgb kRed900 = 0xFF7F1D1D;
     static constexpr QRgb kRed950 = 0xFF450A0A;
     static constexpr QRgb kOrange50 = 0xFFFFF7ED;
@@ -185,6 +185,7 @@ public:
             {QStringLiteral("orange500"), kOrange500},
             {QStringLiteral("red100"), kRed100},
             {QStringLiteral("red300"), kRed300},
+            {QStringLiteral("red500"), kRed500},
             {QStringLiteral("red700"), kRed700},
             {QStringLiteral("pink300"), kPink300},
             {QStringLiteral("violet700"), kViolet700},
@@ -208,7 +209,6 @@ public:
             {QStringLiteral("red50"), kRed50},
             {QStringLiteral("red200"), kRed200},
             {QStringLiteral("red400"), kRed400},
-            {QStringLiteral("red500"), kRed500},
             {QStringLiteral("red900"), kRed900},
             {QStringLiteral("red950"), kRed950},
             {QStringLiteral("orange50"), kOrange50},

@@ -23,15 +23,18 @@ struct ExchangeFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The business claim of a back-end token (its payload is not verified here: the
-// back end does that; the claim only tells which business it was minted for).
-std::optional<QString> negocioDelToken(const QString& jwt) {
+// The claims of a back-end token (its payload is not verified here: the back end
+// does that; the claims only tell whom it was minted for).
+QJsonObject claimsDelToken(const QString& jwt) {
     const QList<QStringView> parts = QStringView(jwt).split(u'.');
-    if (parts.size() != 3) return std::nullopt;
+    if (parts.size() != 3) return {};
     const QByteArray payload = QByteArray::fromBase64(parts[1].toLatin1(),
                                                       QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    const QJsonObject claims = QJsonDocument::fromJson(payload).object();
-    const QString id = claims.value("id_negocio"_L1).toString();
+    return QJsonDocument::fromJson(payload).object();
+}
+
+std::optional<QString> negocioDelToken(const QString& jwt) {
+    const QString id = claimsDelToken(jwt).value("id_negocio"_L1).toString();
     if (id.isEmpty()) return std::nullopt;
     return id.toLower();
 }
@@ -95,8 +98,15 @@ void SupabaseAuthBridge::setNegocioSeleccionado(const std::optional<QString>& id
     else prefs_->remove(QString::fromLatin1(kPrefNegocio));
 }
 
+void SupabaseAuthBridge::setConcesionEmpleado(const std::optional<QString>& idConcesion) {
+    if (idConcesion == idConcesion_) return;
+    idConcesion_ = idConcesion;
+    dropToken();
+}
+
 void SupabaseAuthBridge::clear() {
     dropToken();
+    idConcesion_.reset();
     idNegocioSolicitado_.reset();
     lastUid_.reset();
     if (!prefs_) return;
@@ -159,14 +169,14 @@ QCoro::Task<std::optional<QString>> SupabaseAuthBridge::getValidJwtOnce(bool* st
         pending->wake.setSingleShot(true);
         pending_ = pending;
         [](SupabaseAuthBridge* bridge, std::shared_ptr<Pending> p, quint64 generation, QString forUid,
-           std::optional<QString> idNegocio) -> QCoro::Task<> {
+           std::optional<QString> idNegocio, std::optional<QString> idConcesion) -> QCoro::Task<> {
             QPointer<SupabaseAuthBridge> guard(bridge);
-            MintResult result = co_await bridge->mint(generation, forUid, idNegocio);
+            MintResult result = co_await bridge->mint(generation, forUid, idNegocio, idConcesion);
             p->result = result;
             p->done = true;
             if (guard && guard->pending_ == p) guard->pending_.reset();
             p->wake.start(0);
-        }(this, pending, generation_, *uid, idNegocioSolicitado_);
+        }(this, pending, generation_, *uid, idNegocioSolicitado_, idConcesion_);
     }
     if (!pending->done) co_await qCoro(&pending->wake, &QTimer::timeout);
     if (!self) co_return std::nullopt;
@@ -183,7 +193,8 @@ QCoro::Task<std::optional<QString>> SupabaseAuthBridge::getValidJwtOnce(bool* st
 }
 
 QCoro::Task<SupabaseAuthBridge::MintResult> SupabaseAuthBridge::mint(quint64 generation, QString uid,
-                                                                    std::optional<QString> idNegocio) {
+                                                                    std::optional<QString> idNegocio,
+                                                                    std::optional<QString> idConcesion) {
     QPointer<SupabaseAuthBridge> self(this);
     auto overtaken = [&] { return !self || generation != generation_ || currentUid() != std::optional<QString>(uid); };
     try {
@@ -209,6 +220,8 @@ QCoro::Task<SupabaseAuthBridge::MintResult> SupabaseAuthBridge::mint(quint64 gen
         };
         QJsonObject data;
         if (idNegocio) data.insert(u"idNegocioSolicitado"_s, *idNegocio);
+        // A grant belongs to the business it was opened in: never sent without it.
+        if (idNegocio && idConcesion) data.insert(u"idConcesion"_s, *idConcesion);
         backendkit::HttpResponse reply;
         try {
             reply = co_await send(**idToken, data, timeouts_.exchange);
@@ -265,6 +278,12 @@ QCoro::Task<SupabaseAuthBridge::MintResult> SupabaseAuthBridge::mint(quint64 gen
         expiresAt_ = expiresAt;
         lastUid_ = uid;
         lastFailureAt_.reset();
+        const bool concesionEnviada = idNegocio && idConcesion && !reintento;
+        if (jwt && concesionEnviada && claimsDelToken(*jwt).value("id_empleado"_L1).toString().isEmpty()) {
+            qDebug().noquote() << u"SupabaseAuthBridge: la concesión del empleado en turno ya no es válida."_s;
+            idConcesion_.reset();
+            emit concesionRechazada();
+        }
         if (jwt_ && realtime_) {
             try {
                 realtime_->setAuth(jwt_);

@@ -24,8 +24,10 @@ QJsonObject claimsOf(const QString& jwt) {
     return QJsonDocument::fromJson(payload).object();
 }
 
-QByteArray mintReply(const QString& idNegocio, qint64 expiresAt, const QString& sub = QStringLiteral("x")) {
+QByteArray mintReply(const QString& idNegocio, qint64 expiresAt, const QString& sub = QStringLiteral("x"),
+                     const QJsonObject& extra = {}) {
     QJsonObject claims{{"sub", sub}, {"role", "authenticated"}, {"exp", expiresAt}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) claims.insert(it.key(), it.value());
     if (!idNegocio.isEmpty()) claims.insert("id_negocio", idNegocio);
     const QString jwt = BackendFixture::instance().signClaims(claims);
     return QJsonDocument(QJsonObject{{"result", QJsonObject{{"jwt", jwt}, {"expiresAt", expiresAt}}}}).toJson();
@@ -227,6 +229,44 @@ TEST_F(FakeEndpoint, ReplyWithoutExpiryIsUsedOnce) {
     EXPECT_EQ(await(device->bridge->getValidJwt()), jwt);
     EXPECT_EQ(await(device->bridge->getValidJwt()), jwt);
     EXPECT_EQ(server.requests.size(), 2);
+}
+
+TEST_F(FakeEndpoint, TheActingEmployeesGrantGoesWithEachExchangeOfItsBusiness) {
+    const QJsonObject empleado{{"id_empleado", "e-1"}, {"rol_empleado", "cajero"}};
+    for (int i = 0; i < 4; ++i) server.enqueue({200, mintReply(b.id, Clock::nowSeconds() + 3600, b.owner, empleado)});
+    const auto concesion = [&](int i) { return bodyOf(server.requests[i]).value("data").toObject().value("idConcesion"); };
+    ASSERT_TRUE(await(device->bridge->getValidJwt()));
+    EXPECT_TRUE(concesion(0).isUndefined());
+    // A PIN entry's grant: the fresh token is dropped and the next exchange sends it.
+    device->bridge->setConcesionEmpleado(QStringLiteral("concesion-1"));
+    ASSERT_TRUE(await(device->bridge->getValidJwt()));
+    ASSERT_EQ(server.requests.size(), 2);
+    EXPECT_EQ(concesion(1).toString(), "concesion-1");
+    // The same grant again keeps the token.
+    device->bridge->setConcesionEmpleado(QStringLiteral("concesion-1"));
+    ASSERT_TRUE(await(device->bridge->getValidJwt()));
+    EXPECT_EQ(server.requests.size(), 2);
+    // Hand-over: the next token is asked for without it.
+    device->bridge->setConcesionEmpleado(std::nullopt);
+    ASSERT_TRUE(await(device->bridge->getValidJwt()));
+    ASSERT_EQ(server.requests.size(), 3);
+    EXPECT_TRUE(concesion(2).isUndefined());
+    // A grant is never sent without its business.
+    device->bridge->setConcesionEmpleado(QStringLiteral("concesion-2"));
+    device->bridge->setNegocioSeleccionado(std::nullopt);
+    ASSERT_TRUE(await(device->bridge->getValidJwt()));
+    ASSERT_EQ(server.requests.size(), 4);
+    EXPECT_TRUE(bodyOf(server.requests[3]).value("data").toObject().isEmpty());
+}
+
+TEST_F(FakeEndpoint, AGrantTheEndpointNoLongerHonoursEndsTheActingEmployee) {
+    int rechazos = 0;
+    QObject::connect(device->bridge.get(), &SupabaseAuthBridge::concesionRechazada, [&] { ++rechazos; });
+    server.enqueue({200, mintReply(b.id, Clock::nowSeconds() + 3600)});
+    device->bridge->setConcesionEmpleado(QStringLiteral("vencida"));
+    ASSERT_TRUE(await(device->bridge->getValidJwt()));  // the identity's own token still answers
+    EXPECT_EQ(rechazos, 1);
+    EXPECT_FALSE(device->bridge->concesionEmpleado().has_value());
 }
 
 TEST_F(FakeEndpoint, SelectingABusinessDropsAFreshToken) {

@@ -36,7 +36,7 @@ CobroSeams::ImprimirComandas& CobroSeams::imprimirComandas() {
 }
 
 CobroSeams::IdentificarCliente& CobroSeams::identificarCliente() {
-    static IdentificarCliente f;  // empty: the charge screens show the shell's placeholder
+    static IdentificarCliente f;  // empty: the charge screens open the identification dialog
     return f;
 }
 

@@ -8,7 +8,8 @@
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 
-ProximamenteScreen::ProximamenteScreen(const QString& route, const QString& descripcion, QWidget* parent)
+ProximamenteScreen::ProximamenteScreen(const QString& route, const QString& descripcion, QWidget* parent,
+                                       std::function<QCoro::Task<>()> cerrarSesion)
     : QWidget(parent), route_(route) {
     setObjectName(route);
     setProperty("page", true);
@@ -39,11 +40,21 @@ ProximamenteScreen::ProximamenteScreen(const QString& route, const QString& desc
     back->setObjectName(QStringLiteral("placeholderBack"));
     back->setProperty("variant", QStringLiteral("text"));
     column->addWidget(back, 0, Qt::AlignCenter);
+    QPushButton* salir = nullptr;
+    if (cerrarSesion) {
+        salir = new QPushButton(QStringLiteral("Cerrar sesión"), this);
+        salir->setObjectName(QStringLiteral("placeholderSignOut"));
+        salir->setProperty("variant", QStringLiteral("text"));
+        column->addWidget(salir, 0, Qt::AlignCenter);
+        connect(salir, &QPushButton::clicked, this, [cerrarSesion] { cerrarSesion(); });
+    }
     column->addStretch(2);
-    // Only a pushed page can go back.
-    auto refresh = [this, back] {
+    // Only a pushed page can go back; the others offer the sign-out.
+    auto refresh = [this, back, salir] {
         Navigator* nav = Navigator::navigatorKey();
-        back->setVisible(nav->pages().size() > 1 && nav->pages().indexOf(this) > 0);
+        const bool puedeVolver = nav->pages().size() > 1 && nav->pages().indexOf(this) > 0;
+        back->setVisible(puedeVolver);
+        if (salir) salir->setVisible(!puedeVolver);
     };
     connect(Navigator::navigatorKey(), &Navigator::changed, back, refresh);
     refresh();

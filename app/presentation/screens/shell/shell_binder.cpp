@@ -7,6 +7,9 @@
 #include "presentation/providers/auth/identity_user_stream.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
+#include "presentation/providers/negocio/horarios_provider.h"
+#include "presentation/providers/negocio/modulos_provider.h"
+#include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
 
@@ -42,6 +45,15 @@ ShellBinder::ShellBinder(AppContainer& container, ShellSources& sources, QObject
             if (caja) caja->cargarDeudaPropinaSesion(std::move(idNegocio), std::move(idUsuario));
         };
     }
+    // The business record (guard rules 10 and 11, the header), whether it is open
+    // now by its hours (checked again by the hours holder every minute) and the
+    // agenda switch.
+    if (container_.has<NegocioProvider>())
+        connect(&container_.get<NegocioProvider>(), &NegocioProvider::changed, this, &ShellBinder::refresh);
+    if (container_.has<HorariosProvider>())
+        connect(&container_.get<HorariosProvider>(), &HorariosProvider::changed, this, &ShellBinder::refresh);
+    if (container_.has<ModulosProvider>())
+        connect(&container_.get<ModulosProvider>(), &ModulosProvider::changed, this, &ShellBinder::refresh);
     refresh();
 }
 
@@ -98,8 +110,34 @@ void ShellBinder::refresh() {
         // Without the profile holder a signed-in device waits for it.
         s.guard.profileStatus = s.guard.identityUser ? P::loading : P::initial;
     }
-    // Until the business holder is registered its rules are passed over.
-    if (container_.has<ProfileProvider>()) s.guard.businessStatus = AuthGuardInput::Business::other;
+    // Without the business holder its rules are passed over.
+    using B = AuthGuardInput::Business;
+    s.guard.businessStatus = B::other;
+    s.guard.businessHeld = false;
+    s.guard.onboardingCompletado = false;
+    if (container_.has<NegocioProvider>()) {
+        const NegocioState& n = container_.get<NegocioProvider>().state();
+        switch (n.status) {
+        // Nothing to load without an active business (a platform administrator
+        // without one): the wait would never end, so the rule is passed.
+        case NegocioStatus::initial: s.guard.businessStatus = s.idNegocioActivo ? B::initial : B::other; break;
+        case NegocioStatus::loading: s.guard.businessStatus = B::loading; break;
+        case NegocioStatus::loaded: s.guard.businessStatus = B::loaded; break;
+        case NegocioStatus::error: s.guard.businessStatus = B::error; break;
+        case NegocioStatus::saving:
+        case NegocioStatus::saved: s.guard.businessStatus = B::other; break;
+        }
+        s.guard.businessHeld = n.negocio.has_value();
+        s.guard.onboardingCompletado = n.negocio && n.negocio->onboardingCompletado;
+        if (n.negocio) {
+            s.negocioLoaded = true;
+            s.negocioNombre = n.negocio->nombre;
+            s.urlLogo = n.negocio->urlLogo.value_or(QString());
+            s.urlPortada = n.negocio->urlPortada.value_or(QString());
+        }
+    }
+    s.estaAbierto = container_.has<HorariosProvider>() && container_.get<HorariosProvider>().estaAbierto();
+    s.serviciosAgenda = container_.has<ModulosProvider>() && container_.get<ModulosProvider>().config().serviciosAgenda;
     if (container_.has<ActiveEmpleadoProvider>()) {
         const ActiveEmpleadoState& activo = container_.get<ActiveEmpleadoProvider>().state();
         s.guard.empleadoActivo = activo.empleadoActivo;
