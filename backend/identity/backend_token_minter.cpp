@@ -8,7 +8,10 @@
 #include "backend/identity/hs256_jwt.h"
 #include "backend/identity/qr_session_service.h"
 
+#include <QDebug>
 #include <QJsonDocument>
+
+#include <algorithm>
 
 namespace identity {
 
@@ -35,16 +38,32 @@ QCoro::Task<gateway::HttpResponse> BackendTokenMinter::mint(const gateway::HttpR
         idNegocio = co_await access_.ownBusiness(who->uid);
     }
 
+    // The acting employee's grant, when the device names one: a valid one adds the
+    // employee's claims and ends the token with the grant; any other is left out.
+    const QJsonValue grant = doc.object().value("data").toObject().value("idConcesion");
+    std::optional<BusinessAccess::ActingEmployee> acting;
+    if (grant.isString() && !grant.toString().isEmpty()) {
+        if (idNegocio) acting = co_await access_.actingEmployee(who->uid, *idNegocio, grant.toString());
+        if (!acting) qWarning().noquote() << "token-mint: concesión de empleado no válida; el token se emite sin empleado actuante.";
+    }
+
     const qint64 now = nowSeconds();
-    const qint64 exp = now + IdentityConfig::kBackendTokenSeconds;
+    qint64 exp = now + IdentityConfig::kBackendTokenSeconds;
+    if (acting) exp = std::min(exp, acting->endsAt);
     QJsonObject claims{{"sub", who->uid}, {"role", "authenticated"}, {"iat", now}, {"exp", exp}};
     if (idNegocio) claims.insert("id_negocio", *idNegocio);
+    if (acting) {
+        claims.insert("id_empleado", acting->idEmpleado);
+        claims.insert("rol_empleado", acting->rol);
+        claims.insert("id_concesion", acting->ref);
+    }
     // The identity's addresses and whether they were verified, for the functions
     // that act on them (relinking a profile, the sign-up request).
     for (const char* key : {"email", "email_verified", "phone_number", "phone_number_verified"})
         if (who->claims.contains(key)) claims.insert(key, who->claims.value(key));
     const QJsonValue minted = idNegocio ? QJsonValue(*idNegocio) : QJsonValue();
-    const QJsonObject result{{"jwt", signHs256(claims, config_.backendSecret)}, {"expiresAt", exp}, {"idNegocio", minted}};
+    const QJsonObject result{{"jwt", signHs256(claims, config_.backendSecret)}, {"expiresAt", exp}, {"idNegocio", minted},
+                             {"idEmpleado", acting ? QJsonValue(acting->idEmpleado) : QJsonValue()}};
     co_return gateway::HttpResponse::json(200, QJsonObject{{"result", result}});
 }
 

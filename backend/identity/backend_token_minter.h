@@ -1,7 +1,8 @@
 #pragma once
 // The token-minting endpoint: trades an identity's ID token for a back-end
 // token of one business it belongs to. {"data":{"idNegocioSolicitado":…}} or
-// {"data":{}} in; {"result":{"jwt","expiresAt","idNegocio"}} out. Without a
+// {"data":{}} in (with "idConcesion", the acting employee's grant, when one is
+// held); {"result":{"jwt","expiresAt","idNegocio","idEmpleado"}} out. Without a
 // request the identity's own business is chosen; an identity without any
 // business gets a token without "id_negocio".
 

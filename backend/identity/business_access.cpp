@@ -74,4 +74,15 @@ QCoro::Task<std::optional<QString>> BusinessAccess::ownBusiness(QString uid) {
     co_return QString::fromUtf8(r.text(0, 0));
 }
 
+QCoro::Task<std::optional<BusinessAccess::ActingEmployee>> BusinessAccess::actingEmployee(QString uid, QString idNegocio,
+                                                                                         QString grantId) {
+    if (uid.isEmpty() || !isUuid(idNegocio) || grantId.isEmpty() || grantId.size() > 128) co_return std::nullopt;
+    const auto r = co_await db_.sql(
+        "select ref::text, id_empleado, rol, floor(extract(epoch from vence_en))::bigint::text "
+        "  from interno.claims_concesion($3, $1, $2::uuid)", dbText(uid), dbText(idNegocio), dbText(grantId));
+    if (r.rowCount() != 1) co_return std::nullopt;
+    co_return ActingEmployee{QString::fromUtf8(r.text(0, 0)), QString::fromUtf8(r.text(0, 1)),
+                             QString::fromUtf8(r.text(0, 2)), QByteArray(r.text(0, 3)).toLongLong()};
+}
+
 }  // namespace identity

@@ -30,6 +30,16 @@ public:
     // name), else the first where it is employed; nothing when none.
     QCoro::Task<std::optional<QString>> ownBusiness(QString uid);
 
+    // The acting employee of a grant id presented by uid for the business: nothing
+    // when the id is forged, expired, ended, of another identity or business.
+    struct ActingEmployee {
+        QString ref;  // the grant's row, not its secret
+        QString idEmpleado;
+        QString rol;
+        qint64 endsAt = 0;  // seconds since the epoch
+    };
+    QCoro::Task<std::optional<ActingEmployee>> actingEmployee(QString uid, QString idNegocio, QString grantId);
+
 private:
     StandinDb& db_;
 };

@@ -32,16 +32,29 @@ begin
   end if;
 end $$;
 
+-- The author a function records: with an acting employee in the token (see
+-- 410_empleado_actuante.sql) that employee, and a p_id_usuario naming someone else
+-- is refused, unless the acting employee administers the business (opening a
+-- cashier's register, paying an employee's tips); without one, the signed-in user or
+-- one of the business's employees (offline entries replayed under the device's token).
 create or replace function interno.exigir_usuario(p_id_usuario text) returns void
 language plpgsql stable as $$
+declare v_empleado text := nullif(auth.jwt()->>'id_empleado', '');
 begin
   if current_user = 'service_role' or auth.role() = 'service_role' then return; end if;
   if p_id_usuario is null or btrim(p_id_usuario) = '' then return; end if;
   if auth.uid() is null then
     raise exception 'No autorizado: sesión sin usuario.' using errcode = '42501';
   end if;
-  -- The author of a sale is the signed-in user or one of the business's employees
-  -- (employees act on the owner's device under the owner's token).
+  if v_empleado is not null then
+    if p_id_usuario <> v_empleado
+       and not (interno.es_admin_negocio(auth.id_negocio())
+                and exists (select 1 from public.empleados_negocio e
+                             where e.id = p_id_usuario and e.id_negocio = auth.id_negocio())) then
+      raise exception 'El usuario no coincide con el empleado en turno.' using errcode = '42501';
+    end if;
+    return;
+  end if;
   if p_id_usuario <> auth.uid() and not exists (
        select 1 from public.empleados_negocio e
         where e.id = p_id_usuario and e.id_negocio = auth.id_negocio()) then

@@ -161,18 +161,23 @@ create trigger empleados_negocio_pin_insertado after insert on public.empleados_
   for each row execute function interno.empleados_pin_insertado();
 
 -- Slow hashes of the access PINs of the business's employees, for PIN entry on a
--- device without connection. The fast hashes are never handed out.
+-- device without connection. The fast hashes are never handed out. Every
+-- employee's hash goes only to an identity that administers the business (a shared
+-- terminal); any other identity gets its own.
 create or replace function public.fn_obtener_hashes_pin_offline(p_id_negocio uuid)
 returns table (id text, nombre text, pin_hash_offline text)
 language plpgsql stable security definer set search_path = pg_catalog, public as $$
+declare v_todos boolean;
 begin
   perform interno.exigir_negocio(p_id_negocio);
+  v_todos := interno.puede('hashes_pin_offline', interno.rol_identidad(auth.uid(), p_id_negocio));
   return query
     select e.id, coalesce(nullif(btrim(e.nombre_pos), ''), p.display_name, 'Empleado'), h.pin_acceso_offline
       from empleados_negocio e
       join interno.pines_empleado h on h.id = e.id and h.id_negocio = e.id_negocio
       left join profiles p on p.id = e.id
      where e.id_negocio = p_id_negocio and h.pin_acceso_offline is not null
+       and (v_todos or e.id = auth.uid())
      order by e.creado_en, e.id;
 end $$;
 
@@ -307,10 +312,12 @@ begin
   end if;
   perform interno.pin_registrar_resultado(v_clave, v_encontrado);
   if not v_encontrado then return null; end if;
+  -- The accepted PIN opens the acting employee's grant (410_empleado_actuante.sql).
   return jsonb_build_object(
     'id', r.id, 'id_negocio', r.id_negocio, 'nombre_pos', r.nombre_pos, 'display_name', r.display_name,
     'rol', r.rol, 'estado_acceso', r.estado_acceso, 'restringir_fuera_horario', r.restringir_fuera_horario,
-    'hora_inicio', r.hora_inicio, 'hora_fin', r.hora_fin, 'acceso_erp', r.acceso_erp, 'es_pin_erp', v_erp);
+    'hora_inicio', r.hora_inicio, 'hora_fin', r.hora_fin, 'acceso_erp', r.acceso_erp, 'es_pin_erp', v_erp,
+    'id_concesion', interno.abrir_concesion(p_id_negocio, r.id));
 end $$;
 
 -- Authorisation PIN: name, profile role and shift data of the employee whose access

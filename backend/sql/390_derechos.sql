@@ -16,13 +16,17 @@ language sql stable as $$
   select current_user in ('anon', 'authenticated')
 $$;
 
--- Administers the business: its owner, an employee of it with an administrator role,
--- a profile of that business with the administrator role, or a platform administrator.
+-- Administers the business. For the request's own business the acting role decides
+-- (an employee acting by PIN on a terminal has their own rights, not the identity's);
+-- p_uid asks about that identity itself.
 create or replace function interno.es_admin_negocio(p_id_negocio uuid, p_uid text default null) returns boolean
 language plpgsql stable security definer set search_path = pg_catalog, public as $$
 declare v_uid text := coalesce(p_uid, auth.uid());
 begin
   if p_id_negocio is null or v_uid is null then return false; end if;
+  if p_uid is null and p_id_negocio = auth.id_negocio() and coalesce(auth.jwt()->>'rol_empleado', '') <> '' then
+    return interno.rol_actuante() in ('admin', 'super_admin');
+  end if;
   return exists (select 1 from negocios n where n.id = p_id_negocio and n.id_profile = v_uid)
       or exists (select 1 from empleados_negocio e where e.id = v_uid and e.id_negocio = p_id_negocio
                    and e.rol in ('admin', 'super_admin'))

@@ -133,6 +133,24 @@ begin
   if p_id_venta is null then
     raise exception 'p_id_venta es obligatorio' using errcode = 'P0001';
   end if;
+  perform interno.exigir_no_negativo(p_subtotal, 'p_subtotal');
+  perform interno.exigir_no_negativo(p_costo_envio, 'p_costo_envio');
+  perform interno.exigir_no_negativo(p_total, 'p_total');
+  perform interno.exigir_no_negativo(p_descuento, 'p_descuento');
+  perform interno.exigir_no_negativo(p_descuento_puntos, 'p_descuento_puntos');
+  perform interno.exigir_no_negativo(p_cargo_extra, 'p_cargo_extra');
+  perform interno.exigir_no_negativo(p_cargo_extra_porcentaje, 'p_cargo_extra_porcentaje');
+  perform interno.exigir_no_negativo(p_propina, 'p_propina');
+  perform interno.exigir_no_negativo(p_puntos_canjeados, 'p_puntos_canjeados');
+  if coalesce(p_descuento, 0) + coalesce(p_descuento_puntos, 0) > coalesce(p_subtotal, 0) + 0.005 then
+    raise exception 'El campo p_descuento no puede ser mayor que el subtotal.' using errcode = '22023';
+  end if;
+  perform interno.exigir_lineas(p_detalles);
+  -- A retried creation fails on the primary key below (23505, which the caller reads
+  -- as "already created") and counts nothing.
+  if v_cupon is not null and not exists (select 1 from ventas where id_venta = p_id_venta) then
+    perform interno.cupon_aplicable(v_cupon, p_id_negocio, false);
+  end if;
   -- A second call with the same id fails on the primary key (23505); the caller
   -- then reads the existing sale instead of creating it twice.
   insert into ventas (id_venta, id_negocio, id_usuario, tipo_entrega, sub_tipo_entrega, subtotal, costo_envio,
@@ -140,7 +158,7 @@ begin
                       cargo_extra_porcentaje, cargo_extra_concepto, id_cliente, id_direccion, id_mesa, personas,
                       nombre_cliente_mostrador, origen_venta, agendado_para, id_vehiculo_cliente,
                       vehiculo_snapshot, numero_tapetes, observaciones_recepcion, propina)
-  values (p_id_venta, p_id_negocio, interno.texto_o_nulo(p_id_usuario), coalesce(p_tipo_entrega, 'local'), p_sub_tipo_entrega,
+  values (p_id_venta, p_id_negocio, interno.autor(p_id_usuario), coalesce(p_tipo_entrega, 'local'), p_sub_tipo_entrega,
           coalesce(p_subtotal, 0), coalesce(p_costo_envio, 0), coalesce(p_total, 0), coalesce(p_descuento, 0),
           v_cupon, coalesce(p_puntos_canjeados, 0), coalesce(p_descuento_puntos, 0), coalesce(p_cargo_extra, 0),
           coalesce(p_cargo_extra_porcentaje, 0), p_cargo_extra_concepto, interno.uuid_o_nulo(p_id_cliente),
@@ -192,9 +210,19 @@ declare
   v_estado text;
   v_ids uuid[];
 begin
+  perform interno.exigir_no_negativo(p_subtotal, 'p_subtotal');
+  perform interno.exigir_no_negativo(p_total, 'p_total');
+  perform interno.exigir_no_negativo(p_costo_envio, 'p_costo_envio');
+  perform interno.exigir_no_negativo(p_cargo_extra, 'p_cargo_extra');
+  perform interno.exigir_no_negativo(p_cargo_extra_porcentaje, 'p_cargo_extra_porcentaje');
+  perform interno.exigir_no_negativo(p_propina, 'p_propina');
+  perform interno.exigir_lineas(p_detalles);
   v := interno.venta_bloqueada(p_id_venta);
   if v.estado_venta = 'cancelada' then
     raise exception 'Venta % está cancelada', p_id_venta using errcode = 'P0001';
+  end if;
+  if v.estado_venta = 'Pagada' then
+    perform interno.exigir_derecho('editar_venta_pagada');
   end if;
   v_total := coalesce(p_total, v.total);
 
@@ -255,13 +283,17 @@ begin
 end $$;
 
 -- The cash-register session must exist (the foreign key reports 23503 on
--- ventas_id_corte_fkey otherwise) and belong to the sale's business.
+-- ventas_id_corte_fkey otherwise), belong to the sale's business and be open.
 create or replace function interno.validar_corte(p_id_corte uuid, p_id_negocio uuid) returns void
 language plpgsql security definer set search_path = pg_catalog, public as $$
 begin
   if p_id_corte is not null and exists (select 1 from cortes_caja c where c.id_corte = p_id_corte
                                           and c.id_negocio <> p_id_negocio) then
     raise exception 'La caja % no pertenece a este negocio', p_id_corte using errcode = 'P0001';
+  end if;
+  if p_id_corte is not null and exists (select 1 from cortes_caja c where c.id_corte = p_id_corte
+                                          and (c.estado = 'cerrada' or c.fecha_cierre is not null)) then
+    raise exception 'La caja ya está cerrada.' using errcode = 'P0001';
   end if;
 end $$;
 
@@ -296,6 +328,7 @@ declare
   m record;
 begin
   v := interno.venta_bloqueada(p_id_venta);
+  perform interno.exigir_derecho('cancelar_venta');
   if v.estado_venta = 'cancelada' then
     raise exception 'Venta % ya está cancelada', p_id_venta using errcode = 'P0001';
   end if;
@@ -377,7 +410,9 @@ begin
   return v_res;
 end $$;
 
--- The order's total at current catalogue prices.
+-- What a courier pays for the order: for a consumer-app order its total at current
+-- catalogue prices; for any other the cash due the charge functions compute
+-- (the balance, less the delivery fee the courier collects at the door).
 create or replace function public.fn_obtener_total_pos(p_id_venta uuid)
 returns numeric
 language plpgsql security definer set search_path = pg_catalog, public as $$
@@ -388,6 +423,13 @@ begin
   select * into v from ventas where id_venta = p_id_venta;
   if not found or (auth.role() is distinct from 'service_role' and v.id_negocio is distinct from auth.id_negocio()) then
     raise exception 'Venta % no existe', p_id_venta using errcode = 'P0001';
+  end if;
+  if coalesce(v.origen_venta, '') <> 'b2c' then
+    v_total := greatest(v.total - v.monto_pagado, 0);
+    if interno.venta_es_domicilio(v) and v.costo_envio > 0 then
+      v_total := v_total - v.costo_envio;
+    end if;
+    return round(greatest(v_total, 0), 2);
   end if;
   select coalesce(sum(d.cantidad * (
            coalesce(pv.precio, p.precio_base, d.precio_unitario)
@@ -434,9 +476,8 @@ begin
   if v.estado_venta = 'cancelada' then
     raise exception 'Venta % está cancelada', p_id_venta using errcode = 'P0001';
   end if;
-  if coalesce(p_propina, 0) < 0 or coalesce(p_nuevo_total, 0) < 0 then
-    raise exception 'La propina y el total no pueden ser negativos' using errcode = 'P0001';
-  end if;
+  perform interno.exigir_no_negativo(p_propina, 'p_propina');
+  perform interno.exigir_no_negativo(p_nuevo_total, 'p_nuevo_total');
   update ventas set propina = coalesce(p_propina, 0), total = coalesce(p_nuevo_total, total),
                     monto_pagado = case when estado_venta = 'Pagada' then coalesce(p_nuevo_total, total)
                                         else monto_pagado end
@@ -466,7 +507,7 @@ begin
     perform interno.ajustar_stock_venta(p_id_venta, 1);
   end if;
   update ventas set devolucion_confirmada_en = now(), estado_pedido = 'cancelado', estado_venta = 'cancelada',
-                    cancelado_en = coalesce(cancelado_en, now())
+                    cancelado_en = coalesce(cancelado_en, now()), reporte_repartidor = 'devolucion_confirmada'
    where id_venta = p_id_venta;
 end $$;
 

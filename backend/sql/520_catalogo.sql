@@ -14,6 +14,9 @@ declare
   v_grupo uuid;
 begin
   perform interno.exigir_negocio(v_negocio);
+  perform interno.exigir_derecho('precios');
+  perform interno.exigir_no_negativo(interno.numero_json(p_producto->'precio_base', 'precio_base'), 'precio_base');
+  perform interno.exigir_finito(interno.numero_json(p_producto->'en_stock', 'en_stock'), 'en_stock');
   select id_negocio into v_existente from productos where id = v_id for update;
   if found and v_existente <> v_negocio then
     raise exception 'Producto % no existe', v_id using errcode = 'P0001';
@@ -36,6 +39,7 @@ begin
   if p_variantes is not null and jsonb_typeof(p_variantes) = 'array' then
     for e in select value from jsonb_array_elements(p_variantes) with ordinality order by ordinality loop
       v_var := coalesce(interno.uuid_o_nulo(e->>'id_variante'), gen_random_uuid());
+      perform interno.exigir_no_negativo(interno.numero_json(e->'precio', 'precio'), 'precio (variante)');
       if exists (select 1 from producto_variantes where id_variante = v_var and id_producto <> v_id) then
         raise exception 'La variante % pertenece a otro producto', v_var using errcode = 'P0001';
       end if;

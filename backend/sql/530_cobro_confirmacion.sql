@@ -52,7 +52,7 @@ begin
   end if;
   insert into movimientos_caja (id_corte, id_negocio, id_usuario, monto, tipo, concepto, metodo_pago, id_venta,
                                creado_en)
-  values (p_corte, v.id_negocio, coalesce(auth.uid(), 'sistema'), round(p_monto, 2), p_tipo, p_concepto,
+  values (p_corte, v.id_negocio, coalesce(interno.usuario_actuante(), 'sistema'), round(p_monto, 2), p_tipo, p_concepto,
           p_metodo, v.id_venta, clock_timestamp())
   returning * into m;
   return jsonb_build_object('id_movimiento', m.id_movimiento, 'concepto', m.concepto, 'tipo', m.tipo,
@@ -101,6 +101,7 @@ declare
   v_corte public.cortes_caja;
   v_metodo text := coalesce(nullif(btrim(p_metodo_pago), ''), 'efectivo');
   v_seleccion boolean := p_ids_detalle is not null and cardinality(p_ids_detalle) > 0;
+  v_ultima boolean := false;
   v_delta numeric;
   v_monto_lineas numeric := 0;
   v_base numeric;
@@ -123,6 +124,9 @@ begin
   if p_modo not in ('completo', 'abono', 'credito') then
     raise exception 'Modo de cobro desconocido: %', p_modo using errcode = 'P0001';
   end if;
+  perform interno.exigir_no_negativo(p_monto_recibido, 'p_monto_recibido');
+  perform interno.exigir_no_negativo(p_total_esperado, 'p_total_esperado');
+  perform interno.exigir_precios(p_precios);
   if v_metodo not in ('efectivo', 'tarjeta', 'transferencia', 'credito') then
     raise exception 'Método de pago desconocido: %', v_metodo using errcode = 'P0001';
   end if;
@@ -219,15 +223,26 @@ begin
       raise exception 'Hay productos seleccionados que ya están pagados' using errcode = 'P0001';
     end if;
     -- The lines never charge more than the sale still owes (earlier payments count).
-    select least(coalesce(sum(subtotal), 0), greatest(v.total - v.monto_pagado, 0)) into v_monto_lineas
-      from detalles_venta where id_venta = p_id_venta and id_detalle = any(p_ids_detalle);
+    -- The selection that pays the last lines takes the rest of the balance (fee, tip,
+    -- extra charge), so line by line adds up to the whole charge.
+    v_ultima := not exists (select 1 from detalles_venta where id_venta = p_id_venta and not pagado
+                              and not (id_detalle = any(p_ids_detalle)));
+    if v_ultima then
+      v_monto_lineas := greatest(v.total - v.monto_pagado, 0);
+    else
+      select least(coalesce(sum(subtotal), 0), greatest(v.total - v.monto_pagado, 0)) into v_monto_lineas
+        from detalles_venta where id_venta = p_id_venta and id_detalle = any(p_ids_detalle);
+    end if;
     v_base := v_monto_lineas;
   else
     v_base := greatest(v.total - v.monto_pagado, 0);
   end if;
   select coalesce(sum(greatest(total - monto_pagado, 0)), 0) into v_adicionales from ventas where id_venta = any(v_ids);
   v_due := v_base + v_adicionales;
-  if interno.venta_es_domicilio(v) and v.costo_envio > 0 and v_metodo = 'efectivo' then
+  -- A delivery paid in cash leaves its fee with the courier: once, with the charge
+  -- that settles the sale.
+  if interno.venta_es_domicilio(v) and v.costo_envio > 0 and v_metodo = 'efectivo'
+     and (not v_seleccion or v_ultima) then
     v_due := v_due - v.costo_envio;
   end if;
 
@@ -235,16 +250,7 @@ begin
     if p_modo <> 'completo' then
       raise exception 'El cupón solo se aplica al cobrar el total' using errcode = 'P0001';
     end if;
-    select * into c from cupones where id_cupon = p_id_cupon and id_negocio = v.id_negocio for update;
-    if not found then
-      raise exception 'Cupón no encontrado' using errcode = 'P0001';
-    end if;
-    if not c.activo or (c.fecha_limite is not null and c.fecha_limite < now()) then
-      raise exception 'El cupón ha expirado o está inactivo' using errcode = 'P0001';
-    end if;
-    if c.id_cupon is distinct from v.id_cupon and c.stock_maximo is not null and c.stock_usado >= c.stock_maximo then
-      raise exception 'El cupón ya alcanzó su límite de usos' using errcode = 'P0001';
-    end if;
+    c := interno.cupon_aplicable(p_id_cupon, v.id_negocio, p_id_cupon is not distinct from v.id_cupon);
     if v.subtotal < c.compra_minima then
       raise exception 'Compra mínima requerida: $%', round(c.compra_minima) using errcode = 'P0001';
     end if;
@@ -269,6 +275,10 @@ begin
     v_recibido := 0;
 
   elsif p_modo = 'abono' then
+    -- A credit sale keeps "credito": its payments go through fn_registrar_abono_credito_venta.
+    if v.metodo_pago = 'credito' then
+      raise exception 'Una venta a crédito se abona desde su cuenta de crédito.' using errcode = 'P0001';
+    end if;
     v_recibido := round(coalesce(p_monto_recibido, 0), 2);
     if v_recibido <= 0 or v_recibido >= v_due - 0.01 then
       raise exception 'El abono debe ser mayor a cero y menor al saldo pendiente.' using errcode = 'P0001';

@@ -107,6 +107,9 @@ declare
   v_id uuid := gen_random_uuid();
 begin
   perform interno.exigir_negocio(p_id_negocio);
+  perform interno.exigir_usuario(p_id_usuario);
+  perform interno.exigir_derecho(case when p_tipo = 'reembolso' then 'reembolso' else 'movimiento_caja' end);
+  perform interno.exigir_finito(p_monto, 'p_monto');
   c := interno.corte_del_negocio(p_id_corte, 'share');
   if c.id_negocio is distinct from p_id_negocio then
     raise exception 'Corte de caja % no existe', p_id_corte using errcode = 'P0001';
@@ -136,27 +139,81 @@ begin
   end if;
   insert into movimientos_caja (id_movimiento, id_corte, id_negocio, id_usuario, monto, tipo, concepto,
                                 subtipo_corte, subtipo_salida, id_proveedor, metodo_pago, id_venta)
-  values (v_id, p_id_corte, c.id_negocio, coalesce(nullif(btrim(p_id_usuario), ''), 'sistema'), p_monto, p_tipo,
+  values (v_id, p_id_corte, c.id_negocio, coalesce(interno.autor(p_id_usuario), 'sistema'), p_monto, p_tipo,
           coalesce(p_concepto, ''), p_subtipo_salida, p_subtipo_salida, p_id_proveedor, v_metodo, p_id_venta);
   return query select * from movimientos_caja where id_movimiento = v_id;
 end $$;
 
--- Closes an open session with the sums computed here, under the row lock.
+-- Opens a session. p_id_corte and p_fecha_apertura come with an opening made offline:
+-- a session already stored is answered as it is (never reopened), and the opening
+-- time is the device's, never in the future.
+drop function if exists public.fn_abrir_corte_caja(uuid, text, numeric, boolean, uuid, timestamptz);
+create or replace function public.fn_abrir_corte_caja(
+  p_id_negocio uuid,
+  p_id_usuario text,
+  p_fondo_inicial numeric default 0,
+  p_es_superadmin boolean default false,
+  p_id_corte uuid default null,
+  p_fecha_apertura timestamptz default null)
+returns setof public.cortes_caja
+language plpgsql security definer set search_path = pg_catalog, public as $$
+declare
+  c public.cortes_caja;
+  v_id uuid := coalesce(p_id_corte, gen_random_uuid());
+begin
+  perform interno.exigir_negocio(p_id_negocio);
+  perform interno.exigir_usuario(p_id_usuario);
+  perform interno.exigir_derecho('abrir_caja');
+  perform interno.exigir_no_negativo(p_fondo_inicial, 'p_fondo_inicial');
+  perform interno.exigir_negocio_activo(p_id_negocio);
+  if p_id_corte is not null then
+    select * into c from cortes_caja where id_corte = p_id_corte for update;
+    if found then
+      if c.id_negocio <> p_id_negocio then
+        raise exception 'Corte de caja % no existe', p_id_corte using errcode = 'P0001';
+      end if;
+      return query select c.*;
+      return;
+    end if;
+  end if;
+  insert into cortes_caja (id_corte, id_negocio, id_usuario, fondo_inicial, fecha_apertura, estado, es_superadmin)
+  values (v_id, p_id_negocio, coalesce(interno.autor(p_id_usuario), 'sistema'), round(coalesce(p_fondo_inicial, 0), 2),
+          least(coalesce(p_fecha_apertura, now()), now()), 'abierta', coalesce(p_es_superadmin, false));
+  return query select * from cortes_caja where id_corte = v_id;
+end $$;
+
+-- Closes an open session with the sums computed here, under the row lock. A close
+-- made offline replays with its moment (p_fecha_cierre) and the totals the device
+-- counted; the stored totals are always the server's sums.
 -- The delivered-orders clean-up runs in its own sub-transaction and never fails the close.
-create or replace function public.fn_cerrar_corte_caja(p_id_corte uuid)
+drop function if exists public.fn_cerrar_corte_caja(uuid);
+create or replace function public.fn_cerrar_corte_caja(
+  p_id_corte uuid,
+  p_fecha_cierre timestamptz default null,
+  p_total_efectivo numeric default null,
+  p_total_tarjeta numeric default null,
+  p_total_transferencia numeric default null)
 returns setof public.cortes_caja
 language plpgsql security definer set search_path = pg_catalog, public as $$
 declare
   c public.cortes_caja;
   s jsonb;
 begin
+  perform interno.exigir_derecho('cerrar_caja');
+  perform interno.exigir_no_negativo(p_total_efectivo, 'p_total_efectivo');
+  perform interno.exigir_no_negativo(p_total_tarjeta, 'p_total_tarjeta');
+  perform interno.exigir_no_negativo(p_total_transferencia, 'p_total_transferencia');
   c := interno.corte_del_negocio(p_id_corte, 'update');
   if c.estado = 'cerrada' then
     raise exception 'La caja ya está cerrada.' using errcode = 'P0001';
   end if;
   s := interno.sumas_cierre(p_id_corte);
+  if p_total_efectivo is not null and abs(p_total_efectivo - (s->>'efectivo')::numeric) > 0.01 then
+    raise warning '[fn_cerrar_corte_caja] el dispositivo contó % en efectivo; el servidor suma %',
+      p_total_efectivo, s->>'efectivo';
+  end if;
   update cortes_caja set
-      fecha_cierre = now(),
+      fecha_cierre = greatest(least(coalesce(p_fecha_cierre, now()), now()), fecha_apertura),
       total_efectivo = (s->>'efectivo')::numeric,
       total_tarjeta = (s->>'tarjeta')::numeric,
       total_transferencia = (s->>'transferencia')::numeric,
@@ -229,12 +286,16 @@ revoke all on function interno.totales_corte(uuid) from public;
 revoke all on function interno.sumas_cierre(uuid) from public;
 revoke all on function public.fn_totales_corte(uuid) from public;
 revoke all on function public.fn_registrar_movimiento_caja(uuid, uuid, text, numeric, text, text, text, uuid, text, uuid) from public;
-revoke all on function public.fn_cerrar_corte_caja(uuid) from public;
+revoke all on function public.fn_cerrar_corte_caja(uuid, timestamptz, numeric, numeric, numeric) from public;
+revoke all on function public.fn_abrir_corte_caja(uuid, text, numeric, boolean, uuid, timestamptz) from public;
 revoke all on function public.fn_obtener_deuda_propinas(uuid, text) from public;
 revoke all on function public.fn_obtener_historial_propinas_empleado(uuid, text, integer) from public;
 grant execute on function public.fn_totales_corte(uuid) to authenticated, service_role;
 grant execute on function public.fn_registrar_movimiento_caja(uuid, uuid, text, numeric, text, text, text, uuid, text, uuid)
   to authenticated, service_role;
-grant execute on function public.fn_cerrar_corte_caja(uuid) to authenticated, service_role;
+grant execute on function public.fn_cerrar_corte_caja(uuid, timestamptz, numeric, numeric, numeric)
+  to authenticated, service_role;
+grant execute on function public.fn_abrir_corte_caja(uuid, text, numeric, boolean, uuid, timestamptz)
+  to authenticated, service_role;
 grant execute on function public.fn_obtener_deuda_propinas(uuid, text) to authenticated, service_role;
 grant execute on function public.fn_obtener_historial_propinas_empleado(uuid, text, integer) to authenticated, service_role;

@@ -20,6 +20,8 @@ begin
   if p_regla is null or jsonb_typeof(p_regla) <> 'object' then
     raise exception 'La regla de precio no es válida.' using errcode = 'P0001';
   end if;
+  perform interno.exigir_derecho('reglas_precio');
+  perform interno.exigir_no_negativo(interno.numero_json(p_regla->'valor', 'valor'), 'valor');
 
   select coalesce(array_agg(interno.uuid_o_nulo(value) order by ordinality), '{}') into v_cats
     from jsonb_array_elements_text(coalesce(p_ids_categorias, '[]')) with ordinality;

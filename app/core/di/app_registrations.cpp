@@ -594,19 +594,25 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #83 ErpConfiguracionProvider (#45; input #56) — scoped
     // #84 ErpGraficosProvider
     // #85 ErpMermasProvider (#47; input #56) — scoped
-    // #86 PedidosProvider (#34; inputs #56, #61) — scoped
-    // Ready: deferred cargarPedidos(id) when it holds another business or none; cleared on sign-out.
-    c.scoped<PedidosProvider, ProfileProvider>(
+    // #86 PedidosProvider (#34, #77; inputs #56, #61) — scoped
+    // The catalogue handed over on every change; ready: deferred start(id) when it is not
+    // bound to that business (the fleet roles are started by the orders screen); stop()
+    // once the profile is cleared.
+    c.scoped<PedidosProvider, ProfileProvider, CatalogoProvider>(
         QStringLiteral("PedidosProvider"),
-        [](AppContainer& c) { return make_unique<PedidosProvider>(c.get<VentasRepository>(), c.get<VentasProvider>()); },
+        [](AppContainer& c) { return make_unique<PedidosProvider>(c.get<VentasRepository>(), &c.get<VentasProvider>()); },
         [](PedidosProvider& pedidos, AppContainer& c) {
+            const CatalogoState& catalogo = c.get<CatalogoProvider>().state();
+            pedidos.syncCatalogo(catalogo.productos, catalogo.categorias);
+            const std::optional<UserProfile>& perfil = c.get<ProfileProvider>().profile();
+            if (perfil && (perfil->rol == UserRole::fleetManager || perfil->rol == UserRole::fleetOperator)) return;
             porNegocioActivo(
                 pedidos, c,
                 [](const PedidosProvider& p, const QString& id) {
-                    return p.status() != PedidosStatus::loading && p.state().idNegocio != id;
+                    return p.state().esFlotilla || p.state().idNegocio != id;
                 },
-                [](PedidosProvider& p, const QString& id) { p.cargarPedidos(id); },
-                [](PedidosProvider& p) { p.clear(); });
+                [](PedidosProvider& p, const QString& id) { p.start(id); },
+                [](PedidosProvider& p) { p.stop(); });
         });
     // #87 RepartidoresLocalesProvider (#14; input #56) — scoped
     // Ready: deferred cargarRepartidores(id) for another business or after a failed
@@ -664,7 +670,13 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     c.scoped<ActiveEmpleadoProvider, ProfileProvider>(
         QStringLiteral("ActiveEmpleadoProvider"),
         [s](AppContainer& c) {
-            return make_unique<ActiveEmpleadoProvider>(c.get<EmpleadosRepository>(), prefsOf(s), clientOf(s));
+            auto activo = make_unique<ActiveEmpleadoProvider>(c.get<EmpleadosRepository>(), prefsOf(s), clientOf(s));
+            // The token follows the acting employee: a new grant re-mints, hand-over drops it.
+            SupabaseAuthBridge* bridge = &bridgeOf(s);
+            ActiveEmpleadoProvider* p = activo.get();
+            QObject::connect(p, &ActiveEmpleadoProvider::changed, bridge,
+                             [bridge, p] { bridge->setConcesionEmpleado(p->state().idConcesion); });
+            return activo;
         },
         [](ActiveEmpleadoProvider& activo, AppContainer& c) {
             const ProfileProvider& profile = c.get<ProfileProvider>();

@@ -36,6 +36,7 @@ public:
     static constexpr QRgb kGray700 = 0xFF374151;
     static constexpr QRgb kGray900 = 0xFF111827;
     // Blues and indigos: information, selection, the primary button's tints.
+    static constexpr QRgb kCyan500 = 0xFF06B6D4;
     static constexpr QRgb kBlue50 = 0xFFEFF6FF;
     static constexpr QRgb kBlue100 = 0xFFDBEAFE;
     static constexpr QRgb kBlue300 = 0xFF93C5FD;
@@ -59,8 +60,11 @@ public:
     static constexpr QRgb kAmber50 = 0xFFFFFBEB;
     static constexpr QRgb kAmber100 = 0xFFFEF3C7;
     static constexpr QRgb kAmber300 = 0xFFFCD34D;
+    static constexpr QRgb kAmber500 = 0xFFF59E0B;
     static constexpr QRgb kAmber700 = 0xFFB45309;
     static constexpr QRgb kAmber800 = 0xFF92400E;
+    static constexpr QRgb kAmber900 = 0xFF78350F;
+    static constexpr QRgb kOrange500 = 0xFFF97316;
     // Reds and pinks: exits, closing, errors.
     static constexpr QRgb kRed100 = 0xFFFEE2E2;
     static constexpr QRgb kRed300 = 0xFFFCA5A5;
@@ -94,6 +98,7 @@ public:
             {QStringLiteral("gray600"), kGray600},
             {QStringLiteral("gray700"), kGray700},
             {QStringLiteral("gray900"), kGray900},
+            {QStringLiteral("cyan500"), kCyan500},
             {QStringLiteral("blue50"), kBlue50},
             {QStringLiteral("blue100"), kBlue100},
             {QStringLiteral("blue300"), kBlue300},
@@ -115,8 +120,11 @@ public:
             {QStringLiteral("amber50"), kAmber50},
             {QStringLiteral("amber100"), kAmber100},
             {QStringLiteral("amber300"), kAmber300},
+            {QStringLiteral("amber500"), kAmber500},
             {QStringLiteral("amber700"), kAmber700},
             {QStringLiteral("amber800"), kAmber800},
+            {QStringLiteral("amber900"), kAmber900},
+            {QStringLiteral("orange500"), kOrange500},
             {QStringLiteral("red100"), kRed100},
             {QStringLiteral("red300"), kRed300},
             {QStringLiteral("red700"), kRed700},
@@ -129,6 +137,7 @@ public:
             {QStringLiteral("muted"), AppTheme::kMuted},
             {QStringLiteral("hint"), AppTheme::kHint},
             {QStringLiteral("primary"), AppTheme::kPrimaryBlue},
+            {QStringLiteral("brightBlue"), AppTheme::kBrightBlue},
             {QStringLiteral("danger"), AppTheme::kDanger},
             {QStringLiteral("warning"), AppTheme::kWarning},
             {QStringLiteral("info"), AppTheme::kInfo},

@@ -166,8 +166,8 @@ QCoro::Task<Venta> VentasRemoteDataSource::crearPedido(VentaDraft draft, QString
         }
         if (sinCupo) {
             // The sale stays cancelled in the back end; a failure here is raised instead.
-            const QJsonObject cancelada{{u"estado_pedido"_s, u"cancelado"_s}, {u"estado_venta"_s, u"cancelada"_s}};
-            co_await client_.from(u"ventas"_s).update(cancelada).eq(u"id_venta"_s, id);
+            const QJsonObject args{{u"p_id_venta"_s, id}};
+            co_await client_.rpc(u"fn_cancelar_pedido_sin_cupo"_s, args);
             throw VentaRechazadaException::sinCupoAgenda();
         }
     }
@@ -345,81 +345,14 @@ QCoro::Task<> VentasRemoteDataSource::marcarEntregado(QString idVenta, std::opti
 QCoro::Task<> VentasRemoteDataSource::aceptarPedido(QString idVenta, bool esAnticipoReserva, bool esTransferencia,
                                                     std::optional<QString> idCorte,
                                                     std::optional<double> montoAnticipo, double total) {
-    QJsonObject cambios{{u"estado_pedido"_s, u"en preparación"_s}};
-    const bool anticipo = esAnticipoReserva && montoAnticipo && *montoAnticipo > 0;
-    if (anticipo) {
-        cambios.insert(u"estado_venta"_s, u"pendiente_pago"_s);
-        cambios.insert(u"monto_pagado"_s, *montoAnticipo);
-        cambios.insert(u"monto_recibido"_s, *montoAnticipo);
-        cambios.insert(u"metodo_pago"_s, u"transferencia"_s);
-        if (idCorte) cambios.insert(u"id_corte"_s, *idCorte);
-    } else if (esTransferencia) {
-        cambios.insert(u"estado_venta"_s, u"Pagada"_s);
-        if (idCorte) cambios.insert(u"id_corte"_s, *idCorte);
-        cambios.insert(u"monto_recibido"_s, total);
-        cambios.insert(u"monto_pagado"_s, total);
-        cambios.insert(u"cambio"_s, 0);
-    }
-    co_await client_.from(u"ventas"_s).update(cambios).eq(u"id_venta"_s, idVenta);
-    try {
-        const QJsonObject cita{{u"estado_cita"_s, u"confirmada"_s}};
-        co_await client_.from(u"citas_agenda"_s).update(cita).eq(u"id_venta"_s, idVenta);
-    } catch (const std::exception&) {
-    }
-    if (anticipo && idCorte) {
-        try {
-            const auto v = co_await client_.from(u"ventas"_s)
-                               .select(u"folio, id_negocio, id_usuario"_s)
-                               .eq(u"id_venta"_s, idVenta)
-                               .maybeSingle();
-            if (v && !JsonText::of(v->value(u"id_negocio"_s)).isEmpty()) {
-                const QJsonObject mov{
-                    {u"id_corte"_s, *idCorte},
-                    {u"id_negocio"_s, v->value(u"id_negocio"_s)},
-                    {u"id_usuario"_s, JsonText::opt(v->value(u"id_usuario"_s)).value_or(u"sistema"_s)},
-                    {u"monto"_s, *montoAnticipo},
-                    {u"tipo"_s, u"entrada"_s},
-                    {u"concepto"_s, u"Anticipo cita #"_s + RowReader::textOf(v->value(u"folio"_s))},
-                    {u"metodo_pago"_s, u"transferencia"_s},
-                };
-                co_await client_.from(u"movimientos_caja"_s).insert(mov);
-            }
-        } catch (const std::exception& e) {
-            logLine(u"[VentasRemoteDataSource] Error al registrar movimiento de anticipo: "_s + err(e));
-        }
-    }
-    if (esTransferencia && idCorte) {
-        try {
-            const auto v = co_await client_.from(u"ventas"_s)
-                               .select(u"folio, id_negocio, id_usuario, costo_envio"_s)
-                               .eq(u"id_venta"_s, idVenta)
-                               .maybeSingle();
-            const double envio = v ? numero(v->value(u"costo_envio"_s)) : 0;
-            if (v && !JsonText::of(v->value(u"id_negocio"_s)).isEmpty() && envio > 0) {
-                const QString concepto = u"Pago envío repartidor pedido #"_s + RowReader::textOf(v->value(u"folio"_s));
-                const auto previo = co_await client_.from(u"movimientos_caja"_s)
-                                        .select(u"id_movimiento"_s)
-                                        .eq(u"id_corte"_s, *idCorte)
-                                        .eq(u"concepto"_s, concepto)
-                                        .maybeSingle();
-                if (!previo) {
-                    const QJsonObject mov{
-                        {u"id_corte"_s, *idCorte},
-                        {u"id_negocio"_s, v->value(u"id_negocio"_s)},
-                        {u"id_usuario"_s, JsonText::opt(v->value(u"id_usuario"_s)).value_or(u"sistema"_s)},
-                        {u"monto"_s, envio},
-                        {u"tipo"_s, u"salida"_s},
-                        {u"concepto"_s, concepto},
-                        {u"metodo_pago"_s, u"efectivo"_s},
-                        {u"subtipo_salida"_s, u"envio_repartidor"_s},
-                    };
-                    co_await client_.from(u"movimientos_caja"_s).insert(mov);
-                }
-            }
-        } catch (const std::exception& e) {
-            logLine(u"[VentasRemoteDataSource] Error al registrar salida por envío a repartidor: "_s + err(e));
-        }
-    }
+    Q_UNUSED(total);  // a transfer pays the sale's own total, as the back end holds it
+    // One server transaction: the state, the payment and the session's movements.
+    const QJsonObject args{{u"p_id_venta"_s, idVenta},
+                           {u"p_es_anticipo"_s, esAnticipoReserva},
+                           {u"p_es_transferencia"_s, esTransferencia},
+                           {u"p_id_corte"_s, orNull(idCorte)},
+                           {u"p_monto_anticipo"_s, orNull(montoAnticipo)}};
+    co_await client_.rpc(u"fn_aceptar_pedido"_s, args);
 }
 
 // Queries ------------------------------------------------------------------
@@ -734,8 +667,8 @@ QCoro::Task<Venta> VentasRemoteDataSource::actualizarPropinaVenta(QString idVent
 }
 
 QCoro::Task<> VentasRemoteDataSource::actualizarMetodoPagoVenta(QString idVenta, MetodoPago metodoPago) {
-    const QJsonObject cambio{{u"metodo_pago"_s, metodoPago.toDb()}};
-    co_await client_.from(u"ventas"_s).update(cambio).eq(u"id_venta"_s, idVenta);
+    const QJsonObject args{{u"p_id_venta"_s, idVenta}, {u"p_metodo_pago"_s, metodoPago.toDb()}};
+    co_await client_.rpc(u"fn_cambiar_metodo_pago_venta"_s, args);
 }
 
 QCoro::Task<> VentasRemoteDataSource::asignarRepartidorLocal(QString idVenta, QString nombreRepartidor) {
@@ -768,21 +701,46 @@ QCoro::Task<> VentasRemoteDataSource::reprogramarCita(QString idVenta, QDateTime
     co_await client_.from(u"ventas"_s).update(venta).eq(u"id_venta"_s, idVenta);
 }
 
-QCoro::Task<> VentasRemoteDataSource::registrarAbonoVenta(QString estadoVenta, QString idCorte, QString idVenta,
-                                                          QString metodoPago, double monto,
-                                                          QHash<QString, double> precios) {
-    Q_UNUSED(estadoVenta);
-    // The caller gives what is paid so far; the server adds the part not yet recorded
-    // inside one transaction and decides the payment state itself.
-    const auto v = co_await client_.from(u"ventas"_s).select(u"monto_pagado"_s).eq(u"id_venta"_s, idVenta).single();
-    const double abono = monto - numero(v.value(u"monto_pagado"_s));
-    if (abono <= 0.005) co_return;
+QCoro::Task<> VentasRemoteDataSource::registrarAbonoVenta(QString idCorte, QString idVenta, QString metodoPago,
+                                                          double monto, QHash<QString, double> precios,
+                                                          QString idCobro, std::optional<double> totalEsperado) {
     QJsonObject args{{u"p_id_venta"_s, idVenta},
-                     {u"p_monto_recibido"_s, abono},
+                     {u"p_monto_recibido"_s, monto},
                      {u"p_metodo_pago"_s, metodoPago},
-                     {u"p_id_corte"_s, idCorte.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(idCorte)}};
+                     {u"p_id_corte"_s, idCorte.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(idCorte)},
+                     {u"p_id_cobro"_s, idCobro}};
+    if (totalEsperado) args.insert(u"p_total_esperado"_s, *totalEsperado);
     if (!precios.isEmpty()) args.insert(u"p_precios"_s, preciosJson(precios));
     co_await client_.rpc(u"fn_registrar_abono_venta"_s, args);
+}
+
+QCoro::Task<QList<MovimientoCaja>> VentasRemoteDataSource::getAbonosPorVenta(QString idNegocio, QString idVenta) {
+    const QJsonArray rows = co_await client_.from(u"movimientos_caja"_s)
+                                .select(u"*"_s)
+                                .eq(u"id_negocio"_s, idNegocio)
+                                .eq(u"id_venta"_s, idVenta)
+                                .eq(u"tipo"_s, u"entrada"_s)
+                                .order(u"creado_en"_s);
+    QList<MovimientoCaja> out;
+    for (const QJsonValue& r : rows) out.append(MovimientoCajaModel::fromJson(r.toObject()));
+    co_return out;
+}
+
+QCoro::Task<bool> VentasRemoteDataSource::registrarAbonoCreditoVenta(QString idVenta, double monto,
+                                                                     MetodoPago metodoPago, QString idCorte,
+                                                                     QString idCobro) {
+    const QJsonObject args{{u"p_id_venta"_s, idVenta},
+                           {u"p_monto"_s, monto},
+                           {u"p_metodo_pago"_s, metodoPago.toDb()},
+                           {u"p_id_corte"_s, idCorte.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(idCorte)},
+                           {u"p_id_cobro"_s, idCobro}};
+    const QJsonValue r = co_await client_.rpc(u"fn_registrar_abono_credito_venta"_s, args);
+    co_return r.toObject().value(u"liquidada"_s).toBool();
+}
+
+QCoro::Task<> VentasRemoteDataSource::guardarFotoVehiculo(QString idVenta, QString fotoUrl) {
+    const QJsonObject args{{u"p_id_venta"_s, idVenta}, {u"p_foto_url"_s, fotoUrl}};
+    co_await client_.rpc(u"fn_guardar_foto_vehiculo"_s, args);
 }
 
 QCoro::Task<Venta> VentasRemoteDataSource::mandarVentaACredito(std::optional<QString> idCliente, QString idCorte,

@@ -109,9 +109,14 @@ public:
     QCoro::Task<> actualizarLinksMandado(QString idVenta, std::optional<QString> linkOrigen,
                                          std::optional<QString> linkDestino);
     QCoro::Task<> reprogramarCita(QString idVenta, QDateTime nuevaFecha);
-    QCoro::Task<> registrarAbonoVenta(QString estadoVenta, QString idCorte, QString idVenta, QString metodoPago,
-                                      double monto,
-                                      QHash<QString, double> precios = QHash<QString, double>());
+    // `monto` is the instalment; idCobro makes a repeat charge once.
+    QCoro::Task<> registrarAbonoVenta(QString idCorte, QString idVenta, QString metodoPago, double monto,
+                                      QHash<QString, double> precios, QString idCobro,
+                                      std::optional<double> totalEsperado);
+    QCoro::Task<QList<MovimientoCaja>> getAbonosPorVenta(QString idNegocio, QString idVenta);
+    QCoro::Task<bool> registrarAbonoCreditoVenta(QString idVenta, double monto, MetodoPago metodoPago,
+                                                 QString idCorte, QString idCobro);
+    QCoro::Task<> guardarFotoVehiculo(QString idVenta, QString fotoUrl);
     QCoro::Task<Venta> mandarVentaACredito(std::optional<QString> idCliente, QString idCorte, QString idVenta,
                                            std::optional<QString> nombre, std::optional<QString> telefono,
                                            QHash<QString, double> precios = QHash<QString, double>());

@@ -55,6 +55,36 @@ double numero(const QJsonObject& o, const QString& k) {
     return 0;
 }
 
+// The one session a register function answers.
+QCoro::Task<CorteCaja> corteDeRpc(backendkit::BackendClient& client, QString funcion, QJsonObject args) {
+    const QJsonValue r = co_await client.rpc(funcion, args);
+    const QJsonArray rows = r.toArray();
+    if (rows.isEmpty() || !rows.first().isObject())
+        throw StateException(u"Corte de caja "_s + JsonText::of(args.value(u"p_id_corte"_s)) + u" no existe"_s);
+    co_return CorteCajaModel::fromJson(rows.first().toObject());
+}
+
+// The close function's arguments of a queued close: its moment and the totals the
+// device counted (the server sums its own).
+QJsonObject argumentosCierre(const QJsonObject& e) {
+    QJsonObject args{{u"p_id_corte"_s, e.value(u"id_corte"_s)}};
+    for (const auto& [clave, arg] : {std::pair{u"fecha_cierre"_s, u"p_fecha_cierre"_s},
+                                     std::pair{u"total_efectivo"_s, u"p_total_efectivo"_s},
+                                     std::pair{u"total_tarjeta"_s, u"p_total_tarjeta"_s},
+                                     std::pair{u"total_transferencia"_s, u"p_total_transferencia"_s}})
+        if (e.contains(clave)) args.insert(arg, e.value(clave));
+    return args;
+}
+
+// A "cerrar" entry for a session whose opening was just sent.
+QJsonObject cierreEncolado(const QJsonObject& e) {
+    QJsonObject c{{u"id_corte"_s, e.value(u"id_corte"_s)}, {u"_id_negocio"_s, e.value(u"id_negocio"_s)},
+                  {u"estado"_s, u"cerrada"_s}, {u"_sync_action"_s, u"cerrar"_s}};
+    for (const QString& k : {u"fecha_cierre"_s, u"total_efectivo"_s, u"total_tarjeta"_s, u"total_transferencia"_s})
+        if (e.contains(k)) c.insert(k, e.value(k));
+    return c;
+}
+
 bool esRechazoDefinitivo(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
@@ -137,11 +167,9 @@ QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::abrirCaja(bool esSuperAdmin, do
                                                            QString idUsuario) {
     std::exception_ptr fallo;
     try {
-        const QJsonObject fila{{u"id_negocio"_s, idNegocio}, {u"id_usuario"_s, idUsuario},
-                               {u"fondo_inicial"_s, fondoInicial}, {u"estado"_s, u"abierta"_s},
-                               {u"es_superadmin"_s, esSuperAdmin}};
-        const QJsonObject row = co_await client_.from(u"cortes_caja"_s).insert(fila).select().single();
-        co_return CorteCajaModel::fromJson(row);
+        const QJsonObject args{{u"p_id_negocio"_s, idNegocio}, {u"p_id_usuario"_s, idUsuario},
+                               {u"p_fondo_inicial"_s, fondoInicial}, {u"p_es_superadmin"_s, esSuperAdmin}};
+        co_return co_await corteDeRpc(client_, u"fn_abrir_corte_caja"_s, args);
     } catch (...) {
         fallo = std::current_exception();
     }
@@ -175,11 +203,7 @@ QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::cerrarCaja(QString idCorte, dou
     std::exception_ptr fallo;
     try {
         const QJsonObject args{{u"p_id_corte"_s, idCorte}};
-        const QJsonValue r = co_await client_.rpc(u"fn_cerrar_corte_caja"_s, args);
-        const QJsonArray rows = r.toArray();
-        if (rows.isEmpty() || !rows.first().isObject())
-            throw StateException(u"Corte de caja "_s + idCorte + u" no existe"_s);
-        co_return CorteCajaModel::fromJson(rows.first().toObject());
+        co_return co_await corteDeRpc(client_, u"fn_cerrar_corte_caja"_s, args);
     } catch (...) {
         fallo = std::current_exception();
     }
@@ -238,6 +262,7 @@ QCoro::Task<> CortesCajaRepositoryImpl::sincronizarCortesPendientes() {
     logLine(u"[CortesCajaRepositoryImpl] Iniciando sincronización de "_s + QString::number(cola.size()) +
             u" cortes pendientes..."_s);
     QSet<QString> enviados;
+    QList<QJsonObject> cierresDiferidos;
     QList<QJsonObject> apartados;
     QSet<QString> idsApartados;
     for (const QJsonValue& v : cola) {
@@ -251,14 +276,27 @@ QCoro::Task<> CortesCajaRepositoryImpl::sincronizarCortesPendientes() {
         std::exception_ptr fallo;
         try {
             if (accion == u"crear"_s) {
-                backendkit::UpsertOptions opciones;
-                // A session already sent is never reopened by a second copy.
-                opciones.ignoreDuplicates = true;
-                co_await client_.from(u"cortes_caja"_s).upsert(columnas(e), opciones);
+                // A session already sent is answered as stored, never reopened.
+                const QJsonObject args{{u"p_id_corte"_s, id},
+                                       {u"p_id_negocio"_s, e.value(u"id_negocio"_s)},
+                                       {u"p_id_usuario"_s, e.value(u"id_usuario"_s)},
+                                       {u"p_fondo_inicial"_s, e.value(u"fondo_inicial"_s)},
+                                       {u"p_es_superadmin"_s, e.value(u"es_superadmin"_s)},
+                                       {u"p_fecha_apertura"_s, e.value(u"fecha_apertura"_s)}};
+                co_await client_.rpc(u"fn_abrir_corte_caja"_s, args);
                 logLine(u"[CortesCajaRepositoryImpl] Corte creado/sincronizado en Supabase: "_s + id);
+                if (JsonText::of(e.value(u"estado"_s)) == u"cerrada"_s) {
+                    // Its offline sales replay after this queue: the close waits for them.
+                    if (ventasPendientes_ && co_await ventasPendientes_(id)) {
+                        cierresDiferidos.append(cierreEncolado(e));
+                    } else {
+                        co_await client_.rpc(u"fn_cerrar_corte_caja"_s, argumentosCierre(e));
+                        logLine(u"[CortesCajaRepositoryImpl] Corte cerrado/sincronizado en Supabase: "_s + id);
+                    }
+                }
             } else if (accion == u"cerrar"_s) {
-                const QJsonObject args{{u"p_id_corte"_s, id}};
-                co_await client_.rpc(u"fn_cerrar_corte_caja"_s, args);
+                if (ventasPendientes_ && co_await ventasPendientes_(id)) continue;  // waits for its sales
+                co_await client_.rpc(u"fn_cerrar_corte_caja"_s, argumentosCierre(e));
                 logLine(u"[CortesCajaRepositoryImpl] Corte cerrado/sincronizado en Supabase: "_s + id);
             }
             enviados.insert(id);
@@ -279,6 +317,7 @@ QCoro::Task<> CortesCajaRepositoryImpl::sincronizarCortesPendientes() {
     co_await apartar(apartados);
     // Re-read: an entry queued while the replay ran stays.
     QJsonArray restantes;
+    for (const QJsonObject& c : cierresDiferidos) restantes.append(c);
     int quitados = 0;
     for (const QJsonValue& v : getCortesPendientes()) {
         const QString id = JsonText::of(v.toObject().value(u"id_corte"_s));

@@ -607,8 +607,24 @@ QCoro::Task<> VentasRepositoryImpl::confirmarDevolucionPedido(QString idNegocio,
 QCoro::Task<> VentasRepositoryImpl::registrarAbonoVenta(QString estadoVenta, QString idCorte, QString idVenta,
                                                         QString metodoPago, double monto,
                                                         std::optional<CobroPedidoExtra> extra) {
-    const QHash<QString, double> precios = extra ? extra->precios : QHash<QString, double>();
-    co_await remote_.registrarAbonoVenta(estadoVenta, idCorte, idVenta, metodoPago, monto, precios);
+    Q_UNUSED(estadoVenta);  // the server decides the payment state
+    const CobroPedidoExtra datos = extra.value_or(CobroPedidoExtra{});
+    co_await remote_.registrarAbonoVenta(idCorte, idVenta, metodoPago, monto, datos.precios,
+                                         datos.idCobro.value_or(nuevoId()), datos.totalEsperado);
+}
+
+QCoro::Task<QList<MovimientoCaja>> VentasRepositoryImpl::getAbonosPorVenta(QString idNegocio, QString idVenta) {
+    co_return co_await remote_.getAbonosPorVenta(idNegocio, idVenta);
+}
+
+QCoro::Task<bool> VentasRepositoryImpl::registrarAbonoCreditoVenta(QString idVenta, double monto,
+                                                                   MetodoPago metodoPago, QString idCorte,
+                                                                   QString idCobro) {
+    co_return co_await remote_.registrarAbonoCreditoVenta(idVenta, monto, metodoPago, idCorte, idCobro);
+}
+
+QCoro::Task<> VentasRepositoryImpl::guardarFotoVehiculo(QString idVenta, QString fotoUrl) {
+    co_await remote_.guardarFotoVehiculo(idVenta, fotoUrl);
 }
 
 QCoro::Task<QList<MovimientoCaja>> VentasRepositoryImpl::getAbonosDeVenta(QString idNegocio, QString folio,

@@ -49,6 +49,10 @@ public:
                                       double monto, std::optional<CobroPedidoExtra> extra = std::nullopt) override;
     QCoro::Task<QList<MovimientoCaja>> getAbonosDeVenta(QString idNegocio, QString folio, QDateTime desde,
                                                         std::optional<QString> idCorte) override;
+    QCoro::Task<QList<MovimientoCaja>> getAbonosPorVenta(QString idNegocio, QString idVenta) override;
+    QCoro::Task<bool> registrarAbonoCreditoVenta(QString idVenta, double monto, MetodoPago metodoPago, QString idCorte,
+                                                 QString idCobro) override;
+    QCoro::Task<> guardarFotoVehiculo(QString idVenta, QString fotoUrl) override;
     QCoro::Task<Venta> mandarVentaACredito(std::optional<QString> idCliente, QString idCorte, QString idVenta,
                                            std::optional<QString> nombre, std::optional<QString> telefono, std::optional<CobroPedidoExtra> extra = std::nullopt) override;
     QCoro::Task<> mandarVentasPendientesACredito(QString idCorte, QStringList idsVenta) override;

@@ -95,8 +95,15 @@ void SupabaseAuthBridge::setNegocioSeleccionado(const std::optional<QString>& id
     else prefs_->remove(QString::fromLatin1(kPrefNegocio));
 }
 
+void SupabaseAuthBridge::setConcesionEmpleado(const std::optional<QString>& idConcesion) {
+    if (idConcesion == idConcesion_) return;
+    idConcesion_ = idConcesion;
+    dropToken();
+}
+
 void SupabaseAuthBridge::clear() {
     dropToken();
+    idConcesion_.reset();
     idNegocioSolicitado_.reset();
     lastUid_.reset();
     if (!prefs_) return;
@@ -159,14 +166,14 @@ QCoro::Task<std::optional<QString>> SupabaseAuthBridge::getValidJwtOnce(bool* st
         pending->wake.setSingleShot(true);
         pending_ = pending;
         [](SupabaseAuthBridge* bridge, std::shared_ptr<Pending> p, quint64 generation, QString forUid,
-           std::optional<QString> idNegocio) -> QCoro::Task<> {
+           std::optional<QString> idNegocio, std::optional<QString> idConcesion) -> QCoro::Task<> {
             QPointer<SupabaseAuthBridge> guard(bridge);
-            MintResult result = co_await bridge->mint(generation, forUid, idNegocio);
+            MintResult result = co_await bridge->mint(generation, forUid, idNegocio, idConcesion);
             p->result = result;
             p->done = true;
             if (guard && guard->pending_ == p) guard->pending_.reset();
             p->wake.start(0);
-        }(this, pending, generation_, *uid, idNegocioSolicitado_);
+        }(this, pending, generation_, *uid, idNegocioSolicitado_, idConcesion_);
     }
     if (!pending->done) co_await qCoro(&pending->wake, &QTimer::timeout);
     if (!self) co_return std::nullopt;
@@ -183,7 +190,8 @@ QCoro::Task<std::optional<QString>> SupabaseAuthBridge::getValidJwtOnce(bool* st
 }
 
 QCoro::Task<SupabaseAuthBridge::MintResult> SupabaseAuthBridge::mint(quint64 generation, QString uid,
-                                                                    std::optional<QString> idNegocio) {
+                                                                    std::optional<QString> idNegocio,
+                                                                    std::optional<QString> idConcesion) {
     QPointer<SupabaseAuthBridge> self(this);
     auto overtaken = [&] { return !self || generation != generation_ || currentUid() != std::optional<QString>(uid); };
     try {
@@ -209,6 +217,8 @@ QCoro::Task<SupabaseAuthBridge::MintResult> SupabaseAuthBridge::mint(quint64 gen
         };
         QJsonObject data;
         if (idNegocio) data.insert(u"idNegocioSolicitado"_s, *idNegocio);
+        // A grant belongs to the business it was opened in: never sent without it.
+        if (idNegocio && idConcesion) data.insert(u"idConcesion"_s, *idConcesion);
         backendkit::HttpResponse reply;
         try {
             reply = co_await send(**idToken, data, timeouts_.exchange);

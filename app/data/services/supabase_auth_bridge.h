@@ -62,6 +62,11 @@ public:
     QCoro::Task<std::optional<QString>> getValidJwt();
 
     void setNegocioSeleccionado(const std::optional<QString>& idNegocio);
+    // The acting employee's grant (from an online PIN entry), sent with every
+    // exchange so the token carries the employee and their role; none at hand-over.
+    // A change drops the held token, so the next call exchanges again.
+    void setConcesionEmpleado(const std::optional<QString>& idConcesion);
+    const std::optional<QString>& concesionEmpleado() const { return idConcesion_; }
     void clearJwt();
     void clear();
     void clearDevSession();
@@ -95,7 +100,8 @@ private:
     std::optional<QString> currentUid() const;
     bool estaPorExpirar() const;
     void dropToken();
-    QCoro::Task<MintResult> mint(quint64 generation, QString uid, std::optional<QString> idNegocio);
+    QCoro::Task<MintResult> mint(quint64 generation, QString uid, std::optional<QString> idNegocio,
+                                 std::optional<QString> idConcesion);
     QCoro::Task<std::optional<QString>> getValidJwtOnce(bool* stale);
 
     std::shared_ptr<backendkit::HttpClient> http_;
@@ -110,6 +116,7 @@ private:
     std::optional<qint64> lastFailureAt_;
     std::optional<QString> idNegocioSolicitado_;
     std::optional<QString> lastUid_;
+    std::optional<QString> idConcesion_;
     std::shared_ptr<Pending> pending_;
     quint64 generation_ = 0;
     int exchangeRequests_ = 0;

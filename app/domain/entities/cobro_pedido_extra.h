@@ -7,7 +7,13 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <optional>
+
 struct CobroPedidoExtra {
     QHash<QString, double> precios{};
     QStringList idsVentasAdicionales{};
+    // The confirmation's own id (a repeat charges once) and the amount due the
+    // cashier saw (the server refuses when it moved meanwhile).
+    std::optional<QString> idCobro{};
+    std::optional<double> totalEsperado{};
 };

@@ -53,11 +53,19 @@ public:
     virtual QCoro::Task<> regresarPedidoAKds(QString idVenta) = 0;
     virtual QCoro::Task<> confirmarDevolucionPedido(QString idNegocio, QString idVenta) = 0;
 
-    // Payment state and method as stored texts.
+    // A payment on account of `monto` (the instalment, not what is paid so far);
+    // payment state and method as stored texts.
     virtual QCoro::Task<> registrarAbonoVenta(QString estadoVenta, QString idCorte, QString idVenta,
                                               QString metodoPago, double monto, std::optional<CobroPedidoExtra> extra = std::nullopt) = 0;
     virtual QCoro::Task<QList<MovimientoCaja>> getAbonosDeVenta(QString idNegocio, QString folio, QDateTime desde,
                                                                 std::optional<QString> idCorte) = 0;
+    // The entries booked for this sale (by id, in any session), oldest first.
+    virtual QCoro::Task<QList<MovimientoCaja>> getAbonosPorVenta(QString idNegocio, QString idVenta) = 0;
+    // A payment on account of a credit sale; true when it settles the sale.
+    virtual QCoro::Task<bool> registrarAbonoCreditoVenta(QString idVenta, double monto, MetodoPago metodoPago,
+                                                         QString idCorte, QString idCobro) = 0;
+    // Keeps the photo address on the order's vehicle snapshot and on the customer's vehicle.
+    virtual QCoro::Task<> guardarFotoVehiculo(QString idVenta, QString fotoUrl) = 0;
     virtual QCoro::Task<Venta> mandarVentaACredito(std::optional<QString> idCliente, QString idCorte, QString idVenta,
                                                    std::optional<QString> nombre,
                                                    std::optional<QString> telefono, std::optional<CobroPedidoExtra> extra = std::nullopt) = 0;

@@ -9,6 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "presentation/app/app_update_gate.h"
 #include "presentation/app/onboarding_or_auth_guard.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
@@ -44,22 +45,31 @@ Programa::~Programa() {
     root.reset();
 }
 
-bool Programa::entrarConCajaAbierta() {
-    limpiarDemo();
-    auto guard = [&]() -> AuthGuard* {
-        auto* gate = root->gate();
-        auto* first = gate ? qobject_cast<OnboardingOrAuthGuard*>(gate->child()) : nullptr;
-        return first ? qobject_cast<AuthGuard*>(first->child()) : nullptr;
-    };
-    if (!waitUntil([&] { return guard() != nullptr; })) return false;
-    app.signIn(ui_test::kDemoCajero);
+AuthGuard* Programa::guard() const {
+    auto* gate = root->gate();
+    auto* first = gate ? qobject_cast<OnboardingOrAuthGuard*>(gate->child()) : nullptr;
+    return first ? qobject_cast<AuthGuard*>(first->child()) : nullptr;
+}
+
+bool Programa::teclearPin(const QString& pin) {
     if (!waitUntil([&] { return qobject_cast<PinLoginScreen*>(guard()->screen()) != nullptr; },
                    std::chrono::seconds(15)))
         return false;
     auto* teclado = qobject_cast<PinLoginScreen*>(guard()->screen());
-    for (QChar c : u"333333"_s) teclado->onNumberPressed(c.digitValue());
-    if (!waitUntil([&] { return guard()->decision().screen == GuardScreen::home; }, std::chrono::seconds(15)))
-        return false;
+    for (QChar c : pin) teclado->onNumberPressed(c.digitValue());
+    return waitUntil([&] { return guard()->decision().screen == GuardScreen::home; }, std::chrono::seconds(15));
+}
+
+bool Programa::relevo(const QString& pin) {
+    testing_support::await(container().get<ActiveEmpleadoProvider>().logoutEmpleado());
+    return teclearPin(pin);
+}
+
+bool Programa::entrarConCajaAbierta() {
+    limpiarDemo();
+    if (!waitUntil([&] { return guard() != nullptr; })) return false;
+    app.signIn(ui_test::kDemoCajero);
+    if (!teclearPin(u"333333"_s)) return false;
     auto& cortes = container().get<CortesCajaProvider>();
     if (!ui_test::waitForState(cortes, [](const CortesCajaState& s) {
             return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;

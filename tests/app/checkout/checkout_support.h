@@ -15,6 +15,8 @@
 
 class AppContainer;
 
+class AuthGuard;
+
 namespace checkout {
 
 inline const QString kTaco = QStringLiteral("d0000000-0000-4000-8000-000000000301");
@@ -27,6 +29,8 @@ public:
     ~Programa();
     // Signs the demo cashier in, opens her register and loads catalogue and rules.
     bool entrarConCajaAbierta();
+    // Hand-over on this device: the acting employee leaves and the one with `pin` enters.
+    bool relevo(const QString& pin);
     AppContainer& container() { return app.container(); }
     QString idCorte() const { return idCorte_; }
 
@@ -34,6 +38,8 @@ public:
     std::unique_ptr<CobaluMerkandoApp> root;
 
 private:
+    AuthGuard* guard() const;
+    bool teclearPin(const QString& pin);
     QString idCorte_;
 };
 

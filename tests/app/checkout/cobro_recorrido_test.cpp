@@ -1,6 +1,7 @@
 // The checkout road through the real screens on the demo business with the
-// cashier's register open: an "al_cobrar" +15 % rule on Bebidas made in the
-// rule editor and the coupon APERTURA50 made on its form, then the phone charge
+// cashier's register open: the administrator, by PIN on the cashier's device, makes
+// an "al_cobrar" +15 % rule on Bebidas in the rule editor and the coupon APERTURA50
+// on its form; after the hand-over back to the cashier, the phone charge
 // screen takes an open order with a Refresco in exact cash with that coupon.
 // Then the dialog charges two table orders together: both tables are freed and
 // the receipt reaches a network printer.
@@ -87,6 +88,8 @@ TEST(CobroRecorrido, RuleAndCouponMadeOnTheirScreensThenThePhoneChargesTheRepric
     limpiar();
     checkout::Programa p;
     ASSERT_TRUE(p.entrarConCajaAbierta());
+    // Rules and coupons are the administrator's: she takes the cashier's device by PIN.
+    ASSERT_TRUE(p.relevo(u"222222"_s));
     auto& precios = p.container().get<PreciosProgramadosProvider>();
     auto& catalogo = p.container().get<CatalogoProvider>();
     auto& marketing = p.container().get<MarketingProvider>();
@@ -142,6 +145,8 @@ TEST(CobroRecorrido, RuleAndCouponMadeOnTheirScreensThenThePhoneChargesTheRepric
     ASSERT_TRUE(waitUntil([&] { return cuponGuardado; }, std::chrono::seconds(15))) << FloatingMessages::lastText().toStdString();
     EXPECT_EQ(FloatingMessages::lastText(), u"Cupón creado exitosamente"_s);
     Navigator::navigatorKey()->popToFirst();
+    // Back to the cashier, who sells and charges.
+    ASSERT_TRUE(p.relevo(u"333333"_s));
 
     // An open order: two tacos and a Refresco at list price.
     VentaDraft d = checkout::borrador(checkout::kTaco, u"Taco al pastor"_s, 2, 22, u"Recorrido de cobro"_s);

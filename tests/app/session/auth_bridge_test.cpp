@@ -229,6 +229,33 @@ TEST_F(FakeEndpoint, ReplyWithoutExpiryIsUsedOnce) {
     EXPECT_EQ(server.requests.size(), 2);
 }
 
+TEST_F(FakeEndpoint, TheActingEmployeesGrantGoesWithEachExchangeOfItsBusiness) {
+    for (int i = 0; i < 4; ++i) server.enqueue({200, mintReply(b.id, Clock::nowSeconds() + 3600)});
+    const auto concesion = [&](int i) { return bodyOf(server.requests[i]).value("data").toObject().value("idConcesion"); };
+    ASSERT_TRUE(await(device->bridge->getValidJwt()));
+    EXPECT_TRUE(concesion(0).isUndefined());
+    // A PIN entry's grant: the fresh token is dropped and the next exchange sends it.
+    device->bridge->setConcesionEmpleado(QStringLiteral("concesion-1"));
+    ASSERT_TRUE(await(device->bridge->getValidJwt()));
+    ASSERT_EQ(server.requests.size(), 2);
+    EXPECT_EQ(concesion(1).toString(), "concesion-1");
+    // The same grant again keeps the token.
+    device->bridge->setConcesionEmpleado(QStringLiteral("concesion-1"));
+    ASSERT_TRUE(await(device->bridge->getValidJwt()));
+    EXPECT_EQ(server.requests.size(), 2);
+    // Hand-over: the next token is asked for without it.
+    device->bridge->setConcesionEmpleado(std::nullopt);
+    ASSERT_TRUE(await(device->bridge->getValidJwt()));
+    ASSERT_EQ(server.requests.size(), 3);
+    EXPECT_TRUE(concesion(2).isUndefined());
+    // A grant is never sent without its business.
+    device->bridge->setConcesionEmpleado(QStringLiteral("concesion-2"));
+    device->bridge->setNegocioSeleccionado(std::nullopt);
+    ASSERT_TRUE(await(device->bridge->getValidJwt()));
+    ASSERT_EQ(server.requests.size(), 4);
+    EXPECT_TRUE(bodyOf(server.requests[3]).value("data").toObject().isEmpty());
+}
+
 TEST_F(FakeEndpoint, SelectingABusinessDropsAFreshToken) {
     server.enqueue({200, mintReply(b.id, Clock::nowSeconds() + 3600)});
     server.enqueue({200, mintReply(b.id, Clock::nowSeconds() + 3600)});

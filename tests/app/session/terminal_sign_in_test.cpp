@@ -74,6 +74,9 @@ TEST(TerminalSignIn, LinkCodeProfilePinAndLockout) {
     // The guard asks for a PIN: nobody acts and the owner has one.
     EmpleadosRepositoryImpl empleados{*terminal.client, *terminal.prefs};
     ActiveEmpleadoProvider activo{empleados, *terminal.prefs, *terminal.client};
+    // As the start-up wiring does: the token follows the acting employee.
+    QObject::connect(&activo, &ActiveEmpleadoProvider::changed, terminal.bridge.get(),
+                     [&] { terminal.bridge->setConcesionEmpleado(activo.state().idConcesion); });
     await(activo.init(kDemo, *profile.profile()));
     EXPECT_FALSE(activo.empleadoActivo());
     EXPECT_FALSE(activo.state().necesitaConfigurarPin);
@@ -81,7 +84,16 @@ TEST(TerminalSignIn, LinkCodeProfilePinAndLockout) {
     // The demo cashier's PIN lets them in.
     ASSERT_TRUE(await(activo.loginEmpleadoConPin(kDemo, QStringLiteral("333333"), false)));
     EXPECT_EQ(activo.empleadoActivo()->id, QStringLiteral("demo-cajero"));
+    // The token now carries the cashier, still signed in as the owner; the hand-over drops it.
+    const auto actuando = await(terminal.bridge->getValidJwt());
+    ASSERT_TRUE(actuando);
+    EXPECT_EQ(claimsOf(*actuando).value("sub").toString(), kDuena);
+    EXPECT_EQ(claimsOf(*actuando).value("id_empleado").toString(), QStringLiteral("demo-cajero"));
+    EXPECT_EQ(claimsOf(*actuando).value("rol_empleado").toString(), QStringLiteral("cajero"));
     await(activo.logoutEmpleado());
+    const auto entregado = await(terminal.bridge->getValidJwt());
+    ASSERT_TRUE(entregado);
+    EXPECT_FALSE(claimsOf(*entregado).contains("id_empleado"));
 
     // Five wrong PINs lock the device for five minutes; the lock survives a restart.
     ScopedClock clock(QDateTime::currentDateTime());

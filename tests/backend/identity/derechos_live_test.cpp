@@ -30,39 +30,6 @@ BackendFixture& be() { return BackendFixture::instance(); }
 QString base() { return be().baseUrl(); }
 QString nuevoId(const char* prefijo) { return QString::fromLatin1(prefijo) + BackendFixture::newUuid(); }
 
-QString idToken(const QString& uid) {
-    const QString custom = identity::AccountService::customToken(be().setting("COBALU_IDENTITY_SECRET").toUtf8(), uid, 3600, false);
-    const Reply r = postJson(base() + "/identity/v1/accounts:signInWithCustomToken",
-                             QJsonObject{{"token", custom}, {"returnSecureToken", true}});
-    return r.json()["idToken"].toString();
-}
-
-// The back-end token the device gets for the business after signing in.
-QString tokenDe(const QString& uid, const QString& idNegocio) {
-    const Reply r = postJson(base() + "/token-mint", QJsonObject{{"data", QJsonObject{{"idNegocioSolicitado", idNegocio}}}},
-                             idToken(uid));
-    EXPECT_EQ(r.status, 200) << r.body.constData();
-    return r.json()["result"]["jwt"].toString();
-}
-
-QList<QPair<QByteArray, QByteArray>> cabeceras(const QString& jwt) {
-    return {{"apikey", be().anonKey().toLatin1()},
-            {"Authorization", "Bearer " + jwt.toLatin1()},
-            {"Content-Type", "application/json"},
-            {"Prefer", "return=representation"}};
-}
-
-Reply rest(const QByteArray& method, const QString& ruta, const QString& jwt, const QJsonValue& cuerpo = {}) {
-    QByteArray body;
-    if (cuerpo.isObject()) body = QJsonDocument(cuerpo.toObject()).toJson(QJsonDocument::Compact);
-    if (cuerpo.isArray()) body = QJsonDocument(cuerpo.toArray()).toJson(QJsonDocument::Compact);
-    return send(method, base() + "/rest/v1/" + ruta, body, cabeceras(jwt));
-}
-
-Reply rpc(const QString& funcion, const QString& jwt, const QJsonObject& args) {
-    return rest("POST", "rpc/" + funcion, jwt, args);
-}
-
 QJsonObject fila(const QString& sql, const QVariantList& params) { return be().queryOne(sql, params); }
 
 // Requests sent at once, each on its own connection manager (a manager opens at most
@@ -379,7 +346,11 @@ TEST_F(Derechos, LosHashesDePinNoSeLeenYElOfflineLlegaPorFuncion) {
     }
     EXPECT_FALSE(filas.body.contains("$2a$"));
 
-    const Reply offline = rpc("fn_obtener_hashes_pin_offline", jwt, {{"p_id_negocio", a.id}});
+    // The waiter's own device gets its own hash; the owner's terminal gets everyone's.
+    const Reply propio = rpc("fn_obtener_hashes_pin_offline", jwt, {{"p_id_negocio", a.id}});
+    ASSERT_EQ(propio.json().toArray().size(), 1) << propio.body.constData();
+    EXPECT_EQ(propio.json()[0]["id"].toString(), a.mesero);
+    const Reply offline = rpc("fn_obtener_hashes_pin_offline", tokenDe(a.dueno, a.id), {{"p_id_negocio", a.id}});
     ASSERT_EQ(offline.status, 200) << offline.body.constData();
     const QJsonArray hashes = offline.json().toArray();
     ASSERT_EQ(hashes.size(), 3);

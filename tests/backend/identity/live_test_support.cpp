@@ -5,6 +5,8 @@
 #include "backend_fixture.h"
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,6 +25,43 @@ QByteArray Reply::header(const QByteArray& name) const {
         if (k.compare(name, Qt::CaseInsensitive) == 0) return v;
     return {};
 }
+
+namespace {
+testing_support::BackendFixture& be() { return testing_support::BackendFixture::instance(); }
+QString base() { return be().baseUrl(); }
+}  // namespace
+
+QString idToken(const QString& uid) {
+    const Reply r = postJson(base() + "/identity/v1/accounts:signInWithCustomToken",
+                             QJsonObject{{"token", arbol::customToken(uid)}, {"returnSecureToken", true}});
+    return r.json()["idToken"].toString();
+}
+
+QString tokenDe(const QString& uid, const QString& idNegocio) {
+    const Reply r = postJson(base() + "/token-mint", QJsonObject{{"data", QJsonObject{{"idNegocioSolicitado", idNegocio}}}},
+                             idToken(uid));
+    EXPECT_EQ(r.status, 200) << r.body.constData();
+    return r.json()["result"]["jwt"].toString();
+}
+
+QList<QPair<QByteArray, QByteArray>> cabeceras(const QString& jwt) {
+    return {{"apikey", be().anonKey().toLatin1()},
+            {"Authorization", "Bearer " + jwt.toLatin1()},
+            {"Content-Type", "application/json"},
+            {"Prefer", "return=representation"}};
+}
+
+Reply rest(const QByteArray& method, const QString& ruta, const QString& jwt, const QJsonValue& cuerpo) {
+    QByteArray body;
+    if (cuerpo.isObject()) body = QJsonDocument(cuerpo.toObject()).toJson(QJsonDocument::Compact);
+    if (cuerpo.isArray()) body = QJsonDocument(cuerpo.toArray()).toJson(QJsonDocument::Compact);
+    return send(method, base() + "/rest/v1/" + ruta, body, cabeceras(jwt));
+}
+
+Reply rpc(const QString& funcion, const QString& jwt, const QJsonObject& args) {
+    return rest("POST", "rpc/" + funcion, jwt, args);
+}
+
 
 namespace arbol {
 namespace {

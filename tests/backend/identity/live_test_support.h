@@ -28,6 +28,14 @@ Reply send(const QByteArray& method, const QString& url, const QByteArray& body 
            const QList<QPair<QByteArray, QByteArray>>& headers = {});
 Reply postJson(const QString& url, const QJsonValue& body, const QString& bearer = {});
 
+// The signed-in identity's ID token (a custom-token sign-in, as a linked terminal does).
+QString idToken(const QString& uid);
+// The back-end token the device gets for the business after signing in.
+QString tokenDe(const QString& uid, const QString& idNegocio);
+QList<QPair<QByteArray, QByteArray>> cabeceras(const QString& jwt);
+Reply rest(const QByteArray& method, const QString& ruta, const QString& jwt, const QJsonValue& cuerpo = {});
+Reply rpc(const QString& funcion, const QString& jwt, const QJsonObject& args);
+
 // Identities, businesses and tree paths of the realtime-tree tests. `base` is a
 // gateway's address; empty: the running back end's.
 namespace arbol {

@@ -363,7 +363,8 @@ TEST(CobroConfirmacion, DeliveryFeeMovementsFollowWhatEachPaymentCovers) {
     EXPECT_TRUE(movimientos(e).isEmpty());
 }
 
-// Lines charged one by one by card: the courier's fee leaves once, with the last lines.
+// Lines charged one by one by card: the last lines take the rest of the balance, the
+// fee with them, and the courier's fee leaves once.
 TEST(CobroConfirmacion, DeliveryFeeLeavesOnceWhenItsLinesArePaidBySelection) {
     const auto n = crearNegocio();
     const QString caja = abrirCaja(n);
@@ -379,7 +380,7 @@ TEST(CobroConfirmacion, DeliveryFeeLeavesOnceWhenItsLinesArePaidBySelection) {
     };
     seleccion(l1, 30);
     EXPECT_TRUE(movimientos(v).filter("repartidor").isEmpty());
-    EXPECT_EQ(seleccion(l2, 50).value("estado_venta").toString(), "Pagada");
+    EXPECT_EQ(seleccion(l2, 70).value("estado_venta").toString(), "Pagada");
     EXPECT_EQ(movimientos(v).filter("repartidor"),
               QStringList{QStringLiteral("Pago envío a repartidor (Completo) · pedido #%1|salida|20").arg(folio(v))});
 }

@@ -408,11 +408,10 @@ TEST(VentaRpc, MovimientoDeCajaConFolioQuedaLigadoASuVenta) {
         crearPedido(n, id, 10, QJsonArray{});
     }
     // Folio 1 and folio 12: "#1" must not pick up the payments of "#12".
-    const QString insertar = QStringLiteral("insert into movimientos_caja (id_corte, id_negocio, monto, tipo, concepto) "
-                                            "values ($1, $2, 5, 'entrada', $3)");
-    n.token().exec(insertar, {corte, n.id, QStringLiteral("Abono a servicio #1")});
-    n.token().exec(insertar, {corte, n.id, QStringLiteral("Abono a servicio #12")});
-    n.token().exec(insertar, {corte, n.id, QStringLiteral("Fondo extra")});
+    const QString insertar = QStringLiteral("select * from fn_registrar_movimiento_caja($1, $2, null, 5, 'entrada', $3)");
+    n.token().query(insertar, {corte, n.id, QStringLiteral("Abono a servicio #1")});
+    n.token().query(insertar, {corte, n.id, QStringLiteral("Abono a servicio #12")});
+    n.token().query(insertar, {corte, n.id, QStringLiteral("Fondo extra")});
     const QJsonArray del1 = n.token().query(
         QStringLiteral("select concepto from movimientos_caja where id_venta = $1"), {ids[0]});
     ASSERT_EQ(del1.size(), 1);

@@ -36,6 +36,18 @@ bool coincide(const QString& pin, const QString& hash) {
     return out && out[0] != '*' && h == out;
 }
 
+// Ends the signed-in identity's grants in the business; the grant still ends with its
+// shift or after 12 hours when this fails, and the token drops it meanwhile.
+QCoro::Task<> terminarConcesionEn(backendkit::BackendClient* client, QString idNegocio) {
+    const QJsonObject args{{u"p_id_negocio"_s, idNegocio}};
+    try {
+        co_await client->rpc(u"fn_terminar_empleado_actuante"_s, args);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[ActiveEmpleadoProvider] No se pudo cerrar el turno en el servidor: " +
+                                  QString::fromUtf8(e.what());
+    }
+}
+
 }  // namespace
 
 ActiveEmpleadoProvider::ActiveEmpleadoProvider(EmpleadosRepository& empleados, DevicePreferences& prefs,
@@ -114,8 +126,10 @@ void ActiveEmpleadoProvider::terminarPorAccesoDesactivado() {
     if (stream_) stream_->deleteLater();
     stream_ = nullptr;
     ++sesion_;
+    terminarConcesion();
     ActiveEmpleadoState s = state_;
     s.empleadoActivo.reset();
+    s.idConcesion.reset();
     s.kickedReason = kDesactivado;
     prefs_.remove(QString::fromLatin1(kPrefActivo));
     setState(std::move(s));
@@ -260,6 +274,7 @@ QCoro::Task<> ActiveEmpleadoProvider::init(QString idNegocio, UserProfile profil
             cancelarSeguimiento();
             if (guardado) prefs_.remove(QString::fromLatin1(kPrefActivo));
             s.empleadoActivo.reset();
+            s.idConcesion.reset();
             ++sesion_;
         }
         if (!yaActivo) s.isLoading = false;
@@ -344,6 +359,7 @@ QCoro::Task<bool> ActiveEmpleadoProvider::loginEmpleadoConPin(QString idNegocio,
 
     std::optional<Empleado> candidato;
     bool esConsola = false;
+    std::optional<QString> concesion;
     try {
         std::optional<QJsonObject> coincidencia;
         bool sinRed = false;
@@ -363,6 +379,8 @@ QCoro::Task<bool> ActiveEmpleadoProvider::loginEmpleadoConPin(QString idNegocio,
         if (!sinRed) {
             if (!coincidencia) co_return falla(ResultadoPin::pinIncorrecto, kPinIncorrecto);
             esConsola = coincidencia->value("es_pin_erp"_L1).toBool();
+            if (coincidencia->value("id_concesion"_L1).isString())
+                concesion = coincidencia->value("id_concesion"_L1).toString();
             const QString id = coincidencia->value("id"_L1).toString();
             // The full record (printers, kitchen filter) from the employee list, which
             // also refreshes the device's copy; the answer of the check otherwise.
@@ -415,6 +433,8 @@ QCoro::Task<bool> ActiveEmpleadoProvider::loginEmpleadoConPin(QString idNegocio,
     ++sesion_;
     ActiveEmpleadoState s = state_;
     s.empleadoActivo = emp;
+    s.idConcesion = concesion;
+    negocioConcesion_ = idNegocio;
     s.modoErp = esConsola;
     s.kickedReason.reset();
     s.error.reset();
@@ -459,6 +479,7 @@ QCoro::Task<bool> ActiveEmpleadoProvider::loginOperadorFlotillaConPin(QString id
             seguirOperador(s.empleadoActivo->id);
         }
         ++sesion_;
+        s.idConcesion.reset();
         s.kickedReason.reset();
         s.error.reset();
         s.ultimoResultado = ResultadoPin::exito;
@@ -496,6 +517,7 @@ QCoro::Task<> ActiveEmpleadoProvider::loginSuperAdminSinPin(QString idNegocio, U
             if (e.id == profile.id) propio = e;
         ++sesion_;
         s.empleadoActivo = propio ? *propio : registroPropio(profile, UserRole::superAdmin);
+        s.idConcesion.reset();
         s.kickedReason.reset();
         prefs_.setString(QString::fromLatin1(kPrefActivo), s.empleadoActivo->id);
         if (propio) seguirEmpleado(propio->id);
@@ -515,6 +537,7 @@ QCoro::Task<> ActiveEmpleadoProvider::activarEmpleadoRecienCreado(Empleado emple
     s.necesitaConfigurarPin = false;
     empleado.pinAcceso.reset();  // the PIN is not kept in memory
     s.empleadoActivo = empleado;
+    s.idConcesion.reset();
     s.kickedReason.reset();
     s.error.reset();
     prefs_.setString(QString::fromLatin1(kPrefActivo), empleado.id);
@@ -530,11 +553,18 @@ void ActiveEmpleadoProvider::actualizarEmpleadoActivo(const Empleado& empleado) 
     setState(std::move(s));
 }
 
+void ActiveEmpleadoProvider::terminarConcesion() {
+    if (!state_.idConcesion || negocioConcesion_.isEmpty()) return;
+    terminarConcesionEn(&client_, negocioConcesion_);
+}
+
 QCoro::Task<> ActiveEmpleadoProvider::logoutEmpleado(std::optional<QString> reason) {
     cancelarSeguimiento();
     ++sesion_;
+    terminarConcesion();
     ActiveEmpleadoState s = state_;
     s.empleadoActivo.reset();
+    s.idConcesion.reset();
     s.modoErp = false;
     s.kickedReason = reason;
     s.error.reset();

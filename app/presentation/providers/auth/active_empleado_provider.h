@@ -44,6 +44,9 @@ struct ActiveEmpleadoState {
     bool necesitaConfigurarPin = false;
     bool modoErp = false;
     ResultadoPin ultimoResultado = ResultadoPin::ninguno;
+    // The back end's grant for the acting employee (an online PIN entry opens one);
+    // the token bridge sends it so the back end knows who acts. None offline.
+    std::optional<QString> idConcesion;
 };
 
 class ActiveEmpleadoProvider : public QObject {
@@ -94,6 +97,8 @@ private:
     static Empleado registroPropio(const UserProfile& profile, UserRole rol);
     static Empleado registroOperador(const QJsonObject& row);
     bool finalizarLogin(const ActiveEmpleadoState& s, bool ok);
+    // Ends the grants of the signed-in identity in the business (not awaited).
+    void terminarConcesion();
 
     EmpleadosRepository& empleados_;
     DevicePreferences& prefs_;
@@ -101,4 +106,5 @@ private:
     ActiveEmpleadoState state_;
     QPointer<backendkit::RowStream> stream_;
     quint64 sesion_ = 0;  // bumped whenever the acting employee is replaced or cleared
+    QString negocioConcesion_;  // the business whose grant is held
 };

@@ -1,5 +1,6 @@
 #include "presentation/providers/cobro/cobro_state.h"
 
+#include <QtCore/QUuid>
 #include <QtCore/QDebug>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
@@ -448,11 +449,14 @@ QCoro::Task<CobroState::Resultado> CobroState::confirmarAbono(VentasProvider& ve
     QPointer<CobroState> self(this);
     const double abono = recVal();
     const double nuevoPagado = montoPagadoPrevio() + abono;
-    std::optional<CobroPedidoExtra> extra;
-    if (repreciada_) extra = CobroPedidoExtra{.precios = precios(), .idsVentasAdicionales = {}};
+    CobroPedidoExtra datos;
+    if (repreciada_) datos.precios = precios();
+    datos.idCobro = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    datos.totalEsperado = totalBase();
+    const std::optional<CobroPedidoExtra> extra = datos;
     const QString metodoTexto = metodo_.toDb();
     const bool ok =
-        co_await ventas.registrarAbono(u"pendiente_pago"_s, idCorte, venta.idVenta, metodoTexto, nuevoPagado, extra);
+        co_await ventas.registrarAbono(u"pendiente_pago"_s, idCorte, venta.idVenta, metodoTexto, abono, extra);
     if (!self) co_return Resultado{};
     if (!ok) {
         Resultado r{Aviso::error, u"Error al registrar abono: "_s + ventas.state().error.value_or(QString()), 4000};

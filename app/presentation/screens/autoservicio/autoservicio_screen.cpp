@@ -198,7 +198,7 @@ void AutoservicioScreen::bindMesa() {
 }
 
 std::optional<Venta> AutoservicioScreen::cuentaActiva() const {
-    return AutoservicioReglas::cuentaActiva(s_.pedidos.pedidos(), s_.cart.state().mesaId);
+    return AutoservicioReglas::cuentaActiva(s_.pedidos.ventas(), s_.cart.state().mesaId);
 }
 
 void AutoservicioScreen::renderHeader() {

@@ -10,6 +10,22 @@
 
 namespace BotonAjustes {
 
+QPushButton* crear(QWidget* parent, const QString& nombre, int alto, const CartContext& ctx, QWidget* sobre,
+                   bool compacto) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(nombre);
+    b->setMinimumHeight(alto);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setIconSize(QSize(16, 16));
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // The context is read when tapped: the host may set its opener later.
+    const CartContext* c = &ctx;
+    QObject::connect(b, &QPushButton::clicked, sobre, [c, sobre, compacto] {
+        if (c->abrirAjustes) c->abrirAjustes(sobre, compacto);
+    });
+    return b;
+}
+
 void pintar(QPushButton* boton, const CartContext& ctx, int radio, int fuente) {
     const CartProvider& c = *ctx.cart;
     bool activo = false;

@@ -7,9 +7,16 @@
 #include "presentation/providers/cart/order_modality.h"
 
 class QPushButton;
+class QString;
+class QWidget;
 struct CartContext;
 
 namespace BotonAjustes {
+
+// The button, `alto` pixels tall, opening the adjustments of `ctx` (which
+// outlives it) over `sobre` (`compacto`: as a dialog).
+QPushButton* crear(QWidget* parent, const QString& nombre, int alto, const CartContext& ctx, QWidget* sobre,
+                   bool compacto);
 
 // A waiter's tip, or everyone else's adjustments, in the button's text, icon and colours.
 void pintar(QPushButton* boton, const CartContext& ctx, int radio, int fuente);

@@ -19,7 +19,8 @@
 #include "presentation/screens/cart/cart_totals_card.h"
 #include "presentation/screens/cart/modal_ajustes_ticket.h"
 #include "presentation/screens/cart/modalidad_selector_grid.h"
-#include "presentation/screens/cart/filas_por_linea.h"
+#include "presentation/screens/cart/cart_lineas_columna.h"
+#include "presentation/screens/cart/cart_secciones_modalidad.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/money_text.h"
 #include "presentation/widgets/draggable_sheet.h"
@@ -27,21 +28,10 @@
 
 namespace {
 
-// Idle time after a change before a spare row is built.
-constexpr int kReservaMs = 120;
-
 // Shares of the window's height: opens, lowest, highest.
 constexpr double kAltura = 0.88;
 constexpr double kAlturaMin = 0.5;
 constexpr double kAlturaMax = 0.95;
-
-// Out of the sheet at once; deleted once the event loop gets to it.
-void retirar(QWidget* w) {
-    if (!w) return;
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-}
 
 }  // namespace
 
@@ -55,7 +45,7 @@ QCoro::Task<> CartSheet::show(QWidget* context, CartContext ctx, Acciones accion
 }
 
 CartSheet::CartSheet(CartContext ctx, Acciones acciones, Secciones secciones, QWidget* parent)
-    : QWidget(parent), ctx_(std::move(ctx)), acciones_(std::move(acciones)), secciones_(std::move(secciones)) {
+    : QWidget(parent), ctx_(std::move(ctx)), acciones_(std::move(acciones)) {
     setObjectName(QStringLiteral("CartSheet"));
     // Without an opener of the host the adjustments open over this cart, as a
     // sheet here (a dialog when compact), with the shell's holders.
@@ -109,9 +99,13 @@ CartSheet::CartSheet(CartContext ctx, Acciones acciones, Secciones secciones, QW
     list->setSizeConstraint(QLayout::SetMinimumSize);
     list->setContentsMargins(AppTheme::kSpaceM, 0, AppTheme::kSpaceM, AppTheme::kSpaceL);
     list->setSpacing(AppTheme::kSpaceM);
-    tilesCol_ = new QVBoxLayout;
-    tilesCol_->setSpacing(AppTheme::kSpaceS);
-    list->addLayout(tilesCol_);
+    auto* tilesCol = new QVBoxLayout;
+    tilesCol->setSpacing(AppTheme::kSpaceS);
+    list->addLayout(tilesCol);
+    lineas_ = std::make_unique<CartLineasColumna<CartItemTile>>(
+        this, content, tilesCol,
+        [this](const CartItem& item, QWidget* parent) { return new CartItemTile(ctx_, item, parent); },
+        [this] { return ctx_.cart ? ctx_.cart->values() : QList<CartItem>(); });
     auto* section = new QLabel(QStringLiteral("Modalidad del pedido").toUpper(), content);
     section->setObjectName(QStringLiteral("cartSectionTitle"));
     section->setFont(t.font(11, QFont::Bold));
@@ -120,20 +114,14 @@ CartSheet::CartSheet(CartContext ctx, Acciones acciones, Secciones secciones, QW
     list->addWidget(section);
     grid_ = new ModalidadSelectorGrid(ctx_, content);
     list->addWidget(grid_);
-    seccionesCol_ = new QVBoxLayout;
-    seccionesCol_->setSpacing(AppTheme::kSpaceS);
-    list->addLayout(seccionesCol_);
-    if (secciones_.vehiculo) vehiculo_ = secciones_.vehiculo(content);
+    auto* seccionesCol = new QVBoxLayout;
+    seccionesCol->setSpacing(AppTheme::kSpaceS);
+    list->addLayout(seccionesCol);
+    secciones_ = std::make_unique<CartSeccionesModalidad>(seccionesCol, content, secciones.filasModalidad,
+                                                          secciones.agendar,
+                                                          secciones.vehiculo ? secciones.vehiculo(content) : nullptr);
 
-    ajustes_ = new QPushButton(content);
-    ajustes_->setObjectName(QStringLiteral("cartAjustes"));
-    ajustes_->setMinimumHeight(46);
-    ajustes_->setCursor(Qt::PointingHandCursor);
-    ajustes_->setIconSize(QSize(16, 16));
-    ajustes_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    connect(ajustes_, &QPushButton::clicked, this, [this] {
-        if (ctx_.abrirAjustes) ctx_.abrirAjustes(this, false);
-    });
+    ajustes_ = BotonAjustes::crear(content, QStringLiteral("cartAjustes"), 46, ctx_, this, false);
     list->addWidget(ajustes_);
     totals_ = new CartTotalsCard(ctx_, false, content);
     list->addWidget(totals_);
@@ -149,10 +137,6 @@ CartSheet::CartSheet(CartContext ctx, Acciones acciones, Secciones secciones, QW
     footer_ = new CartCtaFooter(ctx_, std::move(fa), false, this);
     col->addWidget(footer_);
 
-    reservaTimer_ = new QTimer(this);
-    reservaTimer_->setSingleShot(true);
-    reservaTimer_->setInterval(kReservaMs);
-    connect(reservaTimer_, &QTimer::timeout, this, &CartSheet::prepararReserva);
     if (ctx_.cart) connect(ctx_.cart, &CartProvider::changed, this, &CartSheet::render);
     if (ctx_.empleados) connect(ctx_.empleados, &ActiveEmpleadoProvider::changed, this, &CartSheet::render);
     if (ctx_.perfil) connect(ctx_.perfil, &ProfileProvider::changed, this, &CartSheet::render);
@@ -167,53 +151,17 @@ void CartSheet::run(const std::function<QCoro::Task<>(QWidget*)>& action) {
 
 QString CartSheet::countText() const { return count_->text(); }
 
-QList<CartItemTile*> CartSheet::tiles() const {
-    QList<CartItemTile*> out;
-    for (int i = 0; i < tilesCol_->count(); ++i)
-        if (auto* t = qobject_cast<CartItemTile*>(tilesCol_->itemAt(i)->widget())) out << t;
-    return out;
-}
+QList<CartItemTile*> CartSheet::tiles() const { return lineas_->enOrden(); }
+
+CartItemTile* CartSheet::tileFor(const QString& lineId) const { return lineas_->de(lineId); }
 
 void CartSheet::render() {
     if (!ctx_.cart) return;
     count_->setText(CartTexts::articulos(ctx_.cart->count()));
-    syncTiles();
-    renderSecciones();
-    renderAjustes();
+    lineas_->sincronizar();
+    secciones_->mostrar(ctx_.cart->state().modality);
+    BotonAjustes::pintar(ajustes_, ctx_, 14, 14);
     totals_->refresh();
 }
 
-void CartSheet::syncTiles() {
-    QWidget* content = tilesCol_->parentWidget();
-    sincronizarFilasPorLinea(tiles_, reservaTiles_, tilesCol_, ctx_.cart->values(),
-                             [&](const CartItem& item) { return new CartItemTile(ctx_, item, content); });
-    // The next new line takes a row built while idle, once this change has painted.
-    if (reservaTiles_.isEmpty() && !tiles_.isEmpty() && !reservaTimer_->isActive()) reservaTimer_->start();
-}
-
-void CartSheet::prepararReserva() {
-    if (!ctx_.cart || !reservaTiles_.isEmpty() || ctx_.cart->values().isEmpty()) return;
-    QWidget* content = tilesCol_->parentWidget();
-    ::prepararReserva(reservaTiles_, tilesCol_, new CartItemTile(ctx_, ctx_.cart->values().constLast(), content));
-}
-
-void CartSheet::renderSecciones() {
-    const std::optional<OrderModality> m = ctx_.cart->state().modality;
-    QWidget* content = tilesCol_->parentWidget();
-    if (secciones_.filasModalidad && (!filasPara_ || *filasPara_ != m)) {
-        retirar(filas_);
-        filas_ = secciones_.filasModalidad(m, content);
-        filasPara_ = m;
-        if (filas_) seccionesCol_->insertWidget(0, filas_);
-    }
-    if (vehiculo_ && seccionesCol_->indexOf(vehiculo_) < 0) seccionesCol_->addWidget(vehiculo_);
-    const std::optional<bool> opcional = BotonAjustes::agendaOpcional(m);
-    if (secciones_.agendar && opcional != agendarOpcional_) {
-        retirar(agendar_);
-        agendar_ = opcional ? secciones_.agendar(*opcional, content) : nullptr;
-        agendarOpcional_ = opcional;
-        if (agendar_) seccionesCol_->addWidget(agendar_);
-    }
-}
-
-void CartSheet::renderAjustes() { BotonAjustes::pintar(ajustes_, ctx_, 14, 14); }
+CartSheet::~CartSheet() = default;

@@ -12,12 +12,15 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 
 #include "presentation/screens/cart/cart_context.h"
 
 class CartCtaFooter;
+template <class W>
+class CartLineasColumna;
+class CartSeccionesModalidad;
 class CartItemTile;
-class QTimer;
 class CartTotalsCard;
 class ModalidadSelectorGrid;
 class QLabel;
@@ -48,13 +51,14 @@ public:
     using QWidget::show;
 
     CartSheet(CartContext ctx, Acciones acciones, Secciones secciones, QWidget* parent = nullptr);
+    ~CartSheet() override;
 
     // Closes the sheet (a sale flow that ends it, or the close button).
     void cerrar();
 
     QString countText() const;
     QList<CartItemTile*> tiles() const;  // in cart order
-    CartItemTile* tileFor(const QString& lineId) const { return tiles_.value(lineId); }
+    CartItemTile* tileFor(const QString& lineId) const;
     ModalidadSelectorGrid* grid() const { return grid_; }
     CartTotalsCard* totals() const { return totals_; }
     CartCtaFooter* footer() const { return footer_; }
@@ -66,28 +70,15 @@ signals:
 
 private:
     void render();
-    void syncTiles();
-    void prepararReserva();
-    void renderSecciones();
-    void renderAjustes();
     void run(const std::function<QCoro::Task<>(QWidget*)>& action);
 
     CartContext ctx_;
     Acciones acciones_;
-    Secciones secciones_;
     QLabel* count_;
     QScrollArea* scroll_;
-    QVBoxLayout* tilesCol_;
-    QHash<QString, CartItemTile*> tiles_;
-    QList<CartItemTile*> reservaTiles_;  // hidden rows for the next new lines
-    QTimer* reservaTimer_ = nullptr;
+    std::unique_ptr<CartLineasColumna<CartItemTile>> lineas_;
     ModalidadSelectorGrid* grid_;
-    QVBoxLayout* seccionesCol_;
-    QWidget* filas_ = nullptr;
-    QWidget* agendar_ = nullptr;
-    QWidget* vehiculo_ = nullptr;
-    std::optional<std::optional<OrderModality>> filasPara_;
-    std::optional<bool> agendarOpcional_;
+    std::unique_ptr<CartSeccionesModalidad> secciones_;
     QPushButton* ajustes_;
     CartTotalsCard* totals_;
     CartCtaFooter* footer_;

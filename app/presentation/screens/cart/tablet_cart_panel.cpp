@@ -18,26 +18,12 @@
 #include "presentation/screens/cart/cart_totals_card.h"
 #include "presentation/screens/cart/tablet_cart_item_row.h"
 #include "presentation/screens/cart/tablet_modalidad_grid.h"
-#include "presentation/screens/cart/filas_por_linea.h"
+#include "presentation/screens/cart/cart_lineas_columna.h"
+#include "presentation/screens/cart/cart_secciones_modalidad.h"
 #include "presentation/utils/money_text.h"
 
-namespace {
-
-// Idle time after a change before a spare row is built.
-constexpr int kReservaMs = 120;
-
-// Out of the panel at once; deleted once the event loop gets to it.
-void retirar(QWidget* w) {
-    if (!w) return;
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-}
-
-}  // namespace
-
 TabletCartPanel::TabletCartPanel(CartContext ctx, Acciones acciones, Secciones secciones, QWidget* parent)
-    : QFrame(parent), ctx_(std::move(ctx)), acciones_(std::move(acciones)), secciones_(std::move(secciones)) {
+    : QFrame(parent), ctx_(std::move(ctx)), acciones_(std::move(acciones)) {
     setObjectName(QStringLiteral("TabletCartPanel"));
     setFixedWidth(kWidth);
     setAttribute(Qt::WA_StyledBackground);
@@ -65,9 +51,13 @@ TabletCartPanel::TabletCartPanel(CartContext ctx, Acciones acciones, Secciones s
     list->setSizeConstraint(QLayout::SetMinimumSize);
     list->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, 12);
     list->setSpacing(0);
-    rowsCol_ = new QVBoxLayout;
-    rowsCol_->setSpacing(AppTheme::kSpaceS);
-    list->addLayout(rowsCol_);
+    auto* rowsCol = new QVBoxLayout;
+    rowsCol->setSpacing(AppTheme::kSpaceS);
+    list->addLayout(rowsCol);
+    lineas_ = std::make_unique<CartLineasColumna<TabletCartItemRow>>(
+        this, content, rowsCol,
+        [this](const CartItem& item, QWidget* parent) { return new TabletCartItemRow(ctx_, item, parent); },
+        [this] { return ctx_.cart ? ctx_.cart->values() : QList<CartItem>(); });
     list->addStretch(1);
     scroll_->setWidget(content);
     body_->addWidget(scroll_);
@@ -83,18 +73,12 @@ TabletCartPanel::TabletCartPanel(CartContext ctx, Acciones acciones, Secciones s
     fc->setSpacing(AppTheme::kSpaceS);
     grid_ = new TabletModalidadGrid(ctx_, footer);
     fc->addWidget(grid_);
-    seccionesCol_ = new QVBoxLayout;
-    seccionesCol_->setSpacing(AppTheme::kSpaceS);
-    fc->addLayout(seccionesCol_);
-    ajustes_ = new QPushButton(footer);
-    ajustes_->setObjectName(QStringLiteral("tabletCartAjustes"));
-    ajustes_->setMinimumHeight(40);
-    ajustes_->setCursor(Qt::PointingHandCursor);
-    ajustes_->setIconSize(QSize(16, 16));
-    ajustes_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    connect(ajustes_, &QPushButton::clicked, this, [this] {
-        if (ctx_.abrirAjustes) ctx_.abrirAjustes(this, true);
-    });
+    auto* seccionesCol = new QVBoxLayout;
+    seccionesCol->setSpacing(AppTheme::kSpaceS);
+    fc->addLayout(seccionesCol);
+    secciones_ = std::make_unique<CartSeccionesModalidad>(seccionesCol, footer, secciones.filasModalidad,
+                                                          secciones.agendar);
+    ajustes_ = BotonAjustes::crear(footer, QStringLiteral("tabletCartAjustes"), 40, ctx_, this, true);
     fc->addWidget(ajustes_);
     totals_ = new CartTotalsCard(ctx_, true, footer);
     fc->addWidget(totals_);
@@ -106,10 +90,6 @@ TabletCartPanel::TabletCartPanel(CartContext ctx, Acciones acciones, Secciones s
     fc->addWidget(footer_);
     col->addWidget(footer);
 
-    reservaTimer_ = new QTimer(this);
-    reservaTimer_->setSingleShot(true);
-    reservaTimer_->setInterval(kReservaMs);
-    connect(reservaTimer_, &QTimer::timeout, this, &TabletCartPanel::prepararReserva);
     if (ctx_.cart) connect(ctx_.cart, &CartProvider::changed, this, &TabletCartPanel::render);
     if (ctx_.empleados) connect(ctx_.empleados, &ActiveEmpleadoProvider::changed, this, &TabletCartPanel::render);
     if (ctx_.perfil) connect(ctx_.perfil, &ProfileProvider::changed, this, &TabletCartPanel::render);
@@ -199,12 +179,9 @@ QCoro::Task<> TabletCartPanel::run(std::function<QCoro::Task<>(QWidget*)> action
 QString TabletCartPanel::titleText() const { return mesa_->text(); }
 bool TabletCartPanel::showsEmptyState() const { return body_->currentWidget() == empty_; }
 
-QList<TabletCartItemRow*> TabletCartPanel::rows() const {
-    QList<TabletCartItemRow*> out;
-    for (int i = 0; i < rowsCol_->count(); ++i)
-        if (auto* r = qobject_cast<TabletCartItemRow*>(rowsCol_->itemAt(i)->widget())) out << r;
-    return out;
-}
+QList<TabletCartItemRow*> TabletCartPanel::rows() const { return lineas_->enOrden(); }
+
+TabletCartItemRow* TabletCartPanel::rowFor(const QString& lineId) const { return lineas_->de(lineId); }
 
 void TabletCartPanel::render() {
     if (!ctx_.cart) return;
@@ -212,43 +189,11 @@ void TabletCartPanel::render() {
     mesa_->setText(s.mesa.value_or(QStringLiteral("Mostrador")));
     clear_->setVisible(!s.items.isEmpty() && !ctx_.esMesero());
     body_->setCurrentWidget(s.items.isEmpty() && !s.editingVentaId ? empty_ : static_cast<QWidget*>(scroll_));
-    syncRows();
+    lineas_->sincronizar();
     grid_->refresh();
-    renderSecciones();
-    renderAjustes();
+    secciones_->mostrar(s.modality);
+    BotonAjustes::pintar(ajustes_, ctx_, 12, 13);
     totals_->refresh();
 }
 
-void TabletCartPanel::syncRows() {
-    QWidget* content = scroll_->widget();
-    sincronizarFilasPorLinea(rows_, reservaRows_, rowsCol_, ctx_.cart->values(),
-                             [&](const CartItem& item) { return new TabletCartItemRow(ctx_, item, content); });
-    // The next new line takes a row built while idle, once this change has painted.
-    if (reservaRows_.isEmpty() && !rows_.isEmpty() && !reservaTimer_->isActive()) reservaTimer_->start();
-}
-
-void TabletCartPanel::prepararReserva() {
-    if (!ctx_.cart || !reservaRows_.isEmpty() || ctx_.cart->values().isEmpty()) return;
-    QWidget* content = scroll_->widget();
-    ::prepararReserva(reservaRows_, rowsCol_, new TabletCartItemRow(ctx_, ctx_.cart->values().constLast(), content));
-}
-
-void TabletCartPanel::renderSecciones() {
-    const std::optional<OrderModality> m = ctx_.cart->state().modality;
-    QWidget* host = grid_->parentWidget();
-    if (secciones_.filasModalidad && (!filasPara_ || *filasPara_ != m)) {
-        retirar(filas_);
-        filas_ = secciones_.filasModalidad(m, host);
-        filasPara_ = m;
-        if (filas_) seccionesCol_->insertWidget(0, filas_);
-    }
-    const std::optional<bool> opcional = BotonAjustes::agendaOpcional(m);
-    if (secciones_.agendar && opcional != agendarOpcional_) {
-        retirar(agendar_);
-        agendar_ = opcional ? secciones_.agendar(*opcional, host) : nullptr;
-        agendarOpcional_ = opcional;
-        if (agendar_) seccionesCol_->addWidget(agendar_);
-    }
-}
-
-void TabletCartPanel::renderAjustes() { BotonAjustes::pintar(ajustes_, ctx_, 12, 13); }
+TabletCartPanel::~TabletCartPanel() = default;

@@ -12,11 +12,15 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "presentation/screens/cart/cart_context.h"
 
 class CartCtaFooter;
+template <class W>
+class CartLineasColumna;
+class CartSeccionesModalidad;
 class CartTotalsCard;
 class QLabel;
 class QPushButton;
@@ -24,7 +28,6 @@ class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class TabletCartItemRow;
-class QTimer;
 class TabletModalidadGrid;
 
 class TabletCartPanel : public QFrame {
@@ -47,13 +50,14 @@ public:
     };
 
     TabletCartPanel(CartContext ctx, Acciones acciones, Secciones secciones = {}, QWidget* parent = nullptr);
+    ~TabletCartPanel() override;
 
     void setAcciones(Acciones acciones) { acciones_ = std::move(acciones); }
 
     QString titleText() const;
     bool showsEmptyState() const;
     QList<TabletCartItemRow*> rows() const;  // in cart order
-    TabletCartItemRow* rowFor(const QString& lineId) const { return rows_.value(lineId); }
+    TabletCartItemRow* rowFor(const QString& lineId) const;
     QPushButton* clearButton() const { return clear_; }
     TabletModalidadGrid* modalidades() const { return grid_; }
     QPushButton* ajustesButton() const { return ajustes_; }
@@ -66,31 +70,19 @@ public:
 
 private:
     void render();
-    void syncRows();
-    void prepararReserva();
-    void renderSecciones();
-    void renderAjustes();
     QWidget* buildHeader();
     QWidget* buildEmpty();
 
     CartContext ctx_;
     Acciones acciones_;
-    Secciones secciones_;
     QLabel* mesa_;
     QPushButton* clear_;
     QStackedWidget* body_;
     QWidget* empty_;
     QScrollArea* scroll_;
-    QVBoxLayout* rowsCol_;
-    QHash<QString, TabletCartItemRow*> rows_;
-    QList<TabletCartItemRow*> reservaRows_;  // hidden rows for the next new lines
-    QTimer* reservaTimer_ = nullptr;
+    std::unique_ptr<CartLineasColumna<TabletCartItemRow>> lineas_;
     TabletModalidadGrid* grid_;
-    QVBoxLayout* seccionesCol_;
-    QWidget* filas_ = nullptr;
-    QWidget* agendar_ = nullptr;
-    std::optional<std::optional<OrderModality>> filasPara_;
-    std::optional<bool> agendarOpcional_;
+    std::unique_ptr<CartSeccionesModalidad> secciones_;
     QPushButton* ajustes_;
     CartTotalsCard* totals_;
     CartCtaFooter* footer_;

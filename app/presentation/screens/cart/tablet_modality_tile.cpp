@@ -1,48 +1,14 @@
 #include "presentation/screens/cart/tablet_modality_tile.h"
 
-#include <QtCore/QVariantAnimation>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
 #include "core/theme/app_theme.h"
-#include "presentation/screens/cart/modality_tile_mobile.h"
-
-namespace {
-
-QColor mezcla(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
-}  // namespace
 
 TabletModalityTile::TabletModalityTile(OrderModality modality, QRgb color, QString label, QWidget* parent)
-    : QAbstractButton(parent), modality_(modality), color_(color), label_(std::move(label)) {
-    setObjectName(QStringLiteral("tabletModalityTile_") + OrderModalities::name(modality));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-    setText(label_);
-    anim_ = new QVariantAnimation(this);
-    anim_->setDuration(180);
-    connect(anim_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        t_ = v.toDouble();
-        update();
-    });
-}
-
-void TabletModalityTile::setSelected(bool selected) {
-    if (selected_ == selected) return;
-    selected_ = selected;
-    anim_->stop();
-    if (!isVisible()) {
-        t_ = selected ? 1 : 0;
-        update();
-        return;
-    }
-    anim_->setStartValue(t_);
-    anim_->setEndValue(selected ? 1.0 : 0.0);
-    anim_->start();
-}
+    : ModalityTile(modality, color, QStringLiteral("tabletModalityTile_") + OrderModalities::name(modality), label,
+                   parent),
+      label_(std::move(label)) {}
 
 void TabletModalityTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -57,9 +23,9 @@ void TabletModalityTile::paintEvent(QPaintEvent*) {
         border = AppTheme::withAlpha(AppTheme::kMuted, 0.25);
         ink = grey;
     } else {
-        fill = mezcla(QColor(Qt::white), AppTheme::withAlpha(color_, 0.10), t_);
-        border = mezcla(QColor::fromRgba(AppTheme::kHairline), AppTheme::withAlpha(color_, 0.55), t_);
-        ink = mezcla(grey, QColor(color_), t_);
+        fill = mezcla(QColor(Qt::white), AppTheme::withAlpha(color(), 0.10), t());
+        border = mezcla(QColor::fromRgba(AppTheme::kHairline), AppTheme::withAlpha(color(), 0.55), t());
+        ink = mezcla(grey, QColor(color()), t());
     }
     QPainterPath path;
     path.addRoundedRect(box, 12, 12);
@@ -76,7 +42,7 @@ void TabletModalityTile::paintEvent(QPaintEvent*) {
     p.translate(iconBox.center());
     p.scale(iconSide / 24.0, iconSide / 24.0);
     p.translate(-iconBox.center());
-    ModalityTileMobile::paintIcon(p, modality_, iconBox, ink);
+    paintIcon(p, modality(), iconBox, ink);
     p.restore();
     p.setPen(ink);
     p.setFont(font);

@@ -23,9 +23,13 @@
 #include "presentation/providers/cobro/cobro_seams.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/ventas/ventas_provider.h"
+#include "presentation/screens/cobro/cobro_aviso_repartidor.h"
+#include "presentation/screens/cobro/cobro_cifra_box.h"
 #include "presentation/screens/cobro/cobro_credito_info_card.h"
 #include "presentation/screens/cobro/cobro_estilo.h"
 #include "presentation/screens/cobro/cobro_impresion_switches.h"
+#include "presentation/screens/cobro/cobro_metodo_tabs.h"
+#include "presentation/screens/cobro/cobro_montos_rapidos.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/input_filters.h"
@@ -40,8 +44,6 @@ using CobroEstilo::etiqueta;
 using CobroEstilo::hex;
 
 QString pesos(double v) { return MoneyText::pesos(v, 2); }
-
-const QList<std::pair<MetodoPago, QString>>& metodos() { return CobroEstilo::metodos(false); }
 
 }  // namespace
 
@@ -86,23 +88,9 @@ CobroDialog::CobroDialog(AppContainer& container, AperturaCobro apertura, QWidge
     col->addLayout(cabecera);
 
     // Methods.
-    auto* grid = new QHBoxLayout();
-    grid->setSpacing(8);
-    for (const auto& [metodo, texto] : metodos()) {
-        auto* b = new QPushButton(texto, body);
-        b->setObjectName(u"metodo_"_s + metodo.toDb());
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumHeight(48);
-        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        const MetodoPago m = metodo;
-        connect(b, &QPushButton::clicked, this, [this, m] {
-            Haptics::light();
-            state_->setMetodo(m);
-        });
-        grid->addWidget(b, 1);
-        metodos_.append(b);
-    }
-    col->addLayout(grid);
+    metodos_ = new CobroMetodoTabs({.abreviado = false, .sinFoco = true, .letraPx = 14, .vibrar = &Haptics::light}, body);
+    connect(metodos_, &CobroMetodoTabs::elegido, this, [this](MetodoPago m) { state_->setMetodo(m); });
+    col->addWidget(metodos_);
 
     // Totals card.
     auto* card = new QFrame(body);
@@ -140,48 +128,26 @@ CobroDialog::CobroDialog(AppContainer& container, AperturaCobro apertura, QWidge
     rb->addWidget(recibidoCaption_);
     rb->addWidget(recibidoValor_);
     connect(recibidoBox_, &QPushButton::clicked, this, [this] { mostrarDialogoEditarMonto(); });
-    derechaBox_ = new QFrame(filaRecibido_);
-    derechaBox_->setObjectName(u"derechaBox"_s);
-    auto* db = new QVBoxLayout(derechaBox_);
-    db->setContentsMargins(14, 8, 14, 8);
-    derechaCaption_ = etiqueta(derechaBox_, u"derechaCaption"_s);
-    derechaValor_ = etiqueta(derechaBox_, u"derechaValor"_s);
-    db->addWidget(derechaCaption_);
-    db->addWidget(derechaValor_);
+    derechaBox_ = new CobroCifraBox({.nombre = u"derechaBox"_s,
+                                     .nombreCaption = u"derechaCaption"_s,
+                                     .nombreValor = u"derechaValor"_s,
+                                     .hoja = u"#derechaBox { background: @gray50; border: 1px solid @gray200; "
+                                             u"border-radius: 12px; }"_s,
+                                     .margenes = QMargins(14, 8, 14, 8),
+                                     .rolCaption = u"muted"_s,
+                                     .peso = 700},
+                                    filaRecibido_);
     fila->addWidget(recibidoBox_, 1);
     fila->addWidget(derechaBox_, 1);
     col->addWidget(filaRecibido_);
 
     // Courier notice.
-    aviso_ = new QFrame(body);
-    aviso_->setObjectName(u"avisoRepartidor"_s);
-    aviso_->setStyleSheet(u"#avisoRepartidor { background: #FFFBEB; border: 1px solid #F59E0B; border-radius: 12px; } "
-                          u"QLabel { background: transparent; color: #92400E; }"_s);
-    auto* ac = new QVBoxLayout(aviso_);
-    ac->setContentsMargins(14, 10, 14, 10);
-    auto* avisoTitulo = new QLabel(u"\u26A0 ATENCIÓN CAJERO"_s, aviso_);
-    avisoTitulo->setStyleSheet(u"font-weight: 800;"_s);
-    avisoTexto_ = etiqueta(aviso_, u"avisoTexto"_s);
-    ac->addWidget(avisoTitulo);
-    ac->addWidget(avisoTexto_);
+    aviso_ = new CobroAvisoRepartidor(body);
     col->addWidget(aviso_);
 
     // Method panel.
-    billetes_ = new QWidget(body);
-    auto* bl = new QHBoxLayout(billetes_);
-    bl->setContentsMargins(0, 0, 0, 0);
-    bl->setSpacing(8);
-    for (int i = 0; i < 4; ++i) {
-        auto* b = new QPushButton(billetes_);
-        b->setObjectName(u"billete_"_s + QString::number(i));
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumHeight(48);
-        b->setProperty("variant", u"secondary"_s);
-        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        connect(b, &QPushButton::clicked, this, [this, b] { state_->setRecibido(b->property("monto").toDouble()); });
-        bl->addWidget(b, 1);
-        billetesBtns_.append(b);
-    }
+    billetes_ = new CobroMontosRapidos({.prefijo = u"billete_"_s, .alto = 48, .sinFoco = true}, body);
+    connect(billetes_, &CobroMontosRapidos::elegido, this, [this](double monto) { state_->setRecibido(monto); });
     col->addWidget(billetes_);
     pista_ = etiqueta(body, u"pistaMetodo"_s);
     col->addWidget(pista_);
@@ -278,15 +244,7 @@ void CobroDialog::render() {
     const bool busy = ocupado();
     cerrar_->setEnabled(!s.procesando());
 
-    for (int i = 0; i < metodos_.size(); ++i) {
-        const bool sel = metodos()[i].first == m;
-        metodos_[i]->setStyleSheet(
-            sel ? u"QPushButton { background: #EFF6FF; border: 2px solid %1; border-radius: 12px; color: %1; padding: 0px; "
-                  u"font-size: 14px; font-weight: 700; }"_s.arg(hex(AppTheme::kBrightBlue))
-                : u"QPushButton { background: white; border: 1px solid #E5E7EB; border-radius: 12px; color: %1; padding: 0px; "
-                    u"font-size: 14px; }"_s.arg(
-                      hex(AppTheme::kInk)));
-    }
+    metodos_->mostrar(m);
 
     const double base = s.totalBase();
     captionTotal_->setText(s.esRecobro() ? u"SALDO A COBRAR (DIFERENCIA)"_s : u"TOTAL A COBRAR"_s);
@@ -311,34 +269,21 @@ void CobroDialog::render() {
     recibidoCaption_->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(parcial ? naranja : hex(AppTheme::kMuted)));
     recibidoBox_->setStyleSheet(u"QPushButton#recibidoBox { background: white; border: %1; border-radius: 12px; }"_s.arg(
         parcial ? u"2px solid #EA580C"_s : u"1px solid #E5E7EB"_s));
-    derechaBox_->setStyleSheet(u"#derechaBox { background: #F9FAFB; border: 1px solid #E5E7EB; border-radius: 12px; }"_s);
-    if (parcial) {
-        derechaCaption_->setText(s.esDomicilio() ? u"Saldo al repartidor"_s : u"Saldo pendiente"_s);
-        derechaValor_->setText(pesos(base - s.recVal()));
-        derechaValor_->setStyleSheet(u"font-size: 20px; font-weight: 700; color: %1;"_s.arg(naranja));
-    } else {
-        derechaCaption_->setText(u"Cambio"_s);
-        derechaValor_->setText(!vacio && s.cambio() > 0 ? pesos(s.cambio()) : u"$0.00"_s);
-        derechaValor_->setStyleSheet(u"font-size: 20px; font-weight: 700; color: %1;"_s.arg(hex(AppTheme::kSuccess)));
-    }
-    derechaCaption_->setProperty("role", u"muted"_s);
+    if (parcial)
+        derechaBox_->mostrar(s.esDomicilio() ? u"Saldo al repartidor"_s : u"Saldo pendiente"_s, pesos(base - s.recVal()),
+                             naranja);
+    else
+        derechaBox_->mostrar(u"Cambio"_s, !vacio && s.cambio() > 0 ? pesos(s.cambio()) : u"$0.00"_s, AppTheme::kSuccess);
 
     const bool digital = m == MetodoPago::transferencia || m == MetodoPago::tarjeta;
     const bool conAviso = (s.tipoEntrega() == TipoEntrega::domicilio || s.tipoEntrega() == TipoEntrega::llevar) &&
                           digital && s.costoEnvio() > 0;
     const std::optional<QString> aviso = conAviso ? CobroState::avisoRepartidor(s.costoEnvio(), s.recVal(), base)
                                                   : std::nullopt;
-    aviso_->setVisible(aviso.has_value());
-    if (aviso) avisoTexto_->setText(*aviso);
+    aviso_->mostrar(aviso);
 
     billetes_->setVisible(m == MetodoPago::efectivo);
-    const QList<double> propuestas = CobroState::getSmartDenominations(base);
-    for (int i = 0; i < billetesBtns_.size(); ++i) {
-        const double v = i < propuestas.size() ? propuestas[i] : 0;
-        billetesBtns_[i]->setVisible(i < propuestas.size());
-        billetesBtns_[i]->setProperty("monto", v);
-        billetesBtns_[i]->setText(u"$"_s + QString::number(qRound64(v)));
-    }
+    billetes_->mostrar(CobroState::getSmartDenominations(base));
 
     const double r = s.recVal();
     QString pista;

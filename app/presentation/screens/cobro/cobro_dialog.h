@@ -12,6 +12,10 @@
 #include "presentation/providers/cobro/cobro_state.h"
 
 class AppContainer;
+class CobroAvisoRepartidor;
+class CobroCifraBox;
+class CobroMetodoTabs;
+class CobroMontosRapidos;
 class CobroCreditoInfoCard;
 class CobroImpresionSwitches;
 class QFrame;
@@ -48,7 +52,7 @@ private:
     CobroState* state_ = nullptr;
 
     QPushButton* cerrar_ = nullptr;
-    QList<QPushButton*> metodos_;
+    CobroMetodoTabs* metodos_ = nullptr;
     QLabel* captionTotal_ = nullptr;
     QLabel* total_ = nullptr;
     QLabel* notaEnvio_ = nullptr;
@@ -57,13 +61,9 @@ private:
     QPushButton* recibidoBox_ = nullptr;
     QLabel* recibidoCaption_ = nullptr;
     QLabel* recibidoValor_ = nullptr;
-    QFrame* derechaBox_ = nullptr;
-    QLabel* derechaCaption_ = nullptr;
-    QLabel* derechaValor_ = nullptr;
-    QFrame* aviso_ = nullptr;
-    QLabel* avisoTexto_ = nullptr;
-    QWidget* billetes_ = nullptr;
-    QList<QPushButton*> billetesBtns_;
+    CobroCifraBox* derechaBox_ = nullptr;
+    CobroAvisoRepartidor* aviso_ = nullptr;
+    CobroMontosRapidos* billetes_ = nullptr;
     QLabel* pista_ = nullptr;
     CobroCreditoInfoCard* credito_ = nullptr;
     QLabel* puntos_ = nullptr;

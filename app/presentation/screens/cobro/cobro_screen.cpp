@@ -26,9 +26,13 @@
 #include "presentation/providers/marketing/marketing_provider.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/ventas/ventas_provider.h"
+#include "presentation/screens/cobro/cobro_aviso_repartidor.h"
+#include "presentation/screens/cobro/cobro_cifra_box.h"
 #include "presentation/screens/cobro/cobro_credito_info_card.h"
 #include "presentation/screens/cobro/cobro_estilo.h"
 #include "presentation/screens/cobro/cobro_impresion_switches.h"
+#include "presentation/screens/cobro/cobro_metodo_tabs.h"
+#include "presentation/screens/cobro/cobro_montos_rapidos.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/utils/input_filters.h"
 #include "presentation/widgets/floating_messages.h"
@@ -40,8 +44,6 @@ namespace {
 using CobroEstilo::etiqueta;
 using CobroEstilo::hex;
 QString monto(double v) { return CobroState::montoPantalla(v); }
-
-const QList<std::pair<MetodoPago, QString>>& metodos() { return CobroEstilo::metodos(true); }
 
 QFrame* tarjeta(QWidget* parent, const QString& nombre, const QString& estilo) {
     auto* f = new QFrame(parent);
@@ -172,22 +174,9 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
     bl->addWidget(cuponAplicado_);
 
     // Methods.
-    auto* grid = new QHBoxLayout();
-    grid->setSpacing(8);
-    for (const auto& [metodo, texto] : metodos()) {
-        auto* b = new QPushButton(texto, body);
-        b->setObjectName(u"metodo_"_s + metodo.toDb());
-        b->setMinimumHeight(48);
-        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        const MetodoPago m = metodo;
-        connect(b, &QPushButton::clicked, this, [this, m] {
-            Haptics::selection();
-            state_->setMetodo(m);
-        });
-        grid->addWidget(b, 1);
-        metodos_.append(b);
-    }
-    bl->addLayout(grid);
+    metodos_ = new CobroMetodoTabs({.abreviado = true, .vibrar = &Haptics::selection}, body);
+    connect(metodos_, &CobroMetodoTabs::elegido, this, [this](MetodoPago m) { state_->setMetodo(m); });
+    bl->addWidget(metodos_);
 
     // Cash panel.
     panelEfectivo_ = new QWidget(body);
@@ -223,33 +212,24 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
     filaInput->addWidget(limpiar_);
     ccl->addLayout(filaInput);
     filaCampo->addWidget(cajaCampo, 3);
-    cambioBox_ = tarjeta(panelEfectivo_, u"cambioBox"_s, u"background: #F9FAFB; border-radius: 14px;"_s);
-    auto* cbl = new QVBoxLayout(cambioBox_);
-    cbl->setContentsMargins(12, 8, 12, 8);
-    cambioCaption_ = etiqueta(cambioBox_, u"cambioCaption"_s);
-    cambioValor_ = etiqueta(cambioBox_, u"cambioValor"_s);
-    cbl->addWidget(cambioCaption_);
-    cbl->addWidget(cambioValor_);
+    cambioBox_ = new CobroCifraBox({.nombre = u"cambioBox"_s,
+                                    .nombreCaption = u"cambioCaption"_s,
+                                    .nombreValor = u"cambioValor"_s,
+                                    .hoja = u"#cambioBox { background: @gray50; border-radius: 14px; } "
+                                            u"QLabel { background: transparent; }"_s,
+                                    .margenes = QMargins(12, 8, 12, 8),
+                                    .rolCaption = u"caption"_s,
+                                    .peso = 800},
+                                   panelEfectivo_);
     filaCampo->addWidget(cambioBox_, 2);
     pe->addLayout(filaCampo);
-    rapidos_ = new QWidget(panelEfectivo_);
-    auto* rl = new QHBoxLayout(rapidos_);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->setSpacing(8);
-    for (int i = 0; i < 4; ++i) {
-        auto* b = new QPushButton(rapidos_);
-        b->setObjectName(u"rapido_"_s + QString::number(i));
-        b->setMinimumHeight(44);
-        b->setProperty("variant", u"secondary"_s);
-        b->setStyleSheet(u"QPushButton { padding: 0px 4px; }"_s);  // four amounts fit a phone's row
-        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        connect(b, &QPushButton::clicked, this, [this, b] {
-            Haptics::selection();
-            setMontoRecibido(QString::number(b->property("monto").toInt()));
-        });
-        rl->addWidget(b, 1);
-        rapidosBtns_.append(b);
-    }
+    rapidos_ = new CobroMontosRapidos({.prefijo = u"rapido_"_s,
+                                       .alto = 44,
+                                       .hojaBoton = u"QPushButton { padding: 0px 4px; }"_s,  // four amounts fit a phone's row
+                                       .vibrar = &Haptics::selection},
+                                      panelEfectivo_);
+    connect(rapidos_, &CobroMontosRapidos::elegido, this,
+            [this](double monto) { setMontoRecibido(QString::number(int(monto))); });
     pe->addWidget(rapidos_);
     bl->addWidget(panelEfectivo_);
 
@@ -268,14 +248,7 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
     connect(credito_, &CobroCreditoInfoCard::identificarSolicitado, this, [this] { identificarCliente(); });
     bl->addWidget(credito_);
 
-    aviso_ = tarjeta(body, u"avisoRepartidor"_s, u"background: #FFFBEB; border: 1px solid #F59E0B; border-radius: 12px;"_s);
-    auto* al = new QVBoxLayout(aviso_);
-    al->setContentsMargins(14, 10, 14, 10);
-    auto* at = new QLabel(u"\u26A0 ATENCIÓN CAJERO"_s, aviso_);
-    at->setStyleSheet(u"font-weight: 800; color: #92400E;"_s);
-    avisoTexto_ = etiqueta(aviso_, u"avisoTexto"_s, u"color: #92400E;"_s);
-    al->addWidget(at);
-    al->addWidget(avisoTexto_);
+    aviso_ = new CobroAvisoRepartidor(body);
     bl->addWidget(aviso_);
 
     switches_ = new CobroImpresionSwitches(body);
@@ -339,41 +312,21 @@ void CobroScreen::render() {
         cuponDescuento_->setText(u"Descuento de "_s + monto(s.descuentoCupon()));
     }
 
-    for (int i = 0; i < metodos_.size(); ++i) {
-        const bool sel = metodos()[i].first == m;
-        metodos_[i]->setStyleSheet(
-            sel ? u"QPushButton { background: #EFF6FF; border: 2px solid %1; border-radius: 12px; color: %1; padding: 0px; "
-                  u"font-weight: 700; }"_s.arg(hex(AppTheme::kBrightBlue))
-                : u"QPushButton { background: white; border: 1px solid #E5E7EB; border-radius: 12px; color: %1; padding: 0px; }"_s.arg(
-                      hex(AppTheme::kInk)));
-    }
+    metodos_->mostrar(m);
 
     panelEfectivo_->setVisible(m == MetodoPago::efectivo);
     if (campo_->text() != s.recibidoTexto()) campo_->setText(s.recibidoTexto());
     limpiar_->setVisible(!campo_->text().isEmpty());
     const double v = s.recVal();
     const double d = v - base;
-    if (v > 0 && d >= 0) {
-        cambioCaption_->setText(u"CAMBIO / FERIA"_s);
-        cambioValor_->setText(monto(d));
-        cambioValor_->setStyleSheet(u"font-size: 20px; font-weight: 800; color: %1;"_s.arg(hex(AppTheme::kSuccess)));
-    } else if (v > 0) {
-        cambioCaption_->setText(u"FALTAN"_s);
-        cambioValor_->setText(monto(-d));
-        cambioValor_->setStyleSheet(u"font-size: 20px; font-weight: 800; color: %1;"_s.arg(hex(AppTheme::kDanger)));
-    } else {
-        cambioCaption_->setText(u"CAMBIO"_s);
-        cambioValor_->setText(u"$0.00"_s);
-        cambioValor_->setStyleSheet(u"font-size: 20px; font-weight: 800; color: %1;"_s.arg(hex(AppTheme::kHint)));
-    }
-    cambioCaption_->setProperty("role", u"caption"_s);
+    if (v > 0 && d >= 0)
+        cambioBox_->mostrar(u"CAMBIO / FERIA"_s, monto(d), AppTheme::kSuccess);
+    else if (v > 0)
+        cambioBox_->mostrar(u"FALTAN"_s, monto(-d), AppTheme::kDanger);
+    else
+        cambioBox_->mostrar(u"CAMBIO"_s, u"$0.00"_s, AppTheme::kHint);
     const QList<int> rapidos = CobroState::montosRapidos(base);
-    for (int i = 0; i < rapidosBtns_.size(); ++i) {
-        rapidosBtns_[i]->setVisible(i < rapidos.size());
-        if (i >= rapidos.size()) continue;
-        rapidosBtns_[i]->setProperty("monto", rapidos[i]);
-        rapidosBtns_[i]->setText(u"$"_s + QString::number(rapidos[i]));
-    }
+    rapidos_->mostrar(QList<double>(rapidos.begin(), rapidos.end()));
 
     const bool digital = m == MetodoPago::transferencia || m == MetodoPago::tarjeta;
     placeholder_->setVisible(digital);
@@ -388,8 +341,7 @@ void CobroScreen::render() {
     const std::optional<QString> aviso = entrega && digital && s.costoEnvio() > 0
                                              ? CobroState::avisoRepartidor(s.costoEnvio(), v, base)
                                              : std::nullopt;
-    aviso_->setVisible(aviso.has_value());
-    if (aviso) avisoTexto_->setText(*aviso);
+    aviso_->mostrar(aviso);
 
     switches_->setValores(s.imprimirComanda(), s.imprimirTicket());
 

@@ -17,6 +17,10 @@
 #include "presentation/providers/cobro/cobro_state.h"
 
 class AppContainer;
+class CobroAvisoRepartidor;
+class CobroCifraBox;
+class CobroMetodoTabs;
+class CobroMontosRapidos;
 class CobroCreditoInfoCard;
 class CobroImpresionSwitches;
 class QFrame;
@@ -57,21 +61,17 @@ private:
     QFrame* cuponAplicado_ = nullptr;
     QLabel* cuponTitulo_ = nullptr;
     QLabel* cuponDescuento_ = nullptr;
-    QList<QPushButton*> metodos_;
+    CobroMetodoTabs* metodos_ = nullptr;
     QWidget* panelEfectivo_ = nullptr;
     QLineEdit* campo_ = nullptr;
     QPushButton* limpiar_ = nullptr;
-    QFrame* cambioBox_ = nullptr;
-    QLabel* cambioCaption_ = nullptr;
-    QLabel* cambioValor_ = nullptr;
-    QWidget* rapidos_ = nullptr;
-    QList<QPushButton*> rapidosBtns_;
+    CobroCifraBox* cambioBox_ = nullptr;
+    CobroMontosRapidos* rapidos_ = nullptr;
     QFrame* placeholder_ = nullptr;
     QLabel* placeholderTitulo_ = nullptr;
     QLabel* placeholderTexto_ = nullptr;
     CobroCreditoInfoCard* credito_ = nullptr;
-    QFrame* aviso_ = nullptr;
-    QLabel* avisoTexto_ = nullptr;
+    CobroAvisoRepartidor* aviso_ = nullptr;
     CobroImpresionSwitches* switches_ = nullptr;
     QPushButton* cta_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/screens/pos/busqueda_pos.h"
+#include "presentation/screens/pos/pos_editing_banner.h"
 #include "presentation/screens/pos/product_grid.h"
 
 namespace {
@@ -46,33 +47,14 @@ PosBody::PosBody(CatalogoProvider& catalogo, CartProvider& cart, SettingsProvide
     col->setSpacing(0);
 
     // Editing banner: tapping the strip does nothing; "Cancelar" leaves the edit.
-    banner_ = new QFrame(this);
-    banner_->setObjectName(QStringLiteral("posEditingBanner"));
-    banner_->setAttribute(Qt::WA_StyledBackground);
-    banner_->setStyleSheet(QStringLiteral("#posEditingBanner { background: #FEF3C7; border-bottom: 1px solid #FCD34D; }"));
-    auto* row = new QHBoxLayout(banner_);
-    row->setContentsMargins(16, 8, 8, 8);
-    auto* icon = new QLabel(QStringLiteral("\u270E"), banner_);
-    icon->setStyleSheet(QStringLiteral("font-family: 'DejaVu Sans'; font-size: 18px; color: #B45309;"));
-    row->addWidget(icon);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    auto* label = new QLabel(QStringLiteral("EDITANDO PEDIDO"), banner_);
-    label->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 700; color: #92400E;"));
-    texts->addWidget(label);
-    bannerFolio_ = new QLabel(banner_);
-    bannerFolio_->setObjectName(QStringLiteral("posEditingFolio"));
-    bannerFolio_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: #78350F;"));
-    texts->addWidget(bannerFolio_);
-    row->addLayout(texts, 1);
-    auto* cancelar = new QPushButton(AppIcons::icon(AppIcons::close(), QColor(0xDC, 0x26, 0x26), 14),
-                                     QStringLiteral("Cancelar"), banner_);
-    cancelar->setObjectName(QStringLiteral("posCancelarEdicion"));
-    cancelar->setProperty("variant", QStringLiteral("text"));
-    cancelar->setStyleSheet(QStringLiteral("color: #DC2626; font-weight: 700;"));
-    cancelar->setCursor(Qt::PointingHandCursor);
-    connect(cancelar, &QPushButton::clicked, this, &PosBody::onCancelarEdicion);
-    row->addWidget(cancelar);
+    banner_ = new PosEditingBanner({.nombre = QStringLiteral("posEditingBanner"),
+                                    .nombreFolio = QStringLiteral("posEditingFolio"),
+                                    .nombreCancelar = QStringLiteral("posCancelarEdicion"),
+                                    .hoja = QStringLiteral("#posEditingBanner { background: @amber100; "
+                                                           "border-bottom: 1px solid @amber300; }"),
+                                    .margenIzquierdo = 16},
+                                   this);
+    connect(banner_, &PosEditingBanner::cancelar, this, &PosBody::onCancelarEdicion);
     col->addWidget(banner_);
     gap_ = new QWidget(this);
     gap_->setFixedHeight(12);
@@ -110,7 +92,7 @@ void PosBody::render() {
     const auto& c = cart_.state();
     banner_->setVisible(c.editingVentaId.has_value());
     gap_->setVisible(true);
-    bannerFolio_->setText(QStringLiteral("#") + c.editingFolio.value_or(QString()));
+    banner_->setFolio(c.editingFolio.value_or(QString()));
     const CatalogoState& s = catalogo_.state();
     if (s.status == CatalogoStatus::loading && s.productos.isEmpty()) {
         area_->setCurrentWidget(spinner_);

@@ -13,6 +13,7 @@
 
 class CartProvider;
 class CatalogoProvider;
+#include "presentation/screens/pos/pos_editing_banner.h"
 class PreciosProgramadosProvider;
 class ProductGrid;
 class QLabel;
@@ -55,8 +56,7 @@ private:
     CartProvider& cart_;
     PreciosProgramadosProvider& precios_;
     AddProductoDialogos dialogos_ = AddProductoDialogos::disponibles();
-    QWidget* banner_;
-    QLabel* bannerFolio_;
+    PosEditingBanner* banner_;
     QWidget* gap_;
     QStackedLayout* area_;
     QWidget* spinner_;

@@ -21,6 +21,7 @@
 #include "presentation/providers/catalogo/modificadores_provider.h"
 #include "presentation/screens/pos/category_chips.h"
 #include "presentation/screens/pos/pos_body.h"
+#include "presentation/screens/pos/pos_editing_banner.h"
 #include "presentation/screens/pos/pos_scroll_controller.h"
 #include "presentation/screens/pos/pos_search_bar.h"
 #include "presentation/screens/pos/product_grid.h"
@@ -217,41 +218,21 @@ QWidget* TabletPosColumn::buildTopBar() {
 }
 
 QWidget* TabletPosColumn::buildBanner() {
-    banner_ = new QFrame(this);
-    banner_->setObjectName(QStringLiteral("tabletEditingBanner"));
-    banner_->setAttribute(Qt::WA_StyledBackground);
-    banner_->setStyleSheet(QStringLiteral("#tabletEditingBanner { background: #FEF3C7; border: 1px solid #FCD34D;"
-                                          " border-radius: 12px; }"));
     auto* outer = new QWidget(this);
+    banner_ = new PosEditingBanner({.nombre = QStringLiteral("tabletEditingBanner"),
+                                    .nombreFolio = QStringLiteral("tabletEditingFolio"),
+                                    .nombreCancelar = QStringLiteral("tabletCancelarEdicion"),
+                                    .hoja = QStringLiteral("#tabletEditingBanner { background: @amber100; border: 1px "
+                                                           "solid @amber300; border-radius: 12px; }"),
+                                    .margenIzquierdo = 14},
+                                   this);
     auto* wrap = new QVBoxLayout(outer);
     wrap->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceS, AppTheme::kSpaceL, 0);
     wrap->addWidget(banner_);
-    auto* row = new QHBoxLayout(banner_);
-    row->setContentsMargins(14, 8, 8, 8);
-    auto* icon = new QLabel(QStringLiteral("\u270E"), banner_);
-    icon->setStyleSheet(QStringLiteral("font-family: 'DejaVu Sans'; font-size: 18px; color: #B45309;"));
-    row->addWidget(icon);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    auto* label = new QLabel(QStringLiteral("EDITANDO PEDIDO"), banner_);
-    label->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 700; color: #92400E;"));
-    texts->addWidget(label);
-    bannerFolio_ = new QLabel(banner_);
-    bannerFolio_->setObjectName(QStringLiteral("tabletEditingFolio"));
-    bannerFolio_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: #78350F;"));
-    texts->addWidget(bannerFolio_);
-    row->addLayout(texts, 1);
-    auto* cancelar = new QPushButton(AppIcons::icon(AppIcons::close(), QColor(0xDC, 0x26, 0x26), 14),
-                                     QStringLiteral("Cancelar"), banner_);
-    cancelar->setObjectName(QStringLiteral("tabletCancelarEdicion"));
-    cancelar->setProperty("variant", QStringLiteral("text"));
-    cancelar->setStyleSheet(QStringLiteral("color: #DC2626; font-weight: 700;"));
-    cancelar->setCursor(Qt::PointingHandCursor);
-    connect(cancelar, &QPushButton::clicked, this, [this] {
+    connect(banner_, &PosEditingBanner::cancelar, this, [this] {
         Haptics::light();
         cart_.clear();
     });
-    row->addWidget(cancelar);
     outer->setObjectName(QStringLiteral("tabletEditingBannerHost"));
     return outer;
 }
@@ -340,7 +321,7 @@ void TabletPosColumn::render() {
     title_->setEnabled(tappable);
     title_->setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     banner_->parentWidget()->setVisible(editing);
-    bannerFolio_->setText(QStringLiteral("#") + c.editingFolio.value_or(QString()));
+    banner_->setFolio(c.editingFolio.value_or(QString()));
     chips_->setCategorias(catalogo_.categorias());
     renderChips();
     grid_->setProducts(PosBody::productosVisibles(catalogo_));

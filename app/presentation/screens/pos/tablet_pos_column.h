@@ -21,6 +21,7 @@ class CategoryChips;
 class IconBtn;
 class ModificadoresProvider;
 class NotificationBadge;
+#include "presentation/screens/pos/pos_editing_banner.h"
 class PosScrollController;
 class PosSearchBar;
 class PreciosProgramadosProvider;
@@ -120,8 +121,7 @@ private:
     QPushButton* scan_ = nullptr;
     IconBtn* notif_ = nullptr;
     NotificationBadge* notifBadge_ = nullptr;
-    QWidget* banner_ = nullptr;
-    QLabel* bannerFolio_ = nullptr;
+    PosEditingBanner* banner_ = nullptr;
     CategoryChips* chips_ = nullptr;
     ProductGrid* grid_ = nullptr;
     WedgeScanner* wedge_ = nullptr;

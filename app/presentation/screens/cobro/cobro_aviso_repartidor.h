@@ -1,0 +1,20 @@
+#pragma once
+// The amber notice to the cashier when a courier collects part of a digital
+// payment: hidden without a text.
+
+#include <QtWidgets/QFrame>
+
+#include <optional>
+
+class QLabel;
+
+class CobroAvisoRepartidor : public QFrame {
+    Q_OBJECT
+public:
+    explicit CobroAvisoRepartidor(QWidget* parent = nullptr);
+
+    void mostrar(const std::optional<QString>& aviso);
+
+private:
+    QLabel* texto_;
+};

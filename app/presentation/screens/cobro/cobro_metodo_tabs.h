@@ -1,0 +1,33 @@
+#pragma once
+// The row of payment-method buttons both charge front ends show; the selected
+// one is outlined in blue. The dialog and the phone screen frame it with their
+// own labels, font and haptic.
+
+#include <QtWidgets/QWidget>
+
+#include "domain/enums/metodo_pago.h"
+
+class QPushButton;
+
+class CobroMetodoTabs : public QWidget {
+    Q_OBJECT
+public:
+    struct Forma {
+        bool abreviado = false;  // "Transf." on narrow buttons
+        bool sinFoco = false;    // the dialog keeps the keyboard for the amount
+        int letraPx = 0;         // 0: the theme's size
+        void (*vibrar)() = nullptr;
+    };
+
+    CobroMetodoTabs(Forma forma, QWidget* parent = nullptr);
+
+    // Outlines the button of `metodo`.
+    void mostrar(MetodoPago metodo);
+
+signals:
+    void elegido(MetodoPago metodo);
+
+private:
+    Forma forma_;
+    QList<QPushButton*> botones_;
+};

@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Compares two folders of PNG screenshots, file by file.
+
+For each PNG in either folder it prints the largest difference of any channel
+(0-255) and how many pixels differ at all. A file only in one folder, or of
+another size, is reported as such. Exit status 1 when a file is missing, has
+another size or differs by more than --tolerance on some channel.
+
+    scripts/compare_screenshots.py before/ after/ [--tolerance 2]
+
+Reads PNG with zlib only (8-bit greyscale, RGB, palette, grey+alpha, RGBA;
+not interlaced), so it needs nothing beyond python3.
+"""
+import argparse
+import os
+import struct
+import sys
+import zlib
+
+
+def _unfilter(raw, width, height, bpp):
+    stride = width * bpp
+    out = bytearray(height * stride)
+    prev = bytearray(stride)
+    pos = 0
+    for y in range(height):
+        ftype = raw[pos]
+        pos += 1
+        line = bytearray(raw[pos:pos + stride])
+        pos += stride
+        if ftype == 1:
+            for i in range(bpp, stride):
+                line[i] = (line[i] + line[i - bpp]) & 0xFF
+        elif ftype == 2:
+            for i in range(stride):
+                line[i] = (line[i] + prev[i]) & 0xFF
+        elif ftype == 3:
+            for i in range(stride):
+                left = line[i - bpp] if i >= bpp else 0
+                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 0xFF
+        elif ftype == 4:
+            for i in range(stride):
+                a = line[i - bpp] if i >= bpp else 0
+                b = prev[i]
+                c = prev[i - bpp] if i >= bpp else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 0xFF
+        elif ftype != 0:
+            raise ValueError("unknown filter %d" % ftype)
+        out[y * stride:(y + 1) * stride] = line
+        prev = line
+    return out
+
+
+def read_png(path):
+    """(width, height, RGBA bytes) of an 8-bit, non-interlaced PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG")
+    pos = 8
+    idat = bytearray()
+    palette = b""
+    trns = b""
+    width = height = depth = ctype = interlace = None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, ctype, _, _, interlace = struct.unpack(">IIBBBBB", body)
+        elif kind == b"PLTE":
+            palette = body
+        elif kind == b"tRNS":
+            trns = body
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+    if depth != 8 or interlace:
+        raise ValueError("only 8-bit non-interlaced PNG (depth %s, interlace %s)" % (depth, interlace))
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[ctype]
+    px = _unfilter(zlib.decompress(bytes(idat)), width, height, channels)
+    if ctype == 6:
+        return width, height, bytes(px)
+    rgba = bytearray(width * height * 4)
+    n = width * height
+    for i in range(n):
+        if ctype == 2:
+            r, g, b = px[3 * i:3 * i + 3]
+            a = 255
+        elif ctype == 0:
+            r = g = b = px[i]
+            a = 255
+        elif ctype == 4:
+            r = g = b = px[2 * i]
+            a = px[2 * i + 1]
+        else:
+            k = px[i]
+            r, g, b = palette[3 * k:3 * k + 3]
+            a = trns[k] if k < len(trns) else 255
+        rgba[4 * i:4 * i + 4] = bytes((r, g, b, a))
+    return width, height, bytes(rgba)
+
+
+def compare(a_path, b_path):
+    """(max channel difference, differing pixels) or a text saying why not."""
+    with open(a_path, "rb") as fa, open(b_path, "rb") as fb:
+        if fa.read() == fb.read():
+            return 0, 0
+    wa, ha, pa = read_png(a_path)
+    wb, hb, pb = read_png(b_path)
+    if (wa, ha) != (wb, hb):
+        return "size %dx%d -> %dx%d" % (wa, ha, wb, hb)
+    if pa == pb:
+        return 0, 0
+    worst = 0
+    differing = 0
+    for i in range(0, len(pa), 4):
+        if pa[i:i + 4] != pb[i:i + 4]:
+            differing += 1
+            d = max(abs(pa[i + k] - pb[i + k]) for k in range(4))
+            if d > worst:
+                worst = d
+    return worst, differing
+
+
+def pngs(folder):
+    out = set()
+    for root, _, files in os.walk(folder):
+        for f in files:
+            if f.lower().endswith(".png"):
+                out.add(os.path.relpath(os.path.join(root, f), folder))
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("before")
+    ap.add_argument("after")
+    ap.add_argument("--tolerance", type=int, default=2, help="largest channel difference accepted (default 2)")
+    ap.add_argument("--all", action="store_true", help="also list identical files")
+    args = ap.parse_args()
+    a, b = pngs(args.before), pngs(args.after)
+    failed = 0
+    identical = within = 0
+    for name in sorted(a | b):
+        if name not in b:
+            print("%-70s only in %s" % (name, args.before))
+            failed += 1
+            continue
+        if name not in a:
+            print("%-70s only in %s" % (name, args.after))
+            failed += 1
+            continue
+        try:
+            r = compare(os.path.join(args.before, name), os.path.join(args.after, name))
+        except ValueError as e:
+            print("%-70s unreadable: %s" % (name, e))
+            failed += 1
+            continue
+        if isinstance(r, str):
+            print("%-70s %s" % (name, r))
+            failed += 1
+            continue
+        worst, differing = r
+        if worst == 0:
+            identical += 1
+            if args.all:
+                print("%-70s identical" % name)
+            continue
+        over = worst > args.tolerance
+        failed += over
+        within += not over
+        print("%-70s max %3d, %7d pixels differ%s" % (name, worst, differing, "  OVER" if over else ""))
+    print("%d files: %d identical, %d within %d, %d failing" % (len(a | b), identical, within, args.tolerance, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
