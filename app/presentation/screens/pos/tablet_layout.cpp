@@ -1,5 +1,7 @@
 #include "presentation/screens/pos/tablet_layout.h"
 
+#include "presentation/screens/caja/validar_caja_para_cobro.h"
+
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedWidget>
@@ -418,6 +420,9 @@ QCoro::Task<> TabletLayout::aplicarSeleccionMesa(QVariant seleccion) {
             cart.setMesa(mesa.nombre, mesa.id);
             co_return;
         }
+        // The table's order is charged into an open register, as every charge is.
+        QPointer<TabletLayout> self(this);
+        if (!co_await validarCajaParaCobro(container_, this) || !self) co_return;
         AperturaCobro apertura;
         apertura.venta = std::move(venta);
         co_await CobroDialog::show(this, container_, std::move(apertura));
