@@ -202,8 +202,9 @@ $$;
 revoke all on function interno.claims_concesion(text, text, uuid) from public, anon, authenticated;
 grant execute on function interno.claims_concesion(text, text, uuid) to service_role;
 
--- The author a function records: the given one (checked above), else the acting one.
+-- The author a function records: the given one (checked by interno.exigir_usuario),
+-- else the acting employee; none without either.
 create or replace function interno.autor(p_id_usuario text) returns text
 language sql stable as $$
-  select coalesce(interno.texto_o_nulo(p_id_usuario), interno.usuario_actuante())
+  select coalesce(interno.texto_o_nulo(p_id_usuario), nullif(auth.jwt()->>'id_empleado', ''))
 $$;

@@ -81,6 +81,12 @@
 #include "presentation/providers/marketing/marketing_provider.h"
 #include "data/repositories/precios_programados_repository_impl.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
+#include "data/repositories/supabase_areas_repository.h"
+#include "data/repositories/supabase_mesas_repository.h"
+#include "data/repositories/supabase_reservaciones_repository.h"
+#include "data/repositories/supabase_secciones_repository.h"
+#include "presentation/providers/mesas/mesas_provider.h"
+#include "presentation/providers/reservaciones/reservaciones_provider.h"
 
 namespace {
 
@@ -343,6 +349,9 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         return make_unique<VerificarTiendaAbiertaUseCase>(c.get<HorariosRepository>());
     });
     // #55 ReservacionesRepository = SupabaseReservacionesRepository (client)
+    c.single<ReservacionesRepository>(QStringLiteral("ReservacionesRepository"), [s](AppContainer&) {
+        return make_unique<SupabaseReservacionesRepository>(clientOf(s));
+    });
     // #56 ProfileProvider (#10, #11; input #5) — scoped
     c.scoped<ProfileProvider, IdentityUserStream>(
         QStringLiteral("ProfileProvider"),
@@ -676,6 +685,10 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             ActiveEmpleadoProvider* p = activo.get();
             QObject::connect(p, &ActiveEmpleadoProvider::changed, bridge,
                              [bridge, p] { bridge->setConcesionEmpleado(p->state().idConcesion); });
+            // A grant that ended (shift over, 12 hours, a role change) ends the session on the device.
+            QObject::connect(bridge, &SupabaseAuthBridge::concesionRechazada, p, [p] {
+                if (p->state().idConcesion) p->logoutEmpleado(QStringLiteral("Tu turno terminó. Ingresa tu PIN nuevamente."));
+            });
             return activo;
         },
         [](ActiveEmpleadoProvider& activo, AppContainer& c) {
@@ -726,8 +739,39 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         });
     // #98 DashboardProvider (#88; inputs #56, #97) — scoped
     // #99 ReservacionesProvider (#55; input #56) — scoped
+    // Ready: deferred start(id) for another business or none followed; stop() with the profile.
+    c.scoped<ReservacionesProvider, ProfileProvider>(
+        QStringLiteral("ReservacionesProvider"),
+        [](AppContainer& c) { return make_unique<ReservacionesProvider>(c.get<ReservacionesRepository>()); },
+        [](ReservacionesProvider& r, AppContainer& c) {
+            porNegocioActivo(
+                r, c, [](const ReservacionesProvider& p, const QString& id) { return p.state().idNegocio != id; },
+                [](ReservacionesProvider& p, const QString& id) { p.start(id); },
+                [](ReservacionesProvider& p) { p.stop(); });
+        });
     // #100 MesasRepository = SupabaseMesasRepository (client, local db)
+    c.single<MesasRepository>(QStringLiteral("MesasRepository"), [s](AppContainer& c) {
+        return make_unique<SupabaseMesasRepository>(clientOf(s), c.get<IsarService>().db());
+    });
     // #101 AreasRepository = SupabaseAreasRepository (client, local db)
+    c.single<AreasRepository>(QStringLiteral("AreasRepository"), [s](AppContainer& c) {
+        return make_unique<SupabaseAreasRepository>(clientOf(s), c.get<IsarService>().db());
+    });
     // #102 SeccionesRepository = SupabaseSeccionesRepository (client, local db)
+    c.single<SeccionesRepository>(QStringLiteral("SeccionesRepository"), [s](AppContainer& c) {
+        return make_unique<SupabaseSeccionesRepository>(clientOf(s), c.get<IsarService>().db());
+    });
     // #103 MesasProvider (#101, #100, #102; input #56) — scoped
+    // Ready: deferred start(id) for another business or none followed; stop() with the profile.
+    c.scoped<MesasProvider, ProfileProvider>(
+        QStringLiteral("MesasProvider"),
+        [](AppContainer& c) {
+            return make_unique<MesasProvider>(c.get<MesasRepository>(), c.get<AreasRepository>(),
+                                              c.get<SeccionesRepository>());
+        },
+        [](MesasProvider& m, AppContainer& c) {
+            porNegocioActivo(
+                m, c, [](const MesasProvider& p, const QString& id) { return p.state().idNegocio != id; },
+                [](MesasProvider& p, const QString& id) { p.start(id); }, [](MesasProvider& p) { p.stop(); });
+        });
 }

@@ -163,8 +163,10 @@ QCoro::Task<> WhatsAppHelper::enviarNotificacionPedido(WhatsAppContexto contexto
     const QUrl enlace = enlaceChat(contexto.chatBase, conLada(d), mensaje);
     bool abierto = false;
     try {
-        if (contexto.puedeAbrir && contexto.abrir && co_await contexto.puedeAbrir(enlace))
-            abierto = co_await contexto.abrir(enlace);
+        if (contexto.puedeAbrir && contexto.abrir) {
+            const bool puede = co_await contexto.puedeAbrir(enlace);
+            if (puede) abierto = co_await contexto.abrir(enlace);
+        }
     } catch (...) {
         abierto = false;
     }

@@ -89,6 +89,8 @@ bool esRechazoDefinitivo(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
     } catch (const BackendRequestError& r) {
+        // A refusal of rights depends on who acts now: the entry waits for one who may.
+        if (r.code() == u"42501"_s) return false;
         return r.status() >= 400 && r.status() < 500;
     } catch (...) {
         return false;

@@ -43,7 +43,8 @@ QCoro::Task<std::optional<Cliente>> SupabaseClientesRepository::buscarPorTelefon
                                                                                   std::optional<QString> idNegocio) {
     const QString digitos = normalizarTelefono(telefono);
     if (digitos.isEmpty()) co_return std::nullopt;
-    const bool adminAjeno = idNegocio ? co_await esAdminDeOtroNegocio(digitos, *idNegocio) : false;
+    bool adminAjeno = false;
+    if (idNegocio) adminAjeno = co_await esAdminDeOtroNegocio(digitos, *idNegocio);
     const backendkit::FilterBuilder request = client_.from(u"clientes"_s).select(u"*"_s).eq(u"telefono"_s, digitos);
     const std::optional<QJsonObject> row = co_await request.maybeSingle();
     if (!row) co_return std::nullopt;

@@ -5,20 +5,28 @@
 
 #include <stdexcept>
 
+#include <QtCore/QDebug>
+
 #include "backendkit/backend_client.h"
 #include "data/models/cliente_vehiculo_dto.h"
+#include "domain/errors/error_text.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 QCoro::Task<QList<ClienteVehiculo>> VehiculosRepositoryImpl::getVehiculosByCliente(QString idCliente) {
-    const QJsonArray rows = co_await client_.from(u"cliente_vehiculos"_s)
-                                .select(u"*"_s)
-                                .eq(u"id_cliente"_s, idCliente)
-                                .order(u"creado_en"_s, false)
-                                .timeout(8s);
     QList<ClienteVehiculo> out;
-    for (const QJsonValue& row : rows) out << ClienteVehiculoDto::fromJson(row.toObject());
+    try {
+        const QJsonArray rows = co_await client_.from(u"cliente_vehiculos"_s)
+                                    .select(u"*"_s)
+                                    .eq(u"id_cliente"_s, idCliente)
+                                    .order(u"creado_en"_s, true)
+                                    .timeout(8s);
+        for (const QJsonValue& row : rows) out << ClienteVehiculoDto::fromJson(row.toObject());
+    } catch (const std::exception& e) {
+        qDebug().noquote() << u"[SupabaseVehiculosRepository] Error al obtener vehículos: "_s + errorText(e);
+        out.clear();
+    }
     co_return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Customers' vehicles in `cliente_vehiculos`, over the shared back-end client.
-// Back-end failures are raised to the caller.
+// The list, oldest first, never fails (logged, empty); writes raise back-end failures.
 
 #include "domain/repositories/vehiculos_repository.h"
 

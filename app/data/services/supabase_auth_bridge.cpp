@@ -23,15 +23,18 @@ struct ExchangeFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The business claim of a back-end token (its payload is not verified here: the
-// back end does that; the claim only tells which business it was minted for).
-std::optional<QString> negocioDelToken(const QString& jwt) {
+// The claims of a back-end token (its payload is not verified here: the back end
+// does that; the claims only tell whom it was minted for).
+QJsonObject claimsDelToken(const QString& jwt) {
     const QList<QStringView> parts = QStringView(jwt).split(u'.');
-    if (parts.size() != 3) return std::nullopt;
+    if (parts.size() != 3) return {};
     const QByteArray payload = QByteArray::fromBase64(parts[1].toLatin1(),
                                                       QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    const QJsonObject claims = QJsonDocument::fromJson(payload).object();
-    const QString id = claims.value("id_negocio"_L1).toString();
+    return QJsonDocument::fromJson(payload).object();
+}
+
+std::optional<QString> negocioDelToken(const QString& jwt) {
+    const QString id = claimsDelToken(jwt).value("id_negocio"_L1).toString();
     if (id.isEmpty()) return std::nullopt;
     return id.toLower();
 }
@@ -275,6 +278,12 @@ QCoro::Task<SupabaseAuthBridge::MintResult> SupabaseAuthBridge::mint(quint64 gen
         expiresAt_ = expiresAt;
         lastUid_ = uid;
         lastFailureAt_.reset();
+        const bool concesionEnviada = idNegocio && idConcesion && !reintento;
+        if (jwt && concesionEnviada && claimsDelToken(*jwt).value("id_empleado"_L1).toString().isEmpty()) {
+            qDebug().noquote() << u"SupabaseAuthBridge: la concesión del empleado en turno ya no es válida."_s;
+            idConcesion_.reset();
+            emit concesionRechazada();
+        }
         if (jwt_ && realtime_) {
             try {
                 realtime_->setAuth(jwt_);

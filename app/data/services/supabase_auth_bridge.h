@@ -88,6 +88,9 @@ signals:
     // The endpoint refused the selected business and minted for another one (or
     // none); the selection now follows it.
     void negocioCambiado(std::optional<QString> idNegocio);
+    // The acting employee's grant was sent and the token came without the employee
+    // (the grant ended: shift over, 12 hours, a role change): nobody acts any more.
+    void concesionRechazada();
 
 private:
     struct Pending;

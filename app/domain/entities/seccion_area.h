@@ -2,6 +2,7 @@
 // A coloured, lockable section drawn on an area.
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <optional>
 
@@ -15,6 +16,13 @@ struct SeccionArea {
     double alto = 180;
     QString colorHex = QStringLiteral("#3B82F6");
     bool bloqueado = false;
+
+    // The colours offered for a section, as stored; the first is a new section's.
+    static const QStringList& paleta() {
+        static const QStringList p{QStringLiteral("#3B82F6"), QStringLiteral("#10B981"), QStringLiteral("#EF4444"),
+                                   QStringLiteral("#F59E0B"), QStringLiteral("#8B5CF6"), QStringLiteral("#EC4899")};
+        return p;
+    }
 
     struct Patch {
         std::optional<double> alto{};

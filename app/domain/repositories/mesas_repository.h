@@ -8,6 +8,7 @@
 
 #include "core/utils/stream.h"
 #include "domain/entities/mesa.h"
+#include "domain/entities/seccion_area.h"
 #include "domain/enums/mesa_estatus.h"
 
 class MesasRepository {
@@ -23,4 +24,9 @@ public:
     // Position, size and shape.
     virtual QCoro::Task<> updateLayoutMesa(Mesa mesa) = 0;
     virtual QCoro::Task<> deactivateMesa(QString idMesa) = 0;
+    // Moves every table and section of the area by (dx, dy) in one back-end
+    // transaction; `movidas` and `seccionesMovidas` are the pieces at their new
+    // places, kept in the local copy once the move is stored.
+    virtual QCoro::Task<> desplazarPlanoArea(QString idArea, double dx, double dy, QList<Mesa> movidas,
+                                             QList<SeccionArea> seccionesMovidas) = 0;
 };

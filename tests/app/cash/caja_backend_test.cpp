@@ -345,6 +345,46 @@ TEST(ColaCortes, ReplayApartaRechazosSaltaOtroNegocioYCierraPorLaFuncion) {
     EXPECT_DOUBLE_EQ(num(cerrada, "total_efectivo"), 150);
 }
 
+// A session opened and closed without the back end (a queue kept from before the
+// close needed the opening sent): the replay opens through the opening function and
+// closes through the close function, at the device's moment, once the session's own
+// queued sales are sent (a closed register would refuse them).
+TEST(ColaCortes, AperturaYCierreSinConexionSeReproducenPorSusFuncionesTrasSusVentas) {
+    CashWorld w;
+    CorteCaja abierta;
+    abierta.idCorte = BackendFixture::newUuid();
+    const QJsonArray entrada{QJsonObject{
+        {u"id_corte"_s, abierta.idCorte}, {u"id_negocio"_s, w.negocio}, {u"id_usuario"_s, w.cajero},
+        {u"fondo_inicial"_s, 300}, {u"fecha_apertura"_s, u"2026-12-15T10:00:00Z"_s}, {u"estado"_s, u"cerrada"_s},
+        {u"es_superadmin"_s, false}, {u"fecha_cierre"_s, u"2026-12-15T18:00:00Z"_s}, {u"total_efectivo"_s, 300},
+        {u"total_tarjeta"_s, 0}, {u"total_transferencia"_s, 0}, {u"_sync_action"_s, u"crear"_s}}};
+    await(w.prefs->setString(QString::fromLatin1(CortesCajaRepositoryImpl::kClaveCola),
+                             QString::fromUtf8(QJsonDocument(entrada).toJson())));
+    bool ventasEnCola = true;
+    w.repo->setVentasPendientes([&](QString) -> QCoro::Task<bool> { co_return ventasEnCola; });
+
+    await(w.repo->sincronizarCortesPendientes());
+    EXPECT_EQ(filaCorte(abierta.idCorte).value(u"estado"_s).toString(), u"abierta"_s);
+    const QJsonArray cola = w.repo->colaPendiente();
+    ASSERT_EQ(cola.size(), 1);
+    EXPECT_EQ(cola.at(0)[u"_sync_action"_s].toString(), u"cerrar"_s);
+    // Sent twice, the opening is answered as stored: never a second session or a reopening.
+    await(w.repo->sincronizarCortesPendientes());
+    EXPECT_EQ(w.repo->colaPendiente().size(), 1);
+
+    ventasEnCola = false;
+    await(w.repo->sincronizarCortesPendientes());
+    EXPECT_TRUE(w.repo->colaPendiente().isEmpty());
+    const QJsonObject cerrada = filaCorte(abierta.idCorte);
+    EXPECT_EQ(cerrada.value(u"estado"_s).toString(), u"cerrada"_s);
+    EXPECT_DOUBLE_EQ(num(cerrada, "fondo_inicial"), 300);
+    EXPECT_TRUE(cerrada.value(u"fecha_cierre"_s).toString().startsWith(u"2026-12-15T18:00:00"_s))
+        << cerrada.value(u"fecha_cierre"_s).toString().toStdString();
+    EXPECT_EQ(BackendFixture::instance()
+                  .queryOne(u"select count(*)::int as n from cortes_caja where id_corte = $1::uuid"_s, {abierta.idCorte})
+                  .value(u"n"_s).toInt(), 1);
+}
+
 TEST(ColaCortes, CierreSinConexionDeUnaAperturaEncoladaActualizaLaMismaEntrada) {
     CashWorld w;
     const QString sinEntrada = BackendFixture::newUuid();

@@ -199,9 +199,10 @@ TEST(PedidosBackend, FotoTotalPosDevolucionYOperador) {
     be.exec(u"insert into operadores_flotilla(id_flotilla, nombre, telefono) values ($1::uuid, 'Sin tel', '')"_s,
             {flota});
     EXPECT_TRUE(rpc(w, u"fn_operador_flotilla_actual"_s, {}).isNull());
-    be.exec(u"update profiles set telefono = '5512345678' where id = $1"_s, {w.uid});
-    be.exec(u"insert into operadores_flotilla(id_flotilla, nombre, telefono) values ($1::uuid, 'Beto', '5512345678')"_s,
-            {flota});
+    const QString telefono = u"55"_s + QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000).rightJustified(8, u'0');
+    be.exec(u"update profiles set telefono = $2 where id = $1"_s, {w.uid, telefono});
+    be.exec(u"insert into operadores_flotilla(id_flotilla, nombre, telefono) values ($1::uuid, 'Beto', $2)"_s,
+            {flota, telefono});
     const QJsonObject op = rpc(w, u"fn_operador_flotilla_actual"_s, {}).toObject();
     EXPECT_EQ(op.value(u"id_flotilla"_s).toString(), flota);
     EXPECT_EQ(op.value(u"nombre"_s).toString(), u"Beto"_s);

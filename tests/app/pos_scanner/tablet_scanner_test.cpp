@@ -21,6 +21,7 @@
 #include "presentation/screens/pos/pos_search_bar.h"
 #include "presentation/screens/pos/product_grid.h"
 #include "presentation/screens/pos/tablet_pos_column.h"
+#include "presentation/screens/pos/selector_mesas_page.h"
 #include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/floating_messages.h"
@@ -195,9 +196,9 @@ TEST(WideTableFlow, TheTableTapOpensTheFloorPlanAndTakesItsResult) {
     for (const QVariant& result : {QVariant(), QVariant::fromValue(mesa(u"m2"_s, u"Barra 2"_s))}) {
         l->column()->titleButton()->click();
         pump(std::chrono::milliseconds(30));
-        auto* plano = qobject_cast<ProximamenteScreen*>(Navigator::navigatorKey()->top());
+        auto* plano = qobject_cast<SelectorMesasPage*>(Navigator::navigatorKey()->top());
         ASSERT_NE(plano, nullptr);
-        EXPECT_EQ(plano->route(), u"SelectorMesasScreen");
+        EXPECT_EQ(plano->objectName(), u"SelectorMesasScreen");
         EXPECT_FALSE(w.cart().state().mesa.has_value());
         Navigator::navigatorKey()->pop(result);
         pump(std::chrono::milliseconds(30));

@@ -24,8 +24,10 @@ QJsonObject claimsOf(const QString& jwt) {
     return QJsonDocument::fromJson(payload).object();
 }
 
-QByteArray mintReply(const QString& idNegocio, qint64 expiresAt, const QString& sub = QStringLiteral("x")) {
+QByteArray mintReply(const QString& idNegocio, qint64 expiresAt, const QString& sub = QStringLiteral("x"),
+                     const QJsonObject& extra = {}) {
     QJsonObject claims{{"sub", sub}, {"role", "authenticated"}, {"exp", expiresAt}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) claims.insert(it.key(), it.value());
     if (!idNegocio.isEmpty()) claims.insert("id_negocio", idNegocio);
     const QString jwt = BackendFixture::instance().signClaims(claims);
     return QJsonDocument(QJsonObject{{"result", QJsonObject{{"jwt", jwt}, {"expiresAt", expiresAt}}}}).toJson();
@@ -230,7 +232,8 @@ TEST_F(FakeEndpoint, ReplyWithoutExpiryIsUsedOnce) {
 }
 
 TEST_F(FakeEndpoint, TheActingEmployeesGrantGoesWithEachExchangeOfItsBusiness) {
-    for (int i = 0; i < 4; ++i) server.enqueue({200, mintReply(b.id, Clock::nowSeconds() + 3600)});
+    const QJsonObject empleado{{"id_empleado", "e-1"}, {"rol_empleado", "cajero"}};
+    for (int i = 0; i < 4; ++i) server.enqueue({200, mintReply(b.id, Clock::nowSeconds() + 3600, b.owner, empleado)});
     const auto concesion = [&](int i) { return bodyOf(server.requests[i]).value("data").toObject().value("idConcesion"); };
     ASSERT_TRUE(await(device->bridge->getValidJwt()));
     EXPECT_TRUE(concesion(0).isUndefined());
@@ -254,6 +257,16 @@ TEST_F(FakeEndpoint, TheActingEmployeesGrantGoesWithEachExchangeOfItsBusiness) {
     ASSERT_TRUE(await(device->bridge->getValidJwt()));
     ASSERT_EQ(server.requests.size(), 4);
     EXPECT_TRUE(bodyOf(server.requests[3]).value("data").toObject().isEmpty());
+}
+
+TEST_F(FakeEndpoint, AGrantTheEndpointNoLongerHonoursEndsTheActingEmployee) {
+    int rechazos = 0;
+    QObject::connect(device->bridge.get(), &SupabaseAuthBridge::concesionRechazada, [&] { ++rechazos; });
+    server.enqueue({200, mintReply(b.id, Clock::nowSeconds() + 3600)});
+    device->bridge->setConcesionEmpleado(QStringLiteral("vencida"));
+    ASSERT_TRUE(await(device->bridge->getValidJwt()));  // the identity's own token still answers
+    EXPECT_EQ(rechazos, 1);
+    EXPECT_FALSE(device->bridge->concesionEmpleado().has_value());
 }
 
 TEST_F(FakeEndpoint, SelectingABusinessDropsAFreshToken) {

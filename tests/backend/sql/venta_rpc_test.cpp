@@ -153,7 +153,8 @@ TEST_P(EditarPedido, CalculaRecobroYDevolucion) {
     const QString la = BackendFixture::newUuid(), lb = BackendFixture::newUuid(), lc = BackendFixture::newUuid();
     crearPedido(n, id, 100, QJsonArray{linea(la, prod, 1, 50), linea(lb, prod, 1, 50)});
     if (c.cobradaAntes) cobrar(n, id);
-    n.token().exec(QStringLiteral("update detalles_venta set preparado = true where id_detalle = $1"), {lb});
+    // The kitchen marked the kept line as prepared.
+    BackendFixture::instance().exec(QStringLiteral("update detalles_venta set preparado = true where id_detalle = $1"), {lb});
 
     // New line first, kept line second: the order follows the new list.
     const QJsonObject r = n.token().queryOne(
@@ -317,8 +318,14 @@ TEST(VentaRpc, TotalPosAPreciosDeCatalogo) {
     l.insert("opciones", QJsonArray{QJsonObject{{"nombre", "Queso"}, {"precio_adicional", 5}},
                                     QJsonObject{{"nombre", "Piña"}, {"precioExtra", 2}}});
     crearPedido(n, id, 40, QJsonArray{l});
-    EXPECT_DOUBLE_EQ(n.token().queryOne(QStringLiteral("select fn_obtener_total_pos($1) as total"), {id}).value("total").toDouble(),
-                     64.0);
+    const auto totalPos = [&] {
+        return n.token().queryOne(QStringLiteral("select fn_obtener_total_pos($1) as total"), {id}).value("total").toDouble();
+    };
+    // An order of the point of sale: what the charge functions would take.
+    EXPECT_DOUBLE_EQ(totalPos(), 40.0);
+    // An order of the consumer app: its lines at today's catalogue prices.
+    BackendFixture::instance().exec(QStringLiteral("update ventas set origen_venta = 'b2c' where id_venta = $1"), {id});
+    EXPECT_DOUBLE_EQ(totalPos(), 64.0);
 }
 
 TEST(VentaRpc, CreditoYFasesDeLavado) {

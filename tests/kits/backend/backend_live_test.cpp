@@ -34,7 +34,10 @@ protected:
         be_ = &BackendFixture::instance();
         negocio_ = BackendFixture::newUuid();
         uid_ = u"kit-"_s + BackendFixture::newUuid();
-        be_->exec(u"insert into public.negocios(id, nombre) values ($1::uuid, 'Negocio del kit')"_s, {negocio_});
+        // The kit's identity owns its business, so the business's writes are its to make.
+        be_->exec(u"insert into public.profiles(id, rol) values ($1, 'admin')"_s, {uid_});
+        be_->exec(u"insert into public.negocios(id, nombre, id_profile) values ($1::uuid, 'Negocio del kit', $2)"_s,
+                  {negocio_, uid_});
         token_ = be_->mintToken(uid_, u"authenticated"_s, negocio_);
         client_ = makeClient(std::make_shared<backendkit::QtHttpClient>());
     }
@@ -352,18 +355,20 @@ TEST_F(BackendLive, RpcWithOptionalParametersOmittedAndRuleErrors) {
 }
 
 TEST_F(BackendLive, ForeignKeyViolationNamesTheConstraint) {
-    const QString venta = BackendFixture::newUuid();
-    be_->exec(u"insert into public.ventas(id_venta, id_negocio) values ($1::uuid, $2::uuid)"_s, {venta, negocio_});
+    // Sales take no direct writes any more, so a table the business writes itself.
+    const QString producto = BackendFixture::newUuid();
+    be_->exec(u"insert into public.productos(id, id_negocio, nombre) values ($1::uuid, $2::uuid, 'Producto del kit')"_s,
+              {producto, negocio_});
     try {
-        await(client_->from(u"ventas"_s)
-                  .update(QJsonObject{{u"id_corte"_s, BackendFixture::newUuid()}})
-                  .eq(u"id_venta"_s, venta)
+        await(client_->from(u"productos"_s)
+                  .update(QJsonObject{{u"id_categoria"_s, BackendFixture::newUuid()}})
+                  .eq(u"id"_s, producto)
                   .execute());
         FAIL();
     } catch (const BackendRequestError& e) {
         EXPECT_EQ(e.code(), u"23503"_s);
-        EXPECT_TRUE(e.message().contains(u"ventas_id_corte_fkey"_s)) << e.message().toStdString();
-        EXPECT_TRUE(e.details().contains(u"cortes_caja"_s)) << e.details().toStdString();
+        EXPECT_TRUE(e.message().contains(u"productos_id_categoria_fkey"_s)) << e.message().toStdString();
+        EXPECT_TRUE(e.details().contains(u"categorias"_s)) << e.details().toStdString();
         EXPECT_EQ(e.status(), 409);
     }
 }

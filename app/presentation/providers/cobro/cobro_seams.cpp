@@ -7,20 +7,11 @@
 
 #include "core/di/app_container.h"
 #include "domain/errors/error_text.h"
-#include "presentation/navigation/navigator.h"
 #include "presentation/providers/printing/printers_provider.h"
-#include "presentation/screens/shell/proximamente_screen.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QCoro::Task<std::optional<ClienteCobro>> identificarEnPlaceholder(QWidget* pantalla) {
-    Q_UNUSED(pantalla);
-    auto* page = new ProximamenteScreen(u"ModalIdentificarCliente"_s, u"Identificar Cliente"_s);
-    co_await Navigator::navigatorKey()->pushForResult(page);
-    co_return std::nullopt;
-}
 
 QCoro::Task<> imprimirRecibo(QPointer<PrintersProvider> printers, QPointer<QWidget> pantalla, Venta venta) {
     if (!printers) co_return;
@@ -45,7 +36,7 @@ CobroSeams::ImprimirComandas& CobroSeams::imprimirComandas() {
 }
 
 CobroSeams::IdentificarCliente& CobroSeams::identificarCliente() {
-    static IdentificarCliente f = identificarEnPlaceholder;
+    static IdentificarCliente f;  // empty: the charge screens open the identification dialog
     return f;
 }
 

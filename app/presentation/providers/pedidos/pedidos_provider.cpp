@@ -454,7 +454,8 @@ QCoro::Task<> PedidosProvider::cancelarVenta(QString idVenta) {
     if (state_.esFlotilla || !state_.idNegocio || state_.idNegocio->isEmpty())
         throw std::runtime_error("No hay un negocio activo para cancelar el pedido.");
     QPointer<PedidosProvider> self(this);
-    co_await repository_.cancelarPedido(*state_.idNegocio, idVenta, u"Liberación de mesa"_s);
+    const std::optional<QString> motivo = u"Liberación de mesa"_s;
+    co_await repository_.cancelarPedido(*state_.idNegocio, idVenta, motivo);
     if (self) co_await refresh();
 }
 

@@ -7,7 +7,8 @@
 namespace CorteCajaFormato {
 
 QString monto(double amount) {
-    const QString s = Money::formatGrouped(amount);
+    QString s = Money::formatGrouped(amount);
+    if (s.startsWith(QLatin1Char('-'))) s = QStringLiteral("$-") + s.mid(2);  // "$-5.50"
     const double r = Money::roundCents(amount);
     if (std::fabs(r - std::round(r)) < Money::kEpsilon) return s.left(s.size() - 3);
     return s;

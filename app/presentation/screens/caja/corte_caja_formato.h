@@ -6,7 +6,7 @@
 
 namespace CorteCajaFormato {
 
-// "$1,500" and "$12.50": grouped, two decimals only when there are cents.
+// "$1,500", "$12.50" and "$-5.50": grouped, two decimals only when there are cents.
 QString monto(double amount);
 // "$1,234.50" and "$-1,234.50": grouped, always two decimals, the minus after
 // the sign (session history and its detail).

@@ -1,17 +1,26 @@
 #include "presentation/screens/cart/cliente_dialogos.h"
 
 #include "presentation/screens/shell/shell_routes.h"
+#include "presentation/widgets/pos/identificar_cliente/modal_identificar_cliente.h"
+#include "presentation/widgets/pos/selector_vehiculo_modal.h"
 
 ClienteDialogos ClienteDialogos::porDefecto() {
     ClienteDialogos d;
-    d.identificarCliente = [](QWidget*, bool) -> QCoro::Task<> {
-        co_await ShellRoutes::showSheet(QStringLiteral("ModalIdentificarCliente"));
+    d.identificarCliente = [](QWidget* context, bool pedirDireccion) -> QCoro::Task<> {
+        AppContainer* c = ShellRoutes::container();
+        if (!c) co_return;
+        ModalIdentificarCliente::Opciones o;
+        o.pedirDireccion = pedirDireccion;
+        co_await ModalIdentificarCliente::show(context, *c, o);
     };
     d.selectorCliente = [](QWidget*) -> QCoro::Task<> {
         co_await ShellRoutes::showSheet(QStringLiteral("SelectorClienteSheet"));
     };
-    d.selectorVehiculo = [](QWidget*, std::optional<QString>, std::optional<QString>) -> QCoro::Task<> {
-        co_await ShellRoutes::showSheet(QStringLiteral("SelectorVehiculoModal"));
+    d.selectorVehiculo = [](QWidget* context, std::optional<QString> idCliente,
+                            std::optional<QString> telefono) -> QCoro::Task<> {
+        AppContainer* c = ShellRoutes::container();
+        if (!c) co_return;
+        co_await SelectorVehiculoModal::show(context, *c, std::move(idCliente), std::move(telefono));
     };
     return d;
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The customer dialogs the ticket's rows open. Until the customers screens
-// exist each opens the shell's placeholder; those dialogs write what they
-// identify into the cart themselves.
+// The customer dialogs the ticket's rows open; they write what they identify
+// into the cart themselves. Those not built yet open the shell's placeholder.
 
 #include <QtCore/QString>
 
@@ -21,6 +20,6 @@ struct ClienteDialogos {
     std::function<QCoro::Task<>(QWidget* context, std::optional<QString> idCliente, std::optional<QString> telefono)>
         selectorVehiculo;
 
-    // The shell's routes for the three.
+    // The identification dialog, the vehicle selector and the shell's route of the picker.
     static ClienteDialogos porDefecto();
 };

@@ -9,7 +9,9 @@
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/screens/pos/modal_granel.h"
 #include "presentation/screens/pos/mostrar_modificadores_bottom_sheet.h"
+#include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/pos/identificar_cliente/modal_identificar_cliente.h"
 
 namespace {
 
@@ -25,7 +27,14 @@ QCoro::Task<std::optional<double>> granelDisponible(QWidget* context, Producto p
     co_return co_await ModalGranel::show(context, std::move(producto));
 }
 
-QCoro::Task<> identificacionDisponible(QWidget*) { co_return; }
+// The car-wash gate: the identification dialog with its vehicle section.
+QCoro::Task<> identificacionDisponible(QWidget* context) {
+    AppContainer* c = ShellRoutes::container();
+    if (!c) co_return;
+    ModalIdentificarCliente::Opciones o;
+    o.forzarAutolavado = true;
+    co_await ModalIdentificarCliente::show(context, *c, o);
+}
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "presentation/screens/pos/modal_granel.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/pos/pos_header.h"
+#include "presentation/screens/pos/seleccion_mesa_pos.h"
 #include "presentation/screens/pos/pos_search_bar.h"
 #include "presentation/screens/pos/scanner_read_handler.h"
 #include "presentation/screens/pos/wedge_scanner.h"
@@ -49,8 +50,8 @@ PosPhonePage::PosPhonePage(AppContainer& container, ShellSources* sources, std::
 
     PosHeader::Inputs in;
     in.onMenu = std::move(openDrawer);
-    // The floor plan and the inbox are not built yet: their routes show the shell's placeholder.
-    in.onMesa = [] { ShellRoutes::showSheet(QStringLiteral("SelectorMesasScreen")); };
+    // The inbox is not built yet: its route shows the shell's placeholder.
+    in.onMesa = [this] { (void)SeleccionMesaPos::abrirPlano(this, container_); };
     in.onScan = [this] { ContinuousScannerSheet::show(this, catalogo_, cart_); };
     in.searchText = catalogo_.state().queryBusqueda;
     in.onSearchChanged = [this](const QString& t) { catalogo_.setQueryBusqueda(t); };

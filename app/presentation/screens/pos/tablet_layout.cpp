@@ -1,7 +1,5 @@
 #include "presentation/screens/pos/tablet_layout.h"
 
-#include "presentation/screens/caja/validar_caja_para_cobro.h"
-
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedWidget>
@@ -15,6 +13,7 @@
 #include "core/platform/identity/cloud_functions.h"
 #include "core/storage/device_preferences.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
@@ -32,6 +31,7 @@
 #include "presentation/providers/cobro/cobro_state.h"
 #include "presentation/screens/cobro/cobro_dialog.h"
 #include "presentation/screens/mesas/mesa_selection.h"
+#include "presentation/screens/pos/seleccion_mesa_pos.h"
 #include "presentation/screens/pos/lineas_pedido_abierto.h"
 #include "presentation/screens/pos/modal_granel.h"
 #include "presentation/screens/pos/product_grid.h"
@@ -213,7 +213,7 @@ QWidget* TabletLayout::buildInbox() {
     box->setObjectName(QStringLiteral("tabletInbox"));
     box->setFixedWidth(kPanelWidth);
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#tabletInbox { background: white; border-left: 1px solid #E2E8F0; }"));
+    box->setStyleSheet(AppPalette::hoja(QStringLiteral("#tabletInbox { background: white; border-left: 1px solid @slate200; }")));
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     auto* head = new QHBoxLayout;
@@ -396,60 +396,8 @@ void TabletLayout::openPerfil() { Navigator::navigatorKey()->push(ShellRoutes::c
 
 void TabletLayout::openScanner() { VincularDispositivoSheet::show(container_.get<CartSyncProvider>(), true); }
 
-QCoro::Task<> TabletLayout::onTableTap() {
-    const auto& p = container_.get<ProfileProvider>().profile();
-    if (!p || !p->idNegocio || p->idNegocio->isEmpty()) co_return;
-    QPointer<TabletLayout> self(this);
-    // The floor plan is not built yet: its route shows the shell's placeholder.
-    QWidget* plano = ShellRoutes::create(QStringLiteral("SelectorMesasScreen"));
-    const QVariant seleccion = co_await Navigator::navigatorKey()->pushForResult(plano);
-    if (!self) co_return;
-    co_await aplicarSeleccionMesa(seleccion);
-}
+QCoro::Task<> TabletLayout::onTableTap() { co_await SeleccionMesaPos::abrirPlano(this, container_); }
 
 QCoro::Task<> TabletLayout::aplicarSeleccionMesa(QVariant seleccion) {
-    CartProvider& cart = container_.get<CartProvider>();
-    if (mesaSelectionEsClear(seleccion)) {
-        cart.setMesa(std::nullopt);
-        co_return;
-    }
-    if (mesaSelectionEsCobrar(seleccion)) {
-        const Mesa mesa = *mesaDeCobrar(seleccion);
-        std::optional<Venta> venta = ventaDeAction(seleccion);
-        if (!venta) {
-            cart.setMesa(mesa.nombre, mesa.id);
-            co_return;
-        }
-        // The table's order is charged into an open register, as every charge is.
-        QPointer<TabletLayout> self(this);
-        if (!co_await validarCajaParaCobro(container_, this) || !self) co_return;
-        AperturaCobro apertura;
-        apertura.venta = std::move(venta);
-        co_await CobroDialog::show(this, container_, std::move(apertura));
-        co_return;
-    }
-    if (mesaSelectionEsAgregarMas(seleccion)) {
-        const Mesa mesa = *mesaDeCobrar(seleccion);
-        const std::optional<Venta> venta = ventaDeAction(seleccion);
-        const std::optional<QList<DetalleVentaDraft>> items = itemsDeAction(seleccion);
-        if (!venta || !items) {
-            cart.setMesa(mesa.nombre, mesa.id);
-            co_return;
-        }
-        CartProvider::CargaVenta carga;
-        carga.items = LineasPedidoAbierto::aCarrito(container_.get<CatalogoProvider>().productos(), *items, venta->idNegocio);
-        carga.idVenta = venta->idVenta;
-        carga.folio = venta->folio;
-        carga.mesa = mesa.nombre;
-        carga.mesaId = mesa.id;
-        carga.clienteId = venta->idCliente;
-        carga.clienteNombre = venta->nombreClienteMostrador;
-        carga.cargoExtra = venta->cargoExtra;
-        carga.cargoExtraPorcentaje = venta->cargoExtraPorcentaje;
-        carga.cargoExtraConcepto = venta->cargoExtraConcepto;
-        cart.cargarDesdeVenta(carga);
-        FloatingMessages::info(QStringLiteral("Pedido cargado. Agrega los nuevos productos."), FloatingMessages::kLongMs);
-        co_return;
-    }
-    if (const std::optional<Mesa> libre = mesaLibreDe(seleccion)) cart.setMesa(libre->nombre, libre->id);
+    co_await SeleccionMesaPos::aplicar(this, container_, std::move(seleccion));
 }

@@ -24,8 +24,11 @@
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/marketing/marketing_screen.h"
+#include "presentation/screens/pedidos/pedidos_screen.h"
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
+#include "presentation/screens/pos/selector_mesas_page.h"
+#include "presentation/screens/pedidos/agenda_screen.h"
 #include "presentation/screens/precios_programados/precios_programados_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/shell/proximamente_screen.h"
@@ -51,9 +54,8 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("FormularioMandadoScreen"), QStringLiteral("Mandados")},
         {QStringLiteral("FlotillaFinanzasScreen"), QStringLiteral("Finanzas de la flotilla")},
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
-        {QStringLiteral("SelectorMesasScreen"), QStringLiteral("Selector de mesas")},
         {QStringLiteral("KdsScreen"), QStringLiteral("Historial & KDS")},
-        {QStringLiteral("PedidosScreen"), QStringLiteral("Pedidos")},
+        {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
         {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
@@ -61,12 +63,9 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
         {QStringLiteral("EmpleadosScreen"), QStringLiteral("Empleados")},
-        {QStringLiteral("AgendaScreen"), QStringLiteral("Agenda")},
         {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
         {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
-        {QStringLiteral("ModalIdentificarCliente"), QStringLiteral("Identificar cliente")},
         {QStringLiteral("SelectorClienteSheet"), QStringLiteral("Seleccionar cliente y dirección")},
-        {QStringLiteral("SelectorVehiculoModal"), QStringLiteral("Vehículos del cliente")},
     };
     return map;
 }
@@ -88,6 +87,9 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("AjustesScreen") && containerRef()) return new ImpresorasScreen(*containerRef(), parent);
     if (route == QStringLiteral("HistorialCortesScreen") && containerRef())
         return new HistorialCortesScreen(HistorialCortesScreen::serviciosDe(*containerRef()), parent);
+    if (route == QStringLiteral("AgendaScreen") && containerRef()) return new AgendaScreen(*containerRef(), parent);
+    if (route == QStringLiteral("SelectorMesasScreen") && containerRef())
+        return new SelectorMesasPage(*containerRef(), parent);
     if (route == QStringLiteral("PosBody") && containerRef()) {
         AppContainer& c = *containerRef();
         return new PosBody(c.get<CatalogoProvider>(), c.get<CartProvider>(), c.get<SettingsProvider>(),
@@ -97,6 +99,7 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
         return new AutoservicioScreen(AutoservicioScreen::serviciosDe(*containerRef()), parent);
     if (route == QStringLiteral("PreciosProgramadosScreen") && containerRef())
         return PreciosProgramadosScreen::crear(*containerRef(), parent);
+    if (route == QStringLiteral("PedidosScreen") && containerRef()) return new PedidosScreen(*containerRef(), parent);
     if (route == QStringLiteral("MarketingScreen") && containerRef())
         return MarketingScreen::crear(*containerRef(), parent);
     if (QWidget* screen = SessionRoutes::create(route, containerRef(), parent)) return screen;

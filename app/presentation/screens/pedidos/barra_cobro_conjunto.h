@@ -1,0 +1,33 @@
+#pragma once
+// The bottom bar of the joint-charge mode: how many of the shown orders are
+// selected, their sum and "Cobrar Junto" (from two orders on).
+
+#include <QtCore/QSet>
+#include <QtWidgets/QFrame>
+
+#include <functional>
+
+#include "domain/entities/venta.h"
+
+class PedidosProvider;
+class QLabel;
+class QPushButton;
+
+class BarraCobroConjunto : public QFrame {
+    Q_OBJECT
+public:
+    BarraCobroConjunto(PedidosProvider& pedidos, std::function<void(QList<Venta>)> onCobrar,
+                       QWidget* parent = nullptr);
+    void render(const QSet<QString>& ids);
+    // The selected orders the filters show, in list order.
+    static QList<Venta> seleccionadas(const PedidosProvider& pedidos, const QSet<QString>& ids);
+    static double suma(const QList<Venta>& ventas);
+    QPushButton* boton() const { return boton_; }
+
+private:
+    PedidosProvider& pedidos_;
+    std::function<void(QList<Venta>)> onCobrar_;
+    QLabel* texto_ = nullptr;
+    QPushButton* boton_ = nullptr;
+    QList<Venta> actuales_;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// A payment on account of an order that is not fully paid, or a payment of a
+// credit sale, booked in the register that receives charges. "Saldo pendiente"
+// is what the charge functions would take for the chosen method; an amount
+// below it minus one cent is an instalment, up to one cent above it settles
+// the order through the charge itself.
+
+#include <QCoro/QCoroTask>
+#include <QtWidgets/QDialog>
+
+#include <functional>
+#include <optional>
+
+#include "domain/entities/corte_caja.h"
+#include "domain/entities/venta.h"
+#include "domain/enums/metodo_pago.h"
+
+class AppContainer;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class DialogoRegistrarAbono : public QDialog {
+    Q_OBJECT
+public:
+    using Mensaje = std::function<void(const QString& texto, bool error)>;
+    enum class Camino { abono, cobro, credito };
+
+    DialogoRegistrarAbono(AppContainer& c, Venta venta, CorteCaja corte, Mensaje mensaje,
+                          std::function<void()> recargar, QWidget* parent = nullptr);
+
+    // Checks the register first; completes when the dialog closes.
+    static QCoro::Task<> mostrar(AppContainer& c, QWidget* context, Mensaje mensaje, std::function<void()> recargar,
+                                 Venta venta);
+
+    // What the charge functions take for `metodo`: the balance, less the fee the
+    // courier collects on a cash delivery.
+    static double saldoPara(const Venta& v, MetodoPago metodo);
+    // The amount typed: commas dropped, unreadable reads 0.
+    static double leer(const QString& texto);
+    // The refusal text, or the path the amount takes.
+    static std::variant<QString, Camino> decidir(double monto, double saldo, bool credito);
+
+    QLineEdit* campo() const { return campo_; }
+    QPushButton* confirmar() const { return confirmar_; }
+    void elegirMetodo(MetodoPago m);
+    QCoro::Task<> confirmarCobro();
+
+private:
+    void render();
+
+    AppContainer& c_;
+    Venta venta_;
+    CorteCaja corte_;
+    Mensaje mensaje_;
+    std::function<void()> recargar_;
+    MetodoPago metodo_ = MetodoPago::efectivo;
+    bool guardando_ = false;
+    QString idCobro_;  // one per confirmation: a repeat charges once
+    QLineEdit* campo_ = nullptr;
+    QLabel* saldo_ = nullptr;
+    QPushButton* liquidar_ = nullptr;
+    QPushButton* cancelar_ = nullptr;
+    QPushButton* confirmar_ = nullptr;
+    QList<std::pair<MetodoPago, QPushButton*>> chips_;
+};

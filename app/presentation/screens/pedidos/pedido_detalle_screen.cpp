@@ -1,0 +1,503 @@
+#include "presentation/screens/pedidos/pedido_detalle_screen.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QPointer>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/di/app_container.h"
+#include "core/theme/pedidos_palette.h"
+#include "core/utils/clock.h"
+#include "domain/repositories/ventas_repository.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/pedidos/pedidos_provider.h"
+#include "presentation/providers/printing/printers_provider.h"
+#include "presentation/screens/caja/validar_caja_para_cobro.h"
+#include "presentation/screens/cobro/cobro_dialog.h"
+#include "presentation/screens/pedidos/dialogo_registrar_abono.h"
+#include "presentation/screens/pedidos/pedido_cancelacion.h"
+#include "presentation/screens/pedidos/pedido_vehiculo_widget.h"
+#include "presentation/screens/pedidos/pedidos_card.h"
+#include "presentation/screens/pedidos/pedidos_card_reglas.h"
+#include "presentation/utils/acting_role.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+using B = PedidoAccionesReglas::Boton;
+
+namespace {
+
+QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+QFrame* tarjeta(QWidget* parent) {
+    auto* f = new QFrame(parent);
+    f->setProperty("card", true);
+    return f;
+}
+
+QLabel* texto(const QString& t, QWidget* parent, const QString& rol = {}) {
+    auto* l = new QLabel(t, parent);
+    l->setWordWrap(true);
+    if (!rol.isEmpty()) l->setProperty("role", rol);
+    return l;
+}
+
+}  // namespace
+
+PedidoDetalleScreen::PedidoDetalleScreen(AppContainer& container, QString idVenta, QWidget* parent)
+    : QWidget(parent), c_(container), idVenta_(std::move(idVenta)) {
+    setObjectName(u"PedidoDetalleScreen"_s);
+    setProperty("page", true);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* header = new QWidget(this);
+    auto* fila = new QHBoxLayout(header);
+    fila->setContentsMargins(12, 8, 12, 8);
+    auto* atras = new QToolButton(header);
+    atras->setText(u"←"_s);
+    atras->setToolTip(u"Atrás"_s);
+    connect(atras, &QToolButton::clicked, this, [] {
+        if (Navigator* nav = Navigator::navigatorKey()) nav->pop();
+    });
+    fila->addWidget(atras);
+    auto* bloque = new QVBoxLayout;
+    bloque->setSpacing(0);
+    bloque->addWidget(texto(u"PEDIDO"_s, header, u"caption"_s));
+    titulo_ = new QLabel(u"#"_s, header);
+    titulo_->setObjectName(u"pedidoFolio"_s);
+    titulo_->setStyleSheet(u"font-size: 20px; font-weight: 800;"_s);
+    bloque->addWidget(titulo_);
+    fila->addLayout(bloque, 1);
+    auto* imprimir = new QToolButton(header);
+    imprimir->setText(u"Imprimir"_s);
+    imprimir->setToolTip(u"Reimprimir Pedido"_s);
+    connect(imprimir, &QToolButton::clicked, this, [this] {
+        if (!venta_) return;
+        const std::optional<DraftsPorDetalle> sinDrafts;
+        c_.get<PrintersProvider>().printCashierTicket(this, *venta_, sinDrafts, false);
+    });
+    fila->addWidget(imprimir);
+    col->addWidget(header);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    col->addWidget(scroll_, 1);
+    pie_ = new QWidget(this);
+    pieLayout_ = new QVBoxLayout(pie_);
+    pieLayout_->setContentsMargins(18, 8, 18, 12);
+    col->addWidget(pie_);
+    render();
+    recargar();
+}
+
+void PedidoDetalleScreen::mensaje(const QString& t, bool error) {
+    if (error) FloatingMessages::error(t);
+    else FloatingMessages::success(t);
+}
+
+QCoro::Task<> PedidoDetalleScreen::recargar() {
+    QPointer<PedidoDetalleScreen> self(this);
+    cargando_ = true;
+    render();
+    std::optional<VentaParaEditar> datos;
+    QString fallo;
+    try {
+        const QString id = idVenta_;
+        datos = co_await c_.get<VentasRepository>().getVentaParaEditar(id);
+    } catch (const std::exception& e) {
+        fallo = errorText(e);
+    }
+    if (!self) co_return;
+    QList<MovimientoCaja> abonos;
+    if (datos) {
+        try {
+            // The order's own entries, by its id and in any session.
+            const QString idNegocio = datos->venta.idNegocio;
+            const QString id = datos->venta.idVenta;
+            abonos = co_await c_.get<VentasRepository>().getAbonosPorVenta(idNegocio, id);
+        } catch (const std::exception& e) {
+            qWarning().noquote() << u"Error al cargar abonos: "_s + errorText(e);
+        }
+        if (!self) co_return;
+    }
+    cargando_ = false;
+    if (datos) {
+        venta_ = datos->venta;
+        drafts_ = datos->drafts;
+        abonos_ = abonos;
+        error_.reset();
+    } else {
+        error_ = fallo;
+    }
+    render();
+}
+
+double PedidoDetalleScreen::totalSeleccionado() const {
+    double t = 0;
+    if (venta_)
+        for (const DetalleVenta& d : venta_->detalles)
+            if (seleccion_.contains(d.idDetalle)) t += d.subtotal;
+    return t;
+}
+
+void PedidoDetalleScreen::toggleLinea(const QString& idDetalle) {
+    if (!seleccion_.removeOne(idDetalle)) seleccion_.append(idDetalle);
+    render();
+}
+
+QPushButton* PedidoDetalleScreen::boton(const QString& t) const {
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (b->text() == t && b->isVisibleTo(this)) return b;
+    return nullptr;
+}
+
+void PedidoDetalleScreen::render() {
+    QWidget* cuerpo = new QWidget;
+    cuerpo->setProperty("page", true);
+    auto* col = new QVBoxLayout(cuerpo);
+    col->setContentsMargins(18, 4, 18, 24);
+    col->setSpacing(12);
+    while (QLayoutItem* item = pieLayout_->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    if (cargando_ && !venta_) {
+        col->addWidget(texto(u"Cargando pedido…"_s, cuerpo, u"muted"_s), 0, Qt::AlignCenter);
+    } else if (error_ && !venta_) {
+        auto* err = texto(u"⚠\n"_s + *error_, cuerpo);
+        err->setAlignment(Qt::AlignCenter);
+        col->addWidget(err);
+        auto* reintentar = new QPushButton(u"Reintentar"_s, cuerpo);
+        connect(reintentar, &QPushButton::clicked, this, [this] { recargar(); });
+        col->addWidget(reintentar, 0, Qt::AlignCenter);
+    } else if (venta_) {
+        titulo_->setText(u"#"_s + venta_->folio);
+        if (venta_->reporteRepartidor == u"cliente_no_salio"_s) {
+            auto* aviso = texto(u"⚠ El repartidor reportó que el cliente no salió. Pedido pendiente de devolución "
+                                "física."_s,
+                                cuerpo);
+            aviso->setStyleSheet(u"background: %1; border: 1px solid %2; border-radius: 10px; padding: 8px;"_s.arg(
+                PedidosPalette::fondoPorCobrar().name(), PedidosPalette::bordePorCobrar().name()));
+            col->addWidget(aviso);
+        }
+        col->addWidget(meta());
+        if (PedidosTabX::tieneVehiculo(*venta_)) {
+            QPointer<PedidoDetalleScreen> self(this);
+            const Venta v = *venta_;
+            auto* veh = new PedidoVehiculoWidget(
+                v,
+                [self, v](PedidosCardVehiculoSection::Accion a) {
+                    if (!self || a == PedidosCardVehiculoSection::Accion::autoListo) return;
+                    [](QPointer<PedidoDetalleScreen> s, Venta venta, PedidosCardVehiculoSection::Accion ac)
+                        -> QCoro::Task<> {
+                        const QString id = venta.idVenta;
+                        const QString fase = PedidosCardVehiculoSection::faseServidor(ac);
+                        try {
+                            co_await s->c_.get<VentasRepository>().avanzarFaseLavado(id, fase);
+                            if (!s) co_return;
+                            FloatingMessages::info(PedidosCardVehiculoSection::mensaje(ac, venta), 2000);
+                            s->c_.get<PedidosProvider>().refresh();
+                            co_await s->recargar();
+                        } catch (const std::exception& e) {
+                            if (s) FloatingMessages::error(u"Error: "_s + errorText(e));
+                        }
+                    }(self, v, a);
+                },
+                cuerpo);
+            col->addWidget(veh);
+        }
+        if (venta_->origenVenta == u"mandado"_s) {
+            auto* card = tarjeta(cuerpo);
+            auto* l = new QVBoxLayout(card);
+            l->addWidget(texto(u"TAREAS DEL MANDADO ("_s + QString::number(venta_->itemsMandado.size()) + u")"_s, card,
+                               u"caption"_s));
+            if (venta_->itemsMandado.isEmpty())
+                l->addWidget(texto(u"No se especificaron instrucciones en lista para este mandado."_s, card, u"muted"_s));
+            for (const QString& t : venta_->itemsMandado) l->addWidget(new QCheckBox(t, card));
+            col->addWidget(card);
+        }
+        col->addWidget(lineas());
+        col->addWidget(totales());
+        col->addStretch(1);
+        pieLayout_->addWidget(barra());
+    }
+    // The body follows the loaded order, at most 600 wide and centred.
+    auto* marco = new QWidget;
+    marco->setProperty("page", true);
+    auto* h = new QHBoxLayout(marco);
+    h->setContentsMargins(0, 0, 0, 0);
+    cuerpo->setMaximumWidth(600);
+    h->addWidget(cuerpo);
+    scroll_->setWidget(marco);
+}
+
+QWidget* PedidoDetalleScreen::meta() {
+    const Venta& v = *venta_;
+    auto* card = tarjeta(nullptr);
+    card->setObjectName(u"pedidoMeta"_s);
+    auto* g = new QGridLayout(card);
+    g->setColumnMinimumWidth(0, 80);
+    int r = 0;
+    auto fila = [&](const QString& etiqueta, const QString& valor, const QColor& color = PedidosPalette::texto()) {
+        auto* e = texto(etiqueta, card, u"muted"_s);
+        auto* val = texto(valor, card);
+        val->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(color.name()));
+        g->addWidget(e, r, 0);
+        g->addWidget(val, r, 1);
+        ++r;
+    };
+    fila(u"Tipo"_s, PedidosCardReglas::modalidad(v));
+    if (v.agendadoPara) fila(u"Cita"_s, v.agendadoPara->toLocalTime().toString(u"dd/MM/yyyy"_s) + u" "_s +
+                                            PedidosCardReglas::hora(*v.agendadoPara));
+    if (v.idMesa) fila(u"Mesa"_s, v.nombreMesa.value_or(*v.idMesa));
+    if (v.nombreClienteMostrador && !v.nombreClienteMostrador->isEmpty()) fila(u"Cliente"_s, *v.nombreClienteMostrador);
+    if (v.telefonoCliente && !v.telefonoCliente->isEmpty()) fila(u"Teléfono"_s, *v.telefonoCliente);
+    if (v.propina > 0) fila(u"Propina"_s, u"+"_s + PedidosCard::money(v.propina), PedidosPalette::tabActiva());
+    if (PedidosTabX::tieneVehiculo(v)) {
+        if (const auto d = v.vehiculoDescripcion()) fila(u"Vehículo"_s, *d);
+        if (v.inicioLavadoEn && v.finLavadoEn)
+            fila(u"Tiempo de lavado"_s, PedidosCardVehiculoSection::formatearDuracion(*v.inicioLavadoEn, *v.finLavadoEn));
+        else if (v.inicioLavadoEn)
+            fila(u"Lavado en curso"_s, PedidosCardVehiculoSection::formatearDuracion(*v.inicioLavadoEn, Clock::now()));
+    }
+    if (PedidosTabX::esEnvio(v) && v.direccionEntregaSnapshot && !v.direccionEntregaSnapshot->isEmpty())
+        fila(u"Dirección"_s, *v.direccionEntregaSnapshot);
+    if (!v.idRepartidor && v.nombreRepartidor && !v.nombreRepartidor->trimmed().isEmpty())
+        fila(u"Repartidor"_s, *v.nombreRepartidor);
+    else if (!v.idRepartidor && (PedidosTabX::esEnvio(v) || v.tipoEntrega == TipoEntrega::llevar))
+        fila(u"Repartidor"_s, u"Sin asignar"_s);
+    if (!PedidoCancelacion::esAgendado(v)) fila(u"Hora"_s, PedidosCardReglas::hora(v.creadoEn));
+    const PrintersProvider* printers = c_.find<PrintersProvider>();
+    const bool impreso = printers && printers->esTicketImpreso(v.idVenta);
+    fila(u"Ticket Venta"_s, impreso ? u"Impreso"_s : u"Sin imprimir"_s,
+         impreso ? PedidosPalette::verde() : PedidosPalette::textoSuave());
+    const PedidosCardReglas::Pill estado = PedidosCardReglas::estado(v);
+    fila(u"Estado"_s, estado.texto, estado.tono);
+    if (const std::optional<PedidosCardReglas::Pill> pago = PedidosCardReglas::pago(v)) fila(u"Cobro"_s, pago->texto, pago->tono);
+    return card;
+}
+
+QWidget* PedidoDetalleScreen::lineas() {
+    const Venta& v = *venta_;
+    auto* card = tarjeta(nullptr);
+    card->setObjectName(u"pedidoLineas"_s);
+    auto* l = new QVBoxLayout(card);
+    l->addWidget(texto(u"PRODUCTOS ("_s + QString::number(v.detalles.size()) + u")"_s, card, u"caption"_s));
+    for (const DetalleVenta& d : v.detalles) {
+        const DetalleVentaDraft draft = drafts_.value(d.idDetalle);
+        QString nombre = QString::number(d.cantidad) + u"x "_s +
+                         (draft.nombreProducto.isEmpty() ? u"Producto"_s : draft.nombreProducto);
+        if (draft.nombreVariante && !draft.nombreVariante->isEmpty()) nombre += u" ("_s + *draft.nombreVariante + u")"_s;
+        auto* fila = new QHBoxLayout;
+        if (modoDivision_ && !d.pagado) {
+            auto* check = new QCheckBox(nombre, card);
+            check->setObjectName(u"linea_"_s + d.idDetalle);
+            check->setChecked(seleccion_.contains(d.idDetalle));
+            const QString id = d.idDetalle;
+            connect(check, &QCheckBox::clicked, this, [this, id] { toggleLinea(id); });
+            fila->addWidget(check, 1);
+        } else {
+            fila->addWidget(texto(nombre + (d.pagado ? u"  ✓ pagado"_s : QString()), card), 1);
+        }
+        fila->addWidget(texto(PedidosCard::money(d.subtotal), card));
+        l->addLayout(fila);
+    }
+    return card;
+}
+
+QWidget* PedidoDetalleScreen::totales() {
+    const Venta& v = *venta_;
+    auto* card = tarjeta(nullptr);
+    card->setObjectName(u"pedidoTotales"_s);
+    auto* g = new QGridLayout(card);
+    int r = 0;
+    auto fila = [&](const QString& etiqueta, double monto, bool fuerte = false) {
+        auto* e = texto(etiqueta, card, fuerte ? QString() : u"muted"_s);
+        auto* m = texto(PedidosCard::money(monto), card);
+        m->setAlignment(Qt::AlignRight);
+        if (fuerte) {
+            e->setStyleSheet(u"font-weight: 800;"_s);
+            m->setStyleSheet(u"font-weight: 800; font-size: 16px;"_s);
+        }
+        g->addWidget(e, r, 0);
+        g->addWidget(m, r, 1);
+        ++r;
+    };
+    fila(u"Subtotal"_s, v.subtotal);
+    if (v.costoEnvio > 0) fila(u"Envío"_s, v.costoEnvio);
+    if (v.propina > 0) fila(u"Propina"_s, v.propina);
+    if (v.descuento + v.descuentoPuntos > 0) fila(u"Descuento"_s, -(v.descuento + v.descuentoPuntos));
+    fila(u"Total"_s, v.total, true);
+    for (const MovimientoCaja& a : abonos_)
+        fila(u"Abono "_s + a.metodoPago + u" · "_s + PedidosCardReglas::hora(a.creadoEn), a.monto);
+    if (v.montoPagado > 0 && v.estadoVenta != EstadoVenta::pagada) fila(u"Saldo pendiente"_s, v.saldoPendiente(), true);
+    return card;
+}
+
+QWidget* PedidoDetalleScreen::barra() {
+    PedidoAccionesReglas::Barra b = PedidoAccionesReglas::barra(
+        *venta_, ActingRole::of(c_.get<ActiveEmpleadoProvider>(), c_.get<ProfileProvider>()), modoDivision_,
+        totalSeleccionado());
+    // Not on this device yet: the point-of-sale edit and the courier's cash count;
+    // a cash delivery is charged here meanwhile.
+    b.secundaria.removeIf([](const PedidoAccionesReglas::Item& it) { return it.boton == B::editar; });
+    for (PedidoAccionesReglas::Item& it : b.primaria)
+        if (it.boton == B::entregarARepartidor) it = {B::cobrar, u"Cobrar"_s};
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    if (b.aviso) {
+        auto* aviso = texto(*b.aviso, w, u"muted"_s);
+        aviso->setAlignment(Qt::AlignCenter);
+        col->addWidget(aviso);
+        return w;
+    }
+    for (const QList<PedidoAccionesReglas::Item>& grupo : {b.primaria, b.secundaria}) {
+        if (grupo.isEmpty()) continue;
+        auto* fila = new QHBoxLayout;
+        for (const PedidoAccionesReglas::Item& it : grupo) {
+            auto* btn = new QPushButton(it.texto, w);
+            btn->setMinimumHeight(46);
+            const bool principal = &grupo == &b.primaria && (it.boton == B::cobrar || it.boton == B::registrarAbono ||
+                                                            it.boton == B::cobrarSeleccion ||
+                                                            it.boton == B::confirmarDevolucion);
+            btn->setProperty("variant", it.boton == B::cancelar || it.boton == B::cancelarDivision ||
+                                                it.boton == B::cargarARepartidor
+                                            ? u"danger"_s
+                                        : principal ? u"success"_s
+                                                    : u"secondary"_s);
+            btn->setEnabled(it.habilitado && !procesando_);
+            const B boton = it.boton;
+            connect(btn, &QPushButton::clicked, this, [this, boton] { accion(boton); });
+            fila->addWidget(btn, 1);
+        }
+        col->addLayout(fila);
+    }
+    return w;
+}
+
+QCoro::Task<> PedidoDetalleScreen::accion(PedidoAccionesReglas::Boton boton) {
+    if (!venta_ || procesando_) co_return;
+    QPointer<PedidoDetalleScreen> self(this);
+    const Venta v = *venta_;
+    auto cobrarCon = [this, self](AperturaCobro apertura) -> QCoro::Task<> {
+        if (ActingRole::esMesero(ActingRole::of(c_.get<ActiveEmpleadoProvider>(), c_.get<ProfileProvider>()))) {
+            FloatingMessages::error(u"El cobro solo puede realizarlo un cajero o administrador."_s);
+            co_return;
+        }
+        if (!co_await validarCajaParaCobro(c_, this) || !self) co_return;
+        co_await CobroDialog::show(this, c_, std::move(apertura));
+    };
+    switch (boton) {
+    case B::cobrar: {
+        AperturaCobro a;
+        a.venta = v;
+        co_await cobrarCon(std::move(a));
+        break;
+    }
+    case B::cobrarSeleccion: {
+        AperturaCobro a;
+        a.venta = v;
+        a.idsDetallesACobrar = seleccion_;
+        a.totalACobrar = totalSeleccionado();
+        co_await cobrarCon(std::move(a));
+        if (!self) co_return;
+        modoDivision_ = false;
+        seleccion_.clear();
+        break;
+    }
+    case B::dividir:
+    case B::cancelarDivision:
+        modoDivision_ = !modoDivision_;
+        seleccion_.clear();
+        render();
+        co_return;
+    case B::registrarAbono:
+    {
+        const DialogoRegistrarAbono::Mensaje aviso = [](const QString& t, bool error) {
+            if (error) FloatingMessages::error(t);
+            else FloatingMessages::success(t);
+        };
+        const std::function<void()> recargarme = [self] {
+            if (self) self->recargar();
+        };
+        co_await DialogoRegistrarAbono::mostrar(c_, this, aviso, recargarme, v);
+        co_return;
+    }
+    case B::precuenta: {
+        const std::optional<DraftsPorDetalle> sinDrafts;
+        try {
+            co_await c_.get<PrintersProvider>().printCashierTicket(this, v, sinDrafts, true);
+        } catch (const std::exception& e) {
+            if (self) FloatingMessages::error(u"Error al imprimir precuenta: "_s + errorText(e));
+        }
+        co_return;
+    }
+    case B::marcarEntregado:
+    case B::cargarARepartidor: {
+        procesando_ = true;
+        render();
+        const QString idNegocio = v.idNegocio.isEmpty() ? c_.get<ProfileProvider>().idNegocioActivo().value_or(QString())
+                                                        : v.idNegocio;
+        try {
+            if (idNegocio.isEmpty()) throw std::runtime_error("no hay un negocio activo");
+            const std::optional<QString> repartidor = v.nombreRepartidor;
+            co_await c_.get<VentasRepository>().marcarEntregado(idNegocio, v.idVenta, repartidor);
+            if (self) FloatingMessages::success(u"Pedido #"_s + v.folio + u" entregado."_s);
+        } catch (const std::exception& e) {
+            if (self) FloatingMessages::error(u"Error al entregar pedido: "_s + errorText(e));
+        }
+        if (!self) co_return;
+        procesando_ = false;
+        break;
+    }
+    case B::confirmarDevolucion: {
+        procesando_ = true;
+        render();
+        try {
+            const QString idNegocio = v.idNegocio;
+            const QString id = v.idVenta;
+            co_await c_.get<VentasRepository>().confirmarDevolucionPedido(idNegocio, id);
+            if (self) FloatingMessages::success(u"Devolución confirmada. Pedido cancelado exitosamente."_s);
+        } catch (const std::exception& e) {
+            if (self) FloatingMessages::error(u"Error al confirmar devolución: "_s + errorText(e));
+        }
+        if (!self) co_return;
+        procesando_ = false;
+        break;
+    }
+    case B::cancelar: {
+        procesando_ = true;
+        render();
+        const bool ok = co_await PedidoCancelacion::cancelar(c_, this, v, u"[PedidoDetalleScreen] "_s);
+        if (!self) co_return;
+        procesando_ = false;
+        if (ok && v.folio.startsWith(u"off-"_s, Qt::CaseInsensitive)) {
+            // An order that never reached the back end is gone: nothing left to show.
+            if (Navigator* nav = Navigator::navigatorKey(); nav && nav->canPop()) nav->pop();
+            co_return;
+        }
+        break;
+    }
+    case B::entregarARepartidor:
+    case B::editar:
+        co_return;
+    }
+    if (!self) co_return;
+    c_.get<PedidosProvider>().refresh();
+    co_await recargar();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// One order in full: its header and reprint menu, the courier's no-show
+// banner, who and what it is, the car-wash block, the errand's tasks, the lines
+// (selectable to charge apart), the totals with the payments on account and the
+// action bar. It loads the order itself and reloads after every action.
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QString>
+#include <QtWidgets/QWidget>
+
+#include <optional>
+
+#include "domain/entities/detalle_venta_draft.h"
+#include "domain/entities/movimiento_caja.h"
+#include "domain/entities/venta.h"
+#include "presentation/screens/pedidos/pedido_acciones_reglas.h"
+
+class AppContainer;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+class PedidoDetalleScreen : public QWidget {
+    Q_OBJECT
+public:
+    PedidoDetalleScreen(AppContainer& container, QString idVenta, QWidget* parent = nullptr);
+
+    QCoro::Task<> recargar();
+    QCoro::Task<> accion(PedidoAccionesReglas::Boton boton);
+    const std::optional<Venta>& venta() const { return venta_; }
+    const QList<MovimientoCaja>& abonos() const { return abonos_; }
+    bool cargando() const { return cargando_; }
+    QPushButton* boton(const QString& texto) const;
+    void toggleLinea(const QString& idDetalle);
+    double totalSeleccionado() const;
+
+private:
+    void render();
+    QWidget* meta();
+    QWidget* lineas();
+    QWidget* totales();
+    QWidget* barra();
+    void mensaje(const QString& texto, bool error);
+
+    AppContainer& c_;
+    QString idVenta_;
+    std::optional<Venta> venta_;
+    QMap<QString, DetalleVentaDraft> drafts_;
+    QList<MovimientoCaja> abonos_;
+    std::optional<QString> error_;
+    bool cargando_ = true;
+    bool procesando_ = false;
+    bool modoDivision_ = false;
+    QStringList seleccion_;
+    QLabel* titulo_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* pie_ = nullptr;
+    QVBoxLayout* pieLayout_ = nullptr;
+};

@@ -1,0 +1,42 @@
+#include "presentation/screens/pedidos/pedido_vehiculo_widget.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+
+#include <cmath>
+
+#include "core/utils/clock.h"
+
+PedidoVehiculoWidget::PedidoVehiculoWidget(Venta venta, std::function<void(PedidosCardVehiculoSection::Accion)> onFase,
+                                           QWidget* parent)
+    : QWidget(parent), venta_(std::move(venta)), onFase_(std::move(onFase)) {
+    setObjectName(QStringLiteral("pedidoVehiculo"));
+    QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    p.setHeightForWidth(true);
+    setSizePolicy(p);
+}
+
+void PedidoVehiculoWidget::setAvanzando(bool avanzando) {
+    avanzando_ = avanzando;
+    update();
+}
+
+PedidosCardVehiculoSection::Layout PedidoVehiculoWidget::layoutActual() const {
+    return PedidosCardVehiculoSection::layout(venta_, QRectF(0, 0, width(), 0), font(), Clock::now());
+}
+
+int PedidoVehiculoWidget::heightForWidth(int w) const {
+    return int(std::ceil(PedidosCardVehiculoSection::layout(venta_, QRectF(0, 0, w, 0), font(), Clock::now()).altura));
+}
+
+QSize PedidoVehiculoWidget::sizeHint() const { return QSize(360, heightForWidth(360)); }
+
+void PedidoVehiculoWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    PedidosCardVehiculoSection::paint(&p, layoutActual(), font(), avanzando_);
+}
+
+void PedidoVehiculoWidget::mouseReleaseEvent(QMouseEvent* e) {
+    if (avanzando_ || !onFase_) return;
+    if (const auto a = PedidosCardVehiculoSection::accionEn(layoutActual(), e->position())) onFase_(*a);
+}

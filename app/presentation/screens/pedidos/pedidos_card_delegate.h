@@ -1,0 +1,30 @@
+#pragma once
+// Paints each order of the list as a PedidosCard.
+
+#include <QtWidgets/QStyledItemDelegate>
+
+#include <functional>
+
+#include "presentation/screens/pedidos/pedidos_card.h"
+
+class PedidosListModel;
+
+class PedidosCardDelegate : public QStyledItemDelegate {
+public:
+    using ContextoDe = std::function<PedidosCard::Contexto(const Venta&)>;
+    PedidosCardDelegate(const PedidosListModel& model, ContextoDe contexto, QObject* parent = nullptr);
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The card's layout in `rect` (the row's visual rectangle).
+    PedidosCard::Layout layoutDe(int row, const QRect& rect, const QFont& font) const;
+    PedidosCard::Contexto contexto(int row) const;
+    // The rows span this widget's width (the list's viewport).
+    void setAnchoDe(const QWidget* viewport) { viewport_ = viewport; }
+
+private:
+    const PedidosListModel& model_;
+    ContextoDe contexto_;
+    const QWidget* viewport_ = nullptr;
+};

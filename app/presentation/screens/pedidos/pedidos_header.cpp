@@ -1,0 +1,127 @@
+#include "presentation/screens/pedidos/pedidos_header.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/theme/pedidos_palette.h"
+
+using namespace Qt::StringLiterals;
+
+QString PedidosHeader::fmtFecha(const QDate& d) {
+    static const QStringList dias{u"Lunes"_s, u"Martes"_s, u"Miércoles"_s, u"Jueves"_s,
+                                  u"Viernes"_s, u"Sábado"_s, u"Domingo"_s};
+    static const QStringList meses{u"enero"_s,  u"febrero"_s, u"marzo"_s,      u"abril"_s,
+                                   u"mayo"_s,   u"junio"_s,   u"julio"_s,      u"agosto"_s,
+                                   u"septiembre"_s, u"octubre"_s, u"noviembre"_s, u"diciembre"_s};
+    return dias.at(d.dayOfWeek() - 1) + u' ' + QString::number(d.day()) + u" de "_s + meses.at(d.month() - 1);
+}
+
+PedidosHeader::PedidosHeader(Acciones acciones, QWidget* parent) : QWidget(parent), acciones_(std::move(acciones)) {
+    auto* fila = new QHBoxLayout(this);
+    fila->setContentsMargins(12, 8, 12, 8);
+    fila->setSpacing(8);
+    auto* atras = new QToolButton(this);
+    atras->setText(u"←"_s);
+    atras->setToolTip(u"Atrás"_s);
+    connect(atras, &QToolButton::clicked, this, [this] {
+        if (acciones_.atras) acciones_.atras();
+    });
+    fila->addWidget(atras);
+
+    auto* titulo = new QPushButton(this);
+    titulo->setObjectName(u"pedidosTitulo"_s);
+    titulo->setFlat(true);
+    titulo->setStyleSheet(u"QPushButton { background: transparent; border: none; }"_s);
+    titulo->setCursor(Qt::PointingHandCursor);
+    auto* col = new QVBoxLayout(titulo);
+    col->setContentsMargins(4, 0, 4, 0);
+    col->setSpacing(0);
+    auto* arriba = new QHBoxLayout;
+    auto* caption = new QLabel(u"CENTRO DE PEDIDOS"_s, titulo);
+    caption->setStyleSheet(u"font-size: 11px; font-weight: 800; letter-spacing: 1px; color: %1;"_s.arg(
+        PedidosPalette::textoSuave().name()));
+    badge_ = new QLabel(titulo);
+    badge_->setObjectName(u"pedidosBadgeDia"_s);
+    arriba->addWidget(caption);
+    arriba->addWidget(badge_);
+    arriba->addStretch(1);
+    col->addLayout(arriba);
+    fecha_ = new QLabel(titulo);
+    fecha_->setObjectName(u"pedidosFecha"_s);
+    fecha_->setStyleSheet(u"font-size: 17px; font-weight: 800; color: %1;"_s.arg(PedidosPalette::texto().name()));
+    col->addWidget(fecha_);
+    titulo->setMinimumHeight(44);
+    connect(titulo, &QPushButton::clicked, this, &PedidosHeader::abrirCalendario);
+    fila->addWidget(titulo, 1);
+
+    hoyChip_ = new QPushButton(u"Hoy"_s, this);
+    hoyChip_->setObjectName(u"pedidosHoy"_s);
+    connect(hoyChip_, &QPushButton::clicked, this, [this] {
+        if (acciones_.fechaElegida) acciones_.fechaElegida(hoy_);
+    });
+    fila->addWidget(hoyChip_);
+    auto* calendario = new QToolButton(this);
+    calendario->setText(u"▦"_s);
+    calendario->setToolTip(u"Seleccionar fecha en calendario"_s);
+    connect(calendario, &QToolButton::clicked, this, &PedidosHeader::abrirCalendario);
+    fila->addWidget(calendario);
+    cobroJunto_ = new QPushButton(this);
+    cobroJunto_->setObjectName(u"pedidosCobrarJunto"_s);
+    connect(cobroJunto_, &QPushButton::clicked, this, [this] {
+        if (acciones_.toggleSeleccion) acciones_.toggleSeleccion();
+    });
+    fila->addWidget(cobroJunto_);
+    auto* refrescar = new QToolButton(this);
+    refrescar->setObjectName(u"pedidosRefrescar"_s);
+    refrescar->setText(u"↻"_s);
+    refrescar->setToolTip(u"Refrescar"_s);
+    connect(refrescar, &QToolButton::clicked, this, [this] {
+        if (acciones_.refrescar) acciones_.refrescar();
+    });
+    fila->addWidget(refrescar);
+}
+
+void PedidosHeader::render(const QDate& dia, const QDate& hoy, bool mostrarCobroJunto, bool modoSeleccion) {
+    dia_ = dia;
+    hoy_ = hoy;
+    const bool esHoy = dia == hoy;
+    const QColor c = esHoy ? PedidosPalette::azul() : PedidosPalette::ambar();
+    badge_->setText(esHoy ? u"HOY"_s : u"HISTORIAL"_s);
+    badge_->setStyleSheet(u"background: %1; color: white; border-radius: 6px; padding: 1px 6px; font-size: 10px;"
+                          " font-weight: 800;"_s.arg(c.name()));
+    fecha_->setText(fmtFecha(dia) + u" ▾"_s);
+    hoyChip_->setVisible(!esHoy);
+    cobroJunto_->setVisible(mostrarCobroJunto);
+    cobroJunto_->setText(modoSeleccion ? u"Cancelar"_s : u"Cobrar Junto"_s);
+    cobroJunto_->setProperty("variant", modoSeleccion ? u"danger"_s : u"secondary"_s);
+    cobroJunto_->style()->unpolish(cobroJunto_);
+    cobroJunto_->style()->polish(cobroJunto_);
+}
+
+void PedidosHeader::abrirCalendario() {
+    auto* dlg = new QDialog(this);
+    dlg->setObjectName(u"pedidosCalendario"_s);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setWindowTitle(u"Seleccionar fecha"_s);
+    auto* col = new QVBoxLayout(dlg);
+    auto* cal = new QCalendarWidget(dlg);
+    cal->setLocale(QLocale(u"es"_s));
+    const QDate primero = hoy_.addDays(-365);
+    cal->setMinimumDate(primero);
+    cal->setMaximumDate(hoy_);
+    cal->setSelectedDate(dia_ > hoy_ ? hoy_ : dia_ < primero ? primero : dia_);
+    col->addWidget(cal);
+    QPointer<PedidosHeader> self(this);
+    connect(cal, &QCalendarWidget::activated, dlg, [dlg, self](QDate d) {
+        dlg->accept();
+        if (self && self->acciones_.fechaElegida) self->acciones_.fechaElegida(d);
+    });
+    dlg->open();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The orders centre's header: back, the day ("CENTRO DE PEDIDOS", HOY or
+// HISTORIAL) with its calendar, back to today, the joint-charge toggle and refresh.
+
+#include <QtCore/QDate>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+class PedidosHeader : public QWidget {
+    Q_OBJECT
+public:
+    struct Acciones {
+        std::function<void()> atras;
+        std::function<void()> refrescar;
+        std::function<void(QDate)> fechaElegida;
+        std::function<void()> toggleSeleccion;
+    };
+    PedidosHeader(Acciones acciones, QWidget* parent = nullptr);
+    void render(const QDate& dia, const QDate& hoy, bool mostrarCobroJunto, bool modoSeleccion);
+    // "Lunes 14 de diciembre".
+    static QString fmtFecha(const QDate& d);
+    // Opens the calendar (the last 365 days) at `dia`.
+    void abrirCalendario();
+
+private:
+    Acciones acciones_;
+    QDate dia_, hoy_;
+    QLabel* badge_ = nullptr;
+    QLabel* fecha_ = nullptr;
+    QPushButton* hoyChip_ = nullptr;
+    QPushButton* cobroJunto_ = nullptr;
+};

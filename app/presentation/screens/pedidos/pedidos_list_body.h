@@ -1,0 +1,60 @@
+#pragma once
+// The scrolling list of the orders the holder shows: one item view painted by
+// PedidosCardDelegate, with its loading, error and empty states, paging near the
+// end and pull-to-refresh.
+
+#include <QtCore/QSet>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+#include "presentation/screens/pedidos/pedidos_card.h"
+
+class PedidosCardDelegate;
+class PedidosListModel;
+class PedidosProvider;
+class PullToRefresh;
+class QLabel;
+class QListView;
+class QStackedLayout;
+
+class PedidosListBody : public QWidget {
+    Q_OBJECT
+public:
+    using ContextoBase = std::function<PedidosCard::Contexto(const Venta&)>;
+    PedidosListBody(PedidosProvider& pedidos, ContextoBase contexto, QWidget* parent = nullptr);
+
+    void setSeleccion(bool modo, QSet<QString> ids);
+    // Rebuilds the rows from the holder (nothing repaints when nothing changed).
+    void render();
+
+    QListView* view() const { return view_; }
+    PedidosListModel* model() const { return model_; }
+    PedidosCardDelegate* delegate() const { return delegate_; }
+    // What a tap on the row at `row` and the point `pos` (viewport coordinates) does.
+    void tocar(int row, QPoint pos);
+
+signals:
+    void abrir(const Venta& v);
+    void accion(const Venta& v, PedidosCardReglas::Accion a);
+    void fase(const Venta& v, PedidosCardVehiculoSection::Accion a);
+    void seleccionCambiada(const QString& idVenta, bool seleccionado);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void onScroll(int value);
+
+    PedidosProvider& pedidos_;
+    PedidosListModel* model_ = nullptr;
+    PedidosCardDelegate* delegate_ = nullptr;
+    QListView* view_ = nullptr;
+    QLabel* vacio_ = nullptr;
+    QLabel* mas_ = nullptr;
+    QStackedLayout* pila_ = nullptr;
+    PullToRefresh* pull_ = nullptr;
+    bool modoSeleccion_ = false;
+    QSet<QString> seleccion_;
+};

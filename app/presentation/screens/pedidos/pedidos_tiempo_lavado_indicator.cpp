@@ -1,0 +1,73 @@
+#include "presentation/screens/pedidos/pedidos_tiempo_lavado_indicator.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
+
+#include "core/theme/pedidos_palette.h"
+#include "presentation/providers/pedidos/pedidos_provider.h"
+
+using namespace Qt::StringLiterals;
+
+QString PedidosTiempoLavadoIndicator::etiqueta(PeriodoMedicionLavado p) {
+    switch (p) {
+    case PeriodoMedicionLavado::dia: return u"Día"_s;
+    case PeriodoMedicionLavado::semana: return u"Semana"_s;
+    case PeriodoMedicionLavado::mes: return u"Mes"_s;
+    case PeriodoMedicionLavado::seisMeses: return u"6 Meses"_s;
+    }
+    return u"Día"_s;
+}
+
+PedidosTiempoLavadoIndicator::PedidosTiempoLavadoIndicator(PedidosProvider& pedidos,
+                                                           std::function<void(PeriodoMedicionLavado)> elegirPeriodo,
+                                                           QWidget* parent)
+    : QFrame(parent), pedidos_(pedidos), elegir_(std::move(elegirPeriodo)) {
+    setObjectName(u"pedidosLavado"_s);
+    setFixedHeight(44);
+    setMaximumWidth(460);
+    setStyleSheet(u"#pedidosLavado { background: white; border: 1px solid %1; border-radius: 14px; }"_s.arg(
+        PedidosPalette::bordeCielo().name()));
+    auto* fila = new QHBoxLayout(this);
+    fila->setContentsMargins(12, 4, 8, 4);
+    texto_ = new QLabel(this);
+    texto_->setObjectName(u"pedidosLavadoTexto"_s);
+    periodo_ = new QToolButton(this);
+    periodo_->setToolTip(u"Cambiar período de medición"_s);
+    periodo_->setPopupMode(QToolButton::InstantPopup);
+    periodo_->setMenu(new QMenu(periodo_));
+    fila->addWidget(texto_, 1);
+    fila->addWidget(periodo_);
+}
+
+void PedidosTiempoLavadoIndicator::render(PeriodoMedicionLavado periodo, bool esAdmin) {
+    setVisible(pedidos_.hayAutolavado());
+    if (!pedidos_.hayAutolavado()) return;
+    const std::optional<EstadisticaTiempoLavado>& e = pedidos_.state().estadisticasLavado;
+    MetricaPeriodoLavado m;
+    if (e) {
+        switch (periodo) {
+        case PeriodoMedicionLavado::dia: m = e->dia; break;
+        case PeriodoMedicionLavado::semana: m = e->semana; break;
+        case PeriodoMedicionLavado::mes: m = e->mes; break;
+        case PeriodoMedicionLavado::seisMeses: m = e->seisMeses; break;
+        }
+    }
+    const QString promedio = m.totalLavados > 0 && m.promedioSegundos > 0 ? m.tiempoLegible() : u"--"_s;
+    texto_->setText(u"<span style='color:%1'>◷</span> <b>LAVADO PROM:</b> %2 (%3)"_s.arg(
+        PedidosPalette::cielo().name(), promedio, QString::number(m.totalLavados)));
+    periodo_->setText(etiqueta(periodo) + (esAdmin ? u" ▾"_s : QString()));
+    periodo_->setEnabled(esAdmin);
+    QMenu* menu = periodo_->menu();
+    menu->clear();
+    if (!esAdmin) return;
+    for (PeriodoMedicionLavado p : {PeriodoMedicionLavado::dia, PeriodoMedicionLavado::semana,
+                                    PeriodoMedicionLavado::mes, PeriodoMedicionLavado::seisMeses}) {
+        QAction* a = menu->addAction((p == periodo ? u"✓ "_s : u"    "_s) + etiqueta(p));
+        connect(a, &QAction::triggered, this, [this, p] {
+            pedidos_.setPeriodoLavado(p);
+            if (elegir_) elegir_(p);
+        });
+    }
+}

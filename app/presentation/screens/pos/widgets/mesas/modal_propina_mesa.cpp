@@ -1,0 +1,306 @@
+#include "presentation/screens/pos/widgets/mesas/modal_propina_mesa.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/di/app_container.h"
+#include "core/platform/haptics.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
+#include "domain/errors/error_text.h"
+#include "domain/repositories/ventas_repository.h"
+#include "presentation/navigation/present_adaptive.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/pedidos/pedidos_provider.h"
+#include "presentation/screens/pos/widgets/mesas/tareas_plano.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString dos(double v) { return QString::number(v, 'f', 2); }
+
+QString etiquetaRol(UserRole rol) {
+    switch (rol) {
+    case UserRole::admin: return u"Administrador"_s;
+    case UserRole::cajero: return u"Cajero"_s;
+    case UserRole::mesero: return u"Mesero"_s;
+    case UserRole::cocinero: return u"Cocina"_s;
+    case UserRole::repartidor: return u"Repartidor"_s;
+    case UserRole::cliente: return u"Cliente"_s;
+    case UserRole::superAdmin: return u"Super Admin"_s;
+    case UserRole::autoservicio: return u"Autoservicio"_s;
+    case UserRole::fleetManager: return u"Administrador de Flotilla"_s;
+    case UserRole::fleetManagerPending: return u"Solicitud Flotilla Pendiente"_s;
+    case UserRole::fleetOperator: return u"Operador de Flotilla"_s;
+    }
+    return QString();
+}
+
+QString chipEstilo(bool activo) {
+    return AppPalette::hoja(activo ? u"QPushButton{background:@primary;color:@white;border:none;border-radius:16px;"
+                                     u"padding:6px 14px;font-weight:700;}"_s
+                                   : u"QPushButton{background:@slate100;color:@gray700;border:none;border-radius:16px;"
+                                     u"padding:6px 14px;}"_s);
+}
+
+}  // namespace
+
+double ModalPropinaMesa::calcularPropina(const QString& texto, Tipo tipo, const Venta& venta) {
+    bool ok = false;
+    const double valor = texto.trimmed().toDouble(&ok);
+    if (!ok || valor <= 0) return 0;
+    if (tipo == Tipo::monto) return valor;
+    const double base = venta.subtotal > 0 ? venta.subtotal : venta.total;
+    return base * valor / 100.0;
+}
+
+double ModalPropinaMesa::calcularNuevoTotal(const Venta& venta, double propina) {
+    const double sinPropina = std::max(0.0, venta.total - venta.propina);
+    return std::max(0.0, sinPropina + propina);
+}
+
+QString ModalPropinaMesa::filtrarValor(const QString& texto) {
+    static const QRegularExpression kValor(u"^\\d+\\.?\\d{0,2}"_s);
+    const QRegularExpressionMatch m = kValor.match(texto);
+    return m.hasMatch() ? m.captured(0) : QString();
+}
+
+ModalPropinaMesa::ModalPropinaMesa(AppContainer& container, Venta venta, QWidget* parent)
+    : AdaptiveContent(parent), container_(container), venta_(std::move(venta)) {
+    setObjectName(u"ModalPropinaMesa"_s);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(AppPalette::hoja(u"#ModalPropinaMesa{background:@white;}"_s));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(20, 18, 20, 18);
+    col->setSpacing(12);
+
+    auto* cab = new QHBoxLayout;
+    auto* badge = new QLabel(u"$"_s, this);
+    badge->setFixedSize(40, 40);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(AppPalette::hoja(u"background:@blue50;color:@primary;border-radius:20px;font-size:18px;"
+                                          u"font-weight:800;"_s));
+    cab->addWidget(badge);
+    auto* titulos = new QVBoxLayout;
+    titulos->setSpacing(0);
+    auto* caption = new QLabel(u"PROPINA DEL CLIENTE"_s, this);
+    caption->setStyleSheet(AppPalette::hoja(u"color:@muted;font-size:11px;font-weight:700;"_s));
+    titulos->addWidget(caption);
+    const QString donde = venta_.nombreMesa && !venta_.nombreMesa->isEmpty() ? u"Mesa "_s + *venta_.nombreMesa
+                                                                             : u"Folio #"_s + venta_.folio;
+    auto* lugar = new QLabel(donde, this);
+    lugar->setStyleSheet(AppPalette::hoja(u"color:@ink;font-size:17px;font-weight:800;"_s));
+    titulos->addWidget(lugar);
+    cab->addLayout(titulos, 1);
+    auto* cerrar = new QToolButton(this);
+    cerrar->setText(AppIcons::close());
+    cerrar->setToolTip(u"Cerrar"_s);
+    connect(cerrar, &QToolButton::clicked, this, [this] { finish(0); });
+    cab->addWidget(cerrar, 0, Qt::AlignTop);
+    col->addLayout(cab);
+
+    auto* chips = new QHBoxLayout;
+    chipMonto_ = new QPushButton(u"Monto ($)"_s, this);
+    chipPorcentaje_ = new QPushButton(u"Porcentaje (%)"_s, this);
+    connect(chipMonto_, &QPushButton::clicked, this, [this] { setTipo(Tipo::monto); });
+    connect(chipPorcentaje_, &QPushButton::clicked, this, [this] { setTipo(Tipo::porcentaje); });
+    chips->addWidget(chipMonto_);
+    chips->addWidget(chipPorcentaje_);
+    chips->addStretch(1);
+    col->addLayout(chips);
+
+    leyenda_ = new QLabel(this);
+    leyenda_->setProperty("role", u"muted"_s);
+    col->addWidget(leyenda_);
+    campo_ = new QLineEdit(venta_.propina > 0 ? QString::number(std::llround(venta_.propina)) : QString(), this);
+    campo_->setObjectName(u"valorPropina"_s);
+    campo_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    connect(campo_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        const QString limpio = filtrarValor(t);
+        if (limpio != t) campo_->setText(limpio);
+        render();
+    });
+    col->addWidget(campo_);
+    rapidos_ = new QWidget(this);
+    new QHBoxLayout(rapidos_);
+    rapidos_->layout()->setContentsMargins(0, 0, 0, 0);
+    rapidos_->layout()->setSpacing(6);
+    col->addWidget(rapidos_);
+
+    notaMesero_ = new QLabel(this);
+    notaMesero_->setObjectName(u"beneficiarioMesero"_s);
+    notaMesero_->setStyleSheet(AppPalette::hoja(u"color:@emerald700;background:@emerald100;border-radius:8px;"
+                                                u"padding:8px;font-weight:600;"_s));
+    col->addWidget(notaMesero_);
+    auto* asignar = new QLabel(u"Asignar propina a:"_s, this);
+    asignar->setObjectName(u"asignarPropina"_s);
+    asignar->setProperty("role", u"muted"_s);
+    col->addWidget(asignar);
+    beneficiario_ = new QComboBox(this);
+    beneficiario_->setObjectName(u"beneficiarioPropina"_s);
+    col->addWidget(beneficiario_);
+
+    // Beneficiary: a waiter sees himself; anyone else picks among the profile and the staff but cooks.
+    const auto& empleadoActivo = container_.get<ActiveEmpleadoProvider>().empleadoActivo();
+    const auto& perfil = container_.get<ProfileProvider>().profile();
+    const std::optional<UserRole> rol = empleadoActivo ? std::optional<UserRole>(empleadoActivo->rol)
+                                                       : (perfil ? std::optional<UserRole>(perfil->rol) : std::nullopt);
+    const QString idInicial = empleadoActivo ? empleadoActivo->id : (perfil ? perfil->id : QString());
+    const bool mesero = rol && *rol == UserRole::mesero;
+    notaMesero_->setVisible(mesero);
+    asignar->setVisible(!mesero);
+    beneficiario_->setVisible(!mesero);
+    if (mesero) {
+        QString nombre = empleadoActivo ? empleadoActivo->nombre : (perfil ? perfil->nombre : QString());
+        if (nombre.isEmpty()) nombre = u"Mesero asignado"_s;
+        notaMesero_->setText(u"Beneficiario: "_s + nombre);
+    } else {
+        QList<std::pair<QString, QString>> candidatos;  // id, label
+        if (perfil && !perfil->id.isEmpty())
+            candidatos.append({perfil->id, perfil->nombre + u" ("_s + etiquetaRol(perfil->rol) + u")"_s});
+        for (const Empleado& e : container_.get<EmpleadosProvider>().empleados()) {
+            if (e.rol == UserRole::cocinero || e.id.isEmpty()) continue;
+            const QString etiqueta = e.nombre + u" ("_s + etiquetaRol(e.rol) + u")"_s;
+            auto it = std::find_if(candidatos.begin(), candidatos.end(), [&](const auto& c) { return c.first == e.id; });
+            if (it != candidatos.end()) it->second = etiqueta;
+            else candidatos.append({e.id, etiqueta});
+        }
+        for (const auto& [id, etiqueta] : candidatos) beneficiario_->addItem(etiqueta, id);
+        int i = beneficiario_->findData(idInicial);
+        if (i < 0 && perfil) i = beneficiario_->findData(perfil->id);
+        if (i < 0 && beneficiario_->count() > 0) i = 0;
+        beneficiario_->setCurrentIndex(i);
+    }
+
+    auto* resumen = new QFrame(this);
+    resumen->setObjectName(u"resumenPropina"_s);
+    resumen->setStyleSheet(AppPalette::hoja(u"#resumenPropina{background:@slate50;border:1px solid @gray200;"
+                                            u"border-radius:12px;}"_s));
+    auto* g = new QGridLayout(resumen);
+    g->setContentsMargins(14, 12, 14, 12);
+    g->addWidget(new QLabel(u"Subtotal de la mesa:"_s, resumen), 0, 0);
+    subtotal_ = new QLabel(resumen);
+    g->addWidget(subtotal_, 0, 1, Qt::AlignRight);
+    auto* etiquetaPropina = new QLabel(u"Propina del cliente:"_s, resumen);
+    g->addWidget(etiquetaPropina, 1, 0);
+    propina_ = new QLabel(resumen);
+    propina_->setObjectName(u"propinaCalculada"_s);
+    g->addWidget(propina_, 1, 1, Qt::AlignRight);
+    auto* linea = new QFrame(resumen);
+    linea->setProperty("divider", true);
+    linea->setFixedHeight(1);
+    g->addWidget(linea, 2, 0, 1, 2);
+    auto* etiquetaTotal = new QLabel(u"Nuevo total a pagar:"_s, resumen);
+    etiquetaTotal->setStyleSheet(u"font-weight:700;"_s);
+    g->addWidget(etiquetaTotal, 3, 0);
+    nuevoTotal_ = new QLabel(resumen);
+    nuevoTotal_->setObjectName(u"nuevoTotal"_s);
+    nuevoTotal_->setStyleSheet(AppPalette::hoja(u"font-weight:800;font-size:16px;color:@ink;"_s));
+    g->addWidget(nuevoTotal_, 3, 1, Qt::AlignRight);
+    col->addWidget(resumen);
+
+    auto* pie = new QHBoxLayout;
+    quitar_ = new QPushButton(u"Quitar"_s, this);
+    quitar_->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@white;color:@danger;border:1px solid @danger;"
+                                            u"border-radius:12px;padding:10px 16px;font-weight:700;}"_s));
+    quitar_->setVisible(venta_.propina > 0);
+    connect(quitar_, &QPushButton::clicked, this, [this] { (void)guardar(0); });
+    pie->addWidget(quitar_);
+    guardar_ = new QPushButton(this);
+    guardar_->setObjectName(u"guardarPropina"_s);
+    guardar_->setMinimumHeight(44);
+    connect(guardar_, &QPushButton::clicked, this,
+            [this] { (void)guardar(calcularPropina(campo_->text(), tipo_, venta_)); });
+    pie->addWidget(guardar_, 1);
+    col->addLayout(pie);
+
+    setTipo(Tipo::monto);
+    campo_->setFocus();
+}
+
+void ModalPropinaMesa::setTipo(Tipo tipo) {
+    if (tipo != tipo_) Haptics::selection();
+    tipo_ = tipo;
+    auto* fila = static_cast<QHBoxLayout*>(rapidos_->layout());
+    while (QLayoutItem* item = fila->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    const QList<int> valores = tipo_ == Tipo::monto ? QList<int>{10, 15, 20, 30, 50, 100} : QList<int>{5, 10, 15, 20};
+    for (int v : valores) {
+        auto* b = new QPushButton(tipo_ == Tipo::monto ? u"+$"_s + QString::number(v) : QString::number(v) + u"%"_s,
+                                  rapidos_);
+        b->setStyleSheet(chipEstilo(false));
+        connect(b, &QPushButton::clicked, this, [this, v] {
+            Haptics::selection();
+            campo_->setText(QString::number(v));
+            render();
+        });
+        fila->addWidget(b);
+    }
+    fila->addStretch(1);
+    render();
+}
+
+void ModalPropinaMesa::render() {
+    const bool monto = tipo_ == Tipo::monto;
+    chipMonto_->setStyleSheet(chipEstilo(monto));
+    chipPorcentaje_->setStyleSheet(chipEstilo(!monto));
+    leyenda_->setText(monto ? u"Monto de propina en pesos ($):"_s : u"Porcentaje sobre la cuenta (%):"_s);
+    campo_->setPlaceholderText(monto ? u"Ej. 20"_s : u"Ej. 10"_s);
+    const double propina = calcularPropina(campo_->text(), tipo_, venta_);
+    const QString color = propina > 0 ? u"@primary"_s : u"@gray500"_s;
+    subtotal_->setText(u"$"_s + dos(venta_.subtotal));
+    subtotal_->setStyleSheet(AppPalette::hoja(u"color:%1;"_s.arg(color)));
+    propina_->setText(u"+$"_s + dos(propina));
+    propina_->setStyleSheet(AppPalette::hoja(u"color:%1;font-weight:700;"_s.arg(color)));
+    nuevoTotal_->setText(u"$"_s + dos(calcularNuevoTotal(venta_, propina)));
+    guardar_->setText(guardando_ ? u"Guardando..."_s : u"Guardar propina"_s);
+    guardar_->setEnabled(!guardando_);
+    quitar_->setEnabled(!guardando_);
+}
+
+QCoro::Task<> ModalPropinaMesa::guardar(double propina) {
+    if (guardando_) co_return;
+    QPointer<ModalPropinaMesa> self(this);
+    guardando_ = true;
+    render();
+    Haptics::medium();
+    const double total = calcularNuevoTotal(venta_, propina);
+    try {
+        Venta nueva = co_await container_.get<PedidosProvider>().actualizarPropinaVenta(venta_.idVenta, total, propina);
+        if (!self) co_return;
+        resultado_ = std::move(nueva);
+        finish(1);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        guardando_ = false;
+        render();
+        FloatingMessages::error(u"Error al actualizar propina: "_s + errorText(e));
+    }
+}
+
+QCoro::Task<std::optional<Venta>> ModalPropinaMesa::show(QWidget* context, AppContainer& container, Venta venta) {
+    auto* modal = new ModalPropinaMesa(container, std::move(venta));
+    QPointer<ModalPropinaMesa> vivo(modal);
+    const AdaptiveOptions opciones{.dialogMaxWidth = 480};
+    co_await presentAdaptive(context, modal, opciones);
+    if (!vivo) co_return std::nullopt;
+    co_return vivo->resultado();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The small pieces the identification dialog and its sections share: a section
+// heading with its "Requerido" tag, labels, fields, links and a tappable row.
+
+#include <QtCore/QString>
+
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+class IdentificarClientePiezas {
+public:
+    static QWidget* encabezado(const QString& icono, const QString& titulo, QWidget* parent);
+    static QLabel* etiqueta(const QString& texto, QWidget* parent);
+    static QLineEdit* campo(QWidget* parent, const QString& nombre, const QString& pista);
+    static QPushButton* enlace(const QString& texto, QWidget* parent);
+    // A checkable row: icon (a check when selected), title and lines.
+    static QPushButton* fila(const QString& icono, const QString& titulo, const QString& lineas, bool seleccionada,
+                             QWidget* parent);
+    // Deletes every widget of the layout.
+    static void vaciar(QLayout* layout);
+};

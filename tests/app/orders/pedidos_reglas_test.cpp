@@ -1,0 +1,262 @@
+// What the card and the detail offer by role and state, the texts they write,
+// the payment-on-account rule and the courier colours.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/theme/driver_color_palette.h"
+#include "presentation/screens/pedidos/dialogo_registrar_abono.h"
+#include "presentation/screens/pedidos/pedido_acciones_reglas.h"
+#include "presentation/screens/pedidos/pedido_cancelacion.h"
+#include "presentation/screens/pedidos/pedidos_card.h"
+#include "presentation/screens/pedidos/pedidos_card_reglas.h"
+#include "presentation/screens/pedidos/pedidos_card_vehiculo_section.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Venta orden(std::function<void(Venta&)> f) {
+    Venta v;
+    v.idVenta = u"v"_s;
+    v.folio = u"12"_s;
+    v.total = 300;
+    if (f) f(v);
+    return v;
+}
+
+QStringList chips(const Venta& v, std::optional<UserRole> rol) {
+    QStringList out;
+    for (const PedidosCardReglas::Chip& c : PedidosCardReglas::acciones(v, rol)) out << c.texto;
+    return out;
+}
+
+QStringList botones(const PedidoAccionesReglas::Barra& b) {
+    QStringList out;
+    for (const auto& i : b.primaria) out << i.texto;
+    out << u"|"_s;
+    for (const auto& i : b.secundaria) out << i.texto;
+    return out;
+}
+
+struct CardCase {
+    const char* nombre;
+    std::function<void(Venta&)> arma;
+    std::optional<UserRole> rol;
+    QStringList esperado;
+};
+class AccionesCard : public ::testing::TestWithParam<CardCase> {};
+
+TEST_P(AccionesCard, PorRolYEstado) {
+    const CardCase& c = GetParam();
+    EXPECT_EQ(chips(orden(c.arma), c.rol), c.esperado) << c.nombre;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pedidos, AccionesCard,
+    ::testing::Values(
+        CardCase{"mesero ve la precuenta", {}, UserRole::mesero, {u"Precuenta"_s}},
+        CardCase{"sin rol cobra y precuenta", {}, std::nullopt, {u"Cobrar"_s, u"Precuenta"_s}},
+        CardCase{"cajero", {}, UserRole::cajero, {u"Cobrar"_s, u"Precuenta"_s, u"Editar"_s, u"Cancelar"_s}},
+        CardCase{"cancelada y preparada: nada",
+                 [](Venta& v) {
+                     v.estadoVenta = EstadoVenta::cancelada;
+                     v.estadoPedido = EstadoPedido::preparado;
+                 },
+                 UserRole::admin,
+                 {}},
+        CardCase{"recoger preparado",
+                 [](Venta& v) {
+                     v.tipoEntrega = TipoEntrega::llevar;
+                     v.subTipoEntrega = u"pasa"_s;
+                     v.estadoVenta = EstadoVenta::pagada;
+                     v.estadoPedido = EstadoPedido::preparado;
+                 },
+                 UserRole::mesero,
+                 {u"Entregar al cliente"_s}},
+        CardCase{"llevar con envío pagado",
+                 [](Venta& v) {
+                     v.tipoEntrega = TipoEntrega::llevar;
+                     v.costoEnvio = 30;
+                     v.estadoVenta = EstadoVenta::pagada;
+                     v.telefonoCliente = u"5511"_s;
+                 },
+                 UserRole::mesero,
+                 {u"Entregar a Repartidor"_s, u"WhatsApp"_s}},
+        CardCase{"local pagado con vehículo: sin entregar",
+                 [](Venta& v) {
+                     v.estadoVenta = EstadoVenta::pagada;
+                     v.vehiculoSnapshot = QJsonObject{{u"marca_modelo"_s, u"Versa"_s}};
+                 },
+                 UserRole::mesero,
+                 {}}));
+
+TEST(PedidosCard, EstadoPagoYTextos) {
+    // Credit: settled within a cent.
+    for (const auto& [pagado, texto] : {std::pair{300.0, u"Crédito Liquidado"_s}, std::pair{299.995, u"Crédito Liquidado"_s},
+                                        std::pair{250.0, u"Pagado (En Crédito)"_s}}) {
+        const Venta v = orden([&](Venta& x) {
+            x.estadoVenta = EstadoVenta::pagada;
+            x.metodoPago = MetodoPago::credito;
+            x.montoPagado = pagado;
+        });
+        EXPECT_EQ(PedidosCardReglas::pago(v)->texto, texto) << pagado;
+    }
+    EXPECT_EQ(PedidosCardReglas::estado(orden([](Venta& v) {
+                  v.estadoVenta = EstadoVenta::cancelada;
+                  v.estadoPedido = EstadoPedido::preparado;
+              })).texto,
+              u"Cancelado"_s);
+    const QDate d(2026, 12, 16);
+    EXPECT_EQ(PedidosCardReglas::hora(QDateTime(d, QTime(0, 7))), u"12:07 AM"_s);
+    EXPECT_EQ(PedidosCardReglas::hora(QDateTime(d, QTime(13, 45))), u"01:45 PM"_s);
+    EXPECT_EQ(PedidosCardReglas::hora(QDateTime(d, QTime(12, 30))), u"12:30 PM"_s);
+    EXPECT_EQ(PedidosCard::money(1250), u"$1,250"_s);
+    EXPECT_EQ(PedidosCard::money(99.5), u"$99.50"_s);
+    EXPECT_EQ(PedidosCard::money(-5.5), u"$-5.50"_s);
+    // The responsible person only with a table or a tip; a table without name.
+    const Venta mesa = orden([](Venta& v) { v.idMesa = u"m7"_s; });
+    EXPECT_EQ(PedidosCardReglas::subtitulo(mesa, u"Ana"_s), u"Local · Mesa m7 · Ana"_s);
+    EXPECT_EQ(PedidosCardReglas::subtitulo(orden({}), u"Ana"_s), u"Local"_s);
+    EXPECT_EQ(PedidosCardReglas::articulos(orden({})), u"0 arts."_s);
+    EXPECT_EQ(PedidoCancelacion::sello(u"Marco"_s, u"Admin"_s, QDateTime(d, QTime(21, 5)), u"  "_s),
+              u"[Cancelado - Aprobado por: Marco (Admin) a las 09:05 PM]"_s);
+}
+
+TEST(PedidosCard, FormatearDuracion) {
+    const QDateTime t0(QDate(2026, 12, 16), QTime(10, 0));
+    EXPECT_EQ(PedidosCardVehiculoSection::formatearDuracion(t0, t0.addSecs(30)), u"30 seg"_s);
+    EXPECT_EQ(PedidosCardVehiculoSection::formatearDuracion(t0, t0.addMSecs(400)), u"< 1 min"_s);
+    EXPECT_EQ(PedidosCardVehiculoSection::formatearDuracion(t0, t0.addSecs(59 * 60 + 59)), u"59 min"_s);
+    EXPECT_EQ(PedidosCardVehiculoSection::formatearDuracion(t0, t0.addSecs(3600)), u"1 h"_s);
+    EXPECT_EQ(PedidosCardVehiculoSection::formatearDuracion(t0, t0.addSecs(125 * 60)), u"2 h 5 min"_s);
+    EXPECT_EQ(PedidosCardVehiculoSection::formatearDuracion(t0, t0.addSecs(-5)), u"< 1 min"_s);
+    // A handed time without a start still offers the start.
+    const Venta v = orden([&](Venta& x) {
+        x.idVehiculoCliente = u"veh"_s;
+        x.entregadoEn = t0;
+    });
+    EXPECT_EQ(PedidosCardVehiculoSection::fase(v), PedidosCardVehiculoSection::Fase::entregado);
+    EXPECT_EQ(PedidosCardVehiculoSection::mensaje(PedidosCardVehiculoSection::Accion::iniciarLavado, v),
+              u"Lavado iniciado para Vehículo"_s);
+}
+
+struct BarraCase {
+    const char* nombre;
+    std::function<void(Venta&)> arma;
+    std::optional<UserRole> rol;
+    QStringList esperado;
+};
+class BarraDetalle : public ::testing::TestWithParam<BarraCase> {};
+
+TEST_P(BarraDetalle, PorRolYEstado) {
+    const BarraCase& c = GetParam();
+    EXPECT_EQ(botones(PedidoAccionesReglas::barra(orden(c.arma), c.rol, false, 0)), c.esperado) << c.nombre;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pedidos, BarraDetalle,
+    ::testing::Values(
+        BarraCase{"mesero pendiente", {}, UserRole::mesero, {u"|"_s, u"Precuenta"_s}},
+        BarraCase{"mesero pagado",
+                  [](Venta& v) { v.estadoVenta = EstadoVenta::pagada; },
+                  UserRole::mesero,
+                  {u"|"_s}},
+        BarraCase{"entrega en efectivo",
+                  [](Venta& v) {
+                      v.tipoEntrega = TipoEntrega::domicilio;
+                      v.metodoPago = MetodoPago::efectivo;
+                  },
+                  UserRole::cajero,
+                  {u"Entregar a repartidor"_s, u"|"_s, u"Precuenta"_s, u"Editar"_s, u"Cancelar"_s}},
+        BarraCase{"entrega con tarjeta",
+                  [](Venta& v) {
+                      v.tipoEntrega = TipoEntrega::domicilio;
+                      v.metodoPago = MetodoPago::tarjeta;
+                  },
+                  UserRole::cajero,
+                  {u"Cobrar"_s, u"Dividir"_s, u"|"_s, u"Precuenta"_s, u"Editar"_s, u"Cancelar"_s}},
+        BarraCase{"crédito con un centavo",
+                  [](Venta& v) {
+                      v.estadoVenta = EstadoVenta::pagada;
+                      v.metodoPago = MetodoPago::credito;
+                      v.montoPagado = 299.99;
+                  },
+                  UserRole::admin,
+                  {u"|"_s, u"Marcar entregado"_s, u"Editar"_s, u"Cancelar"_s}},
+        BarraCase{"crédito con dos centavos",
+                  [](Venta& v) {
+                      v.estadoVenta = EstadoVenta::pagada;
+                      v.metodoPago = MetodoPago::credito;
+                      v.montoPagado = 299.98;
+                  },
+                  UserRole::admin,
+                  {u"Cobrar Crédito ($0.02)"_s, u"|"_s, u"Marcar entregado"_s, u"Editar"_s, u"Cancelar"_s}},
+        BarraCase{"agendado",
+                  [](Venta& v) { v.tipoEntrega = TipoEntrega::agendar; },
+                  UserRole::admin,
+                  {u"Registrar Abono"_s, u"|"_s, u"Precuenta"_s, u"Editar"_s, u"Cancelar"_s}},
+        BarraCase{"mandado sin dividir",
+                  [](Venta& v) { v.origenVenta = u"mandado"_s; },
+                  UserRole::admin,
+                  {u"Cobrar"_s, u"|"_s, u"Precuenta"_s, u"Editar"_s, u"Cancelar"_s}},
+        BarraCase{"cliente no salió",
+                  [](Venta& v) { v.reporteRepartidor = u"cliente_no_salio"_s; },
+                  UserRole::cajero,
+                  {u"Confirmar Devolución"_s, u"Cargar a Repartidor"_s, u"|"_s}}));
+
+TEST(PedidoAcciones, DivisionYAvisos) {
+    const PedidoAccionesReglas::Barra b = PedidoAccionesReglas::barra(orden({}), UserRole::admin, true, 0);
+    ASSERT_EQ(b.primaria.size(), 2);
+    EXPECT_EQ(b.primaria[0].texto, u"Cobrar Selección ($0)"_s);
+    EXPECT_FALSE(b.primaria[0].habilitado);
+    EXPECT_TRUE(b.primaria[1].habilitado);
+    EXPECT_EQ(PedidoAccionesReglas::barra(orden([](Venta& v) { v.estadoVenta = EstadoVenta::cancelada; }),
+                                          UserRole::admin, false, 0)
+                  .aviso,
+              u"Pedido cancelado — sin acciones disponibles."_s);
+}
+
+// D = 300 on a $500 order with $200 paid.
+struct AbonoCase {
+    const char* texto;
+    std::variant<QString, DialogoRegistrarAbono::Camino> esperado;
+};
+class ReglaAbono : public ::testing::TestWithParam<AbonoCase> {};
+
+TEST_P(ReglaAbono, MontoContraSaldo) {
+    const double monto = DialogoRegistrarAbono::leer(QString::fromUtf8(GetParam().texto));
+    EXPECT_EQ(DialogoRegistrarAbono::decidir(monto, 300, false), GetParam().esperado) << GetParam().texto;
+}
+
+using C = DialogoRegistrarAbono::Camino;
+INSTANTIATE_TEST_SUITE_P(
+    Pedidos, ReglaAbono,
+    ::testing::Values(AbonoCase{"0", u"El monto debe ser mayor a 0."_s}, AbonoCase{"abc", u"El monto debe ser mayor a 0."_s},
+                      AbonoCase{"100", C::abono}, AbonoCase{"299.98", C::abono}, AbonoCase{"299.99", C::cobro},
+                      AbonoCase{"300.01", C::cobro}, AbonoCase{"300.02", u"El monto no puede exceder el saldo restante."_s},
+                      AbonoCase{"1,00", C::abono}));
+
+TEST(ReglaAbono, SaldoParaElMetodoYCredito) {
+    const Venta envio = orden([](Venta& v) {
+        v.tipoEntrega = TipoEntrega::domicilio;
+        v.total = 250;
+        v.costoEnvio = 50;
+    });
+    EXPECT_DOUBLE_EQ(DialogoRegistrarAbono::saldoPara(envio, MetodoPago::efectivo), 200);  // the courier collects the fee
+    EXPECT_DOUBLE_EQ(DialogoRegistrarAbono::saldoPara(envio, MetodoPago::tarjeta), 250);
+    EXPECT_EQ(DialogoRegistrarAbono::decidir(50, 300, true), (std::variant<QString, C>(C::credito)));
+    EXPECT_DOUBLE_EQ(DialogoRegistrarAbono::leer(u"1,250.50"_s), 1250.5);
+}
+
+TEST(DriverColorPalette, MismoNombreMismosColores) {
+    EXPECT_EQ(DriverColorPalette::forName(u"  LUIS "_s).accent, DriverColorPalette::forName(u"luis"_s).accent);
+    EXPECT_EQ(DriverColorPalette::forName(u"   "_s).background, DriverColorPalette::neutral().background);
+    EXPECT_EQ(DriverColorPalette::forName(std::nullopt).accent, QColor::fromRgba(0xFF6B7280));
+    // "ab" and "ba" add up the same: one palette; "a" (97 % 8 = 1) is the green one.
+    EXPECT_EQ(DriverColorPalette::forName(u"ab"_s).accent, DriverColorPalette::forName(u"ba"_s).accent);
+    EXPECT_EQ(DriverColorPalette::forName(u"a"_s).accent, QColor::fromRgba(0xFF059669));
+}
+
+}  // namespace

@@ -1,0 +1,311 @@
+// The orders centre on the whole program against the local back end: Marco
+// (administrator) opens it over the demo business's day, narrows it by folio,
+// switches tabs, and cancels a paid order from its card (reason, activity
+// entries, cash refund); another device's change shows on the next tick.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QJsonArray>
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextEdit>
+
+#include "backend_fixture.h"
+#include "core/di/app_container.h"
+#include "cash_cut_support.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/pedidos/pedidos_provider.h"
+#include "presentation/screens/pedidos/dialogo_cancelar_pedido_motivo.h"
+#include "presentation/screens/pedidos/dialogo_registrar_abono.h"
+#include "presentation/screens/pedidos/pedido_detalle_screen.h"
+#include "presentation/screens/pedidos/pedidos_card_delegate.h"
+#include "presentation/screens/pedidos/pedidos_list_body.h"
+#include "presentation/screens/pedidos/pedidos_list_model.h"
+#include "presentation/screens/pedidos/pedidos_lista_view.h"
+#include "presentation/screens/pedidos/pedidos_screen.h"
+#include "presentation/screens/pedidos/pedidos_search_box.h"
+#include "presentation/screens/pedidos/pedidos_tabs_row.h"
+#include "presentation/screens/pedidos/pedidos_chip.h"
+#include "presentation/screens/shell/shell_routes.h"
+#include "test_support.h"
+
+using namespace Qt::StringLiterals;
+using testing_support::BackendFixture;
+using testing_support::waitUntil;
+
+namespace {
+
+// Today's orders of the demo business, removed afterwards.
+struct DiaDemo {
+    QStringList ids;
+    QString corte;
+    DiaDemo() {
+        corte = BackendFixture::newUuid();
+        BackendFixture::instance().exec(
+            u"insert into cortes_caja(id_corte, id_negocio, id_usuario, fondo_inicial, estado) "
+            "values ($1::uuid, $2::uuid, $3, 500, 'abierta')"_s,
+            {corte, ui_test::kDemoNegocio, ui_test::kDemoCajero});
+    }
+    QString add(const QString& sql) {
+        const QString id = BackendFixture::newUuid();
+        BackendFixture::instance().exec(
+            u"insert into ventas(id_venta, id_negocio, id_usuario, id_corte, total, subtotal) "
+            "values ($1::uuid, $2::uuid, 'demo-cajero', $3::uuid, 0, 0)"_s,
+            {id, ui_test::kDemoNegocio, corte});
+        BackendFixture::instance().exec(u"update ventas set "_s + sql + u" where id_venta = $1::uuid"_s, {id});
+        ids.append(id);
+        return id;
+    }
+    QString folio(const QString& id) const {
+        return QString::number(BackendFixture::instance()
+                                   .queryOne(u"select folio from ventas where id_venta = $1::uuid"_s, {id})
+                                   .value(u"folio"_s)
+                                   .toInteger());
+    }
+    ~DiaDemo() {
+        auto& be = BackendFixture::instance();
+        for (const QString& id : ids) {
+            be.exec(u"delete from movimientos_caja where id_venta = $1::uuid"_s, {id});
+            be.exec(u"delete from registro_actividad where id_venta = $1"_s, {id});
+            be.exec(u"delete from ventas where id_venta = $1::uuid"_s, {id});
+        }
+        be.exec(u"delete from movimientos_caja where id_corte = $1::uuid"_s, {corte});
+        be.exec(u"delete from cortes_caja where id_corte = $1::uuid"_s, {corte});
+    }
+};
+
+int fila(PedidosListBody* body, const QString& idVenta) {
+    const QList<Venta>& v = body->model()->ventas();
+    for (int i = 0; i < v.size(); ++i)
+        if (v[i].idVenta == idVenta) return i;
+    return -1;
+}
+
+// Taps the quick action `texto` on the card of `idVenta`.
+bool tocarAccion(PedidosListBody* body, const QString& idVenta, const QString& texto) {
+    const int row = fila(body, idVenta);
+    if (row < 0) return false;
+    body->view()->scrollTo(body->model()->index(row));
+    const QRect rect = body->view()->visualRect(body->model()->index(row));
+    const PedidosCard::Layout l = body->delegate()->layoutDe(row, rect, body->view()->font());
+    for (const PedidosCard::ChipRect& c : l.chips)
+        if (c.chip.texto == texto) {
+            body->tocar(row, c.rect.center().toPoint());
+            return true;
+        }
+    return false;
+}
+
+TEST(PedidosPantalla, MarcoBuscaFiltraYCancelaUnPedidoPagado) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    DiaDemo dia;
+    const QString envio = dia.add(
+        u"tipo_entrega = 'domicilio', total = 250, costo_envio = 30, estado_venta = 'Pagada', metodo_pago = "
+        "'efectivo', monto_pagado = 250, nombre_repartidor = 'Luis', nombre_cliente_mostrador = 'Sofía', "
+        "estado_pedido = 'en camino'"_s);
+    const QString envio2 = dia.add(
+        u"tipo_entrega = 'domicilio', total = 180, costo_envio = 20, nombre_repartidor = 'Pedro', "
+        "nombre_cliente_mostrador = 'Raúl', telefono_cliente = '5511112222'"_s);
+    const QString recoger = dia.add(
+        u"tipo_entrega = 'llevar', sub_tipo_entrega = 'pasa', total = 90, nombre_cliente_mostrador = 'Elena'"_s);
+    const QString pagada = dia.add(
+        u"tipo_entrega = 'local', total = 150, estado_venta = 'Pagada', metodo_pago = 'efectivo', monto_pagado = 150, "
+        "propina = 10, estado_pedido = 'preparado'"_s);
+    const QString lavado = dia.add(
+        u"tipo_entrega = 'local', total = 300, nombre_cliente_mostrador = 'Jorge', "
+        "vehiculo_snapshot = '{\"marca_modelo\": \"Nissan Versa\", \"color\": \"Gris\", \"placa\": \"abc123\", "
+        "\"tipo_tamano\": \"sedan\"}'::jsonb, inicio_lavado_en = now() - interval '12 minutes', "
+        "estado_pedido = 'en preparación'"_s);
+
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    Navigator* nav = Navigator::navigatorKey();
+    nav->push(ShellRoutes::create(u"PedidosScreen"_s));
+    auto* pantalla = qobject_cast<PedidosScreen*>(nav->top());
+    ASSERT_NE(pantalla, nullptr);
+    PedidosProvider& pedidos = p.container().get<PedidosProvider>();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            int n = 0;
+            for (const Venta& v : pedidos.ventas()) n += dia.ids.contains(v.idVenta);
+            return n == 5;
+        },
+        std::chrono::seconds(20)));
+    PedidosListBody* body = pantalla->lista()->body();
+    ASSERT_TRUE(waitUntil([&] { return fila(body, lavado) >= 0; }));
+    ui_test::screenshot(p.root.get(), QSize(390, 844), u"pedidos_390"_s);
+
+    // A folio narrows the list; the tab badges keep counting the whole day.
+    const int todos = pedidos.countFor(PedidosTab::todos);
+    auto* buscar = pantalla->lista()->searchBox()->campo();
+    ui_test::typeText(buscar, dia.folio(recoger));
+    EXPECT_TRUE(waitUntil([&] { return body->model()->rowCount() >= 1 && fila(body, recoger) >= 0; }));
+    EXPECT_EQ(pedidos.countFor(PedidosTab::todos), todos);
+    EXPECT_TRUE(pantalla->lista()->tabsRow()->chip(PedidosTab::todos)->text().endsWith(QString::number(todos)));
+    buscar->clear();
+
+    // Wide, on the deliveries tab: both deliveries, the courier chips.
+    pantalla->lista()->tabsRow()->chip(PedidosTab::envios)->click();
+    ASSERT_TRUE(waitUntil([&] { return fila(body, envio) >= 0 && fila(body, envio2) >= 0 && fila(body, pagada) < 0; }));
+    ui_test::screenshot(p.root.get(), QSize(1280, 800), u"pedidos_1280_envios"_s);
+    EXPECT_TRUE(pantalla->lista()->ancho());
+    pantalla->lista()->tabsRow()->chip(PedidosTab::todos)->click();
+    p.root->resize(390, 844);
+
+    // Another device pays the pick-up: the next tick shows it.
+    BackendFixture::instance().exec(
+        u"update ventas set estado_venta = 'Pagada', metodo_pago = 'tarjeta', monto_pagado = 90 "
+        "where id_venta = $1::uuid"_s,
+        {recoger});
+    pedidos.tick();
+    ASSERT_TRUE(waitUntil([&] {
+        for (const Venta& v : pedidos.ventas())
+            if (v.idVenta == recoger) return v.estadoVenta == EstadoVenta::pagada;
+        return false;
+    }));
+
+    // Cancelling the paid $150 order: the reason, then the refund and both activity entries.
+    ASSERT_TRUE(waitUntil([&] { return fila(body, pagada) >= 0; }));
+    ASSERT_TRUE(tocarAccion(body, pagada, u"Cancelar"_s));
+    auto* motivo = cash_cut::dialogo<DialogoCancelarPedidoMotivo>();
+    ASSERT_NE(motivo, nullptr);
+    motivo->campo()->setPlainText(u"Cliente se fue"_s);
+    ASSERT_TRUE(ui_test::clickButton(motivo, u"Cancelar pedido"_s));
+    auto& be = BackendFixture::instance();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return be.queryOne(u"select estado_venta from ventas where id_venta = $1::uuid"_s, {pagada})
+                       .value(u"estado_venta"_s)
+                       .toString() == u"cancelada"_s;
+        },
+        std::chrono::seconds(10)));
+    const QString motivoGuardado =
+        be.queryOne(u"select motivo_cancelacion from ventas where id_venta = $1::uuid"_s, {pagada})
+            .value(u"motivo_cancelacion"_s)
+            .toString();
+    EXPECT_TRUE(motivoGuardado.startsWith(u"[Cancelado - Aprobado por: Marco (Admin) a las "_s));
+    EXPECT_TRUE(motivoGuardado.endsWith(u"] Cliente se fue"_s));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return be.query(u"select 1 from movimientos_caja where id_negocio = $1::uuid and tipo = 'reembolso' "
+                            "and monto = 150 and metodo_pago = 'efectivo' and concepto like '%#' || $2"_s,
+                            {ui_test::kDemoNegocio, dia.folio(pagada)})
+                       .size() == 1;
+        },
+        std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] {
+        const QJsonArray r = be.query(
+            u"select tipo_evento from registro_actividad where id_venta = $1 order by tipo_evento"_s, {pagada});
+        return r.size() == 2 && r[0].toObject().value(u"tipo_evento"_s).toString() == u"cancelacion_pedido"_s &&
+               r[1].toObject().value(u"tipo_evento"_s).toString() == u"devolucion_reembolso"_s;
+    }));
+    nav->pop();
+}
+
+}  // namespace
+
+namespace {
+
+double pagado(const QString& id) {
+    const QJsonValue v = BackendFixture::instance()
+                             .queryOne(u"select monto_pagado from ventas where id_venta = $1::uuid"_s, {id})
+                             .value(u"monto_pagado"_s);
+    return v.isString() ? v.toString().toDouble() : v.toDouble();
+}
+
+PedidoDetalleScreen* abrirDetalle(AppContainer& c, const QString& id) {
+    Navigator* nav = Navigator::navigatorKey();
+    nav->push(new PedidoDetalleScreen(c, id));
+    auto* d = qobject_cast<PedidoDetalleScreen*>(nav->top());
+    if (!d || !waitUntil([&] { return d->venta().has_value() && !d->cargando(); }, std::chrono::seconds(10))) return nullptr;
+    return d;
+}
+
+TEST(PedidosPantalla, DetalleYAbonosDeMarco) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    DiaDemo dia;
+    const QString agenda = dia.add(
+        u"tipo_entrega = 'agendar', agendado_para = now() + interval '1 day', total = 500, subtotal = 500, "
+        "monto_pagado = 200, metodo_pago = 'efectivo', nombre_cliente_mostrador = 'Paola'"_s);
+    const QString otra = dia.add(
+        u"tipo_entrega = 'agendar', agendado_para = now() + interval '2 day', total = 500, subtotal = 500, "
+        "nombre_cliente_mostrador = 'Iván'"_s);
+    const QString envio = dia.add(
+        u"tipo_entrega = 'domicilio', total = 250, subtotal = 220, costo_envio = 30, metodo_pago = 'tarjeta', "
+        "nombre_repartidor = 'Luis', nombre_cliente_mostrador = 'Sofía', telefono_cliente = '5512345678', "
+        "direccion_entrega_snapshot = 'Av. Juárez 10, Centro'"_s);
+    const QString lavado = dia.add(
+        u"tipo_entrega = 'local', total = 300, subtotal = 300, nombre_cliente_mostrador = 'Jorge', "
+        "vehiculo_snapshot = '{\"marca_modelo\": \"Nissan Versa\", \"color\": \"Gris\", \"placa\": \"abc123\", "
+        "\"tipo_tamano\": \"sedan\"}'::jsonb, inicio_lavado_en = now() - interval '25 minutes', "
+        "fin_lavado_en = now() - interval '3 minutes', estado_pedido = 'preparado'"_s);
+
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    AppContainer& c = p.container();
+
+    PedidoDetalleScreen* detalle = abrirDetalle(c, envio);
+    ASSERT_NE(detalle, nullptr);
+    EXPECT_TRUE(ui_test::showsText(detalle, u"#"_s + dia.folio(envio)));
+    EXPECT_NE(detalle->boton(u"Dividir"_s), nullptr);
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
+        ui_test::screenshot(p.root.get(), size, u"pedido_detalle_envio_"_s + QString::number(size.width()));
+    Navigator::navigatorKey()->pop();
+
+    detalle = abrirDetalle(c, lavado);
+    ASSERT_NE(detalle, nullptr);
+    EXPECT_TRUE(ui_test::showsText(detalle, u"22 min"_s));  // the wash time
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
+        ui_test::screenshot(p.root.get(), size, u"pedido_detalle_lavado_"_s + QString::number(size.width()));
+    Navigator::navigatorKey()->pop();
+
+    // $300 on the $500 order with $200 paid: the balance, settled through the charge.
+    p.root->resize(390, 844);
+    detalle = abrirDetalle(c, agenda);
+    ASSERT_NE(detalle, nullptr);
+    QPushButton* abonar = detalle->boton(u"Registrar Abono"_s);
+    ASSERT_NE(abonar, nullptr);
+    abonar->click();
+    auto* dlg = cash_cut::dialogo<DialogoRegistrarAbono>();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->campo()->text(), u"300.00"_s);
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
+        cash_cut::capturaConDialogo(detalle, dlg, size, u"dialogo_registrar_abono_"_s + QString::number(size.width()));
+    // Refused: nothing written, the dialog stays.
+    dlg->campo()->setText(u"300.02"_s);
+    dlg->confirmar()->click();
+    testing_support::pump(std::chrono::milliseconds(200));
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_DOUBLE_EQ(pagado(agenda), 200);
+    dlg->campo()->setText(u"300"_s);
+    dlg->confirmar()->click();
+    dlg->confirmar()->click();  // a second tap while saving does nothing
+    ASSERT_TRUE(waitUntil([&] { return pagado(agenda) == 500; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return detalle->venta() && detalle->venta()->estadoVenta == EstadoVenta::pagada; }));
+    EXPECT_EQ(BackendFixture::instance()
+                  .query(u"select 1 from movimientos_caja where id_venta = $1::uuid and tipo = 'entrada'"_s, {agenda})
+                  .size(),
+              1);
+    Navigator::navigatorKey()->pop();
+
+    // $100 on the other leaves $400 owed, as an instalment.
+    detalle = abrirDetalle(c, otra);
+    ASSERT_NE(detalle, nullptr);
+    detalle->boton(u"Registrar Abono"_s)->click();
+    dlg = cash_cut::dialogo<DialogoRegistrarAbono>();
+    ASSERT_NE(dlg, nullptr);
+    dlg->campo()->setText(u"1,00"_s);  // commas dropped: 100
+    dlg->confirmar()->click();
+    ASSERT_TRUE(waitUntil([&] { return pagado(otra) == 100; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return detalle->venta() && detalle->venta()->montoPagado == 100; }));
+    EXPECT_EQ(detalle->venta()->estadoVenta, EstadoVenta::pendientePago);
+    EXPECT_DOUBLE_EQ(detalle->venta()->saldoPendiente(), 400);
+    EXPECT_EQ(detalle->abonos().size(), 1);  // found by the order's id
+    Navigator::navigatorKey()->pop();
+}
+
+}  // namespace
