@@ -69,6 +69,11 @@ AuthGuard* guardOf(CobaluMerkandoApp& root) {
 
 TEST(PrimerArranque, DeLaIntroduccionAlPuntoDeVentaConElScriptDeVinculacion) {
     olvidarIntentos(ui_test::kDemoDuena);
+    // A register another demo road left open would skip the opening step: the
+    // road starts with none (the demo roads run one at a time).
+    BackendFixture::instance().exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() "
+                                    "where id_negocio = $1::uuid and id_usuario = 'demo-cajero' and estado = 'abierta'"_s,
+                                    {ui_test::kDemoNegocio});
     AppTheme::install(*qApp, AppTheme::light());
     AppLocale::install(*qApp);
     ui_test::LiveApp app({.showOnboarding = true});
