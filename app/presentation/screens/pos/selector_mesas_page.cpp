@@ -169,7 +169,7 @@ void SelectorMesasPage::showEvent(QShowEvent* event) {
     abierta_ = true;
     // The tables' colours follow the latest orders.
     QTimer::singleShot(0, this, [this] {
-        (void)tareas_plano::sinAviso(container_.get<PedidosProvider>().refrescar(),
+        (void)tareas_plano::sinAviso(container_.get<PedidosProvider>().refresh(),
                                      u"[SelectorMesasPage] No se refrescaron los pedidos: "_s);
         (void)mesas_.refresh();
     });
@@ -264,12 +264,12 @@ QCoro::Task<> SelectorMesasPage::alTocarMesa(Mesa mesa) {
     PedidosProvider& pedidos = container_.get<PedidosProvider>();
     CartProvider& cart = container_.get<CartProvider>();
     const CarritoEnMesa carrito{cart.state().mesaId, cart.total(), cart.count()};
-    const ResumenMesa r = ocupacion_mesa::resumen(mesa, pedidos.pedidos(), carrito);
+    const ResumenMesa r = ocupacion_mesa::resumen(mesa, pedidos.ventas(), carrito);
     if (r.estado == EstadoMostradoMesa::libre) {
         cerrarCon(QVariant::fromValue(mesa));
         co_return;
     }
-    co_await tareas_plano::sinAviso(pedidos.refrescar(), u"[SelectorMesasPage] No se refrescaron los pedidos: "_s);
+    co_await tareas_plano::sinAviso(pedidos.refresh(), u"[SelectorMesasPage] No se refrescaron los pedidos: "_s);
     if (!self || !isVisible()) co_return;
     co_await MesaOcupadaModal::mostrarResumenMesaOcupada(this, container_, mesa);
 }

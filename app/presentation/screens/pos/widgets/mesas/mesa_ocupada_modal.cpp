@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 QCoro::Task<> MesaOcupadaModal::mostrarResumenMesaOcupada(SelectorMesasPage* pagina, AppContainer& container,
                                                           Mesa mesa) {
     QPointer<SelectorMesasPage> page(pagina);
-    const std::optional<Venta> pedido = ocupacion_mesa::pedidoDeMesa(container.get<PedidosProvider>().pedidos(), mesa.id);
+    const std::optional<Venta> pedido = ocupacion_mesa::pedidoDeMesa(container.get<PedidosProvider>().ventas(), mesa.id);
     auto* hoja = new MesaOcupadaModalSheet(container, mesa, pedido);
     QPointer<MesaOcupadaModalSheet> viva(hoja);
     AdaptiveOptions opciones;

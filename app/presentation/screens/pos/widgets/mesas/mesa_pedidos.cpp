@@ -13,14 +13,14 @@ namespace mesa_pedidos {
 QCoro::Task<> transferirVentaMesa(AppContainer& c, QString idVenta, std::optional<QString> idMesa, Cliente cliente) {
     co_await c.get<VentasRepository>().transferirPedidoMesa(cliente.id, idMesa, idVenta, cliente.nombre,
                                                              cliente.telefono);
-    co_await tareas_plano::sinAviso(c.get<PedidosProvider>().refrescar(), u"[MesasProvider] No se refrescaron los pedidos: "_s);
+    co_await tareas_plano::sinAviso(c.get<PedidosProvider>().refresh(), u"[MesasProvider] No se refrescaron los pedidos: "_s);
 }
 
 QCoro::Task<> cancelarVenta(AppContainer& c, QString idVenta) {
     const std::optional<QString> negocio = c.get<ProfileProvider>().idNegocioActivo();
     if (!negocio) co_return;
     co_await c.get<VentasRepository>().cancelarPedido(*negocio, idVenta, u"Liberación de mesa"_s);
-    co_await tareas_plano::sinAviso(c.get<PedidosProvider>().refrescar(), u"[MesasProvider] No se refrescaron los pedidos: "_s);
+    co_await tareas_plano::sinAviso(c.get<PedidosProvider>().refresh(), u"[MesasProvider] No se refrescaron los pedidos: "_s);
 }
 
 }  // namespace mesa_pedidos

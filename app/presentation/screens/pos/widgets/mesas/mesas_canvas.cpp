@@ -348,7 +348,7 @@ void MesasCanvas::paintEvent(QPaintEvent*) {
     for (const SeccionArea& x : s.seccionesDelArea())
         pintarSeccion(p, x, s.isAdminMode, seleccionadas_.contains(x.id), font());
     const CarritoEnMesa carrito{cart_.state().mesaId, cart_.total(), cart_.count()};
-    for (const Mesa& m : s.mesasDelArea()) pintarMesa(p, m, ocupacion_mesa::resumen(m, pedidos_.pedidos(), carrito), font());
+    for (const Mesa& m : s.mesasDelArea()) pintarMesa(p, m, ocupacion_mesa::resumen(m, pedidos_.ventas(), carrito), font());
 }
 
 void MesasCanvas::mousePressEvent(QMouseEvent* event) {

@@ -286,7 +286,7 @@ QCoro::Task<> ModalPropinaMesa::guardar(double propina) {
     try {
         Venta nueva = co_await container_.get<VentasRepository>().actualizarPropinaVenta(venta_.idVenta, propina, total);
         if (!self) co_return;
-        co_await tareas_plano::sinAviso(container_.get<PedidosProvider>().refrescar(),
+        co_await tareas_plano::sinAviso(container_.get<PedidosProvider>().refresh(),
                                         u"[ModalPropinaMesa] No se refrescaron los pedidos: "_s);
         if (!self) co_return;
         resultado_ = std::move(nueva);
