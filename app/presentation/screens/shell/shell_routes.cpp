@@ -6,6 +6,7 @@
 
 #include "core/di/app_container.h"
 #include "core/platform/identity/cloud_functions.h"
+#include "presentation/screens/admin/estatus_repartidores_screen.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/screens/cart/modal_historial_propinas.h"
@@ -28,6 +29,7 @@
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/pos/selector_mesas_page.h"
+#include "presentation/screens/pedidos/agenda_screen.h"
 #include "presentation/screens/precios_programados/precios_programados_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/shell/proximamente_screen.h"
@@ -49,7 +51,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
         {QStringLiteral("NotificationsSheet"), QStringLiteral("Notificaciones")},
         {QStringLiteral("NotificationsPanel"), QStringLiteral("Bandeja de pedidos y autorizaciones")},
-        {QStringLiteral("EstatusRepartidoresScreen"), QStringLiteral("Estatus de repartidores")},
         {QStringLiteral("FormularioMandadoScreen"), QStringLiteral("Mandados")},
         {QStringLiteral("FlotillaFinanzasScreen"), QStringLiteral("Finanzas de la flotilla")},
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
@@ -62,11 +63,9 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
         {QStringLiteral("EmpleadosScreen"), QStringLiteral("Empleados")},
-        {QStringLiteral("AgendaScreen"), QStringLiteral("Agenda")},
         {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
         {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
         {QStringLiteral("SelectorClienteSheet"), QStringLiteral("Seleccionar cliente y dirección")},
-        {QStringLiteral("SelectorVehiculoModal"), QStringLiteral("Vehículos del cliente")},
     };
     return map;
 }
@@ -88,6 +87,7 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("AjustesScreen") && containerRef()) return new ImpresorasScreen(*containerRef(), parent);
     if (route == QStringLiteral("HistorialCortesScreen") && containerRef())
         return new HistorialCortesScreen(HistorialCortesScreen::serviciosDe(*containerRef()), parent);
+    if (route == QStringLiteral("AgendaScreen") && containerRef()) return new AgendaScreen(*containerRef(), parent);
     if (route == QStringLiteral("SelectorMesasScreen") && containerRef())
         return new SelectorMesasPage(*containerRef(), parent);
     if (route == QStringLiteral("PosBody") && containerRef()) {
@@ -102,6 +102,10 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("PedidosScreen") && containerRef()) return new PedidosScreen(*containerRef(), parent);
     if (route == QStringLiteral("MarketingScreen") && containerRef())
         return MarketingScreen::crear(*containerRef(), parent);
+    if (route == QStringLiteral("EstatusRepartidoresScreen") && containerRef() && SessionRoutes::session().client) {
+        const std::optional<UserProfile>& perfil = containerRef()->get<ProfileProvider>().profile();
+        return new EstatusRepartidoresScreen(*SessionRoutes::session().client, perfil ? perfil->id : QString(), parent);
+    }
     if (QWidget* screen = SessionRoutes::create(route, containerRef(), parent)) return screen;
     // A fleet manager or operator may land on a screen not built yet as the
     // first screen: it offers the sign-out.

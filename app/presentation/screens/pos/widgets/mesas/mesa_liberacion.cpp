@@ -16,9 +16,10 @@
 #include "presentation/screens/pos/widgets/mesas/dialogo_confirmacion_mesa.h"
 #include "presentation/screens/pos/widgets/mesas/hoja_opciones_mesa.h"
 #include "presentation/screens/pos/widgets/mesas/mesa_ocupada_modal_sheet.h"
-#include "presentation/screens/pos/widgets/mesas/mesa_pedidos.h"
+#include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/screens/pos/widgets/mesas/sin_mesas_libres.h"
 #include "presentation/utils/devolucion_caja.h"
+#include "presentation/widgets/pos/identificar_cliente/modal_identificar_cliente.h"
 #include "presentation/widgets/floating_messages.h"
 
 using namespace Qt::StringLiterals;
@@ -108,7 +109,7 @@ QCoro::Task<> cancelarConReembolso(QPointer<MesaOcupadaModalSheet> hoja, AppCont
     if (!si) co_return;
     const Actor actor = actorDe(c);
     try {
-        co_await mesa_pedidos::cancelarVenta(c, venta.idVenta);
+        co_await c.get<PedidosProvider>().cancelarVenta(venta.idVenta);
     } catch (const std::exception& e) {
         log(u"[MesaOcupadaModal] No se canceló el pedido: "_s + errorText(e));
         co_return;
@@ -137,7 +138,7 @@ QCoro::Task<> forzarLiberacion(QPointer<MesaOcupadaModalSheet> hoja, AppContaine
         u"Cancelar"_s, u"Liberar"_s, DialogoConfirmacionMesa::Tono::aviso);
     if (!si) co_return;
     try {
-        if (venta) co_await mesa_pedidos::transferirVentaMesa(c, venta->idVenta, std::nullopt);
+        if (venta) co_await c.get<PedidosProvider>().transferirVentaMesa(venta->idVenta, std::nullopt);
         else co_await c.get<MesasProvider>().liberarMesa(mesa.id);
     } catch (const std::exception& e) {
         log(u"[MesaOcupadaModal] No se liberó la mesa: "_s + errorText(e));
@@ -185,7 +186,7 @@ QCoro::Task<> mostrarDialogoTransferirPedido(MesaOcupadaModalSheet* hojaMesa, Ap
     if (!hoja || !elegido) co_return;
     const Mesa destino = candidatas.at(*elegido);
     try {
-        co_await mesa_pedidos::transferirVentaMesa(c, venta.idVenta, destino.id);
+        co_await c.get<PedidosProvider>().transferirVentaMesa(venta.idVenta, destino.id);
     } catch (const std::exception& e) {
         if (hoja) FloatingMessages::error(u"Error al transferir mesa: "_s + errorText(e));
         co_return;
@@ -201,7 +202,9 @@ QCoro::Task<> desasignarPedidoDeMesa(MesaOcupadaModalSheet* hojaMesa, AppContain
         venta.nombreClienteMostrador ? recortado(venta.nombreClienteMostrador) : recortado(venta.nombreDestinatario);
     const QString telefono =
         venta.telefonoCliente ? recortado(venta.telefonoCliente) : recortado(venta.telefonoDestinatario);
-    mesa_pedidos::Cliente cliente;
+    struct {
+        std::optional<QString> id, nombre, telefono;
+    } cliente;
     if (!nombre.isEmpty() || !telefono.isEmpty()) {
         const QString etiqueta = !nombre.isEmpty() ? nombre : telefono;
         const bool si = co_await DialogoConfirmacionMesa::preguntar(
@@ -212,12 +215,19 @@ QCoro::Task<> desasignarPedidoDeMesa(MesaOcupadaModalSheet* hojaMesa, AppContain
         if (!hoja || !si) co_return;
         cliente = {venta.idCliente, nombre, telefono};
     } else {
-        // Identifying the customer needs the customer dialog; without a name or a phone the order stays.
-        FloatingMessages::warning(u"Identifica al cliente del pedido antes de desasignar la mesa."_s);
-        co_return;
+        ModalIdentificarCliente::Opciones opciones;
+        opciones.actualizarCartProvider = false;
+        opciones.titulo = u"Identificar Pedido ("_s + mesa.nombre + u")"_s;
+        opciones.subtitulo =
+            u"Para desasignar la mesa y mantener el pedido activo en el Centro de Pedidos, identifica al cliente:"_s;
+        opciones.textoBotonConfirmar = u"Confirmar y Desasignar"_s;
+        const std::optional<ClienteIdentificadoResult> r = co_await ModalIdentificarCliente::show(hojaMesa, c, opciones);
+        if (!hoja || !r) co_return;
+        cliente = {r->idCliente, r->nombre, r->telefono};
     }
     try {
-        co_await mesa_pedidos::transferirVentaMesa(c, venta.idVenta, std::nullopt, cliente);
+        co_await c.get<PedidosProvider>().transferirVentaMesa(venta.idVenta, std::nullopt, cliente.id, cliente.nombre,
+                                                                cliente.telefono);
         co_await c.get<MesasProvider>().liberarMesa(mesa.id);
     } catch (const std::exception& e) {
         log(u"[MesaOcupadaModal] No se desasignó la mesa: "_s + errorText(e));

@@ -28,6 +28,7 @@
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/screens/pos/widgets/mesas/tareas_plano.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/flow_layout.h"
 
 using namespace Qt::StringLiterals;
 
@@ -138,9 +139,8 @@ ModalPropinaMesa::ModalPropinaMesa(AppContainer& container, Venta venta, QWidget
     });
     col->addWidget(campo_);
     rapidos_ = new QWidget(this);
-    new QHBoxLayout(rapidos_);
+    new FlowLayout(rapidos_, 6, 6);
     rapidos_->layout()->setContentsMargins(0, 0, 0, 0);
-    rapidos_->layout()->setSpacing(6);
     col->addWidget(rapidos_);
 
     notaMesero_ = new QLabel(this);
@@ -237,7 +237,7 @@ ModalPropinaMesa::ModalPropinaMesa(AppContainer& container, Venta venta, QWidget
 void ModalPropinaMesa::setTipo(Tipo tipo) {
     if (tipo != tipo_) Haptics::selection();
     tipo_ = tipo;
-    auto* fila = static_cast<QHBoxLayout*>(rapidos_->layout());
+    QLayout* fila = rapidos_->layout();
     while (QLayoutItem* item = fila->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
@@ -254,7 +254,6 @@ void ModalPropinaMesa::setTipo(Tipo tipo) {
         });
         fila->addWidget(b);
     }
-    fila->addStretch(1);
     render();
 }
 
@@ -284,10 +283,7 @@ QCoro::Task<> ModalPropinaMesa::guardar(double propina) {
     Haptics::medium();
     const double total = calcularNuevoTotal(venta_, propina);
     try {
-        Venta nueva = co_await container_.get<VentasRepository>().actualizarPropinaVenta(venta_.idVenta, propina, total);
-        if (!self) co_return;
-        co_await tareas_plano::sinAviso(container_.get<PedidosProvider>().refresh(),
-                                        u"[ModalPropinaMesa] No se refrescaron los pedidos: "_s);
+        Venta nueva = co_await container_.get<PedidosProvider>().actualizarPropinaVenta(venta_.idVenta, total, propina);
         if (!self) co_return;
         resultado_ = std::move(nueva);
         finish(1);
@@ -302,7 +298,9 @@ QCoro::Task<> ModalPropinaMesa::guardar(double propina) {
 QCoro::Task<std::optional<Venta>> ModalPropinaMesa::show(QWidget* context, AppContainer& container, Venta venta) {
     auto* modal = new ModalPropinaMesa(container, std::move(venta));
     QPointer<ModalPropinaMesa> vivo(modal);
-    co_await presentAdaptive(context, modal, {.dialogMaxWidth = 480});
+    AdaptiveOptions opciones;
+    opciones.dialogMaxWidth = 480;
+    co_await presentAdaptive(context, modal, opciones);
     if (!vivo) co_return std::nullopt;
     co_return vivo->resultado();
 }
