@@ -40,6 +40,10 @@ void RealtimeService::start() {
     fetchChanges();
 }
 
+namespace {
+constexpr qint64 kEsperaHuecoMs = 5000;
+}
+
 void RealtimeService::fetchChanges() {
     if (draining_) {
         again_ = true;
@@ -63,16 +67,32 @@ QCoro::Task<> RealtimeService::drain() {
                 lastId_ = res.at(0).text(0, 0).toLongLong();
                 continue;
             }
+            QByteArrayList faltan;
+            for (auto it = pendientes_.constBegin(); it != pendientes_.constEnd(); ++it)
+                faltan.append(QByteArray::number(it.key()));
             std::vector<Statement> st;
-            st.push_back({"select id, payload::text from realtime.changes where id > $1 order by id limit 500",
-                          {QByteArray::number(lastId_)}});
+            st.push_back({"select id, payload::text from realtime.changes where id > $1 or id = any($2::bigint[]) "
+                          "order by id limit 500",
+                          {QByteArray::number(lastId_), QByteArray("{") + faltan.join(',') + QByteArray("}")}});
             const auto res = co_await database_.internal(std::move(st));
             if (!self) co_return;
+            const qint64 ahora = QDateTime::currentMSecsSinceEpoch();
             for (int i = 0; i < res.at(0).rowCount(); ++i) {
-                lastId_ = res.at(0).text(i, 0).toLongLong();
+                const qint64 id = res.at(0).text(i, 0).toLongLong();
+                if (id > lastId_) {
+                    // Ids skipped over may still commit; a very wide jump is not waited for.
+                    if (id - lastId_ <= 1000)
+                        for (qint64 k = lastId_ + 1; k < id; ++k) pendientes_.insert(k, ahora);
+                    lastId_ = id;
+                } else if (!pendientes_.remove(id)) {
+                    continue;
+                }
                 co_await deliver(QJsonDocument::fromJson(res.at(0).text(i, 1)).object());
                 if (!self) co_return;
             }
+            // A missed id that has not committed within the grace time was rolled back.
+            for (auto it = pendientes_.begin(); it != pendientes_.end();)
+                it = ahora - it.value() > kEsperaHuecoMs ? pendientes_.erase(it) : std::next(it);
             if (res.at(0).rowCount() == 500) again_ = true;
         } catch (const std::exception& e) {
             qWarning("[Realtime] no se pudieron leer los cambios: %s", e.what());

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
@@ -39,7 +40,11 @@ private:
     Database& database_;
     std::unique_ptr<VisibilityChecker> visibility_;
     QList<QPointer<RealtimeConnection>> connections_;
+    // Highest change id delivered. Ids below it that were not seen yet belong to
+    // transactions that committed later than a higher id (or rolled back): they are
+    // asked for again until they arrive or a grace time passes.
     qint64 lastId_ = -1;
+    QMap<qint64, qint64> pendientes_;  // id → when first missed (ms since epoch)
     bool draining_ = false;
     bool again_ = false;
 };
