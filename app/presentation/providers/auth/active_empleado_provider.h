@@ -97,7 +97,7 @@ private:
     static Empleado registroPropio(const UserProfile& profile, UserRole rol);
     static Empleado registroOperador(const QJsonObject& row);
     bool finalizarLogin(const ActiveEmpleadoState& s, bool ok);
-    // Ends the grants of the signed-in identity in the business (not awaited).
+    // Ends the grants of the signed-in identity in the business or fleet (not awaited).
     void terminarConcesion();
 
     EmpleadosRepository& empleados_;
@@ -107,4 +107,5 @@ private:
     QPointer<backendkit::RowStream> stream_;
     quint64 sesion_ = 0;  // bumped whenever the acting employee is replaced or cleared
     QString negocioConcesion_;  // the business whose grant is held
+    QString flotillaConcesion_;  // or the fleet whose grant is held
 };
