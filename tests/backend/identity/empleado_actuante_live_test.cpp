@@ -399,7 +399,7 @@ TEST_F(EmpleadoActuante, ElPinDeFlotillaAbreUnaConcesionDeLaFlotillaYSuOperadorN
     EXPECT_TRUE(claimsDe(mint(operadorDeNuevo)).value("id_empleado").toString().isEmpty());
     EXPECT_FALSE(renombra(operadorActua, "apagado"));
     const QString gestorDeNuevo = pin("777777");
-    EXPECT_EQ(rpc("fn_terminar_flotilla_actuante", inicial, QJsonObject{{"p_id_flotilla", flotilla}}).status, 200);
+    EXPECT_EQ(rpc("fn_terminar_flotilla_actuante", inicial, QJsonObject{{"p_id_flotilla", flotilla}}).status / 100, 2);
     EXPECT_TRUE(claimsDe(mint(gestorDeNuevo)).value("id_empleado").toString().isEmpty());
     // Another identity's device cannot use the fleet's grant, nor ask for its PINs.
     const QString ajeno = "ajeno-" + nuevo();

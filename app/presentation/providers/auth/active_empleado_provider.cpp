@@ -14,6 +14,7 @@
 #include "core/storage/device_preferences.h"
 #include "core/utils/clock.h"
 #include "data/models/empleado_model.h"
+#include "data/services/derechos_sin_conexion_service.h"
 #include "domain/repositories/empleados_repository.h"
 
 using namespace Qt::StringLiterals;
@@ -174,6 +175,9 @@ void ActiveEmpleadoProvider::onFilasOperador(const QString& id, const QJsonArray
 }
 
 QCoro::Task<> ActiveEmpleadoProvider::refrescarHashesOffline(QString idNegocio) {
+    QPointer<ActiveEmpleadoProvider> self(this);
+    if (derechos_) co_await derechos_->refrescar(idNegocio);
+    if (!self) co_return;
     // Slow hashes (one per employee) for PIN entry without a connection.
     try {
         const QJsonObject args{{u"p_id_negocio"_s, idNegocio}};
