@@ -113,40 +113,8 @@ $$;
 revoke all on function interno.claims_concesion_flotilla(text, text) from public, anon, authenticated;
 grant execute on function interno.claims_concesion_flotilla(text, text) to service_role;
 
--- The accepted PIN opens the grant; the answer carries its id.
-create or replace function public.fn_verificar_pin_flotilla(p_id_flotilla uuid, p_pin text)
-returns jsonb language plpgsql security definer set search_path = pg_catalog, public as $$
-declare
-  v_clave text := 'flotilla:' || coalesce(p_id_flotilla::text, '') || ':' || coalesce(auth.uid(), '');
-  v_f record;
-  r record;
-begin
-  select * into v_f from flotillas where id = p_id_flotilla;
-  if not found or (auth.role() is distinct from 'service_role' and v_f.id_administrador is distinct from auth.uid()) then
-    raise exception 'Flotilla no encontrada.' using errcode = 'P0001';
-  end if;
-  perform interno.pin_verificar_bloqueo(v_clave);
-  if interno.pin_coincide(p_pin, v_f.pin_acceso) then
-    perform interno.pin_registrar_resultado(v_clave, true);
-    return jsonb_build_object('tipo', 'administrador', 'id', v_f.id_administrador, 'nombre', v_f.nombre,
-                              'id_concesion', interno.abrir_concesion_flotilla(p_id_flotilla, null));
-  end if;
-  for r in select * from operadores_flotilla o where o.id_flotilla = p_id_flotilla
-             and o.pin_acceso is not null order by o.creado_en loop
-    if interno.pin_coincide(p_pin, r.pin_acceso) then
-      perform interno.pin_registrar_resultado(v_clave, true);
-      return jsonb_build_object('tipo', 'operador', 'id', r.id, 'nombre', r.nombre,
-                                'telefono', r.telefono, 'activo', r.activo, 'creado_en', r.creado_en,
-                                'id_concesion', interno.abrir_concesion_flotilla(p_id_flotilla, r.id));
-    end if;
-  end loop;
-  perform interno.pin_registrar_resultado(v_clave, false);
-  return null;
-end $$;
-
 -- The fleet's PIN, name and operators change only by its manager acting as itself:
 -- an operator acting by PIN on the manager's device reads them but changes nothing.
-drop policy if exists flotillas_admin on public.flotillas;
 drop policy if exists flotillas_leer on public.flotillas;
 create policy flotillas_leer on public.flotillas for select to authenticated
   using (id_administrador = auth.uid());
@@ -158,7 +126,6 @@ create policy flotillas_editar on public.flotillas for update to authenticated
   using (interno.rol_flotilla_actuante(id) = 'fleet_manager')
   with check (id_administrador = auth.uid());
 
-drop policy if exists operadores_admin on public.operadores_flotilla;
 drop policy if exists operadores_leer on public.operadores_flotilla;
 create policy operadores_leer on public.operadores_flotilla for select to authenticated
   using (exists (select 1 from public.flotillas f where f.id = id_flotilla and f.id_administrador = auth.uid()));
