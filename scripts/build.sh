@@ -10,6 +10,8 @@ if [ ! -f "$BUILD/build.ninja" ]; then
   if [ "${COBALU_CCACHE:-1}" != 0 ] && command -v ccache >/dev/null; then
     extra+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
+  # CI builds without debug information (COBALU_DEBUG_INFO=0).
+  if [ "${COBALU_DEBUG_INFO:-1}" = 0 ]; then extra+=(-DCOBALU_DEBUG_INFO=OFF); fi
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${COBALU_BUILD_TYPE:-RelWithDebInfo}" "${extra[@]}" >/dev/null
 fi
 mkdir -p "$BUILD"

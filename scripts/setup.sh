@@ -8,7 +8,7 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-psql qcoro-qt6-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql-15 postgresql-client-15 postgresql-contrib libpq-dev libcrypt-dev
-  curl openssl tzdata
+  curl openssl tzdata lld
   libqrencode-dev libzip-dev libzxing-dev qt6-multimedia-dev
   xvfb xauth fonts-dejavu-core fonts-noto-color-emoji poppler-utils
 )

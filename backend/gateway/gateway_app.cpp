@@ -22,7 +22,7 @@ GatewayApp::GatewayApp(Settings settings, QObject* parent)
     router_->addRoute("GET", QStringLiteral("/health"), [](const HttpRequest&) -> QCoro::Task<HttpResponse> {
         co_return HttpResponse::json(200, QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
     });
-    registerRestRoutes(*router_, settings_, *database_);
+    registerRestRoutes(*router_, settings_, *database_, this);
     realtime_ = new RealtimeService(settings_, *database_, this);
     realtime_->registerRoutes(*router_);
     functions_ = std::make_unique<FunctionsRegistry>();

@@ -135,13 +135,15 @@ QCoro::Task<gateway::HttpResponse> ObjectStorage::get(const gateway::HttpRequest
     if (!key) co_return s3Error(404, "NoSuchKey", QStringLiteral("El objeto no existe."), request.path);
     const auto meta = co_await db_.sql(
         "select tipo_contenido from storage.objetos where bucket = $1 and clave = $2", dbText(config_.s3Bucket), dbText(*key));
-    QFile file(filePath(*key));
-    if (!file.exists() && QFileInfo(legacyFilePath(*key)).isFile()) file.setFileName(legacyFilePath(*key));
-    if (meta.rowCount() == 0 || !file.open(QIODevice::ReadOnly))
+    auto file = std::make_shared<QFile>(filePath(*key));
+    if (!file->exists() && QFileInfo(legacyFilePath(*key)).isFile()) file->setFileName(legacyFilePath(*key));
+    if (meta.rowCount() == 0 || !file->open(QIODevice::ReadOnly))
         co_return s3Error(404, "NoSuchKey", QStringLiteral("El objeto no existe."), request.path);
     gateway::HttpResponse r;
     r.status = 200;
-    r.body = file.readAll();
+    // Streamed as the reader takes it: never the whole object in memory.
+    r.bodyDeviceSize = file->size();
+    r.bodyDevice = std::move(file);
     r.setHeader("Content-Type", meta.text(0, 0));
     r.setHeader("Cache-Control", "public, max-age=3600");
     co_return r;

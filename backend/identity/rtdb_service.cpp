@@ -134,7 +134,8 @@ void RtdbService::startChangeListener() {
     gateway::PgConnection* c = nullptr;
     try {
         c = new gateway::PgConnection(config_.pgHost, config_.pgPort, config_.pgDatabase, config_.pgUser,
-                                      config_.pgPassword, false, this);
+                                      config_.pgPassword, false,
+                                      gateway::PgConnection::kDefaultStatementTimeoutMs, this);
     } catch (const std::exception& e) {
         qWarning().noquote() << "[Rtdb] sin conexión para cambios de otras pasarelas, reintento:" << e.what();
         QTimer::singleShot(2000, this, &RtdbService::startChangeListener);

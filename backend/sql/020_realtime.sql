@@ -5,68 +5,113 @@ revoke all on schema realtime from public;
 
 create table if not exists realtime.changes (
   id bigserial primary key,
-  payload jsonb not null,
+  payload json not null,
   created_at timestamptz not null default now()
 );
 revoke all on realtime.changes from public;
+
+drop function if exists realtime.capture_change() cascade;
+drop function if exists realtime.old_part(jsonb, "char", text[]);
+
+-- Payloads are json text, built once and read back as text by the gateway (no
+-- binary form to build, no compression of rows kept ten minutes).
+do $$
+begin
+  if (select atttypid from pg_attribute where attrelid = 'realtime.changes'::regclass and attname = 'payload')
+     <> 'json'::regtype then
+    alter table realtime.changes alter column payload type json using payload::json;
+  end if;
+end $$;
+alter table realtime.changes alter column payload set storage external;
 
 -- The payload carries the change as subscribers receive it: "record" for
 -- INSERT and UPDATE, "old_record" for UPDATE and DELETE with the full old row
 -- under replica identity full and only the key columns otherwise. "old_full"
 -- (never sent) keeps the whole old row so filters and row security can judge
 -- deletes.
-create or replace function realtime.capture_change() returns trigger
+-- Statement-level, over the statement's transition tables: one insert of every
+-- changed row and one notification per statement, so the cost grows with the
+-- statement rather than with each row. Rows keep the statement's order; the old
+-- and new rows of an update are paired by their position in the two tables.
+create or replace function realtime.capture_changes() returns trigger
 language plpgsql security definer
 set search_path = pg_catalog
 as $$
 declare
-  v_id bigint;
-  v_old jsonb;
   v_ident "char";
-  v_key jsonb;
-  v_payload jsonb;
+  v_keys text[] := '{}';
+  v_ts text := to_char(clock_timestamp() at time zone 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.US"Z"');
+  v_last bigint;
 begin
-  v_payload := jsonb_build_object(
-    'schema', tg_table_schema,
-    'table', tg_table_name,
-    'type', tg_op,
-    'commit_timestamp', to_char(clock_timestamp() at time zone 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.US"Z"'));
-  if tg_op <> 'DELETE' then
-    v_payload := v_payload || jsonb_build_object('record', to_jsonb(new));
-  end if;
   if tg_op <> 'INSERT' then
-    v_old := to_jsonb(old);
     select c.relreplident into v_ident from pg_class c where c.oid = tg_relid;
-    if v_ident = 'f' then
-      v_key := v_old;
-    elsif v_ident = 'n' then
-      v_key := '{}'::jsonb;
-    else
-      select coalesce(jsonb_object_agg(a.attname, v_old -> a.attname::text), '{}'::jsonb) into v_key
+    if v_ident not in ('f', 'n') then
+      select coalesce(array_agg(a.attname::text), '{}') into v_keys
         from pg_index i
         join pg_attribute a on a.attrelid = i.indrelid and a.attnum = any(i.indkey)
        where i.indrelid = tg_relid
          and case when v_ident = 'i' then i.indisreplident else i.indisprimary end;
     end if;
-    v_payload := v_payload || jsonb_build_object('old_record', v_key);
-    if v_ident <> 'f' then
-      v_payload := v_payload || jsonb_build_object('old_full', v_old);
-    end if;
   end if;
-  insert into realtime.changes(payload) values (v_payload) returning id into v_id;
-  perform pg_notify('cobalu_realtime', v_id::text);
+  if tg_op = 'INSERT' then
+    with x as (select row_number() over () as i, row_to_json(_fila) as r from nuevas _fila),
+    ins as (insert into realtime.changes(payload)
+            select json_build_object('schema', tg_table_schema, 'table', tg_table_name, 'type', tg_op,
+                                     'commit_timestamp', v_ts, 'record', x.r)
+              from x order by x.i returning id)
+    select max(id) into v_last from ins;
+  elsif tg_op = 'UPDATE' then
+    with o as (select row_number() over () as i, row_to_json(_fila) as r from viejas _fila),
+    n as (select row_number() over () as i, row_to_json(_fila) as r from nuevas _fila),
+    ins as (insert into realtime.changes(payload)
+            select case when v_ident = 'f' then
+                     json_build_object('schema', tg_table_schema, 'table', tg_table_name, 'type', tg_op,
+                                       'commit_timestamp', v_ts, 'record', n.r, 'old_record', o.r)
+                   else
+                     json_build_object('schema', tg_table_schema, 'table', tg_table_name, 'type', tg_op,
+                                       'commit_timestamp', v_ts, 'record', n.r,
+                                       'old_record', (select coalesce(json_object_agg(k, o.r -> k), '{}'::json) from unnest(v_keys) k),
+                                       'old_full', o.r)
+                   end
+              from o join n on n.i = o.i order by o.i returning id)
+    select max(id) into v_last from ins;
+  else
+    with o as (select row_number() over () as i, row_to_json(_fila) as r from viejas _fila),
+    ins as (insert into realtime.changes(payload)
+            select case when v_ident = 'f' then
+                     json_build_object('schema', tg_table_schema, 'table', tg_table_name, 'type', tg_op,
+                                       'commit_timestamp', v_ts, 'old_record', o.r)
+                   else
+                     json_build_object('schema', tg_table_schema, 'table', tg_table_name, 'type', tg_op,
+                                       'commit_timestamp', v_ts,
+                                       'old_record', (select coalesce(json_object_agg(k, o.r -> k), '{}'::json) from unnest(v_keys) k),
+                                       'old_full', o.r)
+                   end
+              from o order by o.i returning id)
+    select max(id) into v_last from ins;
+  end if;
+  if v_last is not null then
+    perform pg_notify('cobalu_realtime', v_last::text);
+  end if;
   return null;
 end
 $$;
 
--- Attaches the capture trigger to a table (idempotent).
+-- Attaches the capture triggers to a table (idempotent).
 create or replace function realtime.enable(p_table regclass) returns void
 language plpgsql
 as $$
 begin
   execute format('drop trigger if exists cobalu_realtime_capture on %s', p_table);
-  execute format('create trigger cobalu_realtime_capture after insert or update or delete on %s '
-                 'for each row execute function realtime.capture_change()', p_table);
+  execute format('drop trigger if exists cobalu_realtime_insert on %s', p_table);
+  execute format('drop trigger if exists cobalu_realtime_update on %s', p_table);
+  execute format('drop trigger if exists cobalu_realtime_delete on %s', p_table);
+  execute format('create trigger cobalu_realtime_insert after insert on %s referencing new table as nuevas '
+                 'for each statement execute function realtime.capture_changes()', p_table);
+  execute format('create trigger cobalu_realtime_update after update on %s referencing old table as viejas '
+                 'new table as nuevas for each statement execute function realtime.capture_changes()', p_table);
+  execute format('create trigger cobalu_realtime_delete after delete on %s referencing old table as viejas '
+                 'for each statement execute function realtime.capture_changes()', p_table);
 end
 $$;
 revoke all on function realtime.enable(regclass) from public;

@@ -12,6 +12,10 @@ begin
   end loop;
 end $$;
 
+-- The business check runs per statement on every table that has it, also on
+-- tables created after it was first converted.
+select interno.filas_del_negocio_por_sentencia();
+
 -- Functions of the public schema: callable by signed-in tokens and the service role
 -- only; each checks the business itself.
 do $$

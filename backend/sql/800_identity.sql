@@ -74,8 +74,11 @@ returns text language plpgsql as $$
 declare v_expira text;
 begin
   perform pg_advisory_xact_lock(hashtext('sesiones_qr:' || coalesce(p_origen, '')));
+  -- Only a live session holds a code (the caller has just closed the expired
+  -- ones), so codes are reused once their session ended.
   -- A code held by a live session is refused as such; it creates nothing to count.
-  if exists (select 1 from identity.sesiones_qr where codigo = p_codigo) then
+  if exists (select 1 from identity.sesiones_qr
+              where codigo = p_codigo and estado in ('pendiente', 'autorizada', 'entregada')) then
     return 'ocupado';
   end if;
   if (select count(*) from identity.sesiones_qr

@@ -18,6 +18,7 @@
 #include <QtGui/QGuiApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -56,12 +57,13 @@ T esperar(QCoro::Task<T> tarea) {
 }
 
 struct Cifras {
-    double mediana = 0, peor = 0;
+    double mediana = 0, p95 = 0, peor = 0;
 };
 
 Cifras cifras(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
+    const size_t at95 = std::min(ms.size() - 1, size_t(std::ceil(0.95 * double(ms.size()))) - 1);
+    return {ms[ms.size() / 2], ms[at95], ms.back()};
 }
 
 // A session with `ventas` paid sales (cash, card, transfer in turn) and `movs` movements.
@@ -122,7 +124,7 @@ int main(int argc, char** argv) {
     std::printf("fn_totales_corte: %d ventas, %d movimientos: mediana %.1f ms, peor %.1f ms (%d rondas; count %d)\n",
                 ventas, movs, ct.mediana, ct.peor, rondas, t.count);
 
-    const int rondasCierre = std::max(1, rondas / 4);
+    const int rondasCierre = std::max(1, rondas / 2);
     for (const bool entregados : {false, true}) {
         std::vector<double> cierres;
         for (int i = 0; i < rondasCierre; ++i) {
@@ -133,9 +135,10 @@ int main(int argc, char** argv) {
             cierres.push_back(double(r.nsecsElapsed()) / 1e6);
         }
         const Cifras cc = cifras(cierres);
-        std::printf("fn_cerrar_corte_caja: %d ventas (%s), %d movimientos: mediana %.1f ms, peor %.1f ms (%d cierres)\n",
+        std::printf("fn_cerrar_corte_caja: %d ventas (%s), %d movimientos: mediana %.1f ms, p95 %.1f ms, peor %.1f ms "
+                    "(%d cierres)\n",
                     ventas, entregados ? "pedidos ya entregados" : "pedidos por marcar entregados", movs, cc.mediana,
-                    cc.peor, rondasCierre);
+                    cc.p95, cc.peor, rondasCierre);
     }
 
     StockReportPdfService::setFontsDir(QStringLiteral(COBALU_SOURCE_DIR "/assets/fonts"));

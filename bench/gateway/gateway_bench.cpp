@@ -1,6 +1,9 @@
 // Runs against the gateway named by the test settings (backend_start.sh --test):
 //   bench_gateway [seconds=3] [clients=16] [subscribers=200] [rounds=10]
-// 1. REST: keep-alive clients each sending GET /rest/v1/<table>?id=eq.<id> in turn.
+// 1. REST: keep-alive clients (one thread each, blocking sockets, so the client
+//    is not what limits) each sending GET /rest/v1/<table>?id=eq.<id> in turn;
+//    then pgbench on the same database with the same role, claims and statements
+//    the gateway runs for that request (one pipeline each), and the ratio.
 // 2. Realtime: subscribers on one table; one inserted row; time until all have it.
 
 #include "backend_fixture.h"
@@ -15,7 +18,20 @@
 #include <QtNetwork/QTcpSocket>
 #include <QtWebSockets/QWebSocket>
 
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryFile>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -30,29 +46,77 @@ void spin(const std::function<bool()>& done, int timeoutMs) {
     while (!done() && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// One keep-alive client on its own thread: sends the request, reads the whole
+// answer (Content-Length framed), again, until told to stop.
 struct RestClient {
-    QTcpSocket socket;
     QByteArray request;
-    QByteArray buffer;
-    qint64 done = 0;
-    bool ok = true;
-    void sendOne() { socket.write(request); }
-    void onData() {
-        buffer += socket.readAll();
-        for (;;) {
-            const qsizetype head = buffer.indexOf("\r\n\r\n");
-            if (head < 0) return;
-            const qsizetype cl = buffer.indexOf("Content-Length: ");
-            if (cl < 0 || cl > head) { ok = false; return; }
-            const qsizetype len = buffer.mid(cl + 16, buffer.indexOf("\r\n", cl) - cl - 16).toLongLong();
-            if (buffer.size() < head + 4 + len) return;
-            if (!buffer.startsWith("HTTP/1.1 200")) ok = false;
-            buffer.remove(0, head + 4 + len);
-            ++done;
-            sendOne();
+    std::atomic<qint64> done{0};
+    std::atomic<bool> ok{true};
+    void run(quint16 port, const std::atomic<bool>& stop) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ok = false;
+            ::close(fd);
+            return;
         }
+        std::string buffer;
+        char chunk[65536];
+        while (!stop) {
+            if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size()) break;
+            size_t need = std::string::npos;
+            for (;;) {
+                const size_t head = buffer.find("\r\n\r\n");
+                if (head != std::string::npos && need == std::string::npos) {
+                    const size_t cl = buffer.find("Content-Length: ");
+                    if (cl == std::string::npos || cl > head) {
+                        ok = false;
+                        break;
+                    }
+                    need = head + 4 + std::stoul(buffer.substr(cl + 16));
+                }
+                if (need != std::string::npos && buffer.size() >= need) break;
+                const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+                if (n <= 0) {
+                    ok = false;
+                    break;
+                }
+                buffer.append(chunk, size_t(n));
+            }
+            if (!ok) break;
+            if (buffer.compare(0, 12, "HTTP/1.1 200") != 0) ok = false;
+            buffer.erase(0, need);
+            ++done;
+        }
+        ::close(fd);
     }
 };
+
+// pgbench's transactions per second for the script, or a negative number when it
+// cannot run.
+double pgbench(const QString& script, int clients, int seconds) {
+    auto& be = BackendFixture::instance();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), be.setting(QStringLiteral("COBALU_PG_AUTH_PASS")));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("pgbench"),
+            {QStringLiteral("-h"), be.setting(QStringLiteral("COBALU_PG_HOST")), QStringLiteral("-p"),
+             be.setting(QStringLiteral("COBALU_PG_PORT")), QStringLiteral("-U"),
+             be.setting(QStringLiteral("COBALU_PG_AUTH_USER")), QStringLiteral("-d"), be.database(),
+             QStringLiteral("-n"), QStringLiteral("-M"), QStringLiteral("extended"), QStringLiteral("-c"),
+             QString::number(clients), QStringLiteral("-j"), QString::number(std::min(clients, 4)),
+             QStringLiteral("-T"), QString::number(seconds), QStringLiteral("-f"), script});
+    if (!p.waitForFinished((seconds + 30) * 1000) || p.exitCode() != 0) return -1;
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const auto m = QRegularExpression(QStringLiteral("tps = ([0-9.]+)")).match(out);
+    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
 
 }  // namespace
 
@@ -82,28 +146,50 @@ int main(int argc, char** argv) {
     const QByteArray request = "GET /rest/v1/" + table.toUtf8() + "?select=id,nombre,n&id=eq." + id.toUtf8() +
                                " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + be.anonKey().toLatin1() +
                                "\r\nAuthorization: Bearer " + token.toLatin1() + "\r\n\r\n";
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
     for (int i = 0; i < clients; ++i) {
-        auto c = std::make_unique<RestClient>();
-        c->request = request;
-        QObject::connect(&c->socket, &QTcpSocket::readyRead, [p = c.get()] { p->onData(); });
-        c->socket.connectToHost(base.host(), quint16(base.port()));
-        rest.push_back(std::move(c));
+        rest.push_back(std::make_unique<RestClient>());
+        rest.back()->request = request;
     }
-    spin([&] { return std::all_of(rest.begin(), rest.end(), [](auto& c) { return c->socket.state() == QAbstractSocket::ConnectedState; }); }, 5000);
     QElapsedTimer timer;
     timer.start();
-    for (auto& c : rest) c->sendOne();
-    spin([] { return false; }, seconds * 1000);
+    for (auto& c : rest) threads.emplace_back([&c, &stop, port = quint16(base.port())] { c->run(port, stop); });
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    stop = true;
     const double elapsed = timer.elapsed() / 1000.0;
     qint64 total = 0;
     bool allOk = true;
     for (auto& c : rest) {
         total += c->done;
         allOk &= c->ok;
-        c->socket.disconnectFromHost();
     }
+    for (auto& t : threads) t.join();
+    const double gatewayRate = total / elapsed;
     std::printf("REST: %lld peticiones en %.2f s con %d clientes: %.0f peticiones/s%s\n", (long long)total, elapsed, clients,
-                total / elapsed, allOk ? "" : " (hubo respuestas distintas de 200)");
+                gatewayRate, allOk ? "" : " (hubo respuestas distintas de 200)");
+
+    // The same request as the gateway sends it: the role and claims of the token, then
+    // its select, in one pipeline (one implicit transaction).
+    const QJsonObject claims{{QStringLiteral("sub"), QStringLiteral("bench")},
+                             {QStringLiteral("role"), QStringLiteral("authenticated")},
+                             {QStringLiteral("id_negocio"), negocio}};
+    QTemporaryFile script;
+    script.open();
+    script.write("\\startpipeline\n"
+                 "select set_config('role', 'authenticated', true), set_config('request.jwt.claims', '" +
+                 QJsonDocument(claims).toJson(QJsonDocument::Compact) + "', true);\n"
+                 "select coalesce(json_agg(_r), '[]'::json)::text, count(*) from (select t0.\"id\" as \"id\", "
+                 "t0.\"nombre\" as \"nombre\", t0.\"n\" as \"n\" from public.\"" + table.toUtf8() +
+                 "\" t0 where (t0.\"id\" = '" + id.toUtf8() + "')) _r;\n"
+                 "\\endpipeline\n");
+    script.flush();
+    const double pgRate = pgbench(script.fileName(), clients, seconds);
+    if (pgRate > 0)
+        std::printf("pgbench, mismas sentencias: %.0f transacciones/s; pasarela/pgbench = %.2f (meta 0.5; a 0.7 le faltan %.0f peticiones/s)\n",
+                    pgRate, gatewayRate / pgRate, std::max(0.0, 0.7 * pgRate - gatewayRate));
+    else
+        std::printf("pgbench no se pudo ejecutar\n");
     spin([] { return false; }, 300);
 
     // ---- Realtime fan-out ----

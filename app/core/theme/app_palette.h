@@ -77,6 +77,63 @@ public:
     static constexpr QRgb kBalanceOver = 0xFF1565C0;
     static constexpr QRgb kBalanceShort = 0xFFC62828;
 
+    // Further shades the screens use, by hue.
+    static constexpr QRgb kSlate500 = 0xFF64748B;
+    static constexpr QRgb kSlate700 = 0xFF334155;
+    static constexpr QRgb kGray300 = 0xFFD1D5DB;
+    static constexpr QRgb kGray400 = 0xFF9CA3AF;
+    static constexpr QRgb kRed50 = 0xFFFEF2F2;
+    static constexpr QRgb kRed200 = 0xFFFECACA;
+    static constexpr QRgb kRed400 = 0xFFF87171;
+    static constexpr QRgb kRed900 = 0xFF7F1D1D;
+    static constexpr QRgb kRed950 = 0xFF450A0A;
+    static constexpr QRgb kOrange50 = 0xFFFFF7ED;
+    static constexpr QRgb kOrange100 = 0xFFFFEDD5;
+    static constexpr QRgb kOrange300 = 0xFFFDBA74;
+    static constexpr QRgb kOrange400 = 0xFFFB923C;
+    static constexpr QRgb kOrange600 = 0xFFEA580C;
+    static constexpr QRgb kOrange700 = 0xFFC2410C;
+    static constexpr QRgb kOrange800 = 0xFF9A3412;
+    static constexpr QRgb kOrange900 = 0xFF7C2D12;
+    static constexpr QRgb kAmber200 = 0xFFFDE68A;
+    static constexpr QRgb kAmber400 = 0xFFFBBF24;
+    static constexpr QRgb kLime600 = 0xFF65A30D;
+    static constexpr QRgb kGreen50 = 0xFFF0FDF4;
+    static constexpr QRgb kGreen800 = 0xFF166534;
+    static constexpr QRgb kGreen900 = 0xFF14532D;
+    static constexpr QRgb kEmerald50 = 0xFFECFDF5;
+    static constexpr QRgb kEmerald200 = 0xFFA7F3D0;
+    static constexpr QRgb kEmerald800 = 0xFF065F46;
+    static constexpr QRgb kCyan400 = 0xFF22D3EE;
+    static constexpr QRgb kCyan600 = 0xFF0891B2;
+    static constexpr QRgb kCyan700 = 0xFF0E7490;
+    static constexpr QRgb kSky50 = 0xFFF0F9FF;
+    static constexpr QRgb kSky500 = 0xFF0EA5E9;
+    static constexpr QRgb kSky600 = 0xFF0284C7;
+    static constexpr QRgb kIndigo500 = 0xFF6366F1;
+    static constexpr QRgb kIndigo900 = 0xFF312E81;
+    static constexpr QRgb kViolet50 = 0xFFF5F3FF;
+    static constexpr QRgb kViolet100 = 0xFFEDE9FE;
+    static constexpr QRgb kViolet300 = 0xFFC4B5FD;
+    static constexpr QRgb kViolet400 = 0xFFA78BFA;
+    static constexpr QRgb kViolet500 = 0xFF8B5CF6;
+    static constexpr QRgb kViolet900 = 0xFF4C1D95;
+    static constexpr QRgb kPurple900 = 0xFF581C87;
+    static constexpr QRgb kPink400 = 0xFFF472B6;
+    static constexpr QRgb kPink500 = 0xFFEC4899;
+    static constexpr QRgb kPink600 = 0xFFDB2777;
+    static constexpr QRgb kPink900 = 0xFF831843;
+    static constexpr QRgb kRose600 = 0xFFE11D48;
+    // Black, for shades over the screen.
+    static constexpr QRgb kBlack = 0xFF000000;
+    // A printed ticket drawn on screen: its ink and lighter greys.
+    static constexpr QRgb kTicketInk = 0xFF111111;
+    static constexpr QRgb kTicketMuted = 0xFF777777;
+    static constexpr QRgb kTicketFaint = 0xFF999999;
+    static constexpr QRgb kTicketRule = 0xFFDDDDDD;
+    // The pin of a picked place on the map.
+    static constexpr QRgb kMapPin = 0xFFE53935;
+
     // "#rrggbb" for style sheets.
     static QString css(QRgb color) { return QColor::fromRgba(color).name(); }
 
@@ -145,6 +202,61 @@ public:
             {QStringLiteral("info"), AppTheme::kInfo},
             {QStringLiteral("success"), AppTheme::kSuccess},
             {QStringLiteral("panel"), AppTheme::kPanel},
+            {QStringLiteral("slate500"), kSlate500},
+            {QStringLiteral("slate700"), kSlate700},
+            {QStringLiteral("gray300"), kGray300},
+            {QStringLiteral("gray400"), kGray400},
+            {QStringLiteral("red50"), kRed50},
+            {QStringLiteral("red200"), kRed200},
+            {QStringLiteral("red400"), kRed400},
+            {QStringLiteral("red900"), kRed900},
+            {QStringLiteral("red950"), kRed950},
+            {QStringLiteral("orange50"), kOrange50},
+            {QStringLiteral("orange100"), kOrange100},
+            {QStringLiteral("orange300"), kOrange300},
+            {QStringLiteral("orange400"), kOrange400},
+            {QStringLiteral("orange600"), kOrange600},
+            {QStringLiteral("orange700"), kOrange700},
+            {QStringLiteral("orange800"), kOrange800},
+            {QStringLiteral("orange900"), kOrange900},
+            {QStringLiteral("amber200"), kAmber200},
+            {QStringLiteral("amber400"), kAmber400},
+            {QStringLiteral("lime600"), kLime600},
+            {QStringLiteral("green50"), kGreen50},
+            {QStringLiteral("green800"), kGreen800},
+            {QStringLiteral("green900"), kGreen900},
+            {QStringLiteral("emerald50"), kEmerald50},
+            {QStringLiteral("emerald200"), kEmerald200},
+            {QStringLiteral("emerald800"), kEmerald800},
+            {QStringLiteral("cyan400"), kCyan400},
+            {QStringLiteral("cyan600"), kCyan600},
+            {QStringLiteral("cyan700"), kCyan700},
+            {QStringLiteral("sky50"), kSky50},
+            {QStringLiteral("sky500"), kSky500},
+            {QStringLiteral("sky600"), kSky600},
+            {QStringLiteral("indigo500"), kIndigo500},
+            {QStringLiteral("indigo900"), kIndigo900},
+            {QStringLiteral("violet50"), kViolet50},
+            {QStringLiteral("violet100"), kViolet100},
+            {QStringLiteral("violet300"), kViolet300},
+            {QStringLiteral("violet400"), kViolet400},
+            {QStringLiteral("violet500"), kViolet500},
+            {QStringLiteral("violet900"), kViolet900},
+            {QStringLiteral("purple900"), kPurple900},
+            {QStringLiteral("pink400"), kPink400},
+            {QStringLiteral("pink500"), kPink500},
+            {QStringLiteral("pink600"), kPink600},
+            {QStringLiteral("pink900"), kPink900},
+            {QStringLiteral("rose600"), kRose600},
+            {QStringLiteral("black"), kBlack},
+            {QStringLiteral("ticketInk"), kTicketInk},
+            {QStringLiteral("ticketMuted"), kTicketMuted},
+            {QStringLiteral("ticketFaint"), kTicketFaint},
+            {QStringLiteral("ticketRule"), kTicketRule},
+            {QStringLiteral("mapPin"), kMapPin},
+            {QStringLiteral("violet"), AppTheme::kViolet},
+            {QStringLiteral("teal"), AppTheme::kTeal},
+            {QStringLiteral("panelRaised"), AppTheme::kPanelRaised},
         };
         const auto it = colores.constFind(nombre);
         if (it == colores.constEnd()) return std::nullopt;

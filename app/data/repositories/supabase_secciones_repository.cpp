@@ -115,15 +115,18 @@ QCoro::Task<> SupabaseSeccionesRepository::cambiarColumna(QString idSeccion, QSt
 }
 
 QCoro::Task<> SupabaseSeccionesRepository::updateBloqueoSeccion(QString idSeccion, bool bloqueado) {
-    co_await cambiarColumna(idSeccion, u"bloqueado"_s, bloqueado, [bloqueado](SeccionCache& c) { c.bloqueado = bloqueado; });
+    const std::function<void(SeccionCache&)> enCache = [bloqueado](SeccionCache& c) { c.bloqueado = bloqueado; };
+    co_await cambiarColumna(idSeccion, u"bloqueado"_s, bloqueado, enCache);
 }
 
 QCoro::Task<> SupabaseSeccionesRepository::changeColorSeccion(QString idSeccion, QString colorHex) {
-    co_await cambiarColumna(idSeccion, u"color_hex"_s, colorHex, [colorHex](SeccionCache& c) { c.colorHex = colorHex; });
+    const std::function<void(SeccionCache&)> enCache = [colorHex](SeccionCache& c) { c.colorHex = colorHex; };
+    co_await cambiarColumna(idSeccion, u"color_hex"_s, colorHex, enCache);
 }
 
 QCoro::Task<> SupabaseSeccionesRepository::renameSeccion(QString idSeccion, QString nuevoNombre) {
-    co_await cambiarColumna(idSeccion, u"nombre"_s, nuevoNombre, [nuevoNombre](SeccionCache& c) { c.nombre = nuevoNombre; });
+    const std::function<void(SeccionCache&)> enCache = [nuevoNombre](SeccionCache& c) { c.nombre = nuevoNombre; };
+    co_await cambiarColumna(idSeccion, u"nombre"_s, nuevoNombre, enCache);
 }
 
 QCoro::Task<> SupabaseSeccionesRepository::deleteSeccion(QString idSeccion) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "core/theme/app_palette.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -15,27 +17,27 @@ struct Fila {
 // Trade words that always take the same colour; the first row that hits wins
 // ("tacos de mariscos" is a taco).
 const Fila kFilas[] = {
-    {{u"bebida", u"drink", u"refresc", u"agua", u"jugo"}, 0xFF0284C7},
-    {{u"boneles", u"bonele", u"alita", u"costilla"}, 0xFFEA580C},
-    {{u"charola"}, 0xFF7C3AED},
-    {{u"combo", u"paquete"}, 0xFF4F46E5},
-    {{u"complemen", u"papa", u"side", u"snack"}, 0xFFD97706},
-    {{u"hamburguesa", u"burger"}, 0xFFE11D48},
-    {{u"hotdog", u"perro"}, 0xFFDC2626},
-    {{u"pizza"}, 0xFFC2410C},
-    {{u"taco"}, 0xFF65A30D},
-    {{u"postre", u"helado", u"dulce", u"nieve"}, 0xFFDB2777},
-    {{u"mar", u"pescad", u"marisco", u"ceviche"}, 0xFF0891B2},
-    {{u"cafe", u"café"}, 0xFF78350F},
-    {{u"cerveza", u"beer", u"licor", u"alcohol"}, 0xFFB45309},
-    {{u"ensalada", u"salad", u"fit", u"saludable"}, 0xFF16A34A},
-    {{u"corte", u"barber", u"cabello", u"estil"}, 0xFF8B5CF6},
-    {{u"una", u"uñas", u"manicur", u"pedicur"}, 0xFFEC4899},
-    {{u"masaje", u"spa", u"terapia", u"facial"}, 0xFF0D9488},
-    {{u"reparacion", u"taller", u"mecanic", u"mantenimiento"}, 0xFF475569},
-    {{u"envio", u"flete", u"mandado", u"delivery"}, 0xFFF59E0B},
-    {{u"clase", u"curso", u"asesoria", u"consulta"}, 0xFF6366F1},
-    {{u"limpieza", u"lavado", u"auto"}, 0xFF0EA5E9},
+    {{u"bebida", u"drink", u"refresc", u"agua", u"jugo"}, AppPalette::kSky600},
+    {{u"boneles", u"bonele", u"alita", u"costilla"}, AppPalette::kOrange600},
+    {{u"charola"}, AppTheme::kViolet},
+    {{u"combo", u"paquete"}, AppPalette::kIndigo600},
+    {{u"complemen", u"papa", u"side", u"snack"}, AppTheme::kWarning},
+    {{u"hamburguesa", u"burger"}, AppPalette::kRose600},
+    {{u"hotdog", u"perro"}, AppTheme::kDanger},
+    {{u"pizza"}, AppPalette::kOrange700},
+    {{u"taco"}, AppPalette::kLime600},
+    {{u"postre", u"helado", u"dulce", u"nieve"}, AppPalette::kPink600},
+    {{u"mar", u"pescad", u"marisco", u"ceviche"}, AppPalette::kCyan600},
+    {{u"cafe", u"café"}, AppPalette::kAmber900},
+    {{u"cerveza", u"beer", u"licor", u"alcohol"}, AppPalette::kAmber700},
+    {{u"ensalada", u"salad", u"fit", u"saludable"}, AppTheme::kSuccess},
+    {{u"corte", u"barber", u"cabello", u"estil"}, AppPalette::kViolet500},
+    {{u"una", u"uñas", u"manicur", u"pedicur"}, AppPalette::kPink500},
+    {{u"masaje", u"spa", u"terapia", u"facial"}, AppTheme::kTeal},
+    {{u"reparacion", u"taller", u"mecanic", u"mantenimiento"}, AppPalette::kSlate600},
+    {{u"envio", u"flete", u"mandado", u"delivery"}, AppPalette::kAmber500},
+    {{u"clase", u"curso", u"asesoria", u"consulta"}, AppPalette::kIndigo500},
+    {{u"limpieza", u"lavado", u"auto"}, AppPalette::kSky500},
 };
 
 double hueOf(const QColor& c) {
@@ -46,9 +48,9 @@ double hueOf(const QColor& c) {
 }  // namespace
 
 const QList<quint32>& ProductPalette::palette() {
-    static const QList<quint32> colores{0xFF0284C7, 0xFFEA580C, 0xFF7C3AED, 0xFF16A34A, 0xFFD97706, 0xFFE11D48,
-                                        0xFF65A30D, 0xFF0891B2, 0xFFDB2777, 0xFF0D9488, 0xFF6366F1, 0xFFB45309,
-                                        0xFF8B5CF6, 0xFF78350F, 0xFFDC2626, 0xFF475569};
+    static const QList<quint32> colores{AppPalette::kSky600, AppPalette::kOrange600, AppTheme::kViolet, AppTheme::kSuccess, AppTheme::kWarning, AppPalette::kRose600,
+                                        AppPalette::kLime600, AppPalette::kCyan600, AppPalette::kPink600, AppTheme::kTeal, AppPalette::kIndigo500, AppPalette::kAmber700,
+                                        AppPalette::kViolet500, AppPalette::kAmber900, AppTheme::kDanger, AppPalette::kSlate600};
     return colores;
 }
 
@@ -131,9 +133,9 @@ QHash<QString, quint32> ProductPalette::armonizarColoresCategorias(const QList<Q
 
 ProductPalette::Gradiente ProductPalette::gradientFor(const QString& texto) {
     static const QList<QPair<quint32, quint32>> kGradientes{
-        {0xFFF59E0B, 0xFFDC2626}, {0xFFFB923C, 0xFF7C2D12}, {0xFFFDE68A, 0xFFB45309}, {0xFFA78BFA, 0xFF581C87},
-        {0xFFF87171, 0xFF7F1D1D}, {0xFFEF4444, 0xFF450A0A}, {0xFFFBBF24, 0xFF78350F}, {0xFFFCD34D, 0xFF92400E},
-        {0xFF86EFAC, 0xFF14532D}, {0xFFF472B6, 0xFF831843}, {0xFF22D3EE, 0xFF0E7490}, {0xFF6366F1, 0xFF312E81}};
+        {AppPalette::kAmber500, AppTheme::kDanger}, {AppPalette::kOrange400, AppPalette::kOrange900}, {AppPalette::kAmber200, AppPalette::kAmber700}, {AppPalette::kViolet400, AppPalette::kPurple900},
+        {AppPalette::kRed400, AppPalette::kRed900}, {AppPalette::kRed500, AppPalette::kRed950}, {AppPalette::kAmber400, AppPalette::kAmber900}, {AppPalette::kAmber300, AppPalette::kAmber800},
+        {AppPalette::kGreen300, AppPalette::kGreen900}, {AppPalette::kPink400, AppPalette::kPink900}, {AppPalette::kCyan400, AppPalette::kCyan700}, {AppPalette::kIndigo500, AppPalette::kIndigo900}};
     const auto& [a, b] = kGradientes.at(int(hashTexto(texto) % 12));
     return {QColor::fromRgba(a), QColor::fromRgba(b)};
 }

@@ -11,6 +11,7 @@
 #include <QtGui/QLinearGradient>
 
 #include <optional>
+#include "core/theme/app_palette.h"
 
 class ProductPalette {
 public:
@@ -18,7 +19,7 @@ public:
 
     // A null name is an absent one (the id is used); a blank given name is grey.
     static quint32 colorForCategoria(const QString& nombre, const std::optional<QString>& idCategoria = std::nullopt);
-    static constexpr quint32 kGris = 0xFF94A3B8;
+    static constexpr quint32 kGris = AppPalette::kSlate400;
     // Hue distance in degrees, 0..180 (see the rules for greys).
     static double calcularDistanciaHue(quint32 a, quint32 b);
     static QHash<QString, quint32> armonizarColoresCategorias(const QList<QPair<QString, QString>>& categorias,

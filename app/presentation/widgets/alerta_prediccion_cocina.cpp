@@ -6,6 +6,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "presentation/providers/negocio/negocio_provider.h"
@@ -72,7 +73,7 @@ AlertaPrediccionCocina::AlertaPrediccionCocina(NegocioProvider& negocio, QWidget
     : QFrame(parent), negocio_(negocio) {
     setObjectName(QStringLiteral("AlertaPrediccionCocina"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#AlertaPrediccionCocina { background: #FFF7ED; border: 1px solid #FDBA74; border-radius: 14px; }"));
+    setStyleSheet(AppPalette::hoja(QStringLiteral("#AlertaPrediccionCocina { background: @orange50; border: 1px solid @orange300; border-radius: 14px; }")));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 8, 10);
     row->setSpacing(10);
@@ -80,8 +81,8 @@ AlertaPrediccionCocina::AlertaPrediccionCocina(NegocioProvider& negocio, QWidget
     auto* icono = new QLabel(QStringLiteral("\u2668"), this);
     icono->setFixedSize(36, 36);
     icono->setAlignment(Qt::AlignCenter);
-    icono->setStyleSheet(QStringLiteral("background: #FFEDD5; border-radius: 10px; font-family: 'DejaVu Sans';"
-                                        " font-size: 20px; color: %1;")
+    icono->setStyleSheet(AppPalette::hoja(QStringLiteral("background: @orange100; border-radius: 10px; font-family: 'DejaVu Sans';"
+                                        " font-size: 20px; color: %1;"))
                              .arg(AppTheme::css(kNaranja)));
     row->addWidget(icono, 0, Qt::AlignTop);
 
@@ -106,7 +107,7 @@ AlertaPrediccionCocina::AlertaPrediccionCocina(NegocioProvider& negocio, QWidget
     mensaje_ = new QLabel(this);
     mensaje_->setObjectName(QStringLiteral("alertaMensaje"));
     mensaje_->setWordWrap(true);
-    mensaje_->setStyleSheet(QStringLiteral("background: transparent; color: #7C2D12; font-size: 13px;"));
+    mensaje_->setStyleSheet(AppPalette::hoja(QStringLiteral("background: transparent; color: @orange900; font-size: 13px;")));
     col->addWidget(mensaje_);
     row->addLayout(col, 1);
 
@@ -116,8 +117,8 @@ AlertaPrediccionCocina::AlertaPrediccionCocina(NegocioProvider& negocio, QWidget
     cerrar_->setToolTip(QStringLiteral("Cerrar"));
     cerrar_->setAutoRaise(true);
     cerrar_->setCursor(Qt::PointingHandCursor);
-    cerrar_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; font-family: 'DejaVu Sans';"
-                                          " font-size: 14px; color: #9A3412; }"));
+    cerrar_->setStyleSheet(AppPalette::hoja(QStringLiteral("QToolButton { border: none; background: transparent; font-family: 'DejaVu Sans';"
+                                          " font-size: 14px; color: @orange800; }")));
     connect(cerrar_, &QToolButton::clicked, this, [this] {
         dismissed_ = true;
         refresh();

@@ -6,6 +6,7 @@
 #include <QtWidgets/QWidget>
 
 #include "core/theme/app_theme.h"
+#include "presentation/utils/avisos.h"
 
 namespace {
 
@@ -51,9 +52,36 @@ private:
     int margin_;
 };
 
+FloatingMessage::Kind kindOf(Avisos::Tipo tipo) {
+    switch (tipo) {
+    case Avisos::Tipo::exito: return FloatingMessage::Kind::success;
+    case Avisos::Tipo::advertencia: return FloatingMessage::Kind::warning;
+    case Avisos::Tipo::error: return FloatingMessage::Kind::error;
+    case Avisos::Tipo::info: break;
+    }
+    return FloatingMessage::Kind::info;
+}
+
+// The notices of the holders float like every other message.
+bool escucharAvisos() {
+    static const bool conectado = [] {
+        QObject::connect(&Avisos::compartido(), &Avisos::publicado,
+                         [](Avisos::Tipo tipo, const QString& texto, int ms) {
+                             FloatingMessages::show(kindOf(tipo), texto, ms);
+                         });
+        return true;
+    }();
+    return conectado;
+}
+
+[[maybe_unused]] const bool kEscuchando = escucharAvisos();
+
 }  // namespace
 
-void FloatingMessages::setHost(QWidget* host) { hostRef() = host; }
+void FloatingMessages::setHost(QWidget* host) {
+    escucharAvisos();
+    hostRef() = host;
+}
 
 QWidget* FloatingMessages::host() {
     if (hostRef()) return hostRef();

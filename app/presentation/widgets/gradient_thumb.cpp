@@ -4,6 +4,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/widgets/cobalu_cached_image.h"
 
@@ -76,7 +77,7 @@ void GradientThumb::paintEvent(QPaintEvent*) {
     }
     p.fillPath(path, g);
     QRadialGradient glow(box.center() + QPointF(box.width() * 0.15, -box.height() * 0.2), box.width() * 0.6);
-    glow.setColorAt(0, AppTheme::withAlpha(0xFFFFFFFF, 0.18));
+    glow.setColorAt(0, AppTheme::withAlpha(AppPalette::kWhite, 0.18));
     glow.setColorAt(1, QColor(255, 255, 255, 0));
     p.fillPath(path, glow);
     QFont f = AppTheme::current().font(effectiveFontSize(), QFont::ExtraBold);

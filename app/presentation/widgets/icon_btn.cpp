@@ -4,6 +4,7 @@
 #include <QtGui/QPainterPath>
 
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 
 IconBtn::IconBtn(const QString& symbol, const QString& tooltip, int size, QWidget* parent)
@@ -43,7 +44,7 @@ void IconBtn::paintEvent(QPaintEvent*) {
     // Two faint shadows, drawn by hand so the badge keeps its own painting.
     p.fillPath(path.translated(0, 2), QColor(0, 0, 0, 10));
     p.fillPath(path.translated(0, 1), QColor(0, 0, 0, 14));
-    p.fillPath(path, isDown() ? QColor(0xF1F5F9) : QColor(Qt::white));
+    p.fillPath(path, isDown() ? QColor(AppPalette::kSlate100) : QColor(Qt::white));
     p.setPen(QPen(QColor::fromRgba(AppTheme::kHairline), 1));
     p.drawPath(path);
     const QPixmap icon = AppIcons::pixmap(symbol_, QColor::fromRgba(AppTheme::kInk), 22, devicePixelRatioF());

@@ -3,11 +3,12 @@
 
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
+#include "core/theme/app_palette.h"
 
 class NotificationBadge : public QWidget {
     Q_OBJECT
 public:
-    explicit NotificationBadge(int count = 0, bool visible = true, QColor color = QColor(0xEF, 0x44, 0x44),
+    explicit NotificationBadge(int count = 0, bool visible = true, QColor color = QColor(AppPalette::kRed500),
                                QWidget* parent = nullptr);
 
     void setCount(int count);

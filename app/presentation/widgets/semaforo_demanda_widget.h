@@ -8,6 +8,7 @@
 #include <QtCore/QList>
 #include <QtGui/QRgb>
 #include <QtWidgets/QFrame>
+#include "core/theme/app_palette.h"
 
 class NegocioProvider;
 class QAbstractButton;
@@ -26,9 +27,9 @@ public:
         QString texto;
         QRgb color;
     };
-    static constexpr QRgb kVerde = 0xFF10B981;
-    static constexpr QRgb kAmbar = 0xFFF59E0B;
-    static constexpr QRgb kRojo = 0xFFEF4444;
+    static constexpr QRgb kVerde = AppPalette::kEmerald500;
+    static constexpr QRgb kAmbar = AppPalette::kAmber500;
+    static constexpr QRgb kRojo = AppPalette::kRed500;
     static constexpr int kAnimacionMs = 200;
 
     explicit SemaforoDemandaWidget(NegocioProvider& negocio, QWidget* parent = nullptr);

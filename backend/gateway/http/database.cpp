@@ -19,6 +19,8 @@ Database::Database(const Settings& s, QObject* parent)
     bool ok = false;
     const int max = s.value(QStringLiteral("COBALU_GATEWAY_DB_POOL")).toInt(&ok);
     if (ok && max > 0) maxConnections_ = max;
+    statementTimeoutMs_ = int(s.number(QStringLiteral("COBALU_GATEWAY_STATEMENT_TIMEOUT_MS"),
+                                       PgConnection::kDefaultStatementTimeoutMs, 1));
 }
 
 Database::~Database() = default;
@@ -33,7 +35,7 @@ QByteArray Database::roleOf(const QJsonObject& claims) {
 
 PgConnection* Database::open(bool pipeline) {
     try {
-        return new PgConnection(host_, port_, db_, user_, password_, pipeline, this);
+        return new PgConnection(host_, port_, db_, user_, password_, pipeline, statementTimeoutMs_, this);
     } catch (const DbError& e) {
         // The reason (host, port, server text) stays in the log, not in answers.
         qWarning("[Database] no se pudo conectar: %s", e.what());

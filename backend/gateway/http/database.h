@@ -69,6 +69,7 @@ private:
     std::deque<std::shared_ptr<Waiter>> waiters_;
     int total_ = 0;
     int maxConnections_ = 24;
+    int statementTimeoutMs_ = 30000;
 
     struct Listen {
         QByteArray channel;

@@ -80,6 +80,7 @@ HttpConnection::HttpConnection(QTcpSocket* socket, Router& router, const HttpLim
         body_.clear();
         outHead_.clear();
         outBody_.clear();
+        outDevice_.reset();
     });
     startReadTimer(limits_.idleTimeoutMs);
     QTimer::singleShot(0, this, &HttpConnection::process);
@@ -374,11 +375,14 @@ void HttpConnection::send(const HttpResponse& response, bool headOnly, bool clos
         out += "Access-Control-Allow-Origin: *\r\n"
                "Access-Control-Expose-Headers: Content-Range, Content-Location, Preference-Applied, Range-Unit\r\n";
     const bool noBody = response.status == 204 || response.status == 304 || response.status < 200;
-    if (!noBody) out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    const qint64 length = response.bodyDevice ? response.bodyDeviceSize : response.body.size();
+    if (!noBody) out += "Content-Length: " + QByteArray::number(length) + "\r\n";
     out += close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
     out += "\r\n";
     outHead_ = out;
-    outBody_ = headOnly || noBody ? QByteArray() : response.body;
+    outBody_ = headOnly || noBody || response.bodyDevice ? QByteArray() : response.body;
+    outDevice_ = headOnly || noBody ? nullptr : response.bodyDevice;
+    outDeviceSize_ = outDevice_ ? response.bodyDeviceSize : 0;
     outPos_ = 0;
     closeAfter_ = close;
     writing_ = true;
@@ -387,15 +391,27 @@ void HttpConnection::send(const HttpResponse& response, bool headOnly, bool clos
 
 void HttpConnection::pump() {
     if (!writing_) return;
-    const qint64 total = outHead_.size() + outBody_.size();
+    const qint64 total = outHead_.size() + (outDevice_ ? outDeviceSize_ : outBody_.size());
     while (outPos_ < total && socket_->state() == QAbstractSocket::ConnectedState) {
         const qint64 room = limits_.outputLimitBytes - socket_->bytesToWrite();
         if (room <= 0) break;
         const bool inHead = outPos_ < outHead_.size();
-        const QByteArray& part = inHead ? outHead_ : outBody_;
-        const qint64 at = inHead ? outPos_ : outPos_ - outHead_.size();
-        const qint64 n = std::min(room, part.size() - at);
-        const qint64 written = socket_->write(part.constData() + at, n);
+        qint64 written = 0;
+        if (!inHead && outDevice_) {
+            // Only what the socket has room for is read from the device.
+            const QByteArray piece = outDevice_->read(std::min<qint64>({room, 64 * 1024, total - outPos_}));
+            if (piece.isEmpty()) {
+                // The device ended before its announced size: the answer cannot be completed.
+                qWarning("[Gateway] el cuerpo terminó antes de tiempo; conexión cerrada");
+                socket_->abort();
+                return;
+            }
+            written = socket_->write(piece);
+        } else {
+            const QByteArray& part = inHead ? outHead_ : outBody_;
+            const qint64 at = inHead ? outPos_ : outPos_ - outHead_.size();
+            written = socket_->write(part.constData() + at, std::min(room, part.size() - at));
+        }
         if (written <= 0) break;
         outPos_ += written;
     }
@@ -405,6 +421,7 @@ void HttpConnection::pump() {
     writing_ = false;
     outHead_.clear();
     outBody_.clear();
+    outDevice_.reset();
     if (closeAfter_) {
         phase_ = Phase::Closing;
         socket_->disconnectFromHost();

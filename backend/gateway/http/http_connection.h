@@ -10,6 +10,7 @@
 #include "backend/gateway/http/http_response.h"
 #include "backend/gateway/http/request_head.h"
 
+#include <QtCore/QIODevice>
 #include <QtCore/QObject>
 
 #include <functional>
@@ -65,7 +66,9 @@ private:
     qint64 trailerBytes_ = 0;
 
     QByteArray outHead_, outBody_;  // response being written
-    qint64 outPos_ = 0;             // over outHead_ then outBody_
+    std::shared_ptr<QIODevice> outDevice_;  // or its body, read piece by piece
+    qint64 outDeviceSize_ = 0;
+    qint64 outPos_ = 0;             // over outHead_ then the body
     bool writing_ = false;
     bool closeAfter_ = false;
 };

@@ -15,6 +15,7 @@ HttpLimits HttpLimits::fromSettings(const Settings& s) {
     l.outputLimitBytes = s.number(QStringLiteral("COBALU_GATEWAY_OUTPUT_LIMIT_BYTES"), l.outputLimitBytes, 4096);
     l.stallTimeoutMs = int(s.number(QStringLiteral("COBALU_GATEWAY_STALL_TIMEOUT_MS"), l.stallTimeoutMs));
     l.maxConnections = int(s.number(QStringLiteral("COBALU_GATEWAY_MAX_CONNECTIONS"), l.maxConnections));
+    l.maxEmbeds = int(s.number(QStringLiteral("COBALU_GATEWAY_MAX_EMBEDS"), l.maxEmbeds, 1));
     l.maxJsonBytes = std::min(l.maxJsonBytes, l.maxBodyBytes);
     return l;
 }

@@ -19,6 +19,7 @@ struct HttpLimits {
     qint64 outputLimitBytes = 1024 * 1024;       // most bytes waiting in a connection's socket
     int stallTimeoutMs = 30000;                  // output waiting and none of it taken for this long: close
     int maxConnections = 512;
+    int maxEmbeds = 64;                          // embedded resources in one request's select
 
     static HttpLimits fromSettings(const Settings& settings);
 };

@@ -8,7 +8,10 @@
 #include <QtCore/QPair>
 #include <QtCore/QString>
 
+#include <memory>
 #include <stdexcept>
+
+class QIODevice;
 
 namespace gateway {
 
@@ -16,6 +19,9 @@ struct HttpResponse {
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // A body read from a device (a stored file) as the peer takes it, instead of `body`.
+    std::shared_ptr<QIODevice> bodyDevice;
+    qint64 bodyDeviceSize = 0;
 
     HttpResponse& setHeader(const QByteArray& name, const QByteArray& value);
     QByteArray header(const QByteArray& name) const;

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <QCoro/QCoroSignal>
+#include <algorithm>
 #include <QtCore/QSocketNotifier>
 
 #include "backend/gateway/http/senal_una_vez.h"
@@ -54,12 +55,14 @@ DbResult copyResult(const PGresult* res) {
 }  // namespace
 
 PgConnection::PgConnection(const QByteArray& host, const QByteArray& port, const QByteArray& db,
-                           const QByteArray& user, const QByteArray& password, bool pipeline, QObject* parent)
+                           const QByteArray& user, const QByteArray& password, bool pipeline, int statementTimeoutMs,
+                           QObject* parent)
     : QObject(parent) {
     const char* keys[] = {"host", "port", "dbname", "user", "password", "application_name", "options", nullptr};
+    const QByteArray options = "-c statement_timeout=" + QByteArray::number(std::max(statementTimeoutMs, 1)) +
+                               " -c idle_in_transaction_session_timeout=60000 -c jit=off";
     const char* values[] = {host.constData(), port.constData(), db.constData(), user.constData(),
-                            password.constData(), "cobalu_gateway",
-                            "-c statement_timeout=30000 -c idle_in_transaction_session_timeout=60000", nullptr};
+                            password.constData(), "cobalu_gateway", options.constData(), nullptr};
     conn_ = PQconnectdbParams(keys, values, 0);
     if (PQstatus(conn_) != CONNECTION_OK) {
         DbError err("08001", QByteArray(PQerrorMessage(conn_)).trimmed());

@@ -19,9 +19,14 @@ namespace gateway {
 class PgConnection : public QObject {
     Q_OBJECT
 public:
-    // Connects (blocking; loopback); throws DbError on failure.
+    // Connects (blocking; loopback); throws DbError on failure. Every statement
+    // runs under the statement timeout, without JIT compilation (its start-up
+    // cost is more than most request queries take).
     PgConnection(const QByteArray& conninfoHost, const QByteArray& port, const QByteArray& db,
-                 const QByteArray& user, const QByteArray& password, bool pipeline, QObject* parent = nullptr);
+                 const QByteArray& user, const QByteArray& password, bool pipeline, int statementTimeoutMs,
+                 QObject* parent = nullptr);
+
+    static constexpr int kDefaultStatementTimeoutMs = 30000;
     ~PgConnection() override;
 
     bool ok() const;

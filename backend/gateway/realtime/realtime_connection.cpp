@@ -6,6 +6,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QTimer>
 #include <QtCore/QUrlQuery>
 #include "backend/gateway/http/websocket_connection.h"
 
@@ -27,6 +28,13 @@ RealtimeConnection::RealtimeConnection(WebSocketConnection* socket, const Settin
     } catch (const HttpError& e) {
         socket->close(1008, e.message);
     }
+    idle_ = new QTimer(this);
+    idle_->setSingleShot(true);
+    idle_->setInterval(int(settings_.number(QStringLiteral("COBALU_GATEWAY_WS_IDLE_TIMEOUT_MS"), kDefaultIdleTimeoutMs, 100)));
+    connect(idle_, &QTimer::timeout, this, [this] {
+        if (socket_) socket_->close(1000, QStringLiteral("sin actividad"));
+    });
+    idle_->start();
     connect(socket, &WebSocketConnection::textMessageReceived, this, &RealtimeConnection::onMessage);
     connect(socket, &WebSocketConnection::disconnected, this, &RealtimeConnection::closed);
 }
@@ -94,10 +102,12 @@ void RealtimeConnection::onMessage(const QString& text) {
     };
 
     if (topic == u"phoenix" && event == u"heartbeat") {
+        idle_->start();
         reply(QStringLiteral("ok"), QJsonObject());
         return;
     }
     if (event == u"phx_join") {
+        idle_->start();
         join(topic, payload, ref, joinRef);
         return;
     }

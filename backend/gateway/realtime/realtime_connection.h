@@ -2,6 +2,9 @@
 // One realtime WebSocket: Phoenix channel messages (JSON objects of protocol
 // 1.0.0, or the [join_ref, ref, topic, event, payload] arrays of 2.0.0), channel
 // joins with postgres_changes subscriptions, heartbeats, token refresh, leave.
+// A socket that neither joins a channel nor sends a heartbeat within the idle
+// deadline (COBALU_GATEWAY_WS_IDLE_TIMEOUT_MS) is closed, so sockets opened
+// with the public key and left idle cannot hold the connection cap.
 
 #include "backend/gateway/realtime/change_filter.h"
 
@@ -10,6 +13,8 @@
 #include <QtCore/QPointer>
 
 #include <vector>
+
+class QTimer;
 
 namespace gateway {
 
@@ -45,6 +50,8 @@ public:
     void expireChannel(const QString& topic, const QString& message);
     bool isOpen() const;
 
+    static constexpr int kDefaultIdleTimeoutMs = 60000;
+
 signals:
     void closed();
 
@@ -57,6 +64,7 @@ private:
     QJsonObject socketClaims_;
     bool arrays_ = false;
     QHash<QString, RealtimeChannel> channels_;
+    QTimer* idle_ = nullptr;
 };
 
 }  // namespace gateway

@@ -247,4 +247,15 @@ RestQuery RestQuery::parse(const QList<QPair<QString, QString>>& items, const QS
     return q;
 }
 
+namespace {
+int embedsIn(const std::vector<SelectItem>& items) {
+    int n = 0;
+    for (const SelectItem& i : items)
+        if (i.kind == SelectItem::Embed) n += 1 + embedsIn(i.children);
+    return n;
+}
+}  // namespace
+
+int RestQuery::embedCount() const { return embedsIn(select); }
+
 }  // namespace gateway

@@ -63,6 +63,9 @@ struct RestQuery {
     QString onConflict;
     QString columns;
 
+    // Embedded resources of the select, at every depth.
+    int embedCount() const;
+
     // Reads every query item; keys in `skip` (function arguments) are left out.
     // Throws HttpError 400 PGRST100 on bad syntax.
     static RestQuery parse(const QList<QPair<QString, QString>>& items, const QStringList& skip = {});

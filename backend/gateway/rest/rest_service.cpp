@@ -8,12 +8,16 @@
 #include "backend/gateway/http/settings.h"
 #include "backend/gateway/rest/catalog.h"
 #include "backend/gateway/rest/rest_errors.h"
+#include "backend/gateway/rest/rest_workers.h"
 #include "backend/gateway/rest/sql_builder.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
+
+#include <algorithm>
 
 #include <limits>
 
@@ -127,6 +131,13 @@ QJsonArray bodyRows(const HttpRequest& req, const HttpLimits& limits) {
     throw HttpError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
 }
 
+// Each embed is a subquery per row: a select with very many ties up a connection.
+void checkEmbeds(const RestQuery& q, const HttpLimits& limits) {
+    if (q.embedCount() > limits.maxEmbeds)
+        throw HttpError(400, QStringLiteral("PGRST100"),
+                        QStringLiteral("Demasiados recursos embebidos en una consulta (máximo %1).").arg(limits.maxEmbeds));
+}
+
 class RestHandler {
 public:
     RestHandler(const Settings& settings, Database& db)
@@ -158,6 +169,7 @@ private:
     QCoro::Task<HttpResponse> table(const HttpRequest& req, const QJsonObject& claims, const QString& name) {
         auto snap = co_await catalogWith(name, false);
         RestQuery query = RestQuery::parse(req.query);
+        checkEmbeds(query, limits_);
         const Prefer prefer = parsePrefer(req);
         const bool object = wantsObject(req);
         SqlBuilder b(*snap, query);
@@ -417,7 +429,8 @@ private:
 
         QStringList skip;
         for (const FunctionArg& a : fn->args) skip << a.name;
-        RestQuery query = RestQuery::parse(req.method == "POST" ? req.query : req.query, skip);
+        RestQuery query = RestQuery::parse(req.query, skip);
+        checkEmbeds(query, limits_);
         applyRange(req, query);
         const Prefer prefer = parsePrefer(req);
         const bool object = wantsObject(req);
@@ -493,10 +506,35 @@ private:
 
 }  // namespace
 
-void registerRestRoutes(Router& router, const Settings& settings, Database& database) {
-    auto handler = std::make_shared<RestHandler>(settings, database);
-    router.addRoute("*", QStringLiteral("/rest/v1"), [handler](const HttpRequest& req) -> QCoro::Task<HttpResponse> {
-        co_return co_await handler->handle(req);
+namespace {
+// What one worker thread answers requests with: its own settings, pool and handler.
+struct RestWorkerState : QObject {
+    RestWorkerState(const Settings& s, QObject* parent) : QObject(parent), settings(s) {
+        database = new Database(settings, this);
+        handler = std::make_unique<RestHandler>(settings, *database);
+    }
+    Settings settings;
+    Database* database = nullptr;
+    std::unique_ptr<RestHandler> handler;
+};
+}  // namespace
+
+void registerRestRoutes(Router& router, const Settings& settings, Database& database, QObject* owner) {
+    const int threads = int(settings.number(QStringLiteral("COBALU_GATEWAY_REST_THREADS"),
+                                            std::clamp(QThread::idealThreadCount() / 2, 1, 4), 0));
+    if (threads == 0) {
+        auto handler = std::make_shared<RestHandler>(settings, database);
+        router.addRoute("*", QStringLiteral("/rest/v1"), [handler](const HttpRequest& req) -> QCoro::Task<HttpResponse> {
+            co_return co_await handler->handle(req);
+        });
+        return;
+    }
+    auto* workers = new RestWorkers(settings, threads, [](const Settings& own, QObject* context) -> RestWorkers::Handler {
+        auto* state = new RestWorkerState(own, context);
+        return [state](const HttpRequest& req) -> QCoro::Task<HttpResponse> { co_return co_await state->handler->handle(req); };
+    }, owner);
+    router.addRoute("*", QStringLiteral("/rest/v1"), [workers](const HttpRequest& req) -> QCoro::Task<HttpResponse> {
+        co_return co_await workers->handle(req);
     });
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // /rest/v1/<table> and /rest/v1/rpc/<function>: the REST grammar over the
-// catalogue of schema public.
+// catalogue of schema public. Answered on COBALU_GATEWAY_REST_THREADS worker
+// threads (0: on the server's thread with `database`); the workers belong to `owner`.
+
+class QObject;
 
 namespace gateway {
 
@@ -8,6 +11,6 @@ class Router;
 struct Settings;
 class Database;
 
-void registerRestRoutes(Router& router, const Settings& settings, Database& database);
+void registerRestRoutes(Router& router, const Settings& settings, Database& database, QObject* owner);
 
 }  // namespace gateway

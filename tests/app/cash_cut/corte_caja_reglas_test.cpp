@@ -70,7 +70,8 @@ TEST(CorteCajaFormato, CentsOnlyWhenThereAreAny) {
     EXPECT_EQ(CorteCajaFormato::monto(12.5), u"$12.50"_s);
     EXPECT_EQ(CorteCajaFormato::monto(1234567.891), u"$1,234,567.89"_s);
     EXPECT_EQ(CorteCajaFormato::monto(0.004), u"$0"_s);
-    EXPECT_EQ(CorteCajaFormato::monto(-50), u"-$50"_s);
+    EXPECT_EQ(CorteCajaFormato::monto(-50), u"$-50"_s);
+    EXPECT_EQ(CorteCajaFormato::monto(-1234.5), u"$-1,234.50"_s);
     EXPECT_EQ(CorteCajaFormato::hora(QDateTime(QDate(2026, 12, 15), QTime(0, 5))), u"12:05 AM"_s);
     EXPECT_EQ(CorteCajaFormato::hora(QDateTime(QDate(2026, 12, 15), QTime(15, 7))), u"03:07 PM"_s);
 }

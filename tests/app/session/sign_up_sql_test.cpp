@@ -87,6 +87,54 @@ TEST(SignUpRequest, ABranchRequestAddsABlockedBusinessAndLeavesTheProfile) {
     EXPECT_EQ(be().queryOne(QStringLiteral("select id_negocio from profiles where id = $1"), {b.owner}).value("id_negocio").toString(), b.id);
 }
 
+// A stranger's request stores only texts of a sensible size, and one account has
+// only a few requests waiting at once; a refusal writes nothing.
+TEST(SignUpRequest, OversizedTextsAndTooManyPendingBranchesAreRefused) {
+    Device device;
+    const TestBusiness b = createBusiness();
+    device.signIn(b.owner);
+    auto pedir = [&](const QJsonObject& args) -> QString {
+        device.bridge->clearJwt();
+        try {
+            await(device.client->rpc(QStringLiteral("fn_solicitar_negocio"), args).execute());
+            return QString();
+        } catch (const backendkit::BackendRequestError& e) {
+            return e.message();
+        }
+    };
+    auto conCampo = [&](const char* campo, const QString& valor) {
+        QJsonObject args = solicitud(QStringLiteral("Sucursal"), QString(), true);
+        args.insert(QLatin1String(campo), valor);
+        return args;
+    };
+    const struct {
+        const char* campo;
+        int largo;
+        const char* mensaje;
+    } largos[] = {
+        {"p_nombre", 121, "El nombre del negocio no puede pasar de 120 caracteres."},
+        {"p_direccion", 301, "La dirección no puede pasar de 300 caracteres."},
+    };
+    for (const auto& c : largos) {
+        SCOPED_TRACE(c.campo);
+        EXPECT_EQ(pedir(conCampo(c.campo, QString(c.largo, u'x'))), QString::fromUtf8(c.mensaje));
+    }
+    EXPECT_EQ(pedir(conCampo("p_nombre", QString(120, u'x'))), QString()) << "at the limit";
+    // One pending branch so far; two more are taken, the fourth is refused.
+    EXPECT_EQ(pedir(solicitud(QStringLiteral("Sucursal 2"), QString(), true)), QString());
+    EXPECT_EQ(pedir(solicitud(QStringLiteral("Sucursal 3"), QString(), true)), QString());
+    EXPECT_EQ(pedir(solicitud(QStringLiteral("Sucursal 4"), QString(), true)),
+              QStringLiteral("Ya tienes 3 solicitudes pendientes de aprobación; espera a que se revisen."));
+    EXPECT_EQ(be().queryOne(QStringLiteral("select count(*)::int n from negocios where id_profile = $1 and bloqueado"), {b.owner})
+                  .value("n").toInt(),
+              3);
+    // Once one is approved, another may be asked for.
+    be().exec(QStringLiteral("update negocios set bloqueado = false where id = (select id from negocios "
+                             "where id_profile = $1 and bloqueado limit 1)"),
+              {b.owner});
+    EXPECT_EQ(pedir(solicitud(QStringLiteral("Sucursal 5"), QString(), true)), QString());
+}
+
 QJsonObject altaDirecta(const QString& nombre, const QString& telefono) {
     QJsonObject a = solicitud(nombre, telefono);
     a.remove("p_es_sucursal");

@@ -11,13 +11,18 @@
 #include "backend/gateway/http/router.h"
 #include "backend/gateway/http/settings.h"
 #include "backend/identity/hs256_jwt.h"
+#include "backend/identity/identity_config.h"
+#include "backend/identity/sig_v4.h"
 
 #include "backend_fixture.h"
 #include "test_support.h"
 
 #include <QCoro/QCoroSignal>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -509,6 +514,164 @@ TEST_F(GatewayLimitsTest, TopeDeConexionesAbiertas) {
     open.clear();
     EXPECT_TRUE(waitFor([&] { return g.server()->openConnections() == 0; }, 3000));
     expectHealthy(g);
+}
+
+// Resident memory of this process (the gateway under test runs in it), in bytes.
+qint64 residentBytes() {
+    QFile f(u"/proc/self/statm"_s);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return f.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+// Many embeds over a few thousand rows: refused above the cap; under it, the query
+// runs into the statement timeout, is cancelled in the database and the client gets 504.
+TEST_F(GatewayLimitsTest, EmbebidosNoAtanLaBaseDespuesDelTiempoLimite) {
+    auto& be = BackendFixture::instance();
+    const QString ventas = u"gwl_"_s + BackendFixture::newUuid().left(8) + u"_ventas"_s;
+    be.exec(QStringLiteral(R"(
+create table public.%1 (id int primary key, n int);
+create table public.%1_det (id int primary key, id_venta int references public.%1(id));
+grant select on public.%1, public.%1_det to anon;
+insert into public.%1 select g, g from generate_series(1, 3000) g;
+insert into public.%1_det select g, 1 + g % 3000 from generate_series(1, 3000) g;
+analyze public.%1; analyze public.%1_det;
+)").arg(ventas));
+    constexpr int kTimeoutMs = 1500;
+    Gateway g({{u"COBALU_GATEWAY_STATEMENT_TIMEOUT_MS"_s, QString::number(kTimeoutMs)},
+               {u"COBALU_GATEWAY_MAX_EMBEDS"_s, u"64"_s}});
+    auto embeds = [&](int n) {
+        QStringList items{u"id"_s};
+        for (int i = 0; i < n; ++i) items << QStringLiteral("d%1:%2_det(id)").arg(i).arg(ventas);
+        return rest(ventas + u"?select="_s + items.join(u',')) ;
+    };
+    const QByteArray anon = "apikey: " + be.anonKey().toLatin1() + "\r\n";
+
+    QElapsedTimer t;
+    t.start();
+    const RawReply many = roundTrip(g.port, get(embeds(300), anon), 5000);
+    EXPECT_EQ(many.status, 400);
+    EXPECT_EQ(many.json().value(u"message"_s).toString(), u"Demasiados recursos embebidos en una consulta (máximo 64)."_s);
+    EXPECT_LT(t.elapsed(), 1000);
+
+    t.restart();
+    const RawReply slow = roundTrip(g.port, get(embeds(60), anon), 20000);
+    const qint64 took = t.elapsed();
+    EXPECT_EQ(slow.status, 504) << slow.body.constData();
+    EXPECT_LT(took, kTimeoutMs + 2500) << "the answer waited for the query";
+    // Right after the answer no database process still works on it.
+    const QJsonArray busy = be.query(
+        u"select pid from pg_stat_activity where state = 'active' and pid <> pg_backend_pid() and query like '%' || $1 || '%'"_s,
+        {ventas + u"_det"_s});
+    EXPECT_TRUE(busy.isEmpty()) << QJsonDocument(busy).toJson().constData();
+    expectHealthy(g);
+    EXPECT_EQ(roundTrip(g.port, get(rest(ventas + u"?select=id,%1_det(id)&id=eq.1"_s.arg(ventas)), anon)).status, 200)
+        << "the pool's connection serves the next request";
+    be.exec(QStringLiteral("drop table public.%1_det, public.%1").arg(ventas));
+}
+
+// A stored file goes to its reader as the reader takes it: stalled readers of a
+// large object hold the output limit each, never the whole object.
+TEST_F(GatewayLimitsTest, LectorDetenidoDeUnArchivoGuardadoNoRetieneElArchivo) {
+    constexpr qint64 kLimit = 65536;
+    constexpr qint64 kSize = 24 * 1024 * 1024;
+    Gateway g({{u"COBALU_GATEWAY_OUTPUT_LIMIT_BYTES"_s, QString::number(kLimit)},
+               {u"COBALU_GATEWAY_STALL_TIMEOUT_MS"_s, u"2000"_s}});
+    auto& be = BackendFixture::instance();
+    const identity::IdentityConfig config = identity::IdentityConfig::fromSettings(g.app->settings());
+    const QString key = u"pruebas/"_s + BackendFixture::newUuid() + u".bin"_s;
+    const QString file = QDir(config.storageDir)
+                             .filePath(u".objetos/"_s + config.s3Bucket + u'/' + QString::fromLatin1(identity::sha256Hex(key.toUtf8())));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QByteArray content(kSize, '\0');
+    for (qint64 i = 0; i < kSize; ++i) content[i] = char('a' + (i * 7 + i / 4099) % 26);
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(content), kSize);
+    }
+    be.exec(u"insert into storage.objetos (bucket, clave, tipo_contenido, tamano, sha256) values ($1, $2, 'application/octet-stream', $3, 'x')"_s,
+            {config.s3Bucket, key, kSize});
+    const QByteArray request = get(("/" + config.s3Bucket + "/" + key).toUtf8());
+
+    const qint64 before = residentBytes();
+    std::vector<std::unique_ptr<StalledReader>> stalled;
+    for (int i = 0; i < 4; ++i) stalled.push_back(std::make_unique<StalledReader>(g.port, request));
+    qint64 most = 0, grown = 0;
+    std::set<const QTcpSocket*> writing;
+    EXPECT_TRUE(waitFor([&] {
+        for (QTcpSocket* s : g.serverSockets()) {
+            most = std::max(most, s->bytesToWrite());
+            if (s->bytesToWrite() > 0) writing.insert(s);
+        }
+        grown = std::max(grown, residentBytes() - before);
+        return writing.size() >= stalled.size();
+    }, 15000));
+    spin(500);
+    grown = std::max(grown, residentBytes() - before);
+    EXPECT_LE(most, kLimit);
+    EXPECT_LT(grown, kSize) << "four stalled readers of a " << kSize << "-byte file grew memory by " << grown;
+    // Stalled past the stall timeout: let go.
+    EXPECT_TRUE(waitFor([&] { return g.server()->openConnections() == 0; }, 15000));
+    stalled.clear();
+
+    // A reader that reads gets every byte.
+    const RawReply full = roundTrip(g.port, request, 30000);
+    EXPECT_EQ(full.status, 200);
+    EXPECT_EQ(full.header("Content-Length").toLongLong(), kSize);
+    EXPECT_TRUE(full.body == content) << "the streamed body differs from the stored one";
+    be.exec(u"delete from storage.objetos where bucket = $1 and clave = $2"_s, {config.s3Bucket, key});
+    QFile::remove(file);
+}
+
+// Sockets opened with the public key that never join nor beat are closed at the idle
+// deadline, so the connection cap frees up for a signed-in client.
+TEST_F(GatewayLimitsTest, WebSocketsInactivosLiberanElTope) {
+    constexpr int kCap = 12;
+    constexpr int kIdleMs = 1500;
+    Gateway g({{u"COBALU_GATEWAY_MAX_CONNECTIONS"_s, QString::number(kCap)},
+               {u"COBALU_GATEWAY_WS_IDLE_TIMEOUT_MS"_s, QString::number(kIdleMs)}});
+    auto& be = BackendFixture::instance();
+    const QUrl url(QStringLiteral("ws://127.0.0.1:%1/realtime/v1/websocket?apikey=%2&vsn=1.0.0").arg(g.port).arg(be.anonKey()));
+    std::vector<std::unique_ptr<QWebSocket>> idle;
+    for (int i = 0; i < kCap; ++i) {
+        idle.push_back(std::make_unique<QWebSocket>());
+        idle.back()->open(url);
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(idle.begin(), idle.end(), [](auto& w) { return w->state() == QAbstractSocket::ConnectedState; });
+    }, 5000));
+    QElapsedTimer t;
+    t.start();
+    // The signed-in client tries until it is let in, then joins and keeps beating.
+    const QString token = be.mintToken(u"ws-"_s + BackendFixture::newUuid(), u"authenticated"_s, BackendFixture::newUuid());
+    QWebSocket client;
+    bool joined = false;
+    QObject::connect(&client, &QWebSocket::connected, [&] {
+        client.sendTextMessage(QString::fromUtf8(QJsonDocument(QJsonObject{
+            {u"topic"_s, u"realtime:prueba"_s}, {u"event"_s, u"phx_join"_s}, {u"ref"_s, u"1"_s},
+            {u"payload"_s, QJsonObject{{u"access_token"_s, token}, {u"config"_s, QJsonObject{}}}}}).toJson(QJsonDocument::Compact)));
+    });
+    QObject::connect(&client, &QWebSocket::textMessageReceived, [&](const QString& m) {
+        if (m.contains(u"phx_reply"_s) && m.contains(u"\"ok\""_s)) joined = true;
+    });
+    qint64 refusedOnce = 0;
+    EXPECT_TRUE(waitFor([&] {
+        if (client.state() == QAbstractSocket::UnconnectedState) {
+            if (t.elapsed() > 0) ++refusedOnce;
+            client.open(url);
+        }
+        return joined;
+    }, kIdleMs * 4));
+    EXPECT_GT(refusedOnce, 1) << "the cap was full at first";
+    EXPECT_LT(t.elapsed(), kIdleMs + 1500);
+    EXPECT_TRUE(std::all_of(idle.begin(), idle.end(), [](auto& w) { return w->state() != QAbstractSocket::ConnectedState; }));
+    // Heartbeats keep it open past the deadline.
+    for (int i = 0; i < 4; ++i) {
+        client.sendTextMessage(u"{\"topic\":\"phoenix\",\"event\":\"heartbeat\",\"payload\":{},\"ref\":\"h\"}"_s);
+        spin(kIdleMs / 2);
+    }
+    EXPECT_EQ(client.state(), QAbstractSocket::ConnectedState);
+    client.close();
 }
 
 TEST_F(GatewayLimitsTest, LongitudDeCuerpoAmbiguaSeRechaza) {

@@ -604,6 +604,17 @@ TEST_F(IdentityStandin, DeviceLinkHandshakeHandsOverAOneTimeToken) {
     EXPECT_EQ(authorize(t.code, owner.idToken).status, 404);
     EXPECT_EQ(send("DELETE", rtdb(t.node())).status, 200);
     EXPECT_EQ(send("GET", rtdb(t.node())).status, 401);
+
+    // Only a live session holds a code: once ended or expired, a new terminal may show it again.
+    Terminal again{t.code, identity::randomUrlText(32)};
+    ASSERT_EQ(put(rtdb(again.node()), QJsonObject{{"estado", "pendiente"}}).status, 200) << "after the session ended";
+    be().exec("update identity.sesiones_qr set expira_en = now() - interval '1 second' "
+              "where codigo = $1 and estado = 'pendiente'", {t.code});
+    Terminal third{t.code, identity::randomUrlText(32)};
+    EXPECT_EQ(put(rtdb(third.node()), QJsonObject{{"estado", "pendiente"}}).status, 200) << "after it expired";
+    EXPECT_EQ(put(rtdb("qr_auth/" + t.code + "/" + identity::randomUrlText(32)), QJsonObject{{"e", 1}}).status, 401)
+        << "while that one lives";
+    EXPECT_EQ(send("DELETE", rtdb(third.node())).status, 200);
 }
 
 TEST_F(IdentityStandin, AFullRereadOfTheStoredTreeKeepsLiveHandshakes) {

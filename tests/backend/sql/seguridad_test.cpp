@@ -166,6 +166,53 @@ TEST(Seguridad, CambiosDeTablasEnTiempoRealSeCapturan) {
                                       "and payload->'old_record'->>'id_negocio' = $1"), {d.a.id}).size(), 1);
 }
 
+// The business check and the change capture run once per statement: a statement of
+// many rows is still judged row by row, and each row's change keeps its own old row.
+TEST(Seguridad, EscriturasDeVariasFilasSeRevisanYCapturanFilaPorFila) {
+    DosNegocios d;
+    auto& be = BackendFixture::instance();
+    const QString catA = BackendFixture::newUuid(), catB = BackendFixture::newUuid();
+    be.exec(QStringLiteral("insert into categorias (id_categoria, id_negocio, nombre) values ($1, $2, 'A'), ($3, $4, 'B')"),
+            {catA, d.a.id, catB, d.b.id});
+    const QString contar = QStringLiteral("select count(*)::int as n from productos where id_negocio = $1 and nombre like 'multi%'");
+    const auto insertar = [&](const QString& cat2) {
+        d.b.token().exec(QStringLiteral("insert into productos (id_negocio, nombre, id_categoria) values "
+                                        "($1, 'multi1', $2), ($1, 'multi2', $3), ($1, 'multi3', $2)"),
+                         {d.b.id, catB, cat2});
+    };
+    // One row of three names another business's category: nothing is written.
+    EXPECT_EQ(errorDe([&] { insertar(catA); }).code, "42501");
+    EXPECT_EQ(be.queryOne(contar, {d.b.id}).value("n").toInt(), 0);
+    insertar(catB);
+    EXPECT_EQ(be.queryOne(contar, {d.b.id}).value("n").toInt(), 3);
+    // An update that moves only the middle row to A's category is refused whole.
+    EXPECT_EQ(errorDe([&] {
+        d.b.token().exec(QStringLiteral("update productos set id_categoria = case when nombre = 'multi2' then $2::uuid "
+                                        "else id_categoria end where id_negocio = $1 and nombre like 'multi%'"),
+                         {d.b.id, catA});
+    }).code, "42501");
+    EXPECT_EQ(be.query(QStringLiteral("select 1 from productos where id_categoria = $1"), {catA}).size(), 0);
+
+    // Each row of a multi-row update is captured with its own old and new row, in order.
+    const qint64 desde = be.queryOne(QStringLiteral("select coalesce(max(id), 0)::int8 as m from realtime.changes")).value("m").toInteger();
+    d.b.token().exec(QStringLiteral("insert into mesas (id_negocio, nombre_mesa) values ($1, 'm1'), ($1, 'm2'), ($1, 'm3')"), {d.b.id});
+    d.b.token().exec(QStringLiteral("update mesas set nombre_mesa = nombre_mesa || '!' where id_negocio = $1"), {d.b.id});
+    const QJsonArray cambios = be.query(
+        QStringLiteral("select payload->>'type' as tipo, payload->'record'->>'nombre_mesa' as nuevo, "
+                       "payload->'old_record'->>'nombre_mesa' as viejo, payload->'record'->>'id_mesa' = payload->'old_record'->>'id_mesa' as misma "
+                       "from realtime.changes where id > $1 and payload->>'table' = 'mesas' order by id"),
+        {desde});
+    ASSERT_EQ(cambios.size(), 6);
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject ins = cambios[i].toObject(), upd = cambios[i + 3].toObject();
+        EXPECT_EQ(ins.value("tipo").toString(), "INSERT");
+        EXPECT_EQ(ins.value("nuevo").toString(), QStringLiteral("m%1").arg(i + 1));
+        EXPECT_EQ(upd.value("tipo").toString(), "UPDATE");
+        EXPECT_TRUE(upd.value("misma").toBool());
+        EXPECT_EQ(upd.value("nuevo").toString(), upd.value("viejo").toString() + "!");
+    }
+}
+
 TEST(Seguridad, PuntosYUsosDeCuponSoloLosCambianLasFunciones) {
     const auto n = crearNegocio();
     auto& be = BackendFixture::instance();

@@ -1,13 +1,12 @@
 #include "presentation/providers/clientes/identificar_cliente_provider.h"
 
 #include <QtCore/QDebug>
-#include <QtCore/QFile>
-#include <QtCore/QUuid>
 
 #include "domain/errors/error_text.h"
 #include "domain/repositories/clientes_repository.h"
 #include "domain/repositories/vehiculos_repository.h"
 #include "presentation/providers/cart/cart_provider.h"
+#include "presentation/utils/subir_foto_vehiculo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -255,18 +254,9 @@ void IdentificarClienteProvider::mostrarFormularioDireccion(bool mostrar) {
 }
 
 QCoro::Task<std::optional<QString>> IdentificarClienteProvider::subirFotoSiHay() {
-    if (!seccionVehiculo() || !state_.fotoVehiculo || !subirFoto_) co_return std::nullopt;
-    try {
-        QFile f(*state_.fotoVehiculo);
-        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("no se pudo leer la foto");
-        const QByteArray bytes = f.readAll();
-        // The picker writes JPEG: the key and the type say so, whatever the file is named.
-        const QString clave = u"vehiculos_clientes/veh_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces) + u".jpg"_s;
-        co_return co_await subirFoto_(bytes, u"image/jpeg"_s, clave);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << u"Error subiendo foto de vehículo a Cloudflare R2: "_s + errorText(e);
-        co_return std::nullopt;
-    }
+    if (!seccionVehiculo() || !state_.fotoVehiculo) co_return std::nullopt;
+    co_return co_await subirFotoVehiculo(subirFoto_, *state_.fotoVehiculo,
+                                         u"Error subiendo foto de vehículo a Cloudflare R2: "_s);
 }
 
 QCoro::Task<ClienteVehiculo> IdentificarClienteProvider::conFoto(ClienteVehiculo vehiculo, std::optional<QString> foto,

@@ -25,6 +25,7 @@
 #include "domain/entities/puntos_cliente_negocio.h"
 #include "domain/entities/resumen_deuda_cliente.h"
 #include "presentation/providers/cart/cart_provider.h"
+#include "presentation/utils/subir_foto_vehiculo.h"
 #include "presentation/providers/clientes/cliente_identificado_result.h"
 
 class ClientesRepository;
@@ -66,7 +67,7 @@ class IdentificarClienteProvider : public QObject {
     Q_OBJECT
 public:
     // Uploads the photo's bytes under the key with the content type; answers its address.
-    using SubirFoto = std::function<QCoro::Task<QString>(QByteArray bytes, QString contentType, QString key)>;
+    using SubirFoto = SubirFotoVehiculo;
 
     IdentificarClienteProvider(ClientesRepository& clientes, VehiculosRepository& vehiculos, CartProvider* cart,
                                std::optional<QString> idNegocio, IdentificarClienteOpciones opciones, SubirFoto subirFoto,

@@ -7,23 +7,11 @@
 
 #include "core/di/app_container.h"
 #include "domain/errors/error_text.h"
-#include "presentation/navigation/navigator.h"
 #include "presentation/providers/printing/printers_provider.h"
-#include "presentation/screens/shell/shell_routes.h"
-#include "presentation/widgets/pos/identificar_cliente/modal_identificar_cliente.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The identification dialog writes the customer into the ticket; the charge reads it back.
-QCoro::Task<std::optional<ClienteCobro>> identificarEnDialogo(QWidget* pantalla) {
-    AppContainer* c = ShellRoutes::container();
-    if (!c) co_return std::nullopt;
-    const std::optional<ClienteIdentificadoResult> r = co_await ModalIdentificarCliente::show(pantalla, *c);
-    if (!r) co_return std::nullopt;
-    co_return ClienteCobro{r->idCliente, r->nombre, r->telefono};
-}
 
 QCoro::Task<> imprimirRecibo(QPointer<PrintersProvider> printers, QPointer<QWidget> pantalla, Venta venta) {
     if (!printers) co_return;
@@ -48,7 +36,7 @@ CobroSeams::ImprimirComandas& CobroSeams::imprimirComandas() {
 }
 
 CobroSeams::IdentificarCliente& CobroSeams::identificarCliente() {
-    static IdentificarCliente f = identificarEnDialogo;
+    static IdentificarCliente f;  // empty: the charge screens open the identification dialog
     return f;
 }
 

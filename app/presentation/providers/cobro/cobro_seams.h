@@ -2,7 +2,8 @@
 // What the charge reaches of features that are wired elsewhere: kitchen
 // printing, customer identification and the refreshes of the orders list, the
 // dashboard and the credit portfolio. Each starts as a no-op (identification
-// as the identification dialog) and is replaced by the wiring of its feature.
+// empty: the charge screens then open the identification dialog) and is replaced
+// by the wiring of its feature.
 
 #include <QtCore/QString>
 

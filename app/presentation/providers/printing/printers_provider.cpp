@@ -60,8 +60,8 @@ void reemplazarOAgregar(QList<PrinterConfig>& lista, const PrinterConfig& printe
 }  // namespace
 
 PrintersProvider::PrintersProvider(DevicePreferences& prefs, RealtimeDatabase* db, NegocioSolicitado negocioSolicitado,
-                                   QObject* parent)
-    : QObject(parent), prefs_(prefs), db_(db), negocioSolicitado_(std::move(negocioSolicitado)) {
+                                   QObject* parent, Avisos* avisos)
+    : QObject(parent), prefs_(prefs), db_(db), negocioSolicitado_(std::move(negocioSolicitado)), avisos_(avisos) {
     const std::optional<QString> stored = prefs_.getString(QString::fromLatin1(kDeviceIdKey));
     if (stored && !stored->isEmpty()) {
         deviceId_ = *stored;

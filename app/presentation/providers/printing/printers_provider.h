@@ -33,6 +33,7 @@
 #include "domain/entities/producto.h"
 #include "domain/entities/user_profile.h"
 #include "domain/entities/venta.h"
+#include "presentation/utils/avisos.h"
 
 class CreditosRepository;
 class DevicePreferences;
@@ -89,8 +90,9 @@ public:
     static constexpr int kTicketsImpresosGuardados = 500;
 
     // db: none without the identity platform (network printers then stay local).
+    // What printing reports (sent, no printer, failed) goes out through `avisos`.
     PrintersProvider(DevicePreferences& prefs, RealtimeDatabase* db, NegocioSolicitado negocioSolicitado,
-                     QObject* parent = nullptr);
+                     QObject* parent = nullptr, Avisos* avisos = &Avisos::compartido());
     ~PrintersProvider() override;
 
     const PrintersState& state() const { return state_; }
@@ -220,6 +222,7 @@ private:
     DevicePreferences& prefs_;
     RealtimeDatabase* db_;
     NegocioSolicitado negocioSolicitado_;
+    Avisos* avisos_;
     QString deviceId_;
     PrintersState state_;
     QPointer<QWidget> context_;

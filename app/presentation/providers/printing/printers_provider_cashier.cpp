@@ -20,7 +20,6 @@
 #include "data/services/spooler_maintenance.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/creditos_repository.h"
-#include "presentation/widgets/floating_messages.h"
 
 using namespace Qt::StringLiterals;
 
@@ -358,8 +357,8 @@ QCoro::Task<> PrintersProvider::printCashierTicket(QWidget* screen, Venta venta,
     if (impresoras.isEmpty()) {
         logLine(u"[PrintersProvider] No hay impresoras de caja configuradas."_s);
         if (sigueVisible(pantalla))
-            FloatingMessages::warning(u"No hay ninguna impresora de caja configurada para esta estación/cajero."_s,
-                                      FloatingMessages::kLongMs);
+            avisos_->advertencia(u"No hay ninguna impresora de caja configurada para esta estación/cajero."_s,
+                                      Avisos::kLargoMs);
         co_return;
     }
     const DraftsPorDetalle lineas = drafts ? *drafts : _resolveDrafts(screen, venta);
@@ -381,15 +380,15 @@ QCoro::Task<> PrintersProvider::printCashierTicket(QWidget* screen, Venta venta,
     const bool precuenta = esPrecuenta || (venta.estadoVenta == EstadoVenta::pendientePago && venta.idMesa);
     const QString palabra = precuenta ? u"Precuenta"_s : u"Ticket de caja"_s;
     if (!fallidas.isEmpty()) {
-        FloatingMessages::error(u"No se pudo conectar con la impresora de caja: "_s + fallidas.join(u", "_s) +
+        avisos_->error(u"No se pudo conectar con la impresora de caja: "_s + fallidas.join(u", "_s) +
                                     u". Verifica que esté encendida y en la red local."_s,
-                                FloatingMessages::kLongMs);
+                                Avisos::kLargoMs);
     } else if (exitos == 1) {
-        FloatingMessages::success(palabra + u" impreso correctamente en "_s + impresoras.first().name + u"."_s,
-                                  FloatingMessages::kLongMs);
+        avisos_->exito(palabra + u" impreso correctamente en "_s + impresoras.first().name + u"."_s,
+                                  Avisos::kLargoMs);
     } else if (exitos > 1) {
-        FloatingMessages::success(palabra + u" impreso en "_s + QString::number(exitos) + u" impresoras."_s,
-                                  FloatingMessages::kLongMs);
+        avisos_->exito(palabra + u" impreso en "_s + QString::number(exitos) + u" impresoras."_s,
+                                  Avisos::kLargoMs);
     }
 }
 
@@ -445,8 +444,8 @@ QCoro::Task<> PrintersProvider::printCorteCajaTicket(QWidget* screen, CorteCaja 
     if (impresoras.isEmpty()) {
         logLine(u"[PrintersProvider] No hay impresoras de caja configuradas para el corte."_s);
         if (sigueVisible(pantalla))
-            FloatingMessages::warning(u"No hay ninguna impresora de caja configurada para este operador/caja."_s,
-                                      FloatingMessages::kLongMs);
+            avisos_->advertencia(u"No hay ninguna impresora de caja configurada para este operador/caja."_s,
+                                      Avisos::kLargoMs);
         co_return;
     }
     const QString negocio = nombreNegocio();
@@ -485,14 +484,14 @@ QCoro::Task<> PrintersProvider::printCorteCajaTicket(QWidget* screen, CorteCaja 
     }
     if (!sigueVisible(pantalla)) co_return;
     if (!fallidas.isEmpty())
-        FloatingMessages::error(u"No se pudo conectar con la impresora de caja para el corte: "_s +
+        avisos_->error(u"No se pudo conectar con la impresora de caja para el corte: "_s +
                                 fallidas.join(u", "_s) + u". Verifica la conexión de red."_s,
-                                FloatingMessages::kDefaultMs);
+                                Avisos::kNormalMs);
     else if (exitos == 1)
-        FloatingMessages::success(u"Ticket de corte de caja impreso correctamente en "_s + impresoras.first().name +
+        avisos_->exito(u"Ticket de corte de caja impreso correctamente en "_s + impresoras.first().name +
                                   u"."_s);
     else if (exitos > 1)
-        FloatingMessages::success(u"Ticket de corte de caja impreso en "_s + QString::number(exitos) +
+        avisos_->exito(u"Ticket de corte de caja impreso en "_s + QString::number(exitos) +
                                   u" impresoras."_s);
 }
 
@@ -527,12 +526,12 @@ QCoro::Task<> PrintersProvider::printTipSettlementTicket(QWidget* screen, QStrin
     }
     if (!sigueVisible(pantalla)) co_return;
     if (!fallidas.isEmpty())
-        FloatingMessages::error(u"Error al imprimir comprobante en: "_s + fallidas.join(u", "_s) +
+        avisos_->error(u"Error al imprimir comprobante en: "_s + fallidas.join(u", "_s) +
                                 u". Verifica la conexión."_s);
     else if (exitos == 1)
-        FloatingMessages::success(u"Comprobante de propina (2 copias) impreso en "_s + impresoras.first().name + u"."_s);
+        avisos_->exito(u"Comprobante de propina (2 copias) impreso en "_s + impresoras.first().name + u"."_s);
     else if (exitos > 1)
-        FloatingMessages::success(u"Comprobante de propina impreso en "_s + QString::number(exitos) +
+        avisos_->exito(u"Comprobante de propina impreso en "_s + QString::number(exitos) +
                                   u" impresoras."_s);
 }
 
@@ -542,7 +541,7 @@ QCoro::Task<bool> PrintersProvider::imprimirBytesCustom(QWidget* screen, QByteAr
     const QList<PrinterConfig> impresoras = resolveCashierPrinters(screen);
     if (impresoras.isEmpty()) {
         if (sigueVisible(pantalla))
-            FloatingMessages::warning(u"No hay impresoras de caja activas configuradas."_s, FloatingMessages::kLongMs);
+            avisos_->advertencia(u"No hay impresoras de caja activas configuradas."_s, Avisos::kLargoMs);
         co_return false;
     }
     int exitos = 0;
@@ -559,12 +558,12 @@ QCoro::Task<bool> PrintersProvider::imprimirBytesCustom(QWidget* screen, QByteAr
     }
     if (sigueVisible(pantalla)) {
         if (exitos > 0)
-            FloatingMessages::success(label + u" impreso con éxito ("_s + QString::number(exitos) + u" impresora(s))."_s,
-                                      FloatingMessages::kLongMs);
+            avisos_->exito(label + u" impreso con éxito ("_s + QString::number(exitos) + u" impresora(s))."_s,
+                                      Avisos::kLargoMs);
         else
-            FloatingMessages::error(u"Error al imprimir "_s + label + u" en: "_s + fallidas.join(u", "_s) +
+            avisos_->error(u"Error al imprimir "_s + label + u" en: "_s + fallidas.join(u", "_s) +
                                         u". Verifica la conexión."_s,
-                                    FloatingMessages::kLongMs);
+                                    Avisos::kLargoMs);
     }
     co_return exitos > 0;
 }

@@ -13,7 +13,6 @@
 
 #include "core/printing/print_service.h"
 #include "domain/errors/error_text.h"
-#include "presentation/widgets/floating_messages.h"
 
 using namespace Qt::StringLiterals;
 
@@ -130,8 +129,8 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
         logLine(u"[PrintersProvider] No hay BuildContext montado disponible para printKitchenTickets."_s);
         co_return;
     }
-    const auto avisar = [pantalla](FloatingMessage::Kind kind, const QString& text, int ms) {
-        if (mostrada(pantalla)) FloatingMessages::show(kind, text, ms);
+    const auto avisar = [avisos = avisos_, pantalla](Avisos::Tipo tipo, const QString& text, int ms) {
+        if (mostrada(pantalla)) avisos->publicar(tipo, text, ms);
     };
 
     try {
@@ -244,8 +243,8 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
         // 8
         if (estaciones.isEmpty()) {
             logLine(u"[PrintersProvider] No hay impresoras de cocina configuradas (ni remotas ni locales)."_s);
-            avisar(FloatingMessage::Kind::warning, u"No hay impresoras de cocina configuradas en el negocio."_s,
-                   FloatingMessages::kLongMs);
+            avisar(Avisos::Tipo::advertencia, u"No hay impresoras de cocina configuradas en el negocio."_s,
+                   Avisos::kLargoMs);
             co_return;
         }
         QStringList nombres;
@@ -366,8 +365,8 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
         // 11
         if (lineas.isEmpty() && cancelaciones.isEmpty()) {
             logLine(u"[PrintersProvider] No hay items que imprimir en cocina."_s);
-            avisar(FloatingMessage::Kind::warning, u"No hay modificaciones para imprimir en cocina."_s,
-                   FloatingMessages::kLongMs);
+            avisar(Avisos::Tipo::advertencia, u"No hay modificaciones para imprimir en cocina."_s,
+                   Avisos::kLargoMs);
             co_return;
         }
 
@@ -417,26 +416,26 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
         // 13
         logLine(u"[PrintersProvider] === FIN DE IMPRESIÓN DE COMANDA DE COCINA ==="_s);
         if (!fallidas.isEmpty())
-            avisar(FloatingMessage::Kind::error,
+            avisar(Avisos::Tipo::error,
                    u"No se pudo conectar a la(s) impresora(s): "_s + fallidas.join(u", "_s) +
                        u". Verifica la red local y que estén encendidas."_s,
-                   FloatingMessages::kDefaultMs);
+                   Avisos::kNormalMs);
         else if (enviadas == 0 && omitidas > 0)
-            avisar(FloatingMessage::Kind::warning,
+            avisar(Avisos::Tipo::advertencia,
                    u"Este pedido no contiene productos para las estaciones de cocina configuradas."_s,
-                   FloatingMessages::kLongMs);
+                   Avisos::kLargoMs);
         else if (enviadas == 1)
-            avisar(FloatingMessage::Kind::success, u"Comanda de cocina enviada correctamente."_s,
-                   FloatingMessages::kDefaultMs);
+            avisar(Avisos::Tipo::exito, u"Comanda de cocina enviada correctamente."_s,
+                   Avisos::kNormalMs);
         else if (enviadas > 1)
-            avisar(FloatingMessage::Kind::success,
+            avisar(Avisos::Tipo::exito,
                    u"Comandas enviadas exitosamente a "_s + QString::number(enviadas) + u" estaciones."_s,
-                   FloatingMessages::kDefaultMs);
+                   Avisos::kNormalMs);
     } catch (const std::exception& e) {
         if (!self) co_return;
         logLine(u"[PrintersProvider] ERROR CRÍTICO EN printKitchenTickets: "_s + errorText(e));
         logLine(u"[PrintersProvider] StackTrace: (no disponible)"_s);
-        avisar(FloatingMessage::Kind::error, u"Error al procesar impresión de cocina: "_s + errorText(e),
-               FloatingMessages::kDefaultMs);
+        avisar(Avisos::Tipo::error, u"Error al procesar impresión de cocina: "_s + errorText(e),
+               Avisos::kNormalMs);
     }
 }

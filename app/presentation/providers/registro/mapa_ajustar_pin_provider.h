@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "domain/entities/direccion_geocodificada.h"
-#include "presentation/widgets/map/slippy_map_view.h"
+#include "presentation/utils/map_tiles.h"
 
 class GeocodingService;
 

@@ -13,7 +13,7 @@
 
 #include <optional>
 
-#include "presentation/widgets/map/slippy_map_view.h"
+#include "presentation/utils/map_tiles.h"
 
 class GeocodingService;
 class IdentityAuth;

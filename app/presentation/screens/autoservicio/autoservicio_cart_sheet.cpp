@@ -10,6 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
@@ -45,9 +46,9 @@ QCoro::Task<bool> imprimirTicketCliente(QPointer<PrintersProvider> printers, QWi
 }
 
 QString cssBoton(bool redondo) {
-    return redondo ? u"QToolButton { background: #F1F5F9; border: none; border-radius: 18px; font-size: 18px;"
-                     " font-weight: 800; color: #1F2937; min-width: 36px; min-height: 36px; }"
-                     " QToolButton:disabled { color: #CBD5E1; }"_s
+    return redondo ? AppPalette::hoja(u"QToolButton { background: @slate100; border: none; border-radius: 18px; font-size: 18px;"
+                     " font-weight: 800; color: @ink; min-width: 36px; min-height: 36px; }"
+                     " QToolButton:disabled { color: @slate300; }"_s)
                    : QString();
 }
 
@@ -90,11 +91,11 @@ AutoservicioCartSheet::AutoservicioCartSheet(Fuentes fuentes, QWidget* parent) :
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(0);
     auto* caption = new QLabel(u"TU PEDIDO"_s, header);
-    caption->setStyleSheet(u"font-size: 12px; font-weight: 700; color: #6B7088; letter-spacing: 1px;"_s);
+    caption->setStyleSheet(AppPalette::hoja(u"font-size: 12px; font-weight: 700; color: @muted; letter-spacing: 1px;"_s));
     titulos->addWidget(caption);
     count_ = new QLabel(header);
     count_->setObjectName(u"autoservicioCartCount"_s);
-    count_->setStyleSheet(u"font-size: 22px; font-weight: 800; color: #1F2937;"_s);
+    count_->setStyleSheet(AppPalette::hoja(u"font-size: 22px; font-weight: 800; color: @ink;"_s));
     titulos->addWidget(count_);
     hr->addLayout(titulos, 1);
     auto* cerrar = new QToolButton(header);
@@ -123,7 +124,7 @@ AutoservicioCartSheet::AutoservicioCartSheet(Fuentes fuentes, QWidget* parent) :
     lines_->setSpacing(8);
     ic->addWidget(linesHost_);
     auto* seccion = new QLabel(u"¿Cómo te llamamos? (opcional)"_s.toUpper(), inner);
-    seccion->setStyleSheet(u"font-size: 12px; font-weight: 700; color: #6B7088; letter-spacing: 1px; margin-top: 8px;"_s);
+    seccion->setStyleSheet(AppPalette::hoja(u"font-size: 12px; font-weight: 700; color: @muted; letter-spacing: 1px; margin-top: 8px;"_s));
     ic->addWidget(seccion);
     nombre_ = new QLineEdit(inner);
     nombre_->setObjectName(u"autoservicioNombre"_s);
@@ -135,15 +136,15 @@ AutoservicioCartSheet::AutoservicioCartSheet(Fuentes fuentes, QWidget* parent) :
     auto* totals = new QFrame(inner);
     totals->setObjectName(u"autoservicioTotales"_s);
     totals->setAttribute(Qt::WA_StyledBackground);
-    totals->setStyleSheet(u"#autoservicioTotales { background: #F8FAFC; border: 1px solid rgba(43,45,66,0.10); border-radius: 16px; }"_s);
+    totals->setStyleSheet(AppPalette::hoja(u"#autoservicioTotales { background: @slate50; border: 1px solid rgba(43,45,66,0.10); border-radius: 16px; }"_s));
     auto* tr = new QHBoxLayout(totals);
     tr->setContentsMargins(16, 14, 16, 14);
     auto* tl = new QLabel(u"Total"_s, totals);
-    tl->setStyleSheet(u"font-size: 17px; font-weight: 700; color: #1F2937; background: transparent;"_s);
+    tl->setStyleSheet(AppPalette::hoja(u"font-size: 17px; font-weight: 700; color: @ink; background: transparent;"_s));
     tr->addWidget(tl, 1);
     total_ = new QLabel(totals);
     total_->setObjectName(u"autoservicioTotal"_s);
-    total_->setStyleSheet(u"font-size: 22px; font-weight: 800; color: #1E40AF; background: transparent;"_s);
+    total_->setStyleSheet(AppPalette::hoja(u"font-size: 22px; font-weight: 800; color: @primary; background: transparent;"_s));
     tr->addWidget(total_);
     ic->addWidget(totals);
     ic->addStretch(1);
@@ -203,18 +204,18 @@ QWidget* AutoservicioCartSheet::lineTile(const CartItem& it) {
     textos->setSpacing(2);
     auto* nombre = new QLabel(tile);
     nombre->setText(nombre->fontMetrics().elidedText(it.producto.nombre, Qt::ElideRight, 200));
-    nombre->setStyleSheet(u"font-size: 15px; font-weight: 700; color: #1F2937;"_s);
+    nombre->setStyleSheet(AppPalette::hoja(u"font-size: 15px; font-weight: 700; color: @ink;"_s));
     textos->addWidget(nombre);
     const QString det = AutoservicioReglas::detalles(it);
     if (!det.isEmpty()) {
         auto* d = new QLabel(det, tile);
         d->setWordWrap(true);
         d->setMaximumHeight(d->fontMetrics().lineSpacing() * 2 + 4);
-        d->setStyleSheet(u"font-size: 12px; color: #6B7088;"_s);
+        d->setStyleSheet(AppPalette::hoja(u"font-size: 12px; color: @muted;"_s));
         textos->addWidget(d);
     }
     auto* cu = new QLabel(MoneyText::pesos(it.precioUnitario(), 0) + u" c/u"_s, tile);
-    cu->setStyleSheet(u"font-size: 12px; color: #6B7088;"_s);
+    cu->setStyleSheet(AppPalette::hoja(u"font-size: 12px; color: @muted;"_s));
     textos->addWidget(cu);
     row->addLayout(textos, 1);
 
@@ -234,7 +235,7 @@ QWidget* AutoservicioCartSheet::lineTile(const CartItem& it) {
     qty->setObjectName(u"autoservicioCantidad"_s);
     qty->setAlignment(Qt::AlignCenter);
     qty->setMinimumWidth(24);
-    qty->setStyleSheet(u"font-size: 16px; font-weight: 800; color: #1F2937;"_s);
+    qty->setStyleSheet(AppPalette::hoja(u"font-size: 16px; font-weight: 800; color: @ink;"_s));
     row->addWidget(qty);
     auto* mas = new QToolButton(tile);
     mas->setObjectName(u"autoservicioMas"_s);
@@ -251,7 +252,7 @@ QWidget* AutoservicioCartSheet::lineTile(const CartItem& it) {
     sub->setObjectName(u"autoservicioSubtotal"_s);
     sub->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sub->setMinimumWidth(56);
-    sub->setStyleSheet(u"font-size: 15px; font-weight: 800; color: #1F2937;"_s);
+    sub->setStyleSheet(AppPalette::hoja(u"font-size: 15px; font-weight: 800; color: @ink;"_s));
     row->addWidget(sub);
     return tile;
 }

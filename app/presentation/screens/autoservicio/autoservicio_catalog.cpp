@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
@@ -26,11 +27,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kChipCss = uR"(
-QPushButton { background: white; color: #1F2937; border: 1px solid rgba(43,45,66,0.14); border-radius: 18px;
+const QString kChipCss = AppPalette::hoja(uR"(
+QPushButton { background: white; color: @ink; border: 1px solid rgba(43,45,66,0.14); border-radius: 18px;
               padding: 0 14px; font-size: 14px; font-weight: 600; }
-QPushButton[seleccionado="true"] { background: #1E40AF; color: white; border: 1px solid #1E40AF; }
-)"_s;
+QPushButton[seleccionado="true"] { background: @primary; color: white; border: 1px solid @primary; }
+)"_s);
 
 QPushButton* chip(const QString& texto, QWidget* parent) {
     auto* b = new QPushButton(texto, parent);
@@ -61,7 +62,7 @@ AutoservicioCatalog::AutoservicioCatalog(CatalogoProvider& catalogo, CartProvide
     auto* et = new QLabel(u"Aún no hay productos en el menú"_s, empty_);
     et->setObjectName(u"autoservicioMenuVacio"_s);
     et->setAlignment(Qt::AlignCenter);
-    et->setStyleSheet(u"font-size: 16px; font-weight: 600; color: #1F2937;"_s);
+    et->setStyleSheet(AppPalette::hoja(u"font-size: 16px; font-weight: 600; color: @ink;"_s));
     ec->addWidget(et);
     ec->addStretch(2);
     stack_->addWidget(empty_);

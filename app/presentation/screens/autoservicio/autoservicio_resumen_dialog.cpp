@@ -8,6 +8,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/autoservicio/autoservicio_reglas.h"
@@ -46,19 +47,19 @@ AutoservicioResumenDialog::AutoservicioResumenDialog(const QList<CartItem>& line
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(2);
     auto* caption = new QLabel(u"REVISA TU PEDIDO"_s, this);
-    caption->setStyleSheet(u"font-size: 12px; font-weight: 700; color: #6B7088; letter-spacing: 1px;"_s);
+    caption->setStyleSheet(AppPalette::hoja(u"font-size: 12px; font-weight: 700; color: @muted; letter-spacing: 1px;"_s));
     titulos->addWidget(caption);
     auto* title = new QLabel(AutoservicioReglas::tituloResumen(nombre), this);
     title->setObjectName(u"resumenTitulo"_s);
     title->setWordWrap(true);
-    title->setStyleSheet(u"font-size: 20px; font-weight: 800; color: #1F2937;"_s);
+    title->setStyleSheet(AppPalette::hoja(u"font-size: 20px; font-weight: 800; color: @ink;"_s));
     titulos->addWidget(title);
     head->addLayout(titulos, 1);
     auto* cerrar = new QToolButton(this);
     cerrar->setText(u"\u2715"_s);
     cerrar->setToolTip(u"Seguir editando"_s);
     cerrar->setAutoRaise(true);
-    cerrar->setStyleSheet(u"font-size: 18px; color: #6B7088;"_s);
+    cerrar->setStyleSheet(AppPalette::hoja(u"font-size: 18px; color: @muted;"_s));
     connect(cerrar, &QToolButton::clicked, this, [this] { done(kSeguirEditando); });
     head->addWidget(cerrar, 0, Qt::AlignTop);
     col->addLayout(head);
@@ -78,29 +79,29 @@ AutoservicioResumenDialog::AutoservicioResumenDialog(const QList<CartItem>& line
         auto* badge = new QLabel(QString::number(it.qty), inner);
         badge->setAlignment(Qt::AlignCenter);
         badge->setFixedSize(30, 30);
-        badge->setStyleSheet(u"background: rgba(30,64,175,0.10); color: #1E40AF; border-radius: 15px; font-weight: 800;"_s);
+        badge->setStyleSheet(AppPalette::hoja(u"background: rgba(30,64,175,0.10); color: @primary; border-radius: 15px; font-weight: 800;"_s));
         row->addWidget(badge, 0, Qt::AlignTop);
         auto* textos = new QVBoxLayout;
         textos->setSpacing(2);
         auto* nombreP = new QLabel(it.producto.nombre, inner);
-        nombreP->setStyleSheet(u"font-size: 15px; font-weight: 700; color: #1F2937;"_s);
+        nombreP->setStyleSheet(AppPalette::hoja(u"font-size: 15px; font-weight: 700; color: @ink;"_s));
         textos->addWidget(nombreP);
         const QString det = AutoservicioReglas::detalles(it);
         if (!det.isEmpty()) {
             auto* d = new QLabel(det, inner);
             d->setWordWrap(true);
-            d->setStyleSheet(u"font-size: 13px; color: #6B7088;"_s);
+            d->setStyleSheet(AppPalette::hoja(u"font-size: 13px; color: @muted;"_s));
             textos->addWidget(d);
         }
         if (it.notas && !it.notas->trimmed().isEmpty()) {
             auto* n = new QLabel(u"\u270E "_s + *it.notas, inner);
             n->setWordWrap(true);
-            n->setStyleSheet(u"font-size: 13px; color: #B45309;"_s);
+            n->setStyleSheet(AppPalette::hoja(u"font-size: 13px; color: @amber700;"_s));
             textos->addWidget(n);
         }
         row->addLayout(textos, 1);
         auto* precio = new QLabel(MoneyText::pesos(it.subtotal(), 0), inner);
-        precio->setStyleSheet(u"font-size: 15px; font-weight: 700; color: #1F2937;"_s);
+        precio->setStyleSheet(AppPalette::hoja(u"font-size: 15px; font-weight: 700; color: @ink;"_s));
         row->addWidget(precio, 0, Qt::AlignTop);
         list->addLayout(row);
     }
@@ -110,11 +111,11 @@ AutoservicioResumenDialog::AutoservicioResumenDialog(const QList<CartItem>& line
 
     auto* totalRow = new QHBoxLayout;
     auto* tl = new QLabel(u"Total"_s, this);
-    tl->setStyleSheet(u"font-size: 17px; font-weight: 700; color: #1F2937;"_s);
+    tl->setStyleSheet(AppPalette::hoja(u"font-size: 17px; font-weight: 700; color: @ink;"_s));
     totalRow->addWidget(tl, 1);
     auto* tv = new QLabel(MoneyText::pesos(total, 2), this);
     tv->setObjectName(u"resumenTotal"_s);
-    tv->setStyleSheet(u"font-size: 20px; font-weight: 800; color: #1E40AF;"_s);
+    tv->setStyleSheet(AppPalette::hoja(u"font-size: 20px; font-weight: 800; color: @primary;"_s));
     totalRow->addWidget(tv);
     col->addLayout(totalRow);
 

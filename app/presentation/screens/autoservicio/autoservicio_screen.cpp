@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "core/di/app_container.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/search_utils.h"
 #include "domain/repositories/ventas_repository.h"
@@ -71,20 +72,20 @@ AutoservicioScreen::AutoservicioScreen(Servicios s, QWidget* parent) : QWidget(p
     textos->setSpacing(0);
     caption_ = new QLabel(header);
     caption_->setObjectName(u"autoservicioCaption"_s);
-    caption_->setStyleSheet(u"font-size: 11px; font-weight: 800; color: #1E40AF; letter-spacing: 1px;"_s);
+    caption_->setStyleSheet(AppPalette::hoja(u"font-size: 11px; font-weight: 800; color: @primary; letter-spacing: 1px;"_s));
     caption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long table name never widens the page
     textos->addWidget(caption_);
     title_ = new QLabel(header);
     title_->setObjectName(u"autoservicioTitulo"_s);
-    title_->setStyleSheet(u"font-size: 20px; font-weight: 800; color: #1F2937;"_s);
+    title_->setStyleSheet(AppPalette::hoja(u"font-size: 20px; font-weight: 800; color: @ink;"_s));
     title_->setMinimumWidth(40);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     textos->addWidget(title_);
     hr->addLayout(textos, 1);
     pill_ = new QLabel(header);
     pill_->setObjectName(u"autoservicioPill"_s);
-    pill_->setStyleSheet(u"background: rgba(30,64,175,0.10); color: #1E40AF; border-radius: 14px; padding: 6px 12px;"
-                         " font-size: 13px; font-weight: 700;"_s);
+    pill_->setStyleSheet(AppPalette::hoja(u"background: rgba(30,64,175,0.10); color: @primary; border-radius: 14px; padding: 6px 12px;"
+                         " font-size: 13px; font-weight: 700;"_s));
     hr->addWidget(pill_);
     col->addWidget(header);
 
@@ -92,8 +93,8 @@ AutoservicioScreen::AutoservicioScreen(Servicios s, QWidget* parent) : QWidget(p
     strip_ = new QFrame(this);
     strip_->setObjectName(u"autoservicioCuenta"_s);
     strip_->setAttribute(Qt::WA_StyledBackground);
-    strip_->setStyleSheet(u"#autoservicioCuenta { background: #ECFDF5; border: 1px solid #A7F3D0; border-radius: 16px; }"
-                          " QLabel { background: transparent; }"_s);
+    strip_->setStyleSheet(AppPalette::hoja(u"#autoservicioCuenta { background: @emerald50; border: 1px solid @emerald200; border-radius: 16px; }"
+                          " QLabel { background: transparent; }"_s));
     auto* sr = new QHBoxLayout(strip_);
     sr->setContentsMargins(14, 10, 10, 10);
     auto* sicon = new QLabel(u"\U0001F9FE"_s, strip_);
@@ -103,19 +104,19 @@ AutoservicioScreen::AutoservicioScreen(Servicios s, QWidget* parent) : QWidget(p
     st->setSpacing(0);
     stripFolio_ = new QLabel(strip_);
     stripFolio_->setObjectName(u"autoservicioCuentaFolio"_s);
-    stripFolio_->setStyleSheet(u"font-size: 14px; font-weight: 800; color: #065F46;"_s);
+    stripFolio_->setStyleSheet(AppPalette::hoja(u"font-size: 14px; font-weight: 800; color: @emerald800;"_s));
     st->addWidget(stripFolio_);
     stripTotal_ = new QLabel(strip_);
     stripTotal_->setObjectName(u"autoservicioCuentaTotal"_s);
-    stripTotal_->setStyleSheet(u"font-size: 13px; color: #047857;"_s);
+    stripTotal_->setStyleSheet(AppPalette::hoja(u"font-size: 13px; color: @emerald700;"_s));
     st->addWidget(stripTotal_);
     sr->addLayout(st, 1);
     stripButton_ = new QPushButton(u"\uFF0B  Pedir algo más"_s, strip_);
     stripButton_->setObjectName(u"autoservicioPedirMas"_s);
     stripButton_->setMinimumHeight(44);
     stripButton_->setCursor(Qt::PointingHandCursor);
-    stripButton_->setStyleSheet(u"QPushButton { background: #059669; color: white; border: none; border-radius: 12px;"
-                                " padding: 0 14px; font-weight: 700; }"_s);
+    stripButton_->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @emerald600; color: white; border: none; border-radius: 12px;"
+                                " padding: 0 14px; font-weight: 700; }"_s));
     connect(stripButton_, &QPushButton::clicked, this, [this] {
         if (const std::optional<Venta> v = cuentaActiva()) pedirAlgoMas(*v);
     });
@@ -154,7 +155,7 @@ AutoservicioScreen::AutoservicioScreen(Servicios s, QWidget* parent) : QWidget(p
     error_->setObjectName(u"autoservicioError"_s);
     error_->setAlignment(Qt::AlignCenter);
     error_->setWordWrap(true);
-    error_->setStyleSheet(u"color: #DC2626; font-size: 14px; padding: 24px;"_s);
+    error_->setStyleSheet(AppPalette::hoja(u"color: @danger; font-size: 14px; padding: 24px;"_s));
     body_->addWidget(error_);
     catalog_ = new AutoservicioCatalog(s_.catalogo, s_.cart, s_.settings, s_.precios, bodyHost_);
     catalog_->setOnTap([this](const Producto& p) { onTap(p); });
@@ -163,7 +164,7 @@ AutoservicioScreen::AutoservicioScreen(Servicios s, QWidget* parent) : QWidget(p
     resultsStack_ = new QStackedLayout(resultsHost_);
     sinResultados_ = new QLabel(u"Sin resultados"_s, resultsHost_);
     sinResultados_->setAlignment(Qt::AlignCenter);
-    sinResultados_->setStyleSheet(u"font-size: 16px; font-weight: 600; color: #6B7088;"_s);
+    sinResultados_->setStyleSheet(AppPalette::hoja(u"font-size: 16px; font-weight: 600; color: @muted;"_s));
     resultsStack_->addWidget(sinResultados_);
     results_ = new AutoservicioMenuView(s_.cart, s_.precios, resultsHost_);
     results_->setObjectName(u"autoservicioResultados"_s);

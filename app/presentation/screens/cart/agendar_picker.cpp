@@ -11,6 +11,7 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "presentation/navigation/navigator.h"
@@ -22,9 +23,9 @@
 
 namespace {
 
-constexpr QRgb kOscuro = 0xFF1F2937;
-constexpr QRgb kAmbar = 0xFFF59E0B;
-constexpr QRgb kRojo = 0xFFDC2626;
+constexpr QRgb kOscuro = AppTheme::kInk;
+constexpr QRgb kAmbar = AppPalette::kAmber500;
+constexpr QRgb kRojo = AppTheme::kDanger;
 constexpr int kMinutosAntelacion = 15;
 constexpr int kSeparacion = 6;
 
@@ -211,7 +212,7 @@ void AgendarPicker::buildFull() {
     header->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
-    titles->addWidget(etiqueta(QStringLiteral("Reservar fecha y hora"), 15, QFont::Bold, 0xFF111827, body_));
+    titles->addWidget(etiqueta(QStringLiteral("Reservar fecha y hora"), 15, QFont::Bold, AppPalette::kGray900, body_));
     QString sub = QStringLiteral("Selecciona un día y horario disponible");
     if (elegido.dia && elegido.hora && celda && horas.contains(*elegido.hora))
         sub = QStringLiteral("%1 %2 · %3").arg(celda->label).arg(celda->diaMes).arg(*elegido.hora);
@@ -244,10 +245,10 @@ void AgendarPicker::buildFull() {
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     strip->setWidgetResizable(true);
-    strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"
+    strip->setStyleSheet(AppPalette::hoja(QStringLiteral("QScrollArea { background: transparent; }"
                                         " QScrollBar:horizontal { height: 4px; background: transparent; }"
-                                        " QScrollBar::handle:horizontal { background: #D1D5DB; border-radius: 2px; min-width: 24px; }"
-                                        " QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0px; }"));
+                                        " QScrollBar::handle:horizontal { background: @gray300; border-radius: 2px; min-width: 24px; }"
+                                        " QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0px; }")));
     auto* row = new QWidget(strip);
     row->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* rl = new QHBoxLayout(row);
@@ -266,8 +267,8 @@ void AgendarPicker::buildFull() {
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
                                            " border-radius: 14px; font-size: 12px; font-weight: 700; padding: 0px; }")
-                                .arg(AppTheme::css(sel ? QColor(kOscuro) : QColor(0xFFF3F4F6)),
-                                     AppTheme::css(sel ? QColor(Qt::white) : QColor(0xFF374151)),
+                                .arg(AppTheme::css(sel ? QColor(kOscuro) : QColor(AppPalette::kGray100)),
+                                     AppTheme::css(sel ? QColor(Qt::white) : QColor(AppPalette::kGray700)),
                                      AppTheme::css(sel ? QColor(kOscuro) : AppTheme::withAlpha(AppTheme::kMuted, 0.2))));
         if (d.cerrado) {
             auto* fx = new QGraphicsOpacityEffect(chip);
@@ -321,7 +322,7 @@ void AgendarPicker::buildFull() {
         chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1.5px solid %3;"
                                            " border-radius: 10px; font-size: 13px; font-weight: %4; padding: 0px; }")
                                 .arg(AppTheme::css(sel ? AppTheme::withAlpha(kAmbar, 0.14) : QColor(Qt::white)),
-                                     AppTheme::css(sel ? QColor(kAmbar) : QColor(0xFF374151)),
+                                     AppTheme::css(sel ? QColor(kAmbar) : QColor(AppPalette::kGray700)),
                                      AppTheme::css(sel ? QColor(kAmbar) : AppTheme::withAlpha(AppTheme::kMuted, 0.25)),
                                      sel ? QStringLiteral("800") : QStringLiteral("600")));
         connect(chip, &QPushButton::clicked, this, [this, diaTexto, s] {
@@ -371,7 +372,7 @@ void AgendarPicker::buildOpcional() {
     rl->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
-    titles->addWidget(etiqueta(QStringLiteral("Hora programada"), 14, QFont::Bold, 0xFF111827, fila));
+    titles->addWidget(etiqueta(QStringLiteral("Hora programada"), 14, QFont::Bold, AppPalette::kGray900, fila));
     textoFila_ = etiqueta(conHora ? formatTime12h(p[1]) : QStringLiteral("Establecer hora programada (opcional)"), 12,
                           conHora ? QFont::DemiBold : QFont::Normal, conHora ? AppTheme::kPrimaryBlue : AppTheme::kMuted, fila);
     textoFila_->setObjectName(QStringLiteral("agendarHora"));

@@ -8,6 +8,7 @@
 
 #include "core/storage/device_preferences.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/cart/cta_hint.h"
 #include "presentation/screens/cart/primary_cta_button.h"
@@ -17,8 +18,8 @@
 
 namespace {
 
-constexpr QRgb kNaranja = 0xFFF97316;
-constexpr QRgb kAmbar = 0xFFF59E0B;
+constexpr QRgb kNaranja = AppPalette::kOrange500;
+constexpr QRgb kAmbar = AppPalette::kAmber500;
 
 const QString kIconEnviar = QStringLiteral("\u27A4");
 const QString kIconAgendar = QStringLiteral("\u25F7");

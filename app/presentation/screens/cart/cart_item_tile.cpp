@@ -13,6 +13,7 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/screens/cart/cart_texts.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr QRgb kAmber = 0xFFD97706;
+constexpr QRgb kAmber = AppTheme::kWarning;
 
 // The price the scheduled rules active now give, when it differs from the list price.
 std::optional<double> precioAjustado(const PreciosProgramadosProvider* precios, const Producto& producto,

@@ -6,6 +6,7 @@
 #include <QtGui/QPixmap>
 #include <QtCore/QString>
 
+#include "core/theme/app_palette.h"
 #include "presentation/providers/cart/order_modality.h"
 
 class QAbstractButton;
@@ -14,13 +15,13 @@ class QWidget;
 
 namespace CartRowParts {
 
-constexpr QRgb kCian = 0xFF06B6D4;
-constexpr QRgb kVioleta = 0xFF8B5CF6;
-constexpr QRgb kNaranja = 0xFFF97316;
-constexpr QRgb kRojo = 0xFFDC2626;
-constexpr QRgb kTinta = 0xFF111827;
-constexpr QRgb kGris = 0xFF6B7280;
-constexpr QRgb kCielo = 0xFF0EA5E9;
+constexpr QRgb kCian = AppPalette::kCyan500;
+constexpr QRgb kVioleta = AppPalette::kViolet500;
+constexpr QRgb kNaranja = AppPalette::kOrange500;
+constexpr QRgb kRojo = AppTheme::kDanger;
+constexpr QRgb kTinta = AppPalette::kGray900;
+constexpr QRgb kGris = AppPalette::kGray500;
+constexpr QRgb kCielo = AppPalette::kSky500;
 
 // Fill and border in `color` at the given opacities (the widget needs an object name).
 void tintar(QWidget* w, QRgb color, double fill, double border, int radius = 16);

@@ -8,17 +8,18 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/utils/money_text.h"
 
 namespace {
 
-constexpr QRgb kVerde = 0xFF10B981;
-constexpr QRgb kVerdePuntos = 0xFF16A34A;
-constexpr QRgb kAmbar = 0xFFD97706;
-constexpr QRgb kAmbarEspecial = 0xFFF59E0B;
-constexpr QRgb kAzul = 0xFF1E40AF;
-constexpr QRgb kIndigo = 0xFF6366F1;
+constexpr QRgb kVerde = AppPalette::kEmerald500;
+constexpr QRgb kVerdePuntos = AppTheme::kSuccess;
+constexpr QRgb kAmbar = AppTheme::kWarning;
+constexpr QRgb kAmbarEspecial = AppPalette::kAmber500;
+constexpr QRgb kAzul = AppTheme::kPrimaryBlue;
+constexpr QRgb kIndigo = AppPalette::kIndigo500;
 
 // Runs `tap` on a left click of the widget it watches.
 class TapFilter : public QObject {

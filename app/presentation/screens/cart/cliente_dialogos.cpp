@@ -2,6 +2,7 @@
 
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/pos/identificar_cliente/modal_identificar_cliente.h"
+#include "presentation/widgets/pos/selector_vehiculo_modal.h"
 
 ClienteDialogos ClienteDialogos::porDefecto() {
     ClienteDialogos d;
@@ -15,8 +16,11 @@ ClienteDialogos ClienteDialogos::porDefecto() {
     d.selectorCliente = [](QWidget*) -> QCoro::Task<> {
         co_await ShellRoutes::showSheet(QStringLiteral("SelectorClienteSheet"));
     };
-    d.selectorVehiculo = [](QWidget*, std::optional<QString>, std::optional<QString>) -> QCoro::Task<> {
-        co_await ShellRoutes::showSheet(QStringLiteral("SelectorVehiculoModal"));
+    d.selectorVehiculo = [](QWidget* context, std::optional<QString> idCliente,
+                            std::optional<QString> telefono) -> QCoro::Task<> {
+        AppContainer* c = ShellRoutes::container();
+        if (!c) co_return;
+        co_await SelectorVehiculoModal::show(context, *c, std::move(idCliente), std::move(telefono));
     };
     return d;
 }

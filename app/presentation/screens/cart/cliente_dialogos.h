@@ -20,6 +20,6 @@ struct ClienteDialogos {
     std::function<QCoro::Task<>(QWidget* context, std::optional<QString> idCliente, std::optional<QString> telefono)>
         selectorVehiculo;
 
-    // The identification dialog and the shell's routes for the other two.
+    // The identification dialog, the vehicle selector and the shell's route of the picker.
     static ClienteDialogos porDefecto();
 };

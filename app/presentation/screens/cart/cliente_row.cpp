@@ -11,6 +11,7 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/cart/cart_row_parts.h"
 #include "presentation/widgets/icon_btn.h"
@@ -30,7 +31,7 @@ QAbstractButton* iconBtn(const QString& name, const QString& symbol, const QStri
 
 namespace {
 
-constexpr QRgb kAzulVehiculo = 0xFF2563EB;
+constexpr QRgb kAzulVehiculo = AppTheme::kInfo;
 const QString kVehiculo = QStringLiteral("\U0001F697");
 
 // The first `n` user-perceived characters of `text`.

@@ -4,18 +4,19 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/utils/money_text.h"
 #include "presentation/widgets/flow_layout.h"
 
 namespace {
 
-constexpr QRgb kRojo = 0xFFEF4444;
-constexpr QRgb kRojoFondo = 0xFFFEF2F2;
-constexpr QRgb kRojoBorde = 0xFFFECACA;
-constexpr QRgb kNotaFondo = 0xFFFFFBEB;
-constexpr QRgb kNotaBorde = 0xFFFDE68A;
-constexpr QRgb kNotaTinta = 0xFF92400E;
+constexpr QRgb kRojo = AppPalette::kRed500;
+constexpr QRgb kRojoFondo = AppPalette::kRed50;
+constexpr QRgb kRojoBorde = AppPalette::kRed200;
+constexpr QRgb kNotaFondo = AppPalette::kAmber50;
+constexpr QRgb kNotaBorde = AppPalette::kAmber200;
+constexpr QRgb kNotaTinta = AppPalette::kAmber800;
 constexpr int kSangria = 38;  // under the product's name
 
 }  // namespace

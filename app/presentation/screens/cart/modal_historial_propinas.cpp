@@ -14,6 +14,7 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
@@ -26,9 +27,9 @@
 namespace {
 
 // The history's own marks: a payout in green, a tip in blue, its amount in red.
-constexpr QRgb kVerdeAbono = 0xFF10B981;
-constexpr QRgb kAzulCargo = 0xFF1E40AF;
-constexpr QRgb kRojoMonto = 0xFFEF4444;
+constexpr QRgb kVerdeAbono = AppPalette::kEmerald500;
+constexpr QRgb kAzulCargo = AppTheme::kPrimaryBlue;
+constexpr QRgb kRojoMonto = AppPalette::kRed500;
 constexpr int kDialogoAncho = 480;
 constexpr int kDialogoAlto = 600;
 constexpr double kAltoHoja = 0.8;

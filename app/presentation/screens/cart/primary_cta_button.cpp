@@ -4,6 +4,7 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 
 PrimaryCtaButton::PrimaryCtaButton(const QString& label, const QString& iconSymbol, std::function<void()> action,
@@ -20,7 +21,7 @@ PrimaryCtaButton::PrimaryCtaButton(const QString& label, const QString& iconSymb
     setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 16px;"
                                  " padding: 0 30px 0 14px; }"
                                  "QPushButton:pressed { background: %2; }")
-                      .arg(AppTheme::css(QColor(AppTheme::kPrimaryBlue)), AppTheme::css(QColor(0xFF1E3A8A))));
+                      .arg(AppTheme::css(QColor(AppTheme::kPrimaryBlue)), AppTheme::css(QColor(AppPalette::kBlue900))));
     connect(this, &QPushButton::clicked, this, [action = std::move(action)] {
         Haptics::medium();
         if (action) action();

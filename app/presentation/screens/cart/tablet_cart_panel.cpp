@@ -12,6 +12,7 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/cart/boton_ajustes.h"
 #include "presentation/screens/cart/cart_cta_footer.h"
@@ -27,7 +28,7 @@ TabletCartPanel::TabletCartPanel(CartContext ctx, Acciones acciones, Secciones s
     setObjectName(QStringLiteral("TabletCartPanel"));
     setFixedWidth(kWidth);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#TabletCartPanel { background: white; border-left: 1px solid #E2E8F0; }"));
+    setStyleSheet(AppPalette::hoja(QStringLiteral("#TabletCartPanel { background: white; border-left: 1px solid @slate200; }")));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -67,7 +68,7 @@ TabletCartPanel::TabletCartPanel(CartContext ctx, Acciones acciones, Secciones s
     auto* footer = new QFrame(this);
     footer->setObjectName(QStringLiteral("tabletCartFooter"));
     footer->setAttribute(Qt::WA_StyledBackground);
-    footer->setStyleSheet(QStringLiteral("#tabletCartFooter { background: #F8FAFC; border-top: 1px solid #E2E8F0; }"));
+    footer->setStyleSheet(AppPalette::hoja(QStringLiteral("#tabletCartFooter { background: @slate50; border-top: 1px solid @slate200; }")));
     auto* fc = new QVBoxLayout(footer);
     fc->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM);
     fc->setSpacing(AppTheme::kSpaceS);
@@ -129,7 +130,7 @@ QWidget* TabletCartPanel::buildHeader() {
     clear_->setToolTip(QStringLiteral("Vaciar ticket"));
     clear_->setFixedSize(40, 40);
     clear_->setCursor(Qt::PointingHandCursor);
-    clear_->setStyleSheet(QStringLiteral("QPushButton { background: #FEF2F2; border: none; border-radius: 12px; }"));
+    clear_->setStyleSheet(AppPalette::hoja(QStringLiteral("QPushButton { background: @red50; border: none; border-radius: 12px; }")));
     connect(clear_, &QPushButton::clicked, this, [this] {
         Haptics::medium();
         if (ctx_.cart) ctx_.cart->clearItemsOnly();
@@ -147,13 +148,13 @@ QWidget* TabletCartPanel::buildEmpty() {
     auto* circle = new QLabel(empty);
     circle->setFixedSize(88, 88);
     circle->setAlignment(Qt::AlignCenter);
-    circle->setPixmap(AppIcons::pixmap(QStringLiteral("\u2630"), QColor(0x94, 0xA3, 0xB8), 36, devicePixelRatioF()));
-    circle->setStyleSheet(QStringLiteral("background: #F1F5F9; border-radius: 44px;"));
+    circle->setPixmap(AppIcons::pixmap(QStringLiteral("\u2630"), QColor(AppPalette::kSlate400), 36, devicePixelRatioF()));
+    circle->setStyleSheet(AppPalette::hoja(QStringLiteral("background: @slate100; border-radius: 44px;")));
     col->addWidget(circle, 0, Qt::AlignHCenter);
     auto* title = new QLabel(QStringLiteral("Ticket vacío"), empty);
     title->setFont(t.font(17, QFont::Bold));
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("color: #334155; margin-top: 12px;"));
+    title->setStyleSheet(AppPalette::hoja(QStringLiteral("color: @slate700; margin-top: 12px;")));
     col->addWidget(title);
     auto* hint = new QLabel(QStringLiteral("Toca productos del catálogo\npara agregarlos a la venta."), empty);
     hint->setAlignment(Qt::AlignCenter);

@@ -12,6 +12,7 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/vehiculos_repository.h"
@@ -171,9 +172,9 @@ QMenu* VehiculoCartBadge::menuTipos() {
     if (menu_) menu_->deleteLater();
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("menuTiposVehiculo"));
-    menu_->setStyleSheet(QStringLiteral("QMenu { background: white; border: 1px solid #E5E7EB; border-radius: 10px; padding: 4px; }"
-                                        " QMenu::item { min-height: 48px; padding: 0 16px 0 8px; color: #111827; }"
-                                        " QMenu::item:selected { background: #F0F9FF; }"));
+    menu_->setStyleSheet(AppPalette::hoja(QStringLiteral("QMenu { background: white; border: 1px solid @gray200; border-radius: 10px; padding: 4px; }"
+                                        " QMenu::item { min-height: 48px; padding: 0 16px 0 8px; color: @gray900; }"
+                                        " QMenu::item:selected { background: @sky50; }")));
     const QString actual = ctx_.cart.cart && ctx_.cart.cart->state().vehiculo ? ctx_.cart.cart->state().vehiculo->tipoTamano : QString();
     QPixmap vacio(18, 18);
     vacio.fill(Qt::transparent);

@@ -12,6 +12,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/cart/time_wheel.h"
 
@@ -103,7 +104,7 @@ WindowsTimePickerDialog::WindowsTimePickerDialog(QTime inicial, QWidget* parent)
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
     cancelar_ = botonIcono(QStringLiteral("cancelarHora"), AppIcons::close(), AppTheme::kDanger, QStringLiteral("Cancelar"), this);
-    aceptar_ = botonIcono(QStringLiteral("aceptarHora"), AppIcons::check(), 0xFF16A34A, QStringLiteral("Aceptar"), this);
+    aceptar_ = botonIcono(QStringLiteral("aceptarHora"), AppIcons::check(), AppTheme::kSuccess, QStringLiteral("Aceptar"), this);
     actions->addWidget(cancelar_);
     actions->addWidget(aceptar_);
     col->addLayout(actions);

@@ -1,5 +1,6 @@
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
 
+#include "core/theme/app_palette.h"
 #include "core/utils/search_utils.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/catalogo/modificadores_provider.h"
@@ -149,12 +150,12 @@ QWidget* CatalogoListaScreen::paginaProductos(const QString& tipo) {
     auto* cifras = new QHBoxLayout;
     cifras->setSpacing(8);
     if (fisico) {
-        cifras->addWidget(metrica(u"Productos"_s, QColor(0x1E40AF), &cifraProductos_, u"cifraProductos"_s), 1);
+        cifras->addWidget(metrica(u"Productos"_s, QColor(AppTheme::kPrimaryBlue), &cifraProductos_, u"cifraProductos"_s), 1);
         cifras->addWidget(metrica(u"Stock bajo"_s, estilo::error(), &cifraBajos_, u"cifraStockBajo"_s), 1);
-        cifras->addWidget(metrica(u"Top hoy"_s, QColor(0x0D9488), &cifraTop_, u"cifraTopHoy"_s), 1);
+        cifras->addWidget(metrica(u"Top hoy"_s, QColor(AppTheme::kTeal), &cifraTop_, u"cifraTopHoy"_s), 1);
     } else {
-        cifras->addWidget(metrica(u"Servicios"_s, QColor(0x1E40AF), &cifraServicios_, u"cifraServicios"_s), 1);
-        cifras->addWidget(metrica(u"Citas hoy"_s, QColor(0x0D9488), &cifraCitas_, u"cifraCitasHoy"_s), 1);
+        cifras->addWidget(metrica(u"Servicios"_s, QColor(AppTheme::kPrimaryBlue), &cifraServicios_, u"cifraServicios"_s), 1);
+        cifras->addWidget(metrica(u"Citas hoy"_s, QColor(AppTheme::kTeal), &cifraCitas_, u"cifraCitasHoy"_s), 1);
     }
     col->addLayout(cifras);
     auto* buscar = new QLineEdit;

@@ -1,5 +1,6 @@
 #include "presentation/screens/catalogo/producto_list_delegate.h"
 
+#include "core/theme/app_palette.h"
 #include "presentation/utils/product_palette.h"
 
 #include <QtGui/QPainter>
@@ -32,7 +33,7 @@ void ProductoListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     const bool estaActivo = index.data(Rol::activo).toBool();
     const QRectF r = QRectF(option.rect).adjusted(0, 4, -1, -4);
     p->setOpacity(estaActivo ? 1.0 : 0.55);
-    p->setPen(QPen(estaActivo ? QColor(0xE2E8F0) : QColor(220, 38, 38, 90), 1));
+    p->setPen(QPen(estaActivo ? QColor(AppPalette::kSlate200) : QColor(220, 38, 38, 90), 1));
     p->setBrush(Qt::white);
     p->drawRoundedRect(r, 12, 12);
 
@@ -60,7 +61,7 @@ void ProductoListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     const double anchoPrecio = QFontMetricsF(fp).horizontalAdvance(precioTxt) + 4;
     const QRectF precioR(r.right() - 14 - qMax(anchoPrecio, 64.0), r.top() + 12, qMax(anchoPrecio, 64.0), 20);
     p->setFont(fp);
-    p->setPen(QColor(0x0F172A));
+    p->setPen(QColor(AppTheme::kPanel));
     p->drawText(precioR, Qt::AlignRight | Qt::AlignVCenter, precioTxt);
     if (!estaActivo) {
         QFont fb = option.font;
@@ -68,10 +69,10 @@ void ProductoListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
         fb.setBold(true);
         const QRectF pill(precioR.right() - 56, precioR.bottom() + 4, 56, 16);
         p->setPen(Qt::NoPen);
-        p->setBrush(QColor(0xFEE2E2));
+        p->setBrush(QColor(AppPalette::kRed100));
         p->drawRoundedRect(pill, 8, 8);
         p->setFont(fb);
-        p->setPen(QColor(0xDC2626));
+        p->setPen(QColor(AppTheme::kDanger));
         p->drawText(pill, Qt::AlignCenter, u"INACTIVO"_s);
     }
 
@@ -81,7 +82,7 @@ void ProductoListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     fn.setPixelSize(14);
     fn.setBold(true);
     p->setFont(fn);
-    p->setPen(QColor(0x0F172A));
+    p->setPen(QColor(AppTheme::kPanel));
     p->drawText(QRectF(x, r.top() + 12, ancho, 20), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(fn).elidedText(nombreTxt, Qt::ElideRight, int(ancho)));
 
@@ -89,7 +90,7 @@ void ProductoListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     fs.setPixelSize(12);
     p->setFont(fs);
     QString linea = index.data(categoria).toString();
-    p->setPen(QColor(0x64748B));
+    p->setPen(QColor(AppPalette::kSlate500));
     const QRectF lr(x, r.top() + 36, ancho, 18);
     if (!index.data(fisico).toBool()) {
         p->drawText(lr, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(fs).elidedText(linea, Qt::ElideRight, int(ancho)));
@@ -103,7 +104,7 @@ void ProductoListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
         QFont fst = fs;
         if (esBajo) fst.setWeight(QFont::DemiBold);
         p->setFont(fst);
-        p->setPen(esBajo ? QColor(0xDC2626) : QColor(0x64748B));
+        p->setPen(esBajo ? QColor(AppTheme::kDanger) : QColor(AppPalette::kSlate500));
         p->drawText(QRectF(x + w, lr.top(), ancho - w, lr.height()), Qt::AlignLeft | Qt::AlignVCenter, stockTxt);
     }
     p->restore();

@@ -4,6 +4,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/providers/cobro/cobro_state.h"
 
@@ -48,7 +49,7 @@ void CobroCreditoInfoCard::setCliente(const std::optional<QString>& nombre, cons
                                       const std::optional<QString>& idCliente) {
     const bool hay = CobroState::tieneCliente(nombre, telefono, idCliente);
     const QColor color = hay ? QColor::fromRgba(AppTheme::kInfo) : QColor::fromRgba(AppTheme::kDanger);
-    const QColor fondo = hay ? QColor(0xEF, 0xF6, 0xFF) : QColor(0xFE, 0xF2, 0xF2);
+    const QColor fondo = hay ? QColor(AppPalette::kBlue50) : QColor(AppPalette::kRed50);
     caja_->setStyleSheet(u"#cajaCredito { background: %1; border: 1px solid %2; border-radius: 12px; } "
                          u"QLabel { background: transparent; color: %3; }"_s.arg(fondo.name(), color.name(),
                                                                                    QColor::fromRgba(AppTheme::kInk).name()));

@@ -15,6 +15,7 @@
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
 #include "core/startup/startup_objects.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
@@ -26,6 +27,7 @@
 #include "presentation/screens/cobro/cobro_aviso_repartidor.h"
 #include "presentation/screens/cobro/cobro_cifra_box.h"
 #include "presentation/screens/cobro/cobro_credito_info_card.h"
+#include "presentation/screens/cobro/cobro_identificar_cliente.h"
 #include "presentation/screens/cobro/cobro_estilo.h"
 #include "presentation/screens/cobro/cobro_impresion_switches.h"
 #include "presentation/screens/cobro/cobro_metodo_tabs.h"
@@ -100,10 +102,10 @@ CobroDialog::CobroDialog(AppContainer& container, AperturaCobro apertura, QWidge
     auto* cc = new QVBoxLayout(card);
     cc->setContentsMargins(18, 14, 18, 14);
     cc->setSpacing(4);
-    captionTotal_ = etiqueta(card, u"captionTotal"_s, u"color: #94A3B8; font-weight: 700; letter-spacing: 1px;"_s);
+    captionTotal_ = etiqueta(card, u"captionTotal"_s, AppPalette::hoja(u"color: @slate400; font-weight: 700; letter-spacing: 1px;"_s));
     total_ = etiqueta(card, u"totalCobro"_s, u"color: white; font-size: 34px; font-weight: 800;"_s);
-    notaEnvio_ = etiqueta(card, u"notaEnvio"_s, u"color: #FBBF24;"_s);
-    recobro_ = etiqueta(card, u"lineaRecobro"_s, u"color: #CBD5E1;"_s);
+    notaEnvio_ = etiqueta(card, u"notaEnvio"_s, AppPalette::hoja(u"color: @amber400;"_s));
+    recobro_ = etiqueta(card, u"lineaRecobro"_s, AppPalette::hoja(u"color: @slate300;"_s));
     cc->addWidget(captionTotal_);
     cc->addWidget(total_);
     cc->addWidget(notaEnvio_);
@@ -261,14 +263,14 @@ void CobroDialog::render() {
     recibidoCaption_->setText(m == MetodoPago::efectivo        ? u"Efectivo recibido"_s
                               : m == MetodoPago::transferencia ? u"Monto transferido"_s
                                                                : u"Monto con tarjeta"_s);
-    const QString naranja = u"#EA580C"_s;
+    const QString naranja = AppPalette::css(AppPalette::kOrange600);
     const bool vacio = s.recibidoTexto().isEmpty();
     recibidoValor_->setText(vacio ? u"$0.00 \u270E"_s : u"$"_s + s.recibidoTexto() + u" \u270E"_s);
     recibidoValor_->setStyleSheet(u"font-size: 20px; font-weight: 700; color: %1;"_s.arg(
         parcial ? naranja : vacio ? hex(AppTheme::kHint) : hex(AppTheme::kInk)));
     recibidoCaption_->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(parcial ? naranja : hex(AppTheme::kMuted)));
     recibidoBox_->setStyleSheet(u"QPushButton#recibidoBox { background: white; border: %1; border-radius: 12px; }"_s.arg(
-        parcial ? u"2px solid #EA580C"_s : u"1px solid #E5E7EB"_s));
+        parcial ? AppPalette::hoja(u"2px solid @orange600"_s) : AppPalette::hoja(u"1px solid @gray200"_s)));
     if (parcial)
         derechaBox_->mostrar(s.esDomicilio() ? u"Saldo al repartidor"_s : u"Saldo pendiente"_s, pesos(base - s.recVal()),
                              naranja);
@@ -289,7 +291,7 @@ void CobroDialog::render() {
     QString pista;
     QString colorPista;
     if (m == MetodoPago::transferencia) {
-        colorPista = u"#EFF6FF; border: 1px solid #93C5FD; color: #1E3A8A"_s;
+        colorPista = AppPalette::hoja(u"@blue50; border: 1px solid @blue300; color: @blue900"_s);
         if (!parcial)
             pista = u"Escribe una cantidad menor para abonar o confirma el pago total transferido a la cuenta bancaria."_s;
         else if (s.esDomicilio())
@@ -299,7 +301,7 @@ void CobroDialog::render() {
             pista = u"Se registrará un abono de $"_s + MoneyText::number(r) + u". Saldo restante por liquidar: $"_s +
                     MoneyText::number(base - r) + u"."_s;
     } else if (m == MetodoPago::tarjeta) {
-        colorPista = u"#F5F3FF; border: 1px solid #C4B5FD; color: #4C1D95"_s;
+        colorPista = AppPalette::hoja(u"@violet50; border: 1px solid @violet300; color: @violet900"_s);
         pista = parcial ? u"Se registrará un abono con tarjeta de $"_s + MoneyText::number(r) + u". Saldo restante: $"_s +
                               MoneyText::number(base - r) + u"."_s
                         : u"Escribe una cantidad para abonar o confirma el cobro en terminal bancaria / CLIP."_s;
@@ -327,9 +329,9 @@ void CobroDialog::render() {
                             : m == MetodoPago::tarjeta       ? u"Confirmar Pago con Tarjeta"_s
                                                              : u"Confirmar Venta a Crédito"_s);
     confirmar_->setEnabled(habilitado);
-    const QString fondo = !habilitado ? u"#D1D5DB"_s : parcial ? u"#F59E0B"_s : hex(AppTheme::kPrimaryBlue);
+    const QString fondo = !habilitado ? AppPalette::css(AppPalette::kGray300) : parcial ? AppPalette::css(AppPalette::kAmber500) : hex(AppTheme::kPrimaryBlue);
     confirmar_->setStyleSheet(u"QPushButton { background: %1; color: %2; border: none; border-radius: 14px; "
-                              u"font-size: 16px; font-weight: 800; }"_s.arg(fondo, habilitado ? u"white"_s : u"#6B7280"_s));
+                              u"font-size: 16px; font-weight: 800; }"_s.arg(fondo, habilitado ? u"white"_s : AppPalette::css(AppPalette::kGray500)));
     if (isVisible()) {
         // Shown or hidden parts change the content's height once the layout has run.
         QPointer<CobroDialog> self(this);
@@ -400,8 +402,7 @@ QCoro::Task<> CobroDialog::mostrarDialogoEditarMonto() {
 
 QCoro::Task<> CobroDialog::identificarCliente() {
     QPointer<CobroDialog> self(this);
-    std::optional<ClienteCobro> cliente;
-    if (CobroSeams::identificarCliente()) cliente = co_await CobroSeams::identificarCliente()(this);
+    const std::optional<ClienteCobro> cliente = co_await CobroIdentificarCliente::identificar(this);
     if (!self) co_return;
     if (cliente) state_->setClienteIdentificado(cliente);
     render();

@@ -5,6 +5,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/widgets/toggle_switch.h"
 
@@ -57,7 +58,7 @@ CobroImpresionSwitches::CobroImpresionSwitches(QWidget* parent) : QFrame(parent)
 void CobroImpresionSwitches::setValores(bool comanda, bool ticket) {
     comanda_->setOn(comanda);
     ticket_->setOn(ticket);
-    const QString on = u"background: %1; border-radius: 10px;"_s.arg(QColor(0xEF, 0xF6, 0xFF).name());
+    const QString on = u"background: %1; border-radius: 10px;"_s.arg(QColor(AppPalette::kBlue50).name());
     filaComanda_->setStyleSheet(comanda ? u"#switchComanda_fila { "_s + on + u" }"_s : QString());
     filaTicket_->setStyleSheet(ticket ? u"#switchTicket_fila { "_s + on + u" }"_s : QString());
 }

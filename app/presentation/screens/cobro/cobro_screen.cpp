@@ -15,6 +15,7 @@
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
 #include "core/startup/startup_objects.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "data/services/sync_manager.h"
 #include "domain/errors/error_text.h"
@@ -29,6 +30,7 @@
 #include "presentation/screens/cobro/cobro_aviso_repartidor.h"
 #include "presentation/screens/cobro/cobro_cifra_box.h"
 #include "presentation/screens/cobro/cobro_credito_info_card.h"
+#include "presentation/screens/cobro/cobro_identificar_cliente.h"
 #include "presentation/screens/cobro/cobro_estilo.h"
 #include "presentation/screens/cobro/cobro_impresion_switches.h"
 #include "presentation/screens/cobro/cobro_metodo_tabs.h"
@@ -118,10 +120,10 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
     auto* cc = new QVBoxLayout(card);
     cc->setContentsMargins(18, 14, 18, 16);
     cc->setSpacing(4);
-    captionTotal_ = etiqueta(card, u"captionTotal"_s, u"color: #94A3B8; font-weight: 700;"_s);
-    recobro_ = etiqueta(card, u"lineaRecobro"_s, u"color: #CBD5E1;"_s);
+    captionTotal_ = etiqueta(card, u"captionTotal"_s, AppPalette::hoja(u"color: @slate400; font-weight: 700;"_s));
+    recobro_ = etiqueta(card, u"lineaRecobro"_s, AppPalette::hoja(u"color: @slate300;"_s));
     total_ = etiqueta(card, u"totalCobro"_s, u"color: white; font-size: 40px; font-weight: 800;"_s);
-    notaEnvio_ = etiqueta(card, u"notaEnvio"_s, u"color: #FBBF24;"_s);
+    notaEnvio_ = etiqueta(card, u"notaEnvio"_s, AppPalette::hoja(u"color: @amber400;"_s));
     cc->addWidget(captionTotal_);
     cc->addWidget(recobro_);
     cc->addWidget(total_);
@@ -132,8 +134,8 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
     cuponFila_ = new QPushButton(body);
     cuponFila_->setObjectName(u"aplicarCupon"_s);
     cuponFila_->setMinimumHeight(76);  // room for the hint wrapped on a phone
-    cuponFila_->setStyleSheet(u"QPushButton#aplicarCupon { background: white; border: 1px dashed #CBD5E1; "
-                              u"border-radius: 14px; text-align: left; }"_s);
+    cuponFila_->setStyleSheet(AppPalette::hoja(u"QPushButton#aplicarCupon { background: white; border: 1px dashed @slate300; "
+                              u"border-radius: 14px; text-align: left; }"_s));
     auto* cf = new QHBoxLayout(cuponFila_);
     cf->setContentsMargins(14, 8, 14, 8);
     auto* cft = new QVBoxLayout();
@@ -148,24 +150,24 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
     cf->addLayout(cft, 1);
     auto* flecha = new QLabel(u"\u203A"_s, cuponFila_);
     flecha->setAttribute(Qt::WA_TransparentForMouseEvents);
-    flecha->setStyleSheet(u"font-size: 24px; color: #94A3B8;"_s);
+    flecha->setStyleSheet(AppPalette::hoja(u"font-size: 24px; color: @slate400;"_s));
     cf->addWidget(flecha);
     connect(cuponFila_, &QPushButton::clicked, this, [this] { mostrarDialogoCupon(); });
     bl->addWidget(cuponFila_);
-    cuponAplicado_ = tarjeta(body, u"cuponAplicado"_s, u"background: #F0FDF4; border: 1px solid #86EFAC; border-radius: 14px;"_s);
+    cuponAplicado_ = tarjeta(body, u"cuponAplicado"_s, AppPalette::hoja(u"background: @green50; border: 1px solid @green300; border-radius: 14px;"_s));
     auto* ca = new QHBoxLayout(cuponAplicado_);
     ca->setContentsMargins(14, 8, 10, 8);
     auto* cat = new QVBoxLayout();
-    cuponTitulo_ = etiqueta(cuponAplicado_, u"cuponTitulo"_s, u"font-weight: 700; color: #166534;"_s);
-    cuponDescuento_ = etiqueta(cuponAplicado_, u"cuponDescuento"_s, u"color: #15803D;"_s);
+    cuponTitulo_ = etiqueta(cuponAplicado_, u"cuponTitulo"_s, AppPalette::hoja(u"font-weight: 700; color: @green800;"_s));
+    cuponDescuento_ = etiqueta(cuponAplicado_, u"cuponDescuento"_s, AppPalette::hoja(u"color: @green700;"_s));
     cat->addWidget(cuponTitulo_);
     cat->addWidget(cuponDescuento_);
     ca->addLayout(cat, 1);
     auto* quitar = new QPushButton(u"\u2715"_s, cuponAplicado_);
     quitar->setObjectName(u"quitarCupon"_s);
     quitar->setFixedSize(36, 36);
-    quitar->setStyleSheet(u"QPushButton { background: #FEE2E2; color: %1; border: none; border-radius: 18px; "
-                          u"font-weight: 800; }"_s.arg(hex(AppTheme::kDanger)));
+    quitar->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @red100; color: %1; border: none; border-radius: 18px; "
+                          u"font-weight: 800; }"_s).arg(hex(AppTheme::kDanger)));
     connect(quitar, &QPushButton::clicked, this, [this] {
         Haptics::light();
         state_->setCupon(std::nullopt, 0);
@@ -186,7 +188,7 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
     auto* filaCampo = new QHBoxLayout();
     filaCampo->setSpacing(10);
     auto* cajaCampo = tarjeta(panelEfectivo_, u"cajaCampo"_s,
-                              u"background: white; border: 1px solid #E5E7EB; border-radius: 14px;"_s);
+                              AppPalette::hoja(u"background: white; border: 1px solid @gray200; border-radius: 14px;"_s));
     auto* ccl = new QVBoxLayout(cajaCampo);
     ccl->setContentsMargins(12, 8, 8, 8);
     auto* capCampo = new QLabel(u"MONTO RECIBIDO"_s, cajaCampo);
@@ -234,7 +236,7 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
     bl->addWidget(panelEfectivo_);
 
     placeholder_ = tarjeta(body, u"placeholderDigital"_s,
-                           u"background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 14px;"_s);
+                           AppPalette::hoja(u"background: @slate50; border: 1px solid @slate200; border-radius: 14px;"_s));
     auto* pl = new QVBoxLayout(placeholder_);
     pl->setContentsMargins(16, 14, 16, 14);
     placeholderTitulo_ = etiqueta(placeholder_, u"placeholderTitulo"_s,
@@ -351,10 +353,10 @@ void CobroScreen::render() {
         texto = u"Procesando…"_s;
     } else if (s.esAbonoParcial()) {
         texto = u"Registrar abono de "_s + monto(v);
-        color = u"#F59E0B"_s;
+        color = AppPalette::css(AppPalette::kAmber500);
     } else if (m == MetodoPago::credito) {
         texto = u"Confirmar Venta a Crédito"_s;
-        color = u"#4F46E5"_s;
+        color = AppPalette::css(AppPalette::kIndigo600);
     } else if (m == MetodoPago::efectivo) {
         texto = u"Confirmar y dar "_s + monto(std::max(s.cambio(), 0.0)) + u" de cambio"_s;
         color = hex(AppTheme::kSuccess);
@@ -366,8 +368,8 @@ void CobroScreen::render() {
     cta_->setText(texto);
     cta_->setEnabled(habilitado);
     cta_->setStyleSheet(u"QPushButton { background: %1; color: %2; border: none; border-radius: 16px; font-size: 17px; "
-                        u"font-weight: 800; }"_s.arg(habilitado ? color : u"#E5E7EB"_s,
-                                                     habilitado ? u"white"_s : u"#9CA3AF"_s));
+                        u"font-weight: 800; }"_s.arg(habilitado ? color : AppPalette::css(AppPalette::kGray200),
+                                                     habilitado ? u"white"_s : AppPalette::css(AppPalette::kGray400)));
 }
 
 QCoro::Task<> CobroScreen::confirmar() {
@@ -489,8 +491,7 @@ QCoro::Task<> CobroScreen::aplicarCupon(QPointer<QDialog> dialogo, QPointer<QLin
 
 QCoro::Task<> CobroScreen::identificarCliente() {
     QPointer<CobroScreen> self(this);
-    std::optional<ClienteCobro> cliente;
-    if (CobroSeams::identificarCliente()) cliente = co_await CobroSeams::identificarCliente()(this);
+    const std::optional<ClienteCobro> cliente = co_await CobroIdentificarCliente::identificar(this);
     if (!self) co_return;
     if (cliente) state_->setClienteIdentificado(cliente);
     render();

@@ -7,6 +7,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 
 using namespace Qt::StringLiterals;
@@ -25,7 +26,7 @@ QFont mono(int size = 12, bool bold = false) {
 
 // Line height 1.3 of the text.
 QLabel* texto(const QString& t, QWidget* parent, Qt::Alignment a = Qt::AlignLeft, int size = 12, bool bold = false,
-              QColor color = QColor(0x11, 0x11, 0x11)) {
+              QColor color = QColor(AppPalette::kTicketInk)) {
     auto* l = new QLabel(t, parent);
     l->setFont(mono(size, bold));
     l->setAlignment(a | Qt::AlignVCenter);
@@ -42,7 +43,8 @@ TicketPreviewWidget::TicketPreviewWidget(PrinterSettings settings, QString nombr
     : QFrame(parent), settings_(std::move(settings)), negocio_(std::move(nombreNegocio)),
       telefono_(std::move(telefono)), cajero_(std::move(cajero)) {
     setObjectName(u"TicketPreviewWidget"_s);
-    setStyleSheet(u"QFrame#TicketPreviewWidget { background: white; border: 1px solid #DDDDDD; border-radius: 8px; }"_s);
+    setStyleSheet(
+        AppPalette::hoja(u"QFrame#TicketPreviewWidget { background: white; border: 1px solid @ticketRule; border-radius: 8px; }"_s));
     col_ = new QVBoxLayout(this);
     col_->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL);
     col_->setSpacing(0);
@@ -124,7 +126,7 @@ void TicketPreviewWidget::render() {
             logo->setPixmap(QPixmap::fromImage(gris));
             logo->setProperty("placeholder", false);
         } else {
-            logo->setPixmap(AppIcons::pixmap(u"\U0001F5BC"_s, QColor(0x99, 0x99, 0x99), 40, devicePixelRatioF()));
+            logo->setPixmap(AppIcons::pixmap(u"\U0001F5BC"_s, QColor(AppPalette::kTicketFaint), 40, devicePixelRatioF()));
             logo->setProperty("placeholder", true);
         }
         logo->setFixedHeight(64);
@@ -146,9 +148,9 @@ void TicketPreviewWidget::render() {
         auto* qr = new QLabel(this);
         qr->setAlignment(Qt::AlignCenter);
         qr->setStyleSheet(u"background: transparent;"_s);
-        qr->setPixmap(AppIcons::pixmap(u"\u25A6"_s, QColor(0x11, 0x11, 0x11), 48, devicePixelRatioF()));
+        qr->setPixmap(AppIcons::pixmap(u"\u25A6"_s, QColor(AppPalette::kTicketInk), 48, devicePixelRatioF()));
         col_->addWidget(qr);
-        add(texto(u"Escanea para abrir en Maps"_s, this, Qt::AlignHCenter, 10, false, QColor(0x77, 0x77, 0x77)));
+        add(texto(u"Escanea para abrir en Maps"_s, this, Qt::AlignHCenter, 10, false, QColor(AppPalette::kTicketMuted)));
     }
     add(texto(kSolida, this, Qt::AlignHCenter));
     if (settings_.showProducts) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/navigation/present_adaptive.h"
@@ -48,7 +49,7 @@ public:
         label_->setAttribute(Qt::WA_TransparentForMouseEvents);
         label_->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: %1;")
                                   .arg(highlighted ? AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue))
-                                                   : QStringLiteral("#1F2937")));
+                                                   : AppPalette::css(AppTheme::kInk)));
         label_->setMaximumHeight(label_->fontMetrics().lineSpacing() * 2 + 2);
         col->addWidget(label_, 1);
     }
@@ -62,7 +63,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-        p.setPen(highlighted_ ? QPen(QColor::fromRgba(AppTheme::kPrimaryBlue), 1.5) : QPen(QColor(0xE2, 0xE8, 0xF0), 1));
+        p.setPen(highlighted_ ? QPen(QColor::fromRgba(AppTheme::kPrimaryBlue), 1.5) : QPen(QColor(AppPalette::kSlate200), 1));
         p.setBrush(highlighted_ ? AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08) : QColor(Qt::white));
         p.drawRoundedRect(r, 16, 16);
     }
@@ -106,7 +107,7 @@ CategoriasSheet::CategoriasSheet(CatalogoProvider& catalogo, PosScrollController
       anchoVentana_(anchoVentana) {
     setObjectName(QStringLiteral("CategoriasSheet"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#CategoriasSheet { background: #F8FAFC; }"));
+    setStyleSheet(AppPalette::hoja(QStringLiteral("#CategoriasSheet { background: @slate50; }")));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, asDialog ? 16 : 4, 0, 0);
     col->setSpacing(8);
@@ -118,12 +119,12 @@ CategoriasSheet::CategoriasSheet(CatalogoProvider& catalogo, PosScrollController
                              .arg(AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue))));
     header->addWidget(icono);
     auto* titulo = new QLabel(QStringLiteral("Categorías"), this);
-    titulo->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #0F172A;"));
+    titulo->setStyleSheet(AppPalette::hoja(QStringLiteral("font-size: 18px; font-weight: 700; color: @panel;")));
     header->addWidget(titulo);
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("categoriasCount"));
-    count_->setStyleSheet(QStringLiteral("background: #DBEAFE; color: %1; border-radius: 10px; padding: 2px 8px;"
-                                         " font-size: 12px; font-weight: 700;")
+    count_->setStyleSheet(AppPalette::hoja(QStringLiteral("background: @blue100; color: %1; border-radius: 10px; padding: 2px 8px;"
+                                         " font-size: 12px; font-weight: 700;"))
                               .arg(AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue))));
     header->addWidget(count_);
     header->addStretch();

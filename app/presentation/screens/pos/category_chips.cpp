@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/pos/categorias_sheet.h"
 #include "presentation/screens/pos/pos_scroll_controller.h"
@@ -56,8 +57,8 @@ CategoryChips::CategoryChips(CatalogoProvider& catalogo, OnSelected onSelected, 
     // The two fixed chips keep their texts whole; the scrolling row gives way.
     categorias->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     categorias->setCursor(Qt::PointingHandCursor);
-    categorias->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid #DBEAFE;"
-                                             " border-radius: 20px; padding: 0 14px; font-weight: 700; }")
+    categorias->setStyleSheet(AppPalette::hoja(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid @blue100;"
+                                             " border-radius: 20px; padding: 0 14px; font-weight: 700; }"))
                                   .arg(AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue))));
     connect(categorias, &QPushButton::clicked, this, [this] {
         Haptics::medium();
@@ -125,8 +126,8 @@ void CategoryChips::restyle() {
         b->setStyleSheet(active ? QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1;"
                                                  " border-radius: 20px; padding: 0 14px; font-weight: 700; }")
                                       .arg(azul)
-                                : QStringLiteral("QPushButton { background: white; color: #64748B; border: 1px solid"
-                                                 " #E2E8F0; border-radius: 20px; padding: 0 14px; font-weight: 600; }"));
+                                : AppPalette::hoja(QStringLiteral("QPushButton { background: white; color: @slate500; border: 1px solid"
+                                                 " @slate200; border-radius: 20px; padding: 0 14px; font-weight: 600; }")));
         b->setProperty("active", active);
     };
     style(favoritos_);

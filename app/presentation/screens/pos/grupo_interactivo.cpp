@@ -6,6 +6,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "presentation/screens/pos/modificador_opcion_tile.h"
 #include "presentation/screens/pos/configurador_state.h"
 
@@ -43,7 +44,7 @@ GrupoInteractivo::GrupoInteractivo(const GrupoPersonalizacion& grupo, Acciones a
     col->addLayout(cabeza);
     auto* linea = new QFrame(this);
     linea->setFixedHeight(1);
-    linea->setStyleSheet(u"background: #E2E8F0;"_s);
+    linea->setStyleSheet(AppPalette::hoja(u"background: @slate200;"_s));
     col->addWidget(linea);
     const bool unica = ConfiguradorState::esUnicaObligatoria(grupo);
     for (const OpcionPersonalizacion& o : grupo.opciones) {
@@ -82,13 +83,13 @@ void GrupoInteractivo::actualizar(const ConfiguradorState& s, bool enError) {
 
 void GrupoInteractivo::pintarCabeza() {
     const bool enError = enError_;
-    const QString color = enError ? u"#EF4444"_s : u"#1F2937"_s;
+    const QString color = enError ? AppPalette::css(AppPalette::kRed500) : AppPalette::css(AppTheme::kInk);
     nombre_->setStyleSheet(u"color: %1; font-size: 13px; font-weight: 800; letter-spacing: 0.5px;"_s.arg(color));
-    subtitulo_->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(enError ? u"#EF4444"_s : u"#6B7088"_s));
+    subtitulo_->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(enError ? AppPalette::css(AppPalette::kRed500) : AppPalette::css(AppTheme::kMuted)));
     if (grupo_.minSelecciones > 0) {
-        const QString c = enError ? u"#EF4444"_s : u"#10B981"_s;
+        const QString c = enError ? AppPalette::css(AppPalette::kRed500) : AppPalette::css(AppPalette::kEmerald500);
         badge_->setText((enError ? AppIcons::warning() : AppIcons::check()) + u" obligatorio"_s);
         badge_->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 2px 8px; font-size: 11px;"
-                              " font-weight: 700;"_s.arg(c, enError ? u"#FEE2E2"_s : u"#D1FAE5"_s));
+                              " font-weight: 700;"_s.arg(c, enError ? AppPalette::css(AppPalette::kRed100) : AppPalette::css(AppPalette::kEmerald100)));
     }
 }

@@ -2,6 +2,8 @@
 
 #include <QtGui/QPainter>
 
+#include "core/theme/app_palette.h"
+
 MiniStepBtn::MiniStepBtn(const QString& symbol, QColor accent, QWidget* parent)
     : QAbstractButton(parent), accent_(accent) {
     setText(symbol);
@@ -25,7 +27,7 @@ void MiniStepBtn::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor gris(0xCB, 0xD5, 0xE1);
-    const QColor fondo = activo_ ? accent_ : QColor(0xF1, 0xF5, 0xF9);
+    const QColor fondo = activo_ ? accent_ : QColor(AppPalette::kSlate100);
     p.setPen(Qt::NoPen);
     p.setBrush(fondo);
     p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));

@@ -16,6 +16,7 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/navigation/present_adaptive.h"
@@ -173,8 +174,8 @@ ModalGranel::ModalGranel(Producto producto, std::optional<double> gramosIniciale
     cerrar->setToolTip(QStringLiteral("Cerrar"));
     cerrar->setCursor(Qt::PointingHandCursor);
     cerrar->setFixedSize(36, 36);
-    cerrar->setStyleSheet(QStringLiteral("QToolButton { background: #F1F5F9; border: none; border-radius: 18px;"
-                                         " font-family: 'DejaVu Sans'; font-size: 15px; color: %1; }")
+    cerrar->setStyleSheet(AppPalette::hoja(QStringLiteral("QToolButton { background: @slate100; border: none; border-radius: 18px;"
+                                         " font-family: 'DejaVu Sans'; font-size: 15px; color: %1; }"))
                               .arg(css(AppTheme::kMuted)));
     connect(cerrar, &QToolButton::clicked, this, [this] { finish(0); });
     header->addWidget(cerrar, 0, Qt::AlignTop);
@@ -183,11 +184,11 @@ ModalGranel::ModalGranel(Producto producto, std::optional<double> gramosIniciale
     // Mode selector.
     auto* selector = new QFrame(this);
     selector->setObjectName(QStringLiteral("granelModos"));
-    selector->setStyleSheet(QStringLiteral(
-        "#granelModos { background: #F1F5F9; border-radius: 12px; }"
+    selector->setStyleSheet(AppPalette::hoja(QStringLiteral(
+        "#granelModos { background: @slate100; border-radius: 12px; }"
         " #granelModos QPushButton { background: transparent; border: none; border-radius: 9px; padding: 8px 4px;"
         " font-size: 14px; font-weight: 600; color: %1; }"
-        " #granelModos QPushButton:checked { background: white; color: %2; font-weight: 700; }")
+        " #granelModos QPushButton:checked { background: white; color: %2; font-weight: 700; }"))
                                 .arg(css(AppTheme::kMuted), css(AppTheme::kPrimaryBlue)));
     auto* segRow = new QHBoxLayout(selector);
     segRow->setContentsMargins(4, 4, 4, 4);
@@ -218,7 +219,7 @@ ModalGranel::ModalGranel(Producto producto, std::optional<double> gramosIniciale
     entrada->addWidget(fieldLabel_);
     auto* caja = new QFrame(this);
     caja->setObjectName(QStringLiteral("granelCaja"));
-    caja->setStyleSheet(QStringLiteral("#granelCaja { background: #F8FAFC; border: 1.5px solid #CBD5E1; border-radius: %1px; }")
+    caja->setStyleSheet(AppPalette::hoja(QStringLiteral("#granelCaja { background: @slate50; border: 1.5px solid @slate300; border-radius: %1px; }"))
                             .arg(AppTheme::kRadius));
     auto* cajaRow = new QHBoxLayout(caja);
     cajaRow->setContentsMargins(14, 4, 14, 4);
@@ -248,9 +249,9 @@ ModalGranel::ModalGranel(Producto producto, std::optional<double> gramosIniciale
         b->setObjectName(QStringLiteral("granelRapido%1").arg(i));
         b->setAutoDefault(false);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #E2E8F0; border-radius: 12px;"
+        b->setStyleSheet(AppPalette::hoja(QStringLiteral("QPushButton { background: white; border: 1px solid @slate200; border-radius: 12px;"
                                         " padding: 10px 4px; font-size: 14px; font-weight: 600; color: %1; }"
-                                        " QPushButton:pressed { background: #EFF6FF; }")
+                                        " QPushButton:pressed { background: @blue50; }"))
                              .arg(css(AppTheme::kInk)));
         connect(b, &QPushButton::clicked, this, [this, b] {
             Haptics::light();
@@ -288,9 +289,9 @@ ModalGranel::ModalGranel(Producto producto, std::optional<double> gramosIniciale
     confirmar_->setIcon(iconoCarrito(Qt::white, 20));
     confirmar_->setIconSize(QSize(20, 20));
     confirmar_->setMinimumHeight(52);
-    confirmar_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px;"
+    confirmar_->setStyleSheet(AppPalette::hoja(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px;"
                                              " font-size: 16px; font-weight: 700; }"
-                                             " QPushButton:disabled { background: #CBD5E1; color: #F8FAFC; }")
+                                             " QPushButton:disabled { background: @slate300; color: @slate50; }"))
                                   .arg(css(AppTheme::kPrimaryBlue))
                                   .arg(AppTheme::kRadius));
     connect(confirmar_, &QPushButton::clicked, this, &ModalGranel::agregar);
@@ -313,8 +314,8 @@ void ModalGranel::showEvent(QShowEvent* event) {
 
 void ModalGranel::pintarResaltado(double t) {
     nivelResaltado_ = t;
-    const QColor fondo = mezcla(QColor(0xF1, 0xF5, 0xF9), QColor(0xEF, 0xF6, 0xFF), t);
-    const QColor borde = mezcla(QColor(0xE2, 0xE8, 0xF0), QColor::fromRgba(AppTheme::kBrightBlue), t);
+    const QColor fondo = mezcla(QColor(AppPalette::kSlate100), QColor(AppPalette::kBlue50), t);
+    const QColor borde = mezcla(QColor(AppPalette::kSlate200), QColor::fromRgba(AppTheme::kBrightBlue), t);
     const QColor tinta = mezcla(QColor::fromRgba(AppTheme::kHint), QColor::fromRgba(AppTheme::kPrimaryBlue), t);
     resumen_->setStyleSheet(QStringLiteral("#granelResumen { background: %1; border: 1.5px solid %2; border-radius: 14px; }")
                                 .arg(AppTheme::css(fondo), AppTheme::css(borde)));

@@ -4,15 +4,16 @@
 #include <QtGui/QPainter>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/pos/mini_step_btn.h"
 #include "presentation/utils/money_text.h"
 
 namespace {
 
-const QColor kAzul = QColor::fromRgba(0xFF1E40AF);
-const QColor kRojo = QColor::fromRgba(0xFFEF4444);
-const QColor kTinta = QColor::fromRgba(0xFF1F2937);
+const QColor kAzul = QColor::fromRgba(AppTheme::kPrimaryBlue);
+const QColor kRojo = QColor::fromRgba(AppPalette::kRed500);
+const QColor kTinta = QColor::fromRgba(AppTheme::kInk);
 const QColor kBorde(0xE2, 0xE8, 0xF0);
 constexpr int kPaso = 28;         // step button
 constexpr int kCuenta = 24;       // the count between them
@@ -99,7 +100,7 @@ void ModificadorOpcionTile::paintEvent(QPaintEvent*) {
         derecha = menos_->x() - 8;
     } else {
         const QRectF r(derecha - 20, cy - 10, 20, 20);
-        p.setPen(QPen(elegida ? kAzul : QColor(0xCB, 0xD5, 0xE1), 2));
+        p.setPen(QPen(elegida ? kAzul : QColor(AppPalette::kSlate300), 2));
         if (estado_.unicaObligatoria) {
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(r.adjusted(1, 1, -1, -1));

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/pos/grupo_interactivo.h"
 #include "presentation/screens/pos/mini_step_btn.h"
@@ -30,7 +31,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kAzul = QColor::fromRgba(0xFF1E40AF);
+const QColor kAzul = QColor::fromRgba(AppTheme::kPrimaryBlue);
 constexpr int kMaxNota = 120;
 
 QLabel* pastilla(const QString& text, const QString& fg, const QString& bg, QWidget* parent) {
@@ -55,7 +56,7 @@ public:
         nombre_ = new QLabel(g.nombre.toUpper(), this);
         cabeza->addWidget(nombre_);
         auto* sub = new QLabel(ModificadoresDialogDesktop::subtituloGrupo(g), this);
-        sub->setStyleSheet(u"color: #6B7088; font-size: 12px;"_s);
+        sub->setStyleSheet(AppPalette::hoja(u"color: @muted; font-size: 12px;"_s));
         cabeza->addWidget(sub);
         cabeza->addStretch(1);
         badge_ = new QLabel(this);
@@ -118,14 +119,14 @@ private:
         enError_ = enError;
         marcada_ = enError && marcada;
         setStyleSheet(u"GrupoCard, QFrame#grupo_%1 { background: white; border: %2px solid %3; border-radius: 16px; }"_s
-                          .arg(grupo_.id, marcada_ ? u"2"_s : u"1"_s, marcada_ ? u"#EF4444"_s : u"#E2E8F0"_s));
+                          .arg(grupo_.id, marcada_ ? u"2"_s : u"1"_s, marcada_ ? AppPalette::css(AppPalette::kRed500) : AppPalette::css(AppPalette::kSlate200)));
         nombre_->setStyleSheet(u"color: %1; font-size: 13px; font-weight: 800; letter-spacing: 0.5px; border: none;"_s
-                                   .arg(enError ? u"#EF4444"_s : u"#1F2937"_s));
+                                   .arg(enError ? AppPalette::css(AppPalette::kRed500) : AppPalette::css(AppTheme::kInk)));
         if (grupo_.minSelecciones > 0) {
             badge_->setText(enError ? AppIcons::warning() + u" obligatorio"_s : AppIcons::check() + u" listo"_s);
             badge_->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 2px 8px; font-size: 11px;"
                                   " font-weight: 700; border: none;"_s
-                                      .arg(enError ? u"#EF4444"_s : u"#10B981"_s, enError ? u"#FEE2E2"_s : u"#D1FAE5"_s));
+                                      .arg(enError ? AppPalette::css(AppPalette::kRed500) : AppPalette::css(AppPalette::kEmerald500), enError ? AppPalette::css(AppPalette::kRed100) : AppPalette::css(AppPalette::kEmerald100)));
         }
     }
 
@@ -166,14 +167,14 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     // Top bar.
     auto* barra = new QWidget(this);
     barra->setObjectName(u"barraConfigurador"_s);
-    barra->setStyleSheet(u"#barraConfigurador { background: white; border-bottom: 1px solid #E2E8F0; }"_s);
+    barra->setStyleSheet(AppPalette::hoja(u"#barraConfigurador { background: white; border-bottom: 1px solid @slate200; }"_s));
     auto* bl = new QHBoxLayout(barra);
     bl->setContentsMargins(20, 12, 12, 12);
     bl->setSpacing(10);
     bl->addWidget(pastilla(servicio ? u"PERSONALIZAR SERVICIO"_s : u"PERSONALIZAR PRODUCTO"_s, AppTheme::css(kAzul),
-                           u"#DBEAFE"_s, barra));
-    auto* hint = new QLabel(u"<span style='background:#F1F5F9; border-radius:4px; padding:2px 6px; color:#1F2937;"
-                            " font-weight:700;'>↵ Enter</span> <span style='color:#6B7088;'>para agregar</span>"_s,
+                           AppPalette::css(AppPalette::kBlue100), barra));
+    auto* hint = new QLabel(AppPalette::hoja(u"<span style='background:@slate100; border-radius:4px; padding:2px 6px; color:@ink;"
+                            " font-weight:700;'>↵ Enter</span> <span style='color:@muted;'>para agregar</span>"_s),
                             barra);
     hint->setObjectName(u"hintEnter"_s);
     bl->addWidget(hint);
@@ -184,7 +185,7 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     cerrar->setToolTip(u"Cerrar (Esc)"_s);
     cerrar->setAutoRaise(true);
     cerrar->setFocusPolicy(Qt::NoFocus);
-    cerrar->setStyleSheet(u"font-size: 16px; color: #6B7088;"_s);
+    cerrar->setStyleSheet(AppPalette::hoja(u"font-size: 16px; color: @muted;"_s));
     connect(cerrar, &QToolButton::clicked, this, &ModificadoresDialogDesktop::cerrar);
     bl->addWidget(cerrar);
     col->addWidget(barra);
@@ -228,13 +229,13 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     nombre->setWordWrap(true);
     nombre->setMaximumHeight(nombre->fontMetrics().lineSpacing() * 2 + 14);
     nombre->setText(p.nombre);
-    nombre->setStyleSheet(u"font-size: 16px; font-weight: 800; color: #1F2937;"_s);
+    nombre->setStyleSheet(AppPalette::hoja(u"font-size: 16px; font-weight: 800; color: @ink;"_s));
     pt->addWidget(nombre);
     auto* base = new QLabel(MoneyText::pesos(p.precioBase, 2), arriba);
     base->setObjectName(u"precioBase"_s);
     base->setStyleSheet(u"font-size: 14px; font-weight: 700; color: %1;"_s.arg(AppTheme::css(kAzul)));
     pt->addWidget(base);
-    if (servicio) pt->addWidget(pastilla(u"SERVICIO"_s, u"#7C3AED"_s, u"#EDE9FE"_s, arriba), 0, Qt::AlignLeft);
+    if (servicio) pt->addWidget(pastilla(u"SERVICIO"_s, AppPalette::css(AppTheme::kViolet), AppPalette::css(AppPalette::kViolet100), arriba), 0, Qt::AlignLeft);
     pt->addStretch(1);
     prod->addLayout(pt, 1);
     al->addLayout(prod);
@@ -243,13 +244,13 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     if (!desc.isEmpty()) {
         auto* d = new QLabel(desc, arriba);
         d->setWordWrap(true);
-        d->setStyleSheet(u"font-size: 12px; color: #6B7088; border: 1px solid #E2E8F0; border-radius: 10px;"
-                         " padding: 8px; background: #F8FAFC;"_s);
+        d->setStyleSheet(AppPalette::hoja(u"font-size: 12px; color: @muted; border: 1px solid @slate200; border-radius: 10px;"
+                         " padding: 8px; background: @slate50;"_s));
         al->addWidget(d);
     }
     auto* div = new QFrame(arriba);
     div->setFixedHeight(1);
-    div->setStyleSheet(u"background: #E2E8F0;"_s);
+    div->setStyleSheet(AppPalette::hoja(u"background: @slate200;"_s));
     al->addWidget(div);
 
     const QList<ProductoVariante> activas = state_.variantesActivas();
@@ -261,8 +262,8 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
                                           arriba);
                 banner->setObjectName(u"bannerAutolavado"_s);
                 banner->setWordWrap(true);
-                banner->setStyleSheet(u"color: #065F46; background: #D1FAE5; border-radius: 10px; padding: 8px 10px;"
-                                      " font-size: 12px; font-weight: 600;"_s);
+                banner->setStyleSheet(AppPalette::hoja(u"color: @emerald800; background: @emerald100; border-radius: 10px; padding: 8px 10px;"
+                                      " font-size: 12px; font-weight: 600;"_s));
                 al->addWidget(banner);
             }
         }
@@ -289,8 +290,8 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     // Not the dialog's first focus: it takes the focus only when clicked.
     nota_->setFocusPolicy(Qt::ClickFocus);
     nota_->setFixedHeight(nota_->fontMetrics().lineSpacing() * 2 + 18);
-    nota_->setStyleSheet(u"QPlainTextEdit { border: 1px solid #E2E8F0; border-radius: 10px; padding: 4px 6px;"
-                         " background: #F8FAFC; }"_s);
+    nota_->setStyleSheet(AppPalette::hoja(u"QPlainTextEdit { border: 1px solid @slate200; border-radius: 10px; padding: 4px 6px;"
+                         " background: @slate50; }"_s));
     connect(nota_, &QPlainTextEdit::textChanged, this, [this] {
         QString t = nota_->toPlainText();
         if (t.size() > kMaxNota) {
@@ -309,7 +310,7 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     // Always in view under the scrolling part.
     auto* abajo = new QWidget(izq);
     abajo->setObjectName(u"pieConfigurador"_s);
-    abajo->setStyleSheet(u"#pieConfigurador { background: white; border-top: 1px solid #E2E8F0; }"_s);
+    abajo->setStyleSheet(AppPalette::hoja(u"#pieConfigurador { background: white; border-top: 1px solid @slate200; }"_s));
     auto* bl2 = new QVBoxLayout(abajo);
     bl2->setContentsMargins(18, 10, 18, 16);
     bl2->setSpacing(10);
@@ -319,7 +320,7 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     auto* qt = new QVBoxLayout;
     qt->setSpacing(0);
     auto* cant = new QLabel(u"Cantidad"_s, qtyRow_);
-    cant->setStyleSheet(u"font-size: 14px; font-weight: 700; color: #1F2937;"_s);
+    cant->setStyleSheet(AppPalette::hoja(u"font-size: 14px; font-weight: 700; color: @ink;"_s));
     qt->addWidget(cant);
     qtyStock_ = new QLabel(qtyRow_);
     qtyStock_->setVisible(p.controlarStock);
@@ -331,7 +332,7 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     qty_->setObjectName(u"cantidadConfigurador"_s);
     qty_->setMinimumWidth(36);
     qty_->setAlignment(Qt::AlignCenter);
-    qty_->setStyleSheet(u"font-size: 18px; font-weight: 800; color: #1F2937;"_s);
+    qty_->setStyleSheet(AppPalette::hoja(u"font-size: 18px; font-weight: 800; color: @ink;"_s));
     mas_ = new MiniStepBtn(u"+"_s, kAzul, qtyRow_);
     mas_->setFixedSize(34, 34);
     qr->addWidget(menos_);
@@ -345,12 +346,12 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     er->setContentsMargins(0, 0, 0, 0);
     er->setSpacing(6);
     auto* alerta = new QLabel(AppIcons::warning(), errorRow_);
-    alerta->setStyleSheet(u"color: #EF4444; font-size: 14px;"_s);
+    alerta->setStyleSheet(AppPalette::hoja(u"color: @red500; font-size: 14px;"_s));
     er->addWidget(alerta, 0, Qt::AlignTop);
     error_ = new QLabel(errorRow_);
     error_->setObjectName(u"errorConfigurador"_s);
     error_->setWordWrap(true);
-    error_->setStyleSheet(u"color: #EF4444; font-size: 12px; font-weight: 600;"_s);
+    error_->setStyleSheet(AppPalette::hoja(u"color: @red500; font-size: 12px; font-weight: 600;"_s));
     er->addWidget(error_, 1);
     bl2->addWidget(errorRow_);
 
@@ -365,13 +366,13 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     columnas->addWidget(izq);
     auto* separador = new QFrame(this);
     separador->setFixedWidth(1);
-    separador->setStyleSheet(u"background: #E2E8F0;"_s);
+    separador->setStyleSheet(AppPalette::hoja(u"background: @slate200;"_s));
     columnas->addWidget(separador);
 
     // Right part: the group cards.
     auto* derecha = new QWidget(this);
     derecha->setObjectName(u"panelDerecho"_s);
-    derecha->setStyleSheet(u"#panelDerecho { background: #F8FAFC; }"_s);
+    derecha->setStyleSheet(AppPalette::hoja(u"#panelDerecho { background: @slate50; }"_s));
     auto* dl = new QVBoxLayout(derecha);
     dl->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(derecha);
@@ -381,7 +382,7 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista_ = new QWidget(scroll);
     lista_->setObjectName(u"listaGrupos"_s);
-    lista_->setStyleSheet(u"#listaGrupos { background: #F8FAFC; }"_s);
+    lista_->setStyleSheet(AppPalette::hoja(u"#listaGrupos { background: @slate50; }"_s));
     auto* ll = new QVBoxLayout(lista_);
     ll->setContentsMargins(18, 16, 18, 16);
     ll->setSpacing(12);
@@ -401,7 +402,7 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     vacio_ = new QLabel(u"Este producto no tiene modificadores adicionales."_s, derecha);
     vacio_->setAlignment(Qt::AlignCenter);
     vacio_->setWordWrap(true);
-    vacio_->setStyleSheet(u"color: #6B7088; font-size: 14px;"_s);
+    vacio_->setStyleSheet(AppPalette::hoja(u"color: @muted; font-size: 14px;"_s));
     dl->addWidget(vacio_, 1);
     columnas->addWidget(derecha, 1);
     render();
@@ -466,7 +467,7 @@ void ModificadoresDialogDesktop::render() {
     mas_->setEstado(sube, sube ? [this] { incQty(); } : std::function<void()>());
     if (p.controlarStock) {
         qtyStock_->setText(QString::number(cap) + u" disp."_s);
-        qtyStock_->setStyleSheet(u"font-size: 12px; color: %1;"_s.arg(cap > 5 ? u"#6B7088"_s : u"#EF4444"_s));
+        qtyStock_->setStyleSheet(u"font-size: 12px; color: %1;"_s.arg(cap > 5 ? AppPalette::css(AppTheme::kMuted) : AppPalette::css(AppPalette::kRed500)));
     }
 
     const std::optional<QString> error = state_.errorText(ModificadoresLayout::dialog);
@@ -478,10 +479,10 @@ void ModificadoresDialogDesktop::render() {
     if (confirmar_->property("valido").isValid() && confirmar_->property("valido").toBool() == valido) return;
     confirmar_->setProperty("valido", valido);
     confirmar_->setStyleSheet(
-        valido ? u"QPushButton { color: white; font-size: 15px; font-weight: 800; border: none; border-radius: 14px;"
-                 " background: #1E40AF; border-bottom: 3px solid #1E3A8A; }"_s
-               : u"QPushButton { color: #9CA0B5; font-size: 15px; font-weight: 800; border: none; border-radius: 14px;"
-                 " background: #F1F5F9; }"_s);
+        valido ? AppPalette::hoja(u"QPushButton { color: white; font-size: 15px; font-weight: 800; border: none; border-radius: 14px;"
+                 " background: @primary; border-bottom: 3px solid @blue900; }"_s)
+               : AppPalette::hoja(u"QPushButton { color: @hint; font-size: 15px; font-weight: 800; border: none; border-radius: 14px;"
+                 " background: @slate100; }"_s));
 }
 
 void ModificadoresDialogDesktop::confirmacionInvalida() {

@@ -13,6 +13,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/brand_shadows.h"
 #include "presentation/screens/pos/grupo_interactivo.h"
@@ -29,7 +30,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kAzul = QColor::fromRgba(0xFF1E40AF);
+const QColor kAzul = QColor::fromRgba(AppTheme::kPrimaryBlue);
 constexpr int kMaxNota = 120;
 
 QLabel* pastilla(const QString& text, const QString& fg, const QString& bg, QWidget* parent) {
@@ -68,20 +69,20 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
 
     auto* cabeza = new QHBoxLayout;
     cabeza->setContentsMargins(16, 0, 12, 8);
-    cabeza->addWidget(pastilla(u"PERSONALIZAR"_s, AppTheme::css(kAzul), u"#DBEAFE"_s, this));
+    cabeza->addWidget(pastilla(u"PERSONALIZAR"_s, AppTheme::css(kAzul), AppPalette::css(AppPalette::kBlue100), this));
     cabeza->addStretch(1);
     auto* cerrar = new QToolButton(this);
     cerrar->setObjectName(u"cerrarConfigurador"_s);
     cerrar->setText(AppIcons::close());
     cerrar->setAutoRaise(true);
     cerrar->setFocusPolicy(Qt::NoFocus);
-    cerrar->setStyleSheet(u"font-size: 16px; color: #6B7088;"_s);
+    cerrar->setStyleSheet(AppPalette::hoja(u"font-size: 16px; color: @muted;"_s));
     connect(cerrar, &QToolButton::clicked, this, &ModificadoresSheet::cerrar);
     cabeza->addWidget(cerrar);
     col->addLayout(cabeza);
     auto* div = new QFrame(this);
     div->setFixedHeight(1);
-    div->setStyleSheet(u"background: #E2E8F0;"_s);
+    div->setStyleSheet(AppPalette::hoja(u"background: @slate200;"_s));
     col->addWidget(div);
 
     scroll_ = new QScrollArea(this);
@@ -109,16 +110,16 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     ptxt->setSpacing(4);
     auto* nombre = new QLabel(p.nombre, cuerpo);
     nombre->setWordWrap(true);
-    nombre->setStyleSheet(u"font-size: 18px; font-weight: 800; color: #1F2937;"_s);
+    nombre->setStyleSheet(AppPalette::hoja(u"font-size: 18px; font-weight: 800; color: @ink;"_s));
     ptxt->addWidget(nombre);
     const QString desc = p.descripcion.value_or(QString()).trimmed();
     if (!desc.isEmpty()) {
         auto* d = new QLabel(desc, cuerpo);
         d->setWordWrap(true);
-        d->setStyleSheet(u"font-size: 13px; color: #6B7088;"_s);
+        d->setStyleSheet(AppPalette::hoja(u"font-size: 13px; color: @muted;"_s));
         ptxt->addWidget(d);
     }
-    auto* desde = pastilla(u"Desde "_s + MoneyText::pesos(p.precioBase, 0), AppTheme::css(kAzul), u"#EFF6FF"_s, cuerpo);
+    auto* desde = pastilla(u"Desde "_s + MoneyText::pesos(p.precioBase, 0), AppTheme::css(kAzul), AppPalette::css(AppPalette::kBlue50), cuerpo);
     desde->setObjectName(u"desdePrecio"_s);
     ptxt->addWidget(desde, 0, Qt::AlignLeft);
     ptxt->addStretch(1);
@@ -135,8 +136,8 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
                                           cuerpo);
                 banner->setObjectName(u"bannerAutolavado"_s);
                 banner->setWordWrap(true);
-                banner->setStyleSheet(u"color: #065F46; background: #D1FAE5; border-radius: 10px; padding: 8px 10px;"
-                                      " font-size: 12px; font-weight: 600;"_s);
+                banner->setStyleSheet(AppPalette::hoja(u"color: @emerald800; background: @emerald100; border-radius: 10px; padding: 8px 10px;"
+                                      " font-size: 12px; font-weight: 600;"_s));
                 body->addWidget(banner);
             }
         }
@@ -176,13 +177,13 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     const int linea = nota_->fontMetrics().lineSpacing();
     nota_->setMinimumHeight(linea * 2 + 18);
     nota_->setMaximumHeight(linea * 3 + 18);
-    nota_->setStyleSheet(u"QPlainTextEdit { border: 1px solid #E2E8F0; border-radius: 12px; padding: 4px 6px;"
-                         " background: #F8FAFC; }"_s);
+    nota_->setStyleSheet(AppPalette::hoja(u"QPlainTextEdit { border: 1px solid @slate200; border-radius: 12px; padding: 4px 6px;"
+                         " background: @slate50; }"_s));
     limitar(nota_, kMaxNota);
     body->addWidget(nota_);
     contador_ = new QLabel(cuerpo);
     contador_->setAlignment(Qt::AlignRight);
-    contador_->setStyleSheet(u"color: #9CA0B5; font-size: 11px;"_s);
+    contador_->setStyleSheet(AppPalette::hoja(u"color: @hint; font-size: 11px;"_s));
     body->addWidget(contador_);
     connect(nota_, &QPlainTextEdit::textChanged, this, [this] {
         setNota(nota_->toPlainText());
@@ -196,7 +197,7 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     // Footer.
     auto* pie = new QWidget(this);
     pie->setObjectName(u"pieConfigurador"_s);
-    pie->setStyleSheet(u"#pieConfigurador { background: white; border-top: 1px solid #E2E8F0; }"_s);
+    pie->setStyleSheet(AppPalette::hoja(u"#pieConfigurador { background: white; border-top: 1px solid @slate200; }"_s));
     auto* pc = new QVBoxLayout(pie);
     pc->setContentsMargins(16, 10, 16, 14);
     pc->setSpacing(10);
@@ -204,7 +205,7 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     error_->setObjectName(u"errorConfigurador"_s);
     error_->setAlignment(Qt::AlignCenter);
     error_->setWordWrap(true);
-    error_->setStyleSheet(u"color: #EF4444; font-size: 13px; font-weight: 600;"_s);
+    error_->setStyleSheet(AppPalette::hoja(u"color: @red500; font-size: 13px; font-weight: 600;"_s));
     pc->addWidget(error_);
 
     qtyRow_ = new QWidget(pie);
@@ -213,7 +214,7 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     auto* qt = new QVBoxLayout;
     qt->setSpacing(0);
     auto* cant = new QLabel(u"Cantidad"_s, qtyRow_);
-    cant->setStyleSheet(u"font-size: 15px; font-weight: 700; color: #1F2937;"_s);
+    cant->setStyleSheet(AppPalette::hoja(u"font-size: 15px; font-weight: 700; color: @ink;"_s));
     qt->addWidget(cant);
     qtyStock_ = new QLabel(qtyRow_);
     qt->addWidget(qtyStock_);
@@ -224,7 +225,7 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     qty_->setObjectName(u"cantidadConfigurador"_s);
     qty_->setMinimumWidth(44);
     qty_->setAlignment(Qt::AlignCenter);
-    qty_->setStyleSheet(u"font-size: 22px; font-weight: 800; color: #1F2937;"_s);
+    qty_->setStyleSheet(AppPalette::hoja(u"font-size: 22px; font-weight: 800; color: @ink;"_s));
     mas_ = new MiniStepBtn(u"+"_s, kAzul, qtyRow_);
     mas_->setFixedSize(40, 40);
     qr->addWidget(menos_);
@@ -301,7 +302,7 @@ void ModificadoresSheet::render() {
     qtyStock_->setVisible(p.controlarStock);
     if (p.controlarStock) {
         qtyStock_->setText(cap > 0 ? QString::number(cap) + u" disp."_s : u"Sin stock disponible"_s);
-        qtyStock_->setStyleSheet(u"font-size: 12px; color: %1;"_s.arg(cap > 5 ? u"#6B7088"_s : u"#EF4444"_s));
+        qtyStock_->setStyleSheet(u"font-size: 12px; color: %1;"_s.arg(cap > 5 ? AppPalette::css(AppTheme::kMuted) : AppPalette::css(AppPalette::kRed500)));
     }
 
     const bool valido = state_.esValido();
@@ -310,13 +311,13 @@ void ModificadoresSheet::render() {
     if (confirmar_->property("valido").isValid() && confirmar_->property("valido").toBool() == valido) return;
     confirmar_->setProperty("valido", valido);
     if (valido) {
-        confirmar_->setStyleSheet(u"QPushButton { color: white; font-size: 16px; font-weight: 800; border: none;"
+        confirmar_->setStyleSheet(AppPalette::hoja(u"QPushButton { color: white; font-size: 16px; font-weight: 800; border: none;"
                                   " border-radius: 16px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                  " stop:0 #3B82F6, stop:1 #1E40AF); }"_s);
+                                  " stop:0 @brightBlue, stop:1 @primary); }"_s));
         if (!confirmar_->graphicsEffect()) BrandShadows::apply(confirmar_, BrandShadows::glowPrimary(0.35));
     } else {
-        confirmar_->setStyleSheet(u"QPushButton { color: #9CA0B5; font-size: 16px; font-weight: 800; border: none;"
-                                  " border-radius: 16px; background: #E5E7EB; }"_s);
+        confirmar_->setStyleSheet(AppPalette::hoja(u"QPushButton { color: @hint; font-size: 16px; font-weight: 800; border: none;"
+                                  " border-radius: 16px; background: @gray200; }"_s));
         confirmar_->setGraphicsEffect(nullptr);
     }
 }

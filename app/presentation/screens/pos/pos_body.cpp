@@ -9,6 +9,7 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/cart/cart_provider.h"
@@ -74,7 +75,7 @@ PosBody::PosBody(CatalogoProvider& catalogo, CartProvider& cart, SettingsProvide
     error_->setObjectName(QStringLiteral("posCatalogoError"));
     error_->setAlignment(Qt::AlignCenter);
     error_->setWordWrap(true);
-    error_->setStyleSheet(QStringLiteral("color: #DC2626; font-size: 14px; padding: 24px;"));
+    error_->setStyleSheet(AppPalette::hoja(QStringLiteral("color: @danger; font-size: 14px; padding: 24px;")));
     area_->addWidget(error_);
     grid_ = new ProductGrid(catalogo_, cart_, settings, precios_, areaHost);
     grid_->setOnAdd([this](const Producto& p, const QList<OpcionPersonalizacion>& opciones) {

@@ -10,6 +10,7 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/brand_shadows.h"
 #include "presentation/screens/pos/pos_search_bar.h"
@@ -70,7 +71,7 @@ QAbstractButton* shortcutCard(const QString& icono, const QString& titulo, QLabe
     card->setObjectName(QStringLiteral("posShortcut_") + titulo);
     card->setAttribute(Qt::WA_StyledBackground);
     card->setText(titulo);
-    card->setStyleSheet(QStringLiteral("QAbstractButton { background: white; border: 1px solid #E2E8F0; border-radius: 16px; }"));
+    card->setStyleSheet(AppPalette::hoja(QStringLiteral("QAbstractButton { background: white; border: 1px solid @slate200; border-radius: 16px; }")));
     card->setMinimumHeight(58);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 8, 10, 8);
@@ -78,21 +79,21 @@ QAbstractButton* shortcutCard(const QString& icono, const QString& titulo, QLabe
     auto* ic = new QLabel(icono, card);
     ic->setFixedSize(36, 36);
     ic->setAlignment(Qt::AlignCenter);
-    ic->setStyleSheet(QStringLiteral("background: #EFF6FF; border: none; border-radius: 10px; color: %1;"
-                                     " font-family: 'DejaVu Sans'; font-size: 18px;")
+    ic->setStyleSheet(AppPalette::hoja(QStringLiteral("background: @blue50; border: none; border-radius: 10px; color: %1;"
+                                     " font-family: 'DejaVu Sans'; font-size: 18px;"))
                           .arg(AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue))));
     row->addWidget(ic);
     auto* col = new QVBoxLayout;
     col->setSpacing(0);
     auto* t = new QLabel(titulo, card);
-    t->setStyleSheet(QStringLiteral("border: none; font-size: 14px; font-weight: 700; color: #0F172A;"));
+    t->setStyleSheet(AppPalette::hoja(QStringLiteral("border: none; font-size: 14px; font-weight: 700; color: @panel;")));
     col->addWidget(t);
     subtitulo = new QLabel(card);
-    subtitulo->setStyleSheet(QStringLiteral("border: none; font-size: 12px; color: #64748B;"));
+    subtitulo->setStyleSheet(AppPalette::hoja(QStringLiteral("border: none; font-size: 12px; color: @slate500;")));
     col->addWidget(subtitulo);
     row->addLayout(col, 1);
     auto* chev = new QLabel(QStringLiteral("\u203A"), card);
-    chev->setStyleSheet(QStringLiteral("border: none; font-size: 20px; color: #94A3B8;"));
+    chev->setStyleSheet(AppPalette::hoja(QStringLiteral("border: none; font-size: 20px; color: @slate400;")));
     row->addWidget(chev);
     for (QWidget* w : card->findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
     return card;
@@ -123,7 +124,7 @@ PosHeader::PosHeader(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(
     auto* titleBlock = new QVBoxLayout;
     titleBlock->setSpacing(0);
     auto* small = new QLabel(QStringLiteral("PUNTO DE VENTA"), this);
-    small->setStyleSheet(QStringLiteral("font-size: 10px; font-weight: 700; letter-spacing: 1px; color: #64748B;"));
+    small->setStyleSheet(AppPalette::hoja(QStringLiteral("font-size: 10px; font-weight: 700; letter-spacing: 1px; color: @slate500;")));
     titleBlock->addWidget(small);
     mesa_ = new Tappable(this);
     mesa_->setObjectName(QStringLiteral("posMesa"));
@@ -132,11 +133,11 @@ PosHeader::PosHeader(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(
     mesaRow->setSpacing(4);
     mesaNombre_ = new QLabel(mesa_);
     mesaNombre_->setObjectName(QStringLiteral("posMesaNombre"));
-    mesaNombre_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: #0F172A;"));
+    mesaNombre_->setStyleSheet(AppPalette::hoja(QStringLiteral("font-size: 18px; font-weight: 700; color: @panel;")));
     mesaNombre_->setAttribute(Qt::WA_TransparentForMouseEvents);
     mesaRow->addWidget(mesaNombre_);
     chevron_ = new QLabel(QStringLiteral("\u2304"), mesa_);
-    chevron_->setStyleSheet(QStringLiteral("font-family: 'DejaVu Sans'; font-size: 14px; color: #64748B;"));
+    chevron_->setStyleSheet(AppPalette::hoja(QStringLiteral("font-family: 'DejaVu Sans'; font-size: 14px; color: @slate500;")));
     chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
     mesaRow->addWidget(chevron_);
     mesaRow->addStretch();
@@ -147,7 +148,7 @@ PosHeader::PosHeader(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(
     titleRow->addLayout(titleBlock, 1);
     pedidos_ = new IconBtn(QStringLiteral("\u2637"), QStringLiteral("Pedidos del día"), 44, this);
     pedidos_->setObjectName(QStringLiteral("posPedidosDelDia"));
-    pedidosBadge_ = new NotificationBadge(0, true, QColor(0xEF, 0x44, 0x44), pedidos_);
+    pedidosBadge_ = new NotificationBadge(0, true, QColor(AppPalette::kRed500), pedidos_);
     pedidos_->setBadge(pedidosBadge_);
     connect(pedidos_, &IconBtn::clicked, this, [this] {
         Haptics::light();
@@ -156,7 +157,7 @@ PosHeader::PosHeader(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(
     titleRow->addWidget(pedidos_);
     notif_ = new IconBtn(QStringLiteral("\u2709"), QStringLiteral("Notificaciones"), 44, this);
     notif_->setObjectName(QStringLiteral("posNotificaciones"));
-    notifBadge_ = new NotificationBadge(0, true, QColor(0xEF, 0x44, 0x44), notif_);
+    notifBadge_ = new NotificationBadge(0, true, QColor(AppPalette::kRed500), notif_);
     notif_->setBadge(notifBadge_);
     connect(notif_, &IconBtn::clicked, this, [this] {
         Haptics::light();

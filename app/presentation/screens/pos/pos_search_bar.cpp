@@ -8,6 +8,7 @@
 #include <QtWidgets/QToolButton>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/utils/page_key_hook.h"
 
@@ -135,15 +136,15 @@ bool PosSearchBar::eventFilter(QObject* watched, QEvent* event) {
 void PosSearchBar::refreshLook() {
     const bool tinted = focused_ || hasText_;
     const QString azul = AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue));
-    setStyleSheet(QStringLiteral(
+    setStyleSheet(AppPalette::hoja(QStringLiteral(
         "#PosSearchBar { background: white; border-radius: 16px; border: %1; }"
         "#posSearchField { background: transparent; border: none; padding: 0; font-size: 15px; color: %2; font-weight: %3; }"
         "#posSearchIcon { font-family: 'DejaVu Sans'; font-size: 20px; color: %4; }"
-        "#posSearchClear { border: none; border-radius: 13px; background: #E2E8F0; color: #475569; font-size: 11px; }"
-        "#posSearchKeyCap { border: 1px solid #CBD5E1; border-bottom-width: 2px; border-radius: 6px; background: #F8FAFC;"
-        " color: #64748B; font-size: 11px; font-weight: 600; padding: 2px 6px; }")
-                      .arg(tinted ? QStringLiteral("1.5px solid ") + azul : QStringLiteral("1px solid #E2E8F0"),
-                           tinted ? azul : QStringLiteral("#1F2937"), tinted ? QStringLiteral("600") : QStringLiteral("400"),
-                           tinted ? azul : QStringLiteral("#94A3B8")));
+        "#posSearchClear { border: none; border-radius: 13px; background: @slate200; color: @slate600; font-size: 11px; }"
+        "#posSearchKeyCap { border: 1px solid @slate300; border-bottom-width: 2px; border-radius: 6px; background: @slate50;"
+        " color: @slate500; font-size: 11px; font-weight: 600; padding: 2px 6px; }"))
+                      .arg(tinted ? QStringLiteral("1.5px solid ") + azul : AppPalette::hoja(QStringLiteral("1px solid @slate200")),
+                           tinted ? azul : AppPalette::css(AppTheme::kInk), tinted ? QStringLiteral("600") : QStringLiteral("400"),
+                           tinted ? azul : AppPalette::css(AppPalette::kSlate400)));
     clear_->setVisible(hasText_);
 }

@@ -15,13 +15,14 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/breakpoints.h"
 
 namespace {
 
-constexpr QRgb kAmbar = 0xFFF59E0B;
-constexpr QRgb kGris = 0xFF64748B;
+constexpr QRgb kAmbar = AppPalette::kAmber500;
+constexpr QRgb kGris = AppPalette::kSlate500;
 
 QString css(QRgb c) { return AppTheme::css(QColor::fromRgba(c)); }
 
@@ -86,8 +87,8 @@ PosTourOverlay::PosTourOverlay(std::function<void()> onComplete, QWidget* parent
     auto* top = new QHBoxLayout;
     contador_ = new QLabel(card_);
     contador_->setObjectName(QStringLiteral("tourContador"));
-    contador_->setStyleSheet(QStringLiteral("background: #EFF6FF; color: %1; border-radius: 11px; padding: 3px 10px;"
-                                            " font-size: 12px; font-weight: 700;")
+    contador_->setStyleSheet(AppPalette::hoja(QStringLiteral("background: @blue50; color: %1; border-radius: 11px; padding: 3px 10px;"
+                                            " font-size: 12px; font-weight: 700;"))
                                  .arg(css(AppTheme::kPrimaryBlue)));
     top->addWidget(contador_);
     top->addStretch();
@@ -97,8 +98,8 @@ PosTourOverlay::PosTourOverlay(std::function<void()> onComplete, QWidget* parent
     cerrar_->setToolTip(QStringLiteral("Cerrar"));
     cerrar_->setCursor(Qt::PointingHandCursor);
     cerrar_->setFixedSize(34, 34);
-    cerrar_->setStyleSheet(QStringLiteral("QToolButton { background: #F1F5F9; border: none; border-radius: 17px;"
-                                          " font-family: 'DejaVu Sans'; font-size: 14px; color: %1; }")
+    cerrar_->setStyleSheet(AppPalette::hoja(QStringLiteral("QToolButton { background: @slate100; border: none; border-radius: 17px;"
+                                          " font-family: 'DejaVu Sans'; font-size: 14px; color: %1; }"))
                                .arg(css(AppTheme::kMuted)));
     connect(cerrar_, &QToolButton::clicked, this, &PosTourOverlay::cerrar);
     top->addWidget(cerrar_);
@@ -141,8 +142,8 @@ PosTourOverlay::PosTourOverlay(std::function<void()> onComplete, QWidget* parent
     atras_->setObjectName(QStringLiteral("tourAtras"));
     atras_->setCursor(Qt::PointingHandCursor);
     atras_->setMinimumHeight(48);
-    atras_->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1.5px solid #CBD5E1;"
-                                         " border-radius: 14px; font-size: 15px; font-weight: 700; }")
+    atras_->setStyleSheet(AppPalette::hoja(QStringLiteral("QPushButton { background: white; color: %1; border: 1.5px solid @slate300;"
+                                         " border-radius: 14px; font-size: 15px; font-weight: 700; }"))
                               .arg(css(AppTheme::kInk)));
     connect(atras_, &QPushButton::clicked, this, &PosTourOverlay::atras);
     botones->addWidget(atras_, 1);
@@ -179,7 +180,7 @@ void PosTourOverlay::renderPaso() {
     ubicacion_->setText(s.ubicacion.toUpper());
     ubicacion_->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 800; letter-spacing: 1.2px; color: %1;")
                                   .arg(css(s.acento)));
-    descripcion_->setText(QStringLiteral("<p style=\"line-height:150%; color:#6B7280; font-size:15px;\">") +
+    descripcion_->setText(AppPalette::hoja(QStringLiteral("<p style=\"line-height:150%; color:@gray500; font-size:15px;\">")) +
                           s.descripcion.toHtmlEscaped() + QStringLiteral("</p>"));
     atras_->setVisible(paso_ > 0);
     principal_->setText(paso_ == pasos_.size() - 1 ? QStringLiteral("¡Comenzar a Vender!") : QStringLiteral("Siguiente"));

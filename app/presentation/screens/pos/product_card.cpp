@@ -1,3 +1,4 @@
+#include "core/theme/app_palette.h"
 #include "presentation/widgets/gradient_thumb.h"
 #include "presentation/screens/pos/product_card.h"
 
@@ -176,7 +177,7 @@ void pintarFondo(QPainter& painter, const Marco& m, const ProductCard::Datos& d,
         painter.drawRoundedRect(rect.adjusted(-2, 0, 2, 4), 20, 20);
     }
     painter.setBrush(Qt::white);
-    painter.setPen(QPen(sin ? alpha(kRojo, 0.7) : poco ? alpha(kRojo, 0.4) : alpha(0xFF0F172A, 0.08), sin || poco ? 1.5 : 1));
+    painter.setPen(QPen(sin ? alpha(kRojo, 0.7) : poco ? alpha(kRojo, 0.4) : alpha(AppTheme::kPanel, 0.08), sin || poco ? 1.5 : 1));
     painter.drawRoundedRect(rect, 18, 18);
 
     // Picture or initials.
@@ -191,9 +192,9 @@ void pintarFondo(QPainter& painter, const Marco& m, const ProductCard::Datos& d,
         painter.restore();
     } else {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xF1, 0xF5, 0xF9));
+        painter.setBrush(QColor(AppPalette::kSlate100));
         painter.drawPath(clip);
-        painter.setPen(QColor(0x94, 0xA3, 0xB8));
+        painter.setPen(QColor(AppPalette::kSlate400));
         painter.setFont(fuente(int(std::max(14.0, foto.height() * 0.28)), 700));
         painter.drawText(foto, Qt::AlignCenter, ProductCard::getInitials(p.nombre));
     }
@@ -203,9 +204,9 @@ void pintarFondo(QPainter& painter, const Marco& m, const ProductCard::Datos& d,
         const double r = compacto ? 11 : 13;
         QRectF disc(foto.right() - 2 * r - 4, foto.top() + 4, 2 * r, 2 * r);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(alpha(0xFF0F172A, 0.55));
+        painter.setBrush(alpha(AppTheme::kPanel, 0.55));
         painter.drawEllipse(disc);
-        painter.setPen(QColor(0xFB, 0xBF, 0x24));
+        painter.setPen(QColor(AppPalette::kAmber400));
         painter.setFont(fuente(int(r * 1.2), 700));
         painter.drawText(disc, Qt::AlignCenter, QStringLiteral("\u2605"));
     }
@@ -234,7 +235,7 @@ void pintarFondo(QPainter& painter, const Marco& m, const ProductCard::Datos& d,
     painter.setFont(precioFont);
     QRectF textoPrecio = precio.adjusted(6, 0, -4, 0);
     if (d.reglaActiva) {
-        painter.setPen(QColor(0xFC, 0xD3, 0x4D));
+        painter.setPen(QColor(AppPalette::kAmber300));
         painter.drawText(textoPrecio, Qt::AlignVCenter | Qt::AlignLeft, rayo);
         textoPrecio.adjust(fm.horizontalAdvance(rayo) + 2, 0, 0, 0);
     }
@@ -276,7 +277,7 @@ void pintarFondo(QPainter& painter, const Marco& m, const ProductCard::Datos& d,
 void pintarEncima(QPainter& painter, const Marco& m, const ProductCard::Datos& d) {
     if (!d.etiquetas.isEmpty()) {
         QRectF et(m.nombre.left(), m.nombre.bottom(), m.nombre.width(), m.etiquetasAlto - 2);
-        pill(painter, et, QColor(0xDB, 0xEA, 0xFE));
+        pill(painter, et, QColor(AppPalette::kBlue100));
         const QFont f = fuente(m.compacto ? 10 : 11, 600);
         painter.setFont(f);
         painter.setPen(QColor::fromRgba(AppTheme::kPrimaryBlue));

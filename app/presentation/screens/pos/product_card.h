@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "core/theme/app_palette.h"
 #include "domain/entities/cliente_vehiculo.h"
 #include "domain/entities/producto.h"
 
@@ -18,8 +19,8 @@ class QPainter;
 
 class ProductCard {
 public:
-    static constexpr QRgb kSinColor = 0xFF1E293B;
-    static constexpr QRgb kRojo = 0xFFEF4444;
+    static constexpr QRgb kSinColor = AppTheme::kPanelRaised;
+    static constexpr QRgb kRojo = AppPalette::kRed500;
 
     struct Badge {
         QString texto;  // as written; drawn upper-cased

@@ -235,13 +235,11 @@ QCoro::Task<> SelectorMesasPage::mostrarDialogoCrearMesa(std::optional<QPointF> 
     etiqueta->setStyleSheet(u"font-weight:700;"_s);
     col->addWidget(etiqueta);
     col->addWidget(new FormaSelector(*forma, [forma](MesaForma f) { *forma = f; }, extra));
-    const std::optional<QString> nombre = co_await DialogoTextoMesa::pedir(
-        this,
-        {.titulo = u"Nueva Mesa"_s,
-         .etiqueta = u"Nombre de la mesa"_s,
-         .sugerencia = u"Ej. Mesa 1, Reservada VIP"_s,
-         .inicial = u"Mesa "_s + QString::number(mesas_.mesas().size() + 1)},
-        extra);
+    const DialogoTextoMesa::Config config{.titulo = u"Nueva Mesa"_s,
+                                          .etiqueta = u"Nombre de la mesa"_s,
+                                          .sugerencia = u"Ej. Mesa 1, Reservada VIP"_s,
+                                          .inicial = u"Mesa "_s + QString::number(mesas_.mesas().size() + 1)};
+    const std::optional<QString> nombre = co_await DialogoTextoMesa::pedir(this, config, extra);
     if (!self || !nombre) co_return;
     try {
         co_await mesas_.createMesa(*forma, *nombre, posicion);
@@ -253,8 +251,9 @@ QCoro::Task<> SelectorMesasPage::mostrarDialogoCrearMesa(std::optional<QPointF> 
 QCoro::Task<> SelectorMesasPage::mostrarDialogoCrearArea() {
     QPointer<SelectorMesasPage> self(this);
     const bool primera = mesas_.state().needsOnboarding();
-    const std::optional<QString> nombre = co_await DialogoTextoMesa::pedir(
-        this, {.titulo = u"Nueva Área"_s, .sugerencia = u"Ej. Planta Baja"_s, .cancelable = !primera});
+    const DialogoTextoMesa::Config config{.titulo = u"Nueva Área"_s, .sugerencia = u"Ej. Planta Baja"_s,
+                                          .cancelable = !primera};
+    const std::optional<QString> nombre = co_await DialogoTextoMesa::pedir(this, config);
     if (!self || !nombre) co_return;
     co_await tareas_plano::sinAviso(mesas_.createArea(*nombre), u"[SelectorMesasPage] No se creó el área: "_s);
 }

@@ -13,6 +13,7 @@
 #include "core/platform/identity/cloud_functions.h"
 #include "core/storage/device_preferences.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
@@ -207,7 +208,7 @@ QWidget* TabletLayout::buildInbox() {
     box->setObjectName(QStringLiteral("tabletInbox"));
     box->setFixedWidth(kPanelWidth);
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#tabletInbox { background: white; border-left: 1px solid #E2E8F0; }"));
+    box->setStyleSheet(AppPalette::hoja(QStringLiteral("#tabletInbox { background: white; border-left: 1px solid @slate200; }")));
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     auto* head = new QHBoxLayout;

@@ -13,6 +13,7 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -49,7 +50,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.translate(width() / 2.0, height() / 2.0);
         p.rotate(angle_);
-        const QColor ink = busy_ ? QColor::fromRgba(AppTheme::kPrimaryBlue) : QColor(0x33, 0x41, 0x55);
+        const QColor ink = busy_ ? QColor::fromRgba(AppTheme::kPrimaryBlue) : QColor(AppPalette::kSlate700);
         const QPixmap pm = AppIcons::pixmap(AppIcons::refresh(), ink, 22, devicePixelRatioF());
         const QSizeF s = pm.deviceIndependentSize();
         p.drawPixmap(QPointF(-s.width() / 2, -s.height() / 2), pm);
@@ -151,14 +152,14 @@ QWidget* TabletPosColumn::buildTopBar() {
     auto* small = new QLabel(QStringLiteral("PUNTO DE VENTA"), bar);
     small_ = small;
     small->setFont(t.font(10, QFont::Bold));
-    small->setStyleSheet(QStringLiteral("letter-spacing: 1px; color: #64748B;"));
+    small->setStyleSheet(AppPalette::hoja(QStringLiteral("letter-spacing: 1px; color: @slate500;")));
     titles->addWidget(small);
     title_ = new QPushButton(bar);
     title_->setObjectName(QStringLiteral("tabletMesa"));
     title_->setFlat(true);
     title_->setFont(t.font(20, QFont::ExtraBold));
-    title_->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: #0F172A;"
-                                         " text-align: left; padding: 0; } QPushButton:disabled { color: #0F172A; }"));
+    title_->setStyleSheet(AppPalette::hoja(QStringLiteral("QPushButton { border: none; background: transparent; color: @panel;"
+                                         " text-align: left; padding: 0; } QPushButton:disabled { color: @panel; }")));
     connect(title_, &QPushButton::clicked, this, [this] {
         if (callbacks_.onTable) callbacks_.onTable();
     });
@@ -193,13 +194,13 @@ QWidget* TabletPosColumn::buildTopBar() {
     connect(spin_, &QVariantAnimation::valueChanged, sync_, [sync](const QVariant& v) { sync->setAngle(v.toDouble()); });
     row->addWidget(sync_);
 
-    scan_ = new QPushButton(AppIcons::icon(QStringLiteral("\u2637"), QColor(0x33, 0x41, 0x55), 18),
+    scan_ = new QPushButton(AppIcons::icon(QStringLiteral("\u2637"), QColor(AppPalette::kSlate700), 18),
                             QStringLiteral("Escanear"), bar);
     scan_->setObjectName(QStringLiteral("tabletScan"));
     scan_->setFixedHeight(kBarHeight);
     scan_->setCursor(Qt::PointingHandCursor);
-    scan_->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #334155; border: 1px solid #E2E8F0;"
-                                        " border-radius: 14px; padding: 0 14px; font-weight: 700; }"));
+    scan_->setStyleSheet(AppPalette::hoja(QStringLiteral("QPushButton { background: white; color: @slate700; border: 1px solid @slate200;"
+                                        " border-radius: 14px; padding: 0 14px; font-weight: 700; }")));
     connect(scan_, &QPushButton::clicked, this, [this] {
         Haptics::light();
         if (callbacks_.onScan) callbacks_.onScan();
@@ -208,7 +209,7 @@ QWidget* TabletPosColumn::buildTopBar() {
 
     notif_ = new IconBtn(QStringLiteral("\u2709"), QStringLiteral("Notificaciones"), kBarHeight, bar);
     notif_->setObjectName(QStringLiteral("tabletNotificaciones"));
-    notifBadge_ = new NotificationBadge(0, true, QColor(0xEF, 0x44, 0x44), notif_);
+    notifBadge_ = new NotificationBadge(0, true, QColor(AppPalette::kRed500), notif_);
     notif_->setBadge(notifBadge_);
     connect(notif_, &IconBtn::clicked, this, [this] {
         if (callbacks_.onNotifs) callbacks_.onNotifs();
@@ -273,7 +274,7 @@ void TabletPosColumn::adaptTopBar() {
     }
     narrowBar_ = narrow;
     title_->setFont(AppTheme::current().font(narrow ? 16 : 20, QFont::ExtraBold));
-    small_->setStyleSheet(narrow ? QStringLiteral("color: #64748B;") : QStringLiteral("letter-spacing: 1px; color: #64748B;"));
+    small_->setStyleSheet(narrow ? AppPalette::hoja(QStringLiteral("color: @slate500;")) : AppPalette::hoja(QStringLiteral("letter-spacing: 1px; color: @slate500;")));
     if (narrow) {
         barRow_->removeWidget(search_);
         searchRow_->addWidget(search_);

@@ -13,6 +13,7 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/home/pos_nav_item.h"
 #include "presentation/screens/shell/shell_sources.h"
@@ -312,7 +313,7 @@ QWidget* TabletRail::buildHeader(QWidget* parent) {
     title->setObjectName(QStringLiteral("railBusinessName"));
     title->setStyleSheet(QStringLiteral("color: white; font-size: 14px; font-weight: bold; background: transparent;"));
     names->addWidget(title);
-    const QString dot = AppTheme::css(QColor::fromRgba(s.estaAbierto ? AppTheme::kSuccess : 0xFFF87171));
+    const QString dot = AppTheme::css(QColor::fromRgba(s.estaAbierto ? AppTheme::kSuccess : AppPalette::kRed400));
     auto* status = label(QStringLiteral("<span style='color:%1'>\u25CF</span> %2")
                              .arg(dot, s.estaAbierto ? QStringLiteral("Abierto en app") : QStringLiteral("Cerrado en app")),
                          card, QStringLiteral("color: rgba(255,255,255,220); font-size: 11px; background: transparent;"),

@@ -5,13 +5,14 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/utils/money_text.h"
 
 namespace {
-const QColor kAzul = QColor::fromRgba(0xFF1E40AF);
-const QColor kRojo = QColor::fromRgba(0xFFEF4444);
-const QColor kVioleta = QColor::fromRgba(0xFF8B5CF6);
+const QColor kAzul = QColor::fromRgba(AppTheme::kPrimaryBlue);
+const QColor kRojo = QColor::fromRgba(AppPalette::kRed500);
+const QColor kVioleta = QColor::fromRgba(AppPalette::kViolet500);
 }  // namespace
 
 VarianteChip::VarianteChip(ProductoVariante variante, bool conStock, bool agotada, int anchoMaximo, QWidget* parent)
@@ -59,10 +60,10 @@ void VarianteChip::setElegida(bool elegida) {
 }
 
 void VarianteChip::pintarTextos() {
-    const QString tinta = elegida_ ? QStringLiteral("white") : agotada_ ? QStringLiteral("#9CA0B5") : QStringLiteral("#1F2937");
+    const QString tinta = elegida_ ? QStringLiteral("white") : agotada_ ? AppPalette::css(AppTheme::kHint) : AppPalette::css(AppTheme::kInk);
     nombre_->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 13px;").arg(tinta));
     precio_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
-                               .arg(elegida_ ? QStringLiteral("rgba(255,255,255,0.85)") : QStringLiteral("#6B7088")));
+                               .arg(elegida_ ? QStringLiteral("rgba(255,255,255,0.85)") : AppPalette::css(AppTheme::kMuted)));
     if (conStock_) {
         const QColor c = variante_.stock <= 0 ? kRojo : variante_.stock <= 5 ? kVioleta : kAzul;
         stock_->setText(textoStock());
@@ -81,8 +82,8 @@ void VarianteChip::paintEvent(QPaintEvent*) {
         p.setPen(Qt::NoPen);
         p.setBrush(kAzul);
     } else {
-        p.setPen(QPen(QColor(0xE2, 0xE8, 0xF0), 1.2));
-        p.setBrush(agotada_ ? QColor(0xF1, 0xF5, 0xF9) : QColor(Qt::white));
+        p.setPen(QPen(QColor(AppPalette::kSlate200), 1.2));
+        p.setBrush(agotada_ ? QColor(AppPalette::kSlate100) : QColor(Qt::white));
     }
     p.drawRoundedRect(r, 12, 12);
 }

@@ -9,6 +9,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/geolocation.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/providers/registro/mapa_ajustar_pin_provider.h"
 #include "presentation/screens/auth/auth_widgets.h"
@@ -30,7 +31,7 @@ QPushButton* botonMapa(const QString& icono, QWidget* parent, bool destacado = f
     auto* sombra = new QGraphicsDropShadowEffect(b);
     sombra->setBlurRadius(10);
     sombra->setOffset(0, 2);
-    sombra->setColor(AppTheme::withAlpha(0xFF000000, 0.24));
+    sombra->setColor(AppTheme::withAlpha(AppPalette::kBlack, 0.24));
     b->setGraphicsEffect(sombra);
     return b;
 }

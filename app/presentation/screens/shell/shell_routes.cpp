@@ -28,6 +28,7 @@
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/pos/selector_mesas_page.h"
+#include "presentation/screens/pedidos/agenda_screen.h"
 #include "presentation/screens/precios_programados/precios_programados_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/shell/proximamente_screen.h"
@@ -62,11 +63,9 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
         {QStringLiteral("EmpleadosScreen"), QStringLiteral("Empleados")},
-        {QStringLiteral("AgendaScreen"), QStringLiteral("Agenda")},
         {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
         {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
         {QStringLiteral("SelectorClienteSheet"), QStringLiteral("Seleccionar cliente y dirección")},
-        {QStringLiteral("SelectorVehiculoModal"), QStringLiteral("Vehículos del cliente")},
     };
     return map;
 }
@@ -88,6 +87,7 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("AjustesScreen") && containerRef()) return new ImpresorasScreen(*containerRef(), parent);
     if (route == QStringLiteral("HistorialCortesScreen") && containerRef())
         return new HistorialCortesScreen(HistorialCortesScreen::serviciosDe(*containerRef()), parent);
+    if (route == QStringLiteral("AgendaScreen") && containerRef()) return new AgendaScreen(*containerRef(), parent);
     if (route == QStringLiteral("SelectorMesasScreen") && containerRef())
         return new SelectorMesasPage(*containerRef(), parent);
     if (route == QStringLiteral("PosBody") && containerRef()) {

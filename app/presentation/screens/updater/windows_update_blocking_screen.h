@@ -2,6 +2,7 @@
 // The full-window update screen: the update holder's state and its controls.
 
 #include <QtWidgets/QWidget>
+#include "core/theme/app_palette.h"
 
 class AutoUpdaterProvider;
 class QLabel;
@@ -12,7 +13,7 @@ class QFrame;
 class WindowsUpdateBlockingScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr QRgb kAccent = 0xFF0D9488;
+    static constexpr QRgb kAccent = AppTheme::kTeal;
 
     explicit WindowsUpdateBlockingScreen(AutoUpdaterProvider& provider, QWidget* parent = nullptr);
 

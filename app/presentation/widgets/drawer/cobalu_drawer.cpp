@@ -12,6 +12,7 @@
 
 #include "core/di/app_container.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
@@ -50,11 +51,11 @@ public:
         row->setContentsMargins(12, 8, 12, 8);
         row->setSpacing(12);
         auto* icon = new QLabel(this);
-        icon->setPixmap(AppIcons::pixmap(item.icon, QColor(0xCBD5E1), 20, devicePixelRatioF()));
+        icon->setPixmap(AppIcons::pixmap(item.icon, QColor(AppPalette::kSlate300), 20, devicePixelRatioF()));
         row->addWidget(icon);
         auto* label = new QLabel(item.label, this);
         label->setObjectName(QStringLiteral("drawerTileLabel"));
-        label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppTheme::css(AppTheme::withAlpha(0xFFFFFFFF, 0.9))));
+        label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppTheme::css(AppTheme::withAlpha(AppPalette::kWhite, 0.9))));
         row->addWidget(label, 1);
         const QString pill = item.badge == PosNavBadge::pedidos ? badgeText(badge) : QString();
         if (!pill.isEmpty()) {
@@ -273,11 +274,11 @@ QWidget* CobaluDrawer::buildEmployeeRow() {
                           : (s.negocioLoaded && !s.negocioNombre.isEmpty()) ? s.negocioNombre
                                                                             : QStringLiteral("Cobalu");
     auto* r = text(DrawerFormat::roleLabel(s.actingRole) + QStringLiteral(" · ") + where, button,
-                   QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(AppTheme::withAlpha(0xFFFFFFFF, 0.6))));
+                   QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(AppTheme::withAlpha(AppPalette::kWhite, 0.6))));
     r->setObjectName(QStringLiteral("drawerActingRole"));
     names->addWidget(r);
     row->addLayout(names, 1);
-    row->addWidget(text(QStringLiteral("\u25BE"), button, QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::withAlpha(0xFFFFFFFF, 0.6)))));
+    row->addWidget(text(QStringLiteral("\u25BE"), button, QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::withAlpha(AppPalette::kWhite, 0.6)))));
     connect(button, &QPushButton::clicked, this, [this] { mostrarOpcionesSucursal(); });
     return button;
 }
@@ -292,13 +293,13 @@ QWidget* CobaluDrawer::buildFooter() {
                            .arg(AppTheme::css(QColor::fromRgba(AppTheme::kPanelRaised))));
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(24, 16, 24, 16);
-    const QString small = QStringLiteral("color: %1; font-size: 11px; font-weight: bold;").arg(AppTheme::css(AppTheme::withAlpha(0xFFFFFFFF, 0.6)));
+    const QString small = QStringLiteral("color: %1; font-size: 11px; font-weight: bold;").arg(AppTheme::css(AppTheme::withAlpha(AppPalette::kWhite, 0.6)));
     const QString big = QStringLiteral("color: white; font-size: 20px; font-weight: bold;");
     auto* head = new QHBoxLayout;
     auto* refresh = new QPushButton(AppIcons::refresh(), box);
     refresh->setObjectName(QStringLiteral("drawerRefresh"));
     refresh->setToolTip(QStringLiteral("Refrescar"));
-    refresh->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; padding: 2px 6px; }").arg(AppTheme::css(AppTheme::withAlpha(0xFFFFFFFF, 0.8))));
+    refresh->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; padding: 2px 6px; }").arg(AppTheme::css(AppTheme::withAlpha(AppPalette::kWhite, 0.8))));
     if (s.isAdmin()) {
         head->addWidget(text(QStringLiteral("RESUMEN DEL TURNO"), box, small), 1);
         if (s.dashboardLoading) refresh->setText(QStringLiteral("\u231B"));

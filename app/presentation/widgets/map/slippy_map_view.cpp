@@ -12,20 +12,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/theme/app_palette.h"
+
 namespace {
-constexpr double kTile = 256.0;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kTile = MapTiles::kTile;
 QString tileKey(int z, int x, int y) { return QStringLiteral("%1/%2/%3").arg(z).arg(x).arg(y); }
 }  // namespace
-
-MapPoint MapPoint::normalized() const {
-    MapPoint p;
-    p.lat = std::clamp(lat, -90.0, 90.0);
-    double l = std::fmod(lng + 180.0, 360.0);
-    if (l < 0) l += 360.0;
-    p.lng = l - 180.0;
-    return p;
-}
 
 SlippyMapView::SlippyMapView(QWidget* parent)
     : QWidget(parent), network_(new QNetworkAccessManager(this)), template_(QString::fromLatin1(kDefaultTiles)) {
@@ -45,22 +37,6 @@ void SlippyMapView::setTileUrlTemplate(const QString& tmpl) {
 void SlippyMapView::setMarker(std::optional<MapPoint> marker) {
     marker_ = marker;
     update();
-}
-
-QPointF SlippyMapView::project(MapPoint p, double zoom) {
-    const double world = kTile * std::pow(2.0, zoom);
-    const double lat = std::clamp(p.lat, -85.05112878, 85.05112878) * kPi / 180.0;
-    const double x = (p.lng + 180.0) / 360.0 * world;
-    const double y = (1.0 - std::log(std::tan(lat) + 1.0 / std::cos(lat)) / kPi) / 2.0 * world;
-    return {x, y};
-}
-
-MapPoint SlippyMapView::unproject(QPointF w, double zoom) {
-    const double world = kTile * std::pow(2.0, zoom);
-    const double lng = w.x() / world * 360.0 - 180.0;
-    const double n = kPi - 2.0 * kPi * w.y() / world;
-    const double lat = 180.0 / kPi * std::atan(0.5 * (std::exp(n) - std::exp(-n)));
-    return MapPoint{lat, lng}.normalized();
 }
 
 void SlippyMapView::setCamera(MapPoint center, double zoom) {
@@ -180,7 +156,7 @@ void SlippyMapView::paintEvent(QPaintEvent*) {
         pin.cubicTo(m + QPointF(12, -34), m + QPointF(14, -16), m);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(Qt::white, 2));
-        p.setBrush(QColor(0xE5, 0x39, 0x35));
+        p.setBrush(QColor(AppPalette::kMapPin));
         p.drawPath(pin);
         p.setBrush(Qt::white);
         p.drawEllipse(m + QPointF(0, -23), 4, 4);

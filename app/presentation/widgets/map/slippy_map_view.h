@@ -15,16 +15,11 @@
 
 #include <optional>
 
+#include "presentation/utils/map_tiles.h"
+
 class QNetworkAccessManager;
 class QVariantAnimation;
 
-struct MapPoint {
-    double lat = 0;
-    double lng = 0;
-    bool operator==(const MapPoint&) const = default;
-    // Latitude into [-90, 90], longitude into [-180, 180).
-    MapPoint normalized() const;
-};
 
 class SlippyMapView : public QWidget {
     Q_OBJECT
@@ -53,8 +48,8 @@ public:
     static constexpr double kMinZoom = 2;
     static constexpr double kMaxZoom = 19;
     // World pixel of a point at a zoom (256-pixel tiles), and back.
-    static QPointF project(MapPoint p, double zoom);
-    static MapPoint unproject(QPointF world, double zoom);
+    static QPointF project(MapPoint p, double zoom) { return MapTiles::project(p, zoom); }
+    static MapPoint unproject(QPointF world, double zoom) { return MapTiles::unproject(world, zoom); }
 
 signals:
     void cameraMoveStarted();

@@ -16,7 +16,7 @@
 #include "presentation/screens/pos/widgets/mesas/dialogo_confirmacion_mesa.h"
 #include "presentation/screens/pos/widgets/mesas/hoja_opciones_mesa.h"
 #include "presentation/screens/pos/widgets/mesas/mesa_ocupada_modal_sheet.h"
-#include "presentation/screens/pos/widgets/mesas/mesa_pedidos.h"
+#include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/screens/pos/widgets/mesas/sin_mesas_libres.h"
 #include "presentation/utils/devolucion_caja.h"
 #include "presentation/widgets/floating_messages.h"
@@ -108,7 +108,7 @@ QCoro::Task<> cancelarConReembolso(QPointer<MesaOcupadaModalSheet> hoja, AppCont
     if (!si) co_return;
     const Actor actor = actorDe(c);
     try {
-        co_await mesa_pedidos::cancelarVenta(c, venta.idVenta);
+        co_await c.get<PedidosProvider>().cancelarVenta(venta.idVenta);
     } catch (const std::exception& e) {
         log(u"[MesaOcupadaModal] No se canceló el pedido: "_s + errorText(e));
         co_return;
@@ -137,7 +137,7 @@ QCoro::Task<> forzarLiberacion(QPointer<MesaOcupadaModalSheet> hoja, AppContaine
         u"Cancelar"_s, u"Liberar"_s, DialogoConfirmacionMesa::Tono::aviso);
     if (!si) co_return;
     try {
-        if (venta) co_await mesa_pedidos::transferirVentaMesa(c, venta->idVenta, std::nullopt);
+        if (venta) co_await c.get<PedidosProvider>().transferirVentaMesa(venta->idVenta, std::nullopt);
         else co_await c.get<MesasProvider>().liberarMesa(mesa.id);
     } catch (const std::exception& e) {
         log(u"[MesaOcupadaModal] No se liberó la mesa: "_s + errorText(e));
@@ -185,7 +185,7 @@ QCoro::Task<> mostrarDialogoTransferirPedido(MesaOcupadaModalSheet* hojaMesa, Ap
     if (!hoja || !elegido) co_return;
     const Mesa destino = candidatas.at(*elegido);
     try {
-        co_await mesa_pedidos::transferirVentaMesa(c, venta.idVenta, destino.id);
+        co_await c.get<PedidosProvider>().transferirVentaMesa(venta.idVenta, destino.id);
     } catch (const std::exception& e) {
         if (hoja) FloatingMessages::error(u"Error al transferir mesa: "_s + errorText(e));
         co_return;
@@ -201,7 +201,9 @@ QCoro::Task<> desasignarPedidoDeMesa(MesaOcupadaModalSheet* hojaMesa, AppContain
         venta.nombreClienteMostrador ? recortado(venta.nombreClienteMostrador) : recortado(venta.nombreDestinatario);
     const QString telefono =
         venta.telefonoCliente ? recortado(venta.telefonoCliente) : recortado(venta.telefonoDestinatario);
-    mesa_pedidos::Cliente cliente;
+    struct {
+        std::optional<QString> id, nombre, telefono;
+    } cliente;
     if (!nombre.isEmpty() || !telefono.isEmpty()) {
         const QString etiqueta = !nombre.isEmpty() ? nombre : telefono;
         const bool si = co_await DialogoConfirmacionMesa::preguntar(
@@ -217,7 +219,8 @@ QCoro::Task<> desasignarPedidoDeMesa(MesaOcupadaModalSheet* hojaMesa, AppContain
         co_return;
     }
     try {
-        co_await mesa_pedidos::transferirVentaMesa(c, venta.idVenta, std::nullopt, cliente);
+        co_await c.get<PedidosProvider>().transferirVentaMesa(venta.idVenta, std::nullopt, cliente.id, cliente.nombre,
+                                                                cliente.telefono);
         co_await c.get<MesasProvider>().liberarMesa(mesa.id);
     } catch (const std::exception& e) {
         log(u"[MesaOcupadaModal] No se desasignó la mesa: "_s + errorText(e));

@@ -25,7 +25,7 @@
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/pos/widgets/mesas/dialogo_confirmacion_mesa.h"
 #include "presentation/screens/pos/widgets/mesas/mesa_liberacion.h"
-#include "presentation/screens/pos/widgets/mesas/mesa_pedidos.h"
+#include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/screens/pos/widgets/mesas/modal_propina_mesa.h"
 #include "presentation/screens/pos/widgets/mesas/tareas_plano.h"
 #include "presentation/utils/acting_role.h"
@@ -398,7 +398,7 @@ QCoro::Task<> MesaOcupadaModalSheet::limpiarMesaPagada(Venta venta) {
                                                                 u"Volver"_s, u"Aceptar"_s, DialogoConfirmacionMesa::Tono::exito);
     if (!self || !si) co_return;
     try {
-        co_await mesa_pedidos::transferirVentaMesa(c_, venta.idVenta, std::nullopt);
+        co_await c_.get<PedidosProvider>().transferirVentaMesa(venta.idVenta, std::nullopt);
     } catch (const std::exception& e) {
         qWarning().noquote() << u"[MesaOcupadaModal] No se limpió la mesa: "_s + errorText(e);
         co_return;

@@ -41,8 +41,9 @@ QCoro::Task<> mostrarOpcionesMesa(QWidget* context, Mesa mesa, MesasProvider& me
     if (!ctx || !elegido) co_return;
     const int i = *elegido;
     if (i == 0) {
-        const std::optional<QString> nombre = co_await DialogoTextoMesa::pedir(
-            context, {.titulo = u"Renombrar Mesa"_s, .inicial = mesa.nombre, .confirmar = u"Guardar"_s});
+        const DialogoTextoMesa::Config config{.titulo = u"Renombrar Mesa"_s, .inicial = mesa.nombre,
+                                              .confirmar = u"Guardar"_s};
+        const std::optional<QString> nombre = co_await DialogoTextoMesa::pedir(context, config);
         if (!ctx || !nombre || *nombre == mesa.nombre) co_return;
         co_await tareas_plano::sinAviso(mesas.renameMesa(mesa.id, *nombre), kFallo);
         co_return;

@@ -54,19 +54,18 @@ QCoro::Task<> mostrarDialogoCrearSeccion(QWidget* context, MesasProvider& mesas,
     auto* colores = new SelectorColorSeccion(SeccionArea::paleta().first(), extra);
     col->addWidget(colores);
     QPointer<SelectorColorSeccion> elegido(colores);
-    const std::optional<QString> nombre = co_await DialogoTextoMesa::pedir(
-        context,
-        {.titulo = u"Nuevo Sector"_s, .etiqueta = u"Nombre del sector/zona"_s, .sugerencia = u"Ej. Terraza, VIP, Salón"_s},
-        extra);
+    const DialogoTextoMesa::Config config{.titulo = u"Nuevo Sector"_s, .etiqueta = u"Nombre del sector/zona"_s,
+                                          .sugerencia = u"Ej. Terraza, VIP, Salón"_s};
+    const std::optional<QString> nombre = co_await DialogoTextoMesa::pedir(context, config, extra);
     if (!ctx || !nombre || !elegido) co_return;
     co_await tareas_plano::sinAviso(mesas.createSeccion(elegido->elegido(), *nombre, posicion), kFallo);
 }
 
 QCoro::Task<> mostrarDialogoRenombrarSeccion(QWidget* context, SeccionArea seccion, MesasProvider& mesas) {
     QPointer<QWidget> ctx(context);
-    const std::optional<QString> nombre = co_await DialogoTextoMesa::pedir(
-        context, {.titulo = u"Renombrar Sector"_s, .etiqueta = u"Nombre"_s, .inicial = seccion.nombre,
-                  .confirmar = u"Guardar"_s});
+    const DialogoTextoMesa::Config config{.titulo = u"Renombrar Sector"_s, .etiqueta = u"Nombre"_s,
+                                          .inicial = seccion.nombre, .confirmar = u"Guardar"_s};
+    const std::optional<QString> nombre = co_await DialogoTextoMesa::pedir(context, config);
     if (!ctx || !nombre) co_return;
     co_await tareas_plano::sinAviso(mesas.renameSeccion(seccion.id, *nombre), kFallo);
 }

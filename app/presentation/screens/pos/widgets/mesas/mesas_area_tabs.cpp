@@ -86,8 +86,8 @@ void AreaTabs::render() {
 
 QCoro::Task<> AreaTabs::mostrarDialogoNuevaArea() {
     QPointer<AreaTabs> self(this);
-    const std::optional<QString> nombre =
-        co_await DialogoTextoMesa::pedir(this, {.titulo = u"Nueva Área"_s, .sugerencia = u"Ej. Terraza"_s});
+    const DialogoTextoMesa::Config config{.titulo = u"Nueva Área"_s, .sugerencia = u"Ej. Terraza"_s};
+    const std::optional<QString> nombre = co_await DialogoTextoMesa::pedir(this, config);
     if (!self || !nombre) co_return;
     co_await tareas_plano::sinAviso(mesas_.createArea(*nombre), u"[AreaTabs] No se creó el área: "_s);
 }
@@ -102,8 +102,9 @@ QCoro::Task<> AreaTabs::mostrarOpcionesArea(QString idArea, QString nombre) {
     const std::optional<int> elegido = co_await hoja.mostrar(this);
     if (!self || !elegido) co_return;
     if (*elegido == 0) {
-        const std::optional<QString> nuevo = co_await DialogoTextoMesa::pedir(
-            this, {.titulo = u"Renombrar Área"_s, .inicial = nombre, .confirmar = u"Guardar"_s});
+        const DialogoTextoMesa::Config config{.titulo = u"Renombrar Área"_s, .inicial = nombre,
+                                              .confirmar = u"Guardar"_s};
+        const std::optional<QString> nuevo = co_await DialogoTextoMesa::pedir(this, config);
         if (!self || !nuevo || *nuevo == nombre) co_return;
         co_await tareas_plano::sinAviso(mesas_.renameArea(idArea, *nuevo), u"[AreaTabs] No se renombró el área: "_s);
         co_return;

@@ -284,10 +284,7 @@ QCoro::Task<> ModalPropinaMesa::guardar(double propina) {
     Haptics::medium();
     const double total = calcularNuevoTotal(venta_, propina);
     try {
-        Venta nueva = co_await container_.get<VentasRepository>().actualizarPropinaVenta(venta_.idVenta, propina, total);
-        if (!self) co_return;
-        co_await tareas_plano::sinAviso(container_.get<PedidosProvider>().refresh(),
-                                        u"[ModalPropinaMesa] No se refrescaron los pedidos: "_s);
+        Venta nueva = co_await container_.get<PedidosProvider>().actualizarPropinaVenta(venta_.idVenta, total, propina);
         if (!self) co_return;
         resultado_ = std::move(nueva);
         finish(1);
@@ -302,7 +299,8 @@ QCoro::Task<> ModalPropinaMesa::guardar(double propina) {
 QCoro::Task<std::optional<Venta>> ModalPropinaMesa::show(QWidget* context, AppContainer& container, Venta venta) {
     auto* modal = new ModalPropinaMesa(container, std::move(venta));
     QPointer<ModalPropinaMesa> vivo(modal);
-    co_await presentAdaptive(context, modal, {.dialogMaxWidth = 480});
+    const AdaptiveOptions opciones{.dialogMaxWidth = 480};
+    co_await presentAdaptive(context, modal, opciones);
     if (!vivo) co_return std::nullopt;
     co_return vivo->resultado();
 }

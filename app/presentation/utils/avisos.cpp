@@ -1,0 +1,6 @@
+#include "presentation/utils/avisos.h"
+
+Avisos& Avisos::compartido() {
+    static Avisos avisos;
+    return avisos;
+}
