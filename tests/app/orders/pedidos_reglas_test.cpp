@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "core/theme/driver_color_palette.h"
+#include "presentation/screens/pedidos/dialogo_cobro_repartidor.h"
+#include "presentation/screens/pedidos/dialogo_entrega_repartidor.h"
 #include "presentation/screens/pedidos/dialogo_registrar_abono.h"
 #include "presentation/screens/pedidos/pedido_acciones_reglas.h"
 #include "presentation/screens/pedidos/pedido_cancelacion.h"
@@ -257,6 +259,35 @@ TEST(DriverColorPalette, MismoNombreMismosColores) {
     // "ab" and "ba" add up the same: one palette; "a" (97 % 8 = 1) is the green one.
     EXPECT_EQ(DriverColorPalette::forName(u"ab"_s).accent, DriverColorPalette::forName(u"ba"_s).accent);
     EXPECT_EQ(DriverColorPalette::forName(u"a"_s).accent, QColor::fromRgba(0xFF059669));
+}
+
+}  // namespace
+
+namespace {
+
+// The settlement the hand-off dialog tells the cashier, for a $250 order with a $50 fee.
+TEST(DialogoEntregaRepartidor, LiquidacionConElRepartidor) {
+    auto con = [](std::optional<MetodoPago> m, double pagado) {
+        return DialogoEntregaRepartidor::textos(orden([&](Venta& v) {
+            v.total = 250;
+            v.costoEnvio = 50;
+            v.metodoPago = m;
+            v.montoPagado = pagado;
+        }));
+    };
+    const QStringList efectivo = con(MetodoPago::efectivo, 250);
+    EXPECT_EQ(efectivo.first(), u"Comida pagada en Efectivo ($200.00)"_s);
+    EXPECT_TRUE(efectivo.join(u'\n').contains(u"NO debes entregar dinero de caja al repartidor."_s));
+    EXPECT_TRUE(efectivo.join(u'\n').contains(u"cobrará el total de $250.00"_s));
+    const QStringList parcial = con(MetodoPago::transferencia, 120);
+    EXPECT_TRUE(parcial.contains(u"• Cobrarle $80.00 en EFECTIVO al repartidor por la comida restante."_s));
+    EXPECT_TRUE(parcial.contains(u"• El repartidor cobrará $130.00 al cliente en su domicilio."_s));
+    const QStringList tarjeta = con(MetodoPago::tarjeta, 0);  // nothing recorded: the total counts as paid
+    EXPECT_TRUE(tarjeta.join(u'\n').contains(u"Debes entregarle $50.00 en EFECTIVO de la caja al repartidor."_s));
+    const QStringList sinEnvio = DialogoEntregaRepartidor::textos(orden([](Venta& v) { v.metodoPago = MetodoPago::credito; }));
+    EXPECT_EQ(sinEnvio, QStringList{u"Pedido pagado por Crédito ($300.00)"_s});
+    EXPECT_EQ(DialogoCobroRepartidor::filtrar(u"12.345"_s), u"12.34"_s);
+    EXPECT_EQ(DialogoCobroRepartidor::filtrar(u"abc"_s), u""_s);
 }
 
 }  // namespace

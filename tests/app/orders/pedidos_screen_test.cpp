@@ -18,7 +18,9 @@
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/screens/pedidos/dialogo_cancelar_pedido_motivo.h"
+#include "presentation/screens/pedidos/dialogo_cobro_repartidor.h"
 #include "presentation/screens/pedidos/dialogo_registrar_abono.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/screens/pedidos/pedido_detalle_screen.h"
 #include "presentation/screens/pedidos/pedidos_card_delegate.h"
 #include "presentation/screens/pedidos/pedidos_list_body.h"
@@ -251,7 +253,8 @@ TEST(PedidosPantalla, DetalleYAbonosDeMarco) {
     PedidoDetalleScreen* detalle = abrirDetalle(c, envio);
     ASSERT_NE(detalle, nullptr);
     EXPECT_TRUE(ui_test::showsText(detalle, u"#"_s + dia.folio(envio)));
-    EXPECT_NE(detalle->boton(u"Dividir"_s), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return detalle->boton(u"Dividir"_s) != nullptr; }))
+        << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
     for (QSize size : {QSize(390, 844), QSize(1280, 800)})
         ui_test::screenshot(p.root.get(), size, u"pedido_detalle_envio_"_s + QString::number(size.width()));
     Navigator::navigatorKey()->pop();
@@ -267,8 +270,8 @@ TEST(PedidosPantalla, DetalleYAbonosDeMarco) {
     p.root->resize(390, 844);
     detalle = abrirDetalle(c, agenda);
     ASSERT_NE(detalle, nullptr);
-    QPushButton* abonar = detalle->boton(u"Registrar Abono"_s);
-    ASSERT_NE(abonar, nullptr);
+    QPushButton* abonar = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (abonar = detalle->boton(u"Registrar Abono"_s)) != nullptr; }));
     abonar->click();
     auto* dlg = cash_cut::dialogo<DialogoRegistrarAbono>();
     ASSERT_NE(dlg, nullptr);
@@ -306,6 +309,65 @@ TEST(PedidosPantalla, DetalleYAbonosDeMarco) {
     EXPECT_DOUBLE_EQ(detalle->venta()->saldoPendiente(), 400);
     EXPECT_EQ(detalle->abonos().size(), 1);  // found by the order's id
     Navigator::navigatorKey()->pop();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PedidosPantalla, UnRepartidorPagaEnEfectivoYElPedidoSaleEnCamino) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    DiaDemo dia;
+    // Marco's own register receives the courier's cash.
+    const QString propio = BackendFixture::newUuid();
+    BackendFixture::instance().exec(
+        u"insert into cortes_caja(id_corte, id_negocio, id_usuario, fondo_inicial, estado) "
+        "values ($1::uuid, $2::uuid, $3, 0, 'abierta')"_s,
+        {propio, ui_test::kDemoNegocio, ui_test::kDemoAdmin});
+    const QString envio = dia.add(
+        u"tipo_entrega = 'domicilio', total = 250, subtotal = 230, costo_envio = 20, metodo_pago = 'efectivo', "
+        "nombre_cliente_mostrador = 'Beto'"_s);
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(waitUntil([&] { return p.container().get<CortesCajaProvider>().cortePropio().has_value(); },
+                          std::chrono::seconds(15)));
+    PedidoDetalleScreen* detalle = abrirDetalle(p.container(), envio);
+    ASSERT_NE(detalle, nullptr);
+    QPushButton* entregar = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (entregar = detalle->boton(u"Entregar a repartidor"_s)) != nullptr; }))
+        << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
+    entregar->click();
+    auto* dlg = cash_cut::dialogo<DialogoCobroRepartidor>();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(ui_test::showsText(dlg, u"A Cobrar Repartidor: <b>$230</b>"_s) || ui_test::showsText(dlg, u"$230"_s));
+    QTest::keyClicks(dlg->campo(), u"229.99"_s);
+    EXPECT_FALSE(dlg->confirmar()->isEnabled());
+    dlg->campo()->clear();
+    QTest::keyClicks(dlg->campo(), u"500.555x"_s);
+    EXPECT_EQ(dlg->campo()->text(), u"500.55"_s);
+    dlg->campo()->clear();
+    QTest::keyClicks(dlg->campo(), u"500"_s);
+    EXPECT_DOUBLE_EQ(dlg->cobro().cambio, 270);
+    dlg->confirmar()->click();
+    auto& be = BackendFixture::instance();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QJsonObject f = be.queryOne(u"select estado_venta, estado_pedido from ventas where id_venta = $1::uuid"_s,
+                                              {envio});
+            return f.value(u"estado_venta"_s).toString() == u"Pagada"_s &&
+                   f.value(u"estado_pedido"_s).toString() == u"en camino"_s;
+        },
+        std::chrono::seconds(10)));
+    const QJsonObject f = be.queryOne(
+        u"select monto_recibido::float8 as recibido, cambio::float8 as cambio, id_corte::text as corte from ventas "
+        "where id_venta = $1::uuid"_s,
+        {envio});
+    EXPECT_DOUBLE_EQ(f.value(u"recibido"_s).toDouble(), 500);
+    EXPECT_DOUBLE_EQ(f.value(u"cambio"_s).toDouble(), 270);
+    EXPECT_EQ(f.value(u"corte"_s).toString(), propio);
+    Navigator::navigatorKey()->pop();
+    be.exec(u"delete from cortes_caja where id_corte = $1::uuid"_s, {propio});
 }
 
 }  // namespace

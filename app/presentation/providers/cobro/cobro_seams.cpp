@@ -6,6 +6,7 @@
 #include <QtCore/QDebug>
 
 #include "core/di/app_container.h"
+#include "presentation/providers/pedidos/pedidos_provider.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/printing/printers_provider.h"
 
@@ -65,8 +66,10 @@ ServiciosCobro CobroSeams::servicios(AppContainer& container, QWidget* pantalla)
         else imprimirComandasEnCocina(printers, ctx, v);
     };
     s.imprimirRecibo = [printers, ctx](Venta v) { return imprimirRecibo(printers, ctx, std::move(v)); };
-    s.refrescarPedidos = [] {
+    QPointer<PedidosProvider> pedidos(container.find<PedidosProvider>());
+    s.refrescarPedidos = [pedidos] {
         if (refrescarPedidos()) refrescarPedidos()();
+        if (pedidos) pedidos->refresh();
     };
     s.refrescarTablero = [] {
         if (refrescarTablero()) refrescarTablero()();

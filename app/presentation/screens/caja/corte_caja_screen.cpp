@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "core/di/app_container.h"
+#include "presentation/providers/pedidos/pedidos_provider.h"
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
@@ -120,6 +121,7 @@ CorteCajaScreen::Servicios CorteCajaScreen::serviciosDe(AppContainer& c) {
     Servicios s;
     s.cortes = &c.get<CortesCajaProvider>();
     s.activo = &c.get<ActiveEmpleadoProvider>();
+    s.pedidos = c.find<PedidosProvider>();
     s.profile = &c.get<ProfileProvider>();
     if (c.has<EmpleadosProvider>()) s.empleados = &c.get<EmpleadosProvider>();
     s.ventas = &c.get<VentasProvider>();
@@ -1113,6 +1115,7 @@ QCoro::Task<> CorteCajaScreen::cerrarCaja() {
     }
 
     FloatingMessages::success(u"Caja cerrada y archivada correctamente."_s, 4000);
+    if (s_.pedidos) s_.pedidos->refresh();
     if (s_.activo) co_await s_.activo->logoutEmpleado(kMotivoCorte);
     if (!self) co_return;
     if (Navigator* nav = Navigator::navigatorKey()) nav->popPage(this);

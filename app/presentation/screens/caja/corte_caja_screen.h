@@ -24,6 +24,7 @@
 class ActiveEmpleadoProvider;
 class AppContainer;
 class CortesCajaProvider;
+class PedidosProvider;
 class EmpleadosProvider;
 class NegocioProvider;
 class PrintersProvider;
@@ -45,6 +46,7 @@ public:
         RegistroActividadProvider* registro = nullptr;
         NegocioProvider* negocio = nullptr;
         PrintersProvider* impresoras = nullptr;  // this device's printers, when registered
+        PedidosProvider* pedidos = nullptr;      // refreshed once the session is closed
         DialogoAutorizacionCierreCaja::Servicios autorizacion{};
     };
     static Servicios serviciosDe(AppContainer& container);

@@ -23,7 +23,10 @@
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/caja/validar_caja_para_cobro.h"
 #include "presentation/screens/cobro/cobro_dialog.h"
+#include "presentation/screens/pedidos/dialogo_cobro_repartidor.h"
+#include "presentation/screens/pedidos/dialogo_entrega_repartidor.h"
 #include "presentation/screens/pedidos/dialogo_registrar_abono.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/screens/pedidos/pedido_cancelacion.h"
 #include "presentation/screens/pedidos/pedido_vehiculo_widget.h"
 #include "presentation/screens/pedidos/pedidos_card.h"
@@ -351,11 +354,8 @@ QWidget* PedidoDetalleScreen::barra() {
     PedidoAccionesReglas::Barra b = PedidoAccionesReglas::barra(
         *venta_, ActingRole::of(c_.get<ActiveEmpleadoProvider>(), c_.get<ProfileProvider>()), modoDivision_,
         totalSeleccionado());
-    // Not on this device yet: the point-of-sale edit and the courier's cash count;
-    // a cash delivery is charged here meanwhile.
+    // Not on this device yet: the point-of-sale edit.
     b.secundaria.removeIf([](const PedidoAccionesReglas::Item& it) { return it.boton == B::editar; });
-    for (PedidoAccionesReglas::Item& it : b.primaria)
-        if (it.boton == B::entregarARepartidor) it = {B::cobrar, u"Cobrar"_s};
     auto* w = new QWidget;
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
@@ -448,18 +448,54 @@ QCoro::Task<> PedidoDetalleScreen::accion(PedidoAccionesReglas::Boton boton) {
         co_return;
     }
     case B::marcarEntregado:
-    case B::cargarARepartidor: {
+    case B::cargarARepartidor:
+        if (!co_await DialogoEntregaRepartidor::show(c_, this, v) || !self) co_return;
+        break;
+    case B::entregarARepartidor: {
+        // The courier pays the business in cash and takes the order on its way.
+        const std::optional<CorteCaja> corte = c_.get<CortesCajaProvider>().cortePropio();
+        if (!corte) {
+            FloatingMessages::error(u"No hay un turno de caja abierto. Abre la caja primero."_s);
+            co_return;
+        }
         procesando_ = true;
         render();
-        const QString idNegocio = v.idNegocio.isEmpty() ? c_.get<ProfileProvider>().idNegocioActivo().value_or(QString())
-                                                        : v.idNegocio;
+        double totalPos = 0;
         try {
-            if (idNegocio.isEmpty()) throw std::runtime_error("no hay un negocio activo");
-            const std::optional<QString> repartidor = v.nombreRepartidor;
-            co_await c_.get<VentasRepository>().marcarEntregado(idNegocio, v.idVenta, repartidor);
-            if (self) FloatingMessages::success(u"Pedido #"_s + v.folio + u" entregado."_s);
+            const QString id = v.idVenta;
+            totalPos = co_await c_.get<VentasRepository>().obtenerTotalPos(id);
         } catch (const std::exception& e) {
-            if (self) FloatingMessages::error(u"Error al entregar pedido: "_s + errorText(e));
+            if (!self) co_return;
+            FloatingMessages::error(u"Error al obtener total POS: "_s + errorText(e));
+            procesando_ = false;
+            render();
+            co_return;
+        }
+        if (!self) co_return;
+        procesando_ = false;
+        render();
+        const std::optional<DialogoCobroRepartidor::Cobro> cobro =
+            co_await DialogoCobroRepartidor::exemptionWrapperShowDialog(c_, this, v, totalPos);
+        if (!self || !cobro) co_return;
+        procesando_ = true;
+        render();
+        try {
+            const std::optional<QString> idCorte = corte->idCorte;
+            const std::optional<QString> sinCupon;
+            const std::optional<double> sinTotal;
+            const std::optional<CobroPedidoExtra> sinExtra;
+            const MetodoPago efectivo = MetodoPago::efectivo;
+            co_await c_.get<VentasRepository>().cobrarPedido(idCorte, v.idVenta, efectivo, cobro->cambio,
+                                                             cobro->montoRecibido, 0.0, 0.0, sinCupon, sinTotal,
+                                                             sinExtra);
+            // Only a charged order goes on its way.
+            const QString idNegocio = v.idNegocio;
+            co_await c_.get<VentasRepository>().marcarEnCamino(idNegocio, v.idVenta);
+            if (self)
+                FloatingMessages::success(u"Pedido entregado a repartidor y en camino. Cobro: "_s +
+                                          PedidosCard::money(totalPos));
+        } catch (const std::exception& e) {
+            if (self) FloatingMessages::error(u"Error al registrar entrega: "_s + errorText(e));
         }
         if (!self) co_return;
         procesando_ = false;
@@ -493,7 +529,6 @@ QCoro::Task<> PedidoDetalleScreen::accion(PedidoAccionesReglas::Boton boton) {
         }
         break;
     }
-    case B::entregarARepartidor:
     case B::editar:
         co_return;
     }

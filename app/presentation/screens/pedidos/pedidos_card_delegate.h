@@ -1,6 +1,7 @@
 #pragma once
 // Paints each order of the list as a PedidosCard.
 
+#include <QtCore/QHash>
 #include <QtWidgets/QStyledItemDelegate>
 
 #include <functional>
@@ -27,4 +28,11 @@ private:
     const PedidosListModel& model_;
     ContextoDe contexto_;
     const QWidget* viewport_ = nullptr;
+    // Heights by order: a new filter shows the same orders again without measuring them.
+    struct Altura {
+        int ancho = 0;
+        quint64 firma = 0;
+        int alto = 0;
+    };
+    mutable QHash<QString, Altura> alturas_;
 };

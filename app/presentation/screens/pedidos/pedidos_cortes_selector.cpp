@@ -23,17 +23,17 @@ PedidosCortesSelector::PedidosCortesSelector(PedidosProvider& pedidos, QWidget* 
     fila_->setContentsMargins(0, 2, 0, 2);
     fila_->setSpacing(6);
     setWidget(cont);
-    render();
+    render(0);
 }
 
-void PedidosCortesSelector::render() {
+void PedidosCortesSelector::render(int filtradas) {
     const PedidosState& s = pedidos_.state();
     const bool visible = !s.esFlotilla && (!s.cortesDelDia.isEmpty() || s.cargandoCortes);
     setVisible(visible);
     if (!visible) return;
     // Rebuilt only when what it shows changed (a poll that changed nothing rebuilds nothing).
     QStringList partes{s.idCorteSeleccionado.value_or(u"-"_s), QString::number(s.ventas.size()),
-                       QString::number(pedidos_.ventasFiltradas().size()), s.cargandoCortes ? u"c"_s : u""_s};
+                       QString::number(filtradas), s.cargandoCortes ? u"c"_s : u""_s};
     for (const CorteCaja& c : s.cortesDelDia) partes << c.idCorte << QString::number(int(c.estado));
     QHash<QString, int> porCorte;
     for (const Venta& v : s.ventas)
@@ -53,7 +53,7 @@ void PedidosCortesSelector::render() {
         fila_->addWidget(new QLabel(u"Cargando cortes…"_s, widget()));
         return;
     }
-    const int todos = s.idCorteSeleccionado ? int(s.ventas.size()) : int(pedidos_.ventasFiltradas().size());
+    const int todos = s.idCorteSeleccionado ? int(s.ventas.size()) : filtradas;
     auto* chipTodos = new PedidosChip(u"▦ Todos los cortes (%1)"_s.arg(todos), widget());
     chipTodos->setObjectName(u"corteTodos"_s);
     chipTodos->setSeleccionado(!s.idCorteSeleccionado);

@@ -11,7 +11,7 @@ class PedidosCortesSelector : public QScrollArea {
     Q_OBJECT
 public:
     explicit PedidosCortesSelector(PedidosProvider& pedidos, QWidget* parent = nullptr);
-    void render();
+    void render(int filtradas);
 
 private:
     PedidosProvider& pedidos_;

@@ -69,9 +69,10 @@ void PedidosListBody::setSeleccion(bool modo, QSet<QString> ids) {
     view_->viewport()->update();
 }
 
-void PedidosListBody::render() {
+void PedidosListBody::render() { render(pedidos_.ventasFiltradas()); }
+
+void PedidosListBody::render(const QList<Venta>& filtradas) {
     const PedidosState& s = pedidos_.state();
-    const QList<Venta> filtradas = pedidos_.ventasFiltradas();
     if (s.status == PedidosStatus::loading && s.ventas.isEmpty()) {
         vacio_->setText(u"Cargando pedidos…"_s);
         pila_->setCurrentWidget(vacio_);

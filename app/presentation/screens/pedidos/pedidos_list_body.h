@@ -27,6 +27,7 @@ public:
     void setSeleccion(bool modo, QSet<QString> ids);
     // Rebuilds the rows from the holder (nothing repaints when nothing changed).
     void render();
+    void render(const QList<Venta>& filtradas);
 
     QListView* view() const { return view_; }
     PedidosListModel* model() const { return model_; }

@@ -76,9 +76,10 @@ void PedidosListaView::resizeEvent(QResizeEvent* e) {
 
 void PedidosListaView::render() {
     const PedidosState& s = pedidos_.state();
+    const QList<Venta> filtradas = pedidos_.ventasFiltradas();
     cortes_->parentWidget()->setVisible(esAdmin_);
-    if (esAdmin_) cortes_->render();
-    resumen_->render(pedidos_.totalDelDia(), int(pedidos_.ventasFiltradas().size()), pedidos_.countDomicilioTotal(),
+    if (esAdmin_) cortes_->render(int(filtradas.size()));
+    resumen_->render(pedidos_.totalDelDia(), int(filtradas.size()), pedidos_.countDomicilioTotal(),
                      pedidos_.countParaLlevarPasa(), s.idCorteSeleccionado.has_value(), esAdmin_);
     lavado_->render(fuentes_.periodoLavado ? fuentes_.periodoLavado() : s.periodoLavado, esAdmin_);
     search_->render();
@@ -86,5 +87,5 @@ void PedidosListaView::render() {
     const bool envios = s.tab == PedidosTab::envios;
     repartidores_->parentWidget()->setVisible(envios);
     if (envios) repartidores_->render();
-    body_->render();
+    body_->render(filtradas);
 }

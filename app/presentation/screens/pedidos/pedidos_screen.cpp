@@ -20,6 +20,7 @@
 #include "presentation/screens/cobro/cobro_dialog.h"
 #include "presentation/screens/pedidos/barra_cobro_conjunto.h"
 #include "presentation/screens/pedidos/modal_quien_paga_cuenta.h"
+#include "presentation/screens/pedidos/dialogo_entrega_repartidor.h"
 #include "presentation/screens/pedidos/pedido_cancelacion.h"
 #include "presentation/screens/pedidos/pedido_detalle_screen.h"
 #include "presentation/screens/pedidos/pedidos_header.h"
@@ -263,25 +264,25 @@ QCoro::Task<> PedidosScreen::onAccion(Venta v, PedidosCardReglas::Accion a) {
             co_await onAccion(v, A::cobrar);
             co_return;
         }
-        [[fallthrough]];
-    case A::entregar:
-    case A::entregarARepartidor: {
-        const QString idNegocio = negocioDe(v, perfil);
-        try {
-            if (idNegocio.isEmpty()) throw std::runtime_error("no hay un negocio activo");
-            const std::optional<QString> repartidor =
-                a == A::entregarARepartidor ? v.nombreRepartidor : std::nullopt;
-            co_await c_.get<VentasRepository>().marcarEntregado(idNegocio, v.idVenta, repartidor);
-            if (!self) co_return;
-            pedidos_.refresh();
-            FloatingMessages::success(a == A::entregarAlCliente
-                                          ? u"Pedido #"_s + v.folio + u" entregado al cliente con éxito."_s
-                                          : u"Pedido #"_s + v.folio + u" entregado."_s);
-        } catch (const std::exception& e) {
-            if (self) FloatingMessages::error(u"Error al entregar pedido: "_s + errorText(e));
+        {
+            const QString idNegocio = negocioDe(v, perfil);
+            try {
+                if (idNegocio.isEmpty()) throw std::runtime_error("no hay un negocio activo");
+                const std::optional<QString> sinRepartidor;
+                co_await c_.get<VentasRepository>().marcarEntregado(idNegocio, v.idVenta, sinRepartidor);
+                if (!self) co_return;
+                pedidos_.refresh();
+                FloatingMessages::success(u"Pedido #"_s + v.folio + u" entregado al cliente con éxito."_s);
+            } catch (const std::exception& e) {
+                if (self) FloatingMessages::error(u"Error al entregar pedido: "_s + errorText(e));
+            }
         }
         co_return;
-    }
+    case A::entregar:
+    case A::entregarARepartidor:
+        // The dialog records the hand-over and refreshes the list itself.
+        co_await DialogoEntregaRepartidor::show(c_, this, v);
+        co_return;
     case A::notificarPreparado: {
         const QString idNegocio = negocioDe(v, perfil);
         try {
