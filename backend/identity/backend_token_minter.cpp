@@ -44,6 +44,8 @@ QCoro::Task<gateway::HttpResponse> BackendTokenMinter::mint(const gateway::HttpR
     std::optional<BusinessAccess::ActingEmployee> acting;
     if (grant.isString() && !grant.toString().isEmpty()) {
         if (idNegocio) acting = co_await access_.actingEmployee(who->uid, *idNegocio, grant.toString());
+        // A fleet has no business: its grant is bound to the identity and the fleet.
+        if (!acting) acting = co_await access_.actingFleetMember(who->uid, grant.toString());
         if (!acting) qWarning().noquote() << "token-mint: concesión de empleado no válida; el token se emite sin empleado actuante.";
     }
 
@@ -56,6 +58,7 @@ QCoro::Task<gateway::HttpResponse> BackendTokenMinter::mint(const gateway::HttpR
         claims.insert("id_empleado", acting->idEmpleado);
         claims.insert("rol_empleado", acting->rol);
         claims.insert("id_concesion", acting->ref);
+        if (!acting->idFlotilla.isEmpty()) claims.insert("id_flotilla", acting->idFlotilla);
     }
     // The identity's addresses and whether they were verified, for the functions
     // that act on them (relinking a profile, the sign-up request).

@@ -85,4 +85,16 @@ QCoro::Task<std::optional<BusinessAccess::ActingEmployee>> BusinessAccess::actin
                              QString::fromUtf8(r.text(0, 2)), QByteArray(r.text(0, 3)).toLongLong()};
 }
 
+QCoro::Task<std::optional<BusinessAccess::ActingEmployee>> BusinessAccess::actingFleetMember(QString uid,
+                                                                                            QString grantId) {
+    if (uid.isEmpty() || grantId.isEmpty() || grantId.size() > 128) co_return std::nullopt;
+    const auto r = co_await db_.sql(
+        "select ref::text, id_empleado, rol, floor(extract(epoch from vence_en))::bigint::text, id_flotilla::text "
+        "  from interno.claims_concesion_flotilla($2, $1)", dbText(uid), dbText(grantId));
+    if (r.rowCount() != 1) co_return std::nullopt;
+    co_return ActingEmployee{QString::fromUtf8(r.text(0, 0)), QString::fromUtf8(r.text(0, 1)),
+                             QString::fromUtf8(r.text(0, 2)), QByteArray(r.text(0, 3)).toLongLong(),
+                             QString::fromUtf8(r.text(0, 4))};
+}
+
 }  // namespace identity

@@ -37,8 +37,13 @@ public:
         QString idEmpleado;
         QString rol;
         qint64 endsAt = 0;  // seconds since the epoch
+        QString idFlotilla;  // fleet grants only
     };
     QCoro::Task<std::optional<ActingEmployee>> actingEmployee(QString uid, QString idNegocio, QString grantId);
+    // The acting member of a fleet grant id presented by uid (its manager): nothing
+    // when the id is forged, expired, ended, of another identity, or the operator
+    // was switched off. `idFlotilla` names the fleet.
+    QCoro::Task<std::optional<ActingEmployee>> actingFleetMember(QString uid, QString grantId);
 
 private:
     StandinDb& db_;

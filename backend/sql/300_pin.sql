@@ -364,14 +364,17 @@ begin
   perform interno.pin_verificar_bloqueo(v_clave);
   if interno.pin_coincide(p_pin, v_f.pin_acceso) then
     perform interno.pin_registrar_resultado(v_clave, true);
-    return jsonb_build_object('tipo', 'administrador', 'id', v_f.id_administrador, 'nombre', v_f.nombre);
+    -- The accepted PIN opens the fleet's acting grant (411_flotilla_actuante.sql).
+    return jsonb_build_object('tipo', 'administrador', 'id', v_f.id_administrador, 'nombre', v_f.nombre,
+                              'id_concesion', interno.abrir_concesion_flotilla(p_id_flotilla, null));
   end if;
   for r in select * from operadores_flotilla o where o.id_flotilla = p_id_flotilla
              and o.pin_acceso is not null order by o.creado_en loop
     if interno.pin_coincide(p_pin, r.pin_acceso) then
       perform interno.pin_registrar_resultado(v_clave, true);
       return jsonb_build_object('tipo', 'operador', 'id', r.id, 'nombre', r.nombre,
-                                'telefono', r.telefono, 'activo', r.activo, 'creado_en', r.creado_en);
+                                'telefono', r.telefono, 'activo', r.activo, 'creado_en', r.creado_en,
+                                'id_concesion', interno.abrir_concesion_flotilla(p_id_flotilla, r.id));
     end if;
   end loop;
   perform interno.pin_registrar_resultado(v_clave, false);

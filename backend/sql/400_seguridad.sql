@@ -166,18 +166,14 @@ create policy clientes_editar on public.clientes for update to authenticated
   with check (id_negocio = auth.id_negocio() or id_profile = auth.uid());
 grant select, insert, update on public.clientes to authenticated;
 
--- Fleets: their manager.
+-- Fleets: their manager (the policies, which read the acting member, are in
+-- 411_flotilla_actuante.sql).
 alter table public.flotillas enable row level security;
 drop policy if exists flotillas_admin on public.flotillas;
-create policy flotillas_admin on public.flotillas for all to authenticated
-  using (id_administrador = auth.uid()) with check (id_administrador = auth.uid());
 grant select, insert, update on public.flotillas to authenticated;
 
 alter table public.operadores_flotilla enable row level security;
 drop policy if exists operadores_admin on public.operadores_flotilla;
-create policy operadores_admin on public.operadores_flotilla for all to authenticated
-  using (exists (select 1 from public.flotillas f where f.id = id_flotilla and f.id_administrador = auth.uid()))
-  with check (exists (select 1 from public.flotillas f where f.id = id_flotilla and f.id_administrador = auth.uid()));
 grant select, insert, update, delete on public.operadores_flotilla to authenticated;
 
 -- Platform reference data.

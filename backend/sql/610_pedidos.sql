@@ -76,6 +76,7 @@ declare
   v_concepto text;
   v_respuesta jsonb;
 begin
+  perform interno.exigir_positivo(p_monto, 'p_monto');
   v := interno.venta_bloqueada(p_id_venta);
   if p_id_cobro is not null then
     select * into v_guardado from cobros where id_cobro = p_id_cobro;
@@ -135,8 +136,8 @@ begin
                 || v_folio || ' (' || v_nombre || ')';
   insert into movimientos_caja (id_corte, id_negocio, id_usuario, monto, tipo, concepto, metodo_pago, id_venta,
                                 creado_en)
-  values (v_corte.id_corte, v.id_negocio, coalesce(auth.uid(), 'sistema'), v_monto, 'entrada', v_concepto, v_metodo,
-          v.id_venta, clock_timestamp());
+  values (v_corte.id_corte, v.id_negocio, coalesce(interno.usuario_actuante(), 'sistema'), v_monto, 'entrada',
+          v_concepto, v_metodo, v.id_venta, clock_timestamp());
 
   select * into v from ventas where id_venta = p_id_venta;
   v_respuesta := jsonb_build_object(

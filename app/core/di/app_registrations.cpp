@@ -68,6 +68,7 @@
 #include "presentation/providers/ventas/ventas_provider.h"
 #include "data/repositories/empleados_repository_impl.h"
 #include "data/repositories/profile_repository_impl.h"
+#include "data/services/derechos_sin_conexion_service.h"
 #include "data/services/supabase_auth_bridge.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -262,10 +263,18 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #29 ErpRemoteDataSource (client)
     // #30 ErpRepository = ErpRepositoryImpl (#28, #29)
     // #31 CortesCajaRepository = CortesCajaRepositoryImpl (client, prefs)
-    // A close waits while sales charged into its session are still queued on the device.
+    // A close waits while sales charged into its session are still queued on the device;
+    // offline, what the identity's rights would refuse on replay is not queued.
+    c.single<DerechosSinConexionService>(QStringLiteral("DerechosSinConexionService"), [s](AppContainer&) {
+        SupabaseAuthBridge* bridge = &bridgeOf(s);
+        return make_unique<DerechosSinConexionService>(clientOf(s), prefsOf(s), [bridge] { return bridge->lastUid(); });
+    });
     c.single<CortesCajaRepository>(QStringLiteral("CortesCajaRepository"), [s](AppContainer& c) {
         auto repo = make_unique<CortesCajaRepositoryImpl>(clientOf(s), prefsOf(s));
         repo->setPuedeEnviar(delNegocioDelToken(s));
+        DerechosSinConexionService* derechos = &c.get<DerechosSinConexionService>();
+        repo->setRechazoSinConexion(
+            [derechos](const QString& idNegocio, const QString& accion) { return derechos->rechazo(idNegocio, accion); });
         if (s.localDbOpen) {
             VentasLocalDataSource* local = &c.get<VentasLocalDataSource>();
             repo->setVentasPendientes([local](QString idCorte) -> QCoro::Task<bool> {
@@ -680,6 +689,7 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         QStringLiteral("ActiveEmpleadoProvider"),
         [s](AppContainer& c) {
             auto activo = make_unique<ActiveEmpleadoProvider>(c.get<EmpleadosRepository>(), prefsOf(s), clientOf(s));
+            activo->setDerechosSinConexion(&c.get<DerechosSinConexionService>());
             // The token follows the acting employee: a new grant re-mints, hand-over drops it.
             SupabaseAuthBridge* bridge = &bridgeOf(s);
             ActiveEmpleadoProvider* p = activo.get();

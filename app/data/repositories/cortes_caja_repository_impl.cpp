@@ -165,6 +165,12 @@ bool CortesCajaRepositoryImpl::tieneAperturaEncolada(const QString& idCorte) con
 
 // Opening and closing ------------------------------------------------------
 
+void CortesCajaRepositoryImpl::exigirDerechoSinConexion(const QString& idNegocio, const QString& accion) const {
+    if (!rechazoSinConexion_) return;
+    if (const std::optional<QString> texto = rechazoSinConexion_(idNegocio, accion))
+        throw backendkit::BackendRequestError(*texto, u"42501"_s, QString(), QString(), 403);
+}
+
 QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::abrirCaja(bool esSuperAdmin, double fondoInicial, QString idNegocio,
                                                            QString idUsuario) {
     std::exception_ptr fallo;
@@ -176,6 +182,7 @@ QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::abrirCaja(bool esSuperAdmin, do
         fallo = std::current_exception();
     }
     if (!esFalloDeTransporte(fallo)) std::rethrow_exception(fallo);
+    exigirDerechoSinConexion(idNegocio, u"abrir_caja"_s);
     logLine(u"[CortesCajaRepositoryImpl] Fallo remoto en abrirCaja, abriendo caja en modo offline: "_s +
             errorText(fallo));
     CorteCaja c;
@@ -210,10 +217,15 @@ QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::cerrarCaja(QString idCorte, dou
         fallo = std::current_exception();
     }
     if (!esFalloDeTransporte(fallo)) std::rethrow_exception(fallo);
+    QJsonArray cola = getCortesPendientes();
+    QString negocio;
+    for (const QJsonValue& v : cola)
+        if (JsonText::of(v.toObject().value(u"id_corte"_s)) == idCorte)
+            negocio = JsonText::of(v.toObject().value(u"id_negocio"_s));
+    exigirDerechoSinConexion(negocio, u"cerrar_caja"_s);
     logLine(u"[CortesCajaRepositoryImpl] Fallo remoto en cerrarCaja, registrando cierre offline: "_s +
             errorText(fallo));
     const QDateTime cierre = Clock::now().toUTC();
-    QJsonArray cola = getCortesPendientes();
     bool encontrada = false;
     for (int i = 0; i < cola.size(); ++i) {
         QJsonObject e = cola.at(i).toObject();

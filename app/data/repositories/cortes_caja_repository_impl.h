@@ -27,6 +27,9 @@ public:
     using PuedeEnviar = std::function<bool(const QString& idNegocio)>;
     // Whether sales charged into the session still wait on the device.
     using VentasPendientes = std::function<QCoro::Task<bool>(QString idCorte)>;
+    // The permission text when the signed-in identity may not do an action of the
+    // role table in the business (empty: its current one); none when it may.
+    using RechazoSinConexion = std::function<std::optional<QString>(const QString& idNegocio, const QString& accion)>;
 
     static constexpr const char* kClaveCola = "cortes_caja_pendientes_sync";
     // Entries the back end refused for good, kept aside with the reason.
@@ -37,6 +40,9 @@ public:
 
     void setPuedeEnviar(PuedeEnviar f) { puedeEnviar_ = std::move(f); }
     void setVentasPendientes(VentasPendientes f) { ventasPendientes_ = std::move(f); }
+    // Offline, an opening or close the identity's rights would not let through on
+    // replay is refused (42501, the permission text) and never queued.
+    void setRechazoSinConexion(RechazoSinConexion f) { rechazoSinConexion_ = std::move(f); }
 
     QCoro::Task<CorteCaja> abrirCaja(bool esSuperAdmin, double fondoInicial, QString idNegocio,
                                      QString idUsuario) override;
@@ -86,4 +92,6 @@ private:
     DevicePreferences& prefs_;
     PuedeEnviar puedeEnviar_;
     VentasPendientes ventasPendientes_;
+    RechazoSinConexion rechazoSinConexion_;
+    void exigirDerechoSinConexion(const QString& idNegocio, const QString& accion) const;
 };

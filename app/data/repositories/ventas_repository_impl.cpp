@@ -178,6 +178,8 @@ QCoro::Task<Venta> VentasRepositoryImpl::crearPedido(VentaDraft draft) {
             logLine(u"[VentasRepository] Pedido rechazado por regla de negocio: "_s + e.message());
             throw VentaRechazadaException(e.message());
         }
+        // A refusal of rights: the same token would be refused again on replay.
+        if (e.code() == u"42501"_s) throw;
         fallo = std::current_exception();
     } catch (const VentaCreadaSinLectura& e) {
         // The back end holds the sale; it is not queued a second time.

@@ -220,8 +220,9 @@ QCoro::Task<SupabaseAuthBridge::MintResult> SupabaseAuthBridge::mint(quint64 gen
         };
         QJsonObject data;
         if (idNegocio) data.insert(u"idNegocioSolicitado"_s, *idNegocio);
-        // A grant belongs to the business it was opened in: never sent without it.
-        if (idNegocio && idConcesion) data.insert(u"idConcesion"_s, *idConcesion);
+        // The minter checks the grant against the business it mints for (a fleet's
+        // grant against the identity and its fleet).
+        if (idConcesion) data.insert(u"idConcesion"_s, *idConcesion);
         backendkit::HttpResponse reply;
         try {
             reply = co_await send(**idToken, data, timeouts_.exchange);
@@ -278,7 +279,7 @@ QCoro::Task<SupabaseAuthBridge::MintResult> SupabaseAuthBridge::mint(quint64 gen
         expiresAt_ = expiresAt;
         lastUid_ = uid;
         lastFailureAt_.reset();
-        const bool concesionEnviada = idNegocio && idConcesion && !reintento;
+        const bool concesionEnviada = idConcesion && !reintento;
         if (jwt && concesionEnviada && claimsDelToken(*jwt).value("id_empleado"_L1).toString().isEmpty()) {
             qDebug().noquote() << u"SupabaseAuthBridge: la concesión del empleado en turno ya no es válida."_s;
             idConcesion_.reset();

@@ -9,7 +9,9 @@
 
 #include "backend_fixture.h"
 #include "backendkit/backend_request_error.h"
+#include "backendkit/qt_http_client.h"
 #include "cash_world.h"
+#include "data/services/derechos_sin_conexion_service.h"
 #include "domain/errors/error_text.h"
 #include "domain/usecases/cerrar_caja_use_case.h"
 
@@ -444,3 +446,54 @@ TEST(Propinas, DeudaEHistorialPorUsuario) {
 }
 
 }  // namespace
+
+// Offline, the identity's own rights decide (an offline PIN opens no grant): what the
+// back end would refuse on replay is refused at once with its permission text and
+// never queued; what it lets through is queued as before.
+TEST(ColaCortes, SinConexionLoQueLaIdentidadNoPuedeSeRechazaYNoSeEncola) {
+    auto& be = BackendFixture::instance();
+    const struct { const char* rol; bool puede; } casos[] = {{"admin", true}, {"cajero", true}, {"mesero", false},
+                                                             {"cocinero", false}};
+    for (const auto& c : casos) {
+        CashWorld w;
+        const QString uid = w.uid + u"-"_s + QString::fromLatin1(c.rol);
+        be.exec(u"insert into public.profiles(id, display_name, rol, id_negocio) values ($1, $2, $2, $3::uuid)"_s,
+                {uid, QString::fromLatin1(c.rol), w.negocio});
+        be.exec(u"insert into public.empleados_negocio(id, id_negocio, nombre_pos, rol) values ($1, $2::uuid, $3, $3)"_s,
+                {uid, w.negocio, QString::fromLatin1(c.rol)});
+        const QString token = be.mintToken(uid, u"authenticated"_s, w.negocio);
+        auto tokens = [token]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(token); };
+        backendkit::BackendClient propio(QUrl(be.baseUrl()), be.anonKey(), std::make_shared<backendkit::QtHttpClient>(),
+                                         tokens);
+        DerechosSinConexionService derechos(propio, *w.prefs, [uid] { return std::optional<QString>(uid); });
+        await(derechos.refrescar(w.negocio));  // while online
+        w.repoOffline->setRechazoSinConexion(
+            [&derechos](const QString& negocio, const QString& accion) { return derechos.rechazo(negocio, accion); });
+        const QString abierta = w.corte(uid);
+
+        const struct { const char* accion; const char* texto; std::function<void()> hacer; } escrituras[] = {
+            {"abrir", "No tienes permisos para abrir la caja.",
+             [&] { await(w.repoOffline->abrirCaja(false, 100, w.negocio, uid)); }},
+            {"cerrar", "No tienes permisos para cerrar la caja.",
+             [&] { await(w.repoOffline->cerrarCaja(abierta, 10, 0, 0)); }},
+        };
+        for (const auto& e : escrituras) {
+            const int antes = w.repo->colaPendiente().size();
+            try {
+                e.hacer();
+                EXPECT_TRUE(c.puede) << c.rol << " " << e.accion << ": se encoló";
+                EXPECT_EQ(w.repo->colaPendiente().size(), antes + 1) << c.rol << " " << e.accion;
+            } catch (const backendkit::BackendRequestError& error) {
+                EXPECT_FALSE(c.puede) << c.rol << " " << e.accion << ": " << error.what();
+                EXPECT_EQ(error.code(), u"42501"_s);
+                EXPECT_EQ(errorText(error), QString::fromUtf8(e.texto)) << c.rol;
+                EXPECT_EQ(w.repo->colaPendiente().size(), antes) << c.rol << " " << e.accion;
+            }
+        }
+    }
+    // Another identity signed in on the device: the kept copy says nothing for it.
+    CashWorld w;
+    DerechosSinConexionService derechos(*w.online, *w.prefs, [] { return std::optional<QString>(u"otra"_s); });
+    await(derechos.refrescar(w.negocio));
+    EXPECT_FALSE(derechos.rechazo(w.negocio, u"abrir_caja"_s).has_value());
+}

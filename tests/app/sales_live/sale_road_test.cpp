@@ -5,6 +5,7 @@
 #include "sales_world.h"
 
 #include "backend_fixture.h"
+#include "backendkit/backend_request_error.h"
 #include "core/platform/identity/realtime_database.h"
 #include "data/models/cobro_encolado_model.h"
 #include "domain/errors/venta_rechazada_exception.h"
@@ -127,6 +128,18 @@ TEST(SaleRoad, TypedRefusalsReachTheCallerAndNeverTheQueue) {
     }
     be.exec(u"drop trigger %1 on public.ventas"_s.arg(fn));
     be.exec(u"drop function public.%1()"_s.arg(fn));
+
+    // A refusal of rights (42501): its text reaches the caller; a replay under the same
+    // token would be refused again, so nothing is queued.
+    VentaDraft ajena = w.draft(1);
+    ajena.idUsuario = u"ajeno-"_s + w.negocio;
+    try {
+        await(w.online->crearPedido(ajena));
+        ADD_FAILURE() << "la venta a nombre de otro no fue rechazada";
+    } catch (const backendkit::BackendRequestError& e) {
+        EXPECT_EQ(e.code(), u"42501"_s);
+        EXPECT_EQ(e.message(), u"No autorizado para registrar operaciones a nombre de otro usuario."_s);
+    }
     EXPECT_EQ(w.sync->pendingCount(), 0);
     EXPECT_TRUE(await(w.local->getUnsyncedVentas()).isEmpty());
 }

@@ -251,12 +251,13 @@ TEST_F(FakeEndpoint, TheActingEmployeesGrantGoesWithEachExchangeOfItsBusiness) {
     ASSERT_TRUE(await(device->bridge->getValidJwt()));
     ASSERT_EQ(server.requests.size(), 3);
     EXPECT_TRUE(concesion(2).isUndefined());
-    // A grant is never sent without its business.
+    // Without a business (a fleet's device) the grant goes alone: the minter checks it
+    // against the identity and what it mints for.
     device->bridge->setConcesionEmpleado(QStringLiteral("concesion-2"));
     device->bridge->setNegocioSeleccionado(std::nullopt);
     ASSERT_TRUE(await(device->bridge->getValidJwt()));
     ASSERT_EQ(server.requests.size(), 4);
-    EXPECT_TRUE(bodyOf(server.requests[3]).value("data").toObject().isEmpty());
+    EXPECT_EQ(bodyOf(server.requests[3]).value("data").toObject(), (QJsonObject{{"idConcesion", "concesion-2"}}));
 }
 
 TEST_F(FakeEndpoint, AGrantTheEndpointNoLongerHonoursEndsTheActingEmployee) {

@@ -117,6 +117,45 @@ TEST(TerminalSignIn, LinkCodeProfilePinAndLockout) {
                                     {QStringLiteral("negocio:") + kDemo + QStringLiteral(":%")});
 }
 
+// A fleet manager's device: an operator's PIN puts the operator in the token (the
+// fleet's grant, with no business), and the hand-over ends the grant on the back end.
+TEST(TerminalSignIn, FleetOperatorPinActsThroughTheFleetGrant) {
+    auto& be = BackendFixture::instance();
+    const QString gestor = QStringLiteral("gestor-") + BackendFixture::newUuid().left(8);
+    const QString flotilla = BackendFixture::newUuid(), operador = BackendFixture::newUuid();
+    be.exec(QStringLiteral("insert into profiles (id, display_name, rol) values ($1, 'Gestor', 'fleet_manager')"), {gestor});
+    be.exec(QStringLiteral("insert into flotillas (id, nombre, id_administrador, pin_acceso) values ($1, 'Flota', $2, '777777')"),
+            {flotilla, gestor});
+    be.exec(QStringLiteral("insert into operadores_flotilla (id, id_flotilla, nombre, pin_acceso) values ($1, $2, 'Ana', '888888')"),
+            {operador, flotilla});
+    Device dispositivo;
+    dispositivo.signIn(gestor);
+    UserProfile perfil;
+    perfil.id = gestor;
+    perfil.rol = UserRole::fleetManager;
+    EmpleadosRepositoryImpl empleados{*dispositivo.client, *dispositivo.prefs};
+    ActiveEmpleadoProvider activo{empleados, *dispositivo.prefs, *dispositivo.client};
+    QObject::connect(&activo, &ActiveEmpleadoProvider::changed, dispositivo.bridge.get(),
+                     [&] { dispositivo.bridge->setConcesionEmpleado(activo.state().idConcesion); });
+
+    ASSERT_TRUE(await(activo.loginOperadorFlotillaConPin(flotilla, QStringLiteral("888888"), perfil)));
+    ASSERT_TRUE(activo.state().idConcesion);
+    const auto jwt = await(dispositivo.bridge->getValidJwt());
+    ASSERT_TRUE(jwt);
+    EXPECT_EQ(claimsOf(*jwt).value("sub").toString(), gestor);
+    EXPECT_EQ(claimsOf(*jwt).value("id_empleado").toString(), operador);
+    EXPECT_EQ(claimsOf(*jwt).value("rol_empleado").toString(), QStringLiteral("fleet_operator"));
+    EXPECT_EQ(claimsOf(*jwt).value("id_flotilla").toString(), flotilla);
+
+    await(activo.logoutEmpleado());
+    const auto entregado = await(dispositivo.bridge->getValidJwt());
+    ASSERT_TRUE(entregado);
+    EXPECT_FALSE(claimsOf(*entregado).contains("id_empleado"));
+    const QString abiertas = QStringLiteral("select count(*)::int as n from interno.concesiones_flotilla "
+                                            "where id_flotilla = $1 and terminado_en is null");
+    EXPECT_TRUE(waitUntil([&] { return be.queryOne(abiertas, {flotilla}).value("n").toInt() == 0; }, 5s));
+}
+
 TEST(TerminalSignIn, CodesAreSixDigitsFromTheSystemGenerator) {
     for (int i = 0; i < 2000; ++i) {
         const int c = VinculacionTerminalProvider::nuevoCodigo().toInt();

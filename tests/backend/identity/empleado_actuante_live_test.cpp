@@ -339,3 +339,89 @@ TEST_F(EmpleadoActuante, LasEscriturasDirectasEnTablasDeDineroSeRechazanSinCambi
     rest("PATCH", "cupones?id_cupon=eq." + cupon, terminal.jwt, QJsonObject{{"stock_usado", 0}});
     EXPECT_EQ(be().queryOne("select stock_usado from cupones where id_cupon = $1", {cupon}).value("stock_usado").toInt(), 3);
 }
+
+// A fleet has no business: the manager's device signs in as the manager, and the
+// grant of an accepted fleet PIN is bound to that identity and the fleet. An
+// operator acting by PIN reads the fleet but does not change its operators.
+TEST_F(EmpleadoActuante, ElPinDeFlotillaAbreUnaConcesionDeLaFlotillaYSuOperadorNoAdministra) {
+    const QString gestor = "gestor-" + nuevo(), flotilla = nuevo(), operador = nuevo(), otro = nuevo();
+    be().exec("insert into profiles (id, display_name, rol) values ($1, 'Gestor', 'fleet_manager')", {gestor});
+    be().exec("insert into flotillas (id, nombre, id_administrador, pin_acceso) values ($1, 'Flota', $2, '777777')",
+              {flotilla, gestor});
+    be().exec("insert into operadores_flotilla (id, id_flotilla, nombre, pin_acceso) values ($1, $3, 'Ana', '888888'), "
+              "($2, $3, 'Beto', '999999')", {operador, otro, flotilla});
+    const QString idToken = identity_tests::idToken(gestor);
+    const QString inicial = tokenDe(gestor, QString());
+    auto mint = [&](const QString& concesion) {
+        const Reply r = postJson(base() + "/token-mint", QJsonObject{{"data", QJsonObject{{"idConcesion", concesion}}}}, idToken);
+        EXPECT_EQ(r.status, 200) << r.body.constData();
+        return r.json()["result"]["jwt"].toString();
+    };
+    auto pin = [&](const char* pin) {
+        const Reply r = rpc("fn_verificar_pin_flotilla", inicial, QJsonObject{{"p_id_flotilla", flotilla}, {"p_pin", pin}});
+        EXPECT_EQ(r.status, 200) << r.body.constData();
+        return r.json()["id_concesion"].toString();
+    };
+    auto renombra = [&](const QString& jwt, const QString& nombre) {
+        rest("PATCH", "operadores_flotilla?id=eq." + otro, jwt, QJsonObject{{"nombre", nombre}});
+        return be().queryOne("select nombre from operadores_flotilla where id = $1", {otro}).value("nombre").toString() == nombre;
+    };
+    auto leeFlotilla = [&](const QString& jwt) {
+        return rest("GET", "flotillas?select=id&id=eq." + flotilla, jwt).json().toArray().size() == 1;
+    };
+
+    const QString delOperador = pin("888888"), delGestor = pin("777777");
+    ASSERT_FALSE(delOperador.isEmpty());
+    ASSERT_FALSE(delGestor.isEmpty());
+    // The manager's PIN ended the operator's grant (the next PIN decides).
+    EXPECT_TRUE(claimsDe(mint(delOperador)).value("id_empleado").toString().isEmpty());
+    const QString operadorActua = mint(pin("888888"));
+    const QString gestorActua = mint(pin("777777"));
+
+    const struct { const char* caso; QString jwt; const char* rol; QString empleado; bool administra; } casos[] = {
+        {"sin PIN", inicial, "", "", true},
+        {"el gestor por PIN", gestorActua, "fleet_manager", gestor, true},
+        {"un operador por PIN", operadorActua, "fleet_operator", operador, false},
+    };
+    for (const auto& c : casos) {
+        const QJsonObject claims = claimsDe(c.jwt);
+        EXPECT_FALSE(claims.contains("id_negocio")) << c.caso;
+        EXPECT_EQ(claims.value("rol_empleado").toString(), c.rol) << c.caso;
+        EXPECT_EQ(claims.value("id_empleado").toString(), c.empleado) << c.caso;
+        if (*c.rol) EXPECT_EQ(claims.value("id_flotilla").toString(), flotilla) << c.caso;
+        EXPECT_TRUE(leeFlotilla(c.jwt)) << c.caso;
+        EXPECT_EQ(renombra(c.jwt, QString::fromUtf8(c.caso)), c.administra) << c.caso;
+    }
+
+    // Switching the operator off, or ending the fleet's grants, leaves tokens without claims.
+    const QString operadorDeNuevo = pin("888888");
+    be().exec("update operadores_flotilla set activo = false where id = $1", {operador});
+    EXPECT_TRUE(claimsDe(mint(operadorDeNuevo)).value("id_empleado").toString().isEmpty());
+    EXPECT_FALSE(renombra(operadorActua, "apagado"));
+    const QString gestorDeNuevo = pin("777777");
+    EXPECT_EQ(rpc("fn_terminar_flotilla_actuante", inicial, QJsonObject{{"p_id_flotilla", flotilla}}).status / 100, 2);
+    EXPECT_TRUE(claimsDe(mint(gestorDeNuevo)).value("id_empleado").toString().isEmpty());
+    // Another identity's device cannot use the fleet's grant, nor ask for its PINs.
+    const QString ajeno = "ajeno-" + nuevo();
+    be().exec("insert into profiles (id, display_name, rol) values ($1, 'Ajeno', 'fleet_manager')", {ajeno});
+    const QString otraConcesion = pin("777777");
+    const Reply r = postJson(base() + "/token-mint", QJsonObject{{"data", QJsonObject{{"idConcesion", otraConcesion}}}},
+                             identity_tests::idToken(ajeno));
+    EXPECT_FALSE(claimsDe(r.json()["result"]["jwt"].toString()).contains("id_empleado"));
+    EXPECT_EQ(rpc("fn_verificar_pin_flotilla", tokenDe(ajeno, QString()),
+                  QJsonObject{{"p_id_flotilla", flotilla}, {"p_pin", "777777"}}).json()["message"].toString(),
+              "Flotilla no encontrada.");
+}
+
+TEST_F(EmpleadoActuante, UnAbonoACreditoRegistraAlEmpleadoEnTurnoNoALaIdentidad) {
+    const Negocio n;
+    Dispositivo terminal(n.dueno, n.id);
+    terminal.pin("333333");
+    const QString venta = n.venta(), caja = n.caja();
+    be().exec("update ventas set metodo_pago = 'credito' where id_venta = $1", {venta});
+    const Reply r = rpc("fn_registrar_abono_credito_venta", terminal.jwt,
+                        QJsonObject{{"p_id_venta", venta}, {"p_monto", 4}, {"p_id_corte", caja}});
+    ASSERT_EQ(r.status, 200) << r.body.constData();
+    EXPECT_EQ(be().queryOne("select id_usuario from movimientos_caja where id_venta = $1", {venta}).value("id_usuario").toString(),
+              n.cajero);
+}

@@ -71,6 +71,9 @@ TEST(Numeros, CadaFuncionDeDineroRechazaNumerosInvalidosSinCambiarNada) {
     const QString linea = be().queryOne(QStringLiteral("select id_detalle::text as id from detalles_venta where id_venta = $1"),
                                         {venta}).value("id").toString();
     const QString inactivo = crearCupon(n, false, 10), agotado = crearCupon(n, true, 2, 2);
+    const QString credito = crearPedido(n, producto);
+    be().exec(QStringLiteral("update ventas set metodo_pago = 'credito' where id_venta = $1"), {credito});
+    const QString abonoCredito = QStringLiteral("select fn_registrar_abono_credito_venta($1, %1, 'efectivo', $2::text)");
 
     const QString crear = QStringLiteral("select * from fn_crear_pedido(p_id_venta := gen_random_uuid(), "
                                          "p_id_negocio := '%1', %2)").arg(n.id);
@@ -111,6 +114,10 @@ TEST(Numeros, CadaFuncionDeDineroRechazaNumerosInvalidosSinCambiarNada) {
         {"abono infinito",
          QStringLiteral("select fn_registrar_abono_venta(p_id_venta := $1, p_monto_recibido := 'Infinity', "
                         "p_id_corte := $2)"), {venta, caja}, "22023", "p_monto_recibido"},
+        {"abono a crédito NaN", abonoCredito.arg("'NaN'"), {credito, caja}, "22023", "p_monto"},
+        {"abono a crédito infinito", abonoCredito.arg("'Infinity'"), {credito, caja}, "22023", "p_monto"},
+        {"abono a crédito cero", abonoCredito.arg("0"), {credito, caja}, "22023", "p_monto"},
+        {"abono a crédito negativo", abonoCredito.arg("-3"), {credito, caja}, "22023", "p_monto"},
         {"movimiento NaN",
          QStringLiteral("select fn_registrar_movimiento_caja($1, $2, null, 'NaN', 'entrada', 'x')"), {caja, n.id}, "22023",
          "p_monto"},

@@ -14,6 +14,7 @@
 #include "core/storage/device_preferences.h"
 #include "core/utils/clock.h"
 #include "data/models/empleado_model.h"
+#include "data/services/derechos_sin_conexion_service.h"
 #include "domain/repositories/empleados_repository.h"
 
 using namespace Qt::StringLiterals;
@@ -38,10 +39,9 @@ bool coincide(const QString& pin, const QString& hash) {
 
 // Ends the signed-in identity's grants in the business; the grant still ends with its
 // shift or after 12 hours when this fails, and the token drops it meanwhile.
-QCoro::Task<> terminarConcesionEn(backendkit::BackendClient* client, QString idNegocio) {
-    const QJsonObject args{{u"p_id_negocio"_s, idNegocio}};
+QCoro::Task<> terminarConcesionEn(backendkit::BackendClient* client, QString funcion, QJsonObject args) {
     try {
-        co_await client->rpc(u"fn_terminar_empleado_actuante"_s, args);
+        co_await client->rpc(funcion, args);
     } catch (const std::exception& e) {
         qDebug().noquote() << "[ActiveEmpleadoProvider] No se pudo cerrar el turno en el servidor: " +
                                   QString::fromUtf8(e.what());
@@ -175,6 +175,9 @@ void ActiveEmpleadoProvider::onFilasOperador(const QString& id, const QJsonArray
 }
 
 QCoro::Task<> ActiveEmpleadoProvider::refrescarHashesOffline(QString idNegocio) {
+    QPointer<ActiveEmpleadoProvider> self(this);
+    if (derechos_) co_await derechos_->refrescar(idNegocio);
+    if (!self) co_return;
     // Slow hashes (one per employee) for PIN entry without a connection.
     try {
         const QJsonObject args{{u"p_id_negocio"_s, idNegocio}};
@@ -435,6 +438,7 @@ QCoro::Task<bool> ActiveEmpleadoProvider::loginEmpleadoConPin(QString idNegocio,
     s.empleadoActivo = emp;
     s.idConcesion = concesion;
     negocioConcesion_ = idNegocio;
+    flotillaConcesion_.clear();
     s.modoErp = esConsola;
     s.kickedReason.reset();
     s.error.reset();
@@ -480,6 +484,9 @@ QCoro::Task<bool> ActiveEmpleadoProvider::loginOperadorFlotillaConPin(QString id
         }
         ++sesion_;
         s.idConcesion.reset();
+        if (o.value("id_concesion"_L1).isString()) s.idConcesion = o.value("id_concesion"_L1).toString();
+        negocioConcesion_.clear();
+        flotillaConcesion_ = idFlotilla;
         s.kickedReason.reset();
         s.error.reset();
         s.ultimoResultado = ResultadoPin::exito;
@@ -554,8 +561,12 @@ void ActiveEmpleadoProvider::actualizarEmpleadoActivo(const Empleado& empleado) 
 }
 
 void ActiveEmpleadoProvider::terminarConcesion() {
-    if (!state_.idConcesion || negocioConcesion_.isEmpty()) return;
-    terminarConcesionEn(&client_, negocioConcesion_);
+    if (!state_.idConcesion) return;
+    if (!negocioConcesion_.isEmpty())
+        terminarConcesionEn(&client_, u"fn_terminar_empleado_actuante"_s, QJsonObject{{u"p_id_negocio"_s, negocioConcesion_}});
+    else if (!flotillaConcesion_.isEmpty())
+        terminarConcesionEn(&client_, u"fn_terminar_flotilla_actuante"_s,
+                            QJsonObject{{u"p_id_flotilla"_s, flotillaConcesion_}});
 }
 
 QCoro::Task<> ActiveEmpleadoProvider::logoutEmpleado(std::optional<QString> reason) {

@@ -17,6 +17,7 @@
 #include "domain/entities/empleado.h"
 #include "domain/entities/user_profile.h"
 
+class DerechosSinConexionService;
 class DevicePreferences;
 class EmpleadosRepository;
 
@@ -73,6 +74,8 @@ public:
     bool esPinPropio(const QString& idNegocio, const QString& pin) const;
     void clearKickedReason();
     void clearError();
+    // Kept up to date with the PIN hashes while online, for the offline refusals.
+    void setDerechosSinConexion(DerechosSinConexionService* derechos) { derechos_ = derechos; }
 
     static constexpr const char* kPrefActivo = "active_empleado_id";
     static QString offlineKey(const QString& idNegocio) { return QStringLiteral("pin_offline_") + idNegocio; }
@@ -97,7 +100,7 @@ private:
     static Empleado registroPropio(const UserProfile& profile, UserRole rol);
     static Empleado registroOperador(const QJsonObject& row);
     bool finalizarLogin(const ActiveEmpleadoState& s, bool ok);
-    // Ends the grants of the signed-in identity in the business (not awaited).
+    // Ends the grants of the signed-in identity in the business or fleet (not awaited).
     void terminarConcesion();
 
     EmpleadosRepository& empleados_;
@@ -107,4 +110,6 @@ private:
     QPointer<backendkit::RowStream> stream_;
     quint64 sesion_ = 0;  // bumped whenever the acting employee is replaced or cleared
     QString negocioConcesion_;  // the business whose grant is held
+    QString flotillaConcesion_;  // or the fleet whose grant is held
+    DerechosSinConexionService* derechos_ = nullptr;
 };
