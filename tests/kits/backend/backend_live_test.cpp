@@ -11,6 +11,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <algorithm>
 
@@ -438,6 +439,45 @@ TEST_F(BackendLive, RealtimeChangesReachAFilteredSubscriberAndSurviveANewToken) 
     ASSERT_TRUE(waitUntil([&] { return mesasRx.changes.size() == 4 && areasRx.changes.size() == 1; }, 3s));
     EXPECT_EQ(areasRx.changes.at(0).newRecord.value(u"nombre").toString(), u"Jardín"_s);
     for (const auto& c : mesasRx.changes) EXPECT_EQ(c.newRecord.value(u"nombre_mesa").toString() == u"Ajena"_s, false);
+}
+
+// Change ids are taken when a row is written, not when it commits: a transaction
+// that commits after a later one must still reach the listener.
+TEST_F(BackendLive, AChangeCommittedAfterALaterOneStillArrives) {
+    auto& realtime = client_->realtime();
+    Received rx;
+    backendkit::PostgresChangeFilter f;
+    f.table = u"mesas"_s;
+    f.filter = u"id_negocio=eq."_s + negocio_;
+    realtime.channel(u"kit-tarde-"_s + negocio_)
+        ->onPostgresChanges(f, [&rx](const PostgresChange& c) { rx.changes.append(c); })
+        .subscribe([&rx](SubscribeStatus s, const QString&) { rx.subscribed += s == SubscribeStatus::Subscribed; });
+    ASSERT_TRUE(waitUntil([&] { return rx.subscribed == 1; }));
+    const auto llego = [&](const QString& nombre) {
+        return std::any_of(rx.changes.cbegin(), rx.changes.cend(), [&](const PostgresChange& c) {
+            return c.newRecord.value(u"nombre_mesa"_s).toString() == nombre;
+        });
+    };
+
+    const QString conninfo = u"host=%1 port=%2 dbname=%3 user=%4 password=%5"_s.arg(
+        be_->setting(u"COBALU_PG_HOST"_s), be_->setting(u"COBALU_PG_PORT"_s), be_->database(),
+        be_->setting(u"COBALU_PG_SUPERUSER"_s), be_->setting(u"COBALU_PG_SUPERPASS"_s));
+    PGconn* lenta = PQconnectdb(conninfo.toUtf8().constData());
+    ASSERT_EQ(PQstatus(lenta), CONNECTION_OK) << PQerrorMessage(lenta);
+    const auto sql = [&](const QByteArray& q) {
+        PGresult* r = PQexec(lenta, q.constData());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        return ok;
+    };
+    ASSERT_TRUE(sql("begin"));
+    ASSERT_TRUE(sql("insert into public.mesas(id_negocio, nombre_mesa) values ('" + negocio_.toLatin1() + "', 'Lenta')"));
+    // A later write commits first and is delivered.
+    be_->exec(u"insert into public.mesas(id_negocio, nombre_mesa) values ($1::uuid, 'Rapida')"_s, {negocio_});
+    EXPECT_TRUE(waitUntil([&] { return llego(u"Rapida"_s); }, 5s));
+    ASSERT_TRUE(sql("commit"));
+    PQfinish(lenta);
+    EXPECT_TRUE(waitUntil([&] { return llego(u"Lenta"_s); }, 5s));
 }
 
 TEST_F(BackendLive, RowStreamFollowsTheTable) {
