@@ -41,7 +41,7 @@ function(cobalu_add_test name)
   endif()
   add_executable(${name} ${present})
   target_link_libraries(${name} PRIVATE cobalu_test_support ${T_LIBS})
-  cobalu_use_pch(${name})
+  target_precompile_headers(${name} REUSE_FROM cobalu_test_pch)
   # Tests that share demo data they change (PIN attempts, lockouts) run one at a time.
   set(lock)
   if(T_LOCKS)

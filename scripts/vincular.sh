@@ -60,12 +60,13 @@ fi
 # The user's session, as the phone would have it: custom token, then its ID token.
 custom="$(COBALU_ENV_FILE="$ENVF" "$BACKEND" custom-token "$usuario")" || fallo "No se pudo firmar la sesión de $usuario."
 json_field() { sed -n "s/.*\"$1\" *: *\"\\([^\"]*\\)\".*/\\1/p" | head -1; }
-id_token="$(curl -s --max-time 15 -H 'Content-Type: application/json' \
-  -d "{\"token\":\"$custom\",\"returnSecureToken\":true}" \
-  "$BASE/identity/v1/accounts:signInWithCustomToken?key=cobalu-local-web-key" | json_field idToken)"
+# Tokens go through standard input and a descriptor, never the command line (ps shows it).
+id_token="$(printf '{"token":"%s","returnSecureToken":true}' "$custom" \
+  | curl -s --max-time 15 -H 'Content-Type: application/json' --data-binary @- \
+      "$BASE/identity/v1/accounts:signInWithCustomToken?key=cobalu-local-web-key" | json_field idToken)"
 [ -n "$id_token" ] || fallo "El back end local no aceptó la sesión de $usuario."
 
-respuesta="$(curl -s --max-time 60 -H 'Content-Type: application/json' -H "Authorization: Bearer $id_token" \
+respuesta="$(curl -s --max-time 60 -H 'Content-Type: application/json' -H @<(printf 'Authorization: Bearer %s\n' "$id_token") \
   -d "{\"data\":{\"sessionId\":\"$codigo\"}}" "$BASE/callable/authorizeQrSession")" \
   || fallo "La pasarela no respondió a la autorización del código $mostrado."
 if printf '%s' "$respuesta" | grep -q '"result"'; then

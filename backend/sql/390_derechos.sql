@@ -176,7 +176,10 @@ begin
       v_col := split_part(v_arg, ':', 1);
       v_valor := v_fila->>v_col;
       continue when v_valor is null or (v_antes is not null and v_valor is not distinct from v_antes->>v_col);
-      if v_negocio is null or not interno.pertenece(split_part(v_arg, ':', 2), v_valor::uuid, v_negocio) then
+      -- A fleet's errand (no business) references rows of its fleet (621_flotillas.sql).
+      if (v_negocio is null and not interno.de_la_flotilla(split_part(v_arg, ':', 2), v_valor::uuid,
+                                                          interno.uuid_o_nulo(v_fila->>'id_flotilla')))
+         or (v_negocio is not null and not interno.pertenece(split_part(v_arg, ':', 2), v_valor::uuid, v_negocio)) then
         raise exception 'El registro indicado en % no pertenece a este negocio.', v_col using errcode = '42501';
       end if;
     end loop;

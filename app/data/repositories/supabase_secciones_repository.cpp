@@ -115,17 +115,17 @@ QCoro::Task<> SupabaseSeccionesRepository::cambiarColumna(QString idSeccion, QSt
 }
 
 QCoro::Task<> SupabaseSeccionesRepository::updateBloqueoSeccion(QString idSeccion, bool bloqueado) {
-    const std::function<void(SeccionCache&)> enCache = [bloqueado](SeccionCache& c) { c.bloqueado = bloqueado; };
+    std::function<void(SeccionCache&)> enCache = [bloqueado](SeccionCache& c) { c.bloqueado = bloqueado; };
     co_await cambiarColumna(idSeccion, u"bloqueado"_s, bloqueado, enCache);
 }
 
 QCoro::Task<> SupabaseSeccionesRepository::changeColorSeccion(QString idSeccion, QString colorHex) {
-    const std::function<void(SeccionCache&)> enCache = [colorHex](SeccionCache& c) { c.colorHex = colorHex; };
+    std::function<void(SeccionCache&)> enCache = [colorHex](SeccionCache& c) { c.colorHex = colorHex; };
     co_await cambiarColumna(idSeccion, u"color_hex"_s, colorHex, enCache);
 }
 
 QCoro::Task<> SupabaseSeccionesRepository::renameSeccion(QString idSeccion, QString nuevoNombre) {
-    const std::function<void(SeccionCache&)> enCache = [nuevoNombre](SeccionCache& c) { c.nombre = nuevoNombre; };
+    std::function<void(SeccionCache&)> enCache = [nuevoNombre](SeccionCache& c) { c.nombre = nuevoNombre; };
     co_await cambiarColumna(idSeccion, u"nombre"_s, nuevoNombre, enCache);
 }
 

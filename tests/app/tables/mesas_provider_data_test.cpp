@@ -139,7 +139,8 @@ TEST_F(ProviderPlano, DisenoAntiguoSeCentraYSeGuardaEnElServidor) {
     ASSERT_TRUE(waitUntil([&] {
         return be->queryOne(u"select pos_x from mesas where id_mesa = $1::uuid"_s, {id}).value(u"pos_x"_s).toDouble() == 2460;
     }));
-    EXPECT_EQ(provider->state().mesa(id)->posX, 2460);
+    // A read that started before the move may bring the old place back for a moment; the change stream settles it.
+    EXPECT_TRUE(waitUntil([&] { return provider->state().mesa(id)->posX == 2460; }, std::chrono::seconds(10)));
 }
 
 TEST_F(ProviderPlano, DesactivarAreaElegidaPasaALaPrimeraQueQueda) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -26,6 +27,8 @@
 #include "presentation/screens/pos/selector_mesas_page.h"
 #include "presentation/screens/pos/widgets/mesas/mesa_ocupada_modal_sheet.h"
 #include "presentation/screens/pos/widgets/mesas/mesas_canvas.h"
+#include "presentation/screens/pos/widgets/mesas/modal_propina_mesa.h"
+#include "presentation/widgets/bottom_sheet.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "test_support.h"
 #include "ui_test_support.h"
@@ -39,6 +42,10 @@ namespace {
 
 const QString kMesa1 = u"d0000000-0000-4000-8000-000000000901"_s;
 const QString kMesa2 = u"d0000000-0000-4000-8000-000000000902"_s;
+const QString kMesa3 = u"d0000000-0000-4000-8000-000000000903"_s;
+const QString kTerraza1 = u"d0000000-0000-4000-8000-000000000904"_s;
+const QString kTerraza2 = u"d0000000-0000-4000-8000-000000000905"_s;
+const QString kTerraza = u"d0000000-0000-4000-8000-000000000702"_s;
 const QString kSalon = u"d0000000-0000-4000-8000-000000000701"_s;
 
 class PlanoPantalla : public ::testing::Test {
@@ -82,6 +89,7 @@ protected:
         auto& be = BackendFixture::instance();
         for (const QString& v : ventas) be.exec(u"delete from ventas where id_venta = $1::uuid"_s, {v});
         be.exec(u"update mesas set estatus = 'libre' where id_mesa = $1::uuid"_s, {kMesa1});
+        be.exec(u"update mesas set estatus = 'libre' where id_mesa = $1::uuid"_s, {kMesa3});
         window.reset();
         if (mesas) app.signOut();
     }
@@ -104,6 +112,41 @@ protected:
                 {id});
         ventas << id;
         return id;
+    }
+
+    // Taps the table and waits for its sheet with the order read.
+    MesaOcupadaModalSheet* abrirHoja(const QString& idMesa) {
+        // The table shows occupied once the day's orders hold its order.
+        auto& pedidos = app.container().get<PedidosProvider>();
+        waitUntil([&] {
+            for (const Venta& v : pedidos.ventas())
+                if (v.idMesa == idMesa) return true;
+            (void)pedidos.refresh();
+            pump(std::chrono::milliseconds(200));
+            return false;
+        }, std::chrono::seconds(10));
+        tocarMesa(idMesa);
+        MesaOcupadaModalSheet* hoja = nullptr;
+        waitUntil([&] {
+            hoja = window->findChild<MesaOcupadaModalSheet*>();
+            if (!hoja)
+                if (QDialog* d = ui_test::visibleTopLevel<QDialog>()) hoja = d->findChild<MesaOcupadaModalSheet*>();
+            return hoja && !hoja->cargando() && hoja->venta();
+        }, std::chrono::seconds(10));
+        return hoja;
+    }
+    BottomSheet* hojaSuperior() {
+        BottomSheet* h = nullptr;
+        waitUntil([&] {
+            const auto abiertas = Navigator::navigatorKey()->openSheets();
+            h = abiertas.isEmpty() ? nullptr : abiertas.last();
+            return h != nullptr;
+        });
+        return h;
+    }
+    QJsonObject venta(const QString& id) {
+        return BackendFixture::instance().queryOne(
+            u"select id_mesa::text, estado_venta, propina, total from ventas where id_venta = $1::uuid"_s, {id});
     }
 
     ui_test::LiveApp app;
@@ -171,13 +214,8 @@ TEST_F(PlanoPantalla, AdministradorAgregaUnaMesaEnModoEdicion) {
 TEST_F(PlanoPantalla, MesaOcupadaAbreSuPedidoYCobrarDevuelveLaAccion) {
     ventaEnMesa(kMesa1, u"pendiente_pago"_s);
     abrir(ui_test::kDemoCajero, {390, 844});
-    tocarMesa(kMesa1);
-    MesaOcupadaModalSheet* hoja = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        hoja = window->findChild<MesaOcupadaModalSheet*>();
-        if (!hoja) hoja = ui_test::visibleTopLevel<QDialog>() ? ui_test::visibleTopLevel<QDialog>()->findChild<MesaOcupadaModalSheet*>() : nullptr;
-        return hoja && !hoja->cargando() && hoja->venta();
-    }, std::chrono::seconds(10)));
+    MesaOcupadaModalSheet* hoja = abrirHoja(kMesa1);
+    ASSERT_NE(hoja, nullptr);
     EXPECT_TRUE(ui_test::showsText(hoja, u"Cobrar"_s));
     EXPECT_TRUE(ui_test::showsText(hoja, u"Liberar mesa (Motivos)"_s));
     EXPECT_TRUE(ui_test::showsText(hoja, u"$150.00"_s));
@@ -187,6 +225,172 @@ TEST_F(PlanoPantalla, MesaOcupadaAbreSuPedidoYCobrarDevuelveLaAccion) {
     EXPECT_TRUE(mesaSelectionEsCobrar(**resultado));
     ASSERT_TRUE(ventaDeAction(**resultado));
     EXPECT_EQ(ventaDeAction(**resultado)->total, 150);
+}
+
+TEST_F(PlanoPantalla, TransferirMueveElPedidoALaMesaElegidaYCierraElPlano) {
+    const QString id = ventaEnMesa(kMesa3, u"pendiente_pago"_s);
+    BackendFixture::instance().exec(u"update mesas set estatus = 'ocupada' where id_mesa = $1::uuid"_s, {kMesa3});
+    abrir(ui_test::kDemoCajero, {1280, 800});
+    MesaOcupadaModalSheet* hoja = abrirHoja(kMesa3);
+    ASSERT_NE(hoja, nullptr);
+    ui_test::screenshotWithDialogs(window.get(), {hoja->window()}, u"mesas_ocupada_1280"_s);
+    ASSERT_TRUE(ui_test::clickButton(hoja, u"Liberar mesa (Motivos)"_s));
+    BottomSheet* motivos = hojaSuperior();
+    ASSERT_NE(motivos, nullptr);
+    EXPECT_TRUE(ui_test::showsText(motivos, u"Pedido Cancelado"_s));
+    motivos->findChild<QPushButton*>(u"opcion_2"_s)->click();  // "Cambio de Mesa / Transferir"
+    pump(std::chrono::milliseconds(100));
+    BottomSheet* lista = hojaSuperior();
+    ASSERT_NE(lista, nullptr);
+    ASSERT_TRUE(ui_test::showsText(lista, u"Transferir a..."_s));
+    // Neither the table itself nor an occupied one is offered.
+    for (QPushButton* b : lista->findChildren<QPushButton*>())
+        EXPECT_NE(b->accessibleName(), u"Mesa 3"_s);
+    QString destino;
+    for (QPushButton* b : lista->findChildren<QPushButton*>())
+        if (b->accessibleName() == u"Terraza 2"_s) {
+            destino = b->accessibleName();
+            b->click();
+        }
+    ASSERT_EQ(destino, u"Terraza 2"_s);
+    ASSERT_TRUE(waitUntil([&] { return resultado->has_value(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(mesaSelectionEsClear(**resultado));
+    EXPECT_EQ(venta(id).value(u"id_mesa"_s).toString(), kTerraza2);
+    auto& be = BackendFixture::instance();
+    EXPECT_EQ(be.queryOne(u"select estatus from mesas where id_mesa = $1::uuid"_s, {kMesa3}).value(u"estatus"_s).toString(),
+              u"libre"_s);
+    be.exec(u"update mesas set estatus = 'libre' where id_mesa = $1::uuid"_s, {kTerraza2});
+}
+
+TEST_F(PlanoPantalla, PropinaSeGuardaConElNuevoTotal) {
+    const QString id = ventaEnMesa(kTerraza1, u"pendiente_pago"_s);
+    abrir(ui_test::kDemoCajero, {390, 844});
+    mesas->setArea(kTerraza);
+    pump(std::chrono::milliseconds(100));
+    MesaOcupadaModalSheet* hoja = abrirHoja(kTerraza1);
+    ASSERT_NE(hoja, nullptr);
+    ASSERT_TRUE(ui_test::clickButton(hoja, u"Agregar propina"_s));
+    ModalPropinaMesa* modal = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        modal = window->findChild<ModalPropinaMesa*>();
+        return modal != nullptr && modal->isVisible();
+    }));
+    ASSERT_TRUE(ui_test::clickButton(modal, u"+$20"_s));
+    EXPECT_TRUE(ui_test::showsText(modal, u"$170.00"_s));
+    ui_test::screenshot(window.get(), {390, 844}, u"mesas_propina_390"_s);
+    ASSERT_TRUE(ui_test::clickButton(modal, u"Guardar propina"_s));
+    ASSERT_TRUE(waitUntil([&] { return venta(id).value(u"propina"_s).toDouble() == 20; }, std::chrono::seconds(10)));
+    EXPECT_EQ(venta(id).value(u"total"_s).toDouble(), 170);
+    // The sheet reads the order again and offers to change the tip.
+    ASSERT_TRUE(waitUntil([&] { return hoja && !hoja->cargando() && ui_test::showsText(hoja, u"Modificar propina (+$20.00)"_s); },
+                          std::chrono::seconds(10)));
+}
+
+TEST_F(PlanoPantalla, EnModoEdicionArrastrarAZoomDosMueveLaMitadYGuardaUnaVez) {
+    abrir(ui_test::kDemoAdmin, {1280, 800});
+    mesas->toggleAdminMode();
+    pump(std::chrono::milliseconds(150));
+    MesasCanvas* c = pagina->canvas();
+    // Zoom stays between 0.3 and 2; an empty plan is centred on its middle.
+    c->setVista(QTransform(5, 0, 0, 5, 0, 0));
+    EXPECT_DOUBLE_EQ(c->vista().m11(), 2.0);
+    c->setVista(QTransform(0.1, 0, 0, 0.1, 0, 0));
+    EXPECT_DOUBLE_EQ(c->vista().m11(), 0.3);
+    c->centrarVistaEnContenido({}, {});
+    EXPECT_EQ(c->centroDeVistaEnPlano(), QPointF(2500, 2500));
+
+    const Mesa antes = *mesas->state().mesa(kMesa2);
+    const QPointF centro(antes.posX + antes.ancho / 2, antes.posY + antes.alto / 2);
+    c->setVista(QTransform(2, 0, 0, 2, c->width() / 2.0 - centro.x() * 2, c->height() / 2.0 - centro.y() * 2));
+    const QPoint inicio = c->aPantalla(centro).toPoint();
+    QTest::mousePress(c, Qt::LeftButton, {}, inicio);
+    for (int i = 1; i <= 4; ++i) {
+        QMouseEvent mover(QEvent::MouseMove, QPointF(inicio + QPoint(10 * i, 5 * i)), c->mapToGlobal(QPointF(inicio + QPoint(10 * i, 5 * i))),
+                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(c, &mover);
+    }
+    EXPECT_TRUE(c->arrastrando());
+    QTest::mouseRelease(c, Qt::LeftButton, {}, inicio + QPoint(40, 20));
+    const Mesa despues = *mesas->state().mesa(kMesa2);
+    EXPECT_DOUBLE_EQ(despues.posX - antes.posX, 20);
+    EXPECT_DOUBLE_EQ(despues.posY - antes.posY, 10);
+    auto& be = BackendFixture::instance();
+    ASSERT_TRUE(waitUntil([&] {
+        return be.queryOne(u"select pos_x from mesas where id_mesa = $1::uuid"_s, {kMesa2}).value(u"pos_x"_s).toDouble() ==
+               despues.posX;
+    }, std::chrono::seconds(10)));
+    be.exec(u"update mesas set pos_x = $2, pos_y = $3 where id_mesa = $1::uuid"_s, {kMesa2, antes.posX, antes.posY});
+    mesas->toggleAdminMode();
+}
+
+TEST_F(PlanoPantalla, CancelarPedidoSinCobrarLoAsientaYCierraElPlano) {
+    // A table of its own, so no other test's order sits on it.
+    const QString propia = BackendFixture::newUuid();
+    BackendFixture::instance().exec(
+        u"insert into mesas (id_mesa, id_negocio, id_area, nombre_mesa, pos_x, pos_y, ancho, alto) "
+        u"values ($1::uuid, $2::uuid, $3::uuid, 'Prueba Cancelar', 2600, 2600, 100, 100)"_s,
+        {propia, ui_test::kDemoNegocio, kTerraza});
+    const QString id = ventaEnMesa(propia, u"pendiente_pago"_s);
+    abrir(ui_test::kDemoAdmin, {1280, 800});
+    mesas->setArea(kTerraza);
+    ASSERT_TRUE(waitUntil([&] { return mesas->state().mesa(propia).has_value(); }, std::chrono::seconds(10)));
+    pump(std::chrono::milliseconds(100));
+    MesaOcupadaModalSheet* hoja = abrirHoja(propia);
+    ASSERT_NE(hoja, nullptr);
+    ASSERT_TRUE(ui_test::clickButton(hoja, u"Liberar mesa (Motivos)"_s));
+    BottomSheet* motivos = hojaSuperior();
+    ASSERT_NE(motivos, nullptr);
+    motivos->findChild<QPushButton*>(u"opcion_0"_s)->click();  // "Pedido Cancelado"
+    QDialog* pregunta = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        pregunta = ui_test::visibleTopLevel<QDialog>();
+        return pregunta && ui_test::showsText(pregunta, u"¿Cancelar Pedido?"_s);
+    }));
+    // Unpaid: no refund is promised.
+    EXPECT_TRUE(ui_test::showsText(pregunta, u"Esta acción cancelará permanentemente el pedido en el sistema."_s));
+    ASSERT_TRUE(ui_test::clickButton(pregunta, u"Sí, Cancelar"_s));
+    ASSERT_TRUE(waitUntil([&] { return resultado->has_value(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(mesaSelectionEsClear(**resultado));
+    EXPECT_EQ(venta(id).value(u"estado_venta"_s).toString(), u"cancelada"_s);
+    const QJsonObject registro = BackendFixture::instance().queryOne(
+        u"select tipo_evento, metodo_autorizacion, detalles_json from registro_actividad where id_venta = $1::uuid"_s, {id});
+    EXPECT_EQ(registro.value(u"tipo_evento"_s).toString(), u"cancelacion_pedido"_s);
+    EXPECT_EQ(registro.value(u"metodo_autorizacion"_s).toString(), u"admin_directo"_s);
+    BackendFixture::instance().exec(u"delete from registro_actividad where id_venta = $1::uuid"_s, {id});
+    BackendFixture::instance().exec(u"delete from ventas where id_venta = $1::uuid"_s, {id});
+    BackendFixture::instance().exec(u"delete from mesas where id_mesa = $1::uuid"_s, {propia});
+}
+
+struct CasoPropina {
+    const char* texto;
+    ModalPropinaMesa::Tipo tipo;
+    double subtotal, total, propinaActual;
+    double propina, nuevoTotal;
+};
+class Propina : public ::testing::TestWithParam<CasoPropina> {};
+TEST_P(Propina, CalculoDeLaPropinaYDelTotal) {
+    const CasoPropina c = GetParam();
+    Venta v;
+    v.subtotal = c.subtotal;
+    v.total = c.total;
+    v.propina = c.propinaActual;
+    const double p = ModalPropinaMesa::calcularPropina(QString::fromUtf8(c.texto), c.tipo, v);
+    EXPECT_DOUBLE_EQ(p, c.propina);
+    EXPECT_DOUBLE_EQ(ModalPropinaMesa::calcularNuevoTotal(v, p), c.nuevoTotal);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Propina,
+    ::testing::Values(CasoPropina{"13", ModalPropinaMesa::Tipo::monto, 300, 312.5, 12.5, 13, 313},
+                      CasoPropina{"10", ModalPropinaMesa::Tipo::porcentaje, 300, 300, 0, 30, 330},
+                      CasoPropina{"10", ModalPropinaMesa::Tipo::porcentaje, 0, 200, 0, 20, 220},
+                      CasoPropina{"30", ModalPropinaMesa::Tipo::monto, 300, 350, 50, 30, 330},
+                      CasoPropina{"", ModalPropinaMesa::Tipo::monto, 300, 350, 50, 0, 300},
+                      CasoPropina{"abc", ModalPropinaMesa::Tipo::monto, 300, 300, 0, 0, 300}));
+
+TEST(PropinaTexto, SoloDigitosUnPuntoYDosDecimales) {
+    EXPECT_EQ(ModalPropinaMesa::filtrarValor(u"12.345"_s), u"12.34"_s);
+    EXPECT_EQ(ModalPropinaMesa::filtrarValor(u"x12"_s), QString());
+    EXPECT_EQ(ModalPropinaMesa::filtrarValor(u"15."_s), u"15."_s);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/auth/auth_widgets.h"
+#include "presentation/screens/auth/pin_linea_estado.h"
 #include "presentation/widgets/pin_keypad.h"
 
 using namespace Qt::StringLiterals;
@@ -43,15 +44,7 @@ ConfigurarPinScreen::ConfigurarPinScreen(ProfileProvider& profile, ActiveEmplead
     v->addWidget(texto_);
     puntos_ = new PinDots(column);
     v->addWidget(puntos_, 0, Qt::AlignHCenter);
-    linea_ = new QStackedWidget(column);
-    linea_->setFixedHeight(40);
-    lineaError_ = AuthWidgets::texto(QString(), linea_);
-    lineaError_->setObjectName(u"errorPin"_s);
-    lineaError_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AuthWidgets::color(Tono::error))));
-    linea_->addWidget(lineaError_);
-    auto* spin = new QWidget(linea_);
-    (new QVBoxLayout(spin))->addWidget(AuthWidgets::spinner(spin, 22), 0, Qt::AlignCenter);
-    linea_->addWidget(spin);
+    linea_ = new PinLineaEstado(40, column);
     v->addWidget(linea_);
     teclado_ = new PinKeypad(column);
     v->addWidget(teclado_, 0, Qt::AlignHCenter);
@@ -98,8 +91,7 @@ void ConfigurarPinScreen::render() {
                                  : u"¡Bienvenido a "_s + nombreNegocio() +
                                        u"! Crea un PIN de 6 dígitos para acceder al POS a diario."_s);
     puntos_->setFilled(digitos_.size());
-    linea_->setCurrentIndex(guardando_ ? 1 : 0);
-    lineaError_->setText(error_.value_or(QString()));
+    linea_->mostrar(guardando_, error_.value_or(QString()));
     cerrar_->setEnabled(!guardando_);
 }
 

@@ -12,6 +12,7 @@
 class ActiveEmpleadoProvider;
 class EmpleadosRepository;
 class PinDots;
+class PinLineaEstado;
 class PinKeypad;
 class ProfileProvider;
 class QLabel;
@@ -67,8 +68,7 @@ private:
     QLabel* titulo_;
     QLabel* texto_;
     PinDots* puntos_;
-    QStackedWidget* linea_;
-    QLabel* lineaError_;
+    PinLineaEstado* linea_;
     PinKeypad* teclado_;
     QPushButton* cerrar_;
 };

@@ -21,6 +21,7 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/auth/auth_widgets.h"
+#include "presentation/screens/auth/pin_linea_estado.h"
 #include "presentation/widgets/pin_keypad.h"
 
 using namespace Qt::StringLiterals;
@@ -102,16 +103,7 @@ PinLoginScreen::PinLoginScreen(ProfileProvider& profile, ActiveEmpleadoProvider&
 
     puntos_ = new PinDots(column);
     v->addWidget(puntos_, 0, Qt::AlignHCenter);
-    linea_ = new QStackedWidget(column);
-    linea_->setFixedHeight(36);
-    lineaError_ = AuthWidgets::texto(QString(), linea_);
-    lineaError_->setObjectName(u"errorPin"_s);
-    lineaError_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AuthWidgets::color(Tono::error))));
-    linea_->addWidget(lineaError_);
-    auto* spinBox = new QWidget(linea_);
-    auto* sl = new QVBoxLayout(spinBox);
-    sl->addWidget(AuthWidgets::spinner(spinBox, 22), 0, Qt::AlignCenter);
-    linea_->addWidget(spinBox);
+    linea_ = new PinLineaEstado(36, column);
     v->addWidget(linea_);
 
     superAdmin_ = AuthWidgets::boton(u"Ingresar como Super Admin"_s, Tono::primario, column);
@@ -179,8 +171,7 @@ void PinLoginScreen::render() {
     cajaTurno_->setVisible(motivo.has_value() && !bloqueado);
     if (motivo) turno_->setText(u"Fuera de turno: "_s + *motivo);
     puntos_->setFilled(digitos_.size());
-    linea_->setCurrentIndex(busy_ ? 1 : 0);
-    lineaError_->setText(error_ && !bloqueado ? *error_ : QString());
+    linea_->mostrar(busy_, error_ && !bloqueado ? *error_ : QString());
     superAdmin_->setVisible(perfil && perfil->rol == UserRole::superAdmin);
     superAdmin_->setEnabled(!busy_);
     teclado_->setDigitsDimmed(bloqueado);

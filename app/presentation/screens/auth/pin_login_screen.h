@@ -14,6 +14,7 @@
 class ActiveEmpleadoProvider;
 class DevicePreferences;
 class PinDots;
+class PinLineaEstado;
 class PinKeypad;
 class PinLockoutProvider;
 class ProfileProvider;
@@ -78,8 +79,7 @@ private:
     QWidget* cajaTurno_;
     QLabel* turno_;
     PinDots* puntos_;
-    QStackedWidget* linea_;
-    QLabel* lineaError_;
+    PinLineaEstado* linea_;
     QPushButton* superAdmin_;
     PinKeypad* teclado_;
     QPushButton* desvincular_;

@@ -21,7 +21,7 @@
 #include "presentation/screens/pedidos/widgets/agenda/reservacion_card.h"
 #include "presentation/screens/pedidos/widgets/modals/reservacion_modals.h"
 #include "presentation/screens/pedidos/widgets/modals/sentar_comensal_modal.h"
-#include "presentation/screens/shell/shell_routes.h"
+#include "presentation/screens/pedidos/pedido_detalle_screen.h"
 #include "presentation/utils/whatsapp_contexto.h"
 
 using namespace Qt::StringLiterals;
@@ -101,8 +101,8 @@ void PedidosAgendaView::resizeEvent(QResizeEvent* event) {
     if ((width() >= kAnchoEscritorio) != escritorio_) render();
 }
 
-void PedidosAgendaView::abrirPedido(const Venta&) {
-    Navigator::navigatorKey()->push(ShellRoutes::create(u"PedidoDetalleScreen"_s));
+void PedidosAgendaView::abrirPedido(const Venta& v) {
+    Navigator::navigatorKey()->push(new PedidoDetalleScreen(c_, v.idVenta));
 }
 
 QWidget* PedidosAgendaView::columnaCalendario(bool conResumen) {

@@ -19,6 +19,7 @@
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/screens/pos/widgets/mesas/sin_mesas_libres.h"
 #include "presentation/utils/devolucion_caja.h"
+#include "presentation/widgets/pos/identificar_cliente/modal_identificar_cliente.h"
 #include "presentation/widgets/floating_messages.h"
 
 using namespace Qt::StringLiterals;
@@ -214,9 +215,15 @@ QCoro::Task<> desasignarPedidoDeMesa(MesaOcupadaModalSheet* hojaMesa, AppContain
         if (!hoja || !si) co_return;
         cliente = {venta.idCliente, nombre, telefono};
     } else {
-        // Identifying the customer needs the customer dialog; without a name or a phone the order stays.
-        FloatingMessages::warning(u"Identifica al cliente del pedido antes de desasignar la mesa."_s);
-        co_return;
+        ModalIdentificarCliente::Opciones opciones;
+        opciones.actualizarCartProvider = false;
+        opciones.titulo = u"Identificar Pedido ("_s + mesa.nombre + u")"_s;
+        opciones.subtitulo =
+            u"Para desasignar la mesa y mantener el pedido activo en el Centro de Pedidos, identifica al cliente:"_s;
+        opciones.textoBotonConfirmar = u"Confirmar y Desasignar"_s;
+        const std::optional<ClienteIdentificadoResult> r = co_await ModalIdentificarCliente::show(hojaMesa, c, opciones);
+        if (!hoja || !r) co_return;
+        cliente = {r->idCliente, r->nombre, r->telefono};
     }
     try {
         co_await c.get<PedidosProvider>().transferirVentaMesa(venta.idVenta, std::nullopt, cliente.id, cliente.nombre,

@@ -9,7 +9,7 @@
 #include "presentation/screens/pos/selector_mesas_page.h"
 #include "presentation/screens/pos/widgets/mesas/mesa_ocupada_modal_sheet.h"
 #include "presentation/screens/pos/widgets/mesas/ocupacion_mesa.h"
-#include "presentation/screens/shell/shell_routes.h"
+#include "presentation/screens/pedidos/pedido_detalle_screen.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,5 +33,5 @@ QCoro::Task<> MesaOcupadaModal::mostrarResumenMesaOcupada(SelectorMesasPage* pag
         page->cerrarCon(*resultado);
         co_return;
     }
-    if (detalle) Navigator::navigatorKey()->push(ShellRoutes::create(u"PedidoDetalleScreen"_s));
+    if (detalle) Navigator::navigatorKey()->push(new PedidoDetalleScreen(container, *detalle));
 }

@@ -34,6 +34,9 @@ public:
     void cerrarYDevolver(QVariant resultado);
     void cerrar() { finish(0); }
     QCoro::Task<> recargarVenta();
+    // As a dialog it takes up to 520 by 650; its lines scroll inside.
+    QSize sizeHint() const override { return {520, 650}; }
+    QSize minimumSizeHint() const override { return {320, 420}; }
 
 private:
     void render();

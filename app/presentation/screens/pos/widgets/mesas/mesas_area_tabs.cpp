@@ -102,8 +102,7 @@ QCoro::Task<> AreaTabs::mostrarOpcionesArea(QString idArea, QString nombre) {
     const std::optional<int> elegido = co_await hoja.mostrar(this);
     if (!self || !elegido) co_return;
     if (*elegido == 0) {
-        const DialogoTextoMesa::Config config{.titulo = u"Renombrar Área"_s, .inicial = nombre,
-                                              .confirmar = u"Guardar"_s};
+        const DialogoTextoMesa::Config config{.titulo = u"Renombrar Área"_s, .inicial = nombre, .confirmar = u"Guardar"_s};
         const std::optional<QString> nuevo = co_await DialogoTextoMesa::pedir(this, config);
         if (!self || !nuevo || *nuevo == nombre) co_return;
         co_await tareas_plano::sinAviso(mesas_.renameArea(idArea, *nuevo), u"[AreaTabs] No se renombró el área: "_s);

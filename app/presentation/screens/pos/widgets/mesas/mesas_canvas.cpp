@@ -213,7 +213,6 @@ double MesasCanvas::margen() const { return mesas_.state().isAdminMode ? kMargen
 QPointF MesasCanvas::centroDeVistaEnPlano() const { return aPlano(QPointF(width() / 2.0, height() / 2.0)); }
 
 void MesasCanvas::setVista(const QTransform& v) {
-    centrado_.reset();
     const double s = std::clamp(std::max(std::abs(v.m11()), std::abs(v.m22())), kZoomMin, kZoomMax);
     auto limitar = [&](double t, double lado) {
         // The view may leave the plan by at most the margin on each side.
@@ -224,6 +223,7 @@ void MesasCanvas::setVista(const QTransform& v) {
     };
     const QTransform nueva(s, 0, 0, s, limitar(v.dx(), width()), limitar(v.dy(), height()));
     if (nueva == vista_) return;
+    centrado_.reset();
     vista_ = nueva;
     alCambiarVista();
     update();

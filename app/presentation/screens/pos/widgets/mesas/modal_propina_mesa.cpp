@@ -28,6 +28,7 @@
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/screens/pos/widgets/mesas/tareas_plano.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/flow_layout.h"
 
 using namespace Qt::StringLiterals;
 
@@ -138,9 +139,8 @@ ModalPropinaMesa::ModalPropinaMesa(AppContainer& container, Venta venta, QWidget
     });
     col->addWidget(campo_);
     rapidos_ = new QWidget(this);
-    new QHBoxLayout(rapidos_);
+    new FlowLayout(rapidos_, 6, 6);
     rapidos_->layout()->setContentsMargins(0, 0, 0, 0);
-    rapidos_->layout()->setSpacing(6);
     col->addWidget(rapidos_);
 
     notaMesero_ = new QLabel(this);
@@ -237,7 +237,7 @@ ModalPropinaMesa::ModalPropinaMesa(AppContainer& container, Venta venta, QWidget
 void ModalPropinaMesa::setTipo(Tipo tipo) {
     if (tipo != tipo_) Haptics::selection();
     tipo_ = tipo;
-    auto* fila = static_cast<QHBoxLayout*>(rapidos_->layout());
+    QLayout* fila = rapidos_->layout();
     while (QLayoutItem* item = fila->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
@@ -254,7 +254,6 @@ void ModalPropinaMesa::setTipo(Tipo tipo) {
         });
         fila->addWidget(b);
     }
-    fila->addStretch(1);
     render();
 }
 
@@ -299,7 +298,8 @@ QCoro::Task<> ModalPropinaMesa::guardar(double propina) {
 QCoro::Task<std::optional<Venta>> ModalPropinaMesa::show(QWidget* context, AppContainer& container, Venta venta) {
     auto* modal = new ModalPropinaMesa(container, std::move(venta));
     QPointer<ModalPropinaMesa> vivo(modal);
-    const AdaptiveOptions opciones{.dialogMaxWidth = 480};
+    AdaptiveOptions opciones;
+    opciones.dialogMaxWidth = 480;
     co_await presentAdaptive(context, modal, opciones);
     if (!vivo) co_return std::nullopt;
     co_return vivo->resultado();
