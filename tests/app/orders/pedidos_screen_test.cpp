@@ -444,6 +444,22 @@ TEST(PedidosPantalla, EditarConservaPropinaDescuentoPesoYLineas) {
     EXPECT_DOUBLE_EQ(lineas[0].toObject().value(u"peso_gramos"_s).toDouble(), 500);
     EXPECT_DOUBLE_EQ(lineas[1].toObject().value(u"subtotal"_s).toDouble(), 50);
     cart.clear();
+
+    // The card's "Editar" takes the same path: the saved order comes back whole.
+    Navigator* nav = Navigator::navigatorKey();
+    nav->push(ShellRoutes::create(u"PedidosScreen"_s));
+    auto* pantalla = qobject_cast<PedidosScreen*>(nav->top());
+    ASSERT_NE(pantalla, nullptr);
+    PedidosListBody* body = pantalla->lista()->body();
+    ASSERT_TRUE(waitUntil([&] { return fila(body, id) >= 0; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(tocarAccion(body, id, u"Editar"_s));
+    ASSERT_TRUE(waitUntil([&] { return cart.state().editingVentaId == id; }));
+    EXPECT_FALSE(nav->canPop());
+    ASSERT_EQ(cart.values().size(), 2);
+    EXPECT_EQ(cart.values()[0].pesoGramos, std::optional<double>(500));
+    EXPECT_DOUBLE_EQ(cart.propina(), 20);
+    EXPECT_DOUBLE_EQ(cart.total(), 150);
+    cart.clear();
     be.exec(u"delete from productos where id = $1::uuid"_s, {queso});
 }
 
