@@ -37,20 +37,28 @@ begin
   if tg_op <> 'DELETE' and not interno.es_superadmin() then
     foreach v_arg in array coalesce(tg_argv, '{}') loop
       v_col := split_part(v_arg, ':', 1);
-      -- Each distinct (reference, business) the statement sets; an update's unchanged ones are not checked again.
+      -- Each distinct (reference, business) the statement sets. An update's value that
+      -- an old row of the same business already held was checked when it was written.
       if tg_op = 'INSERT' then
-        v_sql := format('select distinct _fila.%1$I::text as valor, %2$s as negocio from nuevas _fila '
+        v_sql := format('select distinct _fila.%1$I::text as valor, %2$s as negocio, '
+                        'to_jsonb(_fila)->>''id_flotilla'' as flotilla from nuevas _fila '
                         'where _fila.%1$I is not null',
                         v_col, v_negocio_expr);
       else
-        v_sql := format('select distinct _fila.%1$I::text as valor, %2$s as negocio '
-                        'from (select row_number() over () as _i, _n.* from nuevas _n) _fila '
-                        'join (select row_number() over () as _i, _v.%1$I from viejas _v) _antes on _antes._i = _fila._i '
-                        'where _fila.%1$I is not null and _fila.%1$I is distinct from _antes.%1$I',
+        v_sql := format('select _x.valor, _x.negocio, _x.flotilla from '
+                        '(select distinct _fila.%1$I::text as valor, %2$s as negocio, '
+                        'to_jsonb(_fila)->>''id_flotilla'' as flotilla from nuevas _fila '
+                        'where _fila.%1$I is not null) _x '
+                        'where not exists (select 1 from (select distinct _fila.%1$I::text as valor, '
+                        'coalesce((%2$s)::text, '''') as negocio from viejas _fila) _y '
+                        'where _y.valor = _x.valor and _y.negocio = coalesce(_x.negocio::text, ''''))',
                         v_col, v_negocio_expr);
       end if;
       for r in execute v_sql loop
-        if r.negocio is null or not interno.pertenece(split_part(v_arg, ':', 2), r.valor::uuid, r.negocio) then
+        -- A fleet's errand (no business) references rows of its fleet.
+        if (r.negocio is null and not interno.de_la_flotilla(split_part(v_arg, ':', 2), r.valor::uuid,
+                                                            interno.uuid_o_nulo(r.flotilla)))
+           or (r.negocio is not null and not interno.pertenece(split_part(v_arg, ':', 2), r.valor::uuid, r.negocio)) then
           raise exception 'El registro indicado en % no pertenece a este negocio.', v_col using errcode = '42501';
         end if;
       end loop;

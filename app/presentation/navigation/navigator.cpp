@@ -135,7 +135,10 @@ bool Navigator::pop(QVariant result) {
 }
 
 bool Navigator::popPage(QWidget* page, QVariant result) {
-    if (pages_.size() <= 1 || pages_.last().widget != page) return false;
+    if (pages_.size() <= 1 || pages_.last().widget != page) {
+        emit pageCloseRequested(page);
+        return false;
+    }
     return pop(std::move(result));
 }
 

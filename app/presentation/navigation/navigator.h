@@ -39,7 +39,9 @@ public:
     QCoro::Task<QVariant> pushForResult(QWidget* page);
     // Removes the top page (never the first route); false when there is none.
     bool pop(QVariant result = {});
-    // Removes `page` when it is on top (a page closing itself).
+    // Removes `page` when it is on top (a page closing itself). A page that is not
+    // on top (one shown inside a layout's own content area) is announced through
+    // pageCloseRequested, so whoever shows it closes it.
     bool popPage(QWidget* page, QVariant result = {});
     // Closes every dialog and sheet and every page above the first route.
     void popToFirst();
@@ -60,6 +62,7 @@ public:
 
 signals:
     void changed();
+    void pageCloseRequested(QWidget* page);
 
 private:
     explicit Navigator(QObject* parent = nullptr);

@@ -5,6 +5,11 @@
 #include "cobalu_paths.h"
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include "presentation/navigation/navigator.h"
+#include "presentation/screens/caja/dialogo_imprimir_informe.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -261,6 +266,42 @@ TEST_F(InformeCorte, TheSheetBuildsItsBytesOnceAndSavesToDownloads) {
     await(hoja.ejecutarAccion(InformeCorteCajaDialog::Accion::guardar));
     EXPECT_EQ(hoja.documentosGenerados(), 1);
     EXPECT_EQ(hoja.findChild<QPushButton*>(u"imprimir"_s)->isEnabled(), true);
+}
+
+// "Imprimir / Ver Informe PDF" on a computer without printers: the preview, the
+// notice and "Guardar PDF", which saves the report as the save button does.
+TEST_F(InformeCorte, PrintingWithoutPrintersOffersToSaveThePdf) {
+    InformeCorteCajaDialog hoja(reporte(), nullptr);
+    hoja.show();
+    hoja.findChild<QPushButton*>(u"imprimir"_s)->click();
+    DialogoImprimirInforme* impresion = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QDialog* d : Navigator::navigatorKey()->openDialogs())
+            if (auto* i = qobject_cast<DialogoImprimirInforme*>(d)) impresion = i;
+        return impresion != nullptr;
+    }));
+    ASSERT_NE(impresion->aviso(), nullptr);
+    EXPECT_EQ(impresion->aviso()->text(), DialogoImprimirInforme::kSinImpresoras);
+    EXPECT_EQ(impresion->botonImprimir(), nullptr);
+    auto* vista = impresion->findChild<QLabel*>(u"vistaPreviaPdf"_s);
+    ASSERT_NE(vista, nullptr);
+    EXPECT_FALSE(vista->pixmap().isNull());
+    testing_support::grabToPng(impresion, u"informe_corte_sin_impresora"_s);
+    impresion->botonGuardar()->click();
+    ASSERT_TRUE(waitUntil([&] { return !hoja.ultimoGuardado().isEmpty() && !hoja.ocupado(); }));
+    EXPECT_TRUE(hoja.ultimoGuardado().endsWith(u".pdf"_s));
+}
+
+// With printers installed the default one is chosen and no save is offered.
+TEST_F(InformeCorte, ThePrintDialogChoosesTheDefaultPrinter) {
+    const QByteArray pdf = await(CorteCajaPdfService::generateCortePdfBytes(reporte(), negocio()));
+    DialogoImprimirInforme d(pdf, u"Corte_T-ABCDE_Caja.pdf"_s,
+                             {PdfPrinting::Printer{u"Oficina"_s}, PdfPrinting::Printer{u"Caja"_s, {}, {}, true}});
+    EXPECT_EQ(d.aviso(), nullptr);
+    EXPECT_EQ(d.botonGuardar(), nullptr);
+    ASSERT_NE(d.selectorImpresora(), nullptr);
+    EXPECT_EQ(d.selectorImpresora()->currentData().toString(), u"Caja"_s);
+    EXPECT_FALSE(DialogoImprimirInforme::primeraPagina(pdf, 200).isNull());
 }
 
 }  // namespace

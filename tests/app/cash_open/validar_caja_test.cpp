@@ -13,6 +13,12 @@
 #include "presentation/screens/caja/apertura_teclado_grid.h"
 #include "presentation/screens/caja/dialogo_seleccion_caja_cobro.h"
 #include "presentation/screens/caja/validar_caja_para_cobro.h"
+#include "presentation/screens/cobro/cobro_dialog.h"
+#include "presentation/screens/pos/tablet_layout.h"
+#include "presentation/screens/shell/shell_binder.h"
+#include "presentation/screens/shell/shell_sources.h"
+#include "backend_fixture.h"
+#include "domain/entities/mesa_action.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -154,4 +160,45 @@ TEST(DialogoSeleccionCajaCobro, ListaLasCajasAbiertasYEligeLaQueCobra) {
     EXPECT_FALSE(*r2);
     EXPECT_EQ(cortes.corteOperativo()->idCorte, idAna);
     Q_UNUSED(idOtro);
+}
+
+namespace {
+
+QCoro::Task<> cobrarMesa(TabletLayout* layout, QVariant seleccion, bool* listo) {
+    co_await layout->aplicarSeleccionMesa(std::move(seleccion));
+    *listo = true;
+}
+
+}  // namespace
+
+// "COBRAR" on an occupied table of the wide layout checks the register before
+// the charge opens: a cashier without her own register is asked to open it.
+TEST(ValidarCajaParaCobro, ElCobroDeMesaDelDiseñoAnchoPasaPorLaCaja) {
+    DemoApp app;
+    ASSERT_TRUE(app.entrar(ui_test::kDemoCajero, u"333333"_s));
+    ASSERT_TRUE(app.reiniciarCajas(u"333333"_s));
+    ShellSources sources;
+    ShellBinder binder(app.container(), sources);
+    auto* layout = new TabletLayout(app.container(), sources, &app.app.prefs(), {});
+    layout->resize(1280, 800);
+    layout->show();
+    MesaAction accion;
+    accion.mesa.id = u"mesa-1"_s;
+    accion.mesa.nombre = u"Mesa 1"_s;
+    Venta venta;
+    venta.idVenta = testing_support::BackendFixture::newUuid();
+    venta.folio = u"M-1"_s;
+    venta.total = 120;
+    accion.venta = venta;
+    accion.action = QString::fromLatin1(MesaAction::kCobrar);
+    bool listo = false;
+    (void)cobrarMesa(layout, QVariant::fromValue(accion), &listo);
+    QDialog* d = cash_open::esperarDialogo();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), u"Caja cerrada"_s);
+    ASSERT_TRUE(ui_test::clickButton(d, u"Cancelar"_s));
+    ASSERT_TRUE(waitUntil([&] { return listo; }));
+    for (QDialog* abierto : Navigator::navigatorKey()->openDialogs())
+        EXPECT_EQ(qobject_cast<CobroDialog*>(abierto), nullptr) << "se abrió el cobro sin caja";
+    delete layout;
 }

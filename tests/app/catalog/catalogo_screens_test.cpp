@@ -24,8 +24,13 @@
 #include "presentation/screens/catalogo/producto_form_screen.h"
 #include "presentation/screens/catalogo/producto_preview_sheet.h"
 #include "presentation/screens/shell/shell_routes.h"
+#include "presentation/screens/catalogo/producto_list_delegate.h"
+#include "presentation/widgets/cobalu_cached_image.h"
+#include "core/services/image_cache_service.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QFile>
+#include <QtWidgets/QToolButton>
 #include <QtCore/QJsonObject>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -475,3 +480,137 @@ TEST_F(CatalogoScreensTest, DrawerRouteOpensTheListAndTheListPushesTheForm) {
     nav->attach(nullptr);
     ShellRoutes::setContainer(nullptr);
 }
+
+namespace {
+
+// A picture of one colour, stored in the object storage; its public address.
+QString subirColor(R2StorageService& storage, const QString& carpeta, QColor color) {
+    QImage img(120, 120, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return await(storage.uploadBytes(png, u"image/png"_s, carpeta + u"/foto.png"_s));
+}
+
+bool pareceColor(QRgb pixel, QColor color) {
+    return qAbs(qRed(pixel) - color.red()) < 12 && qAbs(qGreen(pixel) - color.green()) < 12 &&
+           qAbs(qBlue(pixel) - color.blue()) < 12;
+}
+
+// The stored picture laid over a thumbnail: shown from the device's copy.
+bool muestraImagen(QWidget* raiz) {
+    for (CobaluCachedImage* i : raiz->findChildren<CobaluCachedImage*>(u"imagenGuardada"_s))
+        if (i->isVisible() && i->source() == CobaluCachedImage::Source::localFile) return true;
+    return false;
+}
+
+class CatalogoImagenesTest : public CatalogoScreensTest {
+protected:
+    void SetUp() override {
+        CatalogoScreensTest::SetUp();
+        fotoProducto = subirColor(*storage, u"productos"_s, kNaranja);
+        fotoCategoria = subirColor(*storage, u"categorias"_s, kVerde);
+        pastor = be->queryOne(u"select id::text as id from productos where nombre = 'Taco al pastor' and id_negocio = $1::uuid"_s,
+                              {negocio}).value(u"id"_s).toString();
+        be->exec(u"update productos set imagen_url = $1 where id = $2::uuid"_s, {fotoProducto, pastor});
+        be->exec(u"update categorias set imagen_url = $1 where id_categoria = $2::uuid"_s, {fotoCategoria, tacos});
+        // The device's copies, as the catalogue's background sync leaves them.
+        ASSERT_TRUE(await(ImageCacheService::instance().downloadAndCacheImage(fotoProducto)));
+        ASSERT_TRUE(await(ImageCacheService::instance().downloadAndCacheImage(fotoCategoria)));
+        await(catalogo->cargarCatalogo(negocio));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return catalogo->tareasEnCurso() == 0; }));
+        waitRevalidaciones(*repo);
+        for (const Producto& p : catalogo->productos())
+            if (p.id == pastor) producto = p;
+        ASSERT_TRUE(producto && producto->imagenUrl == fotoProducto);
+    }
+
+    static inline const QColor kNaranja{240, 120, 20};
+    static inline const QColor kVerde{20, 160, 80};
+    QString fotoProducto, fotoCategoria, pastor;
+    std::optional<Producto> producto;
+};
+
+TEST_F(CatalogoImagenesTest, TheStoredPicturesShowInTheFiveCataloguePlaces) {
+    for (const QSize tam : {QSize(390, 844), QSize(1280, 800)}) {
+        const QString sufijo = QString::number(tam.width());
+        SCOPED_TRACE(sufijo.toStdString());
+        // 1. The list row's thumbnail.
+        CatalogoListaScreen lista(*catalogo, *modificadores, negocio);
+        lista.resize(tam);
+        lista.show();
+        testing_support::pump(std::chrono::milliseconds(80));
+        auto* filas = lista.findChild<QListWidget*>(u"listaProductos"_s);
+        QListWidgetItem* fila = nullptr;
+        for (int i = 0; i < filas->count(); ++i)
+            if (filas->item(i)->data(ProductoListDelegate::idProducto).toString() == pastor) fila = filas->item(i);
+        ASSERT_NE(fila, nullptr);
+        filas->scrollToItem(fila);
+        testing_support::pump(std::chrono::milliseconds(30));
+        const QRect r = filas->visualItemRect(fila);
+        const QImage pintado = filas->viewport()->grab().toImage();
+        EXPECT_TRUE(pareceColor(pintado.pixel(r.left() + 10 + 24, r.center().y()), kNaranja));
+        testing_support::grabToPng(&lista, u"catalogo_imagenes_lista_"_s + sufijo);
+
+        // 2. The category card.
+        lista.setTab(2);
+        testing_support::pump(std::chrono::milliseconds(80));
+        EXPECT_TRUE(muestraImagen(&lista));
+        testing_support::grabToPng(&lista, u"catalogo_imagenes_categorias_"_s + sufijo);
+
+        // 3. The product form's image tile, and 5. the preview.
+        ProductoFormProvider form(*repo, *storage);
+        form.loadProducto(*producto);
+        ProductoFormScreen pantalla(form, *catalogo, *modificadores, true, negocio);
+        pantalla.resize(tam);
+        pantalla.show();
+        testing_support::pump(std::chrono::milliseconds(80));
+        EXPECT_TRUE(muestraImagen(pantalla.findChild<QToolButton*>(u"imagen"_s)));
+        testing_support::grabToPng(&pantalla, u"catalogo_imagenes_formulario_"_s + sufijo);
+        ProductoPreviewSheet vista(form, *modificadores);
+        vista.resize(qMin(tam.width(), 560), 700);
+        vista.show();
+        testing_support::pump(std::chrono::milliseconds(80));
+        EXPECT_TRUE(muestraImagen(&vista));
+        testing_support::grabToPng(&vista, u"catalogo_imagenes_vista_previa_"_s + sufijo);
+
+        // 4. The category sheet's image area.
+        std::optional<Categoria> categoria;
+        for (const Categoria& c : catalogo->categorias())
+            if (c.idCategoria == tacos) categoria = c;
+        ASSERT_TRUE(categoria);
+        CategoriaSheet hoja(*catalogo, *storage, negocio, categoria);
+        hoja.resize(qMin(tam.width(), 560), 640);
+        hoja.show();
+        testing_support::pump(std::chrono::milliseconds(80));
+        EXPECT_TRUE(muestraImagen(&hoja));
+        testing_support::grabToPng(&hoja, u"catalogo_imagenes_categoria_"_s + sufijo);
+        // "Quitar imagen" leaves the placeholder.
+        hoja.quitarImagen();
+        EXPECT_FALSE(muestraImagen(&hoja));
+    }
+}
+
+// The sheet closed while its picture uploads: the category is still saved, with it.
+TEST_F(CatalogoImagenesTest, ClosingTheCategorySheetDuringItsUploadKeepsTheSave) {
+    QImage img(40, 40, QImage::Format_RGB32);
+    img.fill(kVerde);
+    const QString ruta = dirs.path() + u"/postre.jpg"_s;
+    ASSERT_TRUE(img.save(ruta, "JPEG"));
+    auto* hoja = new CategoriaSheet(*catalogo, *storage, negocio, std::nullopt);
+    hoja->setNombre(u"Postres al vuelo"_s);
+    hoja->setImagenSeleccionada(ruta);
+    hoja->guardar();  // suspended at the upload
+    delete hoja;
+    QJsonObject fila;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        fila = be->queryOne(u"select imagen_url from categorias where id_negocio = $1::uuid and nombre = 'Postres al vuelo'"_s,
+                            {negocio});
+        return !fila.isEmpty();
+    }, std::chrono::seconds(10)));
+    EXPECT_TRUE(fila.value(u"imagen_url"_s).toString().contains(u"/categorias/"_s));
+}
+
+}  // namespace

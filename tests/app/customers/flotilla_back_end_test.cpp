@@ -141,22 +141,17 @@ TEST_F(FlotillaBackEnd, TheManagerSwitchesAccessOfHisCouriersOnly) {
     ASSERT_EQ(filas.size(), 1);
     EXPECT_EQ(filas.first()[u"profiles"_s][u"display_name"_s].toString(), u"Memo"_s);
 
-    await(a.client->from(u"repartidores"_s)
-              .update(QJsonObject{{u"estado_aprobacion"_s, u"suspendido"_s}, {u"motivo_desconexion"_s, u"Accidente"_s}})
-              .eq(u"id"_s, suyo)
-              .execute());
-    EXPECT_EQ(be->queryOne(u"select estado_aprobacion from public.repartidores where id = $1"_s, {suyo})
-                  .value(u"estado_aprobacion"_s)
-                  .toString(),
-              u"suspendido"_s);
-    await(a.client->from(u"repartidores"_s)
-              .update(QJsonObject{{u"estado_aprobacion"_s, u"suspendido"_s}})
-              .eq(u"id"_s, ajeno)
-              .execute());
-    EXPECT_EQ(be->queryOne(u"select estado_aprobacion from public.repartidores where id = $1"_s, {ajeno})
-                  .value(u"estado_aprobacion"_s)
-                  .toString(),
-              u"aprobado"_s);
+    auto suspender = [&](const QString& id) {
+        await(a.client->from(u"repartidores"_s)
+                  .update(QJsonObject{{u"estado_aprobacion"_s, u"suspendido"_s}, {u"motivo_desconexion"_s, u"Accidente"_s}})
+                  .eq(u"id"_s, id)
+                  .execute());
+        return be->queryOne(u"select estado_aprobacion from public.repartidores where id = $1"_s, {id})
+            .value(u"estado_aprobacion"_s)
+            .toString();
+    };
+    EXPECT_EQ(suspender(suyo), u"suspendido"_s);
+    EXPECT_EQ(suspender(ajeno), u"aprobado"_s);  // another fleet's courier is out of reach
     // Only the access columns: moving a courier to another fleet is refused.
     EXPECT_NE(codigo([&] {
                   await(a.client->from(u"repartidores"_s)

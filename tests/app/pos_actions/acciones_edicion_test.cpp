@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -40,8 +41,26 @@ protected:
         return venta;
     }
 
+    // The acting cashier's own register, open while it lives.
+    struct CajaPropia {
+        QString corte = BackendFixture::newUuid();
+        explicit CajaPropia(World* w) {
+            BackendFixture::instance().exec(
+                u"insert into cortes_caja(id_corte, id_negocio, id_usuario, fondo_inicial, estado) "
+                "values ($1::uuid, $2::uuid, $3, 100, 'abierta')"_s,
+                {corte, ui_test::kDemoNegocio, ui_test::kDemoCajero});
+            auto& cortes = w->container().get<CortesCajaProvider>();
+            EXPECT_TRUE(waitUntil([&] { return cortes.cortePropio().has_value(); }, std::chrono::seconds(10)));
+        }
+        ~CajaPropia() {
+            BackendFixture::instance().exec(
+                u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() where id_corte = $1::uuid"_s, {corte});
+        }
+    };
+
     // A paid order of one unit gets a second one: the difference is charged again.
-    void agregarAPagada(bool abreCobro, const QString& sufijo) {
+    // `respuesta`: the button that answers a register dialog, when one shows.
+    void agregarAPagada(bool abreCobro, const QString& sufijo, const QString& respuesta = {}) {
         auto& be = BackendFixture::instance();
         const Venta pagada = world()->crearPedido(pos_actions::kRefresco, 1);
         be.exec(u"update ventas set estado_venta = 'Pagada', monto_pagado = total where id_venta = $1::uuid"_s,
@@ -57,7 +76,18 @@ protected:
             co_return;
         };
         AccionesVentaPos acciones(world()->container(), VariantePos::telefono, world()->posicion(), enlaces);
+        QString tituloCaja;
+        QTimer contestar;
+        if (!respuesta.isEmpty()) {
+            QObject::connect(&contestar, &QTimer::timeout, [&] {
+                for (QDialog* d : Navigator::navigatorKey()->openDialogs())
+                    if (d->isVisible() && ui_test::clickButton(d, respuesta)) tituloCaja = d->windowTitle();
+            });
+            contestar.start(50);
+        }
         ASSERT_TRUE(pos_actions::esperar(acciones.onSaveEdit(world()->posicion())));
+        contestar.stop();
+        if (!respuesta.isEmpty()) EXPECT_EQ(tituloCaja, u"Caja cerrada"_s);
         EXPECT_TRUE(waitUntil([] { return Navigator::navigatorKey()->openDialogs().isEmpty(); }));
         EXPECT_EQ(FloatingMessages::lastText(), u"Pedido "_s + pagada.folio + sufijo);
         EXPECT_EQ(cobros, abreCobro ? QStringList{pagada.folio} : QStringList{});
@@ -143,7 +173,18 @@ TEST_F(EditCashier, RemovalAsksPartialAuthorisationAndCancelKeepsTheEdit) {
 }
 
 TEST_F(EditCashier, AddingToAPaidOrderOpensItsChargeAtOnce) {
+    CajaPropia caja(world());
     agregarAPagada(true, u" editado · re-cobrar diferencia"_s);
+}
+
+// Without her own register the charge of the difference waits for one.
+TEST_F(EditCashier, TheChargeAfterTheEditChecksTheRegister) {
+    BackendFixture::instance().exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() where id_negocio = $1::uuid "
+                                    "and id_usuario = $2 and estado = 'abierta'"_s,
+                                    {ui_test::kDemoNegocio, ui_test::kDemoCajero});
+    auto& cortes = world()->container().get<CortesCajaProvider>();
+    ASSERT_TRUE(waitUntil([&] { return !cortes.cortePropio().has_value(); }, std::chrono::seconds(10)));
+    agregarAPagada(false, u" editado · re-cobrar diferencia"_s, u"Cancelar"_s);
 }
 
 // ---- an administrator ------------------------------------------------------------

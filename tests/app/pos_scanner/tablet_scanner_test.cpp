@@ -12,6 +12,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "core/di/app_container.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
 #include "domain/entities/mesa_action.h"
 #include "pos_wide_world.h"
 #include "presentation/navigation/navigator.h"
@@ -174,15 +175,18 @@ TEST(WideTableFlow, FloorPlanResultsOnTheTicket) {
         EXPECT_TRUE(Navigator::navigatorKey()->openDialogs().isEmpty()) << c.what;
     }
 
-    // Charging a table with an open sale opens the charge on that sale.
+    // Charging a table with an open sale checks the cashier's register first, then
+    // opens the charge on that sale; without her own register she is asked to open it.
     bool terminado = false;
     auto cobro = [](TabletLayout* l, QVariant r, bool* fin) -> QCoro::Task<> {
         co_await l->aplicarSeleccionMesa(std::move(r));
         *fin = true;
     };
+    const bool cajaPropia = w.app.container().get<CortesCajaProvider>().cortePropio().has_value();
     cobro(l, action("COBRAR", venta(), std::nullopt), &terminado);
     ASSERT_TRUE(testing_support::waitUntil([] { return !Navigator::navigatorKey()->openDialogs().isEmpty(); }));
-    EXPECT_EQ(Navigator::navigatorKey()->openDialogs().first()->objectName(), u"CobroDialog");
+    EXPECT_EQ(Navigator::navigatorKey()->openDialogs().first()->objectName(),
+              cajaPropia ? u"CobroDialog"_s : u"dialogoAbrirCaja"_s);
     EXPECT_FALSE(terminado);
     Navigator::navigatorKey()->openDialogs().first()->reject();
     EXPECT_TRUE(testing_support::waitUntil([&] { return terminado; }));

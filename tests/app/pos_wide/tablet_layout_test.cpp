@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QToolButton>
+
 #include <QtTest/QTest>
 #include <QCoro/QCoroTimer>
 #include <QtWidgets/QApplication>
@@ -278,6 +280,35 @@ TEST(PosWide, ContentStackHoldsOnePageAboveTheShell) {
     pump(std::chrono::milliseconds(20));
     EXPECT_FALSE(l->sidePanel().has_value());
     EXPECT_EQ(l->right(), l->cartPanel());
+}
+
+// Each page's own back action returns to the point of sale: the catalogue shown
+// in the content area and the cash cut pushed over the whole layout.
+TEST(PosWide, ContentPagesGoBackWithTheirOwnBackAction) {
+    World w(ui_test::kDemoAdmin);
+    TabletLayout* l = w.layout();
+    l->onRailSelect(u"catalog"_s);
+    pump(std::chrono::milliseconds(50));
+    ASSERT_EQ(l->contentKey(), u"catalog"_s);
+    auto* atras = l->contentPage()->findChild<QToolButton*>(u"primerBoton"_s);
+    ASSERT_NE(atras, nullptr);
+    ui_test::click(atras);
+    pump(std::chrono::milliseconds(20));
+    EXPECT_EQ(l->contentPage(), nullptr);
+    EXPECT_EQ(l->railSelection(), u"pos"_s);
+    EXPECT_EQ(l->rail()->selectedKey(), u"pos"_s);
+    EXPECT_EQ(l->middle(), l->findChild<TabletPosColumn*>());
+
+    l->onRailSelect(u"cash"_s);
+    pump(std::chrono::milliseconds(50));
+    ASSERT_EQ(Navigator::navigatorKey()->depth(), 2);
+    auto* cerrar = Navigator::navigatorKey()->top()->findChild<QPushButton*>(u"botonCerrarCorte"_s);
+    ASSERT_NE(cerrar, nullptr);
+    ui_test::click(cerrar);
+    pump(std::chrono::milliseconds(20));
+    EXPECT_EQ(Navigator::navigatorKey()->depth(), 1);
+    EXPECT_EQ(Navigator::navigatorKey()->top(), Navigator::navigatorKey()->firstRoute());
+    EXPECT_TRUE(l->isVisible());
 }
 
 // One signed-in world per test: each test runs in a process of its own, so no

@@ -148,3 +148,55 @@ TEST_F(AgendaPantalla, ElChipCambiaElEstatusSinTocarLaMesa) {
 }
 
 }  // namespace
+
+// The road's last stretch: a reservation for 13:00 today made on another device
+// reaches the open agenda live; seating it binds the ticket to its table and
+// customer, and the stored row and the live list read "sentada".
+TEST_F(AgendaPantalla, RecorridoReservaDeLasTreceLlegaEnVivoYSeSienta) {
+    ASSERT_TRUE(waitUntil([&] { return tarjeta() != nullptr; }));
+    auto& be = BackendFixture::instance();
+    const QString trece = BackendFixture::newUuid();
+    const QString cliente = u"Comensal "_s + trece.left(6);
+    const QDateTime hora(Clock::now().date(), QTime(13, 0), Qt::LocalTime);
+    be.exec(u"insert into reservaciones (id, id_negocio, nombre_cliente, telefono_cliente, fecha_hora, numero_personas) "
+            u"values ($1::uuid, $2::uuid, $3, '55 3333 4444', $4::timestamptz, 2)"_s,
+            {trece, ui_test::kDemoNegocio, cliente, hora.toUTC().toString(Qt::ISODate)});
+    auto suTarjeta = [&]() -> ReservacionCard* {
+        for (ReservacionCard* c : agenda->findChildren<ReservacionCard*>())
+            if (c->isVisible() && c->reservacion().id == trece) return c;
+        return nullptr;
+    };
+    const bool llego = waitUntil([&] { return suTarjeta() != nullptr; }, std::chrono::seconds(10));
+    if (!llego) be.exec(u"delete from reservaciones where id = $1::uuid"_s, {trece});
+    ASSERT_TRUE(llego);
+    EXPECT_EQ(suTarjeta()->reservacion().fechaHora.toLocalTime().time(), QTime(13, 0));
+    EXPECT_TRUE(ui_test::showsText(suTarjeta(), cliente));
+
+    ASSERT_TRUE(ui_test::clickButton(suTarjeta(), u"Sentar Comensal"_s));
+    BottomSheet* hoja = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto abiertas = Navigator::navigatorKey()->openSheets();
+        hoja = abiertas.isEmpty() ? nullptr : abiertas.last();
+        return hoja != nullptr;
+    }));
+    auto* primera = hoja->findChild<QPushButton*>(u"opcion_0"_s);
+    ASSERT_NE(primera, nullptr);
+    const QString mesa = primera->accessibleName();
+    primera->click();
+    CartProvider& cart = app.container().get<CartProvider>();
+    EXPECT_TRUE(waitUntil([&] {
+        return be.queryOne(u"select estatus from reservaciones where id = $1::uuid"_s, {trece})
+                   .value(u"estatus"_s).toString() == u"sentada"_s;
+    }, std::chrono::seconds(10)));
+    EXPECT_EQ(cart.state().mesa, std::optional<QString>(mesa));
+    EXPECT_EQ(cart.state().clienteNombre, std::optional<QString>(cliente));
+    EXPECT_TRUE(waitUntil([&] { return Navigator::navigatorKey()->depth() == 1; }));
+    // Seating closes the agenda for the ticket; the live list holds the row as seated.
+    EXPECT_TRUE(waitUntil([&] {
+        for (const Reservacion& r : reservas->reservaciones())
+            if (r.id == trece) return r.estatus == EstatusReservacion::sentada;
+        return false;
+    }, std::chrono::seconds(10)));
+    cart.clear();
+    be.exec(u"delete from reservaciones where id = $1::uuid"_s, {trece});
+}

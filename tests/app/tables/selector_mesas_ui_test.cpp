@@ -323,6 +323,89 @@ TEST_F(PlanoPantalla, EnModoEdicionArrastrarAZoomDosMueveLaMitadYGuardaUnaVez) {
     mesas->toggleAdminMode();
 }
 
+// The administrator's road over the demo business: the "Salón" laid out in the
+// top-left corner is re-centred once and stored; then an area of the road's own
+// gets a section and two tables, and one table is dragged: nothing is written
+// while the finger moves, the final place once it is lifted.
+TEST_F(PlanoPantalla, RecorridoDelAdministradorCentraElSalonYArmaUnArea) {
+    auto& be = BackendFixture::instance();
+    const QString nombreArea = u"Patio del recorrido"_s;
+    be.exec(u"delete from areas_mesas where nombre = $1 and id_negocio = $2::uuid"_s, {nombreArea, ui_test::kDemoNegocio});
+    auto posicion = [&](const QString& id) {
+        const QJsonObject f = be.queryOne(u"select pos_x::float8 as x, pos_y::float8 as y from mesas where id_mesa = $1::uuid"_s, {id});
+        return QPointF(f.value(u"x"_s).toDouble(), f.value(u"y"_s).toDouble());
+    };
+    const QPointF salonAntes = posicion(kMesa1);
+    abrir(ui_test::kDemoAdmin, {1280, 800});
+
+    // 1. The Salón: centred on the plan, in memory and in the back end, and only once.
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<Mesa> m = mesas->state().mesa(kMesa1);
+        return m && posicion(kMesa1) == QPointF(m->posX, m->posY) && m->posX > 600;
+    }, std::chrono::seconds(10)));
+    QRectF contenido;
+    for (const Mesa& m : mesas->state().mesasDelArea()) contenido |= QRectF(m.posX, m.posY, m.ancho, m.alto);
+    for (const SeccionArea& s : mesas->state().seccionesDelArea()) contenido |= QRectF(s.posX, s.posY, s.ancho, s.alto);
+    EXPECT_NEAR(contenido.center().x(), MesasProvider::kCentro, 20);
+    EXPECT_NEAR(contenido.center().y(), MesasProvider::kCentro, 20);
+    if (salonAntes.x() < 200) EXPECT_NE(posicion(kMesa1), salonAntes);
+    const QPointF centrada = posicion(kMesa1);
+    mesas->setArea(kTerraza);
+    mesas->setArea(kSalon);
+    testing_support::await(mesas->refresh());
+    pump(std::chrono::milliseconds(300));
+    EXPECT_EQ(posicion(kMesa1), centrada);
+
+    // 2. An area of its own with a section and two tables.
+    mesas->toggleAdminMode();
+    const AreaMesa area = testing_support::await(mesas->createArea(nombreArea));
+    ASSERT_FALSE(area.id.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return mesas->state().area(area.id).has_value(); }, std::chrono::seconds(10)));
+    mesas->setArea(area.id);
+    testing_support::await(mesas->createSeccion(SeccionArea::paleta().first(), u"Barra"_s, QPointF(2500, 2500)));
+    testing_support::await(mesas->createMesa(MesaForma::cuadrada, u"Patio 1"_s, QPointF(2300, 2300)));
+    testing_support::await(mesas->createMesa(MesaForma::redonda, u"Patio 2"_s, QPointF(2700, 2300)));
+    ASSERT_TRUE(waitUntil([&] {
+        return mesas->state().mesasDelArea().size() == 2 && mesas->state().seccionesDelArea().size() == 1;
+    }, std::chrono::seconds(10)));
+    EXPECT_EQ(be.queryOne(u"select count(*)::int as n from mesas where id_area = $1::uuid"_s, {area.id}).value(u"n"_s).toInt(), 2);
+    EXPECT_EQ(be.queryOne(u"select count(*)::int as n from secciones_areas where id_area = $1::uuid"_s, {area.id})
+                  .value(u"n"_s).toInt(), 1);
+    pump(std::chrono::milliseconds(150));
+    ui_test::screenshot(window.get(), {1280, 800}, u"mesas_recorrido_area_1280"_s);
+
+    // 3. A drag at zoom 1: the back end keeps the old place during the moves and gets the new one on release.
+    Mesa antes;
+    for (const Mesa& m : mesas->state().mesasDelArea())
+        if (m.nombre == u"Patio 1"_s) antes = m;
+    ASSERT_FALSE(antes.id.isEmpty());
+    MesasCanvas* c = pagina->canvas();
+    const QPointF centro(antes.posX + antes.ancho / 2, antes.posY + antes.alto / 2);
+    c->setVista(QTransform(1, 0, 0, 1, c->width() / 2.0 - centro.x(), c->height() / 2.0 - centro.y()));
+    const QPoint inicio = c->aPantalla(centro).toPoint();
+    QTest::mousePress(c, Qt::LeftButton, {}, inicio);
+    for (int i = 1; i <= 6; ++i) {
+        const QPointF p(inicio + QPoint(10 * i, 5 * i));
+        QMouseEvent mover(QEvent::MouseMove, p, c->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(c, &mover);
+        pump(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(posicion(antes.id), QPointF(antes.posX, antes.posY));
+    QTest::mouseRelease(c, Qt::LeftButton, {}, inicio + QPoint(60, 30));
+    const Mesa despues = *mesas->state().mesa(antes.id);
+    EXPECT_NE(QPointF(despues.posX, despues.posY), QPointF(antes.posX, antes.posY));
+    EXPECT_TRUE(waitUntil([&] { return posicion(antes.id) == QPointF(despues.posX, despues.posY); },
+                          std::chrono::seconds(10)));
+    pump(std::chrono::milliseconds(300));
+    EXPECT_EQ(posicion(antes.id), QPointF(despues.posX, despues.posY));
+
+    mesas->toggleAdminMode();
+    mesas->setArea(kSalon);
+    be.exec(u"delete from mesas where id_area = $1::uuid"_s, {area.id});
+    be.exec(u"delete from secciones_areas where id_area = $1::uuid"_s, {area.id});
+    be.exec(u"delete from areas_mesas where id_area = $1::uuid"_s, {area.id});
+}
+
 TEST_F(PlanoPantalla, CancelarPedidoSinCobrarLoAsientaYCierraElPlano) {
     // A table of its own, so no other test's order sits on it.
     const QString propia = BackendFixture::newUuid();

@@ -22,6 +22,7 @@
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/screens/caja/corte_caja_formato.h"
+#include "presentation/screens/caja/dialogo_imprimir_informe.h"
 #include "presentation/widgets/floating_messages.h"
 
 using namespace Qt::StringLiterals;
@@ -236,7 +237,9 @@ QCoro::Task<> InformeCorteCajaDialog::ejecutarAccion(Accion accion) {
         }
         switch (accion) {
         case Accion::imprimir:
-            co_await CorteCajaPdfService::printReport(bytes, trabajo);
+            // The preview and the printer choice; without a printer, the PDF saved instead.
+            if (co_await DialogoImprimirInforme::mostrar(self, bytes, trabajo) == DialogoImprimirInforme::guardarPdf)
+                guardado = co_await CorteCajaPdfService::savePdfLocally(bytes, nombreNegocio, turno);
             break;
         case Accion::guardar:
             guardado = co_await CorteCajaPdfService::savePdfLocally(bytes, nombreNegocio, turno);

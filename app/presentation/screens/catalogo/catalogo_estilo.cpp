@@ -1,5 +1,9 @@
 #include "presentation/screens/catalogo/catalogo_estilo.h"
 
+#include <QtWidgets/QVBoxLayout>
+
+#include "presentation/widgets/cobalu_cached_image.h"
+
 #include "presentation/navigation/navigator.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/breakpoints.h"
@@ -170,3 +174,17 @@ QCoro::Task<bool> confirmar(QWidget* parent, QString titulo, QString texto, QStr
 }
 
 }  // namespace catalogo_estilo
+
+CobaluCachedImage* catalogo_estilo::cubrirConImagen(QWidget* caja, const QString& url, int radio, int margen) {
+    CobaluCachedImage::Options o;
+    o.imageUrl = url;
+    o.radius = radio;
+    o.showNothingOnError = true;
+    auto* imagen = new CobaluCachedImage(o, caja);
+    imagen->setObjectName(QStringLiteral("imagenGuardada"));
+    imagen->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* capa = new QVBoxLayout(caja);
+    capa->setContentsMargins(margen, margen, margen, margen);
+    capa->addWidget(imagen);
+    return imagen;
+}

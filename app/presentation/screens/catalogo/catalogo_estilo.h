@@ -9,6 +9,7 @@
 class QWidget;
 class QComboBox;
 class QLabel;
+class CobaluCachedImage;
 
 namespace catalogo_estilo {
 
@@ -34,6 +35,10 @@ void mensajeError(QWidget* origen, const QString& texto);
 void mensaje(QWidget* origen, const QString& texto);
 void mensajeExito(QWidget* origen, const QString& texto);
 bool esAncho(int ancho);
+// The stored picture at `url` laid over `caja` (a thumbnail or an image area),
+// `margen` pixels in, with `radio` corners; what is under it shows while it
+// loads and when it cannot be shown. Taps go through to `caja`.
+CobaluCachedImage* cubrirConImagen(QWidget* caja, const QString& url, int radio, int margen = 0);
 // A yes/no question opened without a nested loop; dismissing it is no.
 QCoro::Task<bool> confirmar(QWidget* parent, QString titulo, QString texto, QString botonSi, bool peligro = true);
 

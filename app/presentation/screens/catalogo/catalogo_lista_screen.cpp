@@ -299,6 +299,7 @@ void CatalogoListaScreen::renderLista(QListWidget* lista, QLabel* vacio, const Q
         item->setData(ProductoListDelegate::precio, p.precioBase);
         item->setData(ProductoListDelegate::activo, p.activo);
         item->setData(ProductoListDelegate::fisico, p.tipoProducto == u"fisico");
+        item->setData(ProductoListDelegate::imagenUrl, p.imagenUrl.value_or(QString()));
         item->setText(p.nombre);
     }
     const bool hay = lista->count() > 0;
@@ -349,6 +350,7 @@ void CatalogoListaScreen::renderCategorias() {
         thumb->setStyleSheet(u"color:white;font-weight:800;font-size:16px;border:none;border-radius:12px;"
                              "background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 %1,stop:1 %2);"_s
                                  .arg(g.desde.name(), g.hasta.name()));
+        if (c.imagenUrl && !c.imagenUrl->isEmpty()) estilo::cubrirConImagen(thumb, *c.imagenUrl, 12);
         h->addWidget(thumb);
         auto* textos = new QVBoxLayout;
         auto* nombre = new QLabel(u"<b>"_s + c.nombre.toHtmlEscaped() + u"</b>"_s);

@@ -57,7 +57,7 @@ CatalogoRuta::CatalogoRuta(AppContainer& container, CatalogoListaScreen* lista)
     connect(lista, &CatalogoListaScreen::abrirCategoria, this,
             [this](std::optional<QString> id) { (void)abrirCategoria(std::move(id)); });
     connect(lista, &CatalogoListaScreen::abrirInformeStock, this, [this] { (void)abrirInformeStock(); });
-    connect(lista, &CatalogoListaScreen::volver, this, [] { Navigator::navigatorKey()->pop(); });
+    connect(lista, &CatalogoListaScreen::volver, this, [lista] { Navigator::navigatorKey()->popPage(lista); });
     connect(lista, &CatalogoListaScreen::abrirMenu, this, [] {
         // The drawer lives on the home screen under the pushed pages.
         Navigator* nav = Navigator::navigatorKey();

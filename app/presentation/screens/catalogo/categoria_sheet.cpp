@@ -5,6 +5,7 @@
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/catalogo/producto_form_provider.h"
 #include "presentation/screens/catalogo/catalogo_estilo.h"
+#include "presentation/widgets/cobalu_cached_image.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
@@ -120,7 +121,13 @@ void CategoriaSheet::render() {
         imagen_->setText(QString());
     } else {
         imagen_->setIcon(QIcon());
-        imagen_->setText(imagenUrl_ && !imagenUrl_->isEmpty() ? u"🖼  Imagen guardada"_s : u"🖼\nToca para agregar imagen"_s);
+        imagen_->setText(u"🖼\nToca para agregar imagen"_s);
+    }
+    const QString guardada = imagenUrl_.value_or(QString());
+    if (!guardada.isEmpty() && !imagenGuardada_) imagenGuardada_ = estilo::cubrirConImagen(imagen_, guardada, 16);
+    if (imagenGuardada_) {
+        if (imagenGuardada_->imageUrl() != guardada) imagenGuardada_->setImageUrl(guardada);
+        imagenGuardada_->setVisible(foto.isNull() && !guardada.isEmpty());
     }
 }
 
@@ -203,27 +210,29 @@ QCoro::Task<> CategoriaSheet::guardar() {
     if (vacio) co_return;
     guardando_ = true;
     render();
+    // What is saved is taken now: closing the sheet during the upload keeps the save.
+    Categoria categoria = construir(imagenUrl_);
+    const std::optional<QString> archivo = archivo_;
+    CatalogoProvider& catalogo = catalogo_;
+    R2StorageService& storage = storage_;
     QString fallo;
     try {
-        std::optional<QString> url = imagenUrl_;
-        if (archivo_) {
+        if (archivo) {
             subiendo_ = true;
             render();
-            QFile f(*archivo_);
+            QFile f(*archivo);
             if (!f.open(QIODevice::ReadOnly))
                 throw std::runtime_error(("No se pudo leer la imagen: " + f.errorString()).toStdString());
             const QByteArray bytes = f.readAll();
-            const QString ext = ProductoFormProvider::extensionImagen(*archivo_);
+            const QString ext = ProductoFormProvider::extensionImagen(*archivo);
             if (!QStringList{u"jpg"_s, u"jpeg"_s, u"png"_s, u"webp"_s, u"heic"_s, u"gif"_s}.contains(ext))
                 throw std::runtime_error(("Tipo de imagen no admitido: ." + ext).toStdString());
             const QString tipo = ProductoFormProvider::mimeParaExtension(ext);
-            url = co_await storage_.uploadBytes(bytes, tipo,
-                                                u"categorias/"_s + QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                                                    u'.' + ext);
+            categoria.imagenUrl = co_await storage.uploadBytes(
+                bytes, tipo, u"categorias/"_s + QUuid::createUuid().toString(QUuid::WithoutBraces) + u'.' + ext);
             if (self) subiendo_ = false;
         }
-        if (!self) co_return;
-        co_await catalogo_.upsertCategoria(construir(url));
+        co_await catalogo.upsertCategoria(categoria);
         if (self) accept();
     } catch (const std::exception& e) {
         fallo = errorText(e);

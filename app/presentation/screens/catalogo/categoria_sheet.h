@@ -18,6 +18,7 @@ class QLabel;
 class QCheckBox;
 class QPushButton;
 class QToolButton;
+class CobaluCachedImage;
 
 class CategoriaSheet : public QDialog {
     Q_OBJECT
@@ -55,6 +56,7 @@ private:
     QLineEdit* nombre_ = nullptr;
     QLabel* nombreError_ = nullptr;
     QToolButton* imagen_ = nullptr;
+    CobaluCachedImage* imagenGuardada_ = nullptr;  // the stored picture over the area
     QCheckBox* activoSwitch_ = nullptr;
     QList<QPushButton*> modalidades_;
     QPushButton* guardarBtn_ = nullptr;

@@ -6,6 +6,7 @@
 #include "presentation/providers/catalogo/modificadores_provider.h"
 #include "presentation/providers/catalogo/producto_form_provider.h"
 #include "presentation/screens/catalogo/catalogo_estilo.h"
+#include "presentation/widgets/cobalu_cached_image.h"
 #include "presentation/screens/catalogo/producto_modificadores_section.h"
 #include "presentation/widgets/barcode_scanner_screen.h"
 
@@ -509,12 +510,18 @@ void ProductoFormScreen::renderTextos() {
     // Image tile: the picked file, else the stored address's cached copy, else the placeholder.
     QPixmap foto;
     if (s.imagenSeleccionada) foto.load(*s.imagenSeleccionada);
+    const QString guardada = s.imagenUrl.value_or(QString());
     if (!foto.isNull()) {
         imagen_->setIcon(QIcon(foto.scaled(76, 76, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
         imagen_->setText(QString());
     } else {
         imagen_->setIcon(QIcon());
         imagen_->setText(u"🖼\nFoto"_s);
+    }
+    if (!guardada.isEmpty() && !imagenGuardada_) imagenGuardada_ = estilo::cubrirConImagen(imagen_, guardada, 14, 2);
+    if (imagenGuardada_) {
+        if (imagenGuardada_->imageUrl() != guardada) imagenGuardada_->setImageUrl(guardada);
+        imagenGuardada_->setVisible(foto.isNull() && !guardada.isEmpty());
     }
 }
 

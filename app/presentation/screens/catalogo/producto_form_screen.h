@@ -24,6 +24,7 @@ class QCheckBox;
 class QStackedWidget;
 class QTabBar;
 class QVBoxLayout;
+class CobaluCachedImage;
 class QToolButton;
 
 class ProductoFormScreen : public QWidget {
@@ -68,6 +69,7 @@ private:
     QTabBar* tabs_ = nullptr;
     QStackedWidget* paginas_ = nullptr;
     QToolButton* imagen_ = nullptr;
+    CobaluCachedImage* imagenGuardada_ = nullptr;  // the stored picture over the tile
     QLineEdit* nombre_ = nullptr;
     QLabel* nombreError_ = nullptr;
     QComboBox* categoria_ = nullptr;

@@ -1,7 +1,13 @@
 #include "presentation/screens/catalogo/producto_list_delegate.h"
 
+#include "core/services/image_cache_service.h"
 #include "core/theme/app_palette.h"
 #include "presentation/utils/product_palette.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtGui/QPixmapCache>
+#include <QtWidgets/QAbstractItemView>
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -17,6 +23,30 @@ QString iniciales(const QString& nombre) {
     QString out = partes.at(0).left(1).toUpper();
     if (partes.size() > 1) out += partes.at(1).left(1).toUpper();
     return out;
+}
+// The device's copy of the picture, scaled to cover `lado`; none while there is
+// no copy (it is then fetched once, and `vista` repainted when it arrives).
+std::optional<QPixmap> miniatura(const QString& url, int lado, const QWidget* vista) {
+    if (url.isEmpty()) return std::nullopt;
+    if (const std::optional<QString> archivo = ImageCacheService::instance().getLocalImageFile(url)) {
+        const QString clave = u"lista:"_s + *archivo + u':' + QString::number(lado);
+        QPixmap pm;
+        if (QPixmapCache::find(clave, &pm)) return pm;
+        if (!pm.load(*archivo)) return std::nullopt;
+        pm = pm.scaled(lado, lado, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        QPixmapCache::insert(clave, pm);
+        return pm;
+    }
+    static QSet<QString> pedidas;
+    if (!pedidas.contains(url)) {
+        pedidas.insert(url);
+        QPointer<QWidget> v(const_cast<QWidget*>(vista));
+        [](QString u, QPointer<QWidget> destino) -> QCoro::Task<> {
+            const std::optional<QString> archivo = co_await ImageCacheService::instance().downloadAndCacheImage(u);
+            if (archivo && destino) destino->update();
+        }(url, v);
+    }
+    return std::nullopt;
 }
 }  // namespace
 
@@ -52,6 +82,16 @@ void ProductoListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     p->setFont(fi);
     p->setPen(Qt::white);
     p->drawText(thumb, Qt::AlignCenter, iniciales(nombreTxt));
+    const auto* lista = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (const auto foto = miniatura(index.data(imagenUrl).toString(), 96, lista ? lista->viewport() : option.widget)) {
+        QPainterPath borde;
+        borde.addRoundedRect(thumb, 12, 12);
+        p->save();
+        p->setClipPath(borde);
+        const QRectF fuente((foto->width() - 96) / 2.0, (foto->height() - 96) / 2.0, 96, 96);
+        p->drawPixmap(thumb, *foto, fuente);
+        p->restore();
+    }
 
     // Price and the inactive pill at the right.
     QFont fp = option.font;

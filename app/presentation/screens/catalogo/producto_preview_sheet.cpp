@@ -105,6 +105,8 @@ void ProductoPreviewSheet::render() {
     thumb->setStyleSheet(u"color:white;font-size:32px;font-weight:800;border-radius:18px;"
                          "background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 %1,stop:1 %2);"_s
                              .arg(g.desde.name(), g.hasta.name()));
+    // The stored picture, while no new one is picked.
+    if (!s.imagenSeleccionada && s.imagenUrl && !s.imagenUrl->isEmpty()) estilo::cubrirConImagen(thumb, *s.imagenUrl, 18);
     cab->addWidget(thumb, 0, Qt::AlignTop);
     auto* textos = new QVBoxLayout;
     auto* n = new QLabel(nombre.isEmpty() ? u"(sin nombre)"_s : nombre);

@@ -537,6 +537,8 @@ QCoro::Task<> AccionesVentaPos::guardar(QWidget* posicion) {
     } else {
         FloatingMessages::warning(u"Pedido "_s + folio + u" editado · re-cobrar diferencia"_s);
         if (!visible) co_return;
+        // The difference goes into an open register, as every charge does.
+        if (!co_await validarCajaParaCobro(container, host.data())) co_return;
         // Phone: on the root stack; wide: from the layout's own position.
         if (enlaces.cobrarVenta) {
             co_await enlaces.cobrarVenta(host.data(), venta);

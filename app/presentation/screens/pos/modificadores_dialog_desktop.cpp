@@ -253,33 +253,7 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     div->setStyleSheet(AppPalette::hoja(u"background: @slate200;"_s));
     al->addWidget(div);
 
-    const QList<ProductoVariante> activas = state_.variantesActivas();
-    if (!activas.isEmpty()) {
-        if (p.esAutolavado()) {
-            if (const std::optional<ClienteVehiculo> v = state_.vehiculo()) {
-                auto* banner = new QLabel(u"Tarifa fijada según auto identificado: "_s + v->nombreDescriptivo() + u" ("_s +
-                                              v->tamanoLegible() + u")"_s,
-                                          arriba);
-                banner->setObjectName(u"bannerAutolavado"_s);
-                banner->setWordWrap(true);
-                banner->setStyleSheet(AppPalette::hoja(u"color: @emerald800; background: @emerald100; border-radius: 10px; padding: 8px 10px;"
-                                      " font-size: 12px; font-weight: 600;"_s));
-                al->addWidget(banner);
-            }
-        }
-        al->addWidget(new SeccionLabel(u"PRESENTACIÓN"_s, true, arriba));
-        auto* chipsBox = new QWidget(arriba);
-        auto* flow = new FlowLayout(chipsBox, 8, 8);
-        flow->setContentsMargins(0, 0, 0, 0);
-        for (const ProductoVariante& v : activas) {
-            const bool agotada = p.controlarStock && v.stock < 1;
-            auto* chip = new VarianteChip(v, false, agotada, 320, chipsBox);
-            connect(chip, &QAbstractButton::clicked, this, [this, v] { seleccionarVariante(v); });
-            flow->addWidget(chip);
-            chips_.append(chip);
-        }
-        al->addWidget(chipsBox);
-    }
+    agregarVariantes(al, arriba, false);
 
     al->addWidget(new SeccionLabel(servicio ? u"INDICACIONES / NOTAS"_s : u"NOTAS DE COCINA"_s, false, arriba));
     nota_ = new QPlainTextEdit(arriba);
@@ -386,12 +360,8 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     auto* ll = new QVBoxLayout(lista_);
     ll->setContentsMargins(18, 16, 18, 16);
     ll->setSpacing(12);
-    GrupoInteractivo::Acciones acciones;
     for (const GrupoPersonalizacion& g : p.gruposPersonalizacion) {
-        acciones.toggle = [this, &g](const OpcionPersonalizacion& o) { toggle(g, o); };
-        acciones.incrementar = [this, &g](const OpcionPersonalizacion& o) { incrementar(g, o); };
-        acciones.decrementar = [this, &g](const OpcionPersonalizacion& o) { decrementar(g, o); };
-        auto* c = new GrupoCard(g, acciones, lista_);
+        auto* c = new GrupoCard(g, accionesDe(g), lista_);
         c->setVisible(false);
         ll->addWidget(c);
         cards_.append(c);

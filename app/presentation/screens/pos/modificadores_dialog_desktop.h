@@ -47,7 +47,6 @@ protected:
 
 private:
     QSize ventana_;
-    QList<VarianteChip*> chips_;
     QList<QWidget*> cards_;
     QPlainTextEdit* nota_;
     QWidget* qtyRow_;

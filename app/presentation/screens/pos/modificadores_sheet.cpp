@@ -127,41 +127,11 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     body->addLayout(prod);
 
     // Variants.
-    const QList<ProductoVariante> activas = state_.variantesActivas();
-    if (!activas.isEmpty()) {
-        if (p.esAutolavado()) {
-            if (const std::optional<ClienteVehiculo> v = state_.vehiculo()) {
-                auto* banner = new QLabel(u"Tarifa fijada según auto identificado: "_s + v->nombreDescriptivo() + u" ("_s +
-                                              v->tamanoLegible() + u")"_s,
-                                          cuerpo);
-                banner->setObjectName(u"bannerAutolavado"_s);
-                banner->setWordWrap(true);
-                banner->setStyleSheet(AppPalette::hoja(u"color: @emerald800; background: @emerald100; border-radius: 10px; padding: 8px 10px;"
-                                      " font-size: 12px; font-weight: 600;"_s));
-                body->addWidget(banner);
-            }
-        }
-        body->addWidget(new SeccionLabel(u"PRESENTACIÓN"_s, true, cuerpo));
-        auto* chipsBox = new QWidget(cuerpo);
-        auto* flow = new FlowLayout(chipsBox, 8, 8);
-        flow->setContentsMargins(0, 0, 0, 0);
-        for (const ProductoVariante& v : activas) {
-            const bool agotada = p.controlarStock && v.stock <= 0;
-            auto* chip = new VarianteChip(v, p.controlarStock, agotada, 320, chipsBox);
-            connect(chip, &QAbstractButton::clicked, this, [this, v] { seleccionarVariante(v); });
-            flow->addWidget(chip);
-            chips_.append(chip);
-        }
-        body->addWidget(chipsBox);
-    }
+    agregarVariantes(body, cuerpo, true);
 
     // Groups: one block each, shown while the group is visible.
-    GrupoInteractivo::Acciones acciones;
     for (const GrupoPersonalizacion& g : p.gruposPersonalizacion) {
-        acciones.toggle = [this, &g](const OpcionPersonalizacion& o) { toggle(g, o); };
-        acciones.incrementar = [this, &g](const OpcionPersonalizacion& o) { incrementar(g, o); };
-        acciones.decrementar = [this, &g](const OpcionPersonalizacion& o) { decrementar(g, o); };
-        auto* bloque = new GrupoInteractivo(g, acciones, cuerpo);
+        auto* bloque = new GrupoInteractivo(g, accionesDe(g), cuerpo);
         bloque->setVisible(false);
         body->addWidget(bloque);
         grupos_.append(bloque);

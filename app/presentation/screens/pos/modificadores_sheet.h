@@ -38,7 +38,6 @@ protected:
 
 private:
     QScrollArea* scroll_;
-    QList<VarianteChip*> chips_;
     QList<GrupoInteractivo*> grupos_;
     QPlainTextEdit* nota_;
     QLabel* contador_;

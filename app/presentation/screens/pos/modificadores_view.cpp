@@ -4,10 +4,16 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_palette.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/cart/cart_provider.h"
+#include "presentation/screens/pos/seccion_label.h"
+#include "presentation/screens/pos/variante_chip.h"
+#include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/floating_messages.h"
 
@@ -122,4 +128,43 @@ void ModificadoresView::showEvent(QShowEvent* event) {
         state_.alMostrar();
         render();
     });
+}
+
+void ModificadoresView::agregarVariantes(QVBoxLayout* col, QWidget* parent, bool stockEnChip) {
+    const Producto& p = state_.producto();
+    const QList<ProductoVariante> activas = state_.variantesActivas();
+    if (activas.isEmpty()) return;
+    if (p.esAutolavado()) {
+        if (const std::optional<ClienteVehiculo> v = state_.vehiculo()) {
+            auto* banner = new QLabel(QStringLiteral("Tarifa fijada según auto identificado: ") + v->nombreDescriptivo() +
+                                          QStringLiteral(" (") + v->tamanoLegible() + QStringLiteral(")"),
+                                      parent);
+            banner->setObjectName(QStringLiteral("bannerAutolavado"));
+            banner->setWordWrap(true);
+            banner->setStyleSheet(AppPalette::hoja(QStringLiteral(
+                "color: @emerald800; background: @emerald100; border-radius: 10px; padding: 8px 10px;"
+                " font-size: 12px; font-weight: 600;")));
+            col->addWidget(banner);
+        }
+    }
+    col->addWidget(new SeccionLabel(QStringLiteral("PRESENTACIÓN"), true, parent));
+    auto* chipsBox = new QWidget(parent);
+    auto* flow = new FlowLayout(chipsBox, 8, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const ProductoVariante& v : activas) {
+        const bool agotada = p.controlarStock && v.stock < 1;
+        auto* chip = new VarianteChip(v, stockEnChip && p.controlarStock, agotada, 320, chipsBox);
+        connect(chip, &QAbstractButton::clicked, this, [this, v] { seleccionarVariante(v); });
+        flow->addWidget(chip);
+        chips_.append(chip);
+    }
+    col->addWidget(chipsBox);
+}
+
+GrupoInteractivo::Acciones ModificadoresView::accionesDe(const GrupoPersonalizacion& g) {
+    GrupoInteractivo::Acciones acciones;
+    acciones.toggle = [this, &g](const OpcionPersonalizacion& o) { toggle(g, o); };
+    acciones.incrementar = [this, &g](const OpcionPersonalizacion& o) { incrementar(g, o); };
+    acciones.decrementar = [this, &g](const OpcionPersonalizacion& o) { decrementar(g, o); };
+    return acciones;
 }

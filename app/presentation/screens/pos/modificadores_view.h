@@ -8,9 +8,12 @@
 #include <optional>
 
 #include "presentation/screens/pos/configurador_state.h"
+#include "presentation/screens/pos/grupo_interactivo.h"
 #include "presentation/widgets/adaptive_content.h"
 
 class CartProvider;
+class QVBoxLayout;
+class VarianteChip;
 
 class ModificadoresView : public AdaptiveContent {
     Q_OBJECT
@@ -47,7 +50,15 @@ protected:
     // Enter and Escape that reach it while something is above it stop here.
     void keyPressEvent(QKeyEvent* event) override;
 
+    // The car-wash banner (a vehicle identified) and the "PRESENTACIÓN" chips of
+    // the active variants, into `col`; the chips go to chips_. `stockEnChip`:
+    // the chip shows the units left.
+    void agregarVariantes(QVBoxLayout* col, QWidget* parent, bool stockEnChip);
+    // What a group's controls call.
+    GrupoInteractivo::Acciones accionesDe(const GrupoPersonalizacion& grupo);
+
     ConfiguradorState state_;
+    QList<VarianteChip*> chips_;
 
 private:
     QPointer<CartProvider> cart_;

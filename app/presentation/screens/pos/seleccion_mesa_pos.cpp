@@ -9,6 +9,7 @@
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/cobro/cobro_state.h"
+#include "presentation/screens/caja/validar_caja_para_cobro.h"
 #include "presentation/screens/cobro/cobro_dialog.h"
 #include "presentation/screens/mesas/mesa_selection.h"
 #include "presentation/screens/pos/lineas_pedido_abierto.h"
@@ -38,6 +39,9 @@ QCoro::Task<> SeleccionMesaPos::aplicar(QWidget* host, AppContainer& container_,
             cart.setMesa(mesa.nombre, mesa.id);
             co_return;
         }
+        // The table's order is charged into an open register, as every charge is.
+        QPointer<QWidget> self(host);
+        if (!co_await validarCajaParaCobro(container_, host) || !self) co_return;
         AperturaCobro apertura;
         apertura.venta = std::move(venta);
         co_await CobroDialog::show(host, container_, std::move(apertura));

@@ -87,6 +87,11 @@ TabletLayout::TabletLayout(AppContainer& container, ShellSources& sources, Devic
         railSelection_ = QStringLiteral("kds");
     }
     if (prefs_) pinned_ = prefs_->getBool(QString::fromLatin1(kPrefPinned)).value_or(false);
+    // A content page's own back action returns to the point of sale, as the
+    // rail's "Punto de Venta" tile does.
+    connect(Navigator::navigatorKey(), &Navigator::pageCloseRequested, this, [this](QWidget* page) {
+        if (content_ && page && (page == content_ || content_->isAncestorOf(page))) popContent();
+    });
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

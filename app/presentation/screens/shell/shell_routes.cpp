@@ -6,6 +6,7 @@
 
 #include "core/di/app_container.h"
 #include "core/platform/identity/cloud_functions.h"
+#include "presentation/screens/admin/estatus_repartidores_screen.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/screens/cart/modal_historial_propinas.h"
@@ -50,7 +51,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
         {QStringLiteral("NotificationsSheet"), QStringLiteral("Notificaciones")},
         {QStringLiteral("NotificationsPanel"), QStringLiteral("Bandeja de pedidos y autorizaciones")},
-        {QStringLiteral("EstatusRepartidoresScreen"), QStringLiteral("Estatus de repartidores")},
         {QStringLiteral("FormularioMandadoScreen"), QStringLiteral("Mandados")},
         {QStringLiteral("FlotillaFinanzasScreen"), QStringLiteral("Finanzas de la flotilla")},
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
@@ -102,6 +102,10 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("PedidosScreen") && containerRef()) return new PedidosScreen(*containerRef(), parent);
     if (route == QStringLiteral("MarketingScreen") && containerRef())
         return MarketingScreen::crear(*containerRef(), parent);
+    if (route == QStringLiteral("EstatusRepartidoresScreen") && containerRef() && SessionRoutes::session().client) {
+        const std::optional<UserProfile>& perfil = containerRef()->get<ProfileProvider>().profile();
+        return new EstatusRepartidoresScreen(*SessionRoutes::session().client, perfil ? perfil->id : QString(), parent);
+    }
     if (QWidget* screen = SessionRoutes::create(route, containerRef(), parent)) return screen;
     // A fleet manager or operator may land on a screen not built yet as the
     // first screen: it offers the sign-out.
