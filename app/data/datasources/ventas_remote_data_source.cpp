@@ -533,6 +533,8 @@ VentasRemoteDataSource::fetchVentaConItemsExpandidos(QString idVenta) {
         dr.precioUnitario = d.precioUnitario;
         dr.subtotal = d.subtotal;
         dr.notas = d.notasCocina;
+        dr.pesoGramos = d.pesoGramos;
+        dr.unidadMedida = d.unidadMedida;
         dr.nombreProducto = JsonText::opt(prod.value(u"nombre"_s)).value_or(u"(producto eliminado)"_s);
         dr.nombreVariante = JsonText::opt(var.value(u"nombre_variante"_s));
         dr.precioOriginal = unidad;

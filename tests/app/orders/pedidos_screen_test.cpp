@@ -16,6 +16,9 @@
 #include "core/di/app_container.h"
 #include "cash_cut_support.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/providers/cart/cart_provider.h"
+#include "presentation/providers/ventas/ventas_provider.h"
+#include "presentation/screens/pos/acciones_venta_pos.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/screens/pedidos/dialogo_cancelar_pedido_motivo.h"
 #include "presentation/screens/pedidos/dialogo_cobro_repartidor.h"
@@ -368,6 +371,96 @@ TEST(PedidosPantalla, UnRepartidorPagaEnEfectivoYElPedidoSaleEnCamino) {
     EXPECT_EQ(f.value(u"corte"_s).toString(), propio);
     Navigator::navigatorKey()->pop();
     be.exec(u"delete from cortes_caja where id_corte = $1::uuid"_s, {propio});
+}
+
+}  // namespace
+
+namespace {
+
+// An order with a $20 tip, a $10 discount, a weighed half kilo and a line whose
+// product was deleted: "Editar" loads all of it into the cart, and saving the
+// edit keeps every line, the weight, the tip and the discount.
+TEST(PedidosPantalla, EditarConservaPropinaDescuentoPesoYLineas) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    auto& be = BackendFixture::instance();
+    DiaDemo dia;
+    const QString queso = BackendFixture::newUuid();
+    const QString pan = BackendFixture::newUuid();
+    for (const auto& [id, nombre, precio, unidad] :
+         {std::tuple{queso, u"Queso a granel"_s, u"180"_s, u"kg"_s}, std::tuple{pan, u"Pan de temporada"_s, u"50"_s, u"pieza"_s}})
+        be.exec(u"insert into productos (id, id_negocio, nombre, precio_base, unidad_medida) "
+                "values ($1::uuid, $2::uuid, $3, $4::numeric, $5)"_s,
+                {id, ui_test::kDemoNegocio, nombre, precio, unidad});
+    const QString id = dia.add(
+        u"tipo_entrega = 'local', subtotal = 140, propina = 20, descuento = 10, total = 150, "
+        "nombre_cliente_mostrador = 'Rosa', agendado_para = date_trunc('minute', now() + interval '1 day')"_s);
+    be.exec(u"insert into detalles_venta (id_venta, id_producto, cantidad, precio_unitario, subtotal, peso_gramos, "
+            "unidad_medida) values ($1::uuid, $2::uuid, 1, 180, 90, 500, 'kg'), ($1::uuid, $3::uuid, 1, 50, 50, null, null)"_s,
+            {id, queso, pan});
+    be.exec(u"delete from productos where id = $1::uuid"_s, {pan});
+
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    AppContainer& c = p.container();
+    CartProvider& cart = c.get<CartProvider>();
+    PedidoDetalleScreen* detalle = abrirDetalle(c, id);
+    ASSERT_NE(detalle, nullptr);
+    QPushButton* editar = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (editar = detalle->boton(u"Editar"_s)) != nullptr; }))
+        << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
+    editar->click();
+    ASSERT_TRUE(waitUntil([&] { return cart.state().editingVentaId == id; }));
+    EXPECT_FALSE(Navigator::navigatorKey()->canPop());  // back on the home screen
+
+    ASSERT_EQ(cart.values().size(), 2);
+    EXPECT_EQ(cart.values()[0].pesoGramos, std::optional<double>(500));
+    EXPECT_DOUBLE_EQ(cart.values()[1].subtotal(), 50);  // the deleted product's line, as sold
+    EXPECT_DOUBLE_EQ(cart.subtotal(), 140);
+    EXPECT_DOUBLE_EQ(cart.propina(), 20);
+    EXPECT_DOUBLE_EQ(cart.descuentoTotal(), 10);
+    EXPECT_DOUBLE_EQ(cart.total(), 150);
+    ASSERT_TRUE(cart.state().scheduled);
+    EXPECT_TRUE(cart.state().scheduled->startsWith(u"1|"_s));
+    ui_test::screenshot(p.root.get(), QSize(1280, 800), u"pedido_editado_en_pos_1280"_s);
+
+    AccionesVentaPos acciones(c, VariantePos::amplia, p.root.get());
+    const std::optional<VentaDraft> draft = acciones.buildDraft();
+    ASSERT_TRUE(draft);
+    const std::optional<EditarPedidoResultado> r =
+        testing_support::await(c.get<VentasProvider>().editarPedido(*draft, ui_test::kDemoNegocio, id));
+    ASSERT_TRUE(r) << c.get<VentasProvider>().state().error.value_or(QString()).toStdString();
+    const QJsonObject v = be.queryOne(
+        u"select propina::float8 as propina, descuento::float8 as descuento, total::float8 as total, "
+        "agendado_para is not null as agendada from ventas where id_venta = $1::uuid"_s, {id});
+    EXPECT_DOUBLE_EQ(v.value(u"propina"_s).toDouble(), 20);
+    EXPECT_DOUBLE_EQ(v.value(u"descuento"_s).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(v.value(u"total"_s).toDouble(), 150);
+    EXPECT_TRUE(v.value(u"agendada"_s).toBool());
+    const QJsonArray lineas = be.query(
+        u"select peso_gramos, subtotal::float8 as subtotal from detalles_venta where id_venta = $1::uuid order by orden"_s,
+        {id});
+    ASSERT_EQ(lineas.size(), 2);
+    EXPECT_DOUBLE_EQ(lineas[0].toObject().value(u"peso_gramos"_s).toDouble(), 500);
+    EXPECT_DOUBLE_EQ(lineas[1].toObject().value(u"subtotal"_s).toDouble(), 50);
+    cart.clear();
+
+    // The card's "Editar" takes the same path: the saved order comes back whole.
+    Navigator* nav = Navigator::navigatorKey();
+    nav->push(ShellRoutes::create(u"PedidosScreen"_s));
+    auto* pantalla = qobject_cast<PedidosScreen*>(nav->top());
+    ASSERT_NE(pantalla, nullptr);
+    PedidosListBody* body = pantalla->lista()->body();
+    ASSERT_TRUE(waitUntil([&] { return fila(body, id) >= 0; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(tocarAccion(body, id, u"Editar"_s));
+    ASSERT_TRUE(waitUntil([&] { return cart.state().editingVentaId == id; }));
+    EXPECT_FALSE(nav->canPop());
+    ASSERT_EQ(cart.values().size(), 2);
+    EXPECT_EQ(cart.values()[0].pesoGramos, std::optional<double>(500));
+    EXPECT_DOUBLE_EQ(cart.propina(), 20);
+    EXPECT_DOUBLE_EQ(cart.total(), 150);
+    cart.clear();
+    be.exec(u"delete from productos where id = $1::uuid"_s, {queso});
 }
 
 }  // namespace

@@ -612,13 +612,24 @@ void CartProvider::cargarDesdeVenta(const CargaVenta& v) {
     s.observacionesRecepcion = v.observacionesRecepcion;
     s.numeroTapetes = v.numeroTapetes.value_or(4);
     s.scheduled.reset();
+    if (v.agendadoPara && v.agendadoPara->isValid()) {
+        const QDateTime cita = v.agendadoPara->toLocalTime();
+        s.scheduled = QString::number(Clock::now().toLocalTime().date().daysTo(cita.date())) + u'|' +
+                      cita.time().toString(u"HH:mm"_s);
+    }
     s.tipoTarifaEnvio = TipoTarifaEnvio::estandar;
     s.costoEnvioEspecial.reset();
-    s.descuentoMonto = 0;
+    // A take-away fee is the cart's own tier; the home-delivery fee is the business's.
+    if (v.costoEnvio && s.modality == OrderModality::llevar) {
+        s.tipoTarifaEnvio = *v.costoEnvio > 0 ? TipoTarifaEnvio::especial : TipoTarifaEnvio::gratis;
+        if (*v.costoEnvio > 0) s.costoEnvioEspecial = *v.costoEnvio;
+    }
+    s.descuentoMonto = std::max(0.0, v.descuento);
     s.descuentoPorcentaje = 0;
-    s.propinaMonto = 0;
+    s.propinaMonto = std::max(0.0, v.propina);
     s.propinaPorcentaje = 0;
     s.cupon.reset();
+    apagarCanje(s);
     s.cargoExtraMonto = v.cargoExtra;
     s.cargoExtraPorcentaje = v.cargoExtraPorcentaje;
     s.cargoExtraConcepto = v.cargoExtraConcepto;

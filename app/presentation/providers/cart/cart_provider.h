@@ -169,6 +169,13 @@ public:
         std::optional<ClienteVehiculo> vehiculo{};
         std::optional<int> numeroTapetes{};
         std::optional<QString> observacionesRecepcion{};
+        // What the sale charged, kept so saving the edit does not drop it: the tip, the
+        // whole discount as a fixed amount (a coupon or points are not applied again),
+        // the delivery fee and the appointment.
+        double propina = 0;
+        double descuento = 0;
+        std::optional<double> costoEnvio{};
+        std::optional<QDateTime> agendadoPara{};
     };
     void cargarDesdeVenta(const CargaVenta& venta);
     QStringList itemsAgregadosResumen() const;

@@ -1,4 +1,5 @@
 #include "presentation/screens/pedidos/pedido_detalle_screen.h"
+#include "presentation/screens/pedidos/pedido_cart_hydrator.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QPointer>
@@ -354,8 +355,6 @@ QWidget* PedidoDetalleScreen::barra() {
     PedidoAccionesReglas::Barra b = PedidoAccionesReglas::barra(
         *venta_, ActingRole::of(c_.get<ActiveEmpleadoProvider>(), c_.get<ProfileProvider>()), modoDivision_,
         totalSeleccionado());
-    // Not on this device yet: the point-of-sale edit.
-    b.secundaria.removeIf([](const PedidoAccionesReglas::Item& it) { return it.boton == B::editar; });
     auto* w = new QWidget;
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
@@ -530,6 +529,8 @@ QCoro::Task<> PedidoDetalleScreen::accion(PedidoAccionesReglas::Boton boton) {
         break;
     }
     case B::editar:
+        // What the detail loaded, no second read; the navigator leaves this screen.
+        PedidoCartHydrator::hidratarParaEditar(c_, drafts_, v);
         co_return;
     }
     if (!self) co_return;

@@ -22,6 +22,7 @@
 #include "presentation/screens/pedidos/modal_quien_paga_cuenta.h"
 #include "presentation/screens/pedidos/dialogo_entrega_repartidor.h"
 #include "presentation/screens/pedidos/pedido_cancelacion.h"
+#include "presentation/screens/pedidos/pedido_cart_hydrator.h"
 #include "presentation/screens/pedidos/pedido_detalle_screen.h"
 #include "presentation/screens/pedidos/pedidos_header.h"
 #include "presentation/screens/pedidos/pedidos_lista_view.h"
@@ -99,8 +100,6 @@ PedidosScreen::PedidosScreen(AppContainer& container, QWidget* parent)
         ctx.responsable = responsableDe(v, empleados ? empleados->empleados() : QList<Empleado>(),
                                         activo->empleadoActivo(), perfil->profile());
         ctx.ahora = Clock::now();
-        // Not on this device yet: the point-of-sale edit.
-        ctx.ocultas = {PedidosCardReglas::Accion::editar};
         return ctx;
     };
     RepartidoresLocalesProvider* repartidores = c_.find<RepartidoresLocalesProvider>();
@@ -299,7 +298,7 @@ QCoro::Task<> PedidosScreen::onAccion(Venta v, PedidosCardReglas::Accion a) {
         co_await PedidoCancelacion::cancelar(c_, this, v, u"[PedidosCard] "_s);
         co_return;
     case A::whatsapp: co_await enviarWhatsApp(v, v.estadoPedido == EstadoPedido::preparado); co_return;
-    case A::editar: co_return;
+    case A::editar: co_await PedidoCartHydrator::editarDesdeTarjeta(c_, v); co_return;
     }
 }
 

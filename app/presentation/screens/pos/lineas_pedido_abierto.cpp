@@ -116,6 +116,34 @@ QList<CartItem> LineasPedidoAbierto::aCarrito(const QList<Producto>& catalogo, c
     return out;
 }
 
+CartProvider::CargaVenta LineasPedidoAbierto::carga(const Venta& v, const QList<Producto>& catalogo,
+                                                    const QList<DetalleVentaDraft>& lineas) {
+    CartProvider::CargaVenta c;
+    c.items = aCarrito(catalogo, lineas, v.idNegocio);
+    c.idVenta = v.idVenta;
+    c.folio = v.folio;
+    c.modality = OrderModalities::fromTipoEntrega(v.tipoEntrega);
+    c.mesa = v.nombreMesa;
+    c.mesaId = v.idMesa;
+    c.clienteId = v.idCliente;
+    c.clienteNombre = v.nombreClienteMostrador;
+    c.clienteTelefono = v.telefonoCliente;
+    c.direccionId = v.idDireccion;
+    c.direccionResumen = v.direccionEntregaSnapshot;
+    c.subTipoEntrega = v.subTipoEntrega;
+    if (v.vehiculoSnapshot) c.vehiculo = ClienteVehiculo::fromSnapshot(*v.vehiculoSnapshot, v.idCliente.value_or(QString()));
+    c.numeroTapetes = v.numeroTapetes;
+    c.observacionesRecepcion = v.observacionesRecepcion;
+    c.cargoExtra = v.cargoExtra;
+    c.cargoExtraPorcentaje = v.cargoExtraPorcentaje;
+    c.cargoExtraConcepto = v.cargoExtraConcepto;
+    c.propina = v.propina;
+    c.descuento = v.descuento + v.descuentoPuntos;
+    c.costoEnvio = v.costoEnvio;
+    c.agendadoPara = v.agendadoPara;
+    return c;
+}
+
 DetalleVentaDraft LineasPedidoAbierto::deDetalle(const DetalleVenta& d) {
     DetalleVentaDraft l;
     l.idDetalle = d.idDetalle.isEmpty() ? std::nullopt : std::optional<QString>(d.idDetalle);

@@ -12,6 +12,8 @@
 #include "domain/entities/detalle_venta.h"
 #include "domain/entities/detalle_venta_draft.h"
 #include "domain/entities/producto.h"
+#include "domain/entities/venta.h"
+#include "presentation/providers/cart/cart_provider.h"
 
 class LineasPedidoAbierto {
 public:
@@ -19,6 +21,12 @@ public:
     // stand-in products; a line without a product name names its stand-in "Producto".
     static QList<CartItem> aCarrito(const QList<Producto>& catalogo, const QList<DetalleVentaDraft>& lineas,
                                     const QString& idNegocio = QString());
+
+    // A saved order as the cart loads it for editing: its lines through `aCarrito` and
+    // its header (modality, table, customer, address, vehicle, extra charge, tip,
+    // discount, fee, appointment) from the order itself.
+    static CartProvider::CargaVenta carga(const Venta& venta, const QList<Producto>& catalogo,
+                                          const QList<DetalleVentaDraft>& lineas);
 
     // A stored order line in the form `aCarrito` reads (the kitchen note is the line's note).
     static DetalleVentaDraft deDetalle(const DetalleVenta& detalle);

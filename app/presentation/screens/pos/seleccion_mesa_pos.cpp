@@ -55,17 +55,11 @@ QCoro::Task<> SeleccionMesaPos::aplicar(QWidget* host, AppContainer& container_,
             cart.setMesa(mesa.nombre, mesa.id);
             co_return;
         }
-        CartProvider::CargaVenta carga;
-        carga.items = LineasPedidoAbierto::aCarrito(container_.get<CatalogoProvider>().productos(), *items, venta->idNegocio);
-        carga.idVenta = venta->idVenta;
-        carga.folio = venta->folio;
+        CartProvider::CargaVenta carga =
+            LineasPedidoAbierto::carga(*venta, container_.get<CatalogoProvider>().productos(), *items);
+        carga.modality = OrderModality::local;
         carga.mesa = mesa.nombre;
         carga.mesaId = mesa.id;
-        carga.clienteId = venta->idCliente;
-        carga.clienteNombre = venta->nombreClienteMostrador;
-        carga.cargoExtra = venta->cargoExtra;
-        carga.cargoExtraPorcentaje = venta->cargoExtraPorcentaje;
-        carga.cargoExtraConcepto = venta->cargoExtraConcepto;
         cart.cargarDesdeVenta(carga);
         FloatingMessages::info(QStringLiteral("Pedido cargado. Agrega los nuevos productos."), FloatingMessages::kLongMs);
         co_return;
