@@ -8,7 +8,11 @@ public:
         double latitude = 0;
         double longitude = 0;
     };
+    enum class Permiso { denegado, denegadoParaSiempre, concedido };
     static QCoro::Task<bool> isLocationServiceEnabled();
+    static QCoro::Task<Permiso> checkPermission();
+    // Asks the user; answers the permission as it stands afterwards.
+    static QCoro::Task<Permiso> requestPermission();
     // Throws PlatformException when the device has no location service.
     static QCoro::Task<Position> getCurrentPosition();
 };

@@ -13,6 +13,8 @@
 #include "backend_fixture.h"
 #include "core/theme/app_theme.h"
 #include "core/platform/identity/realtime_database.h"
+#include "core/platform/platform_channels.h"
+#include "engine/method_channel.h"
 #include "data/repositories/empleados_repository_impl.h"
 #include "data/repositories/negocio_repository_impl.h"
 #include "data/repositories/profile_repository_impl.h"
@@ -72,6 +74,34 @@ void fotos(QWidget* w, const QString& nombre) {
         grabToPng(w, nombre + QStringLiteral("_%1x%2").arg(size.width()).arg(size.height()));
     }
 }
+
+// The device's location service as a stand-in platform answers it.
+struct UbicacionSimulada {
+    bool servicio = true;
+    QString permiso;    // what checkPermission answers
+    QString respuesta;  // what requestPermission answers
+    bool posicionFalla = false;
+    int solicitudes = 0;
+    BinaryMessenger messenger;
+    UbicacionSimulada() {
+        MethodChannel(&messenger, QStringLiteral("cobalu/location"), BinaryMessenger::Side::Platform)
+            .setMethodCallHandler([this](const MethodCall& call, MethodResult result) {
+                if (call.method == QLatin1String("isLocationServiceEnabled")) result.success(servicio);
+                else if (call.method == QLatin1String("checkPermission")) result.success(permiso);
+                else if (call.method == QLatin1String("requestPermission")) {
+                    ++solicitudes;
+                    permiso = respuesta;
+                    result.success(respuesta);
+                } else if (posicionFalla) result.error(QStringLiteral("TIMEOUT"), QStringLiteral("sin señal"));
+                else result.success(QVariantMap{{QStringLiteral("latitude"), 22.2}, {QStringLiteral("longitude"), 262.14}});
+            });
+        PlatformChannels::setMessenger(&messenger);
+    }
+    ~UbicacionSimulada() { PlatformChannels::setMessenger(nullptr); }
+};
+
+// The message a step left on screen; empty when none.
+QString mensajeMostrado() { return FloatingMessages::visible().isEmpty() ? QString() : FloatingMessages::lastText(); }
 
 TEST(LoadingScreenTest, MessagesCycleEvery1400ms) {
     tema();
@@ -281,6 +311,84 @@ TEST_F(SessionScreens, ApprovalWaitAndSignUpForm) {
     EXPECT_TRUE(profile.profile()->negocioBloqueado);
     FloatingMessages::hideAll();
     FloatingMessages::setHost(nullptr);
+}
+
+TEST_F(SessionScreens, GpsButtonsSayWhatTheLocationServiceAnswered) {
+    tema();
+    FakeHttpServer maps;
+    GeocodingService::Settings gs;
+    gs.mapsBase = QUrl(maps.base());
+    gs.nominatimBase = QUrl(maps.base());
+    GeocodingService geocoding(gs);
+    const QString kPermanente = QStringLiteral("Permiso de ubicación denegado permanentemente. Actívalo en los Ajustes de tu teléfono.");
+    const QString kMapaDenegado = QStringLiteral("Permiso de ubicación GPS denegado.");
+    struct Caso {
+        const char* nombre;
+        bool servicio;
+        QString permiso, respuesta;
+        bool posicionFalla;
+        int solicitudes;
+        QString formulario, mapa;  // the message of each screen; empty for none
+        bool ubicado;
+    };
+    const QList<Caso> casos = {
+        {"servicio_apagado", false, "whileInUse", "", false, 0, "Activa el GPS para continuar", "", true},
+        {"denegado", true, "denied", "denied", false, 1, "", kMapaDenegado, false},
+        {"denegado_al_pedir_para_siempre", true, "denied", "deniedForever", false, 1, kPermanente, kMapaDenegado, false},
+        {"denegado_para_siempre", true, "deniedForever", "", false, 0, kPermanente, kMapaDenegado, false},
+        {"concedido_al_pedir", true, "denied", "whileInUse", false, 1, "", "", true},
+        {"sin_posicion", true, "always", "", true, 0,
+         "Error obteniendo ubicación: PlatformException(TIMEOUT, sin señal)", "No se pudo obtener la ubicación GPS.", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto pedir = [&](QWidget* pantalla, auto ocupado) {
+            SCOPED_TRACE(pantalla->metaObject()->className());
+            UbicacionSimulada ubicacion;
+            ubicacion.servicio = c.servicio;
+            ubicacion.permiso = c.permiso;
+            ubicacion.respuesta = c.respuesta;
+            ubicacion.posicionFalla = c.posicionFalla;
+            FloatingMessages::setHost(pantalla);
+            FloatingMessages::hideAll();
+            auto* gps = pantalla->findChild<QPushButton*>(QStringLiteral("botonGps"));
+            EXPECT_NE(gps, nullptr);
+            if (!gps) return QString();
+            QTest::mouseClick(gps, Qt::LeftButton);
+            EXPECT_TRUE(waitUntil([&] { return !ocupado(); }, 5s));
+            pump(50ms);
+            // The map never looks at the service switch; only the form does.
+            if (qobject_cast<SolicitudRegistroScreen*>(pantalla)) EXPECT_EQ(ubicacion.solicitudes, c.servicio ? c.solicitudes : 0);
+            else EXPECT_EQ(ubicacion.solicitudes, c.solicitudes);
+            return mensajeMostrado();
+        };
+
+        SolicitudRegistroProvider registro(*device.client, device.auth.get(), *device.bridge, profile, geocoding);
+        SolicitudRegistroScreen form(false, false, registro, {}, kSinTeselas);
+        form.resize(390, 844);
+        form.show();
+        pump(50ms);
+        EXPECT_EQ(pedir(&form, [&] { return registro.state().locating; }), c.formulario);
+        const bool formUbicado = c.servicio && c.ubicado;
+        EXPECT_EQ(registro.state().locationSet, formUbicado);
+        if (formUbicado) {
+            EXPECT_DOUBLE_EQ(registro.state().location.lat, 22.2);
+            EXPECT_NEAR(registro.state().location.lng, -97.86, 1e-9);
+        }
+        if (!c.formulario.isEmpty()) grabToPng(&form, QStringLiteral("gps_form_%1").arg(QLatin1String(c.nombre)));
+
+        MapaAjustarPinScreen mapa(MapPoint{19.4326, -99.1332}, geocoding, kSinTeselas,
+                                  []() -> QCoro::Task<std::optional<QJsonObject>> { co_return std::nullopt; });
+        mapa.resize(390, 844);
+        mapa.show();
+        pump(50ms);
+        EXPECT_EQ(pedir(&mapa, [&] { return mapa.provider().state().locating; }), c.mapa);
+        const bool mapaMovido = c.ubicado && c.mapa.isEmpty();
+        EXPECT_NEAR(mapa.provider().state().currentCenter.lat, mapaMovido ? 22.2 : 19.4326, 1e-9);
+        if (!c.mapa.isEmpty()) grabToPng(&mapa, QStringLiteral("gps_map_%1").arg(QLatin1String(c.nombre)));
+        FloatingMessages::hideAll();
+        FloatingMessages::setHost(nullptr);
+    }
 }
 
 TEST_F(SessionScreens, MapWithoutTileServerStillShowsThePin) {

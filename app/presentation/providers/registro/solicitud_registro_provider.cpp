@@ -79,9 +79,17 @@ QCoro::Task<QString> SolicitudRegistroProvider::usarUbicacionActual() {
     }
     QString mensaje;
     try {
+        Geolocation::Permiso permiso = Geolocation::Permiso::denegado;
         if (!co_await Geolocation::isLocationServiceEnabled()) {
             mensaje = u"Activa el GPS para continuar"_s;
         } else {
+            permiso = co_await Geolocation::checkPermission();
+            if (permiso == Geolocation::Permiso::denegado) permiso = co_await Geolocation::requestPermission();
+            // A plain refusal ends quietly; a refusal for good points to the settings.
+            if (permiso == Geolocation::Permiso::denegadoParaSiempre)
+                mensaje = u"Permiso de ubicación denegado permanentemente. Actívalo en los Ajustes de tu teléfono."_s;
+        }
+        if (permiso == Geolocation::Permiso::concedido) {
             const Geolocation::Position pos = co_await Geolocation::getCurrentPosition();
             const MapPoint punto = MapPoint{pos.latitude, pos.longitude}.normalized();
             const auto d = co_await geocoding_.reverseGeocode(punto.lat, punto.lng);

@@ -180,6 +180,14 @@ QCoro::Task<> MapaAjustarPinScreen::usarUbicacionActual() {
     provider_->setLocating(true);
     QString fallo;
     try {
+        Geolocation::Permiso permiso = co_await Geolocation::checkPermission();
+        if (permiso == Geolocation::Permiso::denegado) permiso = co_await Geolocation::requestPermission();
+        if (!self) co_return;
+        if (permiso != Geolocation::Permiso::concedido) {
+            AuthWidgets::mensaje(this, u"Permiso de ubicación GPS denegado."_s, Tono::error, 4000);
+            provider_->setLocating(false);
+            co_return;
+        }
         const Geolocation::Position pos = co_await Geolocation::getCurrentPosition();
         if (!self) co_return;
         const MapPoint punto = MapPoint{pos.latitude, pos.longitude}.normalized();

@@ -73,7 +73,10 @@ QCoro::Task<> SlippyMapView::animateCamera(MapPoint target, double zoom, int dur
     emit cameraMoveStarted();
     // Deleted once stopped, whether it ran to the end or a newer move replaced it.
     anim->start(QAbstractAnimation::DeleteWhenStopped);
-    co_await qCoro(anim, &QObject::destroyed);
+    // Wait for it to stop, not for its deletion: that waits on the event loop's deferred deletes.
+    QPointer<QVariantAnimation> enCurso(anim);
+    while (enCurso && enCurso->state() != QAbstractAnimation::Stopped)
+        co_await qCoro(anim, &QAbstractAnimation::stateChanged);
     if (!self || !*completa) co_return;
     moveTo(to, toZoom);
     emit cameraIdle();
