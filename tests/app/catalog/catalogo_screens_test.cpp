@@ -10,6 +10,7 @@
 #include "core/storage/device_preferences.h"
 #include "core/services/r2_storage_service.h"
 #include "data/services/stock_report_pdf_service.h"
+#include "presentation/widgets/floating_messages.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/catalogo/modificadores_provider.h"
 #include "presentation/providers/catalogo/producto_form_provider.h"
@@ -34,6 +35,7 @@
 #include <QtCore/QJsonObject>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtCore/QProcess>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -245,13 +247,33 @@ TEST_F(CatalogoScreensTest, GroupSheetChecksAndBuildsTheGroup) {
 TEST_F(CatalogoScreensTest, RestockSheetSummaryAndSave) {
     testing_support::TempAppDirs carpeta;
     StockReportPdfService::setFontsDir(QStringLiteral(COBALU_FONTS_DIR));
-    InformeStockDialog dialogo(*catalogo, u"Tacos Lupita"_s, u"Lupita"_s);
-    dialogo.resize(520, 640);
-    dialogo.show();
-    EXPECT_EQ(dialogo.resumen(), u"Se incluirán 2 ítems en el informe (0 agotados, 1 con poco stock)."_s);
-    testing_support::grabToPng(&dialogo, u"informe_stock_dialog"_s);
-    await(dialogo.ejecutarAccion(InformeStockDialog::Accion::guardar), std::chrono::seconds(30));
-    EXPECT_TRUE(QFile::exists(dialogo.ultimoGuardado()));
+    // Who printed it goes on the sheet; nobody named reads "Cajero".
+    for (const auto& [generadoPor, impreso] : {std::pair{u"Lupita"_s, u"Generado por: Lupita"_s},
+                                               std::pair{QString(), u"Generado por: Cajero"_s}}) {
+        SCOPED_TRACE(impreso.toStdString());
+        InformeStockDialog dialogo(*catalogo, u"Tacos Lupita"_s, generadoPor);
+        FloatingMessages::setHost(&dialogo);
+        dialogo.resize(520, 640);
+        dialogo.show();
+        EXPECT_EQ(dialogo.resumen(), u"Se incluirán 2 ítems en el informe (0 agotados, 1 con poco stock)."_s);
+        testing_support::grabToPng(&dialogo, u"informe_stock_dialog"_s);
+        await(dialogo.ejecutarAccion(InformeStockDialog::Accion::guardar), std::chrono::seconds(30));
+        ASSERT_TRUE(QFile::exists(dialogo.ultimoGuardado()));
+        QProcess texto;
+        texto.start(u"pdftotext"_s, {dialogo.ultimoGuardado(), u"-"_s});
+        texto.waitForFinished(20000);
+        EXPECT_TRUE(QString::fromUtf8(texto.readAllStandardOutput()).contains(impreso));
+        // The saved notice names the file and offers to open it.
+        QWidget* aviso = nullptr;
+        for (QWidget* w : FloatingMessages::visible())
+            if (auto* a = w->findChild<QWidget*>(u"avisoGuardado"_s)) aviso = a;
+        ASSERT_NE(aviso, nullptr);
+        EXPECT_EQ(aviso->findChild<QLabel*>(u"textoGuardado"_s)->text(), u"Guardado en: "_s + dialogo.ultimoGuardado());
+        EXPECT_EQ(aviso->findChild<QPushButton*>(u"abrirGuardado"_s)->text(), u"Abrir"_s);
+        testing_support::grabToPng(&dialogo, u"informe_stock_guardado"_s);
+        FloatingMessages::hideAll();
+        FloatingMessages::setHost(nullptr);
+    }
 }
 
 // New and edited categories through the sheet, against the back end: the name

@@ -14,7 +14,6 @@
 #include <climits>
 
 #include "core/platform/haptics.h"
-#include "core/platform/url_launcher.h"
 #include "core/theme/app_palette.h"
 #include "core/utils/money.h"
 #include "data/services/corte_caja_pdf_service.h"
@@ -23,6 +22,7 @@
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/screens/caja/corte_caja_formato.h"
 #include "presentation/screens/caja/dialogo_imprimir_informe.h"
+#include "presentation/widgets/aviso_archivo_guardado.h"
 #include "presentation/widgets/floating_messages.h"
 
 using namespace Qt::StringLiterals;
@@ -36,15 +36,6 @@ QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent) {
 }
 
 QString fechaHora(const QDateTime& t) { return CorteCajaFormato::fecha(t) + u' ' + CorteCajaFormato::hora(t); }
-
-QCoro::Task<> abrirArchivo(QString ruta) {
-    const QUrl url = QUrl::fromLocalFile(ruta);
-    try {
-        if (co_await UrlLauncher::canLaunch(url)) co_await UrlLauncher::launch(url);
-    } catch (const std::exception&) {
-        // Nothing to open it with: nothing happens.
-    }
-}
 
 }  // namespace
 
@@ -262,25 +253,7 @@ QCoro::Task<> InformeCorteCajaDialog::ejecutarAccion(Accion accion) {
     render();
 }
 
-void InformeCorteCajaDialog::mostrarGuardado(const QString& ruta) {
-    auto* caja = new QFrame;
-    caja->setObjectName(u"avisoGuardado"_s);
-    caja->setStyleSheet(AppPalette::hoja(
-        u"#avisoGuardado{background:@violet700;border-radius:12px;}QLabel{color:@white;}"
-        "QPushButton{background:transparent;color:@white;font-weight:800;border:none;padding:6px;}"_s));
-    auto* h = new QHBoxLayout(caja);
-    h->setContentsMargins(14, 10, 8, 10);
-    auto* texto = new QLabel(u"Guardado en: "_s + ruta, caja);
-    texto->setObjectName(u"textoGuardado"_s);
-    texto->setWordWrap(true);
-    h->addWidget(texto, 1);
-    auto* abrir = new QPushButton(u"Abrir"_s, caja);
-    abrir->setObjectName(u"abrirGuardado"_s);
-    QObject::connect(abrir, &QPushButton::clicked, caja, [ruta] { (void)abrirArchivo(ruta); });
-    h->addWidget(abrir);
-    // Stays until replaced or dismissed.
-    FloatingMessages::showCustom(caja, INT_MAX);
-}
+void InformeCorteCajaDialog::mostrarGuardado(const QString& ruta) { AvisoArchivoGuardado::mostrar(ruta); }
 
 QCoro::Task<> InformeCorteCajaDialog::show(QWidget* context, ReporteCorteCaja reporte, NegocioProvider* negocio) {
     auto* dialogo = new InformeCorteCajaDialog(std::move(reporte), negocio, context ? context->window() : nullptr);

@@ -16,6 +16,7 @@
 #include "core/services/r2_storage_service.h"
 #include "domain/repositories/catalogo_repository.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/catalogo/modificadores_provider.h"
@@ -172,9 +173,18 @@ QCoro::Task<> CatalogoRuta::abrirCategoria(std::optional<QString> idCategoria) {
     if (!self) co_return;
 }
 
+QString CatalogoRuta::generadoPor() const {
+    if (container_.has<ActiveEmpleadoProvider>())
+        if (const auto& empleado = container_.get<ActiveEmpleadoProvider>().empleadoActivo(); empleado && !empleado->nombre.isEmpty())
+            return empleado->nombre;
+    if (container_.has<ProfileProvider>())
+        if (const auto& perfil = container_.get<ProfileProvider>().profile()) return perfil->nombre;
+    return {};
+}
+
 QCoro::Task<> CatalogoRuta::abrirInformeStock() {
     QPointer<CatalogoRuta> self(this);
-    auto* dialogo = new InformeStockDialog(container_.get<CatalogoProvider>(), nombreNegocio(), QString(),
+    auto* dialogo = new InformeStockDialog(container_.get<CatalogoProvider>(), nombreNegocio(), generadoPor(),
                                            lista_ ? lista_->window() : nullptr);
     co_await Navigator::navigatorKey()->showDialog(dialogo);
     if (!self) co_return;

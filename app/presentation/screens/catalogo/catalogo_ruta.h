@@ -29,6 +29,8 @@ private:
     QString idNegocio() const;
     // The active business's name, else its branch's in the profile, else "Mi Negocio".
     QString nombreNegocio() const;
+    // The acting employee, else the signed-in profile; empty when neither has a name.
+    QString generadoPor() const;
     QCoro::Task<> abrirProducto(std::optional<Producto> producto, QString tipoInicial);
     QCoro::Task<> abrirCategoria(std::optional<QString> idCategoria);
     QCoro::Task<> abrirInformeStock();

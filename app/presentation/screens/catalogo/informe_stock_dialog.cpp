@@ -1,3 +1,4 @@
+#include "presentation/widgets/aviso_archivo_guardado.h"
 #include "presentation/screens/catalogo/informe_stock_dialog.h"
 
 #include "core/platform/url_launcher.h"
@@ -21,7 +22,7 @@ namespace estilo = catalogo_estilo;
 
 InformeStockDialog::InformeStockDialog(CatalogoProvider& catalogo, QString nombreNegocio, QString generadoPor,
                                        QWidget* parent)
-    : QDialog(parent), catalogo_(catalogo), nombreNegocio_(std::move(nombreNegocio)), generadoPor_(std::move(generadoPor)) {
+    : QDialog(parent), catalogo_(catalogo), nombreNegocio_(std::move(nombreNegocio)), generadoPor_(generadoPor.isEmpty() ? u"Cajero"_s : std::move(generadoPor)) {
     setObjectName(u"InformeStockDialog"_s);
     setStyleSheet(estilo::hoja());
     setMaximumWidth(560);
@@ -182,7 +183,7 @@ QCoro::Task<> InformeStockDialog::ejecutarAccion(Accion accion) {
     if (!fallo.isEmpty()) estilo::mensajeError(this, u"Error al procesar el reporte: "_s + fallo);
     else if (!guardado.isEmpty()) {
         ultimoGuardado_ = guardado;
-        estilo::mensaje(this, u"Guardado en: "_s + guardado);
+        AvisoArchivoGuardado::mostrar(guardado);
     }
     generando_ = false;
     render();

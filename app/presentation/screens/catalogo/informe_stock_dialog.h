@@ -20,7 +20,7 @@ public:
     enum class Accion { imprimir, guardar, compartir };
 
     // nombreNegocio: the active branch's name, else the profile's, else "Mi Negocio";
-    // generadoPor: the profile's name, else "Cajero".
+    // generadoPor: who prints it; "Cajero" when empty.
     InformeStockDialog(CatalogoProvider& catalogo, QString nombreNegocio, QString generadoPor,
                        QWidget* parent = nullptr);
 
