@@ -17,6 +17,7 @@
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/caja/corte_caja_formato.h"
+#include "presentation/screens/caja/corte_resumen_view.h"
 #include "presentation/screens/caja/informe_corte_caja_dialog.h"
 #include "presentation/widgets/floating_messages.h"
 
@@ -25,25 +26,14 @@ using CorteCajaFormato::montoHistorial;
 
 namespace {
 
-QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent) {
-    auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(estilo);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
+constexpr auto etiqueta = &CorteResumenView::etiqueta;
+constexpr auto divisor = &CorteResumenView::divisor;
 
 QFrame* caja(QWidget* parent) {
     auto* f = new QFrame(parent);
     f->setObjectName(u"cajaDetalle"_s);
     f->setStyleSheet(
         AppPalette::hoja(u"#cajaDetalle{background:@white;border:1px solid @gray200;border-radius:12px;}"_s));
-    return f;
-}
-
-QFrame* divisor(QWidget* parent) {
-    auto* f = new QFrame(parent);
-    f->setFixedHeight(1);
-    f->setStyleSheet(AppPalette::hoja(u"background:@gray200;border:none;"_s));
     return f;
 }
 
@@ -72,8 +62,6 @@ QLabel* caption(const QString& texto, QWidget* parent) {
 QString conSigno(const QString& signo, double monto) {
     return (Money::roundCents(monto) > 0 ? signo : QString()) + montoHistorial(monto);
 }
-
-QString horaOEnCurso(const std::optional<QDateTime>& t) { return t ? CorteCajaFormato::hora(*t) : u"En curso"_s; }
 
 struct Estilo {
     QString icono, color;
@@ -217,17 +205,10 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     titulo->setObjectName(u"tituloDetalle"_s);
     fila1->addWidget(titulo, 1);
     const bool abierta = c.estado == CorteCajaEstado::abierta;
-    fila1->addWidget(etiqueta(
-        abierta ? u"ABIERTA"_s : u"CERRADA"_s,
-        abierta
-            ? AppPalette::hoja(
-                  u"background:@emerald100;color:@emerald700;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s)
-            : AppPalette::hoja(
-                  u"background:@gray200;color:@gray700;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s),
-        cab));
+    fila1->addWidget(CorteResumenView::insigniaEstado(abierta, cab));
     textos->addLayout(fila1);
     auto* sub = etiqueta(u"Abrió: "_s + nombreCajero() + u" ("_s + CorteCajaFormato::hora(c.fechaApertura) + u" - "_s +
-                             horaOEnCurso(c.fechaCierre) + u")"_s,
+                             CorteResumenView::horaOEnCurso(c.fechaCierre) + u")"_s,
                          AppPalette::hoja(u"color:@gray500;font-size:12px;"_s), cab);
     sub->setObjectName(u"subtituloDetalle"_s);
     textos->addWidget(sub);

@@ -25,6 +25,7 @@
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/caja/corte_caja_formato.h"
+#include "presentation/screens/caja/corte_resumen_view.h"
 #include "presentation/screens/caja/dialogo_rango_fechas_cortes.h"
 #include "presentation/widgets/icon_btn.h"
 
@@ -33,12 +34,7 @@ using CorteCajaFormato::montoHistorial;
 
 namespace {
 
-QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent) {
-    auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(estilo);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
+constexpr auto etiqueta = &CorteResumenView::etiqueta;
 
 QDateTime inicioDia(QDate d) { return QDateTime(d, QTime(0, 0, 0), Qt::LocalTime); }
 QDateTime finDia(QDate d) { return QDateTime(d, QTime(23, 59, 59), Qt::LocalTime); }
@@ -365,23 +361,13 @@ QWidget* HistorialCortesScreen::construirTarjeta(const CorteCaja& corte) {
     fechas->addWidget(etiqueta(CorteCajaFormato::fecha(corte.fechaApertura),
                                AppPalette::hoja(u"color:@gray900;font-size:15px;font-weight:800;"_s), card));
     fechas->addWidget(etiqueta(CorteCajaFormato::hora(corte.fechaApertura) + u" — "_s +
-                                   (corte.fechaCierre ? CorteCajaFormato::hora(*corte.fechaCierre) : u"En curso"_s),
+                                   CorteResumenView::horaOEnCurso(corte.fechaCierre),
                                AppPalette::hoja(u"color:@gray500;font-size:12px;"_s), card));
     arriba->addLayout(fechas, 1);
-    arriba->addWidget(etiqueta(
-        abierta ? u"ABIERTA"_s : u"CERRADA"_s,
-        abierta
-            ? AppPalette::hoja(
-                  u"background:@emerald100;color:@emerald700;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s)
-            : AppPalette::hoja(
-                  u"background:@gray200;color:@gray700;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:800;"_s),
-        card));
+    arriba->addWidget(CorteResumenView::insigniaEstado(abierta, card));
     arriba->addWidget(etiqueta(u"›"_s, AppPalette::hoja(u"color:@slate400;font-size:20px;"_s), card));
     v->addLayout(arriba);
-    auto* linea = new QFrame(card);
-    linea->setFixedHeight(1);
-    linea->setStyleSheet(AppPalette::hoja(u"background:@gray200;border:none;"_s));
-    v->addWidget(linea);
+    v->addWidget(CorteResumenView::divisor(card));
     v->addWidget(etiqueta(u"Abrió la caja: "_s + nombre, AppPalette::hoja(u"color:@gray700;font-size:13px;"_s), card));
     auto* metricas = new QFrame(card);
     metricas->setObjectName(u"metricasCorte"_s);
