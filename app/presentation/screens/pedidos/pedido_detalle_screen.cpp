@@ -371,6 +371,9 @@ QWidget* PedidoDetalleScreen::barra() {
         for (const PedidoAccionesReglas::Item& it : grupo) {
             auto* btn = new QPushButton(it.texto, w);
             btn->setMinimumHeight(46);
+            // The row shares the width evenly; a phone's three buttons never widen the page.
+            btn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            btn->setStyleSheet(u"QPushButton{padding-left:4px;padding-right:4px;}"_s);
             const bool principal = &grupo == &b.primaria && (it.boton == B::cobrar || it.boton == B::registrarAbono ||
                                                             it.boton == B::cobrarSeleccion ||
                                                             it.boton == B::confirmarDevolucion);
