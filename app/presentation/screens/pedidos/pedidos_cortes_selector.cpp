@@ -11,18 +11,7 @@
 using namespace Qt::StringLiterals;
 
 PedidosCortesSelector::PedidosCortesSelector(PedidosProvider& pedidos, QWidget* parent)
-    : QScrollArea(parent), pedidos_(pedidos) {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFixedHeight(40);
-    auto* cont = new QWidget(this);
-    cont->setProperty("page", true);
-    fila_ = new QHBoxLayout(cont);
-    fila_->setContentsMargins(0, 2, 0, 2);
-    fila_->setSpacing(6);
-    setWidget(cont);
+    : PedidosFilaChips(40, parent), pedidos_(pedidos) {
     render(0);
 }
 
@@ -39,16 +28,7 @@ void PedidosCortesSelector::render(int filtradas) {
     for (const Venta& v : s.ventas)
         if (v.idCorte && v.estadoVenta != EstadoVenta::cancelada) porCorte[*v.idCorte] += 1;
     for (auto it = porCorte.cbegin(); it != porCorte.cend(); ++it) partes << it.key() << QString::number(it.value());
-    const QString firma = partes.join(u'|');
-    if (firma == firma_) return;
-    firma_ = firma;
-    while (QLayoutItem* item = fila_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();  // may be the chip whose click runs this
-        }
-        delete item;
-    }
+    if (!reconstruir(partes.join(u'|'))) return;
     if (s.cortesDelDia.isEmpty()) {
         fila_->addWidget(new QLabel(u"Cargando cortes…"_s, widget()));
         return;

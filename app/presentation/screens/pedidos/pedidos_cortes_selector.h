@@ -2,12 +2,11 @@
 // The day's cash-register session chips: "Todos los cortes" and one chip per
 // session, each with its count; nothing for fleets or a day without sessions.
 
-#include <QtWidgets/QScrollArea>
+#include "presentation/screens/pedidos/pedidos_fila_chips.h"
 
 class PedidosProvider;
-class QHBoxLayout;
 
-class PedidosCortesSelector : public QScrollArea {
+class PedidosCortesSelector : public PedidosFilaChips {
     Q_OBJECT
 public:
     explicit PedidosCortesSelector(PedidosProvider& pedidos, QWidget* parent = nullptr);
@@ -15,6 +14,4 @@ public:
 
 private:
     PedidosProvider& pedidos_;
-    QHBoxLayout* fila_ = nullptr;
-    QString firma_;  // what the chips were built from
 };

@@ -11,18 +11,7 @@ using namespace Qt::StringLiterals;
 
 PedidosRepartidoresFilterRow::PedidosRepartidoresFilterRow(PedidosProvider& pedidos,
                                                            std::function<QStringList()> repartidores, QWidget* parent)
-    : QScrollArea(parent), pedidos_(pedidos), repartidores_(std::move(repartidores)) {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFixedHeight(38);
-    auto* cont = new QWidget(this);
-    cont->setProperty("page", true);
-    fila_ = new QHBoxLayout(cont);
-    fila_->setContentsMargins(0, 2, 0, 2);
-    fila_->setSpacing(6);
-    setWidget(cont);
+    : PedidosFilaChips(38, parent), pedidos_(pedidos), repartidores_(std::move(repartidores)) {
     render();
 }
 
@@ -33,16 +22,7 @@ void PedidosRepartidoresFilterRow::render() {
     partes << nombres;
     for (const QString& n : nombres) partes << QString::number(pedidos_.countForRepartidor(n));
     partes << QString::number(pedidos_.countForRepartidor(PedidosProvider::kSinAsignar));
-    const QString firma = partes.join(u'|');
-    if (firma == firma_) return;
-    firma_ = firma;
-    while (QLayoutItem* item = fila_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();  // may be the chip whose click runs this
-        }
-        delete item;
-    }
+    if (!reconstruir(partes.join(u'|'))) return;
     using namespace PedidosPalette;
     auto agregar = [this](const QString& texto, std::optional<QString> valor, bool sel, const QColor& fondo,
                           const QColor& borde, const QColor& letra, const QColor& acento) {

@@ -3,14 +3,13 @@
 // "Sin repartidor", each with its count and the courier's own colours.
 
 #include <QtCore/QStringList>
-#include <QtWidgets/QScrollArea>
+#include "presentation/screens/pedidos/pedidos_fila_chips.h"
 
 #include <functional>
 
 class PedidosProvider;
-class QHBoxLayout;
 
-class PedidosRepartidoresFilterRow : public QScrollArea {
+class PedidosRepartidoresFilterRow : public PedidosFilaChips {
     Q_OBJECT
 public:
     // repartidores: the business's frequent couriers, in their order.
@@ -21,6 +20,4 @@ public:
 private:
     PedidosProvider& pedidos_;
     std::function<QStringList()> repartidores_;
-    QHBoxLayout* fila_ = nullptr;
-    QString firma_;
 };
