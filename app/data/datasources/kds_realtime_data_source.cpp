@@ -127,6 +127,13 @@ QCoro::Task<> KdsRealtimeDataSource::actualizarAgendadoPara(QDateTime fecha, QSt
 }
 
 Stream<QList<TicketKds>> KdsRealtimeDataSource::stream(QString idNegocio) {
+    if (!db_) return Stream<QList<TicketKds>>();
+    auto& compartido = tickets_[idNegocio];
+    if (!compartido) compartido = std::make_shared<SharedStream<QList<TicketKds>>>(escucharTickets(idNegocio));
+    return compartido->stream();
+}
+
+Stream<QList<TicketKds>> KdsRealtimeDataSource::escucharTickets(const QString& idNegocio) const {
     return escuchar<QList<TicketKds>>(db_, negocioRuta(idNegocio, u"kds"_s), [](const QVariant& v) {
         QList<TicketKds> out;
         const QVariantMap mapa = v.toMap();

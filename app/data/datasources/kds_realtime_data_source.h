@@ -12,8 +12,10 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
+#include "core/utils/shared_stream.h"
 #include "core/utils/stream.h"
 #include "data/models/kds_ticket_payload.h"
 #include "domain/entities/detalle_venta_draft.h"
@@ -41,6 +43,8 @@ public:
     // Logs its own failure.
     QCoro::Task<> actualizarAgendadoPara(QDateTime fecha, QString idNegocio, QString idVenta);
 
+    // One subscription per business, shared by every listener and closed with
+    // the last; a late listener gets the last list at once.
     Stream<QList<TicketKds>> stream(QString idNegocio);
     Stream<QList<SolicitudCancelacion>> streamSolicitudesCancelacion(QString idNegocio);
     QCoro::Task<> actualizarEstadoSolicitudCancelacion(QDateTime fechaRespuesta, QString nombreAdmin, QString idAdmin,
@@ -58,5 +62,8 @@ public:
     static QString rutaTicket(const QString& idNegocio, const QString& idVenta);
 
 private:
+    Stream<QList<TicketKds>> escucharTickets(const QString& idNegocio) const;
+
     RealtimeDatabase* db_;
+    QHash<QString, std::shared_ptr<SharedStream<QList<TicketKds>>>> tickets_;
 };
