@@ -40,6 +40,14 @@ public:
     QCoro::Task<> marcarEntregado(QString idNegocio, QString idVenta);
     QCoro::Task<> marcarItemListo(QString idDetalle, QString idNegocio, QString idVenta);
     QCoro::Task<> marcarTodosItemsListos(QString idNegocio, QString idVenta);
+    // Claims the hand-over of an order for one device (negocios/<id>/kds_entregas/<idVenta>,
+    // {dispositivo, nombre, en}): none when it is this device's now, else the name of
+    // the device that has held it for less than kEntregaVigenteMs.
+    static constexpr qint64 kEntregaVigenteMs = 2 * 60 * 1000;
+    QCoro::Task<std::optional<QString>> reclamarEntrega(QString idNegocio, QString idVenta, QString dispositivo,
+                                                        QString nombre);
+    // Removes the claim when it is still this device's.
+    QCoro::Task<> liberarEntrega(QString idNegocio, QString idVenta, QString dispositivo);
     // Logs its own failure.
     QCoro::Task<> actualizarAgendadoPara(QDateTime fecha, QString idNegocio, QString idVenta);
 
