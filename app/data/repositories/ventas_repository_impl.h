@@ -33,6 +33,7 @@ public:
     QCoro::Task<> cobrarSeleccionItems(double cambio, std::optional<QString> idCorte, QString idVenta,
                                        QStringList idsDetalle, MetodoPago metodoPago, double montoRecibido,
                                        double redondeo, std::optional<CobroPedidoExtra> extra = std::nullopt) override;
+    QCoro::Task<> rechazarPedido(QString idNegocio, QString idVenta, std::optional<QString> motivo) override;
     QCoro::Task<> aceptarPedido(bool esAnticipoReserva, bool esTransferencia, std::optional<QString> idCorte,
                                 QString idNegocio, QString idVenta, std::optional<double> montoAnticipo,
                                 double total) override;

@@ -45,6 +45,8 @@ public:
                                         QString idNegocio, QString idVenta, std::optional<double> montoAnticipo,
                                         double total) = 0;
     virtual QCoro::Task<> cancelarPedido(QString idNegocio, QString idVenta, std::optional<QString> motivo) = 0;
+    // Rejects a consumer-app order still waiting; refused once another device decided it.
+    virtual QCoro::Task<> rechazarPedido(QString idNegocio, QString idVenta, std::optional<QString> motivo) = 0;
     virtual QCoro::Task<> marcarEntregado(QString idNegocio, QString idVenta,
                                           std::optional<QString> nombreRepartidor = std::nullopt) = 0;
     virtual QCoro::Task<> marcarEnCamino(QString idNegocio, QString idVenta) = 0;
