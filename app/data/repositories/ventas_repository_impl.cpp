@@ -876,6 +876,14 @@ QCoro::Task<> VentasRepositoryImpl::actualizarEstadoSolicitudCancelacion(QDateTi
                                                        idSolicitud, motivoRechazo);
 }
 
+QCoro::Task<bool> VentasRepositoryImpl::reclamarDecisionSolicitud(QDateTime fechaRespuesta, QString nombreAdmin,
+                                                                  QString idAdmin, QString nuevoEstado,
+                                                                  QString idNegocio, QString idSolicitud,
+                                                                  std::optional<QString> motivoRechazo) {
+    co_return co_await kds_.reclamarDecisionSolicitud(fechaRespuesta, nombreAdmin, idAdmin, nuevoEstado, idNegocio,
+                                                      idSolicitud, motivoRechazo);
+}
+
 QCoro::Task<> VentasRepositoryImpl::eliminarSolicitudCancelacion(QString idNegocio, QString idSolicitud) {
     co_await kds_.eliminarSolicitudCancelacion(idNegocio, idSolicitud);
 }

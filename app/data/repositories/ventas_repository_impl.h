@@ -85,6 +85,9 @@ public:
                                                        QString idAdmin, QString nuevoEstado, QString idNegocio,
                                                        QString idSolicitud,
                                                        std::optional<QString> motivoRechazo = std::nullopt) override;
+    QCoro::Task<bool> reclamarDecisionSolicitud(QDateTime fechaRespuesta, QString nombreAdmin, QString idAdmin,
+                                                QString nuevoEstado, QString idNegocio, QString idSolicitud,
+                                                std::optional<QString> motivoRechazo = std::nullopt) override;
     QCoro::Task<> eliminarSolicitudCancelacion(QString idNegocio, QString idSolicitud) override;
     QCoro::Task<> emitirAlertaAdminInformativa(QString idAutorizador, QString nombreAutorizador, QString idNegocio,
                                                QString motivo, QString tipo, double monto, QString titulo,

@@ -102,6 +102,11 @@ public:
                                                                QString nuevoEstado, QString idNegocio,
                                                                QString idSolicitud,
                                                                std::optional<QString> motivoRechazo = std::nullopt) = 0;
+    // Writes the decision only while the request is still "pendiente"; false when
+    // another device decided (or removed) it first.
+    virtual QCoro::Task<bool> reclamarDecisionSolicitud(QDateTime fechaRespuesta, QString nombreAdmin, QString idAdmin,
+                                                        QString nuevoEstado, QString idNegocio, QString idSolicitud,
+                                                        std::optional<QString> motivoRechazo = std::nullopt) = 0;
     virtual QCoro::Task<> eliminarSolicitudCancelacion(QString idNegocio, QString idSolicitud) = 0;
     virtual QCoro::Task<> emitirAlertaAdminInformativa(QString idAutorizador, QString nombreAutorizador,
                                                        QString idNegocio, QString motivo, QString tipo, double monto,
