@@ -49,6 +49,8 @@
 #include "data/datasources/kds_realtime_data_source.h"
 #include "data/datasources/ventas_remote_data_source.h"
 #include "data/repositories/ventas_repository_impl.h"
+#include "data/datasources/creditos_remote_data_source.h"
+#include "data/repositories/creditos_repository_impl.h"
 #include "data/services/sync_manager.h"
 #include "data/models/local/venta_cache.h"
 #include "data/repositories/cortes_caja_repository_impl.h"
@@ -321,7 +323,13 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     });
     // #35 ProveedoresRepository = ProveedoresRepositoryImpl (client)
     // #36 CreditosRemoteDataSource (client)
+    c.single<CreditosRemoteDataSource>(QStringLiteral("CreditosRemoteDataSource"),
+                                       [s](AppContainer&) { return make_unique<CreditosRemoteDataSource>(clientOf(s)); });
     // #37 CreditosRepository = CreditosRepositoryImpl (#36)
+    c.single<CreditosRepository>(QStringLiteral("CreditosRepository"), [](AppContainer& c) {
+        return std::unique_ptr<CreditosRepository>(
+            make_unique<CreditosRepositoryImpl>(c.get<CreditosRemoteDataSource>()));
+    });
     // #38 NominasRemoteDataSource (client)
     // #39 NominasRepository = NominasRepositoryImpl (#38)
     // #40 PagosHabitualesRemoteDataSource (client)
@@ -418,7 +426,7 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                                        .maybeSingle();
                 co_return co_await query;
             };
-            // n.creditos: set once CreditosRepository (#37) is registered.
+            n.creditos = &cp->get<CreditosRepository>();
             printers->setNeighbours(std::move(n));
             return printers;
         },
