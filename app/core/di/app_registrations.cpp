@@ -51,6 +51,7 @@
 #include "data/repositories/ventas_repository_impl.h"
 #include "data/datasources/creditos_remote_data_source.h"
 #include "data/repositories/creditos_repository_impl.h"
+#include "presentation/providers/creditos/creditos_provider.h"
 #include "data/services/sync_manager.h"
 #include "data/models/local/venta_cache.h"
 #include "data/repositories/cortes_caja_repository_impl.h"
@@ -614,6 +615,16 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     });
     // #78 ProveedoresProvider (#35; input #56) — scoped
     // #79 CreditosProvider (#37; input #56) — scoped
+    // Ready: deferred cargarCartera(id) for another business; cleared on sign-out.
+    c.scoped<CreditosProvider, ProfileProvider>(
+        QStringLiteral("CreditosProvider"),
+        [](AppContainer& c) { return make_unique<CreditosProvider>(c.get<CreditosRepository>()); },
+        [](CreditosProvider& creditos, AppContainer& c) {
+            porNegocioActivo(
+                creditos, c, [](const CreditosProvider& p, const QString& id) { return p.idNegocio() != id; },
+                [](CreditosProvider& p, const QString& id) { p.cargarCartera(id); },
+                [](CreditosProvider& p) { p.limpiar(); });
+        });
     // #80 NominasProvider (#39, client; input #56) — scoped
     // #81 PagosHabitualesProvider (#41; input #56) — scoped
     // #82 ErpRecordatoriosProvider (#43; input #56) — scoped
