@@ -49,6 +49,9 @@
 #include "data/datasources/kds_realtime_data_source.h"
 #include "data/datasources/ventas_remote_data_source.h"
 #include "data/repositories/ventas_repository_impl.h"
+#include "data/datasources/creditos_remote_data_source.h"
+#include "data/repositories/creditos_repository_impl.h"
+#include "presentation/providers/creditos/creditos_provider.h"
 #include "data/services/sync_manager.h"
 #include "data/models/local/venta_cache.h"
 #include "data/repositories/cortes_caja_repository_impl.h"
@@ -322,7 +325,13 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     });
     // #35 ProveedoresRepository = ProveedoresRepositoryImpl (client)
     // #36 CreditosRemoteDataSource (client)
+    c.single<CreditosRemoteDataSource>(QStringLiteral("CreditosRemoteDataSource"),
+                                       [s](AppContainer&) { return make_unique<CreditosRemoteDataSource>(clientOf(s)); });
     // #37 CreditosRepository = CreditosRepositoryImpl (#36)
+    c.single<CreditosRepository>(QStringLiteral("CreditosRepository"), [](AppContainer& c) {
+        return std::unique_ptr<CreditosRepository>(
+            make_unique<CreditosRepositoryImpl>(c.get<CreditosRemoteDataSource>()));
+    });
     // #38 NominasRemoteDataSource (client)
     // #39 NominasRepository = NominasRepositoryImpl (#38)
     // #40 PagosHabitualesRemoteDataSource (client)
@@ -419,7 +428,7 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                                        .maybeSingle();
                 co_return co_await query;
             };
-            // n.creditos: set once CreditosRepository (#37) is registered.
+            n.creditos = &cp->get<CreditosRepository>();
             printers->setNeighbours(std::move(n));
             return printers;
         },
@@ -607,6 +616,16 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     });
     // #78 ProveedoresProvider (#35; input #56) — scoped
     // #79 CreditosProvider (#37; input #56) — scoped
+    // Ready: deferred cargarCartera(id) for another business; cleared on sign-out.
+    c.scoped<CreditosProvider, ProfileProvider>(
+        QStringLiteral("CreditosProvider"),
+        [](AppContainer& c) { return make_unique<CreditosProvider>(c.get<CreditosRepository>()); },
+        [](CreditosProvider& creditos, AppContainer& c) {
+            porNegocioActivo(
+                creditos, c, [](const CreditosProvider& p, const QString& id) { return p.idNegocio() != id; },
+                [](CreditosProvider& p, const QString& id) { p.cargarCartera(id); },
+                [](CreditosProvider& p) { p.limpiar(); });
+        });
     // #80 NominasProvider (#39, client; input #56) — scoped
     // #81 PagosHabitualesProvider (#41; input #56) — scoped
     // #82 ErpRecordatoriosProvider (#43; input #56) — scoped
