@@ -65,7 +65,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("EmpleadosScreen"), QStringLiteral("Empleados")},
         {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
         {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
-        {QStringLiteral("SelectorClienteSheet"), QStringLiteral("Seleccionar cliente y dirección")},
     };
     return map;
 }
