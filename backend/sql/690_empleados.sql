@@ -7,6 +7,9 @@ language sql immutable as $$
   select nullif(right(regexp_replace(coalesce(p_telefono, ''), '\D', '', 'g'), 10), '')
 $$;
 
+-- Every writer of profiles evaluates the index below.
+grant execute on function interno.telefono_10(text) to anon, authenticated, service_role;
+
 create index if not exists profiles_telefono_10_idx on public.profiles(interno.telefono_10(telefono));
 
 -- p_empleado: the employee row as the client writes it ("id", "nombre_pos", "rol",

@@ -193,8 +193,27 @@ begin
     'id_autorizacion', v_autorizacion);
 end $$;
 
--- The functions below take the same arguments as the ones they complete, plus
--- p_auditoria: a call without it runs the original, which writes no entry.
+-- The cash, cancel and edit functions gain a last argument p_auditoria: with it
+-- they write their entry, without it they behave as before. The functions as the
+-- earlier files define them move to interno.*_accion (a file replacing one of them
+-- later replaces that one) and the public ones wrap them.
+do $$
+declare r record;
+begin
+  for r in select * from (values
+      ('fn_registrar_movimiento_caja', 'uuid, uuid, text, numeric, text, text, text, uuid, text, uuid'),
+      ('fn_cerrar_corte_caja', 'uuid, timestamptz, numeric, numeric, numeric'),
+      ('fn_cancelar_pedido', 'uuid, text'),
+      ('fn_editar_pedido', 'uuid, numeric, numeric, numeric, jsonb, text, text, text, text, text, text, text, text, '
+                           'timestamptz, numeric, numeric, text, jsonb, integer, text, numeric')) x(nombre, args) loop
+    if to_regprocedure(format('public.%s(%s)', r.nombre, r.args)) is not null then
+      execute format('drop function if exists interno.%s_accion(%s)', r.nombre, r.args);
+      execute format('alter function public.%s(%s) rename to %s_accion', r.nombre, r.args, r.nombre);
+      execute format('alter function public.%s_accion(%s) set schema interno', r.nombre, r.args);
+      execute format('revoke all on function interno.%s_accion(%s) from public, anon, authenticated', r.nombre, r.args);
+    end if;
+  end loop;
+end $$;
 
 -- A cash-out or refund with its entry ("salida_caja", "devolucion_reembolso").
 create or replace function public.fn_registrar_movimiento_caja(
@@ -204,16 +223,16 @@ create or replace function public.fn_registrar_movimiento_caja(
   p_monto numeric,
   p_tipo text,
   p_concepto text,
-  p_auditoria jsonb,
   p_subtipo_salida text default null,
   p_id_proveedor uuid default null,
   p_metodo_pago text default null,
-  p_id_venta uuid default null)
+  p_id_venta uuid default null,
+  p_auditoria jsonb default null)
 returns setof public.movimientos_caja
 language plpgsql security definer set search_path = pg_catalog, public as $$
 declare m public.movimientos_caja;
 begin
-  select * into m from public.fn_registrar_movimiento_caja(
+  select * into m from interno.fn_registrar_movimiento_caja_accion(
     p_id_corte => p_id_corte, p_id_negocio => p_id_negocio, p_id_usuario => p_id_usuario, p_monto => p_monto,
     p_tipo => p_tipo, p_concepto => p_concepto, p_subtipo_salida => p_subtipo_salida,
     p_id_proveedor => p_id_proveedor, p_metodo_pago => p_metodo_pago, p_id_venta => p_id_venta);
@@ -233,11 +252,11 @@ end $$;
 -- sums; the counted cash is what the client reports in p_auditoria's details.
 create or replace function public.fn_cerrar_corte_caja(
   p_id_corte uuid,
-  p_auditoria jsonb,
   p_fecha_cierre timestamptz default null,
   p_total_efectivo numeric default null,
   p_total_tarjeta numeric default null,
-  p_total_transferencia numeric default null)
+  p_total_transferencia numeric default null,
+  p_auditoria jsonb default null)
 returns setof public.cortes_caja
 language plpgsql security definer set search_path = pg_catalog, public as $$
 declare
@@ -247,7 +266,7 @@ declare
   v_esperado numeric;
   v_contado numeric;
 begin
-  select * into c from public.fn_cerrar_corte_caja(
+  select * into c from interno.fn_cerrar_corte_caja_accion(
     p_id_corte => p_id_corte, p_fecha_cierre => p_fecha_cierre, p_total_efectivo => p_total_efectivo,
     p_total_tarjeta => p_total_tarjeta, p_total_transferencia => p_total_transferencia);
   if p_auditoria is not null then
@@ -273,13 +292,13 @@ begin
 end $$;
 
 -- A cancellation with its "cancelacion_pedido" entry.
-create or replace function public.fn_cancelar_pedido(p_id_venta uuid, p_auditoria jsonb, p_motivo text default null)
+create or replace function public.fn_cancelar_pedido(p_id_venta uuid, p_motivo text default null, p_auditoria jsonb default null)
 returns void
 language plpgsql security definer set search_path = pg_catalog, public as $$
 declare v public.ventas;
 begin
   select * into v from ventas where id_venta = p_id_venta;
-  perform public.fn_cancelar_pedido(p_id_venta => p_id_venta, p_motivo => p_motivo);
+  perform interno.fn_cancelar_pedido_accion(p_id_venta => p_id_venta, p_motivo => p_motivo);
   if p_auditoria is not null then
     perform interno.registrar_actividad(
       v.id_negocio, 'cancelacion_pedido', 'Cancelación Pedido #' || coalesce(v.folio::text, ''), v.total,
@@ -294,7 +313,6 @@ end $$;
 -- "modificacion_pedido" otherwise, and a "devolucion_reembolso" for money handed back.
 create or replace function public.fn_editar_pedido(
   p_id_venta uuid,
-  p_auditoria jsonb,
   p_subtotal numeric default null,
   p_total numeric default null,
   p_costo_envio numeric default null,
@@ -314,7 +332,8 @@ create or replace function public.fn_editar_pedido(
   p_vehiculo_snapshot jsonb default null,
   p_numero_tapetes integer default null,
   p_observaciones_recepcion text default null,
-  p_propina numeric default null)
+  p_propina numeric default null,
+  p_auditoria jsonb default null)
 returns jsonb
 language plpgsql security definer set search_path = pg_catalog, public as $$
 declare
@@ -331,7 +350,7 @@ begin
   select coalesce(jsonb_agg(jsonb_build_object('id', d.id_detalle, 'cantidad', d.cantidad, 'nombre',
                                                coalesce(p.nombre, 'Producto'))), '[]')
     into v_antes from detalles_venta d left join productos p on p.id = d.id_producto where d.id_venta = p_id_venta;
-  r := public.fn_editar_pedido(
+  r := interno.fn_editar_pedido_accion(
     p_id_venta => p_id_venta, p_subtotal => p_subtotal, p_total => p_total, p_costo_envio => p_costo_envio,
     p_detalles => p_detalles, p_tipo_entrega => p_tipo_entrega, p_sub_tipo_entrega => p_sub_tipo_entrega,
     p_id_cliente => p_id_cliente, p_id_direccion => p_id_direccion,
@@ -380,17 +399,17 @@ begin
   return r;
 end $$;
 
-revoke all on function public.fn_registrar_movimiento_caja(uuid, uuid, text, numeric, text, text, jsonb, text, uuid, text, uuid) from public;
-revoke all on function public.fn_cerrar_corte_caja(uuid, jsonb, timestamptz, numeric, numeric, numeric) from public;
-revoke all on function public.fn_cancelar_pedido(uuid, jsonb, text) from public;
-revoke all on function public.fn_editar_pedido(uuid, jsonb, numeric, numeric, numeric, jsonb, text, text, text, text, text,
-                                               text, text, text, timestamptz, numeric, numeric, text, jsonb, integer, text,
-                                               numeric) from public;
-grant execute on function public.fn_registrar_movimiento_caja(uuid, uuid, text, numeric, text, text, jsonb, text, uuid, text, uuid)
+revoke all on function public.fn_registrar_movimiento_caja(uuid, uuid, text, numeric, text, text, text, uuid, text, uuid, jsonb) from public;
+revoke all on function public.fn_cerrar_corte_caja(uuid, timestamptz, numeric, numeric, numeric, jsonb) from public;
+revoke all on function public.fn_cancelar_pedido(uuid, text, jsonb) from public;
+revoke all on function public.fn_editar_pedido(uuid, numeric, numeric, numeric, jsonb, text, text, text, text, text, text, text,
+                                               text, timestamptz, numeric, numeric, text, jsonb, integer, text, numeric,
+                                               jsonb) from public;
+grant execute on function public.fn_registrar_movimiento_caja(uuid, uuid, text, numeric, text, text, text, uuid, text, uuid, jsonb)
   to authenticated, service_role;
-grant execute on function public.fn_cerrar_corte_caja(uuid, jsonb, timestamptz, numeric, numeric, numeric)
+grant execute on function public.fn_cerrar_corte_caja(uuid, timestamptz, numeric, numeric, numeric, jsonb)
   to authenticated, service_role;
-grant execute on function public.fn_cancelar_pedido(uuid, jsonb, text) to authenticated, service_role;
-grant execute on function public.fn_editar_pedido(uuid, jsonb, numeric, numeric, numeric, jsonb, text, text, text, text, text,
-                                                  text, text, text, timestamptz, numeric, numeric, text, jsonb, integer, text,
-                                                  numeric) to authenticated, service_role;
+grant execute on function public.fn_cancelar_pedido(uuid, text, jsonb) to authenticated, service_role;
+grant execute on function public.fn_editar_pedido(uuid, numeric, numeric, numeric, jsonb, text, text, text, text, text, text, text,
+                                                  text, timestamptz, numeric, numeric, text, jsonb, integer, text, numeric,
+                                                  jsonb) to authenticated, service_role;
