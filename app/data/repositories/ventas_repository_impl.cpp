@@ -936,7 +936,7 @@ QCoro::Task<std::optional<VentasRepositoryImpl::AutorizadorConfirmado>> VentasRe
     QString idNegocio, QString pin, std::optional<QString> idPropio) {
     const auto a = co_await remote_.buscarAutorizadorPin(idNegocio, pin);
     if (!a) co_return std::nullopt;
-    if (idPropio && !idPropio->isEmpty() && a->id == *idPropio) co_return AutorizadorConfirmado{a->id, a->nombre};
+    if (idPropio && !idPropio->isEmpty() && a->id == *idPropio) co_return AutorizadorConfirmado{a->id, a->nombre, a->idAutorizacion};
     bool fueraTurno = a->estadoAcceso && !*a->estadoAcceso;
     if (!fueraTurno && a->restringirFueraHorario) {
         if (!a->horaInicio || !a->horaFin) {
@@ -949,5 +949,5 @@ QCoro::Task<std::optional<VentasRepositoryImpl::AutorizadorConfirmado>> VentasRe
     if (fueraTurno) throw EmpleadoFueraDeTurnoException();
     static const QStringList kRoles{u"admin"_s, u"super_admin"_s, u"cajero"_s};
     if (!a->tienePerfil || !a->rol || !kRoles.contains(*a->rol)) co_return std::nullopt;
-    co_return AutorizadorConfirmado{a->id, a->nombre};
+    co_return AutorizadorConfirmado{a->id, a->nombre, a->idAutorizacion};
 }

@@ -100,6 +100,7 @@ public:
     struct AutorizadorConfirmado {
         QString id;
         QString nombre;
+        std::optional<QString> idAutorizacion{};  // for the action's p_auditoria
     };
     QCoro::Task<std::optional<AutorizadorConfirmado>> confirmarPinAutorizador(QString idNegocio, QString pin,
                                                                               std::optional<QString> idPropio);

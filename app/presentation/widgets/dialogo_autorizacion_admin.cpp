@@ -144,6 +144,7 @@ QCoro::Task<> DialogoAutorizacionAdmin::autorizar() {
     const bool propio = idPropio && autorizador->id == *idPropio;
     r.nombreAutorizador = propio && !activo->nombre.isEmpty() ? activo->nombre : autorizador->nombre;
     r.idAutorizador = autorizador->id;
+    r.idAutorizacion = autorizador->idAutorizacion;
     const QString motivo = motivo_->text().trimmed();
     r.motivo = !motivo.isEmpty() ? motivo
                : opciones_.motivoInicial && !opciones_.motivoInicial->isEmpty() ? *opciones_.motivoInicial
