@@ -15,6 +15,7 @@
 #include "core/platform/haptics.h"
 #include "core/platform/identity/database_reference.h"
 #include "core/platform/identity/realtime_database.h"
+#include "data/datasources/kds_realtime_data_source.h"
 #include "presentation/widgets/dialogo_autorizacion_admin.h"
 
 using namespace Qt::StringLiterals;
@@ -181,4 +182,41 @@ TEST_F(AutorizacionAdmin, ElPinPropioAutorizaEnElDispositivoYCerrarNoDevuelveNad
     ui_test::click(cerrado->findChild<QAbstractButton*>(u"cerrar"_s));
     ASSERT_TRUE(waitUntil([&] { return fin2.count() == 1; }));
     EXPECT_FALSE(cerrado->resultado());
+}
+
+// Two administrators decide one request at once: one claim is written, the other
+// finds it decided and writes nothing.
+TEST_F(AutorizacionAdmin, DosDecisionesALaVezSoloUnaSeEscribe) {
+    RealtimeDatabase* rtdb = programa->app.startup().objects().realtimeDb;
+    ASSERT_NE(rtdb, nullptr);
+    const QString id = u"salida_"_s + QString::number(QUuid::createUuid().data1);
+    const QString ruta = u"negocios/"_s + ui_test::kDemoNegocio + u"/solicitudes_cancelacion/"_s + id;
+    await(rtdb->ref(ruta).set(QVariantMap{{u"tipo"_s, u"salida_caja"_s}, {u"total"_s, 250},
+                                          {u"motivoRechazo"_s, u"previo"_s}}));
+    KdsRealtimeDataSource uno(rtdb), otro(rtdb);
+    const QDateTime momento = QDateTime::fromMSecsSinceEpoch(1700000000000);
+    bool a = false, b = false, finA = false, finB = false;
+    auto decidir = [](KdsRealtimeDataSource* ds, QString estado, QString nombre, QString id, QDateTime t, bool* r,
+                      bool* fin) -> QCoro::Task<> {
+        *r = co_await ds->reclamarDecisionSolicitud(t, nombre, nombre, estado, ui_test::kDemoNegocio, id, std::nullopt);
+        *fin = true;
+    };
+    (void)decidir(&uno, u"aprobada"_s, u"Marco"_s, id, momento, &a, &finA);
+    (void)decidir(&otro, u"rechazada"_s, u"Lucía"_s, id, momento, &b, &finB);
+    ASSERT_TRUE(waitUntil([&] { return finA && finB; }));
+    EXPECT_NE(a, b) << "exactly one decision wins";
+    const QVariantMap nodo = await(rtdb->ref(ruta).get()).toMap();
+    EXPECT_EQ(nodo.value(u"estado"_s).toString(), a ? u"aprobada"_s : u"rechazada"_s);
+    EXPECT_EQ(nodo.value(u"autorizadoPor"_s).toString(), a ? u"Marco"_s : u"Lucía"_s);
+    EXPECT_EQ(nodo.value(u"autorizadoMetodo"_s).toString(), u"remoto"_s);
+    EXPECT_EQ(nodo.value(u"autorizadoEn"_s).toLongLong(), 1700000000000);
+    EXPECT_EQ(nodo.value(u"motivoRechazo"_s).toString(), u"previo"_s);  // no reason given: kept
+    EXPECT_EQ(nodo.value(u"total"_s).toInt(), 250);
+    // A removed request cannot be decided.
+    await(rtdb->ref(ruta).remove());
+    bool c = true, finC = false;
+    (void)decidir(&uno, u"aprobada"_s, u"Marco"_s, id, momento, &c, &finC);
+    ASSERT_TRUE(waitUntil([&] { return finC; }));
+    EXPECT_FALSE(c);
+    EXPECT_FALSE(await(rtdb->ref(ruta).get()).isValid() && !await(rtdb->ref(ruta).get()).isNull());
 }
