@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "core/platform/identity/database_reference.h"
+#include "core/platform/identity/database_transaction_result.h"
 #include "core/platform/identity/database_value_listener.h"
 #include "core/platform/identity/identity_exception.h"
 #include "core/platform/identity/realtime_database.h"
@@ -171,12 +173,24 @@ QCoro::Task<bool> KdsRealtimeDataSource::reclamarDecisionSolicitud(QDateTime fec
                                                                    QString idAdmin, QString nuevoEstado,
                                                                    QString idNegocio, QString idSolicitud,
                                                                    std::optional<QString> motivoRechazo) {
-    // Needs the tree transaction of the realtime database (not merged yet): refuse
-    // rather than write a decision two devices could both win.
-    Q_UNUSED(fechaRespuesta); Q_UNUSED(nombreAdmin); Q_UNUSED(idAdmin); Q_UNUSED(nuevoEstado);
-    Q_UNUSED(idNegocio); Q_UNUSED(idSolicitud); Q_UNUSED(motivoRechazo);
-    throw IdentityException(u"unavailable"_s, u"Decisiones remotas no disponibles."_s);
-    co_return false;
+    if (!db_) co_return true;
+    const qlonglong momento = fechaRespuesta.toMSecsSinceEpoch();
+    const DatabaseReference nodoRef = db_->ref(negocioRuta(idNegocio, u"solicitudes_cancelacion/"_s + idSolicitud));
+    const DatabaseTransactionResult r =
+        co_await nodoRef.runTransaction([=](const QVariant& actual) -> std::optional<QVariant> {
+                if (actual.typeId() != QMetaType::QVariantMap) return std::nullopt;
+                QVariantMap nodo = actual.toMap();
+                const QVariant estado = nodo.value(u"estado"_s);
+                if (estado.isValid() && !estado.isNull() && estado.toString() != u"pendiente"_s) return std::nullopt;
+                nodo.insert(u"estado"_s, nuevoEstado);
+                nodo.insert(u"autorizadoPor"_s, nombreAdmin);
+                nodo.insert(u"autorizadoPorId"_s, idAdmin);
+                nodo.insert(u"autorizadoMetodo"_s, u"remoto"_s);
+                nodo.insert(u"autorizadoEn"_s, momento);
+                if (motivoRechazo && !motivoRechazo->isEmpty()) nodo.insert(u"motivoRechazo"_s, *motivoRechazo);
+                return QVariant(nodo);
+            });
+    co_return r.committed;
 }
 
 QCoro::Task<> KdsRealtimeDataSource::eliminarSolicitudCancelacion(QString idNegocio, QString idSolicitud) {
