@@ -35,6 +35,13 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QFileDialog>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include "presentation/screens/pedidos/pedido_foto_vehiculo.h"
+#include "engine/plugin_registrar.h"
+#include "plugins/plugin_registrations.h"
+#include "presentation/screens/pedidos/pedido_vehiculo_widget.h"
 #include "presentation/screens/pedidos/pedidos_card_delegate.h"
 #include "presentation/screens/pedidos/pedidos_list_body.h"
 #include "presentation/screens/pedidos/pedidos_list_model.h"
@@ -672,6 +679,116 @@ TEST(PedidosPantalla, AccionesDeLaTarjetaDeDatos) {
 
     be.exec(u"update mesas set estatus = 'libre' where id_mesa = $1::uuid"_s, {mesa.id});
     for (const QString& id : repartidores) be.exec(u"delete from repartidores_locales where id = $1::uuid"_s, {id});
+}
+
+}  // namespace
+
+namespace {
+
+template <class T>
+T* visibleNombrado(const QString& nombre) {
+    T* found = nullptr;
+    waitUntil([&] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* t = qobject_cast<T*>(w); t && t->isVisible() && t->objectName() == nombre) found = t;
+        return found != nullptr;
+    });
+    return found;
+}
+
+// Taps the phase chip `accion` of the detail's car-wash block.
+bool tocarFase(PedidoDetalleScreen* d, PedidosCardVehiculoSection::Accion accion) {
+    PedidoVehiculoWidget* w = nullptr;
+    if (!waitUntil([&] { return (w = d->findChild<PedidoVehiculoWidget*>()) != nullptr && w->isVisible(); })) return false;
+    for (const PedidosCardVehiculoSection::Chip& c : w->layoutActual().chips)
+        if (c.accion == accion) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, c.rect.center().toPoint());
+            return true;
+        }
+    return false;
+}
+
+// A car wash runs its phases from the detail and takes a photo from an image
+// file: the order's snapshot and the customer's vehicle both get its address.
+TEST(PedidosPantalla, LavadoConSusFasesYFotoDesdeArchivo) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    auto& be = BackendFixture::instance();
+    DiaDemo dia;
+    const QString cliente = BackendFixture::newUuid();
+    const QString vehiculo = BackendFixture::newUuid();
+    be.exec(u"insert into clientes (id, id_negocio, nombre_completo) values ($1::uuid, $2::uuid, 'Jorge Lavado')"_s,
+            {cliente, ui_test::kDemoNegocio});
+    be.exec(u"insert into cliente_vehiculos (id, id_cliente, marca_modelo, color, placa) "
+            "values ($1::uuid, $2::uuid, 'Nissan Versa', 'Gris', 'ABC123')"_s,
+            {vehiculo, cliente});
+    const QString id = dia.add(
+        u"tipo_entrega = 'local', total = 300, subtotal = 300, estado_venta = 'Pagada', metodo_pago = 'efectivo', "
+        "monto_pagado = 300, id_cliente = '"_s + cliente + u"', id_vehiculo_cliente = '"_s + vehiculo +
+        u"', vehiculo_snapshot = '{\"marca_modelo\": \"Nissan Versa\", \"color\": \"Gris\", \"placa\": \"ABC123\"}'::jsonb"_s);
+    QImage imagen(2400, 1200, QImage::Format_ARGB32);
+    imagen.fill(Qt::darkCyan);
+    const QString archivo = QDir::temp().filePath(u"auto_"_s + BackendFixture::newUuid() + u".png"_s);
+    ASSERT_TRUE(imagen.save(archivo));
+
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    // The desktop's file dialog, as the program registers it.
+    PluginRegistrar archivosPlugin(u"FileSelectorPlugin"_s, &p.app.messenger(), p.root.get());
+    FileSelectorPluginRegisterWithRegistrar(&archivosPlugin);
+    p.root->resize(390, 844);
+    PedidoDetalleScreen* d = abrirDetalle(p.container(), id);
+    ASSERT_NE(d, nullptr);
+    using A = PedidosCardVehiculoSection::Accion;
+    ASSERT_TRUE(tocarFase(d, A::iniciarLavado));
+    ASSERT_TRUE(waitUntil([&] { return !campo(id, u"inicio_lavado_en"_s).isEmpty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return d->venta() && d->venta()->inicioLavadoEn.has_value() && !d->cargando(); }));
+    ASSERT_TRUE(tocarFase(d, A::terminarLavado));
+    ASSERT_TRUE(waitUntil([&] { return !campo(id, u"fin_lavado_en"_s).isEmpty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return d->venta() && d->venta()->finLavadoEn.has_value() && !d->cargando(); }));
+
+    auto* foto = d->findChild<PedidoFotoVehiculo*>();
+    ASSERT_NE(foto, nullptr);
+    ASSERT_NE(foto->botonAdjuntar(), nullptr);
+    foto->botonAdjuntar()->click();
+    auto* hoja = visibleNombrado<QWidget>(u"fuenteFotoVehiculo"_s);
+    ASSERT_NE(hoja, nullptr);
+    ui_test::screenshot(p.root.get(), QSize(390, 844), u"pedido_foto_fuente_390"_s);
+    ASSERT_TRUE(ui_test::clickButton(hoja, u"🖼 Elegir de la galería"_s));
+    auto* archivos = cash_cut::dialogo<QFileDialog>();
+    ASSERT_NE(archivos, nullptr);
+    // The dialog lists its folder asynchronously; the path is typed as a user would.
+    auto* nombreArchivo = archivos->findChild<QLineEdit*>(u"fileNameEdit"_s);
+    ASSERT_NE(nombreArchivo, nullptr);
+    nombreArchivo->setText(archivo);
+    ASSERT_TRUE(QMetaObject::invokeMethod(archivos, "accept"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return campo(id, u"vehiculo_snapshot->>'foto_url'"_s).contains(u"/vehiculos_clientes/"_s);
+        },
+        std::chrono::seconds(15)))
+        << campo(id, u"vehiculo_snapshot"_s).toStdString();
+    const QString url = campo(id, u"vehiculo_snapshot->>'foto_url'"_s);
+    EXPECT_TRUE(url.endsWith(u".jpg"_s)) << url.toStdString();
+    EXPECT_EQ(campo(id, u"vehiculo_snapshot->>'placa'"_s), u"ABC123"_s);  // the rest of the snapshot kept
+    EXPECT_EQ(be.queryOne(u"select foto_url from cliente_vehiculos where id = $1::uuid"_s, {vehiculo})
+                  .value(u"foto_url"_s)
+                  .toString(),
+              url);
+    ASSERT_TRUE(waitUntil([&] {
+        auto* f = d->findChild<PedidoFotoVehiculo*>();
+        return f && f->botonCambiar() != nullptr;
+    }));
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
+        ui_test::screenshot(p.root.get(), size, u"pedido_detalle_lavado_foto_"_s + QString::number(size.width()));
+    p.root->resize(390, 844);
+
+    ASSERT_TRUE(tocarFase(d, A::entregarAuto));
+    EXPECT_TRUE(waitUntil([&] { return !campo(id, u"entregado_en"_s).isEmpty(); }, std::chrono::seconds(10)));
+    Navigator::navigatorKey()->pop();
+    QFile::remove(archivo);
+    be.exec(u"update ventas set id_vehiculo_cliente = null, id_cliente = null where id_venta = $1::uuid"_s, {id});
+    be.exec(u"delete from clientes where id = $1::uuid"_s, {cliente});
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "presentation/screens/pedidos/pedido_meta_card.h"
 
 #include <QtCore/QDebug>
+
+#include <algorithm>
 #include <QtCore/QPointer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -47,7 +49,7 @@ QString errorText(const std::exception& e) { return QString::fromUtf8(e.what());
 QLabel* etiquetaGris(const QString& t, QWidget* parent) {
     auto* l = new QLabel(t, parent);
     l->setProperty("role", u"muted"_s);
-    l->setMinimumWidth(80);
+    l->setMinimumWidth(std::max(80, l->sizeHint().width()));
     return l;
 }
 
