@@ -39,6 +39,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include "presentation/screens/pedidos/pedido_foto_vehiculo.h"
+#include "presentation/screens/pedidos/filtro_operadores_flotilla.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include <QtWidgets/QComboBox>
 #include "engine/plugin_registrar.h"
 #include "plugins/plugin_registrations.h"
 #include "presentation/screens/pedidos/pedido_vehiculo_widget.h"
@@ -789,6 +792,92 @@ TEST(PedidosPantalla, LavadoConSusFasesYFotoDesdeArchivo) {
     QFile::remove(archivo);
     be.exec(u"update ventas set id_vehiculo_cliente = null, id_cliente = null where id_venta = $1::uuid"_s, {id});
     be.exec(u"delete from clientes where id = $1::uuid"_s, {cliente});
+}
+
+}  // namespace
+
+namespace {
+
+// A fleet manager opens the orders centre on the fleet's orders and narrows them
+// to one operator; the operator whose phone is on the profile sees only its own,
+// and a phoneless operator profile sees no fleet at all.
+TEST(PedidosPantalla, FlotillaPorGestorYPorOperador) {
+    auto& be = BackendFixture::instance();
+    const QString flota = BackendFixture::newUuid();
+    const QString gerente = u"ger-"_s + flota;
+    const QString opA = BackendFixture::newUuid();
+    const QString opB = BackendFixture::newUuid();
+    const QString telefono = u"55"_s + QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000).rightJustified(8, u'0');
+    const QString usuarioOp = u"op-"_s + flota;
+    const QString sinTelefono = u"opst-"_s + flota;
+    be.exec(u"insert into profiles(id, display_name, rol) values ($1, 'Gerente Rayo', 'fleet_manager')"_s, {gerente});
+    be.exec(u"insert into profiles(id, display_name, rol, telefono) values ($1, 'Ana Operadora', 'fleet_operator', $2)"_s,
+            {usuarioOp, telefono});
+    be.exec(u"insert into profiles(id, display_name, rol) values ($1, 'Sin Tel', 'fleet_operator')"_s, {sinTelefono});
+    be.exec(u"insert into flotillas(id, nombre, id_administrador) values ($1::uuid, 'Rayo', $2)"_s, {flota, gerente});
+    be.exec(u"insert into operadores_flotilla(id, id_flotilla, nombre, telefono) values ($1::uuid, $3::uuid, 'Ana', $4), "
+            "($2::uuid, $3::uuid, 'Beto', '')"_s,
+            {opA, opB, flota, telefono});
+    QStringList ventas;
+    for (const QString& op : {opA, opA, opB}) {
+        const QString id = BackendFixture::newUuid();
+        be.exec(u"insert into ventas(id_venta, id_flotilla, id_operador, origen_venta, tipo_entrega, total, subtotal, "
+                "folio_mandado) values ($1::uuid, $2::uuid, $3::uuid, 'mandado', 'domicilio', 90, 90, $4)"_s,
+                {id, flota, op, u"M-"_s + id.left(6).toUpper()});
+        ventas << id;
+    }
+    auto deFlota = [&](const PedidosProvider& p) {
+        int n = 0;
+        for (const Venta& v : p.ventas()) n += ventas.contains(v.idVenta);
+        return n;
+    };
+
+    {
+        ui_test::LiveApp app;
+        ProfileProvider& perfil = app.container().get<ProfileProvider>();
+        PedidosProvider& pedidos = app.container().get<PedidosProvider>();
+        app.signIn(gerente);
+        ASSERT_TRUE(waitUntil([&] { return perfil.status() == ProfileStatus::loaded; }, std::chrono::seconds(20)));
+        PedidosScreen pantalla(app.container());
+        pantalla.resize(390, 844);
+        pantalla.show();
+        ASSERT_TRUE(waitUntil([&] { return deFlota(pedidos) == 3; }, std::chrono::seconds(15)));
+        EXPECT_TRUE(pedidos.state().esFlotilla);
+        FiltroOperadoresFlotilla* filtro = pantalla.filtroOperadores();
+        ASSERT_TRUE(waitUntil([&] { return filtro->isVisible() && filtro->combo()->count() == 3; }));
+        EXPECT_EQ(filtro->combo()->itemText(0), u"Todos los operadores"_s);
+        EXPECT_EQ(filtro->combo()->itemText(1), u"Ana"_s);
+        for (const Venta& v : pedidos.ventas())
+            if (v.idVenta == ventas[0]) EXPECT_EQ(v.folio, u"M-"_s + ventas[0].left(6).toUpper());  // the errand's folio
+        ui_test::screenshot(&pantalla, QSize(390, 844), u"pedidos_flotilla_390"_s);
+        filtro->combo()->setCurrentIndex(2);  // Beto
+        ASSERT_TRUE(waitUntil([&] { return pedidos.state().idOperador == opB && deFlota(pedidos) == 1; }));
+        filtro->combo()->setCurrentIndex(0);
+        ASSERT_TRUE(waitUntil([&] { return !pedidos.state().idOperador && deFlota(pedidos) == 3; }));
+        app.signOut();
+    }
+    for (const auto& [uid, esperadas] : {std::pair{usuarioOp, 2}, std::pair{sinTelefono, 0}}) {
+        ui_test::LiveApp app;
+        ProfileProvider& perfil = app.container().get<ProfileProvider>();
+        PedidosProvider& pedidos = app.container().get<PedidosProvider>();
+        app.signIn(uid);
+        ASSERT_TRUE(waitUntil([&] { return perfil.status() == ProfileStatus::loaded; }, std::chrono::seconds(20)));
+        PedidosScreen pantalla(app.container());
+        pantalla.show();
+        if (esperadas > 0) {
+            ASSERT_TRUE(waitUntil([&] { return deFlota(pedidos) == esperadas; }, std::chrono::seconds(15)));
+            EXPECT_EQ(pedidos.state().idOperador, std::optional<QString>(opA));
+        } else {
+            testing_support::pump(std::chrono::milliseconds(1500));
+            EXPECT_FALSE(pedidos.state().esFlotilla);
+            EXPECT_EQ(deFlota(pedidos), 0);
+        }
+        EXPECT_FALSE(pantalla.filtroOperadores()->isVisible());  // only a manager picks an operator
+        app.signOut();
+    }
+    for (const QString& id : ventas) be.exec(u"delete from ventas where id_venta = $1::uuid"_s, {id});
+    be.exec(u"delete from flotillas where id = $1::uuid"_s, {flota});
+    for (const QString& id : {gerente, usuarioOp, sinTelefono}) be.exec(u"delete from profiles where id = $1"_s, {id});
 }
 
 }  // namespace
