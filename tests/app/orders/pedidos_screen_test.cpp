@@ -52,6 +52,9 @@
 #include "presentation/screens/pedidos/pedidos_screen.h"
 #include "presentation/screens/pedidos/pedidos_search_box.h"
 #include "presentation/screens/pedidos/pedidos_tabs_row.h"
+#include "presentation/screens/pedidos/pedidos_tiempo_lavado_indicator.h"
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
 #include "presentation/screens/pedidos/pedidos_chip.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "test_support.h"
@@ -162,6 +165,22 @@ TEST(PedidosPantalla, MarcoBuscaFiltraYCancelaUnPedidoPagado) {
     PedidosListBody* body = pantalla->lista()->body();
     ASSERT_TRUE(waitUntil([&] { return fila(body, lavado) >= 0; }));
     ui_test::screenshot(p.root.get(), QSize(390, 844), u"pedidos_390"_s);
+
+    // The administrator's averaging period is the business's setting.
+    PedidosTiempoLavadoIndicator* lavadoInd = pantalla->lista()->lavado();
+    ASSERT_TRUE(waitUntil([&] { return lavadoInd->isVisible() && lavadoInd->periodo()->menu()->actions().size() == 4; }));
+    lavadoInd->periodo()->menu()->actions()[1]->trigger();  // "Semana"
+    auto periodoGuardado = [] {
+        return BackendFixture::instance()
+            .queryOne(u"select configuracion_modulos->>'periodo_promedio_lavado' as p from negocios where id = $1::uuid"_s,
+                      {ui_test::kDemoNegocio})
+            .value(u"p"_s)
+            .toString();
+    };
+    EXPECT_TRUE(waitUntil([&] { return periodoGuardado() == u"semana"_s; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(waitUntil([&] { return lavadoInd->periodo()->text().startsWith(u"Semana"_s); }));
+    lavadoInd->periodo()->menu()->actions()[0]->trigger();
+    EXPECT_TRUE(waitUntil([&] { return periodoGuardado() == u"dia"_s; }, std::chrono::seconds(10)));
 
     // A folio narrows the list; the tab badges keep counting the whole day.
     const int todos = pedidos.countFor(PedidosTab::todos);

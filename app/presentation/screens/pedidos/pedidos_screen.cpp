@@ -14,6 +14,7 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/caja/validar_caja_para_cobro.h"
@@ -95,6 +96,13 @@ PedidosScreen::PedidosScreen(AppContainer& container, QWidget* parent)
         return ctx;
     };
     RepartidoresLocalesProvider* repartidores = &c_.get<RepartidoresLocalesProvider>();
+    // The period in force is the business's setting; an administrator's pick is saved there.
+    ModulosProvider* modulos = &c_.get<ModulosProvider>();
+    fuentes.periodoLavado = [modulos] { return PeriodoMedicionLavado::fromKey(modulos->config().periodoPromedioLavado); };
+    fuentes.elegirPeriodo = [modulos, perfil](PeriodoMedicionLavado p) {
+        const QString idNegocio = perfil->idNegocioActivo().value_or(QString());
+        if (!idNegocio.isEmpty()) modulos->guardarPeriodoPromedioLavado(idNegocio, p.toKey());
+    };
     fuentes.repartidores = [repartidores] {
         QStringList nombres;
         if (repartidores)
@@ -119,6 +127,7 @@ PedidosScreen::PedidosScreen(AppContainer& container, QWidget* parent)
     connect(body, &PedidosListBody::fase, this,
             [this](const Venta& v, PedidosCardVehiculoSection::Accion a) { onFase(v, a); });
     connect(&pedidos_, &PedidosProvider::changed, this, &PedidosScreen::render);
+    connect(modulos, &ModulosProvider::changed, lista_, &PedidosListaView::render);
     if (repartidores) connect(repartidores, &RepartidoresLocalesProvider::changed, lista_, &PedidosListaView::render);
     connect(&c_.get<ActiveEmpleadoProvider>(), &ActiveEmpleadoProvider::changed, this, &PedidosScreen::render);
     render();
