@@ -18,7 +18,9 @@
 #include "data/datasources/local/catalogo_local_data_source.h"
 #include "data/datasources/remote/horarios_remote_data_source.h"
 #include "data/datasources/remote/registro_actividad_remote_data_source.h"
+#include "data/datasources/remote/operadores_flotilla_remote_data_source.h"
 #include "data/datasources/remote/repartidores_locales_remote_data_source.h"
+#include "data/repositories/operadores_flotilla_repository_impl.h"
 #include "data/repositories/repartidores_locales_repository_impl.h"
 #include "presentation/providers/repartidores/repartidores_locales_provider.h"
 #include "data/repositories/horarios_repository_impl.h"
@@ -652,6 +654,14 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 [](PedidosProvider& p, const QString& id) { p.start(id); },
                 [](PedidosProvider& p) { p.stop(); });
         });
+    // #86b OperadoresFlotillaRepository (client): the orders centre's fleet scope
+    c.single<OperadoresFlotillaRemoteDataSource>(QStringLiteral("OperadoresFlotillaRemoteDataSource"), [s](AppContainer&) {
+        return make_unique<OperadoresFlotillaRemoteDataSource>(clientOf(s));
+    });
+    c.single<OperadoresFlotillaRepository>(QStringLiteral("OperadoresFlotillaRepository"), [](AppContainer& c) {
+        return std::unique_ptr<OperadoresFlotillaRepository>(
+            make_unique<OperadoresFlotillaRepositoryImpl>(c.get<OperadoresFlotillaRemoteDataSource>()));
+    });
     // #87 RepartidoresLocalesProvider (#14; input #56) — scoped
     // Ready: deferred cargarRepartidores(id) for another business or after a failed
     // load; cleared on sign-out.
