@@ -9,6 +9,7 @@
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/printing/printers_provider.h"
+#include "presentation/providers/reportes/dashboard_provider.h"
 
 using namespace Qt::StringLiterals;
 
@@ -71,8 +72,10 @@ ServiciosCobro CobroSeams::servicios(AppContainer& container, QWidget* pantalla)
         if (refrescarPedidos()) refrescarPedidos()();
         if (pedidos) pedidos->refresh();
     };
-    s.refrescarTablero = [] {
+    QPointer<DashboardProvider> tablero(container.has<DashboardProvider>() ? &container.get<DashboardProvider>() : nullptr);
+    s.refrescarTablero = [tablero] {
         if (refrescarTablero()) refrescarTablero()();
+        if (tablero) tablero->refresh();
     };
     s.recargarCartera = [](const QString& id) {
         if (recargarCartera()) recargarCartera()(id);
