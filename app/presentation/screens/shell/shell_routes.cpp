@@ -30,6 +30,8 @@
 #include "presentation/screens/marketing/marketing_screen.h"
 #include "presentation/screens/kds/kds_screen.h"
 #include "presentation/screens/pedidos/pedidos_screen.h"
+#include "presentation/providers/reportes/dashboard_provider.h"
+#include "presentation/screens/reportes/reportes_screen.h"
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/pos/selector_mesas_page.h"
@@ -60,7 +62,7 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
-        {QStringLiteral("ReportesScreen"), QStringLiteral("Reportes y Métricas")},
+        {QStringLiteral("ReporteProductosSheet"), QStringLiteral("Reporte de Ventas y Liquidación a Socios")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
         {QStringLiteral("EmpleadosScreen"), QStringLiteral("Empleados")},
@@ -101,6 +103,13 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
         return PreciosProgramadosScreen::crear(*containerRef(), parent);
     if (route == QStringLiteral("PedidosScreen") && containerRef()) return new PedidosScreen(*containerRef(), parent);
     if (route == QStringLiteral("KdsScreen") && containerRef()) return new KdsScreen(*containerRef(), false, parent);
+    if (route == QStringLiteral("ReportesScreen") && containerRef())
+        return new ReportesScreen(
+            containerRef()->get<DashboardProvider>(),
+            [](QWidget*) {
+                if (Navigator* nav = Navigator::navigatorKey()) nav->push(create(QStringLiteral("ReporteProductosSheet")));
+            },
+            parent);
     if (route == QStringLiteral("MarketingScreen") && containerRef())
         return MarketingScreen::crear(*containerRef(), parent);
     if (route == QStringLiteral("EstatusRepartidoresScreen") && containerRef() && SessionRoutes::session().client) {
