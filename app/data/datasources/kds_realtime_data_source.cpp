@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "core/platform/identity/database_reference.h"
+#include "core/platform/identity/database_transaction_result.h"
 #include "core/platform/identity/database_value_listener.h"
 #include "core/platform/identity/identity_exception.h"
 #include "core/platform/identity/realtime_database.h"
@@ -195,20 +197,8 @@ Stream<QList<TicketKds>> KdsRealtimeDataSource::escucharTickets(const QString& i
 }
 
 Stream<QList<SolicitudCancelacion>> KdsRealtimeDataSource::streamSolicitudesCancelacion(QString idNegocio) {
-    return escuchar<QList<SolicitudCancelacion>>(
-        db_, negocioRuta(idNegocio, u"solicitudes_cancelacion"_s), [](const QVariant& v) {
-            QList<SolicitudCancelacion> out;
-            const QVariantMap mapa = v.toMap();
-            for (auto it = mapa.cbegin(); it != mapa.cend(); ++it) {
-                if (it.value().typeId() != QMetaType::QVariantMap) continue;
-                out.append(SolicitudCancelacionModel::fromJson(it.key(),
-                                                               QJsonObject::fromVariantMap(it.value().toMap())));
-            }
-            std::stable_sort(out.begin(), out.end(), [](const SolicitudCancelacion& a, const SolicitudCancelacion& b) {
-                return a.creadoEn > b.creadoEn;
-            });
-            return out;
-        });
+    return escuchar<QList<SolicitudCancelacion>>(db_, negocioRuta(idNegocio, u"solicitudes_cancelacion"_s),
+                                                 &SolicitudCancelacionModel::listFromNode);
 }
 
 QCoro::Task<> KdsRealtimeDataSource::actualizarEstadoSolicitudCancelacion(QDateTime fechaRespuesta,
@@ -224,6 +214,30 @@ QCoro::Task<> KdsRealtimeDataSource::actualizarEstadoSolicitudCancelacion(QDateT
                         {u"autorizadoEn"_s, qlonglong(fechaRespuesta.toMSecsSinceEpoch())}};
     if (motivoRechazo && !motivoRechazo->isEmpty()) cambios.insert(u"motivoRechazo"_s, *motivoRechazo);
     co_await db_->ref(negocioRuta(idNegocio, u"solicitudes_cancelacion/"_s + idSolicitud)).update(cambios);
+}
+
+QCoro::Task<bool> KdsRealtimeDataSource::reclamarDecisionSolicitud(QDateTime fechaRespuesta, QString nombreAdmin,
+                                                                   QString idAdmin, QString nuevoEstado,
+                                                                   QString idNegocio, QString idSolicitud,
+                                                                   std::optional<QString> motivoRechazo) {
+    if (!db_) co_return true;
+    const qlonglong momento = fechaRespuesta.toMSecsSinceEpoch();
+    const DatabaseReference nodoRef = db_->ref(negocioRuta(idNegocio, u"solicitudes_cancelacion/"_s + idSolicitud));
+    const DatabaseTransactionResult r =
+        co_await nodoRef.runTransaction([=](const QVariant& actual) -> std::optional<QVariant> {
+                if (actual.typeId() != QMetaType::QVariantMap) return std::nullopt;
+                QVariantMap nodo = actual.toMap();
+                const QVariant estado = nodo.value(u"estado"_s);
+                if (estado.isValid() && !estado.isNull() && estado.toString() != u"pendiente"_s) return std::nullopt;
+                nodo.insert(u"estado"_s, nuevoEstado);
+                nodo.insert(u"autorizadoPor"_s, nombreAdmin);
+                nodo.insert(u"autorizadoPorId"_s, idAdmin);
+                nodo.insert(u"autorizadoMetodo"_s, u"remoto"_s);
+                nodo.insert(u"autorizadoEn"_s, momento);
+                if (motivoRechazo && !motivoRechazo->isEmpty()) nodo.insert(u"motivoRechazo"_s, *motivoRechazo);
+                return QVariant(nodo);
+            });
+    co_return r.committed;
 }
 
 QCoro::Task<> KdsRealtimeDataSource::eliminarSolicitudCancelacion(QString idNegocio, QString idSolicitud) {
