@@ -16,6 +16,7 @@
 
 #include "backend_fixture.h"
 #include "core/di/app_container.h"
+#include "core/platform/identity/realtime_database.h"
 #include "core/platform/line_printer_channel.h"
 #include "engine/plugin_registrar.h"
 #include "plugins/plugin_registrations.h"
@@ -280,6 +281,10 @@ TEST_F(KdsRoad, DelPuntoDeVentaALaCocinaYALaEntrega) {
     EXPECT_EQ(estadoPedido(idVenta), u"recibido"_s);
     board->elegirEstacion(KdsStation::cocina);
     EXPECT_NE(tarjetaActiva(), nullptr);
+
+    // The demo business's kitchen as it was for the next road.
+    BackendFixture::instance().exec(u"update ventas set estado_pedido = 'entregado' where id_venta = $1::uuid"_s, {idVenta});
+    await(app.startup().objects().realtimeDb->ref(u"negocios/"_s + ui_test::kDemoNegocio + u"/kds/"_s + idVenta).remove());
 }
 
 }  // namespace
