@@ -18,6 +18,7 @@
 #include "presentation/screens/autoservicio/autoservicio_screen.h"
 #include "presentation/screens/caja/corte_caja_screen.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
+#include "presentation/screens/cuentas_por_cobrar/cuentas_por_cobrar_screen.h"
 #include "presentation/screens/caja/apertura_caja_screen.h"
 #include "presentation/screens/impresoras/impresoras_screen.h"
 #include "presentation/screens/caja/historial_cortes_screen.h"
@@ -56,7 +57,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
         {QStringLiteral("KdsScreen"), QStringLiteral("Historial & KDS")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
-        {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
         {QStringLiteral("ReportesScreen"), QStringLiteral("Reportes y Métricas")},
@@ -100,6 +100,8 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("PreciosProgramadosScreen") && containerRef())
         return PreciosProgramadosScreen::crear(*containerRef(), parent);
     if (route == QStringLiteral("PedidosScreen") && containerRef()) return new PedidosScreen(*containerRef(), parent);
+    if (route == QStringLiteral("CuentasPorCobrarScreen") && containerRef())
+        return new CuentasPorCobrarScreen(*containerRef(), QString(), parent);
     if (route == QStringLiteral("MarketingScreen") && containerRef())
         return MarketingScreen::crear(*containerRef(), parent);
     if (route == QStringLiteral("EstatusRepartidoresScreen") && containerRef() && SessionRoutes::session().client) {
