@@ -92,6 +92,7 @@
 #include "data/repositories/supabase_reservaciones_repository.h"
 #include "data/repositories/supabase_secciones_repository.h"
 #include "presentation/providers/mesas/mesas_provider.h"
+#include "presentation/providers/notificaciones/notifications_provider.h"
 #include "presentation/providers/reservaciones/reservaciones_provider.h"
 
 namespace {
@@ -758,6 +759,33 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             if (perfilLimpio(profile)) activo.logoutEmpleado();
         });
     // #95 NotificationsProvider (#34, #71, #74, #16, #31; inputs #56, #94) — scoped
+    // Profile loaded with an active business and an acting employee: deferred
+    // start(business, role, employee id); not found, cleared or no acting employee:
+    // deferred stop(); still loading: nothing.
+    c.scoped<NotificationsProvider, ProfileProvider, ActiveEmpleadoProvider>(
+        QStringLiteral("NotificationsProvider"),
+        [](AppContainer& c) {
+            return make_unique<NotificationsProvider>(c.get<VentasRepository>(), c.get<AceptarPedidoUseCase>(),
+                                                      c.get<CancelarPedidoUseCase>(),
+                                                      c.get<RegistroActividadRepository>(),
+                                                      c.get<CortesCajaRepository>());
+        },
+        [](NotificationsProvider& inbox, AppContainer& c) {
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            const std::optional<Empleado>& empleado = c.get<ActiveEmpleadoProvider>().empleadoActivo();
+            const std::optional<QString> idNegocio = profile.idNegocioActivo();
+            QPointer<NotificationsProvider> guard(&inbox);
+            if (profile.status() == ProfileStatus::loaded && idNegocio && empleado) {
+                c.defer([guard, id = *idNegocio, rol = empleado->rol, idEmpleado = empleado->id] {
+                    if (guard) guard->start(id, rol, idEmpleado);
+                });
+                return;
+            }
+            if (profile.status() == ProfileStatus::notFound || perfilLimpio(profile) || !empleado)
+                c.defer([guard] {
+                    if (guard) guard->stop();
+                });
+        });
     // #96 PosNotificationCoordinator (#7, #6, #94, #56; disposed with dispose) — eager
     // #97 CortesCajaProvider (#49, #50, #31, prefs; inputs #56, #94) — scoped
     // Profile loaded with an active business: startEscuchaCortes(business, acting

@@ -148,20 +148,8 @@ Stream<QList<TicketKds>> KdsRealtimeDataSource::stream(QString idNegocio) {
 }
 
 Stream<QList<SolicitudCancelacion>> KdsRealtimeDataSource::streamSolicitudesCancelacion(QString idNegocio) {
-    return escuchar<QList<SolicitudCancelacion>>(
-        db_, negocioRuta(idNegocio, u"solicitudes_cancelacion"_s), [](const QVariant& v) {
-            QList<SolicitudCancelacion> out;
-            const QVariantMap mapa = v.toMap();
-            for (auto it = mapa.cbegin(); it != mapa.cend(); ++it) {
-                if (it.value().typeId() != QMetaType::QVariantMap) continue;
-                out.append(SolicitudCancelacionModel::fromJson(it.key(),
-                                                               QJsonObject::fromVariantMap(it.value().toMap())));
-            }
-            std::stable_sort(out.begin(), out.end(), [](const SolicitudCancelacion& a, const SolicitudCancelacion& b) {
-                return a.creadoEn > b.creadoEn;
-            });
-            return out;
-        });
+    return escuchar<QList<SolicitudCancelacion>>(db_, negocioRuta(idNegocio, u"solicitudes_cancelacion"_s),
+                                                 &SolicitudCancelacionModel::listFromNode);
 }
 
 QCoro::Task<> KdsRealtimeDataSource::actualizarEstadoSolicitudCancelacion(QDateTime fechaRespuesta,
@@ -177,6 +165,18 @@ QCoro::Task<> KdsRealtimeDataSource::actualizarEstadoSolicitudCancelacion(QDateT
                         {u"autorizadoEn"_s, qlonglong(fechaRespuesta.toMSecsSinceEpoch())}};
     if (motivoRechazo && !motivoRechazo->isEmpty()) cambios.insert(u"motivoRechazo"_s, *motivoRechazo);
     co_await db_->ref(negocioRuta(idNegocio, u"solicitudes_cancelacion/"_s + idSolicitud)).update(cambios);
+}
+
+QCoro::Task<bool> KdsRealtimeDataSource::reclamarDecisionSolicitud(QDateTime fechaRespuesta, QString nombreAdmin,
+                                                                   QString idAdmin, QString nuevoEstado,
+                                                                   QString idNegocio, QString idSolicitud,
+                                                                   std::optional<QString> motivoRechazo) {
+    // Needs the tree transaction of the realtime database (not merged yet): refuse
+    // rather than write a decision two devices could both win.
+    Q_UNUSED(fechaRespuesta); Q_UNUSED(nombreAdmin); Q_UNUSED(idAdmin); Q_UNUSED(nuevoEstado);
+    Q_UNUSED(idNegocio); Q_UNUSED(idSolicitud); Q_UNUSED(motivoRechazo);
+    throw IdentityException(u"unavailable"_s, u"Decisiones remotas no disponibles."_s);
+    co_return false;
 }
 
 QCoro::Task<> KdsRealtimeDataSource::eliminarSolicitudCancelacion(QString idNegocio, QString idSolicitud) {

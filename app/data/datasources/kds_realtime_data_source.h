@@ -46,6 +46,11 @@ public:
     QCoro::Task<> actualizarEstadoSolicitudCancelacion(QDateTime fechaRespuesta, QString nombreAdmin, QString idAdmin,
                                                        QString nuevoEstado, QString idNegocio, QString idSolicitud,
                                                        std::optional<QString> motivoRechazo);
+    // The same decision keys, written by a tree transaction that aborts unless the
+    // request is still "pendiente": true when this call's decision was written.
+    QCoro::Task<bool> reclamarDecisionSolicitud(QDateTime fechaRespuesta, QString nombreAdmin, QString idAdmin,
+                                                QString nuevoEstado, QString idNegocio, QString idSolicitud,
+                                                std::optional<QString> motivoRechazo);
     QCoro::Task<> eliminarSolicitudCancelacion(QString idNegocio, QString idSolicitud);
     // Logs its own failure.
     QCoro::Task<> emitirAlertaAdminInformativa(QString cajeroId, QString cajeroNombre, std::optional<QString> folio,

@@ -494,14 +494,32 @@ QCoro::Task<> VentasRepositoryImpl::aceptarPedido(bool esAnticipoReserva, bool e
                                                   std::optional<QString> idCorte, QString idNegocio, QString idVenta,
                                                   std::optional<double> montoAnticipo, double total) {
     Q_UNUSED(idNegocio);
+    // Only the device whose acceptance won publishes the ticket: a refusal raises here.
     co_await remote_.aceptarPedido(idVenta, esAnticipoReserva, esTransferencia, idCorte, montoAnticipo, total);
-    const auto [venta, drafts] = co_await remote_.fetchVentaConItemsExpandidos(idVenta);
+    std::optional<std::pair<Venta, VentasRemoteDataSource::LineasEditables>> leida;
+    try {
+        leida = co_await remote_.fetchVentaConItemsExpandidos(idVenta);
+    } catch (const std::exception& e) {
+        logLine(u"[KDS] fallo best-effort al leer pedido aceptado "_s + idVenta + u": "_s + errorText(e));
+        co_return;
+    }
+    const auto& [venta, drafts] = *leida;
     QList<QPair<QString, DetalleVentaDraft>> lineas;
     for (const DetalleVenta& l : venta.detalles) {
         const auto it = drafts.constFind(l.idDetalle);
         if (it != drafts.constEnd()) lineas.append({l.idDetalle, *it});
     }
     co_await publicarSegunModo(lineas, venta, u"[KDS] fallo best-effort al publicar ticket aceptado "_s);
+}
+
+QCoro::Task<> VentasRepositoryImpl::rechazarPedido(QString idNegocio, QString idVenta,
+                                                   std::optional<QString> motivo) {
+    co_await remote_.rechazarPedido(idVenta, motivo);
+    try {
+        co_await TimeLimit::run(kds_.eliminarTicket(idNegocio, idVenta), kLimiteKds);
+    } catch (const std::exception& e) {
+        logLine(u"[KDS] fallo best-effort al limpiar ticket rechazado "_s + idVenta + u": "_s + errorText(e));
+    }
 }
 
 QCoro::Task<> VentasRepositoryImpl::marcarEntregado(QString idNegocio, QString idVenta,
@@ -856,6 +874,14 @@ QCoro::Task<> VentasRepositoryImpl::actualizarEstadoSolicitudCancelacion(QDateTi
     Q_UNUSED(metodo);
     co_await kds_.actualizarEstadoSolicitudCancelacion(fechaRespuesta, nombreAdmin, idAdmin, nuevoEstado, idNegocio,
                                                        idSolicitud, motivoRechazo);
+}
+
+QCoro::Task<bool> VentasRepositoryImpl::reclamarDecisionSolicitud(QDateTime fechaRespuesta, QString nombreAdmin,
+                                                                  QString idAdmin, QString nuevoEstado,
+                                                                  QString idNegocio, QString idSolicitud,
+                                                                  std::optional<QString> motivoRechazo) {
+    co_return co_await kds_.reclamarDecisionSolicitud(fechaRespuesta, nombreAdmin, idAdmin, nuevoEstado, idNegocio,
+                                                      idSolicitud, motivoRechazo);
 }
 
 QCoro::Task<> VentasRepositoryImpl::eliminarSolicitudCancelacion(QString idNegocio, QString idSolicitud) {

@@ -33,6 +33,7 @@ public:
     QCoro::Task<> cobrarSeleccionItems(double cambio, std::optional<QString> idCorte, QString idVenta,
                                        QStringList idsDetalle, MetodoPago metodoPago, double montoRecibido,
                                        double redondeo, std::optional<CobroPedidoExtra> extra = std::nullopt) override;
+    QCoro::Task<> rechazarPedido(QString idNegocio, QString idVenta, std::optional<QString> motivo) override;
     QCoro::Task<> aceptarPedido(bool esAnticipoReserva, bool esTransferencia, std::optional<QString> idCorte,
                                 QString idNegocio, QString idVenta, std::optional<double> montoAnticipo,
                                 double total) override;
@@ -84,6 +85,9 @@ public:
                                                        QString idAdmin, QString nuevoEstado, QString idNegocio,
                                                        QString idSolicitud,
                                                        std::optional<QString> motivoRechazo = std::nullopt) override;
+    QCoro::Task<bool> reclamarDecisionSolicitud(QDateTime fechaRespuesta, QString nombreAdmin, QString idAdmin,
+                                                QString nuevoEstado, QString idNegocio, QString idSolicitud,
+                                                std::optional<QString> motivoRechazo = std::nullopt) override;
     QCoro::Task<> eliminarSolicitudCancelacion(QString idNegocio, QString idSolicitud) override;
     QCoro::Task<> emitirAlertaAdminInformativa(QString idAutorizador, QString nombreAutorizador, QString idNegocio,
                                                QString motivo, QString tipo, double monto, QString titulo,

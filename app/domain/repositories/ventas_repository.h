@@ -45,6 +45,8 @@ public:
                                         QString idNegocio, QString idVenta, std::optional<double> montoAnticipo,
                                         double total) = 0;
     virtual QCoro::Task<> cancelarPedido(QString idNegocio, QString idVenta, std::optional<QString> motivo) = 0;
+    // Rejects a consumer-app order still waiting; refused once another device decided it.
+    virtual QCoro::Task<> rechazarPedido(QString idNegocio, QString idVenta, std::optional<QString> motivo) = 0;
     virtual QCoro::Task<> marcarEntregado(QString idNegocio, QString idVenta,
                                           std::optional<QString> nombreRepartidor = std::nullopt) = 0;
     virtual QCoro::Task<> marcarEnCamino(QString idNegocio, QString idVenta) = 0;
@@ -100,6 +102,11 @@ public:
                                                                QString nuevoEstado, QString idNegocio,
                                                                QString idSolicitud,
                                                                std::optional<QString> motivoRechazo = std::nullopt) = 0;
+    // Writes the decision only while the request is still "pendiente"; false when
+    // another device decided (or removed) it first.
+    virtual QCoro::Task<bool> reclamarDecisionSolicitud(QDateTime fechaRespuesta, QString nombreAdmin, QString idAdmin,
+                                                        QString nuevoEstado, QString idNegocio, QString idSolicitud,
+                                                        std::optional<QString> motivoRechazo = std::nullopt) = 0;
     virtual QCoro::Task<> eliminarSolicitudCancelacion(QString idNegocio, QString idSolicitud) = 0;
     virtual QCoro::Task<> emitirAlertaAdminInformativa(QString idAutorizador, QString nombreAutorizador,
                                                        QString idNegocio, QString motivo, QString tipo, double monto,
