@@ -128,6 +128,17 @@ QCoro::Task<> KdsRealtimeDataSource::actualizarAgendadoPara(QDateTime fecha, QSt
     }
 }
 
+QCoro::Task<> KdsRealtimeDataSource::republicarTicket(QString idNegocio, QString idVenta, NodoEditado nodo) {
+    if (!db_) co_return;
+    const DatabaseReference ref = db_->ref(rutaTicket(idNegocio, idVenta));
+    const DatabaseReference::TransactionUpdate escribir = [nodo](const QVariant& actual) -> std::optional<QVariant> {
+        std::optional<QJsonObject> previo;
+        if (actual.typeId() == QMetaType::QVariantMap) previo = QJsonObject::fromVariantMap(actual.toMap());
+        return nodo(previo).toVariantMap();
+    };
+    co_await ref.runTransaction(escribir);
+}
+
 QCoro::Task<std::optional<QString>> KdsRealtimeDataSource::reclamarEntrega(QString idNegocio, QString idVenta,
                                                                             QString dispositivo, QString nombre) {
     if (!db_) co_return std::nullopt;
