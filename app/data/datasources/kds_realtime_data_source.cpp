@@ -223,8 +223,7 @@ QCoro::Task<bool> KdsRealtimeDataSource::reclamarDecisionSolicitud(QDateTime fec
     if (!db_) co_return true;
     const qlonglong momento = fechaRespuesta.toMSecsSinceEpoch();
     const DatabaseReference nodoRef = db_->ref(negocioRuta(idNegocio, u"solicitudes_cancelacion/"_s + idSolicitud));
-    // Named, not a temporary of the awaited call: its captures must be destroyed once.
-    const DatabaseReference::TransactionUpdate decidir = [=](const QVariant& actual) -> std::optional<QVariant> {
+    const DatabaseReference::TransactionUpdate reclamar = [=](const QVariant& actual) -> std::optional<QVariant> {
         if (actual.typeId() != QMetaType::QVariantMap) return std::nullopt;
         QVariantMap nodo = actual.toMap();
         const QVariant estado = nodo.value(u"estado"_s);
@@ -237,7 +236,7 @@ QCoro::Task<bool> KdsRealtimeDataSource::reclamarDecisionSolicitud(QDateTime fec
         if (motivoRechazo && !motivoRechazo->isEmpty()) nodo.insert(u"motivoRechazo"_s, *motivoRechazo);
         return QVariant(nodo);
     };
-    const DatabaseTransactionResult r = co_await nodoRef.runTransaction(decidir);
+    const DatabaseTransactionResult r = co_await nodoRef.runTransaction(reclamar);
     co_return r.committed;
 }
 
