@@ -20,6 +20,7 @@
 #include "domain/repositories/ventas_repository.h"
 #include "kds_world.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/kds/kds_completar.h"
@@ -297,6 +298,35 @@ TEST(KdsPantalla, SinTurnoDeCajaYCobroAbandonadoNoCambianNada) {
     ui_test::clickButton(aviso, u"Entendido"_s);
     testing_support::pump(std::chrono::milliseconds(100));
     EXPECT_NE(estadoPedido(envio), u"en camino"_s);
+}
+
+TEST(KdsPantalla, OtraSucursalAbreOtroFlujoYUnRedibujoNinguno) {
+    KdsWorld w;
+    const QString a = w.venta(u"tipo_entrega = 'local'"_s);
+    w.publicar(a, u"901"_s, u"local"_s, {{u"l1"_s, linea(u"Taco"_s, false)}});
+    // A second branch of the same owner, with a ticket of its own.
+    const QString sucursal = BackendFixture::newUuid();
+    BackendFixture::instance().exec(
+        u"insert into public.negocios(id, nombre, id_profile) values ($1::uuid, 'Sucursal Norte', $2)"_s, {sucursal, w.duena});
+    const QString b = BackendFixture::newUuid();
+    await(w.rtdb().ref(u"negocios/"_s + sucursal + u"/kds/"_s + b)
+              .set(QVariantMap{{u"folio"_s, u"77"_s},
+                               {u"tipoEntrega"_s, u"local"_s},
+                               {u"createdAt"_s, Clock::nowMs()},
+                               {u"items"_s, QVariantMap{{u"l1"_s, linea(u"Gringa"_s, false)}}}}));
+    auto* screen = new KdsScreen(w.app.container(), false);
+    w.mostrar(screen, {390, 844});
+    ASSERT_TRUE(waitUntil([&] { return tarjeta(screen, KdsStation::cocina, a) != nullptr; }));
+    auto& perfil = w.app.container().get<ProfileProvider>();
+    // Reloaded, same business: the stream stays.
+    await(perfil.loadProfile(w.duena, true));
+    testing_support::pump(std::chrono::milliseconds(100));
+    EXPECT_EQ(screen->fuente()->aperturas(), 1);
+    await(perfil.cargarSucursales());
+    await(perfil.cambiarSucursalActiva(sucursal));
+    ASSERT_TRUE(waitUntil([&] { return tarjeta(screen, KdsStation::cocina, b) != nullptr; }));
+    EXPECT_EQ(screen->fuente()->aperturas(), 2);
+    EXPECT_EQ(tarjeta(screen, KdsStation::cocina, a), nullptr);
 }
 
 }  // namespace
