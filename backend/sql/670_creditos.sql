@@ -74,8 +74,10 @@ update public.vales_clientes set telefono_digitos = interno.digitos_telefono(tel
  where telefono_digitos is distinct from interno.digitos_telefono(telefono_cliente);
 
 create index if not exists clientes_telefono_digitos_idx on public.clientes(telefono_digitos);
-create index if not exists ventas_credito_idx on public.ventas(id_negocio, creado_en)
-  where metodo_pago = 'credito';
+-- An open credit sale: the portfolio asks for these only, not every paid one.
+alter table public.ventas add column if not exists saldo_abierto boolean
+  generated always as (metodo_pago = 'credito' and estado_venta <> 'cancelada' and total - monto_pagado > 0.01) stored;
+create index if not exists ventas_credito_abierto_idx on public.ventas(id_negocio, creado_en) where saldo_abierto;
 create index if not exists ventas_telefono_digitos_idx on public.ventas(id_negocio, telefono_digitos)
   where metodo_pago = 'credito';
 create index if not exists ventas_id_cliente_idx on public.ventas(id_cliente) where id_cliente is not null;

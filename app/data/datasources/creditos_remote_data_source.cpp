@@ -227,6 +227,7 @@ QCoro::Task<QList<CreditoCliente>> CreditosRemoteDataSource::getCarteraClientes(
                      .eq(u"id_negocio"_s, idNegocio)
                      .eq(u"metodo_pago"_s, u"credito"_s)
                      .neq(u"estado_venta"_s, u"cancelada"_s)
+                     .eq(u"saldo_abierto"_s, true)
                      .order(u"creado_en"_s);
         vales = co_await client_.from(u"vales_clientes"_s)
                     .select(u"*"_s)
@@ -299,7 +300,8 @@ QCoro::Task<std::optional<CreditoCliente>> CreditosRemoteDataSource::getClienteC
                                                           .select(kSelectVentas)
                                                           .eq(u"id_negocio"_s, idNegocio)
                                                           .eq(u"metodo_pago"_s, u"credito"_s)
-                                                          .neq(u"estado_venta"_s, u"cancelada"_s))
+                                                          .neq(u"estado_venta"_s, u"cancelada"_s)
+                                                          .eq(u"saldo_abierto"_s, true))
                                       .order(u"creado_en"_s);
         for (const DeudaItem& d : ticketsAbiertos(ventas)) {
             c.deudas.append(d);
