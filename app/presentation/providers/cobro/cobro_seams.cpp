@@ -10,6 +10,7 @@
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/printing/printers_provider.h"
+#include "presentation/providers/reportes/dashboard_provider.h"
 
 using namespace Qt::StringLiterals;
 
@@ -72,8 +73,10 @@ ServiciosCobro CobroSeams::servicios(AppContainer& container, QWidget* pantalla)
         if (refrescarPedidos()) refrescarPedidos()();
         if (pedidos) pedidos->refresh();
     };
-    s.refrescarTablero = [] {
+    QPointer<DashboardProvider> tablero(container.has<DashboardProvider>() ? &container.get<DashboardProvider>() : nullptr);
+    s.refrescarTablero = [tablero] {
         if (refrescarTablero()) refrescarTablero()();
+        if (tablero) tablero->refresh();
     };
     QPointer<CreditosProvider> creditos(container.find<CreditosProvider>());
     s.recargarCartera = [creditos](const QString& id) {
