@@ -84,8 +84,18 @@ create index if not exists ventas_id_cliente_idx on public.ventas(id_cliente) wh
 create index if not exists vales_clientes_pendientes_idx on public.vales_clientes(id_negocio, fecha)
   where estado = 'pendiente';
 create index if not exists vales_clientes_telefono_digitos_idx on public.vales_clientes(id_negocio, telefono_digitos);
-create unique index if not exists vales_clientes_folio_unico on public.vales_clientes(id_negocio, folio)
-  where folio is not null;
+-- Folios are unique per business from now on; a database that already holds repeated
+-- folios keeps them (the counter below issues no new repeat) and goes without the index.
+do $$
+begin
+  if not exists (select 1 from public.vales_clientes where folio is not null
+                  group by id_negocio, folio having count(*) > 1) then
+    create unique index if not exists vales_clientes_folio_unico on public.vales_clientes(id_negocio, folio)
+      where folio is not null;
+  else
+    raise notice 'vales_clientes tiene folios repetidos: el índice único queda pendiente';
+  end if;
+end $$;
 
 -- A customer's limit changes only through fn_actualizar_limite_credito (a customer's
 -- own profile still edits the rest of its row).

@@ -244,50 +244,63 @@ QCoro::Task<> CreditosProvider::escribir(std::function<QCoro::Task<>()> escritur
 QCoro::Task<ResultadoAbonoCredito> CreditosProvider::registrarAbonoGeneralCliente(CreditoCliente cliente,
                                                                                   CreditosRepository::Abono abono) {
     ResultadoAbonoCredito r;
-    co_await escribir([&]() -> QCoro::Task<> { r = co_await repository_.registrarAbonoGeneralCliente(cliente, abono); },
-                      abono.idNegocio, Releer::telefono, cliente.clienteTelefono.value_or(QString()));
+    std::function<QCoro::Task<>()> escritura = [&]() -> QCoro::Task<> {
+        r = co_await repository_.registrarAbonoGeneralCliente(cliente, abono);
+    };
+    const QString telefono = cliente.clienteTelefono.value_or(QString());
+    co_await escribir(std::move(escritura), abono.idNegocio, Releer::telefono, telefono);
     co_return r;
 }
 
 QCoro::Task<ResultadoAbonoCredito> CreditosProvider::registrarAbonoValeCliente(QString concepto, QString idVale,
                                                                                CreditosRepository::Abono abono) {
     ResultadoAbonoCredito r;
-    co_await escribir(
-        [&]() -> QCoro::Task<> { r = co_await repository_.registrarAbonoValeCliente(concepto, idVale, abono); },
-        abono.idNegocio, Releer::seleccion);
+    std::function<QCoro::Task<>()> escritura = [&]() -> QCoro::Task<> {
+        r = co_await repository_.registrarAbonoValeCliente(concepto, idVale, abono);
+    };
+    co_await escribir(std::move(escritura), abono.idNegocio, Releer::seleccion);
     co_return r;
 }
 
 QCoro::Task<ResultadoAbonoCredito> CreditosProvider::registrarAbonoCliente(QString idVenta,
                                                                            CreditosRepository::Abono abono) {
     ResultadoAbonoCredito r;
-    co_await escribir([&]() -> QCoro::Task<> { r = co_await repository_.registrarAbonoCliente(idVenta, abono); },
-                      abono.idNegocio, Releer::seleccion);
+    std::function<QCoro::Task<>()> escritura = [&]() -> QCoro::Task<> {
+        r = co_await repository_.registrarAbonoCliente(idVenta, abono);
+    };
+    co_await escribir(std::move(escritura), abono.idNegocio, Releer::seleccion);
     co_return r;
 }
 
 QCoro::Task<ValeCliente> CreditosProvider::crearValeCliente(CreditosRepository::NuevoVale vale) {
     ValeCliente nuevo;
-    co_await escribir([&]() -> QCoro::Task<> { nuevo = co_await repository_.crearValeCliente(vale); }, vale.idNegocio,
-                      Releer::telefono, vale.telefonoCliente);
+    std::function<QCoro::Task<>()> escritura = [&]() -> QCoro::Task<> {
+        nuevo = co_await repository_.crearValeCliente(vale);
+    };
+    co_await escribir(std::move(escritura), vale.idNegocio, Releer::telefono, vale.telefonoCliente);
     co_return nuevo;
 }
 
 QCoro::Task<> CreditosProvider::actualizarLimiteCreditoCliente(QString idCliente, QString idNegocio, double limite) {
-    co_await escribir(
-        [&]() -> QCoro::Task<> { co_await repository_.actualizarLimiteCreditoCliente(idCliente, idNegocio, limite); },
-        idNegocio, Releer::seleccion);
+    std::function<QCoro::Task<>()> escritura = [&]() -> QCoro::Task<> {
+        co_await repository_.actualizarLimiteCreditoCliente(idCliente, idNegocio, limite);
+    };
+    co_await escribir(std::move(escritura), idNegocio, Releer::seleccion);
 }
 
 QCoro::Task<CreditoEmpleado> CreditosProvider::registrarMovimientoEmpleado(
     CreditosRepository::MovimientoEmpleado movimiento) {
     CreditoEmpleado m;
-    co_await escribir([&]() -> QCoro::Task<> { m = co_await repository_.registrarMovimientoEmpleado(movimiento); },
-                      movimiento.idNegocio, Releer::nada);
+    std::function<QCoro::Task<>()> escritura = [&]() -> QCoro::Task<> {
+        m = co_await repository_.registrarMovimientoEmpleado(movimiento);
+    };
+    co_await escribir(std::move(escritura), movimiento.idNegocio, Releer::nada);
     co_return m;
 }
 
 QCoro::Task<> CreditosProvider::eliminarMovimientoEmpleado(QString idCredito, QString idNegocio) {
-    co_await escribir([&]() -> QCoro::Task<> { co_await repository_.eliminarMovimientoEmpleado(idCredito, idNegocio); },
-                      idNegocio, Releer::nada);
+    std::function<QCoro::Task<>()> escritura = [&]() -> QCoro::Task<> {
+        co_await repository_.eliminarMovimientoEmpleado(idCredito, idNegocio);
+    };
+    co_await escribir(std::move(escritura), idNegocio, Releer::nada);
 }
