@@ -66,6 +66,7 @@ struct Escenario {
                                 "delete from registro_actividad where id_negocio = $1::uuid and tipo_evento = 'abono_credito'"})
             be().exec(QString::fromLatin1(sql), {n});
         be().exec(u"delete from clientes where telefono_digitos = '5512345678'"_s);
+        be().exec(u"delete from rtdb.hojas where ruta like $1"_s, {u"negocios/"_s + n + u"/alertas_admin/%"_s});
         cash_cut::limpiarDemo(ui_test::kDemoCajero);
         be().exec(u"insert into clientes (id, id_negocio, nombre_completo, telefono) values ($1::uuid, $2::uuid, 'Carla', $3)"_s,
                   {carla, n, kTelefono});
@@ -223,6 +224,13 @@ TEST(CreditoRoad, ElAdministradorDaUnValeYElCajeroCobraLoMasViejoPrimero) {
                             {ui_test::kDemoNegocio})
                   .value("n").toInt(),
               1);
+    // The administrators' alert.
+    EXPECT_TRUE(waitUntil([&] {
+        return be().queryOne(u"select count(*)::int as n from rtdb.hojas where ruta like $1 and ruta like '%/tipo' "
+                             "and valor = to_jsonb('abono_credito'::text)"_s,
+                             {u"negocios/"_s + ui_test::kDemoNegocio + u"/alertas_admin/%"_s})
+                   .value("n").toInt() == 1;
+    }));
     ASSERT_TRUE(waitUntil([&] { return int(impresora.documents().size()) == recibos + 1; }));
     EXPECT_NE(EscPosDecoder::lines(impresora.documents().last()).join(u"\n"_s).indexOf(u"Carla"_s), -1);
 }
