@@ -102,8 +102,6 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("PreciosProgramadosScreen") && containerRef())
         return PreciosProgramadosScreen::crear(*containerRef(), parent);
     if (route == QStringLiteral("PedidosScreen") && containerRef()) return new PedidosScreen(*containerRef(), parent);
-    if (route == QStringLiteral("CuentasPorCobrarScreen") && containerRef())
-        return new CuentasPorCobrarScreen(*containerRef(), QString(), parent);
     if (route == QStringLiteral("KdsScreen") && containerRef()) return new KdsScreen(*containerRef(), false, parent);
     if (route == QStringLiteral("ReportesScreen") && containerRef())
         return new ReportesScreen(
@@ -112,6 +110,8 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
                 if (Navigator* nav = Navigator::navigatorKey()) nav->push(create(QStringLiteral("ReporteProductosSheet")));
             },
             parent);
+    if (route == QStringLiteral("CuentasPorCobrarScreen") && containerRef())
+        return new CuentasPorCobrarScreen(*containerRef(), QString(), parent);
     if (route == QStringLiteral("MarketingScreen") && containerRef())
         return MarketingScreen::crear(*containerRef(), parent);
     if (route == QStringLiteral("EstatusRepartidoresScreen") && containerRef() && SessionRoutes::session().client) {
