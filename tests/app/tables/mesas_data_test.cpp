@@ -43,6 +43,23 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoRetencion{R"({"id_mesa":"m1","estado_venta":"pendiente_pago"})", true, false},
                       CasoRetencion{"no es json", false, false}));
 
+TEST(RetencionMemo, UnaEmisionSoloLeeLasVentasNuevasOCambiadasYOlvidaLasEnviadas) {
+    const QString abierta = uR"({"id_mesa":"m1","estado_venta":"pendiente_pago"})"_s;
+    SupabaseMesasRepository::MemoRetenciones memo;
+    EXPECT_EQ(SupabaseMesasRepository::mesasRetenidas({ventaLocal(u"v1"_s, false, abierta)}, memo), QSet<QString>{u"m1"_s});
+    // An unchanged text is taken from the memo: its remembered table stands,
+    // which shows the text was not read again.
+    memo[u"v1"_s].idMesa = u"recordada"_s;
+    EXPECT_EQ(SupabaseMesasRepository::mesasRetenidas({ventaLocal(u"v1"_s, false, abierta)}, memo),
+              QSet<QString>{u"recordada"_s});
+    // A changed text is read again: the sale was closed.
+    const QString cerrada = uR"({"id_mesa":"m1","estado_venta":"cancelada"})"_s;
+    EXPECT_TRUE(SupabaseMesasRepository::mesasRetenidas({ventaLocal(u"v1"_s, false, cerrada)}, memo).isEmpty());
+    // Sent or gone: forgotten.
+    SupabaseMesasRepository::mesasRetenidas({ventaLocal(u"v1"_s, true, abierta), ventaLocal(u"v2"_s, false, abierta)}, memo);
+    EXPECT_EQ(memo.keys(), QStringList{u"v2"_s});
+}
+
 TEST_F(PlanoFixture, LecturaEspejaYSinConexionSirveLaCopiaLocal) {
     const QString area = insertArea(u"Salón"_s);
     insertMesa(area, u"B"_s, 10, 10);
