@@ -6,6 +6,8 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QNativeGestureEvent>
+#include <QtGui/QPointingDevice>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -321,6 +323,32 @@ TEST_F(PlanoPantalla, EnModoEdicionArrastrarAZoomDosMueveLaMitadYGuardaUnaVez) {
     }, std::chrono::seconds(10)));
     be.exec(u"update mesas set pos_x = $2, pos_y = $3 where id_mesa = $1::uuid"_s, {kMesa2, antes.posX, antes.posY});
     mesas->toggleAdminMode();
+}
+
+// Two fingers zoom about their midpoint with the wheel's clamps; the platform's
+// zoom gesture does the same.
+TEST_F(PlanoPantalla, PellizcarAmpliaAlrededorDeLosDedosEntreLosLimites) {
+    abrir(ui_test::kDemoMesero, {1280, 800});
+    MesasCanvas* c = pagina->canvas();
+    c->setVista(QTransform(1, 0, 0, 1, 0, 0));
+    static QPointingDevice* pantalla = QTest::createTouchDevice();
+    const QPoint medio(640, 400);
+    const QPointF bajoLosDedos = c->aPlano(medio);
+    QTest::touchEvent(c, pantalla).press(0, medio - QPoint(50, 0)).press(1, medio + QPoint(50, 0));
+    QTest::touchEvent(c, pantalla).move(0, medio - QPoint(75, 0)).move(1, medio + QPoint(75, 0));
+    EXPECT_NEAR(c->vista().m11(), 1.5, 1e-9);
+    EXPECT_NEAR(c->aPlano(medio).x(), bajoLosDedos.x(), 1e-6);
+    EXPECT_NEAR(c->aPlano(medio).y(), bajoLosDedos.y(), 1e-6);
+    QTest::touchEvent(c, pantalla).move(0, medio - QPoint(300, 0)).move(1, medio + QPoint(300, 0));
+    EXPECT_DOUBLE_EQ(c->vista().m11(), 2.0);
+    QTest::touchEvent(c, pantalla).move(0, medio - QPoint(2, 0)).move(1, medio + QPoint(2, 0));
+    EXPECT_DOUBLE_EQ(c->vista().m11(), 0.3);
+    QTest::touchEvent(c, pantalla).release(0, medio - QPoint(2, 0)).release(1, medio + QPoint(2, 0));
+
+    QNativeGestureEvent gesto(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, QPointF(medio),
+                              QPointF(medio), c->mapToGlobal(QPointF(medio)), 0.5, QPointF(), 0);
+    QApplication::sendEvent(c, &gesto);
+    EXPECT_NEAR(c->vista().m11(), 0.45, 1e-9);
 }
 
 // The administrator's road over the demo business: the "Salón" laid out in the
