@@ -217,12 +217,19 @@ QCoro::Task<> SupabaseMesasRepository::deactivateMesa(QString idMesa) {
     store_.writeTxn([&] { store_.mesaCaches().put(*fila); });
 }
 
-QCoro::Task<> SupabaseMesasRepository::desplazarPlanoArea(QString idArea, double dx, double dy, QList<Mesa> movidas,
-                                                          QList<SeccionArea> seccionesMovidas) {
-    const QJsonObject args{{u"p_id_area"_s, idArea}, {u"p_dx"_s, dx}, {u"p_dy"_s, dy}};
-    co_await client_.rpc(u"fn_desplazar_plano_area"_s, args);
+QCoro::Task<bool> SupabaseMesasRepository::desplazarPlanoArea(QString idArea, double dx, double dy, QList<Mesa> movidas,
+                                                              QList<SeccionArea> seccionesMovidas,
+                                                              std::optional<QPointF> desde) {
+    QJsonObject args{{u"p_id_area"_s, idArea}, {u"p_dx"_s, dx}, {u"p_dy"_s, dy}};
+    if (desde) {
+        args.insert(u"p_desde_x"_s, desde->x());
+        args.insert(u"p_desde_y"_s, desde->y());
+    }
+    const QJsonValue movido = co_await client_.rpc(u"fn_desplazar_plano_area"_s, args).execute();
+    if (!movido.toBool(true)) co_return false;
     store_.writeTxn([&] {
         store_.mesaCaches().putAll(cache_mirror::toRows<MesaCache>(movidas));
         store_.seccionCaches().putAll(cache_mirror::toRows<SeccionCache>(seccionesMovidas));
     });
+    co_return true;
 }

@@ -31,8 +31,9 @@ public:
     QCoro::Task<> updateEstatus(QString idMesa, MesaEstatus estatus) override;
     QCoro::Task<> updateLayoutMesa(Mesa mesa) override;
     QCoro::Task<> deactivateMesa(QString idMesa) override;
-    QCoro::Task<> desplazarPlanoArea(QString idArea, double dx, double dy, QList<Mesa> movidas,
-                                     QList<SeccionArea> seccionesMovidas) override;
+    QCoro::Task<bool> desplazarPlanoArea(QString idArea, double dx, double dy, QList<Mesa> movidas,
+                                         QList<SeccionArea> seccionesMovidas,
+                                         std::optional<QPointF> desde = std::nullopt) override;
 
     // Ids of the tables that unsent local sales still hold: an open sale (not
     // cancelled, not paid and delivered) that names a table.
