@@ -685,8 +685,12 @@ QCoro::Task<> VentasRemoteDataSource::transferirPedidoMesa(QString idVenta, std:
     co_await client_.rpc(u"fn_transferir_pedido_mesa"_s, args);
 }
 
-QCoro::Task<Venta> VentasRemoteDataSource::actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal) {
-    const QJsonObject args{{u"p_id_venta"_s, idVenta}, {u"p_propina"_s, propina}, {u"p_nuevo_total"_s, nuevoTotal}};
+QCoro::Task<Venta> VentasRemoteDataSource::actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal,
+                                                                std::optional<QString> idBeneficiario) {
+    const QJsonObject args{{u"p_id_venta"_s, idVenta},
+                           {u"p_propina"_s, propina},
+                           {u"p_nuevo_total"_s, nuevoTotal},
+                           {u"p_id_beneficiario"_s, trimmedOrNull(idBeneficiario)}};
     co_await client_.rpc(u"fn_actualizar_propina_venta"_s, args);
     co_return co_await fetchVenta(idVenta);
 }

@@ -108,7 +108,8 @@ public:
                                        std::optional<QString> idCliente = std::nullopt,
                                        std::optional<QString> nombreCliente = std::nullopt,
                                        std::optional<QString> telefonoCliente = std::nullopt);
-    QCoro::Task<Venta> actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal);
+    QCoro::Task<Venta> actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal,
+                                              std::optional<QString> idBeneficiario = std::nullopt);
     QCoro::Task<> actualizarMetodoPagoVenta(QString idVenta, MetodoPago metodoPago);
     QCoro::Task<> asignarRepartidorLocal(QString idVenta, QString nombreRepartidor);
     QCoro::Task<> actualizarLinksMandado(QString idVenta, std::optional<QString> linkOrigen,

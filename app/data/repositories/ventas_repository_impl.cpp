@@ -705,8 +705,9 @@ QCoro::Task<> VentasRepositoryImpl::actualizarMetodoPagoVenta(QString idVenta, M
     co_await remote_.actualizarMetodoPagoVenta(idVenta, metodoPago);
 }
 
-QCoro::Task<Venta> VentasRepositoryImpl::actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal) {
-    co_return co_await remote_.actualizarPropinaVenta(idVenta, propina, nuevoTotal);
+QCoro::Task<Venta> VentasRepositoryImpl::actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal,
+                                                              std::optional<QString> idBeneficiario) {
+    co_return co_await remote_.actualizarPropinaVenta(idVenta, propina, nuevoTotal, std::move(idBeneficiario));
 }
 
 QCoro::Task<> VentasRepositoryImpl::actualizarLinksMandado(QString idVenta, std::optional<QString> linkOrigen,

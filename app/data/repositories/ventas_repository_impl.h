@@ -62,7 +62,8 @@ public:
     QCoro::Task<> mandarVentasPendientesACredito(QString idCorte, QStringList idsVenta) override;
     QCoro::Task<QList<Venta>> getVentasPendientesDePago(QString idNegocio) override;
     QCoro::Task<> actualizarMetodoPagoVenta(QString idVenta, MetodoPago metodoPago) override;
-    QCoro::Task<Venta> actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal) override;
+    QCoro::Task<Venta> actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal,
+                                              std::optional<QString> idBeneficiario) override;
     QCoro::Task<> actualizarLinksMandado(QString idVenta, std::optional<QString> linkOrigen,
                                          std::optional<QString> linkDestino) override;
     QCoro::Task<> asignarRepartidorLocal(QString idVenta, QString nombreRepartidor) override;

@@ -82,7 +82,10 @@ public:
     virtual QCoro::Task<> mandarVentasPendientesACredito(QString idCorte, QStringList idsVenta) = 0;
     virtual QCoro::Task<QList<Venta>> getVentasPendientesDePago(QString idNegocio) = 0;
     virtual QCoro::Task<> actualizarMetodoPagoVenta(QString idVenta, MetodoPago metodoPago) = 0;
-    virtual QCoro::Task<Venta> actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal) = 0;
+    // The back end works the new total out of the stored order; a tip above 0
+    // goes to the beneficiary (an employee of the business) when one is given.
+    virtual QCoro::Task<Venta> actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal,
+                                                      std::optional<QString> idBeneficiario) = 0;
     virtual QCoro::Task<> actualizarLinksMandado(QString idVenta, std::optional<QString> linkOrigen,
                                                  std::optional<QString> linkDestino) = 0;
     virtual QCoro::Task<> asignarRepartidorLocal(QString idVenta, QString nombreRepartidor) = 0;

@@ -33,7 +33,7 @@ public:
     QCoro::Task<> mandarVentasPendientesACredito(QString idCorte, QStringList idsVenta) override { throw std::logic_error("mandarVentasPendientesACredito no se usa en esta prueba"); }
     QCoro::Task<QList<Venta>> getVentasPendientesDePago(QString idNegocio) override { throw std::logic_error("getVentasPendientesDePago no se usa en esta prueba"); }
     QCoro::Task<> actualizarMetodoPagoVenta(QString idVenta, MetodoPago metodoPago) override { throw std::logic_error("actualizarMetodoPagoVenta no se usa en esta prueba"); }
-    QCoro::Task<Venta> actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal) override { throw std::logic_error("actualizarPropinaVenta no se usa en esta prueba"); }
+    QCoro::Task<Venta> actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal, std::optional<QString> idBeneficiario) override { throw std::logic_error("actualizarPropinaVenta no se usa en esta prueba"); }
     QCoro::Task<> actualizarLinksMandado(QString idVenta, std::optional<QString> linkOrigen, std::optional<QString> linkDestino) override { throw std::logic_error("actualizarLinksMandado no se usa en esta prueba"); }
     QCoro::Task<> asignarRepartidorLocal(QString idVenta, QString nombreRepartidor) override { throw std::logic_error("asignarRepartidorLocal no se usa en esta prueba"); }
     QCoro::Task<> avanzarFaseLavado(QString idVenta, QString fase) override { throw std::logic_error("avanzarFaseLavado no se usa en esta prueba"); }
