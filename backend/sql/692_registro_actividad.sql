@@ -309,6 +309,18 @@ begin
   end if;
 end $$;
 
+-- The sale's dishes (product, variant and options) with their quantities: an edit
+-- may rewrite its lines under new ids.
+create or replace function interno.lineas_de_venta(p_id_venta uuid) returns jsonb
+language sql stable security definer set search_path = pg_catalog, public as $$
+  select coalesce(jsonb_agg(jsonb_build_object('id', x.clave, 'cantidad', x.cantidad, 'nombre', x.nombre)), '[]')
+    from (select concat_ws('|', d.id_producto, d.id_variante, d.opciones::text) as clave, sum(d.cantidad) as cantidad,
+                 min(coalesce(p.nombre, 'Producto')) as nombre
+            from detalles_venta d left join productos p on p.id = d.id_producto
+           where d.id_venta = p_id_venta
+           group by 1) x
+$$;
+
 -- An edit with its entry: "cancelacion_parcial" when lines were removed or lowered,
 -- "modificacion_pedido" otherwise, and a "devolucion_reembolso" for money handed back.
 create or replace function public.fn_editar_pedido(
@@ -347,9 +359,7 @@ declare
   v_entrada uuid;
 begin
   select * into v from ventas where id_venta = p_id_venta;
-  select coalesce(jsonb_agg(jsonb_build_object('id', d.id_detalle, 'cantidad', d.cantidad, 'nombre',
-                                               coalesce(p.nombre, 'Producto'))), '[]')
-    into v_antes from detalles_venta d left join productos p on p.id = d.id_producto where d.id_venta = p_id_venta;
+  v_antes := interno.lineas_de_venta(p_id_venta);
   r := interno.fn_editar_pedido_accion(
     p_id_venta => p_id_venta, p_subtotal => p_subtotal, p_total => p_total, p_costo_envio => p_costo_envio,
     p_detalles => p_detalles, p_tipo_entrega => p_tipo_entrega, p_sub_tipo_entrega => p_sub_tipo_entrega,
@@ -364,10 +374,8 @@ begin
   if p_auditoria is null then
     return r;
   end if;
-  select coalesce(jsonb_agg(jsonb_build_object('id', d.id_detalle, 'cantidad', d.cantidad, 'nombre',
-                                               coalesce(p.nombre, 'Producto'))), '[]')
-    into v_despues from detalles_venta d left join productos p on p.id = d.id_producto where d.id_venta = p_id_venta;
-  -- A line gone, or fewer of it, was removed; a new line, or more of it, was added.
+  v_despues := interno.lineas_de_venta(p_id_venta);
+  -- A dish gone, or fewer of it, was removed; a new dish, or more of it, was added.
   select coalesce(jsonb_agg(case when n.e is null then a.e->>'nombre'
                                  else (a.e->>'nombre') || ' x' || ((a.e->>'cantidad')::float8 - (n.e->>'cantidad')::float8) end), '[]')
     into v_eliminados
@@ -393,7 +401,10 @@ begin
       v_devolver, v.folio::text, v.id_venta, v.id_corte,
       jsonb_build_object('items_eliminados', v_eliminados, 'nuevo_total', (r->>'total_nuevo')::numeric,
                          'monto_devuelto', v_devolver),
-      p_auditoria - 'id_autorizacion',
+      (p_auditoria - 'id_autorizacion' - 'titulo')
+        || jsonb_build_object('descripcion', 'Se eliminaron productos: '
+             || (select string_agg(x, ', ') from jsonb_array_elements_text(v_eliminados) x)
+             || '. Reembolso entregado en efectivo.'),
       (select e.id_admin_autorizador from registro_actividad e where e.id_registro = v_entrada));
   end if;
   return r;
