@@ -141,6 +141,10 @@ begin
   if v_autorizador is null and v_metodo = 'admin_directo' and interno.es_admin_negocio(p_id_negocio) then
     v_autorizador := interno.usuario_actuante();
   end if;
+  -- A cashier's own PIN: informative, the cashier signs.
+  if v_autorizador is null and v_metodo = 'pin_cajero' then
+    v_autorizador := v_solicitante;
+  end if;
   insert into registro_actividad (id_registro, id_negocio, tipo_evento, titulo, descripcion, monto, folio, id_venta,
                                   id_corte, id_usuario_solicitante, nombre_solicitante, rol_solicitante,
                                   id_admin_autorizador, nombre_admin_autorizador, metodo_autorizacion, estado,
@@ -276,17 +280,22 @@ begin
            coalesce(sum(monto) filter (where tipo = 'reembolso'), 0) as reembolsos
       into v_mov from movimientos_caja where id_corte = p_id_corte;
     v_esperado := round(coalesce(c.fondo_inicial, 0) + c.total_efectivo, 2);
-    v_contado := case when jsonb_typeof(p_auditoria->'detalles'->'efectivo_contado') = 'number'
-                     then (p_auditoria->'detalles'->>'efectivo_contado')::numeric end;
+    -- Not counted: the expected cash is taken as counted.
+    v_contado := coalesce(case when jsonb_typeof(p_auditoria->'detalles'->'efectivo_contado') = 'number'
+                               then (p_auditoria->'detalles'->>'efectivo_contado')::numeric end, v_esperado);
     perform interno.registrar_actividad(
       c.id_negocio, 'cierre_caja', 'Cierre de caja', v_esperado, null, null, c.id_corte,
       jsonb_build_object('id_corte', c.id_corte, 'fondo_inicial', c.fondo_inicial,
                          'ventas_efectivo', (t->>'efectivo')::numeric, 'total_entradas', v_mov.entradas,
                          'total_salidas', v_mov.salidas, 'total_reembolsos', v_mov.reembolsos,
                          'efectivo_esperado', v_esperado, 'efectivo_contado', v_contado,
-                         'diferencia', case when v_contado is not null then round(v_contado - v_esperado, 2) end,
+                         'diferencia', round(v_contado - v_esperado, 2),
                          'cantidad_ventas', (t->>'count')::int),
-      p_auditoria);
+      p_auditoria || jsonb_build_object('descripcion', coalesce(p_auditoria->>'descripcion',
+        'Cierre de turno de ' || coalesce(interno.texto_o_nulo(p_auditoria->>'nombre_turno'),
+                                          interno.nombre_en_negocio(c.id_usuario, c.id_negocio), 'Cajero')
+        || '. Efectivo contado: $' || to_char(v_contado, 'FM9999999990.00')
+        || ' (Diferencia: $' || to_char(round(v_contado - v_esperado, 2), 'FM9999999990.00') || ')')));
   end if;
   return next c;
 end $$;
