@@ -116,7 +116,8 @@ $$;
 -- Writes one entry of a function's action. Amounts, folio, sale, session and the
 -- people's names and roles come from the caller's rows and the tables; p_auditoria
 -- gives "titulo", "descripcion", "metodo_autorizacion", "detalles",
--- "id_usuario_solicitante" and "id_autorizacion". p_autorizador: an authoriser a
+-- "id_usuario_solicitante", "id_autorizacion" and "id_admin_autorizador" (taken only
+-- when it is whoever acts). p_autorizador: an authoriser a
 -- previous entry of the same action already took from the grant. Answers the entry's id.
 create or replace function interno.registrar_actividad(
   p_id_negocio uuid, p_tipo text, p_titulo text, p_monto numeric, p_folio text, p_id_venta uuid,
@@ -139,6 +140,10 @@ begin
     v_autorizador := interno.usar_autorizacion(a->>'id_autorizacion', p_id_negocio);
   end if;
   if v_autorizador is null and v_metodo = 'admin_directo' and interno.es_admin_negocio(p_id_negocio) then
+    v_autorizador := interno.usuario_actuante();
+  end if;
+  -- Who acts may name only itself (its own PIN in the dialog).
+  if v_autorizador is null and interno.texto_o_nulo(a->>'id_admin_autorizador') = interno.usuario_actuante() then
     v_autorizador := interno.usuario_actuante();
   end if;
   -- A cashier's own PIN: informative, the cashier signs.

@@ -68,12 +68,18 @@ TEST(RegistroActividad, SalidaConPinNombraAlAutorizadorUnaVez) {
     EXPECT_EQ(r.value("detalles_json").toObject().value("subtipo").toString(), "gasto");
     EXPECT_EQ(mov.value("monto").toDouble(), 120);
 
-    // The grant is spent: a second action with it goes on and names nobody.
-    salida(e.anaToken, e.n, e.caja, e.ana, 30, auditoria);
+    // The grant is spent: a second action with it goes on and names nobody, not even
+    // whom the client names; who acts may name only itself (its own PIN).
+    QJsonObject otra = auditoria;
+    otra["id_admin_autorizador"] = e.marco;
+    salida(e.anaToken, e.n, e.caja, e.ana, 30, otra);
+    otra["id_admin_autorizador"] = e.ana;
+    salida(e.anaToken, e.n, e.caja, e.ana, 10, otra);
     log = entradas(e.n.id);
-    ASSERT_EQ(log.size(), 2);
+    ASSERT_EQ(log.size(), 3);
     EXPECT_TRUE(log[1].toObject().value("id_admin_autorizador").isNull());
     EXPECT_TRUE(log[1].toObject().value("nombre_admin_autorizador").isNull());
+    EXPECT_EQ(log[2].toObject().value("nombre_admin_autorizador").toString(), "Ana");
 
     // Ana neither reads, edits nor deletes it; the owner reads it.
     const QString id = r.value("id_registro").toString();

@@ -258,7 +258,8 @@ QCoro::Task<> AccionesVentaPos::confirmarReembolso(QWidget* posicion, QString fo
 
 QJsonObject AccionesVentaPos::auditoriaEdicion(const Solicitante& solicitante, const QStringList& agregados,
                                                const QStringList& eliminados,
-                                               const std::optional<QString>& idAutorizacion) {
+                                               const std::optional<QString>& idAutorizacion,
+                                               const QString& idAutorizador) {
     QStringList partes;
     if (!agregados.isEmpty()) partes << u"Agregados: "_s + agregados.join(u", "_s);
     if (!eliminados.isEmpty()) partes << u"Eliminados: "_s + eliminados.join(u", "_s);
@@ -266,7 +267,8 @@ QJsonObject AccionesVentaPos::auditoriaEdicion(const Solicitante& solicitante, c
     return QJsonObject{{u"descripcion"_s, partes.join(u" · "_s)},
                        {u"metodo_autorizacion"_s, admin ? u"admin_directo"_s : u"pin"_s},
                        {u"id_usuario_solicitante"_s, solicitante.id},
-                       {u"id_autorizacion"_s, idAutorizacion ? QJsonValue(*idAutorizacion) : QJsonValue()}};
+                       {u"id_autorizacion"_s, idAutorizacion ? QJsonValue(*idAutorizacion) : QJsonValue()},
+                       {u"id_admin_autorizador"_s, idAutorizador.isEmpty() ? QJsonValue() : QJsonValue(idAutorizador)}};
 }
 
 // ---- the actions ----------------------------------------------------------
@@ -424,6 +426,7 @@ QCoro::Task<> AccionesVentaPos::guardar(QWidget* posicion) {
         co_return;
     }
     std::optional<QString> idAutorizacion;
+    QString idAutorizador;
     if (!eliminados.isEmpty() && !ActingRole::esAdministrador(sol.rol)) {
         OpcionesAutorizacion opciones;
         opciones.folio = cart.state().editingFolio;
@@ -434,13 +437,14 @@ QCoro::Task<> AccionesVentaPos::guardar(QWidget* posicion) {
         if (!autorizacion || !autorizacion->autorizado) co_return;
         if (!montada(pos)) co_return;  // nothing saved: the cart stays in edit mode
         idAutorizacion = autorizacion->idAutorizacion;
+        idAutorizador = autorizacion->idAutorizador;
     }
 
     const QStringList agregados = cart.itemsAgregadosResumen();
     VentaDraft enviado = *draft;
     // The edit writes its entries (and the refund's) in its own transaction.
     if (!agregados.isEmpty() || !eliminados.isEmpty())
-        enviado.auditoria = auditoriaEdicion(sol, agregados, eliminados, idAutorizacion);
+        enviado.auditoria = auditoriaEdicion(sol, agregados, eliminados, idAutorizacion, idAutorizador);
     std::function<QCoro::Task<std::optional<EditarPedidoResultado>>()> editar = [&ventas, enviado, idNegocio,
                                                                                  idVenta]() {
         return ventas.editarPedido(enviado, idNegocio, idVenta);

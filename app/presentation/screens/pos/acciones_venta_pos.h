@@ -100,7 +100,8 @@ public:
     // What an edit sends for its activity entries (p_auditoria); the back end takes
     // amounts, folio, lines and the authoriser from the rows and the PIN's grant.
     static QJsonObject auditoriaEdicion(const Solicitante& solicitante, const QStringList& agregados,
-                                        const QStringList& eliminados, const std::optional<QString>& idAutorizacion);
+                                        const QStringList& eliminados, const std::optional<QString>& idAutorizacion,
+                                        const QString& idAutorizador = {});
 
 private:
     using Accion = QCoro::Task<> (AccionesVentaPos::*)(QWidget*);
