@@ -100,8 +100,8 @@ TEST_F(Empleados, FiltrosYReglaDeOcultar) {
 }
 
 TEST_F(Empleados, InterruptoresDeAcceso) {
-    const Empleado cajero = *std::find_if(provider.empleados().begin(), provider.empleados().end(),
-                                          [](const Empleado& e) { return e.rol == UserRole::cajero; });
+    const QList<Empleado> lista = provider.empleados();
+    const Empleado cajero = *std::find_if(lista.begin(), lista.end(), [](const Empleado& e) { return e.rol == UserRole::cajero; });
     await(provider.alternarEstadoAcceso(cajero));
     EXPECT_FALSE(accesoEnBaseDe(cajero.id));
 
@@ -115,7 +115,9 @@ TEST_F(Empleados, InterruptoresDeAcceso) {
     be().exec(u"insert into empleados_negocio (id, id_negocio, rol) values ($1, $2::uuid, 'cajero')"_s, {cajero.id, otro.id});
     await(provider.cambiarAccesoTodos(true));
     EXPECT_TRUE(accesoEnBaseDe(cajero.id));
-    await(provider.alternarEstadoAcceso(provider.empleados().at(1)));
+    const QList<Empleado> ahora = provider.empleados();
+    await(provider.alternarEstadoAcceso(*std::find_if(ahora.begin(), ahora.end(),
+                                                      [&](const Empleado& e) { return e.id == cajero.id; })));
     EXPECT_TRUE(be().queryOne(u"select estado_acceso from empleados_negocio where id = $1 and id_negocio = $2::uuid"_s,
                               {cajero.id, otro.id}).value("estado_acceso").toBool());
 }
