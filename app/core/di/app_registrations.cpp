@@ -225,9 +225,9 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         return make_unique<RegistroActividadRemoteDataSource>(clientOf(s));
     });
     // #16 RegistroActividadRepository = RegistroActividadRepositoryImpl (#15)
-    c.single<RegistroActividadRepository>(QStringLiteral("RegistroActividadRepository"), [](AppContainer& c) {
+    c.single<RegistroActividadRepository>(QStringLiteral("RegistroActividadRepository"), [s](AppContainer& c) {
         return std::unique_ptr<RegistroActividadRepository>(
-            make_unique<RegistroActividadRepositoryImpl>(c.get<RegistroActividadRemoteDataSource>()));
+            make_unique<RegistroActividadRepositoryImpl>(c.get<RegistroActividadRemoteDataSource>(), &prefsOf(s)));
     });
     // #17 MarketingRemoteDataSource (client)
     c.single<MarketingRemoteDataSource>(QStringLiteral("MarketingRemoteDataSource"),
@@ -301,12 +301,13 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         }
         return std::unique_ptr<CortesCajaRepository>(std::move(repo));
     });
-    // #32 SyncManager (#27, #12, #24, #31; initialize started, not awaited) — eager
+    // #32 SyncManager (#27, #12, #24, #31, #16; initialize started, not awaited) — eager
     {
         auto make = [s](AppContainer& c) {
             auto sync = make_unique<SyncManager>(c.get<VentasLocalDataSource>(), c.get<VentasRemoteDataSource>(),
                                                  c.get<KdsRealtimeDataSource>(), &c.get<CortesCajaRepository>());
             sync->setPuedeEnviar(delNegocioDelToken(s));
+            sync->setRegistroActividad(&c.get<RegistroActividadRepository>());
             sync->initialize();
             return sync;
         };

@@ -256,6 +256,7 @@ QCoro::Task<VentasRemoteDataSource::EditarResultado> VentasRemoteDataSource::edi
         {u"p_observaciones_recepcion"_s, orNull(draft.observacionesRecepcion)},
         {u"p_propina"_s, draft.propina},
     };
+    if (draft.auditoria) args.insert(u"p_auditoria"_s, *draft.auditoria);
     const QJsonValue reply = co_await client_.rpc(u"fn_editar_pedido"_s, args);
     const QJsonObject r = primerMapa(reply, u"fn_editar_pedido"_s);
     EditarResultado out;

@@ -57,7 +57,7 @@ public:
 class StubCortesCajaRepository : public CortesCajaRepository {
 public:
     QCoro::Task<CorteCaja> abrirCaja(bool esSuperAdmin, double fondoInicial, QString idNegocio, QString idUsuario) override { throw std::logic_error("abrirCaja no se usa en esta prueba"); }
-    QCoro::Task<CorteCaja> cerrarCaja(QString idCorte, double totalEfectivo, double totalTarjeta, double totalTransferencia) override { throw std::logic_error("cerrarCaja no se usa en esta prueba"); }
+    QCoro::Task<CorteCaja> cerrarCaja(QString idCorte, double totalEfectivo, double totalTarjeta, double totalTransferencia, std::optional<QJsonObject>) override { throw std::logic_error("cerrarCaja no se usa en esta prueba"); }
     QCoro::Task<std::optional<CorteCaja>> getCorteActivo(QString idNegocio, QString idUsuario) override { throw std::logic_error("getCorteActivo no se usa en esta prueba"); }
     QCoro::Task<QList<CorteCaja>> getCortesDelDia(QDate dia, QString idNegocio, std::optional<QString> idUsuario) override { throw std::logic_error("getCortesDelDia no se usa en esta prueba"); }
     QCoro::Task<QList<CorteCaja>> getHistorialCortes(std::optional<QDateTime> desde, std::optional<QDateTime> hasta, QString idNegocio, std::optional<QString> idUsuario, int pageSize, int offset) override { throw std::logic_error("getHistorialCortes no se usa en esta prueba"); }
