@@ -16,6 +16,7 @@
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/providers/notificaciones/notifications_provider.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
@@ -137,6 +138,8 @@ TabletLayout::TabletLayout(AppContainer& container, ShellSources& sources, Devic
     TabletPosColumn::Callbacks cc;
     cc.onScan = [this] { openScanner(); };
     cc.onNotifs = [this] { toggleNotifs(); };
+    NotificationsProvider* inbox = &container_.get<NotificationsProvider>();
+    cc.refrescarNotificaciones = [inbox]() -> QCoro::Task<> { co_await inbox->refresh(); };
     column_ = new TabletPosColumn(holders, std::move(cc), middle_);
     middle_->addWidget(column_);
     // The kitchen board is not built yet: its route shows the shell's placeholder.
@@ -177,6 +180,8 @@ TabletLayout::TabletLayout(AppContainer& container, ShellSources& sources, Devic
 
     connect(&container_.get<CartProvider>(), &CartProvider::changed, this, &TabletLayout::renderShell);
     connect(&sources_, &ShellSources::changed, this, &TabletLayout::renderShell);
+    connect(&container_.get<NotificationsProvider>(), &NotificationsProvider::changed, this,
+            &TabletLayout::renderShell);
     shell_->installEventFilter(this);
     column_->grid()->viewport()->installEventFilter(this);
     renderRail();
@@ -249,7 +254,7 @@ void TabletLayout::renderShell() {
     const bool kds = shellMode_ == u"kds";
     middle_->setCurrentWidget(kds ? kds_ : static_cast<QWidget*>(column_));
     column_->setTableCallback(c.editingVentaId ? std::function<void()>() : std::function<void()>([this] { onTableTap(); }));
-    column_->setNotificationCount(0);  // no inbox yet
+    column_->setNotificationCount(container_.get<NotificationsProvider>().notificacionesCount());
     if (sidePanel_ == QStringLiteral("notifications")) right_->setCurrentWidget(inbox_);
     else if (!kds) right_->setCurrentWidget(panel_);
     else right_->setCurrentWidget(emptyRight_);
