@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "domain/entities/venta.h"
 #include "presentation/screens/home/home_layout_rules.h"
 #include "presentation/screens/pos/pos_tour_overlay.h"
 
@@ -44,6 +45,8 @@ private:
     void programarComprobacionTour();
     void comprobarTour();
     void renderTour();
+    void onInbox();
+    QCoro::Task<> anunciar(Venta venta);
 
     ShellSources& sources_;
     QVBoxLayout* layout_;
@@ -54,4 +57,5 @@ private:
     bool hasShown_ = false;
     bool tour_ = false;
     QPointer<PosTourOverlay> tourOverlay_;
+    QStringList pedidosVistos_;  // ids of the inbox's orders at its last change
 };
