@@ -49,6 +49,14 @@ QScrollArea* lista(QWidget* parent, QVBoxLayout** col) {
     return scroll;
 }
 
+// Out of the list at once; deleted once the event loop is back.
+void quitar(QVBoxLayout* lista, QWidget* w) {
+    if (!w) return;
+    w->hide();
+    lista->removeWidget(w);
+    w->deleteLater();
+}
+
 // A failed action is told in red (F3); a decision another device took first, in amber.
 void contarFallo(const QString& prefijo, const std::exception& e) {
     if (const auto* a = dynamic_cast<const PedidoYaAtendidoException*>(&e)) {
@@ -218,15 +226,14 @@ void NotificationsInboxView::limpiarBusqueda() {
 }
 
 void NotificationsInboxView::renderPedidos(const QList<Venta>& filtrados, int total) {
-    for (const QPointer<QWidget>& w : otrosPedidos_)
-        if (w) w->deleteLater();
+    for (const QPointer<QWidget>& w : otrosPedidos_) quitar(listaPedidos_, w);
     otrosPedidos_.clear();
     const NotificationsProvider& inbox = container_.get<NotificationsProvider>();
     QSet<QString> vivos;
     for (const Venta& v : filtrados) vivos.insert(v.idVenta);
     for (auto it = tarjetas_.begin(); it != tarjetas_.end();) {
         if (!it.value() || !vivos.contains(it.key())) {
-            if (it.value()) it.value()->deleteLater();
+            quitar(listaPedidos_, it.value());
             it = tarjetas_.erase(it);
         } else {
             ++it;
@@ -268,14 +275,14 @@ void NotificationsInboxView::renderPedidos(const QList<Venta>& filtrados, int to
             tarjetas_.insert(v.idVenta, card);
         } else {
             card->actualizar(mostrada);
+            listaPedidos_->removeWidget(card);  // placed again below, in the list's order
         }
         listaPedidos_->insertWidget(i++, card);
     }
 }
 
 void NotificationsInboxView::renderSolicitudes(const QList<SolicitudCancelacion>& filtradas, int total) {
-    for (const QPointer<QWidget>& w : otrasSolicitudes_)
-        if (w) w->deleteLater();
+    for (const QPointer<QWidget>& w : otrasSolicitudes_) quitar(listaSolicitudes_, w);
     otrasSolicitudes_.clear();
     QWidget* padre = listaSolicitudes_->parentWidget();
     if (total == 0 || filtradas.isEmpty()) {
@@ -371,12 +378,15 @@ QCoro::Task<> NotificationsInboxView::aceptar(Venta venta) {
         contarFallo(u"No se pudo aceptar el pedido: "_s, e);
     }
     if (aceptado) {
-        const auto [drafts, expandida] = co_await inbox.ensureVentaExpandida(venta);
+        const std::pair<NotificationsProvider::Drafts, Venta> leida = co_await inbox.ensureVentaExpandida(venta);
+        const NotificationsProvider::Drafts& drafts = leida.first;
+        const Venta& expandida = leida.second;
         QWidget* contexto = printers.context() ? printers.context() : (self ? static_cast<QWidget*>(self.data()) : nullptr);
         DraftsPorDetalle porDetalle;
         for (auto it = drafts.cbegin(); it != drafts.cend(); ++it) porDetalle.insert(it.key(), it.value());
+        const std::optional<DraftsPorDetalle> lineas = porDetalle;
         try {
-            co_await printers.printKitchenTickets(contexto, expandida, false, std::nullopt, std::nullopt, porDetalle);
+            co_await printers.printKitchenTickets(contexto, expandida, false, std::nullopt, std::nullopt, lineas);
         } catch (const std::exception& e) {
             qWarning().noquote() << u"[NotificationsSheet] Error al imprimir comanda: "_s + errorText(e);
         }
@@ -389,11 +399,14 @@ QCoro::Task<> NotificationsInboxView::rechazar(Venta venta) {
     if (enCurso_.contains(id)) co_return;
     enCurso_.insert(id);
     QPointer<NotificationsInboxView> self(this);
-    const std::optional<QString> motivo = co_await DialogoRechazoBandeja::preguntar(this, DialogoRechazoBandeja::pedido());
+    const DialogoRechazoBandeja::Textos textos = DialogoRechazoBandeja::pedido();
+    const std::optional<QString> motivo = co_await DialogoRechazoBandeja::preguntar(this, textos);
     if (motivo) {
+        std::optional<QString> razon;
+        if (!motivo->isEmpty()) razon = *motivo;
+        NotificationsProvider& inbox = container_.get<NotificationsProvider>();
         try {
-            co_await container_.get<NotificationsProvider>().rechazar(
-                id, motivo->isEmpty() ? std::nullopt : std::optional<QString>(*motivo));
+            co_await inbox.rechazar(id, razon);
         } catch (const std::exception& e) {
             contarFallo(u"No se pudo rechazar el pedido: "_s, e);
         }
@@ -405,9 +418,10 @@ QCoro::Task<> NotificationsInboxView::aprobar(SolicitudCancelacion s) {
     if (enCurso_.contains(s.id)) co_return;
     enCurso_.insert(s.id);
     QPointer<NotificationsInboxView> self(this);
-    const auto [idAdmin, nombre] = aprobador();
+    const std::pair<QString, QString> quien = aprobador();
+    NotificationsProvider& inbox = container_.get<NotificationsProvider>();
     try {
-        co_await container_.get<NotificationsProvider>().aprobarSolicitud(idAdmin, nombre, s);
+        co_await inbox.aprobarSolicitud(quien.first, quien.second, s);
     } catch (const std::exception& e) {
         contarFallo(u"No se pudo aprobar la solicitud: "_s, e);
     }
@@ -423,10 +437,12 @@ QCoro::Task<> NotificationsInboxView::rechazarSolicitud(SolicitudCancelacion s) 
     const std::optional<QString> motivo = co_await DialogoRechazoBandeja::preguntar(this, textos);
     if (!self) co_return;
     if (motivo) {
-        const auto [idAdmin, nombre] = aprobador();
+        const std::pair<QString, QString> quien = aprobador();
+        std::optional<QString> razon;
+        if (!motivo->isEmpty()) razon = *motivo;
+        NotificationsProvider& inbox = container_.get<NotificationsProvider>();
         try {
-            co_await container_.get<NotificationsProvider>().rechazarSolicitud(
-                idAdmin, nombre, motivo->isEmpty() ? std::nullopt : std::optional<QString>(*motivo), s);
+            co_await inbox.rechazarSolicitud(quien.first, quien.second, razon, s);
         } catch (const std::exception& e) {
             contarFallo(u"No se pudo rechazar la solicitud: "_s, e);
         }

@@ -95,10 +95,8 @@ PosCancelRequestCard::PosCancelRequestCard(SolicitudCancelacion s, Accion onDesc
     const QString icono = s.esAprobada() ? u"✔"_s : s.esRechazada() ? u"✖"_s : u"⏳"_s;
     auto* pill = E::texto(icono + u" "_s + etiquetaTipo(s) + u" · "_s + etiquetaEstado(s), this, 11, QFont::Bold, color);
     pill->setObjectName(u"estadoSolicitud"_s);
-    pill->setWordWrap(false);
     pill->setStyleSheet(pill->styleSheet() + u"background:%1;border-radius:8px;padding:3px 8px;"_s.arg(E::css(color, 0.10)));
-    fila->addWidget(pill, 0, Qt::AlignLeft);
-    fila->addStretch();
+    fila->addWidget(pill, 1);
     auto* monto = E::texto(E::dinero(montoPrincipal(s)), this, 16, QFont::Bold, AppTheme::kInk);
     monto->setObjectName(u"montoSolicitud"_s);
     monto->setWordWrap(false);

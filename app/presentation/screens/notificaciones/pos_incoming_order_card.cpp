@@ -160,7 +160,11 @@ void PosIncomingOrderCard::render() {
     setStyleSheet(u"#PosIncomingOrderCard{background:%1;border:1px solid %2;border-left:4px solid %3;"
                   "border-radius:14px;}"_s
                       .arg(E::css(AppPalette::kWhite), E::css(AppPalette::kSlate200), E::css(mod.color)));
-    if (contenido_) contenido_->deleteLater();
+    if (contenido_) {
+        contenido_->hide();
+        layout()->removeWidget(contenido_);
+        contenido_->deleteLater();
+    }
     contenido_ = new QWidget(this);
     contenido_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     auto* col = new QVBoxLayout(contenido_);
@@ -170,6 +174,7 @@ void PosIncomingOrderCard::render() {
     construirCabecera(col);
     if (expandida_) construirDetalle(col);
     layout()->addWidget(contenido_);
+    contenido_->show();
 }
 
 void PosIncomingOrderCard::construirCabecera(QVBoxLayout* col) {
@@ -204,6 +209,7 @@ void PosIncomingOrderCard::construirCabecera(QVBoxLayout* col) {
     auto* nombreL = E::texto(nombre.value_or(u"Cliente B2C"_s), cabecera_, tel ? 15 : 14, QFont::Bold, AppTheme::kInk);
     nombreL->setObjectName(u"nombreCliente"_s);
     nombreL->setWordWrap(expandida_ && tel);
+    if (!nombreL->wordWrap()) nombreL->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     medio->addWidget(nombreL);
     const QString pill = u"<span style='color:%1;background:%2'>&nbsp;%3 %4&nbsp;</span>"_s.arg(
         E::css(mod.color), E::css(mod.color, 0.10), mod.icono, mod.etiqueta.toUpper());
@@ -220,6 +226,7 @@ void PosIncomingOrderCard::construirCabecera(QVBoxLayout* col) {
         const QString fon = telefono.isEmpty() ? QString() : u"<span style='color:%1'>📞 %2 · </span>"_s.arg(gris, telefono.toHtmlEscaped());
         linea->setText(fon + pill + u"<span style='color:%1'> · %2</span>"_s.arg(gris, tiempo.toHtmlEscaped()));
     }
+    linea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // one line, clipped
     medio->addWidget(linea);
     fila->addLayout(medio, 1);
 
@@ -254,6 +261,7 @@ void PosIncomingOrderCard::construirCabecera(QVBoxLayout* col) {
         auto* r = E::texto(resumen, contenido_, 12, QFont::Normal, AppTheme::kMuted);
         r->setObjectName(u"resumenLineas"_s);
         r->setWordWrap(false);
+        r->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         r->setText(r->fontMetrics().elidedText(resumen, Qt::ElideRight, tel ? 320 : 300));
         col->addWidget(r);
     }
