@@ -128,7 +128,54 @@ QCoro::Task<> KdsRealtimeDataSource::actualizarAgendadoPara(QDateTime fecha, QSt
     }
 }
 
+QCoro::Task<> KdsRealtimeDataSource::republicarTicket(QString idNegocio, QString idVenta, NodoEditado nodo) {
+    if (!db_) co_return;
+    const DatabaseReference ref = db_->ref(rutaTicket(idNegocio, idVenta));
+    const DatabaseReference::TransactionUpdate escribir = [nodo](const QVariant& actual) -> std::optional<QVariant> {
+        std::optional<QJsonObject> previo;
+        if (actual.typeId() == QMetaType::QVariantMap) previo = QJsonObject::fromVariantMap(actual.toMap());
+        return nodo(previo).toVariantMap();
+    };
+    co_await ref.runTransaction(escribir);
+}
+
+QCoro::Task<std::optional<QString>> KdsRealtimeDataSource::reclamarEntrega(QString idNegocio, QString idVenta,
+                                                                            QString dispositivo, QString nombre) {
+    if (!db_) co_return std::nullopt;
+    const qint64 ahora = Clock::nowMs();
+    const DatabaseReference ref = db_->ref(negocioRuta(idNegocio, u"kds_entregas/"_s + idVenta));
+    // Named, not a temporary of the awaited call: its captures must be destroyed once.
+    const DatabaseReference::TransactionUpdate reclamar = [dispositivo, nombre, ahora](const QVariant& actual)
+        -> std::optional<QVariant> {
+        const QVariantMap m = actual.toMap();
+        const QString otro = m.value(u"dispositivo"_s).toString();
+        if (!otro.isEmpty() && otro != dispositivo && ahora - m.value(u"en"_s).toLongLong() < kEntregaVigenteMs)
+            return std::nullopt;
+        return QVariantMap{{u"dispositivo"_s, dispositivo}, {u"nombre"_s, nombre}, {u"en"_s, ahora}};
+    };
+    const DatabaseTransactionResult r = co_await ref.runTransaction(reclamar);
+    if (r.committed) co_return std::nullopt;
+    co_return r.snapshot.toMap().value(u"nombre"_s).toString();
+}
+
+QCoro::Task<> KdsRealtimeDataSource::liberarEntrega(QString idNegocio, QString idVenta, QString dispositivo) {
+    if (!db_) co_return;
+    const DatabaseReference ref = db_->ref(negocioRuta(idNegocio, u"kds_entregas/"_s + idVenta));
+    const DatabaseReference::TransactionUpdate liberar = [dispositivo](const QVariant& actual) -> std::optional<QVariant> {
+        if (actual.toMap().value(u"dispositivo"_s).toString() != dispositivo) return std::nullopt;
+        return QVariant();
+    };
+    co_await ref.runTransaction(liberar);
+}
+
 Stream<QList<TicketKds>> KdsRealtimeDataSource::stream(QString idNegocio) {
+    if (!db_) return Stream<QList<TicketKds>>();
+    auto& compartido = tickets_[idNegocio];
+    if (!compartido) compartido = std::make_shared<SharedStream<QList<TicketKds>>>(escucharTickets(idNegocio));
+    return compartido->stream();
+}
+
+Stream<QList<TicketKds>> KdsRealtimeDataSource::escucharTickets(const QString& idNegocio) const {
     return escuchar<QList<TicketKds>>(db_, negocioRuta(idNegocio, u"kds"_s), [](const QVariant& v) {
         QList<TicketKds> out;
         const QVariantMap mapa = v.toMap();

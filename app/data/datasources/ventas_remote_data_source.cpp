@@ -837,6 +837,7 @@ QCoro::Task<std::optional<AutorizadorPin>> VentasRemoteDataSource::buscarAutoriz
     a.restringirFueraHorario = o.value(u"restringir_fuera_horario"_s).toBool(false);
     a.horaInicio = JsonText::opt(o.value(u"hora_inicio"_s));
     a.horaFin = JsonText::opt(o.value(u"hora_fin"_s));
+    a.idAutorizacion = JsonText::opt(o.value(u"id_autorizacion"_s));
     co_return a;
 }
 

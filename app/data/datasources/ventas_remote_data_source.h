@@ -37,6 +37,8 @@ struct AutorizadorPin {
     bool restringirFueraHorario = false;
     std::optional<QString> horaInicio{};
     std::optional<QString> horaFin{};
+    // Single-use grant naming this employee as authoriser of the next action.
+    std::optional<QString> idAutorizacion{};
 };
 
 class VentasRemoteDataSource {

@@ -44,6 +44,9 @@ public:
     QCoro::Task<> marcarTicketListo(QString idNegocio, QString idVenta) override;
     QCoro::Task<> marcarItemListo(QString idDetalle, QString idNegocio, QString idVenta) override;
     QCoro::Task<> regresarPedidoAKds(QString idVenta) override;
+    QCoro::Task<std::optional<QString>> reclamarEntregaKds(QString idNegocio, QString idVenta, QString dispositivo,
+                                                           QString nombre) override;
+    QCoro::Task<> liberarEntregaKds(QString idNegocio, QString idVenta, QString dispositivo) override;
     QCoro::Task<> confirmarDevolucionPedido(QString idNegocio, QString idVenta) override;
 
     QCoro::Task<> registrarAbonoVenta(QString estadoVenta, QString idCorte, QString idVenta, QString metodoPago,
@@ -100,6 +103,7 @@ public:
     struct AutorizadorConfirmado {
         QString id;
         QString nombre;
+        std::optional<QString> idAutorizacion{};  // for the action's p_auditoria
     };
     QCoro::Task<std::optional<AutorizadorConfirmado>> confirmarPinAutorizador(QString idNegocio, QString pin,
                                                                               std::optional<QString> idPropio);
@@ -107,6 +111,8 @@ public:
     // Internal steps, public for the tests.
     QCoro::Task<Venta> encolarPedidoOffline(QString idVenta, VentaDraft draft);
     bool esModoKdsImpresora(const QString& idNegocio) const;
+    // The day's cached history with the order's new state; failures are logged.
+    QCoro::Task<> marcarEstadoEnHistorial(QString idNegocio, QString idVenta, EstadoPedido estado, QString operacion);
     // "OFF-" and four digits.
     static QString folioOffline();
 

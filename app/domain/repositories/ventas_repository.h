@@ -53,6 +53,14 @@ public:
     virtual QCoro::Task<> marcarTicketListo(QString idNegocio, QString idVenta) = 0;
     virtual QCoro::Task<> marcarItemListo(QString idDetalle, QString idNegocio, QString idVenta) = 0;
     virtual QCoro::Task<> regresarPedidoAKds(QString idVenta) = 0;
+    // One device at a time hands an order over: none when this device holds the
+    // hand-over now, else the name of the one that does. Without a realtime tree
+    // nothing is coordinated.
+    virtual QCoro::Task<std::optional<QString>> reclamarEntregaKds(QString idNegocio, QString idVenta,
+                                                                   QString dispositivo, QString nombre) {
+        co_return std::nullopt;
+    }
+    virtual QCoro::Task<> liberarEntregaKds(QString idNegocio, QString idVenta, QString dispositivo) { co_return; }
     virtual QCoro::Task<> confirmarDevolucionPedido(QString idNegocio, QString idVenta) = 0;
 
     // A payment on account of `monto` (the instalment, not what is paid so far);

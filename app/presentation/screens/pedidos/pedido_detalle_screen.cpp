@@ -29,6 +29,7 @@
 #include "presentation/screens/pedidos/dialogo_registrar_abono.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/screens/pedidos/pedido_cancelacion.h"
+#include "presentation/screens/pedidos/pedido_foto_vehiculo.h"
 #include "presentation/screens/pedidos/pedido_meta_card.h"
 #include "presentation/screens/pedidos/pedido_vehiculo_widget.h"
 #include "presentation/screens/mesas/mesa_selection.h"
@@ -225,6 +226,9 @@ void PedidoDetalleScreen::render() {
                 },
                 cuerpo);
             col->addWidget(veh);
+            col->addWidget(new PedidoFotoVehiculo(c_, v, [self] {
+                if (self) self->recargar();
+            }, cuerpo));
         }
         if (venta_->origenVenta == u"mandado"_s) {
             auto* card = tarjeta(cuerpo);

@@ -1,6 +1,8 @@
 #include "presentation/screens/pedidos/pedido_meta_card.h"
 
 #include <QtCore/QDebug>
+
+#include <algorithm>
 #include <QtCore/QPointer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -47,7 +49,7 @@ QString errorText(const std::exception& e) { return QString::fromUtf8(e.what());
 QLabel* etiquetaGris(const QString& t, QWidget* parent) {
     auto* l = new QLabel(t, parent);
     l->setProperty("role", u"muted"_s);
-    l->setMinimumWidth(80);
+    l->setMinimumWidth(std::max(80, l->sizeHint().width()));
     return l;
 }
 
@@ -60,19 +62,9 @@ QPushButton* botonChico(const QString& t, const QColor& color, QWidget* parent) 
 }  // namespace
 
 std::optional<QString> PedidoMetaCard::atendidoPor(AppContainer& c, const Venta& v) {
-    const QString id = recortado(v.idUsuario);
-    if (id.isEmpty()) {
-        const QString op = recortado(v.nombreOperador);
-        return op.isEmpty() ? std::nullopt : std::optional<QString>(op);
-    }
-    if (const EmpleadosProvider* e = c.find<EmpleadosProvider>())
-        for (const Empleado& emp : e->empleados())
-            if (emp.id == id && !emp.nombre.trimmed().isEmpty()) return emp.nombre.trimmed();
-    if (const ActiveEmpleadoProvider* a = c.find<ActiveEmpleadoProvider>())
-        if (const auto& emp = a->empleadoActivo(); emp && emp->id == id) return emp->nombre.trimmed();
-    if (const ProfileProvider* p = c.find<ProfileProvider>())
-        if (const auto& prof = p->profile(); prof && prof->id == id) return prof->nombre.trimmed();
-    return std::nullopt;
+    const EmpleadosProvider* e = c.find<EmpleadosProvider>();
+    return R::atendidoPor(v, e ? e->empleados() : QList<Empleado>(), c.get<ActiveEmpleadoProvider>().empleadoActivo(),
+                          c.get<ProfileProvider>().profile());
 }
 
 PedidoMetaCard::PedidoMetaCard(AppContainer& c, Params params, QWidget* context, QWidget* parent)

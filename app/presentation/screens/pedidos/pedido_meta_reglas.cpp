@@ -18,6 +18,20 @@ QString coordenada(double v) { return QString::number(v, 'g', 15); }
 QString money(double v) { return PedidosCard::money(v); }
 }  // namespace
 
+std::optional<QString> PedidoMetaReglas::atendidoPor(const Venta& v, const QList<Empleado>& empleados,
+                                                     const std::optional<Empleado>& activo,
+                                                     const std::optional<UserProfile>& perfil) {
+    auto lleno = [](const QString& s) { return s.trimmed().isEmpty() ? std::nullopt : std::optional(s.trimmed()); };
+    const QString id = recortado(v.idUsuario);
+    if (id.isEmpty()) return lleno(v.nombreOperador.value_or(QString()));
+    for (const Empleado& e : empleados)
+        if (e.id == id)
+            if (auto n = lleno(e.nombre)) return n;
+    if (activo && activo->id == id) return lleno(activo->nombre);
+    if (perfil && perfil->id == id) return lleno(perfil->nombre);
+    return std::nullopt;
+}
+
 bool PedidoMetaReglas::esMandado(const Venta& v) { return v.origenVenta == u"mandado"_s; }
 
 bool PedidoMetaReglas::esAgendado(const Venta& v) {

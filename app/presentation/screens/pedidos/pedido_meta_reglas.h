@@ -10,12 +10,19 @@
 #include <optional>
 
 #include "domain/entities/detalle_venta_draft.h"
+#include "domain/entities/empleado.h"
+#include "domain/entities/user_profile.h"
 #include "domain/entities/venta.h"
 
 class PedidoMetaReglas {
 public:
     using Drafts = QMap<QString, DetalleVentaDraft>;
 
+    // Who attended the order: the employee of id_usuario (the list, else the acting
+    // employee, else the profile with that id); without id_usuario the fleet operator.
+    static std::optional<QString> atendidoPor(const Venta& v, const QList<Empleado>& empleados,
+                                              const std::optional<Empleado>& activo,
+                                              const std::optional<UserProfile>& perfil);
     static bool esMandado(const Venta& v);
     static bool esAgendado(const Venta& v);
     static bool esEntrega(const Venta& v);
