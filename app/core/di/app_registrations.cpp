@@ -99,6 +99,7 @@
 #include "data/repositories/supabase_secciones_repository.h"
 #include "presentation/providers/mesas/mesas_provider.h"
 #include "presentation/providers/notificaciones/notifications_provider.h"
+#include "presentation/utils/conteo_notificaciones.h"
 #include "presentation/providers/reservaciones/reservaciones_provider.h"
 
 namespace {
@@ -793,10 +794,15 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     c.scoped<NotificationsProvider, ProfileProvider, ActiveEmpleadoProvider>(
         QStringLiteral("NotificationsProvider"),
         [](AppContainer& c) {
-            return make_unique<NotificationsProvider>(c.get<VentasRepository>(), c.get<AceptarPedidoUseCase>(),
-                                                      c.get<CancelarPedidoUseCase>(),
-                                                      c.get<RegistroActividadRepository>(),
-                                                      c.get<CortesCajaRepository>());
+            auto inbox = make_unique<NotificationsProvider>(c.get<VentasRepository>(), c.get<AceptarPedidoUseCase>(),
+                                                            c.get<CancelarPedidoUseCase>(),
+                                                            c.get<RegistroActividadRepository>(),
+                                                            c.get<CortesCajaRepository>());
+            // The kitchen boards' bells read the count where the inbox publishes it.
+            NotificationsProvider* p = inbox.get();
+            QObject::connect(p, &NotificationsProvider::changed, p,
+                             [p] { ConteoNotificaciones::compartido().publicar(p->notificacionesCount()); });
+            return inbox;
         },
         [](NotificationsProvider& inbox, AppContainer& c) {
             const ProfileProvider& profile = c.get<ProfileProvider>();

@@ -913,8 +913,9 @@ QCoro::Task<bool> VentasRepositoryImpl::reclamarDecisionSolicitud(QDateTime fech
                                                                   QString idAdmin, QString nuevoEstado,
                                                                   QString idNegocio, QString idSolicitud,
                                                                   std::optional<QString> motivoRechazo) {
-    co_return co_await kds_.reclamarDecisionSolicitud(fechaRespuesta, nombreAdmin, idAdmin, nuevoEstado, idNegocio,
-                                                      idSolicitud, motivoRechazo);
+    const bool ganada = co_await kds_.reclamarDecisionSolicitud(fechaRespuesta, nombreAdmin, idAdmin, nuevoEstado,
+                                                                idNegocio, idSolicitud, motivoRechazo);
+    co_return ganada;
 }
 
 QCoro::Task<> VentasRepositoryImpl::eliminarSolicitudCancelacion(QString idNegocio, QString idSolicitud) {
