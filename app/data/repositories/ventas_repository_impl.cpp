@@ -494,8 +494,16 @@ QCoro::Task<> VentasRepositoryImpl::aceptarPedido(bool esAnticipoReserva, bool e
                                                   std::optional<QString> idCorte, QString idNegocio, QString idVenta,
                                                   std::optional<double> montoAnticipo, double total) {
     Q_UNUSED(idNegocio);
+    // Only the device whose acceptance won publishes the ticket: a refusal raises here.
     co_await remote_.aceptarPedido(idVenta, esAnticipoReserva, esTransferencia, idCorte, montoAnticipo, total);
-    const auto [venta, drafts] = co_await remote_.fetchVentaConItemsExpandidos(idVenta);
+    std::optional<std::pair<Venta, VentasRemoteDataSource::LineasEditables>> leida;
+    try {
+        leida = co_await remote_.fetchVentaConItemsExpandidos(idVenta);
+    } catch (const std::exception& e) {
+        logLine(u"[KDS] fallo best-effort al leer pedido aceptado "_s + idVenta + u": "_s + errorText(e));
+        co_return;
+    }
+    const auto& [venta, drafts] = *leida;
     QList<QPair<QString, DetalleVentaDraft>> lineas;
     for (const DetalleVenta& l : venta.detalles) {
         const auto it = drafts.constFind(l.idDetalle);
@@ -504,25 +512,21 @@ QCoro::Task<> VentasRepositoryImpl::aceptarPedido(bool esAnticipoReserva, bool e
     co_await publicarSegunModo(lineas, venta, u"[KDS] fallo best-effort al publicar ticket aceptado "_s);
 }
 
+QCoro::Task<> VentasRepositoryImpl::rechazarPedido(QString idNegocio, QString idVenta,
+                                                   std::optional<QString> motivo) {
+    co_await remote_.rechazarPedido(idVenta, motivo);
+    try {
+        co_await TimeLimit::run(kds_.eliminarTicket(idNegocio, idVenta), kLimiteKds);
+    } catch (const std::exception& e) {
+        logLine(u"[KDS] fallo best-effort al limpiar ticket rechazado "_s + idVenta + u": "_s + errorText(e));
+    }
+}
+
 QCoro::Task<> VentasRepositoryImpl::marcarEntregado(QString idNegocio, QString idVenta,
                                                     std::optional<QString> nombreRepartidor) {
-    try {
-        const QList<Venta> dia = co_await local_.getHistorialDiaCache(idNegocio);
-        for (const Venta& v : dia) {
-            if (v.idVenta == idVenta) {
-                const QList<Venta> cambiado{v.copyWith({.estadoPedido = EstadoPedido::entregado})};
-                co_await local_.saveHistorialDiaCache(idNegocio, cambiado);
-                break;
-            }
-        }
-    } catch (const std::exception& e) {
-        logLine(u"[VentasRepository] Error en actualización optimista local marcarEntregado: "_s + errorText(e));
-    }
-    try {
-        co_await remote_.marcarEntregado(idVenta, nombreRepartidor);
-    } catch (const std::exception& e) {
-        logLine(u"[VentasRepository] Error remoto al marcarEntregado: "_s + errorText(e));
-    }
+    // The back end first: when it refuses, neither the day's history nor the ticket changes.
+    co_await remote_.marcarEntregado(idVenta, nombreRepartidor);
+    co_await marcarEstadoEnHistorial(idNegocio, idVenta, EstadoPedido::entregado, u"marcarEntregado"_s);
     try {
         co_await TimeLimit::run(kds_.marcarEntregado(idNegocio, idVenta), kLimiteKds);
     } catch (const std::exception& e) {
@@ -530,26 +534,27 @@ QCoro::Task<> VentasRepositoryImpl::marcarEntregado(QString idNegocio, QString i
     }
 }
 
-// Order state operations -------------------------------------------------------
-
-QCoro::Task<> VentasRepositoryImpl::marcarEnCamino(QString idNegocio, QString idVenta) {
+QCoro::Task<> VentasRepositoryImpl::marcarEstadoEnHistorial(QString idNegocio, QString idVenta, EstadoPedido estado,
+                                                            QString operacion) {
     try {
         const QList<Venta> dia = co_await local_.getHistorialDiaCache(idNegocio);
         for (const Venta& v : dia) {
             if (v.idVenta == idVenta) {
-                const QList<Venta> cambiado{v.copyWith({.estadoPedido = EstadoPedido::enCamino})};
+                const QList<Venta> cambiado{v.copyWith({.estadoPedido = estado})};
                 co_await local_.saveHistorialDiaCache(idNegocio, cambiado);
                 break;
             }
         }
     } catch (const std::exception& e) {
-        logLine(u"[VentasRepository] Error en actualización optimista local marcarEnCamino: "_s + errorText(e));
+        logLine(u"[VentasRepository] Error en actualización local "_s + operacion + u": "_s + errorText(e));
     }
-    try {
-        co_await remote_.actualizarEstadoPedido(idVenta, u"en camino"_s);
-    } catch (const std::exception& e) {
-        logLine(u"[VentasRepository] Error remoto al marcarEnCamino: "_s + errorText(e));
-    }
+}
+
+// Order state operations -------------------------------------------------------
+
+QCoro::Task<> VentasRepositoryImpl::marcarEnCamino(QString idNegocio, QString idVenta) {
+    co_await remote_.actualizarEstadoPedido(idVenta, u"en camino"_s);
+    co_await marcarEstadoEnHistorial(idNegocio, idVenta, EstadoPedido::enCamino, u"marcarEnCamino"_s);
     try {
         co_await TimeLimit::run(kds_.marcarEntregado(idNegocio, idVenta), kLimiteKds);
     } catch (const std::exception& e) {
@@ -594,6 +599,27 @@ QCoro::Task<> VentasRepositoryImpl::regresarPedidoAKds(QString idVenta) {
         co_await TimeLimit::run(kds_.publicarTicket(lineas, venta), kLimiteKds);
     } catch (const std::exception& e) {
         logLine(u"[KDS] fallo best-effort al republicar ticket devuelto "_s + idVenta + u": "_s + errorText(e));
+    }
+}
+
+QCoro::Task<std::optional<QString>> VentasRepositoryImpl::reclamarEntregaKds(QString idNegocio, QString idVenta,
+                                                                             QString dispositivo, QString nombre) {
+    // An unreachable tree does not stop the counter: the hand-over goes on uncoordinated.
+    try {
+        std::optional<QString> otro =
+            co_await TimeLimit::run(kds_.reclamarEntrega(idNegocio, idVenta, dispositivo, nombre), kLimiteKds);
+        co_return otro;
+    } catch (const std::exception& e) {
+        logLine(u"[KDS] fallo best-effort al reclamar la entrega "_s + idVenta + u": "_s + errorText(e));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> VentasRepositoryImpl::liberarEntregaKds(QString idNegocio, QString idVenta, QString dispositivo) {
+    try {
+        co_await TimeLimit::run(kds_.liberarEntrega(idNegocio, idVenta, dispositivo), kLimiteKds);
+    } catch (const std::exception& e) {
+        logLine(u"[KDS] fallo best-effort al liberar la entrega "_s + idVenta + u": "_s + errorText(e));
     }
 }
 
@@ -852,6 +878,14 @@ QCoro::Task<> VentasRepositoryImpl::actualizarEstadoSolicitudCancelacion(QDateTi
                                                        idSolicitud, motivoRechazo);
 }
 
+QCoro::Task<bool> VentasRepositoryImpl::reclamarDecisionSolicitud(QDateTime fechaRespuesta, QString nombreAdmin,
+                                                                  QString idAdmin, QString nuevoEstado,
+                                                                  QString idNegocio, QString idSolicitud,
+                                                                  std::optional<QString> motivoRechazo) {
+    co_return co_await kds_.reclamarDecisionSolicitud(fechaRespuesta, nombreAdmin, idAdmin, nuevoEstado, idNegocio,
+                                                      idSolicitud, motivoRechazo);
+}
+
 QCoro::Task<> VentasRepositoryImpl::eliminarSolicitudCancelacion(QString idNegocio, QString idSolicitud) {
     co_await kds_.eliminarSolicitudCancelacion(idNegocio, idSolicitud);
 }
@@ -904,7 +938,7 @@ QCoro::Task<std::optional<VentasRepositoryImpl::AutorizadorConfirmado>> VentasRe
     QString idNegocio, QString pin, std::optional<QString> idPropio) {
     const auto a = co_await remote_.buscarAutorizadorPin(idNegocio, pin);
     if (!a) co_return std::nullopt;
-    if (idPropio && !idPropio->isEmpty() && a->id == *idPropio) co_return AutorizadorConfirmado{a->id, a->nombre};
+    if (idPropio && !idPropio->isEmpty() && a->id == *idPropio) co_return AutorizadorConfirmado{a->id, a->nombre, a->idAutorizacion};
     bool fueraTurno = a->estadoAcceso && !*a->estadoAcceso;
     if (!fueraTurno && a->restringirFueraHorario) {
         if (!a->horaInicio || !a->horaFin) {
@@ -917,5 +951,5 @@ QCoro::Task<std::optional<VentasRepositoryImpl::AutorizadorConfirmado>> VentasRe
     if (fueraTurno) throw EmpleadoFueraDeTurnoException();
     static const QStringList kRoles{u"admin"_s, u"super_admin"_s, u"cajero"_s};
     if (!a->tienePerfil || !a->rol || !kRoles.contains(*a->rol)) co_return std::nullopt;
-    co_return AutorizadorConfirmado{a->id, a->nombre};
+    co_return AutorizadorConfirmado{a->id, a->nombre, a->idAutorizacion};
 }
