@@ -32,6 +32,8 @@
 #include "presentation/screens/pedidos/selector_repartidor_entrega.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/dialogo_autorizacion_admin.h"
+#include "core/platform/identity/realtime_database.h"
+#include "core/startup/app_startup.h"
 #include "domain/entities/mesa.h"
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -595,6 +597,19 @@ TEST(PedidosPantalla, AccionesDeLaTarjetaDeDatos) {
     metodo->confirmar()->click();
     ASSERT_TRUE(waitUntil([&] { return campo(pagada, u"metodo_pago"_s) == u"tarjeta"_s; }, std::chrono::seconds(10)));
     EXPECT_TRUE(waitUntil([&] { return ui_test::showsText(d, u"TARJETA (pagada)"_s); }));
+
+    // A waiter's pending edit request of this order shows as the card's banner, live.
+    RealtimeDatabase* rtdb = p.app.startup().objects().realtimeDb;
+    ASSERT_NE(rtdb, nullptr);
+    const QString ruta = u"negocios/"_s + ui_test::kDemoNegocio + u"/solicitudes_cancelacion/"_s + pagada;
+    testing_support::await(rtdb->ref(ruta).set(QVariantMap{{u"tipo"_s, u"parcial"_s}, {u"estado"_s, u"pendiente"_s},
+                                                           {u"folio"_s, dia.folio(pagada)}, {u"total"_s, 120}}));
+    EXPECT_TRUE(waitUntil(
+        [&] { return ui_test::showsText(d, u"🟡 Pendiente de autorización del Administrador (Modificación de productos)"_s); },
+        std::chrono::seconds(10)));
+    testing_support::await(rtdb->ref(ruta).remove());
+    EXPECT_TRUE(waitUntil([&] { return !ui_test::showsText(d, u"🟡 Pendiente de autorización del Administrador (Modificación de productos)"_s); },
+                          std::chrono::seconds(10)));
     Navigator::navigatorKey()->pop();
 
     // The courier: rename one frequent courier, remove the other, assign a typed name.
@@ -942,7 +957,7 @@ TEST(PedidosPantalla, AnaCancelaConElPinDeMarco) {
     d->boton(u"Cancelar"_s)->click();
     pin = cash_cut::dialogo<DialogoAutorizacionAdmin>();
     ASSERT_NE(pin, nullptr);
-    pin->campoMotivo()->setText(u"Se equivocó de mesa"_s);
+    pin->campoMotivo()->setPlainText(u"Se equivocó de mesa"_s);
     ui_test::typeText(pin->campoPin(), u"222222"_s);
     ASSERT_TRUE(ui_test::clickButton(pin, u"Autorizar"_s));
     ASSERT_TRUE(waitUntil([&] { return campo(id, u"estado_venta"_s) == u"cancelada"_s; }, std::chrono::seconds(10)));
