@@ -428,9 +428,8 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 return m.status() != ModulosStatus::initial && m.idNegocio() == id;
             };
             n.cargarModulos = [cp](QString id) { return cp->get<ModulosProvider>().cargar(std::move(id)); };
-            n.abonosDeVenta = [cp](QString idNegocio, QString folio, QDateTime desde, std::optional<QString> idCorte) {
-                return cp->get<VentasRepository>().getAbonosDeVenta(std::move(idNegocio), std::move(folio), desde,
-                                                                    std::move(idCorte));
+            n.abonosDeVenta = [cp](QString idNegocio, QString idVenta) {
+                return cp->get<VentasRepository>().getAbonosPorVenta(std::move(idNegocio), std::move(idVenta));
             };
             n.puntosDeVenta = [client](QString idVenta) -> QCoro::Task<std::optional<QJsonObject>> {
                 const auto query = client->from(QStringLiteral("ventas"))

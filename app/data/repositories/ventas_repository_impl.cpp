@@ -679,12 +679,6 @@ QCoro::Task<> VentasRepositoryImpl::guardarFotoVehiculo(QString idVenta, QString
     co_await remote_.guardarFotoVehiculo(idVenta, fotoUrl);
 }
 
-QCoro::Task<QList<MovimientoCaja>> VentasRepositoryImpl::getAbonosDeVenta(QString idNegocio, QString folio,
-                                                                          QDateTime desde,
-                                                                          std::optional<QString> idCorte) {
-    co_return co_await remote_.getAbonosDeVenta(idNegocio, folio, desde, idCorte);
-}
-
 QCoro::Task<Venta> VentasRepositoryImpl::mandarVentaACredito(std::optional<QString> idCliente, QString idCorte,
                                                              QString idVenta, std::optional<QString> nombre,
                                                              std::optional<QString> telefono,
