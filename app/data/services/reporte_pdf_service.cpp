@@ -400,7 +400,8 @@ QCoro::Task<QByteArray> ReportePdfService::generateReportePdfBytes(QDateTime fin
 }
 
 QCoro::Task<> ReportePdfService::imprimirReportePdf(QString nombre, QByteArray bytes) {
-    co_await CorteCajaPdfService::printReport(std::move(bytes), nombreArchivo(nombre) + u".pdf"_s);
+    const QString trabajo = nombreArchivo(nombre) + u".pdf"_s;
+    co_await CorteCajaPdfService::printReport(std::move(bytes), trabajo);
 }
 
 QCoro::Task<> ReportePdfService::compartirReportePdf(QString nombre, QByteArray bytes) {

@@ -58,16 +58,16 @@ QCoro::Task<> PrintersProvider::printReporteProductosTicket(QWidget* screen, QDa
                                                             QList<ReporteProductoItem> filas, double porcentajeSocio,
                                                             std::optional<QString> categoriaNombre) {
     const QString negocio = nombreNegocio();
-    co_await imprimirEnCaja(
-        this, avisos_, screen,
-        [=](const QString& papel) {
-            return PrintService::instance().generateReporteProductosTicketBytes(categoriaNombre, fin, inicio, filas,
-                                                                                negocio, porcentajeSocio, papel);
-        },
-        TextosReporte{u"[PrintersProvider] Reporte de productos enviado exitosamente a "_s,
-                      u"[PrintersProvider] Error al imprimir reporte de productos ("_s,
-                      u"Reporte de productos impreso correctamente en %1."_s,
-                      u"Reporte de productos impreso en %1 impresoras."_s});
+    // Named before the wait: temporaries in a co_await's arguments are not safe with this compiler.
+    std::function<QByteArray(const QString&)> construir = [=](const QString& papel) {
+        return PrintService::instance().generateReporteProductosTicketBytes(categoriaNombre, fin, inicio, filas, negocio,
+                                                                            porcentajeSocio, papel);
+    };
+    TextosReporte textos{u"[PrintersProvider] Reporte de productos enviado exitosamente a "_s,
+                         u"[PrintersProvider] Error al imprimir reporte de productos ("_s,
+                         u"Reporte de productos impreso correctamente en %1."_s,
+                         u"Reporte de productos impreso en %1 impresoras."_s};
+    co_await imprimirEnCaja(this, avisos_, screen, std::move(construir), std::move(textos));
 }
 
 QCoro::Task<> PrintersProvider::printTicketResumenLiquidacion(QWidget* screen, QDateTime fin, QDateTime inicio,
@@ -75,13 +75,12 @@ QCoro::Task<> PrintersProvider::printTicketResumenLiquidacion(QWidget* screen, Q
                                                               double porcentajeSocio, double ventaTotal,
                                                               double cantidadTotal) {
     const QString negocio = nombreNegocio();
-    co_await imprimirEnCaja(
-        this, avisos_, screen,
-        [=](const QString& papel) {
-            return PrintService::instance().generateTicketResumenLiquidacionBytes(
-                fin, inicio, negocio, papel, nombreSocio, porcentajeSocio, ventaTotal, cantidadTotal, telefonoSocio);
-        },
-        TextosReporte{u"[PrintersProvider] Ticket resumen de liquidación enviado a "_s,
-                      u"[PrintersProvider] Error al imprimir ticket resumen ("_s,
-                      u"Ticket de liquidación impreso en %1."_s, u"Ticket de liquidación impreso en %1 impresoras."_s});
+    std::function<QByteArray(const QString&)> construir = [=](const QString& papel) {
+        return PrintService::instance().generateTicketResumenLiquidacionBytes(
+            fin, inicio, negocio, papel, nombreSocio, porcentajeSocio, ventaTotal, cantidadTotal, telefonoSocio);
+    };
+    TextosReporte textos{u"[PrintersProvider] Ticket resumen de liquidación enviado a "_s,
+                         u"[PrintersProvider] Error al imprimir ticket resumen ("_s,
+                         u"Ticket de liquidación impreso en %1."_s, u"Ticket de liquidación impreso en %1 impresoras."_s};
+    co_await imprimirEnCaja(this, avisos_, screen, std::move(construir), std::move(textos));
 }

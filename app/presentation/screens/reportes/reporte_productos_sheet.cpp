@@ -13,6 +13,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/di/app_container.h"
@@ -23,6 +24,7 @@
 #include "core/utils/money.h"
 #include "data/services/reporte_pdf_service.h"
 #include "domain/errors/error_text.h"
+#include "presentation/navigation/breakpoints.h"
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
@@ -111,6 +113,9 @@ ReporteProductosSheet::Servicios ReporteProductosSheet::serviciosDe(AppContainer
 
 QCoro::Task<> ReporteProductosSheet::show(QWidget* context, Servicios servicios) {
     auto* hoja = new ReporteProductosSheet(servicios);
+    const QWidget* ventana = context ? context->window() : nullptr;
+    if (ventana && Breakpoints::isWide(adaptiveWidth(context)))
+        hoja->setMinimumSize(std::min(720, ventana->width() - 48), int(ventana->height() * 0.9) - 48);
     AdaptiveOptions o;
     o.dialogMaxWidth = 720;
     o.sheetHeightFactor = 0.94;
@@ -209,7 +214,9 @@ QCoro::Task<> ReporteProductosSheet::consultarReporte() {
     if (!id) co_return;
     const std::optional<QStringList> cats = categorias_.isEmpty() ? std::nullopt : std::optional<QStringList>(categorias_);
     const std::optional<QStringList> excl = excluidos_.isEmpty() ? std::nullopt : std::optional<QStringList>(excluidos_);
-    co_await s_.tablero->cargarReporteProductos(inicioDe(fechaInicio_), finDe(fechaFin_), *id, cats, excl);
+    // Named before the wait: temporaries in a co_await's arguments are not safe with this compiler.
+    const QDateTime inicio = inicioDe(fechaInicio_), fin = finDe(fechaFin_);
+    co_await s_.tablero->cargarReporteProductos(inicio, fin, *id, cats, excl);
 }
 
 void ReporteProductosSheet::onSocioSelected(std::optional<SocioNegocio> socio) {
@@ -231,19 +238,22 @@ void ReporteProductosSheet::onSocioSelected(std::optional<SocioNegocio> socio) {
 QCoro::Task<> ReporteProductosSheet::abrirDialogoSocio(std::optional<SocioNegocio> socio) {
     if (!s_.negocio || !s_.negocio->negocio()) co_return;
     QPointer<ReporteProductosSheet> self(this);
-    const std::optional<SocioNegocio> guardado = co_await SocioFormDialog::show(
-        this, *s_.socios, s_.negocio->negocio()->id, std::move(socio),
-        s_.catalogo ? s_.catalogo->categorias() : QList<Categoria>{},
-        s_.catalogo ? s_.catalogo->productos() : QList<Producto>{});
+    const QString id = s_.negocio->negocio()->id;
+    const QList<Categoria> categorias = s_.catalogo ? s_.catalogo->categorias() : QList<Categoria>{};
+    const QList<Producto> productos = s_.catalogo ? s_.catalogo->productos() : QList<Producto>{};
+    const std::optional<SocioNegocio> guardado =
+        co_await SocioFormDialog::show(this, *s_.socios, id, socio, categorias, productos);
     if (!self || !guardado) co_return;
     onSocioSelected(guardado);
 }
 
 QCoro::Task<> ReporteProductosSheet::abrirFiltroAvanzado() {
     QPointer<ReporteProductosSheet> self(this);
-    const std::optional<SelectorFiltroDialogResult> r = co_await SelectorFiltroDialog::show(
-        this, s_.catalogo ? s_.catalogo->categorias() : QList<Categoria>{}, categorias_, excluidos_,
-        s_.catalogo ? s_.catalogo->productos() : QList<Producto>{});
+    const QList<Categoria> categorias = s_.catalogo ? s_.catalogo->categorias() : QList<Categoria>{};
+    const QList<Producto> productos = s_.catalogo ? s_.catalogo->productos() : QList<Producto>{};
+    const QStringList seleccion = categorias_, excluidos = excluidos_;
+    const std::optional<SelectorFiltroDialogResult> r =
+        co_await SelectorFiltroDialog::show(this, categorias, seleccion, excluidos, productos);
     if (!self || !r) co_return;
     categorias_ = r->categorias;
     excluidos_ = r->excluidos;
@@ -291,8 +301,10 @@ QCoro::Task<> ReporteProductosSheet::generarPdf(bool compartir) {
     const std::optional<Negocio> negocio = s_.negocio ? s_.negocio->negocio() : std::nullopt;
     const QString nombre = nombrePdf(Clock::now().date());
     try {
-        const QByteArray bytes = co_await ReportePdfService::generateReportePdfBytes(
-            finDe(fechaFin_), inicioDe(fechaInicio_), st.reporteProductos, negocio, socio_, st.porcentajeSocio);
+        const QDateTime fin = finDe(fechaFin_), inicio = inicioDe(fechaInicio_);
+        const std::optional<SocioNegocio> socio = socio_;
+        const QByteArray bytes = co_await ReportePdfService::generateReportePdfBytes(fin, inicio, st.reporteProductos,
+                                                                                     negocio, socio, st.porcentajeSocio);
         if (compartir) co_await ReportePdfService::compartirReportePdf(nombre, bytes);
         else co_await ReportePdfService::imprimirReportePdf(nombre, bytes);
     } catch (const std::exception& e) {
@@ -349,6 +361,7 @@ void ReporteProductosSheet::render() {
     chipsScroll->setWidgetResizable(true);
     chipsScroll->setFixedHeight(52);
     chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* chips = new QWidget(chipsScroll);
     auto* hchips = new QHBoxLayout(chips);
     hchips->setContentsMargins(16, 8, 16, 8);
@@ -502,7 +515,7 @@ QWidget* ReporteProductosSheet::construirAcciones() {
     h->setContentsMargins(16, 10, 16, 12);
     const bool filas = hayFilas();
     QPointer<ReporteProductosSheet> self(this);
-    auto* ticket = new QPushButton(socio_ ? u"\u2399 Ticket Térmico \u25BE"_s : u"\u2399 Imprimir Ticket"_s, barra);
+    auto* ticket = new QPushButton(socio_ ? u"Ticket Térmico \u25BE"_s : u"Imprimir Ticket"_s, barra);
     ticket->setObjectName(u"botonTicket"_s);
     ticket->setEnabled(filas && !imprimiendo_ && s_.impresoras);
     if (socio_) {

@@ -121,6 +121,8 @@ SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget
         scroll->setWidgetResizable(true);
         scroll->setFixedHeight(46);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget{background:transparent;}"_s);
         auto* fila = new QWidget(scroll);
         auto* hc = new QHBoxLayout(fila);
         hc->setContentsMargins(0, 0, 0, 0);
@@ -142,6 +144,8 @@ SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget
         nuevo->setObjectName(u"nuevoSocio"_s);
         nuevo->setToolTip(u"Registrar nuevo socio"_s);
         nuevo->setFixedSize(30, 30);
+        nuevo->setStyleSheet(AppPalette::hoja(
+            u"QPushButton{background:@slate100;color:@primary;border:none;border-radius:15px;font-size:18px;font-weight:800;padding:0;}"_s));
         connect(nuevo, &QPushButton::clicked, this, [this] {
             if (a_.onNuevoSocio) a_.onNuevoSocio();
         });

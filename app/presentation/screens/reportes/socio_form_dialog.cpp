@@ -235,9 +235,9 @@ QCoro::Task<> SocioFormDialog::guardar() {
 QCoro::Task<> SocioFormDialog::eliminar() {
     if (!socio_ || ocupado_) co_return;
     QPointer<SocioFormDialog> self(this);
-    const bool si = co_await DialogoConfirmarEliminar::preguntar(
-        this, u"¿Eliminar socio?"_s,
-        u"Se eliminará a \""_s + socio_->nombre + u"\". Las ventas pasadas no se afectarán."_s);
+    const QString titulo = u"¿Eliminar socio?"_s;
+    const QString pregunta = u"Se eliminará a \""_s + socio_->nombre + u"\". Las ventas pasadas no se afectarán."_s;
+    const bool si = co_await DialogoConfirmarEliminar::preguntar(this, titulo, pregunta);
     if (!self || !si) co_return;
     ocupado_ = true;
     refrescar();
