@@ -10,6 +10,7 @@
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/reportes/cabecera_dialogo_reporte.h"
 #include "presentation/screens/reportes/selector_filtro_productos_widget.h"
 
 using namespace Qt::StringLiterals;
@@ -25,37 +26,13 @@ SelectorFiltroDialog::SelectorFiltroDialog(QList<Categoria> categorias, QStringL
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(20, 20, 20, 20);
     v->setSpacing(12);
-    auto* cabecera = new QHBoxLayout();
-    auto* icono = new QLabel(u"\u2630"_s, this);
-    icono->setStyleSheet(AppPalette::hoja(u"color:@primary;font-size:22px;"_s));
-    cabecera->addWidget(icono);
-    auto* titulos = new QVBoxLayout();
-    auto* titulo = new QLabel(u"Filtro Avanzado de Categorías y Productos"_s, this);
-    titulo->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:16px;font-weight:800;"_s));
-    titulos->addWidget(titulo);
-    auto* linea = new QLabel(u"Selecciona una o más categorías y desmarca productos para excluirlos."_s, this);
-    linea->setWordWrap(true);
-    linea->setStyleSheet(AppPalette::hoja(u"color:@gray500;font-size:12px;"_s));
-    titulos->addWidget(linea);
-    cabecera->addLayout(titulos, 1);
-    auto* cerrar = new QPushButton(AppIcons::close(), this);
-    cerrar->setObjectName(u"cerrarFiltro"_s);
-    cerrar->setFixedSize(36, 36);
-    cerrar->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;border:none;border-radius:18px;}"_s));
-    connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
-    cabecera->addWidget(cerrar, 0, Qt::AlignTop);
-    v->addLayout(cabecera);
+    v->addLayout(CabeceraDialogoReporte::crear(this, u"\u2630"_s, u"Filtro Avanzado de Categorías y Productos"_s,
+                                               u"Selecciona una o más categorías y desmarca productos para excluirlos."_s,
+                                               u"tituloFiltro"_s, u"cerrarFiltro"_s));
 
     selector_ = new SelectorFiltroProductosWidget(std::move(categorias), std::move(productos), categorias_, excluidos_,
                                                   AppTheme::current().isDark(), this);
-    connect(selector_, &SelectorFiltroProductosWidget::categoriasChanged, this, [this](QStringList c) {
-        categorias_ = std::move(c);
-        selector_->setSeleccion(categorias_, excluidos_);
-    });
-    connect(selector_, &SelectorFiltroProductosWidget::excluidosChanged, this, [this](QStringList e) {
-        excluidos_ = std::move(e);
-        selector_->setSeleccion(categorias_, excluidos_);
-    });
+    CabeceraDialogoReporte::hospedar(selector_, &categorias_, &excluidos_);
     v->addWidget(selector_, 1);
 
     auto* pie = new QHBoxLayout();

@@ -16,6 +16,7 @@
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/reportes/socios_provider.h"
+#include "presentation/screens/reportes/cabecera_dialogo_reporte.h"
 #include "presentation/screens/reportes/selector_filtro_productos_widget.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/floating_messages.h"
@@ -91,27 +92,10 @@ SocioFormDialog::SocioFormDialog(SociosProvider& socios, QString idNegocio, std:
     v->setContentsMargins(20, 20, 20, 20);
     v->setSpacing(10);
 
-    auto* cabecera = new QHBoxLayout();
-    auto* icono = new QLabel(u"\u263A"_s, this);
-    icono->setStyleSheet(AppPalette::hoja(u"color:@primary;font-size:24px;"_s));
-    cabecera->addWidget(icono, 0, Qt::AlignTop);
-    auto* titulos = new QVBoxLayout();
-    auto* titulo = new QLabel(socio_ ? u"Editar Socio / Concesionario"_s : u"Nuevo Socio / Concesionario"_s, this);
-    titulo->setObjectName(u"tituloSocio"_s);
-    titulo->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:17px;font-weight:800;"_s));
-    titulos->addWidget(titulo);
-    auto* linea = new QLabel(u"Configura su comisión y productos para liquidar ventas con 1 clic."_s, this);
-    linea->setWordWrap(true);
-    linea->setStyleSheet(AppPalette::hoja(u"color:@gray500;font-size:12px;"_s));
-    titulos->addWidget(linea);
-    cabecera->addLayout(titulos, 1);
-    auto* cerrar = new QPushButton(AppIcons::close(), this);
-    cerrar->setObjectName(u"cerrarSocio"_s);
-    cerrar->setFixedSize(36, 36);
-    cerrar->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;border:none;border-radius:18px;}"_s));
-    connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
-    cabecera->addWidget(cerrar, 0, Qt::AlignTop);
-    v->addLayout(cabecera);
+    v->addLayout(CabeceraDialogoReporte::crear(this, u"\u263A"_s,
+                                               socio_ ? u"Editar Socio / Concesionario"_s : u"Nuevo Socio / Concesionario"_s,
+                                               u"Configura su comisión y productos para liquidar ventas con 1 clic."_s,
+                                               u"tituloSocio"_s, u"cerrarSocio"_s));
 
     auto* fila = new QHBoxLayout();
     auto* colNombre = new QVBoxLayout();
@@ -148,14 +132,7 @@ SocioFormDialog::SocioFormDialog(SociosProvider& socios, QString idNegocio, std:
     v->addWidget(seccion);
     selector_ = new SelectorFiltroProductosWidget(std::move(categorias), std::move(productos), categorias_, excluidos_,
                                                   AppTheme::current().isDark(), this);
-    connect(selector_, &SelectorFiltroProductosWidget::categoriasChanged, this, [this](QStringList c) {
-        categorias_ = std::move(c);
-        selector_->setSeleccion(categorias_, excluidos_);
-    });
-    connect(selector_, &SelectorFiltroProductosWidget::excluidosChanged, this, [this](QStringList e) {
-        excluidos_ = std::move(e);
-        selector_->setSeleccion(categorias_, excluidos_);
-    });
+    CabeceraDialogoReporte::hospedar(selector_, &categorias_, &excluidos_);
     v->addWidget(selector_, 1);
 
     auto* pie = new QHBoxLayout();
