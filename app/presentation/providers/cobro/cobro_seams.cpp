@@ -6,6 +6,7 @@
 #include <QtCore/QDebug>
 
 #include "core/di/app_container.h"
+#include "presentation/providers/creditos/creditos_provider.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/printing/printers_provider.h"
@@ -77,8 +78,10 @@ ServiciosCobro CobroSeams::servicios(AppContainer& container, QWidget* pantalla)
         if (refrescarTablero()) refrescarTablero()();
         if (tablero) tablero->refresh();
     };
-    s.recargarCartera = [](const QString& id) {
+    QPointer<CreditosProvider> creditos(container.find<CreditosProvider>());
+    s.recargarCartera = [creditos](const QString& id) {
         if (recargarCartera()) recargarCartera()(id);
+        if (creditos) creditos->cargarCartera(id);
     };
     return s;
 }

@@ -9,9 +9,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -24,29 +22,14 @@
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/marketing/marketing_provider.h"
 #include "presentation/screens/precios_programados/regla_editor_estilo.h"
+#include "presentation/widgets/boton_con_progreso.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/formulario_scroll_view.h"
 #include "presentation/widgets/toggle_switch.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QLabel* seccion(const QString& texto, QWidget* parent) {
-    auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(u"color:%1;font-size:11px;font-weight:bold;letter-spacing:1px;"_s.arg(
-        AppTheme::css(AppTheme::current().mutedText)));
-    return l;
-}
-
-QFrame* tarjeta(const QString& nombre, QWidget* parent) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(nombre);
-    regla_editor_estilo::tarjeta(f);
-    auto* col = new QVBoxLayout(f);
-    col->setContentsMargins(16, 14, 16, 16);
-    col->setSpacing(8);
-    return f;
-}
 
 // The part of the text matching ^\d+\.?\d* (digits, one point, digits).
 QString filtrarDecimal(const QString& texto) {
@@ -90,31 +73,20 @@ CrearCuponScreen::CrearCuponScreen(MarketingProvider& marketing, std::optional<C
     filaBarra->addWidget(titulo, 1);
     raiz->addWidget(barra);
 
-    auto* scroll = new QScrollArea(this);
-    scroll_ = scroll;
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* lienzo = new QWidget(scroll);
-    auto* centro = new QVBoxLayout(lienzo);
-    centro_ = centro;
-    centro->setContentsMargins(16, 16, 16, 24);
-    auto* form = new QWidget(lienzo);
-    form->setMaximumWidth(16777215);
-    auto* col = new QVBoxLayout(form);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(10);
-    centro->addWidget(form);
+    scroll_ = new FormularioScrollView(520, QMargins(16, 16, 16, 24), 10, this);
+    QWidget* form = scroll_->cuerpo();
+    QVBoxLayout* col = scroll_->columna();
 
-    col->addWidget(seccion(u"INFORMACIÓN GENERAL"_s, form));
-    QFrame* general = tarjeta(u"tarjetaGeneral"_s, form);
+    col->addWidget(FormularioScrollView::seccion(u"INFORMACIÓN GENERAL"_s, form));
+    QFrame* general = regla_editor_estilo::tarjetaConColumna(u"tarjetaGeneral"_s, form);
     nombre_ = campo(u"nombre"_s, u"Nombre del descuento"_s, u"Ej. Descuento de Apertura"_s, &nombreError_, general);
     codigo_ = campo(u"codigo"_s, u"Código del cupón"_s, u"Ej. APERTURA50"_s, &codigoError_, general);
     codigo_->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[a-zA-Z0-9_-]*"_s), codigo_));
     codigo_->setInputMethodHints(Qt::ImhPreferUppercase);
     col->addWidget(general);
 
-    col->addWidget(seccion(u"REGLAS DE DESCUENTO"_s, form));
-    QFrame* reglas = tarjeta(u"tarjetaReglas"_s, form);
+    col->addWidget(FormularioScrollView::seccion(u"REGLAS DE DESCUENTO"_s, form));
+    QFrame* reglas = regla_editor_estilo::tarjetaConColumna(u"tarjetaReglas"_s, form);
     auto* colReglas = static_cast<QVBoxLayout*>(reglas->layout());
     colReglas->addWidget(regla_editor_estilo::etiqueta(u"Tipo de descuento"_s, reglas));
     auto* tipos = new QHBoxLayout;
@@ -147,8 +119,8 @@ CrearCuponScreen::CrearCuponScreen(MarketingProvider& marketing, std::optional<C
     valorIcono_->hide();
     col->addWidget(reglas);
 
-    col->addWidget(seccion(u"LÍMITES Y VIGENCIA"_s, form));
-    QFrame* limites = tarjeta(u"tarjetaLimites"_s, form);
+    col->addWidget(FormularioScrollView::seccion(u"LÍMITES Y VIGENCIA"_s, form));
+    QFrame* limites = regla_editor_estilo::tarjetaConColumna(u"tarjetaLimites"_s, form);
     usos_ = campo(u"stockMaximo"_s, u"Cantidad máxima de usos"_s, u"Ej. 100"_s, &usosError_, limites);
     usos_->setText(u"100"_s);
     usos_->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d*"_s), usos_));
@@ -187,8 +159,8 @@ CrearCuponScreen::CrearCuponScreen(MarketingProvider& marketing, std::optional<C
     limites->layout()->addWidget(filaLimite);
     col->addWidget(limites);
 
-    col->addWidget(seccion(u"CANALES DE PUBLICACIÓN"_s, form));
-    QFrame* canales = tarjeta(u"tarjetaCanales"_s, form);
+    col->addWidget(FormularioScrollView::seccion(u"CANALES DE PUBLICACIÓN"_s, form));
+    QFrame* canales = regla_editor_estilo::tarjetaConColumna(u"tarjetaCanales"_s, form);
     auto* filaCanal = new QHBoxLayout;
     auto* textosCanal = new QVBoxLayout;
     auto* c1 = new QLabel(u"Publicar en Cobalu Vecindo B2C"_s, canales);
@@ -208,24 +180,15 @@ CrearCuponScreen::CrearCuponScreen(MarketingProvider& marketing, std::optional<C
     static_cast<QVBoxLayout*>(canales->layout())->addLayout(filaCanal);
     col->addWidget(canales);
 
-    guardarBtn_ = new QPushButton(editando ? u"Guardar Cambios"_s : u"Crear Cupón"_s, form);
+    guardarBtn_ = new BotonConProgreso(editando ? u"Guardar Cambios"_s : u"Crear Cupón"_s, form);
     guardarBtn_->setObjectName(u"guardar"_s);
     guardarBtn_->setFixedHeight(56);
-    auto* filaProgreso = new QHBoxLayout(guardarBtn_);
-    auto* barraProgreso = new QProgressBar(guardarBtn_);
-    barraProgreso->setRange(0, 0);
-    barraProgreso->setTextVisible(false);
-    barraProgreso->setFixedWidth(60);
-    barraProgreso->setStyleSheet(u"QProgressBar{background:rgba(255,255,255,0.3);}QProgressBar::chunk{background:white;}"_s);
-    filaProgreso->addWidget(barraProgreso, 0, Qt::AlignCenter);
-    progreso_ = barraProgreso;
-    progreso_->hide();
     connect(guardarBtn_, &QPushButton::clicked, this, [this] { guardar(); });
     col->addSpacing(8);
     col->addWidget(guardarBtn_);
     col->addStretch(1);
-    scroll->setWidget(lienzo);
-    raiz->addWidget(scroll, 1);
+    scroll_->terminar();
+    raiz->addWidget(scroll_, 1);
 
     if (editando) {
         nombre_->setText(cupon_->nombre);
@@ -287,9 +250,7 @@ void CrearCuponScreen::refrescar() {
     }
     quitarLimite_->setVisible(limite_.has_value());
     limiteIcono_->setVisible(!limite_.has_value());
-    guardarBtn_->setEnabled(!guardando_);
-    guardarBtn_->setText(guardando_ ? QString() : (cupon_ ? u"Guardar Cambios"_s : u"Crear Cupón"_s));
-    progreso_->setVisible(guardando_);
+    guardarBtn_->setOcupado(guardando_, cupon_ ? u"Guardar Cambios"_s : u"Crear Cupón"_s);
 }
 
 bool CrearCuponScreen::validar() {
@@ -395,11 +356,4 @@ QCoro::Task<> CrearCuponScreen::elegirLimite() {
     const std::optional<QTime> hora = co_await TimeUtils::pickTime12Hour(this, inicial);
     if (!self) co_return;
     setLimite(QDateTime(dia, hora ? *hora : QTime(23, 59)));
-}
-
-void CrearCuponScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // Centred and at most 520 wide.
-    const int lado = std::max(16, (scroll_->viewport()->width() - 520) / 2);
-    centro_->setContentsMargins(lado, 16, lado, 24);
 }

@@ -12,9 +12,9 @@
 #include "domain/entities/cupon.h"
 
 class MarketingProvider;
-class QBoxLayout;
+class BotonConProgreso;
+class FormularioScrollView;
 class QLabel;
-class QScrollArea;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -38,9 +38,6 @@ public:
 signals:
     // After a successful save (the form has asked the navigator to close it).
     void guardado();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool validar();
@@ -72,8 +69,6 @@ private:
     QToolButton* quitarLimite_;
     QLabel* limiteIcono_;
     ToggleSwitch* publicado_;
-    QPushButton* guardarBtn_;
-    QWidget* progreso_;
-    QScrollArea* scroll_ = nullptr;
-    QBoxLayout* centro_ = nullptr;
+    BotonConProgreso* guardarBtn_;
+    FormularioScrollView* scroll_ = nullptr;
 };

@@ -4,16 +4,12 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
 
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
@@ -28,11 +24,11 @@
 #include "presentation/screens/marketing/puntos_fidelidad_admin_widget.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/lista_tarjetas_view.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int kAnchoMaximoTarjeta = 480;
 constexpr int kAltoTarjeta = 185;
 }  // namespace
 
@@ -96,25 +92,13 @@ MarketingScreen::MarketingScreen(MarketingProvider& marketing, NegocioProvider& 
     raiz->addWidget(barra);
 
     paginas_ = new QStackedWidget(this);
-    cupones_ = new QStackedWidget(paginas_);
-    auto* cargando = new QWidget(cupones_);
-    auto* colCargando = new QVBoxLayout(cargando);
-    auto* progreso = new QProgressBar(cargando);
-    progreso->setObjectName(u"cargando"_s);
-    progreso->setRange(0, 0);
-    progreso->setFixedWidth(160);
-    colCargando->addStretch(1);
-    colCargando->addWidget(progreso, 0, Qt::AlignCenter);
-    colCargando->addStretch(1);
-    cupones_->addWidget(cargando);
-    cupones_->addWidget(estadoVacio());
-    scroll_ = new QScrollArea(cupones_);
-    scroll_->setObjectName(u"listaCupones"_s);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rejilla_ = new QWidget(scroll_);
-    scroll_->setWidget(rejilla_);
-    cupones_->addWidget(scroll_);
+    ListaTarjetasView::EstadoVacio vacio;
+    vacio.icono = u"%"_s;
+    vacio.color = AppTheme::kViolet;
+    vacio.estiloIcono = u"font-size:40px;font-weight:bold;"_s;
+    vacio.titulo = u"Sin cupones activos"_s;
+    vacio.texto = u"Crea cupones de descuento desde aquí para utilizarlos en caja o publicarlos para tus clientes."_s;
+    cupones_ = new ListaTarjetasView(vacio, u"listaCupones"_s, paginas_);
     paginas_->addWidget(cupones_);
     puntos_ = new PuntosFidelidadAdminWidget(negocio_, paginas_);
     paginas_->addWidget(puntos_);
@@ -144,34 +128,6 @@ MarketingScreen* MarketingScreen::crear(AppContainer& container, QWidget* parent
 
 void MarketingScreen::setTab(int indice) { tabs_->setCurrentIndex(indice); }
 
-QWidget* MarketingScreen::estadoVacio() {
-    const AppTheme& t = AppTheme::current();
-    auto* w = new QWidget(cupones_);
-    w->setObjectName(u"vacio"_s);
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(32, 24, 32, 24);
-    col->setSpacing(12);
-    col->addStretch(1);
-    auto* icono = new QLabel(u"%"_s, w);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setFixedSize(96, 96);
-    icono->setStyleSheet(u"QLabel{color:%1;background:%2;border-radius:48px;font-size:40px;font-weight:bold;}"_s.arg(
-        AppTheme::css(QColor::fromRgba(AppTheme::kViolet)), AppTheme::css(AppTheme::withAlpha(AppTheme::kViolet, 0.10))));
-    col->addWidget(icono, 0, Qt::AlignHCenter);
-    auto* titulo = new QLabel(u"Sin cupones activos"_s, w);
-    titulo->setProperty("role", u"title"_s);
-    titulo->setAlignment(Qt::AlignCenter);
-    col->addWidget(titulo);
-    auto* texto = new QLabel(
-        u"Crea cupones de descuento desde aquí para utilizarlos en caja o publicarlos para tus clientes."_s, w);
-    texto->setAlignment(Qt::AlignCenter);
-    texto->setWordWrap(true);
-    texto->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(t.mutedText)));
-    col->addWidget(texto);
-    col->addStretch(2);
-    return w;
-}
-
 void MarketingScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (abierta_) return;
@@ -180,9 +136,10 @@ void MarketingScreen::showEvent(QShowEvent* event) {
 }
 
 void MarketingScreen::render() {
-    if (marketing_.isLoading()) cupones_->setCurrentIndex(0);
-    else if (marketing_.cupones().isEmpty()) cupones_->setCurrentIndex(1);
-    else cupones_->setCurrentIndex(2);
+    using Vista = ListaTarjetasView::Vista;
+    cupones_->mostrar(marketing_.isLoading()            ? Vista::cargando
+                      : marketing_.cupones().isEmpty() ? Vista::vacio
+                                                       : Vista::lista);
     // A card may be the sender of the change (its menu): deleted later.
     for (CuponCard* c : tarjetas_) {
         c->hide();
@@ -192,7 +149,7 @@ void MarketingScreen::render() {
     for (const Cupon& cupon : marketing_.cupones()) {
         auto* card = new CuponCard(
             cupon, [this, cupon] { abrirFormulario(cupon); }, [this, cupon] { toggleActivo(cupon); },
-            [this, cupon] { confirmarEliminar(cupon); }, rejilla_);
+            [this, cupon] { confirmarEliminar(cupon); }, cupones_->rejilla());
         card->show();
         tarjetas_ << card;
     }
@@ -204,30 +161,10 @@ void MarketingScreen::acomodar() {
     nuevo_->adjustSize();
     nuevo_->move(width() - nuevo_->width() - 16, height() - nuevo_->height() - 16);
     nuevo_->raise();
-    const int w = scroll_->viewport()->width();
-    const int margen = 16;
-    int alto = 0;
-    if (Breakpoints::isWide(width())) {
-        const int espacio = 16;
-        const int disponible = std::max(1, w - 2 * margen);
-        const int columnas = std::max(1, int(std::ceil(double(disponible) / (kAnchoMaximoTarjeta + espacio))));
-        const int ancho = (disponible - espacio * (columnas - 1)) / columnas;
-        for (int i = 0; i < tarjetas_.size(); ++i)
-            tarjetas_[i]->setGeometry(margen + (i % columnas) * (ancho + espacio), margen + (i / columnas) * (kAltoTarjeta + espacio),
-                                      ancho, kAltoTarjeta);
-        const int filas = (int(tarjetas_.size()) + columnas - 1) / columnas;
-        alto = 2 * margen + filas * kAltoTarjeta + std::max(0, filas - 1) * espacio + 72;
-    } else {
-        const int espacio = 12;
-        int y = margen;
-        for (CuponCard* c : tarjetas_) {
-            const int h = c->sizeHint().height();
-            c->setGeometry(margen, y, w - 2 * margen, h);
-            y += h + espacio;
-        }
-        alto = y + 72;
-    }
-    rejilla_->setMinimumHeight(alto);
+    ListaTarjetasView::Medidas medidas;
+    medidas.altoTarjeta = kAltoTarjeta;
+    medidas.extraAncho = 72;
+    cupones_->acomodar({tarjetas_.begin(), tarjetas_.end()}, Breakpoints::isWide(width()), medidas);
 }
 
 void MarketingScreen::resizeEvent(QResizeEvent* event) {

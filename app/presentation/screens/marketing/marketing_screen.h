@@ -14,11 +14,11 @@
 
 class AppContainer;
 class CuponCard;
+class ListaTarjetasView;
 class MarketingProvider;
 class NegocioProvider;
 class PuntosFidelidadAdminWidget;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
 class QTabBar;
 
@@ -45,7 +45,6 @@ protected:
 private:
     void render();
     void acomodar();
-    QWidget* estadoVacio();
 
     MarketingProvider& marketing_;
     NegocioProvider& negocio_;
@@ -54,9 +53,7 @@ private:
 
     QTabBar* tabs_;
     QStackedWidget* paginas_;
-    QStackedWidget* cupones_;
-    QScrollArea* scroll_;
-    QWidget* rejilla_;
+    ListaTarjetasView* cupones_;
     PuntosFidelidadAdminWidget* puntos_;
     QPushButton* nuevo_;
     QList<CuponCard*> tarjetas_;

@@ -5,7 +5,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/screens/precios_programados/regla_editor_estilo.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/formulario_scroll_view.h"
 #include "presentation/widgets/toggle_switch.h"
 
 using namespace Qt::StringLiterals;
@@ -35,16 +35,6 @@ std::optional<double> leerDecimal(const QString& texto) {
     return v;
 }
 
-QFrame* tarjeta(const QString& nombre, QWidget* parent) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(nombre);
-    regla_editor_estilo::tarjeta(f);
-    auto* col = new QVBoxLayout(f);
-    col->setContentsMargins(16, 14, 16, 16);
-    col->setSpacing(8);
-    return f;
-}
-
 }  // namespace
 
 PuntosFidelidadAdminWidget::PuntosFidelidadAdminWidget(NegocioProvider& negocio, QWidget* parent)
@@ -53,23 +43,12 @@ PuntosFidelidadAdminWidget::PuntosFidelidadAdminWidget(NegocioProvider& negocio,
     const AppTheme& t = AppTheme::current();
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll_ = scroll;
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* lienzo = new QWidget(scroll);
-    auto* centro = new QVBoxLayout(lienzo);
-    centro_ = centro;
-    centro->setContentsMargins(16, 16, 16, 24);
-    auto* columna = new QWidget(lienzo);
-    columna->setMaximumWidth(16777215);
-    auto* col = new QVBoxLayout(columna);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
-    centro->addWidget(columna);
+    scroll_ = new FormularioScrollView(580, QMargins(16, 16, 16, 24), 12, this);
+    QWidget* columna = scroll_->cuerpo();
+    QVBoxLayout* col = scroll_->columna();
 
     // Switch card.
-    QFrame* cabecera = tarjeta(u"tarjetaPrograma"_s, columna);
+    QFrame* cabecera = regla_editor_estilo::tarjetaConColumna(u"tarjetaPrograma"_s, columna);
     auto* filaCab = new QHBoxLayout;
     filaCab->setSpacing(12);
     auto* icono = new QLabel(u"★"_s, cabecera);
@@ -105,7 +84,7 @@ PuntosFidelidadAdminWidget::PuntosFidelidadAdminWidget(NegocioProvider& negocio,
     colTarjetas->setSpacing(12);
 
     // Rates.
-    QFrame* tasas = tarjeta(u"tarjetaTasas"_s, tarjetas_);
+    QFrame* tasas = regla_editor_estilo::tarjetaConColumna(u"tarjetaTasas"_s, tarjetas_);
     auto* colTasas = static_cast<QVBoxLayout*>(tasas->layout());
     auto* tituloTasas = new QLabel(u"Tasas de Acumulación y Canje"_s, tasas);
     tituloTasas->setFont(t.font(15, QFont::Bold));
@@ -149,7 +128,7 @@ PuntosFidelidadAdminWidget::PuntosFidelidadAdminWidget(NegocioProvider& negocio,
     colTarjetas->addWidget(tasas);
 
     // Expiry.
-    QFrame* vence = tarjeta(u"tarjetaVencimiento"_s, tarjetas_);
+    QFrame* vence = regla_editor_estilo::tarjetaConColumna(u"tarjetaVencimiento"_s, tarjetas_);
     auto* colVence = static_cast<QVBoxLayout*>(vence->layout());
     auto* tituloVence = new QLabel(u"Vigencia / Vencimiento de los Puntos"_s, vence);
     tituloVence->setFont(t.font(15, QFont::Bold));
@@ -174,7 +153,7 @@ PuntosFidelidadAdminWidget::PuntosFidelidadAdminWidget(NegocioProvider& negocio,
     colTarjetas->addWidget(vence);
 
     // Simulation.
-    QFrame* sim = tarjeta(u"tarjetaSimulacion"_s, tarjetas_);
+    QFrame* sim = regla_editor_estilo::tarjetaConColumna(u"tarjetaSimulacion"_s, tarjetas_);
     auto* colSim = static_cast<QVBoxLayout*>(sim->layout());
     auto* tituloSim = new QLabel(u"Simulación para tu cliente:"_s, sim);
     tituloSim->setFont(t.font(15, QFont::Bold));
@@ -200,8 +179,8 @@ PuntosFidelidadAdminWidget::PuntosFidelidadAdminWidget(NegocioProvider& negocio,
     });
     col->addWidget(guardarBtn_);
     col->addStretch(1);
-    scroll->setWidget(lienzo);
-    raiz->addWidget(scroll);
+    scroll_->terminar();
+    raiz->addWidget(scroll_);
 
     // Filled once from the record loaded now; later changes are not followed.
     if (const std::optional<Negocio>& n = negocio_.negocio()) {
@@ -306,11 +285,4 @@ QCoro::Task<> PuntosFidelidadAdminWidget::guardar() {
     else FloatingMessages::error(u"Error al guardar: "_s + error);
     guardando_ = false;
     render();
-}
-
-void PuntosFidelidadAdminWidget::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // Centred and at most 580 wide.
-    const int lado = std::max(16, (scroll_->viewport()->width() - 580) / 2);
-    centro_->setContentsMargins(lado, 16, lado, 24);
 }

@@ -8,9 +8,8 @@
 #include <QCoro/QCoroTask>
 
 class NegocioProvider;
-class QBoxLayout;
+class FormularioScrollView;
 class QLabel;
-class QScrollArea;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -32,8 +31,6 @@ public:
     // The simulation text for a purchase of 200; "—" for amounts that are not finite.
     static QString textoSimulacion(double pct, double valPunto);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void render();
@@ -54,6 +51,5 @@ private:
     QLabel* simulacion_;
     QLabel* vigencia_;
     QPushButton* guardarBtn_;
-    QScrollArea* scroll_ = nullptr;
-    QBoxLayout* centro_ = nullptr;
+    FormularioScrollView* scroll_ = nullptr;
 };

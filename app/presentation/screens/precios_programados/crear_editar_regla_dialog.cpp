@@ -4,9 +4,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -18,7 +16,9 @@
 #include "presentation/screens/precios_programados/dias_horarios_card.h"
 #include "presentation/screens/precios_programados/modificador_precio_card.h"
 #include "presentation/screens/precios_programados/regla_editor_estilo.h"
+#include "presentation/widgets/boton_con_progreso.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/formulario_scroll_view.h"
 
 using namespace Qt::StringLiterals;
 
@@ -86,16 +86,12 @@ CrearEditarReglaDialog::CrearEditarReglaDialog(PreciosProgramadosProvider& preci
     raiz->addWidget(cab);
 
     // Form.
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FormularioScrollView(0, QMargins(16, 16, 16, 16), 14, this);
     scroll->setObjectName(u"formulario"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* cuerpo = new QWidget(scroll);
-    cuerpo->setObjectName(u"cuerpo"_s);
-    cuerpo->setStyleSheet(u"#cuerpo{background:%1;}"_s.arg(AppTheme::css(tema.background)));
-    auto* col = new QVBoxLayout(cuerpo);
-    col->setContentsMargins(16, 16, 16, 16);
-    col->setSpacing(14);
+    scroll->lienzo()->setObjectName(u"cuerpo"_s);
+    scroll->lienzo()->setStyleSheet(u"#cuerpo{background:%1;}"_s.arg(AppTheme::css(tema.background)));
+    QWidget* cuerpo = scroll->cuerpo();
+    QVBoxLayout* col = scroll->columna();
     col->addWidget(regla_editor_estilo::etiqueta(u"Nombre de la regla o tarifa"_s, cuerpo));
     nombre_ = new QLineEdit(editando ? regla_->nombre : QString(), cuerpo);
     nombre_->setObjectName(u"nombre"_s);
@@ -147,11 +143,8 @@ CrearEditarReglaDialog::CrearEditarReglaDialog(PreciosProgramadosProvider& preci
         refrescar();
     });
 
-    auto* tarjetaArbol = new QFrame(cuerpo);
-    tarjetaArbol->setObjectName(u"tarjetaObjetivos"_s);
-    regla_editor_estilo::tarjeta(tarjetaArbol);
-    auto* colArbol = new QVBoxLayout(tarjetaArbol);
-    colArbol->setContentsMargins(16, 14, 16, 16);
+    QFrame* tarjetaArbol = regla_editor_estilo::tarjetaConColumna(u"tarjetaObjetivos"_s, cuerpo);
+    auto* colArbol = static_cast<QVBoxLayout*>(tarjetaArbol->layout());
     colArbol->setSpacing(10);
     colArbol->addLayout(regla_editor_estilo::encabezado(u"▦"_s, u"Productos y Categorías"_s,
                                                         u"Marca las categorías o productos que tendrán este precio"_s,
@@ -170,7 +163,7 @@ CrearEditarReglaDialog::CrearEditarReglaDialog(PreciosProgramadosProvider& preci
     });
     connect(&catalogo_, &CatalogoProvider::changed, this, &CrearEditarReglaDialog::refrescarArbol);
     col->addStretch(1);
-    scroll->setWidget(cuerpo);
+    scroll->terminar();
     raiz->addWidget(scroll, 1);
 
     // Footer.
@@ -186,20 +179,11 @@ CrearEditarReglaDialog::CrearEditarReglaDialog(PreciosProgramadosProvider& preci
     cancelar_->setObjectName(u"cancelar"_s);
     cancelar_->setProperty("variant", u"secondary"_s);
     connect(cancelar_, &QPushButton::clicked, this, &QDialog::reject);
-    guardarBtn_ = new QPushButton(editando ? u"Guardar Cambios"_s : u"Crear Precio Programado"_s, pie);
+    guardarBtn_ = new BotonConProgreso(editando ? u"Guardar Cambios"_s : u"Crear Precio Programado"_s, pie,
+                                       QMargins(0, 0, 0, 0));
     guardarBtn_->setObjectName(u"guardar"_s);
-    auto* filaProgreso = new QHBoxLayout(guardarBtn_);
-    filaProgreso->setContentsMargins(0, 0, 0, 0);
-    auto* barra = new QProgressBar(guardarBtn_);
-    barra->setRange(0, 0);
-    barra->setTextVisible(false);
-    barra->setFixedWidth(60);
-    barra->setStyleSheet(u"QProgressBar{background:rgba(255,255,255,0.3);}QProgressBar::chunk{background:white;}"_s);
-    filaProgreso->addWidget(barra, 0, Qt::AlignCenter);
-    progreso_ = barra;
-    progreso_->hide();
     connect(guardarBtn_, &QPushButton::clicked, this, [this] { guardar(); });
-    for (QPushButton* b : {cancelar_, guardarBtn_}) {
+    for (QPushButton* b : {cancelar_, static_cast<QPushButton*>(guardarBtn_)}) {
         b->setMinimumWidth(80);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         b->setStyleSheet(u"QPushButton{padding:14px 4px;font-size:14px;}"_s);
@@ -214,10 +198,7 @@ void CrearEditarReglaDialog::refrescar() {
     modificador_->setValores(tipoAjuste_, unidadCalculo_);
     dias_->setValores(diasSemana_, horaInicio_, horaFin_, momento_, aplicaPos_, aplicaB2c_);
     cancelar_->setEnabled(!guardando_);
-    guardarBtn_->setEnabled(!guardando_);
-    const bool editando = regla_.has_value();
-    guardarBtn_->setText(guardando_ ? QString() : (editando ? u"Guardar Cambios"_s : u"Crear Precio Programado"_s));
-    progreso_->setVisible(guardando_);
+    guardarBtn_->setOcupado(guardando_, regla_ ? u"Guardar Cambios"_s : u"Crear Precio Programado"_s);
 }
 
 void CrearEditarReglaDialog::refrescarArbol() {

@@ -16,6 +16,7 @@ class CatalogoProvider;
 class DiasHorariosCard;
 class ModificadorPrecioCard;
 class PreciosProgramadosProvider;
+class BotonConProgreso;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -69,6 +70,5 @@ private:
     DiasHorariosCard* dias_;
     ArbolSeleccionProductos* arbol_;
     QPushButton* cancelar_;
-    QPushButton* guardarBtn_;
-    QWidget* progreso_;
+    BotonConProgreso* guardarBtn_;
 };

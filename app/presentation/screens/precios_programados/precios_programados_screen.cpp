@@ -3,15 +3,11 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
-#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
@@ -25,12 +21,12 @@
 #include "presentation/screens/precios_programados/crear_editar_regla_dialog.h"
 #include "presentation/screens/precios_programados/regla_precio_card.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
+#include "presentation/widgets/lista_tarjetas_view.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kAnchoMaximoTarjeta = 480;
 constexpr int kAltoTarjeta = 180;
 
 QToolButton* botonCuadrado(const QString& texto, const QString& tooltip, QWidget* parent) {
@@ -95,26 +91,16 @@ PreciosProgramadosScreen::PreciosProgramadosScreen(PreciosProgramadosProvider& p
     cab->addWidget(nuevo);
     raiz->addLayout(cab);
 
-    cuerpo_ = new QStackedWidget(this);
-    auto* cargando = new QWidget(cuerpo_);
-    auto* colCargando = new QVBoxLayout(cargando);
-    auto* barra = new QProgressBar(cargando);
-    barra->setObjectName(u"cargando"_s);
-    barra->setRange(0, 0);
-    barra->setFixedWidth(160);
-    colCargando->addStretch(1);
-    colCargando->addWidget(barra, 0, Qt::AlignCenter);
-    colCargando->addStretch(1);
-    cuerpo_->addWidget(cargando);
-    cuerpo_->addWidget(estadoVacio());
-    scroll_ = new QScrollArea(cuerpo_);
-    scroll_->setObjectName(u"listaReglas"_s);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rejilla_ = new QWidget(scroll_);
-    rejilla_->setObjectName(u"rejilla"_s);
-    scroll_->setWidget(rejilla_);
-    cuerpo_->addWidget(scroll_);
+    ListaTarjetasView::EstadoVacio vacio;
+    vacio.icono = u"⏱"_s;
+    vacio.color = AppTheme::kPrimaryBlue;
+    vacio.estiloIcono = u"font-size:42px;"_s;
+    vacio.titulo = u"Sin precios programados"_s;
+    vacio.texto = u"Crea tarifas automáticas por horario como Tarifa Nocturna, Happy Hour o aumentos en fines de semana."_s;
+    vacio.boton = u"+  Crear Primera Regla"_s;
+    vacio.nombreBoton = u"crearPrimera"_s;
+    cuerpo_ = new ListaTarjetasView(vacio, u"listaReglas"_s, this);
+    connect(cuerpo_, &ListaTarjetasView::botonVacioPulsado, this, [this] { abrirCrearEditarDialog(); });
     raiz->addWidget(cuerpo_, 1);
 
     flotante_ = new QPushButton(u"+  Nuevo Precio Programado"_s, this);
@@ -150,38 +136,6 @@ PreciosProgramadosScreen* PreciosProgramadosScreen::crear(AppContainer& containe
     return screen;
 }
 
-QWidget* PreciosProgramadosScreen::estadoVacio() {
-    const AppTheme& t = AppTheme::current();
-    auto* w = new QWidget(cuerpo_);
-    w->setObjectName(u"vacio"_s);
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(32, 24, 32, 24);
-    col->setSpacing(12);
-    col->addStretch(1);
-    auto* icono = new QLabel(u"⏱"_s, w);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setFixedSize(96, 96);
-    icono->setStyleSheet(u"QLabel{color:%1;background:%2;border-radius:48px;font-size:42px;}"_s.arg(
-        AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue)), AppTheme::css(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.10))));
-    col->addWidget(icono, 0, Qt::AlignHCenter);
-    auto* titulo = new QLabel(u"Sin precios programados"_s, w);
-    titulo->setProperty("role", u"title"_s);
-    titulo->setAlignment(Qt::AlignCenter);
-    col->addWidget(titulo);
-    auto* texto = new QLabel(
-        u"Crea tarifas automáticas por horario como Tarifa Nocturna, Happy Hour o aumentos en fines de semana."_s, w);
-    texto->setAlignment(Qt::AlignCenter);
-    texto->setWordWrap(true);
-    texto->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(t.mutedText)));
-    col->addWidget(texto);
-    auto* crear = new QPushButton(u"+  Crear Primera Regla"_s, w);
-    crear->setObjectName(u"crearPrimera"_s);
-    connect(crear, &QPushButton::clicked, this, [this] { abrirCrearEditarDialog(); });
-    col->addWidget(crear, 0, Qt::AlignHCenter);
-    col->addStretch(2);
-    return w;
-}
-
 void PreciosProgramadosScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (abierta_) return;
@@ -196,11 +150,8 @@ void PreciosProgramadosScreen::showEvent(QShowEvent* event) {
 
 void PreciosProgramadosScreen::render() {
     const QList<ReglaPrecioProgramado> reglas = precios_.reglas();
-    if (reglas.isEmpty()) {
-        cuerpo_->setCurrentIndex(precios_.isLoading() ? 0 : 1);
-    } else {
-        cuerpo_->setCurrentIndex(2);
-    }
+    using Vista = ListaTarjetasView::Vista;
+    cuerpo_->mostrar(!reglas.isEmpty() ? Vista::lista : precios_.isLoading() ? Vista::cargando : Vista::vacio);
     // A card may be the sender of the change (its switch): deleted later.
     for (ReglaPrecioCard* c : tarjetas_) {
         c->hide();
@@ -212,7 +163,7 @@ void PreciosProgramadosScreen::render() {
         const QString nombre = r.nombre;
         auto* card = new ReglaPrecioCard(
             r, [this, r] { abrirCrearEditarDialog(r); }, [this, id, nombre] { confirmarEliminar(id, nombre); },
-            [this, id](bool valor) { precios_.toggleActivo(id, valor); }, rejilla_);
+            [this, id](bool valor) { precios_.toggleActivo(id, valor); }, cuerpo_->rejilla());
         card->show();
         tarjetas_ << card;
     }
@@ -229,31 +180,11 @@ void PreciosProgramadosScreen::acomodar() {
         flotante_->move(width() - flotante_->width() - 16, height() - flotante_->height() - 16);
         flotante_->raise();
     }
-    const int w = scroll_->viewport()->width();
-    int alto = 0;
-    if (ancho) {
-        const int margen = 18, espacio = 16;
-        const int disponible = std::max(1, w - 2 * margen);
-        const int columnas = std::max(1, int(std::ceil(double(disponible) / (kAnchoMaximoTarjeta + espacio))));
-        const int anchoTarjeta = (disponible - espacio * (columnas - 1)) / columnas;
-        for (int i = 0; i < tarjetas_.size(); ++i) {
-            const int fila = i / columnas, columna = i % columnas;
-            tarjetas_[i]->setGeometry(margen + columna * (anchoTarjeta + espacio), margen + fila * (kAltoTarjeta + espacio),
-                                      anchoTarjeta, kAltoTarjeta);
-        }
-        const int filas = (int(tarjetas_.size()) + columnas - 1) / columnas;
-        alto = 2 * margen + filas * kAltoTarjeta + std::max(0, filas - 1) * espacio;
-    } else {
-        const int margen = 16, espacio = 12;
-        int y = margen;
-        for (ReglaPrecioCard* c : tarjetas_) {
-            const int h = std::max(c->sizeHint().height(), c->heightForWidth(w - 2 * margen));
-            c->setGeometry(margen, y, w - 2 * margen, h);
-            y += h + espacio;
-        }
-        alto = y + 72;  // room under the floating button
-    }
-    rejilla_->setMinimumHeight(alto);
+    ListaTarjetasView::Medidas medidas;
+    medidas.altoTarjeta = kAltoTarjeta;
+    medidas.margenAncho = 18;
+    medidas.altoPorAncho = true;
+    cuerpo_->acomodar({tarjetas_.begin(), tarjetas_.end()}, ancho, medidas);
 }
 
 void PreciosProgramadosScreen::resizeEvent(QResizeEvent* event) {

@@ -14,12 +14,9 @@
 
 class AppContainer;
 class CatalogoProvider;
+class ListaTarjetasView;
 class PreciosProgramadosProvider;
-class QLabel;
-class QProgressBar;
 class QPushButton;
-class QScrollArea;
-class QStackedWidget;
 class QToolButton;
 class ReglaPrecioCard;
 
@@ -48,7 +45,6 @@ protected:
 private:
     void render();
     void acomodar();
-    QWidget* estadoVacio();
 
     PreciosProgramadosProvider& precios_;
     CatalogoProvider& catalogo_;
@@ -56,9 +52,7 @@ private:
     bool abierta_ = false;
 
     QToolButton* primerBoton_;
-    QStackedWidget* cuerpo_;
-    QScrollArea* scroll_;
-    QWidget* rejilla_;
+    ListaTarjetasView* cuerpo_;
     QPushButton* flotante_;
     QList<ReglaPrecioCard*> tarjetas_;
 };

@@ -21,6 +21,16 @@ void tarjeta(QFrame* frame) {
                              .arg(AppTheme::kRadius));
 }
 
+QFrame* tarjetaConColumna(const QString& nombre, QWidget* parent) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(nombre);
+    tarjeta(f);
+    auto* col = new QVBoxLayout(f);
+    col->setContentsMargins(16, 14, 16, 16);
+    col->setSpacing(8);
+    return f;
+}
+
 QHBoxLayout* encabezado(const QString& icono, const QString& titulo, const QString& linea, QWidget* parent) {
     const AppTheme& t = AppTheme::current();
     auto* fila = new QHBoxLayout;

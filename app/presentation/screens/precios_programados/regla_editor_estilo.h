@@ -14,6 +14,8 @@ namespace regla_editor_estilo {
 
 // A white card with the theme's border.
 void tarjeta(QFrame* frame);
+// Such a card named nombre, with a column laid in it.
+QFrame* tarjetaConColumna(const QString& nombre, QWidget* parent);
 // Icon box, bold heading and a grey line under it.
 QHBoxLayout* encabezado(const QString& icono, const QString& titulo, const QString& linea, QWidget* parent);
 // A small bold caption over a field.
