@@ -152,19 +152,21 @@ begin
    order by c.local_inicio;
 end $$;
 
--- Closed UTC months of every business the caller may read: gross income, number
--- of paid sales and the five best sellers by units (then name), products merged by
--- name, as the client merges the recent months. One pass over the lines ranks
--- every month's products at once.
-drop view if exists public.estadisticas_historicas_mensuales;
-create view public.estadisticas_historicas_mensuales with (security_invoker = true) as
+-- Closed UTC months of one business: gross income, number of paid sales and the
+-- five best sellers by units (then name), products merged by name, as the client
+-- merges the recent months. One pass over the lines ranks every month's products.
+-- It reads as its owner: the row policies of the lines would cost a check per line.
+create or replace function interno.meses_cerrados(p_id_negocio uuid)
+returns table (id_negocio uuid, anio integer, mes integer, ingreso_bruto numeric, total_ventas integer,
+               top_productos_vendidos jsonb)
+language sql stable security definer set search_path = pg_catalog, public as $$
 with meses as (
   select v.id_negocio,
          date_trunc('month', v.creado_en at time zone 'UTC') as inicio,
          sum(coalesce(v.total, 0)) as ingreso_bruto,
          count(*)::int as total_ventas
     from ventas v
-   where v.estado_venta = 'Pagada'
+   where v.id_negocio = p_id_negocio and v.estado_venta = 'Pagada'
      and v.creado_en < (date_trunc('month', now() at time zone 'UTC') at time zone 'UTC')
    group by 1, 2),
 productos_mes as (
@@ -176,7 +178,7 @@ productos_mes as (
     from ventas v
     join detalles_venta d on d.id_venta = v.id_venta
     left join productos p on p.id = d.id_producto
-   where v.estado_venta = 'Pagada'
+   where v.id_negocio = p_id_negocio and v.estado_venta = 'Pagada'
      and v.creado_en < (date_trunc('month', now() at time zone 'UTC') at time zone 'UTC')
    group by 1, 2, 3),
 puestos as (
@@ -197,5 +199,13 @@ select m.id_negocio,
        coalesce(t.top_productos_vendidos, '[]'::jsonb) as top_productos_vendidos
   from meses m
   left join top t on t.id_negocio = m.id_negocio and t.inicio = m.inicio;
+$$;
+revoke all on function interno.meses_cerrados(uuid) from public;
+grant execute on function interno.meses_cerrados(uuid) to authenticated, service_role;
+
+-- The caller's own business only (the token's), as every business table reads.
+drop view if exists public.estadisticas_historicas_mensuales;
+create view public.estadisticas_historicas_mensuales with (security_invoker = true) as
+select * from interno.meses_cerrados(auth.id_negocio());
 
 grant select on public.estadisticas_historicas_mensuales to authenticated;
