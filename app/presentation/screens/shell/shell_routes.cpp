@@ -32,6 +32,7 @@
 #include "presentation/screens/kds/kds_screen.h"
 #include "presentation/screens/pedidos/pedidos_screen.h"
 #include "presentation/providers/reportes/dashboard_provider.h"
+#include "presentation/screens/reportes/reporte_productos_sheet.h"
 #include "presentation/screens/reportes/reportes_screen.h"
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
@@ -61,7 +62,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
-        {QStringLiteral("ReporteProductosSheet"), QStringLiteral("Reporte de Ventas y Liquidación a Socios")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
         {QStringLiteral("EmpleadosScreen"), QStringLiteral("Empleados")},
@@ -105,8 +105,9 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("ReportesScreen") && containerRef())
         return new ReportesScreen(
             containerRef()->get<DashboardProvider>(),
-            [](QWidget*) {
-                if (Navigator* nav = Navigator::navigatorKey()) nav->push(create(QStringLiteral("ReporteProductosSheet")));
+            [](QWidget* desde) {
+                if (containerRef())
+                    ReporteProductosSheet::show(desde, ReporteProductosSheet::serviciosDe(*containerRef()));
             },
             parent);
     if (route == QStringLiteral("CuentasPorCobrarScreen") && containerRef())
