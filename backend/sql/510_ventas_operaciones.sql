@@ -59,67 +59,6 @@ drop trigger if exists movimientos_caja_venta on public.movimientos_caja;
 create trigger movimientos_caja_venta before insert or update of concepto on public.movimientos_caja
   for each row execute function interno.movimientos_caja_venta();
 
--- Accepting an incoming order: it goes to the kitchen; a scheduled order's deposit,
--- or an order paid by transfer, is booked on the open session p_id_corte (the courier's
--- fee of a transfer-paid delivery leaves the register once).
-create or replace function public.fn_aceptar_pedido(
-  p_id_venta uuid,
-  p_es_anticipo boolean default false,
-  p_es_transferencia boolean default false,
-  p_id_corte text default null,
-  p_monto_anticipo numeric default null)
-returns void
-language plpgsql security definer set search_path = pg_catalog, public as $$
-declare
-  v public.ventas;
-  v_corte uuid := interno.uuid_o_nulo(p_id_corte);
-  v_anticipo boolean;
-  v_concepto text;
-begin
-  perform interno.exigir_no_negativo(p_monto_anticipo, 'p_monto_anticipo');
-  v := interno.venta_bloqueada(p_id_venta);
-  if v.estado_venta = 'cancelada' then
-    raise exception 'Venta % está cancelada', p_id_venta using errcode = 'P0001';
-  end if;
-  v_anticipo := coalesce(p_es_anticipo, false) and coalesce(p_monto_anticipo, 0) > 0;
-  if v_corte is not null and (v_anticipo or coalesce(p_es_transferencia, false)) then
-    perform 1 from cortes_caja where id_corte = v_corte for share;
-    perform interno.validar_corte(v_corte, v.id_negocio);
-  end if;
-  if v_anticipo then
-    if p_monto_anticipo > v.total + 0.005 then
-      raise exception 'El campo p_monto_anticipo no puede ser mayor que el total.' using errcode = '22023';
-    end if;
-    update ventas set estado_pedido = 'en preparación', estado_venta = 'pendiente_pago',
-                      monto_pagado = round(p_monto_anticipo, 2), monto_recibido = round(p_monto_anticipo, 2),
-                      metodo_pago = 'transferencia', id_corte = coalesce(v_corte, id_corte)
-     where id_venta = p_id_venta;
-  elsif coalesce(p_es_transferencia, false) and v.estado_venta <> 'Pagada' then
-    update ventas set estado_pedido = 'en preparación', estado_venta = 'Pagada', id_corte = coalesce(v_corte, id_corte),
-                      monto_recibido = total, monto_pagado = total, cambio = 0
-     where id_venta = p_id_venta;
-  else
-    update ventas set estado_pedido = 'en preparación' where id_venta = p_id_venta;
-  end if;
-  update citas_agenda set estado_cita = 'confirmada' where id_venta = p_id_venta and id_negocio = v.id_negocio;
-  if v_corte is null then return; end if;
-  if v_anticipo and not exists (select 1 from movimientos_caja where id_venta = p_id_venta and tipo = 'entrada'
-                                  and concepto like 'Anticipo cita #%') then
-    insert into movimientos_caja (id_corte, id_negocio, id_usuario, monto, tipo, concepto, metodo_pago, id_venta)
-    values (v_corte, v.id_negocio, coalesce(v.id_usuario, 'sistema'), round(p_monto_anticipo, 2), 'entrada',
-            'Anticipo cita #' || coalesce(v.folio::text, ''), 'transferencia', p_id_venta);
-  end if;
-  if coalesce(p_es_transferencia, false) and not v_anticipo and v.costo_envio > 0 then
-    v_concepto := 'Pago envío repartidor pedido #' || coalesce(v.folio::text, '');
-    if not exists (select 1 from movimientos_caja where id_corte = v_corte and concepto = v_concepto) then
-      insert into movimientos_caja (id_corte, id_negocio, id_usuario, monto, tipo, concepto, metodo_pago,
-                                    subtipo_salida, subtipo_corte, id_venta)
-      values (v_corte, v.id_negocio, coalesce(v.id_usuario, 'sistema'), v.costo_envio, 'salida', v_concepto,
-              'efectivo', 'envio_repartidor', 'envio_repartidor', p_id_venta);
-    end if;
-  end if;
-end $$;
-
 -- A scheduled sale whose appointment found no room: cancelled at once, before any
 -- payment, by the device that created it.
 create or replace function public.fn_cancelar_pedido_sin_cupo(p_id_venta uuid)
@@ -157,9 +96,7 @@ begin
   update ventas set metodo_pago = p_metodo_pago where id_venta = p_id_venta;
 end $$;
 
-revoke all on function public.fn_aceptar_pedido(uuid, boolean, boolean, text, numeric) from public, anon;
 revoke all on function public.fn_cancelar_pedido_sin_cupo(uuid) from public, anon;
 revoke all on function public.fn_cambiar_metodo_pago_venta(uuid, text) from public, anon;
-grant execute on function public.fn_aceptar_pedido(uuid, boolean, boolean, text, numeric) to authenticated, service_role;
 grant execute on function public.fn_cancelar_pedido_sin_cupo(uuid) to authenticated, service_role;
 grant execute on function public.fn_cambiar_metodo_pago_venta(uuid, text) to authenticated, service_role;

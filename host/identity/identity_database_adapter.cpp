@@ -34,6 +34,22 @@ QCoro::Task<QVariant> pushValue(identitykit::Database* db, QString path, QVarian
     co_return co_await db->push(path, JsonVariant::toJson(value));
 }
 
+QVariantMap tagged(const identitykit::TaggedValue& v) {
+    return {{QStringLiteral("value"), JsonVariant::toVariant(v.value)}, {QStringLiteral("etag"), v.etag}};
+}
+
+QCoro::Task<QVariant> getWithETag(identitykit::Database* db, QString path) {
+    co_return tagged(co_await db->getWithETag(path));
+}
+
+// {committed: true} or {committed: false, value, etag} with the node as it is now.
+QCoro::Task<QVariant> setIfMatch(identitykit::Database* db, QString path, QVariant value, QString etag) {
+    const auto written = co_await db->setIfMatch(path, JsonVariant::toJson(value), etag);
+    QVariantMap answer = written.committed ? QVariantMap() : tagged(written.current);
+    answer.insert(QStringLiteral("committed"), written.committed);
+    co_return answer;
+}
+
 QCoro::Task<QVariant> removeValue(identitykit::Database* db, QString path) {
     co_await db->remove(path);
     co_return QVariant();
@@ -61,6 +77,12 @@ IdentityDatabaseAdapter::IdentityDatabaseAdapter(PluginRegistrar* registrar)
                 IdentityHost::respond(pushValue(db, path, args.value(QStringLiteral("value"))), result);
             } else if (m == QLatin1String("pushKey")) {
                 result.success(db->newPushKey());
+            } else if (m == QLatin1String("getWithETag")) {
+                IdentityHost::respond(getWithETag(db, path), result);
+            } else if (m == QLatin1String("setIfMatch")) {
+                IdentityHost::respond(setIfMatch(db, path, args.value(QStringLiteral("value")),
+                                                 args.value(QStringLiteral("etag")).toString()),
+                                      result);
             } else if (m == QLatin1String("remove")) {
                 IdentityHost::respond(removeValue(db, path), result);
             } else if (m == QLatin1String("observe")) {

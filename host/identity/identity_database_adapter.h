@@ -1,5 +1,6 @@
 #pragma once
-// Serves "cobalu/identity/database": get, set, update, push, remove, and
+// Serves "cobalu/identity/database": get, set, update, push, remove, the
+// conditional pair getWithETag/setIfMatch, and
 // value listeners, each on its own event channel named by "observe".
 
 #include <QHash>

@@ -18,9 +18,15 @@
 #include "data/datasources/local/catalogo_local_data_source.h"
 #include "data/datasources/remote/horarios_remote_data_source.h"
 #include "data/datasources/remote/registro_actividad_remote_data_source.h"
+#include "data/datasources/remote/operadores_flotilla_remote_data_source.h"
 #include "data/datasources/remote/repartidores_locales_remote_data_source.h"
+#include "data/repositories/operadores_flotilla_repository_impl.h"
 #include "data/repositories/repartidores_locales_repository_impl.h"
 #include "presentation/providers/repartidores/repartidores_locales_provider.h"
+#include "data/repositories/dashboard_repository_impl.h"
+#include "data/repositories/socios_repository_impl.h"
+#include "presentation/providers/reportes/dashboard_provider.h"
+#include "presentation/providers/reportes/socios_provider.h"
 #include "data/repositories/horarios_repository_impl.h"
 #include "data/repositories/modulos_repository_impl.h"
 #include "data/repositories/negocio_repository_impl.h"
@@ -49,6 +55,11 @@
 #include "data/datasources/kds_realtime_data_source.h"
 #include "data/datasources/ventas_remote_data_source.h"
 #include "data/repositories/ventas_repository_impl.h"
+#include "data/datasources/creditos_remote_data_source.h"
+#include "data/repositories/creditos_repository_impl.h"
+#include "presentation/providers/creditos/creditos_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "data/datasources/erp_remote_data_source.h"
 #include "data/services/sync_manager.h"
 #include "data/models/local/venta_cache.h"
 #include "data/repositories/cortes_caja_repository_impl.h"
@@ -87,6 +98,7 @@
 #include "data/repositories/supabase_reservaciones_repository.h"
 #include "data/repositories/supabase_secciones_repository.h"
 #include "presentation/providers/mesas/mesas_provider.h"
+#include "presentation/providers/notificaciones/notifications_provider.h"
 #include "presentation/providers/reservaciones/reservaciones_provider.h"
 
 namespace {
@@ -261,6 +273,8 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         return make_unique<ErpLocalDataSource>(c.get<IsarService>().db());
     });
     // #29 ErpRemoteDataSource (client)
+    c.single<ErpRemoteDataSource>(QStringLiteral("ErpRemoteDataSource"),
+                                  [s](AppContainer&) { return make_unique<ErpRemoteDataSource>(clientOf(s)); });
     // #30 ErpRepository = ErpRepositoryImpl (#28, #29)
     // #31 CortesCajaRepository = CortesCajaRepositoryImpl (client, prefs)
     // A close waits while sales charged into its session are still queued on the device;
@@ -321,7 +335,13 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     });
     // #35 ProveedoresRepository = ProveedoresRepositoryImpl (client)
     // #36 CreditosRemoteDataSource (client)
+    c.single<CreditosRemoteDataSource>(QStringLiteral("CreditosRemoteDataSource"),
+                                       [s](AppContainer&) { return make_unique<CreditosRemoteDataSource>(clientOf(s)); });
     // #37 CreditosRepository = CreditosRepositoryImpl (#36)
+    c.single<CreditosRepository>(QStringLiteral("CreditosRepository"), [](AppContainer& c) {
+        return std::unique_ptr<CreditosRepository>(
+            make_unique<CreditosRepositoryImpl>(c.get<CreditosRemoteDataSource>()));
+    });
     // #38 NominasRemoteDataSource (client)
     // #39 NominasRepository = NominasRepositoryImpl (#38)
     // #40 PagosHabitualesRemoteDataSource (client)
@@ -418,7 +438,7 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                                        .maybeSingle();
                 co_return co_await query;
             };
-            // n.creditos: set once CreditosRepository (#37) is registered.
+            n.creditos = &cp->get<CreditosRepository>();
             printers->setNeighbours(std::move(n));
             return printers;
         },
@@ -606,6 +626,16 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     });
     // #78 ProveedoresProvider (#35; input #56) — scoped
     // #79 CreditosProvider (#37; input #56) — scoped
+    // Ready: deferred cargarCartera(id) for another business; cleared on sign-out.
+    c.scoped<CreditosProvider, ProfileProvider>(
+        QStringLiteral("CreditosProvider"),
+        [](AppContainer& c) { return make_unique<CreditosProvider>(c.get<CreditosRepository>()); },
+        [](CreditosProvider& creditos, AppContainer& c) {
+            porNegocioActivo(
+                creditos, c, [](const CreditosProvider& p, const QString& id) { return p.idNegocio() != id; },
+                [](CreditosProvider& p, const QString& id) { p.cargarCartera(id); },
+                [](CreditosProvider& p) { p.limpiar(); });
+        });
     // #80 NominasProvider (#39, client; input #56) — scoped
     // #81 PagosHabitualesProvider (#41; input #56) — scoped
     // #82 ErpRecordatoriosProvider (#43; input #56) — scoped
@@ -632,6 +662,14 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 [](PedidosProvider& p, const QString& id) { p.start(id); },
                 [](PedidosProvider& p) { p.stop(); });
         });
+    // #86b OperadoresFlotillaRepository (client): the orders centre's fleet scope
+    c.single<OperadoresFlotillaRemoteDataSource>(QStringLiteral("OperadoresFlotillaRemoteDataSource"), [s](AppContainer&) {
+        return make_unique<OperadoresFlotillaRemoteDataSource>(clientOf(s));
+    });
+    c.single<OperadoresFlotillaRepository>(QStringLiteral("OperadoresFlotillaRepository"), [](AppContainer& c) {
+        return std::unique_ptr<OperadoresFlotillaRepository>(
+            make_unique<OperadoresFlotillaRepositoryImpl>(c.get<OperadoresFlotillaRemoteDataSource>()));
+    });
     // #87 RepartidoresLocalesProvider (#14; input #56) — scoped
     // Ready: deferred cargarRepartidores(id) for another business or after a failed
     // load; cleared on sign-out.
@@ -648,8 +686,21 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 [](RepartidoresLocalesProvider& p) { p.limpiar(); });
         });
     // #88 DashboardRepository = DashboardRepositoryImpl (client)
+    c.single<DashboardRepository>(QStringLiteral("DashboardRepository"),
+                                  [s](AppContainer&) { return make_unique<DashboardRepositoryImpl>(clientOf(s)); });
     // #89 SociosRepository = SociosRepositoryImpl (client)
+    c.single<SociosRepository>(QStringLiteral("SociosRepository"),
+                               [s](AppContainer&) { return make_unique<SociosRepositoryImpl>(clientOf(s)); });
     // #90 SociosProvider (#89; input #56) — scoped
+    // Ready: deferred cargarSocios(id) on every change while loaded; cleared on sign-out.
+    c.scoped<SociosProvider, ProfileProvider>(
+        QStringLiteral("SociosProvider"),
+        [](AppContainer& c) { return make_unique<SociosProvider>(c.get<SociosRepository>()); },
+        [](SociosProvider& socios, AppContainer& c) {
+            porNegocioActivo(
+                socios, c, siempre, [](SociosProvider& p, const QString& id) { p.cargarSocios(id); },
+                [](SociosProvider& p) { p.limpiar(); });
+        });
     // #91 RegistroActividadProvider (#16; input #56) — scoped
     // Ready: deferred cargarRegistros(id) while it shows no log of that business
     // (initial, or another business after a branch switch); cleared on sign-out.
@@ -683,7 +734,16 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 if (guard) guard->cargarEmpleados(id);
             });
         });
-    // #93 ErpProvider (#30; input #56) — scoped
+    // #93 ErpProvider (#29 until the ledger's repository lands; input #56) — scoped
+    // Ready: deferred cargarDatos(id) for another business; cleared on sign-out.
+    c.scoped<ErpProvider, ProfileProvider>(
+        QStringLiteral("ErpProvider"),
+        [](AppContainer& c) { return make_unique<ErpProvider>(c.get<ErpRemoteDataSource>()); },
+        [](ErpProvider& erp, AppContainer& c) {
+            porNegocioActivo(
+                erp, c, [](const ErpProvider& p, const QString& id) { return p.idNegocio() != id; },
+                [](ErpProvider& p, const QString& id) { p.cargarDatos(id); }, [](ErpProvider& p) { p.limpiar(); });
+        });
     // #94 ActiveEmpleadoProvider (#53, prefs; input #56) — scoped
     c.scoped<ActiveEmpleadoProvider, ProfileProvider>(
         QStringLiteral("ActiveEmpleadoProvider"),
@@ -726,6 +786,33 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             if (perfilLimpio(profile)) activo.logoutEmpleado();
         });
     // #95 NotificationsProvider (#34, #71, #74, #16, #31; inputs #56, #94) — scoped
+    // Profile loaded with an active business and an acting employee: deferred
+    // start(business, role, employee id); not found, cleared or no acting employee:
+    // deferred stop(); still loading: nothing.
+    c.scoped<NotificationsProvider, ProfileProvider, ActiveEmpleadoProvider>(
+        QStringLiteral("NotificationsProvider"),
+        [](AppContainer& c) {
+            return make_unique<NotificationsProvider>(c.get<VentasRepository>(), c.get<AceptarPedidoUseCase>(),
+                                                      c.get<CancelarPedidoUseCase>(),
+                                                      c.get<RegistroActividadRepository>(),
+                                                      c.get<CortesCajaRepository>());
+        },
+        [](NotificationsProvider& inbox, AppContainer& c) {
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            const std::optional<Empleado>& empleado = c.get<ActiveEmpleadoProvider>().empleadoActivo();
+            const std::optional<QString> idNegocio = profile.idNegocioActivo();
+            QPointer<NotificationsProvider> guard(&inbox);
+            if (profile.status() == ProfileStatus::loaded && idNegocio && empleado) {
+                c.defer([guard, id = *idNegocio, rol = empleado->rol, idEmpleado = empleado->id] {
+                    if (guard) guard->start(id, rol, idEmpleado);
+                });
+                return;
+            }
+            if (profile.status() == ProfileStatus::notFound || perfilLimpio(profile) || !empleado)
+                c.defer([guard] {
+                    if (guard) guard->stop();
+                });
+        });
     // #96 PosNotificationCoordinator (#7, #6, #94, #56; disposed with dispose) — eager
     // #97 CortesCajaProvider (#49, #50, #31, prefs; inputs #56, #94) — scoped
     // Profile loaded with an active business: startEscuchaCortes(business, acting
@@ -748,6 +835,32 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 [](CortesCajaProvider& k) { k.clear(); });
         });
     // #98 DashboardProvider (#88; inputs #56, #97) — scoped
+    // Loaded profile: deferred start(fleet id or active business, fleet mode, the
+    // acting user's own open session); cleared profile: deferred stop().
+    c.scoped<DashboardProvider, ProfileProvider, CortesCajaProvider>(
+        QStringLiteral("DashboardProvider"),
+        [](AppContainer& c) { return make_unique<DashboardProvider>(c.get<DashboardRepository>()); },
+        [](DashboardProvider& tablero, AppContainer& c) {
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            QPointer<DashboardProvider> guard(&tablero);
+            if (profile.status() == ProfileStatus::loaded && profile.profile()) {
+                const UserRole rol = profile.profile()->rol;
+                const bool flotilla = rol == UserRole::fleetManager || rol == UserRole::fleetOperator;
+                const std::optional<QString> id = flotilla ? profile.state().idFlotilla : profile.idNegocioActivo();
+                if (!id || id->isEmpty()) return;
+                const std::optional<CorteCaja>& propio = c.get<CortesCajaProvider>().cortePropio();
+                std::optional<QString> corte;
+                if (!flotilla && propio) corte = propio->idCorte;
+                c.defer([guard, id = *id, flotilla, corte] {
+                    if (guard) guard->start(id, flotilla, corte);
+                });
+                return;
+            }
+            if (perfilLimpio(profile))
+                c.defer([guard] {
+                    if (guard) guard->stop();
+                });
+        });
     // #99 ReservacionesProvider (#55; input #56) — scoped
     // Ready: deferred start(id) for another business or none followed; stop() with the profile.
     c.scoped<ReservacionesProvider, ProfileProvider>(

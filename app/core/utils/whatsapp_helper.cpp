@@ -49,6 +49,12 @@ QString WhatsAppHelper::digitos(const QString& telefono) {
 
 QString WhatsAppHelper::conLada(const QString& d) { return d.size() == 10 ? u"52"_s + d : d; }
 
+QString WhatsAppHelper::mensajeMandado(const QString& pin) {
+    return u"¡Hola! Tu mandado ha sido registrado en Cobalu y el repartidor va por él. Tu código de entrega es: *"_s + pin +
+           u"*. Cuando el repartidor vaya en camino hacia tu domicilio, podrás rastrear el viaje en tiempo real desde tu "
+           u"app de Cobalu."_s;
+}
+
 QString WhatsAppHelper::componenteUri(const QString& texto) {
     return QString::fromLatin1(QUrl::toPercentEncoding(texto, QByteArrayLiteral("!*'()")));
 }

@@ -53,6 +53,10 @@ public:
     // country code 52 in front, any other length unchanged.
     static QString digitos(const QString& telefono);
     static QString conLada(const QString& digitos);
+    // The errand's rule: the country code 52 always in front, whatever the length.
+    static QString siempreConLada(const QString& digitos) { return QStringLiteral("52") + digitos; }
+    // The errand's confirmation with its delivery PIN.
+    static QString mensajeMandado(const QString& pin);
 
     // The send-message link: <base>/<digits>?text=<message as a URI component>.
     static QUrl enlaceChat(const QString& base, const QString& digitos, const QString& mensaje);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "core/platform/identity/database_reference.h"
+#include "core/platform/identity/database_transaction_result.h"
 #include "core/platform/identity/database_value_listener.h"
 #include "core/platform/identity/identity_exception.h"
 #include "core/platform/identity/realtime_database.h"
@@ -126,7 +128,54 @@ QCoro::Task<> KdsRealtimeDataSource::actualizarAgendadoPara(QDateTime fecha, QSt
     }
 }
 
+QCoro::Task<> KdsRealtimeDataSource::republicarTicket(QString idNegocio, QString idVenta, NodoEditado nodo) {
+    if (!db_) co_return;
+    const DatabaseReference ref = db_->ref(rutaTicket(idNegocio, idVenta));
+    const DatabaseReference::TransactionUpdate escribir = [nodo](const QVariant& actual) -> std::optional<QVariant> {
+        std::optional<QJsonObject> previo;
+        if (actual.typeId() == QMetaType::QVariantMap) previo = QJsonObject::fromVariantMap(actual.toMap());
+        return nodo(previo).toVariantMap();
+    };
+    co_await ref.runTransaction(escribir);
+}
+
+QCoro::Task<std::optional<QString>> KdsRealtimeDataSource::reclamarEntrega(QString idNegocio, QString idVenta,
+                                                                            QString dispositivo, QString nombre) {
+    if (!db_) co_return std::nullopt;
+    const qint64 ahora = Clock::nowMs();
+    const DatabaseReference ref = db_->ref(negocioRuta(idNegocio, u"kds_entregas/"_s + idVenta));
+    // Named, not a temporary of the awaited call: its captures must be destroyed once.
+    const DatabaseReference::TransactionUpdate reclamar = [dispositivo, nombre, ahora](const QVariant& actual)
+        -> std::optional<QVariant> {
+        const QVariantMap m = actual.toMap();
+        const QString otro = m.value(u"dispositivo"_s).toString();
+        if (!otro.isEmpty() && otro != dispositivo && ahora - m.value(u"en"_s).toLongLong() < kEntregaVigenteMs)
+            return std::nullopt;
+        return QVariantMap{{u"dispositivo"_s, dispositivo}, {u"nombre"_s, nombre}, {u"en"_s, ahora}};
+    };
+    const DatabaseTransactionResult r = co_await ref.runTransaction(reclamar);
+    if (r.committed) co_return std::nullopt;
+    co_return r.snapshot.toMap().value(u"nombre"_s).toString();
+}
+
+QCoro::Task<> KdsRealtimeDataSource::liberarEntrega(QString idNegocio, QString idVenta, QString dispositivo) {
+    if (!db_) co_return;
+    const DatabaseReference ref = db_->ref(negocioRuta(idNegocio, u"kds_entregas/"_s + idVenta));
+    const DatabaseReference::TransactionUpdate liberar = [dispositivo](const QVariant& actual) -> std::optional<QVariant> {
+        if (actual.toMap().value(u"dispositivo"_s).toString() != dispositivo) return std::nullopt;
+        return QVariant();
+    };
+    co_await ref.runTransaction(liberar);
+}
+
 Stream<QList<TicketKds>> KdsRealtimeDataSource::stream(QString idNegocio) {
+    if (!db_) return Stream<QList<TicketKds>>();
+    auto& compartido = tickets_[idNegocio];
+    if (!compartido) compartido = std::make_shared<SharedStream<QList<TicketKds>>>(escucharTickets(idNegocio));
+    return compartido->stream();
+}
+
+Stream<QList<TicketKds>> KdsRealtimeDataSource::escucharTickets(const QString& idNegocio) const {
     return escuchar<QList<TicketKds>>(db_, negocioRuta(idNegocio, u"kds"_s), [](const QVariant& v) {
         QList<TicketKds> out;
         const QVariantMap mapa = v.toMap();
@@ -148,20 +197,8 @@ Stream<QList<TicketKds>> KdsRealtimeDataSource::stream(QString idNegocio) {
 }
 
 Stream<QList<SolicitudCancelacion>> KdsRealtimeDataSource::streamSolicitudesCancelacion(QString idNegocio) {
-    return escuchar<QList<SolicitudCancelacion>>(
-        db_, negocioRuta(idNegocio, u"solicitudes_cancelacion"_s), [](const QVariant& v) {
-            QList<SolicitudCancelacion> out;
-            const QVariantMap mapa = v.toMap();
-            for (auto it = mapa.cbegin(); it != mapa.cend(); ++it) {
-                if (it.value().typeId() != QMetaType::QVariantMap) continue;
-                out.append(SolicitudCancelacionModel::fromJson(it.key(),
-                                                               QJsonObject::fromVariantMap(it.value().toMap())));
-            }
-            std::stable_sort(out.begin(), out.end(), [](const SolicitudCancelacion& a, const SolicitudCancelacion& b) {
-                return a.creadoEn > b.creadoEn;
-            });
-            return out;
-        });
+    return escuchar<QList<SolicitudCancelacion>>(db_, negocioRuta(idNegocio, u"solicitudes_cancelacion"_s),
+                                                 &SolicitudCancelacionModel::listFromNode);
 }
 
 QCoro::Task<> KdsRealtimeDataSource::actualizarEstadoSolicitudCancelacion(QDateTime fechaRespuesta,
@@ -177,6 +214,30 @@ QCoro::Task<> KdsRealtimeDataSource::actualizarEstadoSolicitudCancelacion(QDateT
                         {u"autorizadoEn"_s, qlonglong(fechaRespuesta.toMSecsSinceEpoch())}};
     if (motivoRechazo && !motivoRechazo->isEmpty()) cambios.insert(u"motivoRechazo"_s, *motivoRechazo);
     co_await db_->ref(negocioRuta(idNegocio, u"solicitudes_cancelacion/"_s + idSolicitud)).update(cambios);
+}
+
+QCoro::Task<bool> KdsRealtimeDataSource::reclamarDecisionSolicitud(QDateTime fechaRespuesta, QString nombreAdmin,
+                                                                   QString idAdmin, QString nuevoEstado,
+                                                                   QString idNegocio, QString idSolicitud,
+                                                                   std::optional<QString> motivoRechazo) {
+    if (!db_) co_return true;
+    const qlonglong momento = fechaRespuesta.toMSecsSinceEpoch();
+    const DatabaseReference nodoRef = db_->ref(negocioRuta(idNegocio, u"solicitudes_cancelacion/"_s + idSolicitud));
+    const DatabaseReference::TransactionUpdate reclamar = [=](const QVariant& actual) -> std::optional<QVariant> {
+        if (actual.typeId() != QMetaType::QVariantMap) return std::nullopt;
+        QVariantMap nodo = actual.toMap();
+        const QVariant estado = nodo.value(u"estado"_s);
+        if (estado.isValid() && !estado.isNull() && estado.toString() != u"pendiente"_s) return std::nullopt;
+        nodo.insert(u"estado"_s, nuevoEstado);
+        nodo.insert(u"autorizadoPor"_s, nombreAdmin);
+        nodo.insert(u"autorizadoPorId"_s, idAdmin);
+        nodo.insert(u"autorizadoMetodo"_s, u"remoto"_s);
+        nodo.insert(u"autorizadoEn"_s, momento);
+        if (motivoRechazo && !motivoRechazo->isEmpty()) nodo.insert(u"motivoRechazo"_s, *motivoRechazo);
+        return QVariant(nodo);
+    };
+    const DatabaseTransactionResult r = co_await nodoRef.runTransaction(reclamar);
+    co_return r.committed;
 }
 
 QCoro::Task<> KdsRealtimeDataSource::eliminarSolicitudCancelacion(QString idNegocio, QString idSolicitud) {

@@ -20,6 +20,7 @@
 #include "data/models/row_reader.h"
 #include "data/models/venta_model.h"
 #include "domain/errors/format_exception.h"
+#include "domain/errors/pedido_ya_atendido_exception.h"
 #include "domain/errors/state_exception.h"
 #include "domain/errors/venta_no_cancelable_exception.h"
 #include "domain/errors/venta_no_encontrada_exception.h"
@@ -342,17 +343,39 @@ QCoro::Task<> VentasRemoteDataSource::marcarEntregado(QString idVenta, std::opti
     }
 }
 
+namespace {
+// The loser of two devices deciding one incoming order.
+[[noreturn]] void relanzarDecisionPedido(const BackendRequestError& e, const QString& idVenta) {
+    if (e.message().contains(u"ya fue atendido"_s)) throw PedidoYaAtendidoException();
+    if (e.message().contains(u"no existe"_s)) throw VentaNoEncontradaException(idVenta);
+    throw e;
+}
+}  // namespace
+
 QCoro::Task<> VentasRemoteDataSource::aceptarPedido(QString idVenta, bool esAnticipoReserva, bool esTransferencia,
                                                     std::optional<QString> idCorte,
                                                     std::optional<double> montoAnticipo, double total) {
-    Q_UNUSED(total);  // a transfer pays the sale's own total, as the back end holds it
-    // One server transaction: the state, the payment and the session's movements.
+    // One server transaction: the state guard, the payment and the session's movements.
     const QJsonObject args{{u"p_id_venta"_s, idVenta},
-                           {u"p_es_anticipo"_s, esAnticipoReserva},
-                           {u"p_es_transferencia"_s, esTransferencia},
                            {u"p_id_corte"_s, orNull(idCorte)},
+                           {u"p_es_transferencia"_s, esTransferencia},
+                           {u"p_total"_s, total},
+                           {u"p_es_anticipo"_s, esAnticipoReserva},
                            {u"p_monto_anticipo"_s, orNull(montoAnticipo)}};
-    co_await client_.rpc(u"fn_aceptar_pedido"_s, args);
+    try {
+        co_await client_.rpc(u"fn_aceptar_pedido"_s, args);
+    } catch (const BackendRequestError& e) {
+        relanzarDecisionPedido(e, idVenta);
+    }
+}
+
+QCoro::Task<> VentasRemoteDataSource::rechazarPedido(QString idVenta, std::optional<QString> motivo) {
+    const QJsonObject args{{u"p_id_venta"_s, idVenta}, {u"p_motivo"_s, orNull(motivo)}};
+    try {
+        co_await client_.rpc(u"fn_rechazar_pedido"_s, args);
+    } catch (const BackendRequestError& e) {
+        relanzarDecisionPedido(e, idVenta);
+    }
 }
 
 // Queries ------------------------------------------------------------------
@@ -814,6 +837,7 @@ QCoro::Task<std::optional<AutorizadorPin>> VentasRemoteDataSource::buscarAutoriz
     a.restringirFueraHorario = o.value(u"restringir_fuera_horario"_s).toBool(false);
     a.horaInicio = JsonText::opt(o.value(u"hora_inicio"_s));
     a.horaFin = JsonText::opt(o.value(u"hora_fin"_s));
+    a.idAutorizacion = JsonText::opt(o.value(u"id_autorizacion"_s));
     co_return a;
 }
 

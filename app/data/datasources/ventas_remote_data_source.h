@@ -37,6 +37,8 @@ struct AutorizadorPin {
     bool restringirFueraHorario = false;
     std::optional<QString> horaInicio{};
     std::optional<QString> horaFin{};
+    // Single-use grant naming this employee as authoriser of the next action.
+    std::optional<QString> idAutorizacion{};
 };
 
 class VentasRemoteDataSource {
@@ -75,6 +77,9 @@ public:
                                        std::optional<QString> idCobro = std::nullopt,
                                        QHash<QString, double> precios = {});
     QCoro::Task<> cancelarPedido(QString idVenta, std::optional<QString> motivo);
+    // Accepting and rejecting a waiting consumer-app order: one server transaction each;
+    // the loser of two devices gets PedidoYaAtendidoException.
+    QCoro::Task<> rechazarPedido(QString idVenta, std::optional<QString> motivo);
     QCoro::Task<> marcarEntregado(QString idVenta, std::optional<QString> nombreRepartidor = std::nullopt);
     QCoro::Task<> aceptarPedido(QString idVenta, bool esAnticipoReserva, bool esTransferencia,
                                 std::optional<QString> idCorte, std::optional<double> montoAnticipo, double total);

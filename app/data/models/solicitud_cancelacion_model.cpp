@@ -1,8 +1,12 @@
 #include "data/models/solicitud_cancelacion_model.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/utils/clock.h"
+#include <QtCore/QDebug>
+#include "domain/errors/error_text.h"
+#include "domain/errors/format_exception.h"
 #include "data/models/json_text.h"
 #include "data/models/row_reader.h"
 
@@ -38,10 +42,27 @@ SolicitudCancelacion SolicitudCancelacionModel::fromJson(const QString& key, con
     for (const QJsonValue& item : r.array(QStringLiteral("itemsEliminados"))) s.itemsEliminados << JsonText::of(item);
     s.estado = text("estado", QStringLiteral("pendiente"));
     s.autorizadoPor = r.optText(QStringLiteral("autorizadoPor"));
+    s.autorizadoPorId = r.optText(QStringLiteral("autorizadoPorId"));
     s.autorizadoMetodo = r.optText(QStringLiteral("autorizadoMetodo"));
+    s.autorizadoEn = epochMs(r, QStringLiteral("autorizadoEn"));
     s.motivoRechazo = r.optText(QStringLiteral("motivoRechazo"));
-    // Checked though not kept.
-    r.optText(QStringLiteral("autorizadoPorId"));
-    epochMs(r, QStringLiteral("autorizadoEn"));
     return s;
+}
+
+QList<SolicitudCancelacion> SolicitudCancelacionModel::listFromNode(const QVariant& value) {
+    QList<SolicitudCancelacion> out;
+    const QVariantMap mapa = value.toMap();
+    for (auto it = mapa.cbegin(); it != mapa.cend(); ++it) {
+        // One malformed request must not hide the others.
+        try {
+            if (it.value().typeId() != QMetaType::QVariantMap) throw FormatException(QStringLiteral("no es un mapa"));
+            out.append(fromJson(it.key(), QJsonObject::fromVariantMap(it.value().toMap())));
+        } catch (const std::exception& e) {
+            qWarning().noquote() << (QStringLiteral("[KDS] Error al parsear solicitud ") + it.key() + QStringLiteral(": ") + errorText(e));
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const SolicitudCancelacion& a, const SolicitudCancelacion& b) {
+        return a.creadoEn > b.creadoEn;
+    });
+    return out;
 }

@@ -79,7 +79,8 @@ Venta VentaModel::fromJson(const QJsonObject& row, const QList<DetalleVenta>& de
     Venta v;
     v.idVenta = r.requiredText(k("id_venta"));
     // The back end stores the folio as a number; the history keeps it as text.
-    v.folio = r.textForm(k("folio")).value_or(QString());
+    // An errand of a fleet has no business folio: its own folio names it.
+    v.folio = r.textForm(k("folio")).value_or(r.textForm(k("folio_mandado")).value_or(QString()));
     v.idNegocio = r.optText(k("id_negocio")).value_or(QString());
     v.idUsuario = r.optText(k("id_usuario"));
     if (const auto t = r.optText(k("tipo_entrega"))) v.tipoEntrega = TipoEntrega::fromDb(*t);

@@ -505,7 +505,7 @@ QCoro::Task<MovimientoCaja> CortesCajaRepositoryImpl::registrarMovimiento(NuevoM
     const QString metodo = m.metodoPago && !m.metodoPago->isEmpty()
                                ? *m.metodoPago
                                : (m.tipo == TipoMovimientoCaja::reembolso ? u"efectivo"_s : u"transferencia"_s);
-    const QJsonObject args{{u"p_id_corte"_s, m.idCorte},
+    QJsonObject args{{u"p_id_corte"_s, m.idCorte},
                            {u"p_id_negocio"_s, m.idNegocio},
                            {u"p_id_usuario"_s, m.idUsuario},
                            {u"p_monto"_s, m.monto},
@@ -515,6 +515,7 @@ QCoro::Task<MovimientoCaja> CortesCajaRepositoryImpl::registrarMovimiento(NuevoM
                            {u"p_id_proveedor"_s, orNull(m.idProveedor)},
                            {u"p_metodo_pago"_s, metodo},
                            {u"p_id_venta"_s, orNull(m.idVenta)}};
+    if (m.auditoria) args.insert(u"p_auditoria"_s, *m.auditoria);
     const QJsonValue r = co_await client_.rpc(u"fn_registrar_movimiento_caja"_s, args);
     const QJsonArray rows = r.toArray();
     if (rows.isEmpty()) throw StateException(u"El movimiento no se registró."_s);

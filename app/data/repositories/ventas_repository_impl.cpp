@@ -81,6 +81,40 @@ QList<QPair<QString, DetalleVentaDraft>> lineasPorId(const QList<DetalleVentaDra
 }
 
 // Product, variant, sorted option names and note: the same dish for the kitchen.
+QString firmaCocina(const DetalleVentaDraft& d);
+
+// Each edited line's flags by signature matching against the ticket found
+// (none: every old line counts as prepared); priority when none was found and
+// a line is new.
+std::pair<KdsRealtimeDataSource::Meta, bool> metaTrasEdicion(const std::optional<QJsonObject>& ticket,
+                                                             const QList<DetalleVenta>& antes,
+                                                             const QMap<QString, DetalleVentaDraft>& borradores,
+                                                             const QList<QPair<QString, DetalleVentaDraft>>& lineas) {
+    QHash<QString, QList<bool>> flags;
+    const bool hayItems = ticket && ticket->value(u"items"_s).isObject();
+    if (!ticket || hayItems) {
+        const QJsonObject items = hayItems ? ticket->value(u"items"_s).toObject() : QJsonObject();
+        for (const DetalleVenta& l : antes) {
+            const auto it = borradores.constFind(l.idDetalle);
+            if (it == borradores.constEnd()) continue;
+            const bool preparado = !ticket ? true : items.value(l.idDetalle).toObject().value(u"preparado"_s).toBool(false);
+            flags[firmaCocina(*it)].append(preparado);
+        }
+    }
+    KdsRealtimeDataSource::Meta meta;
+    bool algunoAgregado = false;
+    for (const auto& [id, d] : lineas) {
+        QList<bool>& quedan = flags[firmaCocina(d)];
+        if (!quedan.isEmpty()) {
+            meta.insert(id, {.esAgregado = false, .preparado = quedan.takeFirst()});
+        } else {
+            meta.insert(id, {.esAgregado = true, .preparado = false});
+            algunoAgregado = true;
+        }
+    }
+    return {meta, !ticket && algunoAgregado};
+}
+
 QString firmaCocina(const DetalleVentaDraft& d) {
     QStringList nombres;
     for (const QJsonObject& o : d.opciones) nombres << JsonText::of(o.value(u"nombre"_s));
@@ -259,11 +293,13 @@ QCoro::Task<EditarPedidoResultado> VentasRepositoryImpl::editarPedido(VentaDraft
     }
 
     std::optional<QJsonObject> ticket;
+    bool ilegible = false;
     try {
         ticket = co_await TimeLimit::run(kds_.getTicketRaw(idNegocio, idVenta), kLimiteKds);
     } catch (const std::exception& e) {
         logLine(u"[KDS] fallo best-effort al obtener ticket previo "_s + idVenta + u": "_s + errorText(e));
         ticket.reset();
+        ilegible = true;
     }
 
     const auto [previa, previos] = co_await remote_.fetchVentaConItemsExpandidos(idVenta);
@@ -272,24 +308,9 @@ QCoro::Task<EditarPedidoResultado> VentasRepositoryImpl::editarPedido(VentaDraft
     copia.idUsuario = autor(draft);
     const VentasRemoteDataSource::EditarResultado r = co_await remote_.editarPedido(copia, idVenta);
 
-    // Prepared flags of the previous lines, per dish, in the order of those lines.
-    QHash<QString, QList<bool>> flags;
-    const bool hayItems = ticket && ticket->value(u"items"_s).isObject();
-    if (!ticket || hayItems) {
-        const QJsonObject items = hayItems ? ticket->value(u"items"_s).toObject() : QJsonObject();
-        for (const DetalleVenta& l : previa.detalles) {
-            const auto it = previos.constFind(l.idDetalle);
-            if (it == previos.constEnd()) continue;
-            const bool preparado =
-                !ticket ? true : items.value(l.idDetalle).toObject().value(u"preparado"_s).toBool(false);
-            flags[firmaCocina(*it)].append(preparado);
-        }
-    }
-
     // Returned lines pair with the draft's by line id; new lines (no id yet) by
     // position among the returned lines no draft line claimed.
     QList<QPair<QString, DetalleVentaDraft>> lineas;
-    KdsRealtimeDataSource::Meta meta;
     QHash<QString, int> porId;
     for (int i = 0; i < r.venta.detalles.size(); ++i) porId.insert(r.venta.detalles[i].idDetalle, i);
     QList<bool> tomada(r.venta.detalles.size(), false);
@@ -309,26 +330,29 @@ QCoro::Task<EditarPedidoResultado> VentasRepositoryImpl::editarPedido(VentaDraft
         pareja[j] = libre;
         tomada[libre] = true;
     }
-    bool algunoAgregado = false;
-    for (int j = 0; j < copia.detalles.size(); ++j) {
-        if (!pareja[j]) continue;
-        const QString id = r.venta.detalles[*pareja[j]].idDetalle;
-        const DetalleVentaDraft& d = copia.detalles[j];
-        lineas.append({id, d});
-        QList<bool>& quedan = flags[firmaCocina(d)];
-        if (!quedan.isEmpty()) {
-            meta.insert(id, {.esAgregado = false, .preparado = quedan.takeFirst()});
-        } else {
-            meta.insert(id, {.esAgregado = true, .preparado = false});
-            algunoAgregado = true;
-        }
-    }
-    const bool prioridad = !ticket && algunoAgregado;
+    for (int j = 0; j < copia.detalles.size(); ++j)
+        if (pareja[j]) lineas.append({r.venta.detalles[*pareja[j]].idDetalle, copia.detalles[j]});
 
     const bool impresora = esModoKdsImpresora(r.venta.idNegocio.isEmpty() ? idNegocio : r.venta.idNegocio);
     if (!(impresora && r.venta.tipoEntrega == TipoEntrega::local)) {
+        // The node as found decides each line's flags, so that a mark another device
+        // wrote since the read above is kept; after a 412, the node found then.
+        const QList<DetalleVenta> antes = previa.detalles;
+        const QMap<QString, DetalleVentaDraft> borradores = previos;
+        const Venta editada = r.venta;
+        const KdsRealtimeDataSource::NodoEditado nodo = [antes, borradores, lineas, editada](
+                                                            const std::optional<QJsonObject>& actual) {
+            const auto [meta, prioridad] = metaTrasEdicion(actual, antes, borradores, lineas);
+            return KdsRealtimeDataSource::ticketDe(lineas, editada, meta, prioridad);
+        };
         try {
-            co_await TimeLimit::run(kds_.publicarTicket(lineas, r.venta, meta, prioridad), kLimiteKds);
+            if (ilegible) {
+                // An unreadable node: published over whatever it holds.
+                const auto [meta, prioridad] = metaTrasEdicion(std::nullopt, antes, borradores, lineas);
+                co_await TimeLimit::run(kds_.publicarTicket(lineas, r.venta, meta, prioridad), kLimiteKds);
+            } else {
+                co_await TimeLimit::run(kds_.republicarTicket(idNegocio, idVenta, nodo), kLimiteKds);
+            }
         } catch (const std::exception& e) {
             logLine(u"[KDS] fallo best-effort al republicar ticket editado "_s + idVenta + u": "_s + errorText(e));
         }
@@ -494,8 +518,16 @@ QCoro::Task<> VentasRepositoryImpl::aceptarPedido(bool esAnticipoReserva, bool e
                                                   std::optional<QString> idCorte, QString idNegocio, QString idVenta,
                                                   std::optional<double> montoAnticipo, double total) {
     Q_UNUSED(idNegocio);
+    // Only the device whose acceptance won publishes the ticket: a refusal raises here.
     co_await remote_.aceptarPedido(idVenta, esAnticipoReserva, esTransferencia, idCorte, montoAnticipo, total);
-    const auto [venta, drafts] = co_await remote_.fetchVentaConItemsExpandidos(idVenta);
+    std::optional<std::pair<Venta, VentasRemoteDataSource::LineasEditables>> leida;
+    try {
+        leida = co_await remote_.fetchVentaConItemsExpandidos(idVenta);
+    } catch (const std::exception& e) {
+        logLine(u"[KDS] fallo best-effort al leer pedido aceptado "_s + idVenta + u": "_s + errorText(e));
+        co_return;
+    }
+    const auto& [venta, drafts] = *leida;
     QList<QPair<QString, DetalleVentaDraft>> lineas;
     for (const DetalleVenta& l : venta.detalles) {
         const auto it = drafts.constFind(l.idDetalle);
@@ -504,25 +536,21 @@ QCoro::Task<> VentasRepositoryImpl::aceptarPedido(bool esAnticipoReserva, bool e
     co_await publicarSegunModo(lineas, venta, u"[KDS] fallo best-effort al publicar ticket aceptado "_s);
 }
 
+QCoro::Task<> VentasRepositoryImpl::rechazarPedido(QString idNegocio, QString idVenta,
+                                                   std::optional<QString> motivo) {
+    co_await remote_.rechazarPedido(idVenta, motivo);
+    try {
+        co_await TimeLimit::run(kds_.eliminarTicket(idNegocio, idVenta), kLimiteKds);
+    } catch (const std::exception& e) {
+        logLine(u"[KDS] fallo best-effort al limpiar ticket rechazado "_s + idVenta + u": "_s + errorText(e));
+    }
+}
+
 QCoro::Task<> VentasRepositoryImpl::marcarEntregado(QString idNegocio, QString idVenta,
                                                     std::optional<QString> nombreRepartidor) {
-    try {
-        const QList<Venta> dia = co_await local_.getHistorialDiaCache(idNegocio);
-        for (const Venta& v : dia) {
-            if (v.idVenta == idVenta) {
-                const QList<Venta> cambiado{v.copyWith({.estadoPedido = EstadoPedido::entregado})};
-                co_await local_.saveHistorialDiaCache(idNegocio, cambiado);
-                break;
-            }
-        }
-    } catch (const std::exception& e) {
-        logLine(u"[VentasRepository] Error en actualización optimista local marcarEntregado: "_s + errorText(e));
-    }
-    try {
-        co_await remote_.marcarEntregado(idVenta, nombreRepartidor);
-    } catch (const std::exception& e) {
-        logLine(u"[VentasRepository] Error remoto al marcarEntregado: "_s + errorText(e));
-    }
+    // The back end first: when it refuses, neither the day's history nor the ticket changes.
+    co_await remote_.marcarEntregado(idVenta, nombreRepartidor);
+    co_await marcarEstadoEnHistorial(idNegocio, idVenta, EstadoPedido::entregado, u"marcarEntregado"_s);
     try {
         co_await TimeLimit::run(kds_.marcarEntregado(idNegocio, idVenta), kLimiteKds);
     } catch (const std::exception& e) {
@@ -530,26 +558,27 @@ QCoro::Task<> VentasRepositoryImpl::marcarEntregado(QString idNegocio, QString i
     }
 }
 
-// Order state operations -------------------------------------------------------
-
-QCoro::Task<> VentasRepositoryImpl::marcarEnCamino(QString idNegocio, QString idVenta) {
+QCoro::Task<> VentasRepositoryImpl::marcarEstadoEnHistorial(QString idNegocio, QString idVenta, EstadoPedido estado,
+                                                            QString operacion) {
     try {
         const QList<Venta> dia = co_await local_.getHistorialDiaCache(idNegocio);
         for (const Venta& v : dia) {
             if (v.idVenta == idVenta) {
-                const QList<Venta> cambiado{v.copyWith({.estadoPedido = EstadoPedido::enCamino})};
+                const QList<Venta> cambiado{v.copyWith({.estadoPedido = estado})};
                 co_await local_.saveHistorialDiaCache(idNegocio, cambiado);
                 break;
             }
         }
     } catch (const std::exception& e) {
-        logLine(u"[VentasRepository] Error en actualización optimista local marcarEnCamino: "_s + errorText(e));
+        logLine(u"[VentasRepository] Error en actualización local "_s + operacion + u": "_s + errorText(e));
     }
-    try {
-        co_await remote_.actualizarEstadoPedido(idVenta, u"en camino"_s);
-    } catch (const std::exception& e) {
-        logLine(u"[VentasRepository] Error remoto al marcarEnCamino: "_s + errorText(e));
-    }
+}
+
+// Order state operations -------------------------------------------------------
+
+QCoro::Task<> VentasRepositoryImpl::marcarEnCamino(QString idNegocio, QString idVenta) {
+    co_await remote_.actualizarEstadoPedido(idVenta, u"en camino"_s);
+    co_await marcarEstadoEnHistorial(idNegocio, idVenta, EstadoPedido::enCamino, u"marcarEnCamino"_s);
     try {
         co_await TimeLimit::run(kds_.marcarEntregado(idNegocio, idVenta), kLimiteKds);
     } catch (const std::exception& e) {
@@ -594,6 +623,27 @@ QCoro::Task<> VentasRepositoryImpl::regresarPedidoAKds(QString idVenta) {
         co_await TimeLimit::run(kds_.publicarTicket(lineas, venta), kLimiteKds);
     } catch (const std::exception& e) {
         logLine(u"[KDS] fallo best-effort al republicar ticket devuelto "_s + idVenta + u": "_s + errorText(e));
+    }
+}
+
+QCoro::Task<std::optional<QString>> VentasRepositoryImpl::reclamarEntregaKds(QString idNegocio, QString idVenta,
+                                                                             QString dispositivo, QString nombre) {
+    // An unreachable tree does not stop the counter: the hand-over goes on uncoordinated.
+    try {
+        std::optional<QString> otro =
+            co_await TimeLimit::run(kds_.reclamarEntrega(idNegocio, idVenta, dispositivo, nombre), kLimiteKds);
+        co_return otro;
+    } catch (const std::exception& e) {
+        logLine(u"[KDS] fallo best-effort al reclamar la entrega "_s + idVenta + u": "_s + errorText(e));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> VentasRepositoryImpl::liberarEntregaKds(QString idNegocio, QString idVenta, QString dispositivo) {
+    try {
+        co_await TimeLimit::run(kds_.liberarEntrega(idNegocio, idVenta, dispositivo), kLimiteKds);
+    } catch (const std::exception& e) {
+        logLine(u"[KDS] fallo best-effort al liberar la entrega "_s + idVenta + u": "_s + errorText(e));
     }
 }
 
@@ -858,6 +908,14 @@ QCoro::Task<> VentasRepositoryImpl::actualizarEstadoSolicitudCancelacion(QDateTi
                                                        idSolicitud, motivoRechazo);
 }
 
+QCoro::Task<bool> VentasRepositoryImpl::reclamarDecisionSolicitud(QDateTime fechaRespuesta, QString nombreAdmin,
+                                                                  QString idAdmin, QString nuevoEstado,
+                                                                  QString idNegocio, QString idSolicitud,
+                                                                  std::optional<QString> motivoRechazo) {
+    co_return co_await kds_.reclamarDecisionSolicitud(fechaRespuesta, nombreAdmin, idAdmin, nuevoEstado, idNegocio,
+                                                      idSolicitud, motivoRechazo);
+}
+
 QCoro::Task<> VentasRepositoryImpl::eliminarSolicitudCancelacion(QString idNegocio, QString idSolicitud) {
     co_await kds_.eliminarSolicitudCancelacion(idNegocio, idSolicitud);
 }
@@ -910,7 +968,7 @@ QCoro::Task<std::optional<VentasRepositoryImpl::AutorizadorConfirmado>> VentasRe
     QString idNegocio, QString pin, std::optional<QString> idPropio) {
     const auto a = co_await remote_.buscarAutorizadorPin(idNegocio, pin);
     if (!a) co_return std::nullopt;
-    if (idPropio && !idPropio->isEmpty() && a->id == *idPropio) co_return AutorizadorConfirmado{a->id, a->nombre};
+    if (idPropio && !idPropio->isEmpty() && a->id == *idPropio) co_return AutorizadorConfirmado{a->id, a->nombre, a->idAutorizacion};
     bool fueraTurno = a->estadoAcceso && !*a->estadoAcceso;
     if (!fueraTurno && a->restringirFueraHorario) {
         if (!a->horaInicio || !a->horaFin) {
@@ -923,5 +981,5 @@ QCoro::Task<std::optional<VentasRepositoryImpl::AutorizadorConfirmado>> VentasRe
     if (fueraTurno) throw EmpleadoFueraDeTurnoException();
     static const QStringList kRoles{u"admin"_s, u"super_admin"_s, u"cajero"_s};
     if (!a->tienePerfil || !a->rol || !kRoles.contains(*a->rol)) co_return std::nullopt;
-    co_return AutorizadorConfirmado{a->id, a->nombre};
+    co_return AutorizadorConfirmado{a->id, a->nombre, a->idAutorizacion};
 }

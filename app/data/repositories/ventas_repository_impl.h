@@ -33,6 +33,7 @@ public:
     QCoro::Task<> cobrarSeleccionItems(double cambio, std::optional<QString> idCorte, QString idVenta,
                                        QStringList idsDetalle, MetodoPago metodoPago, double montoRecibido,
                                        double redondeo, std::optional<CobroPedidoExtra> extra = std::nullopt) override;
+    QCoro::Task<> rechazarPedido(QString idNegocio, QString idVenta, std::optional<QString> motivo) override;
     QCoro::Task<> aceptarPedido(bool esAnticipoReserva, bool esTransferencia, std::optional<QString> idCorte,
                                 QString idNegocio, QString idVenta, std::optional<double> montoAnticipo,
                                 double total) override;
@@ -43,6 +44,9 @@ public:
     QCoro::Task<> marcarTicketListo(QString idNegocio, QString idVenta) override;
     QCoro::Task<> marcarItemListo(QString idDetalle, QString idNegocio, QString idVenta) override;
     QCoro::Task<> regresarPedidoAKds(QString idVenta) override;
+    QCoro::Task<std::optional<QString>> reclamarEntregaKds(QString idNegocio, QString idVenta, QString dispositivo,
+                                                           QString nombre) override;
+    QCoro::Task<> liberarEntregaKds(QString idNegocio, QString idVenta, QString dispositivo) override;
     QCoro::Task<> confirmarDevolucionPedido(QString idNegocio, QString idVenta) override;
 
     QCoro::Task<> registrarAbonoVenta(QString estadoVenta, QString idCorte, QString idVenta, QString metodoPago,
@@ -84,6 +88,9 @@ public:
                                                        QString idAdmin, QString nuevoEstado, QString idNegocio,
                                                        QString idSolicitud,
                                                        std::optional<QString> motivoRechazo = std::nullopt) override;
+    QCoro::Task<bool> reclamarDecisionSolicitud(QDateTime fechaRespuesta, QString nombreAdmin, QString idAdmin,
+                                                QString nuevoEstado, QString idNegocio, QString idSolicitud,
+                                                std::optional<QString> motivoRechazo = std::nullopt) override;
     QCoro::Task<> eliminarSolicitudCancelacion(QString idNegocio, QString idSolicitud) override;
     QCoro::Task<> emitirAlertaAdminInformativa(QString idAutorizador, QString nombreAutorizador, QString idNegocio,
                                                QString motivo, QString tipo, double monto, QString titulo,
@@ -96,6 +103,7 @@ public:
     struct AutorizadorConfirmado {
         QString id;
         QString nombre;
+        std::optional<QString> idAutorizacion{};  // for the action's p_auditoria
     };
     QCoro::Task<std::optional<AutorizadorConfirmado>> confirmarPinAutorizador(QString idNegocio, QString pin,
                                                                               std::optional<QString> idPropio);
@@ -103,6 +111,8 @@ public:
     // Internal steps, public for the tests.
     QCoro::Task<Venta> encolarPedidoOffline(QString idVenta, VentaDraft draft);
     bool esModoKdsImpresora(const QString& idNegocio) const;
+    // The day's cached history with the order's new state; failures are logged.
+    QCoro::Task<> marcarEstadoEnHistorial(QString idNegocio, QString idVenta, EstadoPedido estado, QString operacion);
     // "OFF-" and four digits.
     static QString folioOffline();
 

@@ -8,16 +8,14 @@
 double CreditoCliente::totalValesAdeudado() const {
     double total = 0;
     for (const ValeCliente& vale : vales) {
-        if (!vale.esPendiente()) continue;
-        const double debe = vale.monto - vale.montoPagado;
-        if (Money::isPositive(debe)) total += debe;
+        if (vale.esPendiente()) total += vale.saldoPendiente();
     }
     return total;
 }
 
 int CreditoCliente::diasAntiguedad() const {
     const qint64 ms = Clock::nowMs() - fechaReferencia.toMSecsSinceEpoch();
-    return int(ms / (24LL * 3600 * 1000));  // toward zero
+    return int(ms / (24LL * 3600 * 1000));  // whole days, toward zero
 }
 
 SemaforoCredito CreditoCliente::semaforo() const {

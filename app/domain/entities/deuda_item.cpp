@@ -15,7 +15,7 @@ DeudaItem DeudaItem::fromMap(const QJsonObject& row) {
     d.total = r.optJsonNumber(QStringLiteral("total")).value_or(0);
     d.montoPagado = r.optJsonNumber(QStringLiteral("monto_pagado")).value_or(0);
     const double diferencia = d.total - d.montoPagado;
-    d.saldo = Money::isPositive(diferencia) ? diferencia : 0;
+    d.saldo = diferencia > 0 ? diferencia : 0;
     const auto creado = JsonText::opt(row.value(QStringLiteral("creado_en")));
     const auto parsed = creado ? RowReader::parseIsoLocal(*creado, true) : std::nullopt;
     d.creadoEn = parsed ? *parsed : Clock::now();

@@ -13,7 +13,7 @@ struct DeudaItem {
     std::optional<QString> folio{};
     double total = 0;
     double montoPagado = 0;
-    double saldo = 0;  // total - montoPagado, 0 when not above a tenth of a centavo
+    double saldo = 0;  // total - montoPagado, 0 when not above 0
     QDateTime creadoEn{};
     std::optional<QString> nombreClienteMostrador{};
     std::optional<QString> telefonoCliente{};

@@ -8,6 +8,8 @@ struct PuntoGrafica {
     QDateTime timestamp{};
     double ganancia = 0;
 
+    bool operator==(const PuntoGrafica&) const = default;
+
     // "PuntoGrafica(timestamp: …, ganancia: …)", for diagnostics.
     QString toString() const {
         const QString formato = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");

@@ -1,13 +1,15 @@
 #include "domain/entities/solicitud_cancelacion.h"
 
 SolicitudCancelacion SolicitudCancelacion::copyWith(const QString& nuevoEstado, const QString& autorizador,
-                                                    const QString& /*autorizadoPorId*/,
-                                                    const std::optional<QDateTime>& /*autorizadoEn*/,
+                                                    const QString& idAutorizador, const QString& metodo,
+                                                    const QDateTime& momento,
                                                     const std::optional<QString>& nuevoMotivoRechazo) const {
     SolicitudCancelacion s = *this;
     s.estado = nuevoEstado;
     s.autorizadoPor = autorizador;
-    s.autorizadoMetodo = QStringLiteral("remoto");
+    s.autorizadoPorId = idAutorizador;
+    s.autorizadoMetodo = metodo;
+    s.autorizadoEn = momento;
     if (nuevoMotivoRechazo) s.motivoRechazo = nuevoMotivoRechazo;
     return s;
 }

@@ -25,7 +25,9 @@ struct SolicitudCancelacion {
     QStringList itemsEliminados{};
     QString estado = QStringLiteral("pendiente");  // "pendiente", "aprobada", "rechazada"
     std::optional<QString> autorizadoPor{};
+    std::optional<QString> autorizadoPorId{};
     std::optional<QString> autorizadoMetodo{};
+    std::optional<QDateTime> autorizadoEn{};
     std::optional<QString> motivoRechazo{};
 
     bool esPendiente() const { return estado == QStringLiteral("pendiente"); }
@@ -36,10 +38,9 @@ struct SolicitudCancelacion {
     bool esSalidaCaja() const { return tipo == QStringLiteral("salida_caja"); }
     bool esCierreCaja() const { return tipo == QStringLiteral("cierre_caja"); }
 
-    // Records a decision taken on this device (answered "remoto"); the
-    // administrator's id and the answer time are written to the node only.
+    // A copy with the decision replaced; motivoRechazo keeps the old one when none is given.
     SolicitudCancelacion copyWith(const QString& estado, const QString& autorizadoPor,
-                                  const QString& autorizadoPorId = QString(),
-                                  const std::optional<QDateTime>& autorizadoEn = std::nullopt,
+                                  const QString& autorizadoPorId, const QString& autorizadoMetodo,
+                                  const QDateTime& autorizadoEn,
                                   const std::optional<QString>& motivoRechazo = std::nullopt) const;
 };

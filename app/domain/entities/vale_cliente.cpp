@@ -5,8 +5,13 @@
 #include "data/models/json_text.h"
 #include "data/models/row_reader.h"
 
+double ValeCliente::saldoPendiente() const {
+    const double debe = monto - montoPagado;
+    return Money::isPositive(debe) ? debe : 0;
+}
+
 bool ValeCliente::esPendiente() const {
-    return estado == QStringLiteral("pendiente") && Money::isPositive(monto - montoPagado);
+    return estado == QStringLiteral("pendiente") && Money::isPositive(saldoPendiente());
 }
 
 ValeCliente ValeCliente::fromMap(const QJsonObject& row) {

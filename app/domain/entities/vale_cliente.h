@@ -20,7 +20,9 @@ struct ValeCliente {
     std::optional<QString> autorizadoPor{};
     QDateTime fecha{};
 
-    // estado "pendiente" and more than a tenth of a centavo still owed.
+    // monto - montoPagado when above a tenth of a centavo, else 0.
+    double saldoPendiente() const;
+    // estado "pendiente" (exactly) and something still owed.
     bool esPendiente() const;
 
     // A non-numeric monto or monto_pagado: FormatException.

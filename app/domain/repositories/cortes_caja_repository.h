@@ -3,6 +3,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -34,6 +35,9 @@ public:
         TipoMovimientoCaja tipo = TipoMovimientoCaja::entrada;
         std::optional<QString> idProveedor{};
         std::optional<QString> idVenta{};  // the sale the money belongs to
+        // Activity-log data of a cash-out or refund (p_auditoria): the entry is
+        // written by the back end with the movement.
+        std::optional<QJsonObject> auditoria{};
     };
 
     virtual QCoro::Task<CorteCaja> abrirCaja(bool esSuperAdmin, double fondoInicial, QString idNegocio,

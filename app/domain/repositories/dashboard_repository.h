@@ -10,11 +10,10 @@
 
 #include <optional>
 
+#include "domain/entities/dashboard_resumen.h"
+#include "domain/entities/estadistica_mensual.h"
 #include "domain/entities/punto_grafica.h"
 #include "domain/entities/reporte_producto_item.h"
-
-struct DashboardResumen;     // reports: the day's summary
-struct EstadisticaMensual;   // reports: one month's figures
 
 class DashboardRepository {
 public:

@@ -45,12 +45,22 @@ public:
                                         QString idNegocio, QString idVenta, std::optional<double> montoAnticipo,
                                         double total) = 0;
     virtual QCoro::Task<> cancelarPedido(QString idNegocio, QString idVenta, std::optional<QString> motivo) = 0;
+    // Rejects a consumer-app order still waiting; refused once another device decided it.
+    virtual QCoro::Task<> rechazarPedido(QString idNegocio, QString idVenta, std::optional<QString> motivo) = 0;
     virtual QCoro::Task<> marcarEntregado(QString idNegocio, QString idVenta,
                                           std::optional<QString> nombreRepartidor = std::nullopt) = 0;
     virtual QCoro::Task<> marcarEnCamino(QString idNegocio, QString idVenta) = 0;
     virtual QCoro::Task<> marcarTicketListo(QString idNegocio, QString idVenta) = 0;
     virtual QCoro::Task<> marcarItemListo(QString idDetalle, QString idNegocio, QString idVenta) = 0;
     virtual QCoro::Task<> regresarPedidoAKds(QString idVenta) = 0;
+    // One device at a time hands an order over: none when this device holds the
+    // hand-over now, else the name of the one that does. Without a realtime tree
+    // nothing is coordinated.
+    virtual QCoro::Task<std::optional<QString>> reclamarEntregaKds(QString idNegocio, QString idVenta,
+                                                                   QString dispositivo, QString nombre) {
+        co_return std::nullopt;
+    }
+    virtual QCoro::Task<> liberarEntregaKds(QString idNegocio, QString idVenta, QString dispositivo) { co_return; }
     virtual QCoro::Task<> confirmarDevolucionPedido(QString idNegocio, QString idVenta) = 0;
 
     // A payment on account of `monto` (the instalment, not what is paid so far);
@@ -100,6 +110,11 @@ public:
                                                                QString nuevoEstado, QString idNegocio,
                                                                QString idSolicitud,
                                                                std::optional<QString> motivoRechazo = std::nullopt) = 0;
+    // Writes the decision only while the request is still "pendiente"; false when
+    // another device decided (or removed) it first.
+    virtual QCoro::Task<bool> reclamarDecisionSolicitud(QDateTime fechaRespuesta, QString nombreAdmin, QString idAdmin,
+                                                        QString nuevoEstado, QString idNegocio, QString idSolicitud,
+                                                        std::optional<QString> motivoRechazo = std::nullopt) = 0;
     virtual QCoro::Task<> eliminarSolicitudCancelacion(QString idNegocio, QString idSolicitud) = 0;
     virtual QCoro::Task<> emitirAlertaAdminInformativa(QString idAutorizador, QString nombreAutorizador,
                                                        QString idNegocio, QString motivo, QString tipo, double monto,

@@ -14,3 +14,5 @@
 using SubirFotoVehiculo = std::function<QCoro::Task<QString>(QByteArray bytes, QString contentType, QString key)>;
 
 QCoro::Task<std::optional<QString>> subirFotoVehiculo(SubirFotoVehiculo subir, QString ruta, QString registro);
+// The same upload for a caller that reports the failure itself: raises instead.
+QCoro::Task<QString> subirFotoVehiculoORaise(SubirFotoVehiculo subir, QString ruta);

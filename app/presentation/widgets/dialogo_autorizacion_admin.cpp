@@ -2,15 +2,21 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QRegularExpressionValidator>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
+#include "core/platform/haptics.h"
 #include "core/theme/app_theme.h"
 #include "data/repositories/ventas_repository_impl.h"
 #include "domain/errors/error_text.h"
@@ -18,8 +24,23 @@
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
+#include "presentation/screens/auth/auth_widgets.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QString colorCss(QRgb rgb) { return QColor::fromRgba(rgb).name(); }
+
+QLabel* etiqueta(const QString& texto, QWidget* parent, int px, int peso, QRgb color) {
+    auto* l = new QLabel(texto, parent);
+    l->setWordWrap(true);
+    AuthWidgets::fuente(l, px, peso);
+    l->setStyleSheet(u"color: %1;"_s.arg(colorCss(color)));
+    return l;
+}
+
+}  // namespace
 
 DialogoAutorizacionAdmin::DialogoAutorizacionAdmin(AppContainer& container, QString tipo, QString titulo, double monto,
                                                    OpcionesAutorizacion opciones, QWidget* parent)
@@ -31,56 +52,138 @@ DialogoAutorizacionAdmin::DialogoAutorizacionAdmin(AppContainer& container, QStr
       opciones_(std::move(opciones)) {
     setObjectName(u"DialogoAutorizacionAdmin"_s);
     setWindowTitle(u"Autorización requerida"_s);
-    setMaximumWidth(440);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 22, 24, 18);
-    col->setSpacing(10);
-    auto* titulo_l = new QLabel(titulo_, this);
-    titulo_l->setProperty("role", u"title"_s);
-    titulo_l->setWordWrap(true);
-    col->addWidget(titulo_l);
-    auto* monto_l = new QLabel(u"Monto: $"_s + QString::number(monto_, 'f', 2), this);
-    monto_l->setStyleSheet(u"font-size: 16px; font-weight: bold; color: %1;"_s.arg(QColor::fromRgba(AppTheme::kDanger).name()));
-    col->addWidget(monto_l);
-    if (opciones_.folio && !opciones_.folio->isEmpty()) col->addWidget(new QLabel(u"Folio: "_s + *opciones_.folio, this));
+    setMaximumWidth(520);
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    raiz->addWidget(scroll);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* cuerpo = new QWidget(scroll);
+    cuerpo_ = cuerpo;
+    scroll->setWidget(cuerpo);
+    auto* col = new QVBoxLayout(cuerpo);
+    col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl);
+    col->setSpacing(AppTheme::kSpaceM);
+
+    // Header: warning badge, label, concept, close.
+    auto* cabecera = new QHBoxLayout;
+    cabecera->setSpacing(AppTheme::kSpaceM);
+    cabecera->addWidget(AuthWidgets::badge(u"⚠"_s, AuthWidgets::Tono::aviso, cuerpo, 44), 0, Qt::AlignTop);
+    auto* textos = new QVBoxLayout;
+    textos->setSpacing(2);
+    textos->addWidget(etiqueta(u"AUTORIZACIÓN REQUERIDA"_s, cuerpo, 11, QFont::Bold, AppTheme::kWarning));
+    auto* concepto = etiqueta(titulo_, cuerpo, 17, QFont::Bold, AppTheme::kInk);
+    concepto->setObjectName(u"concepto"_s);
+    textos->addWidget(concepto);
+    cabecera->addLayout(textos, 1);
+    cerrar_ = new QToolButton(cuerpo);
+    cerrar_->setObjectName(u"cerrar"_s);
+    cerrar_->setText(u"✕"_s);
+    cerrar_->setAccessibleName(u"Cancelar"_s);
+    cerrar_->setToolTip(u"Cerrar"_s);
+    cerrar_->setAutoRaise(true);
+    cabecera->addWidget(cerrar_, 0, Qt::AlignTop);
+    col->addLayout(cabecera);
+
+    // Summary: folio (or the cash-out label) and amount; the lines to remove.
+    auto* resumen = new QFrame(cuerpo);
+    resumen->setObjectName(u"resumen"_s);
+    resumen->setStyleSheet(u"#resumen { background: %1; border-radius: %2px; }"_s
+                               .arg(AppTheme::css(AppTheme::current().background))
+                               .arg(AppTheme::kRadius / 2));
+    auto* rcol = new QVBoxLayout(resumen);
+    rcol->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceM);
+    auto* rfila = new QHBoxLayout;
+    const bool conFolio = opciones_.folio && !opciones_.folio->isEmpty();
+    rfila->addWidget(etiqueta(conFolio ? u"Folio #"_s + *opciones_.folio : u"Salida de Efectivo"_s, resumen, 14,
+                              QFont::DemiBold, AppTheme::kInk),
+                     1);
+    auto* montoL = etiqueta(u"$"_s + QString::number(monto_, 'f', 2), resumen, 18, QFont::Bold, AppTheme::kDanger);
+    montoL->setObjectName(u"monto"_s);
+    rfila->addWidget(montoL, 0, Qt::AlignRight);
+    rcol->addLayout(rfila);
     if (!opciones_.itemsEliminados.isEmpty()) {
-        auto* items = new QLabel(u"Productos a eliminar:\n• "_s + opciones_.itemsEliminados.join(u"\n• "_s), this);
-        items->setWordWrap(true);
-        col->addWidget(items);
+        rcol->addWidget(etiqueta(u"Productos que se eliminarán:"_s, resumen, 12, QFont::DemiBold, AppTheme::kMuted));
+        for (const QString& item : opciones_.itemsEliminados)
+            rcol->addWidget(etiqueta(u"• "_s + item, resumen, 13, QFont::Normal, AppTheme::kInk));
     }
-    motivo_ = new QLineEdit(this);
+    col->addWidget(resumen);
+
+    col->addWidget(etiqueta(u"Motivo o justificación:"_s, cuerpo, 13, QFont::DemiBold, AppTheme::kInk));
+    motivo_ = new QPlainTextEdit(cuerpo);
     motivo_->setObjectName(u"motivo"_s);
     motivo_->setPlaceholderText(u"Describe el motivo de la cancelación o egreso..."_s);
-    motivo_->setText(opciones_.motivoInicial.value_or(QString()));
+    motivo_->setPlainText(opciones_.motivoInicial.value_or(QString()));
+    motivo_->setTabChangesFocus(true);
+    motivo_->setFixedHeight(motivo_->fontMetrics().lineSpacing() * 2 + 22);
     col->addWidget(motivo_);
-    pin_ = new QLineEdit(this);
+
+    // PIN box.
+    auto* caja = new QFrame(cuerpo);
+    caja->setObjectName(u"cajaPin"_s);
+    QColor borde = QColor::fromRgba(AppTheme::kPrimaryBlue);
+    borde.setAlphaF(0.25f);
+    caja->setStyleSheet(u"#cajaPin { border: 1px solid %1; border-radius: %2px; }"_s
+                            .arg(AppTheme::css(borde))
+                            .arg(AppTheme::kRadius / 2));
+    auto* pcol = new QVBoxLayout(caja);
+    pcol->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceM);
+    pcol->setSpacing(AppTheme::kSpaceS);
+    pcol->addWidget(etiqueta(u"Autorización con tu PIN (6 dígitos)"_s, caja, 14, QFont::Bold, AppTheme::kPrimaryBlue));
+    pcol->addWidget(etiqueta(u"Ingresa tu PIN de empleado para autorizar y ejecutar esta acción de inmediato. "
+                             u"Los administradores recibirán una alerta informativa en sus teléfonos."_s,
+                             caja, 12, QFont::Normal, AppTheme::kMuted));
+    auto* fila = new QHBoxLayout;
+    fila->setSpacing(AppTheme::kSpaceS);
+    pin_ = new QLineEdit(caja);
     pin_->setObjectName(u"pin"_s);
     pin_->setEchoMode(QLineEdit::Password);
     pin_->setMaxLength(6);
-    pin_->setPlaceholderText(u"PIN de 6 dígitos"_s);
-    pin_->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d{0,6}"_s), pin_));
+    pin_->setPlaceholderText(u"••••••"_s);
+    pin_->setInputMethodHints(Qt::ImhDigitsOnly);
     pin_->setAlignment(Qt::AlignCenter);
-    pin_->setStyleSheet(u"font-size: 20px; letter-spacing: 6px;"_s);
-    col->addWidget(pin_);
-    error_ = new QLabel(this);
-    error_->setObjectName(u"errorPin"_s);
-    error_->setWordWrap(true);
-    error_->setStyleSheet(u"color: %1;"_s.arg(QColor::fromRgba(AppTheme::kDanger).name()));
-    error_->hide();
-    col->addWidget(error_);
-    auto* fila = new QHBoxLayout;
-    fila->addStretch();
-    cancelar_ = new QPushButton(u"Cancelar"_s, this);
-    cancelar_->setProperty("variant", u"text"_s);
-    cancelar_->setAutoDefault(false);
-    autorizar_ = new QPushButton(u"Autorizar"_s, this);
+    pin_->setStyleSheet(u"font-size: 20px; letter-spacing: 4px; lineedit-password-character: 8226;"_s);
+    fila->addWidget(pin_, 1);
+    spinner_ = AuthWidgets::spinner(caja, 18);
+    spinner_->hide();
+    fila->addWidget(spinner_);
+    autorizar_ = new QPushButton(u"Autorizar"_s, caja);
+    autorizar_->setObjectName(u"autorizar"_s);
     autorizar_->setAutoDefault(false);
-    fila->addWidget(cancelar_);
     fila->addWidget(autorizar_);
-    col->addLayout(fila);
-    connect(cancelar_, &QPushButton::clicked, this, &QDialog::reject);
+    pcol->addLayout(fila);
+    error_ = etiqueta(QString(), caja, 12, QFont::Normal, AppTheme::kDanger);
+    error_->setObjectName(u"errorPin"_s);
+    error_->hide();
+    pcol->addWidget(error_);
+    col->addWidget(caja);
+    col->addStretch();
+
+    connect(cerrar_, &QToolButton::clicked, this, &QDialog::reject);
     connect(autorizar_, &QPushButton::clicked, this, [this] { (void)autorizar(); });
-    pin_->setFocus();
+}
+
+void DialogoAutorizacionAdmin::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    QPointer<QLineEdit> pin(pin_);
+    QTimer::singleShot(0, this, [pin] {
+        if (pin) pin->setFocus();
+    });
+}
+
+QSize DialogoAutorizacionAdmin::sizeHint() const {
+    const QWidget* ventana = parentWidget() ? parentWidget()->window() : nullptr;
+    int ancho = 520;
+    int alto = cuerpo_->layout()->totalHeightForWidth(ancho);
+    if (ventana) {
+        ancho = std::min(ancho, ventana->width() - 2 * AppTheme::kSpaceL);
+        alto = cuerpo_->layout()->totalHeightForWidth(ancho);
+        alto = std::min(alto + 4, int(ventana->height() * 0.9));
+    }
+    return {ancho, alto};
 }
 
 QString DialogoAutorizacionAdmin::textoError() const { return error_->isHidden() ? QString() : error_->text(); }
@@ -90,8 +193,14 @@ void DialogoAutorizacionAdmin::mostrarError(const QString& texto) {
     error_->show();
 }
 
+void DialogoAutorizacionAdmin::setVerificando(bool verificando) {
+    verificando_ = verificando;
+    autorizar_->setEnabled(!verificando);
+    spinner_->setVisible(verificando);
+}
+
 void DialogoAutorizacionAdmin::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) return;  // only its buttons end it
+    if (event->key() == Qt::Key_Escape) return;  // only its close button ends it
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         (void)autorizar();
         return;
@@ -100,65 +209,65 @@ void DialogoAutorizacionAdmin::keyPressEvent(QKeyEvent* event) {
 }
 
 QCoro::Task<> DialogoAutorizacionAdmin::autorizar() {
-    if (verificando_) co_return;
+    // One submission at a time, and none once authorised.
+    if (verificando_ || resultado_) co_return;
     const QString pin = pin_->text().trimmed();
-    static const QRegularExpression kSeis(u"^\\d{6}$"_s);
-    if (!kSeis.match(pin).hasMatch()) {
+    if (pin.size() != 6) {
         mostrarError(u"Ingresa tu PIN de 6 dígitos."_s);
         co_return;
     }
     const ProfileProvider& profile = container_.get<ProfileProvider>();
-    const std::optional<Empleado> activo = container_.get<ActiveEmpleadoProvider>().empleadoActivo();
-    std::optional<QString> negocio = profile.idNegocioActivo();
-    if (!negocio && profile.profile()) negocio = profile.profile()->idNegocio;
-    const std::optional<QString> idPropio = activo ? std::optional<QString>(activo->id) : std::nullopt;
+    const auto& empleados = container_.get<ActiveEmpleadoProvider>();
+    const std::optional<Empleado> activo = empleados.empleadoActivo();
+    std::optional<QString> negocio;
+    if (profile.profile() && profile.profile()->idNegocio && !profile.profile()->idNegocio->isEmpty())
+        negocio = profile.profile()->idNegocio;
+    if (!negocio) negocio = profile.idNegocioActivo();
+    if (!negocio || negocio->isEmpty()) co_return;
     auto& ventas = static_cast<VentasRepositoryImpl&>(container_.get<VentasRepository>());
 
     QPointer<DialogoAutorizacionAdmin> self(this);
-    verificando_ = true;
-    autorizar_->setEnabled(false);
-    autorizar_->setText(u"Verificando..."_s);
+    setVerificando(true);
     error_->hide();
     std::optional<VentasRepositoryImpl::AutorizadorConfirmado> autorizador;
     QString fallo;
     try {
-        const QString idNegocio = negocio.value_or(QString());
-        autorizador = co_await ventas.confirmarPinAutorizador(idNegocio, pin, idPropio);
+        const std::optional<QString> idPropio = activo ? std::optional<QString>(activo->id) : std::nullopt;
+        autorizador = co_await ventas.confirmarPinAutorizador(*negocio, pin, idPropio);
     } catch (const std::exception& e) {
         fallo = errorText(e);
     }
     if (!self) co_return;
-    verificando_ = false;
-    autorizar_->setEnabled(true);
-    autorizar_->setText(u"Autorizar"_s);
+    // With the back end out of reach the acting employee's own PIN still authorises, in any role.
+    if (!fallo.isEmpty() && activo && empleados.esPinPropio(*negocio, pin)) {
+        autorizador = VentasRepositoryImpl::AutorizadorConfirmado{activo->id, activo->nombre};
+        fallo.clear();
+    }
     if (!fallo.isEmpty()) {
+        setVerificando(false);
         mostrarError(u"Error de validación: "_s + fallo);
         co_return;
     }
     if (!autorizador) {
-        pin_->clear();
+        setVerificando(false);
         mostrarError(u"PIN incorrecto. Ingresa tu PIN de 6 dígitos."_s);
+        Haptics::heavy();
         co_return;
     }
+    Haptics::medium();
     ResultadoAutorizacion r;
-    const bool propio = idPropio && autorizador->id == *idPropio;
-    r.nombreAutorizador = propio && !activo->nombre.isEmpty() ? activo->nombre : autorizador->nombre;
+    r.nombreAutorizador = autorizador->nombre;
     r.idAutorizador = autorizador->id;
-    const QString motivo = motivo_->text().trimmed();
+    r.idAutorizacion = autorizador->idAutorizacion;
+    const QString motivo = motivo_->toPlainText().trimmed();
     r.motivo = !motivo.isEmpty() ? motivo
                : opciones_.motivoInicial && !opciones_.motivoInicial->isEmpty() ? *opciones_.motivoInicial
                                                                                  : u"Sin motivo especificado"_s;
     resultado_ = r;
-
-    // Informs the business's administrators; never waited for.
-    if (negocio) {
-        const QString idSolicitante = activo ? activo->id : profile.profile() ? profile.profile()->id : QString();
-        const QString nombreSolicitante = activo ? activo->nombre
-                                          : profile.profile() ? profile.profile()->nombre
-                                                              : u"Cajero"_s;
-        (void)ventas.emitirAlertaAdminInformativa(idSolicitante, nombreSolicitante, *negocio, r.motivo, tipo_, monto_,
-                                                  titulo_, opciones_.folio);
-    }
+    // Informs the business's administrators of who authorised; never waited for.
+    (void)ventas.emitirAlertaAdminInformativa(r.idAutorizador, r.nombreAutorizador, *negocio, r.motivo, tipo_, monto_,
+                                              titulo_, opciones_.folio);
+    setVerificando(false);
     accept();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Asks a PIN to authorise a sensitive action (cancellation, cash exit, refund):
-// the acting employee's own access PIN, or one the back end confirms for an
-// on-shift administrator, super administrator or cashier of the business.
+// the acting employee's own access PIN (checked on the device), or one the back
+// end confirms for an on-shift administrator, super administrator or cashier of
+// the business. The administrators get an informative alert naming who authorised.
 
 #include <QtCore/QStringList>
 #include <QtWidgets/QDialog>
@@ -15,7 +16,9 @@
 class AppContainer;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 
 struct OpcionesAutorizacion {
     std::optional<QString> folio{};
@@ -38,14 +41,18 @@ public:
     QCoro::Task<> autorizar();
     const std::optional<ResultadoAutorizacion>& resultado() const { return resultado_; }
     QLineEdit* campoPin() const { return pin_; }
-    QLineEdit* campoMotivo() const { return motivo_; }
+    QPlainTextEdit* campoMotivo() const { return motivo_; }
     QString textoError() const;
+    // 520 wide (less in a narrower window) and as high as its content, up to 90 % of the window.
+    QSize sizeHint() const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void mostrarError(const QString& texto);
+    void setVerificando(bool verificando);
 
     AppContainer& container_;
     QString tipo_;
@@ -54,9 +61,11 @@ private:
     OpcionesAutorizacion opciones_;
     std::optional<ResultadoAutorizacion> resultado_;
     bool verificando_ = false;
-    QLineEdit* motivo_ = nullptr;
+    QPlainTextEdit* motivo_ = nullptr;
     QLineEdit* pin_ = nullptr;
     QLabel* error_ = nullptr;
     QPushButton* autorizar_ = nullptr;
-    QPushButton* cancelar_ = nullptr;
+    QWidget* spinner_ = nullptr;
+    QToolButton* cerrar_ = nullptr;
+    QWidget* cuerpo_ = nullptr;
 };

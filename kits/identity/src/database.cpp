@@ -34,24 +34,64 @@ QUrl Database::restUrl(const QString& normalisedPath, const QString& idToken) co
     return url;
 }
 
-QCoro::Task<QByteArray> Database::send(QByteArray verb, QString path, QByteArray body) {
+QCoro::Task<detail::HttpAnswer> Database::exchange(QByteArray verb, QString path, QByteArray body,
+                                                   QList<std::pair<QByteArray, QByteArray>> headers) {
     QPointer<Database> self(this);
     const QString normalised = DatabasePath::normalise(path);
     QString token;
     if (auth_) token = co_await auth_->getIdToken(false);
     if (!self) throw IdentityError(QStringLiteral("cancelled"), QStringLiteral("Operación cancelada."));
     QNetworkRequest request = detail::jsonRequest(restUrl(normalised, token));
-    const auto answer = co_await detail::httpCall(nam_, verb, request, body, 30s);
-    if (answer.status < 200 || answer.status >= 300) throw detail::databaseError(answer, normalised);
+    for (const auto& [name, value] : headers) request.setRawHeader(name, value);
+    detail::HttpAnswer answer = co_await detail::httpCall(nam_, verb, request, body, 30s);
+    co_return answer;
+}
+
+QCoro::Task<QByteArray> Database::send(QByteArray verb, QString path, QByteArray body) {
+    const QList<std::pair<QByteArray, QByteArray>> noHeaders;
+    const auto answer = co_await exchange(verb, path, body, noHeaders);
+    if (answer.status < 200 || answer.status >= 300) throw detail::databaseError(answer, DatabasePath::normalise(path));
     co_return answer.body;
 }
 
-QCoro::Task<QJsonValue> Database::get(QString path) {
-    const QByteArray body = co_await send("GET", path, QByteArray());
+namespace {
+
+QJsonValue decodedValue(const QByteArray& body) {
     const auto value = JsonText::decode(body);
     if (!value) throw IdentityError(QStringLiteral("unknown"), QStringLiteral("Respuesta no válida de la base de datos."));
-    co_return *value;
+    return *value;
 }
+
+QString tagOf(const detail::HttpAnswer& answer) {
+    if (answer.etag.isEmpty())
+        throw IdentityError(QStringLiteral("unknown"), QStringLiteral("La base de datos no dio la etiqueta del valor."));
+    return QString::fromLatin1(answer.etag);
+}
+
+}  // namespace
+
+QCoro::Task<TaggedValue> Database::getWithETag(QString path) {
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    headers.append({QByteArrayLiteral("X-Firebase-ETag"), QByteArrayLiteral("true")});
+    const QByteArray verb = QByteArrayLiteral("GET"), noBody;
+    const auto answer = co_await exchange(verb, path, noBody, headers);
+    if (answer.status < 200 || answer.status >= 300) throw detail::databaseError(answer, DatabasePath::normalise(path));
+    co_return TaggedValue{decodedValue(answer.body), tagOf(answer)};
+}
+
+QCoro::Task<ConditionalWrite> Database::setIfMatch(QString path, QJsonValue value, QString etag) {
+    const bool removal = value.isNull() || value.isUndefined();
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    headers.append({QByteArrayLiteral("if-match"), etag.toLatin1()});
+    const QByteArray verb = removal ? QByteArrayLiteral("DELETE") : QByteArrayLiteral("PUT");
+    const QByteArray body = removal ? QByteArray() : JsonText::encode(value);
+    const auto answer = co_await exchange(verb, path, body, headers);
+    if (answer.status == 412) co_return ConditionalWrite{false, TaggedValue{decodedValue(answer.body), tagOf(answer)}};
+    if (answer.status < 200 || answer.status >= 300) throw detail::databaseError(answer, DatabasePath::normalise(path));
+    co_return ConditionalWrite{true, {}};
+}
+
+QCoro::Task<QJsonValue> Database::get(QString path) { co_return decodedValue(co_await send("GET", path, QByteArray())); }
 
 QCoro::Task<void> Database::set(QString path, QJsonValue value) {
     if (value.isNull() || value.isUndefined()) {

@@ -41,6 +41,7 @@ QCoro::Task<HttpAnswer> httpCall(QNetworkAccessManager* nam, QByteArray verb, QN
     answer.timedOut = *timedOut;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.body = reply->readAll();
+    answer.etag = reply->rawHeader(QByteArrayLiteral("ETag"));
     if (answer.status == 0) {
         answer.transportFailed = true;
         answer.transportError = reply->errorString();

@@ -21,6 +21,7 @@ struct HttpAnswer {
     bool transportFailed = false;  // no HTTP answer at all
     bool timedOut = false;
     QString transportError;
+    QByteArray etag;  // the ETag header, when the answer had one
 
     QJsonDocument json() const { return QJsonDocument::fromJson(body); }
 };

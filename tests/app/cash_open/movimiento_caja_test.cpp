@@ -7,6 +7,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
 #include "backend_fixture.h"
@@ -145,7 +146,7 @@ TEST(DialogoMovimientoCaja, SalidaYReembolsoDeCajeraConPinDelAdministrador) {
     QTest::keyClick(d->campoConcepto(), Qt::Key_Return);
     auto* pin = cash_open::esperarDialogo<DialogoAutorizacionAdmin>();
     ASSERT_NE(pin, nullptr);
-    EXPECT_EQ(pin->campoMotivo()->text(), u"Compra de escobas"_s);
+    EXPECT_EQ(pin->campoMotivo()->toPlainText(), u"Compra de escobas"_s);
     EXPECT_TRUE(ui_test::showsText(pin, u"Salida de Efectivo: $50.00"_s));
     ui_test::typeText(pin->campoPin(), u"22222"_s);
     ASSERT_TRUE(ui_test::clickButton(pin, u"Autorizar"_s));

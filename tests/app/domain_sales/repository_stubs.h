@@ -16,6 +16,8 @@ public:
     QCoro::Task<> cobrarSeleccionItems(double cambio, std::optional<QString> idCorte, QString idVenta, QStringList idsDetalle, MetodoPago metodoPago, double montoRecibido, double redondeo, std::optional<CobroPedidoExtra>) override { throw std::logic_error("cobrarSeleccionItems no se usa en esta prueba"); }
     QCoro::Task<> aceptarPedido(bool esAnticipoReserva, bool esTransferencia, std::optional<QString> idCorte, QString idNegocio, QString idVenta, std::optional<double> montoAnticipo, double total) override { throw std::logic_error("aceptarPedido no se usa en esta prueba"); }
     QCoro::Task<> cancelarPedido(QString idNegocio, QString idVenta, std::optional<QString> motivo) override { throw std::logic_error("cancelarPedido no se usa en esta prueba"); }
+    QCoro::Task<bool> reclamarDecisionSolicitud(QDateTime, QString, QString, QString, QString, QString, std::optional<QString>) override { throw std::logic_error("reclamarDecisionSolicitud no se usa en esta prueba"); }
+    QCoro::Task<> rechazarPedido(QString idNegocio, QString idVenta, std::optional<QString> motivo) override { throw std::logic_error("rechazarPedido no se usa en esta prueba"); }
     QCoro::Task<> marcarEntregado(QString idNegocio, QString idVenta, std::optional<QString> nombreRepartidor) override { throw std::logic_error("marcarEntregado no se usa en esta prueba"); }
     QCoro::Task<> marcarEnCamino(QString idNegocio, QString idVenta) override { throw std::logic_error("marcarEnCamino no se usa en esta prueba"); }
     QCoro::Task<> marcarTicketListo(QString idNegocio, QString idVenta) override { throw std::logic_error("marcarTicketListo no se usa en esta prueba"); }

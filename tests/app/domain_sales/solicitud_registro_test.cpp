@@ -34,7 +34,8 @@ TEST(SolicitudCancelacionModel, TypesAndCopy) {
     EXPECT_EQ(s.itemsEliminados, (QStringList{QStringLiteral("1"), QStringLiteral("Taco")}));
     EXPECT_EQ(s.creadoEn.toMSecsSinceEpoch(), 1700000000000);
     EXPECT_TRUE(s.esParcial());
-    const SolicitudCancelacion a = s.copyWith(QStringLiteral("aprobada"), QStringLiteral("Admin"));
+    const SolicitudCancelacion a = s.copyWith(QStringLiteral("aprobada"), QStringLiteral("Admin"), QStringLiteral("a-1"),
+                                              QStringLiteral("remoto"), QDateTime::fromMSecsSinceEpoch(1700000100000));
     EXPECT_TRUE(a.esAprobada());
     EXPECT_EQ(a.autorizadoPor, QStringLiteral("Admin"));
     EXPECT_EQ(a.autorizadoMetodo, QStringLiteral("remoto"));

@@ -10,7 +10,9 @@
 #include "presentation/screens/pedidos/dialogo_entrega_repartidor.h"
 #include "presentation/screens/pedidos/dialogo_registrar_abono.h"
 #include "presentation/screens/pedidos/pedido_acciones_reglas.h"
+#include "presentation/screens/pedidos/dialogo_cambiar_cita.h"
 #include "presentation/screens/pedidos/pedido_cancelacion.h"
+#include "presentation/screens/pedidos/pedido_meta_reglas.h"
 #include "presentation/screens/pedidos/pedidos_card.h"
 #include "presentation/screens/pedidos/pedidos_card_reglas.h"
 #include "presentation/screens/pedidos/pedidos_card_vehiculo_section.h"
@@ -288,6 +290,132 @@ TEST(DialogoEntregaRepartidor, LiquidacionConElRepartidor) {
     EXPECT_EQ(sinEnvio, QStringList{u"Pedido pagado por Crédito ($300.00)"_s});
     EXPECT_EQ(DialogoCobroRepartidor::filtrar(u"12.345"_s), u"12.34"_s);
     EXPECT_EQ(DialogoCobroRepartidor::filtrar(u"abc"_s), u""_s);
+}
+
+}  // namespace
+
+namespace {
+
+// The money lines of the courier's copy of a $250 delivery with a $50 fee.
+struct CasoMensaje {
+    double pagado;
+    bool pagada;
+    std::optional<double> recibido;
+    std::optional<MetodoPago> metodo;
+    QStringList lineas;
+};
+class MensajeRepartidor : public ::testing::TestWithParam<CasoMensaje> {};
+
+TEST_P(MensajeRepartidor, LineasDeDinero) {
+    const CasoMensaje& k = GetParam();
+    const Venta v = orden([&](Venta& v) {
+        v.tipoEntrega = TipoEntrega::domicilio;
+        v.total = 250;
+        v.costoEnvio = 50;
+        v.montoPagado = k.pagado;
+        v.montoRecibido = k.recibido;
+        v.metodoPago = k.metodo;
+        if (k.pagada) v.estadoVenta = EstadoVenta::pagada;
+    });
+    const QStringList lineas = PedidoMetaReglas::mensajeRepartidor(v, {}, QString(), u"https://m.test"_s).split(u'\n');
+    const int regla = lineas.lastIndexOf(QString(32, u'-'));
+    ASSERT_GT(regla, 0);
+    EXPECT_EQ(lineas.mid(regla + 1), k.lineas);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pagos, MensajeRepartidor,
+    ::testing::Values(
+        CasoMensaje{0, false, std::nullopt, MetodoPago::efectivo,
+                    {u"💵 *Total:* $250"_s, u"🏪 *Pagar en el negocio:* $200"_s,
+                     u"🛵 *Cobrar al entregar:* $250 ($200 comida + $50 envío)"_s}},
+        CasoMensaje{200, false, std::nullopt, MetodoPago::efectivo,
+                    {u"💵 *Total:* $250 (Anticipo: $200)"_s, u"🏪 *Pagar en el negocio:* $0 (Comida pagada)"_s,
+                     u"🛵 *Cobrar al entregar:* $50 (Tarifa de envío)"_s}},
+        CasoMensaje{220, false, std::nullopt, MetodoPago::transferencia,
+                    {u"💵 *Total:* $250 (Anticipo: $220)"_s, u"🏪 *Pagar en el negocio:* $0 (Comida pagada)"_s,
+                     u"💵 *Cobrar en negocio (Caja):* $20 (Envío transferido)"_s,
+                     u"🛵 *Cobrar al entregar:* $30 (Restante de envío)"_s}},
+        CasoMensaje{0, true, 300, MetodoPago::tarjeta,
+                    {u"💵 *Total:* $250 (TARJETA)"_s, u"🏪 *Pagar en el negocio:* $0 (Comida pagada)"_s,
+                     u"💵 *Cobrar en negocio (Caja):* $50 (Envío transferido)"_s,
+                     u"🛵 *Cobrar al entregar:* $0 (Pedido pagado)"_s}},
+        CasoMensaje{250, true, std::nullopt, std::nullopt,
+                    {u"💵 *Total:* $250 (PAGADO)"_s, u"🏪 *Pagar en el negocio:* $0 (Comida pagada)"_s,
+                     u"💵 *Cobrar en negocio (Caja):* $50 (Envío transferido)"_s,
+                     u"🛵 *Cobrar al entregar:* $0 (Pedido pagado)"_s}}));
+
+TEST(MensajeRepartidor, CabeceraUbicacionYProductos) {
+    Venta v = orden([](Venta& v) {
+        v.nombreClienteMostrador = u"  Sofía "_s;
+        v.nombreDestinatario = u"Raúl"_s;
+        v.telefonoDestinatario = u" 5599 "_s;
+        v.direccionEntregaSnapshot = u"Av. Juárez 10"_s;
+        v.latitudEntrega = 19.4326;
+        v.longitudEntrega = -99.1332;
+        v.linkDestino = u"https://otro.test/x"_s;
+        DetalleVenta a;
+        a.idDetalle = u"a"_s;
+        a.cantidad = 2;
+        DetalleVenta b;
+        b.idDetalle = u"b"_s;
+        b.cantidad = 1;
+        v.detalles = {a, b};
+    });
+    PedidoMetaReglas::Drafts drafts;
+    DetalleVentaDraft d;
+    d.nombreProducto = u"Taco"_s;
+    d.nombreVariante = u"Pastor"_s;
+    drafts.insert(u"a"_s, d);
+    const QString t = PedidoMetaReglas::mensajeRepartidor(v, drafts, u"5512345678"_s, u"https://m.test/"_s);
+    const QStringList l = t.split(u'\n');
+    EXPECT_EQ(l.value(0), u"📦 *PEDIDO #12*"_s);
+    EXPECT_EQ(l.value(2), u"👤 *Cliente:* Sofía"_s);
+    EXPECT_EQ(l.value(3), u"📞 *Teléfono:* 5512345678"_s);
+    EXPECT_EQ(l.value(4), u"👤 *Recibe:* Raúl (5599)"_s);
+    EXPECT_EQ(l.value(5), u"📍 *Dirección:* Av. Juárez 10"_s);
+    // Coordinates win over the stored link; the map emoji carries its variation selector.
+    EXPECT_EQ(l.value(6), u"\U0001F5FA\uFE0F *Ubicación Maps:* https://m.test/maps/search/?api=1&query=19.4326,-99.1332"_s);
+    EXPECT_EQ(l.value(8), u"🛒 *Productos:*"_s);
+    EXPECT_EQ(l.value(9), u"• 2x Taco (Pastor)"_s);
+    EXPECT_EQ(l.value(10), u"• 1x Producto"_s);
+    // Without drafts the product list is left out.
+    EXPECT_FALSE(PedidoMetaReglas::mensajeRepartidor(v, {}, QString(), u"https://m.test"_s).contains(u"Productos"_s));
+}
+
+TEST(PedidoMeta, EntregaTipoYEnlaces) {
+    // "pasa" never shows the address block, even with a fee; no sub-type with a fee does.
+    EXPECT_FALSE(PedidoMetaReglas::esEntrega(orden([](Venta& v) {
+        v.tipoEntrega = TipoEntrega::llevar;
+        v.subTipoEntrega = u"pasa"_s;
+        v.costoEnvio = 20;
+    })));
+    EXPECT_TRUE(PedidoMetaReglas::esEntrega(orden([](Venta& v) {
+        v.tipoEntrega = TipoEntrega::llevar;
+        v.costoEnvio = 20;
+    })));
+    EXPECT_EQ(PedidoMetaReglas::tipoLabel(orden([](Venta& v) {
+                  v.tipoEntrega = TipoEntrega::llevar;
+                  v.subTipoEntrega = u"domicilio"_s;
+              })),
+              u"Para llevar (A domicilio)"_s);
+    EXPECT_EQ(PedidoMetaReglas::digitosTelefono(u"+52 (55) 1234-5678"_s), u"5512345678"_s);
+    EXPECT_EQ(PedidoMetaReglas::digitosTelefono(u"555-1234"_s).size(), 7);
+    // Only web addresses are opened from a typed link.
+    for (const auto& [texto, abre] : {std::pair{u"https://m.test/a"_s, true}, std::pair{u" http://m.test "_s, true},
+                                      std::pair{u"file:///etc/passwd"_s, false}, std::pair{u"javascript:alert(1)"_s, false},
+                                      std::pair{u"tel:5512345678"_s, false}, std::pair{u"m.test/a"_s, false},
+                                      std::pair{QString(), false}})
+        EXPECT_EQ(PedidoMetaReglas::esEnlaceWeb(texto), abre) << texto.toStdString();
+}
+
+TEST(DialogoCambiarCita, FormatosYCupo) {
+    EXPECT_EQ(DialogoCambiarCita::formatearFecha(QDate(2025, 3, 7)), u"Viernes, 7 de marzo de 2025"_s);
+    EXPECT_EQ(DialogoCambiarCita::formatearHora(QTime(0, 15)), u"12:15 AM"_s);
+    EXPECT_EQ(DialogoCambiarCita::formatearHora(QTime(12, 5)), u"12:05 PM"_s);
+    EXPECT_EQ(DialogoCambiarCita::textoError(u"CAPACIDAD_AGOTADA: el horario ya no tiene cupo"_s),
+              u"El horario seleccionado ya no tiene cupo disponible en la agenda."_s);
+    EXPECT_EQ(DialogoCambiarCita::textoError(u"sin red"_s), u"Error al reprogramar la cita: sin red"_s);
 }
 
 }  // namespace

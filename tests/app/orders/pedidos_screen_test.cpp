@@ -24,7 +24,27 @@
 #include "presentation/screens/pedidos/dialogo_cobro_repartidor.h"
 #include "presentation/screens/pedidos/dialogo_registrar_abono.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
+#include "presentation/screens/pedidos/dialogo_cambiar_cita.h"
+#include "presentation/screens/pedidos/dialogo_entrega_repartidor.h"
+#include "presentation/screens/pedidos/dialogo_metodo_pago_pedido.h"
 #include "presentation/screens/pedidos/pedido_detalle_screen.h"
+#include "presentation/screens/pedidos/pedido_meta_card.h"
+#include "presentation/screens/pedidos/selector_repartidor_entrega.h"
+#include "presentation/widgets/dialogo_confirmar_eliminar.h"
+#include "domain/entities/mesa.h"
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QFileDialog>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include "presentation/screens/pedidos/pedido_foto_vehiculo.h"
+#include "presentation/screens/pedidos/filtro_operadores_flotilla.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include <QtWidgets/QComboBox>
+#include "engine/plugin_registrar.h"
+#include "plugins/plugin_registrations.h"
+#include "presentation/screens/pedidos/pedido_vehiculo_widget.h"
 #include "presentation/screens/pedidos/pedidos_card_delegate.h"
 #include "presentation/screens/pedidos/pedidos_list_body.h"
 #include "presentation/screens/pedidos/pedidos_list_model.h"
@@ -32,6 +52,9 @@
 #include "presentation/screens/pedidos/pedidos_screen.h"
 #include "presentation/screens/pedidos/pedidos_search_box.h"
 #include "presentation/screens/pedidos/pedidos_tabs_row.h"
+#include "presentation/screens/pedidos/pedidos_tiempo_lavado_indicator.h"
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
 #include "presentation/screens/pedidos/pedidos_chip.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "test_support.h"
@@ -142,6 +165,22 @@ TEST(PedidosPantalla, MarcoBuscaFiltraYCancelaUnPedidoPagado) {
     PedidosListBody* body = pantalla->lista()->body();
     ASSERT_TRUE(waitUntil([&] { return fila(body, lavado) >= 0; }));
     ui_test::screenshot(p.root.get(), QSize(390, 844), u"pedidos_390"_s);
+
+    // The administrator's averaging period is the business's setting.
+    PedidosTiempoLavadoIndicator* lavadoInd = pantalla->lista()->lavado();
+    ASSERT_TRUE(waitUntil([&] { return lavadoInd->isVisible() && lavadoInd->periodo()->menu()->actions().size() == 4; }));
+    lavadoInd->periodo()->menu()->actions()[1]->trigger();  // "Semana"
+    auto periodoGuardado = [] {
+        return BackendFixture::instance()
+            .queryOne(u"select configuracion_modulos->>'periodo_promedio_lavado' as p from negocios where id = $1::uuid"_s,
+                      {ui_test::kDemoNegocio})
+            .value(u"p"_s)
+            .toString();
+    };
+    EXPECT_TRUE(waitUntil([&] { return periodoGuardado() == u"semana"_s; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(waitUntil([&] { return lavadoInd->periodo()->text().startsWith(u"Semana"_s); }));
+    lavadoInd->periodo()->menu()->actions()[0]->trigger();
+    EXPECT_TRUE(waitUntil([&] { return periodoGuardado() == u"dia"_s; }, std::chrono::seconds(10)));
 
     // A folio narrows the list; the tab badges keep counting the whole day.
     const int todos = pedidos.countFor(PedidosTab::todos);
@@ -461,6 +500,403 @@ TEST(PedidosPantalla, EditarConservaPropinaDescuentoPesoYLineas) {
     EXPECT_DOUBLE_EQ(cart.total(), 150);
     cart.clear();
     be.exec(u"delete from productos where id = $1::uuid"_s, {queso});
+}
+
+}  // namespace
+
+namespace {
+
+QDialog* dialogoNombrado(const QString& nombre) {
+    QDialog* found = nullptr;
+    waitUntil([&] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == nombre) found = d;
+        return found != nullptr;
+    });
+    return found;
+}
+
+QString campo(const QString& id, const QString& columna) {
+    return BackendFixture::instance()
+        .queryOne(u"select "_s + columna + u"::text as v from ventas where id_venta = $1::uuid"_s, {id})
+        .value(u"v"_s)
+        .toString();
+}
+
+QPushButton* botonMeta(PedidoDetalleScreen* d, const QString& fila, const QString& texto) {
+    QPushButton* b = nullptr;
+    waitUntil([&] { return d->metaCard() && (b = d->metaCard()->boton(fila, texto)) != nullptr && b->isEnabled(); });
+    return b;
+}
+
+// Marco works the meta card of three orders: corrects a paid order's method,
+// assigns a courier after renaming and removing frequent ones, copies the
+// courier's data, moves an appointment, saves an errand's link and seats a
+// counter order at a table.
+TEST(PedidosPantalla, AccionesDeLaTarjetaDeDatos) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    auto& be = BackendFixture::instance();
+    DiaDemo dia;
+    const QString pagada = dia.add(
+        u"tipo_entrega = 'local', total = 120, subtotal = 120, estado_venta = 'Pagada', metodo_pago = 'efectivo', "
+        "monto_pagado = 120, id_mesa = 'd0000000-0000-4000-8000-000000000902'"_s);
+    const QString envio = dia.add(
+        u"tipo_entrega = 'domicilio', total = 250, subtotal = 200, costo_envio = 50, monto_pagado = 200, "
+        "nombre_cliente_mostrador = 'Sofía', telefono_cliente = '+52 (55) 1234-5678', "
+        "direccion_entrega_snapshot = 'Av. Juárez 10'"_s);
+    const QString cita = dia.add(
+        u"tipo_entrega = 'agendar', total = 300, subtotal = 300, agendado_para = date_trunc('hour', now()) + interval "
+        "'1 day'"_s);
+    const QString mandado = dia.add(u"tipo_entrega = 'domicilio', origen_venta = 'mandado', total = 80, subtotal = 80"_s);
+    const QString mostrador = dia.add(u"tipo_entrega = 'local', total = 60, subtotal = 60"_s);
+    QStringList repartidores;
+    be.exec(u"delete from repartidores_locales where id_negocio = $1::uuid and nombre like '%Prueba'"_s,
+            {ui_test::kDemoNegocio});
+    for (const QString& n : {u"Luis Prueba"_s, u"Pedro Prueba"_s}) {
+        const QString id = BackendFixture::newUuid();
+        be.exec(u"insert into repartidores_locales (id, id_negocio, nombre) values ($1::uuid, $2::uuid, $3)"_s,
+                {id, ui_test::kDemoNegocio, n});
+        repartidores << id;
+    }
+
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    AppContainer& c = p.container();
+    p.root->resize(390, 844);
+
+    // The method: the same one closes without a call; another is written.
+    PedidoDetalleScreen* d = abrirDetalle(c, pagada);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(ui_test::showsText(d, u"EFECTIVO (pagada)"_s));
+    botonMeta(d, u"Cobro"_s, u"Cambiar"_s)->click();
+    auto* metodo = cash_cut::dialogo<DialogoMetodoPagoPedido>();
+    ASSERT_NE(metodo, nullptr);
+    metodo->confirmar()->click();
+    EXPECT_TRUE(waitUntil([&] { return cash_cut::dialogosVisibles<DialogoMetodoPagoPedido>() == 0; }));
+    botonMeta(d, u"Cobro"_s, u"Cambiar"_s)->click();
+    metodo = cash_cut::dialogo<DialogoMetodoPagoPedido>();
+    ASSERT_NE(metodo, nullptr);
+    metodo->opcion(MetodoPago::tarjeta)->click();
+    metodo->confirmar()->click();
+    ASSERT_TRUE(waitUntil([&] { return campo(pagada, u"metodo_pago"_s) == u"tarjeta"_s; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(waitUntil([&] { return ui_test::showsText(d, u"TARJETA (pagada)"_s); }));
+    Navigator::navigatorKey()->pop();
+
+    // The courier: rename one frequent courier, remove the other, assign a typed name.
+    d = abrirDetalle(c, envio);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(d->metaCard()->boton(u"Teléfono"_s, u"WhatsApp"_s), nullptr);  // twelve digits, the last ten kept
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
+        ui_test::screenshot(p.root.get(), size, u"pedido_detalle_meta_"_s + QString::number(size.width()));
+    p.root->resize(390, 844);
+    d->findChild<QPushButton*>(u"metaCopiarRepartidor"_s)->click();
+    const QString copia = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copia.startsWith(u"📦 *PEDIDO #"_s + dia.folio(envio) + u"*"_s)) << copia.toStdString();
+    EXPECT_TRUE(copia.contains(u"📞 *Teléfono:* +52 (55) 1234-5678"_s));
+    EXPECT_TRUE(copia.endsWith(u"🛵 *Cobrar al entregar:* $50 (Tarifa de envío)"_s));
+
+    botonMeta(d, u"Repartidor"_s, u"Asignar"_s)->click();
+    QDialog* asignar = dialogoNombrado(u"dialogoAsignarRepartidor"_s);
+    ASSERT_NE(asignar, nullptr);
+    auto* selector = asignar->findChild<SelectorRepartidorEntrega*>();
+    ASSERT_TRUE(waitUntil([&] { return selector->chip(u"Pedro Prueba"_s) && selector->chip(u"Luis Prueba"_s); }));
+    selector->chip(u"Pedro Prueba"_s)->click();
+    EXPECT_EQ(selector->nombre(), u"Pedro Prueba"_s);
+    cash_cut::capturaConDialogo(d, asignar, QSize(390, 844), u"dialogo_asignar_repartidor_390"_s);
+    selector->mostrarMenu(repartidores[1], u"Pedro Prueba"_s);
+    QDialog* menu = dialogoNombrado(u"menuRepartidor"_s);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(ui_test::clickButton(menu, u"✎ Editar nombre"_s));
+    QDialog* editar = dialogoNombrado(u"dialogoEditarRepartidor"_s);
+    ASSERT_NE(editar, nullptr);
+    auto* nombre = editar->findChild<QLineEdit*>(u"nombreRepartidorEditado"_s);
+    nombre->clear();
+    ASSERT_TRUE(ui_test::clickButton(editar, u"Guardar"_s));
+    EXPECT_TRUE(editar->isVisible());  // a blank name is refused
+    nombre->setText(u"  Pedro G. Prueba "_s);
+    ASSERT_TRUE(ui_test::clickButton(editar, u"Guardar"_s));
+    // The field followed the rename.
+    ASSERT_TRUE(waitUntil([&] { return selector->nombre() == u"Pedro G. Prueba"_s; }, std::chrono::seconds(10)));
+    EXPECT_EQ(be.queryOne(u"select nombre from repartidores_locales where id = $1::uuid"_s, {repartidores[1]})
+                  .value(u"nombre"_s)
+                  .toString(),
+              u"Pedro G. Prueba"_s);
+    selector->mostrarMenu(repartidores[0], u"Luis Prueba"_s);
+    menu = dialogoNombrado(u"menuRepartidor"_s);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(ui_test::clickButton(menu, u"🗑 Eliminar de la lista"_s));
+    auto* confirmar = cash_cut::dialogo<DialogoConfirmarEliminar>();
+    ASSERT_NE(confirmar, nullptr);
+    ASSERT_TRUE(ui_test::clickButton(confirmar, u"Eliminar"_s));
+    ASSERT_TRUE(waitUntil([&] { return selector->chip(u"Luis Prueba"_s) == nullptr; }, std::chrono::seconds(10)));
+    EXPECT_EQ(selector->nombre(), u"Pedro G. Prueba"_s);  // another courier's removal leaves the field
+    EXPECT_FALSE(be.queryOne(u"select activo from repartidores_locales where id = $1::uuid"_s, {repartidores[0]})
+                     .value(u"activo"_s)
+                     .toBool());
+    asignar->findChild<QPushButton*>(u"guardarRepartidor"_s)->click();
+    ASSERT_TRUE(waitUntil([&] { return campo(envio, u"nombre_repartidor"_s) == u"Pedro G. Prueba"_s; },
+                          std::chrono::seconds(10)));
+    EXPECT_TRUE(waitUntil([&] { return d->metaCard() && d->metaCard()->boton(u"Repartidor"_s, u"Cambiar"_s); }));
+    Navigator::navigatorKey()->pop();
+
+    // The appointment moves; the change is in the activity log.
+    d = abrirDetalle(c, cita);
+    ASSERT_NE(d, nullptr);
+    botonMeta(d, u"Cita"_s, u"Cambiar"_s)->click();
+    auto* dc = cash_cut::dialogo<DialogoCambiarCita>();
+    ASSERT_NE(dc, nullptr);
+    cash_cut::capturaConDialogo(d, dc, QSize(390, 844), u"dialogo_cambiar_cita_390"_s);
+    const QDate nuevoDia = QDate::currentDate().addDays(3);
+    dc->setFecha(nuevoDia);
+    dc->setHora(QTime(0, 15));
+    dc->guardar()->click();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return be.queryOne(u"select to_char(agendado_para at time zone 'America/Mexico_City', 'YYYY-MM-DD HH24:MI') "
+                               "as v from ventas where id_venta = $1::uuid"_s,
+                               {cita})
+                       .value(u"v"_s)
+                       .toString() == nuevoDia.toString(Qt::ISODate) + u" 00:15"_s;
+        },
+        std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] {
+        const QJsonArray r = be.query(
+            u"select descripcion from registro_actividad where id_venta = $1 and tipo_evento = 'modificacion_pedido'"_s,
+            {cita});
+        return r.size() == 1 && r[0].toObject().value(u"descripcion"_s).toString() ==
+                                    u"Cita reprogramada al "_s + DialogoCambiarCita::formatearFecha(nuevoDia) +
+                                        u" a las 12:15 AM."_s;
+    }));
+    Navigator::navigatorKey()->pop();
+
+    // The errand's destination link; an empty origin link is written as empty.
+    d = abrirDetalle(c, mandado);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(ui_test::showsText(d, u"📍 Domicilio Cliente"_s));
+    QPushButton* maps = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (maps = d->findChild<QPushButton*>(u"metaMaps_destino"_s)) != nullptr; }));
+    maps->click();
+    QDialog* link = dialogoNombrado(u"dialogoLinkMaps"_s);
+    ASSERT_NE(link, nullptr);
+    link->findChild<QPlainTextEdit*>()->setPlainText(u"  https://mapas.test/abc  "_s);
+    ASSERT_TRUE(ui_test::clickButton(link, u"Guardar"_s));
+    ASSERT_TRUE(waitUntil([&] { return campo(mandado, u"link_destino"_s) == u"https://mapas.test/abc"_s; },
+                          std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return d->findChild<QPushButton*>(u"metaEditarLink_destino"_s) != nullptr; }));
+    Navigator::navigatorKey()->pop();
+
+    // A counter order takes a table picked on the floor plan.
+    d = abrirDetalle(c, mostrador);
+    ASSERT_NE(d, nullptr);
+    botonMeta(d, u"Mesa"_s, u"Asignar"_s)->click();
+    ASSERT_TRUE(waitUntil([&] { return Navigator::navigatorKey()->top() != d; }));
+    Mesa mesa;
+    mesa.id = u"d0000000-0000-4000-8000-000000000903"_s;
+    mesa.nombre = u"Mesa 3"_s;
+    Navigator::navigatorKey()->pop(QVariant::fromValue(mesa));
+    ASSERT_TRUE(waitUntil([&] { return campo(mostrador, u"id_mesa"_s) == mesa.id; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(waitUntil([&] { return d->venta() && d->venta()->idMesa == mesa.id; }));
+    Navigator::navigatorKey()->pop();
+
+    be.exec(u"update mesas set estatus = 'libre' where id_mesa = $1::uuid"_s, {mesa.id});
+    for (const QString& id : repartidores) be.exec(u"delete from repartidores_locales where id = $1::uuid"_s, {id});
+}
+
+}  // namespace
+
+namespace {
+
+template <class T>
+T* visibleNombrado(const QString& nombre) {
+    T* found = nullptr;
+    waitUntil([&] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* t = qobject_cast<T*>(w); t && t->isVisible() && t->objectName() == nombre) found = t;
+        return found != nullptr;
+    });
+    return found;
+}
+
+// Taps the phase chip `accion` of the detail's car-wash block.
+bool tocarFase(PedidoDetalleScreen* d, PedidosCardVehiculoSection::Accion accion) {
+    PedidoVehiculoWidget* w = nullptr;
+    if (!waitUntil([&] { return (w = d->findChild<PedidoVehiculoWidget*>()) != nullptr && w->isVisible(); })) return false;
+    for (const PedidosCardVehiculoSection::Chip& c : w->layoutActual().chips)
+        if (c.accion == accion) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, c.rect.center().toPoint());
+            return true;
+        }
+    return false;
+}
+
+// A car wash runs its phases from the detail and takes a photo from an image
+// file: the order's snapshot and the customer's vehicle both get its address.
+TEST(PedidosPantalla, LavadoConSusFasesYFotoDesdeArchivo) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    auto& be = BackendFixture::instance();
+    DiaDemo dia;
+    const QString cliente = BackendFixture::newUuid();
+    const QString vehiculo = BackendFixture::newUuid();
+    be.exec(u"insert into clientes (id, id_negocio, nombre_completo) values ($1::uuid, $2::uuid, 'Jorge Lavado')"_s,
+            {cliente, ui_test::kDemoNegocio});
+    be.exec(u"insert into cliente_vehiculos (id, id_cliente, marca_modelo, color, placa) "
+            "values ($1::uuid, $2::uuid, 'Nissan Versa', 'Gris', 'ABC123')"_s,
+            {vehiculo, cliente});
+    const QString id = dia.add(
+        u"tipo_entrega = 'local', total = 300, subtotal = 300, estado_venta = 'Pagada', metodo_pago = 'efectivo', "
+        "monto_pagado = 300, id_cliente = '"_s + cliente + u"', id_vehiculo_cliente = '"_s + vehiculo +
+        u"', vehiculo_snapshot = '{\"marca_modelo\": \"Nissan Versa\", \"color\": \"Gris\", \"placa\": \"ABC123\"}'::jsonb"_s);
+    QImage imagen(2400, 1200, QImage::Format_ARGB32);
+    imagen.fill(Qt::darkCyan);
+    const QString archivo = QDir::temp().filePath(u"auto_"_s + BackendFixture::newUuid() + u".png"_s);
+    ASSERT_TRUE(imagen.save(archivo));
+
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    // The desktop's file dialog, as the program registers it.
+    PluginRegistrar archivosPlugin(u"FileSelectorPlugin"_s, &p.app.messenger(), p.root.get());
+    FileSelectorPluginRegisterWithRegistrar(&archivosPlugin);
+    p.root->resize(390, 844);
+    PedidoDetalleScreen* d = abrirDetalle(p.container(), id);
+    ASSERT_NE(d, nullptr);
+    using A = PedidosCardVehiculoSection::Accion;
+    ASSERT_TRUE(tocarFase(d, A::iniciarLavado));
+    ASSERT_TRUE(waitUntil([&] { return !campo(id, u"inicio_lavado_en"_s).isEmpty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return d->venta() && d->venta()->inicioLavadoEn.has_value() && !d->cargando(); }));
+    ASSERT_TRUE(tocarFase(d, A::terminarLavado));
+    ASSERT_TRUE(waitUntil([&] { return !campo(id, u"fin_lavado_en"_s).isEmpty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return d->venta() && d->venta()->finLavadoEn.has_value() && !d->cargando(); }));
+
+    auto* foto = d->findChild<PedidoFotoVehiculo*>();
+    ASSERT_NE(foto, nullptr);
+    ASSERT_NE(foto->botonAdjuntar(), nullptr);
+    foto->botonAdjuntar()->click();
+    auto* hoja = visibleNombrado<QWidget>(u"fuenteFotoVehiculo"_s);
+    ASSERT_NE(hoja, nullptr);
+    ui_test::screenshot(p.root.get(), QSize(390, 844), u"pedido_foto_fuente_390"_s);
+    ASSERT_TRUE(ui_test::clickButton(hoja, u"🖼 Elegir de la galería"_s));
+    auto* archivos = cash_cut::dialogo<QFileDialog>();
+    ASSERT_NE(archivos, nullptr);
+    // The dialog lists its folder asynchronously; the path is typed as a user would.
+    auto* nombreArchivo = archivos->findChild<QLineEdit*>(u"fileNameEdit"_s);
+    ASSERT_NE(nombreArchivo, nullptr);
+    nombreArchivo->setText(archivo);
+    ASSERT_TRUE(QMetaObject::invokeMethod(archivos, "accept"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return campo(id, u"vehiculo_snapshot->>'foto_url'"_s).contains(u"/vehiculos_clientes/"_s);
+        },
+        std::chrono::seconds(15)))
+        << campo(id, u"vehiculo_snapshot"_s).toStdString();
+    const QString url = campo(id, u"vehiculo_snapshot->>'foto_url'"_s);
+    EXPECT_TRUE(url.endsWith(u".jpg"_s)) << url.toStdString();
+    EXPECT_EQ(campo(id, u"vehiculo_snapshot->>'placa'"_s), u"ABC123"_s);  // the rest of the snapshot kept
+    EXPECT_EQ(be.queryOne(u"select foto_url from cliente_vehiculos where id = $1::uuid"_s, {vehiculo})
+                  .value(u"foto_url"_s)
+                  .toString(),
+              url);
+    ASSERT_TRUE(waitUntil([&] {
+        auto* f = d->findChild<PedidoFotoVehiculo*>();
+        return f && f->botonCambiar() != nullptr;
+    }));
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
+        ui_test::screenshot(p.root.get(), size, u"pedido_detalle_lavado_foto_"_s + QString::number(size.width()));
+    p.root->resize(390, 844);
+
+    ASSERT_TRUE(tocarFase(d, A::entregarAuto));
+    EXPECT_TRUE(waitUntil([&] { return !campo(id, u"entregado_en"_s).isEmpty(); }, std::chrono::seconds(10)));
+    Navigator::navigatorKey()->pop();
+    QFile::remove(archivo);
+    be.exec(u"update ventas set id_vehiculo_cliente = null, id_cliente = null where id_venta = $1::uuid"_s, {id});
+    be.exec(u"delete from clientes where id = $1::uuid"_s, {cliente});
+}
+
+}  // namespace
+
+namespace {
+
+// A fleet manager opens the orders centre on the fleet's orders and narrows them
+// to one operator; the operator whose phone is on the profile sees only its own,
+// and a phoneless operator profile sees no fleet at all.
+TEST(PedidosPantalla, FlotillaPorGestorYPorOperador) {
+    auto& be = BackendFixture::instance();
+    const QString flota = BackendFixture::newUuid();
+    const QString gerente = u"ger-"_s + flota;
+    const QString opA = BackendFixture::newUuid();
+    const QString opB = BackendFixture::newUuid();
+    const QString telefono = u"55"_s + QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000).rightJustified(8, u'0');
+    const QString usuarioOp = u"op-"_s + flota;
+    const QString sinTelefono = u"opst-"_s + flota;
+    be.exec(u"insert into profiles(id, display_name, rol) values ($1, 'Gerente Rayo', 'fleet_manager')"_s, {gerente});
+    be.exec(u"insert into profiles(id, display_name, rol, telefono) values ($1, 'Ana Operadora', 'fleet_operator', $2)"_s,
+            {usuarioOp, telefono});
+    be.exec(u"insert into profiles(id, display_name, rol) values ($1, 'Sin Tel', 'fleet_operator')"_s, {sinTelefono});
+    be.exec(u"insert into flotillas(id, nombre, id_administrador) values ($1::uuid, 'Rayo', $2)"_s, {flota, gerente});
+    be.exec(u"insert into operadores_flotilla(id, id_flotilla, nombre, telefono) values ($1::uuid, $3::uuid, 'Ana', $4), "
+            "($2::uuid, $3::uuid, 'Beto', '')"_s,
+            {opA, opB, flota, telefono});
+    QStringList ventas;
+    for (const QString& op : {opA, opA, opB}) {
+        const QString id = BackendFixture::newUuid();
+        be.exec(u"insert into ventas(id_venta, id_flotilla, id_operador, origen_venta, tipo_entrega, total, subtotal, "
+                "folio_mandado) values ($1::uuid, $2::uuid, $3::uuid, 'mandado', 'domicilio', 90, 90, $4)"_s,
+                {id, flota, op, u"M-"_s + id.left(6).toUpper()});
+        ventas << id;
+    }
+    auto deFlota = [&](const PedidosProvider& p) {
+        int n = 0;
+        for (const Venta& v : p.ventas()) n += ventas.contains(v.idVenta);
+        return n;
+    };
+
+    {
+        ui_test::LiveApp app;
+        ProfileProvider& perfil = app.container().get<ProfileProvider>();
+        PedidosProvider& pedidos = app.container().get<PedidosProvider>();
+        app.signIn(gerente);
+        ASSERT_TRUE(waitUntil([&] { return perfil.status() == ProfileStatus::loaded; }, std::chrono::seconds(20)));
+        PedidosScreen pantalla(app.container());
+        pantalla.resize(390, 844);
+        pantalla.show();
+        ASSERT_TRUE(waitUntil([&] { return deFlota(pedidos) == 3; }, std::chrono::seconds(15)));
+        EXPECT_TRUE(pedidos.state().esFlotilla);
+        FiltroOperadoresFlotilla* filtro = pantalla.filtroOperadores();
+        ASSERT_TRUE(waitUntil([&] { return filtro->isVisible() && filtro->combo()->count() == 3; }));
+        EXPECT_EQ(filtro->combo()->itemText(0), u"Todos los operadores"_s);
+        EXPECT_EQ(filtro->combo()->itemText(1), u"Ana"_s);
+        for (const Venta& v : pedidos.ventas())
+            if (v.idVenta == ventas[0]) EXPECT_EQ(v.folio, u"M-"_s + ventas[0].left(6).toUpper());  // the errand's folio
+        ui_test::screenshot(&pantalla, QSize(390, 844), u"pedidos_flotilla_390"_s);
+        filtro->combo()->setCurrentIndex(2);  // Beto
+        ASSERT_TRUE(waitUntil([&] { return pedidos.state().idOperador == opB && deFlota(pedidos) == 1; }));
+        filtro->combo()->setCurrentIndex(0);
+        ASSERT_TRUE(waitUntil([&] { return !pedidos.state().idOperador && deFlota(pedidos) == 3; }));
+        app.signOut();
+    }
+    for (const auto& [uid, esperadas] : {std::pair{usuarioOp, 2}, std::pair{sinTelefono, 0}}) {
+        ui_test::LiveApp app;
+        ProfileProvider& perfil = app.container().get<ProfileProvider>();
+        PedidosProvider& pedidos = app.container().get<PedidosProvider>();
+        app.signIn(uid);
+        ASSERT_TRUE(waitUntil([&] { return perfil.status() == ProfileStatus::loaded; }, std::chrono::seconds(20)));
+        PedidosScreen pantalla(app.container());
+        pantalla.show();
+        if (esperadas > 0) {
+            ASSERT_TRUE(waitUntil([&] { return deFlota(pedidos) == esperadas; }, std::chrono::seconds(15)));
+            EXPECT_EQ(pedidos.state().idOperador, std::optional<QString>(opA));
+        } else {
+            testing_support::pump(std::chrono::milliseconds(1500));
+            EXPECT_FALSE(pedidos.state().esFlotilla);
+            EXPECT_EQ(deFlota(pedidos), 0);
+        }
+        EXPECT_FALSE(pantalla.filtroOperadores()->isVisible());  // only a manager picks an operator
+        app.signOut();
+    }
+    for (const QString& id : ventas) be.exec(u"delete from ventas where id_venta = $1::uuid"_s, {id});
+    be.exec(u"delete from flotillas where id = $1::uuid"_s, {flota});
+    for (const QString& id : {gerente, usuarioOp, sinTelefono}) be.exec(u"delete from profiles where id = $1"_s, {id});
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST_F(EditCashier, RemovalAsksPartialAuthorisationAndCancelKeepsTheEdit) {
     auto* dialogo = pos_actions::esperarDialogo<DialogoAutorizacionAdmin>();
     ASSERT_NE(dialogo, nullptr);
     EXPECT_TRUE(ui_test::showsText(dialogo, u"Modificar Pedido "_s + venta.folio));
-    EXPECT_TRUE(ui_test::showsText(dialogo, u"Folio: "_s + venta.folio));
+    EXPECT_TRUE(ui_test::showsText(dialogo, u"Folio #"_s + venta.folio));
     const QStringList textos = ui_test::visibleTexts(dialogo);
     EXPECT_TRUE(textos.join(u"\n"_s).contains(u"1× "_s + world_->producto(pos_actions::kRefresco).nombre))
         << textos.join(u" | "_s).toStdString();

@@ -398,7 +398,6 @@ TEST(Placeholders, ShowOnlySpanishTextsNeverTheRouteName) {
         const QString description = ShellRoutes::descriptionOf(route);
         if (!description.isEmpty()) EXPECT_TRUE(shown.contains(description)) << route.toStdString();
     }
-    EXPECT_EQ(ShellRoutes::descriptionOf(QStringLiteral("KdsScreen")), QStringLiteral("Historial & KDS"));
     EXPECT_EQ(ShellRoutes::descriptionOf(QStringLiteral("TabletLayout")), QString());
 }
 

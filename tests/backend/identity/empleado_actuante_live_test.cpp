@@ -363,7 +363,10 @@ TEST_F(EmpleadoActuante, ElPinDeFlotillaAbreUnaConcesionDeLaFlotillaYSuOperadorN
         return r.json()["id_concesion"].toString();
     };
     auto renombra = [&](const QString& jwt, const QString& nombre) {
-        rest("PATCH", "operadores_flotilla?id=eq." + otro, jwt, QJsonObject{{"nombre", nombre}});
+        // Nothing read back, as the app writes: the PIN column is not readable.
+        send("PATCH", base() + "/rest/v1/operadores_flotilla?id=eq." + otro,
+             QJsonDocument(QJsonObject{{"nombre", nombre}}).toJson(QJsonDocument::Compact),
+             cabeceras(jwt) + QList<QPair<QByteArray, QByteArray>>{{"Prefer", "return=minimal"}});
         return be().queryOne("select nombre from operadores_flotilla where id = $1", {otro}).value("nombre").toString() == nombre;
     };
     auto leeFlotilla = [&](const QString& jwt) {

@@ -131,7 +131,7 @@ TEST(Numeros, CadaFuncionDeDineroRechazaNumerosInvalidosSinCambiarNada) {
         {"propina NaN",
          QStringLiteral("select fn_actualizar_propina_venta($1, 'NaN', 10)"), {venta}, "22023", "p_propina"},
         {"anticipo infinito",
-         QStringLiteral("select fn_aceptar_pedido($1, true, false, $2, 'Infinity')"), {venta, caja}, "22023",
+         QStringLiteral("select fn_aceptar_pedido($1, p_id_corte := $2, p_total := 100, p_es_anticipo := true, p_monto_anticipo := 'Infinity')"), {venta, caja}, "22023",
          "p_monto_anticipo"},
         {"regla con valor negativo",
          QStringLiteral("select fn_guardar_regla_precio($1, '{\"nombre\": \"Hora feliz\", \"valor\": -10}')"), {n.id},

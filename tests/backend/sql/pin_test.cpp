@@ -171,7 +171,7 @@ TEST(Pin, FlotillaYOperadores) {
                                                        "values ('Motos', $1, '112233') returning id"), {gerente})
                                  .value("id").toString();
     const QString op = t.queryOne(QStringLiteral("insert into operadores_flotilla (id_flotilla, nombre, pin_acceso) "
-                                                 "values ($1, 'Beto', '445566') returning id, pin_acceso"), {flotilla})
+                                                 "values ($1, 'Beto', '445566') returning id"), {flotilla})
                            .value("id").toString();
     EXPECT_TRUE(verificaEnDispositivo(QStringLiteral("112233"),
         be.queryOne(QStringLiteral("select pin_acceso from flotillas where id = $1"), {flotilla}).value("pin_acceso").toString()));

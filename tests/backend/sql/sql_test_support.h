@@ -24,6 +24,8 @@ public:
     QJsonArray query(const QString& sql, const QVariantList& params = {}) const;
     QJsonObject queryOne(const QString& sql, const QVariantList& params = {}) const;
     void exec(const QString& sql, const QVariantList& params = {}) const;
+    // The claims as the gateway sets them (request.jwt.claims), for a second connection.
+    const QString& claims() const { return claims_; }
 
 private:
     QString role_;

@@ -159,4 +159,75 @@ TEST(IdentityChannels, RealtimeListenerRoundTripAndRefusal) {
     }
 }
 
+// A signed-in host on a fresh business and a node of it.
+struct TransactionNode {
+    Host host;
+    IdentityAuth auth{&host.messenger};
+    DatabaseReference node{nullptr, {}};
+    TransactionNode() {
+        await(IdentityCore(&host.messenger).initializeApp());
+        await(auth.start());
+        const QString uid = live_identity::newUid("tx");
+        const QString negocio = live_identity::createBusiness(uid);
+        await(auth.signInWithCustomToken(live_identity::customToken(uid)));
+        node = RealtimeDatabase(&host.messenger).ref(QStringLiteral("negocios/") + negocio + QStringLiteral("/contador"));
+    }
+};
+
+TEST(IdentityChannels, TransactionCreatesOnlyWhenAbsentAndAborts) {
+    TransactionNode t;
+    auto createIfAbsent = [](const QVariant& v) -> std::optional<QVariant> {
+        if (!v.isNull()) return std::nullopt;
+        return QVariantMap{{QStringLiteral("dueno"), QStringLiteral("a")}};
+    };
+    const DatabaseTransactionResult created = await(t.node.runTransaction(createIfAbsent));
+    EXPECT_TRUE(created.committed);
+    const DatabaseTransactionResult second = await(t.node.runTransaction(createIfAbsent));
+    EXPECT_FALSE(second.committed);
+    EXPECT_EQ(second.snapshot.toMap().value(QStringLiteral("dueno")).toString(), QStringLiteral("a"));
+
+    // A null answer removes the node.
+    EXPECT_TRUE(await(t.node.runTransaction([](const QVariant&) { return std::optional<QVariant>(QVariant()); })).committed);
+    EXPECT_TRUE(await(t.node.get()).isNull());
+}
+
+TEST(IdentityChannels, TransactionRetriesOnTheValueAnotherWriterLeft) {
+    TransactionNode t;
+    await(t.node.set(1));
+    // The first run sees 1, then someone writes 10 before its write goes out.
+    QVariantList seen;
+    auto add = [&](const QVariant& v) -> std::optional<QVariant> {
+        seen.append(v);
+        if (seen.size() == 1) await(t.node.set(10));
+        return v.toInt() + 1;
+    };
+    const DatabaseTransactionResult r = await(t.node.runTransaction(add));
+    EXPECT_TRUE(r.committed);
+    EXPECT_EQ(seen, (QVariantList{1, 10}));
+    EXPECT_EQ(r.snapshot.toInt(), 11);
+    EXPECT_EQ(await(t.node.get()).toInt(), 11);
+
+    // Two transactions at once: both land, neither increment is lost.
+    auto inc = [](const QVariant& v) -> std::optional<QVariant> { return v.toInt() + 1; };
+    auto a = t.node.runTransaction(inc);
+    auto b = t.node.runTransaction(inc);
+    EXPECT_TRUE(await(std::move(a)).committed);
+    EXPECT_TRUE(await(std::move(b)).committed);
+    EXPECT_EQ(await(t.node.get()).toInt(), 13);
+
+    // Out of tries: refused, and the other writer's value stays.
+    try {
+        await(t.node.runTransaction(
+            [&](const QVariant& v) -> std::optional<QVariant> {
+                await(t.node.set(v.toInt() + 100));
+                return 0;
+            },
+            2));
+        FAIL() << "debió agotar los intentos";
+    } catch (const IdentityException& e) {
+        EXPECT_EQ(e.code, QStringLiteral("maxretry"));
+    }
+    EXPECT_EQ(await(t.node.get()).toInt(), 213);
+}
+
 }  // namespace

@@ -125,6 +125,38 @@ TEST(IdentityLive, ListenerGetsCurrentValueThenEveryChangeInOrderQuickly) {
     EXPECT_TRUE(error.isEmpty());
 }
 
+TEST(IdentityLive, ConditionalWritesRacingOnOneTagCommitOnce) {
+    SignedIn s;
+    Database* db = s.app.database();
+    const QString node = QStringLiteral("negocios/") + s.negocio + QStringLiteral("/kds_entregas/v1");
+
+    // A missing node has a tag too, and that tag creates it.
+    const TaggedValue missing = await(db->getWithETag(node));
+    EXPECT_TRUE(missing.value.isNull());
+    ASSERT_FALSE(missing.etag.isEmpty());
+    EXPECT_TRUE(await(db->setIfMatch(node, QJsonObject{{"dispositivo", "a"}}, missing.etag)).committed);
+
+    // Two writers with the same tag, both sent before either is answered.
+    const TaggedValue read = await(db->getWithETag(node));
+    EXPECT_EQ(read.value.toObject()["dispositivo"].toString(), QStringLiteral("a"));
+    auto first = db->setIfMatch(node, QJsonObject{{"dispositivo", "b"}}, read.etag);
+    auto second = db->setIfMatch(node, QJsonObject{{"dispositivo", "c"}}, read.etag);
+    const ConditionalWrite w1 = await(std::move(first));
+    const ConditionalWrite w2 = await(std::move(second));
+    ASSERT_NE(w1.committed, w2.committed);
+    const ConditionalWrite& lost = w1.committed ? w2 : w1;
+    const QString winner = w1.committed ? QStringLiteral("b") : QStringLiteral("c");
+    // The refusal carries the stored value and its tag; nothing of the loser was written.
+    EXPECT_EQ(lost.current.value.toObject()["dispositivo"].toString(), winner);
+    EXPECT_EQ(await(db->get(node)).toObject()["dispositivo"].toString(), winner);
+
+    // A stale removal is refused too; with the fresh tag it removes.
+    const ConditionalWrite staleRemove = await(db->setIfMatch(node, QJsonValue(), read.etag));
+    EXPECT_FALSE(staleRemove.committed);
+    EXPECT_TRUE(await(db->setIfMatch(node, QJsonValue(), lost.current.etag)).committed);
+    EXPECT_TRUE(await(db->get(node)).isNull());
+}
+
 TEST(IdentityLive, OtherBusinessIsPermissionDeniedForReadsWritesAndListeners) {
     SignedIn a;
     const QString otherOwner = live_identity::newUid("otro");

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/platform/identity/database_value_listener.h"
+#include "core/platform/identity/identity_exception.h"
 #include "core/platform/identity/identity_channel_call.h"
 
 namespace {
@@ -52,6 +53,25 @@ QCoro::Task<DatabaseReference> DatabaseReference::push(QVariant value) const {
 }
 
 QCoro::Task<> DatabaseReference::remove() const { co_await call(QStringLiteral("remove"), QVariantMap()); }
+
+QCoro::Task<DatabaseTransactionResult> DatabaseReference::runTransaction(TransactionUpdate update, int maxTries) const {
+    const DatabaseReference self = *this;  // the caller's reference may go before the answers come
+    QVariantMap node = (co_await self.call(QStringLiteral("getWithETag"), QVariantMap())).toMap();
+    for (int attempt = 1;; ++attempt) {
+        const QVariant current = node.value(QStringLiteral("value"));
+        const std::optional<QVariant> next = update(current);
+        if (!next) co_return DatabaseTransactionResult{false, current};
+        QVariantMap args;
+        args.insert(QStringLiteral("value"), *next);
+        args.insert(QStringLiteral("etag"), node.value(QStringLiteral("etag")));
+        const QVariantMap written = (co_await self.call(QStringLiteral("setIfMatch"), std::move(args))).toMap();
+        if (written.value(QStringLiteral("committed")).toBool()) co_return DatabaseTransactionResult{true, *next};
+        if (attempt >= maxTries)
+            throw IdentityException(QStringLiteral("maxretry"),
+                                    QStringLiteral("El valor cambió demasiadas veces mientras se escribía."));
+        node = written;
+    }
+}
 
 std::unique_ptr<DatabaseValueListener> DatabaseReference::onValue(QObject* parent) const {
     return std::make_unique<DatabaseValueListener>(messenger_, path_, parent);

@@ -9,7 +9,11 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
+#include <optional>
+
+#include "core/platform/identity/database_transaction_result.h"
 
 class BinaryMessenger;
 class DatabaseValueListener;
@@ -36,6 +40,13 @@ public:
     // Writes `value` under a new chronological key.
     QCoro::Task<DatabaseReference> push(QVariant value) const;
     QCoro::Task<> remove() const;
+
+    // Reads the node with its tag, hands its value to `update` and writes the answer only
+    // while nobody has changed the node since; when someone has, runs `update` again on the
+    // value found, at most `maxTries` times in all (then IdentityException "maxretry").
+    // `update` answering nullopt aborts and writes nothing; a null QVariant removes the node.
+    using TransactionUpdate = std::function<std::optional<QVariant>(const QVariant& current)>;
+    QCoro::Task<DatabaseTransactionResult> runTransaction(TransactionUpdate update, int maxTries = 25) const;
 
     // Live value of the node (see DatabaseValueListener).
     std::unique_ptr<DatabaseValueListener> onValue(QObject* parent = nullptr) const;

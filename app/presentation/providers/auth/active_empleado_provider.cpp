@@ -304,16 +304,16 @@ QCoro::Task<> ActiveEmpleadoProvider::initFlotilla(QString idFlotilla, UserProfi
     }
     ActiveEmpleadoState s;
     try {
-        const auto flotilla = co_await client_.from(u"flotillas"_s).select(u"pin_acceso, nombre"_s)
+        const auto flotilla = co_await client_.from(u"flotillas"_s).select(u"tiene_pin, nombre"_s)
                                   .eq(u"id"_s, idFlotilla).limit(1).maybeSingle();
         if (!self) co_return;
         s = state_;
         if (!flotilla) {
             s.error = u"Flotilla no encontrada."_s;
         } else {
-            s.necesitaConfigurarPin = flotilla->value("pin_acceso"_L1).toString().trimmed().isEmpty();
+            s.necesitaConfigurarPin = !flotilla->value("tiene_pin"_L1).toBool();
             if (!s.necesitaConfigurarPin && guardado && *guardado != profile.id) {
-                const auto op = co_await client_.from(u"operadores_flotilla"_s).select(u"*"_s).eq(u"id"_s, *guardado)
+                const auto op = co_await client_.from(u"operadores_flotilla"_s).select(u"id, nombre, telefono, activo, creado_en"_s).eq(u"id"_s, *guardado)
                                     .limit(1).maybeSingle();
                 if (!self) co_return;
                 s = state_;

@@ -432,6 +432,7 @@ QCoro::Task<std::optional<MovimientoCaja>> CortesCajaProvider::registrarMovimien
     m.tipo = tipo;
     m.idProveedor = o.idProveedor;
     m.idVenta = o.idVenta;
+    m.auditoria = o.auditoria;
     try {
         const MovimientoCaja guardado = co_await repo_.registrarMovimiento(m);
         if (!self) co_return guardado;

@@ -58,6 +58,7 @@ struct OpcionesMovimientoCaja {
     std::optional<QString> subtipoSalida{};
     std::optional<QString> idProveedor{};
     std::optional<QString> idVenta{};
+    std::optional<QJsonObject> auditoria{};  // see CortesCajaRepository::NuevoMovimiento
 };
 
 class CortesCajaProvider : public QObject {

@@ -6,9 +6,11 @@
 #include <QtCore/QDebug>
 
 #include "core/di/app_container.h"
+#include "presentation/providers/creditos/creditos_provider.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/printing/printers_provider.h"
+#include "presentation/providers/reportes/dashboard_provider.h"
 
 using namespace Qt::StringLiterals;
 
@@ -71,11 +73,15 @@ ServiciosCobro CobroSeams::servicios(AppContainer& container, QWidget* pantalla)
         if (refrescarPedidos()) refrescarPedidos()();
         if (pedidos) pedidos->refresh();
     };
-    s.refrescarTablero = [] {
+    QPointer<DashboardProvider> tablero(container.has<DashboardProvider>() ? &container.get<DashboardProvider>() : nullptr);
+    s.refrescarTablero = [tablero] {
         if (refrescarTablero()) refrescarTablero()();
+        if (tablero) tablero->refresh();
     };
-    s.recargarCartera = [](const QString& id) {
+    QPointer<CreditosProvider> creditos(container.find<CreditosProvider>());
+    s.recargarCartera = [creditos](const QString& id) {
         if (recargarCartera()) recargarCartera()(id);
+        if (creditos) creditos->cargarCartera(id);
     };
     return s;
 }

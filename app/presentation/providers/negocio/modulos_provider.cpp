@@ -44,6 +44,11 @@ QCoro::Task<> ModulosProvider::setModoKds(QString idNegocio, QString modo) {
     co_await guardarCambio(std::move(idNegocio), std::move(nueva));
 }
 
+QCoro::Task<> ModulosProvider::guardarPeriodoPromedioLavado(QString idNegocio, QString periodo) {
+    ConfiguracionModulos nueva = state_.config.copyWith({.periodoPromedioLavado = std::move(periodo)});
+    co_await guardarCambio(std::move(idNegocio), std::move(nueva));
+}
+
 QCoro::Task<> ModulosProvider::guardarCambio(QString idNegocio, ConfiguracionModulos nueva) {
     const std::shared_ptr<bool> vivo = vivo_;
     const quint64 generation = generation_;

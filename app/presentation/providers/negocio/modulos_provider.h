@@ -38,6 +38,8 @@ public:
     QCoro::Task<> cargar(QString idNegocio);
     // Shown at once, then saved; a failed save puts the previous switches back. Never fails.
     QCoro::Task<> setModoKds(QString idNegocio, QString modo);
+    // The car-wash averaging period ("dia", "semana", "mes", "6_meses"), the same way.
+    QCoro::Task<> guardarPeriodoPromedioLavado(QString idNegocio, QString periodo);
 
 signals:
     void changed();

@@ -27,7 +27,6 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
-#include "presentation/providers/empleados/registro_actividad_provider.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/acting_role.h"
 #include "presentation/widgets/dialogo_autorizacion_admin.h"
@@ -542,11 +541,10 @@ QCoro::Task<> DialogoMovimientoCaja::ejecutarRegistro() {
     const std::optional<UserProfile> perfil = profile_.profile();
     const bool admin = esAdministrador();
     QString nombreAutorizador;
-    QString idAutorizador;
+    QString idAutorizacion;
     const QString metodoAutorizacion = admin ? u"admin_directo"_s : u"pin"_s;
     if (admin) {
         nombreAutorizador = activo ? activo->nombre : perfil ? perfil->nombre : QString();
-        idAutorizador = activo ? activo->id : perfil ? perfil->id : QString();
     }
     const QString titulo = (salida ? u"Salida de Efectivo: $"_s : u"Reembolso en Caja: $"_s) + fijo2(monto);
     if (tipo_ != TipoMovimientoCaja::entrada && !admin) {
@@ -557,7 +555,7 @@ QCoro::Task<> DialogoMovimientoCaja::ejecutarRegistro() {
             container_, this, tipoAutorizacion, titulo, monto, std::move(opciones));
         if (!self || !r) co_return;
         nombreAutorizador = r->nombreAutorizador;
-        idAutorizador = r->idAutorizador;
+        idAutorizacion = r->idAutorizacion.value_or(QString());
         concepto = prefijoAutorizacion(nombreAutorizador, reloj_ ? reloj_() : Clock::now()) + concepto;
     }
 
@@ -568,9 +566,23 @@ QCoro::Task<> DialogoMovimientoCaja::ejecutarRegistro() {
     if (proveedor) op.idProveedor = idProveedor_;
     if (propina) op.idUsuario = idEmpleadoPropina_;
     op.metodoPago = tipo_ == TipoMovimientoCaja::reembolso ? u"efectivo"_s : metodoPago_;
+    // A cash-out or refund writes its activity entry with the movement; the back end
+    // names the authoriser from the PIN's grant.
+    if (tipo_ != TipoMovimientoCaja::entrada) {
+        op.auditoria = QJsonObject{
+            {u"titulo"_s, titulo},
+            {u"descripcion"_s, concepto},
+            {u"metodo_autorizacion"_s, metodoAutorizacion},
+            {u"id_usuario_solicitante"_s, activo ? activo->id : perfil ? perfil->id : QString()},
+            {u"id_autorizacion"_s, idAutorizacion.isEmpty() ? QJsonValue() : QJsonValue(idAutorizacion)},
+            {u"detalles"_s, QJsonObject{{u"subtipo"_s, subtipoSalida_},
+                                        {u"id_proveedor"_s, opcional(idProveedor_)},
+                                        {u"id_empleado_propina"_s, opcional(idEmpleadoPropina_)},
+                                        {u"nombre_empleado_propina"_s, opcional(nombreEmpleadoPropina_)},
+                                        {u"metodo_pago"_s, metodoPago_}}}};
+    }
     QPointer<CortesCajaProvider> cortes(&cortes_);
-    const TipoMovimientoCaja tipo = tipo_;
-    const std::optional<MovimientoCaja> mov = co_await cortes_.registrarMovimientoCaja(concepto, tipo, monto, op);
+    const std::optional<MovimientoCaja> mov = co_await cortes_.registrarMovimientoCaja(concepto, tipo_, monto, op);
     if (!self || !cortes || cerrado_) co_return;
     if (!mov) {
         FloatingMessages::error(u"Error al guardar: "_s + cortes->state().error.value_or(QString()));
@@ -579,35 +591,6 @@ QCoro::Task<> DialogoMovimientoCaja::ejecutarRegistro() {
         co_return;
     }
 
-    if (tipo != TipoMovimientoCaja::entrada && idNegocio_) {
-        try {
-            RegistroActividad ev;
-            ev.idNegocio = *idNegocio_;
-            ev.tipoEvento = salida ? u"salida_caja"_s : u"devolucion_reembolso"_s;
-            ev.titulo = titulo;
-            ev.descripcion = concepto;
-            ev.monto = monto;
-            ev.idCorte = mov->idCorte;
-            ev.idUsuarioSolicitante = activo ? activo->id : perfil ? perfil->id : QString();
-            ev.nombreSolicitante = activo && !activo->nombre.isEmpty()   ? activo->nombre
-                                   : perfil && !perfil->nombre.isEmpty() ? perfil->nombre
-                                                                         : u"Cajero"_s;
-            const std::optional<UserRole> rol = ActingRole::of(activo_, profile_);
-            ev.rolSolicitante = rol ? rol->name() : u"cajero"_s;
-            ev.metodoAutorizacion = metodoAutorizacion;
-            ev.idAdminAutorizador = idAutorizador;
-            ev.nombreAdminAutorizador = nombreAutorizador;
-            ev.detallesJson = QJsonObject{{u"subtipo"_s, subtipoSalida_},
-                                          {u"id_proveedor"_s, opcional(idProveedor_)},
-                                          {u"id_empleado_propina"_s, opcional(idEmpleadoPropina_)},
-                                          {u"nombre_empleado_propina"_s, opcional(nombreEmpleadoPropina_)},
-                                          {u"metodo_pago"_s, metodoPago_}};
-            (void)container_.get<RegistroActividadProvider>().registrarEvento(ev);
-        } catch (const std::exception& e) {
-            qWarning().noquote() << u"[DialogoMovimientoCaja] Error al asentar registro_actividad: "_s +
-                                        QString::fromUtf8(e.what());
-        }
-    }
     if (propina) {
         try {
             const QString cajero = activo && !activo->nombre.isEmpty()   ? activo->nombre

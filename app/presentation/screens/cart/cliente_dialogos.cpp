@@ -2,6 +2,7 @@
 
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/pos/identificar_cliente/modal_identificar_cliente.h"
+#include "presentation/widgets/pos/selector_cliente_sheet.h"
 #include "presentation/widgets/pos/selector_vehiculo_modal.h"
 
 ClienteDialogos ClienteDialogos::porDefecto() {
@@ -13,8 +14,10 @@ ClienteDialogos ClienteDialogos::porDefecto() {
         o.pedirDireccion = pedirDireccion;
         co_await ModalIdentificarCliente::show(context, *c, o);
     };
-    d.selectorCliente = [](QWidget*) -> QCoro::Task<> {
-        co_await ShellRoutes::showSheet(QStringLiteral("SelectorClienteSheet"));
+    d.selectorCliente = [](QWidget* context) -> QCoro::Task<> {
+        AppContainer* c = ShellRoutes::container();
+        if (!c) co_return;
+        co_await SelectorClienteSheet::show(context, *c);
     };
     d.selectorVehiculo = [](QWidget* context, std::optional<QString> idCliente,
                             std::optional<QString> telefono) -> QCoro::Task<> {

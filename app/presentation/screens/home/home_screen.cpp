@@ -11,6 +11,7 @@
 #include "core/di/app_container.h"
 #include "core/storage/device_preferences.h"
 #include "presentation/providers/auth/profile_provider.h"
+#include "presentation/screens/kds/kds_screen.h"
 #include "presentation/screens/pos/pos_tour_overlay.h"
 #include "presentation/screens/pos/pos_phone_page.h"
 #include "presentation/screens/pos/acciones_venta_pos.h"
@@ -96,7 +97,7 @@ void HomeScreen::render() {
     case HomeLayout::waiting: body_ = waitingPage(this); break;
     case HomeLayout::aperturaCaja: body_ = ShellRoutes::create(QStringLiteral("AperturaCajaScreen"), this); break;
     case HomeLayout::tablet: body_ = buildTablet(); break;
-    case HomeLayout::kds: body_ = ShellRoutes::create(QStringLiteral("KdsScreen"), this); break;
+    case HomeLayout::kds: body_ = buildKds(); break;
     case HomeLayout::phone: body_ = buildPhone(); break;
     }
     layout_->addWidget(body_);
@@ -188,6 +189,24 @@ QWidget* HomeScreen::buildTablet() {
     return layout;
 }
 
+QWidget* HomeScreen::buildKds() {
+    AppContainer* c = ShellRoutes::container();
+    if (!c) return ShellRoutes::create(QStringLiteral("KdsScreen"), this);
+    // A cook's home: the kitchen display with the drawer and no way back.
+    auto* kds = new KdsScreen(*c, true, this);
+    connect(kds, &KdsScreen::abrirMenu, this, &HomeScreen::openDrawer);
+    buildDrawer();
+    return kds;
+}
+
+void HomeScreen::buildDrawer() {
+    scrim_ = new DrawerScrim(this, [this] { closeDrawer(); });
+    scrim_->hide();
+    drawer_ = new CobaluDrawer(sources_, this);
+    drawer_->hide();
+    connect(drawer_, &CobaluDrawer::closeRequested, this, &HomeScreen::closeDrawer);
+}
+
 QWidget* HomeScreen::buildPhone() {
     QWidget* page = nullptr;
     if (AppContainer* c = ShellRoutes::container()) {
@@ -204,12 +223,7 @@ QWidget* HomeScreen::buildPhone() {
         connect(menu, &IconBtn::clicked, this, &HomeScreen::openDrawer);
     }
     page->setObjectName(QStringLiteral("homePhone"));
-
-    scrim_ = new DrawerScrim(this, [this] { closeDrawer(); });
-    scrim_->hide();
-    drawer_ = new CobaluDrawer(sources_, this);
-    drawer_->hide();
-    connect(drawer_, &CobaluDrawer::closeRequested, this, &HomeScreen::closeDrawer);
+    buildDrawer();
     return page;
 }
 

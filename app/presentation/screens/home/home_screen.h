@@ -40,6 +40,8 @@ private:
     void render();
     QWidget* buildPhone();
     QWidget* buildTablet();
+    QWidget* buildKds();
+    void buildDrawer();
     QString idNegocioPerfil() const;
     void programarComprobacionTour();
     void comprobarTour();

@@ -8,12 +8,12 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
-#include "core/theme/driver_color_palette.h"
 #include "domain/usecases/marcar_entregado_use_case.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/providers/repartidores/repartidores_locales_provider.h"
+#include "presentation/screens/pedidos/selector_repartidor_entrega.h"
 #include "presentation/widgets/floating_messages.h"
 
 using namespace Qt::StringLiterals;
@@ -96,23 +96,11 @@ DialogoEntregaRepartidor::DialogoEntregaRepartidor(AppContainer& c, Venta venta,
         col->addWidget(l);
     }
     if (!venta_.idRepartidor) {
-        auto* cab = new QLabel(u"Repartidor asignado (Opcional)"_s, this);
-        cab->setProperty("role", u"caption"_s);
-        col->addWidget(cab);
-        campo_ = new QLineEdit(venta_.nombreRepartidor.value_or(QString()), this);
-        campo_->setObjectName(u"entregaRepartidorNombre"_s);
-        campo_->setPlaceholderText(u"Escribe o selecciona repartidor..."_s);
-        campo_->setClearButtonEnabled(true);
-        connect(campo_, &QLineEdit::textChanged, this, &DialogoEntregaRepartidor::renderChips);
-        col->addWidget(campo_);
-        chips_ = new QHBoxLayout;
-        col->addLayout(chips_);
-        if (auto* r = c_.find<RepartidoresLocalesProvider>()) {
-            connect(r, &RepartidoresLocalesProvider::changed, this, &DialogoEntregaRepartidor::renderChips);
-            const QString idNegocio = negocioDe(c_, venta_);
-            if (!idNegocio.isEmpty()) r->cargarRepartidores(idNegocio);
-        }
-        renderChips();
+        auto* r = &c_.get<RepartidoresLocalesProvider>();
+        selector_ = new SelectorRepartidorEntrega(r, venta_.nombreRepartidor.value_or(QString()), this);
+        col->addWidget(selector_);
+        const QString idNegocio = negocioDe(c_, venta_);
+        if (r && !idNegocio.isEmpty()) r->cargarRepartidores(idNegocio);
     }
     auto* botones = new QHBoxLayout;
     cancelar_ = new QPushButton(u"Cancelar"_s, this);
@@ -127,33 +115,6 @@ DialogoEntregaRepartidor::DialogoEntregaRepartidor(AppContainer& c, Venta venta,
     col->addLayout(botones);
 }
 
-void DialogoEntregaRepartidor::renderChips() {
-    if (!chips_) return;
-    while (QLayoutItem* item = chips_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    auto* r = c_.find<RepartidoresLocalesProvider>();
-    if (!r) return;
-    const QString actual = campo_->text().trimmed().toLower();
-    for (const RepartidorLocal& rep : r->repartidores()) {
-        auto* chip = new QPushButton(u"➤ "_s + rep.nombre, this);
-        const DriverColorPalette pal = DriverColorPalette::forName(rep.nombre);
-        const bool sel = rep.nombre.trimmed().toLower() == actual;
-        chip->setStyleSheet(u"QPushButton { background: %1; border: 1px solid %2; color: %3; border-radius: 14px;"
-                            " padding: 4px 10px; }"_s.arg(sel ? pal.accent.name() : pal.background.name(),
-                                                          sel ? pal.accent.name() : pal.border.name(),
-                                                          sel ? QColor(Qt::white).name() : pal.foreground.name()));
-        const QString nombre = rep.nombre;
-        connect(chip, &QPushButton::clicked, this, [this, nombre] { campo_->setText(nombre); });
-        chips_->addWidget(chip);
-    }
-    chips_->addStretch(1);
-}
-
 QCoro::Task<> DialogoEntregaRepartidor::confirmarEntrega() {
     if (guardando_) co_return;
     QPointer<DialogoEntregaRepartidor> self(this);
@@ -162,12 +123,12 @@ QCoro::Task<> DialogoEntregaRepartidor::confirmarEntrega() {
     confirmar_->setEnabled(false);
     cancelar_->setEnabled(false);
     const QString idNegocio = negocioDe(c_, venta_);
-    const QString nombre = campo_ ? campo_->text().trimmed() : venta_.nombreRepartidor.value_or(QString()).trimmed();
+    const QString nombre = selector_ ? selector_->nombre() : venta_.nombreRepartidor.value_or(QString()).trimmed();
     try {
         // Without a business the order is not marked: no success for an undelivered order.
         if (idNegocio.isEmpty()) throw std::runtime_error("no hay un negocio activo");
         if (!nombre.isEmpty())
-            if (auto* r = c_.find<RepartidoresLocalesProvider>()) r->agregarRepartidor(nombre);
+            if (auto* r = &c_.get<RepartidoresLocalesProvider>()) r->agregarRepartidor(nombre);
         MarcarEntregadoUseCase::Params p;
         p.idNegocio = idNegocio;
         p.idVenta = venta_.idVenta;
@@ -194,3 +155,5 @@ QCoro::Task<bool> DialogoEntregaRepartidor::show(AppContainer& c, QWidget* conte
     const int r = co_await Navigator::navigatorKey()->showDialog(dlg);
     co_return r == QDialog::Accepted;
 }
+
+QLineEdit* DialogoEntregaRepartidor::campo() const { return selector_ ? selector_->campo() : nullptr; }

@@ -11,7 +11,7 @@
 class AppContainer;
 class QLineEdit;
 class QPushButton;
-class QHBoxLayout;
+class SelectorRepartidorEntrega;
 
 class DialogoEntregaRepartidor : public QDialog {
     Q_OBJECT
@@ -22,18 +22,17 @@ public:
 
     // The payment line and the settlement lines the dialog shows.
     static QStringList textos(const Venta& v);
-    QLineEdit* campo() const { return campo_; }
+    QLineEdit* campo() const;
+    SelectorRepartidorEntrega* selector() const { return selector_; }
     QPushButton* confirmar() const { return confirmar_; }
     QCoro::Task<> confirmarEntrega();
 
 private:
-    void renderChips();
 
     AppContainer& c_;
     Venta venta_;
     bool guardando_ = false;
-    QLineEdit* campo_ = nullptr;
+    SelectorRepartidorEntrega* selector_ = nullptr;
     QPushButton* confirmar_ = nullptr;
     QPushButton* cancelar_ = nullptr;
-    QHBoxLayout* chips_ = nullptr;
 };

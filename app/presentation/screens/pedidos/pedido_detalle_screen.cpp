@@ -29,7 +29,11 @@
 #include "presentation/screens/pedidos/dialogo_registrar_abono.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/screens/pedidos/pedido_cancelacion.h"
+#include "presentation/screens/pedidos/pedido_foto_vehiculo.h"
+#include "presentation/screens/pedidos/pedido_meta_card.h"
 #include "presentation/screens/pedidos/pedido_vehiculo_widget.h"
+#include "presentation/screens/mesas/mesa_selection.h"
+#include "presentation/screens/shell/shell_routes.h"
 #include "presentation/screens/pedidos/pedidos_card.h"
 #include "presentation/screens/pedidos/pedidos_card_reglas.h"
 #include "presentation/utils/acting_role.h"
@@ -222,6 +226,9 @@ void PedidoDetalleScreen::render() {
                 },
                 cuerpo);
             col->addWidget(veh);
+            col->addWidget(new PedidoFotoVehiculo(c_, v, [self] {
+                if (self) self->recargar();
+            }, cuerpo));
         }
         if (venta_->origenVenta == u"mandado"_s) {
             auto* card = tarjeta(cuerpo);
@@ -249,49 +256,47 @@ void PedidoDetalleScreen::render() {
 }
 
 QWidget* PedidoDetalleScreen::meta() {
-    const Venta& v = *venta_;
-    auto* card = tarjeta(nullptr);
-    card->setObjectName(u"pedidoMeta"_s);
-    auto* g = new QGridLayout(card);
-    g->setColumnMinimumWidth(0, 80);
-    int r = 0;
-    auto fila = [&](const QString& etiqueta, const QString& valor, const QColor& color = PedidosPalette::texto()) {
-        auto* e = texto(etiqueta, card, u"muted"_s);
-        auto* val = texto(valor, card);
-        val->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(color.name()));
-        g->addWidget(e, r, 0);
-        g->addWidget(val, r, 1);
-        ++r;
+    QPointer<PedidoDetalleScreen> self(this);
+    PedidoMetaCard::Params p;
+    p.venta = *venta_;
+    p.procesando = procesando_;
+    p.drafts = drafts_;
+    p.onAsignarMesa = [self] {
+        if (self) self->asignarMesa();
     };
-    fila(u"Tipo"_s, PedidosCardReglas::modalidad(v));
-    if (v.agendadoPara) fila(u"Cita"_s, v.agendadoPara->toLocalTime().toString(u"dd/MM/yyyy"_s) + u" "_s +
-                                            PedidosCardReglas::hora(*v.agendadoPara));
-    if (v.idMesa) fila(u"Mesa"_s, v.nombreMesa.value_or(*v.idMesa));
-    if (v.nombreClienteMostrador && !v.nombreClienteMostrador->isEmpty()) fila(u"Cliente"_s, *v.nombreClienteMostrador);
-    if (v.telefonoCliente && !v.telefonoCliente->isEmpty()) fila(u"Teléfono"_s, *v.telefonoCliente);
-    if (v.propina > 0) fila(u"Propina"_s, u"+"_s + PedidosCard::money(v.propina), PedidosPalette::tabActiva());
-    if (PedidosTabX::tieneVehiculo(v)) {
-        if (const auto d = v.vehiculoDescripcion()) fila(u"Vehículo"_s, *d);
-        if (v.inicioLavadoEn && v.finLavadoEn)
-            fila(u"Tiempo de lavado"_s, PedidosCardVehiculoSection::formatearDuracion(*v.inicioLavadoEn, *v.finLavadoEn));
-        else if (v.inicioLavadoEn)
-            fila(u"Lavado en curso"_s, PedidosCardVehiculoSection::formatearDuracion(*v.inicioLavadoEn, Clock::now()));
+    p.onRecargar = [self] {
+        if (self) self->recargar();
+    };
+    if (solicitudPendiente_) p.tipoSolicitudPendiente = solicitudPendiente_(venta_->idVenta);
+    return new PedidoMetaCard(c_, std::move(p), this);
+}
+
+QCoro::Task<> PedidoDetalleScreen::asignarMesa() {
+    if (!venta_ || procesando_) co_return;
+    QPointer<PedidoDetalleScreen> self(this);
+    const QString idVenta = venta_->idVenta;
+    QWidget* plano = ShellRoutes::create(u"SelectorMesasScreen"_s);
+    const QVariant seleccion = co_await Navigator::navigatorKey()->pushForResult(plano);
+    if (!self) co_return;
+    // Only a free table counts; a table action or the clearing marker ends here.
+    const std::optional<Mesa> mesa = mesaLibreDe(seleccion);
+    if (!mesa) co_return;
+    procesando_ = true;
+    render();
+    try {
+        const std::optional<QString> idMesa = mesa->id;
+        co_await c_.get<PedidosProvider>().transferirVentaMesa(idVenta, idMesa);
+        if (!self) co_return;
+        FloatingMessages::success(u"Mesa asignada correctamente a "_s + mesa->nombre);
+        procesando_ = false;
+        co_await recargar();
+        co_return;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        FloatingMessages::error(u"Error al asignar mesa: "_s + errorText(e));
     }
-    if (PedidosTabX::esEnvio(v) && v.direccionEntregaSnapshot && !v.direccionEntregaSnapshot->isEmpty())
-        fila(u"Dirección"_s, *v.direccionEntregaSnapshot);
-    if (!v.idRepartidor && v.nombreRepartidor && !v.nombreRepartidor->trimmed().isEmpty())
-        fila(u"Repartidor"_s, *v.nombreRepartidor);
-    else if (!v.idRepartidor && (PedidosTabX::esEnvio(v) || v.tipoEntrega == TipoEntrega::llevar))
-        fila(u"Repartidor"_s, u"Sin asignar"_s);
-    if (!PedidoCancelacion::esAgendado(v)) fila(u"Hora"_s, PedidosCardReglas::hora(v.creadoEn));
-    const PrintersProvider* printers = c_.find<PrintersProvider>();
-    const bool impreso = printers && printers->esTicketImpreso(v.idVenta);
-    fila(u"Ticket Venta"_s, impreso ? u"Impreso"_s : u"Sin imprimir"_s,
-         impreso ? PedidosPalette::verde() : PedidosPalette::textoSuave());
-    const PedidosCardReglas::Pill estado = PedidosCardReglas::estado(v);
-    fila(u"Estado"_s, estado.texto, estado.tono);
-    if (const std::optional<PedidosCardReglas::Pill> pago = PedidosCardReglas::pago(v)) fila(u"Cobro"_s, pago->texto, pago->tono);
-    return card;
+    procesando_ = false;
+    render();
 }
 
 QWidget* PedidoDetalleScreen::lineas() {
@@ -540,3 +545,5 @@ QCoro::Task<> PedidoDetalleScreen::accion(PedidoAccionesReglas::Boton boton) {
     c_.get<PedidosProvider>().refresh();
     co_await recargar();
 }
+
+PedidoMetaCard* PedidoDetalleScreen::metaCard() const { return findChild<PedidoMetaCard*>(); }

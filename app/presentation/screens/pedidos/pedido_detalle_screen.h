@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <optional>
 
 #include "domain/entities/detalle_venta_draft.h"
@@ -18,6 +19,7 @@
 #include "presentation/screens/pedidos/pedido_acciones_reglas.h"
 
 class AppContainer;
+class PedidoMetaCard;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -36,6 +38,12 @@ public:
     QPushButton* boton(const QString& texto) const;
     void toggleLinea(const QString& idDetalle);
     double totalSeleccionado() const;
+    QCoro::Task<> asignarMesa();
+    PedidoMetaCard* metaCard() const;
+    // The pending authorisation request's tipo ("parcial"/"total") of an order, for the meta card's banner.
+    void setSolicitudPendiente(std::function<std::optional<QString>(const QString&)> f) {
+        solicitudPendiente_ = std::move(f);
+    }
 
 private:
     void render();
@@ -55,6 +63,7 @@ private:
     bool procesando_ = false;
     bool modoDivision_ = false;
     QStringList seleccion_;
+    std::function<std::optional<QString>(const QString&)> solicitudPendiente_;
     QLabel* titulo_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* pie_ = nullptr;

@@ -38,6 +38,7 @@ public:
     bool ancho() const { return ancho_; }
 
     PedidosListBody* body() const { return body_; }
+    PedidosTiempoLavadoIndicator* lavado() const { return lavado_; }
     PedidosSearchBox* searchBox() const { return search_; }
     PedidosTabsRow* tabsRow() const { return tabs_; }
     PedidosCortesSelector* cortes() const { return cortes_; }

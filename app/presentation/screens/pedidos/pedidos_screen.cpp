@@ -14,16 +14,20 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/caja/validar_caja_para_cobro.h"
 #include "presentation/screens/cobro/cobro_dialog.h"
+#include "domain/repositories/operadores_flotilla_repository.h"
 #include "presentation/screens/pedidos/barra_cobro_conjunto.h"
+#include "presentation/screens/pedidos/filtro_operadores_flotilla.h"
 #include "presentation/screens/pedidos/modal_quien_paga_cuenta.h"
 #include "presentation/screens/pedidos/dialogo_entrega_repartidor.h"
 #include "presentation/screens/pedidos/pedido_cancelacion.h"
 #include "presentation/screens/pedidos/pedido_cart_hydrator.h"
 #include "presentation/screens/pedidos/pedido_detalle_screen.h"
+#include "presentation/screens/pedidos/pedido_meta_reglas.h"
 #include "presentation/screens/pedidos/pedidos_header.h"
 #include "presentation/screens/pedidos/pedidos_lista_view.h"
 #include "presentation/providers/repartidores/repartidores_locales_provider.h"
@@ -40,20 +44,6 @@ QString errorText(const std::exception& e) { return QString::fromUtf8(e.what());
 // The business an action on the order runs in: its own, else the active one.
 QString negocioDe(const Venta& v, const ProfileProvider& perfil) {
     return !v.idNegocio.isEmpty() ? v.idNegocio : perfil.idNegocioActivo().value_or(QString());
-}
-
-// The person responsible for an order, as the card names it.
-std::optional<QString> responsableDe(const Venta& v, const QList<Empleado>& empleados,
-                                     const std::optional<Empleado>& activo, const std::optional<UserProfile>& perfil) {
-    const QString id = v.idUsuario.value_or(QString()).trimmed();
-    auto lleno = [](const QString& s) { return s.trimmed().isEmpty() ? std::nullopt : std::optional(s.trimmed()); };
-    if (id.isEmpty()) return lleno(v.nombreOperador.value_or(QString()));
-    for (const Empleado& e : empleados)
-        if (e.id == id)
-            if (auto n = lleno(e.nombre)) return n;
-    if (activo && activo->id == id) return lleno(activo->nombre);
-    if (perfil && perfil->id == id) return lleno(perfil->nombre);
-    return std::nullopt;
 }
 
 }  // namespace
@@ -87,6 +77,9 @@ PedidosScreen::PedidosScreen(AppContainer& container, QWidget* parent)
          }},
         this);
     col->addWidget(header_);
+    filtroOperadores_ = new FiltroOperadoresFlotilla(pedidos_, this);
+    filtroOperadores_->hide();
+    col->addWidget(filtroOperadores_);
 
     PrintersProvider* printers = c_.find<PrintersProvider>();
     EmpleadosProvider* empleados = c_.find<EmpleadosProvider>();
@@ -97,12 +90,19 @@ PedidosScreen::PedidosScreen(AppContainer& container, QWidget* parent)
         PedidosCard::Contexto ctx;
         ctx.rol = ActingRole::of(*activo, *perfil);
         ctx.impreso = printers && printers->esTicketImpreso(v.idVenta);
-        ctx.responsable = responsableDe(v, empleados ? empleados->empleados() : QList<Empleado>(),
+        ctx.responsable = PedidoMetaReglas::atendidoPor(v, empleados ? empleados->empleados() : QList<Empleado>(),
                                         activo->empleadoActivo(), perfil->profile());
         ctx.ahora = Clock::now();
         return ctx;
     };
-    RepartidoresLocalesProvider* repartidores = c_.find<RepartidoresLocalesProvider>();
+    RepartidoresLocalesProvider* repartidores = &c_.get<RepartidoresLocalesProvider>();
+    // The period in force is the business's setting; an administrator's pick is saved there.
+    ModulosProvider* modulos = &c_.get<ModulosProvider>();
+    fuentes.periodoLavado = [modulos] { return PeriodoMedicionLavado::fromKey(modulos->config().periodoPromedioLavado); };
+    fuentes.elegirPeriodo = [modulos, perfil](PeriodoMedicionLavado p) {
+        const QString idNegocio = perfil->idNegocioActivo().value_or(QString());
+        if (!idNegocio.isEmpty()) modulos->guardarPeriodoPromedioLavado(idNegocio, p.toKey());
+    };
     fuentes.repartidores = [repartidores] {
         QStringList nombres;
         if (repartidores)
@@ -127,6 +127,7 @@ PedidosScreen::PedidosScreen(AppContainer& container, QWidget* parent)
     connect(body, &PedidosListBody::fase, this,
             [this](const Venta& v, PedidosCardVehiculoSection::Accion a) { onFase(v, a); });
     connect(&pedidos_, &PedidosProvider::changed, this, &PedidosScreen::render);
+    connect(modulos, &ModulosProvider::changed, lista_, &PedidosListaView::render);
     if (repartidores) connect(repartidores, &RepartidoresLocalesProvider::changed, lista_, &PedidosListaView::render);
     connect(&c_.get<ActiveEmpleadoProvider>(), &ActiveEmpleadoProvider::changed, this, &PedidosScreen::render);
     render();
@@ -145,6 +146,10 @@ void PedidosScreen::render() {
     header_->render(pedidos_.state().fechaSeleccionada.toLocalTime().date(), Clock::now().date(), cobroJunto,
                     modoSeleccion_);
     lista_->setEsAdmin(ActingRole::esAdministrador(rol));
+    const std::optional<UserProfile>& perfil = c_.get<ProfileProvider>().profile();
+    const bool gestor = pedidos_.state().esFlotilla && perfil && perfil->rol == UserRole::fleetManager;
+    filtroOperadores_->setVisible(gestor);
+    if (gestor) filtroOperadores_->render(operadores_, cargandoOperadores_);
     barra_->setVisible(modoSeleccion_);
     if (modoSeleccion_) barra_->render(seleccionados_);
 }
@@ -158,7 +163,10 @@ QCoro::Task<> PedidosScreen::iniciar() {
         co_await pedidos_.setFechaSeleccionada(ahora);
         if (!self) co_return;
     }
-    if (perfil->rol == UserRole::fleetManager || perfil->rol == UserRole::fleetOperator) co_return;
+    if (perfil->rol == UserRole::fleetManager || perfil->rol == UserRole::fleetOperator) {
+        co_await iniciarFlotilla(*perfil);
+        co_return;
+    }
     const std::optional<QString> idNegocio = c_.get<ProfileProvider>().idNegocioActivo();
     if (!idNegocio) co_return;
     const CatalogoState& cat = c_.get<CatalogoProvider>().state();
@@ -166,8 +174,53 @@ QCoro::Task<> PedidosScreen::iniciar() {
     const std::optional<UserRole> rol = rolActuante();
     if (rol && *rol == UserRole::cajero) pedidos_.setTab(PedidosTab::porCobrar);
     pedidos_.start(*idNegocio);
-    if (RepartidoresLocalesProvider* r = c_.find<RepartidoresLocalesProvider>()) r->cargarRepartidores(*idNegocio);
+    if (RepartidoresLocalesProvider* r = &c_.get<RepartidoresLocalesProvider>()) r->cargarRepartidores(*idNegocio);
     cargarCortes();
+}
+
+QCoro::Task<> PedidosScreen::iniciarFlotilla(UserProfile perfil) {
+    QPointer<PedidosScreen> self(this);
+    OperadoresFlotillaRepository& flotillas = c_.get<OperadoresFlotillaRepository>();
+    if (perfil.rol == UserRole::fleetManager) {
+        std::optional<QString> idFlotilla;
+        try {
+            const QString id = perfil.id;
+            idFlotilla = co_await flotillas.idFlotillaAdministrada(id);
+        } catch (const std::exception& e) {
+            qDebug().noquote() << u"[PedidosScreen] Error cargando flotilla para fleetManager: "_s + errorText(e);
+        }
+        if (!self || !idFlotilla) co_return;
+        pedidos_.start(*idFlotilla, true);
+        co_await cargarOperadoresFlotilla(*idFlotilla);
+        co_return;
+    }
+    // The operator is matched by phone on the server; a profile without a phone is none.
+    if (perfil.telefono.value_or(QString()).trimmed().isEmpty()) co_return;
+    std::optional<OperadorFlotilla> operador;
+    try {
+        operador = co_await flotillas.operadorActual();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << u"[PedidosScreen] Error cargando flotilla para fleetOperator: "_s + errorText(e);
+    }
+    if (!self || !operador) co_return;
+    pedidos_.start(operador->idFlotilla, true, operador->id);
+}
+
+QCoro::Task<> PedidosScreen::cargarOperadoresFlotilla(QString idFlotilla) {
+    QPointer<PedidosScreen> self(this);
+    cargandoOperadores_ = true;
+    render();
+    try {
+        QList<OperadorFlotilla> lista = co_await c_.get<OperadoresFlotillaRepository>().operadores(idFlotilla);
+        if (!self) co_return;
+        operadores_ = std::move(lista);
+    } catch (const std::exception& e) {
+        // The drop-down keeps the operators it had.
+        if (!self) co_return;
+        qDebug().noquote() << u"[PedidosScreen] Error cargando operadores: "_s + errorText(e);
+    }
+    cargandoOperadores_ = false;
+    render();
 }
 
 QCoro::Task<> PedidosScreen::cargarCortes() {

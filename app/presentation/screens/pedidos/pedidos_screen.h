@@ -9,6 +9,8 @@
 
 #include <optional>
 
+#include "domain/entities/operador_flotilla.h"
+#include "domain/entities/user_profile.h"
 #include "domain/entities/venta.h"
 #include "domain/enums/user_role.h"
 #include "presentation/screens/pedidos/pedidos_card_reglas.h"
@@ -16,6 +18,7 @@
 
 class AppContainer;
 class BarraCobroConjunto;
+class FiltroOperadoresFlotilla;
 class PedidosHeader;
 class PedidosListaView;
 class PedidosProvider;
@@ -36,8 +39,13 @@ public:
     QCoro::Task<> ejecutarCobroJunto(QList<Venta> ventas);
     QCoro::Task<> cargarCortes();
 
+    FiltroOperadoresFlotilla* filtroOperadores() const { return filtroOperadores_; }
+    const QList<OperadorFlotilla>& operadores() const { return operadores_; }
+
 private:
     QCoro::Task<> iniciar();
+    QCoro::Task<> iniciarFlotilla(UserProfile perfil);
+    QCoro::Task<> cargarOperadoresFlotilla(QString idFlotilla);
     void render();
     void toggleSeleccion();
     void onSeleccion(const QString& idVenta, bool seleccionado);
@@ -54,4 +62,7 @@ private:
     bool modoSeleccion_ = false;
     QSet<QString> seleccionados_;
     QSet<QString> avanzando_;
+    FiltroOperadoresFlotilla* filtroOperadores_ = nullptr;
+    QList<OperadorFlotilla> operadores_;
+    bool cargandoOperadores_ = false;
 };

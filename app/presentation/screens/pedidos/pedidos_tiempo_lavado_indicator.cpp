@@ -5,6 +5,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
 
+#include "core/platform/haptics.h"
 #include "core/theme/pedidos_palette.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 
@@ -66,6 +67,7 @@ void PedidosTiempoLavadoIndicator::render(PeriodoMedicionLavado periodo, bool es
                                     PeriodoMedicionLavado::mes, PeriodoMedicionLavado::seisMeses}) {
         QAction* a = menu->addAction((p == periodo ? u"✓ "_s : u"    "_s) + etiqueta(p));
         connect(a, &QAction::triggered, this, [this, p] {
+            Haptics::selection();
             pedidos_.setPeriodoLavado(p);
             if (elegir_) elegir_(p);
         });

@@ -20,6 +20,7 @@ public:
                                  QWidget* parent = nullptr);
     void render(PeriodoMedicionLavado periodo, bool esAdmin);
     static QString etiqueta(PeriodoMedicionLavado p);
+    QToolButton* periodo() const { return periodo_; }
 
 private:
     PedidosProvider& pedidos_;

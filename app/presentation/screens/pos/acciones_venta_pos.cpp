@@ -7,6 +7,7 @@
 #include <QtWidgets/QWidget>
 
 #include "core/di/app_container.h"
+#include "presentation/providers/reportes/dashboard_provider.h"
 #include "core/platform/haptics.h"
 #include "core/storage/device_preferences.h"
 #include "domain/entities/registro_actividad.h"
@@ -101,7 +102,14 @@ QCoro::Task<> abrirCobro(AppContainer& container, VariantePos variante, QWidget*
 
 AccionesVentaPos::AccionesVentaPos(AppContainer& container, VariantePos variante, QWidget* host, Enlaces enlaces,
                                    QObject* parent)
-    : QObject(parent), container_(container), variante_(variante), host_(host), enlaces_(std::move(enlaces)) {}
+    : QObject(parent), container_(container), variante_(variante), host_(host), enlaces_(std::move(enlaces)) {
+    if (!enlaces_.refrescarDashboard && container_.has<DashboardProvider>()) {
+        QPointer<DashboardProvider> tablero(&container_.get<DashboardProvider>());
+        enlaces_.refrescarDashboard = [tablero] {
+            if (tablero) tablero->refresh();
+        };
+    }
+}
 
 // ---- prefixes of the log --------------------------------------------------
 

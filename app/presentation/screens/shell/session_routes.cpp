@@ -160,6 +160,11 @@ void SessionRoutes::setSession(const StartupObjects& o) { objects() = o; }
 const StartupObjects& SessionRoutes::session() { return objects(); }
 
 QString SessionRoutes::legalSiteBase() { return setting(u"COBALU_SITIO_WEB"_s, u"https://cobalu.mx"_s); }
+GeocodingService& SessionRoutes::geocoding() {
+    static auto* g = new GeocodingService(geocodingSettings());  // outlives the application object
+    return *g;
+}
+
 QString SessionRoutes::tileUrlTemplate() {
     return setting(u"MAP_TILES_URL"_s, QString::fromLatin1(SlippyMapView::kDefaultTiles));
 }

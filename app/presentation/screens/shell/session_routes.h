@@ -13,6 +13,7 @@
 #include "core/startup/startup_objects.h"
 
 class AppContainer;
+class GeocodingService;
 class ProfileProvider;
 class QWidget;
 
@@ -35,6 +36,8 @@ public:
     // Settings of the configuration the screens read (with their defaults).
     static QString legalSiteBase();
     static QString tileUrlTemplate();
+    // The maps web services of the configuration, one for the process.
+    static GeocodingService& geocoding();
     static QString supportPhone();
     static QString supportEmail();
     // Signs the device out (identity, token bridge, profile).

@@ -10,6 +10,7 @@
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/providers/reportes/dashboard_provider.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
 
@@ -43,6 +44,14 @@ ShellBinder::ShellBinder(AppContainer& container, ShellSources& sources, QObject
         QPointer<CortesCajaProvider> caja(&cortes);
         sources_.actions.cargarDeudaPropina = [caja](QString idNegocio, QString idUsuario) {
             if (caja) caja->cargarDeudaPropinaSesion(std::move(idNegocio), std::move(idUsuario));
+        };
+    }
+    if (container_.has<DashboardProvider>()) {
+        DashboardProvider& tablero = container_.get<DashboardProvider>();
+        connect(&tablero, &DashboardProvider::changed, this, &ShellBinder::refresh);
+        QPointer<DashboardProvider> guard(&tablero);
+        sources_.actions.refreshDashboard = [guard] {
+            if (guard) guard->refresh();
         };
     }
     // The business record (guard rules 10 and 11, the header), whether it is open
@@ -175,6 +184,12 @@ void ShellBinder::refresh() {
                                  ? caja.deudaPropinaSesion->deudaPendiente
                                  : 0;
         s.cargandoDeudaPropina = caja.cargandoDeudaPropina;
+    }
+    if (container_.has<DashboardProvider>()) {
+        const DashboardProvider& tablero = container_.get<DashboardProvider>();
+        s.totalVentas = tablero.resumen().total;
+        s.numeroPedidos = tablero.resumen().pedidos;
+        s.dashboardLoading = tablero.status() == DashboardStatus::loading;
     }
     s.guard.now = QDateTime::currentDateTime();
     sources_.set(s);

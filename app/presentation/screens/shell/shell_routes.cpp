@@ -6,7 +6,10 @@
 
 #include "core/di/app_container.h"
 #include "core/platform/identity/cloud_functions.h"
+#include "core/services/r2_storage_service.h"
 #include "presentation/screens/admin/estatus_repartidores_screen.h"
+#include "presentation/screens/flotilla/flotilla_finanzas_screen.h"
+#include "presentation/screens/flotilla/formulario_mandado_screen.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/screens/cart/modal_historial_propinas.h"
@@ -18,6 +21,7 @@
 #include "presentation/screens/autoservicio/autoservicio_screen.h"
 #include "presentation/screens/caja/corte_caja_screen.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
+#include "presentation/screens/cuentas_por_cobrar/cuentas_por_cobrar_screen.h"
 #include "presentation/screens/caja/apertura_caja_screen.h"
 #include "presentation/screens/impresoras/impresoras_screen.h"
 #include "presentation/screens/caja/historial_cortes_screen.h"
@@ -25,7 +29,10 @@
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/marketing/marketing_screen.h"
+#include "presentation/screens/kds/kds_screen.h"
 #include "presentation/screens/pedidos/pedidos_screen.h"
+#include "presentation/providers/reportes/dashboard_provider.h"
+#include "presentation/screens/reportes/reportes_screen.h"
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/pos/selector_mesas_page.h"
@@ -51,21 +58,16 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
         {QStringLiteral("NotificationsSheet"), QStringLiteral("Notificaciones")},
         {QStringLiteral("NotificationsPanel"), QStringLiteral("Bandeja de pedidos y autorizaciones")},
-        {QStringLiteral("FormularioMandadoScreen"), QStringLiteral("Mandados")},
-        {QStringLiteral("FlotillaFinanzasScreen"), QStringLiteral("Finanzas de la flotilla")},
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
-        {QStringLiteral("KdsScreen"), QStringLiteral("Historial & KDS")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
-        {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
-        {QStringLiteral("ReportesScreen"), QStringLiteral("Reportes y Métricas")},
+        {QStringLiteral("ReporteProductosSheet"), QStringLiteral("Reporte de Ventas y Liquidación a Socios")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
         {QStringLiteral("EmpleadosScreen"), QStringLiteral("Empleados")},
         {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
         {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
-        {QStringLiteral("SelectorClienteSheet"), QStringLiteral("Seleccionar cliente y dirección")},
     };
     return map;
 }
@@ -100,12 +102,34 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("PreciosProgramadosScreen") && containerRef())
         return PreciosProgramadosScreen::crear(*containerRef(), parent);
     if (route == QStringLiteral("PedidosScreen") && containerRef()) return new PedidosScreen(*containerRef(), parent);
+    if (route == QStringLiteral("KdsScreen") && containerRef()) return new KdsScreen(*containerRef(), false, parent);
+    if (route == QStringLiteral("ReportesScreen") && containerRef())
+        return new ReportesScreen(
+            containerRef()->get<DashboardProvider>(),
+            [](QWidget*) {
+                if (Navigator* nav = Navigator::navigatorKey()) nav->push(create(QStringLiteral("ReporteProductosSheet")));
+            },
+            parent);
+    if (route == QStringLiteral("CuentasPorCobrarScreen") && containerRef())
+        return new CuentasPorCobrarScreen(*containerRef(), QString(), parent);
     if (route == QStringLiteral("MarketingScreen") && containerRef())
         return MarketingScreen::crear(*containerRef(), parent);
     if (route == QStringLiteral("EstatusRepartidoresScreen") && containerRef() && SessionRoutes::session().client) {
         const std::optional<UserProfile>& perfil = containerRef()->get<ProfileProvider>().profile();
         return new EstatusRepartidoresScreen(*SessionRoutes::session().client, perfil ? perfil->id : QString(), parent);
     }
+    if (route == QStringLiteral("FlotillaFinanzasScreen") && containerRef() && SessionRoutes::session().client) {
+        const std::optional<UserProfile>& perfil = containerRef()->get<ProfileProvider>().profile();
+        R2StorageService* storage = &containerRef()->get<R2StorageService>();
+        return new FlotillaFinanzasScreen(*SessionRoutes::session().client, perfil ? perfil->id : QString(),
+                                          [storage](QByteArray b, QString tipo, QString clave) {
+                                              return storage->uploadBytes(std::move(b), std::move(tipo), std::move(clave));
+                                          },
+                                          parent);
+    }
+    if (route == QStringLiteral("FormularioMandadoScreen") && containerRef() && SessionRoutes::session().client)
+        return new FormularioMandadoScreen(*SessionRoutes::session().client, containerRef()->get<CartProvider>(),
+                                           FormularioMandadoScreen::accionesDe(*containerRef()), parent);
     if (QWidget* screen = SessionRoutes::create(route, containerRef(), parent)) return screen;
     // A fleet manager or operator may land on a screen not built yet as the
     // first screen: it offers the sign-out.

@@ -184,12 +184,25 @@ void SlippyMapView::mouseMoveEvent(QMouseEvent* e) {
     moveTo(unproject(project(center_, zoom_) - delta, zoom_), zoom_);
 }
 
-void SlippyMapView::mouseReleaseEvent(QMouseEvent*) {
+void SlippyMapView::mouseReleaseEvent(QMouseEvent* e) {
     const bool moved = dragMoved_;
     dragFrom_.reset();
     dragMoved_ = false;
-    if (moved) emit cameraIdle();
-    else emit tapped();
+    if (moved) {
+        emit cameraIdle();
+        return;
+    }
+    emit tapped();
+    emit tappedAt(pointAt(e->position()));
+}
+
+MapPoint SlippyMapView::pointAt(QPointF pos) const {
+    const QPointF topLeft = project(center_, zoom_) - QPointF(width() / 2.0, height() / 2.0);
+    return unproject(topLeft + pos, zoom_);
+}
+
+QPointF SlippyMapView::positionOf(MapPoint p) const {
+    return project(p, zoom_) - project(center_, zoom_) + QPointF(width() / 2.0, height() / 2.0);
 }
 
 void SlippyMapView::wheelEvent(QWheelEvent* e) {

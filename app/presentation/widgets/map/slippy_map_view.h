@@ -44,6 +44,9 @@ public:
     void zoomOut();
     // Drags the camera by a screen offset, as a finger would (started, moves, idle).
     void panBy(QPointF offset);
+    // The map point under a widget position, and the widget position of a point.
+    MapPoint pointAt(QPointF pos) const;
+    QPointF positionOf(MapPoint p) const;
 
     static constexpr double kMinZoom = 2;
     static constexpr double kMaxZoom = 19;
@@ -56,6 +59,7 @@ signals:
     void cameraMoved(double lat, double lng);
     void cameraIdle();
     void tapped();
+    void tappedAt(MapPoint point);
 
 protected:
     void paintEvent(QPaintEvent*) override;

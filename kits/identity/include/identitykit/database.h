@@ -11,16 +11,33 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <utility>
 
 #include "identitykit/identity_settings.h"
 #include "identitykit/push_id.h"
 
 class QNetworkAccessManager;
 
+namespace identitykit::detail {
+struct HttpAnswer;
+}
+
 namespace identitykit {
 
 class Auth;
 class ValueListener;
+
+// A node's value with the tag the database gave it (see getWithETag).
+struct TaggedValue {
+    QJsonValue value;
+    QString etag;
+};
+
+// Outcome of setIfMatch: written, or refused with the node as it is now.
+struct ConditionalWrite {
+    bool committed = false;
+    TaggedValue current;  // only when not committed
+};
 
 class Database : public QObject {
     Q_OBJECT
@@ -39,6 +56,12 @@ public:
     QCoro::Task<QString> push(QString path, QJsonValue value);
     QCoro::Task<void> remove(QString path);
 
+    // The value with its tag, for a conditional write to come.
+    QCoro::Task<TaggedValue> getWithETag(QString path);
+    // Replaces the node (null removes it) only while its tag is still `etag`;
+    // otherwise writes nothing and gives the value and tag it has now.
+    QCoro::Task<ConditionalWrite> setIfMatch(QString path, QJsonValue value, QString etag);
+
     // Starts listening at once; the listener belongs to `parent` (or to the caller).
     ValueListener* listen(QString path, QObject* parent = nullptr);
 
@@ -53,6 +76,8 @@ public:
 
 private:
     QCoro::Task<QByteArray> send(QByteArray verb, QString path, QByteArray body);
+    QCoro::Task<detail::HttpAnswer> exchange(QByteArray verb, QString path, QByteArray body,
+                                             QList<std::pair<QByteArray, QByteArray>> headers);
     qint64 nowMs() const;
 
     IdentitySettings settings_;

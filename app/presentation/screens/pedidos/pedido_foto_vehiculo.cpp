@@ -1,0 +1,162 @@
+#include "presentation/screens/pedidos/pedido_foto_vehiculo.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/di/app_container.h"
+#include "core/platform/image_picker.h"
+#include "core/services/r2_storage_service.h"
+#include "core/theme/pedidos_palette.h"
+#include "domain/errors/error_text.h"
+#include "domain/repositories/ventas_repository.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/pedidos/pedidos_provider.h"
+#include "presentation/utils/subir_foto_vehiculo.h"
+#include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/cobalu_cached_image.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kCamara = 1;
+constexpr int kGaleria = 2;
+
+QPushButton* chip(const QString& texto, const QString& nombre, QWidget* parent) {
+    auto* b = new QPushButton(texto, parent);
+    b->setObjectName(nombre);
+    b->setStyleSheet(u"QPushButton { background: %1; color: %2; border-radius: 12px; padding: 4px 10px; }"_s.arg(
+        PedidosPalette::texto().name(), QColor(Qt::white).name()));
+    return b;
+}
+}  // namespace
+
+PedidoFotoVehiculo::PedidoFotoVehiculo(AppContainer& c, Venta venta, std::function<void()> onRecargar, QWidget* parent)
+    : QWidget(parent), c_(c), venta_(std::move(venta)), onRecargar_(std::move(onRecargar)) {
+    setObjectName(u"pedidoFotoVehiculo"_s);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    const std::optional<QString> url = venta_.vehiculoFotoUrl();
+    if (url) {
+        CobaluCachedImage::Options o;
+        o.imageUrl = *url;
+        o.height = 165;
+        o.radius = 12;
+        auto* imagen = new CobaluCachedImage(o, this);
+        imagen->setObjectName(u"fotoVehiculo"_s);
+        imagen->setFixedHeight(165);
+        auto* capa = new QGridLayout(imagen);
+        capa->setContentsMargins(8, 8, 8, 8);
+        cambiar_ = chip(u"📷 Cambiar foto"_s, u"cambiarFotoVehiculo"_s, imagen);
+        connect(cambiar_, &QPushButton::clicked, this, [this] { tomarOActualizarFoto(); });
+        capa->addWidget(cambiar_, 0, 1, Qt::AlignRight | Qt::AlignTop);
+        ver_ = chip(u"🔍 Ver foto"_s, u"verFotoVehiculo"_s, imagen);
+        connect(ver_, &QPushButton::clicked, this, [this] { mostrarFotoCompleta(); });
+        capa->setRowStretch(1, 1);
+        capa->setColumnStretch(0, 1);
+        capa->addWidget(ver_, 2, 1, Qt::AlignRight | Qt::AlignBottom);
+        col->addWidget(imagen);
+    } else {
+        adjuntar_ = new QPushButton(this);
+        adjuntar_->setObjectName(u"adjuntarFotoVehiculo"_s);
+        adjuntar_->setProperty("variant", u"secondary"_s);
+        adjuntar_->setMinimumHeight(44);
+        connect(adjuntar_, &QPushButton::clicked, this, [this] { tomarOActualizarFoto(); });
+        col->addWidget(adjuntar_);
+    }
+    render();
+}
+
+void PedidoFotoVehiculo::render() {
+    if (adjuntar_) {
+        adjuntar_->setEnabled(!subiendo_);
+        adjuntar_->setText(subiendo_ ? u"Subiendo fotografía a la nube..."_s : u"📷 Tomar / Adjuntar foto física del auto"_s);
+    }
+    if (cambiar_) cambiar_->setText(subiendo_ ? u"…"_s : u"📷 Cambiar foto"_s);
+}
+
+QCoro::Task<> PedidoFotoVehiculo::tomarOActualizarFoto() {
+    if (subiendo_) co_return;
+    QPointer<PedidoFotoVehiculo> self(this);
+    AppContainer* c = &c_;
+    const Venta v = venta_;
+    const auto recargar = onRecargar_;
+
+    auto* hoja = new BottomSheet(window());
+    hoja->setObjectName(u"fuenteFotoVehiculo"_s);
+    auto* col = new QVBoxLayout(hoja);
+    auto* titulo = new QLabel(u"Fotografía física del vehículo"_s, hoja);
+    titulo->setProperty("role", u"title"_s);
+    col->addWidget(titulo);
+    auto* linea = new QLabel(u"Toma una foto o selecciona una imagen para el detalle de venta"_s, hoja);
+    linea->setProperty("role", u"muted"_s);
+    linea->setWordWrap(true);
+    col->addWidget(linea);
+    auto* camara = new QPushButton(u"📷 Tomar foto con la cámara"_s, hoja);
+    camara->setProperty("variant", u"secondary"_s);
+    connect(camara, &QPushButton::clicked, hoja, [hoja] { hoja->done(kCamara); });
+    col->addWidget(camara);
+    auto* galeria = new QPushButton(u"🖼 Elegir de la galería"_s, hoja);
+    galeria->setProperty("variant", u"secondary"_s);
+    connect(galeria, &QPushButton::clicked, hoja, [hoja] { hoja->done(kGaleria); });
+    col->addWidget(galeria);
+    const int fuente = co_await Navigator::navigatorKey()->showSheet(hoja);
+    if (!self || (fuente != kCamara && fuente != kGaleria)) co_return;
+
+    ImagePickerOpciones opciones;
+    opciones.calidad = 85;
+    opciones.ladoMaximo = 1600;
+    const std::optional<QString> ruta = co_await ImagePicker::pickImage(fuente == kCamara, opciones);
+    if (!self || !ruta) co_return;
+    subiendo_ = true;
+    render();
+    try {
+        R2StorageService* storage = &c->get<R2StorageService>();
+        const SubirFotoVehiculo subir = [storage](QByteArray bytes, QString tipo, QString clave) {
+            return storage->uploadBytes(bytes, tipo, clave);
+        };
+        const QString url = co_await subirFotoVehiculoORaise(subir, *ruta);
+        // The order's snapshot and the customer's vehicle, in one back-end call.
+        const QString id = v.idVenta;
+        co_await c->get<VentasRepository>().guardarFotoVehiculo(id, url);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        FloatingMessages::error(u"Error al subir foto: "_s + errorText(e));
+        subiendo_ = false;
+        render();
+        co_return;
+    }
+    if (!self) co_return;
+    subiendo_ = false;
+    render();
+    FloatingMessages::success(u"Foto del vehículo guardada exitosamente"_s, 2000);
+    c->get<PedidosProvider>().refresh();
+    if (recargar) recargar();
+}
+
+QCoro::Task<> PedidoFotoVehiculo::mostrarFotoCompleta() {
+    const std::optional<QString> url = venta_.vehiculoFotoUrl();
+    if (!url) co_return;
+    auto* dlg = new QDialog(window());
+    dlg->setObjectName(u"fotoVehiculoCompleta"_s);
+    auto* col = new QVBoxLayout(dlg);
+    col->setContentsMargins(16, 16, 16, 16);
+    auto* cerrar = new QPushButton(u"✕"_s, dlg);
+    cerrar->setFixedSize(36, 36);
+    cerrar->setStyleSheet(u"QPushButton { background: %1; color: %2; border-radius: 18px; }"_s.arg(
+        PedidosPalette::texto().name(), QColor(Qt::white).name()));
+    connect(cerrar, &QPushButton::clicked, dlg, &QDialog::accept);
+    col->addWidget(cerrar, 0, Qt::AlignRight);
+    CobaluCachedImage::Options o;
+    o.imageUrl = *url;
+    o.radius = 12;
+    auto* imagen = new CobaluCachedImage(o, dlg);
+    imagen->setMinimumSize(320, 320);
+    col->addWidget(imagen, 1);
+    if (QWidget* w = window()) dlg->resize(w->size() - QSize(32, 32));
+    co_await Navigator::navigatorKey()->showDialog(dlg);
+}

@@ -1,0 +1,428 @@
+#include "presentation/screens/pedidos/pedido_meta_card.h"
+
+#include <QtCore/QDebug>
+
+#include <algorithm>
+#include <QtCore/QPointer>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/config/env_config.h"
+#include "core/di/app_container.h"
+#include "core/platform/haptics.h"
+#include "core/platform/url_launcher.h"
+#include "core/theme/pedidos_palette.h"
+#include "core/utils/clock.h"
+#include "domain/repositories/ventas_repository.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/pedidos/pedidos_provider.h"
+#include "presentation/providers/printing/printers_provider.h"
+#include "presentation/providers/repartidores/repartidores_locales_provider.h"
+#include "presentation/screens/pedidos/dialogo_cambiar_cita.h"
+#include "presentation/screens/pedidos/dialogo_metodo_pago_pedido.h"
+#include "presentation/screens/pedidos/pedido_meta_reglas.h"
+#include "presentation/screens/pedidos/pedidos_card.h"
+#include "presentation/screens/pedidos/pedidos_card_reglas.h"
+#include "presentation/screens/pedidos/pedidos_card_vehiculo_section.h"
+#include "presentation/screens/pedidos/selector_repartidor_entrega.h"
+#include "presentation/screens/pos/widgets/mesas/modal_propina_mesa.h"
+#include "presentation/utils/whatsapp_contexto.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+using R = PedidoMetaReglas;
+
+namespace {
+QString recortado(const std::optional<QString>& t) { return t.value_or(QString()).trimmed(); }
+QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+QLabel* etiquetaGris(const QString& t, QWidget* parent) {
+    auto* l = new QLabel(t, parent);
+    l->setProperty("role", u"muted"_s);
+    l->setMinimumWidth(std::max(80, l->sizeHint().width()));
+    return l;
+}
+
+QPushButton* botonChico(const QString& t, const QColor& color, QWidget* parent) {
+    auto* b = new QPushButton(t, parent);
+    b->setProperty("variant", u"text"_s);
+    b->setStyleSheet(u"QPushButton { color: %1; font-weight: 700; padding: 2px 8px; }"_s.arg(color.name()));
+    return b;
+}
+}  // namespace
+
+std::optional<QString> PedidoMetaCard::atendidoPor(AppContainer& c, const Venta& v) {
+    const EmpleadosProvider* e = c.find<EmpleadosProvider>();
+    return R::atendidoPor(v, e ? e->empleados() : QList<Empleado>(), c.get<ActiveEmpleadoProvider>().empleadoActivo(),
+                          c.get<ProfileProvider>().profile());
+}
+
+PedidoMetaCard::PedidoMetaCard(AppContainer& c, Params params, QWidget* context, QWidget* parent)
+    : QFrame(parent), c_(c), p_(std::move(params)), contexto_(context) {
+    setObjectName(u"pedidoMeta"_s);
+    setProperty("card", true);
+    grid_ = new QGridLayout(this);
+    grid_->setColumnStretch(1, 1);
+    const Venta& v = p_.venta;
+    const QColor texto = PedidosPalette::texto();
+    const QColor azul = PedidosPalette::azul();
+    const bool cerrado = v.estadoPedido == EstadoPedido::cancelado || v.estadoPedido == EstadoPedido::entregado;
+    const bool mandado = R::esMandado(v);
+    const bool entrega = R::esEntrega(v);
+
+    if (p_.tipoSolicitudPendiente) {
+        auto* banner = new QLabel(u"🟡 Pendiente de autorización del Administrador ("_s +
+                                      (*p_.tipoSolicitudPendiente == u"parcial"_s ? u"Modificación de productos"_s
+                                                                                   : u"Cancelación total"_s) +
+                                      u")"_s,
+                                  this);
+        banner->setWordWrap(true);
+        banner->setStyleSheet(u"background: %1; border: 1px solid %2; border-radius: 8px; padding: 6px;"_s.arg(
+            PedidosPalette::fondoPorCobrar().name(), PedidosPalette::bordePorCobrar().name()));
+        grid_->addWidget(banner, fila_++, 0, 1, 3);
+    }
+    row(u"Tipo"_s, R::tipoLabel(v), texto);
+    if (mandado) {
+        linkMapsRow(u"Origen"_s, recortado(v.nombreOrigen).isEmpty() ? u"Establecimiento Origen"_s : *v.nombreOrigen,
+                    recortado(v.linkOrigen), true);
+        linkMapsRow(u"Destino"_s, recortado(v.nombreDestino).isEmpty() ? u"Domicilio Cliente"_s : *v.nombreDestino,
+                    recortado(v.linkDestino), false);
+    }
+    if (v.agendadoPara) {
+        const QString cita = R::fechaLarga(*v.agendadoPara);
+        if (cerrado) row(u"Cita"_s, cita, texto);
+        else rowConBoton(u"Cita"_s, cita, u"Cambiar"_s, [this] { cambiarFechaHoraCita(); }, texto);
+        row(u"Agendado el"_s, R::fechaLarga(v.creadoEn), texto);
+    }
+    if (!mandado && v.idMesa) {
+        row(u"Mesa"_s, v.nombreMesa.value_or(*v.idMesa), texto);
+    } else if (!mandado && v.tipoEntrega == TipoEntrega::local && !cerrado) {
+        rowConBoton(u"Mesa"_s, u"Sin asignar"_s, u"Asignar"_s, [this] {
+            if (p_.onAsignarMesa) p_.onAsignarMesa();
+        }, texto);
+    }
+    if (!recortado(v.nombreClienteMostrador).isEmpty()) row(u"Cliente"_s, *v.nombreClienteMostrador, texto);
+    if (!recortado(v.telefonoCliente).isEmpty()) phoneRow(u"Teléfono"_s, *v.telefonoCliente);
+    const std::optional<QString> atendio = atendidoPor(c_, v);
+    if (atendio) row(v.idMesa ? u"Mesero"_s : u"Atendido por"_s, *atendio, texto);
+    const bool pendiente = v.estadoVenta == EstadoVenta::pendientePago;
+    if (v.propina > 0) {
+        const QString t = u"+"_s + PedidosCard::money(v.propina) + (atendio ? u" ("_s + *atendio + u")"_s : QString());
+        if (pendiente) rowConBoton(u"Propina"_s, t, u"Cambiar"_s, [this] { cambiarPropina(); }, azul);
+        else row(u"Propina"_s, t, azul);
+    } else if (pendiente && v.idMesa) {
+        rowConBoton(u"Propina"_s, u"Sin propina"_s, u"Agregar"_s, [this] { cambiarPropina(); }, texto);
+    }
+    const bool vehiculo = v.vehiculoSnapshot.has_value() || v.idVehiculoCliente.has_value();
+    if (vehiculo) {
+        if (const auto d = v.vehiculoDescripcion()) row(u"Vehículo"_s, *d, texto);
+        if (v.inicioLavadoEn && v.finLavadoEn)
+            row(u"Tiempo de lavado"_s, PedidosCardVehiculoSection::formatearDuracion(*v.inicioLavadoEn, *v.finLavadoEn),
+                texto);
+        else if (v.inicioLavadoEn)
+            row(u"Lavado en curso"_s, PedidosCardVehiculoSection::formatearDuracion(*v.inicioLavadoEn, Clock::now()),
+                texto);
+    }
+    if (entrega && !mandado) direccionRow();
+    const QString repartidor = recortado(v.nombreRepartidor);
+    if (!v.idRepartidor) {
+        if (!repartidor.isEmpty())
+            rowConBoton(u"Repartidor"_s, repartidor, u"Cambiar"_s, [this] { asignarRepartidorLocal(); }, texto);
+        else if (entrega || v.tipoEntrega == TipoEntrega::llevar || v.tipoEntrega == TipoEntrega::domicilio)
+            rowConBoton(u"Repartidor"_s, u"Sin asignar"_s, u"Asignar"_s, [this] { asignarRepartidorLocal(); }, texto);
+        else if (mandado)
+            row(u"Repartidor"_s, u"Buscando repartidor..."_s, texto);
+    } else if (!recortado(v.telefonoRepartidor).isEmpty()) {
+        phoneRow(repartidor.isEmpty() ? u"Repartidor"_s : repartidor, *v.telefonoRepartidor);
+    } else {
+        row(u"Repartidor"_s, repartidor.isEmpty() ? u"Asignado"_s : repartidor, texto);
+    }
+    if (!recortado(v.nombreOperador).isEmpty()) row(u"Creador"_s, *v.nombreOperador, texto);
+    if (!R::esAgendado(v)) row(u"Hora"_s, PedidosCardReglas::hora(v.creadoEn), texto);
+    const PrintersProvider* printers = c_.find<PrintersProvider>();
+    const bool impreso = printers && printers->esTicketImpreso(v.idVenta);
+    row(u"Ticket Venta"_s, impreso ? u"Impreso"_s : u"Sin imprimir"_s,
+        impreso ? PedidosPalette::verde() : PedidosPalette::textoSuave());
+    row(u"Estado"_s, R::estadoLabel(v), texto);
+    if (v.estadoVenta == EstadoVenta::pagada)
+        rowConBoton(u"Cobro"_s, (v.metodoPago ? R::metodoMayusculas(*v.metodoPago) : u"-"_s) + u" (pagada)"_s,
+                    u"Cambiar"_s, [this] { cambiarMetodoPago(); }, texto);
+    else
+        row(u"Cobro"_s, u"Pendiente"_s, texto);
+}
+
+void PedidoMetaCard::row(const QString& etiqueta, const QString& valor, const QColor& color) {
+    auto* val = new QLabel(valor, this);
+    val->setWordWrap(true);
+    val->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(color.name()));
+    grid_->addWidget(etiquetaGris(etiqueta, this), fila_, 0);
+    grid_->addWidget(val, fila_, 1, 1, 2);
+    ++fila_;
+}
+
+void PedidoMetaCard::rowConBoton(const QString& etiqueta, const QString& valor, const QString& boton,
+                                 std::function<void()> accion, const QColor& color) {
+    auto* val = new QLabel(this);
+    val->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(color.name()));
+    val->setText(valor);
+    val->setToolTip(valor);
+    auto* b = botonChico(boton, color == PedidosPalette::texto() ? PedidosPalette::azul() : color, this);
+    b->setObjectName(u"meta_"_s + etiqueta + u"_"_s + boton);
+    b->setEnabled(!p_.procesando);
+    connect(b, &QPushButton::clicked, this, [accion = std::move(accion)] { accion(); });
+    grid_->addWidget(etiquetaGris(etiqueta, this), fila_, 0);
+    grid_->addWidget(val, fila_, 1);
+    grid_->addWidget(b, fila_, 2);
+    ++fila_;
+}
+
+void PedidoMetaCard::phoneRow(const QString& etiqueta, const QString& telefono) {
+    if (R::digitosTelefono(telefono).size() != 10) {
+        row(etiqueta, telefono, PedidosPalette::texto());
+        return;
+    }
+    rowConBoton(etiqueta, telefono, u"WhatsApp"_s, [this] {
+        const bool listo = p_.venta.estadoPedido == EstadoPedido::preparado;
+        const std::optional<Negocio> negocio = c_.get<ProfileProvider>().negocioActual();
+        WhatsAppHelper::enviarNotificacionPedido(whatsAppContexto(contexto_, &c_.get<VentasRepository>()), listo,
+                                                 negocio, p_.venta, p_.drafts);
+    }, PedidosPalette::verde());
+}
+
+void PedidoMetaCard::linkMapsRow(const QString& etiqueta, const QString& lugar, const QString& enlace, bool esOrigen) {
+    auto* cont = new QWidget(this);
+    auto* h = new QHBoxLayout(cont);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* val = new QLabel(u"📍 "_s + lugar, cont);
+    val->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(PedidosPalette::texto().name()));
+    val->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    h->addWidget(val, 1);
+    const QString sufijo = esOrigen ? u"origen"_s : u"destino"_s;
+    auto add = [&](const QString& t, const QString& nombre, std::function<void()> f) {
+        auto* b = botonChico(t, PedidosPalette::azul(), cont);
+        b->setObjectName(nombre + sufijo);
+        b->setEnabled(!p_.procesando);
+        connect(b, &QPushButton::clicked, this, [f = std::move(f)] { f(); });
+        h->addWidget(b);
+    };
+    if (!enlace.isEmpty()) {
+        add(u"Abrir"_s, u"metaAbrir_"_s, [this, enlace] { abrirEnlace(enlace); });
+        add(u"✎"_s, u"metaEditarLink_"_s, [this, esOrigen] { agregarLink(esOrigen); });
+    } else {
+        add(u"Maps"_s, u"metaMaps_"_s, [this, esOrigen] { agregarLink(esOrigen); });
+    }
+    grid_->addWidget(etiquetaGris(etiqueta, this), fila_, 0);
+    grid_->addWidget(cont, fila_, 1, 1, 2);
+    ++fila_;
+}
+
+void PedidoMetaCard::direccionRow() {
+    const Venta& v = p_.venta;
+    auto* caja = new QFrame(this);
+    caja->setObjectName(u"metaDireccion"_s);
+    caja->setStyleSheet(u"QFrame#metaDireccion { background: %1; border-radius: 10px; }"_s.arg(
+        PedidosPalette::fondoPagina().name()));
+    auto* col = new QVBoxLayout(caja);
+    auto* cab = new QHBoxLayout;
+    auto* titulo = new QLabel(u"📍 Dirección de entrega"_s, caja);
+    titulo->setProperty("role", u"caption"_s);
+    cab->addWidget(titulo, 1);
+    if (const std::optional<QString> enlace = R::enlaceUbicacion(v, mapsBase())) {
+        auto* ver = botonChico(u"Ver Maps"_s, PedidosPalette::azul(), caja);
+        const QString e = *enlace;
+        connect(ver, &QPushButton::clicked, this, [this, e] { abrirEnlace(e); });
+        cab->addWidget(ver);
+    }
+    col->addLayout(cab);
+    const QString dir = recortado(v.direccionEntregaSnapshot);
+    auto* d = new QLabel(dir.isEmpty() ? u"Sin dirección detallada"_s : dir, caja);
+    d->setWordWrap(true);
+    col->addWidget(d);
+    if (const QString recibe = recortado(v.nombreDestinatario); !recibe.isEmpty()) {
+        const QString tel = recortado(v.telefonoDestinatario);
+        auto* r = new QLabel(u"Recibe: "_s + recibe + (tel.isEmpty() ? QString() : u" ("_s + tel + u")"_s), caja);
+        r->setStyleSheet(u"color: %1;"_s.arg(PedidosPalette::azul().name()));
+        col->addWidget(r);
+    }
+    auto* copiar = new QPushButton(u"Copiar datos para repartidor"_s, caja);
+    copiar->setObjectName(u"metaCopiarRepartidor"_s);
+    copiar->setEnabled(!p_.procesando);
+    connect(copiar, &QPushButton::clicked, this, [this] { compartirDatosRepartidor(); });
+    col->addWidget(copiar);
+    grid_->addWidget(caja, fila_++, 0, 1, 3);
+}
+
+QString PedidoMetaCard::mapsBase() const {
+    if (const EnvConfig* env = EnvConfig::current())
+        if (const auto v = env->nonBlank(u"MAPS_SEARCH_URL"_s)) return v->trimmed();
+    return WhatsAppContexto{}.mapsBase;
+}
+
+QPushButton* PedidoMetaCard::boton(const QString& fila, const QString& texto) const {
+    return findChild<QPushButton*>(u"meta_"_s + fila + u"_"_s + texto);
+}
+
+QCoro::Task<> PedidoMetaCard::abrirEnlace(QString enlace) {
+    // Only web addresses: a typed link never starts another handler.
+    if (!R::esEnlaceWeb(enlace)) co_return;
+    const QUrl url(enlace.trimmed());
+    if (co_await UrlLauncher::canLaunch(url)) co_await UrlLauncher::launch(url);
+}
+
+QCoro::Task<> PedidoMetaCard::compartirDatosRepartidor() {
+    Haptics::light();
+    QPointer<PedidoMetaCard> self(this);
+    const Venta v = p_.venta;
+    // The customer's phone: the order's own, else its customer's (both joined when the order loads).
+    const QString telefono = recortado(v.telefonoCliente);
+    const QString texto = R::mensajeRepartidor(v, p_.drafts, telefono, mapsBase());
+    if (QClipboard* cb = QGuiApplication::clipboard()) cb->setText(texto);
+    if (self)
+        FloatingMessages::success(u"Datos del pedido #"_s + v.folio +
+                                  u" copiados al portapapeles. Listo para WhatsApp Web."_s);
+    co_return;
+}
+
+QCoro::Task<> PedidoMetaCard::agregarLink(bool esOrigen) {
+    QPointer<PedidoMetaCard> self(this);
+    const Venta v = p_.venta;
+    const auto recargarDespues = p_.onRecargar;
+    const QString extremo = esOrigen ? u"Origen"_s : u"Destino"_s;
+    auto* dlg = new QDialog(contexto_);
+    dlg->setObjectName(u"dialogoLinkMaps"_s);
+    auto* col = new QVBoxLayout(dlg);
+    auto* titulo = new QLabel(u"Ingresar enlace de Maps de "_s + extremo, dlg);
+    titulo->setProperty("role", u"title"_s);
+    col->addWidget(titulo);
+    auto* texto = new QLabel(u"Pega el enlace de Google Maps para que el repartidor pueda navegar."_s, dlg);
+    texto->setWordWrap(true);
+    texto->setProperty("role", u"muted"_s);
+    col->addWidget(texto);
+    auto* campo = new QPlainTextEdit(recortado(esOrigen ? v.linkOrigen : v.linkDestino), dlg);
+    campo->setObjectName(u"campoLinkMaps"_s);
+    campo->setPlaceholderText(mapsBase() + u"/..."_s);
+    campo->setFixedHeight(campo->fontMetrics().lineSpacing() * 2 + 16);
+    col->addWidget(campo);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    auto* cancelar = new QPushButton(u"Cancelar"_s, dlg);
+    cancelar->setProperty("variant", u"text"_s);
+    connect(cancelar, &QPushButton::clicked, dlg, &QDialog::reject);
+    botones->addWidget(cancelar);
+    auto* guardar = new QPushButton(u"Guardar"_s, dlg);
+    connect(guardar, &QPushButton::clicked, dlg, &QDialog::accept);
+    botones->addWidget(guardar);
+    col->addLayout(botones);
+    const int r = co_await Navigator::navigatorKey()->showDialog(dlg);
+    const QString valor = campo->toPlainText().trimmed();
+    if (r != QDialog::Accepted) co_return;
+    try {
+        const QString id = v.idVenta;
+        const std::optional<QString> origen = esOrigen ? std::optional<QString>(valor) : std::nullopt;
+        const std::optional<QString> destino = esOrigen ? std::nullopt : std::optional<QString>(valor);
+        co_await c_.get<VentasRepository>().actualizarLinksMandado(id, origen, destino);
+    } catch (const std::exception& e) {
+        if (self) FloatingMessages::error(u"Error al guardar enlace: "_s + errorText(e));
+        co_return;
+    }
+    if (!self) co_return;
+    FloatingMessages::success(u"Enlace de Maps de "_s + extremo + u" guardado exitosamente."_s);
+    if (recargarDespues) recargarDespues();
+}
+
+QCoro::Task<> PedidoMetaCard::cambiarMetodoPago() {
+    QPointer<PedidoMetaCard> self(this);
+    const auto recargarDespues = p_.onRecargar;
+    const Venta v = p_.venta;
+    const auto [resultado, metodo] = co_await DialogoMetodoPagoPedido::mostrar(c_, contexto_, v);
+    if (!self) co_return;
+    if (resultado == DialogoMetodoPagoPedido::Resultado::cambiado) {
+        FloatingMessages::success(u"Método de pago actualizado a "_s + R::metodoMayusculas(metodo));
+        if (recargarDespues) recargarDespues();
+    } else if (resultado == DialogoMetodoPagoPedido::Resultado::fallo) {
+        FloatingMessages::error(u"Error al cambiar el método de pago"_s, 4000);
+    }
+}
+
+QCoro::Task<> PedidoMetaCard::asignarRepartidorLocal() {
+    QPointer<PedidoMetaCard> self(this);
+    const auto recargarDespues = p_.onRecargar;
+    const Venta v = p_.venta;
+    auto* repartidores = &c_.get<RepartidoresLocalesProvider>();
+    const QString idNegocio =
+        !v.idNegocio.isEmpty() ? v.idNegocio : c_.get<ProfileProvider>().idNegocioActivo().value_or(QString());
+    if (repartidores && !idNegocio.isEmpty()) repartidores->cargarRepartidores(idNegocio);
+    auto* dlg = new QDialog(contexto_);
+    dlg->setObjectName(u"dialogoAsignarRepartidor"_s);
+    dlg->setMaximumWidth(420);
+    dlg->setMinimumWidth(360);
+    auto* col = new QVBoxLayout(dlg);
+    auto* titulo = new QLabel(u"🛵 Asignar Repartidor"_s, dlg);
+    titulo->setProperty("role", u"title"_s);
+    col->addWidget(titulo);
+    auto* selector = new SelectorRepartidorEntrega(repartidores, recortado(v.nombreRepartidor), dlg);
+    col->addWidget(selector);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    auto* cancelar = new QPushButton(u"Cancelar"_s, dlg);
+    cancelar->setProperty("variant", u"text"_s);
+    connect(cancelar, &QPushButton::clicked, dlg, &QDialog::reject);
+    botones->addWidget(cancelar);
+    auto* guardar = new QPushButton(u"Guardar"_s, dlg);
+    guardar->setObjectName(u"guardarRepartidor"_s);
+    AppContainer* c = &c_;
+    QPointer<QDialog> guardia(dlg);
+    connect(guardar, &QPushButton::clicked, dlg, [c, guardia, selector, guardar, repartidores, v] {
+        [](AppContainer* c, QPointer<QDialog> d, SelectorRepartidorEntrega* sel, QPushButton* btn,
+           RepartidoresLocalesProvider* reps, Venta venta) -> QCoro::Task<> {
+            const QString nombre = sel->nombre();
+            if (!nombre.isEmpty() && reps) reps->agregarRepartidor(nombre);
+            btn->setEnabled(false);
+            try {
+                const QString id = venta.idVenta;
+                co_await c->get<VentasRepository>().asignarRepartidorLocal(id, nombre);
+            } catch (const std::exception& e) {
+                // The dialog stays open so the user can try again or cancel.
+                qWarning().noquote() << u"Error asignando repartidor: "_s + errorText(e);
+                if (d) btn->setEnabled(true);
+                co_return;
+            }
+            if (d) d->accept();
+        }(c, guardia, selector, guardar, repartidores, v);
+    });
+    botones->addWidget(guardar);
+    col->addLayout(botones);
+    const int r = co_await Navigator::navigatorKey()->showDialog(dlg);
+    if (!self || r != QDialog::Accepted) co_return;
+    c_.get<PedidosProvider>().refresh();
+    if (recargarDespues) recargarDespues();
+}
+
+QCoro::Task<> PedidoMetaCard::cambiarPropina() {
+    const auto recargarDespues = p_.onRecargar;
+    const Venta v = p_.venta;
+    const std::optional<Venta> nueva = co_await ModalPropinaMesa::show(contexto_, c_, v);
+    if (nueva && recargarDespues) recargarDespues();
+}
+
+QCoro::Task<> PedidoMetaCard::cambiarFechaHoraCita() {
+    QPointer<PedidoMetaCard> self(this);
+    AppContainer* c = &c_;
+    const auto recargarDespues = p_.onRecargar;
+    const Venta v = p_.venta;
+    const std::optional<bool> r = co_await DialogoCambiarCita::mostrar(c_, contexto_, v);
+    if (r != std::optional<bool>(true)) co_return;
+    if (self) FloatingMessages::success(u"Cita actualizada correctamente."_s, 4000);
+    c->get<PedidosProvider>().refresh();
+    if (recargarDespues) recargarDespues();
+}
