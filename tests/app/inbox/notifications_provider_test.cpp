@@ -169,6 +169,12 @@ TEST(NotificationsProvider, LaPrimeraListaYElPrimerPedidoNoSuenanUnSegundoSi) {
     m.repo.ventasVivas.add({pedido(u"b"_s), pedido(u"a"_s), delPos, aceptada});
     EXPECT_EQ(ids(p->pedidosEntrantes()), (QStringList{u"b"_s, u"a"_s}));
     EXPECT_EQ(m.alertas, 1);
+    // Another sale of the business changing leaves the inbox as it was: no notice.
+    int avisos = 0;
+    auto conexion = QObject::connect(p.get(), &NotificationsProvider::changed, [&] { ++avisos; });
+    m.repo.ventasVivas.add({pedido(u"b"_s), pedido(u"a"_s), delPos, aceptada});
+    EXPECT_EQ(avisos, 0);
+    QObject::disconnect(conexion);
     // Emptied, then a first order again: silent.
     m.repo.ventasVivas.add({});
     m.repo.ventasVivas.add({pedido(u"c"_s)});
