@@ -17,6 +17,7 @@
 #include "core/di/app_container.h"
 #include "core/platform/identity/database_reference.h"
 #include "core/platform/identity/realtime_database.h"
+#include "data/services/pos_notification_service.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/providers/notificaciones/notifications_provider.h"
@@ -101,6 +102,13 @@ TEST_F(InboxRoad, UnaCitaConAnticipoSeAceptaOtroPedidoSeRechazaYUnaSalidaSeAprue
     ASSERT_NE(rtdb, nullptr);
     await(rtdb->ref(u"negocios/"_s + ui_test::kDemoNegocio + u"/solicitudes_cancelacion"_s).remove());
     ASSERT_TRUE(waitUntil([&] { return c().get<NegocioProvider>().negocio().has_value(); }));
+    // The push topics follow the business and the acting employee (the service keeps them only).
+    const auto& topics = c().get<PosNotificationService>().ultimos();
+    ASSERT_TRUE(topics.has_value());
+    EXPECT_EQ(topics->idNegocio, ui_test::kDemoNegocio);
+    EXPECT_EQ(topics->idEmpleado, ui_test::kDemoAdmin);
+    EXPECT_EQ(topics->rol, u"admin"_s);
+    EXPECT_TRUE(topics->notificaciones);
     await(inbox().refresh());
     const int antes = inbox().notificacionesCount();  // what other tests left in the demo business
     const QString cita = pedidoDelCliente(producto_, u"agendar"_s, u"transferencia"_s, 380);
