@@ -827,8 +827,8 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     c.eager<PosNotificationCoordinator>(QStringLiteral("PosNotificationCoordinator"), [s](AppContainer& c) {
         SupabaseAuthBridge* bridge = &bridgeOf(s);
         return make_unique<PosNotificationCoordinator>(
-            c.get<PosNotificationService>(), c.get<SettingsProvider>(), c.get<ActiveEmpleadoProvider>(),
-            c.get<ProfileProvider>(), [bridge] { return bridge->idNegocioSolicitado(); });
+            c.get<PosNotificationService>(), [&c] { return c.find<SettingsProvider>(); },
+            c.get<ActiveEmpleadoProvider>(), c.get<ProfileProvider>(), [bridge] { return bridge->idNegocioSolicitado(); });
     });
     // #97 CortesCajaProvider (#49, #50, #31, prefs; inputs #56, #94) — scoped
     // Profile loaded with an active business: startEscuchaCortes(business, acting

@@ -5,14 +5,14 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 
-PosNotificationCoordinator::PosNotificationCoordinator(PosNotificationService& service, SettingsProvider& settings,
+PosNotificationCoordinator::PosNotificationCoordinator(PosNotificationService& service,
+                                                       std::function<SettingsProvider*()> settings,
                                                        ActiveEmpleadoProvider& empleado, ProfileProvider& profile,
                                                        std::function<std::optional<QString>()> negocioSolicitado,
                                                        QObject* parent)
-    : QObject(parent), service_(service), settings_(settings), empleado_(empleado), profile_(profile),
+    : QObject(parent), service_(service), settings_(std::move(settings)), empleado_(empleado), profile_(profile),
       negocioSolicitado_(std::move(negocioSolicitado)) {
-    conexiones_ << connect(&settings_, &SettingsProvider::changed, this, &PosNotificationCoordinator::sincronizar)
-                << connect(&empleado_, &ActiveEmpleadoProvider::changed, this, &PosNotificationCoordinator::sincronizar)
+    conexiones_ << connect(&empleado_, &ActiveEmpleadoProvider::changed, this, &PosNotificationCoordinator::sincronizar)
                 << connect(&profile_, &ProfileProvider::changed, this, &PosNotificationCoordinator::sincronizar);
     sincronizar();
 }
@@ -25,11 +25,16 @@ void PosNotificationCoordinator::dispose() {
 }
 
 void PosNotificationCoordinator::sincronizar() {
+    SettingsProvider* settings = settings_ ? settings_() : nullptr;
+    if (settings && settings != escuchados_ && !conexiones_.isEmpty()) {
+        escuchados_ = settings;
+        conexiones_ << connect(settings, &SettingsProvider::changed, this, &PosNotificationCoordinator::sincronizar);
+    }
     std::optional<QString> negocio = profile_.idNegocioActivo();
     if (!negocio && negocioSolicitado_) negocio = negocioSolicitado_();
     const std::optional<Empleado>& e = empleado_.empleadoActivo();
     // Not waited for; it does nothing on this machine.
     (void)service_.sincronizarTopics(e ? std::optional<QString>(e->id) : std::nullopt, negocio,
-                                     settings_.notificacionesSistemaAndroid(),
+                                     settings ? settings->notificacionesSistemaAndroid() : true,
                                      e ? std::optional<QString>(e->rol.toDb()) : std::nullopt);
 }

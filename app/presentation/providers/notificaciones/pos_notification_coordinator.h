@@ -17,8 +17,9 @@ class SettingsProvider;
 class PosNotificationCoordinator : public QObject {
     Q_OBJECT
 public:
+    // settings: the settings holder once it exists (its switch reads true until then);
     // negocioSolicitado: the business asked through the token bridge, when the profile has none.
-    PosNotificationCoordinator(PosNotificationService& service, SettingsProvider& settings,
+    PosNotificationCoordinator(PosNotificationService& service, std::function<SettingsProvider*()> settings,
                                ActiveEmpleadoProvider& empleado, ProfileProvider& profile,
                                std::function<std::optional<QString>()> negocioSolicitado, QObject* parent = nullptr);
     ~PosNotificationCoordinator() override;
@@ -28,7 +29,8 @@ private:
     void sincronizar();
 
     PosNotificationService& service_;
-    SettingsProvider& settings_;
+    std::function<SettingsProvider*()> settings_;
+    SettingsProvider* escuchados_ = nullptr;
     ActiveEmpleadoProvider& empleado_;
     ProfileProvider& profile_;
     std::function<std::optional<QString>()> negocioSolicitado_;
