@@ -31,6 +31,7 @@
 #include "presentation/screens/pedidos/dialogo_cambiar_cita.h"
 #include "presentation/screens/pedidos/dialogo_metodo_pago_pedido.h"
 #include "presentation/screens/pedidos/pedido_meta_reglas.h"
+#include "presentation/screens/pedidos/pedidos_fila_botones.h"
 #include "presentation/screens/pedidos/pedidos_card.h"
 #include "presentation/screens/pedidos/pedidos_card_reglas.h"
 #include "presentation/screens/pedidos/pedidos_card_vehiculo_section.h"
@@ -316,16 +317,8 @@ QCoro::Task<> PedidoMetaCard::agregarLink(bool esOrigen) {
     campo->setPlaceholderText(mapsBase() + u"/..."_s);
     campo->setFixedHeight(campo->fontMetrics().lineSpacing() * 2 + 16);
     col->addWidget(campo);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch(1);
-    auto* cancelar = new QPushButton(u"Cancelar"_s, dlg);
-    cancelar->setProperty("variant", u"text"_s);
-    connect(cancelar, &QPushButton::clicked, dlg, &QDialog::reject);
-    botones->addWidget(cancelar);
-    auto* guardar = new QPushButton(u"Guardar"_s, dlg);
+    QPushButton* guardar = PedidosFilaBotones::agregar(dlg, col, u"Guardar"_s);
     connect(guardar, &QPushButton::clicked, dlg, &QDialog::accept);
-    botones->addWidget(guardar);
-    col->addLayout(botones);
     const int r = co_await Navigator::navigatorKey()->showDialog(dlg);
     const QString valor = campo->toPlainText().trimmed();
     if (r != QDialog::Accepted) co_return;
@@ -377,13 +370,7 @@ QCoro::Task<> PedidoMetaCard::asignarRepartidorLocal() {
     col->addWidget(titulo);
     auto* selector = new SelectorRepartidorEntrega(repartidores, recortado(v.nombreRepartidor), dlg);
     col->addWidget(selector);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch(1);
-    auto* cancelar = new QPushButton(u"Cancelar"_s, dlg);
-    cancelar->setProperty("variant", u"text"_s);
-    connect(cancelar, &QPushButton::clicked, dlg, &QDialog::reject);
-    botones->addWidget(cancelar);
-    auto* guardar = new QPushButton(u"Guardar"_s, dlg);
+    QPushButton* guardar = PedidosFilaBotones::agregar(dlg, col, u"Guardar"_s);
     guardar->setObjectName(u"guardarRepartidor"_s);
     AppContainer* c = &c_;
     QPointer<QDialog> guardia(dlg);
@@ -405,8 +392,6 @@ QCoro::Task<> PedidoMetaCard::asignarRepartidorLocal() {
             if (d) d->accept();
         }(c, guardia, selector, guardar, repartidores, v);
     });
-    botones->addWidget(guardar);
-    col->addLayout(botones);
     const int r = co_await Navigator::navigatorKey()->showDialog(dlg);
     if (!self || r != QDialog::Accepted) co_return;
     c->get<PedidosProvider>().refresh();
