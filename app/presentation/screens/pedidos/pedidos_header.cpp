@@ -1,4 +1,5 @@
 #include "presentation/screens/pedidos/pedidos_header.h"
+#include "core/utils/fechas_es.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QCalendarWidget>
@@ -15,12 +16,7 @@
 using namespace Qt::StringLiterals;
 
 QString PedidosHeader::fmtFecha(const QDate& d) {
-    static const QStringList dias{u"Lunes"_s, u"Martes"_s, u"Miércoles"_s, u"Jueves"_s,
-                                  u"Viernes"_s, u"Sábado"_s, u"Domingo"_s};
-    static const QStringList meses{u"enero"_s,  u"febrero"_s, u"marzo"_s,      u"abril"_s,
-                                   u"mayo"_s,   u"junio"_s,   u"julio"_s,      u"agosto"_s,
-                                   u"septiembre"_s, u"octubre"_s, u"noviembre"_s, u"diciembre"_s};
-    return dias.at(d.dayOfWeek() - 1) + u' ' + QString::number(d.day()) + u" de "_s + meses.at(d.month() - 1);
+    return FechasEs::dia(d.dayOfWeek()) + u' ' + QString::number(d.day()) + u" de "_s + FechasEs::mes(d.month());
 }
 
 PedidosHeader::PedidosHeader(Acciones acciones, QWidget* parent) : QWidget(parent), acciones_(std::move(acciones)) {
