@@ -356,7 +356,8 @@ TEST(PedidosPantalla, DetalleYAbonosDeMarco) {
     // $100 on the other leaves $400 owed, as an instalment.
     detalle = abrirDetalle(c, otra);
     ASSERT_NE(detalle, nullptr);
-    detalle->boton(u"Registrar Abono"_s)->click();
+    ASSERT_TRUE(waitUntil([&] { return (abonar = detalle->boton(u"Registrar Abono"_s)) != nullptr; }));
+    abonar->click();
     dlg = cash_cut::dialogo<DialogoRegistrarAbono>();
     ASSERT_NE(dlg, nullptr);
     dlg->campo()->setText(u"1,00"_s);  // commas dropped: 100
