@@ -58,6 +58,8 @@
 #include "data/datasources/creditos_remote_data_source.h"
 #include "data/repositories/creditos_repository_impl.h"
 #include "presentation/providers/creditos/creditos_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "data/datasources/erp_remote_data_source.h"
 #include "data/services/sync_manager.h"
 #include "data/models/local/venta_cache.h"
 #include "data/repositories/cortes_caja_repository_impl.h"
@@ -271,6 +273,8 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         return make_unique<ErpLocalDataSource>(c.get<IsarService>().db());
     });
     // #29 ErpRemoteDataSource (client)
+    c.single<ErpRemoteDataSource>(QStringLiteral("ErpRemoteDataSource"),
+                                  [s](AppContainer&) { return make_unique<ErpRemoteDataSource>(clientOf(s)); });
     // #30 ErpRepository = ErpRepositoryImpl (#28, #29)
     // #31 CortesCajaRepository = CortesCajaRepositoryImpl (client, prefs)
     // A close waits while sales charged into its session are still queued on the device;
@@ -729,7 +733,16 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 if (guard) guard->cargarEmpleados(id);
             });
         });
-    // #93 ErpProvider (#30; input #56) — scoped
+    // #93 ErpProvider (#29 until the ledger's repository lands; input #56) — scoped
+    // Ready: deferred cargarDatos(id) for another business; cleared on sign-out.
+    c.scoped<ErpProvider, ProfileProvider>(
+        QStringLiteral("ErpProvider"),
+        [](AppContainer& c) { return make_unique<ErpProvider>(c.get<ErpRemoteDataSource>()); },
+        [](ErpProvider& erp, AppContainer& c) {
+            porNegocioActivo(
+                erp, c, [](const ErpProvider& p, const QString& id) { return p.idNegocio() != id; },
+                [](ErpProvider& p, const QString& id) { p.cargarDatos(id); }, [](ErpProvider& p) { p.limpiar(); });
+        });
     // #94 ActiveEmpleadoProvider (#53, prefs; input #56) — scoped
     c.scoped<ActiveEmpleadoProvider, ProfileProvider>(
         QStringLiteral("ActiveEmpleadoProvider"),

@@ -163,6 +163,13 @@ TEST_F(PlanoPantalla, MeseroEligeUnaMesaLibreYNoVeElModoEdicion) {
     ASSERT_TRUE(ui_test::showsText(pagina, u"Sin Mesa (Mostrador / Para Llevar)"_s));
     EXPECT_FALSE(ui_test::showsText(pagina, u"Modo Mesero"_s));
     EXPECT_FALSE(ui_test::findButton(pagina, u"Agregar Mesa"_s));
+    // The plan is drawn around its tables once the view is placed.
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<Mesa> m = mesas->state().mesa(kMesa2);
+        MesasCanvas* c = pagina->canvas();
+        return m && c->isVisible() &&
+               c->rect().contains(c->aPantalla(QPointF(m->posX + m->ancho / 2, m->posY + m->alto / 2)).toPoint());
+    }));
     ui_test::screenshot(window.get(), {390, 844}, u"mesas_mesero_390"_s);
     ui_test::screenshot(window.get(), {1280, 800}, u"mesas_mesero_1280"_s);
     tocarMesa(kMesa2);

@@ -1,6 +1,5 @@
 #include "presentation/screens/pos/pos_phone_page.h"
 
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
@@ -21,11 +20,10 @@
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/modal_granel.h"
 #include "presentation/screens/pos/pos_body.h"
+#include "presentation/screens/pos/pos_productos.h"
 #include "presentation/screens/pos/pos_header.h"
 #include "presentation/screens/pos/seleccion_mesa_pos.h"
 #include "presentation/screens/pos/pos_search_bar.h"
-#include "presentation/screens/pos/scanner_read_handler.h"
-#include "presentation/screens/pos/wedge_scanner.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
@@ -53,9 +51,7 @@ PosPhonePage::PosPhonePage(AppContainer& container, ShellSources* sources, std::
     // The inbox is not built yet: its route shows the shell's placeholder.
     in.onMesa = [this] { (void)SeleccionMesaPos::abrirPlano(this, container_); };
     in.onScan = [this] { ContinuousScannerSheet::show(this, catalogo_, cart_); };
-    in.searchText = catalogo_.state().queryBusqueda;
-    in.onSearchChanged = [this](const QString& t) { catalogo_.setQueryBusqueda(t); };
-    in.onSearchClear = [this] { catalogo_.clearQueryBusqueda(); };
+    in.busqueda = PosProductos::busqueda(catalogo_, QString());
     in.onPedidosDelDia = [] { ShellRoutes::showSheet(QStringLiteral("PedidosScreen")); };
     in.onCategorias = [this] { CategoriasSheet::show(this, catalogo_); };
     in.onFavoritos = [this] {
@@ -74,10 +70,7 @@ PosPhonePage::PosPhonePage(AppContainer& container, ShellSources* sources, std::
 
     acciones_ = new AccionesVentaPos(container, VariantePos::telefono, this, {}, this);
 
-    wedge_ = new WedgeScanner(this);
-    reader_ = new ScannerReadHandler(catalogo_, cart_, {}, this);
-    reader_->listenTo(wedge_);
-    connect(wedge_, &WedgeScanner::detected, this, &PosPhonePage::onWedgeRead);
+    body_->productos()->escucharLector(this, [this] { return header_->searchBar(); });
 
     connect(&catalogo_, &CatalogoProvider::changed, this, &PosPhonePage::refreshHeader);
     connect(&cart_, &CartProvider::changed, this, &PosPhonePage::refreshHeader);
@@ -100,16 +93,8 @@ void PosPhonePage::abrirCarrito() {
     CartSheet::show(this, std::move(ctx), acciones_->botones<CartSheet::Acciones>(), std::move(secciones));
 }
 
-void PosPhonePage::onWedgeRead(const QString& code) {
-    // The reader typed the code into the focused field: take it out again.
-    PosSearchBar* bar = header_->searchBar();
-    const QString t = bar->field()->text();
-    if (bar->field()->hasFocus() && t.trimmed().endsWith(code)) {
-        QString rest = t.trimmed();
-        rest.chop(code.size());
-        bar->replaceText(rest);
-    }
-}
+WedgeScanner* PosPhonePage::wedge() const { return body_->productos()->wedge(); }
+ScannerReadHandler* PosPhonePage::reader() const { return body_->productos()->reader(); }
 
 void PosPhonePage::refreshHeader() {
     PosHeader::Valores v;

@@ -40,6 +40,7 @@
 #include "presentation/screens/pos/tablet_rail.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_routes.h"
+#include "presentation/tablet/kds/tablet_kds_board.h"
 #include "presentation/screens/shell/shell_sources.h"
 #include "presentation/screens/vinculaciones/vincular_dispositivo_sheet.h"
 #include "presentation/screens/vinculaciones/vincular_pc_sheet.h"
@@ -139,8 +140,7 @@ TabletLayout::TabletLayout(AppContainer& container, ShellSources& sources, Devic
     cc.onNotifs = [this] { toggleNotifs(); };
     column_ = new TabletPosColumn(holders, std::move(cc), middle_);
     middle_->addWidget(column_);
-    // The kitchen board is not built yet: its route shows the shell's placeholder.
-    kds_ = ShellRoutes::create(QStringLiteral("KdsScreen"), middle_);
+    kds_ = new TabletKdsBoard(container_, [this] { toggleNotifs(); }, middle_);
     kds_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     middle_->addWidget(kds_);
     middle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

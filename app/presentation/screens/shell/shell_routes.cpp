@@ -21,6 +21,7 @@
 #include "presentation/screens/autoservicio/autoservicio_screen.h"
 #include "presentation/screens/caja/corte_caja_screen.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
+#include "presentation/screens/cuentas_por_cobrar/cuentas_por_cobrar_screen.h"
 #include "presentation/screens/caja/apertura_caja_screen.h"
 #include "presentation/screens/impresoras/impresoras_screen.h"
 #include "presentation/screens/caja/historial_cortes_screen.h"
@@ -59,7 +60,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("NotificationsPanel"), QStringLiteral("Bandeja de pedidos y autorizaciones")},
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
-        {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
         {QStringLiteral("ReporteProductosSheet"), QStringLiteral("Reporte de Ventas y Liquidación a Socios")},
@@ -110,6 +110,8 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
                 if (Navigator* nav = Navigator::navigatorKey()) nav->push(create(QStringLiteral("ReporteProductosSheet")));
             },
             parent);
+    if (route == QStringLiteral("CuentasPorCobrarScreen") && containerRef())
+        return new CuentasPorCobrarScreen(*containerRef(), QString(), parent);
     if (route == QStringLiteral("MarketingScreen") && containerRef())
         return MarketingScreen::crear(*containerRef(), parent);
     if (route == QStringLiteral("EstatusRepartidoresScreen") && containerRef() && SessionRoutes::session().client) {
