@@ -64,9 +64,8 @@ struct PrintersNeighbours {
     std::function<QCoro::Task<>(QString idNegocio)> cargarEmpleados;
     std::function<std::optional<Negocio>()> negocio;
     std::function<QList<Producto>()> productos;
-    // The payments recorded for a sale (business, folio, since, session).
-    std::function<QCoro::Task<QList<MovimientoCaja>>(QString, QString, QDateTime, std::optional<QString>)>
-        abonosDeVenta;
+    // The payments recorded for a sale (business, sale id), in any session.
+    std::function<QCoro::Task<QList<MovimientoCaja>>(QString idNegocio, QString idVenta)> abonosDeVenta;
     // "puntos_ganados, puntos_canjeados, descuento_puntos" of the sale's row.
     std::function<QCoro::Task<std::optional<QJsonObject>>(QString idVenta)> puntosDeVenta;
     CreditosRepository* creditos = nullptr;

@@ -40,6 +40,7 @@
 #include "presentation/screens/pedidos/agenda_screen.h"
 #include "presentation/screens/precios_programados/precios_programados_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
+#include "presentation/screens/notificaciones/notifications_sheet.h"
 #include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/vinculaciones/vinculaciones_sheet.h"
@@ -57,8 +58,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("MenuOnboardingScreen"), QStringLiteral("Importación del catálogo inicial")},
         {QStringLiteral("AdministradorEmpleadosPage"), QStringLiteral("Administrador de Empleados")},
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
-        {QStringLiteral("NotificationsSheet"), QStringLiteral("Notificaciones")},
-        {QStringLiteral("NotificationsPanel"), QStringLiteral("Bandeja de pedidos y autorizaciones")},
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
         {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
@@ -156,6 +155,10 @@ QCoro::Task<> ShellRoutes::showSheet(QString route) {
                                                 .negocio = &c->get<NegocioProvider>(),
                                                 .empleados = &c->get<EmpleadosProvider>()};
         co_await VinculacionesSheet::show(c->get<CartSyncProvider>(), functions ? &*functions : nullptr, monitores);
+        co_return;
+    }
+    if (route == QStringLiteral("NotificationsSheet") && c) {
+        co_await NotificationsSheet::show(*c);
         co_return;
     }
     if (route == QStringLiteral("ContinuousScannerSheet") && c) {
