@@ -256,6 +256,7 @@ QCoro::Task<VentasRemoteDataSource::EditarResultado> VentasRemoteDataSource::edi
         {u"p_observaciones_recepcion"_s, orNull(draft.observacionesRecepcion)},
         {u"p_propina"_s, draft.propina},
     };
+    if (draft.auditoria) args.insert(u"p_auditoria"_s, *draft.auditoria);
     const QJsonValue reply = co_await client_.rpc(u"fn_editar_pedido"_s, args);
     const QJsonObject r = primerMapa(reply, u"fn_editar_pedido"_s);
     EditarResultado out;
@@ -574,24 +575,6 @@ VentasRemoteDataSource::fetchVentaConItemsExpandidos(QString idVenta) {
     const double markup = numero(row.value(u"ganancia_markup"_s));
     if (markup <= 0 && subtotal > totalPos) row.insert(u"ganancia_markup"_s, subtotal - totalPos);
     co_return std::make_pair(VentaModel::fromJson(row, detalles), drafts);
-}
-
-QCoro::Task<QList<MovimientoCaja>> VentasRemoteDataSource::getAbonosDeVenta(QString idNegocio, QString folio,
-                                                                            QDateTime desde,
-                                                                            std::optional<QString> idCorte) {
-    auto q = client_.from(u"movimientos_caja"_s)
-                 .select(u"*"_s)
-                 .eq(u"id_negocio"_s, idNegocio)
-                 .eq(u"tipo"_s, u"entrada"_s)
-                 .ilike(u"concepto"_s, u"%#"_s + folio + u'%');
-    if (idCorte && !idCorte->isEmpty())
-        q = q.eq(u"id_corte"_s, *idCorte);
-    else
-        q = q.gte(u"creado_en"_s, RowReader::toIsoUtc(desde));
-    const QJsonArray rows = co_await q.order(u"creado_en"_s);
-    QList<MovimientoCaja> out;
-    for (const QJsonValue& r : rows) out.append(MovimientoCajaModel::fromJson(r.toObject()));
-    co_return out;
 }
 
 QCoro::Task<QList<Venta>> VentasRemoteDataSource::getVentasPendientesDePago(QString idNegocio) {

@@ -92,8 +92,6 @@ public:
                                                            int offset);
     QCoro::Task<QList<Venta>> getVentasAgendadas(QString idNegocio, QDate mes);
     QCoro::Task<std::pair<Venta, LineasEditables>> fetchVentaConItemsExpandidos(QString idVenta);
-    QCoro::Task<QList<MovimientoCaja>> getAbonosDeVenta(QString idNegocio, QString folio, QDateTime desde,
-                                                        std::optional<QString> idCorte);
     QCoro::Task<QList<Venta>> getVentasPendientesDePago(QString idNegocio);
     QCoro::Task<QList<Venta>> getPedidosEntrantes(QString idNegocio);
     Stream<QList<Venta>> streamPedidosEntrantes(QString idNegocio);

@@ -51,8 +51,6 @@ public:
 
     QCoro::Task<> registrarAbonoVenta(QString estadoVenta, QString idCorte, QString idVenta, QString metodoPago,
                                       double monto, std::optional<CobroPedidoExtra> extra = std::nullopt) override;
-    QCoro::Task<QList<MovimientoCaja>> getAbonosDeVenta(QString idNegocio, QString folio, QDateTime desde,
-                                                        std::optional<QString> idCorte) override;
     QCoro::Task<QList<MovimientoCaja>> getAbonosPorVenta(QString idNegocio, QString idVenta) override;
     QCoro::Task<bool> registrarAbonoCreditoVenta(QString idVenta, double monto, MetodoPago metodoPago, QString idCorte,
                                                  QString idCobro) override;

@@ -67,8 +67,6 @@ public:
     // payment state and method as stored texts.
     virtual QCoro::Task<> registrarAbonoVenta(QString estadoVenta, QString idCorte, QString idVenta,
                                               QString metodoPago, double monto, std::optional<CobroPedidoExtra> extra = std::nullopt) = 0;
-    virtual QCoro::Task<QList<MovimientoCaja>> getAbonosDeVenta(QString idNegocio, QString folio, QDateTime desde,
-                                                                std::optional<QString> idCorte) = 0;
     // The entries booked for this sale (by id, in any session), oldest first.
     virtual QCoro::Task<QList<MovimientoCaja>> getAbonosPorVenta(QString idNegocio, QString idVenta) = 0;
     // A payment on account of a credit sale; true when it settles the sale.

@@ -35,6 +35,7 @@
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/ventas/ventas_provider.h"
+#include "presentation/screens/pos/widgets/mesas/dialogo_confirmacion_mesa.h"
 #include "presentation/screens/pos/widgets/mesas/mesa_ocupada_modal_sheet.h"
 #include "presentation/screens/pos/widgets/mesas/mesas_canvas.h"
 #include "presentation/screens/pos/widgets/mesas/modal_propina_mesa.h"
@@ -595,6 +596,8 @@ TEST_F(PlanoPantalla, CancelarPedidoSinCobrarLoAsientaYCierraElPlano) {
     }));
     // Unpaid: no refund is promised.
     EXPECT_TRUE(ui_test::showsText(pregunta, u"Esta acción cancelará permanentemente el pedido en el sistema."_s));
+    if (auto* d = ui_test::visibleTopLevel<DialogoConfirmacionMesa>())
+        testing_support::grabToPng(d, u"mesa_cancelar_pedido_pregunta"_s);
     ASSERT_TRUE(ui_test::clickButton(pregunta, u"Sí, Cancelar"_s));
     ASSERT_TRUE(waitUntil([&] { return resultado->has_value(); }, std::chrono::seconds(10)));
     EXPECT_TRUE(mesaSelectionEsClear(**resultado));
