@@ -5,6 +5,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <functional>
+
 #include "core/config/env_config.h"
 #include "core/di/app_container.h"
 #include "data/services/geocoding_service.h"
@@ -177,40 +179,78 @@ QWidget* SessionRoutes::accessDenied(const QString& message, AppContainer* c, QW
     return new AccessDeniedScreen(message, [salir] { salir(); }, parent);
 }
 
+namespace {
+
+// A session route's screen from the container; none when what it needs is missing.
+using FabricaSesion = std::function<QWidget*(AppContainer* c, QWidget* parent)>;
+
+ProfileProvider* perfilDe(AppContainer* c) {
+    return c && c->has<ProfileProvider>() ? &c->get<ProfileProvider>() : nullptr;
+}
+
+ActiveEmpleadoProvider* activoDe(AppContainer* c) {
+    return perfilDe(c) && c->has<ActiveEmpleadoProvider>() ? &c->get<ActiveEmpleadoProvider>() : nullptr;
+}
+
+FabricaSesion solicitud(bool sucursal, bool altaDirecta) {
+    return [sucursal, altaDirecta](AppContainer* c, QWidget* parent) -> QWidget* {
+        ProfileProvider* profile = perfilDe(c);
+        return profile ? solicitudRegistro(*profile, parent, sucursal, altaDirecta) : nullptr;
+    };
+}
+
+const QHash<QString, FabricaSesion>& fabricasSesion() {
+    static const QHash<QString, FabricaSesion> tabla{
+        {u"LoadingScreen"_s, [](AppContainer*, QWidget* parent) -> QWidget* { return new LoadingScreen(parent); }},
+        {u"LoginPhoneScreen"_s, [](AppContainer*, QWidget* parent) { return loginPhone(parent); }},
+        {u"SolicitudRegistroScreen"_s, solicitud(false, false)},
+        {SessionRoutes::kSolicitudSucursal, solicitud(true, false)},
+        {SessionRoutes::kAltaDirecta, solicitud(false, true)},
+        {u"SolicitudPendienteScreen"_s,
+         [](AppContainer* c, QWidget* parent) -> QWidget* {
+             ProfileProvider* profile = perfilDe(c);
+             if (!profile) return nullptr;
+             SolicitudPendienteScreen::Acciones acciones;
+             acciones.cerrarSesion = SessionRoutes::cerrarSesion(*profile);
+             acciones.telefonoSoporte = SessionRoutes::supportPhone();
+             // Approved: the reloaded profile moves the guard on by itself.
+             acciones.aprobado = [] {};
+             return new SolicitudPendienteScreen(false, *profile, bridge(), objects().identityAuth, std::move(acciones),
+                                                 parent);
+         }},
+        {u"PinLoginScreen"_s,
+         [](AppContainer* c, QWidget* parent) -> QWidget* {
+             ActiveEmpleadoProvider* activo = activoDe(c);
+             if (!activo || !objects().prefs) return nullptr;
+             ProfileProvider& profile = c->get<ProfileProvider>();
+             QPointer<ProfileProvider> perfil(&profile);
+             PinLoginScreen::Servicios servicios;
+             QPointer<CortesCajaProvider> caja(c->has<CortesCajaProvider>() ? &c->get<CortesCajaProvider>() : nullptr);
+             servicios.hayCajaAbierta = [caja] { return caja && caja->state().hayCajaAbierta; };
+             servicios.urlLogo = [perfil]() -> std::optional<QString> {
+                 if (!perfil) return std::nullopt;
+                 const std::optional<Negocio> negocio = perfil->negocioActual();
+                 return negocio ? negocio->urlLogo : std::nullopt;
+             };
+             servicios.cerrarSesion = SessionRoutes::cerrarSesion(profile);
+             servicios.correoSoporte = SessionRoutes::supportEmail();
+             return new PinLoginScreen(profile, *activo, *objects().prefs, std::move(servicios), parent);
+         }},
+        {u"ConfigurarPinScreen"_s,
+         [](AppContainer* c, QWidget* parent) -> QWidget* {
+             ActiveEmpleadoProvider* activo = activoDe(c);
+             if (!activo || !c->has<EmpleadosRepository>() || !objects().client) return nullptr;
+             ProfileProvider& profile = c->get<ProfileProvider>();
+             return new ConfigurarPinScreen(profile, *activo, bridge(), c->get<EmpleadosRepository>(), *objects().client,
+                                            SessionRoutes::cerrarSesion(profile), parent);
+         }},
+    };
+    return tabla;
+}
+
+}  // namespace
+
 QWidget* SessionRoutes::create(const QString& route, AppContainer* c, QWidget* parent) {
-    if (route == "LoadingScreen"_L1) return new LoadingScreen(parent);
-    if (route == "LoginPhoneScreen"_L1) return loginPhone(parent);
-    if (!c || !c->has<ProfileProvider>()) return nullptr;
-    ProfileProvider& profile = c->get<ProfileProvider>();
-    if (route == "SolicitudRegistroScreen"_L1) return solicitudRegistro(profile, parent, false, false);
-    if (route == kSolicitudSucursal) return solicitudRegistro(profile, parent, true, false);
-    if (route == kAltaDirecta) return solicitudRegistro(profile, parent, false, true);
-    if (route == "SolicitudPendienteScreen"_L1) {
-        SolicitudPendienteScreen::Acciones acciones;
-        acciones.cerrarSesion = cerrarSesion(profile);
-        acciones.telefonoSoporte = supportPhone();
-        // Approved: the reloaded profile moves the guard on by itself.
-        acciones.aprobado = [] {};
-        return new SolicitudPendienteScreen(false, profile, bridge(), objects().identityAuth, std::move(acciones), parent);
-    }
-    if (!c->has<ActiveEmpleadoProvider>()) return nullptr;
-    ActiveEmpleadoProvider& activo = c->get<ActiveEmpleadoProvider>();
-    if (route == "PinLoginScreen"_L1 && objects().prefs) {
-        QPointer<ProfileProvider> perfil(&profile);
-        PinLoginScreen::Servicios servicios;
-        QPointer<CortesCajaProvider> caja(c->has<CortesCajaProvider>() ? &c->get<CortesCajaProvider>() : nullptr);
-        servicios.hayCajaAbierta = [caja] { return caja && caja->state().hayCajaAbierta; };
-        servicios.urlLogo = [perfil]() -> std::optional<QString> {
-            if (!perfil) return std::nullopt;
-            const std::optional<Negocio> negocio = perfil->negocioActual();
-            return negocio ? negocio->urlLogo : std::nullopt;
-        };
-        servicios.cerrarSesion = cerrarSesion(profile);
-        servicios.correoSoporte = supportEmail();
-        return new PinLoginScreen(profile, activo, *objects().prefs, std::move(servicios), parent);
-    }
-    if (route == "ConfigurarPinScreen"_L1 && c->has<EmpleadosRepository>() && objects().client)
-        return new ConfigurarPinScreen(profile, activo, bridge(), c->get<EmpleadosRepository>(), *objects().client,
-                                       cerrarSesion(profile), parent);
-    return nullptr;
+    const auto f = fabricasSesion().constFind(route);
+    return f == fabricasSesion().cend() ? nullptr : (*f)(c, parent);
 }

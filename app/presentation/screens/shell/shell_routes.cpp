@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 
+#include <functional>
 #include <optional>
 
 #include "core/di/app_container.h"
@@ -45,6 +46,8 @@
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/vinculaciones/vinculaciones_sheet.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 AppContainer*& containerRef() {
@@ -77,59 +80,90 @@ void ShellRoutes::setContainer(AppContainer* container) { containerRef() = conta
 AppContainer* ShellRoutes::container() { return containerRef(); }
 void ShellRoutes::setSession(const StartupObjects& objects) { SessionRoutes::setSession(objects); }
 
+namespace {
+
+// A built screen from the container; none when what it needs is missing (the
+// route then falls through to the session routes and the placeholder).
+using Fabrica = std::function<QWidget*(AppContainer& c, QWidget* parent)>;
+
+QString idPerfil(AppContainer& c) {
+    const std::optional<UserProfile>& perfil = c.get<ProfileProvider>().profile();
+    return perfil ? perfil->id : QString();
+}
+
+const QHash<QString, Fabrica>& fabricas() {
+    static const QHash<QString, Fabrica> tabla{
+        {u"CatalogoListaScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return CatalogoRuta::crear(c, p); }},
+        {u"CorteCajaScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* { return new CorteCajaScreen(CorteCajaScreen::serviciosDe(c), p); }},
+        {u"AperturaCajaScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new AperturaCajaScreen(c, {}, p); }},
+        // Until the settings hub exists, its link opens the printer settings.
+        {u"AjustesScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ImpresorasScreen(c, p); }},
+        {u"HistorialCortesScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new HistorialCortesScreen(HistorialCortesScreen::serviciosDe(c), p);
+         }},
+        {u"AgendaScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new AgendaScreen(c, p); }},
+        {u"SelectorMesasScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new SelectorMesasPage(c, p); }},
+        {u"PosBody"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new PosBody(c.get<CatalogoProvider>(), c.get<CartProvider>(), c.get<SettingsProvider>(),
+                                c.get<PreciosProgramadosProvider>(), p);
+         }},
+        {u"AutoservicioScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new AutoservicioScreen(AutoservicioScreen::serviciosDe(c), p);
+         }},
+        {u"PreciosProgramadosScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return PreciosProgramadosScreen::crear(c, p); }},
+        {u"PedidosScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new PedidosScreen(c, p); }},
+        {u"KdsScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new KdsScreen(c, false, p); }},
+        {u"ReportesScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new ReportesScreen(
+                 c.get<DashboardProvider>(),
+                 [](QWidget* desde) {
+                     if (containerRef())
+                         ReporteProductosSheet::show(desde, ReporteProductosSheet::serviciosDe(*containerRef()));
+                 },
+                 p);
+         }},
+        {u"CuentasPorCobrarScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* { return new CuentasPorCobrarScreen(c, QString(), p); }},
+        {u"MarketingScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return MarketingScreen::crear(c, p); }},
+        {u"EstatusRepartidoresScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             if (!SessionRoutes::session().client) return nullptr;
+             return new EstatusRepartidoresScreen(*SessionRoutes::session().client, idPerfil(c), p);
+         }},
+        {u"FlotillaFinanzasScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             if (!SessionRoutes::session().client) return nullptr;
+             R2StorageService* storage = &c.get<R2StorageService>();
+             return new FlotillaFinanzasScreen(*SessionRoutes::session().client, idPerfil(c),
+                                               [storage](QByteArray b, QString tipo, QString clave) {
+                                                   return storage->uploadBytes(std::move(b), std::move(tipo),
+                                                                               std::move(clave));
+                                               },
+                                               p);
+         }},
+        {u"FormularioMandadoScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             if (!SessionRoutes::session().client) return nullptr;
+             return new FormularioMandadoScreen(*SessionRoutes::session().client, c.get<CartProvider>(),
+                                                FormularioMandadoScreen::accionesDe(c), p);
+         }},
+    };
+    return tabla;
+}
+
+}  // namespace
+
 QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
-    if (route == QStringLiteral("CatalogoListaScreen") && containerRef())
-        return CatalogoRuta::crear(*containerRef(), parent);
-    if (route == QStringLiteral("CorteCajaScreen") && containerRef())
-        return new CorteCajaScreen(CorteCajaScreen::serviciosDe(*containerRef()), parent);
-    if (route == QStringLiteral("AperturaCajaScreen") && containerRef())
-        return new AperturaCajaScreen(*containerRef(), {}, parent);
-    // Until the settings hub exists, its link opens the printer settings.
-    if (route == QStringLiteral("AjustesScreen") && containerRef()) return new ImpresorasScreen(*containerRef(), parent);
-    if (route == QStringLiteral("HistorialCortesScreen") && containerRef())
-        return new HistorialCortesScreen(HistorialCortesScreen::serviciosDe(*containerRef()), parent);
-    if (route == QStringLiteral("AgendaScreen") && containerRef()) return new AgendaScreen(*containerRef(), parent);
-    if (route == QStringLiteral("SelectorMesasScreen") && containerRef())
-        return new SelectorMesasPage(*containerRef(), parent);
-    if (route == QStringLiteral("PosBody") && containerRef()) {
-        AppContainer& c = *containerRef();
-        return new PosBody(c.get<CatalogoProvider>(), c.get<CartProvider>(), c.get<SettingsProvider>(),
-                           c.get<PreciosProgramadosProvider>(), parent);
+    if (AppContainer* c = containerRef()) {
+        const auto f = fabricas().constFind(route);
+        if (f != fabricas().cend())
+            if (QWidget* screen = (*f)(*c, parent)) return screen;
     }
-    if (route == QStringLiteral("AutoservicioScreen") && containerRef())
-        return new AutoservicioScreen(AutoservicioScreen::serviciosDe(*containerRef()), parent);
-    if (route == QStringLiteral("PreciosProgramadosScreen") && containerRef())
-        return PreciosProgramadosScreen::crear(*containerRef(), parent);
-    if (route == QStringLiteral("PedidosScreen") && containerRef()) return new PedidosScreen(*containerRef(), parent);
-    if (route == QStringLiteral("KdsScreen") && containerRef()) return new KdsScreen(*containerRef(), false, parent);
-    if (route == QStringLiteral("ReportesScreen") && containerRef())
-        return new ReportesScreen(
-            containerRef()->get<DashboardProvider>(),
-            [](QWidget* desde) {
-                if (containerRef())
-                    ReporteProductosSheet::show(desde, ReporteProductosSheet::serviciosDe(*containerRef()));
-            },
-            parent);
-    if (route == QStringLiteral("CuentasPorCobrarScreen") && containerRef())
-        return new CuentasPorCobrarScreen(*containerRef(), QString(), parent);
-    if (route == QStringLiteral("MarketingScreen") && containerRef())
-        return MarketingScreen::crear(*containerRef(), parent);
-    if (route == QStringLiteral("EstatusRepartidoresScreen") && containerRef() && SessionRoutes::session().client) {
-        const std::optional<UserProfile>& perfil = containerRef()->get<ProfileProvider>().profile();
-        return new EstatusRepartidoresScreen(*SessionRoutes::session().client, perfil ? perfil->id : QString(), parent);
-    }
-    if (route == QStringLiteral("FlotillaFinanzasScreen") && containerRef() && SessionRoutes::session().client) {
-        const std::optional<UserProfile>& perfil = containerRef()->get<ProfileProvider>().profile();
-        R2StorageService* storage = &containerRef()->get<R2StorageService>();
-        return new FlotillaFinanzasScreen(*SessionRoutes::session().client, perfil ? perfil->id : QString(),
-                                          [storage](QByteArray b, QString tipo, QString clave) {
-                                              return storage->uploadBytes(std::move(b), std::move(tipo), std::move(clave));
-                                          },
-                                          parent);
-    }
-    if (route == QStringLiteral("FormularioMandadoScreen") && containerRef() && SessionRoutes::session().client)
-        return new FormularioMandadoScreen(*SessionRoutes::session().client, containerRef()->get<CartProvider>(),
-                                           FormularioMandadoScreen::accionesDe(*containerRef()), parent);
     if (QWidget* screen = SessionRoutes::create(route, containerRef(), parent)) return screen;
     // A fleet manager or operator may land on a screen not built yet as the
     // first screen: it offers the sign-out.
