@@ -66,6 +66,7 @@ struct Escenario {
                                 "delete from registro_actividad where id_negocio = $1::uuid and tipo_evento = 'abono_credito'"})
             be().exec(QString::fromLatin1(sql), {n});
         be().exec(u"delete from clientes where telefono_digitos = '5512345678'"_s);
+        be().exec(u"delete from rtdb.hojas where ruta like $1"_s, {u"negocios/"_s + n + u"/alertas_admin/%"_s});
         cash_cut::limpiarDemo(ui_test::kDemoCajero);
         be().exec(u"insert into clientes (id, id_negocio, nombre_completo, telefono) values ($1::uuid, $2::uuid, 'Carla', $3)"_s,
                   {carla, n, kTelefono});
@@ -223,6 +224,58 @@ TEST(CreditoRoad, ElAdministradorDaUnValeYElCajeroCobraLoMasViejoPrimero) {
                             {ui_test::kDemoNegocio})
                   .value("n").toInt(),
               1);
+    // The administrators' alert.
+    EXPECT_TRUE(waitUntil([&] {
+        return be().queryOne(u"select count(*)::int as n from rtdb.hojas where ruta like $1 and ruta like '%/tipo' "
+                             "and valor = to_jsonb('abono_credito'::text)"_s,
+                             {u"negocios/"_s + ui_test::kDemoNegocio + u"/alertas_admin/%"_s})
+                   .value("n").toInt() == 1;
+    }));
     ASSERT_TRUE(waitUntil([&] { return int(impresora.documents().size()) == recibos + 1; }));
     EXPECT_NE(EscPosDecoder::lines(impresora.documents().last()).join(u"\n"_s).indexOf(u"Carla"_s), -1);
+}
+
+// The screen's own rules: a blank search does nothing, a number without account says
+// so in grey, the settle bar from two centavos, the layout from 750 px, and what a
+// cashier does not see.
+TEST(CreditoPantalla, BusquedaBarraYFormaPorAncho) {
+    Escenario e;
+    Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoCajero, u"333333"_s));
+    auto& creditos = p.container().get<CreditosProvider>();
+    CuentasPorCobrarScreen* pantalla = abrirPantalla(p, {749, 800});
+    ASSERT_TRUE(waitUntil([&] { return !creditos.isLoading(); }));
+    EXPECT_TRUE(ui_test::showsText(pantalla, u"Consulta de saldos y créditos"_s));
+    EXPECT_EQ(ui_test::findButton(pantalla, u"Explorar lista de deudores"_s), nullptr);
+
+    ui_test::clickButton(pantalla, u"Consultar"_s);
+    EXPECT_FALSE(pantalla->buscando());
+    pantalla->telefono()->setText(u" 55-0000-0000 "_s);
+    ui_test::clickButton(pantalla, u"Consultar"_s);
+    QLabel* aviso = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == u"avisoGris"_s) aviso = qobject_cast<QLabel*>(w);
+        return aviso != nullptr;
+    }));
+    EXPECT_EQ(aviso->text(), u"No se encontraron registros ni deudas para el teléfono 55-0000-0000."_s);
+    EXPECT_FALSE(creditos.clienteSeleccionado().has_value());
+
+    auto* barra = ui_test::find<QWidget>(pantalla, u"cxcBarraLiquidar"_s);
+    for (const auto& [deuda, visible] : {std::pair{0.01, false}, std::pair{0.02, true}}) {
+        CreditoCliente c;
+        c.clave = u"tel_prueba"_s;
+        c.clienteNombre = u"Prueba"_s;
+        c.saldo = deuda;
+        creditos.seleccionarCliente(c);
+        testing_support::pump(std::chrono::milliseconds(20));
+        EXPECT_EQ(barra->isVisible(), visible) << deuda;
+    }
+    p.root->resize(750, 800);
+    ASSERT_TRUE(waitUntil([&] { return ui_test::showsText(pantalla, u"Estado de cuenta, tickets pendientes y saldos en tiempo real"_s); }));
+    ui_test::click(ui_test::find<QWidget>(pantalla, u"cxcLimpiar"_s));
+    EXPECT_TRUE(pantalla->telefono()->text().isEmpty());
+    EXPECT_FALSE(creditos.clienteSeleccionado().has_value());
+    EXPECT_TRUE(ui_test::showsText(pantalla, u"Consulta de Crédito y Cuentas por Cobrar"_s));
+    Navigator::navigatorKey()->popPage(pantalla);
 }

@@ -1,7 +1,9 @@
 #include "presentation/screens/cuentas_por_cobrar/cuentas_comun.h"
 
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
 #include "core/theme/app_locale.h"
@@ -63,6 +65,34 @@ QFrame* tarjeta(const QString& objectName, QWidget* parent) {
     f->setStyleSheet(AppPalette::hoja(u"QFrame#%1 { background: @white; border: 1px solid @slate200; border-radius: 16px; }"_s
                                           .arg(objectName)));
     return f;
+}
+
+QVBoxLayout* marcoTarjeta(QFrame* card, const QString& objectName, int espacio) {
+    card->setObjectName(objectName);
+    card->setStyleSheet(AppPalette::hoja(u"QFrame#%1 { background: @white; border: 1px solid @slate200; border-radius: 16px; }"_s
+                                             .arg(objectName)));
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(16, 16, 16, 16);
+    col->setSpacing(espacio);
+    return col;
+}
+
+bool encabezadoLista(QFrame* card, QVBoxLayout* col, const QString& titulo, int n, const QString& uno,
+                     const QString& varios, const QString& nombreConteo, const QString& vacio) {
+    auto* cab = new QHBoxLayout;
+    auto* t = etiqueta(titulo, u"color: @slate700; font-size: 14px; font-weight: 800;"_s, card);
+    t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    cab->addWidget(t, 1);
+    auto* conteo = insignia(QString::number(n) + u' ' + (n == 1 ? uno : varios), u"@slate100"_s, u"@slate600"_s, card);
+    conteo->setObjectName(nombreConteo);
+    cab->addWidget(conteo);
+    col->addLayout(cab);
+    if (n > 0) return true;
+    auto* caja = etiqueta(vacio, u"color: @slate500; background: @slate50; border-radius: 10px; padding: 14px;"_s, card);
+    caja->setAlignment(Qt::AlignCenter);
+    caja->setWordWrap(true);
+    col->addWidget(caja);
+    return false;
 }
 
 QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent) {

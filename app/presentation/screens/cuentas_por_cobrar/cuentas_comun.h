@@ -10,6 +10,7 @@
 class AppContainer;
 class QFrame;
 class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 namespace CuentasComun {
@@ -33,6 +34,12 @@ QString fecha(const QDateTime& fecha);
 
 // A white rounded card with its object name; its layout is the caller's.
 QFrame* tarjeta(const QString& objectName, QWidget* parent);
+// Styles `card` as an account card and gives it its column.
+QVBoxLayout* marcoTarjeta(QFrame* card, const QString& objectName, int espacio);
+// A list card's heading with its count badge, and, with `vacio` non-empty and no
+// rows, the empty box; true when the list has rows.
+bool encabezadoLista(QFrame* card, QVBoxLayout* col, const QString& titulo, int n, const QString& uno,
+                     const QString& varios, const QString& nombreConteo, const QString& vacio);
 QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent);
 // A small rounded badge.
 QLabel* insignia(const QString& texto, const QString& fondo, const QString& color, QWidget* parent);

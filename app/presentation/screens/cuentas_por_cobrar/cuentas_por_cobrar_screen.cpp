@@ -55,7 +55,7 @@ CuentasPorCobrarScreen::CuentasPorCobrarScreen(AppContainer& c, QString telefono
     });
     fila->addWidget(atras);
     auto* titulos = new QVBoxLayout;
-    auto* titulo = etiqueta(u"Cuentas por Cobrar – Clientes"_s, u"color: @slate700; font-size: 17px; font-weight: 800;"_s, barra);
+    auto* titulo = etiqueta(u"Cuentas por Cobrar – Clientes"_s, u"color: @slate700; font-size: 16px; font-weight: 800;"_s, barra);
     titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titulos->addWidget(titulo);
     subtitulo_ = etiqueta(QString(), u"color: @slate500; font-size: 12px;"_s, barra);

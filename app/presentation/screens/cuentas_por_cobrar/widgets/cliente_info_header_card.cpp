@@ -58,13 +58,8 @@ QUrl ClienteInfoHeaderCard::enlaceEstadoCuenta(const CreditoCliente& cuenta) {
 
 ClienteInfoHeaderCard::ClienteInfoHeaderCard(AppContainer& c, CreditoCliente cuenta, QWidget* parent)
     : QFrame(parent), c_(c), cuenta_(std::move(cuenta)) {
-    setObjectName(u"clienteInfoHeaderCard"_s);
-    setStyleSheet(AppPalette::hoja(
-        u"QFrame#clienteInfoHeaderCard { background: @white; border: 1px solid @slate200; border-radius: 16px; }"_s));
     const bool admin = esAdmin(c_);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(16, 16, 16, 16);
-    col->setSpacing(10);
+    auto* col = marcoTarjeta(this, u"clienteInfoHeaderCard"_s, 10);
 
     auto* fila = new QHBoxLayout;
     auto* tile = etiqueta(iniciales(cuenta_.clienteNombre),

@@ -33,12 +33,7 @@ QCoro::Task<> abrirAbono(AppContainer& c, CreditoCliente cuenta, QPointer<QWidge
 
 DeudaConsolidadaCard::DeudaConsolidadaCard(AppContainer& c, CreditoCliente cuenta, Refrescar onRefresh, QWidget* parent)
     : QFrame(parent), c_(c), cuenta_(std::move(cuenta)), onRefresh_(std::move(onRefresh)) {
-    setObjectName(u"deudaConsolidadaCard"_s);
-    setStyleSheet(AppPalette::hoja(
-        u"QFrame#deudaConsolidadaCard { background: @white; border: 1px solid @slate200; border-radius: 16px; }"_s));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(16, 16, 16, 16);
-    col->setSpacing(10);
+    auto* col = marcoTarjeta(this, u"deudaConsolidadaCard"_s, 10);
     auto* cab = new QHBoxLayout;
     cab->addWidget(etiqueta(u"DEUDA TOTAL CONSOLIDADA"_s, u"color: @slate500; font-size: 11px; font-weight: 700;"_s, this), 1);
     cab->addWidget(insignia(u"Por cobrar"_s, u"@red100"_s, u"@red700"_s, this));

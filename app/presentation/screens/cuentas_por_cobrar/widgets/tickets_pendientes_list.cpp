@@ -32,29 +32,10 @@ bool TicketsPendientesList::vencido(const DeudaItem& ticket) {
 TicketsPendientesList::TicketsPendientesList(AppContainer& c, CreditoCliente cuenta, Refrescar onRefresh,
                                              QWidget* parent)
     : QFrame(parent), c_(c), onRefresh_(std::move(onRefresh)) {
-    setObjectName(u"ticketsPendientesList"_s);
-    setStyleSheet(AppPalette::hoja(
-        u"QFrame#ticketsPendientesList { background: @white; border: 1px solid @slate200; border-radius: 16px; }"_s));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(16, 16, 16, 16);
-    col->setSpacing(8);
-    auto* cab = new QHBoxLayout;
-    auto* titulo = etiqueta(u"Tickets y Compras Pendientes"_s, u"color: @slate700; font-size: 14px; font-weight: 800;"_s, this);
-    titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    cab->addWidget(titulo, 1);
-    const int n = int(cuenta.deudas.size());
-    auto* cuentaTickets = insignia(QString::number(n) + (n == 1 ? u" ticket"_s : u" tickets"_s), u"@slate100"_s, u"@slate600"_s,
-                             this);
-    cuentaTickets->setObjectName(u"ticketsCuenta"_s);
-    cab->addWidget(cuentaTickets);
-    col->addLayout(cab);
-    if (cuenta.deudas.isEmpty()) {
-        auto* vacio = etiqueta(u"Sin notas de venta pendientes por liquidar."_s,
-                               u"color: @slate500; background: @slate50; border-radius: 10px; padding: 14px;"_s, this);
-        vacio->setAlignment(Qt::AlignCenter);
-        col->addWidget(vacio);
+    auto* col = marcoTarjeta(this, u"ticketsPendientesList"_s, 8);
+    if (!encabezadoLista(this, col, u"Tickets y Compras Pendientes"_s, int(cuenta.deudas.size()), u"ticket"_s, u"tickets"_s,
+                         u"ticketsCuenta"_s, u"Sin notas de venta pendientes por liquidar."_s))
         return;
-    }
     for (const DeudaItem& t : cuenta.deudas) col->addWidget(ticketCard(t));
 }
 

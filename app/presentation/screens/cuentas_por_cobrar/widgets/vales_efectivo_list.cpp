@@ -25,32 +25,13 @@ QCoro::Task<> abrirAbonoVale(AppContainer& c, CreditoCliente cuenta, ValeCliente
 
 ValesEfectivoList::ValesEfectivoList(AppContainer& c, CreditoCliente cuenta, Refrescar onRefresh, QWidget* parent)
     : QFrame(parent), c_(c), cuenta_(std::move(cuenta)), onRefresh_(std::move(onRefresh)) {
-    setObjectName(u"valesEfectivoList"_s);
-    setStyleSheet(AppPalette::hoja(
-        u"QFrame#valesEfectivoList { background: @white; border: 1px solid @slate200; border-radius: 16px; }"_s));
     QList<ValeCliente> pendientes;
     for (const ValeCliente& v : cuenta_.vales)
         if (v.esPendiente()) pendientes.append(v);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(16, 16, 16, 16);
-    col->setSpacing(8);
-    auto* cab = new QHBoxLayout;
-    auto* titulo = etiqueta(u"Crédito en Efectivo Pendiente"_s, u"color: @slate700; font-size: 14px; font-weight: 800;"_s, this);
-    titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    cab->addWidget(titulo, 1);
-    const int n = int(pendientes.size());
-    auto* cuentaVales = insignia(QString::number(n) + (n == 1 ? u" registro"_s : u" registros"_s), u"@slate100"_s,
-                            u"@slate600"_s, this);
-    cuentaVales->setObjectName(u"valesCuenta"_s);
-    cab->addWidget(cuentaVales);
-    col->addLayout(cab);
-    if (pendientes.isEmpty()) {
-        auto* vacio = etiqueta(u"Sin adelantos ni vales de efectivo pendientes."_s,
-                               u"color: @slate500; background: @slate50; border-radius: 10px; padding: 14px;"_s, this);
-        vacio->setAlignment(Qt::AlignCenter);
-        col->addWidget(vacio);
+    auto* col = marcoTarjeta(this, u"valesEfectivoList"_s, 8);
+    if (!encabezadoLista(this, col, u"Crédito en Efectivo Pendiente"_s, int(pendientes.size()), u"registro"_s, u"registros"_s,
+                         u"valesCuenta"_s, u"Sin adelantos ni vales de efectivo pendientes."_s))
         return;
-    }
     for (const ValeCliente& v : pendientes) col->addWidget(valeCard(v));
 }
 
