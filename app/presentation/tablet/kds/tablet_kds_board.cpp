@@ -10,6 +10,7 @@
 #include "core/utils/clock.h"
 #include "domain/repositories/ventas_repository.h"
 #include "presentation/providers/negocio/modulos_provider.h"
+#include "presentation/providers/notificaciones/notifications_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/screens/kds/kds_clock.h"
@@ -47,6 +48,11 @@ TabletKdsBoard::TabletKdsBoard(AppContainer& c, std::function<void()> toggleNoti
         if (toggleNotifs) toggleNotifs();
     });
     col->addWidget(header_);
+    // The inbox count follows its holder.
+    NotificationsProvider& inbox = c.get<NotificationsProvider>();
+    header_->setConteoNotificaciones(inbox.notificacionesCount());
+    connect(&inbox, &NotificationsProvider::changed, header_,
+            [h = header_, &inbox] { h->setConteoNotificaciones(inbox.notificacionesCount()); });
     col->addWidget(new AlertaPrediccionCocina(c.get<NegocioProvider>(), this));
 
     cuerpo_ = new QStackedWidget(this);

@@ -16,6 +16,7 @@
 #include "presentation/screens/kds/kds_clock.h"
 #include "presentation/screens/kds/kds_completar.h"
 #include "presentation/screens/kds/kds_seleccion.h"
+#include "presentation/screens/kds/kds_estilo.h"
 #include "presentation/screens/kds/kds_ticket_formato.h"
 #include "presentation/screens/kds/widgets/tablet_item_row.h"
 
@@ -56,7 +57,7 @@ TabletActiveCard::TabletActiveCard(KdsContexto ctx, TicketKds ticket, KdsStation
 
     banner_ = new QLabel(this);
     banner_->setObjectName(u"bannerAgendado"_s);
-    banner_->setStyleSheet(AppPalette::hoja(u"background: @amber500; color: @white; font-size: 12px; font-weight: 800; padding: 6px 10px;"_s));
+    KdsEstilo::poner(banner_, AppPalette::hoja(u"background: @amber500; color: @white; font-size: 12px; font-weight: 800; padding: 6px 10px;"_s));
     col->addWidget(banner_);
     lineas_ = new QVBoxLayout;
     lineas_->setContentsMargins(8, 0, 8, 0);
@@ -78,6 +79,7 @@ TabletActiveCard::TabletActiveCard(KdsContexto ctx, TicketKds ticket, KdsStation
 }
 
 void TabletActiveCard::setTicket(const TicketKds& ticket, bool primera) {
+    if (ticket == ticket_ && primera == primera_) return;
     ticket_ = ticket;
     primera_ = primera;
     for (const ItemKds& i : ticket_.items)
@@ -104,12 +106,12 @@ QString TabletActiveCard::badgeTexto() const { return badge_->isVisibleTo(this) 
 
 void TabletActiveCard::render() {
     const QRgb tono = KdsTicketFormato::colorModalidad(ticket_.tipoEntrega);
-    cabecera_->setStyleSheet(u"#cabecera { background: %1; border-top-left-radius: 14px; border-top-right-radius: 14px; }"_s.arg(
+    KdsEstilo::poner(cabecera_, u"#cabecera { background: %1; border-top-left-radius: 14px; border-top-right-radius: 14px; }"_s.arg(
         QColor(tono).name()));
     folio_->setText(u"#"_s + ticket_.folio);
-    folio_->setStyleSheet(AppPalette::hoja(u"color: @white; font-size: 24px; font-weight: 900;"_s));
+    KdsEstilo::poner(folio_, AppPalette::hoja(u"color: @white; font-size: 24px; font-weight: 900;"_s));
     sub_->setText(u"\u25CF "_s + KdsTicketFormato::subEtiquetaTablet(ticket_));
-    sub_->setStyleSheet(AppPalette::hoja(u"color: @white; font-size: 12px; font-weight: 700;"_s));
+    KdsEstilo::poner(sub_, AppPalette::hoja(u"color: @white; font-size: 12px; font-weight: 700;"_s));
     banner_->setVisible(ticket_.agendadoPara.has_value());
     if (ticket_.agendadoPara) banner_->setText(u"\U0001F4C5 "_s + KdsTicketFormato::bannerAgendadoTablet(*ticket_.agendadoPara));
 
@@ -144,7 +146,7 @@ void TabletActiveCard::render() {
         boton_->setText(u"Forzar Completado (Faltan Items)"_s);
         estilo = u"background: @amber500; color: @white; border: none;"_s;
     }
-    boton_->setStyleSheet(AppPalette::hoja(u"QPushButton { "_s + estilo +
+    KdsEstilo::poner(boton_, AppPalette::hoja(u"QPushButton { "_s + estilo +
                                            u" border-radius: 10px; font-size: 14px; font-weight: 800; } "
                                            "QPushButton:disabled { background: @slate300; color: @white; border: none; }"_s));
     renderReloj();
@@ -156,7 +158,7 @@ void TabletActiveCard::renderReloj() {
     const bool tarde = KdsTicketFormato::demorado(min, demanda());
     const bool empacar = estacion_ == KdsStation::empaque && KdsSeleccion::todoListo(ticket_);
     minutos_->setText(QString::number(min) + u" min"_s);
-    minutos_->setStyleSheet(AppPalette::hoja(u"background: @white/25; color: @white; border-radius: 10px; padding: 2px 8px; "
+    KdsEstilo::poner(minutos_, AppPalette::hoja(u"background: @white/25; color: @white; border-radius: 10px; padding: 2px 8px; "
                                              "font-weight: 800;"_s));
     QString borde = u"1px solid @slate200"_s;
     QString badge;
@@ -169,10 +171,10 @@ void TabletActiveCard::renderReloj() {
     } else if (primera_) {
         borde = u"3px solid "_s + QColor(KdsTicketFormato::colorModalidad(ticket_.tipoEntrega)).name();
     }
-    setStyleSheet(AppPalette::hoja(u"#TabletActiveCard { background: @white; border-radius: 16px; border: "_s + borde + u"; }"_s));
+    KdsEstilo::poner(this, AppPalette::hoja(u"#TabletActiveCard { background: @white; border-radius: 16px; border: "_s + borde + u"; }"_s));
     badge_->setText(badge);
     badge_->setVisible(!badge.isEmpty());
-    badge_->setStyleSheet(AppPalette::hoja(empacar ? u"background: @emerald500; color: @white; border-radius: 6px; padding: 2px 6px; font-size: 10px; font-weight: 900;"_s
+    KdsEstilo::poner(badge_, AppPalette::hoja(empacar ? u"background: @emerald500; color: @white; border-radius: 6px; padding: 2px 6px; font-size: 10px; font-weight: 900;"_s
                                                    : u"background: @red500; color: @white; border-radius: 6px; padding: 2px 6px; font-size: 10px; font-weight: 900;"_s));
 }
 

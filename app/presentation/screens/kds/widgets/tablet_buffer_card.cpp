@@ -65,6 +65,7 @@ TabletBufferCard::TabletBufferCard(TicketKds ticket, KdsStation estacion, Ventas
 }
 
 void TabletBufferCard::setTicket(const TicketKds& ticket) {
+    if (ticket == ticket_) return;
     ticket_ = ticket;
     render();
 }

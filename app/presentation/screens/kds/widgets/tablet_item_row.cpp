@@ -1,9 +1,8 @@
 #include "presentation/screens/kds/widgets/tablet_item_row.h"
 
 #include <QtGui/QMouseEvent>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QVBoxLayout>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
@@ -12,76 +11,123 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+constexpr int kPad = 8;
+constexpr int kCaja = 22;
+constexpr int kHueco = 10;
+}  // namespace
+
 TabletItemRow::TabletItemRow(ItemKds item, QRgb tono, bool soloLectura, QWidget* parent)
-    : QFrame(parent), item_(std::move(item)), tono_(tono), soloLectura_(soloLectura) {
+    : QWidget(parent), item_(std::move(item)), tono_(tono), soloLectura_(soloLectura) {
     setObjectName(u"TabletItemRow"_s);
     if (!soloLectura_) setCursor(Qt::PointingHandCursor);
-    auto* fila = new QHBoxLayout(this);
-    fila->setContentsMargins(8, 6, 8, 6);
-    fila->setSpacing(10);
-    caja_ = new QLabel(this);
-    caja_->setObjectName(u"check"_s);
-    caja_->setFixedSize(22, 22);
-    caja_->setAlignment(Qt::AlignCenter);
-    fila->addWidget(caja_, 0, Qt::AlignTop);
-    auto* col = new QVBoxLayout;
-    col->setSpacing(2);
-    auto* arriba = new QHBoxLayout;
-    titulo_ = new QLabel(this);
-    titulo_->setWordWrap(true);
-    extra_ = new QLabel(u"EXTRA"_s, this);
-    extra_->setStyleSheet(AppPalette::hoja(
-        u"background: @amber100; color: @amber800; font-size: 10px; font-weight: 800; border-radius: 4px; padding: 1px 5px;"_s));
-    arriba->addWidget(titulo_, 1);
-    arriba->addWidget(extra_, 0, Qt::AlignTop);
-    opciones_ = new QLabel(this);
-    opciones_->setWordWrap(true);
-    nota_ = new QLabel(this);
-    nota_->setWordWrap(true);
-    nota_->setStyleSheet(AppPalette::hoja(u"color: @amber700; font-size: 12px; font-style: italic;"_s));
-    col->addLayout(arriba);
-    col->addWidget(opciones_);
-    col->addWidget(nota_);
-    fila->addLayout(col, 1);
-    render();
+    QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    p.setHeightForWidth(true);
+    setSizePolicy(p);
 }
 
 QString TabletItemRow::titulo() const { return KdsTicketFormato::tituloLinea(item_); }
 
 void TabletItemRow::set(const ItemKds& item, bool marcada) {
+    if (item == item_ && marcada == marcada_) return;
+    const bool otraAltura = item.opciones != item_.opciones || item.notas != item_.notas || item.nombre != item_.nombre;
     item_ = item;
     marcada_ = marcada;
-    render();
+    if (otraAltura) updateGeometry();
+    update();
 }
 
-void TabletItemRow::render() {
+QFont TabletItemRow::fuente(int px, bool negrita, bool italica) const {
+    QFont f = font();
+    f.setPixelSize(px);
+    f.setBold(negrita);
+    f.setItalic(italica);
+    return f;
+}
+
+TabletItemRow::Partes TabletItemRow::medir(int width) const {
+    Partes p;
+    p.caja = QRect(kPad, kPad, kCaja, kCaja);
+    const int x = kPad + kCaja + kHueco;
+    const QFontMetrics ft(fuente(15, true));
+    const QFontMetrics fe(fuente(10, true));
+    const int anchoExtra = conExtra() ? fe.horizontalAdvance(u"EXTRA"_s) + 10 : 0;
+    const int ancho = std::max(40, width - x - kPad - (anchoExtra ? anchoExtra + 6 : 0));
+    p.titulo = ft.boundingRect(QRect(x, kPad + 1, ancho, 10000), Qt::TextWordWrap, titulo());
+    if (anchoExtra) p.extra = QRect(width - kPad - anchoExtra, kPad + 2, anchoExtra, fe.height() + 2);
+    int y = p.titulo.bottom() + 2;
+    const int anchoTexto = std::max(40, width - x - kPad);
+    if (!item_.opciones.isEmpty()) {
+        p.opciones = QFontMetrics(fuente(12)).boundingRect(QRect(x, y, anchoTexto, 10000), Qt::TextWordWrap,
+                                                           KdsTicketFormato::opciones(item_));
+        y = p.opciones.bottom() + 2;
+    }
+    if (item_.notas && !item_.notas->isEmpty()) {
+        p.nota = QFontMetrics(fuente(12, false, true)).boundingRect(QRect(x, y, anchoTexto, 10000), Qt::TextWordWrap, *item_.notas);
+        y = p.nota.bottom() + 2;
+    }
+    p.alto = std::max(y, kPad + kCaja) + kPad;
+    return p;
+}
+
+int TabletItemRow::heightForWidth(int width) const { return medir(width).alto; }
+
+void TabletItemRow::paintEvent(QPaintEvent*) {
+    QPainter g(this);
+    g.setRenderHint(QPainter::Antialiasing);
+    const Partes p = medir(width());
     const QColor tono(tono_);
-    setStyleSheet(marcada_ ? u"#TabletItemRow { background: %1; border-radius: 8px; }"_s.arg(
-                                 AppTheme::withAlpha(tono_, 0.10).name(QColor::HexArgb))
-                           : u"#TabletItemRow { background: transparent; }"_s);
-    caja_->setText(marcada_ ? AppIcons::check() : QString());
-    caja_->setStyleSheet(marcada_ ? u"background: %1; color: %2; border-radius: 5px; font-weight: bold;"_s.arg(tono.name(), QColor(AppPalette::kWhite).name())
-                                  : AppPalette::hoja(u"border: 2px solid @slate300; border-radius: 5px;"_s));
-    titulo_->setText(titulo());
-    titulo_->setStyleSheet(AppPalette::hoja(marcada_ ? u"color: @slate400; font-size: 15px; font-weight: 700; text-decoration: line-through;"_s
-                                                     : u"color: @ink; font-size: 15px; font-weight: 700;"_s));
-    extra_->setVisible(item_.esAgregado && !marcada_);
-    opciones_->setText(KdsTicketFormato::opciones(item_));
-    opciones_->setVisible(!item_.opciones.isEmpty());
-    opciones_->setStyleSheet(AppPalette::hoja(marcada_ ? u"color: @slate400; font-size: 12px; text-decoration: line-through;"_s
-                                                       : u"color: @slate500; font-size: 12px;"_s));
-    const bool conNota = item_.notas && !item_.notas->isEmpty();
-    nota_->setText(conNota ? *item_.notas : QString());
-    nota_->setVisible(conNota);
+    if (marcada_) {
+        g.setPen(Qt::NoPen);
+        g.setBrush(AppTheme::withAlpha(tono_, 0.10));
+        g.drawRoundedRect(rect(), 8, 8);
+    }
+    if (marcada_) {
+        g.setBrush(tono);
+        g.setPen(Qt::NoPen);
+        g.drawRoundedRect(p.caja, 5, 5);
+        g.setPen(QColor(AppPalette::kWhite));
+        g.setFont(fuente(14, true));
+        g.drawText(p.caja, Qt::AlignCenter, AppIcons::check());
+    } else {
+        g.setBrush(Qt::NoBrush);
+        g.setPen(QPen(QColor(AppPalette::kSlate300), 2));
+        g.drawRoundedRect(p.caja.adjusted(1, 1, -1, -1), 5, 5);
+    }
+    QFont ft = fuente(15, true);
+    ft.setStrikeOut(marcada_);
+    g.setFont(ft);
+    g.setPen(QColor(marcada_ ? AppPalette::kSlate400 : AppTheme::kInk));
+    g.drawText(p.titulo, Qt::TextWordWrap, titulo());
+    if (conExtra()) {
+        g.setPen(Qt::NoPen);
+        g.setBrush(QColor(AppPalette::kAmber100));
+        g.drawRoundedRect(p.extra, 4, 4);
+        g.setPen(QColor(AppPalette::kAmber800));
+        g.setFont(fuente(10, true));
+        g.drawText(p.extra, Qt::AlignCenter, u"EXTRA"_s);
+    }
+    if (!p.opciones.isNull()) {
+        QFont fo = fuente(12);
+        fo.setStrikeOut(marcada_);
+        g.setFont(fo);
+        g.setPen(QColor(marcada_ ? AppPalette::kSlate400 : AppPalette::kSlate500));
+        g.drawText(p.opciones, Qt::TextWordWrap, KdsTicketFormato::opciones(item_));
+    }
+    if (!p.nota.isNull()) {
+        g.setFont(fuente(12, false, true));
+        g.setPen(QColor(AppPalette::kAmber700));
+        g.drawText(p.nota, Qt::TextWordWrap, *item_.notas);
+    }
 }
 
 void TabletItemRow::mousePressEvent(QMouseEvent* event) {
-    if (soloLectura_) return QFrame::mousePressEvent(event);
+    if (soloLectura_) return QWidget::mousePressEvent(event);
     event->accept();
 }
 
 void TabletItemRow::mouseReleaseEvent(QMouseEvent* event) {
     if (soloLectura_ || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-        return QFrame::mouseReleaseEvent(event);
+        return QWidget::mouseReleaseEvent(event);
     emit tocada();
 }

@@ -7,7 +7,6 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_palette.h"
-#include "presentation/utils/conteo_notificaciones.h"
 #include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/notification_badge.h"
 
@@ -51,11 +50,9 @@ TabletKdsHeader::TabletKdsHeader(bool conToggle, QWidget* parent) : QFrame(paren
     fila->addStretch(1);
     auto* campana = new IconBtn(u"\U0001F514"_s, u"Notificaciones"_s, 44, this);
     campana->setObjectName(u"kdsNotificaciones"_s);
-    badge_ = new NotificationBadge(ConteoNotificaciones::compartido().valor());
+    badge_ = new NotificationBadge(0);
     badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
     campana->setBadge(badge_);
-    connect(&ConteoNotificaciones::compartido(), &ConteoNotificaciones::changed, badge_,
-            [b = badge_] { b->setCount(ConteoNotificaciones::compartido().valor()); });
     connect(campana, &IconBtn::clicked, this, &TabletKdsHeader::notificaciones);
     fila->addWidget(campana);
     render();
@@ -84,3 +81,5 @@ void TabletKdsHeader::render() {
                              "padding: 6px 16px; font-weight: 700; font-size: 14px; }"_s));
     }
 }
+
+void TabletKdsHeader::setConteoNotificaciones(int n) { badge_->setCount(n); }

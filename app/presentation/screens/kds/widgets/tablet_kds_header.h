@@ -17,6 +17,8 @@ public:
     void setConteos(int cocina, int empaque);
     QPushButton* boton(KdsStation s) const { return s == KdsStation::cocina ? cocina_ : empaque_; }
     NotificationBadge* badge() const { return badge_; }
+    // The inbox count on the bell (none below 1).
+    void setConteoNotificaciones(int n);
 
 signals:
     void estacionElegida(KdsStation s);
