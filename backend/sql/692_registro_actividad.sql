@@ -116,7 +116,8 @@ $$;
 -- Writes one entry of a function's action. Amounts, folio, sale, session and the
 -- people's names and roles come from the caller's rows and the tables; p_auditoria
 -- gives "titulo", "descripcion", "metodo_autorizacion", "detalles",
--- "id_usuario_solicitante" and "id_autorizacion". p_autorizador: an authoriser a
+-- "id_usuario_solicitante", "id_autorizacion" and "id_admin_autorizador" (taken only
+-- when it is whoever acts). p_autorizador: an authoriser a
 -- previous entry of the same action already took from the grant. Answers the entry's id.
 create or replace function interno.registrar_actividad(
   p_id_negocio uuid, p_tipo text, p_titulo text, p_monto numeric, p_folio text, p_id_venta uuid,
@@ -140,6 +141,14 @@ begin
   end if;
   if v_autorizador is null and v_metodo = 'admin_directo' and interno.es_admin_negocio(p_id_negocio) then
     v_autorizador := interno.usuario_actuante();
+  end if;
+  -- Who acts may name only itself (its own PIN in the dialog).
+  if v_autorizador is null and interno.texto_o_nulo(a->>'id_admin_autorizador') = interno.usuario_actuante() then
+    v_autorizador := interno.usuario_actuante();
+  end if;
+  -- A cashier's own PIN: informative, the cashier signs.
+  if v_autorizador is null and v_metodo = 'pin_cajero' then
+    v_autorizador := v_solicitante;
   end if;
   insert into registro_actividad (id_registro, id_negocio, tipo_evento, titulo, descripcion, monto, folio, id_venta,
                                   id_corte, id_usuario_solicitante, nombre_solicitante, rol_solicitante,
@@ -276,17 +285,22 @@ begin
            coalesce(sum(monto) filter (where tipo = 'reembolso'), 0) as reembolsos
       into v_mov from movimientos_caja where id_corte = p_id_corte;
     v_esperado := round(coalesce(c.fondo_inicial, 0) + c.total_efectivo, 2);
-    v_contado := case when jsonb_typeof(p_auditoria->'detalles'->'efectivo_contado') = 'number'
-                     then (p_auditoria->'detalles'->>'efectivo_contado')::numeric end;
+    -- Not counted: the expected cash is taken as counted.
+    v_contado := coalesce(case when jsonb_typeof(p_auditoria->'detalles'->'efectivo_contado') = 'number'
+                               then (p_auditoria->'detalles'->>'efectivo_contado')::numeric end, v_esperado);
     perform interno.registrar_actividad(
       c.id_negocio, 'cierre_caja', 'Cierre de caja', v_esperado, null, null, c.id_corte,
       jsonb_build_object('id_corte', c.id_corte, 'fondo_inicial', c.fondo_inicial,
                          'ventas_efectivo', (t->>'efectivo')::numeric, 'total_entradas', v_mov.entradas,
                          'total_salidas', v_mov.salidas, 'total_reembolsos', v_mov.reembolsos,
                          'efectivo_esperado', v_esperado, 'efectivo_contado', v_contado,
-                         'diferencia', case when v_contado is not null then round(v_contado - v_esperado, 2) end,
+                         'diferencia', round(v_contado - v_esperado, 2),
                          'cantidad_ventas', (t->>'count')::int),
-      p_auditoria);
+      p_auditoria || jsonb_build_object('descripcion', coalesce(p_auditoria->>'descripcion',
+        'Cierre de turno de ' || coalesce(interno.texto_o_nulo(p_auditoria->>'nombre_turno'),
+                                          interno.nombre_en_negocio(c.id_usuario, c.id_negocio), 'Cajero')
+        || '. Efectivo contado: $' || to_char(v_contado, 'FM9999999990.00')
+        || ' (Diferencia: $' || to_char(round(v_contado - v_esperado, 2), 'FM9999999990.00') || ')')));
   end if;
   return next c;
 end $$;
@@ -308,6 +322,18 @@ begin
       p_auditoria || jsonb_build_object('descripcion', coalesce(p_auditoria->>'descripcion', p_motivo)));
   end if;
 end $$;
+
+-- The sale's dishes (product, variant and options) with their quantities: an edit
+-- may rewrite its lines under new ids.
+create or replace function interno.lineas_de_venta(p_id_venta uuid) returns jsonb
+language sql stable security definer set search_path = pg_catalog, public as $$
+  select coalesce(jsonb_agg(jsonb_build_object('id', x.clave, 'cantidad', x.cantidad, 'nombre', x.nombre)), '[]')
+    from (select concat_ws('|', d.id_producto, d.id_variante, d.opciones::text) as clave, sum(d.cantidad) as cantidad,
+                 min(coalesce(p.nombre, 'Producto')) as nombre
+            from detalles_venta d left join productos p on p.id = d.id_producto
+           where d.id_venta = p_id_venta
+           group by 1) x
+$$;
 
 -- An edit with its entry: "cancelacion_parcial" when lines were removed or lowered,
 -- "modificacion_pedido" otherwise, and a "devolucion_reembolso" for money handed back.
@@ -347,9 +373,7 @@ declare
   v_entrada uuid;
 begin
   select * into v from ventas where id_venta = p_id_venta;
-  select coalesce(jsonb_agg(jsonb_build_object('id', d.id_detalle, 'cantidad', d.cantidad, 'nombre',
-                                               coalesce(p.nombre, 'Producto'))), '[]')
-    into v_antes from detalles_venta d left join productos p on p.id = d.id_producto where d.id_venta = p_id_venta;
+  v_antes := interno.lineas_de_venta(p_id_venta);
   r := interno.fn_editar_pedido_accion(
     p_id_venta => p_id_venta, p_subtotal => p_subtotal, p_total => p_total, p_costo_envio => p_costo_envio,
     p_detalles => p_detalles, p_tipo_entrega => p_tipo_entrega, p_sub_tipo_entrega => p_sub_tipo_entrega,
@@ -364,10 +388,8 @@ begin
   if p_auditoria is null then
     return r;
   end if;
-  select coalesce(jsonb_agg(jsonb_build_object('id', d.id_detalle, 'cantidad', d.cantidad, 'nombre',
-                                               coalesce(p.nombre, 'Producto'))), '[]')
-    into v_despues from detalles_venta d left join productos p on p.id = d.id_producto where d.id_venta = p_id_venta;
-  -- A line gone, or fewer of it, was removed; a new line, or more of it, was added.
+  v_despues := interno.lineas_de_venta(p_id_venta);
+  -- A dish gone, or fewer of it, was removed; a new dish, or more of it, was added.
   select coalesce(jsonb_agg(case when n.e is null then a.e->>'nombre'
                                  else (a.e->>'nombre') || ' x' || ((a.e->>'cantidad')::float8 - (n.e->>'cantidad')::float8) end), '[]')
     into v_eliminados
@@ -393,7 +415,10 @@ begin
       v_devolver, v.folio::text, v.id_venta, v.id_corte,
       jsonb_build_object('items_eliminados', v_eliminados, 'nuevo_total', (r->>'total_nuevo')::numeric,
                          'monto_devuelto', v_devolver),
-      p_auditoria - 'id_autorizacion',
+      (p_auditoria - 'id_autorizacion' - 'titulo')
+        || jsonb_build_object('descripcion', 'Se eliminaron productos: '
+             || (select string_agg(x, ', ') from jsonb_array_elements_text(v_eliminados) x)
+             || '. Reembolso entregado en efectivo.'),
       (select e.id_admin_autorizador from registro_actividad e where e.id_registro = v_entrada));
   end if;
   return r;

@@ -99,6 +99,8 @@
 #include "data/repositories/supabase_secciones_repository.h"
 #include "presentation/providers/mesas/mesas_provider.h"
 #include "presentation/providers/notificaciones/notifications_provider.h"
+#include "presentation/providers/notificaciones/pos_notification_coordinator.h"
+#include "data/services/pos_notification_service.h"
 #include "presentation/providers/reservaciones/reservaciones_provider.h"
 
 namespace {
@@ -198,6 +200,8 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     c.holder<SettingsProvider>(QStringLiteral("SettingsProvider"),
                                [s](AppContainer&) { return make_unique<SettingsProvider>(prefsOf(s)); });
     // #7 PosNotificationService
+    c.single<PosNotificationService>(QStringLiteral("PosNotificationService"),
+                                     [](AppContainer&) { return make_unique<PosNotificationService>(); });
     // #8 AIChatStockProvider
     // #9 MenuOnboardingProvider
     // #10 ProfileRepositoryImpl (client, prefs)
@@ -225,9 +229,9 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         return make_unique<RegistroActividadRemoteDataSource>(clientOf(s));
     });
     // #16 RegistroActividadRepository = RegistroActividadRepositoryImpl (#15)
-    c.single<RegistroActividadRepository>(QStringLiteral("RegistroActividadRepository"), [](AppContainer& c) {
+    c.single<RegistroActividadRepository>(QStringLiteral("RegistroActividadRepository"), [s](AppContainer& c) {
         return std::unique_ptr<RegistroActividadRepository>(
-            make_unique<RegistroActividadRepositoryImpl>(c.get<RegistroActividadRemoteDataSource>()));
+            make_unique<RegistroActividadRepositoryImpl>(c.get<RegistroActividadRemoteDataSource>(), &prefsOf(s)));
     });
     // #17 MarketingRemoteDataSource (client)
     c.single<MarketingRemoteDataSource>(QStringLiteral("MarketingRemoteDataSource"),
@@ -301,12 +305,13 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         }
         return std::unique_ptr<CortesCajaRepository>(std::move(repo));
     });
-    // #32 SyncManager (#27, #12, #24, #31; initialize started, not awaited) — eager
+    // #32 SyncManager (#27, #12, #24, #31, #16; initialize started, not awaited) — eager
     {
         auto make = [s](AppContainer& c) {
             auto sync = make_unique<SyncManager>(c.get<VentasLocalDataSource>(), c.get<VentasRemoteDataSource>(),
                                                  c.get<KdsRealtimeDataSource>(), &c.get<CortesCajaRepository>());
             sync->setPuedeEnviar(delNegocioDelToken(s));
+            sync->setRegistroActividad(&c.get<RegistroActividadRepository>());
             sync->initialize();
             return sync;
         };
@@ -426,9 +431,8 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 return m.status() != ModulosStatus::initial && m.idNegocio() == id;
             };
             n.cargarModulos = [cp](QString id) { return cp->get<ModulosProvider>().cargar(std::move(id)); };
-            n.abonosDeVenta = [cp](QString idNegocio, QString folio, QDateTime desde, std::optional<QString> idCorte) {
-                return cp->get<VentasRepository>().getAbonosDeVenta(std::move(idNegocio), std::move(folio), desde,
-                                                                    std::move(idCorte));
+            n.abonosDeVenta = [cp](QString idNegocio, QString idVenta) {
+                return cp->get<VentasRepository>().getAbonosPorVenta(std::move(idNegocio), std::move(idVenta));
             };
             n.puntosDeVenta = [client](QString idVenta) -> QCoro::Task<std::optional<QJsonObject>> {
                 const auto query = client->from(QStringLiteral("ventas"))
@@ -792,10 +796,11 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     c.scoped<NotificationsProvider, ProfileProvider, ActiveEmpleadoProvider>(
         QStringLiteral("NotificationsProvider"),
         [](AppContainer& c) {
-            return make_unique<NotificationsProvider>(c.get<VentasRepository>(), c.get<AceptarPedidoUseCase>(),
-                                                      c.get<CancelarPedidoUseCase>(),
-                                                      c.get<RegistroActividadRepository>(),
-                                                      c.get<CortesCajaRepository>());
+            auto inbox = make_unique<NotificationsProvider>(c.get<VentasRepository>(), c.get<AceptarPedidoUseCase>(),
+                                                            c.get<CancelarPedidoUseCase>(),
+                                                            c.get<RegistroActividadRepository>(),
+                                                            c.get<CortesCajaRepository>());
+            return inbox;
         },
         [](NotificationsProvider& inbox, AppContainer& c) {
             const ProfileProvider& profile = c.get<ProfileProvider>();
@@ -814,6 +819,12 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 });
         });
     // #96 PosNotificationCoordinator (#7, #6, #94, #56; disposed with dispose) — eager
+    c.eager<PosNotificationCoordinator>(QStringLiteral("PosNotificationCoordinator"), [s](AppContainer& c) {
+        SupabaseAuthBridge* bridge = &bridgeOf(s);
+        return make_unique<PosNotificationCoordinator>(
+            c.get<PosNotificationService>(), [&c] { return c.find<SettingsProvider>(); },
+            c.get<ActiveEmpleadoProvider>(), c.get<ProfileProvider>(), [bridge] { return bridge->idNegocioSolicitado(); });
+    });
     // #97 CortesCajaProvider (#49, #50, #31, prefs; inputs #56, #94) — scoped
     // Profile loaded with an active business: startEscuchaCortes(business, acting
     // employee's id else the profile's; the same business keeps its stream);

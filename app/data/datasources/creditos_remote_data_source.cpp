@@ -380,6 +380,12 @@ QCoro::Task<QList<EmpleadoCartera>> CreditosRemoteDataSource::getCarteraEmpleado
     }
 }
 
+namespace {
+// A payment's activity entry, written by the payment function from its rows: the
+// administrator who books it acts directly.
+QJsonObject auditoriaAbono() { return QJsonObject{{u"metodo_autorizacion"_s, u"admin_directo"_s}}; }
+}  // namespace
+
 QCoro::Task<ResultadoAbonoCredito> CreditosRemoteDataSource::registrarAbonoGeneralCliente(
     CreditoCliente cuenta, CreditosRepository::Abono abono) {
     QJsonArray ventas, vales;
@@ -397,7 +403,8 @@ QCoro::Task<ResultadoAbonoCredito> CreditosRemoteDataSource::registrarAbonoGener
                            {u"p_id_corte"_s, orNull(abono.idCorte)},
                            {u"p_id_grupo"_s, orNull(abono.idGrupo)},
                            {u"p_fecha"_s, fechaLocal()},
-                           {u"p_id_operacion"_s, operacion(abono.idOperacion)}};
+                           {u"p_id_operacion"_s, operacion(abono.idOperacion)},
+                           {u"p_auditoria"_s, auditoriaAbono()}};
     const QJsonValue r = co_await llamar(client_, u"fn_registrar_abono_general_cliente"_s, args, u"registrarAbonoGeneralCliente"_s);
     co_return resultadoDe(r.toObject());
 }
@@ -411,7 +418,8 @@ QCoro::Task<ResultadoAbonoCredito> CreditosRemoteDataSource::registrarAbonoValeC
                            {u"p_id_corte"_s, orNull(abono.idCorte)},
                            {u"p_id_grupo"_s, orNull(abono.idGrupo)},
                            {u"p_fecha"_s, fechaLocal()},
-                           {u"p_id_operacion"_s, operacion(abono.idOperacion)}};
+                           {u"p_id_operacion"_s, operacion(abono.idOperacion)},
+                           {u"p_auditoria"_s, auditoriaAbono()}};
     const QJsonValue r = co_await llamar(client_, u"fn_registrar_abono_vale_cliente"_s, args, u"registrarAbonoValeCliente"_s);
     co_return resultadoDe(r.toObject());
 }

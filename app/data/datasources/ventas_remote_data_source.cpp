@@ -256,6 +256,7 @@ QCoro::Task<VentasRemoteDataSource::EditarResultado> VentasRemoteDataSource::edi
         {u"p_observaciones_recepcion"_s, orNull(draft.observacionesRecepcion)},
         {u"p_propina"_s, draft.propina},
     };
+    if (draft.auditoria) args.insert(u"p_auditoria"_s, *draft.auditoria);
     const QJsonValue reply = co_await client_.rpc(u"fn_editar_pedido"_s, args);
     const QJsonObject r = primerMapa(reply, u"fn_editar_pedido"_s);
     EditarResultado out;
@@ -576,24 +577,6 @@ VentasRemoteDataSource::fetchVentaConItemsExpandidos(QString idVenta) {
     co_return std::make_pair(VentaModel::fromJson(row, detalles), drafts);
 }
 
-QCoro::Task<QList<MovimientoCaja>> VentasRemoteDataSource::getAbonosDeVenta(QString idNegocio, QString folio,
-                                                                            QDateTime desde,
-                                                                            std::optional<QString> idCorte) {
-    auto q = client_.from(u"movimientos_caja"_s)
-                 .select(u"*"_s)
-                 .eq(u"id_negocio"_s, idNegocio)
-                 .eq(u"tipo"_s, u"entrada"_s)
-                 .ilike(u"concepto"_s, u"%#"_s + folio + u'%');
-    if (idCorte && !idCorte->isEmpty())
-        q = q.eq(u"id_corte"_s, *idCorte);
-    else
-        q = q.gte(u"creado_en"_s, RowReader::toIsoUtc(desde));
-    const QJsonArray rows = co_await q.order(u"creado_en"_s);
-    QList<MovimientoCaja> out;
-    for (const QJsonValue& r : rows) out.append(MovimientoCajaModel::fromJson(r.toObject()));
-    co_return out;
-}
-
 QCoro::Task<QList<Venta>> VentasRemoteDataSource::getVentasPendientesDePago(QString idNegocio) {
     const QJsonArray rows = co_await client_.from(u"ventas"_s)
                                 .select(kSelectPendientes)
@@ -685,8 +668,12 @@ QCoro::Task<> VentasRemoteDataSource::transferirPedidoMesa(QString idVenta, std:
     co_await client_.rpc(u"fn_transferir_pedido_mesa"_s, args);
 }
 
-QCoro::Task<Venta> VentasRemoteDataSource::actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal) {
-    const QJsonObject args{{u"p_id_venta"_s, idVenta}, {u"p_propina"_s, propina}, {u"p_nuevo_total"_s, nuevoTotal}};
+QCoro::Task<Venta> VentasRemoteDataSource::actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal,
+                                                                std::optional<QString> idBeneficiario) {
+    const QJsonObject args{{u"p_id_venta"_s, idVenta},
+                           {u"p_propina"_s, propina},
+                           {u"p_nuevo_total"_s, nuevoTotal},
+                           {u"p_id_beneficiario"_s, trimmedOrNull(idBeneficiario)}};
     co_await client_.rpc(u"fn_actualizar_propina_venta"_s, args);
     co_return co_await fetchVenta(idVenta);
 }
@@ -711,19 +698,13 @@ QCoro::Task<> VentasRemoteDataSource::actualizarLinksMandado(QString idVenta, st
 }
 
 QCoro::Task<> VentasRemoteDataSource::reprogramarCita(QString idVenta, QDateTime nuevaFecha) {
+    // The agenda entry and the order move together, or neither does (a full slot refuses both).
     const QDateTime local = nuevaFecha.toLocalTime();
-    const auto cita = co_await client_.from(u"citas_agenda"_s)
-                          .select(u"id_cita"_s)
-                          .eq(u"id_venta"_s, idVenta)
-                          .limit(1)
-                          .maybeSingle();
-    if (cita) {
-        const QJsonObject cambios{{u"fecha_servicio"_s, fechaTexto(local.date())},
-                                  {u"hora_servicio"_s, horaTexto(local.time())}};
-        co_await client_.from(u"citas_agenda"_s).update(cambios).eq(u"id_venta"_s, idVenta);
-    }
-    const QJsonObject venta{{u"agendado_para"_s, RowReader::toIsoUtc(nuevaFecha)}};
-    co_await client_.from(u"ventas"_s).update(venta).eq(u"id_venta"_s, idVenta);
+    const QJsonObject args{{u"p_id_venta"_s, idVenta},
+                           {u"p_agendado_para"_s, RowReader::toIsoUtc(nuevaFecha)},
+                           {u"p_fecha"_s, fechaTexto(local.date())},
+                           {u"p_hora"_s, horaTexto(local.time())}};
+    co_await client_.rpc(u"fn_reprogramar_cita"_s, args);
 }
 
 QCoro::Task<> VentasRemoteDataSource::registrarAbonoVenta(QString idCorte, QString idVenta, QString metodoPago,

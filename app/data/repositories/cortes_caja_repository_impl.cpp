@@ -71,7 +71,8 @@ QJsonObject argumentosCierre(const QJsonObject& e) {
     for (const auto& [clave, arg] : {std::pair{u"fecha_cierre"_s, u"p_fecha_cierre"_s},
                                      std::pair{u"total_efectivo"_s, u"p_total_efectivo"_s},
                                      std::pair{u"total_tarjeta"_s, u"p_total_tarjeta"_s},
-                                     std::pair{u"total_transferencia"_s, u"p_total_transferencia"_s}})
+                                     std::pair{u"total_transferencia"_s, u"p_total_transferencia"_s},
+                                     std::pair{u"auditoria"_s, u"p_auditoria"_s}})
         if (e.contains(clave)) args.insert(arg, e.value(clave));
     return args;
 }
@@ -80,7 +81,8 @@ QJsonObject argumentosCierre(const QJsonObject& e) {
 QJsonObject cierreEncolado(const QJsonObject& e) {
     QJsonObject c{{u"id_corte"_s, e.value(u"id_corte"_s)}, {u"_id_negocio"_s, e.value(u"id_negocio"_s)},
                   {u"estado"_s, u"cerrada"_s}, {u"_sync_action"_s, u"cerrar"_s}};
-    for (const QString& k : {u"fecha_cierre"_s, u"total_efectivo"_s, u"total_tarjeta"_s, u"total_transferencia"_s})
+    for (const QString& k : {u"fecha_cierre"_s, u"total_efectivo"_s, u"total_tarjeta"_s, u"total_transferencia"_s,
+                             u"auditoria"_s})
         if (e.contains(k)) c.insert(k, e.value(k));
     return c;
 }
@@ -207,11 +209,13 @@ QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::abrirCaja(bool esSuperAdmin, do
 }
 
 QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::cerrarCaja(QString idCorte, double totalEfectivo,
-                                                            double totalTarjeta, double totalTransferencia) {
+                                                            double totalTarjeta, double totalTransferencia,
+                                                            std::optional<QJsonObject> auditoria) {
     co_await prepararCierre(idCorte);
     std::exception_ptr fallo;
     try {
-        const QJsonObject args{{u"p_id_corte"_s, idCorte}};
+        QJsonObject args{{u"p_id_corte"_s, idCorte}};
+        if (auditoria) args.insert(u"p_auditoria"_s, *auditoria);
         co_return co_await corteDeRpc(client_, u"fn_cerrar_corte_caja"_s, args);
     } catch (...) {
         fallo = std::current_exception();
@@ -234,6 +238,7 @@ QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::cerrarCaja(QString idCorte, dou
         e.insert(u"total_efectivo"_s, totalEfectivo);
         e.insert(u"total_tarjeta"_s, totalTarjeta);
         e.insert(u"total_transferencia"_s, totalTransferencia);
+        if (auditoria) e.insert(u"auditoria"_s, *auditoria);
         e.insert(u"estado"_s, u"cerrada"_s);
         cola.replace(i, e);
         encontrada = true;

@@ -50,7 +50,8 @@ public:
     // totals are only kept when the close must be queued). A session whose
     // opening or sales are still queued is synced first, else refused.
     QCoro::Task<CorteCaja> cerrarCaja(QString idCorte, double totalEfectivo, double totalTarjeta,
-                                      double totalTransferencia) override;
+                                      double totalTransferencia,
+                                      std::optional<QJsonObject> auditoria = std::nullopt) override;
     QCoro::Task<std::optional<CorteCaja>> getCorteActivo(QString idNegocio, QString idUsuario) override;
     QCoro::Task<QList<CorteCaja>> getCortesDelDia(QDate dia, QString idNegocio,
                                                   std::optional<QString> idUsuario = std::nullopt) override;

@@ -7,6 +7,7 @@
 #include "core/platform/identity/realtime_database.h"
 #include "core/storage/device_preferences.h"
 #include "data/models/empleado_model.h"
+#include "domain/errors/state_exception.h"
 
 using namespace Qt::StringLiterals;
 
@@ -81,35 +82,25 @@ QCoro::Task<QList<Empleado>> EmpleadosRepositoryImpl::getEmpleados(QString idNeg
     co_return out;
 }
 
-QCoro::Task<> EmpleadosRepositoryImpl::guardarEmpleado(Empleado empleado, QString idNegocio) {
+QCoro::Task<QString> EmpleadosRepositoryImpl::guardarEmpleado(Empleado empleado, QString idNegocio) {
     const std::shared_ptr<bool> vivo = vivo_;
     try {
-        std::optional<QJsonObject> existente;
-        const QString telefono = empleado.telefono.value_or(QString()).trimmed();
-        if (!telefono.isEmpty())
-            existente = co_await client_.from(u"profiles"_s).select(u"id"_s).eq(u"telefono"_s, telefono).limit(1)
-                            .maybeSingle();
-        if (!existente)
-            existente = co_await client_.from(u"profiles"_s).select(u"id"_s).eq(u"id"_s, empleado.id).limit(1)
-                            .maybeSingle();
-        if (existente) {
-            empleado.id = existente->value("id"_L1).toString();
-            QJsonObject perfil{{u"id"_s, empleado.id}};
-            if (!telefono.isEmpty()) perfil.insert(u"telefono"_s, telefono);
-            if (!empleado.rol.esAdministrador()) {
-                perfil.insert(u"rol"_s, empleado.rol.value());
-                perfil.insert(u"id_negocio"_s, idNegocio);
-            }
-            co_await client_.from(u"profiles"_s).upsert(perfil);
-        } else {
-            co_await client_.from(u"profiles"_s).upsert(EmpleadoModel::toProfilesJson(empleado, idNegocio));
-        }
-        backendkit::UpsertOptions options;
-        options.onConflict = u"id,id_negocio"_s;
-        co_await client_.from(u"empleados_negocio"_s)
-            .upsert(EmpleadoModel::toEmpleadosNegocioJson(empleado, idNegocio), options);
+        QJsonObject fila = EmpleadoModel::toEmpleadosNegocioJson(empleado, idNegocio);
+        fila.insert(u"email"_s, empleado.email && !empleado.email->isEmpty() ? QJsonValue(*empleado.email) : QJsonValue());
+        const QJsonObject args{{u"p_id_negocio"_s, idNegocio}, {u"p_empleado"_s, fila}};
+        const QJsonValue r = co_await client_.rpc(u"fn_guardar_empleado"_s, args);
+        const QString id = r.toObject().value("id"_L1).toString();
+        if (id.isEmpty()) throw StateException(u"El servidor no devolvió el empleado guardado."_s);
+        empleado.id = id;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "Error en guardarEmpleado: " + QString::fromUtf8(e.what());
+        throw;
+    }
+    if (!*vivo) co_return empleado.id;
 
-        if (realtime_) {
+    // The kitchen's filter node: the save stands when it fails.
+    if (realtime_) {
+        try {
             const DatabaseReference nodo =
                 realtime_->ref(u"negocios/%1/configuracion_cocinas/%2"_s.arg(idNegocio, empleado.id));
             if (empleado.rol == UserRole::cocinero) {
@@ -119,16 +110,16 @@ QCoro::Task<> EmpleadosRepositoryImpl::guardarEmpleado(Empleado empleado, QStrin
             } else {
                 co_await nodo.remove();
             }
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "[EmpleadosRepositoryImpl] Error al publicar el filtro de cocina: " +
+                                      QString::fromUtf8(e.what());
         }
-    } catch (const std::exception& e) {
-        qDebug().noquote() << "Error en guardarEmpleado: " + QString::fromUtf8(e.what());
-        throw;
+        if (!*vivo) co_return empleado.id;
     }
-    if (!*vivo) co_return;
 
     try {
         const auto cached = prefs_.getString(cacheKey(idNegocio));
-        if (cached) {
+        if (cached && !cached->isEmpty()) {
             QJsonArray rows = QJsonDocument::fromJson(cached->toUtf8()).array();
             QJsonObject fila = EmpleadoModel::toEmpleadosNegocioJson(empleado, idNegocio);
             fila.insert(u"profiles"_s, EmpleadoModel::toProfilesJson(empleado, idNegocio));
@@ -144,12 +135,31 @@ QCoro::Task<> EmpleadosRepositoryImpl::guardarEmpleado(Empleado empleado, QStrin
                                       QString::fromUtf8(QJsonDocument(sinPines(rows)).toJson(QJsonDocument::Compact)));
         }
     } catch (const std::exception& e) {
-        qDebug().noquote() << "[EmpleadosRepositoryImpl] No se pudo actualizar la caché: " + QString::fromUtf8(e.what());
+        qDebug().noquote() << "[EmpleadosRepositoryImpl] Error al actualizar caché local en guardarEmpleado: " +
+                                  QString::fromUtf8(e.what());
+    }
+    co_return empleado.id;
+}
+
+QCoro::Task<> EmpleadosRepositoryImpl::actualizarEstadoAcceso(QString idEmpleado, bool estadoAcceso, QString idNegocio) {
+    try {
+        const QJsonObject values{{u"estado_acceso"_s, estadoAcceso}};
+        co_await client_.from(u"empleados_negocio"_s).update(values).eq(u"id"_s, idEmpleado).eq(u"id_negocio"_s, idNegocio);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "Error en actualizarEstadoAcceso: " + QString::fromUtf8(e.what());
+        throw;
     }
 }
 
-QCoro::Task<> EmpleadosRepositoryImpl::actualizarEstadoAcceso(QString idEmpleado, bool estadoAcceso) {
-    QJsonObject values;
-    values.insert(u"estado_acceso"_s, estadoAcceso);
-    co_await client_.from(u"empleados_negocio"_s).update(values).eq(u"id"_s, idEmpleado);
+QCoro::Task<> EmpleadosRepositoryImpl::actualizarEstadoAccesoTodos(QString idNegocio, bool estadoAcceso) {
+    try {
+        // One statement: a refused row leaves every row as it was.
+        const QJsonObject values{{u"estado_acceso"_s, estadoAcceso}};
+        const QStringList administradores{u"admin"_s, u"super_admin"_s};
+        co_await client_.from(u"empleados_negocio"_s).update(values).eq(u"id_negocio"_s, idNegocio)
+            .notIn(u"rol"_s, administradores);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "Error en actualizarEstadoAcceso: " + QString::fromUtf8(e.what());
+        throw;
+    }
 }

@@ -24,8 +24,9 @@ public:
     ~EmpleadosRepositoryImpl() override;
 
     QCoro::Task<QList<Empleado>> getEmpleados(QString idNegocio) override;
-    QCoro::Task<> guardarEmpleado(Empleado empleado, QString idNegocio) override;
-    QCoro::Task<> actualizarEstadoAcceso(QString idEmpleado, bool estadoAcceso) override;
+    QCoro::Task<QString> guardarEmpleado(Empleado empleado, QString idNegocio) override;
+    QCoro::Task<> actualizarEstadoAcceso(QString idEmpleado, bool estadoAcceso, QString idNegocio) override;
+    QCoro::Task<> actualizarEstadoAccesoTodos(QString idNegocio, bool estadoAcceso) override;
 
     static QString cacheKey(const QString& idNegocio) { return QStringLiteral("cached_empleados_") + idNegocio; }
     // Rows without the PIN columns (also inside an embedded "profiles").

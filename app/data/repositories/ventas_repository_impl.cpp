@@ -679,12 +679,6 @@ QCoro::Task<> VentasRepositoryImpl::guardarFotoVehiculo(QString idVenta, QString
     co_await remote_.guardarFotoVehiculo(idVenta, fotoUrl);
 }
 
-QCoro::Task<QList<MovimientoCaja>> VentasRepositoryImpl::getAbonosDeVenta(QString idNegocio, QString folio,
-                                                                          QDateTime desde,
-                                                                          std::optional<QString> idCorte) {
-    co_return co_await remote_.getAbonosDeVenta(idNegocio, folio, desde, idCorte);
-}
-
 QCoro::Task<Venta> VentasRepositoryImpl::mandarVentaACredito(std::optional<QString> idCliente, QString idCorte,
                                                              QString idVenta, std::optional<QString> nombre,
                                                              std::optional<QString> telefono,
@@ -705,8 +699,9 @@ QCoro::Task<> VentasRepositoryImpl::actualizarMetodoPagoVenta(QString idVenta, M
     co_await remote_.actualizarMetodoPagoVenta(idVenta, metodoPago);
 }
 
-QCoro::Task<Venta> VentasRepositoryImpl::actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal) {
-    co_return co_await remote_.actualizarPropinaVenta(idVenta, propina, nuevoTotal);
+QCoro::Task<Venta> VentasRepositoryImpl::actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal,
+                                                              std::optional<QString> idBeneficiario) {
+    co_return co_await remote_.actualizarPropinaVenta(idVenta, propina, nuevoTotal, std::move(idBeneficiario));
 }
 
 QCoro::Task<> VentasRepositoryImpl::actualizarLinksMandado(QString idVenta, std::optional<QString> linkOrigen,
@@ -912,8 +907,9 @@ QCoro::Task<bool> VentasRepositoryImpl::reclamarDecisionSolicitud(QDateTime fech
                                                                   QString idAdmin, QString nuevoEstado,
                                                                   QString idNegocio, QString idSolicitud,
                                                                   std::optional<QString> motivoRechazo) {
-    co_return co_await kds_.reclamarDecisionSolicitud(fechaRespuesta, nombreAdmin, idAdmin, nuevoEstado, idNegocio,
-                                                      idSolicitud, motivoRechazo);
+    const bool ganada = co_await kds_.reclamarDecisionSolicitud(fechaRespuesta, nombreAdmin, idAdmin, nuevoEstado,
+                                                                idNegocio, idSolicitud, motivoRechazo);
+    co_return ganada;
 }
 
 QCoro::Task<> VentasRepositoryImpl::eliminarSolicitudCancelacion(QString idNegocio, QString idSolicitud) {

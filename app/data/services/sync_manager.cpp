@@ -1,5 +1,7 @@
 #include "data/services/sync_manager.h"
 
+#include "domain/repositories/registro_actividad_repository.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QJsonDocument>
 
@@ -103,6 +105,13 @@ QCoro::Task<> SyncManager::triggerSync() {
                 co_await cortes_->sincronizarCortesPendientes();
             } catch (const std::exception& e) {
                 logLine(u"[SyncManager] Error sincronizando cortes pendientes: "_s + errorText(e));
+            }
+        }
+        if (registro_) {
+            try {
+                co_await registro_->enviarPendientes();
+            } catch (const std::exception& e) {
+                logLine(u"[SyncManager] Error enviando registros de actividad pendientes: "_s + errorText(e));
             }
         }
         const QList<VentaCache> cola = co_await local_.getUnsyncedVentas();

@@ -12,6 +12,7 @@
 #include <functional>
 
 class CortesCajaRepository;
+class RegistroActividadRepository;
 class KdsRealtimeDataSource;
 class VentasLocalDataSource;
 class VentasRemoteDataSource;
@@ -33,6 +34,8 @@ public:
                 CortesCajaRepository* cortes, QObject* parent = nullptr);
 
     void setPuedeEnviar(PuedeEnviar puedeEnviar) { puedeEnviar_ = std::move(puedeEnviar); }
+    // Activity entries written without a connection are sent with each replay.
+    void setRegistroActividad(RegistroActividadRepository* registro) { registro_ = registro; }
 
     bool isOnline() const { return isOnline_; }
     void setOnline(bool online);
@@ -58,6 +61,7 @@ private:
     VentasRemoteDataSource& remote_;
     KdsRealtimeDataSource& kds_;
     CortesCajaRepository* cortes_;
+    RegistroActividadRepository* registro_ = nullptr;
     PuedeEnviar puedeEnviar_;
     bool isOnline_ = true;
     int pendingCount_ = 0;

@@ -42,6 +42,8 @@ struct VentaDraft {
     int numeroTapetes = 4;
     std::optional<QString> observacionesRecepcion{};
     QList<DetalleVentaDraft> detalles{};
+    // An edit's activity-log data (p_auditoria): the back end writes the entry with the edit.
+    std::optional<QJsonObject> auditoria{};
 
     // Camel-case JSON; agendadoPara as local ISO-8601 without zone.
     QJsonObject toJson() const;

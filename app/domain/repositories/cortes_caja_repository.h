@@ -42,8 +42,10 @@ public:
 
     virtual QCoro::Task<CorteCaja> abrirCaja(bool esSuperAdmin, double fondoInicial, QString idNegocio,
                                              QString idUsuario) = 0;
+    // auditoria: the closing's activity-log data (p_auditoria), kept with a close queued offline.
     virtual QCoro::Task<CorteCaja> cerrarCaja(QString idCorte, double totalEfectivo, double totalTarjeta,
-                                              double totalTransferencia) = 0;
+                                              double totalTransferencia,
+                                              std::optional<QJsonObject> auditoria = std::nullopt) = 0;
     virtual QCoro::Task<std::optional<CorteCaja>> getCorteActivo(QString idNegocio, QString idUsuario) = 0;
     virtual QCoro::Task<QList<CorteCaja>> getCortesDelDia(QDate dia, QString idNegocio,
                                                           std::optional<QString> idUsuario = std::nullopt) = 0;

@@ -38,5 +38,5 @@ QCoro::Task<CorteCaja> CerrarCajaUseCase::call(Params p) {
     const TotalesVentasCorte ventas = co_await repository_.getTotalesVentasCorte(p.idCorte);
     const QList<MovimientoCaja> movimientos = co_await repository_.getMovimientos(p.idCorte);
     const Totales t = calcularTotales(ventas, movimientos);
-    co_return co_await repository_.cerrarCaja(p.idCorte, t.efectivo, t.tarjeta, t.transferencia);
+    co_return co_await repository_.cerrarCaja(p.idCorte, t.efectivo, t.tarjeta, t.transferencia, p.auditoria);
 }

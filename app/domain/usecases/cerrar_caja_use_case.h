@@ -13,6 +13,7 @@
 #include "domain/entities/movimiento_caja.h"
 #include "domain/entities/totales_ventas_corte.h"
 
+#include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -22,6 +23,7 @@ class CerrarCajaUseCase {
 public:
     struct Params {
         QString idCorte{};
+        std::optional<QJsonObject> auditoria{};  // the closing's activity-log data
     };
     struct Totales {
         double efectivo = 0;

@@ -44,7 +44,7 @@ public:
             mov(TipoMovimientoCaja::reembolso, 20, "efectivo", "ajuste_venta"),
             mov(TipoMovimientoCaja::reembolso, 15, "tarjeta")};
     }
-    QCoro::Task<CorteCaja> cerrarCaja(QString idCorte, double e, double t, double tr) override {
+    QCoro::Task<CorteCaja> cerrarCaja(QString idCorte, double e, double t, double tr, std::optional<QJsonObject>) override {
         llamadas << QStringLiteral("cerrar");
         efectivo = e;
         tarjeta = t;

@@ -68,12 +68,18 @@ TEST(RegistroActividad, SalidaConPinNombraAlAutorizadorUnaVez) {
     EXPECT_EQ(r.value("detalles_json").toObject().value("subtipo").toString(), "gasto");
     EXPECT_EQ(mov.value("monto").toDouble(), 120);
 
-    // The grant is spent: a second action with it goes on and names nobody.
-    salida(e.anaToken, e.n, e.caja, e.ana, 30, auditoria);
+    // The grant is spent: a second action with it goes on and names nobody, not even
+    // whom the client names; who acts may name only itself (its own PIN).
+    QJsonObject otra = auditoria;
+    otra["id_admin_autorizador"] = e.marco;
+    salida(e.anaToken, e.n, e.caja, e.ana, 30, otra);
+    otra["id_admin_autorizador"] = e.ana;
+    salida(e.anaToken, e.n, e.caja, e.ana, 10, otra);
     log = entradas(e.n.id);
-    ASSERT_EQ(log.size(), 2);
+    ASSERT_EQ(log.size(), 3);
     EXPECT_TRUE(log[1].toObject().value("id_admin_autorizador").isNull());
     EXPECT_TRUE(log[1].toObject().value("nombre_admin_autorizador").isNull());
+    EXPECT_EQ(log[2].toObject().value("nombre_admin_autorizador").toString(), "Ana");
 
     // Ana neither reads, edits nor deletes it; the owner reads it.
     const QString id = r.value("id_registro").toString();
@@ -192,4 +198,29 @@ TEST(RegistroActividad, EntradaDelClienteUnaVezYSinAutorizadorInventado) {
     // Someone who is not a member of the business adds nothing.
     const ComoToken extrano(QStringLiteral("u-") + BackendFixture::newUuid(), e.n.id);
     EXPECT_FALSE(errorDe([&] { extrano.exec(insertar, {BackendFixture::newUuid(), e.n.id, e.marco}); }).code.isEmpty());
+}
+
+TEST(RegistroActividad, AbonoACreditoUnaEntradaPorOperacion) {
+    Escena e;
+    const QString cliente = BackendFixture::newUuid(), ticket = BackendFixture::newUuid();
+    be().exec(QStringLiteral("insert into clientes (id, id_negocio, nombre_completo, telefono) values ($1, $2, 'Carla', '5512345678')"),
+              {cliente, e.n.id});
+    be().exec(QStringLiteral("insert into ventas (id_venta, id_negocio, total, subtotal, monto_pagado, metodo_pago, estado_venta, "
+                             "id_cliente) values ($1, $2, 100, 100, 0, 'credito', 'Pendiente', $3)"),
+              {ticket, e.n.id, cliente});
+    const QString op = BackendFixture::newUuid();
+    const QString abonar = QStringLiteral(
+        "select fn_registrar_abono_general_cliente(p_id_negocio := $1, p_monto := 40, p_ids_ventas := $2::uuid[], "
+        "p_nombre_cliente := 'Carla', p_id_operacion := $3, p_auditoria := $4) as r");
+    const QJsonObject auditoria{{"metodo_autorizacion", "admin_directo"}};
+    for (int i = 0; i < 2; ++i)
+        e.n.token().query(abonar, {e.n.id, u'{' + ticket + u'}', op, auditoria});
+    const QJsonArray log = entradas(e.n.id);
+    ASSERT_EQ(log.size(), 1);
+    const QJsonObject r = log[0].toObject();
+    EXPECT_EQ(r.value("tipo_evento").toString(), "abono_credito");
+    EXPECT_DOUBLE_EQ(r.value("monto").toDouble(), 40);
+    EXPECT_EQ(r.value("folio").toString(), "5512345678");
+    EXPECT_DOUBLE_EQ(r.value("detalles_json").toObject().value("saldo_restante").toDouble(), 60);
+    EXPECT_EQ(r.value("id_admin_autorizador").toString(), e.n.uidDueno);
 }

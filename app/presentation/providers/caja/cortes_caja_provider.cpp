@@ -342,7 +342,7 @@ QCoro::Task<std::optional<CorteCaja>> CortesCajaProvider::abrir(QString idNegoci
     co_return corte;
 }
 
-QCoro::Task<std::optional<CorteCaja>> CortesCajaProvider::cerrar(QString idCorte) {
+QCoro::Task<std::optional<CorteCaja>> CortesCajaProvider::cerrar(QString idCorte, std::optional<QJsonObject> auditoria) {
     QPointer<CortesCajaProvider> self(this);
     std::optional<CorteCaja> encontrada = porId(state_.cortesActivos, idCorte);
     if (!encontrada && state_.cortePropio && state_.cortePropio->idCorte == idCorte) encontrada = state_.cortePropio;
@@ -360,7 +360,7 @@ QCoro::Task<std::optional<CorteCaja>> CortesCajaProvider::cerrar(QString idCorte
     QString fallo;
     try {
         co_await repo_.prepararCierre(idCorte);
-        CerrarCajaUseCase::Params params{idCorte};
+        CerrarCajaUseCase::Params params{idCorte, auditoria};
         cerrada = co_await cerrar_.call(params);
     } catch (const std::exception& e) {
         fallo = errorText(e);

@@ -96,7 +96,8 @@ public:
 
     QCoro::Task<std::optional<CorteCaja>> abrir(QString idNegocio, QString idUsuario, bool esSuperAdmin,
                                                 double fondoInicial);
-    QCoro::Task<std::optional<CorteCaja>> cerrar(QString idCorte);
+    // auditoria: the closing's activity-log data; the back end writes the entry with the close.
+    QCoro::Task<std::optional<CorteCaja>> cerrar(QString idCorte, std::optional<QJsonObject> auditoria = std::nullopt);
 
     using OpcionesMovimiento = OpcionesMovimientoCaja;
     QCoro::Task<std::optional<MovimientoCaja>> registrarMovimientoCaja(QString concepto, TipoMovimientoCaja tipo,

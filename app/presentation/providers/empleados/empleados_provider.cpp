@@ -2,10 +2,13 @@
 
 #include <QtCore/QDebug>
 
+#include <algorithm>
+
 #include "backendkit/backend_client.h"
 #include "backendkit/row_stream.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/empleados_repository.h"
+#include "core/utils/search_utils.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +33,131 @@ QList<Empleado> EmpleadosProvider::empleados() const {
     for (const Empleado& e : state_.empleados)
         if (e.rol != UserRole::superAdmin || e.id == profile_->id) out.append(e);
     return out;
+}
+
+QList<Empleado> EmpleadosProvider::empleadosFiltrados() const {
+    const QString q = state_.queryBusqueda.trimmed();
+    QList<Empleado> out;
+    for (const Empleado& e : empleados()) {
+        if (state_.filtroRol != u"todos"_s && e.rol.value() != state_.filtroRol) continue;
+        if (!q.isEmpty() && !SearchUtils::matches(q, {e.nombre}) &&
+            !SearchUtils::matches(q, {e.telefono.value_or(QString())}))
+            continue;
+        out.append(e);
+    }
+    return out;
+}
+
+void EmpleadosProvider::setFiltroRol(const QString& filtroRol) {
+    if (state_.filtroRol == filtroRol) return;
+    EmpleadosState s = state_;
+    s.filtroRol = filtroRol;
+    setState(std::move(s));
+}
+
+void EmpleadosProvider::setQueryBusqueda(const QString& query) {
+    if (state_.queryBusqueda == query) return;
+    EmpleadosState s = state_;
+    s.queryBusqueda = query;
+    setState(std::move(s));
+}
+
+void EmpleadosProvider::ponerCargando(bool cargando) {
+    if (state_.isLoading == cargando) return;
+    EmpleadosState s = state_;
+    s.isLoading = cargando;
+    setState(std::move(s));
+}
+
+void EmpleadosProvider::restaurar(const QList<Empleado>& lista) {
+    EmpleadosState s = state_;
+    s.empleados = lista;
+    setState(std::move(s));
+}
+
+QCoro::Task<> EmpleadosProvider::forzarRecarga(QString idNegocio) {
+    co_await recargarVisible(std::move(idNegocio), false);
+}
+
+// Reads the business's list showing progress; a failure leaves the list and, when
+// errorFalla, reaches the caller.
+QCoro::Task<> EmpleadosProvider::recargarVisible(QString idNegocio, bool errorFalla) {
+    const std::shared_ptr<bool> vivo = vivo_;
+    const quint64 generation = ++generation_;
+    ponerCargando(true);
+    try {
+        QList<Empleado> lista = co_await repository_.getEmpleados(idNegocio);
+        if (!*vivo) co_return;
+        EmpleadosState s = state_;
+        s.isLoading = false;
+        if (generation == generation_) {
+            s.empleados = conSuperAdmin(std::move(lista));
+            s.idNegocio = idNegocio;
+            s.status = EmpleadosStatus::loaded;
+            s.error.reset();
+        }
+        setState(std::move(s));
+    } catch (const std::exception& e) {
+        if (!*vivo) throw;
+        EmpleadosState s = state_;
+        s.isLoading = false;
+        if (!errorFalla && generation == generation_) {
+            s.status = EmpleadosStatus::error;
+            s.error = errorText(e);
+        }
+        setState(std::move(s));
+        if (errorFalla) throw;
+    }
+}
+
+QCoro::Task<QString> EmpleadosProvider::guardarEmpleado(Empleado empleado, QString idNegocio) {
+    const std::shared_ptr<bool> vivo = vivo_;
+    ponerCargando(true);
+    QString id;
+    try {
+        id = co_await repository_.guardarEmpleado(std::move(empleado), idNegocio);
+    } catch (...) {
+        if (*vivo) ponerCargando(false);
+        throw;
+    }
+    if (!*vivo) co_return id;
+    suscribir(idNegocio);
+    co_await recargarVisible(idNegocio, true);
+    co_return id;
+}
+
+QCoro::Task<> EmpleadosProvider::alternarEstadoAcceso(Empleado empleado) {
+    const std::shared_ptr<bool> vivo = vivo_;
+    const QList<Empleado> antes = state_.empleados;
+    const auto it = std::find_if(antes.begin(), antes.end(), [&](const Empleado& e) { return e.id == empleado.id; });
+    if (it == antes.end()) co_return;
+    const bool nuevo = !empleado.estadoAcceso;
+    QList<Empleado> lista = antes;
+    Empleado cambiado = empleado;
+    cambiado.estadoAcceso = nuevo;
+    lista[it - antes.begin()] = cambiado;
+    restaurar(lista);
+    try {
+        co_await repository_.actualizarEstadoAcceso(empleado.id, nuevo, state_.idNegocio.value_or(QString()));
+    } catch (...) {
+        if (*vivo) restaurar(antes);
+        throw;
+    }
+}
+
+QCoro::Task<> EmpleadosProvider::cambiarAccesoTodos(bool estadoAcceso) {
+    const std::shared_ptr<bool> vivo = vivo_;
+    const QList<Empleado> antes = state_.empleados;
+    QList<Empleado> lista = antes;
+    for (Empleado& e : lista)
+        if (!e.rol.esAdministrador()) e.estadoAcceso = estadoAcceso;
+    restaurar(lista);
+    try {
+        co_await repository_.actualizarEstadoAccesoTodos(state_.idNegocio.value_or(QString()), estadoAcceso);
+    } catch (...) {
+        if (*vivo) restaurar(antes);
+        throw;
+    }
 }
 
 void EmpleadosProvider::setProfile(std::optional<UserProfile> profile) {

@@ -30,6 +30,9 @@ struct EmpleadosState {
     std::optional<QString> error;
     std::optional<QString> idNegocio;  // business of the last load
     QList<Empleado> empleados;         // as loaded (newest first), synthetic super admin first
+    bool isLoading = false;            // a visible load or a save is running
+    QString queryBusqueda;             // search of the employees screen
+    QString filtroRol = QStringLiteral("todos");  // "todos" or a role's stored text
 };
 
 class EmpleadosProvider : public QObject {
@@ -42,10 +45,24 @@ public:
     const EmpleadosState& state() const { return state_; }
     // The list to show and route with: super admins other than the signed-in profile left out.
     QList<Empleado> empleados() const;
+    // empleados() under the role filter and the search (name or phone, accents and case ignored).
+    QList<Empleado> empleadosFiltrados() const;
+    void setFiltroRol(const QString& filtroRol);
+    void setQueryBusqueda(const QString& query);
 
     // Never fails: a failure leaves the state in error. A repeat for the loaded
     // business reloads without passing through loading.
     QCoro::Task<> cargarEmpleados(QString idNegocio);
+    // A visible reload of the business (also when it is the loaded one). Never fails.
+    QCoro::Task<> forzarRecarga(QString idNegocio);
+    // Saves and reloads the business's list; answers the saved id. Fails with the
+    // repository's error.
+    QCoro::Task<QString> guardarEmpleado(Empleado empleado, QString idNegocio);
+    // Flips one employee's access at once and writes it; a failed write puts the list
+    // back and fails.
+    QCoro::Task<> alternarEstadoAcceso(Empleado empleado);
+    // Every employee but administrators, in one write; a failure puts the list back.
+    QCoro::Task<> cambiarAccesoTodos(bool estadoAcceso);
     // The signed-in profile (none at sign-out).
     void setProfile(std::optional<UserProfile> profile);
     // Sign-out: back to the initial state, stream stopped.
@@ -59,6 +76,9 @@ private:
     void suscribir(const QString& idNegocio);
     void detener();
     QCoro::Task<> recargar(quint64 generation);
+    QCoro::Task<> recargarVisible(QString idNegocio, bool errorFalla);
+    void ponerCargando(bool cargando);
+    void restaurar(const QList<Empleado>& lista);
     QList<Empleado> conSuperAdmin(QList<Empleado> lista) const;
 
     EmpleadosRepository& repository_;

@@ -1,6 +1,7 @@
 #include "presentation/providers/empleados/registro_actividad_provider.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QUuid>
 
 #include "core/utils/clock.h"
 #include "domain/errors/error_text.h"
@@ -83,7 +84,8 @@ QCoro::Task<> RegistroActividadProvider::recargar(QString idNegocio) {
 
 QCoro::Task<> RegistroActividadProvider::registrarEvento(RegistroActividad evento) {
     const std::shared_ptr<bool> vivo = vivo_;
-    evento.idRegistro.clear();
+    // Its own id: a copy sent again after an outage is stored once.
+    evento.idRegistro = QUuid::createUuid().toString(QUuid::WithoutBraces);
     evento.estado = QStringLiteral("aprobado");
     evento.creadoEn = Clock::now();
     const QString idNegocio = evento.idNegocio;
@@ -94,4 +96,71 @@ QCoro::Task<> RegistroActividadProvider::registrarEvento(RegistroActividad event
     } catch (const std::exception& e) {
         qDebug().noquote() << "[RegistroActividadProvider] Error al registrar evento:" << errorText(e);
     }
+}
+
+void RegistroActividadProvider::setFiltroTipo(const QString& filtroTipo) {
+    if (state_.filtroTipo == filtroTipo) return;
+    RegistroActividadState s = state_;
+    s.filtroTipo = filtroTipo;
+    setState(std::move(s));
+}
+
+void RegistroActividadProvider::setFechaFiltro(std::optional<QDate> fecha) {
+    RegistroActividadState s = state_;
+    s.fechaFiltro = fecha;
+    setState(std::move(s));
+}
+
+void RegistroActividadProvider::setSearchQuery(const QString& query) {
+    RegistroActividadState s = state_;
+    s.searchQuery = query.trimmed();
+    setState(std::move(s));
+}
+
+namespace {
+
+bool esCancelacion(const QString& tipo) {
+    return tipo == QLatin1String("cancelacion_pedido") || tipo == QLatin1String("cancelacion_parcial");
+}
+
+bool contiene(const std::optional<QString>& campo, const QString& q) {
+    return campo && campo->toLower().contains(q);
+}
+
+double sumar(const QList<RegistroActividad>& lista, bool (*tipo)(const QString&)) {
+    double total = 0;
+    for (const RegistroActividad& r : lista)
+        if (r.estado == QLatin1String("aprobado") && tipo(r.tipoEvento)) total += r.monto;
+    return total;
+}
+
+}  // namespace
+
+QList<RegistroActividad> RegistroActividadProvider::registrosFiltrados() const {
+    const QString q = state_.searchQuery.toLower();
+    QList<RegistroActividad> out;
+    for (const RegistroActividad& r : state_.registros) {
+        const QString& f = state_.filtroTipo;
+        const bool tipo = f == QLatin1String("todos") || (f == QLatin1String("cancelaciones") && esCancelacion(r.tipoEvento)) ||
+                          r.tipoEvento == f;
+        if (!tipo) continue;
+        if (state_.fechaFiltro && r.creadoEn.toLocalTime().date() != *state_.fechaFiltro) continue;
+        if (!q.isEmpty() && !contiene(r.folio, q) && !contiene(r.nombreSolicitante, q) &&
+            !contiene(r.nombreAdminAutorizador, q) && !r.titulo.toLower().contains(q) && !contiene(r.descripcion, q))
+            continue;
+        out.append(r);
+    }
+    return out;
+}
+
+double RegistroActividadProvider::totalSalidasFiltradas() const {
+    return sumar(registrosFiltrados(), [](const QString& t) { return t == QLatin1String("salida_caja"); });
+}
+
+double RegistroActividadProvider::totalCancelacionesFiltradas() const {
+    return sumar(registrosFiltrados(), esCancelacion);
+}
+
+double RegistroActividadProvider::totalDevolucionesFiltradas() const {
+    return sumar(registrosFiltrados(), [](const QString& t) { return t == QLatin1String("devolucion_reembolso"); });
 }

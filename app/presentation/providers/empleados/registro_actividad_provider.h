@@ -3,6 +3,7 @@
 // row stream, and the writes of the sale screens ("descuento_aplicado",
 // "pin_cajero", …).
 
+#include <QtCore/QDate>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -24,6 +25,9 @@ struct RegistroActividadState {
     std::optional<QString> idNegocio;  // the business whose log is shown
     QList<RegistroActividad> registros;  // newest first
     std::optional<QString> error;
+    QString filtroTipo = QStringLiteral("todos");  // "todos", "cancelaciones" or a tipo_evento
+    QString searchQuery;                           // trimmed
+    std::optional<QDate> fechaFiltro;              // a local day
 };
 
 class RegistroActividadProvider : public QObject {
@@ -44,6 +48,18 @@ public:
     // and creadoEn are replaced), then reloads when it is the shown business.
     // A failure is only logged, never raised.
     QCoro::Task<> registrarEvento(RegistroActividad evento);
+
+    // Filters of the log screen; they outlive reloads and business changes.
+    void setFiltroTipo(const QString& filtroTipo);    // no notice when unchanged
+    void setFechaFiltro(std::optional<QDate> fecha);  // always notifies
+    void setSearchQuery(const QString& query);
+    // The entries passing type, local day and search (folio, names, title,
+    // description; case folded, accents kept), in list order.
+    QList<RegistroActividad> registrosFiltrados() const;
+    // Sums of monto over the filtered approved entries of each kind.
+    double totalSalidasFiltradas() const;
+    double totalCancelacionesFiltradas() const;
+    double totalDevolucionesFiltradas() const;
 
 signals:
     void changed();

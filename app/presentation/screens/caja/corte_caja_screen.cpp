@@ -25,7 +25,6 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/utils/money.h"
-#include "domain/entities/registro_actividad.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/navigation/navigator.h"
@@ -33,7 +32,6 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
-#include "presentation/providers/empleados/registro_actividad_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/providers/ventas/ventas_provider.h"
@@ -108,10 +106,6 @@ void abrirRuta(const QString& ruta) {
     if (Navigator* nav = Navigator::navigatorKey()) nav->push(ShellRoutes::create(ruta));
 }
 
-QCoro::Task<> registrarSinEsperar(QPointer<RegistroActividadProvider> registro, RegistroActividad evento) {
-    if (!registro) co_return;
-    co_await registro->registrarEvento(std::move(evento));
-}
 
 }  // namespace
 
@@ -125,7 +119,6 @@ CorteCajaScreen::Servicios CorteCajaScreen::serviciosDe(AppContainer& c) {
     s.profile = &c.get<ProfileProvider>();
     if (c.has<EmpleadosProvider>()) s.empleados = &c.get<EmpleadosProvider>();
     s.ventas = &c.get<VentasProvider>();
-    s.registro = &c.get<RegistroActividadProvider>();
     if (c.has<NegocioProvider>()) s.negocio = &c.get<NegocioProvider>();
     if (c.has<PrintersProvider>()) s.impresoras = &c.get<PrintersProvider>();
     s.autorizacion = DialogoAutorizacionCierreCaja::serviciosDe(c);
@@ -1034,7 +1027,21 @@ QCoro::Task<> CorteCajaScreen::cerrarCaja() {
     const QList<MovimientoCaja> movimientos = s_.cortes->movimientos();
     const CorteCajaCifras cifras = CorteCajaCifras::calcular(corte.fondoInicial, totales, movimientos);
 
-    const std::optional<CorteCaja> cerrada = co_await s_.cortes->cerrar(corte.idCorte);
+    // The close writes its activity entry from the stored figures; the counted cash
+    // and who closed come from here.
+    const std::optional<Empleado> empleado = s_.activo ? s_.activo->empleadoActivo() : std::nullopt;
+    const std::optional<UserProfile> perfil = s_.profile ? s_.profile->profile() : std::nullopt;
+    QJsonObject detallesCierre;
+    if (totalContado() > 0 || hayConteo()) detallesCierre.insert(u"efectivo_contado"_s, totalContado());
+    const QJsonObject auditoria{
+        {u"titulo"_s, u"Cierre de Caja Realizado"_s},
+        {u"nombre_turno"_s, nombre},
+        {u"metodo_autorizacion"_s, v.cajero ? u"pin_cajero"_s : u"admin_directo"_s},
+        {u"id_usuario_solicitante"_s, empleado ? empleado->id : perfil ? perfil->id : corte.idUsuario},
+        {u"id_autorizacion"_s, autorizacion && autorizacion->idAutorizacion ? QJsonValue(*autorizacion->idAutorizacion)
+                                                                            : QJsonValue()},
+        {u"detalles"_s, detallesCierre}};
+    const std::optional<CorteCaja> cerrada = co_await s_.cortes->cerrar(corte.idCorte, auditoria);
     if (!self) co_return;
     cerrando_ = false;
     if (!cerrada) {
@@ -1070,48 +1077,6 @@ QCoro::Task<> CorteCajaScreen::cerrarCaja() {
             qWarning().noquote() << u"Error al imprimir ticket de corte de caja: "_s + errorText(e);
         }
         if (!self) co_return;
-    }
-
-    const std::optional<Empleado> empleado = s_.activo ? s_.activo->empleadoActivo() : std::nullopt;
-    const std::optional<UserProfile> perfil = s_.profile ? s_.profile->profile() : std::nullopt;
-    // The session's business: a branch's close is logged in the branch.
-    QString negocio = corte.idNegocio;
-    if (negocio.isEmpty()) negocio = perfil && perfil->idNegocio ? *perfil->idNegocio
-                                                                 : s_.profile ? s_.profile->idNegocioActivo().value_or(QString())
-                                                                              : QString();
-    if (!negocio.isEmpty() && s_.registro) {
-        RegistroActividad e;
-        e.idNegocio = negocio;
-        e.tipoEvento = u"cierre_caja"_s;
-        e.titulo = u"Cierre de Caja Realizado"_s;
-        e.descripcion = u"Cierre de turno de "_s + nombre + u". Efectivo contado: $"_s + Money::fixed2(contado) +
-                        u" (Diferencia: $"_s + Money::fixed2(diferencia) + u")"_s;
-        e.detallesJson = QJsonObject{{u"id_corte"_s, corte.idCorte},
-                                     {u"fondo_inicial"_s, cerrada->fondoInicial},
-                                     {u"ventas_efectivo"_s, totales.efectivo},
-                                     {u"total_entradas"_s, cifras.entradasEfectivo},
-                                     {u"total_salidas"_s, cifras.salidasEfectivo},
-                                     {u"total_reembolsos"_s, cifras.reembolsosEfectivo},
-                                     {u"efectivo_esperado"_s, esperado},
-                                     {u"efectivo_contado"_s, contado},
-                                     {u"diferencia"_s, diferencia},
-                                     {u"cantidad_ventas"_s, totales.count}};
-        e.idUsuarioSolicitante = empleado ? empleado->id : perfil ? perfil->id : corte.idUsuario;
-        e.nombreSolicitante = empleado ? empleado->nombre : perfil ? perfil->nombre : nombre;
-        e.rolSolicitante = empleado ? empleado->rol.name()
-                           : perfil ? perfil->rol.name()
-                                    : (v.cajero ? u"cajero"_s : u"admin"_s);
-        e.metodoAutorizacion = v.cajero ? u"pin_cajero"_s : u"admin_directo"_s;
-        e.monto = contado;
-        e.idCorte = corte.idCorte;
-        if (autorizacion) {
-            e.idAdminAutorizador = autorizacion->idAutorizador;
-            e.nombreAdminAutorizador = autorizacion->nombreAutorizador;
-        } else {
-            e.idAdminAutorizador = e.idUsuarioSolicitante;
-            e.nombreAdminAutorizador = e.nombreSolicitante;
-        }
-        registrarSinEsperar(QPointer<RegistroActividadProvider>(s_.registro), std::move(e));
     }
 
     FloatingMessages::success(u"Caja cerrada y archivada correctamente."_s, 4000);

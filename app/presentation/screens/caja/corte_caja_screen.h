@@ -31,7 +31,6 @@ class PrintersProvider;
 class ProfileProvider;
 class QScrollArea;
 class QVBoxLayout;
-class RegistroActividadProvider;
 class VentasProvider;
 
 class CorteCajaScreen : public QWidget {
@@ -43,7 +42,6 @@ public:
         ProfileProvider* profile = nullptr;
         EmpleadosProvider* empleados = nullptr;  // may be none: the switch then lists the profile only
         VentasProvider* ventas = nullptr;
-        RegistroActividadProvider* registro = nullptr;
         NegocioProvider* negocio = nullptr;
         PrintersProvider* impresoras = nullptr;  // this device's printers, when registered
         PedidosProvider* pedidos = nullptr;      // refreshed once the session is closed

@@ -209,7 +209,10 @@ QCoro::Task<> DialogoAutorizacionCierreCaja::validarPinLocal() {
                 qWarning().noquote() << u"Error en verificarPinAutorizacion: "_s + errorText(e);
             }
             if (!self) co_return;
-            if (quien) aprobado = ResultadoAprobacionCierre::aprobado(quien->id, quien->nombre);
+            if (quien) {
+                aprobado = ResultadoAprobacionCierre::aprobado(quien->id, quien->nombre);
+                aprobado->idAutorizacion = quien->idAutorizacion;
+            }
         }
     } catch (const backendkit::BackendRequestError& e) {
         // The back end's own refusal (its lock after failed attempts) reads as it is.

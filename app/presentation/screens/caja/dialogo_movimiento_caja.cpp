@@ -542,6 +542,7 @@ QCoro::Task<> DialogoMovimientoCaja::ejecutarRegistro() {
     const bool admin = esAdministrador();
     QString nombreAutorizador;
     QString idAutorizacion;
+    QString idAutorizador;
     const QString metodoAutorizacion = admin ? u"admin_directo"_s : u"pin"_s;
     if (admin) {
         nombreAutorizador = activo ? activo->nombre : perfil ? perfil->nombre : QString();
@@ -556,6 +557,7 @@ QCoro::Task<> DialogoMovimientoCaja::ejecutarRegistro() {
         if (!self || !r) co_return;
         nombreAutorizador = r->nombreAutorizador;
         idAutorizacion = r->idAutorizacion.value_or(QString());
+        idAutorizador = r->idAutorizador;
         concepto = prefijoAutorizacion(nombreAutorizador, reloj_ ? reloj_() : Clock::now()) + concepto;
     }
 
@@ -575,6 +577,7 @@ QCoro::Task<> DialogoMovimientoCaja::ejecutarRegistro() {
             {u"metodo_autorizacion"_s, metodoAutorizacion},
             {u"id_usuario_solicitante"_s, activo ? activo->id : perfil ? perfil->id : QString()},
             {u"id_autorizacion"_s, idAutorizacion.isEmpty() ? QJsonValue() : QJsonValue(idAutorizacion)},
+            {u"id_admin_autorizador"_s, idAutorizador.isEmpty() ? QJsonValue() : QJsonValue(idAutorizador)},
             {u"detalles"_s, QJsonObject{{u"subtipo"_s, subtipoSalida_},
                                         {u"id_proveedor"_s, opcional(idProveedor_)},
                                         {u"id_empleado_propina"_s, opcional(idEmpleadoPropina_)},

@@ -3,11 +3,14 @@
 
 #include <QtCore/QString>
 
+#include <optional>
+
 struct ResultadoAprobacionCierre {
     bool autorizado = true;
     QString nombreAutorizador{};
     QString idAutorizador{};
     QString metodo = QStringLiteral("pin_cajero");
+    std::optional<QString> idAutorizacion{};  // the PIN's single-use grant, for the close's p_auditoria
 
     static ResultadoAprobacionCierre aprobado(const QString& id, const QString& nombre) {
         ResultadoAprobacionCierre r;

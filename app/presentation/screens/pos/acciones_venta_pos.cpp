@@ -10,7 +10,6 @@
 #include "presentation/providers/reportes/dashboard_provider.h"
 #include "core/platform/haptics.h"
 #include "core/storage/device_preferences.h"
-#include "domain/entities/registro_actividad.h"
 #include "domain/enums/momento_aplicacion_precio.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
@@ -20,7 +19,6 @@
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
-#include "presentation/providers/empleados/registro_actividad_provider.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/cobro/cobro_dialog.h"
@@ -81,8 +79,6 @@ void avisoEnNegrita(const QString& texto, int ms) {
         if (l->text() == texto) l->setStyleSheet(u"color: white; font-size: 14px; font-weight: bold;"_s);
 }
 
-QJsonArray lista(const QStringList& textos) { return QJsonArray::fromStringList(textos); }
-
 QString textoFecha(const std::optional<QDateTime>& f) {
     return f ? f->toString(Qt::ISODate) : u"null"_s;
 }
@@ -120,14 +116,6 @@ QString AccionesVentaPos::prefijoDraft() const {
 QString AccionesVentaPos::prefijoOrdenCliente() const {
     return variante_ == VariantePos::telefono ? u"[POS Body] Error al imprimir ticket de orden de cliente: "_s
                                               : u"[Tablet Layout] Error al imprimir ticket de orden de cliente: "_s;
-}
-QString AccionesVentaPos::prefijoModificacion() const {
-    return variante_ == VariantePos::telefono ? u"[PosBody] Error al asentar actividad de modificacion: "_s
-                                              : u"[TabletLayout] Error al asentar actividad de modificacion: "_s;
-}
-QString AccionesVentaPos::prefijoReembolso() const {
-    return variante_ == VariantePos::telefono ? u"[PosBody] Error al asentar actividad de reembolso: "_s
-                                              : u"[TabletLayout] Error al asentar actividad de reembolso: "_s;
 }
 
 // ---- reading the holders --------------------------------------------------
@@ -268,55 +256,19 @@ QCoro::Task<> AccionesVentaPos::confirmarReembolso(QWidget* posicion, QString fo
 
 // ---- events ---------------------------------------------------------------
 
-namespace {
-
-void firmar(RegistroActividad& r, const AccionesVentaPos::DatosEvento& d) {
-    const bool admin = ActingRole::esAdministrador(d.solicitante.rol);
-    r.idNegocio = d.idNegocio;
-    r.idUsuarioSolicitante = d.solicitante.id;
-    r.nombreSolicitante = d.solicitante.nombre;
-    if (d.solicitante.rol) r.rolSolicitante = d.solicitante.rol->name();
-    r.metodoAutorizacion = admin ? u"admin_directo"_s : u"pin"_s;
-    if (admin) {
-        r.idAdminAutorizador = d.solicitante.id;
-        r.nombreAdminAutorizador = d.solicitante.nombre;
-    }
-    r.folio = d.venta.folio;
-    r.idVenta = d.venta.idVenta;
-    r.idCorte = d.idCorte;
-}
-
-}  // namespace
-
-RegistroActividad AccionesVentaPos::eventoModificacion(const DatosEvento& d) {
-    RegistroActividad r;
-    r.titulo = u"Modificación Pedido #"_s + d.venta.folio;
+QJsonObject AccionesVentaPos::auditoriaEdicion(const Solicitante& solicitante, const QStringList& agregados,
+                                               const QStringList& eliminados,
+                                               const std::optional<QString>& idAutorizacion,
+                                               const QString& idAutorizador) {
     QStringList partes;
-    if (!d.agregados.isEmpty()) partes << u"Agregados: "_s + d.agregados.join(u", "_s);
-    if (!d.eliminados.isEmpty()) partes << u"Eliminados: "_s + d.eliminados.join(u", "_s);
-    r.descripcion = partes.join(u" · "_s);
-    r.tipoEvento = d.eliminados.isEmpty() ? u"modificacion_pedido"_s : u"cancelacion_parcial"_s;
-    r.monto = d.venta.total;
-    r.detallesJson = QJsonObject{{u"items_agregados"_s, lista(d.agregados)},
-                                 {u"items_eliminados"_s, lista(d.eliminados)},
-                                 {u"nuevo_total"_s, d.venta.total},
-                                 {u"monto_devuelto"_s, d.montoDevolver}};
-    firmar(r, d);
-    return r;
-}
-
-RegistroActividad AccionesVentaPos::eventoReembolso(const DatosEvento& d) {
-    RegistroActividad r;
-    r.titulo = u"Reembolso por Modificación Pedido #"_s + d.venta.folio;
-    r.descripcion = u"Se eliminaron productos: "_s + d.eliminados.join(u", "_s) +
-                    u". Reembolso entregado en efectivo."_s;
-    r.tipoEvento = u"devolucion_reembolso"_s;
-    r.monto = d.montoDevolver;
-    r.detallesJson = QJsonObject{{u"items_eliminados"_s, lista(d.eliminados)},
-                                 {u"nuevo_total"_s, d.venta.total},
-                                 {u"monto_devuelto"_s, d.montoDevolver}};
-    firmar(r, d);
-    return r;
+    if (!agregados.isEmpty()) partes << u"Agregados: "_s + agregados.join(u", "_s);
+    if (!eliminados.isEmpty()) partes << u"Eliminados: "_s + eliminados.join(u", "_s);
+    const bool admin = ActingRole::esAdministrador(solicitante.rol);
+    return QJsonObject{{u"descripcion"_s, partes.join(u" · "_s)},
+                       {u"metodo_autorizacion"_s, admin ? u"admin_directo"_s : u"pin"_s},
+                       {u"id_usuario_solicitante"_s, solicitante.id},
+                       {u"id_autorizacion"_s, idAutorizacion ? QJsonValue(*idAutorizacion) : QJsonValue()},
+                       {u"id_admin_autorizador"_s, idAutorizador.isEmpty() ? QJsonValue() : QJsonValue(idAutorizador)}};
 }
 
 // ---- the actions ----------------------------------------------------------
@@ -461,12 +413,9 @@ QCoro::Task<> AccionesVentaPos::guardar(QWidget* posicion) {
 
     VentasProvider& ventas = container_.get<VentasProvider>();
     CortesCajaProvider& cortes = container_.get<CortesCajaProvider>();
-    RegistroActividadProvider& registro = container_.get<RegistroActividadProvider>();
     const Enlaces enlaces = enlaces_;
     const VariantePos variante = variante_;
     const QPointer<QWidget> host = host_;
-    const QString prefijoMod = prefijoModificacion();
-    const QString prefijoReem = prefijoReembolso();
     AppContainer& container = container_;
     Navigator* nav = Navigator::navigatorKey();
 
@@ -476,6 +425,8 @@ QCoro::Task<> AccionesVentaPos::guardar(QWidget* posicion) {
         toast(pos, u"No puedes eliminar productos ya registrados. Solicítalo a un Administrador."_s);
         co_return;
     }
+    std::optional<QString> idAutorizacion;
+    QString idAutorizador;
     if (!eliminados.isEmpty() && !ActingRole::esAdministrador(sol.rol)) {
         OpcionesAutorizacion opciones;
         opciones.folio = cart.state().editingFolio;
@@ -485,9 +436,15 @@ QCoro::Task<> AccionesVentaPos::guardar(QWidget* posicion) {
             container, posicion, u"parcial"_s, concepto, cart.subtotal(), std::move(opciones));
         if (!autorizacion || !autorizacion->autorizado) co_return;
         if (!montada(pos)) co_return;  // nothing saved: the cart stays in edit mode
+        idAutorizacion = autorizacion->idAutorizacion;
+        idAutorizador = autorizacion->idAutorizador;
     }
 
-    const VentaDraft enviado = *draft;
+    const QStringList agregados = cart.itemsAgregadosResumen();
+    VentaDraft enviado = *draft;
+    // The edit writes its entries (and the refund's) in its own transaction.
+    if (!agregados.isEmpty() || !eliminados.isEmpty())
+        enviado.auditoria = auditoriaEdicion(sol, agregados, eliminados, idAutorizacion, idAutorizador);
     std::function<QCoro::Task<std::optional<EditarPedidoResultado>>()> editar = [&ventas, enviado, idNegocio,
                                                                                  idVenta]() {
         return ventas.editarPedido(enviado, idNegocio, idVenta);
@@ -514,25 +471,13 @@ QCoro::Task<> AccionesVentaPos::guardar(QWidget* posicion) {
         co_await confirmarReembolso(pos, venta.folio, devolver);
         visible = montada(pos) && (variante == VariantePos::telefono || montada(host));
     }
-    const QStringList agregados = cart.itemsAgregadosResumen();
     if (variante == VariantePos::telefono && visible) cerrarHoja(pos);
     cart.clear();
     if (enlaces.refrescarDashboard) enlaces.refrescarDashboard();
 
-    DatosEvento datos;
-    datos.idNegocio = idNegocio;
-    datos.solicitante = sol;
-    datos.venta = venta;
-    datos.agregados = agregados;
-    datos.eliminados = eliminados;
-    datos.montoDevolver = devolver;
-    if (const std::optional<CorteCaja> corte = cortes.corteOperativo()) datos.idCorte = corte->idCorte;
-    if (!agregados.isEmpty() || !eliminados.isEmpty())
-        (void)sinEsperar(registro.registrarEvento(eventoModificacion(datos)), prefijoMod);
     if (devolver > 0) {
         AvisoDevolucion aviso = avisoEnNegrita;
         co_await registrarDevolucionEnCaja(cajaDevolucionDe(cortes), std::move(aviso), venta, devolver);
-        (void)sinEsperar(registro.registrarEvento(eventoReembolso(datos)), prefijoReem);
     }
 
     const QString folio = venta.folio;

@@ -8,6 +8,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
+#include <QtCore/QJsonObject>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -28,7 +29,6 @@
 class AppContainer;
 class QDialog;
 class QWidget;
-struct RegistroActividad;
 
 enum class VariantePos { telefono, amplia };
 
@@ -97,17 +97,11 @@ public:
         QString nombre;
         QString id;
     };
-    struct DatosEvento {
-        QString idNegocio;
-        Solicitante solicitante;
-        Venta venta;
-        QStringList agregados;
-        QStringList eliminados;
-        double montoDevolver = 0;
-        std::optional<QString> idCorte;
-    };
-    static RegistroActividad eventoModificacion(const DatosEvento& d);
-    static RegistroActividad eventoReembolso(const DatosEvento& d);
+    // What an edit sends for its activity entries (p_auditoria); the back end takes
+    // amounts, folio, lines and the authoriser from the rows and the PIN's grant.
+    static QJsonObject auditoriaEdicion(const Solicitante& solicitante, const QStringList& agregados,
+                                        const QStringList& eliminados, const std::optional<QString>& idAutorizacion,
+                                        const QString& idAutorizador = {});
 
 private:
     using Accion = QCoro::Task<> (AccionesVentaPos::*)(QWidget*);
@@ -118,8 +112,6 @@ private:
 
     QString prefijoDraft() const;
     QString prefijoOrdenCliente() const;
-    QString prefijoModificacion() const;
-    QString prefijoReembolso() const;
     QCoro::Task<> enviar(QWidget* posicion);
     QCoro::Task<> cobrar(QWidget* posicion);
     QCoro::Task<> guardar(QWidget* posicion);

@@ -5,6 +5,7 @@
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/providers/notificaciones/notifications_provider.h"
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
@@ -76,6 +77,8 @@ PosPhonePage::PosPhonePage(AppContainer& container, ShellSources* sources, std::
     connect(&cart_, &CartProvider::changed, this, &PosPhonePage::refreshHeader);
     connect(&modulos_, &ModulosProvider::changed, this, &PosPhonePage::refreshHeader);
     if (sources_) connect(sources_, &ShellSources::changed, this, &PosPhonePage::refreshHeader);
+    connect(&container.get<NotificationsProvider>(), &NotificationsProvider::changed, this,
+            &PosPhonePage::refreshHeader);
     refreshHeader();
 }
 
@@ -105,6 +108,6 @@ void PosPhonePage::refreshHeader() {
     v.moduloMesas = modulos_.config().mesas;
     v.moduloCodigoBarras = modulos_.config().codigoBarras;
     v.pedidosDelDia = sources_ ? sources_->snapshot().numeroPedidos : 0;
-    v.notificaciones = 0;  // no inbox yet
+    v.notificaciones = container_.get<NotificationsProvider>().notificacionesCount();
     header_->setValores(v);
 }
