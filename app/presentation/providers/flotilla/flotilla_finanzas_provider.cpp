@@ -54,7 +54,11 @@ QCoro::Task<> FlotillaFinanzasProvider::cargar() {
         std::optional<FlotillaFinanzas> flotilla = state_.flotilla;
         if (!idUsuario_.isEmpty()) {
             const std::optional<QJsonObject> f =
-                co_await client_.from(u"flotillas"_s).select(u"*"_s).eq(u"id_administrador"_s, idUsuario_).limit(1).maybeSingle();
+                co_await client_.from(u"flotillas"_s)
+                    .select(u"id, nombre, deuda_plataforma, comision_cobalu_monto, comision_flotilla_porcentaje"_s)
+                    .eq(u"id_administrador"_s, idUsuario_)
+                    .limit(1)
+                    .maybeSingle();
             if (!*vivo) co_return;
             if (f) {
                 FlotillaFinanzas x;
