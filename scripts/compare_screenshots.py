@@ -6,7 +6,13 @@ For each PNG in either folder it prints the largest difference of any channel
 another size, is reported as such. Exit status 1 when a file is missing, has
 another size or differs by more than --tolerance on some channel.
 
-    scripts/compare_screenshots.py before/ after/ [--tolerance 2]
+    scripts/compare_screenshots.py before/ after/ [--tolerance 2] [--no-masks]
+
+Some screenshots show data each test run makes anew; the rectangles in MASKS
+below are left out of the comparison of those files (--no-masks compares every
+pixel). Everything else must come out the same between two runs of unchanged
+code: the screenshot helpers wait for finished animations before grabbing, and
+tests wait for what they show to be loaded.
 
 Reads PNG with zlib only (8-bit greyscale, RGB, palette, grey+alpha, RGBA;
 not interlaced), so it needs nothing beyond python3.
@@ -16,6 +22,42 @@ import os
 import struct
 import sys
 import zlib
+
+
+# File name -> rectangles (x0, y0, x1, y1, inclusive) that hold run data.
+# Keep each one as small as the data it covers, and say why.
+_THUMBS_LIST = [(20, 240, 80, 600)]     # product thumbnails: colour drawn from the product's new id
+_THUMBS_CATEGORIES = [(20, 110, 72, 230)]  # category thumbnails: colour drawn from the category's new id
+MASKS = {
+    "catalogo_lista_390x844.png": _THUMBS_LIST,
+    "catalogo_lista_1280x800.png": _THUMBS_LIST,
+    "catalogo_lista_sin_conexion_390x844.png": _THUMBS_LIST,
+    "catalogo_ruta_lista_390.png": _THUMBS_LIST,
+    "catalogo_imagenes_lista_390.png": _THUMBS_LIST,
+    "catalogo_imagenes_lista_1280.png": _THUMBS_LIST,
+    "catalogo_categorias_1280x800.png": _THUMBS_CATEGORIES,
+    "catalogo_imagenes_categorias_390.png": _THUMBS_CATEGORIES,
+    "catalogo_imagenes_categorias_1280.png": _THUMBS_CATEGORIES,
+    # the reservation's name ends in six letters of a new id
+    "agenda_390.png": [(100, 464, 260, 484)],
+    "agenda_1280.png": [(515, 204, 680, 224)],
+    # the stand-in network printer listens on a port the system picks
+    "impresoras_dispositivos_390.png": [(148, 646, 230, 662)],
+    "impresoras_dispositivos_1280.png": [(148, 405, 230, 421)],
+    "impresora_form_red_390.png": [(262, 717, 330, 734)],
+    "impresora_form_red_1280.png": [(745, 633, 810, 650)],
+    # the saved report's path is under a new temporary folder
+    "informe_stock_guardado.png": [(200, 570, 519, 608)],
+}
+
+
+def _masked(name, width):
+    """Set of pixel indexes left out for this file (empty when none)."""
+    out = set()
+    for x0, y0, x1, y1 in MASKS.get(os.path.basename(name), []):
+        for y in range(y0, y1 + 1):
+            out.update(range(y * width + x0, y * width + x1 + 1))
+    return out
 
 
 def _unfilter(raw, width, height, bpp):
@@ -105,7 +147,7 @@ def read_png(path):
     return width, height, bytes(rgba)
 
 
-def compare(a_path, b_path):
+def compare(a_path, b_path, masks=True):
     """(max channel difference, differing pixels) or a text saying why not."""
     with open(a_path, "rb") as fa, open(b_path, "rb") as fb:
         if fa.read() == fb.read():
@@ -118,8 +160,9 @@ def compare(a_path, b_path):
         return 0, 0
     worst = 0
     differing = 0
+    skip = _masked(a_path, wa) if masks else set()
     for i in range(0, len(pa), 4):
-        if pa[i:i + 4] != pb[i:i + 4]:
+        if pa[i:i + 4] != pb[i:i + 4] and (i // 4) not in skip:
             differing += 1
             d = max(abs(pa[i + k] - pb[i + k]) for k in range(4))
             if d > worst:
@@ -142,6 +185,7 @@ def main():
     ap.add_argument("after")
     ap.add_argument("--tolerance", type=int, default=2, help="largest channel difference accepted (default 2)")
     ap.add_argument("--all", action="store_true", help="also list identical files")
+    ap.add_argument("--no-masks", action="store_true", help="compare the run-data rectangles too")
     args = ap.parse_args()
     a, b = pngs(args.before), pngs(args.after)
     failed = 0
@@ -156,7 +200,7 @@ def main():
             failed += 1
             continue
         try:
-            r = compare(os.path.join(args.before, name), os.path.join(args.after, name))
+            r = compare(os.path.join(args.before, name), os.path.join(args.after, name), not args.no_masks)
         except ValueError as e:
             print("%-70s unreadable: %s" % (name, e))
             failed += 1

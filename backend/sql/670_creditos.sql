@@ -74,16 +74,28 @@ update public.vales_clientes set telefono_digitos = interno.digitos_telefono(tel
  where telefono_digitos is distinct from interno.digitos_telefono(telefono_cliente);
 
 create index if not exists clientes_telefono_digitos_idx on public.clientes(telefono_digitos);
-create index if not exists ventas_credito_idx on public.ventas(id_negocio, creado_en)
-  where metodo_pago = 'credito';
+-- An open credit sale: the portfolio asks for these only, not every paid one.
+alter table public.ventas add column if not exists saldo_abierto boolean
+  generated always as (metodo_pago = 'credito' and estado_venta <> 'cancelada' and total - monto_pagado > 0.01) stored;
+create index if not exists ventas_credito_abierto_idx on public.ventas(id_negocio, creado_en) where saldo_abierto;
 create index if not exists ventas_telefono_digitos_idx on public.ventas(id_negocio, telefono_digitos)
   where metodo_pago = 'credito';
 create index if not exists ventas_id_cliente_idx on public.ventas(id_cliente) where id_cliente is not null;
 create index if not exists vales_clientes_pendientes_idx on public.vales_clientes(id_negocio, fecha)
   where estado = 'pendiente';
 create index if not exists vales_clientes_telefono_digitos_idx on public.vales_clientes(id_negocio, telefono_digitos);
-create unique index if not exists vales_clientes_folio_unico on public.vales_clientes(id_negocio, folio)
-  where folio is not null;
+-- Folios are unique per business from now on; a database that already holds repeated
+-- folios keeps them (the counter below issues no new repeat) and goes without the index.
+do $$
+begin
+  if not exists (select 1 from public.vales_clientes where folio is not null
+                  group by id_negocio, folio having count(*) > 1) then
+    create unique index if not exists vales_clientes_folio_unico on public.vales_clientes(id_negocio, folio)
+      where folio is not null;
+  else
+    raise notice 'vales_clientes tiene folios repetidos: el índice único queda pendiente';
+  end if;
+end $$;
 
 -- A customer's limit changes only through fn_actualizar_limite_credito (a customer's
 -- own profile still edits the rest of its row).

@@ -25,6 +25,11 @@ create trigger socios_solo_admin before insert or update or delete on public.soc
   for each statement when (current_user in ('anon', 'authenticated'))
   execute function interno.exigir_admin_socios();
 
+-- Paid sales of a business by time, with what the chart and the summary sum
+-- (the report and the months read their lines through it too).
+create index if not exists ventas_pagadas_negocio_creado_idx on public.ventas(id_negocio, creado_en)
+  include (origen_venta, total, total_pos, costo_envio) where estado_venta = 'Pagada';
+
 -- The token's business, and an administrator or the owner acting on it.
 create or replace function interno.exigir_admin_reportes(p_id_negocio uuid) returns void
 language plpgsql stable security definer set search_path = pg_catalog, public as $$
@@ -147,37 +152,60 @@ begin
    order by c.local_inicio;
 end $$;
 
--- Closed UTC months of every business the caller may read: gross income, number
--- of paid sales and the five best sellers by units (then name), products merged by
--- name, as the client merges the recent months.
-create or replace view public.estadisticas_historicas_mensuales with (security_invoker = true) as
+-- Closed UTC months of one business: gross income, number of paid sales and the
+-- five best sellers by units (then name), products merged by name, as the client
+-- merges the recent months. One pass over the lines ranks every month's products.
+-- It reads as its owner: the row policies of the lines would cost a check per line.
+create or replace function interno.meses_cerrados(p_id_negocio uuid)
+returns table (id_negocio uuid, anio integer, mes integer, ingreso_bruto numeric, total_ventas integer,
+               top_productos_vendidos jsonb)
+language sql stable security definer set search_path = pg_catalog, public as $$
+with meses as (
+  select v.id_negocio,
+         date_trunc('month', v.creado_en at time zone 'UTC') as inicio,
+         sum(coalesce(v.total, 0)) as ingreso_bruto,
+         count(*)::int as total_ventas
+    from ventas v
+   where v.id_negocio = p_id_negocio and v.estado_venta = 'Pagada'
+     and v.creado_en < (date_trunc('month', now() at time zone 'UTC') at time zone 'UTC')
+   group by 1, 2),
+productos_mes as (
+  select v.id_negocio,
+         date_trunc('month', v.creado_en at time zone 'UTC') as inicio,
+         coalesce(p.nombre, 'Producto Desconocido') as nombre,
+         round(sum(d.cantidad))::int as cantidad,
+         sum(d.subtotal) as ingreso
+    from ventas v
+    join detalles_venta d on d.id_venta = v.id_venta
+    left join productos p on p.id = d.id_producto
+   where v.id_negocio = p_id_negocio and v.estado_venta = 'Pagada'
+     and v.creado_en < (date_trunc('month', now() at time zone 'UTC') at time zone 'UTC')
+   group by 1, 2, 3),
+puestos as (
+  select x.*, row_number() over (partition by x.id_negocio, x.inicio order by x.cantidad desc, x.nombre) as puesto
+    from productos_mes x),
+top as (
+  select t.id_negocio, t.inicio,
+         jsonb_agg(jsonb_build_object('nombre', t.nombre, 'cantidad', t.cantidad, 'ingreso', t.ingreso)
+                   order by t.puesto) as top_productos_vendidos
+    from puestos t
+   where t.puesto <= 5
+   group by 1, 2)
 select m.id_negocio,
        extract(year from m.inicio)::int as anio,
        extract(month from m.inicio)::int as mes,
        m.ingreso_bruto,
        m.total_ventas,
-       coalesce((
-         select jsonb_agg(jsonb_build_object('nombre', t.nombre, 'cantidad', t.cantidad, 'ingreso', t.ingreso)
-                          order by t.cantidad desc, t.nombre)
-           from (select coalesce(p.nombre, 'Producto Desconocido') as nombre,
-                        round(sum(d.cantidad))::int as cantidad,
-                        sum(d.subtotal) as ingreso
-                   from ventas v
-                   join detalles_venta d on d.id_venta = v.id_venta
-                   left join productos p on p.id = d.id_producto
-                  where v.id_negocio = m.id_negocio and v.estado_venta = 'Pagada'
-                    and v.creado_en >= (m.inicio at time zone 'UTC')
-                    and v.creado_en < ((m.inicio + interval '1 month') at time zone 'UTC')
-                  group by 1
-                  order by 2 desc, 1
-                  limit 5) t), '[]'::jsonb) as top_productos_vendidos
-  from (select v.id_negocio,
-               date_trunc('month', v.creado_en at time zone 'UTC') as inicio,
-               sum(coalesce(v.total, 0)) as ingreso_bruto,
-               count(*)::int as total_ventas
-          from ventas v
-         where v.estado_venta = 'Pagada'
-           and v.creado_en < (date_trunc('month', now() at time zone 'UTC') at time zone 'UTC')
-         group by 1, 2) m;
+       coalesce(t.top_productos_vendidos, '[]'::jsonb) as top_productos_vendidos
+  from meses m
+  left join top t on t.id_negocio = m.id_negocio and t.inicio = m.inicio;
+$$;
+revoke all on function interno.meses_cerrados(uuid) from public;
+grant execute on function interno.meses_cerrados(uuid) to authenticated, service_role;
+
+-- The caller's own business only (the token's), as every business table reads.
+drop view if exists public.estadisticas_historicas_mensuales;
+create view public.estadisticas_historicas_mensuales with (security_invoker = true) as
+select * from interno.meses_cerrados(auth.id_negocio());
 
 grant select on public.estadisticas_historicas_mensuales to authenticated;

@@ -25,6 +25,7 @@
 #include "backendkit/qt_http_client.h"
 #include "core/utils/clock.h"
 #include "data/datasources/local/local_store.h"
+#include "data/datasources/local/store_queries.h"
 #include "data/models/local/area_mesa_cache.h"
 #include "data/models/local/mesa_cache.h"
 #include "data/models/local/seccion_cache.h"
@@ -209,6 +210,30 @@ int main(int argc, char** argv) {
             t.push_back(c.nsecsElapsed() / 1e6);
         }
         imprimir("emisión de mesas (1,000 sin enviar)", t);
+    }
+
+    // 4. The emission's occupancy step alone: reading the unsent sales from the
+    // store, then finding the tables they hold with every sale parsed, and with
+    // the live list's memory (only new or changed sales parsed).
+    {
+        std::vector<double> lectura, sinMemoria, conMemoria;
+        SupabaseMesasRepository::MemoRetenciones memo;
+        for (int r = 0; r < rondas; ++r) {
+            QElapsedTimer c;
+            c.start();
+            const std::vector<VentaCache> sinEnviar = store->ventaCaches().filter().isSyncedEqualTo(false).findAll();
+            lectura.push_back(c.nsecsElapsed() / 1e6);
+            c.restart();
+            const QSet<QString> todas = SupabaseMesasRepository::mesasRetenidas(sinEnviar);
+            sinMemoria.push_back(c.nsecsElapsed() / 1e6);
+            c.restart();
+            const QSet<QString> recordadas = SupabaseMesasRepository::mesasRetenidas(sinEnviar, memo);
+            conMemoria.push_back(c.nsecsElapsed() / 1e6);
+            if (todas != recordadas) std::printf("¡la memoria cambió el resultado!\n");
+        }
+        imprimir("lectura de las ventas sin enviar", lectura);
+        imprimir("ocupación, cada venta leída", sinMemoria);
+        imprimir("ocupación, solo lo cambiado", conMemoria);
     }
     return 0;
 }

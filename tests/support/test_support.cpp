@@ -5,6 +5,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QAbstractAnimation>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include <ctime>
@@ -40,7 +42,26 @@ void pump(std::chrono::milliseconds time) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
 }
 
+namespace {
+
+// A finite animation still running under a shown window (a fade, a slide, a tint).
+bool animationRunning() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        for (const QAbstractAnimation* a : top->findChildren<QAbstractAnimation*>())
+            if (a->state() == QAbstractAnimation::Running && a->totalDuration() >= 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void settleAnimations() {
+    waitUntil([] { return !animationRunning(); }, std::chrono::milliseconds(1500));
+}
+
 QString grabToPng(QWidget* widget, const QString& name) {
+    settleAnimations();
     const QString dir = QStringLiteral(COBALU_BUILD_DIR "/screenshots");
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");

@@ -70,6 +70,10 @@ bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds
 // Processes events for the given time.
 void pump(std::chrono::milliseconds time);
 
+// Waits (1.5 s at most) until no finite animation runs under a shown window,
+// so a screenshot shows where a fade or slide ends.
+void settleAnimations();
+
 // Saves a screenshot of the widget to <build>/screenshots/<name>.png and returns the path.
 QString grabToPng(QWidget* widget, const QString& name);
 

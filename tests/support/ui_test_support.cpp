@@ -172,6 +172,7 @@ QString screenshot(QWidget* widget, QSize size, const QString& name) {
 }
 
 QString screenshotWithDialogs(QWidget* page, const QList<QWidget*>& dialogs, const QString& name) {
+    testing_support::settleAnimations();
     QPixmap fondo = page->grab();
     QPainter p(&fondo);
     const qreal dpr = fondo.devicePixelRatio();

@@ -58,6 +58,8 @@
 #include "data/datasources/creditos_remote_data_source.h"
 #include "data/repositories/creditos_repository_impl.h"
 #include "presentation/providers/creditos/creditos_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "data/datasources/erp_remote_data_source.h"
 #include "data/services/sync_manager.h"
 #include "data/models/local/venta_cache.h"
 #include "data/repositories/cortes_caja_repository_impl.h"
@@ -97,6 +99,7 @@
 #include "data/repositories/supabase_secciones_repository.h"
 #include "presentation/providers/mesas/mesas_provider.h"
 #include "presentation/providers/notificaciones/notifications_provider.h"
+#include "presentation/utils/conteo_notificaciones.h"
 #include "presentation/providers/reservaciones/reservaciones_provider.h"
 
 namespace {
@@ -271,6 +274,8 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         return make_unique<ErpLocalDataSource>(c.get<IsarService>().db());
     });
     // #29 ErpRemoteDataSource (client)
+    c.single<ErpRemoteDataSource>(QStringLiteral("ErpRemoteDataSource"),
+                                  [s](AppContainer&) { return make_unique<ErpRemoteDataSource>(clientOf(s)); });
     // #30 ErpRepository = ErpRepositoryImpl (#28, #29)
     // #31 CortesCajaRepository = CortesCajaRepositoryImpl (client, prefs)
     // A close waits while sales charged into its session are still queued on the device;
@@ -423,9 +428,8 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 return m.status() != ModulosStatus::initial && m.idNegocio() == id;
             };
             n.cargarModulos = [cp](QString id) { return cp->get<ModulosProvider>().cargar(std::move(id)); };
-            n.abonosDeVenta = [cp](QString idNegocio, QString folio, QDateTime desde, std::optional<QString> idCorte) {
-                return cp->get<VentasRepository>().getAbonosDeVenta(std::move(idNegocio), std::move(folio), desde,
-                                                                    std::move(idCorte));
+            n.abonosDeVenta = [cp](QString idNegocio, QString idVenta) {
+                return cp->get<VentasRepository>().getAbonosPorVenta(std::move(idNegocio), std::move(idVenta));
             };
             n.puntosDeVenta = [client](QString idVenta) -> QCoro::Task<std::optional<QJsonObject>> {
                 const auto query = client->from(QStringLiteral("ventas"))
@@ -731,7 +735,16 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 if (guard) guard->cargarEmpleados(id);
             });
         });
-    // #93 ErpProvider (#30; input #56) — scoped
+    // #93 ErpProvider (#29 until the ledger's repository lands; input #56) — scoped
+    // Ready: deferred cargarDatos(id) for another business; cleared on sign-out.
+    c.scoped<ErpProvider, ProfileProvider>(
+        QStringLiteral("ErpProvider"),
+        [](AppContainer& c) { return make_unique<ErpProvider>(c.get<ErpRemoteDataSource>()); },
+        [](ErpProvider& erp, AppContainer& c) {
+            porNegocioActivo(
+                erp, c, [](const ErpProvider& p, const QString& id) { return p.idNegocio() != id; },
+                [](ErpProvider& p, const QString& id) { p.cargarDatos(id); }, [](ErpProvider& p) { p.limpiar(); });
+        });
     // #94 ActiveEmpleadoProvider (#53, prefs; input #56) — scoped
     c.scoped<ActiveEmpleadoProvider, ProfileProvider>(
         QStringLiteral("ActiveEmpleadoProvider"),
@@ -780,10 +793,15 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     c.scoped<NotificationsProvider, ProfileProvider, ActiveEmpleadoProvider>(
         QStringLiteral("NotificationsProvider"),
         [](AppContainer& c) {
-            return make_unique<NotificationsProvider>(c.get<VentasRepository>(), c.get<AceptarPedidoUseCase>(),
-                                                      c.get<CancelarPedidoUseCase>(),
-                                                      c.get<RegistroActividadRepository>(),
-                                                      c.get<CortesCajaRepository>());
+            auto inbox = make_unique<NotificationsProvider>(c.get<VentasRepository>(), c.get<AceptarPedidoUseCase>(),
+                                                            c.get<CancelarPedidoUseCase>(),
+                                                            c.get<RegistroActividadRepository>(),
+                                                            c.get<CortesCajaRepository>());
+            // The kitchen boards' bells read the count where the inbox publishes it.
+            NotificationsProvider* p = inbox.get();
+            QObject::connect(p, &NotificationsProvider::changed, p,
+                             [p] { ConteoNotificaciones::compartido().publicar(p->notificacionesCount()); });
+            return inbox;
         },
         [](NotificationsProvider& inbox, AppContainer& c) {
             const ProfileProvider& profile = c.get<ProfileProvider>();

@@ -53,6 +53,8 @@ public:
     static constexpr QRgb kGreen700 = 0xFF15803D;
     static constexpr QRgb kEmerald100 = 0xFFD1FAE5;
     static constexpr QRgb kEmerald500 = 0xFF10B981;
+    static constexpr QRgb kTeal500 = 0xFF14B8A6;
+    static constexpr QRgb kAvatarNaranja = 0xFFFF6B35;
     static constexpr QRgb kEmerald600 = 0xFF059669;
     static constexpr QRgb kEmerald700 = 0xFF047857;
     static constexpr QRgb kTeal700 = 0xFF0F766E;

@@ -166,3 +166,11 @@ void AppTheme::install(QApplication& app, const AppTheme& theme) {
     app.setFont(theme.bodyFont());
     app.setStyleSheet(theme.styleSheet());
 }
+
+QString AppTheme::barraDesplazamientoDelgada() {
+    return QStringLiteral(
+        "QScrollBar:vertical { width: 6px; background: transparent; margin: 4px 1px; }"
+        "QScrollBar::handle:vertical { background: rgba(15,23,42,70); border-radius: 2px; min-height: 32px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
+}

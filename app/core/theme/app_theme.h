@@ -74,5 +74,7 @@ public:
 
     // "#RRGGBB" or "rgba(r,g,b,a)" for style sheets.
     static QString css(const QColor& color);
+    // The thin vertical scroll bar of lists and sheets, set on a scroll bar.
+    static QString barraDesplazamientoDelgada();
     static QColor withAlpha(QRgb color, double opacity);
 };

@@ -46,6 +46,16 @@ double numero(const QJsonObject& o, const char* k) {
     return v.isString() ? v.toString().toDouble() : v.toDouble();
 }
 
+// One credit function; a failure is logged under the operation's name and raised.
+QCoro::Task<QJsonValue> llamar(backendkit::BackendClient& client, QString funcion, QJsonObject args, QString operacion) {
+    try {
+        co_return co_await client.rpc(funcion, args);
+    } catch (const std::exception& e) {
+        logLine(u"[CreditosRemoteDataSource] Error en "_s + operacion + u": "_s + err(e));
+        throw;
+    }
+}
+
 ResultadoAbonoCredito resultadoDe(const QJsonObject& r) {
     ResultadoAbonoCredito out;
     out.texto = JsonText::of(r.value(u"texto"_s));
@@ -227,6 +237,7 @@ QCoro::Task<QList<CreditoCliente>> CreditosRemoteDataSource::getCarteraClientes(
                      .eq(u"id_negocio"_s, idNegocio)
                      .eq(u"metodo_pago"_s, u"credito"_s)
                      .neq(u"estado_venta"_s, u"cancelada"_s)
+                     .eq(u"saldo_abierto"_s, true)
                      .order(u"creado_en"_s);
         vales = co_await client_.from(u"vales_clientes"_s)
                     .select(u"*"_s)
@@ -299,7 +310,8 @@ QCoro::Task<std::optional<CreditoCliente>> CreditosRemoteDataSource::getClienteC
                                                           .select(kSelectVentas)
                                                           .eq(u"id_negocio"_s, idNegocio)
                                                           .eq(u"metodo_pago"_s, u"credito"_s)
-                                                          .neq(u"estado_venta"_s, u"cancelada"_s))
+                                                          .neq(u"estado_venta"_s, u"cancelada"_s)
+                                                          .eq(u"saldo_abierto"_s, true))
                                       .order(u"creado_en"_s);
         for (const DeudaItem& d : ticketsAbiertos(ventas)) {
             c.deudas.append(d);
@@ -393,13 +405,8 @@ QCoro::Task<ResultadoAbonoCredito> CreditosRemoteDataSource::registrarAbonoGener
                            {u"p_fecha"_s, fechaLocal()},
                            {u"p_id_operacion"_s, operacion(abono.idOperacion)},
                            {u"p_auditoria"_s, auditoriaAbono()}};
-    try {
-        const QJsonValue r = co_await client_.rpc(u"fn_registrar_abono_general_cliente"_s, args);
-        co_return resultadoDe(r.toObject());
-    } catch (const std::exception& e) {
-        logLine(u"[CreditosRemoteDataSource] Error en registrarAbonoGeneralCliente: "_s + err(e));
-        throw;
-    }
+    const QJsonValue r = co_await llamar(client_, u"fn_registrar_abono_general_cliente"_s, args, u"registrarAbonoGeneralCliente"_s);
+    co_return resultadoDe(r.toObject());
 }
 
 QCoro::Task<ResultadoAbonoCredito> CreditosRemoteDataSource::registrarAbonoValeCliente(QString concepto, QString idVale,
@@ -413,13 +420,8 @@ QCoro::Task<ResultadoAbonoCredito> CreditosRemoteDataSource::registrarAbonoValeC
                            {u"p_fecha"_s, fechaLocal()},
                            {u"p_id_operacion"_s, operacion(abono.idOperacion)},
                            {u"p_auditoria"_s, auditoriaAbono()}};
-    try {
-        const QJsonValue r = co_await client_.rpc(u"fn_registrar_abono_vale_cliente"_s, args);
-        co_return resultadoDe(r.toObject());
-    } catch (const std::exception& e) {
-        logLine(u"[CreditosRemoteDataSource] Error en registrarAbonoValeCliente: "_s + err(e));
-        throw;
-    }
+    const QJsonValue r = co_await llamar(client_, u"fn_registrar_abono_vale_cliente"_s, args, u"registrarAbonoValeCliente"_s);
+    co_return resultadoDe(r.toObject());
 }
 
 QCoro::Task<ResultadoAbonoCredito> CreditosRemoteDataSource::registrarAbonoCliente(QString idVenta,
@@ -429,20 +431,15 @@ QCoro::Task<ResultadoAbonoCredito> CreditosRemoteDataSource::registrarAbonoClien
                            {u"p_metodo_pago"_s, abono.metodoPago},
                            {u"p_id_corte"_s, orNull(abono.idCorte)},
                            {u"p_id_cobro"_s, operacion(abono.idOperacion)}};
-    try {
-        const QJsonObject r = (co_await client_.rpc(u"fn_registrar_abono_credito_venta"_s, args)).toObject();
-        ResultadoAbonoCredito out;
-        out.texto = JsonText::of(r.value(u"concepto"_s));
-        out.liquidacionTotal = r.value(u"liquidada"_s).toBool();
-        out.monto = abono.monto;
-        out.saldoRestante = numero(r, "saldo_pendiente");
-        out.saldoAnterior = out.saldoRestante + abono.monto;
-        out.idCorte = JsonText::opt(r.value(u"id_corte"_s));
-        co_return out;
-    } catch (const std::exception& e) {
-        logLine(u"[CreditosRemoteDataSource] Error en registrarAbonoCliente: "_s + err(e));
-        throw;
-    }
+    const QJsonObject r = (co_await llamar(client_, u"fn_registrar_abono_credito_venta"_s, args, u"registrarAbonoCliente"_s)).toObject();
+    ResultadoAbonoCredito out;
+    out.texto = JsonText::of(r.value(u"concepto"_s));
+    out.liquidacionTotal = r.value(u"liquidada"_s).toBool();
+    out.monto = abono.monto;
+    out.saldoRestante = numero(r, "saldo_pendiente");
+    out.saldoAnterior = out.saldoRestante + abono.monto;
+    out.idCorte = JsonText::opt(r.value(u"id_corte"_s));
+    co_return out;
 }
 
 QCoro::Task<ValeCliente> CreditosRemoteDataSource::crearValeCliente(CreditosRepository::NuevoVale vale) {
@@ -457,24 +454,14 @@ QCoro::Task<ValeCliente> CreditosRemoteDataSource::crearValeCliente(CreditosRepo
                            {u"p_id_grupo"_s, orNull(vale.idGrupo)},
                            {u"p_fecha"_s, fechaLocal()},
                            {u"p_id_operacion"_s, operacion(vale.idOperacion)}};
-    try {
-        const QJsonValue r = co_await client_.rpc(u"fn_crear_vale_cliente"_s, args);
-        co_return ValeCliente::fromMap(r.toObject());
-    } catch (const std::exception& e) {
-        logLine(u"[CreditosRemoteDataSource] Error en crearValeCliente: "_s + err(e));
-        throw;
-    }
+    const QJsonValue r = co_await llamar(client_, u"fn_crear_vale_cliente"_s, args, u"crearValeCliente"_s);
+    co_return ValeCliente::fromMap(r.toObject());
 }
 
 QCoro::Task<> CreditosRemoteDataSource::actualizarLimiteCreditoCliente(QString idCliente, QString idNegocio,
                                                                        double limite) {
     const QJsonObject args{{u"p_id_negocio"_s, idNegocio}, {u"p_id_cliente"_s, idCliente}, {u"p_limite"_s, limite}};
-    try {
-        co_await client_.rpc(u"fn_actualizar_limite_credito"_s, args);
-    } catch (const std::exception& e) {
-        logLine(u"[CreditosRemoteDataSource] Error en actualizarLimiteCreditoCliente: "_s + err(e));
-        throw;
-    }
+    co_await llamar(client_, u"fn_actualizar_limite_credito"_s, args, u"actualizarLimiteCreditoCliente"_s);
 }
 
 QCoro::Task<CreditoEmpleado> CreditosRemoteDataSource::registrarMovimientoEmpleado(
@@ -490,21 +477,11 @@ QCoro::Task<CreditoEmpleado> CreditosRemoteDataSource::registrarMovimientoEmplea
                            {u"p_id_grupo"_s, orNull(m.idGrupo)},
                            {u"p_fecha"_s, fechaLocal()},
                            {u"p_id_operacion"_s, operacion(m.idOperacion)}};
-    try {
-        const QJsonValue r = co_await client_.rpc(u"fn_registrar_movimiento_empleado"_s, args);
-        co_return CreditoEmpleado::fromMap(r.toObject());
-    } catch (const std::exception& e) {
-        logLine(u"[CreditosRemoteDataSource] Error en registrarMovimientoEmpleado: "_s + err(e));
-        throw;
-    }
+    const QJsonValue r = co_await llamar(client_, u"fn_registrar_movimiento_empleado"_s, args, u"registrarMovimientoEmpleado"_s);
+    co_return CreditoEmpleado::fromMap(r.toObject());
 }
 
 QCoro::Task<> CreditosRemoteDataSource::eliminarMovimientoEmpleado(QString idCredito, QString idNegocio) {
     const QJsonObject args{{u"p_id_negocio"_s, idNegocio}, {u"p_id_credito"_s, idCredito}};
-    try {
-        co_await client_.rpc(u"fn_eliminar_movimiento_empleado"_s, args);
-    } catch (const std::exception& e) {
-        logLine(u"[CreditosRemoteDataSource] Error en eliminarMovimientoEmpleado: "_s + err(e));
-        throw;
-    }
+    co_await llamar(client_, u"fn_eliminar_movimiento_empleado"_s, args, u"eliminarMovimientoEmpleado"_s);
 }

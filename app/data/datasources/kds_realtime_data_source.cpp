@@ -128,6 +128,17 @@ QCoro::Task<> KdsRealtimeDataSource::actualizarAgendadoPara(QDateTime fecha, QSt
     }
 }
 
+QCoro::Task<> KdsRealtimeDataSource::republicarTicket(QString idNegocio, QString idVenta, NodoEditado nodo) {
+    if (!db_) co_return;
+    const DatabaseReference ref = db_->ref(rutaTicket(idNegocio, idVenta));
+    const DatabaseReference::TransactionUpdate escribir = [nodo](const QVariant& actual) -> std::optional<QVariant> {
+        std::optional<QJsonObject> previo;
+        if (actual.typeId() == QMetaType::QVariantMap) previo = QJsonObject::fromVariantMap(actual.toMap());
+        return nodo(previo).toVariantMap();
+    };
+    co_await ref.runTransaction(escribir);
+}
+
 QCoro::Task<std::optional<QString>> KdsRealtimeDataSource::reclamarEntrega(QString idNegocio, QString idVenta,
                                                                             QString dispositivo, QString nombre) {
     if (!db_) co_return std::nullopt;
@@ -210,22 +221,24 @@ QCoro::Task<bool> KdsRealtimeDataSource::reclamarDecisionSolicitud(QDateTime fec
                                                                    QString idNegocio, QString idSolicitud,
                                                                    std::optional<QString> motivoRechazo) {
     if (!db_) co_return true;
-    const qlonglong momento = fechaRespuesta.toMSecsSinceEpoch();
+    // The decision keys, built once; the update only merges them into a pending node.
+    QVariantMap decision{{u"estado"_s, nuevoEstado},
+                         {u"autorizadoPor"_s, nombreAdmin},
+                         {u"autorizadoPorId"_s, idAdmin},
+                         {u"autorizadoMetodo"_s, u"remoto"_s},
+                         {u"autorizadoEn"_s, qlonglong(fechaRespuesta.toMSecsSinceEpoch())}};
+    if (motivoRechazo && !motivoRechazo->isEmpty()) decision.insert(u"motivoRechazo"_s, *motivoRechazo);
     const DatabaseReference nodoRef = db_->ref(negocioRuta(idNegocio, u"solicitudes_cancelacion/"_s + idSolicitud));
-    const DatabaseTransactionResult r =
-        co_await nodoRef.runTransaction([=](const QVariant& actual) -> std::optional<QVariant> {
-                if (actual.typeId() != QMetaType::QVariantMap) return std::nullopt;
-                QVariantMap nodo = actual.toMap();
-                const QVariant estado = nodo.value(u"estado"_s);
-                if (estado.isValid() && !estado.isNull() && estado.toString() != u"pendiente"_s) return std::nullopt;
-                nodo.insert(u"estado"_s, nuevoEstado);
-                nodo.insert(u"autorizadoPor"_s, nombreAdmin);
-                nodo.insert(u"autorizadoPorId"_s, idAdmin);
-                nodo.insert(u"autorizadoMetodo"_s, u"remoto"_s);
-                nodo.insert(u"autorizadoEn"_s, momento);
-                if (motivoRechazo && !motivoRechazo->isEmpty()) nodo.insert(u"motivoRechazo"_s, *motivoRechazo);
-                return QVariant(nodo);
-            });
+    // A named update, not a temporary inside the awaited call.
+    DatabaseReference::TransactionUpdate actualizar = [decision](const QVariant& actual) -> std::optional<QVariant> {
+        if (actual.typeId() != QMetaType::QVariantMap) return std::nullopt;
+        QVariantMap nodo = actual.toMap();
+        const QVariant estado = nodo.value(u"estado"_s);
+        if (estado.isValid() && !estado.isNull() && estado.toString() != u"pendiente"_s) return std::nullopt;
+        nodo.insert(decision);
+        return QVariant(nodo);
+    };
+    const DatabaseTransactionResult r = co_await nodoRef.runTransaction(std::move(actualizar));
     co_return r.committed;
 }
 

@@ -12,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,6 +35,10 @@ public:
 
     QCoro::Task<> publicarTicket(Lineas items, Venta venta, std::optional<Meta> metaItems = std::nullopt,
                                  bool prioridad = false);
+    // Republishes a ticket by a conditional write: `nodo` builds it from the node as
+    // it is (none when absent or not a map), again on the node found after a 412.
+    using NodoEditado = std::function<QJsonObject(const std::optional<QJsonObject>& actual)>;
+    QCoro::Task<> republicarTicket(QString idNegocio, QString idVenta, NodoEditado nodo);
     // The ticket node, or none when absent or not a map.
     QCoro::Task<std::optional<QJsonObject>> getTicketRaw(QString idNegocio, QString idVenta);
     QCoro::Task<> eliminarTicket(QString idNegocio, QString idVenta);

@@ -577,24 +577,6 @@ VentasRemoteDataSource::fetchVentaConItemsExpandidos(QString idVenta) {
     co_return std::make_pair(VentaModel::fromJson(row, detalles), drafts);
 }
 
-QCoro::Task<QList<MovimientoCaja>> VentasRemoteDataSource::getAbonosDeVenta(QString idNegocio, QString folio,
-                                                                            QDateTime desde,
-                                                                            std::optional<QString> idCorte) {
-    auto q = client_.from(u"movimientos_caja"_s)
-                 .select(u"*"_s)
-                 .eq(u"id_negocio"_s, idNegocio)
-                 .eq(u"tipo"_s, u"entrada"_s)
-                 .ilike(u"concepto"_s, u"%#"_s + folio + u'%');
-    if (idCorte && !idCorte->isEmpty())
-        q = q.eq(u"id_corte"_s, *idCorte);
-    else
-        q = q.gte(u"creado_en"_s, RowReader::toIsoUtc(desde));
-    const QJsonArray rows = co_await q.order(u"creado_en"_s);
-    QList<MovimientoCaja> out;
-    for (const QJsonValue& r : rows) out.append(MovimientoCajaModel::fromJson(r.toObject()));
-    co_return out;
-}
-
 QCoro::Task<QList<Venta>> VentasRemoteDataSource::getVentasPendientesDePago(QString idNegocio) {
     const QJsonArray rows = co_await client_.from(u"ventas"_s)
                                 .select(kSelectPendientes)
@@ -686,8 +668,12 @@ QCoro::Task<> VentasRemoteDataSource::transferirPedidoMesa(QString idVenta, std:
     co_await client_.rpc(u"fn_transferir_pedido_mesa"_s, args);
 }
 
-QCoro::Task<Venta> VentasRemoteDataSource::actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal) {
-    const QJsonObject args{{u"p_id_venta"_s, idVenta}, {u"p_propina"_s, propina}, {u"p_nuevo_total"_s, nuevoTotal}};
+QCoro::Task<Venta> VentasRemoteDataSource::actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal,
+                                                                std::optional<QString> idBeneficiario) {
+    const QJsonObject args{{u"p_id_venta"_s, idVenta},
+                           {u"p_propina"_s, propina},
+                           {u"p_nuevo_total"_s, nuevoTotal},
+                           {u"p_id_beneficiario"_s, trimmedOrNull(idBeneficiario)}};
     co_await client_.rpc(u"fn_actualizar_propina_venta"_s, args);
     co_return co_await fetchVenta(idVenta);
 }

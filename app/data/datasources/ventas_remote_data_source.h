@@ -92,8 +92,6 @@ public:
                                                            int offset);
     QCoro::Task<QList<Venta>> getVentasAgendadas(QString idNegocio, QDate mes);
     QCoro::Task<std::pair<Venta, LineasEditables>> fetchVentaConItemsExpandidos(QString idVenta);
-    QCoro::Task<QList<MovimientoCaja>> getAbonosDeVenta(QString idNegocio, QString folio, QDateTime desde,
-                                                        std::optional<QString> idCorte);
     QCoro::Task<QList<Venta>> getVentasPendientesDePago(QString idNegocio);
     QCoro::Task<QList<Venta>> getPedidosEntrantes(QString idNegocio);
     Stream<QList<Venta>> streamPedidosEntrantes(QString idNegocio);
@@ -108,7 +106,8 @@ public:
                                        std::optional<QString> idCliente = std::nullopt,
                                        std::optional<QString> nombreCliente = std::nullopt,
                                        std::optional<QString> telefonoCliente = std::nullopt);
-    QCoro::Task<Venta> actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal);
+    QCoro::Task<Venta> actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal,
+                                              std::optional<QString> idBeneficiario = std::nullopt);
     QCoro::Task<> actualizarMetodoPagoVenta(QString idVenta, MetodoPago metodoPago);
     QCoro::Task<> asignarRepartidorLocal(QString idVenta, QString nombreRepartidor);
     QCoro::Task<> actualizarLinksMandado(QString idVenta, std::optional<QString> linkOrigen,

@@ -174,11 +174,20 @@ QCoro::Task<QList<EstadisticaMensual>> DashboardRepositoryImpl::getMetricasAnual
                                  .order(u"mes"_s, true);
     QList<EstadisticaMensual> historia;
     for (const QJsonValue& v : filas) historia.append(EstadisticaMensualModel::fromJson(v.toObject()));
+    // Leading months of the window the history holds are skipped by the merge: their sales are not read.
+    QDateTime desde = inicioVentanaMetricas(Clock::now());
+    const QDateTime ahora = Clock::now().toUTC();
+    auto guardado = [&historia](const QDateTime& mes) {
+        return std::any_of(historia.cbegin(), historia.cend(), [&](const EstadisticaMensual& m) {
+            return m.anio == mes.date().year() && m.mes == mes.date().month();
+        });
+    };
+    while (desde <= ahora && guardado(desde)) desde = desde.addMonths(1);
     const QJsonArray ventas = co_await client_.from(u"ventas"_s)
                                   .select(u"total, creado_en, detalles_venta(cantidad, subtotal, productos(nombre))"_s)
                                   .eq(u"id_negocio"_s, idNegocio)
                                   .eq(u"estado_venta"_s, u"Pagada"_s)
-                                  .gte(u"creado_en"_s, RowReader::toIsoUtc(inicioVentanaMetricas(Clock::now())));
+                                  .gte(u"creado_en"_s, RowReader::toIsoUtc(desde));
     co_return mezclarMetricas(std::move(historia), ventas);
 }
 

@@ -57,31 +57,61 @@ QCoro::Task<QList<Mesa>> SupabaseMesasRepository::getMesasByNegocio(QString idNe
     co_return cacheActivas();
 }
 
+namespace {
+
+// The table an unsent sale holds: an open sale (not cancelled, not paid and
+// delivered) that names one; none for a closed sale or unreadable text.
+std::optional<QString> mesaRetenida(const QString& ventaJson) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(ventaJson.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        log(u"[MesasRepository] Error parseando venta offline para estatus: "_s +
+            (error.error != QJsonParseError::NoError ? error.errorString() : u"no es un objeto"_s));
+        return std::nullopt;
+    }
+    const QJsonObject o = doc.object();
+    const QString idMesa = o.value(u"id_mesa"_s).toString();
+    const QString estadoVenta = o.value(u"estado_venta"_s).toString().toLower();
+    const QString estadoPedido = o.value(u"estado_pedido"_s).toString().toLower();
+    const bool cerrada = estadoVenta == u"cancelada"_s || (estadoVenta == u"pagada"_s && estadoPedido == u"entregado"_s);
+    if (idMesa.isEmpty() || cerrada) return std::nullopt;
+    return idMesa;
+}
+
+}  // namespace
+
 QSet<QString> SupabaseMesasRepository::mesasRetenidas(const std::vector<VentaCache>& sinEnviar) {
+    MemoRetenciones memo;
+    return mesasRetenidas(sinEnviar, memo);
+}
+
+QSet<QString> SupabaseMesasRepository::mesasRetenidas(const std::vector<VentaCache>& sinEnviar, MemoRetenciones& memo) {
     QSet<QString> out;
+    MemoRetenciones vigente;
+    vigente.reserve(qsizetype(sinEnviar.size()));
     for (const VentaCache& v : sinEnviar) {
         if (v.isSynced || !v.ventaJson) continue;
-        QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(v.ventaJson->toUtf8(), &error);
-        if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-            log(u"[MesasRepository] Error parseando venta offline para estatus: "_s +
-                (error.error != QJsonParseError::NoError ? error.errorString() : u"no es un objeto"_s));
-            continue;
-        }
-        const QJsonObject o = doc.object();
-        const QString idMesa = o.value(u"id_mesa"_s).toString();
-        const QString estadoVenta = o.value(u"estado_venta"_s).toString().toLower();
-        const QString estadoPedido = o.value(u"estado_pedido"_s).toString().toLower();
-        const bool cerrada =
-            estadoVenta == u"cancelada"_s || (estadoVenta == u"pagada"_s && estadoPedido == u"entregado"_s);
-        if (!idMesa.isEmpty() && !cerrada) out.insert(idMesa);
+        auto it = memo.constFind(v.idVenta);
+        RetencionVenta r = it != memo.constEnd() && it->ventaJson == *v.ventaJson
+                               ? *it
+                               : RetencionVenta{*v.ventaJson, mesaRetenida(*v.ventaJson)};
+        if (r.idMesa) out.insert(*r.idMesa);
+        vigente.insert(v.idVenta, std::move(r));
     }
+    // Sales sent or gone meanwhile are forgotten.
+    memo = std::move(vigente);
     return out;
 }
 
 QList<Mesa> SupabaseMesasRepository::mesasConOcupacion() const {
+    MemoRetenciones memo;
+    return mesasConOcupacion(memo);
+}
+
+QList<Mesa> SupabaseMesasRepository::mesasConOcupacion(MemoRetenciones& memo) const {
     QList<Mesa> mesas = cacheActivas();
-    const QSet<QString> retenidas = mesasRetenidas(store_.ventaCaches().filter().isSyncedEqualTo(false).findAll());
+    const QSet<QString> retenidas =
+        mesasRetenidas(store_.ventaCaches().filter().isSyncedEqualTo(false).findAll(), memo);
     for (Mesa& m : mesas)
         if (retenidas.contains(m.id)) m.estatus = MesaEstatus::ocupada;
     return mesas;
@@ -100,12 +130,16 @@ Stream<QList<Mesa>> SupabaseMesasRepository::watchMesas(QString idNegocio) {
         struct Suscripciones {
             WatchHandle mesas, ventas;
             QPointer<backendkit::RowStream> remoto;
+            MemoRetenciones retenciones;
         };
         auto s = std::make_shared<Suscripciones>();
-        auto emitir = [this, l] {
+        std::weak_ptr<Suscripciones> w = s;
+        auto emitir = [this, l, w] {
             if (l->cancelled) return;
+            const std::shared_ptr<Suscripciones> vivas = w.lock();
+            if (!vivas) return;
             try {
-                l->data(mesasConOcupacion());
+                l->data(mesasConOcupacion(vivas->retenciones));
             } catch (const std::exception& e) {
                 log(u"[MesasRepository] Error en emitUpdatedMesas: "_s + errorText(e));
             }
@@ -183,12 +217,19 @@ QCoro::Task<> SupabaseMesasRepository::deactivateMesa(QString idMesa) {
     store_.writeTxn([&] { store_.mesaCaches().put(*fila); });
 }
 
-QCoro::Task<> SupabaseMesasRepository::desplazarPlanoArea(QString idArea, double dx, double dy, QList<Mesa> movidas,
-                                                          QList<SeccionArea> seccionesMovidas) {
-    const QJsonObject args{{u"p_id_area"_s, idArea}, {u"p_dx"_s, dx}, {u"p_dy"_s, dy}};
-    co_await client_.rpc(u"fn_desplazar_plano_area"_s, args);
+QCoro::Task<bool> SupabaseMesasRepository::desplazarPlanoArea(QString idArea, double dx, double dy, QList<Mesa> movidas,
+                                                              QList<SeccionArea> seccionesMovidas,
+                                                              std::optional<QPointF> desde) {
+    QJsonObject args{{u"p_id_area"_s, idArea}, {u"p_dx"_s, dx}, {u"p_dy"_s, dy}};
+    if (desde) {
+        args.insert(u"p_desde_x"_s, desde->x());
+        args.insert(u"p_desde_y"_s, desde->y());
+    }
+    const QJsonValue movido = co_await client_.rpc(u"fn_desplazar_plano_area"_s, args).execute();
+    if (!movido.toBool(true)) co_return false;
     store_.writeTxn([&] {
         store_.mesaCaches().putAll(cache_mirror::toRows<MesaCache>(movidas));
         store_.seccionCaches().putAll(cache_mirror::toRows<SeccionCache>(seccionesMovidas));
     });
+    co_return true;
 }

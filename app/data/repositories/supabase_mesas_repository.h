@@ -4,7 +4,10 @@
 // without a connection. Tables held by sales made here and not yet sent show
 // occupied. Writes go to the back end first and to the cache after.
 
+#include <QtCore/QHash>
 #include <QtCore/QSet>
+
+#include <optional>
 
 #include <vector>
 
@@ -28,14 +31,24 @@ public:
     QCoro::Task<> updateEstatus(QString idMesa, MesaEstatus estatus) override;
     QCoro::Task<> updateLayoutMesa(Mesa mesa) override;
     QCoro::Task<> deactivateMesa(QString idMesa) override;
-    QCoro::Task<> desplazarPlanoArea(QString idArea, double dx, double dy, QList<Mesa> movidas,
-                                     QList<SeccionArea> seccionesMovidas) override;
+    QCoro::Task<bool> desplazarPlanoArea(QString idArea, double dx, double dy, QList<Mesa> movidas,
+                                         QList<SeccionArea> seccionesMovidas,
+                                         std::optional<QPointF> desde = std::nullopt) override;
 
     // Ids of the tables that unsent local sales still hold: an open sale (not
     // cancelled, not paid and delivered) that names a table.
     static QSet<QString> mesasRetenidas(const std::vector<VentaCache>& sinEnviar);
+    // What a live list remembers of each unsent sale between emissions: the text
+    // it parsed and the table it holds, so only new or changed sales are parsed.
+    struct RetencionVenta {
+        QString ventaJson;
+        std::optional<QString> idMesa;
+    };
+    using MemoRetenciones = QHash<QString, RetencionVenta>;
+    static QSet<QString> mesasRetenidas(const std::vector<VentaCache>& sinEnviar, MemoRetenciones& memo);
     // The cached active tables by name, the held ones shown occupied.
     QList<Mesa> mesasConOcupacion() const;
+    QList<Mesa> mesasConOcupacion(MemoRetenciones& memo) const;
 
 private:
     void espejar(const QList<Mesa>& activas);

@@ -81,6 +81,40 @@ QList<QPair<QString, DetalleVentaDraft>> lineasPorId(const QList<DetalleVentaDra
 }
 
 // Product, variant, sorted option names and note: the same dish for the kitchen.
+QString firmaCocina(const DetalleVentaDraft& d);
+
+// Each edited line's flags by signature matching against the ticket found
+// (none: every old line counts as prepared); priority when none was found and
+// a line is new.
+std::pair<KdsRealtimeDataSource::Meta, bool> metaTrasEdicion(const std::optional<QJsonObject>& ticket,
+                                                             const QList<DetalleVenta>& antes,
+                                                             const QMap<QString, DetalleVentaDraft>& borradores,
+                                                             const QList<QPair<QString, DetalleVentaDraft>>& lineas) {
+    QHash<QString, QList<bool>> flags;
+    const bool hayItems = ticket && ticket->value(u"items"_s).isObject();
+    if (!ticket || hayItems) {
+        const QJsonObject items = hayItems ? ticket->value(u"items"_s).toObject() : QJsonObject();
+        for (const DetalleVenta& l : antes) {
+            const auto it = borradores.constFind(l.idDetalle);
+            if (it == borradores.constEnd()) continue;
+            const bool preparado = !ticket ? true : items.value(l.idDetalle).toObject().value(u"preparado"_s).toBool(false);
+            flags[firmaCocina(*it)].append(preparado);
+        }
+    }
+    KdsRealtimeDataSource::Meta meta;
+    bool algunoAgregado = false;
+    for (const auto& [id, d] : lineas) {
+        QList<bool>& quedan = flags[firmaCocina(d)];
+        if (!quedan.isEmpty()) {
+            meta.insert(id, {.esAgregado = false, .preparado = quedan.takeFirst()});
+        } else {
+            meta.insert(id, {.esAgregado = true, .preparado = false});
+            algunoAgregado = true;
+        }
+    }
+    return {meta, !ticket && algunoAgregado};
+}
+
 QString firmaCocina(const DetalleVentaDraft& d) {
     QStringList nombres;
     for (const QJsonObject& o : d.opciones) nombres << JsonText::of(o.value(u"nombre"_s));
@@ -259,11 +293,13 @@ QCoro::Task<EditarPedidoResultado> VentasRepositoryImpl::editarPedido(VentaDraft
     }
 
     std::optional<QJsonObject> ticket;
+    bool ilegible = false;
     try {
         ticket = co_await TimeLimit::run(kds_.getTicketRaw(idNegocio, idVenta), kLimiteKds);
     } catch (const std::exception& e) {
         logLine(u"[KDS] fallo best-effort al obtener ticket previo "_s + idVenta + u": "_s + errorText(e));
         ticket.reset();
+        ilegible = true;
     }
 
     const auto [previa, previos] = co_await remote_.fetchVentaConItemsExpandidos(idVenta);
@@ -272,24 +308,9 @@ QCoro::Task<EditarPedidoResultado> VentasRepositoryImpl::editarPedido(VentaDraft
     copia.idUsuario = autor(draft);
     const VentasRemoteDataSource::EditarResultado r = co_await remote_.editarPedido(copia, idVenta);
 
-    // Prepared flags of the previous lines, per dish, in the order of those lines.
-    QHash<QString, QList<bool>> flags;
-    const bool hayItems = ticket && ticket->value(u"items"_s).isObject();
-    if (!ticket || hayItems) {
-        const QJsonObject items = hayItems ? ticket->value(u"items"_s).toObject() : QJsonObject();
-        for (const DetalleVenta& l : previa.detalles) {
-            const auto it = previos.constFind(l.idDetalle);
-            if (it == previos.constEnd()) continue;
-            const bool preparado =
-                !ticket ? true : items.value(l.idDetalle).toObject().value(u"preparado"_s).toBool(false);
-            flags[firmaCocina(*it)].append(preparado);
-        }
-    }
-
     // Returned lines pair with the draft's by line id; new lines (no id yet) by
     // position among the returned lines no draft line claimed.
     QList<QPair<QString, DetalleVentaDraft>> lineas;
-    KdsRealtimeDataSource::Meta meta;
     QHash<QString, int> porId;
     for (int i = 0; i < r.venta.detalles.size(); ++i) porId.insert(r.venta.detalles[i].idDetalle, i);
     QList<bool> tomada(r.venta.detalles.size(), false);
@@ -309,26 +330,29 @@ QCoro::Task<EditarPedidoResultado> VentasRepositoryImpl::editarPedido(VentaDraft
         pareja[j] = libre;
         tomada[libre] = true;
     }
-    bool algunoAgregado = false;
-    for (int j = 0; j < copia.detalles.size(); ++j) {
-        if (!pareja[j]) continue;
-        const QString id = r.venta.detalles[*pareja[j]].idDetalle;
-        const DetalleVentaDraft& d = copia.detalles[j];
-        lineas.append({id, d});
-        QList<bool>& quedan = flags[firmaCocina(d)];
-        if (!quedan.isEmpty()) {
-            meta.insert(id, {.esAgregado = false, .preparado = quedan.takeFirst()});
-        } else {
-            meta.insert(id, {.esAgregado = true, .preparado = false});
-            algunoAgregado = true;
-        }
-    }
-    const bool prioridad = !ticket && algunoAgregado;
+    for (int j = 0; j < copia.detalles.size(); ++j)
+        if (pareja[j]) lineas.append({r.venta.detalles[*pareja[j]].idDetalle, copia.detalles[j]});
 
     const bool impresora = esModoKdsImpresora(r.venta.idNegocio.isEmpty() ? idNegocio : r.venta.idNegocio);
     if (!(impresora && r.venta.tipoEntrega == TipoEntrega::local)) {
+        // The node as found decides each line's flags, so that a mark another device
+        // wrote since the read above is kept; after a 412, the node found then.
+        const QList<DetalleVenta> antes = previa.detalles;
+        const QMap<QString, DetalleVentaDraft> borradores = previos;
+        const Venta editada = r.venta;
+        const KdsRealtimeDataSource::NodoEditado nodo = [antes, borradores, lineas, editada](
+                                                            const std::optional<QJsonObject>& actual) {
+            const auto [meta, prioridad] = metaTrasEdicion(actual, antes, borradores, lineas);
+            return KdsRealtimeDataSource::ticketDe(lineas, editada, meta, prioridad);
+        };
         try {
-            co_await TimeLimit::run(kds_.publicarTicket(lineas, r.venta, meta, prioridad), kLimiteKds);
+            if (ilegible) {
+                // An unreadable node: published over whatever it holds.
+                const auto [meta, prioridad] = metaTrasEdicion(std::nullopt, antes, borradores, lineas);
+                co_await TimeLimit::run(kds_.publicarTicket(lineas, r.venta, meta, prioridad), kLimiteKds);
+            } else {
+                co_await TimeLimit::run(kds_.republicarTicket(idNegocio, idVenta, nodo), kLimiteKds);
+            }
         } catch (const std::exception& e) {
             logLine(u"[KDS] fallo best-effort al republicar ticket editado "_s + idVenta + u": "_s + errorText(e));
         }
@@ -655,12 +679,6 @@ QCoro::Task<> VentasRepositoryImpl::guardarFotoVehiculo(QString idVenta, QString
     co_await remote_.guardarFotoVehiculo(idVenta, fotoUrl);
 }
 
-QCoro::Task<QList<MovimientoCaja>> VentasRepositoryImpl::getAbonosDeVenta(QString idNegocio, QString folio,
-                                                                          QDateTime desde,
-                                                                          std::optional<QString> idCorte) {
-    co_return co_await remote_.getAbonosDeVenta(idNegocio, folio, desde, idCorte);
-}
-
 QCoro::Task<Venta> VentasRepositoryImpl::mandarVentaACredito(std::optional<QString> idCliente, QString idCorte,
                                                              QString idVenta, std::optional<QString> nombre,
                                                              std::optional<QString> telefono,
@@ -681,8 +699,9 @@ QCoro::Task<> VentasRepositoryImpl::actualizarMetodoPagoVenta(QString idVenta, M
     co_await remote_.actualizarMetodoPagoVenta(idVenta, metodoPago);
 }
 
-QCoro::Task<Venta> VentasRepositoryImpl::actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal) {
-    co_return co_await remote_.actualizarPropinaVenta(idVenta, propina, nuevoTotal);
+QCoro::Task<Venta> VentasRepositoryImpl::actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal,
+                                                              std::optional<QString> idBeneficiario) {
+    co_return co_await remote_.actualizarPropinaVenta(idVenta, propina, nuevoTotal, std::move(idBeneficiario));
 }
 
 QCoro::Task<> VentasRepositoryImpl::actualizarLinksMandado(QString idVenta, std::optional<QString> linkOrigen,
@@ -888,8 +907,9 @@ QCoro::Task<bool> VentasRepositoryImpl::reclamarDecisionSolicitud(QDateTime fech
                                                                   QString idAdmin, QString nuevoEstado,
                                                                   QString idNegocio, QString idSolicitud,
                                                                   std::optional<QString> motivoRechazo) {
-    co_return co_await kds_.reclamarDecisionSolicitud(fechaRespuesta, nombreAdmin, idAdmin, nuevoEstado, idNegocio,
-                                                      idSolicitud, motivoRechazo);
+    const bool ganada = co_await kds_.reclamarDecisionSolicitud(fechaRespuesta, nombreAdmin, idAdmin, nuevoEstado,
+                                                                idNegocio, idSolicitud, motivoRechazo);
+    co_return ganada;
 }
 
 QCoro::Task<> VentasRepositoryImpl::eliminarSolicitudCancelacion(QString idNegocio, QString idSolicitud) {

@@ -51,8 +51,6 @@ public:
 
     QCoro::Task<> registrarAbonoVenta(QString estadoVenta, QString idCorte, QString idVenta, QString metodoPago,
                                       double monto, std::optional<CobroPedidoExtra> extra = std::nullopt) override;
-    QCoro::Task<QList<MovimientoCaja>> getAbonosDeVenta(QString idNegocio, QString folio, QDateTime desde,
-                                                        std::optional<QString> idCorte) override;
     QCoro::Task<QList<MovimientoCaja>> getAbonosPorVenta(QString idNegocio, QString idVenta) override;
     QCoro::Task<bool> registrarAbonoCreditoVenta(QString idVenta, double monto, MetodoPago metodoPago, QString idCorte,
                                                  QString idCobro) override;
@@ -62,7 +60,8 @@ public:
     QCoro::Task<> mandarVentasPendientesACredito(QString idCorte, QStringList idsVenta) override;
     QCoro::Task<QList<Venta>> getVentasPendientesDePago(QString idNegocio) override;
     QCoro::Task<> actualizarMetodoPagoVenta(QString idVenta, MetodoPago metodoPago) override;
-    QCoro::Task<Venta> actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal) override;
+    QCoro::Task<Venta> actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal,
+                                              std::optional<QString> idBeneficiario) override;
     QCoro::Task<> actualizarLinksMandado(QString idVenta, std::optional<QString> linkOrigen,
                                          std::optional<QString> linkDestino) override;
     QCoro::Task<> asignarRepartidorLocal(QString idVenta, QString nombreRepartidor) override;

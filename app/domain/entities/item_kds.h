@@ -17,4 +17,6 @@ struct ItemKds {
     bool esAgregado = false;  // added to an order the kitchen already had
     std::optional<QString> idProducto{};
     std::optional<QString> idCategoria{};
+
+    bool operator==(const ItemKds&) const = default;
 };

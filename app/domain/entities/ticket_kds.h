@@ -24,4 +24,6 @@ struct TicketKds {
     std::optional<QString> origenVenta{};
     std::optional<QDateTime> agendadoPara{};  // local
     std::optional<QString> subTipoEntrega{};
+
+    bool operator==(const TicketKds&) const = default;
 };

@@ -6,6 +6,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QtCore/QPointF>
+
+#include <optional>
+
 #include "core/utils/stream.h"
 #include "domain/entities/mesa.h"
 #include "domain/entities/seccion_area.h"
@@ -26,7 +30,10 @@ public:
     virtual QCoro::Task<> deactivateMesa(QString idMesa) = 0;
     // Moves every table and section of the area by (dx, dy) in one back-end
     // transaction; `movidas` and `seccionesMovidas` are the pieces at their new
-    // places, kept in the local copy once the move is stored.
-    virtual QCoro::Task<> desplazarPlanoArea(QString idArea, double dx, double dy, QList<Mesa> movidas,
-                                             QList<SeccionArea> seccionesMovidas) = 0;
+    // places, kept in the local copy once the move is stored. With `desde` (where
+    // the area's content started, as the caller saw it) nothing moves when the
+    // area was moved meanwhile, and the answer is false.
+    virtual QCoro::Task<bool> desplazarPlanoArea(QString idArea, double dx, double dy, QList<Mesa> movidas,
+                                                 QList<SeccionArea> seccionesMovidas,
+                                                 std::optional<QPointF> desde = std::nullopt) = 0;
 };

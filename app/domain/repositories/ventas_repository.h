@@ -67,8 +67,6 @@ public:
     // payment state and method as stored texts.
     virtual QCoro::Task<> registrarAbonoVenta(QString estadoVenta, QString idCorte, QString idVenta,
                                               QString metodoPago, double monto, std::optional<CobroPedidoExtra> extra = std::nullopt) = 0;
-    virtual QCoro::Task<QList<MovimientoCaja>> getAbonosDeVenta(QString idNegocio, QString folio, QDateTime desde,
-                                                                std::optional<QString> idCorte) = 0;
     // The entries booked for this sale (by id, in any session), oldest first.
     virtual QCoro::Task<QList<MovimientoCaja>> getAbonosPorVenta(QString idNegocio, QString idVenta) = 0;
     // A payment on account of a credit sale; true when it settles the sale.
@@ -82,7 +80,10 @@ public:
     virtual QCoro::Task<> mandarVentasPendientesACredito(QString idCorte, QStringList idsVenta) = 0;
     virtual QCoro::Task<QList<Venta>> getVentasPendientesDePago(QString idNegocio) = 0;
     virtual QCoro::Task<> actualizarMetodoPagoVenta(QString idVenta, MetodoPago metodoPago) = 0;
-    virtual QCoro::Task<Venta> actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal) = 0;
+    // The back end works the new total out of the stored order; a tip above 0
+    // goes to the beneficiary (an employee of the business) when one is given.
+    virtual QCoro::Task<Venta> actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal,
+                                                      std::optional<QString> idBeneficiario) = 0;
     virtual QCoro::Task<> actualizarLinksMandado(QString idVenta, std::optional<QString> linkOrigen,
                                                  std::optional<QString> linkDestino) = 0;
     virtual QCoro::Task<> asignarRepartidorLocal(QString idVenta, QString nombreRepartidor) = 0;

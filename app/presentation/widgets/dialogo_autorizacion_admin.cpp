@@ -231,17 +231,17 @@ QCoro::Task<> DialogoAutorizacionAdmin::autorizar() {
     error_->hide();
     std::optional<VentasRepositoryImpl::AutorizadorConfirmado> autorizador;
     QString fallo;
-    // The acting employee's own PIN authorises on the device, in any role and offline.
-    if (activo && empleados.esPinPropio(*negocio, pin)) {
+    try {
+        const std::optional<QString> idPropio = activo ? std::optional<QString>(activo->id) : std::nullopt;
+        autorizador = co_await ventas.confirmarPinAutorizador(*negocio, pin, idPropio);
+    } catch (const std::exception& e) {
+        fallo = errorText(e);
+    }
+    if (!self) co_return;
+    // With the back end out of reach the acting employee's own PIN still authorises, in any role.
+    if (!fallo.isEmpty() && activo && empleados.esPinPropio(*negocio, pin)) {
         autorizador = VentasRepositoryImpl::AutorizadorConfirmado{activo->id, activo->nombre};
-    } else {
-        try {
-            const std::optional<QString> idPropio = activo ? std::optional<QString>(activo->id) : std::nullopt;
-            autorizador = co_await ventas.confirmarPinAutorizador(*negocio, pin, idPropio);
-        } catch (const std::exception& e) {
-            fallo = errorText(e);
-        }
-        if (!self) co_return;
+        fallo.clear();
     }
     if (!fallo.isEmpty()) {
         setVerificando(false);

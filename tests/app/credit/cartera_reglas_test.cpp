@@ -5,8 +5,15 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
+#include <QtCore/QUrlQuery>
+
+#include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "data/datasources/creditos_remote_data_source.h"
+#include "presentation/screens/cuentas_por_cobrar/widgets/cliente_info_header_card.h"
+#include "presentation/screens/cuentas_por_cobrar/widgets/modal_ajustar_limite_credito.h"
+#include "presentation/screens/erp/creditos/widgets/modal_abono_cliente.h"
 
 using namespace Qt::StringLiterals;
 
@@ -140,4 +147,59 @@ TEST(CarteraClientes, DigitosDelTelefono) {
                          Caso{"1234", "1234"}, Caso{"sin número", ""}})
         EXPECT_EQ(CreditosRemoteDataSource::digitosTelefono(QString::fromUtf8(c.texto)), QString::fromUtf8(c.digitos))
             << c.texto;
+}
+
+TEST(CuentasReglas, InsigniaMontoYLimiteDeLosModales) {
+    const ScopedClock reloj(kAhora);
+    auto conDeudas = [](int tickets, int vales) {
+        CreditoCliente c;
+        for (int i = 0; i < tickets; ++i) c.deudas.append(DeudaItem{});
+        for (int i = 0; i < vales; ++i) {
+            ValeCliente v;
+            v.monto = 10;
+            c.vales.append(v);
+        }
+        return c;
+    };
+    struct Caso {
+        int tickets, vales;
+        const char* texto;
+    };
+    for (const Caso c : {Caso{2, 1, "2 notas y 1 vale"}, Caso{1, 2, "1 nota y 2 vales"}, Caso{2, 0, "2 notas pendientes"},
+                         Caso{1, 0, "1 nota pendiente"}, Caso{0, 0, "0 notas pendientes"}, Caso{0, 1, "1 vale en efectivo"},
+                         Caso{0, 3, "3 vales en efectivo"}})
+        EXPECT_EQ(ModalAbonoCliente::insignia(conDeudas(c.tickets, c.vales), std::nullopt), QString::fromUtf8(c.texto));
+    EXPECT_EQ(ModalAbonoCliente::insignia(conDeudas(2, 1), ValeCliente{}), u"Vale en efectivo"_s);
+
+    EXPECT_EQ(ModalAbonoCliente::validar(0, 100), u"Ingresa un monto válido mayor a 0."_s);
+    EXPECT_EQ(ModalAbonoCliente::validar(100.01, 100), std::nullopt);
+    EXPECT_EQ(ModalAbonoCliente::validar(100.02, 100), u"El monto no puede superar el saldo pendiente."_s);
+
+    EXPECT_EQ(ModalAjustarLimiteCredito::textoInicial(999.6), u"1000"_s);
+    EXPECT_EQ(ModalAjustarLimiteCredito::textoInicial(0), QString());
+    EXPECT_EQ(ModalAjustarLimiteCredito::textoInicial(std::nullopt), QString());
+}
+
+TEST(CuentasReglas, TarjetaDelCliente) {
+    EXPECT_EQ(ClienteInfoHeaderCard::colorUso(0.85), AppPalette::kAmber500);
+    EXPECT_EQ(ClienteInfoHeaderCard::colorUso(0.851), AppTheme::kDanger);
+    EXPECT_EQ(ClienteInfoHeaderCard::colorUso(0.65), AppTheme::kPrimaryBlue);
+    EXPECT_EQ(ClienteInfoHeaderCard::colorUso(0.66), AppPalette::kAmber500);
+    struct Caso {
+        const char* nombre;
+        const char* iniciales;
+    };
+    for (const Caso c : {Caso{"carla maría pérez", "CM"}, Caso{"carla", "C"}, Caso{"  ana    luz ", "AL"}, Caso{"", "C"}})
+        EXPECT_EQ(ClienteInfoHeaderCard::iniciales(QString::fromUtf8(c.nombre)), QString::fromUtf8(c.iniciales)) << c.nombre;
+
+    CreditoCliente cuenta;
+    cuenta.clienteNombre = u"Carla"_s;
+    cuenta.clienteTelefono = u"55-1234 5678"_s;
+    cuenta.saldo = 100;
+    const QUrl enlace = ClienteInfoHeaderCard::enlaceEstadoCuenta(cuenta);
+    EXPECT_EQ(enlace.host(), u"wa.me"_s);
+    EXPECT_EQ(enlace.path(), u"/525512345678"_s);
+    EXPECT_TRUE(QUrlQuery(enlace).queryItemValue(u"text"_s, QUrl::FullyDecoded).contains(u"Saldo total pendiente: $100.00 MXN"_s));
+    cuenta.clienteTelefono = u"sin número"_s;
+    EXPECT_TRUE(ClienteInfoHeaderCard::enlaceEstadoCuenta(cuenta).isEmpty());
 }

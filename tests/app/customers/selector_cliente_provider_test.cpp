@@ -120,6 +120,17 @@ TEST_F(Selector, TheAnswerForAnOlderPhoneIsDropped) {
     EXPECT_FALSE(p->state().buscando);
     // Found without addresses: straight to the form.
     EXPECT_TRUE(p->state().mostrarFormulario);
+
+    // A phone cut below ten digits while its search runs does not stay "searching".
+    const QString otro = u"1"_s + nuevo.mid(1);
+    clientes->lento = otro;
+    p->telefonoCambiado(otro);
+    ASSERT_TRUE(waitUntil([&] { return p->state().buscando; }));
+    p->telefonoCambiado(nuevo.left(9));
+    EXPECT_FALSE(p->state().buscando);
+    testing_support::pump(std::chrono::milliseconds(700));
+    EXPECT_FALSE(p->state().buscando);
+    EXPECT_FALSE(p->state().cliente);
 }
 
 TEST_F(Selector, ALinkFillsOnlyWhatIsEmptyAndAFilledAddressOnlyTakesTheCoordinates) {

@@ -63,7 +63,7 @@ public:
     }
     QCoro::Task<> updateLayoutMesa(Mesa) override { co_return; }
     QCoro::Task<> deactivateMesa(QString) override { co_return; }
-    QCoro::Task<> desplazarPlanoArea(QString, double, double, QList<Mesa>, QList<SeccionArea>) override { co_return; }
+    QCoro::Task<bool> desplazarPlanoArea(QString, double, double, QList<Mesa>, QList<SeccionArea>, std::optional<QPointF>) override { co_return true; }
 };
 
 TEST(RepositoriosTest, StreamEntregaLaListaCompletaHastaCancelar) {

@@ -25,7 +25,6 @@ public:
     QCoro::Task<> regresarPedidoAKds(QString idVenta) override { throw std::logic_error("regresarPedidoAKds no se usa en esta prueba"); }
     QCoro::Task<> confirmarDevolucionPedido(QString idNegocio, QString idVenta) override { throw std::logic_error("confirmarDevolucionPedido no se usa en esta prueba"); }
     QCoro::Task<> registrarAbonoVenta(QString estadoVenta, QString idCorte, QString idVenta, QString metodoPago, double monto, std::optional<CobroPedidoExtra>) override { throw std::logic_error("registrarAbonoVenta no se usa en esta prueba"); }
-    QCoro::Task<QList<MovimientoCaja>> getAbonosDeVenta(QString idNegocio, QString folio, QDateTime desde, std::optional<QString> idCorte) override { throw std::logic_error("getAbonosDeVenta no se usa en esta prueba"); }
     QCoro::Task<QList<MovimientoCaja>> getAbonosPorVenta(QString idNegocio, QString idVenta) override { throw std::logic_error("getAbonosPorVenta no se usa en esta prueba"); }
     QCoro::Task<bool> registrarAbonoCreditoVenta(QString idVenta, double monto, MetodoPago metodoPago, QString idCorte, QString idCobro) override { throw std::logic_error("registrarAbonoCreditoVenta no se usa en esta prueba"); }
     QCoro::Task<> guardarFotoVehiculo(QString idVenta, QString fotoUrl) override { throw std::logic_error("guardarFotoVehiculo no se usa en esta prueba"); }
@@ -33,7 +32,7 @@ public:
     QCoro::Task<> mandarVentasPendientesACredito(QString idCorte, QStringList idsVenta) override { throw std::logic_error("mandarVentasPendientesACredito no se usa en esta prueba"); }
     QCoro::Task<QList<Venta>> getVentasPendientesDePago(QString idNegocio) override { throw std::logic_error("getVentasPendientesDePago no se usa en esta prueba"); }
     QCoro::Task<> actualizarMetodoPagoVenta(QString idVenta, MetodoPago metodoPago) override { throw std::logic_error("actualizarMetodoPagoVenta no se usa en esta prueba"); }
-    QCoro::Task<Venta> actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal) override { throw std::logic_error("actualizarPropinaVenta no se usa en esta prueba"); }
+    QCoro::Task<Venta> actualizarPropinaVenta(QString idVenta, double propina, double nuevoTotal, std::optional<QString> idBeneficiario) override { throw std::logic_error("actualizarPropinaVenta no se usa en esta prueba"); }
     QCoro::Task<> actualizarLinksMandado(QString idVenta, std::optional<QString> linkOrigen, std::optional<QString> linkDestino) override { throw std::logic_error("actualizarLinksMandado no se usa en esta prueba"); }
     QCoro::Task<> asignarRepartidorLocal(QString idVenta, QString nombreRepartidor) override { throw std::logic_error("asignarRepartidorLocal no se usa en esta prueba"); }
     QCoro::Task<> avanzarFaseLavado(QString idVenta, QString fase) override { throw std::logic_error("avanzarFaseLavado no se usa en esta prueba"); }

@@ -95,4 +95,56 @@ TEST(KdsEntregaLive, RefusedOrderStateLeavesTicketAndDayHistoryAsTheyWere) {
     EXPECT_EQ(estadoLocal(), EstadoPedido(EstadoPedido::enCamino));
 }
 
+TEST(KdsEdicionLive, RepublishKeepsAMarkWrittenWhileItWasOnItsWay) {
+    SalesWorld w;
+    const Venta v = await(w.online->crearPedido(w.draft(2)));
+    const QString linea = v.detalles[0].idDetalle;
+    const DatabaseReference marca = w.rtdb->ref(KdsRealtimeDataSource::rutaTicket(w.negocio, v.idVenta) + u"/items/"_s +
+                                                linea + u"/preparado"_s);
+    // The first build sees the line pending; another device marks it before the write lands.
+    int llamadas = 0;
+    QList<bool> vistos;
+    const KdsRealtimeDataSource::NodoEditado nodo = [&](const std::optional<QJsonObject>& actual) {
+        ++llamadas;
+        const bool listo = actual->value(u"items"_s).toObject().value(linea).toObject().value(u"preparado"_s).toBool();
+        vistos.append(listo);
+        if (llamadas == 1) await(marca.set(true));
+        QJsonObject n = *actual;
+        n.insert(u"prioridad"_s, true);
+        QJsonObject items = n.value(u"items"_s).toObject();
+        QJsonObject l = items.value(linea).toObject();
+        l.insert(u"preparado"_s, listo);
+        items.insert(linea, l);
+        n.insert(u"items"_s, items);
+        return n;
+    };
+    await(w.kds->republicarTicket(w.negocio, v.idVenta, nodo));
+    EXPECT_EQ(vistos, (QList<bool>{false, true}));
+    EXPECT_TRUE(await(marca.get()).toBool());
+    EXPECT_TRUE(await(w.kds->getTicketRaw(w.negocio, v.idVenta))->value(u"prioridad"_s).toBool());
+}
+
+TEST(KdsEdicionLive, EditKeepsTheMarksOfTheNodeItFindsAndFlagsNewLines) {
+    SalesWorld w;
+    const Venta v = await(w.online->crearPedido(w.draft(2)));
+    await(w.kds->marcarItemListo(v.detalles[0].idDetalle, w.negocio, v.idVenta));
+    VentaDraft d = w.draft(2);
+    d.detalles[0].idDetalle = v.detalles[0].idDetalle;
+    DetalleVentaDraft nueva = d.detalles[0];
+    nueva.idDetalle.reset();
+    nueva.notas = u"sin cebolla"_s;
+    d.detalles.append(nueva);
+    d.subtotal = d.total = 80;
+    const EditarPedidoResultado r = await(w.online->editarPedido(d, w.negocio, v.idVenta));
+    ASSERT_EQ(r.venta.detalles.size(), 2);
+    const QJsonObject items = await(w.kds->getTicketRaw(w.negocio, v.idVenta))->value(u"items"_s).toObject();
+    const QJsonObject vieja = items.value(v.detalles[0].idDetalle).toObject();
+    EXPECT_TRUE(vieja.value(u"preparado"_s).toBool());
+    EXPECT_FALSE(vieja.value(u"esAgregado"_s).toBool());
+    int agregadas = 0;
+    for (const QJsonValue& l : items)
+        if (l.toObject().value(u"esAgregado"_s).toBool()) ++agregadas;
+    EXPECT_EQ(agregadas, 1);
+}
+
 }  // namespace

@@ -20,6 +20,8 @@
 #include "domain/repositories/ventas_repository.h"
 #include "kds_world.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/kds/kds_completar.h"
 #include "presentation/screens/kds/kds_fuente.h"
@@ -254,6 +256,77 @@ TEST(KdsPantalla, EntregaSinRepartidorTarifaConfirmadaYOtroDispositivo) {
     // The claim is gone once the run ended.
     const DatabaseReference reclamo = w.rtdb().ref(u"negocios/"_s + w.negocio + u"/kds_entregas/"_s + tarjetaPagada);
     EXPECT_TRUE(waitUntil([&] { return await(reclamo.get()).isNull(); }));
+}
+
+TEST(KdsPantalla, SinTurnoDeCajaYCobroAbandonadoNoCambianNada) {
+    KdsWorld w;
+    const QString repartidor = u"kds-rep-"_s + w.negocio.left(8);
+    auto& be = BackendFixture::instance();
+    be.exec(u"insert into public.profiles(id, display_name, rol, id_negocio) values ($1, 'Pedro', 'repartidor', $2::uuid)"_s,
+            {repartidor, w.negocio});
+    const QString envio = w.venta(u"tipo_entrega = 'domicilio', total = 90, id_repartidor = '"_s + repartidor + u"'"_s);
+    const QString llevar = w.venta(u"tipo_entrega = 'llevar', total = 60"_s);
+    w.publicar(envio, u"801"_s, u"domicilio"_s, {{u"l1"_s, linea(u"Gringa"_s, true)}});
+    w.publicar(llevar, u"802"_s, u"llevar"_s, {{u"l1"_s, linea(u"Taco"_s, true)}});
+    auto* screen = new KdsScreen(w.app.container(), false);
+    w.mostrar(screen, {390, 844});
+    screen->setModo(KdsStation::empaque);
+    ASSERT_TRUE(waitUntil([&] { return tarjeta(screen, KdsStation::empaque, envio) && tarjeta(screen, KdsStation::empaque, llevar); }));
+
+    // An unpaid order that the charge dialog leaves unpaid stays as it was.
+    tarjeta(screen, KdsStation::empaque, llevar)->accion()->click();
+    QDialog* cobro = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QDialog* d : Navigator::navigatorKey()->openDialogs())
+            if (d->isVisible()) cobro = d;
+        return cobro != nullptr;
+    }, std::chrono::seconds(10))) << FloatingMessages::lastText().toStdString();
+    EXPECT_STREQ(cobro->metaObject()->className(), "CobroDialog");
+    cobro->reject();
+    ASSERT_TRUE(waitUntil([&] { return tarjeta(screen, KdsStation::empaque, llevar)->accion()->isEnabled(); }));
+    EXPECT_NE(estadoPedido(llevar), u"entregado"_s);
+    EXPECT_FALSE(await(w.rtdb().ref(u"negocios/"_s + w.negocio + u"/kds/"_s + llevar + u"/entregado"_s).get()).toBool());
+
+    // The courier would pay into a register, and none is open.
+    be.exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() where id_corte = $1::uuid"_s, {w.corte});
+    auto& cortes = w.app.container().get<CortesCajaProvider>();
+    ASSERT_TRUE(waitUntil([&] { return !cortes.cortePropio() && cortes.cortesActivos().isEmpty(); }, std::chrono::seconds(15)));
+    tarjeta(screen, KdsStation::empaque, envio)->accion()->click();
+    QDialog* aviso = dialogo();
+    ASSERT_TRUE(aviso);
+    EXPECT_TRUE(ui_test::showsText(aviso, u"Turno de caja cerrado"_s)) << ui_test::visibleTexts(aviso).join(u" | "_s).toStdString();
+    ui_test::clickButton(aviso, u"Entendido"_s);
+    testing_support::pump(std::chrono::milliseconds(100));
+    EXPECT_NE(estadoPedido(envio), u"en camino"_s);
+}
+
+TEST(KdsPantalla, OtraSucursalAbreOtroFlujoYUnRedibujoNinguno) {
+    KdsWorld w;
+    const QString a = w.venta(u"tipo_entrega = 'local'"_s);
+    w.publicar(a, u"901"_s, u"local"_s, {{u"l1"_s, linea(u"Taco"_s, false)}});
+    // A second branch of the same owner, with a ticket of its own.
+    const QString sucursal = BackendFixture::newUuid();
+    BackendFixture::instance().exec(
+        u"insert into public.negocios(id, nombre, id_profile) values ($1::uuid, 'Sucursal Norte', $2)"_s, {sucursal, w.duena});
+    const QString b = BackendFixture::newUuid();
+    await(w.rtdb().ref(u"negocios/"_s + sucursal + u"/kds/"_s + b)
+              .set(QVariantMap{{u"folio"_s, u"77"_s},
+                               {u"tipoEntrega"_s, u"local"_s},
+                               {u"createdAt"_s, Clock::nowMs()},
+                               {u"items"_s, QVariantMap{{u"l1"_s, linea(u"Gringa"_s, false)}}}}));
+    auto* screen = new KdsScreen(w.app.container(), false);
+    w.mostrar(screen, {390, 844});
+    ASSERT_TRUE(waitUntil([&] { return tarjeta(screen, KdsStation::cocina, a) != nullptr; }));
+    auto& perfil = w.app.container().get<ProfileProvider>();
+    // Reloaded, same business: the stream stays.
+    await(perfil.loadProfile(w.duena, true));
+    testing_support::pump(std::chrono::milliseconds(100));
+    EXPECT_EQ(screen->fuente()->aperturas(), 1);
+    await(perfil.cargarSucursales());
+    await(perfil.cambiarSucursalActiva(sucursal));
+    ASSERT_TRUE(waitUntil([&] { return tarjeta(screen, KdsStation::cocina, b) != nullptr; }));
+    EXPECT_EQ(screen->fuente()->aperturas(), 2);
+    EXPECT_EQ(tarjeta(screen, KdsStation::cocina, a), nullptr);
 }
 
 }  // namespace

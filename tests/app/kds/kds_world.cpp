@@ -107,6 +107,13 @@ QString KdsWorld::venta(const QString& sets) {
     return id;
 }
 
+QString KdsWorld::detalle(const QString& idVenta) {
+    const QString id = BackendFixture::newUuid();
+    BackendFixture::instance().exec(u"insert into detalles_venta(id_detalle, id_venta, cantidad) values ($1::uuid, $2::uuid, 1)"_s,
+                                    {id, idVenta});
+    return id;
+}
+
 RealtimeDatabase& KdsWorld::rtdb() { return *app.startup().objects().realtimeDb; }
 
 void KdsWorld::publicar(const QString& idVenta, const QString& folio, const QString& tipoEntrega, QVariantMap items,

@@ -32,11 +32,14 @@ public:
     bool entrarConPin(const QString& pin);
     // A sale row of the business (columns set by `sets`), and its id.
     QString venta(const QString& sets);
+    // A line of that sale (no product), and its id.
+    QString detalle(const QString& idVenta);
     // Writes the ticket node of `idVenta`; `minutos` is its age.
     void publicar(const QString& idVenta, const QString& folio, const QString& tipoEntrega, QVariantMap items,
                   int minutos = 0, QVariantMap extra = {});
     RealtimeDatabase& rtdb();
     NavigatorView& view() { return *view_; }
+    ShellSources& sources() { return *sources_; }
     // Shows `w` as the navigator's only page at that size.
     void mostrar(QWidget* w, QSize size);
 

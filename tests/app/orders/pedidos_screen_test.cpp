@@ -31,6 +31,9 @@
 #include "presentation/screens/pedidos/pedido_meta_card.h"
 #include "presentation/screens/pedidos/selector_repartidor_entrega.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
+#include "presentation/widgets/dialogo_autorizacion_admin.h"
+#include "core/platform/identity/realtime_database.h"
+#include "core/startup/app_startup.h"
 #include "domain/entities/mesa.h"
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -54,6 +57,7 @@
 #include "presentation/screens/pedidos/pedidos_tabs_row.h"
 #include "presentation/screens/pedidos/pedidos_tiempo_lavado_indicator.h"
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 #include "presentation/screens/pedidos/pedidos_chip.h"
 #include "presentation/screens/shell/shell_routes.h"
@@ -165,6 +169,18 @@ TEST(PedidosPantalla, MarcoBuscaFiltraYCancelaUnPedidoPagado) {
     PedidosListBody* body = pantalla->lista()->body();
     ASSERT_TRUE(waitUntil([&] { return fila(body, lavado) >= 0; }));
     ui_test::screenshot(p.root.get(), QSize(390, 844), u"pedidos_390"_s);
+
+    // On the phone the summary scrolls away with the list and comes back at the top.
+    QWidget* cabecera = pantalla->lista()->cabecera();
+    const int altoCabecera = cabecera->height();
+    ASSERT_GT(altoCabecera, 0);
+    QScrollBar* barra = body->view()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return barra->maximum() > 60; })) << barra->maximum();
+    barra->setValue(60);
+    EXPECT_TRUE(waitUntil([&] { return cabecera->height() <= altoCabecera - 60; })) << cabecera->height();
+    ui_test::screenshot(p.root.get(), QSize(390, 844), u"pedidos_390_desplazado"_s);
+    barra->setValue(0);
+    EXPECT_TRUE(waitUntil([&] { return cabecera->height() == altoCabecera; })) << cabecera->height();
 
     // The administrator's averaging period is the business's setting.
     PedidosTiempoLavadoIndicator* lavadoInd = pantalla->lista()->lavado();
@@ -581,6 +597,19 @@ TEST(PedidosPantalla, AccionesDeLaTarjetaDeDatos) {
     metodo->confirmar()->click();
     ASSERT_TRUE(waitUntil([&] { return campo(pagada, u"metodo_pago"_s) == u"tarjeta"_s; }, std::chrono::seconds(10)));
     EXPECT_TRUE(waitUntil([&] { return ui_test::showsText(d, u"TARJETA (pagada)"_s); }));
+
+    // A waiter's pending edit request of this order shows as the card's banner, live.
+    RealtimeDatabase* rtdb = p.app.startup().objects().realtimeDb;
+    ASSERT_NE(rtdb, nullptr);
+    const QString ruta = u"negocios/"_s + ui_test::kDemoNegocio + u"/solicitudes_cancelacion/"_s + pagada;
+    testing_support::await(rtdb->ref(ruta).set(QVariantMap{{u"tipo"_s, u"parcial"_s}, {u"estado"_s, u"pendiente"_s},
+                                                           {u"folio"_s, dia.folio(pagada)}, {u"total"_s, 120}}));
+    EXPECT_TRUE(waitUntil(
+        [&] { return ui_test::showsText(d, u"🟡 Pendiente de autorización del Administrador (Modificación de productos)"_s); },
+        std::chrono::seconds(10)));
+    testing_support::await(rtdb->ref(ruta).remove());
+    EXPECT_TRUE(waitUntil([&] { return !ui_test::showsText(d, u"🟡 Pendiente de autorización del Administrador (Modificación de productos)"_s); },
+                          std::chrono::seconds(10)));
     Navigator::navigatorKey()->pop();
 
     // The courier: rename one frequent courier, remove the other, assign a typed name.
@@ -897,6 +926,51 @@ TEST(PedidosPantalla, FlotillaPorGestorYPorOperador) {
     for (const QString& id : ventas) be.exec(u"delete from ventas where id_venta = $1::uuid"_s, {id});
     be.exec(u"delete from flotillas where id = $1::uuid"_s, {flota});
     for (const QString& id : {gerente, usuarioOp, sinTelefono}) be.exec(u"delete from profiles where id = $1"_s, {id});
+}
+
+}  // namespace
+
+namespace {
+
+// Ana (cashier) cancels from the detail only with a PIN: dismissing it cancels
+// nothing; Marco's PIN cancels with his name in the stamp.
+TEST(PedidosPantalla, AnaCancelaConElPinDeMarco) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoCajero);
+    auto& be = BackendFixture::instance();
+    DiaDemo dia;
+    const QString id = dia.add(u"tipo_entrega = 'local', total = 80, subtotal = 80, nombre_cliente_mostrador = 'Lalo'"_s);
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoCajero, u"333333"_s));
+    PedidoDetalleScreen* d = abrirDetalle(p.container(), id);
+    ASSERT_NE(d, nullptr);
+    QPushButton* cancelar = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (cancelar = d->boton(u"Cancelar"_s)) != nullptr; }));
+    cancelar->click();
+    auto* pin = cash_cut::dialogo<DialogoAutorizacionAdmin>();
+    ASSERT_NE(pin, nullptr);
+    ASSERT_TRUE(ui_test::clickButton(pin, u"Cancelar"_s));
+    ASSERT_TRUE(waitUntil([&] { return cash_cut::dialogosVisibles<DialogoAutorizacionAdmin>() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return d->boton(u"Cancelar"_s) && d->boton(u"Cancelar"_s)->isEnabled(); }));
+    EXPECT_EQ(campo(id, u"estado_venta"_s), u"pendiente_pago"_s);
+
+    d->boton(u"Cancelar"_s)->click();
+    pin = cash_cut::dialogo<DialogoAutorizacionAdmin>();
+    ASSERT_NE(pin, nullptr);
+    pin->campoMotivo()->setPlainText(u"Se equivocó de mesa"_s);
+    ui_test::typeText(pin->campoPin(), u"222222"_s);
+    ASSERT_TRUE(ui_test::clickButton(pin, u"Autorizar"_s));
+    ASSERT_TRUE(waitUntil([&] { return campo(id, u"estado_venta"_s) == u"cancelada"_s; }, std::chrono::seconds(10)));
+    const QString motivo = campo(id, u"motivo_cancelacion"_s);
+    EXPECT_TRUE(motivo.startsWith(u"[Cancelado - Aprobado por: Marco (PIN) a las "_s)) << motivo.toStdString();
+    EXPECT_TRUE(motivo.endsWith(u"] Se equivocó de mesa"_s)) << motivo.toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        const QJsonArray r = be.query(
+            u"select metodo_autorizacion, id_usuario_solicitante from registro_actividad where id_venta = $1"_s, {id});
+        return r.size() == 1 && r[0].toObject().value(u"metodo_autorizacion"_s).toString() == u"pin"_s &&
+               r[0].toObject().value(u"id_usuario_solicitante"_s).toString() == ui_test::kDemoCajero;
+    }));
+    Navigator::navigatorKey()->pop();
 }
 
 }  // namespace

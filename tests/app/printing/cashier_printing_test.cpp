@@ -575,3 +575,33 @@ TEST_F(CashierReceipt, ReadyBytesReportEveryOutcome) {
     EXPECT_EQ(FloatingMessages::lastText(),
               u"Error al imprimir Vale en: Barra (127.0.0.1), Caja (127.0.0.1). Verifica la conexión."_s);
 }
+
+// A pending order's instalments come by the sale's id: the receipt of folio 12
+// lists its own payments, not those of #123 whose concept also holds "#12".
+TEST_F(CashierReceipt, InstalmentsAreThoseOfTheSaleById) {
+    FakeNetworkPrinter printer;
+    caja.agregar({red(u"r1"_s, u"Caja"_s, printer.port())});
+    QStringList pedidas;
+    PrintersNeighbours n = caja.printers->neighbours();
+    n.abonosDeVenta = [&pedidas](QString idNegocio, QString idVenta) -> QCoro::Task<QList<MovimientoCaja>> {
+        pedidas << idNegocio + u"/"_s + idVenta;
+        MovimientoCaja m;
+        m.monto = 40;
+        m.metodoPago = u"transferencia"_s;
+        m.concepto = u"Abono transferencia · pedido #123"_s;
+        co_return idVenta == u"v12"_s ? QList<MovimientoCaja>{} : QList<MovimientoCaja>{m};
+    };
+    caja.printers->setNeighbours(n);
+    Venta v = ventaPagada(u"v12"_s);
+    v.folio = u"12"_s;
+    v.estadoVenta = EstadoVenta::pendientePago;
+    v.montoRecibido.reset();
+    v.cambio.reset();
+    v.montoPagado = 0;
+    await(caja.printers->printCashierTicket(&screen, v), std::chrono::seconds(20));
+    ASSERT_TRUE(waitUntil([&] { return printer.documents().size() == 1; }));
+    EXPECT_EQ(pedidas, QStringList{u"n1/v12"_s});
+    const QString texto = EscPosDecoder::lines(printer.documents().first()).join(u"\n"_s);
+    EXPECT_FALSE(texto.contains(u"ABONOS REGISTRADOS"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"PENDIENTE DE PAGO"_s)) << texto.toStdString();
+}

@@ -10,6 +10,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -317,6 +318,33 @@ TEST_F(ImpresorasScreenTest, KitchenModeCardSavesTheMode) {
     EXPECT_TRUE(waitUntil([&] { return modulos.config().modoKds == antes; }));
 }
 
+// The stored mode shows marked from the first frame; only a tap animates.
+TEST(ModoCocinaCardPaint, OpensMarkedAndAnimatesOnlyAChange) {
+    ModoCocinaCard card(u"mixto"_s, {});
+    card.resize(390, 420);
+    card.show();
+    QCoreApplication::processEvents();
+    const QImage primero = card.tile(u"mixto"_s)->grab().toImage();
+    testing_support::pump(std::chrono::milliseconds(300));
+    EXPECT_EQ(card.tile(u"mixto"_s)->grab().toImage(), primero);
+
+    const QImage antes = card.tile(u"digital"_s)->grab().toImage();
+    card.setModo(u"digital"_s);
+    testing_support::pump(std::chrono::milliseconds(60));
+    const QImage aMedias = card.tile(u"digital"_s)->grab().toImage();
+    testing_support::pump(std::chrono::milliseconds(300));
+    const QImage despues = card.tile(u"digital"_s)->grab().toImage();
+    EXPECT_NE(aMedias, antes);
+    EXPECT_NE(aMedias, despues);
+
+    // The animation ends where a card opened on that mode starts.
+    ModoCocinaCard otra(u"digital"_s, {});
+    otra.resize(390, 420);
+    otra.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(otra.tile(u"digital"_s)->grab().toImage(), despues);
+}
+
 TEST_F(ImpresorasScreenTest, DesignTabFollowsTheSwitchesAndTheLogo) {
     screen_->tabs()->setCurrentIndex(1);
     DisenoTicketTab* tab = screen_->disenoTab();
@@ -336,8 +364,8 @@ TEST_F(ImpresorasScreenTest, DesignTabFollowsTheSwitchesAndTheLogo) {
         }
     }
 
+    EXPECT_TRUE(waitUntil([&] { return tab->preview()->lineas().contains(u"1x | Hamburguesa Clásica | $120.00"_s); }));
     ui_test::screenshot(window_.get(), {390, 844}, u"impresoras_diseno_390"_s);
-    EXPECT_TRUE(tab->preview()->lineas().contains(u"1x | Hamburguesa Clásica | $120.00"_s));
     ui_test::click(tab->toggle(u"showQuantity"_s));
     ASSERT_TRUE(waitUntil([&] { return !p.settings().showQuantity; }));
     EXPECT_TRUE(tab->preview()->lineas().contains(u"Hamburguesa Clásica | $120.00"_s));

@@ -5,6 +5,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QUrlQuery>
+#include <QtNetwork/QTcpServer>
 
 #include "data/services/geocoding_service.h"
 #include "fake_http_server.h"
@@ -109,6 +110,86 @@ TEST_F(Geocoding, PlaceDetails) {
               QStringLiteral("name,formatted_address,geometry,address_components"));
     maps.enqueue({200, R"({"status":"NOT_FOUND"})"});
     EXPECT_FALSE(await(service.obtenerDetalleLugar(QStringLiteral("zzz"))));
+}
+
+const char* kVariosResultados = R"({"status":"OK","results":[
+  {"types":["plus_code"],"formatted_address":"8Q6C+3X CDMX","address_components":[{"long_name":"8Q6C+3X","types":["plus_code"]}]},
+  {"types":["street_address"],"formatted_address":"Av. Revolución 1500",
+   "address_components":[{"long_name":"1500","types":["street_number"]},{"long_name":"Av. Revolución","types":["route"]},
+                         {"long_name":"Álvaro Obregón","types":["locality"]},{"long_name":"CDMX Norte","types":["administrative_area_level_2"]},
+                         {"long_name":"Ciudad de México","short_name":"CDMX","types":["administrative_area_level_1"]}]},
+  {"types":["sublocality"],"address_components":[{"long_name":"San Ángel","types":["sublocality_level_2","sublocality"]}]}]})";
+
+TEST_F(Geocoding, TheStreetAddressWinsOverAPlusCodeAndLaterResultsGiveTheNeighbourhood) {
+    maps.enqueue({200, kVariosResultados});
+    const auto d = await(service.reverseGeocode(19.3467, -99.1897));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->calleNumero(), QStringLiteral("Av. Revolución 1500"));
+    EXPECT_EQ(d->colonia, QStringLiteral("San Ángel"));
+    EXPECT_EQ(d->ciudad, QStringLiteral("Álvaro Obregón"));  // the first of locality / level 2
+    EXPECT_EQ(d->estado, QStringLiteral("CDMX"));           // the state's short name
+}
+
+TEST_F(Geocoding, AFormattedAddressAloneStandsForTheStreet) {
+    maps.enqueue({200, R"({"status":"OK","results":[{"types":["premise"],"formatted_address":"Mercado de Coyoacán",
+        "address_components":[{"long_name":"Coyoacán","types":["locality"]}]}]})"});
+    const auto d = await(service.reverseGeocode(19.35, -99.16));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->calleNumero(), QStringLiteral("Mercado de Coyoacán"));
+    EXPECT_EQ(d->direccionFormulario(), QStringLiteral("Mercado de Coyoacán, ") + d->subtituloUbicacion());
+}
+
+struct CasoNominatim {
+    const char* respuesta;
+    const char* colonia;
+};
+class GeocodingNominatim : public Geocoding, public ::testing::WithParamInterface<CasoNominatim> {};
+
+// A refused key (403) and an unreachable maps service fall back alike.
+TEST_P(GeocodingNominatim, TheNeighbourhoodComesFromTheDisplayNameNeverFromTheCityItself) {
+    maps.enqueue({403, R"({"error_message":"denied"})"});
+    nominatim.enqueue({200, GetParam().respuesta});
+    auto d = await(service.reverseGeocode(19.43, -99.13));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->colonia, QString::fromUtf8(GetParam().colonia));
+
+    GeocodingService::Settings caido = service.settings();
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    caido.mapsBase = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
+    probe.close();
+    GeocodingService sinMapas(caido);
+    nominatim.enqueue({200, GetParam().respuesta});
+    d = await(sinMapas.reverseGeocode(19.43, -99.13));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->colonia, QString::fromUtf8(GetParam().colonia));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Respuestas, GeocodingNominatim,
+    ::testing::Values(CasoNominatim{R"({"display_name":"Calle 3, Colonia Centro, Cuauhtémoc, CDMX","address":{"road":"Calle 3","city":"Cuauhtémoc"}})", "Centro"},
+                      CasoNominatim{R"({"display_name":"Calle 3, Toluca","address":{"road":"Calle 3","city":"Toluca","city_district":"Toluca"}})", ""},
+                      CasoNominatim{R"({"display_name":"x","address":{"road":"Calle 3","city":"Toluca","city_district":"San Buenaventura"}})", "San Buenaventura"}));
+
+TEST_F(Geocoding, APlaceIdIsSentAsItIsAndNoLogLineHoldsTheAddressOrTheKey) {
+    static QStringList lineas;
+    lineas.clear();
+    const QtMessageHandler previo = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { lineas << m; });
+    maps.enqueue({200, R"({"status":"NOT_FOUND"})"});
+    await(service.obtenerDetalleLugar(QStringLiteral("ChIJ-abc_123")));
+    EXPECT_TRUE(maps.requests[0].target.contains("place_id=ChIJ-abc_123"));
+    GeocodingService::Settings caido = service.settings();
+    caido.mapsBase = QUrl(QStringLiteral("http://127.0.0.1:9"));
+    caido.nominatimBase = caido.mapsBase;
+    GeocodingService sinRed(caido);
+    await(sinRed.buscarLugares(QStringLiteral("Calle Secreta 77")));
+    await(sinRed.reverseGeocode(19.111111, -99.222222));
+    qInstallMessageHandler(previo);
+    for (const QString& l : lineas) {
+        EXPECT_FALSE(l.contains(QStringLiteral("Secreta"))) << l.toStdString();
+        EXPECT_FALSE(l.contains(QStringLiteral("19.111"))) << l.toStdString();
+        EXPECT_FALSE(l.contains(QStringLiteral("clave-mapas"))) << l.toStdString();
+    }
 }
 
 }  // namespace

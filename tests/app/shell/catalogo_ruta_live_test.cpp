@@ -5,9 +5,13 @@
 
 #include <QtCore/QDateTime>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <tuple>
 
 #include "backend_fixture.h"
 #include "data/datasources/ventas_remote_data_source.h"
@@ -25,6 +29,7 @@
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
+#include "presentation/screens/catalogo/producto_form_screen.h"
 #include "presentation/screens/shell/auth_guard.h"
 #include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/screens/shell/shell_routes.h"
@@ -159,5 +164,83 @@ TEST(CatalogoRutaLive, FollowsTheSwitchesShowsTheDaysFiguresAndOpensItsRoutes) {
     nav->pop();
     ASSERT_TRUE(waitUntil([&] { return nav->top() == lista; }));
     nav->pop();
+    app.signOut();
+}
+
+// The product form follows the business's switches while it is open: modifiers
+// on with barcodes and stock off show the tabs and hide both sections, and back.
+TEST(CatalogoRutaLive, ProductFormFollowsTheSwitchesWhileOpen) {
+    auto& be = BackendFixture::instance();
+    const QString negocio = BackendFixture::newUuid();
+    const QString duena = QStringLiteral("duena-form-") + BackendFixture::newUuid().left(8);
+    be.exec(QStringLiteral("insert into profiles (id, display_name, rol) values ($1, 'Dueña', 'admin')"), {duena});
+    be.exec(QStringLiteral("insert into negocios (id, nombre, id_profile, onboarding_completado, configuracion_modulos) "
+                           "values ($1::uuid, 'Interruptores', $2, true, '{\"codigo_barras\": true, \"modificadores\": false}')"),
+            {negocio, duena});
+    be.exec(QStringLiteral("update profiles set id_negocio = $2::uuid where id = $1"), {duena, negocio});
+    const QString taco = BackendFixture::newUuid();
+    be.exec(QStringLiteral("insert into productos (id, id_negocio, nombre, precio_base, tipo_producto) "
+                           "values ($1::uuid, $2::uuid, 'Taco', 10, 'fisico')"),
+            {taco, negocio});
+
+    AppTheme::install(*qApp, AppTheme::light());
+    AppLocale::install(*qApp);
+    ui_test::LiveApp app;
+    // Made before the sign-in, so they hear of it.
+    auto& profile = app.container().get<ProfileProvider>();
+    auto& catalogo = app.container().get<CatalogoProvider>();
+    auto& modulos = app.container().get<ModulosProvider>();
+    app.signIn(duena);
+    // No shell here: the route's holders are loaded by hand.
+    ASSERT_TRUE(waitUntil([&] { return profile.status() == ProfileStatus::loaded; }, std::chrono::seconds(15)));
+    catalogo.cargarCatalogo(negocio);
+    testing_support::await(modulos.cargar(negocio));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return catalogo.state().idNegocio == std::optional<QString>(negocio) && catalogo.productos().size() == 1 &&
+                   modulos.status() == ModulosStatus::loaded && modulos.idNegocio() == std::optional<QString>(negocio);
+        },
+        std::chrono::seconds(15)));
+    ShellRoutes::setContainer(&app.container());
+    QWidget window;
+    auto* col = new QVBoxLayout(&window);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* view = new NavigatorView(&window);
+    col->addWidget(view);
+    Navigator* nav = Navigator::navigatorKey();
+    nav->attach(view);
+    nav->replaceAll(new QLabel(QStringLiteral("Punto de venta")));
+    window.resize(390, 844);
+    window.show();
+    QPointer<CatalogoListaScreen> lista =
+        qobject_cast<CatalogoListaScreen*>(ShellRoutes::create(QStringLiteral("CatalogoListaScreen")));
+    ASSERT_NE(lista, nullptr);
+    nav->push(lista);
+    emit lista->abrirProducto(catalogo.productos().first(), QStringLiteral("fisico"));
+    QPointer<ProductoFormScreen> formulario;
+    ASSERT_TRUE(waitUntil([&] { return (formulario = qobject_cast<ProductoFormScreen*>(nav->top())) != nullptr; }));
+    const auto secciones = [&] {
+        return std::tuple{formulario->findChild<QTabBar*>(QStringLiteral("tabs"))->isVisibleTo(formulario),
+                          formulario->findChild<QCheckBox*>(QStringLiteral("codigoBarras"))->isVisibleTo(formulario),
+                          formulario->findChild<QCheckBox*>(QStringLiteral("controlInventario"))->isVisibleTo(formulario)};
+    };
+    EXPECT_EQ(secciones(), std::tuple(false, true, true));
+    const auto cambiarModulos = [&](const QString& json) {
+        be.exec(QStringLiteral("update negocios set configuracion_modulos = $2::jsonb where id = $1::uuid"), {negocio, json});
+        testing_support::await(modulos.cargar(negocio));
+        QCoreApplication::processEvents();
+    };
+    cambiarModulos(QStringLiteral("{\"codigo_barras\": false, \"modificadores\": true, \"control_inventario\": false}"));
+    ASSERT_TRUE(formulario);
+    EXPECT_EQ(secciones(), std::tuple(true, false, false));
+    ui_test::screenshot(&window, {390, 844}, QStringLiteral("producto_form_modulos_cambiados_390"));
+    cambiarModulos(QStringLiteral("{\"codigo_barras\": true, \"modificadores\": false}"));
+    ASSERT_TRUE(formulario);
+    EXPECT_EQ(secciones(), std::tuple(false, true, true));
+
+    nav->popToFirst();
+    QCoreApplication::processEvents();
+    nav->attach(nullptr);
+    ShellRoutes::setContainer(nullptr);
     app.signOut();
 }

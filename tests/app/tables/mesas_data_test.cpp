@@ -43,6 +43,23 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoRetencion{R"({"id_mesa":"m1","estado_venta":"pendiente_pago"})", true, false},
                       CasoRetencion{"no es json", false, false}));
 
+TEST(RetencionMemo, UnaEmisionSoloLeeLasVentasNuevasOCambiadasYOlvidaLasEnviadas) {
+    const QString abierta = uR"({"id_mesa":"m1","estado_venta":"pendiente_pago"})"_s;
+    SupabaseMesasRepository::MemoRetenciones memo;
+    EXPECT_EQ(SupabaseMesasRepository::mesasRetenidas({ventaLocal(u"v1"_s, false, abierta)}, memo), QSet<QString>{u"m1"_s});
+    // An unchanged text is taken from the memo: its remembered table stands,
+    // which shows the text was not read again.
+    memo[u"v1"_s].idMesa = u"recordada"_s;
+    EXPECT_EQ(SupabaseMesasRepository::mesasRetenidas({ventaLocal(u"v1"_s, false, abierta)}, memo),
+              QSet<QString>{u"recordada"_s});
+    // A changed text is read again: the sale was closed.
+    const QString cerrada = uR"({"id_mesa":"m1","estado_venta":"cancelada"})"_s;
+    EXPECT_TRUE(SupabaseMesasRepository::mesasRetenidas({ventaLocal(u"v1"_s, false, cerrada)}, memo).isEmpty());
+    // Sent or gone: forgotten.
+    SupabaseMesasRepository::mesasRetenidas({ventaLocal(u"v1"_s, true, abierta), ventaLocal(u"v2"_s, false, abierta)}, memo);
+    EXPECT_EQ(memo.keys(), QStringList{u"v2"_s});
+}
+
 TEST_F(PlanoFixture, LecturaEspejaYSinConexionSirveLaCopiaLocal) {
     const QString area = insertArea(u"Salón"_s);
     insertMesa(area, u"B"_s, 10, 10);
@@ -136,6 +153,20 @@ TEST_F(PlanoFixture, DesplazarAreaMueveMesasYSeccionesJuntas) {
     EXPECT_EQ(store->mesaCaches().get(id)->posX, 2100);
 }
 
+// Two devices centring the same old layout at once: the one that comes second
+// finds the content moved and moves nothing.
+TEST_F(PlanoFixture, DosDispositivosCentrandoALaVezMuevenElAreaUnaSolaVez) {
+    const QString area = insertArea(u"Salón"_s);
+    const QString id = insertMesa(area, u"Mesa 1"_s, 100, 120);
+    Mesa movida{.id = id, .nombre = u"Mesa 1"_s, .idArea = area, .posX = 2300, .posY = 2320, .ancho = 80, .alto = 80};
+    EXPECT_TRUE(await(mesas->desplazarPlanoArea(area, 2200, 2200, {movida}, {}, QPointF(100, 120))));
+    Mesa otra = movida;
+    otra.posX = 4500;
+    EXPECT_FALSE(await(mesas->desplazarPlanoArea(area, 2200, 2200, {otra}, {}, QPointF(100, 120))));
+    EXPECT_EQ(be->queryOne(u"select pos_x from mesas where id_mesa = $1::uuid"_s, {id}).value(u"pos_x"_s).toDouble(), 2300);
+    EXPECT_EQ(store->mesaCaches().get(id)->posX, 2300);  // the refused move is not copied locally
+}
+
 TEST_F(PlanoFixture, CrearMesaNuncaEnviaSuIdYLaDejaEnLaCopiaLocal) {
     const QString area = insertArea(u"Salón"_s);
     Mesa nueva{.id = u"inventada"_s, .nombre = u"Nueva"_s, .idArea = area, .posX = 2460, .posY = 2460, .ancho = 80, .alto = 80};
@@ -166,6 +197,55 @@ TEST_F(PlanoFixture, AreasYSeccionesSeEspejanYSeBorran) {
     EXPECT_TRUE(await(areas->getAreasByNegocio(negocio)).isEmpty());
     EXPECT_EQ(be->queryOne(u"select activa from areas_mesas where id_area = $1::uuid"_s, {creada.id}).value(u"activa"_s).toBool(),
               false);
+}
+
+}  // namespace
+
+namespace {
+
+// The table tip through the back end: the total comes from the stored order (a
+// line added on another device survives), the beneficiary becomes the sale's
+// user, and only an order waiting for payment and a beneficiary of the business
+// are taken.
+TEST_F(PlanoFixture, LaPropinaSeCalculaSobreElPedidoGuardadoYVaASuBeneficiario) {
+    const QString mesa = insertMesa(insertArea(u"Salón"_s), u"M1"_s, 10, 10);
+    const QString venta = insertVenta(mesa, u"pendiente_pago"_s, 150);
+    be->exec(u"update ventas set propina = 0 where id_venta = $1::uuid"_s, {venta});
+    const QString mesero = u"mesero-"_s + negocio;
+    be->exec(u"insert into public.profiles(id, display_name, rol) values ($1, 'Luis', 'mesero')"_s, {mesero});
+    be->exec(u"insert into empleados_negocio (id, id_negocio, rol, nombre_pos) values ($1, $2::uuid, 'mesero', 'Luis')"_s,
+             {mesero, negocio});
+    // Another device added a line: the order is 200 now, this one still read 150.
+    be->exec(u"update ventas set total = 200 where id_venta = $1::uuid"_s, {venta});
+    auto rpc = [&](double propina, const QString& beneficiario) {
+        const QJsonObject args{{u"p_id_venta"_s, venta},
+                               {u"p_propina"_s, propina},
+                               {u"p_nuevo_total"_s, 150 + propina},
+                               {u"p_id_beneficiario"_s, beneficiario}};
+        return await(client->rpc(u"fn_actualizar_propina_venta"_s, args).execute());
+    };
+    rpc(15, mesero);
+    QJsonObject fila = be->queryOne(
+        u"select total::float8 as total, propina::float8 as propina, id_usuario from ventas where id_venta = $1::uuid"_s, {venta});
+    EXPECT_DOUBLE_EQ(fila.value(u"total"_s).toDouble(), 215);
+    EXPECT_DOUBLE_EQ(fila.value(u"propina"_s).toDouble(), 15);
+    EXPECT_EQ(fila.value(u"id_usuario"_s).toString(), mesero);
+    // A new tip replaces the old one in the total.
+    rpc(30, mesero);
+    fila = be->queryOne(u"select total::float8 as total from ventas where id_venta = $1::uuid"_s, {venta});
+    EXPECT_DOUBLE_EQ(fila.value(u"total"_s).toDouble(), 230);
+
+    const QString ajeno = u"ajeno-"_s + negocio;
+    const QString otroNegocio = testing_support::BackendFixture::newUuid();
+    be->exec(u"insert into public.negocios(id, nombre) values ($1::uuid, 'Otra')"_s, {otroNegocio});
+    be->exec(u"insert into public.profiles(id, display_name, rol) values ($1, 'Otro', 'mesero')"_s, {ajeno});
+    be->exec(u"insert into empleados_negocio (id, id_negocio, rol) values ($1, $2::uuid, 'mesero')"_s, {ajeno, otroNegocio});
+    EXPECT_THROW(rpc(10, ajeno), std::exception);
+    be->exec(u"update ventas set estado_venta = 'Pagada' where id_venta = $1::uuid"_s, {venta});
+    EXPECT_THROW(rpc(10, mesero), std::exception);
+    fila = be->queryOne(u"select total::float8 as total, id_usuario from ventas where id_venta = $1::uuid"_s, {venta});
+    EXPECT_DOUBLE_EQ(fila.value(u"total"_s).toDouble(), 230);
+    EXPECT_EQ(fila.value(u"id_usuario"_s).toString(), mesero);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QNativeGestureEvent>
+#include <QtGui/QPointingDevice>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -25,6 +27,10 @@
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/screens/mesas/mesa_selection.h"
 #include "presentation/screens/pos/selector_mesas_page.h"
+#include "presentation/screens/pos/acciones_venta_pos.h"
+#include "presentation/providers/cart/cart_provider.h"
+#include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/providers/ventas/ventas_provider.h"
 #include "presentation/screens/pos/widgets/mesas/mesa_ocupada_modal_sheet.h"
 #include "presentation/screens/pos/widgets/mesas/mesas_canvas.h"
 #include "presentation/screens/pos/widgets/mesas/modal_propina_mesa.h"
@@ -163,6 +169,13 @@ TEST_F(PlanoPantalla, MeseroEligeUnaMesaLibreYNoVeElModoEdicion) {
     ASSERT_TRUE(ui_test::showsText(pagina, u"Sin Mesa (Mostrador / Para Llevar)"_s));
     EXPECT_FALSE(ui_test::showsText(pagina, u"Modo Mesero"_s));
     EXPECT_FALSE(ui_test::findButton(pagina, u"Agregar Mesa"_s));
+    // The plan is drawn around its tables once the view is placed.
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<Mesa> m = mesas->state().mesa(kMesa2);
+        MesasCanvas* c = pagina->canvas();
+        return m && c->isVisible() &&
+               c->rect().contains(c->aPantalla(QPointF(m->posX + m->ancho / 2, m->posY + m->alto / 2)).toPoint());
+    }));
     ui_test::screenshot(window.get(), {390, 844}, u"mesas_mesero_390"_s);
     ui_test::screenshot(window.get(), {1280, 800}, u"mesas_mesero_1280"_s);
     tocarMesa(kMesa2);
@@ -321,6 +334,111 @@ TEST_F(PlanoPantalla, EnModoEdicionArrastrarAZoomDosMueveLaMitadYGuardaUnaVez) {
     }, std::chrono::seconds(10)));
     be.exec(u"update mesas set pos_x = $2, pos_y = $3 where id_mesa = $1::uuid"_s, {kMesa2, antes.posX, antes.posY});
     mesas->toggleAdminMode();
+}
+
+// The waiter's road: Luis picks the free "Mesa 1" on the phone and sells on it
+// through the point of sale's own draft; the plan shows it occupied with its
+// total; he reopens it, tips 10 % (the tip is his) and moves the order to a free
+// table, which frees "Mesa 1".
+TEST_F(PlanoPantalla, RecorridoDelMeseroVendeEnLaMesaUnoPropinaYCambiaDeMesa) {
+    abrir(ui_test::kDemoMesero, {390, 844});
+    tocarMesa(kMesa1);
+    ASSERT_TRUE(waitUntil([&] { return resultado->has_value(); }));
+    const std::optional<Mesa> elegida = mesaLibreDe(**resultado);
+    ASSERT_TRUE(elegida);
+    ASSERT_EQ(elegida->id, kMesa1);
+
+    CartProvider& cart = app.container().get<CartProvider>();
+    cart.clear();
+    cart.setModality(OrderModality::local);
+    cart.setMesa(elegida->nombre, elegida->id);
+    const auto& productos = app.container().get<CatalogoProvider>().productos();
+    ASSERT_TRUE(waitUntil([&] { return !app.container().get<CatalogoProvider>().productos().isEmpty(); }, std::chrono::seconds(10)));
+    const auto refresco = std::find_if(productos.begin(), productos.end(),
+                                       [](const Producto& p) { return p.id == u"d0000000-0000-4000-8000-000000000304"_s; });
+    ASSERT_NE(refresco, productos.end());
+    cart.addConfiguracion(*refresco, {}, 4);
+    AccionesVentaPos acciones(app.container(), VariantePos::telefono, window.get());
+    const std::optional<VentaDraft> draft = acciones.buildDraft();
+    ASSERT_TRUE(draft);
+    const std::optional<Venta> vendida = testing_support::await(app.container().get<VentasProvider>().crearPedido(*draft));
+    ASSERT_TRUE(vendida);
+    const QString idVenta = vendida->idVenta;
+    ventas << idVenta;
+    cart.clear();
+    const double total = vendida->total;
+    ASSERT_GT(total, 0);
+
+    // The plan again: "Mesa 1" occupied, its sheet with the order's total.
+    pagina = new SelectorMesasPage(app.container());
+    resultado = std::make_shared<std::optional<QVariant>>();
+    [](QWidget* p, std::shared_ptr<std::optional<QVariant>> r) -> QCoro::Task<> {
+        *r = co_await Navigator::navigatorKey()->pushForResult(p);
+    }(pagina, resultado);
+    pump(std::chrono::milliseconds(200));
+    MesaOcupadaModalSheet* hoja = abrirHoja(kMesa1);
+    ASSERT_NE(hoja, nullptr);
+    EXPECT_TRUE(ui_test::showsText(hoja, u"$"_s + QLocale(QLocale::English).toString(total, 'f', 2)));
+    ui_test::screenshot(window.get(), {390, 844}, u"mesas_mesero_ocupada_390"_s);
+
+    // 10 % of the subtotal, his own tip.
+    ASSERT_TRUE(ui_test::clickButton(hoja, u"Agregar propina"_s));
+    ModalPropinaMesa* modal = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (modal = window->findChild<ModalPropinaMesa*>()) && modal->isVisible(); }));
+    ASSERT_TRUE(ui_test::clickButton(modal, u"Porcentaje (%)"_s));
+    pump(std::chrono::milliseconds(50));
+    ASSERT_TRUE(ui_test::clickButton(modal, u"10%"_s));
+    ASSERT_TRUE(ui_test::clickButton(modal, u"Guardar propina"_s));
+    const double propina = std::round(vendida->subtotal * 10) / 100;
+    auto& be = BackendFixture::instance();
+    ASSERT_TRUE(waitUntil([&] { return venta(idVenta).value(u"propina"_s).toDouble() == propina; }, std::chrono::seconds(10)));
+    const QJsonObject fila = be.queryOne(u"select total::float8 as total, id_usuario from ventas where id_venta = $1::uuid"_s,
+                                         {idVenta});
+    EXPECT_DOUBLE_EQ(fila.value(u"total"_s).toDouble(), total + propina);
+    EXPECT_EQ(fila.value(u"id_usuario"_s).toString(), ui_test::kDemoMesero);
+
+    // Moved to a free table: "Mesa 1" is free again.
+    ASSERT_TRUE(waitUntil([&] { return hoja && !hoja->cargando() && ui_test::clickButton(hoja, u"Cambiar de mesa"_s); },
+                          std::chrono::seconds(10)));
+    BottomSheet* lista = hojaSuperior();
+    ASSERT_NE(lista, nullptr);
+    bool elegido = false;
+    for (QPushButton* b : lista->findChildren<QPushButton*>())
+        if (!elegido && b->accessibleName() == u"Terraza 1"_s) {
+            elegido = true;
+            b->click();
+        }
+    ASSERT_TRUE(elegido);
+    ASSERT_TRUE(waitUntil([&] { return venta(idVenta).value(u"id_mesa"_s).toString() == kTerraza1; }, std::chrono::seconds(10)));
+    EXPECT_EQ(be.queryOne(u"select estatus from mesas where id_mesa = $1::uuid"_s, {kMesa1}).value(u"estatus"_s).toString(),
+              u"libre"_s);
+    be.exec(u"update mesas set estatus = 'libre' where id_mesa = $1::uuid"_s, {kTerraza1});
+}
+
+// Two fingers zoom about their midpoint with the wheel's clamps; the platform's
+// zoom gesture does the same.
+TEST_F(PlanoPantalla, PellizcarAmpliaAlrededorDeLosDedosEntreLosLimites) {
+    abrir(ui_test::kDemoMesero, {1280, 800});
+    MesasCanvas* c = pagina->canvas();
+    c->setVista(QTransform(1, 0, 0, 1, 0, 0));
+    static QPointingDevice* pantalla = QTest::createTouchDevice();
+    const QPoint medio(640, 400);
+    const QPointF bajoLosDedos = c->aPlano(medio);
+    QTest::touchEvent(c, pantalla).press(0, medio - QPoint(50, 0)).press(1, medio + QPoint(50, 0));
+    QTest::touchEvent(c, pantalla).move(0, medio - QPoint(75, 0)).move(1, medio + QPoint(75, 0));
+    EXPECT_NEAR(c->vista().m11(), 1.5, 1e-9);
+    EXPECT_NEAR(c->aPlano(medio).x(), bajoLosDedos.x(), 1e-6);
+    EXPECT_NEAR(c->aPlano(medio).y(), bajoLosDedos.y(), 1e-6);
+    QTest::touchEvent(c, pantalla).move(0, medio - QPoint(300, 0)).move(1, medio + QPoint(300, 0));
+    EXPECT_DOUBLE_EQ(c->vista().m11(), 2.0);
+    QTest::touchEvent(c, pantalla).move(0, medio - QPoint(2, 0)).move(1, medio + QPoint(2, 0));
+    EXPECT_DOUBLE_EQ(c->vista().m11(), 0.3);
+    QTest::touchEvent(c, pantalla).release(0, medio - QPoint(2, 0)).release(1, medio + QPoint(2, 0));
+
+    QNativeGestureEvent gesto(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, QPointF(medio),
+                              QPointF(medio), c->mapToGlobal(QPointF(medio)), 0.5, QPointF(), 0);
+    QApplication::sendEvent(c, &gesto);
+    EXPECT_NEAR(c->vista().m11(), 0.45, 1e-9);
 }
 
 // The administrator's road over the demo business: the "Salón" laid out in the

@@ -295,6 +295,20 @@ TEST(Creditos, CajeroAbonaPeroNoDaValesNiLimites) {
         comoCajero.exec(QStringLiteral("update clientes set limite_credito = 5000 where id = $1"), {cliente});
     });
     EXPECT_EQ(directo.code, "42501");
+    // Nor by inserting a voucher; the customer's own profile still edits the rest of its row.
+    const BackendError valeDirecto = errorDe([&] {
+        comoCajero.exec(QStringLiteral("insert into vales_clientes (id_negocio, nombre_cliente, monto) values ($1, 'X', 500)"),
+                        {c.n.id});
+    });
+    EXPECT_EQ(valeDirecto.code, "42501");
+    const QString perfil = QStringLiteral("consumidor-") + cliente.left(8);
+    be().exec(QStringLiteral("update clientes set id_profile = $2 where id = $1"), {cliente, perfil});
+    const ComoToken comoCliente(perfil, QString());
+    comoCliente.exec(QStringLiteral("update clientes set nombre_completo = 'Carla P.' where id = $1"), {cliente});
+    EXPECT_EQ(errorDe([&] {
+                  comoCliente.exec(QStringLiteral("update clientes set limite_credito = 9000 where id = $1"), {cliente});
+              }).code,
+              "42501");
     const QString ticket = c.venta(100);
     const QJsonObject r = c.abonar(20, {ticket}, {}, QVariant(), &comoCajero);
     EXPECT_FALSE(r.value("texto").toString().isEmpty());

@@ -27,7 +27,8 @@ QCoro::Task<std::optional<QString>> OperadoresFlotillaRemoteDataSource::idFlotil
 }
 
 QCoro::Task<std::optional<OperadorFlotilla>> OperadoresFlotillaRemoteDataSource::operadorActual() {
-    const QJsonValue r = co_await client_.rpc(u"fn_operador_flotilla_actual"_s, QJsonObject{});
+    const QJsonObject sinArgumentos;
+    const QJsonValue r = co_await client_.rpc(u"fn_operador_flotilla_actual"_s, sinArgumentos);
     if (!r.isObject()) co_return std::nullopt;
     const OperadorFlotilla o = operadorDe(r.toObject());
     if (o.id.isEmpty() || o.idFlotilla.isEmpty()) co_return std::nullopt;

@@ -81,36 +81,51 @@ QCoro::Task<std::optional<QString>> CartSyncProvider::host() {
     QPointer<CartSyncProvider> self(this);
     stopListening();
     const QString negocio = *idNegocio_;
-    // A code whose node already holds a cart belongs to another live pairing: draw again.
+    // A code whose node already holds a cart belongs to another live pairing: draw
+    // again. The cart is created only while its node is empty, so two hosts that
+    // draw one code at once do not share it.
+    std::optional<QVariantMap> carrito;
+    if (cart_) {
+        QVariantMap m = cart_->toSyncMap().toVariantMap();
+        m.insert(u"writer"_s, writerId_);
+        m.insert(u"updatedAt"_s, RealtimeDatabase::serverTimestamp());
+        carrito = m;
+    }
     std::optional<QString> libre;
-    for (int i = 0; i < kIntentosCodigo && !libre; ++i) {
-        const QString code = QString::number(QRandomGenerator::global()->bounded(100000, 1000000));
-        const QVariant actual = co_await db_->ref(rutaCarrito(negocio, code)).get();
-        if (!self) co_return std::nullopt;
-        if (actual.isNull()) libre = code;
+    std::exception_ptr fallo;
+    try {
+        for (int i = 0; i < kIntentosCodigo && !libre; ++i) {
+            const QString code = QString::number(QRandomGenerator::global()->bounded(100000, 1000000));
+            const DatabaseReference ref = db_->ref(rutaCarrito(negocio, code));
+            if (!carrito) {
+                const QVariant actual = co_await ref.get();
+                if (!self) co_return std::nullopt;
+                if (actual.isNull()) libre = code;
+                continue;
+            }
+            const QVariantMap m = *carrito;
+            const DatabaseReference::TransactionUpdate crear = [m](const QVariant& actual) -> std::optional<QVariant> {
+                if (!actual.isNull()) return std::nullopt;
+                return m;
+            };
+            const DatabaseTransactionResult r = co_await ref.runTransaction(crear);
+            if (!self) co_return std::nullopt;
+            if (r.committed) libre = code;
+        }
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!self) co_return std::nullopt;
+    if (fallo) {
+        state_ = CartSyncState{};
+        emit changed();
+        std::rethrow_exception(fallo);
     }
     if (!libre) throw std::runtime_error("no se encontró un código libre");
     CartSyncState s;
     s.code = libre;
     s.isHost = true;
     state_ = s;
-    if (cart_) {
-        QVariantMap m = cart_->toSyncMap().toVariantMap();
-        m.insert(u"writer"_s, writerId_);
-        m.insert(u"updatedAt"_s, RealtimeDatabase::serverTimestamp());
-        std::exception_ptr fallo;
-        try {
-            co_await db_->ref(rutaCarrito(negocio, *libre)).set(m);
-        } catch (...) {
-            fallo = std::current_exception();
-        }
-        if (!self) co_return std::nullopt;
-        if (fallo) {
-            state_ = CartSyncState{};
-            emit changed();
-            std::rethrow_exception(fallo);
-        }
-    }
     startListening();
     emit changed();
     co_return libre;

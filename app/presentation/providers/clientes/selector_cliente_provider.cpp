@@ -84,6 +84,8 @@ void SelectorClienteProvider::telefonoCambiado(const QString& texto) {
     s.mostrarFormulario = false;
     s.editando.reset();
     s.error.reset();
+    // A search still running is for another phone now: its answer will be dropped.
+    s.buscando = false;
     setState(std::move(s));
     if (d.size() >= 10) timer_.start();
 }

@@ -220,127 +220,87 @@ QCoro::Task<std::optional<CreditoCliente>> CreditosProvider::buscarClientePorTel
     co_return ok ? encontrado : std::nullopt;
 }
 
-QCoro::Task<> CreditosProvider::releerSeleccion(QString idNegocio) {
-    const std::optional<CreditoCliente>& sel = state_.clienteSeleccionado;
-    if (!sel || sel->clienteTelefono.value_or(QString()).isEmpty()) co_return;
-    co_await buscarClientePorTelefono(idNegocio, *sel->clienteTelefono);
-}
-
-QCoro::Task<ResultadoAbonoCredito> CreditosProvider::registrarAbonoGeneralCliente(CreditoCliente cliente,
-                                                                                  CreditosRepository::Abono abono) {
+QCoro::Task<> CreditosProvider::escribir(std::function<QCoro::Task<>()> escritura, QString idNegocio, Releer releer,
+                                         QString telefono) {
     const std::shared_ptr<bool> vivo = vivo_;
     emit changed();
-    ResultadoAbonoCredito r;
     try {
-        r = co_await repository_.registrarAbonoGeneralCliente(cliente, abono);
+        co_await escritura();
     } catch (...) {
         if (*vivo) emit changed();
         throw;
     }
-    if (!*vivo) co_return r;
-    co_await cargarCartera(abono.idNegocio);
-    const QString telefono = cliente.clienteTelefono.value_or(QString());
-    if (*vivo && !telefono.isEmpty()) co_await buscarClientePorTelefono(abono.idNegocio, telefono);
+    if (!*vivo) co_return;
+    co_await cargarCartera(idNegocio);
+    if (*vivo && releer == Releer::seleccion) {
+        const std::optional<CreditoCliente>& sel = state_.clienteSeleccionado;
+        telefono = sel ? sel->clienteTelefono.value_or(QString()) : QString();
+    }
+    if (*vivo && releer != Releer::nada && !telefono.trimmed().isEmpty())
+        co_await buscarClientePorTelefono(idNegocio, telefono);
     if (*vivo) emit changed();
+}
+
+QCoro::Task<ResultadoAbonoCredito> CreditosProvider::registrarAbonoGeneralCliente(CreditoCliente cliente,
+                                                                                  CreditosRepository::Abono abono) {
+    ResultadoAbonoCredito r;
+    std::function<QCoro::Task<>()> escritura = [&]() -> QCoro::Task<> {
+        r = co_await repository_.registrarAbonoGeneralCliente(cliente, abono);
+    };
+    const QString telefono = cliente.clienteTelefono.value_or(QString());
+    co_await escribir(std::move(escritura), abono.idNegocio, Releer::telefono, telefono);
     co_return r;
 }
 
 QCoro::Task<ResultadoAbonoCredito> CreditosProvider::registrarAbonoValeCliente(QString concepto, QString idVale,
                                                                                CreditosRepository::Abono abono) {
-    const std::shared_ptr<bool> vivo = vivo_;
-    emit changed();
     ResultadoAbonoCredito r;
-    try {
+    std::function<QCoro::Task<>()> escritura = [&]() -> QCoro::Task<> {
         r = co_await repository_.registrarAbonoValeCliente(concepto, idVale, abono);
-    } catch (...) {
-        if (*vivo) emit changed();
-        throw;
-    }
-    if (!*vivo) co_return r;
-    co_await cargarCartera(abono.idNegocio);
-    if (*vivo) co_await releerSeleccion(abono.idNegocio);
-    if (*vivo) emit changed();
+    };
+    co_await escribir(std::move(escritura), abono.idNegocio, Releer::seleccion);
     co_return r;
 }
 
 QCoro::Task<ResultadoAbonoCredito> CreditosProvider::registrarAbonoCliente(QString idVenta,
                                                                            CreditosRepository::Abono abono) {
-    const std::shared_ptr<bool> vivo = vivo_;
-    emit changed();
     ResultadoAbonoCredito r;
-    try {
+    std::function<QCoro::Task<>()> escritura = [&]() -> QCoro::Task<> {
         r = co_await repository_.registrarAbonoCliente(idVenta, abono);
-    } catch (...) {
-        if (*vivo) emit changed();
-        throw;
-    }
-    if (!*vivo) co_return r;
-    co_await cargarCartera(abono.idNegocio);
-    if (*vivo) co_await releerSeleccion(abono.idNegocio);
-    if (*vivo) emit changed();
+    };
+    co_await escribir(std::move(escritura), abono.idNegocio, Releer::seleccion);
     co_return r;
 }
 
 QCoro::Task<ValeCliente> CreditosProvider::crearValeCliente(CreditosRepository::NuevoVale vale) {
-    const std::shared_ptr<bool> vivo = vivo_;
-    emit changed();
     ValeCliente nuevo;
-    try {
+    std::function<QCoro::Task<>()> escritura = [&]() -> QCoro::Task<> {
         nuevo = co_await repository_.crearValeCliente(vale);
-    } catch (...) {
-        if (*vivo) emit changed();
-        throw;
-    }
-    if (!*vivo) co_return nuevo;
-    co_await cargarCartera(vale.idNegocio);
-    if (*vivo && !vale.telefonoCliente.trimmed().isEmpty())
-        co_await buscarClientePorTelefono(vale.idNegocio, vale.telefonoCliente);
-    if (*vivo) emit changed();
+    };
+    co_await escribir(std::move(escritura), vale.idNegocio, Releer::telefono, vale.telefonoCliente);
     co_return nuevo;
 }
 
 QCoro::Task<> CreditosProvider::actualizarLimiteCreditoCliente(QString idCliente, QString idNegocio, double limite) {
-    const std::shared_ptr<bool> vivo = vivo_;
-    emit changed();
-    try {
+    std::function<QCoro::Task<>()> escritura = [&]() -> QCoro::Task<> {
         co_await repository_.actualizarLimiteCreditoCliente(idCliente, idNegocio, limite);
-    } catch (...) {
-        if (*vivo) emit changed();
-        throw;
-    }
-    if (!*vivo) co_return;
-    co_await cargarCartera(idNegocio);
-    if (*vivo) co_await releerSeleccion(idNegocio);
-    if (*vivo) emit changed();
+    };
+    co_await escribir(std::move(escritura), idNegocio, Releer::seleccion);
 }
 
 QCoro::Task<CreditoEmpleado> CreditosProvider::registrarMovimientoEmpleado(
     CreditosRepository::MovimientoEmpleado movimiento) {
-    const std::shared_ptr<bool> vivo = vivo_;
-    emit changed();
     CreditoEmpleado m;
-    try {
+    std::function<QCoro::Task<>()> escritura = [&]() -> QCoro::Task<> {
         m = co_await repository_.registrarMovimientoEmpleado(movimiento);
-    } catch (...) {
-        if (*vivo) emit changed();
-        throw;
-    }
-    if (!*vivo) co_return m;
-    co_await cargarCartera(movimiento.idNegocio);
-    if (*vivo) emit changed();
+    };
+    co_await escribir(std::move(escritura), movimiento.idNegocio, Releer::nada);
     co_return m;
 }
 
 QCoro::Task<> CreditosProvider::eliminarMovimientoEmpleado(QString idCredito, QString idNegocio) {
-    const std::shared_ptr<bool> vivo = vivo_;
-    emit changed();
-    try {
+    std::function<QCoro::Task<>()> escritura = [&]() -> QCoro::Task<> {
         co_await repository_.eliminarMovimientoEmpleado(idCredito, idNegocio);
-    } catch (...) {
-        if (*vivo) emit changed();
-        throw;
-    }
-    if (!*vivo) co_return;
-    co_await cargarCartera(idNegocio);
-    if (*vivo) emit changed();
+    };
+    co_await escribir(std::move(escritura), idNegocio, Releer::nada);
 }

@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -80,7 +81,12 @@ private:
     void setState(CreditosState s);
     void empezar();
     void terminar();
-    QCoro::Task<> releerSeleccion(QString idNegocio);
+    // Which account a write reads again by phone after the reload.
+    enum class Releer { nada, seleccion, telefono };
+    // Notifies, runs the write (its failure raised after notifying), reloads the
+    // business and reads the account again.
+    QCoro::Task<> escribir(std::function<QCoro::Task<>()> escritura, QString idNegocio, Releer releer,
+                           QString telefono = {});
 
     CreditosRepository& repository_;
     CreditosState state_;

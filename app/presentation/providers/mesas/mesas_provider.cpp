@@ -1,5 +1,6 @@
 #include "presentation/providers/mesas/mesas_provider.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QDebug>
 #include <QtCore/QSizeF>
 
@@ -518,6 +519,13 @@ QCoro::Task<> MesasProvider::centrarPlanoArea(QString idArea) {
         if (delArea(x.idArea, idArea)) secciones.append(x);
     const std::optional<QPointF> d = desplazamientoAlCentro(mesas, secciones);
     if (!d) co_return;
+    // Where the content starts now: the move is stored only if no other device moved it meanwhile.
+    std::optional<QPointF> desde;
+    for (const Mesa& m : mesas)
+        if (m.activa) desde = desde ? QPointF(std::min(desde->x(), m.posX), std::min(desde->y(), m.posY)) : QPointF(m.posX, m.posY);
+    for (const SeccionArea& x : secciones)
+        desde = desde ? QPointF(std::min(desde->x(), x.posX), std::min(desde->y(), x.posY)) : QPointF(x.posX, x.posY);
+    const MesasState antes = state_;
     MesasState s = state_;
     for (Mesa& m : s.mesas)
         if (delArea(m.idArea, idArea)) desplazarDentro(m, d->x(), d->y());
@@ -531,7 +539,18 @@ QCoro::Task<> MesasProvider::centrarPlanoArea(QString idArea) {
     for (const SeccionArea& x : s.secciones)
         if (delArea(x.idArea, idArea)) seccionesMovidas.append(x);
     // One back-end transaction moves the whole area: all of it or nothing.
-    co_await mesasRepo_.desplazarPlanoArea(idArea, d->x(), d->y(), movidas, seccionesMovidas);
+    QPointer<MesasProvider> self(this);
+    const bool movido = co_await mesasRepo_.desplazarPlanoArea(idArea, d->x(), d->y(), movidas, seccionesMovidas, desde);
+    if (movido || !self || !state_.idNegocio) co_return;
+    // Another device moved it first: the stored places are read again.
+    log(u"[MesasProvider] El plano ya se había movido en otro dispositivo; se leen las posiciones guardadas."_s);
+    MesasState r = state_;
+    r.mesas = antes.mesas;
+    r.secciones = antes.secciones;
+    setState(std::move(r));
+    const QString idNegocio = *state_.idNegocio;
+    co_await mesasRepo_.getMesasByNegocio(idNegocio);
+    if (self) co_await seccionesRepo_.getSeccionesByNegocio(idNegocio);
 }
 
 QCoro::Task<> MesasProvider::centrarPlanoActual() {

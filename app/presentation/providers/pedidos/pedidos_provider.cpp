@@ -459,9 +459,10 @@ QCoro::Task<> PedidosProvider::cancelarVenta(QString idVenta) {
     if (self) co_await refresh();
 }
 
-QCoro::Task<Venta> PedidosProvider::actualizarPropinaVenta(QString idVenta, double nuevoTotal, double propina) {
+QCoro::Task<Venta> PedidosProvider::actualizarPropinaVenta(QString idVenta, double nuevoTotal, double propina,
+                                                         std::optional<QString> idBeneficiario) {
     QPointer<PedidosProvider> self(this);
-    Venta v = co_await repository_.actualizarPropinaVenta(idVenta, propina, nuevoTotal);
+    Venta v = co_await repository_.actualizarPropinaVenta(idVenta, propina, nuevoTotal, std::move(idBeneficiario));
     if (self) co_await refresh();
     co_return v;
 }

@@ -112,7 +112,8 @@ public:
                                       std::optional<QString> telefonoCliente = std::nullopt);
     // Raises without a business scope, so a caller never refunds an order left open.
     QCoro::Task<> cancelarVenta(QString idVenta);
-    QCoro::Task<Venta> actualizarPropinaVenta(QString idVenta, double nuevoTotal, double propina);
+    QCoro::Task<Venta> actualizarPropinaVenta(QString idVenta, double nuevoTotal, double propina,
+                                              std::optional<QString> idBeneficiario = std::nullopt);
     // True, or false with the failure's text in error.
     QCoro::Task<bool> cambiarMetodoPago(QString idVenta, MetodoPago metodo);
 

@@ -31,6 +31,7 @@
 #include "domain/entities/printer_config.h"
 #include "domain/entities/printer_settings.h"
 #include "domain/entities/producto.h"
+#include "domain/entities/reporte_producto_item.h"
 #include "domain/entities/user_profile.h"
 #include "domain/entities/venta.h"
 #include "presentation/utils/avisos.h"
@@ -63,9 +64,8 @@ struct PrintersNeighbours {
     std::function<QCoro::Task<>(QString idNegocio)> cargarEmpleados;
     std::function<std::optional<Negocio>()> negocio;
     std::function<QList<Producto>()> productos;
-    // The payments recorded for a sale (business, folio, since, session).
-    std::function<QCoro::Task<QList<MovimientoCaja>>(QString, QString, QDateTime, std::optional<QString>)>
-        abonosDeVenta;
+    // The payments recorded for a sale (business, sale id), in any session.
+    std::function<QCoro::Task<QList<MovimientoCaja>>(QString idNegocio, QString idVenta)> abonosDeVenta;
     // "puntos_ganados, puntos_canjeados, descuento_puntos" of the sale's row.
     std::function<QCoro::Task<std::optional<QJsonObject>>(QString idVenta)> puntosDeVenta;
     CreditosRepository* creditos = nullptr;
@@ -152,6 +152,14 @@ public:
                                        double ventasTarjeta, double ventasTransferencia);
     QCoro::Task<> printTipSettlementTicket(QWidget* screen, QString nombreCajero, QString nombreEmpleado,
                                            QString referencia, double monto);
+    // The product-sales report and the partner-settlement summary on every cashier
+    // printer, each built for its paper; never fail, report by message.
+    QCoro::Task<> printReporteProductosTicket(QWidget* screen, QDateTime fin, QDateTime inicio,
+                                              QList<ReporteProductoItem> filas, double porcentajeSocio,
+                                              std::optional<QString> categoriaNombre = std::nullopt);
+    QCoro::Task<> printTicketResumenLiquidacion(QWidget* screen, QDateTime fin, QDateTime inicio, QString nombreSocio,
+                                                std::optional<QString> telefonoSocio, double porcentajeSocio,
+                                                double ventaTotal, double cantidadTotal);
     // Ready bytes to the acting user's cashier printers; true when one took them.
     // When every printer fails a red message names them.
     QCoro::Task<bool> imprimirBytesCustom(QWidget* screen, QByteArray bytes, QString label);

@@ -262,12 +262,11 @@ QCoro::Task<> PrintersProvider::printCashierReceiptOn(QWidget* screen, Venta ven
     }
 
     std::optional<QList<MovimientoCaja>> pagos;
-    if (!venta.idNegocio.isEmpty() && !venta.folio.isEmpty() && neighbours_.abonosDeVenta) {
+    if (!venta.idNegocio.isEmpty() && !venta.idVenta.isEmpty() && neighbours_.abonosDeVenta) {
         try {
-            const QString idNegocio = venta.idNegocio, folio = venta.folio;
-            const QDateTime desde = venta.creadoEn.addSecs(-300);
-            const std::optional<QString> idCorte = venta.idCorte;
-            pagos = co_await neighbours_.abonosDeVenta(idNegocio, folio, desde, idCorte);
+            // By the sale's id: a folio inside a concept also matches longer folios.
+            const QString idNegocio = venta.idNegocio, idVenta = venta.idVenta;
+            pagos = co_await neighbours_.abonosDeVenta(idNegocio, idVenta);
         } catch (const std::exception& e) {
             logLine(u"[PrintersProvider] Error al obtener abonos de venta para ticket: "_s + errorText(e));
         }

@@ -71,3 +71,8 @@ void DialogoRangoFechasCortes::setRango(QDate desde, QDate hasta) {
 }
 
 void DialogoRangoFechasCortes::validar() { aplicar_->setEnabled(desde() <= hasta()); }
+
+void DialogoRangoFechasCortes::setLimites(QDate primero, QDate ultimo) {
+    for (QCalendarWidget* c : {desde_, hasta_}) c->setDateRange(primero, ultimo);
+    validar();
+}

@@ -17,6 +17,8 @@ public:
     QDate desde() const;
     QDate hasta() const;
     void setRango(QDate desde, QDate hasta);
+    // Other selectable days than a year back to tomorrow.
+    void setLimites(QDate primero, QDate ultimo);
 
 private:
     void validar();

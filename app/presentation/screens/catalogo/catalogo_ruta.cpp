@@ -146,6 +146,12 @@ QCoro::Task<> CatalogoRuta::abrirProducto(std::optional<Producto> producto, QStr
     else form->initNuevo(negocio, tipoInicial);
     auto* pantalla = new ProductoFormScreen(*form, catalogo, modificadores, producto.has_value(), negocio);
     pantalla->setModulos(modulos());
+    // The switches are followed while the form is open.
+    if (container_.has<ModulosProvider>())
+        connect(&container_.get<ModulosProvider>(), &ModulosProvider::changed, pantalla,
+                [self, pantalla] {
+                    if (self) pantalla->setModulos(self->modulos());
+                });
     form->setParent(pantalla);  // the page owns its form state
     QPointer<ProductoFormScreen> guardPantalla(pantalla);
     connect(pantalla, &ProductoFormScreen::cerrado, pantalla, [pantalla](bool guardado) {

@@ -95,7 +95,8 @@ void ModalReportarPagoFlotilla::render() {
 QCoro::Task<> ModalReportarPagoFlotilla::elegir() {
     QPointer<ModalReportarPagoFlotilla> self(this);
     try {
-        const std::optional<QString> r = co_await ImagePicker::pickImage(false, ImagePickerOpciones{80, 1600});
+        const ImagePickerOpciones opciones{80, 1600};
+        const std::optional<QString> r = co_await ImagePicker::pickImage(false, opciones);
         if (self && r) setComprobante(r);
     } catch (const std::exception& e) {
         if (self) FloatingMessages::error(u"Error seleccionando imagen: "_s + errorText(e));

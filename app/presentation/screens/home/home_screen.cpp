@@ -9,7 +9,10 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "core/di/app_container.h"
+#include "backendkit/backend_client.h"
 #include "core/storage/device_preferences.h"
+#include "presentation/providers/notificaciones/notifications_provider.h"
+#include "presentation/screens/home/aviso_nuevo_pedido.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/screens/kds/kds_screen.h"
 #include "presentation/screens/pos/pos_tour_overlay.h"
@@ -60,8 +63,41 @@ HomeScreen::HomeScreen(ShellSources& sources, QWidget* parent) : QWidget(parent)
     layout_->setContentsMargins(0, 0, 0, 0);
     connect(&sources_, &ShellSources::changed, this, &HomeScreen::render);
     connect(&sources_, &ShellSources::changed, this, &HomeScreen::programarComprobacionTour);
+    if (AppContainer* c = ShellRoutes::container())
+        connect(&c->get<NotificationsProvider>(), &NotificationsProvider::changed, this, &HomeScreen::onInbox);
     render();
     programarComprobacionTour();
+}
+
+void HomeScreen::onInbox() {
+    AppContainer* c = ShellRoutes::container();
+    const QList<Venta> actuales = c ? c->get<NotificationsProvider>().pedidosEntrantes() : QList<Venta>{};
+    const std::optional<Venta> nuevo = isVisible() ? AvisoNuevoPedido::aAnunciar(pedidosVistos_, actuales) : std::nullopt;
+    pedidosVistos_.clear();
+    for (const Venta& v : actuales) pedidosVistos_ << v.idVenta;
+    if (nuevo) (void)anunciar(*nuevo);
+}
+
+QCoro::Task<> HomeScreen::anunciar(Venta venta) {
+    QPointer<HomeScreen> self(this);
+    std::optional<QString> nombre = venta.nombreClienteMostrador;
+    backendkit::BackendClient* client = SessionRoutes::session().client;
+    if ((!nombre || nombre->isEmpty()) && venta.idCliente && client) {
+        try {
+            const std::optional<QJsonObject> fila = co_await client->from(QStringLiteral("clientes"))
+                                                         .select(QStringLiteral("nombre_completo"))
+                                                         .eq(QStringLiteral("id"), *venta.idCliente)
+                                                         .limit(1)
+                                                         .maybeSingle();
+            if (fila && fila->value(QStringLiteral("nombre_completo")).isString())
+                nombre = fila->value(QStringLiteral("nombre_completo")).toString();
+        } catch (const std::exception& e) {
+            qDebug().noquote() << QStringLiteral("Error fetching client name: ") + QString::fromUtf8(e.what());
+        }
+    }
+    if (!self || !self->isVisible()) co_return;
+    AvisoNuevoPedido::mostrar(this, venta, nombre && !nombre->isEmpty() ? *nombre : QStringLiteral("Cliente B2C"),
+                              [] { ShellRoutes::showSheet(QStringLiteral("NotificationsSheet")); });
 }
 
 void HomeScreen::resizeEvent(QResizeEvent* event) {

@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "domain/entities/venta.h"
 #include "presentation/screens/home/home_layout_rules.h"
 #include "presentation/screens/pos/pos_tour_overlay.h"
 
@@ -46,6 +47,8 @@ private:
     void programarComprobacionTour();
     void comprobarTour();
     void renderTour();
+    void onInbox();
+    QCoro::Task<> anunciar(Venta venta);
 
     ShellSources& sources_;
     QVBoxLayout* layout_;
@@ -56,4 +59,5 @@ private:
     bool hasShown_ = false;
     bool tour_ = false;
     QPointer<PosTourOverlay> tourOverlay_;
+    QStringList pedidosVistos_;  // ids of the inbox's orders at its last change
 };

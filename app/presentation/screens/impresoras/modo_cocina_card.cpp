@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // One mode: title, description, icon; marked when selected (border twice as
-// thick, tinted, a check), the change animated over 200 ms.
+// thick, tinted, a check), a change on screen animated over 200 ms.
 class ModoTile : public QAbstractButton {
 public:
     ModoTile(QString titulo, QString descripcion, QString icono, QString modo, QWidget* parent)
@@ -36,6 +36,12 @@ public:
         if (s == seleccionado_) return;
         seleccionado_ = s;
         anim_.stop();
+        // A card not on screen yet opens marked; only a change seen is animated.
+        if (!isVisible()) {
+            fase_ = s ? 1.0 : 0.0;
+            update();
+            return;
+        }
         anim_.setStartValue(fase_);
         anim_.setEndValue(s ? 1.0 : 0.0);
         anim_.start();

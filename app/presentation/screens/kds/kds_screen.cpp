@@ -9,6 +9,7 @@
 #include "domain/repositories/ventas_repository.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/negocio/modulos_provider.h"
+#include "presentation/providers/notificaciones/notifications_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/screens/kds/kds_clock.h"
@@ -51,6 +52,11 @@ KdsScreen::KdsScreen(AppContainer& c, bool enInicio, QWidget* parent) : QWidget(
     connect(header_, &KdsHeaderMobile::abrirNotificaciones, this,
             [] { (void)ShellRoutes::showSheet(u"NotificationsSheet"_s); });
     col->addWidget(header_);
+    // The inbox count follows its holder.
+    NotificationsProvider& inbox = c.get<NotificationsProvider>();
+    header_->setConteoNotificaciones(inbox.notificacionesCount());
+    connect(&inbox, &NotificationsProvider::changed, header_,
+            [h = header_, &inbox] { h->setConteoNotificaciones(inbox.notificacionesCount()); });
     col->addWidget(new AlertaPrediccionCocina(c.get<NegocioProvider>(), this));
 
     cuerpo_ = new QStackedWidget(this);

@@ -20,6 +20,7 @@
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/notificaciones/notifications_provider.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/caja/validar_caja_para_cobro.h"
@@ -104,6 +105,10 @@ PedidoDetalleScreen::PedidoDetalleScreen(AppContainer& container, QString idVent
     pieLayout_ = new QVBoxLayout(pie_);
     pieLayout_->setContentsMargins(18, 8, 18, 12);
     col->addWidget(pie_);
+    // A request raised or decided elsewhere changes the banner at once; other inbox news changes nothing here.
+    connect(&c_.get<NotificationsProvider>(), &NotificationsProvider::changed, this, [this] {
+        if (venta_ && !cargando_ && solicitudPendiente() != solicitudMostrada_) render();
+    });
     render();
     recargar();
 }
@@ -267,7 +272,9 @@ QWidget* PedidoDetalleScreen::meta() {
     p.onRecargar = [self] {
         if (self) self->recargar();
     };
-    if (solicitudPendiente_) p.tipoSolicitudPendiente = solicitudPendiente_(venta_->idVenta);
+    // A pending authorisation request of this order shows as the card's banner.
+    solicitudMostrada_ = solicitudPendiente();
+    p.tipoSolicitudPendiente = solicitudMostrada_;
     return new PedidoMetaCard(c_, std::move(p), this);
 }
 
@@ -547,3 +554,9 @@ QCoro::Task<> PedidoDetalleScreen::accion(PedidoAccionesReglas::Boton boton) {
 }
 
 PedidoMetaCard* PedidoDetalleScreen::metaCard() const { return findChild<PedidoMetaCard*>(); }
+
+std::optional<QString> PedidoDetalleScreen::solicitudPendiente() const {
+    if (!venta_) return std::nullopt;
+    const std::optional<SolicitudCancelacion> s = c_.get<NotificationsProvider>().getSolicitudPendiente(venta_->idVenta);
+    return s ? std::optional<QString>(s->tipo) : std::nullopt;
+}

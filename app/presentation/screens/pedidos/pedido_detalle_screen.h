@@ -40,10 +40,6 @@ public:
     double totalSeleccionado() const;
     QCoro::Task<> asignarMesa();
     PedidoMetaCard* metaCard() const;
-    // The pending authorisation request's tipo ("parcial"/"total") of an order, for the meta card's banner.
-    void setSolicitudPendiente(std::function<std::optional<QString>(const QString&)> f) {
-        solicitudPendiente_ = std::move(f);
-    }
 
 private:
     void render();
@@ -52,6 +48,8 @@ private:
     QWidget* totales();
     QWidget* barra();
     void mensaje(const QString& texto, bool error);
+    // The tipo of this order's pending authorisation request, if any.
+    std::optional<QString> solicitudPendiente() const;
 
     AppContainer& c_;
     QString idVenta_;
@@ -63,7 +61,7 @@ private:
     bool procesando_ = false;
     bool modoDivision_ = false;
     QStringList seleccion_;
-    std::function<std::optional<QString>(const QString&)> solicitudPendiente_;
+    std::optional<QString> solicitudMostrada_;
     QLabel* titulo_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* pie_ = nullptr;

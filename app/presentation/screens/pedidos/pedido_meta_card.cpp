@@ -281,7 +281,8 @@ QCoro::Task<> PedidoMetaCard::abrirEnlace(QString enlace) {
 
 QCoro::Task<> PedidoMetaCard::compartirDatosRepartidor() {
     Haptics::light();
-    QPointer<PedidoMetaCard> self(this);
+    // The screen under the card: a card rebuilt meanwhile still lets the action finish.
+    QPointer<QWidget> self(contexto_);
     const Venta v = p_.venta;
     // The customer's phone: the order's own, else its customer's (both joined when the order loads).
     const QString telefono = recortado(v.telefonoCliente);
@@ -294,9 +295,11 @@ QCoro::Task<> PedidoMetaCard::compartirDatosRepartidor() {
 }
 
 QCoro::Task<> PedidoMetaCard::agregarLink(bool esOrigen) {
-    QPointer<PedidoMetaCard> self(this);
+    // The screen under the card: a card rebuilt meanwhile still lets the action finish.
+    QPointer<QWidget> self(contexto_);
     const Venta v = p_.venta;
     const auto recargarDespues = p_.onRecargar;
+    AppContainer* c = &c_;
     const QString extremo = esOrigen ? u"Origen"_s : u"Destino"_s;
     auto* dlg = new QDialog(contexto_);
     dlg->setObjectName(u"dialogoLinkMaps"_s);
@@ -330,7 +333,7 @@ QCoro::Task<> PedidoMetaCard::agregarLink(bool esOrigen) {
         const QString id = v.idVenta;
         const std::optional<QString> origen = esOrigen ? std::optional<QString>(valor) : std::nullopt;
         const std::optional<QString> destino = esOrigen ? std::nullopt : std::optional<QString>(valor);
-        co_await c_.get<VentasRepository>().actualizarLinksMandado(id, origen, destino);
+        co_await c->get<VentasRepository>().actualizarLinksMandado(id, origen, destino);
     } catch (const std::exception& e) {
         if (self) FloatingMessages::error(u"Error al guardar enlace: "_s + errorText(e));
         co_return;
@@ -341,7 +344,8 @@ QCoro::Task<> PedidoMetaCard::agregarLink(bool esOrigen) {
 }
 
 QCoro::Task<> PedidoMetaCard::cambiarMetodoPago() {
-    QPointer<PedidoMetaCard> self(this);
+    // The screen under the card: a card rebuilt meanwhile still lets the action finish.
+    QPointer<QWidget> self(contexto_);
     const auto recargarDespues = p_.onRecargar;
     const Venta v = p_.venta;
     const auto [resultado, metodo] = co_await DialogoMetodoPagoPedido::mostrar(c_, contexto_, v);
@@ -355,7 +359,8 @@ QCoro::Task<> PedidoMetaCard::cambiarMetodoPago() {
 }
 
 QCoro::Task<> PedidoMetaCard::asignarRepartidorLocal() {
-    QPointer<PedidoMetaCard> self(this);
+    // The screen under the card: a card rebuilt meanwhile still lets the action finish.
+    QPointer<QWidget> self(contexto_);
     const auto recargarDespues = p_.onRecargar;
     const Venta v = p_.venta;
     auto* repartidores = &c_.get<RepartidoresLocalesProvider>();
@@ -404,7 +409,7 @@ QCoro::Task<> PedidoMetaCard::asignarRepartidorLocal() {
     col->addLayout(botones);
     const int r = co_await Navigator::navigatorKey()->showDialog(dlg);
     if (!self || r != QDialog::Accepted) co_return;
-    c_.get<PedidosProvider>().refresh();
+    c->get<PedidosProvider>().refresh();
     if (recargarDespues) recargarDespues();
 }
 
@@ -416,10 +421,11 @@ QCoro::Task<> PedidoMetaCard::cambiarPropina() {
 }
 
 QCoro::Task<> PedidoMetaCard::cambiarFechaHoraCita() {
-    QPointer<PedidoMetaCard> self(this);
-    AppContainer* c = &c_;
+    // The screen under the card: a card rebuilt meanwhile still lets the action finish.
+    QPointer<QWidget> self(contexto_);
     const auto recargarDespues = p_.onRecargar;
     const Venta v = p_.venta;
+    AppContainer* c = &c_;
     const std::optional<bool> r = co_await DialogoCambiarCita::mostrar(c_, contexto_, v);
     if (r != std::optional<bool>(true)) co_return;
     if (self) FloatingMessages::success(u"Cita actualizada correctamente."_s, 4000);

@@ -1,10 +1,16 @@
 #include "presentation/screens/pedidos/pedidos_lista_view.h"
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QScrollBar>
+
+#include <algorithm>
 
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/screens/pedidos/pedidos_cortes_selector.h"
+#include "presentation/screens/pedidos/pedidos_list_body.h"
 #include "presentation/screens/pedidos/pedidos_repartidores_filter_row.h"
 #include "presentation/screens/pedidos/pedidos_search_box.h"
 #include "presentation/screens/pedidos/pedidos_summary_card.h"
@@ -42,12 +48,22 @@ PedidosListaView::PedidosListaView(PedidosProvider& pedidos, Fuentes fuentes, QW
     filaFiltros_->setSpacing(10);
     filaFiltros_->addWidget(search_);
     filaFiltros_->addWidget(tabs_, 1);
-    col->addWidget(margen(cortes_));
-    col->addLayout(filaResumen_);
+    // The header's content keeps its own height; the frame around it shrinks from the top.
+    cabecera_ = new QWidget(this);
+    cabecera_->setObjectName(QStringLiteral("pedidosCabecera"));
+    cabecera_->installEventFilter(this);
+    contenidoCabecera_ = new QWidget(cabecera_);
+    auto* cab = new QVBoxLayout(contenidoCabecera_);
+    cab->setContentsMargins(0, 0, 0, 0);
+    cab->setSpacing(8);
+    cab->addWidget(margen(cortes_));
+    cab->addLayout(filaResumen_);
+    col->addWidget(cabecera_);
     col->addLayout(filaFiltros_);
     col->addWidget(margen(repartidores_));
     col->addWidget(body_, 1);
     connect(&pedidos_, &PedidosProvider::changed, this, &PedidosListaView::render);
+    connect(body_->view()->verticalScrollBar(), &QScrollBar::valueChanged, this, &PedidosListaView::desplazarCabecera);
     aplicarForma(false);
     render();
 }
@@ -68,10 +84,29 @@ void PedidosListaView::aplicarForma(bool ancho) {
     search_->setMaximumWidth(ancho ? 380 : QWIDGETSIZE_MAX);
 }
 
+void PedidosListaView::desplazarCabecera(int desplazamiento) {
+    // The header gives up as much height as the list has scrolled, and comes back at the top.
+    desplazamiento_ = std::max(0, desplazamiento);
+    const int ancho = cabecera_->width();
+    QLayout* l = contenidoCabecera_->layout();
+    l->activate();
+    const int natural = l->hasHeightForWidth() ? l->totalHeightForWidth(ancho) : l->totalSizeHint().height();
+    const int alto = std::max(0, natural - desplazamiento_);
+    cabecera_->setFixedHeight(alto);
+    contenidoCabecera_->setGeometry(0, alto - natural, ancho, natural);
+}
+
+bool PedidosListaView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cabecera_ && event->type() == QEvent::Resize)
+        contenidoCabecera_->setGeometry(0, contenidoCabecera_->y(), cabecera_->width(), contenidoCabecera_->height());
+    return QWidget::eventFilter(watched, event);
+}
+
 void PedidosListaView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     const bool ancho = Breakpoints::isWide(width());
     if (ancho != ancho_) aplicarForma(ancho);
+    desplazarCabecera(desplazamiento_);
 }
 
 void PedidosListaView::render() {
@@ -88,4 +123,5 @@ void PedidosListaView::render() {
     repartidores_->parentWidget()->setVisible(envios);
     if (envios) repartidores_->render();
     body_->render(filtradas);
+    desplazarCabecera(desplazamiento_);
 }

@@ -42,12 +42,16 @@ public:
     PedidosSearchBox* searchBox() const { return search_; }
     PedidosTabsRow* tabsRow() const { return tabs_; }
     PedidosCortesSelector* cortes() const { return cortes_; }
+    // The sessions, the summary and the wash time: they scroll away with the list.
+    QWidget* cabecera() const { return cabecera_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void aplicarForma(bool ancho);
+    void desplazarCabecera(int desplazamiento);
 
     PedidosProvider& pedidos_;
     Fuentes fuentes_;
@@ -60,6 +64,9 @@ private:
     PedidosTabsRow* tabs_ = nullptr;
     PedidosRepartidoresFilterRow* repartidores_ = nullptr;
     PedidosListBody* body_ = nullptr;
+    QWidget* cabecera_ = nullptr;
+    QWidget* contenidoCabecera_ = nullptr;
+    int desplazamiento_ = 0;
     QBoxLayout* filaResumen_ = nullptr;
     QBoxLayout* filaFiltros_ = nullptr;
 };

@@ -14,30 +14,9 @@
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
-#include "presentation/screens/pos/busqueda_pos.h"
 #include "presentation/screens/pos/pos_editing_banner.h"
+#include "presentation/screens/pos/pos_productos.h"
 #include "presentation/screens/pos/product_grid.h"
-
-namespace {
-const QString kTop = QStringLiteral("__top__");
-}
-
-QList<Producto> PosBody::productosVisibles(const CatalogoProvider& catalogo) {
-    const CatalogoState& s = catalogo.state();
-    BusquedaPos& busqueda = BusquedaPos::compartida();
-    if (!s.queryBusqueda.trimmed().isEmpty()) return busqueda.buscar(s.productos, s.categorias, s.queryBusqueda);
-    if (!s.filtroPOS || *s.filtroPOS == kTop) return busqueda.activos(s.productos, s.categorias);
-    QList<Producto> out;
-    for (const Producto& p : s.productos) {
-        if (!p.activo) continue;
-        if (*s.filtroPOS == CatalogoProvider::kFiltroFavoritos) {
-            if (catalogo.esFavorito(p.id)) out.append(p);
-        } else if (p.idCategoria == *s.filtroPOS) {
-            out.append(p);
-        }
-    }
-    return out;
-}
 
 PosBody::PosBody(CatalogoProvider& catalogo, CartProvider& cart, SettingsProvider& settings,
                  PreciosProgramadosProvider& precios, QWidget* parent)
@@ -77,11 +56,8 @@ PosBody::PosBody(CatalogoProvider& catalogo, CartProvider& cart, SettingsProvide
     error_->setWordWrap(true);
     error_->setStyleSheet(AppPalette::hoja(QStringLiteral("color: @danger; font-size: 14px; padding: 24px;")));
     area_->addWidget(error_);
-    grid_ = new ProductGrid(catalogo_, cart_, settings, precios_, areaHost);
-    grid_->setOnAdd([this](const Producto& p, const QList<OpcionPersonalizacion>& opciones) {
-        onAddProductoAlCarrito(this, cart_, precios_, p, opciones, dialogos_);
-    });
-    area_->addWidget(grid_);
+    productos_ = new PosProductos({catalogo_, cart_, settings, precios_}, this, areaHost);
+    area_->addWidget(productos_->grid());
     col->addWidget(areaHost, 1);
 
     connect(&catalogo_, &CatalogoProvider::changed, this, &PosBody::render);
@@ -101,10 +77,14 @@ void PosBody::render() {
         error_->setText(QStringLiteral("Error al cargar el catálogo:\n") + s.errorMessage.value_or(QString()));
         area_->setCurrentWidget(error_);
     } else {
-        area_->setCurrentWidget(grid_);
+        area_->setCurrentWidget(productos_->grid());
     }
-    grid_->setProducts(productosVisibles(catalogo_));
+    productos_->mostrarProductos();
 }
+
+ProductGrid* PosBody::grid() const { return productos_->grid(); }
+
+void PosBody::setDialogos(AddProductoDialogos dialogos) { productos_->setDialogos(std::move(dialogos)); }
 
 QString PosBody::gridAreaError() const { return area_->currentWidget() == error_ ? error_->text() : QString(); }
 bool PosBody::showsSpinner() const { return area_->currentWidget() == spinner_; }

@@ -8,12 +8,12 @@
 
 #include <functional>
 
-#include "domain/entities/producto.h"
 #include "presentation/screens/pos/on_add_producto_al_carrito.h"
 
 class CartProvider;
 class CatalogoProvider;
 #include "presentation/screens/pos/pos_editing_banner.h"
+class PosProductos;
 class PreciosProgramadosProvider;
 class ProductGrid;
 class QLabel;
@@ -28,17 +28,15 @@ public:
     PosBody(CatalogoProvider& catalogo, CartProvider& cart, SettingsProvider& settings,
             PreciosProgramadosProvider& precios, QWidget* parent = nullptr);
 
-    // The products the grid gets: active ones that match the trimmed search
-    // text, by name; else those the point-of-sale filter picks, in catalogue order.
-    static QList<Producto> productosVisibles(const CatalogoProvider& catalogo);
-
     // The cart bar spans the bottom edge, over the grid.
     void setCartBar(QWidget* bar);
     QWidget* cartBar() const { return cartBar_; }
     // The dialogs a tap opens (tests hand in their own).
-    void setDialogos(AddProductoDialogos dialogos) { dialogos_ = std::move(dialogos); }
+    void setDialogos(AddProductoDialogos dialogos);
 
-    ProductGrid* grid() const { return grid_; }
+    // The grid, the search wiring and the wedge reader the page frames.
+    PosProductos* productos() const { return productos_; }
+    ProductGrid* grid() const;
     QWidget* editingBanner() const { return banner_; }
     QString gridAreaError() const;
     bool showsSpinner() const;
@@ -55,12 +53,11 @@ private:
     CatalogoProvider& catalogo_;
     CartProvider& cart_;
     PreciosProgramadosProvider& precios_;
-    AddProductoDialogos dialogos_ = AddProductoDialogos::disponibles();
+    PosProductos* productos_;
     PosEditingBanner* banner_;
     QWidget* gap_;
     QStackedLayout* area_;
     QWidget* spinner_;
     QLabel* error_;
-    ProductGrid* grid_;
     QPointer<QWidget> cartBar_;
 };

@@ -169,11 +169,8 @@ PosHeader::PosHeader(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(
     // Search row.
     auto* searchRow = new QHBoxLayout;
     searchRow->setSpacing(10);
-    PosSearchBar::Inputs si;
+    PosSearchBar::Inputs si = inputs_.busqueda;
     si.hint = QStringLiteral("Buscar producto…");
-    si.text = inputs_.searchText;
-    si.onChanged = inputs_.onSearchChanged;
-    si.onClear = inputs_.onSearchClear;
     search_ = new PosSearchBar(std::move(si), this);
     searchRow->addWidget(search_, 1);
     auto* scan = new ScanButton(this);

@@ -10,9 +10,10 @@
 #include <functional>
 #include <optional>
 
+#include "presentation/screens/pos/pos_search_bar.h"
+
 class IconBtn;
 class NotificationBadge;
-class PosSearchBar;
 class QAbstractButton;
 class QLabel;
 
@@ -24,9 +25,7 @@ public:
         Action onMenu;
         Action onMesa;  // none while an order is edited
         Action onScan;
-        QString searchText;
-        std::function<void(const QString&)> onSearchChanged;
-        Action onSearchClear;
+        PosSearchBar::Inputs busqueda;  // its hint is the header's own
         Action onPedidosDelDia;
         Action onCategorias;
         Action onFavoritos;

@@ -1,11 +1,11 @@
 #include "presentation/screens/pos/pos_phone_page.h"
 
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/providers/notificaciones/notifications_provider.h"
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
@@ -21,11 +21,10 @@
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/modal_granel.h"
 #include "presentation/screens/pos/pos_body.h"
+#include "presentation/screens/pos/pos_productos.h"
 #include "presentation/screens/pos/pos_header.h"
 #include "presentation/screens/pos/seleccion_mesa_pos.h"
 #include "presentation/screens/pos/pos_search_bar.h"
-#include "presentation/screens/pos/scanner_read_handler.h"
-#include "presentation/screens/pos/wedge_scanner.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
@@ -53,9 +52,7 @@ PosPhonePage::PosPhonePage(AppContainer& container, ShellSources* sources, std::
     // The inbox is not built yet: its route shows the shell's placeholder.
     in.onMesa = [this] { (void)SeleccionMesaPos::abrirPlano(this, container_); };
     in.onScan = [this] { ContinuousScannerSheet::show(this, catalogo_, cart_); };
-    in.searchText = catalogo_.state().queryBusqueda;
-    in.onSearchChanged = [this](const QString& t) { catalogo_.setQueryBusqueda(t); };
-    in.onSearchClear = [this] { catalogo_.clearQueryBusqueda(); };
+    in.busqueda = PosProductos::busqueda(catalogo_, QString());
     in.onPedidosDelDia = [] { ShellRoutes::showSheet(QStringLiteral("PedidosScreen")); };
     in.onCategorias = [this] { CategoriasSheet::show(this, catalogo_); };
     in.onFavoritos = [this] {
@@ -74,15 +71,14 @@ PosPhonePage::PosPhonePage(AppContainer& container, ShellSources* sources, std::
 
     acciones_ = new AccionesVentaPos(container, VariantePos::telefono, this, {}, this);
 
-    wedge_ = new WedgeScanner(this);
-    reader_ = new ScannerReadHandler(catalogo_, cart_, {}, this);
-    reader_->listenTo(wedge_);
-    connect(wedge_, &WedgeScanner::detected, this, &PosPhonePage::onWedgeRead);
+    body_->productos()->escucharLector(this, [this] { return header_->searchBar(); });
 
     connect(&catalogo_, &CatalogoProvider::changed, this, &PosPhonePage::refreshHeader);
     connect(&cart_, &CartProvider::changed, this, &PosPhonePage::refreshHeader);
     connect(&modulos_, &ModulosProvider::changed, this, &PosPhonePage::refreshHeader);
     if (sources_) connect(sources_, &ShellSources::changed, this, &PosPhonePage::refreshHeader);
+    connect(&container.get<NotificationsProvider>(), &NotificationsProvider::changed, this,
+            &PosPhonePage::refreshHeader);
     refreshHeader();
 }
 
@@ -100,16 +96,8 @@ void PosPhonePage::abrirCarrito() {
     CartSheet::show(this, std::move(ctx), acciones_->botones<CartSheet::Acciones>(), std::move(secciones));
 }
 
-void PosPhonePage::onWedgeRead(const QString& code) {
-    // The reader typed the code into the focused field: take it out again.
-    PosSearchBar* bar = header_->searchBar();
-    const QString t = bar->field()->text();
-    if (bar->field()->hasFocus() && t.trimmed().endsWith(code)) {
-        QString rest = t.trimmed();
-        rest.chop(code.size());
-        bar->replaceText(rest);
-    }
-}
+WedgeScanner* PosPhonePage::wedge() const { return body_->productos()->wedge(); }
+ScannerReadHandler* PosPhonePage::reader() const { return body_->productos()->reader(); }
 
 void PosPhonePage::refreshHeader() {
     PosHeader::Valores v;
@@ -120,6 +108,6 @@ void PosPhonePage::refreshHeader() {
     v.moduloMesas = modulos_.config().mesas;
     v.moduloCodigoBarras = modulos_.config().codigoBarras;
     v.pedidosDelDia = sources_ ? sources_->snapshot().numeroPedidos : 0;
-    v.notificaciones = 0;  // no inbox yet
+    v.notificaciones = container_.get<NotificationsProvider>().notificacionesCount();
     header_->setValores(v);
 }

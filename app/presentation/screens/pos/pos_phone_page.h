@@ -28,8 +28,8 @@ public:
 
     PosHeader* header() const { return header_; }
     PosBody* body() const { return body_; }
-    WedgeScanner* wedge() const { return wedge_; }
-    ScannerReadHandler* reader() const { return reader_; }
+    WedgeScanner* wedge() const;
+    ScannerReadHandler* reader() const;
     // The send, charge and save actions the cart sheet runs.
     AccionesVentaPos* acciones() const { return acciones_; }
 
@@ -39,7 +39,6 @@ public:
 private:
     void refreshHeader();
     void abrirCarrito();
-    void onWedgeRead(const QString& code);
 
     AppContainer& container_;
     QPointer<ShellSources> sources_;
@@ -48,7 +47,5 @@ private:
     ModulosProvider& modulos_;
     PosHeader* header_;
     PosBody* body_;
-    WedgeScanner* wedge_;
-    ScannerReadHandler* reader_;
     AccionesVentaPos* acciones_;
 };

@@ -42,11 +42,7 @@ ProductGrid::ProductGrid(CatalogoProvider& catalogo, CartProvider& cart, Setting
     setFocusPolicy(Qt::StrongFocus);
     verticalScrollBar()->setSingleStep(40);
     // A thin bar that leaves the cards their width.
-    verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { width: 6px; background: transparent; margin: 4px 1px; }"
-        "QScrollBar::handle:vertical { background: rgba(15,23,42,70); border-radius: 2px; min-height: 32px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    verticalScrollBar()->setStyleSheet(AppTheme::barraDesplazamientoDelgada());
     // The hosts hand in the new products on the same change; the grid's own
     // rebuild (search text, filter) waits for the event loop and is dropped
     // when a host's came first, so a keystroke sorts the products once.

@@ -16,6 +16,8 @@
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/notificaciones/notifications_panel.h"
+#include "presentation/providers/notificaciones/notifications_provider.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
@@ -40,6 +42,7 @@
 #include "presentation/screens/pos/tablet_rail.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_routes.h"
+#include "presentation/tablet/kds/tablet_kds_board.h"
 #include "presentation/screens/shell/shell_sources.h"
 #include "presentation/screens/vinculaciones/vincular_dispositivo_sheet.h"
 #include "presentation/screens/vinculaciones/vincular_pc_sheet.h"
@@ -137,10 +140,11 @@ TabletLayout::TabletLayout(AppContainer& container, ShellSources& sources, Devic
     TabletPosColumn::Callbacks cc;
     cc.onScan = [this] { openScanner(); };
     cc.onNotifs = [this] { toggleNotifs(); };
+    NotificationsProvider* inbox = &container_.get<NotificationsProvider>();
+    cc.refrescarNotificaciones = [inbox]() -> QCoro::Task<> { co_await inbox->refresh(); };
     column_ = new TabletPosColumn(holders, std::move(cc), middle_);
     middle_->addWidget(column_);
-    // The kitchen board is not built yet: its route shows the shell's placeholder.
-    kds_ = ShellRoutes::create(QStringLiteral("KdsScreen"), middle_);
+    kds_ = new TabletKdsBoard(container_, [this] { toggleNotifs(); }, middle_);
     kds_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     middle_->addWidget(kds_);
     middle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -177,6 +181,8 @@ TabletLayout::TabletLayout(AppContainer& container, ShellSources& sources, Devic
 
     connect(&container_.get<CartProvider>(), &CartProvider::changed, this, &TabletLayout::renderShell);
     connect(&sources_, &ShellSources::changed, this, &TabletLayout::renderShell);
+    connect(&container_.get<NotificationsProvider>(), &NotificationsProvider::changed, this,
+            &TabletLayout::renderShell);
     shell_->installEventFilter(this);
     column_->grid()->viewport()->installEventFilter(this);
     renderRail();
@@ -208,30 +214,24 @@ QCoro::Task<> TabletLayout::guardarPinned(bool pinned) {
 void TabletLayout::setAcciones(Acciones acciones) { panel_->setAcciones(std::move(acciones)); }
 
 QWidget* TabletLayout::buildInbox() {
-    // The inbox panel is not built yet: its placeholder under a header that closes it.
+    // Holds the inbox panel; a new one is made each time the inbox opens.
     auto* box = new QFrame(right_);
     box->setObjectName(QStringLiteral("tabletInbox"));
     box->setFixedWidth(kPanelWidth);
-    box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(AppPalette::hoja(QStringLiteral("#tabletInbox { background: white; border-left: 1px solid @slate200; }")));
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
-    auto* head = new QHBoxLayout;
-    head->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceM, 0);
-    auto* title = new QLabel(QStringLiteral("Notificaciones"), box);
-    title->setProperty("role", QStringLiteral("title"));
-    head->addWidget(title, 1);
-    auto* close = new IconBtn(AppIcons::close(), QStringLiteral("Cerrar"), 40, box);
-    close->setObjectName(QStringLiteral("tabletInboxClose"));
-    connect(close, &IconBtn::clicked, this, [this] {
+    return box;
+}
+
+void TabletLayout::mostrarBandeja() {
+    if (bandeja_) bandeja_->deleteLater();
+    bandeja_ = new NotificationsPanel(container_, [this] {
         sidePanel_.reset();
         renderRail();
         renderShell();
-    });
-    head->addWidget(close);
-    col->addLayout(head);
-    col->addWidget(ShellRoutes::create(QStringLiteral("NotificationsPanel"), box), 1);
-    return box;
+    }, inbox_);
+    bandeja_->setObjectName(QStringLiteral("NotificationsPanel"));
+    inbox_->layout()->addWidget(bandeja_);
 }
 
 void TabletLayout::renderRail() {
@@ -249,7 +249,7 @@ void TabletLayout::renderShell() {
     const bool kds = shellMode_ == u"kds";
     middle_->setCurrentWidget(kds ? kds_ : static_cast<QWidget*>(column_));
     column_->setTableCallback(c.editingVentaId ? std::function<void()>() : std::function<void()>([this] { onTableTap(); }));
-    column_->setNotificationCount(0);  // no inbox yet
+    column_->setNotificationCount(container_.get<NotificationsProvider>().notificacionesCount());
     if (sidePanel_ == QStringLiteral("notifications")) right_->setCurrentWidget(inbox_);
     else if (!kds) right_->setCurrentWidget(panel_);
     else right_->setCurrentWidget(emptyRight_);
@@ -386,8 +386,12 @@ void TabletLayout::setPinned(bool pinned) {
 }
 
 void TabletLayout::toggleNotifs() {
-    if (sidePanel_ == QStringLiteral("notifications")) sidePanel_.reset();
-    else sidePanel_ = QStringLiteral("notifications");
+    if (sidePanel_ == QStringLiteral("notifications")) {
+        sidePanel_.reset();
+    } else {
+        sidePanel_ = QStringLiteral("notifications");
+        mostrarBandeja();
+    }
     renderRail();
     renderShell();
 }

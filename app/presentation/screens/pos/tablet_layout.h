@@ -17,6 +17,7 @@
 #include "domain/enums/user_role.h"
 #include "presentation/screens/cart/tablet_cart_panel.h"
 
+class NotificationsPanel;
 class AppContainer;
 class DevicePreferences;
 class QStackedWidget;
@@ -98,6 +99,7 @@ private:
     void openScanner();
     void openPerfil();
     QWidget* buildInbox();
+    void mostrarBandeja();
     void retirarContenido();
     QCoro::Task<> recargarCatalogo(QString idNegocio);
     QCoro::Task<> guardarPinned(bool pinned);
@@ -118,6 +120,7 @@ private:
     QWidget* kds_;
     TabletCartPanel* panel_;
     QWidget* inbox_;
+    QPointer<NotificationsPanel> bandeja_;
     QWidget* emptyRight_;
     QPointer<QWidget> content_;
     double tarjeta_ = kCardWidth;

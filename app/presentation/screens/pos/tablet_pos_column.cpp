@@ -4,7 +4,6 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
@@ -21,13 +20,11 @@
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/catalogo/modificadores_provider.h"
 #include "presentation/screens/pos/category_chips.h"
-#include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/pos/pos_editing_banner.h"
+#include "presentation/screens/pos/pos_productos.h"
 #include "presentation/screens/pos/pos_scroll_controller.h"
 #include "presentation/screens/pos/pos_search_bar.h"
 #include "presentation/screens/pos/product_grid.h"
-#include "presentation/screens/pos/scanner_read_handler.h"
-#include "presentation/screens/pos/wedge_scanner.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/notification_badge.h"
@@ -93,40 +90,24 @@ TabletPosColumn::TabletPosColumn(Holders h, Callbacks callbacks, QWidget* parent
     chipsScroll->setFixedHeight(40 + 2 * AppTheme::kSpaceS);
     col->addWidget(chipsScroll);
 
-    grid_ = new ProductGrid(catalogo_, cart_, h.settings, precios_, this);
+    productos_ = new PosProductos({catalogo_, cart_, h.settings, precios_}, this, this);
+    grid_ = productos_->grid();
     grid_->setObjectName(QStringLiteral("tabletProductGrid"));
     grid_->setColumns(4);  // density: spacing and aspect of the wide cards
     grid_->setTargetCardWidth(190);
     grid_->setScrollController(scroll_);
-    grid_->setOnAdd([this](const Producto& p, const QList<OpcionPersonalizacion>& opciones) {
-        onAddProductoAlCarrito(this, cart_, precios_, p, opciones, dialogos_);
-    });
     col->addWidget(grid_, 1);
     // Never wider than the layout leaves it: a very narrow column clips.
     setMinimumWidth(1);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     // A keyboard-wedge reader adds by code while the column is on screen and on top.
-    wedge_ = new WedgeScanner(this);
-    reader_ = new ScannerReadHandler(catalogo_, cart_, {}, this);
-    reader_->listenTo(wedge_);
-    connect(wedge_, &WedgeScanner::detected, this, &TabletPosColumn::onWedgeRead);
+    productos_->escucharLector(this, [this] { return search_; });
 
     connect(&catalogo_, &CatalogoProvider::changed, this, &TabletPosColumn::render);
     connect(&cart_, &CartProvider::changed, this, &TabletPosColumn::render);
     connect(scroll_, &PosScrollController::activeKeyChanged, this, &TabletPosColumn::renderChips);
     render();
-}
-
-void TabletPosColumn::onWedgeRead(const QString& code) {
-    // The reader typed the code into the focused field: take it out again.
-    QLineEdit* field = search_->field();
-    const QString t = field->text().trimmed();
-    if (field->hasFocus() && t.endsWith(code)) {
-        QString rest = t;
-        rest.chop(code.size());
-        search_->replaceText(rest);
-    }
 }
 
 QWidget* TabletPosColumn::buildTopBar() {
@@ -171,12 +152,7 @@ QWidget* TabletPosColumn::buildTopBar() {
     titleBox->setMaximumWidth(180);
     row->addWidget(titleBox, 0);
 
-    PosSearchBar::Inputs si;
-    si.hint = QStringLiteral("Buscar producto o código…");
-    si.text = catalogo_.state().queryBusqueda;
-    si.onChanged = [this](const QString& text) { catalogo_.setQueryBusqueda(text); };
-    si.onClear = [this] { catalogo_.clearQueryBusqueda(); };
-    search_ = new PosSearchBar(std::move(si), bar);
+    search_ = new PosSearchBar(PosProductos::busqueda(catalogo_, QStringLiteral("Buscar producto o código…")), bar);
     row->addWidget(search_, 1);
     // Takes the room the search leaves when it moves to its own row.
     gap_ = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -303,6 +279,10 @@ void TabletPosColumn::setTableCallback(std::function<void()> onTable) {
     render();
 }
 
+void TabletPosColumn::setDialogos(AddProductoDialogos dialogos) { productos_->setDialogos(std::move(dialogos)); }
+WedgeScanner* TabletPosColumn::wedge() const { return productos_->wedge(); }
+ScannerReadHandler* TabletPosColumn::reader() const { return productos_->reader(); }
+
 void TabletPosColumn::setNotificationCount(int count) { notifBadge_->setCount(count); }
 
 QString TabletPosColumn::notificationPillText() const { return notifBadge_->text(); }
@@ -325,7 +305,7 @@ void TabletPosColumn::render() {
     banner_->setFolio(c.editingFolio.value_or(QString()));
     chips_->setCategorias(catalogo_.categorias());
     renderChips();
-    grid_->setProducts(PosBody::productosVisibles(catalogo_));
+    productos_->mostrarProductos();
 }
 
 QString TabletPosColumn::activeChipKey() const {

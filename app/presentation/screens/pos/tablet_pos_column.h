@@ -22,6 +22,7 @@ class IconBtn;
 class ModificadoresProvider;
 class NotificationBadge;
 #include "presentation/screens/pos/pos_editing_banner.h"
+class PosProductos;
 class PosScrollController;
 class PosSearchBar;
 class PreciosProgramadosProvider;
@@ -61,7 +62,7 @@ public:
     void setTableCallback(std::function<void()> onTable);
     void setNotificationCount(int count);
     // The dialogs a tap on a card opens (tests hand in their own).
-    void setDialogos(AddProductoDialogos dialogos) { dialogos_ = std::move(dialogos); }
+    void setDialogos(AddProductoDialogos dialogos);
 
     // The chip key shown as active: the filter, else the section in view, else "__top__".
     QString activeChipKey() const;
@@ -86,8 +87,8 @@ public:
     QPushButton* scanButton() const { return scan_; }
     IconBtn* notifButton() const { return notif_; }
     // The keyboard-wedge reader of the column and what its reads do.
-    WedgeScanner* wedge() const { return wedge_; }
-    ScannerReadHandler* reader() const { return reader_; }
+    WedgeScanner* wedge() const;
+    ScannerReadHandler* reader() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -103,7 +104,6 @@ private:
     void renderChips();
     QWidget* buildTopBar();
     QWidget* buildBanner();
-    void onWedgeRead(const QString& code);
 
     CatalogoProvider& catalogo_;
     CartProvider& cart_;
@@ -111,7 +111,7 @@ private:
     ProfileProvider& perfil_;
     ModificadoresProvider& modificadores_;
     Callbacks callbacks_;
-    AddProductoDialogos dialogos_ = AddProductoDialogos::disponibles();
+    PosProductos* productos_ = nullptr;
     PosScrollController* scroll_;
     QPushButton* title_ = nullptr;
     QString titulo_;
@@ -124,8 +124,6 @@ private:
     PosEditingBanner* banner_ = nullptr;
     CategoryChips* chips_ = nullptr;
     ProductGrid* grid_ = nullptr;
-    WedgeScanner* wedge_ = nullptr;
-    ScannerReadHandler* reader_ = nullptr;
     bool syncBusy_ = false;
     bool narrowBar_ = false;
     bool tightBar_ = false;

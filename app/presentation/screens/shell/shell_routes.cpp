@@ -22,6 +22,7 @@
 #include "presentation/screens/autoservicio/autoservicio_screen.h"
 #include "presentation/screens/caja/corte_caja_screen.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
+#include "presentation/screens/cuentas_por_cobrar/cuentas_por_cobrar_screen.h"
 #include "presentation/screens/caja/apertura_caja_screen.h"
 #include "presentation/screens/impresoras/impresoras_screen.h"
 #include "presentation/screens/caja/historial_cortes_screen.h"
@@ -32,6 +33,7 @@
 #include "presentation/screens/kds/kds_screen.h"
 #include "presentation/screens/pedidos/pedidos_screen.h"
 #include "presentation/providers/reportes/dashboard_provider.h"
+#include "presentation/screens/reportes/reporte_productos_sheet.h"
 #include "presentation/screens/reportes/reportes_screen.h"
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
@@ -39,6 +41,7 @@
 #include "presentation/screens/pedidos/agenda_screen.h"
 #include "presentation/screens/precios_programados/precios_programados_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
+#include "presentation/screens/notificaciones/notifications_sheet.h"
 #include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/vinculaciones/vinculaciones_sheet.h"
@@ -56,13 +59,9 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("MenuOnboardingScreen"), QStringLiteral("Importación del catálogo inicial")},
         {QStringLiteral("AdministradorEmpleadosPage"), QStringLiteral("Administrador de Empleados")},
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
-        {QStringLiteral("NotificationsSheet"), QStringLiteral("Notificaciones")},
-        {QStringLiteral("NotificationsPanel"), QStringLiteral("Bandeja de pedidos y autorizaciones")},
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
-        {QStringLiteral("CuentasPorCobrarScreen"), QStringLiteral("Cuentas por Cobrar")},
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
-        {QStringLiteral("ReporteProductosSheet"), QStringLiteral("Reporte de Ventas y Liquidación a Socios")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
         {QStringLiteral("EmpleadosScreen"), QStringLiteral("Empleados")},
@@ -106,12 +105,15 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     if (route == QStringLiteral("ReportesScreen") && containerRef())
         return new ReportesScreen(
             containerRef()->get<DashboardProvider>(),
-            [](QWidget*) {
-                if (Navigator* nav = Navigator::navigatorKey()) nav->push(create(QStringLiteral("ReporteProductosSheet")));
+            [](QWidget* desde) {
+                if (containerRef())
+                    ReporteProductosSheet::show(desde, ReporteProductosSheet::serviciosDe(*containerRef()));
             },
             parent);
     if (route == QStringLiteral("RegistroActividadScreen") && containerRef())
         return RegistroActividadScreen::crear(*containerRef(), parent);
+    if (route == QStringLiteral("CuentasPorCobrarScreen") && containerRef())
+        return new CuentasPorCobrarScreen(*containerRef(), QString(), parent);
     if (route == QStringLiteral("MarketingScreen") && containerRef())
         return MarketingScreen::crear(*containerRef(), parent);
     if (route == QStringLiteral("EstatusRepartidoresScreen") && containerRef() && SessionRoutes::session().client) {
@@ -155,6 +157,10 @@ QCoro::Task<> ShellRoutes::showSheet(QString route) {
                                                 .negocio = &c->get<NegocioProvider>(),
                                                 .empleados = &c->get<EmpleadosProvider>()};
         co_await VinculacionesSheet::show(c->get<CartSyncProvider>(), functions ? &*functions : nullptr, monitores);
+        co_return;
+    }
+    if (route == QStringLiteral("NotificationsSheet") && c) {
+        co_await NotificationsSheet::show(*c);
         co_return;
     }
     if (route == QStringLiteral("ContinuousScannerSheet") && c) {

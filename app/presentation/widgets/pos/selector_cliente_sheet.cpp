@@ -6,6 +6,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include "backendkit/backend_client.h"
@@ -57,6 +58,7 @@ SelectorClienteSheet::SelectorClienteSheet(std::unique_ptr<ClientesRepository> c
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->verticalScrollBar()->setStyleSheet(AppTheme::barraDesplazamientoDelgada());
     auto* contenido = new QWidget(scroll);
     body_ = new QVBoxLayout(contenido);
     body_->setContentsMargins(0, 0, 0, 0);

@@ -8,7 +8,6 @@
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
-#include "presentation/utils/conteo_notificaciones.h"
 #include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/notification_badge.h"
 
@@ -64,11 +63,9 @@ KdsHeaderMobile::KdsHeaderMobile(Izquierda izquierda, bool conSelector, QWidget*
     }
     auto* campana = new IconBtn(u"\U0001F514"_s, u"Notificaciones"_s, 40, this);
     campana->setObjectName(u"kdsNotificaciones"_s);
-    badge_ = new NotificationBadge(ConteoNotificaciones::compartido().valor());
+    badge_ = new NotificationBadge(0);
     badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
     campana->setBadge(badge_);
-    connect(&ConteoNotificaciones::compartido(), &ConteoNotificaciones::changed, badge_,
-            [b = badge_] { b->setCount(ConteoNotificaciones::compartido().valor()); });
     connect(campana, &IconBtn::clicked, this, &KdsHeaderMobile::abrirNotificaciones);
     fila->addWidget(campana);
     render();
@@ -89,3 +86,5 @@ void KdsHeaderMobile::render() {
                          "padding: 6px 10px; font-weight: 700; }"_s));
     }
 }
+
+void KdsHeaderMobile::setConteoNotificaciones(int n) { badge_->setCount(n); }

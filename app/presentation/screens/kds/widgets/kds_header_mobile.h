@@ -20,6 +20,8 @@ public:
 
     void setModo(KdsStation modo);
     NotificationBadge* badge() const { return badge_; }
+    // The inbox count on the bell (none below 1).
+    void setConteoNotificaciones(int n);
     QPushButton* opcion(KdsStation s) const { return s == KdsStation::cocina ? cocina_ : empaque_; }
 
 signals:

@@ -11,6 +11,7 @@
 #include "core/theme/app_palette.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/ventas_repository.h"
+#include "presentation/screens/kds/kds_estilo.h"
 #include "presentation/screens/kds/kds_ticket_formato.h"
 #include "presentation/widgets/floating_messages.h"
 
@@ -40,18 +41,18 @@ KdsItemRow::KdsItemRow(ItemKds item, QString idVenta, QString idNegocio, VentasR
     titulo_->setObjectName(u"titulo"_s);
     titulo_->setWordWrap(true);
     extra_ = new QLabel(u"EXTRA"_s, this);
-    extra_->setStyleSheet(AppPalette::hoja(
+    KdsEstilo::poner(extra_, AppPalette::hoja(
         u"background: @amber100; color: @amber800; font-size: 10px; font-weight: 800; border-radius: 4px; padding: 1px 5px;"_s));
     arriba->addWidget(titulo_, 1);
     arriba->addWidget(extra_, 0, Qt::AlignTop);
     opciones_ = new QLabel(this);
     opciones_->setObjectName(u"opciones"_s);
     opciones_->setWordWrap(true);
-    opciones_->setStyleSheet(AppPalette::hoja(u"color: @slate500; font-size: 12px;"_s));
+    KdsEstilo::poner(opciones_, AppPalette::hoja(u"color: @slate500; font-size: 12px;"_s));
     nota_ = new QLabel(this);
     nota_->setObjectName(u"nota"_s);
     nota_->setWordWrap(true);
-    nota_->setStyleSheet(AppPalette::hoja(u"color: @amber700; font-size: 12px; font-style: italic;"_s));
+    KdsEstilo::poner(nota_, AppPalette::hoja(u"color: @amber700; font-size: 12px; font-style: italic;"_s));
     col->addLayout(arriba);
     col->addWidget(opciones_);
     col->addWidget(nota_);
@@ -60,6 +61,7 @@ KdsItemRow::KdsItemRow(ItemKds item, QString idVenta, QString idNegocio, VentasR
 }
 
 void KdsItemRow::setItem(const ItemKds& item) {
+    if (item == item_) return;
     item_ = item;
     render();
 }
@@ -70,12 +72,12 @@ void KdsItemRow::render() {
     const bool listo = item_.preparado;
     if (check_) {
         check_->setText(listo ? AppIcons::check() : QString());
-        check_->setStyleSheet(AppPalette::hoja(
+        KdsEstilo::poner(check_, AppPalette::hoja(
             listo ? u"background: @emerald500; color: @white; border-radius: 12px; font-weight: bold;"_s
                   : u"background: transparent; border: 2px solid @slate300; border-radius: 12px;"_s));
     }
     titulo_->setText(titulo());
-    titulo_->setStyleSheet(AppPalette::hoja(listo ? u"color: @slate400; font-size: 15px; font-weight: 700; text-decoration: line-through;"_s
+    KdsEstilo::poner(titulo_, AppPalette::hoja(listo ? u"color: @slate400; font-size: 15px; font-weight: 700; text-decoration: line-through;"_s
                                                   : u"color: @ink; font-size: 15px; font-weight: 700;"_s));
     extra_->setVisible(item_.esAgregado && !listo);
     opciones_->setText(KdsTicketFormato::opciones(item_));

@@ -14,6 +14,7 @@
 #include "presentation/screens/kds/kds_clock.h"
 #include "presentation/screens/kds/kds_completar.h"
 #include "presentation/screens/kds/kds_seleccion.h"
+#include "presentation/screens/kds/kds_estilo.h"
 #include "presentation/screens/kds/kds_ticket_formato.h"
 #include "presentation/screens/kds/widgets/kds_item_row.h"
 
@@ -39,7 +40,7 @@ KdsTicketCard::KdsTicketCard(KdsContexto ctx, TicketKds ticket, KdsStation estac
 
     banner_ = new QLabel(this);
     banner_->setObjectName(u"bannerAgendado"_s);
-    banner_->setStyleSheet(AppPalette::hoja(
+    KdsEstilo::poner(banner_, AppPalette::hoja(
         u"background: @amber50; border: 1px solid @amber300; border-radius: 8px; color: @amber800; font-size: 12px; "
         "font-weight: 800; padding: 6px 8px;"_s));
     cuerpo->addWidget(banner_);
@@ -49,7 +50,7 @@ KdsTicketCard::KdsTicketCard(KdsContexto ctx, TicketKds ticket, KdsStation estac
     izquierda->setSpacing(4);
     folio_ = new QLabel(this);
     folio_->setObjectName(u"folio"_s);
-    folio_->setStyleSheet(AppPalette::hoja(
+    KdsEstilo::poner(folio_, AppPalette::hoja(
         u"background: @primary; color: @white; font-size: 20px; font-weight: 900; border-radius: 8px; padding: 2px 10px;"_s));
     sub_ = new QLabel(this);
     sub_->setObjectName(u"subEtiqueta"_s);
@@ -90,6 +91,7 @@ KdsTicketCard::KdsTicketCard(KdsContexto ctx, TicketKds ticket, KdsStation estac
 }
 
 void KdsTicketCard::setTicket(const TicketKds& ticket) {
+    if (ticket == ticket_) return;
     ticket_ = ticket;
     render();
 }
@@ -116,13 +118,13 @@ QString KdsTicketCard::subEtiqueta() const { return sub_->text(); }
 
 void KdsTicketCard::render() {
     const QColor tono(KdsTicketFormato::colorModalidad(ticket_.tipoEntrega));
-    franja_->setStyleSheet(u"background: %1; border-top-left-radius: 12px; border-bottom-left-radius: 12px;"_s.arg(tono.name()));
+    KdsEstilo::poner(franja_, u"background: %1; border-top-left-radius: 12px; border-bottom-left-radius: 12px;"_s.arg(tono.name()));
     banner_->setVisible(ticket_.agendadoPara.has_value());
     if (ticket_.agendadoPara)
         banner_->setText(u"\U0001F4C5 "_s + KdsTicketFormato::bannerAgendadoTelefono(*ticket_.agendadoPara));
     folio_->setText(ticket_.folio);
     sub_->setText(KdsTicketFormato::subEtiquetaTelefono(ticket_));
-    sub_->setStyleSheet(u"color: %1; font-size: 13px; font-weight: 700;"_s.arg(tono.name()));
+    KdsEstilo::poner(sub_, u"color: %1; font-size: 13px; font-weight: 700;"_s.arg(tono.name()));
 
     // Lines, kept by key and updated in place.
     QHash<QString, KdsItemRow*> previas;
@@ -153,7 +155,7 @@ void KdsTicketCard::render() {
     accion_->setVisible(!texto.isEmpty());
     accion_->setText(texto);
     accion_->setEnabled(!ocupado_);
-    accion_->setStyleSheet(AppPalette::hoja(u"QPushButton { "_s + estilo +
+    KdsEstilo::poner(accion_, AppPalette::hoja(u"QPushButton { "_s + estilo +
                                             u" border: none; border-radius: 10px; font-size: 15px; font-weight: 800; } "
                                             "QPushButton:disabled { background: @slate300; }"_s));
     const bool enHistorial = (estacion_ == KdsStation::cocina && KdsSeleccion::todoListo(ticket_)) ||
@@ -174,19 +176,19 @@ void KdsTicketCard::renderReloj() {
     const bool tarde = demorado();
     const bool empacar = listoParaEmpacar();
     minutos_->setText(QString::number(KdsTicketFormato::minutos(ticket_.createdAt, ahora)) + u" min"_s);
-    minutos_->setStyleSheet(AppPalette::hoja(tarde && !empacar ? u"color: @red500; font-weight: 800; font-size: 14px;"_s
+    KdsEstilo::poner(minutos_, AppPalette::hoja(tarde && !empacar ? u"color: @red500; font-weight: 800; font-size: 14px;"_s
                                                                : u"color: @ink; font-weight: 800; font-size: 14px;"_s));
     QString borde = u"1px solid @slate200"_s;
     if (empacar) borde = u"2px solid @emerald500"_s;
     else if (tarde) borde = u"1px solid @red500/32"_s;
-    setStyleSheet(AppPalette::hoja(u"#KdsTicketCard { background: @white; border-radius: 12px; border: "_s + borde + u"; }"_s));
+    KdsEstilo::poner(this, AppPalette::hoja(u"#KdsTicketCard { background: @white; border-radius: 12px; border: "_s + borde + u"; }"_s));
     if (empacar) {
         badge_->setText(u"LISTO PARA EMPACAR"_s);
-        badge_->setStyleSheet(AppPalette::hoja(u"background: @emerald50; color: @emerald700; font-size: 10px; font-weight: 900; "
+        KdsEstilo::poner(badge_, AppPalette::hoja(u"background: @emerald50; color: @emerald700; font-size: 10px; font-weight: 900; "
                                                "border-radius: 6px; padding: 3px 6px;"_s));
     } else if (tarde) {
         badge_->setText(u"DEMORADO"_s);
-        badge_->setStyleSheet(AppPalette::hoja(u"background: @red50; color: @red700; font-size: 10px; font-weight: 900; "
+        KdsEstilo::poner(badge_, AppPalette::hoja(u"background: @red50; color: @red700; font-size: 10px; font-weight: 900; "
                                                "border-radius: 6px; padding: 3px 6px;"_s));
     }
     const bool conBadge = empacar || tarde;

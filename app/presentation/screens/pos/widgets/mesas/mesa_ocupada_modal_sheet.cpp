@@ -9,12 +9,14 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
 #include "domain/entities/mesa_action.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/ventas_repository.h"
@@ -92,6 +94,8 @@ MesaOcupadaModalSheet::MesaOcupadaModalSheet(AppContainer& container, Mesa mesa,
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->verticalScrollBar()->setStyleSheet(AppTheme::barraDesplazamientoDelgada());
     cuerpo_ = new QWidget(scroll);
     new QVBoxLayout(cuerpo_);
     scroll->setWidget(cuerpo_);

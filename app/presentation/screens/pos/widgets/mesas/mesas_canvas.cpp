@@ -7,6 +7,9 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QWheelEvent>
+#include <QtGui/QTouchEvent>
+#include <QtGui/QNativeGestureEvent>
+#include <QtCore/QLineF>
 #include <QtWidgets/QPushButton>
 
 #include <algorithm>
@@ -171,6 +174,7 @@ MesasCanvas::MesasCanvas(MesasProvider& mesas, PedidosProvider& pedidos, CartPro
     setMouseTracking(true);
     setMinimumSize(200, 200);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_AcceptTouchEvents);
 
     centrar_ = new QPushButton(u"\u2299"_s, this);  // a centre mark
     centrar_->setToolTip(u"Centrar vista en las mesas"_s);
@@ -434,12 +438,57 @@ void MesasCanvas::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void MesasCanvas::wheelEvent(QWheelEvent* event) {
-    const double factor = std::pow(1.0015, event->angleDelta().y());
+void MesasCanvas::zoomAlrededor(QPointF punto, double factor) {
+    if (!(factor > 0) || !std::isfinite(factor)) return;
     const double s = std::clamp(escala() * factor, kZoomMin, kZoomMax);
-    const QPointF cursor = event->position();
-    const QPointF plano = aPlano(cursor);
-    // The plan point under the cursor stays under it.
-    setVista(QTransform(s, 0, 0, s, cursor.x() - plano.x() * s, cursor.y() - plano.y() * s));
+    const QPointF plano = aPlano(punto);
+    // The plan point under the pointer stays under it.
+    setVista(QTransform(s, 0, 0, s, punto.x() - plano.x() * s, punto.y() - plano.y() * s));
+}
+
+void MesasCanvas::wheelEvent(QWheelEvent* event) {
+    zoomAlrededor(event->position(), std::pow(1.0015, event->angleDelta().y()));
     event->accept();
+}
+
+bool MesasCanvas::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::NativeGesture: {
+        auto* g = static_cast<QNativeGestureEvent*>(e);
+        if (g->gestureType() != Qt::ZoomNativeGesture) break;
+        zoomAlrededor(g->position(), 1.0 + g->value());
+        e->accept();
+        return true;
+    }
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        auto* t = static_cast<QTouchEvent*>(e);
+        const QList<QEventPoint>& puntos = t->points();
+        if (e->type() == QEvent::TouchEnd || e->type() == QEvent::TouchCancel || puntos.size() != 2) {
+            separacion_.reset();
+            // One finger is left to the mouse events the platform makes of it.
+            if (puntos.size() < 2) break;
+            e->accept();
+            return true;
+        }
+        // A piece being dragged keeps its drag (it is written on release); a pan
+        // gives way to the pinch.
+        if (arrastrando()) {
+            e->accept();
+            return true;
+        }
+        gesto_ = Gesto::ninguno;
+        const QPointF a = puntos[0].position(), b = puntos[1].position();
+        const double d = QLineF(a, b).length();
+        if (separacion_ && *separacion_ > 0 && d > 0) zoomAlrededor((a + b) / 2, d / *separacion_);
+        separacion_ = d;
+        e->accept();
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(e);
 }

@@ -49,6 +49,9 @@ public:
     QPointF aPantalla(QPointF plano) const { return vista_.map(plano); }
     bool arrastrando() const { return gesto_ != Gesto::ninguno && gesto_ != Gesto::panear; }
     bool seccionSeleccionada(const QString& id) const { return seleccionadas_.contains(id); }
+    // Zooms by a factor about a point of the widget, which stays over the same
+    // plan point; the scale stays within kZoomMin..kZoomMax.
+    void zoomAlrededor(QPointF punto, double factor);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,6 +60,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // Pinches: the platform's zoom gesture and two fingers on a touch screen.
+    bool event(QEvent* event) override;
 
 private:
     enum class Gesto { ninguno, panear, moverMesa, moverSeccion, redimensionar };
@@ -83,6 +88,7 @@ private:
     QString idGesto_;
     QPointF inicio_, ultimo_;
     bool movido_ = false;
+    std::optional<double> separacion_;  // of the two fingers of a pinch, at its last step
     // The pieces of the last centring, redone when the size changes before the user moves the view.
     std::optional<std::pair<QList<Mesa>, QList<SeccionArea>>> centrado_;
     QPushButton* centrar_ = nullptr;

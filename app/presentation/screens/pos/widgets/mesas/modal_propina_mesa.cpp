@@ -170,6 +170,7 @@ ModalPropinaMesa::ModalPropinaMesa(AppContainer& container, Venta venta, QWidget
         QString nombre = empleadoActivo ? empleadoActivo->nombre : (perfil ? perfil->nombre : QString());
         if (nombre.isEmpty()) nombre = u"Mesero asignado"_s;
         notaMesero_->setText(u"Beneficiario: "_s + nombre);
+        beneficiarioMesero_ = idInicial;
     } else {
         QList<std::pair<QString, QString>> candidatos;  // id, label
         if (perfil && !perfil->id.isEmpty())
@@ -282,8 +283,11 @@ QCoro::Task<> ModalPropinaMesa::guardar(double propina) {
     render();
     Haptics::medium();
     const double total = calcularNuevoTotal(venta_, propina);
+    const QString elegido = beneficiarioMesero_ ? *beneficiarioMesero_ : beneficiario_->currentData().toString();
+    const std::optional<QString> beneficiario = elegido.isEmpty() ? std::nullopt : std::optional<QString>(elegido);
     try {
-        Venta nueva = co_await container_.get<PedidosProvider>().actualizarPropinaVenta(venta_.idVenta, total, propina);
+        Venta nueva = co_await container_.get<PedidosProvider>().actualizarPropinaVenta(venta_.idVenta, total, propina,
+                                                                                        beneficiario);
         if (!self) co_return;
         resultado_ = std::move(nueva);
         finish(1);

@@ -48,6 +48,7 @@ private:
     Venta venta_;
     Tipo tipo_ = Tipo::monto;
     bool guardando_ = false;
+    std::optional<QString> beneficiarioMesero_;  // a waiter's tip is his own
     std::optional<Venta> resultado_;
     QPushButton* chipMonto_ = nullptr;
     QPushButton* chipPorcentaje_ = nullptr;

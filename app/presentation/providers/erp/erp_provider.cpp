@@ -1,0 +1,50 @@
+#include "presentation/providers/erp/erp_provider.h"
+
+#include <QtCore/QDebug>
+
+#include "data/datasources/erp_remote_data_source.h"
+#include "domain/errors/error_text.h"
+
+using namespace Qt::StringLiterals;
+
+ErpProvider::ErpProvider(ErpRemoteDataSource& remote, QObject* parent) : QObject(parent), remote_(remote) {}
+
+ErpProvider::~ErpProvider() { *vivo_ = false; }
+
+void ErpProvider::setState(ErpState s) {
+    state_ = std::move(s);
+    emit changed();
+}
+
+void ErpProvider::limpiar() {
+    ++generation_;
+    setState(ErpState{});
+}
+
+QCoro::Task<> ErpProvider::cargarDatos(QString idNegocio, bool forceRefresh) {
+    if (idNegocio.isEmpty()) co_return;
+    const bool mismo = idNegocio == state_.idNegocio;
+    if (mismo && !forceRefresh && (state_.status == ErpStatus::loaded || state_.status == ErpStatus::loading)) co_return;
+    const quint64 generation = ++generation_;
+    const std::shared_ptr<bool> vivo = vivo_;
+    ErpState s = mismo ? state_ : ErpState{};
+    s.idNegocio = idNegocio;
+    s.status = ErpStatus::loading;
+    setState(std::move(s));
+    try {
+        QList<GrupoNegocio> grupos = co_await remote_.getGrupos(idNegocio);
+        if (!*vivo || generation != generation_) co_return;
+        ErpState listo = state_;
+        listo.grupos = std::move(grupos);
+        listo.status = ErpStatus::loaded;
+        listo.error.clear();
+        setState(std::move(listo));
+    } catch (const std::exception& e) {
+        if (!*vivo || generation != generation_) co_return;
+        qDebug().noquote() << u"[ErpProvider] Error al cargar los grupos: "_s + errorText(e);
+        ErpState fallo = state_;
+        fallo.status = ErpStatus::error;
+        fallo.error = errorText(e);
+        setState(std::move(fallo));
+    }
+}

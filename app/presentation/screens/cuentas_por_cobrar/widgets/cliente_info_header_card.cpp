@@ -1,0 +1,170 @@
+#include "presentation/screens/cuentas_por_cobrar/widgets/cliente_info_header_card.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/di/app_container.h"
+#include "core/platform/url_launcher.h"
+#include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/screens/cuentas_por_cobrar/cuentas_comun.h"
+#include "presentation/screens/cuentas_por_cobrar/widgets/modal_ajustar_limite_credito.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+using namespace CuentasComun;
+
+namespace {
+// The customers' app in the store.
+const QString kEnlaceApp = u"https://play.google.com/store/apps/details?id=com.cobalu.consumer"_s;
+}  // namespace
+
+QString ClienteInfoHeaderCard::iniciales(const QString& nombre) {
+    const QStringList partes = nombre.trimmed().split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+    if (partes.isEmpty()) return u"C"_s;
+    if (partes.size() >= 2) return (partes[0].left(1) + partes[1].left(1)).toUpper();
+    return partes[0].left(1).toUpper();
+}
+
+QRgb ClienteInfoHeaderCard::colorUso(double porcentaje) {
+    if (porcentaje > 0.85) return AppTheme::kDanger;
+    if (porcentaje > 0.65) return AppPalette::kAmber500;
+    return AppTheme::kPrimaryBlue;
+}
+
+QUrl ClienteInfoHeaderCard::enlaceEstadoCuenta(const CreditoCliente& cuenta) {
+    const QString digitos = cuenta.clienteTelefono.value_or(QString()).remove(QRegularExpression(u"[^0-9]"_s));
+    if (digitos.isEmpty()) return {};
+    const QStringList lineas{
+        u"Hola "_s + cuenta.clienteNombre + u", te compartimos el resumen de tu cuenta por cobrar:"_s,
+        u"• Saldo total pendiente: "_s + moneda(cuenta.totalDeudaConsolidada()) + u" MXN"_s,
+        u"  - En tickets de consumo: "_s + moneda(cuenta.saldo),
+        u"  - En vales de efectivo: "_s + moneda(cuenta.totalValesAdeudado()),
+        QString(),
+        u"Puedes consultar el desglose detallado de tus compras y abonos descargando nuestra app:"_s,
+        kEnlaceApp,
+        QString(),
+        u"¡Agradecemos tu preferencia!"_s,
+    };
+    return QUrl::fromEncoded((u"https://wa.me/52"_s + digitos + u"?text="_s).toUtf8() +
+                             QUrl::toPercentEncoding(lineas.join(u'\n').trimmed()));
+}
+
+ClienteInfoHeaderCard::ClienteInfoHeaderCard(AppContainer& c, CreditoCliente cuenta, QWidget* parent)
+    : QFrame(parent), c_(c), cuenta_(std::move(cuenta)) {
+    const bool admin = esAdmin(c_);
+    auto* col = marcoTarjeta(this, u"clienteInfoHeaderCard"_s, 10);
+
+    auto* fila = new QHBoxLayout;
+    auto* tile = etiqueta(iniciales(cuenta_.clienteNombre),
+                          u"background: @blue100; color: @blue700; border-radius: 12px; font-size: 18px; font-weight: 800;"_s,
+                          this);
+    tile->setObjectName(u"clienteIniciales"_s);
+    tile->setFixedSize(48, 48);
+    tile->setAlignment(Qt::AlignCenter);
+    fila->addWidget(tile);
+    auto* datos = new QVBoxLayout;
+    auto* nombre = etiqueta(cuenta_.clienteNombre, u"color: @slate700; font-size: 17px; font-weight: 800;"_s, this);
+    nombre->setObjectName(u"clienteNombre"_s);
+    nombre->setMinimumWidth(40);
+    nombre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    datos->addWidget(nombre);
+    const QString telefono = cuenta_.clienteTelefono.value_or(QString());
+    if (!telefono.isEmpty())
+        datos->addWidget(etiqueta(u"\u260E +52 "_s + telefono, u"color: @slate500; font-size: 12px;"_s, this));
+    fila->addLayout(datos, 1);
+    fila->addWidget(insignia(u"ACTIVO"_s, u"@green100"_s, u"@green700"_s, this), 0, Qt::AlignTop);
+    col->addLayout(fila);
+
+    if (!telefono.trimmed().isEmpty()) {
+        auto* wa = new QPushButton(u"Enviar estado de cuenta por WhatsApp"_s, this);
+        wa->setObjectName(u"enviarEstadoCuenta"_s);
+        wa->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        wa->setMinimumHeight(36);
+        wa->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @emerald50; color: @emerald700; border: 1px solid "
+                                           "@emerald200; border-radius: 10px; padding: 8px; font-size: 13px; font-weight: 700; }"_s));
+        connect(wa, &QPushButton::clicked, this, [this] { enviarWhatsAppEstadoCuenta(); });
+        col->addWidget(wa);
+    }
+    auto* linea = new QFrame(this);
+    linea->setFixedHeight(1);
+    linea->setStyleSheet(AppPalette::hoja(u"background: @slate200; border: none;"_s));
+    col->addWidget(linea);
+
+    const double limite = cuenta_.limiteCredito.value_or(0);
+    const bool conLimite = limite > 0;
+    auto* cab = new QHBoxLayout;
+    cab->addWidget(etiqueta(conLimite ? u"LÍMITE TOTAL AUTORIZADO"_s : u"LÍMITE DE CRÉDITO"_s,
+                            u"color: @slate500; font-size: 11px; font-weight: 700;"_s, this),
+                   1);
+    if (admin) {
+        auto* editar = new QPushButton(conLimite ? u"Editar límite"_s : u"Fijar límite"_s, this);
+        editar->setObjectName(u"editarLimite"_s);
+        editar->setCursor(Qt::PointingHandCursor);
+        editar->setStyleSheet(AppPalette::hoja(u"QPushButton { background: transparent; color: @primary; border: none; "
+                                               "padding: 0; min-height: 0; font-size: 12px; font-weight: 700; }"_s));
+        connect(editar, &QPushButton::clicked, this, [this] {
+            if (Navigator* nav = Navigator::navigatorKey())
+                nav->showDialog(new ModalAjustarLimiteCredito(c_, cuenta_, window()));
+        });
+        cab->addWidget(editar);
+    }
+    col->addLayout(cab);
+    if (!conLimite) {
+        col->addWidget(etiqueta(u"Sin límite fijado (Crédito flexible)"_s, u"color: @slate600; font-size: 13px;"_s, this));
+        return;
+    }
+    const double uso = cuenta_.porcentajeUtilizado();
+    auto* cifras = new QHBoxLayout;
+    auto* lim = etiqueta(moneda(limite), u"color: @slate700; font-size: 18px; font-weight: 800;"_s, this);
+    lim->setObjectName(u"limiteCredito"_s);
+    cifras->addWidget(lim, 1);
+    auto* disponible = etiqueta(u"Disponible: "_s + moneda(cuenta_.disponibleCredito()),
+                                u"color: @emerald700; font-weight: 700;"_s, this);
+    disponible->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    disponible->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    cifras->addWidget(disponible, 1);
+    col->addLayout(cifras);
+    auto* barra = new QProgressBar(this);
+    barra->setObjectName(u"barraUsoCredito"_s);
+    barra->setRange(0, 1000);
+    barra->setValue(int(uso * 1000));
+    barra->setTextVisible(false);
+    barra->setFixedHeight(8);
+    barra->setProperty("colorUso", QColor::fromRgba(colorUso(uso)).name());
+    barra->setStyleSheet(AppPalette::hoja(u"QProgressBar { background: @slate100; border: none; border-radius: 4px; }"_s) +
+                         u"QProgressBar::chunk { background: %1; border-radius: 4px; }"_s.arg(
+                             QColor::fromRgba(colorUso(uso)).name()));
+    col->addWidget(barra);
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(etiqueta(u"Utilizado ("_s + QString::number(uso * 100, 'f', 1) + u"%): "_s +
+                                moneda(cuenta_.totalDeudaConsolidada()),
+                            u"color: @slate500; font-size: 11px;"_s, this),
+                   1);
+    pie->addWidget(etiqueta(u"Disponible: "_s + moneda(cuenta_.disponibleCredito()),
+                            u"color: @slate500; font-size: 11px;"_s, this));
+    col->addLayout(pie);
+}
+
+QCoro::Task<> ClienteInfoHeaderCard::enviarWhatsAppEstadoCuenta() {
+    const QUrl url = enlaceEstadoCuenta(cuenta_);
+    if (url.isEmpty()) co_return;
+    QPointer<ClienteInfoHeaderCard> self(this);
+    try {
+        const bool puede = co_await UrlLauncher::canLaunch(url);
+        if (!self) co_return;
+        if (!puede) {
+            FloatingMessages::error(u"No se pudo abrir WhatsApp."_s, 4000);
+            co_return;
+        }
+        co_await UrlLauncher::launch(url);
+    } catch (const std::exception& e) {
+        if (self) FloatingMessages::error(u"Error al abrir WhatsApp: "_s + QString::fromUtf8(e.what()));
+    }
+}

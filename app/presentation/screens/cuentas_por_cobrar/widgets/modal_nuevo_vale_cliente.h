@@ -1,0 +1,44 @@
+#pragma once
+// Hands a customer cash on credit: the voucher is created with its counter folio, the
+// cash leaves the user's own open session, and its receipt is printed.
+
+#include <QtWidgets/QDialog>
+
+#include <QCoro/QCoroTask>
+
+#include "domain/entities/credito_cliente.h"
+
+class AppContainer;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class ModalNuevoValeCliente : public QDialog {
+    Q_OBJECT
+public:
+    ModalNuevoValeCliente(AppContainer& c, CreditoCliente cuenta, QWidget* parent = nullptr);
+
+    QLineEdit* monto() const { return monto_; }
+    QLineEdit* concepto() const { return concepto_; }
+    QLineEdit* autorizado() const { return autorizado_; }
+    QComboBox* grupos() const { return grupos_; }
+    QCoro::Task<> emitir();
+
+private:
+    void render();
+    void primerCuadro();
+
+    AppContainer& c_;
+    CreditoCliente cuenta_;
+    bool emitiendo_ = false;
+    QString idOperacion_;
+    QLineEdit* monto_ = nullptr;
+    QLineEdit* concepto_ = nullptr;
+    QLineEdit* autorizado_ = nullptr;
+    QLabel* grupoTitulo_ = nullptr;
+    QComboBox* grupos_ = nullptr;
+    QLabel* nota_ = nullptr;
+    QPushButton* cancelar_ = nullptr;
+    QPushButton* emitir_ = nullptr;
+};

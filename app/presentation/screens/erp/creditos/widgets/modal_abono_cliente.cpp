@@ -1,0 +1,303 @@
+#include "presentation/screens/erp/creditos/widgets/modal_abono_cliente.h"
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtCore/QUuid>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/di/app_container.h"
+#include "core/printing/paper_profile.h"
+#include "core/printing/print_service.h"
+#include "core/theme/app_palette.h"
+#include "core/utils/clock.h"
+#include "domain/repositories/ventas_repository.h"
+#include "presentation/navigation/present_adaptive.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
+#include "presentation/providers/creditos/creditos_provider.h"
+#include "presentation/providers/empleados/registro_actividad_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/providers/printing/printers_provider.h"
+#include "presentation/screens/cuentas_por_cobrar/cuentas_comun.h"
+#include "presentation/screens/cuentas_por_cobrar/widgets/modal_credito_marco.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+using namespace CuentasComun;
+
+namespace {
+QString plural(int n, const QString& uno, const QString& varios) {
+    return QString::number(n) + u' ' + (n == 1 ? uno : varios);
+}
+}  // namespace
+
+QCoro::Task<bool> ModalAbonoCliente::abrir(AppContainer& c, QWidget* desde, CreditoCliente cuenta,
+                                           std::optional<ValeCliente> vale) {
+    auto* modal = new ModalAbonoCliente(c, std::move(cuenta), std::move(vale));
+    AdaptiveOptions opciones;
+    opciones.dialogMaxWidth = 500;
+    const int code = co_await presentAdaptive(desde, modal, opciones);
+    co_return code == 1;
+}
+
+double ModalAbonoCliente::saldoTotal(const CreditoCliente& cuenta, const std::optional<ValeCliente>& vale) {
+    return vale ? vale->saldoPendiente() : cuenta.totalDeudaConsolidada();
+}
+
+QString ModalAbonoCliente::insignia(const CreditoCliente& cuenta, const std::optional<ValeCliente>& vale) {
+    if (vale) return u"Vale en efectivo"_s;
+    const int n = int(cuenta.deudas.size());
+    const int v = int(std::count_if(cuenta.vales.begin(), cuenta.vales.end(),
+                                    [](const ValeCliente& x) { return x.esPendiente(); }));
+    if (n > 0 && v > 0) return plural(n, u"nota"_s, u"notas"_s) + u" y "_s + plural(v, u"vale"_s, u"vales"_s);
+    if (v == 0) return plural(n, u"nota pendiente"_s, u"notas pendientes"_s);
+    return plural(v, u"vale en efectivo"_s, u"vales en efectivo"_s);
+}
+
+std::optional<QString> ModalAbonoCliente::validar(double monto, double saldo) {
+    if (!(monto > 0)) return u"Ingresa un monto válido mayor a 0."_s;
+    if (monto > saldo + 0.01) return u"El monto no puede superar el saldo pendiente."_s;
+    return std::nullopt;
+}
+
+ModalAbonoCliente::ModalAbonoCliente(AppContainer& c, CreditoCliente cuenta, std::optional<ValeCliente> vale,
+                                     QWidget* parent)
+    : AdaptiveContent(parent), c_(c), cuenta_(std::move(cuenta)), vale_(std::move(vale)),
+      idOperacion_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    setObjectName(u"modalAbonoCliente"_s);
+    const QString folioVale = vale_ ? vale_->folio.value_or(u"S/F"_s) : QString();
+    auto* col = ModalCreditoMarco::armar(this, 500, vale_ ? u"Abonar a Vale #"_s + folioVale : u"Abono / Liquidar Cartera"_s,
+                                         u"Cliente: "_s + cuenta_.clienteNombre, u"$"_s, [this] { finish(0); });
+    const double saldo = saldoTotal(cuenta_, vale_);
+
+    auto* tarjetaSaldo = tarjeta(u"abonoSaldoCard"_s, this);
+    tarjetaSaldo->setStyleSheet(AppPalette::hoja(u"QFrame#abonoSaldoCard { background: @red50; border: 1px solid @red200; "
+                                                 "border-radius: 14px; }"_s));
+    auto* fila = new QHBoxLayout(tarjetaSaldo);
+    auto* izq = new QVBoxLayout;
+    izq->addWidget(etiqueta(u"Saldo Pendiente Total"_s, u"color: @red700; font-size: 12px; font-weight: 700;"_s, tarjetaSaldo));
+    auto* cifra = etiqueta(moneda(saldo), u"color: @red700; font-size: 26px; font-weight: 900;"_s, tarjetaSaldo);
+    cifra->setObjectName(u"abonoSaldoTotal"_s);
+    izq->addWidget(cifra);
+    fila->addLayout(izq, 1);
+    auto* badge = CuentasComun::insignia(insignia(cuenta_, vale_), u"@white"_s, u"@red700"_s, tarjetaSaldo);
+    badge->setObjectName(u"abonoInsignia"_s);
+    fila->addWidget(badge);
+    col->addWidget(tarjetaSaldo);
+
+    auto* rapidos = new QHBoxLayout;
+    auto chip = [&](const QString& texto, double valor, const QString& nombre) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(nombre);
+        b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @slate100; color: @slate700; border: none; "
+                                          "border-radius: 14px; padding: 6px 10px; font-size: 12px; }"_s));
+        connect(b, &QPushButton::clicked, this, [this, valor] { monto_->setText(QString::number(valor, 'f', 2)); });
+        rapidos->addWidget(b);
+    };
+    chip(u"Liquidar Todo ("_s + moneda(saldo) + u")"_s, saldo, u"abonoLiquidarTodo"_s);
+    chip(u"50% ("_s + moneda(saldo / 2) + u")"_s, saldo / 2, u"abonoMitad"_s);
+    rapidos->addStretch(1);
+    col->addLayout(rapidos);
+
+    col->addWidget(etiqueta(u"Monto a Abonar (MXN)"_s, u"color: @slate600; font-size: 12px; font-weight: 700;"_s, this));
+    monto_ = ModalCreditoMarco::campoMonto(this, u"abonoMonto"_s);
+    monto_->setText(QString::number(saldo, 'f', 2));
+    col->addWidget(monto_);
+
+    col->addWidget(etiqueta(u"Método de Pago"_s, u"color: @slate600; font-size: 12px; font-weight: 700;"_s, this));
+    auto* filaMetodos = new QHBoxLayout;
+    for (const auto& [metodo, texto, icono] :
+         {std::tuple{u"efectivo"_s, u"Efectivo"_s, u"$"_s}, std::tuple{u"tarjeta"_s, u"Tarjeta"_s, u"\u25AD"_s},
+          std::tuple{u"transferencia"_s, u"Transferencia"_s, u"\u21C4"_s}}) {
+        auto* b = new QPushButton(icono + u'\n' + texto, this);
+        b->setObjectName(u"abonoMetodo_"_s + metodo);
+        b->setMinimumHeight(56);
+        const QString m = metodo;
+        connect(b, &QPushButton::clicked, this, [this, m] { elegirMetodo(m); });
+        filaMetodos->addWidget(b, 1);
+        metodos_.append({metodo, b});
+    }
+    col->addLayout(filaMetodos);
+
+    grupoTitulo_ = etiqueta(u"Ingresar dinero en Cuenta ERP"_s, u"color: @slate600; font-size: 12px; font-weight: 700;"_s, this);
+    col->addWidget(grupoTitulo_);
+    grupos_ = new QComboBox(this);
+    grupos_->setObjectName(u"abonoGrupo"_s);
+    col->addWidget(grupos_);
+    nota_ = etiqueta(u"Impactará el corte de caja activo en el POS como entrada física de efectivo."_s,
+                     u"background: @green50; color: @green800; border-radius: 8px; padding: 8px; font-size: 12px;"_s, this);
+    nota_->setObjectName(u"abonoNotaCaja"_s);
+    nota_->setWordWrap(true);
+    col->addWidget(nota_);
+
+    auto* botones = new QHBoxLayout;
+    cancelar_ = ModalCreditoMarco::boton(u"Cancelar"_s, false, this);
+    confirmar_ = ModalCreditoMarco::boton(u"Confirmar Abono"_s, true, this);
+    confirmar_->setObjectName(u"confirmarAbono"_s);
+    connect(cancelar_, &QPushButton::clicked, this, [this] { finish(0); });
+    connect(confirmar_, &QPushButton::clicked, this, [this] { confirmar(); });
+    botones->addWidget(cancelar_, 1);
+    botones->addWidget(confirmar_, 2);
+    col->addLayout(botones);
+
+    connect(&c_.get<ErpProvider>(), &ErpProvider::changed, this, &ModalAbonoCliente::render);
+    connect(&c_.get<CortesCajaProvider>(), &CortesCajaProvider::changed, this, &ModalAbonoCliente::render);
+    render();
+    QTimer::singleShot(0, this, [this] {
+        if (grupos_->count() > 0 && grupos_->currentIndex() < 0) grupos_->setCurrentIndex(0);
+    });
+}
+
+std::optional<QString> ModalAbonoCliente::idCorteReceptor() const {
+    const std::optional<CorteCaja> corte = c_.get<CortesCajaProvider>().corteOperativo();
+    return corte ? std::optional<QString>(corte->idCorte) : std::nullopt;
+}
+
+void ModalAbonoCliente::elegirMetodo(const QString& metodo) {
+    metodo_ = metodo;
+    render();
+}
+
+void ModalAbonoCliente::render() {
+    const QList<GrupoNegocio>& lista = c_.get<ErpProvider>().grupos();
+    if (grupos_->count() != lista.size()) {
+        const QString elegido = grupos_->currentData().toString();
+        const QSignalBlocker b(grupos_);
+        grupos_->clear();
+        for (const GrupoNegocio& g : lista) grupos_->addItem(g.nombre + u" (Balance: "_s + moneda(g.balance) + u")"_s, g.idGrupo);
+        grupos_->setCurrentIndex(elegido.isEmpty() ? -1 : grupos_->findData(elegido));
+    }
+    grupoTitulo_->setVisible(!lista.isEmpty());
+    grupos_->setVisible(!lista.isEmpty());
+    nota_->setVisible(idCorteReceptor().has_value() && metodo_ == u"efectivo"_s);
+    for (const auto& [m, b] : metodos_) {
+        const bool sel = m == metodo_;
+        b->setStyleSheet(AppPalette::hoja(
+            sel ? u"QPushButton { background: @blue50; border: 1.8px solid @primary; color: @blue900; font-size: 11px; "
+                  "font-weight: 700; border-radius: 12px; }"_s
+                : u"QPushButton { background: @slate50; border: 1px solid @slate200; color: @slate500; font-size: 11px; "
+                  "border-radius: 12px; }"_s));
+        b->setEnabled(!ocupado_);
+    }
+    cancelar_->setEnabled(!ocupado_);
+    confirmar_->setEnabled(!ocupado_);
+    confirmar_->setText(ocupado_ ? u"…"_s : u"Confirmar Abono"_s);
+}
+
+QCoro::Task<> ModalAbonoCliente::confirmar() {
+    if (ocupado_) co_return;
+    QPointer<ModalAbonoCliente> self(this);
+    const double monto = ModalCreditoMarco::leerMonto(monto_->text());
+    const double saldoAnterior = saldoTotal(cuenta_, vale_);
+    if (const std::optional<QString> error = validar(monto, saldoAnterior)) {
+        FloatingMessages::error(*error, 4000);
+        co_return;
+    }
+    AppContainer& c = c_;
+    PrintersProvider& printers = c.get<PrintersProvider>();
+    const QList<PrinterConfig> cajeras = printers.resolveCashierPrinters(window());
+    const PaperProfile papel =
+        !cajeras.isEmpty() && cajeras.first().paperWidth == u"58mm"_s ? PaperProfile::mm58() : PaperProfile::mm80();
+    ocupado_ = true;
+    render();
+
+    const std::optional<UserProfile> perfil = c.get<ProfileProvider>().profile();
+    const std::optional<Empleado> actor = c.get<ActiveEmpleadoProvider>().empleadoActivo();
+    const std::optional<QString> idCorte = idCorteReceptor();
+    const QString idNegocio = idNegocioPerfil(c);
+    const QString negocio = nombreNegocio(c);
+    const QString cajero = nombreActor(c, u"Cajero"_s);
+    const double saldoRestante = std::max(0.0, saldoAnterior - monto);
+    const QString grupo = grupos_->currentData().toString();
+    const QString metodo = metodo_;
+    const CreditoCliente cuenta = cuenta_;
+    const QString detalle = vale_ ? u"Abono Vale #"_s + vale_->folio.value_or(u"S/F"_s) : u"Abono Cartera General"_s;
+
+    CreditosRepository::Abono abono;
+    abono.idCorte = idCorte;
+    if (!grupo.isEmpty()) abono.idGrupo = grupo;
+    abono.idNegocio = idNegocio;
+    abono.monto = monto;
+    abono.metodoPago = metodo;
+    abono.idOperacion = idOperacion_;
+    try {
+        CreditosProvider& creditos = c.get<CreditosProvider>();
+        if (vale_)
+            co_await creditos.registrarAbonoValeCliente(
+                u"Abono a Vale #"_s + vale_->folio.value_or(u"S/F"_s) + u" ("_s + cuenta.clienteNombre + u")"_s,
+                vale_->idVale, abono);
+        else
+            co_await creditos.registrarAbonoGeneralCliente(cuenta, abono);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        ocupado_ = false;
+        render();
+        FloatingMessages::error(u"Error al registrar abono: "_s + QString::fromUtf8(e.what()));
+        co_return;
+    }
+
+    if (!idNegocio.isEmpty()) c.get<ErpProvider>().cargarDatos(idNegocio, true);
+    try {
+        co_await c.get<CortesCajaProvider>().recargarMovimientos(idCorte);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << u"[ModalAbonoCliente] Error refrescando movimientos de caja: "_s + QString::fromUtf8(e.what());
+    }
+    QJsonObject detalles{{u"cliente_nombre"_s, cuenta.clienteNombre},
+                         {u"cliente_telefono"_s, cuenta.clienteTelefono.value_or(QString())},
+                         {u"metodo_pago"_s, metodo},
+                         {u"saldo_anterior"_s, saldoAnterior},
+                         {u"saldo_restante"_s, saldoRestante}};
+    if (!idNegocio.isEmpty()) {
+        try {
+            RegistroActividad evento;
+            evento.idNegocio = idNegocio;
+            evento.tipoEvento = u"abono_credito"_s;
+            evento.titulo = u"Abono a Crédito"_s;
+            evento.descripcion = detalle + u" · "_s + cuenta.clienteNombre + u" ($"_s + metodo + u")"_s;
+            evento.monto = monto;
+            evento.folio = cuenta.clienteTelefono;
+            evento.idCorte = idCorte;
+            evento.idUsuarioSolicitante = actor ? actor->id : perfil ? perfil->id : QString();
+            evento.nombreSolicitante = cajero;
+            evento.rolSolicitante = actor ? actor->rol.name() : perfil ? perfil->rol.name() : u"cajero"_s;
+            evento.idAdminAutorizador = perfil ? std::optional<QString>(perfil->id) : std::nullopt;
+            evento.nombreAdminAutorizador =
+                perfil && !perfil->nombre.isEmpty() ? perfil->nombre : u"Administrador"_s;
+            evento.metodoAutorizacion = u"admin_directo"_s;
+            QJsonObject log = detalles;
+            log.insert(u"es_liquidacion_total"_s, monto >= saldoAnterior - 0.01);
+            if (!grupo.isEmpty()) log.insert(u"id_grupo_erp"_s, grupo);
+            evento.detallesJson = log;
+            c.get<RegistroActividadProvider>().registrarEvento(evento);
+        } catch (const std::exception& e) {
+            qWarning().noquote() << u"[ModalAbonoCliente] Error registrando auditoría en registro_actividad: "_s +
+                                        QString::fromUtf8(e.what());
+        }
+        try {
+            c.get<VentasRepository>().emitirAlertaAdminInformativa(perfil ? perfil->id : QString(), cajero, idNegocio,
+                                                                   detalle, u"abono_credito"_s, monto,
+                                                                   u"Abono a Crédito"_s, cuenta.clienteNombre, detalles);
+        } catch (const std::exception& e) {
+            qWarning().noquote() << u"[ModalAbonoCliente] Error emitiendo alerta admin: "_s + QString::fromUtf8(e.what());
+        }
+    }
+    try {
+        const QByteArray bytes = PrintService::instance().generateComprobanteAbonoReceiptBytes(
+            cajero, detalle, Clock::now(), metodo, cuenta.clienteNombre, monto, saldoAnterior, saldoRestante, negocio, papel,
+            cuenta.clienteTelefono);
+        if (self)
+            co_await printers.imprimirBytesCustom(window(), bytes, u"Comprobante de Abono - "_s + cuenta.clienteNombre);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << u"[ModalAbonoCliente] Aviso de impresión de comprobante: "_s + QString::fromUtf8(e.what());
+    }
+    if (!self) co_return;
+    finish(1);
+    FloatingMessages::success(u"Abono de $"_s + QString::number(monto, 'f', 2) + u" registrado con éxito."_s);
+}
