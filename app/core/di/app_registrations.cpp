@@ -99,7 +99,6 @@
 #include "data/repositories/supabase_secciones_repository.h"
 #include "presentation/providers/mesas/mesas_provider.h"
 #include "presentation/providers/notificaciones/notifications_provider.h"
-#include "presentation/utils/conteo_notificaciones.h"
 #include "presentation/providers/reservaciones/reservaciones_provider.h"
 
 namespace {
@@ -797,10 +796,6 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                                                             c.get<CancelarPedidoUseCase>(),
                                                             c.get<RegistroActividadRepository>(),
                                                             c.get<CortesCajaRepository>());
-            // The kitchen boards' bells read the count where the inbox publishes it.
-            NotificationsProvider* p = inbox.get();
-            QObject::connect(p, &NotificationsProvider::changed, p,
-                             [p] { ConteoNotificaciones::compartido().publicar(p->notificacionesCount()); });
             return inbox;
         },
         [](NotificationsProvider& inbox, AppContainer& c) {
