@@ -3,6 +3,8 @@
 // 1. An unchanged poll: the re-read, the comparison and what it repaints (nothing).
 // 2. A search keystroke: the filters, the counters and the list's new rows, painted.
 // 3. A scroll frame: 120 px down and the viewport painted.
+// 4. A scroll frame at the top, where the summary header gives up its height:
+//    the list and the header laid out and the whole view painted.
 // The orders come from memory so the figures are the device's own work.
 
 #include <QtCore/QElapsedTimer>
@@ -145,5 +147,17 @@ int main(int argc, char** argv) {
         scroll.push_back(t.nsecsElapsed() / 1e6);
     }
     std::printf("cuadro de desplazamiento: mediana %.2f ms, peor %.2f ms\n", mediana(scroll), peor(scroll));
+
+    // 4. Scrolling where the header collapses and comes back.
+    std::vector<double> cabecera;
+    for (int r = 0; r < rondas * 4; ++r) {
+        QElapsedTimer t;
+        t.start();
+        barra->setValue((r % 20) * 20);
+        QCoreApplication::processEvents();
+        vista.repaint();
+        cabecera.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("cuadro con la cabecera plegándose: mediana %.2f ms, peor %.2f ms\n", mediana(cabecera), peor(cabecera));
     return 0;
 }

@@ -99,6 +99,8 @@
 #include "data/repositories/supabase_secciones_repository.h"
 #include "presentation/providers/mesas/mesas_provider.h"
 #include "presentation/providers/notificaciones/notifications_provider.h"
+#include "presentation/providers/notificaciones/pos_notification_coordinator.h"
+#include "data/services/pos_notification_service.h"
 #include "presentation/providers/reservaciones/reservaciones_provider.h"
 
 namespace {
@@ -198,6 +200,8 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     c.holder<SettingsProvider>(QStringLiteral("SettingsProvider"),
                                [s](AppContainer&) { return make_unique<SettingsProvider>(prefsOf(s)); });
     // #7 PosNotificationService
+    c.single<PosNotificationService>(QStringLiteral("PosNotificationService"),
+                                     [](AppContainer&) { return make_unique<PosNotificationService>(); });
     // #8 AIChatStockProvider
     // #9 MenuOnboardingProvider
     // #10 ProfileRepositoryImpl (client, prefs)
@@ -815,6 +819,12 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 });
         });
     // #96 PosNotificationCoordinator (#7, #6, #94, #56; disposed with dispose) — eager
+    c.eager<PosNotificationCoordinator>(QStringLiteral("PosNotificationCoordinator"), [s](AppContainer& c) {
+        SupabaseAuthBridge* bridge = &bridgeOf(s);
+        return make_unique<PosNotificationCoordinator>(
+            c.get<PosNotificationService>(), [&c] { return c.find<SettingsProvider>(); },
+            c.get<ActiveEmpleadoProvider>(), c.get<ProfileProvider>(), [bridge] { return bridge->idNegocioSolicitado(); });
+    });
     // #97 CortesCajaProvider (#49, #50, #31, prefs; inputs #56, #94) — scoped
     // Profile loaded with an active business: startEscuchaCortes(business, acting
     // employee's id else the profile's; the same business keeps its stream);

@@ -698,19 +698,13 @@ QCoro::Task<> VentasRemoteDataSource::actualizarLinksMandado(QString idVenta, st
 }
 
 QCoro::Task<> VentasRemoteDataSource::reprogramarCita(QString idVenta, QDateTime nuevaFecha) {
+    // The agenda entry and the order move together, or neither does (a full slot refuses both).
     const QDateTime local = nuevaFecha.toLocalTime();
-    const auto cita = co_await client_.from(u"citas_agenda"_s)
-                          .select(u"id_cita"_s)
-                          .eq(u"id_venta"_s, idVenta)
-                          .limit(1)
-                          .maybeSingle();
-    if (cita) {
-        const QJsonObject cambios{{u"fecha_servicio"_s, fechaTexto(local.date())},
-                                  {u"hora_servicio"_s, horaTexto(local.time())}};
-        co_await client_.from(u"citas_agenda"_s).update(cambios).eq(u"id_venta"_s, idVenta);
-    }
-    const QJsonObject venta{{u"agendado_para"_s, RowReader::toIsoUtc(nuevaFecha)}};
-    co_await client_.from(u"ventas"_s).update(venta).eq(u"id_venta"_s, idVenta);
+    const QJsonObject args{{u"p_id_venta"_s, idVenta},
+                           {u"p_agendado_para"_s, RowReader::toIsoUtc(nuevaFecha)},
+                           {u"p_fecha"_s, fechaTexto(local.date())},
+                           {u"p_hora"_s, horaTexto(local.time())}};
+    co_await client_.rpc(u"fn_reprogramar_cita"_s, args);
 }
 
 QCoro::Task<> VentasRemoteDataSource::registrarAbonoVenta(QString idCorte, QString idVenta, QString metodoPago,

@@ -140,8 +140,9 @@ void CobaluCachedImage::paintEvent(QPaintEvent*) {
         clip.addRoundedRect(rect(), options_.radius, options_.radius);
         p.setClipPath(clip);
     }
-    // Cover: fill the box, cropping what falls outside.
-    const QSize scaled = pixmap_.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+    // Cover: fill the box, cropping what falls outside; contain: all of it inside the box.
+    const QSize scaled =
+        pixmap_.size().scaled(size(), options_.contain ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
     const QRect target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(), scaled.height());
     p.drawPixmap(target, pixmap_);
 }

@@ -26,6 +26,8 @@ public:
         bool keepPreviousWhileLoading = false;
         // Draws nothing (instead of the error builder) when the picture cannot be shown.
         bool showNothingOnError = false;
+        // The whole picture inside the box (letterboxed) instead of filling it.
+        bool contain = false;
     };
 
     explicit CobaluCachedImage(Options options, QWidget* parent = nullptr);

@@ -1,12 +1,9 @@
 #pragma once
-// A delete question: title, text, "Cancelar" and a red confirm button. Opened
-// through the navigator (never exec), so tests and popToFirst can answer it.
+// A delete question: title, text, "Cancelar" and a red confirm button.
 
-#include <QtWidgets/QDialog>
+#include "presentation/widgets/dialogo_confirmacion.h"
 
-#include <QCoro/QCoroTask>
-
-class DialogoConfirmarEliminar : public QDialog {
+class DialogoConfirmarEliminar : public DialogoConfirmacion {
     Q_OBJECT
 public:
     DialogoConfirmarEliminar(const QString& titulo, const QString& texto, const QString& botonSi,

@@ -17,6 +17,7 @@
 #include "core/di/app_container.h"
 #include "core/platform/identity/database_reference.h"
 #include "core/platform/identity/realtime_database.h"
+#include "data/services/pos_notification_service.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/providers/notificaciones/notifications_provider.h"
@@ -101,6 +102,13 @@ TEST_F(InboxRoad, UnaCitaConAnticipoSeAceptaOtroPedidoSeRechazaYUnaSalidaSeAprue
     ASSERT_NE(rtdb, nullptr);
     await(rtdb->ref(u"negocios/"_s + ui_test::kDemoNegocio + u"/solicitudes_cancelacion"_s).remove());
     ASSERT_TRUE(waitUntil([&] { return c().get<NegocioProvider>().negocio().has_value(); }));
+    // The push topics follow the business and the acting employee (the service keeps them only).
+    const auto& topics = c().get<PosNotificationService>().ultimos();
+    ASSERT_TRUE(topics.has_value());
+    EXPECT_EQ(topics->idNegocio, ui_test::kDemoNegocio);
+    EXPECT_EQ(topics->idEmpleado, ui_test::kDemoAdmin);
+    EXPECT_EQ(topics->rol, u"admin"_s);
+    EXPECT_TRUE(topics->notificaciones);
     await(inbox().refresh());
     const int antes = inbox().notificacionesCount();  // what other tests left in the demo business
     const QString cita = pedidoDelCliente(producto_, u"agendar"_s, u"transferencia"_s, 380);
@@ -168,6 +176,23 @@ TEST_F(InboxRoad, UnaCitaConAnticipoSeAceptaOtroPedidoSeRechazaYUnaSalidaSeAprue
     const QString esperado = antes == 0 ? u"Bandeja al día"_s : QString::number(antes) + u" pendientes"_s;
     ASSERT_TRUE(waitUntil([&] { return hoja->titulo() == esperado; })) << hoja->titulo().toStdString();
 
+    // A closing request reads on the sheet's requests tab.
+    const QString idCierre = u"cierre_"_s + QString::number(QUuid::createUuid().data1);
+    const QString rutaCierre = u"negocios/"_s + ui_test::kDemoNegocio + u"/solicitudes_cancelacion/"_s + idCierre;
+    await(rtdb->ref(rutaCierre).set(QVariantMap{
+        {u"tipo"_s, u"cierre_caja"_s}, {u"total"_s, 1500}, {u"solicitadoPor"_s, u"Ana"_s},
+        {u"solicitadoPorId"_s, u"demo-cajero"_s}, {u"motivo"_s, u"Fin de turno"_s},
+        {u"draftJson"_s, u"{\"efectivo_contado\":1450,\"efectivo_esperado\":1500}"_s},
+        {u"creadoEn"_s, QDateTime::currentMSecsSinceEpoch()}}));
+    ASSERT_TRUE(waitUntil([&] { return inbox().getSolicitudPendiente(idCierre).has_value(); }));
+    hoja->tabs()->setCurrentIndex(1);
+    pump(std::chrono::milliseconds(150));
+    ASSERT_FALSE(hoja->tarjetasSolicitud().isEmpty());
+    EXPECT_TRUE(ui_test::showsText(hoja->tarjetasSolicitud().first(), u"-$50.00 (Faltante)"_s));
+    EXPECT_TRUE(ui_test::showsText(hoja->tarjetasSolicitud().first(), u"Cierre de Turno · Ana"_s));
+    ui_test::screenshotWithDialogs(programa_->root.get(), {}, u"inbox_hoja_cierre_390"_s);
+    await(rtdb->ref(rutaCierre).remove());
+
     // Close the sheet; the wide layout at 1280 x 800 with the panel.
     ui_test::click(hoja->findChild<QAbstractButton*>(u"cerrarBandeja"_s));
     ASSERT_TRUE(waitUntil([&] { return buscar<NotificationsInboxView>() == nullptr; }));
@@ -180,11 +205,15 @@ TEST_F(InboxRoad, UnaCitaConAnticipoSeAceptaOtroPedidoSeRechazaYUnaSalidaSeAprue
                                {u"solicitadoPorId"_s, u"demo-cajero"_s}, {u"estado"_s, u"pendiente"_s},
                                {u"creadoEn"_s, QDateTime::currentMSecsSinceEpoch()}}));
     ASSERT_TRUE(waitUntil([&] { return inbox().getSolicitudPendiente(idSalida).has_value(); }));
-    // The wide layout's panel, with the same holders, beside the point of sale.
-    bool cerrado = false;
-    auto panelWidget = std::make_unique<NotificationsPanel>(c(), [&] { cerrado = true; });
-    panelWidget->resize(400, 800);
-    panelWidget->show();
+    // The wide layout at 1280 x 800: its notifications button opens the panel beside the point of sale.
+    programa_->root->resize(1280, 800);
+    QAbstractButton* botonPanel = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        return (botonPanel = qobject_cast<QAbstractButton*>(buscar<QWidget>(u"tabletNotificaciones"_s))) != nullptr;
+    }));
+    ui_test::click(botonPanel);
+    NotificationsPanel* panelWidget = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (panelWidget = buscar<NotificationsPanel>()) != nullptr; }));
     NotificationsInboxView* panel = panelWidget->view();
     panel->tabs()->setCurrentIndex(1);
     // Request cards are drawn again on every change of the inbox: found right before use.
@@ -195,7 +224,7 @@ TEST_F(InboxRoad, UnaCitaConAnticipoSeAceptaOtroPedidoSeRechazaYUnaSalidaSeAprue
     };
     ASSERT_TRUE(waitUntil([&] { return tarjetaSalida() != nullptr; }));
     pump(std::chrono::milliseconds(150));
-    ui_test::screenshot(panelWidget.get(), {400, 800}, u"inbox_panel_400"_s);
+    ui_test::screenshotWithDialogs(programa_->root.get(), {}, u"inbox_panel_1280"_s);
     ASSERT_NE(tarjetaSalida(), nullptr);
     ASSERT_TRUE(ui_test::clickButton(tarjetaSalida(), u"Aprobar"_s));
     QJsonArray salidas;
@@ -225,9 +254,8 @@ TEST_F(InboxRoad, UnaCitaConAnticipoSeAceptaOtroPedidoSeRechazaYUnaSalidaSeAprue
     EXPECT_EQ(nodo.value(u"estado"_s).toString(), u"aprobada"_s);
     EXPECT_EQ(nodo.value(u"autorizadoPorId"_s).toString(), ui_test::kDemoAdmin);
     pump(std::chrono::milliseconds(200));
-    ui_test::screenshot(panelWidget.get(), {400, 800}, u"inbox_panel_aprobada_400"_s);
+    ui_test::screenshotWithDialogs(programa_->root.get(), {}, u"inbox_panel_aprobada_1280"_s);
     await(rtdb->ref(u"negocios/"_s + ui_test::kDemoNegocio + u"/solicitudes_cancelacion/"_s + idSalida).remove());
     ui_test::click(panel->findChild<QAbstractButton*>(u"cerrarBandeja"_s));
-    EXPECT_TRUE(cerrado);
-    panelWidget.reset();
+    EXPECT_TRUE(waitUntil([&] { return buscar<NotificationsPanel>() == nullptr; }));
 }

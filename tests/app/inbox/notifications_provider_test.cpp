@@ -166,9 +166,18 @@ TEST(NotificationsProvider, LaPrimeraListaYElPrimerPedidoNoSuenanUnSegundoSi) {
     delPos.origenVenta = u"pos"_s;
     Venta aceptada = pedido(u"x"_s);
     aceptada.estadoPedido = EstadoPedido::enPreparacion;
-    m.repo.ventasVivas.add({pedido(u"b"_s), pedido(u"a"_s), delPos, aceptada});
+    const QList<Venta> emision{pedido(u"b"_s), pedido(u"a"_s), delPos, aceptada};
+    m.repo.ventasVivas.add(emision);
     EXPECT_EQ(ids(p->pedidosEntrantes()), (QStringList{u"b"_s, u"a"_s}));
     EXPECT_EQ(m.alertas, 1);
+    // Another sale of the business changing leaves the inbox as it was: no notice.
+    int avisos = 0;
+    auto conexion = QObject::connect(p.get(), &NotificationsProvider::changed, [&] { ++avisos; });
+    QList<Venta> otraVenta = emision;
+    otraVenta[2].total = 999;
+    m.repo.ventasVivas.add(otraVenta);
+    EXPECT_EQ(avisos, 0);
+    QObject::disconnect(conexion);
     // Emptied, then a first order again: silent.
     m.repo.ventasVivas.add({});
     m.repo.ventasVivas.add({pedido(u"c"_s)});

@@ -11,6 +11,7 @@
 
 #include "../cash/cash_world.h"
 #include "backend_fixture.h"
+#include "test_support.h"
 #include "data/datasources/ventas_remote_data_source.h"
 
 using namespace Qt::StringLiterals;
@@ -206,6 +207,54 @@ TEST(PedidosBackend, FotoTotalPosDevolucionYOperador) {
     const QJsonObject op = rpc(w, u"fn_operador_flotilla_actual"_s, {}).toObject();
     EXPECT_EQ(op.value(u"id_flotilla"_s).toString(), flota);
     EXPECT_EQ(op.value(u"nombre"_s).toString(), u"Beto"_s);
+}
+
+}  // namespace
+
+namespace {
+
+// An appointment moves with its agenda entry in one call; a full slot moves
+// neither, and another business's order is refused.
+TEST(PedidosBackend, ReprogramarCitaMueveAgendaYPedidoJuntos) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    CashWorld w;
+    auto& be = BackendFixture::instance();
+    const QString corte = w.corte(w.uid);
+    const QString v = abierta(w, corte, 300, 0);
+    const QString ocupa = abierta(w, corte, 300, 0);
+    be.exec(u"update negocios set capacidad_simultanea_reserva = 1, intervalo_reserva_minutos = 30 where id = $1::uuid"_s,
+            {w.negocio});
+    be.exec(u"update ventas set tipo_entrega = 'agendar', agendado_para = '2030-03-07 10:00-06' where id_venta = $1::uuid"_s,
+            {v});
+    be.exec(u"insert into citas_agenda (id_venta, id_negocio, fecha_servicio, hora_servicio) values "
+            "($1::uuid, $3::uuid, '2030-03-07', '10:00'), ($2::uuid, $3::uuid, '2030-03-08', '12:00')"_s,
+            {v, ocupa, w.negocio});
+    VentasRemoteDataSource remote(*w.online);
+    auto cita = [&] {
+        return be.queryOne(u"select c.fecha_servicio::text || ' ' || c.hora_servicio::text as agenda, "
+                           "to_char(v.agendado_para at time zone 'America/Mexico_City', 'YYYY-MM-DD HH24:MI') as venta "
+                           "from citas_agenda c join ventas v using (id_venta) where c.id_venta = $1::uuid"_s,
+                           {v});
+    };
+    // 12:10 on the 8th falls in the taken 12:00 slot: refused, both rows as they were.
+    const QString lleno = error([&] {
+        await(remote.reprogramarCita(v, QDateTime(QDate(2030, 3, 8), QTime(12, 10), Qt::LocalTime)));
+    });
+    EXPECT_TRUE(lleno.contains(u"CAPACIDAD_AGOTADA"_s)) << lleno.toStdString();
+    EXPECT_EQ(cita().value(u"agenda"_s).toString(), u"2030-03-07 10:00:00"_s);
+    EXPECT_EQ(cita().value(u"venta"_s).toString(), u"2030-03-07 10:00"_s);
+
+    await(remote.reprogramarCita(v, QDateTime(QDate(2030, 3, 8), QTime(9, 30), Qt::LocalTime)));
+    EXPECT_EQ(cita().value(u"agenda"_s).toString(), u"2030-03-08 09:30:00"_s);
+    EXPECT_EQ(cita().value(u"venta"_s).toString(), u"2030-03-08 09:30"_s);
+
+    // An order of another business is not this caller's to move.
+    CashWorld otro;
+    const QString ajena = abierta(otro, otro.corte(otro.uid), 100, 0);
+    EXPECT_FALSE(error([&] {
+                     await(remote.reprogramarCita(ajena, QDateTime(QDate(2030, 3, 9), QTime(9, 0), Qt::LocalTime)));
+                 }).isEmpty());
+    EXPECT_TRUE(fila(ajena).value(u"agendado_para"_s).isNull());
 }
 
 }  // namespace

@@ -356,7 +356,8 @@ TEST(PedidosPantalla, DetalleYAbonosDeMarco) {
     // $100 on the other leaves $400 owed, as an instalment.
     detalle = abrirDetalle(c, otra);
     ASSERT_NE(detalle, nullptr);
-    detalle->boton(u"Registrar Abono"_s)->click();
+    ASSERT_TRUE(waitUntil([&] { return (abonar = detalle->boton(u"Registrar Abono"_s)) != nullptr; }));
+    abonar->click();
     dlg = cash_cut::dialogo<DialogoRegistrarAbono>();
     ASSERT_NE(dlg, nullptr);
     dlg->campo()->setText(u"1,00"_s);  // commas dropped: 100
@@ -584,7 +585,8 @@ TEST(PedidosPantalla, AccionesDeLaTarjetaDeDatos) {
     // The method: the same one closes without a call; another is written.
     PedidoDetalleScreen* d = abrirDetalle(c, pagada);
     ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(ui_test::showsText(d, u"EFECTIVO (pagada)"_s));
+    EXPECT_TRUE(waitUntil([&] { return ui_test::showsText(d, u"EFECTIVO (pagada)"_s); }))
+        << ui_test::visibleTexts(d).join(u" | "_s).toStdString();
     botonMeta(d, u"Cobro"_s, u"Cambiar"_s)->click();
     auto* metodo = cash_cut::dialogo<DialogoMetodoPagoPedido>();
     ASSERT_NE(metodo, nullptr);
@@ -833,6 +835,11 @@ TEST(PedidosPantalla, LavadoConSusFasesYFotoDesdeArchivo) {
     for (QSize size : {QSize(390, 844), QSize(1280, 800)})
         ui_test::screenshot(p.root.get(), size, u"pedido_detalle_lavado_foto_"_s + QString::number(size.width()));
     p.root->resize(390, 844);
+    d->findChild<PedidoFotoVehiculo*>()->botonVer()->click();
+    QDialog* completa = dialogoNombrado(u"fotoVehiculoCompleta"_s);
+    ASSERT_NE(completa, nullptr);
+    cash_cut::capturaConDialogo(d, completa, QSize(390, 844), u"pedido_foto_completa_390"_s);
+    ASSERT_TRUE(ui_test::clickButton(completa, u"✕"_s));
 
     ASSERT_TRUE(tocarFase(d, A::entregarAuto));
     EXPECT_TRUE(waitUntil([&] { return !campo(id, u"entregado_en"_s).isEmpty(); }, std::chrono::seconds(10)));

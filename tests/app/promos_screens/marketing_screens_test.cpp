@@ -197,6 +197,7 @@ TEST_F(MarketingScreens, TheListShowsStatesAndItsMenuSwitchesAndDeletes) {
     ASSERT_TRUE(pregunta);
     EXPECT_EQ(pregunta->findChild<QLabel*>(u"texto"_s)->text(),
               u"¿Estás seguro de que deseas eliminar permanentemente el cupón \"Sin usar\"? Esta acción no se puede deshacer."_s);
+    testing_support::grabToPng(pregunta, u"cupon_eliminar_pregunta"_s);
     QTest::mouseClick(pregunta->findChild<QPushButton*>(u"confirmar"_s), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return FloatingMessages::lastText() == u"Cupón eliminado exitosamente"_s; }));
     EXPECT_TRUE(be->query(u"select 1 from cupones where id_cupon = $1::uuid"_s, {libre}).isEmpty());

@@ -60,19 +60,27 @@ AuthGuard* guardOf(CobaluMerkandoApp& root) {
     return first ? qobject_cast<AuthGuard*>(first->child()) : nullptr;
 }
 
+// A business of its own with barcode reading on and modifiers off, owned by a
+// new administrator using it: {business, owner}.
+std::pair<QString, QString> negocioPropio(const QString& nombre, const QString& prefijoDuena) {
+    auto& be = BackendFixture::instance();
+    const QString negocio = BackendFixture::newUuid();
+    const QString duena = prefijoDuena + BackendFixture::newUuid().left(8);
+    be.exec(QStringLiteral("insert into profiles (id, display_name, rol) values ($1, 'Dueña', 'admin')"), {duena});
+    be.exec(QStringLiteral("insert into negocios (id, nombre, id_profile, onboarding_completado, configuracion_modulos) "
+                           "values ($1::uuid, $3, $2, true, '{\"codigo_barras\": true, \"modificadores\": false}')"),
+            {negocio, duena, nombre});
+    be.exec(QStringLiteral("update profiles set id_negocio = $2::uuid where id = $1"), {duena, negocio});
+    return {negocio, duena};
+}
+
 }  // namespace
 
 TEST(CatalogoRutaLive, FollowsTheSwitchesShowsTheDaysFiguresAndOpensItsRoutes) {
     // A business of its own: barcode reading on, modifiers off; two physical
     // products and a service; the day's sales and appointments.
     auto& be = BackendFixture::instance();
-    const QString negocio = BackendFixture::newUuid();
-    const QString duena = QStringLiteral("duena-catalogo-") + BackendFixture::newUuid().left(8);
-    be.exec(QStringLiteral("insert into profiles (id, display_name, rol) values ($1, 'Dueña', 'admin')"), {duena});
-    be.exec(QStringLiteral("insert into negocios (id, nombre, id_profile, onboarding_completado, configuracion_modulos) "
-                           "values ($1::uuid, 'Cifras', $2, true, '{\"codigo_barras\": true, \"modificadores\": false}')"),
-            {negocio, duena});
-    be.exec(QStringLiteral("update profiles set id_negocio = $2::uuid where id = $1"), {duena, negocio});
+    const auto [negocio, duena] = negocioPropio(QStringLiteral("Cifras"), QStringLiteral("duena-catalogo-"));
     const auto producto = [&](const QString& nombre, const QString& tipo) {
         const QString id = BackendFixture::newUuid();
         be.exec(QStringLiteral("insert into productos (id, id_negocio, nombre, precio_base, tipo_producto) "
@@ -171,13 +179,7 @@ TEST(CatalogoRutaLive, FollowsTheSwitchesShowsTheDaysFiguresAndOpensItsRoutes) {
 // on with barcodes and stock off show the tabs and hide both sections, and back.
 TEST(CatalogoRutaLive, ProductFormFollowsTheSwitchesWhileOpen) {
     auto& be = BackendFixture::instance();
-    const QString negocio = BackendFixture::newUuid();
-    const QString duena = QStringLiteral("duena-form-") + BackendFixture::newUuid().left(8);
-    be.exec(QStringLiteral("insert into profiles (id, display_name, rol) values ($1, 'Dueña', 'admin')"), {duena});
-    be.exec(QStringLiteral("insert into negocios (id, nombre, id_profile, onboarding_completado, configuracion_modulos) "
-                           "values ($1::uuid, 'Interruptores', $2, true, '{\"codigo_barras\": true, \"modificadores\": false}')"),
-            {negocio, duena});
-    be.exec(QStringLiteral("update profiles set id_negocio = $2::uuid where id = $1"), {duena, negocio});
+    const auto [negocio, duena] = negocioPropio(QStringLiteral("Interruptores"), QStringLiteral("duena-form-"));
     const QString taco = BackendFixture::newUuid();
     be.exec(QStringLiteral("insert into productos (id, id_negocio, nombre, precio_base, tipo_producto) "
                            "values ($1::uuid, $2::uuid, 'Taco', 10, 'fisico')"),

@@ -35,6 +35,23 @@ QSet<QString> idsDe(const QList<Venta>& lista) {
 
 QString dosDecimales(double monto) { return QString::number(monto, 'f', 2); }
 
+// What the inbox shows of an order; an emission that changes none of it is a no-op.
+bool mismoPedido(const Venta& a, const Venta& b) {
+    return a.idVenta == b.idVenta && a.folio == b.folio && a.total == b.total && a.metodoPago == b.metodoPago &&
+           a.tipoEntrega == b.tipoEntrega && a.nombreClienteMostrador == b.nombreClienteMostrador &&
+           a.telefonoCliente == b.telefonoCliente && a.nombreDestinatario == b.nombreDestinatario &&
+           a.telefonoDestinatario == b.telefonoDestinatario && a.nombreMesa == b.nombreMesa &&
+           a.agendadoPara == b.agendadoPara && a.direccionEntregaSnapshot == b.direccionEntregaSnapshot &&
+           a.creadoEn == b.creadoEn && a.idCliente == b.idCliente;
+}
+
+bool mismaLista(const QList<Venta>& a, const QList<Venta>& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!mismoPedido(a[i], b[i])) return false;
+    return true;
+}
+
 }  // namespace
 
 NotificationsProvider::NotificationsProvider(VentasRepository& ventas, AceptarPedidoUseCase& aceptar,
@@ -128,6 +145,7 @@ QCoro::Task<> NotificationsProvider::refresh() {
 }
 
 void NotificationsProvider::aplicarPedidos(QList<Venta> nuevos) {
+    if (mismaLista(pedidos_, nuevos)) return;  // another sale of the business changed
     const QSet<QString> actuales = idsDe(pedidos_);
     bool hayNuevo = false;
     for (const Venta& v : nuevos)

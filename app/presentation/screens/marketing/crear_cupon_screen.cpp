@@ -22,6 +22,7 @@
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/marketing/marketing_provider.h"
 #include "presentation/screens/precios_programados/regla_editor_estilo.h"
+#include "presentation/widgets/app_bar_volver.h"
 #include "presentation/widgets/boton_con_progreso.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/formulario_scroll_view.h"
@@ -51,26 +52,9 @@ CrearCuponScreen::CrearCuponScreen(MarketingProvider& marketing, std::optional<C
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
-    auto* barra = new QWidget(this);
-    barra->setObjectName(u"appBar"_s);
-    barra->setAttribute(Qt::WA_StyledBackground);
-    barra->setStyleSheet(u"#appBar{background:%1;border-bottom:1px solid %2;}"_s.arg(AppTheme::css(t.surface),
-                                                                                    AppTheme::css(t.border)));
-    auto* filaBarra = new QHBoxLayout(barra);
-    filaBarra->setContentsMargins(8, 8, 16, 8);
-    auto* atras = new QToolButton(barra);
-    atras->setObjectName(u"atras"_s);
-    atras->setText(u"←"_s);
-    atras->setToolTip(u"Volver"_s);
-    atras->setAutoRaise(true);
-    atras->setFixedSize(44, 44);
-    atras->setStyleSheet(u"QToolButton{font-size:20px;border:none;}"_s);
-    connect(atras, &QToolButton::clicked, this, [this] { Navigator::navigatorKey()->popPage(this); });
-    filaBarra->addWidget(atras);
-    auto* titulo = new QLabel(editando ? u"Editar Cupón"_s : u"Nuevo Cupón"_s, barra);
-    titulo->setObjectName(u"titulo"_s);
-    titulo->setProperty("role", u"title"_s);
-    filaBarra->addWidget(titulo, 1);
+    auto* barra = new AppBarVolver(editando ? u"Editar Cupón"_s : u"Nuevo Cupón"_s,
+                                   [this] { Navigator::navigatorKey()->popPage(this); }, this);
+    barra->columna()->setContentsMargins(8, 8, 16, 8);
     raiz->addWidget(barra);
 
     scroll_ = new FormularioScrollView(520, QMargins(16, 16, 16, 24), 10, this);

@@ -22,6 +22,7 @@
 #include "presentation/screens/marketing/crear_cupon_screen.h"
 #include "presentation/screens/marketing/cupon_card.h"
 #include "presentation/screens/marketing/puntos_fidelidad_admin_widget.h"
+#include "presentation/widgets/app_bar_volver.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/lista_tarjetas_view.h"
@@ -42,30 +43,13 @@ MarketingScreen::MarketingScreen(MarketingProvider& marketing, NegocioProvider& 
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
 
-    auto* barra = new QWidget(this);
-    barra->setObjectName(u"appBar"_s);
-    barra->setAttribute(Qt::WA_StyledBackground);
-    barra->setStyleSheet(u"#appBar{background:%1;border-bottom:1px solid %2;}"_s.arg(AppTheme::css(t.surface),
-                                                                                    AppTheme::css(t.border)));
-    auto* colBarra = new QVBoxLayout(barra);
+    auto* barra = new AppBarVolver(u"Marketing & Lealtad"_s, [this] {
+        if (Navigator* nav = Navigator::navigatorKey(); nav->canPop()) nav->popPage(this);
+    }, this);
+    QVBoxLayout* colBarra = barra->columna();
     colBarra->setContentsMargins(8, 8, 12, 0);
     colBarra->setSpacing(4);
-    auto* filaBarra = new QHBoxLayout;
-    auto* atras = new QToolButton(barra);
-    atras->setObjectName(u"atras"_s);
-    atras->setText(u"←"_s);
-    atras->setToolTip(u"Volver"_s);
-    atras->setAutoRaise(true);
-    atras->setFixedSize(44, 44);
-    atras->setStyleSheet(u"QToolButton{font-size:20px;border:none;}"_s);
-    connect(atras, &QToolButton::clicked, this, [this] {
-        if (Navigator* nav = Navigator::navigatorKey(); nav->canPop()) nav->popPage(this);
-    });
-    filaBarra->addWidget(atras);
-    auto* titulo = new QLabel(u"Marketing & Lealtad"_s, barra);
-    titulo->setObjectName(u"titulo"_s);
-    titulo->setProperty("role", u"title"_s);
-    filaBarra->addWidget(titulo, 1);
+    QHBoxLayout* filaBarra = barra->fila();
     auto* recargar = new QToolButton(barra);
     recargar->setObjectName(u"recargar"_s);
     recargar->setText(u"↻"_s);
@@ -78,7 +62,6 @@ MarketingScreen::MarketingScreen(MarketingProvider& marketing, NegocioProvider& 
         marketing_.cargarCupones();
     });
     filaBarra->addWidget(recargar);
-    colBarra->addLayout(filaBarra);
     tabs_ = new QTabBar(barra);
     tabs_->setObjectName(u"tabs"_s);
     tabs_->setDrawBase(false);

@@ -138,7 +138,24 @@ PosIncomingOrderCard::PosIncomingOrderCard(Variante variante, const Notification
 
 void PosIncomingOrderCard::actualizar(Venta venta) {
     venta_ = std::move(venta);
-    render();
+    if (firma() != firma_) render();
+}
+
+QString PosIncomingOrderCard::firma() const {
+    const Venta e = inbox_.getVentaExpandida(venta_);
+    QStringList partes{venta_.idVenta, venta_.folio, QString::number(venta_.total, 'f', 2),
+                       venta_.metodoPago ? venta_.metodoPago->toDb() : QString(), QString::number(int(venta_.tipoEntrega)),
+                       e.nombreClienteMostrador.value_or(venta_.nombreClienteMostrador.value_or(u"\x1"_s)),
+                       e.telefonoCliente.value_or(venta_.telefonoCliente.value_or(QString())),
+                       (e.agendadoPara ? e.agendadoPara : venta_.agendadoPara).value_or(QDateTime()).toString(Qt::ISODate),
+                       e.direccionEntregaSnapshot.value_or(venta_.direccionEntregaSnapshot.value_or(QString())),
+                       tiempoTranscurrido(venta_.creadoEn, QDateTime::currentDateTime())};
+    if (const auto t = inbox_.getPosTotalForVenta(venta_.idVenta)) partes << QString::number(*t, 'f', 2);
+    if (const auto d = inbox_.getDraftsForVenta(venta_.idVenta))
+        for (const DetalleVentaDraft& l : *d)
+            partes << textoLinea(l) + l.notas.value_or(QString()) + QString::number(l.opciones.size());
+    if (negocio_ && negocio_->negocio()) partes << QString::number(negocio_->negocio()->porcentajeAnticipoReserva);
+    return partes.join(u'\x1f');
 }
 
 void PosIncomingOrderCard::setExpandida(bool expandida) {
@@ -155,6 +172,7 @@ void PosIncomingOrderCard::mousePressEvent(QMouseEvent* event) {
 }
 
 void PosIncomingOrderCard::render() {
+    firma_ = firma();
     setProperty("idVenta", venta_.idVenta);
     const Modalidad mod = modalidad(venta_.tipoEntrega);
     setStyleSheet(u"#PosIncomingOrderCard{background:%1;border:1px solid %2;border-left:4px solid %3;"

@@ -48,6 +48,8 @@ protected:
 
 private:
     void render();
+    // What the card shows of the order, its lines and totals; the same text draws nothing again.
+    QString firma() const;
     void construirCabecera(QVBoxLayout* col);
     void construirDetalle(QVBoxLayout* col);
 
@@ -58,6 +60,7 @@ private:
     Accion onAceptar_;
     Accion onRechazar_;
     bool expandida_ = false;
+    QString firma_;
     QWidget* contenido_ = nullptr;
     QWidget* cabecera_ = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "domain/errors/error_text.h"
 #include "domain/repositories/ventas_repository.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/widgets/barra_pagina.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/reservaciones/reservaciones_provider.h"
 #include "presentation/screens/pedidos/widgets/agenda/agenda_eventos.h"
@@ -30,17 +31,9 @@ AgendaScreen::AgendaScreen(AppContainer& c, QWidget* parent) : QWidget(parent), 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto* barra = new QWidget(this);
-    barra->setObjectName(u"barraAgenda"_s);
-    barra->setAttribute(Qt::WA_StyledBackground);
-    barra->setStyleSheet(AppPalette::hoja(u"#barraAgenda{background:@white;border-bottom:1px solid @gray200;}"_s));
-    auto* fila = new QHBoxLayout(barra);
+    auto* barra = new BarraPagina(u"barraAgenda"_s, [this] { Navigator::navigatorKey()->popPage(this); }, this);
+    QHBoxLayout* fila = barra->fila();
     fila->setContentsMargins(8, 6, 8, 6);
-    auto* atras = new QToolButton(barra);
-    atras->setText(AppIcons::back());
-    atras->setToolTip(u"Atrás"_s);
-    connect(atras, &QToolButton::clicked, this, [this] { Navigator::navigatorKey()->popPage(this); });
-    fila->addWidget(atras);
     auto* bloque = new QPushButton(barra);
     bloque->setObjectName(u"tituloAgenda"_s);
     bloque->setFlat(true);

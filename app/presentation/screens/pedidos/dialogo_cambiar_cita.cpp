@@ -11,6 +11,7 @@
 #include "core/di/app_container.h"
 #include "core/theme/pedidos_palette.h"
 #include "core/utils/clock.h"
+#include "core/utils/fechas_es.h"
 #include "domain/repositories/ventas_repository.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
@@ -28,12 +29,8 @@ QString errorText(const std::exception& e) { return QString::fromUtf8(e.what());
 }  // namespace
 
 QString DialogoCambiarCita::formatearFecha(QDate d) {
-    static const QStringList dias{u"Lunes"_s,   u"Martes"_s, u"Miércoles"_s, u"Jueves"_s,
-                                  u"Viernes"_s, u"Sábado"_s, u"Domingo"_s};
-    static const QStringList meses{u"enero"_s, u"febrero"_s, u"marzo"_s,     u"abril"_s,   u"mayo"_s,      u"junio"_s,
-                                   u"julio"_s, u"agosto"_s,  u"septiembre"_s, u"octubre"_s, u"noviembre"_s, u"diciembre"_s};
-    return dias.value(d.dayOfWeek() - 1) + u", "_s + QString::number(d.day()) + u" de "_s +
-           meses.value(d.month() - 1) + u" de "_s + QString::number(d.year());
+    return FechasEs::dia(d.dayOfWeek()) + u", "_s + QString::number(d.day()) + u" de "_s + FechasEs::mes(d.month()) +
+           u" de "_s + QString::number(d.year());
 }
 
 QString DialogoCambiarCita::formatearHora(QTime t) {

@@ -154,6 +154,7 @@ QCoro::Task<> PedidoFotoVehiculo::mostrarFotoCompleta() {
     CobaluCachedImage::Options o;
     o.imageUrl = *url;
     o.radius = 12;
+    o.contain = true;  // the whole photo, not cropped
     auto* imagen = new CobaluCachedImage(o, dlg);
     imagen->setMinimumSize(320, 320);
     col->addWidget(imagen, 1);

@@ -23,6 +23,7 @@ public:
     bool subiendo() const { return subiendo_; }
     QPushButton* botonAdjuntar() const { return adjuntar_; }
     QPushButton* botonCambiar() const { return cambiar_; }
+    QPushButton* botonVer() const { return ver_; }
 
     // Asks for the source (camera or files), then uploads and saves the photo.
     QCoro::Task<> tomarOActualizarFoto();

@@ -31,6 +31,7 @@
 #include "presentation/screens/pedidos/dialogo_cambiar_cita.h"
 #include "presentation/screens/pedidos/dialogo_metodo_pago_pedido.h"
 #include "presentation/screens/pedidos/pedido_meta_reglas.h"
+#include "presentation/screens/pedidos/pedidos_fila_botones.h"
 #include "presentation/screens/pedidos/pedidos_card.h"
 #include "presentation/screens/pedidos/pedidos_card_reglas.h"
 #include "presentation/screens/pedidos/pedidos_card_vehiculo_section.h"
@@ -49,7 +50,9 @@ QString errorText(const std::exception& e) { return QString::fromUtf8(e.what());
 QLabel* etiquetaGris(const QString& t, QWidget* parent) {
     auto* l = new QLabel(t, parent);
     l->setProperty("role", u"muted"_s);
-    l->setMinimumWidth(std::max(80, l->sizeHint().width()));
+    // 80 wide; a longer label ("Tiempo de lavado") wraps instead of widening the card.
+    l->setFixedWidth(80);
+    l->setWordWrap(true);
     return l;
 }
 
@@ -71,8 +74,8 @@ PedidoMetaCard::PedidoMetaCard(AppContainer& c, Params params, QWidget* context,
     : QFrame(parent), c_(c), p_(std::move(params)), contexto_(context) {
     setObjectName(u"pedidoMeta"_s);
     setProperty("card", true);
-    grid_ = new QGridLayout(this);
-    grid_->setColumnStretch(1, 1);
+    filas_ = new QVBoxLayout(this);
+    filas_->setSpacing(6);
     const Venta& v = p_.venta;
     const QColor texto = PedidosPalette::texto();
     const QColor azul = PedidosPalette::azul();
@@ -89,7 +92,7 @@ PedidoMetaCard::PedidoMetaCard(AppContainer& c, Params params, QWidget* context,
         banner->setWordWrap(true);
         banner->setStyleSheet(u"background: %1; border: 1px solid %2; border-radius: 8px; padding: 6px;"_s.arg(
             PedidosPalette::fondoPorCobrar().name(), PedidosPalette::bordePorCobrar().name()));
-        grid_->addWidget(banner, fila_++, 0, 1, 3);
+        filas_->addWidget(banner);
     }
     row(u"Tipo"_s, R::tipoLabel(v), texto);
     if (mandado) {
@@ -165,25 +168,29 @@ void PedidoMetaCard::row(const QString& etiqueta, const QString& valor, const QC
     auto* val = new QLabel(valor, this);
     val->setWordWrap(true);
     val->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(color.name()));
-    grid_->addWidget(etiquetaGris(etiqueta, this), fila_, 0);
-    grid_->addWidget(val, fila_, 1, 1, 2);
-    ++fila_;
+    agregarFila(etiqueta, {val});
+}
+
+void PedidoMetaCard::agregarFila(const QString& etiqueta, const QList<QWidget*>& resto) {
+    auto* fila = new QHBoxLayout;
+    fila->setSpacing(8);
+    fila->addWidget(etiquetaGris(etiqueta, this), 0, Qt::AlignTop);
+    for (int i = 0; i < resto.size(); ++i) fila->addWidget(resto[i], i == 0 ? 1 : 0);
+    filas_->addLayout(fila);
 }
 
 void PedidoMetaCard::rowConBoton(const QString& etiqueta, const QString& valor, const QString& boton,
                                  std::function<void()> accion, const QColor& color) {
-    auto* val = new QLabel(this);
-    val->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(color.name()));
-    val->setText(valor);
+    // A long value wraps rather than pushing its button out of the card.
+    auto* val = new QLabel(valor, this);
+    val->setWordWrap(true);
     val->setToolTip(valor);
+    val->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(color.name()));
     auto* b = botonChico(boton, color == PedidosPalette::texto() ? PedidosPalette::azul() : color, this);
     b->setObjectName(u"meta_"_s + etiqueta + u"_"_s + boton);
     b->setEnabled(!p_.procesando);
     connect(b, &QPushButton::clicked, this, [accion = std::move(accion)] { accion(); });
-    grid_->addWidget(etiquetaGris(etiqueta, this), fila_, 0);
-    grid_->addWidget(val, fila_, 1);
-    grid_->addWidget(b, fila_, 2);
-    ++fila_;
+    agregarFila(etiqueta, {val, b});
 }
 
 void PedidoMetaCard::phoneRow(const QString& etiqueta, const QString& telefono) {
@@ -204,8 +211,8 @@ void PedidoMetaCard::linkMapsRow(const QString& etiqueta, const QString& lugar, 
     auto* h = new QHBoxLayout(cont);
     h->setContentsMargins(0, 0, 0, 0);
     auto* val = new QLabel(u"📍 "_s + lugar, cont);
+    val->setWordWrap(true);
     val->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(PedidosPalette::texto().name()));
-    val->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     h->addWidget(val, 1);
     const QString sufijo = esOrigen ? u"origen"_s : u"destino"_s;
     auto add = [&](const QString& t, const QString& nombre, std::function<void()> f) {
@@ -221,9 +228,7 @@ void PedidoMetaCard::linkMapsRow(const QString& etiqueta, const QString& lugar, 
     } else {
         add(u"Maps"_s, u"metaMaps_"_s, [this, esOrigen] { agregarLink(esOrigen); });
     }
-    grid_->addWidget(etiquetaGris(etiqueta, this), fila_, 0);
-    grid_->addWidget(cont, fila_, 1, 1, 2);
-    ++fila_;
+    agregarFila(etiqueta, {cont});
 }
 
 void PedidoMetaCard::direccionRow() {
@@ -259,7 +264,7 @@ void PedidoMetaCard::direccionRow() {
     copiar->setEnabled(!p_.procesando);
     connect(copiar, &QPushButton::clicked, this, [this] { compartirDatosRepartidor(); });
     col->addWidget(copiar);
-    grid_->addWidget(caja, fila_++, 0, 1, 3);
+    filas_->addWidget(caja);
 }
 
 QString PedidoMetaCard::mapsBase() const {
@@ -316,16 +321,8 @@ QCoro::Task<> PedidoMetaCard::agregarLink(bool esOrigen) {
     campo->setPlaceholderText(mapsBase() + u"/..."_s);
     campo->setFixedHeight(campo->fontMetrics().lineSpacing() * 2 + 16);
     col->addWidget(campo);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch(1);
-    auto* cancelar = new QPushButton(u"Cancelar"_s, dlg);
-    cancelar->setProperty("variant", u"text"_s);
-    connect(cancelar, &QPushButton::clicked, dlg, &QDialog::reject);
-    botones->addWidget(cancelar);
-    auto* guardar = new QPushButton(u"Guardar"_s, dlg);
+    QPushButton* guardar = PedidosFilaBotones::agregar(dlg, col, u"Guardar"_s);
     connect(guardar, &QPushButton::clicked, dlg, &QDialog::accept);
-    botones->addWidget(guardar);
-    col->addLayout(botones);
     const int r = co_await Navigator::navigatorKey()->showDialog(dlg);
     const QString valor = campo->toPlainText().trimmed();
     if (r != QDialog::Accepted) co_return;
@@ -377,13 +374,7 @@ QCoro::Task<> PedidoMetaCard::asignarRepartidorLocal() {
     col->addWidget(titulo);
     auto* selector = new SelectorRepartidorEntrega(repartidores, recortado(v.nombreRepartidor), dlg);
     col->addWidget(selector);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch(1);
-    auto* cancelar = new QPushButton(u"Cancelar"_s, dlg);
-    cancelar->setProperty("variant", u"text"_s);
-    connect(cancelar, &QPushButton::clicked, dlg, &QDialog::reject);
-    botones->addWidget(cancelar);
-    auto* guardar = new QPushButton(u"Guardar"_s, dlg);
+    QPushButton* guardar = PedidosFilaBotones::agregar(dlg, col, u"Guardar"_s);
     guardar->setObjectName(u"guardarRepartidor"_s);
     AppContainer* c = &c_;
     QPointer<QDialog> guardia(dlg);
@@ -405,8 +396,6 @@ QCoro::Task<> PedidoMetaCard::asignarRepartidorLocal() {
             if (d) d->accept();
         }(c, guardia, selector, guardar, repartidores, v);
     });
-    botones->addWidget(guardar);
-    col->addLayout(botones);
     const int r = co_await Navigator::navigatorKey()->showDialog(dlg);
     if (!self || r != QDialog::Accepted) co_return;
     c->get<PedidosProvider>().refresh();

@@ -16,7 +16,7 @@
 #include "domain/entities/venta.h"
 
 class AppContainer;
-class QGridLayout;
+class QVBoxLayout;
 class QPushButton;
 
 class PedidoMetaCard : public QFrame {
@@ -52,6 +52,7 @@ private:
     void row(const QString& etiqueta, const QString& valor, const QColor& color);
     void rowConBoton(const QString& etiqueta, const QString& valor, const QString& boton, std::function<void()> accion,
                      const QColor& color);
+    void agregarFila(const QString& etiqueta, const QList<QWidget*>& resto);
     void phoneRow(const QString& etiqueta, const QString& telefono);
     void linkMapsRow(const QString& etiqueta, const QString& lugar, const QString& enlace, bool esOrigen);
     void direccionRow();
@@ -63,6 +64,5 @@ private:
     AppContainer& c_;
     Params p_;
     QWidget* contexto_;
-    QGridLayout* grid_ = nullptr;
-    int fila_ = 0;
+    QVBoxLayout* filas_ = nullptr;
 };

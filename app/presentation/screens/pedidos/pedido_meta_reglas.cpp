@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "core/utils/fechas_es.h"
+#include "core/utils/whatsapp_helper.h"
 #include "presentation/screens/pedidos/pedidos_card.h"
 #include "presentation/screens/pedidos/pedidos_card_reglas.h"
 
@@ -73,17 +75,13 @@ QString PedidoMetaReglas::estadoLabel(const Venta& v) {
 }
 
 QString PedidoMetaReglas::fechaLarga(const QDateTime& t) {
-    static const QStringList meses{u"enero"_s, u"febrero"_s, u"marzo"_s,     u"abril"_s,   u"mayo"_s,      u"junio"_s,
-                                   u"julio"_s, u"agosto"_s,  u"septiembre"_s, u"octubre"_s, u"noviembre"_s, u"diciembre"_s};
     const QDate d = t.toLocalTime().date();
-    return QString::number(d.day()) + u" de "_s + meses.value(d.month() - 1) + u" a las "_s +
+    return QString::number(d.day()) + u" de "_s + FechasEs::mes(d.month()) + u" a las "_s +
            PedidosCardReglas::hora(t);
 }
 
 QString PedidoMetaReglas::digitosTelefono(const QString& telefono) {
-    QString d;
-    for (QChar ch : telefono)
-        if (ch >= u'0' && ch <= u'9') d += ch;
+    const QString d = WhatsAppHelper::digitos(telefono);
     return d.size() > 10 ? d.right(10) : d;
 }
 

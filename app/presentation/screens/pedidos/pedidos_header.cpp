@@ -1,4 +1,5 @@
 #include "presentation/screens/pedidos/pedidos_header.h"
+#include "core/utils/fechas_es.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QCalendarWidget>
@@ -15,18 +16,20 @@
 using namespace Qt::StringLiterals;
 
 QString PedidosHeader::fmtFecha(const QDate& d) {
-    static const QStringList dias{u"Lunes"_s, u"Martes"_s, u"Miércoles"_s, u"Jueves"_s,
-                                  u"Viernes"_s, u"Sábado"_s, u"Domingo"_s};
-    static const QStringList meses{u"enero"_s,  u"febrero"_s, u"marzo"_s,      u"abril"_s,
-                                   u"mayo"_s,   u"junio"_s,   u"julio"_s,      u"agosto"_s,
-                                   u"septiembre"_s, u"octubre"_s, u"noviembre"_s, u"diciembre"_s};
-    return dias.at(d.dayOfWeek() - 1) + u' ' + QString::number(d.day()) + u" de "_s + meses.at(d.month() - 1);
+    return FechasEs::dia(d.dayOfWeek()) + u' ' + QString::number(d.day()) + u" de "_s + FechasEs::mes(d.month());
 }
 
 PedidosHeader::PedidosHeader(Acciones acciones, QWidget* parent) : QWidget(parent), acciones_(std::move(acciones)) {
-    auto* fila = new QHBoxLayout(this);
-    fila->setContentsMargins(12, 8, 12, 8);
+    auto* filas = new QVBoxLayout(this);
+    filas->setContentsMargins(12, 8, 12, 8);
+    filas->setSpacing(6);
+    auto* fila = new QHBoxLayout;
     fila->setSpacing(8);
+    filas->addLayout(fila);
+    fila_ = fila;
+    segunda_ = new QHBoxLayout;
+    segunda_->setSpacing(8);
+    filas->addLayout(segunda_);
     auto* atras = new QToolButton(this);
     atras->setText(u"←"_s);
     atras->setToolTip(u"Atrás"_s);
@@ -72,6 +75,7 @@ PedidosHeader::PedidosHeader(Acciones acciones, QWidget* parent) : QWidget(paren
     calendario->setToolTip(u"Seleccionar fecha en calendario"_s);
     connect(calendario, &QToolButton::clicked, this, &PedidosHeader::abrirCalendario);
     fila->addWidget(calendario);
+    calendario_ = calendario;
     cobroJunto_ = new QPushButton(this);
     cobroJunto_->setObjectName(u"pedidosCobrarJunto"_s);
     connect(cobroJunto_, &QPushButton::clicked, this, [this] {
@@ -86,6 +90,34 @@ PedidosHeader::PedidosHeader(Acciones acciones, QWidget* parent) : QWidget(paren
         if (acciones_.refrescar) acciones_.refrescar();
     });
     fila->addWidget(refrescar);
+    refrescar_ = refrescar;
+}
+
+void PedidosHeader::aplicarForma(bool estrecho) {
+    estrecho_ = estrecho;
+    for (QWidget* w : {static_cast<QWidget*>(hoyChip_), calendario_, static_cast<QWidget*>(cobroJunto_), refrescar_}) {
+        fila_->removeWidget(w);
+        segunda_->removeWidget(w);
+    }
+    if (estrecho) {
+        fila_->addWidget(calendario_);
+        fila_->addWidget(refrescar_);
+        segunda_->addWidget(hoyChip_);
+        segunda_->addStretch(1);
+        segunda_->addWidget(cobroJunto_);
+    } else {
+        while (QLayoutItem* item = segunda_->takeAt(0)) delete item;
+        fila_->addWidget(hoyChip_);
+        fila_->addWidget(calendario_);
+        fila_->addWidget(cobroJunto_);
+        fila_->addWidget(refrescar_);
+    }
+}
+
+void PedidosHeader::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const bool estrecho = width() < 600;
+    if (estrecho != estrecho_) aplicarForma(estrecho);
 }
 
 void PedidosHeader::render(const QDate& dia, const QDate& hoy, bool mostrarCobroJunto, bool modoSeleccion) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -26,8 +27,19 @@ public:
     // Opens the calendar (the last 365 days) at `dia`.
     void abrirCalendario();
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    // Narrow: the day keeps the first row and the day and joint-charge buttons go below.
+    void aplicarForma(bool estrecho);
+
     Acciones acciones_;
+    bool estrecho_ = false;
+    QHBoxLayout* fila_ = nullptr;
+    QHBoxLayout* segunda_ = nullptr;
+    QWidget* calendario_ = nullptr;
+    QWidget* refrescar_ = nullptr;
     QDate dia_, hoy_;
     QLabel* badge_ = nullptr;
     QLabel* fecha_ = nullptr;

@@ -84,16 +84,24 @@ void PedidosListaView::aplicarForma(bool ancho) {
     search_->setMaximumWidth(ancho ? 380 : QWIDGETSIZE_MAX);
 }
 
-void PedidosListaView::desplazarCabecera(int desplazamiento) {
-    // The header gives up as much height as the list has scrolled, and comes back at the top.
-    desplazamiento_ = std::max(0, desplazamiento);
+void PedidosListaView::medirCabecera() {
     const int ancho = cabecera_->width();
     QLayout* l = contenidoCabecera_->layout();
     l->activate();
-    const int natural = l->hasHeightForWidth() ? l->totalHeightForWidth(ancho) : l->totalSizeHint().height();
-    const int alto = std::max(0, natural - desplazamiento_);
+    altoNatural_ = l->hasHeightForWidth() ? l->totalHeightForWidth(ancho) : l->totalSizeHint().height();
+    altoCabecera_ = -1;
+    desplazarCabecera(desplazamiento_);
+}
+
+void PedidosListaView::desplazarCabecera(int desplazamiento) {
+    // The header gives up as much height as the list has scrolled, and comes back at the top;
+    // once it is gone, scrolling further lays nothing out again.
+    desplazamiento_ = std::max(0, desplazamiento);
+    const int alto = std::max(0, altoNatural_ - desplazamiento_);
+    if (alto == altoCabecera_) return;
+    altoCabecera_ = alto;
     cabecera_->setFixedHeight(alto);
-    contenidoCabecera_->setGeometry(0, alto - natural, ancho, natural);
+    contenidoCabecera_->setGeometry(0, alto - altoNatural_, cabecera_->width(), altoNatural_);
 }
 
 bool PedidosListaView::eventFilter(QObject* watched, QEvent* event) {
@@ -106,7 +114,7 @@ void PedidosListaView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     const bool ancho = Breakpoints::isWide(width());
     if (ancho != ancho_) aplicarForma(ancho);
-    desplazarCabecera(desplazamiento_);
+    medirCabecera();
 }
 
 void PedidosListaView::render() {
@@ -123,5 +131,5 @@ void PedidosListaView::render() {
     repartidores_->parentWidget()->setVisible(envios);
     if (envios) repartidores_->render();
     body_->render(filtradas);
-    desplazarCabecera(desplazamiento_);
+    medirCabecera();
 }

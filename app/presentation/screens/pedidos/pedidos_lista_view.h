@@ -52,6 +52,7 @@ protected:
 private:
     void aplicarForma(bool ancho);
     void desplazarCabecera(int desplazamiento);
+    void medirCabecera();
 
     PedidosProvider& pedidos_;
     Fuentes fuentes_;
@@ -67,6 +68,8 @@ private:
     QWidget* cabecera_ = nullptr;
     QWidget* contenidoCabecera_ = nullptr;
     int desplazamiento_ = 0;
+    int altoNatural_ = 0;
+    int altoCabecera_ = -1;
     QBoxLayout* filaResumen_ = nullptr;
     QBoxLayout* filaFiltros_ = nullptr;
 };

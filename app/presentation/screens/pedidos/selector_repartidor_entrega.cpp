@@ -12,6 +12,7 @@
 #include "core/theme/driver_color_palette.h"
 #include "core/theme/pedidos_palette.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/pedidos/pedidos_fila_botones.h"
 #include "presentation/providers/repartidores/repartidores_locales_provider.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/flow_layout.h"
@@ -162,13 +163,7 @@ QCoro::Task<> SelectorRepartidorEntrega::dialogoEditar(QString idRepartidor, QSt
     error->setStyleSheet(u"color: %1;"_s.arg(PedidosPalette::rojo().name()));
     error->hide();
     col->addWidget(error);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch(1);
-    auto* cancelar = new QPushButton(u"Cancelar"_s, dlg);
-    cancelar->setProperty("variant", u"text"_s);
-    connect(cancelar, &QPushButton::clicked, dlg, &QDialog::reject);
-    botones->addWidget(cancelar);
-    auto* guardar = new QPushButton(u"Guardar"_s, dlg);
+    QPushButton* guardar = PedidosFilaBotones::agregar(dlg, col, u"Guardar"_s);
     connect(guardar, &QPushButton::clicked, dlg, [dlg, campo, error] {
         if (campo->text().trimmed().isEmpty()) {
             error->show();
@@ -176,8 +171,6 @@ QCoro::Task<> SelectorRepartidorEntrega::dialogoEditar(QString idRepartidor, QSt
         }
         dlg->accept();
     });
-    botones->addWidget(guardar);
-    col->addLayout(botones);
     campo->setFocus();
     const int r = co_await Navigator::navigatorKey()->showDialog(dlg);
     // The dialog is deleted later: its text is still readable right after the await.

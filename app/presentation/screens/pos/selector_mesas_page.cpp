@@ -15,6 +15,7 @@
 #include "core/theme/app_palette.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/widgets/barra_pagina.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/cart/cart_provider.h"
@@ -44,19 +45,11 @@ SelectorMesasPage::SelectorMesasPage(AppContainer& container, QWidget* parent)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    auto* barra = new QWidget(this);
-    barra->setObjectName(u"barraMesas"_s);
-    barra->setAttribute(Qt::WA_StyledBackground);
-    barra->setStyleSheet(AppPalette::hoja(u"#barraMesas{background:@white;border-bottom:1px solid @gray200;}"_s));
+    auto* barra = new BarraPagina(u"barraMesas"_s, [this] { cerrarCon({}); }, this);
     barra->setFixedHeight(56);
-    auto* fila = new QHBoxLayout(barra);
+    QHBoxLayout* fila = barra->fila();
     fila->setContentsMargins(8, 0, 12, 0);
-    auto* atras = new QToolButton(barra);
-    atras->setText(AppIcons::back());
-    atras->setToolTip(u"Atrás"_s);
-    atras->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
-    connect(atras, &QToolButton::clicked, this, [this] { cerrarCon({}); });
-    fila->addWidget(atras);
+    barra->atras()->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
     auto* titulo = new QLabel(u"Gestor de Mesas"_s, barra);
     titulo->setProperty("role", u"title"_s);
     fila->addWidget(titulo, 1);

@@ -253,7 +253,7 @@ QCoro::Task<> ModalAbonoCliente::confirmar() {
                          {u"saldo_anterior"_s, saldoAnterior},
                          {u"saldo_restante"_s, saldoRestante}};
     if (!idNegocio.isEmpty()) {
-        // The payment function wrote its activity entry with the payment.
+        // The payment function writes its own activity entry.
         try {
             c.get<VentasRepository>().emitirAlertaAdminInformativa(perfil ? perfil->id : QString(), cajero, idNegocio,
                                                                    detalle, u"abono_credito"_s, monto,

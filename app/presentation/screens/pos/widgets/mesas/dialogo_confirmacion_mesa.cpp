@@ -1,12 +1,8 @@
 #include "presentation/screens/pos/widgets/mesas/dialogo_confirmacion_mesa.h"
 
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_palette.h"
-#include "presentation/navigation/navigator.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,44 +20,14 @@ QString colorDe(DialogoConfirmacionMesa::Tono tono) {
 
 DialogoConfirmacionMesa::DialogoConfirmacionMesa(const QString& titulo, const QString& texto, const QString& no,
                                                  const QString& si, Tono tono, QWidget* parent)
-    : QDialog(parent) {
-    setObjectName(u"DialogoConfirmacionMesa"_s);
-    setWindowTitle(titulo);
-    setModal(true);
-    setMinimumWidth(320);
-    setMaximumWidth(460);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 22, 24, 18);
-    col->setSpacing(12);
-    auto* t = new QLabel(titulo, this);
-    t->setObjectName(u"titulo"_s);
-    t->setProperty("role", u"title"_s);
-    t->setWordWrap(true);
-    auto* cuerpo = new QLabel(texto, this);
-    cuerpo->setObjectName(u"texto"_s);
-    cuerpo->setProperty("role", u"muted"_s);
-    cuerpo->setWordWrap(true);
-    col->addWidget(t);
-    col->addWidget(cuerpo);
-    auto* fila = new QHBoxLayout;
-    fila->addStretch(1);
-    auto* bNo = new QPushButton(no, this);
-    bNo->setObjectName(u"cancelar"_s);
-    bNo->setProperty("variant", u"text"_s);
-    auto* bSi = new QPushButton(si, this);
-    bSi->setObjectName(u"confirmar"_s);
-    bSi->setStyleSheet(AppPalette::hoja(u"QPushButton{background:%1;color:@white;border:none;border-radius:10px;"
-                                        u"padding:8px 16px;font-weight:700;}"_s.arg(colorDe(tono))));
-    fila->addWidget(bNo);
-    fila->addWidget(bSi);
-    col->addLayout(fila);
-    connect(bNo, &QPushButton::clicked, this, &QDialog::reject);
-    connect(bSi, &QPushButton::clicked, this, &QDialog::accept);
+    : DialogoConfirmacion(u"DialogoConfirmacionMesa"_s, titulo, texto, no, si, 460, parent) {
+    botonConfirmar()->setStyleSheet(AppPalette::hoja(u"QPushButton{background:%1;color:@white;border:none;border-radius:10px;"
+                                                     u"padding:8px 16px;font-weight:700;}"_s.arg(colorDe(tono))));
 }
 
 QCoro::Task<bool> DialogoConfirmacionMesa::preguntar(QWidget* context, QString titulo, QString texto, QString no,
                                                      QString si, Tono tono) {
     auto* dialogo = new DialogoConfirmacionMesa(titulo, texto, no, si, tono, context ? context->window() : nullptr);
-    const int r = co_await Navigator::navigatorKey()->showDialog(dialogo);
-    co_return r == QDialog::Accepted;
+    const bool confirmado = co_await mostrar(dialogo);
+    co_return confirmado;
 }

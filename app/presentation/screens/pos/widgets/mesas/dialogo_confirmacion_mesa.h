@@ -3,11 +3,9 @@
 // a confirming one (red, amber, green or blue). True only from the confirming
 // button; any other way of closing it is false.
 
-#include <QtWidgets/QDialog>
+#include "presentation/widgets/dialogo_confirmacion.h"
 
-#include <QCoro/QCoroTask>
-
-class DialogoConfirmacionMesa : public QDialog {
+class DialogoConfirmacionMesa : public DialogoConfirmacion {
     Q_OBJECT
 public:
     enum class Tono { peligro, aviso, exito, normal };
