@@ -8,6 +8,7 @@
 #include "core/di/app_container.h"
 #include "core/platform/identity/cloud_functions.h"
 #include "core/services/r2_storage_service.h"
+#include "presentation/screens/actividad/registro_actividad_screen.h"
 #include "presentation/screens/admin/estatus_repartidores_screen.h"
 #include "presentation/screens/flotilla/flotilla_finanzas_screen.h"
 #include "presentation/screens/flotilla/formulario_mandado_screen.h"
@@ -63,7 +64,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
-        {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
@@ -127,6 +127,8 @@ const QHash<QString, Fabrica>& fabricas() {
                  },
                  p);
          }},
+        {u"RegistroActividadScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* { return RegistroActividadScreen::crear(c, p); }},
         {u"CuentasPorCobrarScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return new CuentasPorCobrarScreen(c, QString(), p); }},
         {u"MarketingScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return MarketingScreen::crear(c, p); }},
@@ -177,26 +179,46 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
     return new ProximamenteScreen(route, descriptionOf(route), parent, std::move(salir));
 }
 
+namespace {
+
+// The routes that open as a sheet over the current page; done when it closes.
+using FabricaHoja = QCoro::Task<> (*)(AppContainer& c);
+
+QCoro::Task<> hojaVinculaciones(AppContainer& c) {
+    // The callable functions go through start-up's channel; without it the
+    // terminal sheet says the identity platform is not available.
+    std::optional<CloudFunctions> functions;
+    if (BinaryMessenger* messenger = SessionRoutes::session().messenger) functions.emplace(messenger);
+    VincularMonitorSheet::Fuentes monitores{.db = SessionRoutes::session().realtimeDb,
+                                            .profile = &c.get<ProfileProvider>(),
+                                            .negocio = &c.get<NegocioProvider>(),
+                                            .empleados = &c.get<EmpleadosProvider>()};
+    co_await VinculacionesSheet::show(c.get<CartSyncProvider>(), functions ? &*functions : nullptr, monitores);
+}
+
+QCoro::Task<> hojaNotificaciones(AppContainer& c) { co_await NotificationsSheet::show(c); }
+
+QCoro::Task<> hojaEscaner(AppContainer& c) {
+    ContinuousScannerSheet::show(nullptr, c.get<CatalogoProvider>(), c.get<CartProvider>());
+    co_return;
+}
+
+const QHash<QString, FabricaHoja>& hojas() {
+    static const QHash<QString, FabricaHoja> tabla{
+        {u"VinculacionesSheet"_s, &hojaVinculaciones},
+        {u"NotificationsSheet"_s, &hojaNotificaciones},
+        {u"ContinuousScannerSheet"_s, &hojaEscaner},
+    };
+    return tabla;
+}
+
+}  // namespace
+
 QCoro::Task<> ShellRoutes::showSheet(QString route) {
     AppContainer* c = containerRef();
-    if (route == QStringLiteral("VinculacionesSheet") && c) {
-        // The callable functions go through start-up's channel; without it the
-        // terminal sheet says the identity platform is not available.
-        std::optional<CloudFunctions> functions;
-        if (BinaryMessenger* messenger = SessionRoutes::session().messenger) functions.emplace(messenger);
-        VincularMonitorSheet::Fuentes monitores{.db = SessionRoutes::session().realtimeDb,
-                                                .profile = &c->get<ProfileProvider>(),
-                                                .negocio = &c->get<NegocioProvider>(),
-                                                .empleados = &c->get<EmpleadosProvider>()};
-        co_await VinculacionesSheet::show(c->get<CartSyncProvider>(), functions ? &*functions : nullptr, monitores);
-        co_return;
-    }
-    if (route == QStringLiteral("NotificationsSheet") && c) {
-        co_await NotificationsSheet::show(*c);
-        co_return;
-    }
-    if (route == QStringLiteral("ContinuousScannerSheet") && c) {
-        ContinuousScannerSheet::show(nullptr, c->get<CatalogoProvider>(), c->get<CartProvider>());
+    const FabricaHoja hoja = hojas().value(route, nullptr);
+    if (c && hoja) {
+        co_await hoja(*c);
         co_return;
     }
     if (Navigator* nav = Navigator::navigatorKey()) nav->push(create(route));
