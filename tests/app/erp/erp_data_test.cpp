@@ -9,6 +9,7 @@
 #include "backend_fixture.h"
 #include "data/datasources/erp_remote_data_source.h"
 #include "domain/entities/erp_categoria.h"
+#include "presentation/providers/erp/erp_provider.h"
 
 using namespace Qt::StringLiterals;
 using cash_test::CashWorld;
@@ -143,4 +144,29 @@ TEST(ErpDatos, CategoriasYElIngresoDeUnCorteCerrado) {
     EXPECT_TRUE(await(m.remoto.getGrupos(m.w.negocio)).isEmpty());
     const QList<ErpCategoria> categorias = await(m.remoto.getCategorias(m.w.negocio));
     EXPECT_EQ(categorias.size(), 2);
+}
+
+TEST(ErpDatos, ElCierreAlimentaElLibroUnaVezYSinRedNoFalla) {
+    Mundo m;
+    const GrupoNegocio todo = m.grupo(u"Todo"_s, 1);
+    be().exec(u"update grupos_negocio set filtro_catalogo = '{\"todo_el_catalogo\": true}' where id_grupo = $1::uuid"_s,
+              {todo.idGrupo});
+    const QString caja = m.w.corte(m.w.cajero, 0, u"cerrada"_s);
+    m.w.venta(caja, 44, u"tarjeta"_s);
+    be().exec(u"insert into detalles_venta (id_venta, subtotal, cantidad) select id_venta, 44, 1 from ventas "
+              "where id_corte = $1::uuid"_s, {caja});
+
+    ErpRemoteDataSource sinRed{*m.w.offline};
+    ErpProvider apagado(sinRed);
+    EXPECT_TRUE(await(apagado.alimentarIngresoPorCorteCaja(caja, m.w.negocio, m.w.cajero)).isEmpty());
+
+    ErpProvider erp(m.remoto);
+    const QList<ErpTransaccion> creadas = await(erp.alimentarIngresoPorCorteCaja(caja, m.w.negocio, m.w.cajero));
+    ASSERT_EQ(creadas.size(), 1);
+    EXPECT_EQ(creadas[0].metodoPago, u"tarjeta"_s);
+    EXPECT_EQ(erp.idNegocio(), m.w.negocio);
+    ASSERT_EQ(erp.grupos().size(), 1);
+    EXPECT_DOUBLE_EQ(erp.grupos()[0].balance, 44);
+    EXPECT_TRUE(await(erp.alimentarIngresoPorCorteCaja(caja, m.w.negocio, m.w.cajero)).isEmpty());
+    EXPECT_DOUBLE_EQ(m.balance(todo.idGrupo), 44);
 }
