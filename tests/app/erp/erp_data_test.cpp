@@ -170,3 +170,22 @@ TEST(ErpDatos, ElCierreAlimentaElLibroUnaVezYSinRedNoFalla) {
     EXPECT_TRUE(await(erp.alimentarIngresoPorCorteCaja(caja, m.w.negocio, m.w.cajero)).isEmpty());
     EXPECT_DOUBLE_EQ(m.balance(todo.idGrupo), 44);
 }
+
+TEST(ErpDatos, UnCierreSinConexionContabilizaAlReproducirse) {
+    Mundo m;
+    const GrupoNegocio todo = m.grupo(u"Todo"_s, 1);
+    be().exec(u"update grupos_negocio set filtro_catalogo = '{\"todo_el_catalogo\": true}' where id_grupo = $1::uuid"_s,
+              {todo.idGrupo});
+    const QString caja = m.w.corte(m.w.cajero);
+    m.w.venta(caja, 28, u"efectivo"_s);
+    be().exec(u"insert into detalles_venta (id_venta, subtotal, cantidad) select id_venta, 28, 1 from ventas "
+              "where id_corte = $1::uuid"_s, {caja});
+    await(m.w.repoOffline->cerrarCaja(caja, 28, 0, 0));
+    EXPECT_DOUBLE_EQ(m.balance(todo.idGrupo), 0);
+
+    await(m.w.repo->sincronizarCortesPendientes());
+    EXPECT_TRUE(m.w.repo->colaPendiente().isEmpty());
+    EXPECT_DOUBLE_EQ(m.balance(todo.idGrupo), 28);
+    EXPECT_EQ(be().queryOne(u"select count(*)::int as c from erp_cortes_contabilizados where id_corte = $1::uuid"_s, {caja})
+                  .value("c").toInt(), 1);
+}
