@@ -78,7 +78,9 @@ public:
         c.intervaloReservaMinutos = 5;
         co_return c;
     }
-    QCoro::Task<> guardarConfiguracion(QString, ConfiguracionModulos) override { co_return; }
+    QCoro::Task<ConfiguracionModulos> guardarCambios(QString, ConfiguracionModulos::Patch c) override {
+        co_return ConfiguracionModulos{}.copyWith(c);
+    }
 };
 
 struct Cifras {

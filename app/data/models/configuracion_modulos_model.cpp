@@ -34,3 +34,22 @@ QJsonObject ConfiguracionModulosModel::toJson(const ConfiguracionModulos& c) {
     o.insert(QStringLiteral("periodo_promedio_lavado"), c.periodoPromedioLavado);
     return o;
 }
+
+QJsonObject ConfiguracionModulosModel::toJson(const ConfiguracionModulos::Patch& p) {
+    QJsonObject o;
+    const auto poner = [&o](const char* clave, const auto& valor) {
+        if (valor) o.insert(QLatin1String(clave), *valor);
+    };
+    poner("impresoras", p.impresoras);
+    poner("mesas", p.mesas);
+    poner("venta_a_granel", p.ventaAGranel);
+    poner("control_inventario", p.controlInventario);
+    poner("codigo_barras", p.codigoBarras);
+    poner("modificadores", p.modificadores);
+    poner("servicios_agenda", p.serviciosAgenda);
+    poner("intervalo_reserva_minutos", p.intervaloReservaMinutos);
+    poner("capacidad_simultanea_reserva", p.capacidadSimultaneaReserva);
+    poner("modo_kds", p.modoKds);
+    poner("periodo_promedio_lavado", p.periodoPromedioLavado);
+    return o;
+}

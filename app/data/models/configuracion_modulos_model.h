@@ -10,4 +10,6 @@ public:
     // Absent or null keys read their defaults; a switch that is not a boolean throws.
     static ConfiguracionModulos fromJson(const QJsonObject& map);
     static QJsonObject toJson(const ConfiguracionModulos& config);
+    // Only the keys the patch sets.
+    static QJsonObject toJson(const ConfiguracionModulos::Patch& cambios);
 };

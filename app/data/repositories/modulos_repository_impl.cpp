@@ -70,12 +70,19 @@ QCoro::Task<ConfiguracionModulos> ModulosRepositoryImpl::getConfiguracion(QStrin
     co_return ConfiguracionModulos{};
 }
 
-QCoro::Task<> ModulosRepositoryImpl::guardarConfiguracion(QString idNegocio, ConfiguracionModulos configuracion) {
-    const QJsonObject map = ConfiguracionModulosModel::toJson(configuracion);
-    co_await prefs_.setString(cacheKey(idNegocio), QString::fromUtf8(QJsonDocument(map).toJson(QJsonDocument::Compact)));
-    QJsonObject values;
-    values.insert(u"configuracion_modulos"_s, map);
-    values.insert(u"intervalo_reserva_minutos"_s, configuracion.intervaloReservaMinutos);
-    values.insert(u"capacidad_simultanea_reserva"_s, configuracion.capacidadSimultaneaReserva);
-    co_await client_.from(u"negocios"_s).update(values).eq(u"id"_s, idNegocio);
+QCoro::Task<ConfiguracionModulos> ModulosRepositoryImpl::guardarCambios(QString idNegocio,
+                                                                       ConfiguracionModulos::Patch cambios) {
+    const std::shared_ptr<bool> vivo = vivo_;
+    const QJsonObject params{{u"p_id_negocio"_s, idNegocio},
+                             {u"p_cambios"_s, ConfiguracionModulosModel::toJson(cambios)}};
+    const QJsonValue respuesta = co_await client_.rpc(u"fn_guardar_modulos"_s, params);
+    const ConfiguracionModulos guardada = ConfiguracionModulosModel::fromJson(respuesta.toObject());
+    if (!*vivo) co_return guardada;
+    try {
+        co_await prefs_.setString(cacheKey(idNegocio), QString::fromUtf8(QJsonDocument(
+                                      ConfiguracionModulosModel::toJson(guardada)).toJson(QJsonDocument::Compact)));
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[ModulosRepository] no se pudo guardar la copia local:" << errorText(e);
+    }
+    co_return guardada;
 }

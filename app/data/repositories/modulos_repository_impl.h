@@ -20,8 +20,9 @@ public:
 
     // Never fails: the device copy, else the defaults.
     QCoro::Task<ConfiguracionModulos> getConfiguracion(QString idNegocio) override;
-    // The device copy is written first; a back-end failure is raised.
-    QCoro::Task<> guardarConfiguracion(QString idNegocio, ConfiguracionModulos configuracion) override;
+    // Through fn_guardar_modulos; the device copy is written from its answer only, so
+    // an unsaved switch is never served offline. A back-end failure is raised.
+    QCoro::Task<ConfiguracionModulos> guardarCambios(QString idNegocio, ConfiguracionModulos::Patch cambios) override;
 
     static QString cacheKey(const QString& idNegocio) { return QStringLiteral("modulos_") + idNegocio; }
 

@@ -7,6 +7,7 @@
 #include "backendkit/backend_client.h"
 #include "core/storage/device_preferences.h"
 #include "data/models/negocio_model.h"
+#include "domain/errors/error_text.h"
 #include "domain/errors/state_exception.h"
 
 using namespace Qt::StringLiterals;
@@ -136,14 +137,22 @@ QCoro::Task<QList<Negocio>> NegocioRepositoryImpl::getTodosLosNegociosSoporte() 
     co_return out;
 }
 
-QCoro::Task<> NegocioRepositoryImpl::actualizar(QString idNegocio, QJsonObject values) {
-    co_await client_.from(u"negocios"_s).update(values).eq(u"id"_s, idNegocio);
+QCoro::Task<> NegocioRepositoryImpl::actualizar(QString operacion, QString idNegocio, QJsonObject values) {
+    try {
+        // A write the back end filtered away answers no row: that is a refusal, not a save.
+        const QJsonArray rows =
+            co_await client_.from(u"negocios"_s).update(values).eq(u"id"_s, idNegocio).select(u"id"_s);
+        if (rows.isEmpty()) throw StateException(u"Solo un administrador del negocio puede cambiar sus ajustes."_s);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << u"ERROR [NegocioRepositoryImpl.%1]:"_s.arg(operacion) << errorText(e);
+        throw;
+    }
 }
 
 QCoro::Task<> NegocioRepositoryImpl::marcarOnboardingCompletado(QString idNegocio) {
     QJsonObject values;
     values.insert(u"onboarding_completado"_s, true);
-    co_await actualizar(idNegocio, values);
+    co_await actualizar(u"marcarOnboardingCompletado"_s, idNegocio, values);
 }
 
 QCoro::Task<> NegocioRepositoryImpl::updatePerfilNegocio(QString idNegocio, QString nombre,
@@ -152,43 +161,44 @@ QCoro::Task<> NegocioRepositoryImpl::updatePerfilNegocio(QString idNegocio, QStr
     QJsonObject values{{u"nombre"_s, nombre}};
     if (urlLogo) values.insert(u"url_logo"_s, *urlLogo);
     if (urlPortada) values.insert(u"url_portada"_s, *urlPortada);
-    co_await actualizar(idNegocio, values);
+    co_await actualizar(u"updatePerfilNegocio"_s, idNegocio, values);
 }
 
 QCoro::Task<> NegocioRepositoryImpl::updateTarifaEnvioLlevar(QString idNegocio, double tarifa) {
     QJsonObject values;
     values.insert(u"tarifa_envio_llevar"_s, tarifa);
-    co_await actualizar(idNegocio, values);
+    co_await actualizar(u"updateTarifaEnvioLlevar"_s, idNegocio, values);
 }
 
 QCoro::Task<> NegocioRepositoryImpl::setB2cHabilitado(QString idNegocio, bool habilitado) {
     QJsonObject values;
     values.insert(u"b2c_habilitado"_s, habilitado);
-    co_await actualizar(idNegocio, values);
+    co_await actualizar(u"setB2cHabilitado"_s, idNegocio, values);
 }
 
 QCoro::Task<> NegocioRepositoryImpl::updateAnticipoReservaObligatorio(QString idNegocio, bool obligatorio) {
     QJsonObject values;
     values.insert(u"anticipo_reserva_obligatorio"_s, obligatorio);
-    co_await actualizar(idNegocio, values);
+    co_await actualizar(u"updateAnticipoReservaObligatorio"_s, idNegocio, values);
 }
 
 QCoro::Task<> NegocioRepositoryImpl::updatePorcentajeAnticipoReserva(QString idNegocio, int porcentaje) {
     QJsonObject values;
     values.insert(u"porcentaje_anticipo_reserva"_s, porcentaje);
-    co_await actualizar(idNegocio, values);
+    co_await actualizar(u"updatePorcentajeAnticipoReserva"_s, idNegocio, values);
 }
 
 QCoro::Task<> NegocioRepositoryImpl::updateDatosTransferencia(QString idNegocio, DatosTransferencia d) {
     const QJsonObject values{{u"transferencia_activa"_s, d.transferenciaActiva},
-                             {u"transferencia_banco"_s, d.banco},
-                             {u"transferencia_cuenta_clabe"_s, d.cuentaClabe},
-                             {u"transferencia_beneficiario"_s, d.beneficiario},
+                             {u"transferencia_banco"_s, d.banco.trimmed()},
+                             {u"transferencia_cuenta_clabe"_s, d.cuentaClabe.trimmed()},
+                             {u"transferencia_beneficiario"_s, d.beneficiario.trimmed()},
                              {u"transferencia_instrucciones"_s,
-                              d.instrucciones ? QJsonValue(*d.instrucciones) : QJsonValue()},
+                              d.instrucciones && !d.instrucciones->trimmed().isEmpty()
+                                  ? QJsonValue(d.instrucciones->trimmed()) : QJsonValue()},
                              {u"porcentaje_anticipo_reserva"_s, d.porcentajeAnticipoReserva},
                              {u"anticipo_reserva_obligatorio"_s, d.anticipoReservaObligatorio}};
-    co_await actualizar(idNegocio, values);
+    co_await actualizar(u"updateDatosTransferencia"_s, idNegocio, values);
 }
 
 QCoro::Task<> NegocioRepositoryImpl::updateConfiguracionFidelidad(QString idNegocio, bool activa,
@@ -199,16 +209,13 @@ QCoro::Task<> NegocioRepositoryImpl::updateConfiguracionFidelidad(QString idNego
                              {u"fidelidad_valor_punto"_s, valorPunto},
                              {u"fidelidad_vencimiento_meses"_s, vencimientoMeses},
                              {u"fidelidad_minimo_puntos_canje"_s, minimoPuntosCanje}};
-    co_await actualizar(idNegocio, values);
+    co_await actualizar(u"updateConfiguracionFidelidad"_s, idNegocio, values);
 }
 
 QCoro::Task<> NegocioRepositoryImpl::actualizarDemandaActual(QString idNegocio, QString demanda) {
     QJsonObject values;
     values.insert(u"demanda_actual"_s, demanda);
-    // Staff without the right to edit the business change no row: that is a failure, not a save.
-    const QJsonArray rows =
-        co_await client_.from(u"negocios"_s).update(values).eq(u"id"_s, idNegocio).select(u"id"_s);
-    if (rows.isEmpty()) throw StateException(u"No se pudo guardar la demanda: solo un administrador puede cambiarla."_s);
+    co_await actualizar(u"actualizarDemandaActual"_s, idNegocio, values);
 }
 
 QCoro::Task<QList<QJsonObject>> NegocioRepositoryImpl::getEstadisticasDemandaHistorica(QString idNegocio) {

@@ -36,7 +36,8 @@ public:
     QCoro::Task<QList<QJsonObject>> getEstadisticasDemandaHistorica(QString idNegocio) override;
 
 private:
-    QCoro::Task<> actualizar(QString idNegocio, QJsonObject values);
+    // One update of the row; no row back (refused) raises.
+    QCoro::Task<> actualizar(QString operacion, QString idNegocio, QJsonObject values);
     void guardarLista(const QString& key, const QList<Negocio>& negocios);
     QList<Negocio> leerLista(const QString& key) const;
 

@@ -12,5 +12,7 @@ public:
     virtual ~ModulosRepository() = default;
 
     virtual QCoro::Task<ConfiguracionModulos> getConfiguracion(QString idNegocio) = 0;
-    virtual QCoro::Task<> guardarConfiguracion(QString idNegocio, ConfiguracionModulos configuracion) = 0;
+    // Saves only the fields the patch sets, merged into the stored switches; answers
+    // the switches as stored after the save.
+    virtual QCoro::Task<ConfiguracionModulos> guardarCambios(QString idNegocio, ConfiguracionModulos::Patch cambios) = 0;
 };

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "backendkit/backend_client.h"
 #include "backendkit/qt_http_client.h"
 #include "core/storage/device_preferences.h"
@@ -57,8 +59,18 @@ protected:
         offline = clientFor(deadBaseUrl());
     }
 
-    std::unique_ptr<backendkit::BackendClient> clientFor(const QString& url) const {
-        const QString t = token;
+    // A client signed in as a cashier of the business.
+    std::unique_ptr<backendkit::BackendClient> cajeroClient() {
+        const QString id = u"cajero-"_s + BackendFixture::newUuid();
+        be->exec(u"insert into public.profiles(id, display_name, rol, id_negocio) values ($1, 'Ana', 'cajero', $2::uuid)"_s,
+                 {id, negocio});
+        be->exec(u"insert into public.empleados_negocio(id, id_negocio, rol, nombre_pos) values ($1, $2::uuid, 'cajero', 'Ana')"_s,
+                 {id, negocio});
+        return clientFor(be->baseUrl(), be->mintToken(id, u"authenticated"_s, negocio));
+    }
+
+    std::unique_ptr<backendkit::BackendClient> clientFor(const QString& url) const { return clientFor(url, token); }
+    std::unique_ptr<backendkit::BackendClient> clientFor(const QString& url, const QString& t) const {
         backendkit::BackendClientOptions options;
         options.requestTimeout = std::chrono::milliseconds(3000);
         return std::make_unique<backendkit::BackendClient>(
@@ -271,6 +283,163 @@ TEST_F(NegocioHolders, KitchenModeIsShownAtOnceSavedAndRevertedOnFailure) {
     await(offlineProvider.setModoKds(negocio, u"impresora"_s));
     EXPECT_EQ(vistos, (QStringList{u"impresora"_s, u"mixto"_s}));
     EXPECT_TRUE(offlineProvider.error().has_value());
+}
+
+// ---------------------------------------------------------------- settings writes
+
+TEST_F(NegocioHolders, ACashiersSettingsWriteIsRefusedAndTheRecordRestored) {
+    const auto cajero = cajeroClient();
+    NegocioRepositoryImpl repo(*cajero, *prefs);
+    const auto texto = [](const std::exception& e) { return QString::fromUtf8(e.what()); };
+    const struct {
+        const char* nombre;
+        std::function<QCoro::Task<>()> escribir;
+    } casos[] = {
+        {"tarifa", [&] { return repo.updateTarifaEnvioLlevar(negocio, 0); }},
+        {"perfil", [&] { return repo.updatePerfilNegocio(negocio, u"Otro"_s, std::nullopt, std::nullopt); }},
+        {"catalogo", [&] { return repo.setB2cHabilitado(negocio, false); }},
+        {"demanda", [&] { return repo.actualizarDemandaActual(negocio, u"alta"_s); }},
+    };
+    for (const auto& c : casos) {
+        try {
+            await(c.escribir());
+            ADD_FAILURE() << c.nombre << ": se guardó";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(texto(e).contains(u"Solo un administrador del negocio puede cambiar sus ajustes."_s))
+                << c.nombre << ": " << e.what();
+        }
+    }
+    const QJsonObject row = be->queryOne(u"select nombre, tarifa_envio_llevar::float8 as tarifa, b2c_habilitado, demanda_actual "
+                                         "from negocios where id = $1::uuid"_s, {negocio});
+    EXPECT_EQ(row.value("nombre"_L1).toString(), u"Fonda Rosita"_s);
+    EXPECT_DOUBLE_EQ(row.value("tarifa"_L1).toDouble(), 25);
+    EXPECT_TRUE(row.value("b2c_habilitado"_L1).toBool());
+    EXPECT_EQ(row.value("demanda_actual"_L1).toString(), u"baja"_s);
+
+    // The holder shows the refused fee only until the answer, then the stored one.
+    NegocioProvider provider(repo);
+    await(provider.cargarNegocio(negocio));
+    await(provider.actualizarTarifaEnvioLlevar(50));
+    EXPECT_EQ(provider.status(), NegocioStatus::error);
+    EXPECT_DOUBLE_EQ(provider.negocio()->tarifaEnvioLlevar, 25);
+}
+
+TEST_F(NegocioHolders, AWriteThatReachesNoRowIsAFailure) {
+    // Another business's row is not visible to this token: the update answers no row.
+    const QString ajeno = BackendFixture::newUuid();
+    be->exec(u"insert into public.negocios(id, nombre) values ($1::uuid, 'Ajeno')"_s, {ajeno});
+    NegocioRepositoryImpl repo(*client, *prefs);
+    EXPECT_ANY_THROW(await(repo.updateTarifaEnvioLlevar(ajeno, 10)));
+    EXPECT_EQ(be->queryOne(u"select tarifa_envio_llevar from negocios where id = $1::uuid"_s, {ajeno})
+                  .value("tarifa_envio_llevar"_L1).isNull(), true);
+}
+
+TEST_F(NegocioHolders, TransferDataIsStoredTrimmedAndRefusedAsTheScreenRefuses) {
+    NegocioRepositoryImpl repo(*client, *prefs);
+    NegocioRepository::DatosTransferencia d;
+    d.transferenciaActiva = true;
+    d.banco = u" BBVA "_s;
+    d.cuentaClabe = u" 012180001234567891 "_s;
+    d.beneficiario = u" Lucía Pérez "_s;
+    d.instrucciones = u"   "_s;
+    d.porcentajeAnticipoReserva = 30;
+    d.anticipoReservaObligatorio = true;
+    await(repo.updateDatosTransferencia(negocio, d));
+    const QJsonObject row = be->queryOne(
+        u"select transferencia_banco as b, transferencia_cuenta_clabe as c, transferencia_beneficiario as titular, "
+        "transferencia_instrucciones as i from negocios where id = $1::uuid"_s, {negocio});
+    EXPECT_EQ(row.value("b"_L1).toString(), u"BBVA"_s);
+    EXPECT_EQ(row.value("c"_L1).toString(), u"012180001234567891"_s);
+    EXPECT_EQ(row.value("titular"_L1).toString(), u"Lucía Pérez"_s);
+    EXPECT_TRUE(row.value("i"_L1).isNull());
+
+    // Nine digits: the back end's own text, never the account itself.
+    d.cuentaClabe = u"123456789"_s;
+    NegocioProvider provider(repo);
+    await(provider.cargarNegocio(negocio));
+    try {
+        await(provider.actualizarDatosTransferencia(d.transferenciaActiva, d.anticipoReservaObligatorio, d.banco.trimmed(),
+                                                    d.beneficiario.trimmed(), d.cuentaClabe, std::nullopt, 30));
+        ADD_FAILURE() << "se guardó";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(u"Debe tener al menos 10 dígitos (o 18 para CLABE)"_s)) << e.what();
+        EXPECT_FALSE(QString::fromUtf8(e.what()).contains(u"123456789"_s)) << e.what();
+    }
+    EXPECT_EQ(provider.negocio()->transferenciaCuentaClabe, u"012180001234567891"_s);
+}
+
+TEST_F(NegocioHolders, TwoDevicesSwitchingDifferentModulesKeepBoth) {
+    DevicePreferences otrasPrefs(dirs.path() + u"/otro.ini"_s);
+    ModulosRepositoryImpl repoA(*client, *prefs);
+    ModulosRepositoryImpl repoB(*client, otrasPrefs);
+    ModulosProvider a(repoA), b(repoB);
+    await(a.cargar(negocio));
+    await(b.cargar(negocio));  // loaded before a's change: stale
+
+    await(a.toggleMesas(negocio));
+    await(b.toggleCodigoBarras(negocio));
+    EXPECT_FALSE(b.config().mesas);  // b follows what was stored
+    EXPECT_FALSE(b.config().codigoBarras);
+    const QJsonObject row = be->queryOne(
+        u"select configuracion_modulos->'mesas' as m, configuracion_modulos->'codigo_barras' as c from negocios "
+        "where id = $1::uuid"_s, {negocio});
+    EXPECT_FALSE(row.value("m"_L1).toBool(true));
+    EXPECT_FALSE(row.value("c"_L1).toBool(true));
+
+    // A value the back end refuses comes back, alone, with its text.
+    await(a.guardarCapacidadSimultanea(negocio, 3));
+    await(a.guardarIntervaloReservas(negocio, 0));
+    EXPECT_EQ(a.config().intervaloReservaMinutos, 30);
+    EXPECT_EQ(a.config().capacidadSimultaneaReserva, 3);
+    ASSERT_TRUE(a.error());
+    EXPECT_TRUE(a.error()->contains(u"Ajuste de módulo no válido: intervalo_reserva_minutos."_s)) << a.error()->toStdString();
+    EXPECT_EQ(be->queryOne(u"select capacidad_simultanea_reserva as c from negocios where id = $1::uuid"_s, {negocio})
+                  .value("c"_L1).toInt(), 3);
+}
+
+TEST_F(NegocioHolders, AnUnsavedSwitchIsNeverServedOffline) {
+    ModulosRepositoryImpl repo(*client, *prefs);
+    ModulosRepositoryImpl sinRed(*offline, *prefs);
+    ModulosProvider online(repo);
+    await(online.cargar(negocio));
+    await(online.toggleImpresoras(negocio));  // saved: off, and the device copy says so
+    ModulosProvider provider(sinRed);
+    await(provider.cargar(negocio));
+    await(provider.toggleImpresoras(negocio));  // back on, but the save fails
+    EXPECT_FALSE(provider.config().impresoras);
+    EXPECT_TRUE(provider.error());
+    ModulosProvider despues(sinRed);
+    await(despues.cargar(negocio));
+    EXPECT_FALSE(despues.config().impresoras);
+}
+
+TEST_F(NegocioHolders, ARefusedShiftLeavesTheDayAsItWas) {
+    be->exec(u"insert into horarios(id_negocio, dia_semana, hora_apertura, hora_cierre) values"
+             " ($1::uuid, 5, '09:00:00', '18:00:00')"_s, {negocio});
+    HorariosRemoteDataSource remote(*client);
+    HorariosRepositoryImpl repo(remote);
+    VerificarTiendaAbiertaUseCase verificar(repo);
+    HorariosProvider provider(repo, verificar);
+    await(provider.start(negocio));
+    try {
+        await(provider.guardarHorariosDia(5, {{u"08:00:00"_s, u"12:00:00"_s}, {u"20:00:00"_s, u"02:00:00"_s}}));
+        ADD_FAILURE() << "se guardó";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(u"La hora de cierre debe ser posterior a la de apertura."_s))
+            << e.what();
+    }
+    EXPECT_FALSE(provider.isLoading());
+    ASSERT_EQ(provider.horarios().size(), 1);
+    EXPECT_EQ(be->queryOne(u"select string_agg(hora_apertura || '-' || hora_cierre, ',') as v from horarios "
+                           "where id_negocio = $1::uuid"_s, {negocio}).value("v"_L1).toString(),
+              u"09:00:00-18:00:00"_s);
+
+    // A cashier's save is refused the same way.
+    const auto cajero = cajeroClient();
+    HorariosRemoteDataSource remotoCajero(*cajero);
+    EXPECT_ANY_THROW(await(remotoCajero.guardarHorariosDia(5, negocio, {})));
+    EXPECT_EQ(be->queryOne(u"select count(*)::int as n from horarios where id_negocio = $1::uuid"_s, {negocio})
+                  .value("n"_L1).toInt(), 1);
 }
 
 // ---------------------------------------------------------------- RegistroActividadProvider

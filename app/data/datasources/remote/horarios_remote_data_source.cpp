@@ -44,12 +44,13 @@ QCoro::Task<> HorariosRemoteDataSource::eliminarExcepcion(QString idExcepcion, Q
         .eq(u"id_negocio"_s, idNegocio);
 }
 
+// One back-end transaction: a refused shift leaves the day as it was, and two devices
+// saving the same day end with one device's list.
 QCoro::Task<> HorariosRemoteDataSource::guardarHorariosDia(int diaSemana, QString idNegocio,
                                                            QList<HorariosRepository::Turno> turnos) {
-    co_await client_.from(u"horarios"_s).delete_().eq(u"id_negocio"_s, idNegocio).eq(u"dia_semana"_s, diaSemana);
-    if (turnos.isEmpty()) co_return;
-    QJsonArray rows;
+    QJsonArray lista;
     for (const auto& t : turnos)
-        rows.append(HorarioEstandarModel::toJson(HorarioEstandar{diaSemana, t.horaApertura, t.horaCierre}, idNegocio));
-    co_await client_.from(u"horarios"_s).insert(rows);
+        lista.append(QJsonObject{{u"hora_apertura"_s, t.horaApertura}, {u"hora_cierre"_s, t.horaCierre}});
+    const QJsonObject params{{u"p_id_negocio"_s, idNegocio}, {u"p_dia_semana"_s, diaSemana}, {u"p_turnos"_s, lista}};
+    co_await client_.rpc(u"fn_guardar_horarios_dia"_s, params);
 }

@@ -39,33 +39,90 @@ QCoro::Task<> ModulosProvider::cargar(QString idNegocio) {
     setState(std::move(s));
 }
 
+QCoro::Task<> ModulosProvider::toggleMesas(QString idNegocio) {
+    co_await guardarCambio(std::move(idNegocio), {.mesas = !state_.config.mesas});
+}
+
+QCoro::Task<> ModulosProvider::toggleVentaGranel(QString idNegocio) {
+    co_await guardarCambio(std::move(idNegocio), {.ventaAGranel = !state_.config.ventaAGranel});
+}
+
+QCoro::Task<> ModulosProvider::toggleCodigoBarras(QString idNegocio) {
+    co_await guardarCambio(std::move(idNegocio), {.codigoBarras = !state_.config.codigoBarras});
+}
+
+QCoro::Task<> ModulosProvider::toggleModificadores(QString idNegocio) {
+    co_await guardarCambio(std::move(idNegocio), {.modificadores = !state_.config.modificadores});
+}
+
+QCoro::Task<> ModulosProvider::toggleControlInventario(QString idNegocio) {
+    co_await guardarCambio(std::move(idNegocio), {.controlInventario = !state_.config.controlInventario});
+}
+
+QCoro::Task<> ModulosProvider::toggleImpresoras(QString idNegocio) {
+    co_await guardarCambio(std::move(idNegocio), {.impresoras = !state_.config.impresoras});
+}
+
+QCoro::Task<> ModulosProvider::toggleServiciosAgenda(QString idNegocio) {
+    co_await guardarCambio(std::move(idNegocio), {.serviciosAgenda = !state_.config.serviciosAgenda});
+}
+
 QCoro::Task<> ModulosProvider::setModoKds(QString idNegocio, QString modo) {
-    ConfiguracionModulos nueva = state_.config.copyWith({.modoKds = std::move(modo)});
-    co_await guardarCambio(std::move(idNegocio), std::move(nueva));
+    co_await guardarCambio(std::move(idNegocio), {.modoKds = std::move(modo)});
+}
+
+QCoro::Task<> ModulosProvider::guardarIntervaloReservas(QString idNegocio, int minutos) {
+    co_await guardarCambio(std::move(idNegocio), {.intervaloReservaMinutos = minutos});
+}
+
+QCoro::Task<> ModulosProvider::guardarCapacidadSimultanea(QString idNegocio, int cantidad) {
+    co_await guardarCambio(std::move(idNegocio), {.capacidadSimultaneaReserva = cantidad});
 }
 
 QCoro::Task<> ModulosProvider::guardarPeriodoPromedioLavado(QString idNegocio, QString periodo) {
-    ConfiguracionModulos nueva = state_.config.copyWith({.periodoPromedioLavado = std::move(periodo)});
-    co_await guardarCambio(std::move(idNegocio), std::move(nueva));
+    co_await guardarCambio(std::move(idNegocio), {.periodoPromedioLavado = std::move(periodo)});
 }
 
-QCoro::Task<> ModulosProvider::guardarCambio(QString idNegocio, ConfiguracionModulos nueva) {
+namespace {
+// The fields a change sets, with the values they had before it.
+ConfiguracionModulos::Patch anteriores(const ConfiguracionModulos::Patch& c, const ConfiguracionModulos& a) {
+    ConfiguracionModulos::Patch p;
+    if (c.impresoras) p.impresoras = a.impresoras;
+    if (c.mesas) p.mesas = a.mesas;
+    if (c.ventaAGranel) p.ventaAGranel = a.ventaAGranel;
+    if (c.controlInventario) p.controlInventario = a.controlInventario;
+    if (c.codigoBarras) p.codigoBarras = a.codigoBarras;
+    if (c.modificadores) p.modificadores = a.modificadores;
+    if (c.serviciosAgenda) p.serviciosAgenda = a.serviciosAgenda;
+    if (c.intervaloReservaMinutos) p.intervaloReservaMinutos = a.intervaloReservaMinutos;
+    if (c.capacidadSimultaneaReserva) p.capacidadSimultaneaReserva = a.capacidadSimultaneaReserva;
+    if (c.modoKds) p.modoKds = a.modoKds;
+    if (c.periodoPromedioLavado) p.periodoPromedioLavado = a.periodoPromedioLavado;
+    return p;
+}
+}  // namespace
+
+QCoro::Task<> ModulosProvider::guardarCambio(QString idNegocio, ConfiguracionModulos::Patch cambio) {
     const std::shared_ptr<bool> vivo = vivo_;
     const quint64 generation = generation_;
-    const ConfiguracionModulos anterior = state_.config;
+    const ConfiguracionModulos::Patch deshacer = anteriores(cambio, state_.config);
     {
         ModulosState s = state_;
-        s.config = nueva;
+        s.config = state_.config.copyWith(cambio);
         s.error.reset();
         setState(std::move(s));
     }
     try {
-        co_await repository_.guardarConfiguracion(idNegocio, nueva);
-    } catch (const std::exception& e) {
+        ConfiguracionModulos guardada = co_await repository_.guardarCambios(idNegocio, cambio);
         // A load started meanwhile (another business) keeps its own switches.
+        if (!*vivo || generation != generation_ || state_.config == guardada) co_return;
+        ModulosState s = state_;
+        s.config = std::move(guardada);
+        setState(std::move(s));
+    } catch (const std::exception& e) {
         if (!*vivo || generation != generation_) co_return;
         ModulosState s = state_;
-        s.config = anterior;
+        s.config = state_.config.copyWith(deshacer);
         s.error = errorText(e);
         setState(std::move(s));
     }

@@ -36,9 +36,20 @@ public:
 
     // Never fails: a failure keeps the switches and leaves status error.
     QCoro::Task<> cargar(QString idNegocio);
-    // Shown at once, then saved; a failed save puts the previous switches back. Never fails.
+    // Each change is shown at once and saved as that one key; the switches then follow
+    // what the back end stored (another device's keys included). A failed save puts
+    // back only its own key. Never fail.
+    QCoro::Task<> toggleMesas(QString idNegocio);
+    QCoro::Task<> toggleVentaGranel(QString idNegocio);
+    QCoro::Task<> toggleCodigoBarras(QString idNegocio);
+    QCoro::Task<> toggleModificadores(QString idNegocio);
+    QCoro::Task<> toggleControlInventario(QString idNegocio);
+    QCoro::Task<> toggleImpresoras(QString idNegocio);
+    QCoro::Task<> toggleServiciosAgenda(QString idNegocio);
     QCoro::Task<> setModoKds(QString idNegocio, QString modo);
-    // The car-wash averaging period ("dia", "semana", "mes", "6_meses"), the same way.
+    QCoro::Task<> guardarIntervaloReservas(QString idNegocio, int minutos);
+    QCoro::Task<> guardarCapacidadSimultanea(QString idNegocio, int cantidad);
+    // The car-wash averaging period ("dia", "semana", "mes", "6_meses").
     QCoro::Task<> guardarPeriodoPromedioLavado(QString idNegocio, QString periodo);
 
 signals:
@@ -46,7 +57,7 @@ signals:
 
 private:
     void setState(ModulosState s);
-    QCoro::Task<> guardarCambio(QString idNegocio, ConfiguracionModulos nueva);
+    QCoro::Task<> guardarCambio(QString idNegocio, ConfiguracionModulos::Patch cambio);
 
     ModulosRepository& repository_;
     ModulosState state_;

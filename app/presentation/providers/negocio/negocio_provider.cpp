@@ -86,42 +86,126 @@ QCoro::Task<> NegocioProvider::cambiarDemandaActual(QString nivel) {
     }
 }
 
-QCoro::Task<> NegocioProvider::actualizarConfiguracionFidelidad(bool activa, int minimoPuntosCanje,
-                                                                 int vencimientoMeses, double porcentajeAcumulacion,
-                                                                 double valorPunto) {
+QCoro::Task<> NegocioProvider::editar(const Edicion& edicion) {
     if (!state_.negocio) co_return;
     const std::shared_ptr<bool> vivo = vivo_;
     const quint64 generation = generation_;
     const Negocio anterior = *state_.negocio;
     {
         NegocioState s = state_;
-        s.negocio = anterior.copyWith({.fidelidadActiva = activa,
-                                       .fidelidadMinimoPuntosCanje = minimoPuntosCanje,
-                                       .fidelidadPorcentajeAcumulacion = porcentajeAcumulacion,
-                                       .fidelidadValorPunto = valorPunto,
-                                       .fidelidadVencimientoMeses = vencimientoMeses});
+        s.negocio = edicion.aplicar(anterior);
         s.status = NegocioStatus::saving;
+        s.error.reset();
         setState(std::move(s));
     }
     try {
-        co_await repository_.updateConfiguracionFidelidad(anterior.id, activa, porcentajeAcumulacion, valorPunto,
-                                                          vencimientoMeses, minimoPuntosCanje);
+        co_await edicion.escribir(anterior.id);
     } catch (const std::exception& e) {
         if (*vivo && generation == generation_ && state_.negocio) {
             NegocioState s = state_;
-            s.negocio = s.negocio->copyWith({.fidelidadActiva = anterior.fidelidadActiva,
-                                             .fidelidadMinimoPuntosCanje = anterior.fidelidadMinimoPuntosCanje,
-                                             .fidelidadPorcentajeAcumulacion = anterior.fidelidadPorcentajeAcumulacion,
-                                             .fidelidadValorPunto = anterior.fidelidadValorPunto,
-                                             .fidelidadVencimientoMeses = anterior.fidelidadVencimientoMeses});
+            s.negocio = edicion.restaurar(*state_.negocio, anterior);
             s.error = errorText(e);
             s.status = NegocioStatus::error;
             setState(std::move(s));
         }
-        throw;
+        if (edicion.lanzar) throw;
+        co_return;
     }
     if (!*vivo || generation != generation_) co_return;
     NegocioState s = state_;
     s.status = NegocioStatus::saved;
+    setState(std::move(s));
+}
+
+QCoro::Task<> NegocioProvider::actualizarConfiguracionFidelidad(bool activa, int minimoPuntosCanje,
+                                                                 int vencimientoMeses, double porcentajeAcumulacion,
+                                                                 double valorPunto) {
+    const Edicion edicion{
+        [=](const Negocio& n) {
+            return n.copyWith({.fidelidadActiva = activa,
+                               .fidelidadMinimoPuntosCanje = minimoPuntosCanje,
+                               .fidelidadPorcentajeAcumulacion = porcentajeAcumulacion,
+                               .fidelidadValorPunto = valorPunto,
+                               .fidelidadVencimientoMeses = vencimientoMeses});
+        },
+        [](const Negocio& n, const Negocio& a) {
+            return n.copyWith({.fidelidadActiva = a.fidelidadActiva,
+                               .fidelidadMinimoPuntosCanje = a.fidelidadMinimoPuntosCanje,
+                               .fidelidadPorcentajeAcumulacion = a.fidelidadPorcentajeAcumulacion,
+                               .fidelidadValorPunto = a.fidelidadValorPunto,
+                               .fidelidadVencimientoMeses = a.fidelidadVencimientoMeses});
+        },
+        [=, this](QString id) {
+            return repository_.updateConfiguracionFidelidad(id, activa, porcentajeAcumulacion, valorPunto,
+                                                            vencimientoMeses, minimoPuntosCanje);
+        },
+        true};
+    co_await editar(edicion);
+}
+
+namespace {
+Negocio conTransferencia(const Negocio& n, const Negocio& de) {
+    Negocio r = n;
+    r.transferenciaActiva = de.transferenciaActiva;
+    r.transferenciaBanco = de.transferenciaBanco;
+    r.transferenciaCuentaClabe = de.transferenciaCuentaClabe;
+    r.transferenciaBeneficiario = de.transferenciaBeneficiario;
+    r.transferenciaInstrucciones = de.transferenciaInstrucciones;
+    r.porcentajeAnticipoReserva = de.porcentajeAnticipoReserva;
+    r.anticipoReservaObligatorio = de.anticipoReservaObligatorio;
+    return r;
+}
+}  // namespace
+
+QCoro::Task<> NegocioProvider::actualizarDatosTransferencia(bool activa, bool anticipoObligatorio, QString banco,
+                                                             QString beneficiario, QString cuentaClabe,
+                                                             std::optional<QString> instrucciones,
+                                                             int porcentajeAnticipo) {
+    Negocio nuevo;
+    nuevo.transferenciaActiva = activa;
+    nuevo.transferenciaBanco = banco;
+    nuevo.transferenciaCuentaClabe = cuentaClabe;
+    nuevo.transferenciaBeneficiario = beneficiario;
+    nuevo.transferenciaInstrucciones = instrucciones;
+    nuevo.porcentajeAnticipoReserva = porcentajeAnticipo;
+    nuevo.anticipoReservaObligatorio = anticipoObligatorio;
+    NegocioRepository::DatosTransferencia datos{activa, banco, cuentaClabe, beneficiario, instrucciones,
+                                                porcentajeAnticipo, anticipoObligatorio};
+    const Edicion edicion{[nuevo](const Negocio& n) { return conTransferencia(n, nuevo); }, conTransferencia,
+                    [datos, this](QString id) { return repository_.updateDatosTransferencia(id, datos); }, true};
+    co_await editar(edicion);
+}
+
+QCoro::Task<> NegocioProvider::actualizarPorcentajeAnticipoReserva(int porcentaje) {
+    const Edicion edicion{[=](const Negocio& n) { return n.copyWith({.porcentajeAnticipoReserva = porcentaje}); },
+                    [](const Negocio& n, const Negocio& a) {
+                        return n.copyWith({.porcentajeAnticipoReserva = a.porcentajeAnticipoReserva});
+                    },
+                    [=, this](QString id) { return repository_.updatePorcentajeAnticipoReserva(id, porcentaje); }, true};
+    co_await editar(edicion);
+}
+
+QCoro::Task<> NegocioProvider::actualizarAnticipoReservaObligatorio(bool obligatorio) {
+    const Edicion edicion{[=](const Negocio& n) { return n.copyWith({.anticipoReservaObligatorio = obligatorio}); },
+                    [](const Negocio& n, const Negocio& a) {
+                        return n.copyWith({.anticipoReservaObligatorio = a.anticipoReservaObligatorio});
+                    },
+                    [=, this](QString id) { return repository_.updateAnticipoReservaObligatorio(id, obligatorio); },
+                    true};
+    co_await editar(edicion);
+}
+
+QCoro::Task<> NegocioProvider::actualizarTarifaEnvioLlevar(double tarifa) {
+    const Edicion edicion{[=](const Negocio& n) { return n.copyWith({.tarifaEnvioLlevar = tarifa}); },
+                    [](const Negocio& n, const Negocio& a) { return n.copyWith({.tarifaEnvioLlevar = a.tarifaEnvioLlevar}); },
+                    [=, this](QString id) { return repository_.updateTarifaEnvioLlevar(id, tarifa); }, false};
+    co_await editar(edicion);
+}
+
+void NegocioProvider::clearStatus() {
+    if (state_.status != NegocioStatus::saved && state_.status != NegocioStatus::error) return;
+    NegocioState s = state_;
+    s.status = NegocioStatus::loaded;
+    s.error.reset();
     setState(std::move(s));
 }

@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,12 +49,33 @@ public:
     // Shown at once; on failure the previous five values come back and the failure is raised.
     QCoro::Task<> actualizarConfiguracionFidelidad(bool activa, int minimoPuntosCanje, int vencimientoMeses,
                                                     double porcentajeAcumulacion, double valorPunto);
+    // The same for the seven transfer and deposit fields (texts already trimmed; no
+    // instructions stores none), the deposit percentage and the deposit switch.
+    QCoro::Task<> actualizarDatosTransferencia(bool activa, bool anticipoObligatorio, QString banco, QString beneficiario,
+                                               QString cuentaClabe, std::optional<QString> instrucciones,
+                                               int porcentajeAnticipo);
+    QCoro::Task<> actualizarPorcentajeAnticipoReserva(int porcentaje);
+    QCoro::Task<> actualizarAnticipoReservaObligatorio(bool obligatorio);
+    // The take-away fee: like the others, but a failure is only kept in the status.
+    QCoro::Task<> actualizarTarifaEnvioLlevar(double tarifa);
+    // saved or error back to loaded.
+    void clearStatus();
 
 signals:
     void changed();
 
 private:
     void setState(NegocioState s);
+    // Shows aplicar(record) at once and writes; on failure puts back, on the record then
+    // held, the fields restaurar copies from the record before the edit.
+    struct Edicion {
+        std::function<Negocio(const Negocio&)> aplicar;
+        std::function<Negocio(const Negocio& actual, const Negocio& antes)> restaurar;
+        std::function<QCoro::Task<>(QString idNegocio)> escribir;
+        bool lanzar = true;
+    };
+    // The edit is a named local of the caller, alive until this ends.
+    QCoro::Task<> editar(const Edicion& edicion);
 
     NegocioRepository& repository_;
     NegocioState state_;
