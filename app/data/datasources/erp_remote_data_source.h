@@ -45,6 +45,9 @@ public:
     QCoro::Task<QList<ErpTransaccion>> procesarCorteCajaAvanzado(QString idCorte, QString idNegocio,
                                                                  QString idUsuario);
     QCoro::Task<ErpCategoria> garantizarCategoriaIngresoPorDefecto(QString idNegocio);
+    // The starting ledger: three groups (updated by name when present) and thirteen
+    // categories (a category already there is kept).
+    QCoro::Task<> inicializarDefaults(QString idNegocio);
 
 private:
     backendkit::BackendClient& client_;

@@ -189,3 +189,22 @@ TEST(ErpDatos, UnCierreSinConexionContabilizaAlReproducirse) {
     EXPECT_EQ(be().queryOne(u"select count(*)::int as c from erp_cortes_contabilizados where id_corte = $1::uuid"_s, {caja})
                   .value("c").toInt(), 1);
 }
+
+TEST(ErpDatos, LaPlantillaSeCargaUnaVez) {
+    Mundo m;
+    const GrupoNegocio bar = m.grupo(u"Bar"_s, 7);
+    await(m.remoto.inicializarDefaults(m.w.negocio));
+    await(m.remoto.inicializarDefaults(m.w.negocio));
+    const QList<GrupoNegocio> grupos = await(m.remoto.getGrupos(m.w.negocio));
+    ASSERT_EQ(grupos.size(), 3);
+    EXPECT_EQ(grupos[2].idGrupo, bar.idGrupo) << "the existing Bar is updated, not repeated";
+    EXPECT_EQ(grupos[2].orden, 3);
+    const QList<ErpCategoria> categorias = await(m.remoto.getCategorias(m.w.negocio));
+    ASSERT_EQ(categorias.size(), 13);
+    int ligadas = 0;
+    for (const ErpCategoria& c : categorias) {
+        ligadas += c.idGrupo.has_value();
+        if (c.nombre == u"Licores y Cervezas"_s) EXPECT_EQ(c.idGrupo.value_or(QString()), bar.idGrupo);
+    }
+    EXPECT_EQ(ligadas, 3);
+}
