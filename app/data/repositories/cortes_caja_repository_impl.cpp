@@ -309,14 +309,16 @@ QCoro::Task<> CortesCajaRepositoryImpl::sincronizarCortesPendientes() {
                     if (ventasPendientes_ && co_await ventasPendientes_(id)) {
                         cierresDiferidos.append(cierreEncolado(e));
                     } else {
-                        co_await client_.rpc(u"fn_cerrar_corte_caja"_s, argumentosCierre(e));
+                        const QJsonValue cerrado = co_await client_.rpc(u"fn_cerrar_corte_caja"_s, argumentosCierre(e));
                         logLine(u"[CortesCajaRepositoryImpl] Corte cerrado/sincronizado en Supabase: "_s + id);
+                        co_await contabilizarCierre(cerrado);
                     }
                 }
             } else if (accion == u"cerrar"_s) {
                 if (ventasPendientes_ && co_await ventasPendientes_(id)) continue;  // waits for its sales
-                co_await client_.rpc(u"fn_cerrar_corte_caja"_s, argumentosCierre(e));
+                const QJsonValue cerrado = co_await client_.rpc(u"fn_cerrar_corte_caja"_s, argumentosCierre(e));
                 logLine(u"[CortesCajaRepositoryImpl] Corte cerrado/sincronizado en Supabase: "_s + id);
+                co_await contabilizarCierre(cerrado);
             }
             enviados.insert(id);
         } catch (...) {
@@ -349,6 +351,20 @@ QCoro::Task<> CortesCajaRepositoryImpl::sincronizarCortesPendientes() {
     co_await guardarCortesPendientes(restantes);
     logLine(u"[CortesCajaRepositoryImpl] "_s + QString::number(enviados.size()) +
             u" cortes sincronizados exitosamente. Restantes: "_s + QString::number(restantes.size()));
+}
+
+QCoro::Task<> CortesCajaRepositoryImpl::contabilizarCierre(QJsonValue cerrado) {
+    const QJsonArray filas = cerrado.toArray();
+    const QJsonObject c = !cerrado.isArray() ? cerrado.toObject() : filas.isEmpty() ? QJsonObject() : filas.first().toObject();
+    const QString idCorte = JsonText::of(c.value(u"id_corte"_s)), idNegocio = JsonText::of(c.value(u"id_negocio"_s));
+    if (idCorte.isEmpty() || idNegocio.isEmpty()) co_return;
+    try {
+        const QJsonObject args{{u"p_id_corte"_s, idCorte}, {u"p_id_negocio"_s, idNegocio},
+                               {u"p_id_usuario"_s, c.value(u"id_usuario"_s)}};
+        co_await client_.rpc(u"fn_erp_procesar_corte_caja"_s, args);
+    } catch (const std::exception& e) {
+        logLine(u"[CorteCaja] Error no bloqueante al registrar ingreso en ERP: "_s + errorText(e));
+    }
 }
 
 // Reads --------------------------------------------------------------------

@@ -86,6 +86,8 @@ private:
     QJsonArray getCortesPendientes() const;
     QCoro::Task<> guardarCortesPendientes(QJsonArray cola);
     QCoro::Task<> apartar(QList<QJsonObject> entradas);
+    // A replayed close posts the session's sales to the ledger; a failure only logs.
+    QCoro::Task<> contabilizarCierre(QJsonValue cerrado);
     QCoro::Task<QMap<QString, QString>> obtenerNombresUsuarios(QString idNegocio, QSet<QString> ids);
     QCoro::Task<QList<CorteCaja>> conNombres(QString idNegocio, QJsonArray rows);
 

@@ -48,3 +48,20 @@ QCoro::Task<> ErpProvider::cargarDatos(QString idNegocio, bool forceRefresh) {
         setState(std::move(fallo));
     }
 }
+
+QCoro::Task<QList<ErpTransaccion>> ErpProvider::alimentarIngresoPorCorteCaja(QString idCorte, QString idNegocio,
+                                                                             QString idUsuario) {
+    qDebug().noquote() << u"[ErpProvider] Procesando corte de caja "_s + idCorte + u" contablemente..."_s;
+    const std::shared_ptr<bool> vivo = vivo_;
+    try {
+        QList<ErpTransaccion> creadas = co_await remote_.procesarCorteCajaAvanzado(idCorte, idNegocio, idUsuario);
+        if (!*vivo) co_return creadas;
+        co_await cargarDatos(idNegocio, true);
+        qDebug().noquote() << u"[ErpProvider] Corte de caja procesado con éxito: "_s + QString::number(creadas.size()) +
+                                  u" transacciones generadas."_s;
+        co_return creadas;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << u"[ErpProvider] Error al alimentar ingreso por corte de caja: "_s + errorText(e);
+    }
+    co_return QList<ErpTransaccion>{};
+}

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "domain/entities/erp_transaccion.h"
 #include "domain/entities/grupo_negocio.h"
 
 class ErpRemoteDataSource;
@@ -36,6 +37,10 @@ public:
     // Nothing when that business is loaded or loading, unless forceRefresh.
     QCoro::Task<> cargarDatos(QString idNegocio, bool forceRefresh = false);
     void limpiar();
+    // Posts a closed cash session's sales as income (once per session) and reloads
+    // that business. Never fails: a failure is logged and gives no movements.
+    QCoro::Task<QList<ErpTransaccion>> alimentarIngresoPorCorteCaja(QString idCorte, QString idNegocio,
+                                                                    QString idUsuario);
 
 signals:
     void changed();

@@ -32,6 +32,7 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/providers/ventas/ventas_provider.h"
@@ -116,6 +117,7 @@ CorteCajaScreen::Servicios CorteCajaScreen::serviciosDe(AppContainer& c) {
     s.cortes = &c.get<CortesCajaProvider>();
     s.activo = &c.get<ActiveEmpleadoProvider>();
     s.pedidos = c.find<PedidosProvider>();
+    s.erp = c.find<ErpProvider>();
     s.profile = &c.get<ProfileProvider>();
     if (c.has<EmpleadosProvider>()) s.empleados = &c.get<EmpleadosProvider>();
     s.ventas = &c.get<VentasProvider>();
@@ -1075,6 +1077,18 @@ QCoro::Task<> CorteCajaScreen::cerrarCaja() {
             co_await imprimir_(std::move(in));
         } catch (const std::exception& e) {
             qWarning().noquote() << u"Error al imprimir ticket de corte de caja: "_s + errorText(e);
+        }
+        if (!self) co_return;
+    }
+
+    // The session's income reaches the ledger; a failure there never blocks the close.
+    const double vendido = Money::roundCents(totales.efectivo) + Money::roundCents(totales.tarjeta) +
+                           Money::roundCents(totales.transferencia) + Money::roundCents(totales.digital);
+    if (s_.erp && Money::roundCents(vendido) > 0) {
+        try {
+            co_await s_.erp->alimentarIngresoPorCorteCaja(cerrada->idCorte, cerrada->idNegocio, cerrada->idUsuario);
+        } catch (const std::exception& e) {
+            qWarning().noquote() << u"[CorteCaja] Error no bloqueante al registrar ingreso en ERP: "_s + errorText(e);
         }
         if (!self) co_return;
     }

@@ -24,6 +24,7 @@
 class ActiveEmpleadoProvider;
 class AppContainer;
 class CortesCajaProvider;
+class ErpProvider;
 class PedidosProvider;
 class EmpleadosProvider;
 class NegocioProvider;
@@ -45,6 +46,7 @@ public:
         NegocioProvider* negocio = nullptr;
         PrintersProvider* impresoras = nullptr;  // this device's printers, when registered
         PedidosProvider* pedidos = nullptr;      // refreshed once the session is closed
+        ErpProvider* erp = nullptr;              // posts the closed session's income
         DialogoAutorizacionCierreCaja::Servicios autorizacion{};
     };
     static Servicios serviciosDe(AppContainer& container);

@@ -1,0 +1,210 @@
+// The ledger's data source against the local back end: group and category rows as the
+// administrator writes them, money through the ledger's functions.
+#include <gtest/gtest.h>
+
+#include <QtCore/QJsonObject>
+#include <QtCore/QUuid>
+
+#include "../cash/cash_world.h"
+#include "backend_fixture.h"
+#include "data/datasources/erp_remote_data_source.h"
+#include "domain/entities/erp_categoria.h"
+#include "presentation/providers/erp/erp_provider.h"
+
+using namespace Qt::StringLiterals;
+using cash_test::CashWorld;
+using testing_support::await;
+using testing_support::BackendFixture;
+
+namespace {
+
+BackendFixture& be() { return BackendFixture::instance(); }
+
+struct Mundo {
+    CashWorld w;
+    ErpRemoteDataSource remoto{*w.online};
+
+    GrupoNegocio grupo(const QString& nombre, int orden) {
+        GrupoNegocio g;
+        g.idNegocio = w.negocio;
+        g.nombre = nombre;
+        g.orden = orden;
+        return await(remoto.guardarGrupo(g));
+    }
+    double balance(const QString& id) {
+        return be().queryOne(u"select balance::float8 as b from grupos_negocio where id_grupo = $1::uuid"_s, {id})
+            .value("b").toDouble();
+    }
+};
+
+ErpTransaccion gasto(const QString& negocio, double monto) {
+    ErpTransaccion t;
+    t.idNegocio = negocio;
+    t.tipo = u"gasto"_s;
+    t.monto = monto;
+    t.fecha = QDateTime(QDate(2026, 3, 4), QTime(10, 30));
+    return t;
+}
+
+}  // namespace
+
+TEST(ErpDatos, UnGrupoEditadoDesdeUnaCopiaViejaConservaSuSaldo) {
+    Mundo m;
+    GrupoNegocio bar = m.grupo(u"Bar"_s, 1);
+    const GrupoNegocio resto = m.grupo(u"Restaurante"_s, 2);
+    ASSERT_FALSE(bar.idGrupo.isEmpty());
+
+    ErpTransaccion t = gasto(m.w.negocio, 100);
+    t.idGrupo = bar.idGrupo;
+    await(m.remoto.registrarTransaccion(t));
+    EXPECT_DOUBLE_EQ(m.balance(bar.idGrupo), -100);
+
+    bar.nombre = u"Barra"_s;  // the copy still holds balance 0
+    const GrupoNegocio guardado = await(m.remoto.guardarGrupo(bar));
+    EXPECT_EQ(guardado.nombre, u"Barra"_s);
+    EXPECT_DOUBLE_EQ(guardado.balance, -100);
+
+    const QList<GrupoNegocio> grupos = await(m.remoto.getGrupos(m.w.negocio));
+    ASSERT_EQ(grupos.size(), 2);
+    EXPECT_EQ(grupos[1].idGrupo, resto.idGrupo);
+}
+
+TEST(ErpDatos, MovimientoRepartidoEditadoYTraspaso) {
+    Mundo m;
+    const GrupoNegocio a = m.grupo(u"A"_s, 1), b = m.grupo(u"B"_s, 2), c = m.grupo(u"C"_s, 3);
+    ErpTransaccion t = gasto(m.w.negocio, 100);
+    t.tipoAsignacion = u"prorrateo"_s;
+    t.distribucionProrrateo = {{a.idGrupo, u"A"_s, 33.33, 33.33}, {b.idGrupo, u"B"_s, 33.33, 33.33},
+                               {c.idGrupo, u"C"_s, 33.34, 33.34}};
+    const QString op = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const ErpTransaccion guardada = await(m.remoto.registrarTransaccion(t, op));
+    EXPECT_EQ(await(m.remoto.registrarTransaccion(t, op)).idTransaccion, guardada.idTransaccion);
+    EXPECT_EQ(guardada.fecha, t.fecha) << "the device-local date comes back as it went";
+    ASSERT_EQ(guardada.distribucionProrrateo.size(), 3);
+    EXPECT_DOUBLE_EQ(m.balance(c.idGrupo), -33.34);
+
+    ErpTransaccion editada = guardada;
+    editada.monto = 90;
+    editada.distribucionProrrateo = {{a.idGrupo, u"A"_s, 33.33, 30}, {b.idGrupo, u"B"_s, 33.33, 30},
+                                     {c.idGrupo, u"C"_s, 33.34, 30}};
+    await(m.remoto.registrarTransaccion(editada));
+    for (const GrupoNegocio& g : {a, b, c}) EXPECT_DOUBLE_EQ(m.balance(g.idGrupo), -30) << g.nombre.toStdString();
+
+    await(m.remoto.realizarTransferencia(b.idGrupo, a.idGrupo, m.w.negocio, m.w.uid, u"Fondo"_s, 20));
+    EXPECT_DOUBLE_EQ(m.balance(a.idGrupo), -50);
+    EXPECT_DOUBLE_EQ(m.balance(b.idGrupo), -10);
+    const QList<ErpTransaccion> todas = await(m.remoto.getTransacciones(m.w.negocio));
+    ASSERT_EQ(todas.size(), 3);
+    int lados = 0;
+    for (const ErpTransaccion& x : todas) lados += x.tipo == u"transferencia"_s;
+    EXPECT_EQ(lados, 2);
+    try {
+        await(m.remoto.realizarTransferencia(a.idGrupo, a.idGrupo, m.w.negocio, m.w.uid, QString(), 5));
+        ADD_FAILURE() << "a transfer to the same group must fail";
+    } catch (const std::exception& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(u"El grupo de origen y destino no pueden ser el mismo."_s), -1)
+            << e.what();
+    }
+}
+
+TEST(ErpDatos, CategoriasYElIngresoDeUnCorteCerrado) {
+    Mundo m;
+    ErpCategoria luz;
+    luz.idNegocio = m.w.negocio;
+    luz.nombre = u"Luz"_s;
+    luz.tipo = u"gasto"_s;
+    luz = await(m.remoto.guardarCategoria(luz));
+    ASSERT_FALSE(luz.idCategoriaErp.isEmpty());
+    ErpTransaccion t = gasto(m.w.negocio, 10);
+    t.idCategoriaErp = luz.idCategoriaErp;
+    await(m.remoto.registrarTransaccion(t));
+    try {
+        await(m.remoto.eliminarCategoria(luz.idCategoriaErp, m.w.negocio));
+        ADD_FAILURE() << "a used category must not be deleted";
+    } catch (const std::exception& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(u"tiene movimientos o subcategorías."_s), -1) << e.what();
+    }
+
+    const GrupoNegocio todo = m.grupo(u"Todo"_s, 1);
+    be().exec(u"update grupos_negocio set filtro_catalogo = '{\"todo_el_catalogo\": true}' where id_grupo = $1::uuid"_s,
+              {todo.idGrupo});
+    const QString caja = m.w.corte(m.w.cajero, 0, u"cerrada"_s);
+    m.w.venta(caja, 72, u"efectivo"_s);
+    be().exec(u"insert into detalles_venta (id_venta, subtotal, cantidad) select id_venta, 72, 1 from ventas "
+              "where id_corte = $1::uuid"_s, {caja});
+    const QList<ErpTransaccion> creadas = await(m.remoto.procesarCorteCajaAvanzado(caja, m.w.negocio, m.w.cajero));
+    ASSERT_EQ(creadas.size(), 1);
+    EXPECT_EQ(creadas[0].idGrupo.value_or(QString()), todo.idGrupo);
+    EXPECT_DOUBLE_EQ(creadas[0].monto, 72);
+    EXPECT_TRUE(await(m.remoto.procesarCorteCajaAvanzado(caja, m.w.negocio, m.w.cajero)).isEmpty());
+    EXPECT_DOUBLE_EQ(m.balance(todo.idGrupo), 72);
+    EXPECT_EQ(await(m.remoto.garantizarCategoriaIngresoPorDefecto(m.w.negocio)).nombre, u"Ventas de Caja (POS)"_s);
+
+    await(m.remoto.eliminarGrupo(todo.idGrupo, m.w.negocio));
+    EXPECT_TRUE(await(m.remoto.getGrupos(m.w.negocio)).isEmpty());
+    const QList<ErpCategoria> categorias = await(m.remoto.getCategorias(m.w.negocio));
+    EXPECT_EQ(categorias.size(), 2);
+}
+
+TEST(ErpDatos, ElCierreAlimentaElLibroUnaVezYSinRedNoFalla) {
+    Mundo m;
+    const GrupoNegocio todo = m.grupo(u"Todo"_s, 1);
+    be().exec(u"update grupos_negocio set filtro_catalogo = '{\"todo_el_catalogo\": true}' where id_grupo = $1::uuid"_s,
+              {todo.idGrupo});
+    const QString caja = m.w.corte(m.w.cajero, 0, u"cerrada"_s);
+    m.w.venta(caja, 44, u"tarjeta"_s);
+    be().exec(u"insert into detalles_venta (id_venta, subtotal, cantidad) select id_venta, 44, 1 from ventas "
+              "where id_corte = $1::uuid"_s, {caja});
+
+    ErpRemoteDataSource sinRed{*m.w.offline};
+    ErpProvider apagado(sinRed);
+    EXPECT_TRUE(await(apagado.alimentarIngresoPorCorteCaja(caja, m.w.negocio, m.w.cajero)).isEmpty());
+
+    ErpProvider erp(m.remoto);
+    const QList<ErpTransaccion> creadas = await(erp.alimentarIngresoPorCorteCaja(caja, m.w.negocio, m.w.cajero));
+    ASSERT_EQ(creadas.size(), 1);
+    EXPECT_EQ(creadas[0].metodoPago, u"tarjeta"_s);
+    EXPECT_EQ(erp.idNegocio(), m.w.negocio);
+    ASSERT_EQ(erp.grupos().size(), 1);
+    EXPECT_DOUBLE_EQ(erp.grupos()[0].balance, 44);
+    EXPECT_TRUE(await(erp.alimentarIngresoPorCorteCaja(caja, m.w.negocio, m.w.cajero)).isEmpty());
+    EXPECT_DOUBLE_EQ(m.balance(todo.idGrupo), 44);
+}
+
+TEST(ErpDatos, UnCierreSinConexionContabilizaAlReproducirse) {
+    Mundo m;
+    const GrupoNegocio todo = m.grupo(u"Todo"_s, 1);
+    be().exec(u"update grupos_negocio set filtro_catalogo = '{\"todo_el_catalogo\": true}' where id_grupo = $1::uuid"_s,
+              {todo.idGrupo});
+    const QString caja = m.w.corte(m.w.cajero);
+    m.w.venta(caja, 28, u"efectivo"_s);
+    be().exec(u"insert into detalles_venta (id_venta, subtotal, cantidad) select id_venta, 28, 1 from ventas "
+              "where id_corte = $1::uuid"_s, {caja});
+    await(m.w.repoOffline->cerrarCaja(caja, 28, 0, 0));
+    EXPECT_DOUBLE_EQ(m.balance(todo.idGrupo), 0);
+
+    await(m.w.repo->sincronizarCortesPendientes());
+    EXPECT_TRUE(m.w.repo->colaPendiente().isEmpty());
+    EXPECT_DOUBLE_EQ(m.balance(todo.idGrupo), 28);
+    EXPECT_EQ(be().queryOne(u"select count(*)::int as c from erp_cortes_contabilizados where id_corte = $1::uuid"_s, {caja})
+                  .value("c").toInt(), 1);
+}
+
+TEST(ErpDatos, LaPlantillaSeCargaUnaVez) {
+    Mundo m;
+    const GrupoNegocio bar = m.grupo(u"Bar"_s, 7);
+    await(m.remoto.inicializarDefaults(m.w.negocio));
+    await(m.remoto.inicializarDefaults(m.w.negocio));
+    const QList<GrupoNegocio> grupos = await(m.remoto.getGrupos(m.w.negocio));
+    ASSERT_EQ(grupos.size(), 3);
+    EXPECT_EQ(grupos[2].idGrupo, bar.idGrupo) << "the existing Bar is updated, not repeated";
+    EXPECT_EQ(grupos[2].orden, 3);
+    const QList<ErpCategoria> categorias = await(m.remoto.getCategorias(m.w.negocio));
+    ASSERT_EQ(categorias.size(), 13);
+    int ligadas = 0;
+    for (const ErpCategoria& c : categorias) {
+        ligadas += c.idGrupo.has_value();
+        if (c.nombre == u"Licores y Cervezas"_s) EXPECT_EQ(c.idGrupo.value_or(QString()), bar.idGrupo);
+    }
+    EXPECT_EQ(ligadas, 3);
+}
