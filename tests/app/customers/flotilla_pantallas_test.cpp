@@ -107,8 +107,8 @@ TEST_F(Flotilla, AManagerFilesAnErrandAndSendsItsPinByChat) {
     escribir(&pantalla, u"nuevaTarea"_s, u"Pasar por pan"_s);
     QTest::mouseClick(pantalla.findChild<QPushButton*>(u"agregarTarea"_s), Qt::LeftButton);
     EXPECT_EQ(pantalla.provider().state().tareas, (QStringList{u"Comprar 1 kg de tomate"_s, u"Pasar por pan"_s}));
-    ui_test::screenshot(&pantalla, {390, 844}, u"formulario_mandado_390"_s);
     ui_test::screenshot(&pantalla, {1280, 800}, u"formulario_mandado_1280"_s);
+    ui_test::screenshot(&pantalla, {390, 844}, u"formulario_mandado_390"_s);
 
     QTest::mouseClick(pantalla.findChild<QPushButton*>(u"registrarMandado"_s), Qt::LeftButton);
     DialogoMandadoCreado* d = nullptr;

@@ -17,6 +17,7 @@
 #include "presentation/providers/reportes/dashboard_provider.h"
 #include "presentation/providers/reportes/socios_provider.h"
 #include "presentation/screens/reportes/reporte_productos_sheet.h"
+#include "presentation/screens/reportes/selector_filtro_dialog.h"
 #include "presentation/screens/reportes/selector_filtro_productos_widget.h"
 #include "presentation/screens/reportes/socio_calculator_card.h"
 #include "presentation/screens/reportes/socio_form_dialog.h"
@@ -297,6 +298,80 @@ TEST_F(FormularioSocio, HojaSinFilasDesactivaYUnaConsultaEnCursoTambien) {
     EXPECT_TRUE(hoja->findChild<QPushButton*>(u"botonPdf"_s)->isEnabled());
     EXPECT_EQ(hoja->nombrePdf(QDate(2025, 3, 5)), u"Reporte_General_20250305"_s);
     ui_test::screenshot(hoja, QSize(720, 700), u"reportes_hoja_libre"_s);
+    delete hoja;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormularioSocio, FiltroAvanzadoSoloDevuelveAlAplicarYLaHojaEnTelefono) {
+    std::optional<std::optional<SelectorFiltroDialogResult>> resultado;
+    auto abrir = [&]() -> QCoro::Task<> {
+        const QList<Categoria> cats = categorias();
+        const QList<Producto> prods = productos();
+        const QStringList seleccion{u"c1"_s};
+        const QStringList ninguno;
+        resultado = co_await SelectorFiltroDialog::show(window.get(), cats, seleccion, ninguno, prods);
+    };
+    abrir();
+    SelectorFiltroDialog* d = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QDialog* x : Navigator::navigatorKey()->openDialogs())
+            if (auto* f = qobject_cast<SelectorFiltroDialog*>(x)) d = f;
+        return d != nullptr;
+    }));
+    d->selector()->expandir(u"c1"_s);
+    d->selector()->toggleProductoExcluido(u"p2"_s, false);
+    ui_test::screenshotWithDialogs(window.get(), {d}, u"reportes_filtro_dialogo_1280"_s);
+    d->findChild<QPushButton*>(u"aplicarFiltros"_s)->click();
+    ASSERT_TRUE(waitUntil([&] { return resultado.has_value(); }));
+    ASSERT_TRUE(*resultado);
+    EXPECT_EQ((*resultado)->categorias, QStringList{u"c1"_s});
+    EXPECT_EQ((*resultado)->excluidos, QStringList{u"p2"_s});
+
+    // Closing gives nothing back, whatever was ticked.
+    resultado.reset();
+    abrir();
+    d = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QDialog* x : Navigator::navigatorKey()->openDialogs())
+            if (auto* f = qobject_cast<SelectorFiltroDialog*>(x); f && f->isVisible()) d = f;
+        return d != nullptr;
+    }));
+    d->selector()->toggleTodas();
+    d->findChild<QPushButton*>(u"cerrarFiltro"_s)->click();
+    ASSERT_TRUE(waitUntil([&] { return resultado.has_value(); }));
+    EXPECT_FALSE(*resultado);
+
+    // The sheet on a phone, with a partner chosen.
+    w.venta(Venta{QDateTime::currentDateTime().addSecs(-120), u"Pagada"_s,
+                  {Linea{w.refresco, 3, 75}, Linea{w.tacos, 2, 64}, Linea{w.cafe, 1, 90, 250}}});
+    DashboardProvider tablero(*w.repo);
+    tablero.start(w.negocio);
+    SociosProvider socios(*w.socios);
+    ReporteProductosSheet::Servicios s;
+    s.tablero = &tablero;
+    s.socios = &socios;
+    auto* hoja = new ReporteProductosSheet(s, window.get());
+    hoja->setWindowFlag(Qt::Window);
+    hoja->resize(390, 844);
+    hoja->QWidget::show();
+    QCoreApplication::processEvents();
+    SocioNegocio pepe;
+    pepe.idNegocio = w.negocio;
+    pepe.nombre = u"Bebidas Don Pepe"_s;
+    pepe.porcentajeComision = 40;
+    pepe.telefono = u"5512345678"_s;
+    pepe.idsCategorias = {w.bebidas};
+    const std::optional<SocioNegocio> guardado = await(socios.guardarSocio(pepe));
+    ASSERT_TRUE(guardado);
+    hoja->onSocioSelected(guardado);
+    ASSERT_TRUE(waitUntil([&] { return !tablero.state().isLoadingReporte && !tablero.state().reporteProductos.isEmpty(); }));
+    QCoreApplication::processEvents();
+    for (const ReporteProductoItem& r : tablero.state().reporteProductos) EXPECT_EQ(r.nombreCategoria, u"Bebidas"_s);
+    EXPECT_EQ(etiqueta(hoja, u"subtituloReporte"_s), u"Liquidación: Bebidas Don Pepe (40%)"_s);
+    ui_test::screenshot(hoja, QSize(390, 844), u"reportes_hoja_socio_390x844"_s);
     delete hoja;
 }
 

@@ -96,6 +96,25 @@ TEST_F(PlanoFixture, ListaVivaMarcaOcupadaLaMesaDeUnaVentaSinEnviar) {
     EXPECT_FALSE(store->mesaCaches().get(id));
 }
 
+// The plan with the back end unreachable: the live list comes from the local
+// store, the table of a sale made offline shown occupied.
+TEST_F(PlanoFixture, SinConexionElPlanoSaleDeLaCopiaLocalConLaMesaDeLaVentaOfflineOcupada) {
+    const QString area = insertArea(u"Salón"_s);
+    const QString libre = insertMesa(area, u"Mesa 1"_s, 10, 10);
+    const QString vendida = insertMesa(area, u"Mesa 2"_s, 200, 10);
+    ASSERT_EQ(await(mesas->getMesasByNegocio(negocio)).size(), 2);  // mirrored while online
+    store->writeTxn([&] {
+        store->ventaCaches().put(
+            ventaLocal(u"offline-1"_s, false, u"{\"id_mesa\":\"%1\",\"estado_venta\":\"pendiente_pago\"}"_s.arg(vendida)));
+    });
+    QList<Mesa> ultima;
+    StreamSubscription sub = mesasOffline->watchMesas(negocio).listen([&](const QList<Mesa>& l) { ultima = l; });
+    ASSERT_TRUE(waitUntil([&] { return ultima.size() == 2; }));
+    for (const Mesa& m : ultima)
+        EXPECT_EQ(m.estatus, m.id == vendida ? MesaEstatus::ocupada : MesaEstatus::libre) << m.nombre.toStdString();
+    EXPECT_TRUE(std::any_of(ultima.begin(), ultima.end(), [&](const Mesa& m) { return m.id == libre; }));
+}
+
 TEST_F(PlanoFixture, LiberarDesvinculaPedidosSinCobrarYBorraSoloCopiasEnviadas) {
     const QString area = insertArea(u"Salón"_s);
     const QString id = insertMesa(area, u"Mesa 1"_s, 10, 10, u"ocupada"_s);

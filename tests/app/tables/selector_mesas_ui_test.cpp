@@ -28,6 +28,10 @@
 #include "presentation/screens/mesas/mesa_selection.h"
 #include "presentation/screens/pos/selector_mesas_page.h"
 #include "presentation/screens/pos/acciones_venta_pos.h"
+#include "presentation/screens/pos/seleccion_mesa_pos.h"
+#include "presentation/screens/cobro/cobro_dialog.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
+#include "presentation/widgets/floating_messages.h"
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/ventas/ventas_provider.h"
@@ -414,6 +418,48 @@ TEST_F(PlanoPantalla, RecorridoDelMeseroVendeEnLaMesaUnoPropinaYCambiaDeMesa) {
     EXPECT_EQ(be.queryOne(u"select estatus from mesas where id_mesa = $1::uuid"_s, {kMesa1}).value(u"estatus"_s).toString(),
               u"libre"_s);
     be.exec(u"update mesas set estatus = 'libre' where id_mesa = $1::uuid"_s, {kTerraza1});
+}
+
+// The cashier's step of the road: Ana, with her register open, charges the order
+// on "Mesa 1" from its sheet; the order is paid and the table free.
+TEST_F(PlanoPantalla, RecorridoDeLaCajeraCobraDesdeLaHojaYLiberaLaMesa) {
+    auto& be = BackendFixture::instance();
+    be.exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() where id_negocio = $1::uuid and estado = 'abierta'"_s,
+            {ui_test::kDemoNegocio});
+    const QString id = ventaEnMesa(kMesa1, u"pendiente_pago"_s);
+    be.exec(u"update mesas set estatus = 'ocupada' where id_mesa = $1::uuid"_s, {kMesa1});
+    abrir(ui_test::kDemoCajero, {1280, 800});
+    auto& cortes = app.container().get<CortesCajaProvider>();
+    ASSERT_TRUE(ui_test::waitForState(cortes, [](const CortesCajaState& s) {
+        return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;
+    }));
+    const std::optional<CorteCaja> corte =
+        testing_support::await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoCajero, false, 500));
+    ASSERT_TRUE(corte);
+    MesaOcupadaModalSheet* hoja = abrirHoja(kMesa1);
+    ASSERT_NE(hoja, nullptr);
+    ASSERT_TRUE(ui_test::clickButton(hoja, u"Cobrar"_s));
+    ASSERT_TRUE(waitUntil([&] { return resultado->has_value(); }));
+    // The point of sale takes the plan's answer as it does after every pick.
+    bool cobrado = false;
+    [](QWidget* host, AppContainer& c, QVariant r, bool* fin) -> QCoro::Task<> {
+        co_await SeleccionMesaPos::aplicar(host, c, std::move(r));
+        *fin = true;
+    }(window.get(), app.container(), **resultado, &cobrado);
+    CobroDialog* dialogo = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<CobroDialog*>(w); d && d->isVisible()) dialogo = d;
+        return dialogo != nullptr;
+    }, std::chrono::seconds(10)));
+    dialogo->setFocus();
+    QTest::keyClicks(dialogo, u"200"_s);
+    QTest::keyClick(dialogo, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return cobrado; }, std::chrono::seconds(20))) << FloatingMessages::lastText().toStdString();
+    EXPECT_EQ(venta(id).value(u"estado_venta"_s).toString(), u"Pagada"_s);
+    EXPECT_EQ(be.queryOne(u"select estatus from mesas where id_mesa = $1::uuid"_s, {kMesa1}).value(u"estatus"_s).toString(),
+              u"libre"_s);
+    be.exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() where id_corte = $1::uuid"_s, {corte->idCorte});
 }
 
 // Two fingers zoom about their midpoint with the wheel's clamps; the platform's

@@ -6,6 +6,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
@@ -243,8 +244,17 @@ void FormularioMandadoScreen::render() {
         }
         mostradas_ = s.tareas;
     }
-    for (int i = 0; i < tarifas_.size(); ++i)
-        tarifas_[i]->setChecked(s.costoEnvio == QString::number(FormularioMandadoProvider::kTarifasRapidas[i], 'f', 2));
+    for (int i = 0; i < tarifas_.size(); ++i) {
+        const bool elegida = s.costoEnvio == QString::number(FormularioMandadoProvider::kTarifasRapidas[i], 'f', 2);
+        tarifas_[i]->setChecked(elegida);
+        // The chosen fee in the main colour, the others plain.
+        const QString variante = elegida ? u"primary"_s : u"secondary"_s;
+        if (tarifas_[i]->property("variant").toString() != variante) {
+            tarifas_[i]->setProperty("variant", variante);
+            tarifas_[i]->style()->unpolish(tarifas_[i]);
+            tarifas_[i]->style()->polish(tarifas_[i]);
+        }
+    }
     guardar_->setEnabled(!s.guardando);
     guardar_->setText(s.guardando ? u"Registrando…"_s : u"Registrar y Enviar Mandado"_s);
 }

@@ -338,13 +338,16 @@ void ReporteProductosSheet::render() {
     hc->setContentsMargins(16, 12, 12, 12);
     hc->addWidget(texto(u"\u2637"_s, u"color:@primary;font-size:22px;"_s, cabecera));
     auto* titulos = new QVBoxLayout();
-    titulos->addWidget(texto(u"Reporte de Ventas y Liquidación a Socios"_s,
-                             u"color:@gray900;font-size:16px;font-weight:800;"_s, cabecera));
+    auto* titulo = texto(u"Reporte de Ventas y Liquidación a Socios"_s, u"color:@gray900;font-size:16px;font-weight:800;"_s,
+                         cabecera);
+    titulo->setWordWrap(true);
+    titulos->addWidget(titulo);
     const QString sub = socio_ ? u"Liquidación: "_s + socio_->nombre + u" ("_s +
                                      QString::number(qint64(std::llround(socio_->porcentajeComision))) + u"%)"_s
                                : u"Filtro por múltiples categorías y excepciones"_s;
     auto* subtitulo = texto(sub, u"color:@gray500;font-size:12px;"_s, cabecera);
     subtitulo->setObjectName(u"subtituloReporte"_s);
+    subtitulo->setWordWrap(true);
     titulos->addWidget(subtitulo);
     hc->addLayout(titulos, 1);
     auto* cerrar = new QPushButton(AppIcons::close(), cabecera);
@@ -401,6 +404,7 @@ QWidget* ReporteProductosSheet::construirContenido() {
     auto* scroll = new QScrollArea();
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* lienzo = new QWidget(scroll);
     lienzo->setObjectName(u"lienzoReporteProductos"_s);
     auto* v = new QVBoxLayout(lienzo);

@@ -167,6 +167,7 @@ SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget
         if (s.telefono && !s.telefono->isEmpty()) base += u" • 📞 "_s + *s.telefono;
         auto* lb = texto(base, u"color:@gray600;font-size:11px;"_s, tira);
         lb->setObjectName(u"comisionBase"_s);
+        lb->setWordWrap(true);
         vt->addWidget(lb);
         ht->addLayout(vt, 1);
         auto* editar = new QPushButton(u"\u270E Editar Socio"_s, tira);
@@ -194,6 +195,7 @@ SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget
                      filtrado ? u"color:@primary;font-weight:700;font-size:12px;"_s : u"color:@gray700;font-size:12px;"_s,
                      filtro);
     tf->setObjectName(u"textoFiltro"_s);
+    tf->setWordWrap(true);
     hf->addWidget(tf, 1);
     hf->addWidget(texto(AppIcons::forward(), u"color:@gray500;"_s, filtro));
     filtro->setMinimumHeight(40);

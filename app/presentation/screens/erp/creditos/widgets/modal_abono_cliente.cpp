@@ -22,7 +22,6 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/providers/creditos/creditos_provider.h"
-#include "presentation/providers/empleados/registro_actividad_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/cuentas_por_cobrar/cuentas_comun.h"
@@ -209,7 +208,6 @@ QCoro::Task<> ModalAbonoCliente::confirmar() {
     render();
 
     const std::optional<UserProfile> perfil = c.get<ProfileProvider>().profile();
-    const std::optional<Empleado> actor = c.get<ActiveEmpleadoProvider>().empleadoActivo();
     const std::optional<QString> idCorte = idCorteReceptor();
     const QString idNegocio = idNegocioPerfil(c);
     const QString negocio = nombreNegocio(c);
@@ -255,31 +253,7 @@ QCoro::Task<> ModalAbonoCliente::confirmar() {
                          {u"saldo_anterior"_s, saldoAnterior},
                          {u"saldo_restante"_s, saldoRestante}};
     if (!idNegocio.isEmpty()) {
-        try {
-            RegistroActividad evento;
-            evento.idNegocio = idNegocio;
-            evento.tipoEvento = u"abono_credito"_s;
-            evento.titulo = u"Abono a Crédito"_s;
-            evento.descripcion = detalle + u" · "_s + cuenta.clienteNombre + u" ($"_s + metodo + u")"_s;
-            evento.monto = monto;
-            evento.folio = cuenta.clienteTelefono;
-            evento.idCorte = idCorte;
-            evento.idUsuarioSolicitante = actor ? actor->id : perfil ? perfil->id : QString();
-            evento.nombreSolicitante = cajero;
-            evento.rolSolicitante = actor ? actor->rol.name() : perfil ? perfil->rol.name() : u"cajero"_s;
-            evento.idAdminAutorizador = perfil ? std::optional<QString>(perfil->id) : std::nullopt;
-            evento.nombreAdminAutorizador =
-                perfil && !perfil->nombre.isEmpty() ? perfil->nombre : u"Administrador"_s;
-            evento.metodoAutorizacion = u"admin_directo"_s;
-            QJsonObject log = detalles;
-            log.insert(u"es_liquidacion_total"_s, monto >= saldoAnterior - 0.01);
-            if (!grupo.isEmpty()) log.insert(u"id_grupo_erp"_s, grupo);
-            evento.detallesJson = log;
-            c.get<RegistroActividadProvider>().registrarEvento(evento);
-        } catch (const std::exception& e) {
-            qWarning().noquote() << u"[ModalAbonoCliente] Error registrando auditoría en registro_actividad: "_s +
-                                        QString::fromUtf8(e.what());
-        }
+        // The payment function writes its own activity entry.
         try {
             c.get<VentasRepository>().emitirAlertaAdminInformativa(perfil ? perfil->id : QString(), cajero, idNegocio,
                                                                    detalle, u"abono_credito"_s, monto,
