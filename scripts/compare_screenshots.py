@@ -12,7 +12,13 @@ Some screenshots show data each test run makes anew; the rectangles in MASKS
 below are left out of the comparison of those files (--no-masks compares every
 pixel). Everything else must come out the same between two runs of unchanged
 code: the screenshot helpers wait for finished animations before grabbing, and
-tests wait for what they show to be loaded.
+tests wait for what they show to be loaded. Compare runs made the same way and
+with the same labels: tests share the demo business, so another suite beside
+them (or another order) changes what the demo shows, and on a loaded machine
+the point-of-sale screens are steadiest with `ctest -j1`, e.g.
+
+    scripts/test.sh -L 'pos_phone|pos_wide' -j1   # before, copy build/screenshots
+    scripts/test.sh -L 'pos_phone|pos_wide' -j1   # after, then compare the two
 
 Reads PNG with zlib only (8-bit greyscale, RGB, palette, grey+alpha, RGBA;
 not interlaced), so it needs nothing beyond python3.

@@ -121,7 +121,8 @@ begin
           ('cupon', 'cupones', 'id_cupon'), ('venta', 'ventas', 'id_venta'), ('producto', 'productos', 'id'),
           ('categoria', 'categorias', 'id_categoria'), ('grupo', 'grupos_modificadores', 'id'),
           ('regla', 'reglas_precio_programado', 'id'), ('proveedor', 'proveedores', 'id_proveedor'),
-          ('categoria_erp', 'erp_categorias', 'id_categoria_erp')) x(tipo, t, k)
+          ('categoria_erp', 'erp_categorias', 'id_categoria_erp'),
+          ('grupo_erp', 'grupos_negocio', 'id_grupo')) x(tipo, t, k)
        where x.tipo = p_tipo;
       if v_tabla is null then return false; end if;
       execute format('select id_negocio from public.%I where %I = $1', v_tabla, v_clave) into v_negocio using p_id;

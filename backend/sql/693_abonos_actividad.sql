@@ -25,7 +25,7 @@ language plpgsql security definer set search_path = pg_catalog, public as $$
 begin
   perform interno.registrar_actividad(
     p_id_negocio, 'abono_credito',
-    case when (p_respuesta->>'liquidacion_total')::boolean then 'Liquidación de crédito' else 'Abono a crédito' end,
+    'Abono a Crédito',
     (p_respuesta->>'monto')::numeric, p_telefono, null, interno.uuid_o_nulo(p_respuesta->>'id_corte'),
     jsonb_strip_nulls(jsonb_build_object(
       'cliente_nombre', p_nombre, 'cliente_telefono', p_telefono, 'metodo_pago', p_respuesta->>'metodo_pago',

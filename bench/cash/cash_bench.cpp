@@ -6,12 +6,16 @@
 //    with every local order still to be marked delivered by the close, and with
 //    the orders already delivered (the sums and the row lock alone).
 // 3. The session report PDF of that many movements (median of the rounds).
+// 4. What the activity entry costs the function that writes it: a cash-out, a close
+//    and an order edit, each without and with p_auditoria (its entry).
 
 #include "cobalu_paths.h"
 #include "backend_fixture.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUuid>
@@ -22,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -125,6 +130,50 @@ int main(int argc, char** argv) {
                 ventas, movs, ct.mediana, ct.peor, rondas, t.count);
 
     const int rondasCierre = std::max(1, rondas / 2);
+    const QJsonObject auditoria{{u"metodo_autorizacion"_s, u"admin_directo"_s}, {u"titulo"_s, u"Bench"_s}};
+    auto medir = [&](const char* que, const std::function<void(bool)>& una) {
+        for (const bool conEntrada : {false, true}) {
+            std::vector<double> ms;
+            for (int i = 0; i < rondas; ++i) {
+                QElapsedTimer r;
+                r.start();
+                una(conEntrada);
+                ms.push_back(double(r.nsecsElapsed()) / 1e6);
+            }
+            const Cifras c = cifras(ms);
+            std::printf("%s %s entrada de actividad: mediana %.1f ms, p95 %.1f ms (%d rondas)\n", que,
+                        conEntrada ? "con" : "sin", c.mediana, c.p95, rondas);
+        }
+    };
+    medir("salida de caja", [&](bool conEntrada) {
+        CortesCajaRepository::NuevoMovimiento m;
+        m.idCorte = corte;
+        m.idNegocio = negocio;
+        m.idUsuario = uid;
+        m.monto = 10;
+        m.tipo = TipoMovimientoCaja::salida;
+        m.concepto = u"Bench"_s;
+        m.metodoPago = u"efectivo"_s;
+        if (conEntrada) m.auditoria = auditoria;
+        esperar(repo.registrarMovimiento(m));
+    });
+    medir("cierre de caja (200 ventas)", [&](bool conEntrada) {
+        const QString c = sesion(negocio, uid, 200, 30, true);
+        esperar(repo.cerrarCaja(c, 0, 0, 0, conEntrada ? std::optional<QJsonObject>(auditoria) : std::nullopt));
+    });
+    medir("edición de pedido (10 líneas, 2 quitadas)", [&](bool conEntrada) {
+        const QString venta = BackendFixture::newUuid();
+        be.exec(u"insert into ventas(id_venta, id_negocio, id_usuario, total, subtotal, estado_venta) "
+                "values ($1::uuid, $2::uuid, $3, 100, 100, 'pendiente_pago')"_s, {venta, negocio, uid});
+        be.exec(u"insert into detalles_venta(id_venta, cantidad, precio_unitario, subtotal) "
+                "select $1::uuid, 1, 10, 10 from generate_series(1, 10)"_s, {venta});
+        const QJsonArray filas = be.query(u"select id_detalle, cantidad, precio_unitario, subtotal from detalles_venta "
+                                          "where id_venta = $1::uuid order by orden limit 8"_s, {venta});
+        QJsonObject args{{u"p_id_venta"_s, venta}, {u"p_subtotal"_s, 80}, {u"p_total"_s, 80}, {u"p_detalles"_s, filas}};
+        if (conEntrada) args.insert(u"p_auditoria"_s, auditoria);
+        esperar(online.rpc(u"fn_editar_pedido"_s, args).execute());
+    });
+
     for (const bool entregados : {false, true}) {
         std::vector<double> cierres;
         for (int i = 0; i < rondasCierre; ++i) {
@@ -164,7 +213,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(tamano / 1024));
 
     // The bench's business leaves nothing behind in the database.
-    for (const QString& tabla : {u"movimientos_caja"_s, u"ventas"_s, u"cortes_caja"_s})
+    for (const QString& tabla : {u"registro_actividad"_s, u"movimientos_caja"_s, u"ventas"_s, u"cortes_caja"_s})
         be.exec(u"delete from public.%1 where id_negocio = $1::uuid"_s.arg(tabla), {negocio});
     be.exec(u"update public.profiles set id_negocio = null where id = $1"_s, {uid});
     be.exec(u"delete from public.negocios where id = $1::uuid"_s, {negocio});

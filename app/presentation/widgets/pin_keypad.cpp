@@ -1,5 +1,6 @@
 #include "presentation/widgets/pin_keypad.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QPushButton>
@@ -77,3 +78,17 @@ void PinKeypad::setKeySize(int key, int gap) {
 }
 
 void PinKeypad::setBackspaceEnabled(bool enabled) { backspace_->setEnabled(enabled); }
+
+bool PinKeypad::teclaEscrita(const QKeyEvent* e) {
+    if (e->type() != QEvent::KeyPress || e->isAutoRepeat()) return false;
+    const int k = e->key();
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) {
+        emit digitPressed(k - Qt::Key_0);
+        return true;
+    }
+    if (k == Qt::Key_Backspace || k == Qt::Key_Delete) {
+        emit backspacePressed();
+        return true;
+    }
+    return false;
+}

@@ -4,6 +4,7 @@
 
 #include <QtWidgets/QWidget>
 
+class QKeyEvent;
 class QPushButton;
 
 class PinDots : public QWidget {
@@ -33,6 +34,9 @@ public:
     int keySize() const { return key_; }
     QPushButton* digitButton(int digit) const { return digits_[digit]; }
     QPushButton* backspaceButton() const { return backspace_; }
+    // A key typed on the page: a digit or Backspace/Delete (not auto-repeated)
+    // is reported as the matching tap; true when it was one of them.
+    bool teclaEscrita(const QKeyEvent* event);
 
 signals:
     void digitPressed(int digit);

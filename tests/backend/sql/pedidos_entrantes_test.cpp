@@ -52,48 +52,6 @@ QJsonArray movimientos(const QString& idVenta) {
                       {idVenta});
 }
 
-// A second session of the same user, as a second device would open.
-class OtraConexion {
-public:
-    OtraConexion() {
-        auto& f = be();
-        const QByteArray host = f.setting(QStringLiteral("COBALU_PG_HOST")).toUtf8();
-        const QByteArray port = f.setting(QStringLiteral("COBALU_PG_PORT")).toUtf8();
-        const QByteArray db = f.database().toUtf8();
-        const QByteArray user = f.setting(QStringLiteral("COBALU_PG_SUPERUSER")).toUtf8();
-        const QByteArray pass = f.setting(QStringLiteral("COBALU_PG_SUPERPASS")).toUtf8();
-        const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-        const char* values[] = {host.constData(), port.constData(), db.constData(), user.constData(),
-                                pass.constData(), nullptr};
-        conn_ = PQconnectdbParams(keys, values, 0);
-        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
-    }
-    ~OtraConexion() { PQfinish(conn_); }
-    bool ok() const { return PQstatus(conn_) == CONNECTION_OK; }
-
-    // Sends statements without waiting for them.
-    void enviar(const QString& sql) { ASSERT_EQ(PQsendQuery(conn_, sql.toUtf8().constData()), 1); }
-    bool ocupada() {
-        PQconsumeInput(conn_);
-        return PQisBusy(conn_) != 0;
-    }
-    // Waits for every result; the first error message, or empty.
-    QString esperar() {
-        QString error;
-        while (PGresult* r = PQgetResult(conn_)) {
-            if (PQresultStatus(r) == PGRES_FATAL_ERROR && error.isEmpty())
-                error = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
-            PQclear(r);
-        }
-        return error;
-    }
-
-private:
-    PGconn* conn_ = nullptr;
-};
-
-QString literal(const QString& s) { return u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\''; }
-
 }  // namespace
 
 TEST(PedidosEntrantes, DosDispositivosAceptanALaVezYSoloUnoCobraElAnticipo) {

@@ -46,6 +46,28 @@ QString crearProducto(const NegocioPrueba& n, double precio, bool controlarStock
 QString crearEmpleado(const NegocioPrueba& n, const QString& rol, const QVariant& pin,
                       const QString& nombre = QStringLiteral("Empleado"));
 
+// A second session of the database, as a second device would open: sends statements
+// and waits for them apart, so a test sees one wait for another's lock.
+class OtraConexion {
+public:
+    OtraConexion();
+    ~OtraConexion();
+    OtraConexion(const OtraConexion&) = delete;
+    OtraConexion& operator=(const OtraConexion&) = delete;
+    bool ok() const;
+    // Sends statements without waiting for them.
+    void enviar(const QString& sql);
+    bool ocupada();
+    // Waits for every result; the first error message, or empty.
+    QString esperar();
+
+private:
+    struct pg_conn* conn_ = nullptr;
+};
+
+// A SQL text literal.
+QString literal(const QString& s);
+
 // The error thrown by f, or a test failure when f does not throw.
 BackendError errorDe(const std::function<void()>& f);
 

@@ -111,17 +111,7 @@ void ConfigurarPinScreen::onBackspacePressed() {
 }
 
 bool ConfigurarPinScreen::handleKeyEvent(QKeyEvent* e) {
-    if (e->type() != QEvent::KeyPress || e->isAutoRepeat()) return false;
-    const int k = e->key();
-    if (k >= Qt::Key_0 && k <= Qt::Key_9) {
-        onNumberPressed(k - Qt::Key_0);
-        return true;
-    }
-    if (k == Qt::Key_Backspace || k == Qt::Key_Delete) {
-        onBackspacePressed();
-        return true;
-    }
-    return false;
+    return teclado_->teclaEscrita(e);
 }
 
 void ConfigurarPinScreen::keyPressEvent(QKeyEvent* event) {

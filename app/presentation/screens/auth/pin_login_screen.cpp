@@ -207,16 +207,9 @@ void PinLoginScreen::onBackspacePressed() {
 }
 
 bool PinLoginScreen::handleKeyEvent(QKeyEvent* e) {
+    if (teclado_->teclaEscrita(e)) return true;
     if (e->type() != QEvent::KeyPress || e->isAutoRepeat()) return false;
     const int k = e->key();
-    if (k >= Qt::Key_0 && k <= Qt::Key_9) {
-        onNumberPressed(k - Qt::Key_0);
-        return true;
-    }
-    if (k == Qt::Key_Backspace || k == Qt::Key_Delete) {
-        onBackspacePressed();
-        return true;
-    }
     if (k == Qt::Key_Return || k == Qt::Key_Enter) {
         if (digitos_.size() == kLargoPin && !busy_) submitPin();
         return true;

@@ -7,6 +7,7 @@
 #include "core/di/app_container.h"
 #include "core/platform/identity/cloud_functions.h"
 #include "core/services/r2_storage_service.h"
+#include "presentation/screens/actividad/registro_actividad_screen.h"
 #include "presentation/screens/admin/estatus_repartidores_screen.h"
 #include "presentation/screens/flotilla/flotilla_finanzas_screen.h"
 #include "presentation/screens/flotilla/formulario_mandado_screen.h"
@@ -60,7 +61,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
-        {QStringLiteral("RegistroActividadScreen"), QStringLiteral("Registro de Actividad")},
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
@@ -110,6 +110,8 @@ QWidget* ShellRoutes::create(const QString& route, QWidget* parent) {
                     ReporteProductosSheet::show(desde, ReporteProductosSheet::serviciosDe(*containerRef()));
             },
             parent);
+    if (route == QStringLiteral("RegistroActividadScreen") && containerRef())
+        return RegistroActividadScreen::crear(*containerRef(), parent);
     if (route == QStringLiteral("CuentasPorCobrarScreen") && containerRef())
         return new CuentasPorCobrarScreen(*containerRef(), QString(), parent);
     if (route == QStringLiteral("MarketingScreen") && containerRef())
