@@ -38,6 +38,7 @@
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/providers/negocio/visibilidad_b2c_provider.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "data/repositories/catalogo_repository_impl.h"
 #include "data/datasources/local/erp_local_data_source.h"
@@ -521,6 +522,9 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 catalogo, c, siempre, [](CatalogoProvider& k, const QString& id) { k.cargarCatalogo(id); }, nada);
         });
     // #62 VisibilidadB2cProvider (#33, #11)
+    c.holder<VisibilidadB2cProvider>(QStringLiteral("VisibilidadB2cProvider"), [](AppContainer& c) {
+        return make_unique<VisibilidadB2cProvider>(c.get<CatalogoRepository>(), c.get<NegocioRepository>());
+    });
     // #63 ModificadoresProvider (#33; input #56) — scoped
     // Ready: deferred cargarGrupos(id) while it holds no load of that business (so a
     // branch switch rebinds it); cleared on sign-out.

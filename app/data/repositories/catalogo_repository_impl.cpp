@@ -340,3 +340,13 @@ QCoro::Task<> CatalogoRepositoryImpl::setTodasCategoriasPublicadoB2c(QString idN
     const QJsonObject valores{{u"publicado_b2c"_s, publicado}};
     co_await client_.from(u"categorias"_s).update(valores).eq(u"id_negocio"_s, idNegocio);
 }
+
+QCoro::Task<> CatalogoRepositoryImpl::publicarCategoriaB2c(QString idCategoria, bool publicado) {
+    const QJsonObject args{{u"p_id_categoria"_s, idCategoria}, {u"p_publicado"_s, publicado}};
+    co_await client_.rpc(u"fn_publicar_categoria_b2c"_s, args);
+}
+
+QCoro::Task<> CatalogoRepositoryImpl::publicarCatalogoB2c(QString idNegocio, bool publicado) {
+    const QJsonObject args{{u"p_id_negocio"_s, idNegocio}, {u"p_publicado"_s, publicado}};
+    co_await client_.rpc(u"fn_publicar_catalogo_b2c"_s, args);
+}

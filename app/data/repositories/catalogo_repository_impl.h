@@ -37,6 +37,8 @@ public:
     QCoro::Task<> setProductosDeCategoriaPublicadoB2c(QString idCategoria) override;
     QCoro::Task<> setTodosProductosPublicadoB2c(QString idNegocio, bool publicado) override;
     QCoro::Task<> setTodasCategoriasPublicadoB2c(QString idNegocio, bool publicado) override;
+    QCoro::Task<> publicarCategoriaB2c(QString idCategoria, bool publicado) override;
+    QCoro::Task<> publicarCatalogoB2c(QString idNegocio, bool publicado) override;
 
     // Background refreshes of the mirror still running (tests wait for 0).
     int revalidacionesEnCurso() const { return *enCurso_; }

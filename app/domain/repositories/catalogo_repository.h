@@ -35,4 +35,8 @@ public:
     virtual QCoro::Task<> setProductosDeCategoriaPublicadoB2c(QString idCategoria) = 0;
     virtual QCoro::Task<> setTodosProductosPublicadoB2c(QString idNegocio, bool publicado) = 0;
     virtual QCoro::Task<> setTodasCategoriasPublicadoB2c(QString idNegocio, bool publicado) = 0;
+    // One back-end transaction each: a published category publishes its products too
+    // (hiding it keeps their flags); the whole catalogue shown or hidden together.
+    virtual QCoro::Task<> publicarCategoriaB2c(QString idCategoria, bool publicado) = 0;
+    virtual QCoro::Task<> publicarCatalogoB2c(QString idNegocio, bool publicado) = 0;
 };

@@ -27,6 +27,10 @@
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/providers/negocio/visibilidad_b2c_provider.h"
+#include "data/datasources/local/local_store.h"
+#include "data/datasources/local/catalogo_local_data_source.h"
+#include "data/repositories/catalogo_repository_impl.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -440,6 +444,59 @@ TEST_F(NegocioHolders, ARefusedShiftLeavesTheDayAsItWas) {
     EXPECT_ANY_THROW(await(remotoCajero.guardarHorariosDia(5, negocio, {})));
     EXPECT_EQ(be->queryOne(u"select count(*)::int as n from horarios where id_negocio = $1::uuid"_s, {negocio})
                   .value("n"_L1).toInt(), 1);
+}
+
+// ---------------------------------------------------------------- VisibilidadB2cProvider
+
+TEST_F(NegocioHolders, HidingACategoryKeepsItsProductsAndPublishingItShowsThemAll) {
+    const QString bebidas = BackendFixture::newUuid(), agua = BackendFixture::newUuid(), jugo = BackendFixture::newUuid();
+    be->exec(u"insert into categorias (id_categoria, id_negocio, nombre) values ($1::uuid, $2::uuid, 'Bebidas')"_s,
+             {bebidas, negocio});
+    be->exec(u"insert into productos (id, id_negocio, id_categoria, nombre, publicado_b2c) values "
+             "($1::uuid, $3::uuid, $4::uuid, 'Agua', false), ($2::uuid, $3::uuid, $4::uuid, 'Jugo', true)"_s,
+             {agua, jugo, negocio, bebidas});
+    auto store = LocalStore::open(dirs.path());
+    CatalogoLocalDataSource local(*store);
+    CatalogoRepositoryImpl catalogo(*client, local);
+    NegocioRepositoryImpl negocios(*client, *prefs);
+    VisibilidadB2cProvider provider(catalogo, negocios);
+    await(provider.cargar(negocio));
+    ASSERT_EQ(provider.state().status, VisibilidadB2cStatus::loaded);
+    EXPECT_TRUE(provider.state().b2cHabilitado);
+    ASSERT_EQ(provider.productosDeCategoria(bebidas).size(), 2);
+    const auto publicados = [&] {
+        return be->queryOne(u"select string_agg(nombre || '=' || publicado_b2c::text, ',' order by nombre) as v "
+                            "from productos where id_categoria = $1::uuid"_s, {bebidas}).value("v"_L1).toString();
+    };
+
+    await(provider.toggleCategoria(bebidas, false));
+    EXPECT_FALSE(provider.state().categorias.first().publicadoB2c);
+    EXPECT_EQ(publicados(), u"Agua=false,Jugo=true"_s);
+    await(provider.toggleCategoria(bebidas, true));
+    EXPECT_EQ(publicados(), u"Agua=true,Jugo=true"_s);
+    for (const Producto& p : provider.state().productos) EXPECT_TRUE(p.publicadoB2c) << p.nombre.toStdString();
+
+    await(provider.aplicarATodos(negocio, false));
+    EXPECT_EQ(publicados(), u"Agua=false,Jugo=false"_s);
+    await(provider.actualizarProductoHorario(agua, {5, 1}, u"09:00:00"_s, u"13:00:00"_s));
+    EXPECT_EQ(be->queryOne(u"select dias_disponible::text as v from productos where id = $1::uuid"_s, {agua})
+                  .value("v"_L1).toString(), u"{5,1}"_s);
+
+    // A cashier's bulk change is refused: every flag comes back as it was.
+    const auto cajero = cajeroClient();
+    CatalogoRepositoryImpl catalogoCajero(*cajero, local);
+    NegocioRepositoryImpl negociosCajero(*cajero, *prefs);
+    VisibilidadB2cProvider deCajero(catalogoCajero, negociosCajero);
+    await(deCajero.cargar(negocio));
+    EXPECT_ANY_THROW(await(deCajero.aplicarATodos(negocio, true)));
+    for (const Producto& p : deCajero.state().productos) EXPECT_FALSE(p.publicadoB2c) << p.nombre.toStdString();
+    ASSERT_TRUE(deCajero.state().error);
+    EXPECT_TRUE(deCajero.state().error->contains(u"Solo un administrador del negocio puede cambiar sus ajustes."_s));
+    EXPECT_EQ(publicados(), u"Agua=false,Jugo=false"_s);
+    EXPECT_ANY_THROW(await(deCajero.toggleNegocio(negocio, false)));
+    EXPECT_TRUE(deCajero.state().b2cHabilitado);
+    // A product no longer held sends nothing.
+    await(deCajero.toggleProducto(BackendFixture::newUuid(), true));
 }
 
 // ---------------------------------------------------------------- RegistroActividadProvider

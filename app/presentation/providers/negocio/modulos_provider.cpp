@@ -40,47 +40,58 @@ QCoro::Task<> ModulosProvider::cargar(QString idNegocio) {
 }
 
 QCoro::Task<> ModulosProvider::toggleMesas(QString idNegocio) {
-    co_await guardarCambio(std::move(idNegocio), {.mesas = !state_.config.mesas});
+    const ConfiguracionModulos::Patch cambio{.mesas = !state_.config.mesas};
+    co_await guardarCambio(std::move(idNegocio), cambio);
 }
 
 QCoro::Task<> ModulosProvider::toggleVentaGranel(QString idNegocio) {
-    co_await guardarCambio(std::move(idNegocio), {.ventaAGranel = !state_.config.ventaAGranel});
+    const ConfiguracionModulos::Patch cambio{.ventaAGranel = !state_.config.ventaAGranel};
+    co_await guardarCambio(std::move(idNegocio), cambio);
 }
 
 QCoro::Task<> ModulosProvider::toggleCodigoBarras(QString idNegocio) {
-    co_await guardarCambio(std::move(idNegocio), {.codigoBarras = !state_.config.codigoBarras});
+    const ConfiguracionModulos::Patch cambio{.codigoBarras = !state_.config.codigoBarras};
+    co_await guardarCambio(std::move(idNegocio), cambio);
 }
 
 QCoro::Task<> ModulosProvider::toggleModificadores(QString idNegocio) {
-    co_await guardarCambio(std::move(idNegocio), {.modificadores = !state_.config.modificadores});
+    const ConfiguracionModulos::Patch cambio{.modificadores = !state_.config.modificadores};
+    co_await guardarCambio(std::move(idNegocio), cambio);
 }
 
 QCoro::Task<> ModulosProvider::toggleControlInventario(QString idNegocio) {
-    co_await guardarCambio(std::move(idNegocio), {.controlInventario = !state_.config.controlInventario});
+    const ConfiguracionModulos::Patch cambio{.controlInventario = !state_.config.controlInventario};
+    co_await guardarCambio(std::move(idNegocio), cambio);
 }
 
 QCoro::Task<> ModulosProvider::toggleImpresoras(QString idNegocio) {
-    co_await guardarCambio(std::move(idNegocio), {.impresoras = !state_.config.impresoras});
+    const ConfiguracionModulos::Patch cambio{.impresoras = !state_.config.impresoras};
+    co_await guardarCambio(std::move(idNegocio), cambio);
 }
 
 QCoro::Task<> ModulosProvider::toggleServiciosAgenda(QString idNegocio) {
-    co_await guardarCambio(std::move(idNegocio), {.serviciosAgenda = !state_.config.serviciosAgenda});
+    const ConfiguracionModulos::Patch cambio{.serviciosAgenda = !state_.config.serviciosAgenda};
+    co_await guardarCambio(std::move(idNegocio), cambio);
 }
 
 QCoro::Task<> ModulosProvider::setModoKds(QString idNegocio, QString modo) {
-    co_await guardarCambio(std::move(idNegocio), {.modoKds = std::move(modo)});
+    const ConfiguracionModulos::Patch cambio{.modoKds = std::move(modo)};
+    co_await guardarCambio(std::move(idNegocio), cambio);
 }
 
 QCoro::Task<> ModulosProvider::guardarIntervaloReservas(QString idNegocio, int minutos) {
-    co_await guardarCambio(std::move(idNegocio), {.intervaloReservaMinutos = minutos});
+    const ConfiguracionModulos::Patch cambio{.intervaloReservaMinutos = minutos};
+    co_await guardarCambio(std::move(idNegocio), cambio);
 }
 
 QCoro::Task<> ModulosProvider::guardarCapacidadSimultanea(QString idNegocio, int cantidad) {
-    co_await guardarCambio(std::move(idNegocio), {.capacidadSimultaneaReserva = cantidad});
+    const ConfiguracionModulos::Patch cambio{.capacidadSimultaneaReserva = cantidad};
+    co_await guardarCambio(std::move(idNegocio), cambio);
 }
 
 QCoro::Task<> ModulosProvider::guardarPeriodoPromedioLavado(QString idNegocio, QString periodo) {
-    co_await guardarCambio(std::move(idNegocio), {.periodoPromedioLavado = std::move(periodo)});
+    const ConfiguracionModulos::Patch cambio{.periodoPromedioLavado = std::move(periodo)};
+    co_await guardarCambio(std::move(idNegocio), cambio);
 }
 
 namespace {
