@@ -759,38 +759,10 @@ QCoro::Task<Venta> VentasRemoteDataSource::mandarVentaACredito(std::optional<QSt
     if (!blank(nombre)) args.insert(u"p_nombre_cliente"_s, nombre->trimmed());
     if (!blank(telefono)) args.insert(u"p_telefono_cliente"_s, telefono->trimmed());
     if (!precios.isEmpty()) args.insert(u"p_precios"_s, preciosJson(precios));
+    // The ledger's credit-granted entry is written by the function, with the device's local date.
+    args.insert(u"p_fecha"_s, isoLocalSinZona(Clock::now()));
     co_await client_.rpc(u"fn_mandar_venta_a_credito"_s, args);
     const Venta venta = co_await fetchVenta(idVenta);
-    try {
-        const QJsonArray cats = co_await client_.from(u"erp_categorias"_s)
-                                    .select(u"id_categoria_erp"_s)
-                                    .eq(u"id_negocio"_s, venta.idNegocio)
-                                    .eq(u"tipo"_s, u"gasto"_s)
-                                    .eq(u"es_sistema"_s, true)
-                                    .ilike(u"nombre"_s, u"%Crédito%"_s)
-                                    .limit(1);
-        const QString categoria =
-            cats.isEmpty() ? QString() : JsonText::of(cats.first().toObject().value(u"id_categoria_erp"_s));
-        const QString cliente = !blank(nombre) ? *nombre
-                                : !blank(venta.nombreClienteMostrador) ? *venta.nombreClienteMostrador
-                                                                       : u"Cliente"_s;
-        const QString folioTexto = venta.folio.isEmpty() ? u"S/F"_s : u'#' + venta.folio;
-        const QJsonObject tx{
-            {u"id_negocio"_s, venta.idNegocio},
-            {u"id_categoria_erp"_s, categoria.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(categoria)},
-            {u"id_usuario"_s, orNull(venta.idUsuario)},
-            {u"tipo"_s, u"gasto"_s},
-            {u"monto"_s, venta.total},
-            {u"fecha"_s, isoLocalSinZona(Clock::now())},
-            {u"descripcion"_s, u"Venta a Crédito: "_s + cliente + u" (Folio "_s + folioTexto + u')'},
-            {u"metodo_pago"_s, u"credito"_s},
-            {u"tipo_asignacion"_s, u"especifico"_s},
-            {u"etiquetas"_s, QJsonArray{u"credito_otorgado"_s, u"venta_"_s + idVenta, u"folio_"_s + venta.folio}},
-        };
-        co_await client_.from(u"erp_transacciones"_s).insert(tx);
-    } catch (const std::exception& e) {
-        logLine(u"[VentasRemoteDataSource] Error al registrar crédito en ERP: "_s + err(e));
-    }
     co_return venta;
 }
 

@@ -422,6 +422,22 @@ TEST(CobroConfirmacion, CreditFreesTheTableAndIsLaterChargedAsACreditTicket) {
     EXPECT_TRUE(r.value("mesa_liberada").toBool());
     EXPECT_EQ(estatusMesa(m), "libre");
     EXPECT_TRUE(movimientos(v).isEmpty());
+    // The ledger's credit-granted expense comes with it, once, with the device's date.
+    const QString gastos = QStringLiteral(
+        "select count(*)::int as n, max(monto)::float8 as m, max(descripcion) as d, max(fecha)::text as f "
+        "from erp_transacciones where id_negocio = $1 and etiquetas @> array['credito_otorgado', 'venta_' || $2]");
+    QJsonObject g = be().queryOne(gastos, {n.id, v});
+    EXPECT_EQ(g.value("n").toInt(), 1);
+    EXPECT_DOUBLE_EQ(g.value("m").toDouble(), 90);
+    EXPECT_EQ(g.value("d").toString(), QStringLiteral("Venta a Crédito: Don Pepe (Folio #%1)").arg(folio(v)));
+    const QString otra = crearVenta(n, {.subtotal = 30});
+    n.token().query(QStringLiteral("select fn_mandar_venta_a_credito(p_id_venta := $1, p_id_corte := $2, "
+                                   "p_fecha := '2026-03-04 09:05:00')"), {otra, caja});
+    n.token().query(QStringLiteral("select fn_mandar_venta_a_credito(p_id_venta := $1, p_id_corte := $2, "
+                                   "p_fecha := '2026-03-04 09:05:00')"), {otra, caja});
+    g = be().queryOne(gastos, {n.id, otra});
+    EXPECT_EQ(g.value("n").toInt(), 1);
+    EXPECT_EQ(g.value("f").toString(), QStringLiteral("2026-03-04 09:05:00"));
 
     cobrar(n, {.idVenta = v, .metodo = QStringLiteral("tarjeta"), .idCorte = caja, .esperado = 90});
     EXPECT_EQ(movimientos(v), QStringList{QStringLiteral("Cobro ticket a crédito #%1|entrada|90").arg(folio(v))});
