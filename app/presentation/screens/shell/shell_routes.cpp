@@ -10,6 +10,7 @@
 #include "core/services/r2_storage_service.h"
 #include "presentation/screens/actividad/registro_actividad_screen.h"
 #include "presentation/screens/admin/estatus_repartidores_screen.h"
+#include "presentation/screens/empleados/empleados_screen.h"
 #include "presentation/screens/flotilla/flotilla_finanzas_screen.h"
 #include "presentation/screens/flotilla/formulario_mandado_screen.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -67,7 +68,8 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
-        {QStringLiteral("EmpleadosScreen"), QStringLiteral("Empleados")},
+        {QStringLiteral("EmpleadoFormSheet"), QStringLiteral("Ficha del empleado")},
+        {QStringLiteral("QrVinculacionDialog"), QStringLiteral("Vincular dispositivo por QR")},
         {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
         {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
     };
@@ -129,6 +131,14 @@ const QHash<QString, Fabrica>& fabricas() {
          }},
         {u"RegistroActividadScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return RegistroActividadScreen::crear(c, p); }},
+        {u"EmpleadosScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             // A fleet manager's face of this screen is the fleet home.
+             const auto& perfil = c.get<ProfileProvider>().profile();
+             if (perfil && (perfil->rol == UserRole::fleetManager || perfil->rol == UserRole::fleetManagerPending))
+                 return ShellRoutes::create(u"AdministradorEmpleadosPage"_s, p);
+             return new EmpleadosScreen(EmpleadosScreen::serviciosDe(c), p);
+         }},
         {u"CuentasPorCobrarScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return new CuentasPorCobrarScreen(c, QString(), p); }},
         {u"MarketingScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return MarketingScreen::crear(c, p); }},
