@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -20,6 +19,7 @@
 #include "presentation/screens/empleados/empleados_screen.h"
 #include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/screens/shell/shell_routes.h"
+#include "presentation/widgets/toggle_switch.h"
 #include "test_support.h"
 #include "ui_test_support.h"
 
@@ -41,7 +41,7 @@ QList<EmpleadoCard*> tarjetas(QWidget* screen) {
 std::optional<bool> primerInterruptor(QWidget* screen) {
     const QList<EmpleadoCard*> t = tarjetas(screen);
     if (t.isEmpty()) return std::nullopt;
-    return t.first()->interruptor()->isChecked();
+    return t.first()->interruptor()->isOn();
 }
 
 QStringList nombres(QWidget* screen) {
@@ -115,7 +115,7 @@ TEST(EmpleadosScreen, LaDuenaCuentaBuscaFiltraYCambiaUnAcceso) {
     EXPECT_GE(empleados.empleados().size(), 8);
     EXPECT_TRUE(screen->botonActivarTodos()->isEnabled());
     EXPECT_TRUE(screen->botonDesactivarTodos()->isEnabled());
-    EXPECT_FALSE(tarjetas(screen).at(1)->interruptor()->isChecked());
+    EXPECT_FALSE(tarjetas(screen).at(1)->interruptor()->isOn());
     EXPECT_TRUE(ui_test::showsText(tarjetas(screen).at(0), u"\u260E  Sin teléfono vinculado"_s));
     EXPECT_TRUE(ui_test::showsText(tarjetas(screen).at(2), u"Cocina: Sin impresora"_s));
     ASSERT_NE(screen->findChild<QPushButton*>(u"crearEmpleado"_s), nullptr);

@@ -1,7 +1,6 @@
 #include "presentation/screens/empleados/empleado_card.h"
 
 #include <QtGui/QMouseEvent>
-#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -9,6 +8,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
+#include "presentation/widgets/toggle_switch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -104,11 +104,13 @@ EmpleadoCard::EmpleadoCard(Empleado empleado, const QList<PrinterConfig>& impres
     textos->setSpacing(3);
     auto* nombre = new QLabel(empleado_.nombre, this);
     nombre->setObjectName(u"nombre"_s);
+    nombre->setWordWrap(true);
     nombre->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:15px;font-weight:700;"_s));
     textos->addWidget(nombre);
     const QString tel = empleado_.telefono.value_or(QString()).trimmed();
     auto* telefono = new QLabel(tel.isEmpty() ? u"\u260E  Sin teléfono vinculado"_s : u"\u260E  "_s + tel, this);
     telefono->setObjectName(u"telefono"_s);
+    telefono->setWordWrap(true);
     telefono->setStyleSheet(AppPalette::hoja(tel.isEmpty() ? u"color:@amber700;font-size:13px;"_s
                                                            : u"color:@gray700;font-size:13px;"_s));
     textos->addWidget(telefono);
@@ -122,18 +124,13 @@ EmpleadoCard::EmpleadoCard(Empleado empleado, const QList<PrinterConfig>& impres
     auto* chevron = new QLabel(u"\u203A"_s, this);
     chevron->setStyleSheet(AppPalette::hoja(u"color:@slate400;font-size:22px;"_s));
     fila->addWidget(chevron);
-    interruptor_ = new QCheckBox(this);
+    interruptor_ = new ToggleSwitch(this);
     interruptor_->setObjectName(u"acceso"_s);
     interruptor_->setAccessibleName(u"Acceso de "_s + empleado_.nombre);
-    interruptor_->setChecked(empleado_.estadoAcceso);
+    interruptor_->setOn(empleado_.estadoAcceso);
     interruptor_->setEnabled(switchHabilitado);
-    interruptor_->setStyleSheet(AppPalette::hoja(
-        u"QCheckBox::indicator{width:42px;height:24px;border-radius:12px;background:@slate300;}"
-        "QCheckBox::indicator:checked{background:@emerald500;}"
-        "QCheckBox::indicator:disabled{background:@slate200;}QCheckBox::indicator:checked:disabled{background:@emerald200;}"_s));
-    // The holder redraws the list; the box only forwards the tap.
-    connect(interruptor_, &QCheckBox::clicked, this, [this, alternar = std::move(alternar)] {
-        interruptor_->setChecked(empleado_.estadoAcceso);
+    // The holder redraws the list with the new value.
+    connect(interruptor_, &ToggleSwitch::toggleRequested, this, [this, alternar = std::move(alternar)](bool) {
         if (alternar) alternar(empleado_);
     });
     fila->addWidget(interruptor_);

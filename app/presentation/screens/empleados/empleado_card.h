@@ -9,8 +9,7 @@
 #include "domain/entities/empleado.h"
 #include "domain/entities/printer_config.h"
 
-class QCheckBox;
-class QGraphicsOpacityEffect;
+class ToggleSwitch;
 
 class EmpleadoCard : public QFrame {
     Q_OBJECT
@@ -26,7 +25,7 @@ public:
     static QString lineaImpresora(const Empleado& e, const QList<PrinterConfig>& impresoras);
 
     const Empleado& empleado() const { return empleado_; }
-    QCheckBox* interruptor() const { return interruptor_; }
+    ToggleSwitch* interruptor() const { return interruptor_; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -34,5 +33,5 @@ protected:
 private:
     Empleado empleado_;
     std::function<void(const Empleado&)> abrir_;
-    QCheckBox* interruptor_;
+    ToggleSwitch* interruptor_;
 };

@@ -25,6 +25,8 @@
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/empleados/empleado_card.h"
 #include "presentation/screens/shell/shell_routes.h"
+#include "presentation/widgets/barra_pagina.h"
+#include "presentation/widgets/flow_layout.h"
 
 using namespace Qt::StringLiterals;
 
@@ -108,29 +110,22 @@ EmpleadosScreen::EmpleadosScreen(Servicios servicios, QWidget* parent) : QWidget
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
 
-    // App bar.
-    auto* barra = new QWidget(this);
-    barra->setObjectName(u"barra"_s);
-    barra->setStyleSheet(AppPalette::hoja(u"QWidget#barra{background:@white;border-bottom:1px solid @slate200;}"_s));
-    auto* b = new QHBoxLayout(barra);
-    b->setContentsMargins(10, 8, 10, 8);
-    b->setSpacing(8);
-    auto* atras = botonBarra(AppIcons::back(), u"atras"_s, u"Atrás"_s, barra);
-    connect(atras, &QPushButton::clicked, this, [] {
-        if (Navigator* nav = Navigator::navigatorKey(); nav && nav->canPop()) nav->pop();
-    });
-    b->addWidget(atras);
+    auto* barra = new BarraPagina(u"barraEmpleados"_s, [this] {
+        if (Navigator* nav = Navigator::navigatorKey(); nav && nav->canPop()) nav->popPage(this);
+    }, this);
+    barra->fila()->setContentsMargins(10, 8, 10, 8);
+    barra->fila()->setSpacing(8);
     auto* titulo = new QLabel(u"Empleados"_s, barra);
     titulo->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:18px;font-weight:800;"_s));
-    b->addWidget(titulo, 1);
+    barra->fila()->addWidget(titulo, 1);
     actualizar_ = botonBarra(AppIcons::refresh(), u"actualizar"_s, u"Actualizar"_s, barra);
     connect(actualizar_, &QPushButton::clicked, this, [this] { actualizar(); });
-    b->addWidget(actualizar_);
-    vincular_ = botonBarra(u"\u2B1A"_s, u"vincular"_s, u"Vincular Dispositivo"_s, barra);
+    barra->fila()->addWidget(actualizar_);
+    vincular_ = botonBarra(u"\u25A6"_s, u"vincular"_s, u"Vincular Dispositivo"_s, barra);
     connect(vincular_, &QPushButton::clicked, this, [this] {
         if (s_.vincularDispositivo) s_.vincularDispositivo(this);
     });
-    b->addWidget(vincular_);
+    barra->fila()->addWidget(vincular_);
     raiz->addWidget(barra);
 
     auto* centro = new QHBoxLayout;
@@ -183,19 +178,11 @@ EmpleadosScreen::EmpleadosScreen(Servicios servicios, QWidget* parent) : QWidget
     connect(busqueda_, &QLineEdit::textChanged, this, [this](const QString& t) { s_.empleados.setQueryBusqueda(t); });
     col->addWidget(busqueda_);
 
-    auto* chipsScroll = new QScrollArea(cuerpo);
-    chipsScroll->setFrameShape(QFrame::NoFrame);
-    chipsScroll->setWidgetResizable(true);
-    chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipsScroll->setFixedHeight(40);
-    chipsScroll->setStyleSheet(u"QScrollArea{background:transparent;}"_s);
-    auto* chipsFila = new QWidget(chipsScroll);
+    // The chips wrap onto a second line on a phone.
+    auto* chipsFila = new QWidget(cuerpo);
     chipsFila->setObjectName(u"chips"_s);
-    chipsFila->setStyleSheet(u"QWidget#chips{background:transparent;}"_s);
-    auto* cf = new QHBoxLayout(chipsFila);
+    auto* cf = new FlowLayout(chipsFila, 8, 8);
     cf->setContentsMargins(0, 0, 0, 0);
-    cf->setSpacing(8);
     for (const QString& valor : valoresChips()) {
         auto* chip = new QPushButton(etiquetaChip(valor), chipsFila);
         chip->setObjectName(u"chip_"_s + valor);
@@ -209,13 +196,12 @@ EmpleadosScreen::EmpleadosScreen(Servicios servicios, QWidget* parent) : QWidget
         cf->addWidget(chip);
         chips_ << chip;
     }
-    cf->addStretch(1);
-    chipsScroll->setWidget(chipsFila);
-    col->addWidget(chipsScroll);
+    col->addWidget(chipsFila);
 
     scroll_ = new QScrollArea(cuerpo);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setStyleSheet(u"QScrollArea{background:transparent;}"_s);
     lista_ = new QWidget(scroll_);
     lista_->setObjectName(u"lista"_s);
