@@ -44,6 +44,8 @@
 #include "presentation/screens/precios_programados/precios_programados_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/notificaciones/notifications_sheet.h"
+#include "presentation/screens/settings/ajustes_screen.h"
+#include "presentation/screens/settings/configurar_transferencia_screen.h"
 #include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/vinculaciones/vinculaciones_sheet.h"
@@ -72,6 +74,7 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("QrVinculacionDialog"), QStringLiteral("Vincular dispositivo por QR")},
         {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
         {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
+        {QStringLiteral("ModulosConfigScreen"), QStringLiteral("Módulos del sistema")},
     };
     return map;
 }
@@ -99,8 +102,20 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"CorteCajaScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return new CorteCajaScreen(CorteCajaScreen::serviciosDe(c), p); }},
         {u"AperturaCajaScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new AperturaCajaScreen(c, {}, p); }},
-        // Until the settings hub exists, its link opens the printer settings.
-        {u"AjustesScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ImpresorasScreen(c, p); }},
+        {u"AjustesScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new AjustesScreen({c.get<NegocioProvider>(), c.get<SettingsProvider>(), c.get<ProfileProvider>(),
+                                       SessionRoutes::session().identityAuth, SessionRoutes::session().client,
+                                       [](const QString& ruta) { return ShellRoutes::create(ruta); }},
+                                      p);
+         }},
+        {u"ImpresorasScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ImpresorasScreen(c, p); }},
+        {u"ConfigurarTransferenciaScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             const std::optional<UserProfile>& perfil = c.get<ProfileProvider>().profile();
+             return new ConfigurarTransferenciaScreen(c.get<NegocioProvider>(),
+                                                      perfil ? perfil->telefono : std::nullopt, p);
+         }},
         {u"HistorialCortesScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              return new HistorialCortesScreen(HistorialCortesScreen::serviciosDe(c), p);
