@@ -16,6 +16,7 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/screens/empleados/empleado_card.h"
+#include "presentation/screens/empleados/empleado_form_sheet.h"
 #include "presentation/screens/empleados/empleados_screen.h"
 #include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/screens/shell/shell_routes.h"
@@ -148,10 +149,13 @@ TEST(EmpleadosScreen, LaDuenaCuentaBuscaFiltraYCambiaUnAcceso) {
     testing_support::pump(std::chrono::milliseconds(50));
     ui_test::screenshot(&ventana, {1280, 800}, u"empleados_1280"_s);
 
-    // The create row opens the form's route.
+    // The create row opens the empty form.
     ui_test::click(screen->findChild<QPushButton*>(u"crearEmpleado"_s));
-    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ProximamenteScreen*>(Navigator::navigatorKey()->top()) != nullptr; }));
-    Navigator::navigatorKey()->popToFirst();
+    EmpleadoFormSheet* form = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (form = ventana.findChild<EmpleadoFormSheet*>()) != nullptr; }));
+    EXPECT_FALSE(form->esEdicion());
+    ui_test::click(form->findChild<QPushButton*>(u"cancelar"_s));
+    ASSERT_TRUE(waitUntil([&] { return ventana.findChild<EmpleadoFormSheet*>() == nullptr; }));
 
     empleados.setQueryBusqueda({});
     be.exec(u"delete from empleados_negocio where id like $1 || '-%' and id_negocio = $2::uuid"_s,

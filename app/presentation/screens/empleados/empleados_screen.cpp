@@ -24,6 +24,7 @@
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/empleados/empleado_card.h"
+#include "presentation/screens/empleados/empleado_form_sheet.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/barra_pagina.h"
 #include "presentation/widgets/flow_layout.h"
@@ -90,11 +91,11 @@ EmpleadosScreen::Servicios EmpleadosScreen::serviciosDe(AppContainer& c) {
         .activo = c.get<ActiveEmpleadoProvider>(),
         .impresoras = c.get<PrintersProvider>(),
         .cortes = c.get<CortesCajaProvider>(),
-        // Until the form and the linking dialog exist, their routes show what they will be.
         .abrirFormulario =
-            [](QWidget*, const Empleado*) {
-                if (Navigator* nav = Navigator::navigatorKey()) nav->push(ShellRoutes::create(u"EmpleadoFormSheet"_s));
+            [&c](QWidget*, const Empleado* empleado) {
+                EmpleadoFormSheet::abrir(EmpleadoFormSheet::serviciosDe(c), empleado);
             },
+        // Until the linking dialog exists, its route shows what it will be.
         .vincularDispositivo =
             [](QWidget*) {
                 if (Navigator* nav = Navigator::navigatorKey()) nav->push(ShellRoutes::create(u"QrVinculacionDialog"_s));

@@ -37,6 +37,7 @@
 #include "presentation/providers/reportes/dashboard_provider.h"
 #include "presentation/screens/reportes/reporte_productos_sheet.h"
 #include "presentation/screens/reportes/reportes_screen.h"
+#include "presentation/screens/empleados/empleado_form_sheet.h"
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/pos/selector_mesas_page.h"
@@ -70,7 +71,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
-        {QStringLiteral("EmpleadoFormSheet"), QStringLiteral("Ficha del empleado")},
         {QStringLiteral("QrVinculacionDialog"), QStringLiteral("Vincular dispositivo por QR")},
         {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
         {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
@@ -228,11 +228,17 @@ QCoro::Task<> hojaEscaner(AppContainer& c) {
     co_return;
 }
 
+QCoro::Task<> hojaEmpleado(AppContainer& c) {
+    EmpleadoFormSheet::abrir(EmpleadoFormSheet::serviciosDe(c), nullptr);
+    co_return;
+}
+
 const QHash<QString, FabricaHoja>& hojas() {
     static const QHash<QString, FabricaHoja> tabla{
         {u"VinculacionesSheet"_s, &hojaVinculaciones},
         {u"NotificationsSheet"_s, &hojaNotificaciones},
         {u"ContinuousScannerSheet"_s, &hojaEscaner},
+        {u"EmpleadoFormSheet"_s, &hojaEmpleado},
     };
     return tabla;
 }

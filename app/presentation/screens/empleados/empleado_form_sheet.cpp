@@ -1,0 +1,313 @@
+#include "presentation/screens/empleados/empleado_form_sheet.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUuid>
+#include <QtGui/QAction>
+#include <QtGui/QRegularExpressionValidator>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <exception>
+
+#include "core/di/app_container.h"
+#include "core/theme/app_palette.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/widgets/draggable_sheet.h"
+#include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/toggle_switch.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kPinEnUso = u"El PIN de acceso ya está asignado a otro empleado. Por favor asigna un PIN único."_s;
+
+struct OpcionRol {
+    const char16_t* texto;
+    UserRole rol;
+};
+
+constexpr OpcionRol kRoles[] = {
+    {u"Cajero", UserRole::cajero},
+    {u"Mesero", UserRole::mesero},
+    {u"Cocina", UserRole::cocinero},
+    {u"Administrador", UserRole::admin},
+    {u"Autoservicio (tablet de cliente)", UserRole::autoservicio},
+};
+
+QLabel* etiqueta(const QString& texto, QWidget* parent) {
+    auto* l = new QLabel(texto, parent);
+    l->setStyleSheet(AppPalette::hoja(u"color:@gray600;font-size:11px;font-weight:800;"_s));
+    return l;
+}
+
+QLabel* mensajeError(const QString& nombre, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(nombre);
+    l->setWordWrap(true);
+    l->setStyleSheet(AppPalette::hoja(u"color:@red700;font-size:12px;"_s));
+    l->hide();
+    return l;
+}
+
+QLineEdit* campo(const QString& nombre, const QString& pista, QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(nombre);
+    e->setPlaceholderText(pista);
+    e->setMinimumHeight(44);
+    return e;
+}
+
+// A hidden 6-digit PIN field with its eye button.
+QLineEdit* campoOculto(const QString& nombre, QVBoxLayout* col, QWidget* parent) {
+    auto* fila = new QHBoxLayout;
+    auto* e = campo(nombre, u"Ej: 123456"_s, parent);
+    e->setEchoMode(QLineEdit::Password);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d{0,6}"_s), e));
+    e->setStyleSheet(u"letter-spacing:6px;"_s);
+    auto* ojo = new QPushButton(u"\U0001F441"_s, parent);
+    ojo->setObjectName(nombre + u"Ojo"_s);
+    ojo->setAccessibleName(u"Mostrar u ocultar PIN"_s);
+    ojo->setFixedSize(44, 44);
+    ojo->setCursor(Qt::PointingHandCursor);
+    QObject::connect(ojo, &QPushButton::clicked, e, [e] {
+        e->setEchoMode(e->echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    fila->addWidget(e, 1);
+    fila->addWidget(ojo);
+    col->addLayout(fila);
+    return e;
+}
+
+void marcar(QLabel* l, const QString& texto) {
+    l->setText(texto);
+    l->setVisible(!texto.isEmpty());
+}
+
+QCoro::Task<> mostrar(DraggableSheet* sheet) {
+    if (Navigator* nav = Navigator::navigatorKey()) co_await nav->showSheet(sheet);
+}
+
+}  // namespace
+
+EmpleadoFormSheet::Servicios EmpleadoFormSheet::serviciosDe(AppContainer& c) {
+    return Servicios{.profile = c.get<ProfileProvider>(),
+                     .empleados = c.get<EmpleadosProvider>(),
+                     .activo = c.get<ActiveEmpleadoProvider>()};
+}
+
+void EmpleadoFormSheet::abrir(Servicios servicios, const Empleado* empleado) {
+    auto* body = new EmpleadoFormSheet(servicios, empleado ? std::optional(*empleado) : std::nullopt);
+    auto* sheet = new DraggableSheet(body);
+    sheet->setObjectName(u"empleadoFormSheet"_s);
+    sheet->setMaximumWidth(kAnchoMaximo);
+    sheet->setHeights(0.92, 0.5, 0.95);
+    connect(body, &EmpleadoFormSheet::cancelado, sheet, [sheet] { sheet->done(0); });
+    connect(body, &EmpleadoFormSheet::guardado, sheet, [sheet] { sheet->done(1); });
+    mostrar(sheet);
+}
+
+EmpleadoFormSheet::EmpleadoFormSheet(Servicios servicios, std::optional<Empleado> empleado, QWidget* parent)
+    : QWidget(parent), s_(servicios), empleado_(std::move(empleado)) {
+    setObjectName(u"EmpleadoFormSheet"_s);
+    setStyleSheet(AppPalette::hoja(u"QLineEdit,QComboBox{background:@slate50;border:1px solid @slate200;"
+                                   "border-radius:10px;padding:0 10px;font-size:15px;color:@gray900;}"_s));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(18, 0, 18, 18);
+    col->setSpacing(6);
+
+    auto* cabecera = new QHBoxLayout;
+    auto* cancelar = new QPushButton(u"Cancelar"_s, this);
+    cancelar->setObjectName(u"cancelar"_s);
+    cancelar->setProperty("variant", u"text"_s);
+    connect(cancelar, &QPushButton::clicked, this, &EmpleadoFormSheet::cancelado);
+    auto* titulo = new QLabel(esEdicion() ? u"Editar empleado"_s : u"Crear empleado"_s, this);
+    titulo->setObjectName(u"titulo"_s);
+    titulo->setAlignment(Qt::AlignCenter);
+    titulo->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:17px;font-weight:800;"_s));
+    guardar_ = new QPushButton(u"Guardar"_s, this);
+    guardar_->setObjectName(u"guardar"_s);
+    guardar_->setMinimumHeight(38);
+    connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
+    progreso_ = new QLabel(u"Guardando…"_s, this);
+    progreso_->setObjectName(u"progreso"_s);
+    progreso_->setStyleSheet(AppPalette::hoja(u"color:@gray600;font-size:12px;"_s));
+    progreso_->hide();
+    cabecera->addWidget(cancelar);
+    cabecera->addWidget(titulo, 1);
+    cabecera->addWidget(guardar_);
+    cabecera->addWidget(progreso_);
+    col->addLayout(cabecera);
+    col->addSpacing(8);
+
+    col->addWidget(etiqueta(u"NOMBRE EN EL POS"_s, this));
+    nombre_ = campo(u"nombre"_s, u"Nombre para el POS (ej: Juan Cajero)"_s, this);
+    col->addWidget(nombre_);
+    errNombre_ = mensajeError(u"errorNombre"_s, this);
+    col->addWidget(errNombre_);
+
+    col->addWidget(etiqueta(u"TELÉFONO REAL DEL COLABORADOR"_s, this));
+    telefono_ = campo(u"telefono"_s, u"10 dígitos móviles (ej: 5512345678)"_s, this);
+    telefono_->addAction(new QAction(u"\u260E"_s, telefono_), QLineEdit::LeadingPosition);
+    telefono_->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d{0,10}"_s), telefono_));
+    col->addWidget(telefono_);
+    errTelefono_ = mensajeError(u"errorTelefono"_s, this);
+    col->addWidget(errTelefono_);
+
+    col->addWidget(etiqueta(u"ROL / PUESTO"_s, this));
+    rol_ = new QComboBox(this);
+    rol_->setObjectName(u"rol"_s);
+    rol_->setMinimumHeight(44);
+    rol_->setPlaceholderText(u"Selecciona un rol"_s);
+    col->addWidget(rol_);
+
+    col->addWidget(etiqueta(u"PIN DE ACCESO LOCAL (6 DÍGITOS)"_s, this));
+    pin_ = campoOculto(u"pin"_s, col, this);
+    errPin_ = mensajeError(u"errorPin"_s, this);
+    col->addWidget(errPin_);
+
+    bloqueErp_ = new QFrame(this);
+    bloqueErp_->setObjectName(u"bloqueErp"_s);
+    bloqueErp_->setStyleSheet(AppPalette::hoja(u"#bloqueErp{background:@green50;border:1px solid @green300;"
+                                               "border-radius:12px;}"_s));
+    auto* erpCol = new QVBoxLayout(bloqueErp_);
+    erpCol->setContentsMargins(12, 10, 12, 10);
+    auto* erpFila = new QHBoxLayout;
+    auto* erpTitulo = new QLabel(u"ACCESO A CONSOLA ERP"_s, bloqueErp_);
+    erpTitulo->setStyleSheet(AppPalette::hoja(u"color:@green800;font-size:12px;font-weight:800;"_s));
+    erp_ = new ToggleSwitch(bloqueErp_);
+    erp_->setObjectName(u"accesoErp"_s);
+    erpFila->addWidget(erpTitulo, 1);
+    erpFila->addWidget(erp_);
+    erpCol->addLayout(erpFila);
+    filaPinErp_ = new QWidget(bloqueErp_);
+    auto* pinErpCol = new QVBoxLayout(filaPinErp_);
+    pinErpCol->setContentsMargins(0, 0, 0, 0);
+    pinErpCol->addWidget(etiqueta(u"PIN DE ACCESO ERP (6 DÍGITOS)"_s, filaPinErp_));
+    pinErp_ = campoOculto(u"pinErp"_s, pinErpCol, filaPinErp_);
+    errPinErp_ = mensajeError(u"errorPinErp"_s, filaPinErp_);
+    pinErpCol->addWidget(errPinErp_);
+    auto* nota = new QLabel(u"PIN independiente de 6 dígitos para ingresar a la consola financiera y autorizar "
+                            "gastos/nóminas."_s, filaPinErp_);
+    nota->setWordWrap(true);
+    nota->setStyleSheet(AppPalette::hoja(u"color:@green800;font-size:12px;"_s));
+    pinErpCol->addWidget(nota);
+    erpCol->addWidget(filaPinErp_);
+    col->addSpacing(6);
+    col->addWidget(bloqueErp_);
+    connect(erp_, &ToggleSwitch::toggleRequested, this, [this](bool on) {
+        erp_->setOn(on);
+        filaPinErp_->setVisible(on);
+    });
+    col->addStretch(1);
+
+    const UserRole rol = empleado_ ? empleado_->rol : UserRole(UserRole::mesero);
+    if (empleado_) {
+        nombre_->setText(empleado_->nombre);
+        telefono_->setText(empleado_->telefono.value_or(QString()));
+        // PINs are write-only: left empty, the stored ones stay.
+        pin_->setPlaceholderText(u"Vacío: conserva el PIN actual"_s);
+        pinErp_->setPlaceholderText(u"Vacío: conserva el PIN actual"_s);
+        erp_->setOn(empleado_->accesoErp);
+    }
+    filaPinErp_->setVisible(erp_->isOn());
+    elegirRol(rol);
+    connect(rol_, &QComboBox::activated, this, [this](int i) { elegirRol(UserRole(UserRole::Value(rol_->itemData(i).toInt()))); });
+}
+
+// Fills the role list (super administrator only while chosen) and shows the
+// sections of the chosen role; every other value stays.
+void EmpleadoFormSheet::elegirRol(UserRole rol) {
+    const QSignalBlocker bloqueo(rol_);
+    rol_->clear();
+    for (const OpcionRol& o : kRoles) rol_->addItem(QString::fromUtf16(o.texto), int(UserRole::Value(o.rol)));
+    if (rol == UserRole::superAdmin) rol_->addItem(u"Super Administrador"_s, int(UserRole::superAdmin));
+    rol_->setCurrentIndex(rol_->findData(int(UserRole::Value(rol))));
+    bloqueErp_->setVisible(rol == UserRole::admin || rol == UserRole::superAdmin);
+}
+
+QString EmpleadoFormSheet::errorNombre() const { return errNombre_->isHidden() ? QString() : errNombre_->text(); }
+QString EmpleadoFormSheet::errorTelefono() const { return errTelefono_->isHidden() ? QString() : errTelefono_->text(); }
+QString EmpleadoFormSheet::errorPin() const { return errPin_->isHidden() ? QString() : errPin_->text(); }
+QString EmpleadoFormSheet::errorPinErp() const { return errPinErp_->isHidden() ? QString() : errPinErp_->text(); }
+
+bool EmpleadoFormSheet::validar() {
+    const QString telefono = telefono_->text().trimmed();
+    marcar(errNombre_, nombre_->text().trimmed().isEmpty() ? u"Ingresa el nombre"_s : QString());
+    marcar(errTelefono_, telefono.isEmpty()          ? u"Ingresa el número telefónico real (10 dígitos)"_s
+                         : telefono.size() != 10     ? u"El teléfono debe tener exactamente 10 dígitos"_s
+                                                     : QString());
+    const qsizetype pin = pin_->text().size();
+    marcar(errPin_, pin < 6 && (pin > 0 || !esEdicion()) ? u"Ingresa un PIN de 6 dígitos"_s : QString());
+    const qsizetype erp = pinErp_->text().size();
+    marcar(errPinErp_, erp_->isOn() && erp > 0 && erp < 6 ? u"Ingresa un PIN de ERP de 6 dígitos"_s : QString());
+    return errNombre_->isHidden() && errTelefono_->isHidden() && errPin_->isHidden() && errPinErp_->isHidden();
+}
+
+Empleado EmpleadoFormSheet::construir(const QString& id, const QString& pin) const {
+    // Hours, access state, pay, printers and the kitchen filter come from the edited employee.
+    Empleado e = empleado_.value_or(Empleado{});
+    if (!empleado_) e.creadoEn = QDateTime::currentDateTime();
+    e.id = id;
+    e.nombre = nombre_->text().trimmed();
+    e.telefono = telefono_->text().trimmed();
+    e.rol = UserRole(UserRole::Value(rol_->currentData().toInt()));
+    // An empty PIN is sent as none, which keeps the stored one.
+    e.pinAcceso = pin.isEmpty() ? std::nullopt : std::optional(pin);
+    const QString pinErp = pinErp_->text().trimmed();
+    e.pinErp = erp_->isOn() && !pinErp.isEmpty() ? std::optional(pinErp) : std::nullopt;
+    e.accesoErp = erp_->isOn();
+    return e;
+}
+
+void EmpleadoFormSheet::ponerGuardando(bool si) {
+    guardando_ = si;
+    guardar_->setEnabled(!si);
+    guardar_->setVisible(!si);
+    progreso_->setVisible(si);
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* sheet = qobject_cast<BottomSheet*>(w)) sheet->setDismissible(!si);
+}
+
+QCoro::Task<bool> EmpleadoFormSheet::guardar() {
+    if (guardando_ || !validar()) co_return false;
+    const QString pin = pin_->text().trimmed();
+    const QString id = empleado_ ? empleado_->id : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // PINs are never loaded to the device: the back end refuses one already in use.
+    ponerGuardando(true);
+    const Empleado nuevo = construir(id, pin);
+    const bool edicion = esEdicion();
+    QPointer<EmpleadoFormSheet> vivo(this);
+    try {
+        const QString guardadoComo =
+            co_await s_.empleados.guardarEmpleado(nuevo, s_.profile.idNegocioActivo().value_or(QString()));
+        if (!vivo) co_return true;
+        Empleado registro = nuevo;
+        if (!guardadoComo.isEmpty()) registro.id = guardadoComo;
+        const auto& activo = s_.activo.empleadoActivo();
+        const auto& perfil = s_.profile.profile();
+        if ((activo && activo->id == registro.id) || (perfil && perfil->id == registro.id))
+            s_.activo.actualizarEmpleadoActivo(registro);
+    } catch (const std::exception& e) {
+        if (!vivo) co_return false;
+        ponerGuardando(false);
+        // A PIN in use is the user's to fix: its own words; anything else is a failed save.
+        const QString texto = QString::fromUtf8(e.what());
+        FloatingMessages::error(texto == kPinEnUso ? texto : u"Error al persistir en base de datos: "_s + texto,
+                                FloatingMessages::kLongMs);
+        co_return false;
+    }
+    ponerGuardando(false);
+    FloatingMessages::success(edicion ? u"Empleado actualizado con éxito"_s : u"Empleado registrado con éxito"_s,
+                              FloatingMessages::kLongMs);
+    emit guardado();
+    co_return true;
+}
