@@ -22,6 +22,7 @@
 #include "presentation/screens/empleados/empleado_form_sheet.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/toggle_switch.h"
 #include "test_support.h"
 #include "ui_test_support.h"
 
@@ -123,9 +124,22 @@ TEST(EmpleadoFormSheet, ValidaRechazaUnPinUsadoYCreaUnCajero) {
     EXPECT_TRUE(form->botonGuardar()->isEnabled());
     EXPECT_EQ(filas(), 0);
 
+    // An administrator's role shows the finance block; back to cashier it hides again.
+    auto elegir = [&](const QString& rol) {
+        const int i = form->campoRol()->findText(rol);
+        form->campoRol()->setCurrentIndex(i);
+        emit form->campoRol()->activated(i);
+    };
+    elegir(u"Administrador"_s);
+    ui_test::click(form->interruptorErp());
+    EXPECT_TRUE(form->campoPinErp()->isVisibleTo(form));
     ventana.resize(1280, 800);
     testing_support::pump(std::chrono::milliseconds(80));
     ui_test::screenshot(&ventana, {1280, 800}, u"empleado_form_1280"_s);
+    ui_test::click(form->interruptorErp());
+    elegir(u"Cajero"_s);
+    EXPECT_FALSE(form->campoPinErp()->isVisibleTo(form));
+    EXPECT_EQ(form->campoNombre()->text(), u"Pedro"_s);
 
     escribir(form->campoPin(), u"666666"_s);
     QPointer<EmpleadoFormSheet> abierto(form);

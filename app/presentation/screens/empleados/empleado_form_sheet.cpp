@@ -3,7 +3,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUuid>
-#include <QtGui/QAction>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -73,13 +72,16 @@ QLineEdit* campoOculto(const QString& nombre, QVBoxLayout* col, QWidget* parent)
     e->setEchoMode(QLineEdit::Password);
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d{0,6}"_s), e));
     e->setStyleSheet(u"letter-spacing:6px;"_s);
-    auto* ojo = new QPushButton(u"\U0001F441"_s, parent);
+    auto* ojo = new QPushButton(u"Ver"_s, parent);
     ojo->setObjectName(nombre + u"Ojo"_s);
     ojo->setAccessibleName(u"Mostrar u ocultar PIN"_s);
-    ojo->setFixedSize(44, 44);
+    ojo->setProperty("variant", u"text"_s);
+    ojo->setFixedSize(72, 44);
     ojo->setCursor(Qt::PointingHandCursor);
-    QObject::connect(ojo, &QPushButton::clicked, e, [e] {
-        e->setEchoMode(e->echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);
+    QObject::connect(ojo, &QPushButton::clicked, e, [e, ojo] {
+        const bool oculto = e->echoMode() == QLineEdit::Password;
+        e->setEchoMode(oculto ? QLineEdit::Normal : QLineEdit::Password);
+        ojo->setText(oculto ? u"Ocultar"_s : u"Ver"_s);
     });
     fila->addWidget(e, 1);
     fila->addWidget(ojo);
@@ -135,6 +137,7 @@ EmpleadoFormSheet::EmpleadoFormSheet(Servicios servicios, std::optional<Empleado
     titulo->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:17px;font-weight:800;"_s));
     guardar_ = new QPushButton(u"Guardar"_s, this);
     guardar_->setObjectName(u"guardar"_s);
+    guardar_->setProperty("variant", u"text"_s);
     guardar_->setMinimumHeight(38);
     connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
     progreso_ = new QLabel(u"Guardando…"_s, this);
@@ -156,9 +159,13 @@ EmpleadoFormSheet::EmpleadoFormSheet(Servicios servicios, std::optional<Empleado
 
     col->addWidget(etiqueta(u"TELÉFONO REAL DEL COLABORADOR"_s, this));
     telefono_ = campo(u"telefono"_s, u"10 dígitos móviles (ej: 5512345678)"_s, this);
-    telefono_->addAction(new QAction(u"\u260E"_s, telefono_), QLineEdit::LeadingPosition);
     telefono_->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d{0,10}"_s), telefono_));
-    col->addWidget(telefono_);
+    auto* filaTelefono = new QHBoxLayout;
+    auto* icono = new QLabel(u"\u260E"_s, this);
+    icono->setStyleSheet(AppPalette::hoja(u"color:@gray600;font-size:18px;"_s));
+    filaTelefono->addWidget(icono);
+    filaTelefono->addWidget(telefono_, 1);
+    col->addLayout(filaTelefono);
     errTelefono_ = mensajeError(u"errorTelefono"_s, this);
     col->addWidget(errTelefono_);
 
