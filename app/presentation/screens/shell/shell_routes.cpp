@@ -10,6 +10,7 @@
 #include "core/services/r2_storage_service.h"
 #include "presentation/screens/actividad/registro_actividad_screen.h"
 #include "presentation/screens/admin/estatus_repartidores_screen.h"
+#include "presentation/screens/empleados/empleados_screen.h"
 #include "presentation/screens/flotilla/flotilla_finanzas_screen.h"
 #include "presentation/screens/flotilla/formulario_mandado_screen.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -43,6 +44,8 @@
 #include "presentation/screens/precios_programados/precios_programados_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/notificaciones/notifications_sheet.h"
+#include "presentation/screens/settings/ajustes_screen.h"
+#include "presentation/screens/settings/configurar_transferencia_screen.h"
 #include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/vinculaciones/vinculaciones_sheet.h"
@@ -67,9 +70,11 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
-        {QStringLiteral("EmpleadosScreen"), QStringLiteral("Empleados")},
+        {QStringLiteral("EmpleadoFormSheet"), QStringLiteral("Ficha del empleado")},
+        {QStringLiteral("QrVinculacionDialog"), QStringLiteral("Vincular dispositivo por QR")},
         {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
         {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
+        {QStringLiteral("ModulosConfigScreen"), QStringLiteral("Módulos del sistema")},
     };
     return map;
 }
@@ -97,8 +102,20 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"CorteCajaScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return new CorteCajaScreen(CorteCajaScreen::serviciosDe(c), p); }},
         {u"AperturaCajaScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new AperturaCajaScreen(c, {}, p); }},
-        // Until the settings hub exists, its link opens the printer settings.
-        {u"AjustesScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ImpresorasScreen(c, p); }},
+        {u"AjustesScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new AjustesScreen({c.get<NegocioProvider>(), c.get<SettingsProvider>(), c.get<ProfileProvider>(),
+                                       SessionRoutes::session().identityAuth, SessionRoutes::session().client,
+                                       [](const QString& ruta) { return ShellRoutes::create(ruta); }},
+                                      p);
+         }},
+        {u"ImpresorasScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ImpresorasScreen(c, p); }},
+        {u"ConfigurarTransferenciaScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             const std::optional<UserProfile>& perfil = c.get<ProfileProvider>().profile();
+             return new ConfigurarTransferenciaScreen(c.get<NegocioProvider>(),
+                                                      perfil ? perfil->telefono : std::nullopt, p);
+         }},
         {u"HistorialCortesScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              return new HistorialCortesScreen(HistorialCortesScreen::serviciosDe(c), p);
@@ -129,6 +146,14 @@ const QHash<QString, Fabrica>& fabricas() {
          }},
         {u"RegistroActividadScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return RegistroActividadScreen::crear(c, p); }},
+        {u"EmpleadosScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             // A fleet manager's face of this screen is the fleet home.
+             const auto& perfil = c.get<ProfileProvider>().profile();
+             if (perfil && (perfil->rol == UserRole::fleetManager || perfil->rol == UserRole::fleetManagerPending))
+                 return ShellRoutes::create(u"AdministradorEmpleadosPage"_s, p);
+             return new EmpleadosScreen(EmpleadosScreen::serviciosDe(c), p);
+         }},
         {u"CuentasPorCobrarScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return new CuentasPorCobrarScreen(c, QString(), p); }},
         {u"MarketingScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return MarketingScreen::crear(c, p); }},

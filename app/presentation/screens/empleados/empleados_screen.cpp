@@ -1,0 +1,321 @@
+#include "presentation/screens/empleados/empleados_screen.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+#include <QCoro/QCoroTask>
+
+#include "core/di/app_container.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
+#include "core/utils/clock.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
+#include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/printing/printers_provider.h"
+#include "presentation/screens/empleados/empleado_card.h"
+#include "presentation/screens/shell/shell_routes.h"
+#include "presentation/widgets/barra_pagina.h"
+#include "presentation/widgets/flow_layout.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList& valoresChips() {
+    static const QStringList v{u"todos"_s, u"admin"_s, u"cajero"_s, u"mesero"_s, u"cocinero"_s, u"autoservicio"_s};
+    return v;
+}
+
+QString etiquetaChip(const QString& valor) {
+    return valor == u"todos"_s ? u"Todos"_s : valor.left(1).toUpper() + valor.mid(1);
+}
+
+QPushButton* botonBarra(const QString& icono, const QString& nombre, const QString& ayuda, QWidget* parent) {
+    auto* b = new QPushButton(icono, parent);
+    b->setObjectName(nombre);
+    b->setToolTip(ayuda);
+    b->setAccessibleName(ayuda);
+    b->setFixedSize(38, 38);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;color:@gray700;border:none;border-radius:19px;"
+                                      "font-size:17px;}QPushButton:hover{background:@slate200;}"_s));
+    return b;
+}
+
+QPushButton* botonMasivo(const QString& texto, const QString& nombre, QWidget* parent) {
+    auto* b = new QPushButton(texto, parent);
+    b->setObjectName(nombre);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setMinimumHeight(36);
+    b->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate700;color:@white;border:none;border-radius:10px;"
+                                      "padding:0 12px;font-size:13px;font-weight:700;}"
+                                      "QPushButton:disabled{background:@slate600;color:@slate400;}"_s));
+    return b;
+}
+
+// Orders by role, then by lower-cased name code unit by code unit.
+bool antes(const Empleado& a, const Empleado& b) {
+    const int pa = EmpleadoCard::prioridadRol(a.rol);
+    const int pb = EmpleadoCard::prioridadRol(b.rol);
+    if (pa != pb) return pa < pb;
+    return QString::compare(a.nombre.toLower(), b.nombre.toLower(), Qt::CaseSensitive) < 0;
+}
+
+// A failed access change is put back by the holder; the screen shows nothing.
+QCoro::Task<> sinMensaje(QCoro::Task<> cambio) {
+    try {
+        co_await std::move(cambio);
+    } catch (const std::exception& e) {
+        qWarning("[EmpleadosScreen] cambio de acceso: %s", e.what());
+    }
+}
+
+}  // namespace
+
+EmpleadosScreen::Servicios EmpleadosScreen::serviciosDe(AppContainer& c) {
+    return Servicios{
+        .profile = c.get<ProfileProvider>(),
+        .empleados = c.get<EmpleadosProvider>(),
+        .activo = c.get<ActiveEmpleadoProvider>(),
+        .impresoras = c.get<PrintersProvider>(),
+        .cortes = c.get<CortesCajaProvider>(),
+        // Until the form and the linking dialog exist, their routes show what they will be.
+        .abrirFormulario =
+            [](QWidget*, const Empleado*) {
+                if (Navigator* nav = Navigator::navigatorKey()) nav->push(ShellRoutes::create(u"EmpleadoFormSheet"_s));
+            },
+        .vincularDispositivo =
+            [](QWidget*) {
+                if (Navigator* nav = Navigator::navigatorKey()) nav->push(ShellRoutes::create(u"QrVinculacionDialog"_s));
+            },
+    };
+}
+
+EmpleadosScreen::EmpleadosScreen(Servicios servicios, QWidget* parent) : QWidget(parent), s_(std::move(servicios)) {
+    setObjectName(u"empleadosScreen"_s);
+    setProperty("page", true);
+    setStyleSheet(AppPalette::hoja(u"QWidget#empleadosScreen{background:@slate50;}"_s));
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+
+    auto* barra = new BarraPagina(u"barraEmpleados"_s, [this] {
+        if (Navigator* nav = Navigator::navigatorKey(); nav && nav->canPop()) nav->popPage(this);
+    }, this);
+    barra->fila()->setContentsMargins(10, 8, 10, 8);
+    barra->fila()->setSpacing(8);
+    auto* titulo = new QLabel(u"Empleados"_s, barra);
+    titulo->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:18px;font-weight:800;"_s));
+    barra->fila()->addWidget(titulo, 1);
+    actualizar_ = botonBarra(AppIcons::refresh(), u"actualizar"_s, u"Actualizar"_s, barra);
+    connect(actualizar_, &QPushButton::clicked, this, [this] { actualizar(); });
+    barra->fila()->addWidget(actualizar_);
+    vincular_ = botonBarra(u"\u25A6"_s, u"vincular"_s, u"Vincular Dispositivo"_s, barra);
+    connect(vincular_, &QPushButton::clicked, this, [this] {
+        if (s_.vincularDispositivo) s_.vincularDispositivo(this);
+    });
+    barra->fila()->addWidget(vincular_);
+    raiz->addWidget(barra);
+
+    auto* centro = new QHBoxLayout;
+    centro->setContentsMargins(0, 0, 0, 0);
+    auto* cuerpo = new QWidget(this);
+    cuerpo->setMaximumWidth(kAnchoMaximo);
+    auto* col = new QVBoxLayout(cuerpo);
+    col->setContentsMargins(14, 12, 14, 0);
+    col->setSpacing(10);
+
+    // Header: who has access, and the bulk switches.
+    auto* cabecera = new QFrame(cuerpo);
+    cabecera->setObjectName(u"cabecera"_s);
+    cabecera->setStyleSheet(AppPalette::hoja(u"QFrame#cabecera{background:@gray900;border-radius:18px;}"_s));
+    auto* h = new QHBoxLayout(cabecera);
+    h->setContentsMargins(18, 14, 18, 14);
+    auto* cifras = new QVBoxLayout;
+    cifras->setSpacing(0);
+    auto* leyenda = new QLabel(u"CON ACCESO"_s, cabecera);
+    leyenda->setStyleSheet(AppPalette::hoja(u"color:@slate400;font-size:11px;font-weight:800;letter-spacing:1px;"_s));
+    cifras->addWidget(leyenda);
+    activos_ = new QLabel(cabecera);
+    activos_->setObjectName(u"activos"_s);
+    activos_->setStyleSheet(AppPalette::hoja(u"color:@white;font-size:34px;font-weight:800;"_s));
+    cifras->addWidget(activos_);
+    total_ = new QLabel(cabecera);
+    total_->setObjectName(u"total"_s);
+    total_->setStyleSheet(AppPalette::hoja(u"color:@slate300;font-size:13px;"_s));
+    cifras->addWidget(total_);
+    h->addLayout(cifras, 1);
+    auto* masivos = new QVBoxLayout;
+    masivos->setSpacing(8);
+    activarTodos_ = botonMasivo(u"Activar todos"_s, u"activarTodos"_s, cabecera);
+    connect(activarTodos_, &QPushButton::clicked, this, [this] { sinMensaje(s_.empleados.cambiarAccesoTodos(true)); });
+    masivos->addWidget(activarTodos_);
+    desactivarTodos_ = botonMasivo(u"Desactivar todos"_s, u"desactivarTodos"_s, cabecera);
+    connect(desactivarTodos_, &QPushButton::clicked, this, [this] { sinMensaje(s_.empleados.cambiarAccesoTodos(false)); });
+    masivos->addWidget(desactivarTodos_);
+    h->addLayout(masivos);
+    col->addWidget(cabecera);
+
+    busqueda_ = new QLineEdit(cuerpo);
+    busqueda_->setObjectName(u"busqueda"_s);
+    busqueda_->setPlaceholderText(u"Buscar empleado o teléfono..."_s);
+    busqueda_->setClearButtonEnabled(true);
+    busqueda_->addAction(AppIcons::icon(u"\u2315"_s, QColor(AppPalette::kGray500)), QLineEdit::LeadingPosition);
+    busqueda_->setMinimumHeight(42);
+    busqueda_->setStyleSheet(AppPalette::hoja(u"QLineEdit{background:@white;border:1px solid @slate200;border-radius:12px;"
+                                              "padding:0 10px;font-size:14px;color:@gray900;}"_s));
+    connect(busqueda_, &QLineEdit::textChanged, this, [this](const QString& t) { s_.empleados.setQueryBusqueda(t); });
+    col->addWidget(busqueda_);
+
+    // The chips wrap onto a second line on a phone.
+    auto* chipsFila = new QWidget(cuerpo);
+    chipsFila->setObjectName(u"chips"_s);
+    auto* cf = new FlowLayout(chipsFila, 8, 8);
+    cf->setContentsMargins(0, 0, 0, 0);
+    for (const QString& valor : valoresChips()) {
+        auto* chip = new QPushButton(etiquetaChip(valor), chipsFila);
+        chip->setObjectName(u"chip_"_s + valor);
+        chip->setCheckable(true);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setMinimumHeight(34);
+        chip->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@white;color:@gray700;border:1px solid @slate200;"
+                                             "border-radius:17px;padding:0 14px;font-size:13px;font-weight:600;}"
+                                             "QPushButton:checked{background:@gray900;color:@white;border-color:@gray900;}"_s));
+        connect(chip, &QPushButton::clicked, this, [this, valor] { s_.empleados.setFiltroRol(valor); });
+        cf->addWidget(chip);
+        chips_ << chip;
+    }
+    col->addWidget(chipsFila);
+
+    scroll_ = new QScrollArea(cuerpo);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(u"QScrollArea{background:transparent;}"_s);
+    lista_ = new QWidget(scroll_);
+    lista_->setObjectName(u"lista"_s);
+    lista_->setStyleSheet(u"QWidget#lista{background:transparent;}"_s);
+    listaLayout_ = new QVBoxLayout(lista_);
+    listaLayout_->setContentsMargins(0, 0, 0, 16);
+    listaLayout_->setSpacing(10);
+    scroll_->setWidget(lista_);
+    col->addWidget(scroll_, 1);
+    centro->addWidget(cuerpo);
+    raiz->addLayout(centro, 1);
+
+    connect(&s_.profile, &ProfileProvider::changed, this, [this] { render(); });
+    connect(&s_.empleados, &EmpleadosProvider::changed, this, [this] { render(); });
+    connect(&s_.activo, &ActiveEmpleadoProvider::changed, this, [this] { render(); });
+    connect(&s_.impresoras, &PrintersProvider::changed, this, [this] { render(); });
+    connect(&s_.cortes, &CortesCajaProvider::changed, this, [this] { render(); });
+    // The field starts empty, and so does the search it drives.
+    s_.empleados.setQueryBusqueda(QString());
+    render();
+}
+
+void EmpleadosScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!primeraVez_) return;
+    primeraVez_ = false;
+    // After the first frame: a list not loaded yet (the start-up wiring usually has it).
+    QTimer::singleShot(0, this, [this] {
+        const QString id = idNegocio();
+        if (!id.isEmpty() && s_.empleados.state().idNegocio != id) s_.empleados.cargarEmpleados(id);
+    });
+}
+
+QString EmpleadosScreen::idNegocio() const {
+    std::optional<QString> id = s_.profile.idNegocioActivo();
+    if ((!id || id->isEmpty()) && s_.profile.profile()) id = s_.profile.profile()->idNegocio;
+    return id.value_or(QString());
+}
+
+void EmpleadosScreen::actualizar() {
+    const QString id = idNegocio();
+    if (!id.isEmpty()) s_.empleados.forzarRecarga(id);
+}
+
+QPushButton* EmpleadosScreen::chip(const QString& valor) const {
+    const qsizetype i = valoresChips().indexOf(valor);
+    return i < 0 ? nullptr : chips_.at(i);
+}
+
+QString EmpleadosScreen::textoActivos() const { return activos_->text(); }
+QString EmpleadosScreen::textoTotal() const { return total_->text(); }
+
+void EmpleadosScreen::render() {
+    const auto& perfil = s_.profile.profile();
+    vincular_->setVisible(perfil && perfil->rol.esAdministrador());
+
+    const QList<Empleado> todos = s_.empleados.empleados();
+    int activos = 0;
+    bool algunoSinAcceso = false;
+    bool algunoConAcceso = false;
+    for (const Empleado& e : todos) {
+        if (e.estadoAcceso) ++activos;
+        if (e.rol.esAdministrador()) continue;
+        (e.estadoAcceso ? algunoConAcceso : algunoSinAcceso) = true;
+    }
+    activos_->setText(QString::number(activos) + u" "_s);
+    total_->setText(u"de "_s + QString::number(todos.size()));
+    activarTodos_->setEnabled(algunoSinAcceso);
+    desactivarTodos_->setEnabled(algunoConAcceso);
+
+    const QString filtro = s_.empleados.state().filtroRol;
+    for (qsizetype i = 0; i < chips_.size(); ++i) chips_[i]->setChecked(valoresChips().at(i) == filtro);
+
+    while (QLayoutItem* item = listaLayout_->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    if (s_.empleados.state().isLoading && todos.isEmpty()) {
+        auto* cargando = new QLabel(u"Cargando…"_s, lista_);
+        cargando->setObjectName(u"cargando"_s);
+        cargando->setAlignment(Qt::AlignCenter);
+        cargando->setStyleSheet(AppPalette::hoja(u"color:@gray500;font-size:14px;padding:40px;"_s));
+        listaLayout_->addWidget(cargando);
+        listaLayout_->addStretch(1);
+        return;
+    }
+    QList<Empleado> filtrados = s_.empleados.empleadosFiltrados();
+    std::stable_sort(filtrados.begin(), filtrados.end(), antes);
+    const auto& activo = s_.activo.empleadoActivo();
+    const QString idActivo = activo ? activo->id : QString();
+    const QList<PrinterConfig> impresoras = s_.impresoras.printers();
+    const QDateTime ahora = Clock::now();
+    const bool hayCaja = s_.cortes.hayCajaAbierta();
+    for (const Empleado& e : filtrados) {
+        listaLayout_->addWidget(new EmpleadoCard(
+            e, impresoras, e.estaEnTurno(ahora, hayCaja), e.id != idActivo,
+            [this](const Empleado& x) {
+                if (s_.abrirFormulario) s_.abrirFormulario(this, &x);
+            },
+            [this](const Empleado& x) { sinMensaje(s_.empleados.alternarEstadoAcceso(x)); }, lista_));
+    }
+    auto* crear = new QPushButton(u"+  Crear empleado"_s, lista_);
+    crear->setObjectName(u"crearEmpleado"_s);
+    crear->setCursor(Qt::PointingHandCursor);
+    crear->setMinimumHeight(52);
+    crear->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@white;color:@blue700;border:2px dashed @blue300;"
+                                          "border-radius:16px;font-size:15px;font-weight:700;}"
+                                          "QPushButton:hover{background:@blue50;}"_s));
+    connect(crear, &QPushButton::clicked, this, [this] {
+        if (s_.abrirFormulario) s_.abrirFormulario(this, nullptr);
+    });
+    listaLayout_->addWidget(crear);
+    listaLayout_->addStretch(1);
+}
