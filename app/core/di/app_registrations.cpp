@@ -58,6 +58,7 @@
 #include "data/repositories/ventas_repository_impl.h"
 #include "data/datasources/creditos_remote_data_source.h"
 #include "data/repositories/creditos_repository_impl.h"
+#include "data/repositories/erp_repository_impl.h"
 #include "presentation/providers/creditos/creditos_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "data/datasources/erp_remote_data_source.h"
@@ -281,6 +282,10 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     c.single<ErpRemoteDataSource>(QStringLiteral("ErpRemoteDataSource"),
                                   [s](AppContainer&) { return make_unique<ErpRemoteDataSource>(clientOf(s)); });
     // #30 ErpRepository = ErpRepositoryImpl (#28, #29)
+    c.single<ErpRepository>(QStringLiteral("ErpRepository"), [](AppContainer& c) {
+        return std::unique_ptr<ErpRepository>(
+            make_unique<ErpRepositoryImpl>(c.get<ErpLocalDataSource>(), c.get<ErpRemoteDataSource>()));
+    });
     // #31 CortesCajaRepository = CortesCajaRepositoryImpl (client, prefs)
     // A close waits while sales charged into its session are still queued on the device;
     // offline, what the identity's rights would refuse on replay is not queued.
@@ -742,11 +747,11 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 if (guard) guard->cargarEmpleados(id);
             });
         });
-    // #93 ErpProvider (#29 until the ledger's repository lands; input #56) — scoped
+    // #93 ErpProvider (#30; input #56) — scoped
     // Ready: deferred cargarDatos(id) for another business; cleared on sign-out.
     c.scoped<ErpProvider, ProfileProvider>(
         QStringLiteral("ErpProvider"),
-        [](AppContainer& c) { return make_unique<ErpProvider>(c.get<ErpRemoteDataSource>()); },
+        [](AppContainer& c) { return make_unique<ErpProvider>(c.get<ErpRepository>()); },
         [](ErpProvider& erp, AppContainer& c) {
             porNegocioActivo(
                 erp, c, [](const ErpProvider& p, const QString& id) { return p.idNegocio() != id; },

@@ -8,6 +8,9 @@
 #include "../cash/cash_world.h"
 #include "backend_fixture.h"
 #include "data/datasources/erp_remote_data_source.h"
+#include "data/datasources/local/erp_local_data_source.h"
+#include "data/datasources/local/local_store.h"
+#include "data/repositories/erp_repository_impl.h"
 #include "domain/entities/erp_categoria.h"
 #include "presentation/providers/erp/erp_provider.h"
 
@@ -15,6 +18,7 @@ using namespace Qt::StringLiterals;
 using cash_test::CashWorld;
 using testing_support::await;
 using testing_support::BackendFixture;
+using testing_support::waitUntil;
 
 namespace {
 
@@ -23,6 +27,12 @@ BackendFixture& be() { return BackendFixture::instance(); }
 struct Mundo {
     CashWorld w;
     ErpRemoteDataSource remoto{*w.online};
+    ErpRemoteDataSource sinRed{*w.offline};
+    testing_support::TempAppDirs dirs;
+    std::unique_ptr<LocalStore> store = LocalStore::open(dirs.path());
+    ErpLocalDataSource local{*store};
+    ErpRepositoryImpl repo{local, remoto};
+    ErpRepositoryImpl repoSinRed{local, sinRed};
 
     GrupoNegocio grupo(const QString& nombre, int orden) {
         GrupoNegocio g;
@@ -156,11 +166,11 @@ TEST(ErpDatos, ElCierreAlimentaElLibroUnaVezYSinRedNoFalla) {
     be().exec(u"insert into detalles_venta (id_venta, subtotal, cantidad) select id_venta, 44, 1 from ventas "
               "where id_corte = $1::uuid"_s, {caja});
 
-    ErpRemoteDataSource sinRed{*m.w.offline};
-    ErpProvider apagado(sinRed);
+    ErpProvider apagado(m.repoSinRed);
     EXPECT_TRUE(await(apagado.alimentarIngresoPorCorteCaja(caja, m.w.negocio, m.w.cajero)).isEmpty());
 
-    ErpProvider erp(m.remoto);
+    ErpProvider erp(m.repo);
+    await(erp.cargarDatos(m.w.negocio));
     const QList<ErpTransaccion> creadas = await(erp.alimentarIngresoPorCorteCaja(caja, m.w.negocio, m.w.cajero));
     ASSERT_EQ(creadas.size(), 1);
     EXPECT_EQ(creadas[0].metodoPago, u"tarjeta"_s);
@@ -207,4 +217,56 @@ TEST(ErpDatos, LaPlantillaSeCargaUnaVez) {
         if (c.nombre == u"Licores y Cervezas"_s) EXPECT_EQ(c.idGrupo.value_or(QString()), bar.idGrupo);
     }
     EXPECT_EQ(ligadas, 3);
+}
+
+TEST(ErpDatos, ElRepositorioLeePrimeroDelDispositivoYEscribeEnElServidorPrimero) {
+    Mundo m;
+    GrupoNegocio bar;
+    bar.idNegocio = m.w.negocio;
+    bar.nombre = u"Bar"_s;
+    bar.orden = 1;
+    bar = await(m.repo.guardarGrupo(bar));
+    GrupoNegocio caja;
+    caja.idNegocio = m.w.negocio;
+    caja.nombre = u"Caja"_s;
+    caja.orden = 2;
+    caja = await(m.repo.guardarGrupo(caja));
+    ErpCategoria luz;
+    luz.idNegocio = m.w.negocio;
+    luz.nombre = u"Luz"_s;
+    luz.tipo = u"gasto"_s;
+    luz.idGrupo = bar.idGrupo;
+    luz = await(m.repo.guardarCategoria(luz));
+    ASSERT_EQ(await(m.local.getGrupos(m.w.negocio)).size(), 2) << "a write reaches the device after the back end";
+
+    ErpTransaccion t = gasto(m.w.negocio, 12.5);
+    t.idGrupo = bar.idGrupo;
+    const ErpTransaccion guardada = await(m.repo.registrarTransaccion(t));
+    EXPECT_DOUBLE_EQ(m.balance(bar.idGrupo), -12.5);
+    ASSERT_EQ(await(m.local.getTransacciones(m.w.negocio)).size(), 1);
+
+    // Another device renames the group: the device answers first, the refresh follows.
+    be().exec(u"update grupos_negocio set nombre = 'Barra' where id_grupo = $1::uuid"_s, {bar.idGrupo});
+    EXPECT_EQ(await(m.repo.getGrupos(m.w.negocio))[0].nombre, u"Bar"_s);
+    ASSERT_TRUE(waitUntil([&] { return m.repo.revalidacionesEnCurso() == 0; }));
+    EXPECT_EQ(await(m.repo.getGrupos(m.w.negocio))[0].nombre, u"Barra"_s);
+    EXPECT_DOUBLE_EQ(await(m.repo.getGrupos(m.w.negocio, true))[0].balance, -12.5);
+
+    // Back end unreachable: forced reads answer from the device, writes fail and leave it alone.
+    EXPECT_EQ(await(m.repoSinRed.getGrupos(m.w.negocio, true)).size(), 2);
+    EXPECT_EQ(await(m.repoSinRed.getTransacciones(m.w.negocio, true))[0].idTransaccion, guardada.idTransaccion);
+    EXPECT_EQ(await(m.repoSinRed.getCategorias(m.w.negocio, true)).size(), 1);
+    EXPECT_ANY_THROW(await(m.repoSinRed.eliminarGrupo(caja.idGrupo, m.w.negocio)));
+    EXPECT_EQ(await(m.local.getGrupos(m.w.negocio)).size(), 2);
+    EXPECT_ANY_THROW(await(m.repoSinRed.registrarTransaccion(t)));
+    EXPECT_EQ(await(m.local.getTransacciones(m.w.negocio)).size(), 1);
+
+    // Deleting a group frees its categories on the back end and drops it from the device.
+    await(m.repo.eliminarGrupo(bar.idGrupo, m.w.negocio));
+    const QList<GrupoNegocio> quedan = await(m.local.getGrupos(m.w.negocio));
+    ASSERT_EQ(quedan.size(), 1);
+    EXPECT_EQ(quedan[0].idGrupo, caja.idGrupo);
+    EXPECT_TRUE(be().queryOne(u"select id_grupo::text as g from erp_categorias where id_categoria_erp = $1::uuid"_s,
+                              {luz.idCategoriaErp})
+                    .value("g").toString().isEmpty());
 }

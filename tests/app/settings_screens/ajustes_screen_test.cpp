@@ -27,7 +27,7 @@
 #include "presentation/screens/impresoras/impresoras_screen.h"
 #include "presentation/screens/settings/ajustes_screen.h"
 #include "presentation/screens/settings/configurar_transferencia_screen.h"
-#include "presentation/screens/shell/proximamente_screen.h"
+#include "presentation/screens/settings/modulos_config_screen.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/floating_messages.h"
 
@@ -141,7 +141,7 @@ TEST_F(Ajustes, AbreSusPantallasYGuardaLaTarifa) {
     EXPECT_TRUE(qobject_cast<ConfigurarTransferenciaScreen*>(Navigator::navigatorKey()->top()));
     Navigator::navigatorKey()->pop();
     tocar(u"modulos_abrir"_s);
-    EXPECT_TRUE(qobject_cast<ProximamenteScreen*>(Navigator::navigatorKey()->top()));
+    EXPECT_TRUE(qobject_cast<ModulosConfigScreen*>(Navigator::navigatorKey()->top()));
     Navigator::navigatorKey()->pop();
     ASSERT_EQ(Navigator::navigatorKey()->top(), hub);
 

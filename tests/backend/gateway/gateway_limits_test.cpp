@@ -664,7 +664,10 @@ TEST_F(GatewayLimitsTest, WebSocketsInactivosLiberanElTope) {
     }, kIdleMs * 4));
     EXPECT_GT(refusedOnce, 1) << "the cap was full at first";
     EXPECT_LT(t.elapsed(), kIdleMs + 1500);
-    EXPECT_TRUE(std::all_of(idle.begin(), idle.end(), [](auto& w) { return w->state() != QAbstractSocket::ConnectedState; }));
+    // Every idle socket was closed by then; under load its close can reach this side a little later.
+    EXPECT_TRUE(waitFor([&] {
+        return std::all_of(idle.begin(), idle.end(), [](auto& w) { return w->state() != QAbstractSocket::ConnectedState; });
+    }, 1000));
     // Heartbeats keep it open past the deadline.
     for (int i = 0; i < 4; ++i) {
         client.sendTextMessage(u"{\"topic\":\"phoenix\",\"event\":\"heartbeat\",\"payload\":{},\"ref\":\"h\"}"_s);

@@ -2,12 +2,12 @@
 
 #include <QtCore/QDebug>
 
-#include "data/datasources/erp_remote_data_source.h"
+#include "domain/repositories/erp_repository.h"
 #include "domain/errors/error_text.h"
 
 using namespace Qt::StringLiterals;
 
-ErpProvider::ErpProvider(ErpRemoteDataSource& remote, QObject* parent) : QObject(parent), remote_(remote) {}
+ErpProvider::ErpProvider(ErpRepository& repo, QObject* parent) : QObject(parent), repo_(repo) {}
 
 ErpProvider::~ErpProvider() { *vivo_ = false; }
 
@@ -32,7 +32,7 @@ QCoro::Task<> ErpProvider::cargarDatos(QString idNegocio, bool forceRefresh) {
     s.status = ErpStatus::loading;
     setState(std::move(s));
     try {
-        QList<GrupoNegocio> grupos = co_await remote_.getGrupos(idNegocio);
+        QList<GrupoNegocio> grupos = co_await repo_.getGrupos(idNegocio, forceRefresh);
         if (!*vivo || generation != generation_) co_return;
         ErpState listo = state_;
         listo.grupos = std::move(grupos);
@@ -54,9 +54,10 @@ QCoro::Task<QList<ErpTransaccion>> ErpProvider::alimentarIngresoPorCorteCaja(QSt
     qDebug().noquote() << u"[ErpProvider] Procesando corte de caja "_s + idCorte + u" contablemente..."_s;
     const std::shared_ptr<bool> vivo = vivo_;
     try {
-        QList<ErpTransaccion> creadas = co_await remote_.procesarCorteCajaAvanzado(idCorte, idNegocio, idUsuario);
+        QList<ErpTransaccion> creadas = co_await repo_.procesarCorteCaja(idCorte, idNegocio, idUsuario);
         if (!*vivo) co_return creadas;
-        co_await cargarDatos(idNegocio, true);
+        // Another business may have become active meanwhile: its ledger stays as it is.
+        if (idNegocio == state_.idNegocio) co_await cargarDatos(idNegocio, true);
         qDebug().noquote() << u"[ErpProvider] Corte de caja procesado con éxito: "_s + QString::number(creadas.size()) +
                                   u" transacciones generadas."_s;
         co_return creadas;

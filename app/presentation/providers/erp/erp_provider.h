@@ -13,7 +13,7 @@
 #include "domain/entities/erp_transaccion.h"
 #include "domain/entities/grupo_negocio.h"
 
-class ErpRemoteDataSource;
+class ErpRepository;
 
 enum class ErpStatus { initial, loading, loaded, error };
 
@@ -27,7 +27,7 @@ struct ErpState {
 class ErpProvider : public QObject {
     Q_OBJECT
 public:
-    explicit ErpProvider(ErpRemoteDataSource& remote, QObject* parent = nullptr);
+    explicit ErpProvider(ErpRepository& repo, QObject* parent = nullptr);
     ~ErpProvider() override;
 
     const ErpState& state() const { return state_; }
@@ -48,7 +48,7 @@ signals:
 private:
     void setState(ErpState s);
 
-    ErpRemoteDataSource& remote_;
+    ErpRepository& repo_;
     ErpState state_;
     quint64 generation_ = 0;
     std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);

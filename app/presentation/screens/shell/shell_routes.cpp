@@ -47,6 +47,8 @@
 #include "presentation/screens/notificaciones/notifications_sheet.h"
 #include "presentation/screens/settings/ajustes_screen.h"
 #include "presentation/screens/settings/configurar_transferencia_screen.h"
+#include "presentation/screens/settings/modulos_config_screen.h"
+#include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/vinculaciones/vinculaciones_sheet.h"
@@ -74,7 +76,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("QrVinculacionDialog"), QStringLiteral("Vincular dispositivo por QR")},
         {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
         {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
-        {QStringLiteral("ModulosConfigScreen"), QStringLiteral("Módulos del sistema")},
     };
     return map;
 }
@@ -115,6 +116,10 @@ const QHash<QString, Fabrica>& fabricas() {
              const std::optional<UserProfile>& perfil = c.get<ProfileProvider>().profile();
              return new ConfigurarTransferenciaScreen(c.get<NegocioProvider>(),
                                                       perfil ? perfil->telefono : std::nullopt, p);
+         }},
+        {u"ModulosConfigScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new ModulosConfigScreen(c.get<ModulosProvider>(), c.get<ProfileProvider>(), p);
          }},
         {u"HistorialCortesScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
