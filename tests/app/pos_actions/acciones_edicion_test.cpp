@@ -92,10 +92,14 @@ protected:
         EXPECT_EQ(FloatingMessages::lastText(), u"Pedido "_s + pagada.folio + sufijo);
         EXPECT_EQ(cobros, abreCobro ? QStringList{pagada.folio} : QStringList{});
         EXPECT_TRUE(cart.isEmpty());
-        QJsonArray eventos;
-        ASSERT_TRUE(waitUntil([&] { return !(eventos = pos_actions::eventosDe(pagada.folio)).isEmpty(); }));
-        EXPECT_EQ(eventos[0].toObject().value(u"tipo_evento"_s).toString(), u"modificacion_pedido"_s);
-        EXPECT_EQ(eventos[0].toObject().value(u"metodo_autorizacion"_s).toString(), u"pin"_s);
+        // The edit's own entry (the folio may carry others, in any order).
+        QJsonObject edicion;
+        ASSERT_TRUE(waitUntil([&] {
+            for (const QJsonValue& e : pos_actions::eventosDe(pagada.folio))
+                if (e.toObject().value(u"tipo_evento"_s).toString() == u"modificacion_pedido"_s) edicion = e.toObject();
+            return !edicion.isEmpty();
+        }));
+        EXPECT_EQ(edicion.value(u"metodo_autorizacion"_s).toString(), u"pin"_s);
     }
 };
 
