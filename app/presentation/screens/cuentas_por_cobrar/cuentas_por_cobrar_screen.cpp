@@ -327,7 +327,8 @@ void CuentasPorCobrarScreen::render() {
         setProperty("firmaCuenta", firma);
         construirCuenta();
     }
-    if (buscando_ || creditos_.isLoading())
+    // A portfolio reload behind a shown account keeps the account on screen.
+    if (buscando_ || (creditos_.isLoading() && !sel))
         contenido_->setCurrentIndex(0);
     else
         contenido_->setCurrentIndex(sel ? 2 : 1);
