@@ -17,6 +17,7 @@
 #include "presentation/screens/kds/kds_lista_tarjetas.h"
 #include "presentation/screens/kds/kds_pager.h"
 #include "presentation/screens/kds/widgets/kds_blank_zone.h"
+#include "presentation/screens/kds/widgets/kds_campana.h"
 #include "presentation/screens/kds/widgets/kds_header_mobile.h"
 #include "presentation/screens/kds/widgets/kds_historial_header.h"
 #include "presentation/screens/kds/widgets/kds_ticket_card.h"
@@ -52,11 +53,7 @@ KdsScreen::KdsScreen(AppContainer& c, bool enInicio, QWidget* parent) : QWidget(
     connect(header_, &KdsHeaderMobile::abrirNotificaciones, this,
             [] { (void)ShellRoutes::showSheet(u"NotificationsSheet"_s); });
     col->addWidget(header_);
-    // The inbox count follows its holder.
-    NotificationsProvider& inbox = c.get<NotificationsProvider>();
-    header_->setConteoNotificaciones(inbox.notificacionesCount());
-    connect(&inbox, &NotificationsProvider::changed, header_,
-            [h = header_, &inbox] { h->setConteoNotificaciones(inbox.notificacionesCount()); });
+    header_->campana()->seguir(c.get<NotificationsProvider>());
     col->addWidget(new AlertaPrediccionCocina(c.get<NegocioProvider>(), this));
 
     cuerpo_ = new QStackedWidget(this);

@@ -19,6 +19,7 @@
 #include "presentation/screens/kds/kds_pager.h"
 #include "presentation/screens/kds/kds_seleccion.h"
 #include "presentation/screens/kds/widgets/kds_blank_zone.h"
+#include "presentation/screens/kds/widgets/kds_campana.h"
 #include "presentation/screens/kds/widgets/tablet_active_card.h"
 #include "presentation/screens/kds/widgets/tablet_buffer_card.h"
 #include "presentation/screens/kds/widgets/tablet_buffer_divider.h"
@@ -48,11 +49,7 @@ TabletKdsBoard::TabletKdsBoard(AppContainer& c, std::function<void()> toggleNoti
         if (toggleNotifs) toggleNotifs();
     });
     col->addWidget(header_);
-    // The inbox count follows its holder.
-    NotificationsProvider& inbox = c.get<NotificationsProvider>();
-    header_->setConteoNotificaciones(inbox.notificacionesCount());
-    connect(&inbox, &NotificationsProvider::changed, header_,
-            [h = header_, &inbox] { h->setConteoNotificaciones(inbox.notificacionesCount()); });
+    header_->campana()->seguir(c.get<NotificationsProvider>());
     col->addWidget(new AlertaPrediccionCocina(c.get<NegocioProvider>(), this));
 
     cuerpo_ = new QStackedWidget(this);

@@ -1,15 +1,13 @@
 #include "presentation/screens/kds/widgets/kds_header_mobile.h"
 
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
-#include "presentation/widgets/icon_btn.h"
-#include "presentation/widgets/notification_badge.h"
+#include "presentation/screens/kds/widgets/kds_campana.h"
+#include "presentation/screens/kds/widgets/kds_titulo_estacion.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,15 +30,7 @@ KdsHeaderMobile::KdsHeaderMobile(Izquierda izquierda, bool conSelector, QWidget*
     } else {
         fila->addSpacing(4);
     }
-    auto* titulo = new QVBoxLayout;
-    titulo->setSpacing(0);
-    auto* estacion = new QLabel(u"ESTACIÓN"_s, this);
-    estacion->setStyleSheet(AppPalette::hoja(u"color: @slate400; font-size: 10px; font-weight: 800;"_s));
-    auto* kds = new QLabel(u"KDS"_s, this);
-    kds->setStyleSheet(AppPalette::hoja(u"color: @ink; font-size: 20px; font-weight: 900;"_s));
-    titulo->addWidget(estacion);
-    titulo->addWidget(kds);
-    fila->addLayout(titulo);
+    fila->addWidget(new KdsTituloEstacion(10, 20, this));
     fila->addStretch(1);
     if (conSelector) {
         auto* bandeja = new QFrame(this);
@@ -61,13 +51,9 @@ KdsHeaderMobile::KdsHeaderMobile(Izquierda izquierda, bool conSelector, QWidget*
         }
         fila->addWidget(bandeja);
     }
-    auto* campana = new IconBtn(u"\U0001F514"_s, u"Notificaciones"_s, 40, this);
-    campana->setObjectName(u"kdsNotificaciones"_s);
-    badge_ = new NotificationBadge(0);
-    badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    campana->setBadge(badge_);
-    connect(campana, &IconBtn::clicked, this, &KdsHeaderMobile::abrirNotificaciones);
-    fila->addWidget(campana);
+    campana_ = new KdsCampana(40, this);
+    connect(campana_, &IconBtn::clicked, this, &KdsHeaderMobile::abrirNotificaciones);
+    fila->addWidget(campana_);
     render();
 }
 
@@ -86,5 +72,3 @@ void KdsHeaderMobile::render() {
                          "padding: 6px 10px; font-weight: 700; }"_s));
     }
 }
-
-void KdsHeaderMobile::setConteoNotificaciones(int n) { badge_->setCount(n); }

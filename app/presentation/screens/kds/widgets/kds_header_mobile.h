@@ -9,7 +9,7 @@
 #include "presentation/screens/kds/kds_station.h"
 
 class IconBtn;
-class NotificationBadge;
+class KdsCampana;
 class QPushButton;
 
 class KdsHeaderMobile : public QFrame {
@@ -19,9 +19,7 @@ public:
     KdsHeaderMobile(Izquierda izquierda, bool conSelector, QWidget* parent = nullptr);
 
     void setModo(KdsStation modo);
-    NotificationBadge* badge() const { return badge_; }
-    // The inbox count on the bell (none below 1).
-    void setConteoNotificaciones(int n);
+    KdsCampana* campana() const { return campana_; }
     QPushButton* opcion(KdsStation s) const { return s == KdsStation::cocina ? cocina_ : empaque_; }
 
 signals:
@@ -35,5 +33,5 @@ private:
     KdsStation modo_ = KdsStation::cocina;
     QPushButton* cocina_ = nullptr;
     QPushButton* empaque_ = nullptr;
-    NotificationBadge* badge_;
+    KdsCampana* campana_;
 };

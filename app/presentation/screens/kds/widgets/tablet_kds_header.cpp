@@ -1,14 +1,12 @@
 #include "presentation/screens/kds/widgets/tablet_kds_header.h"
 
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_palette.h"
-#include "presentation/widgets/icon_btn.h"
-#include "presentation/widgets/notification_badge.h"
+#include "presentation/screens/kds/widgets/kds_campana.h"
+#include "presentation/screens/kds/widgets/kds_titulo_estacion.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,15 +16,7 @@ TabletKdsHeader::TabletKdsHeader(bool conToggle, QWidget* parent) : QFrame(paren
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(20, 10, 16, 10);
     fila->setSpacing(16);
-    auto* titulo = new QVBoxLayout;
-    titulo->setSpacing(0);
-    auto* estacion = new QLabel(u"ESTACIÓN"_s, this);
-    estacion->setStyleSheet(AppPalette::hoja(u"color: @slate400; font-size: 11px; font-weight: 800;"_s));
-    auto* kds = new QLabel(u"KDS"_s, this);
-    kds->setStyleSheet(AppPalette::hoja(u"color: @ink; font-size: 24px; font-weight: 900;"_s));
-    titulo->addWidget(estacion);
-    titulo->addWidget(kds);
-    fila->addLayout(titulo);
+    fila->addWidget(new KdsTituloEstacion(11, 24, this));
     if (conToggle) {
         auto* bandeja = new QFrame(this);
         bandeja->setObjectName(u"kdsToggle"_s);
@@ -48,13 +38,9 @@ TabletKdsHeader::TabletKdsHeader(bool conToggle, QWidget* parent) : QFrame(paren
         fila->addWidget(bandeja);
     }
     fila->addStretch(1);
-    auto* campana = new IconBtn(u"\U0001F514"_s, u"Notificaciones"_s, 44, this);
-    campana->setObjectName(u"kdsNotificaciones"_s);
-    badge_ = new NotificationBadge(0);
-    badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    campana->setBadge(badge_);
-    connect(campana, &IconBtn::clicked, this, &TabletKdsHeader::notificaciones);
-    fila->addWidget(campana);
+    campana_ = new KdsCampana(44, this);
+    connect(campana_, &IconBtn::clicked, this, &TabletKdsHeader::notificaciones);
+    fila->addWidget(campana_);
     render();
 }
 
@@ -81,5 +67,3 @@ void TabletKdsHeader::render() {
                              "padding: 6px 16px; font-weight: 700; font-size: 14px; }"_s));
     }
 }
-
-void TabletKdsHeader::setConteoNotificaciones(int n) { badge_->setCount(n); }

@@ -6,7 +6,7 @@
 
 #include "presentation/screens/kds/kds_station.h"
 
-class NotificationBadge;
+class KdsCampana;
 class QPushButton;
 
 class TabletKdsHeader : public QFrame {
@@ -16,9 +16,7 @@ public:
     void setEstacion(KdsStation s);
     void setConteos(int cocina, int empaque);
     QPushButton* boton(KdsStation s) const { return s == KdsStation::cocina ? cocina_ : empaque_; }
-    NotificationBadge* badge() const { return badge_; }
-    // The inbox count on the bell (none below 1).
-    void setConteoNotificaciones(int n);
+    KdsCampana* campana() const { return campana_; }
 
 signals:
     void estacionElegida(KdsStation s);
@@ -30,5 +28,5 @@ private:
     int cuentaCocina_ = 0, cuentaEmpaque_ = 0;
     QPushButton* cocina_ = nullptr;
     QPushButton* empaque_ = nullptr;
-    NotificationBadge* badge_;
+    KdsCampana* campana_;
 };
