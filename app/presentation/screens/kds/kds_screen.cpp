@@ -1,6 +1,5 @@
 #include "presentation/screens/kds/kds_screen.h"
 
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -11,8 +10,8 @@
 #include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/providers/notificaciones/notifications_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
-#include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/screens/kds/kds_clock.h"
+#include "presentation/screens/kds/kds_cuerpo.h"
 #include "presentation/screens/kds/kds_fuente.h"
 #include "presentation/screens/kds/kds_lista_tarjetas.h"
 #include "presentation/screens/kds/kds_pager.h"
@@ -56,14 +55,7 @@ KdsScreen::KdsScreen(AppContainer& c, bool enInicio, QWidget* parent) : QWidget(
     header_->campana()->seguir(c.get<NotificationsProvider>());
     col->addWidget(new AlertaPrediccionCocina(c.get<NegocioProvider>(), this));
 
-    cuerpo_ = new QStackedWidget(this);
-    mensaje_ = new QLabel(cuerpo_);
-    mensaje_->setObjectName(u"kdsMensaje"_s);
-    mensaje_->setAlignment(Qt::AlignCenter);
-    mensaje_->setWordWrap(true);
-    cargando_ = new QWidget(cuerpo_);
-    auto* centro = new QVBoxLayout(cargando_);
-    centro->addWidget(AuthWidgets::spinner(cargando_, 36), 0, Qt::AlignCenter);
+    cuerpo_ = new KdsCuerpo(15, u"Error KDS: "_s, this);
     estaciones_ = new KdsPager(Qt::Horizontal, cuerpo_);
     cocina_ = crearPagina(KdsStation::cocina);
     estaciones_->agregarPagina(cocina_.pager);
@@ -77,9 +69,7 @@ KdsScreen::KdsScreen(AppContainer& c, bool enInicio, QWidget* parent) : QWidget(
         modo_ = p == 1 ? KdsStation::empaque : KdsStation::cocina;
         header_->setModo(modo_);
     });
-    cuerpo_->addWidget(mensaje_);
-    cuerpo_->addWidget(cargando_);
-    cuerpo_->addWidget(estaciones_);
+    cuerpo_->setTablero(estaciones_);
     col->addWidget(cuerpo_, 1);
 
     connect(fuente_, &KdsFuente::ticketsCambiados, this, &KdsScreen::render);
@@ -139,7 +129,7 @@ void KdsScreen::setModo(KdsStation modo) {
     estaciones_->irA(modo == KdsStation::empaque ? 1 : 0);
 }
 
-QString KdsScreen::textoCuerpo() const { return cuerpo_->currentWidget() == mensaje_ ? mensaje_->text() : QString(); }
+QString KdsScreen::textoCuerpo() const { return cuerpo_->textoMensaje(); }
 
 QList<KdsTicketCard*> KdsScreen::tarjetas(KdsStation s, bool historial) const {
     const Pagina& p = s == KdsStation::cocina ? cocina_ : empaque_;
@@ -151,20 +141,7 @@ QList<KdsTicketCard*> KdsScreen::tarjetas(KdsStation s, bool historial) const {
 }
 
 void KdsScreen::render() {
-    switch (fuente_->estado()) {
-    case KdsFuente::Estado::sinNegocio:
-        mensaje_->setText(u"Cargando negocio…"_s);
-        mensaje_->setStyleSheet(AppPalette::hoja(u"color: @slate500; font-size: 15px;"_s));
-        cuerpo_->setCurrentWidget(mensaje_);
-        return;
-    case KdsFuente::Estado::cargando: cuerpo_->setCurrentWidget(cargando_); return;
-    case KdsFuente::Estado::error:
-        mensaje_->setText(u"Error KDS: "_s + fuente_->error());
-        mensaje_->setStyleSheet(AppPalette::hoja(u"color: @red500; font-size: 15px;"_s));
-        cuerpo_->setCurrentWidget(mensaje_);
-        return;
-    case KdsFuente::Estado::lista: break;
-    }
+    if (!cuerpo_->mostrarEstado(*fuente_)) return;
     const KdsSeleccion sel = KdsSeleccion::calcular(fuente_->tickets(), Clock::now().date(), fuente_->esCocinero(),
                                                     fuente_->filtro());
     for (KdsStation s : {KdsStation::cocina, KdsStation::empaque}) {
@@ -178,5 +155,5 @@ void KdsScreen::render() {
         p.pilaActivos->setCurrentWidget(sel.activos(s).isEmpty() ? static_cast<QWidget*>(p.vacio) : p.activos);
         if (historial.isEmpty() && p.pager->pagina() == 0) p.pager->irA(1, false);
     }
-    cuerpo_->setCurrentWidget(estaciones_);
+    cuerpo_->mostrarTablero();
 }
