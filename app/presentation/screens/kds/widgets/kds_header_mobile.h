@@ -10,6 +10,7 @@
 
 class IconBtn;
 class KdsCampana;
+class KdsSelectorEstacion;
 class QPushButton;
 
 class KdsHeaderMobile : public QFrame {
@@ -20,7 +21,8 @@ public:
 
     void setModo(KdsStation modo);
     KdsCampana* campana() const { return campana_; }
-    QPushButton* opcion(KdsStation s) const { return s == KdsStation::cocina ? cocina_ : empaque_; }
+    // None without the selector.
+    QPushButton* opcion(KdsStation s) const;
 
 signals:
     void modoElegido(KdsStation modo);
@@ -29,9 +31,6 @@ signals:
     void abrirNotificaciones();
 
 private:
-    void render();
-    KdsStation modo_ = KdsStation::cocina;
-    QPushButton* cocina_ = nullptr;
-    QPushButton* empaque_ = nullptr;
+    KdsSelectorEstacion* selector_ = nullptr;
     KdsCampana* campana_;
 };

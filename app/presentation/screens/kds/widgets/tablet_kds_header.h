@@ -7,6 +7,7 @@
 #include "presentation/screens/kds/kds_station.h"
 
 class KdsCampana;
+class KdsSelectorEstacion;
 class QPushButton;
 
 class TabletKdsHeader : public QFrame {
@@ -15,7 +16,8 @@ public:
     TabletKdsHeader(bool conToggle, QWidget* parent = nullptr);
     void setEstacion(KdsStation s);
     void setConteos(int cocina, int empaque);
-    QPushButton* boton(KdsStation s) const { return s == KdsStation::cocina ? cocina_ : empaque_; }
+    // None without the toggle.
+    QPushButton* boton(KdsStation s) const;
     KdsCampana* campana() const { return campana_; }
 
 signals:
@@ -24,9 +26,7 @@ signals:
 
 private:
     void render();
-    KdsStation estacion_ = KdsStation::cocina;
     int cuentaCocina_ = 0, cuentaEmpaque_ = 0;
-    QPushButton* cocina_ = nullptr;
-    QPushButton* empaque_ = nullptr;
+    KdsSelectorEstacion* selector_ = nullptr;
     KdsCampana* campana_;
 };
