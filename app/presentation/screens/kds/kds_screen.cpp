@@ -7,7 +7,6 @@
 #include "core/utils/clock.h"
 #include "domain/repositories/ventas_repository.h"
 #include "presentation/navigation/navigator.h"
-#include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/providers/notificaciones/notifications_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/screens/kds/kds_clock.h"
@@ -33,8 +32,7 @@ KdsScreen::KdsScreen(AppContainer& c, bool enInicio, QWidget* parent) : QWidget(
     fuente_ = new KdsFuente(c, this);
     reloj_ = new KdsClock(this);
     cocinero_ = fuente_->esCocinero();
-    // A non-cook in a business whose kitchen works on paper starts at packing.
-    if (!cocinero_ && c.get<ModulosProvider>().config().esModoKdsImpresora()) modo_ = KdsStation::empaque;
+    modo_ = fuente_->estacionInicial();
 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);

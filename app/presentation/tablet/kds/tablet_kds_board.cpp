@@ -8,7 +8,6 @@
 #include "core/theme/app_palette.h"
 #include "core/utils/clock.h"
 #include "domain/repositories/ventas_repository.h"
-#include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/providers/notificaciones/notifications_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/screens/kds/kds_clock.h"
@@ -36,7 +35,7 @@ TabletKdsBoard::TabletKdsBoard(AppContainer& c, std::function<void()> toggleNoti
     fuente_ = new KdsFuente(c, this);
     reloj_ = new KdsClock(this);
     cocinero_ = fuente_->esCocinero();
-    if (!cocinero_ && c.get<ModulosProvider>().config().esModoKdsImpresora()) estacion_ = KdsStation::empaque;
+    estacion_ = fuente_->estacionInicial();
 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
