@@ -1,6 +1,8 @@
 #include "presentation/widgets/barra_pagina.h"
 
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
 #include "core/theme/app_icons.h"
@@ -20,4 +22,29 @@ BarraPagina::BarraPagina(const QString& nombre, std::function<void()> alVolver, 
         if (alVolver) alVolver();
     });
     fila_->addWidget(atras_);
+}
+
+QLabel* BarraPagina::agregarTitulo(const QString& texto) {
+    auto* titulo = new QLabel(texto, this);
+    titulo->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:18px;font-weight:800;"_s));
+    fila_->addWidget(titulo, 1);
+    return titulo;
+}
+
+QPushButton* BarraPagina::agregarBoton(const QString& icono, const QString& nombre, const QString& ayuda) {
+    auto* b = new QPushButton(icono, this);
+    b->setObjectName(nombre);
+    b->setToolTip(ayuda);
+    b->setAccessibleName(ayuda);
+    redondear(b);
+    fila_->addWidget(b);
+    return b;
+}
+
+void BarraPagina::redondear(QAbstractButton* boton, const QString& color) {
+    boton->setFixedSize(38, 38);
+    boton->setCursor(Qt::PointingHandCursor);
+    boton->setStyleSheet(AppPalette::hoja(u"QAbstractButton{background:@slate100;color:"_s + color +
+                                          u";border:none;border-radius:19px;font-size:17px;}"
+                                          "QAbstractButton:hover{background:@slate200;}"_s));
 }

@@ -7,7 +7,10 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QHBoxLayout;
+class QLabel;
+class QPushButton;
 class QToolButton;
 
 class BarraPagina : public QWidget {
@@ -17,6 +20,13 @@ public:
 
     QHBoxLayout* fila() const { return fila_; }
     QToolButton* atras() const { return atras_; }
+
+    // The page's title, taking the free width.
+    QLabel* agregarTitulo(const QString& texto);
+    // A round action at the end of the bar; `ayuda` is its tooltip.
+    QPushButton* agregarBoton(const QString& icono, const QString& nombre, const QString& ayuda);
+    // Gives a button the round look of the actions, its symbol in `color` (a palette name).
+    static void redondear(QAbstractButton* boton, const QString& color = QStringLiteral("@gray700"));
 
 private:
     QHBoxLayout* fila_;

@@ -15,12 +15,11 @@ class ActividadEmptyView;
 class ActividadFiltroChips;
 class ActividadResumenBanner;
 class AppContainer;
+class ListaCentradaView;
 class ProfileProvider;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
 class RegistroActividadProvider;
 
 class RegistroActividadScreen : public QWidget {
@@ -61,8 +60,6 @@ private:
     QLabel* dia_;
     QPushButton* fecha_;
     QPushButton* limpiarFecha_;
-    QScrollArea* scroll_;
-    QWidget* lista_;
-    QVBoxLayout* listaLayout_;
+    ListaCentradaView* cuerpo_;
     bool primeraVez_ = true;
 };

@@ -5,7 +5,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -28,6 +27,7 @@
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/barra_pagina.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/lista_centrada_view.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,18 +40,6 @@ const QStringList& valoresChips() {
 
 QString etiquetaChip(const QString& valor) {
     return valor == u"todos"_s ? u"Todos"_s : valor.left(1).toUpper() + valor.mid(1);
-}
-
-QPushButton* botonBarra(const QString& icono, const QString& nombre, const QString& ayuda, QWidget* parent) {
-    auto* b = new QPushButton(icono, parent);
-    b->setObjectName(nombre);
-    b->setToolTip(ayuda);
-    b->setAccessibleName(ayuda);
-    b->setFixedSize(38, 38);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;color:@gray700;border:none;border-radius:19px;"
-                                      "font-size:17px;}QPushButton:hover{background:@slate200;}"_s));
-    return b;
 }
 
 QPushButton* botonMasivo(const QString& texto, const QString& nombre, QWidget* parent) {
@@ -116,26 +104,17 @@ EmpleadosScreen::EmpleadosScreen(Servicios servicios, QWidget* parent) : QWidget
     }, this);
     barra->fila()->setContentsMargins(10, 8, 10, 8);
     barra->fila()->setSpacing(8);
-    auto* titulo = new QLabel(u"Empleados"_s, barra);
-    titulo->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:18px;font-weight:800;"_s));
-    barra->fila()->addWidget(titulo, 1);
-    actualizar_ = botonBarra(AppIcons::refresh(), u"actualizar"_s, u"Actualizar"_s, barra);
+    barra->agregarTitulo(u"Empleados"_s);
+    actualizar_ = barra->agregarBoton(AppIcons::refresh(), u"actualizar"_s, u"Actualizar"_s);
     connect(actualizar_, &QPushButton::clicked, this, [this] { actualizar(); });
-    barra->fila()->addWidget(actualizar_);
-    vincular_ = botonBarra(u"\u25A6"_s, u"vincular"_s, u"Vincular Dispositivo"_s, barra);
+    vincular_ = barra->agregarBoton(u"\u25A6"_s, u"vincular"_s, u"Vincular Dispositivo"_s);
     connect(vincular_, &QPushButton::clicked, this, [this] {
         if (s_.vincularDispositivo) s_.vincularDispositivo(this);
     });
-    barra->fila()->addWidget(vincular_);
     raiz->addWidget(barra);
 
-    auto* centro = new QHBoxLayout;
-    centro->setContentsMargins(0, 0, 0, 0);
-    auto* cuerpo = new QWidget(this);
-    cuerpo->setMaximumWidth(kAnchoMaximo);
-    auto* col = new QVBoxLayout(cuerpo);
-    col->setContentsMargins(14, 12, 14, 0);
-    col->setSpacing(10);
+    cuerpo_ = new ListaCentradaView(kAnchoMaximo, this);
+    QWidget* cuerpo = cuerpo_->cuerpo();
 
     // Header: who has access, and the bulk switches.
     auto* cabecera = new QFrame(cuerpo);
@@ -166,18 +145,10 @@ EmpleadosScreen::EmpleadosScreen(Servicios servicios, QWidget* parent) : QWidget
     connect(desactivarTodos_, &QPushButton::clicked, this, [this] { sinMensaje(s_.empleados.cambiarAccesoTodos(false)); });
     masivos->addWidget(desactivarTodos_);
     h->addLayout(masivos);
-    col->addWidget(cabecera);
+    cuerpo_->agregarFila(cabecera);
 
-    busqueda_ = new QLineEdit(cuerpo);
-    busqueda_->setObjectName(u"busqueda"_s);
-    busqueda_->setPlaceholderText(u"Buscar empleado o teléfono..."_s);
-    busqueda_->setClearButtonEnabled(true);
-    busqueda_->addAction(AppIcons::icon(u"\u2315"_s, QColor(AppPalette::kGray500)), QLineEdit::LeadingPosition);
-    busqueda_->setMinimumHeight(42);
-    busqueda_->setStyleSheet(AppPalette::hoja(u"QLineEdit{background:@white;border:1px solid @slate200;border-radius:12px;"
-                                              "padding:0 10px;font-size:14px;color:@gray900;}"_s));
+    busqueda_ = cuerpo_->agregarBusqueda(u"Buscar empleado o teléfono..."_s);
     connect(busqueda_, &QLineEdit::textChanged, this, [this](const QString& t) { s_.empleados.setQueryBusqueda(t); });
-    col->addWidget(busqueda_);
 
     // The chips wrap onto a second line on a phone.
     auto* chipsFila = new QWidget(cuerpo);
@@ -197,23 +168,8 @@ EmpleadosScreen::EmpleadosScreen(Servicios servicios, QWidget* parent) : QWidget
         cf->addWidget(chip);
         chips_ << chip;
     }
-    col->addWidget(chipsFila);
-
-    scroll_ = new QScrollArea(cuerpo);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(u"QScrollArea{background:transparent;}"_s);
-    lista_ = new QWidget(scroll_);
-    lista_->setObjectName(u"lista"_s);
-    lista_->setStyleSheet(u"QWidget#lista{background:transparent;}"_s);
-    listaLayout_ = new QVBoxLayout(lista_);
-    listaLayout_->setContentsMargins(0, 0, 0, 16);
-    listaLayout_->setSpacing(10);
-    scroll_->setWidget(lista_);
-    col->addWidget(scroll_, 1);
-    centro->addWidget(cuerpo);
-    raiz->addLayout(centro, 1);
+    cuerpo_->agregarFila(chipsFila);
+    raiz->addWidget(cuerpo_, 1);
 
     connect(&s_.profile, &ProfileProvider::changed, this, [this] { render(); });
     connect(&s_.empleados, &EmpleadosProvider::changed, this, [this] { render(); });
@@ -276,20 +232,10 @@ void EmpleadosScreen::render() {
     const QString filtro = s_.empleados.state().filtroRol;
     for (qsizetype i = 0; i < chips_.size(); ++i) chips_[i]->setChecked(valoresChips().at(i) == filtro);
 
-    while (QLayoutItem* item = listaLayout_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    cuerpo_->vaciar();
     if (s_.empleados.state().isLoading && todos.isEmpty()) {
-        auto* cargando = new QLabel(u"Cargando…"_s, lista_);
-        cargando->setObjectName(u"cargando"_s);
-        cargando->setAlignment(Qt::AlignCenter);
-        cargando->setStyleSheet(AppPalette::hoja(u"color:@gray500;font-size:14px;padding:40px;"_s));
-        listaLayout_->addWidget(cargando);
-        listaLayout_->addStretch(1);
+        cuerpo_->agregarCargando();
+        cuerpo_->terminar();
         return;
     }
     QList<Empleado> filtrados = s_.empleados.empleadosFiltrados();
@@ -300,14 +246,14 @@ void EmpleadosScreen::render() {
     const QDateTime ahora = Clock::now();
     const bool hayCaja = s_.cortes.hayCajaAbierta();
     for (const Empleado& e : filtrados) {
-        listaLayout_->addWidget(new EmpleadoCard(
+        cuerpo_->agregar(new EmpleadoCard(
             e, impresoras, e.estaEnTurno(ahora, hayCaja), e.id != idActivo,
             [this](const Empleado& x) {
                 if (s_.abrirFormulario) s_.abrirFormulario(this, &x);
             },
-            [this](const Empleado& x) { sinMensaje(s_.empleados.alternarEstadoAcceso(x)); }, lista_));
+            [this](const Empleado& x) { sinMensaje(s_.empleados.alternarEstadoAcceso(x)); }, cuerpo_->lista()));
     }
-    auto* crear = new QPushButton(u"+  Crear empleado"_s, lista_);
+    auto* crear = new QPushButton(u"+  Crear empleado"_s, cuerpo_->lista());
     crear->setObjectName(u"crearEmpleado"_s);
     crear->setCursor(Qt::PointingHandCursor);
     crear->setMinimumHeight(52);
@@ -317,6 +263,6 @@ void EmpleadosScreen::render() {
     connect(crear, &QPushButton::clicked, this, [this] {
         if (s_.abrirFormulario) s_.abrirFormulario(this, nullptr);
     });
-    listaLayout_->addWidget(crear);
-    listaLayout_->addStretch(1);
+    cuerpo_->agregar(crear);
+    cuerpo_->terminar();
 }

@@ -11,13 +11,12 @@ class ActiveEmpleadoProvider;
 class AppContainer;
 class CortesCajaProvider;
 class EmpleadosProvider;
+class ListaCentradaView;
 class PrintersProvider;
 class ProfileProvider;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
 struct Empleado;
 
 class EmpleadosScreen : public QWidget {
@@ -68,8 +67,6 @@ private:
     QPushButton* vincular_;
     QLineEdit* busqueda_;
     QList<QPushButton*> chips_;
-    QScrollArea* scroll_;
-    QWidget* lista_;
-    QVBoxLayout* listaLayout_;
+    ListaCentradaView* cuerpo_;
     bool primeraVez_ = true;
 };

@@ -5,12 +5,17 @@
 #include "domain/repositories/ventas_repository.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/utils/acting_role.h"
 
 KdsFuente::KdsFuente(AppContainer& c, QObject* parent) : QObject(parent), c_(c) {
     connect(&c.get<ProfileProvider>(), &ProfileProvider::changed, this, &KdsFuente::leer);
     connect(&c.get<ActiveEmpleadoProvider>(), &ActiveEmpleadoProvider::changed, this, &KdsFuente::leer);
     leer();
+}
+
+KdsStation KdsFuente::estacionInicial() const {
+    return !esCocinero() && c_.get<ModulosProvider>().config().esModoKdsImpresora() ? KdsStation::empaque : KdsStation::cocina;
 }
 
 void KdsFuente::leer() {

@@ -13,6 +13,7 @@
 #include "core/utils/stream_subscription.h"
 #include "domain/entities/ticket_kds.h"
 #include "domain/enums/user_role.h"
+#include "presentation/screens/kds/kds_station.h"
 
 class AppContainer;
 
@@ -29,6 +30,8 @@ public:
     std::optional<UserRole> rol() const { return rol_; }
     bool esCocinero() const { return rol_ && *rol_ == UserRole::cocinero; }
     bool esMesero() const { return rol_ && *rol_ == UserRole::mesero; }
+    // Where the display opens: packing for a non-cook where the kitchen works on paper.
+    KdsStation estacionInicial() const;
     // The acting employee's filter, for a cook only.
     std::optional<QJsonObject> filtro() const { return esCocinero() ? filtro_ : std::nullopt; }
     // Streams opened so far (one per business id shown).

@@ -1,6 +1,5 @@
 #include "presentation/screens/kds/kds_screen.h"
 
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -8,15 +7,15 @@
 #include "core/utils/clock.h"
 #include "domain/repositories/ventas_repository.h"
 #include "presentation/navigation/navigator.h"
-#include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/providers/notificaciones/notifications_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
-#include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/screens/kds/kds_clock.h"
+#include "presentation/screens/kds/kds_cuerpo.h"
 #include "presentation/screens/kds/kds_fuente.h"
 #include "presentation/screens/kds/kds_lista_tarjetas.h"
 #include "presentation/screens/kds/kds_pager.h"
 #include "presentation/screens/kds/widgets/kds_blank_zone.h"
+#include "presentation/screens/kds/widgets/kds_campana.h"
 #include "presentation/screens/kds/widgets/kds_header_mobile.h"
 #include "presentation/screens/kds/widgets/kds_historial_header.h"
 #include "presentation/screens/kds/widgets/kds_ticket_card.h"
@@ -33,8 +32,7 @@ KdsScreen::KdsScreen(AppContainer& c, bool enInicio, QWidget* parent) : QWidget(
     fuente_ = new KdsFuente(c, this);
     reloj_ = new KdsClock(this);
     cocinero_ = fuente_->esCocinero();
-    // A non-cook in a business whose kitchen works on paper starts at packing.
-    if (!cocinero_ && c.get<ModulosProvider>().config().esModoKdsImpresora()) modo_ = KdsStation::empaque;
+    modo_ = fuente_->estacionInicial();
 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -52,21 +50,10 @@ KdsScreen::KdsScreen(AppContainer& c, bool enInicio, QWidget* parent) : QWidget(
     connect(header_, &KdsHeaderMobile::abrirNotificaciones, this,
             [] { (void)ShellRoutes::showSheet(u"NotificationsSheet"_s); });
     col->addWidget(header_);
-    // The inbox count follows its holder.
-    NotificationsProvider& inbox = c.get<NotificationsProvider>();
-    header_->setConteoNotificaciones(inbox.notificacionesCount());
-    connect(&inbox, &NotificationsProvider::changed, header_,
-            [h = header_, &inbox] { h->setConteoNotificaciones(inbox.notificacionesCount()); });
+    header_->campana()->seguir(c.get<NotificationsProvider>());
     col->addWidget(new AlertaPrediccionCocina(c.get<NegocioProvider>(), this));
 
-    cuerpo_ = new QStackedWidget(this);
-    mensaje_ = new QLabel(cuerpo_);
-    mensaje_->setObjectName(u"kdsMensaje"_s);
-    mensaje_->setAlignment(Qt::AlignCenter);
-    mensaje_->setWordWrap(true);
-    cargando_ = new QWidget(cuerpo_);
-    auto* centro = new QVBoxLayout(cargando_);
-    centro->addWidget(AuthWidgets::spinner(cargando_, 36), 0, Qt::AlignCenter);
+    cuerpo_ = new KdsCuerpo(15, u"Error KDS: "_s, this);
     estaciones_ = new KdsPager(Qt::Horizontal, cuerpo_);
     cocina_ = crearPagina(KdsStation::cocina);
     estaciones_->agregarPagina(cocina_.pager);
@@ -80,9 +67,7 @@ KdsScreen::KdsScreen(AppContainer& c, bool enInicio, QWidget* parent) : QWidget(
         modo_ = p == 1 ? KdsStation::empaque : KdsStation::cocina;
         header_->setModo(modo_);
     });
-    cuerpo_->addWidget(mensaje_);
-    cuerpo_->addWidget(cargando_);
-    cuerpo_->addWidget(estaciones_);
+    cuerpo_->setTablero(estaciones_);
     col->addWidget(cuerpo_, 1);
 
     connect(fuente_, &KdsFuente::ticketsCambiados, this, &KdsScreen::render);
@@ -142,7 +127,7 @@ void KdsScreen::setModo(KdsStation modo) {
     estaciones_->irA(modo == KdsStation::empaque ? 1 : 0);
 }
 
-QString KdsScreen::textoCuerpo() const { return cuerpo_->currentWidget() == mensaje_ ? mensaje_->text() : QString(); }
+QString KdsScreen::textoCuerpo() const { return cuerpo_->textoMensaje(); }
 
 QList<KdsTicketCard*> KdsScreen::tarjetas(KdsStation s, bool historial) const {
     const Pagina& p = s == KdsStation::cocina ? cocina_ : empaque_;
@@ -154,20 +139,7 @@ QList<KdsTicketCard*> KdsScreen::tarjetas(KdsStation s, bool historial) const {
 }
 
 void KdsScreen::render() {
-    switch (fuente_->estado()) {
-    case KdsFuente::Estado::sinNegocio:
-        mensaje_->setText(u"Cargando negocio…"_s);
-        mensaje_->setStyleSheet(AppPalette::hoja(u"color: @slate500; font-size: 15px;"_s));
-        cuerpo_->setCurrentWidget(mensaje_);
-        return;
-    case KdsFuente::Estado::cargando: cuerpo_->setCurrentWidget(cargando_); return;
-    case KdsFuente::Estado::error:
-        mensaje_->setText(u"Error KDS: "_s + fuente_->error());
-        mensaje_->setStyleSheet(AppPalette::hoja(u"color: @red500; font-size: 15px;"_s));
-        cuerpo_->setCurrentWidget(mensaje_);
-        return;
-    case KdsFuente::Estado::lista: break;
-    }
+    if (!cuerpo_->mostrarEstado(*fuente_)) return;
     const KdsSeleccion sel = KdsSeleccion::calcular(fuente_->tickets(), Clock::now().date(), fuente_->esCocinero(),
                                                     fuente_->filtro());
     for (KdsStation s : {KdsStation::cocina, KdsStation::empaque}) {
@@ -181,5 +153,5 @@ void KdsScreen::render() {
         p.pilaActivos->setCurrentWidget(sel.activos(s).isEmpty() ? static_cast<QWidget*>(p.vacio) : p.activos);
         if (historial.isEmpty() && p.pager->pagina() == 0) p.pager->irA(1, false);
     }
-    cuerpo_->setCurrentWidget(estaciones_);
+    cuerpo_->mostrarTablero();
 }

@@ -12,13 +12,13 @@
 class AppContainer;
 class KdsBlankZone;
 class KdsClock;
+class KdsCuerpo;
 class KdsFuente;
 class KdsHeaderMobile;
 class KdsHistorialHeader;
 class KdsListaTarjetas;
 class KdsPager;
 class KdsTicketCard;
-class QLabel;
 class QStackedWidget;
 
 class KdsScreen : public QWidget {
@@ -59,9 +59,7 @@ private:
     KdsStation modo_ = KdsStation::cocina;
     bool cocinero_ = false;
     KdsHeaderMobile* header_;
-    QStackedWidget* cuerpo_;
-    QLabel* mensaje_;
-    QWidget* cargando_;
+    KdsCuerpo* cuerpo_;
     KdsPager* estaciones_;
     Pagina cocina_, empaque_;
 };

@@ -1,6 +1,5 @@
 #include "presentation/tablet/kds/tablet_kds_board.h"
 
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -9,16 +8,16 @@
 #include "core/theme/app_palette.h"
 #include "core/utils/clock.h"
 #include "domain/repositories/ventas_repository.h"
-#include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/providers/notificaciones/notifications_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
-#include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/screens/kds/kds_clock.h"
+#include "presentation/screens/kds/kds_cuerpo.h"
 #include "presentation/screens/kds/kds_fuente.h"
 #include "presentation/screens/kds/kds_lista_tarjetas.h"
 #include "presentation/screens/kds/kds_pager.h"
 #include "presentation/screens/kds/kds_seleccion.h"
 #include "presentation/screens/kds/widgets/kds_blank_zone.h"
+#include "presentation/screens/kds/widgets/kds_campana.h"
 #include "presentation/screens/kds/widgets/tablet_active_card.h"
 #include "presentation/screens/kds/widgets/tablet_buffer_card.h"
 #include "presentation/screens/kds/widgets/tablet_buffer_divider.h"
@@ -36,7 +35,7 @@ TabletKdsBoard::TabletKdsBoard(AppContainer& c, std::function<void()> toggleNoti
     fuente_ = new KdsFuente(c, this);
     reloj_ = new KdsClock(this);
     cocinero_ = fuente_->esCocinero();
-    if (!cocinero_ && c.get<ModulosProvider>().config().esModoKdsImpresora()) estacion_ = KdsStation::empaque;
+    estacion_ = fuente_->estacionInicial();
 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -48,20 +47,10 @@ TabletKdsBoard::TabletKdsBoard(AppContainer& c, std::function<void()> toggleNoti
         if (toggleNotifs) toggleNotifs();
     });
     col->addWidget(header_);
-    // The inbox count follows its holder.
-    NotificationsProvider& inbox = c.get<NotificationsProvider>();
-    header_->setConteoNotificaciones(inbox.notificacionesCount());
-    connect(&inbox, &NotificationsProvider::changed, header_,
-            [h = header_, &inbox] { h->setConteoNotificaciones(inbox.notificacionesCount()); });
+    header_->campana()->seguir(c.get<NotificationsProvider>());
     col->addWidget(new AlertaPrediccionCocina(c.get<NegocioProvider>(), this));
 
-    cuerpo_ = new QStackedWidget(this);
-    mensaje_ = new QLabel(cuerpo_);
-    mensaje_->setObjectName(u"kdsMensaje"_s);
-    mensaje_->setAlignment(Qt::AlignCenter);
-    mensaje_->setWordWrap(true);
-    cargando_ = new QWidget(cuerpo_);
-    (new QVBoxLayout(cargando_))->addWidget(AuthWidgets::spinner(cargando_, 36), 0, Qt::AlignCenter);
+    cuerpo_ = new KdsCuerpo(16, u"Error: "_s, this);
     tablero_ = new QWidget(cuerpo_);
     auto* capa = new QVBoxLayout(tablero_);
     capa->setContentsMargins(0, 0, 0, 0);
@@ -107,9 +96,7 @@ TabletKdsBoard::TabletKdsBoard(AppContainer& c, std::function<void()> toggleNoti
         if (KdsListaTarjetas* f = fila(pager_->pagina())) f->desplazar(kPasoNub, kNubMs);
     });
 
-    cuerpo_->addWidget(mensaje_);
-    cuerpo_->addWidget(cargando_);
-    cuerpo_->addWidget(tablero_);
+    cuerpo_->setTablero(tablero_);
     col->addWidget(cuerpo_, 1);
     connect(fuente_, &KdsFuente::ticketsCambiados, this, &TabletKdsBoard::render);
     render();
@@ -129,7 +116,7 @@ QList<TabletBufferCard*> TabletKdsBoard::completadas() const {
     return out;
 }
 
-QString TabletKdsBoard::textoCuerpo() const { return cuerpo_->currentWidget() == mensaje_ ? mensaje_->text() : QString(); }
+QString TabletKdsBoard::textoCuerpo() const { return cuerpo_->textoMensaje(); }
 
 void TabletKdsBoard::elegirEstacion(KdsStation s) {
     if (cocinero_) return;
@@ -150,20 +137,7 @@ void TabletKdsBoard::render() {
     const bool conLista = fuente_->estado() == KdsFuente::Estado::lista;
     header_->setConteos(conLista ? KdsSeleccion::contarActivos(todos, KdsStation::cocina) : 0,
                         conLista ? KdsSeleccion::contarActivos(todos, KdsStation::empaque) : 0);
-    switch (fuente_->estado()) {
-    case KdsFuente::Estado::sinNegocio:
-        mensaje_->setText(u"Cargando negocio…"_s);
-        mensaje_->setStyleSheet(AppPalette::hoja(u"color: @slate500; font-size: 16px;"_s));
-        cuerpo_->setCurrentWidget(mensaje_);
-        return;
-    case KdsFuente::Estado::cargando: cuerpo_->setCurrentWidget(cargando_); return;
-    case KdsFuente::Estado::error:
-        mensaje_->setText(u"Error: "_s + fuente_->error());
-        mensaje_->setStyleSheet(AppPalette::hoja(u"color: @red500; font-size: 16px;"_s));
-        cuerpo_->setCurrentWidget(mensaje_);
-        return;
-    case KdsFuente::Estado::lista: break;
-    }
+    if (!cuerpo_->mostrarEstado(*fuente_)) return;
     const KdsSeleccion sel = KdsSeleccion::calcular(todos, Clock::now().date(), fuente_->esCocinero(), fuente_->filtro());
     const QList<TicketKds>& buffer = sel.historial(estacion_);
     const QList<TicketKds>& activos = sel.activos(estacion_);
@@ -178,14 +152,14 @@ void TabletKdsBoard::render() {
     pilaActivos_->setCurrentWidget(activos.isEmpty() ? static_cast<QWidget*>(vacio_) : activos_);
     pager_->setArrastre(!buffer.isEmpty());
     if (buffer.isEmpty() && pager_->pagina() == 0) pager_->irA(1, false);
-    cuerpo_->setCurrentWidget(tablero_);
+    cuerpo_->mostrarTablero();
     renderNubs();
 }
 
 void TabletKdsBoard::renderNubs() {
     const bool conTarjetas = !fila(pager_->pagina())->tarjetas().isEmpty();
-    nubIzq_->setVisible(conTarjetas && cuerpo_->currentWidget() == tablero_);
-    nubDer_->setVisible(conTarjetas && cuerpo_->currentWidget() == tablero_);
+    nubIzq_->setVisible(conTarjetas && cuerpo_->enTablero());
+    nubDer_->setVisible(conTarjetas && cuerpo_->enTablero());
     colocarNubs();
 }
 

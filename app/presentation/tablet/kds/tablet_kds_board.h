@@ -11,10 +11,10 @@
 class AppContainer;
 class KdsBlankZone;
 class KdsClock;
+class KdsCuerpo;
 class KdsFuente;
 class KdsListaTarjetas;
 class KdsPager;
-class QLabel;
 class QStackedWidget;
 class TabletActiveCard;
 class TabletBufferCard;
@@ -57,9 +57,7 @@ private:
     KdsStation estacion_ = KdsStation::cocina;
     bool cocinero_ = false;
     TabletKdsHeader* header_;
-    QStackedWidget* cuerpo_;
-    QLabel* mensaje_;
-    QWidget* cargando_;
+    KdsCuerpo* cuerpo_;
     QWidget* tablero_;
     KdsPager* pager_;
     KdsListaTarjetas* completados_;

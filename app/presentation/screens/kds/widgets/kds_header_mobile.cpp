@@ -1,15 +1,12 @@
 #include "presentation/screens/kds/widgets/kds_header_mobile.h"
 
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
-#include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
-#include "presentation/widgets/icon_btn.h"
-#include "presentation/widgets/notification_badge.h"
+#include "presentation/screens/kds/widgets/kds_campana.h"
+#include "presentation/screens/kds/widgets/kds_selector_estacion.h"
+#include "presentation/screens/kds/widgets/kds_titulo_estacion.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,59 +29,23 @@ KdsHeaderMobile::KdsHeaderMobile(Izquierda izquierda, bool conSelector, QWidget*
     } else {
         fila->addSpacing(4);
     }
-    auto* titulo = new QVBoxLayout;
-    titulo->setSpacing(0);
-    auto* estacion = new QLabel(u"ESTACIÓN"_s, this);
-    estacion->setStyleSheet(AppPalette::hoja(u"color: @slate400; font-size: 10px; font-weight: 800;"_s));
-    auto* kds = new QLabel(u"KDS"_s, this);
-    kds->setStyleSheet(AppPalette::hoja(u"color: @ink; font-size: 20px; font-weight: 900;"_s));
-    titulo->addWidget(estacion);
-    titulo->addWidget(kds);
-    fila->addLayout(titulo);
+    fila->addWidget(new KdsTituloEstacion(10, 20, this));
     fila->addStretch(1);
     if (conSelector) {
-        auto* bandeja = new QFrame(this);
-        bandeja->setObjectName(u"kdsSelector"_s);
-        bandeja->setStyleSheet(AppPalette::hoja(u"#kdsSelector { background: @slate100; border-radius: 12px; }"_s));
-        auto* opciones = new QHBoxLayout(bandeja);
-        opciones->setContentsMargins(3, 3, 3, 3);
-        opciones->setSpacing(2);
-        cocina_ = new QPushButton(u"\U0001F373 Cocina"_s, bandeja);
-        empaque_ = new QPushButton(u"\U0001F4E6 Entrega"_s, bandeja);
-        for (auto [b, m] : {std::pair{cocina_, KdsStation::cocina}, std::pair{empaque_, KdsStation::empaque}}) {
-            b->setCursor(Qt::PointingHandCursor);
-            opciones->addWidget(b);
-            connect(b, &QPushButton::clicked, this, [this, m = m] {
-                Haptics::light();
-                emit modoElegido(m);
-            });
-        }
-        fila->addWidget(bandeja);
+        selector_ = new KdsSelectorEstacion({.nombre = u"kdsSelector"_s, .radio = 12, .margen = 3, .espacio = 2, .altoMinimo = 0,
+                                             .fondoElegido = u"@primary"_s, .relleno = u"6px 10px"_s, .letra = {}},
+                                            this);
+        selector_->setTextos(u"\U0001F373 Cocina"_s, u"\U0001F4E6 Entrega"_s);
+        connect(selector_, &KdsSelectorEstacion::elegida, this, &KdsHeaderMobile::modoElegido);
+        fila->addWidget(selector_);
     }
-    auto* campana = new IconBtn(u"\U0001F514"_s, u"Notificaciones"_s, 40, this);
-    campana->setObjectName(u"kdsNotificaciones"_s);
-    badge_ = new NotificationBadge(0);
-    badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    campana->setBadge(badge_);
-    connect(campana, &IconBtn::clicked, this, &KdsHeaderMobile::abrirNotificaciones);
-    fila->addWidget(campana);
-    render();
+    campana_ = new KdsCampana(40, this);
+    connect(campana_, &IconBtn::clicked, this, &KdsHeaderMobile::abrirNotificaciones);
+    fila->addWidget(campana_);
 }
 
 void KdsHeaderMobile::setModo(KdsStation modo) {
-    modo_ = modo;
-    render();
+    if (selector_) selector_->setEstacion(modo);
 }
 
-void KdsHeaderMobile::render() {
-    if (!cocina_) return;
-    for (auto [b, m] : {std::pair{cocina_, KdsStation::cocina}, std::pair{empaque_, KdsStation::empaque}}) {
-        b->setStyleSheet(AppPalette::hoja(
-            m == modo_ ? u"QPushButton { background: @primary; color: @white; border: none; border-radius: 10px; "
-                         "padding: 6px 10px; font-weight: 800; }"_s
-                       : u"QPushButton { background: transparent; color: @slate600; border: none; border-radius: 10px; "
-                         "padding: 6px 10px; font-weight: 700; }"_s));
-    }
-}
-
-void KdsHeaderMobile::setConteoNotificaciones(int n) { badge_->setCount(n); }
+QPushButton* KdsHeaderMobile::opcion(KdsStation s) const { return selector_ ? selector_->boton(s) : nullptr; }

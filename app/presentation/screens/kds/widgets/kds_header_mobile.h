@@ -9,7 +9,8 @@
 #include "presentation/screens/kds/kds_station.h"
 
 class IconBtn;
-class NotificationBadge;
+class KdsCampana;
+class KdsSelectorEstacion;
 class QPushButton;
 
 class KdsHeaderMobile : public QFrame {
@@ -19,10 +20,9 @@ public:
     KdsHeaderMobile(Izquierda izquierda, bool conSelector, QWidget* parent = nullptr);
 
     void setModo(KdsStation modo);
-    NotificationBadge* badge() const { return badge_; }
-    // The inbox count on the bell (none below 1).
-    void setConteoNotificaciones(int n);
-    QPushButton* opcion(KdsStation s) const { return s == KdsStation::cocina ? cocina_ : empaque_; }
+    KdsCampana* campana() const { return campana_; }
+    // None without the selector.
+    QPushButton* opcion(KdsStation s) const;
 
 signals:
     void modoElegido(KdsStation modo);
@@ -31,9 +31,6 @@ signals:
     void abrirNotificaciones();
 
 private:
-    void render();
-    KdsStation modo_ = KdsStation::cocina;
-    QPushButton* cocina_ = nullptr;
-    QPushButton* empaque_ = nullptr;
-    NotificationBadge* badge_;
+    KdsSelectorEstacion* selector_ = nullptr;
+    KdsCampana* campana_;
 };

@@ -1,14 +1,11 @@
 #include "presentation/screens/kds/widgets/tablet_kds_header.h"
 
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
-#include "core/platform/haptics.h"
 #include "core/theme/app_palette.h"
-#include "presentation/widgets/icon_btn.h"
-#include "presentation/widgets/notification_badge.h"
+#include "presentation/screens/kds/widgets/kds_campana.h"
+#include "presentation/screens/kds/widgets/kds_selector_estacion.h"
+#include "presentation/screens/kds/widgets/kds_titulo_estacion.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,49 +15,23 @@ TabletKdsHeader::TabletKdsHeader(bool conToggle, QWidget* parent) : QFrame(paren
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(20, 10, 16, 10);
     fila->setSpacing(16);
-    auto* titulo = new QVBoxLayout;
-    titulo->setSpacing(0);
-    auto* estacion = new QLabel(u"ESTACIÓN"_s, this);
-    estacion->setStyleSheet(AppPalette::hoja(u"color: @slate400; font-size: 11px; font-weight: 800;"_s));
-    auto* kds = new QLabel(u"KDS"_s, this);
-    kds->setStyleSheet(AppPalette::hoja(u"color: @ink; font-size: 24px; font-weight: 900;"_s));
-    titulo->addWidget(estacion);
-    titulo->addWidget(kds);
-    fila->addLayout(titulo);
+    fila->addWidget(new KdsTituloEstacion(11, 24, this));
     if (conToggle) {
-        auto* bandeja = new QFrame(this);
-        bandeja->setObjectName(u"kdsToggle"_s);
-        bandeja->setStyleSheet(AppPalette::hoja(u"#kdsToggle { background: @slate100; border-radius: 14px; }"_s));
-        auto* op = new QHBoxLayout(bandeja);
-        op->setContentsMargins(4, 4, 4, 4);
-        op->setSpacing(4);
-        cocina_ = new QPushButton(bandeja);
-        empaque_ = new QPushButton(bandeja);
-        for (auto [b, s] : {std::pair{cocina_, KdsStation::cocina}, std::pair{empaque_, KdsStation::empaque}}) {
-            b->setCursor(Qt::PointingHandCursor);
-            b->setMinimumHeight(40);
-            op->addWidget(b);
-            connect(b, &QPushButton::clicked, this, [this, s = s] {
-                Haptics::light();
-                emit estacionElegida(s);
-            });
-        }
-        fila->addWidget(bandeja);
+        selector_ = new KdsSelectorEstacion({.nombre = u"kdsToggle"_s, .radio = 14, .margen = 4, .espacio = 4, .altoMinimo = 40,
+                                             .fondoElegido = u"@ink"_s, .relleno = u"6px 16px"_s, .letra = u"font-size: 14px; "_s},
+                                            this);
+        connect(selector_, &KdsSelectorEstacion::elegida, this, &TabletKdsHeader::estacionElegida);
+        fila->addWidget(selector_);
     }
     fila->addStretch(1);
-    auto* campana = new IconBtn(u"\U0001F514"_s, u"Notificaciones"_s, 44, this);
-    campana->setObjectName(u"kdsNotificaciones"_s);
-    badge_ = new NotificationBadge(0);
-    badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    campana->setBadge(badge_);
-    connect(campana, &IconBtn::clicked, this, &TabletKdsHeader::notificaciones);
-    fila->addWidget(campana);
+    campana_ = new KdsCampana(44, this);
+    connect(campana_, &IconBtn::clicked, this, &TabletKdsHeader::notificaciones);
+    fila->addWidget(campana_);
     render();
 }
 
 void TabletKdsHeader::setEstacion(KdsStation s) {
-    estacion_ = s;
-    render();
+    if (selector_) selector_->setEstacion(s);
 }
 
 void TabletKdsHeader::setConteos(int cocina, int empaque) {
@@ -69,17 +40,9 @@ void TabletKdsHeader::setConteos(int cocina, int empaque) {
     render();
 }
 
-void TabletKdsHeader::render() {
-    if (!cocina_) return;
-    cocina_->setText(u"\U0001F373  Cocina  %1"_s.arg(cuentaCocina_));
-    empaque_->setText(u"\U0001F4E6  Entrega  %1"_s.arg(cuentaEmpaque_));
-    for (auto [b, s] : {std::pair{cocina_, KdsStation::cocina}, std::pair{empaque_, KdsStation::empaque}}) {
-        b->setStyleSheet(AppPalette::hoja(
-            s == estacion_ ? u"QPushButton { background: @ink; color: @white; border: none; border-radius: 10px; "
-                             "padding: 6px 16px; font-weight: 800; font-size: 14px; }"_s
-                           : u"QPushButton { background: transparent; color: @slate600; border: none; border-radius: 10px; "
-                             "padding: 6px 16px; font-weight: 700; font-size: 14px; }"_s));
-    }
-}
+QPushButton* TabletKdsHeader::boton(KdsStation s) const { return selector_ ? selector_->boton(s) : nullptr; }
 
-void TabletKdsHeader::setConteoNotificaciones(int n) { badge_->setCount(n); }
+void TabletKdsHeader::render() {
+    if (!selector_) return;
+    selector_->setTextos(u"\U0001F373  Cocina  %1"_s.arg(cuentaCocina_), u"\U0001F4E6  Entrega  %1"_s.arg(cuentaEmpaque_));
+}

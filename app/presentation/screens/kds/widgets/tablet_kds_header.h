@@ -6,7 +6,8 @@
 
 #include "presentation/screens/kds/kds_station.h"
 
-class NotificationBadge;
+class KdsCampana;
+class KdsSelectorEstacion;
 class QPushButton;
 
 class TabletKdsHeader : public QFrame {
@@ -15,10 +16,9 @@ public:
     TabletKdsHeader(bool conToggle, QWidget* parent = nullptr);
     void setEstacion(KdsStation s);
     void setConteos(int cocina, int empaque);
-    QPushButton* boton(KdsStation s) const { return s == KdsStation::cocina ? cocina_ : empaque_; }
-    NotificationBadge* badge() const { return badge_; }
-    // The inbox count on the bell (none below 1).
-    void setConteoNotificaciones(int n);
+    // None without the toggle.
+    QPushButton* boton(KdsStation s) const;
+    KdsCampana* campana() const { return campana_; }
 
 signals:
     void estacionElegida(KdsStation s);
@@ -26,9 +26,7 @@ signals:
 
 private:
     void render();
-    KdsStation estacion_ = KdsStation::cocina;
     int cuentaCocina_ = 0, cuentaEmpaque_ = 0;
-    QPushButton* cocina_ = nullptr;
-    QPushButton* empaque_ = nullptr;
-    NotificationBadge* badge_;
+    KdsSelectorEstacion* selector_ = nullptr;
+    KdsCampana* campana_;
 };

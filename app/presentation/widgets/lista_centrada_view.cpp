@@ -1,0 +1,73 @@
+#include "presentation/widgets/lista_centrada_view.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
+
+using namespace Qt::StringLiterals;
+
+ListaCentradaView::ListaCentradaView(int anchoMaximo, QWidget* parent) : QWidget(parent) {
+    auto* centro = new QHBoxLayout(this);
+    centro->setContentsMargins(0, 0, 0, 0);
+    cuerpo_ = new QWidget(this);
+    cuerpo_->setMaximumWidth(anchoMaximo);
+    columna_ = new QVBoxLayout(cuerpo_);
+    columna_->setContentsMargins(14, 12, 14, 0);
+    columna_->setSpacing(10);
+    scroll_ = new QScrollArea(cuerpo_);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(u"QScrollArea{background:transparent;}"_s);
+    lista_ = new QWidget(scroll_);
+    lista_->setObjectName(u"lista"_s);
+    lista_->setStyleSheet(u"QWidget#lista{background:transparent;}"_s);
+    listaLayout_ = new QVBoxLayout(lista_);
+    listaLayout_->setContentsMargins(0, 0, 0, 16);
+    listaLayout_->setSpacing(10);
+    scroll_->setWidget(lista_);
+    columna_->addWidget(scroll_, 1);
+    centro->addWidget(cuerpo_);
+}
+
+void ListaCentradaView::agregarFila(QWidget* fila) { columna_->insertWidget(columna_->count() - 1, fila); }
+
+QLineEdit* ListaCentradaView::agregarBusqueda(const QString& ayuda) {
+    auto* campo = new QLineEdit(cuerpo_);
+    campo->setObjectName(u"busqueda"_s);
+    campo->setPlaceholderText(ayuda);
+    campo->setClearButtonEnabled(true);
+    campo->addAction(AppIcons::icon(u"\u2315"_s, QColor(AppPalette::kGray500)), QLineEdit::LeadingPosition);
+    campo->setMinimumHeight(42);
+    campo->setStyleSheet(AppPalette::hoja(u"QLineEdit{background:@white;border:1px solid @slate200;border-radius:12px;"
+                                          "padding:0 10px;font-size:14px;color:@gray900;}"_s));
+    agregarFila(campo);
+    return campo;
+}
+
+void ListaCentradaView::vaciar() {
+    while (QLayoutItem* item = listaLayout_->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void ListaCentradaView::agregar(QWidget* tarjeta) { listaLayout_->addWidget(tarjeta); }
+
+void ListaCentradaView::agregarCargando() {
+    auto* cargando = new QLabel(u"Cargando…"_s, lista_);
+    cargando->setObjectName(u"cargando"_s);
+    cargando->setAlignment(Qt::AlignCenter);
+    cargando->setStyleSheet(AppPalette::hoja(u"color:@gray500;font-size:14px;padding:40px;"_s));
+    listaLayout_->addWidget(cargando);
+}
+
+void ListaCentradaView::terminar() { listaLayout_->addStretch(1); }
