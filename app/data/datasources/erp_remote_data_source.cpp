@@ -24,6 +24,23 @@ QList<ErpTransaccion> movimientos(const QJsonValue& filas) {
     return out;
 }
 
+template <typename Model>
+auto registros(const QJsonArray& filas) {
+    QList<decltype(Model::fromJson(QJsonObject()))> out;
+    for (const QJsonValue& r : filas) out.append(Model::fromJson(r.toObject()));
+    return out;
+}
+
+// The active rows of the business, ascending `orden`.
+backendkit::FilterBuilder activosPorOrden(backendkit::BackendClient& client, const QString& tabla,
+                                          const QString& idNegocio) {
+    return client.from(tabla)
+        .select(u"*"_s)
+        .eq(u"id_negocio"_s, idNegocio)
+        .eq(u"activo"_s, true)
+        .order(u"orden"_s, true, false);
+}
+
 // Inserts `fila` when `id` is empty, else updates the row whose `columnaId` is `id`; the stored row comes back.
 QCoro::Task<QJsonObject> guardarFila(backendkit::BackendClient& client, QString tabla, QString columnaId, QString id,
                                      QJsonObject fila) {
@@ -34,26 +51,14 @@ QCoro::Task<QJsonObject> guardarFila(backendkit::BackendClient& client, QString 
 }  // namespace
 
 QCoro::Task<QList<GrupoNegocio>> ErpRemoteDataSource::getGrupos(QString idNegocio) {
-    const QJsonArray rows = co_await client_.from(u"grupos_negocio"_s)
-                                .select(u"*"_s)
-                                .eq(u"id_negocio"_s, idNegocio)
-                                .eq(u"activo"_s, true)
-                                .order(u"orden"_s, true, false);
-    QList<GrupoNegocio> out;
-    for (const QJsonValue& r : rows) out.append(GrupoNegocioModel::fromJson(r.toObject()));
-    co_return out;
+    const QJsonArray rows = co_await activosPorOrden(client_, u"grupos_negocio"_s, idNegocio);
+    co_return registros<GrupoNegocioModel>(rows);
 }
 
 QCoro::Task<QList<ErpCategoria>> ErpRemoteDataSource::getCategorias(QString idNegocio) {
-    const QJsonArray rows = co_await client_.from(u"erp_categorias"_s)
-                                .select(u"*"_s)
-                                .eq(u"id_negocio"_s, idNegocio)
-                                .eq(u"activo"_s, true)
-                                .order(u"orden"_s, true, false)
-                                .order(u"nombre"_s, false, false);
-    QList<ErpCategoria> out;
-    for (const QJsonValue& r : rows) out.append(ErpCategoriaModel::fromJson(r.toObject()));
-    co_return out;
+    const QJsonArray rows =
+        co_await activosPorOrden(client_, u"erp_categorias"_s, idNegocio).order(u"nombre"_s, false, false);
+    co_return registros<ErpCategoriaModel>(rows);
 }
 
 QCoro::Task<QList<ErpTransaccion>> ErpRemoteDataSource::getTransacciones(QString idNegocio) {
