@@ -18,6 +18,8 @@
 #include "backendkit/backend_client.h"
 #include "backendkit/qt_http_client.h"
 #include "core/di/app_container.h"
+#include "core/theme/app_locale.h"
+#include "core/theme/app_theme.h"
 #include "core/storage/device_preferences.h"
 #include "data/repositories/negocio_repository_impl.h"
 #include "presentation/navigation/navigator.h"
@@ -41,6 +43,8 @@ namespace {
 class Ajustes : public ::testing::Test {
 protected:
     void SetUp() override {
+        AppTheme::install(*qApp, AppTheme::light());
+        AppLocale::install(*qApp);
         be = &BackendFixture::instance();
         negocio = BackendFixture::newUuid();
         uid = u"dueno-"_s + BackendFixture::newUuid();

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/theme/app_locale.h"
+#include "core/theme/app_theme.h"
 #include "backendkit/backend_client.h"
 #include "backendkit/qt_http_client.h"
 #include "core/storage/device_preferences.h"
@@ -34,6 +36,8 @@ namespace {
 class Transferencia : public ::testing::Test {
 protected:
     void SetUp() override {
+        AppTheme::install(*qApp, AppTheme::light());
+        AppLocale::install(*qApp);
         be = &BackendFixture::instance();
         negocio = BackendFixture::newUuid();
         uid = u"lucia-"_s + BackendFixture::newUuid();

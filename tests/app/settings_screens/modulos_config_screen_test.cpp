@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/theme/app_locale.h"
+#include "core/theme/app_theme.h"
 #include "core/di/app_container.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -37,6 +39,8 @@ QJsonObject modulosFila(BackendFixture& be, const QString& negocio) {
 }
 
 TEST(ModulosConfig, LosCambiosLleganAlNegocioYUnRechazoRegresaElInterruptor) {
+    AppTheme::install(*qApp, AppTheme::light());
+    AppLocale::install(*qApp);
     ui_test::LiveApp app;
     BackendFixture& be = BackendFixture::instance();
     const QString negocio = BackendFixture::newUuid();
