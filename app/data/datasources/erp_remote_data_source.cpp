@@ -24,29 +24,41 @@ QList<ErpTransaccion> movimientos(const QJsonValue& filas) {
     return out;
 }
 
+template <typename Model>
+auto registros(const QJsonArray& filas) {
+    QList<decltype(Model::fromJson(QJsonObject()))> out;
+    for (const QJsonValue& r : filas) out.append(Model::fromJson(r.toObject()));
+    return out;
+}
+
+// The active rows of the business, ascending `orden`.
+backendkit::FilterBuilder activosPorOrden(backendkit::BackendClient& client, const QString& tabla,
+                                          const QString& idNegocio) {
+    return client.from(tabla)
+        .select(u"*"_s)
+        .eq(u"id_negocio"_s, idNegocio)
+        .eq(u"activo"_s, true)
+        .order(u"orden"_s, true, false);
+}
+
+// Inserts `fila` when `id` is empty, else updates the row whose `columnaId` is `id`; the stored row comes back.
+QCoro::Task<QJsonObject> guardarFila(backendkit::BackendClient& client, QString tabla, QString columnaId, QString id,
+                                     QJsonObject fila) {
+    if (id.isEmpty()) co_return co_await client.from(tabla).insert(fila).select(u"*"_s).single();
+    co_return co_await client.from(tabla).update(fila).eq(columnaId, id).select(u"*"_s).single();
+}
+
 }  // namespace
 
 QCoro::Task<QList<GrupoNegocio>> ErpRemoteDataSource::getGrupos(QString idNegocio) {
-    const QJsonArray rows = co_await client_.from(u"grupos_negocio"_s)
-                                .select(u"*"_s)
-                                .eq(u"id_negocio"_s, idNegocio)
-                                .eq(u"activo"_s, true)
-                                .order(u"orden"_s, true, false);
-    QList<GrupoNegocio> out;
-    for (const QJsonValue& r : rows) out.append(GrupoNegocioModel::fromJson(r.toObject()));
-    co_return out;
+    const QJsonArray rows = co_await activosPorOrden(client_, u"grupos_negocio"_s, idNegocio);
+    co_return registros<GrupoNegocioModel>(rows);
 }
 
 QCoro::Task<QList<ErpCategoria>> ErpRemoteDataSource::getCategorias(QString idNegocio) {
-    const QJsonArray rows = co_await client_.from(u"erp_categorias"_s)
-                                .select(u"*"_s)
-                                .eq(u"id_negocio"_s, idNegocio)
-                                .eq(u"activo"_s, true)
-                                .order(u"orden"_s, true, false)
-                                .order(u"nombre"_s, false, false);
-    QList<ErpCategoria> out;
-    for (const QJsonValue& r : rows) out.append(ErpCategoriaModel::fromJson(r.toObject()));
-    co_return out;
+    const QJsonArray rows =
+        co_await activosPorOrden(client_, u"erp_categorias"_s, idNegocio).order(u"nombre"_s, false, false);
+    co_return registros<ErpCategoriaModel>(rows);
 }
 
 QCoro::Task<QList<ErpTransaccion>> ErpRemoteDataSource::getTransacciones(QString idNegocio) {
@@ -59,18 +71,9 @@ QCoro::Task<QList<ErpTransaccion>> ErpRemoteDataSource::getTransacciones(QString
 
 QCoro::Task<GrupoNegocio> ErpRemoteDataSource::guardarGrupo(GrupoNegocio grupo) {
     QJsonObject fila = GrupoNegocioModel::toJson(grupo);
-    QJsonObject r;
-    if (grupo.idGrupo.isEmpty()) {
-        r = co_await client_.from(u"grupos_negocio"_s).insert(fila).select(u"*"_s).single();
-    } else {
-        // The balance moves only with postings: a form's copy may be stale.
-        fila.remove(u"balance"_s);
-        r = co_await client_.from(u"grupos_negocio"_s)
-                .update(fila)
-                .eq(u"id_grupo"_s, grupo.idGrupo)
-                .select(u"*"_s)
-                .single();
-    }
+    // The balance moves only with postings: a form's copy may be stale.
+    if (!grupo.idGrupo.isEmpty()) fila.remove(u"balance"_s);
+    const QJsonObject r = co_await guardarFila(client_, u"grupos_negocio"_s, u"id_grupo"_s, grupo.idGrupo, fila);
     co_return GrupoNegocioModel::fromJson(r);
 }
 
@@ -83,16 +86,8 @@ QCoro::Task<> ErpRemoteDataSource::eliminarGrupo(QString idGrupo, QString idNego
 
 QCoro::Task<ErpCategoria> ErpRemoteDataSource::guardarCategoria(ErpCategoria categoria) {
     const QJsonObject fila = ErpCategoriaModel::toJson(categoria);
-    QJsonObject r;
-    if (categoria.idCategoriaErp.isEmpty()) {
-        r = co_await client_.from(u"erp_categorias"_s).insert(fila).select(u"*"_s).single();
-    } else {
-        r = co_await client_.from(u"erp_categorias"_s)
-                .update(fila)
-                .eq(u"id_categoria_erp"_s, categoria.idCategoriaErp)
-                .select(u"*"_s)
-                .single();
-    }
+    const QJsonObject r =
+        co_await guardarFila(client_, u"erp_categorias"_s, u"id_categoria_erp"_s, categoria.idCategoriaErp, fila);
     co_return ErpCategoriaModel::fromJson(r);
 }
 

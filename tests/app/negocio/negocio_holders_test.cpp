@@ -495,6 +495,12 @@ TEST_F(NegocioHolders, HidingACategoryKeepsItsProductsAndPublishingItShowsThemAl
     EXPECT_EQ(publicados(), u"Agua=false,Jugo=false"_s);
     EXPECT_ANY_THROW(await(deCajero.toggleNegocio(negocio, false)));
     EXPECT_TRUE(deCajero.state().b2cHabilitado);
+    // A refused category or product change puts back the records it changed.
+    const VisibilidadB2cState antes = deCajero.state();
+    EXPECT_ANY_THROW(await(deCajero.toggleCategoria(bebidas, true)));
+    EXPECT_ANY_THROW(await(deCajero.actualizarProductoHorario(jugo, {2}, u"10:00:00"_s, u"11:00:00"_s)));
+    EXPECT_EQ(deCajero.state().categorias, antes.categorias);
+    EXPECT_EQ(deCajero.state().productos, antes.productos);
     // A product no longer held sends nothing.
     await(deCajero.toggleProducto(BackendFixture::newUuid(), true));
 }

@@ -39,59 +39,63 @@ QCoro::Task<> ModulosProvider::cargar(QString idNegocio) {
     setState(std::move(s));
 }
 
+namespace {
+using Modulos = ConfiguracionModulos;
+}  // namespace
+
+QCoro::Task<> ModulosProvider::alternar(QString idNegocio, bool ConfiguracionModulos::*campo,
+                                        std::optional<bool> ConfiguracionModulos::Patch::*enCambio) {
+    ConfiguracionModulos::Patch cambio;
+    cambio.*enCambio = !(state_.config.*campo);
+    return guardarCambio(std::move(idNegocio), std::move(cambio));
+}
+
 QCoro::Task<> ModulosProvider::toggleMesas(QString idNegocio) {
-    const ConfiguracionModulos::Patch cambio{.mesas = !state_.config.mesas};
-    co_await guardarCambio(std::move(idNegocio), cambio);
+    return alternar(std::move(idNegocio), &Modulos::mesas, &Modulos::Patch::mesas);
 }
 
 QCoro::Task<> ModulosProvider::toggleVentaGranel(QString idNegocio) {
-    const ConfiguracionModulos::Patch cambio{.ventaAGranel = !state_.config.ventaAGranel};
-    co_await guardarCambio(std::move(idNegocio), cambio);
+    return alternar(std::move(idNegocio), &Modulos::ventaAGranel, &Modulos::Patch::ventaAGranel);
 }
 
 QCoro::Task<> ModulosProvider::toggleCodigoBarras(QString idNegocio) {
-    const ConfiguracionModulos::Patch cambio{.codigoBarras = !state_.config.codigoBarras};
-    co_await guardarCambio(std::move(idNegocio), cambio);
+    return alternar(std::move(idNegocio), &Modulos::codigoBarras, &Modulos::Patch::codigoBarras);
 }
 
 QCoro::Task<> ModulosProvider::toggleModificadores(QString idNegocio) {
-    const ConfiguracionModulos::Patch cambio{.modificadores = !state_.config.modificadores};
-    co_await guardarCambio(std::move(idNegocio), cambio);
+    return alternar(std::move(idNegocio), &Modulos::modificadores, &Modulos::Patch::modificadores);
 }
 
 QCoro::Task<> ModulosProvider::toggleControlInventario(QString idNegocio) {
-    const ConfiguracionModulos::Patch cambio{.controlInventario = !state_.config.controlInventario};
-    co_await guardarCambio(std::move(idNegocio), cambio);
+    return alternar(std::move(idNegocio), &Modulos::controlInventario, &Modulos::Patch::controlInventario);
 }
 
 QCoro::Task<> ModulosProvider::toggleImpresoras(QString idNegocio) {
-    const ConfiguracionModulos::Patch cambio{.impresoras = !state_.config.impresoras};
-    co_await guardarCambio(std::move(idNegocio), cambio);
+    return alternar(std::move(idNegocio), &Modulos::impresoras, &Modulos::Patch::impresoras);
 }
 
 QCoro::Task<> ModulosProvider::toggleServiciosAgenda(QString idNegocio) {
-    const ConfiguracionModulos::Patch cambio{.serviciosAgenda = !state_.config.serviciosAgenda};
-    co_await guardarCambio(std::move(idNegocio), cambio);
+    return alternar(std::move(idNegocio), &Modulos::serviciosAgenda, &Modulos::Patch::serviciosAgenda);
 }
 
 QCoro::Task<> ModulosProvider::setModoKds(QString idNegocio, QString modo) {
     const ConfiguracionModulos::Patch cambio{.modoKds = std::move(modo)};
-    co_await guardarCambio(std::move(idNegocio), cambio);
+    return guardarCambio(std::move(idNegocio), cambio);
 }
 
 QCoro::Task<> ModulosProvider::guardarIntervaloReservas(QString idNegocio, int minutos) {
     const ConfiguracionModulos::Patch cambio{.intervaloReservaMinutos = minutos};
-    co_await guardarCambio(std::move(idNegocio), cambio);
+    return guardarCambio(std::move(idNegocio), cambio);
 }
 
 QCoro::Task<> ModulosProvider::guardarCapacidadSimultanea(QString idNegocio, int cantidad) {
     const ConfiguracionModulos::Patch cambio{.capacidadSimultaneaReserva = cantidad};
-    co_await guardarCambio(std::move(idNegocio), cambio);
+    return guardarCambio(std::move(idNegocio), cambio);
 }
 
 QCoro::Task<> ModulosProvider::guardarPeriodoPromedioLavado(QString idNegocio, QString periodo) {
     const ConfiguracionModulos::Patch cambio{.periodoPromedioLavado = std::move(periodo)};
-    co_await guardarCambio(std::move(idNegocio), cambio);
+    return guardarCambio(std::move(idNegocio), cambio);
 }
 
 namespace {

@@ -58,6 +58,9 @@ signals:
 private:
     void setState(ModulosState s);
     QCoro::Task<> guardarCambio(QString idNegocio, ConfiguracionModulos::Patch cambio);
+    // Saves the opposite of the switch `campo` holds, as its key `enCambio`.
+    QCoro::Task<> alternar(QString idNegocio, bool ConfiguracionModulos::*campo,
+                           std::optional<bool> ConfiguracionModulos::Patch::*enCambio);
 
     ModulosRepository& repository_;
     ModulosState state_;

@@ -56,8 +56,14 @@ signals:
 
 private:
     void setState(VisibilidadB2cState s);
-    // Puts back the lists kept before a change, with the failure's text, and raises it.
-    void deshacer(VisibilidadB2cState antes, const std::exception& e);
+    // Shows `cambio`, then awaits `escribir()`; when the write fails, `restaurar` puts back
+    // into the state then held what the change replaced, and the failure is raised.
+    template <typename Escribir, typename Restaurar>
+    QCoro::Task<> cambiar(VisibilidadB2cState cambio, Escribir escribir, Restaurar restaurar);
+    // The same for the record of `lista` with id `id`, changed by `patch`; none held: nothing is sent.
+    template <typename T, typename Escribir>
+    QCoro::Task<> cambiarRegistro(QList<T> VisibilidadB2cState::*lista, QString id, typename T::Patch patch,
+                                  Escribir escribir);
 
     CatalogoRepository& catalogo_;
     NegocioRepository& negocios_;

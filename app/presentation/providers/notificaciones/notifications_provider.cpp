@@ -233,29 +233,21 @@ QCoro::Task<std::pair<NotificationsProvider::Drafts, Venta>> NotificationsProvid
     co_return std::pair{draftsPorVenta_.value(id), ventasExpandidas_.value(id, venta)};
 }
 
-QCoro::Task<> NotificationsProvider::aceptar(QString idVenta, bool esAnticipoReserva, bool esTransferencia,
-                                             std::optional<QString> idCorte, std::optional<double> montoAnticipo,
-                                             double total) {
-    if (!idNegocio_) co_return;
+void NotificationsProvider::quitarPedido(const QString& idVenta) {
     Haptics::medium();
     QList<Venta> sin = pedidos_;
     sin.removeIf([&](const Venta& v) { return v.idVenta == idVenta; });
     pedidos_ = std::move(sin);
     emit changed();
+}
+
+QCoro::Task<> NotificationsProvider::esperarDecision(QCoro::Task<> decision, QString error) {
     QPointer<NotificationsProvider> self(this);
-    AceptarPedidoUseCase::Params params;
-    params.idNegocio = *idNegocio_;
-    params.idVenta = idVenta;
-    params.esAnticipoReserva = esAnticipoReserva;
-    params.esTransferencia = esTransferencia;
-    params.idCorte = idCorte;
-    params.montoAnticipo = montoAnticipo;
-    params.total = total;
     std::exception_ptr fallo;
     try {
-        co_await aceptar_.call(std::move(params));
+        co_await std::move(decision);
     } catch (const std::exception& e) {
-        logLine(u"[NotificationsProvider] Error al aceptar pedido: "_s + errorText(e));
+        logLine(u"[NotificationsProvider] "_s + error + u": "_s + errorText(e));
         fallo = std::current_exception();
     }
     if (!fallo) co_return;
@@ -264,25 +256,26 @@ QCoro::Task<> NotificationsProvider::aceptar(QString idVenta, bool esAnticipoRes
     std::rethrow_exception(fallo);
 }
 
+QCoro::Task<> NotificationsProvider::aceptar(QString idVenta, bool esAnticipoReserva, bool esTransferencia,
+                                             std::optional<QString> idCorte, std::optional<double> montoAnticipo,
+                                             double total) {
+    if (!idNegocio_) co_return;
+    quitarPedido(idVenta);
+    AceptarPedidoUseCase::Params params;
+    params.idNegocio = *idNegocio_;
+    params.idVenta = idVenta;
+    params.esAnticipoReserva = esAnticipoReserva;
+    params.esTransferencia = esTransferencia;
+    params.idCorte = idCorte;
+    params.montoAnticipo = montoAnticipo;
+    params.total = total;
+    co_await esperarDecision(aceptar_.call(std::move(params)), u"Error al aceptar pedido"_s);
+}
+
 QCoro::Task<> NotificationsProvider::rechazar(QString idVenta, std::optional<QString> motivo) {
     if (!idNegocio_) co_return;
-    Haptics::medium();
-    QList<Venta> sin = pedidos_;
-    sin.removeIf([&](const Venta& v) { return v.idVenta == idVenta; });
-    pedidos_ = std::move(sin);
-    emit changed();
-    QPointer<NotificationsProvider> self(this);
-    std::exception_ptr fallo;
-    try {
-        co_await ventas_.rechazarPedido(*idNegocio_, idVenta, motivo);
-    } catch (const std::exception& e) {
-        logLine(u"[NotificationsProvider] Error al rechazar pedido: "_s + errorText(e));
-        fallo = std::current_exception();
-    }
-    if (!fallo) co_return;
-    // The refused order comes back with the next read.
-    if (self) co_await refresh();
-    std::rethrow_exception(fallo);
+    quitarPedido(idVenta);
+    co_await esperarDecision(ventas_.rechazarPedido(*idNegocio_, idVenta, motivo), u"Error al rechazar pedido"_s);
 }
 
 QCoro::Task<> NotificationsProvider::descartarAuditoria(QString idSolicitud) {
@@ -328,6 +321,24 @@ void NotificationsProvider::reemplazarSolicitud(const SolicitudCancelacion& nuev
         if (s.id == nueva.id) s = nueva;
     solicitudes_ = std::move(lista);
     emit changed();
+}
+
+RegistroActividad NotificationsProvider::registroDeDecision(const SolicitudCancelacion& s, const QString& idNegocio,
+                                                            const QString& idAdmin, const QString& nombreAdmin,
+                                                            const QString& estado, const QDateTime& momento) {
+    RegistroActividad r;
+    r.idNegocio = idNegocio;
+    r.monto = s.total;
+    r.folio = s.folio;
+    if (esIdDeVenta(s)) r.idVenta = s.id;
+    r.idUsuarioSolicitante = s.solicitadoPorId;
+    r.nombreSolicitante = s.solicitadoPor;
+    r.idAdminAutorizador = idAdmin;
+    r.nombreAdminAutorizador = nombreAdmin;
+    r.metodoAutorizacion = u"remoto"_s;
+    r.estado = estado;
+    r.creadoEn = momento;
+    return r;
 }
 
 QCoro::Task<> NotificationsProvider::registrar(const QString& contexto, RegistroActividad registro) {
@@ -389,8 +400,7 @@ QCoro::Task<> NotificationsProvider::aprobarSolicitud(QString idAdmin, QString n
         }
     }
 
-    RegistroActividad r;
-    r.idNegocio = idNegocio;
+    RegistroActividad r = registroDeDecision(s, idNegocio, idAdmin, nombreAdmin, u"aprobado"_s, momento);
     if (s.esCierreCaja()) {
         r.tipoEvento = u"cierre_caja"_s;
         r.titulo = u"Cierre de Caja: "_s + s.solicitadoPor;
@@ -405,16 +415,7 @@ QCoro::Task<> NotificationsProvider::aprobarSolicitud(QString idAdmin, QString n
         r.titulo = u"Cancelación Parcial de Pedido #"_s + s.folio;
     }
     r.descripcion = s.motivo;
-    r.monto = s.total;
-    r.folio = s.folio;
-    if (esIdDeVenta(s)) r.idVenta = s.id;
     r.idCorte = idCorte;
-    r.idUsuarioSolicitante = s.solicitadoPorId;
-    r.nombreSolicitante = s.solicitadoPor;
-    r.idAdminAutorizador = idAdmin;
-    r.nombreAdminAutorizador = nombreAdmin;
-    r.metodoAutorizacion = u"remoto"_s;
-    r.estado = u"aprobado"_s;
     QJsonObject detalles{{u"items_eliminados"_s, QJsonArray::fromStringList(s.itemsEliminados)},
                          {u"nombre_mesa"_s, s.nombreMesa ? QJsonValue(*s.nombreMesa) : QJsonValue()}};
     if (s.draftJson && !s.draftJson->trimmed().isEmpty()) {
@@ -425,7 +426,6 @@ QCoro::Task<> NotificationsProvider::aprobarSolicitud(QString idAdmin, QString n
         }
     }
     r.detallesJson = detalles;
-    r.creadoEn = momento;
     co_await registrar(u"aprobada"_s, std::move(r));
     if (!self) co_return;
     reemplazarSolicitud(s.copyWith(u"aprobada"_s, nombreAdmin, idAdmin, u"remoto"_s, momento));
@@ -444,8 +444,7 @@ QCoro::Task<> NotificationsProvider::rechazarSolicitud(QString idAdmin, QString 
                                                                    idNegocio, s.id, motivoRechazo);
     if (!ganada) throw SolicitudYaResueltaException();
 
-    RegistroActividad r;
-    r.idNegocio = idNegocio;
+    RegistroActividad r = registroDeDecision(s, idNegocio, idAdmin, nombreAdmin, u"rechazado"_s, momento);
     if (s.esSalidaCaja()) {
         r.tipoEvento = u"salida_caja"_s;
         r.titulo = u"Salida Rechazada: $"_s + dosDecimales(s.total);
@@ -458,18 +457,8 @@ QCoro::Task<> NotificationsProvider::rechazarSolicitud(QString idAdmin, QString 
     }
     r.descripcion = motivoRechazo ? u"Rechazado: "_s + *motivoRechazo + u" (Solicitud original: "_s + s.motivo + u")"_s
                                   : s.motivo;
-    r.monto = s.total;
-    r.folio = s.folio;
-    if (esIdDeVenta(s)) r.idVenta = s.id;
-    r.idUsuarioSolicitante = s.solicitadoPorId;
-    r.nombreSolicitante = s.solicitadoPor;
-    r.idAdminAutorizador = idAdmin;
-    r.nombreAdminAutorizador = nombreAdmin;
-    r.metodoAutorizacion = u"remoto"_s;
-    r.estado = u"rechazado"_s;
     r.detallesJson = QJsonObject{{u"motivo_rechazo"_s, motivoRechazo ? QJsonValue(*motivoRechazo) : QJsonValue()},
                                  {u"items_eliminados"_s, QJsonArray::fromStringList(s.itemsEliminados)}};
-    r.creadoEn = momento;
     co_await registrar(u"rechazada"_s, std::move(r));
     if (!self) co_return;
     reemplazarSolicitud(s.copyWith(u"rechazada"_s, nombreAdmin, idAdmin, u"remoto"_s, momento, motivoRechazo));

@@ -80,8 +80,17 @@ private:
     void aplicarPedidos(QList<Venta> nuevos);
     void aplicarSolicitudes(QList<SolicitudCancelacion> nuevas);
     QCoro::Task<> cargarDetalles(QString idVenta, quint64 generacion);
+    // Takes the order out of the list at once (with a vibration).
+    void quitarPedido(const QString& idVenta);
+    // Awaits a decision on an order already taken out; a failure is logged after `error`,
+    // the next read brings the order back and the failure is raised.
+    QCoro::Task<> esperarDecision(QCoro::Task<> decision, QString error);
     void reemplazarSolicitud(const SolicitudCancelacion& s);
     QCoro::Task<> registrar(const QString& contexto, RegistroActividad registro);
+    // The activity entry of a remote decision on `s`; kind, title, text and details are the caller's.
+    static RegistroActividad registroDeDecision(const SolicitudCancelacion& s, const QString& idNegocio,
+                                                const QString& idAdmin, const QString& nombreAdmin,
+                                                const QString& estado, const QDateTime& momento);
 
     VentasRepository& ventas_;
     AceptarPedidoUseCase& aceptar_;
