@@ -468,12 +468,14 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                     if (guard) guard->limpiarPorCierreSesion();
                 });
         });
-    // #58 NegocioProvider (#11; input #56) — scoped
+    // #58 NegocioProvider (#11, R2StorageService; input #56) — scoped
     // Ready: deferred cargarNegocio(id) when its status is initial or it holds
     // another business; cleared with the profile.
     c.scoped<NegocioProvider, ProfileProvider>(
         QStringLiteral("NegocioProvider"),
-        [](AppContainer& c) { return make_unique<NegocioProvider>(c.get<NegocioRepository>()); },
+        [](AppContainer& c) {
+            return make_unique<NegocioProvider>(c.get<NegocioRepository>(), &c.get<R2StorageService>());
+        },
         [](NegocioProvider& negocio, AppContainer& c) {
             porNegocioActivo(
                 negocio, c,
