@@ -62,6 +62,7 @@
 #include "presentation/providers/creditos/creditos_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "data/datasources/erp_remote_data_source.h"
+#include "data/datasources/pin_erp_remote_data_source.h"
 #include "data/services/sync_manager.h"
 #include "data/models/local/venta_cache.h"
 #include "data/repositories/cortes_caja_repository_impl.h"
@@ -281,6 +282,9 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #29 ErpRemoteDataSource (client)
     c.single<ErpRemoteDataSource>(QStringLiteral("ErpRemoteDataSource"),
                                   [s](AppContainer&) { return make_unique<ErpRemoteDataSource>(clientOf(s)); });
+    // #29b PinErpRemoteDataSource (client)
+    c.single<PinErpRemoteDataSource>(QStringLiteral("PinErpRemoteDataSource"),
+                                     [s](AppContainer&) { return make_unique<PinErpRemoteDataSource>(clientOf(s)); });
     // #30 ErpRepository = ErpRepositoryImpl (#28, #29)
     c.single<ErpRepository>(QStringLiteral("ErpRepository"), [](AppContainer& c) {
         return std::unique_ptr<ErpRepository>(

@@ -75,7 +75,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
         {QStringLiteral("QrVinculacionDialog"), QStringLiteral("Vincular dispositivo por QR")},
-        {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
     };
     return map;
 }
