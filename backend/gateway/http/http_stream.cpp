@@ -52,4 +52,9 @@ void HttpStream::end() {
     if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) put("0\r\n\r\n");
 }
 
+void HttpStream::abort() {
+    ended_ = true;
+    if (socket_) socket_->abort();
+}
+
 }  // namespace gateway

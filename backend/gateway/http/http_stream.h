@@ -23,6 +23,8 @@ public:
     void begin(int status, const QList<QPair<QByteArray, QByteArray>>& headers);
     bool write(const QByteArray& data);  // false once the peer has gone or fell behind
     void end();
+    // Closes the connection at once, without an answer (a peer that must see a dropped connection).
+    void abort();
     bool isOpen() const;
 
 signals:
