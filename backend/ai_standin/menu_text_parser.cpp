@@ -50,7 +50,9 @@ QString cleanLabel(QString label) {
     static const QRegularExpression leaders(QStringLiteral(R"([.·…_]{2,}|\s[-–—]+\s|\s[-–—.·:]+$)"));
     label.replace(leaders, QStringLiteral(" "));
     label = label.simplified();
-    while (!label.isEmpty() && QStringLiteral(".-–—:·|/").contains(label.back())) label.chop(1);
+    static const QString marks = QStringLiteral(".-–—:·|/");
+    while (!label.isEmpty() && marks.contains(label.back())) label.chop(1);
+    while (!label.isEmpty() && marks.contains(label.front())) label.remove(0, 1);
     return label.trimmed();
 }
 

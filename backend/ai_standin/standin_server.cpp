@@ -12,6 +12,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtNetwork/QHostAddress>
 
+#include <algorithm>
+
 namespace ai_standin {
 
 using gateway::HttpRequest;
@@ -125,12 +127,15 @@ void StandinServer::addRoutes() {
                 const QJsonObject f = v.toObject();
                 Failure failure;
                 failure.cut = f.value("cortar").toBool();
+                // Qt's network layer sends a request dropped before its answer once more on its
+                // own: two dropped connections are one failed attempt of a Qt client.
+                const int times = failure.cut ? std::clamp(f.value("veces").toInt(2), 1, 10) : 1;
                 failure.status = f.value("status").toInt(503);
                 failure.body = f.contains("cuerpo")
                                    ? f.value("cuerpo").toString().toUtf8()
                                    : hostedError(failure.status, QStringLiteral("UNAVAILABLE"),
                                                  QStringLiteral("Falla programada del servicio de prueba."));
-                failures_.enqueue(failure);
+                for (int i = 0; i < times; ++i) failures_.enqueue(failure);
             }
             co_return HttpResponse::json(200, QJsonObject{{"pendientes", int(failures_.size())}});
         });

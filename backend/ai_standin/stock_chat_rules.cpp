@@ -85,7 +85,7 @@ std::optional<Ask> parseAsk(const QString& message) {
     if (ask.kind == Kind::Change) {
         static const QStringList option{QStringLiteral("opcion"), QStringLiteral("opciones"),
                                         QStringLiteral("ingrediente"), QStringLiteral("ingredientes")};
-        static const QStringList size{QStringLiteral("tamano"), QStringLiteral("variante")};
+        static const QStringList size{QStringLiteral("tamaño"), QStringLiteral("tamano"), QStringLiteral("variante")};
         if (takePrefix(t, option)) {
             ask.target = Target::Option;
         } else if (takePrefix(t, size)) {
@@ -158,7 +158,7 @@ QString names(const QList<Candidate>& list) {
 QString stockLine(const Candidate& c) {
     if (c.tipo == QStringLiteral("modificador")) {
         return c.nombre + QStringLiteral(" (") + c.row.value("nombre_grupo").toString() + QStringLiteral("): ") +
-               (c.row.value("activo").toBool(true) ? QStringLiteral("disponible") : QStringLiteral("agotado"));
+               (c.row.value("activo").toBool(true) ? QStringLiteral("disponible.") : QStringLiteral("agotado."));
     }
     QString line = c.nombre + QStringLiteral(": ") + amount(c.row.value("en_stock").toDouble()) +
                    QStringLiteral(" en existencia");

@@ -54,7 +54,9 @@ void HttpStream::end() {
 
 void HttpStream::abort() {
     ended_ = true;
-    if (socket_) socket_->abort();
+    if (!socket_) return;
+    socket_->flush();  // what was written still goes out before the connection drops
+    socket_->abort();
 }
 
 }  // namespace gateway

@@ -23,7 +23,7 @@ public:
     void begin(int status, const QList<QPair<QByteArray, QByteArray>>& headers);
     bool write(const QByteArray& data);  // false once the peer has gone or fell behind
     void end();
-    // Closes the connection at once, without an answer (a peer that must see a dropped connection).
+    // Sends what was written and drops the connection (before begin(): no answer at all).
     void abort();
     bool isOpen() const;
 
