@@ -77,7 +77,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         {QStringLiteral("QrVinculacionDialog"), QStringLiteral("Vincular dispositivo por QR")},
-        {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
     };
     return map;
 }
