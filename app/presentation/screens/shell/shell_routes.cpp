@@ -38,6 +38,7 @@
 #include "presentation/screens/reportes/reporte_productos_sheet.h"
 #include "presentation/screens/reportes/reportes_screen.h"
 #include "presentation/screens/empleados/empleado_form_sheet.h"
+#include "presentation/screens/empleados/qr_vinculacion_dialog.h"
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/pos/selector_mesas_page.h"
@@ -73,7 +74,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
-        {QStringLiteral("QrVinculacionDialog"), QStringLiteral("Vincular dispositivo por QR")},
         {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
         {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
     };
@@ -238,12 +238,20 @@ QCoro::Task<> hojaEmpleado(AppContainer& c) {
     co_return;
 }
 
+QCoro::Task<> hojaQrVinculacion(AppContainer&) {
+    std::optional<CloudFunctions> functions;
+    if (BinaryMessenger* messenger = SessionRoutes::session().messenger) functions.emplace(messenger);
+    co_await QrVinculacionDialog::abrir({.db = SessionRoutes::session().realtimeDb,
+                                        .functions = functions ? &*functions : nullptr});
+}
+
 const QHash<QString, FabricaHoja>& hojas() {
     static const QHash<QString, FabricaHoja> tabla{
         {u"VinculacionesSheet"_s, &hojaVinculaciones},
         {u"NotificationsSheet"_s, &hojaNotificaciones},
         {u"ContinuousScannerSheet"_s, &hojaEscaner},
         {u"EmpleadoFormSheet"_s, &hojaEmpleado},
+        {u"QrVinculacionDialog"_s, &hojaQrVinculacion},
     };
     return tabla;
 }
