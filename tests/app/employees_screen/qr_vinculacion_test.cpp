@@ -4,6 +4,8 @@
 // sign-in token; expiry, a new code, closing and a refusal each end the session.
 #include <gtest/gtest.h>
 
+#include <list>
+
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -44,6 +46,14 @@ QString estadoSesion(const QString& codigo) {
         .toString();
 }
 
+// Signs in and lets the profile load end (the app may be torn down right after).
+void entrar(ui_test::LiveApp& app, const QString& uid) {
+    auto& perfil = app.container().get<ProfileProvider>();
+    app.signIn(uid);
+    ASSERT_TRUE(waitUntil([&] { return perfil.status() == ProfileStatus::loaded || perfil.status() == ProfileStatus::error; },
+                          20s));
+}
+
 void iniciar() {
     AppTheme::install(*qApp, AppTheme::light());
     AppLocale::install(*qApp);
@@ -52,7 +62,7 @@ void iniciar() {
 TEST(QrVinculacionDialog, UnSegundoEquipoEntraComoLaDuenaSinQueElDialogoVeaElToken) {
     iniciar();
     ui_test::LiveApp duena;
-    duena.signIn(ui_test::kDemoDuena);
+    entrar(duena, ui_test::kDemoDuena);
     RealtimeDatabase db(&duena.messenger());
     CloudFunctions functions(&duena.messenger());
 
@@ -116,7 +126,7 @@ TEST(QrVinculacionDialog, UnSegundoEquipoEntraComoLaDuenaSinQueElDialogoVeaElTok
 TEST(QrVinculacionDialog, CaducaGeneraOtroCodigoYTerminaLaSesionAlCerrar) {
     iniciar();
     ui_test::LiveApp duena;
-    duena.signIn(ui_test::kDemoDuena);
+    entrar(duena, ui_test::kDemoDuena);
     RealtimeDatabase db(&duena.messenger());
     CloudFunctions functions(&duena.messenger());
     auto dialogo = std::make_unique<QrVinculacionDialog>(
@@ -148,22 +158,57 @@ TEST(QrVinculacionDialog, CaducaGeneraOtroCodigoYTerminaLaSesionAlCerrar) {
     EXPECT_EQ(QrVinculacionDialog::formatTime(61), u"01:01"_s);
 }
 
-TEST(QrVinculacionDialog, UnCajeroNoPuedeAutorizarYNadaQuedaAutorizado) {
+// Who may authorise: a cashier no; a fleet manager with a fleet yes, without one no.
+// A refused session ends at once.
+TEST(QrVinculacionDialog, QuienPuedeAutorizarYNadaQuedaAutorizadoTrasUnRechazo) {
     iniciar();
-    ui_test::LiveApp cajero;
-    cajero.signIn(ui_test::kDemoCajero);
-    RealtimeDatabase db(&cajero.messenger());
-    CloudFunctions functions(&cajero.messenger());
-    QrVinculacionDialog dialogo({.db = &db, .functions = &functions, .tickMs = kSinTicks});
-    dialogo.show();
-    dialogo.generar();
-    ASSERT_TRUE(waitUntil([&] { return !dialogo.generando(); }, 20s));
-    EXPECT_EQ(dialogo.error(), u"Solo el dueño o un administrador del negocio puede autorizar terminales."_s);
-    EXPECT_TRUE(dialogo.botonNuevo()->isVisible());
-    EXPECT_TRUE(dialogo.textoQr().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return estadoSesion(dialogo.codigo()) == u"consumida"_s; }, 10s));
-    ui_test::screenshotWithDialogs(dialogo.parentWidget() ? dialogo.parentWidget() : &dialogo, {&dialogo},
-                                   u"qr_vinculacion_error_390"_s);
+    auto& be = BackendFixture::instance();
+    const QString conFlota = u"gestor-"_s + BackendFixture::newUuid().left(8);
+    const QString sinFlota = u"gestor-"_s + BackendFixture::newUuid().left(8);
+    be.exec(u"insert into profiles (id, display_name, rol) values ($1, 'Gestor', 'fleet_manager'), "
+            "($2, 'Gestor sin flota', 'fleet_manager')"_s, {conFlota, sinFlota});
+    be.exec(u"insert into flotillas (id, nombre, id_administrador, pin_acceso) values ($1, 'Flota', $2, '777777')"_s,
+            {BackendFixture::newUuid(), conFlota});
+    // A cashier of the demo business of its own (the attempt limit counts per identity).
+    const QString cajero = u"cajero-"_s + BackendFixture::newUuid().left(8);
+    be.exec(u"insert into profiles (id, display_name, rol, id_negocio) values ($1, 'Caja QR', 'cajero', $2::uuid)"_s,
+            {cajero, ui_test::kDemoNegocio});
+    be.exec(u"insert into empleados_negocio (id, id_negocio, rol, nombre_pos, estado_acceso) "
+            "values ($1, $2::uuid, 'cajero', 'Caja QR', true)"_s, {cajero, ui_test::kDemoNegocio});
+    const QString kRechazo = u"Solo el dueño o un administrador del negocio puede autorizar terminales."_s;
+    struct Caso {
+        QString uid;
+        QString error;
+    };
+    const QList<Caso> casos{{cajero, kRechazo}, {conFlota, {}}, {sinFlota, kRechazo}};
+    // Every app lives to the end of the test: start-up's own loads finish meanwhile.
+    std::list<ui_test::LiveApp> apps;
+    for (const Caso& c : casos) {
+        ui_test::LiveApp& app = apps.emplace_back();
+        entrar(app, c.uid);
+        RealtimeDatabase db(&app.messenger());
+        CloudFunctions functions(&app.messenger());
+        QrVinculacionDialog dialogo({.db = &db, .functions = &functions, .tickMs = kSinTicks});
+        dialogo.show();
+        dialogo.generar();
+        ASSERT_TRUE(waitUntil([&] { return !dialogo.generando(); }, 20s)) << c.uid.toStdString();
+        EXPECT_EQ(dialogo.error(), c.error) << c.uid.toStdString() << " " << dialogo.error().toStdString();
+        EXPECT_EQ(dialogo.botonNuevo()->isVisible(), !c.error.isEmpty()) << c.uid.toStdString();
+        EXPECT_EQ(dialogo.textoQr().isEmpty(), !c.error.isEmpty()) << c.uid.toStdString();
+        const QString esperado = c.error.isEmpty() ? u"autorizada"_s : u"consumida"_s;
+        EXPECT_TRUE(waitUntil([&] { return estadoSesion(dialogo.codigo()) == esperado; }, 10s)) << c.uid.toStdString();
+        if (c.uid == cajero) {
+            QWidget fondo;
+            fondo.resize(390, 844);
+            fondo.show();
+            ui_test::screenshotWithDialogs(&fondo, {&dialogo}, u"qr_vinculacion_error_390"_s);
+        }
+    }
+    testing_support::pump(500ms);
+    apps.clear();
+    be.exec(u"delete from flotillas where id_administrador = $1"_s, {conFlota});
+    be.exec(u"delete from empleados_negocio where id = $1"_s, {cajero});
+    be.exec(u"delete from profiles where id in ($1, $2, $3)"_s, {conFlota, sinFlota, cajero});
 }
 
 }  // namespace
