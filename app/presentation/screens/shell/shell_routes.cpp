@@ -40,6 +40,7 @@
 #include "presentation/screens/reportes/reporte_productos_sheet.h"
 #include "presentation/screens/reportes/reportes_screen.h"
 #include "presentation/screens/empleados/empleado_form_sheet.h"
+#include "presentation/screens/empleados/qr_vinculacion_dialog.h"
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/pos/selector_mesas_page.h"
@@ -76,7 +77,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
-        {QStringLiteral("QrVinculacionDialog"), QStringLiteral("Vincular dispositivo por QR")},
     };
     return map;
 }
@@ -253,12 +253,20 @@ QCoro::Task<> hojaEmpleado(AppContainer& c) {
     co_return;
 }
 
+QCoro::Task<> hojaQrVinculacion(AppContainer&) {
+    std::optional<CloudFunctions> functions;
+    if (BinaryMessenger* messenger = SessionRoutes::session().messenger) functions.emplace(messenger);
+    co_await QrVinculacionDialog::abrir({.db = SessionRoutes::session().realtimeDb,
+                                        .functions = functions ? &*functions : nullptr});
+}
+
 const QHash<QString, FabricaHoja>& hojas() {
     static const QHash<QString, FabricaHoja> tabla{
         {u"VinculacionesSheet"_s, &hojaVinculaciones},
         {u"NotificationsSheet"_s, &hojaNotificaciones},
         {u"ContinuousScannerSheet"_s, &hojaEscaner},
         {u"EmpleadoFormSheet"_s, &hojaEmpleado},
+        {u"QrVinculacionDialog"_s, &hojaQrVinculacion},
     };
     return tabla;
 }
