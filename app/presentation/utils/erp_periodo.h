@@ -15,7 +15,7 @@
 #include "domain/entities/erp_categoria.h"
 #include "domain/entities/erp_transaccion.h"
 
-enum class ErpPeriodoFiltro { dia, semana, mes, anio, periodo };
+#include "presentation/providers/erp/erp_periodo_filtro.h"
 
 // Both ends included.
 struct ErpVentana {

@@ -75,6 +75,14 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
         {QStringLiteral("QrVinculacionDialog"), QStringLiteral("Vincular dispositivo por QR")},
         {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
+        // The finance console's screens of payables, payroll, waste, reminders and settings.
+        {QStringLiteral("ErpProveedoresScreen"), QStringLiteral("Proveedores")},
+        {QStringLiteral("ErpMermasScreen"), QStringLiteral("Mermas y Pérdidas")},
+        {QStringLiteral("ErpCreditosScreen"), QStringLiteral("Cartera y Créditos")},
+        {QStringLiteral("ErpPersonalScreen"), QStringLiteral("Personal y Nóminas")},
+        {QStringLiteral("ErpPagosHabitualesScreen"), QStringLiteral("Pagos habituales")},
+        {QStringLiteral("ErpRecordatoriosScreen"), QStringLiteral("Recordatorios")},
+        {QStringLiteral("ErpAjustesScreen"), QStringLiteral("Ajustes de la Consola ERP")},
     };
     return map;
 }
