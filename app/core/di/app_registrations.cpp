@@ -70,7 +70,14 @@
 #include "presentation/providers/erp/nominas_provider.h"
 #include "presentation/providers/erp/pagos_habituales_provider.h"
 #include "presentation/screens/caja/servicios_movimiento_caja.h"
+#include "data/repositories/erp_configuracion_repository_impl.h"
+#include "data/repositories/erp_mermas_repository_impl.h"
+#include "data/repositories/erp_recordatorios_repository_impl.h"
+#include "presentation/providers/erp/erp_configuracion_provider.h"
+#include "presentation/providers/erp/erp_mermas_provider.h"
+#include "presentation/providers/erp/erp_recordatorios_provider.h"
 #include "data/datasources/erp_remote_data_source.h"
+#include "data/datasources/pin_erp_remote_data_source.h"
 #include "data/services/sync_manager.h"
 #include "data/models/local/venta_cache.h"
 #include "data/repositories/cortes_caja_repository_impl.h"
@@ -290,6 +297,9 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #29 ErpRemoteDataSource (client)
     c.single<ErpRemoteDataSource>(QStringLiteral("ErpRemoteDataSource"),
                                   [s](AppContainer&) { return make_unique<ErpRemoteDataSource>(clientOf(s)); });
+    // #29b PinErpRemoteDataSource (client)
+    c.single<PinErpRemoteDataSource>(QStringLiteral("PinErpRemoteDataSource"),
+                                     [s](AppContainer&) { return make_unique<PinErpRemoteDataSource>(clientOf(s)); });
     // #30 ErpRepository = ErpRepositoryImpl (#28, #29)
     c.single<ErpRepository>(QStringLiteral("ErpRepository"), [](AppContainer& c) {
         return std::unique_ptr<ErpRepository>(
@@ -382,11 +392,30 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             make_unique<PagosHabitualesRepositoryImpl>(c.get<PagosHabitualesRemoteDataSource>()));
     });
     // #42 ErpRecordatoriosRemoteDataSource (client)
+    c.single<ErpRecordatoriosRemoteDataSource>(QStringLiteral("ErpRecordatoriosRemoteDataSource"), [s](AppContainer&) {
+        return make_unique<ErpRecordatoriosRemoteDataSource>(clientOf(s));
+    });
     // #43 ErpRecordatoriosRepository = ErpRecordatoriosRepositoryImpl (#42)
+    c.single<ErpRecordatoriosRepository>(QStringLiteral("ErpRecordatoriosRepository"), [](AppContainer& c) {
+        return std::unique_ptr<ErpRecordatoriosRepository>(
+            make_unique<ErpRecordatoriosRepositoryImpl>(c.get<ErpRecordatoriosRemoteDataSource>()));
+    });
     // #44 ErpConfiguracionRemoteDataSource (client)
+    c.single<ErpConfiguracionRemoteDataSource>(QStringLiteral("ErpConfiguracionRemoteDataSource"), [s](AppContainer&) {
+        return make_unique<ErpConfiguracionRemoteDataSource>(clientOf(s));
+    });
     // #45 ErpConfiguracionRepository = ErpConfiguracionRepositoryImpl (#44)
+    c.single<ErpConfiguracionRepository>(QStringLiteral("ErpConfiguracionRepository"), [](AppContainer& c) {
+        return std::unique_ptr<ErpConfiguracionRepository>(
+            make_unique<ErpConfiguracionRepositoryImpl>(c.get<ErpConfiguracionRemoteDataSource>()));
+    });
     // #46 ErpMermasRemoteDataSource (client)
+    c.single<ErpMermasRemoteDataSource>(QStringLiteral("ErpMermasRemoteDataSource"),
+                                        [s](AppContainer&) { return make_unique<ErpMermasRemoteDataSource>(clientOf(s)); });
     // #47 ErpMermasRepository = ErpMermasRepositoryImpl (#46)
+    c.single<ErpMermasRepository>(QStringLiteral("ErpMermasRepository"), [](AppContainer& c) {
+        return std::unique_ptr<ErpMermasRepository>(make_unique<ErpMermasRepositoryImpl>(c.get<ErpMermasRemoteDataSource>()));
+    });
     // #48 GetCorteActivoUseCase (#31)
     c.single<GetCorteActivoUseCase>(QStringLiteral("GetCorteActivoUseCase"),
                  [](AppContainer& c) { return make_unique<GetCorteActivoUseCase>(c.get<CortesCajaRepository>()); });
@@ -492,12 +521,14 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                     if (guard) guard->limpiarPorCierreSesion();
                 });
         });
-    // #58 NegocioProvider (#11; input #56) — scoped
+    // #58 NegocioProvider (#11, R2StorageService; input #56) — scoped
     // Ready: deferred cargarNegocio(id) when its status is initial or it holds
     // another business; cleared with the profile.
     c.scoped<NegocioProvider, ProfileProvider>(
         QStringLiteral("NegocioProvider"),
-        [](AppContainer& c) { return make_unique<NegocioProvider>(c.get<NegocioRepository>()); },
+        [](AppContainer& c) {
+            return make_unique<NegocioProvider>(c.get<NegocioRepository>(), &c.get<R2StorageService>());
+        },
         [](NegocioProvider& negocio, AppContainer& c) {
             porNegocioActivo(
                 negocio, c,
@@ -723,9 +754,43 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 [](PagosHabitualesProvider& p) { p.limpiar(); });
         });
     // #82 ErpRecordatoriosProvider (#43; input #56) — scoped
+    // Ready: deferred cargarRecordatorios(id) for another business; cleared on sign-out.
+    c.scoped<ErpRecordatoriosProvider, ProfileProvider>(
+        QStringLiteral("ErpRecordatoriosProvider"),
+        [](AppContainer& c) { return make_unique<ErpRecordatoriosProvider>(c.get<ErpRecordatoriosRepository>()); },
+        [](ErpRecordatoriosProvider& recordatorios, AppContainer& c) {
+            porNegocioActivo(
+                recordatorios, c, [](const ErpRecordatoriosProvider& p, const QString& id) { return p.idNegocio() != id; },
+                [](ErpRecordatoriosProvider& p, const QString& id) { p.cargarRecordatorios(id); },
+                [](ErpRecordatoriosProvider& p) { p.limpiar(); });
+        });
     // #83 ErpConfiguracionProvider (#45; input #56) — scoped
+    // Ready: deferred cargarConfiguracion(id) when another business's (or none) is held;
+    // cleared on sign-out.
+    c.scoped<ErpConfiguracionProvider, ProfileProvider>(
+        QStringLiteral("ErpConfiguracionProvider"),
+        [](AppContainer& c) { return make_unique<ErpConfiguracionProvider>(c.get<ErpConfiguracionRepository>()); },
+        [](ErpConfiguracionProvider& configuracion, AppContainer& c) {
+            porNegocioActivo(
+                configuracion, c,
+                [](const ErpConfiguracionProvider& p, const QString& id) {
+                    return !p.configuracion() || p.configuracion()->idNegocio != id;
+                },
+                [](ErpConfiguracionProvider& p, const QString& id) { p.cargarConfiguracion(id); },
+                [](ErpConfiguracionProvider& p) { p.limpiar(); });
+        });
     // #84 ErpGraficosProvider
     // #85 ErpMermasProvider (#47; input #56) — scoped
+    // Ready: deferred cargarMermas(id) (every group) for another business; cleared on sign-out.
+    c.scoped<ErpMermasProvider, ProfileProvider>(
+        QStringLiteral("ErpMermasProvider"),
+        [](AppContainer& c) { return make_unique<ErpMermasProvider>(c.get<ErpMermasRepository>()); },
+        [](ErpMermasProvider& mermas, AppContainer& c) {
+            porNegocioActivo(
+                mermas, c, [](const ErpMermasProvider& p, const QString& id) { return p.idNegocio() != id; },
+                [](ErpMermasProvider& p, const QString& id) { p.cargarMermas(id); },
+                [](ErpMermasProvider& p) { p.limpiar(); });
+        });
     // #86 PedidosProvider (#34, #77; inputs #56, #61) — scoped
     // The catalogue handed over on every change; ready: deferred start(id) when it is not
     // bound to that business (the fleet roles are started by the orders screen); stop()
