@@ -97,7 +97,7 @@ ErpProveedorDetalleScreen::ErpProveedorDetalleScreen(Proveedor proveedor, Provee
     cuerpo_ = centro->layout();
     raiz->addWidget(centro, 1);
 
-    auto* gasto = new QPushButton(u"＋  Registrar Gasto"_s, this);
+    auto* gasto = new QPushButton(u"+  Registrar Gasto"_s, this);
     gasto->setObjectName(u"registrarGasto"_s);
     gasto->setCursor(Qt::PointingHandCursor);
     gasto->setStyleSheet(AppPalette::hoja(u"QPushButton{border-radius:24px;padding:12px 22px;background:@danger;"
