@@ -34,6 +34,8 @@
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/marketing/marketing_screen.h"
+#include "presentation/screens/erp/proveedores/erp_proveedores_screen.h"
+#include "presentation/screens/erp/pagos_habituales/erp_pagos_habituales_screen.h"
 #include "presentation/screens/kds/kds_screen.h"
 #include "presentation/screens/pedidos/pedidos_screen.h"
 #include "presentation/providers/reportes/dashboard_provider.h"
@@ -185,6 +187,10 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"CuentasPorCobrarScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return new CuentasPorCobrarScreen(c, QString(), p); }},
         {u"MarketingScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return MarketingScreen::crear(c, p); }},
+        {u"ErpProveedoresScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* { return ErpProveedoresScreen::crear(c, p); }},
+        {u"ErpPagosHabitualesScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* { return ErpPagosHabitualesScreen::crear(c, p); }},
         {u"EstatusRepartidoresScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              if (!SessionRoutes::session().client) return nullptr;
