@@ -9,6 +9,7 @@
 //    program's request shape, the search answered with a small result.
 
 #include "backend_fixture.h"
+#include "test_support.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -38,37 +39,10 @@ using testing_support::BackendFixture;
 
 namespace {
 
+// The event loop runs until the task ends; its failure is rethrown.
 template <typename T>
 T esperar(QCoro::Task<T> tarea) {
-    std::optional<T> valor;
-    std::exception_ptr fallo;
-    bool listo = false;
-    auto conductor = [](QCoro::Task<T> t, std::optional<T>* v, std::exception_ptr* f, bool* l) -> QCoro::Task<> {
-        try {
-            v->emplace(co_await std::move(t));
-        } catch (...) {
-            *f = std::current_exception();
-        }
-        *l = true;
-    }(std::move(tarea), &valor, &fallo, &listo);
-    while (!listo) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (fallo) std::rethrow_exception(fallo);
-    return std::move(*valor);
-}
-
-void esperar(QCoro::Task<> tarea) {
-    bool listo = false;
-    std::exception_ptr fallo;
-    auto conductor = [](QCoro::Task<> t, std::exception_ptr* f, bool* l) -> QCoro::Task<> {
-        try {
-            co_await std::move(t);
-        } catch (...) {
-            *f = std::current_exception();
-        }
-        *l = true;
-    }(std::move(tarea), &fallo, &listo);
-    while (!listo) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (fallo) std::rethrow_exception(fallo);
+    return testing_support::await(std::move(tarea), std::chrono::minutes(2));
 }
 
 struct Cifras {
