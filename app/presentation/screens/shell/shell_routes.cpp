@@ -268,8 +268,9 @@ QCoro::Task<> hojaEmpleado(AppContainer& c) {
 QCoro::Task<> hojaQrVinculacion(AppContainer&) {
     std::optional<CloudFunctions> functions;
     if (BinaryMessenger* messenger = SessionRoutes::session().messenger) functions.emplace(messenger);
-    co_await QrVinculacionDialog::abrir({.db = SessionRoutes::session().realtimeDb,
-                                        .functions = functions ? &*functions : nullptr});
+    const QrVinculacionDialog::Fuentes fuentes{.db = SessionRoutes::session().realtimeDb,
+                                                   .functions = functions ? &*functions : nullptr};
+    co_await QrVinculacionDialog::abrir(fuentes);
 }
 
 const QHash<QString, FabricaHoja>& hojas() {
