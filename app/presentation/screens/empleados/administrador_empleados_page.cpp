@@ -6,6 +6,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -27,6 +28,7 @@
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/lista_centrada_view.h"
+#include "presentation/widgets/pull_to_refresh.h"
 #include "presentation/widgets/toggle_switch.h"
 
 using namespace Qt::StringLiterals;
@@ -124,6 +126,7 @@ AdministradorEmpleadosPage::AdministradorEmpleadosPage(Servicios servicios, QWid
                            [this](const QString& v) { setFiltro(v); }, cuerpo);
     cuerpo_->agregarFila(chips_);
     raiz->addWidget(cuerpo_, 1);
+    new PullToRefresh(cuerpo_->scroll(), [this]() -> QCoro::Task<> { co_await cargar(); });
 
     nuevo_ = new QPushButton(u"+  Nuevo Operador"_s, this);
     nuevo_->setObjectName(u"nuevoOperador"_s);

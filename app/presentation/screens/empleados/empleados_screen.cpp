@@ -5,6 +5,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "presentation/widgets/barra_pagina.h"
 #include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/lista_centrada_view.h"
+#include "presentation/widgets/pull_to_refresh.h"
 
 using namespace Qt::StringLiterals;
 
@@ -153,6 +155,11 @@ EmpleadosScreen::EmpleadosScreen(Servicios servicios, QWidget* parent) : QWidget
     chips_ = new FilaChips(u"chips"_s, opciones, [this](const QString& v) { s_.empleados.setFiltroRol(v); }, cuerpo);
     cuerpo_->agregarFila(chips_);
     raiz->addWidget(cuerpo_, 1);
+    // Pulling the list down reloads it; the indicator stays until the load ends.
+    new PullToRefresh(cuerpo_->scroll(), [this]() -> QCoro::Task<> {
+        const QString id = idNegocio();
+        if (!id.isEmpty()) co_await s_.empleados.cargarEmpleados(id);
+    });
 
     connect(&s_.profile, &ProfileProvider::changed, this, [this] { render(); });
     connect(&s_.empleados, &EmpleadosProvider::changed, this, [this] { render(); });
