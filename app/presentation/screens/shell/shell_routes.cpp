@@ -10,6 +10,7 @@
 #include "core/services/r2_storage_service.h"
 #include "presentation/screens/actividad/registro_actividad_screen.h"
 #include "presentation/screens/admin/estatus_repartidores_screen.h"
+#include "presentation/screens/empleados/administrador_empleados_page.h"
 #include "presentation/screens/empleados/empleados_screen.h"
 #include "presentation/screens/flotilla/flotilla_finanzas_screen.h"
 #include "presentation/screens/flotilla/formulario_mandado_screen.h"
@@ -74,7 +75,6 @@ AppContainer*& containerRef() {
 const QHash<QString, QString>& placeholders() {
     static const QHash<QString, QString> map{
         {QStringLiteral("MenuOnboardingScreen"), QStringLiteral("Importación del catálogo inicial")},
-        {QStringLiteral("AdministradorEmpleadosPage"), QStringLiteral("Administrador de Empleados")},
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
@@ -170,6 +170,15 @@ const QHash<QString, Fabrica>& fabricas() {
                      if (containerRef())
                          ReporteProductosSheet::show(desde, ReporteProductosSheet::serviciosDe(*containerRef()));
                  },
+                 p);
+         }},
+        {u"AdministradorEmpleadosPage"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             backendkit::BackendClient* client = SessionRoutes::session().client;
+             if (!client) return nullptr;
+             return new AdministradorEmpleadosPage(
+                 {*client, c.get<ProfileProvider>(), [](QWidget*) { ShellRoutes::showSheet(u"QrVinculacionDialog"_s); },
+                  SessionRoutes::cerrarSesion(c.get<ProfileProvider>())},
                  p);
          }},
         {u"RegistroActividadScreen"_s,
