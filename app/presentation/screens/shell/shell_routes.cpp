@@ -51,6 +51,7 @@
 #include "presentation/screens/precios_programados/precios_programados_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/notificaciones/notifications_sheet.h"
+#include "presentation/screens/negocio/deuda_cobalu_screen.h"
 #include "presentation/screens/negocio/horarios_screen.h"
 #include "presentation/screens/negocio/perfil_negocio_screen.h"
 #include "presentation/screens/negocio/visibilidad_b2c_screen.h"
@@ -78,7 +79,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
-        {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         // The finance console's screens of payables, payroll, waste, reminders and settings.
         {QStringLiteral("ErpMermasScreen"), QStringLiteral("Mermas y Pérdidas")},
         {QStringLiteral("ErpCreditosScreen"), QStringLiteral("Cartera y Créditos")},
@@ -143,6 +143,12 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"VisibilidadB2cScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              return new VisibilidadB2cScreen(c.get<VisibilidadB2cProvider>(), c.get<ProfileProvider>(), p);
+         }},
+        {u"DeudaCobaluScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             if (!SessionRoutes::session().client) return nullptr;
+             return new DeudaCobaluScreen(*SessionRoutes::session().client, c.get<ProfileProvider>(),
+                                          c.get<R2StorageService>(), {}, p);
          }},
         {u"HistorialCortesScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
