@@ -12,6 +12,7 @@
 #include "presentation/screens/admin/estatus_repartidores_screen.h"
 #include "presentation/screens/empleados/administrador_empleados_page.h"
 #include "presentation/screens/empleados/empleados_screen.h"
+#include "presentation/screens/erp/erp_dashboard_screen.h"
 #include "presentation/screens/flotilla/flotilla_finanzas_screen.h"
 #include "presentation/screens/flotilla/formulario_mandado_screen.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -76,7 +77,8 @@ AppContainer*& containerRef() {
 const QHash<QString, QString>& placeholders() {
     static const QHash<QString, QString> map{
         {QStringLiteral("MenuOnboardingScreen"), QStringLiteral("Importación del catálogo inicial")},
-        {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
+        {QStringLiteral("ErpCategoriaDetalleScreen"), QStringLiteral("Detalle de categoría")},
+        {QStringLiteral("ErpGraficosScreen"), QStringLiteral("Gráficos")},
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
         // The finance console's screens of payables, payroll, waste, reminders and settings.
@@ -109,6 +111,7 @@ QString idPerfil(AppContainer& c) {
 const QHash<QString, Fabrica>& fabricas() {
     static const QHash<QString, Fabrica> tabla{
         {u"CatalogoListaScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return CatalogoRuta::crear(c, p); }},
+        {u"ErpDashboardScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpDashboardScreen(c, p); }},
         {u"CorteCajaScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return new CorteCajaScreen(CorteCajaScreen::serviciosDe(c), p); }},
         {u"AperturaCajaScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new AperturaCajaScreen(c, {}, p); }},
