@@ -67,6 +67,9 @@
 #include "presentation/providers/erp/erp_configuracion_provider.h"
 #include "presentation/providers/erp/erp_mermas_provider.h"
 #include "presentation/providers/erp/erp_recordatorios_provider.h"
+#include "data/repositories/proveedores_repository_impl.h"
+#include "presentation/providers/erp/proveedores_provider.h"
+#include "presentation/screens/caja/servicios_movimiento_caja.h"
 #include "data/datasources/erp_remote_data_source.h"
 #include "data/services/sync_manager.h"
 #include "data/models/local/venta_cache.h"
@@ -351,6 +354,9 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             });
     });
     // #35 ProveedoresRepository = ProveedoresRepositoryImpl (client)
+    c.single<ProveedoresRepository>(QStringLiteral("ProveedoresRepository"), [s](AppContainer&) {
+        return std::unique_ptr<ProveedoresRepository>(make_unique<ProveedoresRepositoryImpl>(clientOf(s)));
+    });
     // #36 CreditosRemoteDataSource (client)
     c.single<CreditosRemoteDataSource>(QStringLiteral("CreditosRemoteDataSource"),
                                        [s](AppContainer&) { return make_unique<CreditosRemoteDataSource>(clientOf(s)); });
@@ -663,6 +669,35 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                                            c.get<VentasRepository>());
     });
     // #78 ProveedoresProvider (#35; input #56) — scoped
+    // Ready: deferred start (the same business does nothing); initial or no profile:
+    // stopEscucha(). The cash movement dialog lists and creates suppliers through it.
+    c.scoped<ProveedoresProvider, ProfileProvider>(
+        QStringLiteral("ProveedoresProvider"),
+        [](AppContainer& c) {
+            auto p = make_unique<ProveedoresProvider>(c.get<ProveedoresRepository>());
+            QPointer<ProveedoresProvider> guard(p.get());
+            ServiciosMovimientoCaja& caja = ServiciosMovimientoCaja::instancia();
+            caja.proveedores = [guard] {
+                QList<ServiciosMovimientoCaja::Proveedor> out;
+                if (guard)
+                    for (const Proveedor& pr : guard->proveedores()) out.append({pr.idProveedor, pr.nombre});
+                return out;
+            };
+            caja.crearProveedor = [guard](QString idNegocio, QString nombre, std::optional<QString> telefono)
+                -> QCoro::Task<std::optional<ServiciosMovimientoCaja::Proveedor>> {
+                if (!guard) co_return std::nullopt;
+                const std::optional<Proveedor> pr = co_await guard->crear(idNegocio, nombre, telefono);
+                if (!pr) co_return std::nullopt;
+                co_return ServiciosMovimientoCaja::Proveedor{pr->idProveedor, pr->nombre};
+            };
+            return p;
+        },
+        [](ProveedoresProvider& proveedores, AppContainer& c) {
+            porNegocioActivo(
+                proveedores, c, siempre,
+                [](ProveedoresProvider& p, const QString& id) { p.startEscuchaProveedores(id); },
+                [](ProveedoresProvider& p) { p.stopEscucha(); });
+        });
     // #79 CreditosProvider (#37; input #56) — scoped
     // Ready: deferred cargarCartera(id) for another business; cleared on sign-out.
     c.scoped<CreditosProvider, ProfileProvider>(
