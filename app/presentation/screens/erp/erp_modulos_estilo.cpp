@@ -50,10 +50,10 @@ QString hoja() {
         QWidget#erpModulo, QWidget#erpModuloCuerpo { background: @panel; color: @white; }
         QLabel { color: @white; background: transparent; }
         QLabel[role="muted"] { color: @slate400; }
-        QLineEdit, QPlainTextEdit, QComboBox, QSpinBox {
+        QLineEdit, QPlainTextEdit, QComboBox, QSpinBox, QTimeEdit {
             background: @panelRaised; color: @white; border: 1px solid @slate700; border-radius: 12px;
             padding: 8px 10px; selection-background-color: @brightBlue; }
-        QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 1px solid @brightBlue; }
+        QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus, QTimeEdit:focus { border: 1px solid @brightBlue; }
         QComboBox QAbstractItemView { background: @panelRaised; color: @white; selection-background-color: @brightBlue; }
         QFrame[erpCard="true"] { background: @panelRaised; border: 1px solid @slate700; border-radius: 16px; }
         QPushButton[erpAccion="true"] { background: @brightBlue; color: @white; border: none; border-radius: 14px;

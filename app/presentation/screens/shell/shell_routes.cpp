@@ -12,6 +12,7 @@
 #include "presentation/screens/admin/estatus_repartidores_screen.h"
 #include "presentation/screens/empleados/empleados_screen.h"
 #include "presentation/screens/erp/mermas/erp_mermas_screen.h"
+#include "presentation/screens/erp/recordatorios/erp_recordatorios_screen.h"
 #include "presentation/screens/flotilla/flotilla_finanzas_screen.h"
 #include "presentation/screens/flotilla/formulario_mandado_screen.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -164,6 +165,7 @@ const QHash<QString, Fabrica>& fabricas() {
          [](AppContainer& c, QWidget* p) -> QWidget* { return new CuentasPorCobrarScreen(c, QString(), p); }},
         {u"MarketingScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return MarketingScreen::crear(c, p); }},
         {u"ErpMermasScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpMermasScreen(c, p); }},
+        {u"ErpRecordatoriosScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpRecordatoriosScreen(c, p); }},
         {u"EstatusRepartidoresScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              if (!SessionRoutes::session().client) return nullptr;
