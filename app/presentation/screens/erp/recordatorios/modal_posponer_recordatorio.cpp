@@ -47,6 +47,7 @@ ModalPosponerRecordatorio::ModalPosponerRecordatorio(AppContainer& c, QString id
     t->setStyleSheet(u"font-size: 18px; font-weight: bold;"_s);
     auto* sub = new QLabel(u"Selecciona una nueva fecha de vencimiento"_s, this);
     sub->setProperty("role", "muted");
+    sub->setWordWrap(true);
     titulos->addWidget(t);
     titulos->addWidget(sub);
     cabeza->addLayout(titulos, 1);
@@ -66,6 +67,8 @@ ModalPosponerRecordatorio::ModalPosponerRecordatorio(AppContainer& c, QString id
         auto* b = new QPushButton(this);
         b->setObjectName(u"opcionPosponer%1"_s.arg(i));
         b->setCheckable(true);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        b->setMinimumHeight(56);
         connect(b, &QPushButton::clicked, this, [this, i] {
             if (i < 3) setFecha(rapidas(Clock::now()).at(i));
             else seleccionarEnCalendario();
@@ -115,7 +118,7 @@ void ModalPosponerRecordatorio::pintar() {
         const QString fecha = i < 3 ? mx.toString(r[i].date(), u"ddd d MMM"_s)
                                     : mx.toString(nuevaFecha_.date(), u"dddd d 'de' MMMM, yyyy"_s);
         QPushButton* b = opciones_[i];
-        b->setText(kEtiquetas[i] + u"   ·   "_s + fecha + (i == sel ? u"   ✓"_s : QString()));
+        b->setText(kEtiquetas[i] + (i == sel ? u"   ✓"_s : QString()) + u"\n"_s + fecha);
         b->setChecked(i == sel);
         b->setStyleSheet(AppPalette::hoja(i == sel ? u"QPushButton { background: @brightBlue/15; color: @brightBlue; border: 1px solid @brightBlue; "
                                                      "border-radius: 12px; padding: 12px; text-align: left; font-weight: bold; }"_s
