@@ -11,7 +11,10 @@
 #include "presentation/screens/actividad/registro_actividad_screen.h"
 #include "presentation/screens/admin/estatus_repartidores_screen.h"
 #include "presentation/screens/empleados/empleados_screen.h"
+#include "presentation/screens/erp/ajustes/erp_ajustes_screen.h"
 #include "presentation/screens/erp/mermas/erp_mermas_screen.h"
+#include "presentation/screens/erp/widgets/erp_drawer.h"
+#include "presentation/providers/erp/erp_recordatorios_provider.h"
 #include "presentation/screens/erp/recordatorios/erp_recordatorios_screen.h"
 #include "presentation/screens/flotilla/flotilla_finanzas_screen.h"
 #include "presentation/screens/flotilla/formulario_mandado_screen.h"
@@ -83,14 +86,25 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("ErpCreditosScreen"), QStringLiteral("Cartera y Créditos")},
         {QStringLiteral("ErpPersonalScreen"), QStringLiteral("Personal y Nóminas")},
         {QStringLiteral("ErpPagosHabitualesScreen"), QStringLiteral("Pagos habituales")},
-        {QStringLiteral("ErpAjustesScreen"), QStringLiteral("Ajustes de la Consola ERP")},
     };
     return map;
 }
 
 }  // namespace
 
-void ShellRoutes::setContainer(AppContainer* container) { containerRef() = container; }
+void ShellRoutes::setContainer(AppContainer* container) {
+    containerRef() = container;
+    // The drawer's "Recordatorios" badge: pending reminders, red once one is overdue.
+    ErpDrawer::Contadores& cuentas = ErpDrawer::contadores();
+    cuentas.recordatoriosPendientes = [] {
+        AppContainer* c = containerRef();
+        return c && c->has<ErpRecordatoriosProvider>() ? c->get<ErpRecordatoriosProvider>().countPendientes() : 0;
+    };
+    cuentas.recordatoriosVencidos = [] {
+        AppContainer* c = containerRef();
+        return c && c->has<ErpRecordatoriosProvider>() ? c->get<ErpRecordatoriosProvider>().countVencidos() : 0;
+    };
+}
 AppContainer* ShellRoutes::container() { return containerRef(); }
 void ShellRoutes::setSession(const StartupObjects& objects) { SessionRoutes::setSession(objects); }
 
@@ -182,6 +196,7 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"MarketingScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return MarketingScreen::crear(c, p); }},
         {u"ErpMermasScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpMermasScreen(c, p); }},
         {u"ErpRecordatoriosScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpRecordatoriosScreen(c, p); }},
+        {u"ErpAjustesScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpAjustesScreen(c, p); }},
         {u"EstatusRepartidoresScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              if (!SessionRoutes::session().client) return nullptr;

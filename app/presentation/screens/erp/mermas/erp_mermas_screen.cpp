@@ -18,6 +18,8 @@
 #include "presentation/screens/erp/mermas/merma_card.h"
 #include "presentation/screens/erp/mermas/mermas_kpi_header.h"
 #include "presentation/screens/erp/mermas/modal_registrar_merma.h"
+#include "presentation/screens/erp/widgets/erp_drawer.h"
+#include "presentation/screens/erp/widgets/erp_group_selector_title.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/pull_to_refresh.h"
 
@@ -41,10 +43,14 @@ ErpMermasScreen::ErpMermasScreen(AppContainer& c, QWidget* parent)
     barra->setObjectName(u"erpModuloCuerpo"_s);
     auto* b = new QHBoxLayout(barra);
     b->setContentsMargins(16, 10, 12, 10);
-    titulo_ = new QLabel(barra);
-    titulo_->setObjectName(u"mermasTitulo"_s);
-    titulo_->setStyleSheet(u"font-size: 17px; font-weight: bold;"_s);
-    b->addWidget(titulo_, 1);
+    auto* menu = new QPushButton(barra);
+    menu->setObjectName(u"menuErp"_s);
+    menu->setProperty("erpTexto", true);
+    menu->setToolTip(u"Menú ERP"_s);
+    menu->setIcon(ErpIconHelper::icon(ErpIcono{0xE115}, est::texto(), 22));  // menu
+    connect(menu, &QPushButton::clicked, this, [this] { ErpDrawer::abrir(c_, this); });
+    b->addWidget(menu);
+    b->addWidget(new ErpGroupSelectorTitle(c_.get<ErpProvider>(), barra), 1);
     recargar_ = new QPushButton(barra);
     recargar_->setObjectName(u"recargarMermas"_s);
     recargar_->setProperty("erpTexto", true);
@@ -174,8 +180,6 @@ QCoro::Task<> ErpMermasScreen::sincronizarDatos() {
 QCoro::Task<> ErpMermasScreen::abrirRegistro() { co_await ModalRegistrarMerma::show(this, c_); }
 
 void ErpMermasScreen::render() {
-    const ErpProvider& erp = c_.get<ErpProvider>();
-    titulo_->setText(erp.nombreGrupoActivo() + u" · "_s + est::dinero(erp.balanceActivo()));
     recargar_->setEnabled(!mermas_.isLoading());
     const std::optional<ErpMotivoMerma> filtro = mermas_.filtroMotivo();
     chips_[0]->setChecked(!filtro);

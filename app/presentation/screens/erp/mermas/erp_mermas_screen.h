@@ -44,7 +44,6 @@ private:
 
     AppContainer& c_;
     ErpMermasProvider& mermas_;
-    QLabel* titulo_;
     QPushButton* recargar_;
     MermasKpiHeader* kpis_;
     QLineEdit* busqueda_;

@@ -19,6 +19,8 @@
 #include "presentation/screens/erp/recordatorios/modal_recordatorio_form.h"
 #include "presentation/screens/erp/recordatorios/recordatorio_card.h"
 #include "presentation/screens/erp/recordatorios/recordatorios_kpi_header.h"
+#include "presentation/screens/erp/widgets/erp_drawer.h"
+#include "presentation/screens/erp/widgets/modal_selector_grupo.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/pull_to_refresh.h"
 
@@ -71,13 +73,24 @@ ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
     barra->setObjectName(u"erpModuloCuerpo"_s);
     auto* b = new QHBoxLayout(barra);
     b->setContentsMargins(16, 10, 12, 10);
+    auto* menu = new QPushButton(barra);
+    menu->setObjectName(u"menuErp"_s);
+    menu->setProperty("erpTexto", true);
+    menu->setToolTip(u"Menú ERP"_s);
+    menu->setIcon(ErpIconHelper::icon(ErpIcono{0xE115}, est::texto(), 22));  // menu
+    connect(menu, &QPushButton::clicked, this, [this] { ErpDrawer::abrir(c_, this); });
+    b->addWidget(menu);
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(0);
     auto* titulo = new QLabel(u"Recordatorios y Alertas"_s, barra);
     titulo->setStyleSheet(u"font-size: 17px; font-weight: bold;"_s);
-    centro_ = new QLabel(barra);
+    centro_ = new QPushButton(barra);
     centro_->setObjectName(u"recordatoriosCentro"_s);
-    centro_->setProperty("role", "muted");
+    centro_->setProperty("erpTexto", true);
+    centro_->setStyleSheet(u"text-align: left; padding: 0;"_s);
+    centro_->setIcon(ErpIconHelper::icon(ErpIcono{0xE06D}, est::suave(), 12));  // chevron-down
+    centro_->setLayoutDirection(Qt::RightToLeft);
+    connect(centro_, &QPushButton::clicked, this, [this] { (void)ModalSelectorGrupo::show(this, c_.get<ErpProvider>()); });
     titulos->addWidget(titulo);
     titulos->addWidget(centro_);
     b->addLayout(titulos, 1);

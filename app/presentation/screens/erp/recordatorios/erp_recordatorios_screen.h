@@ -40,7 +40,7 @@ private:
 
     AppContainer& c_;
     ErpRecordatoriosProvider& recordatorios_;
-    QLabel* centro_;
+    QPushButton* centro_;
     QPushButton* recargar_;
     RecordatoriosKpiHeader* kpis_;
     QLineEdit* busqueda_;
