@@ -83,7 +83,9 @@ TEST(ErpAjustesPantalla, MonedaYPlantillaEquitativa) {
     EXPECT_EQ(s->moneda()->currentData().toString(), u"MXN"_s);
     EXPECT_EQ(s->diasBadge()->text(), u"3 días"_s);
     EXPECT_EQ(s->suma()->text(), u"Suma: 0.0%"_s);
-    EXPECT_TRUE(waitUntil([&] { return s->botonPin()->text() == u"Cambiar"_s || s->botonPin()->text() == u"Crear PIN"_s; }));
+    // Marco's finance PIN is kept hashed on the server; the card asks there.
+    EXPECT_TRUE(waitUntil([&] { return s->botonPin()->text() == u"Cambiar"_s; }, std::chrono::seconds(10)));
+    EXPECT_EQ(s->tarjetaPin()->text(), u"PIN Personal configurado"_s);
     ui_test::screenshot(consola.root.get(), {390, 844}, u"erp_ajustes_390"_s);
 
     // USD.

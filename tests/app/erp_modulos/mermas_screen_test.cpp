@@ -19,6 +19,7 @@
 #include "presentation/screens/erp/mermas/merma_card.h"
 #include "presentation/screens/erp/mermas/mermas_kpi_header.h"
 #include "presentation/screens/erp/mermas/modal_registrar_merma.h"
+#include "presentation/screens/erp/widgets/dialogo_pin_erp.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/floating_messages.h"
 
@@ -99,6 +100,13 @@ TEST(ErpMermasPantalla, RegistraEliminaYDevuelveElStock) {
     be().exec(u"update productos set en_stock = 12.5 where nombre = 'Carne al pastor por kilo' and id_negocio = $1::uuid"_s,
               {ui_test::kDemoNegocio});
     be().exec(u"update producto_variantes set stock = 20 where nombre_variante = 'Grande'"_s);
+    // Marco enters the console with his finance PIN.
+    consola.tamano({1280, 800});
+    auto acceso = DialogoPinErp::solicitarAcceso(consola.root.get(), DialogoPinErp::serviciosDe(consola.c()));
+    auto* pin = ConsolaEnVivo::esperar<DialogoPinErp>();
+    ASSERT_NE(pin, nullptr);
+    for (QChar d : u"999222"_s) ui_test::click(pin->tecla(QString(d)));
+    ASSERT_TRUE(await(std::move(acceso)));
     auto* s = new ErpMermasScreen(consola.c());
     consola.abrir(s, {1280, 800});
     auto& mermas = consola.c().get<ErpMermasProvider>();

@@ -47,7 +47,7 @@ char32_t icono(ErpMotivoMerma motivo) {
 
 QString hoja() {
     return AppPalette::hoja(uR"(
-        QWidget#erpModulo, QWidget#erpModuloCuerpo { background: @panel; color: @white; }
+        QWidget[erpModulo="true"], QWidget#erpModuloCuerpo { background: @panel; color: @white; }
         QLabel { color: @white; background: transparent; }
         QLabel[role="muted"] { color: @slate400; }
         QLineEdit, QPlainTextEdit, QComboBox, QSpinBox, QTimeEdit {

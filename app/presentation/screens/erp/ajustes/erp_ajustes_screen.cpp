@@ -103,7 +103,8 @@ QString ErpAjustesScreen::partesIguales(int n) {
 
 ErpAjustesScreen::ErpAjustesScreen(AppContainer& c, QWidget* parent)
     : QWidget(parent), c_(c), config_(c.get<ErpConfiguracionProvider>()) {
-    setObjectName(u"erpModulo"_s);
+    setObjectName(u"ErpAjustesScreen"_s);
+    setProperty("erpModulo", true);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(est::hoja());
     auto* raiz = new QVBoxLayout(this);

@@ -32,7 +32,8 @@ constexpr int kLote = 40;  // cards built at a time; more as the list scrolls
 
 ErpMermasScreen::ErpMermasScreen(AppContainer& c, QWidget* parent)
     : QWidget(parent), c_(c), mermas_(c.get<ErpMermasProvider>()) {
-    setObjectName(u"erpModulo"_s);
+    setObjectName(u"ErpMermasScreen"_s);
+    setProperty("erpModulo", true);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(est::hoja());
     auto* raiz = new QVBoxLayout(this);

@@ -58,7 +58,8 @@ QString flotante(double v) {
 
 ModalRegistrarMerma::ModalRegistrarMerma(AppContainer& c, QWidget* parent)
     : AdaptiveContent(parent), c_(c), idOperacion_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
-    setObjectName(u"erpModulo"_s);
+    setObjectName(u"ModalRegistrarMerma"_s);
+    setProperty("erpModulo", true);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(est::hoja());
     auto* raiz = new QVBoxLayout(this);

@@ -15,7 +15,8 @@ namespace est = erp_modulos_estilo;
 
 DialogoCalendarioErp::DialogoCalendarioErp(QDate inicio, QDate minimo, QDate maximo, QWidget* parent)
     : QDialog(parent) {
-    setObjectName(u"erpModulo"_s);
+    setObjectName(u"DialogoCalendarioErp"_s);
+    setProperty("erpModulo", true);
     setStyleSheet(est::hoja() + AppPalette::hoja(uR"(
         QDialog { background: @panelRaised; }
         QCalendarWidget QWidget { background: @panelRaised; color: @white; alternate-background-color: @panel; }

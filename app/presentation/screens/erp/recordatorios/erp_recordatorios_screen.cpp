@@ -62,7 +62,8 @@ std::optional<QString> negocioDelPerfil(AppContainer& c) {
 
 ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
     : QWidget(parent), c_(c), recordatorios_(c.get<ErpRecordatoriosProvider>()) {
-    setObjectName(u"erpModulo"_s);
+    setObjectName(u"ErpRecordatoriosScreen"_s);
+    setProperty("erpModulo", true);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(est::hoja());
     auto* raiz = new QVBoxLayout(this);
@@ -90,9 +91,10 @@ ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
     centro_->setStyleSheet(u"text-align: left; padding: 0;"_s);
     centro_->setIcon(ErpIconHelper::icon(ErpIcono{0xE06D}, est::suave(), 12));  // chevron-down
     centro_->setLayoutDirection(Qt::RightToLeft);
+    centro_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(centro_, &QPushButton::clicked, this, [this] { (void)ModalSelectorGrupo::show(this, c_.get<ErpProvider>()); });
     titulos->addWidget(titulo);
-    titulos->addWidget(centro_);
+    titulos->addWidget(centro_, 0, Qt::AlignLeft);
     b->addLayout(titulos, 1);
     recargar_ = new QPushButton(barra);
     recargar_->setObjectName(u"recargarRecordatorios"_s);

@@ -31,9 +31,10 @@ ModalPosponerRecordatorio::ModalPosponerRecordatorio(AppContainer& c, QString id
                                                      QWidget* parent)
     : QDialog(parent), c_(c), idNegocio_(std::move(idNegocio)), r_(std::move(recordatorio)),
       nuevaFecha_(Clock::now().addSecs(24 * 3600)) {
-    setObjectName(u"erpModulo"_s);
+    setObjectName(u"ModalPosponerRecordatorio"_s);
+    setProperty("erpModulo", true);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(est::hoja() + AppPalette::hoja(u"QDialog#erpModulo { background: @panelRaised; }"_s));
+    setStyleSheet(est::hoja() + AppPalette::hoja(u"QDialog[erpModulo=\"true\"] { background: @panelRaised; }"_s));
     // At most 440 wide, 20 from the window's sides.
     const int ancho = parent ? std::min(440, parent->width() - 40) : 440;
     setMaximumWidth(ancho);

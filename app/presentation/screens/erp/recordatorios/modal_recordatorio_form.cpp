@@ -64,9 +64,10 @@ QString ModalRecordatorioForm::filtrarMonto(const QString& texto) {
 ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
                                              std::optional<ErpRecordatorio> recordatorio, QWidget* parent)
     : QDialog(parent), c_(c), idNegocio_(std::move(idNegocio)), original_(std::move(recordatorio)) {
-    setObjectName(u"erpModulo"_s);
+    setObjectName(u"ModalRecordatorioForm"_s);
+    setProperty("erpModulo", true);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(est::hoja() + AppPalette::hoja(u"QDialog#erpModulo { background: @panelRaised; }"_s));
+    setStyleSheet(est::hoja() + AppPalette::hoja(u"QDialog[erpModulo=\"true\"] { background: @panelRaised; }"_s));
     // At most 520 wide, 20 from the window's sides.
     const int ancho = parent ? std::min(520, parent->width() - 40) : 520;
     setMaximumWidth(ancho);
