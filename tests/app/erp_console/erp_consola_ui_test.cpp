@@ -21,6 +21,11 @@
 #include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/screens/erp/widgets/erp_group_selector_title.h"
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
+#include "presentation/screens/erp/widgets/erp_fecha_sub_bar.h"
+#include "presentation/screens/erp/widgets/modal_filtro_mes.h"
+#include "presentation/screens/erp/widgets/modal_filtro_periodo.h"
+#include "presentation/screens/erp/widgets/modal_filtro_semana.h"
+#include "core/utils/clock.h"
 
 using namespace Qt::StringLiterals;
 using cash_cut::Programa;
@@ -203,6 +208,148 @@ TEST_F(ConsolaMarco, DialogoDesde750SinGruposMuestraElAviso) {
     ui_test::click(m.tiles().first());
     EXPECT_FALSE(erp().idGrupoSeleccionado());
     EXPECT_EQ(cambios.count(), 1);
+}
+
+// The pickers with the clock pinned to Wednesday 16 December 2026, 10:30.
+class PeriodoConsola : public ConsolaMarco {
+protected:
+    void SetUp() override {
+        ConsolaMarco::SetUp();
+        erp().setFiltroPeriodo(ErpPeriodoFiltro::mes);
+        erp().setFechaReferencia(ahora);
+    }
+    const QDateTime ahora{QDate(2026, 12, 16), QTime(10, 30)};
+    ScopedClock reloj{ahora};
+};
+
+TEST_F(PeriodoConsola, MesesFuturosDeshabilitadosEIrAlMesActual) {
+    erp().setFechaReferencia(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+    ModalFiltroMes m(erp());
+    EXPECT_EQ(m.anio(), 2026);
+    EXPECT_FALSE(m.botonSiguiente()->isEnabled());
+    EXPECT_TRUE(m.botonMes(12)->isEnabled());
+    EXPECT_TRUE(m.botonMes(3)->property("estado").toInt() == int(ModalFiltroMes::EstadoMes::seleccionado));
+    // Only the months after the current one are off; "Ir al Mes Actual" shows while March is held.
+    for (int mes = 1; mes <= 12; ++mes) EXPECT_TRUE(m.botonMes(mes)->isEnabled()) << mes;
+    EXPECT_FALSE(m.botonMesActual()->isHidden());
+    m.anioAnterior();
+    EXPECT_TRUE(m.botonSiguiente()->isEnabled());
+    m.anioSiguiente();
+    m.anioSiguiente();  // never past the current year
+    EXPECT_EQ(m.anio(), 2026);
+
+    erp().setFechaReferencia(QDateTime(QDate(2025, 11, 20), QTime(0, 0)));
+    ModalFiltroMes n(erp());
+    EXPECT_EQ(n.anio(), 2025);
+    for (int mes = 1; mes <= 12; ++mes) EXPECT_TRUE(n.botonMes(mes)->isEnabled()) << mes;
+    n.elegirMes(4);
+    EXPECT_EQ(erp().state().fechaReferencia, QDateTime(QDate(2025, 4, 1), QTime(0, 0)));
+    EXPECT_EQ(erp().etiquetaRangoActivo(), u"Abril 2025"_s);
+
+    ModalFiltroMes o(erp());
+    ui_test::click(o.botonMesActual());
+    EXPECT_EQ(erp().state().fechaReferencia, QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+    ModalFiltroMes p(erp());
+    EXPECT_TRUE(p.botonMesActual()->isHidden());
+}
+
+TEST_F(PeriodoConsola, LosMesesDespuesDelActualNoSeEligen) {
+    erp().setFechaReferencia(QDateTime(QDate(2026, 6, 10), QTime(0, 0)));
+    ScopedClock junio(QDateTime(QDate(2026, 6, 15), QTime(9, 0)));
+    ModalFiltroMes m(erp());
+    for (int mes = 1; mes <= 12; ++mes) EXPECT_EQ(m.botonMes(mes)->isEnabled(), mes <= 6) << mes;
+    m.elegirMes(9);  // future: nothing
+    EXPECT_EQ(erp().state().fechaReferencia.date(), QDate(2026, 6, 10));
+    m.resize(420, m.sizeHint().height());
+    ui_test::screenshot(&m, {420, m.sizeHint().height()}, u"erp_filtro_mes_1280"_s);
+    ui_test::screenshot(&m, {390, m.sizeHint().height()}, u"erp_filtro_mes_390"_s);
+}
+
+TEST_F(PeriodoConsola, SemanasDelMesYLasFuturas) {
+    // December 2026: the 1st is a Tuesday, the 31st a Thursday.
+    const QList<ErpSemana> dic = ModalFiltroSemana::calcularSemanasDelMes(QDate(2026, 12, 1));
+    ASSERT_EQ(dic.size(), 5);
+    EXPECT_EQ(dic.first().inicio, QDateTime(QDate(2026, 11, 30), QTime(0, 0)));
+    EXPECT_EQ(dic.last().fin.date(), QDate(2027, 1, 3));
+    // A month starting on a Monday and ending on a Sunday: its own four weeks.
+    const QList<ErpSemana> feb = ModalFiltroSemana::calcularSemanasDelMes(QDate(2027, 2, 1));
+    ASSERT_EQ(feb.size(), 4);
+    EXPECT_EQ(feb.first().inicio.date(), QDate(2027, 2, 1));
+    EXPECT_EQ(feb.last().fin.date(), QDate(2027, 2, 28));
+
+    ModalFiltroSemana s(erp());
+    EXPECT_EQ(s.findChild<QLabel*>(u"mesMostrado"_s)->text(), u"DIC 2026"_s);
+    ASSERT_EQ(s.filas().size(), 5);
+    EXPECT_FALSE(s.botonSiguiente()->isEnabled());
+    // The week of the 14th holds the reference date; the 21st and 28th start after today.
+    EXPECT_TRUE(s.filas()[2]->property("seleccionada").toBool());
+    EXPECT_TRUE(s.filas()[2]->isEnabled());
+    EXPECT_FALSE(s.filas()[3]->isEnabled());
+    EXPECT_FALSE(s.filas()[4]->isEnabled());
+    ui_test::screenshot(&s, {440, s.sizeHint().height()}, u"erp_filtro_semana_1280"_s);
+    ui_test::screenshot(&s, {390, s.sizeHint().height()}, u"erp_filtro_semana_390"_s);
+    ui_test::click(s.filas()[1]);
+    EXPECT_EQ(erp().state().filtroPeriodo, ErpPeriodoFiltro::semana);
+    EXPECT_EQ(erp().state().fechaReferencia, QDateTime(QDate(2026, 12, 7), QTime(0, 0)));
+    EXPECT_EQ(erp().etiquetaRangoActivo(), u"Semana 50 (7 dic - 13 dic)"_s);
+
+    // A week that started today can be chosen.
+    ScopedClock lunes(QDateTime(QDate(2026, 12, 21), QTime(8, 0)));
+    ModalFiltroSemana t(erp());
+    EXPECT_TRUE(t.filas()[3]->isEnabled());
+    EXPECT_FALSE(t.filas()[4]->isEnabled());
+}
+
+TEST_F(PeriodoConsola, RangoPorDefectoYTodoElHistorico) {
+    ModalFiltroPeriodo r(erp());
+    EXPECT_FALSE(r.verTodos());
+    EXPECT_EQ(r.fechaFin(), ahora);
+    EXPECT_EQ(r.fechaInicio(), ahora.addDays(-30));
+    EXPECT_EQ(r.botonDesde()->accessibleName(), u"16/11/2026"_s);
+    r.elegirInicio(QDate(2026, 12, 20));  // after the end: the end follows
+    EXPECT_EQ(r.fechaFin().date(), QDate(2026, 12, 20));
+    r.elegirInicio(QDate(2026, 10, 1));
+    r.elegirFin(QDate(2026, 10, 31));
+    ui_test::screenshot(&r, {440, r.sizeHint().height()}, u"erp_filtro_periodo_1280"_s);
+    ui_test::screenshot(&r, {390, r.sizeHint().height()}, u"erp_filtro_periodo_390"_s);
+    r.aplicar();
+    EXPECT_EQ(erp().state().filtroPeriodo, ErpPeriodoFiltro::periodo);
+    EXPECT_EQ(erp().etiquetaRangoActivo(), u"1 oct 2026 - 31 oct 2026"_s);
+
+    ErpFechaSubBar barra(erp());
+    EXPECT_TRUE(barra.botonSiguiente()->isEnabled());
+    ModalFiltroPeriodo todos(erp());
+    EXPECT_EQ(todos.fechaInicio().date(), QDate(2026, 10, 1));
+    todos.setVerTodos(true);
+    EXPECT_FALSE(todos.botonDesde()->isEnabled());
+    todos.aplicar();
+    EXPECT_TRUE(erp().state().filtroTodos);
+    EXPECT_EQ(erp().state().filtroPeriodo, ErpPeriodoFiltro::periodo);
+    EXPECT_EQ(barra.etiqueta(), u"Histórico Completo"_s);
+    EXPECT_FALSE(barra.botonAnterior()->isEnabled());
+    EXPECT_FALSE(barra.botonSiguiente()->isEnabled());
+    EXPECT_TRUE(barra.botonCentro()->isEnabled());
+    // The range picker opens with the switch on.
+    ModalFiltroPeriodo otra(erp());
+    EXPECT_TRUE(otra.verTodos());
+}
+
+TEST_F(PeriodoConsola, LaBarraAvanzaHastaHoy) {
+    ErpFechaSubBar barra(erp());
+    EXPECT_EQ(barra.etiqueta(), u"Diciembre 2026"_s);
+    EXPECT_FALSE(barra.botonSiguiente()->isEnabled());
+    EXPECT_EQ(barra.botonSiguiente()->toolTip(), u"Límite alcanzado (actualidad)"_s);
+    ui_test::click(barra.botonAnterior());
+    EXPECT_EQ(barra.etiqueta(), u"Noviembre 2026"_s);
+    EXPECT_EQ(barra.botonSiguiente()->toolTip(), u"Período siguiente"_s);
+    ui_test::click(barra.botonSiguiente());
+    EXPECT_EQ(barra.etiqueta(), u"Diciembre 2026"_s);
+    erp().setFiltroPeriodo(ErpPeriodoFiltro::dia);
+    EXPECT_EQ(barra.etiqueta(), u"mar, 1 dic 2026"_s);
+    erp().setFechaReferencia(ahora);
+    EXPECT_EQ(barra.etiqueta(), u"Hoy (16 dic)"_s);
+    ui_test::click(barra.botonAnterior());
+    EXPECT_EQ(barra.etiqueta(), u"Ayer (15 dic)"_s);
 }
 
 }  // namespace
