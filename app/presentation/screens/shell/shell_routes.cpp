@@ -13,6 +13,11 @@
 #include "presentation/screens/empleados/administrador_empleados_page.h"
 #include "presentation/screens/empleados/empleados_screen.h"
 #include "presentation/screens/erp/erp_dashboard_screen.h"
+#include "presentation/screens/erp/ajustes/erp_ajustes_screen.h"
+#include "presentation/screens/erp/mermas/erp_mermas_screen.h"
+#include "presentation/screens/erp/widgets/erp_drawer.h"
+#include "presentation/providers/erp/erp_recordatorios_provider.h"
+#include "presentation/screens/erp/recordatorios/erp_recordatorios_screen.h"
 #include "presentation/screens/flotilla/flotilla_finanzas_screen.h"
 #include "presentation/screens/flotilla/formulario_mandado_screen.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -83,18 +88,27 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
         // The finance console's screens of payables, payroll, waste, reminders and settings.
-        {QStringLiteral("ErpMermasScreen"), QStringLiteral("Mermas y Pérdidas")},
         {QStringLiteral("ErpCreditosScreen"), QStringLiteral("Cartera y Créditos")},
         {QStringLiteral("ErpPersonalScreen"), QStringLiteral("Personal y Nóminas")},
-        {QStringLiteral("ErpRecordatoriosScreen"), QStringLiteral("Recordatorios")},
-        {QStringLiteral("ErpAjustesScreen"), QStringLiteral("Ajustes de la Consola ERP")},
     };
     return map;
 }
 
 }  // namespace
 
-void ShellRoutes::setContainer(AppContainer* container) { containerRef() = container; }
+void ShellRoutes::setContainer(AppContainer* container) {
+    containerRef() = container;
+    // The drawer's "Recordatorios" badge: pending reminders, red once one is overdue.
+    ErpDrawer::Contadores& cuentas = ErpDrawer::contadores();
+    cuentas.recordatoriosPendientes = [] {
+        AppContainer* c = containerRef();
+        return c && c->has<ErpRecordatoriosProvider>() ? c->get<ErpRecordatoriosProvider>().countPendientes() : 0;
+    };
+    cuentas.recordatoriosVencidos = [] {
+        AppContainer* c = containerRef();
+        return c && c->has<ErpRecordatoriosProvider>() ? c->get<ErpRecordatoriosProvider>().countVencidos() : 0;
+    };
+}
 AppContainer* ShellRoutes::container() { return containerRef(); }
 void ShellRoutes::setSession(const StartupObjects& objects) { SessionRoutes::setSession(objects); }
 
@@ -204,6 +218,9 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"CuentasPorCobrarScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return new CuentasPorCobrarScreen(c, QString(), p); }},
         {u"MarketingScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return MarketingScreen::crear(c, p); }},
+        {u"ErpMermasScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpMermasScreen(c, p); }},
+        {u"ErpRecordatoriosScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpRecordatoriosScreen(c, p); }},
+        {u"ErpAjustesScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpAjustesScreen(c, p); }},
         {u"ErpProveedoresScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return ErpProveedoresScreen::crear(c, p); }},
         {u"ErpPagosHabitualesScreen"_s,
