@@ -13,7 +13,7 @@ grant execute on function interno.telefono_10(text) to anon, authenticated, serv
 create index if not exists profiles_telefono_10_idx on public.profiles(interno.telefono_10(telefono));
 
 -- p_empleado: the employee row as the client writes it ("id", "nombre_pos", "rol",
--- "telefono", "pin_acceso", "pin_erp", shift, printers, kitchen filter, pay) and the
+-- "telefono", "pin_acceso", "pin_erp", shift, printers, kitchen filter) and the
 -- person's "email". A blank "id" is a new person; a null PIN keeps the stored one.
 -- Answers {id}: the id the employee was saved under (an adopted profile's).
 create or replace function public.fn_guardar_empleado(p_id_negocio uuid, p_empleado jsonb)
@@ -122,7 +122,7 @@ begin
 
   insert into empleados_negocio as e (id, id_negocio, pin_acceso, pin_erp, acceso_erp, hora_inicio, hora_fin,
                                       restringir_fuera_horario, estado_acceso, nombre_pos, filtro_kds, rol, impresora,
-                                      telefono, sueldo_base, periodo_pago, id_grupo, tope_retencion)
+                                      telefono)
   values (v_id, p_id_negocio, v_pin, v_pin_erp,
           coalesce((p_empleado->>'acceso_erp')::boolean, false),
           nullif(btrim(coalesce(p_empleado->>'hora_inicio', '')), ''),
@@ -132,18 +132,13 @@ begin
           case when jsonb_typeof(p_empleado->'filtro_kds') = 'object' then p_empleado->'filtro_kds' end,
           v_rol,
           case when jsonb_typeof(p_empleado->'impresora') = 'object' then p_empleado->'impresora' end,
-          v_tel,
-          (p_empleado->>'sueldo_base')::numeric,
-          nullif(btrim(coalesce(p_empleado->>'periodo_pago', '')), ''),
-          interno.uuid_o_nulo(p_empleado->>'id_grupo'),
-          (p_empleado->>'tope_retencion')::numeric)
+          v_tel)
   on conflict (id, id_negocio) do update set
       pin_acceso = excluded.pin_acceso, pin_erp = excluded.pin_erp, acceso_erp = excluded.acceso_erp,
       hora_inicio = excluded.hora_inicio, hora_fin = excluded.hora_fin,
       restringir_fuera_horario = excluded.restringir_fuera_horario, estado_acceso = excluded.estado_acceso,
       nombre_pos = excluded.nombre_pos, filtro_kds = excluded.filtro_kds, rol = excluded.rol,
-      impresora = excluded.impresora, telefono = excluded.telefono, sueldo_base = excluded.sueldo_base,
-      periodo_pago = excluded.periodo_pago, id_grupo = excluded.id_grupo, tope_retencion = excluded.tope_retencion;
+      impresora = excluded.impresora, telefono = excluded.telefono;
 
   return jsonb_build_object('id', v_id);
 end $$;

@@ -167,6 +167,17 @@ void AppTheme::install(QApplication& app, const AppTheme& theme) {
     app.setStyleSheet(theme.styleSheet());
 }
 
+QString AppTheme::pestanasSubrayadas(const QColor& texto, const QColor& activo, const QString& relleno, int letraPx,
+                                     int lineaPx) {
+    return QStringLiteral("QTabBar::tab { padding: %1; color: %2; font-size: %3px; font-weight: 600; border: none;"
+                          " border-bottom: %4px solid transparent; background: transparent; }"
+                          " QTabBar::tab:selected { color: %5; border-bottom: %4px solid %5; }")
+        .arg(relleno, css(texto))
+        .arg(letraPx)
+        .arg(lineaPx)
+        .arg(css(activo));
+}
+
 QString AppTheme::barraDesplazamientoDelgada() {
     return QStringLiteral(
         "QScrollBar:vertical { width: 6px; background: transparent; margin: 4px 1px; }"

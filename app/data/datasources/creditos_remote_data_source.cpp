@@ -1,5 +1,7 @@
 #include "data/datasources/creditos_remote_data_source.h"
 
+#include "data/models/credito_empleado_model.h"
+
 #include <QtCore/QDebug>
 #include <QtCore/QJsonObject>
 #include <QtCore/QUuid>
@@ -349,7 +351,7 @@ QCoro::Task<QList<EmpleadoCartera>> CreditosRemoteDataSource::getCarteraEmpleado
                           .order(u"fecha"_s, false);
         QHash<QString, QList<CreditoEmpleado>> porEmpleado;
         for (const QJsonValue& v : movimientos) {
-            const CreditoEmpleado m = CreditoEmpleado::fromMap(v.toObject());
+            const CreditoEmpleado m = CreditoEmpleadoModel::fromMap(v.toObject());
             porEmpleado[m.idEmpleado].append(m);
         }
         QList<EmpleadoCartera> out;
@@ -478,7 +480,7 @@ QCoro::Task<CreditoEmpleado> CreditosRemoteDataSource::registrarMovimientoEmplea
                            {u"p_fecha"_s, fechaLocal()},
                            {u"p_id_operacion"_s, operacion(m.idOperacion)}};
     const QJsonValue r = co_await llamar(client_, u"fn_registrar_movimiento_empleado"_s, args, u"registrarMovimientoEmpleado"_s);
-    co_return CreditoEmpleado::fromMap(r.toObject());
+    co_return CreditoEmpleadoModel::fromMap(r.toObject());
 }
 
 QCoro::Task<> CreditosRemoteDataSource::eliminarMovimientoEmpleado(QString idCredito, QString idNegocio) {

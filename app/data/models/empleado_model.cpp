@@ -104,10 +104,6 @@ QJsonObject EmpleadoModel::toEmpleadosNegocioJson(const Empleado& e, const QStri
         o.insert(QStringLiteral("impresora"), imp);
     }
     o.insert(QStringLiteral("telefono"), orNull(e.telefono));
-    o.insert(QStringLiteral("sueldo_base"), e.sueldoBase);
-    o.insert(QStringLiteral("periodo_pago"), e.periodoPago);
-    o.insert(QStringLiteral("id_grupo"), orNull(e.idGrupo));
-    o.insert(QStringLiteral("tope_retencion"), e.topeRetencion);
     return o;
 }
 

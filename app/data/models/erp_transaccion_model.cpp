@@ -27,7 +27,9 @@ QStringList textList(const QJsonValue& v) {
     return out;
 }
 
-QList<ProrrateoItem> splitOf(const QJsonValue& v) {
+}  // namespace
+
+QList<ProrrateoItem> ErpTransaccionModel::parseDistribucion(const QJsonValue& v) {
     QList<ProrrateoItem> out;
     if (v.isArray()) {
         for (const QJsonValue& e : v.toArray()) {
@@ -52,7 +54,6 @@ QList<ProrrateoItem> splitOf(const QJsonValue& v) {
     return out;
 }
 
-}  // namespace
 
 std::optional<QDateTime> ErpTransaccionModel::parseFecha(const QJsonValue& value) {
     if (!value.isString()) return std::nullopt;
@@ -99,7 +100,7 @@ ErpTransaccion ErpTransaccionModel::fromMap(const QJsonObject& row) {
     t.actualizadoEn = parseFecha(row.value(u"actualizado_en"_s));
     t.comprobantes = textList(row.value(u"comprobantes"_s));
     t.etiquetas = textList(row.value(u"etiquetas"_s));
-    t.distribucionProrrateo = splitOf(row.value(u"distribucion_prorrateo"_s));
+    t.distribucionProrrateo = parseDistribucion(row.value(u"distribucion_prorrateo"_s));
     return t;
 }
 

@@ -16,6 +16,9 @@ public:
 
     // ISO-8601 as held: milliseconds, "Z" only for a UTC value.
     static QString fechaIso(const QDateTime& dateTime);
+    // A split as a list (an element not an object throws), as JSON text (any
+    // fault: empty), or anything else (empty).
+    static QList<ProrrateoItem> parseDistribucion(const QJsonValue& value);
     // ISO-8601 with or without zone (none: local time); invalid: none.
     static std::optional<QDateTime> parseFecha(const QJsonValue& value);
 };

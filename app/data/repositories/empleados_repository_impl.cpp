@@ -13,10 +13,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Named columns: the PIN columns never travel with the list.
+// Named columns: the PIN columns never travel with the list (pay lives in empleados_salarios).
 constexpr const char* kColumnas =
     "id, id_negocio, acceso_erp, hora_inicio, hora_fin, restringir_fuera_horario, estado_acceso, nombre_pos, "
-    "filtro_kds, rol, impresora, telefono, sueldo_base, periodo_pago, id_grupo, tope_retencion, creado_en, "
+    "filtro_kds, rol, impresora, telefono, creado_en, "
     "profiles(id, display_name, email, telefono, rol)";
 
 }  // namespace

@@ -3,7 +3,6 @@
 // ("cargo": loan or consumption) or a payment ("abono": counter or payroll).
 
 #include <QtCore/QDateTime>
-#include <QtCore/QJsonObject>
 #include <QtCore/QString>
 
 #include <optional>
@@ -21,7 +20,4 @@ struct CreditoEmpleado {
 
     bool esCargo() const { return tipo == QStringLiteral("cargo"); }
     bool esAbono() const { return tipo == QStringLiteral("abono"); }
-
-    // A non-numeric monto: FormatException.
-    static CreditoEmpleado fromMap(const QJsonObject& row);
 };

@@ -270,3 +270,103 @@ TEST(ErpDatos, ElRepositorioLeePrimeroDelDispositivoYEscribeEnElServidorPrimero)
                               {luz.idCategoriaErp})
                     .value("g").toString().isEmpty());
 }
+
+namespace {
+
+// The real repository whose default income category cannot be created.
+class RepoSinCategoriaIngreso : public ErpRepositoryImpl {
+public:
+    using ErpRepositoryImpl::ErpRepositoryImpl;
+    QCoro::Task<ErpCategoria> garantizarCategoriaIngresoPorDefecto(QString) override {
+        throw std::runtime_error("sin permiso");
+        co_return ErpCategoria{};
+    }
+};
+
+ErpCategoria categoria(const QString& negocio, const QString& nombre, std::optional<QString> padre = std::nullopt,
+                       std::optional<QString> grupo = std::nullopt) {
+    ErpCategoria c;
+    c.idNegocio = negocio;
+    c.nombre = nombre;
+    c.tipo = u"gasto"_s;
+    c.idCategoriaPadre = std::move(padre);
+    c.idGrupo = std::move(grupo);
+    return c;
+}
+
+}  // namespace
+
+TEST(ErpDatos, ElLibroDeLaConsolaCargaEscribeYSigueAlGrupo) {
+    Mundo m;
+    const GrupoNegocio bar = m.grupo(u"Bar"_s, 1);
+    const GrupoNegocio caja = m.grupo(u"Caja"_s, 2);
+    const ErpCategoria luz = await(m.remoto.guardarCategoria(categoria(m.w.negocio, u"Luz"_s, {}, bar.idGrupo)));
+    const ErpCategoria recibo = await(m.remoto.guardarCategoria(categoria(m.w.negocio, u"Recibo"_s, luz.idCategoriaErp)));
+
+    // A failing income category does not fail the load.
+    RepoSinCategoriaIngreso sinIngreso(m.local, m.remoto);
+    ErpProvider previo(sinIngreso);
+    await(previo.cargarDatos(m.w.negocio, true));
+    EXPECT_EQ(previo.state().status, ErpStatus::loaded);
+    EXPECT_EQ(previo.categorias().size(), 2);
+
+    ErpProvider erp(m.repo);
+    await(erp.cargarDatos(m.w.negocio, true));
+    ASSERT_EQ(erp.state().status, ErpStatus::loaded);
+    ASSERT_EQ(erp.categorias().size(), 3);
+    EXPECT_EQ(erp.categorias().last().tipo, u"ingreso"_s) << "the default income category comes last";
+    EXPECT_EQ(erp.resolverCategoriaPrincipalId(std::nullopt), u"sin_categoria"_s);
+    EXPECT_EQ(erp.resolverCategoriaPrincipalId(recibo.idCategoriaErp), luz.idCategoriaErp);
+    EXPECT_EQ(erp.resolverCategoriaPrincipalId(u"otra"_s), u"otra"_s);
+
+    // A new movement comes first; its edit replaces it in place, balances from the back end.
+    ErpTransaccion viejo = gasto(m.w.negocio, 5);
+    viejo.idGrupo = caja.idGrupo;
+    await(erp.registrarTransaccion(viejo));
+    ErpTransaccion t = gasto(m.w.negocio, 100);
+    t.idGrupo = bar.idGrupo;
+    t.idCategoriaErp = luz.idCategoriaErp;
+    ErpTransaccion guardada = await(erp.registrarTransaccion(t));
+    ASSERT_EQ(erp.transacciones().size(), 2);
+    EXPECT_EQ(erp.transacciones()[0].idTransaccion, guardada.idTransaccion);
+    guardada.monto = 90;
+    await(erp.registrarTransaccion(guardada));
+    ASSERT_EQ(erp.transacciones().size(), 2);
+    EXPECT_DOUBLE_EQ(erp.transacciones()[0].monto, 90);
+    EXPECT_DOUBLE_EQ(erp.balanceActivo(), -95);
+
+    // Group context: the selection narrows the categories, not the principal lists.
+    erp.seleccionarGrupo(caja.idGrupo);
+    EXPECT_EQ(erp.nombreGrupoActivo(), u"Caja"_s);
+    EXPECT_DOUBLE_EQ(erp.balanceActivo(), -5);
+    EXPECT_EQ(erp.categoriasParaContextoActivo().size(), 2) << "Luz belongs to Bar";
+    EXPECT_EQ(erp.categoriasPrincipalesGastos().size(), 1);
+    erp.seleccionarGrupo(u"ninguno"_s);
+    EXPECT_EQ(erp.nombreGrupoActivo(), u"Total"_s);
+    EXPECT_DOUBLE_EQ(erp.balanceActivo(), 0);
+
+    // Deleting the selected group returns to Total and frees its categories.
+    erp.seleccionarGrupo(bar.idGrupo);
+    await(erp.eliminarGrupo(bar.idGrupo));
+    EXPECT_EQ(erp.idGrupoSeleccionado(), std::nullopt);
+    EXPECT_EQ(erp.grupos().size(), 1);
+    EXPECT_EQ(erp.categorias()[0].idGrupo, std::nullopt);
+
+    // A refused delete leaves the list as it was.
+    EXPECT_ANY_THROW(await(erp.eliminarCategoria(luz.idCategoriaErp)));
+    EXPECT_EQ(erp.categorias().size(), 3);
+
+    // Back end down: the device answers; with nothing on the device the ledger stays empty.
+    ErpProvider sinRed(m.repoSinRed);
+    await(sinRed.cargarDatos(m.w.negocio, true));
+    EXPECT_EQ(sinRed.state().status, ErpStatus::loaded);
+    EXPECT_EQ(sinRed.transacciones().size(), 2);
+    testing_support::TempAppDirs otroDir;
+    std::unique_ptr<LocalStore> otroStore = LocalStore::open(otroDir.path());
+    ErpLocalDataSource vacio(*otroStore);
+    ErpRepositoryImpl repoVacio(vacio, m.sinRed);
+    ErpProvider nuevo(repoVacio);
+    await(nuevo.cargarDatos(m.w.negocio));
+    EXPECT_NE(nuevo.state().status, ErpStatus::loading);
+    EXPECT_TRUE(nuevo.grupos().isEmpty() && nuevo.categorias().isEmpty() && nuevo.transacciones().isEmpty());
+}

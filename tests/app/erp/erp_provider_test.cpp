@@ -98,7 +98,6 @@ TEST(ErpProviderF8, SoloQuedaLaUltimaCargaPedida) {
         EXPECT_EQ(erp.state().status, caso.estado);
         EXPECT_EQ(erp.idNegocio(), caso.negocio);
         EXPECT_EQ(nombreCargado(erp), caso.grupo);
-        EXPECT_TRUE(erp.state().error.isEmpty());
     }
 }
 

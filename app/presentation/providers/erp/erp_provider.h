@@ -1,6 +1,9 @@
 #pragma once
-// The finance ledger of the active business as the other screens need it: its active
-// groups in ascending order. A business change or sign-out empties it.
+// The finance console's ledger of one business: loads it, writes through the
+// ledger repository and keeps its lists up to date, and answers the group
+// context and category queries the screens ask. Loads for a business that is
+// no longer the one asked for last, and writes of another business, leave the
+// held ledger alone; sign-out empties it.
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -9,20 +12,11 @@
 #include <QCoro/QCoroTask>
 
 #include <memory>
+#include <optional>
 
-#include "domain/entities/erp_transaccion.h"
-#include "domain/entities/grupo_negocio.h"
+#include "presentation/providers/erp/erp_state.h"
 
 class ErpRepository;
-
-enum class ErpStatus { initial, loading, loaded, error };
-
-struct ErpState {
-    ErpStatus status = ErpStatus::initial;
-    QString idNegocio{};
-    QList<GrupoNegocio> grupos{};
-    QString error{};
-};
 
 class ErpProvider : public QObject {
     Q_OBJECT
@@ -32,21 +26,54 @@ public:
 
     const ErpState& state() const { return state_; }
     const QList<GrupoNegocio>& grupos() const { return state_.grupos; }
+    const QList<ErpCategoria>& categorias() const { return state_.categorias; }
+    const QList<ErpTransaccion>& transacciones() const { return state_.transacciones; }
     const QString& idNegocio() const { return state_.idNegocio; }
+    const std::optional<QString>& idGrupoSeleccionado() const { return state_.idGrupoSeleccionado; }
 
     // Nothing when that business is loaded or loading, unless forceRefresh.
+    // Never fails: a failure sets the error status and keeps the lists.
     QCoro::Task<> cargarDatos(QString idNegocio, bool forceRefresh = false);
     void limpiar();
+
+    // Writes pass their failure on to the caller; the lists change after success only.
+    QCoro::Task<ErpTransaccion> registrarTransaccion(ErpTransaccion transaccion);
+    QCoro::Task<ErpCategoria> guardarCategoria(ErpCategoria categoria);
+    QCoro::Task<> eliminarCategoria(QString idCategoria);
+    QCoro::Task<GrupoNegocio> guardarGrupo(GrupoNegocio grupo);
+    QCoro::Task<> eliminarGrupo(QString idGrupo);
+    QCoro::Task<> transferirFondos(QString idGrupoDestino, QString idGrupoOrigen, std::optional<QString> idUsuario,
+                                   QString concepto, double monto);
+    QCoro::Task<> inicializarDefaults();
     // Posts a closed cash session's sales as income (once per session) and reloads
-    // that business. Never fails: a failure is logged and gives no movements.
+    // that business when it is the one held. Never fails: a failure is logged and
+    // gives no movements.
     QCoro::Task<QList<ErpTransaccion>> alimentarIngresoPorCorteCaja(QString idCorte, QString idNegocio,
                                                                     QString idUsuario);
+
+    // Group context.
+    void seleccionarGrupo(std::optional<QString> idGrupo);
+    std::optional<GrupoNegocio> selectedGrupo() const;
+    QString nombreGrupoActivo() const;  // "Total" without a held selection
+    double balanceActivo() const;        // summed in centavos
+
+    // Category queries.
+    QList<ErpCategoria> categoriasParaContextoActivo() const;
+    QList<ErpCategoria> categoriasPrincipalesIngresos() const;
+    QList<ErpCategoria> categoriasPrincipalesGastos() const;
+    QList<ErpCategoria> subcategoriasDe(const QString& idCategoria) const;
+    // None: "sin_categoria"; a sub-category: its parent; else the id itself.
+    QString resolverCategoriaPrincipalId(const std::optional<QString>& idCategoria) const;
 
 signals:
     void changed();
 
 private:
     void setState(ErpState s);
+    // The held lists still belong to the business a write was made for.
+    bool sigue(const QString& idNegocio, const std::shared_ptr<bool>& vivo) const {
+        return *vivo && !idNegocio.isEmpty() && idNegocio == state_.idNegocio;
+    }
 
     ErpRepository& repo_;
     ErpState state_;

@@ -177,11 +177,8 @@ ModalAjustesTicket::ModalAjustesTicket(CartProvider& cart, Servicios servicios, 
     tabBar_->setUsesScrollButtons(true);
     tabBar_->setDrawBase(false);
     tabBar_->setElideMode(Qt::ElideNone);
-    tabBar_->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { padding: 8px 7px; color: %1; font-size: 12px; font-weight: 600; border: none;"
-        " border-bottom: 2px solid transparent; background: transparent; }"
-        " QTabBar::tab:selected { color: %2; border-bottom: 2px solid %2; }")
-                               .arg(AppTheme::css(QColor(AppTheme::kMuted)), AppTheme::css(QColor(AppTheme::kPrimaryBlue))));
+    tabBar_->setStyleSheet(AppTheme::pestanasSubrayadas(QColor(AppTheme::kMuted), QColor(AppTheme::kPrimaryBlue),
+                                                       QStringLiteral("8px 7px"), 12, 2));
     cuerpos_ = new QStackedWidget(this);
     cuerpos_->setFixedHeight(kAlturaCuerpos);
     auto agregar = [this](const QString& nombre, QWidget* tab) {

@@ -68,9 +68,7 @@ MarketingScreen::MarketingScreen(MarketingProvider& marketing, NegocioProvider& 
     tabs_->setExpanding(true);
     tabs_->addTab(u"Cupones"_s);
     tabs_->addTab(u"Puntos de Fidelidad"_s);
-    tabs_->setStyleSheet(u"QTabBar::tab{padding:10px 14px;font-weight:bold;color:%1;border:none;border-bottom:3px solid transparent;}"
-                         "QTabBar::tab:selected{color:%2;border-bottom:3px solid %2;}"_s.arg(AppTheme::css(t.mutedText),
-                                                                                           AppTheme::css(t.primary)));
+    tabs_->setStyleSheet(AppTheme::pestanasSubrayadas(t.mutedText, t.primary));
     colBarra->addWidget(tabs_);
     raiz->addWidget(barra);
 

@@ -132,6 +132,8 @@ NotificationsInboxView::NotificationsInboxView(AppContainer& container, Forma fo
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(u"tabsBandeja"_s);
     tabs_->setExpanding(true);
+    tabs_->setDrawBase(false);
+    tabs_->setStyleSheet(AppTheme::pestanasSubrayadas(QColor(AppPalette::kSlate500), QColor(AppTheme::kPrimaryBlue)));
     tabs_->addTab(QString());
     tabs_->addTab(QString());
     col->addWidget(tabs_);

@@ -17,6 +17,7 @@
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/screens/cart/modal_historial_propinas.h"
 #include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/cart/cart_provider.h"
@@ -45,6 +46,8 @@
 #include "presentation/screens/precios_programados/precios_programados_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/notificaciones/notifications_sheet.h"
+#include "presentation/screens/negocio/horarios_screen.h"
+#include "presentation/screens/negocio/perfil_negocio_screen.h"
 #include "presentation/screens/settings/ajustes_screen.h"
 #include "presentation/screens/settings/configurar_transferencia_screen.h"
 #include "presentation/screens/settings/modulos_config_screen.h"
@@ -72,10 +75,7 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
-        {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
         {QStringLiteral("QrVinculacionDialog"), QStringLiteral("Vincular dispositivo por QR")},
-        {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
-        {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
     };
     return map;
 }
@@ -120,6 +120,16 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"ModulosConfigScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              return new ModulosConfigScreen(c.get<ModulosProvider>(), c.get<ProfileProvider>(), p);
+         }},
+        {u"PerfilNegocioScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new PerfilNegocioScreen(c.get<NegocioProvider>(), {}, p);
+         }},
+        {u"HorariosScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new HorariosScreen({c.get<HorariosProvider>(), c.get<ModulosProvider>(), c.get<NegocioProvider>(),
+                                        c.get<ProfileProvider>()},
+                                       p);
          }},
         {u"HistorialCortesScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {

@@ -1,10 +1,10 @@
-#include "domain/entities/credito_empleado.h"
+#include "data/models/credito_empleado_model.h"
 
 #include "core/utils/clock.h"
 #include "data/models/json_text.h"
 #include "data/models/row_reader.h"
 
-CreditoEmpleado CreditoEmpleado::fromMap(const QJsonObject& row) {
+CreditoEmpleado CreditoEmpleadoModel::fromMap(const QJsonObject& row) {
     const RowReader r(row, QStringLiteral("creditos_empleados"));
     auto opt = [&](const char* k) { return JsonText::opt(row.value(QString::fromLatin1(k))); };
     CreditoEmpleado c;

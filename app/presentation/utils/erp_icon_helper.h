@@ -1,0 +1,52 @@
+#pragma once
+// Icons and colours of finance categories, groups and suppliers: the stored
+// icon key picks a glyph of the bundled line-icon font (assets/fonts/lucide.ttf),
+// the stored colour text becomes a colour. Both never fail.
+
+#include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtGui/QIcon>
+#include <QtGui/QPixmap>
+
+#include <optional>
+
+struct ErpIcono {
+    char32_t codigo = 0;
+    QString texto() const { return QString::fromUcs4(&codigo, 1); }
+    bool operator==(const ErpIcono&) const = default;
+};
+
+class ErpIconHelper {
+public:
+    // Glyphs the console shows besides the category keys.
+    static constexpr char32_t kInicio = 0xE06B;
+    static constexpr char32_t kGrupos = 0xE476;  // also the consolidated view
+    static constexpr char32_t kGraficos = 0xE2A3;
+    static constexpr char32_t kCategorias = 0xE0FF;
+    static constexpr char32_t kProveedores = 0xE194;
+    static constexpr char32_t kMermas = 0xE26A;
+    static constexpr char32_t kCreditos = 0xE5B8;
+    static constexpr char32_t kPersonal = 0xE1A4;
+    static constexpr char32_t kPagosHabituales = 0xE146;
+    static constexpr char32_t kRecordatorios = 0xE059;
+    static constexpr char32_t kAjustes = 0xE154;
+    static constexpr char32_t kVolverPos = 0xE3E4;
+    static constexpr char32_t kCerrarSesion = 0xE10E;
+    static constexpr char32_t kSelectorCuenta = 0xE23A;
+    static constexpr char32_t kTotalConsolidado = 0xE529;
+    static constexpr char32_t kAvisoSinGrupos = 0xE0F9;
+    static constexpr char32_t kAdministrarGrupos = 0xE245;
+
+    // Absent, empty or unknown key (matched exactly): the "tag" icon.
+    static ErpIcono getIcon(const std::optional<QString>& clave);
+    // "#RRGGBB", "RRGGBB" or eight digits with alpha; empty or not hexadecimal: emerald.
+    static QColor parseColor(const QString& texto);
+    // The keys the lookup knows, in their table order.
+    static QStringList claves();
+
+    // The icon font at a pixel size (loaded once from the fonts folder).
+    static QFont fuente(int pixelSize);
+    static QPixmap pixmap(ErpIcono icono, const QColor& color, int size, qreal devicePixelRatio = 1.0);
+    static QIcon icon(ErpIcono icono, const QColor& color, int size = 22);
+};
