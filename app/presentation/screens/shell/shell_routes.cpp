@@ -24,6 +24,8 @@
 #include "presentation/providers/cart/cart_sync_provider.h"
 #include "presentation/screens/autoservicio/autoservicio_screen.h"
 #include "presentation/screens/caja/corte_caja_screen.h"
+#include "presentation/screens/auth/menu_onboarding_screen.h"
+#include "presentation/screens/catalogo/ai_chat_stock_screen.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
 #include "presentation/screens/cuentas_por_cobrar/cuentas_por_cobrar_screen.h"
 #include "presentation/screens/caja/apertura_caja_screen.h"
@@ -68,10 +70,8 @@ AppContainer*& containerRef() {
 // Routes not built yet and what each will be.
 const QHash<QString, QString>& placeholders() {
     static const QHash<QString, QString> map{
-        {QStringLiteral("MenuOnboardingScreen"), QStringLiteral("Importación del catálogo inicial")},
         {QStringLiteral("AdministradorEmpleadosPage"), QStringLiteral("Administrador de Empleados")},
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
-        {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
@@ -100,6 +100,11 @@ QString idPerfil(AppContainer& c) {
 const QHash<QString, Fabrica>& fabricas() {
     static const QHash<QString, Fabrica> tabla{
         {u"CatalogoListaScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return CatalogoRuta::crear(c, p); }},
+        {u"AIChatStockScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return AIChatStockScreen::crear(c, p); }},
+        {u"MenuOnboardingScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new MenuOnboardingScreen(MenuOnboardingScreen::serviciosDe(c), p);
+         }},
         {u"CorteCajaScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return new CorteCajaScreen(CorteCajaScreen::serviciosDe(c), p); }},
         {u"AperturaCajaScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new AperturaCajaScreen(c, {}, p); }},
