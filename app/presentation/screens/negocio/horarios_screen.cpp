@@ -235,6 +235,7 @@ QString HorariosScreen::formatTimeOfDay(QTime hora) {
 
 QTime HorariosScreen::parseTimeStr(const QString& texto) {
     const QStringList partes = texto.split(u':');
+    if (partes.size() < 2) return QTime(0, 0);
     return QTime(partes.value(0).toInt(), partes.value(1).toInt());
 }
 

@@ -19,6 +19,7 @@
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/providers/negocio/visibilidad_b2c_provider.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/cart/cart_sync_provider.h"
@@ -50,6 +51,7 @@
 #include "presentation/screens/notificaciones/notifications_sheet.h"
 #include "presentation/screens/negocio/horarios_screen.h"
 #include "presentation/screens/negocio/perfil_negocio_screen.h"
+#include "presentation/screens/negocio/visibilidad_b2c_screen.h"
 #include "presentation/screens/settings/ajustes_screen.h"
 #include "presentation/screens/settings/configurar_transferencia_screen.h"
 #include "presentation/screens/settings/modulos_config_screen.h"
@@ -73,7 +75,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("AdministradorEmpleadosPage"), QStringLiteral("Administrador de Empleados")},
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
-        {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         {QStringLiteral("QrVinculacionDialog"), QStringLiteral("Vincular dispositivo por QR")},
     };
@@ -135,6 +136,10 @@ const QHash<QString, Fabrica>& fabricas() {
              return new HorariosScreen({c.get<HorariosProvider>(), c.get<ModulosProvider>(), c.get<NegocioProvider>(),
                                         c.get<ProfileProvider>()},
                                        p);
+         }},
+        {u"VisibilidadB2cScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new VisibilidadB2cScreen(c.get<VisibilidadB2cProvider>(), c.get<ProfileProvider>(), p);
          }},
         {u"HistorialCortesScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
