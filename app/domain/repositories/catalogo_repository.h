@@ -8,9 +8,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <optional>
-#include <stdexcept>
-
 #include "domain/entities/categoria.h"
 #include "domain/entities/grupo_personalizacion.h"
 #include "domain/entities/producto.h"
@@ -51,16 +48,4 @@ public:
     // (hiding it keeps their flags); the whole catalogue shown or hidden together.
     virtual QCoro::Task<> publicarCategoriaB2c(QString idCategoria, bool publicado) = 0;
     virtual QCoro::Task<> publicarCatalogoB2c(QString idNegocio, bool publicado) = 0;
-    // Categories, groups (with their options) and products (with variants and
-    // group links) in one back-end transaction. With an import id: the initial
-    // catalogue, which also marks the onboarding done; a repeated id answers as before.
-    virtual QCoro::Task<> guardarCatalogoLote(QString idNegocio, QList<Categoria> categorias,
-                                              QList<GrupoPersonalizacion> grupos, QList<Producto> productos,
-                                              std::optional<QString> idImportacion = std::nullopt);
 };
-
-inline QCoro::Task<> CatalogoRepository::guardarCatalogoLote(QString, QList<Categoria>, QList<GrupoPersonalizacion>,
-                                                             QList<Producto>, std::optional<QString>) {
-    throw std::logic_error("guardarCatalogoLote no está disponible en este repositorio");
-    co_return;
-}
