@@ -184,11 +184,12 @@ CambiosCatalogo AIChatStockProvider::calcularCambios(const QJsonArray& cambios, 
             }
         } else if (tipo == u"variante") {
             for (Producto& p : productos) {
-                const auto it = std::find_if(p.variantes.begin(), p.variantes.end(),
+                const auto it = std::find_if(p.variantes.cbegin(), p.variantes.cend(),
                                              [&](const ProductoVariante& x) { return x.idVariante == id; });
-                if (it == p.variantes.end()) continue;
+                if (it == p.variantes.cend()) continue;
+                const qsizetype indice = it - p.variantes.cbegin();
                 QList<ProductoVariante> variantes = p.variantes;
-                ProductoVariante& var = variantes[it - p.variantes.begin()];
+                ProductoVariante& var = variantes[indice];
                 var = ProductoVariante{var.idVariante, var.idProducto, var.nombre, var.precio,
                                        desactivar ? 0 : 99, var.sku, true, var.tipoVehiculo};
                 p = p.copyWith({.variantes = variantes});

@@ -21,7 +21,10 @@
 namespace {
 
 void vaciar(QWidget* box) {
-    for (QWidget* w : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->deleteLater();
+    for (QWidget* w : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        w->hide();
+        w->deleteLater();
+    }
     if (QLayout* l = box->layout()) {
         while (QLayoutItem* item = l->takeAt(0)) delete item;
     }
@@ -100,6 +103,8 @@ DialogoEditarProductoMenu::DialogoEditarProductoMenu(MenuOnboardingProvider& men
     scroll->setMinimumWidth(360);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* cuerpo = new QWidget(scroll);
+    cuerpo_ = cuerpo;
+    scroll_ = scroll;
     auto* c = new QVBoxLayout(cuerpo);
     c->setContentsMargins(0, 0, 8, 0);
     c->setSpacing(8);
@@ -166,6 +171,15 @@ DialogoEditarProductoMenu::DialogoEditarProductoMenu(MenuOnboardingProvider& men
     renderGrupos();
 }
 
+// The body never shrinks below its content: the scroll area scrolls it instead,
+// and shows up to 500 pixels of it.
+void DialogoEditarProductoMenu::ajustarAlto() {
+    const int alto = cuerpo_->layout()->heightForWidth(std::max(360, scroll_->viewport()->width()));
+    const int h = alto > 0 ? alto : cuerpo_->layout()->sizeHint().height();
+    cuerpo_->setMinimumHeight(h);
+    scroll_->setMinimumHeight(std::min(500, h));
+}
+
 void DialogoEditarProductoMenu::renderVariantes() {
     vaciar(variantesBox_);
     auto* l = static_cast<QVBoxLayout*>(variantesBox_->layout());
@@ -174,6 +188,7 @@ void DialogoEditarProductoMenu::renderVariantes() {
         vacio->setProperty("role", QStringLiteral("muted"));
         vacio->setWordWrap(true);
         l->addWidget(vacio);
+        ajustarAlto();
         return;
     }
     for (int i = 0; i < variantes_.size(); ++i) {
@@ -199,6 +214,7 @@ void DialogoEditarProductoMenu::renderVariantes() {
             renderVariantes();
         });
     }
+    ajustarAlto();
 }
 
 void DialogoEditarProductoMenu::renderGrupos() {
@@ -208,6 +224,7 @@ void DialogoEditarProductoMenu::renderGrupos() {
         auto* vacio = new QLabel(QStringLiteral("Este producto no tiene modificadores."), gruposBox_);
         vacio->setProperty("role", QStringLiteral("muted"));
         l->addWidget(vacio);
+        ajustarAlto();
         return;
     }
     for (int g = 0; g < grupos_.size(); ++g) {
@@ -261,6 +278,7 @@ void DialogoEditarProductoMenu::renderGrupos() {
         });
         connect(addOpc, &QPushButton::clicked, this, [this, g] { agregarOpcion(g); });
     }
+    ajustarAlto();
 }
 
 void DialogoEditarProductoMenu::agregarVariante() {

@@ -38,6 +38,7 @@ public:
 private:
     void renderVariantes();
     void renderGrupos();
+    void ajustarAlto();
 
     MenuOnboardingProvider& menu_;
     int categoria_;
@@ -50,4 +51,6 @@ private:
     QLineEdit* precio_;
     QWidget* variantesBox_;
     QWidget* gruposBox_;
+    QWidget* cuerpo_ = nullptr;
+    class QScrollArea* scroll_ = nullptr;
 };

@@ -84,6 +84,26 @@ QPixmap miniatura(const QString& ruta, int lado) {
     return out;
 }
 
+// One line, cut with an ellipsis at whatever width the card gives it.
+class NombreRecortado : public QLabel {
+public:
+    NombreRecortado(QString texto, QWidget* parent) : QLabel(parent), texto_(std::move(texto)) {
+        setToolTip(texto_);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(40);
+    }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(texto_), fontMetrics().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        setText(fontMetrics().elidedText(texto_, Qt::ElideRight, width()));
+    }
+
+private:
+    QString texto_;
+};
+
 QWidget* limitar(QWidget* w, int maximo, bool ancho) {
     if (ancho) w->setMaximumWidth(maximo);
     return w;
@@ -236,7 +256,8 @@ QWidget* MenuOnboardingScreen::cargaArchivos() {
     v->setSpacing(16);
     auto* cabeza = new QHBoxLayout;
     auto* atras = botonIcono(AppIcons::back(), AppTheme::kInk, u"Volver"_s, u"botonAtras"_s, w);
-    auto* titulo = etiqueta(u"Cargar Menú de Venta"_s, 20, QFont::Bold, w, false);
+    auto* titulo = etiqueta(u"Cargar Menú de Venta"_s, 20, QFont::Bold, w);
+    titulo->setMinimumWidth(60);
     auto* omitir = AuthWidgets::botonTexto(u"Omitir"_s, w);
     omitir->setObjectName(u"botonOmitir"_s);
     cabeza->addWidget(atras);
@@ -482,10 +503,9 @@ QWidget* MenuOnboardingScreen::tarjetaProducto(int categoria, int indice, QWidge
     v->setContentsMargins(12, 10, 8, 8);
     v->setSpacing(4);
     auto* fila = new QHBoxLayout;
-    auto* nombre = etiqueta(p.nombre, 15, QFont::Bold, card, false);
-    nombre->setMinimumWidth(40);
-    nombre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    nombre->setToolTip(p.nombre);
+    auto* nombre = new NombreRecortado(p.nombre, card);
+    nombre->setObjectName(u"nombreProducto"_s);
+    nombre->setFont(AppTheme::current().font(15, QFont::Bold));
     auto* precio = etiqueta(u"$"_s + QString::number(p.precioBase, 'f', 2), 15, QFont::DemiBold, card, false);
     precio->setObjectName(u"precioProducto"_s);
     fila->addWidget(nombre, 1);
@@ -506,10 +526,6 @@ QWidget* MenuOnboardingScreen::tarjetaProducto(int categoria, int indice, QWidge
     pie->addWidget(editar);
     pie->addWidget(borrar);
     v->addLayout(pie);
-    // The name's elision follows the card's width.
-    QTimer::singleShot(0, nombre, [nombre, texto = p.nombre] {
-        nombre->setText(nombre->fontMetrics().elidedText(texto, Qt::ElideRight, std::max(40, nombre->width())));
-    });
     connect(editar, &QToolButton::clicked, this, [this, categoria, indice] { (void)editarProducto(categoria, indice); });
     connect(borrar, &QToolButton::clicked, this, [this, categoria, indice] { s_.menu.eliminarProducto(categoria, indice); });
     return card;

@@ -42,8 +42,9 @@ QLabel* burbuja(const QString& texto, bool usuario, QWidget* parent) {
     b->setWordWrap(true);
     b->setTextInteractionFlags(Qt::TextSelectableByMouse);
     b->setFont(AppTheme::current().font(14));
-    b->setStyleSheet(AppPalette::hoja(usuario ? QStringLiteral("QLabel { background: @blue700; color: @white; border-radius: 14px; padding: 10px 14px; }")
-                                              : QStringLiteral("QLabel { background: @white; color: @slate700; border: 1px solid @slate200; border-radius: 14px; padding: 10px 14px; }")));
+    b->setContentsMargins(14, 10, 14, 10);
+    b->setStyleSheet(AppPalette::hoja(usuario ? QStringLiteral("QLabel { background: @blue700; color: @white; border-radius: 14px; }")
+                                              : QStringLiteral("QLabel { background: @white; color: @slate700; border: 1px solid @slate200; border-radius: 14px; }")));
     return b;
 }
 
@@ -146,10 +147,18 @@ void AIChatStockScreen::enviarMensaje() {
     scrollToBottom();
 }
 
+void AIChatStockScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    render();
+}
+
 void AIChatStockScreen::render() {
     const AIChatStockState& st = chat_.state();
     while (QLayoutItem* item = filas_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     for (int i = 0; i < st.mensajes.size(); ++i) {
@@ -161,7 +170,13 @@ void AIChatStockScreen::render() {
         h->setSpacing(8);
         auto* b = burbuja(m.texto, m.esUsuario, fila);
         b->setObjectName(m.esUsuario ? u"burbujaUsuario"_s : u"burbujaAsistente"_s);
-        b->setMaximumWidth(std::max(200, width() * 4 / 5));
+        // Its natural width up to four fifths of the row, and the height its wrapped text needs.
+        const int fila_ancho = std::max(240, scroll_->viewport()->width() - 32);
+        const int maximo = std::max(160, fila_ancho * 4 / 5 - (m.esUsuario ? 0 : 42));
+        const int natural = b->fontMetrics().horizontalAdvance(m.texto) + 28 + 4;
+        const int ancho = std::min(natural, maximo);
+        b->setFixedWidth(ancho);
+        b->setFixedHeight(b->heightForWidth(ancho));
         if (m.esUsuario) {
             h->addStretch(1);
             h->addWidget(b);

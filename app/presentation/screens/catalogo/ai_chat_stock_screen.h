@@ -30,6 +30,9 @@ public:
     static QString textoChip(const QJsonObject& cambio);
     static QString traducirTipo(const QString& tipo);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
     void scrollToBottom();
