@@ -32,6 +32,8 @@
 #include "presentation/providers/cart/cart_sync_provider.h"
 #include "presentation/screens/autoservicio/autoservicio_screen.h"
 #include "presentation/screens/caja/corte_caja_screen.h"
+#include "presentation/screens/auth/menu_onboarding_screen.h"
+#include "presentation/screens/catalogo/ai_chat_stock_screen.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
 #include "presentation/screens/cuentas_por_cobrar/cuentas_por_cobrar_screen.h"
 #include "presentation/screens/caja/apertura_caja_screen.h"
@@ -82,10 +84,8 @@ AppContainer*& containerRef() {
 // Routes not built yet and what each will be.
 const QHash<QString, QString>& placeholders() {
     static const QHash<QString, QString> map{
-        {QStringLiteral("MenuOnboardingScreen"), QStringLiteral("Importación del catálogo inicial")},
         {QStringLiteral("ErpCategoriaDetalleScreen"), QStringLiteral("Detalle de categoría")},
         {QStringLiteral("ErpGraficosScreen"), QStringLiteral("Gráficos")},
-        {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
         // The finance console's screens of payables, payroll, waste, reminders and settings.
         {QStringLiteral("ErpCreditosScreen"), QStringLiteral("Cartera y Créditos")},
@@ -127,6 +127,11 @@ const QHash<QString, Fabrica>& fabricas() {
     static const QHash<QString, Fabrica> tabla{
         {u"CatalogoListaScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return CatalogoRuta::crear(c, p); }},
         {u"ErpDashboardScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpDashboardScreen(c, p); }},
+        {u"AIChatStockScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return AIChatStockScreen::crear(c, p); }},
+        {u"MenuOnboardingScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new MenuOnboardingScreen(MenuOnboardingScreen::serviciosDe(c), p);
+         }},
         {u"CorteCajaScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return new CorteCajaScreen(CorteCajaScreen::serviciosDe(c), p); }},
         {u"AperturaCajaScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new AperturaCajaScreen(c, {}, p); }},
