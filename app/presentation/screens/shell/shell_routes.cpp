@@ -86,10 +86,8 @@ const QHash<QString, QString>& placeholders() {
     static const QHash<QString, QString> map{
         {QStringLiteral("ErpCategoriaDetalleScreen"), QStringLiteral("Detalle de categoría")},
         {QStringLiteral("ErpGraficosScreen"), QStringLiteral("Gráficos")},
-        {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
         // The finance console's screens of payables, payroll, waste, reminders and settings.
         {QStringLiteral("ErpCreditosScreen"), QStringLiteral("Cartera y Créditos")},
-        {QStringLiteral("ErpPersonalScreen"), QStringLiteral("Personal y Nóminas")},
     };
     return map;
 }
