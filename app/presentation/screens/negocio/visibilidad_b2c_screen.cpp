@@ -19,7 +19,6 @@
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/navigation/navigator.h"
-#include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/negocio/visibilidad_b2c_provider.h"
 #include "presentation/screens/negocio/fila_visibilidad_delegate.h"
 #include "presentation/screens/negocio/filas_visibilidad_model.h"
@@ -64,9 +63,9 @@ QPushButton* masivo(const QString& texto, const QString& nombre, QWidget* parent
 
 }  // namespace
 
-VisibilidadB2cScreen::VisibilidadB2cScreen(VisibilidadB2cProvider& visibilidad, ProfileProvider& perfil,
+VisibilidadB2cScreen::VisibilidadB2cScreen(VisibilidadB2cProvider& visibilidad, std::optional<QString> idNegocio,
                                            QWidget* parent)
-    : QWidget(parent), v_(visibilidad), idNegocio_(perfil.idNegocioActivo()) {
+    : QWidget(parent), v_(visibilidad), idNegocio_(std::move(idNegocio)) {
     setObjectName(u"VisibilidadB2cScreen"_s);
     setProperty("page", true);
     const AppTheme& t = AppTheme::current();
