@@ -163,7 +163,7 @@ const QHash<QString, Fabrica>& fabricas() {
          }},
         {u"VisibilidadB2cScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
-             return new VisibilidadB2cScreen(c.get<VisibilidadB2cProvider>(), c.get<ProfileProvider>(), p);
+             return new VisibilidadB2cScreen(c.get<VisibilidadB2cProvider>(), c.get<ProfileProvider>().idNegocioActivo(), p);
          }},
         {u"DeudaCobaluScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
