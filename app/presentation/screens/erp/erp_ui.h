@@ -1,0 +1,54 @@
+#pragma once
+// The dark look shared by the finance console's screens and modals, and the
+// texts they all write the same way.
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QColor>
+
+#include <functional>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+struct ErpIcono;
+
+namespace ErpUi {
+
+// The console's sheet for a container and everything inside it.
+QString hoja();
+// Applies the sheet and the page background to a console widget.
+void aplicar(QWidget* w);
+
+QLabel* texto(const QString& t, const QString& estilo, QWidget* parent);
+QLabel* titulo(const QString& t, QWidget* parent);
+QLabel* rotulo(const QString& t, QWidget* parent);  // a small muted caption above a field
+QPushButton* boton(const QString& t, bool primario, QWidget* parent);
+QPushButton* botonIcono(ErpIcono icono, const QString& pista, QWidget* parent);
+// A chip the caller marks as chosen or not.
+QPushButton* chip(const QString& t, QWidget* parent);
+void marcarChip(QPushButton* chip, bool elegido, const QColor& acento);
+// An icon in a circle tinted with `color` (alpha 0-255 for the fill).
+QLabel* circuloIcono(ErpIcono icono, const QColor& color, int diametro, int alphaRelleno, QWidget* parent);
+// Header of a modal: icon, title and a close button.
+QHBoxLayout* encabezado(ErpIcono icono, const QString& t, std::function<void()> cerrar, QWidget* parent);
+
+// "$1,234.50", a minus before negative amounts.
+QString dinero(double monto);
+// 1500 -> "1500", 12.5 -> "12.50".
+QString montoEditable(double monto);
+// A decimal with a point and no grouping; anything else 0.
+double leerMonto(const QString& texto);
+
+// The twelve colours offered for groups and categories, as stored texts.
+QStringList paletaColores();
+// A row of round colour swatches; the chosen one matches without regard to case.
+QWidget* selectorColores(const QString& elegido, std::function<void(QString)> elegir, QWidget* parent);
+// A grid of icon tiles for the keys; the chosen one highlighted.
+QWidget* selectorIconos(const QStringList& claves, const QString& elegido, std::function<void(QString)> elegir,
+                        QWidget* parent);
+
+}  // namespace ErpUi
