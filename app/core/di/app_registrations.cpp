@@ -61,7 +61,17 @@
 #include "data/repositories/erp_repository_impl.h"
 #include "presentation/providers/creditos/creditos_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
+#include "data/repositories/proveedores_repository_impl.h"
+#include "presentation/providers/erp/proveedores_provider.h"
+#include "presentation/screens/caja/servicios_movimiento_caja.h"
+#include "data/repositories/erp_configuracion_repository_impl.h"
+#include "data/repositories/erp_mermas_repository_impl.h"
+#include "data/repositories/erp_recordatorios_repository_impl.h"
+#include "presentation/providers/erp/erp_configuracion_provider.h"
+#include "presentation/providers/erp/erp_mermas_provider.h"
+#include "presentation/providers/erp/erp_recordatorios_provider.h"
 #include "data/datasources/erp_remote_data_source.h"
+#include "data/datasources/pin_erp_remote_data_source.h"
 #include "data/services/sync_manager.h"
 #include "data/models/local/venta_cache.h"
 #include "data/repositories/cortes_caja_repository_impl.h"
@@ -281,6 +291,9 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #29 ErpRemoteDataSource (client)
     c.single<ErpRemoteDataSource>(QStringLiteral("ErpRemoteDataSource"),
                                   [s](AppContainer&) { return make_unique<ErpRemoteDataSource>(clientOf(s)); });
+    // #29b PinErpRemoteDataSource (client)
+    c.single<PinErpRemoteDataSource>(QStringLiteral("PinErpRemoteDataSource"),
+                                     [s](AppContainer&) { return make_unique<PinErpRemoteDataSource>(clientOf(s)); });
     // #30 ErpRepository = ErpRepositoryImpl (#28, #29)
     c.single<ErpRepository>(QStringLiteral("ErpRepository"), [](AppContainer& c) {
         return std::unique_ptr<ErpRepository>(
@@ -345,6 +358,9 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             });
     });
     // #35 ProveedoresRepository = ProveedoresRepositoryImpl (client)
+    c.single<ProveedoresRepository>(QStringLiteral("ProveedoresRepository"), [s](AppContainer&) {
+        return std::unique_ptr<ProveedoresRepository>(make_unique<ProveedoresRepositoryImpl>(clientOf(s)));
+    });
     // #36 CreditosRemoteDataSource (client)
     c.single<CreditosRemoteDataSource>(QStringLiteral("CreditosRemoteDataSource"),
                                        [s](AppContainer&) { return make_unique<CreditosRemoteDataSource>(clientOf(s)); });
@@ -358,11 +374,30 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #40 PagosHabitualesRemoteDataSource (client)
     // #41 PagosHabitualesRepository = PagosHabitualesRepositoryImpl (#40)
     // #42 ErpRecordatoriosRemoteDataSource (client)
+    c.single<ErpRecordatoriosRemoteDataSource>(QStringLiteral("ErpRecordatoriosRemoteDataSource"), [s](AppContainer&) {
+        return make_unique<ErpRecordatoriosRemoteDataSource>(clientOf(s));
+    });
     // #43 ErpRecordatoriosRepository = ErpRecordatoriosRepositoryImpl (#42)
+    c.single<ErpRecordatoriosRepository>(QStringLiteral("ErpRecordatoriosRepository"), [](AppContainer& c) {
+        return std::unique_ptr<ErpRecordatoriosRepository>(
+            make_unique<ErpRecordatoriosRepositoryImpl>(c.get<ErpRecordatoriosRemoteDataSource>()));
+    });
     // #44 ErpConfiguracionRemoteDataSource (client)
+    c.single<ErpConfiguracionRemoteDataSource>(QStringLiteral("ErpConfiguracionRemoteDataSource"), [s](AppContainer&) {
+        return make_unique<ErpConfiguracionRemoteDataSource>(clientOf(s));
+    });
     // #45 ErpConfiguracionRepository = ErpConfiguracionRepositoryImpl (#44)
+    c.single<ErpConfiguracionRepository>(QStringLiteral("ErpConfiguracionRepository"), [](AppContainer& c) {
+        return std::unique_ptr<ErpConfiguracionRepository>(
+            make_unique<ErpConfiguracionRepositoryImpl>(c.get<ErpConfiguracionRemoteDataSource>()));
+    });
     // #46 ErpMermasRemoteDataSource (client)
+    c.single<ErpMermasRemoteDataSource>(QStringLiteral("ErpMermasRemoteDataSource"),
+                                        [s](AppContainer&) { return make_unique<ErpMermasRemoteDataSource>(clientOf(s)); });
     // #47 ErpMermasRepository = ErpMermasRepositoryImpl (#46)
+    c.single<ErpMermasRepository>(QStringLiteral("ErpMermasRepository"), [](AppContainer& c) {
+        return std::unique_ptr<ErpMermasRepository>(make_unique<ErpMermasRepositoryImpl>(c.get<ErpMermasRemoteDataSource>()));
+    });
     // #48 GetCorteActivoUseCase (#31)
     c.single<GetCorteActivoUseCase>(QStringLiteral("GetCorteActivoUseCase"),
                  [](AppContainer& c) { return make_unique<GetCorteActivoUseCase>(c.get<CortesCajaRepository>()); });
@@ -468,12 +503,14 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                     if (guard) guard->limpiarPorCierreSesion();
                 });
         });
-    // #58 NegocioProvider (#11; input #56) — scoped
+    // #58 NegocioProvider (#11, R2StorageService; input #56) — scoped
     // Ready: deferred cargarNegocio(id) when its status is initial or it holds
     // another business; cleared with the profile.
     c.scoped<NegocioProvider, ProfileProvider>(
         QStringLiteral("NegocioProvider"),
-        [](AppContainer& c) { return make_unique<NegocioProvider>(c.get<NegocioRepository>()); },
+        [](AppContainer& c) {
+            return make_unique<NegocioProvider>(c.get<NegocioRepository>(), &c.get<R2StorageService>());
+        },
         [](NegocioProvider& negocio, AppContainer& c) {
             porNegocioActivo(
                 negocio, c,
@@ -638,6 +675,35 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                                            c.get<VentasRepository>());
     });
     // #78 ProveedoresProvider (#35; input #56) — scoped
+    // Ready: deferred start (the same business does nothing); initial or no profile:
+    // stopEscucha(). The cash movement dialog lists and creates suppliers through it.
+    c.scoped<ProveedoresProvider, ProfileProvider>(
+        QStringLiteral("ProveedoresProvider"),
+        [](AppContainer& c) {
+            auto p = make_unique<ProveedoresProvider>(c.get<ProveedoresRepository>());
+            QPointer<ProveedoresProvider> guard(p.get());
+            ServiciosMovimientoCaja& caja = ServiciosMovimientoCaja::instancia();
+            caja.proveedores = [guard] {
+                QList<ServiciosMovimientoCaja::Proveedor> out;
+                if (guard)
+                    for (const Proveedor& pr : guard->proveedores()) out.append({pr.idProveedor, pr.nombre});
+                return out;
+            };
+            caja.crearProveedor = [guard](QString idNegocio, QString nombre, std::optional<QString> telefono)
+                -> QCoro::Task<std::optional<ServiciosMovimientoCaja::Proveedor>> {
+                if (!guard) co_return std::nullopt;
+                const std::optional<Proveedor> pr = co_await guard->crear(idNegocio, nombre, telefono);
+                if (!pr) co_return std::nullopt;
+                co_return ServiciosMovimientoCaja::Proveedor{pr->idProveedor, pr->nombre};
+            };
+            return p;
+        },
+        [](ProveedoresProvider& proveedores, AppContainer& c) {
+            porNegocioActivo(
+                proveedores, c, siempre,
+                [](ProveedoresProvider& p, const QString& id) { p.startEscuchaProveedores(id); },
+                [](ProveedoresProvider& p) { p.stopEscucha(); });
+        });
     // #79 CreditosProvider (#37; input #56) — scoped
     // Ready: deferred cargarCartera(id) for another business; cleared on sign-out.
     c.scoped<CreditosProvider, ProfileProvider>(
@@ -652,9 +718,43 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #80 NominasProvider (#39, client; input #56) — scoped
     // #81 PagosHabitualesProvider (#41; input #56) — scoped
     // #82 ErpRecordatoriosProvider (#43; input #56) — scoped
+    // Ready: deferred cargarRecordatorios(id) for another business; cleared on sign-out.
+    c.scoped<ErpRecordatoriosProvider, ProfileProvider>(
+        QStringLiteral("ErpRecordatoriosProvider"),
+        [](AppContainer& c) { return make_unique<ErpRecordatoriosProvider>(c.get<ErpRecordatoriosRepository>()); },
+        [](ErpRecordatoriosProvider& recordatorios, AppContainer& c) {
+            porNegocioActivo(
+                recordatorios, c, [](const ErpRecordatoriosProvider& p, const QString& id) { return p.idNegocio() != id; },
+                [](ErpRecordatoriosProvider& p, const QString& id) { p.cargarRecordatorios(id); },
+                [](ErpRecordatoriosProvider& p) { p.limpiar(); });
+        });
     // #83 ErpConfiguracionProvider (#45; input #56) — scoped
+    // Ready: deferred cargarConfiguracion(id) when another business's (or none) is held;
+    // cleared on sign-out.
+    c.scoped<ErpConfiguracionProvider, ProfileProvider>(
+        QStringLiteral("ErpConfiguracionProvider"),
+        [](AppContainer& c) { return make_unique<ErpConfiguracionProvider>(c.get<ErpConfiguracionRepository>()); },
+        [](ErpConfiguracionProvider& configuracion, AppContainer& c) {
+            porNegocioActivo(
+                configuracion, c,
+                [](const ErpConfiguracionProvider& p, const QString& id) {
+                    return !p.configuracion() || p.configuracion()->idNegocio != id;
+                },
+                [](ErpConfiguracionProvider& p, const QString& id) { p.cargarConfiguracion(id); },
+                [](ErpConfiguracionProvider& p) { p.limpiar(); });
+        });
     // #84 ErpGraficosProvider
     // #85 ErpMermasProvider (#47; input #56) — scoped
+    // Ready: deferred cargarMermas(id) (every group) for another business; cleared on sign-out.
+    c.scoped<ErpMermasProvider, ProfileProvider>(
+        QStringLiteral("ErpMermasProvider"),
+        [](AppContainer& c) { return make_unique<ErpMermasProvider>(c.get<ErpMermasRepository>()); },
+        [](ErpMermasProvider& mermas, AppContainer& c) {
+            porNegocioActivo(
+                mermas, c, [](const ErpMermasProvider& p, const QString& id) { return p.idNegocio() != id; },
+                [](ErpMermasProvider& p, const QString& id) { p.cargarMermas(id); },
+                [](ErpMermasProvider& p) { p.limpiar(); });
+        });
     // #86 PedidosProvider (#34, #77; inputs #56, #61) — scoped
     // The catalogue handed over on every change; ready: deferred start(id) when it is not
     // bound to that business (the fleet roles are started by the orders screen); stop()

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+#include "domain/enums/erp_motivo_merma.h"
+
 struct ErpMerma;
 
 class ErpMermasRepository {
@@ -15,8 +17,9 @@ public:
     virtual ~ErpMermasRepository() = default;
 
     virtual QCoro::Task<QList<ErpMerma>> getMermas(QString idNegocio, std::optional<QString> idGrupo,
-                                                   std::optional<QString> periodo) = 0;
-    // devolverStock: the wasted quantity goes back to stock.
-    virtual QCoro::Task<ErpMerma> registrarMerma(ErpMerma merma, bool devolverStock) = 0;
-    virtual QCoro::Task<> eliminarMerma(QString idMerma, QString idNegocio) = 0;
+                                                   std::optional<ErpMotivoMerma> motivo) = 0;
+    // descontarStock: the wasted units leave the stock.
+    virtual QCoro::Task<ErpMerma> registrarMerma(ErpMerma merma, bool descontarStock) = 0;
+    // devolverStock: what the stored record took goes back to stock.
+    virtual QCoro::Task<> eliminarMerma(QString idMerma, bool devolverStock) = 0;
 };

@@ -117,11 +117,17 @@ TEST(EmpleadoModelTest, IdaYVueltaPorAmbasFilas) {
     caja.id = QStringLiteral("p1");
     e.impresoraCaja = caja;
     e.enviarComanda = false;
-    e.sueldoBase = 1500.5;
-    e.periodoPago = QStringLiteral("quincenal");
-    e.idGrupo = QStringLiteral("g1");
-    e.topeRetencion = 30;
     e.creadoEn = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
+
+    // Pay settings live in their own administrators-only table, never in the employee row.
+    Empleado conSueldo = e;
+    conSueldo.sueldoBase = 1500.5;
+    conSueldo.periodoPago = QStringLiteral("quincenal");
+    conSueldo.idGrupo = QStringLiteral("g1");
+    conSueldo.topeRetencion = 30;
+    const QJsonObject sinSueldo = EmpleadoModel::toEmpleadosNegocioJson(conSueldo, QStringLiteral("n1"));
+    for (const char* clave : {"sueldo_base", "periodo_pago", "id_grupo", "tope_retencion"})
+        EXPECT_FALSE(sinSueldo.contains(QLatin1String(clave))) << clave;
 
     QJsonObject row = EmpleadoModel::toEmpleadosNegocioJson(e, QStringLiteral("n1"));
     row.insert(QStringLiteral("profiles"), EmpleadoModel::toProfilesJson(e, QStringLiteral("n1")));

@@ -14,6 +14,8 @@
 
 #include "backendkit/backend_client.h"
 #include "backendkit/qt_http_client.h"
+#include "core/services/r2_storage_service.h"
+#include "core/services/test_mode_beacon.h"
 #include "core/storage/device_preferences.h"
 #include "core/utils/clock.h"
 #include "data/datasources/remote/horarios_remote_data_source.h"
@@ -161,6 +163,105 @@ TEST_F(NegocioHolders, AnUnknownBusinessOrNoBackEndWithoutCopyIsAnError) {
     EXPECT_EQ(cambios, 0);
     provider.clear();
     EXPECT_EQ(provider.status(), NegocioStatus::initial);
+}
+
+// Records what would go to the object storage and answers an address of its own.
+class StorageGrabado : public R2StorageService {
+public:
+    using R2StorageService::R2StorageService;
+    struct Subida {
+        QString tipo, clave;
+        QByteArray bytes;
+    };
+    QList<Subida> subidas;
+    bool fallar = false;
+    QCoro::Task<QString> uploadBytes(QByteArray bytes, QString tipo, QString clave) override {
+        subidas.append({tipo, clave, bytes});
+        if (fallar) throw std::runtime_error("R2 upload falló [500]: sin espacio");
+        co_return u"https://img.test/"_s + clave;
+    }
+};
+
+TEST_F(NegocioHolders, TheProfileEditUploadsUnderOneInstantAndChangesTheRecordOnlyAfterTheWrite) {
+    NegocioRepositoryImpl repo(*client, *prefs);
+    StorageGrabado storage(*client);
+    NegocioProvider provider(repo, &storage);
+
+    await(provider.actualizarPerfil(ArchivoImagen{u"logo.png"_s, "x"}, u"Otra"_s, std::nullopt));
+    EXPECT_EQ(provider.status(), NegocioStatus::error);
+    EXPECT_EQ(provider.errorMessage(), u"El negocio no se ha cargado."_s);
+    EXPECT_TRUE(storage.subidas.isEmpty());
+
+    await(provider.cargarNegocio(negocio));
+    ASSERT_TRUE(provider.negocio());
+    QList<std::optional<QString>> nombresVistos;
+    QObject::connect(&provider, &NegocioProvider::changed, [&] {
+        nombresVistos.append(provider.negocio() ? std::optional(provider.negocio()->nombre) : std::nullopt);
+    });
+    await(provider.actualizarPerfil(ArchivoImagen{u"Mi LOGO.PNG"_s, "png"}, u"Fonda Rosa"_s,
+                                    ArchivoImagen{u"portada2"_s, "jpg"}));
+    ASSERT_EQ(storage.subidas.size(), 2);
+    const QString prefijo = u"negocios/"_s + negocio + u'/';
+    const QString logo = storage.subidas[0].clave, portada = storage.subidas[1].clave;
+    EXPECT_TRUE(logo.startsWith(prefijo + u"logo_"_s)) << logo.toStdString();
+    EXPECT_TRUE(logo.endsWith(u".png"_s));
+    EXPECT_EQ(storage.subidas[0].tipo, u"image/png"_s);
+    // Non-letters become "jpg", and an extension outside the table is sent as JPEG.
+    EXPECT_TRUE(portada.startsWith(prefijo + u"portada_"_s)) << portada.toStdString();
+    EXPECT_TRUE(portada.endsWith(u".portadajpg"_s));
+    EXPECT_EQ(storage.subidas[1].tipo, u"image/jpeg"_s);
+    const QString msLogo = logo.mid(prefijo.size() + 5).section(u'.', 0, 0);
+    const QString msPortada = portada.mid(prefijo.size() + 8).section(u'.', 0, 0);
+    EXPECT_EQ(msLogo, msPortada);
+    EXPECT_EQ(provider.status(), NegocioStatus::saved);
+    // The new name appears only with the saved status, never while saving.
+    ASSERT_GE(nombresVistos.size(), 2);
+    EXPECT_EQ(nombresVistos.first(), u"Fonda Rosita"_s);
+    EXPECT_EQ(nombresVistos.last(), u"Fonda Rosa"_s);
+    EXPECT_EQ(provider.negocio()->urlLogo, u"https://img.test/"_s + logo);
+    const QJsonObject fila =
+        be->queryOne(u"select nombre, url_logo, url_portada from negocios where id = $1::uuid"_s, {negocio});
+    EXPECT_EQ(fila.value("nombre"_L1).toString(), u"Fonda Rosa"_s);
+    EXPECT_EQ(fila.value("url_portada"_L1).toString(), u"https://img.test/"_s + portada);
+
+    // Only a name: nothing uploaded, both addresses kept.
+    provider.clearStatus();
+    await(provider.actualizarPerfil(std::nullopt, u"Fonda Rosa II"_s, std::nullopt));
+    EXPECT_EQ(storage.subidas.size(), 2);
+    EXPECT_EQ(provider.negocio()->urlPortada, u"https://img.test/"_s + portada);
+    EXPECT_EQ(be->queryOne(u"select url_logo from negocios where id = $1::uuid"_s, {negocio}).value("url_logo"_L1).toString(),
+              u"https://img.test/"_s + logo);
+
+    // A refused upload: the storage's text, record and row as they were.
+    storage.fallar = true;
+    await(provider.actualizarPerfil(ArchivoImagen{u"nuevo.webp"_s, "w"}, u"Nombre Perdido"_s, std::nullopt));
+    EXPECT_EQ(provider.status(), NegocioStatus::error);
+    EXPECT_EQ(provider.errorMessage(), u"R2 upload falló [500]: sin espacio"_s);
+    EXPECT_EQ(provider.negocio()->nombre, u"Fonda Rosa II"_s);
+    EXPECT_EQ(be->queryOne(u"select nombre from negocios where id = $1::uuid"_s, {negocio}).value("nombre"_L1).toString(),
+              u"Fonda Rosa II"_s);
+
+    // clearStatus only leaves saved or error.
+    provider.clearStatus();
+    EXPECT_EQ(provider.status(), NegocioStatus::loaded);
+    EXPECT_FALSE(provider.errorMessage());
+    const int antes = nombresVistos.size();
+    provider.clearStatus();
+    EXPECT_EQ(nombresVistos.size(), antes);
+}
+
+TEST_F(NegocioHolders, TheBeaconNamesTheLoadedBusinessUntilCleared) {
+    QStringList lineas;
+    TestModeBeacon::instance().setSink([&](const QString& l) { lineas.append(l); });
+    NegocioRepositoryImpl repo(*client, *prefs);
+    NegocioProvider provider(repo);
+    await(provider.cargarNegocio(negocio));
+    EXPECT_EQ(TestModeBeacon::instance().activeBusiness(), negocio);
+    ASSERT_EQ(lineas.size(), 1);
+    EXPECT_TRUE(lineas.first().contains(negocio));
+    provider.clear();
+    EXPECT_FALSE(TestModeBeacon::instance().activeBusiness());
+    TestModeBeacon::instance().setSink({});
 }
 
 // ---------------------------------------------------------------- HorariosProvider

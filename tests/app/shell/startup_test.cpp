@@ -10,6 +10,9 @@
 #include "data/services/supabase_auth_bridge.h"
 #include "presentation/providers/empleados/registro_actividad_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/erp/erp_configuracion_provider.h"
+#include "presentation/providers/erp/erp_mermas_provider.h"
+#include "presentation/providers/erp/erp_recordatorios_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/providers/auth/identity_user_stream.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -427,6 +430,15 @@ TEST(ShellLive, ABranchSwitchRebindsEveryBusinessHolderAndSignOutClearsThem) {
         {"EmpleadosProvider", [&] { return c.get<EmpleadosProvider>().state().idNegocio; }, false},
         {"PrintersProvider", [&] { return c.get<PrintersProvider>().state().idNegocio; }, true},
         {"CortesCajaProvider", [&] { return c.get<CortesCajaProvider>().idNegocio(); }, true},
+        {"ErpMermasProvider", [&] { const QString& n = c.get<ErpMermasProvider>().idNegocio(); return n.isEmpty() ? Id() : Id(n); }, true},
+        {"ErpRecordatoriosProvider", [&] {
+             const QString& n = c.get<ErpRecordatoriosProvider>().idNegocio();
+             return n.isEmpty() ? Id() : Id(n);
+         }, true},
+        {"ErpConfiguracionProvider", [&] {
+             const auto& cfg = c.get<ErpConfiguracionProvider>().configuracion();
+             return cfg ? Id(cfg->idNegocio) : Id();
+         }, true},
     };
     const auto todosEn = [&](const QString& id) {
         for (const Holder& h : holders)

@@ -566,9 +566,11 @@ TEST_F(GatewayTest, RealtimeTokenNuevoYTokenInvalido) {
     ASSERT_EQ(reply.value(u"payload"_s).toObject().value(u"status"_s).toString(), u"ok"_s);
     c.sendJson({{u"topic"_s, u"realtime:y"_s}, {u"event"_s, u"access_token"_s},
                 {u"payload"_s, QJsonObject{{u"access_token"_s, tokenA}}}, {u"ref"_s, u"4"_s}});
-    testing_support::pump(std::chrono::milliseconds(100));
+    // The connection handles frames in order: the heartbeat's reply means the token switch is done.
+    c.sendJson({{u"topic"_s, u"phoenix"_s}, {u"event"_s, u"heartbeat"_s}, {u"payload"_s, QJsonObject()}, {u"ref"_s, u"5"_s}});
+    ASSERT_FALSE(c.waitFor(u"phx_reply"_s).isEmpty());
     be.exec(QStringLiteral("insert into public.%1(nombre, id_negocio, n) values ('tras token', $1, 3)").arg(padre), {negA});
-    const QJsonObject msg = c.waitFor(u"postgres_changes"_s, 500);
+    const QJsonObject msg = c.waitFor(u"postgres_changes"_s, 5000);
     EXPECT_EQ(msg.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"record"_s).toObject()
                   .value(u"nombre"_s).toString(), u"tras token"_s);
 }

@@ -1,12 +1,21 @@
 #include "presentation/providers/negocio/negocio_provider.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDebug>
+
+#include <stdexcept>
+
+#include "core/services/r2_storage_service.h"
+#include "core/services/test_mode_beacon.h"
+#include "presentation/providers/catalogo/producto_form_provider.h"
 
 #include "domain/errors/error_text.h"
 #include "domain/repositories/negocio_repository.h"
 
-NegocioProvider::NegocioProvider(NegocioRepository& repository, QObject* parent)
-    : QObject(parent), repository_(repository) {}
+using namespace Qt::StringLiterals;
+
+NegocioProvider::NegocioProvider(NegocioRepository& repository, R2StorageService* storage, QObject* parent)
+    : QObject(parent), repository_(repository), storage_(storage) {}
 
 NegocioProvider::~NegocioProvider() { *vivo_ = false; }
 
@@ -37,6 +46,7 @@ QCoro::Task<> NegocioProvider::cargarNegocio(QString idNegocio) {
         co_return;
     }
     if (!*vivo || generation != generation_) co_return;
+    TestModeBeacon::instance().setActiveBusiness(idNegocio);
     {
         NegocioState s = state_;
         s.negocio = negocio;
@@ -61,6 +71,7 @@ QCoro::Task<> NegocioProvider::cargarNegocio(QString idNegocio) {
 
 void NegocioProvider::clear() {
     ++generation_;
+    TestModeBeacon::instance().stop();
     setState(NegocioState{});
 }
 
@@ -200,6 +211,62 @@ QCoro::Task<> NegocioProvider::actualizarTarifaEnvioLlevar(double tarifa) {
                     [](const Negocio& n, const Negocio& a) { return n.copyWith({.tarifaEnvioLlevar = a.tarifaEnvioLlevar}); },
                     [=, this](QString id) { return repository_.updateTarifaEnvioLlevar(id, tarifa); }, false};
     co_await editar(edicion);
+}
+
+QCoro::Task<> NegocioProvider::actualizarPerfil(std::optional<ArchivoImagen> logo, QString nombre,
+                                                std::optional<ArchivoImagen> portada) {
+    if (!state_.negocio) {
+        NegocioState s = state_;
+        s.status = NegocioStatus::error;
+        s.error = QStringLiteral("El negocio no se ha cargado.");
+        setState(std::move(s));
+        co_return;
+    }
+    const std::shared_ptr<bool> vivo = vivo_;
+    const quint64 generation = generation_;
+    const QString idNegocio = state_.negocio->id;
+    {
+        NegocioState s = state_;
+        s.status = NegocioStatus::saving;
+        s.error.reset();
+        setState(std::move(s));
+    }
+    // One instant for both keys.
+    const QString ms = QString::number(QDateTime::currentMSecsSinceEpoch());
+    R2StorageService* storage = storage_;
+    NegocioRepository& repository = repository_;
+    auto subir = [storage, idNegocio, ms](ArchivoImagen archivo, QString prefijo) -> QCoro::Task<QString> {
+        if (!storage) throw std::runtime_error("El almacenamiento de imágenes no está disponible.");
+        const QString ext = ProductoFormProvider::extensionImagen(archivo.nombre);
+        co_return co_await storage->uploadBytes(std::move(archivo.bytes), ProductoFormProvider::mimeParaExtension(ext),
+                                                u"negocios/"_s + idNegocio + u'/' + prefijo + ms + u'.' + ext);
+    };
+    std::optional<QString> urlLogo;
+    std::optional<QString> urlPortada;
+    std::optional<QString> fallo;
+    try {
+        if (logo) urlLogo = co_await subir(std::move(*logo), u"logo_"_s);
+        if (portada) urlPortada = co_await subir(std::move(*portada), u"portada_"_s);
+        co_await repository.updatePerfilNegocio(idNegocio, nombre, urlLogo, urlPortada);
+    } catch (const std::exception& e) {
+        fallo = errorText(e);
+    }
+    if (!*vivo || generation != generation_) co_return;
+    NegocioState s = state_;
+    if (fallo) {
+        s.status = NegocioStatus::error;
+        s.error = fallo;
+    } else {
+        s.status = NegocioStatus::saved;
+        if (s.negocio && s.negocio->id == idNegocio) {
+            Negocio n = *s.negocio;
+            n.nombre = nombre;
+            if (urlLogo) n.urlLogo = urlLogo;
+            if (urlPortada) n.urlPortada = urlPortada;
+            s.negocio = std::move(n);
+        }
+    }
+    setState(std::move(s));
 }
 
 void NegocioProvider::clearStatus() {

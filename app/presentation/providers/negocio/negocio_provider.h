@@ -3,6 +3,7 @@
 // statistics, for the point of sale, the cart, checkout, printing and the
 // loyalty settings.
 
+#include <QtCore/QByteArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -17,6 +18,13 @@
 #include "domain/entities/negocio.h"
 
 class NegocioRepository;
+class R2StorageService;
+
+// A picked image: its file name (for the extension) and its bytes.
+struct ArchivoImagen {
+    QString nombre;
+    QByteArray bytes;
+};
 
 enum class NegocioStatus { initial, loading, loaded, error, saving, saved };
 
@@ -31,7 +39,9 @@ struct NegocioState {
 class NegocioProvider : public QObject {
     Q_OBJECT
 public:
-    explicit NegocioProvider(NegocioRepository& repository, QObject* parent = nullptr);
+    // storage uploads the profile's images; without it a profile edit with an image fails.
+    explicit NegocioProvider(NegocioRepository& repository, R2StorageService* storage = nullptr,
+                             QObject* parent = nullptr);
     ~NegocioProvider() override;
 
     const NegocioState& state() const { return state_; }
@@ -58,6 +68,10 @@ public:
     QCoro::Task<> actualizarAnticipoReservaObligatorio(bool obligatorio);
     // The take-away fee: like the others, but a failure is only kept in the status.
     QCoro::Task<> actualizarTarifaEnvioLlevar(double tarifa);
+    // Uploads the given images under "negocios/<id>/", then writes name, logo and cover;
+    // the record changes only after the write. Never raises: the status says how it went.
+    QCoro::Task<> actualizarPerfil(std::optional<ArchivoImagen> logo, QString nombre,
+                                   std::optional<ArchivoImagen> portada);
     // saved or error back to loaded.
     void clearStatus();
 
@@ -78,6 +92,7 @@ private:
     QCoro::Task<> editar(const Edicion& edicion);
 
     NegocioRepository& repository_;
+    R2StorageService* storage_ = nullptr;
     NegocioState state_;
     quint64 generation_ = 0;
     std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);

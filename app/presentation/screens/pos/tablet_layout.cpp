@@ -40,6 +40,7 @@
 #include "presentation/screens/pos/product_grid_layout.h"
 #include "presentation/screens/pos/tablet_pos_column.h"
 #include "presentation/screens/pos/tablet_rail.h"
+#include "presentation/screens/erp/widgets/dialogo_pin_erp.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/tablet/kds/tablet_kds_board.h"
@@ -364,8 +365,9 @@ QCoro::Task<> TabletLayout::onRailSelect(QString key) {
         if (p && p->idNegocio && !p->idNegocio->isEmpty())
             pushContent(key, ShellRoutes::create(QStringLiteral("AIChatStockScreen")));
     } else if (key == u"erp") {
-        // The PIN dialog and the console are not built yet: their placeholder.
-        if (admin) Navigator::navigatorKey()->push(ShellRoutes::create(QStringLiteral("DialogoPinErp")));
+        QPointer<TabletLayout> self(this);
+        const bool ok = co_await DialogoPinErp::solicitarAcceso(this, DialogoPinErp::serviciosDe(container_));
+        if (ok && self) container_.get<ActiveEmpleadoProvider>().setModoErp(true);
     } else if (key == u"vinculaciones") {
         if (admin) co_await ShellRoutes::showSheet(QStringLiteral("VinculacionesSheet"));
     } else if (key == u"vinculacion_windows") {

@@ -45,6 +45,7 @@
 #include "presentation/screens/precios_programados/precios_programados_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/notificaciones/notifications_sheet.h"
+#include "presentation/screens/negocio/perfil_negocio_screen.h"
 #include "presentation/screens/settings/ajustes_screen.h"
 #include "presentation/screens/settings/configurar_transferencia_screen.h"
 #include "presentation/screens/settings/modulos_config_screen.h"
@@ -74,8 +75,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
         {QStringLiteral("QrVinculacionDialog"), QStringLiteral("Vincular dispositivo por QR")},
-        {QStringLiteral("PerfilNegocioScreen"), QStringLiteral("Perfil del negocio")},
-        {QStringLiteral("DialogoPinErp"), QStringLiteral("PIN de la Consola ERP")},
     };
     return map;
 }
@@ -120,6 +119,10 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"ModulosConfigScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              return new ModulosConfigScreen(c.get<ModulosProvider>(), c.get<ProfileProvider>(), p);
+         }},
+        {u"PerfilNegocioScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new PerfilNegocioScreen(c.get<NegocioProvider>(), {}, p);
          }},
         {u"HistorialCortesScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {

@@ -5,10 +5,12 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/di/app_container.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/erp/widgets/dialogo_pin_erp.h"
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
@@ -100,7 +102,15 @@ QCoro::Task<> OpcionesSucursalSheet::mostrar(ShellSources& sources, QObject* con
     } else if (code == 11) {
         nav->push(ShellRoutes::create(SessionRoutes::kSolicitudSucursal));
     } else if (code == 12 || code == 13) {
-        nav->push(ShellRoutes::create(QStringLiteral("DialogoPinErp")));
+        AppContainer* c = ShellRoutes::container();
+        if (!c) co_return;
+        QWidget* pantalla = qobject_cast<QWidget*>(context);
+        if (code == 12) {
+            const bool ok = co_await DialogoPinErp::solicitarAcceso(pantalla, DialogoPinErp::serviciosDe(*c));
+            if (ok && self && actions.setModoErp) actions.setModoErp(true);
+        } else if (co_await DialogoPinErp::solicitarConfiguracion(pantalla, DialogoPinErp::serviciosDe(*c))) {
+            FloatingMessages::success(QStringLiteral("PIN de Consola ERP actualizado con éxito."), 4000);
+        }
     } else if (code == 14) {
         if (self && actions.logoutEmpleado) actions.logoutEmpleado(std::nullopt);
     } else if (code == 15) {
