@@ -4,6 +4,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
@@ -124,6 +125,53 @@ QHBoxLayout* encabezado(ErpIcono icono, const QString& t, std::function<void()> 
     QObject::connect(x, &QPushButton::clicked, parent, [cerrar = std::move(cerrar)] { cerrar(); });
     fila->addWidget(x);
     return fila;
+}
+
+Barra barra(QPushButton* izquierda, const QString& titulo, QWidget* parent) {
+    Barra b;
+    b.widget = new QWidget(parent);
+    b.widget->setObjectName(QStringLiteral("erpBarra"));
+    b.widget->setAttribute(Qt::WA_StyledBackground, true);
+    b.widget->setStyleSheet(AppPalette::hoja(u"QWidget#erpBarra { background: @panel; border-bottom: 1px solid @slate700; }"_s));
+    auto* fila = new QHBoxLayout(b.widget);
+    fila->setContentsMargins(12, 10, 12, 10);
+    fila->setSpacing(10);
+    if (izquierda) fila->addWidget(izquierda);
+    b.titulo = texto(titulo, u"font-size: 18px; font-weight: 800;"_s, b.widget);
+    b.titulo->setObjectName(QStringLiteral("erpTitulo"));
+    fila->addWidget(b.titulo, 1);
+    b.acciones = new QHBoxLayout;
+    b.acciones->setSpacing(8);
+    fila->addLayout(b.acciones);
+    return b;
+}
+
+Columna columna(QWidget* parent) {
+    Columna c;
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* marco = new QWidget(scroll);
+    auto* h = new QHBoxLayout(marco);
+    h->setContentsMargins(0, 0, 0, 0);
+    c.contenido = new QWidget(marco);
+    c.col = new QVBoxLayout(c.contenido);
+    c.col->setContentsMargins(16, 16, 16, 24);
+    c.col->setSpacing(12);
+    h->addStretch(0);
+    h->addWidget(c.contenido, 1);
+    h->addStretch(0);
+    scroll->setWidget(marco);
+    c.scroll = scroll;
+    return c;
+}
+
+void limitarAncho(Columna& c, int ancho, int anchoMaximo) {
+    const bool wide = ancho >= 750;
+    c.contenido->setMaximumWidth(wide ? anchoMaximo : QWIDGETSIZE_MAX);
+    auto* h = static_cast<QHBoxLayout*>(c.contenido->parentWidget()->layout());
+    h->setStretch(0, wide ? 1 : 0);
+    h->setStretch(2, wide ? 1 : 0);
 }
 
 QString dinero(double monto) {

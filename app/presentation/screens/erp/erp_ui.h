@@ -36,6 +36,23 @@ QLabel* circuloIcono(ErpIcono icono, const QColor& color, int diametro, int alph
 // Header of a modal: icon, title and a close button.
 QHBoxLayout* encabezado(ErpIcono icono, const QString& t, std::function<void()> cerrar, QWidget* parent);
 
+// The title bar of a console page: a left button, the title and room for actions.
+struct Barra {
+    QWidget* widget = nullptr;
+    QLabel* titulo = nullptr;
+    QHBoxLayout* acciones = nullptr;
+};
+Barra barra(QPushButton* izquierda, const QString& titulo, QWidget* parent);
+// A scrolling column, centred and at most `anchoMaximo` wide on a wide window
+// (the caller sets the limit from the width), full width otherwise.
+struct Columna {
+    QWidget* scroll = nullptr;  // the QScrollArea
+    QWidget* contenido = nullptr;
+    QVBoxLayout* col = nullptr;
+};
+Columna columna(QWidget* parent);
+void limitarAncho(Columna& c, int ancho, int anchoMaximo);
+
 // "$1,234.50", a minus before negative amounts.
 QString dinero(double monto);
 // 1500 -> "1500", 12.5 -> "12.50".
