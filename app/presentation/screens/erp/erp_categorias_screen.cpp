@@ -230,20 +230,15 @@ void ErpCategoriasScreen::render() {
         filtro_->setCurrentIndex(idGrupo_ ? std::max(0, filtro_->findData(*idGrupo_)) : 0);
     }
     QLayout* lay = cuerpo_->layout();
-    while (QLayoutItem* it = lay->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->deleteLater();  // may be the tile whose press got us here
-        }
-        delete it;
-    }
+    ErpUi::vaciar(lay);
     const bool ingresoTab = tabs_->currentIndex() == 1;
     lay->addWidget(grid(ingresoTab ? ingresos : gastos, ingresoTab ? u"ingreso"_s : u"gasto"_s, cuerpo_));
 }
 
 QCoro::Task<> ErpCategoriasScreen::abrirModalCategoria(std::optional<ErpCategoria> categoria) {
-    co_await ErpCategoriaFormDialog::show(this, c_, idGrupo_, tabs_->currentIndex() == 1 ? u"ingreso"_s : u"gasto"_s,
-                                          std::move(categoria));
+    const QString tipo = tabs_->currentIndex() == 1 ? u"ingreso"_s : u"gasto"_s;
+    const std::optional<QString> grupo = idGrupo_;
+    co_await ErpCategoriaFormDialog::show(this, c_, grupo, tipo, std::move(categoria));
 }
 
 QCoro::Task<> ErpCategoriasScreen::confirmarEliminarCategoria(ErpCategoria categoria) {
@@ -270,8 +265,9 @@ QCoro::Task<> ErpCategoriasScreen::confirmarEliminarCategoria(ErpCategoria categ
         co_await Navigator::navigatorKey()->showDialog(d);
         co_return;
     }
-    const bool si = co_await DialogoConfirmarEliminar::preguntar(this, u"¿Eliminar categoría \""_s + categoria.nombre + u"\"?"_s,
-                                                                 u"Se eliminará del catálogo de clasificaciones contables."_s);
+    const QString titulo = u"¿Eliminar categoría \""_s + categoria.nombre + u"\"?"_s;
+    const QString texto = u"Se eliminará del catálogo de clasificaciones contables."_s;
+    const bool si = co_await DialogoConfirmarEliminar::preguntar(this, titulo, texto);
     if (!self || !si) co_return;
     try {
         co_await c_.get<ErpProvider>().eliminarCategoria(categoria.idCategoriaErp);

@@ -38,17 +38,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void borrarHijos(QLayout* layout) {
-    while (QLayoutItem* it = layout->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->deleteLater();  // may be the button whose click got us here
-        }
-        if (QLayout* l = it->layout()) borrarHijos(l);
-        delete it;
-    }
-}
-
 QPushButton* tileCategoria(const ErpCategoria& cat, bool elegida, QWidget* parent) {
     const QColor color = ErpIconHelper::parseColor(cat.color);
     auto* b = new QPushButton(parent);
@@ -311,8 +300,10 @@ QCoro::Task<> ErpTransaccionScreen::elegirReparto() {
         co_return;
     }
     QPointer<ErpTransaccionScreen> self(this);
-    const std::optional<QList<ProrrateoItem>> r =
-        co_await ModalRepartoProrrateo::show(this, distribucion_, c_.get<ErpProvider>().grupos(), montoActual());
+    const QList<ProrrateoItem> inicial = distribucion_;
+    const QList<GrupoNegocio> grupos = c_.get<ErpProvider>().grupos();
+    const double total = montoActual();
+    const std::optional<QList<ProrrateoItem>> r = co_await ModalRepartoProrrateo::show(this, inicial, grupos, total);
     if (!self || !r) co_return;
     tipoAsignacion_ = u"prorrateo"_s;
     distribucion_ = *r;
@@ -384,7 +375,8 @@ QCoro::Task<> ErpTransaccionScreen::abrirSelectorCuenta() {
 
 QCoro::Task<> ErpTransaccionScreen::abrirCalculadora() {
     QPointer<ErpTransaccionScreen> self(this);
-    const std::optional<double> v = co_await ErpCalculadoraModal::show(this, montoActual());
+    const std::optional<double> actual = montoActual();
+    const std::optional<double> v = co_await ErpCalculadoraModal::show(this, actual);
     if (!self || !v) co_return;
     monto_->setText(ErpUi::montoEditable(*v));
 }
@@ -427,12 +419,16 @@ QCoro::Task<> ErpTransaccionScreen::seleccionarFechaCalendario() {
 QCoro::Task<> ErpTransaccionScreen::crearCategoria(bool subcategoria) {
     QPointer<ErpTransaccionScreen> self(this);
     std::optional<ErpCategoria> nueva;
+    const QString tipo = tipo_;
+    const std::optional<ErpCategoria> ninguna;
     if (subcategoria && principal_) {
-        nueva = co_await ErpCategoriaFormDialog::show(this, c_, principal_->idGrupo, tipo_, std::nullopt,
-                                                      principal_->idCategoriaErp);
+        const std::optional<QString> grupo = principal_->idGrupo;
+        const std::optional<QString> padre = principal_->idCategoriaErp;
+        nueva = co_await ErpCategoriaFormDialog::show(this, c_, grupo, tipo, ninguna, padre);
         if (self && nueva) elegirSubcategoria(*nueva);
     } else {
-        nueva = co_await ErpCategoriaFormDialog::show(this, c_, idGrupo_, tipo_);
+        const std::optional<QString> grupo = idGrupo_;
+        nueva = co_await ErpCategoriaFormDialog::show(this, c_, grupo, tipo);
         if (self && nueva) elegirCategoria(*nueva);
     }
 }
@@ -513,7 +509,7 @@ void ErpTransaccionScreen::resizeEvent(QResizeEvent* event) {
 }
 
 void ErpTransaccionScreen::renderCategorias() {
-    borrarHijos(flujoCategorias_);
+    ErpUi::vaciar(flujoCategorias_);
     for (const ErpCategoria& cat : categoriasOfrecidas()) {
         auto* b = tileCategoria(cat, principal_ && principal_->idCategoriaErp == cat.idCategoriaErp, categorias_);
         connect(b, &QPushButton::clicked, this, [this, cat] { elegirCategoria(cat); });
@@ -530,7 +526,7 @@ void ErpTransaccionScreen::renderCategorias() {
 
 void ErpTransaccionScreen::renderSubcategorias() {
     QLayout* lay = subcategorias_->layout();
-    borrarHijos(lay);
+    ErpUi::vaciar(lay);
     const QList<ErpCategoria> subs = principal_ ? c_.get<ErpProvider>().subcategoriasDe(principal_->idCategoriaErp)
                                                 : QList<ErpCategoria>{};
     subcategorias_->setVisible(!subs.isEmpty());

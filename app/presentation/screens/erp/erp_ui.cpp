@@ -27,6 +27,7 @@ QString hoja() {
         QLineEdit:focus, QComboBox:focus { border: 1px solid @brightBlue; }
         QComboBox QAbstractItemView { background: @panelRaised; color: @white; selection-background-color: @slate600; }
         QScrollArea { background: transparent; border: none; }
+        QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }
         QScrollArea > QWidget > QWidget { background: transparent; }
         QCheckBox { color: @white; }
         QTabBar::tab { background: transparent; color: @slate400; padding: 10px 16px; font-weight: 700; }
@@ -83,6 +84,7 @@ QPushButton* chip(const QString& t, QWidget* parent) {
     auto* b = new QPushButton(t, parent);
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(36);
+    b->setMinimumWidth(40);  // a narrow window clips the text rather than overflowing
     marcarChip(b, false, QColor::fromRgba(AppTheme::kBrightBlue));
     return b;
 }
@@ -91,10 +93,10 @@ void marcarChip(QPushButton* chip, bool elegido, const QColor& acento) {
     const QString a = AppTheme::css(acento);
     const QString tinte = AppTheme::css(QColor(acento.red(), acento.green(), acento.blue(), 46));
     chip->setStyleSheet(elegido ? AppPalette::hoja(u"QPushButton { background: %1; color: @white; border: 1.5px solid %2; "
-                                                   "border-radius: 18px; padding: 6px 14px; font-weight: 800; }"_s
+                                                   "border-radius: 18px; padding: 6px 10px; font-weight: 800; }"_s
                                                        .arg(tinte, a))
                                 : AppPalette::hoja(u"QPushButton { background: @panelRaised; color: @slate300; "
-                                                   "border: 1px solid @slate600; border-radius: 18px; padding: 6px 14px; }"_s));
+                                                   "border: 1px solid @slate600; border-radius: 18px; padding: 6px 10px; }"_s));
     chip->setProperty("elegido", elegido);
 }
 
@@ -139,6 +141,7 @@ Barra barra(QPushButton* izquierda, const QString& titulo, QWidget* parent) {
     if (izquierda) fila->addWidget(izquierda);
     b.titulo = texto(titulo, u"font-size: 18px; font-weight: 800;"_s, b.widget);
     b.titulo->setObjectName(QStringLiteral("erpTitulo"));
+    b.titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     fila->addWidget(b.titulo, 1);
     b.acciones = new QHBoxLayout;
     b.acciones->setSpacing(8);
@@ -172,6 +175,20 @@ void limitarAncho(Columna& c, int ancho, int anchoMaximo) {
     auto* h = static_cast<QHBoxLayout*>(c.contenido->parentWidget()->layout());
     h->setStretch(0, wide ? 1 : 0);
     h->setStretch(2, wide ? 1 : 0);
+}
+
+void descartar(QWidget* w) {
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+}
+
+void vaciar(QLayout* layout) {
+    while (QLayoutItem* it = layout->takeAt(0)) {
+        if (QWidget* w = it->widget()) descartar(w);
+        if (QLayout* l = it->layout()) vaciar(l);
+        delete it;
+    }
 }
 
 QString dinero(double monto) {

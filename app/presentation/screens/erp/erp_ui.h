@@ -11,6 +11,7 @@
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -52,6 +53,12 @@ struct Columna {
 };
 Columna columna(QWidget* parent);
 void limitarAncho(Columna& c, int ancho, int anchoMaximo);
+
+// Takes every item out of the layout; its widgets go away once the event loop
+// runs (one of them may be the button whose click got us here) and are no
+// longer found among the parent's children.
+void vaciar(QLayout* layout);
+void descartar(QWidget* w);
 
 // "$1,234.50", a minus before negative amounts.
 QString dinero(double monto);

@@ -18,6 +18,7 @@
 #include "presentation/screens/erp/widgets/modal_transferencia_fondos.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
+#include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/floating_messages.h"
 
 using namespace Qt::StringLiterals;
@@ -116,13 +117,15 @@ QWidget* GruposScreen::tarjetaGrupo(const GrupoNegocio& g, bool variosGrupos, QW
     linea->setFixedHeight(1);
     linea->setStyleSheet(AppPalette::hoja(u"background: @slate700;"_s));
     col->addWidget(linea);
-    auto* acciones = new QHBoxLayout;
+    auto* filaAcciones = new QWidget(card);
+    auto* acciones = new FlowLayout(filaAcciones, 6, 4);
     auto accion = [&](const QString& nombre, const QString& t) {
         auto* b = new QPushButton(t, card);
         b->setObjectName(nombre);
         b->setCursor(Qt::PointingHandCursor);
         b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: transparent; color: @slate300; border: none; "
                                           "font-weight: 700; padding: 6px 4px; }"_s));
+        b->setParent(filaAcciones);
         acciones->addWidget(b);
         return b;
     };
@@ -137,25 +140,18 @@ QWidget* GruposScreen::tarjetaGrupo(const GrupoNegocio& g, bool variosGrupos, QW
     cats->setIcon(ErpIconHelper::icon({ErpIconHelper::kCategorias}, QColor::fromRgba(AppPalette::kSlate300), 16));
     const QString id = g.idGrupo;
     connect(cats, &QPushButton::clicked, this, [this, id] { abrirCategorias(id); });
-    acciones->addStretch(1);
     if (variosGrupos) {
         auto* tr = accion(u"transferirGrupo_"_s + g.idGrupo, u"Transferir"_s);
         tr->setIcon(ErpIconHelper::icon({ErpIconHelper::kTransferir}, QColor::fromRgba(AppTheme::kBrightBlue), 16));
         connect(tr, &QPushButton::clicked, this, [this, id] { abrirTransferencia(id); });
     }
-    col->addLayout(acciones);
+    col->addWidget(filaAcciones);
     return card;
 }
 
 void GruposScreen::render() {
     QVBoxLayout* col = columna_.col;
-    while (QLayoutItem* it = col->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->deleteLater();  // may be the button whose click got us here
-        }
-        delete it;
-    }
+    ErpUi::vaciar(col);
     const ErpProvider& erp = c_.get<ErpProvider>();
     const QList<GrupoNegocio>& grupos = erp.grupos();
     const bool varios = grupos.size() >= 2;
@@ -199,9 +195,9 @@ QCoro::Task<> GruposScreen::abrirModalGrupo(std::optional<GrupoNegocio> grupo) {
 
 QCoro::Task<> GruposScreen::confirmarEliminarGrupo(GrupoNegocio grupo) {
     QPointer<GruposScreen> self(this);
-    const bool si = co_await DialogoConfirmarEliminar::preguntar(
-        this, u"¿Eliminar grupo \""_s + grupo.nombre + u"\"?"_s,
-        u"Las categorías vinculadas a este grupo no se borrarán; pasarán a estado \"General / Sin Grupo\"."_s);
+    const QString titulo = u"¿Eliminar grupo \""_s + grupo.nombre + u"\"?"_s;
+    const QString texto = u"Las categorías vinculadas a este grupo no se borrarán; pasarán a estado \"General / Sin Grupo\"."_s;
+    const bool si = co_await DialogoConfirmarEliminar::preguntar(this, titulo, texto);
     if (!self || !si) co_return;
     try {
         co_await c_.get<ErpProvider>().eliminarGrupo(grupo.idGrupo);

@@ -101,7 +101,8 @@ ErpCategoriaFormDialog::ErpCategoriaFormDialog(AppContainer& c, std::optional<QS
     cuerpo_->addWidget(guardar_);
     scroll->setWidget(contenido);
     raiz->addWidget(scroll);
-    setMinimumWidth(400);
+    setMinimumWidth(340);
+    setMinimumHeight(600);
     setMaximumWidth(480);
     resize(460, 640);
     render();
@@ -129,8 +130,7 @@ void ErpCategoriaFormDialog::render() {
     QWidget* contenido = nombre_->parentWidget();
     auto reemplazar = [&](QWidget*& actual, QWidget* nuevo) {
         const int en = cuerpo_->indexOf(actual);
-        actual->hide();
-        actual->deleteLater();  // may hold the swatch whose click got us here
+        ErpUi::descartar(actual);  // may hold the swatch whose click got us here
         actual = nuevo;
         cuerpo_->insertWidget(en, nuevo);
     };

@@ -146,13 +146,7 @@ QCoro::Task<> ErpComprobantesPicker::verFotoCompleta(QString ruta) {
 }
 
 void ErpComprobantesPicker::render() {
-    while (QLayoutItem* it = tira_->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->deleteLater();  // may be the button whose click got us here
-        }
-        delete it;
-    }
+    ErpUi::vaciar(tira_);
     QWidget* contenido = tira_->parentWidget();
     auto* anadir = new QPushButton(u"Añadir"_s, contenido);
     anadir->setObjectName(u"anadirFoto"_s);

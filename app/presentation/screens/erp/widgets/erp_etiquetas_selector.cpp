@@ -114,13 +114,7 @@ QCoro::Task<> ErpEtiquetasSelector::abrirDialogoNuevaEtiqueta() {
 }
 
 void ErpEtiquetasSelector::render() {
-    while (QLayoutItem* it = flujo_->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->deleteLater();  // may be the button whose click got us here
-        }
-        delete it;
-    }
+    ErpUi::vaciar(flujo_);
     const QColor acento = QColor::fromRgba(AppTheme::kBrightBlue);
     for (const QString& t : visibles()) {
         auto* c = ErpUi::chip(t, chips_);

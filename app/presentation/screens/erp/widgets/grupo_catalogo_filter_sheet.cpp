@@ -200,13 +200,7 @@ void GrupoCatalogoFilterSheet::render() {
     tarjetaTodo_->setStyleSheet(AppPalette::hoja(todo ? u"QWidget#tarjetaTodo { background: @brightBlue/20; border: 1px solid "
                                                         "@brightBlue; border-radius: 14px; }"_s
                                                       : u"QWidget#tarjetaTodo { background: @panelRaised; border-radius: 14px; }"_s));
-    while (QLayoutItem* it = lista_->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete it;
-    }
+    ErpUi::vaciar(lista_);
     QWidget* cont = lista_->parentWidget();
     if (cat.categorias().isEmpty()) {
         auto* vacio = ErpUi::texto(u"No hay categorías ni productos registrados en el menú POS."_s, u"color: @slate400;"_s, cont);

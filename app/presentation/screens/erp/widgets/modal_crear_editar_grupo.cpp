@@ -65,6 +65,7 @@ ModalCrearEditarGrupo::ModalCrearEditarGrupo(AppContainer& c, std::optional<Grup
     cuerpo_->addStretch(1);
     scroll->setWidget(w);
     raiz->addWidget(scroll);
+    setMinimumHeight(500);
     setMaximumWidth(480);
     resize(440, 520);
     render();
@@ -84,8 +85,7 @@ void ModalCrearEditarGrupo::render() {
     QWidget* w = nombre_->parentWidget();
     auto reemplazar = [&](QWidget*& actual, QWidget* nuevo) {
         const int en = cuerpo_->indexOf(actual);
-        actual->hide();
-        actual->deleteLater();  // may hold the swatch whose click got us here
+        ErpUi::descartar(actual);  // may hold the swatch whose click got us here
         actual = nuevo;
         cuerpo_->insertWidget(en, nuevo);
     };

@@ -131,7 +131,8 @@ void ModalTransferenciaFondos::render() {
 
 QCoro::Task<> ModalTransferenciaFondos::abrirCalculadora() {
     QPointer<ModalTransferenciaFondos> self(this);
-    const std::optional<double> v = co_await ErpCalculadoraModal::show(this, ErpUi::leerMonto(monto_->text()));
+    const std::optional<double> actual = ErpUi::leerMonto(monto_->text());
+    const std::optional<double> v = co_await ErpCalculadoraModal::show(this, actual);
     if (!self || !v) co_return;
     monto_->setText(ErpUi::montoEditable(*v));
 }
@@ -155,9 +156,16 @@ QCoro::Task<> ModalTransferenciaFondos::ejecutarTransferencia() {
     guardando_ = true;
     render();
     const std::optional<UserProfile>& perfil = c_.get<ProfileProvider>().profile();
+    // Every argument a named local: g++ 12 may destroy a temporary of an awaited expression twice.
+    const QString destino = *destino_;
+    const QString origen = *origen_;
+    std::optional<QString> usuario;
+    if (perfil) usuario = perfil->id;
+    const QString concepto = concepto_->text().trimmed();
+    const double centavos = std::round(monto * 100.0) / 100.0;
+    ErpProvider& erp = c_.get<ErpProvider>();
     try {
-        co_await c_.get<ErpProvider>().transferirFondos(*destino_, *origen_, perfil ? std::optional(perfil->id) : std::nullopt,
-                                                        concepto_->text().trimmed(), std::round(monto * 100.0) / 100.0);
+        co_await erp.transferirFondos(destino, origen, usuario, concepto, centavos);
         if (!self) co_return;
         FloatingMessages::success(u"Traspaso de fondos realizado exitosamente."_s, 4000);
         guardando_ = false;
