@@ -4,13 +4,14 @@
 # gateway (when built) on the loopback interface.
 #
 #   backend_start.sh          database "cobalu" (kept between starts)
-#   backend_start.sh --test   database "cobalu_test", dropped and recreated
+#   backend_start.sh --test   database "cobalu_test", dropped and recreated; the AI
+#                             stand-in takes queued failures (POST /_standin/siguientes)
 #
 # The cluster keeps PostgreSQL's durable settings; only the test database gives up
 # waiting for its commits to reach the disk.
 #
 # Overrides for parallel work: COBALU_PG_DB, COBALU_GATEWAY_PORT, COBALU_PG_PORT (first
-# start of a cluster), COBALU_BUILD_DIR.
+# start of a cluster), COBALU_AI_PORT, COBALU_BUILD_DIR.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Paths are absolute; the server user may not reach the caller's folder.
@@ -21,6 +22,7 @@ ENVF="$VAR/backend.env"
 PGBIN=/usr/lib/postgresql/15/bin
 BUILD="${COBALU_BUILD_DIR:-$ROOT/build}"
 GATEWAY="$BUILD/backend/cobalu_backend"
+AISTANDIN="$BUILD/backend/cobalu_ai_standin"
 
 MODE=normal
 for a in "$@"; do
@@ -70,7 +72,13 @@ EOF
   mv "$ENVF.tmp" "$ENVF"
   umask 022
 fi
-# Environment wins over the file for the two values tests may move.
+# The AI stand-in's port and key, added to settings files written before it existed.
+if ! grep -q '^COBALU_AI_KEY=' "$ENVF"; then
+  gw=$(grep -E '^COBALU_GATEWAY_PORT=' "$ENVF" | head -1 | cut -d= -f2)
+  printf 'COBALU_AI_PORT=%s\nCOBALU_AI_KEY=%s\n' "$(( ${gw:-54321} + 1000 ))" "$(rand 40)" >> "$ENVF"
+fi
+# Environment wins over the file for the values tests may move.
+OVR_AIPORT="${COBALU_AI_PORT:-}"
 OVR_DB="${COBALU_PG_DB:-}"
 OVR_PORT="${COBALU_GATEWAY_PORT:-}"
 OVR_PGPORT="${COBALU_PG_PORT:-}"
@@ -79,7 +87,8 @@ set -a; . "$ENVF"; set +a
 if [ "$MODE" = test ]; then COBALU_PG_DB=cobalu_test; fi
 [ -n "$OVR_DB" ] && COBALU_PG_DB="$OVR_DB"
 [ -n "$OVR_PORT" ] && COBALU_GATEWAY_PORT="$OVR_PORT"
-export COBALU_PG_DB COBALU_GATEWAY_PORT COBALU_PG_PORT
+[ -n "$OVR_AIPORT" ] && COBALU_AI_PORT="$OVR_AIPORT"
+export COBALU_PG_DB COBALU_GATEWAY_PORT COBALU_PG_PORT COBALU_AI_PORT
 
 # ---- cluster ----------------------------------------------------------------
 AS=()
@@ -261,5 +270,43 @@ if [ -x "$GATEWAY" ]; then
   started=", pasarela en http://127.0.0.1:$COBALU_GATEWAY_PORT"
 else
   started=" (pasarela sin compilar: $GATEWAY)"
+fi
+
+# ---- generative-AI stand-in ------------------------------------------------
+AIPIDF="$RUN/ai_standin-$COBALU_AI_PORT.pid"
+stop_ai_standin() {
+  if [ -s "$AIPIDF" ]; then
+    local pid; pid=$(cat "$AIPIDF")
+    if [ -r "/proc/$pid/cmdline" ] && tr '\0' ' ' < "/proc/$pid/cmdline" | grep -q cobalu_ai_standin; then
+      kill "$pid" 2>/dev/null || true
+      for _ in $(seq 50); do [ -e "/proc/$pid" ] || break; sleep 0.1; done
+      kill -9 "$pid" 2>/dev/null || true
+    fi
+    rm -f "$AIPIDF" "$RUN/ai_standin-$COBALU_AI_PORT.info"
+  fi
+}
+if [ -x "$AISTANDIN" ]; then
+  aiargs=(serve); [ "$MODE" = test ] && aiargs+=(--test)
+  info="$AISTANDIN $(stat -c %Y "$AISTANDIN") $MODE"
+  # A test start always gets a fresh one: no failure queued by an earlier run.
+  if [ "$MODE" = test ] || ! { [ -s "$AIPIDF" ] && [ -e "/proc/$(cat "$AIPIDF")" ] \
+       && [ "$(cat "$RUN/ai_standin-$COBALU_AI_PORT.info" 2>/dev/null)" = "$info" ]; }; then
+    stop_ai_standin
+    COBALU_ENV_FILE="$ENVF" setsid "$AISTANDIN" "${aiargs[@]}" >"$RUN/ai_standin-$COBALU_AI_PORT.log" 2>&1 < /dev/null 9>&- &
+    echo $! > "$AIPIDF"
+    printf '%s' "$info" > "$RUN/ai_standin-$COBALU_AI_PORT.info"
+  fi
+  ok=0
+  for _ in $(seq 100); do
+    if curl -s -o /dev/null --max-time 1 "http://127.0.0.1:$COBALU_AI_PORT/health"; then ok=1; break; fi
+    [ -e "/proc/$(cat "$AIPIDF")" ] || break
+    sleep 0.1
+  done
+  if [ "$ok" = 0 ]; then
+    tail -20 "$RUN/ai_standin-$COBALU_AI_PORT.log" >&2
+    echo "[backend] el sustituto de IA no responde en el puerto $COBALU_AI_PORT" >&2
+    exit 1
+  fi
+  started="$started, IA local en http://127.0.0.1:$COBALU_AI_PORT"
 fi
 echo "[backend] listo: base $COBALU_PG_DB en 127.0.0.1:$COBALU_PG_PORT$started"

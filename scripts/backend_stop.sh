@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Stops every gateway started by backend_start.sh and the private PostgreSQL cluster.
+# Stops every gateway and AI stand-in started by backend_start.sh and the private PostgreSQL cluster.
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Paths are absolute; the server user may not reach the caller's folder.
@@ -12,6 +12,17 @@ for pidf in "$RUN"/gateway-*.pid; do
   [ -e "$pidf" ] || continue
   pid=$(cat "$pidf" 2>/dev/null || true)
   if [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ] && tr '\0' ' ' < "/proc/$pid/cmdline" | grep -q cobalu_backend; then
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do [ -e "/proc/$pid" ] || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+  rm -f "$pidf" "${pidf%.pid}.info"
+done
+
+for pidf in "$RUN"/ai_standin-*.pid; do
+  [ -e "$pidf" ] || continue
+  pid=$(cat "$pidf" 2>/dev/null || true)
+  if [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ] && tr '\0' ' ' < "/proc/$pid/cmdline" | grep -q cobalu_ai_standin; then
     kill "$pid" 2>/dev/null || true
     for _ in $(seq 50); do [ -e "/proc/$pid" ] || break; sleep 0.1; done
     kill -9 "$pid" 2>/dev/null || true

@@ -11,6 +11,7 @@ PACKAGES=(
   curl openssl tzdata lld
   libqrencode-dev libzip-dev libzxing-dev qt6-multimedia-dev
   xvfb xauth fonts-dejavu-core fonts-noto-color-emoji poppler-utils
+  tesseract-ocr tesseract-ocr-spa
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes the program's settings for the local back end into a working folder:
 # .env (back end, storage) and identity.env (identity platform), every address on
-# the gateway's port. The port follows COBALU_GATEWAY_PORT as backend_start.sh does.
+# the gateway's port, and the generative-AI stand-in's address and key. The ports
+# follow COBALU_GATEWAY_PORT and COBALU_AI_PORT as backend_start.sh does.
 #
 #   write_app_env.sh <carpeta de trabajo>
 set -euo pipefail
@@ -12,12 +13,14 @@ SETTINGS="${COBALU_ENV_FILE:-$ROOT/backend/var/backend.env}"
 value() { grep -E "^$1=" "$SETTINGS" | head -1 | cut -d= -f2-; }
 PORT="${COBALU_GATEWAY_PORT:-$(value COBALU_GATEWAY_PORT)}"; PORT="${PORT:-54321}"
 BASE="http://127.0.0.1:$PORT"
+AIPORT="${COBALU_AI_PORT:-$(value COBALU_AI_PORT)}"
 BUCKET="$(value COBALU_S3_BUCKET)"; BUCKET="${BUCKET:-cobalu}"
 umask 077
 cat > "$TARGET/.env" <<ENV
 SUPABASE_URL=$BASE
 SUPABASE_ANON_KEY=$(value COBALU_ANON_KEY)
-GEMINI_API_KEY=
+GEMINI_API_URL=${AIPORT:+http://127.0.0.1:$AIPORT}
+GEMINI_API_KEY=$(value COBALU_AI_KEY)
 R2_ACCESS_KEY_ID=$(value COBALU_S3_ACCESS_KEY_ID)
 R2_SECRET_ACCESS_KEY=$(value COBALU_S3_SECRET_ACCESS_KEY)
 R2_BUCKET_NAME=$BUCKET

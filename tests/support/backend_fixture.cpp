@@ -46,6 +46,8 @@ BackendFixture::BackendFixture() {
                      qEnvironmentVariable("COBALU_PG_DB", QStringLiteral("cobalu_test")));
     const QString port = qEnvironmentVariable("COBALU_GATEWAY_PORT");
     if (!port.isEmpty()) settings_.insert(QStringLiteral("COBALU_GATEWAY_PORT"), port);
+    const QString aiPort = qEnvironmentVariable("COBALU_AI_PORT");
+    if (!aiPort.isEmpty()) settings_.insert(QStringLiteral("COBALU_AI_PORT"), aiPort);
 }
 
 BackendFixture::~BackendFixture() {
@@ -60,6 +62,13 @@ QString BackendFixture::baseUrl() const {
                  ? QStringLiteral("54321")
                  : setting(QStringLiteral("COBALU_GATEWAY_PORT")));
 }
+QString BackendFixture::aiBaseUrl() const {
+    const QString port = setting(QStringLiteral("COBALU_AI_PORT"));
+    return port.isEmpty() ? QString() : QStringLiteral("http://127.0.0.1:") + port;
+}
+
+QString BackendFixture::aiKey() const { return setting(QStringLiteral("COBALU_AI_KEY")); }
+
 QString BackendFixture::anonKey() const { return setting(QStringLiteral("COBALU_ANON_KEY")); }
 QString BackendFixture::serviceKey() const { return setting(QStringLiteral("COBALU_SERVICE_KEY")); }
 QString BackendFixture::jwtSecret() const { return setting(QStringLiteral("COBALU_JWT_SECRET")); }

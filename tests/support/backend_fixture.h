@@ -9,7 +9,7 @@
 //   const QJsonArray rows = be.query(u"select * from t where id = $1"_s, {id});
 //
 // Environment overrides: COBALU_ENV_FILE (settings file), COBALU_PG_DB (default
-// "cobalu_test"), COBALU_GATEWAY_PORT.
+// "cobalu_test"), COBALU_GATEWAY_PORT, COBALU_AI_PORT.
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
@@ -42,6 +42,9 @@ public:
     QString serviceKey() const;
     QString jwtSecret() const;
     QString database() const;
+    // The generative-AI stand-in started with the back end: "http://127.0.0.1:<port>" and its key.
+    QString aiBaseUrl() const;
+    QString aiKey() const;
 
     // Signed back-end token with claims sub, role, id_negocio (when given), iat, exp.
     QString mintToken(const QString& sub, const QString& role = QStringLiteral("authenticated"),

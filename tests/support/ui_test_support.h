@@ -56,7 +56,8 @@ struct LiveAppOptions {
     bool withBackend = true;           // false: no .env, so no back-end client
     bool showOnboarding = false;       // the first-run introduction on the first start
     bool showPosTour = false;          // the point-of-sale tour over the demo business's home screen
-    // Extra .env lines for the working folder copy.
+    // Extra .env lines for the working folder copy, after the written ones (a line
+    // "GEMINI_API_KEY=" empties the stand-in's key).
     QString extraEnv;
 };
 

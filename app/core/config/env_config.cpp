@@ -74,3 +74,22 @@ void EnvConfig::fillFrom(const EnvConfig& other) {
 const EnvConfig* EnvConfig::current() { return processConfig() ? &*processConfig() : nullptr; }
 
 void EnvConfig::setCurrent(std::optional<EnvConfig> config) { processConfig() = std::move(config); }
+
+namespace {
+QString& workingFilePath() {
+    static QString path;
+    return path;
+}
+}  // namespace
+
+void EnvConfig::setWorkingFile(const QString& path) { workingFilePath() = path; }
+
+EnvConfig EnvConfig::readWorkingFile() {
+    if (!current()) throw EnvNotLoadedError();
+    if (workingFilePath().isEmpty()) return {};
+    try {
+        return loadFile(workingFilePath());
+    } catch (const EnvParseError&) {
+        return {};
+    }
+}

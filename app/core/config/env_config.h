@@ -14,6 +14,11 @@ struct EnvParseError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A key was read before start-up loaded any configuration.
+struct EnvNotLoadedError : std::runtime_error {
+    EnvNotLoadedError() : std::runtime_error("la configuración (.env) no se ha cargado") {}
+};
+
 class EnvConfig {
 public:
     EnvConfig() = default;
@@ -36,6 +41,13 @@ public:
     // The configuration of the process (none before start-up loaded one).
     static const EnvConfig* current();
     static void setCurrent(std::optional<EnvConfig> config);
+
+    // The installation's own `.env` in the working folder (not the packaged
+    // copy), read afresh by callers that must see edits and no built-in value.
+    // Throws EnvNotLoadedError before start-up loaded a configuration; a missing
+    // or unreadable file reads as an empty configuration.
+    static EnvConfig readWorkingFile();
+    static void setWorkingFile(const QString& path);
 
 private:
     QHash<QString, QString> values_;

@@ -63,6 +63,12 @@
 #include "presentation/providers/erp/erp_provider.h"
 #include "data/repositories/proveedores_repository_impl.h"
 #include "presentation/providers/erp/proveedores_provider.h"
+#include "data/datasources/nominas_remote_data_source.h"
+#include "data/datasources/pagos_habituales_remote_data_source.h"
+#include "data/repositories/nominas_repository_impl.h"
+#include "data/repositories/pagos_habituales_repository_impl.h"
+#include "presentation/providers/erp/nominas_provider.h"
+#include "presentation/providers/erp/pagos_habituales_provider.h"
 #include "presentation/screens/caja/servicios_movimiento_caja.h"
 #include "data/repositories/erp_configuracion_repository_impl.h"
 #include "data/repositories/erp_mermas_repository_impl.h"
@@ -370,9 +376,21 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             make_unique<CreditosRepositoryImpl>(c.get<CreditosRemoteDataSource>()));
     });
     // #38 NominasRemoteDataSource (client)
+    c.single<NominasRemoteDataSource>(QStringLiteral("NominasRemoteDataSource"),
+                                      [s](AppContainer&) { return make_unique<NominasRemoteDataSource>(clientOf(s)); });
     // #39 NominasRepository = NominasRepositoryImpl (#38)
+    c.single<NominasRepository>(QStringLiteral("NominasRepository"), [](AppContainer& c) {
+        return std::unique_ptr<NominasRepository>(make_unique<NominasRepositoryImpl>(c.get<NominasRemoteDataSource>()));
+    });
     // #40 PagosHabitualesRemoteDataSource (client)
+    c.single<PagosHabitualesRemoteDataSource>(QStringLiteral("PagosHabitualesRemoteDataSource"), [s](AppContainer&) {
+        return make_unique<PagosHabitualesRemoteDataSource>(clientOf(s));
+    });
     // #41 PagosHabitualesRepository = PagosHabitualesRepositoryImpl (#40)
+    c.single<PagosHabitualesRepository>(QStringLiteral("PagosHabitualesRepository"), [](AppContainer& c) {
+        return std::unique_ptr<PagosHabitualesRepository>(
+            make_unique<PagosHabitualesRepositoryImpl>(c.get<PagosHabitualesRemoteDataSource>()));
+    });
     // #42 ErpRecordatoriosRemoteDataSource (client)
     c.single<ErpRecordatoriosRemoteDataSource>(QStringLiteral("ErpRecordatoriosRemoteDataSource"), [s](AppContainer&) {
         return make_unique<ErpRecordatoriosRemoteDataSource>(clientOf(s));
@@ -716,7 +734,25 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 [](CreditosProvider& p) { p.limpiar(); });
         });
     // #80 NominasProvider (#39, client; input #56) — scoped
+    // Ready: deferred cargarNominas(id) on every profile notification; cleared on sign-out.
+    c.scoped<NominasProvider, ProfileProvider>(
+        QStringLiteral("NominasProvider"),
+        [s](AppContainer& c) { return make_unique<NominasProvider>(c.get<NominasRepository>(), clientOf(s)); },
+        [](NominasProvider& nominas, AppContainer& c) {
+            porNegocioActivo(
+                nominas, c, siempre, [](NominasProvider& n, const QString& id) { n.cargarNominas(id); },
+                [](NominasProvider& n) { n.limpiar(); });
+        });
     // #81 PagosHabitualesProvider (#41; input #56) — scoped
+    // Ready: deferred cargarPagos(id) on every profile notification; cleared on sign-out.
+    c.scoped<PagosHabitualesProvider, ProfileProvider>(
+        QStringLiteral("PagosHabitualesProvider"),
+        [](AppContainer& c) { return make_unique<PagosHabitualesProvider>(c.get<PagosHabitualesRepository>()); },
+        [](PagosHabitualesProvider& pagos, AppContainer& c) {
+            porNegocioActivo(
+                pagos, c, siempre, [](PagosHabitualesProvider& p, const QString& id) { p.cargarPagos(id); },
+                [](PagosHabitualesProvider& p) { p.limpiar(); });
+        });
     // #82 ErpRecordatoriosProvider (#43; input #56) — scoped
     // Ready: deferred cargarRecordatorios(id) for another business; cleared on sign-out.
     c.scoped<ErpRecordatoriosProvider, ProfileProvider>(

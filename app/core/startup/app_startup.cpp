@@ -117,6 +117,7 @@ void AppStartup::loadConfiguration() {
     }
     config_ = packaged;
     EnvConfig::setCurrent(config_);
+    EnvConfig::setWorkingFile(diskPath);
 }
 
 QCoro::Task<> AppStartup::initIdentityPlatform() {

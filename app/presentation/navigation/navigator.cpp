@@ -113,6 +113,23 @@ QCoro::Task<QVariant> Navigator::pushForResult(QWidget* page) {
     co_return value;
 }
 
+QCoro::Task<QVariant> Navigator::pushOverSheetsForResult(QWidget* page) {
+    QList<QPointer<QWidget>> ocultos;
+    if (view_)
+        for (QObject* child : view_->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (w && w->isVisible() && (dynamic_cast<SheetScrim*>(w) || qobject_cast<BottomSheet*>(w))) {
+                w->hide();
+                ocultos << w;
+            }
+        }
+    const QVariant value = co_await pushForResult(page);
+    for (const QPointer<QWidget>& w : ocultos)
+        if (w) w->show();
+    layoutSheets();
+    co_return value;
+}
+
 void Navigator::removeAt(int index, const QVariant& result) {
     PageEntry entry = pages_.takeAt(index);
     if (entry.widget) {

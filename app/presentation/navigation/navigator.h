@@ -37,6 +37,9 @@ public:
     // Pages. Index 0 is the first route.
     void push(QWidget* page);
     QCoro::Task<QVariant> pushForResult(QWidget* page);
+    // The same, for a page opened from a sheet: the open sheets and their
+    // backdrops are hidden while the page is shown.
+    QCoro::Task<QVariant> pushOverSheetsForResult(QWidget* page);
     // Removes the top page (never the first route); false when there is none.
     bool pop(QVariant result = {});
     // Removes `page` when it is on top (a page closing itself). A page that is not

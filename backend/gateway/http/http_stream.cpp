@@ -52,4 +52,11 @@ void HttpStream::end() {
     if (socket_ && socket_->state() == QAbstractSocket::ConnectedState) put("0\r\n\r\n");
 }
 
+void HttpStream::abort() {
+    ended_ = true;
+    if (!socket_) return;
+    socket_->flush();  // what was written still goes out before the connection drops
+    socket_->abort();
+}
+
 }  // namespace gateway

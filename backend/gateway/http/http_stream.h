@@ -23,6 +23,8 @@ public:
     void begin(int status, const QList<QPair<QByteArray, QByteArray>>& headers);
     bool write(const QByteArray& data);  // false once the peer has gone or fell behind
     void end();
+    // Sends what was written and drops the connection (before begin(): no answer at all).
+    void abort();
     bool isOpen() const;
 
 signals:

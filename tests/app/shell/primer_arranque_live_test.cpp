@@ -197,12 +197,14 @@ TEST(AppSettingsFiles, EveryAddressReachesTheGatewaysPort) {
         QFile settings(dir.filePath(u"backend.env"_s));
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write("COBALU_GATEWAY_PORT=54999\nCOBALU_ANON_KEY=anon\nCOBALU_S3_BUCKET=cobalu\n"
-                       "COBALU_S3_ACCESS_KEY_ID=id\nCOBALU_S3_SECRET_ACCESS_KEY=secreto\n");
+                       "COBALU_S3_ACCESS_KEY_ID=id\nCOBALU_S3_SECRET_ACCESS_KEY=secreto\n"
+                       "COBALU_AI_PORT=55998\nCOBALU_AI_KEY=clave-ia\n");
         settings.close();
         QProcess p;
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert(u"COBALU_ENV_FILE"_s, settings.fileName());
         env.remove(u"COBALU_GATEWAY_PORT"_s);
+        env.remove(u"COBALU_AI_PORT"_s);
         if (c.puertoEntorno) env.insert(u"COBALU_GATEWAY_PORT"_s, QString::fromLatin1(c.puertoEntorno));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(COBALU_SOURCE_DIR "/scripts/write_app_env.sh"), {dir.path()});
@@ -230,6 +232,9 @@ TEST(AppSettingsFiles, EveryAddressReachesTheGatewaysPort) {
         EXPECT_TRUE(identity.functionsBase.endsWith(u"/callable"_s));
         EXPECT_TRUE(identity.databaseURL.endsWith(u"/rtdb"_s));
         EXPECT_EQ(app.value(u"SUPABASE_ANON_KEY"_s), u"anon"_s);
+        // The generative-AI stand-in: its own port and key.
+        EXPECT_EQ(app.value(u"GEMINI_API_URL"_s), u"http://127.0.0.1:55998"_s);
+        EXPECT_EQ(app.value(u"GEMINI_API_KEY"_s), u"clave-ia"_s);
     }
 }
 

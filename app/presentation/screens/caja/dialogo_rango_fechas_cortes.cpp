@@ -25,6 +25,11 @@ DialogoRangoFechasCortes::DialogoRangoFechasCortes(QDate hoy, QDate desde, QDate
                          "QPushButton#cancelarRango{background:@slate100;color:@ink;border:none;}"_s));
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(16, 14, 16, 14);
+    encabezado_ = new QLabel(this);
+    encabezado_->setObjectName(u"encabezadoRango"_s);
+    encabezado_->setWordWrap(true);
+    encabezado_->hide();
+    raiz->addWidget(encabezado_);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -75,4 +80,9 @@ void DialogoRangoFechasCortes::validar() { aplicar_->setEnabled(desde() <= hasta
 void DialogoRangoFechasCortes::setLimites(QDate primero, QDate ultimo) {
     for (QCalendarWidget* c : {desde_, hasta_}) c->setDateRange(primero, ultimo);
     validar();
+}
+
+void DialogoRangoFechasCortes::setEncabezado(const QString& texto) {
+    encabezado_->setText(texto);
+    encabezado_->setVisible(!texto.isEmpty());
 }

@@ -7,6 +7,7 @@
 #include <QtWidgets/QDialog>
 
 class QCalendarWidget;
+class QLabel;
 class QPushButton;
 
 class DialogoRangoFechasCortes : public QDialog {
@@ -19,6 +20,8 @@ public:
     void setRango(QDate desde, QDate hasta);
     // Other selectable days than a year back to tomorrow.
     void setLimites(QDate primero, QDate ultimo);
+    // A caption over the calendars (none by default).
+    void setEncabezado(const QString& texto);
 
 private:
     void validar();
@@ -26,4 +29,5 @@ private:
     QCalendarWidget* desde_ = nullptr;
     QCalendarWidget* hasta_ = nullptr;
     QPushButton* aplicar_ = nullptr;
+    QLabel* encabezado_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "presentation/screens/empleados/empleado_form_sheet.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUuid>
 #include <QtGui/QRegularExpressionValidator>
@@ -9,6 +10,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 #include <exception>
@@ -18,7 +20,12 @@
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/printing/printers_provider.h"
+#include "presentation/screens/empleados/empleado_impresoras_seccion.h"
+#include "presentation/screens/empleados/filtro_kds_editor.h"
+#include "presentation/screens/empleados/mesa_autoservicio_card.h"
 #include "presentation/widgets/draggable_sheet.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/toggle_switch.h"
@@ -103,7 +110,9 @@ QCoro::Task<> mostrar(DraggableSheet* sheet) {
 EmpleadoFormSheet::Servicios EmpleadoFormSheet::serviciosDe(AppContainer& c) {
     return Servicios{.profile = c.get<ProfileProvider>(),
                      .empleados = c.get<EmpleadosProvider>(),
-                     .activo = c.get<ActiveEmpleadoProvider>()};
+                     .activo = c.get<ActiveEmpleadoProvider>(),
+                     .impresoras = c.get<PrintersProvider>(),
+                     .catalogo = c.get<CatalogoProvider>()};
 }
 
 void EmpleadoFormSheet::abrir(Servicios servicios, const Empleado* empleado) {
@@ -150,6 +159,22 @@ EmpleadoFormSheet::EmpleadoFormSheet(Servicios servicios, std::optional<Empleado
     cabecera->addWidget(progreso_);
     col->addLayout(cabecera);
     col->addSpacing(8);
+
+    // Everything under the header scrolls.
+    auto* desplazable = new QScrollArea(this);
+    desplazable->setObjectName(u"desplazable"_s);
+    desplazable->setWidgetResizable(true);
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    desplazable->setStyleSheet(u"QScrollArea{background:transparent;}"_s);
+    desplazable->viewport()->setAutoFillBackground(false);
+    auto* contenido = new QWidget(desplazable);
+    contenido->setObjectName(u"contenido"_s);
+    contenido->setAutoFillBackground(false);
+    col->addWidget(desplazable, 1);
+    col = new QVBoxLayout(contenido);
+    col->setContentsMargins(0, 0, 4, 12);
+    col->setSpacing(6);
 
     col->addWidget(etiqueta(u"NOMBRE EN EL POS"_s, this));
     nombre_ = campo(u"nombre"_s, u"Nombre para el POS (ej: Juan Cajero)"_s, this);
@@ -214,7 +239,38 @@ EmpleadoFormSheet::EmpleadoFormSheet(Servicios servicios, std::optional<Empleado
         erp_->setOn(on);
         filaPinErp_->setVisible(on);
     });
+
+    col->addSpacing(10);
+    col->addWidget(etiqueta(u"CONFIGURACIÓN DE IMPRESORAS"_s, this));
+    impresoras_ = new EmpleadoImpresorasSeccion(s_.impresoras, empleado_, this);
+    impresoras_->nombreEmpleado = [this] { return nombre_->text().trimmed(); };
+    impresoras_->asignados = [this] {
+        const FiltroKdsSeleccion& f = filtro_->seleccion();
+        return EmpleadoImpresorasSeccion::Asignados{f.nombresCategorias(s_.catalogo.categorias()),
+                                                   f.nombresProductos(s_.catalogo.productos())};
+    };
+    col->addWidget(impresoras_);
+
+    bloqueMesa_ = new QWidget(this);
+    auto* mesaCol = new QVBoxLayout(bloqueMesa_);
+    mesaCol->setContentsMargins(0, 10, 0, 0);
+    mesaCol->addWidget(etiqueta(u"MESA ASIGNADA A LA TABLET DE AUTOSERVICIO"_s, bloqueMesa_));
+    mesa_ = new MesaAutoservicioCard(empleado_ ? empleado_->mesaId() : std::nullopt,
+                                     empleado_ ? empleado_->mesaNombre() : std::nullopt, bloqueMesa_);
+    mesaCol->addWidget(mesa_);
+    col->addWidget(bloqueMesa_);
+
+    bloqueFiltro_ = new QWidget(this);
+    auto* filtroCol = new QVBoxLayout(bloqueFiltro_);
+    filtroCol->setContentsMargins(0, 10, 0, 0);
+    filtroCol->addWidget(etiqueta(u"CATEGORÍAS Y PRODUCTOS A PREPARAR (FILTRO KDS)"_s, bloqueFiltro_));
+    filtro_ = new FiltroKdsEditor(
+        s_.catalogo, [this] { return s_.empleados.empleados(); }, empleado_ ? std::optional(empleado_->id) : std::nullopt,
+        FiltroKdsSeleccion::de(empleado_ ? empleado_->filtroKds : std::nullopt), bloqueFiltro_);
+    filtroCol->addWidget(filtro_);
+    col->addWidget(bloqueFiltro_);
     col->addStretch(1);
+    desplazable->setWidget(contenido);
 
     const UserRole rol = empleado_ ? empleado_->rol : UserRole(UserRole::mesero);
     if (empleado_) {
@@ -239,6 +295,17 @@ void EmpleadoFormSheet::elegirRol(UserRole rol) {
     if (rol == UserRole::superAdmin) rol_->addItem(u"Super Administrador"_s, int(UserRole::superAdmin));
     rol_->setCurrentIndex(rol_->findData(int(UserRole::Value(rol))));
     bloqueErp_->setVisible(rol == UserRole::admin || rol == UserRole::superAdmin);
+    impresoras_->setRol(rol);
+    bloqueMesa_->setVisible(rol == UserRole::autoservicio);
+    bloqueFiltro_->setVisible(rol == UserRole::cocinero);
+}
+
+void EmpleadoFormSheet::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (reconciliado_) return;
+    reconciliado_ = true;
+    // After the first frame, once per opening.
+    QTimer::singleShot(0, this, [this] { impresoras_->reconciliar(); });
 }
 
 QString EmpleadoFormSheet::errorNombre() const { return errNombre_->isHidden() ? QString() : errNombre_->text(); }
@@ -260,7 +327,7 @@ bool EmpleadoFormSheet::validar() {
 }
 
 Empleado EmpleadoFormSheet::construir(const QString& id, const QString& pin) const {
-    // Hours, access state, pay, printers and the kitchen filter come from the edited employee.
+    // Hours, access state and pay come from the edited employee.
     Empleado e = empleado_.value_or(Empleado{});
     if (!empleado_) e.creadoEn = QDateTime::currentDateTime();
     e.id = id;
@@ -272,6 +339,12 @@ Empleado EmpleadoFormSheet::construir(const QString& id, const QString& pin) con
     const QString pinErp = pinErp_->text().trimmed();
     e.pinErp = erp_->isOn() && !pinErp.isEmpty() ? std::optional(pinErp) : std::nullopt;
     e.accesoErp = erp_->isOn();
+    const EmpleadoImpresorasForm& imp = impresoras_->form();
+    e.enviarComanda = imp.enviarComanda;
+    e.modoGeneral = imp.modoGeneral;
+    e.filtroKds = e.rol == UserRole::cocinero       ? std::optional(filtro_->seleccion().aJson())
+                  : e.rol == UserRole::autoservicio ? std::optional(mesa_->filtro())
+                                                    : std::nullopt;
     return e;
 }
 
@@ -287,18 +360,30 @@ void EmpleadoFormSheet::ponerGuardando(bool si) {
 QCoro::Task<bool> EmpleadoFormSheet::guardar() {
     if (guardando_ || !validar()) co_return false;
     const QString pin = pin_->text().trimmed();
-    const QString id = empleado_ ? empleado_->id : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString id = empleado_ ? empleado_->id : idGuardado_.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
     // PINs are never loaded to the device: the back end refuses one already in use.
+    const EmpleadoImpresorasForm::Registros registros = impresoras_->resolver();
+    if (!registros.error.isEmpty()) {
+        FloatingMessages::error(registros.error, FloatingMessages::kLongMs);
+        co_return false;
+    }
     ponerGuardando(true);
-    const Empleado nuevo = construir(id, pin);
+    Empleado nuevo = construir(id, pin);
+    nuevo.impresoraCaja = registros.caja;
+    nuevo.impresoraCocina = registros.cocina;
     const bool edicion = esEdicion();
     QPointer<EmpleadoFormSheet> vivo(this);
     try {
-        const QString guardadoComo =
-            co_await s_.empleados.guardarEmpleado(nuevo, s_.profile.idNegocioActivo().value_or(QString()));
-        if (!vivo) co_return true;
+        const QString idNegocio = s_.profile.idNegocioActivo().value_or(QString());
+        const QString guardadoComo = co_await s_.empleados.guardarEmpleado(nuevo, idNegocio);
         Empleado registro = nuevo;
         if (!guardadoComo.isEmpty()) registro.id = guardadoComo;
+        if (vivo && !edicion) idGuardado_ = registro.id;
+        // Arguments are named locals: temporaries of a conditional inside co_await are destroyed twice.
+        const std::optional<QString> idCaja = registros.caja ? std::optional(registros.caja->id) : std::nullopt;
+        const std::optional<QString> idCocina = registros.cocina ? std::optional(registros.cocina->id) : std::nullopt;
+        co_await s_.impresoras.asociarImpresorasAEmpleado(registro.id, idCaja, idCocina);
+        if (!vivo) co_return true;
         const auto& activo = s_.activo.empleadoActivo();
         const auto& perfil = s_.profile.profile();
         if ((activo && activo->id == registro.id) || (perfil && perfil->id == registro.id))

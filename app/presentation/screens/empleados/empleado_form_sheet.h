@@ -1,8 +1,9 @@
 #pragma once
 // The sheet that creates an employee or edits one: the name shown at the point of
-// sale, the real phone, the role, the 6-digit access PIN and, for administrators,
-// the finance-console access with its own PIN. It saves through EmpleadosProvider;
-// the printers, routing and kitchen filter of an edited employee are kept as they are.
+// sale, the real phone, the role, the 6-digit access PIN, for administrators the
+// finance-console access with its own PIN, the printers and kitchen routing, a
+// self-service tablet's table and a cook's kitchen filter. It saves through
+// EmpleadosProvider and then stamps the employee on the chosen printers.
 
 #include <QtWidgets/QWidget>
 
@@ -14,7 +15,12 @@
 
 class ActiveEmpleadoProvider;
 class AppContainer;
+class CatalogoProvider;
+class EmpleadoImpresorasSeccion;
 class EmpleadosProvider;
+class FiltroKdsEditor;
+class MesaAutoservicioCard;
+class PrintersProvider;
 class ProfileProvider;
 class QComboBox;
 class QLabel;
@@ -31,6 +37,8 @@ public:
         ProfileProvider& profile;
         EmpleadosProvider& empleados;
         ActiveEmpleadoProvider& activo;
+        PrintersProvider& impresoras;
+        CatalogoProvider& catalogo;
     };
     static Servicios serviciosDe(AppContainer& c);
 
@@ -47,6 +55,11 @@ public:
     QLineEdit* campoPinErp() const { return pinErp_; }
     ToggleSwitch* interruptorErp() const { return erp_; }
     QPushButton* botonGuardar() const { return guardar_; }
+    EmpleadoImpresorasSeccion* seccionImpresoras() const { return impresoras_; }
+    MesaAutoservicioCard* tarjetaMesa() const { return mesa_; }
+    FiltroKdsEditor* filtroKds() const { return filtro_; }
+    // Chooses a role as the list does.
+    void elegirRol(UserRole rol);
     bool guardando() const { return guardando_; }
     // The message under each field ("" when it passes).
     QString errorNombre() const;
@@ -64,8 +77,12 @@ signals:
 private:
     bool validar();
     Empleado construir(const QString& id, const QString& pin) const;
-    void elegirRol(UserRole rol);
     void ponerGuardando(bool si);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
 
     Servicios s_;
     std::optional<Empleado> empleado_;
@@ -81,7 +98,15 @@ private:
     QLabel* errTelefono_;
     QLabel* errPin_;
     QLabel* errPinErp_;
+    QWidget* bloqueMesa_;
+    MesaAutoservicioCard* mesa_;
+    QWidget* bloqueFiltro_;
+    FiltroKdsEditor* filtro_;
+    EmpleadoImpresorasSeccion* impresoras_;
     QPushButton* guardar_;
     QLabel* progreso_;
     bool guardando_ = false;
+    bool reconciliado_ = false;
+    // A new employee already saved (its printers failed): a retry saves it again under this id.
+    std::optional<QString> idGuardado_;
 };

@@ -13,14 +13,13 @@
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
+#include "presentation/screens/empleados/filtro_kds_seleccion.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/icon_btn.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString iconoTipo(PrinterType t) {
+QString ImpresoraCard::iconoTipo(PrinterType t) {
     switch (t) {
     case PrinterType::network: return u"\u21C6"_s;    // network
     case PrinterType::bluetooth: return u"\u16D2"_s;  // Bluetooth rune
@@ -28,15 +27,6 @@ QString iconoTipo(PrinterType t) {
     }
     return u"\u2399"_s;
 }
-
-QStringList ids(const QJsonObject& filtro, const QString& clave) {
-    QStringList out;
-    for (const QJsonValue& v : filtro.value(clave).toArray())
-        out << (v.isString() ? v.toString() : v.toVariant().toString());
-    return out;
-}
-
-}  // namespace
 
 QString ImpresoraCard::rolTexto(PrinterRole rol) {
     switch (rol) {
@@ -137,27 +127,9 @@ QCoro::Task<> ImpresoraCard::_hacerPrueba() {
             if (!suyo) continue;
             opciones.empleadoNombre = e.nombre;
             if (e.filtroKds) {
-                QStringList categorias, productos;
-                for (const QString& id : ids(*e.filtroKds, u"categorias"_s)) {
-                    QString nombre = id;
-                    if (catalogo_)
-                        for (const Categoria& c : catalogo_->categorias())
-                            if (c.idCategoria == id) {
-                                nombre = c.nombre;
-                                break;
-                            }
-                    categorias << nombre;
-                }
-                for (const QString& id : ids(*e.filtroKds, u"productos"_s)) {
-                    QString nombre = id;
-                    if (catalogo_)
-                        for (const Producto& p : catalogo_->productos())
-                            if (p.id == id) {
-                                nombre = p.nombre;
-                                break;
-                            }
-                    productos << nombre;
-                }
+                const FiltroKdsSeleccion filtro = FiltroKdsSeleccion::de(e.filtroKds);
+                const QStringList categorias = filtro.nombresCategorias(catalogo_ ? catalogo_->categorias() : QList<Categoria>());
+                const QStringList productos = filtro.nombresProductos(catalogo_ ? catalogo_->productos() : QList<Producto>());
                 if (!categorias.isEmpty()) opciones.categoriasAsignadas = categorias;
                 if (!productos.isEmpty()) opciones.productosAsignados = productos;
             }

@@ -34,6 +34,8 @@ public:
     // "Cajero/Caja", "Cocina (Espejo)", "Tickets y Comandas".
     static QString rolTexto(PrinterRole rol);
     static QRgb rolColor(PrinterRole rol);
+    // The symbol of a connection type (network, Bluetooth, USB).
+    static QString iconoTipo(PrinterType type);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -17,7 +17,9 @@
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/screens/cart/modal_historial_propinas.h"
 #include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/providers/negocio/visibilidad_b2c_provider.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/cart/cart_sync_provider.h"
@@ -32,12 +34,15 @@
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/marketing/marketing_screen.h"
+#include "presentation/screens/erp/proveedores/erp_proveedores_screen.h"
+#include "presentation/screens/erp/pagos_habituales/erp_pagos_habituales_screen.h"
 #include "presentation/screens/kds/kds_screen.h"
 #include "presentation/screens/pedidos/pedidos_screen.h"
 #include "presentation/providers/reportes/dashboard_provider.h"
 #include "presentation/screens/reportes/reporte_productos_sheet.h"
 #include "presentation/screens/reportes/reportes_screen.h"
 #include "presentation/screens/empleados/empleado_form_sheet.h"
+#include "presentation/screens/empleados/qr_vinculacion_dialog.h"
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/pos/selector_mesas_page.h"
@@ -45,7 +50,9 @@
 #include "presentation/screens/precios_programados/precios_programados_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/notificaciones/notifications_sheet.h"
+#include "presentation/screens/negocio/horarios_screen.h"
 #include "presentation/screens/negocio/perfil_negocio_screen.h"
+#include "presentation/screens/negocio/visibilidad_b2c_screen.h"
 #include "presentation/screens/settings/ajustes_screen.h"
 #include "presentation/screens/settings/configurar_transferencia_screen.h"
 #include "presentation/screens/settings/modulos_config_screen.h"
@@ -71,10 +78,13 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
-        {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
-        {QStringLiteral("HorariosScreen"), QStringLiteral("Horarios de Atención")},
-        {QStringLiteral("QrVinculacionDialog"), QStringLiteral("Vincular dispositivo por QR")},
+        // The finance console's screens of payables, payroll, waste, reminders and settings.
+        {QStringLiteral("ErpMermasScreen"), QStringLiteral("Mermas y Pérdidas")},
+        {QStringLiteral("ErpCreditosScreen"), QStringLiteral("Cartera y Créditos")},
+        {QStringLiteral("ErpPersonalScreen"), QStringLiteral("Personal y Nóminas")},
+        {QStringLiteral("ErpRecordatoriosScreen"), QStringLiteral("Recordatorios")},
+        {QStringLiteral("ErpAjustesScreen"), QStringLiteral("Ajustes de la Consola ERP")},
     };
     return map;
 }
@@ -124,6 +134,16 @@ const QHash<QString, Fabrica>& fabricas() {
          [](AppContainer& c, QWidget* p) -> QWidget* {
              return new PerfilNegocioScreen(c.get<NegocioProvider>(), {}, p);
          }},
+        {u"HorariosScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new HorariosScreen({c.get<HorariosProvider>(), c.get<ModulosProvider>(), c.get<NegocioProvider>(),
+                                        c.get<ProfileProvider>()},
+                                       p);
+         }},
+        {u"VisibilidadB2cScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new VisibilidadB2cScreen(c.get<VisibilidadB2cProvider>(), c.get<ProfileProvider>(), p);
+         }},
         {u"HistorialCortesScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              return new HistorialCortesScreen(HistorialCortesScreen::serviciosDe(c), p);
@@ -165,6 +185,10 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"CuentasPorCobrarScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return new CuentasPorCobrarScreen(c, QString(), p); }},
         {u"MarketingScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return MarketingScreen::crear(c, p); }},
+        {u"ErpProveedoresScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* { return ErpProveedoresScreen::crear(c, p); }},
+        {u"ErpPagosHabitualesScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* { return ErpPagosHabitualesScreen::crear(c, p); }},
         {u"EstatusRepartidoresScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              if (!SessionRoutes::session().client) return nullptr;
@@ -241,12 +265,20 @@ QCoro::Task<> hojaEmpleado(AppContainer& c) {
     co_return;
 }
 
+QCoro::Task<> hojaQrVinculacion(AppContainer&) {
+    std::optional<CloudFunctions> functions;
+    if (BinaryMessenger* messenger = SessionRoutes::session().messenger) functions.emplace(messenger);
+    co_await QrVinculacionDialog::abrir({.db = SessionRoutes::session().realtimeDb,
+                                        .functions = functions ? &*functions : nullptr});
+}
+
 const QHash<QString, FabricaHoja>& hojas() {
     static const QHash<QString, FabricaHoja> tabla{
         {u"VinculacionesSheet"_s, &hojaVinculaciones},
         {u"NotificationsSheet"_s, &hojaNotificaciones},
         {u"ContinuousScannerSheet"_s, &hojaEscaner},
         {u"EmpleadoFormSheet"_s, &hojaEmpleado},
+        {u"QrVinculacionDialog"_s, &hojaQrVinculacion},
     };
     return tabla;
 }

@@ -23,6 +23,7 @@ struct HttpRequest {
     HttpHeaders headers;
     QByteArray body;
     std::chrono::milliseconds timeout{0};  // 0: no limit
+    bool followRedirects = true;           // false: a 3xx answer is returned as it is
 
     QByteArray header(const QByteArray& name) const { return headerValue(headers, name); }
 };
