@@ -33,14 +33,7 @@ ErpCategoriasScreen::ErpCategoriasScreen(AppContainer& c, std::optional<QString>
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
-    QPushButton* menu = nullptr;
-    if (abrirMenu_) {
-        menu = ErpUi::botonIcono({ErpIconHelper::kMenu}, u"Menú ERP"_s, this);
-        connect(menu, &QPushButton::clicked, this, [this] { abrirMenu_(); });
-    } else {
-        menu = ErpUi::botonIcono({ErpIconHelper::kAtras}, u"Volver"_s, this);
-        connect(menu, &QPushButton::clicked, this, [] { Navigator::navigatorKey()->pop(); });
-    }
+    QPushButton* menu = ErpUi::botonMenuOVolver(abrirMenu_, this);
     ErpUi::Barra barra = ErpUi::barra(menu, u"Categorías Financieras"_s, this);
     auto* anadir = ErpUi::botonIcono({ErpIconHelper::kAgregar}, u"Añadir Categoría"_s, barra.widget);
     anadir->setObjectName(u"anadirCategoria"_s);

@@ -214,11 +214,7 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
     }
 }
 
-QString ErpTransaccionScreen::idNegocio() const {
-    const std::optional<UserProfile>& perfil = c_.get<ProfileProvider>().profile();
-    if (perfil && perfil->idNegocio && !perfil->idNegocio->isEmpty()) return *perfil->idNegocio;
-    return c_.get<ErpProvider>().idNegocio();
-}
+QString ErpTransaccionScreen::idNegocio() const { return ErpUi::negocioDeTrabajo(c_); }
 
 void ErpTransaccionScreen::resolverDependencias() {
     if (dependenciasListas_) return;

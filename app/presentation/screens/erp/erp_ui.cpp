@@ -9,9 +9,13 @@
 
 #include <cmath>
 
+#include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/money.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
 #include "presentation/utils/erp_icon_helper.h"
 
 using namespace Qt::StringLiterals;
@@ -149,6 +153,18 @@ Barra barra(QPushButton* izquierda, const QString& titulo, QWidget* parent) {
     return b;
 }
 
+QPushButton* botonMenuOVolver(const std::function<void()>& abrirMenu, QWidget* parent) {
+    QPushButton* b = nullptr;
+    if (abrirMenu) {
+        b = botonIcono({ErpIconHelper::kMenu}, u"Menú ERP"_s, parent);
+        QObject::connect(b, &QPushButton::clicked, parent, [abrirMenu] { abrirMenu(); });
+    } else {
+        b = botonIcono({ErpIconHelper::kAtras}, u"Volver"_s, parent);
+        QObject::connect(b, &QPushButton::clicked, parent, [] { Navigator::navigatorKey()->pop(); });
+    }
+    return b;
+}
+
 Columna columna(QWidget* parent) {
     Columna c;
     auto* scroll = new QScrollArea(parent);
@@ -189,6 +205,12 @@ void vaciar(QLayout* layout) {
         if (QLayout* l = it->layout()) vaciar(l);
         delete it;
     }
+}
+
+QString negocioDeTrabajo(AppContainer& c) {
+    const std::optional<UserProfile>& perfil = c.get<ProfileProvider>().profile();
+    if (perfil && perfil->idNegocio && !perfil->idNegocio->isEmpty()) return *perfil->idNegocio;
+    return c.get<ErpProvider>().idNegocio();
 }
 
 QString dinero(double monto) {

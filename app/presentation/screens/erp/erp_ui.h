@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class AppContainer;
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
@@ -44,6 +45,8 @@ struct Barra {
     QHBoxLayout* acciones = nullptr;
 };
 Barra barra(QPushButton* izquierda, const QString& titulo, QWidget* parent);
+// "Menú ERP" when the console's menu opener is given, else a back button that pops the page.
+QPushButton* botonMenuOVolver(const std::function<void()>& abrirMenu, QWidget* parent);
 // A scrolling column, centred and at most `anchoMaximo` wide on a wide window
 // (the caller sets the limit from the width), full width otherwise.
 struct Columna {
@@ -59,6 +62,9 @@ void limitarAncho(Columna& c, int ancho, int anchoMaximo);
 // longer found among the parent's children.
 void vaciar(QLayout* layout);
 void descartar(QWidget* w);
+
+// The business a form writes for: the signed-in profile's, else the one the console holds.
+QString negocioDeTrabajo(AppContainer& c);
 
 // "$1,234.50", a minus before negative amounts.
 QString dinero(double monto);

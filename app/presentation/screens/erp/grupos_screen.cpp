@@ -30,14 +30,7 @@ GruposScreen::GruposScreen(AppContainer& c, std::function<void()> abrirMenu, QWi
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
-    QPushButton* menu = nullptr;
-    if (abrirMenu_) {
-        menu = ErpUi::botonIcono({ErpIconHelper::kMenu}, u"Menú ERP"_s, this);
-        connect(menu, &QPushButton::clicked, this, [this] { abrirMenu_(); });
-    } else {
-        menu = ErpUi::botonIcono({ErpIconHelper::kAtras}, u"Volver"_s, this);
-        connect(menu, &QPushButton::clicked, this, [] { Navigator::navigatorKey()->pop(); });
-    }
+    QPushButton* menu = ErpUi::botonMenuOVolver(abrirMenu_, this);
     ErpUi::Barra barra = ErpUi::barra(menu, u"Cuentas (Grupos de Negocio)"_s, this);
     transferir_ = ErpUi::botonIcono({ErpIconHelper::kTransferir}, u"Transferir entre Cuentas"_s, barra.widget);
     transferir_->setObjectName(u"transferirBarra"_s);

@@ -16,6 +16,7 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/erp/erp_ui.h"
+#include "presentation/screens/erp/widgets/erp_selector_apariencia.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/floating_messages.h"
 
@@ -89,12 +90,8 @@ ErpCategoriaFormDialog::ErpCategoriaFormDialog(AppContainer& c, std::optional<QS
     grupo_->setCurrentIndex(grupoInicial ? grupo_->findData(*grupoInicial) : 0);
     cuerpo_->addWidget(grupo_);
 
-    cuerpo_->addWidget(ErpUi::rotulo(u"Color"_s, contenido));
-    colores_ = new QWidget(contenido);
-    cuerpo_->addWidget(colores_);
-    cuerpo_->addWidget(ErpUi::rotulo(u"Icono"_s, contenido));
-    iconos_ = new QWidget(contenido);
-    cuerpo_->addWidget(iconos_);
+    apariencia_ = new ErpSelectorApariencia(u"Color"_s, iconosOfrecidos(), color_, icono_, contenido);
+    cuerpo_->addWidget(apariencia_);
     guardar_ = ErpUi::boton(categoria_ ? u"Actualizar Categoría"_s : u"Crear Categoría"_s, true, contenido);
     guardar_->setObjectName(u"guardarCategoria"_s);
     connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
@@ -114,28 +111,13 @@ void ErpCategoriaFormDialog::elegirTipo(const QString& tipo) {
     render();
 }
 
-void ErpCategoriaFormDialog::elegirColor(const QString& color) {
-    color_ = color;
-    render();
-}
+void ErpCategoriaFormDialog::elegirColor(const QString& color) { apariencia_->elegirColor(color); }
 
-void ErpCategoriaFormDialog::elegirIcono(const QString& icono) {
-    icono_ = icono;
-    render();
-}
+void ErpCategoriaFormDialog::elegirIcono(const QString& icono) { apariencia_->elegirIcono(icono); }
 
 void ErpCategoriaFormDialog::render() {
     ErpUi::marcarChip(gasto_, tipo_ == u"gasto", QColor::fromRgba(AppPalette::kAmber500));
     ErpUi::marcarChip(ingreso_, tipo_ == u"ingreso", QColor::fromRgba(AppPalette::kEmerald500));
-    QWidget* contenido = nombre_->parentWidget();
-    auto reemplazar = [&](QWidget*& actual, QWidget* nuevo) {
-        const int en = cuerpo_->indexOf(actual);
-        ErpUi::descartar(actual);  // may hold the swatch whose click got us here
-        actual = nuevo;
-        cuerpo_->insertWidget(en, nuevo);
-    };
-    reemplazar(colores_, ErpUi::selectorColores(color_, [this](QString c) { elegirColor(c); }, contenido));
-    reemplazar(iconos_, ErpUi::selectorIconos(iconosOfrecidos(), icono_, [this](QString k) { elegirIcono(k); }, contenido));
     guardar_->setEnabled(!guardando_);
     guardar_->setText(guardando_ ? u"…"_s : categoria_ ? u"Actualizar Categoría"_s : u"Crear Categoría"_s);
 }
@@ -151,18 +133,17 @@ QCoro::Task<> ErpCategoriaFormDialog::guardar() {
     guardando_ = true;
     render();
     ErpProvider& erp = c_.get<ErpProvider>();
-    const std::optional<UserProfile>& perfil = c_.get<ProfileProvider>().profile();
     ErpCategoria cat;
     cat.idCategoriaErp = categoria_ ? categoria_->idCategoriaErp : QString();
-    cat.idNegocio = perfil && perfil->idNegocio && !perfil->idNegocio->isEmpty() ? *perfil->idNegocio : erp.idNegocio();
+    cat.idNegocio = ErpUi::negocioDeTrabajo(c_);
     cat.idCategoriaPadre = categoria_ ? categoria_->idCategoriaPadre : idPadre_;
     cat.esSistema = categoria_ && categoria_->esSistema;
     const QString grupo = grupo_->currentData().toString();
     cat.idGrupo = grupo.isEmpty() ? std::nullopt : std::optional(grupo);
     cat.nombre = nombre;
     cat.tipo = tipo_;
-    cat.icono = icono_;
-    cat.color = color_;
+    cat.icono = apariencia_->icono();
+    cat.color = apariencia_->color();
     cat.presupuestoMensual = 0;
     cat.orden = categoria_ ? categoria_->orden : int(erp.categorias().size()) + 1;
     cat.activo = true;

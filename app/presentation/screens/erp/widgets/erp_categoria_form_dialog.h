@@ -11,6 +11,7 @@
 #include "domain/entities/erp_categoria.h"
 
 class AppContainer;
+class ErpSelectorApariencia;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -54,8 +55,7 @@ private:
     QComboBox* grupo_ = nullptr;
     QPushButton* gasto_ = nullptr;
     QPushButton* ingreso_ = nullptr;
-    QWidget* colores_ = nullptr;
-    QWidget* iconos_ = nullptr;
+    ErpSelectorApariencia* apariencia_ = nullptr;
     QVBoxLayout* cuerpo_ = nullptr;
     QPushButton* guardar_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/erp/erp_ui.h"
+#include "presentation/screens/erp/widgets/erp_selector_apariencia.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/floating_messages.h"
 
@@ -51,12 +52,8 @@ ModalCrearEditarGrupo::ModalCrearEditarGrupo(AppContainer& c, std::optional<Grup
     nombre_->setObjectName(u"nombreGrupo"_s);
     nombre_->setPlaceholderText(u"Ej. Car Wash, Restaurante, Bar"_s);
     cuerpo_->addWidget(nombre_);
-    cuerpo_->addWidget(ErpUi::rotulo(u"Color Representativo"_s, w));
-    colores_ = new QWidget(w);
-    cuerpo_->addWidget(colores_);
-    cuerpo_->addWidget(ErpUi::rotulo(u"Icono"_s, w));
-    iconos_ = new QWidget(w);
-    cuerpo_->addWidget(iconos_);
+    apariencia_ = new ErpSelectorApariencia(u"Color Representativo"_s, iconosOfrecidos(), color_, icono_, w);
+    cuerpo_->addWidget(apariencia_);
     guardar_ = ErpUi::boton(grupo_ ? u"Actualizar Grupo"_s : u"Crear Grupo"_s, true, w);
     guardar_->setObjectName(u"guardarGrupo"_s);
     connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
@@ -71,26 +68,11 @@ ModalCrearEditarGrupo::ModalCrearEditarGrupo(AppContainer& c, std::optional<Grup
     render();
 }
 
-void ModalCrearEditarGrupo::elegirColor(const QString& color) {
-    color_ = color;
-    render();
-}
+void ModalCrearEditarGrupo::elegirColor(const QString& color) { apariencia_->elegirColor(color); }
 
-void ModalCrearEditarGrupo::elegirIcono(const QString& icono) {
-    icono_ = icono;
-    render();
-}
+void ModalCrearEditarGrupo::elegirIcono(const QString& icono) { apariencia_->elegirIcono(icono); }
 
 void ModalCrearEditarGrupo::render() {
-    QWidget* w = nombre_->parentWidget();
-    auto reemplazar = [&](QWidget*& actual, QWidget* nuevo) {
-        const int en = cuerpo_->indexOf(actual);
-        ErpUi::descartar(actual);  // may hold the swatch whose click got us here
-        actual = nuevo;
-        cuerpo_->insertWidget(en, nuevo);
-    };
-    reemplazar(colores_, ErpUi::selectorColores(color_, [this](QString c) { elegirColor(c); }, w));
-    reemplazar(iconos_, ErpUi::selectorIconos(iconosOfrecidos(), icono_, [this](QString k) { elegirIcono(k); }, w));
     guardar_->setEnabled(!guardando_);
     guardar_->setText(guardando_ ? u"…"_s : grupo_ ? u"Actualizar Grupo"_s : u"Crear Grupo"_s);
 }
@@ -106,13 +88,12 @@ QCoro::Task<> ModalCrearEditarGrupo::guardar() {
     guardando_ = true;
     render();
     ErpProvider& erp = c_.get<ErpProvider>();
-    const std::optional<UserProfile>& perfil = c_.get<ProfileProvider>().profile();
     GrupoNegocio g;
     g.idGrupo = grupo_ ? grupo_->idGrupo : QString();
-    g.idNegocio = perfil && perfil->idNegocio && !perfil->idNegocio->isEmpty() ? *perfil->idNegocio : erp.idNegocio();
+    g.idNegocio = ErpUi::negocioDeTrabajo(c_);
     g.nombre = nombre;
-    g.color = color_;
-    g.icono = icono_;
+    g.color = apariencia_->color();
+    g.icono = apariencia_->icono();
     g.orden = grupo_ ? grupo_->orden : int(erp.grupos().size()) + 1;
     g.balance = grupo_ ? grupo_->balance : 0;
     g.activo = true;

@@ -10,6 +10,7 @@
 #include "domain/entities/grupo_negocio.h"
 
 class AppContainer;
+class ErpSelectorApariencia;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -41,8 +42,7 @@ private:
     bool guardando_ = false;
     std::optional<GrupoNegocio> guardado_;
     QLineEdit* nombre_ = nullptr;
-    QWidget* colores_ = nullptr;
-    QWidget* iconos_ = nullptr;
+    ErpSelectorApariencia* apariencia_ = nullptr;
     QVBoxLayout* cuerpo_ = nullptr;
     QPushButton* guardar_ = nullptr;
 };
