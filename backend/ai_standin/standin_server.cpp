@@ -172,7 +172,7 @@ void StandinServer::addRoutes() {
         }
         if (!keyMatches(req, apiKey_)) {
             send(stream, error(400, QStringLiteral("INVALID_ARGUMENT"),
-                               QStringLiteral("API key not valid. Please pass a valid API key.")));
+                               QStringLiteral("La clave de la API no es válida: envía una clave válida.")));
             co_return;
         }
         QJsonParseError parseError;
