@@ -80,11 +80,9 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
         // The finance console's screens of payables, payroll, waste, reminders and settings.
-        {QStringLiteral("ErpProveedoresScreen"), QStringLiteral("Proveedores")},
         {QStringLiteral("ErpMermasScreen"), QStringLiteral("Mermas y Pérdidas")},
         {QStringLiteral("ErpCreditosScreen"), QStringLiteral("Cartera y Créditos")},
         {QStringLiteral("ErpPersonalScreen"), QStringLiteral("Personal y Nóminas")},
-        {QStringLiteral("ErpPagosHabitualesScreen"), QStringLiteral("Pagos habituales")},
         {QStringLiteral("ErpRecordatoriosScreen"), QStringLiteral("Recordatorios")},
         {QStringLiteral("ErpAjustesScreen"), QStringLiteral("Ajustes de la Consola ERP")},
     };
