@@ -83,11 +83,7 @@ EmpleadosScreen::Servicios EmpleadosScreen::serviciosDe(AppContainer& c) {
             [&c](QWidget*, const Empleado* empleado) {
                 EmpleadoFormSheet::abrir(EmpleadoFormSheet::serviciosDe(c), empleado);
             },
-        // Until the linking dialog exists, its route shows what it will be.
-        .vincularDispositivo =
-            [](QWidget*) {
-                if (Navigator* nav = Navigator::navigatorKey()) nav->push(ShellRoutes::create(u"QrVinculacionDialog"_s));
-            },
+        .vincularDispositivo = [](QWidget*) { ShellRoutes::showSheet(u"QrVinculacionDialog"_s); },
     };
 }
 

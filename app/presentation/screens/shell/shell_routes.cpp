@@ -36,12 +36,15 @@
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/marketing/marketing_screen.h"
+#include "presentation/screens/erp/proveedores/erp_proveedores_screen.h"
+#include "presentation/screens/erp/pagos_habituales/erp_pagos_habituales_screen.h"
 #include "presentation/screens/kds/kds_screen.h"
 #include "presentation/screens/pedidos/pedidos_screen.h"
 #include "presentation/providers/reportes/dashboard_provider.h"
 #include "presentation/screens/reportes/reporte_productos_sheet.h"
 #include "presentation/screens/reportes/reportes_screen.h"
 #include "presentation/screens/empleados/empleado_form_sheet.h"
+#include "presentation/screens/empleados/qr_vinculacion_dialog.h"
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/pos/selector_mesas_page.h"
@@ -76,7 +79,12 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("ErpDashboardScreen"), QStringLiteral("Consola ERP (Finanzas)")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
         {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
-        {QStringLiteral("QrVinculacionDialog"), QStringLiteral("Vincular dispositivo por QR")},
+        // The finance console's screens of payables, payroll, waste, reminders and settings.
+        {QStringLiteral("ErpMermasScreen"), QStringLiteral("Mermas y Pérdidas")},
+        {QStringLiteral("ErpCreditosScreen"), QStringLiteral("Cartera y Créditos")},
+        {QStringLiteral("ErpPersonalScreen"), QStringLiteral("Personal y Nóminas")},
+        {QStringLiteral("ErpRecordatoriosScreen"), QStringLiteral("Recordatorios")},
+        {QStringLiteral("ErpAjustesScreen"), QStringLiteral("Ajustes de la Consola ERP")},
     };
     return map;
 }
@@ -182,6 +190,10 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"CuentasPorCobrarScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return new CuentasPorCobrarScreen(c, QString(), p); }},
         {u"MarketingScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return MarketingScreen::crear(c, p); }},
+        {u"ErpProveedoresScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* { return ErpProveedoresScreen::crear(c, p); }},
+        {u"ErpPagosHabitualesScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* { return ErpPagosHabitualesScreen::crear(c, p); }},
         {u"EstatusRepartidoresScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              if (!SessionRoutes::session().client) return nullptr;
@@ -258,12 +270,20 @@ QCoro::Task<> hojaEmpleado(AppContainer& c) {
     co_return;
 }
 
+QCoro::Task<> hojaQrVinculacion(AppContainer&) {
+    std::optional<CloudFunctions> functions;
+    if (BinaryMessenger* messenger = SessionRoutes::session().messenger) functions.emplace(messenger);
+    co_await QrVinculacionDialog::abrir({.db = SessionRoutes::session().realtimeDb,
+                                        .functions = functions ? &*functions : nullptr});
+}
+
 const QHash<QString, FabricaHoja>& hojas() {
     static const QHash<QString, FabricaHoja> tabla{
         {u"VinculacionesSheet"_s, &hojaVinculaciones},
         {u"NotificationsSheet"_s, &hojaNotificaciones},
         {u"ContinuousScannerSheet"_s, &hojaEscaner},
         {u"EmpleadoFormSheet"_s, &hojaEmpleado},
+        {u"QrVinculacionDialog"_s, &hojaQrVinculacion},
     };
     return tabla;
 }
