@@ -13,6 +13,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtTest/QTest>
@@ -175,6 +176,15 @@ TEST_F(AiRoad, TheOwnerReadsHerPrintedMenuCorrectsItAndCreatesTheCatalogue) {
     EXPECT_FALSE(procesar->isEnabled());
     menu.agregarImagenes({ImagenMenu{u"menu.png"_s, png}});
     for (QSize s : {QSize(390, 844), QSize(1280, 800)}) fotos(u"menu_import_carga"_s, s);
+    // The two cards stack below 750 pixels and sit side by side from 750.
+    for (const auto& [ancho, juntas] : {std::pair{749, false}, std::pair{750, true}}) {
+        root.resize(ancho, 800);
+        testing_support::pump(std::chrono::milliseconds(150));
+        auto* f = hijo<QPushButton>(screen, u"tarjetaFotos"_s);
+        auto* d = hijo<QPushButton>(screen, u"tarjetaPdf"_s);
+        ASSERT_TRUE(f && d);
+        EXPECT_EQ(f->y() == d->y(), juntas) << ancho;
+    }
     root.resize(390, 844);
     testing_support::pump(std::chrono::milliseconds(100));
     procesar = hijo<QPushButton>(screen, u"botonProcesar"_s);
@@ -321,9 +331,86 @@ TEST_F(AiRoad, MarcoAsksWhatIsLeftThenSwitchesTheSauceOffAndOnAgain) {
         << chat.state().mensajes.last().errorAplicar.value_or(QString()).toStdString() << " "
         << QJsonDocument(chat.state().mensajes.last().cambios).toJson().toStdString();
 
+    // An answer whose change cannot be read: nothing written, the chips stay proposed.
+    auto& repo = app.container().get<CatalogoRepository>();
+    auto guion = std::make_shared<ai_test::Guion>();
+    guion->responderTexto(uR"({"respuesta":"Listo","cambios_realizados":[{"tipo":"modificador","id":"d0000000-0000-4000-8000-000000000601","nombre":"Salsa verde","accion":"desactivado"},5]})"_s);
+    AIChatStockProvider otro(AiStockService(ai_test::transporte(guion)));
+    await(otro.enviarMensaje(repo, ui_test::kDemoNegocio, u"Se acabó la salsa verde"_s), std::chrono::seconds(20));
+    ASSERT_EQ(otro.state().mensajes.last().estadoCambios, ChatStockMessageUI::Cambios::propuestos);
+    await(otro.aplicarCambios(repo, int(otro.state().mensajes.size()) - 1), std::chrono::seconds(20));
+    EXPECT_EQ(otro.state().mensajes.last().estadoCambios, ChatStockMessageUI::Cambios::propuestos);
+    EXPECT_EQ(otro.state().mensajes.last().errorAplicar.value_or(QString()),
+              u"No se aplicaron los cambios: Un cambio de la respuesta no es un objeto."_s);
+    EXPECT_TRUE(disponible());
+    // A message about another business starts a conversation of its own.
+    guion->responderTexto(uR"({"respuesta":"Hola","cambios_realizados":[]})"_s);
+    await(otro.enviarMensaje(repo, BackendFixture::newUuid(), u"hola"_s), std::chrono::seconds(20));
+    ASSERT_EQ(otro.state().mensajes.size(), 2);
+    EXPECT_EQ(otro.state().mensajes[0].texto, u"hola"_s);
+    EXPECT_EQ(otro.state().historial.size(), 2);
+
     // Signing out empties the conversation.
     screen.reset();
     app.signOut();
     ASSERT_TRUE(waitUntil([&] { return chat.state().mensajes.isEmpty() && chat.state().idNegocio.isEmpty(); }));
     be.exec(u"update opciones_modificadores set disponible = true where id = $1::uuid"_s, {verde});
+}
+
+TEST_F(AiRoad, PdfMenusAreReadWithOrWithoutATextLayer) {
+    QTemporaryDir dir;
+    const auto pdf = [&](const QString& nombre, bool comoImagen) {
+        const QString ruta = dir.filePath(nombre);
+        QPdfWriter w(ruta);
+        w.setResolution(150);
+        QPainter p(&w);
+        QFont f(u"DejaVu Sans"_s);
+        f.setPointSize(16);
+        p.setFont(f);
+        const QStringList lineas{u"BEBIDAS"_s, u"Agua fresca Chica $25 / Grande $35"_s, u"Horchata ...... $30"_s};
+        if (comoImagen) {
+            // Only a picture of the text: no text layer to extract.
+            QImage img(1400, 500, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter ip(&img);
+            QFont g(u"DejaVu Sans"_s);
+            g.setPixelSize(44);
+            ip.setFont(g);
+            for (int i = 0; i < lineas.size(); ++i) ip.drawText(60, 100 + i * 120, lineas[i]);
+            ip.end();
+            p.drawImage(QRect(0, 0, 1200, 430), img);
+        } else {
+            for (int i = 0; i < lineas.size(); ++i) p.drawText(40, 80 + i * 60, lineas[i]);
+        }
+        p.end();
+        return ruta;
+    };
+    ui_test::LiveApp app;
+    for (const auto& [nombre, imagen] : {std::pair{u"texto.pdf"_s, false}, std::pair{u"escaneado.pdf"_s, true}}) {
+        const QString ruta = pdf(nombre, imagen);
+        MenuOnboardingProvider menu(MenuAiService(), [ruta]() -> QCoro::Task<std::optional<QString>> { co_return ruta; });
+        await(menu.seleccionarPdf());
+        await(menu.procesarMenuConIA(), std::chrono::seconds(60));
+        ASSERT_EQ(menu.state().status, MenuOnboardingStatus::success)
+            << nombre.toStdString() << ": " << menu.state().errorMessage.value_or(QString()).toStdString();
+        ASSERT_EQ(menu.state().menuExtraido->categorias.size(), 1) << nombre.toStdString();
+        const CategoriaExtraida& c = menu.state().menuExtraido->categorias[0];
+        ASSERT_EQ(c.productos.size(), 2) << nombre.toStdString();
+        EXPECT_EQ(c.productos[0].variantes.size(), 2) << nombre.toStdString();
+        EXPECT_DOUBLE_EQ(c.productos[1].precioBase, 30) << nombre.toStdString();
+    }
+    // A blank page reads nothing: the stand-in's refusal, on the upload step.
+    const QString blanco = dir.filePath(u"blanco.pdf"_s);
+    {
+        QPdfWriter w(blanco);
+        QPainter p(&w);
+        p.end();
+    }
+    MenuOnboardingProvider menu(MenuAiService(), [blanco]() -> QCoro::Task<std::optional<QString>> { co_return blanco; });
+    await(menu.seleccionarPdf());
+    await(menu.procesarMenuConIA(), std::chrono::seconds(60));
+    EXPECT_EQ(menu.state().status, MenuOnboardingStatus::error);
+    EXPECT_TRUE(menu.state().errorMessage.value_or(QString()).startsWith(
+        u"Ocurrió un error al procesar el menú con IA: Exception: Error al comunicarse con Gemini API: 400 - "_s))
+        << menu.state().errorMessage.value_or(QString()).toStdString();
 }
