@@ -74,24 +74,26 @@ AuthGuard* guardOf(CobaluMerkandoApp& root) {
     return first ? qobject_cast<AuthGuard*>(first->child()) : nullptr;
 }
 
-// A printed menu: sections, a product with dots, its sauce group, and a product with sizes.
-QString dibujarMenu(const QTemporaryDir& dir) {
-    QImage img(1500, 900, QImage::Format_RGB32);
+// Black lines of 44-pixel text on white, big enough for OCR.
+QImage lineasImpresas(const QStringList& lineas, QSize size, int paso) {
+    QImage img(size, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     QFont f(u"DejaVu Sans"_s);
     f.setPixelSize(44);
     p.setFont(f);
     p.setPen(Qt::black);
-    const QStringList lines{u"TACOS"_s, u"Taco al pastor ...... $22"_s,
-                            u"Salsas (1 obligatoria): Verde, Roja, Habanero +$10"_s, u"BEBIDAS"_s,
-                            u"Agua fresca Chica $25 / Grande $35"_s};
-    int y = 110;
-    for (const QString& l : lines) {
-        p.drawText(70, y, l);
-        y += 130;
-    }
+    for (int i = 0; i < lineas.size(); ++i) p.drawText(70, 110 + i * paso, lineas[i]);
     p.end();
+    return img;
+}
+
+// A printed menu: sections, a product with dots, its sauce group, and a product with sizes.
+QString dibujarMenu(const QTemporaryDir& dir) {
+    const QImage img = lineasImpresas({u"TACOS"_s, u"Taco al pastor ...... $22"_s,
+                                       u"Salsas (1 obligatoria): Verde, Roja, Habanero +$10"_s, u"BEBIDAS"_s,
+                                       u"Agua fresca Chica $25 / Grande $35"_s},
+                                      QSize(1500, 900), 130);
     const QString ruta = dir.filePath(u"menu.png"_s);
     img.save(ruta);
     return ruta;
@@ -370,15 +372,7 @@ TEST_F(AiRoad, PdfMenusAreReadWithOrWithoutATextLayer) {
         const QStringList lineas{u"BEBIDAS"_s, u"Agua fresca Chica $25 / Grande $35"_s, u"Horchata ...... $30"_s};
         if (comoImagen) {
             // Only a picture of the text: no text layer to extract.
-            QImage img(1400, 500, QImage::Format_RGB32);
-            img.fill(Qt::white);
-            QPainter ip(&img);
-            QFont g(u"DejaVu Sans"_s);
-            g.setPixelSize(44);
-            ip.setFont(g);
-            for (int i = 0; i < lineas.size(); ++i) ip.drawText(60, 100 + i * 120, lineas[i]);
-            ip.end();
-            p.drawImage(QRect(0, 0, 1200, 430), img);
+            p.drawImage(QRect(0, 0, 1200, 430), lineasImpresas(lineas, QSize(1400, 500), 120));
         } else {
             for (int i = 0; i < lineas.size(); ++i) p.drawText(40, 80 + i * 60, lineas[i]);
         }
