@@ -238,9 +238,9 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     c.single<ProfileRepositoryImpl>(QStringLiteral("ProfileRepositoryImpl"), [s](AppContainer&) {
         return make_unique<ProfileRepositoryImpl>(clientOf(s), prefsOf(s), bridgeOf(s), s.identityAuth);
     });
-    // #11 NegocioRepository = NegocioRepositoryImpl (client, prefs)
+    // #11 NegocioRepository = NegocioRepositoryImpl (client, prefs, realtime db)
     c.single<NegocioRepository>(QStringLiteral("NegocioRepository"), [s](AppContainer&) {
-        return std::unique_ptr<NegocioRepository>(make_unique<NegocioRepositoryImpl>(clientOf(s), prefsOf(s)));
+        return std::unique_ptr<NegocioRepository>(make_unique<NegocioRepositoryImpl>(clientOf(s), prefsOf(s), s.realtimeDb));
     });
     // #12 VentasRemoteDataSource (client)
     c.single<VentasRemoteDataSource>(QStringLiteral("VentasRemoteDataSource"),
