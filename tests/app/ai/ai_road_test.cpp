@@ -17,6 +17,7 @@
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtTest/QTest>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -261,7 +262,10 @@ TEST_F(AiRoad, TheOwnerReadsHerPrintedMenuCorrectsItAndCreatesTheCatalogue) {
     MenuOnboardingProvider otroAdmin(MenuAiService(ai_test::transporte(guion)));
     otroAdmin.agregarImagenes({ImagenMenu{u"menu.png"_s, png}});
     await(otroAdmin.procesarMenuConIA());
+    const QString importacion = otroAdmin.state().idImportacion;
     EXPECT_FALSE(await(otroAdmin.confirmarYCrearCatalogo(repo, negocio, negocios), std::chrono::seconds(20)));
+    EXPECT_EQ(otroAdmin.state().status, MenuOnboardingStatus::error);
+    EXPECT_EQ(otroAdmin.state().idImportacion, importacion);  // a retry sends the same id
     EXPECT_TRUE(otroAdmin.state().errorMessage.value_or(QString()).contains(u"El catálogo inicial de este negocio ya fue creado."_s))
         << otroAdmin.state().errorMessage.value_or(QString()).toStdString();
     EXPECT_TRUE(otroAdmin.state().menuExtraido.has_value());
@@ -407,4 +411,50 @@ TEST_F(AiRoad, PdfMenusAreReadWithOrWithoutATextLayer) {
     EXPECT_TRUE(menu.state().errorMessage.value_or(QString()).startsWith(
         u"Ocurrió un error al procesar el menú con IA: Exception: Error al comunicarse con Gemini API: 400 - "_s))
         << menu.state().errorMessage.value_or(QString()).toStdString();
+}
+
+TEST_F(AiRoad, TheOwnerSkipsTheImportAndGoesOnToHerPin) {
+    auto& be = BackendFixture::instance();
+    const QString negocio = BackendFixture::newUuid();
+    const QString duena = u"duena-omitir-"_s + BackendFixture::newUuid().left(8);
+    be.exec(u"insert into profiles (id, display_name, rol) values ($1, 'Dueña Omitir', 'admin')"_s, {duena});
+    be.exec(u"insert into negocios (id, nombre, id_profile, onboarding_completado) values ($1::uuid, 'Sin Menú', $2, false)"_s,
+            {negocio, duena});
+    be.exec(u"update profiles set id_negocio = $2::uuid where id = $1"_s, {duena, negocio});
+
+    ui_test::LiveApp app;
+    CobaluMerkandoApp root(app.container(), app.prefs());
+    root.resize(390, 844);
+    root.show();
+    ASSERT_TRUE(waitUntil([&] { return guardOf(root) != nullptr; }));
+    AuthGuard* guard = guardOf(root);
+    app.signIn(duena);
+    ASSERT_TRUE(waitUntil([&] { return guard->decision().screen == GuardScreen::menuOnboarding; }, std::chrono::seconds(15)));
+    MenuOnboardingScreen* screen = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (screen = root.findChild<MenuOnboardingScreen*>()) && screen->isVisible(); }));
+    screen->irAPaso(1);
+    ASSERT_NE(hijo<QPushButton>(screen, u"botonOmitir"_s), nullptr);
+
+    // "Cancelar" keeps the step; "Omitir" marks the onboarding and the guard moves on.
+    const auto responder = [&](const QString& boton) {
+        (void)screen->omitirOnboarding();
+        QDialog* d = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (d = ui_test::visibleTopLevel<QDialog>()) != nullptr; }));
+        EXPECT_TRUE(ui_test::showsText(d, u"¿Omitir carga de menú?"_s));
+        ASSERT_TRUE(ui_test::clickButton(d, boton));
+    };
+    responder(u"Cancelar"_s);
+    testing_support::pump(std::chrono::milliseconds(200));
+    EXPECT_EQ(screen->paso(), 1);
+    responder(u"Omitir"_s);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const GuardScreen g = guard->decision().screen;
+            return g == GuardScreen::configurarPin || g == GuardScreen::pinLogin;
+        },
+        std::chrono::seconds(20)));
+    EXPECT_TRUE(be.queryOne(u"select onboarding_completado from negocios where id = $1::uuid"_s, {negocio})
+                    .value(u"onboarding_completado"_s).toBool());
+    EXPECT_EQ(be.queryOne(u"select count(*)::int n from productos where id_negocio = $1::uuid"_s, {negocio}).value(u"n"_s).toInt(), 0);
+    app.signOut();
 }
