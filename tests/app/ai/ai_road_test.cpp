@@ -356,6 +356,17 @@ TEST_F(AiRoad, MarcoAsksWhatIsLeftThenSwitchesTheSauceOffAndOnAgain) {
     EXPECT_EQ(otro.state().mensajes[0].texto, u"hola"_s);
     EXPECT_EQ(otro.state().historial.size(), 2);
 
+    // Cleared while an answer is on its way: the answer follows the new greeting.
+    guion->responderTexto(uR"({"respuesta":"Tarde","cambios_realizados":[]})"_s);
+    guion->demorar(300);
+    (void)otro.enviarMensaje(repo, ui_test::kDemoNegocio, u"¿cuánto queda de agua fresca?"_s);
+    otro.limpiarConversacion();
+    otro.saludar();
+    ASSERT_TRUE(waitUntil([&] { return otro.state().mensajes.size() == 2; }, std::chrono::seconds(10)));
+    EXPECT_EQ(otro.state().mensajes[0].texto, AIChatStockProvider::saludo());
+    EXPECT_EQ(otro.state().mensajes[1].texto, u"Tarde"_s);
+    EXPECT_TRUE(otro.state().historial.isEmpty());
+
     // Signing out empties the conversation.
     screen.reset();
     app.signOut();
@@ -457,4 +468,31 @@ TEST_F(AiRoad, TheOwnerSkipsTheImportAndGoesOnToHerPin) {
                     .value(u"onboarding_completado"_s).toBool());
     EXPECT_EQ(be.queryOne(u"select count(*)::int n from productos where id_negocio = $1::uuid"_s, {negocio}).value(u"n"_s).toInt(), 0);
     app.signOut();
+}
+
+TEST_F(AiRoad, TheLoaderChangesItsMessageEveryThreeSeconds) {
+    ui_test::LiveApp app;
+    auto guion = std::make_shared<ai_test::Guion>();
+    guion->responderTexto(u"{\"categorias\":[]}"_s);
+    guion->demorar(3400);
+    MenuOnboardingProvider menu(MenuAiService(ai_test::transporte(guion)));
+    MenuOnboardingScreen::Servicios s = MenuOnboardingScreen::serviciosDe(app.container());
+    MenuOnboardingScreen screen({menu, s.catalogoRepo, s.negocioRepo, s.catalogo, s.negocio, s.perfil});
+    screen.resize(390, 844);
+    screen.show();
+    QTemporaryDir dir;
+    menu.agregarImagenes({ImagenMenu{u"menu.png"_s, dibujarMenu(dir)}});
+    (void)menu.procesarMenuConIA();
+    ASSERT_EQ(screen.paso(), 2);
+    EXPECT_EQ(screen.indiceMensaje(), 0);
+    auto* texto = hijo<QLabel>(&screen, u"mensajeCarga"_s);
+    ASSERT_NE(texto, nullptr);
+    EXPECT_EQ(texto->text(), MenuOnboardingScreen::mensajesCarga().at(0));
+    ASSERT_TRUE(waitUntil([&] { return screen.indiceMensaje() == 1; }, std::chrono::milliseconds(3300)));
+    EXPECT_EQ(texto->text(), MenuOnboardingScreen::mensajesCarga().at(1));
+    // Nothing recognised: the review says so, with no buttons.
+    ASSERT_TRUE(waitUntil([&] { return screen.paso() == 3; }, std::chrono::seconds(5)));
+    EXPECT_NE(hijo<QWidget>(&screen, u"pasoRevision"_s), nullptr);
+    EXPECT_TRUE(ui_test::showsText(&screen, u"No se encontraron categorías."_s));
+    EXPECT_EQ(ui_test::findButton(&screen, u"Confirmar y Crear Catálogo"_s), nullptr);
 }
