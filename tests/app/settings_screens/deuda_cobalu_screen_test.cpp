@@ -242,7 +242,7 @@ TEST_F(DeudaPantalla, UnaPrimeraCargaFallidaNoSeMuestraComoSaldoEnCero) {
     auto* error = screen->findChild<QWidget*>(u"errorDeuda"_s);
     ASSERT_TRUE(error && error->isVisibleTo(screen));
     EXPECT_FALSE(screen->findChild<QWidget*>(u"contenidoDeuda"_s)->isVisibleTo(screen));
-    EXPECT_NE(screen->findChild<QPushButton*>(u"reintentarDeuda"_s), nullptr);
+    EXPECT_NE(screen->findChild<QPushButton*>(u"reintentar_errorDeuda"_s), nullptr);
     EXPECT_EQ(screen->canal(), nullptr);
     ui_test::screenshot(ventana.get(), {390, 844}, u"deuda_error_390"_s);
     Navigator::navigatorKey()->replaceAll(new QWidget);  // the page goes before its client
