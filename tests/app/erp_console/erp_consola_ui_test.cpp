@@ -21,6 +21,10 @@
 #include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/screens/erp/widgets/erp_group_selector_title.h"
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
+#include "presentation/screens/erp/erp_dashboard_screen.h"
+#include "presentation/screens/erp/widgets/erp_dashboard_tab.h"
+#include "presentation/screens/erp/widgets/erp_donut_chart.h"
+#include <QtWidgets/QTabBar>
 #include "presentation/screens/erp/widgets/erp_fecha_sub_bar.h"
 #include "presentation/screens/erp/widgets/modal_filtro_mes.h"
 #include "presentation/screens/erp/widgets/modal_filtro_periodo.h"
@@ -36,6 +40,8 @@ namespace {
 
 const QString kBar = u"e0000000-0000-4000-8000-0000000c0001"_s;
 const QString kCocina = u"e0000000-0000-4000-8000-0000000c0002"_s;
+const QString kLuz = u"e0000000-0000-4000-8000-0000000c0101"_s;
+const QString kRenta = u"e0000000-0000-4000-8000-0000000c0102"_s;
 
 class ConsolaMarco : public ::testing::Test {
 protected:
@@ -350,6 +356,127 @@ TEST_F(PeriodoConsola, LaBarraAvanzaHastaHoy) {
     EXPECT_EQ(barra.etiqueta(), u"Hoy (16 dic)"_s);
     ui_test::click(barra.botonAnterior());
     EXPECT_EQ(barra.etiqueta(), u"Ayer (15 dic)"_s);
+}
+
+// The dashboard over 17 expenses of this month in "Luz (consola)", one split with the bar.
+class DashboardConsola : public ConsolaMarco {
+protected:
+    static void SetUpTestSuite() {
+        ConsolaMarco::SetUpTestSuite();
+        auto& be = BackendFixture::instance();
+        be.exec(u"insert into erp_categorias (id_categoria_erp, id_negocio, nombre, tipo, icono, color) values "
+                "($1::uuid, $3::uuid, 'Luz (consola)', 'gasto', 'zap', '#F59E0B'), "
+                "($2::uuid, $3::uuid, 'Renta (consola)', 'gasto', 'building', '#3B82F6') on conflict do nothing"_s,
+                {kLuz, kRenta, ui_test::kDemoNegocio});
+        be.exec(u"insert into erp_transacciones (id_negocio, id_categoria_erp, id_grupo, tipo, monto, fecha, metodo_pago, "
+                "tipo_asignacion, etiquetas) select $1::uuid, $2::uuid, $3::uuid, 'gasto', 10 * g, "
+                "date_trunc('month', localtimestamp) + (g || ' hours')::interval, 'efectivo', 'especifico', '{consola}' "
+                "from generate_series(1, 16) g"_s,
+                {ui_test::kDemoNegocio, kLuz, kCocina});
+        be.exec(u"insert into erp_transacciones (id_negocio, id_categoria_erp, id_grupo, tipo, monto, fecha, metodo_pago, "
+                "tipo_asignacion, distribucion_prorrateo, etiquetas) values ($1::uuid, $2::uuid, $3::uuid, 'gasto', 100, "
+                "date_trunc('month', localtimestamp) + interval '20 hours', 'tarjeta', 'prorrateo', "
+                "jsonb_build_array(jsonb_build_object('id_grupo', $3::text, 'nombre_grupo', 'Bar (consola)', 'porcentaje', 40, 'monto', 40), "
+                "jsonb_build_object('id_grupo', $4::text, 'nombre_grupo', 'Cocina (consola)', 'porcentaje', 60, 'monto', 60)), '{consola}')"_s,
+                {ui_test::kDemoNegocio, kLuz, kBar, kCocina});
+        testing_support::await(erp().cargarDatos(ui_test::kDemoNegocio, true));
+    }
+    static void TearDownTestSuite() {
+        ConsolaMarco::TearDownTestSuite();
+        auto& be = BackendFixture::instance();
+        be.exec(u"delete from erp_transacciones where 'consola' = any(etiquetas) and id_negocio = $1::uuid"_s, {ui_test::kDemoNegocio});
+        be.exec(u"delete from erp_categorias where id_categoria_erp in ($1::uuid, $2::uuid)"_s, {kLuz, kRenta});
+    }
+    void SetUp() override {
+        ConsolaMarco::SetUp();
+        erp().setFiltroPeriodo(ErpPeriodoFiltro::mes);
+        erp().setFechaReferencia(QDateTime::currentDateTime());
+    }
+    static QStringList textos(QWidget* w, const QString& nombre) {
+        QStringList out;
+        for (QLabel* l : w->findChildren<QLabel*>(nombre)) out << l->text();
+        return out;
+    }
+    static QPushButton* filaCategoria(ErpDashboardTab* t, const QString& nombre) {
+        for (QPushButton* b : t->findChildren<QPushButton*>(u"filaCategoria"_s))
+            if (b->accessibleName() == nombre) return b;
+        return nullptr;
+    }
+};
+
+TEST_F(DashboardConsola, GastosPorCategoriaYLosQuinceRecientes) {
+    ErpDashboardScreen d(programa->container());
+    d.resize(390, 844);
+    d.show();
+    ErpDashboardTab* gastos = d.tab(0);
+    testing_support::pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(gastos->findChild<QLabel*>(u"contextoTab"_s)->text(), u"Consolidado — Todos"_s);
+    EXPECT_DOUBLE_EQ(erp().totalGastosPeriodo(), 1460);  // 10 + 20 + … + 160, and 100
+    QPushButton* luz = filaCategoria(gastos, u"Luz (consola)"_s);
+    QPushButton* renta = filaCategoria(gastos, u"Renta (consola)"_s);
+    ASSERT_TRUE(luz && renta);
+    EXPECT_EQ(luz->findChild<QLabel*>(u"porcentaje"_s)->text(), u"100 %"_s);
+    EXPECT_EQ(renta->findChild<QLabel*>(u"porcentaje"_s)->text(), u"0 %"_s);
+    EXPECT_EQ(renta->findChild<QLabel*>(u"montoCategoria"_s)->text(), u"$0.00"_s);
+    EXPECT_EQ(gastos->findChild<QLabel*>(u"tituloRecientes"_s)->text(), u"Movimientos Recientes (17)"_s);
+    EXPECT_EQ(gastos->findChildren<QPushButton*>(u"filaMovimiento"_s).size(), 15);
+    EXPECT_EQ(gastos->donut()->segmentos().size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return gastos->donut()->progreso() == 1.0; }));
+    EXPECT_EQ(gastos->donut()->textoCentral(), u"$1,460.00"_s);
+    EXPECT_EQ(gastos->donut()->textoCategorias(), u"1 categoría"_s);
+    ui_test::screenshot(&d, {390, 844}, u"erp_dashboard_gastos_390"_s);
+    ui_test::screenshot(&d, {1280, 800}, u"erp_dashboard_gastos_1280"_s);
+
+    // The bar's context: its split share counts, the row keeps the full amount.
+    erp().seleccionarGrupo(kBar);
+    testing_support::pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(gastos->findChild<QLabel*>(u"contextoTab"_s)->text(), u"Cuenta: Bar (consola)"_s);
+    EXPECT_DOUBLE_EQ(erp().totalGastosPeriodo(), 40);
+    EXPECT_EQ(textos(gastos, u"montoMovimiento"_s), QStringList{u"-$100.00"_s});
+
+    d.pestanas()->setCurrentIndex(1);
+    ErpDashboardTab* ingresos = d.tab(1);
+    EXPECT_EQ(ingresos->findChild<QLabel*>(u"tituloRecientes"_s), nullptr);
+    ui_test::screenshot(&d, {390, 844}, u"erp_dashboard_ingresos_390"_s);
+    ui_test::screenshot(&d, {1280, 800}, u"erp_dashboard_ingresos_1280"_s);
+}
+
+TEST_F(DashboardConsola, UnSegundoToqueAbreElSelectorYPeriodoSiempre) {
+    ErpDashboardScreen d(programa->container());
+    EXPECT_EQ(d.chipResaltado(), 2);
+    auto abiertos = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            if ((qobject_cast<ModalFiltroSemana*>(w) || qobject_cast<ModalFiltroPeriodo*>(w) ||
+                 qobject_cast<ModalFiltroMes*>(w)) && w->isVisible())
+                ++n;
+        return n;
+    };
+    d.tocarChip(1);
+    testing_support::pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(erp().state().filtroPeriodo, ErpPeriodoFiltro::semana);
+    EXPECT_EQ(abiertos(), 0);
+    d.tocarChip(1);
+    ASSERT_TRUE(waitUntil([&] { return abiertos() == 1; }));
+    Navigator::navigatorKey()->popToFirst();
+    ASSERT_TRUE(waitUntil([&] { return abiertos() == 0; }));
+    d.tocarChip(4);
+    ASSERT_TRUE(waitUntil([&] { return abiertos() == 1; }));
+    EXPECT_EQ(erp().state().filtroPeriodo, ErpPeriodoFiltro::periodo);
+    Navigator::navigatorKey()->popToFirst();
+    // A new dashboard highlights "Mes" whatever the held granularity.
+    ErpDashboardScreen otro(programa->container());
+    EXPECT_EQ(otro.chipResaltado(), 2);
+}
+
+TEST_F(DashboardConsola, VolverAlPuntoDeVenta) {
+    ActiveEmpleadoProvider& activo = programa->container().get<ActiveEmpleadoProvider>();
+    activo.setModoErp(true);
+    auto* d = new ErpDashboardScreen(programa->container());
+    Navigator::navigatorKey()->push(d);
+    d->volverAlPos();
+    EXPECT_FALSE(activo.state().modoErp);
+    EXPECT_EQ(Navigator::navigatorKey()->depth(), 1);
 }
 
 }  // namespace

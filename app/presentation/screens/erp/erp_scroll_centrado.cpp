@@ -14,6 +14,8 @@ ErpScrollCentrado::ErpScrollCentrado(QWidget* parent) : QScrollArea(parent) {
     auto* fondo = new QWidget(this);
     fondo->setObjectName(u"erpFondo"_s);
     fondo->setProperty("page", true);
+    // The column takes the window's width: on a phone the cards shrink instead of running off.
+    fondo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* fila = new QHBoxLayout(fondo);
     fila->setContentsMargins(0, 0, 0, 0);
     columna_ = new QWidget(fondo);

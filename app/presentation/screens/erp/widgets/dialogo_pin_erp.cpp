@@ -22,6 +22,7 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/pin_keypad.h"
 
@@ -33,13 +34,6 @@ constexpr char32_t kIconoConfigurar = 0xE1FF;
 constexpr char32_t kIconoAcceso = 0xE10B;
 constexpr char32_t kIconoBorrar = 0xE0AE;
 const QString kBorrar = u"⌫"_s;
-
-QLabel* glifo(char32_t codigo, int px, QRgb color, QWidget* parent) {
-    auto* l = new QLabel(ErpIcono{codigo}.texto(), parent);
-    l->setFont(ErpIconHelper::fuente(px));
-    l->setStyleSheet(u"color: %1; background: transparent;"_s.arg(AppTheme::css(QColor::fromRgba(color))));
-    return l;
-}
 
 QLabel* texto(QWidget* parent, int px, int peso, QRgb color) {
     auto* l = new QLabel(parent);
@@ -111,7 +105,7 @@ void DialogoPinErp::construir() {
     col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl);
     col->setSpacing(AppTheme::kSpaceM);
 
-    icono_ = glifo(kIconoAcceso, 40, AppTheme::kBrightBlue, this);
+    icono_ = ErpEstilo::glifo(kIconoAcceso, 40, AppTheme::kBrightBlue, this);
     icono_->setAlignment(Qt::AlignCenter);
     col->addWidget(icono_);
     titulo_ = texto(this, 19, QFont::Bold, AppPalette::kSlate50);
@@ -156,7 +150,7 @@ void DialogoPinErp::construir() {
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedSize(76, 56);
         if (teclas[i] == kBorrar) {
-            b->setFont(ErpIconHelper::fuente(22));
+            b->setStyleSheet(ErpEstilo::hojaGlifo(22));
             b->setText(ErpIcono{kIconoBorrar}.texto());
         } else {
             b->setText(teclas[i]);

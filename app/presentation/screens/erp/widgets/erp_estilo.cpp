@@ -32,6 +32,10 @@ QLabel* glifo(char32_t codigo, int px, QRgb color, QWidget* parent) {
     return l;
 }
 
+QString hojaGlifo(int px) {
+    return QStringLiteral("font-family: \"%1\"; font-size: %2px; padding: 0;").arg(ErpIconHelper::fuente(px).family()).arg(px);
+}
+
 void fondo(QWidget* w) {
     w->setAttribute(Qt::WA_StyledBackground);
     const QString nombre = w->objectName().isEmpty() ? QString() : QStringLiteral("#") + w->objectName();

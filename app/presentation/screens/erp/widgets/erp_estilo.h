@@ -45,6 +45,8 @@ QRgb neto(double monto);  // blue when not negative, else orange
 
 QLabel* texto(const QString& texto, int px, int peso, QRgb color, QWidget* parent);
 QLabel* glifo(char32_t codigo, int px, QRgb color, QWidget* parent);
+// The icon font in a style sheet (a button's own style sheet would else set the text font).
+QString hojaGlifo(int px);
 // Page background of a console screen or panel (its own object name is kept).
 void fondo(QWidget* w);
 // The sum of every group's balance, in centavos.

@@ -63,6 +63,11 @@ ErpFechaSubBar::ErpFechaSubBar(ErpProvider& erp, QWidget* parent) : QWidget(pare
     refrescar();
 }
 
+void ErpFechaSubBar::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    refrescar();
+}
+
 QString ErpFechaSubBar::etiqueta() const { return etiqueta_->toolTip(); }
 
 void ErpFechaSubBar::refrescar() {
@@ -74,7 +79,7 @@ void ErpFechaSubBar::refrescar() {
     icono_->setText(ErpIcono{todos ? ErpEstilo::kHistorico : ErpEstilo::kCalendario}.texto());
     const QString texto = erp_.etiquetaRangoActivo();
     etiqueta_->setToolTip(texto);
-    const int ancho = std::max(80, centro_->width() - 80);
+    const int ancho = std::max(80, width() - 2 * anterior_->width() - 90);
     etiqueta_->setText(etiqueta_->fontMetrics().elidedText(texto, Qt::ElideRight, ancho));
 }
 

@@ -21,6 +21,9 @@ public:
     QPushButton* botonCentro() const { return centro_; }
     QString etiqueta() const;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void refrescar();
 

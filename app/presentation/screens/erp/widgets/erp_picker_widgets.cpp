@@ -3,6 +3,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "core/theme/app_palette.h"
+#include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/utils/erp_icon_helper.h"
 
 using namespace Qt::StringLiterals;
@@ -14,8 +15,8 @@ QPushButton* chevron(char32_t glifo, QWidget* parent) {
     b->setFont(ErpIconHelper::fuente(18));
     b->setFixedSize(36, 36);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; color: @slate100; border: none; border-radius: 18px; }"
-                                      "QPushButton:disabled { color: @slate600; }"_s));
+    b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; color: @slate100; border: none; border-radius: 18px; %1 }"
+                                      "QPushButton:disabled { color: @slate600; }"_s.arg(ErpEstilo::hojaGlifo(18))));
     return b;
 }
 
