@@ -13,6 +13,10 @@
 #include "presentation/screens/empleados/administrador_empleados_page.h"
 #include "presentation/screens/empleados/empleados_screen.h"
 #include "presentation/screens/erp/erp_dashboard_screen.h"
+#include "presentation/screens/erp/erp_categorias_screen.h"
+#include "presentation/screens/erp/erp_transaccion_screen.h"
+#include "presentation/screens/erp/grupos_screen.h"
+#include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/screens/erp/ajustes/erp_ajustes_screen.h"
 #include "presentation/screens/erp/mermas/erp_mermas_screen.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
@@ -125,6 +129,23 @@ const QHash<QString, Fabrica>& fabricas() {
     static const QHash<QString, Fabrica> tabla{
         {u"CatalogoListaScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return CatalogoRuta::crear(c, p); }},
         {u"ErpDashboardScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpDashboardScreen(c, p); }},
+        {u"GruposScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             auto pantalla = std::make_shared<QPointer<QWidget>>();
+             auto* w = new GruposScreen(c, [&c, pantalla] { if (*pantalla) ErpDrawer::abrir(c, *pantalla); }, p);
+             *pantalla = w;
+             return w;
+         }},
+        {u"ErpCategoriasScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             auto pantalla = std::make_shared<QPointer<QWidget>>();
+             auto* w = new ErpCategoriasScreen(c, std::nullopt, [&c, pantalla] { if (*pantalla) ErpDrawer::abrir(c, *pantalla); }, p);
+             *pantalla = w;
+             return w;
+         }},
+        {u"ErpTransaccionScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new ErpTransaccionScreen(c, std::nullopt, std::nullopt, std::nullopt, std::nullopt, p);
+         }},
         {u"AIChatStockScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return AIChatStockScreen::crear(c, p); }},
         {u"MenuOnboardingScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
