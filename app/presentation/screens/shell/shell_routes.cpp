@@ -36,6 +36,7 @@
 #include "presentation/screens/erp/proveedores/erp_proveedores_screen.h"
 #include "presentation/screens/erp/pagos_habituales/erp_pagos_habituales_screen.h"
 #include "presentation/screens/erp/personal/erp_personal_screen.h"
+#include "presentation/screens/erp/creditos/erp_creditos_screen.h"
 #include "presentation/screens/kds/kds_screen.h"
 #include "presentation/screens/pedidos/pedidos_screen.h"
 #include "presentation/providers/reportes/dashboard_provider.h"
@@ -180,6 +181,7 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"ErpPagosHabitualesScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return ErpPagosHabitualesScreen::crear(c, p); }},
         {u"ErpPersonalScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return ErpPersonalScreen::crear(c, p); }},
+        {u"ErpCreditosScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return ErpCreditosScreen::crear(c, p); }},
         {u"EstatusRepartidoresScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              if (!SessionRoutes::session().client) return nullptr;
