@@ -28,6 +28,7 @@
 #include "presentation/screens/erp/personal/erp_personal_screen.h"
 #include "presentation/screens/erp/personal/modal_configurar_salario.h"
 #include "presentation/screens/erp/personal/modal_liquidar_nomina.h"
+#include "presentation/screens/erp/personal/nominas_historial_view.h"
 #include "presentation/screens/erp/personal/nominas_list_tab.h"
 #include "presentation/screens/erp/personal/personal_list_tab.h"
 
@@ -158,7 +159,7 @@ TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
 
         p.root->resize(1280, 800);
         pantalla->setTab(1);
-        ASSERT_TRUE(waitUntil([&] { return pantalla->nominas()->tarjetas().size() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return pantalla->nominas()->vista()->model()->rowCount() == 1; }));
         EXPECT_TRUE(ui_test::showsText(pantalla->nominas(), u"1 pagos realizados"_s));
         ui_test::screenshot(p.root.get(), {1280, 800}, u"erp_nominas_1280"_s);
         ui_test::screenshot(p.root.get(), {390, 844}, u"erp_nominas_390"_s);
