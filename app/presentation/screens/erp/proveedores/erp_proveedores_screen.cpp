@@ -44,9 +44,9 @@ QList<Proveedor> ErpProveedoresScreen::filtrar(const QList<Proveedor>& proveedor
     return out;
 }
 
-QHash<QString, double> ErpProveedoresScreen::totalesPorProveedor(const ErpProvider& erp) {
+QHash<QString, double> ErpProveedoresScreen::totalesPorProveedor(const QList<ErpTransaccion>& movimientos) {
     QHash<QString, double> t;
-    for (const ErpTransaccion& m : erp.transacciones())
+    for (const ErpTransaccion& m : movimientos)
         if (m.idProveedor && !m.idProveedor->isEmpty()) t[*m.idProveedor] += m.monto;
     return t;
 }
@@ -148,10 +148,10 @@ ErpProveedoresScreen::ErpProveedoresScreen(ProveedoresProvider& proveedores, Erp
 
     connect(&proveedores_, &ProveedoresProvider::changed, this, &ErpProveedoresScreen::reconstruir);
     connect(&erp_, &ErpProvider::changed, this, [this] {
-        totales_ = totalesPorProveedor(erp_);
+        totales_ = totalesPorProveedor(erp_.transacciones());
         reconstruir();
     });
-    totales_ = totalesPorProveedor(erp_);
+    totales_ = totalesPorProveedor(erp_.transacciones());
     reconstruir();
 }
 
