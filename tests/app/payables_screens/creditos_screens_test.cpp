@@ -10,6 +10,7 @@
 
 #include "backend_fixture.h"
 #include "cash_cut_support.h"
+#include "payables_screens_support.h"
 #include "core/di/app_container.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
@@ -23,6 +24,7 @@
 
 using namespace Qt::StringLiterals;
 using cash_cut::Programa;
+using payables_test::contenido;
 using testing_support::BackendFixture;
 using testing_support::waitUntil;
 
@@ -37,17 +39,6 @@ void limpiar() {
     be().exec(u"delete from erp_transacciones where id_negocio = $1::uuid and 'prestamo_empleado' = any(etiquetas)"_s, {n});
     be().exec(u"delete from grupos_negocio where id_negocio = $1::uuid and nombre = 'Restaurante'"_s, {n});
     cash_cut::limpiarDemo(ui_test::kDemoAdmin);
-}
-
-template <class T>
-T* contenido() {
-    T* found = nullptr;
-    waitUntil([&] {
-        for (QWidget* w : QApplication::allWidgets())
-            if (auto* f = qobject_cast<T*>(w); f && f->isVisible()) found = f;
-        return found != nullptr;
-    });
-    return found;
 }
 
 EmpleadoCreditoCard* tarjeta(ErpCreditosScreen* s, const QString& id) {

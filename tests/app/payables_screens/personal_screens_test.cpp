@@ -14,6 +14,7 @@
 
 #include "backend_fixture.h"
 #include "cash_cut_support.h"
+#include "payables_screens_support.h"
 #include "core/di/app_container.h"
 #include "engine/plugin_registrar.h"
 #include "escpos_decoder.h"
@@ -34,6 +35,7 @@
 
 using namespace Qt::StringLiterals;
 using cash_cut::Programa;
+using payables_test::contenido;
 using testing_support::BackendFixture;
 using testing_support::waitUntil;
 
@@ -51,17 +53,6 @@ void limpiar() {
     be().exec(u"delete from ventas where id_negocio = $1::uuid and propina = 450 and id_usuario = $2"_s, {n, kAna});
     be().exec(u"delete from grupos_negocio where id_negocio = $1::uuid and nombre = 'Restaurante'"_s, {n});
     be().exec(u"update empleados_negocio set impresora = null where id = $1"_s, {ui_test::kDemoAdmin});
-}
-
-template <class T>
-T* contenido() {
-    T* found = nullptr;
-    waitUntil([&] {
-        for (QWidget* w : QApplication::allWidgets())
-            if (auto* f = qobject_cast<T*>(w); f && f->isVisible()) found = f;
-        return found != nullptr;
-    });
-    return found;
 }
 
 EmpleadoPersonalCard* tarjeta(PersonalListTab* tab, const QString& id) {

@@ -3,7 +3,9 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_palette.h"
@@ -89,6 +91,55 @@ QString hoja() {
         "padding:8px 10px;font-size:14px;color:@gray900;}"
         "QLineEdit:focus,QComboBox:focus,QPlainTextEdit:focus{border:1px solid @primary;}"
         "QLabel#signo{color:@slate500;font-size:14px;background:transparent;}"_s);
+}
+
+QWidget* barraCarga(QWidget* parent) {
+    auto* b = new QProgressBar(parent);
+    b->setRange(0, 0);
+    b->setTextVisible(false);
+    b->setFixedHeight(4);
+    return b;
+}
+
+QWidget* estadoVacio(const QString& titulo, const QString& texto, QWidget* parent, QLabel** textoOut) {
+    auto* w = new QWidget(parent);
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(24, 30, 24, 24);
+    auto* t = new QLabel(titulo, w);
+    t->setAlignment(Qt::AlignCenter);
+    t->setWordWrap(true);
+    t->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:16px;font-weight:700;color:@gray700;}"_s));
+    auto* x = new QLabel(texto, w);
+    x->setObjectName(u"textoVacio"_s);
+    x->setAlignment(Qt::AlignCenter);
+    x->setWordWrap(true);
+    x->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:14px;color:@slate500;}"_s));
+    l->addWidget(t);
+    l->addWidget(x);
+    l->addStretch(1);
+    if (textoOut) *textoOut = x;
+    return w;
+}
+
+QLineEdit* buscador(const QString& pista, QWidget* parent) {
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(u"buscar"_s);
+    b->setPlaceholderText(pista);
+    b->setClearButtonEnabled(true);
+    b->setMinimumHeight(42);
+    b->setStyleSheet(AppPalette::hoja(
+        u"QLineEdit{background:@white;border:1px solid @slate200;border-radius:12px;padding:0 12px;font-size:14px;}"_s));
+    return b;
+}
+
+QWidget* botonCerrar(QWidget* parent, std::function<void()> alCerrar) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(u"cerrar"_s);
+    b->setText(u"✕"_s);
+    b->setToolTip(u"Cerrar"_s);
+    b->setStyleSheet(u"QToolButton{border:none;font-size:18px;}"_s);
+    QObject::connect(b, &QToolButton::clicked, parent, std::move(alCerrar));
+    return b;
 }
 
 }  // namespace ErpFormulario

@@ -24,6 +24,7 @@
 #include "presentation/screens/erp/creditos/erp_credito_detalle_screen.h"
 #include "presentation/screens/erp/creditos/modal_movimiento_empleado.h"
 #include "presentation/widgets/app_bar_volver.h"
+#include "presentation/screens/erp/erp_formulario.h"
 
 using namespace Qt::StringLiterals;
 
@@ -61,34 +62,12 @@ ErpCreditosScreen::ErpCreditosScreen(AppContainer& container, QWidget* parent) :
     col->setSpacing(12);
     kpi_ = new CreditosKpiHeader(creditos, fondo);
     col->addWidget(kpi_);
-    buscar_ = new QLineEdit(fondo);
-    buscar_->setObjectName(u"buscar"_s);
-    buscar_->setPlaceholderText(u"Buscar colaborador o teléfono..."_s);
-    buscar_->setClearButtonEnabled(true);
-    buscar_->setMinimumHeight(42);
-    buscar_->setStyleSheet(AppPalette::hoja(
-        u"QLineEdit{background:@white;border:1px solid @slate200;border-radius:12px;padding:0 12px;font-size:14px;}"_s));
+    buscar_ = ErpFormulario::buscador(u"Buscar colaborador o teléfono..."_s, fondo);
     connect(buscar_, &QLineEdit::textChanged, this, [this](const QString& t) { c_.get<CreditosProvider>().setSearchQuery(t); });
     col->addWidget(buscar_);
     cuerpo_ = new QStackedWidget(fondo);
-    auto* cargando = new QProgressBar(cuerpo_);
-    cargando->setRange(0, 0);
-    cargando->setTextVisible(false);
-    cargando->setFixedHeight(4);
-    cuerpo_->addWidget(cargando);
-    auto* vacio = new QWidget(cuerpo_);
-    auto* lv = new QVBoxLayout(vacio);
-    auto* tv = new QLabel(u"Sin colaboradores registrados"_s, vacio);
-    tv->setAlignment(Qt::AlignCenter);
-    tv->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:16px;font-weight:700;color:@gray700;}"_s));
-    textoVacio_ = new QLabel(vacio);
-    textoVacio_->setAlignment(Qt::AlignCenter);
-    textoVacio_->setWordWrap(true);
-    textoVacio_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;}"_s));
-    lv->addSpacing(30);
-    lv->addWidget(tv);
-    lv->addWidget(textoVacio_);
-    lv->addStretch(1);
+    cuerpo_->addWidget(ErpFormulario::barraCarga(cuerpo_));
+    QWidget* vacio = ErpFormulario::estadoVacio(u"Sin colaboradores registrados"_s, QString(), cuerpo_, &textoVacio_);
     cuerpo_->addWidget(vacio);
     rejillaW_ = new QWidget(cuerpo_);
     auto* rw = new QVBoxLayout(rejillaW_);

@@ -71,12 +71,7 @@ ModalMovimientoEmpleado::ModalMovimientoEmpleado(Servicios servicios, std::optio
     titulos->addWidget(titulo);
     titulos->addWidget(sub);
     cabeza->addLayout(titulos, 1);
-    auto* cerrar = new QToolButton(this);
-    cerrar->setText(u"✕"_s);
-    cerrar->setToolTip(u"Cerrar"_s);
-    cerrar->setStyleSheet(u"QToolButton{border:none;font-size:18px;}"_s);
-    connect(cerrar, &QToolButton::clicked, this, [this] { finish(0); });
-    cabeza->addWidget(cerrar);
+    cabeza->addWidget(ErpFormulario::botonCerrar(this, [this] { finish(0); }));
     raiz->addLayout(cabeza);
 
     auto* scroll = new QScrollArea(this);

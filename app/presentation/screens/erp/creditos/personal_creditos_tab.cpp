@@ -18,6 +18,7 @@
 #include "presentation/screens/erp/creditos/erp_credito_detalle_screen.h"
 #include "presentation/screens/erp/creditos/modal_movimiento_empleado.h"
 #include "presentation/screens/erp/erp_scroll_centrado.h"
+#include "presentation/screens/erp/erp_formulario.h"
 
 using namespace Qt::StringLiterals;
 
@@ -48,24 +49,8 @@ PersonalCreditosTab::PersonalCreditosTab(AppContainer& container, QString idNego
     fila->addWidget(conSaldo_, 0, Qt::AlignTop);
     col->addWidget(resumen);
     cuerpo_ = new QStackedWidget(scroll->columna());
-    auto* cargando = new QProgressBar(cuerpo_);
-    cargando->setRange(0, 0);
-    cargando->setTextVisible(false);
-    cargando->setFixedHeight(4);
-    cuerpo_->addWidget(cargando);
-    auto* vacio = new QWidget(cuerpo_);
-    auto* lv = new QVBoxLayout(vacio);
-    auto* tv = new QLabel(u"No hay colaboradores con saldo deudor"_s, vacio);
-    tv->setAlignment(Qt::AlignCenter);
-    tv->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:16px;font-weight:700;color:@gray700;}"_s));
-    auto* sv = new QLabel(u"Los préstamos en efectivo y consumos de productos se reflejarán aquí."_s, vacio);
-    sv->setWordWrap(true);
-    sv->setAlignment(Qt::AlignCenter);
-    sv->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;}"_s));
-    lv->addSpacing(30);
-    lv->addWidget(tv);
-    lv->addWidget(sv);
-    lv->addStretch(1);
+    cuerpo_->addWidget(ErpFormulario::barraCarga(cuerpo_));
+    QWidget* vacio = ErpFormulario::estadoVacio(u"No hay colaboradores con saldo deudor"_s, u"Los préstamos en efectivo y consumos de productos se reflejarán aquí."_s, cuerpo_);
     cuerpo_->addWidget(vacio);
     auto* conLista = new QWidget(cuerpo_);
     lista_ = new QVBoxLayout(conLista);

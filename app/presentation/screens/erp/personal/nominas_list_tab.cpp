@@ -19,6 +19,7 @@
 #include "presentation/screens/erp/personal/nominas_historial_view.h"
 #include "presentation/screens/erp/personal/ticket_nomina_helper.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/screens/erp/erp_formulario.h"
 
 using namespace Qt::StringLiterals;
 
@@ -69,24 +70,8 @@ NominasListTab::NominasListTab(AppContainer& container, QString idNegocio, QWidg
     rc->addLayout(kpis);
     col->addWidget(resumen);
     cuerpo_ = new QStackedWidget(columna_);
-    auto* cargando = new QProgressBar(cuerpo_);
-    cargando->setRange(0, 0);
-    cargando->setTextVisible(false);
-    cargando->setFixedHeight(4);
-    cuerpo_->addWidget(cargando);
-    auto* vacio = new QWidget(cuerpo_);
-    auto* lv = new QVBoxLayout(vacio);
-    auto* tv = new QLabel(u"No hay nóminas liquidadas aún"_s, vacio);
-    tv->setAlignment(Qt::AlignCenter);
-    tv->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:16px;font-weight:700;color:@gray700;}"_s));
-    auto* sv = new QLabel(u"Selecciona un empleado en la pestaña Personal para liquidar su primer período."_s, vacio);
-    sv->setWordWrap(true);
-    sv->setAlignment(Qt::AlignCenter);
-    sv->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;}"_s));
-    lv->addSpacing(30);
-    lv->addWidget(tv);
-    lv->addWidget(sv);
-    lv->addStretch(1);
+    cuerpo_->addWidget(ErpFormulario::barraCarga(cuerpo_));
+    QWidget* vacio = ErpFormulario::estadoVacio(u"No hay nóminas liquidadas aún"_s, u"Selecciona un empleado en la pestaña Personal para liquidar su primer período."_s, cuerpo_);
     cuerpo_->addWidget(vacio);
     vista_ = new NominasHistorialView(c_.get<NominasProvider>(), cuerpo_);
     connect(vista_, &NominasHistorialView::reimprimir, this, [this](const Nomina& n) { reimprimir(n); });

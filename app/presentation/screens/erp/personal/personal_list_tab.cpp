@@ -24,6 +24,7 @@
 #include "presentation/screens/erp/personal/empleado_personal_card.h"
 #include "presentation/screens/erp/personal/modal_configurar_salario.h"
 #include "presentation/screens/erp/personal/modal_liquidar_nomina.h"
+#include "presentation/screens/erp/erp_formulario.h"
 
 using namespace Qt::StringLiterals;
 
@@ -64,13 +65,7 @@ PersonalListTab::PersonalListTab(AppContainer& container, QString idNegocio, QSt
     fila->addWidget(telefonos_, 1);
     fila->addWidget(prestamos_, 1);
     col->addWidget(tarjeta);
-    buscar_ = new QLineEdit(scroll->columna());
-    buscar_->setObjectName(u"buscar"_s);
-    buscar_->setPlaceholderText(u"Buscar por nombre o teléfono..."_s);
-    buscar_->setClearButtonEnabled(true);
-    buscar_->setMinimumHeight(42);
-    buscar_->setStyleSheet(AppPalette::hoja(
-        u"QLineEdit{background:@white;border:1px solid @slate200;border-radius:12px;padding:0 12px;font-size:14px;}"_s));
+    buscar_ = ErpFormulario::buscador(u"Buscar por nombre o teléfono..."_s, scroll->columna());
     connect(buscar_, &QLineEdit::textChanged, this, [this](const QString& t) {
         busqueda_ = t.trimmed();
         render();
