@@ -18,6 +18,7 @@
 #include "presentation/screens/empleados/empleado_card.h"
 #include "presentation/screens/empleados/empleado_form_sheet.h"
 #include "presentation/screens/empleados/empleados_screen.h"
+#include "presentation/widgets/icon_btn.h"
 #include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/toggle_switch.h"

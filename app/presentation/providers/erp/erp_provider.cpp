@@ -35,6 +35,7 @@ ErpProvider::~ErpProvider() { *vivo_ = false; }
 
 void ErpProvider::setState(ErpState s) {
     state_ = std::move(s);
+    totales_.reset();
     emit changed();
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "presentation/providers/erp/erp_state.h"
+#include "presentation/utils/erp_periodo.h"
 
 class ErpRepository;
 
@@ -65,6 +66,27 @@ public:
     // None: "sin_categoria"; a sub-category: its parent; else the id itself.
     QString resolverCategoriaPrincipalId(const std::optional<QString>& idCategoria) const;
 
+    // Period window (erp_provider_periodo.cpp); "now" from Clock.
+    void setFiltroPeriodo(ErpPeriodoFiltro filtro);
+    void setFechaReferencia(QDateTime fecha);
+    void setPeriodoPersonalizado(QDateTime inicio, QDateTime fin);
+    void setFiltroTodos();
+    void avanzarPeriodo();  // nothing, and no notification, when it cannot advance
+    void retrocederPeriodo();
+    ErpPeriodo periodo() const;
+    bool puedeAvanzarPeriodo() const;
+    QString etiquetaRangoActivo() const;
+    // The window's and group context's movements and sums, computed once per change.
+    const ErpTotalesPeriodo& totalesPeriodo() const;
+    const QList<ErpTransaccion>& transaccionesFiltradas() const { return totalesPeriodo().filtradas; }
+    const QList<ErpTransaccion>& transaccionesIngresos() const { return totalesPeriodo().ingresos; }
+    const QList<ErpTransaccion>& transaccionesGastos() const { return totalesPeriodo().gastos; }
+    double totalIngresosPeriodo() const { return totalesPeriodo().totalIngresos; }
+    double totalGastosPeriodo() const { return totalesPeriodo().totalGastos; }
+    double balanceNetoPeriodo() const { return totalesPeriodo().balanceNeto; }
+    const ErpMontosPorCategoria& montosPorCategoriaGastos() const { return totalesPeriodo().porCategoriaGastos; }
+    const ErpMontosPorCategoria& montosPorCategoriaIngresos() const { return totalesPeriodo().porCategoriaIngresos; }
+
 signals:
     void changed();
 
@@ -75,8 +97,11 @@ private:
         return *vivo && !idNegocio.isEmpty() && idNegocio == state_.idNegocio;
     }
 
+    void aplicarPeriodo(const ErpPeriodo& p);
+
     ErpRepository& repo_;
     ErpState state_;
+    mutable std::optional<ErpTotalesPeriodo> totales_;
     quint64 generation_ = 0;
     std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };

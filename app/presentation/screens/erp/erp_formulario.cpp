@@ -8,7 +8,10 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
+#include "presentation/screens/erp/widgets/erp_drawer.h"
+#include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/input_filters.h"
 
 using namespace Qt::StringLiterals;
@@ -129,6 +132,19 @@ QLineEdit* buscador(const QString& pista, QWidget* parent) {
     b->setMinimumHeight(42);
     b->setStyleSheet(AppPalette::hoja(
         u"QLineEdit{background:@white;border:1px solid @slate200;border-radius:12px;padding:0 12px;font-size:14px;}"_s));
+    return b;
+}
+
+QWidget* botonMenuErp(QWidget* pantalla) {
+    auto* b = new QToolButton(pantalla);
+    b->setObjectName(u"menuErp"_s);
+    b->setText(u"☰"_s);
+    b->setToolTip(u"Menú ERP"_s);
+    b->setFixedSize(40, 40);
+    b->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
+    QObject::connect(b, &QToolButton::clicked, pantalla, [pantalla] {
+        if (AppContainer* c = ShellRoutes::container()) ErpDrawer::abrir(*c, pantalla);
+    });
     return b;
 }
 

@@ -38,6 +38,8 @@ QWidget* barraCarga(QWidget* parent);
 QWidget* estadoVacio(const QString& titulo, const QString& texto, QWidget* parent, QLabel** textoOut = nullptr);
 // A list's search field with its clear button.
 QLineEdit* buscador(const QString& pista, QWidget* parent);
+// The console screens' "Menú ERP" button: opens the console's drawer over the screen.
+QWidget* botonMenuErp(QWidget* pantalla);
 // The round close button of a dialog's header.
 QWidget* botonCerrar(QWidget* parent, std::function<void()> alCerrar);
 

@@ -235,6 +235,7 @@ QString HorariosScreen::formatTimeOfDay(QTime hora) {
 
 QTime HorariosScreen::parseTimeStr(const QString& texto) {
     const QStringList partes = texto.split(u':');
+    if (partes.size() < 2) return QTime(0, 0);
     return QTime(partes.value(0).toInt(), partes.value(1).toInt());
 }
 
@@ -513,7 +514,8 @@ QCoro::Task<> HorariosScreen::agregarTurno() {
     }
     QList<HorarioEstandar> turnos = turnosDelDia();
     turnos.append(HorarioEstandar{dia_, formatTimeOfDay(*apertura), formatTimeOfDay(*cierre)});
-    co_await guardarDia(std::move(turnos), u"Error al guardar horarios: "_s);
+    const QString prefijo = u"Error al guardar horarios: "_s;
+    co_await guardarDia(std::move(turnos), prefijo);
 }
 
 QCoro::Task<> HorariosScreen::editarHora(int indice, bool apertura) {
@@ -534,14 +536,16 @@ QCoro::Task<> HorariosScreen::editarHora(int indice, bool apertura) {
     turnos = turnosDelDia();
     if (indice >= turnos.size()) co_return;
     (apertura ? turnos[indice].horaApertura : turnos[indice].horaCierre) = formatTimeOfDay(*hora);
-    co_await guardarDia(std::move(turnos), u"Error al guardar horarios: "_s);
+    const QString prefijo = u"Error al guardar horarios: "_s;
+    co_await guardarDia(std::move(turnos), prefijo);
 }
 
 QCoro::Task<> HorariosScreen::eliminarTurno(int indice) {
     QList<HorarioEstandar> turnos = turnosDelDia();
     if (indice < 0 || indice >= turnos.size() || s_.horarios.isLoading()) co_return;
     turnos.removeAt(indice);
-    co_await guardarDia(std::move(turnos), u"Error al eliminar turno: "_s);
+    const QString prefijo = u"Error al eliminar turno: "_s;
+    co_await guardarDia(std::move(turnos), prefijo);
 }
 
 QCoro::Task<> HorariosScreen::agregarExcepcion() {

@@ -417,7 +417,9 @@ QCoro::Task<> PerfilNegocioScreen::guardar() {
     NegocioProvider& negocio = negocio_;
     std::optional<QString> fallo;
     try {
-        co_await negocio.actualizarPerfil(leer(logo_), nombre, leer(portada_));
+        std::optional<ArchivoImagen> logo = leer(logo_);
+        std::optional<ArchivoImagen> portada = leer(portada_);
+        co_await negocio.actualizarPerfil(std::move(logo), nombre, std::move(portada));
     } catch (const std::exception& e) {
         fallo = errorText(e);
     }

@@ -48,6 +48,7 @@ ErpCreditosScreen::ErpCreditosScreen(AppContainer& container, QWidget* parent) :
     recargarB->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
     connect(recargarB, &QToolButton::clicked, this, &ErpCreditosScreen::recargar);
     barra->fila()->addWidget(recargarB);
+    barra->fila()->insertWidget(1, ErpFormulario::botonMenuErp(this));
     raiz->addWidget(barra);
 
     auto* scroll = new QScrollArea(this);

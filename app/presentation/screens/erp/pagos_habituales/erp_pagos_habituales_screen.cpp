@@ -56,6 +56,7 @@ ErpPagosHabitualesScreen::ErpPagosHabitualesScreen(PagosHabitualesProvider& pago
     recargar->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
     connect(recargar, &QToolButton::clicked, this, &ErpPagosHabitualesScreen::recargarDatos);
     barra->fila()->addWidget(recargar);
+    barra->fila()->insertWidget(1, ErpFormulario::botonMenuErp(this));
     raiz->addWidget(barra);
 
     auto* scroll = new ErpScrollCentrado(this);

@@ -22,6 +22,7 @@
 #include "presentation/screens/erp/personal/personal_list_tab.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/app_bar_volver.h"
+#include "presentation/screens/erp/erp_formulario.h"
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +62,7 @@ ErpPersonalScreen::ErpPersonalScreen(AppContainer& container, QWidget* parent) :
     const AppTheme& t = AppTheme::current();
     tabs_->setStyleSheet(AppTheme::pestanasSubrayadas(t.mutedText, t.primary));
     barra->columna()->addWidget(tabs_);
+    barra->fila()->insertWidget(1, ErpFormulario::botonMenuErp(this));
     raiz->addWidget(barra);
 
     paginas_ = new QStackedWidget(this);

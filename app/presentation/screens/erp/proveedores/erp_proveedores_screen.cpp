@@ -75,6 +75,7 @@ ErpProveedoresScreen::ErpProveedoresScreen(ProveedoresProvider& proveedores, Erp
     nuevo->setStyleSheet(AppPalette::hoja(u"QToolButton{border:none;font-size:24px;color:@primary;}"_s));
     connect(nuevo, &QToolButton::clicked, this, [this] { abrirFormulario(); });
     barra->fila()->addWidget(nuevo);
+    barra->fila()->insertWidget(1, ErpFormulario::botonMenuErp(this));
     raiz->addWidget(barra);
 
     auto* centro = new ErpScrollCentrado(this);

@@ -21,8 +21,9 @@
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/screens/auth/auth_widgets.h"
-#include "presentation/screens/erp/widgets/erp_glyph.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/screens/erp/widgets/erp_estilo.h"
+#include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/pin_keypad.h"
 
 using namespace Qt::StringLiterals;
@@ -104,7 +105,7 @@ void DialogoPinErp::construir() {
     col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl);
     col->setSpacing(AppTheme::kSpaceM);
 
-    icono_ = ErpGlyph::etiqueta(kIconoAcceso, 40, AppTheme::kBrightBlue, this);
+    icono_ = ErpEstilo::glifo(kIconoAcceso, 40, AppTheme::kBrightBlue, this);
     icono_->setAlignment(Qt::AlignCenter);
     col->addWidget(icono_);
     titulo_ = texto(this, 19, QFont::Bold, AppPalette::kSlate50);
@@ -149,8 +150,8 @@ void DialogoPinErp::construir() {
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedSize(76, 56);
         if (teclas[i] == kBorrar) {
-            b->setFont(ErpGlyph::fuente(22));
-            b->setText(ErpGlyph::texto(kIconoBorrar));
+            b->setStyleSheet(ErpEstilo::hojaGlifo(22));
+            b->setText(ErpIcono{kIconoBorrar}.texto());
         } else {
             b->setText(teclas[i]);
         }
@@ -183,7 +184,7 @@ void DialogoPinErp::construir() {
 
 void DialogoPinErp::refrescar() {
     const bool config = modoConfiguracion();
-    ErpGlyph::poner(icono_, config ? kIconoConfigurar : kIconoAcceso);
+    icono_->setText(ErpIcono{config ? kIconoConfigurar : kIconoAcceso}.texto());
     titulo_->setText(config ? u"Configurar PIN de Consola ERP"_s : u"PIN de Consola ERP"_s);
     if (fase_ == Fase::acceso)
         linea_->setText(u"Ingresa tu PIN de 6 dígitos de administración financiera."_s);

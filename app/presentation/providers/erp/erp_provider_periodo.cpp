@@ -1,0 +1,68 @@
+// ErpProvider's period window: the steps write the held fields through ErpPeriodo.
+#include "core/utils/clock.h"
+#include "presentation/providers/erp/erp_provider.h"
+
+ErpPeriodo ErpProvider::periodo() const {
+    ErpPeriodo p(state_.fechaReferencia);
+    p.filtro = state_.filtroPeriodo;
+    p.filtroTodos = state_.filtroTodos;
+    p.fechaInicio = state_.fechaInicio;
+    p.fechaFin = state_.fechaFin;
+    return p;
+}
+
+void ErpProvider::aplicarPeriodo(const ErpPeriodo& p) {
+    ErpState s = state_;
+    s.filtroPeriodo = p.filtro;
+    s.fechaReferencia = p.fechaReferencia;
+    s.filtroTodos = p.filtroTodos;
+    s.fechaInicio = p.fechaInicio;
+    s.fechaFin = p.fechaFin;
+    setState(std::move(s));
+}
+
+void ErpProvider::setFiltroPeriodo(ErpPeriodoFiltro filtro) {
+    ErpPeriodo p = periodo();
+    p.setFiltroPeriodo(filtro);
+    aplicarPeriodo(p);
+}
+
+void ErpProvider::setFechaReferencia(QDateTime fecha) {
+    ErpPeriodo p = periodo();
+    p.setFechaReferencia(fecha, Clock::now());
+    aplicarPeriodo(p);
+}
+
+void ErpProvider::setPeriodoPersonalizado(QDateTime inicio, QDateTime fin) {
+    ErpPeriodo p = periodo();
+    p.setPeriodoPersonalizado(inicio, std::move(fin), Clock::now());
+    aplicarPeriodo(p);
+}
+
+void ErpProvider::setFiltroTodos() {
+    ErpPeriodo p = periodo();
+    p.setFiltroTodos();
+    aplicarPeriodo(p);
+}
+
+void ErpProvider::avanzarPeriodo() {
+    ErpPeriodo p = periodo();
+    if (p.avanzar(Clock::now())) aplicarPeriodo(p);
+}
+
+void ErpProvider::retrocederPeriodo() {
+    ErpPeriodo p = periodo();
+    p.retroceder();
+    aplicarPeriodo(p);
+}
+
+bool ErpProvider::puedeAvanzarPeriodo() const { return periodo().puedeAvanzar(Clock::now()); }
+
+QString ErpProvider::etiquetaRangoActivo() const { return periodo().etiqueta(Clock::now()); }
+
+const ErpTotalesPeriodo& ErpProvider::totalesPeriodo() const {
+    // The window does not depend on the clock: a state change is the only reason to walk again.
+    if (!totales_) totales_ = calcularTotalesPeriodo(state_.transacciones, periodo(), state_.idGrupoSeleccionado,
+                                                     state_.categorias);
+    return *totales_;
+}

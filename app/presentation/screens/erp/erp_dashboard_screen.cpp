@@ -1,0 +1,192 @@
+#include "presentation/screens/erp/erp_dashboard_screen.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/di/app_container.h"
+#include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "presentation/navigation/breakpoints.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/screens/erp/widgets/erp_dashboard_tab.h"
+#include "presentation/screens/erp/widgets/erp_drawer.h"
+#include "presentation/screens/erp/widgets/erp_estilo.h"
+#include "presentation/screens/erp/widgets/erp_fecha_sub_bar.h"
+#include "presentation/screens/erp/widgets/erp_group_selector_title.h"
+#include "presentation/screens/erp/widgets/modal_filtro_mes.h"
+#include "presentation/screens/erp/widgets/modal_filtro_periodo.h"
+#include "presentation/screens/erp/widgets/modal_filtro_semana.h"
+#include "presentation/screens/shell/shell_routes.h"
+#include "presentation/utils/erp_icon_helper.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPushButton* botonIcono(char32_t glifo, const QString& tooltip, QWidget* parent) {
+    auto* b = new QPushButton(ErpIcono{glifo}.texto(), parent);
+    b->setFont(ErpIconHelper::fuente(20));
+    b->setToolTip(tooltip);
+    b->setAccessibleName(tooltip);
+    b->setFixedSize(42, 42);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: transparent; color: @slate100; border: none; border-radius: 21px; %1 }"
+                                      "QPushButton:hover { background: @panelRaised; }"_s.arg(ErpEstilo::hojaGlifo(20))));
+    return b;
+}
+
+constexpr ErpPeriodoFiltro kGranularidades[5] = {ErpPeriodoFiltro::dia, ErpPeriodoFiltro::semana, ErpPeriodoFiltro::mes,
+                                                 ErpPeriodoFiltro::anio, ErpPeriodoFiltro::periodo};
+
+}  // namespace
+
+const QStringList& ErpDashboardScreen::etiquetasChips() {
+    static const QStringList e{u"Día"_s, u"Semana"_s, u"Mes"_s, u"Año"_s, u"Período"_s};
+    return e;
+}
+
+ErpDashboardScreen::ErpDashboardScreen(AppContainer& c, QWidget* parent)
+    : QWidget(parent), c_(c), erp_(c.get<ErpProvider>()) {
+    setObjectName(u"ErpDashboardScreen"_s);
+    ErpEstilo::fondo(this);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+
+    // App bar: menu, group title, report and point of sale; the tabs under it.
+    auto* barra = new QWidget(this);
+    barra->setObjectName(u"barraErp"_s);
+    barra->setAttribute(Qt::WA_StyledBackground);
+    barra->setStyleSheet(AppPalette::hoja(u"#barraErp { background: @panel; border-bottom: 1px solid @panelRaised; }"_s));
+    auto* bc = new QVBoxLayout(barra);
+    bc->setContentsMargins(AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS, 0);
+    auto* fila = new QHBoxLayout;
+    QPushButton* menu = botonIcono(ErpEstilo::kMenu, u"Menú ERP"_s, barra);
+    menu->setObjectName(u"menuErp"_s);
+    fila->addWidget(menu);
+    fila->addWidget(new ErpGroupSelectorTitle(erp_, barra), 1);
+    QPushButton* pos = botonIcono(ErpIconHelper::kVolverPos, u"Volver al Punto de Venta (POS)"_s, barra);
+    pos->setObjectName(u"volverPos"_s);
+    fila->addWidget(pos);
+    bc->addLayout(fila);
+    pestanas_ = new QTabBar(barra);
+    pestanas_->setObjectName(u"pestanasErp"_s);
+    pestanas_->addTab(u"GASTOS"_s);
+    pestanas_->addTab(u"INGRESOS"_s);
+    pestanas_->setExpanding(true);
+    pestanas_->setDrawBase(false);
+    pestanas_->setStyleSheet(AppPalette::hoja(
+        u"QTabBar::tab { background: transparent; color: @slate400; padding: 10px; font-weight: 700; border: none;"
+        " border-bottom: 2px solid transparent; }"
+        "QTabBar::tab:selected { color: @slate50; border-bottom: 2px solid @brightBlue; }"_s));
+    bc->addWidget(pestanas_);
+    raiz->addWidget(barra);
+    connect(menu, &QPushButton::clicked, this, &ErpDashboardScreen::abrirMenu);
+    connect(pos, &QPushButton::clicked, this, &ErpDashboardScreen::volverAlPos);
+
+    // Body, at most 720 wide on a wide window.
+    auto* cuerpo = new QHBoxLayout;
+    cuerpo->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, 0);
+    columna_ = new QWidget(this);
+    auto* col = new QVBoxLayout(columna_);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(AppTheme::kSpaceS);
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing(AppTheme::kSpaceS);
+    for (int i = 0; i < etiquetasChips().size(); ++i) {
+        auto* b = new QPushButton(etiquetasChips()[i], columna_);
+        b->setObjectName(u"chipPeriodo"_s);
+        b->setMinimumHeight(34);
+        b->setMinimumWidth(0);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        b->setCursor(Qt::PointingHandCursor);
+        connect(b, &QPushButton::clicked, this, [this, i] { tocarChip(i); });
+        chips_.append(b);
+        chips->addWidget(b, 1);
+    }
+    col->addLayout(chips);
+    col->addWidget(new ErpFechaSubBar(erp_, columna_));
+    paginas_ = new QStackedWidget(columna_);
+    ErpDashboardTab::Acciones acciones{
+        .abrirCategoria =
+            [](const ErpCategoria&) { Navigator::navigatorKey()->push(ShellRoutes::create(u"ErpCategoriaDetalleScreen"_s)); },
+        .editarMovimiento = [this](const ErpTransaccion& t) { abrirMovimiento(t); },
+        .abrirCartera = [] { Navigator::navigatorKey()->push(ShellRoutes::create(u"ErpCreditosScreen"_s)); },
+    };
+    paginas_->addWidget(new ErpDashboardTab(erp_, u"gasto"_s, acciones, paginas_));
+    paginas_->addWidget(new ErpDashboardTab(erp_, u"ingreso"_s, acciones, paginas_));
+    col->addWidget(paginas_, 1);
+    cuerpo->addStretch(0);
+    cuerpo->addWidget(columna_, 1);
+    cuerpo->addStretch(0);
+    raiz->addLayout(cuerpo, 1);
+    connect(pestanas_, &QTabBar::currentChanged, paginas_, &QStackedWidget::setCurrentIndex);
+
+    anadir_ = new QPushButton(ErpIcono{ErpEstilo::kMas}.texto(), this);
+    anadir_->setObjectName(u"anadirTransaccion"_s);
+    anadir_->setToolTip(u"Añadir Transacción"_s);
+    anadir_->setAccessibleName(u"Añadir Transacción"_s);
+    anadir_->setFont(ErpIconHelper::fuente(26));
+    anadir_->setFixedSize(58, 58);
+    anadir_->setCursor(Qt::PointingHandCursor);
+    anadir_->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @brightBlue; color: white; border: none; border-radius: 29px; %1 }"_s.arg(ErpEstilo::hojaGlifo(26))));
+    connect(anadir_, &QPushButton::clicked, this, &ErpDashboardScreen::anadirTransaccion);
+
+    connect(&erp_, &ErpProvider::changed, this, &ErpDashboardScreen::refrescar);
+    pintarChips();
+}
+
+ErpDashboardTab* ErpDashboardScreen::tab(int i) const { return qobject_cast<ErpDashboardTab*>(paginas_->widget(i)); }
+
+void ErpDashboardScreen::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    columna_->setMaximumWidth(Breakpoints::isWide(width()) ? 720 : QWIDGETSIZE_MAX);
+    anadir_->move(width() - anadir_->width() - AppTheme::kSpaceXl, height() - anadir_->height() - AppTheme::kSpaceXl);
+    anadir_->raise();
+}
+
+void ErpDashboardScreen::refrescar() {
+    for (int i = 0; i < paginas_->count(); ++i) tab(i)->refrescar();
+}
+
+void ErpDashboardScreen::pintarChips() {
+    for (int i = 0; i < chips_.size(); ++i)
+        chips_[i]->setStyleSheet(AppPalette::hoja(
+            i == chip_ ? u"QPushButton { background: @brightBlue/20; color: @brightBlue; border: 1px solid @brightBlue;"
+                         " border-radius: 17px; font-weight: 700; padding: 0; font-size: 13px; }"_s
+                       : u"QPushButton { background: @panelRaised; color: @slate300; border: 1px solid @slate700;"
+                         " border-radius: 17px; font-weight: 600; padding: 0; font-size: 13px; }"_s));
+}
+
+void ErpDashboardScreen::tocarChip(int indice) {
+    const int antes = chip_;
+    chip_ = indice;
+    pintarChips();
+    const ErpPeriodoFiltro f = kGranularidades[indice];
+    erp_.setFiltroPeriodo(f);
+    if (indice != antes && f != ErpPeriodoFiltro::periodo) return;
+    if (f == ErpPeriodoFiltro::mes) (void)ModalFiltroMes::show(this, erp_);
+    else if (f == ErpPeriodoFiltro::semana) (void)ModalFiltroSemana::show(this, erp_);
+    else if (f == ErpPeriodoFiltro::periodo) (void)ModalFiltroPeriodo::show(this, erp_);
+}
+
+void ErpDashboardScreen::volverAlPos() {
+    c_.get<ActiveEmpleadoProvider>().setModoErp(false);
+    Navigator* nav = Navigator::navigatorKey();
+    if (nav->top() == this && nav->canPop()) nav->pop();
+}
+
+void ErpDashboardScreen::abrirMenu() { ErpDrawer::abrir(c_, this); }
+
+void ErpDashboardScreen::anadirTransaccion() { abrirMovimiento(std::nullopt); }
+
+void ErpDashboardScreen::abrirMovimiento(std::optional<ErpTransaccion>) {
+    // The movement entry screen of the ledger; its placeholder until it lands.
+    Navigator::navigatorKey()->push(ShellRoutes::create(u"ErpTransaccionScreen"_s));
+}

@@ -1,0 +1,59 @@
+#include "presentation/screens/erp/widgets/erp_group_selector_title.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/screens/erp/widgets/erp_estilo.h"
+#include "presentation/screens/erp/widgets/modal_selector_grupo.h"
+#include "presentation/utils/erp_icon_helper.h"
+
+using namespace Qt::StringLiterals;
+
+ErpGroupSelectorTitle::ErpGroupSelectorTitle(ErpProvider& erp, QWidget* parent) : QAbstractButton(parent), erp_(erp) {
+    setObjectName(u"ErpGroupSelectorTitle"_s);
+    setCursor(Qt::PointingHandCursor);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(AppTheme::kSpaceS, 2, AppTheme::kSpaceS, 2);
+    col->setSpacing(0);
+    auto* fila = new QHBoxLayout;
+    fila->setSpacing(6);
+    fila->addStretch();
+    icono_ = ErpEstilo::glifo(ErpIconHelper::kGrupos, 16, ErpEstilo::ingreso(), this);
+    fila->addWidget(icono_);
+    nombre_ = ErpEstilo::texto(QString(), 14, QFont::DemiBold, AppPalette::kSlate200, this);
+    nombre_->setObjectName(u"nombreGrupoActivo"_s);
+    nombre_->setMaximumWidth(220);
+    fila->addWidget(nombre_);
+    fila->addWidget(ErpEstilo::texto(u"▾"_s, 13, QFont::Bold, AppPalette::kSlate400, this));
+    fila->addStretch();
+    col->addLayout(fila);
+    balance_ = ErpEstilo::texto(QString(), 20, QFont::Bold, AppPalette::kSlate50, this);
+    balance_->setObjectName(u"balanceActivo"_s);
+    balance_->setAlignment(Qt::AlignCenter);
+    col->addWidget(balance_);
+    connect(&erp_, &ErpProvider::changed, this, &ErpGroupSelectorTitle::refrescar);
+    connect(this, &QAbstractButton::clicked, this, [this] { (void)ModalSelectorGrupo::show(this, erp_); });
+    refrescar();
+}
+
+QSize ErpGroupSelectorTitle::sizeHint() const { return layout()->sizeHint(); }
+
+QString ErpGroupSelectorTitle::nombreMostrado() const { return nombre_->toolTip(); }
+QString ErpGroupSelectorTitle::balanceMostrado() const { return balance_->text(); }
+
+void ErpGroupSelectorTitle::refrescar() {
+    const std::optional<GrupoNegocio> g = erp_.selectedGrupo();
+    const ErpIcono icono = g ? ErpIconHelper::getIcon(g->icono) : ErpIcono{ErpIconHelper::kGrupos};
+    const QColor color = g ? ErpIconHelper::parseColor(g->color) : QColor::fromRgba(ErpEstilo::ingreso());
+    icono_->setText(icono.texto());
+    icono_->setStyleSheet(u"color: %1; background: transparent;"_s.arg(AppTheme::css(color)));
+    const QString nombre = erp_.nombreGrupoActivo();
+    nombre_->setToolTip(nombre);
+    nombre_->setText(nombre_->fontMetrics().elidedText(nombre, Qt::ElideRight, nombre_->maximumWidth()));
+    balance_->setText(ErpEstilo::moneda(erp_.balanceActivo()));
+    updateGeometry();
+}

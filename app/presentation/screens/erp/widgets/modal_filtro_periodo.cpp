@@ -1,0 +1,171 @@
+#include "presentation/screens/erp/widgets/modal_filtro_periodo.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QGraphicsOpacityEffect>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/platform/haptics.h"
+#include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/clock.h"
+#include "presentation/navigation/present_adaptive.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/screens/erp/widgets/erp_estilo.h"
+#include "presentation/screens/erp/widgets/erp_selector_dia.h"
+#include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/toggle_switch.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPushButton* campoFecha(const QString& titulo, QWidget* parent) {
+    auto* b = new QPushButton(parent);
+    b->setMinimumHeight(58);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; border: 1px solid @slate700; border-radius: 12px;"
+                                      " text-align: left; }"_s));
+    auto* col = new QVBoxLayout(b);
+    col->setContentsMargins(AppTheme::kSpaceM, 4, AppTheme::kSpaceM, 4);
+    col->setSpacing(0);
+    col->addWidget(ErpEstilo::texto(titulo, 11, QFont::Bold, AppPalette::kSlate400, b));
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(ErpEstilo::glifo(ErpEstilo::kCalendario, 15, ErpEstilo::acento(), b));
+    auto* valor = ErpEstilo::texto(QString(), 15, QFont::DemiBold, AppPalette::kSlate50, b);
+    valor->setObjectName(u"valorFecha"_s);
+    fila->addWidget(valor, 1);
+    col->addLayout(fila);
+    return b;
+}
+
+void ponerFecha(QPushButton* b, const QDateTime& t) {
+    b->findChild<QLabel*>(u"valorFecha"_s)->setText(t.toString(u"dd/MM/yyyy"_s));
+    b->setAccessibleName(t.toString(u"dd/MM/yyyy"_s));
+}
+
+}  // namespace
+
+ModalFiltroPeriodo::ModalFiltroPeriodo(ErpProvider& erp, QWidget* parent) : AdaptiveContent(parent), erp_(erp) {
+    setObjectName(u"ModalFiltroPeriodo"_s);
+    ErpEstilo::fondo(this);
+    const QDateTime ahora = Clock::now();
+    const ErpState& s = erp_.state();
+    verTodos_ = s.filtroTodos;
+    inicio_ = s.fechaInicio.value_or(ahora.addDays(-30));
+    if (inicio_ > ahora) inicio_ = ahora;
+    fin_ = s.fechaFin.value_or(ahora);
+    if (fin_ > ahora) fin_ = ahora;
+    if (fin_ < inicio_) inicio_ = fin_;
+
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL);
+    col->setSpacing(AppTheme::kSpaceM);
+    col->addWidget(ErpEstilo::texto(u"Filtro de Período y Rango"_s, 17, QFont::Bold, AppPalette::kSlate50, this));
+    QLabel* ayuda = ErpEstilo::texto(u"Define fechas específicas o consulta el acumulado histórico completo."_s, 13,
+                                     QFont::Normal, AppPalette::kSlate400, this);
+    ayuda->setWordWrap(true);
+    col->addWidget(ayuda);
+
+    auto* fila = new QWidget(this);
+    fila->setObjectName(u"filaTodos"_s);
+    fila->setAttribute(Qt::WA_StyledBackground);
+    auto* h = new QHBoxLayout(fila);
+    h->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
+    auto* textos = new QVBoxLayout;
+    textos->addWidget(ErpEstilo::texto(u"Todos los registros"_s, 14, QFont::DemiBold, AppPalette::kSlate50, fila));
+    QLabel* sub = ErpEstilo::texto(u"Muestra el histórico acumulado sin restricción de fechas."_s, 12, QFont::Normal,
+                                   AppPalette::kSlate400, fila);
+    sub->setWordWrap(true);
+    textos->addWidget(sub);
+    h->addLayout(textos, 1);
+    todos_ = new ToggleSwitch(fila);
+    todos_->setObjectName(u"switchTodos"_s);
+    h->addWidget(todos_);
+    col->addWidget(fila);
+    connect(todos_, &ToggleSwitch::toggleRequested, this, &ModalFiltroPeriodo::setVerTodos);
+
+    fechas_ = new QWidget(this);
+    auto* hf = new QHBoxLayout(fechas_);
+    hf->setContentsMargins(0, 0, 0, 0);
+    desde_ = campoFecha(u"DESDE"_s, fechas_);
+    desde_->setObjectName(u"campoDesde"_s);
+    hasta_ = campoFecha(u"HASTA"_s, fechas_);
+    hasta_->setObjectName(u"campoHasta"_s);
+    hf->addWidget(desde_, 1);
+    hf->addWidget(ErpEstilo::glifo(ErpEstilo::kFlecha, 16, AppPalette::kSlate400, fechas_));
+    hf->addWidget(hasta_, 1);
+    col->addWidget(fechas_);
+    connect(desde_, &QPushButton::clicked, this, [this] { (void)seleccionarFechaInicio(); });
+    connect(hasta_, &QPushButton::clicked, this, [this] { (void)seleccionarFechaFin(); });
+
+    auto* aplicarB = new QPushButton(u"Aplicar Filtro"_s, this);
+    aplicarB->setObjectName(u"aplicarFiltro"_s);
+    aplicarB->setIcon(ErpIconHelper::icon(ErpIcono{ErpEstilo::kCheck}, Qt::white, 18));
+    aplicarB->setFixedHeight(48);
+    aplicarB->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @brightBlue; color: white; border: none; border-radius: 12px; font-weight: 700; }"_s));
+    col->addWidget(aplicarB);
+    connect(aplicarB, &QPushButton::clicked, this, &ModalFiltroPeriodo::aplicar);
+    refrescar();
+}
+
+void ModalFiltroPeriodo::refrescar() {
+    todos_->setOn(verTodos_);
+    findChild<QWidget*>(u"filaTodos"_s)->setStyleSheet(AppPalette::hoja(
+        verTodos_ ? u"#filaTodos { background: @brightBlue/15; border: 1px solid @brightBlue/60; border-radius: 12px; }"_s
+                  : u"#filaTodos { background: @panelRaised; border: 1px solid @slate700; border-radius: 12px; }"_s));
+    auto* opacidad = new QGraphicsOpacityEffect(fechas_);
+    opacidad->setOpacity(verTodos_ ? 0.35 : 1.0);
+    fechas_->setGraphicsEffect(opacidad);
+    desde_->setEnabled(!verTodos_);
+    hasta_->setEnabled(!verTodos_);
+    ponerFecha(desde_, inicio_);
+    ponerFecha(hasta_, fin_);
+}
+
+void ModalFiltroPeriodo::setVerTodos(bool v) {
+    Haptics::selection();
+    verTodos_ = v;
+    refrescar();
+}
+
+void ModalFiltroPeriodo::elegirInicio(const QDate& d) {
+    inicio_ = QDateTime(d, QTime(0, 0));
+    if (fin_ < inicio_) fin_ = inicio_;
+    refrescar();
+}
+
+void ModalFiltroPeriodo::elegirFin(const QDate& d) {
+    fin_ = QDateTime(d, QTime(0, 0));
+    refrescar();
+}
+
+QCoro::Task<> ModalFiltroPeriodo::seleccionarFechaInicio() {
+    if (verTodos_) co_return;
+    QPointer<ModalFiltroPeriodo> self(this);
+    const QDate hoy = Clock::now().date();
+    const std::optional<QDate> d = co_await ErpSelectorDia::elegir(this, std::min(inicio_.date(), hoy), ErpSelectorDia::primerDia(), hoy);
+    if (self && d) elegirInicio(*d);
+}
+
+QCoro::Task<> ModalFiltroPeriodo::seleccionarFechaFin() {
+    if (verTodos_) co_return;
+    QPointer<ModalFiltroPeriodo> self(this);
+    const QDate hoy = Clock::now().date();
+    const std::optional<QDate> d = co_await ErpSelectorDia::elegir(this, std::min(fin_.date(), hoy), std::min(inicio_.date(), hoy), hoy);
+    if (self && d) elegirFin(*d);
+}
+
+void ModalFiltroPeriodo::aplicar() {
+    Haptics::medium();
+    if (verTodos_) erp_.setFiltroTodos();
+    else erp_.setPeriodoPersonalizado(inicio_, fin_);
+    finish(1);
+}
+
+QCoro::Task<> ModalFiltroPeriodo::show(QWidget* context, ErpProvider& erp) {
+    const AdaptiveOptions opciones{.dialogMaxWidth = 440};
+    co_await presentAdaptive(context, new ModalFiltroPeriodo(erp), opciones);
+}

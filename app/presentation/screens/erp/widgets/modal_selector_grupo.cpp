@@ -1,0 +1,148 @@
+#include "presentation/screens/erp/widgets/modal_selector_grupo.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/navigation/present_adaptive.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/screens/erp/widgets/erp_estilo.h"
+#include "presentation/screens/shell/shell_routes.h"
+#include "presentation/utils/erp_icon_helper.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPushButton* tile(const QString& nombre, const QString& monto, ErpIcono icono, const QColor& color, bool seleccionado,
+                  QRgb colorMonto, QWidget* parent) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(u"tileGrupo"_s);
+    b->setAccessibleName(nombre);
+    b->setCheckable(true);
+    b->setChecked(seleccionado);
+    b->setMinimumHeight(60);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(u"QPushButton#tileGrupo { background: %1; border: %2px solid %3; border-radius: 14px; text-align: left; }"_s
+                         .arg(seleccionado ? AppTheme::css(QColor(color.red(), color.green(), color.blue(), 38))
+                                           : AppTheme::css(QColor::fromRgba(AppTheme::kPanelRaised)))
+                         .arg(seleccionado ? 2 : 1)
+                         .arg(seleccionado ? AppTheme::css(color) : AppTheme::css(QColor::fromRgba(AppPalette::kSlate700))));
+    auto* h = new QHBoxLayout(b);
+    h->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
+    h->setSpacing(AppTheme::kSpaceM);
+    QLabel* ic = ErpEstilo::glifo(icono.codigo, 20, color.rgba(), b);
+    ic->setFixedSize(36, 36);
+    ic->setAlignment(Qt::AlignCenter);
+    ic->setStyleSheet(ic->styleSheet() + u"background: %1; border-radius: 18px;"_s.arg(AppTheme::css(QColor(color.red(), color.green(), color.blue(), 40))));
+    h->addWidget(ic);
+    auto* textos = new QVBoxLayout;
+    textos->setSpacing(0);
+    textos->addWidget(ErpEstilo::texto(nombre, 14, QFont::DemiBold, AppPalette::kSlate50, b));
+    auto* montoL = ErpEstilo::texto(monto, 13, QFont::Bold, colorMonto, b);
+    montoL->setObjectName(u"montoGrupo"_s);
+    textos->addWidget(montoL);
+    h->addLayout(textos, 1);
+    h->addWidget(seleccionado ? ErpEstilo::glifo(ErpEstilo::kCheck, 18, color.rgba(), b)
+                              : ErpEstilo::glifo(ErpEstilo::kChevronDerecha, 18, AppPalette::kSlate400, b));
+    return b;
+}
+
+}  // namespace
+
+ModalSelectorGrupo::ModalSelectorGrupo(ErpProvider& erp, QWidget* parent) : AdaptiveContent(parent), erp_(erp) {
+    setObjectName(u"ModalSelectorGrupo"_s);
+    ErpEstilo::fondo(this);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceL);
+    col->setSpacing(AppTheme::kSpaceS);
+
+    auto* asa = new QWidget(this);
+    asa->setFixedSize(40, 4);
+    asa->setAttribute(Qt::WA_StyledBackground);
+    asa->setStyleSheet(AppPalette::hoja(u"background: @slate600; border-radius: 2px;"_s));
+    col->addWidget(asa, 0, Qt::AlignHCenter);
+
+    auto* cabecera = new QHBoxLayout;
+    cabecera->setSpacing(AppTheme::kSpaceS);
+    cabecera->addWidget(ErpEstilo::glifo(ErpIconHelper::kSelectorCuenta, 20, ErpEstilo::acento(), this));
+    cabecera->addWidget(ErpEstilo::texto(u"Seleccionar Cuenta / Grupo"_s, 17, QFont::Bold, AppPalette::kSlate50, this), 1);
+    auto* cerrar = new QToolButton(this);
+    cerrar->setObjectName(u"cerrarSelector"_s);
+    cerrar->setText(u"✕"_s);
+    cerrar->setAccessibleName(u"Cerrar"_s);
+    cerrar->setAutoRaise(true);
+    cerrar->setStyleSheet(AppPalette::hoja(u"color: @slate300; font-size: 16px;"_s));
+    cabecera->addWidget(cerrar);
+    col->addLayout(cabecera);
+    connect(cerrar, &QToolButton::clicked, this, [this] { finish(0); });
+
+    const std::optional<QString> seleccion = erp_.idGrupoSeleccionado();
+    auto elegir = [this](QPushButton* b, std::optional<QString> id) {
+        connect(b, &QPushButton::clicked, this, [this, id] {
+            erp_.seleccionarGrupo(id);
+            finish(1);
+        });
+        tiles_.append(b);
+    };
+    QPushButton* total = tile(u"Total Consolidado"_s, ErpEstilo::moneda(ErpEstilo::sumaBalances(erp_.grupos())),
+                              ErpIcono{ErpIconHelper::kTotalConsolidado}, QColor::fromRgba(ErpEstilo::ingreso()),
+                              !seleccion, ErpEstilo::ingreso(), this);
+    elegir(total, std::nullopt);
+    col->addWidget(total);
+
+    col->addSpacing(AppTheme::kSpaceS);
+    col->addWidget(ErpEstilo::texto(u"CENTROS DE COSTO"_s, 11, QFont::Bold, AppPalette::kSlate400, this));
+    auto* lista = new QWidget(this);
+    auto* filas = new QVBoxLayout(lista);
+    filas->setContentsMargins(0, 0, 0, 0);
+    filas->setSpacing(AppTheme::kSpaceS);
+    if (erp_.grupos().isEmpty()) {
+        auto* aviso = new QHBoxLayout;
+        aviso->addWidget(ErpEstilo::glifo(ErpIconHelper::kAvisoSinGrupos, 18, AppPalette::kAmber500, lista));
+        auto* t = ErpEstilo::texto(u"No tienes unidades configuradas todavía."_s, 13, QFont::Normal, AppPalette::kSlate300, lista);
+        t->setObjectName(u"sinGrupos"_s);
+        aviso->addWidget(t, 1);
+        filas->addLayout(aviso);
+    }
+    for (const GrupoNegocio& g : erp_.grupos()) {
+        const QColor color = ErpIconHelper::parseColor(g.color);
+        QPushButton* b = tile(g.nombre, ErpEstilo::moneda(g.balance), ErpIconHelper::getIcon(g.icono), color,
+                              seleccion && *seleccion == g.idGrupo, AppPalette::kSlate300, lista);
+        elegir(b, g.idGrupo);
+        filas->addWidget(b);
+    }
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(u"QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"_s);
+    scroll->setWidget(lista);
+    scroll->setMinimumHeight(std::min(lista->sizeHint().height(), 340));
+    col->addWidget(scroll, 1);
+
+    administrar_ = new QPushButton(this);
+    administrar_->setObjectName(u"administrarGrupos"_s);
+    administrar_->setText(u"Administrar Cuentas y Grupos"_s);
+    administrar_->setIcon(ErpIconHelper::icon(ErpIcono{ErpIconHelper::kAdministrarGrupos}, QColor::fromRgba(ErpEstilo::acento()), 18));
+    administrar_->setAccessibleName(u"Administrar Cuentas y Grupos"_s);
+    administrar_->setStyleSheet(AppPalette::hoja(
+        u"QPushButton#administrarGrupos { background: transparent; color: @brightBlue; border: 1px solid @brightBlue/50;"
+        " border-radius: 12px; padding: 10px; font-weight: 600; }"_s));
+    col->addWidget(administrar_);
+    connect(administrar_, &QPushButton::clicked, this, [this] { finish(kAdministrar); });
+}
+
+QCoro::Task<> ModalSelectorGrupo::show(QWidget* context, ErpProvider& erp) {
+    auto* body = new ModalSelectorGrupo(erp);
+    const AdaptiveOptions opciones{.dialogMaxWidth = 480};
+    const int code = co_await presentAdaptive(context, body, opciones);
+    if (code == kAdministrar) Navigator::navigatorKey()->push(ShellRoutes::create(u"GruposScreen"_s));
+}

@@ -1,0 +1,482 @@
+// The console's drawer, group title and group picker over the demo business's
+// groups, with the demo administrator acting: entries, replace versus push, the
+// way back to the point of sale, the lock, and the picker's choice.
+
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+#include <QtTest/QSignalSpy>
+
+#include "backend_fixture.h"
+#include "cash_cut_support.h"
+#include "core/di/app_container.h"
+#include "core/utils/money.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/screens/auth/pin_login_screen.h"
+#include "presentation/screens/erp/widgets/erp_drawer.h"
+#include "presentation/screens/erp/widgets/erp_group_selector_title.h"
+#include "presentation/screens/erp/widgets/modal_selector_grupo.h"
+#include "presentation/screens/erp/erp_dashboard_screen.h"
+#include "presentation/screens/erp/widgets/erp_dashboard_tab.h"
+#include "presentation/screens/erp/widgets/erp_donut_chart.h"
+#include <QtWidgets/QTabBar>
+#include "presentation/screens/erp/widgets/erp_fecha_sub_bar.h"
+#include "presentation/screens/erp/widgets/modal_filtro_mes.h"
+#include "presentation/screens/erp/widgets/modal_filtro_periodo.h"
+#include "presentation/screens/erp/widgets/modal_filtro_semana.h"
+#include "core/utils/clock.h"
+
+using namespace Qt::StringLiterals;
+using cash_cut::Programa;
+using testing_support::BackendFixture;
+using testing_support::waitUntil;
+
+namespace {
+
+const QString kBar = u"e0000000-0000-4000-8000-0000000c0001"_s;
+const QString kCocina = u"e0000000-0000-4000-8000-0000000c0002"_s;
+const QString kLuz = u"e0000000-0000-4000-8000-0000000c0101"_s;
+const QString kRenta = u"e0000000-0000-4000-8000-0000000c0102"_s;
+
+class ConsolaMarco : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+        auto& be = BackendFixture::instance();
+        be.exec(u"insert into grupos_negocio (id_grupo, id_negocio, nombre, color, icono, orden, balance) values "
+                "($1::uuid, $3::uuid, 'Bar (consola)', '#3B82F6', 'glass-water', 1, 1250.5), "
+                "($2::uuid, $3::uuid, 'Cocina (consola)', '#EF4444', 'utensils', 2, -200.25) on conflict do nothing"_s,
+                {kBar, kCocina, ui_test::kDemoNegocio});
+        programa = new Programa();
+        ASSERT_TRUE(programa->entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ErpProvider& erp = programa->container().get<ErpProvider>();
+        testing_support::await(erp.cargarDatos(ui_test::kDemoNegocio, true));
+    }
+    static void TearDownTestSuite() {
+        delete programa;
+        programa = nullptr;
+        BackendFixture::instance().exec(u"delete from grupos_negocio where id_grupo in ($1::uuid, $2::uuid)"_s, {kBar, kCocina});
+        cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    }
+    void SetUp() override {
+        Navigator::navigatorKey()->popToFirst();
+        erp().seleccionarGrupo(std::nullopt);
+        programa->root->resize(390, 844);
+    }
+
+    static ErpProvider& erp() { return programa->container().get<ErpProvider>(); }
+    static QWidget* pagina(const QString& ruta) {
+        auto* w = new QWidget;
+        w->setObjectName(ruta);
+        Navigator::navigatorKey()->push(w);
+        return w;
+    }
+    static QString arriba() {
+        QWidget* top = Navigator::navigatorKey()->top();
+        return top ? top->objectName() : QString();
+    }
+    static QPushButton* entrada(ErpDrawer* d, const QString& texto) {
+        for (QPushButton* b : d->findChildren<QPushButton*>(u"entradaErp"_s))
+            if (b->accessibleName() == texto) return b;
+        return nullptr;
+    }
+    static double sumaDemo() {
+        double s = 0;
+        for (const GrupoNegocio& g : erp().grupos()) s += g.balance;
+        return s;
+    }
+
+    static Programa* programa;
+};
+Programa* ConsolaMarco::programa = nullptr;
+
+TEST_F(ConsolaMarco, ElCajonMuestraQuienYElSaldoDeTodosLosGrupos) {
+    erp().seleccionarGrupo(kBar);
+    QWidget* dashboard = pagina(u"ErpDashboardScreen"_s);
+    ErpDrawer* d = ErpDrawer::abrir(programa->container(), dashboard);
+    EXPECT_EQ(d->width(), ErpDrawer::kWidth);
+    EXPECT_EQ(d->findChild<QLabel*>(u"nombreErp"_s)->text(),
+              programa->container().get<ProfileProvider>().profile()->nombre);
+    // The sum ignores the selected group.
+    EXPECT_EQ(d->findChild<QLabel*>(u"balanceErp"_s)->text(), u"Balance: "_s + Money::formatGrouped(sumaDemo()));
+    QStringList textos;
+    for (QPushButton* b : d->findChildren<QPushButton*>(u"entradaErp"_s)) textos << b->accessibleName();
+    EXPECT_EQ(textos, (QStringList{u"Inicio"_s, u"Cuentas (Grupos)"_s, u"Gráficos"_s, u"Categorías"_s, u"Proveedores"_s,
+                                   u"Mermas y Pérdidas"_s, u"Cartera y Créditos"_s, u"Personal y Nóminas"_s,
+                                   u"Pagos habituales"_s, u"Recordatorios"_s, u"Ajustes"_s, u"Volver al Punto de Venta"_s,
+                                   u"Cerrar sesión (Bloquear)"_s}));
+    // No provider of overdue payments or reminders yet: no badge.
+    EXPECT_TRUE(d->findChildren<QLabel*>(u"badgeErp"_s).isEmpty());
+    ui_test::screenshot(programa->root.get(), {390, 844}, u"erp_drawer_390"_s);
+    programa->root->resize(1280, 800);
+    ui_test::screenshot(programa->root.get(), {1280, 800}, u"erp_drawer_1280"_s);
+    d->cerrar();
+}
+
+TEST_F(ConsolaMarco, DesdeElDashboardApilaYDesdeOtraPantallaReemplaza) {
+    Navigator* nav = Navigator::navigatorKey();
+    QWidget* dashboard = pagina(u"ErpDashboardScreen"_s);
+    const int base = nav->depth();
+
+    // "Inicio" on the dashboard only closes the drawer.
+    ui_test::click(entrada(ErpDrawer::abrir(programa->container(), dashboard), u"Inicio"_s));
+    EXPECT_EQ(nav->depth(), base);
+
+    ui_test::click(entrada(ErpDrawer::abrir(programa->container(), dashboard), u"Proveedores"_s));
+    EXPECT_EQ(arriba(), u"ErpProveedoresScreen"_s);
+    EXPECT_EQ(nav->depth(), base + 1);
+
+    // The entry of the screen shown only closes the drawer; another one replaces it.
+    ui_test::click(entrada(ErpDrawer::abrir(programa->container(), nav->top()), u"Proveedores"_s));
+    EXPECT_EQ(nav->depth(), base + 1);
+    ui_test::click(entrada(ErpDrawer::abrir(programa->container(), nav->top()), u"Recordatorios"_s));
+    EXPECT_EQ(arriba(), u"ErpRecordatoriosScreen"_s);
+    EXPECT_EQ(nav->depth(), base + 1);
+
+    // "Inicio" elsewhere goes back to the dashboard.
+    ui_test::click(entrada(ErpDrawer::abrir(programa->container(), nav->top()), u"Inicio"_s));
+    EXPECT_EQ(arriba(), u"ErpDashboardScreen"_s);
+    EXPECT_EQ(nav->depth(), base);
+}
+
+TEST_F(ConsolaMarco, VolverAlPuntoDeVentaYBloquear) {
+    ActiveEmpleadoProvider& activo = programa->container().get<ActiveEmpleadoProvider>();
+    activo.setModoErp(true);
+    pagina(u"ErpDashboardScreen"_s);
+    pagina(u"GruposScreen"_s);
+    ErpDrawer* d = ErpDrawer::abrir(programa->container(), Navigator::navigatorKey()->top());
+    d->volverAlPuntoDeVenta();
+    EXPECT_FALSE(activo.state().modoErp);
+    EXPECT_EQ(Navigator::navigatorKey()->depth(), 1);
+
+    activo.setModoErp(true);
+    ErpDrawer::abrir(programa->container(), pagina(u"ErpDashboardScreen"_s))->cerrarSesion();
+    ASSERT_TRUE(waitUntil([&] { return !activo.empleadoActivo(); }));
+    EXPECT_FALSE(activo.state().modoErp);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PinLoginScreen*>(programa->guard()->screen()) != nullptr; }));
+    auto* teclado = qobject_cast<PinLoginScreen*>(programa->guard()->screen());
+    for (QChar c : u"222222"_s) teclado->onNumberPressed(c.digitValue());
+    ASSERT_TRUE(waitUntil([&] { return activo.empleadoActivo().has_value(); }));
+}
+
+TEST_F(ConsolaMarco, ElSelectorEligeGrupoOTotal) {
+    ErpGroupSelectorTitle titulo(erp());
+    EXPECT_EQ(titulo.nombreMostrado(), u"Total"_s);
+    EXPECT_EQ(titulo.balanceMostrado(), Money::formatGrouped(sumaDemo()));
+
+    auto tarea = ModalSelectorGrupo::show(programa->root.get(), erp());
+    ModalSelectorGrupo* m = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (m = programa->root->findChild<ModalSelectorGrupo*>()) != nullptr; }));
+    // A sheet below 750 wide.
+    EXPECT_FALSE(m->presentedAsDialog());
+    ASSERT_GE(m->tiles().size(), 3);
+    EXPECT_TRUE(m->tiles().first()->isChecked());
+    ui_test::screenshotWithDialogs(programa->root.get(), {}, u"erp_selector_grupo_390"_s);
+    QPushButton* bar = nullptr;
+    for (QPushButton* b : m->tiles())
+        if (b->accessibleName() == u"Bar (consola)"_s) bar = b;
+    ASSERT_NE(bar, nullptr);
+    ui_test::click(bar);
+    testing_support::await(std::move(tarea));
+    EXPECT_EQ(erp().idGrupoSeleccionado(), kBar);
+    EXPECT_EQ(titulo.nombreMostrado(), u"Bar (consola)"_s);
+    EXPECT_EQ(titulo.balanceMostrado(), u"$1,250.50"_s);
+}
+
+TEST_F(ConsolaMarco, DialogoDesde750SinGruposMuestraElAviso) {
+    for (int ancho : {749, 750}) {
+        programa->root->resize(ancho, 800);
+        testing_support::pump(std::chrono::milliseconds(50));
+        auto tarea = ModalSelectorGrupo::show(programa->root.get(), erp());
+        ModalSelectorGrupo* m = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* x = qobject_cast<ModalSelectorGrupo*>(w); x && x->isVisible()) m = x;
+            return m != nullptr;
+        }));
+        EXPECT_EQ(m->presentedAsDialog(), ancho == 750) << ancho;
+        if (ancho == 750) {
+            programa->root->resize(1280, 800);
+            ui_test::screenshotWithDialogs(programa->root.get(), {m->window()}, u"erp_selector_grupo_1280"_s);
+        }
+        m->finish(0);
+        testing_support::await(std::move(tarea));
+    }
+    // Choosing the selected one changes nothing; "Total Consolidado" clears the choice.
+    erp().seleccionarGrupo(kCocina);
+    ModalSelectorGrupo m(erp());
+    QSignalSpy cambios(&erp(), &ErpProvider::changed);
+    ui_test::click(m.tiles().first());
+    EXPECT_FALSE(erp().idGrupoSeleccionado());
+    EXPECT_EQ(cambios.count(), 1);
+}
+
+// The pickers with the clock pinned to Wednesday 16 December 2026, 10:30.
+class PeriodoConsola : public ConsolaMarco {
+protected:
+    void SetUp() override {
+        ConsolaMarco::SetUp();
+        erp().setFiltroPeriodo(ErpPeriodoFiltro::mes);
+        erp().setFechaReferencia(ahora);
+    }
+    const QDateTime ahora{QDate(2026, 12, 16), QTime(10, 30)};
+    ScopedClock reloj{ahora};
+};
+
+TEST_F(PeriodoConsola, MesesFuturosDeshabilitadosEIrAlMesActual) {
+    erp().setFechaReferencia(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+    ModalFiltroMes m(erp());
+    EXPECT_EQ(m.anio(), 2026);
+    EXPECT_FALSE(m.botonSiguiente()->isEnabled());
+    EXPECT_TRUE(m.botonMes(12)->isEnabled());
+    EXPECT_TRUE(m.botonMes(3)->property("estado").toInt() == int(ModalFiltroMes::EstadoMes::seleccionado));
+    // Only the months after the current one are off; "Ir al Mes Actual" shows while March is held.
+    for (int mes = 1; mes <= 12; ++mes) EXPECT_TRUE(m.botonMes(mes)->isEnabled()) << mes;
+    EXPECT_FALSE(m.botonMesActual()->isHidden());
+    m.anioAnterior();
+    EXPECT_TRUE(m.botonSiguiente()->isEnabled());
+    m.anioSiguiente();
+    m.anioSiguiente();  // never past the current year
+    EXPECT_EQ(m.anio(), 2026);
+
+    erp().setFechaReferencia(QDateTime(QDate(2025, 11, 20), QTime(0, 0)));
+    ModalFiltroMes n(erp());
+    EXPECT_EQ(n.anio(), 2025);
+    for (int mes = 1; mes <= 12; ++mes) EXPECT_TRUE(n.botonMes(mes)->isEnabled()) << mes;
+    n.elegirMes(4);
+    EXPECT_EQ(erp().state().fechaReferencia, QDateTime(QDate(2025, 4, 1), QTime(0, 0)));
+    EXPECT_EQ(erp().etiquetaRangoActivo(), u"Abril 2025"_s);
+
+    ModalFiltroMes o(erp());
+    ui_test::click(o.botonMesActual());
+    EXPECT_EQ(erp().state().fechaReferencia, QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+    ModalFiltroMes p(erp());
+    EXPECT_TRUE(p.botonMesActual()->isHidden());
+}
+
+TEST_F(PeriodoConsola, LosMesesDespuesDelActualNoSeEligen) {
+    erp().setFechaReferencia(QDateTime(QDate(2026, 6, 10), QTime(0, 0)));
+    ScopedClock junio(QDateTime(QDate(2026, 6, 15), QTime(9, 0)));
+    ModalFiltroMes m(erp());
+    for (int mes = 1; mes <= 12; ++mes) EXPECT_EQ(m.botonMes(mes)->isEnabled(), mes <= 6) << mes;
+    m.elegirMes(9);  // future: nothing
+    EXPECT_EQ(erp().state().fechaReferencia.date(), QDate(2026, 6, 10));
+    m.resize(420, m.sizeHint().height());
+    ui_test::screenshot(&m, {420, m.sizeHint().height()}, u"erp_filtro_mes_1280"_s);
+    ui_test::screenshot(&m, {390, m.sizeHint().height()}, u"erp_filtro_mes_390"_s);
+}
+
+TEST_F(PeriodoConsola, SemanasDelMesYLasFuturas) {
+    // December 2026: the 1st is a Tuesday, the 31st a Thursday.
+    const QList<ErpSemana> dic = ModalFiltroSemana::calcularSemanasDelMes(QDate(2026, 12, 1));
+    ASSERT_EQ(dic.size(), 5);
+    EXPECT_EQ(dic.first().inicio, QDateTime(QDate(2026, 11, 30), QTime(0, 0)));
+    EXPECT_EQ(dic.last().fin.date(), QDate(2027, 1, 3));
+    // A month starting on a Monday and ending on a Sunday: its own four weeks.
+    const QList<ErpSemana> feb = ModalFiltroSemana::calcularSemanasDelMes(QDate(2027, 2, 1));
+    ASSERT_EQ(feb.size(), 4);
+    EXPECT_EQ(feb.first().inicio.date(), QDate(2027, 2, 1));
+    EXPECT_EQ(feb.last().fin.date(), QDate(2027, 2, 28));
+
+    ModalFiltroSemana s(erp());
+    EXPECT_EQ(s.findChild<QLabel*>(u"mesMostrado"_s)->text(), u"DIC 2026"_s);
+    ASSERT_EQ(s.filas().size(), 5);
+    EXPECT_FALSE(s.botonSiguiente()->isEnabled());
+    // The week of the 14th holds the reference date; the 21st and 28th start after today.
+    EXPECT_TRUE(s.filas()[2]->property("seleccionada").toBool());
+    EXPECT_TRUE(s.filas()[2]->isEnabled());
+    EXPECT_FALSE(s.filas()[3]->isEnabled());
+    EXPECT_FALSE(s.filas()[4]->isEnabled());
+    ui_test::screenshot(&s, {440, s.sizeHint().height()}, u"erp_filtro_semana_1280"_s);
+    ui_test::screenshot(&s, {390, s.sizeHint().height()}, u"erp_filtro_semana_390"_s);
+    ui_test::click(s.filas()[1]);
+    EXPECT_EQ(erp().state().filtroPeriodo, ErpPeriodoFiltro::semana);
+    EXPECT_EQ(erp().state().fechaReferencia, QDateTime(QDate(2026, 12, 7), QTime(0, 0)));
+    EXPECT_EQ(erp().etiquetaRangoActivo(), u"Semana 50 (7 dic - 13 dic)"_s);
+
+    // A week that started today can be chosen.
+    ScopedClock lunes(QDateTime(QDate(2026, 12, 21), QTime(8, 0)));
+    ModalFiltroSemana t(erp());
+    EXPECT_TRUE(t.filas()[3]->isEnabled());
+    EXPECT_FALSE(t.filas()[4]->isEnabled());
+}
+
+TEST_F(PeriodoConsola, RangoPorDefectoYTodoElHistorico) {
+    ModalFiltroPeriodo r(erp());
+    EXPECT_FALSE(r.verTodos());
+    EXPECT_EQ(r.fechaFin(), ahora);
+    EXPECT_EQ(r.fechaInicio(), ahora.addDays(-30));
+    EXPECT_EQ(r.botonDesde()->accessibleName(), u"16/11/2026"_s);
+    r.elegirInicio(QDate(2026, 12, 20));  // after the end: the end follows
+    EXPECT_EQ(r.fechaFin().date(), QDate(2026, 12, 20));
+    r.elegirInicio(QDate(2026, 10, 1));
+    r.elegirFin(QDate(2026, 10, 31));
+    ui_test::screenshot(&r, {440, r.sizeHint().height()}, u"erp_filtro_periodo_1280"_s);
+    ui_test::screenshot(&r, {390, r.sizeHint().height()}, u"erp_filtro_periodo_390"_s);
+    r.aplicar();
+    EXPECT_EQ(erp().state().filtroPeriodo, ErpPeriodoFiltro::periodo);
+    EXPECT_EQ(erp().etiquetaRangoActivo(), u"1 oct 2026 - 31 oct 2026"_s);
+
+    ErpFechaSubBar barra(erp());
+    EXPECT_TRUE(barra.botonSiguiente()->isEnabled());
+    ModalFiltroPeriodo todos(erp());
+    EXPECT_EQ(todos.fechaInicio().date(), QDate(2026, 10, 1));
+    todos.setVerTodos(true);
+    EXPECT_FALSE(todos.botonDesde()->isEnabled());
+    todos.aplicar();
+    EXPECT_TRUE(erp().state().filtroTodos);
+    EXPECT_EQ(erp().state().filtroPeriodo, ErpPeriodoFiltro::periodo);
+    EXPECT_EQ(barra.etiqueta(), u"Histórico Completo"_s);
+    EXPECT_FALSE(barra.botonAnterior()->isEnabled());
+    EXPECT_FALSE(barra.botonSiguiente()->isEnabled());
+    EXPECT_TRUE(barra.botonCentro()->isEnabled());
+    // The range picker opens with the switch on.
+    ModalFiltroPeriodo otra(erp());
+    EXPECT_TRUE(otra.verTodos());
+}
+
+TEST_F(PeriodoConsola, LaBarraAvanzaHastaHoy) {
+    ErpFechaSubBar barra(erp());
+    EXPECT_EQ(barra.etiqueta(), u"Diciembre 2026"_s);
+    EXPECT_FALSE(barra.botonSiguiente()->isEnabled());
+    EXPECT_EQ(barra.botonSiguiente()->toolTip(), u"Límite alcanzado (actualidad)"_s);
+    ui_test::click(barra.botonAnterior());
+    EXPECT_EQ(barra.etiqueta(), u"Noviembre 2026"_s);
+    EXPECT_EQ(barra.botonSiguiente()->toolTip(), u"Período siguiente"_s);
+    ui_test::click(barra.botonSiguiente());
+    EXPECT_EQ(barra.etiqueta(), u"Diciembre 2026"_s);
+    erp().setFiltroPeriodo(ErpPeriodoFiltro::dia);
+    EXPECT_EQ(barra.etiqueta(), u"mar, 1 dic 2026"_s);
+    erp().setFechaReferencia(ahora);
+    EXPECT_EQ(barra.etiqueta(), u"Hoy (16 dic)"_s);
+    ui_test::click(barra.botonAnterior());
+    EXPECT_EQ(barra.etiqueta(), u"Ayer (15 dic)"_s);
+}
+
+// The dashboard over 17 expenses of this month in "Luz (consola)", one split with the bar.
+class DashboardConsola : public ConsolaMarco {
+protected:
+    static void SetUpTestSuite() {
+        ConsolaMarco::SetUpTestSuite();
+        auto& be = BackendFixture::instance();
+        be.exec(u"insert into erp_categorias (id_categoria_erp, id_negocio, nombre, tipo, icono, color) values "
+                "($1::uuid, $3::uuid, 'Luz (consola)', 'gasto', 'zap', '#F59E0B'), "
+                "($2::uuid, $3::uuid, 'Renta (consola)', 'gasto', 'building', '#3B82F6') on conflict do nothing"_s,
+                {kLuz, kRenta, ui_test::kDemoNegocio});
+        be.exec(u"insert into erp_transacciones (id_negocio, id_categoria_erp, id_grupo, tipo, monto, fecha, metodo_pago, "
+                "tipo_asignacion, etiquetas) select $1::uuid, $2::uuid, $3::uuid, 'gasto', 10 * g, "
+                "date_trunc('month', localtimestamp) + (g || ' hours')::interval, 'efectivo', 'especifico', '{consola}' "
+                "from generate_series(1, 16) g"_s,
+                {ui_test::kDemoNegocio, kLuz, kCocina});
+        be.exec(u"insert into erp_transacciones (id_negocio, id_categoria_erp, id_grupo, tipo, monto, fecha, metodo_pago, "
+                "tipo_asignacion, distribucion_prorrateo, etiquetas) values ($1::uuid, $2::uuid, $3::uuid, 'gasto', 100, "
+                "date_trunc('month', localtimestamp) + interval '20 hours', 'tarjeta', 'prorrateo', "
+                "jsonb_build_array(jsonb_build_object('id_grupo', $3::text, 'nombre_grupo', 'Bar (consola)', 'porcentaje', 40, 'monto', 40), "
+                "jsonb_build_object('id_grupo', $4::text, 'nombre_grupo', 'Cocina (consola)', 'porcentaje', 60, 'monto', 60)), '{consola}')"_s,
+                {ui_test::kDemoNegocio, kLuz, kBar, kCocina});
+        testing_support::await(erp().cargarDatos(ui_test::kDemoNegocio, true));
+    }
+    static void TearDownTestSuite() {
+        ConsolaMarco::TearDownTestSuite();
+        auto& be = BackendFixture::instance();
+        be.exec(u"delete from erp_transacciones where 'consola' = any(etiquetas) and id_negocio = $1::uuid"_s, {ui_test::kDemoNegocio});
+        be.exec(u"delete from erp_categorias where id_categoria_erp in ($1::uuid, $2::uuid)"_s, {kLuz, kRenta});
+    }
+    void SetUp() override {
+        ConsolaMarco::SetUp();
+        erp().setFiltroPeriodo(ErpPeriodoFiltro::mes);
+        erp().setFechaReferencia(QDateTime::currentDateTime());
+    }
+    static QStringList textos(QWidget* w, const QString& nombre) {
+        QStringList out;
+        for (QLabel* l : w->findChildren<QLabel*>(nombre)) out << l->text();
+        return out;
+    }
+    static QPushButton* filaCategoria(ErpDashboardTab* t, const QString& nombre) {
+        for (QPushButton* b : t->findChildren<QPushButton*>(u"filaCategoria"_s))
+            if (b->accessibleName() == nombre) return b;
+        return nullptr;
+    }
+};
+
+TEST_F(DashboardConsola, GastosPorCategoriaYLosQuinceRecientes) {
+    ErpDashboardScreen d(programa->container());
+    d.resize(390, 844);
+    d.show();
+    ErpDashboardTab* gastos = d.tab(0);
+    testing_support::pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(gastos->findChild<QLabel*>(u"contextoTab"_s)->text(), u"Consolidado — Todos"_s);
+    EXPECT_DOUBLE_EQ(erp().totalGastosPeriodo(), 1460);  // 10 + 20 + … + 160, and 100
+    QPushButton* luz = filaCategoria(gastos, u"Luz (consola)"_s);
+    QPushButton* renta = filaCategoria(gastos, u"Renta (consola)"_s);
+    ASSERT_TRUE(luz && renta);
+    EXPECT_EQ(luz->findChild<QLabel*>(u"porcentaje"_s)->text(), u"100 %"_s);
+    EXPECT_EQ(renta->findChild<QLabel*>(u"porcentaje"_s)->text(), u"0 %"_s);
+    EXPECT_EQ(renta->findChild<QLabel*>(u"montoCategoria"_s)->text(), u"$0.00"_s);
+    EXPECT_EQ(gastos->findChild<QLabel*>(u"tituloRecientes"_s)->text(), u"Movimientos Recientes (17)"_s);
+    EXPECT_EQ(gastos->findChildren<QPushButton*>(u"filaMovimiento"_s).size(), 15);
+    EXPECT_EQ(gastos->donut()->segmentos().size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return gastos->donut()->progreso() == 1.0; }));
+    EXPECT_EQ(gastos->donut()->textoCentral(), u"$1,460.00"_s);
+    EXPECT_EQ(gastos->donut()->textoCategorias(), u"1 categoría"_s);
+    ui_test::screenshot(&d, {390, 844}, u"erp_dashboard_gastos_390"_s);
+    ui_test::screenshot(&d, {1280, 800}, u"erp_dashboard_gastos_1280"_s);
+
+    // The bar's context: its split share counts, the row keeps the full amount.
+    erp().seleccionarGrupo(kBar);
+    testing_support::pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(gastos->findChild<QLabel*>(u"contextoTab"_s)->text(), u"Cuenta: Bar (consola)"_s);
+    EXPECT_DOUBLE_EQ(erp().totalGastosPeriodo(), 40);
+    EXPECT_EQ(textos(gastos, u"montoMovimiento"_s), QStringList{u"-$100.00"_s});
+
+    d.pestanas()->setCurrentIndex(1);
+    ErpDashboardTab* ingresos = d.tab(1);
+    EXPECT_EQ(ingresos->findChild<QLabel*>(u"tituloRecientes"_s), nullptr);
+    ui_test::screenshot(&d, {390, 844}, u"erp_dashboard_ingresos_390"_s);
+    ui_test::screenshot(&d, {1280, 800}, u"erp_dashboard_ingresos_1280"_s);
+}
+
+TEST_F(DashboardConsola, UnSegundoToqueAbreElSelectorYPeriodoSiempre) {
+    ErpDashboardScreen d(programa->container());
+    EXPECT_EQ(d.chipResaltado(), 2);
+    auto abiertos = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            if ((qobject_cast<ModalFiltroSemana*>(w) || qobject_cast<ModalFiltroPeriodo*>(w) ||
+                 qobject_cast<ModalFiltroMes*>(w)) && w->isVisible())
+                ++n;
+        return n;
+    };
+    d.tocarChip(1);
+    testing_support::pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(erp().state().filtroPeriodo, ErpPeriodoFiltro::semana);
+    EXPECT_EQ(abiertos(), 0);
+    d.tocarChip(1);
+    ASSERT_TRUE(waitUntil([&] { return abiertos() == 1; }));
+    Navigator::navigatorKey()->popToFirst();
+    ASSERT_TRUE(waitUntil([&] { return abiertos() == 0; }));
+    d.tocarChip(4);
+    ASSERT_TRUE(waitUntil([&] { return abiertos() == 1; }));
+    EXPECT_EQ(erp().state().filtroPeriodo, ErpPeriodoFiltro::periodo);
+    Navigator::navigatorKey()->popToFirst();
+    // A new dashboard highlights "Mes" whatever the held granularity.
+    ErpDashboardScreen otro(programa->container());
+    EXPECT_EQ(otro.chipResaltado(), 2);
+}
+
+TEST_F(DashboardConsola, VolverAlPuntoDeVenta) {
+    ActiveEmpleadoProvider& activo = programa->container().get<ActiveEmpleadoProvider>();
+    activo.setModoErp(true);
+    auto* d = new ErpDashboardScreen(programa->container());
+    Navigator::navigatorKey()->push(d);
+    d->volverAlPos();
+    EXPECT_FALSE(activo.state().modoErp);
+    EXPECT_EQ(Navigator::navigatorKey()->depth(), 1);
+}
+
+}  // namespace
