@@ -20,6 +20,9 @@
 #include "presentation/screens/erp/mermas/mermas_kpi_header.h"
 #include "presentation/screens/erp/mermas/modal_registrar_merma.h"
 #include "presentation/screens/erp/widgets/dialogo_pin_erp.h"
+#include "presentation/screens/erp/widgets/modal_filtro_mes.h"
+#include "presentation/screens/erp/widgets/modal_filtro_semana.h"
+#include "presentation/providers/erp/erp_provider.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/floating_messages.h"
 
@@ -113,6 +116,23 @@ TEST(ErpMermasPantalla, RegistraEliminaYDevuelveElStock) {
     ASSERT_TRUE(waitUntil([&] { return !mermas.isLoading() && s->vacio()->isVisible(); }, std::chrono::seconds(10)));
     EXPECT_TRUE(s->kpis()->enUnaFila());
     ui_test::screenshot(consola.root.get(), {1280, 800}, u"erp_mermas_vacio_1280"_s);
+
+    // The period bar moves the console's period: "Año" opens no picker, "Semana" opens the week's.
+    auto& erp = consola.c().get<ErpProvider>();
+    EXPECT_TRUE(s->chipPeriodo(2)->isChecked());
+    s->chipPeriodo(3)->click();
+    EXPECT_EQ(erp.state().filtroPeriodo, ErpPeriodoFiltro::anio);
+    s->chipPeriodo(1)->click();
+    auto* semana = ConsolaEnVivo::esperar<ModalFiltroSemana>();
+    ASSERT_NE(semana, nullptr);
+    EXPECT_EQ(erp.state().filtroPeriodo, ErpPeriodoFiltro::semana);
+    semana->finish(0);
+    ASSERT_TRUE(waitUntil([] { return ConsolaEnVivo::abierto<ModalFiltroSemana>() == nullptr; }));
+    s->chipPeriodo(2)->click();
+    auto* mes = ConsolaEnVivo::esperar<ModalFiltroMes>();
+    ASSERT_NE(mes, nullptr);
+    mes->finish(0);
+    ASSERT_TRUE(waitUntil([] { return ConsolaEnVivo::abierto<ModalFiltroMes>() == nullptr; }));
 
     // The dialog's refusals keep what was typed.
     ModalRegistrarMerma* m = abrirModal(s);

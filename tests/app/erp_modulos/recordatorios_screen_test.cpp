@@ -17,6 +17,7 @@
 #include "presentation/screens/erp/recordatorios/modal_recordatorio_form.h"
 #include "presentation/screens/erp/recordatorios/recordatorio_card.h"
 #include "presentation/screens/erp/recordatorios/recordatorios_kpi_header.h"
+#include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/widgets/floating_messages.h"
 
 using namespace Qt::StringLiterals;
@@ -146,6 +147,14 @@ TEST(ErpRecordatoriosPantalla, CreaPosponeYResuelve) {
     EXPECT_EQ(s->chipEstado(0)->text(), u"Pendientes (1)"_s);
     EXPECT_EQ(card->opcionesMenu(), (QStringList{u"Posponer..."_s, u"Editar"_s, u"Eliminar"_s}));
     ui_test::screenshot(consola.root.get(), {390, 844}, u"erp_recordatorios_390"_s);
+
+    // The drawer's "Recordatorios" entry carries the pending count.
+    ErpDrawer* cajon = ErpDrawer::abrir(consola.c(), s);
+    ASSERT_NE(cajon, nullptr);
+    const QList<QLabel*> insignias = cajon->findChildren<QLabel*>(u"badgeErp"_s);
+    ASSERT_EQ(insignias.size(), 1);
+    EXPECT_EQ(insignias.first()->text(), u"1"_s);
+    cajon->cerrar();
 
     // "Próxima semana": postponed, the hour kept.
     card->posponer();

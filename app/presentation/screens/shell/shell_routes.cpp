@@ -88,7 +88,6 @@ const QHash<QString, QString>& placeholders() {
     static const QHash<QString, QString> map{
         {QStringLiteral("ErpCategoriaDetalleScreen"), QStringLiteral("Detalle de categoría")},
         {QStringLiteral("ErpGraficosScreen"), QStringLiteral("Gráficos")},
-        {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
     };
     return map;
 }
@@ -169,7 +168,7 @@ const QHash<QString, Fabrica>& fabricas() {
          }},
         {u"VisibilidadB2cScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
-             return new VisibilidadB2cScreen(c.get<VisibilidadB2cProvider>(), c.get<ProfileProvider>(), p);
+             return new VisibilidadB2cScreen(c.get<VisibilidadB2cProvider>(), c.get<ProfileProvider>().idNegocioActivo(), p);
          }},
         {u"DeudaCobaluScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
