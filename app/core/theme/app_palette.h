@@ -223,6 +223,7 @@ public:
             {QStringLiteral("orange800"), kOrange800},
             {QStringLiteral("orange900"), kOrange900},
             {QStringLiteral("amber200"), kAmber200},
+            {QStringLiteral("amber400"), kAmber400},
             {QStringLiteral("lime500"), kLime500},
             {QStringLiteral("lime600"), kLime600},
             {QStringLiteral("green50"), kGreen50},

@@ -13,9 +13,11 @@
 #include <QtGui/QFont>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtTest/QTest>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -73,24 +75,26 @@ AuthGuard* guardOf(CobaluMerkandoApp& root) {
     return first ? qobject_cast<AuthGuard*>(first->child()) : nullptr;
 }
 
-// A printed menu: sections, a product with dots, its sauce group, and a product with sizes.
-QString dibujarMenu(const QTemporaryDir& dir) {
-    QImage img(1500, 900, QImage::Format_RGB32);
+// Black lines of 44-pixel text on white, big enough for OCR.
+QImage lineasImpresas(const QStringList& lineas, QSize size, int paso) {
+    QImage img(size, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     QFont f(u"DejaVu Sans"_s);
     f.setPixelSize(44);
     p.setFont(f);
     p.setPen(Qt::black);
-    const QStringList lines{u"TACOS"_s, u"Taco al pastor ...... $22"_s,
-                            u"Salsas (1 obligatoria): Verde, Roja, Habanero +$10"_s, u"BEBIDAS"_s,
-                            u"Agua fresca Chica $25 / Grande $35"_s};
-    int y = 110;
-    for (const QString& l : lines) {
-        p.drawText(70, y, l);
-        y += 130;
-    }
+    for (int i = 0; i < lineas.size(); ++i) p.drawText(70, 110 + i * paso, lineas[i]);
     p.end();
+    return img;
+}
+
+// A printed menu: sections, a product with dots, its sauce group, and a product with sizes.
+QString dibujarMenu(const QTemporaryDir& dir) {
+    const QImage img = lineasImpresas({u"TACOS"_s, u"Taco al pastor ...... $22"_s,
+                                       u"Salsas (1 obligatoria): Verde, Roja, Habanero +$10"_s, u"BEBIDAS"_s,
+                                       u"Agua fresca Chica $25 / Grande $35"_s},
+                                      QSize(1500, 900), 130);
     const QString ruta = dir.filePath(u"menu.png"_s);
     img.save(ruta);
     return ruta;
@@ -175,6 +179,15 @@ TEST_F(AiRoad, TheOwnerReadsHerPrintedMenuCorrectsItAndCreatesTheCatalogue) {
     EXPECT_FALSE(procesar->isEnabled());
     menu.agregarImagenes({ImagenMenu{u"menu.png"_s, png}});
     for (QSize s : {QSize(390, 844), QSize(1280, 800)}) fotos(u"menu_import_carga"_s, s);
+    // The two cards stack below 750 pixels and sit side by side from 750.
+    for (const auto& [ancho, juntas] : {std::pair{749, false}, std::pair{750, true}}) {
+        root.resize(ancho, 800);
+        testing_support::pump(std::chrono::milliseconds(150));
+        auto* f = hijo<QPushButton>(screen, u"tarjetaFotos"_s);
+        auto* d = hijo<QPushButton>(screen, u"tarjetaPdf"_s);
+        ASSERT_TRUE(f && d);
+        EXPECT_EQ(f->y() == d->y(), juntas) << ancho;
+    }
     root.resize(390, 844);
     testing_support::pump(std::chrono::milliseconds(100));
     procesar = hijo<QPushButton>(screen, u"botonProcesar"_s);
@@ -249,7 +262,10 @@ TEST_F(AiRoad, TheOwnerReadsHerPrintedMenuCorrectsItAndCreatesTheCatalogue) {
     MenuOnboardingProvider otroAdmin(MenuAiService(ai_test::transporte(guion)));
     otroAdmin.agregarImagenes({ImagenMenu{u"menu.png"_s, png}});
     await(otroAdmin.procesarMenuConIA());
+    const QString importacion = otroAdmin.state().idImportacion;
     EXPECT_FALSE(await(otroAdmin.confirmarYCrearCatalogo(repo, negocio, negocios), std::chrono::seconds(20)));
+    EXPECT_EQ(otroAdmin.state().status, MenuOnboardingStatus::error);
+    EXPECT_EQ(otroAdmin.state().idImportacion, importacion);  // a retry sends the same id
     EXPECT_TRUE(otroAdmin.state().errorMessage.value_or(QString()).contains(u"El catálogo inicial de este negocio ya fue creado."_s))
         << otroAdmin.state().errorMessage.value_or(QString()).toStdString();
     EXPECT_TRUE(otroAdmin.state().menuExtraido.has_value());
@@ -321,9 +337,162 @@ TEST_F(AiRoad, MarcoAsksWhatIsLeftThenSwitchesTheSauceOffAndOnAgain) {
         << chat.state().mensajes.last().errorAplicar.value_or(QString()).toStdString() << " "
         << QJsonDocument(chat.state().mensajes.last().cambios).toJson().toStdString();
 
+    // An answer whose change cannot be read: nothing written, the chips stay proposed.
+    auto& repo = app.container().get<CatalogoRepository>();
+    auto guion = std::make_shared<ai_test::Guion>();
+    guion->responderTexto(uR"({"respuesta":"Listo","cambios_realizados":[{"tipo":"modificador","id":"d0000000-0000-4000-8000-000000000601","nombre":"Salsa verde","accion":"desactivado"},5]})"_s);
+    AIChatStockProvider otro(AiStockService(ai_test::transporte(guion)));
+    await(otro.enviarMensaje(repo, ui_test::kDemoNegocio, u"Se acabó la salsa verde"_s), std::chrono::seconds(20));
+    ASSERT_EQ(otro.state().mensajes.last().estadoCambios, ChatStockMessageUI::Cambios::propuestos);
+    await(otro.aplicarCambios(repo, int(otro.state().mensajes.size()) - 1), std::chrono::seconds(20));
+    EXPECT_EQ(otro.state().mensajes.last().estadoCambios, ChatStockMessageUI::Cambios::propuestos);
+    EXPECT_EQ(otro.state().mensajes.last().errorAplicar.value_or(QString()),
+              u"No se aplicaron los cambios: Un cambio de la respuesta no es un objeto."_s);
+    EXPECT_TRUE(disponible());
+    // A message about another business starts a conversation of its own.
+    guion->responderTexto(uR"({"respuesta":"Hola","cambios_realizados":[]})"_s);
+    await(otro.enviarMensaje(repo, BackendFixture::newUuid(), u"hola"_s), std::chrono::seconds(20));
+    ASSERT_EQ(otro.state().mensajes.size(), 2);
+    EXPECT_EQ(otro.state().mensajes[0].texto, u"hola"_s);
+    EXPECT_EQ(otro.state().historial.size(), 2);
+
+    // Cleared while an answer is on its way: the answer follows the new greeting.
+    guion->responderTexto(uR"({"respuesta":"Tarde","cambios_realizados":[]})"_s);
+    guion->demorar(300);
+    (void)otro.enviarMensaje(repo, ui_test::kDemoNegocio, u"¿cuánto queda de agua fresca?"_s);
+    otro.limpiarConversacion();
+    otro.saludar();
+    ASSERT_TRUE(waitUntil([&] { return otro.state().mensajes.size() == 2; }, std::chrono::seconds(10)));
+    EXPECT_EQ(otro.state().mensajes[0].texto, AIChatStockProvider::saludo());
+    EXPECT_EQ(otro.state().mensajes[1].texto, u"Tarde"_s);
+    EXPECT_TRUE(otro.state().historial.isEmpty());
+
     // Signing out empties the conversation.
     screen.reset();
     app.signOut();
     ASSERT_TRUE(waitUntil([&] { return chat.state().mensajes.isEmpty() && chat.state().idNegocio.isEmpty(); }));
     be.exec(u"update opciones_modificadores set disponible = true where id = $1::uuid"_s, {verde});
+}
+
+TEST_F(AiRoad, PdfMenusAreReadWithOrWithoutATextLayer) {
+    QTemporaryDir dir;
+    const auto pdf = [&](const QString& nombre, bool comoImagen) {
+        const QString ruta = dir.filePath(nombre);
+        QPdfWriter w(ruta);
+        w.setResolution(150);
+        QPainter p(&w);
+        QFont f(u"DejaVu Sans"_s);
+        f.setPointSize(16);
+        p.setFont(f);
+        const QStringList lineas{u"BEBIDAS"_s, u"Agua fresca Chica $25 / Grande $35"_s, u"Horchata ...... $30"_s};
+        if (comoImagen) {
+            // Only a picture of the text: no text layer to extract.
+            p.drawImage(QRect(0, 0, 1200, 430), lineasImpresas(lineas, QSize(1400, 500), 120));
+        } else {
+            for (int i = 0; i < lineas.size(); ++i) p.drawText(40, 80 + i * 60, lineas[i]);
+        }
+        p.end();
+        return ruta;
+    };
+    ui_test::LiveApp app;
+    for (const auto& [nombre, imagen] : {std::pair{u"texto.pdf"_s, false}, std::pair{u"escaneado.pdf"_s, true}}) {
+        const QString ruta = pdf(nombre, imagen);
+        MenuOnboardingProvider menu(MenuAiService(), [ruta]() -> QCoro::Task<std::optional<QString>> { co_return ruta; });
+        await(menu.seleccionarPdf());
+        await(menu.procesarMenuConIA(), std::chrono::seconds(60));
+        ASSERT_EQ(menu.state().status, MenuOnboardingStatus::success)
+            << nombre.toStdString() << ": " << menu.state().errorMessage.value_or(QString()).toStdString();
+        ASSERT_EQ(menu.state().menuExtraido->categorias.size(), 1) << nombre.toStdString();
+        const CategoriaExtraida& c = menu.state().menuExtraido->categorias[0];
+        ASSERT_EQ(c.productos.size(), 2) << nombre.toStdString();
+        EXPECT_EQ(c.productos[0].variantes.size(), 2) << nombre.toStdString();
+        EXPECT_DOUBLE_EQ(c.productos[1].precioBase, 30) << nombre.toStdString();
+    }
+    // A blank page reads nothing: the stand-in's refusal, on the upload step.
+    const QString blanco = dir.filePath(u"blanco.pdf"_s);
+    {
+        QPdfWriter w(blanco);
+        QPainter p(&w);
+        p.end();
+    }
+    MenuOnboardingProvider menu(MenuAiService(), [blanco]() -> QCoro::Task<std::optional<QString>> { co_return blanco; });
+    await(menu.seleccionarPdf());
+    await(menu.procesarMenuConIA(), std::chrono::seconds(60));
+    EXPECT_EQ(menu.state().status, MenuOnboardingStatus::error);
+    EXPECT_TRUE(menu.state().errorMessage.value_or(QString()).startsWith(
+        u"Ocurrió un error al procesar el menú con IA: Exception: Error al comunicarse con Gemini API: 400 - "_s))
+        << menu.state().errorMessage.value_or(QString()).toStdString();
+}
+
+TEST_F(AiRoad, TheOwnerSkipsTheImportAndGoesOnToHerPin) {
+    auto& be = BackendFixture::instance();
+    const QString negocio = BackendFixture::newUuid();
+    const QString duena = u"duena-omitir-"_s + BackendFixture::newUuid().left(8);
+    be.exec(u"insert into profiles (id, display_name, rol) values ($1, 'Dueña Omitir', 'admin')"_s, {duena});
+    be.exec(u"insert into negocios (id, nombre, id_profile, onboarding_completado) values ($1::uuid, 'Sin Menú', $2, false)"_s,
+            {negocio, duena});
+    be.exec(u"update profiles set id_negocio = $2::uuid where id = $1"_s, {duena, negocio});
+
+    ui_test::LiveApp app;
+    CobaluMerkandoApp root(app.container(), app.prefs());
+    root.resize(390, 844);
+    root.show();
+    ASSERT_TRUE(waitUntil([&] { return guardOf(root) != nullptr; }));
+    AuthGuard* guard = guardOf(root);
+    app.signIn(duena);
+    ASSERT_TRUE(waitUntil([&] { return guard->decision().screen == GuardScreen::menuOnboarding; }, std::chrono::seconds(15)));
+    MenuOnboardingScreen* screen = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (screen = root.findChild<MenuOnboardingScreen*>()) && screen->isVisible(); }));
+    screen->irAPaso(1);
+    ASSERT_NE(hijo<QPushButton>(screen, u"botonOmitir"_s), nullptr);
+
+    // "Cancelar" keeps the step; "Omitir" marks the onboarding and the guard moves on.
+    const auto responder = [&](const QString& boton) {
+        (void)screen->omitirOnboarding();
+        QDialog* d = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (d = ui_test::visibleTopLevel<QDialog>()) != nullptr; }));
+        EXPECT_TRUE(ui_test::showsText(d, u"¿Omitir carga de menú?"_s));
+        ASSERT_TRUE(ui_test::clickButton(d, boton));
+    };
+    responder(u"Cancelar"_s);
+    testing_support::pump(std::chrono::milliseconds(200));
+    EXPECT_EQ(screen->paso(), 1);
+    responder(u"Omitir"_s);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const GuardScreen g = guard->decision().screen;
+            return g == GuardScreen::configurarPin || g == GuardScreen::pinLogin;
+        },
+        std::chrono::seconds(20)));
+    EXPECT_TRUE(be.queryOne(u"select onboarding_completado from negocios where id = $1::uuid"_s, {negocio})
+                    .value(u"onboarding_completado"_s).toBool());
+    EXPECT_EQ(be.queryOne(u"select count(*)::int n from productos where id_negocio = $1::uuid"_s, {negocio}).value(u"n"_s).toInt(), 0);
+    app.signOut();
+}
+
+TEST_F(AiRoad, TheLoaderChangesItsMessageEveryThreeSeconds) {
+    ui_test::LiveApp app;
+    auto guion = std::make_shared<ai_test::Guion>();
+    guion->responderTexto(u"{\"categorias\":[]}"_s);
+    guion->demorar(3400);
+    MenuOnboardingProvider menu(MenuAiService(ai_test::transporte(guion)));
+    MenuOnboardingScreen::Servicios s = MenuOnboardingScreen::serviciosDe(app.container());
+    MenuOnboardingScreen screen({menu, s.catalogoRepo, s.negocioRepo, s.catalogo, s.negocio, s.perfil});
+    screen.resize(390, 844);
+    screen.show();
+    QTemporaryDir dir;
+    menu.agregarImagenes({ImagenMenu{u"menu.png"_s, dibujarMenu(dir)}});
+    (void)menu.procesarMenuConIA();
+    ASSERT_EQ(screen.paso(), 2);
+    EXPECT_EQ(screen.indiceMensaje(), 0);
+    auto* texto = hijo<QLabel>(&screen, u"mensajeCarga"_s);
+    ASSERT_NE(texto, nullptr);
+    EXPECT_EQ(texto->text(), MenuOnboardingScreen::mensajesCarga().at(0));
+    ASSERT_TRUE(waitUntil([&] { return screen.indiceMensaje() == 1; }, std::chrono::milliseconds(3300)));
+    EXPECT_EQ(texto->text(), MenuOnboardingScreen::mensajesCarga().at(1));
+    // Nothing recognised: the review says so, with no buttons.
+    ASSERT_TRUE(waitUntil([&] { return screen.paso() == 3; }, std::chrono::seconds(5)));
+    EXPECT_NE(hijo<QWidget>(&screen, u"pasoRevision"_s), nullptr);
+    EXPECT_TRUE(ui_test::showsText(&screen, u"No se encontraron categorías."_s));
+    EXPECT_EQ(ui_test::findButton(&screen, u"Confirmar y Crear Catálogo"_s), nullptr);
 }

@@ -116,6 +116,7 @@ TEST(AdministradorEmpleadosPage, ElGestorVeSuEfectivoHaceUnCorteYCreaUnOperador)
     ventana.resize(390, 844);
     ventana.show();
     ASSERT_TRUE(waitUntil([&] { return !page->cargando() && page->repartidores().size() == 2; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return visibles<RepartidorFlotillaCard>(page).size() == 2; }));
     EXPECT_EQ(page->idFlotilla(), flota.id);
     EXPECT_EQ(page->textoEfectivo(), u"$150.00 MXN"_s);
     EXPECT_EQ(page->chips()->chip(u"repartidor"_s)->text(), u"Repartidores (2)"_s);

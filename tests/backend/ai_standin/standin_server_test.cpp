@@ -193,6 +193,7 @@ TEST_F(StandinServerTest, QueuedFailuresAnswerTheNextRequestsInOrder) {
     const Reply first = post(address, chat(QStringLiteral("hola")));
     EXPECT_EQ(first.status, 503);
     EXPECT_EQ(first.body.value("error")["code"].toInt(), 503);
+    EXPECT_EQ(first.body.value("error")["status"].toString(), "UNAVAILABLE");
     EXPECT_EQ(post(address, chat(QStringLiteral("hola"))).status, 429);
     const Reply cut = post(address, chat(QStringLiteral("hola")));
     EXPECT_EQ(cut.status, 0) << cut.error;

@@ -139,8 +139,10 @@ QCoro::Task<> AIChatStockProvider::aplicarCambios(CatalogoRepository& catalogo, 
         const QList<Producto> productos = co_await catalogo.getProductos(idNegocio, true);
         const QList<GrupoPersonalizacion> grupos = co_await catalogo.getGruposModificadores(idNegocio, true);
         const CambiosCatalogo cambios = calcularCambios(mensaje.cambios, productos, grupos);
-        if (!cambios.isEmpty())
-            co_await catalogo.guardarCatalogoLote(idNegocio, {}, cambios.grupos, cambios.productos);
+        if (!cambios.isEmpty()) {
+            const QList<Categoria> sinCategorias;
+            co_await catalogo.guardarCatalogoLote(idNegocio, sinCategorias, cambios.grupos, cambios.productos);
+        }
     } catch (const std::exception& e) {
         fallo = errorText(e);
     }

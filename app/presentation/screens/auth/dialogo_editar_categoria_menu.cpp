@@ -28,14 +28,7 @@ DialogoEditarCategoriaMenu::DialogoEditarCategoriaMenu(MenuOnboardingProvider& m
     nombre_ = new QLineEdit(nombre, this);
     nombre_->setObjectName(QStringLiteral("campoNombreCategoria"));
     v->addWidget(nombre_);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch(1);
-    auto* cancelar = AuthWidgets::botonTexto(QStringLiteral("Cancelar"), this);
-    auto* guardarBtn = AuthWidgets::boton(QStringLiteral("Guardar"), AuthWidgets::Tono::primario, this);
-    botones->addWidget(cancelar);
-    botones->addWidget(guardarBtn);
-    v->addLayout(botones);
-    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    auto* guardarBtn = AuthWidgets::filaCancelarGuardar(this, v);
     connect(guardarBtn, &QPushButton::clicked, this, &DialogoEditarCategoriaMenu::guardar);
     connect(nombre_, &QLineEdit::returnPressed, this, &DialogoEditarCategoriaMenu::guardar);
 }

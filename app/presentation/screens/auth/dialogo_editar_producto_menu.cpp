@@ -155,17 +155,10 @@ DialogoEditarProductoMenu::DialogoEditarProductoMenu(MenuOnboardingProvider& men
     scroll->setWidget(cuerpo);
     v->addWidget(scroll, 1);
 
-    auto* botones = new QHBoxLayout;
-    botones->addStretch(1);
-    auto* cancelar = AuthWidgets::botonTexto(QStringLiteral("Cancelar"), this);
-    auto* guardarBtn = AuthWidgets::boton(QStringLiteral("Guardar"), AuthWidgets::Tono::primario, this);
-    botones->addWidget(cancelar);
-    botones->addWidget(guardarBtn);
-    v->addLayout(botones);
+    auto* guardarBtn = AuthWidgets::filaCancelarGuardar(this, v);
 
     connect(addVar, &QToolButton::clicked, this, &DialogoEditarProductoMenu::agregarVariante);
     connect(addGr, &QToolButton::clicked, this, &DialogoEditarProductoMenu::agregarGrupo);
-    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(guardarBtn, &QPushButton::clicked, this, &DialogoEditarProductoMenu::guardar);
     renderVariantes();
     renderGrupos();

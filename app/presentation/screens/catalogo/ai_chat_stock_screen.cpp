@@ -173,7 +173,8 @@ void AIChatStockScreen::render() {
         // Its natural width up to four fifths of the row, and the height its wrapped text needs.
         const int fila_ancho = std::max(240, scroll_->viewport()->width() - 32);
         const int maximo = std::max(160, fila_ancho * 4 / 5 - (m.esUsuario ? 0 : 42));
-        const int natural = b->fontMetrics().horizontalAdvance(m.texto) + 28 + 4;
+        b->ensurePolished();  // the style sheet's font, before measuring
+        const int natural = b->fontMetrics().horizontalAdvance(m.texto) + 28 + 16;  // margins, border and rounding
         const int ancho = std::min(natural, maximo);
         b->setFixedWidth(ancho);
         b->setFixedHeight(b->heightForWidth(ancho));

@@ -19,6 +19,7 @@
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/negocio/negocio_estilo.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/screens/negocio/datos_bancarios_card.h"
 #include "presentation/screens/negocio/deuda_resumen_card.h"
@@ -56,17 +57,7 @@ DeudaCobaluScreen::DeudaCobaluScreen(backendkit::BackendClient& client, ProfileP
     raiz->addWidget(paginas_, 1);
 
     // 0: the first load.
-    auto* espera = new QWidget(paginas_);
-    auto* colEspera = new QVBoxLayout(espera);
-    auto* indicador = new QProgressBar(espera);
-    indicador->setObjectName(u"cargandoDeuda"_s);
-    indicador->setRange(0, 0);
-    indicador->setTextVisible(false);
-    indicador->setFixedWidth(120);
-    colEspera->addStretch(1);
-    colEspera->addWidget(indicador, 0, Qt::AlignHCenter);
-    colEspera->addStretch(1);
-    paginas_->addWidget(espera);
+    paginas_->addWidget(negocio_estilo::paginaEspera(u"cargandoDeuda"_s, paginas_));
 
     // 1: the first load failed: never an empty balance in place of the real one.
     auto* error = new QWidget(paginas_);

@@ -12,6 +12,7 @@
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/negocio/negocio_estilo.h"
 #include "presentation/widgets/cobalu_cached_image.h"
 
 using namespace Qt::StringLiterals;
@@ -53,14 +54,7 @@ QString HistorialLiquidacionesList::fecha(const QJsonObject& fila) {
 }
 
 void HistorialLiquidacionesList::setFilas(const QList<QJsonObject>& filas) {
-    while (QLayoutItem* item = col_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    negocio_estilo::vaciar(col_);
     const AppTheme& t = AppTheme::current();
     if (filas.isEmpty()) {
         auto* vacio = new QWidget(this);

@@ -17,6 +17,7 @@
 #include "domain/entities/horario_estandar.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/negocio/negocio_estilo.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
@@ -42,19 +43,6 @@ constexpr Dia kDias[] = {{1, "Lunes", "L"},   {2, "Martes", "M"}, {3, "Miércole
 constexpr int kIntervalos[] = {15, 30, 45, 60};
 constexpr int kAnticipos[] = {20, 30, 50, 70, 100};
 const QString kCierreAntes = u"La hora de cierre debe ser posterior a la de apertura."_s;
-
-void vaciar(QVBoxLayout* col) {
-    while (QLayoutItem* item = col->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Out of the tree at once (a button may be deleting itself from its click).
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        if (QLayout* l = item->layout()) delete l;
-        delete item;
-    }
-}
 
 QLabel* linea(const QString& texto, QWidget* parent, const char* rol = "muted") {
     auto* l = new QLabel(texto, parent);
@@ -135,17 +123,7 @@ HorariosScreen::HorariosScreen(Servicios servicios, QWidget* parent) : QWidget(p
 
     cuerpo_ = new QStackedWidget(this);
     raiz->addWidget(cuerpo_, 1);
-    auto* espera = new QWidget(cuerpo_);
-    auto* colEspera = new QVBoxLayout(espera);
-    auto* indicador = new QProgressBar(espera);
-    indicador->setObjectName(u"cargandoHorarios"_s);
-    indicador->setRange(0, 0);
-    indicador->setTextVisible(false);
-    indicador->setFixedWidth(120);
-    colEspera->addStretch(1);
-    colEspera->addWidget(indicador, 0, Qt::AlignHCenter);
-    colEspera->addStretch(1);
-    cuerpo_->addWidget(espera);
+    cuerpo_->addWidget(negocio_estilo::paginaEspera(u"cargandoHorarios"_s, cuerpo_));
     pestanas_ = new QStackedWidget(cuerpo_);
     cuerpo_->addWidget(pestanas_);
 
@@ -290,7 +268,7 @@ void HorariosScreen::renderTurnos() {
                       "font-weight:bold;font-size:15px;padding:0;min-width:0;}"_s));
     }
     tituloDia_->setText(u"Configuración para el día "_s + nombreDia(dia_));
-    vaciar(colTurnos_);
+    negocio_estilo::vaciar(colTurnos_);
     const QList<HorarioEstandar> turnos = turnosDelDia();
     if (turnos.isEmpty()) {
         QFrame* cerrado = regla_editor_estilo::tarjetaConColumna(u"diaCerrado"_s, turnos_);
@@ -342,7 +320,7 @@ void HorariosScreen::renderTurnos() {
 }
 
 void HorariosScreen::renderAgenda() {
-    vaciar(colAgenda_);
+    negocio_estilo::vaciar(colAgenda_);
     const bool visible = s_.modulos.config().serviciosAgenda;
     agenda_->setVisible(visible);
     if (!visible) return;
@@ -443,7 +421,7 @@ void HorariosScreen::renderAgenda() {
 }
 
 void HorariosScreen::renderExcepciones() {
-    vaciar(colExcepciones_);
+    negocio_estilo::vaciar(colExcepciones_);
     const QList<ExcepcionHorario>& lista = s_.horarios.excepciones();
     if (lista.isEmpty()) {
         auto* vacio = new QWidget(excepciones_);

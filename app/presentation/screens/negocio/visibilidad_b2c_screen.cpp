@@ -19,7 +19,7 @@
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/navigation/navigator.h"
-#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/screens/negocio/negocio_estilo.h"
 #include "presentation/providers/negocio/visibilidad_b2c_provider.h"
 #include "presentation/screens/negocio/fila_visibilidad_delegate.h"
 #include "presentation/screens/negocio/filas_visibilidad_model.h"
@@ -64,9 +64,9 @@ QPushButton* masivo(const QString& texto, const QString& nombre, QWidget* parent
 
 }  // namespace
 
-VisibilidadB2cScreen::VisibilidadB2cScreen(VisibilidadB2cProvider& visibilidad, ProfileProvider& perfil,
+VisibilidadB2cScreen::VisibilidadB2cScreen(VisibilidadB2cProvider& visibilidad, std::optional<QString> idNegocio,
                                            QWidget* parent)
-    : QWidget(parent), v_(visibilidad), idNegocio_(perfil.idNegocioActivo()) {
+    : QWidget(parent), v_(visibilidad), idNegocio_(std::move(idNegocio)) {
     setObjectName(u"VisibilidadB2cScreen"_s);
     setProperty("page", true);
     const AppTheme& t = AppTheme::current();
@@ -79,17 +79,7 @@ VisibilidadB2cScreen::VisibilidadB2cScreen(VisibilidadB2cProvider& visibilidad, 
     raiz->addWidget(paginas_, 1);
 
     // 0: loading.
-    auto* espera = new QWidget(paginas_);
-    auto* colEspera = new QVBoxLayout(espera);
-    auto* indicador = new QProgressBar(espera);
-    indicador->setObjectName(u"cargandoCatalogo"_s);
-    indicador->setRange(0, 0);
-    indicador->setTextVisible(false);
-    indicador->setFixedWidth(120);
-    colEspera->addStretch(1);
-    colEspera->addWidget(indicador, 0, Qt::AlignHCenter);
-    colEspera->addStretch(1);
-    paginas_->addWidget(espera);
+    paginas_->addWidget(negocio_estilo::paginaEspera(u"cargandoCatalogo"_s, paginas_));
 
     // 1: the load failed.
     auto* error = new QWidget(paginas_);

@@ -13,7 +13,6 @@
 
 class FilasVisibilidadModel;
 class FilaVisibilidadDelegate;
-class ProfileProvider;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QListView;
@@ -25,7 +24,10 @@ class VisibilidadB2cProvider;
 class VisibilidadB2cScreen : public QWidget {
     Q_OBJECT
 public:
-    VisibilidadB2cScreen(VisibilidadB2cProvider& visibilidad, ProfileProvider& perfil, QWidget* parent = nullptr);
+    // idNegocio: the signed-in profile's business (ProfileProvider::idNegocioActivo) when the page
+    // opens; none loads nothing and shows what the holder has.
+    VisibilidadB2cScreen(VisibilidadB2cProvider& visibilidad, std::optional<QString> idNegocio,
+                         QWidget* parent = nullptr);
 
     bool esAncho() const { return ancho_; }
     std::optional<QString> categoriaSeleccionada() const { return seleccion_; }

@@ -47,9 +47,11 @@
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/marketing/marketing_screen.h"
+#include "presentation/providers/erp/pagos_habituales_provider.h"
 #include "presentation/screens/erp/proveedores/erp_proveedores_screen.h"
 #include "presentation/screens/erp/pagos_habituales/erp_pagos_habituales_screen.h"
 #include "presentation/screens/erp/personal/erp_personal_screen.h"
+#include "presentation/screens/erp/creditos/erp_creditos_screen.h"
 #include "presentation/screens/kds/kds_screen.h"
 #include "presentation/screens/pedidos/pedidos_screen.h"
 #include "presentation/providers/reportes/dashboard_provider.h"
@@ -90,10 +92,6 @@ const QHash<QString, QString>& placeholders() {
     static const QHash<QString, QString> map{
         {QStringLiteral("ErpCategoriaDetalleScreen"), QStringLiteral("Detalle de categoría")},
         {QStringLiteral("ErpGraficosScreen"), QStringLiteral("Gráficos")},
-        {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
-        // The finance console's screens of payables, payroll, waste, reminders and settings.
-        {QStringLiteral("ErpCreditosScreen"), QStringLiteral("Cartera y Créditos")},
-        {QStringLiteral("ErpPersonalScreen"), QStringLiteral("Personal y Nóminas")},
     };
     return map;
 }
@@ -104,6 +102,11 @@ void ShellRoutes::setContainer(AppContainer* container) {
     containerRef() = container;
     // The drawer's "Recordatorios" badge: pending reminders, red once one is overdue.
     ErpDrawer::Contadores& cuentas = ErpDrawer::contadores();
+    // "Pagos habituales": the overdue templates.
+    cuentas.pagosVencidos = [] {
+        AppContainer* c = containerRef();
+        return c && c->has<PagosHabitualesProvider>() ? c->get<PagosHabitualesProvider>().countVencidos() : 0;
+    };
     cuentas.recordatoriosPendientes = [] {
         AppContainer* c = containerRef();
         return c && c->has<ErpRecordatoriosProvider>() ? c->get<ErpRecordatoriosProvider>().countPendientes() : 0;
@@ -186,7 +189,7 @@ const QHash<QString, Fabrica>& fabricas() {
          }},
         {u"VisibilidadB2cScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
-             return new VisibilidadB2cScreen(c.get<VisibilidadB2cProvider>(), c.get<ProfileProvider>(), p);
+             return new VisibilidadB2cScreen(c.get<VisibilidadB2cProvider>(), c.get<ProfileProvider>().idNegocioActivo(), p);
          }},
         {u"DeudaCobaluScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
@@ -252,6 +255,7 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"ErpPagosHabitualesScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return ErpPagosHabitualesScreen::crear(c, p); }},
         {u"ErpPersonalScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return ErpPersonalScreen::crear(c, p); }},
+        {u"ErpCreditosScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return ErpCreditosScreen::crear(c, p); }},
         {u"EstatusRepartidoresScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              if (!SessionRoutes::session().client) return nullptr;

@@ -272,6 +272,14 @@ void ErpAjustesScreen::showEvent(QShowEvent* event) {
     });
 }
 
+// With no settings held (a first load that failed) a change saves nothing: say so.
+bool ErpAjustesScreen::hayAjustes() {
+    if (config_.configuracion()) return true;
+    FloatingMessages::warning(u"La configuración aún no se ha cargado. Recárgala e inténtalo de nuevo."_s);
+    render();
+    return false;
+}
+
 void ErpAjustesScreen::cargarConfiguracion() {
     if (config_.isLoading()) return;
     const auto& perfil = c_.get<ProfileProvider>().profile();
@@ -373,6 +381,7 @@ void ErpAjustesScreen::renderPlantilla() {
 }
 
 QCoro::Task<> ErpAjustesScreen::cambiarExigirPin(bool valor) {
+    if (!hayAjustes()) co_return;
     QPointer<ErpAjustesScreen> self(this);
     try {
         co_await config_.toggleExigirPin(valor);
@@ -386,6 +395,7 @@ QCoro::Task<> ErpAjustesScreen::cambiarExigirPin(bool valor) {
 }
 
 QCoro::Task<> ErpAjustesScreen::cambiarMoneda(int indice) {
+    if (!hayAjustes()) co_return;
     if (indice < 0 || indice >= kMonedas.size()) co_return;
     const Moneda m = kMonedas[indice];
     QPointer<ErpAjustesScreen> self(this);
@@ -399,6 +409,7 @@ QCoro::Task<> ErpAjustesScreen::cambiarMoneda(int indice) {
 }
 
 QCoro::Task<> ErpAjustesScreen::cambiarGrupo(int indice) {
+    if (!hayAjustes()) co_return;
     const QString id = grupo_->itemData(indice).toString();
     QPointer<ErpAjustesScreen> self(this);
     try {
@@ -411,6 +422,7 @@ QCoro::Task<> ErpAjustesScreen::cambiarGrupo(int indice) {
 }
 
 QCoro::Task<> ErpAjustesScreen::guardarProrrateo() {
+    if (!hayAjustes()) co_return;
     QList<QPair<QString, double>> mapa;
     for (const QString& id : orden_) {
         const double v = est::leerNumero(campos_.value(id)->text()).value_or(0);
@@ -428,6 +440,7 @@ QCoro::Task<> ErpAjustesScreen::guardarProrrateo() {
 }
 
 QCoro::Task<> ErpAjustesScreen::cambiarDias(int valor) {
+    if (!hayAjustes()) co_return;
     QPointer<ErpAjustesScreen> self(this);
     try {
         co_await config_.actualizarDiasAnticipacion(valor);
@@ -438,6 +451,7 @@ QCoro::Task<> ErpAjustesScreen::cambiarDias(int valor) {
 }
 
 QCoro::Task<> ErpAjustesScreen::cambiarNotificaciones(bool valor) {
+    if (!hayAjustes()) co_return;
     QPointer<ErpAjustesScreen> self(this);
     try {
         co_await config_.toggleNotificacionesLocales(valor);

@@ -54,6 +54,7 @@ protected:
 private:
     void render();
     void renderPlantilla();
+    bool hayAjustes();
     QCoro::Task<> cambiarMoneda(int indice);
     QCoro::Task<> cambiarGrupo(int indice);
     QCoro::Task<> cambiarExigirPin(bool valor);

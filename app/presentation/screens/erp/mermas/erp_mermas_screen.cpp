@@ -19,6 +19,10 @@
 #include "presentation/screens/erp/mermas/mermas_kpi_header.h"
 #include "presentation/screens/erp/mermas/modal_registrar_merma.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
+#include "presentation/screens/erp/widgets/modal_filtro_mes.h"
+#include "presentation/screens/erp/widgets/modal_filtro_periodo.h"
+#include "presentation/screens/erp/widgets/modal_filtro_semana.h"
+#include "presentation/providers/erp/erp_periodo_filtro.h"
 #include "presentation/screens/erp/widgets/erp_group_selector_title.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/pull_to_refresh.h"
@@ -70,6 +74,28 @@ ErpMermasScreen::ErpMermasScreen(AppContainer& c, QWidget* parent)
     auto* v = new QVBoxLayout(columna);
     v->setContentsMargins(16, 8, 16, 16);
     v->setSpacing(12);
+    // The console's period bar: it moves the console's period, not this list.
+    auto* periodos = new QWidget;
+    periodos->setObjectName(u"erpModuloCuerpo"_s);
+    auto* hp = new QHBoxLayout(periodos);
+    hp->setContentsMargins(0, 0, 0, 0);
+    hp->setSpacing(8);
+    const QStringList etiquetas{u"Día"_s, u"Semana"_s, u"Mes"_s, u"Año"_s, u"Período"_s};
+    for (int i = 0; i < etiquetas.size(); ++i) {
+        QPushButton* chip = est::chip(etiquetas[i], QColor::fromRgba(AppTheme::kBrightBlue), periodos);
+        chip->setObjectName(u"periodo%1"_s.arg(i));
+        connect(chip, &QPushButton::clicked, this, [this, i] { elegirPeriodo(i); });
+        periodos_.append(chip);
+        hp->addWidget(chip);
+    }
+    hp->addStretch(1);
+    auto* periodosScroll = new QScrollArea(columna);
+    periodosScroll->setWidgetResizable(true);
+    periodosScroll->setFrameShape(QFrame::NoFrame);
+    periodosScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    periodosScroll->setFixedHeight(46);
+    periodosScroll->setWidget(periodos);
+    v->addWidget(periodosScroll);
     kpis_ = new MermasKpiHeader(mermas_, columna);
     v->addWidget(kpis_);
 
@@ -155,6 +181,18 @@ ErpMermasScreen::ErpMermasScreen(AppContainer& c, QWidget* parent)
 
 QPushButton* ErpMermasScreen::chipMotivo(int indice) const { return chips_.value(indice); }
 
+QCoro::Task<> ErpMermasScreen::elegirPeriodo(int indice) {
+    periodo_ = indice;
+    render();
+    ErpProvider& erp = c_.get<ErpProvider>();
+    static const ErpPeriodoFiltro kFiltros[] = {ErpPeriodoFiltro::dia, ErpPeriodoFiltro::semana, ErpPeriodoFiltro::mes,
+                                                ErpPeriodoFiltro::anio};
+    if (indice < 4) erp.setFiltroPeriodo(kFiltros[indice]);
+    if (indice == 1) co_await ModalFiltroSemana::show(this, erp);
+    else if (indice == 2) co_await ModalFiltroMes::show(this, erp);
+    else if (indice == 4) co_await ModalFiltroPeriodo::show(this, erp);
+}
+
 void ErpMermasScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (sincronizado_) return;
@@ -182,6 +220,7 @@ QCoro::Task<> ErpMermasScreen::abrirRegistro() { co_await ModalRegistrarMerma::s
 
 void ErpMermasScreen::render() {
     recargar_->setEnabled(!mermas_.isLoading());
+    for (int i = 0; i < periodos_.size(); ++i) periodos_[i]->setChecked(i == periodo_);
     const std::optional<ErpMotivoMerma> filtro = mermas_.filtroMotivo();
     chips_[0]->setChecked(!filtro);
     for (int i = 1; i < chips_.size(); ++i) chips_[i]->setChecked(filtro && int(*filtro) == i - 1);

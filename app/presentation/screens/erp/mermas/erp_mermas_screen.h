@@ -25,6 +25,9 @@ public:
     // Loads the profile's business for the console's selected group (not awaited by the screen).
     QCoro::Task<> sincronizarDatos();
     QCoro::Task<> abrirRegistro();
+    // Period chips: 0 "Día" … 4 "Período"; "Mes" when the screen opens.
+    QCoro::Task<> elegirPeriodo(int indice);
+    QPushButton* chipPeriodo(int indice) const { return periodos_.value(indice); }
 
     MermasKpiHeader* kpis() const { return kpis_; }
     QLineEdit* busqueda() const { return busqueda_; }
@@ -48,6 +51,8 @@ private:
     MermasKpiHeader* kpis_;
     QLineEdit* busqueda_;
     QList<QPushButton*> chips_;
+    QList<QPushButton*> periodos_;
+    int periodo_ = 2;
     QScrollArea* scroll_;
     QWidget* lista_;
     QVBoxLayout* listaLayout_;
