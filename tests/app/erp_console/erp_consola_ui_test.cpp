@@ -22,6 +22,11 @@
 #include "presentation/screens/erp/widgets/erp_group_selector_title.h"
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
 #include "presentation/screens/erp/erp_dashboard_screen.h"
+#include "presentation/screens/erp/graficos/erp_graficos_screen.h"
+#include "presentation/screens/erp/graficos/grafica_comparativa_grupos.h"
+#include "presentation/screens/erp/graficos/grafica_metodos_pago.h"
+#include "presentation/screens/erp/graficos/graficos_kpi_summary.h"
+#include "presentation/screens/erp/widgets/grafica_tendencia_flujo.h"
 #include "presentation/screens/erp/widgets/erp_dashboard_tab.h"
 #include "presentation/screens/erp/widgets/erp_donut_chart.h"
 #include <QtWidgets/QTabBar>
@@ -467,6 +472,40 @@ TEST_F(DashboardConsola, UnSegundoToqueAbreElSelectorYPeriodoSiempre) {
     // A new dashboard highlights "Mes" whatever the held granularity.
     ErpDashboardScreen otro(programa->container());
     EXPECT_EQ(otro.chipResaltado(), 2);
+}
+
+TEST_F(DashboardConsola, GraficosConLasCifrasDelDashboard) {
+    ErpGraficosScreen g(programa->container());
+    g.resize(390, 844);
+    g.show();
+    ASSERT_TRUE(waitUntil([&] { return erp().state().status == ErpStatus::loaded; }));
+    testing_support::pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(g.kpis()->valor(u"TOTAL EGRESOS"_s), Money::formatGrouped(erp().totalGastosPeriodo()));
+    EXPECT_EQ(g.kpis()->valor(u"TOTAL INGRESOS"_s), u"$0.00"_s);
+    EXPECT_EQ(g.kpis()->valor(u"UTILIDAD NETA"_s), u"-$1,460.00"_s);
+    EXPECT_EQ(g.kpis()->subtitulo(u"UTILIDAD NETA"_s), u"Déficit operativo"_s);
+    EXPECT_EQ(g.kpis()->valor(u"MARGEN OPERATIVO"_s), u"0.0 %"_s);
+    // Every movement fell on the first of the month: one point.
+    ASSERT_EQ(g.tendencia()->puntos().size(), 1);
+    EXPECT_DOUBLE_EQ(g.tendencia()->puntos().first().egresos, 1460);
+    g.tendencia()->actualizarSeleccion(500, 300);
+    EXPECT_EQ(g.tendencia()->indiceSeleccionado(), 0);
+    EXPECT_FALSE(g.comparativa()->isHidden());
+    QStringList metodos;
+    for (QWidget* w : g.metodos()->findChildren<QWidget*>(u"filaMetodo"_s)) metodos << w->accessibleName();
+    EXPECT_EQ(metodos, (QStringList{u"TARJETA"_s, u"EFECTIVO"_s}));
+    EXPECT_EQ(GraficaMetodosPago::montoYPorcentaje(100, 1460), u"$100.00 (6.8%)"_s);
+    ui_test::screenshot(&g, {390, 844}, u"erp_graficos_390"_s);
+    ui_test::screenshot(&g, {1280, 800}, u"erp_graficos_1280"_s);
+
+    // A group counts only its own movements (a split for its own group only).
+    erp().seleccionarGrupo(kBar);
+    EXPECT_EQ(g.kpis()->valor(u"TOTAL EGRESOS"_s), u"$100.00"_s);
+    // The reload is off while loading.
+    g.sincronizarDatos(true);
+    EXPECT_FALSE(g.botonRecargar()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return erp().state().status == ErpStatus::loaded; }));
+    EXPECT_TRUE(g.botonRecargar()->isEnabled());
 }
 
 TEST_F(DashboardConsola, VolverAlPuntoDeVenta) {

@@ -12,6 +12,7 @@
 #include "presentation/screens/admin/estatus_repartidores_screen.h"
 #include "presentation/screens/empleados/empleados_screen.h"
 #include "presentation/screens/erp/erp_dashboard_screen.h"
+#include "presentation/screens/erp/graficos/erp_graficos_screen.h"
 #include "presentation/screens/flotilla/flotilla_finanzas_screen.h"
 #include "presentation/screens/flotilla/formulario_mandado_screen.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -72,7 +73,6 @@ const QHash<QString, QString>& placeholders() {
         {QStringLiteral("MenuOnboardingScreen"), QStringLiteral("Importación del catálogo inicial")},
         {QStringLiteral("AdministradorEmpleadosPage"), QStringLiteral("Administrador de Empleados")},
         {QStringLiteral("ErpCategoriaDetalleScreen"), QStringLiteral("Detalle de categoría")},
-        {QStringLiteral("ErpGraficosScreen"), QStringLiteral("Gráficos")},
         {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
         {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
         {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
@@ -111,6 +111,7 @@ const QHash<QString, Fabrica>& fabricas() {
     static const QHash<QString, Fabrica> tabla{
         {u"CatalogoListaScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return CatalogoRuta::crear(c, p); }},
         {u"ErpDashboardScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpDashboardScreen(c, p); }},
+        {u"ErpGraficosScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpGraficosScreen(c, p); }},
         {u"CorteCajaScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return new CorteCajaScreen(CorteCajaScreen::serviciosDe(c), p); }},
         {u"AperturaCajaScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new AperturaCajaScreen(c, {}, p); }},
