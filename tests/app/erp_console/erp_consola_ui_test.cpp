@@ -22,6 +22,12 @@
 #include "presentation/screens/erp/widgets/erp_group_selector_title.h"
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
 #include "presentation/screens/erp/erp_dashboard_screen.h"
+#include "presentation/screens/erp/widgets/dialogo_ticket_erp.h"
+#include "presentation/screens/erp/widgets/modal_exportar_reporte_erp.h"
+#include "presentation/widgets/floating_messages.h"
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QPlainTextEdit>
 #include "presentation/screens/erp/graficos/erp_graficos_screen.h"
 #include "presentation/screens/erp/graficos/grafica_comparativa_grupos.h"
 #include "presentation/screens/erp/graficos/grafica_metodos_pago.h"
@@ -506,6 +512,33 @@ TEST_F(DashboardConsola, GraficosConLasCifrasDelDashboard) {
     EXPECT_FALSE(g.botonRecargar()->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return erp().state().status == ErpStatus::loaded; }));
     EXPECT_TRUE(g.botonRecargar()->isEnabled());
+}
+
+TEST_F(DashboardConsola, ExportarLaVistaOUnaCategoria) {
+    ModalExportarReporteErp todo(programa->container(), std::nullopt, std::nullopt);
+    EXPECT_EQ(todo.encabezado(), u"Total • "_s + erp().etiquetaRangoActivo() + u" (17 reg.)"_s);
+    ui_test::screenshot(&todo, {460, todo.sizeHint().height()}, u"erp_exportar_1280"_s);
+    ui_test::screenshot(&todo, {390, todo.sizeHint().height()}, u"erp_exportar_390"_s);
+    ModalExportarReporteErp renta(programa->container(), kRenta, u"Renta (consola)"_s);
+    EXPECT_EQ(renta.filas().size(), 0);
+    EXPECT_EQ(renta.cuenta(), u"Renta (consola)"_s);
+    // The ticket keeps the whole view's totals whatever the category.
+    const QString ticket = ErpReporteService::instance().generarTicketTermicoTexto(renta.datosTicket(), QDateTime::currentDateTime());
+    EXPECT_TRUE(ticket.contains(u"TOTAL GASTOS:          $1,460.00\n"_s)) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains(u"Cuenta: Renta (consola)\n"_s));
+
+    DialogoTicketErp d(programa->container(), ticket, programa->root.get());
+    d.open();
+    programa->root->resize(1280, 800);
+    cash_cut::capturaConDialogo(programa->root.get(), &d, {1280, 800}, u"erp_ticket_1280"_s);
+    cash_cut::capturaConDialogo(programa->root.get(), &d, {390, 844}, u"erp_ticket_390"_s);
+    // Marco has no cashier printer: the printers' amber notice, and the preview stays.
+    testing_support::await(d.imprimir());
+    EXPECT_EQ(FloatingMessages::lastText(), u"No hay impresoras de caja activas configuradas."_s);
+    EXPECT_TRUE(d.isVisible());
+    testing_support::await(d.copiar());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ticket);
+    EXPECT_EQ(FloatingMessages::lastText(), u"Ticket copiado al portapapeles."_s);
 }
 
 TEST_F(DashboardConsola, VolverAlPuntoDeVenta) {

@@ -19,6 +19,7 @@
 #include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/screens/erp/widgets/erp_fecha_sub_bar.h"
 #include "presentation/screens/erp/widgets/erp_group_selector_title.h"
+#include "presentation/screens/erp/widgets/modal_exportar_reporte_erp.h"
 #include "presentation/screens/erp/widgets/modal_filtro_mes.h"
 #include "presentation/screens/erp/widgets/modal_filtro_periodo.h"
 #include "presentation/screens/erp/widgets/modal_filtro_semana.h"
@@ -71,6 +72,10 @@ ErpDashboardScreen::ErpDashboardScreen(AppContainer& c, QWidget* parent)
     menu->setObjectName(u"menuErp"_s);
     fila->addWidget(menu);
     fila->addWidget(new ErpGroupSelectorTitle(erp_, barra), 1);
+    QPushButton* reporte = botonIcono(ErpEstilo::kReporte, u"Informes y Reportes"_s, barra);
+    reporte->setObjectName(u"informesErp"_s);
+    fila->addWidget(reporte);
+    connect(reporte, &QPushButton::clicked, this, [this] { (void)ModalExportarReporteErp::show(this, c_); });
     QPushButton* pos = botonIcono(ErpIconHelper::kVolverPos, u"Volver al Punto de Venta (POS)"_s, barra);
     pos->setObjectName(u"volverPos"_s);
     fila->addWidget(pos);
