@@ -22,6 +22,10 @@
 #include "presentation/screens/erp/widgets/erp_group_selector_title.h"
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
 #include "presentation/screens/erp/erp_dashboard_screen.h"
+#include "presentation/screens/erp/categorias/erp_categoria_detalle_screen.h"
+#include "presentation/utils/erp_detalle_categoria.h"
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QLineEdit>
 #include "presentation/screens/erp/widgets/dialogo_ticket_erp.h"
 #include "presentation/screens/erp/widgets/modal_exportar_reporte_erp.h"
 #include "presentation/widgets/floating_messages.h"
@@ -539,6 +543,49 @@ TEST_F(DashboardConsola, ExportarLaVistaOUnaCategoria) {
     testing_support::await(d.copiar());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), ticket);
     EXPECT_EQ(FloatingMessages::lastText(), u"Ticket copiado al portapapeles."_s);
+}
+
+TEST_F(DashboardConsola, DetalleDeCategoriaPorDiaYBusqueda) {
+    EXPECT_EQ(ErpDetalleCategoria::montoBuscable(150), u"150.0"_s);
+    EXPECT_EQ(ErpDetalleCategoria::montoBuscable(1150.5), u"1150.5"_s);
+    ErpCategoria luz;
+    for (const ErpCategoria& c : erp().categorias())
+        if (c.idCategoriaErp == kLuz) luz = c;
+    ErpCategoriaDetalleScreen d(programa->container(), luz);
+    d.resize(390, 844);
+    d.show();
+    EXPECT_EQ(d.listados().size(), 17);
+    EXPECT_EQ(d.totalMostrado(), u"$1,460 MXN"_s);
+    // No sub-categories: no chips. Every movement fell on the 1st: one day section.
+    EXPECT_TRUE(d.chips().isEmpty());
+    const auto secciones = ErpDetalleCategoria::agruparPorFecha(d.listados());
+    ASSERT_EQ(secciones.size(), 1);
+    EXPECT_TRUE(secciones.first().first.startsWith(u"1 de diciembre de 2026"_s)) << secciones.first().first.toStdString();
+    EXPECT_EQ(d.lista()->count(), 18);
+    ui_test::screenshot(&d, {390, 844}, u"erp_categoria_detalle_390"_s);
+    ui_test::screenshot(&d, {1280, 800}, u"erp_categoria_detalle_1280"_s);
+
+    d.alternarBusqueda();
+    d.campoBusqueda()->setText(u"  150 "_s);
+    ASSERT_EQ(d.listados().size(), 1);
+    EXPECT_DOUBLE_EQ(d.listados().first().monto, 150);
+    d.campoBusqueda()->setText(u"   "_s);
+    EXPECT_EQ(d.listados().size(), 17);
+    d.campoBusqueda()->setText(u"CONSOLA"_s);  // the tag, in capitals
+    EXPECT_EQ(d.listados().size(), 17);
+    d.campoBusqueda()->setText(u"nada de esto"_s);
+    EXPECT_TRUE(d.listados().isEmpty());
+    EXPECT_EQ(d.totalMostrado(), u"$0 "_s);
+    EXPECT_FALSE(d.vacio()->isHidden());
+    d.alternarBusqueda();  // hiding the field lists everything again
+    EXPECT_EQ(d.listados().size(), 17);
+
+    ErpCategoria renta;
+    renta.idCategoriaErp = kRenta;
+    renta.nombre = u"Renta (consola)"_s;
+    ErpCategoriaDetalleScreen vacia(programa->container(), renta);
+    EXPECT_TRUE(vacia.listados().isEmpty());
+    EXPECT_EQ(vacia.vacio()->text(), u"Sin transacciones en Renta (consola)\nPresiona (+) para registrar un nuevo movimiento"_s);
 }
 
 TEST_F(DashboardConsola, VolverAlPuntoDeVenta) {

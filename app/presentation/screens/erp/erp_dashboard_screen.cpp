@@ -14,6 +14,7 @@
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
+#include "presentation/screens/erp/categorias/erp_categoria_detalle_screen.h"
 #include "presentation/screens/erp/widgets/erp_dashboard_tab.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/screens/erp/widgets/erp_estilo.h"
@@ -120,7 +121,7 @@ ErpDashboardScreen::ErpDashboardScreen(AppContainer& c, QWidget* parent)
     paginas_ = new QStackedWidget(columna_);
     ErpDashboardTab::Acciones acciones{
         .abrirCategoria =
-            [](const ErpCategoria&) { Navigator::navigatorKey()->push(ShellRoutes::create(u"ErpCategoriaDetalleScreen"_s)); },
+            [this](const ErpCategoria& cat) { Navigator::navigatorKey()->push(new ErpCategoriaDetalleScreen(c_, cat)); },
         .editarMovimiento = [this](const ErpTransaccion& t) { abrirMovimiento(t); },
         .abrirCartera = [] { Navigator::navigatorKey()->push(ShellRoutes::create(u"ErpCreditosScreen"_s)); },
     };
