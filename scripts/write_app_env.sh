@@ -26,6 +26,7 @@ R2_SECRET_ACCESS_KEY=$(value COBALU_S3_SECRET_ACCESS_KEY)
 R2_BUCKET_NAME=$BUCKET
 R2_ENDPOINT=$BASE
 R2_PUBLIC_URL=$BASE/$BUCKET
+BENEFICIARIO_DEPOSITO=Cobalu merkando
 ENV
 # The program reads these from its environment (scripts/run.sh exports them).
 cat > "$TARGET/identity.env" <<ENV

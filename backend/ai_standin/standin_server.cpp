@@ -75,6 +75,20 @@ QCoro::Task<Answer> menuAnswer(QJsonObject file) {
         {"text", QString::fromUtf8(QJsonDocument(menu).toJson(QJsonDocument::Compact))}}});
 }
 
+// The hosted form's status word for an HTTP status.
+QString statusName(int code) {
+    switch (code) {
+    case 400: return QStringLiteral("INVALID_ARGUMENT");
+    case 403: return QStringLiteral("PERMISSION_DENIED");
+    case 404: return QStringLiteral("NOT_FOUND");
+    case 429: return QStringLiteral("RESOURCE_EXHAUSTED");
+    case 500: return QStringLiteral("INTERNAL");
+    case 503: return QStringLiteral("UNAVAILABLE");
+    case 504: return QStringLiteral("DEADLINE_EXCEEDED");
+    default: return QStringLiteral("UNKNOWN");
+    }
+}
+
 bool keyMatches(const HttpRequest& req, const QString& key) {
     const QString given = req.hasQuery(QStringLiteral("key")) ? req.queryValue(QStringLiteral("key"))
                                                               : QString::fromUtf8(req.header("x-goog-api-key"));
@@ -133,7 +147,7 @@ void StandinServer::addRoutes() {
                 failure.status = f.value("status").toInt(503);
                 failure.body = f.contains("cuerpo")
                                    ? f.value("cuerpo").toString().toUtf8()
-                                   : hostedError(failure.status, QStringLiteral("UNAVAILABLE"),
+                                   : hostedError(failure.status, statusName(failure.status),
                                                  QStringLiteral("Falla programada del servicio de prueba."));
                 for (int i = 0; i < times; ++i) failures_.enqueue(failure);
             }
@@ -158,7 +172,7 @@ void StandinServer::addRoutes() {
         }
         if (!keyMatches(req, apiKey_)) {
             send(stream, error(400, QStringLiteral("INVALID_ARGUMENT"),
-                               QStringLiteral("API key not valid. Please pass a valid API key.")));
+                               QStringLiteral("La clave de la API no es válida: envía una clave válida.")));
             co_return;
         }
         QJsonParseError parseError;

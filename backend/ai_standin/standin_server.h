@@ -35,8 +35,8 @@ public:
 
 private:
     struct Failure {
-        int status = 0;   // 0 with cut: the connection is dropped
-        bool cut = false;
+        int status = 0;
+        bool cut = false;  // the connection is dropped before any answer
         QByteArray body;
     };
     void addRoutes();

@@ -4,6 +4,7 @@
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QList>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
 #include <optional>
@@ -89,11 +90,13 @@ std::optional<Ask> parseAsk(const QString& message) {
         if (takePrefix(t, option)) {
             ask.target = Target::Option;
         } else if (takePrefix(t, size)) {
-            const qsizetype de = t.indexOf(QStringLiteral(" de "));
-            if (de <= 0) return std::nullopt;
+            // "el tamaño grande de(l) agua fresca"
+            static const QRegularExpression de(QStringLiteral(R"(\s(?:de|del)\s)"));
+            const QRegularExpressionMatch m = de.match(t);
+            if (!m.hasMatch() || m.capturedStart() == 0) return std::nullopt;
             ask.target = Target::Variant;
-            ask.variant = t.left(de).trimmed();
-            t = t.mid(de + 4).trimmed();
+            ask.variant = t.left(m.capturedStart()).trimmed();
+            t = t.mid(m.capturedEnd()).trimmed();
         }
         t = stripArticle(t);
     }

@@ -121,7 +121,12 @@ QCoro::Task<gateway::HttpResponse> QrSessionService::authorize(const gateway::Ht
     const QString code = sessionId.toString();
     const bool validCode = isValidCode(code);
     bool canAuthorise = false;
+    // An owner or administrator, or a fleet manager with a fleet.
     if (validCode) canAuthorise = co_await access_.isAdminOrOwner(who->uid);
+    if (validCode && !canAuthorise) {
+        const std::optional<QString> flotilla = co_await access_.flotillaAdministrada(who->uid);
+        canAuthorise = flotilla.has_value();
+    }
 
     // The limit check, the session update and the attempt record are one transaction.
     // (Arguments are built first: temporaries of a conditional inside a co_await

@@ -59,6 +59,14 @@ bool overlaps(const RtdbPath& a, const RtdbPath& b) { return isPrefixPath(a, b) 
 
 bool isDeviceLink(const RtdbPath& p) { return !p.isEmpty() && p[0] == u"qr_auth"; }
 
+// A device-link node as its authoriser reads it: everything but the sign-in token.
+QJsonValue sinElToken(QJsonValue v) {
+    if (!v.isObject()) return v;
+    QJsonObject o = v.toObject();
+    o.remove(QStringLiteral("token"));
+    return o;
+}
+
 // A write the database refused for what it would change: the monitor-link rules
 // (401), a tag that no longer matches (412) or the pending-code limit (429).
 struct WriteRefused : std::runtime_error {
@@ -396,6 +404,11 @@ void RtdbService::commit(const QList<Op>& ops, const std::optional<RtdbPath>& pa
 
 void RtdbService::notify(RtdbListener* l, const QList<Op>& ops, const std::optional<RtdbPath>& patchBase,
                          const QJsonValue& before) {
+    if (l->sinToken) {
+        const QJsonValue after = tree_.get(l->path);
+        if (after != before) send(l, "put", QJsonObject{{"path", "/"}, {"data", rtdbOutputValue(sinElToken(after))}});
+        return;
+    }
     if (ops.size() == 1 && !patchBase && isPrefixPath(l->path, ops[0].path)) {
         const QJsonValue v = rtdbOutputValue(tree_.get(ops[0].path));
         if (send(l, "put", QJsonObject{{"path", relativePath(l->path, ops[0].path)}, {"data", v}}))
@@ -437,7 +450,7 @@ bool RtdbService::send(RtdbListener* l, const QByteArray& event, const QJsonValu
 }
 
 void RtdbService::afterDelivery(RtdbListener* l, const QJsonValue& delivered) {
-    if (l->deviceLink && qr_ && delivered.toObject().contains(u"token")) qr_->tokenDelivered(l->path);
+    if (l->deviceLink && !l->sinToken && qr_ && delivered.toObject().contains(u"token")) qr_->tokenDelivered(l->path);
 }
 
 QCoro::Task<> RtdbService::read(const gateway::HttpRequest& request, gateway::HttpStream& stream) {
@@ -465,12 +478,15 @@ QCoro::Task<> RtdbService::read(const gateway::HttpRequest& request, gateway::Ht
     qint64 exp = 0;
     QString uid;
     bool deviceLink = false;
+    bool sinToken = false;
     if (isDeviceLink(path)) {
         std::optional<RtdbPath> internal;
         if (qr_) internal = co_await qr_->resolveRead(path);
         if (!internal) co_return fail(401, QStringLiteral("Permission denied"));
         path = *internal;
         deviceLink = true;
+        // Whoever reads it signed in is the authoriser watching, not the device signing in.
+        sinToken = request.hasQuery(QStringLiteral("auth"));
     } else {
         std::optional<Principal> who;
         if (request.hasQuery(QStringLiteral("auth"))) {
@@ -495,9 +511,9 @@ QCoro::Task<> RtdbService::read(const gateway::HttpRequest& request, gateway::Ht
     const QJsonValue current = tree_.get(path);
     if (!listen) {
         stream.begin(200, {{"Content-Type", "application/json"}});
-        stream.write(jsonText(rtdbOutputValue(current)));
+        stream.write(jsonText(rtdbOutputValue(sinToken ? sinElToken(current) : current)));
         stream.end();
-        if (deviceLink && qr_ && current.toObject().contains(u"token")) qr_->tokenDelivered(path);
+        if (deviceLink && !sinToken && qr_ && current.toObject().contains(u"token")) qr_->tokenDelivered(path);
         co_return;
     }
 
@@ -507,6 +523,7 @@ QCoro::Task<> RtdbService::read(const gateway::HttpRequest& request, gateway::Ht
     l->exp = exp;
     l->uid = uid;
     l->deviceLink = deviceLink;
+    l->sinToken = sinToken;
     connect(&stream, &gateway::HttpStream::closed, l, &RtdbListener::finish);
     auto* keepAlive = new QTimer(l);
     keepAlive->setInterval(kKeepAliveMs);
@@ -517,7 +534,8 @@ QCoro::Task<> RtdbService::read(const gateway::HttpRequest& request, gateway::Ht
     listeners_.push_back(l);
 
     stream.begin(200, {{"Content-Type", "text/event-stream"}, {"Cache-Control", "no-cache"}});
-    if (send(l, "put", QJsonObject{{"path", "/"}, {"data", rtdbOutputValue(current)}})) afterDelivery(l, current);
+    if (send(l, "put", QJsonObject{{"path", "/"}, {"data", rtdbOutputValue(sinToken ? sinElToken(current) : current)}}))
+        afterDelivery(l, current);
     if (!l->done) co_await qCoro(l, &RtdbListener::finished);
 
     std::erase(listeners_, l);

@@ -124,6 +124,7 @@ public:
     qint64 exp = 0;          // expiry of the ID token it was opened with; 0 for a device-link secret
     QString uid;             // identity it was opened for; empty for a device-link secret
     bool deviceLink = false;
+    bool sinToken = false;   // a signed-in reader of a device link (its authoriser): never given the token
     bool done = false;
     void finish();
 signals:

@@ -22,6 +22,8 @@
 #include "data/datasources/remote/repartidores_locales_remote_data_source.h"
 #include "data/repositories/operadores_flotilla_repository_impl.h"
 #include "data/repositories/repartidores_locales_repository_impl.h"
+#include "presentation/providers/auth/menu_onboarding_provider.h"
+#include "presentation/providers/catalogo/ai_chat_stock_provider.h"
 #include "presentation/providers/repartidores/repartidores_locales_provider.h"
 #include "data/repositories/dashboard_repository_impl.h"
 #include "data/repositories/socios_repository_impl.h"
@@ -221,15 +223,25 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     // #7 PosNotificationService
     c.single<PosNotificationService>(QStringLiteral("PosNotificationService"),
                                      [](AppContainer&) { return make_unique<PosNotificationService>(); });
-    // #8 AIChatStockProvider
-    // #9 MenuOnboardingProvider
+    // #8 AIChatStockProvider (input #5) — emptied on sign-out; a message for another business starts afresh
+    c.scoped<AIChatStockProvider, IdentityUserStream>(
+        QStringLiteral("AIChatStockProvider"), [](AppContainer&) { return make_unique<AIChatStockProvider>(); },
+        [](AIChatStockProvider& chat, AppContainer& c) {
+            if (!c.get<IdentityUserStream>().user()) chat.limpiar();
+        });
+    // #9 MenuOnboardingProvider (input #5) — emptied on sign-out; bound to the business it reads a menu for
+    c.scoped<MenuOnboardingProvider, IdentityUserStream>(
+        QStringLiteral("MenuOnboardingProvider"), [](AppContainer&) { return make_unique<MenuOnboardingProvider>(); },
+        [](MenuOnboardingProvider& menu, AppContainer& c) {
+            if (!c.get<IdentityUserStream>().user()) menu.limpiar();
+        });
     // #10 ProfileRepositoryImpl (client, prefs)
     c.single<ProfileRepositoryImpl>(QStringLiteral("ProfileRepositoryImpl"), [s](AppContainer&) {
         return make_unique<ProfileRepositoryImpl>(clientOf(s), prefsOf(s), bridgeOf(s), s.identityAuth);
     });
-    // #11 NegocioRepository = NegocioRepositoryImpl (client, prefs)
+    // #11 NegocioRepository = NegocioRepositoryImpl (client, prefs, realtime db)
     c.single<NegocioRepository>(QStringLiteral("NegocioRepository"), [s](AppContainer&) {
-        return std::unique_ptr<NegocioRepository>(make_unique<NegocioRepositoryImpl>(clientOf(s), prefsOf(s)));
+        return std::unique_ptr<NegocioRepository>(make_unique<NegocioRepositoryImpl>(clientOf(s), prefsOf(s), s.realtimeDb));
     });
     // #12 VentasRemoteDataSource (client)
     c.single<VentasRemoteDataSource>(QStringLiteral("VentasRemoteDataSource"),

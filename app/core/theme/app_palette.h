@@ -99,6 +99,7 @@ public:
     static constexpr QRgb kOrange900 = 0xFF7C2D12;
     static constexpr QRgb kAmber200 = 0xFFFDE68A;
     static constexpr QRgb kAmber400 = 0xFFFBBF24;
+    static constexpr QRgb kLime500 = 0xFF84CC16;
     static constexpr QRgb kLime600 = 0xFF65A30D;
     static constexpr QRgb kGreen50 = 0xFFF0FDF4;
     static constexpr QRgb kGreen800 = 0xFF166534;
@@ -223,6 +224,7 @@ public:
             {QStringLiteral("orange900"), kOrange900},
             {QStringLiteral("amber200"), kAmber200},
             {QStringLiteral("amber400"), kAmber400},
+            {QStringLiteral("lime500"), kLime500},
             {QStringLiteral("lime600"), kLime600},
             {QStringLiteral("green50"), kGreen50},
             {QStringLiteral("green800"), kGreen800},

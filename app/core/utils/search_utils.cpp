@@ -52,11 +52,21 @@ bool guardsPass(const Producto& p, const QString& query, QStringList& words) {
 
 QString SearchUtils::normalize(const QString& text) {
     if (text.isEmpty()) return QString();
-    QString out = text.toLower();
-    for (QChar& c : out) c = fold(c);
-    static const QRegularExpression spaces(QStringLiteral("\\s+"));
-    out.replace(spaces, QStringLiteral(" "));
-    return out.trimmed();
+    // One pass: folded letters, runs of white space as one blank, none at the ends.
+    const QString lower = text.toLower();
+    QString out;
+    out.reserve(lower.size());
+    bool blank = false;
+    for (QChar c : lower) {
+        if (c.isSpace()) {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.isEmpty()) out += QLatin1Char(' ');
+        blank = false;
+        out += fold(c);
+    }
+    return out;
 }
 
 bool SearchUtils::matches(const QString& query, const QStringList& candidates) {

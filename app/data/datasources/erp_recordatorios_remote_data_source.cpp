@@ -14,8 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The recurring payment's name joins once that table exists on the back end.
-const QString kSelect = u"*, grupos_negocio(nombre), proveedores(nombre), clientes(nombre:nombre_completo)"_s;
+const QString kSelect =
+    u"*, grupos_negocio(nombre), proveedores(nombre), clientes(nombre:nombre_completo), erp_pagos_habituales(nombre)"_s;
 
 QString ahoraLocal() { return Clock::now().toString(Qt::ISODateWithMs); }
 

@@ -32,6 +32,53 @@ QJsonArray toArray(const QList<int>& values) {
     return out;
 }
 
+// fn_guardar_producto's arguments: the product row, its variants and its group links.
+QJsonObject productoArgs(const Producto& producto) {
+    QJsonObject fila;
+    fila.insert(u"id"_s, producto.id);
+    fila.insert(u"id_negocio"_s, producto.idNegocio);
+    fila.insert(u"id_categoria"_s, orNull(producto.idCategoria));
+    fila.insert(u"nombre"_s, producto.nombre);
+    fila.insert(u"descripcion"_s, orNull(producto.descripcion));
+    fila.insert(u"precio_base"_s, producto.precioBase);
+    fila.insert(u"unidad_medida"_s, producto.unidadMedida);
+    fila.insert(u"en_stock"_s, producto.enStock);
+    fila.insert(u"imagen_url"_s, orNull(producto.imagenUrl));
+    fila.insert(u"sku"_s, orNull(producto.sku));
+    fila.insert(u"activo"_s, producto.activo);
+    fila.insert(u"controlar_stock"_s, producto.controlarStock);
+    fila.insert(u"tipo_producto"_s, producto.tipoProducto);
+    fila.insert(u"modalidad_servicio"_s, orNull(producto.modalidadServicio));
+
+    QJsonArray variantes;
+    for (const ProductoVariante& v : producto.variantes) {
+        variantes.append(QJsonObject{{u"id_variante"_s, v.idVariante},
+                                     {u"id_producto"_s, producto.id},
+                                     {u"nombre_variante"_s, v.nombre},
+                                     {u"precio"_s, v.precio},
+                                     {u"stock"_s, v.stock},
+                                     {u"sku"_s, orNull(v.sku)}});
+    }
+    QJsonArray grupos;
+    for (const GrupoPersonalizacion& g : producto.gruposPersonalizacion) {
+        grupos.append(QJsonObject{{u"id_producto"_s, producto.id},
+                                  {u"id_grupo"_s, g.id},
+                                  {u"id_variante_condicion"_s, orNull(g.idVarianteCondicion)},
+                                  {u"id_opcion_condicion"_s, orNull(g.idOpcionCondicion)}});
+    }
+    return QJsonObject{{u"p_producto"_s, fila}, {u"p_variantes"_s, variantes}, {u"p_grupos"_s, grupos}};
+}
+
+// The options of a group as fn_guardar_grupo_modificador takes them, in order.
+QJsonArray opcionesJson(const GrupoPersonalizacion& grupo) {
+    QJsonArray filas;
+    for (OpcionPersonalizacion o : grupo.opciones) {
+        o.idGrupo = grupo.id;
+        filas.append(OpcionPersonalizacionModel::toJson(o));
+    }
+    return filas;
+}
+
 // One counted background refresh; the count drops when it ends, whatever happens.
 struct EnCurso {
     explicit EnCurso(std::shared_ptr<int> c) : count(std::move(c)) { ++*count; }
@@ -194,43 +241,9 @@ QCoro::Task<QList<GrupoPersonalizacion>> CatalogoRepositoryImpl::getGruposModifi
 
 QCoro::Task<> CatalogoRepositoryImpl::upsertProducto(Producto producto) {
     co_await local_.saveProducto(producto);
-
     // The product, its variants and its group links in one transaction: a failure
     // never leaves the product without its links or with half its variants.
-    QJsonObject fila;
-    fila.insert(u"id"_s, producto.id);
-    fila.insert(u"id_negocio"_s, producto.idNegocio);
-    fila.insert(u"id_categoria"_s, orNull(producto.idCategoria));
-    fila.insert(u"nombre"_s, producto.nombre);
-    fila.insert(u"descripcion"_s, orNull(producto.descripcion));
-    fila.insert(u"precio_base"_s, producto.precioBase);
-    fila.insert(u"unidad_medida"_s, producto.unidadMedida);
-    fila.insert(u"en_stock"_s, producto.enStock);
-    fila.insert(u"imagen_url"_s, orNull(producto.imagenUrl));
-    fila.insert(u"sku"_s, orNull(producto.sku));
-    fila.insert(u"activo"_s, producto.activo);
-    fila.insert(u"controlar_stock"_s, producto.controlarStock);
-    fila.insert(u"tipo_producto"_s, producto.tipoProducto);
-    fila.insert(u"modalidad_servicio"_s, orNull(producto.modalidadServicio));
-
-    QJsonArray variantes;
-    for (const ProductoVariante& v : producto.variantes) {
-        variantes.append(QJsonObject{{u"id_variante"_s, v.idVariante},
-                                     {u"id_producto"_s, producto.id},
-                                     {u"nombre_variante"_s, v.nombre},
-                                     {u"precio"_s, v.precio},
-                                     {u"stock"_s, v.stock},
-                                     {u"sku"_s, orNull(v.sku)}});
-    }
-    QJsonArray grupos;
-    for (const GrupoPersonalizacion& g : producto.gruposPersonalizacion) {
-        grupos.append(QJsonObject{{u"id_producto"_s, producto.id},
-                                  {u"id_grupo"_s, g.id},
-                                  {u"id_variante_condicion"_s, orNull(g.idVarianteCondicion)},
-                                  {u"id_opcion_condicion"_s, orNull(g.idOpcionCondicion)}});
-    }
-    const QJsonObject args{{u"p_producto"_s, fila}, {u"p_variantes"_s, variantes}, {u"p_grupos"_s, grupos}};
-    co_await client_.rpc(u"fn_guardar_producto"_s, args);
+    co_await client_.rpc(u"fn_guardar_producto"_s, productoArgs(producto));
 }
 
 QCoro::Task<> CatalogoRepositoryImpl::upsertCategoria(Categoria categoria) {
@@ -244,21 +257,10 @@ QCoro::Task<> CatalogoRepositoryImpl::upsertGrupoModificador(GrupoPersonalizacio
     co_await local_.saveGrupoModificador(grupo);
     std::exception_ptr error;
     try {
-        const QJsonObject fila = GrupoPersonalizacionModel::toJson(grupo);
-        co_await client_.from(u"grupos_modificadores"_s).upsert(fila);
-        if (grupo.opciones.isEmpty()) {
-            co_await client_.from(u"opciones_modificadores"_s).delete_().eq(u"id_grupo"_s, grupo.id);
-        } else {
-            QJsonArray filas;
-            QStringList ids;
-            for (OpcionPersonalizacion o : grupo.opciones) {
-                o.idGrupo = grupo.id;
-                filas.append(OpcionPersonalizacionModel::toJson(o));
-                ids.append(o.id);
-            }
-            co_await client_.from(u"opciones_modificadores"_s).upsert(filas);
-            co_await client_.from(u"opciones_modificadores"_s).delete_().eq(u"id_grupo"_s, grupo.id).notIn(u"id"_s, ids);
-        }
+        // The group, its options and the removal of its other options in one transaction.
+        const QJsonObject args{{u"p_grupo"_s, GrupoPersonalizacionModel::toJson(grupo)},
+                               {u"p_opciones"_s, opcionesJson(grupo)}};
+        co_await client_.rpc(u"fn_guardar_grupo_modificador"_s, args);
     } catch (...) {
         error = std::current_exception();
     }
@@ -267,6 +269,40 @@ QCoro::Task<> CatalogoRepositoryImpl::upsertGrupoModificador(GrupoPersonalizacio
         co_await deshacerGrupo(previo, grupo.id);
         std::rethrow_exception(error);
     }
+}
+
+QCoro::Task<> CatalogoRepositoryImpl::guardarCatalogoLote(QString idNegocio, QList<Categoria> categorias,
+                                                          QList<GrupoPersonalizacion> grupos, QList<Producto> productos,
+                                                          std::optional<QString> idImportacion) {
+    QJsonArray cats, grps, prods;
+    for (const Categoria& c : categorias) cats.append(CategoriaModel::toJson(c));
+    for (const GrupoPersonalizacion& g : grupos) {
+        QJsonObject fila = GrupoPersonalizacionModel::toJson(g);
+        fila.insert(u"opciones"_s, opcionesJson(g));
+        grps.append(fila);
+    }
+    for (const Producto& p : productos) {
+        const QJsonObject a = productoArgs(p);
+        QJsonObject fila = a.value(u"p_producto"_s).toObject();
+        fila.insert(u"producto_variantes"_s, a.value(u"p_variantes"_s));
+        fila.insert(u"producto_grupos_modificadores"_s, a.value(u"p_grupos"_s));
+        prods.append(fila);
+    }
+    const QJsonObject args{{u"p_id_negocio"_s, idNegocio},
+                           {u"p_categorias"_s, cats},
+                           {u"p_grupos"_s, grps},
+                           {u"p_productos"_s, prods},
+                           {u"p_id_importacion"_s, orNull(idImportacion)}};
+    co_await client_.rpc(u"fn_guardar_catalogo_lote"_s, args);
+
+    // Committed: the mirror takes what the back end now holds (a failed read keeps the
+    // old copy, refreshed by the next read).
+    const std::shared_ptr<bool> vivo = vivo_;
+    co_await getCategorias(idNegocio, true);
+    if (!*vivo) co_return;
+    co_await getGruposModificadores(idNegocio, true);
+    if (!*vivo) co_return;
+    co_await getProductos(idNegocio, true);
 }
 
 QCoro::Task<> CatalogoRepositoryImpl::deshacerGrupo(std::optional<GrupoPersonalizacion> previo, QString idGrupo) {

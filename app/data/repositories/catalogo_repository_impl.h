@@ -27,6 +27,9 @@ public:
     QCoro::Task<> upsertCategoria(Categoria categoria) override;
     QCoro::Task<> upsertGrupoModificador(GrupoPersonalizacion grupo) override;
     QCoro::Task<> eliminarGrupoModificador(QString idGrupo) override;
+    QCoro::Task<> guardarCatalogoLote(QString idNegocio, QList<Categoria> categorias,
+                                      QList<GrupoPersonalizacion> grupos, QList<Producto> productos,
+                                      std::optional<QString> idImportacion = std::nullopt) override;
     QCoro::Task<> guardarProductoLocal(Producto producto) override;
     QCoro::Task<> setProductoHorarioDisponibilidad(QString idProducto, QList<int> dias, QString horaInicio,
                                                    QString horaFin) override;

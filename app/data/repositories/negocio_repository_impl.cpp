@@ -5,7 +5,10 @@
 #include <QtCore/QJsonDocument>
 
 #include "backendkit/backend_client.h"
+#include "core/platform/identity/database_reference.h"
+#include "core/platform/identity/realtime_database.h"
 #include "core/storage/device_preferences.h"
+#include "core/utils/with_timeout.h"
 #include "data/models/negocio_model.h"
 #include "domain/errors/error_text.h"
 #include "domain/errors/state_exception.h"
@@ -17,8 +20,9 @@ namespace {
 QString cacheNegocio(const QString& id) { return u"cached_negocio_"_s + id; }
 }  // namespace
 
-NegocioRepositoryImpl::NegocioRepositoryImpl(backendkit::BackendClient& client, DevicePreferences& prefs)
-    : client_(client), prefs_(prefs) {}
+NegocioRepositoryImpl::NegocioRepositoryImpl(backendkit::BackendClient& client, DevicePreferences& prefs,
+                                             RealtimeDatabase* realtime)
+    : client_(client), prefs_(prefs), realtime_(realtime) {}
 
 NegocioRepositoryImpl::~NegocioRepositoryImpl() { *vivo_ = false; }
 
@@ -212,10 +216,31 @@ QCoro::Task<> NegocioRepositoryImpl::updateConfiguracionFidelidad(QString idNego
     co_await actualizar(u"updateConfiguracionFidelidad"_s, idNegocio, values);
 }
 
+namespace {
+QCoro::Task<bool> escribirNodo(DatabaseReference nodo, QString valor) {
+    co_await nodo.set(valor);
+    co_return true;
+}
+}  // namespace
+
 QCoro::Task<> NegocioRepositoryImpl::actualizarDemandaActual(QString idNegocio, QString demanda) {
     QJsonObject values;
     values.insert(u"demanda_actual"_s, demanda);
-    co_await actualizar(u"actualizarDemandaActual"_s, idNegocio, values);
+    try {
+        co_await actualizar(u"actualizarDemandaActual"_s, idNegocio, values);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "ERROR al actualizar demanda_actual en el negocio: " + errorText(e);
+        throw;
+    }
+    if (!realtime_) co_return;
+    // The tree's mirror is best effort: the row already holds the level.
+    try {
+        QCoro::Task<bool> escritura = escribirNodo(realtime_->ref(u"negocios/%1/demanda_actual"_s.arg(idNegocio)), demanda);
+        const std::optional<bool> hecho = co_await withTimeout(std::move(escritura), kEsperaEspejoDemanda);
+        if (!hecho) qWarning().noquote() << "ERROR best-effort al actualizar demanda_actual en el árbol: tiempo agotado";
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "ERROR best-effort al actualizar demanda_actual en el árbol: " + errorText(e);
+    }
 }
 
 QCoro::Task<QList<QJsonObject>> NegocioRepositoryImpl::getEstadisticasDemandaHistorica(QString idNegocio) {

@@ -3,11 +3,13 @@
 // connection (`cached_negocio_<id>`, `cached_negocios_profile_<profile>`,
 // `cached_negocios_soporte`).
 
+#include <chrono>
 #include <memory>
 
 #include "domain/repositories/negocio_repository.h"
 
 class DevicePreferences;
+class RealtimeDatabase;
 
 namespace backendkit {
 class BackendClient;
@@ -15,7 +17,10 @@ class BackendClient;
 
 class NegocioRepositoryImpl : public NegocioRepository {
 public:
-    NegocioRepositoryImpl(backendkit::BackendClient& client, DevicePreferences& prefs);
+    // realtime: where the demand level is mirrored (negocios/<id>/demanda_actual); none: not mirrored.
+    NegocioRepositoryImpl(backendkit::BackendClient& client, DevicePreferences& prefs,
+                          RealtimeDatabase* realtime = nullptr);
+    static constexpr std::chrono::milliseconds kEsperaEspejoDemanda{3000};
     ~NegocioRepositoryImpl() override;
 
     QCoro::Task<std::optional<Negocio>> getNegocio(QString idNegocio) override;
@@ -43,6 +48,7 @@ private:
 
     backendkit::BackendClient& client_;
     DevicePreferences& prefs_;
+    RealtimeDatabase* realtime_;
     // False once destroyed: an answer that arrives later touches no cache.
     std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };

@@ -121,8 +121,16 @@ QJsonObject AiStockService::consultarInventario(const QList<GrupoPersonalizacion
     QJsonArray gruposEncontrados;
     for (const GrupoPersonalizacion& g : grupos) {
         QJsonArray opciones;
+        const QString nombreGrupo = filtra ? SearchUtils::normalize(g.nombre) : QString();
         for (const OpcionPersonalizacion& o : g.opciones) {
-            if (filtra && !SearchUtils::matches(termino, {g.nombre, o.nombre})) continue;
+            // SearchUtils::matches over the group's and the option's names, the query read once.
+            if (filtra) {
+                const QString nombreOpcion = SearchUtils::normalize(o.nombre);
+                const QString texto = nombreGrupo.isEmpty() ? nombreOpcion
+                                      : nombreOpcion.isEmpty() ? nombreGrupo
+                                                               : nombreGrupo + u' ' + nombreOpcion;
+                if (texto.isEmpty() || !SearchUtils::matchesWords(palabras, texto)) continue;
+            }
             opciones.append(QJsonObject{{QStringLiteral("id_opcion"), o.id},
                                         {QStringLiteral("nombre_opcion"), o.nombre},
                                         {QStringLiteral("precio_extra"), o.precioAdicional},

@@ -4,6 +4,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 #include "domain/entities/categoria.h"
@@ -23,6 +25,13 @@ public:
     virtual QCoro::Task<> upsertCategoria(Categoria categoria) = 0;
     virtual QCoro::Task<> upsertGrupoModificador(GrupoPersonalizacion grupo) = 0;
     virtual QCoro::Task<> eliminarGrupoModificador(QString idGrupo) = 0;
+    // Categories, groups (with their options) and products (with their variants and
+    // group links) in one back-end transaction; the mirror is refreshed from the back
+    // end after it commits. With idImportacion it is the business's initial catalogue:
+    // administrators only, once, marking the onboarding done; a repeated id writes nothing.
+    virtual QCoro::Task<> guardarCatalogoLote(QString idNegocio, QList<Categoria> categorias,
+                                              QList<GrupoPersonalizacion> grupos, QList<Producto> productos,
+                                              std::optional<QString> idImportacion = std::nullopt) = 0;
     // Local cache only.
     virtual QCoro::Task<> guardarProductoLocal(Producto producto) = 0;
     virtual QCoro::Task<> setProductoHorarioDisponibilidad(QString idProducto, QList<int> dias, QString horaInicio,

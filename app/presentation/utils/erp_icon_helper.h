@@ -37,6 +37,26 @@ public:
     static constexpr char32_t kTotalConsolidado = 0xE529;
     static constexpr char32_t kAvisoSinGrupos = 0xE0F9;
     static constexpr char32_t kAdministrarGrupos = 0xE245;
+    // Glyphs of the forms.
+    static constexpr char32_t kCalculadora = 0xE1BC;
+    static constexpr char32_t kReparto = 0xE440;
+    static constexpr char32_t kTransferir = 0xE24A;
+    static constexpr char32_t kMenu = 0xE115;
+    static constexpr char32_t kAgregar = 0xE13D;
+    static constexpr char32_t kEditar = 0xE1F9;
+    static constexpr char32_t kEliminar = 0xE18E;
+    static constexpr char32_t kCerrar = 0xE1B2;
+    static constexpr char32_t kCalendario = 0xE063;
+    static constexpr char32_t kBuscar = 0xE151;
+    static constexpr char32_t kImagen = 0xE0F6;
+    static constexpr char32_t kSinImagen = 0xE1C0;
+    static constexpr char32_t kCheck = 0xE06C;
+    static constexpr char32_t kDesplegar = 0xE06D;
+    static constexpr char32_t kLista = 0xE106;
+    static constexpr char32_t kCamara = 0xE064;
+    static constexpr char32_t kOk = 0xE226;
+    static constexpr char32_t kAlerta = 0xE193;
+    static constexpr char32_t kAtras = 0xE048;
 
     // Absent, empty or unknown key (matched exactly): the "tag" icon.
     static ErpIcono getIcon(const std::optional<QString>& clave);

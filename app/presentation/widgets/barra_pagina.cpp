@@ -7,6 +7,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
+#include "presentation/widgets/icon_btn.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,12 +32,9 @@ QLabel* BarraPagina::agregarTitulo(const QString& texto) {
     return titulo;
 }
 
-QPushButton* BarraPagina::agregarBoton(const QString& icono, const QString& nombre, const QString& ayuda) {
-    auto* b = new QPushButton(icono, this);
+IconBtn* BarraPagina::agregarBoton(const QString& icono, const QString& nombre, const QString& ayuda) {
+    auto* b = new IconBtn(icono, ayuda, 40, this);
     b->setObjectName(nombre);
-    b->setToolTip(ayuda);
-    b->setAccessibleName(ayuda);
-    redondear(b);
     fila_->addWidget(b);
     return b;
 }

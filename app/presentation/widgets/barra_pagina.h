@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class IconBtn;
 class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
@@ -23,8 +24,8 @@ public:
 
     // The page's title, taking the free width.
     QLabel* agregarTitulo(const QString& texto);
-    // A round action at the end of the bar; `ayuda` is its tooltip.
-    QPushButton* agregarBoton(const QString& icono, const QString& nombre, const QString& ayuda);
+    // An icon action at the end of the bar; `ayuda` is its tooltip.
+    IconBtn* agregarBoton(const QString& icono, const QString& nombre, const QString& ayuda);
     // Gives a button the round look of the actions, its symbol in `color` (a palette name).
     static void redondear(QAbstractButton* boton, const QString& color = QStringLiteral("@gray700"));
 

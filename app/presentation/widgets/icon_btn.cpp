@@ -35,6 +35,11 @@ void IconBtn::placeBadge() {
 
 void IconBtn::resizeEvent(QResizeEvent*) { placeBadge(); }
 
+void IconBtn::setSymbolColor(const QColor& color) {
+    color_ = color;
+    update();
+}
+
 void IconBtn::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -47,6 +52,6 @@ void IconBtn::paintEvent(QPaintEvent*) {
     p.fillPath(path, isDown() ? QColor(AppPalette::kSlate100) : QColor(Qt::white));
     p.setPen(QPen(QColor::fromRgba(AppTheme::kHairline), 1));
     p.drawPath(path);
-    const QPixmap icon = AppIcons::pixmap(symbol_, QColor::fromRgba(AppTheme::kInk), 22, devicePixelRatioF());
+    const QPixmap icon = AppIcons::pixmap(symbol_, color_.isValid() ? color_ : QColor::fromRgba(AppTheme::kInk), 22, devicePixelRatioF());
     p.drawPixmap(QPointF(box.center().x() - 11, box.center().y() - 11), icon);
 }

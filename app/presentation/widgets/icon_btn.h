@@ -3,6 +3,7 @@
 // optional badge at its corner.
 
 #include <QtCore/QPointer>
+#include <QtGui/QColor>
 #include <QtWidgets/QAbstractButton>
 
 class IconBtn : public QAbstractButton {
@@ -15,6 +16,8 @@ public:
     void setBadge(QWidget* badge);
     QWidget* badge() const { return badge_; }
     QString symbol() const { return symbol_; }
+    // The symbol's colour (the theme's ink until set).
+    void setSymbolColor(const QColor& color);
 
     QSize sizeHint() const override { return {size_, size_}; }
 
@@ -25,6 +28,7 @@ protected:
 private:
     void placeBadge();
     QString symbol_;
+    QColor color_;
     int size_;
     QPointer<QWidget> badge_;
 };

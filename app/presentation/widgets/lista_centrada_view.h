@@ -21,6 +21,8 @@ public:
     // The column, parent of the rows; the list, parent of the cards.
     QWidget* cuerpo() const { return cuerpo_; }
     QWidget* lista() const { return lista_; }
+    // The scrolled area of the list (for a pull-to-refresh).
+    QScrollArea* scroll() const { return scroll_; }
 
     // Empties the list; the page then adds its cards and ends with terminar().
     void vaciar();

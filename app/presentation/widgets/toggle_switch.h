@@ -4,6 +4,8 @@
 
 #include <QtWidgets/QAbstractButton>
 
+class QPainter;
+
 class ToggleSwitch : public QAbstractButton {
     Q_OBJECT
 public:
@@ -13,6 +15,8 @@ public:
     void setOn(bool on);
 
     QSize sizeHint() const override { return {46, 28}; }
+    // The switch drawn into area (46 × 28), for item views that paint their own.
+    static void pintar(QPainter& p, const QRect& area, bool on);
 
 signals:
     void toggleRequested(bool wanted);

@@ -22,6 +22,7 @@
 #include "presentation/screens/actividad/actividad_item_card.h"
 #include "presentation/screens/actividad/actividad_resumen_banner.h"
 #include "presentation/screens/actividad/registro_actividad_screen.h"
+#include "presentation/widgets/icon_btn.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "test_support.h"
 #include "ui_test_support.h"

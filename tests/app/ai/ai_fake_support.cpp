@@ -3,6 +3,8 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 
+#include <QCoro/QCoroTimer>
+
 #include "backendkit/backend_unreachable_error.h"
 
 namespace ai_test {
@@ -16,6 +18,7 @@ public:
         guion_->solicitudes.append(request);
         if (guion_->pasos.isEmpty()) throw std::runtime_error("guion agotado");
         const Guion::Paso paso = guion_->pasos.takeFirst();
+        if (paso.demoraMs > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(paso.demoraMs));
         // Qt's own error text carries the address, key included.
         if (paso.cortar)
             throw backendkit::BackendUnreachableError(backendkit::UnreachableReason::NoConnection,

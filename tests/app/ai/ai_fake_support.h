@@ -24,6 +24,7 @@ struct Guion {
         int status = 200;
         QByteArray body;
         bool cortar = false;  // no answer: a transport error naming the address
+        int demoraMs = 0;     // the answer comes after this long
     };
     QList<Paso> pasos;
     QList<backendkit::HttpRequest> solicitudes;
@@ -36,6 +37,8 @@ struct Guion {
     void responderLlamada(const QString& name, const QJsonObject& args);
     void responder(int status, const QByteArray& body = "{}") { pasos.append({status, body, false}); }
     void cortar() { pasos.append({0, {}, true}); }
+    // The last queued answer comes after `ms`.
+    void demorar(int ms) { pasos.last().demoraMs = ms; }
 
     QJsonObject cuerpo(qsizetype i) const;  // the i-th request's body
 };

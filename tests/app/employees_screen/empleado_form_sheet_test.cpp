@@ -278,7 +278,9 @@ TEST(EmpleadoFormSheet, ImpresorasRuteoYFiltroDeUnCocinero) {
     EXPECT_TRUE(tambien->text().startsWith(u"También en: "_s) && tambien->text().contains(u"Rosa"_s))
         << tambien->text().toStdString();
     ui_test::click(filtro->interruptorProducto(taco.id));
-    EXPECT_TRUE(FloatingMessages::lastText().contains(u"también se preparará/imprimirá en: Rosa"_s))
+    // Other tests may add cooks to the demo business meanwhile: Rosa is one of the names listed.
+    EXPECT_TRUE(FloatingMessages::lastText().contains(u"también se preparará/imprimirá en: "_s) &&
+                FloatingMessages::lastText().contains(u"Rosa"_s))
         << FloatingMessages::lastText().toStdString();
     EXPECT_EQ(filtro->seleccion().categorias, QStringList{kTacos});
     testing_support::pump(std::chrono::milliseconds(50));

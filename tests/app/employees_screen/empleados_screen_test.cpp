@@ -18,6 +18,8 @@
 #include "presentation/screens/empleados/empleado_card.h"
 #include "presentation/screens/empleados/empleado_form_sheet.h"
 #include "presentation/screens/empleados/empleados_screen.h"
+#include "presentation/screens/empleados/qr_vinculacion_dialog.h"
+#include "presentation/widgets/icon_btn.h"
 #include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/toggle_switch.h"
@@ -156,6 +158,18 @@ TEST(EmpleadosScreen, LaDuenaCuentaBuscaFiltraYCambiaUnAcceso) {
     EXPECT_FALSE(form->esEdicion());
     ui_test::click(form->findChild<QPushButton*>(u"cancelar"_s));
     ASSERT_TRUE(waitUntil([&] { return ventana.findChild<EmpleadoFormSheet*>() == nullptr; }));
+
+    // "Vincular Dispositivo" opens the linking dialog, which draws its session.
+    ui_test::click(screen->botonVincular());
+    QrVinculacionDialog* qr = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QDialog* d : Navigator::navigatorKey()->openDialogs())
+            if ((qr = qobject_cast<QrVinculacionDialog*>(d))) return !qr->generando();
+        return false;
+    }, std::chrono::seconds(20)));
+    EXPECT_TRUE(qr->error().isEmpty()) << qr->error().toStdString();
+    ui_test::click(qr->botonCerrar());
+    ASSERT_TRUE(waitUntil([&] { return Navigator::navigatorKey()->openDialogs().isEmpty(); }));
 
     empleados.setQueryBusqueda({});
     be.exec(u"delete from empleados_negocio where id like $1 || '-%' and id_negocio = $2::uuid"_s,

@@ -24,7 +24,12 @@ TEST(ErpIconos, EveryGlyphTheConsoleNamesIsInTheFont) {
                        ErpIconHelper::kCreditos, ErpIconHelper::kPersonal, ErpIconHelper::kPagosHabituales,
                        ErpIconHelper::kRecordatorios, ErpIconHelper::kAjustes, ErpIconHelper::kVolverPos,
                        ErpIconHelper::kCerrarSesion, ErpIconHelper::kSelectorCuenta, ErpIconHelper::kTotalConsolidado,
-                       ErpIconHelper::kAvisoSinGrupos, ErpIconHelper::kAdministrarGrupos})
+                       ErpIconHelper::kAvisoSinGrupos, ErpIconHelper::kAdministrarGrupos, ErpIconHelper::kCalculadora,
+                       ErpIconHelper::kReparto, ErpIconHelper::kTransferir, ErpIconHelper::kMenu, ErpIconHelper::kAgregar,
+                       ErpIconHelper::kEditar, ErpIconHelper::kEliminar, ErpIconHelper::kCerrar, ErpIconHelper::kCalendario,
+                       ErpIconHelper::kBuscar, ErpIconHelper::kImagen, ErpIconHelper::kSinImagen, ErpIconHelper::kCheck,
+                       ErpIconHelper::kDesplegar, ErpIconHelper::kLista, ErpIconHelper::kCamara, ErpIconHelper::kOk,
+                       ErpIconHelper::kAlerta, ErpIconHelper::kAtras})
         codigos << c;
     for (char32_t c : codigos) {
         EXPECT_TRUE(fuente.supportsCharacter(c)) << std::hex << static_cast<quint32>(c);

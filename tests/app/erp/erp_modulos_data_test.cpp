@@ -120,12 +120,17 @@ TEST(ErpRecordatoriosDatos, GuardarPosponerResolverYEliminar) {
     r.horaLimite = u"14:30"_s;
     r.montoSugerido = 850;
     r.idProveedor = proveedor;
+    const QString pago = BackendFixture::newUuid();
+    be().exec(u"insert into erp_pagos_habituales (id_pago_habitual, id_negocio, nombre) values ($1::uuid, $2::uuid, 'Luz')"_s,
+              {pago, w.negocio});
+    r.idPagoHabitual = pago;
     await(p.cargarRecordatorios(w.negocio));
     await(p.guardarRecordatorio(r));
     ASSERT_EQ(p.recordatorios().size(), 1);
     const ErpRecordatorio guardado = p.recordatorios()[0];
     EXPECT_FALSE(guardado.idRecordatorio.isEmpty());
     EXPECT_EQ(guardado.nombreProveedor, std::optional<QString>(u"CFE"_s));
+    EXPECT_EQ(guardado.nombrePagoHabitual, std::optional<QString>(u"Luz"_s));
     EXPECT_EQ(guardado.montoSugerido, std::optional<double>(850));
     EXPECT_EQ(guardado.fechaLimite.date(), QDate(2026, 3, 11));
 

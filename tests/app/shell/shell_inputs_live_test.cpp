@@ -184,8 +184,8 @@ TEST_F(ShellInputs, TheDrawerAndRailSayWhetherTheBusinessIsOpenAndOfferTheAgenda
     ui_test::screenshot(drawer, {CobaluDrawer::kWidth, 844}, u"drawer_cerrado_en_app_390"_s);
 }
 
-// A fleet manager lands on a screen not built yet: it can still sign out.
-TEST_F(ShellInputs, AFleetManagerCanSignOutFromAScreenNotBuiltYet) {
+// A fleet manager lands on the fleet's home: it can sign out from there.
+TEST_F(ShellInputs, AFleetManagerCanSignOutFromTheFleetHome) {
     const QString gerente = u"entradas-flotilla-"_s + BackendFixture::newUuid();
     BackendFixture::instance().exec(
         u"insert into profiles (id, display_name, rol) values ($1, 'Gerente', 'fleet_manager')"_s, {gerente});
@@ -196,7 +196,7 @@ TEST_F(ShellInputs, AFleetManagerCanSignOutFromAScreenNotBuiltYet) {
     pagina->resize(390, 844);
     pagina->show();
     pump(50ms);
-    auto* salir = pagina->findChild<QPushButton*>(u"placeholderSignOut"_s);
+    auto* salir = pagina->findChild<QAbstractButton*>(u"cerrarSesion"_s);
     ASSERT_NE(salir, nullptr);
     EXPECT_TRUE(salir->isVisible());
     ui_test::click(salir);

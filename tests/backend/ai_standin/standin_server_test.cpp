@@ -4,6 +4,7 @@
 
 #include "backend/ai_standin/standin_server.h"
 
+#include "backend_fixture.h"
 #include "test_support.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -192,6 +193,7 @@ TEST_F(StandinServerTest, QueuedFailuresAnswerTheNextRequestsInOrder) {
     const Reply first = post(address, chat(QStringLiteral("hola")));
     EXPECT_EQ(first.status, 503);
     EXPECT_EQ(first.body.value("error")["code"].toInt(), 503);
+    EXPECT_EQ(first.body.value("error")["status"].toString(), "UNAVAILABLE");
     EXPECT_EQ(post(address, chat(QStringLiteral("hola"))).status, 429);
     const Reply cut = post(address, chat(QStringLiteral("hola")));
     EXPECT_EQ(cut.status, 0) << cut.error;
@@ -212,6 +214,26 @@ TEST(StandinServerModes, FailureQueueOnlyInTestMode) {
         co_return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     }(nam, server.port()));
     EXPECT_EQ(status, 404);
+}
+
+// The stand-in the back-end scripts started, on the port and key of the settings file.
+TEST(StandinStartedWithTheBackEnd, AnswersOnTheSettingsPortWithTheSettingsKey) {
+    auto& be = testing_support::BackendFixture::instance();
+    ASSERT_FALSE(be.aiBaseUrl().isEmpty());
+    ASSERT_GE(be.aiKey().size(), 32);
+    QNetworkAccessManager nam;
+    auto status = [&](const QString& key) {
+        return await([](QNetworkAccessManager& nam, QString url) -> QCoro::Task<int> {
+            QNetworkRequest request{QUrl(url)};
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+            QNetworkReply* reply = nam.post(request, R"({"contents":[{"role":"user","parts":[{"text":"hola"}]}]})");
+            co_await qCoro(reply).waitForFinished();
+            reply->deleteLater();
+            co_return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        }(nam, be.aiBaseUrl() + QStringLiteral("/v1beta/models/gemini-2.5-flash:generateContent?key=") + key));
+    };
+    EXPECT_EQ(status(be.aiKey()), 200);
+    EXPECT_EQ(status(QStringLiteral("otra")), 400);
 }
 
 TEST_F(StandinServerTest, ReadsADrawnPhotoOfTheMenu) {

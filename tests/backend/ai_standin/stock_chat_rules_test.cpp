@@ -117,6 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"Se acabó el tamaño grande de agua fresca", "agua fresca", "modificar_estado_variante",
                    R"({"variante_id":"v-grande","stock":0})",
                    R"({"tipo":"variante","id":"v-grande","nombre":"Grande de Agua fresca","accion":"desactivado"})"},
+        ChangeCase{"ya no hay tamano chica del agua fresca", "agua fresca", "modificar_estado_variante",
+                   R"({"variante_id":"v-chica","stock":0})",
+                   R"({"tipo":"variante","id":"v-chica","nombre":"Chica de Agua fresca","accion":"desactivado"})"},
         ChangeCase{"activa el tamaño Grande de agua fresca", "agua fresca", "modificar_estado_variante",
                    R"({"variante_id":"v-grande","stock":99})",
                    R"({"tipo":"variante","id":"v-grande","nombre":"Grande de Agua fresca","accion":"activado"})"}));

@@ -570,9 +570,18 @@ TEST_F(GatewayTest, RealtimeTokenNuevoYTokenInvalido) {
     c.sendJson({{u"topic"_s, u"phoenix"_s}, {u"event"_s, u"heartbeat"_s}, {u"payload"_s, QJsonObject()}, {u"ref"_s, u"5"_s}});
     ASSERT_FALSE(c.waitFor(u"phx_reply"_s).isEmpty());
     be.exec(QStringLiteral("insert into public.%1(nombre, id_negocio, n) values ('tras token', $1, 3)").arg(padre), {negA});
-    const QJsonObject msg = c.waitFor(u"postgres_changes"_s, 5000);
-    EXPECT_EQ(msg.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"record"_s).toObject()
-                  .value(u"nombre"_s).toString(), u"tras token"_s);
+    // A change of the set-up's rows may still be on its way: look for this insert's.
+    auto nombreDe = [](const QJsonObject& m) {
+        return m.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"record"_s).toObject()
+            .value(u"nombre"_s).toString();
+    };
+    QStringList recibidos;
+    for (int i = 0; i < 5 && !recibidos.contains(u"tras token"_s); ++i) {
+        const QJsonObject msg = c.waitFor(u"postgres_changes"_s, 2000);
+        if (msg.isEmpty()) break;
+        recibidos << nombreDe(msg);
+    }
+    EXPECT_TRUE(recibidos.contains(u"tras token"_s)) << recibidos.join(u", "_s).toStdString();
 }
 
 // Raw frames a careless or hostile client may send after a valid handshake: the

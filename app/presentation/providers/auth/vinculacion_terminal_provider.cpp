@@ -1,6 +1,7 @@
 #include "presentation/providers/auth/vinculacion_terminal_provider.h"
 
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QRegularExpression>
 
 #include "core/platform/identity/database_value_listener.h"
 #include "core/platform/identity/identity_auth.h"
@@ -55,16 +56,7 @@ QCoro::Task<> VinculacionTerminalProvider::iniciar() {
             pendiente.insert(u"estado"_s, u"pendiente"_s);
             co_await database_->ref(ruta).set(pendiente);
             if (!self || generation != generation_) co_return;
-            ruta_ = ruta;
-            listener_ = database_->ref(ruta).onValue();
-            connect(listener_.get(), &DatabaseValueListener::value, this,
-                    [this, generation](const QVariant& v) { onValue(v, generation); });
-            connect(listener_.get(), &DatabaseValueListener::error, this, [this, generation](const QString&, const QString&) {
-                if (generation != generation_) return;
-                VinculacionTerminalState f = state_;
-                f.fallo = true;
-                setState(f);
-            });
+            escuchar(ruta, generation);
             co_return;
         } catch (const IdentityException&) {
             if (!self || generation != generation_) co_return;
@@ -76,6 +68,42 @@ QCoro::Task<> VinculacionTerminalProvider::iniciar() {
     VinculacionTerminalState f = state_;
     f.fallo = true;
     setState(f);
+}
+
+void VinculacionTerminalProvider::escuchar(const QString& ruta, quint64 generation) {
+    ruta_ = ruta;
+    listener_ = database_->ref(ruta).onValue();
+    connect(listener_.get(), &DatabaseValueListener::value, this,
+            [this, generation](const QVariant& v) { onValue(v, generation); });
+    connect(listener_.get(), &DatabaseValueListener::error, this, [this, generation](const QString&, const QString&) {
+        if (generation != generation_) return;
+        VinculacionTerminalState f = state_;
+        f.fallo = true;
+        setState(f);
+    });
+}
+
+QString VinculacionTerminalProvider::textoQr(const QString& codigo, const QString& secreto) {
+    return u"cobalu-qr:"_s + codigo + u':' + secreto;
+}
+
+std::optional<std::pair<QString, QString>> VinculacionTerminalProvider::leerTextoQr(const QString& texto) {
+    static const QRegularExpression re(u"^cobalu-qr:([1-9][0-9]{5}):([A-Za-z0-9_-]{32,128})$"_s);
+    const QRegularExpressionMatch m = re.match(texto.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    return std::pair{m.captured(1), m.captured(2)};
+}
+
+bool VinculacionTerminalProvider::vincularCon(const QString& texto) {
+    const auto leido = leerTextoQr(texto);
+    if (!leido) return false;
+    cancelar();
+    VinculacionTerminalState s;
+    s.codigo = leido->first;
+    if (!identity_ || !database_) s.fallo = true;
+    setState(s);
+    if (!s.fallo) escuchar(u"qr_auth/%1/%2"_s.arg(leido->first, leido->second), generation_);
+    return true;
 }
 
 QCoro::Task<> VinculacionTerminalProvider::onValue(QVariant value, quint64 generation) {

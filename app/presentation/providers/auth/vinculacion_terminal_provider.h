@@ -3,6 +3,9 @@
 // and QR) that a signed-in owner or administrator authorises, and a long random
 // secret that only this terminal knows; the node qr_auth/<code>/<secret> receives
 // a one-time sign-in token once the code is authorised. Codes expire in minutes.
+// The other way round, the terminal reads the text "cobalu-qr:<code>:<secret>" of
+// a session that the authoriser's device created and authorised, and signs in
+// with the token of that node.
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -12,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class DatabaseValueListener;
 class IdentityAuth;
@@ -36,6 +40,13 @@ public:
     // A new code and its node; the previous one is dropped.
     QCoro::Task<> iniciar();
     void cancelar();
+    // Signs in with the session named by a read text; false (nothing started)
+    // when the text is not a link text.
+    bool vincularCon(const QString& texto);
+
+    // "cobalu-qr:<code>:<secret>", and its reading (code, secret).
+    static QString textoQr(const QString& codigo, const QString& secreto);
+    static std::optional<std::pair<QString, QString>> leerTextoQr(const QString& texto);
 
     // A uniformly random code from 100000 to 999999 and a 256-bit secret (base64url).
     static QString nuevoCodigo();
@@ -49,6 +60,7 @@ signals:
 private:
     void setState(VinculacionTerminalState s);
     QCoro::Task<> onValue(QVariant value, quint64 generation);
+    void escuchar(const QString& ruta, quint64 generation);
 
     QPointer<IdentityAuth> identity_;
     RealtimeDatabase* database_;

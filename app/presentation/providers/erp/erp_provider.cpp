@@ -191,8 +191,8 @@ QCoro::Task<> ErpProvider::transferirFondos(QString idGrupoDestino, QString idGr
     if (idNegocio.isEmpty()) co_return;
     const std::shared_ptr<bool> vivo = vivo_;
     try {
-        co_await repo_.realizarTransferencia(idGrupoDestino, idGrupoOrigen, idNegocio, idUsuario.value_or(QString()),
-                                             concepto, monto);
+        const QString usuario = idUsuario.value_or(QString());
+        co_await repo_.realizarTransferencia(idGrupoDestino, idGrupoOrigen, idNegocio, usuario, concepto, monto);
     } catch (const std::exception& e) {
         registrarFallo("transferir fondos", e);
         throw;

@@ -3,6 +3,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 
+#include "domain/entities/proveedor_paleta.h"
 #include "domain/errors/error_text.h"
 
 using namespace Qt::StringLiterals;
@@ -80,7 +81,7 @@ QCoro::Task<std::optional<Proveedor>> ProveedoresProvider::crear(QString idNegoc
 
 QCoro::Task<std::optional<Proveedor>> ProveedoresProvider::crear(ProveedoresRepository::NuevoProveedor proveedor) {
     const std::shared_ptr<bool> vivo = vivo_;
-    if (!proveedor.color) proveedor.color = u"#0EA5E9"_s;
+    if (!proveedor.color) proveedor.color = ProveedorPaleta::colores().first();
     if (!proveedor.icono) proveedor.icono = u"truck"_s;
     try {
         Proveedor p = co_await repository_.crearProveedor(std::move(proveedor));

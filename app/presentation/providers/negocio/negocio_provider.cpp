@@ -238,15 +238,18 @@ QCoro::Task<> NegocioProvider::actualizarPerfil(std::optional<ArchivoImagen> log
     auto subir = [storage, idNegocio, ms](ArchivoImagen archivo, QString prefijo) -> QCoro::Task<QString> {
         if (!storage) throw std::runtime_error("El almacenamiento de imágenes no está disponible.");
         const QString ext = ProductoFormProvider::extensionImagen(archivo.nombre);
-        co_return co_await storage->uploadBytes(std::move(archivo.bytes), ProductoFormProvider::mimeParaExtension(ext),
-                                                u"negocios/"_s + idNegocio + u'/' + prefijo + ms + u'.' + ext);
+        // Named arguments: no temporaries inside the awaited call.
+        QString tipo = ProductoFormProvider::mimeParaExtension(ext);
+        QString clave = u"negocios/"_s + idNegocio + u'/' + prefijo + ms + u'.' + ext;
+        co_return co_await storage->uploadBytes(std::move(archivo.bytes), std::move(tipo), std::move(clave));
     };
     std::optional<QString> urlLogo;
     std::optional<QString> urlPortada;
     std::optional<QString> fallo;
     try {
-        if (logo) urlLogo = co_await subir(std::move(*logo), u"logo_"_s);
-        if (portada) urlPortada = co_await subir(std::move(*portada), u"portada_"_s);
+        const QString prefijoLogo = u"logo_"_s, prefijoPortada = u"portada_"_s;
+        if (logo) urlLogo = co_await subir(std::move(*logo), prefijoLogo);
+        if (portada) urlPortada = co_await subir(std::move(*portada), prefijoPortada);
         co_await repository.updatePerfilNegocio(idNegocio, nombre, urlLogo, urlPortada);
     } catch (const std::exception& e) {
         fallo = errorText(e);

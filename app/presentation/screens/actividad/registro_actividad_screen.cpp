@@ -25,6 +25,7 @@
 #include "presentation/screens/actividad/actividad_item_card.h"
 #include "presentation/screens/actividad/actividad_resumen_banner.h"
 #include "presentation/widgets/barra_pagina.h"
+#include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/lista_centrada_view.h"
 
 using namespace Qt::StringLiterals;
@@ -53,14 +54,13 @@ RegistroActividadScreen::RegistroActividadScreen(RegistroActividadProvider& regi
     barra->atras()->setAccessibleName(u"Atrás"_s);
     BarraPagina::redondear(barra->atras());
     barra->agregarTitulo(u"Registro de Actividad"_s);
-    fecha_ = barra->agregarBoton(u"\U0001F4C5"_s, u"filtrarFecha"_s, u"Filtrar por fecha"_s);
-    connect(fecha_, &QPushButton::clicked, this, [this] { seleccionarFecha(); });
+    fecha_ = barra->agregarBoton(u"\u25F7"_s, u"filtrarFecha"_s, u"Filtrar por fecha"_s);
+    connect(fecha_, &IconBtn::clicked, this, [this] { seleccionarFecha(); });
     limpiarFecha_ = barra->agregarBoton(AppIcons::close(), u"limpiarFecha"_s, u"Limpiar filtro de fecha"_s);
-    limpiarFecha_->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@red50;color:@red500;border:none;"
-                                                  "border-radius:19px;font-size:15px;}"_s));
-    connect(limpiarFecha_, &QPushButton::clicked, this, [this] { registro_.setFechaFiltro(std::nullopt); });
+    limpiarFecha_->setSymbolColor(QColor::fromRgba(AppPalette::kRed500));
+    connect(limpiarFecha_, &IconBtn::clicked, this, [this] { registro_.setFechaFiltro(std::nullopt); });
     auto* actualizar = barra->agregarBoton(AppIcons::refresh(), u"actualizar"_s, u"Actualizar"_s);
-    connect(actualizar, &QPushButton::clicked, this, [this] { cargar(); });
+    connect(actualizar, &IconBtn::clicked, this, [this] { cargar(); });
     raiz->addWidget(barra);
 
     // Body, centred and at most 900 wide.
@@ -151,7 +151,7 @@ void RegistroActividadScreen::render() {
                         registro_.totalDevolucionesFiltradas(), int(filtrados.size()));
     const bool conDia = s.fechaFiltro.has_value();
     fecha_->setToolTip(conDia ? u"Filtrado: "_s + s.fechaFiltro->toString(u"dd/MM/yyyy"_s) : u"Filtrar por fecha"_s);
-    BarraPagina::redondear(fecha_, conDia ? u"@blue700"_s : u"@gray500"_s);
+    fecha_->setSymbolColor(QColor::fromRgba(conDia ? AppPalette::kBlue700 : AppPalette::kGray500));
     limpiarFecha_->setVisible(conDia);
     dia_->setVisible(conDia);
     if (conDia) dia_->setText(u"Mostrando actividad del: "_s + AppLocale::locale().toString(*s.fechaFiltro, u"dd MMMM yyyy"_s));

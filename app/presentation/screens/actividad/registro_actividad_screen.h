@@ -19,6 +19,7 @@ class ListaCentradaView;
 class ProfileProvider;
 class QLabel;
 class QLineEdit;
+class IconBtn;
 class QPushButton;
 class RegistroActividadProvider;
 
@@ -43,8 +44,8 @@ public:
     QLineEdit* campoBusqueda() const { return busqueda_; }
     ActividadFiltroChips* chips() const { return chips_; }
     ActividadResumenBanner* banner() const { return banner_; }
-    QPushButton* botonFecha() const { return fecha_; }
-    QPushButton* botonLimpiarFecha() const { return limpiarFecha_; }
+    IconBtn* botonFecha() const { return fecha_; }
+    IconBtn* botonLimpiarFecha() const { return limpiarFecha_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,8 +59,8 @@ private:
     ActividadFiltroChips* chips_;
     ActividadResumenBanner* banner_;
     QLabel* dia_;
-    QPushButton* fecha_;
-    QPushButton* limpiarFecha_;
+    IconBtn* fecha_;
+    IconBtn* limpiarFecha_;
     ListaCentradaView* cuerpo_;
     bool primeraVez_ = true;
 };

@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -192,6 +193,18 @@ void mensaje(QWidget* context, const QString& text, Tono tono, int ms) {
     if (prestado) FloatingMessages::setHost(context->window());
     FloatingMessages::show(kind, text, ms);
     if (prestado) FloatingMessages::setHost(nullptr);
+}
+
+QPushButton* filaCancelarGuardar(QDialog* dialog, QBoxLayout* layout) {
+    auto* fila = new QHBoxLayout;
+    fila->addStretch(1);
+    auto* cancelar = botonTexto(QStringLiteral("Cancelar"), dialog);
+    auto* guardar = boton(QStringLiteral("Guardar"), Tono::primario, dialog);
+    fila->addWidget(cancelar);
+    fila->addWidget(guardar);
+    layout->addLayout(fila);
+    QObject::connect(cancelar, &QPushButton::clicked, dialog, &QDialog::reject);
+    return guardar;
 }
 
 }  // namespace AuthWidgets

@@ -10,6 +10,7 @@
 class QLabel;
 class QBoxLayout;
 class QPushButton;
+class QDialog;
 
 namespace AuthWidgets {
 
@@ -33,6 +34,8 @@ QPushButton* botonBorde(const QString& text, Tono tono, QWidget* parent);
 // its full width up to its maximum and its wrapped texts get the height they need.
 void columnaCentrada(QBoxLayout* layout, QWidget* column);
 QPushButton* botonTexto(const QString& text, QWidget* parent);
+// A dialog's closing row: "Cancelar" (rejects) and "Guardar", on the right of `layout`; gives "Guardar".
+QPushButton* filaCancelarGuardar(QDialog* dialog, QBoxLayout* layout);
 
 // A floating message for a while (over `context`'s window when there is no root view).
 void mensaje(QWidget* context, const QString& text, Tono tono, int ms = 3000);

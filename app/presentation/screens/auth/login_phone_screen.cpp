@@ -19,6 +19,7 @@
 #include "presentation/providers/auth/vinculacion_terminal_provider.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/auth/auth_widgets.h"
+#include "presentation/screens/auth/inicio_sesion_qr_pane.h"
 #include "presentation/widgets/qr_code_view.h"
 
 using namespace Qt::StringLiterals;
@@ -98,6 +99,10 @@ LoginPhoneScreen::LoginPhoneScreen(VinculacionTerminalProvider& vinculacion, Ide
         reintentar_ = AuthWidgets::boton(u"Reintentar vinculación"_s, Tono::primario, codigoPane);
         reintentar_->setObjectName(u"botonReintentar"_s);
         c->addWidget(reintentar_);
+        conQr_ = AuthWidgets::botonBorde(u"Iniciar sesión con QR"_s, Tono::primario, codigoPane);
+        conQr_->setObjectName(u"botonIniciarConQr"_s);
+        c->addWidget(conQr_);
+        connect(conQr_, &QPushButton::clicked, this, &LoginPhoneScreen::iniciarConQr);
         auto* otros = AuthWidgets::botonTexto(u"Ver otros métodos de inicio"_s, codigoPane);
         otros->setObjectName(u"botonOtrosMetodos"_s);
         c->addWidget(otros);
@@ -165,6 +170,10 @@ LoginPhoneScreen::LoginPhoneScreen(VinculacionTerminalProvider& vinculacion, Ide
         connect(volver, &QPushButton::clicked, this, &LoginPhoneScreen::volverACodigo);
     }
     tarjeta_->addWidget(telefonoPane);
+    panelQr_ = new InicioSesionQrPane(tarjeta_);
+    connect(panelQr_, &InicioSesionQrPane::leido, this, &LoginPhoneScreen::leerQr);
+    connect(panelQr_, &InicioSesionQrPane::volver, this, &LoginPhoneScreen::volverACodigo);
+    tarjeta_->addWidget(panelQr_);
     v->addWidget(AuthWidgets::texto(u"✉ Te enviaremos un código SMS para verificar."_s, column));
 
     connect(&vinculacion_, &VinculacionTerminalProvider::changed, this, &LoginPhoneScreen::render);
@@ -191,14 +200,30 @@ void LoginPhoneScreen::verOtrosMetodos() {
     render();
 }
 
+void LoginPhoneScreen::iniciarConQr() {
+    vinculacion_.cancelar();
+    modoQr_ = true;
+    panelQr_->setEstado(QString());
+    render();
+}
+
+void LoginPhoneScreen::leerQr(const QString& texto) {
+    if (!vinculacion_.vincularCon(texto)) {
+        panelQr_->setEstado(u"El código leído no es un código de vinculación."_s);
+        return;
+    }
+    panelQr_->setEstado(u"Esperando la autorización del otro dispositivo..."_s);
+}
+
 void LoginPhoneScreen::volverACodigo() {
+    modoQr_ = false;
     modoCodigo_ = true;
     render();
     vinculacion_.iniciar();
 }
 
 void LoginPhoneScreen::render() {
-    tarjeta_->setCurrentIndex(modoCodigo_ ? 0 : 1);
+    tarjeta_->setCurrentIndex(modoQr_ ? 2 : modoCodigo_ ? 0 : 1);
     const auto& s = vinculacion_.state();
     const QString c = s.codigo.value_or(QString());
     qr_->setVisible(s.codigo.has_value());

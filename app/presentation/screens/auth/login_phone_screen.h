@@ -1,13 +1,15 @@
 #pragma once
 // What the device shows while nobody is signed in: a link code (text and QR) that a
-// signed-in owner or administrator authorises, and the phone and Google sign-in,
-// which this desktop platform cannot complete and answers with a message.
+// signed-in owner or administrator authorises, "Iniciar sesión con QR" that reads
+// the code another device shows, and the phone and Google sign-in, which this
+// desktop platform cannot complete and answers with a message.
 
 #include <QtWidgets/QWidget>
 
 #include <QCoro/QCoroTask>
 
 class IdentityAuth;
+class InicioSesionQrPane;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -27,6 +29,11 @@ public:
     bool modoCodigo() const { return modoCodigo_; }
     void verOtrosMetodos();
     void volverACodigo();
+    // "Iniciar sesión con QR", and one text it read.
+    void iniciarConQr();
+    void leerQr(const QString& texto);
+    InicioSesionQrPane* panelQr() const { return panelQr_; }
+    QPushButton* botonIniciarConQr() const { return conQr_; }
     QCoro::Task<> sendOtp();
     QCoro::Task<> signInWithGoogle();
     // The phone field's check: empty when it passes.
@@ -44,6 +51,7 @@ private:
     IdentityAuth* identity_;
     QString legalBase_;
     bool modoCodigo_ = true;
+    bool modoQr_ = false;
     bool busy_ = false;
     bool googleBusy_ = false;
 
@@ -52,6 +60,8 @@ private:
     QLabel* codigo_;
     QWidget* esperando_;
     QPushButton* reintentar_;
+    QPushButton* conQr_;
+    InicioSesionQrPane* panelQr_;
     QLineEdit* telefono_;
     QLabel* errorTelefono_;
     QCheckBox* terminos_;

@@ -117,7 +117,8 @@ CorteCajaScreen::Servicios CorteCajaScreen::serviciosDe(AppContainer& c) {
     s.cortes = &c.get<CortesCajaProvider>();
     s.activo = &c.get<ActiveEmpleadoProvider>();
     s.pedidos = c.find<PedidosProvider>();
-    s.erp = c.find<ErpProvider>();
+    // Built here when the console was never opened: a closed session always posts.
+    if (c.has<ErpProvider>()) s.erp = &c.get<ErpProvider>();
     s.profile = &c.get<ProfileProvider>();
     if (c.has<EmpleadosProvider>()) s.empleados = &c.get<EmpleadosProvider>();
     s.ventas = &c.get<VentasProvider>();
@@ -1056,6 +1057,8 @@ QCoro::Task<> CorteCajaScreen::cerrarCaja() {
     const double contado = (totalContado() > 0 || hayConteo()) ? totalContado() : esperado;
     const double diferencia = contado - esperado;
 
+    // The ledger outlives this screen: the income posts even when the page goes away while the ticket prints.
+    ErpProvider* erp = s_.erp;
     if (imprimirTicket_ && imprimir_) {
         CorteCajaTicketInput in;
         in.nombreCajero = nombre;
@@ -1078,20 +1081,19 @@ QCoro::Task<> CorteCajaScreen::cerrarCaja() {
         } catch (const std::exception& e) {
             qWarning().noquote() << u"Error al imprimir ticket de corte de caja: "_s + errorText(e);
         }
-        if (!self) co_return;
     }
 
     // The session's income reaches the ledger; a failure there never blocks the close.
     const double vendido = Money::roundCents(totales.efectivo) + Money::roundCents(totales.tarjeta) +
                            Money::roundCents(totales.transferencia) + Money::roundCents(totales.digital);
-    if (s_.erp && Money::roundCents(vendido) > 0) {
+    if (erp && Money::roundCents(vendido) > 0) {
         try {
-            co_await s_.erp->alimentarIngresoPorCorteCaja(cerrada->idCorte, cerrada->idNegocio, cerrada->idUsuario);
+            co_await erp->alimentarIngresoPorCorteCaja(cerrada->idCorte, cerrada->idNegocio, cerrada->idUsuario);
         } catch (const std::exception& e) {
             qWarning().noquote() << u"[CorteCaja] Error no bloqueante al registrar ingreso en ERP: "_s + errorText(e);
         }
-        if (!self) co_return;
     }
+    if (!self) co_return;
 
     FloatingMessages::success(u"Caja cerrada y archivada correctamente."_s, 4000);
     if (s_.pedidos) s_.pedidos->refresh();

@@ -5,6 +5,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -24,10 +25,12 @@
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/empleados/empleado_card.h"
 #include "presentation/screens/empleados/empleado_form_sheet.h"
+#include "presentation/screens/empleados/fila_chips.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/barra_pagina.h"
-#include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/lista_centrada_view.h"
+#include "presentation/widgets/pull_to_refresh.h"
 
 using namespace Qt::StringLiterals;
 
@@ -83,11 +86,7 @@ EmpleadosScreen::Servicios EmpleadosScreen::serviciosDe(AppContainer& c) {
             [&c](QWidget*, const Empleado* empleado) {
                 EmpleadoFormSheet::abrir(EmpleadoFormSheet::serviciosDe(c), empleado);
             },
-        // Until the linking dialog exists, its route shows what it will be.
-        .vincularDispositivo =
-            [](QWidget*) {
-                if (Navigator* nav = Navigator::navigatorKey()) nav->push(ShellRoutes::create(u"QrVinculacionDialog"_s));
-            },
+        .vincularDispositivo = [](QWidget*) { ShellRoutes::showSheet(u"QrVinculacionDialog"_s); },
     };
 }
 
@@ -106,9 +105,9 @@ EmpleadosScreen::EmpleadosScreen(Servicios servicios, QWidget* parent) : QWidget
     barra->fila()->setSpacing(8);
     barra->agregarTitulo(u"Empleados"_s);
     actualizar_ = barra->agregarBoton(AppIcons::refresh(), u"actualizar"_s, u"Actualizar"_s);
-    connect(actualizar_, &QPushButton::clicked, this, [this] { actualizar(); });
+    connect(actualizar_, &IconBtn::clicked, this, [this] { actualizar(); });
     vincular_ = barra->agregarBoton(u"\u25A6"_s, u"vincular"_s, u"Vincular Dispositivo"_s);
-    connect(vincular_, &QPushButton::clicked, this, [this] {
+    connect(vincular_, &IconBtn::clicked, this, [this] {
         if (s_.vincularDispositivo) s_.vincularDispositivo(this);
     });
     raiz->addWidget(barra);
@@ -151,25 +150,16 @@ EmpleadosScreen::EmpleadosScreen(Servicios servicios, QWidget* parent) : QWidget
     connect(busqueda_, &QLineEdit::textChanged, this, [this](const QString& t) { s_.empleados.setQueryBusqueda(t); });
 
     // The chips wrap onto a second line on a phone.
-    auto* chipsFila = new QWidget(cuerpo);
-    chipsFila->setObjectName(u"chips"_s);
-    auto* cf = new FlowLayout(chipsFila, 8, 8);
-    cf->setContentsMargins(0, 0, 0, 0);
-    for (const QString& valor : valoresChips()) {
-        auto* chip = new QPushButton(etiquetaChip(valor), chipsFila);
-        chip->setObjectName(u"chip_"_s + valor);
-        chip->setCheckable(true);
-        chip->setCursor(Qt::PointingHandCursor);
-        chip->setMinimumHeight(34);
-        chip->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@white;color:@gray700;border:1px solid @slate200;"
-                                             "border-radius:17px;padding:0 14px;font-size:13px;font-weight:600;}"
-                                             "QPushButton:checked{background:@gray900;color:@white;border-color:@gray900;}"_s));
-        connect(chip, &QPushButton::clicked, this, [this, valor] { s_.empleados.setFiltroRol(valor); });
-        cf->addWidget(chip);
-        chips_ << chip;
-    }
-    cuerpo_->agregarFila(chipsFila);
+    FilaChips::Opciones opciones;
+    for (const QString& valor : valoresChips()) opciones.append({valor, etiquetaChip(valor)});
+    chips_ = new FilaChips(u"chips"_s, opciones, [this](const QString& v) { s_.empleados.setFiltroRol(v); }, cuerpo);
+    cuerpo_->agregarFila(chips_);
     raiz->addWidget(cuerpo_, 1);
+    // Pulling the list down reloads it; the indicator stays until the load ends.
+    new PullToRefresh(cuerpo_->scroll(), [this]() -> QCoro::Task<> {
+        const QString id = idNegocio();
+        if (!id.isEmpty()) co_await s_.empleados.cargarEmpleados(id);
+    });
 
     connect(&s_.profile, &ProfileProvider::changed, this, [this] { render(); });
     connect(&s_.empleados, &EmpleadosProvider::changed, this, [this] { render(); });
@@ -203,10 +193,7 @@ void EmpleadosScreen::actualizar() {
     if (!id.isEmpty()) s_.empleados.forzarRecarga(id);
 }
 
-QPushButton* EmpleadosScreen::chip(const QString& valor) const {
-    const qsizetype i = valoresChips().indexOf(valor);
-    return i < 0 ? nullptr : chips_.at(i);
-}
+QPushButton* EmpleadosScreen::chip(const QString& valor) const { return chips_->chip(valor); }
 
 QString EmpleadosScreen::textoActivos() const { return activos_->text(); }
 QString EmpleadosScreen::textoTotal() const { return total_->text(); }
@@ -230,7 +217,7 @@ void EmpleadosScreen::render() {
     desactivarTodos_->setEnabled(algunoConAcceso);
 
     const QString filtro = s_.empleados.state().filtroRol;
-    for (qsizetype i = 0; i < chips_.size(); ++i) chips_[i]->setChecked(valoresChips().at(i) == filtro);
+    chips_->setSeleccionado(filtro);
 
     cuerpo_->vaciar();
     if (s_.empleados.state().isLoading && todos.isEmpty()) {

@@ -11,6 +11,8 @@ class ActiveEmpleadoProvider;
 class AppContainer;
 class CortesCajaProvider;
 class EmpleadosProvider;
+class FilaChips;
+class IconBtn;
 class ListaCentradaView;
 class PrintersProvider;
 class ProfileProvider;
@@ -44,8 +46,8 @@ public:
     QLineEdit* campoBusqueda() const { return busqueda_; }
     QPushButton* botonActivarTodos() const { return activarTodos_; }
     QPushButton* botonDesactivarTodos() const { return desactivarTodos_; }
-    QPushButton* botonActualizar() const { return actualizar_; }
-    QPushButton* botonVincular() const { return vincular_; }
+    IconBtn* botonActualizar() const { return actualizar_; }
+    IconBtn* botonVincular() const { return vincular_; }
     QPushButton* chip(const QString& valor) const;
     // "5 " and "de 6".
     QString textoActivos() const;
@@ -63,10 +65,10 @@ private:
     QLabel* total_;
     QPushButton* activarTodos_;
     QPushButton* desactivarTodos_;
-    QPushButton* actualizar_;
-    QPushButton* vincular_;
+    IconBtn* actualizar_;
+    IconBtn* vincular_;
     QLineEdit* busqueda_;
-    QList<QPushButton*> chips_;
+    FilaChips* chips_;
     ListaCentradaView* cuerpo_;
     bool primeraVez_ = true;
 };

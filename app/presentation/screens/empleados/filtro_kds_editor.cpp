@@ -9,6 +9,7 @@
 
 #include "core/theme/app_palette.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/widgets/floating_message.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/toggle_switch.h"
 
@@ -164,7 +165,9 @@ void FiltroKdsEditor::render() {
                     seleccion_.ponerProducto(p, on, catalogo_.productos());
                     if (on && !otras.isEmpty()) {
                         FloatingMessages::hideAll();
-                        FloatingMessages::info(u"\u2139\uFE0F \""_s + p.nombre + u"\" también se preparará/imprimirá en: "_s +
+                        // On the dark bar of a plain notice.
+                        FloatingMessages::show(FloatingMessage::Kind::custom,
+                                               u"\u2139\uFE0F \""_s + p.nombre + u"\" también se preparará/imprimirá en: "_s +
                                                    otras.join(u", "_s),
                                                FloatingMessages::kDefaultMs);
                     }

@@ -17,6 +17,7 @@
 #include "domain/entities/horario_estandar.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/negocio/negocio_estilo.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
@@ -42,19 +43,6 @@ constexpr Dia kDias[] = {{1, "Lunes", "L"},   {2, "Martes", "M"}, {3, "Miércole
 constexpr int kIntervalos[] = {15, 30, 45, 60};
 constexpr int kAnticipos[] = {20, 30, 50, 70, 100};
 const QString kCierreAntes = u"La hora de cierre debe ser posterior a la de apertura."_s;
-
-void vaciar(QVBoxLayout* col) {
-    while (QLayoutItem* item = col->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Out of the tree at once (a button may be deleting itself from its click).
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        if (QLayout* l = item->layout()) delete l;
-        delete item;
-    }
-}
 
 QLabel* linea(const QString& texto, QWidget* parent, const char* rol = "muted") {
     auto* l = new QLabel(texto, parent);
@@ -135,17 +123,7 @@ HorariosScreen::HorariosScreen(Servicios servicios, QWidget* parent) : QWidget(p
 
     cuerpo_ = new QStackedWidget(this);
     raiz->addWidget(cuerpo_, 1);
-    auto* espera = new QWidget(cuerpo_);
-    auto* colEspera = new QVBoxLayout(espera);
-    auto* indicador = new QProgressBar(espera);
-    indicador->setObjectName(u"cargandoHorarios"_s);
-    indicador->setRange(0, 0);
-    indicador->setTextVisible(false);
-    indicador->setFixedWidth(120);
-    colEspera->addStretch(1);
-    colEspera->addWidget(indicador, 0, Qt::AlignHCenter);
-    colEspera->addStretch(1);
-    cuerpo_->addWidget(espera);
+    cuerpo_->addWidget(negocio_estilo::paginaEspera(u"cargandoHorarios"_s, cuerpo_));
     pestanas_ = new QStackedWidget(cuerpo_);
     cuerpo_->addWidget(pestanas_);
 
@@ -235,6 +213,7 @@ QString HorariosScreen::formatTimeOfDay(QTime hora) {
 
 QTime HorariosScreen::parseTimeStr(const QString& texto) {
     const QStringList partes = texto.split(u':');
+    if (partes.size() < 2) return QTime(0, 0);
     return QTime(partes.value(0).toInt(), partes.value(1).toInt());
 }
 
@@ -289,7 +268,7 @@ void HorariosScreen::renderTurnos() {
                       "font-weight:bold;font-size:15px;padding:0;min-width:0;}"_s));
     }
     tituloDia_->setText(u"Configuración para el día "_s + nombreDia(dia_));
-    vaciar(colTurnos_);
+    negocio_estilo::vaciar(colTurnos_);
     const QList<HorarioEstandar> turnos = turnosDelDia();
     if (turnos.isEmpty()) {
         QFrame* cerrado = regla_editor_estilo::tarjetaConColumna(u"diaCerrado"_s, turnos_);
@@ -341,7 +320,7 @@ void HorariosScreen::renderTurnos() {
 }
 
 void HorariosScreen::renderAgenda() {
-    vaciar(colAgenda_);
+    negocio_estilo::vaciar(colAgenda_);
     const bool visible = s_.modulos.config().serviciosAgenda;
     agenda_->setVisible(visible);
     if (!visible) return;
@@ -442,7 +421,7 @@ void HorariosScreen::renderAgenda() {
 }
 
 void HorariosScreen::renderExcepciones() {
-    vaciar(colExcepciones_);
+    negocio_estilo::vaciar(colExcepciones_);
     const QList<ExcepcionHorario>& lista = s_.horarios.excepciones();
     if (lista.isEmpty()) {
         auto* vacio = new QWidget(excepciones_);
@@ -513,7 +492,8 @@ QCoro::Task<> HorariosScreen::agregarTurno() {
     }
     QList<HorarioEstandar> turnos = turnosDelDia();
     turnos.append(HorarioEstandar{dia_, formatTimeOfDay(*apertura), formatTimeOfDay(*cierre)});
-    co_await guardarDia(std::move(turnos), u"Error al guardar horarios: "_s);
+    const QString prefijo = u"Error al guardar horarios: "_s;
+    co_await guardarDia(std::move(turnos), prefijo);
 }
 
 QCoro::Task<> HorariosScreen::editarHora(int indice, bool apertura) {
@@ -534,14 +514,16 @@ QCoro::Task<> HorariosScreen::editarHora(int indice, bool apertura) {
     turnos = turnosDelDia();
     if (indice >= turnos.size()) co_return;
     (apertura ? turnos[indice].horaApertura : turnos[indice].horaCierre) = formatTimeOfDay(*hora);
-    co_await guardarDia(std::move(turnos), u"Error al guardar horarios: "_s);
+    const QString prefijo = u"Error al guardar horarios: "_s;
+    co_await guardarDia(std::move(turnos), prefijo);
 }
 
 QCoro::Task<> HorariosScreen::eliminarTurno(int indice) {
     QList<HorarioEstandar> turnos = turnosDelDia();
     if (indice < 0 || indice >= turnos.size() || s_.horarios.isLoading()) co_return;
     turnos.removeAt(indice);
-    co_await guardarDia(std::move(turnos), u"Error al eliminar turno: "_s);
+    const QString prefijo = u"Error al eliminar turno: "_s;
+    co_await guardarDia(std::move(turnos), prefijo);
 }
 
 QCoro::Task<> HorariosScreen::agregarExcepcion() {

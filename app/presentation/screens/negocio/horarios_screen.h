@@ -37,7 +37,7 @@ public:
     static QString nombreDia(int dia);
     // "HH:MM:00".
     static QString formatTimeOfDay(QTime hora);
-    // Hour and minute of a stored "HH:MM[:SS]".
+    // Hour and minute of a stored "HH:MM[:SS]" (fewer than two parts: 00:00).
     static QTime parseTimeStr(const QString& texto);
     // One date, or "<first> al <last>", day/month/year.
     static QString fechasExcepcion(QDate inicio, QDate fin);

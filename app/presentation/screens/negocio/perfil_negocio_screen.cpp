@@ -20,6 +20,7 @@
 #include "core/theme/app_theme.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/negocio/negocio_estilo.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/widgets/app_bar_volver.h"
 #include "presentation/widgets/cobalu_cached_image.h"
@@ -162,17 +163,7 @@ PerfilNegocioScreen::PerfilNegocioScreen(NegocioProvider& negocio, Selector sele
     raiz->addWidget(paginas_, 1);
 
     // Page 0: waiting for the record.
-    auto* espera = new QWidget(paginas_);
-    auto* colEspera = new QVBoxLayout(espera);
-    auto* indicador = new QProgressBar(espera);
-    indicador->setObjectName(u"cargandoPerfil"_s);
-    indicador->setRange(0, 0);
-    indicador->setTextVisible(false);
-    indicador->setFixedWidth(120);
-    colEspera->addStretch(1);
-    colEspera->addWidget(indicador, 0, Qt::AlignHCenter);
-    colEspera->addStretch(1);
-    paginas_->addWidget(espera);
+    paginas_->addWidget(negocio_estilo::paginaEspera(u"cargandoPerfil"_s, paginas_));
 
     // Page 1: the form.
     auto* scroll = new FormularioScrollView(600, QMargins(0, 0, 0, 24), 12, paginas_);
@@ -417,7 +408,9 @@ QCoro::Task<> PerfilNegocioScreen::guardar() {
     NegocioProvider& negocio = negocio_;
     std::optional<QString> fallo;
     try {
-        co_await negocio.actualizarPerfil(leer(logo_), nombre, leer(portada_));
+        std::optional<ArchivoImagen> logo = leer(logo_);
+        std::optional<ArchivoImagen> portada = leer(portada_);
+        co_await negocio.actualizarPerfil(std::move(logo), nombre, std::move(portada));
     } catch (const std::exception& e) {
         fallo = errorText(e);
     }

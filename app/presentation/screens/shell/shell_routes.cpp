@@ -10,9 +10,15 @@
 #include "core/services/r2_storage_service.h"
 #include "presentation/screens/actividad/registro_actividad_screen.h"
 #include "presentation/screens/admin/estatus_repartidores_screen.h"
+#include "presentation/screens/empleados/administrador_empleados_page.h"
 #include "presentation/screens/empleados/empleados_screen.h"
 #include "presentation/screens/erp/erp_dashboard_screen.h"
 #include "presentation/screens/erp/graficos/erp_graficos_screen.h"
+#include "presentation/screens/erp/ajustes/erp_ajustes_screen.h"
+#include "presentation/screens/erp/mermas/erp_mermas_screen.h"
+#include "presentation/screens/erp/widgets/erp_drawer.h"
+#include "presentation/providers/erp/erp_recordatorios_provider.h"
+#include "presentation/screens/erp/recordatorios/erp_recordatorios_screen.h"
 #include "presentation/screens/flotilla/flotilla_finanzas_screen.h"
 #include "presentation/screens/flotilla/formulario_mandado_screen.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -21,11 +27,14 @@
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/providers/negocio/visibilidad_b2c_provider.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/cart/cart_sync_provider.h"
 #include "presentation/screens/autoservicio/autoservicio_screen.h"
 #include "presentation/screens/caja/corte_caja_screen.h"
+#include "presentation/screens/auth/menu_onboarding_screen.h"
+#include "presentation/screens/catalogo/ai_chat_stock_screen.h"
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
 #include "presentation/screens/cuentas_por_cobrar/cuentas_por_cobrar_screen.h"
 #include "presentation/screens/caja/apertura_caja_screen.h"
@@ -35,12 +44,16 @@
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/marketing/marketing_screen.h"
+#include "presentation/screens/erp/proveedores/erp_proveedores_screen.h"
+#include "presentation/screens/erp/pagos_habituales/erp_pagos_habituales_screen.h"
+#include "presentation/screens/erp/personal/erp_personal_screen.h"
 #include "presentation/screens/kds/kds_screen.h"
 #include "presentation/screens/pedidos/pedidos_screen.h"
 #include "presentation/providers/reportes/dashboard_provider.h"
 #include "presentation/screens/reportes/reporte_productos_sheet.h"
 #include "presentation/screens/reportes/reportes_screen.h"
 #include "presentation/screens/empleados/empleado_form_sheet.h"
+#include "presentation/screens/empleados/qr_vinculacion_dialog.h"
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 #include "presentation/screens/pos/pos_body.h"
 #include "presentation/screens/pos/selector_mesas_page.h"
@@ -48,8 +61,10 @@
 #include "presentation/screens/precios_programados/precios_programados_screen.h"
 #include "presentation/screens/catalogo/catalogo_ruta.h"
 #include "presentation/screens/notificaciones/notifications_sheet.h"
+#include "presentation/screens/negocio/deuda_cobalu_screen.h"
 #include "presentation/screens/negocio/horarios_screen.h"
 #include "presentation/screens/negocio/perfil_negocio_screen.h"
+#include "presentation/screens/negocio/visibilidad_b2c_screen.h"
 #include "presentation/screens/settings/ajustes_screen.h"
 #include "presentation/screens/settings/configurar_transferencia_screen.h"
 #include "presentation/screens/settings/modulos_config_screen.h"
@@ -70,28 +85,27 @@ AppContainer*& containerRef() {
 // Routes not built yet and what each will be.
 const QHash<QString, QString>& placeholders() {
     static const QHash<QString, QString> map{
-        {QStringLiteral("MenuOnboardingScreen"), QStringLiteral("Importación del catálogo inicial")},
-        {QStringLiteral("AdministradorEmpleadosPage"), QStringLiteral("Administrador de Empleados")},
-        {QStringLiteral("AIChatStockScreen"), QStringLiteral("Asistente de inventario")},
-        {QStringLiteral("ModalPropinaMesa"), QStringLiteral("Propina de la mesa")},
-        {QStringLiteral("VisibilidadB2cScreen"), QStringLiteral("Catálogo a Domicilio")},
-        {QStringLiteral("DeudaCobaluScreen"), QStringLiteral("Deuda con Cobalu")},
-        {QStringLiteral("QrVinculacionDialog"), QStringLiteral("Vincular dispositivo por QR")},
         // The finance console's screens of payables, payroll, waste, reminders and settings.
-        {QStringLiteral("ErpProveedoresScreen"), QStringLiteral("Proveedores")},
-        {QStringLiteral("ErpMermasScreen"), QStringLiteral("Mermas y Pérdidas")},
         {QStringLiteral("ErpCreditosScreen"), QStringLiteral("Cartera y Créditos")},
-        {QStringLiteral("ErpPersonalScreen"), QStringLiteral("Personal y Nóminas")},
-        {QStringLiteral("ErpPagosHabitualesScreen"), QStringLiteral("Pagos habituales")},
-        {QStringLiteral("ErpRecordatoriosScreen"), QStringLiteral("Recordatorios")},
-        {QStringLiteral("ErpAjustesScreen"), QStringLiteral("Ajustes de la Consola ERP")},
     };
     return map;
 }
 
 }  // namespace
 
-void ShellRoutes::setContainer(AppContainer* container) { containerRef() = container; }
+void ShellRoutes::setContainer(AppContainer* container) {
+    containerRef() = container;
+    // The drawer's "Recordatorios" badge: pending reminders, red once one is overdue.
+    ErpDrawer::Contadores& cuentas = ErpDrawer::contadores();
+    cuentas.recordatoriosPendientes = [] {
+        AppContainer* c = containerRef();
+        return c && c->has<ErpRecordatoriosProvider>() ? c->get<ErpRecordatoriosProvider>().countPendientes() : 0;
+    };
+    cuentas.recordatoriosVencidos = [] {
+        AppContainer* c = containerRef();
+        return c && c->has<ErpRecordatoriosProvider>() ? c->get<ErpRecordatoriosProvider>().countVencidos() : 0;
+    };
+}
 AppContainer* ShellRoutes::container() { return containerRef(); }
 void ShellRoutes::setSession(const StartupObjects& objects) { SessionRoutes::setSession(objects); }
 
@@ -111,6 +125,11 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"CatalogoListaScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return CatalogoRuta::crear(c, p); }},
         {u"ErpDashboardScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpDashboardScreen(c, p); }},
         {u"ErpGraficosScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpGraficosScreen(c, p); }},
+        {u"AIChatStockScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return AIChatStockScreen::crear(c, p); }},
+        {u"MenuOnboardingScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new MenuOnboardingScreen(MenuOnboardingScreen::serviciosDe(c), p);
+         }},
         {u"CorteCajaScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return new CorteCajaScreen(CorteCajaScreen::serviciosDe(c), p); }},
         {u"AperturaCajaScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new AperturaCajaScreen(c, {}, p); }},
@@ -142,6 +161,16 @@ const QHash<QString, Fabrica>& fabricas() {
                                         c.get<ProfileProvider>()},
                                        p);
          }},
+        {u"VisibilidadB2cScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new VisibilidadB2cScreen(c.get<VisibilidadB2cProvider>(), c.get<ProfileProvider>().idNegocioActivo(), p);
+         }},
+        {u"DeudaCobaluScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             if (!SessionRoutes::session().client) return nullptr;
+             return new DeudaCobaluScreen(*SessionRoutes::session().client, c.get<ProfileProvider>(),
+                                          c.get<R2StorageService>(), {}, p);
+         }},
         {u"HistorialCortesScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              return new HistorialCortesScreen(HistorialCortesScreen::serviciosDe(c), p);
@@ -170,6 +199,15 @@ const QHash<QString, Fabrica>& fabricas() {
                  },
                  p);
          }},
+        {u"AdministradorEmpleadosPage"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             backendkit::BackendClient* client = SessionRoutes::session().client;
+             if (!client) return nullptr;
+             return new AdministradorEmpleadosPage(
+                 {*client, c.get<ProfileProvider>(), [](QWidget*) { ShellRoutes::showSheet(u"QrVinculacionDialog"_s); },
+                  SessionRoutes::cerrarSesion(c.get<ProfileProvider>())},
+                 p);
+         }},
         {u"RegistroActividadScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return RegistroActividadScreen::crear(c, p); }},
         {u"EmpleadosScreen"_s,
@@ -183,6 +221,14 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"CuentasPorCobrarScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return new CuentasPorCobrarScreen(c, QString(), p); }},
         {u"MarketingScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return MarketingScreen::crear(c, p); }},
+        {u"ErpMermasScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpMermasScreen(c, p); }},
+        {u"ErpRecordatoriosScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpRecordatoriosScreen(c, p); }},
+        {u"ErpAjustesScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpAjustesScreen(c, p); }},
+        {u"ErpProveedoresScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* { return ErpProveedoresScreen::crear(c, p); }},
+        {u"ErpPagosHabitualesScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* { return ErpPagosHabitualesScreen::crear(c, p); }},
+        {u"ErpPersonalScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return ErpPersonalScreen::crear(c, p); }},
         {u"EstatusRepartidoresScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              if (!SessionRoutes::session().client) return nullptr;
@@ -259,12 +305,21 @@ QCoro::Task<> hojaEmpleado(AppContainer& c) {
     co_return;
 }
 
+QCoro::Task<> hojaQrVinculacion(AppContainer&) {
+    std::optional<CloudFunctions> functions;
+    if (BinaryMessenger* messenger = SessionRoutes::session().messenger) functions.emplace(messenger);
+    const QrVinculacionDialog::Fuentes fuentes{.db = SessionRoutes::session().realtimeDb,
+                                                   .functions = functions ? &*functions : nullptr};
+    co_await QrVinculacionDialog::abrir(fuentes);
+}
+
 const QHash<QString, FabricaHoja>& hojas() {
     static const QHash<QString, FabricaHoja> tabla{
         {u"VinculacionesSheet"_s, &hojaVinculaciones},
         {u"NotificationsSheet"_s, &hojaNotificaciones},
         {u"ContinuousScannerSheet"_s, &hojaEscaner},
         {u"EmpleadoFormSheet"_s, &hojaEmpleado},
+        {u"QrVinculacionDialog"_s, &hojaQrVinculacion},
     };
     return tabla;
 }

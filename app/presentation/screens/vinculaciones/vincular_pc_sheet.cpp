@@ -8,12 +8,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include <chrono>
-
-#include "core/platform/identity/cloud_functions.h"
-#include "core/platform/identity/identity_exception.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/vinculaciones/autorizar_sesion_qr.h"
 #include "presentation/screens/vinculaciones/vinculo_widgets.h"
 
 using namespace Qt::StringLiterals;
@@ -61,27 +58,12 @@ void VincularPcSheet::render() {
 
 QCoro::Task<> VincularPcSheet::autorizar(QString codigo) {
     if (autorizando_) co_return;
-    codigo.remove(QRegularExpression(u"\\s"_s));
-    if (codigo.size() != 6) {
-        error_ = u"El código debe tener 6 dígitos."_s;
-        render();
-        co_return;
-    }
     QPointer<VincularPcSheet> self(this);
     autorizando_ = true;
     error_.clear();
     exito_.clear();
     render();
-    QString fallo;
-    try {
-        if (!functions_) throw IdentityException(u"no-app"_s, u"La plataforma de identidad no está disponible."_s);
-        const QVariantMap datos{{u"sessionId"_s, codigo}};
-        co_await functions_->call(u"authorizeQrSession"_s, datos, std::chrono::seconds(60));
-    } catch (const IdentityException& e) {
-        fallo = e.message.isEmpty() ? e.code : e.message;
-    } catch (const std::exception& e) {
-        fallo = QString::fromUtf8(e.what());
-    }
+    const QString fallo = co_await autorizarSesionQr(functions_, codigo);
     if (!self) co_return;
     autorizando_ = false;
     if (!fallo.isEmpty()) {

@@ -56,7 +56,8 @@ void ErpSelectorAnio::elegirAnio(int anio) {
 QCoro::Task<std::optional<int>> ErpSelectorAnio::elegir(QWidget* context, int seleccionado, int actual) {
     auto* body = new ErpSelectorAnio(seleccionado, actual);
     QPointer<ErpSelectorAnio> guard(body);
-    const int code = co_await presentAdaptive(context, body, AdaptiveOptions{.dialogMaxWidth = 360});
+    const AdaptiveOptions opciones{.dialogMaxWidth = 360};
+    const int code = co_await presentAdaptive(context, body, opciones);
     if (code != 1 || !guard) co_return std::nullopt;
     co_return guard->elegido();
 }

@@ -60,7 +60,8 @@ QDate ErpSelectorDia::elegido() const { return calendario_->selectedDate(); }
 QCoro::Task<std::optional<QDate>> ErpSelectorDia::elegir(QWidget* context, QDate inicial, QDate minimo, QDate maximo) {
     auto* body = new ErpSelectorDia(inicial, minimo, maximo);
     QPointer<ErpSelectorDia> guard(body);
-    const int code = co_await presentAdaptive(context, body, AdaptiveOptions{.dialogMaxWidth = 420});
+    const AdaptiveOptions opciones{.dialogMaxWidth = 420};
+    const int code = co_await presentAdaptive(context, body, opciones);
     if (code != 1 || !guard) co_return std::nullopt;
     co_return guard->elegido();
 }

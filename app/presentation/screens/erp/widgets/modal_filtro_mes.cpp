@@ -115,5 +115,6 @@ void ModalFiltroMes::irAlMesActual() {
 }
 
 QCoro::Task<> ModalFiltroMes::show(QWidget* context, ErpProvider& erp) {
-    co_await presentAdaptive(context, new ModalFiltroMes(erp), AdaptiveOptions{.dialogMaxWidth = 420});
+    const AdaptiveOptions opciones{.dialogMaxWidth = 420};
+    co_await presentAdaptive(context, new ModalFiltroMes(erp), opciones);
 }

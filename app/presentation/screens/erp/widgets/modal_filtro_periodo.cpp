@@ -166,5 +166,6 @@ void ModalFiltroPeriodo::aplicar() {
 }
 
 QCoro::Task<> ModalFiltroPeriodo::show(QWidget* context, ErpProvider& erp) {
-    co_await presentAdaptive(context, new ModalFiltroPeriodo(erp), AdaptiveOptions{.dialogMaxWidth = 440});
+    const AdaptiveOptions opciones{.dialogMaxWidth = 440};
+    co_await presentAdaptive(context, new ModalFiltroPeriodo(erp), opciones);
 }

@@ -125,5 +125,6 @@ void ModalFiltroSemana::elegirSemana(const ErpSemana& semana) {
 }
 
 QCoro::Task<> ModalFiltroSemana::show(QWidget* context, ErpProvider& erp) {
-    co_await presentAdaptive(context, new ModalFiltroSemana(erp), AdaptiveOptions{.dialogMaxWidth = 440});
+    const AdaptiveOptions opciones{.dialogMaxWidth = 440};
+    co_await presentAdaptive(context, new ModalFiltroSemana(erp), opciones);
 }

@@ -142,6 +142,7 @@ ModalSelectorGrupo::ModalSelectorGrupo(ErpProvider& erp, QWidget* parent) : Adap
 
 QCoro::Task<> ModalSelectorGrupo::show(QWidget* context, ErpProvider& erp) {
     auto* body = new ModalSelectorGrupo(erp);
-    const int code = co_await presentAdaptive(context, body, AdaptiveOptions{.dialogMaxWidth = 480});
+    const AdaptiveOptions opciones{.dialogMaxWidth = 480};
+    const int code = co_await presentAdaptive(context, body, opciones);
     if (code == kAdministrar) Navigator::navigatorKey()->push(ShellRoutes::create(u"GruposScreen"_s));
 }

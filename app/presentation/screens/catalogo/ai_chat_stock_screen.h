@@ -1,0 +1,49 @@
+#pragma once
+// The stock chat: staff tell the assistant what ran out or is back and ask
+// what is left; an answer's switches show as chips, proposed until
+// "Aplicar cambios" writes them.
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <QCoro/QCoroTask>
+
+class AIChatStockProvider;
+class AppContainer;
+class CatalogoRepository;
+class QLineEdit;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+class AIChatStockScreen : public QWidget {
+    Q_OBJECT
+public:
+    AIChatStockScreen(AIChatStockProvider& chat, CatalogoRepository& catalogo, QString idNegocio,
+                      QWidget* parent = nullptr);
+    static AIChatStockScreen* crear(AppContainer& c, QWidget* parent);
+
+    QLineEdit* campo() const { return campo_; }
+    QToolButton* botonEnviar() const { return enviar_; }
+    void enviarMensaje();
+    // "Producto (Plato): Agotado"
+    static QString textoChip(const QJsonObject& cambio);
+    static QString traducirTipo(const QString& tipo);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void render();
+    void scrollToBottom();
+
+    AIChatStockProvider& chat_;
+    CatalogoRepository& catalogo_;
+    QString idNegocio_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* lista_ = nullptr;
+    QVBoxLayout* filas_ = nullptr;
+    QLineEdit* campo_ = nullptr;
+    QToolButton* enviar_ = nullptr;
+    QStringList erroresMostrados_;
+};

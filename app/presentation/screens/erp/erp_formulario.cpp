@@ -1,0 +1,94 @@
+#include "presentation/screens/erp/erp_formulario.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/theme/app_palette.h"
+#include "presentation/utils/input_filters.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ErpFormulario {
+
+QWidget* conEtiqueta(const QString& etiqueta, QWidget* campo, QWidget* parent) {
+    auto* w = new QWidget(parent);
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(4);
+    auto* e = new QLabel(etiqueta, w);
+    e->setObjectName(u"etiqueta"_s);
+    l->addWidget(e);
+    if (!campo->inherits("QPlainTextEdit")) campo->setMinimumHeight(42);
+    l->addWidget(campo);
+    return w;
+}
+
+QLineEdit* campoMonto(const QString& nombre, QWidget* parent) {
+    auto* c = new QLineEdit(parent);
+    c->setObjectName(nombre);
+    c->setPlaceholderText(u"0.00"_s);
+    c->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    InputFilters::install(c, InputFilters::Kind::money);
+    auto* signo = new QLabel(u"$"_s, c);
+    signo->setObjectName(u"signo"_s);
+    c->setTextMargins(14, 0, 0, 0);
+    signo->move(10, 13);
+    return c;
+}
+
+QLabel* error(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(u"error"_s);
+    l->setStyleSheet(AppPalette::hoja(u"QLabel{color:@danger;font-size:12px;}"_s));
+    l->hide();
+    return l;
+}
+
+QComboBox* combo(const QString& nombre, const QString& ninguno, QWidget* parent) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(nombre);
+    if (!ninguno.isEmpty()) c->addItem(ninguno, QVariant());
+    return c;
+}
+
+std::optional<QString> elegido(const QComboBox* c) {
+    const QVariant v = c->currentData();
+    if (!v.isValid() || v.isNull() || v.toString().isEmpty()) return std::nullopt;
+    return v.toString();
+}
+
+void elegir(QComboBox* c, const std::optional<QString>& valor) {
+    const int i = valor ? c->findData(*valor) : 0;
+    c->setCurrentIndex(i < 0 ? 0 : i);
+}
+
+QString validarMonto(const QString& texto, const QString& vacio) {
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return vacio;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && v > 0 ? QString() : u"Monto mayor a 0"_s;
+}
+
+QPushButton* boton(const QString& texto, const QString& nombre, const QString& estilo, QWidget* parent) {
+    auto* b = new QPushButton(texto, parent);
+    b->setObjectName(nombre);
+    b->setMinimumHeight(44);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(AppPalette::hoja(estilo));
+    return b;
+}
+
+QString hoja() {
+    return AppPalette::hoja(
+        u"QLabel#etiqueta{color:@slate500;font-size:11px;font-weight:700;}"
+        "QLineEdit,QComboBox,QDateEdit,QPlainTextEdit{background:@slate50;border:1px solid @slate200;border-radius:10px;"
+        "padding:8px 10px;font-size:14px;color:@gray900;}"
+        "QLineEdit:focus,QComboBox:focus,QPlainTextEdit:focus{border:1px solid @primary;}"
+        "QLabel#signo{color:@slate500;font-size:14px;background:transparent;}"_s);
+}
+
+}  // namespace ErpFormulario

@@ -1,0 +1,34 @@
+#pragma once
+// Pieces the console's dialogs share: a captioned field, an amount field (digits and
+// two decimals), a combo of "none" plus choices, a field error and the two buttons.
+
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace ErpFormulario {
+
+// The caption above a field, in capitals as the dialogs write them.
+QWidget* conEtiqueta(const QString& etiqueta, QWidget* campo, QWidget* parent);
+QLineEdit* campoMonto(const QString& nombre, QWidget* parent);
+// The red line under a field, hidden until set.
+QLabel* error(QWidget* parent);
+// None (stored as null) first; the item data is the id text.
+QComboBox* combo(const QString& nombre, const QString& ninguno, QWidget* parent);
+std::optional<QString> elegido(const QComboBox* combo);
+void elegir(QComboBox* combo, const std::optional<QString>& valor);
+// "Monto mayor a 0" / the blank message / empty when the amount is valid.
+QString validarMonto(const QString& texto, const QString& vacio);
+QPushButton* boton(const QString& texto, const QString& nombre, const QString& estilo, QWidget* parent);
+// The stylesheet of the white dialogs.
+QString hoja();
+
+}  // namespace ErpFormulario

@@ -1,0 +1,137 @@
+#include "presentation/screens/erp/erp_modulos_estilo.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include <cmath>
+
+#include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/money.h"
+#include "presentation/utils/erp_icon_helper.h"
+
+using namespace Qt::StringLiterals;
+
+namespace erp_modulos_estilo {
+
+QColor fondo() { return QColor::fromRgba(AppTheme::kPanel); }
+QColor tarjeta() { return QColor::fromRgba(AppTheme::kPanelRaised); }
+QColor texto() { return QColor::fromRgba(AppPalette::kWhite); }
+QColor suave() { return QColor::fromRgba(AppPalette::kSlate400); }
+QColor borde() { return QColor::fromRgba(AppPalette::kSlate700); }
+
+QColor acento(ErpMotivoMerma motivo) {
+    switch (motivo) {
+    case ErpMotivoMerma::caducidad: return QColor::fromRgba(AppPalette::kAmber500);
+    case ErpMotivoMerma::rotura: return QColor::fromRgba(AppPalette::kRed500);
+    case ErpMotivoMerma::derrame: return QColor::fromRgba(AppPalette::kCyan500);
+    case ErpMotivoMerma::descomposicion: return QColor::fromRgba(AppPalette::kLime500);
+    case ErpMotivoMerma::consumoInterno: return QColor::fromRgba(AppTheme::kBrightBlue);
+    case ErpMotivoMerma::otro: break;
+    }
+    return AppTheme::withAlpha(AppPalette::kWhite, 0.54);
+}
+
+char32_t icono(ErpMotivoMerma motivo) {
+    switch (motivo) {
+    case ErpMotivoMerma::caducidad: return 0xE2BE;       // calendar-x
+    case ErpMotivoMerma::rotura: return 0xE0EC;          // hammer
+    case ErpMotivoMerma::derrame: return 0xE0B5;         // droplets
+    case ErpMotivoMerma::descomposicion: return 0xE20C;  // bug
+    case ErpMotivoMerma::consumoInterno: return 0xE19F;  // user
+    case ErpMotivoMerma::otro: break;
+    }
+    return 0xE082;  // circle-help
+}
+
+QString hoja() {
+    return AppPalette::hoja(uR"(
+        QWidget[erpModulo="true"], QWidget#erpModuloCuerpo { background: @panel; color: @white; }
+        QLabel { color: @white; background: transparent; }
+        QLabel[role="muted"] { color: @slate400; }
+        QLineEdit, QPlainTextEdit, QComboBox, QSpinBox, QTimeEdit {
+            background: @panelRaised; color: @white; border: 1px solid @slate700; border-radius: 12px;
+            padding: 8px 10px; selection-background-color: @brightBlue; }
+        QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus, QTimeEdit:focus { border: 1px solid @brightBlue; }
+        QComboBox QAbstractItemView { background: @panelRaised; color: @white; selection-background-color: @brightBlue; }
+        QFrame[erpCard="true"] { background: @panelRaised; border: 1px solid @slate700; border-radius: 16px; }
+        QPushButton[erpAccion="true"] { background: @brightBlue; color: @white; border: none; border-radius: 14px;
+            padding: 12px 16px; font-weight: bold; }
+        QPushButton[erpAccion="true"]:disabled { background: @slate600; color: @slate400; }
+        QPushButton[erpPeligro="true"] { background: @red500; }
+        QPushButton[erpTexto="true"] { background: transparent; color: @slate400; border: none; padding: 6px; }
+        QScrollArea { background: transparent; border: none; }
+        QScrollBar:horizontal { height: 4px; background: transparent; margin: 0; }
+        QScrollBar::handle:horizontal { background: @slate600; border-radius: 2px; min-width: 24px; }
+        QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }
+        QScrollBar::handle:vertical { background: @slate600; border-radius: 3px; min-height: 24px; }
+        QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
+        QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
+        QCheckBox { color: @white; }
+    )"_s);
+}
+
+QLabel* icono(char32_t codigo, const QColor& color, int size, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setPixmap(ErpIconHelper::pixmap(ErpIcono{codigo}, color, size, l->devicePixelRatioF()));
+    l->setFixedSize(size, size);
+    return l;
+}
+
+QLabel* mosaico(char32_t codigo, const QColor& color, int size, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setPixmap(ErpIconHelper::pixmap(ErpIcono{codigo}, color, size / 2, l->devicePixelRatioF()));
+    l->setAlignment(Qt::AlignCenter);
+    l->setFixedSize(size, size);
+    l->setStyleSheet(u"background: %1; border-radius: %2px;"_s.arg(AppTheme::css(AppTheme::withAlpha(color.rgba(), 0.16)))
+                         .arg(size / 4));
+    return l;
+}
+
+void pintarChip(QPushButton* chip, const QColor& color) {
+    const bool marcado = chip->isChecked();
+    chip->setStyleSheet(u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 16px; "
+                        "padding: 6px 14px; font-weight: %4; min-height: 20px; }"_s
+                            .arg(marcado ? AppTheme::css(color) : AppTheme::css(tarjeta()))
+                            .arg(AppTheme::css(marcado ? texto() : suave()))
+                            .arg(AppTheme::css(marcado ? color : borde()))
+                            .arg(marcado ? u"bold"_s : u"normal"_s));
+}
+
+QPushButton* chip(const QString& texto, const QColor& color, QWidget* parent) {
+    auto* b = new QPushButton(texto, parent);
+    b->setCheckable(true);
+    b->setCursor(Qt::PointingHandCursor);
+    QObject::connect(b, &QPushButton::toggled, b, [b, color] { pintarChip(b, color); });
+    pintarChip(b, color);
+    return b;
+}
+
+QString dinero(double monto) { return Money::formatGrouped(monto); }
+
+QString cantidad(double valor) {
+    if (std::abs(valor - std::round(valor)) < 1e-9) return QString::number(static_cast<qlonglong>(std::round(valor)));
+    return QString::number(valor, 'f', 2);
+}
+
+std::optional<double> leerNumero(const QString& texto) {
+    bool ok = false;
+    const double v = QString(texto).replace(u',', u'.').trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+QWidget* columnaCentrada(QWidget* cuerpo, QWidget* parent) {
+    auto* marco = new QWidget(parent);
+    marco->setObjectName(u"erpModuloCuerpo"_s);
+    auto* h = new QHBoxLayout(marco);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addStretch(0);
+    h->addWidget(cuerpo, 1);
+    h->addStretch(0);
+    cuerpo->setMaximumWidth(720);
+    return marco;
+}
+
+}  // namespace erp_modulos_estilo

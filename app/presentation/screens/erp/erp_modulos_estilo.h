@@ -1,0 +1,46 @@
+#pragma once
+// The dark look the console's waste, reminder and settings screens share: colours,
+// the reasons' accents and icons, chips, amounts and the centred body column.
+
+#include <QtCore/QString>
+#include <QtGui/QColor>
+
+#include "domain/enums/erp_motivo_merma.h"
+
+class QLabel;
+class QPushButton;
+class QWidget;
+class QScrollArea;
+
+namespace erp_modulos_estilo {
+
+QColor fondo();     // page
+QColor tarjeta();   // cards and fields
+QColor texto();
+QColor suave();     // secondary text
+QColor borde();
+
+QColor acento(ErpMotivoMerma motivo);
+char32_t icono(ErpMotivoMerma motivo);
+
+// The style sheet of the screens and dialogs (fields, chips, buttons).
+QString hoja();
+// A label drawing one glyph of the icon font.
+QLabel* icono(char32_t codigo, const QColor& color, int size, QWidget* parent = nullptr);
+// A glyph on a rounded tile tinted with its colour.
+QLabel* mosaico(char32_t codigo, const QColor& color, int size, QWidget* parent = nullptr);
+// A checkable pill; `color` fills it when checked.
+QPushButton* chip(const QString& texto, const QColor& color, QWidget* parent = nullptr);
+void pintarChip(QPushButton* chip, const QColor& color);
+
+// "$1,234.50".
+QString dinero(double monto);
+// Without decimals when whole, else two.
+QString cantidad(double valor);
+// A number typed with "," or "." as decimal point; none when it does not parse.
+std::optional<double> leerNumero(const QString& texto);
+
+// The body column: at most 720 wide, centred, from a 750-wide window on.
+QWidget* columnaCentrada(QWidget* cuerpo, QWidget* parent);
+
+}  // namespace erp_modulos_estilo

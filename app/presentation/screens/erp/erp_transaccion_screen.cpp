@@ -1,0 +1,580 @@
+#include "presentation/screens/erp/erp_transaccion_screen.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
+
+#include "core/di/app_container.h"
+#include "core/theme/app_locale.h"
+#include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/clock.h"
+#include "domain/errors/error_text.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/navigation/present_adaptive.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/providers/erp/proveedores_provider.h"
+#include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
+#include "presentation/screens/erp/widgets/erp_categoria_form_dialog.h"
+#include "presentation/screens/erp/widgets/erp_comprobantes_picker.h"
+#include "presentation/screens/erp/widgets/erp_etiquetas_selector.h"
+#include "presentation/screens/erp/widgets/modal_reparto_prorrateo.h"
+#include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/adaptive_content.h"
+#include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPushButton* tileCategoria(const ErpCategoria& cat, bool elegida, QWidget* parent) {
+    const QColor color = ErpIconHelper::parseColor(cat.color);
+    auto* b = new QPushButton(parent);
+    b->setObjectName(u"categoria_"_s + cat.idCategoriaErp);
+    b->setProperty("elegido", elegida);
+    b->setFixedSize(84, 92);
+    auto* v = new QVBoxLayout(b);
+    v->setContentsMargins(4, 8, 4, 6);
+    v->setSpacing(4);
+    v->addWidget(ErpUi::circuloIcono(ErpIconHelper::getIcon(cat.icono), elegida ? QColor(Qt::white) : color, 40,
+                                     elegida ? 255 : 46, b),
+                 0, Qt::AlignHCenter);
+    if (elegida) b->findChild<QLabel*>()->setStyleSheet(u"background: %1; border-radius: 20px;"_s.arg(color.name()));
+    auto* nombre = ErpUi::texto(b->fontMetrics().elidedText(cat.nombre, Qt::ElideRight, 76),
+                                elegida ? u"font-size: 11px; font-weight: 800;"_s : u"font-size: 11px; color: @slate300;"_s, b);
+    nombre->setAlignment(Qt::AlignCenter);
+    v->addWidget(nombre);
+    const QColor tinte(color.red(), color.green(), color.blue(), 40);
+    b->setStyleSheet(elegida ? u"QPushButton { background: %1; border: 1.5px solid %2; border-radius: 14px; }"_s.arg(
+                                   AppTheme::css(tinte), color.name())
+                             : AppPalette::hoja(u"QPushButton { background: @panelRaised; border: 1px solid @slate700; "
+                                                "border-radius: 14px; }"_s));
+    return b;
+}
+
+}  // namespace
+
+QString ErpTransaccionScreen::montoMensaje(double monto) {
+    QString t = QString::number(monto, 'g', QLocale::FloatingPointShortest);
+    if (!t.contains(u'.') && !t.contains(u'e')) t += u".0"_s;
+    return t;
+}
+
+ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QString> tipoInicial,
+                                           std::optional<QString> idGrupoInicial, std::optional<QString> idCategoriaInicial,
+                                           std::optional<ErpTransaccion> transaccionAEditar, QWidget* parent)
+    : QWidget(parent), c_(c), idCategoriaInicial_(std::move(idCategoriaInicial)), editar_(std::move(transaccionAEditar)) {
+    setObjectName(u"erpTransaccionScreen"_s);
+    ErpUi::aplicar(this);
+    if (editar_) {
+        tipo_ = editar_->tipo;
+        fecha_ = editar_->fecha;
+        idGrupo_ = editar_->idGrupo;
+        tipoAsignacion_ = editar_->tipoAsignacion;
+        distribucion_ = editar_->distribucionProrrateo;
+        idProveedor_ = editar_->idProveedor;
+        metodoPago_ = editar_->metodoPago;
+        etiquetas_ = editar_->etiquetas;
+        comprobantes_ = editar_->comprobantes;
+    } else {
+        tipo_ = tipoInicial.value_or(u"gasto"_s);
+        fecha_ = Clock::now();
+        idGrupo_ = std::move(idGrupoInicial);
+    }
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+    auto* atras = ErpUi::botonIcono({ErpIconHelper::kAtras}, u"Volver"_s, this);
+    atras->setObjectName(u"volver"_s);
+    connect(atras, &QPushButton::clicked, this, [this] { Navigator::navigatorKey()->pop(); });
+    const QString titulo = editar_ ? u"Modificar transacción"_s
+                                   : tipo_ == u"gasto" ? u"Registrar Gasto"_s : u"Registrar Ingreso"_s;
+    ErpUi::Barra barra = ErpUi::barra(atras, titulo, this);
+    cuenta_ = ErpUi::chip(QString(), barra.widget);
+    cuenta_->setObjectName(u"chipCuenta"_s);
+    connect(cuenta_, &QPushButton::clicked, this, [this] { abrirSelectorCuenta(); });
+    barra.acciones->addWidget(cuenta_);
+    raiz->addWidget(barra.widget);
+
+    columna_ = ErpUi::columna(this);
+    raiz->addWidget(columna_.scroll, 1);
+    QWidget* w = columna_.contenido;
+    QVBoxLayout* col = columna_.col;
+
+    auto* filaMonto = new QHBoxLayout;
+    filaMonto->addStretch(1);
+    filaMonto->addWidget(ErpUi::texto(u"$"_s, u"font-size: 30px; font-weight: 900; color: @slate400;"_s, w));
+    monto_ = new QLineEdit(w);
+    monto_->setObjectName(u"montoTransaccion"_s);
+    monto_->setAlignment(Qt::AlignCenter);
+    monto_->setFixedWidth(200);
+    monto_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    monto_->setStyleSheet(AppPalette::hoja(u"QLineEdit { font-size: 34px; font-weight: 900; background: transparent; "
+                                           "border: none; border-bottom: 2px solid @slate600; border-radius: 0; }"_s));
+    monto_->setText(editar_ ? ErpUi::montoEditable(editar_->monto) : u"0"_s);
+    connect(monto_, &QLineEdit::textChanged, this, [this] { render(); });
+    filaMonto->addWidget(monto_);
+    filaMonto->addWidget(ErpUi::texto(u"MXN"_s, u"font-weight: 800; color: @slate400;"_s, w));
+    auto* calc = ErpUi::botonIcono({ErpIconHelper::kCalculadora}, u"Calculadora Integrada"_s, w);
+    calc->setObjectName(u"abrirCalculadora"_s);
+    connect(calc, &QPushButton::clicked, this, [this] { abrirCalculadora(); });
+    filaMonto->addWidget(calc);
+    filaMonto->addStretch(1);
+    col->addLayout(filaMonto);
+
+    col->addWidget(ErpUi::rotulo(u"Categorías"_s, w));
+    categorias_ = new QWidget(w);
+    flujoCategorias_ = new FlowLayout(categorias_, 8, 8);
+    col->addWidget(categorias_);
+    subcategorias_ = new QWidget(w);
+    new QVBoxLayout(subcategorias_);
+    subcategorias_->layout()->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(subcategorias_);
+
+    auto* filaFecha = new QHBoxLayout;
+    const QStringList palabras = {u"hoy"_s, u"ayer"_s, u"hace dos días"_s};
+    for (int i = 0; i < 3; ++i) {
+        const QDate dia = Clock::now().date().addDays(-i);
+        auto* b = ErpUi::chip(AppLocale::locale().toString(dia, u"d/M"_s) + u"\n"_s + palabras[i], w);
+        b->setObjectName(u"fecha_"_s + QString::number(i));
+        b->setMinimumHeight(52);
+        connect(b, &QPushButton::clicked, this, [this, i] { elegirFechaRelativa(i); });
+        filaFecha->addWidget(b, 1);
+        chipsFecha_.append({i, b});
+    }
+    auto* cal = ErpUi::botonIcono({ErpIconHelper::kCalendario}, u"Seleccionar Fecha"_s, w);
+    cal->setObjectName(u"abrirCalendario"_s);
+    connect(cal, &QPushButton::clicked, this, [this] { seleccionarFechaCalendario(); });
+    filaFecha->addWidget(cal);
+    col->addLayout(filaFecha);
+
+    col->addWidget(ErpUi::rotulo(u"Método de Pago"_s, w));
+    auto* filaMetodo = new QHBoxLayout;
+    for (const auto& [m, etiqueta] : {std::pair{u"efectivo"_s, u"Efectivo"_s}, std::pair{u"tarjeta"_s, u"Tarjeta"_s},
+                                      std::pair{u"transferencia"_s, u"Transferencia"_s}}) {
+        auto* b = ErpUi::chip(etiqueta, w);
+        b->setObjectName(u"metodo_"_s + m);
+        const QString metodo = m;
+        connect(b, &QPushButton::clicked, this, [this, metodo] { elegirMetodo(metodo); });
+        filaMetodo->addWidget(b, 1);
+        chipsMetodo_.append({m, b});
+    }
+    col->addLayout(filaMetodo);
+
+    etiquetasSel_ = new ErpEtiquetasSelector(
+        etiquetas_, [this](QStringList l) {
+            etiquetas_ = std::move(l);
+            etiquetasSel_->setSeleccionadas(etiquetas_);
+        },
+        {u"Tavrin"_s, u"Dolmeo"_s, u"Proveedores"_s, u"Nómina"_s, u"Servicios"_s}, w);
+    col->addWidget(etiquetasSel_);
+
+    col->addWidget(ErpUi::rotulo(u"Comentario"_s, w));
+    nota_ = new QLineEdit(editar_ ? editar_->descripcion.value_or(QString()) : QString(), w);
+    nota_->setObjectName(u"notaTransaccion"_s);
+    nota_->setPlaceholderText(u"Pago parcial, notas o referencia..."_s);
+    col->addWidget(nota_);
+
+    comprobantesSel_ = new ErpComprobantesPicker(comprobantes_, [this](QStringList l) {
+        comprobantes_ = std::move(l);
+        comprobantesSel_->setComprobantes(comprobantes_);
+    }, w);
+    col->addWidget(comprobantesSel_);
+
+    guardar_ = ErpUi::boton(u"Guardar Transacción"_s, true, w);
+    guardar_->setObjectName(u"guardarTransaccion"_s);
+    guardar_->setFixedHeight(50);
+    guardar_->setMaximumWidth(400);
+    connect(guardar_, &QPushButton::clicked, this, [this] { guardarTransaccion(); });
+    col->addWidget(guardar_, 0, Qt::AlignHCenter);
+    guardar_->setMinimumWidth(280);
+    col->addStretch(1);
+
+    connect(&c_.get<ErpProvider>(), &ErpProvider::changed, this, [this] { render(); });
+    resolverDependencias();
+    render();
+    const QString negocio = idNegocio();
+    if (!negocio.isEmpty()) {
+        QPointer<ErpTransaccionScreen> self(this);
+        QTimer::singleShot(0, this, [self, negocio] {
+            if (self) self->c_.get<ProveedoresProvider>().startEscuchaProveedores(negocio);
+        });
+    }
+}
+
+QString ErpTransaccionScreen::idNegocio() const { return ErpUi::negocioDeTrabajo(c_); }
+
+void ErpTransaccionScreen::resolverDependencias() {
+    if (dependenciasListas_) return;
+    dependenciasListas_ = true;
+    const QList<ErpCategoria>& todas = c_.get<ErpProvider>().categorias();
+    auto buscar = [&](const QString& id) -> std::optional<ErpCategoria> {
+        for (const ErpCategoria& x : todas)
+            if (x.idCategoriaErp == id) return x;
+        return std::nullopt;
+    };
+    const std::optional<QString> id = editar_ && editar_->idCategoriaErp ? editar_->idCategoriaErp : idCategoriaInicial_;
+    if (id) {
+        if (const auto hallada = buscar(*id)) {
+            if (hallada->esSubcategoria()) {
+                principal_ = buscar(*hallada->idCategoriaPadre).value_or(*hallada);
+                sub_ = hallada;
+            } else {
+                principal_ = hallada;
+            }
+            if (hallada->idProveedor) idProveedor_ = hallada->idProveedor;
+        }
+    }
+    if (editar_ && editar_->idSubcategoriaErp && !sub_) {
+        if (const auto s = buscar(*editar_->idSubcategoriaErp)) {
+            sub_ = s;
+            if (s->idProveedor) idProveedor_ = s->idProveedor;
+        }
+    }
+}
+
+double ErpTransaccionScreen::montoActual() const { return ErpUi::leerMonto(monto_->text()); }
+
+QList<ErpCategoria> ErpTransaccionScreen::categoriasOfrecidas() const {
+    const ErpProvider& erp = c_.get<ErpProvider>();
+    return tipo_ == u"gasto" ? erp.categoriasPrincipalesGastos() : erp.categoriasPrincipalesIngresos();
+}
+
+QString ErpTransaccionScreen::nombreCuentaSeleccionada() const {
+    if (tipoAsignacion_ == u"matriz") return u"Matriz (Corporativo)"_s;
+    if (tipoAsignacion_ == u"prorrateo") return u"Reparto ("_s + QString::number(distribucion_.size()) + u" grupos)"_s;
+    if (idGrupo_)
+        for (const GrupoNegocio& g : c_.get<ErpProvider>().grupos())
+            if (g.idGrupo == *idGrupo_) return g.nombre;
+    return u"General / Predeterminada"_s;
+}
+
+void ErpTransaccionScreen::elegirCategoria(const ErpCategoria& categoria) {
+    principal_ = categoria;
+    sub_.reset();
+    if (categoria.idProveedor) idProveedor_ = categoria.idProveedor;
+    render();
+}
+
+void ErpTransaccionScreen::elegirSubcategoria(const std::optional<ErpCategoria>& sub) {
+    sub_ = sub;
+    if (sub) {
+        if (sub->idProveedor) idProveedor_ = sub->idProveedor;
+    } else {
+        idProveedor_ = principal_ ? principal_->idProveedor : std::nullopt;
+    }
+    render();
+}
+
+void ErpTransaccionScreen::elegirMatriz() {
+    tipoAsignacion_ = u"matriz"_s;
+    idGrupo_.reset();
+    render();
+}
+
+void ErpTransaccionScreen::elegirGrupo(const QString& idGrupo) {
+    tipoAsignacion_ = u"especifico"_s;
+    idGrupo_ = idGrupo;
+    render();
+}
+
+QCoro::Task<> ErpTransaccionScreen::elegirReparto() {
+    if (montoActual() <= 0) {
+        FloatingMessages::warning(u"Ingresa primero el monto para prorratear."_s, 4000);
+        co_return;
+    }
+    QPointer<ErpTransaccionScreen> self(this);
+    const QList<ProrrateoItem> inicial = distribucion_;
+    const QList<GrupoNegocio> grupos = c_.get<ErpProvider>().grupos();
+    const double total = montoActual();
+    const std::optional<QList<ProrrateoItem>> r = co_await ModalRepartoProrrateo::show(this, inicial, grupos, total);
+    if (!self || !r) co_return;
+    tipoAsignacion_ = u"prorrateo"_s;
+    distribucion_ = *r;
+    idGrupo_.reset();
+    render();
+}
+
+void ErpTransaccionScreen::elegirFechaRelativa(int diasAtras) {
+    fecha_ = QDateTime(Clock::now().date().addDays(-diasAtras), QTime(0, 0));
+    render();
+}
+
+void ErpTransaccionScreen::elegirMetodo(const QString& metodo) {
+    metodoPago_ = metodo;
+    render();
+}
+
+QCoro::Task<> ErpTransaccionScreen::abrirSelectorCuenta() {
+    QPointer<ErpTransaccionScreen> self(this);
+    auto* hojaCuenta = new AdaptiveContent;
+    hojaCuenta->setObjectName(u"selectorCuenta"_s);
+    ErpUi::aplicar(hojaCuenta);
+    auto* col = new QVBoxLayout(hojaCuenta);
+    col->setContentsMargins(20, 20, 20, 20);
+    col->addLayout(ErpUi::encabezado({ErpIconHelper::kSelectorCuenta}, u"Seleccionar Cuenta / Destino"_s,
+                                     [hojaCuenta] { hojaCuenta->finish(0); }, hojaCuenta));
+    auto fila = [&](const QString& nombre, const QString& t, const QString& sub, ErpIcono icono, QColor color, bool actual,
+                    int codigo) {
+        auto* b = new QPushButton(hojaCuenta);
+        b->setObjectName(nombre);
+        b->setMinimumHeight(56);
+        b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; border: none; border-radius: 12px; "
+                                          "text-align: left; }"_s));
+        auto* h = new QHBoxLayout(b);
+        h->addWidget(ErpUi::circuloIcono(icono, color, 34, 40, b));
+        auto* v = new QVBoxLayout;
+        v->addWidget(ErpUi::texto(t, u"font-weight: 800;"_s, b));
+        if (!sub.isEmpty()) v->addWidget(ErpUi::texto(sub, u"color: @slate400; font-size: 12px;"_s, b));
+        h->addLayout(v, 1);
+        if (actual) h->addWidget(ErpUi::texto(QStringLiteral("\u2713"), u"color: @emerald500; font-weight: 900;"_s, b));
+        b->setProperty("actual", actual);
+        QObject::connect(b, &QPushButton::clicked, hojaCuenta, [hojaCuenta, codigo] { hojaCuenta->finish(codigo); });
+        col->addWidget(b);
+    };
+    const QColor azul = QColor::fromRgba(AppTheme::kBrightBlue);
+    fila(u"cuentaMatriz"_s, u"Matriz (General Corporativo)"_s, u"Gasto o ingreso centralizado del predio"_s,
+         {ErpIconHelper::kSelectorCuenta}, azul, tipoAsignacion_ == u"matriz", 1);
+    if (tipo_ == u"gasto")
+        fila(u"cuentaReparto"_s, u"Reparto Compartido (Prorrateo)"_s,
+             distribucion_.isEmpty() ? u"Dividir por porcentajes ajustables"_s
+                                     : u"Distribuido entre "_s + QString::number(distribucion_.size()) + u" grupos"_s,
+             {ErpIconHelper::kReparto}, QColor::fromRgba(AppPalette::kViolet500), tipoAsignacion_ == u"prorrateo", 2);
+    col->addWidget(ErpUi::rotulo(u"Unidades de Negocio:"_s, hojaCuenta));
+    const QList<GrupoNegocio> grupos = c_.get<ErpProvider>().grupos();
+    for (int i = 0; i < grupos.size(); ++i) {
+        const GrupoNegocio& g = grupos[i];
+        fila(u"cuentaGrupo_"_s + g.idGrupo, g.nombre, QString(), ErpIconHelper::getIcon(g.icono),
+             ErpIconHelper::parseColor(g.color), tipoAsignacion_ == u"especifico" && idGrupo_ == g.idGrupo, 10 + i);
+    }
+    col->addStretch(1);
+    AdaptiveOptions o;
+    o.dialogMaxWidth = 480;
+    const int code = co_await presentAdaptive(this, hojaCuenta, o);
+    if (!self) co_return;
+    if (code == 1) elegirMatriz();
+    else if (code == 2) co_await elegirReparto();
+    else if (code >= 10 && code - 10 < grupos.size()) elegirGrupo(grupos[code - 10].idGrupo);
+}
+
+QCoro::Task<> ErpTransaccionScreen::abrirCalculadora() {
+    QPointer<ErpTransaccionScreen> self(this);
+    const std::optional<double> actual = montoActual();
+    const std::optional<double> v = co_await ErpCalculadoraModal::show(this, actual);
+    if (!self || !v) co_return;
+    monto_->setText(ErpUi::montoEditable(*v));
+}
+
+QCoro::Task<> ErpTransaccionScreen::seleccionarFechaCalendario() {
+    QPointer<ErpTransaccionScreen> self(this);
+    const QDate hoy = Clock::now().date();
+    const QDate primero(2020, 1, 1);
+    auto* d = new QDialog(window());
+    d->setObjectName(u"calendarioTransaccion"_s);
+    ErpUi::aplicar(d);
+    auto* col = new QVBoxLayout(d);
+    auto* cal = new QCalendarWidget(d);
+    cal->setObjectName(u"calendario"_s);
+    cal->setLocale(AppLocale::locale());
+    cal->setMinimumDate(primero);
+    cal->setMaximumDate(hoy);
+    cal->setSelectedDate(std::clamp(fecha_.date(), primero, hoy));
+    cal->setStyleSheet(AppPalette::hoja(u"QCalendarWidget QAbstractItemView { background: @panelRaised; color: @white; "
+                                        "selection-background-color: @brightBlue; } QCalendarWidget QWidget#qt_calendar_navigationbar "
+                                        "{ background: @panel; }"_s));
+    col->addWidget(cal);
+    QDate elegida;
+    connect(cal, &QCalendarWidget::activated, d, [d, &elegida](QDate f) {
+        elegida = f;
+        d->accept();
+    });
+    auto* ok = ErpUi::boton(u"Aceptar"_s, true, d);
+    connect(ok, &QPushButton::clicked, d, [d, cal, &elegida] {
+        elegida = cal->selectedDate();
+        d->accept();
+    });
+    col->addWidget(ok);
+    const int r = co_await Navigator::navigatorKey()->showDialog(d);
+    if (!self || r != QDialog::Accepted || !elegida.isValid()) co_return;
+    fecha_ = QDateTime(elegida, QTime(0, 0));
+    render();
+}
+
+QCoro::Task<> ErpTransaccionScreen::crearCategoria(bool subcategoria) {
+    QPointer<ErpTransaccionScreen> self(this);
+    std::optional<ErpCategoria> nueva;
+    const QString tipo = tipo_;
+    const std::optional<ErpCategoria> ninguna;
+    if (subcategoria && principal_) {
+        const std::optional<QString> grupo = principal_->idGrupo;
+        const std::optional<QString> padre = principal_->idCategoriaErp;
+        nueva = co_await ErpCategoriaFormDialog::show(this, c_, grupo, tipo, ninguna, padre);
+        if (self && nueva) elegirSubcategoria(*nueva);
+    } else {
+        const std::optional<QString> grupo = idGrupo_;
+        nueva = co_await ErpCategoriaFormDialog::show(this, c_, grupo, tipo);
+        if (self && nueva) elegirCategoria(*nueva);
+    }
+}
+
+QCoro::Task<> ErpTransaccionScreen::guardarTransaccion() {
+    if (guardando_) co_return;
+    const double monto = montoActual();
+    if (monto <= 0) {
+        FloatingMessages::warning(u"Ingresa un monto válido mayor a $0."_s, 4000);
+        co_return;
+    }
+    if (!principal_) {
+        FloatingMessages::warning(u"Selecciona una categoría para el movimiento."_s, 4000);
+        co_return;
+    }
+    if (tipo_ == u"gasto" && tipoAsignacion_ == u"prorrateo" && distribucion_.isEmpty()) {
+        FloatingMessages::warning(u"Configura la distribución del reparto compartido."_s, 4000);
+        co_return;
+    }
+    QPointer<ErpTransaccionScreen> self(this);
+    guardando_ = true;
+    render();
+    const std::optional<UserProfile>& perfil = c_.get<ProfileProvider>().profile();
+    ErpTransaccion t;
+    t.idTransaccion = editar_ ? editar_->idTransaccion : QString();
+    t.idNegocio = idNegocio();
+    t.idGrupo = tipoAsignacion_ == u"especifico" ? idGrupo_ : std::nullopt;
+    t.idCategoriaErp = principal_->idCategoriaErp;
+    t.idSubcategoriaErp = sub_ ? std::optional(sub_->idCategoriaErp) : std::nullopt;
+    std::optional<QString> proveedor = sub_ && sub_->idProveedor ? sub_->idProveedor
+                                       : principal_->idProveedor ? principal_->idProveedor : idProveedor_;
+    t.idProveedor = tipo_ == u"gasto" ? proveedor : std::nullopt;
+    t.idUsuario = perfil ? std::optional(perfil->id) : std::nullopt;
+    t.tipo = tipo_;
+    t.monto = std::round(monto * 100.0) / 100.0;
+    t.fecha = fecha_;
+    const QString nota = nota_->text().trimmed();
+    t.descripcion = nota.isEmpty() ? std::nullopt : std::optional(nota);
+    t.metodoPago = metodoPago_;
+    t.tipoAsignacion = tipoAsignacion_;
+    if (tipoAsignacion_ == u"prorrateo") {
+        // The shares follow the amount as it is now, from the confirmed percentages.
+        QHash<QString, double> porcentajes;
+        QList<GrupoNegocio> grupos;
+        for (const ProrrateoItem& i : distribucion_) {
+            porcentajes.insert(i.idGrupo, i.porcentaje);
+            GrupoNegocio g;
+            g.idGrupo = i.idGrupo;
+            g.nombre = i.nombreGrupo;
+            grupos << g;
+        }
+        t.distribucionProrrateo = ModalRepartoProrrateo::distribuir(grupos, porcentajes, t.monto);
+    }
+    t.comprobantes = comprobantes_;
+    t.etiquetas = etiquetas_;
+    try {
+        co_await c_.get<ErpProvider>().registrarTransaccion(t);
+        if (!self) co_return;
+        const QString cifra = montoMensaje(t.monto);
+        FloatingMessages::success(editar_ ? u"Transacción modificada correctamente."_s
+                                  : tipo_ == u"gasto" ? u"Gasto registrado correctamente por $"_s + cifra + u" MXN."_s
+                                                      : u"Ingreso registrado correctamente por $"_s + cifra + u" MXN."_s,
+                                  4000);
+        guardando_ = false;
+        Navigator::navigatorKey()->pop();
+        co_return;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        FloatingMessages::error(u"Error al guardar: "_s + errorText(e), 4000);
+    }
+    guardando_ = false;
+    render();
+}
+
+void ErpTransaccionScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ErpUi::limitarAncho(columna_, width(), 560);
+}
+
+void ErpTransaccionScreen::renderCategorias() {
+    ErpUi::vaciar(flujoCategorias_);
+    for (const ErpCategoria& cat : categoriasOfrecidas()) {
+        auto* b = tileCategoria(cat, principal_ && principal_->idCategoriaErp == cat.idCategoriaErp, categorias_);
+        connect(b, &QPushButton::clicked, this, [this, cat] { elegirCategoria(cat); });
+        flujoCategorias_->addWidget(b);
+    }
+    auto* mas = new QPushButton(u"+\nMás"_s, categorias_);
+    mas->setObjectName(u"categoriaMas"_s);
+    mas->setFixedSize(84, 92);
+    mas->setStyleSheet(AppPalette::hoja(u"QPushButton { background: transparent; color: @slate300; "
+                                        "border: 1px dashed @slate500; border-radius: 14px; font-weight: 800; }"_s));
+    connect(mas, &QPushButton::clicked, this, [this] { crearCategoria(false); });
+    flujoCategorias_->addWidget(mas);
+}
+
+void ErpTransaccionScreen::renderSubcategorias() {
+    QLayout* lay = subcategorias_->layout();
+    ErpUi::vaciar(lay);
+    const QList<ErpCategoria> subs = principal_ ? c_.get<ErpProvider>().subcategoriasDe(principal_->idCategoriaErp)
+                                                : QList<ErpCategoria>{};
+    subcategorias_->setVisible(!subs.isEmpty());
+    if (subs.isEmpty()) return;
+    auto* cab = new QWidget(subcategorias_);
+    auto* h = new QHBoxLayout(cab);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(ErpUi::rotulo(u"Subcategoría ("_s + principal_->nombre + u")"_s, cab), 1);
+    auto* mas = new QPushButton(u"+ Subcategoría"_s, cab);
+    mas->setObjectName(u"nuevaSubcategoria"_s);
+    mas->setStyleSheet(AppPalette::hoja(u"QPushButton { background: transparent; color: @brightBlue; border: none; "
+                                        "font-weight: 800; }"_s));
+    connect(mas, &QPushButton::clicked, this, [this] { crearCategoria(true); });
+    h->addWidget(mas);
+    lay->addWidget(cab);
+    auto* scroll = new QScrollArea(subcategorias_);
+    scroll->setFixedHeight(48);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    auto* fila = new QWidget(scroll);
+    auto* fh = new QHBoxLayout(fila);
+    fh->setContentsMargins(0, 0, 0, 0);
+    const QColor acento = ErpIconHelper::parseColor(principal_->color);
+    auto* general = ErpUi::chip(u"General"_s, fila);
+    general->setObjectName(u"subcategoriaGeneral"_s);
+    ErpUi::marcarChip(general, !sub_, acento);
+    connect(general, &QPushButton::clicked, this, [this] { elegirSubcategoria(std::nullopt); });
+    fh->addWidget(general);
+    for (const ErpCategoria& s : subs) {
+        auto* b = ErpUi::chip(s.nombre, fila);
+        b->setObjectName(u"subcategoria_"_s + s.idCategoriaErp);
+        ErpUi::marcarChip(b, sub_ && sub_->idCategoriaErp == s.idCategoriaErp, acento);
+        connect(b, &QPushButton::clicked, this, [this, s] { elegirSubcategoria(s); });
+        fh->addWidget(b);
+    }
+    fh->addStretch(1);
+    scroll->setWidget(fila);
+    lay->addWidget(scroll);
+}
+
+void ErpTransaccionScreen::render() {
+    const QColor azul = QColor::fromRgba(AppTheme::kBrightBlue);
+    const char32_t icono = tipoAsignacion_ == u"matriz" ? ErpIconHelper::kSelectorCuenta
+                           : tipoAsignacion_ == u"prorrateo" ? ErpIconHelper::kReparto : ErpIconHelper::kGrupos;
+    cuenta_->setIcon(ErpIconHelper::icon({icono}, azul, 16));
+    cuenta_->setText(cuenta_->fontMetrics().elidedText(nombreCuentaSeleccionada(), Qt::ElideRight, 130) +
+                     QStringLiteral("  \u25BE"));
+    cuenta_->setToolTip(nombreCuentaSeleccionada());
+    renderCategorias();
+    renderSubcategorias();
+    for (const auto& [i, b] : chipsFecha_) ErpUi::marcarChip(b, fecha_.date() == Clock::now().date().addDays(-i), azul);
+    for (const auto& [m, b] : chipsMetodo_) ErpUi::marcarChip(b, m == metodoPago_, azul);
+    guardar_->setEnabled(!guardando_);
+    guardar_->setText(guardando_ ? u"Guardando…"_s : u"Guardar Transacción"_s);
+}

@@ -1,0 +1,221 @@
+#include "presentation/screens/erp/grupos_screen.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/di/app_container.h"
+#include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "domain/errors/error_text.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/screens/erp/erp_categorias_screen.h"
+#include "presentation/screens/erp/widgets/grupo_catalogo_filter_sheet.h"
+#include "presentation/screens/erp/widgets/modal_crear_editar_grupo.h"
+#include "presentation/screens/erp/widgets/modal_transferencia_fondos.h"
+#include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/dialogo_confirmar_eliminar.h"
+#include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+
+GruposScreen::GruposScreen(AppContainer& c, std::function<void()> abrirMenu, QWidget* parent)
+    : QWidget(parent), c_(c), abrirMenu_(std::move(abrirMenu)) {
+    setObjectName(u"gruposScreen"_s);
+    ErpUi::aplicar(this);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+    QPushButton* menu = ErpUi::botonMenuOVolver(abrirMenu_, this);
+    ErpUi::Barra barra = ErpUi::barra(menu, u"Cuentas (Grupos de Negocio)"_s, this);
+    transferir_ = ErpUi::botonIcono({ErpIconHelper::kTransferir}, u"Transferir entre Cuentas"_s, barra.widget);
+    transferir_->setObjectName(u"transferirBarra"_s);
+    connect(transferir_, &QPushButton::clicked, this, [this] { abrirTransferencia(); });
+    barra.acciones->addWidget(transferir_);
+    auto* nuevo = ErpUi::botonIcono({ErpIconHelper::kAgregar}, u"Nuevo Grupo"_s, barra.widget);
+    nuevo->setObjectName(u"nuevoGrupo"_s);
+    connect(nuevo, &QPushButton::clicked, this, [this] { abrirModalGrupo(); });
+    barra.acciones->addWidget(nuevo);
+    raiz->addWidget(barra.widget);
+    columna_ = ErpUi::columna(this);
+    raiz->addWidget(columna_.scroll, 1);
+    connect(&c_.get<ErpProvider>(), &ErpProvider::changed, this, [this] { render(); });
+    render();
+}
+
+void GruposScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ErpUi::limitarAncho(columna_, width(), 720);
+}
+
+QWidget* GruposScreen::vistaVacia(QWidget* parent) {
+    auto* v = new QWidget(parent);
+    v->setObjectName(u"gruposVacio"_s);
+    auto* col = new QVBoxLayout(v);
+    col->setSpacing(14);
+    col->addStretch(1);
+    col->addWidget(ErpUi::circuloIcono(ErpIconHelper::getIcon(u"store"_s), QColor::fromRgba(AppTheme::kBrightBlue), 84, 40, v),
+                   0, Qt::AlignHCenter);
+    auto* t = ErpUi::titulo(u"Centros de Costo (Grupos)"_s, v);
+    t->setAlignment(Qt::AlignCenter);
+    col->addWidget(t);
+    auto* d = ErpUi::texto(u"Organiza tus finanzas separando Car Wash, Restaurante, Bar y otros departamentos para controlar "
+                           "ingresos, gastos y nóminas de forma independiente."_s,
+                           u"color: @slate400;"_s, v);
+    d->setWordWrap(true);
+    d->setAlignment(Qt::AlignCenter);
+    col->addWidget(d);
+    auto* plantilla = ErpUi::boton(u"Cargar Plantilla \"Velmora\""_s, true, v);
+    plantilla->setObjectName(u"cargarPlantilla"_s);
+    connect(plantilla, &QPushButton::clicked, this, [this] { crearPlantilla(); });
+    col->addWidget(plantilla);
+    auto* crear = ErpUi::boton(u"+ Crear Grupo Personalizado"_s, false, v);
+    crear->setObjectName(u"crearGrupoPersonalizado"_s);
+    connect(crear, &QPushButton::clicked, this, [this] { abrirModalGrupo(); });
+    col->addWidget(crear);
+    col->addStretch(2);
+    return v;
+}
+
+QWidget* GruposScreen::tarjetaGrupo(const GrupoNegocio& g, bool variosGrupos, QWidget* parent) {
+    const QColor color = ErpIconHelper::parseColor(g.color);
+    auto* card = new QWidget(parent);
+    card->setObjectName(u"tarjetaGrupo_"_s + g.idGrupo);
+    card->setAttribute(Qt::WA_StyledBackground, true);
+    card->setStyleSheet(AppPalette::hoja(u"QWidget#%1 { background: @panelRaised; border-radius: 16px; }"_s.arg(card->objectName())));
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(14, 14, 14, 12);
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(ErpUi::circuloIcono(ErpIconHelper::getIcon(g.icono), color, 46, 40, card));
+    auto* tv = new QVBoxLayout;
+    tv->addWidget(ErpUi::texto(g.nombre, u"font-size: 16px; font-weight: 800;"_s, card));
+    auto* bal = ErpUi::texto(u"Balance: "_s + ErpUi::dinero(g.balance), u"color: %1; font-weight: 700;"_s.arg(color.name()), card);
+    bal->setObjectName(u"balanceGrupo_"_s + g.idGrupo);
+    tv->addWidget(bal);
+    fila->addLayout(tv, 1);
+    auto* editar = ErpUi::botonIcono({ErpIconHelper::kEditar}, u"Editar"_s, card);
+    editar->setObjectName(u"editarGrupo_"_s + g.idGrupo);
+    connect(editar, &QPushButton::clicked, this, [this, g] { abrirModalGrupo(g); });
+    fila->addWidget(editar);
+    auto* borrar = ErpUi::botonIcono({ErpIconHelper::kEliminar}, u"Eliminar"_s, card);
+    borrar->setObjectName(u"eliminarGrupo_"_s + g.idGrupo);
+    connect(borrar, &QPushButton::clicked, this, [this, g] { confirmarEliminarGrupo(g); });
+    fila->addWidget(borrar);
+    col->addLayout(fila);
+    auto* linea = new QFrame(card);
+    linea->setFixedHeight(1);
+    linea->setStyleSheet(AppPalette::hoja(u"background: @slate700;"_s));
+    col->addWidget(linea);
+    auto* filaAcciones = new QWidget(card);
+    auto* acciones = new FlowLayout(filaAcciones, 6, 4);
+    auto accion = [&](const QString& nombre, const QString& t) {
+        auto* b = new QPushButton(t, card);
+        b->setObjectName(nombre);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: transparent; color: @slate300; border: none; "
+                                          "font-weight: 700; padding: 6px 4px; }"_s));
+        b->setParent(filaAcciones);
+        acciones->addWidget(b);
+        return b;
+    };
+    const QString menu = g.todoElCatalogo() ? u"Menú: Todo el catálogo"_s
+                                            : u"Menú: "_s + QString::number(g.productosAsociados().size()) + u" prods"_s;
+    auto* catalogo = accion(u"catalogoGrupo_"_s + g.idGrupo, menu);
+    catalogo->setIcon(ErpIconHelper::icon({ErpIconHelper::kLista}, QColor::fromRgba(AppPalette::kSlate300), 16));
+    connect(catalogo, &QPushButton::clicked, this, [this, g] { abrirFiltro(g); });
+    int n = 0;
+    for (const ErpCategoria& cat : c_.get<ErpProvider>().categorias()) n += cat.idGrupo == g.idGrupo;
+    auto* cats = accion(u"categoriasGrupo_"_s + g.idGrupo, QString::number(n) + u" categorías"_s);
+    cats->setIcon(ErpIconHelper::icon({ErpIconHelper::kCategorias}, QColor::fromRgba(AppPalette::kSlate300), 16));
+    const QString id = g.idGrupo;
+    connect(cats, &QPushButton::clicked, this, [this, id] { abrirCategorias(id); });
+    if (variosGrupos) {
+        auto* tr = accion(u"transferirGrupo_"_s + g.idGrupo, u"Transferir"_s);
+        tr->setIcon(ErpIconHelper::icon({ErpIconHelper::kTransferir}, QColor::fromRgba(AppTheme::kBrightBlue), 16));
+        connect(tr, &QPushButton::clicked, this, [this, id] { abrirTransferencia(id); });
+    }
+    col->addWidget(filaAcciones);
+    return card;
+}
+
+void GruposScreen::render() {
+    QVBoxLayout* col = columna_.col;
+    ErpUi::vaciar(col);
+    const ErpProvider& erp = c_.get<ErpProvider>();
+    const QList<GrupoNegocio>& grupos = erp.grupos();
+    const bool varios = grupos.size() >= 2;
+    transferir_->setVisible(varios);
+    QWidget* w = columna_.contenido;
+    if (grupos.isEmpty()) {
+        col->addWidget(vistaVacia(w), 1);
+        return;
+    }
+    qint64 centavos = 0;
+    for (const GrupoNegocio& g : grupos) centavos += std::llround(g.balance * 100.0);
+    auto* resumen = new QWidget(w);
+    resumen->setObjectName(u"resumenGrupos"_s);
+    resumen->setAttribute(Qt::WA_StyledBackground, true);
+    resumen->setStyleSheet(AppPalette::hoja(u"QWidget#resumenGrupos { background: @brightBlue/20; border: 1px solid "
+                                            "@brightBlue/40; border-radius: 16px; }"_s));
+    auto* rc = new QVBoxLayout(resumen);
+    rc->addWidget(ErpUi::texto(u"Balance Consolidado Total"_s, u"color: @slate300; font-weight: 700;"_s, resumen));
+    auto* total = ErpUi::texto(ErpUi::dinero(static_cast<double>(centavos) / 100.0), u"font-size: 28px; font-weight: 900;"_s, resumen);
+    total->setObjectName(u"balanceConsolidado"_s);
+    rc->addWidget(total);
+    if (varios) {
+        auto* b = ErpUi::boton(u"Transferir entre Cuentas"_s, false, resumen);
+        b->setObjectName(u"transferirResumen"_s);
+        connect(b, &QPushButton::clicked, this, [this] { abrirTransferencia(); });
+        rc->addWidget(b, 0, Qt::AlignLeft);
+    }
+    col->addWidget(resumen);
+    col->addWidget(ErpUi::texto(u"CENTROS DE COSTO ACTIVOS"_s, u"color: @slate400; font-size: 12px; font-weight: 800;"_s, w));
+    for (const GrupoNegocio& g : grupos) col->addWidget(tarjetaGrupo(g, varios, w));
+    col->addStretch(1);
+}
+
+QCoro::Task<> GruposScreen::abrirModalGrupo(std::optional<GrupoNegocio> grupo) {
+    QPointer<GruposScreen> self(this);
+    const bool nuevo = !grupo;
+    const std::optional<GrupoNegocio> guardado = co_await ModalCrearEditarGrupo::show(this, c_, std::move(grupo));
+    if (!self || !guardado || !nuevo) co_return;
+    co_await GrupoCatalogoFilterSheet::show(this, c_, *guardado);
+}
+
+QCoro::Task<> GruposScreen::confirmarEliminarGrupo(GrupoNegocio grupo) {
+    QPointer<GruposScreen> self(this);
+    const QString titulo = u"¿Eliminar grupo \""_s + grupo.nombre + u"\"?"_s;
+    const QString texto = u"Las categorías vinculadas a este grupo no se borrarán; pasarán a estado \"General / Sin Grupo\"."_s;
+    const bool si = co_await DialogoConfirmarEliminar::preguntar(this, titulo, texto);
+    if (!self || !si) co_return;
+    try {
+        co_await c_.get<ErpProvider>().eliminarGrupo(grupo.idGrupo);
+        if (self) FloatingMessages::success(u"Grupo \""_s + grupo.nombre + u"\" eliminado."_s, 4000);
+    } catch (const std::exception& e) {
+        if (self) FloatingMessages::error(u"Error: "_s + errorText(e), 4000);
+    }
+}
+
+QCoro::Task<> GruposScreen::crearPlantilla() {
+    QPointer<GruposScreen> self(this);
+    try {
+        co_await c_.get<ErpProvider>().inicializarDefaults();
+        if (self) FloatingMessages::success(u"Plantilla de Velmora configurada con éxito."_s, 4000);
+    } catch (const std::exception& e) {
+        if (self) FloatingMessages::error(u"Error al crear plantilla: "_s + errorText(e), 4000);
+    }
+}
+
+QCoro::Task<> GruposScreen::abrirTransferencia(std::optional<QString> origen) {
+    co_await ModalTransferenciaFondos::show(this, c_, std::move(origen));
+}
+
+QCoro::Task<> GruposScreen::abrirFiltro(GrupoNegocio grupo) { co_await GrupoCatalogoFilterSheet::show(this, c_, std::move(grupo)); }
+
+void GruposScreen::abrirCategorias(const QString& idGrupo) {
+    Navigator::navigatorKey()->push(new ErpCategoriasScreen(c_, idGrupo, abrirMenu_));
+}

@@ -1,0 +1,95 @@
+#include "presentation/screens/erp/mermas/mermas_kpi_header.h"
+
+#include <QtGui/QResizeEvent>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/theme/app_palette.h"
+#include "presentation/providers/erp/erp_mermas_provider.h"
+#include "presentation/screens/erp/erp_modulos_estilo.h"
+
+using namespace Qt::StringLiterals;
+namespace est = erp_modulos_estilo;
+
+MermasKpiHeader::MermasKpiHeader(ErpMermasProvider& mermas, QWidget* parent) : QWidget(parent), mermas_(mermas) {
+    grid_ = new QGridLayout(this);
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setSpacing(10);
+    perdida_ = crear(0xE190, QColor::fromRgba(AppPalette::kRed500));     // trending-down
+    unidades_ = crear(0xE267, QColor::fromRgba(AppPalette::kAmber500));  // package-minus
+    causa_ = crear(0xE193, QColor::fromRgba(AppPalette::kCyan500));      // alert-triangle
+    perdida_.titulo->setText(u"PÉRDIDA ECONÓMICA"_s);
+    perdida_.pie->setText(u"Impacto total en costo operativo"_s);
+    unidades_.pie->setText(u"Productos dados de baja"_s);
+    colocar();
+    connect(&mermas_, &ErpMermasProvider::changed, this, &MermasKpiHeader::render);
+    render();
+}
+
+MermasKpiHeader::Tarjeta MermasKpiHeader::crear(char32_t icono, const QColor& color) {
+    auto* marco = new QFrame(this);
+    marco->setProperty("erpCard", true);
+    auto* v = new QVBoxLayout(marco);
+    v->setContentsMargins(12, 12, 12, 12);
+    v->setSpacing(4);
+    v->addWidget(est::mosaico(icono, color, 32, marco));
+    auto* titulo = new QLabel(marco);
+    titulo->setStyleSheet(u"font-size: 11px; font-weight: bold; color: %1;"_s.arg(est::suave().name()));
+    auto* valor = new QLabel(marco);
+    auto* pie = new QLabel(marco);
+    pie->setProperty("role", "muted");
+    pie->setStyleSheet(u"font-size: 11px;"_s);
+    for (QLabel* l : {titulo, valor, pie}) {
+        l->setWordWrap(false);
+        l->setMinimumWidth(0);
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        v->addWidget(l);
+    }
+    return {marco, titulo, valor, pie};
+}
+
+void MermasKpiHeader::colocar() {
+    for (QWidget* w : {perdida_.marco, unidades_.marco, causa_.marco}) grid_->removeWidget(w);
+    if (unaFila_) {
+        grid_->addWidget(perdida_.marco, 0, 0);
+        grid_->addWidget(unidades_.marco, 0, 1);
+        grid_->addWidget(causa_.marco, 0, 2);
+        for (int c = 0; c < 3; ++c) grid_->setColumnStretch(c, 1);
+    } else {
+        grid_->addWidget(perdida_.marco, 0, 0, 1, 2);
+        grid_->addWidget(unidades_.marco, 1, 0);
+        grid_->addWidget(causa_.marco, 1, 1);
+        grid_->setColumnStretch(0, 1);
+        grid_->setColumnStretch(1, 1);
+        grid_->setColumnStretch(2, 0);
+    }
+}
+
+void MermasKpiHeader::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool fila = event->size().width() >= 600;
+    if (fila == unaFila_) return;
+    unaFila_ = fila;
+    colocar();
+    render();
+}
+
+void MermasKpiHeader::render() {
+    const auto elidir = [](QLabel* l, const QString& t) {
+        l->setToolTip(t);
+        l->setText(l->fontMetrics().elidedText(t, Qt::ElideRight, qMax(40, l->width())));
+    };
+    perdida_.valor->setStyleSheet(u"font-size: 18px; font-weight: bold; color: %1;"_s.arg(AppPalette::css(AppPalette::kRed500)));
+    elidir(perdida_.valor, est::dinero(mermas_.totalPerdidaMermas()));
+    unidades_.titulo->setText(unaFila_ ? u"UNIDADES DESPERDICIADAS"_s : u"UNIDADES"_s);
+    unidades_.valor->setStyleSheet(u"font-size: 18px; font-weight: bold;"_s);
+    elidir(unidades_.valor, est::cantidad(mermas_.totalUnidadesMermadas()));
+    causa_.titulo->setText(u"CAUSA PRINCIPAL"_s);
+    causa_.pie->setText(unaFila_ ? u"Mayor costo acumulado"_s : u"Mayor volumen de merma"_s);
+    const std::optional<ErpMotivoMerma> motivo = mermas_.motivoPrevalente();
+    const QColor color = motivo ? est::acento(*motivo) : QColor::fromRgba(AppPalette::kSlate500);
+    causa_.valor->setStyleSheet(u"font-size: 15px; font-weight: bold; color: %1;"_s.arg(color.name(QColor::HexArgb)));
+    elidir(causa_.valor, motivo ? motivo->etiqueta() : (unaFila_ ? u"Sin mermas"_s : u"N/D"_s));
+}

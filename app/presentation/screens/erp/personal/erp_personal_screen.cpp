@@ -1,0 +1,125 @@
+#include "presentation/screens/erp/personal/erp_personal_screen.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/di/app_container.h"
+#include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/creditos/creditos_provider.h"
+#include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/providers/erp/nominas_provider.h"
+#include "presentation/screens/erp/personal/nominas_list_tab.h"
+#include "presentation/screens/erp/personal/personal_list_tab.h"
+#include "presentation/screens/shell/shell_routes.h"
+#include "presentation/widgets/app_bar_volver.h"
+
+using namespace Qt::StringLiterals;
+
+ErpPersonalScreen::ErpPersonalScreen(AppContainer& container, QWidget* parent) : QWidget(parent), c_(container) {
+    setObjectName(u"ErpPersonalScreen"_s);
+    setProperty("page", true);
+    setAttribute(Qt::WA_StyledBackground);
+    const std::optional<UserProfile>& perfil = c_.get<ProfileProvider>().profile();
+    idNegocio_ = perfil ? perfil->idNegocio.value_or(QString()) : QString();
+    idUsuario_ = perfil ? perfil->id : QString();
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+    auto* barra = new AppBarVolver(u"Personal y Nóminas"_s, [this] {
+        if (Navigator* nav = Navigator::navigatorKey(); nav && nav->canPop()) nav->popPage(this);
+    }, this);
+    barra->columna()->setContentsMargins(8, 8, 12, 0);
+    centro_ = new QLabel(barra);
+    centro_->setObjectName(u"centroCostos"_s);
+    centro_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;font-size:12px;padding-left:52px;}"_s));
+    barra->columna()->addWidget(centro_);
+    auto* recargar = new QToolButton(barra);
+    recargar->setObjectName(u"actualizar"_s);
+    recargar->setText(u"↻"_s);
+    recargar->setToolTip(u"Actualizar Datos"_s);
+    recargar->setFixedSize(40, 40);
+    recargar->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
+    connect(recargar, &QToolButton::clicked, this, &ErpPersonalScreen::recargarDatos);
+    barra->fila()->addWidget(recargar);
+    tabs_ = new QTabBar(barra);
+    tabs_->setObjectName(u"tabs"_s);
+    tabs_->setDrawBase(false);
+    tabs_->setExpanding(true);
+    tabs_->addTab(u"Plantilla"_s);
+    tabs_->addTab(u"Nóminas"_s);
+    const AppTheme& t = AppTheme::current();
+    tabs_->setStyleSheet(AppTheme::pestanasSubrayadas(t.mutedText, t.primary));
+    barra->columna()->addWidget(tabs_);
+    raiz->addWidget(barra);
+
+    paginas_ = new QStackedWidget(this);
+    plantilla_ = new PersonalListTab(c_, idNegocio_, idUsuario_, paginas_);
+    connect(plantilla_, &PersonalListTab::nuevoColaborador, this, &ErpPersonalScreen::nuevoColaborador);
+    nominasTab_ = new NominasListTab(c_, idNegocio_, paginas_);
+    paginas_->addWidget(plantilla_);
+    paginas_->addWidget(nominasTab_);
+    raiz->addWidget(paginas_, 1);
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
+        paginas_->setCurrentIndex(i);
+        colocarBoton();
+    });
+
+    nuevo_ = new QPushButton(u"+  Nuevo Colaborador"_s, this);
+    nuevo_->setObjectName(u"nuevoColaborador"_s);
+    nuevo_->setCursor(Qt::PointingHandCursor);
+    nuevo_->setStyleSheet(AppPalette::hoja(u"QPushButton{border-radius:24px;padding:12px 20px;background:@primary;"
+                                           "color:@white;font-weight:700;border:none;}"_s));
+    connect(nuevo_, &QPushButton::clicked, this, &ErpPersonalScreen::nuevoColaborador);
+    auto titulo = [this] { centro_->setText(u"Centro: "_s + c_.get<ErpProvider>().nombreGrupoActivo()); };
+    connect(&c_.get<ErpProvider>(), &ErpProvider::changed, this, titulo);
+    titulo();
+}
+
+ErpPersonalScreen* ErpPersonalScreen::crear(AppContainer& container, QWidget* parent) {
+    return new ErpPersonalScreen(container, parent);
+}
+
+void ErpPersonalScreen::setTab(int indice) { tabs_->setCurrentIndex(indice); }
+
+void ErpPersonalScreen::recargarDatos() {
+    if (idNegocio_.isEmpty()) return;
+    c_.get<EmpleadosProvider>().cargarEmpleados(idNegocio_);
+    c_.get<NominasProvider>().cargarNominas(idNegocio_);
+    c_.get<CreditosProvider>().cargarCartera(idNegocio_);
+    c_.get<ErpProvider>().cargarDatos(idNegocio_, true);
+}
+
+// The employee screen of the point of sale, until the console has its own employee sheet.
+void ErpPersonalScreen::nuevoColaborador() {
+    if (Navigator* nav = Navigator::navigatorKey())
+        if (QWidget* w = ShellRoutes::create(u"EmpleadosScreen"_s)) nav->push(w);
+}
+
+void ErpPersonalScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    colocarBoton();
+    if (abierta_) return;
+    abierta_ = true;
+    QTimer::singleShot(0, this, &ErpPersonalScreen::recargarDatos);
+}
+
+void ErpPersonalScreen::colocarBoton() {
+    nuevo_->setVisible(tabs_->currentIndex() == 0);
+    nuevo_->adjustSize();
+    nuevo_->move(width() - nuevo_->width() - 20, height() - nuevo_->height() - 20);
+    nuevo_->raise();
+}
+
+void ErpPersonalScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    colocarBoton();
+}

@@ -1,0 +1,152 @@
+#include "presentation/screens/erp/personal/modal_configurar_salario.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/theme/app_palette.h"
+#include "domain/errors/error_text.h"
+#include "presentation/navigation/present_adaptive.h"
+#include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/providers/erp/nominas_provider.h"
+#include "presentation/screens/erp/erp_formulario.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+namespace F = ErpFormulario;
+
+QString ModalConfigurarSalario::validarSueldo(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return u"Ingresa el sueldo base"_s;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && v >= 0 ? QString() : u"Monto inválido"_s;
+}
+
+ModalConfigurarSalario::ModalConfigurarSalario(Servicios servicios, Empleado empleado, QString idNegocio,
+                                               QWidget* parent)
+    : AdaptiveContent(parent), s_(servicios), empleado_(std::move(empleado)), idNegocio_(std::move(idNegocio)) {
+    setObjectName(u"ModalConfigurarSalario"_s);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(AppPalette::hoja(u"#ModalConfigurarSalario{background:@white;}"_s) + F::hoja());
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(20, 16, 20, 16);
+    raiz->setSpacing(10);
+    auto* cabeza = new QHBoxLayout;
+    auto* titulos = new QVBoxLayout;
+    auto* titulo = new QLabel(u"Configuración Salarial"_s, this);
+    titulo->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:18px;font-weight:700;color:@gray900;}"_s));
+    auto* nombre = new QLabel(empleado_.nombre, this);
+    nombre->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;}"_s));
+    titulos->addWidget(titulo);
+    titulos->addWidget(nombre);
+    cabeza->addLayout(titulos, 1);
+    auto* cerrar = new QToolButton(this);
+    cerrar->setText(u"✕"_s);
+    cerrar->setToolTip(u"Cerrar"_s);
+    cerrar->setStyleSheet(u"QToolButton{border:none;font-size:18px;}"_s);
+    connect(cerrar, &QToolButton::clicked, this, [this] { finish(0); });
+    cabeza->addWidget(cerrar);
+    raiz->addLayout(cabeza);
+
+    sueldo_ = F::campoMonto(u"sueldo"_s, this);
+    if (empleado_.sueldoBase > 0) sueldo_->setText(QString::number(empleado_.sueldoBase, 'f', 2));
+    auto* col = F::conEtiqueta(u"SUELDO BASE (MXN)"_s, sueldo_, this);
+    error_ = F::error(col);
+    col->layout()->addWidget(error_);
+    connect(sueldo_, &QLineEdit::textChanged, error_, &QLabel::hide);
+    raiz->addWidget(col);
+    periodo_ = F::combo(u"periodo"_s, QString(), this);
+    periodo_->addItem(u"Semanal"_s, u"semanal"_s);
+    periodo_->addItem(u"Quincenal"_s, u"quincenal"_s);
+    periodo_->addItem(u"Mensual"_s, u"mensual"_s);
+    F::elegir(periodo_, empleado_.periodoPago);
+    raiz->addWidget(F::conEtiqueta(u"PERÍODO DE PAGO"_s, periodo_, this));
+    grupo_ = F::combo(u"grupo"_s, u"Matriz / General"_s, this);
+    for (const GrupoNegocio& g : s_.erp.grupos()) grupo_->addItem(g.nombre, g.idGrupo);
+    F::elegir(grupo_, empleado_.idGrupo);
+    raiz->addWidget(F::conEtiqueta(u"UNIDAD / CENTRO DE COSTO ASIGNADO"_s, grupo_, this));
+    auto* filaTope = new QHBoxLayout;
+    auto* etq = new QLabel(u"TOPE MÁXIMO DE DEDUCCIÓN"_s, this);
+    etq->setObjectName(u"etiqueta"_s);
+    filaTope->addWidget(etq, 1);
+    tope_ = new QLabel(this);
+    tope_->setObjectName(u"tope"_s);
+    tope_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@amber700;font-weight:700;}"_s));
+    filaTope->addWidget(tope_);
+    raiz->addLayout(filaTope);
+    deslizador_ = new QSlider(Qt::Horizontal, this);
+    deslizador_->setObjectName(u"deslizadorTope"_s);
+    deslizador_->setRange(2, 20);  // times 5: 10 % to 100 %
+    const double tope = empleado_.topeRetencion > 0 ? empleado_.topeRetencion : 50;
+    deslizador_->setValue(qBound(2, int(std::lround(tope / 5)), 20));
+    auto pintar = [this] { tope_->setText(u"%1% del sueldo"_s.arg(deslizador_->value() * 5)); };
+    connect(deslizador_, &QSlider::valueChanged, this, pintar);
+    pintar();
+    raiz->addWidget(deslizador_);
+    raiz->addStretch(1);
+    auto* botones = new QHBoxLayout;
+    cancelar_ = F::boton(u"Cancelar"_s, u"cancelar"_s,
+                         u"QPushButton{background:@slate100;color:@gray700;border:none;border-radius:12px;font-weight:600;}"_s, this);
+    connect(cancelar_, &QPushButton::clicked, this, [this] { finish(0); });
+    guardar_ = F::boton(u"Guardar"_s, u"guardar"_s,
+                        u"QPushButton{background:@primary;color:@white;border:none;border-radius:12px;font-weight:700;}"
+                        "QPushButton:disabled{background:@primaryDisabled;}"_s, this);
+    connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
+    botones->addWidget(cancelar_);
+    botones->addWidget(guardar_, 1);
+    raiz->addLayout(botones);
+}
+
+QSize ModalConfigurarSalario::sizeHint() const { return {480, 430}; }
+
+QCoro::Task<> ModalConfigurarSalario::guardar() {
+    if (guardando_) co_return;
+    const QString error = validarSueldo(sueldo_->text());
+    error_->setText(error);
+    error_->setVisible(!error.isEmpty());
+    if (!error.isEmpty()) co_return;
+    QPointer<ModalConfigurarSalario> self(this);
+    guardando_ = true;
+    guardar_->setEnabled(false);
+    cancelar_->setEnabled(false);
+    guardar_->setText(u"…"_s);
+    NominasProvider& nominas = s_.nominas;
+    EmpleadosProvider& empleados = s_.empleados;
+    const QString idNegocio = idNegocio_;
+    QString fallo;
+    try {
+        co_await nominas.actualizarConfiguracionSalarial(empleado_.id, F::elegido(grupo_), idNegocio,
+                                                         periodo_->currentData().toString(),
+                                                         sueldo_->text().trimmed().toDouble(), deslizador_->value() * 5.0);
+    } catch (...) {
+        fallo = errorText(std::current_exception());
+    }
+    if (!self) co_return;
+    if (!fallo.isEmpty()) {
+        guardando_ = false;
+        guardar_->setEnabled(true);
+        cancelar_->setEnabled(true);
+        guardar_->setText(u"Guardar"_s);
+        FloatingMessages::error(u"Error al guardar configuración: "_s + fallo);
+        co_return;
+    }
+    co_await empleados.cargarEmpleados(idNegocio);
+    if (!self) co_return;
+    finish(1);
+    FloatingMessages::success(u"Configuración salarial actualizada correctamente."_s, 4000);
+}
+
+QCoro::Task<> ModalConfigurarSalario::show(QWidget* context, Servicios servicios, Empleado empleado, QString idNegocio) {
+    AdaptiveOptions opciones;
+    opciones.dialogMaxWidth = 480;
+    co_await presentAdaptive(context, new ModalConfigurarSalario(servicios, std::move(empleado), std::move(idNegocio)),
+                             opciones);
+}

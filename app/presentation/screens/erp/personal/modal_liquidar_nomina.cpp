@@ -1,0 +1,370 @@
+#include "presentation/screens/erp/personal/modal_liquidar_nomina.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QPointer>
+#include <QtCore/QUuid>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/theme/app_locale.h"
+#include "core/theme/app_palette.h"
+#include "core/utils/clock.h"
+#include "core/utils/money.h"
+#include "domain/errors/error_text.h"
+#include "presentation/navigation/present_adaptive.h"
+#include "presentation/providers/creditos/creditos_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/providers/erp/nominas_provider.h"
+#include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/providers/printing/printers_provider.h"
+#include "presentation/screens/erp/erp_formulario.h"
+#include "presentation/screens/erp/personal/ticket_nomina_helper.h"
+#include "presentation/utils/input_filters.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+namespace F = ErpFormulario;
+
+namespace {
+
+QFrame* caja(const QString& titulo, QVBoxLayout*& cuerpo, QWidget* parent) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(u"cajaNomina"_s);
+    f->setStyleSheet(AppPalette::hoja(u"#cajaNomina{background:@gray700;border-radius:12px;}"_s));
+    cuerpo = new QVBoxLayout(f);
+    cuerpo->setContentsMargins(14, 10, 14, 10);
+    cuerpo->setSpacing(6);
+    auto* t = new QLabel(titulo, f);
+    t->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate400;font-size:11px;font-weight:700;}"_s));
+    cuerpo->addWidget(t);
+    return f;
+}
+
+QLabel* filaValor(QVBoxLayout* col, const QString& etiqueta, const QString& nombre, bool total, QWidget* parent) {
+    auto* fila = new QHBoxLayout;
+    auto* e = new QLabel(etiqueta, parent);
+    e->setStyleSheet(AppPalette::hoja(total ? u"QLabel{color:@white;font-weight:800;font-size:15px;}"_s
+                                            : u"QLabel{color:@slate300;}"_s));
+    auto* v = new QLabel(parent);
+    v->setObjectName(nombre);
+    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    v->setStyleSheet(AppPalette::hoja(total ? u"QLabel{color:@white;font-weight:800;font-size:15px;}"_s
+                                            : u"QLabel{color:@white;}"_s));
+    fila->addWidget(e, 1);
+    fila->addWidget(v);
+    col->addLayout(fila);
+    return v;
+}
+
+QLineEdit* campoDerecha(const QString& nombre, QWidget* parent) {
+    auto* c = new QLineEdit(parent);
+    c->setObjectName(nombre);
+    c->setAlignment(Qt::AlignRight);
+    c->setFixedWidth(104);
+    c->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    InputFilters::install(c, InputFilters::Kind::money);
+    return c;
+}
+
+}  // namespace
+
+QDate ModalLiquidarNomina::inicioPorDefecto(const QString& periodo, const QDate& hoy) {
+    if (periodo == u"quincenal") return hoy.addDays(-14);
+    if (periodo == u"mensual") return hoy.addDays(-29);
+    return hoy.addDays(-6);
+}
+
+ModalLiquidarNomina::ModalLiquidarNomina(Servicios servicios, std::optional<EmpleadoCartera> cartera, Empleado empleado,
+                                         QString idNegocio, QString idUsuario, QWidget* parent)
+    : AdaptiveContent(parent), s_(servicios), cartera_(std::move(cartera)), empleado_(std::move(empleado)),
+      idNegocio_(std::move(idNegocio)), idUsuario_(std::move(idUsuario)),
+      idOperacion_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    setObjectName(u"ModalLiquidarNomina"_s);
+    setDismissible(false);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(AppPalette::hoja(u"#ModalLiquidarNomina{background:@gray900;}"
+                                   "QLineEdit,QComboBox,QDateEdit{background:@gray700;color:@white;border:1px solid @gray600;"
+                                   "border-radius:8px;padding:6px 8px;min-height:22px;}"
+                                   "QCheckBox{color:@slate300;}"
+                                   "QLabel#etiqueta{color:@slate400;font-size:11px;font-weight:700;}"_s));
+    deuda_ = cartera_ ? cartera_->totalCargos - cartera_->totalAbonos : 0;
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(20, 16, 20, 16);
+    raiz->setSpacing(10);
+    auto* cabeza = new QHBoxLayout;
+    auto* titulos = new QVBoxLayout;
+    auto* titulo = new QLabel(u"Liquidar Nómina"_s, this);
+    titulo->setStyleSheet(AppPalette::hoja(u"QLabel{color:@white;font-size:18px;font-weight:700;}"_s));
+    auto* quien = new QLabel(empleado_.nombre + u" • "_s + empleado_.rol.value().toUpper(), this);
+    quien->setObjectName(u"quien"_s);
+    quien->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate400;}"_s));
+    titulos->addWidget(titulo);
+    titulos->addWidget(quien);
+    cabeza->addLayout(titulos, 1);
+    cerrar_ = new QPushButton(u"✕"_s, this);
+    cerrar_->setObjectName(u"cerrar"_s);
+    cerrar_->setFlat(true);
+    cerrar_->setFixedSize(36, 36);
+    cerrar_->setStyleSheet(AppPalette::hoja(u"QPushButton{color:@slate300;background:transparent;border:none;font-size:18px;}"
+                                            "QPushButton:disabled{color:@gray600;}"_s));
+    connect(cerrar_, &QPushButton::clicked, this, [this] { finish(0); });
+    cabeza->addWidget(cerrar_);
+    raiz->addLayout(cabeza);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(u"QScrollArea{background:transparent;}"_s);
+    auto* cuerpo = new QWidget(scroll);
+    cuerpo->setObjectName(u"cuerpoNomina"_s);
+    cuerpo->setStyleSheet(AppPalette::hoja(u"#cuerpoNomina{background:@gray900;} QLabel{background:transparent;}"_s));
+    // The body takes the sheet's width: on a phone the rows shrink instead of running off.
+    cuerpo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* col = new QVBoxLayout(cuerpo);
+    col->setContentsMargins(0, 0, 8, 0);
+    col->setSpacing(10);
+
+    auto* periodo = new QHBoxLayout;
+    auto* lp = new QLabel(u"Periodo:"_s, cuerpo);
+    lp->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate300;}"_s));
+    periodo->addWidget(lp);
+    const QDate hoy = Clock::now().date();
+    inicio_ = new QDateEdit(inicioPorDefecto(empleado_.periodoPago, hoy), cuerpo);
+    fin_ = new QDateEdit(hoy, cuerpo);
+    for (QDateEdit* d : {inicio_, fin_}) {
+        d->setCalendarPopup(true);
+        d->setLocale(AppLocale::locale());
+        d->setDisplayFormat(u"dd MMM"_s);
+        d->setDateRange(QDate(2025, 1, 1), hoy);
+        d->setMinimumWidth(0);
+        d->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    inicio_->setObjectName(u"inicio"_s);
+    fin_->setObjectName(u"fin"_s);
+    periodo->addWidget(inicio_, 1);
+    auto* al = new QLabel(u"al"_s, cuerpo);
+    al->setStyleSheet(lp->styleSheet());
+    periodo->addWidget(al);
+    periodo->addWidget(fin_, 1);
+    col->addLayout(periodo);
+
+    QVBoxLayout* p = nullptr;
+    col->addWidget(caja(u"PERCEPCIONES DEVENGADAS"_s, p, cuerpo));
+    base_ = filaValor(p, u"Sueldo Base:"_s, u"base"_s, false, cuerpo);
+    lblPropinas_ = filaValor(p, u"Propinas del POS:"_s, u"propinas"_s, false, cuerpo);
+    auto* filaBonos = new QHBoxLayout;
+    auto* lb = new QLabel(u"Bonos / Extras:"_s, cuerpo);
+    lb->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate300;}"_s));
+    bonos_ = campoDerecha(u"bonos"_s, cuerpo);
+    bonos_->setText(u"0.00"_s);
+    filaBonos->addWidget(lb, 1);
+    filaBonos->addWidget(new QLabel(u"$"_s, cuerpo));
+    filaBonos->addWidget(bonos_);
+    p->addLayout(filaBonos);
+    totalPercepciones_ = filaValor(p, u"TOTAL PERCEPCIONES:"_s, u"totalPercepciones"_s, true, cuerpo);
+
+    QVBoxLayout* d = nullptr;
+    QFrame* cajaD = caja(u"DEDUCCIONES Y CRÉDITOS"_s, d, cuerpo);
+    if (deuda_ > 0) {
+        auto* insignia = new QLabel(u"Deuda: "_s + Money::formatGrouped(deuda_), cajaD);
+        insignia->setObjectName(u"deuda"_s);
+        insignia->setStyleSheet(AppPalette::hoja(u"QLabel{background:@amber900;color:@amber200;border-radius:8px;padding:2px 8px;font-weight:700;}"_s));
+        d->addWidget(insignia, 0, Qt::AlignLeft);
+        auto* fila = new QHBoxLayout;
+        auto* textos = new QVBoxLayout;
+        auto* la = new QLabel(u"Amortización de Crédito:"_s, cuerpo);
+        la->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate300;}"_s));
+        maximo_ = new QLabel(cuerpo);
+        maximo_->setObjectName(u"maximo"_s);
+        maximo_->setWordWrap(true);
+        maximo_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@amber400;font-size:12px;}"_s));
+        textos->addWidget(la);
+        textos->addWidget(maximo_);
+        fila->addLayout(textos, 1);
+        fila->addWidget(new QLabel(u"-$"_s, cuerpo));
+        deduccion_ = campoDerecha(u"deduccion"_s, cuerpo);
+        fila->addWidget(deduccion_);
+        d->addLayout(fila);
+        connect(deduccion_, &QLineEdit::textChanged, this, &ModalLiquidarNomina::render);
+    } else {
+        auto* sin = new QLabel(u"El colaborador no tiene créditos ni deudas pendientes."_s, cuerpo);
+        sin->setWordWrap(true);
+        sin->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate400;}"_s));
+        d->addWidget(sin);
+    }
+    totalDeducciones_ = filaValor(d, u"TOTAL DEDUCCIONES:"_s, u"totalDeducciones"_s, true, cuerpo);
+    totalDeducciones_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@amber400;font-weight:800;font-size:15px;}"_s));
+    col->addWidget(cajaD);
+
+    QVBoxLayout* n = nullptr;
+    col->addWidget(caja(u"TOTAL A PAGAR AL TRABAJADOR"_s, n, cuerpo));
+    auto* filaNeto = new QHBoxLayout;
+    auto* ln = new QLabel(u"Sueldo Neto Líquido"_s, cuerpo);
+    ln->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate300;}"_s));
+    neto_ = new QLabel(cuerpo);
+    neto_->setObjectName(u"neto"_s);
+    neto_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@emerald500;font-size:26px;font-weight:800;}"_s));
+    filaNeto->addWidget(ln, 1);
+    filaNeto->addWidget(neto_);
+    n->addLayout(filaNeto);
+
+    auto* opciones = new QHBoxLayout;
+    grupo_ = F::combo(u"grupo"_s, u"Matriz / General"_s, cuerpo);
+    for (const GrupoNegocio& g : s_.erp.grupos()) grupo_->addItem(g.nombre, g.idGrupo);
+    F::elegir(grupo_, empleado_.idGrupo);
+    metodo_ = F::combo(u"metodo"_s, QString(), cuerpo);
+    metodo_->addItem(u"Efectivo"_s, u"efectivo"_s);
+    metodo_->addItem(u"Transferencia"_s, u"transferencia"_s);
+    for (QComboBox* c : {grupo_, metodo_}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(6);
+    }
+    opciones->addWidget(F::conEtiqueta(u"Cuenta que Paga"_s, grupo_, cuerpo), 1);
+    opciones->addWidget(F::conEtiqueta(u"Método"_s, metodo_, cuerpo), 1);
+    col->addLayout(opciones);
+    imprimir_ = new QCheckBox(u"Imprimir recibo térmico de nómina"_s, cuerpo);
+    imprimir_->setObjectName(u"imprimir"_s);
+    imprimir_->setChecked(true);
+    col->addWidget(imprimir_);
+    col->addStretch(1);
+    scroll->setWidget(cuerpo);
+    raiz->addWidget(scroll, 1);
+
+    auto* botones = new QHBoxLayout;
+    cancelar_ = F::boton(u"Cancelar"_s, u"cancelar"_s,
+                         u"QPushButton{background:@gray700;color:@slate300;border:none;border-radius:12px;font-weight:600;}"_s, this);
+    connect(cancelar_, &QPushButton::clicked, this, [this] { finish(0); });
+    confirmar_ = F::boton(u"Confirmar y Pagar"_s, u"confirmar"_s,
+                          u"QPushButton{background:@emerald600;color:@white;border:none;border-radius:12px;font-weight:700;}"
+                          "QPushButton:disabled{background:@gray600;}"_s, this);
+    connect(confirmar_, &QPushButton::clicked, this, [this] { confirmar(); });
+    botones->addWidget(cancelar_);
+    botones->addWidget(confirmar_, 1);
+    raiz->addLayout(botones);
+
+    connect(bonos_, &QLineEdit::textChanged, this, &ModalLiquidarNomina::render);
+    render();
+    cargarPropinas();
+}
+
+QSize ModalLiquidarNomina::sizeHint() const { return {520, 720}; }
+
+QCoro::Task<> ModalLiquidarNomina::cargarPropinas() {
+    QPointer<ModalLiquidarNomina> self(this);
+    const double t = co_await s_.nominas.obtenerPropinasPendientes(empleado_.id, idNegocio_);
+    if (!self) co_return;
+    propinas_ = t;
+    cargandoPropinas_ = false;
+    render();
+}
+
+QMap<QString, double> ModalLiquidarNomina::propuesta() const {
+    bool ok = false;
+    double bonos = bonos_->text().trimmed().toDouble(&ok);
+    if (!ok) bonos = 0;
+    std::optional<double> manual;
+    if (deduccion_) {
+        const double m = deduccion_->text().trimmed().toDouble(&ok);
+        if (ok && !deduccion_->text().trimmed().isEmpty()) manual = m;
+    }
+    return NominasProvider::calcularNominaAutomatica(manual, empleado_, bonos, cargandoPropinas_ ? 0 : propinas_, deuda_);
+}
+
+void ModalLiquidarNomina::render() {
+    const QMap<QString, double> m = propuesta();
+    base_->setText(Money::formatGrouped(m.value(u"sueldoBase"_s)));
+    lblPropinas_->setText(cargandoPropinas_ ? u"Consultando..."_s : Money::formatGrouped(m.value(u"propinas"_s)));
+    lblPropinas_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@emerald500;}"_s));
+    totalPercepciones_->setText(Money::formatGrouped(m.value(u"totalPercepciones"_s)));
+    if (maximo_) {
+        const double tope = empleado_.topeRetencion > 0 ? empleado_.topeRetencion : 50;
+        maximo_->setText(u"Máximo sugerido: "_s + Money::formatGrouped(m.value(u"maxRetenible"_s)) + u" ("_s +
+                         QString::number(tope, 'f', 0) + u"%)"_s);
+        const auto automatica = NominasProvider::calcularNominaAutomatica(
+            std::nullopt, empleado_, m.value(u"percepcionesExtra"_s), m.value(u"propinas"_s), deuda_);
+        deduccion_->setPlaceholderText(QString::number(automatica.value(u"deduccionPrestamo"_s), 'f', 2));
+    }
+    totalDeducciones_->setText(u"-"_s + Money::formatGrouped(m.value(u"totalDeducciones"_s)));
+    neto_->setText(Money::formatGrouped(m.value(u"sueldoNeto"_s)));
+}
+
+QCoro::Task<> ModalLiquidarNomina::confirmar() {
+    if (procesando_) co_return;
+    QPointer<ModalLiquidarNomina> self(this);
+    procesando_ = true;
+    for (QPushButton* b : {cerrar_, cancelar_, confirmar_}) b->setEnabled(false);
+    const QMap<QString, double> m = propuesta();
+    const std::optional<Negocio>& negocio = s_.negocio.negocio();
+    const QString nombreNegocio = negocio && !negocio->nombre.isEmpty() ? negocio->nombre : u"Mi Negocio"_s;
+    Nomina nomina;
+    nomina.idNegocio = idNegocio_;
+    nomina.idEmpleado = empleado_.id;
+    nomina.idGrupo = F::elegido(grupo_);
+    nomina.idUsuario = idUsuario_;
+    nomina.fechaInicio = QDateTime(inicio_->date(), QTime(0, 0));
+    nomina.fechaFin = QDateTime(fin_->date(), QTime(0, 0));
+    nomina.fechaPago = Clock::now();
+    nomina.sueldoBase = m.value(u"sueldoBase"_s);
+    nomina.propinas = m.value(u"propinas"_s);
+    nomina.percepcionesExtra = m.value(u"percepcionesExtra"_s);
+    nomina.totalPercepciones = m.value(u"totalPercepciones"_s);
+    nomina.deduccionPrestamos = m.value(u"deduccionPrestamo"_s);
+    nomina.deduccionesExtra = m.value(u"deduccionesExtra"_s);
+    nomina.totalDeducciones = m.value(u"totalDeducciones"_s);
+    nomina.sueldoNeto = m.value(u"sueldoNeto"_s);
+    nomina.metodoPago = metodo_->currentData().toString();
+    nomina.creadoEn = nomina.fechaPago;
+    nomina.nombreEmpleado = empleado_.nombre;
+    nomina.telefonoEmpleado = empleado_.telefono;
+    Servicios s = s_;
+    const QString idNegocio = idNegocio_;
+    std::optional<NominasRepository::Liquidacion> hecha;
+    QString fallo;
+    try {
+        hecha = co_await s.nominas.liquidarNomina(idNegocio, nomina, nomina.deduccionPrestamos, idOperacion_);
+    } catch (...) {
+        fallo = errorText(std::current_exception());
+    }
+    if (!hecha) {
+        if (!self) co_return;
+        procesando_ = false;
+        for (QPushButton* b : {cerrar_, cancelar_, confirmar_}) b->setEnabled(true);
+        FloatingMessages::error(u"Error al liquidar nómina: "_s + fallo);
+        // Debt or tips changed on another device: the next proposal reads them again.
+        co_await s.creditos.cargarCartera(idNegocio);
+        co_return;
+    }
+    co_await s.creditos.cargarCartera(idNegocio);
+    co_await s.erp.cargarDatos(idNegocio, true);
+    if (!self) co_return;
+    if (imprimir_->isChecked()) {
+        try {
+            const QByteArray bytes =
+                TicketNominaHelper::generarBytesReciboNomina(nombreNegocio, hecha->nomina, hecha->saldoRestante);
+            co_await s.impresoras.imprimirBytesCustom(window(), bytes, u"Recibo de Nómina"_s);
+        } catch (const std::exception& e) {
+            qDebug().noquote() << u"[ModalLiquidarNomina] Error al imprimir comprobante: "_s + errorText(e);
+        }
+    }
+    if (!self) co_return;
+    finish(1);
+    FloatingMessages::success(u"Nómina liquidada y asentada en el ERP con éxito."_s, 4000);
+}
+
+QCoro::Task<> ModalLiquidarNomina::show(QWidget* context, Servicios servicios, std::optional<EmpleadoCartera> cartera,
+                                        Empleado empleado, QString idNegocio, QString idUsuario) {
+    AdaptiveOptions opciones;
+    opciones.dialogMaxWidth = 520;
+    co_await presentAdaptive(context, new ModalLiquidarNomina(servicios, std::move(cartera), std::move(empleado),
+                                                              std::move(idNegocio), std::move(idUsuario)),
+                             opciones);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Settles one employee's payroll: the proposal for the period (base, tips owed,
+// bonuses, the loan deduction within the cap), the paying group and method; stores it
+// in one back-end call, reloads the portfolios and the console, prints the receipt.
+// One operation id per dialog, kept across retries.
+
+#include <QtCore/QDateTime>
+#include <QtCore/QMap>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+#include "domain/entities/empleado.h"
+#include "domain/entities/empleado_cartera.h"
+#include "presentation/widgets/adaptive_content.h"
+
+class CreditosProvider;
+class ErpProvider;
+class NegocioProvider;
+class NominasProvider;
+class PrintersProvider;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+class ModalLiquidarNomina : public AdaptiveContent {
+    Q_OBJECT
+public:
+    struct Servicios {
+        NominasProvider& nominas;
+        CreditosProvider& creditos;
+        ErpProvider& erp;
+        NegocioProvider& negocio;
+        PrintersProvider& impresoras;
+    };
+    ModalLiquidarNomina(Servicios servicios, std::optional<EmpleadoCartera> cartera, Empleado empleado,
+                        QString idNegocio, QString idUsuario, QWidget* parent = nullptr);
+    static QCoro::Task<> show(QWidget* context, Servicios servicios, std::optional<EmpleadoCartera> cartera,
+                              Empleado empleado, QString idNegocio, QString idUsuario);
+
+    // The default period ending on `hoy`: 7, 15 or 30 calendar days by the pay period.
+    static QDate inicioPorDefecto(const QString& periodoPago, const QDate& hoy);
+    QMap<QString, double> propuesta() const;
+    bool propinasCargadas() const { return !cargandoPropinas_; }
+    QCoro::Task<> confirmar();
+    QSize sizeHint() const override;
+
+private:
+    QCoro::Task<> cargarPropinas();
+    void render();
+
+    Servicios s_;
+    std::optional<EmpleadoCartera> cartera_;
+    Empleado empleado_;
+    QString idNegocio_;
+    QString idUsuario_;
+    QString idOperacion_;
+    double deuda_ = 0;
+    double propinas_ = 0;
+    bool cargandoPropinas_ = true;
+    bool procesando_ = false;
+
+    QDateEdit* inicio_;
+    QDateEdit* fin_;
+    QLabel* base_;
+    QLabel* lblPropinas_;
+    QLineEdit* bonos_;
+    QLabel* totalPercepciones_;
+    QLabel* maximo_ = nullptr;
+    QLineEdit* deduccion_ = nullptr;
+    QLabel* totalDeducciones_;
+    QLabel* neto_;
+    QComboBox* grupo_;
+    QComboBox* metodo_;
+    QCheckBox* imprimir_;
+    QPushButton* cerrar_;
+    QPushButton* cancelar_;
+    QPushButton* confirmar_;
+};

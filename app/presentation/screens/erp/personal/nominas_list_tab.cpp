@@ -1,0 +1,141 @@
+#include "presentation/screens/erp/personal/nominas_list_tab.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/di/app_container.h"
+#include "core/theme/app_palette.h"
+#include "core/utils/money.h"
+#include "domain/errors/error_text.h"
+#include "presentation/providers/creditos/creditos_provider.h"
+#include "presentation/providers/erp/nominas_provider.h"
+#include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/providers/printing/printers_provider.h"
+#include "presentation/screens/erp/erp_scroll_centrado.h"
+#include "presentation/screens/erp/personal/nomina_historial_card.h"
+#include "presentation/screens/erp/personal/ticket_nomina_helper.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QLabel* kpiCol(const QString& nombre, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(nombre);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+}  // namespace
+
+NominasListTab::NominasListTab(AppContainer& container, QString idNegocio, QWidget* parent)
+    : QWidget(parent), c_(container), idNegocio_(std::move(idNegocio)) {
+    setObjectName(u"NominasListTab"_s);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new ErpScrollCentrado(this);
+    QVBoxLayout* col = scroll->layout();
+    auto* resumen = new QFrame(scroll->columna());
+    resumen->setObjectName(u"resumenNomina"_s);
+    resumen->setStyleSheet(AppPalette::hoja(u"#resumenNomina{background:@white;border:1px solid @slate200;border-radius:14px;}"
+                                            "#resumenNomina QLabel{background:transparent;}"_s));
+    auto* rc = new QVBoxLayout(resumen);
+    rc->setContentsMargins(14, 12, 14, 12);
+    auto* fila = new QHBoxLayout;
+    auto* t = new QLabel(u"RESUMEN FINANCIERO DE NÓMINA"_s, resumen);
+    t->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;font-size:11px;font-weight:700;}"_s));
+    t->setWordWrap(true);
+    fila->addWidget(t, 1);
+    pagos_ = new QLabel(resumen);
+    pagos_->setObjectName(u"pagosRealizados"_s);
+    pagos_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@primary;font-size:11px;font-weight:700;}"_s));
+    fila->addWidget(pagos_);
+    rc->addLayout(fila);
+    auto* kpis = new QHBoxLayout;
+    neto_ = kpiCol(u"totalNeto"_s, resumen);
+    propinas_ = kpiCol(u"totalPropinas"_s, resumen);
+    deducciones_ = kpiCol(u"totalDeducciones"_s, resumen);
+    kpis->addWidget(neto_, 1);
+    kpis->addWidget(propinas_, 1);
+    kpis->addWidget(deducciones_, 1);
+    rc->addLayout(kpis);
+    col->addWidget(resumen);
+    cuerpo_ = new QStackedWidget(scroll->columna());
+    auto* cargando = new QProgressBar(cuerpo_);
+    cargando->setRange(0, 0);
+    cargando->setTextVisible(false);
+    cargando->setFixedHeight(4);
+    cuerpo_->addWidget(cargando);
+    auto* vacio = new QWidget(cuerpo_);
+    auto* lv = new QVBoxLayout(vacio);
+    auto* tv = new QLabel(u"No hay nóminas liquidadas aún"_s, vacio);
+    tv->setAlignment(Qt::AlignCenter);
+    tv->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:16px;font-weight:700;color:@gray700;}"_s));
+    auto* sv = new QLabel(u"Selecciona un empleado en la pestaña Personal para liquidar su primer período."_s, vacio);
+    sv->setWordWrap(true);
+    sv->setAlignment(Qt::AlignCenter);
+    sv->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;}"_s));
+    lv->addSpacing(30);
+    lv->addWidget(tv);
+    lv->addWidget(sv);
+    lv->addStretch(1);
+    cuerpo_->addWidget(vacio);
+    auto* conLista = new QWidget(cuerpo_);
+    lista_ = new QVBoxLayout(conLista);
+    lista_->setContentsMargins(0, 0, 0, 24);
+    lista_->setSpacing(10);
+    lista_->addStretch(1);
+    cuerpo_->addWidget(conLista);
+    col->addWidget(cuerpo_, 1);
+    raiz->addWidget(scroll);
+    connect(&c_.get<NominasProvider>(), &NominasProvider::changed, this, &NominasListTab::render);
+    render();
+}
+
+void NominasListTab::render() {
+    const NominasProvider& n = c_.get<NominasProvider>();
+    pagos_->setText(u"%1 pagos realizados"_s.arg(n.nominas().size()));
+    auto kpi = [](QLabel* l, double v, const QString& etiqueta, const QString& color) {
+        l->setText(u"<b style='color:%1;font-size:15px'>%2</b><br><small>%3</small>"_s.arg(AppPalette::hoja(color),
+                                                                                          Money::formatGrouped(v), etiqueta));
+    };
+    kpi(neto_, n.totalNetoDesembolsado(), u"Total Neto Pagado"_s, u"@success"_s);
+    kpi(propinas_, n.totalPropinasDispersadas(), u"Propinas Dispersadas"_s, u"@primary"_s);
+    kpi(deducciones_, n.totalDeduccionesRecuperadas(), u"Deducción Crédito"_s, u"@amber700"_s);
+    for (NominaHistorialCard* t : tarjetas_) {
+        t->hide();
+        t->deleteLater();
+    }
+    tarjetas_.clear();
+    for (const Nomina& nomina : n.nominas()) {
+        auto* card = new NominaHistorialCard(nomina, lista_->parentWidget());
+        connect(card, &NominaHistorialCard::reimprimir, this, [this, nomina] { reimprimir(nomina); });
+        lista_->insertWidget(lista_->count() - 1, card);
+        tarjetas_ << card;
+    }
+    cuerpo_->setCurrentIndex(n.isLoading() && n.nominas().isEmpty() ? 0 : n.nominas().isEmpty() ? 1 : 2);
+}
+
+QCoro::Task<> NominasListTab::reimprimir(Nomina nomina) {
+    QPointer<NominasListTab> self(this);
+    const std::optional<Negocio>& negocio = c_.get<NegocioProvider>().negocio();
+    const QString nombre = negocio && !negocio->nombre.isEmpty() ? negocio->nombre : u"Mi Negocio"_s;
+    double deuda = 0;
+    for (const EmpleadoCartera& e : c_.get<CreditosProvider>().carteraEmpleados())
+        if (e.id == nomina.idEmpleado) {
+            deuda = e.totalCargos - e.totalAbonos;
+            break;
+        }
+    PrintersProvider& impresoras = c_.get<PrintersProvider>();
+    QString fallo;
+    try {
+        co_await impresoras.imprimirBytesCustom(window(), TicketNominaHelper::generarBytesReciboNomina(nombre, nomina, deuda),
+                                                u"Copia de Recibo de Nómina"_s);
+    } catch (...) {
+        fallo = errorText(std::current_exception());
+    }
+    if (self && !fallo.isEmpty()) FloatingMessages::error(u"Error al reimprimir ticket: "_s + fallo);
+}

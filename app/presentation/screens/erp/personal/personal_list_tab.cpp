@@ -1,0 +1,161 @@
+#include "presentation/screens/erp/personal/personal_list_tab.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
+
+#include "core/di/app_container.h"
+#include "core/theme/app_palette.h"
+#include "presentation/providers/creditos/creditos_provider.h"
+#include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/providers/erp/nominas_provider.h"
+#include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/providers/printing/printers_provider.h"
+#include "presentation/screens/erp/erp_scroll_centrado.h"
+#include "presentation/screens/erp/personal/empleado_personal_card.h"
+#include "presentation/screens/erp/personal/modal_configurar_salario.h"
+#include "presentation/screens/erp/personal/modal_liquidar_nomina.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLabel* kpi(const QString& nombre, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(nombre);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+std::optional<EmpleadoCartera> carteraDe(const CreditosProvider& c, const QString& id) {
+    for (const EmpleadoCartera& e : c.carteraEmpleados())
+        if (e.id == id) return e;
+    return std::nullopt;
+}
+
+}  // namespace
+
+PersonalListTab::PersonalListTab(AppContainer& container, QString idNegocio, QString idUsuario, QWidget* parent)
+    : QWidget(parent), c_(container), idNegocio_(std::move(idNegocio)), idUsuario_(std::move(idUsuario)) {
+    setObjectName(u"PersonalListTab"_s);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new ErpScrollCentrado(this);
+    QVBoxLayout* col = scroll->layout();
+    auto* tarjeta = new QFrame(scroll->columna());
+    tarjeta->setObjectName(u"kpiPersonal"_s);
+    tarjeta->setStyleSheet(AppPalette::hoja(u"#kpiPersonal{background:@white;border:1px solid @slate200;border-radius:14px;}"
+                                            "#kpiPersonal QLabel{background:transparent;}"_s));
+    auto* fila = new QHBoxLayout(tarjeta);
+    fila->setContentsMargins(12, 10, 12, 10);
+    plantilla_ = kpi(u"kpiPlantilla"_s, tarjeta);
+    telefonos_ = kpi(u"kpiTelefonos"_s, tarjeta);
+    prestamos_ = kpi(u"kpiPrestamos"_s, tarjeta);
+    fila->addWidget(plantilla_, 1);
+    fila->addWidget(telefonos_, 1);
+    fila->addWidget(prestamos_, 1);
+    col->addWidget(tarjeta);
+    buscar_ = new QLineEdit(scroll->columna());
+    buscar_->setObjectName(u"buscar"_s);
+    buscar_->setPlaceholderText(u"Buscar por nombre o teléfono..."_s);
+    buscar_->setClearButtonEnabled(true);
+    buscar_->setMinimumHeight(42);
+    buscar_->setStyleSheet(AppPalette::hoja(
+        u"QLineEdit{background:@white;border:1px solid @slate200;border-radius:12px;padding:0 12px;font-size:14px;}"_s));
+    connect(buscar_, &QLineEdit::textChanged, this, [this](const QString& t) {
+        busqueda_ = t.trimmed();
+        render();
+    });
+    col->addWidget(buscar_);
+    cuerpo_ = new QStackedWidget(scroll->columna());
+    auto* vacio = new QWidget(cuerpo_);
+    auto* lv = new QVBoxLayout(vacio);
+    auto* tv = new QLabel(u"No se encontraron colaboradores"_s, vacio);
+    tv->setAlignment(Qt::AlignCenter);
+    tv->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:16px;font-weight:700;color:@gray700;}"_s));
+    auto* registrar = new QPushButton(u"Registrar Colaborador en POS"_s, vacio);
+    registrar->setObjectName(u"registrarColaborador"_s);
+    connect(registrar, &QPushButton::clicked, this, &PersonalListTab::nuevoColaborador);
+    lv->addSpacing(30);
+    lv->addWidget(tv);
+    lv->addWidget(registrar, 0, Qt::AlignHCenter);
+    lv->addStretch(1);
+    cuerpo_->addWidget(vacio);
+    auto* conLista = new QWidget(cuerpo_);
+    lista_ = new QVBoxLayout(conLista);
+    lista_->setContentsMargins(0, 0, 0, 80);
+    lista_->setSpacing(10);
+    lista_->addStretch(1);
+    cuerpo_->addWidget(conLista);
+    col->addWidget(cuerpo_, 1);
+    raiz->addWidget(scroll);
+
+    connect(&c_.get<EmpleadosProvider>(), &EmpleadosProvider::changed, this, &PersonalListTab::render);
+    connect(&c_.get<CreditosProvider>(), &CreditosProvider::changed, this, &PersonalListTab::render);
+    connect(&c_.get<ErpProvider>(), &ErpProvider::changed, this, &PersonalListTab::render);
+    connect(&c_.get<NominasProvider>(), &NominasProvider::changed, this, &PersonalListTab::render);
+    render();
+}
+
+QList<Empleado> PersonalListTab::visibles() const {
+    const std::optional<QString> grupo = c_.get<ErpProvider>().idGrupoSeleccionado();
+    const QString q = busqueda_.toLower();
+    QList<Empleado> out;
+    for (const Empleado& e : c_.get<NominasProvider>().conSalarios(c_.get<EmpleadosProvider>().empleados())) {
+        if (grupo && !grupo->isEmpty() && e.idGrupo != grupo) continue;
+        if (!q.isEmpty() && !e.nombre.toLower().contains(q) && !e.telefono.value_or(QString()).contains(q)) continue;
+        out << e;
+    }
+    return out;
+}
+
+void PersonalListTab::render() {
+    const QList<Empleado> todos = c_.get<EmpleadosProvider>().empleados();
+    int conTelefono = 0;
+    for (const Empleado& e : todos) conTelefono += e.telefono && !e.telefono->trimmed().isEmpty();
+    plantilla_->setText(u"<b style='color:%1'>%2 colaboradores</b><br><small>Plantilla Total</small>"_s.arg(
+        AppPalette::hoja(u"@primary"_s)).arg(todos.size()));
+    telefonos_->setText(u"<b style='color:%1'>%2 de %3</b><br><small>Teléfono Vinculado</small>"_s.arg(
+        AppPalette::hoja(conTelefono == todos.size() ? u"@success"_s : u"@amber700"_s)).arg(conTelefono).arg(todos.size()));
+    const double prestamos = c_.get<CreditosProvider>().totalCarteraEmpleados();
+    prestamos_->setVisible(prestamos > 0);
+    prestamos_->setText(u"<b style='color:%1'>$%2</b><br><small>Préstamos Activos</small>"_s.arg(
+        AppPalette::hoja(u"@amber700"_s)).arg(qint64(std::llround(prestamos))));
+
+    for (EmpleadoPersonalCard* t : tarjetas_) {
+        t->hide();
+        t->deleteLater();
+    }
+    tarjetas_.clear();
+    const CreditosProvider& creditos = c_.get<CreditosProvider>();
+    const QList<GrupoNegocio>& grupos = c_.get<ErpProvider>().grupos();
+    for (const Empleado& e : visibles()) {
+        QString nombreGrupo = u"Matriz / General"_s;
+        for (const GrupoNegocio& g : grupos)
+            if (e.idGrupo && g.idGrupo == *e.idGrupo && !g.nombre.isEmpty()) nombreGrupo = g.nombre;
+        auto* card = new EmpleadoPersonalCard(e, carteraDe(creditos, e.id), nombreGrupo, lista_->parentWidget());
+        connect(card, &EmpleadoPersonalCard::salario, this, [this, e] { abrirSalario(e); });
+        connect(card, &EmpleadoPersonalCard::nomina, this, [this, e] { abrirNomina(e); });
+        lista_->insertWidget(lista_->count() - 1, card);
+        tarjetas_ << card;
+    }
+    cuerpo_->setCurrentIndex(tarjetas_.isEmpty() ? 0 : 1);
+}
+
+void PersonalListTab::abrirSalario(const Empleado& empleado) {
+    ModalConfigurarSalario::show(this, {c_.get<NominasProvider>(), c_.get<EmpleadosProvider>(), c_.get<ErpProvider>()},
+                                 empleado, idNegocio_);
+}
+
+void PersonalListTab::abrirNomina(const Empleado& empleado) {
+    ModalLiquidarNomina::show(this,
+                              {c_.get<NominasProvider>(), c_.get<CreditosProvider>(), c_.get<ErpProvider>(),
+                               c_.get<NegocioProvider>(), c_.get<PrintersProvider>()},
+                              carteraDe(c_.get<CreditosProvider>(), empleado.id), empleado, idNegocio_, idUsuario_);
+}

@@ -1,0 +1,226 @@
+#include "presentation/screens/erp/proveedores/erp_proveedores_screen.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/di/app_container.h"
+#include "core/theme/app_palette.h"
+#include "presentation/navigation/breakpoints.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/providers/erp/proveedores_provider.h"
+#include "presentation/screens/erp/proveedores/erp_proveedor_detalle_screen.h"
+#include "presentation/screens/erp/erp_scroll_centrado.h"
+#include "presentation/screens/erp/proveedores/modal_proveedor_form.h"
+#include "presentation/screens/erp/proveedores/proveedor_card.h"
+#include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/app_bar_volver.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool contiene(const std::optional<QString>& v, const QString& q) { return v && v->toLower().contains(q); }
+
+}  // namespace
+
+QList<Proveedor> ErpProveedoresScreen::filtrar(const QList<Proveedor>& proveedores, const QString& busqueda) {
+    const QString q = busqueda.trimmed().toLower();
+    if (q.isEmpty()) return proveedores;
+    QList<Proveedor> out;
+    for (const Proveedor& p : proveedores)
+        if (p.nombre.toLower().contains(q) || contiene(p.contactoNombre, q) || contiene(p.telefono, q)
+            || contiene(p.rfc, q))
+            out.append(p);
+    return out;
+}
+
+QHash<QString, double> ErpProveedoresScreen::totalesPorProveedor(const ErpProvider& erp) {
+    QHash<QString, double> t;
+    for (const ErpTransaccion& m : erp.transacciones())
+        if (m.idProveedor && !m.idProveedor->isEmpty()) t[*m.idProveedor] += m.monto;
+    return t;
+}
+
+ErpProveedoresScreen::ErpProveedoresScreen(ProveedoresProvider& proveedores, ErpProvider& erp, ProfileProvider& perfil,
+                                           QWidget* parent)
+    : QWidget(parent), proveedores_(proveedores), erp_(erp), perfil_(perfil) {
+    setObjectName(u"ErpProveedoresScreen"_s);
+    setProperty("page", true);
+    setAttribute(Qt::WA_StyledBackground);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+
+    auto* barra = new AppBarVolver(u"Directorio de Proveedores"_s, [this] {
+        if (Navigator* nav = Navigator::navigatorKey(); nav && nav->canPop()) nav->popPage(this);
+    }, this);
+    barra->columna()->setContentsMargins(8, 8, 12, 8);
+    barra->titulo()->setAlignment(Qt::AlignCenter);
+    auto* nuevo = new QToolButton(barra);
+    nuevo->setObjectName(u"nuevoProveedor"_s);
+    nuevo->setText(u"+"_s);
+    nuevo->setToolTip(u"Nuevo Proveedor"_s);
+    nuevo->setFixedSize(40, 40);
+    nuevo->setStyleSheet(AppPalette::hoja(u"QToolButton{border:none;font-size:24px;color:@primary;}"_s));
+    connect(nuevo, &QToolButton::clicked, this, [this] { abrirFormulario(); });
+    barra->fila()->addWidget(nuevo);
+    raiz->addWidget(barra);
+
+    auto* centro = new ErpScrollCentrado(this);
+    columna_ = centro->columna();
+    auto* col = centro->layout();
+    buscar_ = new QLineEdit(columna_);
+    buscar_->setObjectName(u"buscar"_s);
+    buscar_->setPlaceholderText(u"Buscar proveedor por nombre, contacto o RFC..."_s);
+    buscar_->setClearButtonEnabled(true);
+    buscar_->setMinimumHeight(44);
+    buscar_->setStyleSheet(AppPalette::hoja(
+        u"QLineEdit{background:@white;border:1px solid @slate200;border-radius:12px;padding:0 12px;font-size:14px;}"_s));
+    connect(buscar_, &QLineEdit::textChanged, this, [this] { aplicarBusqueda(); });
+    col->addWidget(buscar_);
+
+    cuerpo_ = new QStackedWidget(columna_);
+    auto* cargando = new QWidget(cuerpo_);
+    auto* lc = new QVBoxLayout(cargando);
+    auto* barraCarga = new QProgressBar(cargando);
+    barraCarga->setRange(0, 0);
+    barraCarga->setTextVisible(false);
+    barraCarga->setFixedHeight(4);
+    lc->addWidget(barraCarga);
+    lc->addStretch(1);
+    cuerpo_->addWidget(cargando);
+
+    auto* vacio = new QWidget(cuerpo_);
+    vacio->setObjectName(u"vacio"_s);
+    auto* lv = new QVBoxLayout(vacio);
+    lv->setContentsMargins(24, 40, 24, 24);
+    lv->setSpacing(10);
+    auto* icono = new QLabel(vacio);
+    icono->setAlignment(Qt::AlignCenter);
+    icono->setPixmap(ErpIconHelper::pixmap({ErpIconHelper::kProveedores}, QColor(AppPalette::kSlate400), 64,
+                                           devicePixelRatioF()));
+    auto* titulo = new QLabel(u"No hay proveedores registrados"_s, vacio);
+    titulo->setAlignment(Qt::AlignCenter);
+    titulo->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:17px;font-weight:700;color:@gray900;}"_s));
+    auto* texto = new QLabel(
+        u"Registra a los proveedores de insumos y mercadería para vincularlos en tus compras y gastos."_s, vacio);
+    texto->setWordWrap(true);
+    texto->setAlignment(Qt::AlignCenter);
+    texto->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:14px;color:@slate500;}"_s));
+    auto* primero = new QPushButton(u"Registrar Primer Proveedor"_s, vacio);
+    primero->setObjectName(u"registrarPrimero"_s);
+    primero->setMinimumHeight(44);
+    connect(primero, &QPushButton::clicked, this, [this] { abrirFormulario(); });
+    lv->addWidget(icono);
+    lv->addWidget(titulo);
+    lv->addWidget(texto);
+    lv->addWidget(primero, 0, Qt::AlignHCenter);
+    lv->addStretch(1);
+    cuerpo_->addWidget(vacio);
+
+    auto* conLista = new QWidget(cuerpo_);
+    lista_ = new QVBoxLayout(conLista);
+    lista_->setContentsMargins(0, 0, 0, 88);  // room for the floating button
+    lista_->setSpacing(10);
+    lista_->addStretch(1);
+    cuerpo_->addWidget(conLista);
+    col->addWidget(cuerpo_, 1);
+    raiz->addWidget(centro, 1);
+
+    flotante_ = new QPushButton(u"+"_s, this);
+    flotante_->setObjectName(u"anadirProveedor"_s);
+    flotante_->setToolTip(u"Añadir Proveedor"_s);
+    flotante_->setFixedSize(56, 56);
+    flotante_->setCursor(Qt::PointingHandCursor);
+    flotante_->setStyleSheet(AppPalette::hoja(
+        u"QPushButton{border-radius:28px;background:@primary;color:@white;font-size:28px;border:none;}"_s));
+    connect(flotante_, &QPushButton::clicked, this, [this] { abrirFormulario(); });
+
+    connect(&proveedores_, &ProveedoresProvider::changed, this, &ErpProveedoresScreen::reconstruir);
+    connect(&erp_, &ErpProvider::changed, this, [this] {
+        totales_ = totalesPorProveedor(erp_);
+        reconstruir();
+    });
+    totales_ = totalesPorProveedor(erp_);
+    reconstruir();
+}
+
+ErpProveedoresScreen* ErpProveedoresScreen::crear(AppContainer& c, QWidget* parent) {
+    return new ErpProveedoresScreen(c.get<ProveedoresProvider>(), c.get<ErpProvider>(), c.get<ProfileProvider>(), parent);
+}
+
+QList<ProveedorCard*> ErpProveedoresScreen::tarjetas() const {
+    QList<ProveedorCard*> out;
+    for (ProveedorCard* t : tarjetas_)
+        if (!t->isHidden()) out << t;
+    return out;
+}
+
+void ErpProveedoresScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    colocarBoton();
+    if (abierta_) return;
+    abierta_ = true;
+    QTimer::singleShot(0, this, [this] {
+        const std::optional<UserProfile>& p = perfil_.profile();
+        const QString id = p ? p->idNegocio.value_or(QString()) : QString();
+        if (!id.isEmpty()) proveedores_.startEscuchaProveedores(id);
+    });
+}
+
+void ErpProveedoresScreen::reconstruir() {
+    for (ProveedorCard* t : tarjetas_) {
+        t->hide();
+        t->deleteLater();
+    }
+    tarjetas_.clear();
+    for (const Proveedor& p : proveedores_.proveedores()) {
+        auto* card = new ProveedorCard(p, totales_.value(p.idProveedor), lista_->parentWidget());
+        connect(card, &ProveedorCard::abrir, this, [this, p] { abrirDetalle(p); });
+        connect(card, &ProveedorCard::editar, this, [this, p] { abrirFormulario(p); });
+        lista_->insertWidget(lista_->count() - 1, card);
+        tarjetas_ << card;
+    }
+    aplicarBusqueda();
+}
+
+void ErpProveedoresScreen::aplicarBusqueda() {
+    const QString q = buscar_->text().trimmed().toLower();
+    int visibles = 0;
+    for (ProveedorCard* t : tarjetas_) {
+        const bool ver = !filtrar({t->proveedor()}, q).isEmpty();
+        t->setVisible(ver);
+        visibles += ver;
+    }
+    const bool cargando = proveedores_.status() == ProveedoresStatus::loading && proveedores_.proveedores().isEmpty();
+    cuerpo_->setCurrentIndex(cargando ? 0 : visibles == 0 ? 1 : 2);
+}
+
+void ErpProveedoresScreen::colocarBoton() {
+    flotante_->move(width() - flotante_->width() - 20, height() - flotante_->height() - 20);
+    flotante_->raise();
+}
+
+void ErpProveedoresScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    colocarBoton();
+}
+
+void ErpProveedoresScreen::abrirFormulario(std::optional<Proveedor> proveedor) {
+    ModalProveedorForm::show(this, proveedores_, perfil_, std::move(proveedor));
+}
+
+void ErpProveedoresScreen::abrirDetalle(const Proveedor& proveedor) {
+    if (Navigator* nav = Navigator::navigatorKey())
+        nav->push(new ErpProveedorDetalleScreen(proveedor, proveedores_, erp_, perfil_));
+}

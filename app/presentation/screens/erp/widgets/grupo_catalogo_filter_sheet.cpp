@@ -1,0 +1,263 @@
+#include "presentation/screens/erp/widgets/grupo_catalogo_filter_sheet.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QPointer>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/di/app_container.h"
+#include "core/theme/app_palette.h"
+#include "domain/errors/error_text.h"
+#include "presentation/navigation/present_adaptive.h"
+#include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/screens/erp/erp_ui.h"
+#include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList textos(const QJsonValue& v) {
+    QStringList out;
+    if (!v.isArray()) return out;
+    for (const QJsonValue& e : v.toArray()) out << (e.isString() ? e.toString() : e.toVariant().toString());
+    return out;
+}
+
+void agregarUnico(QStringList& l, const QString& id) {
+    if (!l.contains(id)) l << id;
+}
+
+QCheckBox* interruptor(QWidget* parent) {
+    auto* s = new QCheckBox(parent);
+    s->setStyleSheet(AppPalette::hoja(u"QCheckBox::indicator { width: 40px; height: 22px; border-radius: 11px; "
+                                      "background: @slate600; } QCheckBox::indicator:checked { background: @brightBlue; }"_s));
+    return s;
+}
+
+}  // namespace
+
+QCoro::Task<> GrupoCatalogoFilterSheet::show(QWidget* context, AppContainer& c, GrupoNegocio grupo) {
+    auto* sheet = new GrupoCatalogoFilterSheet(c, std::move(grupo));
+    AdaptiveOptions o;
+    o.dialogMaxWidth = 560;
+    o.sheetHeightFactor = 0.88;
+    co_await presentAdaptive(context, sheet, o);
+}
+
+GrupoCatalogoFilterSheet::GrupoCatalogoFilterSheet(AppContainer& c, GrupoNegocio grupo, QWidget* parent)
+    : AdaptiveContent(parent), c_(c), grupo_(std::move(grupo)) {
+    setObjectName(u"grupoCatalogoFilter"_s);
+    ErpUi::aplicar(this);
+    if (grupo_.filtroCatalogo) {
+        categorias_ = textos(grupo_.filtroCatalogo->value(u"categorias"_s));
+        productos_ = textos(grupo_.filtroCatalogo->value(u"productos"_s));
+    }
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(20, 20, 20, 20);
+    col->setSpacing(12);
+    auto* cab = new QHBoxLayout;
+    const QColor color = ErpIconHelper::parseColor(grupo_.color);
+    cab->addWidget(ErpUi::circuloIcono(ErpIconHelper::getIcon(grupo_.icono), color, 44, 51, this));
+    auto* tv = new QVBoxLayout;
+    tv->addWidget(ErpUi::titulo(u"Vincular Catálogo: "_s + grupo_.nombre, this));
+    tv->addWidget(ErpUi::texto(u"Selecciona qué productos pertenecen a este centro"_s, u"color: @slate400; font-size: 12px;"_s, this));
+    cab->addLayout(tv, 1);
+    auto* x = new QPushButton(QStringLiteral("\u2715"), this);
+    x->setObjectName(u"cerrarModal"_s);
+    x->setFixedSize(34, 34);
+    x->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; color: @slate300; border: none; border-radius: 17px; }"_s));
+    connect(x, &QPushButton::clicked, this, [this] { finish(0); });
+    cab->addWidget(x, 0, Qt::AlignTop);
+    col->addLayout(cab);
+
+    tarjetaTodo_ = new QWidget(this);
+    tarjetaTodo_->setObjectName(u"tarjetaTodo"_s);
+    tarjetaTodo_->setAttribute(Qt::WA_StyledBackground, true);
+    auto* th = new QHBoxLayout(tarjetaTodo_);
+    auto* tt = new QVBoxLayout;
+    tt->addWidget(ErpUi::texto(u"Seleccionar todo el menú"_s, u"font-weight: 800;"_s, tarjetaTodo_));
+    resumen_ = ErpUi::texto(QString(), u"color: @slate300; font-size: 12px;"_s, tarjetaTodo_);
+    resumen_->setObjectName(u"resumenFiltro"_s);
+    tt->addWidget(resumen_);
+    th->addLayout(tt, 1);
+    todo_ = interruptor(tarjetaTodo_);
+    todo_->setObjectName(u"todoElCatalogo"_s);
+    connect(todo_, &QCheckBox::clicked, this, [this](bool on) { setTodo(on); });
+    th->addWidget(todo_);
+    col->addWidget(tarjetaTodo_);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    auto* cont = new QWidget(scroll);
+    lista_ = new QVBoxLayout(cont);
+    lista_->setContentsMargins(0, 0, 0, 0);
+    lista_->setSpacing(8);
+    scroll->setWidget(cont);
+    col->addWidget(scroll, 1);
+
+    guardar_ = ErpUi::boton(u"Guardar Asignación de Productos"_s, true, this);
+    guardar_->setObjectName(u"guardarFiltro"_s);
+    connect(guardar_, &QPushButton::clicked, this, [this] { guardarFiltro(); });
+    col->addWidget(guardar_);
+    setMinimumHeight(560);
+    connect(&c_.get<CatalogoProvider>(), &CatalogoProvider::changed, this, [this] { render(); });
+    render();
+}
+
+void GrupoCatalogoFilterSheet::asegurarTodoPorDefecto() {
+    if (porDefectoAplicado_) return;
+    porDefectoAplicado_ = true;
+    if (grupo_.filtroCatalogo) {
+        const QJsonValue v = grupo_.filtroCatalogo->value(u"todo_el_catalogo"_s);
+        if (!v.isUndefined() && !v.isNull() && v.isBool() && !v.toBool()) return;
+    }
+    const CatalogoProvider& cat = c_.get<CatalogoProvider>();
+    categorias_.clear();
+    productos_.clear();
+    for (const Categoria& c : cat.categorias()) categorias_ << c.idCategoria;
+    for (const Producto& p : cat.productos()) productos_ << p.id;
+}
+
+bool GrupoCatalogoFilterSheet::todoElCatalogo() const {
+    const QList<Producto>& productos = c_.get<CatalogoProvider>().productos();
+    if (productos.isEmpty()) return false;
+    for (const Producto& p : productos)
+        if (!productos_.contains(p.id)) return false;
+    return true;
+}
+
+void GrupoCatalogoFilterSheet::setTodo(bool on) {
+    categorias_.clear();
+    productos_.clear();
+    if (on) {
+        const CatalogoProvider& cat = c_.get<CatalogoProvider>();
+        for (const Categoria& c : cat.categorias()) categorias_ << c.idCategoria;
+        for (const Producto& p : cat.productos()) productos_ << p.id;
+    }
+    render();
+}
+
+void GrupoCatalogoFilterSheet::setCategoria(const QString& idCategoria, bool on) {
+    const QList<Producto>& productos = c_.get<CatalogoProvider>().productos();
+    if (on) agregarUnico(categorias_, idCategoria); else categorias_.removeAll(idCategoria);
+    for (const Producto& p : productos) {
+        if (p.idCategoria != idCategoria) continue;
+        if (on) agregarUnico(productos_, p.id); else productos_.removeAll(p.id);
+    }
+    render();
+}
+
+void GrupoCatalogoFilterSheet::setProducto(const QString& idProducto, const QString& idCategoria, bool on) {
+    if (on) {
+        agregarUnico(productos_, idProducto);
+        agregarUnico(categorias_, idCategoria);
+    } else {
+        productos_.removeAll(idProducto);
+    }
+    render();
+}
+
+QCoro::Task<> GrupoCatalogoFilterSheet::guardarFiltro() {
+    if (guardando_) co_return;
+    QPointer<GrupoCatalogoFilterSheet> self(this);
+    guardando_ = true;
+    render();
+    QJsonObject filtro;
+    filtro.insert(u"todo_el_catalogo"_s, todoElCatalogo());
+    filtro.insert(u"categorias"_s, QJsonArray::fromStringList(categorias_));
+    filtro.insert(u"productos"_s, QJsonArray::fromStringList(productos_));
+    GrupoNegocio copia = grupo_.copyWith({.filtroCatalogo = std::optional<QJsonObject>(filtro)});
+    try {
+        co_await c_.get<ErpProvider>().guardarGrupo(copia);
+        if (!self) co_return;
+        FloatingMessages::success(u"Catálogo vinculado correctamente a \""_s + grupo_.nombre + u"\"."_s, 4000);
+        guardando_ = false;
+        finish(1);
+        co_return;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        FloatingMessages::error(u"Error al guardar asignación: "_s + errorText(e), 4000);
+    }
+    guardando_ = false;
+    render();
+}
+
+void GrupoCatalogoFilterSheet::render() {
+    asegurarTodoPorDefecto();
+    const CatalogoProvider& cat = c_.get<CatalogoProvider>();
+    const bool todo = todoElCatalogo();
+    todo_->setChecked(todo);
+    resumen_->setText(todo ? u"Este grupo incluirá las ventas de todos los productos"_s
+                           : u"Filtro parcial: "_s + QString::number(productos_.size()) + u" de "_s +
+                                 QString::number(cat.productos().size()) + u" productos seleccionados"_s);
+    tarjetaTodo_->setStyleSheet(AppPalette::hoja(todo ? u"QWidget#tarjetaTodo { background: @brightBlue/20; border: 1px solid "
+                                                        "@brightBlue; border-radius: 14px; }"_s
+                                                      : u"QWidget#tarjetaTodo { background: @panelRaised; border-radius: 14px; }"_s));
+    ErpUi::vaciar(lista_);
+    QWidget* cont = lista_->parentWidget();
+    if (cat.categorias().isEmpty()) {
+        auto* vacio = ErpUi::texto(u"No hay categorías ni productos registrados en el menú POS."_s, u"color: @slate400;"_s, cont);
+        vacio->setAlignment(Qt::AlignCenter);
+        lista_->addWidget(vacio);
+    }
+    for (const Categoria& c : cat.categorias()) {
+        QList<Producto> suyos;
+        for (const Producto& p : cat.productos())
+            if (p.idCategoria == c.idCategoria) suyos << p;
+        int elegidos = 0;
+        for (const Producto& p : suyos) elegidos += productos_.contains(p.id);
+        auto* bloque = new QWidget(cont);
+        bloque->setObjectName(u"categoriaFiltro_"_s + c.idCategoria);
+        bloque->setAttribute(Qt::WA_StyledBackground, true);
+        bloque->setStyleSheet(AppPalette::hoja(u"QWidget#%1 { background: @panelRaised; border-radius: 12px; }"_s.arg(bloque->objectName())));
+        auto* bv = new QVBoxLayout(bloque);
+        auto* cab = new QHBoxLayout;
+        const bool abierta = abiertas_.contains(c.idCategoria);
+        auto* abrir = new QPushButton((abierta ? u"\u25BE  "_s : u"\u25B8  "_s) + c.nombre, bloque);
+        abrir->setObjectName(u"abrirCategoria_"_s + c.idCategoria);
+        abrir->setStyleSheet(AppPalette::hoja(u"QPushButton { background: transparent; border: none; color: @white; "
+                                              "font-weight: 800; text-align: left; }"_s));
+        const QString id = c.idCategoria;
+        connect(abrir, &QPushButton::clicked, this, [this, id] {
+            if (abiertas_.contains(id)) abiertas_.removeAll(id); else abiertas_ << id;
+            render();
+        });
+        cab->addWidget(abrir, 1);
+        cab->addWidget(ErpUi::texto(QString::number(elegidos) + u"/"_s + QString::number(suyos.size()),
+                                    elegidos > 0 ? u"background: @brightBlue; border-radius: 8px; padding: 2px 8px; font-weight: 800;"_s
+                                                 : u"background: @slate600; border-radius: 8px; padding: 2px 8px;"_s,
+                                    bloque));
+        auto* sw = interruptor(bloque);
+        sw->setObjectName(u"interruptorCategoria_"_s + c.idCategoria);
+        sw->setChecked(!suyos.isEmpty() && elegidos > 0);
+        connect(sw, &QCheckBox::clicked, this, [this, id](bool on) { setCategoria(id, on); });
+        cab->addWidget(sw);
+        bv->addLayout(cab);
+        if (abierta) {
+            if (suyos.isEmpty())
+                bv->addWidget(ErpUi::texto(u"Sin productos en esta categoría"_s, u"color: @slate400; font-size: 12px;"_s, bloque));
+            for (const Producto& p : suyos) {
+                auto* fila = new QHBoxLayout;
+                fila->addWidget(ErpUi::texto(p.nombre, u"color: @slate300;"_s, bloque), 1);
+                auto* ps = interruptor(bloque);
+                ps->setObjectName(u"interruptorProducto_"_s + p.id);
+                ps->setChecked(productos_.contains(p.id));
+                const QString pid = p.id;
+                connect(ps, &QCheckBox::clicked, this, [this, pid, id](bool on) { setProducto(pid, id, on); });
+                fila->addWidget(ps);
+                bv->addLayout(fila);
+            }
+        }
+        lista_->addWidget(bloque);
+    }
+    lista_->addStretch(1);
+    guardar_->setEnabled(!guardando_);
+    guardar_->setText(guardando_ ? u"Guardando..."_s : u"Guardar Asignación de Productos"_s);
+}

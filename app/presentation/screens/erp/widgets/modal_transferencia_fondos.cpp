@@ -1,0 +1,180 @@
+#include "presentation/screens/erp/widgets/modal_transferencia_fondos.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
+
+#include "core/di/app_container.h"
+#include "core/theme/app_palette.h"
+#include "domain/errors/error_text.h"
+#include "presentation/navigation/present_adaptive.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/screens/erp/erp_ui.h"
+#include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
+#include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<std::optional<bool>> ModalTransferenciaFondos::show(QWidget* context, AppContainer& c,
+                                                                std::optional<QString> initialGrupoOrigenId) {
+    auto* modal = new ModalTransferenciaFondos(c, std::move(initialGrupoOrigenId));
+    AdaptiveOptions o;
+    o.dialogMaxWidth = 480;
+    const int code = co_await presentAdaptive(context, modal, o);
+    if (code != 1) co_return std::nullopt;
+    co_return true;
+}
+
+ModalTransferenciaFondos::ModalTransferenciaFondos(AppContainer& c, std::optional<QString> initialGrupoOrigenId,
+                                                   QWidget* parent)
+    : AdaptiveContent(parent), c_(c), origen_(std::move(initialGrupoOrigenId)) {
+    setObjectName(u"modalTransferencia"_s);
+    ErpUi::aplicar(this);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->setSpacing(10);
+    col->addLayout(ErpUi::encabezado({ErpIconHelper::kTransferir}, u"Transferencia entre Cuentas"_s, [this] { finish(0); }, this));
+    col->addWidget(ErpUi::rotulo(u"Desde Cuenta (Origen):"_s, this));
+    origenBox_ = new QComboBox(this);
+    origenBox_->setObjectName(u"origenTransferencia"_s);
+    connect(origenBox_, &QComboBox::activated, this, [this](int i) { elegirOrigen(origenBox_->itemData(i).toString()); });
+    col->addWidget(origenBox_);
+    col->addWidget(ErpUi::rotulo(u"Hacia Cuenta (Destino):"_s, this));
+    destinoBox_ = new QComboBox(this);
+    destinoBox_->setObjectName(u"destinoTransferencia"_s);
+    connect(destinoBox_, &QComboBox::activated, this, [this](int i) { elegirDestino(destinoBox_->itemData(i).toString()); });
+    col->addWidget(destinoBox_);
+    col->addWidget(ErpUi::rotulo(u"Monto a Transferir (MXN):"_s, this));
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(ErpUi::texto(u"$"_s, u"font-size: 20px; font-weight: 900; color: @slate400;"_s, this));
+    monto_ = new QLineEdit(this);
+    monto_->setObjectName(u"montoTransferencia"_s);
+    monto_->setPlaceholderText(u"0.00"_s);
+    monto_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    fila->addWidget(monto_, 1);
+    auto* calc = ErpUi::botonIcono({ErpIconHelper::kCalculadora}, u"Calculadora"_s, this);
+    calc->setObjectName(u"calculadoraTransferencia"_s);
+    connect(calc, &QPushButton::clicked, this, [this] { abrirCalculadora(); });
+    fila->addWidget(calc);
+    col->addLayout(fila);
+    col->addWidget(ErpUi::rotulo(u"Concepto / Motivo (Opcional):"_s, this));
+    concepto_ = new QLineEdit(this);
+    concepto_->setObjectName(u"conceptoTransferencia"_s);
+    concepto_->setPlaceholderText(u"Ej. Compra de insumos, fondo de caja..."_s);
+    col->addWidget(concepto_);
+    confirmar_ = ErpUi::boton(u"Confirmar Transferencia"_s, true, this);
+    confirmar_->setObjectName(u"confirmarTransferencia"_s);
+    connect(confirmar_, &QPushButton::clicked, this, [this] { ejecutarTransferencia(); });
+    col->addSpacing(6);
+    col->addWidget(confirmar_);
+    connect(&c_.get<ErpProvider>(), &ErpProvider::changed, this, [this] {
+        elegirGrupos();
+        render();
+    });
+    elegirGrupos();
+    render();
+}
+
+void ModalTransferenciaFondos::elegirGrupos() {
+    const QList<GrupoNegocio>& grupos = c_.get<ErpProvider>().grupos();
+    if (grupos.isEmpty()) return;
+    if (!origen_) origen_ = grupos.first().idGrupo;
+    if (!destino_ || destino_ == origen_) {
+        destino_.reset();
+        for (const GrupoNegocio& g : grupos)
+            if (g.idGrupo != *origen_) {
+                destino_ = g.idGrupo;
+                break;
+            }
+    }
+}
+
+void ModalTransferenciaFondos::elegirOrigen(const QString& id) {
+    origen_ = id;
+    if (destino_ == origen_) destino_.reset();
+    elegirGrupos();
+    render();
+}
+
+void ModalTransferenciaFondos::elegirDestino(const QString& id) {
+    destino_ = id;
+    render();
+}
+
+void ModalTransferenciaFondos::render() {
+    const QList<GrupoNegocio>& grupos = c_.get<ErpProvider>().grupos();
+    auto llenar = [&](QComboBox* box, const std::optional<QString>& elegido, const std::optional<QString>& excluir) {
+        const QSignalBlocker b(box);
+        box->clear();
+        for (const GrupoNegocio& g : grupos) {
+            if (excluir && g.idGrupo == *excluir) continue;
+            box->addItem(ErpIconHelper::icon(ErpIconHelper::getIcon(g.icono), ErpIconHelper::parseColor(g.color), 18),
+                         g.nombre + u"   "_s + ErpUi::dinero(g.balance), g.idGrupo);
+            if (g.balance < 0) box->setItemData(box->count() - 1, QColor::fromRgba(AppPalette::kRed400), Qt::ForegroundRole);
+            else box->setItemData(box->count() - 1, QColor::fromRgba(AppPalette::kEmerald500), Qt::ForegroundRole);
+        }
+        box->setCurrentIndex(elegido ? box->findData(*elegido) : -1);
+    };
+    llenar(origenBox_, origen_, std::nullopt);
+    llenar(destinoBox_, destino_, origen_);
+    confirmar_->setEnabled(!guardando_);
+    confirmar_->setText(guardando_ ? u"Procesando Traspaso..."_s : u"Confirmar Transferencia"_s);
+}
+
+QCoro::Task<> ModalTransferenciaFondos::abrirCalculadora() {
+    QPointer<ModalTransferenciaFondos> self(this);
+    const std::optional<double> actual = ErpUi::leerMonto(monto_->text());
+    const std::optional<double> v = co_await ErpCalculadoraModal::show(this, actual);
+    if (!self || !v) co_return;
+    monto_->setText(ErpUi::montoEditable(*v));
+}
+
+QCoro::Task<> ModalTransferenciaFondos::ejecutarTransferencia() {
+    if (guardando_) co_return;
+    if (!origen_ || !destino_) {
+        FloatingMessages::error(u"Selecciona la cuenta de origen y destino."_s, 4000);
+        co_return;
+    }
+    if (*origen_ == *destino_) {
+        FloatingMessages::error(u"La cuenta de origen y destino no pueden ser iguales."_s, 4000);
+        co_return;
+    }
+    const double monto = ErpUi::leerMonto(monto_->text());
+    if (!(std::isfinite(monto) && monto > 0)) {
+        FloatingMessages::error(u"Ingresa un monto válido mayor a $0."_s, 4000);
+        co_return;
+    }
+    QPointer<ModalTransferenciaFondos> self(this);
+    guardando_ = true;
+    render();
+    const std::optional<UserProfile>& perfil = c_.get<ProfileProvider>().profile();
+    // Every argument a named local: g++ 12 may destroy a temporary of an awaited expression twice.
+    const QString destino = *destino_;
+    const QString origen = *origen_;
+    std::optional<QString> usuario;
+    if (perfil) usuario = perfil->id;
+    const QString concepto = concepto_->text().trimmed();
+    const double centavos = std::round(monto * 100.0) / 100.0;
+    ErpProvider& erp = c_.get<ErpProvider>();
+    try {
+        co_await erp.transferirFondos(destino, origen, usuario, concepto, centavos);
+        if (!self) co_return;
+        FloatingMessages::success(u"Traspaso de fondos realizado exitosamente."_s, 4000);
+        guardando_ = false;
+        finish(1);
+        co_return;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        FloatingMessages::error(u"Error al procesar transferencia: "_s + errorText(e), 4000);
+    }
+    guardando_ = false;
+    render();
+}

@@ -1,0 +1,167 @@
+// The personnel screen through the whole program: Ana's pay set from her card (3,000
+// fortnightly, 30 %, "Restaurante"), her payroll at 390 x 844 with 450 of tips owed,
+// a bonus of 50 and a 2,000 loan: 1,050 withheld, 2,450 paid, the receipt at the test
+// printer, and the history tab with its totals.
+#include <gtest/gtest.h>
+
+#include <QtCore/QJsonDocument>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
+
+#include "backend_fixture.h"
+#include "cash_cut_support.h"
+#include "core/di/app_container.h"
+#include "engine/plugin_registrar.h"
+#include "escpos_decoder.h"
+#include "fake_network_printer.h"
+#include "plugins/plugin_registrations.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/creditos/creditos_provider.h"
+#include "presentation/providers/empleados/empleados_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/providers/erp/nominas_provider.h"
+#include "presentation/screens/erp/personal/empleado_personal_card.h"
+#include "presentation/screens/erp/personal/erp_personal_screen.h"
+#include "presentation/screens/erp/personal/modal_configurar_salario.h"
+#include "presentation/screens/erp/personal/modal_liquidar_nomina.h"
+#include "presentation/screens/erp/personal/nominas_list_tab.h"
+#include "presentation/screens/erp/personal/personal_list_tab.h"
+
+using namespace Qt::StringLiterals;
+using cash_cut::Programa;
+using testing_support::BackendFixture;
+using testing_support::waitUntil;
+
+namespace {
+
+BackendFixture& be() { return BackendFixture::instance(); }
+const QString kAna = ui_test::kDemoCajero;
+
+void limpiar() {
+    const QString n = ui_test::kDemoNegocio;
+    be().exec(u"delete from creditos_empleados where id_negocio = $1::uuid and id_empleado = $2"_s, {n, kAna});
+    be().exec(u"delete from erp_nominas where id_negocio = $1::uuid"_s, {n});
+    be().exec(u"delete from empleados_salarios where id_negocio = $1::uuid"_s, {n});
+    be().exec(u"delete from erp_transacciones where id_negocio = $1::uuid and 'nomina' = any(etiquetas)"_s, {n});
+    be().exec(u"delete from ventas where id_negocio = $1::uuid and propina = 450 and id_usuario = $2"_s, {n, kAna});
+    be().exec(u"delete from grupos_negocio where id_negocio = $1::uuid and nombre = 'Restaurante'"_s, {n});
+    be().exec(u"update empleados_negocio set impresora = null where id = $1"_s, {ui_test::kDemoAdmin});
+}
+
+template <class T>
+T* contenido() {
+    T* found = nullptr;
+    waitUntil([&] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* f = qobject_cast<T*>(w); f && f->isVisible()) found = f;
+        return found != nullptr;
+    });
+    return found;
+}
+
+EmpleadoPersonalCard* tarjeta(PersonalListTab* tab, const QString& id) {
+    for (EmpleadoPersonalCard* c : tab->tarjetas())
+        if (c->empleado().id == id) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
+    limpiar();
+    const QString n = ui_test::kDemoNegocio;
+    const QString grupo = BackendFixture::newUuid();
+    be().exec(u"insert into grupos_negocio (id_grupo, id_negocio, nombre, balance) values ($1::uuid, $2::uuid, "
+              "'Restaurante', 10000)"_s, {grupo, n});
+    be().exec(u"insert into ventas (id_venta, id_negocio, subtotal, total, estado_venta, propina, id_usuario) "
+              "values ($1::uuid, $2::uuid, 100, 550, 'Pagada', 450, $3)"_s, {BackendFixture::newUuid(), n, kAna});
+    be().exec(u"insert into creditos_empleados (id_negocio, id_empleado, tipo, subtipo, monto, id_grupo) "
+              "values ($1::uuid, $2, 'cargo', 'prestamo', 2000, $3::uuid)"_s, {n, kAna, grupo});
+    FakeNetworkPrinter impresora;
+    const QJsonObject caja{{u"id"_s, u"p-caja"_s}, {u"name"_s, u"Caja Mostrador"_s}, {u"type"_s, u"network"_s},
+                           {u"address"_s, u"127.0.0.1"_s}, {u"port"_s, int(impresora.port())}, {u"role"_s, u"cajero"_s}};
+    be().exec(u"update empleados_negocio set impresora = $1::jsonb where id = $2"_s,
+              {QString::fromUtf8(QJsonDocument(QJsonObject{{u"caja"_s, caja}}).toJson(QJsonDocument::Compact)),
+               ui_test::kDemoAdmin});
+    {
+        Programa p;
+        PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
+        LinePrinterPluginRegisterWithRegistrar(&lineas);
+        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        auto& nominas = p.container().get<NominasProvider>();
+        auto& creditos = p.container().get<CreditosProvider>();
+        p.root->resize(1280, 800);
+        auto* pantalla = ErpPersonalScreen::crear(p.container());
+        Navigator::navigatorKey()->push(pantalla);
+        ASSERT_TRUE(waitUntil([&] { return tarjeta(pantalla->plantilla(), kAna) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return p.container().get<ErpProvider>().grupos().size() >= 1 && !creditos.isLoading(); }));
+        EXPECT_EQ(EmpleadoPersonalCard::textoSueldo(tarjeta(pantalla->plantilla(), kAna)->empleado()), u"Sin configurar"_s);
+
+        // Pay settings from the card.
+        pantalla->plantilla()->abrirSalario(tarjeta(pantalla->plantilla(), kAna)->empleado());
+        auto* salario = contenido<ModalConfigurarSalario>();
+        ASSERT_NE(salario, nullptr);
+        ui_test::click(ui_test::find<QPushButton>(salario, u"guardar"_s));
+        EXPECT_TRUE(ui_test::showsText(salario, u"Ingresa el sueldo base"_s));
+        ui_test::find<QLineEdit>(salario, u"sueldo"_s)->setText(u"3000"_s);
+        auto* periodo = ui_test::find<QComboBox>(salario, u"periodo"_s);
+        periodo->setCurrentIndex(periodo->findText(u"Quincenal"_s));
+        auto* g = ui_test::find<QComboBox>(salario, u"grupo"_s);
+        g->setCurrentIndex(g->findText(u"Restaurante"_s));
+        ui_test::find<QSlider>(salario, u"deslizadorTope"_s)->setValue(6);
+        EXPECT_EQ(ui_test::find<QLabel>(salario, u"tope"_s)->text(), u"30% del sueldo"_s);
+        ui_test::screenshotWithDialogs(p.root.get(), {salario->window()}, u"erp_salario_1280"_s);
+        ui_test::click(ui_test::find<QPushButton>(salario, u"guardar"_s));
+        ASSERT_TRUE(waitUntil([&] {
+            EmpleadoPersonalCard* c = tarjeta(pantalla->plantilla(), kAna);
+            return c && c->empleado().sueldoBase == 3000;
+        }));
+        EXPECT_EQ(EmpleadoPersonalCard::textoSueldo(tarjeta(pantalla->plantilla(), kAna)->empleado()),
+                  u"$3,000.00 / quincenal"_s);
+        ui_test::screenshot(p.root.get(), {1280, 800}, u"erp_personal_1280"_s);
+
+        // The payroll at phone width.
+        p.root->resize(390, 844);
+        ui_test::screenshot(p.root.get(), {390, 844}, u"erp_personal_390"_s);
+        pantalla->plantilla()->abrirNomina(tarjeta(pantalla->plantilla(), kAna)->empleado());
+        auto* nomina = contenido<ModalLiquidarNomina>();
+        ASSERT_NE(nomina, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return nomina->propinasCargadas(); }));
+        EXPECT_EQ(ui_test::find<QLabel>(nomina, u"propinas"_s)->text(), u"$450.00"_s);
+        ui_test::find<QLineEdit>(nomina, u"bonos"_s)->setText(u"50"_s);
+        EXPECT_EQ(ui_test::find<QLabel>(nomina, u"maximo"_s)->text(), u"Máximo sugerido: $1,050.00 (30%)"_s);
+        EXPECT_EQ(ui_test::find<QLabel>(nomina, u"neto"_s)->text(), u"$2,450.00"_s);
+        ui_test::screenshot(p.root.get(), {390, 844}, u"erp_liquidar_nomina_390"_s);
+        ui_test::click(ui_test::find<QPushButton>(nomina, u"confirmar"_s));
+        ASSERT_TRUE(waitUntil([&] { return impresora.documents().size() == 1; }, std::chrono::seconds(15)));
+        const QString recibo = EscPosDecoder::lines(impresora.documents().first()).join(u"\n"_s);
+        EXPECT_NE(recibo.indexOf(u"RECIBO DE NÓMINA"_s), -1) << recibo.toStdString();
+        EXPECT_NE(recibo.indexOf(u"SALDO DEUDA RESTANTE:"_s), -1) << recibo.toStdString();
+        EXPECT_NE(recibo.indexOf(u"$950.00"_s), -1) << recibo.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return nominas.nominas().size() == 1; }));
+
+        const QJsonObject fila = be().queryOne(
+            u"select (select count(*)::int from erp_nominas where id_negocio = $1::uuid) as nominas, "
+            "(select monto::float8 from creditos_empleados where id_negocio = $1::uuid and subtipo = 'deduccion_nomina') as ded, "
+            "(select balance::float8 from grupos_negocio where id_grupo = $2::uuid) as balance, "
+            "(select sum(propinas)::float8 from erp_nominas where id_negocio = $1::uuid and id_empleado = $3) as propinas"_s,
+            {n, grupo, kAna});
+        EXPECT_EQ(fila.value("nominas").toInt(), 1);
+        EXPECT_DOUBLE_EQ(fila.value("ded").toDouble(), 1050);
+        EXPECT_DOUBLE_EQ(fila.value("balance").toDouble(), 7550);
+        EXPECT_DOUBLE_EQ(fila.value("propinas").toDouble(), 450);  // paid: none owed any more
+        EXPECT_DOUBLE_EQ(testing_support::await(nominas.obtenerPropinasPendientes(kAna, n)), 0);
+
+        p.root->resize(1280, 800);
+        pantalla->setTab(1);
+        ASSERT_TRUE(waitUntil([&] { return pantalla->nominas()->tarjetas().size() == 1; }));
+        EXPECT_TRUE(ui_test::showsText(pantalla->nominas(), u"1 pagos realizados"_s));
+        ui_test::screenshot(p.root.get(), {1280, 800}, u"erp_nominas_1280"_s);
+        ui_test::screenshot(p.root.get(), {390, 844}, u"erp_nominas_390"_s);
+    }
+    limpiar();
+}
