@@ -32,15 +32,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPushButton* botonBarra(char32_t glifo, const QString& tooltip, QWidget* parent) {
-    auto* b = new QPushButton(ErpIcono{glifo}.texto(), parent);
-    b->setToolTip(tooltip);
-    b->setAccessibleName(tooltip);
-    b->setFixedSize(42, 42);
-    b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: transparent; color: @slate100; border: none; border-radius: 21px; %1 }"_s
-                                          .arg(ErpEstilo::hojaGlifo(20))));
-    return b;
-}
 
 // A day header or a movement of the list; the item view draws their texts.
 constexpr int kRolMovimiento = Qt::UserRole + 1;
@@ -57,7 +48,7 @@ ErpCategoriaDetalleScreen::ErpCategoriaDetalleScreen(AppContainer& c, ErpCategor
     auto* barra = new QWidget(this);
     auto* fila = new QHBoxLayout(barra);
     fila->setContentsMargins(AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS);
-    QPushButton* atras = botonBarra(ErpEstilo::kChevronIzquierda, u"Volver"_s, barra);
+    QPushButton* atras = ErpEstilo::botonIcono(ErpEstilo::kChevronIzquierda, u"Volver"_s, barra);
     fila->addWidget(atras);
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(0);
@@ -66,9 +57,9 @@ ErpCategoriaDetalleScreen::ErpCategoriaDetalleScreen(AppContainer& c, ErpCategor
     total_->setObjectName(u"totalCategoria"_s);
     titulos->addWidget(total_);
     fila->addLayout(titulos, 1);
-    lupa_ = botonBarra(ErpEstilo::kBuscar, u"Buscar"_s, barra);
+    lupa_ = ErpEstilo::botonIcono(ErpEstilo::kBuscar, u"Buscar"_s, barra);
     fila->addWidget(lupa_);
-    QPushButton* exportar = botonBarra(ErpEstilo::kReporte, u"Exportar Reporte"_s, barra);
+    QPushButton* exportar = ErpEstilo::botonIcono(ErpEstilo::kReporte, u"Exportar Reporte"_s, barra);
     fila->addWidget(exportar);
     raiz->addWidget(barra);
     connect(atras, &QPushButton::clicked, this, [this] { Navigator::navigatorKey()->popPage(this); });
@@ -89,7 +80,7 @@ ErpCategoriaDetalleScreen::ErpCategoriaDetalleScreen(AppContainer& c, ErpCategor
     cuenta_->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; color: @slate100; border: none; border-radius: 14px; padding: 6px 12px; font-weight: 600; }"_s));
     cuentaFila->addWidget(cuenta_);
     cuentaFila->addStretch();
-    QPushButton* periodo = botonBarra(ErpEstilo::kCalendario, u"Cambiar periodo"_s, columna_);
+    QPushButton* periodo = ErpEstilo::botonIcono(ErpEstilo::kCalendario, u"Cambiar periodo"_s, columna_);
     cuentaFila->addWidget(periodo);
     col->addLayout(cuentaFila);
     connect(cuenta_, &QPushButton::clicked, this, [this] { (void)ModalSelectorGrupo::show(this, erp_); });

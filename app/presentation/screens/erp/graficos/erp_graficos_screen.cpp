@@ -18,6 +18,7 @@
 #include "presentation/screens/erp/graficos/grafica_comparativa_grupos.h"
 #include "presentation/screens/erp/graficos/grafica_metodos_pago.h"
 #include "presentation/screens/erp/graficos/graficos_kpi_summary.h"
+#include "presentation/screens/erp/widgets/erp_chips_periodo.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/screens/erp/widgets/erp_fecha_sub_bar.h"
@@ -33,18 +34,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr ErpPeriodoFiltro kGranularidades[5] = {ErpPeriodoFiltro::dia, ErpPeriodoFiltro::semana, ErpPeriodoFiltro::mes,
-                                                 ErpPeriodoFiltro::anio, ErpPeriodoFiltro::periodo};
 
-QPushButton* botonBarra(char32_t glifo, const QString& tooltip, QWidget* parent) {
-    auto* b = new QPushButton(ErpIcono{glifo}.texto(), parent);
-    b->setToolTip(tooltip);
-    b->setAccessibleName(tooltip);
-    b->setFixedSize(42, 42);
-    b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: transparent; color: @slate100; border: none; border-radius: 21px; %1 }"
-                                      "QPushButton:disabled { color: @slate600; }"_s.arg(ErpEstilo::hojaGlifo(20))));
-    return b;
-}
 
 }  // namespace
 
@@ -58,10 +48,10 @@ ErpGraficosScreen::ErpGraficosScreen(AppContainer& c, QWidget* parent)
     auto* barra = new QWidget(this);
     auto* fila = new QHBoxLayout(barra);
     fila->setContentsMargins(AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS);
-    QPushButton* menu = botonBarra(ErpEstilo::kMenu, u"Menú ERP"_s, barra);
+    QPushButton* menu = ErpEstilo::botonIcono(ErpEstilo::kMenu, u"Menú ERP"_s, barra);
     fila->addWidget(menu);
     fila->addWidget(new ErpGroupSelectorTitle(erp_, barra), 1);
-    recargar_ = botonBarra(ErpEstilo::kRecargar, u"Recargar"_s, barra);
+    recargar_ = ErpEstilo::botonIcono(ErpEstilo::kRecargar, u"Recargar"_s, barra);
     recargar_->setObjectName(u"recargarGraficos"_s);
     auto* capa = new QHBoxLayout(recargar_);
     capa->setContentsMargins(0, 0, 0, 0);
@@ -87,19 +77,8 @@ ErpGraficosScreen::ErpGraficosScreen(AppContainer& c, QWidget* parent)
     auto* col = new QVBoxLayout(columna);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(AppTheme::kSpaceM);
-    auto* tabs = new QHBoxLayout;
-    tabs->setSpacing(AppTheme::kSpaceS);
-    const QStringList etiquetas{u"Día"_s, u"Semana"_s, u"Mes"_s, u"Año"_s, u"Período"_s};
-    for (int i = 0; i < etiquetas.size(); ++i) {
-        auto* b = new QPushButton(etiquetas[i], columna);
-        b->setObjectName(u"pestanaGraficos"_s);
-        b->setMinimumHeight(34);
-        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        connect(b, &QPushButton::clicked, this, [this, i] { tocarPestana(i); });
-        pestanas_.append(b);
-        tabs->addWidget(b, 1);
-    }
-    col->addLayout(tabs);
+    pestanas_ = new ErpChipsPeriodo(erp_, columna);
+    col->addWidget(pestanas_);
     col->addWidget(new ErpFechaSubBar(erp_, columna));
     kpis_ = new GraficosKpiSummary(columna);
     col->addWidget(kpis_);
@@ -119,7 +98,6 @@ ErpGraficosScreen::ErpGraficosScreen(AppContainer& c, QWidget* parent)
     });
 
     connect(&erp_, &ErpProvider::changed, this, &ErpGraficosScreen::refrescar);
-    pintarPestanas();
     refrescar();
 }
 
@@ -148,23 +126,7 @@ void ErpGraficosScreen::refrescar() {
     metodos_->mostrar(graficos_);
 }
 
-void ErpGraficosScreen::pintarPestanas() {
-    for (int i = 0; i < pestanas_.size(); ++i)
-        pestanas_[i]->setStyleSheet(AppPalette::hoja(
-            i == pestana_ ? u"QPushButton { background: @brightBlue/20; color: @brightBlue; border: 1px solid @brightBlue;"
-                            " border-radius: 17px; font-weight: 700; padding: 0; font-size: 13px; }"_s
-                          : u"QPushButton { background: @panelRaised; color: @slate300; border: 1px solid @slate700;"
-                            " border-radius: 17px; font-weight: 600; padding: 0; font-size: 13px; }"_s));
-}
 
-void ErpGraficosScreen::tocarPestana(int indice) {
-    const int antes = pestana_;
-    pestana_ = indice;
-    pintarPestanas();
-    const ErpPeriodoFiltro f = kGranularidades[indice];
-    erp_.setFiltroPeriodo(f);
-    if (indice != antes && f != ErpPeriodoFiltro::periodo) return;
-    if (f == ErpPeriodoFiltro::mes) (void)ModalFiltroMes::show(this, erp_);
-    else if (f == ErpPeriodoFiltro::semana) (void)ModalFiltroSemana::show(this, erp_);
-    else if (f == ErpPeriodoFiltro::periodo) (void)ModalFiltroPeriodo::show(this, erp_);
-}
+
+void ErpGraficosScreen::tocarPestana(int indice) { pestanas_->tocar(indice); }
+int ErpGraficosScreen::pestanaResaltada() const { return pestanas_->resaltado(); }

@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 
 class AppContainer;
+class ErpChipsPeriodo;
 class ErpGraficosProvider;
 class ErpProvider;
 class GraficaComparativaGrupos;
@@ -22,7 +23,7 @@ public:
     explicit ErpGraficosScreen(AppContainer& c, QWidget* parent = nullptr);
 
     void tocarPestana(int indice);
-    int pestanaResaltada() const { return pestana_; }
+    int pestanaResaltada() const;
     void sincronizarDatos(bool force = false);
     QPushButton* botonRecargar() const { return recargar_; }
     GraficosKpiSummary* kpis() const { return kpis_; }
@@ -35,14 +36,12 @@ protected:
 
 private:
     void refrescar();
-    void pintarPestanas();
 
     AppContainer& c_;
     ErpProvider& erp_;
     ErpGraficosProvider& graficos_;
-    int pestana_ = 2;
     bool sincronizado_ = false;
-    QList<QPushButton*> pestanas_;
+    ErpChipsPeriodo* pestanas_ = nullptr;
     QPushButton* recargar_ = nullptr;
     QWidget* spinner_ = nullptr;
     GraficosKpiSummary* kpis_ = nullptr;
