@@ -15,6 +15,7 @@
 #include "backend_fixture.h"
 #include "consola_en_vivo.h"
 #include "presentation/providers/erp/erp_mermas_provider.h"
+#include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
 #include "presentation/screens/erp/mermas/erp_mermas_screen.h"
 #include "presentation/screens/erp/mermas/merma_card.h"
 #include "presentation/screens/erp/mermas/mermas_kpi_header.h"
@@ -150,11 +151,21 @@ TEST(ErpMermasPantalla, RegistraEliminaYDevuelveElStock) {
     EXPECT_FALSE(m->errorCantidad()->isVisible());
     EXPECT_EQ(FloatingMessages::lastText(), u"Por favor, selecciona un producto del catálogo."_s);
 
+    // The calculator works the cost out from what is typed: 180 ÷ 2 is written 90.00.
+    ui_test::click(m->findChild<QPushButton*>(u"calcCostoMerma"_s));
+    auto* calc = ConsolaEnVivo::esperar<ErpCalculadoraModal>();
+    ASSERT_NE(calc, nullptr);
+    for (const QString& k : {u"÷"_s, u"2"_s}) calc->pulsar(k);
+    ui_test::click(calc->findChild<QPushButton*>(u"calcAplicar"_s));
+    ASSERT_TRUE(waitUntil([&] { return m->campoCosto()->text() == u"90.00"_s; })) << m->campoCosto()->text().toStdString();
+    m->campoCosto()->setText(u"180"_s);
+
     // 0,75 of the kilo product at 180 for decomposition, stock taken.
     ASSERT_TRUE(elegir(m, u"CARNE"_s, u"Carne al pastor por kilo"_s));
     EXPECT_TRUE(m->descontar()->isChecked()) << "a product with stock control takes stock";
     m->elegirMotivo(ErpMotivoMerma::descomposicion);
     EXPECT_EQ(m->total()->text(), u"$135.00"_s);
+    testing_support::pump(std::chrono::milliseconds(50));  // the new total's width reaches the layout
     ui_test::screenshotWithDialogs(consola.root.get(), {m->window()}, u"erp_modal_merma_1280"_s);
     m->botonGuardar()->click();
     EXPECT_FALSE(m->botonGuardar()->isEnabled()) << "the save button waits for its save";

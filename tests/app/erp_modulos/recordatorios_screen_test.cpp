@@ -12,6 +12,7 @@
 #include "consola_en_vivo.h"
 #include "core/utils/clock.h"
 #include "presentation/providers/erp/erp_recordatorios_provider.h"
+#include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
 #include "presentation/screens/erp/recordatorios/erp_recordatorios_screen.h"
 #include "presentation/screens/erp/recordatorios/modal_posponer_recordatorio.h"
 #include "presentation/screens/erp/recordatorios/modal_recordatorio_form.h"
@@ -131,7 +132,17 @@ TEST(ErpRecordatoriosPantalla, CreaPosponeYResuelve) {
     form->titulo()->setText(u"Pago luz CFE"_s);
     form->botonHora()->click();
     form->hora()->setTime(QTime(14, 30));
-    QTest::keyClicks(form->monto(), u"850"_s);
+    QTest::keyClicks(form->monto(), u"425"_s);
+    // The amount's calculator: 425 × 2 is written 850.00.
+    QAction* calcAccion = form->monto()->findChild<QAction*>(u"calcRecordatorio"_s);
+    ASSERT_NE(calcAccion, nullptr);
+    EXPECT_EQ(calcAccion->toolTip(), u"Abrir calculadora"_s);
+    calcAccion->trigger();
+    auto* calc = ConsolaEnVivo::esperar<ErpCalculadoraModal>();
+    ASSERT_NE(calc, nullptr);
+    for (const QString& k : {u"×"_s, u"2"_s}) calc->pulsar(k);
+    ui_test::click(calc->findChild<QPushButton*>(u"calcAplicar"_s));
+    ASSERT_TRUE(waitUntil([&] { return form->monto()->text() == u"850.00"_s; })) << form->monto()->text().toStdString();
     const QDate manana = Clock::now().addSecs(24 * 3600).date();
     EXPECT_EQ(form->fechaLimite().date(), manana);
     ui_test::screenshotWithDialogs(consola.root.get(), {form}, u"erp_recordatorio_form_390"_s);

@@ -11,6 +11,7 @@
 
 #include "backend_fixture.h"
 #include "cash_cut_support.h"
+#include "payables_screens_support.h"
 #include "core/di/app_container.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/erp/erp_provider.h"
@@ -23,6 +24,7 @@
 
 using namespace Qt::StringLiterals;
 using cash_cut::Programa;
+using payables_test::contenido;
 using testing_support::BackendFixture;
 using testing_support::waitUntil;
 
@@ -35,17 +37,6 @@ void limpiar() {
     be().exec(u"delete from erp_transacciones where id_negocio = $1::uuid and 'pago_habitual' = any(etiquetas)"_s,
               {ui_test::kDemoNegocio});
     be().exec(u"delete from grupos_negocio where id_negocio = $1::uuid and nombre = 'Restaurante'"_s, {ui_test::kDemoNegocio});
-}
-
-template <class T>
-T* contenido() {
-    T* found = nullptr;
-    waitUntil([&] {
-        for (QWidget* w : QApplication::allWidgets())
-            if (auto* f = qobject_cast<T*>(w); f && f->isVisible()) found = f;
-        return found != nullptr;
-    });
-    return found;
 }
 
 void elegir(QComboBox* c, const QString& texto) { c->setCurrentIndex(c->findText(texto)); }

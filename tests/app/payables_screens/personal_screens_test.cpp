@@ -14,6 +14,7 @@
 
 #include "backend_fixture.h"
 #include "cash_cut_support.h"
+#include "payables_screens_support.h"
 #include "core/di/app_container.h"
 #include "engine/plugin_registrar.h"
 #include "escpos_decoder.h"
@@ -28,11 +29,13 @@
 #include "presentation/screens/erp/personal/erp_personal_screen.h"
 #include "presentation/screens/erp/personal/modal_configurar_salario.h"
 #include "presentation/screens/erp/personal/modal_liquidar_nomina.h"
+#include "presentation/screens/erp/personal/nominas_historial_view.h"
 #include "presentation/screens/erp/personal/nominas_list_tab.h"
 #include "presentation/screens/erp/personal/personal_list_tab.h"
 
 using namespace Qt::StringLiterals;
 using cash_cut::Programa;
+using payables_test::contenido;
 using testing_support::BackendFixture;
 using testing_support::waitUntil;
 
@@ -50,17 +53,6 @@ void limpiar() {
     be().exec(u"delete from ventas where id_negocio = $1::uuid and propina = 450 and id_usuario = $2"_s, {n, kAna});
     be().exec(u"delete from grupos_negocio where id_negocio = $1::uuid and nombre = 'Restaurante'"_s, {n});
     be().exec(u"update empleados_negocio set impresora = null where id = $1"_s, {ui_test::kDemoAdmin});
-}
-
-template <class T>
-T* contenido() {
-    T* found = nullptr;
-    waitUntil([&] {
-        for (QWidget* w : QApplication::allWidgets())
-            if (auto* f = qobject_cast<T*>(w); f && f->isVisible()) found = f;
-        return found != nullptr;
-    });
-    return found;
 }
 
 EmpleadoPersonalCard* tarjeta(PersonalListTab* tab, const QString& id) {
@@ -158,7 +150,7 @@ TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
 
         p.root->resize(1280, 800);
         pantalla->setTab(1);
-        ASSERT_TRUE(waitUntil([&] { return pantalla->nominas()->tarjetas().size() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return pantalla->nominas()->vista()->model()->rowCount() == 1; }));
         EXPECT_TRUE(ui_test::showsText(pantalla->nominas(), u"1 pagos realizados"_s));
         ui_test::screenshot(p.root.get(), {1280, 800}, u"erp_nominas_1280"_s);
         ui_test::screenshot(p.root.get(), {390, 844}, u"erp_nominas_390"_s);

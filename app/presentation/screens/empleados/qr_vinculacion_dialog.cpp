@@ -347,4 +347,6 @@ void QrVinculacionDialog::render() {
     if (qr_->text() != t) qr_->setText(t);
     codigoManual_->setText(codigo_.size() == 6 ? codigo_.left(3) + u' ' + codigo_.mid(3) : QString());
     expira_->setText(u"Expira en: "_s + formatTime(restantes_));
+    // Each state has its own height: the dialog grows to the shown one.
+    if (height() < sizeHint().height()) resize(width(), sizeHint().height());
 }

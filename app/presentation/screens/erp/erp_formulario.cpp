@@ -3,10 +3,15 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
+#include "presentation/screens/erp/widgets/erp_drawer.h"
+#include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/input_filters.h"
 
 using namespace Qt::StringLiterals;
@@ -89,6 +94,68 @@ QString hoja() {
         "padding:8px 10px;font-size:14px;color:@gray900;}"
         "QLineEdit:focus,QComboBox:focus,QPlainTextEdit:focus{border:1px solid @primary;}"
         "QLabel#signo{color:@slate500;font-size:14px;background:transparent;}"_s);
+}
+
+QWidget* barraCarga(QWidget* parent) {
+    auto* b = new QProgressBar(parent);
+    b->setRange(0, 0);
+    b->setTextVisible(false);
+    b->setFixedHeight(4);
+    return b;
+}
+
+QWidget* estadoVacio(const QString& titulo, const QString& texto, QWidget* parent, QLabel** textoOut) {
+    auto* w = new QWidget(parent);
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(24, 30, 24, 24);
+    auto* t = new QLabel(titulo, w);
+    t->setAlignment(Qt::AlignCenter);
+    t->setWordWrap(true);
+    t->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:16px;font-weight:700;color:@gray700;}"_s));
+    auto* x = new QLabel(texto, w);
+    x->setObjectName(u"textoVacio"_s);
+    x->setAlignment(Qt::AlignCenter);
+    x->setWordWrap(true);
+    x->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:14px;color:@slate500;}"_s));
+    l->addWidget(t);
+    l->addWidget(x);
+    l->addStretch(1);
+    if (textoOut) *textoOut = x;
+    return w;
+}
+
+QLineEdit* buscador(const QString& pista, QWidget* parent) {
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(u"buscar"_s);
+    b->setPlaceholderText(pista);
+    b->setClearButtonEnabled(true);
+    b->setMinimumHeight(42);
+    b->setStyleSheet(AppPalette::hoja(
+        u"QLineEdit{background:@white;border:1px solid @slate200;border-radius:12px;padding:0 12px;font-size:14px;}"_s));
+    return b;
+}
+
+QWidget* botonMenuErp(QWidget* pantalla) {
+    auto* b = new QToolButton(pantalla);
+    b->setObjectName(u"menuErp"_s);
+    b->setText(u"☰"_s);
+    b->setToolTip(u"Menú ERP"_s);
+    b->setFixedSize(40, 40);
+    b->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
+    QObject::connect(b, &QToolButton::clicked, pantalla, [pantalla] {
+        if (AppContainer* c = ShellRoutes::container()) ErpDrawer::abrir(*c, pantalla);
+    });
+    return b;
+}
+
+QWidget* botonCerrar(QWidget* parent, std::function<void()> alCerrar) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(u"cerrar"_s);
+    b->setText(u"✕"_s);
+    b->setToolTip(u"Cerrar"_s);
+    b->setStyleSheet(u"QToolButton{border:none;font-size:18px;}"_s);
+    QObject::connect(b, &QToolButton::clicked, parent, std::move(alCerrar));
+    return b;
 }
 
 }  // namespace ErpFormulario

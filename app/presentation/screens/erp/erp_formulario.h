@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -30,5 +31,16 @@ QString validarMonto(const QString& texto, const QString& vacio);
 QPushButton* boton(const QString& texto, const QString& nombre, const QString& estilo, QWidget* parent);
 // The stylesheet of the white dialogs.
 QString hoja();
+
+// The thin busy bar of a list's first load.
+QWidget* barraCarga(QWidget* parent);
+// A list's empty state: a bold title over a muted text (given back to change it).
+QWidget* estadoVacio(const QString& titulo, const QString& texto, QWidget* parent, QLabel** textoOut = nullptr);
+// A list's search field with its clear button.
+QLineEdit* buscador(const QString& pista, QWidget* parent);
+// The console screens' "Menú ERP" button: opens the console's drawer over the screen.
+QWidget* botonMenuErp(QWidget* pantalla);
+// The round close button of a dialog's header.
+QWidget* botonCerrar(QWidget* parent, std::function<void()> alCerrar);
 
 }  // namespace ErpFormulario

@@ -3,6 +3,8 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 #include "presentation/navigation/breakpoints.h"
 
 using namespace Qt::StringLiterals;
@@ -31,9 +33,10 @@ ErpScrollCentrado::ErpScrollCentrado(QWidget* parent) : QScrollArea(parent) {
 
 void ErpScrollCentrado::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    columna_->setMaximumWidth(Breakpoints::isWide(width()) ? 720 : QWIDGETSIZE_MAX);
-    auto* fila = static_cast<QHBoxLayout*>(widget()->layout());
     const bool ancho = Breakpoints::isWide(width());
+    columna_->setMinimumWidth(ancho ? std::min(720, viewport()->width()) : 0);
+    columna_->setMaximumWidth(ancho ? 720 : QWIDGETSIZE_MAX);
+    auto* fila = static_cast<QHBoxLayout*>(widget()->layout());
     fila->setStretch(0, ancho ? 1 : 0);
     fila->setStretch(2, ancho ? 1 : 0);
 }

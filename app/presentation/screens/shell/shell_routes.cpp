@@ -14,6 +14,10 @@
 #include "presentation/screens/empleados/empleados_screen.h"
 #include "presentation/screens/erp/erp_dashboard_screen.h"
 #include "presentation/screens/erp/graficos/erp_graficos_screen.h"
+#include "presentation/screens/erp/erp_categorias_screen.h"
+#include "presentation/screens/erp/erp_transaccion_screen.h"
+#include "presentation/screens/erp/grupos_screen.h"
+#include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/screens/erp/ajustes/erp_ajustes_screen.h"
 #include "presentation/screens/erp/mermas/erp_mermas_screen.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
@@ -44,9 +48,11 @@
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/providers/settings/settings_provider.h"
 #include "presentation/screens/marketing/marketing_screen.h"
+#include "presentation/providers/erp/pagos_habituales_provider.h"
 #include "presentation/screens/erp/proveedores/erp_proveedores_screen.h"
 #include "presentation/screens/erp/pagos_habituales/erp_pagos_habituales_screen.h"
 #include "presentation/screens/erp/personal/erp_personal_screen.h"
+#include "presentation/screens/erp/creditos/erp_creditos_screen.h"
 #include "presentation/screens/kds/kds_screen.h"
 #include "presentation/screens/pedidos/pedidos_screen.h"
 #include "presentation/providers/reportes/dashboard_provider.h"
@@ -85,8 +91,6 @@ AppContainer*& containerRef() {
 // Routes not built yet and what each will be.
 const QHash<QString, QString>& placeholders() {
     static const QHash<QString, QString> map{
-        // The finance console's screens of payables, payroll, waste, reminders and settings.
-        {QStringLiteral("ErpCreditosScreen"), QStringLiteral("Cartera y Créditos")},
     };
     return map;
 }
@@ -97,6 +101,11 @@ void ShellRoutes::setContainer(AppContainer* container) {
     containerRef() = container;
     // The drawer's "Recordatorios" badge: pending reminders, red once one is overdue.
     ErpDrawer::Contadores& cuentas = ErpDrawer::contadores();
+    // "Pagos habituales": the overdue templates.
+    cuentas.pagosVencidos = [] {
+        AppContainer* c = containerRef();
+        return c && c->has<PagosHabitualesProvider>() ? c->get<PagosHabitualesProvider>().countVencidos() : 0;
+    };
     cuentas.recordatoriosPendientes = [] {
         AppContainer* c = containerRef();
         return c && c->has<ErpRecordatoriosProvider>() ? c->get<ErpRecordatoriosProvider>().countPendientes() : 0;
@@ -125,6 +134,23 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"CatalogoListaScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return CatalogoRuta::crear(c, p); }},
         {u"ErpDashboardScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpDashboardScreen(c, p); }},
         {u"ErpGraficosScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpGraficosScreen(c, p); }},
+        {u"GruposScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             auto pantalla = std::make_shared<QPointer<QWidget>>();
+             auto* w = new GruposScreen(c, [&c, pantalla] { if (*pantalla) ErpDrawer::abrir(c, *pantalla); }, p);
+             *pantalla = w;
+             return w;
+         }},
+        {u"ErpCategoriasScreen"_s,
+         [](AppContainer& c, QWidget* p) -> QWidget* {
+             auto pantalla = std::make_shared<QPointer<QWidget>>();
+             auto* w = new ErpCategoriasScreen(c, std::nullopt, [&c, pantalla] { if (*pantalla) ErpDrawer::abrir(c, *pantalla); }, p);
+             *pantalla = w;
+             return w;
+         }},
+        {u"ErpTransaccionScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* {
+             return new ErpTransaccionScreen(c, std::nullopt, std::nullopt, std::nullopt, std::nullopt, p);
+         }},
         {u"AIChatStockScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return AIChatStockScreen::crear(c, p); }},
         {u"MenuOnboardingScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
@@ -229,6 +255,7 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"ErpPagosHabitualesScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* { return ErpPagosHabitualesScreen::crear(c, p); }},
         {u"ErpPersonalScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return ErpPersonalScreen::crear(c, p); }},
+        {u"ErpCreditosScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return ErpCreditosScreen::crear(c, p); }},
         {u"EstatusRepartidoresScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              if (!SessionRoutes::session().client) return nullptr;

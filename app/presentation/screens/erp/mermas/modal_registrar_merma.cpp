@@ -18,10 +18,12 @@
 
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "domain/entities/erp_merma.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/catalogo_repository.h"
+#include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_mermas_provider.h"
@@ -131,7 +133,18 @@ ModalRegistrarMerma::ModalRegistrarMerma(AppContainer& c, QWidget* parent)
     auto* numeros = new QGridLayout;
     numeros->setHorizontalSpacing(12);
     numeros->addWidget(rotulo(u"Cantidad perdida *"_s, cuerpo), 0, 0);
-    numeros->addWidget(rotulo(u"Costo compra *"_s, cuerpo), 0, 1);
+    auto* rotuloCosto = new QHBoxLayout;
+    rotuloCosto->addWidget(rotulo(u"Costo compra *"_s, cuerpo));
+    rotuloCosto->addStretch(1);
+    auto* calc = new QPushButton(u"🧮 Calc"_s, cuerpo);
+    calc->setObjectName(u"calcCostoMerma"_s);
+    calc->setFlat(true);
+    calc->setCursor(Qt::PointingHandCursor);
+    calc->setStyleSheet(u"QPushButton { color: %1; border: none; background: transparent; font-weight: 600; padding: 0; }"_s
+                            .arg(AppTheme::css(QColor(AppPalette::kSky500))));
+    connect(calc, &QPushButton::clicked, this, [this] { abrirCalculadora(); });
+    rotuloCosto->addWidget(calc);
+    numeros->addLayout(rotuloCosto, 0, 1);
     auto* filaCantidad = new QHBoxLayout;
     cantidad_ = new QLineEdit(u"1"_s, cuerpo);
     cantidad_->setObjectName(u"cantidadMerma"_s);
@@ -361,4 +374,12 @@ QCoro::Task<> ModalRegistrarMerma::guardarMerma() {
         guardar_->setText(u"Registrar Pérdida por Merma"_s);
         FloatingMessages::error(u"Error al registrar merma: "_s + errorText(e));
     }
+}
+
+QCoro::Task<> ModalRegistrarMerma::abrirCalculadora() {
+    QPointer<ModalRegistrarMerma> self(this);
+    const std::optional<double> actual = est::leerNumero(costo_->text());
+    const std::optional<double> v = co_await ErpCalculadoraModal::show(this, actual);
+    if (!self || !v) co_return;
+    costo_->setText(QString::number(*v, 'f', 2));
 }

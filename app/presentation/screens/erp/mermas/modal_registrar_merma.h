@@ -37,6 +37,7 @@ public:
     QCoro::Task<> cargarProductos();
     void elegirProducto(const Producto& producto);
     QCoro::Task<> guardarMerma();
+    QCoro::Task<> abrirCalculadora();
 
     QLineEdit* campoProducto() const { return producto_; }
     QListWidget* listaSugerencias() const { return lista_; }

@@ -26,6 +26,7 @@
 #include "presentation/screens/erp/pagos_habituales/pagos_habituales_kpi_header.h"
 #include "presentation/widgets/app_bar_volver.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
+#include "presentation/screens/erp/erp_formulario.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,19 +56,14 @@ ErpPagosHabitualesScreen::ErpPagosHabitualesScreen(PagosHabitualesProvider& pago
     recargar->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
     connect(recargar, &QToolButton::clicked, this, &ErpPagosHabitualesScreen::recargarDatos);
     barra->fila()->addWidget(recargar);
+    barra->fila()->insertWidget(1, ErpFormulario::botonMenuErp(this));
     raiz->addWidget(barra);
 
     auto* scroll = new ErpScrollCentrado(this);
     QVBoxLayout* col = scroll->layout();
     kpi_ = new PagosHabitualesKpiHeader(pagos_, scroll->columna());
     col->addWidget(kpi_);
-    buscar_ = new QLineEdit(scroll->columna());
-    buscar_->setObjectName(u"buscar"_s);
-    buscar_->setPlaceholderText(u"Buscar por servicio, categoría o proveedor..."_s);
-    buscar_->setClearButtonEnabled(true);
-    buscar_->setMinimumHeight(42);
-    buscar_->setStyleSheet(AppPalette::hoja(
-        u"QLineEdit{background:@white;border:1px solid @slate200;border-radius:12px;padding:0 12px;font-size:14px;}"_s));
+    buscar_ = ErpFormulario::buscador(u"Buscar por servicio, categoría o proveedor..."_s, scroll->columna());
     connect(buscar_, &QLineEdit::textChanged, this, [this](const QString& t) { pagos_.setBusqueda(t); });
     col->addWidget(buscar_);
     auto* chipsScroll = new QScrollArea(scroll->columna());
@@ -86,25 +82,8 @@ ErpPagosHabitualesScreen::ErpPagosHabitualesScreen(PagosHabitualesProvider& pago
     col->addWidget(chipsScroll);
 
     cuerpo_ = new QStackedWidget(scroll->columna());
-    auto* cargando = new QProgressBar(cuerpo_);
-    cargando->setRange(0, 0);
-    cargando->setTextVisible(false);
-    cargando->setFixedHeight(4);
-    cuerpo_->addWidget(cargando);
-    auto* vacio = new QWidget(cuerpo_);
-    auto* lv = new QVBoxLayout(vacio);
-    lv->setContentsMargins(24, 30, 24, 24);
-    auto* tv = new QLabel(u"No hay pagos habituales"_s, vacio);
-    tv->setAlignment(Qt::AlignCenter);
-    tv->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:17px;font-weight:700;color:@gray900;}"_s));
-    textoVacio_ = new QLabel(vacio);
-    textoVacio_->setObjectName(u"textoVacio"_s);
-    textoVacio_->setWordWrap(true);
-    textoVacio_->setAlignment(Qt::AlignCenter);
-    textoVacio_->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:14px;color:@slate500;}"_s));
-    lv->addWidget(tv);
-    lv->addWidget(textoVacio_);
-    lv->addStretch(1);
+    cuerpo_->addWidget(ErpFormulario::barraCarga(cuerpo_));
+    QWidget* vacio = ErpFormulario::estadoVacio(u"No hay pagos habituales"_s, QString(), cuerpo_, &textoVacio_);
     cuerpo_->addWidget(vacio);
     auto* conLista = new QWidget(cuerpo_);
     lista_ = new QVBoxLayout(conLista);

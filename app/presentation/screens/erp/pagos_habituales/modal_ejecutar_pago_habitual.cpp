@@ -60,13 +60,7 @@ ModalEjecutarPagoHabitual::ModalEjecutarPagoHabitual(Servicios servicios, PagoHa
     textos->addWidget(caption);
     textos->addWidget(nombre);
     cabeza->addLayout(textos, 1);
-    auto* cerrar = new QToolButton(this);
-    cerrar->setObjectName(u"cerrar"_s);
-    cerrar->setText(u"✕"_s);
-    cerrar->setToolTip(u"Cerrar"_s);
-    cerrar->setStyleSheet(u"QToolButton{border:none;font-size:18px;}"_s);
-    connect(cerrar, &QToolButton::clicked, this, [this] { finish(0); });
-    cabeza->addWidget(cerrar);
+    cabeza->addWidget(ErpFormulario::botonCerrar(this, [this] { finish(0); }));
     raiz->addLayout(cabeza);
 
     auto* g = new QGridLayout;

@@ -42,12 +42,7 @@ ModalPagoHabitualForm::ModalPagoHabitualForm(Servicios servicios, QString idNego
     titulo->setObjectName(u"titulo"_s);
     titulo->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:18px;font-weight:700;color:@gray900;}"_s));
     cabeza->addWidget(titulo, 1);
-    auto* cerrar = new QToolButton(this);
-    cerrar->setText(u"✕"_s);
-    cerrar->setToolTip(u"Cerrar"_s);
-    cerrar->setStyleSheet(u"QToolButton{border:none;font-size:18px;}"_s);
-    connect(cerrar, &QToolButton::clicked, this, [this] { finish(0); });
-    cabeza->addWidget(cerrar);
+    cabeza->addWidget(ErpFormulario::botonCerrar(this, [this] { finish(0); }));
     raiz->addLayout(cabeza);
 
     auto* scroll = new QScrollArea(this);

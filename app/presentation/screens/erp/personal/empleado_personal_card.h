@@ -20,6 +20,7 @@ public:
 
 signals:
     void salario();
+    void credito();
     void nomina();
 
 private:

@@ -17,10 +17,12 @@
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/providers/erp/nominas_provider.h"
+#include "presentation/screens/erp/creditos/personal_creditos_tab.h"
 #include "presentation/screens/erp/personal/nominas_list_tab.h"
 #include "presentation/screens/erp/personal/personal_list_tab.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/app_bar_volver.h"
+#include "presentation/screens/erp/erp_formulario.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,9 +58,11 @@ ErpPersonalScreen::ErpPersonalScreen(AppContainer& container, QWidget* parent) :
     tabs_->setExpanding(true);
     tabs_->addTab(u"Plantilla"_s);
     tabs_->addTab(u"Nóminas"_s);
+    tabs_->addTab(u"Préstamos"_s);
     const AppTheme& t = AppTheme::current();
     tabs_->setStyleSheet(AppTheme::pestanasSubrayadas(t.mutedText, t.primary));
     barra->columna()->addWidget(tabs_);
+    barra->fila()->insertWidget(1, ErpFormulario::botonMenuErp(this));
     raiz->addWidget(barra);
 
     paginas_ = new QStackedWidget(this);
@@ -67,6 +71,7 @@ ErpPersonalScreen::ErpPersonalScreen(AppContainer& container, QWidget* parent) :
     nominasTab_ = new NominasListTab(c_, idNegocio_, paginas_);
     paginas_->addWidget(plantilla_);
     paginas_->addWidget(nominasTab_);
+    paginas_->addWidget(new PersonalCreditosTab(c_, idNegocio_, paginas_));
     raiz->addWidget(paginas_, 1);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
         paginas_->setCurrentIndex(i);

@@ -1,6 +1,7 @@
 #pragma once
-// "Personal y Nóminas": the staff with pay and credit ("Plantilla") and the settled
-// payrolls ("Nóminas"); reloads employees, payrolls, portfolios and the console.
+// "Personal y Nóminas": the staff with pay and credit ("Plantilla"), the settled
+// payrolls ("Nóminas") and what the staff owe ("Préstamos"); reloads employees,
+// payrolls, portfolios and the console.
 
 #include <QtWidgets/QWidget>
 

@@ -48,12 +48,7 @@ ModalConfigurarSalario::ModalConfigurarSalario(Servicios servicios, Empleado emp
     titulos->addWidget(titulo);
     titulos->addWidget(nombre);
     cabeza->addLayout(titulos, 1);
-    auto* cerrar = new QToolButton(this);
-    cerrar->setText(u"✕"_s);
-    cerrar->setToolTip(u"Cerrar"_s);
-    cerrar->setStyleSheet(u"QToolButton{border:none;font-size:18px;}"_s);
-    connect(cerrar, &QToolButton::clicked, this, [this] { finish(0); });
-    cabeza->addWidget(cerrar);
+    cabeza->addWidget(ErpFormulario::botonCerrar(this, [this] { finish(0); }));
     raiz->addLayout(cabeza);
 
     sueldo_ = F::campoMonto(u"sueldo"_s, this);

@@ -15,10 +15,11 @@
 #include "presentation/providers/erp/nominas_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
-#include "presentation/screens/erp/erp_scroll_centrado.h"
-#include "presentation/screens/erp/personal/nomina_historial_card.h"
+#include "presentation/navigation/breakpoints.h"
+#include "presentation/screens/erp/personal/nominas_historial_view.h"
 #include "presentation/screens/erp/personal/ticket_nomina_helper.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/screens/erp/erp_formulario.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,11 +35,16 @@ QLabel* kpiCol(const QString& nombre, QWidget* parent) {
 NominasListTab::NominasListTab(AppContainer& container, QString idNegocio, QWidget* parent)
     : QWidget(parent), c_(container), idNegocio_(std::move(idNegocio)) {
     setObjectName(u"NominasListTab"_s);
-    auto* raiz = new QVBoxLayout(this);
+    auto* raiz = new QHBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new ErpScrollCentrado(this);
-    QVBoxLayout* col = scroll->layout();
-    auto* resumen = new QFrame(scroll->columna());
+    columna_ = new QWidget(this);
+    auto* col = new QVBoxLayout(columna_);
+    col->setContentsMargins(16, 14, 16, 0);
+    col->setSpacing(12);
+    raiz->addStretch(0);
+    raiz->addWidget(columna_, 1);
+    raiz->addStretch(0);
+    auto* resumen = new QFrame(columna_);
     resumen->setObjectName(u"resumenNomina"_s);
     resumen->setStyleSheet(AppPalette::hoja(u"#resumenNomina{background:@white;border:1px solid @slate200;border-radius:14px;}"
                                             "#resumenNomina QLabel{background:transparent;}"_s));
@@ -63,34 +69,14 @@ NominasListTab::NominasListTab(AppContainer& container, QString idNegocio, QWidg
     kpis->addWidget(deducciones_, 1);
     rc->addLayout(kpis);
     col->addWidget(resumen);
-    cuerpo_ = new QStackedWidget(scroll->columna());
-    auto* cargando = new QProgressBar(cuerpo_);
-    cargando->setRange(0, 0);
-    cargando->setTextVisible(false);
-    cargando->setFixedHeight(4);
-    cuerpo_->addWidget(cargando);
-    auto* vacio = new QWidget(cuerpo_);
-    auto* lv = new QVBoxLayout(vacio);
-    auto* tv = new QLabel(u"No hay nóminas liquidadas aún"_s, vacio);
-    tv->setAlignment(Qt::AlignCenter);
-    tv->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:16px;font-weight:700;color:@gray700;}"_s));
-    auto* sv = new QLabel(u"Selecciona un empleado en la pestaña Personal para liquidar su primer período."_s, vacio);
-    sv->setWordWrap(true);
-    sv->setAlignment(Qt::AlignCenter);
-    sv->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;}"_s));
-    lv->addSpacing(30);
-    lv->addWidget(tv);
-    lv->addWidget(sv);
-    lv->addStretch(1);
+    cuerpo_ = new QStackedWidget(columna_);
+    cuerpo_->addWidget(ErpFormulario::barraCarga(cuerpo_));
+    QWidget* vacio = ErpFormulario::estadoVacio(u"No hay nóminas liquidadas aún"_s, u"Selecciona un empleado en la pestaña Personal para liquidar su primer período."_s, cuerpo_);
     cuerpo_->addWidget(vacio);
-    auto* conLista = new QWidget(cuerpo_);
-    lista_ = new QVBoxLayout(conLista);
-    lista_->setContentsMargins(0, 0, 0, 24);
-    lista_->setSpacing(10);
-    lista_->addStretch(1);
-    cuerpo_->addWidget(conLista);
+    vista_ = new NominasHistorialView(c_.get<NominasProvider>(), cuerpo_);
+    connect(vista_, &NominasHistorialView::reimprimir, this, [this](const Nomina& n) { reimprimir(n); });
+    cuerpo_->addWidget(vista_);
     col->addWidget(cuerpo_, 1);
-    raiz->addWidget(scroll);
     connect(&c_.get<NominasProvider>(), &NominasProvider::changed, this, &NominasListTab::render);
     render();
 }
@@ -105,18 +91,17 @@ void NominasListTab::render() {
     kpi(neto_, n.totalNetoDesembolsado(), u"Total Neto Pagado"_s, u"@success"_s);
     kpi(propinas_, n.totalPropinasDispersadas(), u"Propinas Dispersadas"_s, u"@primary"_s);
     kpi(deducciones_, n.totalDeduccionesRecuperadas(), u"Deducción Crédito"_s, u"@amber700"_s);
-    for (NominaHistorialCard* t : tarjetas_) {
-        t->hide();
-        t->deleteLater();
-    }
-    tarjetas_.clear();
-    for (const Nomina& nomina : n.nominas()) {
-        auto* card = new NominaHistorialCard(nomina, lista_->parentWidget());
-        connect(card, &NominaHistorialCard::reimprimir, this, [this, nomina] { reimprimir(nomina); });
-        lista_->insertWidget(lista_->count() - 1, card);
-        tarjetas_ << card;
-    }
     cuerpo_->setCurrentIndex(n.isLoading() && n.nominas().isEmpty() ? 0 : n.nominas().isEmpty() ? 1 : 2);
+}
+
+void NominasListTab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool ancho = Breakpoints::isWide(width());
+    columna_->setMinimumWidth(ancho ? std::min(720, width()) : 0);
+    columna_->setMaximumWidth(ancho ? 720 : QWIDGETSIZE_MAX);
+    auto* fila = static_cast<QHBoxLayout*>(layout());
+    fila->setStretch(0, ancho ? 1 : 0);
+    fila->setStretch(2, ancho ? 1 : 0);
 }
 
 QCoro::Task<> NominasListTab::reimprimir(Nomina nomina) {

@@ -10,7 +10,7 @@
 #include "domain/entities/nomina.h"
 
 class AppContainer;
-class NominaHistorialCard;
+class NominasHistorialView;
 class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
@@ -19,8 +19,11 @@ class NominasListTab : public QWidget {
     Q_OBJECT
 public:
     NominasListTab(AppContainer& container, QString idNegocio, QWidget* parent = nullptr);
-    QList<NominaHistorialCard*> tarjetas() const { return tarjetas_; }
+    NominasHistorialView* vista() const { return vista_; }
     QCoro::Task<> reimprimir(Nomina nomina);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void render();
@@ -32,6 +35,6 @@ private:
     QLabel* propinas_;
     QLabel* deducciones_;
     QStackedWidget* cuerpo_;
-    QVBoxLayout* lista_;
-    QList<NominaHistorialCard*> tarjetas_;
+    QWidget* columna_;
+    NominasHistorialView* vista_;
 };

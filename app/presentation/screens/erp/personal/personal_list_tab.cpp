@@ -18,9 +18,13 @@
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/erp/erp_scroll_centrado.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
+#include "presentation/screens/erp/creditos/modal_movimiento_empleado.h"
 #include "presentation/screens/erp/personal/empleado_personal_card.h"
 #include "presentation/screens/erp/personal/modal_configurar_salario.h"
 #include "presentation/screens/erp/personal/modal_liquidar_nomina.h"
+#include "presentation/screens/erp/erp_formulario.h"
 
 using namespace Qt::StringLiterals;
 
@@ -61,13 +65,7 @@ PersonalListTab::PersonalListTab(AppContainer& container, QString idNegocio, QSt
     fila->addWidget(telefonos_, 1);
     fila->addWidget(prestamos_, 1);
     col->addWidget(tarjeta);
-    buscar_ = new QLineEdit(scroll->columna());
-    buscar_->setObjectName(u"buscar"_s);
-    buscar_->setPlaceholderText(u"Buscar por nombre o teléfono..."_s);
-    buscar_->setClearButtonEnabled(true);
-    buscar_->setMinimumHeight(42);
-    buscar_->setStyleSheet(AppPalette::hoja(
-        u"QLineEdit{background:@white;border:1px solid @slate200;border-radius:12px;padding:0 12px;font-size:14px;}"_s));
+    buscar_ = ErpFormulario::buscador(u"Buscar por nombre o teléfono..."_s, scroll->columna());
     connect(buscar_, &QLineEdit::textChanged, this, [this](const QString& t) {
         busqueda_ = t.trimmed();
         render();
@@ -142,6 +140,7 @@ void PersonalListTab::render() {
         auto* card = new EmpleadoPersonalCard(e, carteraDe(creditos, e.id), nombreGrupo, lista_->parentWidget());
         connect(card, &EmpleadoPersonalCard::salario, this, [this, e] { abrirSalario(e); });
         connect(card, &EmpleadoPersonalCard::nomina, this, [this, e] { abrirNomina(e); });
+        connect(card, &EmpleadoPersonalCard::credito, this, [this, e] { abrirCredito(e); });
         lista_->insertWidget(lista_->count() - 1, card);
         tarjetas_ << card;
     }
@@ -151,6 +150,22 @@ void PersonalListTab::render() {
 void PersonalListTab::abrirSalario(const Empleado& empleado) {
     ModalConfigurarSalario::show(this, {c_.get<NominasProvider>(), c_.get<EmpleadosProvider>(), c_.get<ErpProvider>()},
                                  empleado, idNegocio_);
+}
+
+void PersonalListTab::abrirCredito(const Empleado& empleado) {
+    std::optional<EmpleadoCartera> cartera = carteraDe(c_.get<CreditosProvider>(), empleado.id);
+    if (!cartera) {
+        EmpleadoCartera nueva;
+        nueva.id = empleado.id;
+        nueva.nombre = empleado.nombre;
+        nueva.rol = empleado.rol.value();
+        nueva.telefono = empleado.telefono;
+        cartera = nueva;
+    }
+    ModalMovimientoEmpleado::show(this,
+                                  {c_.get<CreditosProvider>(), c_.get<ErpProvider>(), c_.get<CortesCajaProvider>(),
+                                   c_.get<ProfileProvider>()},
+                                  cartera);
 }
 
 void PersonalListTab::abrirNomina(const Empleado& empleado) {

@@ -24,6 +24,7 @@ public:
     QList<Empleado> visibles() const;
     void abrirSalario(const Empleado& empleado);
     void abrirNomina(const Empleado& empleado);
+    void abrirCredito(const Empleado& empleado);
 
 signals:
     void nuevoColaborador();

@@ -24,6 +24,7 @@
 #include "presentation/screens/erp/proveedores/proveedor_card.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/app_bar_volver.h"
+#include "presentation/screens/erp/erp_formulario.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,9 +45,9 @@ QList<Proveedor> ErpProveedoresScreen::filtrar(const QList<Proveedor>& proveedor
     return out;
 }
 
-QHash<QString, double> ErpProveedoresScreen::totalesPorProveedor(const ErpProvider& erp) {
+QHash<QString, double> ErpProveedoresScreen::totalesPorProveedor(const QList<ErpTransaccion>& movimientos) {
     QHash<QString, double> t;
-    for (const ErpTransaccion& m : erp.transacciones())
+    for (const ErpTransaccion& m : movimientos)
         if (m.idProveedor && !m.idProveedor->isEmpty()) t[*m.idProveedor] += m.monto;
     return t;
 }
@@ -74,29 +75,20 @@ ErpProveedoresScreen::ErpProveedoresScreen(ProveedoresProvider& proveedores, Erp
     nuevo->setStyleSheet(AppPalette::hoja(u"QToolButton{border:none;font-size:24px;color:@primary;}"_s));
     connect(nuevo, &QToolButton::clicked, this, [this] { abrirFormulario(); });
     barra->fila()->addWidget(nuevo);
+    barra->fila()->insertWidget(1, ErpFormulario::botonMenuErp(this));
     raiz->addWidget(barra);
 
     auto* centro = new ErpScrollCentrado(this);
     columna_ = centro->columna();
     auto* col = centro->layout();
-    buscar_ = new QLineEdit(columna_);
-    buscar_->setObjectName(u"buscar"_s);
-    buscar_->setPlaceholderText(u"Buscar proveedor por nombre, contacto o RFC..."_s);
-    buscar_->setClearButtonEnabled(true);
-    buscar_->setMinimumHeight(44);
-    buscar_->setStyleSheet(AppPalette::hoja(
-        u"QLineEdit{background:@white;border:1px solid @slate200;border-radius:12px;padding:0 12px;font-size:14px;}"_s));
+    buscar_ = ErpFormulario::buscador(u"Buscar proveedor por nombre, contacto o RFC..."_s, columna_);
     connect(buscar_, &QLineEdit::textChanged, this, [this] { aplicarBusqueda(); });
     col->addWidget(buscar_);
 
     cuerpo_ = new QStackedWidget(columna_);
     auto* cargando = new QWidget(cuerpo_);
     auto* lc = new QVBoxLayout(cargando);
-    auto* barraCarga = new QProgressBar(cargando);
-    barraCarga->setRange(0, 0);
-    barraCarga->setTextVisible(false);
-    barraCarga->setFixedHeight(4);
-    lc->addWidget(barraCarga);
+    lc->addWidget(ErpFormulario::barraCarga(cargando));
     lc->addStretch(1);
     cuerpo_->addWidget(cargando);
 
@@ -148,10 +140,10 @@ ErpProveedoresScreen::ErpProveedoresScreen(ProveedoresProvider& proveedores, Erp
 
     connect(&proveedores_, &ProveedoresProvider::changed, this, &ErpProveedoresScreen::reconstruir);
     connect(&erp_, &ErpProvider::changed, this, [this] {
-        totales_ = totalesPorProveedor(erp_);
+        totales_ = totalesPorProveedor(erp_.transacciones());
         reconstruir();
     });
-    totales_ = totalesPorProveedor(erp_);
+    totales_ = totalesPorProveedor(erp_.transacciones());
     reconstruir();
 }
 

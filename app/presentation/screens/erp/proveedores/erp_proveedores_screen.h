@@ -7,6 +7,7 @@
 #include <QtCore/QList>
 #include <QtWidgets/QWidget>
 
+#include "domain/entities/erp_transaccion.h"
 #include "domain/entities/proveedor.h"
 
 class AppContainer;
@@ -29,7 +30,7 @@ public:
     // The suppliers the search lets through, in the store's order.
     static QList<Proveedor> filtrar(const QList<Proveedor>& proveedores, const QString& busqueda);
     // Sum of the ledger movements carrying each supplier's id.
-    static QHash<QString, double> totalesPorProveedor(const ErpProvider& erp);
+    static QHash<QString, double> totalesPorProveedor(const QList<ErpTransaccion>& movimientos);
 
     QList<ProveedorCard*> tarjetas() const;
     void abrirFormulario(std::optional<Proveedor> proveedor = std::nullopt);

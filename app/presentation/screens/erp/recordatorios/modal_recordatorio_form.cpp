@@ -17,6 +17,7 @@
 #include "core/theme/app_palette.h"
 #include "core/utils/clock.h"
 #include "domain/errors/error_text.h"
+#include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
@@ -186,6 +187,11 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
     monto_->setPlaceholderText(u"0.00"_s);
     monto_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     monto_->addAction(ErpIconHelper::icon(ErpIcono{0xE0B1}, est::suave(), 16), QLineEdit::LeadingPosition);  // dollar-sign
+    QAction* calc = monto_->addAction(ErpIconHelper::icon(ErpIcono{ErpIconHelper::kCalculadora}, est::suave(), 16),
+                                      QLineEdit::TrailingPosition);
+    calc->setObjectName(u"calcRecordatorio"_s);
+    calc->setToolTip(u"Abrir calculadora"_s);
+    connect(calc, &QAction::triggered, this, [this] { abrirCalculadora(); });
     connect(monto_, &QLineEdit::textEdited, this, [this](const QString& t) {
         const QString f = filtrarMonto(t);
         if (f != t) monto_->setText(f);
@@ -359,4 +365,12 @@ QCoro::Task<> ModalRecordatorioForm::guardar() {
         guardar_->setText(textoBoton);
         FloatingMessages::error(u"Error al guardar: "_s + errorText(e));
     }
+}
+
+QCoro::Task<> ModalRecordatorioForm::abrirCalculadora() {
+    QPointer<ModalRecordatorioForm> self(this);
+    const std::optional<double> actual = est::leerNumero(monto_->text().trimmed());
+    const std::optional<double> v = co_await ErpCalculadoraModal::show(this, actual);
+    if (!self || !v || *v <= 0) co_return;
+    monto_->setText(QString::number(*v, 'f', 2));
 }

@@ -55,6 +55,7 @@ public:
 
     QCoro::Task<> seleccionarFecha();
     QCoro::Task<> guardar();
+    QCoro::Task<> abrirCalculadora();
 
 private:
     void llenarListas();

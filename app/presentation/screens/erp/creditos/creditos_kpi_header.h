@@ -1,0 +1,21 @@
+#pragma once
+// What the staff owe: the portfolio total, how many have a balance, loans and consumption.
+
+#include <QtWidgets/QFrame>
+
+class CreditosProvider;
+class QLabel;
+
+class CreditosKpiHeader : public QFrame {
+    Q_OBJECT
+public:
+    explicit CreditosKpiHeader(CreditosProvider& creditos, QWidget* parent = nullptr);
+    void render();
+
+private:
+    CreditosProvider& creditos_;
+    QLabel* total_;
+    QLabel* conSaldo_;
+    QLabel* prestamos_;
+    QLabel* consumos_;
+};

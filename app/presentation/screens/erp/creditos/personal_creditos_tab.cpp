@@ -1,0 +1,91 @@
+#include "presentation/screens/erp/creditos/personal_creditos_tab.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/di/app_container.h"
+#include "core/theme/app_palette.h"
+#include "core/utils/money.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
+#include "presentation/providers/creditos/creditos_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/screens/erp/creditos/empleado_credito_card.h"
+#include "presentation/screens/erp/creditos/erp_credito_detalle_screen.h"
+#include "presentation/screens/erp/creditos/modal_movimiento_empleado.h"
+#include "presentation/screens/erp/erp_scroll_centrado.h"
+#include "presentation/screens/erp/erp_formulario.h"
+
+using namespace Qt::StringLiterals;
+
+PersonalCreditosTab::PersonalCreditosTab(AppContainer& container, QString idNegocio, QWidget* parent)
+    : QWidget(parent), c_(container), idNegocio_(std::move(idNegocio)) {
+    setObjectName(u"PersonalCreditosTab"_s);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new ErpScrollCentrado(this);
+    QVBoxLayout* col = scroll->layout();
+    auto* resumen = new QFrame(scroll->columna());
+    resumen->setObjectName(u"resumenCreditos"_s);
+    resumen->setStyleSheet(AppPalette::hoja(u"#resumenCreditos{background:@white;border:1px solid @slate200;border-radius:14px;}"
+                                            "#resumenCreditos QLabel{background:transparent;}"_s));
+    auto* fila = new QHBoxLayout(resumen);
+    fila->setContentsMargins(14, 12, 14, 12);
+    auto* izq = new QVBoxLayout;
+    auto* c = new QLabel(u"TOTAL CARTERA DEUDORA"_s, resumen);
+    c->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;font-size:11px;font-weight:700;}"_s));
+    total_ = new QLabel(resumen);
+    total_->setObjectName(u"totalCartera"_s);
+    total_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@amber700;font-size:24px;font-weight:800;}"_s));
+    izq->addWidget(c);
+    izq->addWidget(total_);
+    fila->addLayout(izq, 1);
+    conSaldo_ = new QLabel(resumen);
+    conSaldo_->setStyleSheet(AppPalette::hoja(u"QLabel{background:@amber50;color:@amber800;border-radius:10px;padding:3px 10px;font-weight:700;}"_s));
+    fila->addWidget(conSaldo_, 0, Qt::AlignTop);
+    col->addWidget(resumen);
+    cuerpo_ = new QStackedWidget(scroll->columna());
+    cuerpo_->addWidget(ErpFormulario::barraCarga(cuerpo_));
+    QWidget* vacio = ErpFormulario::estadoVacio(u"No hay colaboradores con saldo deudor"_s, u"Los préstamos en efectivo y consumos de productos se reflejarán aquí."_s, cuerpo_);
+    cuerpo_->addWidget(vacio);
+    auto* conLista = new QWidget(cuerpo_);
+    lista_ = new QVBoxLayout(conLista);
+    lista_->setContentsMargins(0, 0, 0, 80);
+    lista_->setSpacing(10);
+    lista_->addStretch(1);
+    cuerpo_->addWidget(conLista);
+    col->addWidget(cuerpo_, 1);
+    raiz->addWidget(scroll);
+    connect(&c_.get<CreditosProvider>(), &CreditosProvider::changed, this, &PersonalCreditosTab::render);
+    render();
+}
+
+void PersonalCreditosTab::render() {
+    CreditosProvider& creditos = c_.get<CreditosProvider>();
+    total_->setText(Money::formatGrouped(creditos.totalCarteraEmpleados()));
+    conSaldo_->setText(u"%1 con saldo pendiente"_s.arg(creditos.totalEmpleadosConDeuda()));
+    for (EmpleadoCreditoCard* t : tarjetas_) {
+        t->hide();
+        t->deleteLater();
+    }
+    tarjetas_.clear();
+    for (const EmpleadoCartera& e : creditos.carteraEmpleados()) {
+        auto* card = new EmpleadoCreditoCard(e, lista_->parentWidget());
+        connect(card, &EmpleadoCreditoCard::abrir, this, [this, e] {
+            if (Navigator* nav = Navigator::navigatorKey()) nav->push(new ErpCreditoDetalleScreen(c_, e));
+        });
+        connect(card, &EmpleadoCreditoCard::registrarMovimiento, this, [this, e] {
+            ModalMovimientoEmpleado::show(this, {c_.get<CreditosProvider>(), c_.get<ErpProvider>(),
+                                                 c_.get<CortesCajaProvider>(), c_.get<ProfileProvider>()},
+                                          e);
+        });
+        lista_->insertWidget(lista_->count() - 1, card);
+        tarjetas_ << card;
+    }
+    const bool vacio = creditos.carteraEmpleados().isEmpty();
+    cuerpo_->setCurrentIndex(creditos.isLoading() && vacio ? 0 : vacio ? 1 : 2);
+}
