@@ -593,6 +593,11 @@ TEST_F(DashboardConsola, VolverAlPuntoDeVenta) {
     activo.setModoErp(true);
     auto* d = new ErpDashboardScreen(programa->container());
     Navigator::navigatorKey()->push(d);
+    // "+" opens the movement entry over the dashboard.
+    d->anadirTransaccion();
+    ASSERT_NE(Navigator::navigatorKey()->top(), nullptr);
+    EXPECT_STREQ(Navigator::navigatorKey()->top()->metaObject()->className(), "ErpTransaccionScreen");
+    Navigator::navigatorKey()->pop();
     d->volverAlPos();
     EXPECT_FALSE(activo.state().modoErp);
     EXPECT_EQ(Navigator::navigatorKey()->depth(), 1);

@@ -15,6 +15,7 @@
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/erp/categorias/erp_categoria_detalle_screen.h"
+#include "presentation/screens/erp/erp_transaccion_screen.h"
 #include "presentation/screens/erp/widgets/erp_chips_periodo.h"
 #include "presentation/screens/erp/widgets/erp_dashboard_tab.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
@@ -145,9 +146,10 @@ void ErpDashboardScreen::abrirMenu() { ErpDrawer::abrir(c_, this); }
 
 void ErpDashboardScreen::anadirTransaccion() { abrirMovimiento(std::nullopt); }
 
-void ErpDashboardScreen::abrirMovimiento(std::optional<ErpTransaccion>) {
-    // The movement entry screen of the ledger; its placeholder until it lands.
-    Navigator::navigatorKey()->push(ShellRoutes::create(u"ErpTransaccionScreen"_s));
+void ErpDashboardScreen::abrirMovimiento(std::optional<ErpTransaccion> aEditar) {
+    const QString tipo = pestanas_->currentIndex() == 0 ? u"gasto"_s : u"ingreso"_s;
+    Navigator::navigatorKey()->push(new ErpTransaccionScreen(c_, aEditar ? aEditar->tipo : tipo, erp_.idGrupoSeleccionado(),
+                                                             std::nullopt, std::move(aEditar)));
 }
 
 void ErpDashboardScreen::tocarChip(int indice) { chips_->tocar(indice); }

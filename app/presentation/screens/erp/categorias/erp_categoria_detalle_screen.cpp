@@ -16,6 +16,7 @@
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/erp/erp_provider.h"
+#include "presentation/screens/erp/erp_transaccion_screen.h"
 #include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/screens/erp/widgets/erp_fecha_sub_bar.h"
 #include "presentation/screens/erp/widgets/modal_exportar_reporte_erp.h"
@@ -118,9 +119,11 @@ ErpCategoriaDetalleScreen::ErpCategoriaDetalleScreen(AppContainer& c, ErpCategor
                                            "QListWidget::item:hover { background: @slate700; }"_s));
     lista_->verticalScrollBar()->setStyleSheet(AppTheme::barraDesplazamientoDelgada());
     col->addWidget(lista_, 1);
-    connect(lista_, &QListWidget::itemClicked, this, [](QListWidgetItem* item) {
-        if (item->data(kRolMovimiento).isValid())
-            Navigator::navigatorKey()->push(ShellRoutes::create(u"ErpTransaccionScreen"_s));
+    connect(lista_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const QString id = item->data(kRolMovimiento).toString();
+        for (const ErpTransaccion& t : listados_)
+            if (!id.isEmpty() && t.idTransaccion == id)
+                Navigator::navigatorKey()->push(new ErpTransaccionScreen(c_, t.tipo, t.idGrupo, t.idCategoriaErp, t));
     });
     vacio_ = ErpEstilo::texto(u"Sin transacciones en "_s + categoria_.nombre + u"\nPresiona (+) para registrar un nuevo movimiento"_s,
                               14, QFont::Normal, AppPalette::kSlate400, columna_);
@@ -135,7 +138,10 @@ ErpCategoriaDetalleScreen::ErpCategoriaDetalleScreen(AppContainer& c, ErpCategor
     anadir_->setFixedSize(56, 56);
     anadir_->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @brightBlue; color: white; border: none; border-radius: 28px; %1 }"_s
                                                 .arg(ErpEstilo::hojaGlifo(24))));
-    connect(anadir_, &QPushButton::clicked, this, [] { Navigator::navigatorKey()->push(ShellRoutes::create(u"ErpTransaccionScreen"_s)); });
+    connect(anadir_, &QPushButton::clicked, this, [this] {
+        Navigator::navigatorKey()->push(
+            new ErpTransaccionScreen(c_, categoria_.tipo, erp_.idGrupoSeleccionado(), categoria_.idCategoriaErp));
+    });
 
     connect(&erp_, &ErpProvider::changed, this, &ErpCategoriaDetalleScreen::refrescar);
     refrescar();
