@@ -18,7 +18,9 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/auth/pin_login_screen.h"
+#include "presentation/screens/erp/widgets/dialogo_pin_erp.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
+#include "presentation/screens/shell/auth_guard.h"
 #include "presentation/screens/erp/widgets/erp_group_selector_title.h"
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
 #include "presentation/screens/erp/erp_dashboard_screen.h"
@@ -177,6 +179,37 @@ TEST_F(ConsolaMarco, VolverAlPuntoDeVentaYBloquear) {
     auto* teclado = qobject_cast<PinLoginScreen*>(programa->guard()->screen());
     for (QChar c : u"222222"_s) teclado->onNumberPressed(c.digitValue());
     ASSERT_TRUE(waitUntil([&] { return activo.empleadoActivo().has_value(); }));
+}
+
+// The way in and out: the finance PIN opens the dashboard as the guard's screen, the
+// drawer goes back to the point of sale, and the lock's PIN entry takes the finance PIN.
+TEST_F(ConsolaMarco, DelPinAlDashboardYDeVuelta) {
+    ActiveEmpleadoProvider& activo = programa->container().get<ActiveEmpleadoProvider>();
+    auto tarea = DialogoPinErp::solicitarAcceso(programa->root.get(), DialogoPinErp::serviciosDe(programa->container()));
+    DialogoPinErp* pin = cash_cut::dialogo<DialogoPinErp>();
+    ASSERT_NE(pin, nullptr);
+    for (QChar c : u"999222"_s) ui_test::click(pin->tecla(QString(c)));
+    ASSERT_TRUE(testing_support::await(std::move(tarea)));
+    activo.setModoErp(true);  // what the branch menu does on true
+    ASSERT_TRUE(waitUntil([&] { return programa->guard()->decision().screen == GuardScreen::erpDashboard; }));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ErpDashboardScreen*>(programa->guard()->screen()) != nullptr; }));
+    auto* dashboard = qobject_cast<ErpDashboardScreen*>(programa->guard()->screen());
+    ui_test::screenshot(programa->root.get(), {390, 844}, u"erp_road_dashboard_390"_s);
+
+    ErpDrawer::abrir(programa->container(), dashboard)->volverAlPuntoDeVenta();
+    ASSERT_TRUE(waitUntil([&] { return programa->guard()->decision().screen == GuardScreen::home; }));
+
+    activo.setModoErp(true);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ErpDashboardScreen*>(programa->guard()->screen()) != nullptr; }));
+    ErpDrawer::abrir(programa->container(), programa->guard()->screen())->cerrarSesion();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PinLoginScreen*>(programa->guard()->screen()) != nullptr; }));
+    auto* teclado = qobject_cast<PinLoginScreen*>(programa->guard()->screen());
+    for (QChar c : u"999222"_s) teclado->onNumberPressed(c.digitValue());
+    ASSERT_TRUE(waitUntil([&] { return programa->guard()->decision().screen == GuardScreen::erpDashboard; },
+                          std::chrono::seconds(15)));
+    EXPECT_TRUE(activo.state().modoErp);
+    activo.setModoErp(false);
+    ASSERT_TRUE(waitUntil([&] { return programa->guard()->decision().screen == GuardScreen::home; }));
 }
 
 TEST_F(ConsolaMarco, ElSelectorEligeGrupoOTotal) {
