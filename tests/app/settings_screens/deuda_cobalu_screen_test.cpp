@@ -242,9 +242,40 @@ TEST_F(DeudaPantalla, UnaPrimeraCargaFallidaNoSeMuestraComoSaldoEnCero) {
     auto* error = screen->findChild<QWidget*>(u"errorDeuda"_s);
     ASSERT_TRUE(error && error->isVisibleTo(screen));
     EXPECT_FALSE(screen->findChild<QWidget*>(u"contenidoDeuda"_s)->isVisibleTo(screen));
-    EXPECT_NE(screen->findChild<QPushButton*>(u"reintentarDeuda"_s), nullptr);
+    EXPECT_NE(screen->findChild<QPushButton*>(u"reintentar_errorDeuda"_s), nullptr);
     EXPECT_EQ(screen->canal(), nullptr);
     ui_test::screenshot(ventana.get(), {390, 844}, u"deuda_error_390"_s);
+    Navigator::navigatorKey()->replaceAll(new QWidget);  // the page goes before its client
+}
+
+TEST_F(DeudaPantalla, UnaRecargaFallidaConservaLosValoresYLoDiceEnRojo) {
+    be->exec(u"update negocios set deuda_plataforma = 300, limite_deuda = 1000 where id = $1::uuid"_s, {negocio});
+    // A second administrator's client (the signed-in owner's token is the app's), whose
+    // token the back end stops accepting after the first load.
+    const QString otra = u"admin-deuda-"_s + BackendFixture::newUuid();
+    be->exec(u"insert into public.profiles(id, display_name, rol, id_negocio) values ($1, 'Chela', 'admin', $2::uuid)"_s,
+             {otra, negocio});
+    static QString tokenActual;
+    tokenActual = be->mintToken(otra, u"authenticated"_s, negocio);
+    backendkit::BackendClientOptions opciones;
+    opciones.requestTimeout = std::chrono::milliseconds(5000);
+    backendkit::BackendClient cliente(QUrl(be->baseUrl()), be->anonKey(), std::make_shared<backendkit::QtHttpClient>(),
+                                      []() -> QCoro::Task<std::optional<QString>> {
+                                          co_return std::optional<QString>(tokenActual);
+                                      },
+                                      opciones);
+    auto* screen = new DeudaCobaluScreen(cliente, *perfil, app->container().get<R2StorageService>());
+    Navigator::navigatorKey()->replaceAll(screen);
+    ventana->resize(390, 844);
+    ventana->show();
+    ASSERT_TRUE(waitUntil([&] { return !screen->cargando() && screen->deuda() == 300; }, std::chrono::seconds(10)));
+    tokenActual = u"no-es-un-token"_s;
+    FloatingMessages::hideAll();
+    testing_support::await(screen->cargarDatos());
+    EXPECT_TRUE(muestra(u"No se pudo cargar la deuda"_s));
+    EXPECT_EQ(screen->deuda(), 300);
+    EXPECT_EQ(texto(screen, u"montoDeuda"_s), u"$300.00 MXN"_s);
+    EXPECT_TRUE(screen->findChild<QWidget*>(u"contenidoDeuda"_s)->isVisibleTo(screen));
     Navigator::navigatorKey()->replaceAll(new QWidget);  // the page goes before its client
 }
 

@@ -60,21 +60,8 @@ DeudaCobaluScreen::DeudaCobaluScreen(backendkit::BackendClient& client, ProfileP
     paginas_->addWidget(negocio_estilo::paginaEspera(u"cargandoDeuda"_s, paginas_));
 
     // 1: the first load failed: never an empty balance in place of the real one.
-    auto* error = new QWidget(paginas_);
-    error->setObjectName(u"errorDeuda"_s);
-    auto* colError = new QVBoxLayout(error);
-    colError->addStretch(1);
-    auto* textoError = new QLabel(u"No se pudo cargar la deuda"_s, error);
-    textoError->setAlignment(Qt::AlignCenter);
-    textoError->setFont(AppTheme::current().font(16, QFont::Bold));
-    colError->addWidget(textoError);
-    auto* reintentar = new QPushButton(u"Reintentar"_s, error);
-    reintentar->setObjectName(u"reintentarDeuda"_s);
-    reintentar->setMinimumHeight(44);
-    connect(reintentar, &QPushButton::clicked, this, [this] { cargarDatos(); });
-    colError->addWidget(reintentar, 0, Qt::AlignHCenter);
-    colError->addStretch(2);
-    paginas_->addWidget(error);
+    paginas_->addWidget(negocio_estilo::paginaError(u"errorDeuda"_s, u"No se pudo cargar la deuda"_s, nullptr,
+                                                    [this] { cargarDatos(); }, paginas_));
 
     // 2: the content.
     scroll_ = new QScrollArea(paginas_);

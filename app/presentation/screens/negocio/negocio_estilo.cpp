@@ -1,8 +1,14 @@
 #include "presentation/screens/negocio/negocio_estilo.h"
 
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
+
+#include "core/theme/app_theme.h"
+
+using namespace Qt::StringLiterals;
 
 namespace negocio_estilo {
 
@@ -18,6 +24,42 @@ QWidget* paginaEspera(const QString& nombre, QWidget* parent) {
     col->addWidget(indicador, 0, Qt::AlignHCenter);
     col->addStretch(1);
     return espera;
+}
+
+QWidget* paginaError(const QString& nombre, const QString& titulo, QLabel** texto, std::function<void()> reintentar,
+                     QWidget* parent) {
+    auto* error = new QWidget(parent);
+    error->setObjectName(nombre);
+    auto* col = new QVBoxLayout(error);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->setSpacing(10);
+    col->addStretch(1);
+    auto* icono = new QLabel(u"⚠"_s, error);
+    icono->setAlignment(Qt::AlignCenter);
+    icono->setStyleSheet(u"color:%1;font-size:40px;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kDanger))));
+    col->addWidget(icono);
+    auto* t = new QLabel(titulo, error);
+    t->setAlignment(Qt::AlignCenter);
+    t->setWordWrap(true);
+    t->setFont(AppTheme::current().font(16, QFont::Bold));
+    col->addWidget(t);
+    auto* detalle = new QLabel(error);
+    detalle->setObjectName(nombre + u"Texto"_s);
+    detalle->setAlignment(Qt::AlignCenter);
+    detalle->setWordWrap(true);
+    detalle->setProperty("role", u"muted"_s);
+    detalle->hide();
+    col->addWidget(detalle);
+    if (texto) *texto = detalle;
+    auto* boton = new QPushButton(u"Reintentar"_s, error);
+    boton->setObjectName(u"reintentar_"_s + nombre);
+    boton->setMinimumHeight(44);
+    QObject::connect(boton, &QPushButton::clicked, error, [reintentar = std::move(reintentar)] {
+        if (reintentar) reintentar();
+    });
+    col->addWidget(boton, 0, Qt::AlignHCenter);
+    col->addStretch(2);
+    return error;
 }
 
 void vaciar(QVBoxLayout* col) {

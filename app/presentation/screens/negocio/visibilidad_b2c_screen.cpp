@@ -82,35 +82,11 @@ VisibilidadB2cScreen::VisibilidadB2cScreen(VisibilidadB2cProvider& visibilidad, 
     paginas_->addWidget(negocio_estilo::paginaEspera(u"cargandoCatalogo"_s, paginas_));
 
     // 1: the load failed.
-    auto* error = new QWidget(paginas_);
-    error->setObjectName(u"errorCatalogo"_s);
-    auto* colError = new QVBoxLayout(error);
-    colError->setContentsMargins(24, 24, 24, 24);
-    colError->setSpacing(10);
-    colError->addStretch(1);
-    auto* icono = new QLabel(u"⚠"_s, error);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setStyleSheet(u"color:%1;font-size:40px;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kDanger))));
-    colError->addWidget(icono);
-    auto* tituloError = new QLabel(u"No se pudo cargar el catálogo"_s, error);
-    tituloError->setAlignment(Qt::AlignCenter);
-    tituloError->setFont(t.font(16, QFont::Bold));
-    colError->addWidget(tituloError);
-    errorTexto_ = new QLabel(error);
-    errorTexto_->setObjectName(u"errorCatalogoTexto"_s);
-    errorTexto_->setAlignment(Qt::AlignCenter);
-    errorTexto_->setWordWrap(true);
-    errorTexto_->setProperty("role", u"muted"_s);
-    colError->addWidget(errorTexto_);
-    auto* reintentar = new QPushButton(u"Reintentar"_s, error);
-    reintentar->setObjectName(u"reintentarCatalogo"_s);
-    reintentar->setMinimumHeight(44);
-    connect(reintentar, &QPushButton::clicked, this, [this] {
-        if (idNegocio_) v_.cargar(*idNegocio_);
-    });
-    colError->addWidget(reintentar, 0, Qt::AlignHCenter);
-    colError->addStretch(2);
-    paginas_->addWidget(error);
+    paginas_->addWidget(negocio_estilo::paginaError(u"errorCatalogo"_s, u"No se pudo cargar el catálogo"_s, &errorTexto_,
+                                                    [this] {
+                                                        if (idNegocio_) v_.cargar(*idNegocio_);
+                                                    },
+                                                    paginas_));
 
     // 2: loaded.
     auto* cargado = new QWidget(paginas_);
