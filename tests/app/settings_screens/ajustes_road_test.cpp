@@ -298,6 +298,7 @@ TEST_F(AjustesRoad, LaDuenaConfiguraSuNegocioYUnaCajeraNoPuedeCambiarlo) {
     fotos(u"horarios_rechazo"_s);
     Navigator::navigatorKey()->pop();
 
+    FloatingMessages::hideAll();
     // The cart's picker, on that Friday: today open, Monday (three days on) closed.
     {
         ScopedClock reloj(QDateTime(viernes, QTime(10, 0)));
@@ -322,6 +323,7 @@ TEST_F(AjustesRoad, LaDuenaConfiguraSuNegocioYUnaCajeraNoPuedeCambiarlo) {
         Navigator::navigatorKey()->pop();
     }
 
+    FloatingMessages::hideAll();
     // ---- "Bebidas" hidden keeps its products; republished shows them all; then "Ocultar todos".
     auto* visibilidad = abrir<VisibilidadB2cScreen>(u"VisibilidadB2cScreen"_s);
     ASSERT_TRUE(visibilidad);
@@ -345,6 +347,7 @@ TEST_F(AjustesRoad, LaDuenaConfiguraSuNegocioYUnaCajeraNoPuedeCambiarlo) {
     fotos(u"visibilidad_ocultos"_s);
     Navigator::navigatorKey()->pop();
 
+    FloatingMessages::hideAll();
     // ---- A logo file and a new name: the object under the business, the name in the drawer.
     const QString archivo = imagenDePrueba(app->folder());
     QPointer<PerfilNegocioScreen> perfilNegocio = new PerfilNegocioScreen(
@@ -368,6 +371,7 @@ TEST_F(AjustesRoad, LaDuenaConfiguraSuNegocioYUnaCajeraNoPuedeCambiarlo) {
         << texto(&cajon, u"drawerBusinessTitle"_s).toStdString();
     ui_test::screenshot(&cajon, {CobaluDrawer::kWidth, 844}, u"road_ajustes_cajon_nombre"_s);
 
+    FloatingMessages::hideAll();
     // ---- The balance set to 750 arrives without a reload; a 750.00 receipt is pending.
     const QString recibo = app->folder() + u"/recibo.jpg"_s;
     QImage(200, 300, QImage::Format_RGB32).save(recibo, "JPG");
