@@ -27,10 +27,19 @@ QNetworkAccessManager& ImageCacheService::network() {
     return *network_;
 }
 
-void ImageCacheService::resetForTests(const QString& folder) { folder_ = folder; }
+void ImageCacheService::resetForTests(const QString& folder) {
+    folder_ = folder;
+    fijada_ = !folder.isEmpty();
+}
 
 void ImageCacheService::init() {
-    if (!folder_.isEmpty()) return;
+    // The folder may be removed while the program runs (a cleaned cache or
+    // temporary folder): it is found or made again rather than failing every write.
+    if (!folder_.isEmpty() && QFileInfo(folder_).isDir()) return;
+    if (fijada_) {
+        QDir().mkpath(folder_);
+        return;
+    }
     const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QString candidate = support.isEmpty() ? QString() : support + QStringLiteral("/product_images_cache");
     if (candidate.isEmpty() || !QDir().mkpath(candidate)) {

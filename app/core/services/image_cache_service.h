@@ -15,7 +15,7 @@ class ImageCacheService {
 public:
     static ImageCacheService& instance();
 
-    // Finds or creates the cache folder once.
+    // Finds or creates the cache folder; again when it was removed.
     void init();
     QString cacheFolder() const { return folder_; }
 
@@ -40,5 +40,6 @@ private:
     ImageCacheService() = default;
     QNetworkAccessManager& network();
     QString folder_;
+    bool fijada_ = false;  // set by resetForTests: not looked up again
     QNetworkAccessManager* network_ = nullptr;
 };

@@ -118,4 +118,16 @@ TEST(ImageCache, ACorruptedCopyIsDeletedAndReplaced) {
     ASSERT_TRUE(waitUntil([&] { return QImage(path).width() == 4; }));
 }
 
+TEST(ImageCache, AFolderRemovedWhileRunningIsMadeAgain) {
+    Cache cache;
+    LocalHttpServer server;
+    server.route(QStringLiteral("/b.png"), {200, png()});
+    const QString url = server.url(QStringLiteral("/b.png"));
+    ASSERT_TRUE(QDir(cache.service.cacheFolder()).removeRecursively());
+    const std::optional<QString> copia = await(cache.service.downloadAndCacheImage(url));
+    ASSERT_TRUE(copia.has_value());
+    EXPECT_EQ(QImage(*copia).width(), 4);
+    EXPECT_EQ(cache.service.getLocalImageFile(url), copia);
+}
+
 }  // namespace
