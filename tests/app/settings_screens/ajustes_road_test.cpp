@@ -278,15 +278,16 @@ TEST_F(AjustesRoad, LaDuenaConfiguraSuNegocioYUnaCajeraNoPuedeCambiarlo) {
     cajon.resize(CobaluDrawer::kWidth, 844);
     cajon.show();
     const QDate viernes(2026, 12, 18);
-    const auto estadoA = [&](QTime hora) {
+    // The drawer's status line at that second of the Friday (its rows are shown a turn after a rebuild).
+    const auto estadoA = [&](QTime hora, const QString& esperado) {
         ScopedClock reloj(QDateTime(viernes, hora));
         await(horarios.verificarAbierto());
-        QCoreApplication::processEvents();
+        waitUntil([&] { return texto(&cajon, u"drawerBusinessStatus"_s) == esperado; });
         return texto(&cajon, u"drawerBusinessStatus"_s);
     };
-    EXPECT_EQ(estadoA(QTime(17, 59, 59)), u"\u25CF Abierto en app"_s);
+    EXPECT_EQ(estadoA(QTime(17, 59, 59), u"\u25CF Abierto en app"_s), u"\u25CF Abierto en app"_s);
     ui_test::screenshot(&cajon, {CobaluDrawer::kWidth, 844}, u"road_ajustes_cajon_abierto"_s);
-    EXPECT_EQ(estadoA(QTime(18, 0, 1)), u"\u25CF Cerrado en app"_s);
+    EXPECT_EQ(estadoA(QTime(18, 0, 1), u"\u25CF Cerrado en app"_s), u"\u25CF Cerrado en app"_s);
 
     // A shift past midnight is refused with its text.
     FloatingMessages::hideAll();
