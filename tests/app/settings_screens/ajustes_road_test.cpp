@@ -424,6 +424,7 @@ TEST_F(AjustesRoad, LaDuenaConfiguraSuNegocioYUnaCajeraNoPuedeCambiarlo) {
         {"perfil", [&] { return negocioAna.updatePerfilNegocio(negocio, u"Otro"_s, std::nullopt, std::nullopt); }},
         {"catalogo", [&] { return negocioAna.setB2cHabilitado(negocio, false); }},
         {"anticipo", [&] { return negocioAna.updatePorcentajeAnticipoReserva(negocio, 50); }},
+        {"transferencia", [&] { return negocioAna.updateDatosTransferencia(negocio, {.banco = u"Nu"_s}); }},
         {"modulos", [&]() -> QCoro::Task<> {
              ConfiguracionModulos::Patch p;
              p.mesas = true;
@@ -442,6 +443,24 @@ TEST_F(AjustesRoad, LaDuenaConfiguraSuNegocioYUnaCajeraNoPuedeCambiarlo) {
     EXPECT_EQ(filaNegocio(u"nombre, tarifa_envio_llevar::float8 as tarifa, b2c_habilitado, "
                           "transferencia_cuenta_clabe as c, configuracion_modulos::text as m"_s),
               antes);
+
+    // Her transfer screen says the refusal in red and keeps the stored account.
+    NegocioProvider holderAna(negocioAna);
+    await(holderAna.cargarNegocio(negocio));
+    ASSERT_TRUE(holderAna.negocio());
+    auto* transferenciaAna = new ConfigurarTransferenciaScreen(holderAna, std::nullopt);
+    Navigator::navigatorKey()->push(transferenciaAna);
+    auto* cuentaAna = hijo<QLineEdit>(transferenciaAna, u"cuenta"_s);
+    cuentaAna->clear();
+    QTest::keyClicks(cuentaAna, u"646180000000000001"_s);
+    FloatingMessages::hideAll();
+    await(transferenciaAna->guardar());
+    EXPECT_TRUE(muestra(u"Error al guardar: "_s)) << FloatingMessages::lastText().toStdString();
+    EXPECT_TRUE(FloatingMessages::lastText().contains(u"Solo un administrador del negocio puede cambiar sus ajustes."_s))
+        << FloatingMessages::lastText().toStdString();
+    EXPECT_EQ(filaNegocio(u"transferencia_cuenta_clabe as c"_s).value("c"_L1).toString(), u"012180001234567891"_s);
+    fotos(u"cajera_rechazo"_s);
+    Navigator::navigatorKey()->replaceAll(new QWidget);  // her screen goes before her holder
 }
 
 }  // namespace
