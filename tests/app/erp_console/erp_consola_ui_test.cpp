@@ -24,6 +24,7 @@
 #include "presentation/screens/erp/widgets/erp_group_selector_title.h"
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
 #include "presentation/screens/erp/erp_dashboard_screen.h"
+#include "presentation/screens/erp/erp_transaccion_screen.h"
 #include "presentation/screens/erp/categorias/erp_categoria_detalle_screen.h"
 #include "presentation/utils/erp_detalle_categoria.h"
 #include <QtWidgets/QListWidget>
@@ -432,7 +433,8 @@ protected:
     static void TearDownTestSuite() {
         ConsolaMarco::TearDownTestSuite();
         auto& be = BackendFixture::instance();
-        be.exec(u"delete from erp_transacciones where 'consola' = any(etiquetas) and id_negocio = $1::uuid"_s, {ui_test::kDemoNegocio});
+        be.exec(u"delete from erp_transacciones where id_negocio = $1::uuid and ('consola' = any(etiquetas) or id_categoria_erp = $2::uuid)"_s,
+                {ui_test::kDemoNegocio, kLuz});
         be.exec(u"delete from erp_categorias where id_categoria_erp in ($1::uuid, $2::uuid)"_s, {kLuz, kRenta});
     }
     void SetUp() override {
@@ -634,6 +636,84 @@ TEST_F(DashboardConsola, VolverAlPuntoDeVenta) {
     d->volverAlPos();
     EXPECT_FALSE(activo.state().modoErp);
     EXPECT_EQ(Navigator::navigatorKey()->depth(), 1);
+}
+
+// RFC 4180 fields of one CSV text (";" separated, quotes doubled inside quoted fields).
+QList<QStringList> leerCsv(const QString& texto) {
+    QList<QStringList> filas;
+    QStringList fila;
+    QString campo;
+    bool comillas = false;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (comillas) {
+            if (c == u'"' && i + 1 < texto.size() && texto[i + 1] == u'"') campo += c, ++i;
+            else if (c == u'"') comillas = false;
+            else campo += c;
+        } else if (c == u'"') {
+            comillas = true;
+        } else if (c == u';') {
+            fila << campo, campo.clear();
+        } else if (c == u'\n') {
+            fila << campo, campo.clear();
+            filas << fila, fila.clear();
+        } else {
+            campo += c;
+        }
+    }
+    EXPECT_FALSE(comillas);
+    return filas;
+}
+
+// The console's road over the seeded month: a 150 expense from "GASTOS", the previous month,
+// the bar's context, the category's detail and CSV, and the charts' total.
+TEST_F(DashboardConsola, UnGastoDe150RecorreLaConsola) {
+    ErpDashboardScreen* d = new ErpDashboardScreen(programa->container());
+    Navigator::navigatorKey()->push(d);
+    programa->root->resize(1280, 800);
+    d->anadirTransaccion();
+    auto* mov = qobject_cast<ErpTransaccionScreen*>(Navigator::navigatorKey()->top());
+    ASSERT_NE(mov, nullptr);
+    ErpCategoria luz;
+    for (const ErpCategoria& c : erp().categorias())
+        if (c.idCategoriaErp == kLuz) luz = c;
+    mov->monto()->setText(u"150"_s);
+    mov->elegirCategoria(luz);
+    testing_support::await(mov->guardarTransaccion(), std::chrono::seconds(20));
+    EXPECT_EQ(FloatingMessages::lastText(), u"Gasto registrado correctamente por $150.0 MXN."_s);
+    ASSERT_TRUE(waitUntil([&] { return Navigator::navigatorKey()->top() == d; }));
+    testing_support::pump(std::chrono::milliseconds(50));
+    EXPECT_DOUBLE_EQ(erp().totalGastosPeriodo(), 1610);
+    EXPECT_EQ(textos(d->tab(0), u"montoMovimiento"_s).value(0), u"-$150.00"_s);
+    ui_test::screenshot(d, {1280, 800}, u"erp_road_gasto_1280"_s);
+
+    // The previous month changes the figures; back again.
+    erp().retrocederPeriodo();
+    EXPECT_DOUBLE_EQ(erp().totalGastosPeriodo(), 0);
+    erp().avanzarPeriodo();
+    EXPECT_DOUBLE_EQ(erp().totalGastosPeriodo(), 1610);
+
+    // The detail finds 150; its CSV reads back field by field.
+    ErpCategoriaDetalleScreen detalle(programa->container(), luz);
+    detalle.alternarBusqueda();
+    detalle.campoBusqueda()->setText(u"150"_s);
+    EXPECT_EQ(detalle.listados().size(), 2);
+    ModalExportarReporteErp exportar(programa->container(), kLuz, luz.nombre);
+    const QString csv = ErpReporteService::instance().generarCsvString(erp().categorias(), erp().grupos(), exportar.cuenta(),
+                                                                       erp().etiquetaRangoActivo(), exportar.filas(),
+                                                                       QDateTime::currentDateTime());
+    const QList<QStringList> filas = leerCsv(csv);
+    ASSERT_EQ(filas.size(), 6 + 18);
+    for (int i = 5; i < filas.size(); ++i) EXPECT_EQ(filas[i].size(), 10) << i;
+    EXPECT_EQ(filas[6][6], u"150.00"_s);
+
+    // Charts: "TOTAL EGRESOS" is the dashboard's total.
+    ErpGraficosScreen g(programa->container());
+    g.show();
+    ASSERT_TRUE(waitUntil([&] { return erp().state().status == ErpStatus::loaded; }));
+    testing_support::pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(g.kpis()->valor(u"TOTAL EGRESOS"_s), u"$1,610.00"_s);
+    Navigator::navigatorKey()->popToFirst();
 }
 
 }  // namespace
