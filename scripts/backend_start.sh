@@ -244,8 +244,14 @@ EOF
 
 # ---- gateway ----------------------------------------------------------------
 started=""
+# Every test signs in from 127.0.0.1: the test database's gateway gets a raised
+# device-link limit, whoever starts it (derechos_live_test reads the same value).
+if [ "$MODE" = test ]; then
+  export COBALU_QR_SESIONES_POR_MINUTO="${COBALU_QR_SESIONES_POR_MINUTO:-200}"
+fi
 if [ -x "$GATEWAY" ]; then
-  info="$GATEWAY $(stat -c %Y "$GATEWAY") $COBALU_PG_DB"
+  # A running gateway is kept only when started the same way (limit included).
+  info="$GATEWAY $(stat -c %Y "$GATEWAY") $COBALU_PG_DB ${COBALU_QR_SESIONES_POR_MINUTO:-}"
   alive=0
   if [ -s "$PIDF" ] && [ -e "/proc/$(cat "$PIDF")" ] && [ "$(cat "$RUN/gateway-$COBALU_GATEWAY_PORT.info" 2>/dev/null)" = "$info" ]; then
     alive=1

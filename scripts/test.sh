@@ -7,7 +7,7 @@ export COBALU_BUILD_DIR="$BUILD"
 "$ROOT/scripts/setup.sh"
 "$ROOT/scripts/build.sh"
 # Every test reaches the back end from one address: its device-link limit is raised
-# for the run (the limit test reads the same value).
+# for the run (backend_start.sh --test has the same default; the limit test reads it).
 export COBALU_QR_SESIONES_POR_MINUTO="${COBALU_QR_SESIONES_POR_MINUTO:-200}"
 if [ -x "$ROOT/scripts/backend_start.sh" ]; then
   "$ROOT/scripts/backend_start.sh" --test

@@ -323,13 +323,25 @@ QList<int> enParaleloDesde(const QHostAddress& origen, const QList<Pedido>& pedi
     return out;
 }
 
+// A code no live session holds: other tests (the creation limit's among them)
+// keep hundreds of random codes pending, which an attempt must not authorise.
+QString codigoSinSesion() {
+    for (;;) {
+        const QString codigo = QString::number(100000 + identity::randomBelow(900000));
+        if (fila("select count(*)::int as c from identity.sesiones_qr where codigo = $1 "
+                 "and estado in ('pendiente', 'autorizada', 'entregada')",
+                 {codigo}).value("c").toInt() == 0)
+            return codigo;
+    }
+}
+
 TEST_F(Derechos, AutorizacionesQrEnParaleloNoPasanDelLimite) {
     const Negocio a;
     const QString token = idToken(a.dueno);
     QList<Pedido> pedidos;
     for (int i = 0; i < 15; ++i)
         pedidos.append({"POST", base() + "/callable/authorizeQrSession",
-                        QJsonDocument(QJsonObject{{"data", QJsonObject{{"sessionId", QString::number(100000 + identity::randomBelow(900000))}}}})
+                        QJsonDocument(QJsonObject{{"data", QJsonObject{{"sessionId", codigoSinSesion()}}}})
                             .toJson(QJsonDocument::Compact),
                         {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + token.toLatin1()}}});
     int revisados = 0, limitados = 0;
@@ -346,7 +358,7 @@ TEST_F(Derechos, AutorizacionesQrEnParaleloNoPasanDelLimite) {
 TEST_F(Derechos, CrearSesionesQrSinSesionTieneLimite) {
     bool ok = false;
     const int env = qEnvironmentVariableIntValue("COBALU_QR_SESIONES_POR_MINUTO", &ok);
-    const int limite = ok && env > 0 ? env : 10;  // as the gateway reads it
+    const int limite = ok && env > 0 ? env : 200;  // as backend_start.sh --test starts the gateway
     QList<Pedido> pedidos;
     QStringList codigos;
     for (int i = 0; i < limite + 6; ++i) {
