@@ -49,13 +49,17 @@ QList<std::pair<QString, QList<ErpTransaccion>>> agruparPorFecha(const QList<Erp
     return secciones;
 }
 
+QString pesos(double monto) {
+    const qint64 enteros = std::llround(monto);
+    QString s = QString::number(std::llabs(enteros));
+    for (qsizetype i = s.size() - 3; i > 0; i -= 3) s.insert(i, u',');
+    return (enteros < 0 ? u"-$"_s : u"$"_s) + s;
+}
+
 QString totalTitulo(const QList<ErpTransaccion>& movimientos) {
     qint64 c = 0;
     for (const ErpTransaccion& t : movimientos) c += std::llround(t.monto * 100.0);
-    const qint64 pesos = std::llround(double(c) / 100.0);
-    QString s = QString::number(std::llabs(pesos));
-    for (qsizetype i = s.size() - 3; i > 0; i -= 3) s.insert(i, u',');
-    return (pesos < 0 ? u"-$"_s : u"$"_s) + s + (c == 0 ? u" "_s : u" MXN"_s);
+    return pesos(double(c) / 100.0) + (c == 0 ? u" "_s : u" MXN"_s);
 }
 
 }  // namespace ErpDetalleCategoria

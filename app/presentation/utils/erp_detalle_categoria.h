@@ -21,6 +21,8 @@ QList<ErpTransaccion> filtrar(const ErpProvider& erp, const QString& idCategoria
 QString montoBuscable(double monto);
 // Sections in the order of their first movement: "5 de enero de 2025 (dom)".
 QList<std::pair<QString, QList<ErpTransaccion>>> agruparPorFecha(const QList<ErpTransaccion>& movimientos);
+// "$1,235": whole pesos, thousands grouped.
+QString pesos(double monto);
 // "$1,235 MXN"; "$0 " when zero.
 QString totalTitulo(const QList<ErpTransaccion>& movimientos);
 

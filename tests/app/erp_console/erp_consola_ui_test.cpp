@@ -27,7 +27,8 @@
 #include "presentation/screens/erp/erp_transaccion_screen.h"
 #include "presentation/screens/erp/categorias/erp_categoria_detalle_screen.h"
 #include "presentation/utils/erp_detalle_categoria.h"
-#include <QtWidgets/QListWidget>
+#include "presentation/widgets/adaptive_content.h"
+#include <QtCore/QPointer>
 #include <QtWidgets/QLineEdit>
 #include "presentation/screens/erp/widgets/dialogo_ticket_erp.h"
 #include "presentation/screens/erp/widgets/modal_exportar_reporte_erp.h"
@@ -596,7 +597,14 @@ TEST_F(DashboardConsola, DetalleDeCategoriaPorDiaYBusqueda) {
     const auto secciones = ErpDetalleCategoria::agruparPorFecha(d.listados());
     ASSERT_EQ(secciones.size(), 1);
     EXPECT_TRUE(secciones.first().first.startsWith(u"1 de diciembre de 2026"_s)) << secciones.first().first.toStdString();
-    EXPECT_EQ(d.lista()->count(), 18);
+    ASSERT_EQ(d.cabecerasDia().size(), 1);
+    EXPECT_EQ(d.cabecerasDia().first()->text(), secciones.first().first);
+    // Cards newest first: the 100 split, then 160, 150, …; the tag as a chip.
+    const QList<QPushButton*> tarjetas = d.tarjetas();
+    ASSERT_EQ(tarjetas.size(), 17);
+    EXPECT_EQ(tarjetas.first()->findChild<QLabel*>(u"montoMovimiento"_s)->text(), u"$100"_s);
+    EXPECT_EQ(tarjetas[1]->findChild<QLabel*>(u"montoMovimiento"_s)->text(), u"$160"_s);
+    EXPECT_EQ(tarjetas.first()->findChild<QLabel*>(u"etiquetaMovimiento"_s)->text(), u"consola"_s);
     ui_test::screenshot(&d, {390, 844}, u"erp_categoria_detalle_390"_s);
     ui_test::screenshot(&d, {1280, 800}, u"erp_categoria_detalle_1280"_s);
 
@@ -621,6 +629,82 @@ TEST_F(DashboardConsola, DetalleDeCategoriaPorDiaYBusqueda) {
     ErpCategoriaDetalleScreen vacia(programa->container(), renta);
     EXPECT_TRUE(vacia.listados().isEmpty());
     EXPECT_EQ(vacia.vacio()->text(), u"Sin transacciones en Renta (consola)\nPresiona (+) para registrar un nuevo movimiento"_s);
+}
+
+// The account sheet narrows the detail's rows for the whole console; a long description
+// keeps to two lines.
+TEST_F(DashboardConsola, DetalleFiltraPorCuentaDesdeSuHoja) {
+    auto& be = BackendFixture::instance();
+    const QString larga = u"Recibo bimestral de la luz del local pagado en ventanilla, con el comprobante impreso "
+                          "guardado en la carpeta de gastos fijos del mes junto a los demás recibos"_s;
+    be.exec(u"update erp_transacciones set descripcion = $3 where id_negocio = $1::uuid and id_categoria_erp = $2::uuid and monto = 160"_s,
+            {ui_test::kDemoNegocio, kLuz, larga});
+    testing_support::await(erp().cargarDatos(ui_test::kDemoNegocio, true));
+    ErpCategoria luz;
+    for (const ErpCategoria& c : erp().categorias())
+        if (c.idCategoriaErp == kLuz) luz = c;
+    auto* d = new ErpCategoriaDetalleScreen(programa->container(), luz);
+    Navigator::navigatorKey()->push(d);
+    programa->root->resize(390, 844);
+    testing_support::pump(std::chrono::milliseconds(50));
+    auto* desc = d->tarjetas().value(1)->findChild<QLabel*>(u"descripcionMovimiento"_s);
+    ASSERT_NE(desc, nullptr);
+    EXPECT_EQ(desc->text().count(u'\n'), 1) << desc->text().toStdString();
+    EXPECT_TRUE(desc->text().endsWith(u"…"_s)) << desc->text().toStdString();
+    EXPECT_TRUE(desc->text().startsWith(u"Recibo bimestral"_s));
+    ui_test::screenshot(programa->root.get(), {390, 844}, u"erp_categoria_detalle_tarjetas_390"_s);
+
+    auto abrir = [&](QPointer<AdaptiveContent>& hoja) {
+        auto tarea = d->abrirFiltroCuenta();
+        EXPECT_TRUE(waitUntil([&] { return (hoja = programa->root->window()->findChild<AdaptiveContent*>(u"filtroCuenta"_s)) != nullptr; }));
+        return tarea;
+    };
+    auto fila = [](AdaptiveContent* hoja, const QString& nombre) -> QPushButton* {
+        for (QPushButton* b : hoja->findChildren<QPushButton*>(u"filaCuenta"_s))
+            if (b->accessibleName() == nombre) return b;
+        return nullptr;
+    };
+    QPointer<AdaptiveContent> hoja;
+    auto tarea = abrir(hoja);
+    ASSERT_TRUE(hoja);
+    EXPECT_FALSE(hoja->presentedAsDialog());
+    const QList<QPushButton*> filas = hoja->findChildren<QPushButton*>(u"filaCuenta"_s);
+    ASSERT_EQ(filas.size(), 1 + erp().grupos().size());
+    EXPECT_EQ(filas.first()->accessibleName(), u"Todas las Cuentas (Consolidado)"_s);
+    EXPECT_TRUE(filas.first()->isChecked());
+    for (int i = 0; i < erp().grupos().size(); ++i) EXPECT_EQ(filas[i + 1]->accessibleName(), erp().grupos()[i].nombre);
+    ui_test::screenshotWithDialogs(programa->root.get(), {}, u"erp_filtro_cuenta_390"_s);
+    ASSERT_NE(fila(hoja, u"Bar (consola)"_s), nullptr);
+    ui_test::click(fila(hoja, u"Bar (consola)"_s));
+    testing_support::await(std::move(tarea));
+    EXPECT_EQ(erp().idGrupoSeleccionado(), kBar);
+    // Only the split reaches the bar; the card keeps its whole amount.
+    ASSERT_EQ(d->listados().size(), 1);
+    EXPECT_EQ(d->tarjetas().size(), 1);
+    EXPECT_EQ(d->totalMostrado(), u"$100 MXN"_s);
+    EXPECT_EQ(d->findChild<QPushButton*>(u"selectorCuenta"_s)->text(), u"Bar (consola) ▾"_s);
+
+    // Wide: a centred dialog with the bar checked; "Todas" lists everything again.
+    programa->root->resize(1280, 800);
+    testing_support::pump(std::chrono::milliseconds(50));
+    tarea = abrir(hoja);
+    ASSERT_TRUE(hoja);
+    EXPECT_TRUE(hoja->presentedAsDialog());
+    EXPECT_TRUE(fila(hoja, u"Bar (consola)"_s)->isChecked());
+    EXPECT_FALSE(fila(hoja, u"Todas las Cuentas (Consolidado)"_s)->isChecked());
+    ui_test::screenshotWithDialogs(programa->root.get(), {hoja->window()}, u"erp_filtro_cuenta_1280"_s);
+    ui_test::click(fila(hoja, u"Todas las Cuentas (Consolidado)"_s));
+    testing_support::await(std::move(tarea));
+    EXPECT_FALSE(erp().idGrupoSeleccionado());
+    EXPECT_EQ(d->tarjetas().size(), 17);
+    EXPECT_EQ(d->findChild<QPushButton*>(u"selectorCuenta"_s)->text(), u"Todas las cuentas ▾"_s);
+    testing_support::pump(std::chrono::milliseconds(50));
+    ui_test::screenshot(programa->root.get(), {1280, 800}, u"erp_categoria_detalle_tarjetas_1280"_s);
+
+    be.exec(u"update erp_transacciones set descripcion = null where id_negocio = $1::uuid and id_categoria_erp = $2::uuid and monto = 160"_s,
+            {ui_test::kDemoNegocio, kLuz});
+    testing_support::await(erp().cargarDatos(ui_test::kDemoNegocio, true));
+    Navigator::navigatorKey()->popToFirst();
 }
 
 TEST_F(DashboardConsola, VolverAlPuntoDeVenta) {

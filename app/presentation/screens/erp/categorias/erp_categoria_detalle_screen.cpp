@@ -1,10 +1,12 @@
 #include "presentation/screens/erp/categorias/erp_categoria_detalle_screen.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtGui/QTextLayout>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -15,6 +17,7 @@
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/navigation/present_adaptive.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/erp/erp_transaccion_screen.h"
 #include "presentation/screens/erp/widgets/erp_estilo.h"
@@ -23,19 +26,47 @@
 #include "presentation/screens/erp/widgets/modal_filtro_mes.h"
 #include "presentation/screens/erp/widgets/modal_filtro_periodo.h"
 #include "presentation/screens/erp/widgets/modal_filtro_semana.h"
-#include "presentation/screens/erp/widgets/modal_selector_grupo.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/erp_detalle_categoria.h"
 #include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/adaptive_content.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/flow_layout.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// The whole text a description label shortens to its width.
+constexpr char kDescripcionCompleta[] = "descripcionCompleta";
 
-// A day header or a movement of the list; the item view draws their texts.
-constexpr int kRolMovimiento = Qt::UserRole + 1;
+// The text on at most two lines of this width, the second cut with an ellipsis.
+QString dosLineas(const QString& texto, const QFont& fuente, int ancho) {
+    const QString plano = texto.simplified();
+    if (ancho <= 0) return plano;
+    QTextLayout layout(plano, fuente);
+    layout.beginLayout();
+    QTextLine primera = layout.createLine();
+    primera.setLineWidth(ancho);
+    QTextLine segunda = layout.createLine();
+    if (segunda.isValid()) segunda.setLineWidth(ancho);
+    layout.endLayout();
+    if (!segunda.isValid()) return plano;
+    const QString arriba = plano.mid(primera.textStart(), primera.textLength()).trimmed();
+    const QString resto = plano.mid(segunda.textStart()).trimmed();
+    return arriba + u'\n' + QFontMetrics(fuente).elidedText(resto, Qt::ElideRight, ancho);
+}
+
+// A round tile with a glyph in a colour over a tint of it.
+QLabel* insignia(ErpIcono icono, const QColor& color, int lado, QWidget* parent) {
+    QLabel* l = ErpEstilo::glifo(icono.codigo, lado / 2, color.rgba(), parent);
+    l->setFixedSize(lado, lado);
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(l->styleSheet() + u"background: %1; border-radius: %2px;"_s
+                                           .arg(AppTheme::css(QColor(color.red(), color.green(), color.blue(), 45)))
+                                           .arg(lado / 2));
+    return l;
+}
 
 }  // namespace
 
@@ -78,13 +109,14 @@ ErpCategoriaDetalleScreen::ErpCategoriaDetalleScreen(AppContainer& c, ErpCategor
     auto* cuentaFila = new QHBoxLayout;
     cuenta_ = new QPushButton(columna_);
     cuenta_->setObjectName(u"selectorCuenta"_s);
+    cuenta_->setIcon(ErpIconHelper::icon(ErpIcono{ErpIconHelper::kSelectorCuenta}, QColor::fromRgba(ErpEstilo::acento()), 16));
     cuenta_->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; color: @slate100; border: none; border-radius: 14px; padding: 6px 12px; font-weight: 600; }"_s));
     cuentaFila->addWidget(cuenta_);
     cuentaFila->addStretch();
     QPushButton* periodo = ErpEstilo::botonIcono(ErpEstilo::kCalendario, u"Cambiar periodo"_s, columna_);
     cuentaFila->addWidget(periodo);
     col->addLayout(cuentaFila);
-    connect(cuenta_, &QPushButton::clicked, this, [this] { (void)ModalSelectorGrupo::show(this, erp_); });
+    connect(cuenta_, &QPushButton::clicked, this, [this] { (void)abrirFiltroCuenta(); });
     connect(periodo, &QPushButton::clicked, this, [this] { (void)abrirSelectorPeriodo(); });
     col->addWidget(new ErpFechaSubBar(erp_, columna_));
 
@@ -110,21 +142,20 @@ ErpCategoriaDetalleScreen::ErpCategoriaDetalleScreen(AppContainer& c, ErpCategor
     col->addWidget(busqueda_);
     connect(busqueda_, &QLineEdit::textChanged, this, &ErpCategoriaDetalleScreen::buscar);
 
-    lista_ = new QListWidget(columna_);
+    lista_ = new QScrollArea(columna_);
     lista_->setObjectName(u"listaDetalle"_s);
-    lista_->setUniformItemSizes(false);
-    lista_->setWordWrap(true);
-    lista_->setStyleSheet(AppPalette::hoja(u"QListWidget { background: @panel; border: none; color: @slate50; }"
-                                           "QListWidget::item { padding: 8px; margin: 2px 0; border-radius: 12px; }"
-                                           "QListWidget::item:hover { background: @slate700; }"_s));
+    lista_->setWidgetResizable(true);
+    lista_->setFrameShape(QFrame::NoFrame);
+    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista_->verticalScrollBar()->setStyleSheet(AppTheme::barraDesplazamientoDelgada());
+    filas_ = new QWidget(lista_);
+    filas_->setObjectName(u"filasDetalle"_s);
+    lista_->setStyleSheet(AppPalette::hoja(u"QScrollArea { background: @panel; } QScrollArea > QWidget > QWidget#filasDetalle { background: @panel; }"_s));
+    filasLayout_ = new QVBoxLayout(filas_);
+    filasLayout_->setContentsMargins(0, 0, 0, 88);  // room for the add button
+    filasLayout_->setSpacing(AppTheme::kSpaceS);
+    lista_->setWidget(filas_);
     col->addWidget(lista_, 1);
-    connect(lista_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const QString id = item->data(kRolMovimiento).toString();
-        for (const ErpTransaccion& t : listados_)
-            if (!id.isEmpty() && t.idTransaccion == id)
-                Navigator::navigatorKey()->push(new ErpTransaccionScreen(c_, t.tipo, t.idGrupo, t.idCategoriaErp, t));
-    });
     vacio_ = ErpEstilo::texto(u"Sin transacciones en "_s + categoria_.nombre + u"\nPresiona (+) para registrar un nuevo movimiento"_s,
                               14, QFont::Normal, AppPalette::kSlate400, columna_);
     vacio_->setObjectName(u"vacioDetalle"_s);
@@ -209,23 +240,22 @@ void ErpCategoriaDetalleScreen::refrescar() {
         chipsLayout_->addStretch();
     }
 
-    lista_->clear();
-    for (const auto& [dia, movimientos] : ErpDetalleCategoria::agruparPorFecha(listados_)) {
-        auto* cab = new QListWidgetItem(dia, lista_);
-        cab->setFlags(Qt::ItemIsEnabled);
-        cab->setForeground(QColor::fromRgba(AppPalette::kSlate400));
-        QFont f = lista_->font();
-        f.setBold(true);
-        cab->setFont(f);
-        for (const ErpTransaccion& t : movimientos) {
-            QString texto = categoria_.nombre + u"    "_s + ErpDetalleCategoria::totalTitulo({t}).trimmed().remove(u" MXN"_s);
-            if (!t.etiquetas.isEmpty()) texto += u"\n#"_s + t.etiquetas.join(u"  #"_s);
-            if (t.descripcion && !t.descripcion->isEmpty()) texto += u"\n"_s + t.descripcion->left(120);
-            auto* item = new QListWidgetItem(texto, lista_);
-            item->setData(kRolMovimiento, t.idTransaccion);
-            item->setBackground(QColor::fromRgba(AppTheme::kPanelRaised));
+    while (QLayoutItem* item = filasLayout_->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
         }
+        delete item;
     }
+    for (const auto& [dia, movimientos] : ErpDetalleCategoria::agruparPorFecha(listados_)) {
+        QLabel* cab = ErpEstilo::texto(dia, 13, QFont::Bold, AppPalette::kSlate400, filas_);
+        cab->setObjectName(u"cabeceraDia"_s);
+        cab->setContentsMargins(AppTheme::kSpaceXs, AppTheme::kSpaceS, 0, 0);
+        filasLayout_->addWidget(cab);
+        for (const ErpTransaccion& t : movimientos) filasLayout_->addWidget(tarjeta(t, filas_));
+    }
+    filasLayout_->addStretch();
     lista_->setVisible(!listados_.isEmpty());
     vacio_->setVisible(listados_.isEmpty());
 }
@@ -263,4 +293,123 @@ QCoro::Task<> ErpCategoriaDetalleScreen::abrirSelectorPeriodo() {
     case ErpPeriodoFiltro::anio: erp_.setFiltroPeriodo(ErpPeriodoFiltro::anio); break;
     case ErpPeriodoFiltro::periodo: co_await ModalFiltroPeriodo::show(this, erp_); break;
     }
+}
+
+QPushButton* ErpCategoriaDetalleScreen::tarjeta(const ErpTransaccion& t, QWidget* parent) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(u"tarjetaMovimiento"_s);
+    b->setAccessibleName(categoria_.nombre + u" "_s + ErpDetalleCategoria::pesos(t.monto));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(AppPalette::hoja(u"QPushButton#tarjetaMovimiento { background: @panelRaised; border: none; border-radius: 14px; text-align: left; }"
+                                      "QPushButton#tarjetaMovimiento:hover { background: @slate700; }"_s));
+    auto* h = new QHBoxLayout(b);
+    h->setSizeConstraint(QLayout::SetMinimumSize);  // the card grows with its tags and description
+    h->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM);
+    h->setSpacing(AppTheme::kSpaceM);
+    h->addWidget(insignia(ErpIconHelper::getIcon(categoria_.icono), ErpIconHelper::parseColor(categoria_.color), 40, b),
+                 0, Qt::AlignTop);
+
+    auto* textos = new QVBoxLayout;
+    textos->setSpacing(4);
+    QLabel* nombre = ErpEstilo::texto(categoria_.nombre, 14, QFont::DemiBold, AppPalette::kSlate50, b);
+    nombre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    textos->addWidget(nombre);
+    if (!t.etiquetas.isEmpty()) {
+        auto* chips = new FlowLayout(nullptr, 4, 4);
+        for (const QString& e : t.etiquetas) {
+            QLabel* chip = ErpEstilo::texto(e, 11, QFont::DemiBold, AppPalette::kSlate300, b);
+            chip->setObjectName(u"etiquetaMovimiento"_s);
+            chip->setStyleSheet(chip->styleSheet() + AppPalette::hoja(u"background: @slate700; border-radius: 8px; padding: 1px 8px;"_s));
+            chips->addWidget(chip);
+        }
+        textos->addLayout(chips);
+    }
+    if (t.descripcion && !t.descripcion->trimmed().isEmpty()) {
+        QLabel* desc = ErpEstilo::texto(t.descripcion->simplified(), 12, QFont::Normal, AppPalette::kSlate400, b);
+        desc->setObjectName(u"descripcionMovimiento"_s);
+        desc->setProperty(kDescripcionCompleta, *t.descripcion);
+        desc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        desc->setToolTip(*t.descripcion);
+        desc->installEventFilter(this);
+        textos->addWidget(desc);
+    }
+    h->addLayout(textos, 1);
+
+    QLabel* monto = ErpEstilo::texto(ErpDetalleCategoria::pesos(t.monto), 15, QFont::Bold,
+                                     t.esIngreso() ? ErpEstilo::ingreso() : ErpEstilo::gasto(), b);
+    monto->setObjectName(u"montoMovimiento"_s);
+    monto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    h->addWidget(monto, 0, Qt::AlignRight | Qt::AlignTop);
+
+    const ErpTransaccion copia = t;
+    connect(b, &QPushButton::clicked, this, [this, copia] {
+        Navigator::navigatorKey()->push(new ErpTransaccionScreen(c_, copia.tipo, copia.idGrupo, copia.idCategoriaErp, copia));
+    });
+    return b;
+}
+
+bool ErpCategoriaDetalleScreen::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Resize) {
+        if (auto* l = qobject_cast<QLabel*>(o); l && l->property(kDescripcionCompleta).isValid())
+            l->setText(dosLineas(l->property(kDescripcionCompleta).toString(), l->font(), l->width()));
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+QList<QLabel*> ErpCategoriaDetalleScreen::cabecerasDia() const {
+    return filas_->findChildren<QLabel*>(u"cabeceraDia"_s, Qt::FindDirectChildrenOnly);
+}
+
+QList<QPushButton*> ErpCategoriaDetalleScreen::tarjetas() const {
+    return filas_->findChildren<QPushButton*>(u"tarjetaMovimiento"_s, Qt::FindDirectChildrenOnly);
+}
+
+QCoro::Task<> ErpCategoriaDetalleScreen::abrirFiltroCuenta() {
+    auto* hoja = new AdaptiveContent;
+    hoja->setObjectName(u"filtroCuenta"_s);
+    ErpEstilo::fondo(hoja);
+    auto* col = new QVBoxLayout(hoja);
+    col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceL);
+    col->setSpacing(AppTheme::kSpaceXs);
+    col->addWidget(ErpEstilo::asa(hoja), 0, Qt::AlignHCenter);
+    QLabel* titulo = ErpEstilo::texto(u"Filtrar por Cuenta / Centro"_s, 17, QFont::Bold, AppPalette::kSlate50, hoja);
+    titulo->setContentsMargins(0, AppTheme::kSpaceS, 0, AppTheme::kSpaceS);
+    col->addWidget(titulo);
+
+    const std::optional<QString> seleccion = erp_.idGrupoSeleccionado();
+    auto fila = [this, hoja, col](const QString& nombre, QLabel* icono, bool elegida, std::optional<QString> id) {
+        auto* b = new QPushButton(hoja);
+        b->setObjectName(u"filaCuenta"_s);
+        b->setAccessibleName(nombre);
+        b->setCheckable(true);
+        b->setChecked(elegida);
+        b->setMinimumHeight(52);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(AppPalette::hoja(u"QPushButton#filaCuenta { background: transparent; border: none; border-radius: 12px; text-align: left; }"
+                                          "QPushButton#filaCuenta:hover { background: @slate700; }"_s));
+        auto* h = new QHBoxLayout(b);
+        h->setContentsMargins(AppTheme::kSpaceS, AppTheme::kSpaceXs, AppTheme::kSpaceS, AppTheme::kSpaceXs);
+        h->setSpacing(AppTheme::kSpaceM);
+        if (icono) {
+            icono->setParent(b);
+            h->addWidget(icono);
+        }
+        h->addWidget(ErpEstilo::texto(nombre, 14, elegida ? QFont::Bold : QFont::Normal, AppPalette::kSlate50, b), 1);
+        if (elegida) h->addWidget(ErpEstilo::glifo(ErpEstilo::kCheck, 18, ErpEstilo::acento(), b));
+        connect(b, &QPushButton::clicked, hoja, [this, hoja, id] {
+            erp_.seleccionarGrupo(id);
+            hoja->finish(1);
+        });
+        col->addWidget(b);
+    };
+    fila(u"Todas las Cuentas (Consolidado)"_s, nullptr, !seleccion, std::nullopt);
+    auto* divisor = new QFrame(hoja);
+    divisor->setFixedHeight(1);
+    divisor->setStyleSheet(AppPalette::hoja(u"background: @slate700;"_s));
+    col->addWidget(divisor);
+    for (const GrupoNegocio& g : erp_.grupos())
+        fila(g.nombre, insignia(ErpIconHelper::getIcon(g.icono), ErpIconHelper::parseColor(g.color), 36, hoja),
+             seleccion == g.idGrupo, g.idGrupo);
+    col->addStretch();
+    co_await presentAdaptive(this, hoja, AdaptiveOptions{.dialogMaxWidth = 480});
 }

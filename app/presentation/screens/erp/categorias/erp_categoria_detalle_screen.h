@@ -16,7 +16,8 @@ class AppContainer;
 class ErpProvider;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QScrollArea;
+class QVBoxLayout;
 class QPushButton;
 class QHBoxLayout;
 
@@ -29,18 +30,25 @@ public:
     void buscar(const QString& texto);
     void elegirSubcategoria(const std::optional<QString>& id);
     QCoro::Task<> abrirSelectorPeriodo();
+    // "Filtrar por Cuenta / Centro": all accounts or one group, for the whole console.
+    QCoro::Task<> abrirFiltroCuenta();
     const QList<ErpTransaccion>& listados() const { return listados_; }
     QString totalMostrado() const;
-    QListWidget* lista() const { return lista_; }
+    QScrollArea* lista() const { return lista_; }
+    // The day headers and the movement cards, top to bottom.
+    QList<QLabel*> cabecerasDia() const;
+    QList<QPushButton*> tarjetas() const;
     QList<QPushButton*> chips() const { return chips_; }
     QLineEdit* campoBusqueda() const { return busqueda_; }
     QLabel* vacio() const { return vacio_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void refrescar();
+    QPushButton* tarjeta(const ErpTransaccion& t, QWidget* parent);
 
     AppContainer& c_;
     ErpProvider& erp_;
@@ -56,7 +64,9 @@ private:
     QHBoxLayout* chipsLayout_ = nullptr;
     QList<QPushButton*> chips_;
     QLineEdit* busqueda_ = nullptr;
-    QListWidget* lista_ = nullptr;
+    QScrollArea* lista_ = nullptr;
+    QWidget* filas_ = nullptr;
+    QVBoxLayout* filasLayout_ = nullptr;
     QLabel* vacio_ = nullptr;
     QWidget* columna_ = nullptr;
     QPushButton* anadir_ = nullptr;
