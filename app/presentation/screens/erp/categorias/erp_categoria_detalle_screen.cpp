@@ -367,11 +367,12 @@ QList<QPushButton*> ErpCategoriaDetalleScreen::tarjetas() const {
 QCoro::Task<> ErpCategoriaDetalleScreen::abrirFiltroCuenta() {
     auto* hoja = new AdaptiveContent;
     hoja->setObjectName(u"filtroCuenta"_s);
-    ErpEstilo::fondo(hoja);
+    // Raised over the page, so the centred dialog stands out from the console behind it.
+    hoja->setAttribute(Qt::WA_StyledBackground);
+    hoja->setStyleSheet(AppPalette::hoja(u"#filtroCuenta { background: @panelRaised; }"_s));
     auto* col = new QVBoxLayout(hoja);
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceXs);
-    col->addWidget(ErpEstilo::asa(hoja), 0, Qt::AlignHCenter);
     QLabel* titulo = ErpEstilo::texto(u"Filtrar por Cuenta / Centro"_s, 17, QFont::Bold, AppPalette::kSlate50, hoja);
     titulo->setContentsMargins(0, AppTheme::kSpaceS, 0, AppTheme::kSpaceS);
     col->addWidget(titulo);
@@ -405,7 +406,7 @@ QCoro::Task<> ErpCategoriaDetalleScreen::abrirFiltroCuenta() {
     fila(u"Todas las Cuentas (Consolidado)"_s, nullptr, !seleccion, std::nullopt);
     auto* divisor = new QFrame(hoja);
     divisor->setFixedHeight(1);
-    divisor->setStyleSheet(AppPalette::hoja(u"background: @slate700;"_s));
+    divisor->setStyleSheet(AppPalette::hoja(u"background: @slate600;"_s));
     col->addWidget(divisor);
     for (const GrupoNegocio& g : erp_.grupos())
         fila(g.nombre, insignia(ErpIconHelper::getIcon(g.icono), ErpIconHelper::parseColor(g.color), 36, hoja),
