@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -13,6 +14,7 @@
 
 #include "backend_fixture.h"
 #include "consola_en_vivo.h"
+#include "presentation/screens/erp/widgets/modal_exportar_reporte_erp.h"
 #include "presentation/providers/erp/erp_configuracion_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/erp/ajustes/erp_ajustes_screen.h"
@@ -123,4 +125,16 @@ TEST(ErpAjustesPantalla, MonedaYPlantillaEquitativa) {
     consola.tamano({1280, 800});
     testing_support::pump(std::chrono::milliseconds(100));
     ui_test::screenshot(consola.root.get(), {1280, 800}, u"erp_ajustes_1280"_s);
+
+    // "Exportar" opens the console's report export, for every category.
+    auto* botonExportar = s->findChild<QPushButton*>(u"exportarReporte"_s);
+    ASSERT_NE(botonExportar, nullptr);
+    if (auto* area = s->findChild<QScrollArea*>()) area->ensureWidgetVisible(botonExportar);
+    testing_support::pump(std::chrono::milliseconds(100));
+    ui_test::screenshot(consola.root.get(), {1280, 800}, u"erp_ajustes_alertas_1280"_s);
+    ui_test::click(botonExportar);
+    auto* exportar = ConsolaEnVivo::esperar<ModalExportarReporteErp>();
+    ASSERT_NE(exportar, nullptr);
+    EXPECT_TRUE(ui_test::showsText(exportar, u"Exportar Reporte ERP"_s)) << ui_test::visibleTexts(exportar).join(u" | "_s).toStdString();
+    exportar->finish(0);
 }

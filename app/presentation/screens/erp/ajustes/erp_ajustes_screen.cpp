@@ -1,3 +1,4 @@
+#include "presentation/screens/erp/widgets/modal_exportar_reporte_erp.h"
 #include "presentation/screens/erp/ajustes/erp_ajustes_screen.h"
 
 #include <QtCore/QPointer>
@@ -226,6 +227,17 @@ ErpAjustesScreen::ErpAjustesScreen(AppContainer& c, QWidget* parent)
     connect(notificaciones_, &QCheckBox::clicked, this, [this](bool v) { cambiarNotificaciones(v); });
     s4->addWidget(notificaciones_);
     s4->addWidget(nota(u"Muestra badges y alertas visuales en la consola de este dispositivo."_s, columna));
+    auto* filaExportar = new QHBoxLayout;
+    auto* textosExportar = new QVBoxLayout;
+    textosExportar->addWidget(rotulo(u"Exportar Reporte Contable"_s, columna));
+    textosExportar->addWidget(nota(u"Genera reportes de ingresos y egresos en CSV o PDF."_s, columna));
+    filaExportar->addLayout(textosExportar, 1);
+    auto* exportar = new QPushButton(u"Exportar"_s, columna);
+    exportar->setObjectName(u"exportarReporte"_s);
+    exportar->setProperty("erpAccion", true);
+    connect(exportar, &QPushButton::clicked, this, [this] { (void)ModalExportarReporteErp::show(this, c_); });
+    filaExportar->addWidget(exportar, 0, Qt::AlignVCenter);
+    s4->addLayout(filaExportar);
 
     v->addStretch(1);
     scroll->setWidget(est::columnaCentrada(columna, scroll));
