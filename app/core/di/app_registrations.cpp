@@ -62,6 +62,7 @@
 #include "data/repositories/creditos_repository_impl.h"
 #include "data/repositories/erp_repository_impl.h"
 #include "presentation/providers/creditos/creditos_provider.h"
+#include "presentation/providers/erp/erp_graficos_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "data/repositories/proveedores_repository_impl.h"
 #include "presentation/providers/erp/proveedores_provider.h"
@@ -792,6 +793,8 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 [](ErpConfiguracionProvider& p) { p.limpiar(); });
         });
     // #84 ErpGraficosProvider
+    c.holder<ErpGraficosProvider>(QStringLiteral("ErpGraficosProvider"),
+                                  [](AppContainer&) { return make_unique<ErpGraficosProvider>(); });
     // #85 ErpMermasProvider (#47; input #56) — scoped
     // Ready: deferred cargarMermas(id) (every group) for another business; cleared on sign-out.
     c.scoped<ErpMermasProvider, ProfileProvider>(

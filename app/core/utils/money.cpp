@@ -10,9 +10,10 @@ double roundPesos(double amount) {
 }
 
 double roundCents(double amount) {
-    // Nudge by a tiny relative amount so that 1.005 (stored as 1.00499…) rounds up.
+    // Nudge by a tiny relative amount so that 1.005 (stored as 1.00499…) rounds up;
+    // small enough that large amounts keep their centavos.
     const double scaled = amount * 100.0;
-    const double nudged = scaled + std::copysign(1e-9 * std::max(1.0, std::fabs(scaled)), scaled);
+    const double nudged = scaled + std::copysign(1e-12 * std::max(1.0, std::fabs(scaled)), scaled);
     return std::round(nudged) / 100.0;
 }
 

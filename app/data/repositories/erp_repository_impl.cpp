@@ -126,16 +126,19 @@ QCoro::Task<> ErpRepositoryImpl::eliminarCategoria(QString idCategoria, QString 
     co_await local_.deleteCategoria(std::move(idCategoria));
 }
 
-QCoro::Task<ErpTransaccion> ErpRepositoryImpl::registrarTransaccion(ErpTransaccion transaccion) {
-    ErpTransaccion guardada = co_await remote_.registrarTransaccion(std::move(transaccion), nuevaOperacion());
+QCoro::Task<ErpTransaccion> ErpRepositoryImpl::registrarTransaccion(ErpTransaccion transaccion, QString idOperacion) {
+    if (idOperacion.isEmpty()) idOperacion = nuevaOperacion();
+    ErpTransaccion guardada = co_await remote_.registrarTransaccion(std::move(transaccion), std::move(idOperacion));
     co_await local_.saveTransaccion(guardada);
     co_return guardada;
 }
 
 QCoro::Task<> ErpRepositoryImpl::realizarTransferencia(QString idGrupoDestino, QString idGrupoOrigen, QString idNegocio,
-                                                       QString idUsuario, QString concepto, double monto) {
+                                                       QString idUsuario, QString concepto, double monto,
+                                                       QString idOperacion) {
+    if (idOperacion.isEmpty()) idOperacion = nuevaOperacion();
     co_await remote_.realizarTransferencia(std::move(idGrupoDestino), std::move(idGrupoOrigen), std::move(idNegocio),
-                                           std::move(idUsuario), std::move(concepto), monto, nuevaOperacion());
+                                           std::move(idUsuario), std::move(concepto), monto, std::move(idOperacion));
 }
 
 QCoro::Task<QList<ErpTransaccion>> ErpRepositoryImpl::procesarCorteCaja(QString idCorte, QString idNegocio,

@@ -16,9 +16,10 @@ public:
     ~ErpRepositoryImpl() override { *vivo_ = false; }
 
     QCoro::Task<QList<ErpTransaccion>> getTransacciones(QString idNegocio, bool forceRefresh = false) override;
-    QCoro::Task<ErpTransaccion> registrarTransaccion(ErpTransaccion transaccion) override;
+    QCoro::Task<ErpTransaccion> registrarTransaccion(ErpTransaccion transaccion, QString idOperacion = {}) override;
     QCoro::Task<> realizarTransferencia(QString idGrupoDestino, QString idGrupoOrigen, QString idNegocio,
-                                        QString idUsuario, QString concepto, double monto) override;
+                                        QString idUsuario, QString concepto, double monto,
+                                        QString idOperacion = {}) override;
     QCoro::Task<QList<GrupoNegocio>> getGrupos(QString idNegocio, bool forceRefresh = false) override;
     QCoro::Task<GrupoNegocio> guardarGrupo(GrupoNegocio grupo) override;
     QCoro::Task<> eliminarGrupo(QString idGrupo, QString idNegocio) override;

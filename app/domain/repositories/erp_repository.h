@@ -15,9 +15,11 @@ public:
     virtual ~ErpRepository() = default;
 
     virtual QCoro::Task<QList<ErpTransaccion>> getTransacciones(QString idNegocio, bool forceRefresh = false) = 0;
-    virtual QCoro::Task<ErpTransaccion> registrarTransaccion(ErpTransaccion transaccion) = 0;
+    // idOperacion: the id a retry of the same save repeats (empty: a fresh one).
+    virtual QCoro::Task<ErpTransaccion> registrarTransaccion(ErpTransaccion transaccion, QString idOperacion = {}) = 0;
     virtual QCoro::Task<> realizarTransferencia(QString idGrupoDestino, QString idGrupoOrigen, QString idNegocio,
-                                                QString idUsuario, QString concepto, double monto) = 0;
+                                                QString idUsuario, QString concepto, double monto,
+                                                QString idOperacion = {}) = 0;
     virtual QCoro::Task<QList<GrupoNegocio>> getGrupos(QString idNegocio, bool forceRefresh = false) = 0;
     virtual QCoro::Task<GrupoNegocio> guardarGrupo(GrupoNegocio grupo) = 0;
     virtual QCoro::Task<> eliminarGrupo(QString idGrupo, QString idNegocio) = 0;

@@ -16,7 +16,9 @@ TEST_P(MoneyRounding, HalvesAwayFromZero) {
 INSTANTIATE_TEST_SUITE_P(Casos, MoneyRounding, ::testing::Values(
     RoundCase{12.5, 13, 12.5}, RoundCase{10.5, 11, 10.5}, RoundCase{-12.5, -13, -12.5},
     RoundCase{12.49, 12, 12.49}, RoundCase{1.005, 1, 1.01}, RoundCase{2.675, 3, 2.68},
-    RoundCase{-1.005, -1, -1.01}, RoundCase{0.0, 0, 0}));
+    RoundCase{-1.005, -1, -1.01}, RoundCase{0.0, 0, 0},
+    // Large amounts keep their centavos.
+    RoundCase{123456789.0, 123456789, 123456789.0}, RoundCase{98765432.1, 98765432, 98765432.1}));
 
 TEST(Money, EpsilonComparisons) {
     EXPECT_FALSE(Money::isPositive(0.001));

@@ -370,3 +370,26 @@ TEST(ErpDatos, ElLibroDeLaConsolaCargaEscribeYSigueAlGrupo) {
     EXPECT_NE(nuevo.state().status, ErpStatus::loading);
     EXPECT_TRUE(nuevo.grupos().isEmpty() && nuevo.categorias().isEmpty() && nuevo.transacciones().isEmpty());
 }
+
+TEST(ErpDatos, UnReintentoConLaMismaOperacionNoDuplicaElMovimientoNiElTraspaso) {
+    Mundo m;
+    const GrupoNegocio a = m.grupo(u"A"_s, 1);
+    const GrupoNegocio b = m.grupo(u"B"_s, 2);
+    ErpProvider erp(m.repo);
+    await(erp.cargarDatos(m.w.negocio, true));
+    ErpTransaccion t = gasto(m.w.negocio, 40);
+    t.idGrupo = a.idGrupo;
+    const QString op = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const ErpTransaccion primera = await(erp.registrarTransaccion(t, op));
+    const ErpTransaccion repetida = await(erp.registrarTransaccion(t, op));
+    EXPECT_EQ(repetida.idTransaccion, primera.idTransaccion);
+    EXPECT_DOUBLE_EQ(m.balance(a.idGrupo), -40);
+    EXPECT_EQ(erp.transacciones().size(), 1);
+    await(erp.registrarTransaccion(t));  // no id: a new movement
+    EXPECT_DOUBLE_EQ(m.balance(a.idGrupo), -80);
+
+    const QString traspaso = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    for (int i = 0; i < 2; ++i) await(erp.transferirFondos(b.idGrupo, a.idGrupo, m.w.uid, u"Fondo"_s, 10, traspaso));
+    EXPECT_DOUBLE_EQ(m.balance(a.idGrupo), -90);
+    EXPECT_DOUBLE_EQ(m.balance(b.idGrupo), 10);
+}

@@ -45,8 +45,8 @@ public:
     }
 
     QCoro::Task<QList<ErpTransaccion>> getTransacciones(QString, bool) override { co_return {}; }
-    QCoro::Task<ErpTransaccion> registrarTransaccion(ErpTransaccion t) override { co_return t; }
-    QCoro::Task<> realizarTransferencia(QString, QString, QString, QString, QString, double) override { co_return; }
+    QCoro::Task<ErpTransaccion> registrarTransaccion(ErpTransaccion t, QString) override { co_return t; }
+    QCoro::Task<> realizarTransferencia(QString, QString, QString, QString, QString, double, QString) override { co_return; }
     QCoro::Task<GrupoNegocio> guardarGrupo(GrupoNegocio g) override { co_return g; }
     QCoro::Task<> eliminarGrupo(QString, QString) override { co_return; }
     QCoro::Task<QList<ErpCategoria>> getCategorias(QString, bool) override { co_return {}; }

@@ -18,10 +18,28 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/auth/pin_login_screen.h"
+#include "presentation/screens/erp/widgets/dialogo_pin_erp.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
+#include "presentation/screens/shell/auth_guard.h"
 #include "presentation/screens/erp/widgets/erp_group_selector_title.h"
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
 #include "presentation/screens/erp/erp_dashboard_screen.h"
+#include "presentation/screens/erp/erp_transaccion_screen.h"
+#include "presentation/screens/erp/categorias/erp_categoria_detalle_screen.h"
+#include "presentation/utils/erp_detalle_categoria.h"
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QLineEdit>
+#include "presentation/screens/erp/widgets/dialogo_ticket_erp.h"
+#include "presentation/screens/erp/widgets/modal_exportar_reporte_erp.h"
+#include "presentation/widgets/floating_messages.h"
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QPlainTextEdit>
+#include "presentation/screens/erp/graficos/erp_graficos_screen.h"
+#include "presentation/screens/erp/graficos/grafica_comparativa_grupos.h"
+#include "presentation/screens/erp/graficos/grafica_metodos_pago.h"
+#include "presentation/screens/erp/graficos/graficos_kpi_summary.h"
+#include "presentation/screens/erp/widgets/grafica_tendencia_flujo.h"
 #include "presentation/screens/erp/widgets/erp_dashboard_tab.h"
 #include "presentation/screens/erp/widgets/erp_donut_chart.h"
 #include <QtWidgets/QTabBar>
@@ -162,6 +180,37 @@ TEST_F(ConsolaMarco, VolverAlPuntoDeVentaYBloquear) {
     auto* teclado = qobject_cast<PinLoginScreen*>(programa->guard()->screen());
     for (QChar c : u"222222"_s) teclado->onNumberPressed(c.digitValue());
     ASSERT_TRUE(waitUntil([&] { return activo.empleadoActivo().has_value(); }));
+}
+
+// The way in and out: the finance PIN opens the dashboard as the guard's screen, the
+// drawer goes back to the point of sale, and the lock's PIN entry takes the finance PIN.
+TEST_F(ConsolaMarco, DelPinAlDashboardYDeVuelta) {
+    ActiveEmpleadoProvider& activo = programa->container().get<ActiveEmpleadoProvider>();
+    auto tarea = DialogoPinErp::solicitarAcceso(programa->root.get(), DialogoPinErp::serviciosDe(programa->container()));
+    DialogoPinErp* pin = cash_cut::dialogo<DialogoPinErp>();
+    ASSERT_NE(pin, nullptr);
+    for (QChar c : u"999222"_s) ui_test::click(pin->tecla(QString(c)));
+    ASSERT_TRUE(testing_support::await(std::move(tarea)));
+    activo.setModoErp(true);  // what the branch menu does on true
+    ASSERT_TRUE(waitUntil([&] { return programa->guard()->decision().screen == GuardScreen::erpDashboard; }));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ErpDashboardScreen*>(programa->guard()->screen()) != nullptr; }));
+    auto* dashboard = qobject_cast<ErpDashboardScreen*>(programa->guard()->screen());
+    ui_test::screenshot(programa->root.get(), {390, 844}, u"erp_road_dashboard_390"_s);
+
+    ErpDrawer::abrir(programa->container(), dashboard)->volverAlPuntoDeVenta();
+    ASSERT_TRUE(waitUntil([&] { return programa->guard()->decision().screen == GuardScreen::home; }));
+
+    activo.setModoErp(true);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ErpDashboardScreen*>(programa->guard()->screen()) != nullptr; }));
+    ErpDrawer::abrir(programa->container(), programa->guard()->screen())->cerrarSesion();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PinLoginScreen*>(programa->guard()->screen()) != nullptr; }));
+    auto* teclado = qobject_cast<PinLoginScreen*>(programa->guard()->screen());
+    for (QChar c : u"999222"_s) teclado->onNumberPressed(c.digitValue());
+    ASSERT_TRUE(waitUntil([&] { return programa->guard()->decision().screen == GuardScreen::erpDashboard; },
+                          std::chrono::seconds(15)));
+    EXPECT_TRUE(activo.state().modoErp);
+    activo.setModoErp(false);
+    ASSERT_TRUE(waitUntil([&] { return programa->guard()->decision().screen == GuardScreen::home; }));
 }
 
 TEST_F(ConsolaMarco, ElSelectorEligeGrupoOTotal) {
@@ -384,7 +433,8 @@ protected:
     static void TearDownTestSuite() {
         ConsolaMarco::TearDownTestSuite();
         auto& be = BackendFixture::instance();
-        be.exec(u"delete from erp_transacciones where 'consola' = any(etiquetas) and id_negocio = $1::uuid"_s, {ui_test::kDemoNegocio});
+        be.exec(u"delete from erp_transacciones where id_negocio = $1::uuid and ('consola' = any(etiquetas) or id_categoria_erp = $2::uuid)"_s,
+                {ui_test::kDemoNegocio, kLuz});
         be.exec(u"delete from erp_categorias where id_categoria_erp in ($1::uuid, $2::uuid)"_s, {kLuz, kRenta});
     }
     void SetUp() override {
@@ -469,14 +519,201 @@ TEST_F(DashboardConsola, UnSegundoToqueAbreElSelectorYPeriodoSiempre) {
     EXPECT_EQ(otro.chipResaltado(), 2);
 }
 
+TEST_F(DashboardConsola, GraficosConLasCifrasDelDashboard) {
+    ErpGraficosScreen g(programa->container());
+    g.resize(390, 844);
+    g.show();
+    ASSERT_TRUE(waitUntil([&] { return erp().state().status == ErpStatus::loaded; }));
+    testing_support::pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(g.kpis()->valor(u"TOTAL EGRESOS"_s), Money::formatGrouped(erp().totalGastosPeriodo()));
+    EXPECT_EQ(g.kpis()->valor(u"TOTAL INGRESOS"_s), u"$0.00"_s);
+    EXPECT_EQ(g.kpis()->valor(u"UTILIDAD NETA"_s), u"-$1,460.00"_s);
+    EXPECT_EQ(g.kpis()->subtitulo(u"UTILIDAD NETA"_s), u"Déficit operativo"_s);
+    EXPECT_EQ(g.kpis()->valor(u"MARGEN OPERATIVO"_s), u"0.0 %"_s);
+    // Every movement fell on the first of the month: one point.
+    ASSERT_EQ(g.tendencia()->puntos().size(), 1);
+    EXPECT_DOUBLE_EQ(g.tendencia()->puntos().first().egresos, 1460);
+    g.tendencia()->actualizarSeleccion(500, 300);
+    EXPECT_EQ(g.tendencia()->indiceSeleccionado(), 0);
+    EXPECT_FALSE(g.comparativa()->isHidden());
+    QStringList metodos;
+    for (QWidget* w : g.metodos()->findChildren<QWidget*>(u"filaMetodo"_s)) metodos << w->accessibleName();
+    EXPECT_EQ(metodos, (QStringList{u"TARJETA"_s, u"EFECTIVO"_s}));
+    EXPECT_EQ(GraficaMetodosPago::montoYPorcentaje(100, 1460), u"$100.00 (6.8%)"_s);
+    ui_test::screenshot(&g, {390, 844}, u"erp_graficos_390"_s);
+    ui_test::screenshot(&g, {1280, 800}, u"erp_graficos_1280"_s);
+
+    // A group counts only its own movements (a split for its own group only).
+    erp().seleccionarGrupo(kBar);
+    EXPECT_EQ(g.kpis()->valor(u"TOTAL EGRESOS"_s), u"$100.00"_s);
+    // The reload is off while loading.
+    g.sincronizarDatos(true);
+    EXPECT_FALSE(g.botonRecargar()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return erp().state().status == ErpStatus::loaded; }));
+    EXPECT_TRUE(g.botonRecargar()->isEnabled());
+}
+
+TEST_F(DashboardConsola, ExportarLaVistaOUnaCategoria) {
+    ModalExportarReporteErp todo(programa->container(), std::nullopt, std::nullopt);
+    EXPECT_EQ(todo.encabezado(), u"Total • "_s + erp().etiquetaRangoActivo() + u" (17 reg.)"_s);
+    ui_test::screenshot(&todo, {460, todo.sizeHint().height()}, u"erp_exportar_1280"_s);
+    ui_test::screenshot(&todo, {390, todo.sizeHint().height()}, u"erp_exportar_390"_s);
+    ModalExportarReporteErp renta(programa->container(), kRenta, u"Renta (consola)"_s);
+    EXPECT_EQ(renta.filas().size(), 0);
+    EXPECT_EQ(renta.cuenta(), u"Renta (consola)"_s);
+    // The ticket keeps the whole view's totals whatever the category.
+    const QString ticket = ErpReporteService::instance().generarTicketTermicoTexto(renta.datosTicket(), QDateTime::currentDateTime());
+    EXPECT_TRUE(ticket.contains(u"TOTAL GASTOS:          $1,460.00\n"_s)) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains(u"Cuenta: Renta (consola)\n"_s));
+
+    DialogoTicketErp d(programa->container(), ticket, programa->root.get());
+    d.open();
+    programa->root->resize(1280, 800);
+    cash_cut::capturaConDialogo(programa->root.get(), &d, {1280, 800}, u"erp_ticket_1280"_s);
+    cash_cut::capturaConDialogo(programa->root.get(), &d, {390, 844}, u"erp_ticket_390"_s);
+    // Marco has no cashier printer: the printers' amber notice, and the preview stays.
+    testing_support::await(d.imprimir());
+    EXPECT_EQ(FloatingMessages::lastText(), u"No hay impresoras de caja activas configuradas."_s);
+    EXPECT_TRUE(d.isVisible());
+    testing_support::await(d.copiar());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ticket);
+    EXPECT_EQ(FloatingMessages::lastText(), u"Ticket copiado al portapapeles."_s);
+}
+
+TEST_F(DashboardConsola, DetalleDeCategoriaPorDiaYBusqueda) {
+    EXPECT_EQ(ErpDetalleCategoria::montoBuscable(150), u"150.0"_s);
+    EXPECT_EQ(ErpDetalleCategoria::montoBuscable(1150.5), u"1150.5"_s);
+    ErpCategoria luz;
+    for (const ErpCategoria& c : erp().categorias())
+        if (c.idCategoriaErp == kLuz) luz = c;
+    ErpCategoriaDetalleScreen d(programa->container(), luz);
+    d.resize(390, 844);
+    d.show();
+    EXPECT_EQ(d.listados().size(), 17);
+    EXPECT_EQ(d.totalMostrado(), u"$1,460 MXN"_s);
+    // No sub-categories: no chips. Every movement fell on the 1st: one day section.
+    EXPECT_TRUE(d.chips().isEmpty());
+    const auto secciones = ErpDetalleCategoria::agruparPorFecha(d.listados());
+    ASSERT_EQ(secciones.size(), 1);
+    EXPECT_TRUE(secciones.first().first.startsWith(u"1 de diciembre de 2026"_s)) << secciones.first().first.toStdString();
+    EXPECT_EQ(d.lista()->count(), 18);
+    ui_test::screenshot(&d, {390, 844}, u"erp_categoria_detalle_390"_s);
+    ui_test::screenshot(&d, {1280, 800}, u"erp_categoria_detalle_1280"_s);
+
+    d.alternarBusqueda();
+    d.campoBusqueda()->setText(u"  150 "_s);
+    ASSERT_EQ(d.listados().size(), 1);
+    EXPECT_DOUBLE_EQ(d.listados().first().monto, 150);
+    d.campoBusqueda()->setText(u"   "_s);
+    EXPECT_EQ(d.listados().size(), 17);
+    d.campoBusqueda()->setText(u"CONSOLA"_s);  // the tag, in capitals
+    EXPECT_EQ(d.listados().size(), 17);
+    d.campoBusqueda()->setText(u"nada de esto"_s);
+    EXPECT_TRUE(d.listados().isEmpty());
+    EXPECT_EQ(d.totalMostrado(), u"$0 "_s);
+    EXPECT_FALSE(d.vacio()->isHidden());
+    d.alternarBusqueda();  // hiding the field lists everything again
+    EXPECT_EQ(d.listados().size(), 17);
+
+    ErpCategoria renta;
+    renta.idCategoriaErp = kRenta;
+    renta.nombre = u"Renta (consola)"_s;
+    ErpCategoriaDetalleScreen vacia(programa->container(), renta);
+    EXPECT_TRUE(vacia.listados().isEmpty());
+    EXPECT_EQ(vacia.vacio()->text(), u"Sin transacciones en Renta (consola)\nPresiona (+) para registrar un nuevo movimiento"_s);
+}
+
 TEST_F(DashboardConsola, VolverAlPuntoDeVenta) {
     ActiveEmpleadoProvider& activo = programa->container().get<ActiveEmpleadoProvider>();
     activo.setModoErp(true);
     auto* d = new ErpDashboardScreen(programa->container());
     Navigator::navigatorKey()->push(d);
+    // "+" opens the movement entry over the dashboard.
+    d->anadirTransaccion();
+    ASSERT_NE(Navigator::navigatorKey()->top(), nullptr);
+    EXPECT_STREQ(Navigator::navigatorKey()->top()->metaObject()->className(), "ErpTransaccionScreen");
+    Navigator::navigatorKey()->pop();
     d->volverAlPos();
     EXPECT_FALSE(activo.state().modoErp);
     EXPECT_EQ(Navigator::navigatorKey()->depth(), 1);
+}
+
+// RFC 4180 fields of one CSV text (";" separated, quotes doubled inside quoted fields).
+QList<QStringList> leerCsv(const QString& texto) {
+    QList<QStringList> filas;
+    QStringList fila;
+    QString campo;
+    bool comillas = false;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (comillas) {
+            if (c == u'"' && i + 1 < texto.size() && texto[i + 1] == u'"') campo += c, ++i;
+            else if (c == u'"') comillas = false;
+            else campo += c;
+        } else if (c == u'"') {
+            comillas = true;
+        } else if (c == u';') {
+            fila << campo, campo.clear();
+        } else if (c == u'\n') {
+            fila << campo, campo.clear();
+            filas << fila, fila.clear();
+        } else {
+            campo += c;
+        }
+    }
+    EXPECT_FALSE(comillas);
+    return filas;
+}
+
+// The console's road over the seeded month: a 150 expense from "GASTOS", the previous month,
+// the bar's context, the category's detail and CSV, and the charts' total.
+TEST_F(DashboardConsola, UnGastoDe150RecorreLaConsola) {
+    ErpDashboardScreen* d = new ErpDashboardScreen(programa->container());
+    Navigator::navigatorKey()->push(d);
+    programa->root->resize(1280, 800);
+    d->anadirTransaccion();
+    auto* mov = qobject_cast<ErpTransaccionScreen*>(Navigator::navigatorKey()->top());
+    ASSERT_NE(mov, nullptr);
+    ErpCategoria luz;
+    for (const ErpCategoria& c : erp().categorias())
+        if (c.idCategoriaErp == kLuz) luz = c;
+    mov->monto()->setText(u"150"_s);
+    mov->elegirCategoria(luz);
+    testing_support::await(mov->guardarTransaccion(), std::chrono::seconds(20));
+    EXPECT_EQ(FloatingMessages::lastText(), u"Gasto registrado correctamente por $150.0 MXN."_s);
+    ASSERT_TRUE(waitUntil([&] { return Navigator::navigatorKey()->top() == d; }));
+    testing_support::pump(std::chrono::milliseconds(50));
+    EXPECT_DOUBLE_EQ(erp().totalGastosPeriodo(), 1610);
+    EXPECT_EQ(textos(d->tab(0), u"montoMovimiento"_s).value(0), u"-$150.00"_s);
+    ui_test::screenshot(d, {1280, 800}, u"erp_road_gasto_1280"_s);
+
+    // The previous month changes the figures; back again.
+    erp().retrocederPeriodo();
+    EXPECT_DOUBLE_EQ(erp().totalGastosPeriodo(), 0);
+    erp().avanzarPeriodo();
+    EXPECT_DOUBLE_EQ(erp().totalGastosPeriodo(), 1610);
+
+    // The detail finds 150; its CSV reads back field by field.
+    ErpCategoriaDetalleScreen detalle(programa->container(), luz);
+    detalle.alternarBusqueda();
+    detalle.campoBusqueda()->setText(u"150"_s);
+    EXPECT_EQ(detalle.listados().size(), 2);
+    ModalExportarReporteErp exportar(programa->container(), kLuz, luz.nombre);
+    const QString csv = ErpReporteService::instance().generarCsvString(erp().categorias(), erp().grupos(), exportar.cuenta(),
+                                                                       erp().etiquetaRangoActivo(), exportar.filas(),
+                                                                       QDateTime::currentDateTime());
+    const QList<QStringList> filas = leerCsv(csv);
+    ASSERT_EQ(filas.size(), 6 + 18);
+    for (int i = 5; i < filas.size(); ++i) EXPECT_EQ(filas[i].size(), 10) << i;
+    EXPECT_EQ(filas[6][6], u"150.00"_s);
+
+    // Charts: "TOTAL EGRESOS" is the dashboard's total.
+    ErpGraficosScreen g(programa->container());
+    g.show();
+    ASSERT_TRUE(waitUntil([&] { return erp().state().status == ErpStatus::loaded; }));
+    testing_support::pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(g.kpis()->valor(u"TOTAL EGRESOS"_s), u"$1,610.00"_s);
+    Navigator::navigatorKey()->popToFirst();
 }
 
 }  // namespace

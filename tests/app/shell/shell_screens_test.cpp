@@ -382,9 +382,9 @@ TEST(CobaluDrawer, ActingRoleDecidesEntriesFooterAndTheAccountSheet) {
 // ---- first run, settings, beacon --------------------------------------------
 
 TEST(Placeholders, ShowOnlySpanishTextsNeverTheRouteName) {
+    // Every route still described as coming (none once all are built), and routes the
+    // table does not describe (a layout's own name among them).
     QStringList routes = ShellRoutes::placeholderRoutes();
-    ASSERT_FALSE(routes.isEmpty());
-    // Routes the table does not describe (a layout's own name among them).
     routes << QStringLiteral("TabletLayout") << QStringLiteral("RutaSinDescripcion");
     for (const QString& route : routes) {
         std::unique_ptr<QWidget> screen(ShellRoutes::create(route));

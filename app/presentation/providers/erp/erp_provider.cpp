@@ -99,10 +99,10 @@ QCoro::Task<> ErpProvider::cargarDatos(QString idNegocio, bool forceRefresh) {
     }
 }
 
-QCoro::Task<ErpTransaccion> ErpProvider::registrarTransaccion(ErpTransaccion transaccion) {
+QCoro::Task<ErpTransaccion> ErpProvider::registrarTransaccion(ErpTransaccion transaccion, QString idOperacion) {
     const std::shared_ptr<bool> vivo = vivo_;
     try {
-        ErpTransaccion guardada = co_await repo_.registrarTransaccion(std::move(transaccion));
+        ErpTransaccion guardada = co_await repo_.registrarTransaccion(std::move(transaccion), std::move(idOperacion));
         if (!sigue(guardada.idNegocio, vivo)) co_return guardada;
         QList<GrupoNegocio> grupos = co_await repo_.getGrupos(guardada.idNegocio, true);
         if (!sigue(guardada.idNegocio, vivo)) co_return guardada;
@@ -186,13 +186,14 @@ QCoro::Task<> ErpProvider::eliminarGrupo(QString idGrupo) {
 }
 
 QCoro::Task<> ErpProvider::transferirFondos(QString idGrupoDestino, QString idGrupoOrigen,
-                                            std::optional<QString> idUsuario, QString concepto, double monto) {
+                                            std::optional<QString> idUsuario, QString concepto, double monto,
+                                            QString idOperacion) {
     const QString idNegocio = state_.idNegocio;
     if (idNegocio.isEmpty()) co_return;
     const std::shared_ptr<bool> vivo = vivo_;
     try {
         const QString usuario = idUsuario.value_or(QString());
-        co_await repo_.realizarTransferencia(idGrupoDestino, idGrupoOrigen, idNegocio, usuario, concepto, monto);
+        co_await repo_.realizarTransferencia(idGrupoDestino, idGrupoOrigen, idNegocio, usuario, concepto, monto, idOperacion);
     } catch (const std::exception& e) {
         registrarFallo("transferir fondos", e);
         throw;

@@ -38,13 +38,14 @@ public:
     void limpiar();
 
     // Writes pass their failure on to the caller; the lists change after success only.
-    QCoro::Task<ErpTransaccion> registrarTransaccion(ErpTransaccion transaccion);
+    // idOperacion: repeated by a retry of the same save (empty: a fresh one per call).
+    QCoro::Task<ErpTransaccion> registrarTransaccion(ErpTransaccion transaccion, QString idOperacion = {});
     QCoro::Task<ErpCategoria> guardarCategoria(ErpCategoria categoria);
     QCoro::Task<> eliminarCategoria(QString idCategoria);
     QCoro::Task<GrupoNegocio> guardarGrupo(GrupoNegocio grupo);
     QCoro::Task<> eliminarGrupo(QString idGrupo);
     QCoro::Task<> transferirFondos(QString idGrupoDestino, QString idGrupoOrigen, std::optional<QString> idUsuario,
-                                   QString concepto, double monto);
+                                   QString concepto, double monto, QString idOperacion = {});
     QCoro::Task<> inicializarDefaults();
     // Posts a closed cash session's sales as income (once per session) and reloads
     // that business when it is the one held. Never fails: a failure is logged and

@@ -14,11 +14,15 @@
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
+#include "presentation/screens/erp/categorias/erp_categoria_detalle_screen.h"
+#include "presentation/screens/erp/erp_transaccion_screen.h"
+#include "presentation/screens/erp/widgets/erp_chips_periodo.h"
 #include "presentation/screens/erp/widgets/erp_dashboard_tab.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/screens/erp/widgets/erp_fecha_sub_bar.h"
 #include "presentation/screens/erp/widgets/erp_group_selector_title.h"
+#include "presentation/screens/erp/widgets/modal_exportar_reporte_erp.h"
 #include "presentation/screens/erp/widgets/modal_filtro_mes.h"
 #include "presentation/screens/erp/widgets/modal_filtro_periodo.h"
 #include "presentation/screens/erp/widgets/modal_filtro_semana.h"
@@ -29,27 +33,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPushButton* botonIcono(char32_t glifo, const QString& tooltip, QWidget* parent) {
-    auto* b = new QPushButton(ErpIcono{glifo}.texto(), parent);
-    b->setFont(ErpIconHelper::fuente(20));
-    b->setToolTip(tooltip);
-    b->setAccessibleName(tooltip);
-    b->setFixedSize(42, 42);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: transparent; color: @slate100; border: none; border-radius: 21px; %1 }"
-                                      "QPushButton:hover { background: @panelRaised; }"_s.arg(ErpEstilo::hojaGlifo(20))));
-    return b;
-}
 
-constexpr ErpPeriodoFiltro kGranularidades[5] = {ErpPeriodoFiltro::dia, ErpPeriodoFiltro::semana, ErpPeriodoFiltro::mes,
-                                                 ErpPeriodoFiltro::anio, ErpPeriodoFiltro::periodo};
 
 }  // namespace
 
-const QStringList& ErpDashboardScreen::etiquetasChips() {
-    static const QStringList e{u"Día"_s, u"Semana"_s, u"Mes"_s, u"Año"_s, u"Período"_s};
-    return e;
-}
+const QStringList& ErpDashboardScreen::etiquetasChips() { return ErpChipsPeriodo::etiquetas(); }
 
 ErpDashboardScreen::ErpDashboardScreen(AppContainer& c, QWidget* parent)
     : QWidget(parent), c_(c), erp_(c.get<ErpProvider>()) {
@@ -67,11 +55,15 @@ ErpDashboardScreen::ErpDashboardScreen(AppContainer& c, QWidget* parent)
     auto* bc = new QVBoxLayout(barra);
     bc->setContentsMargins(AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS, 0);
     auto* fila = new QHBoxLayout;
-    QPushButton* menu = botonIcono(ErpEstilo::kMenu, u"Menú ERP"_s, barra);
+    QPushButton* menu = ErpEstilo::botonIcono(ErpEstilo::kMenu, u"Menú ERP"_s, barra);
     menu->setObjectName(u"menuErp"_s);
     fila->addWidget(menu);
     fila->addWidget(new ErpGroupSelectorTitle(erp_, barra), 1);
-    QPushButton* pos = botonIcono(ErpIconHelper::kVolverPos, u"Volver al Punto de Venta (POS)"_s, barra);
+    QPushButton* reporte = ErpEstilo::botonIcono(ErpEstilo::kReporte, u"Informes y Reportes"_s, barra);
+    reporte->setObjectName(u"informesErp"_s);
+    fila->addWidget(reporte);
+    connect(reporte, &QPushButton::clicked, this, [this] { (void)ModalExportarReporteErp::show(this, c_); });
+    QPushButton* pos = ErpEstilo::botonIcono(ErpIconHelper::kVolverPos, u"Volver al Punto de Venta (POS)"_s, barra);
     pos->setObjectName(u"volverPos"_s);
     fila->addWidget(pos);
     bc->addLayout(fila);
@@ -97,25 +89,13 @@ ErpDashboardScreen::ErpDashboardScreen(AppContainer& c, QWidget* parent)
     auto* col = new QVBoxLayout(columna_);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(AppTheme::kSpaceS);
-    auto* chips = new QHBoxLayout;
-    chips->setSpacing(AppTheme::kSpaceS);
-    for (int i = 0; i < etiquetasChips().size(); ++i) {
-        auto* b = new QPushButton(etiquetasChips()[i], columna_);
-        b->setObjectName(u"chipPeriodo"_s);
-        b->setMinimumHeight(34);
-        b->setMinimumWidth(0);
-        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        b->setCursor(Qt::PointingHandCursor);
-        connect(b, &QPushButton::clicked, this, [this, i] { tocarChip(i); });
-        chips_.append(b);
-        chips->addWidget(b, 1);
-    }
-    col->addLayout(chips);
+    chips_ = new ErpChipsPeriodo(erp_, columna_);
+    col->addWidget(chips_);
     col->addWidget(new ErpFechaSubBar(erp_, columna_));
     paginas_ = new QStackedWidget(columna_);
     ErpDashboardTab::Acciones acciones{
         .abrirCategoria =
-            [](const ErpCategoria&) { Navigator::navigatorKey()->push(ShellRoutes::create(u"ErpCategoriaDetalleScreen"_s)); },
+            [this](const ErpCategoria& cat) { Navigator::navigatorKey()->push(new ErpCategoriaDetalleScreen(c_, cat)); },
         .editarMovimiento = [this](const ErpTransaccion& t) { abrirMovimiento(t); },
         .abrirCartera = [] { Navigator::navigatorKey()->push(ShellRoutes::create(u"ErpCreditosScreen"_s)); },
     };
@@ -139,7 +119,6 @@ ErpDashboardScreen::ErpDashboardScreen(AppContainer& c, QWidget* parent)
     connect(anadir_, &QPushButton::clicked, this, &ErpDashboardScreen::anadirTransaccion);
 
     connect(&erp_, &ErpProvider::changed, this, &ErpDashboardScreen::refrescar);
-    pintarChips();
 }
 
 ErpDashboardTab* ErpDashboardScreen::tab(int i) const { return qobject_cast<ErpDashboardTab*>(paginas_->widget(i)); }
@@ -155,26 +134,7 @@ void ErpDashboardScreen::refrescar() {
     for (int i = 0; i < paginas_->count(); ++i) tab(i)->refrescar();
 }
 
-void ErpDashboardScreen::pintarChips() {
-    for (int i = 0; i < chips_.size(); ++i)
-        chips_[i]->setStyleSheet(AppPalette::hoja(
-            i == chip_ ? u"QPushButton { background: @brightBlue/20; color: @brightBlue; border: 1px solid @brightBlue;"
-                         " border-radius: 17px; font-weight: 700; padding: 0; font-size: 13px; }"_s
-                       : u"QPushButton { background: @panelRaised; color: @slate300; border: 1px solid @slate700;"
-                         " border-radius: 17px; font-weight: 600; padding: 0; font-size: 13px; }"_s));
-}
 
-void ErpDashboardScreen::tocarChip(int indice) {
-    const int antes = chip_;
-    chip_ = indice;
-    pintarChips();
-    const ErpPeriodoFiltro f = kGranularidades[indice];
-    erp_.setFiltroPeriodo(f);
-    if (indice != antes && f != ErpPeriodoFiltro::periodo) return;
-    if (f == ErpPeriodoFiltro::mes) (void)ModalFiltroMes::show(this, erp_);
-    else if (f == ErpPeriodoFiltro::semana) (void)ModalFiltroSemana::show(this, erp_);
-    else if (f == ErpPeriodoFiltro::periodo) (void)ModalFiltroPeriodo::show(this, erp_);
-}
 
 void ErpDashboardScreen::volverAlPos() {
     c_.get<ActiveEmpleadoProvider>().setModoErp(false);
@@ -186,7 +146,11 @@ void ErpDashboardScreen::abrirMenu() { ErpDrawer::abrir(c_, this); }
 
 void ErpDashboardScreen::anadirTransaccion() { abrirMovimiento(std::nullopt); }
 
-void ErpDashboardScreen::abrirMovimiento(std::optional<ErpTransaccion>) {
-    // The movement entry screen of the ledger; its placeholder until it lands.
-    Navigator::navigatorKey()->push(ShellRoutes::create(u"ErpTransaccionScreen"_s));
+void ErpDashboardScreen::abrirMovimiento(std::optional<ErpTransaccion> aEditar) {
+    const QString tipo = pestanas_->currentIndex() == 0 ? u"gasto"_s : u"ingreso"_s;
+    Navigator::navigatorKey()->push(new ErpTransaccionScreen(c_, aEditar ? aEditar->tipo : tipo, erp_.idGrupoSeleccionado(),
+                                                             std::nullopt, std::move(aEditar)));
 }
+
+void ErpDashboardScreen::tocarChip(int indice) { chips_->tocar(indice); }
+int ErpDashboardScreen::chipResaltado() const { return chips_->resaltado(); }

@@ -10,6 +10,7 @@
 #include "domain/entities/erp_transaccion.h"
 
 class AppContainer;
+class ErpChipsPeriodo;
 class ErpDashboardTab;
 class ErpProvider;
 class QPushButton;
@@ -23,27 +24,24 @@ public:
 
     static const QStringList& etiquetasChips();
     void tocarChip(int indice);
-    int chipResaltado() const { return chip_; }
+    int chipResaltado() const;
     void volverAlPos();
     void abrirMenu();
     void anadirTransaccion();
 
     QTabBar* pestanas() const { return pestanas_; }
     ErpDashboardTab* tab(int i) const;
-    QPushButton* chip(int i) const { return chips_.value(i); }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     void refrescar();
-    void pintarChips();
     void abrirMovimiento(std::optional<ErpTransaccion> aEditar);
 
     AppContainer& c_;
     ErpProvider& erp_;
-    int chip_ = 2;
-    QList<QPushButton*> chips_;
+    ErpChipsPeriodo* chips_ = nullptr;
     QTabBar* pestanas_ = nullptr;
     QStackedWidget* paginas_ = nullptr;
     QWidget* columna_ = nullptr;

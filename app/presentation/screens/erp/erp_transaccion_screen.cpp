@@ -2,6 +2,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtCore/QUuid>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
@@ -77,6 +78,7 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
     : QWidget(parent), c_(c), idCategoriaInicial_(std::move(idCategoriaInicial)), editar_(std::move(transaccionAEditar)) {
     setObjectName(u"erpTransaccionScreen"_s);
     ErpUi::aplicar(this);
+    idOperacion_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (editar_) {
         tipo_ = editar_->tipo;
         fecha_ = editar_->fecha;
@@ -481,7 +483,8 @@ QCoro::Task<> ErpTransaccionScreen::guardarTransaccion() {
     t.comprobantes = comprobantes_;
     t.etiquetas = etiquetas_;
     try {
-        co_await c_.get<ErpProvider>().registrarTransaccion(t);
+        const QString idOperacion = idOperacion_;
+        co_await c_.get<ErpProvider>().registrarTransaccion(t, idOperacion);
         if (!self) co_return;
         const QString cifra = montoMensaje(t.monto);
         FloatingMessages::success(editar_ ? u"Transacción modificada correctamente."_s

@@ -92,6 +92,7 @@ private:
     std::optional<ErpCategoria> sub_;
     bool guardando_ = false;
     bool dependenciasListas_ = false;
+    QString idOperacion_;  // repeated by every try of this page's save
 
     ErpUi::Columna columna_;
     QPushButton* cuenta_ = nullptr;

@@ -13,6 +13,7 @@
 #include "presentation/screens/empleados/administrador_empleados_page.h"
 #include "presentation/screens/empleados/empleados_screen.h"
 #include "presentation/screens/erp/erp_dashboard_screen.h"
+#include "presentation/screens/erp/graficos/erp_graficos_screen.h"
 #include "presentation/screens/erp/erp_categorias_screen.h"
 #include "presentation/screens/erp/erp_transaccion_screen.h"
 #include "presentation/screens/erp/grupos_screen.h"
@@ -90,8 +91,6 @@ AppContainer*& containerRef() {
 // Routes not built yet and what each will be.
 const QHash<QString, QString>& placeholders() {
     static const QHash<QString, QString> map{
-        {QStringLiteral("ErpCategoriaDetalleScreen"), QStringLiteral("Detalle de categoría")},
-        {QStringLiteral("ErpGraficosScreen"), QStringLiteral("Gráficos")},
     };
     return map;
 }
@@ -134,6 +133,7 @@ const QHash<QString, Fabrica>& fabricas() {
     static const QHash<QString, Fabrica> tabla{
         {u"CatalogoListaScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return CatalogoRuta::crear(c, p); }},
         {u"ErpDashboardScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpDashboardScreen(c, p); }},
+        {u"ErpGraficosScreen"_s, [](AppContainer& c, QWidget* p) -> QWidget* { return new ErpGraficosScreen(c, p); }},
         {u"GruposScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              auto pantalla = std::make_shared<QPointer<QWidget>>();

@@ -27,6 +27,8 @@
 #include "presentation/widgets/app_bar_volver.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/screens/erp/erp_formulario.h"
+#include "presentation/screens/erp/widgets/modal_selector_grupo.h"
+#include "presentation/utils/erp_icon_helper.h"
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +50,14 @@ ErpPagosHabitualesScreen::ErpPagosHabitualesScreen(PagosHabitualesProvider& pago
     centro_->setObjectName(u"centroCostos"_s);
     centro_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;font-size:12px;padding-left:52px;}"_s));
     barra->columna()->addWidget(centro_);
+    auto* centroB = new QToolButton(barra);
+    centroB->setObjectName(u"centroCostosBoton"_s);
+    centroB->setIcon(ErpIconHelper::icon({ErpIconHelper::kSelectorCuenta}, QColor(AppPalette::kGray700), 20));
+    centroB->setToolTip(u"Filtrar Centro de Costos"_s);
+    centroB->setFixedSize(40, 40);
+    centroB->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
+    connect(centroB, &QToolButton::clicked, this, [this] { (void)ModalSelectorGrupo::show(this, erp_); });
+    barra->fila()->addWidget(centroB);
     auto* recargar = new QToolButton(barra);
     recargar->setObjectName(u"actualizar"_s);
     recargar->setText(u"↻"_s);

@@ -23,6 +23,8 @@
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/app_bar_volver.h"
 #include "presentation/screens/erp/erp_formulario.h"
+#include "presentation/screens/erp/widgets/modal_selector_grupo.h"
+#include "presentation/utils/erp_icon_helper.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +46,14 @@ ErpPersonalScreen::ErpPersonalScreen(AppContainer& container, QWidget* parent) :
     centro_->setObjectName(u"centroCostos"_s);
     centro_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;font-size:12px;padding-left:52px;}"_s));
     barra->columna()->addWidget(centro_);
+    auto* centroB = new QToolButton(barra);
+    centroB->setObjectName(u"centroCostosBoton"_s);
+    centroB->setIcon(ErpIconHelper::icon({ErpIconHelper::kSelectorCuenta}, QColor(AppPalette::kGray700), 20));
+    centroB->setToolTip(u"Centro de Costos / Sucursal"_s);
+    centroB->setFixedSize(40, 40);
+    centroB->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
+    connect(centroB, &QToolButton::clicked, this, [this] { (void)ModalSelectorGrupo::show(this, c_.get<ErpProvider>()); });
+    barra->fila()->addWidget(centroB);
     auto* recargar = new QToolButton(barra);
     recargar->setObjectName(u"actualizar"_s);
     recargar->setText(u"↻"_s);

@@ -1,6 +1,7 @@
 #include "presentation/screens/erp/widgets/erp_estilo.h"
 
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 #include <cmath>
 #include <QtWidgets/QWidget>
@@ -34,6 +35,28 @@ QLabel* glifo(char32_t codigo, int px, QRgb color, QWidget* parent) {
 
 QString hojaGlifo(int px) {
     return QStringLiteral("font-family: \"%1\"; font-size: %2px; padding: 0;").arg(ErpIconHelper::fuente(px).family()).arg(px);
+}
+
+QPushButton* botonIcono(char32_t codigo, const QString& tooltip, QWidget* parent) {
+    auto* b = new QPushButton(ErpIcono{codigo}.texto(), parent);
+    b->setToolTip(tooltip);
+    b->setAccessibleName(tooltip);
+    b->setFixedSize(42, 42);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(AppPalette::hoja(QStringLiteral("QPushButton { background: transparent; color: @slate100; border: none;"
+                                                     " border-radius: 21px; %1 }"
+                                                     "QPushButton:hover { background: @panelRaised; }"
+                                                     "QPushButton:disabled { color: @slate600; }")
+                                          .arg(hojaGlifo(20))));
+    return b;
+}
+
+QWidget* asa(QWidget* parent) {
+    auto* a = new QWidget(parent);
+    a->setFixedSize(40, 4);
+    a->setAttribute(Qt::WA_StyledBackground);
+    a->setStyleSheet(AppPalette::hoja(QStringLiteral("background: @slate600; border-radius: 2px;")));
+    return a;
 }
 
 void fondo(QWidget* w) {

@@ -10,6 +10,7 @@
 #include "domain/entities/grupo_negocio.h"
 
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace ErpEstilo {
@@ -47,6 +48,10 @@ QLabel* texto(const QString& texto, int px, int peso, QRgb color, QWidget* paren
 QLabel* glifo(char32_t codigo, int px, QRgb color, QWidget* parent);
 // The icon font in a style sheet (a button's own style sheet would else set the text font).
 QString hojaGlifo(int px);
+// A round glyph button of a title bar, with its tooltip as accessible name.
+QPushButton* botonIcono(char32_t codigo, const QString& tooltip, QWidget* parent);
+// The drag handle at the top of a console sheet.
+QWidget* asa(QWidget* parent);
 // Page background of a console screen or panel (its own object name is kept).
 void fondo(QWidget* w);
 // The sum of every group's balance, in centavos.

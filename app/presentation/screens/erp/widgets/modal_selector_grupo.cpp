@@ -64,11 +64,7 @@ ModalSelectorGrupo::ModalSelectorGrupo(ErpProvider& erp, QWidget* parent) : Adap
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceS);
 
-    auto* asa = new QWidget(this);
-    asa->setFixedSize(40, 4);
-    asa->setAttribute(Qt::WA_StyledBackground);
-    asa->setStyleSheet(AppPalette::hoja(u"background: @slate600; border-radius: 2px;"_s));
-    col->addWidget(asa, 0, Qt::AlignHCenter);
+    col->addWidget(ErpEstilo::asa(this), 0, Qt::AlignHCenter);
 
     auto* cabecera = new QHBoxLayout;
     cabecera->setSpacing(AppTheme::kSpaceS);

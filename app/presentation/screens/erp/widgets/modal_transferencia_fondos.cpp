@@ -1,6 +1,7 @@
 #include "presentation/screens/erp/widgets/modal_transferencia_fondos.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QUuid>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -37,6 +38,7 @@ ModalTransferenciaFondos::ModalTransferenciaFondos(AppContainer& c, std::optiona
                                                    QWidget* parent)
     : AdaptiveContent(parent), c_(c), origen_(std::move(initialGrupoOrigenId)) {
     setObjectName(u"modalTransferencia"_s);
+    idOperacion_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
     ErpUi::aplicar(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 24, 24, 24);
@@ -163,9 +165,10 @@ QCoro::Task<> ModalTransferenciaFondos::ejecutarTransferencia() {
     if (perfil) usuario = perfil->id;
     const QString concepto = concepto_->text().trimmed();
     const double centavos = std::round(monto * 100.0) / 100.0;
+    const QString idOperacion = idOperacion_;
     ErpProvider& erp = c_.get<ErpProvider>();
     try {
-        co_await erp.transferirFondos(destino, origen, usuario, concepto, centavos);
+        co_await erp.transferirFondos(destino, origen, usuario, concepto, centavos, idOperacion);
         if (!self) co_return;
         FloatingMessages::success(u"Traspaso de fondos realizado exitosamente."_s, 4000);
         guardando_ = false;

@@ -40,6 +40,7 @@ private:
     std::optional<QString> origen_;
     std::optional<QString> destino_;
     bool guardando_ = false;
+    QString idOperacion_;  // repeated by every try of this transfer
     QComboBox* origenBox_ = nullptr;
     QComboBox* destinoBox_ = nullptr;
     QLineEdit* monto_ = nullptr;

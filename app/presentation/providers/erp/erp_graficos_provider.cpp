@@ -1,0 +1,115 @@
+#include "presentation/providers/erp/erp_graficos_provider.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QMap>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/theme/app_locale.h"
+#include "presentation/providers/erp/erp_provider.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+qint64 centavos(double m) { return std::llround(m * 100.0); }
+double pesos(qint64 c) { return double(c) / 100.0; }
+}  // namespace
+
+void ErpGraficosProvider::actualizarDesdeErp(const ErpProvider& erp) {
+    const ErpPeriodo periodo = erp.periodo();
+    const ErpVentana v = periodo.ventana();
+    QList<ErpTransaccion> lista;
+    for (const ErpTransaccion& t : erp.transacciones())
+        if (periodo.filtroTodos || v.contiene(t.fecha)) lista.append(t);
+    transacciones_ = std::move(lista);
+    filtro_ = erp.state().filtroPeriodo;
+    idGrupo_ = erp.idGrupoSeleccionado();
+    emit changed();
+}
+
+double ErpGraficosProvider::totalIngresos() const {
+    qint64 c = 0;
+    for (const ErpTransaccion& t : transacciones_)
+        if (t.esIngreso() && delGrupo(t)) c += centavos(t.monto);
+    return pesos(c);
+}
+
+double ErpGraficosProvider::totalGastos() const {
+    qint64 c = 0;
+    for (const ErpTransaccion& t : transacciones_)
+        if (t.esGasto() && delGrupo(t)) c += centavos(t.monto);
+    return pesos(c);
+}
+
+double ErpGraficosProvider::balanceNeto() const { return pesos(centavos(totalIngresos()) - centavos(totalGastos())); }
+
+double ErpGraficosProvider::margenUtilidad() const {
+    const double ingresos = totalIngresos();
+    if (ingresos <= 0) return 0;
+    return (ingresos - totalGastos()) / ingresos * 100;
+}
+
+QList<std::pair<QString, double>> ErpGraficosProvider::gastosPorMetodo() const {
+    QList<std::pair<QString, qint64>> sumas;
+    QHash<QString, qsizetype> indice;
+    for (const ErpTransaccion& t : transacciones_) {
+        if (!t.esGasto() || !delGrupo(t)) continue;
+        const QString metodo = t.metodoPago.isEmpty() ? u"efectivo"_s : t.metodoPago;
+        auto it = indice.constFind(metodo);
+        if (it == indice.cend()) {
+            indice.insert(metodo, sumas.size());
+            sumas.append({metodo, 0});
+            it = indice.constFind(metodo);
+        }
+        sumas[*it].second += centavos(t.monto);
+    }
+    QList<std::pair<QString, double>> out;
+    for (const auto& [m, c] : sumas) out.append({m, pesos(c)});
+    return out;
+}
+
+QList<std::pair<QString, ErpRendimientoGrupo>> ErpGraficosProvider::rendimientoPorGrupo() const {
+    QList<std::pair<QString, std::pair<qint64, qint64>>> sumas;
+    QHash<QString, qsizetype> indice;
+    for (const ErpTransaccion& t : transacciones_) {
+        const QString clave = t.idGrupo && !t.idGrupo->isEmpty() ? *t.idGrupo : u"sin_asignar"_s;
+        auto it = indice.constFind(clave);
+        if (it == indice.cend()) {
+            indice.insert(clave, sumas.size());
+            sumas.append({clave, {0, 0}});
+            it = indice.constFind(clave);
+        }
+        if (t.esIngreso()) sumas[*it].second.first += centavos(t.monto);
+        else if (t.esGasto()) sumas[*it].second.second += centavos(t.monto);
+    }
+    QList<std::pair<QString, ErpRendimientoGrupo>> out;
+    for (const auto& [g, s] : sumas) out.append({g, {pesos(s.first), pesos(s.second)}});
+    return out;
+}
+
+QList<ErpPuntoFlujo> ErpGraficosProvider::puntosFlujo() const {
+    const bool porMes = filtro_ == ErpPeriodoFiltro::anio;
+    QMap<QString, qsizetype> indice;
+    QList<ErpPuntoFlujo> puntos;
+    QList<std::pair<qint64, qint64>> sumas;
+    for (const ErpTransaccion& t : transacciones_) {
+        if (!delGrupo(t)) continue;
+        const QString clave = t.fecha.toString(porMes ? u"yyyy-MM"_s : u"yyyy-MM-dd"_s);
+        auto it = indice.constFind(clave);
+        if (it == indice.cend()) {
+            indice.insert(clave, puntos.size());
+            puntos.append({t.fecha, AppLocale::locale().toString(t.fecha.date(), porMes ? u"MMM"_s : u"d MMM"_s), 0, 0});
+            sumas.append({0, 0});
+            it = indice.constFind(clave);
+        }
+        if (t.esIngreso()) sumas[*it].first += centavos(t.monto);
+        else if (t.esGasto()) sumas[*it].second += centavos(t.monto);
+    }
+    for (qsizetype i = 0; i < puntos.size(); ++i) {
+        puntos[i].ingresos = pesos(sumas[i].first);
+        puntos[i].egresos = pesos(sumas[i].second);
+    }
+    std::stable_sort(puntos.begin(), puntos.end(), [](const ErpPuntoFlujo& a, const ErpPuntoFlujo& b) { return a.fecha < b.fecha; });
+    return puntos;
+}

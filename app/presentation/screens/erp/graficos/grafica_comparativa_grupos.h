@@ -1,0 +1,20 @@
+#pragma once
+// Income against expenses of every listed group in the charts' window, on one scale.
+
+#include <QtWidgets/QWidget>
+
+#include "domain/entities/grupo_negocio.h"
+
+class ErpGraficosProvider;
+class QVBoxLayout;
+
+class GraficaComparativaGrupos : public QWidget {
+    Q_OBJECT
+public:
+    explicit GraficaComparativaGrupos(QWidget* parent = nullptr);
+    void mostrar(const ErpGraficosProvider& g, const QList<GrupoNegocio>& grupos);
+    static double escala(const ErpGraficosProvider& g);
+
+private:
+    QVBoxLayout* filas_ = nullptr;
+};

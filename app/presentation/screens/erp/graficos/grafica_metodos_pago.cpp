@@ -1,0 +1,72 @@
+#include "presentation/screens/erp/graficos/grafica_metodos_pago.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "presentation/providers/erp/erp_graficos_provider.h"
+#include "presentation/screens/erp/graficos/erp_barra_fraccion.h"
+#include "presentation/screens/erp/widgets/erp_estilo.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+char32_t iconoMetodo(const QString& metodo) {
+    const QString m = metodo.toLower();
+    if (m == u"efectivo"_s) return 0xE052;       // banknote
+    if (m == u"tarjeta"_s) return ErpEstilo::kTarjeta;
+    if (m == u"transferencia"_s) return 0xE146;  // repeat
+    return 0xE204;                               // wallet
+}
+
+}  // namespace
+
+GraficaMetodosPago::GraficaMetodosPago(QWidget* parent) : QWidget(parent) {
+    setObjectName(u"GraficaMetodosPago"_s);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(AppPalette::hoja(u"#GraficaMetodosPago { background: @panelRaised; border-radius: 16px; }"_s));
+    filas_ = new QVBoxLayout(this);
+    filas_->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM);
+    filas_->setSpacing(AppTheme::kSpaceS);
+}
+
+QString GraficaMetodosPago::montoYPorcentaje(double monto, double total) {
+    const double f = total > 0 ? monto / total : 0;
+    return ErpEstilo::moneda(monto) + u" ("_s + QString::number(f * 100, 'f', 1) + u"%)"_s;
+}
+
+void GraficaMetodosPago::mostrar(const ErpGraficosProvider& g) {
+    while (QLayoutItem* item = filas_->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const auto metodos = g.gastosPorMetodo();
+    const double total = g.totalGastos();
+    setVisible(!metodos.isEmpty() && total > 0);
+    if (isHidden()) return;
+    filas_->addWidget(ErpEstilo::texto(u"DISTRIBUCIÓN DE EGRESOS POR MÉTODO DE PAGO"_s, 12, QFont::Bold, AppPalette::kSlate300, this));
+    for (const auto& [metodo, monto] : metodos) {
+        auto* fila = new QWidget(this);
+        fila->setObjectName(u"filaMetodo"_s);
+        fila->setAccessibleName(metodo.toUpper());
+        auto* col = new QVBoxLayout(fila);
+        col->setContentsMargins(0, 2, 0, 2);
+        col->setSpacing(4);
+        auto* h = new QHBoxLayout;
+        h->addWidget(ErpEstilo::glifo(iconoMetodo(metodo), 16, AppPalette::kSlate300, fila));
+        h->addWidget(ErpEstilo::texto(metodo.toUpper(), 13, QFont::DemiBold, AppPalette::kSlate50, fila), 1);
+        QLabel* m = ErpEstilo::texto(montoYPorcentaje(monto, total), 12, QFont::DemiBold, AppPalette::kSlate200, fila);
+        m->setObjectName(u"montoMetodo"_s);
+        h->addWidget(m);
+        col->addLayout(h);
+        col->addWidget(new ErpBarraFraccion(total > 0 ? monto / total : 0, QColor::fromRgba(ErpEstilo::acento()), 6, fila));
+        filas_->addWidget(fila);
+    }
+}

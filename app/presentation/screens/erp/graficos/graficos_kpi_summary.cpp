@@ -1,0 +1,83 @@
+#include "presentation/screens/erp/graficos/graficos_kpi_summary.h"
+
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/theme/app_locale.h"
+#include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "presentation/providers/erp/erp_graficos_provider.h"
+#include "presentation/screens/erp/widgets/erp_estilo.h"
+#include "presentation/utils/erp_icon_helper.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr char32_t kPorcentaje = 0xE13A;  // piggy-bank
+}
+
+GraficosKpiSummary::GraficosKpiSummary(QWidget* parent) : QWidget(parent) {
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(AppTheme::kSpaceS);
+    const QStringList titulos{u"TOTAL INGRESOS"_s, u"TOTAL EGRESOS"_s, u"UTILIDAD NETA"_s, u"MARGEN OPERATIVO"_s};
+    for (int i = 0; i < titulos.size(); ++i) {
+        auto* t = new QWidget(this);
+        t->setObjectName(u"kpiErp"_s);
+        t->setAttribute(Qt::WA_StyledBackground);
+        t->setStyleSheet(AppPalette::hoja(u"#kpiErp { background: @panelRaised; border-radius: 14px; }"_s));
+        auto* col = new QVBoxLayout(t);
+        col->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM);
+        col->setSpacing(4);
+        auto* fila = new QHBoxLayout;
+        fila->addWidget(ErpEstilo::texto(titulos[i], 11, QFont::Bold, AppPalette::kSlate400, t), 1);
+        QLabel* icono = ErpEstilo::glifo(0, 16, AppPalette::kSlate50, t);
+        icono->setFixedSize(28, 28);
+        icono->setAlignment(Qt::AlignCenter);
+        fila->addWidget(icono);
+        col->addLayout(fila);
+        QLabel* valor = ErpEstilo::texto(QString(), 17, QFont::Bold, AppPalette::kSlate50, t);
+        valor->setMinimumWidth(0);
+        valor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        col->addWidget(valor);
+        QLabel* sub = ErpEstilo::texto(QString(), 11, QFont::Normal, AppPalette::kSlate400, t);
+        sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        col->addWidget(sub);
+        grid->addWidget(t, i / 2, i % 2);
+        tarjetas_.append({titulos[i], Tarjeta{icono, valor, sub, t}});
+    }
+}
+
+void GraficosKpiSummary::poner(int i, char32_t glifo, QRgb color, const QString& valor, const QString& subtitulo) {
+    Tarjeta& t = tarjetas_[i].second;
+    t.icono->setText(ErpIcono{glifo}.texto());
+    t.icono->setStyleSheet(u"color: %1; background: %2; border-radius: 8px;"_s.arg(
+        AppTheme::css(QColor::fromRgba(color)), AppTheme::css(AppTheme::withAlpha(color, 0.18))));
+    t.valor->setText(valor);
+    t.valor->setToolTip(valor);
+    t.subtitulo->setText(subtitulo);
+}
+
+void GraficosKpiSummary::mostrar(const ErpGraficosProvider& g) {
+    const double neto = g.balanceNeto();
+    poner(0, ErpEstilo::kTendenciaAlta, ErpEstilo::ingreso(), ErpEstilo::moneda(g.totalIngresos()), u"Entradas acumuladas"_s);
+    poner(1, ErpEstilo::kTendenciaBaja, ErpEstilo::gasto(), ErpEstilo::moneda(g.totalGastos()), u"Gastos y compras"_s);
+    poner(2, neto >= 0 ? ErpEstilo::kTendenciaAlta : ErpEstilo::kTendenciaBaja, neto >= 0 ? ErpEstilo::acento() : ErpEstilo::gasto(),
+          ErpEstilo::moneda(neto), neto >= 0 ? u"Superávit operativo"_s : u"Déficit operativo"_s);
+    poner(3, kPorcentaje, AppPalette::kViolet500, QString::number(g.margenUtilidad(), 'f', 1) + u" %"_s,
+          u"Rendimiento sobre ventas"_s);
+}
+
+QString GraficosKpiSummary::valor(const QString& titulo) const {
+    for (const auto& [t, k] : tarjetas_)
+        if (t == titulo) return k.valor->toolTip();
+    return {};
+}
+
+QString GraficosKpiSummary::subtitulo(const QString& titulo) const {
+    for (const auto& [t, k] : tarjetas_)
+        if (t == titulo) return k.subtitulo->text();
+    return {};
+}

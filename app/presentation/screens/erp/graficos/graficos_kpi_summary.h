@@ -1,0 +1,27 @@
+#pragma once
+// The four key figures of the charts screen: income, expenses, net and margin.
+
+#include <QtWidgets/QWidget>
+
+class ErpGraficosProvider;
+class QLabel;
+
+class GraficosKpiSummary : public QWidget {
+    Q_OBJECT
+public:
+    explicit GraficosKpiSummary(QWidget* parent = nullptr);
+    void mostrar(const ErpGraficosProvider& g);
+    // The value and subtitle of card "TOTAL INGRESOS", "TOTAL EGRESOS", "UTILIDAD NETA" or "MARGEN OPERATIVO".
+    QString valor(const QString& titulo) const;
+    QString subtitulo(const QString& titulo) const;
+
+private:
+    struct Tarjeta {
+        QLabel* icono;
+        QLabel* valor;
+        QLabel* subtitulo;
+        QWidget* fondo;
+    };
+    QList<std::pair<QString, Tarjeta>> tarjetas_;
+    void poner(int i, char32_t glifo, QRgb color, const QString& valor, const QString& subtitulo);
+};

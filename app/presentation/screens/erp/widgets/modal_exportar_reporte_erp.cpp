@@ -1,0 +1,149 @@
+#include "presentation/screens/erp/widgets/modal_exportar_reporte_erp.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "core/di/app_container.h"
+#include "core/platform/haptics.h"
+#include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/clock.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/navigation/present_adaptive.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/screens/erp/widgets/dialogo_ticket_erp.h"
+#include "presentation/screens/erp/widgets/erp_estilo.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+
+ModalExportarReporteErp::ModalExportarReporteErp(AppContainer& c, std::optional<QString> idCategoriaFiltro,
+                                                 std::optional<QString> nombreCategoriaFiltro, QWidget* parent)
+    : AdaptiveContent(parent), c_(c) {
+    setObjectName(u"ModalExportarReporteErp"_s);
+    ErpEstilo::fondo(this);
+    const ErpProvider& erp = c_.get<ErpProvider>();
+    for (const ErpTransaccion& t : erp.transaccionesFiltradas())
+        if (!idCategoriaFiltro || t.idCategoriaErp == idCategoriaFiltro) filas_.append(t);
+    cuenta_ = nombreCategoriaFiltro.value_or(erp.nombreGrupoActivo());
+    periodo_ = erp.etiquetaRangoActivo();
+
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceL);
+    col->setSpacing(AppTheme::kSpaceS);
+    col->addWidget(ErpEstilo::asa(this), 0, Qt::AlignHCenter);
+    auto* cab = new QHBoxLayout;
+    cab->addWidget(ErpEstilo::glifo(ErpEstilo::kReporte, 22, ErpEstilo::acento(), this));
+    auto* textos = new QVBoxLayout;
+    textos->setSpacing(0);
+    textos->addWidget(ErpEstilo::texto(u"Exportar Reporte ERP"_s, 17, QFont::Bold, AppPalette::kSlate50, this));
+    QLabel* linea = ErpEstilo::texto(encabezado(), 12, QFont::Normal, AppPalette::kSlate400, this);
+    linea->setObjectName(u"encabezadoExportar"_s);
+    textos->addWidget(linea);
+    cab->addLayout(textos, 1);
+    col->addLayout(cab);
+    struct Opcion {
+        int accion;
+        char32_t icono;
+        QRgb color;
+        QString titulo, subtitulo;
+    };
+    const QList<Opcion> lista{
+        {kCsv, ErpEstilo::kHojaCalculo, AppPalette::kEmerald500, u"Descargar / Compartir Excel (CSV)"_s,
+         u"Archivo compatible con Excel, Sheets y tablas dinámicas"_s},
+        {kTicket, ErpEstilo::kImprimir, AppTheme::kBrightBlue, u"Ver / Imprimir Ticket Térmico POS"_s,
+         u"Formato físico compacto para impresora de tickets de 58/80mm"_s},
+        {kResumen, ErpEstilo::kCopiar, AppPalette::kAmber500, u"Copiar Resumen de Texto"_s,
+         u"Copia los totales y balance para compartir por WhatsApp o notas"_s},
+    };
+    for (const Opcion& o : lista) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(u"opcionExportar"_s);
+        b->setAccessibleName(o.titulo);
+        b->setMinimumHeight(64);
+        b->setStyleSheet(AppPalette::hoja(u"QPushButton#opcionExportar { background: @panelRaised; border: none; border-radius: 14px; }"_s));
+        auto* h = new QHBoxLayout(b);
+        h->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
+        QLabel* ic = ErpEstilo::glifo(o.icono, 20, o.color, b);
+        ic->setFixedSize(40, 40);
+        ic->setAlignment(Qt::AlignCenter);
+        ic->setStyleSheet(ic->styleSheet() + u"background: %1; border-radius: 12px;"_s.arg(AppTheme::css(AppTheme::withAlpha(o.color, 0.18))));
+        h->addWidget(ic);
+        auto* tv = new QVBoxLayout;
+        tv->setSpacing(0);
+        tv->addWidget(ErpEstilo::texto(o.titulo, 14, QFont::Bold, AppPalette::kSlate50, b));
+        QLabel* sub = ErpEstilo::texto(o.subtitulo, 12, QFont::Normal, AppPalette::kSlate400, b);
+        sub->setWordWrap(true);
+        tv->addWidget(sub);
+        h->addLayout(tv, 1);
+        h->addWidget(ErpEstilo::glifo(ErpEstilo::kChevronDerecha, 16, AppPalette::kSlate400, b));
+        const int accion = o.accion;
+        connect(b, &QPushButton::clicked, this, [this, accion] {
+            Haptics::medium();
+            finish(accion);
+        });
+        b->setProperty("accion", accion);
+        opciones_.append(b);
+        col->addWidget(b);
+    }
+}
+
+QPushButton* ModalExportarReporteErp::opcion(int accion) const {
+    for (QPushButton* b : opciones_)
+        if (b->property("accion").toInt() == accion) return b;
+    return nullptr;
+}
+
+QString ModalExportarReporteErp::encabezado() const {
+    return cuenta_ + u" • "_s + periodo_ + u" ("_s + QString::number(filas_.size()) + u" reg.)"_s;
+}
+
+ErpTicketDatos ModalExportarReporteErp::datosTicket() const {
+    const ErpProvider& erp = c_.get<ErpProvider>();
+    const std::optional<Negocio>& negocio = c_.get<NegocioProvider>().negocio();
+    return {erp.categorias(),
+            erp.montosPorCategoriaGastos(),
+            erp.montosPorCategoriaIngresos(),
+            cuenta_,
+            negocio ? negocio->nombre : u"Mi Negocio"_s,
+            erp.balanceNetoPeriodo(),
+            erp.totalGastosPeriodo(),
+            erp.totalIngresosPeriodo(),
+            periodo_};
+}
+
+QCoro::Task<> ModalExportarReporteErp::exportarCsv(AppContainer& c, QList<ErpTransaccion> filas, QString cuenta) {
+    FloatingMessages::info(u"Generando archivo CSV..."_s, 1000);
+    const ErpProvider& erp = c.get<ErpProvider>();
+    const std::optional<QString> ruta = co_await ErpReporteService::instance().exportarYCompartirCsv(
+        erp.categorias(), erp.grupos(), cuenta, erp.etiquetaRangoActivo(), std::move(filas));
+    if (!ruta) FloatingMessages::error(u"No fue posible exportar el reporte."_s, 4000);
+}
+
+QCoro::Task<> ModalExportarReporteErp::verTicket(QWidget* pantalla, AppContainer& c, QString ticket) {
+    auto* d = new DialogoTicketErp(c, std::move(ticket), pantalla ? pantalla->window() : nullptr);
+    co_await Navigator::navigatorKey()->showDialog(d);
+}
+
+QCoro::Task<> ModalExportarReporteErp::copiarResumen(QString ticket) {
+    co_await ErpReporteService::instance().copiarResumenAlPortapapeles(std::move(ticket));
+    FloatingMessages::success(u"Resumen copiado al portapapeles."_s, 4000);
+}
+
+QCoro::Task<> ModalExportarReporteErp::show(QWidget* context, AppContainer& c, std::optional<QString> idCategoriaFiltro,
+                                            std::optional<QString> nombreCategoriaFiltro) {
+    auto* body = new ModalExportarReporteErp(c, std::move(idCategoriaFiltro), std::move(nombreCategoriaFiltro));
+    // Read before the menu goes: it is deleted once it closes.
+    const QList<ErpTransaccion> filas = body->filas();
+    const QString cuenta = body->cuenta();
+    const QString ticket = ErpReporteService::instance().generarTicketTermicoTexto(body->datosTicket(), Clock::now());
+    QPointer<QWidget> ctx(context);
+    const int accion = co_await presentAdaptive(context, body, AdaptiveOptions{.dialogMaxWidth = 460});
+    if (accion == kCsv) co_await exportarCsv(c, filas, cuenta);
+    else if (accion == kTicket) co_await verTicket(ctx, c, ticket);
+    else if (accion == kResumen) co_await copiarResumen(ticket);
+}
