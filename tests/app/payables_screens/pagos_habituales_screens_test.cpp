@@ -13,6 +13,7 @@
 #include "cash_cut_support.h"
 #include "payables_screens_support.h"
 #include "core/di/app_container.h"
+#include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/providers/erp/pagos_habituales_provider.h"
@@ -74,7 +75,14 @@ TEST(PagosHabitualesPantallas, RentaDia31SeLiquidaDosVeces) {
         ui_test::find<QLineEdit>(form, u"nombre"_s)->setText(u"Renta Local"_s);
         ui_test::typeText(ui_test::find<QLineEdit>(form, u"monto"_s), u"1200.555"_s);
         EXPECT_EQ(ui_test::find<QLineEdit>(form, u"monto"_s)->text(), u"1200.55"_s);
-        ui_test::find<QLineEdit>(form, u"monto"_s)->setText(u"1200"_s);
+        // The calculator beside the amount: 600 × 2 is written 1200.00.
+        ui_test::find<QLineEdit>(form, u"monto"_s)->setText(u"600"_s);
+        ui_test::click(ui_test::find<QPushButton>(form, u"montoCalculadora"_s));
+        auto* calc = contenido<ErpCalculadoraModal>();
+        ASSERT_NE(calc, nullptr);
+        for (const QString& k : {u"×"_s, u"2"_s}) calc->pulsar(k);
+        ui_test::click(calc->findChild<QPushButton*>(u"calcAplicar"_s));
+        ASSERT_TRUE(waitUntil([&] { return ui_test::find<QLineEdit>(form, u"monto"_s)->text() == u"1200.00"_s; }));
         elegir(ui_test::find<QComboBox>(form, u"diaPago"_s), u"Día 31"_s);
         elegir(ui_test::find<QComboBox>(form, u"grupo"_s), u"Restaurante"_s);
         ui_test::find<QDateEdit>(form, u"proximaFecha"_s)->setDate(QDate(2028, 1, 31));

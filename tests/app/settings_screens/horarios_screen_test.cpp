@@ -6,6 +6,7 @@
 #include "backend_fixture.h"
 #include "test_support.h"
 #include "ui_test_support.h"
+#include "settings_screens_support.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QCalendarWidget>
@@ -38,21 +39,8 @@ using testing_support::waitUntil;
 
 namespace {
 
-template <class D>
-D* abierto() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<D*>(w); d && d->isVisible()) return d;
-    return nullptr;
-}
-
-// Answers the open time picker with hora.
-void responderHora(QTime hora) {
-    DialogoHora12h* picker = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (picker = abierto<DialogoHora12h>()) != nullptr; }));
-    picker->setHora(hora);
-    picker->accept();
-    ASSERT_TRUE(waitUntil([&] { return abierto<DialogoHora12h>() == nullptr; }));
-}
+using settings_test::abierto;
+using settings_test::responderHora;
 
 // A floating message with this text is on screen (call FloatingMessages::hideAll() before the action).
 bool muestra(const QString& t) {

@@ -5,6 +5,7 @@
 #include "backend_fixture.h"
 #include "test_support.h"
 #include "ui_test_support.h"
+#include "settings_screens_support.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -35,36 +36,8 @@ using testing_support::waitUntil;
 
 namespace {
 
-QString imagenDePrueba(const QString& carpeta) {
-    QImage img(320, 320, QImage::Format_RGB32);
-    QPainter p(&img);
-    QLinearGradient g(0, 0, 320, 320);
-    g.setColorAt(0, Qt::darkYellow);
-    g.setColorAt(1, Qt::darkRed);
-    p.fillRect(img.rect(), g);
-    p.setPen(Qt::white);
-    p.setFont(QFont(p.font().family(), 96, QFont::Bold));
-    p.drawText(img.rect(), Qt::AlignCenter, u"CL"_s);
-    p.end();
-    const QString ruta = carpeta + u"/logo_elegido.jpg"_s;
-    img.save(ruta, "JPG", 85);
-    return ruta;
-}
-
-// Answers the open source sheet with the given row.
-void elegirEnHoja(const QString& fila) {
-    BottomSheet* hoja = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        hoja = ui_test::visibleTopLevel<BottomSheet>();
-        if (!hoja)
-            for (QWidget* w : QApplication::allWidgets())
-                if (auto* b = qobject_cast<BottomSheet*>(w); b && b->isVisible()) hoja = b;
-        return hoja != nullptr;
-    }));
-    auto* boton = hoja->findChild<QPushButton*>(fila);
-    ASSERT_NE(boton, nullptr);
-    boton->click();
-}
+using settings_test::elegirEnHoja;
+using settings_test::imagenDePrueba;
 
 TEST(PerfilNegocio, UnNombreEnBlancoSeRechazaUnFalloDejaLaPaginaYUnLogoLlegaAlNegocio) {
     AppTheme::install(*qApp, AppTheme::light());

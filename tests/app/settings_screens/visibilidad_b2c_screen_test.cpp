@@ -6,6 +6,7 @@
 #include "backend_fixture.h"
 #include "test_support.h"
 #include "ui_test_support.h"
+#include "settings_screens_support.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QListView>
@@ -34,34 +35,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-enum class Zona { tarjeta, interruptor, horas };
-
-FilasVisibilidadModel* modeloDe(QListView* v) { return qobject_cast<FilasVisibilidadModel*>(v->model()); }
-
-int filaDe(QListView* v, const QString& nombre) {
-    const auto& filas = modeloDe(v)->filas();
-    for (int i = 0; i < filas.size(); ++i)
-        if (filas[i].nombre == nombre) return i;
-    return -1;
-}
-
-// Taps a zone of the row named `nombre`.
-void tocar(QListView* v, const QString& nombre, Zona zona, bool ancho) {
-    const int fila = filaDe(v, nombre);
-    ASSERT_GE(fila, 0) << nombre.toStdString();
-    v->scrollTo(modeloDe(v)->index(fila));
-    const QRect r = v->visualRect(modeloDe(v)->index(fila));
-    const auto z = FilaVisibilidadDelegate::zonas(r, *modeloDe(v)->fila(fila), ancho);
-    const QPoint punto = zona == Zona::interruptor ? z.interruptor.center()
-                         : zona == Zona::horas     ? z.horas.center()
-                                                   : QPoint(z.tarjeta.left() + 60, z.tarjeta.center().y());
-    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, punto);
-}
-
-std::optional<FilaVisibilidad> fila(QListView* v, const QString& nombre) {
-    const int i = filaDe(v, nombre);
-    return i < 0 ? std::nullopt : std::optional(*modeloDe(v)->fila(i));
-}
+using namespace settings_test;
 
 TEST(VisibilidadB2cPantalla, CategoriasProductosHorariosYElInterruptorMaestroLleganAlNegocio) {
     AppTheme::install(*qApp, AppTheme::light());

@@ -1,6 +1,8 @@
 #include "presentation/screens/erp/erp_formulario.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressBar>
@@ -10,13 +12,28 @@
 
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
+#include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/screens/shell/shell_routes.h"
+#include "presentation/utils/erp_icon_helper.h"
 #include "presentation/utils/input_filters.h"
 
 using namespace Qt::StringLiterals;
 
 namespace ErpFormulario {
+
+namespace {
+
+QCoro::Task<> abrirCalculadora(QPointer<QLineEdit> campo, bool conValorInicial) {
+    bool ok = false;
+    const double leido = campo->text().trimmed().toDouble(&ok);
+    const std::optional<double> inicial = ok && conValorInicial ? std::optional<double>(leido) : std::nullopt;
+    const std::optional<double> v = co_await ErpCalculadoraModal::show(campo, inicial);
+    if (!campo || !v || *v <= 0) co_return;
+    campo->setText(QString::number(*v, 'f', 2));
+}
+
+}  // namespace
 
 QWidget* conEtiqueta(const QString& etiqueta, QWidget* campo, QWidget* parent) {
     auto* w = new QWidget(parent);
@@ -44,6 +61,29 @@ QLineEdit* campoMonto(const QString& nombre, QWidget* parent) {
     return c;
 }
 
+QWidget* conCalculadora(QLineEdit* campo, QWidget* parent, bool conValorInicial) {
+    auto* w = new QWidget(parent);
+    auto* fila = new QHBoxLayout(w);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->setSpacing(8);
+    campo->setParent(w);
+    campo->setMinimumHeight(42);
+    fila->addWidget(campo, 1);
+    auto* calc = new QPushButton(w);
+    calc->setObjectName(campo->objectName() + u"Calculadora"_s);
+    calc->setIcon(ErpIconHelper::icon(ErpIcono{ErpIconHelper::kCalculadora}, QColor(AppPalette::kSlate700), 20));
+    calc->setIconSize(QSize(20, 20));
+    calc->setStyleSheet(AppPalette::hoja(
+        u"QPushButton{background:@slate100;border:1px solid @slate200;border-radius:10px;}QPushButton:hover{background:@slate200;}"_s));
+    calc->setToolTip(u"Abrir calculadora"_s);
+    calc->setFixedSize(42, 42);
+    calc->setCursor(Qt::PointingHandCursor);
+    QPointer<QLineEdit> destino(campo);
+    QObject::connect(calc, &QPushButton::clicked, campo, [destino, conValorInicial] { abrirCalculadora(destino, conValorInicial); });
+    fila->addWidget(calc);
+    return w;
+}
+
 QLabel* error(QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setObjectName(u"error"_s);
@@ -55,6 +95,9 @@ QLabel* error(QWidget* parent) {
 QComboBox* combo(const QString& nombre, const QString& ninguno, QWidget* parent) {
     auto* c = new QComboBox(parent);
     c->setObjectName(nombre);
+    // Long names are cut to the field, never widening the dialog past its column.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(8);
     if (!ninguno.isEmpty()) c->addItem(ninguno, QVariant());
     return c;
 }

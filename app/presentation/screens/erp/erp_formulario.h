@@ -20,6 +20,10 @@ namespace ErpFormulario {
 // The caption above a field, in capitals as the dialogs write them.
 QWidget* conEtiqueta(const QString& etiqueta, QWidget* campo, QWidget* parent);
 QLineEdit* campoMonto(const QString& nombre, QWidget* parent);
+// The amount field with the console's calculator button "🧮" beside it: a result above 0
+// replaces the amount with two decimals; anything else leaves it.
+// The calculator opens on the typed amount, or empty when conValorInicial is false.
+QWidget* conCalculadora(QLineEdit* campo, QWidget* parent, bool conValorInicial = true);
 // The red line under a field, hidden until set.
 QLabel* error(QWidget* parent);
 // None (stored as null) first; the item data is the id text.

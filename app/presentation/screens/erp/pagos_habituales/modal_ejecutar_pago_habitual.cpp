@@ -68,7 +68,7 @@ ModalEjecutarPagoHabitual::ModalEjecutarPagoHabitual(Servicios servicios, PagoHa
     g->setVerticalSpacing(10);
     monto_ = F::campoMonto(u"monto"_s, this);
     if (pago_.montoEstimado > 0) monto_->setText(QString::number(pago_.montoEstimado, 'f', 2));
-    auto* montoCol = F::conEtiqueta(u"MONTO REAL DEL DESEMBOLSO"_s, monto_, this);
+    auto* montoCol = F::conEtiqueta(u"MONTO REAL DEL DESEMBOLSO"_s, F::conCalculadora(monto_, this), this);
     errorMonto_ = F::error(montoCol);
     montoCol->layout()->addWidget(errorMonto_);
     connect(monto_, &QLineEdit::textChanged, errorMonto_, &QLabel::hide);

@@ -10,11 +10,13 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_locale.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -49,6 +51,7 @@ ModalPagoHabitualForm::ModalPagoHabitualForm(Servicios servicios, QString idNego
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->verticalScrollBar()->setStyleSheet(AppTheme::barraDesplazamientoDelgada());
     auto* cuerpo = new QWidget(scroll);
     auto* g = new QGridLayout(cuerpo);
     g->setContentsMargins(0, 0, 14, 0);
@@ -60,6 +63,8 @@ ModalPagoHabitualForm::ModalPagoHabitualForm(Servicios servicios, QString idNego
     ingreso_ = F::boton(u"INGRESO RECURRENTE"_s, u"tipoIngreso"_s, QString(), cuerpo);
     connect(gasto_, &QPushButton::clicked, this, [this] { setTipo(u"gasto"_s); });
     connect(ingreso_, &QPushButton::clicked, this, [this] { setTipo(u"ingreso"_s); });
+    // The two kinds share the row's width: their captions never widen the dialog past its column.
+    for (QPushButton* b : {gasto_, ingreso_}) b->setSizePolicy(QSizePolicy::Ignored, b->sizePolicy().verticalPolicy());
     g->addWidget(gasto_, fila, 0);
     g->addWidget(ingreso_, fila++, 1);
 
@@ -74,7 +79,7 @@ ModalPagoHabitualForm::ModalPagoHabitualForm(Servicios servicios, QString idNego
 
     monto_ = F::campoMonto(u"monto"_s, cuerpo);
     if (original_ && original_->montoEstimado > 0) monto_->setText(QString::number(original_->montoEstimado, 'f', 2));
-    auto* montoCol = F::conEtiqueta(u"MONTO ESTIMADO (MXN)"_s, monto_, cuerpo);
+    auto* montoCol = F::conEtiqueta(u"MONTO ESTIMADO (MXN)"_s, F::conCalculadora(monto_, cuerpo), cuerpo);
     errorMonto_ = F::error(montoCol);
     montoCol->layout()->addWidget(errorMonto_);
     connect(monto_, &QLineEdit::textChanged, errorMonto_, &QLabel::hide);
@@ -172,11 +177,11 @@ void ModalPagoHabitualForm::setTipo(const QString& tipo) {
     const bool esGasto = tipo_ == u"gasto";
     const QString activo = esGasto ? u"@danger"_s : u"@success"_s;
     gasto_->setStyleSheet(AppPalette::hoja(esGasto
-        ? u"QPushButton{background:@red50;color:@danger;border:2px solid @danger;border-radius:12px;font-weight:700;}"_s
-        : u"QPushButton{background:@slate50;color:@slate500;border:1px solid @slate200;border-radius:12px;font-weight:700;}"_s));
+        ? u"QPushButton{background:@red50;color:@danger;border:2px solid @danger;border-radius:12px;font-weight:700;font-size:13px;padding:0 6px;}"_s
+        : u"QPushButton{background:@slate50;color:@slate500;border:1px solid @slate200;border-radius:12px;font-weight:700;font-size:13px;padding:0 6px;}"_s));
     ingreso_->setStyleSheet(AppPalette::hoja(!esGasto
-        ? u"QPushButton{background:@green50;color:@success;border:2px solid @success;border-radius:12px;font-weight:700;}"_s
-        : u"QPushButton{background:@slate50;color:@slate500;border:1px solid @slate200;border-radius:12px;font-weight:700;}"_s));
+        ? u"QPushButton{background:@green50;color:@success;border:2px solid @success;border-radius:12px;font-weight:700;font-size:13px;padding:0 6px;}"_s
+        : u"QPushButton{background:@slate50;color:@slate500;border:1px solid @slate200;border-radius:12px;font-weight:700;font-size:13px;padding:0 6px;}"_s));
     Q_UNUSED(activo);
     bloqueProveedor_->setVisible(esGasto);
     if (cambio) categoria_->setCurrentIndex(0);

@@ -53,7 +53,7 @@ ModalConfigurarSalario::ModalConfigurarSalario(Servicios servicios, Empleado emp
 
     sueldo_ = F::campoMonto(u"sueldo"_s, this);
     if (empleado_.sueldoBase > 0) sueldo_->setText(QString::number(empleado_.sueldoBase, 'f', 2));
-    auto* col = F::conEtiqueta(u"SUELDO BASE (MXN)"_s, sueldo_, this);
+    auto* col = F::conEtiqueta(u"SUELDO BASE (MXN)"_s, F::conCalculadora(sueldo_, this, false), this);
     error_ = F::error(col);
     col->layout()->addWidget(error_);
     connect(sueldo_, &QLineEdit::textChanged, error_, &QLabel::hide);

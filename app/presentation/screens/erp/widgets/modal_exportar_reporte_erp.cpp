@@ -142,7 +142,8 @@ QCoro::Task<> ModalExportarReporteErp::show(QWidget* context, AppContainer& c, s
     const QString cuenta = body->cuenta();
     const QString ticket = ErpReporteService::instance().generarTicketTermicoTexto(body->datosTicket(), Clock::now());
     QPointer<QWidget> ctx(context);
-    const int accion = co_await presentAdaptive(context, body, AdaptiveOptions{.dialogMaxWidth = 460});
+    const AdaptiveOptions opciones{.dialogMaxWidth = 460};
+    const int accion = co_await presentAdaptive(context, body, opciones);
     if (accion == kCsv) co_await exportarCsv(c, filas, cuenta);
     else if (accion == kTicket) co_await verTicket(ctx, c, ticket);
     else if (accion == kResumen) co_await copiarResumen(ticket);
