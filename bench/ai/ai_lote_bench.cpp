@@ -33,26 +33,20 @@
 #include "data/datasources/local/catalogo_local_data_source.h"
 #include "data/datasources/local/local_store.h"
 #include "data/repositories/catalogo_repository_impl.h"
+#include "bench/bench_cifras.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
 
 namespace {
 
+using bench::Cifras;
+using bench::cifras;
+
 // The event loop runs until the task ends; its failure is rethrown.
 template <typename T>
 T esperar(QCoro::Task<T> tarea) {
     return testing_support::await(std::move(tarea), std::chrono::minutes(2));
-}
-
-struct Cifras {
-    double mediana = 0, p95 = 0, peor = 0;
-};
-
-Cifras cifras(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    const size_t at95 = std::min(ms.size() - 1, size_t(std::ceil(0.95 * double(ms.size()))) - 1);
-    return {ms[ms.size() / 2], ms[at95], ms.back()};
 }
 
 void imprimir(const char* que, const Cifras& c, int n) {

@@ -36,41 +36,18 @@
 #include "data/repositories/cortes_caja_repository_impl.h"
 #include "data/services/corte_caja_pdf_service.h"
 #include "data/services/stock_report_pdf_service.h"
+#include "bench/bench_cifras.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
 
 namespace {
 
+using bench::Cifras;
+using bench::cifras;
+using bench::esperar;
+
 // Runs the event loop until the task ends; rethrows its failure.
-template <typename T>
-T esperar(QCoro::Task<T> tarea) {
-    std::optional<T> valor;
-    std::exception_ptr fallo;
-    bool listo = false;
-    auto conductor = [](QCoro::Task<T> t, std::optional<T>* v, std::exception_ptr* f, bool* l) -> QCoro::Task<> {
-        try {
-            v->emplace(co_await std::move(t));
-        } catch (...) {
-            *f = std::current_exception();
-        }
-        *l = true;
-    }(std::move(tarea), &valor, &fallo, &listo);
-    while (!listo) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (fallo) std::rethrow_exception(fallo);
-    return std::move(*valor);
-}
-
-struct Cifras {
-    double mediana = 0, p95 = 0, peor = 0;
-};
-
-Cifras cifras(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    const size_t at95 = std::min(ms.size() - 1, size_t(std::ceil(0.95 * double(ms.size()))) - 1);
-    return {ms[ms.size() / 2], ms[at95], ms.back()};
-}
-
 // A session with `ventas` paid sales (cash, card, transfer in turn) and `movs` movements.
 QString sesion(const QString& negocio, const QString& uid, int ventas, int movs, bool entregados = false) {
     auto& be = BackendFixture::instance();

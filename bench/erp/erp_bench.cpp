@@ -24,39 +24,16 @@
 #include "backendkit/qt_http_client.h"
 #include "data/datasources/erp_remote_data_source.h"
 #include "domain/entities/grupo_negocio.h"
+#include "bench/bench_cifras.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
 
 namespace {
 
-template <typename T>
-T esperar(QCoro::Task<T> tarea) {
-    std::optional<T> valor;
-    std::exception_ptr fallo;
-    bool listo = false;
-    auto conductor = [](QCoro::Task<T> t, std::optional<T>* v, std::exception_ptr* f, bool* l) -> QCoro::Task<> {
-        try {
-            v->emplace(co_await std::move(t));
-        } catch (...) {
-            *f = std::current_exception();
-        }
-        *l = true;
-    }(std::move(tarea), &valor, &fallo, &listo);
-    while (!listo) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (fallo) std::rethrow_exception(fallo);
-    return std::move(*valor);
-}
-
-struct Cifras {
-    double mediana = 0, p95 = 0, peor = 0;
-};
-
-Cifras cifras(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    const size_t at95 = std::min(ms.size() - 1, size_t(std::ceil(0.95 * double(ms.size()))) - 1);
-    return {ms[ms.size() / 2], ms[at95], ms.back()};
-}
+using bench::Cifras;
+using bench::cifras;
+using bench::esperar;
 
 void imprimir(const char* que, const Cifras& c, int n) {
     std::printf("%s: mediana %.2f ms, p95 %.2f ms, peor %.2f ms (%d mediciones)\n", que, c.mediana, c.p95, c.peor, n);

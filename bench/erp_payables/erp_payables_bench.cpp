@@ -32,36 +32,16 @@
 #include "presentation/providers/erp/nominas_provider.h"
 #include "presentation/screens/erp/personal/nominas_historial_view.h"
 #include "presentation/screens/erp/proveedores/erp_proveedores_screen.h"
+#include "bench/bench_cifras.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
 
 namespace {
 
-void esperar(QCoro::Task<> tarea) {
-    bool listo = false;
-    std::exception_ptr fallo;
-    auto conductor = [](QCoro::Task<> t, std::exception_ptr* f, bool* l) -> QCoro::Task<> {
-        try {
-            co_await std::move(t);
-        } catch (...) {
-            *f = std::current_exception();
-        }
-        *l = true;
-    }(std::move(tarea), &fallo, &listo);
-    while (!listo) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (fallo) std::rethrow_exception(fallo);
-}
-
-struct Cifras {
-    double mediana = 0, p95 = 0, peor = 0;
-};
-
-Cifras cifras(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    const size_t at95 = std::min(ms.size() - 1, size_t(std::ceil(0.95 * double(ms.size()))) - 1);
-    return {ms[ms.size() / 2], ms[at95], ms.back()};
-}
+using bench::Cifras;
+using bench::cifras;
+using bench::esperar;
 
 void imprimir(const char* que, const Cifras& c, int n) {
     std::printf("%s: mediana %.2f ms, p95 %.2f ms, peor %.2f ms (%d mediciones)\n", que, c.mediana, c.p95, c.peor, n);

@@ -29,29 +29,14 @@
 #include "data/services/reporte_pdf_service.h"
 #include "presentation/providers/reportes/dashboard_provider.h"
 #include "presentation/widgets/reportes/grafica_ganancias_interactiva.h"
+#include "bench/bench_cifras.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
 
 namespace {
 
-template <typename T>
-T esperar(QCoro::Task<T> tarea) {
-    std::optional<T> valor;
-    std::exception_ptr fallo;
-    bool listo = false;
-    auto conductor = [](QCoro::Task<T> t, std::optional<T>* v, std::exception_ptr* f, bool* l) -> QCoro::Task<> {
-        try {
-            v->emplace(co_await std::move(t));
-        } catch (...) {
-            *f = std::current_exception();
-        }
-        *l = true;
-    }(std::move(tarea), &valor, &fallo, &listo);
-    while (!listo) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (fallo) std::rethrow_exception(fallo);
-    return std::move(*valor);
-}
+using bench::esperar;
 
 struct Cifras {
     double mediana = 0, p95 = 0;

@@ -3,12 +3,14 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
 
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/money.h"
+#include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/utils/erp_icon_helper.h"
 
 using namespace Qt::StringLiterals;
@@ -132,6 +134,36 @@ QWidget* columnaCentrada(QWidget* cuerpo, QWidget* parent) {
     h->addStretch(0);
     cuerpo->setMaximumWidth(720);
     return marco;
+}
+
+Marco marco(QWidget* pantalla, AppContainer& c) {
+    pantalla->setProperty("erpModulo", true);
+    pantalla->setAttribute(Qt::WA_StyledBackground, true);
+    pantalla->setStyleSheet(hoja());
+    Marco m;
+    m.raiz = new QVBoxLayout(pantalla);
+    m.raiz->setContentsMargins(0, 0, 0, 0);
+    m.raiz->setSpacing(0);
+    m.barra = new QWidget(pantalla);
+    m.barra->setObjectName(QStringLiteral("erpModuloCuerpo"));
+    m.fila = new QHBoxLayout(m.barra);
+    m.fila->setContentsMargins(16, 10, 12, 10);
+    QPushButton* menu = botonBarra(m.barra, QStringLiteral("menuErp"), QStringLiteral("Menú ERP"), 0xE115);  // menu
+    menu->setIcon(ErpIconHelper::icon(ErpIcono{0xE115}, texto(), 22));
+    AppContainer* contenedor = &c;
+    QObject::connect(menu, &QPushButton::clicked, pantalla, [contenedor, pantalla] { ErpDrawer::abrir(*contenedor, pantalla); });
+    m.fila->addWidget(menu);
+    m.raiz->addWidget(m.barra);
+    return m;
+}
+
+QPushButton* botonBarra(QWidget* barra, const QString& nombre, const QString& tooltip, char32_t codigo) {
+    auto* b = new QPushButton(barra);
+    b->setObjectName(nombre);
+    b->setProperty("erpTexto", true);
+    b->setToolTip(tooltip);
+    b->setIcon(ErpIconHelper::icon(ErpIcono{codigo}, texto(), 20));
+    return b;
 }
 
 }  // namespace erp_modulos_estilo

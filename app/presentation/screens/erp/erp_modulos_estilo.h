@@ -7,8 +7,11 @@
 
 #include "domain/enums/erp_motivo_merma.h"
 
+class AppContainer;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 class QScrollArea;
 
@@ -39,6 +42,17 @@ QString dinero(double monto);
 QString cantidad(double valor);
 // A number typed with "," or "." as decimal point; none when it does not parse.
 std::optional<double> leerNumero(const QString& texto);
+
+// A screen's frame: the module look, its root column and the top bar with the
+// "Menú ERP" button; the screen adds its title and actions to `fila`.
+struct Marco {
+    QVBoxLayout* raiz = nullptr;
+    QWidget* barra = nullptr;
+    QHBoxLayout* fila = nullptr;
+};
+Marco marco(QWidget* pantalla, AppContainer& c);
+// A glyph button of the top bar.
+QPushButton* botonBarra(QWidget* barra, const QString& nombre, const QString& tooltip, char32_t codigo);
 
 // The body column: at most 720 wide, centred, from a 750-wide window on.
 QWidget* columnaCentrada(QWidget* cuerpo, QWidget* parent);

@@ -19,6 +19,7 @@
 #include "presentation/screens/shell/shell_sources.h"
 #include "presentation/utils/money_text.h"
 #include "presentation/widgets/cobalu_cached_image.h"
+#include "presentation/widgets/drawer/drawer_format.h"
 #include "presentation/widgets/drawer/opciones_sucursal_sheet.h"
 #include "presentation/widgets/gradient_thumb.h"
 
@@ -337,12 +338,7 @@ QWidget* TabletRail::buildTiles(QWidget* parent) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-        " QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }"
-        " QScrollBar::handle:vertical { background: rgba(255,255,255,60); border-radius: 2px; min-height: 24px; }"
-        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    scroll->setStyleSheet(DrawerFormat::darkListScrollStyle());
     auto* list = new QWidget;
     auto* col = new QVBoxLayout(list);
     col->setContentsMargins(0, 0, 0, 0);

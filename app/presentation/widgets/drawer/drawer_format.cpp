@@ -23,3 +23,12 @@ QString DrawerFormat::roleLabel(std::optional<UserRole> role) {
     default: return QStringLiteral("Empleado");
     }
 }
+
+QString DrawerFormat::darkListScrollStyle() {
+    return QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+        " QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }"
+        " QScrollBar::handle:vertical { background: rgba(255,255,255,60); border-radius: 2px; min-height: 24px; }"
+        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
+}

@@ -1,5 +1,5 @@
 #pragma once
-// Texts of the drawer: money, role labels.
+// Texts of the drawer and the rail: money, role labels, the style of their dark lists.
 
 #include <QtCore/QString>
 
@@ -14,4 +14,7 @@ public:
     // "Admin", "Cajero", "Mesero", "Cocina", "Super Admin", "Admin Flotilla",
     // "Operador Flotilla", else "Empleado".
     static QString roleLabel(std::optional<UserRole> role);
+    // A transparent scroll area on the dark panel with a thin light handle (the
+    // bars keep their own style: a transparent bar alone paints as empty boxes).
+    static QString darkListScrollStyle();
 };

@@ -104,35 +104,16 @@ QString ErpAjustesScreen::partesIguales(int n) {
 ErpAjustesScreen::ErpAjustesScreen(AppContainer& c, QWidget* parent)
     : QWidget(parent), c_(c), config_(c.get<ErpConfiguracionProvider>()) {
     setObjectName(u"ErpAjustesScreen"_s);
-    setProperty("erpModulo", true);
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(est::hoja());
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->setSpacing(0);
-
-    auto* barra = new QWidget(this);
-    barra->setObjectName(u"erpModuloCuerpo"_s);
-    auto* b = new QHBoxLayout(barra);
-    b->setContentsMargins(16, 10, 12, 10);
-    auto* menu = new QPushButton(barra);
-    menu->setObjectName(u"menuErp"_s);
-    menu->setProperty("erpTexto", true);
-    menu->setToolTip(u"Menú ERP"_s);
-    menu->setIcon(ErpIconHelper::icon(ErpIcono{0xE115}, est::texto(), 22));
-    connect(menu, &QPushButton::clicked, this, [this] { ErpDrawer::abrir(c_, this); });
-    b->addWidget(menu);
+    const est::Marco marco = est::marco(this, c_);
+    QVBoxLayout* raiz = marco.raiz;
+    QWidget* barra = marco.barra;
+    QHBoxLayout* b = marco.fila;
     auto* titulo = new QLabel(u"Ajustes del ERP"_s, barra);
     titulo->setStyleSheet(u"font-size: 17px; font-weight: bold;"_s);
     b->addWidget(titulo, 1);
-    recargar_ = new QPushButton(barra);
-    recargar_->setObjectName(u"recargarAjustes"_s);
-    recargar_->setProperty("erpTexto", true);
-    recargar_->setToolTip(u"Recargar configuración"_s);
-    recargar_->setIcon(ErpIconHelper::icon(ErpIcono{0xE145}, est::texto(), 20));
+    recargar_ = est::botonBarra(barra, u"recargarAjustes"_s, u"Recargar configuración"_s, 0xE145);  // refresh-cw
     connect(recargar_, &QPushButton::clicked, this, [this] { cargarConfiguracion(); });
     b->addWidget(recargar_);
-    raiz->addWidget(barra);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);

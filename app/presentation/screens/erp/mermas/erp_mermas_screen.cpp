@@ -37,33 +37,14 @@ constexpr int kLote = 40;  // cards built at a time; more as the list scrolls
 ErpMermasScreen::ErpMermasScreen(AppContainer& c, QWidget* parent)
     : QWidget(parent), c_(c), mermas_(c.get<ErpMermasProvider>()) {
     setObjectName(u"ErpMermasScreen"_s);
-    setProperty("erpModulo", true);
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(est::hoja());
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->setSpacing(0);
-
-    auto* barra = new QWidget(this);
-    barra->setObjectName(u"erpModuloCuerpo"_s);
-    auto* b = new QHBoxLayout(barra);
-    b->setContentsMargins(16, 10, 12, 10);
-    auto* menu = new QPushButton(barra);
-    menu->setObjectName(u"menuErp"_s);
-    menu->setProperty("erpTexto", true);
-    menu->setToolTip(u"Menú ERP"_s);
-    menu->setIcon(ErpIconHelper::icon(ErpIcono{0xE115}, est::texto(), 22));  // menu
-    connect(menu, &QPushButton::clicked, this, [this] { ErpDrawer::abrir(c_, this); });
-    b->addWidget(menu);
+    const est::Marco marco = est::marco(this, c_);
+    QVBoxLayout* raiz = marco.raiz;
+    QWidget* barra = marco.barra;
+    QHBoxLayout* b = marco.fila;
     b->addWidget(new ErpGroupSelectorTitle(c_.get<ErpProvider>(), barra), 1);
-    recargar_ = new QPushButton(barra);
-    recargar_->setObjectName(u"recargarMermas"_s);
-    recargar_->setProperty("erpTexto", true);
-    recargar_->setToolTip(u"Recargar mermas"_s);
-    recargar_->setIcon(ErpIconHelper::icon(ErpIcono{0xE145}, est::texto(), 20));  // refresh-cw
+    recargar_ = est::botonBarra(barra, u"recargarMermas"_s, u"Recargar mermas"_s, 0xE145);  // refresh-cw
     connect(recargar_, &QPushButton::clicked, this, [this] { sincronizarDatos(); });
     b->addWidget(recargar_);
-    raiz->addWidget(barra);
 
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);

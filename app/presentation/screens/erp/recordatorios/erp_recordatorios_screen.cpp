@@ -63,24 +63,10 @@ std::optional<QString> negocioDelPerfil(AppContainer& c) {
 ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
     : QWidget(parent), c_(c), recordatorios_(c.get<ErpRecordatoriosProvider>()) {
     setObjectName(u"ErpRecordatoriosScreen"_s);
-    setProperty("erpModulo", true);
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(est::hoja());
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->setSpacing(0);
-
-    auto* barra = new QWidget(this);
-    barra->setObjectName(u"erpModuloCuerpo"_s);
-    auto* b = new QHBoxLayout(barra);
-    b->setContentsMargins(16, 10, 12, 10);
-    auto* menu = new QPushButton(barra);
-    menu->setObjectName(u"menuErp"_s);
-    menu->setProperty("erpTexto", true);
-    menu->setToolTip(u"Menú ERP"_s);
-    menu->setIcon(ErpIconHelper::icon(ErpIcono{0xE115}, est::texto(), 22));  // menu
-    connect(menu, &QPushButton::clicked, this, [this] { ErpDrawer::abrir(c_, this); });
-    b->addWidget(menu);
+    const est::Marco marco = est::marco(this, c_);
+    QVBoxLayout* raiz = marco.raiz;
+    QWidget* barra = marco.barra;
+    QHBoxLayout* b = marco.fila;
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(0);
     auto* titulo = new QLabel(u"Recordatorios y Alertas"_s, barra);
@@ -96,14 +82,9 @@ ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
     titulos->addWidget(titulo);
     titulos->addWidget(centro_, 0, Qt::AlignLeft);
     b->addLayout(titulos, 1);
-    recargar_ = new QPushButton(barra);
-    recargar_->setObjectName(u"recargarRecordatorios"_s);
-    recargar_->setProperty("erpTexto", true);
-    recargar_->setToolTip(u"Recargar"_s);
-    recargar_->setIcon(ErpIconHelper::icon(ErpIcono{0xE145}, est::texto(), 20));
+    recargar_ = est::botonBarra(barra, u"recargarRecordatorios"_s, u"Recargar"_s, 0xE145);  // refresh-cw
     connect(recargar_, &QPushButton::clicked, this, [this] { recargarDatos(); });
     b->addWidget(recargar_);
-    raiz->addWidget(barra);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);

@@ -1,0 +1,60 @@
+#pragma once
+// What the benchmarks share: driving a task to its end on this thread and the
+// median, 95th percentile and worst of a set of timings.
+
+#include <QtCore/QCoreApplication>
+
+#include <QCoro/QCoroTask>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <optional>
+#include <vector>
+
+namespace bench {
+
+template <typename T>
+T esperar(QCoro::Task<T> tarea) {
+    std::optional<T> valor;
+    std::exception_ptr fallo;
+    bool listo = false;
+    auto conductor = [](QCoro::Task<T> t, std::optional<T>* v, std::exception_ptr* f, bool* l) -> QCoro::Task<> {
+        try {
+            v->emplace(co_await std::move(t));
+        } catch (...) {
+            *f = std::current_exception();
+        }
+        *l = true;
+    }(std::move(tarea), &valor, &fallo, &listo);
+    while (!listo) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (fallo) std::rethrow_exception(fallo);
+    return std::move(*valor);
+}
+
+inline void esperar(QCoro::Task<> tarea) {
+    bool listo = false;
+    std::exception_ptr fallo;
+    auto conductor = [](QCoro::Task<> t, std::exception_ptr* f, bool* l) -> QCoro::Task<> {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+            *f = std::current_exception();
+        }
+        *l = true;
+    }(std::move(tarea), &fallo, &listo);
+    while (!listo) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (fallo) std::rethrow_exception(fallo);
+}
+
+struct Cifras {
+    double mediana = 0, p95 = 0, peor = 0;
+};
+
+inline Cifras cifras(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    const size_t at95 = std::min(ms.size() - 1, size_t(std::ceil(0.95 * double(ms.size()))) - 1);
+    return {ms[ms.size() / 2], ms[at95], ms.back()};
+}
+
+}  // namespace bench
