@@ -104,7 +104,9 @@ QCoro::Task<> OpcionesSucursalSheet::mostrar(ShellSources& sources, QObject* con
     } else if (code == 12 || code == 13) {
         AppContainer* c = ShellRoutes::container();
         if (!c) co_return;
-        QWidget* pantalla = qobject_cast<QWidget*>(context);
+        // The rail or drawer that opened the sheet may be gone by now.
+        QWidget* pantalla = qobject_cast<QWidget*>(self.data());
+        if (!pantalla) co_return;
         if (code == 12) {
             const bool ok = co_await DialogoPinErp::solicitarAcceso(pantalla, DialogoPinErp::serviciosDe(*c));
             if (ok && self && actions.setModoErp) actions.setModoErp(true);
