@@ -34,15 +34,15 @@ struct SinAjustesDemo {
     SinAjustesDemo() { limpiar(); }
     ~SinAjustesDemo() { limpiar(); }
     static void limpiar() {
-        be().exec(u"delete from erp_configuracion where id_negocio = $1::uuid"_s, {ui_test::kDemoNegocio});
-        // Movements other tests left (loans, postings) would keep their categories: they go first,
-        // past the functions-only write rule.
+        // Past the functions-only write rule and the system-category guard, movements first:
+        // other tests leave loans, postings and system categories in the demo ledger.
         be().exec(u"do $$ begin set local session_replication_role = replica; "
+                  "delete from erp_configuracion where id_negocio = 'd0000000-0000-4000-8000-000000000001'; "
                   "delete from erp_transacciones where id_negocio = 'd0000000-0000-4000-8000-000000000001'; "
                   "delete from erp_cortes_contabilizados c using cortes_caja k where k.id_corte = c.id_corte "
-                  "and k.id_negocio = 'd0000000-0000-4000-8000-000000000001'; end $$"_s);
-        be().exec(u"delete from erp_categorias where id_negocio = $1::uuid"_s, {ui_test::kDemoNegocio});
-        be().exec(u"delete from grupos_negocio where id_negocio = $1::uuid"_s, {ui_test::kDemoNegocio});
+                  "and k.id_negocio = 'd0000000-0000-4000-8000-000000000001'; "
+                  "delete from erp_categorias where id_negocio = 'd0000000-0000-4000-8000-000000000001'; "
+                  "delete from grupos_negocio where id_negocio = 'd0000000-0000-4000-8000-000000000001'; end $$"_s);
     }
 };
 
