@@ -42,21 +42,21 @@ function(cobalu_add_test name)
   add_executable(${name} ${present})
   target_link_libraries(${name} PRIVATE cobalu_test_support ${T_LIBS})
   target_precompile_headers(${name} REUSE_FROM cobalu_test_pch)
-  # Tests that share demo data they change (PIN attempts, lockouts) run one at a time.
-  set(lock)
-  if(T_LOCKS)
-    set(lock RESOURCE_LOCK "${T_LOCKS}")
-  endif()
   include(GoogleTest)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_LIST ${name}_TESTS
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
-  # The labels are set after discovery, as one list: passed with the properties
-  # above, a second label would be read as a property name and shift the lock.
+  # Labels and locks are set after discovery, each as one list: passed with the
+  # properties above, a second item would be read as a property name.
+  # Tests that share demo data they change (PIN attempts, lockouts) run one at a time.
+  set(locks_line)
+  if(T_LOCKS)
+    set(locks_line "  set_tests_properties(\${${name}_TESTS} PROPERTIES RESOURCE_LOCK \"${T_LOCKS}\")\n")
+  endif()
   set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
   file(WRITE ${labels_file}
-       "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\nendif()\n")
+       "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\n${locks_line}endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()
