@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
 #include <QtCore/QDir>
 #include <QtCore/QJsonDocument>
 #include <QtNetwork/QTcpServer>
@@ -207,6 +208,9 @@ TEST(CierreFlujo, AFailedFiguresReadKeepsTheRegisterOpen) {
     EXPECT_EQ(impresos, 0);
     EXPECT_TRUE(p.container().get<ActiveEmpleadoProvider>().empleadoActivo());
     EXPECT_EQ(contar(u"select count(*) as n from registro_actividad where id_corte = $1::uuid"_s, {idCorte}), 0);
+    // The screen holds this test's register holder and client: it goes before they do.
+    QPointer<CorteCajaScreen> abierta(pantalla);
+    delete abierta.data();
     cash_cut::limpiarDemo(ui_test::kDemoAdmin);
 }
 
