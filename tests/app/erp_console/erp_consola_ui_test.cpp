@@ -414,6 +414,9 @@ protected:
     static void SetUpTestSuite() {
         ConsolaMarco::SetUpTestSuite();
         auto& be = BackendFixture::instance();
+        // The figures below are this fixture's alone: movements other tests left in the demo ledger go first.
+        be.exec(u"do $$ begin set local session_replication_role = replica; "
+                "delete from erp_transacciones where id_negocio = 'd0000000-0000-4000-8000-000000000001'; end $$"_s);
         be.exec(u"insert into erp_categorias (id_categoria_erp, id_negocio, nombre, tipo, icono, color) values "
                 "($1::uuid, $3::uuid, 'Luz (consola)', 'gasto', 'zap', '#F59E0B'), "
                 "($2::uuid, $3::uuid, 'Renta (consola)', 'gasto', 'building', '#3B82F6') on conflict do nothing"_s,

@@ -94,7 +94,10 @@ TEST_F(EmpleadosProviderTest, ListWithPrinterBlockAndSuperAdmins) {
     yo.rol = UserRole::superAdmin;
     provider.setProfile(yo);
     await(provider.cargarEmpleados(negocio));
-    EXPECT_EQ(nombres(provider.empleados()), (QStringList{u"Yo"_s, u"Rosa"_s, u"Carlos"_s}));
+    // A change event of the inserts above may start a newer reload that overtakes this one.
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return nombres(provider.empleados()) == QStringList{u"Yo"_s, u"Rosa"_s, u"Carlos"_s}; }))
+        << nombres(provider.empleados()).join(u", "_s).toStdString();
     for (const Empleado& e : provider.empleados()) EXPECT_NE(e.id, otroSuper);
 }
 

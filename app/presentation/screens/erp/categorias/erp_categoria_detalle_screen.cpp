@@ -412,5 +412,6 @@ QCoro::Task<> ErpCategoriaDetalleScreen::abrirFiltroCuenta() {
         fila(g.nombre, insignia(ErpIconHelper::getIcon(g.icono), ErpIconHelper::parseColor(g.color), 36, hoja),
              seleccion == g.idGrupo, g.idGrupo);
     col->addStretch();
-    co_await presentAdaptive(this, hoja, AdaptiveOptions{.dialogMaxWidth = 480});
+    const AdaptiveOptions opciones{.dialogMaxWidth = 480};
+    co_await presentAdaptive(this, hoja, opciones);
 }
