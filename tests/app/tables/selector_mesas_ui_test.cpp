@@ -61,6 +61,13 @@ const QString kSalon = u"d0000000-0000-4000-8000-000000000701"_s;
 
 class PlanoPantalla : public ::testing::Test {
 protected:
+    void SetUp() override {
+        // Orders other tests left open on the demo tables would show them occupied.
+        auto& be = BackendFixture::instance();
+        be.exec(u"update ventas set id_mesa = null where id_mesa in ($1::uuid, $2::uuid) and estado_venta <> 'Pagada'"_s,
+                {kMesa1, kMesa3});
+        be.exec(u"update mesas set estatus = 'libre' where id_mesa in ($1::uuid, $2::uuid)"_s, {kMesa1, kMesa3});
+    }
     void abrir(const QString& uid, QSize tam) {
         AppTheme::install(*qApp, AppTheme::light());
         AppLocale::install(*qApp);
