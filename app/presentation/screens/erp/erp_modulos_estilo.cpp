@@ -157,6 +157,12 @@ Marco marco(QWidget* pantalla, AppContainer& c) {
     return m;
 }
 
+void anclarAbajoDerecha(QWidget* boton, const QWidget* pantalla) {
+    boton->adjustSize();
+    boton->move(pantalla->width() - boton->width() - 20, pantalla->height() - boton->height() - 20);
+    boton->raise();
+}
+
 QPushButton* botonBarra(QWidget* barra, const QString& nombre, const QString& tooltip, char32_t codigo) {
     auto* b = new QPushButton(barra);
     b->setObjectName(nombre);

@@ -51,6 +51,8 @@ struct Marco {
     QHBoxLayout* fila = nullptr;
 };
 Marco marco(QWidget* pantalla, AppContainer& c);
+// The screen's floating action button, kept 20 px off its bottom-right corner.
+void anclarAbajoDerecha(QWidget* boton, const QWidget* pantalla);
 // A glyph button of the top bar.
 QPushButton* botonBarra(QWidget* barra, const QString& nombre, const QString& tooltip, char32_t codigo);
 

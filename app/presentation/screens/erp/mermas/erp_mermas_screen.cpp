@@ -186,9 +186,7 @@ void ErpMermasScreen::showEvent(QShowEvent* event) {
 
 void ErpMermasScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    registrar_->adjustSize();
-    registrar_->move(width() - registrar_->width() - 20, height() - registrar_->height() - 20);
-    registrar_->raise();
+    est::anclarAbajoDerecha(registrar_, this);
 }
 
 QCoro::Task<> ErpMermasScreen::sincronizarDatos() {

@@ -191,9 +191,7 @@ void ErpRecordatoriosScreen::showEvent(QShowEvent* event) {
 
 void ErpRecordatoriosScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    nuevo_->adjustSize();
-    nuevo_->move(width() - nuevo_->width() - 20, height() - nuevo_->height() - 20);
-    nuevo_->raise();
+    est::anclarAbajoDerecha(nuevo_, this);
 }
 
 void ErpRecordatoriosScreen::recargarDatos() {
