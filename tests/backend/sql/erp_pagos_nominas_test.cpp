@@ -65,16 +65,18 @@ struct Consola {
     }
 };
 
-// A recurring-payment write fails inside the settlement when it reaches the given table.
+// A recurring-payment write fails inside the settlement when it reaches the given table. Each
+// fault has its own trigger name: tests running side by side fault the same tables.
 struct Falla {
     QString tabla;
+    QString nombre = QStringLiteral("falla_") + BackendFixture::newUuid().remove(QLatin1Char('-'));
     Falla(const QString& t, const QString& idNegocio, const QString& evento = QStringLiteral("insert")) : tabla(t) {
         be().exec(QStringLiteral("create or replace function pg_temp.falla() returns trigger language plpgsql as "
                                  "$$ begin raise exception 'falla simulada'; end $$"));
-        be().exec(QStringLiteral("create trigger falla_prueba after %1 on %2 for each row when (new.id_negocio = '%3') "
-                                 "execute function pg_temp.falla()").arg(evento, tabla, idNegocio));
+        be().exec(QStringLiteral("create trigger %4 after %1 on %2 for each row when (new.id_negocio = '%3') "
+                                 "execute function pg_temp.falla()").arg(evento, tabla, idNegocio, nombre));
     }
-    ~Falla() { be().exec(QStringLiteral("drop trigger falla_prueba on %1").arg(tabla)); }
+    ~Falla() { be().exec(QStringLiteral("drop trigger %1 on %2").arg(nombre, tabla)); }
 };
 
 TEST(ErpPagosNominas, SiguienteFecha) {
