@@ -5,6 +5,8 @@
 
 #include "presentation/providers/mesas/mesas_provider.h"
 
+#include <qcoro/qcorotimer.h>
+
 using namespace Qt::StringLiterals;
 using testing_support::await;
 using testing_support::waitUntil;
@@ -141,6 +143,41 @@ TEST_F(ProviderPlano, DisenoAntiguoSeCentraYSeGuardaEnElServidor) {
     }));
     // A read that started before the move may bring the old place back for a moment; the change stream settles it.
     EXPECT_TRUE(waitUntil([&] { return provider->state().mesa(id)->posX == 2460; }, std::chrono::seconds(10)));
+}
+
+// The tables' read answers after the sections' one, as on a slow link.
+class MesasLentas : public SupabaseMesasRepository {
+public:
+    using SupabaseMesasRepository::SupabaseMesasRepository;
+    QCoro::Task<QList<Mesa>> getMesasByNegocio(QString idNegocio) override {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(600));
+        co_return co_await SupabaseMesasRepository::getMesasByNegocio(std::move(idNegocio));
+    }
+};
+
+// An old layout whose section arrives before its tables is centred as a whole, not by the
+// section alone.
+TEST_F(ProviderPlano, DisenoAntiguoSeCentraConTodoSuContenidoAunqueLasMesasLleguenTarde) {
+    const QString area = insertArea(u"Salón"_s);
+    const QString mesa = insertMesa(area, u"A"_s, 40, 220);
+    const QString seccion = testing_support::BackendFixture::newUuid();
+    be->exec(u"insert into secciones_areas (id_seccion, id_negocio, id_area, nombre, pos_x, pos_y, ancho, alto) "
+             u"values ($1::uuid, $2::uuid, $3::uuid, 'Barra', 40, 40, 420, 120)"_s,
+             {seccion, negocio, area});
+    MesasLentas lentas(*client, *store);
+    MesasProvider p(lentas, *areas, *secciones);
+    p.start(negocio);
+    auto posicion = [&](const QString& tabla, const QString& columna, const QString& id) {
+        const QJsonObject f = be->queryOne(
+            u"select pos_x::float8 as x, pos_y::float8 as y from %1 where %2 = $1::uuid"_s.arg(tabla, columna), {id});
+        return QPointF(f.value(u"x"_s).toDouble(), f.value(u"y"_s).toDouble());
+    };
+    // Content 40..460 by 40..300: its centre (250, 170) goes to (2500, 2500).
+    ASSERT_TRUE(waitUntil([&] { return posicion(u"mesas"_s, u"id_mesa"_s, mesa) != QPointF(40, 220); },
+                          std::chrono::seconds(10)));
+    EXPECT_EQ(posicion(u"mesas"_s, u"id_mesa"_s, mesa), QPointF(2290, 2550));
+    EXPECT_EQ(posicion(u"secciones_areas"_s, u"id_seccion"_s, seccion), QPointF(2290, 2370));
+    p.stop();
 }
 
 TEST_F(ProviderPlano, DesactivarAreaElegidaPasaALaPrimeraQueQueda) {

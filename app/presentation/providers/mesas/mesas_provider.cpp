@@ -183,11 +183,31 @@ void MesasProvider::start(QString idNegocio) {
     setState(std::move(s));
     areasLlegaron_ = false;
     mesasLlegaron_ = false;
+    planoCompleto_ = false;
     // The local streams deliver at once, so each subscription is stored before the next opens.
     subAreas_ = areasRepo_.watchAreas(idNegocio).listen([this](const QList<AreaMesa>& a) { onAreas(a); });
     subMesas_ = mesasRepo_.watchMesas(idNegocio).listen([this](const QList<Mesa>& m) { onMesas(m); });
     subSecciones_ =
         seccionesRepo_.watchSecciones(idNegocio).listen([this](const QList<SeccionArea>& s) { onSecciones(s); });
+    (void)leerPlanoCompleto(idNegocio);
+}
+
+// The streams deliver the cached lists at once and each fresh list when its own read ends;
+// the old-layout check waits until both reads have ended.
+QCoro::Task<> MesasProvider::leerPlanoCompleto(QString idNegocio) {
+    QPointer<MesasProvider> self(this);
+    try {
+        auto mesas = mesasRepo_.getMesasByNegocio(idNegocio);
+        auto secciones = seccionesRepo_.getSeccionesByNegocio(idNegocio);
+        co_await mesas;
+        co_await secciones;
+    } catch (const std::exception& e) {
+        log(u"[MesasProvider] Error leyendo el plano: "_s + errorText(e));
+        co_return;
+    }
+    if (!self || state_.idNegocio != idNegocio) co_return;
+    planoCompleto_ = true;
+    comprobarAutoCentradoHistorico();
 }
 
 void MesasProvider::stop() {
@@ -497,7 +517,7 @@ QCoro::Task<> MesasProvider::deleteSeccion(QString idSeccion) {
 // Centring ------------------------------------------------------------------------
 
 void MesasProvider::comprobarAutoCentradoHistorico() {
-    if (!state_.idAreaSeleccionada || areasAutoCentradas_.contains(*state_.idAreaSeleccionada)) return;
+    if (!planoCompleto_ || !state_.idAreaSeleccionada || areasAutoCentradas_.contains(*state_.idAreaSeleccionada)) return;
     const QString id = *state_.idAreaSeleccionada;
     if (!esDisenoHistorico(state_.mesasDelArea(), state_.seccionesDelArea())) return;
     areasAutoCentradas_.insert(id);

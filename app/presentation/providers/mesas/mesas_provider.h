@@ -128,6 +128,7 @@ private:
     void onMesas(const QList<Mesa>& mesas);
     void onSecciones(const QList<SeccionArea>& secciones);
     void comprobarAutoCentradoHistorico();
+    QCoro::Task<> leerPlanoCompleto(QString idNegocio);
     std::optional<SeccionArea> seccion(const QString& id) const;
 
     MesasRepository& mesasRepo_;
@@ -137,6 +138,9 @@ private:
     StreamSubscription subAreas_, subMesas_, subSecciones_;
     bool areasLlegaron_ = false;
     bool mesasLlegaron_ = false;
+    // Both the tables and the sections were read from the back end since start(): the
+    // old-layout check never judges an area by half of its content.
+    bool planoCompleto_ = false;
     QHash<QString, QTransform> savedTransforms_;
     QSet<QString> areasAutoCentradas_;
 };
