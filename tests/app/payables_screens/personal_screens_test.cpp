@@ -153,6 +153,10 @@ TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
         EXPECT_EQ(rango->fechaFin().date(), hoy);
         EXPECT_EQ(rango->findChild<ToggleSwitch*>(), nullptr);
         ui_test::screenshot(p.root.get(), {390, 844}, u"erp_nomina_periodo_390"_s);
+        {
+            ModalFiltroPeriodo ancho({hoy.addDays(-14), hoy}, QDate(2025, 1, 1), hoy);  // as the wide dialog shows it
+            ui_test::screenshot(&ancho, {440, ancho.sizeHint().height()}, u"erp_nomina_periodo_1280"_s);
+        }
         struct Paso {
             const char* campo;
             QDate pedido, elegido;
