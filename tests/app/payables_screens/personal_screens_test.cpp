@@ -166,7 +166,7 @@ TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
             ui_test::click(ui_test::find<QPushButton>(rango, QString::fromLatin1(paso.campo)));
             auto* dia = contenido<ErpSelectorDia>();
             ASSERT_NE(dia, nullptr) << paso.campo;
-            ui_test::screenshot(p.root.get(), {390, 844}, u"erp_nomina_periodo_dia_390"_s);
+            if (paso.pedido < QDate(2025, 1, 1)) ui_test::screenshot(p.root.get(), {390, 844}, u"erp_nomina_periodo_dia_390"_s);
             EXPECT_EQ(dia->calendario()->minimumDate(), QDate(2025, 1, 1));
             EXPECT_EQ(dia->calendario()->maximumDate(), hoy);
             dia->calendario()->setSelectedDate(paso.pedido);
@@ -187,12 +187,12 @@ TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
         EXPECT_EQ(ui_test::find<QLabel>(nomina, u"neto"_s)->text(), u"$2,450.00"_s);
         // Dismissed, the picker changes nothing.
         ui_test::click(nomina->botonPeriodo());
-        auto* otra = contenido<ModalFiltroPeriodo>();
-        ASSERT_NE(otra, nullptr);
+        QPointer<ModalFiltroPeriodo> otra = contenido<ModalFiltroPeriodo>();
+        ASSERT_TRUE(otra);
         EXPECT_EQ(otra->fechaInicio().date(), QDate(2025, 1, 1));
         otra->elegirInicio(hoy);
         otra->finish(0);
-        ASSERT_TRUE(waitUntil([&] { return !otra->isVisible(); }));
+        ASSERT_TRUE(waitUntil([&] { return !otra || !otra->isVisible(); }));
         EXPECT_EQ(nomina->fechaInicio(), QDate(2025, 1, 1));
         ui_test::screenshot(p.root.get(), {390, 844}, u"erp_liquidar_nomina_periodo_390"_s);
 
