@@ -1,6 +1,6 @@
 // Rights sweep through the gateway's plain REST: members whose role may not write a
 // table, members of another business and out-of-range amounts are refused, and the
-// rows of both businesses stay exactly as they were.
+// rows of both businesses stay exactly as they were; no read returns a PIN hash.
 #include "sql_test_support.h"
 
 #include <gtest/gtest.h>
