@@ -15,7 +15,10 @@
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtWidgets/QAbstractButton>
+#include <algorithm>
+
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
 
@@ -132,6 +135,20 @@ T* visibleTopLevel() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
     return nullptr;
+}
+
+// The shown dialogs, each after the dialog it was opened over.
+inline QList<QWidget*> visibleDialogs() {
+    QList<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QDialog*>(w) && w->isVisible()) out.append(w);
+    auto profundidad = [](const QWidget* w) {
+        int n = 0;
+        for (const QObject* o = w->parent(); o; o = o->parent()) ++n;
+        return n;
+    };
+    std::stable_sort(out.begin(), out.end(), [&](QWidget* a, QWidget* b) { return profundidad(a) < profundidad(b); });
+    return out;
 }
 
 }  // namespace ui_test

@@ -1,6 +1,7 @@
 #include "presentation/navigation/present_adaptive.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
 
 #include "presentation/navigation/breakpoints.h"
@@ -18,10 +19,13 @@ double adaptiveWidth(const QWidget* context) {
 
 QCoro::Task<int> presentAdaptive(QWidget* context, AdaptiveContent* content, AdaptiveOptions options) {
     Navigator* nav = Navigator::navigatorKey();
-    const bool asDialog = Breakpoints::isWide(adaptiveWidth(context));
+    // Over a dialog a sheet would open in the window the dialog blocks: it is a dialog too.
+    QWidget* dialogoAbierto = context && qobject_cast<QDialog*>(context->window()) ? context->window() : nullptr;
+    const bool asDialog = options.alwaysDialog || dialogoAbierto || Breakpoints::isWide(adaptiveWidth(context));
     content->setPresentedAsDialog(asDialog);
     if (asDialog) {
-        QWidget* parent = nav->exists() ? nav->view()->window() : (context ? context->window() : nullptr);
+        QWidget* parent = dialogoAbierto ? dialogoAbierto
+                                         : nav->exists() ? nav->view()->window() : (context ? context->window() : nullptr);
         auto* dialog = new AdaptiveDialog(content, options.dialogMaxWidth, parent);
         QObject::connect(content, &AdaptiveContent::finishRequested, dialog, [dialog](int code) { dialog->done(code); });
         const int code = co_await nav->showDialog(dialog);

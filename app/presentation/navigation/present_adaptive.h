@@ -22,6 +22,7 @@ struct AdaptiveOptions {
     double sheetHeightFactor = 0;
     double sheetMinFactor = 0;
     double sheetMaxFactor = 0;
+    bool alwaysDialog = false;  // a dialog on every window width
 };
 
 // The width the decision reads: the navigator's view, else the context's window.

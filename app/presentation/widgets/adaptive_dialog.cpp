@@ -6,6 +6,10 @@
 
 #include "presentation/widgets/adaptive_content.h"
 
+namespace {
+constexpr int kMargen = 16;
+}  // namespace
+
 AdaptiveDialog::AdaptiveDialog(AdaptiveContent* content, int maxWidth, QWidget* parent)
     : QDialog(parent), content_(content) {
     setObjectName(QStringLiteral("adaptiveDialog"));
@@ -14,9 +18,17 @@ AdaptiveDialog::AdaptiveDialog(AdaptiveContent* content, int maxWidth, QWidget* 
     col->setContentsMargins(0, 0, 0, 0);
     content->setParent(this);
     col->addWidget(content);
+    // On a narrow window the dialog keeps a margin on each side and below the window's height.
+    const QWidget* ventana = parent ? parent->window() : nullptr;
+    if (ventana && ventana->width() > 0) {
+        const int cabe = qMax(280, ventana->width() - 2 * kMargen);
+        maxWidth = maxWidth > 0 ? qMin(maxWidth, cabe) : cabe;
+    }
     if (maxWidth > 0) setMaximumWidth(maxWidth);
     const QSize hint = content->sizeHint();
-    resize(maxWidth > 0 ? qMin(maxWidth, qMax(hint.width(), 360)) : hint.width(), hint.height());
+    int alto = hint.height();
+    if (ventana && ventana->height() > 0) alto = qMin(alto, qMax(240, ventana->height() - 2 * kMargen));
+    resize(maxWidth > 0 ? qMin(maxWidth, qMax(hint.width(), qMin(360, maxWidth))) : hint.width(), alto);
 }
 
 void AdaptiveDialog::keyPressEvent(QKeyEvent* event) {

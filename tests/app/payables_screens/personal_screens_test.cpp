@@ -141,7 +141,7 @@ TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
         ui_test::find<QLineEdit>(nomina, u"bonos"_s)->setText(u"50"_s);
         EXPECT_EQ(ui_test::find<QLabel>(nomina, u"maximo"_s)->text(), u"Máximo sugerido: $1,050.00 (30%)"_s);
         EXPECT_EQ(ui_test::find<QLabel>(nomina, u"neto"_s)->text(), u"$2,450.00"_s);
-        ui_test::screenshot(p.root.get(), {390, 844}, u"erp_liquidar_nomina_390"_s);
+        ui_test::screenshotWithDialogs(p.root.get(), ui_test::visibleDialogs(), u"erp_liquidar_nomina_390"_s);
 
         // The period: the console's range picker on the last 15 days, held within 1 Jan 2025 and today.
         const QDate hoy = Clock::now().date();
@@ -152,7 +152,7 @@ TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
         EXPECT_EQ(rango->fechaInicio().date(), hoy.addDays(-14));
         EXPECT_EQ(rango->fechaFin().date(), hoy);
         EXPECT_EQ(rango->findChild<ToggleSwitch*>(), nullptr);
-        ui_test::screenshot(p.root.get(), {390, 844}, u"erp_nomina_periodo_390"_s);
+        ui_test::screenshotWithDialogs(p.root.get(), ui_test::visibleDialogs(), u"erp_nomina_periodo_390"_s);
         {
             ModalFiltroPeriodo ancho({hoy.addDays(-14), hoy}, QDate(2025, 1, 1), hoy);  // as the wide dialog shows it
             ui_test::screenshot(&ancho, {440, ancho.sizeHint().height()}, u"erp_nomina_periodo_1280"_s);
@@ -166,7 +166,8 @@ TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
             ui_test::click(ui_test::find<QPushButton>(rango, QString::fromLatin1(paso.campo)));
             auto* dia = contenido<ErpSelectorDia>();
             ASSERT_NE(dia, nullptr) << paso.campo;
-            if (paso.pedido < QDate(2025, 1, 1)) ui_test::screenshot(p.root.get(), {390, 844}, u"erp_nomina_periodo_dia_390"_s);
+            if (paso.pedido < QDate(2025, 1, 1))
+                ui_test::screenshotWithDialogs(p.root.get(), ui_test::visibleDialogs(), u"erp_nomina_periodo_dia_390"_s);
             EXPECT_EQ(dia->calendario()->minimumDate(), QDate(2025, 1, 1));
             EXPECT_EQ(dia->calendario()->maximumDate(), hoy);
             dia->calendario()->setSelectedDate(paso.pedido);
@@ -174,6 +175,10 @@ TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
             QPointer<ErpSelectorDia> abierto(dia);
             ui_test::click(ui_test::find<QPushButton>(dia, u"aceptarDia"_s));
             ASSERT_TRUE(waitUntil([&] { return !abierto || !abierto->isVisible(); })) << paso.campo;
+            // The chosen day reaches the range once the picker's task resumes.
+            const bool desde = QLatin1String(paso.campo) == QLatin1String("campoDesde");
+            EXPECT_TRUE(waitUntil([&] { return (desde ? rango->fechaInicio() : rango->fechaFin()).date() == paso.elegido; }))
+                << paso.campo;
         }
         EXPECT_EQ(rango->fechaInicio().date(), QDate(2025, 1, 1));
         EXPECT_EQ(rango->fechaFin().date(), hoy.addDays(-1));
@@ -194,7 +199,7 @@ TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
         otra->finish(0);
         ASSERT_TRUE(waitUntil([&] { return !otra || !otra->isVisible(); }));
         EXPECT_EQ(nomina->fechaInicio(), QDate(2025, 1, 1));
-        ui_test::screenshot(p.root.get(), {390, 844}, u"erp_liquidar_nomina_periodo_390"_s);
+        ui_test::screenshotWithDialogs(p.root.get(), ui_test::visibleDialogs(), u"erp_liquidar_nomina_periodo_390"_s);
 
         ui_test::click(ui_test::find<QPushButton>(nomina, u"confirmar"_s));
         ASSERT_TRUE(waitUntil([&] { return impresora.documents().size() == 1; }, std::chrono::seconds(15)));

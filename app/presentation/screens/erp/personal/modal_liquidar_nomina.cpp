@@ -372,6 +372,7 @@ QCoro::Task<> ModalLiquidarNomina::show(QWidget* context, Servicios servicios, s
                                         Empleado empleado, QString idNegocio, QString idUsuario) {
     AdaptiveOptions opciones;
     opciones.dialogMaxWidth = 520;
+    opciones.alwaysDialog = true;
     co_await presentAdaptive(context, new ModalLiquidarNomina(servicios, std::move(cartera), std::move(empleado),
                                                               std::move(idNegocio), std::move(idUsuario)),
                              opciones);
