@@ -80,6 +80,7 @@ AIChatStockScreen::AIChatStockScreen(AIChatStockProvider& chat, CatalogoReposito
     auto* barra = new AppBarVolver(u"Asistente IA de Stock"_s, [self] {
         if (self && Navigator::navigatorKey()) Navigator::navigatorKey()->popPage(self);
     }, this);
+    atras_ = barra->atras();
     barra->fila()->insertWidget(1, avatar(barra));
     auto* sub = new QLabel(u"Control y disponibilidad en caliente"_s, barra);
     sub->setProperty("role", u"muted"_s);
@@ -149,7 +150,19 @@ void AIChatStockScreen::enviarMensaje() {
 
 void AIChatStockScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    render();
+    // Once the layout has given the list its new width: the bubbles are measured on it.
+    if (renderPendiente_) return;
+    renderPendiente_ = true;
+    QTimer::singleShot(0, this, [this] {
+        renderPendiente_ = false;
+        render();
+    });
+}
+
+void AIChatStockScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Navigator* nav = Navigator::navigatorKey();
+    atras_->setVisible(nav && nav->canPopPage(this));
 }
 
 void AIChatStockScreen::render() {
