@@ -92,6 +92,15 @@ void entrar(ui_test::LiveApp& app, const QString& uid) {
     ASSERT_TRUE(waitUntil([&] { return perfil.status() == ProfileStatus::loaded; }, 20s));
 }
 
+// The window shows the navigator's pages, as the program's root does.
+void conNavegador(QWidget& ventana) {
+    auto* col = new QVBoxLayout(&ventana);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* view = new NavigatorView(&ventana);
+    col->addWidget(view);
+    Navigator::navigatorKey()->attach(view);
+}
+
 template <class W>
 QList<W*> visibles(QWidget* root) {
     QList<W*> out;
@@ -108,11 +117,7 @@ TEST(AdministradorEmpleadosPage, ElGestorVeSuEfectivoHaceUnCorteYCreaUnOperador)
     entrar(app, flota.gestor);
 
     QWidget ventana;
-    auto* col = new QVBoxLayout(&ventana);
-    col->setContentsMargins(0, 0, 0, 0);
-    auto* view = new NavigatorView(&ventana);
-    col->addWidget(view);
-    Navigator::navigatorKey()->attach(view);
+    conNavegador(ventana);
     ShellRoutes::setContainer(&app.container());
     // The employees screen shows a fleet manager this face.
     auto* page = qobject_cast<AdministradorEmpleadosPage*>(ShellRoutes::create(u"EmpleadosScreen"_s));
@@ -235,12 +240,8 @@ TEST(AdministradorEmpleadosPage, ElGestorAbreElMenuLateralYNavegaDesdeEl) {
     ASSERT_TRUE(waitUntil([&] { return fuentes.snapshot().nombreFlotilla == std::optional<QString>(u"Flota"_s); }, 20s));
 
     QWidget ventana;
-    auto* col = new QVBoxLayout(&ventana);
-    col->setContentsMargins(0, 0, 0, 0);
-    auto* view = new NavigatorView(&ventana);
-    col->addWidget(view);
+    conNavegador(ventana);
     Navigator* nav = Navigator::navigatorKey();
-    nav->attach(view);
     ShellRoutes::setContainer(&app.container());
     ShellRoutes::setSources(&fuentes);
     auto* page = qobject_cast<AdministradorEmpleadosPage*>(ShellRoutes::create(u"EmpleadosScreen"_s));

@@ -132,6 +132,10 @@ AIChatStockScreen::AIChatStockScreen(AIChatStockProvider& chat, CatalogoReposito
         chat_.saludar();
     });
     connect(&chat_, &AIChatStockProvider::changed, this, &AIChatStockScreen::render);
+    renderTrasAjuste_ = new QTimer(this);
+    renderTrasAjuste_->setSingleShot(true);
+    renderTrasAjuste_->setInterval(0);
+    connect(renderTrasAjuste_, &QTimer::timeout, this, &AIChatStockScreen::render);
     // A conversation about another business is not shown here.
     if (!chat_.state().idNegocio.isEmpty() && chat_.state().idNegocio != idNegocio_) chat_.limpiar();
     render();
@@ -151,12 +155,7 @@ void AIChatStockScreen::enviarMensaje() {
 void AIChatStockScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Once the layout has given the list its new width: the bubbles are measured on it.
-    if (renderPendiente_) return;
-    renderPendiente_ = true;
-    QTimer::singleShot(0, this, [this] {
-        renderPendiente_ = false;
-        render();
-    });
+    renderTrasAjuste_->start();
 }
 
 void AIChatStockScreen::showEvent(QShowEvent* event) {

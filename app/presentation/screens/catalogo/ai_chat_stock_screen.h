@@ -15,6 +15,7 @@ class AppContainer;
 class CatalogoRepository;
 class QLineEdit;
 class QScrollArea;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -50,6 +51,6 @@ private:
     QLineEdit* campo_ = nullptr;
     QToolButton* enviar_ = nullptr;
     QToolButton* atras_ = nullptr;
-    bool renderPendiente_ = false;
+    QTimer* renderTrasAjuste_ = nullptr;
     QStringList erroresMostrados_;
 };
