@@ -17,6 +17,7 @@ CobaluMerkandoApp::CobaluMerkandoApp(AppContainer& container, DevicePreferences&
     setObjectName(QStringLiteral("CobaluMerkandoApp"));
     setWindowTitle(QString::fromLatin1(kTitle));
     ShellRoutes::setContainer(&container_);
+    ShellRoutes::setSources(sources_.get());
     binder_ = new ShellBinder(container_, *sources_, this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -40,4 +41,5 @@ CobaluMerkandoApp::~CobaluMerkandoApp() {
     if (nav->view() == view_) nav->attach(nullptr);
     if (FloatingMessages::host() == view_) FloatingMessages::setHost(nullptr);
     ShellRoutes::setContainer(nullptr);
+    if (ShellRoutes::sources() == sources_.get()) ShellRoutes::setSources(nullptr);
 }

@@ -159,6 +159,21 @@ bool Navigator::popPage(QWidget* page, QVariant result) {
     return pop(std::move(result));
 }
 
+namespace {
+constexpr char kContentArea[] = "navigatorContentArea";
+}
+
+void Navigator::markContentArea(QWidget* area) { area->setProperty(kContentArea, true); }
+
+bool Navigator::canPopPage(const QWidget* page) const {
+    if (!page) return false;
+    for (int i = 1; i < pages_.size(); ++i)
+        if (pages_[i].widget == page) return true;
+    for (const QWidget* w = page->parentWidget(); w; w = w->parentWidget())
+        if (w->property(kContentArea).toBool()) return true;
+    return false;
+}
+
 void Navigator::popToFirst() {
     const auto dialogs = dialogs_;
     const auto sheets = sheets_;

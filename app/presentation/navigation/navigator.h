@@ -46,6 +46,11 @@ public:
     // on top (one shown inside a layout's own content area) is announced through
     // pageCloseRequested, so whoever shows it closes it.
     bool popPage(QWidget* page, QVariant result = {});
+    // Whether popPage(page) closes it: a page above the first route, or one shown
+    // in a content area marked by the layout that closes its pages on
+    // pageCloseRequested. A back arrow with nothing to close is not shown.
+    bool canPopPage(const QWidget* page) const;
+    static void markContentArea(QWidget* area);
     // Closes every dialog and sheet and every page above the first route.
     void popToFirst();
     // The page becomes the only route.

@@ -1,10 +1,12 @@
 // The fleet manager's face of the employees screen against the local back end:
 // the couriers' cash, search and chips, a courier's hand-over booked once per
 // operation id, a new operator the fleet PIN check accepts, an operator switched
-// off; and two devices of the manager settling the same courier at once.
+// off; the side drawer opened from the face; and two devices of the manager
+// settling the same courier at once.
 #include <gtest/gtest.h>
 
 #include <QtCore/QJsonDocument>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -24,8 +26,12 @@
 #include "presentation/screens/empleados/nuevo_operador_sheet.h"
 #include "presentation/screens/empleados/operador_flotilla_card.h"
 #include "presentation/screens/empleados/repartidor_flotilla_card.h"
+#include "presentation/screens/shell/shell_binder.h"
 #include "presentation/screens/shell/shell_routes.h"
+#include "presentation/screens/shell/shell_sources.h"
 #include "presentation/widgets/boton_con_progreso.h"
+#include "presentation/widgets/drawer/cobalu_drawer.h"
+#include "presentation/widgets/drawer/cobalu_drawer_overlay.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/toggle_switch.h"
@@ -86,6 +92,15 @@ void entrar(ui_test::LiveApp& app, const QString& uid) {
     ASSERT_TRUE(waitUntil([&] { return perfil.status() == ProfileStatus::loaded; }, 20s));
 }
 
+// The window shows the navigator's pages, as the program's root does.
+void conNavegador(QWidget& ventana) {
+    auto* col = new QVBoxLayout(&ventana);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* view = new NavigatorView(&ventana);
+    col->addWidget(view);
+    Navigator::navigatorKey()->attach(view);
+}
+
 template <class W>
 QList<W*> visibles(QWidget* root) {
     QList<W*> out;
@@ -102,11 +117,7 @@ TEST(AdministradorEmpleadosPage, ElGestorVeSuEfectivoHaceUnCorteYCreaUnOperador)
     entrar(app, flota.gestor);
 
     QWidget ventana;
-    auto* col = new QVBoxLayout(&ventana);
-    col->setContentsMargins(0, 0, 0, 0);
-    auto* view = new NavigatorView(&ventana);
-    col->addWidget(view);
-    Navigator::navigatorKey()->attach(view);
+    conNavegador(ventana);
     ShellRoutes::setContainer(&app.container());
     // The employees screen shows a fleet manager this face.
     auto* page = qobject_cast<AdministradorEmpleadosPage*>(ShellRoutes::create(u"EmpleadosScreen"_s));
@@ -213,6 +224,86 @@ TEST(AdministradorEmpleadosPage, ElGestorVeSuEfectivoHaceUnCorteYCreaUnOperador)
     ASSERT_TRUE(waitUntil([&] { return !page->cargando(); }, 20s));
     testing_support::pump(80ms);
     ui_test::screenshot(&ventana, {1280, 800}, u"flotilla_empleados_1280"_s);
+}
+
+// The fleet's home has the side drawer: the menu button opens it over the page,
+// a tap beside it closes it, and an entry opens its screen over the face, which
+// is there again on the way back.
+TEST(AdministradorEmpleadosPage, ElGestorAbreElMenuLateralYNavegaDesdeEl) {
+    AppTheme::install(*qApp, AppTheme::light());
+    AppLocale::install(*qApp);
+    Flota flota;
+    ui_test::LiveApp app;
+    ShellSources fuentes;
+    ShellBinder binder(app.container(), fuentes);
+    entrar(app, flota.gestor);
+    ASSERT_TRUE(waitUntil([&] { return fuentes.snapshot().nombreFlotilla == std::optional<QString>(u"Flota"_s); }, 20s));
+
+    QWidget ventana;
+    conNavegador(ventana);
+    Navigator* nav = Navigator::navigatorKey();
+    ShellRoutes::setContainer(&app.container());
+    ShellRoutes::setSources(&fuentes);
+    auto* page = qobject_cast<AdministradorEmpleadosPage*>(ShellRoutes::create(u"EmpleadosScreen"_s));
+    ShellRoutes::setSources(nullptr);
+    ASSERT_NE(page, nullptr);
+    nav->replaceAll(page);
+    FloatingMessages::setHost(&ventana);
+    ventana.resize(390, 844);
+    ventana.show();
+    ASSERT_TRUE(waitUntil([&] { return !page->cargando() && page->repartidores().size() == 2; }, 20s));
+    ASSERT_NE(page->botonMenu(), nullptr);
+    ASSERT_TRUE(page->botonMenu()->isVisible());
+    CobaluDrawer* drawer = page->drawer()->drawer();
+    EXPECT_FALSE(drawer->isVisible());
+    testing_support::pump(50ms);
+    ui_test::screenshot(&ventana, {390, 844}, u"flotilla_boton_menu_390"_s);
+
+    ui_test::click(page->botonMenu());
+    ASSERT_TRUE(page->drawer()->isOpen());
+    EXPECT_EQ(drawer->geometry(), QRect(0, 0, CobaluDrawer::kWidth, page->height()));
+    EXPECT_TRUE(ui_test::showsText(drawer, u"Flota"_s));
+    EXPECT_TRUE(ui_test::showsText(drawer, u"Flotilla Activa"_s));
+    // A fleet manager is no business administrator: the point of sale's entries only.
+    EXPECT_EQ(drawer->entryKeys().mid(0, 3), (QStringList{u"pos"_s, u"orders"_s, u"kds"_s}));
+    EXPECT_FALSE(drawer->entryKeys().contains(u"staff"_s));
+    // It covers the floating button too.
+    QWidget* scrim = page->findChild<QWidget*>(u"drawerScrim"_s);
+    ASSERT_NE(scrim, nullptr);
+    QPushButton* nuevo = page->botonNuevoOperador();
+    QWidget* arriba = page->childAt(nuevo->geometry().center());
+    EXPECT_TRUE(arriba && arriba != nuevo && !nuevo->isAncestorOf(arriba));
+    testing_support::pump(50ms);
+    ui_test::screenshot(&ventana, {390, 844}, u"flotilla_menu_lateral_390"_s);
+    ventana.resize(1280, 800);
+    testing_support::pump(80ms);
+    EXPECT_EQ(drawer->height(), page->height());
+    ui_test::screenshot(&ventana, {1280, 800}, u"flotilla_menu_lateral_1280"_s);
+
+    // A tap beside the drawer closes it.
+    QTest::mouseClick(scrim, Qt::LeftButton, {}, QPoint(scrim->width() - 40, scrim->height() / 2));
+    EXPECT_FALSE(page->drawer()->isOpen());
+    EXPECT_FALSE(scrim->isVisible());
+
+    // "Pedidos" opens its screen over the face; back, the face again.
+    ui_test::click(page->botonMenu());
+    auto* pedidos = drawer->findChild<QPushButton*>(u"drawerTile_orders"_s);
+    ASSERT_NE(pedidos, nullptr);
+    ui_test::click(pedidos);
+    ASSERT_TRUE(waitUntil([&] { return nav->top() && nav->top()->objectName() == u"PedidosScreen"_s; }));
+    EXPECT_EQ(nav->depth(), 2);
+    EXPECT_FALSE(page->drawer()->isOpen());
+    nav->pop();
+    EXPECT_EQ(nav->top(), page);
+    // "Punto de Venta" on the fleet's home only closes the drawer.
+    ui_test::click(page->botonMenu());
+    ui_test::click(drawer->findChild<QPushButton*>(u"drawerTile_pos"_s));
+    testing_support::pump(20ms);
+    EXPECT_EQ(nav->top(), page);
+    EXPECT_FALSE(page->drawer()->isOpen());
+    nav->replaceAll(new QWidget);
+    testing_support::pump(20ms);
+    FloatingMessages::setHost(nullptr);
 }
 
 // Two devices of the manager settle one courier at the same moment: both

@@ -80,6 +80,7 @@ AIChatStockScreen::AIChatStockScreen(AIChatStockProvider& chat, CatalogoReposito
     auto* barra = new AppBarVolver(u"Asistente IA de Stock"_s, [self] {
         if (self && Navigator::navigatorKey()) Navigator::navigatorKey()->popPage(self);
     }, this);
+    atras_ = barra->atras();
     barra->fila()->insertWidget(1, avatar(barra));
     auto* sub = new QLabel(u"Control y disponibilidad en caliente"_s, barra);
     sub->setProperty("role", u"muted"_s);
@@ -131,6 +132,10 @@ AIChatStockScreen::AIChatStockScreen(AIChatStockProvider& chat, CatalogoReposito
         chat_.saludar();
     });
     connect(&chat_, &AIChatStockProvider::changed, this, &AIChatStockScreen::render);
+    renderTrasAjuste_ = new QTimer(this);
+    renderTrasAjuste_->setSingleShot(true);
+    renderTrasAjuste_->setInterval(0);
+    connect(renderTrasAjuste_, &QTimer::timeout, this, &AIChatStockScreen::render);
     // A conversation about another business is not shown here.
     if (!chat_.state().idNegocio.isEmpty() && chat_.state().idNegocio != idNegocio_) chat_.limpiar();
     render();
@@ -149,7 +154,14 @@ void AIChatStockScreen::enviarMensaje() {
 
 void AIChatStockScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    render();
+    // Once the layout has given the list its new width: the bubbles are measured on it.
+    renderTrasAjuste_->start();
+}
+
+void AIChatStockScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Navigator* nav = Navigator::navigatorKey();
+    atras_->setVisible(nav && nav->canPopPage(this));
 }
 
 void AIChatStockScreen::render() {

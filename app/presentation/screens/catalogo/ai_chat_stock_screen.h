@@ -1,7 +1,9 @@
 #pragma once
 // The stock chat: staff tell the assistant what ran out or is back and ask
 // what is left; an answer's switches show as chips, proposed until
-// "Aplicar cambios" writes them.
+// "Aplicar cambios" writes them. Its back arrow shows only where there is
+// somewhere to go back to: a page pushed over another, or the wide layout's
+// content area, which it closes back to the point of sale.
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -13,6 +15,7 @@ class AppContainer;
 class CatalogoRepository;
 class QLineEdit;
 class QScrollArea;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -25,6 +28,7 @@ public:
 
     QLineEdit* campo() const { return campo_; }
     QToolButton* botonEnviar() const { return enviar_; }
+    QToolButton* botonAtras() const { return atras_; }
     void enviarMensaje();
     // "Producto (Plato): Agotado"
     static QString textoChip(const QJsonObject& cambio);
@@ -32,6 +36,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void render();
@@ -45,5 +50,7 @@ private:
     QVBoxLayout* filas_ = nullptr;
     QLineEdit* campo_ = nullptr;
     QToolButton* enviar_ = nullptr;
+    QToolButton* atras_ = nullptr;
+    QTimer* renderTrasAjuste_ = nullptr;
     QStringList erroresMostrados_;
 };

@@ -25,6 +25,7 @@
 #include "presentation/screens/empleados/repartidor_flotilla_card.h"
 #include "presentation/widgets/barra_pagina.h"
 #include "presentation/widgets/draggable_sheet.h"
+#include "presentation/widgets/drawer/cobalu_drawer_overlay.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/lista_centrada_view.h"
@@ -85,6 +86,11 @@ AdministradorEmpleadosPage::AdministradorEmpleadosPage(Servicios servicios, QWid
     }, this);
     barra->fila()->setContentsMargins(10, 8, 10, 8);
     barra->fila()->setSpacing(8);
+    if (s_.fuentes) {
+        menu_ = new IconBtn(AppIcons::menu(), u"Menú"_s, 40, barra);
+        menu_->setObjectName(u"menu"_s);
+        barra->fila()->addWidget(menu_);
+    }
     // On a phone the title takes two lines rather than widening the page.
     QLabel* titulo = barra->agregarTitulo(u"Administrador de Empleados"_s);
     titulo->setWordWrap(true);
@@ -135,6 +141,11 @@ AdministradorEmpleadosPage::AdministradorEmpleadosPage(Servicios servicios, QWid
     nuevo_->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@gray900;color:@white;border:none;border-radius:25px;"
                                            "padding:0 20px;font-size:14px;font-weight:800;}"_s));
     connect(nuevo_, &QPushButton::clicked, this, &AdministradorEmpleadosPage::abrirNuevoOperador);
+    // Made last, so that it opens over the floating button too.
+    if (s_.fuentes) {
+        drawer_ = new CobaluDrawerOverlay(*s_.fuentes, this);
+        connect(menu_, &IconBtn::clicked, drawer_, &CobaluDrawerOverlay::open);
+    }
     render();
 }
 
@@ -159,7 +170,8 @@ void AdministradorEmpleadosPage::resizeEvent(QResizeEvent* event) {
 void AdministradorEmpleadosPage::colocarBotonNuevo() {
     nuevo_->adjustSize();
     nuevo_->move(width() - nuevo_->width() - 20, height() - nuevo_->height() - 20);
-    nuevo_->raise();
+    // Under the drawer while it is open.
+    if (!drawer_ || !drawer_->isOpen()) nuevo_->raise();
 }
 
 QCoro::Task<> AdministradorEmpleadosPage::cargar() {

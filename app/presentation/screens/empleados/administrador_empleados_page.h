@@ -2,8 +2,8 @@
 // "Administrador de Empleados", the employees screen of a fleet manager: the
 // cash the fleet's couriers hold, search, the fleet filter chips, one card per
 // courier (with its cash hand-over) and per counter operator (with its access
-// switch), "Nuevo Operador", a refresh and the device-linking dialog. It reads
-// and writes the fleet's rows through the back-end client.
+// switch), "Nuevo Operador", a refresh, the device-linking dialog and the side
+// drawer. It reads and writes the fleet's rows through the back-end client.
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class CobaluDrawerOverlay;
 class FilaChips;
 class IconBtn;
 class ListaCentradaView;
@@ -21,6 +22,7 @@ class ProfileProvider;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ShellSources;
 namespace backendkit {
 class BackendClient;
 }
@@ -34,6 +36,8 @@ public:
         std::function<void(QWidget* desde)> vincularDispositivo;
         // Signing out, offered while the page is the fleet's home (none: not offered).
         std::function<QCoro::Task<>()> cerrarSesion;
+        // The side drawer's sources (none: no drawer and no menu button).
+        ShellSources* fuentes = nullptr;
     };
 
     explicit AdministradorEmpleadosPage(Servicios servicios, QWidget* parent = nullptr);
@@ -57,6 +61,8 @@ public:
     IconBtn* botonActualizar() const { return actualizar_; }
     IconBtn* botonVincular() const { return vincular_; }
     IconBtn* botonCerrarSesion() const { return salir_; }
+    IconBtn* botonMenu() const { return menu_; }
+    CobaluDrawerOverlay* drawer() const { return drawer_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -76,6 +82,8 @@ private:
     IconBtn* actualizar_;
     IconBtn* vincular_;
     IconBtn* salir_;
+    IconBtn* menu_ = nullptr;
+    CobaluDrawerOverlay* drawer_ = nullptr;
     QWidget* atras_;
     QLabel* efectivo_;
     QLineEdit* busqueda_;

@@ -22,23 +22,10 @@
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
-#include "presentation/widgets/drawer/cobalu_drawer.h"
+#include "presentation/widgets/drawer/cobalu_drawer_overlay.h"
 #include "presentation/widgets/icon_btn.h"
 
 namespace {
-
-// Dims the page under the open drawer; a tap closes it.
-class DrawerScrim : public QWidget {
-public:
-    DrawerScrim(QWidget* parent, std::function<void()> onTap) : QWidget(parent), onTap_(std::move(onTap)) {
-        setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("background: rgba(15,23,42,120);"));
-    }
-protected:
-    void mousePressEvent(QMouseEvent*) override { if (onTap_) onTap_(); }
-private:
-    std::function<void()> onTap_;
-};
 
 QWidget* waitingPage(QWidget* parent) {
     auto* page = new QWidget(parent);
@@ -103,8 +90,6 @@ QCoro::Task<> HomeScreen::anunciar(Venta venta) {
 void HomeScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     render();
-    if (scrim_) scrim_->setGeometry(rect());
-    if (drawer_) drawer_->setGeometry(0, 0, CobaluDrawer::kWidth, height());
 }
 
 void HomeScreen::render() {
@@ -127,8 +112,11 @@ void HomeScreen::render() {
         body_->hide();
         body_->deleteLater();
     }
-    if (drawer_) drawer_->deleteLater();
-    if (scrim_) scrim_->deleteLater();
+    if (drawer_) {
+        drawer_->close();
+        drawer_->deleteLater();
+        drawer_.clear();
+    }
     switch (next) {
     case HomeLayout::waiting: body_ = waitingPage(this); break;
     case HomeLayout::aperturaCaja: body_ = ShellRoutes::create(QStringLiteral("AperturaCajaScreen"), this); break;
@@ -235,13 +223,7 @@ QWidget* HomeScreen::buildKds() {
     return kds;
 }
 
-void HomeScreen::buildDrawer() {
-    scrim_ = new DrawerScrim(this, [this] { closeDrawer(); });
-    scrim_->hide();
-    drawer_ = new CobaluDrawer(sources_, this);
-    drawer_->hide();
-    connect(drawer_, &CobaluDrawer::closeRequested, this, &HomeScreen::closeDrawer);
-}
+void HomeScreen::buildDrawer() { drawer_ = new CobaluDrawerOverlay(sources_, this); }
 
 QWidget* HomeScreen::buildPhone() {
     QWidget* page = nullptr;
@@ -263,19 +245,14 @@ QWidget* HomeScreen::buildPhone() {
     return page;
 }
 
+CobaluDrawer* HomeScreen::drawer() const { return drawer_ ? drawer_->drawer() : nullptr; }
+
 void HomeScreen::openDrawer() {
-    if (!drawer_ || !scrim_) return;
-    scrim_->setGeometry(rect());
-    scrim_->show();
-    scrim_->raise();
-    drawer_->setGeometry(0, 0, CobaluDrawer::kWidth, height());
-    drawer_->show();
-    drawer_->raise();
+    if (drawer_) drawer_->open();
 }
 
 void HomeScreen::closeDrawer() {
-    if (scrim_) scrim_->hide();
-    if (drawer_) drawer_->hide();
+    if (drawer_) drawer_->close();
 }
 
-bool HomeScreen::drawerOpen() const { return drawer_ && !drawer_->isHidden(); }
+bool HomeScreen::drawerOpen() const { return drawer_ && drawer_->isOpen(); }

@@ -12,8 +12,10 @@
 #include "presentation/screens/home/home_layout_rules.h"
 #include "presentation/screens/pos/pos_tour_overlay.h"
 
-class ShellSources;
 #include "presentation/widgets/drawer/cobalu_drawer.h"
+#include "presentation/widgets/drawer/cobalu_drawer_overlay.h"
+
+class ShellSources;
 class QVBoxLayout;
 
 class HomeScreen : public QWidget {
@@ -23,7 +25,7 @@ public:
 
     HomeLayout layoutShown() const { return shown_; }
     QWidget* body() const { return body_; }
-    CobaluDrawer* drawer() const { return drawer_; }
+    CobaluDrawer* drawer() const;
     void openDrawer();
     void closeDrawer();
     bool drawerOpen() const;
@@ -53,8 +55,7 @@ private:
     ShellSources& sources_;
     QVBoxLayout* layout_;
     QPointer<QWidget> body_;
-    QPointer<CobaluDrawer> drawer_;
-    QPointer<QWidget> scrim_;
+    QPointer<CobaluDrawerOverlay> drawer_;
     HomeLayout shown_ = HomeLayout::waiting;
     bool hasShown_ = false;
     bool tour_ = false;

@@ -128,6 +128,7 @@ TabletLayout::TabletLayout(AppContainer& container, ShellSources& sources, Devic
     row->addWidget(rail_);
 
     stack_ = new QStackedWidget(this);
+    Navigator::markContentArea(stack_);
     stack_->setObjectName(QStringLiteral("tabletContentStack"));
     shell_ = new QWidget(stack_);
     shell_->setObjectName(QStringLiteral("tabletShell"));

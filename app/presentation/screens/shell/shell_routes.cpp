@@ -88,6 +88,11 @@ AppContainer*& containerRef() {
     return c;
 }
 
+ShellSources*& sourcesRef() {
+    static ShellSources* s = nullptr;
+    return s;
+}
+
 // Routes not built yet and what each will be.
 const QHash<QString, QString>& placeholders() {
     static const QHash<QString, QString> map{
@@ -117,6 +122,8 @@ void ShellRoutes::setContainer(AppContainer* container) {
 }
 AppContainer* ShellRoutes::container() { return containerRef(); }
 void ShellRoutes::setSession(const StartupObjects& objects) { SessionRoutes::setSession(objects); }
+void ShellRoutes::setSources(ShellSources* sources) { sourcesRef() = sources; }
+ShellSources* ShellRoutes::sources() { return sourcesRef(); }
 
 namespace {
 
@@ -231,7 +238,7 @@ const QHash<QString, Fabrica>& fabricas() {
              if (!client) return nullptr;
              return new AdministradorEmpleadosPage(
                  {*client, c.get<ProfileProvider>(), [](QWidget*) { ShellRoutes::showSheet(u"QrVinculacionDialog"_s); },
-                  SessionRoutes::cerrarSesion(c.get<ProfileProvider>())},
+                  SessionRoutes::cerrarSesion(c.get<ProfileProvider>()), sourcesRef()},
                  p);
          }},
         {u"RegistroActividadScreen"_s,

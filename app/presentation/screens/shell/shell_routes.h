@@ -10,6 +10,7 @@
 
 class AppContainer;
 class QWidget;
+class ShellSources;
 struct StartupObjects;
 
 class ShellRoutes {
@@ -19,6 +20,10 @@ public:
     static AppContainer* container();
     // What the session screens use besides the holders (any may be none in tests).
     static void setSession(const StartupObjects& objects);
+    // The shell's sources, for the screens that show the side drawer themselves
+    // (none: they show no drawer).
+    static void setSources(ShellSources* sources);
+    static ShellSources* sources();
 
     static QWidget* create(const QString& route, QWidget* parent = nullptr);
     // Opens a route that is a sheet over the current page (others are pushed as
