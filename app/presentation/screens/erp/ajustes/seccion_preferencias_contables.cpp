@@ -7,6 +7,7 @@
 #include "core/di/app_container.h"
 #include "presentation/providers/erp/erp_configuracion_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
+#include "presentation/screens/erp/erp_formulario.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,16 +26,14 @@ const QList<Moneda> kMonedas{{u"MXN"_s, u"$"_s, u"Peso Mexicano (MXN)"_s},
 SeccionPreferenciasContables::SeccionPreferenciasContables(AppContainer& c, QWidget* parent)
     : SeccionAjustes(c, u"Preferencias Contables"_s, u"Moneda base y centros de costo por defecto"_s, 0xE097, parent) {
     cuerpo()->addWidget(rotulo(u"Moneda Principal"_s));
-    moneda_ = new QComboBox(this);
-    moneda_->setObjectName(u"monedaErp"_s);
+    moneda_ = ErpFormulario::combo(u"monedaErp"_s, QString(), this);
     for (const Moneda& m : kMonedas) moneda_->addItem(m.nombre + u" ("_s + m.simbolo + u")"_s, m.codigo);
     connect(moneda_, &QComboBox::activated, this, &SeccionPreferenciasContables::cambiarMoneda);
     cuerpo()->addWidget(moneda_);
 
     cuerpo()->addWidget(rotulo(u"Cuenta / Centro de Costos Predeterminado"_s));
     cuerpo()->addWidget(nota(u"Se preseleccionará automáticamente al registrar transacciones rápidas."_s));
-    grupo_ = new QComboBox(this);
-    grupo_->setObjectName(u"grupoErp"_s);
+    grupo_ = ErpFormulario::combo(u"grupoErp"_s, u"Ninguno (Preguntar siempre al registrar)"_s, this);
     connect(grupo_, &QComboBox::activated, this, &SeccionPreferenciasContables::cambiarGrupo);
     cuerpo()->addWidget(grupo_);
 
@@ -47,11 +46,9 @@ void SeccionPreferenciasContables::pintar() {
     const int iMoneda = moneda_->findData(v.monedaCodigo);
     moneda_->setCurrentIndex(iMoneda < 0 ? 0 : iMoneda);
 
-    grupo_->clear();
-    grupo_->addItem(u"Ninguno (Preguntar siempre al registrar)"_s, QString());
+    while (grupo_->count() > 1) grupo_->removeItem(1);  // "Ninguno" stays first
     for (const GrupoNegocio& g : c_.get<ErpProvider>().grupos()) grupo_->addItem(g.nombre, g.idGrupo);
-    const int iGrupo = v.idGrupoPredeterminado ? grupo_->findData(*v.idGrupoPredeterminado) : 0;
-    grupo_->setCurrentIndex(iGrupo < 0 ? 0 : iGrupo);
+    ErpFormulario::elegir(grupo_, v.idGrupoPredeterminado);
 }
 
 void SeccionPreferenciasContables::cambiarMoneda(int indice) {

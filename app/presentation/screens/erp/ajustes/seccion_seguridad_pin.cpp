@@ -39,6 +39,7 @@ SeccionSeguridadPin::SeccionSeguridadPin(AppContainer& c, QWidget* parent)
     tituloPin_ = new QLabel(cajaPin_);
     tituloPin_->setObjectName(u"tituloPin"_s);
     tituloPin_->setStyleSheet(u"font-weight: bold;"_s);
+    tituloPin_->setWordWrap(true);
     textoPin_ = nota(QString());
     textos->addWidget(tituloPin_);
     textos->addWidget(textoPin_);
