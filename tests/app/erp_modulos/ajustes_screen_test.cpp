@@ -190,11 +190,15 @@ TEST(ErpAjustesPantalla, LosAjustesGuardadosLlegandoDespuesLlenanLasSecciones) {
     auto* s = new ErpAjustesScreen(consola.c());
     EXPECT_EQ(s->findChild<SeccionAjustes*>(), nullptr) << "no section before the settings arrive";
     EXPECT_EQ(s->suma(), nullptr);
+    EXPECT_FALSE(s->findChild<QPushButton*>(u"recargarAjustes"_s)->isVisibleTo(s)) << "a ring in its place";
+    EXPECT_NE(s->findChild<QWidget*>(u"cargandoAjustes"_s), nullptr);
     s->resize(390, 844);
     testing_support::grabToPng(s, u"erp_ajustes_cargando_390"_s);
     consola.abrir(s, {390, 844});
     ASSERT_TRUE(waitUntil([&] { return config.configuracion().has_value() && !config.isLoading(); }, std::chrono::seconds(10)));
     ASSERT_NE(s->suma(), nullptr);
+    EXPECT_TRUE(s->findChild<QPushButton*>(u"recargarAjustes"_s)->isVisibleTo(s));
+    EXPECT_EQ(s->findChild<QWidget*>(u"cargandoAjustes"_s), nullptr);
     EXPECT_EQ(seccionesEnOrden(s).size(), 4);
 
     EXPECT_EQ(s->moneda()->currentData().toString(), u"MXN"_s) << "a code not offered shows the first currency";

@@ -12,6 +12,7 @@
 #include "core/di/app_container.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_configuracion_provider.h"
+#include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/screens/erp/erp_formulario.h"
 #include "presentation/screens/erp/erp_modulos_estilo.h"
 #include "presentation/screens/erp/erp_ui.h"
@@ -30,6 +31,7 @@ ErpAjustesScreen::ErpAjustesScreen(AppContainer& c, QWidget* parent)
     recargar_ = est::botonBarra(marco.barra, u"recargarAjustes"_s, u"Recargar configuración"_s, 0xE145);  // refresh-cw
     connect(recargar_, &QPushButton::clicked, this, [this] { cargarConfiguracion(); });
     marco.fila->addWidget(recargar_);
+    barra_ = marco.fila;
 
     cuerpo_ = new QStackedWidget(this);
     auto* esperando = new QWidget(cuerpo_);
@@ -82,7 +84,17 @@ void ErpAjustesScreen::cargarConfiguracion() {
 }
 
 void ErpAjustesScreen::pintar() {
+    // While a load runs the reload button gives its place to a small ring.
     recargar_->setEnabled(!config_.isLoading());
+    recargar_->setVisible(!config_.isLoading());
+    if (config_.isLoading() && !anillo_) {
+        anillo_ = AuthWidgets::spinner(recargar_->parentWidget(), 20);
+        anillo_->setObjectName(u"cargandoAjustes"_s);
+        barra_->insertWidget(barra_->indexOf(recargar_), anillo_);
+    } else if (!config_.isLoading() && anillo_) {
+        delete anillo_;
+        anillo_ = nullptr;
+    }
     if (config_.isLoading() && !config_.configuracion()) {
         quitarSecciones();
         cuerpo_->setCurrentIndex(0);

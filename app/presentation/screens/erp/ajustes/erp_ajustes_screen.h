@@ -15,6 +15,7 @@ class AppContainer;
 class ErpConfiguracionProvider;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -65,7 +66,9 @@ private:
     ErpConfiguracionProvider& config_;
     bool abierto_ = false;
 
+    QHBoxLayout* barra_;
     QPushButton* recargar_;
+    QWidget* anillo_ = nullptr;
     QStackedWidget* cuerpo_;
     QWidget* lista_;
     QVBoxLayout* columna_;
