@@ -5,17 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QPointer>
+#include <QtCore/QRandomGenerator>
+#include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSlider>
 
 #include "backend_fixture.h"
 #include "cash_cut_support.h"
 #include "payables_screens_support.h"
 #include "core/di/app_container.h"
+#include "core/theme/app_locale.h"
+#include "core/utils/clock.h"
 #include "engine/plugin_registrar.h"
 #include "escpos_decoder.h"
 #include "fake_network_printer.h"
@@ -25,6 +32,7 @@
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/providers/erp/nominas_provider.h"
+#include "presentation/screens/empleados/empleado_form_sheet.h"
 #include "presentation/screens/erp/personal/empleado_personal_card.h"
 #include "presentation/screens/erp/personal/erp_personal_screen.h"
 #include "presentation/screens/erp/personal/modal_configurar_salario.h"
@@ -32,6 +40,10 @@
 #include "presentation/screens/erp/personal/nominas_historial_view.h"
 #include "presentation/screens/erp/personal/nominas_list_tab.h"
 #include "presentation/screens/erp/personal/personal_list_tab.h"
+#include "presentation/screens/erp/widgets/erp_selector_dia.h"
+#include "presentation/screens/erp/widgets/modal_filtro_periodo.h"
+#include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/toggle_switch.h"
 
 using namespace Qt::StringLiterals;
 using cash_cut::Programa;
@@ -54,6 +66,8 @@ void limpiar() {
     be().exec(u"delete from grupos_negocio where id_negocio = $1::uuid and nombre = 'Restaurante'"_s, {n});
     be().exec(u"update empleados_negocio set impresora = null where id = $1"_s, {ui_test::kDemoAdmin});
 }
+
+QString dia(const QDate& d) { return AppLocale::locale().toString(d, u"dd MMM"_s); }
 
 EmpleadoPersonalCard* tarjeta(PersonalListTab* tab, const QString& id) {
     for (EmpleadoPersonalCard* c : tab->tarjetas())
@@ -128,6 +142,60 @@ TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
         EXPECT_EQ(ui_test::find<QLabel>(nomina, u"maximo"_s)->text(), u"Máximo sugerido: $1,050.00 (30%)"_s);
         EXPECT_EQ(ui_test::find<QLabel>(nomina, u"neto"_s)->text(), u"$2,450.00"_s);
         ui_test::screenshot(p.root.get(), {390, 844}, u"erp_liquidar_nomina_390"_s);
+
+        // The period: the console's range picker on the last 15 days, held within 1 Jan 2025 and today.
+        const QDate hoy = Clock::now().date();
+        EXPECT_EQ(nomina->botonPeriodo()->text(), u"Periodo: "_s + dia(hoy.addDays(-14)) + u" al "_s + dia(hoy));
+        ui_test::click(nomina->botonPeriodo());
+        auto* rango = contenido<ModalFiltroPeriodo>();
+        ASSERT_NE(rango, nullptr);
+        EXPECT_EQ(rango->fechaInicio().date(), hoy.addDays(-14));
+        EXPECT_EQ(rango->fechaFin().date(), hoy);
+        EXPECT_EQ(rango->findChild<ToggleSwitch*>(), nullptr);
+        ui_test::screenshot(p.root.get(), {390, 844}, u"erp_nomina_periodo_390"_s);
+        {
+            ModalFiltroPeriodo ancho({hoy.addDays(-14), hoy}, QDate(2025, 1, 1), hoy);  // as the wide dialog shows it
+            ui_test::screenshot(&ancho, {440, ancho.sizeHint().height()}, u"erp_nomina_periodo_1280"_s);
+        }
+        struct Paso {
+            const char* campo;
+            QDate pedido, elegido;
+        };
+        for (const Paso& paso : {Paso{"campoDesde", QDate(2024, 12, 15), QDate(2025, 1, 1)},
+                                 Paso{"campoHasta", hoy.addDays(3), hoy}, Paso{"campoHasta", hoy.addDays(-1), hoy.addDays(-1)}}) {
+            ui_test::click(ui_test::find<QPushButton>(rango, QString::fromLatin1(paso.campo)));
+            auto* dia = contenido<ErpSelectorDia>();
+            ASSERT_NE(dia, nullptr) << paso.campo;
+            if (paso.pedido < QDate(2025, 1, 1)) ui_test::screenshot(p.root.get(), {390, 844}, u"erp_nomina_periodo_dia_390"_s);
+            EXPECT_EQ(dia->calendario()->minimumDate(), QDate(2025, 1, 1));
+            EXPECT_EQ(dia->calendario()->maximumDate(), hoy);
+            dia->calendario()->setSelectedDate(paso.pedido);
+            EXPECT_EQ(dia->elegido(), paso.elegido) << paso.campo;
+            QPointer<ErpSelectorDia> abierto(dia);
+            ui_test::click(ui_test::find<QPushButton>(dia, u"aceptarDia"_s));
+            ASSERT_TRUE(waitUntil([&] { return !abierto || !abierto->isVisible(); })) << paso.campo;
+        }
+        EXPECT_EQ(rango->fechaInicio().date(), QDate(2025, 1, 1));
+        EXPECT_EQ(rango->fechaFin().date(), hoy.addDays(-1));
+        ui_test::click(ui_test::find<QPushButton>(rango, u"aplicarFiltro"_s));
+        ASSERT_TRUE(waitUntil([&] { return nomina->fechaInicio() == QDate(2025, 1, 1); }));
+        EXPECT_EQ(nomina->fechaFin(), hoy.addDays(-1));
+        EXPECT_EQ(nomina->botonPeriodo()->text(), u"Periodo: 01 ene al "_s + dia(hoy.addDays(-1)));
+        // The amounts do not depend on the dates.
+        EXPECT_EQ(ui_test::find<QLabel>(nomina, u"base"_s)->text(), u"$3,000.00"_s);
+        EXPECT_EQ(ui_test::find<QLabel>(nomina, u"propinas"_s)->text(), u"$450.00"_s);
+        EXPECT_EQ(ui_test::find<QLabel>(nomina, u"neto"_s)->text(), u"$2,450.00"_s);
+        // Dismissed, the picker changes nothing.
+        ui_test::click(nomina->botonPeriodo());
+        QPointer<ModalFiltroPeriodo> otra = contenido<ModalFiltroPeriodo>();
+        ASSERT_TRUE(otra);
+        EXPECT_EQ(otra->fechaInicio().date(), QDate(2025, 1, 1));
+        otra->elegirInicio(hoy);
+        otra->finish(0);
+        ASSERT_TRUE(waitUntil([&] { return !otra || !otra->isVisible(); }));
+        EXPECT_EQ(nomina->fechaInicio(), QDate(2025, 1, 1));
+        ui_test::screenshot(p.root.get(), {390, 844}, u"erp_liquidar_nomina_periodo_390"_s);
+
         ui_test::click(ui_test::find<QPushButton>(nomina, u"confirmar"_s));
         ASSERT_TRUE(waitUntil([&] { return impresora.documents().size() == 1; }, std::chrono::seconds(15)));
         const QString recibo = EscPosDecoder::lines(impresora.documents().first()).join(u"\n"_s);
@@ -140,12 +208,14 @@ TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
             u"select (select count(*)::int from erp_nominas where id_negocio = $1::uuid) as nominas, "
             "(select monto::float8 from creditos_empleados where id_negocio = $1::uuid and subtipo = 'deduccion_nomina') as ded, "
             "(select balance::float8 from grupos_negocio where id_grupo = $2::uuid) as balance, "
-            "(select sum(propinas)::float8 from erp_nominas where id_negocio = $1::uuid and id_empleado = $3) as propinas"_s,
+            "(select sum(propinas)::float8 from erp_nominas where id_negocio = $1::uuid and id_empleado = $3) as propinas, "
+            "(select fecha_inicio::text || ' ' || fecha_fin::text from erp_nominas where id_negocio = $1::uuid) as periodo"_s,
             {n, grupo, kAna});
         EXPECT_EQ(fila.value("nominas").toInt(), 1);
         EXPECT_DOUBLE_EQ(fila.value("ded").toDouble(), 1050);
         EXPECT_DOUBLE_EQ(fila.value("balance").toDouble(), 7550);
         EXPECT_DOUBLE_EQ(fila.value("propinas").toDouble(), 450);  // paid: none owed any more
+        EXPECT_EQ(fila.value("periodo").toString(), u"2025-01-01 "_s + hoy.addDays(-1).toString(Qt::ISODate));
         EXPECT_DOUBLE_EQ(testing_support::await(nominas.obtenerPropinasPendientes(kAna, n)), 0);
 
         p.root->resize(1280, 800);
@@ -156,4 +226,61 @@ TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
         ui_test::screenshot(p.root.get(), {390, 844}, u"erp_nominas_390"_s);
     }
     limpiar();
+}
+
+// "Nuevo Colaborador" belongs to the staff tab: it opens the employee sheet empty over
+// the screen, and the saved employee reaches the staff list by the holders' refresh.
+TEST(PersonalPantallas, NuevoColaboradorAbreLaFichaVacia) {
+    const QString n = ui_test::kDemoNegocio;
+    const QString telefono = u"57"_s + QString::number(10000000 + QRandomGenerator::global()->bounded(89999999));
+    const QString pin = QString::number(700000 + QRandomGenerator::global()->bounded(99999));
+    auto borrar = [&] {
+        be().exec(u"delete from empleados_negocio where id_negocio = $1::uuid and telefono = $2"_s, {n, telefono});
+    };
+    borrar();
+    {
+        Programa p;
+        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        p.root->resize(390, 844);
+        auto* pantalla = ErpPersonalScreen::crear(p.container());
+        Navigator::navigatorKey()->push(pantalla);
+        ASSERT_TRUE(waitUntil([&] { return tarjeta(pantalla->plantilla(), kAna) != nullptr; }));
+        const int paginas = Navigator::navigatorKey()->depth();
+        for (const auto& [tab, visible] : {std::pair{0, true}, {1, false}, {2, false}, {0, true}}) {
+            pantalla->setTab(tab);
+            EXPECT_EQ(pantalla->botonNuevo()->isVisible(), visible) << tab;
+        }
+        ui_test::screenshot(p.root.get(), {390, 844}, u"erp_personal_boton_nuevo_390"_s);
+
+        ui_test::click(pantalla->botonNuevo());
+        auto* ficha = contenido<EmpleadoFormSheet>();
+        ASSERT_NE(ficha, nullptr);
+        EXPECT_FALSE(ficha->esEdicion());
+        EXPECT_TRUE(ficha->campoNombre()->text().isEmpty());
+        EXPECT_TRUE(ui_test::showsText(ficha, u"Crear empleado"_s));
+        // A sheet over the screen, not another page.
+        EXPECT_EQ(Navigator::navigatorKey()->depth(), paginas);
+        EXPECT_EQ(Navigator::navigatorKey()->top(), pantalla);
+        ui_test::screenshot(p.root.get(), {390, 844}, u"erp_personal_nuevo_colaborador_390"_s);
+
+        ficha->campoNombre()->setText(u"Lucía Nómina"_s);
+        ui_test::typeText(ficha->campoTelefono(), telefono);
+        ui_test::typeText(ficha->campoPin(), pin);
+        QPointer<EmpleadoFormSheet> abierta(ficha);
+        ui_test::click(ficha->botonGuardar());
+        ASSERT_TRUE(waitUntil([&] { return abierta.isNull() || !abierta->isVisible(); }, std::chrono::seconds(20)))
+            << FloatingMessages::lastText().toStdString();
+        EmpleadoPersonalCard* nueva = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (EmpleadoPersonalCard* c : pantalla->plantilla()->tarjetas())
+                if (c->empleado().telefono == telefono) nueva = c;
+            return nueva != nullptr;
+        }, std::chrono::seconds(15)));
+        EXPECT_EQ(nueva->empleado().nombre, u"Lucía Nómina"_s);
+        EXPECT_EQ(EmpleadoPersonalCard::textoSueldo(nueva->empleado()), u"Sin configurar"_s);
+        p.root->resize(1280, 800);
+        for (QScrollArea* a : pantalla->plantilla()->findChildren<QScrollArea*>()) a->verticalScrollBar()->setValue(0);
+        ui_test::screenshot(p.root.get(), {1280, 800}, u"erp_personal_nuevo_1280"_s);
+    }
+    borrar();
 }

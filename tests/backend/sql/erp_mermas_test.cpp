@@ -319,4 +319,62 @@ TEST(ErpRecordatoriosConfiguracion, SoloAdministradoresDelNegocio) {
               }), QString());
 }
 
+TEST(ErpRecordatoriosConfiguracion, ElPagoHabitualDelRecordatorioEsDelMismoNegocio) {
+    const Mermas m, otro;
+    const auto pago = [](const NegocioPrueba& n) {
+        const QString id = BackendFixture::newUuid();
+        be().exec(QStringLiteral("insert into erp_pagos_habituales (id_pago_habitual, id_negocio, nombre, monto_estimado) "
+                                 "values ($1, $2, 'Renta', 5000)"),
+                  {id, n.id});
+        return id;
+    };
+    const QString propio = pago(m.n), ajeno = pago(otro.n);
+    const ComoToken dueno = m.n.token();
+    const QString id = dueno.queryOne(QStringLiteral("insert into erp_recordatorios (id_negocio, titulo, id_pago_habitual) "
+                                                     "values ($1, 'Pagar renta', $2) returning id_recordatorio::text as id"),
+                                      {m.n.id, propio})
+                           .value("id").toString();
+    ASSERT_FALSE(id.isEmpty());
+
+    const QString kAjeno = QStringLiteral("El pago habitual indicado en el recordatorio no pertenece a este negocio.");
+    const struct {
+        const char* nombre;
+        std::function<void()> escribir;
+    } casos[] = {
+        {"alta del dueño", [&] {
+             dueno.exec(QStringLiteral("insert into erp_recordatorios (id_negocio, titulo, id_pago_habitual) "
+                                       "values ($1, 'Pagar luz', $2)"), {m.n.id, ajeno});
+         }},
+        {"cambio del dueño", [&] {
+             dueno.exec(QStringLiteral("update erp_recordatorios set id_pago_habitual = $2 where id_recordatorio = $1"),
+                        {id, ajeno});
+         }},
+        {"alta del servidor", [&] {
+             be().exec(QStringLiteral("insert into erp_recordatorios (id_negocio, titulo, id_pago_habitual) "
+                                      "values ($1, 'Pagar luz', $2)"), {m.n.id, ajeno});
+         }},
+        {"cambio de negocio del servidor", [&] {
+             be().exec(QStringLiteral("update erp_recordatorios set id_negocio = $2 where id_recordatorio = $1"),
+                       {id, otro.n.id});
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_NE(mensaje(c.escribir).indexOf(kAjeno), -1);
+    }
+    const QJsonObject guardado = be().queryOne(
+        QStringLiteral("select id_negocio::text as n, id_pago_habitual::text as p, "
+                       "(select count(*)::int from erp_recordatorios where id_pago_habitual = $2) as ajenos "
+                       "from erp_recordatorios where id_recordatorio = $1"),
+        {id, ajeno});
+    EXPECT_EQ(guardado.value("n").toString(), m.n.id);
+    EXPECT_EQ(guardado.value("p").toString(), propio);
+    EXPECT_EQ(guardado.value("ajenos").toInt(), 0);
+    // Other changes of the reminder keep working, and its link may be dropped.
+    dueno.exec(QStringLiteral("update erp_recordatorios set titulo = 'Renta de marzo' where id_recordatorio = $1"), {id});
+    dueno.exec(QStringLiteral("update erp_recordatorios set id_pago_habitual = null where id_recordatorio = $1"), {id});
+    EXPECT_TRUE(be().queryOne(QStringLiteral("select id_pago_habitual from erp_recordatorios where id_recordatorio = $1"), {id})
+                    .value("id_pago_habitual").isNull());
+}
+
 }  // namespace

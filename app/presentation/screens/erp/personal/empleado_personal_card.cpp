@@ -84,19 +84,19 @@ EmpleadoPersonalCard::EmpleadoPersonalCard(Empleado empleado, std::optional<Empl
     auto* salarioB = new QPushButton(u"Salario"_s, this);
     salarioB->setObjectName(u"salario"_s);
     salarioB->setMinimumHeight(38);
-    salarioB->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;color:@gray700;border:none;border-radius:10px;font-weight:600;}"_s));
+    salarioB->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;color:@gray700;border:none;border-radius:10px;padding:0 8px;font-weight:600;}"_s));
     connect(salarioB, &QPushButton::clicked, this, &EmpleadoPersonalCard::salario);
     auto* creditoB = new QPushButton(u"Crédito"_s, this);
     creditoB->setObjectName(u"credito"_s);
     creditoB->setMinimumHeight(38);
     creditoB->setStyleSheet(AppPalette::hoja(saldo > 0.01
-        ? u"QPushButton{background:@amber100;color:@amber800;border:none;border-radius:10px;font-weight:700;}"_s
-        : u"QPushButton{background:@slate100;color:@gray700;border:none;border-radius:10px;font-weight:600;}"_s));
+        ? u"QPushButton{background:@amber100;color:@amber800;border:none;border-radius:10px;padding:0 8px;font-weight:700;}"_s
+        : u"QPushButton{background:@slate100;color:@gray700;border:none;border-radius:10px;padding:0 8px;font-weight:600;}"_s));
     connect(creditoB, &QPushButton::clicked, this, &EmpleadoPersonalCard::credito);
     auto* nominaB = new QPushButton(u"Nómina"_s, this);
     nominaB->setObjectName(u"nomina"_s);
     nominaB->setMinimumHeight(38);
-    nominaB->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@emerald600;color:@white;border:none;border-radius:10px;font-weight:700;}"_s));
+    nominaB->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@emerald600;color:@white;border:none;border-radius:10px;padding:0 8px;font-weight:700;}"_s));
     connect(nominaB, &QPushButton::clicked, this, &EmpleadoPersonalCard::nomina);
     botones->addWidget(salarioB, 1);
     botones->addWidget(creditoB, 1);

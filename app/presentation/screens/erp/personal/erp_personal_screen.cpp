@@ -17,10 +17,10 @@
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/providers/erp/nominas_provider.h"
+#include "presentation/screens/empleados/empleado_form_sheet.h"
 #include "presentation/screens/erp/creditos/personal_creditos_tab.h"
 #include "presentation/screens/erp/personal/nominas_list_tab.h"
 #include "presentation/screens/erp/personal/personal_list_tab.h"
-#include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/app_bar_volver.h"
 #include "presentation/screens/erp/erp_formulario.h"
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
@@ -91,6 +91,7 @@ ErpPersonalScreen::ErpPersonalScreen(AppContainer& container, QWidget* parent) :
     nuevo_ = new QPushButton(u"+  Nuevo Colaborador"_s, this);
     nuevo_->setObjectName(u"nuevoColaborador"_s);
     nuevo_->setCursor(Qt::PointingHandCursor);
+    nuevo_->setFixedHeight(48);
     nuevo_->setStyleSheet(AppPalette::hoja(u"QPushButton{border-radius:24px;padding:12px 20px;background:@primary;"
                                            "color:@white;font-weight:700;border:none;}"_s));
     connect(nuevo_, &QPushButton::clicked, this, &ErpPersonalScreen::nuevoColaborador);
@@ -113,11 +114,8 @@ void ErpPersonalScreen::recargarDatos() {
     c_.get<ErpProvider>().cargarDatos(idNegocio_, true);
 }
 
-// The employee screen of the point of sale, until the console has its own employee sheet.
-void ErpPersonalScreen::nuevoColaborador() {
-    if (Navigator* nav = Navigator::navigatorKey())
-        if (QWidget* w = ShellRoutes::create(u"EmpleadosScreen"_s)) nav->push(w);
-}
+// The employee sheet without an employee, not awaited: the list follows EmpleadosProvider.
+void ErpPersonalScreen::nuevoColaborador() { EmpleadoFormSheet::abrir(EmpleadoFormSheet::serviciosDe(c_), nullptr); }
 
 void ErpPersonalScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -21,6 +21,7 @@ public:
 
     PersonalListTab* plantilla() const { return plantilla_; }
     NominasListTab* nominas() const { return nominasTab_; }
+    QPushButton* botonNuevo() const { return nuevo_; }
     void setTab(int indice);
     void recargarDatos();
 

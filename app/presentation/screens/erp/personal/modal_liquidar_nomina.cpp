@@ -5,7 +5,6 @@
 #include <QtCore/QUuid>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QDateEdit>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -27,6 +26,7 @@
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/erp/erp_formulario.h"
 #include "presentation/screens/erp/personal/ticket_nomina_helper.h"
+#include "presentation/screens/erp/widgets/modal_filtro_periodo.h"
 #include "presentation/utils/input_filters.h"
 #include "presentation/widgets/floating_messages.h"
 
@@ -91,7 +91,7 @@ ModalLiquidarNomina::ModalLiquidarNomina(Servicios servicios, std::optional<Empl
     setDismissible(false);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(AppPalette::hoja(u"#ModalLiquidarNomina{background:@gray900;}"
-                                   "QLineEdit,QComboBox,QDateEdit{background:@gray700;color:@white;border:1px solid @gray600;"
+                                   "QLineEdit,QComboBox{background:@gray700;color:@white;border:1px solid @gray600;"
                                    "border-radius:8px;padding:6px 8px;min-height:22px;}"
                                    "QCheckBox{color:@slate300;}"
                                    "QLabel#etiqueta{color:@slate400;font-size:11px;font-weight:700;}"_s));
@@ -133,29 +133,18 @@ ModalLiquidarNomina::ModalLiquidarNomina(Servicios servicios, std::optional<Empl
     col->setContentsMargins(0, 0, 8, 0);
     col->setSpacing(10);
 
-    auto* periodo = new QHBoxLayout;
-    auto* lp = new QLabel(u"Periodo:"_s, cuerpo);
-    lp->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate300;}"_s));
-    periodo->addWidget(lp);
     const QDate hoy = Clock::now().date();
-    inicio_ = new QDateEdit(inicioPorDefecto(empleado_.periodoPago, hoy), cuerpo);
-    fin_ = new QDateEdit(hoy, cuerpo);
-    for (QDateEdit* d : {inicio_, fin_}) {
-        d->setCalendarPopup(true);
-        d->setLocale(AppLocale::locale());
-        d->setDisplayFormat(u"dd MMM"_s);
-        d->setDateRange(QDate(2025, 1, 1), hoy);
-        d->setMinimumWidth(0);
-        d->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-    inicio_->setObjectName(u"inicio"_s);
-    fin_->setObjectName(u"fin"_s);
-    periodo->addWidget(inicio_, 1);
-    auto* al = new QLabel(u"al"_s, cuerpo);
-    al->setStyleSheet(lp->styleSheet());
-    periodo->addWidget(al);
-    periodo->addWidget(fin_, 1);
-    col->addLayout(periodo);
+    fechaFin_ = hoy;
+    fechaInicio_ = inicioPorDefecto(empleado_.periodoPago, hoy);
+    periodo_ = new QPushButton(cuerpo);
+    periodo_->setObjectName(u"periodo"_s);
+    periodo_->setCursor(Qt::PointingHandCursor);
+    periodo_->setMinimumHeight(44);
+    periodo_->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@gray700;color:@white;border:1px solid @gray600;"
+                                             "border-radius:12px;padding:8px 14px;text-align:left;font-weight:600;}"_s));
+    connect(periodo_, &QPushButton::clicked, this, [this] { (void)seleccionarRangoFechas(); });
+    col->addWidget(periodo_);
+    ponerPeriodo();
 
     QVBoxLayout* p = nullptr;
     col->addWidget(caja(u"PERCEPCIONES DEVENGADAS"_s, p, cuerpo));
@@ -267,6 +256,25 @@ QCoro::Task<> ModalLiquidarNomina::cargarPropinas() {
     render();
 }
 
+void ModalLiquidarNomina::ponerPeriodo() {
+    const QLocale mx = AppLocale::locale();
+    periodo_->setText(u"Periodo: "_s + mx.toString(fechaInicio_, u"dd MMM"_s) + u" al "_s +
+                      mx.toString(fechaFin_, u"dd MMM"_s));
+}
+
+// The period only labels the payroll: the proposal does not depend on it and the tips are not read again.
+QCoro::Task<> ModalLiquidarNomina::seleccionarRangoFechas() {
+    if (procesando_) co_return;
+    QPointer<ModalLiquidarNomina> self(this);
+    const std::optional<ModalFiltroPeriodo::Rango> r = co_await ModalFiltroPeriodo::elegirRango(
+        this, {fechaInicio_, fechaFin_}, QDate(2025, 1, 1), Clock::now().date());
+    if (!self || !r) co_return;
+    fechaInicio_ = r->inicio;
+    fechaFin_ = r->fin;
+    ponerPeriodo();
+    render();
+}
+
 QMap<QString, double> ModalLiquidarNomina::propuesta() const {
     bool ok = false;
     double bonos = bonos_->text().trimmed().toDouble(&ok);
@@ -310,8 +318,8 @@ QCoro::Task<> ModalLiquidarNomina::confirmar() {
     nomina.idEmpleado = empleado_.id;
     nomina.idGrupo = F::elegido(grupo_);
     nomina.idUsuario = idUsuario_;
-    nomina.fechaInicio = QDateTime(inicio_->date(), QTime(0, 0));
-    nomina.fechaFin = QDateTime(fin_->date(), QTime(0, 0));
+    nomina.fechaInicio = QDateTime(fechaInicio_, QTime(0, 0));
+    nomina.fechaFin = QDateTime(fechaFin_, QTime(0, 0));
     nomina.fechaPago = Clock::now();
     nomina.sueldoBase = m.value(u"sueldoBase"_s);
     nomina.propinas = m.value(u"propinas"_s);

@@ -22,7 +22,6 @@ class NominasProvider;
 class PrintersProvider;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -45,6 +44,11 @@ public:
 
     // The default period ending on `hoy`: 7, 15 or 30 calendar days by the pay period.
     static QDate inicioPorDefecto(const QString& periodoPago, const QDate& hoy);
+    const QDate& fechaInicio() const { return fechaInicio_; }
+    const QDate& fechaFin() const { return fechaFin_; }
+    QPushButton* botonPeriodo() const { return periodo_; }
+    // The console's range picker, 1 January 2025 to today; a confirmed range becomes the period.
+    QCoro::Task<> seleccionarRangoFechas();
     QMap<QString, double> propuesta() const;
     bool propinasCargadas() const { return !cargandoPropinas_; }
     QCoro::Task<> confirmar();
@@ -53,6 +57,7 @@ public:
 private:
     QCoro::Task<> cargarPropinas();
     void render();
+    void ponerPeriodo();
 
     Servicios s_;
     std::optional<EmpleadoCartera> cartera_;
@@ -65,8 +70,9 @@ private:
     bool cargandoPropinas_ = true;
     bool procesando_ = false;
 
-    QDateEdit* inicio_;
-    QDateEdit* fin_;
+    QDate fechaInicio_;
+    QDate fechaFin_;
+    QPushButton* periodo_;
     QLabel* base_;
     QLabel* lblPropinas_;
     QLineEdit* bonos_;

@@ -34,6 +34,7 @@ QLabel* kpi(const QString& nombre, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setObjectName(nombre);
     l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);  // three side by side on a phone
     return l;
 }
 

@@ -48,22 +48,63 @@ void ponerFecha(QPushButton* b, const QDateTime& t) {
 
 }  // namespace
 
-ModalFiltroPeriodo::ModalFiltroPeriodo(ErpProvider& erp, QWidget* parent) : AdaptiveContent(parent), erp_(erp) {
-    setObjectName(u"ModalFiltroPeriodo"_s);
-    ErpEstilo::fondo(this);
+ModalFiltroPeriodo::ModalFiltroPeriodo(ErpProvider& erp, QWidget* parent)
+    : AdaptiveContent(parent), erp_(&erp), minimo_(ErpSelectorDia::primerDia()), maximo_(Clock::now().date()) {
     const QDateTime ahora = Clock::now();
-    const ErpState& s = erp_.state();
+    const ErpState& s = erp.state();
     verTodos_ = s.filtroTodos;
     inicio_ = s.fechaInicio.value_or(ahora.addDays(-30));
     if (inicio_ > ahora) inicio_ = ahora;
     fin_ = s.fechaFin.value_or(ahora);
     if (fin_ > ahora) fin_ = ahora;
     if (fin_ < inicio_) inicio_ = fin_;
+    construir();
+}
 
+ModalFiltroPeriodo::ModalFiltroPeriodo(Rango actual, QDate minimo, QDate maximo, QWidget* parent)
+    : AdaptiveContent(parent), minimo_(minimo), maximo_(maximo) {
+    inicio_ = QDateTime(std::clamp(actual.inicio, minimo_, maximo_), QTime(0, 0));
+    fin_ = QDateTime(std::clamp(actual.fin, minimo_, maximo_), QTime(0, 0));
+    if (fin_ < inicio_) inicio_ = fin_;
+    construir();
+}
+
+void ModalFiltroPeriodo::construir() {
+    setObjectName(u"ModalFiltroPeriodo"_s);
+    ErpEstilo::fondo(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceM);
-    col->addWidget(ErpEstilo::texto(u"Filtro de Período y Rango"_s, 17, QFont::Bold, AppPalette::kSlate50, this));
+    col->addWidget(ErpEstilo::texto(erp_ ? u"Filtro de Período y Rango"_s : u"Seleccionar periodo"_s, 17, QFont::Bold,
+                                    AppPalette::kSlate50, this));
+    if (erp_) construirTodos(col);
+
+    fechas_ = new QWidget(this);
+    auto* hf = new QHBoxLayout(fechas_);
+    hf->setContentsMargins(0, 0, 0, 0);
+    desde_ = campoFecha(u"DESDE"_s, fechas_);
+    desde_->setObjectName(u"campoDesde"_s);
+    hasta_ = campoFecha(u"HASTA"_s, fechas_);
+    hasta_->setObjectName(u"campoHasta"_s);
+    hf->addWidget(desde_, 1);
+    hf->addWidget(ErpEstilo::glifo(ErpEstilo::kFlecha, 16, AppPalette::kSlate400, fechas_));
+    hf->addWidget(hasta_, 1);
+    col->addWidget(fechas_);
+    connect(desde_, &QPushButton::clicked, this, [this] { (void)seleccionarFechaInicio(); });
+    connect(hasta_, &QPushButton::clicked, this, [this] { (void)seleccionarFechaFin(); });
+
+    auto* aplicarB = new QPushButton(erp_ ? u"Aplicar Filtro"_s : u"Aplicar"_s, this);
+    aplicarB->setObjectName(u"aplicarFiltro"_s);
+    aplicarB->setIcon(ErpIconHelper::icon(ErpIcono{ErpEstilo::kCheck}, Qt::white, 18));
+    aplicarB->setFixedHeight(48);
+    aplicarB->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @brightBlue; color: white; border: none; border-radius: 12px; font-weight: 700; }"_s));
+    col->addWidget(aplicarB);
+    connect(aplicarB, &QPushButton::clicked, this, &ModalFiltroPeriodo::aplicar);
+    refrescar();
+}
+
+// The help line and the whole-history switch: only the console's own period has them.
+void ModalFiltroPeriodo::construirTodos(QVBoxLayout* col) {
     QLabel* ayuda = ErpEstilo::texto(u"Define fechas específicas o consulta el acumulado histórico completo."_s, 13,
                                      QFont::Normal, AppPalette::kSlate400, this);
     ayuda->setWordWrap(true);
@@ -86,36 +127,15 @@ ModalFiltroPeriodo::ModalFiltroPeriodo(ErpProvider& erp, QWidget* parent) : Adap
     h->addWidget(todos_);
     col->addWidget(fila);
     connect(todos_, &ToggleSwitch::toggleRequested, this, &ModalFiltroPeriodo::setVerTodos);
-
-    fechas_ = new QWidget(this);
-    auto* hf = new QHBoxLayout(fechas_);
-    hf->setContentsMargins(0, 0, 0, 0);
-    desde_ = campoFecha(u"DESDE"_s, fechas_);
-    desde_->setObjectName(u"campoDesde"_s);
-    hasta_ = campoFecha(u"HASTA"_s, fechas_);
-    hasta_->setObjectName(u"campoHasta"_s);
-    hf->addWidget(desde_, 1);
-    hf->addWidget(ErpEstilo::glifo(ErpEstilo::kFlecha, 16, AppPalette::kSlate400, fechas_));
-    hf->addWidget(hasta_, 1);
-    col->addWidget(fechas_);
-    connect(desde_, &QPushButton::clicked, this, [this] { (void)seleccionarFechaInicio(); });
-    connect(hasta_, &QPushButton::clicked, this, [this] { (void)seleccionarFechaFin(); });
-
-    auto* aplicarB = new QPushButton(u"Aplicar Filtro"_s, this);
-    aplicarB->setObjectName(u"aplicarFiltro"_s);
-    aplicarB->setIcon(ErpIconHelper::icon(ErpIcono{ErpEstilo::kCheck}, Qt::white, 18));
-    aplicarB->setFixedHeight(48);
-    aplicarB->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @brightBlue; color: white; border: none; border-radius: 12px; font-weight: 700; }"_s));
-    col->addWidget(aplicarB);
-    connect(aplicarB, &QPushButton::clicked, this, &ModalFiltroPeriodo::aplicar);
-    refrescar();
 }
 
 void ModalFiltroPeriodo::refrescar() {
-    todos_->setOn(verTodos_);
-    findChild<QWidget*>(u"filaTodos"_s)->setStyleSheet(AppPalette::hoja(
-        verTodos_ ? u"#filaTodos { background: @brightBlue/15; border: 1px solid @brightBlue/60; border-radius: 12px; }"_s
-                  : u"#filaTodos { background: @panelRaised; border: 1px solid @slate700; border-radius: 12px; }"_s));
+    if (todos_) {
+        todos_->setOn(verTodos_);
+        findChild<QWidget*>(u"filaTodos"_s)->setStyleSheet(AppPalette::hoja(
+            verTodos_ ? u"#filaTodos { background: @brightBlue/15; border: 1px solid @brightBlue/60; border-radius: 12px; }"_s
+                      : u"#filaTodos { background: @panelRaised; border: 1px solid @slate700; border-radius: 12px; }"_s));
+    }
     auto* opacidad = new QGraphicsOpacityEffect(fechas_);
     opacidad->setOpacity(verTodos_ ? 0.35 : 1.0);
     fechas_->setGraphicsEffect(opacidad);
@@ -145,27 +165,37 @@ void ModalFiltroPeriodo::elegirFin(const QDate& d) {
 QCoro::Task<> ModalFiltroPeriodo::seleccionarFechaInicio() {
     if (verTodos_) co_return;
     QPointer<ModalFiltroPeriodo> self(this);
-    const QDate hoy = Clock::now().date();
-    const std::optional<QDate> d = co_await ErpSelectorDia::elegir(this, std::min(inicio_.date(), hoy), ErpSelectorDia::primerDia(), hoy);
+    const std::optional<QDate> d =
+        co_await ErpSelectorDia::elegir(this, std::min(inicio_.date(), maximo_), minimo_, maximo_);
     if (self && d) elegirInicio(*d);
 }
 
 QCoro::Task<> ModalFiltroPeriodo::seleccionarFechaFin() {
     if (verTodos_) co_return;
     QPointer<ModalFiltroPeriodo> self(this);
-    const QDate hoy = Clock::now().date();
-    const std::optional<QDate> d = co_await ErpSelectorDia::elegir(this, std::min(fin_.date(), hoy), std::min(inicio_.date(), hoy), hoy);
+    const std::optional<QDate> d =
+        co_await ErpSelectorDia::elegir(this, std::min(fin_.date(), maximo_), std::min(inicio_.date(), maximo_), maximo_);
     if (self && d) elegirFin(*d);
 }
 
 void ModalFiltroPeriodo::aplicar() {
     Haptics::medium();
-    if (verTodos_) erp_.setFiltroTodos();
-    else erp_.setPeriodoPersonalizado(inicio_, fin_);
+    if (erp_ && verTodos_) erp_->setFiltroTodos();
+    else if (erp_) erp_->setPeriodoPersonalizado(inicio_, fin_);
     finish(1);
 }
 
 QCoro::Task<> ModalFiltroPeriodo::show(QWidget* context, ErpProvider& erp) {
     const AdaptiveOptions opciones{.dialogMaxWidth = 440};
     co_await presentAdaptive(context, new ModalFiltroPeriodo(erp), opciones);
+}
+
+QCoro::Task<std::optional<ModalFiltroPeriodo::Rango>> ModalFiltroPeriodo::elegirRango(QWidget* context, Rango actual,
+                                                                                     QDate minimo, QDate maximo) {
+    auto* body = new ModalFiltroPeriodo(actual, minimo, maximo);
+    QPointer<ModalFiltroPeriodo> guard(body);
+    const AdaptiveOptions opciones{.dialogMaxWidth = 440};
+    const int code = co_await presentAdaptive(context, body, opciones);
+    if (code != 1 || !guard) co_return std::nullopt;
+    co_return Rango{guard->fechaInicio().date(), guard->fechaFin().date()};
 }
