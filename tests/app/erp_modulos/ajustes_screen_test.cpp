@@ -50,6 +50,24 @@ struct SinAjustesDemo {
     }
 };
 
+// The demo console with its three starting groups and no settings row.
+struct AjustesEnVivo {
+    SinAjustesDemo limpio;
+    ConsolaEnVivo consola;
+    ErpProvider& erp = consola.c().get<ErpProvider>();
+    ErpConfiguracionProvider& config = consola.c().get<ErpConfiguracionProvider>();
+    bool listo = false;
+
+    AjustesEnVivo() {
+        if (!consola.listo()) return;
+        await(erp.inicializarDefaults());
+        listo = waitUntil([&] { return erp.grupos().size() == 3; }, std::chrono::seconds(10));
+    }
+    bool cargados() {
+        return waitUntil([&] { return config.configuracion().has_value() && !config.isLoading(); }, std::chrono::seconds(10));
+    }
+};
+
 // The shown sections in the order the column lays them out.
 QList<SeccionAjustes*> seccionesEnOrden(ErpAjustesScreen* s) {
     QList<SeccionAjustes*> orden;
@@ -172,30 +190,27 @@ TEST(ErpAjustesPantalla, MonedaYPlantillaEquitativa) {
 // The screen opens while the settings are still on their way (none held): only the
 // busy bar shows, and the sections made when they arrive show the stored values.
 TEST(ErpAjustesPantalla, LosAjustesGuardadosLlegandoDespuesLlenanLasSecciones) {
-    SinAjustesDemo limpio;
-    ConsolaEnVivo consola;
-    ASSERT_TRUE(consola.listo());
-    auto& erp = consola.c().get<ErpProvider>();
-    await(erp.inicializarDefaults());
-    ASSERT_TRUE(waitUntil([&] { return erp.grupos().size() == 3; }, std::chrono::seconds(10)));
+    AjustesEnVivo vivo;
+    ASSERT_TRUE(vivo.listo);
+    auto& erp = vivo.erp;
+    auto& config = vivo.config;
     const QString carWash = erp.grupos()[0].idGrupo, restaurante = erp.grupos()[1].idGrupo;
     // A currency not offered, the second group as default and 50 / 50 over the first two.
     be().exec(u"insert into erp_configuracion (id_negocio, moneda_simbolo, moneda_codigo, id_grupo_predeterminado, "
               "prorrateo_predeterminado) values ($1::uuid, '¥', 'JPY', $3::uuid, jsonb_build_object($2::text, 50, $3::text, 50))"_s,
               {ui_test::kDemoNegocio, carWash, restaurante});
 
-    auto& config = consola.c().get<ErpConfiguracionProvider>();
     config.limpiar();
     auto carga = config.cargarConfiguracion(ui_test::kDemoNegocio);
-    auto* s = new ErpAjustesScreen(consola.c());
+    auto* s = new ErpAjustesScreen(vivo.consola.c());
     EXPECT_EQ(s->findChild<SeccionAjustes*>(), nullptr) << "no section before the settings arrive";
     EXPECT_EQ(s->suma(), nullptr);
     EXPECT_FALSE(s->findChild<QPushButton*>(u"recargarAjustes"_s)->isVisibleTo(s)) << "a ring in its place";
     EXPECT_NE(s->findChild<QWidget*>(u"cargandoAjustes"_s), nullptr);
     s->resize(390, 844);
     testing_support::grabToPng(s, u"erp_ajustes_cargando_390"_s);
-    consola.abrir(s, {390, 844});
-    ASSERT_TRUE(waitUntil([&] { return config.configuracion().has_value() && !config.isLoading(); }, std::chrono::seconds(10)));
+    vivo.consola.abrir(s, {390, 844});
+    ASSERT_TRUE(vivo.cargados());
     ASSERT_NE(s->suma(), nullptr);
     EXPECT_TRUE(s->findChild<QPushButton*>(u"recargarAjustes"_s)->isVisibleTo(s));
     EXPECT_EQ(s->findChild<QWidget*>(u"cargandoAjustes"_s), nullptr);
@@ -235,16 +250,12 @@ TEST(ErpAjustesPantalla, LosAjustesGuardadosLlegandoDespuesLlenanLasSecciones) {
 // The template's rows follow the listed groups (order, names, groups gone or new)
 // and keep what was typed; a zero sum is valid only when nothing would be stored.
 TEST(ErpAjustesPantalla, LaPlantillaSigueALosGruposYSoloLaSumaVaciaEsCero) {
-    SinAjustesDemo limpio;
-    ConsolaEnVivo consola;
-    ASSERT_TRUE(consola.listo());
-    auto& erp = consola.c().get<ErpProvider>();
-    await(erp.inicializarDefaults());
-    ASSERT_TRUE(waitUntil([&] { return erp.grupos().size() == 3; }, std::chrono::seconds(10)));
-    auto& config = consola.c().get<ErpConfiguracionProvider>();
-    auto* s = new ErpAjustesScreen(consola.c());
-    consola.abrir(s, {390, 844});
-    ASSERT_TRUE(waitUntil([&] { return config.configuracion().has_value() && !config.isLoading(); }, std::chrono::seconds(10)));
+    AjustesEnVivo vivo;
+    ASSERT_TRUE(vivo.listo);
+    auto& erp = vivo.erp;
+    auto* s = new ErpAjustesScreen(vivo.consola.c());
+    vivo.consola.abrir(s, {390, 844});
+    ASSERT_TRUE(vivo.cargados());
     const GrupoNegocio primero = erp.grupos()[0], segundo = erp.grupos()[1], tercero = erp.grupos()[2];
 
     struct Caso {
@@ -298,11 +309,11 @@ TEST(ErpAjustesPantalla, LaPlantillaSigueALosGruposYSoloLaSumaVaciaEsCero) {
     EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width()) << "the column fits a phone";
     area->ensureWidgetVisible(s->guardarPlantilla());
     testing_support::pump(std::chrono::milliseconds(100));
-    ui_test::screenshot(consola.root.get(), {390, 844}, u"erp_ajustes_grupos_390"_s);
+    ui_test::screenshot(vivo.consola.root.get(), {390, 844}, u"erp_ajustes_grupos_390"_s);
 
     s->guardarPlantilla()->click();
-    ASSERT_TRUE(waitUntil([&] { return config.configuracion()->prorrateoPredeterminado.size() == 2; }, std::chrono::seconds(10)));
-    QList<QPair<QString, double>> guardada = config.configuracion()->prorrateoPredeterminado;
+    ASSERT_TRUE(waitUntil([&] { return vivo.config.configuracion()->prorrateoPredeterminado.size() == 2; }, std::chrono::seconds(10)));
+    QList<QPair<QString, double>> guardada = vivo.config.configuracion()->prorrateoPredeterminado;
     std::sort(guardada.begin(), guardada.end());
     QList<QPair<QString, double>> esperada{{primero.idGrupo, 70}, {segundo.idGrupo, 30}};
     std::sort(esperada.begin(), esperada.end());

@@ -53,16 +53,7 @@ SeccionSeguridadPin::SeccionSeguridadPin(AppContainer& c, QWidget* parent)
 
     connect(&c_.get<ActiveEmpleadoProvider>(), &ActiveEmpleadoProvider::changed, this, [this] { consultarPin(); });
     pintar();
-}
-
-void SeccionSeguridadPin::showEvent(QShowEvent* event) {
-    SeccionAjustes::showEvent(event);
-    if (mostrada_) return;
-    mostrada_ = true;
-    QPointer<SeccionSeguridadPin> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self) self->consultarPin();
-    });
+    QTimer::singleShot(0, this, [this] { consultarPin(); });  // once it is on screen
 }
 
 QCoro::Task<> SeccionSeguridadPin::consultarPin() {

@@ -25,12 +25,10 @@ public:
 
 protected:
     void pintar() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     QCoro::Task<> configurarPin();
 
-    bool mostrada_ = false;
     std::optional<bool> tienePin_;
     QCheckBox* exigirPin_;
     QWidget* cajaPin_;
