@@ -1,23 +1,26 @@
 #pragma once
-// The console's settings: the PIN switch and the acting employee's PIN card, the
-// currency and default group, the pro-rata template, the reminder lead time and the
-// notifications switch. Each change saves at once; the template has its own button.
+// The console's settings, in four sections top to bottom: security and PIN,
+// accounting preferences, the pro-rata template and alerts. Each change saves at
+// once; the template has its own button. While the first settings are on their way
+// only a busy bar shows, and the sections are built anew when they arrive.
 
-#include <QtCore/QHash>
 #include <QtWidgets/QWidget>
 
-#include <QCoro/QCoroTask>
-
-#include <optional>
+#include "presentation/screens/erp/ajustes/seccion_alertas_notificaciones.h"
+#include "presentation/screens/erp/ajustes/seccion_preferencias_contables.h"
+#include "presentation/screens/erp/ajustes/seccion_prorrateo_predeterminado.h"
+#include "presentation/screens/erp/ajustes/seccion_seguridad_pin.h"
 
 class AppContainer;
 class ErpConfiguracionProvider;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+class QStackedWidget;
 class QVBoxLayout;
 
 class ErpAjustesScreen : public QWidget {
@@ -25,68 +28,52 @@ class ErpAjustesScreen : public QWidget {
 public:
     explicit ErpAjustesScreen(AppContainer& c, QWidget* parent = nullptr);
 
-    // The template's fields added up (each "," read as "."; 0 when unreadable).
-    static double sumaPlantilla(const QStringList& campos);
-    // Valid when the sum as shown (one decimal) is 99.9 to 100.1, or nothing at all.
-    static bool plantillaValida(double suma);
-    // What "Equitativo" writes into each of n fields.
-    static QString partesIguales(int n);
+    static double sumaPlantilla(const QStringList& campos) { return SeccionProrrateoPredeterminado::sumaPlantilla(campos); }
+    static bool plantillaValida(double suma) { return SeccionProrrateoPredeterminado::plantillaValida(suma); }
+    static QString partesIguales(int n) { return SeccionProrrateoPredeterminado::partesIguales(n); }
 
     void cargarConfiguracion();
-    QCoro::Task<> consultarPin();
 
-    QCheckBox* exigirPin() const { return exigirPin_; }
-    QLabel* tarjetaPin() const { return tituloPin_; }
-    QPushButton* botonPin() const { return botonPin_; }
-    QComboBox* moneda() const { return moneda_; }
-    QComboBox* grupo() const { return grupo_; }
-    QLineEdit* campoPlantilla(const QString& idGrupo) const { return campos_.value(idGrupo); }
-    QPushButton* equitativo() const { return equitativo_; }
-    QPushButton* guardarPlantilla() const { return guardarPlantilla_; }
-    QLabel* suma() const { return suma_; }
-    QSlider* dias() const { return dias_; }
-    QLabel* diasBadge() const { return diasBadge_; }
-    QCheckBox* notificaciones() const { return notificaciones_; }
+    // None while the busy bar stands in for them.
+    SeccionSeguridadPin* seguridad() const { return seguridad_; }
+    SeccionPreferenciasContables* preferencias() const { return preferencias_; }
+    SeccionProrrateoPredeterminado* prorrateo() const { return prorrateo_; }
+    SeccionAlertasNotificaciones* alertas() const { return alertas_; }
+
+    QCheckBox* exigirPin() const { return seguridad_ ? seguridad_->exigirPin() : nullptr; }
+    QLabel* tarjetaPin() const { return seguridad_ ? seguridad_->tarjetaPin() : nullptr; }
+    QPushButton* botonPin() const { return seguridad_ ? seguridad_->botonPin() : nullptr; }
+    QComboBox* moneda() const { return preferencias_ ? preferencias_->moneda() : nullptr; }
+    QComboBox* grupo() const { return preferencias_ ? preferencias_->grupo() : nullptr; }
+    QLineEdit* campoPlantilla(const QString& idGrupo) const { return prorrateo_ ? prorrateo_->campo(idGrupo) : nullptr; }
+    QPushButton* equitativo() const { return prorrateo_ ? prorrateo_->equitativo() : nullptr; }
+    QPushButton* guardarPlantilla() const { return prorrateo_ ? prorrateo_->guardarPlantilla() : nullptr; }
+    QLabel* suma() const { return prorrateo_ ? prorrateo_->suma() : nullptr; }
+    QSlider* dias() const { return alertas_ ? alertas_->dias() : nullptr; }
+    QLabel* diasBadge() const { return alertas_ ? alertas_->diasBadge() : nullptr; }
+    QCheckBox* notificaciones() const { return alertas_ ? alertas_->notificaciones() : nullptr; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void render();
-    void renderPlantilla();
-    bool hayAjustes();
-    QCoro::Task<> cambiarMoneda(int indice);
-    QCoro::Task<> cambiarGrupo(int indice);
-    QCoro::Task<> cambiarExigirPin(bool valor);
-    QCoro::Task<> cambiarNotificaciones(bool valor);
-    QCoro::Task<> cambiarDias(int valor);
-    QCoro::Task<> guardarProrrateo();
-    QCoro::Task<> configurarPin();
+    void pintar();
+    void construirSecciones();
+    void quitarSecciones();
+    QList<QWidget*> secciones() const;  // top to bottom
 
     AppContainer& c_;
     ErpConfiguracionProvider& config_;
     bool abierto_ = false;
-    bool pintando_ = false;
-    std::optional<bool> tienePin_;
 
+    QHBoxLayout* barra_;
     QPushButton* recargar_;
-    QCheckBox* exigirPin_;
-    QLabel* tituloPin_;
-    QLabel* textoPin_;
-    QWidget* cajaPin_;
-    QPushButton* botonPin_;
-    QComboBox* moneda_;
-    QComboBox* grupo_;
-    QWidget* plantilla_;
-    QVBoxLayout* filas_;
-    QLabel* sinGrupos_;
-    QHash<QString, QLineEdit*> campos_;
-    QStringList orden_;
-    bool camposLlenos_ = false;
-    QLabel* suma_;
-    QPushButton* equitativo_;
-    QPushButton* guardarPlantilla_;
-    QSlider* dias_;
-    QLabel* diasBadge_;
-    QCheckBox* notificaciones_;
+    QWidget* anillo_ = nullptr;
+    QStackedWidget* cuerpo_;
+    QWidget* lista_;
+    QVBoxLayout* columna_;
+    SeccionSeguridadPin* seguridad_ = nullptr;
+    SeccionPreferenciasContables* preferencias_ = nullptr;
+    SeccionProrrateoPredeterminado* prorrateo_ = nullptr;
+    SeccionAlertasNotificaciones* alertas_ = nullptr;
 };
