@@ -266,8 +266,10 @@ void ModalLiquidarNomina::ponerPeriodo() {
 QCoro::Task<> ModalLiquidarNomina::seleccionarRangoFechas() {
     if (procesando_) co_return;
     QPointer<ModalLiquidarNomina> self(this);
-    const std::optional<ModalFiltroPeriodo::Rango> r = co_await ModalFiltroPeriodo::elegirRango(
-        this, {fechaInicio_, fechaFin_}, QDate(2025, 1, 1), Clock::now().date());
+    const ModalFiltroPeriodo::Rango actual{fechaInicio_, fechaFin_};
+    const QDate hoy = Clock::now().date();
+    const std::optional<ModalFiltroPeriodo::Rango> r =
+        co_await ModalFiltroPeriodo::elegirRango(this, actual, QDate(2025, 1, 1), hoy);
     if (!self || !r) co_return;
     fechaInicio_ = r->inicio;
     fechaFin_ = r->fin;
