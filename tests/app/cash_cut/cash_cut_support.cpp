@@ -1,6 +1,8 @@
 #include "cash_cut_support.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 
@@ -24,6 +26,22 @@ void limpiarDemo(const QString& uid) {
             {ui_test::kDemoNegocio});
     be.exec(u"delete from interno.intentos_pin where clave = $1"_s,
             {u"negocio:"_s + ui_test::kDemoNegocio + u":"_s + uid});
+}
+
+ImpresoraDeCaja::ImpresoraDeCaja(QString idEmpleado, quint16 port) : id_(std::move(idEmpleado)) {
+    auto& be = BackendFixture::instance();
+    antes_ = be.queryOne(u"select coalesce(impresora::text, '') as impresora from empleados_negocio where id = $1"_s, {id_})
+                 .value(u"impresora"_s)
+                 .toString();
+    const QJsonObject caja{{u"id"_s, u"p-caja"_s}, {u"name"_s, u"Caja Mostrador"_s}, {u"type"_s, u"network"_s},
+                           {u"address"_s, u"127.0.0.1"_s}, {u"port"_s, int(port)}, {u"role"_s, u"cajero"_s}};
+    be.exec(u"update empleados_negocio set impresora = $1::jsonb where id = $2"_s,
+            {QString::fromUtf8(QJsonDocument(QJsonObject{{u"caja"_s, caja}}).toJson(QJsonDocument::Compact)), id_});
+}
+
+ImpresoraDeCaja::~ImpresoraDeCaja() {
+    BackendFixture::instance().exec(u"update empleados_negocio set impresora = nullif($1, '')::jsonb where id = $2"_s,
+                                    {antes_, id_});
 }
 
 Programa::Programa() {

@@ -58,4 +58,19 @@ QString capturaConDialogo(QWidget* pantalla, QDialog* dialogo, QSize size, const
 
 QString visibleText(QWidget* root);
 
+// The demo employee `idEmpleado` prints at a network cashier printer "Caja Mostrador"
+// on 127.0.0.1:`port` (the row's `impresora`); the row is put back as it was on
+// destruction. Tests using it take the demo_printers lock.
+class ImpresoraDeCaja {
+public:
+    ImpresoraDeCaja(QString idEmpleado, quint16 port);
+    ~ImpresoraDeCaja();
+    ImpresoraDeCaja(const ImpresoraDeCaja&) = delete;
+    ImpresoraDeCaja& operator=(const ImpresoraDeCaja&) = delete;
+
+private:
+    QString id_;
+    QString antes_;
+};
+
 }  // namespace cash_cut

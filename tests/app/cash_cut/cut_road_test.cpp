@@ -38,20 +38,6 @@ using testing_support::waitUntil;
 
 namespace {
 
-// The demo cashier's cashier printer points at the test printer while the test runs.
-struct ImpresoraDeAna {
-    explicit ImpresoraDeAna(quint16 port) {
-        const QJsonObject caja{{u"id"_s, u"p-caja"_s}, {u"name"_s, u"Caja Mostrador"_s}, {u"type"_s, u"network"_s},
-                               {u"address"_s, u"127.0.0.1"_s}, {u"port"_s, int(port)}, {u"role"_s, u"cajero"_s}};
-        const QString json = QString::fromUtf8(QJsonDocument(QJsonObject{{u"caja"_s, caja}}).toJson(QJsonDocument::Compact));
-        BackendFixture::instance().exec(u"update empleados_negocio set impresora = $1::jsonb where id = 'demo-cajero'"_s,
-                                        {json});
-    }
-    ~ImpresoraDeAna() {
-        BackendFixture::instance().exec(u"update empleados_negocio set impresora = null where id = 'demo-cajero'"_s, {});
-    }
-};
-
 VentaDraft ventaDe150() {
     VentaDraft d;
     d.idNegocio = ui_test::kDemoNegocio;
@@ -71,7 +57,7 @@ VentaDraft ventaDe150() {
 TEST(CorteCajaRoad, CashierCountsBlindAndClosesWithHerPin) {
     cash_cut::limpiarDemo(ui_test::kDemoCajero);
     FakeNetworkPrinter impresora;
-    ImpresoraDeAna configurada(impresora.port());
+    cash_cut::ImpresoraDeCaja configurada(ui_test::kDemoCajero, impresora.port());
     Programa p;
     PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
     LinePrinterPluginRegisterWithRegistrar(&lineas);

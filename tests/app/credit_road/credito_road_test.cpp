@@ -39,18 +39,6 @@ namespace {
 BackendFixture& be() { return BackendFixture::instance(); }
 const QString kTelefono = u"55 1234 5678"_s;
 
-// The person's cashier printer points at the test printer while the test runs.
-struct ImpresoraDe {
-    ImpresoraDe(QString id, quint16 port) : id_(std::move(id)) {
-        const QJsonObject caja{{u"id"_s, u"p-caja"_s}, {u"name"_s, u"Caja Mostrador"_s}, {u"type"_s, u"network"_s},
-                               {u"address"_s, u"127.0.0.1"_s}, {u"port"_s, int(port)}, {u"role"_s, u"cajero"_s}};
-        be().exec(u"update empleados_negocio set impresora = $1::jsonb where id = $2"_s,
-                  {QString::fromUtf8(QJsonDocument(QJsonObject{{u"caja"_s, caja}}).toJson(QJsonDocument::Compact)), id_});
-    }
-    ~ImpresoraDe() { be().exec(u"update empleados_negocio set impresora = null where id = $1"_s, {id_}); }
-    QString id_;
-};
-
 struct Escenario {
     QString carla = BackendFixture::newUuid();
     QString venta = BackendFixture::newUuid();
@@ -109,8 +97,8 @@ bool consultar(CuentasPorCobrarScreen* pantalla, CreditosProvider& creditos) {
 TEST(CreditoRoad, ElAdministradorDaUnValeYElCajeroCobraLoMasViejoPrimero) {
     Escenario e;
     FakeNetworkPrinter impresora;
-    ImpresoraDe deMarco(ui_test::kDemoAdmin, impresora.port());
-    ImpresoraDe deAna(ui_test::kDemoCajero, impresora.port());
+    cash_cut::ImpresoraDeCaja deMarco(ui_test::kDemoAdmin, impresora.port());
+    cash_cut::ImpresoraDeCaja deAna(ui_test::kDemoCajero, impresora.port());
     {
         Programa p;
         PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);

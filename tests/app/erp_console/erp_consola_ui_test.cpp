@@ -31,6 +31,11 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QLineEdit>
 #include "presentation/screens/erp/widgets/dialogo_ticket_erp.h"
+#include "engine/plugin_registrar.h"
+#include "escpos_decoder.h"
+#include "fake_network_printer.h"
+#include "plugins/plugin_registrations.h"
+#include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/screens/erp/widgets/modal_exportar_reporte_erp.h"
 #include "presentation/widgets/floating_messages.h"
 #include <QtGui/QClipboard>
@@ -582,6 +587,86 @@ TEST_F(DashboardConsola, ExportarLaVistaOUnaCategoria) {
     testing_support::await(d.copiar());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), ticket);
     EXPECT_EQ(FloatingMessages::lastText(), u"Ticket copiado al portapapeles."_s);
+}
+
+// "Imprimir" through the export menu reaches Marco's network cashier printer: the
+// printed lines are the preview's, with the totals the dashboard shows, and the
+// ticket ends with the cut. A printer that refuses is named and the preview stays.
+TEST_F(DashboardConsola, ElTicketSaleEnLaImpresoraDeCajaYUnaCaidaSeNombra) {
+    ErpDashboardScreen d(programa->container());
+    d.resize(390, 844);
+    d.show();
+    ASSERT_TRUE(waitUntil([&] { return d.tab(0)->donut()->progreso() == 1.0; }));
+    const QString totalMostrado = d.tab(0)->donut()->textoCentral();
+    ASSERT_EQ(totalMostrado, u"$1,460.00"_s);
+
+    FakeNetworkPrinter impresora;
+    PluginRegistrar lineas(u"LinePrinterPlugin"_s, &programa->app.messenger(), nullptr);
+    LinePrinterPluginRegisterWithRegistrar(&lineas);
+    auto& empleados = programa->container().get<EmpleadosProvider>();
+    {
+        cash_cut::ImpresoraDeCaja deMarco(ui_test::kDemoAdmin, impresora.port());
+        testing_support::await(empleados.cargarEmpleados(ui_test::kDemoNegocio));
+
+        auto abrirTicket = [&]() -> DialogoTicketErp* {
+            ui_test::click(ui_test::find<QPushButton>(&d, u"informesErp"_s));
+            ModalExportarReporteErp* modal = nullptr;
+            waitUntil([&] {
+                for (QWidget* w : QApplication::allWidgets())
+                    if (auto* m = qobject_cast<ModalExportarReporteErp*>(w); m && m->isVisible()) modal = m;
+                return modal != nullptr;
+            });
+            if (!modal) return nullptr;
+            ui_test::click(modal->opcion(ModalExportarReporteErp::kTicket));
+            return cash_cut::dialogo<DialogoTicketErp>();
+        };
+        DialogoTicketErp* ticket = abrirTicket();
+        ASSERT_NE(ticket, nullptr);
+        const QStringList vista = ticket->texto()->toPlainText().split(u'\n');
+        ui_test::click(ticket->botonImprimir());
+        ASSERT_TRUE(waitUntil([&] { return impresora.documents().size() == 1; }, std::chrono::seconds(10)));
+        const QByteArray doc = impresora.documents().first();
+        const QStringList impresas = EscPosDecoder::lines(doc);
+        auto impresa = [&](const QString& inicio) {
+            for (const QString& l : impresas)
+                if (l.startsWith(inicio)) return l;
+            return QString();
+        };
+        EXPECT_EQ(impresa(u"      COBALU ERP"_s).trimmed(), u"COBALU ERP FINANCIERO"_s);
+        EXPECT_EQ(impresa(u"Cuenta:"_s), u"Cuenta: Total"_s);
+        EXPECT_EQ(impresa(u"Período:"_s), u"Período: "_s + erp().etiquetaRangoActivo());
+        EXPECT_EQ(impresa(u"TOTAL GASTOS:"_s).simplified(), u"TOTAL GASTOS: "_s + totalMostrado);
+        EXPECT_EQ(impresa(u"TOTAL INGRESOS:"_s).simplified(), u"TOTAL INGRESOS: $0.00"_s);
+        EXPECT_EQ(impresa(u"BALANCE NETO:"_s).simplified(), u"BALANCE NETO: -"_s + totalMostrado);
+        EXPECT_TRUE(impresa(u"Luz (consola)"_s).endsWith(totalMostrado)) << impresas.join(u"\n"_s).toStdString();
+        // Every line of the preview is printed as it reads (trailing blanks aside), in order.
+        QStringList vistaSinBlancos, impresasSinBlancos;
+        for (const QString& l : vista)
+            if (!l.trimmed().isEmpty()) vistaSinBlancos << l.trimmed();
+        for (const QString& l : impresas)
+            if (!l.trimmed().isEmpty()) impresasSinBlancos << l.trimmed();
+        EXPECT_EQ(impresasSinBlancos, vistaSinBlancos);
+        const QList<EscPosRecord> registros = EscPosDecoder::decode(doc);
+        ASSERT_FALSE(registros.isEmpty());
+        EXPECT_EQ(registros.last().kind, EscPosRecord::Kind::cut);
+        EXPECT_EQ(FloatingMessages::lastText(), u"Ticket ERP impreso con éxito (1 impresora(s))."_s);
+        ASSERT_TRUE(waitUntil([&] { return cash_cut::dialogosVisibles<DialogoTicketErp>() == 0; }));
+
+        // The printer goes away: its name and address in red, no success, the preview kept.
+        impresora.refuse();
+        ticket = abrirTicket();
+        ASSERT_NE(ticket, nullptr);
+        ui_test::click(ticket->botonImprimir());
+        EXPECT_FALSE(ticket->botonImprimir()->isEnabled());
+        ASSERT_TRUE(waitUntil([&] { return ticket->botonImprimir()->isEnabled(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(FloatingMessages::lastText(),
+                  u"Error al imprimir Ticket ERP en: Caja Mostrador (127.0.0.1). Verifica la conexión."_s);
+        EXPECT_TRUE(ticket->isVisible());
+        EXPECT_EQ(impresora.documents().size(), 1);
+        cash_cut::capturaConDialogo(programa->root.get(), ticket, {390, 844}, u"erp_ticket_impresora_caida_390"_s);
+        Navigator::navigatorKey()->popToFirst();
+    }
+    testing_support::await(empleados.cargarEmpleados(ui_test::kDemoNegocio));
 }
 
 TEST_F(DashboardConsola, DetalleDeCategoriaPorDiaYBusqueda) {

@@ -117,17 +117,6 @@ bool entrarConLibro(Programa& p, const QString& uid, const QString& pin) {
     return waitUntil([&] { return erp.idNegocio() == ui_test::kDemoNegocio && erp.state().status == ErpStatus::loaded; });
 }
 
-// The demo cashier's printer points at the test printer while the test runs.
-struct ImpresoraDeAna {
-    explicit ImpresoraDeAna(quint16 port) {
-        const QJsonObject caja{{u"id"_s, u"p-caja"_s}, {u"name"_s, u"Caja Mostrador"_s}, {u"type"_s, u"network"_s},
-                               {u"address"_s, u"127.0.0.1"_s}, {u"port"_s, int(port)}, {u"role"_s, u"cajero"_s}};
-        be().exec(u"update empleados_negocio set impresora = $1::jsonb where id = 'demo-cajero'"_s,
-                  {QString::fromUtf8(QJsonDocument(QJsonObject{{u"caja"_s, caja}}).toJson(QJsonDocument::Compact))});
-    }
-    ~ImpresoraDeAna() { be().exec(u"update empleados_negocio set impresora = null where id = 'demo-cajero'"_s, {}); }
-};
-
 VentaDraft refrescoYDosTacos() {
     VentaDraft d;
     d.idNegocio = ui_test::kDemoNegocio;
@@ -247,7 +236,7 @@ TEST(ErpRoad, PlantillaCorteRepartoTraspasoYBorradoRechazado) {
     {
         // 3. Ana sells a drink and two tacos and closes on the cash screen.
         FakeNetworkPrinter impresora;
-        ImpresoraDeAna configurada(impresora.port());
+        cash_cut::ImpresoraDeCaja configurada(ui_test::kDemoCajero, impresora.port());
         Programa p;
         PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
         LinePrinterPluginRegisterWithRegistrar(&lineas);
