@@ -277,6 +277,73 @@ TEST_F(AiRoad, TheOwnerReadsHerPrintedMenuCorrectsItAndCreatesTheCatalogue) {
     for (const QString& l : app.logLines()) EXPECT_FALSE(l.contains(be.aiKey())) << l.toStdString();
 }
 
+// An owner of two branches reads the menu while A is active and switches to B: the
+// back end would take B's catalogue from her, so the holder itself refuses the menu
+// for B, writes nothing there, and keeps it and its import id for A.
+TEST_F(AiRoad, AMenuReadForOneBranchIsNotCreatedInAnother) {
+    auto& be = BackendFixture::instance();
+    const QString a = BackendFixture::newUuid();
+    const QString b = BackendFixture::newUuid();
+    const QString duena = u"duena-dos-"_s + BackendFixture::newUuid().left(8);
+    be.exec(u"insert into profiles (id, display_name, rol) values ($1, 'Dueña Dos', 'admin')"_s, {duena});
+    be.exec(u"insert into negocios (id, nombre, id_profile, onboarding_completado) values "
+            "($1::uuid, 'Sucursal Centro', $3, false), ($2::uuid, 'Sucursal Norte', $3, false)"_s,
+            {a, b, duena});
+    be.exec(u"update profiles set id_negocio = $2::uuid where id = $1"_s, {duena, a});
+    QTemporaryDir dir;
+
+    ui_test::LiveApp app;
+    app.signIn(duena);
+    auto& perfil = app.container().get<ProfileProvider>();
+    ASSERT_TRUE(waitUntil([&] { return perfil.idNegocioActivo() == std::optional<QString>(a) && perfil.state().sucursales.size() == 2; },
+                          std::chrono::seconds(15)));
+    auto& menu = app.container().get<MenuOnboardingProvider>();
+    menu.usarNegocio(a);
+    menu.agregarImagenes({ImagenMenu{u"menu.png"_s, dibujarMenu(dir)}});
+    await(menu.procesarMenuConIA(), std::chrono::seconds(40));
+    ASSERT_EQ(menu.state().status, MenuOnboardingStatus::success) << menu.state().errorMessage.value_or(QString()).toStdString();
+    const QString importacion = menu.state().idImportacion;
+    ASSERT_FALSE(importacion.isEmpty());
+
+    await(perfil.cambiarSucursalActiva(b));
+    auto& repo = app.container().get<CatalogoRepository>();
+    auto& negocios = app.container().get<NegocioRepository>();
+    EXPECT_FALSE(await(menu.confirmarYCrearCatalogo(repo, b, negocios), std::chrono::seconds(20)));
+    EXPECT_EQ(menu.state().errorMessage, std::optional<QString>(u"Este menú se leyó para otro negocio. Vuelve a cargarlo."_s));
+    EXPECT_TRUE(menu.state().menuExtraido.has_value());
+    EXPECT_EQ(menu.state().idImportacion, importacion);
+    const auto filas = [&](const QString& negocio) {
+        return be.queryOne(u"select (select count(*) from categorias where id_negocio = $1::uuid)::int + "
+                           "(select count(*) from productos where id_negocio = $1::uuid)::int + "
+                           "(select count(*) from grupos_modificadores where id_negocio = $1::uuid)::int + "
+                           "(select count(*) from importaciones_menu where id_negocio = $1::uuid)::int as n"_s,
+                           {negocio})
+            .value(u"n"_s)
+            .toInt();
+    };
+    const auto completado = [&](const QString& negocio) {
+        return be.queryOne(u"select onboarding_completado from negocios where id = $1::uuid"_s, {negocio})
+            .value(u"onboarding_completado"_s)
+            .toBool();
+    };
+    EXPECT_EQ(filas(b), 0);
+    EXPECT_FALSE(completado(b));
+    EXPECT_EQ(filas(a), 0);
+
+    // Back on A the same menu is created there, under the import id it was read with.
+    await(perfil.cambiarSucursalActiva(a));
+    ASSERT_TRUE(await(menu.confirmarYCrearCatalogo(repo, a, negocios), std::chrono::seconds(20)))
+        << menu.state().errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(be.queryOne(u"select count(*)::int n from categorias where id_negocio = $1::uuid"_s, {a}).value(u"n"_s).toInt(), 2);
+    EXPECT_EQ(be.queryOne(u"select id_importacion::text as i from importaciones_menu where id_negocio = $1::uuid"_s, {a})
+                  .value(u"i"_s)
+                  .toString(),
+              importacion);
+    EXPECT_TRUE(completado(a));
+    EXPECT_EQ(filas(b), 0);
+    EXPECT_FALSE(completado(b));
+}
+
 TEST_F(AiRoad, MarcoAsksWhatIsLeftThenSwitchesTheSauceOffAndOnAgain) {
     auto& be = BackendFixture::instance();
     const QString verde = u"d0000000-0000-4000-8000-000000000601"_s;
