@@ -93,11 +93,7 @@ TEST(PayablesRoad, ProveedorRentaSalarioPrestamoNominaYDeuda) {
     be().exec(u"insert into ventas (id_venta, id_negocio, subtotal, total, estado_venta, propina, id_usuario) "
               "values ($1::uuid, $2::uuid, 100, 550, 'Pagada', 450, $3)"_s, {BackendFixture::newUuid(), kNegocio, kAna});
     FakeNetworkPrinter impresora;
-    const QJsonObject cajaImp{{u"id"_s, u"p-caja"_s}, {u"name"_s, u"Caja Mostrador"_s}, {u"type"_s, u"network"_s},
-                              {u"address"_s, u"127.0.0.1"_s}, {u"port"_s, int(impresora.port())}, {u"role"_s, u"cajero"_s}};
-    be().exec(u"update empleados_negocio set impresora = $1::jsonb where id = $2"_s,
-              {QString::fromUtf8(QJsonDocument(QJsonObject{{u"caja"_s, cajaImp}}).toJson(QJsonDocument::Compact)),
-               ui_test::kDemoAdmin});
+    cash_cut::ImpresoraDeCaja deMarco(ui_test::kDemoAdmin, impresora.port());
     auto balance = [&] {
         return be().queryOne(u"select balance::float8 as b from grupos_negocio where id_grupo = $1::uuid"_s, {grupo})
             .value("b").toDouble();

@@ -88,11 +88,7 @@ TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
     be().exec(u"insert into creditos_empleados (id_negocio, id_empleado, tipo, subtipo, monto, id_grupo) "
               "values ($1::uuid, $2, 'cargo', 'prestamo', 2000, $3::uuid)"_s, {n, kAna, grupo});
     FakeNetworkPrinter impresora;
-    const QJsonObject caja{{u"id"_s, u"p-caja"_s}, {u"name"_s, u"Caja Mostrador"_s}, {u"type"_s, u"network"_s},
-                           {u"address"_s, u"127.0.0.1"_s}, {u"port"_s, int(impresora.port())}, {u"role"_s, u"cajero"_s}};
-    be().exec(u"update empleados_negocio set impresora = $1::jsonb where id = $2"_s,
-              {QString::fromUtf8(QJsonDocument(QJsonObject{{u"caja"_s, caja}}).toJson(QJsonDocument::Compact)),
-               ui_test::kDemoAdmin});
+    cash_cut::ImpresoraDeCaja deMarco(ui_test::kDemoAdmin, impresora.port());
     {
         Programa p;
         PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
