@@ -43,14 +43,15 @@ QList<ActividadItemCard*> tarjetas(QWidget* screen) {
 TEST(RegistroActividadScreen, LaDuenaBuscaFiltraYVeElDetalle) {
     AppTheme::install(*qApp, AppTheme::light());
     AppLocale::install(*qApp);
-    // Entries of this run, found by a word of their own.
+    // Entries of this run, found by a word of their own; their folio is one no demo sale reaches,
+    // so they join no real order's log.
     const QString marca = u"prueba"_s + BackendFixture::newUuid().left(6);
     auto& be = BackendFixture::instance();
     be.exec(u"insert into registro_actividad (id_negocio, tipo_evento, titulo, descripcion, monto, folio, nombre_solicitante, "
             "rol_solicitante, nombre_admin_autorizador, metodo_autorizacion, estado, detalles_json) values "
             "($1::uuid, 'salida_caja', 'Salida de efectivo', 'Gas ' || $2, 120, null, 'Ana', 'cajero', 'Marco', 'pin', "
             "'aprobado', '{}'), "
-            "($1::uuid, 'cancelacion_parcial', 'Modificación Pedido #41', 'Eliminados: Taco ' || $2, 80, '41', 'Ana', null, "
+            "($1::uuid, 'cancelacion_parcial', 'Modificación Pedido #90041', 'Eliminados: Taco ' || $2, 80, '90041', 'Ana', null, "
             "null, 'cajero_directo', 'aprobado', '{\"items_eliminados\": [\"Taco x2\", \"Agua\"]}'), "
             "($1::uuid, 'salida_caja', 'Salida rechazada', 'Propina ' || $2, 500, null, 'Luis', 'mesero', null, 'remoto', "
             "'rechazado', '{}')"_s,
@@ -96,7 +97,7 @@ TEST(RegistroActividadScreen, LaDuenaBuscaFiltraYVeElDetalle) {
     EXPECT_TRUE(ui_test::showsText(d, u"No registrado / Sistema"_s));
     EXPECT_TRUE(ui_test::showsText(d, u"No especificado"_s));
     EXPECT_TRUE(ui_test::showsText(d, u"Ana (Cajero)"_s));
-    EXPECT_TRUE(ui_test::showsText(d, u"#41"_s));
+    EXPECT_TRUE(ui_test::showsText(d, u"#90041"_s));
     EXPECT_TRUE(ui_test::showsText(d, u"Productos Cancelados / Eliminados:"_s));
     EXPECT_TRUE(ui_test::showsText(d, u"\u25CF  Taco x2"_s));
     ui_test::screenshotWithDialogs(screen, {d}, u"registro_actividad_detalle_390"_s);

@@ -200,8 +200,9 @@ TEST(Seguridad, EscriturasDeVariasFilasSeRevisanYCapturanFilaPorFila) {
     const QJsonArray cambios = be.query(
         QStringLiteral("select payload->>'type' as tipo, payload->'record'->>'nombre_mesa' as nuevo, "
                        "payload->'old_record'->>'nombre_mesa' as viejo, payload->'record'->>'id_mesa' = payload->'old_record'->>'id_mesa' as misma "
-                       "from realtime.changes where id > $1 and payload->>'table' = 'mesas' order by id"),
-        {desde});
+                       "from realtime.changes where id > $1 and payload->>'table' = 'mesas' "
+                       "and payload->'record'->>'id_negocio' = $2 order by id"),
+        {desde, d.b.id});
     ASSERT_EQ(cambios.size(), 6);
     for (int i = 0; i < 3; ++i) {
         const QJsonObject ins = cambios[i].toObject(), upd = cambios[i + 3].toObject();
