@@ -3,12 +3,14 @@
 // median, 95th percentile and worst of a set of timings.
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 
 #include <QCoro/QCoroTask>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -55,6 +57,18 @@ inline Cifras cifras(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     const size_t at95 = std::min(ms.size() - 1, size_t(std::ceil(0.95 * double(ms.size()))) - 1);
     return {ms[ms.size() / 2], ms[at95], ms.back()};
+}
+
+// The figures of `rondas` timed runs of the step.
+inline Cifras medir(int rondas, const std::function<void()>& paso) {
+    std::vector<double> ms;
+    for (int i = 0; i < rondas; ++i) {
+        QElapsedTimer t;
+        t.start();
+        paso();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return cifras(std::move(ms));
 }
 
 }  // namespace bench

@@ -36,41 +36,16 @@
 #include "presentation/screens/erp/widgets/erp_dashboard_tab.h"
 #include "presentation/screens/erp/widgets/grafica_tendencia_flujo.h"
 
+#include "bench/bench_cifras.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void esperar(QCoro::Task<> tarea) {
-    bool listo = false;
-    std::exception_ptr fallo;
-    auto conductor = [](QCoro::Task<> t, bool* l, std::exception_ptr* f) -> QCoro::Task<> {
-        try {
-            co_await std::move(t);
-        } catch (...) {
-            *f = std::current_exception();
-        }
-        *l = true;
-    }(std::move(tarea), &listo, &fallo);
-    while (!listo) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (fallo) std::rethrow_exception(fallo);
-}
+using bench::esperar;
 
-struct Cifras {
-    double mediana = 0, p95 = 0;
-};
-
-Cifras medir(int rondas, const std::function<void()>& paso) {
-    std::vector<double> ms;
-    for (int i = 0; i < rondas; ++i) {
-        QElapsedTimer t;
-        t.start();
-        paso();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    const size_t at95 = std::min(ms.size() - 1, size_t(std::ceil(0.95 * double(ms.size()))) - 1);
-    return {ms[ms.size() / 2], ms[at95]};
-}
+using bench::Cifras;
+using bench::medir;
 
 void imprimir(const char* que, const Cifras& c) {
     std::printf("%-40s mediana %8.1f ms   p95 %8.1f ms\n", que, c.mediana, c.p95);

@@ -38,22 +38,8 @@ namespace {
 
 using bench::esperar;
 
-struct Cifras {
-    double mediana = 0, p95 = 0;
-};
-
-Cifras medir(int rondas, const std::function<void()>& paso) {
-    std::vector<double> ms;
-    for (int i = 0; i < rondas; ++i) {
-        QElapsedTimer t;
-        t.start();
-        paso();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    const size_t at95 = std::min(ms.size() - 1, size_t(std::ceil(0.95 * double(ms.size()))) - 1);
-    return {ms[ms.size() / 2], ms[at95]};
-}
+using bench::Cifras;
+using bench::medir;
 
 void imprimir(const char* que, const Cifras& c, const QString& extra = {}) {
     std::printf("%-34s mediana %8.1f ms   p95 %8.1f ms   %s\n", que, c.mediana, c.p95, extra.toUtf8().constData());

@@ -41,43 +41,17 @@
 #include "presentation/screens/negocio/filas_visibilidad_model.h"
 #include "presentation/screens/negocio/visibilidad_b2c_screen.h"
 
+#include "bench/bench_cifras.h"
+
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
 
 namespace {
 
-template <typename T>
-void esperar(QCoro::Task<T> tarea) {
-    std::exception_ptr fallo;
-    bool listo = false;
-    auto conductor = [](QCoro::Task<T> t, std::exception_ptr* f, bool* l) -> QCoro::Task<> {
-        try {
-            co_await std::move(t);
-        } catch (...) {
-            *f = std::current_exception();
-        }
-        *l = true;
-    }(std::move(tarea), &fallo, &listo);
-    while (!listo) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (fallo) std::rethrow_exception(fallo);
-}
+using bench::esperar;
 
-struct Cifras {
-    double mediana = 0, p95 = 0;
-};
-
-Cifras medir(int rondas, const std::function<void()>& paso) {
-    std::vector<double> ms;
-    for (int i = 0; i < rondas; ++i) {
-        QElapsedTimer t;
-        t.start();
-        paso();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    const size_t at95 = std::min(ms.size() - 1, size_t(std::ceil(0.95 * double(ms.size()))) - 1);
-    return {ms[ms.size() / 2], ms[at95]};
-}
+using bench::Cifras;
+using bench::medir;
 
 void imprimir(const char* que, const Cifras& c, const QString& extra = {}) {
     std::printf("%-40s mediana %8.1f ms   p95 %8.1f ms   %s\n", que, c.mediana, c.p95, extra.toUtf8().constData());
@@ -167,12 +141,8 @@ int main(int argc, char** argv) {
                 esperar(std::move(cambio));
                 hastaRespuesta.push_back(double(t.nsecsElapsed()) / 1e6);
             }
-            auto cifras = [](std::vector<double> ms) {
-                std::sort(ms.begin(), ms.end());
-                return Cifras{ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(std::ceil(0.95 * double(ms.size()))) - 1)]};
-            };
-            imprimir("interruptor hasta su fila repintada", cifras(hastaPintura), u"antes de la respuesta"_s);
-            imprimir("interruptor hasta la respuesta", cifras(hastaRespuesta));
+            imprimir("interruptor hasta su fila repintada", bench::cifras(hastaPintura), u"antes de la respuesta"_s);
+            imprimir("interruptor hasta la respuesta", bench::cifras(hastaRespuesta));
         }
 
         bool publicado = false;
