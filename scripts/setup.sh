@@ -12,6 +12,7 @@ PACKAGES=(
   libqrencode-dev libzip-dev libzxing-dev qt6-multimedia-dev
   xvfb xauth fonts-dejavu-core fonts-noto-color-emoji poppler-utils
   tesseract-ocr tesseract-ocr-spa
+  cups libcups2-dev
 )
 
 missing=()

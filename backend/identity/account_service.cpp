@@ -44,11 +44,11 @@ QString AccountService::customToken(const QByteArray& identitySecret, const QStr
     return signHs256(claims, identitySecret);
 }
 
-QString AccountService::createIdToken(const QString& uid, const QJsonObject& account) const {
+QString AccountService::createIdToken(const QString& uid, const QJsonObject& account, const QString& provider) const {
     const qint64 now = nowSeconds();
     QJsonObject claims{{"iss", kIssuer}, {"aud", kIdAudience}, {"typ", "id"}, {"sub", uid}, {"user_id", uid},
                        {"iat", now}, {"auth_time", now}, {"exp", now + IdentityConfig::kIdTokenSeconds},
-                       {"sign_in_provider", "custom"}};
+                       {"sign_in_provider", provider}};
     for (const char* key : {"email", "phone_number", "name"}) {
         const QString v = account.value(key).toString();
         if (!v.isEmpty()) claims.insert(key, v);
@@ -130,6 +130,17 @@ QCoro::Task<gateway::HttpResponse> AccountService::signInWithCustomToken(const g
                          {"isNewUser", isNew}});
 }
 
+QCoro::Task<QJsonObject> AccountService::issueSession(const QString& uid, const QString& provider) {
+    const QString refresh = randomUrlText(32);
+    co_await db_.sql("insert into identity.tokens_refresco (token_hash, uid) values ($1, $2)",
+                     sha256Hex(refresh.toLatin1()), dbText(uid));
+    const QJsonObject acc = co_await account(uid);
+    co_return QJsonObject{{"idToken", createIdToken(uid, acc, provider)},
+                          {"refreshToken", refresh},
+                          {"expiresIn", QString::number(IdentityConfig::kIdTokenSeconds)},
+                          {"localId", uid}};
+}
+
 QCoro::Task<gateway::HttpResponse> AccountService::refreshToken(const gateway::HttpRequest& request) {
     QString grantType, refresh;
     if (request.header("content-type").startsWith("application/json")) {
@@ -174,8 +185,21 @@ QCoro::Task<gateway::HttpResponse> AccountService::lookup(const gateway::HttpReq
     if (acc.contains("email")) user.insert("email", acc.value("email"));
     if (acc.contains("phone_number")) user.insert("phoneNumber", acc.value("phone_number"));
     if (acc.contains("name")) user.insert("displayName", acc.value("name"));
+    // Federated entries carry their own e-mail and id.
+    const auto federadas = co_await db_.sql(
+        "select proveedor, id_federado, coalesce(email, '') from identity.cuentas_federadas where uid = $1",
+        dbText(claims->uid));
     QJsonArray providers;
-    for (const QJsonValue& p : acc.value("providers").toArray()) providers.append(QJsonObject{{"providerId", p}});
+    for (const QJsonValue& p : acc.value("providers").toArray()) {
+        QJsonObject info{{"providerId", p}};
+        for (int i = 0; i < federadas.rowCount(); ++i) {
+            if (QString::fromUtf8(federadas.text(i, 0)) != p.toString()) continue;
+            info.insert("federatedId", QString::fromUtf8(federadas.text(i, 1)));
+            if (!federadas.text(i, 2).isEmpty()) info.insert("email", QString::fromUtf8(federadas.text(i, 2)));
+        }
+        if (p.toString() == u"phone" && acc.contains("phone_number")) info.insert("phoneNumber", acc.value("phone_number"));
+        providers.append(info);
+    }
     user.insert("providerUserInfo", providers);
     co_return gateway::HttpResponse::json(
         200, QJsonObject{{"kind", "identitytoolkit#GetAccountInfoResponse"}, {"users", QJsonArray{user}}});

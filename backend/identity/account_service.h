@@ -34,7 +34,13 @@ public:
     }
     static QString customToken(const QByteArray& identitySecret, const QString& uid, qint64 ttlSeconds, bool oneTime);
     std::optional<IdTokenClaims> verifyIdToken(const QString& token) const;
-    QString createIdToken(const QString& uid, const QJsonObject& account) const;
+    QString createIdToken(const QString& uid, const QJsonObject& account,
+                          const QString& provider = QStringLiteral("custom")) const;
+    // Stores a refresh token for uid and answers the toolkit's sign-in fields
+    // (idToken, refreshToken, expiresIn, localId).
+    QCoro::Task<QJsonObject> issueSession(const QString& uid, const QString& provider);
+    // The account's fields (empty when there is none).
+    QCoro::Task<QJsonObject> account(const QString& uid);
 
     QCoro::Task<gateway::HttpResponse> signInWithCustomToken(const gateway::HttpRequest& request);
     QCoro::Task<gateway::HttpResponse> refreshToken(const gateway::HttpRequest& request);
@@ -44,8 +50,6 @@ public:
     static gateway::HttpResponse toolkitError(int status, const QString& code);
 
 private:
-    QCoro::Task<QJsonObject> account(const QString& uid);
-
     const IdentityConfig& config_;
     StandinDb& db_;
 };

@@ -6,8 +6,11 @@
 #include "backend/identity/account_service.h"
 #include "backend/identity/backend_token_minter.h"
 #include "backend/identity/business_access.h"
+#include "backend/identity/google_standin.h"
 #include "backend/identity/identity_config.h"
 #include "backend/identity/object_storage.h"
+#include "backend/identity/phone_verification.h"
+#include "backend/identity/push_standin.h"
 #include "backend/identity/presigned_upload.h"
 #include "backend/identity/qr_session_service.h"
 #include "backend/identity/rtdb_service.h"
@@ -25,9 +28,12 @@ struct IdentityStandin : QObject {
           accounts(config, db),
           access(db),
           minter(config, accounts, access),
+          phone(db, accounts),
+          google(config, db, accounts),
           storage(config, db),
           presigned(config, settings, access, storage) {
         rtdb = new identity::RtdbService(config, db, accounts, access, this);
+        push = new identity::PushStandin(settings.serviceKey(), this);
         qr = new identity::QrSessionService(db, accounts, access, *rtdb, this);
         rtdb->setQrSessions(qr);
     }
@@ -36,10 +42,13 @@ struct IdentityStandin : QObject {
     identity::AccountService accounts;
     identity::BusinessAccess access;
     identity::BackendTokenMinter minter;
+    identity::PhoneVerification phone;
+    identity::GoogleStandin google;
     identity::ObjectStorage storage;
     identity::PresignedUpload presigned;
     identity::RtdbService* rtdb = nullptr;
     identity::QrSessionService* qr = nullptr;
+    identity::PushStandin* push = nullptr;
 };
 
 }  // namespace
@@ -52,6 +61,22 @@ void registerIdentityRoutes(gateway::Router& router, const gateway::Settings& se
                     [s](const gateway::HttpRequest& r) { return s->accounts.signInWithCustomToken(r); });
     router.addRoute("POST", QStringLiteral("/identity/v1/accounts:lookup"),
                     [s](const gateway::HttpRequest& r) { return s->accounts.lookup(r); });
+    router.addRoute("POST", QStringLiteral("/identity/v1/accounts:sendVerificationCode"),
+                    [s](const gateway::HttpRequest& r) { return s->phone.sendVerificationCode(r); });
+    router.addRoute("POST", QStringLiteral("/identity/v1/accounts:signInWithPhoneNumber"),
+                    [s](const gateway::HttpRequest& r) { return s->phone.signInWithPhoneNumber(r); });
+    router.addRoute("POST", QStringLiteral("/identity/v1/accounts:signInWithIdp"),
+                    [s](const gateway::HttpRequest& r) { return s->google.signInWithIdp(r); });
+    router.addRoute("POST", QStringLiteral("/push/v1/projects/"),
+                    [s](const gateway::HttpRequest& r) { return s->push->send(r); });
+    router.addStreamRoute("GET", QStringLiteral("/push/v1/stream"),
+                          [s](const gateway::HttpRequest& r, gateway::HttpStream& out) { return s->push->stream(r, out); });
+    router.addRoute("GET", QStringLiteral("/oauth/authorize"),
+                    [s](const gateway::HttpRequest& r) { return s->google.authorize(r); });
+    router.addRoute("POST", QStringLiteral("/oauth/consent"),
+                    [s](const gateway::HttpRequest& r) { return s->google.consent(r); });
+    router.addRoute("POST", QStringLiteral("/oauth/token"),
+                    [s](const gateway::HttpRequest& r) { return s->google.token(r); });
     router.addRoute("POST", QStringLiteral("/identity/token/v1/token"),
                     [s](const gateway::HttpRequest& r) { return s->accounts.refreshToken(r); });
 

@@ -1,11 +1,15 @@
 #include "identity/identity_auth_adapter.h"
 
+#include <QDesktopServices>
+
 #include "engine/event_channel.h"
 #include "engine/method_channel.h"
 #include "engine/plugin_registrar.h"
 #include "identity/identity_host.h"
 #include "identitykit/auth.h"
+#include "identitykit/google_sign_in.h"
 #include "identitykit/identity_app.h"
+#include "identitykit/messaging.h"
 
 namespace {
 
@@ -30,6 +34,10 @@ QCoro::Task<QVariant> linkPhone(identitykit::Auth* auth, QString verificationId,
     co_return (co_await auth->linkWithPhoneCredential(verificationId, code)).toVariantMap();
 }
 
+QCoro::Task<QVariant> phoneSignIn(identitykit::Auth* auth, QString verificationId, QString code) {
+    co_return (co_await auth->signInWithPhoneNumber(verificationId, code)).toVariantMap();
+}
+
 QCoro::Task<QVariant> googleSignIn(identitykit::Auth* auth) {
     co_return (co_await auth->signInWithGoogle()).toVariantMap();
 }
@@ -41,6 +49,9 @@ QCoro::Task<QVariant> googleLink(identitykit::Auth* auth) { co_return co_await a
 IdentityAuthAdapter::IdentityAuthAdapter(PluginRegistrar* registrar)
     : QObject(registrar), host_(IdentityHost::forMessenger(registrar->messenger())) {
     BinaryMessenger* messenger = registrar->messenger();
+    // Google's page opens in the user's browser (tests put their own first).
+    if (!identitykit::GoogleSignIn::hasBrowser())
+        identitykit::GoogleSignIn::setBrowser([](const QUrl& url) { return QDesktopServices::openUrl(url); });
     MethodChannel(messenger, QString::fromLatin1(kChannel), BinaryMessenger::Side::Platform)
         .setMethodCallHandler([host = host_](const MethodCall& call, MethodResult result) {
             identitykit::IdentityApp* app = host->app();
@@ -63,6 +74,13 @@ IdentityAuthAdapter::IdentityAuthAdapter(PluginRegistrar* registrar)
                 IdentityHost::respond(linkPhone(auth, args.value(QStringLiteral("verificationId")).toString(),
                                                 args.value(QStringLiteral("smsCode")).toString()),
                                       result);
+            } else if (m == QLatin1String("signInWithPhoneNumber")) {
+                IdentityHost::respond(phoneSignIn(auth, args.value(QStringLiteral("verificationId")).toString(),
+                                                  args.value(QStringLiteral("smsCode")).toString()),
+                                      result);
+            } else if (m == QLatin1String("signOutGoogle")) {
+                auth->signOutGoogle();
+                result.success();
             } else if (m == QLatin1String("signInWithGoogle")) {
                 IdentityHost::respond(googleSignIn(auth), result);
             } else if (m == QLatin1String("linkWithGoogle")) {
@@ -85,4 +103,24 @@ IdentityAuthAdapter::IdentityAuthAdapter(PluginRegistrar* registrar)
                                return {};
                            },
                            [this](const QVariant&) { QObject::disconnect(stateConnection_); }});
+
+    MethodChannel(messenger, QString::fromLatin1(kMessagingChannel), BinaryMessenger::Side::Platform)
+        .setMethodCallHandler([host = host_](const MethodCall& call, MethodResult result) {
+            identitykit::IdentityApp* app = host->app();
+            if (!app) return IdentityHost::noApp(result);
+            if (call.method == QLatin1String("getToken")) result.success(app->messaging()->getToken());
+            else result.notImplemented();
+        });
+    // Listening registers the background handler: every message is one event.
+    EventChannel(messenger, QString::fromLatin1(kBackgroundChannel), BinaryMessenger::Side::Platform)
+        .setStreamHandler({[host = host_](const QVariant&, std::shared_ptr<EventSink> sink) -> QString {
+                               identitykit::IdentityApp* app = host->app();
+                               if (!app) return QStringLiteral("La plataforma de identidad no está inicializada.");
+                               app->messaging()->onBackgroundMessage(
+                                   [sink](const QVariantMap& message) { sink->success(message); });
+                               return {};
+                           },
+                           [host = host_](const QVariant&) {
+                               if (identitykit::IdentityApp* app = host->app()) app->messaging()->onBackgroundMessage({});
+                           }});
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Serves "cobalu/identity/auth" and the sign-in state stream
-// "cobalu/identity/auth/state" over the kit's Auth.
+// "cobalu/identity/auth/state" over the kit's Auth, and the push messages:
+// "cobalu/identity/messaging" (getToken) and the background messages' stream
+// "cobalu/identity/messaging/background".
 
 #include <QMetaObject>
 #include <QObject>
@@ -13,6 +15,8 @@ class IdentityAuthAdapter : public QObject {
 public:
     static constexpr const char* kChannel = "cobalu/identity/auth";
     static constexpr const char* kStateChannel = "cobalu/identity/auth/state";
+    static constexpr const char* kMessagingChannel = "cobalu/identity/messaging";
+    static constexpr const char* kBackgroundChannel = "cobalu/identity/messaging/background";
 
     explicit IdentityAuthAdapter(PluginRegistrar* registrar);
 

@@ -54,7 +54,7 @@ LiveApp::LiveApp(LiveAppOptions options) : options_(std::move(options)) {
         QFile settings(QDir(dataDir).filePath(QStringLiteral("identity.env")));
         settings.open(QIODevice::WriteOnly);
         settings.write(QStringLiteral("IDENTITY_TOOLKIT_BASE=%1/identity/v1\nIDENTITY_SECURE_TOKEN_BASE=%1/identity/token/v1\n"
-                                      "IDENTITY_DATABASE_URL=%1/rtdb\nIDENTITY_FUNCTIONS_BASE=%1/callable\n")
+                                      "IDENTITY_DATABASE_URL=%1/rtdb\nIDENTITY_FUNCTIONS_BASE=%1/callable\nIDENTITY_GOOGLE_AUTH_BASE=%1/oauth\nIDENTITY_MESSAGING_BASE=%1/push/v1\n")
                            .arg(base)
                            .toUtf8());
         settings.close();

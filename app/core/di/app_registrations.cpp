@@ -184,6 +184,36 @@ void porNegocioActivo(T& holder, AppContainer& c, Falta falta, Cargar cargar, Li
     if (perfilLimpio(profile)) limpiar(holder);
 }
 
+// No profile: the reload ended "not found", or the holder is back at initial
+// without one (sign-out). Cleared covers the first load as well.
+bool sinPerfil(const ProfileProvider& profile) {
+    return profile.status() == ProfileStatus::notFound ||
+           (profile.status() == ProfileStatus::initial && !profile.profile()) || perfilLimpio(profile);
+}
+
+// A fleet role works on its fleet, not on a business.
+bool esRolFlotilla(const ProfileProvider& profile) {
+    const std::optional<UserProfile>& perfil = profile.profile();
+    return perfil && (perfil->rol == UserRole::fleetManager || perfil->rol == UserRole::fleetOperator);
+}
+
+// The rule of a holder that follows the active business and stops without a
+// profile: ready and falta(holder, id) → deferred cargar(holder, id); no
+// profile → deferred parar(holder).
+template <class T, class Falta, class Cargar, class Parar>
+void porNegocioActivoOParar(T& holder, AppContainer& c, Falta falta, Cargar cargar, Parar parar) {
+    const ProfileProvider& profile = c.get<ProfileProvider>();
+    if (idListo(profile)) {
+        porNegocioActivo(holder, c, falta, cargar, [](T&) {});
+        return;
+    }
+    if (!sinPerfil(profile)) return;
+    QPointer<T> guard(&holder);
+    c.defer([guard, parar] {
+        if (guard) parar(*guard);
+    });
+}
+
 constexpr auto siempre = [](const auto&, const QString&) { return true; };
 constexpr auto nada = [](auto&) {};
 
@@ -736,13 +766,13 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 [](ProveedoresProvider& p) { p.stopEscucha(); });
         });
     // #79 CreditosProvider (#37; input #56) — scoped
-    // Ready: deferred cargarCartera(id) for another business; cleared on sign-out.
+    // Ready: deferred cargarCartera(id) on every profile notification; cleared on sign-out.
     c.scoped<CreditosProvider, ProfileProvider>(
         QStringLiteral("CreditosProvider"),
         [](AppContainer& c) { return make_unique<CreditosProvider>(c.get<CreditosRepository>()); },
         [](CreditosProvider& creditos, AppContainer& c) {
             porNegocioActivo(
-                creditos, c, [](const CreditosProvider& p, const QString& id) { return p.idNegocio() != id; },
+                creditos, c, siempre,
                 [](CreditosProvider& p, const QString& id) { p.cargarCartera(id); },
                 [](CreditosProvider& p) { p.limpiar(); });
         });
@@ -767,28 +797,24 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 [](PagosHabitualesProvider& p) { p.limpiar(); });
         });
     // #82 ErpRecordatoriosProvider (#43; input #56) — scoped
-    // Ready: deferred cargarRecordatorios(id) for another business; cleared on sign-out.
+    // Ready: deferred cargarRecordatorios(id) on every profile notification; cleared on sign-out.
     c.scoped<ErpRecordatoriosProvider, ProfileProvider>(
         QStringLiteral("ErpRecordatoriosProvider"),
         [](AppContainer& c) { return make_unique<ErpRecordatoriosProvider>(c.get<ErpRecordatoriosRepository>()); },
         [](ErpRecordatoriosProvider& recordatorios, AppContainer& c) {
             porNegocioActivo(
-                recordatorios, c, [](const ErpRecordatoriosProvider& p, const QString& id) { return p.idNegocio() != id; },
+                recordatorios, c, siempre,
                 [](ErpRecordatoriosProvider& p, const QString& id) { p.cargarRecordatorios(id); },
                 [](ErpRecordatoriosProvider& p) { p.limpiar(); });
         });
     // #83 ErpConfiguracionProvider (#45; input #56) — scoped
-    // Ready: deferred cargarConfiguracion(id) when another business's (or none) is held;
-    // cleared on sign-out.
+    // Ready: deferred cargarConfiguracion(id) on every profile notification; cleared on sign-out.
     c.scoped<ErpConfiguracionProvider, ProfileProvider>(
         QStringLiteral("ErpConfiguracionProvider"),
         [](AppContainer& c) { return make_unique<ErpConfiguracionProvider>(c.get<ErpConfiguracionRepository>()); },
         [](ErpConfiguracionProvider& configuracion, AppContainer& c) {
             porNegocioActivo(
-                configuracion, c,
-                [](const ErpConfiguracionProvider& p, const QString& id) {
-                    return !p.configuracion() || p.configuracion()->idNegocio != id;
-                },
+                configuracion, c, siempre,
                 [](ErpConfiguracionProvider& p, const QString& id) { p.cargarConfiguracion(id); },
                 [](ErpConfiguracionProvider& p) { p.limpiar(); });
         });
@@ -796,29 +822,38 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     c.holder<ErpGraficosProvider>(QStringLiteral("ErpGraficosProvider"),
                                   [](AppContainer&) { return make_unique<ErpGraficosProvider>(); });
     // #85 ErpMermasProvider (#47; input #56) — scoped
-    // Ready: deferred cargarMermas(id) (every group) for another business; cleared on sign-out.
+    // Ready: deferred cargarMermas(id) (every group) on every profile notification; cleared on sign-out.
     c.scoped<ErpMermasProvider, ProfileProvider>(
         QStringLiteral("ErpMermasProvider"),
         [](AppContainer& c) { return make_unique<ErpMermasProvider>(c.get<ErpMermasRepository>()); },
         [](ErpMermasProvider& mermas, AppContainer& c) {
             porNegocioActivo(
-                mermas, c, [](const ErpMermasProvider& p, const QString& id) { return p.idNegocio() != id; },
+                mermas, c, siempre,
                 [](ErpMermasProvider& p, const QString& id) { p.cargarMermas(id); },
                 [](ErpMermasProvider& p) { p.limpiar(); });
         });
     // #86 PedidosProvider (#34, #77; inputs #56, #61) — scoped
-    // The catalogue handed over on every change; ready: deferred start(id) when it is not
-    // bound to that business (the fleet roles are started by the orders screen); stop()
-    // once the profile is cleared.
+    // The catalogue handed over on every change; ready: deferred start(fleet id, fleet
+    // mode) for a fleet role, else start(id) for the active business, when it is not bound
+    // to that scope; deferred stop() without a profile (a reload that ended "not found").
     c.scoped<PedidosProvider, ProfileProvider, CatalogoProvider>(
         QStringLiteral("PedidosProvider"),
         [](AppContainer& c) { return make_unique<PedidosProvider>(c.get<VentasRepository>(), &c.get<VentasProvider>()); },
         [](PedidosProvider& pedidos, AppContainer& c) {
             const CatalogoState& catalogo = c.get<CatalogoProvider>().state();
             pedidos.syncCatalogo(catalogo.productos, catalogo.categorias);
-            const std::optional<UserProfile>& perfil = c.get<ProfileProvider>().profile();
-            if (perfil && (perfil->rol == UserRole::fleetManager || perfil->rol == UserRole::fleetOperator)) return;
-            porNegocioActivo(
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            if (profile.status() == ProfileStatus::loaded && esRolFlotilla(profile)) {
+                const std::optional<QString> idFlotilla = profile.state().idFlotilla;
+                if (!idFlotilla || idFlotilla->isEmpty()) return;
+                if (pedidos.state().esFlotilla && pedidos.state().idNegocio == *idFlotilla) return;
+                QPointer<PedidosProvider> guard(&pedidos);
+                c.defer([guard, id = *idFlotilla] {
+                    if (guard && !(guard->state().esFlotilla && guard->state().idNegocio == id)) guard->start(id, true);
+                });
+                return;
+            }
+            porNegocioActivoOParar(
                 pedidos, c,
                 [](const PedidosProvider& p, const QString& id) {
                     return p.state().esFlotilla || p.state().idNegocio != id;
@@ -899,14 +934,24 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             });
         });
     // #93 ErpProvider (#30; input #56) — scoped
-    // Ready: deferred cargarDatos(id) for another business; cleared on sign-out.
+    // The active business, else the business the token was asked for; ready when that id
+    // is not empty: deferred cargarDatos(id) for another business; cleared on sign-out.
     c.scoped<ErpProvider, ProfileProvider>(
         QStringLiteral("ErpProvider"),
         [](AppContainer& c) { return make_unique<ErpProvider>(c.get<ErpRepository>()); },
-        [](ErpProvider& erp, AppContainer& c) {
-            porNegocioActivo(
-                erp, c, [](const ErpProvider& p, const QString& id) { return p.idNegocio() != id; },
-                [](ErpProvider& p, const QString& id) { p.cargarDatos(id); }, [](ErpProvider& p) { p.limpiar(); });
+        [s](ErpProvider& erp, AppContainer& c) {
+            const ProfileProvider& profile = c.get<ProfileProvider>();
+            std::optional<QString> id = profile.idNegocioActivo();
+            if (!id || id->isEmpty()) id = bridgeOf(s).idNegocioSolicitado();
+            if (!id || id->isEmpty()) {
+                if (perfilLimpio(profile)) erp.limpiar();
+                return;
+            }
+            if (erp.idNegocio() == *id) return;
+            QPointer<ErpProvider> guard(&erp);
+            c.defer([guard, id = *id] {
+                if (guard && guard->idNegocio() != id) guard->cargarDatos(id);
+            });
         });
     // #94 ActiveEmpleadoProvider (#53, prefs; input #56) — scoped
     c.scoped<ActiveEmpleadoProvider, ProfileProvider>(
@@ -1027,7 +1072,7 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                 });
                 return;
             }
-            if (perfilLimpio(profile))
+            if (sinPerfil(profile))
                 c.defer([guard] {
                     if (guard) guard->stop();
                 });
@@ -1038,7 +1083,7 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
         QStringLiteral("ReservacionesProvider"),
         [](AppContainer& c) { return make_unique<ReservacionesProvider>(c.get<ReservacionesRepository>()); },
         [](ReservacionesProvider& r, AppContainer& c) {
-            porNegocioActivo(
+            porNegocioActivoOParar(
                 r, c, [](const ReservacionesProvider& p, const QString& id) { return p.state().idNegocio != id; },
                 [](ReservacionesProvider& p, const QString& id) { p.start(id); },
                 [](ReservacionesProvider& p) { p.stop(); });
@@ -1064,7 +1109,7 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
                                               c.get<SeccionesRepository>());
         },
         [](MesasProvider& m, AppContainer& c) {
-            porNegocioActivo(
+            porNegocioActivoOParar(
                 m, c, [](const MesasProvider& p, const QString& id) { return p.state().idNegocio != id; },
                 [](MesasProvider& p, const QString& id) { p.start(id); }, [](MesasProvider& p) { p.stop(); });
         });

@@ -10,6 +10,8 @@
 #include "backendkit/qt_http_client.h"
 #include "core/platform/identity/identity_auth.h"
 #include "core/platform/identity/identity_core.h"
+#include "core/platform/identity/identity_messaging.h"
+#include "core/startup/firebase_messaging_background_handler.h"
 #include "core/platform/identity/realtime_database.h"
 #include "core/storage/device_preferences.h"
 #include "core/telemetry/logging_http_client.h"
@@ -129,6 +131,17 @@ QCoro::Task<> AppStartup::initIdentityPlatform() {
         identityAuth_ = std::move(auth);
         realtimeDb_ = std::make_unique<RealtimeDatabase>(options_.messenger);
         if (options_.authBridge) options_.authBridge->setIdentity(identityAuth_.get());
+        // Push messages received in the background reach their entry point.
+        messaging_ = std::make_unique<IdentityMessaging>(options_.messenger);
+        BinaryMessenger* messenger = options_.messenger;
+        auto lines = options_.log;
+        messaging_->onBackgroundMessage([messenger, lines](QVariantMap message) -> QCoro::Task<> {
+            try {
+                co_await firebaseMessagingBackgroundHandler(messenger, std::move(message), lines);
+            } catch (const std::exception& e) {
+                qWarning().noquote() << "[Push] mensaje en segundo plano:" << e.what();
+            }
+        });
     } catch (const std::exception& e) {
         log(QStringLiteral("Firebase init error: ") + describe(e));
     }

@@ -22,6 +22,7 @@
 class BinaryMessenger;
 class DevicePreferences;
 class IdentityAuth;
+class IdentityMessaging;
 class RealtimeDatabase;
 class SupabaseAuthBridge;
 namespace backendkit {
@@ -66,6 +67,7 @@ public:
     DevicePreferences* prefs() const { return prefs_.get(); }
     backendkit::BackendClient* client() const { return client_.get(); }
     IdentityAuth* identityAuth() const { return identityAuth_.get(); }
+    IdentityMessaging* messaging() const { return messaging_.get(); }
     const std::optional<EnvConfig>& config() const { return config_; }
 
     // Names of the steps in the order they ran (tests).
@@ -87,6 +89,7 @@ private:
     std::optional<EnvConfig> config_;
     std::unique_ptr<IdentityAuth> identityAuth_;
     std::unique_ptr<RealtimeDatabase> realtimeDb_;
+    std::unique_ptr<IdentityMessaging> messaging_;
     std::unique_ptr<backendkit::BackendClient> client_;
     StartupObjects objects_;
     bool localDbOpen_ = false;

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include <QCoro/QCoroTimer>
+
 #include "data/services/raw_printer_backend.h"
 #include "data/services/spooler_maintenance.h"
 #include "domain/errors/error_text.h"
@@ -41,6 +43,11 @@ std::optional<QString> PrinterTransport::resolveUsbTarget(const QString& target,
         if (n.compare(target, Qt::CaseInsensitive) == 0) return n;
     for (const QString& n : installed)
         if (n.contains(target, Qt::CaseInsensitive) || target.contains(n, Qt::CaseInsensitive)) return n;
+    for (const QString& n : installed) {
+        const QString bajo = n.toLower();
+        if (!bajo.contains(u"onenote"_s) && !bajo.contains(u"pdf"_s) && !bajo.contains(u"xps"_s) && !bajo.contains(u"fax"_s))
+            return n;
+    }
     return std::nullopt;
 }
 
@@ -49,8 +56,7 @@ QCoro::Task<> PrinterTransport::sendToUsbPrinter(QString address, QString name, 
     co_await spooler_.selfHeal(target);
     try {
         const QStringList installed = co_await backend_.installedUsbPrinters();
-        if (!target.isEmpty())
-            if (auto found = resolveUsbTarget(target, installed)) target = *found;
+        if (auto found = resolveUsbTarget(target, installed)) target = *found;
     } catch (const std::exception& e) {
         qDebug().noquote() << "[PrintService] Error resolviendo impresora USB: " + errorText(e);
     }
@@ -59,6 +65,7 @@ QCoro::Task<> PrinterTransport::sendToUsbPrinter(QString address, QString name, 
     std::exception_ptr error;
     try {
         if (!co_await backend_.send(*handle, bytes)) fail(u"Error al transmitir datos a la impresora USB"_s);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(kJobCheckDelayMs));
         if (co_await spooler_.lastJobFailed(target))
             fail(u"Windows Spooler reportó error al comunicar con el hardware de la impresora. Verifica que la "
                  "impresora esté encendida y conectada."_s);

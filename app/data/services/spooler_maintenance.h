@@ -1,8 +1,8 @@
 #pragma once
-// Upkeep of a system print queue around a USB send. No queue sits between this
-// program and a USB printer device here, so both steps do nothing; a system
-// with a spooler repairs only the target printer, whose name reaches its tool
-// out of band, never inside a command text.
+// Upkeep of a system print queue around a USB send. With no queue between this
+// program and a USB printer device every step does nothing; a system with a
+// spooler repairs only the target printer, whose name reaches it as a value,
+// never inside a command text.
 
 #include <QtCore/QString>
 
@@ -15,4 +15,6 @@ public:
     virtual QCoro::Task<> selfHeal(QString printerName) { Q_UNUSED(printerName); co_return; }
     // True when the queue reports the last job in error.
     virtual QCoro::Task<bool> lastJobFailed(QString printerName) { Q_UNUSED(printerName); co_return false; }
+    // The USB scan's repair: every stopped queue enabled again. Never fails.
+    virtual QCoro::Task<> repairQueues() { co_return; }
 };

@@ -74,6 +74,7 @@ QUrl endpoint(const QString& base, const QString& method, const QString& apiKey)
 
 Auth::Auth(IdentitySettings settings, QNetworkAccessManager* nam, QString storageDir, QObject* parent)
     : QObject(parent), settings_(std::move(settings)), nam_(nam), storageDir_(std::move(storageDir)) {
+    google_ = new GoogleSignIn(settings_, nam_, this);
     loadSession();
 }
 
@@ -271,11 +272,104 @@ void Auth::signOut() {
     setSession(std::nullopt, had);
 }
 
-QCoro::Task<QString> Auth::verifyPhoneNumber(QString) {
-    throw IdentityError(QStringLiteral("unsupported-platform"),
-                        QStringLiteral("La verificación telefónica por SMS no es compatible con versiones Desktop nativas. "
-                                       "Por favor use \"Vincular Terminal\" o \"Continuar con Google\"."));
-    co_return QString();
+QCoro::Task<QJsonObject> Auth::postToolkit(QString method, QJsonObject body) {
+    QPointer<Auth> self(this);
+    const auto answer = co_await detail::httpCall(
+        nam_, "POST", detail::jsonRequest(endpoint(settings_.identityToolkitBase, method, settings_.apiKey)),
+        QJsonDocument(body).toJson(QJsonDocument::Compact), kTimeout);
+    if (!self) throw IdentityError(QStringLiteral("cancelled"), QStringLiteral("Operación cancelada."));
+    if (answer.status != 200) throw detail::authError(answer);
+    co_return answer.json().object();
+}
+
+QCoro::Task<IdentityUser> Auth::adoptSignIn(QJsonObject reply) {
+    QPointer<Auth> self(this);
+    Session s;
+    s.idToken = reply.value(QStringLiteral("idToken")).toString();
+    s.refreshToken = reply.value(QStringLiteral("refreshToken")).toString();
+    s.expiresAtMs = nowMs() + expiresInMs(reply.value(QStringLiteral("expiresIn")));
+    if (s.idToken.isEmpty() || s.refreshToken.isEmpty())
+        throw IdentityError(QStringLiteral("internal-error"), QStringLiteral("Respuesta de inicio de sesión incompleta."));
+    IdentityUser fromClaims = userFromClaims(jwtClaims(s.idToken));
+    if (fromClaims.uid.isEmpty()) fromClaims.uid = reply.value(QStringLiteral("localId")).toString();
+    s.user = co_await lookupUser(s.idToken, fromClaims);
+    if (!self) throw IdentityError(QStringLiteral("cancelled"), QStringLiteral("Operación cancelada."));
+    if (s.user.uid.isEmpty())
+        throw IdentityError(QStringLiteral("internal-error"), QStringLiteral("Respuesta de inicio de sesión incompleta."));
+    const IdentityUser user = s.user;
+    setSession(std::move(s), true);
+    co_return user;
+}
+
+QCoro::Task<QString> Auth::verifyPhoneNumber(QString phoneNumber) {
+    QJsonObject body;
+    body.insert(QStringLiteral("phoneNumber"), phoneNumber.trimmed());
+    const QJsonObject reply = co_await postToolkit(QStringLiteral("accounts:sendVerificationCode"), body);
+    const QString sessionInfo = reply.value(QStringLiteral("sessionInfo")).toString();
+    if (sessionInfo.isEmpty())
+        throw IdentityError(QStringLiteral("internal-error"), QStringLiteral("Error al enviar SMS."));
+    co_return sessionInfo;
+}
+
+QCoro::Task<IdentityUser> Auth::signInWithPhoneNumber(QString verificationId, QString smsCode) {
+    QJsonObject body;
+    body.insert(QStringLiteral("sessionInfo"), verificationId);
+    body.insert(QStringLiteral("code"), smsCode.trimmed());
+    const QJsonObject reply = co_await postToolkit(QStringLiteral("accounts:signInWithPhoneNumber"), body);
+    co_return co_await adoptSignIn(reply);
+}
+
+QCoro::Task<QJsonObject> Auth::signInWithIdp(QString idpIdToken, bool link) {
+    QPointer<Auth> self(this);
+    QJsonObject body{{QStringLiteral("postBody"),
+                      QStringLiteral("id_token=%1&providerId=google.com").arg(QString::fromLatin1(QUrl::toPercentEncoding(idpIdToken)))},
+                     {QStringLiteral("requestUri"), QStringLiteral("http://127.0.0.1")},
+                     {QStringLiteral("returnSecureToken"), true},
+                     {QStringLiteral("returnIdpCredential"), true}};
+    if (link) {
+        if (!session_)
+            throw IdentityError(QStringLiteral("no-current-user"), QStringLiteral("Debes iniciar sesión antes de vincular Google."));
+        const QString idToken = co_await getIdToken(false);
+        if (!self || !session_ || idToken.isEmpty())
+            throw IdentityError(QStringLiteral("no-current-user"), QStringLiteral("Debes iniciar sesión antes de vincular Google."));
+        body.insert(QStringLiteral("idToken"), idToken);
+    }
+    co_return co_await postToolkit(QStringLiteral("accounts:signInWithIdp"), body);
+}
+
+QCoro::Task<IdentityUser> Auth::signInWithGoogle() {
+    const GoogleCredential credential = co_await google_->authenticate();
+    const QJsonObject reply = co_await signInWithIdp(credential.idToken, false);
+    co_return co_await adoptSignIn(reply);
+}
+
+QCoro::Task<QString> Auth::linkWithGoogle() {
+    QPointer<Auth> self(this);
+    if (!session_)
+        throw IdentityError(QStringLiteral("no-current-user"), QStringLiteral("Debes iniciar sesión antes de vincular Google."));
+    const quint64 generation = generation_;
+    const GoogleCredential credential = co_await google_->authenticate();
+    if (!self || !session_ || generation != generation_)
+        throw IdentityError(QStringLiteral("no-current-user"), QStringLiteral("Debes iniciar sesión antes de vincular Google."));
+    const QJsonObject reply = co_await signInWithIdp(credential.idToken, true);
+    if (!self || !session_ || generation != generation_)
+        throw IdentityError(QStringLiteral("no-current-user"), QStringLiteral("Debes iniciar sesión antes de vincular Google."));
+    Session s = *session_;
+    const QString newId = reply.value(QStringLiteral("idToken")).toString();
+    if (!newId.isEmpty()) {
+        s.idToken = newId;
+        s.expiresAtMs = nowMs() + expiresInMs(reply.value(QStringLiteral("expiresIn")));
+    }
+    const QString newRefresh = reply.value(QStringLiteral("refreshToken")).toString();
+    if (!newRefresh.isEmpty()) s.refreshToken = newRefresh;
+    if (s.user.email.isEmpty()) s.user.email = credential.email;
+    if (!s.user.providerIds.contains(QStringLiteral("google.com"))) s.user.providerIds.append(QStringLiteral("google.com"));
+    setSession(std::move(s), false);
+    co_return reply.value(QStringLiteral("email")).toString(credential.email);
+}
+
+void Auth::signOutGoogle() {
+    if (google_->initialised()) google_->signOut();
 }
 
 QCoro::Task<IdentityUser> Auth::linkWithPhoneCredential(QString verificationId, QString smsCode) {
@@ -306,19 +400,6 @@ QCoro::Task<IdentityUser> Auth::linkWithPhoneCredential(QString verificationId, 
     const IdentityUser user = s.user;
     setSession(std::move(s), false);
     co_return user;
-}
-
-QCoro::Task<IdentityUser> Auth::signInWithGoogle() {
-    // The desktop has no Google account facility: no credential is produced.
-    throw IdentityError(QStringLiteral("unsupported-platform"), QString());
-    co_return IdentityUser{};
-}
-
-QCoro::Task<QString> Auth::linkWithGoogle() {
-    if (!session_)
-        throw IdentityError(QStringLiteral("no-current-user"), QStringLiteral("Debes iniciar sesión antes de vincular Google."));
-    throw IdentityError(QStringLiteral("unsupported-platform"), QString());
-    co_return QString();
 }
 
 }  // namespace identitykit

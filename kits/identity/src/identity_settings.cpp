@@ -22,6 +22,9 @@ const QList<QPair<const char*, Field>>& fields() {
         {IdentitySettings::kIdentityToolkitBase, &IdentitySettings::identityToolkitBase},
         {IdentitySettings::kSecureTokenBase, &IdentitySettings::secureTokenBase},
         {IdentitySettings::kFunctionsBase, &IdentitySettings::functionsBase},
+        {IdentitySettings::kGoogleAuthBase, &IdentitySettings::googleAuthBase},
+        {IdentitySettings::kGoogleClientId, &IdentitySettings::googleClientId},
+        {IdentitySettings::kMessagingBase, &IdentitySettings::messagingBase},
     };
     return list;
 }
@@ -42,6 +45,8 @@ void normalise(IdentitySettings& s) {
     stripTrailingSlash(s.identityToolkitBase);
     stripTrailingSlash(s.secureTokenBase);
     stripTrailingSlash(s.functionsBase);
+    stripTrailingSlash(s.googleAuthBase);
+    stripTrailingSlash(s.messagingBase);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ Device::Device(const QString& endpoint) {
     QFile file(QDir(dataDir).filePath(QStringLiteral("identity.env")));
     file.open(QIODevice::WriteOnly);
     file.write(QStringLiteral("IDENTITY_TOOLKIT_BASE=%1/identity/v1\nIDENTITY_SECURE_TOKEN_BASE=%1/identity/token/v1\n"
-                              "IDENTITY_DATABASE_URL=%1/rtdb\nIDENTITY_FUNCTIONS_BASE=%1/callable\n")
+                              "IDENTITY_DATABASE_URL=%1/rtdb\nIDENTITY_FUNCTIONS_BASE=%1/callable\nIDENTITY_GOOGLE_AUTH_BASE=%1/oauth\nIDENTITY_MESSAGING_BASE=%1/push/v1\n")
                    .arg(base)
                    .toUtf8());
     file.close();

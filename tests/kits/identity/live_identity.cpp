@@ -17,6 +17,8 @@ identitykit::IdentitySettings settings() {
     s.secureTokenBase = base + QStringLiteral("/identity/token/v1");
     s.databaseURL = base + QStringLiteral("/rtdb");
     s.functionsBase = base + QStringLiteral("/callable");
+    s.googleAuthBase = base + QStringLiteral("/oauth");
+    s.messagingBase = base + QStringLiteral("/push/v1");
     return s;
 }
 

@@ -98,18 +98,43 @@ QCoro::Task<IdentityUser> IdentityAuth::linkWithPhoneCredential(QString verifica
     QVariantMap args;
     args.insert(QStringLiteral("verificationId"), verificationId);
     args.insert(QStringLiteral("smsCode"), smsCode);
+    QPointer<IdentityAuth> self(this);
     const QVariant result = co_await call(QStringLiteral("linkWithPhoneCredential"), std::move(args));
     const auto user = IdentityUser::fromVariant(result);
     if (!user) throw IdentityException(QStringLiteral("internal-error"), QStringLiteral("Respuesta incompleta al vincular."));
+    // The same user with one more provider: readers see it on their next look.
+    if (self && currentUser_ && currentUser_->uid == user->uid) currentUser_ = user;
+    co_return *user;
+}
+
+QCoro::Task<IdentityUser> IdentityAuth::signInWithPhoneNumber(QString verificationId, QString smsCode) {
+    QPointer<IdentityAuth> self(this);
+    QVariantMap args;
+    args.insert(QStringLiteral("verificationId"), verificationId);
+    args.insert(QStringLiteral("smsCode"), smsCode);
+    const auto user = IdentityUser::fromVariant(co_await call(QStringLiteral("signInWithPhoneNumber"), std::move(args)));
+    if (!user) throw IdentityException(QStringLiteral("internal-error"), QStringLiteral("Respuesta de inicio de sesión incompleta."));
+    if (self && known_) apply(user);
     co_return *user;
 }
 
 QCoro::Task<IdentityUser> IdentityAuth::signInWithGoogle() {
+    QPointer<IdentityAuth> self(this);
     const auto user = IdentityUser::fromVariant(co_await call(QStringLiteral("signInWithGoogle")));
     if (!user) throw IdentityException(QStringLiteral("internal-error"), QString());
+    if (self && known_) apply(user);
     co_return *user;
 }
 
 QCoro::Task<QString> IdentityAuth::linkWithGoogle() {
-    co_return (co_await call(QStringLiteral("linkWithGoogle"))).toString();
+    QPointer<IdentityAuth> self(this);
+    const QString email = (co_await call(QStringLiteral("linkWithGoogle"))).toString();
+    if (self && currentUser_) {
+        if (!currentUser_->providerIds.contains(QStringLiteral("google.com")))
+            currentUser_->providerIds.append(QStringLiteral("google.com"));
+        if (currentUser_->email.isEmpty()) currentUser_->email = email;
+    }
+    co_return email;
 }
+
+QCoro::Task<> IdentityAuth::signOutGoogle() { co_await call(QStringLiteral("signOutGoogle")); }

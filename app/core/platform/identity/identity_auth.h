@@ -42,12 +42,14 @@ public:
     QCoro::Task<std::optional<QString>> getIdToken(bool forceRefresh = false);
     QCoro::Task<> signOut();
 
-    // On the desktop these end with the platform's codes: phone verification
-    // with "unsupported-platform"; Google without a credential.
+    // Sends the SMS code; answers the verification id.
     QCoro::Task<QString> verifyPhoneNumber(QString phoneNumber);
+    QCoro::Task<IdentityUser> signInWithPhoneNumber(QString verificationId, QString smsCode);
     QCoro::Task<IdentityUser> linkWithPhoneCredential(QString verificationId, QString smsCode);
+    // Google through the system browser; linking answers the account's e-mail.
     QCoro::Task<IdentityUser> signInWithGoogle();
     QCoro::Task<QString> linkWithGoogle();
+    QCoro::Task<> signOutGoogle();
 
 Q_SIGNALS:
     // Only on a change of the signed-in user.

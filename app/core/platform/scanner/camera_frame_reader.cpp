@@ -1,6 +1,10 @@
 #include "core/platform/scanner/camera_frame_reader.h"
 
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QImageReader>
 #include <QtMultimedia/QCamera>
+#include <QtMultimedia/QMediaPlayer>
 #include <QtMultimedia/QMediaCaptureSession>
 #include <QtMultimedia/QMediaDevices>
 #include <QtMultimedia/QVideoFrame>
@@ -15,10 +19,43 @@ CameraFrameReader::CameraFrameReader(Clock clock, QObject* parent) : QObject(par
 
 CameraFrameReader::~CameraFrameReader() { stop(); }
 
-bool CameraFrameReader::hasCamera() { return !QMediaDevices::videoInputs().isEmpty(); }
+namespace {
+QString& sourceSlot() {
+    static QString source = qEnvironmentVariable("COBALU_CAMERA_SOURCE");
+    return source;
+}
+}  // namespace
+
+void CameraFrameReader::setSource(const QString& path) { sourceSlot() = path; }
+QString CameraFrameReader::source() { return sourceSlot(); }
+
+bool CameraFrameReader::hasCamera() { return !source().isEmpty() || !QMediaDevices::videoInputs().isEmpty(); }
 
 bool CameraFrameReader::start() {
-    if (camera_) return true;
+    if (running()) return true;
+    if (const QString file = source(); !file.isEmpty()) {
+        QImageReader reader(file);
+        if (reader.canRead()) {
+            const QImage image = reader.read();
+            if (image.isNull()) return false;
+            fileTimer_ = new QTimer(this);
+            fileTimer_->setInterval(int(kIntervalMs));
+            connect(fileTimer_, &QTimer::timeout, this, [this, image] { feedImage(image); });
+            fileTimer_->start();
+            QTimer::singleShot(0, this, [this, image] {
+                if (fileTimer_) feedImage(image);
+            });
+            return true;
+        }
+        sink_ = new QVideoSink(this);
+        player_ = new QMediaPlayer(this);
+        player_->setVideoOutput(sink_);
+        player_->setLoops(QMediaPlayer::Infinite);
+        connect(sink_, &QVideoSink::videoFrameChanged, this, &CameraFrameReader::feedFrame);
+        player_->setSource(QUrl::fromLocalFile(file));
+        player_->play();
+        return true;
+    }
     const QCameraDevice device = QMediaDevices::defaultVideoInput();
     if (device.isNull()) return false;
     camera_ = new QCamera(device, this);
@@ -32,6 +69,15 @@ bool CameraFrameReader::start() {
 }
 
 void CameraFrameReader::stop() {
+    delete fileTimer_;
+    fileTimer_ = nullptr;
+    if (player_) {
+        player_->stop();
+        delete player_;
+        player_ = nullptr;
+        delete sink_;
+        sink_ = nullptr;
+    }
     if (!camera_) return;
     camera_->stop();
     delete session_;
@@ -44,7 +90,10 @@ void CameraFrameReader::stop() {
 
 void CameraFrameReader::feedFrame(const QVideoFrame& frame) {
     if (!frame.isValid()) return;
-    const QImage image = frame.toImage();
+    feedImage(frame.toImage());
+}
+
+void CameraFrameReader::feedImage(const QImage& image) {
     if (image.isNull()) return;
     emit preview(image);
     const qint64 now = clock_();

@@ -1,7 +1,9 @@
 #pragma once
 // The device's camera as a bar-code reader: its frames arrive in a video sink
 // on the interface thread; at most one frame per kIntervalMs is decoded, and
-// every frame is offered as the preview picture.
+// every frame is offered as the preview picture. A picture or video file can
+// stand in for the camera (setSource, or the setting COBALU_CAMERA_SOURCE):
+// a picture is offered as a frame every kIntervalMs, a video plays in a loop.
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
@@ -13,6 +15,8 @@ class QCamera;
 class QMediaCaptureSession;
 class QVideoFrame;
 class QVideoSink;
+class QMediaPlayer;
+class QTimer;
 
 class CameraFrameReader : public QObject {
     Q_OBJECT
@@ -23,15 +27,19 @@ public:
     explicit CameraFrameReader(Clock clock = {}, QObject* parent = nullptr);
     ~CameraFrameReader() override;
 
-    // Whether the device lists any camera.
+    // Whether the device lists any camera (or a file stands in for it).
     static bool hasCamera();
-    // Opens the default camera; false when there is none.
+    // The file that stands in for the camera ("" for the device's own).
+    static void setSource(const QString& path);
+    static QString source();
+    // Opens the default camera (or the file); false when there is none.
     bool start();
     void stop();
-    bool running() const { return camera_ != nullptr; }
+    bool running() const { return camera_ != nullptr || fileTimer_ != nullptr || player_ != nullptr; }
 
     // One frame from the camera (or a test).
     void feedFrame(const QVideoFrame& frame);
+    void feedImage(const QImage& image);
     // How many frames were decoded (not skipped by the throttle).
     int decodedFrames() const { return decoded_; }
 
@@ -48,4 +56,6 @@ private:
     QCamera* camera_ = nullptr;
     QMediaCaptureSession* session_ = nullptr;
     QVideoSink* sink_ = nullptr;
+    QTimer* fileTimer_ = nullptr;
+    QMediaPlayer* player_ = nullptr;
 };

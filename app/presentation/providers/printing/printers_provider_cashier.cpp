@@ -18,6 +18,9 @@
 #include "data/services/printer_transport.h"
 #include "data/services/raw_printer_backend.h"
 #include "data/services/spooler_maintenance.h"
+#include "core/platform/cups_printer_backend.h"
+#include "core/platform/cups_spooler.h"
+#include "core/platform/cups_spooler_maintenance.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/creditos_repository.h"
 
@@ -49,10 +52,19 @@ void PrintersProvider::setPrinterBackend(std::shared_ptr<RawPrinterBackend> back
     printerBackend_ = std::move(backend);
 }
 
+void PrintersProvider::setSpooler(std::unique_ptr<SpoolerMaintenance> spooler) {
+    transport_.reset();
+    spooler_ = std::move(spooler);
+}
+
 PrinterTransport& PrintersProvider::transport() {
     if (!transport_) {
-        if (!printerBackend_) printerBackend_ = std::make_shared<LinePrinterChannel>();
-        if (!spooler_) spooler_ = std::make_unique<SpoolerMaintenance>();
+        // USB and system printers go through the system's print queues when it has them.
+        std::shared_ptr<CupsSpooler> colas;
+        if (!printerBackend_ || !spooler_) colas = std::make_shared<CupsSpooler>();
+        if (!printerBackend_)
+            printerBackend_ = std::make_shared<CupsPrinterBackend>(std::make_shared<LinePrinterChannel>(), colas);
+        if (!spooler_) spooler_ = std::make_unique<CupsSpoolerMaintenance>(colas);
         transport_ = std::make_unique<PrinterTransport>(*printerBackend_, *spooler_);
     }
     return *transport_;

@@ -9,6 +9,7 @@
 #include "core/printing/print_service.h"
 #include "core/printing/print_text.h"
 #include "data/services/printer_transport.h"
+#include "data/services/spooler_maintenance.h"
 #include "domain/errors/error_text.h"
 #include "engine/event_channel.h"
 
@@ -52,6 +53,8 @@ void PrintersProvider::iniciarEscaneo(RawPrinterKind kind, int limiteMs) {
     emit changed();
 
     const bool usb = kind == RawPrinterKind::usb;
+    // Stopped queues are enabled again; nothing waits for it.
+    if (usb) transport().spooler().repairQueues();
     if (usb) listarInstaladas(escaneo);
     if (!usb && !transport().backend().bluetoothAvailable()) {
         logLine(u"[PrintersProvider] Bluetooth no disponible en este equipo."_s);

@@ -134,6 +134,16 @@ QLabel* texto(const QString& text, QWidget* parent) {
     return l;
 }
 
+QLabel* textoError(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setWordWrap(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color(Tono::error));
+    l->setPalette(p);
+    l->hide();
+    return l;
+}
+
 QPushButton* boton(const QString& text, Tono tono, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setMinimumHeight(48);

@@ -27,6 +27,8 @@ QLabel* badge(const QString& simbolo, Tono tono, QWidget* parent, int size = 72)
 void tamanoBadge(QLabel* badge, Tono tono, int size);
 QLabel* titulo(const QString& text, QWidget* parent);
 QLabel* texto(const QString& text, QWidget* parent);
+// A hidden line under a field for its error, in the theme's error colour.
+QLabel* textoError(QWidget* parent);
 QPushButton* boton(const QString& text, Tono tono, QWidget* parent);
 // An outlined button in the tone's colour (secondary actions such as signing out).
 QPushButton* botonBorde(const QString& text, Tono tono, QWidget* parent);

@@ -2,12 +2,15 @@
 
 #include <QtCore/QPointer>
 
+#include "core/platform/identity/google_auth_service.h"
 #include "core/platform/identity/identity_auth.h"
 #include "data/services/supabase_auth_bridge.h"
 #include "presentation/providers/auth/profile_provider.h"
 
 QCoro::Task<> cerrarSesionDispositivo(IdentityAuth* identity, SupabaseAuthBridge& bridge, ProfileProvider& profile) {
     QPointer<ProfileProvider> perfil(&profile);
+    // Beside the identity platform, the Google account of this process.
+    co_await GoogleAuthService::signOut(identity);
     if (identity && identity->isStarted()) {
         try {
             co_await identity->signOut();

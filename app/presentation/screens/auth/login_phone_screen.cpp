@@ -3,6 +3,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
+#include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/platform/identity/google_auth_service.h"
 #include "core/platform/identity/identity_auth.h"
 #include "core/platform/identity/identity_exception.h"
 #include "core/platform/url_launcher.h"
@@ -124,10 +126,8 @@ LoginPhoneScreen::LoginPhoneScreen(VinculacionTerminalProvider& vinculacion, Ide
         telefono_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
         fila->addWidget(telefono_, 1);
         c->addLayout(fila);
-        errorTelefono_ = new QLabel(telefonoPane);
+        errorTelefono_ = AuthWidgets::textoError(telefonoPane);
         errorTelefono_->setObjectName(u"errorTelefono"_s);
-        errorTelefono_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AuthWidgets::color(Tono::error))));
-        errorTelefono_->hide();
         c->addWidget(errorTelefono_);
         terminos_ = new QCheckBox(telefonoPane);
         terminos_->setObjectName(u"casillaTerminos"_s);
@@ -156,6 +156,37 @@ LoginPhoneScreen::LoginPhoneScreen(VinculacionTerminalProvider& vinculacion, Ide
         enviar_ = AuthWidgets::boton(u"Enviar código"_s, Tono::primario, telefonoPane);
         enviar_->setObjectName(u"botonEnviarCodigo"_s);
         c->addWidget(enviar_);
+        // The SMS code, once it was sent.
+        pasoCodigo_ = new QWidget(telefonoPane);
+        {
+            auto* p = new QVBoxLayout(pasoCodigo_);
+            p->setContentsMargins(0, 0, 0, 0);
+            enviadoA_ = AuthWidgets::texto(QString(), pasoCodigo_);
+            enviadoA_->setObjectName(u"textoEnviadoA"_s);
+            p->addWidget(enviadoA_);
+            codigoSms_ = new QLineEdit(pasoCodigo_);
+            codigoSms_->setObjectName(u"campoCodigoSms"_s);
+            codigoSms_->setPlaceholderText(u"000000"_s);
+            codigoSms_->setMaxLength(6);
+            codigoSms_->setAlignment(Qt::AlignCenter);
+            codigoSms_->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d{0,6}"_s), codigoSms_));
+            codigoSms_->setInputMethodHints(Qt::ImhDigitsOnly);
+            codigoSms_->setMinimumHeight(48);
+            QFont f = AppTheme::current().font(22, QFont::Bold);
+            f.setLetterSpacing(QFont::AbsoluteSpacing, 6);
+            codigoSms_->setFont(f);
+            p->addWidget(codigoSms_);
+            errorCodigo_ = AuthWidgets::textoError(pasoCodigo_);
+            errorCodigo_->setObjectName(u"errorCodigoSms"_s);
+            p->addWidget(errorCodigo_);
+            verificar_ = AuthWidgets::boton(u"Verificar"_s, Tono::primario, pasoCodigo_);
+            verificar_->setObjectName(u"botonVerificarCodigo"_s);
+            p->addWidget(verificar_);
+            connect(verificar_, &QPushButton::clicked, this, [this] { verifyOtp(); });
+            connect(codigoSms_, &QLineEdit::returnPressed, this, [this] { verifyOtp(); });
+        }
+        pasoCodigo_->hide();
+        c->addWidget(pasoCodigo_);
         c->addWidget(divisor(telefonoPane));
         google_ = new QPushButton(u"G   Continuar con Google"_s, telefonoPane);
         google_->setProperty("variant", u"secondary"_s);
@@ -233,6 +264,8 @@ void LoginPhoneScreen::render() {
     reintentar_->setVisible(s.fallo);
     reintentar_->setEnabled(!s.busy);
     enviar_->setEnabled(!busy_ && !googleBusy_);
+    pasoCodigo_->setVisible(!verificationId_.isEmpty());
+    verificar_->setEnabled(!busy_ && !googleBusy_);
     google_->setEnabled(!busy_ && !googleBusy_);
     google_->setText(googleBusy_ ? u"…"_s : u"G   Continuar con Google"_s);
 }
@@ -253,8 +286,18 @@ QCoro::Task<> LoginPhoneScreen::sendOtp() {
     try {
         QString digitos = telefono_->text();
         digitos.remove(QRegularExpression(u"\\D"_s));
-        if (identity_) co_await identity_->verifyPhoneNumber(u"+52"_s + digitos);
-        throw IdentityException(u"unsupported-platform"_s, QString());
+        if (!identity_) throw IdentityException(u"unsupported-platform"_s, QString());
+        const QString telefono = u"+52"_s + digitos;
+        const QString id = co_await identity_->verifyPhoneNumber(telefono);
+        if (!self) co_return;
+        verificationId_ = id;
+        enviadoA_->setText(u"Enviamos un SMS a "_s + telefono);
+        codigoSms_->clear();
+        errorCodigo_->hide();
+        busy_ = false;
+        render();
+        codigoSms_->setFocus();
+        co_return;
     } catch (const IdentityException& e) {
         mensaje = e.code == u"unsupported-platform"_s
                       ? u"La verificación telefónica por SMS no es compatible con versiones Desktop nativas. Por favor use "
@@ -267,6 +310,36 @@ QCoro::Task<> LoginPhoneScreen::sendOtp() {
     busy_ = false;
     render();
     AuthWidgets::mensaje(this, mensaje, Tono::error, 4000);
+}
+
+QCoro::Task<> LoginPhoneScreen::verifyOtp() {
+    QPointer<LoginPhoneScreen> self(this);
+    if (busy_ || googleBusy_ || verificationId_.isEmpty() || !identity_) co_return;
+    const QString code = codigoSms_->text().trimmed();
+    if (code.size() < 6) {
+        errorCodigo_->setText(u"Ingresa los 6 dígitos."_s);
+        errorCodigo_->show();
+        co_return;
+    }
+    errorCodigo_->hide();
+    busy_ = true;
+    render();
+    QString mensaje;
+    try {
+        co_await identity_->signInWithPhoneNumber(verificationId_, code);
+        co_return;  // the new identity makes the guard replace this screen
+    } catch (const IdentityException& e) {
+        mensaje = e.code == u"invalid-verification-code"_s ? u"Código incorrecto."_s
+                  : e.message.isEmpty()                   ? u"No se pudo iniciar sesión con el teléfono."_s
+                                                          : e.message;
+    } catch (const std::exception& e) {
+        mensaje = QString::fromUtf8(e.what());
+    }
+    if (!self) co_return;
+    busy_ = false;
+    render();
+    errorCodigo_->setText(mensaje);
+    errorCodigo_->show();
 }
 
 QCoro::Task<> LoginPhoneScreen::signInWithGoogle() {
@@ -282,7 +355,7 @@ QCoro::Task<> LoginPhoneScreen::signInWithGoogle() {
     QString mensajePlataforma;
     try {
         if (!identity_) throw IdentityException(u"no-app"_s, QString());
-        co_await identity_->signInWithGoogle();
+        co_await GoogleAuthService::signIn(*identity_);
         co_return;  // the new identity makes the guard replace this screen
     } catch (const IdentityException& e) {
         texto = QString::fromUtf8(e.what());

@@ -1,8 +1,8 @@
 #pragma once
 // What the device shows while nobody is signed in: a link code (text and QR) that a
 // signed-in owner or administrator authorises, "Iniciar sesión con QR" that reads
-// the code another device shows, and the phone and Google sign-in, which this
-// desktop platform cannot complete and answers with a message.
+// the code another device shows, the phone sign-in with an SMS code, and Google
+// through the system browser.
 
 #include <QtWidgets/QWidget>
 
@@ -35,6 +35,8 @@ public:
     InicioSesionQrPane* panelQr() const { return panelQr_; }
     QPushButton* botonIniciarConQr() const { return conQr_; }
     QCoro::Task<> sendOtp();
+    // Signs in with the SMS code typed.
+    QCoro::Task<> verifyOtp();
     QCoro::Task<> signInWithGoogle();
     // The phone field's check: empty when it passes.
     static QString validarTelefono(const QString& text);
@@ -42,6 +44,10 @@ public:
     QLineEdit* campoTelefono() const { return telefono_; }
     QCheckBox* casillaTerminos() const { return terminos_; }
     QLabel* errorTelefono() const { return errorTelefono_; }
+    QLineEdit* campoCodigo() const { return codigoSms_; }
+    QLabel* errorCodigo() const { return errorCodigo_; }
+    QPushButton* botonVerificar() const { return verificar_; }
+    bool esperandoCodigo() const { return !verificationId_.isEmpty(); }
     QrCodeView* qr() const { return qr_; }
 
 private:
@@ -67,4 +73,10 @@ private:
     QCheckBox* terminos_;
     QPushButton* enviar_;
     QPushButton* google_;
+    QWidget* pasoCodigo_;
+    QLabel* enviadoA_;
+    QLineEdit* codigoSms_;
+    QLabel* errorCodigo_;
+    QPushButton* verificar_;
+    QString verificationId_;
 };

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "backendkit/backend_client.h"
+#include "core/platform/identity/google_auth_service.h"
 #include "core/platform/identity/identity_auth.h"
 #include "core/platform/identity/identity_exception.h"
 #include "core/theme/app_theme.h"
@@ -274,9 +275,11 @@ QCoro::Task<> AjustesScreen::vincularGoogle() {
     std::optional<QString> fallo;
     bool callado = false;
     try {
-        if (!s_.identity || !s_.identity->currentUser()) throw IdentityException(u"no-current-user"_s, QString());
-        correo = co_await s_.identity->linkWithGoogle();
+        if (!s_.identity) throw IdentityException(u"no-current-user"_s, u"Debes iniciar sesión antes de vincular Google."_s);
+        correo = co_await GoogleAuthService::linkToCurrentUser(*s_.identity);
     } catch (const IdentityException& e) {
+        // Closing the browser's page is the user's choice, not a failure.
+        callado = e.code.contains(u"cancel"_s);
         if (e.code == u"provider-already-linked"_s || e.code == u"credential-already-in-use"_s)
             fallo = u"Esa cuenta de Google ya está vinculada a un usuario."_s;
         else if (e.code == u"email-already-in-use"_s) fallo = u"Ese correo ya está en uso por otra cuenta."_s;

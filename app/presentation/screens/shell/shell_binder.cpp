@@ -7,6 +7,8 @@
 #include "presentation/providers/auth/identity_user_stream.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
+#include "presentation/providers/catalogo/catalogo_provider.h"
+#include "presentation/providers/catalogo/modificadores_provider.h"
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
@@ -44,6 +46,16 @@ ShellBinder::ShellBinder(AppContainer& container, ShellSources& sources, QObject
         QPointer<CortesCajaProvider> caja(&cortes);
         sources_.actions.cargarDeudaPropina = [caja](QString idNegocio, QString idUsuario) {
             if (caja) caja->cargarDeudaPropinaSesion(std::move(idNegocio), std::move(idUsuario));
+        };
+    }
+    if (container_.has<CatalogoProvider>() && container_.has<ModificadoresProvider>()) {
+        QPointer<CatalogoProvider> catalogo(&container_.get<CatalogoProvider>());
+        QPointer<ModificadoresProvider> modificadores(&container_.get<ModificadoresProvider>());
+        sources_.actions.sincronizarCatalogo = [catalogo](QString idNegocio) -> QCoro::Task<> {
+            if (catalogo) co_await catalogo->sincronizarCatalogo(idNegocio);
+        };
+        sources_.actions.cargarGrupos = [modificadores](QString idNegocio) -> QCoro::Task<> {
+            if (modificadores) co_await modificadores->cargarGrupos(idNegocio);
         };
     }
     if (container_.has<DashboardProvider>()) {

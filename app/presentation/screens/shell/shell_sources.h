@@ -63,6 +63,9 @@ struct ShellActions {
     std::function<QCoro::Task<>()> signOut;  // the device's whole session
     std::function<QCoro::Task<>(QString idNegocio)> cambiarSucursalActiva;
     std::function<void()> refreshDashboard;
+    // The catalogue sync and the modifier groups' load of a business.
+    std::function<QCoro::Task<>(QString idNegocio)> sincronizarCatalogo;
+    std::function<QCoro::Task<>(QString idNegocio)> cargarGrupos;
     std::function<void(bool)> setModoErp;
     // Starts the acting user's tips load (not waited for).
     std::function<void(QString idNegocio, QString idUsuario)> cargarDeudaPropina;

@@ -20,6 +20,8 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/screens/vinculaciones/escaner_codigo_vinculo.h"
+#include "presentation/widgets/floating_messages.h"
 #include "presentation/screens/vinculaciones/vinculo_widgets.h"
 #include "core/theme/app_icons.h"
 #include "presentation/widgets/boton_tarjeta.h"
@@ -101,16 +103,32 @@ VincularMonitorSheet::VincularMonitorSheet(Fuentes fuentes, QWidget* parent) : B
     auto* p1 = new QVBoxLayout(paso1_);
     p1->setContentsMargins(0, 0, 0, 0);
     p1->setSpacing(AppTheme::kSpaceM);
-    p1->addWidget(VinculoWidgets::escanearSinCamara(paso1_));
-    auto* sep = new QLabel(u"o ingresa el código"_s, paso1_);
-    sep->setAlignment(Qt::AlignCenter);
-    sep->setStyleSheet(u"color: %1;"_s.arg(AppTheme::css(t.mutedText)));
-    p1->addWidget(sep);
-    codigo_ = VinculoWidgets::campoCodigo(paso1_);
+    escaner_ = new EscanerCodigoVinculo(true, paso1_);
+    p1->addWidget(escaner_);
+    entrada_ = new QWidget(paso1_);
+    auto* e = new QVBoxLayout(entrada_);
+    e->setContentsMargins(0, 0, 0, 0);
+    e->setSpacing(AppTheme::kSpaceM);
+    escanearBtn_ = VinculoWidgets::botonEscanear(entrada_);
+    e->addWidget(escanearBtn_);
+    e->addWidget(VinculoWidgets::separador(entrada_));
+    codigo_ = VinculoWidgets::campoCodigo(entrada_);
     codigo_->setObjectName(u"codigoMonitor"_s);
-    p1->addWidget(codigo_);
-    continuarBtn_ = new QPushButton(u"Continuar"_s, paso1_);
-    p1->addWidget(continuarBtn_);
+    e->addWidget(codigo_);
+    continuarBtn_ = new QPushButton(u"Continuar"_s, entrada_);
+    e->addWidget(continuarBtn_);
+    p1->addWidget(entrada_);
+    connect(escanearBtn_, &QPushButton::clicked, this, &VincularMonitorSheet::escanear);
+    connect(escaner_, &EscanerCodigoVinculo::cancelado, this, [this] {
+        escaneando_ = false;
+        render();
+    });
+    connect(escaner_, &EscanerCodigoVinculo::leido, this, [this](const QString& leido) {
+        escaneando_ = false;
+        codigo_->setText(leido);
+        render();
+        prevalidar(leido);
+    });
     connect(continuarBtn_, &QPushButton::clicked, this, [this] { prevalidar(codigo_->text()); });
     connect(codigo_, &QLineEdit::returnPressed, this, [this] { prevalidar(codigo_->text()); });
     col->addWidget(paso1_);
@@ -190,6 +208,8 @@ void VincularMonitorSheet::llenarCocinas() {
 void VincularMonitorSheet::render() {
     const bool paso2 = codigoValidado_.has_value();
     paso1_->setVisible(!paso2);
+    escaner_->setVisible(escaneando_);
+    entrada_->setVisible(!escaneando_);
     continuarBtn_->setEnabled(!verificando_);
     continuarBtn_->setText(verificando_ ? u"Verificando…"_s : u"Continuar"_s);
     codigo_->setReadOnly(verificando_);
@@ -214,6 +234,16 @@ void VincularMonitorSheet::render() {
     errorBox_->setVisible(error_.has_value());
     exitoBox_->setText(exito());
     exitoBox_->setVisible(exito_.has_value());
+}
+
+void VincularMonitorSheet::escanear() {
+    if (escaneando_) return;
+    if (!escaner_->iniciar()) {
+        FloatingMessages::error(u"Este equipo no tiene cámara para escanear"_s);
+        return;
+    }
+    escaneando_ = true;
+    render();
 }
 
 QCoro::Task<> VincularMonitorSheet::prevalidar(QString codigo) {

@@ -14,6 +14,7 @@
 #include "presentation/widgets/bottom_sheet.h"
 
 class EmpleadosProvider;
+class EscanerCodigoVinculo;
 class NegocioProvider;
 class ProfileProvider;
 class QComboBox;
@@ -51,6 +52,11 @@ public:
     static QString claveMonitor(const QString& rol, const std::optional<QString>& idEmpleadoCocina);
 
     QLineEdit* campoCodigo() const { return codigo_; }
+    // "Escanear Código QR" / "Cancelar Escáner".
+    void escanear();
+    bool escaneando() const { return escaneando_; }
+    EscanerCodigoVinculo* escaner() const { return escaner_; }
+    QPushButton* botonEscanear() const { return escanearBtn_; }
     QPushButton* botonContinuar() const { return continuarBtn_; }
     QPushButton* botonVincular() const { return vincularBtn_; }
     QComboBox* selectorCocina() const { return cocina_; }
@@ -72,6 +78,10 @@ private:
     QString tema_ = QStringLiteral("oscuro");
 
     QWidget* paso1_ = nullptr;
+    QWidget* entrada_ = nullptr;
+    EscanerCodigoVinculo* escaner_ = nullptr;
+    QPushButton* escanearBtn_ = nullptr;
+    bool escaneando_ = false;
     QWidget* paso2_ = nullptr;
     QLineEdit* codigo_ = nullptr;
     QPushButton* continuarBtn_ = nullptr;

@@ -11,7 +11,9 @@
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/vinculaciones/autorizar_sesion_qr.h"
+#include "presentation/screens/vinculaciones/escaner_codigo_vinculo.h"
 #include "presentation/screens/vinculaciones/vinculo_widgets.h"
+#include "presentation/widgets/floating_messages.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,18 +25,31 @@ VincularPcSheet::VincularPcSheet(CloudFunctions* functions, QWidget* parent)
     titulo->setFont(t.titleFont());
     col->addWidget(titulo);
     auto* linea = new QLabel(u"Autoriza el inicio de sesión del POS de Windows"_s, this);
-    linea->setStyleSheet(u"color: %1;"_s.arg(AppTheme::css(t.mutedText)));
+    linea->setProperty("role", u"muted"_s);
     col->addWidget(linea);
-    escanearBtn_ = VinculoWidgets::escanearSinCamara(this);
-    col->addWidget(escanearBtn_);
-    auto* sep = new QLabel(u"o ingresa el código"_s, this);
-    sep->setAlignment(Qt::AlignCenter);
-    sep->setStyleSheet(u"color: %1;"_s.arg(AppTheme::css(t.mutedText)));
-    col->addWidget(sep);
-    codigo_ = VinculoWidgets::campoCodigo(this);
-    col->addWidget(codigo_);
-    autorizarBtn_ = new QPushButton(u"Autorizar inicio"_s, this);
-    col->addWidget(autorizarBtn_);
+    // Scanning replaces the entry; it ends when a code is read or the sheet closes.
+    escaner_ = new EscanerCodigoVinculo(false, this);
+    col->addWidget(escaner_);
+    entrada_ = new QWidget(this);
+    auto* e = new QVBoxLayout(entrada_);
+    e->setContentsMargins(0, 0, 0, 0);
+    e->setSpacing(AppTheme::kSpaceM);
+    escanearBtn_ = VinculoWidgets::botonEscanear(entrada_);
+    e->addWidget(escanearBtn_);
+    e->addWidget(VinculoWidgets::separador(entrada_));
+    codigo_ = VinculoWidgets::campoCodigo(entrada_);
+    e->addWidget(codigo_);
+    autorizarBtn_ = new QPushButton(u"Autorizar inicio"_s, entrada_);
+    autorizarBtn_->setObjectName(u"botonAutorizar"_s);
+    e->addWidget(autorizarBtn_);
+    col->addWidget(entrada_);
+    connect(escanearBtn_, &QPushButton::clicked, this, &VincularPcSheet::escanear);
+    connect(escaner_, &EscanerCodigoVinculo::leido, this, [this](const QString& leido) {
+        escaneando_ = false;
+        codigo_->setText(leido);
+        render();
+        autorizar(leido);
+    });
     errorBox_ = VinculoWidgets::caja(AppTheme::kDanger, this);
     exitoBox_ = VinculoWidgets::caja(AppTheme::kSuccess, this);
     col->addWidget(errorBox_);
@@ -44,10 +59,22 @@ VincularPcSheet::VincularPcSheet(CloudFunctions* functions, QWidget* parent)
     render();
 }
 
+void VincularPcSheet::escanear() {
+    if (autorizando_ || escaneando_) return;
+    if (!escaner_->iniciar()) {
+        FloatingMessages::error(u"Este equipo no tiene cámara para escanear"_s);
+        return;
+    }
+    escaneando_ = true;
+    render();
+}
+
 QString VincularPcSheet::error() const { return error_; }
 QString VincularPcSheet::exito() const { return exito_; }
 
 void VincularPcSheet::render() {
+    escaner_->setVisible(escaneando_);
+    entrada_->setVisible(!escaneando_);
     errorBox_->setText(error_);
     errorBox_->setVisible(!error_.isEmpty());
     exitoBox_->setText(exito_);

@@ -6,6 +6,7 @@
 #include "presentation/widgets/bottom_sheet.h"
 
 class CloudFunctions;
+class EscanerCodigoVinculo;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,6 +19,11 @@ public:
     static QCoro::Task<> show(CloudFunctions* functions);
 
     QCoro::Task<> autorizar(QString codigo);
+    // "Escanear Código QR": the camera view replaces the entry until a code is read.
+    void escanear();
+    bool escaneando() const { return escaneando_; }
+    EscanerCodigoVinculo* escaner() const { return escaner_; }
+    QPushButton* botonEscanear() const { return escanearBtn_; }
 
     QLineEdit* campoCodigo() const { return codigo_; }
     QPushButton* botonAutorizar() const { return autorizarBtn_; }
@@ -29,6 +35,9 @@ private:
 
     CloudFunctions* functions_;
     bool autorizando_ = false;
+    bool escaneando_ = false;
+    EscanerCodigoVinculo* escaner_ = nullptr;
+    QWidget* entrada_ = nullptr;
     QString error_, exito_;
     QLineEdit* codigo_ = nullptr;
     QPushButton* escanearBtn_ = nullptr;

@@ -49,11 +49,17 @@ QLineEdit* campoCodigo(QWidget* parent) {
     return codigo;
 }
 
-QPushButton* escanearSinCamara(QWidget* parent) {
+QPushButton* botonEscanear(QWidget* parent) {
     auto* b = new QPushButton(u"Escanear Código QR"_s, parent);
-    b->setEnabled(false);
-    b->setToolTip(u"Este equipo no tiene cámara para escanear"_s);
+    b->setObjectName(u"botonEscanearQr"_s);
     return b;
+}
+
+QLabel* separador(QWidget* parent) {
+    auto* sep = new QLabel(u"o ingresa el código"_s, parent);
+    sep->setAlignment(Qt::AlignCenter);
+    sep->setProperty("role", u"muted"_s);
+    return sep;
 }
 
 }  // namespace VinculoWidgets

@@ -19,7 +19,9 @@ QVBoxLayout* columna(BottomSheet* sheet);
 QLabel* caja(QRgb color, QWidget* parent);
 // Digits only, at most 6, large spaced type, hint "------".
 QLineEdit* campoCodigo(QWidget* parent);
-// "Escanear Código QR", disabled: this device has no camera reader.
-QPushButton* escanearSinCamara(QWidget* parent);
+// "Escanear Código QR".
+QPushButton* botonEscanear(QWidget* parent);
+// "o ingresa el código", centred and muted.
+QLabel* separador(QWidget* parent);
 
 }  // namespace VinculoWidgets

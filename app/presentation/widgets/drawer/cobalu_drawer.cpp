@@ -186,6 +186,16 @@ void CobaluDrawer::cargarPropinasAlAbrir() {
     QTimer::singleShot(0, this, [this] { cargarPropinas(); });
 }
 
+QCoro::Task<> CobaluDrawer::refrescarResumen() {
+    QPointer<CobaluDrawer> self(this);
+    if (sources_.actions.refreshDashboard) sources_.actions.refreshDashboard();
+    const QString idNegocio = sources_.snapshot().idNegocioPerfil;
+    if (idNegocio.isEmpty()) co_return;
+    if (sources_.actions.sincronizarCatalogo) co_await sources_.actions.sincronizarCatalogo(idNegocio);
+    if (!self || !isVisible()) co_return;
+    if (sources_.actions.cargarGrupos) co_await sources_.actions.cargarGrupos(idNegocio);
+}
+
 void CobaluDrawer::cargarPropinas() {
     const ShellSnapshot& s = sources_.snapshot();
     if (s.idNegocioPerfil.isEmpty() || s.actingId.isEmpty() || !sources_.actions.cargarDeudaPropina) return;
@@ -326,9 +336,7 @@ QWidget* CobaluDrawer::buildFooter() {
         figures->addLayout(ventas, 1);
         figures->addLayout(pedidos, 1);
         col->addLayout(figures);
-        connect(refresh, &QPushButton::clicked, this, [this] {
-            if (sources_.actions.refreshDashboard) sources_.actions.refreshDashboard();
-        });
+        connect(refresh, &QPushButton::clicked, this, &CobaluDrawer::refrescarResumen);
         connect(change, &QPushButton::clicked, this, [this] {
             if (sources_.actions.logoutEmpleado) sources_.actions.logoutEmpleado(std::nullopt);
         });

@@ -25,6 +25,8 @@ public:
     QCoro::Task<> mostrarOpcionesSucursal();
 
     QStringList entryKeys() const { return keys_; }
+    // The summary's "Refrescar": the dashboard, then the catalogue and its modifier groups.
+    QCoro::Task<> refrescarResumen();
 
 signals:
     void closeRequested();

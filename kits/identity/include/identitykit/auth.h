@@ -4,6 +4,7 @@
 // user kept across restarts in the application data folder.
 
 #include <QObject>
+#include <QJsonObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -14,6 +15,7 @@
 
 #include "identitykit/identity_settings.h"
 #include "identitykit/identity_user.h"
+#include "identitykit/google_sign_in.h"
 
 class QNetworkAccessManager;
 
@@ -35,11 +37,18 @@ public:
     QCoro::Task<QString> getIdToken(bool forceRefresh = false);
     void signOut();
 
-    // Not available on the desktop: they end with the platform's codes.
+    // Sends a code to the number; answers the verification id.
     QCoro::Task<QString> verifyPhoneNumber(QString phoneNumber);
+    // Signs in the account of the verified number.
+    QCoro::Task<IdentityUser> signInWithPhoneNumber(QString verificationId, QString smsCode);
     QCoro::Task<IdentityUser> linkWithPhoneCredential(QString verificationId, QString smsCode);
+    // Google through the browser (GoogleSignIn), then accounts:signInWithIdp.
     QCoro::Task<IdentityUser> signInWithGoogle();
+    // Links Google to the signed-in user; answers the Google account's e-mail.
     QCoro::Task<QString> linkWithGoogle();
+    // Forgets the Google account when one was used in this process.
+    void signOutGoogle();
+    GoogleSignIn* google() const { return google_; }
 
     // Expiry of the held ID token (ms since the epoch), 0 when none.
     qint64 idTokenExpiresAtMs() const;
@@ -62,6 +71,10 @@ private:
     void setSession(std::optional<Session> session, bool notify);
     QCoro::Task<void> refresh();
     QCoro::Task<IdentityUser> lookupUser(QString idToken, IdentityUser fallback);
+    // A sign-in answer of the toolkit made the session (and notified).
+    QCoro::Task<IdentityUser> adoptSignIn(QJsonObject reply);
+    QCoro::Task<QJsonObject> postToolkit(QString method, QJsonObject body);
+    QCoro::Task<QJsonObject> signInWithIdp(QString idpIdToken, bool link);
 
     IdentitySettings settings_;
     QNetworkAccessManager* nam_;
@@ -70,6 +83,7 @@ private:
     bool refreshing_ = false;
     quint64 generation_ = 0;  // bumped on every sign-in and sign-out
     std::function<qint64()> clock_;
+    GoogleSignIn* google_ = nullptr;
 };
 
 }  // namespace identitykit

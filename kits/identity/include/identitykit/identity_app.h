@@ -16,6 +16,7 @@ namespace identitykit {
 class Auth;
 class Database;
 class Functions;
+class Messaging;
 
 class IdentityApp : public QObject {
     Q_OBJECT
@@ -28,6 +29,7 @@ public:
     Auth* auth() const { return auth_; }
     Database* database() const { return database_; }
     Functions* functions() const { return functions_; }
+    Messaging* messaging() const { return messaging_; }
     QNetworkAccessManager* network() const { return nam_; }
 
 private:
@@ -36,6 +38,7 @@ private:
     Auth* auth_;
     Database* database_;
     Functions* functions_;
+    Messaging* messaging_;
 };
 
 }  // namespace identitykit

@@ -21,6 +21,12 @@
 //   <databaseURL>/<path>.json?auth=<idToken>      GET/PUT/PATCH/POST/DELETE
 //       listening: GET with "Accept: text/event-stream"
 //       events put / patch / keep-alive / cancel / auth_revoked
+//   <identityToolkitBase>/accounts:sendVerificationCode  POST {"phoneNumber"} → {"sessionInfo"}
+//   <identityToolkitBase>/accounts:signInWithPhoneNumber POST {"sessionInfo","code","idToken"?}
+//   <identityToolkitBase>/accounts:signInWithIdp  POST {"postBody":"id_token=…&providerId=google.com",
+//       "requestUri","returnSecureToken":true,"idToken"?}
+//   <googleAuthBase>/authorize?…&code_challenge=…&state=…   (system browser, loopback redirect)
+//   <googleAuthBase>/token  POST form grant_type=authorization_code&code&code_verifier&redirect_uri&client_id
 //   <functionsBase>/<name>
 //       POST "Authorization: Bearer <idToken>", {"data":…}
 //       → {"result":…} or {"error":{"status","message","details"?}}
@@ -43,6 +49,11 @@ struct IdentitySettings {
     QString identityToolkitBase = QStringLiteral("http://127.0.0.1:54321/identity/v1");
     QString secureTokenBase = QStringLiteral("http://127.0.0.1:54321/identity/token/v1");
     QString functionsBase = QStringLiteral("http://127.0.0.1:54321/callable");
+    // Google accounts: <googleAuthBase>/authorize (in the browser) and /token.
+    QString googleAuthBase = QStringLiteral("http://127.0.0.1:54321/oauth");
+    QString googleClientId = QStringLiteral("cobalu-escritorio");
+    // Push messages: <messagingBase>/stream?token=… (event stream).
+    QString messagingBase = QStringLiteral("http://127.0.0.1:54321/push/v1");
 
     // Environment / identity.env keys, same order as the fields above.
     static constexpr const char* kApiKey = "IDENTITY_API_KEY";
@@ -55,6 +66,9 @@ struct IdentitySettings {
     static constexpr const char* kIdentityToolkitBase = "IDENTITY_TOOLKIT_BASE";
     static constexpr const char* kSecureTokenBase = "IDENTITY_SECURE_TOKEN_BASE";
     static constexpr const char* kFunctionsBase = "IDENTITY_FUNCTIONS_BASE";
+    static constexpr const char* kGoogleAuthBase = "IDENTITY_GOOGLE_AUTH_BASE";
+    static constexpr const char* kGoogleClientId = "IDENTITY_GOOGLE_CLIENT_ID";
+    static constexpr const char* kMessagingBase = "IDENTITY_MESSAGING_BASE";
 
     // Name of the settings file looked up in the application data folder.
     static constexpr const char* kFileName = "identity.env";
