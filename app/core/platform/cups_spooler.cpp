@@ -155,7 +155,15 @@ CupsSpooler::JobState CupsSpooler::jobState(int jobId) const {
     return JobState::unknown;
 }
 
+bool CupsSpooler::queueStopped(const QString& queue) const {
+    Http http = connectTo(server_);
+    for (const QueueInfo& q : listQueues(http.get()))
+        if (q.name.compare(queue, Qt::CaseInsensitive) == 0) return q.state == IPP_PSTATE_STOPPED;
+    return false;
+}
+
 int CupsSpooler::cancelStuckJobs(const QString& queue) const {
+    const bool stopped = queueStopped(queue);
     Http http = connectTo(server_);
     if (!http) return 0;
     Ipp r = request(IPP_OP_GET_JOBS, queue);
@@ -167,7 +175,7 @@ int CupsSpooler::cancelStuckJobs(const QString& queue) const {
     QList<int> stuck;
     int id = 0, state = 0;
     auto take = [&] {
-        if (id > 0 && (state == IPP_JSTATE_STOPPED || state == IPP_JSTATE_HELD)) stuck.append(id);
+        if (id > 0 && (state == IPP_JSTATE_STOPPED || state == IPP_JSTATE_HELD || stopped)) stuck.append(id);
         id = state = 0;
     };
     for (ipp_attribute_t* a = ippFirstAttribute(answer.get()); a; a = ippNextAttribute(answer.get())) {

@@ -24,7 +24,10 @@ public:
     JobState jobState(int jobId) const;
     // The job this object last sent to the queue (0: none).
     int lastJob(const QString& queue) const { return lastJobs_.value(queue.toLower()); }
-    // Cancels the queue's stopped and held jobs; how many.
+    // The queue is stopped (paused, or stopped by a failed job).
+    bool queueStopped(const QString& queue) const;
+    // Cancels the queue's stuck jobs (stopped or held, and every unfinished one
+    // of a stopped queue); how many.
     int cancelStuckJobs(const QString& queue) const;
     // Resumes a stopped queue and makes it accept jobs; false when it could not.
     bool enableQueue(const QString& queue) const;

@@ -32,6 +32,8 @@ QCoro::Task<bool> CupsSpoolerMaintenance::lastJobFailed(QString printerName) {
         const CupsSpooler::JobState state = spooler_->jobState(job);
         if (state == CupsSpooler::JobState::failed) co_return true;
         if (state != CupsSpooler::JobState::pending) co_return false;
+        // A queue that stopped on this job keeps it waiting: the printer refused it.
+        if (spooler_->queueStopped(queue)) co_return true;
         if (elapsed.elapsed() >= bound_.count()) co_return false;
         co_await QCoro::sleepFor(50ms);
     }

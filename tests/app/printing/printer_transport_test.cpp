@@ -100,8 +100,12 @@ TEST(UsbRoad, TargetResolution) {
         {"", "lp0", dos, "lp0"},                // empty address: the name
         {"LP0", "x", dos, "lp0"},               // same name ignoring case
         {"POS-80", "", dos, "POS-80 Termica"},  // first word of the installed name
-        // No match: no other printer is taken, the connect names the target.
-        {"Barra", "", dos, "Barra"},
+        // No match: the first printer that is none of OneNote, PDF, XPS or fax.
+        {"Barra", "", dos, "lp0"},
+        {"Barra", "", {u"Microsoft Print to PDF"_s, u"OneNote (Desktop)"_s, u"Fax"_s, u"XPS Writer"_s, u"Caja 2"_s},
+         "Caja 2"},
+        {"Barra", "", {u"Microsoft Print to PDF"_s, u"Fax"_s}, "Barra"},
+        // No printer at all: the target as it was.
         {"Barra", "", {}, "Barra"},
     };
     for (const UsbCase& c : cases) {
