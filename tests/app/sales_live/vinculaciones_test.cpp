@@ -8,6 +8,13 @@
 #include "presentation/screens/vinculaciones/vinculaciones_sheet.h"
 #include "presentation/screens/vinculaciones/vincular_dispositivo_sheet.h"
 #include "presentation/screens/vinculaciones/vincular_pc_sheet.h"
+#include "core/platform/scanner/camera_frame_reader.h"
+#include "presentation/screens/vinculaciones/escaner_codigo_vinculo.h"
+#include "presentation/widgets/qr_code_view.h"
+
+#include <QtCore/QDir>
+#include <QtGui/QPainter>
+#include <QtWidgets/QLabel>
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
@@ -84,3 +91,63 @@ TEST(Vinculaciones, PairingSheetCreatesACodeJoinsAndUnlinks) {
 }
 
 }  // namespace
+
+namespace {
+
+QString fotoQrPc(const QString& texto) {
+    QrCodeView vista;
+    vista.setText(texto);
+    vista.resize(300, 300);
+    QImage marco(420, 340, QImage::Format_RGB32);
+    marco.fill(Qt::white);
+    QPainter p(&marco);
+    p.drawImage(60, 20, vista.grab().toImage());
+    p.end();
+    const QString ruta = QDir(QDir::tempPath()).filePath(u"qr_pc_%1.png"_s.arg(QCoreApplication::applicationPid()));
+    marco.save(ruta);
+    return ruta;
+}
+
+}  // namespace
+
+TEST(Vinculaciones, TerminalSheetScansTheCodeFromTheCameraAndAuthorisesIt) {
+    SalesWorld w;
+    CloudFunctions functions(&w.host->messenger);
+    CameraFrameReader::setSource(fotoQrPc(u"654321"_s));
+    VincularPcSheet sheet(&functions);
+    sheet.resize(390, 560);
+    sheet.setVisible(true);
+    sheet.resize(390, 560);
+    testing_support::grabToPng(&sheet, u"vincular_pc_entrada_390"_s);
+    sheet.resize(1280, 720);
+    testing_support::grabToPng(&sheet, u"vincular_pc_entrada_1280"_s);
+    sheet.resize(390, 560);
+    ASSERT_TRUE(sheet.botonEscanear()->isEnabled());
+    QTest::mouseClick(sheet.botonEscanear(), Qt::LeftButton);
+    ASSERT_TRUE(sheet.escaneando());
+    EXPECT_FALSE(sheet.campoCodigo()->isVisible());
+    EXPECT_EQ(sheet.escaner()->vista()->height(), EscanerCodigoVinculo::kAlto);
+    sheet.resize(390, 560);
+    testing_support::grabToPng(&sheet, u"vincular_pc_escaner_390"_s);
+    // The code read goes into the field and is sent at once: no terminal shows it.
+    ASSERT_TRUE(waitUntil([&] { return !sheet.escaneando(); }, std::chrono::seconds(15)));
+    EXPECT_EQ(sheet.campoCodigo()->text(), u"654321"_s);
+    ASSERT_TRUE(waitUntil([&] { return sheet.botonAutorizar()->isEnabled() && !sheet.error().isEmpty(); },
+                          std::chrono::seconds(20)));
+    EXPECT_TRUE(sheet.exito().isEmpty());
+    CameraFrameReader::setSource(QString());
+}
+
+TEST(Vinculaciones, TerminalSheetWithoutACameraSaysSoAndKeepsTheEntry) {
+    SalesWorld w;
+    CloudFunctions functions(&w.host->messenger);
+    CameraFrameReader::setSource(QString());
+    if (CameraFrameReader::hasCamera()) GTEST_SKIP() << "this machine has a camera";
+    VincularPcSheet sheet(&functions);
+    sheet.resize(390, 560);
+    sheet.setVisible(true);
+    QTest::mouseClick(sheet.botonEscanear(), Qt::LeftButton);
+    EXPECT_FALSE(sheet.escaneando());
+    EXPECT_TRUE(sheet.campoCodigo()->isVisible());
+    EXPECT_TRUE(sheet.botonEscanear()->isEnabled());
+}

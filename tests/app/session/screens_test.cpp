@@ -11,6 +11,9 @@
 #include <QtWidgets/QPushButton>
 
 #include "backend_fixture.h"
+#include "core/platform/identity/google_auth_service.h"
+#include "identity_standin_helpers.h"
+#include "identitykit/google_sign_in.h"
 #include "core/theme/app_theme.h"
 #include "core/platform/identity/realtime_database.h"
 #include "core/platform/platform_channels.h"
@@ -251,10 +254,60 @@ TEST_F(SessionScreens, SignInShowsTheCodeAndTheTermsRule) {
     EXPECT_EQ(LoginPhoneScreen::validarTelefono(QStringLiteral("55 1234 567")), QStringLiteral("Mínimo 10 dígitos"));
     EXPECT_EQ(LoginPhoneScreen::validarTelefono(QStringLiteral("55 1234 5678")), QString());
     screen.casillaTerminos()->setChecked(true);
-    screen.campoTelefono()->setText(QStringLiteral("55 1234 5678"));
-    await(screen.sendOtp());
-    EXPECT_TRUE(FloatingMessages::lastText().startsWith(QStringLiteral("La verificación telefónica por SMS no es compatible")));
     fotos(&screen, QStringLiteral("sign_in_phone"));
+}
+
+TEST_F(SessionScreens, PhoneCodeFromTheBackEndSignsInAfterAWrongOne) {
+    RealtimeDatabase rtdb(&device.messenger);
+    VinculacionTerminalProvider vinculacion(device.auth.get(), &rtdb);
+    LoginPhoneScreen screen(vinculacion, device.auth.get(), QStringLiteral("https://cobalu.mx"));
+    screen.verOtrosMetodos();
+    screen.casillaTerminos()->setChecked(true);
+    const QString telefono = testing_support::nuevoTelefono();
+    // Typed as people do, with spaces; sent as +52 and the ten digits.
+    const QString digitos = telefono.mid(3);
+    screen.campoTelefono()->setText(digitos.left(2) + u' ' + digitos.mid(2, 4) + u' ' + digitos.mid(6));
+    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("botonEnviarCodigo")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return screen.esperandoCodigo(); }, 15s)) << FloatingMessages::lastText().toStdString();
+    const QString codigo = testing_support::ultimoCodigoSms(telefono);
+    EXPECT_EQ(screen.findChild<QLabel*>(QStringLiteral("textoEnviadoA"))->text(), QStringLiteral("Enviamos un SMS a ") + telefono);
+    screen.campoCodigo()->setText(QStringLiteral("12345"));
+    await(screen.verifyOtp());
+    EXPECT_EQ(screen.errorCodigo()->text(), QStringLiteral("Ingresa los 6 dígitos."));
+    screen.campoCodigo()->setText(codigo == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000"));
+    await(screen.verifyOtp(), 15s);
+    EXPECT_EQ(screen.errorCodigo()->text(), QStringLiteral("Código incorrecto."));
+    EXPECT_FALSE(device.auth->currentUser());
+    fotos(&screen, QStringLiteral("sign_in_phone_code"));
+    screen.campoCodigo()->setText(codigo);
+    QTest::mouseClick(screen.botonVerificar(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return device.auth->currentUser().has_value(); }, 15s));
+    EXPECT_EQ(device.auth->currentUser()->phoneNumber, telefono);
+    await(device.auth->signOut());
+}
+
+TEST_F(SessionScreens, GoogleThroughTheBrowserSignsInAndCancelSaysNothing) {
+    RealtimeDatabase rtdb(&device.messenger);
+    VinculacionTerminalProvider vinculacion(device.auth.get(), &rtdb);
+    LoginPhoneScreen screen(vinculacion, device.auth.get(), QStringLiteral("https://cobalu.mx"));
+    screen.verOtrosMetodos();
+    screen.casillaTerminos()->setChecked(true);
+    testing_support::NavegadorGoogle navegador;
+    identitykit::GoogleSignIn::setBrowser(navegador.abridor());
+    navegador.respuesta = testing_support::NavegadorGoogle::Respuesta::cancelar;
+    FloatingMessages::hideAll();
+    await(screen.signInWithGoogle(), 30s);
+    EXPECT_FALSE(device.auth->currentUser());
+    EXPECT_TRUE(screen.findChild<QPushButton*>(QStringLiteral("botonGoogle"))->isEnabled());
+    navegador.respuesta = testing_support::NavegadorGoogle::Respuesta::elegir;
+    navegador.correo = testing_support::nuevoCorreoGoogle("pantalla");
+    await(screen.signInWithGoogle(), 30s);
+    ASSERT_TRUE(device.auth->currentUser()) << FloatingMessages::lastText().toStdString();
+    EXPECT_EQ(device.auth->currentUser()->email, navegador.correo);
+    EXPECT_TRUE(device.auth->currentUser()->providerIds.contains(QStringLiteral("google.com")));
+    await(GoogleAuthService::signOut(device.auth.get()));
+    await(device.auth->signOut());
+    identitykit::GoogleSignIn::setBrowser({});
 }
 
 TEST_F(SessionScreens, ApprovalWaitAndSignUpForm) {

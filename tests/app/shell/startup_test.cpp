@@ -16,6 +16,10 @@
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/providers/auth/identity_user_stream.h"
 #include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/mesas/mesas_provider.h"
+#include "presentation/providers/pedidos/pedidos_provider.h"
+#include "presentation/providers/reportes/dashboard_provider.h"
+#include "presentation/providers/reservaciones/reservaciones_provider.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/catalogo/modificadores_provider.h"
 #include "presentation/providers/marketing/marketing_provider.h"
@@ -474,3 +478,49 @@ TEST(ShellLive, ABranchSwitchRebindsEveryBusinessHolderAndSignOutClearsThem) {
 }
 
 }  // namespace
+
+TEST(ShellLive, AFleetManagersOrdersStartInFleetModeAtSignIn) {
+    auto& be = testing_support::BackendFixture::instance();
+    const QString gestor = QStringLiteral("gestor-flotilla-") + testing_support::BackendFixture::newUuid().left(8);
+    const QString flotilla = testing_support::BackendFixture::newUuid();
+    be.exec(QStringLiteral("insert into profiles (id, display_name, rol) values ($1, 'Gestor', 'fleet_manager')"), {gestor});
+    be.exec(QStringLiteral("insert into flotillas (id, nombre, id_administrador) values ($1::uuid, 'Flota Sur', $2)"),
+            {flotilla, gestor});
+    ui_test::LiveApp app;
+    app.signIn(gestor);
+    AppContainer& c = app.container();
+    // Nobody opened the orders screen: the rule started the holder on the fleet.
+    EXPECT_TRUE(waitUntil([&] {
+        const PedidosState& s = c.get<PedidosProvider>().state();
+        return s.esFlotilla && s.idNegocio == std::optional<QString>(flotilla);
+    }, std::chrono::seconds(15)));
+    app.signOut();
+}
+
+TEST(ShellLive, AProfileReloadThatEndsNotFoundStopsOrdersDashboardReservationsAndTables) {
+    auto& be = testing_support::BackendFixture::instance();
+    const QString negocio = testing_support::BackendFixture::newUuid();
+    const QString admin = QStringLiteral("admin-recarga-") + testing_support::BackendFixture::newUuid().left(8);
+    be.exec(QStringLiteral("insert into negocios (id, nombre, id_profile) values ($1::uuid, 'Recarga', $2)"), {negocio, admin});
+    be.exec(QStringLiteral("insert into profiles (id, display_name, rol, id_negocio) values ($1, 'Dueña', 'admin', $2::uuid)"),
+            {admin, negocio});
+    ui_test::LiveApp app;
+    app.signIn(admin);
+    AppContainer& c = app.container();
+    using Id = std::optional<QString>;
+    const auto vivos = [&] {
+        return QList<Id>{c.get<PedidosProvider>().state().idNegocio, c.get<DashboardProvider>().state().idNegocio,
+                         c.get<ReservacionesProvider>().state().idNegocio, c.get<MesasProvider>().state().idNegocio};
+    };
+    ASSERT_TRUE(waitUntil([&] { return vivos() == QList<Id>(4, Id(negocio)); }, std::chrono::seconds(15)));
+    ASSERT_TRUE(waitUntil([&] { return c.get<NegocioProvider>().negocio().has_value(); }, std::chrono::seconds(15)));
+    // The profile disappears from the back end; the next load finds none.
+    be.exec(QStringLiteral("update profiles set id = 'borrado-' || id where id = $1"), {admin});
+    auto& profile = c.get<ProfileProvider>();
+    await(profile.loadProfile(admin, true));
+    ASSERT_EQ(profile.status(), ProfileStatus::notFound);
+    EXPECT_TRUE(waitUntil([&] { return vivos() == QList<Id>(4, Id()); }, std::chrono::seconds(10)));
+    // Holders that clear only when the profile is gone keep their contents.
+    EXPECT_TRUE(c.get<NegocioProvider>().negocio().has_value());
+    app.signOut();
+}

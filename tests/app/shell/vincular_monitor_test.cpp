@@ -5,7 +5,10 @@
 #include <functional>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QRandomGenerator>
+#include <QtGui/QPainter>
+#include <QtWidgets/QLabel>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -22,7 +25,10 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
+#include "core/platform/scanner/camera_frame_reader.h"
+#include "presentation/screens/vinculaciones/escaner_codigo_vinculo.h"
 #include "presentation/screens/vinculaciones/vincular_monitor_sheet.h"
+#include "presentation/widgets/qr_code_view.h"
 #include "test_support.h"
 #include "ui_test_support.h"
 
@@ -235,4 +241,72 @@ TEST(VincularMonitor, OnlyACodeAScreenIsShowingGoesOn) {
     EXPECT_TRUE(sheet.exito().isEmpty());
     EXPECT_EQ(m.leer(u"vinculaciones_pantallas/"_s + codigo).value(u"status"_s).toString(), u"pendiente"_s);
     EXPECT_EQ(m.leer(ruta), antes);
+}
+
+namespace {
+
+// A QR picture of the text, as a screen shows it, for the camera to see.
+QString fotoQr(const QString& texto, const QString& nombre) {
+    QrCodeView vista;
+    vista.setText(texto);
+    vista.resize(320, 320);
+    QImage marco(480, 360, QImage::Format_RGB32);
+    marco.fill(Qt::white);
+    QPainter p(&marco);
+    p.drawImage(80, 20, vista.grab().toImage());
+    p.end();
+    const QString ruta = QDir(QDir::tempPath()).filePath(nombre + u"_"_s + QString::number(QCoreApplication::applicationPid()) + u".png"_s);
+    marco.save(ruta);
+    return ruta;
+}
+
+struct FuenteCamara {
+    explicit FuenteCamara(const QString& ruta) { CameraFrameReader::setSource(ruta); }
+    ~FuenteCamara() { CameraFrameReader::setSource(QString()); }
+};
+
+}  // namespace
+
+TEST(VincularMonitor, ScannedCodeOfAScreenGoesOnAndCancelReturnsToTheEntry) {
+    Monitores m;
+    ASSERT_TRUE(m.listo());
+    const QString codigo = m.pendiente();
+    FuenteCamara camara(fotoQr(codigo, u"qr_monitor"_s));
+    VincularMonitorSheet sheet(m.fuentes);
+    sheet.resize(390, 640);
+    sheet.setVisible(true);
+    // "Cancelar Escáner" puts the entry back.
+    QTest::mouseClick(sheet.botonEscanear(), Qt::LeftButton);
+    ASSERT_TRUE(sheet.escaneando());
+    EXPECT_EQ(sheet.escaner()->vista()->height(), EscanerCodigoVinculo::kAlto);
+    EXPECT_FALSE(sheet.campoCodigo()->isVisible());
+    QTest::mouseClick(sheet.escaner()->botonCancelar(), Qt::LeftButton);
+    EXPECT_FALSE(sheet.escaneando());
+    EXPECT_TRUE(sheet.campoCodigo()->isVisible());
+    // Scanning again reads the code and checks it like a typed one.
+    QTest::mouseClick(sheet.botonEscanear(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !sheet.escaneando(); }, std::chrono::seconds(15)));
+    EXPECT_EQ(sheet.campoCodigo()->text(), codigo);
+    ASSERT_TRUE(waitUntil([&] { return sheet.codigoValidado().has_value() || !sheet.error().isEmpty(); }, std::chrono::seconds(15)));
+    EXPECT_EQ(sheet.codigoValidado(), std::optional<QString>(codigo)) << sheet.error().toStdString();
+}
+
+TEST(VincularMonitor, ScanningShowsTheCameraAtBothWidths) {
+    Monitores m;
+    ASSERT_TRUE(m.listo());
+    // A longer text keeps the camera running, so the view stays to be seen.
+    FuenteCamara camara(fotoQr(u"https://cobalu.example/otro-codigo"_s, u"qr_largo"_s));
+    for (const QSize tam : {QSize(390, 640), QSize(1280, 800)}) {
+        VincularMonitorSheet sheet(m.fuentes);
+        sheet.resize(tam);
+        sheet.setVisible(true);
+        ui_test::screenshot(&sheet, tam, u"vincular_monitor_entrada_%1"_s.arg(tam.width()));
+        int vistas = 0;
+        QObject::connect(sheet.escaner(), &EscanerCodigoVinculo::vistaActualizada, [&] { ++vistas; });
+        QTest::mouseClick(sheet.botonEscanear(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return vistas >= 3; }, std::chrono::seconds(15)));
+        EXPECT_TRUE(sheet.escaneando());
+        EXPECT_TRUE(sheet.campoCodigo()->text().isEmpty());
+        ui_test::screenshot(&sheet, tam, u"vincular_monitor_escaner_%1"_s.arg(tam.width()));
+    }
 }

@@ -124,7 +124,6 @@ public:
     const PrintersNeighbours& neighbours() const { return neighbours_; }
     // The raw-printer facility (none: the line-printer channel, made on first use).
     void setPrinterBackend(std::shared_ptr<RawPrinterBackend> backend);
-    void setSpooler(std::unique_ptr<SpoolerMaintenance> spooler);
 
     // One document to one printer: network over TCP, USB to its device, Bluetooth
     // through the facility; a Bluetooth printer of another device is refused.

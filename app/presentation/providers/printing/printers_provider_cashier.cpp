@@ -52,11 +52,6 @@ void PrintersProvider::setPrinterBackend(std::shared_ptr<RawPrinterBackend> back
     printerBackend_ = std::move(backend);
 }
 
-void PrintersProvider::setSpooler(std::unique_ptr<SpoolerMaintenance> spooler) {
-    transport_.reset();
-    spooler_ = std::move(spooler);
-}
-
 PrinterTransport& PrintersProvider::transport() {
     if (!transport_) {
         // USB and system printers go through the system's print queues when it has them.

@@ -47,6 +47,7 @@ bool EscanerCodigoVinculo::iniciar() {
         vista_->setPixmap(QPixmap::fromImage(lleno.copy((lleno.width() - marco.width()) / 2,
                                                         (lleno.height() - marco.height()) / 2, marco.width(),
                                                         marco.height())));
+        emit vistaActualizada();
     });
     connect(camara_, &BarcodeSource::detected, this, [this](const QString& texto) {
         if (texto.size() != 6) return;  // other codes leave the camera running

@@ -29,6 +29,8 @@ public:
 signals:
     void leido(const QString& codigo);
     void cancelado();
+    // Each picture the camera shows.
+    void vistaActualizada();
 
 private:
     QLabel* vista_;
