@@ -17,6 +17,7 @@
 #include "engine/plugin_registrar.h"
 #include "identity/identity_plugins.h"
 #include "identitykit/identity_settings.h"
+#include "identity_standin_helpers.h"
 #include "live_identity.h"
 #include "test_support.h"
 
@@ -86,12 +87,14 @@ TEST(IdentityChannels, SignInRoundTripWithStateStream) {
     EXPECT_EQ(auth.currentUser()->uid, uid);
     EXPECT_TRUE(await(auth.getIdToken(true)).has_value());
 
+    // Phone codes go through the channel to the back end; a bad number comes back as the platform's error.
+    EXPECT_FALSE(await(auth.verifyPhoneNumber(testing_support::nuevoTelefono())).isEmpty());
     try {
-        await(auth.verifyPhoneNumber(QStringLiteral("+525512345678")));
+        await(auth.verifyPhoneNumber(QStringLiteral("55")));
         FAIL();
     } catch (const IdentityException& e) {
-        EXPECT_EQ(e.code, QStringLiteral("unsupported-platform"));
-        EXPECT_TRUE(e.message.startsWith(QStringLiteral("La verificación telefónica por SMS no es compatible")));
+        EXPECT_EQ(e.code, QStringLiteral("invalid-phone-number"));
+        EXPECT_EQ(e.message, QStringLiteral("El número de teléfono no es válido."));
     }
 
     await(auth.signOut());

@@ -229,9 +229,9 @@ TEST(AuthProtocol, ErrorCodesOfSignInAndDesktopOnlyPaths) {
     };
     EXPECT_EQ(code(auth.signInWithCustomToken(QStringLiteral("malo"))), QStringLiteral("invalid-custom-token"));
     EXPECT_FALSE(auth.currentUser().has_value());
-    EXPECT_EQ(code(auth.verifyPhoneNumber(QStringLiteral("+525512345678"))), QStringLiteral("unsupported-platform"));
+    server.enqueue({400, R"({"error":{"code":400,"message":"INVALID_PHONE_NUMBER : TOO_SHORT"}})"});
+    EXPECT_EQ(code(auth.verifyPhoneNumber(QStringLiteral("+52551"))), QStringLiteral("invalid-phone-number"));
     EXPECT_EQ(code(auth.linkWithGoogle()), QStringLiteral("no-current-user"));
-    EXPECT_EQ(code(auth.signInWithGoogle()), QStringLiteral("unsupported-platform"));
 
     signInFake(server, auth, QStringLiteral("uid-8"));
     struct Case { const char* serverCode; const char* code; };
