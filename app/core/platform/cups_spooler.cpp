@@ -112,16 +112,23 @@ int CupsSpooler::printRaw(const QString& queue, const QByteArray& bytes, QString
         return 0;
     };
     if (!http) return fail(u"No se pudo conectar con el servicio de impresión"_s);
-    const QByteArray name = queue.toUtf8();
-    const int job = cupsCreateJob(http.get(), name.constData(), "Cobalu Merkando", 0, nullptr);
-    if (job <= 0) return fail(QString::fromUtf8(cupsLastErrorString()));
-    if (cupsStartDocument(http.get(), name.constData(), job, "ticket", CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE ||
-        cupsWriteRequestData(http.get(), bytes.constData(), size_t(bytes.size())) != HTTP_STATUS_CONTINUE ||
-        cupsFinishDocument(http.get(), name.constData()) != IPP_STATUS_OK) {
-        const QString why = QString::fromUtf8(cupsLastErrorString());
-        cupsCancelJob2(http.get(), name.constData(), job, 0);
-        return fail(why);
+    // One Print-Job with the bytes as a raw document.
+    Ipp r = request(IPP_OP_PRINT_JOB, queue);
+    ippAddString(r.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "Cobalu Merkando");
+    ippAddString(r.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_RAW);
+    const QByteArray resource = "/printers/" + queue.toUtf8();
+    if (cupsSendRequest(http.get(), r.get(), resource.constData(), ippLength(r.get()) + size_t(bytes.size())) !=
+            HTTP_STATUS_CONTINUE ||
+        cupsWriteRequestData(http.get(), bytes.constData(), size_t(bytes.size())) != HTTP_STATUS_CONTINUE) {
+        cupsGetResponse(http.get(), resource.constData());
+        return fail(QString::fromUtf8(cupsLastErrorString()));
     }
+    Ipp answer(cupsGetResponse(http.get(), resource.constData()));
+    if (!answer || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        return fail(QString::fromUtf8(cupsLastErrorString()));
+    ipp_attribute_t* id = ippFindAttribute(answer.get(), "job-id", IPP_TAG_INTEGER);
+    const int job = id ? ippGetInteger(id, 0) : 0;
+    if (job <= 0) return fail(u"El servicio de impresión no dio número al trabajo"_s);
     lastJobs_.insert(queue.toLower(), job);
     return job;
 }

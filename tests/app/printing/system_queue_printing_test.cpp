@@ -142,10 +142,11 @@ TEST_F(SystemQueues, UpkeepCancelsStuckJobsAndEnablesTheQueue) {
     ASSERT_TRUE(cupsd_->addQueue(u"reparable"_s, u"falla:"_s));
     EXPECT_EQ(send(u"reparable"_s, receipt()), kSpoolerMessage);
     const int stuck = spooler->lastJob(u"reparable"_s);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return spooler->queueStopped(u"reparable"_s); }));
     // The printer is mended (its output reachable again); the next send's upkeep
     // cancels the stuck job and enables the queue, and the receipt prints.
     ASSERT_TRUE(cupsd_->addQueue(u"reparable"_s, u"archivo:"_s + cupsd_->path(u"out/reparable.bin"_s), false));
-    ASSERT_TRUE(spooler->queueStopped(u"reparable"_s));
+    ASSERT_TRUE(spooler->queueStopped(u"reparable"_s));  // re-pointing left it stopped
     const QByteArray bytes = receipt();
     EXPECT_EQ(send(u"reparable"_s, bytes), QString());
     EXPECT_EQ(spooler->jobState(stuck), CupsSpooler::JobState::failed);  // cancelled, not printed later
@@ -158,7 +159,8 @@ TEST_F(SystemQueues, ScanRepairEnablesStoppedQueues) {
     ASSERT_TRUE(cupsd_->stopQueue(u"pausada"_s));
     ASSERT_EQ(cupsd_->queueState(u"pausada"_s), int(IPP_PSTATE_STOPPED));
     await(upkeep->repairQueues());
-    EXPECT_EQ(cupsd_->queueState(u"pausada"_s), int(IPP_PSTATE_IDLE));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return cupsd_->queueState(u"pausada"_s) == int(IPP_PSTATE_IDLE); }))
+        << cupsd_->queueState(u"pausada"_s);
 }
 
 }  // namespace
