@@ -74,7 +74,6 @@ bool PrivateCupsd::start(int port) {
           "Listen 127.0.0.1:" + QByteArray::number(port) + "\n"
           "ServerName 127.0.0.1\nBrowsing No\nBrowseLocalProtocols none\nDefaultAuthType None\n"
           "DefaultEncryption Never\nWebInterface No\nLogLevel info\nMaxLogSize 0\nErrorPolicy stop-printer\n"
-          "JobPrivateAccess all\nJobPrivateValues none\nSubscriptionPrivateAccess all\n"
           "<Location />\n  Order allow,deny\n  Allow from 127.0.0.1\n</Location>\n"
           "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"
           "  <Limit All>\n    Order deny,allow\n    Allow from 127.0.0.1\n  </Limit>\n</Policy>\n");
