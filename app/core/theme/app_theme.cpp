@@ -227,8 +227,10 @@ QString Hoja::reglas(const QString& scope) const {
                QStringLiteral("background: %1; border-radius: 2px; min-height: 4px; max-height: 4px; min-width: 40px; max-width: 40px;")
                    .arg(css(bordeFuerte)));
     s += regla(QStringLiteral("QScrollArea"), QStringLiteral("background: transparent; border: none;"));
-    // The page shows through scroll areas.
-    s += regla(QStringLiteral("QScrollArea > QWidget#qt_scrollarea_viewport"), QStringLiteral("background: transparent;"));
+    // A dark page shows through its scroll areas (the application's keep their own fill).
+    if (!scope.isEmpty())
+        s += regla(QStringLiteral("QScrollArea > QWidget#qt_scrollarea_viewport, QScrollArea > QWidget#qt_scrollarea_viewport > QWidget"),
+                   QStringLiteral("background: transparent;"));
 
     // Text roles and tones.
     // Labels keep their palette colour in the application; a scoped theme sets its own.
