@@ -53,7 +53,6 @@ const std::vector<std::string> kEstiloPendiente{
     "app/presentation/widgets/aviso_archivo_guardado.cpp",
     "app/presentation/widgets/dialogo_autorizacion_admin.cpp",
     "app/presentation/widgets/drawer/",
-    "app/presentation/widgets/pin_keypad.cpp",
     "app/presentation/widgets/pos/",
     "app/presentation/widgets/reportes/",
     "app/presentation/widgets/semaforo_demanda_widget.cpp",
@@ -92,7 +91,6 @@ const std::vector<std::string> kGlifoPendiente{
     "app/presentation/widgets/alerta_prediccion_cocina.cpp",
     "app/presentation/widgets/dialogo_autorizacion_admin.cpp",
     "app/presentation/widgets/drawer/",
-    "app/presentation/widgets/pin_keypad.cpp",
     "app/presentation/widgets/pos/",
     "app/presentation/widgets/semaforo_demanda_widget.cpp",
 };

@@ -105,6 +105,7 @@ public:
     static QString external() { return glyph(0xE0B9); }  // external-link
     static QString calculator() { return glyph(0xE1BC); }  // calculator
     static QString message() { return glyph(0xE116); }  // message-circle
+    static QString backspace() { return glyph(0xE0AE); }  // delete
     static QString send() { return glyph(0xE152); }  // send
 
     // The icon font at a pixel size (loaded once from the fonts folder).

@@ -331,6 +331,14 @@ QString Hoja::reglas(const QString& scope) const {
                QStringLiteral("background: %1; border: none; border-radius: 19px; padding: 0;").arg(css(oscuro ? withAlpha(0xFFFFFFFF, 0.08) : QColor::fromRgba(AppPalette::kSlate100))));
     s += regla(QStringLiteral("QToolButton[round=\"true\"]:hover, QPushButton[round=\"true\"]:hover"),
                QStringLiteral("background: %1;").arg(css(oscuro ? withAlpha(0xFFFFFFFF, 0.14) : QColor::fromRgba(AppPalette::kSlate200))));
+    // The PIN pad's keys: white cards with ink digits; dimmed digits in the hint colour.
+    s += regla(QStringLiteral("QPushButton[pinKey=\"true\"]"),
+               QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: %4px; padding: 0; font-size: 26px; font-weight: 600;")
+                   .arg(css(surface), css(text), css(oscuro ? border : withAlpha(kInk, 0.15)))
+                   .arg(kRadius));
+    s += regla(QStringLiteral("QPushButton[pinKey=\"true\"]:pressed"), QStringLiteral("background: %1;").arg(css(withAlpha(primary.rgba(), 0.12))));
+    s += regla(QStringLiteral("QPushButton[pinKey=\"true\"][atenuada=\"true\"], QPushButton[pinKey=\"true\"]:disabled"),
+               QStringLiteral("background: %1; color: %2;").arg(css(surface), css(hintText)));
     s += regla(QStringLiteral("QToolButton"), QStringLiteral("background: transparent; border: none; color: %1; border-radius: %2px; padding: 6px;").arg(css(text)).arg(kRadiusM));
     s += regla(QStringLiteral("QToolButton:hover"), QStringLiteral("background: %1;").arg(css(sutil)));
 
