@@ -533,12 +533,30 @@ begin
    where id_venta = p_id_venta;
 end $$;
 
+-- The close's "send everything to credit": the sales go to credit and the tables
+-- they held are freed in the same transaction (a table keeps its state while
+-- another unpaid order, not on credit, is still on it).
 create or replace function public.fn_mandar_ventas_pendientes_a_credito(p_ids_ventas uuid[], p_id_corte text default null)
 returns void
 language plpgsql security definer set search_path = pg_catalog, public as $$
-declare v_id uuid;
+declare
+  v_id uuid;
+  m record;
 begin
-  foreach v_id in array coalesce(p_ids_ventas, '{}') loop
+  perform interno.exigir_derecho('cobrar');
+  -- Sales locked in id order, so two closes over the same sales cannot deadlock.
+  foreach v_id in array (select coalesce(array_agg(distinct x order by x), '{}') from unnest(p_ids_ventas) x
+                          where x is not null) loop
     perform interno.venta_a_credito(v_id, interno.uuid_o_nulo(p_id_corte), null, null, null, true);
+  end loop;
+  for m in select distinct v2.id_mesa, v2.id_negocio from ventas v2
+            where v2.id_venta = any(coalesce(p_ids_ventas, '{}')) and v2.id_mesa is not null
+              and v2.estado_venta = 'pendiente_pago' and v2.metodo_pago = 'credito'
+            order by v2.id_mesa loop
+    perform 1 from mesas where id_mesa = m.id_mesa and id_negocio = m.id_negocio for update;
+    if not exists (select 1 from ventas o where o.id_mesa = m.id_mesa and o.id_negocio = m.id_negocio
+                      and o.estado_venta = 'pendiente_pago' and coalesce(o.metodo_pago, '') <> 'credito') then
+      update mesas set estatus = 'libre' where id_mesa = m.id_mesa and id_negocio = m.id_negocio;
+    end if;
   end loop;
 end $$;
