@@ -1013,9 +1013,13 @@ TEST(PedidosPantalla, LaDevolucionFisicaEsperaAConfirmarRetorno) {
             u"select estado_venta, reporte_repartidor from ventas where id_venta = $1::uuid"_s, {envio});
         return f.value(u"estado_venta"_s).toString() + u"/"_s + f.value(u"reporte_repartidor"_s).toString();
     };
+    // What left the register as a refund of this order.
     auto reembolsos = [&] {
-        return be.query(u"select 1 from movimientos_caja where id_venta = $1::uuid and tipo = 'reembolso'"_s, {envio})
-            .size();
+        return be.queryOne(u"select coalesce(sum(monto), 0)::float8 as n from movimientos_caja "
+                           "where id_venta = $1::uuid and tipo = 'reembolso'"_s,
+                           {envio})
+            .value(u"n"_s)
+            .toDouble();
     };
     const QString antes = estado();
     ASSERT_EQ(antes, u"Pagada/cliente_no_salio"_s);
@@ -1053,7 +1057,7 @@ TEST(PedidosPantalla, LaDevolucionFisicaEsperaAConfirmarRetorno) {
     ASSERT_TRUE(waitUntil([&] { return cash_cut::dialogosVisibles<DialogoConfirmarDevolucion>() == 0; }));
     testing_support::pump(std::chrono::milliseconds(200));
     EXPECT_EQ(estado(), antes);
-    EXPECT_EQ(reembolsos(), 0);
+    EXPECT_DOUBLE_EQ(reembolsos(), 0);
 
     // "Confirmar Retorno": cancelled once, the bar says so.
     ASSERT_TRUE(waitUntil([&] { return (confirmar = detalle->boton(u"Confirmar Devolución"_s)) != nullptr; }));
@@ -1066,7 +1070,8 @@ TEST(PedidosPantalla, LaDevolucionFisicaEsperaAConfirmarRetorno) {
         [&] { return ui_test::showsText(detalle, u"Devolución física confirmada — Pedido cancelado."_s); },
         std::chrono::seconds(10)));
     EXPECT_EQ(detalle->boton(u"Confirmar Devolución"_s), nullptr);
-    EXPECT_LE(reembolsos(), 1);
+    // The amount paid is refunded once, however the back end splits it.
+    EXPECT_TRUE(waitUntil([&] { return reembolsos() == 250; }, std::chrono::seconds(10))) << reembolsos();
     Navigator::navigatorKey()->pop();
 }
 
