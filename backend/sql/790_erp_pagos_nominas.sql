@@ -389,6 +389,12 @@ begin
      or n.sueldo_neto <> n.total_percepciones - n.total_deducciones then
     raise exception 'Los totales de la nómina no cuadran.' using errcode = 'P0001';
   end if;
+  -- One payroll per employee and period (the employee row is locked above): a second
+  -- device, or a retry that lost its operation id, pays nothing twice.
+  if exists (select 1 from erp_nominas x where x.id_negocio = p_id_negocio and x.id_empleado = n.id_empleado
+                and x.fecha_inicio = n.fecha_inicio and x.fecha_fin = n.fecha_fin) then
+    raise exception 'Esta nómina ya se pagó en otro dispositivo. Actualiza la lista.' using errcode = 'P0001';
+  end if;
 
   v_deuda := interno.deuda_empleado(p_id_negocio, n.id_empleado);
   if n.deduccion_prestamos > greatest(v_deuda, 0) or n.deduccion_prestamos > n.total_percepciones then
@@ -437,7 +443,11 @@ begin
 
   n.id_nomina := gen_random_uuid();
   n.creado_en := now();
-  insert into erp_nominas select n.*;
+  begin
+    insert into erp_nominas select n.*;
+  exception when unique_violation then
+    raise exception 'Esta nómina ya se pagó en otro dispositivo. Actualiza la lista.' using errcode = 'P0001';
+  end;
 
   if n.deduccion_prestamos > 0.01 then
     insert into creditos_empleados (id_negocio, id_empleado, tipo, subtipo, monto, concepto, fecha, notas,

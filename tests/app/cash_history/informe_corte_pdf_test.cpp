@@ -128,6 +128,11 @@ TEST(InformeCorteNombres, SlugsShiftCodeAndFileNames) {
     EXPECT_EQ(CorteCajaPdfService::nombreArchivoGuardado(u"   "_s, u"T-ABCDE"_s, t), u"T-ABCDE_20261215_0905.pdf"_s);
     EXPECT_EQ(CorteCajaPdfService::nombreArchivoGuardado(std::nullopt, u"T-ABCDE"_s, t), u"T-ABCDE_20261215_0905.pdf"_s);
     EXPECT_EQ(CorteCajaPdfService::nombreArchivoCompartido(u"T-ABCDE"_s, t), u"T-ABCDE_20261215_0905.pdf"_s);
+    // The share subject names the business only when it has a name.
+    EXPECT_EQ(CorteCajaPdfService::asuntoCompartido(u"T-ABCDE"_s, u"Tacos El Güero"_s),
+              u"Reporte de Corte de Turno T-ABCDE - Tacos El Güero"_s);
+    EXPECT_EQ(CorteCajaPdfService::asuntoCompartido(u"T-ABCDE"_s, u"   "_s), u"Reporte de Corte de Turno T-ABCDE"_s);
+    EXPECT_EQ(CorteCajaPdfService::asuntoCompartido(u"T-ABCDE"_s, std::nullopt), u"Reporte de Corte de Turno T-ABCDE"_s);
 }
 
 TEST(InformeCorteNombres, HistoryAmountsKeepTheMinusAfterTheSign) {

@@ -190,6 +190,8 @@ TEST(PedidosBackend, FotoTotalPosDevolucionYOperador) {
     // What the courier pays for a cash delivery is what the cash charge books.
     EXPECT_DOUBLE_EQ(await(remote.obtenerTotalPos(v)), 230);
 
+    // The courier reported that the customer did not come out: the return can be confirmed.
+    be.exec(u"update ventas set reporte_repartidor = 'cliente_no_salio' where id_venta = $1::uuid"_s, {v});
     await(remote.confirmarDevolucionPedido(v));
     EXPECT_EQ(fila(v).value(u"reporte_repartidor"_s).toString(), u"devolucion_confirmada"_s);
     EXPECT_EQ(fila(v).value(u"estado_venta"_s).toString(), u"cancelada"_s);

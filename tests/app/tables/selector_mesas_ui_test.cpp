@@ -30,6 +30,7 @@
 #include "presentation/screens/pos/acciones_venta_pos.h"
 #include "presentation/screens/pos/seleccion_mesa_pos.h"
 #include "presentation/screens/cobro/cobro_dialog.h"
+#include "presentation/screens/cobro/cobro_screen.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/providers/cart/cart_provider.h"
@@ -466,6 +467,39 @@ TEST_F(PlanoPantalla, RecorridoDeLaCajeraCobraDesdeLaHojaYLiberaLaMesa) {
     EXPECT_EQ(venta(id).value(u"estado_venta"_s).toString(), u"Pagada"_s);
     EXPECT_EQ(be.queryOne(u"select estatus from mesas where id_mesa = $1::uuid"_s, {kMesa1}).value(u"estatus"_s).toString(),
               u"libre"_s);
+    be.exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() where id_corte = $1::uuid"_s, {corte->idCorte});
+}
+
+// On a phone the table's charge is the full-screen charge page, not the dialog.
+TEST_F(PlanoPantalla, EnElTelefonoElCobroDeLaMesaAbreLaPantallaDeCobro) {
+    auto& be = BackendFixture::instance();
+    be.exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() where id_negocio = $1::uuid and estado = 'abierta'"_s,
+            {ui_test::kDemoNegocio});
+    ventaEnMesa(kMesa1, u"pendiente_pago"_s);
+    be.exec(u"update mesas set estatus = 'ocupada' where id_mesa = $1::uuid"_s, {kMesa1});
+    abrir(ui_test::kDemoCajero, {390, 844});
+    auto& cortes = app.container().get<CortesCajaProvider>();
+    ASSERT_TRUE(ui_test::waitForState(cortes, [](const CortesCajaState& s) {
+        return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;
+    }));
+    const std::optional<CorteCaja> corte =
+        testing_support::await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoCajero, false, 500));
+    ASSERT_TRUE(corte);
+    MesaOcupadaModalSheet* hoja = abrirHoja(kMesa1);
+    ASSERT_NE(hoja, nullptr);
+    ASSERT_TRUE(ui_test::clickButton(hoja, u"Cobrar"_s));
+    ASSERT_TRUE(waitUntil([&] { return resultado->has_value(); }));
+    bool fin = false;
+    [](QWidget* host, AppContainer& c, QVariant r, bool* f) -> QCoro::Task<> {
+        co_await SeleccionMesaPos::aplicar(host, c, std::move(r));
+        *f = true;
+    }(window.get(), app.container(), **resultado, &fin);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<CobroScreen*>(Navigator::navigatorKey()->top()) != nullptr; },
+                          std::chrono::seconds(10)));
+    EXPECT_EQ(ui_test::visibleTopLevel<CobroDialog>(), nullptr);
+    ui_test::screenshot(window.get(), {390, 844}, u"mesa_cobro_telefono_390"_s);
+    Navigator::navigatorKey()->pop();
+    ASSERT_TRUE(waitUntil([&] { return fin; }));
     be.exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() where id_corte = $1::uuid"_s, {corte->idCorte});
 }
 
