@@ -25,6 +25,7 @@
 #include "presentation/screens/erp/creditos/modal_movimiento_empleado.h"
 #include "presentation/widgets/app_bar_volver.h"
 #include "presentation/screens/erp/erp_formulario.h"
+#include "presentation/widgets/pull_to_refresh.h"
 
 using namespace Qt::StringLiterals;
 
@@ -81,6 +82,12 @@ ErpCreditosScreen::ErpCreditosScreen(AppContainer& container, QWidget* parent) :
     col->addWidget(cuerpo_, 1);
     scroll->setWidget(fondo);
     raiz->addWidget(scroll, 1);
+    pull_ = new PullToRefresh(scroll, [this]() -> QCoro::Task<> {
+        const std::optional<UserProfile>& p = c_.get<ProfileProvider>().profile();
+        const QString id = p ? p->idNegocio.value_or(QString()) : QString();
+        CreditosProvider& creditos = c_.get<CreditosProvider>();
+        if (!id.isEmpty()) co_await creditos.cargarCartera(id);
+    });
 
     nuevo_ = new QPushButton(u"+  Nuevo Movimiento"_s, this);
     nuevo_->setObjectName(u"nuevoMovimiento"_s);

@@ -1,4 +1,5 @@
 #include "presentation/screens/erp/mermas/modal_registrar_merma.h"
+#include "core/utils/money.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QUuid>
@@ -59,7 +60,7 @@ QString flotante(double v) {
 }  // namespace
 
 ModalRegistrarMerma::ModalRegistrarMerma(AppContainer& c, QWidget* parent)
-    : AdaptiveContent(parent), c_(c), idOperacion_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    : AdaptiveContent(parent), c_(c) {
     setObjectName(u"ModalRegistrarMerma"_s);
     setProperty("erpModulo", true);
     setAttribute(Qt::WA_StyledBackground, true);
@@ -336,7 +337,6 @@ QCoro::Task<> ModalRegistrarMerma::guardarMerma() {
     if (!perfil || !perfil->idNegocio || perfil->idNegocio->isEmpty()) co_return;
 
     ErpMerma m;
-    m.idMerma = idOperacion_;
     m.idNegocio = *perfil->idNegocio;
     const QVariant grupo = grupos_->currentData();
     if (grupo.isValid() && !grupo.toString().isEmpty()) m.idGrupo = grupo.toString();
@@ -357,6 +357,10 @@ QCoro::Task<> ModalRegistrarMerma::guardarMerma() {
     m.idUsuario = perfil->id;
     m.fecha = Clock::now();
     m.creadoEn = m.fecha;
+    m.idMerma = idOperacion_.para(QStringList{m.idGrupo.value_or(QString()), m.idProducto, m.idVariante.value_or(QString()),
+                                              QString::number(m.cantidad, 'g', 12), Money::fixed2(m.costoUnitario), QString::number(int(m.motivo)),
+                                              m.notas.value_or(QString()), m.descontoStock ? u"1"_s : u"0"_s}
+                                      .join(u'|'));
 
     guardando_ = true;
     guardar_->setEnabled(false);

@@ -29,6 +29,7 @@
 #include "presentation/screens/erp/erp_formulario.h"
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
 #include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/pull_to_refresh.h"
 
 using namespace Qt::StringLiterals;
 
@@ -103,6 +104,11 @@ ErpPagosHabitualesScreen::ErpPagosHabitualesScreen(PagosHabitualesProvider& pago
     cuerpo_->addWidget(conLista);
     col->addWidget(cuerpo_, 1);
     raiz->addWidget(scroll, 1);
+    // The indicator ends at once; the loads go on by themselves.
+    pull_ = new PullToRefresh(scroll, [this]() -> QCoro::Task<> {
+        recargarDatos();
+        co_return;
+    });
 
     nuevo_ = new QPushButton(u"+  Nuevo Pago Habitual"_s, this);
     nuevo_->setObjectName(u"nuevoPagoHabitual"_s);

@@ -23,6 +23,7 @@
 #include "presentation/screens/erp/erp_ui.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/screens/erp/widgets/visor_comprobante.h"
 
 using namespace Qt::StringLiterals;
 
@@ -132,14 +133,7 @@ QCoro::Task<> ErpComprobantesPicker::verFotoCompleta(QString ruta) {
         roto->setAlignment(Qt::AlignCenter);
         col->addWidget(roto, 1);
     } else {
-        auto* vista = new QGraphicsView(d);
-        vista->setDragMode(QGraphicsView::ScrollHandDrag);
-        vista->setStyleSheet(u"background: transparent; border: none;"_s);
-        auto* escena = new QGraphicsScene(vista);
-        escena->addPixmap(QPixmap::fromImage(img));
-        vista->setScene(escena);
-        vista->fitInView(escena->sceneRect(), Qt::KeepAspectRatio);
-        col->addWidget(vista, 1);
+        col->addWidget(new VisorComprobante(img, d), 1);
     }
     d->resize(520, 620);
     co_await Navigator::navigatorKey()->showDialog(d);
