@@ -207,14 +207,14 @@ TEST_F(EntradasConsola, ElComprobanteCompletoSeAcercaYSeRecorre) {
     }));
     QTest::qWait(0);
     EXPECT_NEAR(visor->zoom(), 1.0, 1e-6);
-    ui_test::screenshot(visor->window(), visor->window()->size(), u"erp_comprobante_completo_390"_s);
+    ui_test::screenshot(visor->window(), visor->window()->size(), u"erp_comprobante_completo_dialogo"_s);
 
     const QPoint centro = visor->viewport()->rect().center();
     QWheelEvent rueda(centro, visor->viewport()->mapToGlobal(centro), {}, QPoint(0, 360), Qt::NoButton, {},
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(visor->viewport(), &rueda);
     EXPECT_GT(visor->zoom(), 1.9);
-    ui_test::screenshot(visor->window(), visor->window()->size(), u"erp_comprobante_zoom_390"_s);
+    ui_test::screenshot(visor->window(), visor->window()->size(), u"erp_comprobante_zoom_dialogo"_s);
 
     const int antes = visor->verticalScrollBar()->value();
     QTest::mousePress(visor->viewport(), Qt::LeftButton, {}, centro);
