@@ -3,7 +3,10 @@
 // yet moved onto the kit are listed below; a listed folder that no longer needs
 // its place fails too, so the lists only shrink.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <QtWidgets/QWidget>
 
 #include <map>
 #include <regex>
@@ -11,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "phone_width.h"
 #include "source_scan.h"
+#include "test_support.h"
 
 namespace {
 
@@ -228,3 +233,21 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLinea{"palomita", "l->setText(u\"\u2713\"_s);", false, true},
         CasoLinea{"acentosYPunto", "l->setText(u\"Próxima · día\"_s);", false, false}),
     [](const ::testing::TestParamInfo<CasoLinea>& i) { return std::string(i.param.nombre); });
+
+// A phone screenshot that something forces wider than 390 px fails the test that saves it.
+TEST(PhoneShots, OnlyNamesWith390AreChecked) {
+    EXPECT_TRUE(testing_support::isPhoneShot(QStringLiteral("cobro_screen_390")));
+    EXPECT_TRUE(testing_support::isPhoneShot(QStringLiteral("kit_galeria_390_oscuro")));
+    EXPECT_FALSE(testing_support::isPhoneShot(QStringLiteral("mesa_3900")));
+    EXPECT_FALSE(testing_support::isPhoneShot(QStringLiteral("cobro_screen_1280")));
+}
+
+TEST(PhoneShots, AWidgetThatWillNotShrinkTo390Fails) {
+    QWidget ancho;
+    ancho.setMinimumWidth(632);
+    ancho.resize(390, 200);
+    EXPECT_NONFATAL_FAILURE(testing_support::grabToPng(&ancho, QStringLiteral("prueba_ancho_390")), "632 px wide");
+    QWidget justo;
+    justo.resize(390, 200);
+    testing_support::grabToPng(&justo, QStringLiteral("prueba_justo_390"));
+}

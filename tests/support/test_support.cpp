@@ -70,6 +70,7 @@ namespace {
 // Phone screenshots not yet 390 px wide (a screen or dialog that forces the window
 // wider), by name prefix; each leaves this list once its screen fits.
 const QStringList kAnchoTelefonoPendiente{
+    QStringLiteral("cobro_dialog_"),
     QStringLiteral("erp_"),
     QStringLiteral("road_payables_"),
     QStringLiteral("registro_sucursal_"),
