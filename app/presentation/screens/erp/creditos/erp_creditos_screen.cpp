@@ -11,6 +11,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "presentation/navigation/breakpoints.h"
@@ -43,7 +45,7 @@ ErpCreditosScreen::ErpCreditosScreen(AppContainer& container, QWidget* parent) :
     barra->columna()->setContentsMargins(8, 8, 12, 8);
     auto* recargarB = new QToolButton(barra);
     recargarB->setObjectName(u"actualizar"_s);
-    recargarB->setText(u"↻"_s);
+    recargarB->setIcon(AppIcons::icon(AppGlyphs::refresh(), QColor(AppPalette::kGray700), 20));
     recargarB->setToolTip(u"Actualizar Cartera"_s);
     recargarB->setFixedSize(40, 40);
     recargarB->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);

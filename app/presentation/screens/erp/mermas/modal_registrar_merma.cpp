@@ -1,4 +1,6 @@
 #include "presentation/screens/erp/mermas/modal_registrar_merma.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/utils/money.h"
 
 #include <QtCore/QPointer>
@@ -89,7 +91,8 @@ ModalRegistrarMerma::ModalRegistrarMerma(AppContainer& c, QWidget* parent)
     titulos->addWidget(titulo);
     titulos->addWidget(sub);
     cabeza->addLayout(titulos, 1);
-    auto* cerrar = new QPushButton(u"✕"_s, cuerpo);
+    auto* cerrar = new QPushButton(QString(), cuerpo);
+    cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 16));
     cerrar->setObjectName(u"cerrarMerma"_s);
     cerrar->setProperty("erpTexto", true);
     cerrar->setToolTip(u"Cerrar"_s);

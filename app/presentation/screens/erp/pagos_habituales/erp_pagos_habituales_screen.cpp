@@ -12,6 +12,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "presentation/navigation/navigator.h"
@@ -61,7 +63,7 @@ ErpPagosHabitualesScreen::ErpPagosHabitualesScreen(PagosHabitualesProvider& pago
     barra->fila()->addWidget(centroB);
     auto* recargar = new QToolButton(barra);
     recargar->setObjectName(u"actualizar"_s);
-    recargar->setText(u"↻"_s);
+    recargar->setIcon(AppIcons::icon(AppGlyphs::refresh(), QColor(AppPalette::kGray700), 20));
     recargar->setToolTip(u"Actualizar"_s);
     recargar->setFixedSize(40, 40);
     recargar->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);

@@ -1,4 +1,6 @@
 #include "presentation/screens/erp/personal/modal_liquidar_nomina.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/utils/instante_iso.h"
 
 #include <QtCore/QDebug>
@@ -109,7 +111,8 @@ ModalLiquidarNomina::ModalLiquidarNomina(Servicios servicios, std::optional<Empl
     titulos->addWidget(titulo);
     titulos->addWidget(quien);
     cabeza->addLayout(titulos, 1);
-    cerrar_ = new QPushButton(u"✕"_s, this);
+    cerrar_ = new QPushButton(QString(), this);
+    cerrar_->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 18));
     cerrar_->setObjectName(u"cerrar"_s);
     cerrar_->setFlat(true);
     cerrar_->setFixedSize(36, 36);
