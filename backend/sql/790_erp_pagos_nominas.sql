@@ -342,6 +342,7 @@ declare
   v_periodo text;
   v_nombre text;
   v_valores numeric[];
+  v_pago_local timestamp;
 begin
   perform interno.erp_exigir_liquidador(p_id_negocio);
   perform interno.exigir_negocio(p_id_negocio);
@@ -364,6 +365,8 @@ begin
     n.fecha_inicio := (j->>'fecha_inicio')::date;
     n.fecha_fin := (j->>'fecha_fin')::date;
     n.fecha_pago := coalesce((j->>'fecha_pago')::timestamptz, now());
+    -- The ledger keeps the wall time the device sent with its offset.
+    v_pago_local := coalesce((j->>'fecha_pago')::timestamp, (n.fecha_pago at time zone current_setting('TimeZone'))::timestamp);
     v_valores := array[round((j->>'sueldo_base')::numeric, 2), round(coalesce((j->>'propinas')::numeric, 0), 2),
                        round(coalesce((j->>'percepciones_extra')::numeric, 0), 2),
                        round((j->>'total_percepciones')::numeric, 2), round(coalesce(p_descuento_prestamo, 0), 2),
@@ -433,7 +436,7 @@ begin
     v_mov := public.fn_erp_registrar_transaccion(jsonb_build_object(
       'id_negocio', p_id_negocio, 'id_grupo', n.id_grupo, 'id_categoria_erp', v_categoria,
       'id_usuario', n.id_usuario, 'tipo', 'gasto', 'monto', n.sueldo_neto,
-      'fecha', (n.fecha_pago at time zone current_setting('TimeZone'))::timestamp,
+      'fecha', v_pago_local,
       'descripcion', 'Pago de Nómina: ' || v_nombre || ' (' || v_periodo || ')',
       'metodo_pago', n.metodo_pago,
       'tipo_asignacion', case when n.id_grupo is null then 'matriz' else 'especifico' end,
@@ -453,7 +456,7 @@ begin
     insert into creditos_empleados (id_negocio, id_empleado, tipo, subtipo, monto, concepto, fecha, notas,
                                     id_nomina, id_grupo, id_usuario, id_transaccion)
     values (p_id_negocio, n.id_empleado, 'abono', 'deduccion_nomina', n.deduccion_prestamos,
-            'Deducción de nómina (' || v_periodo || ')', (n.fecha_pago at time zone current_setting('TimeZone'))::timestamp,
+            'Deducción de nómina (' || v_periodo || ')', v_pago_local,
             'Amortización automática aplicada al liquidar nómina', n.id_nomina, n.id_grupo, n.id_usuario,
             n.id_transaccion);
   end if;
