@@ -125,7 +125,6 @@ begin
   if p_modo not in ('completo', 'abono', 'credito') then
     raise exception 'Modo de cobro desconocido: %', p_modo using errcode = 'P0001';
   end if;
-  perform interno.exigir_derecho('cobrar');
   perform interno.exigir_no_negativo(p_monto_recibido, 'p_monto_recibido');
   perform interno.exigir_no_negativo(p_total_esperado, 'p_total_esperado');
   perform interno.exigir_precios(p_precios);
@@ -148,6 +147,8 @@ begin
       v := a;
     end if;
   end loop;
+  -- The business first (its sales exist for the token), then the role's right.
+  perform interno.exigir_derecho('cobrar');
   if p_id_cobro is not null then
     select * into v_guardado from cobros where id_cobro = p_id_cobro;
     if found then

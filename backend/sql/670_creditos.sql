@@ -543,7 +543,6 @@ declare
   v_concepto text;
   v_cxc numeric;
 begin
-  perform interno.exigir_derecho('cobrar');
   perform interno.exigir_positivo(p_monto, 'p_monto');
   -- Refused before rounding: 0.004 would book 0.00.
   if p_monto is null or round(p_monto, 2) <= 0 then
@@ -551,6 +550,7 @@ begin
   end if;
   v_monto := round(p_monto, 2);
   v := interno.venta_bloqueada(p_id_venta);
+  perform interno.exigir_derecho('cobrar');
   perform interno.exigir_negocio_activo(v.id_negocio);
   v_previa := interno.operacion_previa(p_id_cobro, 'fn_registrar_abono_credito_venta', v.id_negocio);
   if v_previa is not null then return v_previa; end if;

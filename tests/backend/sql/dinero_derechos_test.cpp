@@ -42,7 +42,8 @@ QString mensaje(const std::function<void()>& f) {
 }
 
 enum class Actor {
-    Dueno, Admin, Cajero, Mesero, Cocinero, Kiosko, CocineroPorPin, CocineroPorPinEnSucursal, ConcesionTerminada
+    Dueno, Admin, Cajero, Mesero, Cocinero, Kiosko, CocineroPorPin, CocineroPorPinEnSucursal, ConcesionTerminada,
+    CajeroDadoDeBaja
 };
 
 std::string nombreActor(Actor a) {
@@ -56,6 +57,7 @@ std::string nombreActor(Actor a) {
     case Actor::CocineroPorPin: return "CocineroPorPinEnTerminalDelDueno";
     case Actor::CocineroPorPinEnSucursal: return "CocineroPorPinEnOtraSucursalDelDueno";
     case Actor::ConcesionTerminada: return "CajeroConConcesionTerminada";
+    case Actor::CajeroDadoDeBaja: return "CajeroDadoDeBaja";
     }
     return "";
 }
@@ -63,7 +65,7 @@ std::string nombreActor(Actor a) {
 const std::vector<Actor> kActores{Actor::Dueno,    Actor::Admin,  Actor::Cajero,
                                   Actor::Mesero,   Actor::Cocinero, Actor::Kiosko,
                                   Actor::CocineroPorPin, Actor::CocineroPorPinEnSucursal,
-                                  Actor::ConcesionTerminada};
+                                  Actor::ConcesionTerminada, Actor::CajeroDadoDeBaja};
 
 QString json(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
 
@@ -77,6 +79,7 @@ struct Mundo {
     QString mesero = crearEmpleado(a, QStringLiteral("mesero"), QVariant(), QStringLiteral("Mario"));
     QString cocinero = crearEmpleado(a, QStringLiteral("cocinero"), QVariant(), QStringLiteral("Coco"));
     QString kiosko = crearEmpleado(a, QStringLiteral("autoservicio"), QVariant(), QStringLiteral("Kiosko"));
+    QString baja = crearEmpleado(a, QStringLiteral("cajero"), QVariant(), QStringLiteral("Berta"));
     QString caja = nuevo(), cajaB = nuevo(), cliente = nuevo(), clienteB = nuevo(), vale = nuevo(), valeB = nuevo();
     QString concesionCocinero = nuevo(), concesionTerminada = nuevo();
     QString producto = crearProducto(a, 50, true, 20), productoB = nuevo();
@@ -103,6 +106,8 @@ struct Mundo {
         x("insert into interno.concesiones_empleado (ref, secreto_hash, uid, id_negocio, id_empleado, rol, vence_en, "
           "terminado_en) values ($1::uuid, md5($1::uuid::text), $2, $3, $4, 'cajero', now() + interval '1 hour', now())",
           {concesionTerminada, a.uidDueno, a.id, cajero});
+        // A cashier whose access was switched off still holds an unexpired token.
+        x("update empleados_negocio set estado_acceso = false where id = $1", {baja});
     }
 
     // The claims the gateway sets for the actor's token.
@@ -121,6 +126,7 @@ struct Mundo {
         case Actor::Mesero: c.insert("sub", mesero); break;
         case Actor::Cocinero: c.insert("sub", cocinero); break;
         case Actor::Kiosko: c.insert("sub", kiosko); break;
+        case Actor::CajeroDadoDeBaja: c.insert("sub", baja); break;
         case Actor::CocineroPorPin:
         case Actor::CocineroPorPinEnSucursal: conConcesion(cocinero, "cocinero", concesionCocinero); break;
         case Actor::ConcesionTerminada: conConcesion(cajero, "cajero", concesionTerminada); break;
@@ -189,7 +195,6 @@ struct CasoDinero {
     std::function<std::pair<QString, QVariantList>(const Mundo&, bool sucursal)> preparar;
     std::vector<Actor> pueden;
     std::function<QString(Actor)> texto;
-    bool porNegocio = false;  // reached with p_id_negocio (else through a sale or voucher of the branch)
 };
 
 std::function<QString(Actor)> siempre(const char* t) { return [t](Actor) { return QString::fromUtf8(t); }; }
@@ -250,7 +255,7 @@ const std::vector<CasoDinero>& casosDinero() {
                                              "p_monto := 50, p_ids_ventas := array[$2]::uuid[], p_id_corte := $3)"),
                               QVariantList{m.negocio(s), v, m.cajaDe(s)}};
          },
-         kCajaYAdmin, siempre(kCobro), true},
+         kCajaYAdmin, siempre(kCobro)},
         {"AbonarVale",
          [](const Mundo& m, bool s) {
              return std::pair{QStringLiteral("select fn_registrar_abono_vale_cliente(p_id_vale := $1, p_monto := 20, "
@@ -291,10 +296,12 @@ TEST_P(DerechosDeDinero, SoloLosRolesQuePuedenMuevenDinero) {
     }
     const QString antes = m.huella();
     const QString texto = mensaje([&] { m.como(actor, sql, params); });
-    if (sucursal)
-        // The other branch's rows are not reachable, or the acting cook's rights refuse.
-        EXPECT_TRUE((!caso.porNegocio && texto.contains(QLatin1String(kNoExiste))) ||
-                    texto == QLatin1String(kOtroNegocio) || texto == caso.texto(actor))
+    // Out of the business (the other branch's rows, a person whose access or grant ended):
+    // its rows are not reachable, or the business refuses, or the right does.
+    const bool fuera = sucursal || actor == Actor::ConcesionTerminada || actor == Actor::CajeroDadoDeBaja;
+    if (fuera)
+        EXPECT_TRUE(texto.contains(QLatin1String(kNoExiste)) || texto == QLatin1String(kOtroNegocio) ||
+                    texto == caso.texto(actor))
             << texto.toStdString();
     else
         EXPECT_EQ(texto, caso.texto(actor));
@@ -734,7 +741,7 @@ const std::vector<CasoRest>& casosRest() {
 }
 
 const std::vector<Actor> kSinCaja{Actor::Mesero, Actor::Cocinero, Actor::Kiosko, Actor::CocineroPorPin,
-                                  Actor::ConcesionTerminada};
+                                  Actor::ConcesionTerminada, Actor::CajeroDadoDeBaja};
 
 class DineroPorRest : public ::testing::TestWithParam<std::tuple<std::size_t, Actor>> {};
 
