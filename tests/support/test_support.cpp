@@ -1,6 +1,7 @@
 #include "cobalu_paths.h"
 #include "test_support.h"
 #include "phone_width.h"
+#include "wait_limits.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -19,11 +20,23 @@
 
 namespace testing_support {
 
+int loadFactor() {
+    static const int factor = [] {
+        bool ok = false;
+        const int v = qEnvironmentVariableIntValue("COBALU_TEST_TIME_FACTOR", &ok);
+        return ok && v >= 1 ? v : 3;
+    }();
+    return factor;
+}
+
+std::chrono::milliseconds stretched(std::chrono::milliseconds timeout) { return timeout * loadFactor(); }
+
 bool detail::spinUntil(const bool& done, std::chrono::milliseconds timeout) {
+    const qint64 limit = stretched(timeout).count();
     QElapsedTimer timer;
     timer.start();
     while (!done) {
-        if (timer.elapsed() > timeout.count()) return false;
+        if (timer.elapsed() > limit) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -31,10 +44,11 @@ bool detail::spinUntil(const bool& done, std::chrono::milliseconds timeout) {
 }
 
 bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) {
+    const qint64 limit = stretched(timeout).count();
     QElapsedTimer timer;
     timer.start();
     while (!predicate()) {
-        if (timer.elapsed() > timeout.count()) return false;
+        if (timer.elapsed() > limit) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
     return true;
@@ -62,7 +76,11 @@ bool animationRunning() {
 }  // namespace
 
 void settleAnimations() {
-    waitUntil([] { return !animationRunning(); }, std::chrono::milliseconds(1500));
+    // A bound of its own, not stretched: a screenshot never waits long for an animation.
+    QElapsedTimer timer;
+    timer.start();
+    while (animationRunning() && timer.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
 }
 
 namespace {

@@ -28,6 +28,8 @@
 #include "core/theme/app_locale.h"
 #include "core/theme/app_theme.h"
 #include "data/services/supabase_auth_bridge.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/fin_de_turno.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "engine/binary_messenger.h"
 #include "engine/plugin_registrar.h"
@@ -135,6 +137,11 @@ IdentityUser LiveApp::signIn(const QString& uid) {
 }
 
 void LiveApp::signOut() {
+    // As the program's sign-out: the acting employee's shift end reaches the server
+    // while the device's token is still valid.
+    if (ActiveEmpleadoProvider* activo = container_ ? container_->find<ActiveEmpleadoProvider>() : nullptr)
+        if (activo->empleadoActivo()) await(activo->logoutEmpleado());
+    await(fin_de_turno::esperarPendientes(), std::chrono::seconds(20));
     if (auth()) await(auth()->signOut());
 }
 

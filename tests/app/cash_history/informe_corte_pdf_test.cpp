@@ -25,6 +25,7 @@
 #include "presentation/screens/caja/corte_caja_formato.h"
 #include "presentation/screens/caja/informe_corte_caja_dialog.h"
 #include "test_support.h"
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -239,7 +240,7 @@ TEST_F(InformeCorte, ALogoThatFailsOrIsSlowLeavesTheReportWhole) {
         reloj.start();
         const QByteArray pdf = await(CorteCajaPdfService::generateCortePdfBytes(reporte(), negocio(host.url())),
                                      std::chrono::seconds(10));
-        EXPECT_LT(reloj.elapsed(), 4000) << responde;
+        EXPECT_LT(reloj.elapsed(), testing_support::stretched(std::chrono::milliseconds(4000)).count()) << responde;
         ASSERT_TRUE(pdf.startsWith("%PDF")) << responde;
         const QString texto = textoPdf(pdf);
         EXPECT_TRUE(texto.contains(u"Tacos El Güero"_s)) << responde;

@@ -13,6 +13,7 @@
 #include "backend_fixture.h"
 #include "test_support.h"
 #include "data/datasources/ventas_remote_data_source.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 using cash_test::CashWorld;
@@ -92,7 +93,8 @@ TEST_P(LimiteAbono, SoloDebajoDelSaldoMenosUnCentavo) {
 
 INSTANTIATE_TEST_SUITE_P(Pedidos, LimiteAbono,
                          ::testing::Values(AbonoCase{100, true}, AbonoCase{299.98, true}, AbonoCase{299.99, false},
-                                           AbonoCase{300, false}));
+                                           AbonoCase{300, false}),
+    testing_support::nombresDeCasos([](const auto& c) { return testing_support::juntar("abono", c.monto); }));
 
 TEST(PedidosBackend, SaldoCompletoPorCobroConTotalEsperado) {
     CashWorld w;

@@ -44,6 +44,7 @@
 #include "presentation/screens/shell/shell_routes.h"
 #include "test_support.h"
 #include "ui_test_support.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
@@ -676,7 +677,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoPropina{"10", ModalPropinaMesa::Tipo::porcentaje, 0, 200, 0, 20, 220},
                       CasoPropina{"30", ModalPropinaMesa::Tipo::monto, 300, 350, 50, 30, 330},
                       CasoPropina{"", ModalPropinaMesa::Tipo::monto, 300, 350, 50, 0, 300},
-                      CasoPropina{"abc", ModalPropinaMesa::Tipo::monto, 300, 300, 0, 0, 300}));
+                      CasoPropina{"abc", ModalPropinaMesa::Tipo::monto, 300, 300, 0, 0, 300}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.tipo == ModalPropinaMesa::Tipo::monto ? "monto" : "porcentaje", c.texto, "subtotal", c.subtotal, "previa", c.propinaActual);
+    }));
 
 TEST(PropinaTexto, SoloDigitosUnPuntoYDosDecimales) {
     EXPECT_EQ(ModalPropinaMesa::filtrarValor(u"12.345"_s), u"12.34"_s);

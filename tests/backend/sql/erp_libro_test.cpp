@@ -7,7 +7,6 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QThread>
 
 using namespace sqltest;
 
@@ -252,8 +251,7 @@ TEST(ErpLibro, DosConexionesSumanSusMovimientos) {
                                   "set local role authenticated; "
                                   "select fn_erp_transferir_fondos(%2, %3, %4, 'x', '', 30); commit;")
                        .arg(literal(t.claims()), literal(l.n.id), literal(l.g), literal(l.h)));
-    QThread::msleep(300);
-    EXPECT_TRUE(segunda.ocupada()) << "the transfer must wait for the group's lock";
+    EXPECT_TRUE(segunda.esperaUnBloqueo()) << "the transfer must wait for the group's lock";
     be().exec(QStringLiteral("commit"));
     EXPECT_EQ(segunda.esperar(), QString());
     EXPECT_DOUBLE_EQ(l.balance(l.g), 370);
@@ -419,8 +417,7 @@ TEST(ErpLibro, DosCierresALaVezContabilizanUnaVez) {
     segunda.enviar(QStringLiteral("begin; select set_config('request.jwt.claims', %1, true); set local role authenticated; "
                                   "select fn_erp_procesar_corte_caja(%2, %3); commit;")
                        .arg(literal(tok.claims()), literal(t.caja), literal(t.l.n.id)));
-    QThread::msleep(300);
-    EXPECT_TRUE(segunda.ocupada());
+    EXPECT_TRUE(segunda.esperaUnBloqueo());
     be().exec(QStringLiteral("commit"));
     EXPECT_EQ(segunda.esperar(), QString());
     EXPECT_DOUBLE_EQ(t.l.balance(g), 100);

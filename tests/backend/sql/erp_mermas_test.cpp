@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QThread>
 
 using namespace sqltest;
 
@@ -257,8 +256,7 @@ TEST(ErpMermas, DosDispositivosBorrandoDevuelvenUnaVez) {
     segunda.enviar(QStringLiteral("begin; select set_config('request.jwt.claims', %1, true); set local role authenticated; "
                                   "select fn_eliminar_merma(%2, true); commit;")
                        .arg(literal(t.claims()), literal(id)));
-    QThread::msleep(300);
-    EXPECT_TRUE(segunda.ocupada()) << "the second deletion waits for the record's lock";
+    EXPECT_TRUE(segunda.esperaUnBloqueo()) << "the second deletion waits for the record's lock";
     be().exec(QStringLiteral("commit"));
     EXPECT_EQ(segunda.esperar(), QString());
     EXPECT_DOUBLE_EQ(m.enStock(p), 12.5);

@@ -6,7 +6,6 @@
 #include <libpq-fe.h>
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QThread>
 
 using namespace sqltest;
 
@@ -74,8 +73,7 @@ TEST(PedidosEntrantes, DosDispositivosAceptanALaVezYSoloUnoCobraElAnticipo) {
                                   "p_es_transferencia := true, p_total := 400, p_es_anticipo := true, "
                                   "p_monto_anticipo := 120); commit;")
                        .arg(literal(t.claims()), literal(id), literal(caja)));
-    QThread::msleep(300);
-    EXPECT_TRUE(segundo.ocupada()) << "the second acceptance must wait for the first";
+    EXPECT_TRUE(segundo.esperaUnBloqueo()) << "the second acceptance must wait for the first";
     be().exec(QStringLiteral("commit"));
 
     EXPECT_EQ(segundo.esperar(), QString::fromUtf8(kAtendido));
