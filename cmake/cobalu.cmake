@@ -43,7 +43,10 @@ function(cobalu_add_test name)
   target_link_libraries(${name} PRIVATE cobalu_test_support ${T_LIBS})
   target_precompile_headers(${name} REUSE_FROM cobalu_test_pch)
   include(GoogleTest)
+  # NO_PRETTY_VALUES: a case is listed by the name its suite's generator gives, without
+  # gtest's print of the parameter (a byte dump for a struct) after it.
   gtest_discover_tests(${name}
+    NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     TEST_LIST ${name}_TESTS
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -22,14 +22,35 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+# Another install (an unattended upgrade, a second set-up) may hold the package
+# manager's lock: wait for it, up to COBALU_APT_LOCK_WAIT seconds (5 minutes).
+lock_wait="${COBALU_APT_LOCK_WAIT:-300}"
+lock_held() { grep -qiE "could not get lock|unable to acquire the dpkg frontend lock|unable to lock|is another process using it" "$1"; }
+apt_run() {
+  local log="$1"; shift
+  local deadline=$((SECONDS + lock_wait)) said=0
+  while :; do
+    if $SUDO env LC_ALL=C "$@" >"$log" 2>&1; then return 0; fi
+    if ! lock_held "$log" || ((SECONDS >= deadline)); then return 1; fi
+    if ((!said)); then
+      echo "[setup] otro programa está instalando paquetes; se espera a que libere el gestor de paquetes (hasta $((lock_wait / 60)) min)..."
+      said=1
+    fi
+    sleep 5
+  done
+}
+
 if ((${#missing[@]})); then
   echo "[setup] instalando: ${missing[*]}"
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   log="$(mktemp)"
-  if ! { $SUDO apt-get update -qq && $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-           --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  if ! { apt_run "$log" apt-get update -qq &&
+         apt_run "$log" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"; }; then
     tail -20 "$log" >&2
+    if lock_held "$log"; then
+      echo "[setup] el gestor de paquetes siguió ocupado por otro programa durante $((lock_wait / 60)) min" >&2
+    fi
     rm -f "$log"
     echo "[setup] no se pudieron instalar los paquetes" >&2
     exit 1

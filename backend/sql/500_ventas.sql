@@ -209,6 +209,8 @@ declare
   v_devolver numeric := 0;
   v_estado text;
   v_ids uuid[];
+  v_neto numeric;
+  v_movs jsonb := '[]'::jsonb;
 begin
   perform interno.exigir_no_negativo(p_subtotal, 'p_subtotal');
   perform interno.exigir_no_negativo(p_total, 'p_total');
@@ -225,6 +227,7 @@ begin
     perform interno.exigir_derecho('editar_venta_pagada');
   end if;
   v_total := coalesce(p_total, v.total);
+  v_neto := interno.neto_venta_corte(v);
 
   if p_detalles is not null then
     if jsonb_typeof(p_detalles) <> 'array' then
@@ -246,6 +249,8 @@ begin
     v_recobro := true;
     v_estado := 'pendiente_pago';
   elsif v_pagado > v_total + 0.005 then
+    -- Lowering below what was paid hands money back: a refund.
+    perform interno.exigir_derecho('reembolso');
     v_devolver := round(v_pagado - v_total, 2);
     v_pagado := v_total;
   end if;
@@ -277,9 +282,12 @@ begin
       estado_venta = v_estado,
       monto_pagado = v_pagado
     where id_venta = p_id_venta;
+  -- The money handed back leaves the register in this same transaction.
+  v_movs := interno.reembolsar_venta(v, v_neto, v_devolver);
 
   return jsonb_build_object('id_venta', p_id_venta, 'folio', v.folio, 'requiere_recobro', v_recobro,
-                            'total_anterior', v.total, 'monto_devolver', v_devolver, 'total_nuevo', v_total);
+                            'total_anterior', v.total, 'monto_devolver', v_devolver, 'total_nuevo', v_total,
+                            'movimientos', v_movs);
 end $$;
 
 -- The cash-register session must exist (the foreign key reports 23503 on
@@ -493,22 +501,34 @@ begin
   update ventas set nombre_repartidor = interno.texto_o_nulo(p_nombre_repartidor) where id_venta = p_id_venta;
 end $$;
 
--- A returned order: confirmed once, the sale is cancelled and its stock goes back.
+-- A returned order (the courier reported that the customer did not come out):
+-- confirmed once by a role that may refund; the sale is cancelled, its stock goes
+-- back and what was paid leaves the register as a refund.
 create or replace function public.fn_confirmar_devolucion_pedido(p_id_venta uuid)
 returns void
 language plpgsql security definer set search_path = pg_catalog, public as $$
-declare v public.ventas;
+declare
+  v public.ventas;
+  v_neto numeric;
 begin
+  perform interno.exigir_derecho('reembolso');
   v := interno.venta_bloqueada(p_id_venta);
   if v.devolucion_confirmada_en is not null then
     return;
   end if;
+  if v.reporte_repartidor is distinct from 'cliente_no_salio' then
+    raise exception 'Este pedido no tiene una devolución reportada por el repartidor.' using errcode = 'P0001';
+  end if;
+  v_neto := interno.neto_venta_corte(v);
   if v.estado_venta <> 'cancelada' then
     perform interno.ajustar_stock_venta(p_id_venta, 1);
   end if;
   update ventas set devolucion_confirmada_en = now(), estado_pedido = 'cancelado', estado_venta = 'cancelada',
                     cancelado_en = coalesce(cancelado_en, now()), reporte_repartidor = 'devolucion_confirmada'
    where id_venta = p_id_venta;
+  if v.estado_venta <> 'cancelada' then
+    perform interno.reembolsar_venta(v, v_neto, coalesce(v.monto_pagado, 0));
+  end if;
 end $$;
 
 -- Sale left as customer credit: stays "pendiente_pago" with payment method "credito".
@@ -525,6 +545,11 @@ begin
       using errcode = 'P0001';
   end if;
   perform interno.validar_corte(p_id_corte, v.id_negocio);
+  -- The balance becomes the customer's debt: within the customer's credit limit.
+  if coalesce(v.metodo_pago, '') <> 'credito' then
+    perform interno.credito_exigir_limite(coalesce(p_id_cliente, v.id_cliente), v.id_negocio,
+                                          greatest(v.total - v.monto_pagado, 0));
+  end if;
   update ventas set metodo_pago = 'credito',
                     id_corte = coalesce(p_id_corte, id_corte),
                     id_cliente = coalesce(p_id_cliente, id_cliente),
@@ -533,12 +558,30 @@ begin
    where id_venta = p_id_venta;
 end $$;
 
+-- The close's "send everything to credit": the sales go to credit and the tables
+-- they held are freed in the same transaction (a table keeps its state while
+-- another unpaid order, not on credit, is still on it).
 create or replace function public.fn_mandar_ventas_pendientes_a_credito(p_ids_ventas uuid[], p_id_corte text default null)
 returns void
 language plpgsql security definer set search_path = pg_catalog, public as $$
-declare v_id uuid;
+declare
+  v_id uuid;
+  m record;
 begin
-  foreach v_id in array coalesce(p_ids_ventas, '{}') loop
+  perform interno.exigir_derecho('cobrar');
+  -- Sales locked in id order, so two closes over the same sales cannot deadlock.
+  foreach v_id in array (select coalesce(array_agg(distinct x order by x), '{}') from unnest(p_ids_ventas) x
+                          where x is not null) loop
     perform interno.venta_a_credito(v_id, interno.uuid_o_nulo(p_id_corte), null, null, null, true);
+  end loop;
+  for m in select distinct v2.id_mesa, v2.id_negocio from ventas v2
+            where v2.id_venta = any(coalesce(p_ids_ventas, '{}')) and v2.id_mesa is not null
+              and v2.estado_venta = 'pendiente_pago' and v2.metodo_pago = 'credito'
+            order by v2.id_mesa loop
+    perform 1 from mesas where id_mesa = m.id_mesa and id_negocio = m.id_negocio for update;
+    if not exists (select 1 from ventas o where o.id_mesa = m.id_mesa and o.id_negocio = m.id_negocio
+                      and o.estado_venta = 'pendiente_pago' and coalesce(o.metodo_pago, '') <> 'credito') then
+      update mesas set estatus = 'libre' where id_mesa = m.id_mesa and id_negocio = m.id_negocio;
+    end if;
   end loop;
 end $$;

@@ -120,6 +120,7 @@ declare
   v_mesa_liberada boolean := false;
   v_ajenas integer;
   v_pagadas integer;
+  v_cupon uuid := p_id_cupon;
 begin
   if p_modo not in ('completo', 'abono', 'credito') then
     raise exception 'Modo de cobro desconocido: %', p_modo using errcode = 'P0001';
@@ -146,6 +147,8 @@ begin
       v := a;
     end if;
   end loop;
+  -- The business first (its sales exist for the token), then the role's right.
+  perform interno.exigir_derecho('cobrar');
   if p_id_cobro is not null then
     select * into v_guardado from cobros where id_cobro = p_id_cobro;
     if found then
@@ -173,6 +176,18 @@ begin
   if v.estado_venta <> 'pendiente_pago' then
     raise exception 'Venta % no está en pendiente_pago (estado actual: %)', p_id_venta, v.estado_venta
       using errcode = 'P0001';
+  end if;
+
+  -- Money received enters a register: a charge or a payment names its open session.
+  if p_modo <> 'credito' and p_id_corte is null then
+    raise exception 'No hay ninguna caja activa seleccionada para registrar este cobro.' using errcode = 'P0001';
+  end if;
+  -- A coupon the sale carries since its creation is already in its total: counted once.
+  if v_cupon is not null and v.id_cupon is not null then
+    if v_cupon <> v.id_cupon then
+      raise exception 'Este pedido ya tiene un cupón aplicado.' using errcode = 'P0001';
+    end if;
+    v_cupon := null;
   end if;
 
   -- The session stays open until this charge commits.
@@ -246,11 +261,11 @@ begin
     v_due := v_due - v.costo_envio;
   end if;
 
-  if p_id_cupon is not null then
+  if v_cupon is not null then
     if p_modo <> 'completo' then
       raise exception 'El cupón solo se aplica al cobrar el total' using errcode = 'P0001';
     end if;
-    c := interno.cupon_aplicable(p_id_cupon, v.id_negocio, p_id_cupon is not distinct from v.id_cupon);
+    c := interno.cupon_aplicable(v_cupon, v.id_negocio, v_cupon is not distinct from v.id_cupon);
     if v.subtotal < c.compra_minima then
       raise exception 'Compra mínima requerida: $%', round(c.compra_minima) using errcode = 'P0001';
     end if;
@@ -262,6 +277,8 @@ begin
     v_due := v_due - v_descuento;
   end if;
   v_due := round(greatest(v_due, 0), 2);
+  -- A joint charge adds balances: the sum must still fit the money columns.
+  perform interno.exigir_finito(v_due, 'total');
 
   if p_total_esperado is not null and abs(v_due - p_total_esperado) > 0.01 then
     raise exception 'El total a cobrar cambió; vuelve a abrir el cobro.' using errcode = 'P0001';
@@ -314,7 +331,7 @@ begin
       update ventas set monto_pagado = monto_pagado + v_monto_lineas - v_descuento,
                         descuento = descuento + v_descuento,
                         total = greatest(total - v_descuento, 0),
-                        id_cupon = coalesce(p_id_cupon, id_cupon),
+                        id_cupon = coalesce(v_cupon, id_cupon),
                         es_cuenta_dividida = true,
                         metodo_pago = v_metodo,
                         monto_recibido = v_recibido, redondeo = 0, cambio = v_cambio,
@@ -330,7 +347,7 @@ begin
                         descuento = descuento + v_descuento,
                         total = greatest(total - v_descuento, 0),
                         monto_pagado = greatest(total - v_descuento, 0),
-                        id_cupon = coalesce(p_id_cupon, id_cupon),
+                        id_cupon = coalesce(v_cupon, id_cupon),
                         monto_recibido = v_recibido, redondeo = 0, cambio = v_cambio,
                         id_corte = coalesce(p_id_corte, id_corte)
        where id_venta = p_id_venta;
@@ -369,8 +386,8 @@ begin
     end if;
 
     -- A coupon counts once per sale.
-    if p_id_cupon is not null and p_id_cupon is distinct from v.id_cupon then
-      update cupones set stock_usado = stock_usado + 1 where id_cupon = p_id_cupon;
+    if v_cupon is not null and v_cupon is distinct from v.id_cupon then
+      update cupones set stock_usado = stock_usado + 1 where id_cupon = v_cupon;
     end if;
   end if;
 

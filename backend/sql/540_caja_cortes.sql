@@ -117,7 +117,8 @@ begin
   if c.estado = 'cerrada' then
     raise exception 'La caja ya está cerrada.' using errcode = 'P0001';
   end if;
-  if p_monto is null or p_monto <= 0 then
+  -- Refused before rounding: 0.004 would be stored as 0.00.
+  if p_monto is null or round(p_monto, 2) <= 0 then
     raise exception 'El monto debe ser mayor a 0.' using errcode = 'P0001';
   end if;
   if p_tipo is null or p_tipo not in ('entrada', 'salida', 'reembolso') then
@@ -139,7 +140,7 @@ begin
   end if;
   insert into movimientos_caja (id_movimiento, id_corte, id_negocio, id_usuario, monto, tipo, concepto,
                                 subtipo_corte, subtipo_salida, id_proveedor, metodo_pago, id_venta)
-  values (v_id, p_id_corte, c.id_negocio, coalesce(interno.autor(p_id_usuario), 'sistema'), p_monto, p_tipo,
+  values (v_id, p_id_corte, c.id_negocio, coalesce(interno.autor(p_id_usuario), 'sistema'), round(p_monto, 2), p_tipo,
           coalesce(p_concepto, ''), p_subtipo_salida, p_subtipo_salida, p_id_proveedor, v_metodo, p_id_venta);
   return query select * from movimientos_caja where id_movimiento = v_id;
 end $$;
@@ -200,9 +201,18 @@ declare
   s jsonb;
 begin
   perform interno.exigir_derecho('cerrar_caja');
-  perform interno.exigir_no_negativo(p_total_efectivo, 'p_total_efectivo');
-  perform interno.exigir_no_negativo(p_total_tarjeta, 'p_total_tarjeta');
-  perform interno.exigir_no_negativo(p_total_transferencia, 'p_total_transferencia');
+  -- The device's totals are only compared: a register may end below zero (more paid
+  -- out than taken) or above what one movement holds, and its close never fails on them.
+  if 'NaN'::numeric in (p_total_efectivo, p_total_tarjeta, p_total_transferencia)
+     or p_total_efectivo in ('Infinity'::numeric, '-Infinity'::numeric)
+     or p_total_tarjeta in ('Infinity'::numeric, '-Infinity'::numeric)
+     or p_total_transferencia in ('Infinity'::numeric, '-Infinity'::numeric) then
+    raise exception 'El campo % no es un número válido.',
+      case when p_total_efectivo = 'NaN'::numeric or abs(p_total_efectivo) = 'Infinity'::numeric then 'p_total_efectivo'
+           when p_total_tarjeta = 'NaN'::numeric or abs(p_total_tarjeta) = 'Infinity'::numeric then 'p_total_tarjeta'
+           else 'p_total_transferencia' end
+      using errcode = '22023';
+  end if;
   c := interno.corte_del_negocio(p_id_corte, 'update');
   if c.estado = 'cerrada' then
     raise exception 'La caja ya está cerrada.' using errcode = 'P0001';

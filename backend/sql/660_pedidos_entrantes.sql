@@ -14,9 +14,10 @@ begin
 end $$;
 
 -- Accepting: the order goes to the kitchen; a scheduled order's deposit, or an order
--- paid by transfer for p_total, is booked on the open session p_id_corte (the courier's
--- fee of a transfer-paid delivery leaves the register once). Every cash entry carries
--- the sale's id, so the register credits the sale once.
+-- paid by transfer for its stored total, is booked on the open session p_id_corte (the
+-- courier's fee of a transfer-paid delivery leaves the register once). Every cash entry
+-- carries the sale's id, so the register credits the sale once. p_total, what the
+-- device showed, is not trusted: the amounts come from the sale.
 create or replace function public.fn_aceptar_pedido(
   p_id_venta uuid,
   p_id_corte text default null,
@@ -33,15 +34,12 @@ declare
   v_transferencia boolean := coalesce(p_es_transferencia, false);
   v_concepto text;
 begin
-  if p_total is null then
-    raise exception 'El campo p_total es obligatorio.' using errcode = '22023';
-  end if;
   perform interno.exigir_no_negativo(p_total, 'p_total');
   perform interno.exigir_no_negativo(p_monto_anticipo, 'p_monto_anticipo');
   v := interno.venta_bloqueada(p_id_venta);
   perform interno.exigir_pedido_entrante(v);
-  v_anticipo := coalesce(p_es_anticipo, false) and coalesce(p_monto_anticipo, 0) > 0;
-  if v_anticipo and p_monto_anticipo > p_total + 0.005 then
+  v_anticipo := coalesce(p_es_anticipo, false) and round(coalesce(p_monto_anticipo, 0), 2) > 0;
+  if v_anticipo and p_monto_anticipo > v.total + 0.005 then
     raise exception 'El campo p_monto_anticipo no puede ser mayor que el total.' using errcode = '22023';
   end if;
   if v_corte is not null and (v_anticipo or v_transferencia) then
@@ -59,7 +57,7 @@ begin
      where id_venta = p_id_venta;
   elsif v_transferencia and v.estado_venta <> 'Pagada' then
     update ventas set estado_pedido = 'en preparación', estado_venta = 'Pagada', id_corte = coalesce(v_corte, id_corte),
-                      monto_recibido = round(p_total, 2), monto_pagado = round(p_total, 2), cambio = 0
+                      monto_recibido = v.total, monto_pagado = v.total, cambio = 0
      where id_venta = p_id_venta;
   else
     update ventas set estado_pedido = 'en preparación' where id_venta = p_id_venta;

@@ -158,19 +158,21 @@ create or replace function interno.credito_exigir_admin(p_id_negocio uuid) retur
 language plpgsql stable security definer set search_path = pg_catalog, public as $$
 begin
   if interno.es_servidor() then return; end if;
+  perform interno.exigir_negocio(p_id_negocio);
   if not interno.es_admin_negocio(p_id_negocio) then
     raise exception 'Solo un administrador puede hacer esta operación.' using errcode = 'P0001';
   end if;
 end $$;
 
+-- The amount of a payment, refused when it rounds to 0.00; answered in centavos.
 create or replace function interno.credito_exigir_monto(p_monto numeric) returns numeric
 language plpgsql immutable as $$
 begin
   perform interno.exigir_finito(p_monto, 'p_monto');
-  if p_monto is null or p_monto <= 0 then
+  if p_monto is null or round(p_monto, 2) <= 0 then
     raise exception 'El abono debe ser mayor a cero' using errcode = 'P0001';
   end if;
-  return p_monto;
+  return round(p_monto, 2);
 end $$;
 
 create or replace function interno.credito_metodo(p_metodo text) returns text
@@ -365,6 +367,7 @@ declare
   v_cxc numeric;
 begin
   perform interno.exigir_negocio(p_id_negocio);
+  perform interno.exigir_derecho('cobrar');
   perform interno.exigir_negocio_activo(p_id_negocio);
   v_monto := interno.credito_exigir_monto(p_monto);
   v_previa := interno.operacion_previa(p_id_operacion, 'fn_registrar_abono_general_cliente', p_id_negocio);
@@ -487,6 +490,7 @@ begin
     raise exception 'Vale % no existe', p_id_vale using errcode = 'P0001';
   end if;
   perform interno.exigir_negocio(v.id_negocio);
+  perform interno.exigir_derecho('cobrar');
   perform interno.exigir_negocio_activo(v.id_negocio);
   v_monto := interno.credito_exigir_monto(p_monto);
   v_previa := interno.operacion_previa(p_id_operacion, 'fn_registrar_abono_vale_cliente', v.id_negocio);
@@ -533,14 +537,20 @@ declare
   v_previa jsonb;
   v_corte public.cortes_caja;
   v_metodo text;
-  v_monto numeric := round(coalesce(p_monto, 0), 2);
+  v_monto numeric;
   v_saldo numeric;
   v_liquidada boolean;
   v_concepto text;
   v_cxc numeric;
 begin
   perform interno.exigir_positivo(p_monto, 'p_monto');
+  -- Refused before rounding: 0.004 would book 0.00.
+  if p_monto is null or round(p_monto, 2) <= 0 then
+    raise exception 'El campo p_monto debe ser mayor a 0.' using errcode = '22023';
+  end if;
+  v_monto := round(p_monto, 2);
   v := interno.venta_bloqueada(p_id_venta);
+  perform interno.exigir_derecho('cobrar');
   perform interno.exigir_negocio_activo(v.id_negocio);
   v_previa := interno.operacion_previa(p_id_cobro, 'fn_registrar_abono_credito_venta', v.id_negocio);
   if v_previa is not null then return v_previa; end if;
@@ -641,16 +651,17 @@ begin
   perform interno.exigir_negocio_activo(p_id_negocio);
   perform interno.credito_exigir_admin(p_id_negocio);
   perform interno.exigir_finito(p_monto, 'p_monto');
-  if p_monto is null or p_monto <= 0 then
+  if p_monto is null or round(p_monto, 2) <= 0 then
     raise exception 'El monto del vale debe ser mayor a cero' using errcode = 'P0001';
   end if;
-  v_monto := p_monto;
+  v_monto := round(p_monto, 2);
   if v_concepto is null then
     raise exception 'El concepto es obligatorio.' using errcode = 'P0001';
   end if;
   v_previa := interno.operacion_previa(p_id_operacion, 'fn_crear_vale_cliente', p_id_negocio);
   if v_previa is not null then return v_previa; end if;
   perform interno.credito_exigir_cliente(v_cliente, p_id_negocio);
+  perform interno.credito_exigir_limite(v_cliente, p_id_negocio, v_monto);
   v_corte := interno.credito_corte(p_id_negocio, p_id_corte, false);
   v_grupo := interno.credito_grupo(p_id_negocio, p_id_grupo);
 

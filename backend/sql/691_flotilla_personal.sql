@@ -66,7 +66,7 @@ begin
     return v_previa - 'id_flotilla';
   end if;
   perform interno.exigir_finito(p_monto, 'p_monto');
-  if p_monto is null or p_monto <= 0 then
+  if p_monto is null or round(p_monto, 2) <= 0 then
     raise exception 'El monto debe ser mayor a 0.' using errcode = 'P0001';
   end if;
   v_restante := round(r.deuda_plataforma - p_monto, 2);

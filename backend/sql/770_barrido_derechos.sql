@@ -9,7 +9,8 @@ begin
   if p_valor is not null and (p_valor = 'NaN'::numeric or p_valor in ('Infinity'::numeric, '-Infinity'::numeric)) then
     raise exception 'El campo % no es un número válido.', p_campo using errcode = '22023';
   end if;
-  if abs(p_valor) >= 10000000000 then
+  -- Compared as stored (to the centavo): 9999999999.996 would round past the column.
+  if abs(round(p_valor, 2)) >= 10000000000 then
     raise exception 'El campo % es demasiado grande.', p_campo using errcode = '22023';
   end if;
 end $$;
@@ -31,7 +32,7 @@ begin
   v_previa := interno.operacion_previa(p_id_liquidacion, 'fn_registrar_comprobante_pago', p_id_negocio);
   if v_previa is not null then return v_previa; end if;
   perform interno.exigir_finito(p_monto, 'p_monto');
-  if p_monto is null or p_monto <= 0 then
+  if p_monto is null or round(p_monto, 2) <= 0 then
     raise exception 'Ingresa un monto válido mayor a 0.' using errcode = '22023';
   end if;
   if p_url_comprobante is null or position('..' in p_url_comprobante) > 0

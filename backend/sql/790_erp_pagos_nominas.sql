@@ -8,7 +8,8 @@ create or replace function interno.erp_exigir_liquidador(p_id_negocio uuid) retu
 language plpgsql stable security definer set search_path = pg_catalog, public as $$
 begin
   if interno.es_servidor() then return; end if;
-  if p_id_negocio is null or not interno.es_admin_negocio(p_id_negocio) then
+  perform interno.exigir_negocio(p_id_negocio);
+  if not interno.es_admin_negocio(p_id_negocio) then
     raise exception 'Solo los administradores pueden liquidar pagos y nóminas.' using errcode = '42501';
   end if;
 end $$;
@@ -341,6 +342,7 @@ declare
   v_periodo text;
   v_nombre text;
   v_valores numeric[];
+  v_pago_local timestamp;
 begin
   perform interno.erp_exigir_liquidador(p_id_negocio);
   perform interno.exigir_negocio(p_id_negocio);
@@ -363,6 +365,8 @@ begin
     n.fecha_inicio := (j->>'fecha_inicio')::date;
     n.fecha_fin := (j->>'fecha_fin')::date;
     n.fecha_pago := coalesce((j->>'fecha_pago')::timestamptz, now());
+    -- The ledger keeps the wall time the device sent with its offset.
+    v_pago_local := coalesce((j->>'fecha_pago')::timestamp, (n.fecha_pago at time zone current_setting('TimeZone'))::timestamp);
     v_valores := array[round((j->>'sueldo_base')::numeric, 2), round(coalesce((j->>'propinas')::numeric, 0), 2),
                        round(coalesce((j->>'percepciones_extra')::numeric, 0), 2),
                        round((j->>'total_percepciones')::numeric, 2), round(coalesce(p_descuento_prestamo, 0), 2),
@@ -387,6 +391,12 @@ begin
      or n.total_deducciones <> n.deduccion_prestamos + n.deducciones_extra
      or n.sueldo_neto <> n.total_percepciones - n.total_deducciones then
     raise exception 'Los totales de la nómina no cuadran.' using errcode = 'P0001';
+  end if;
+  -- One payroll per employee and period (the employee row is locked above): a second
+  -- device, or a retry that lost its operation id, pays nothing twice.
+  if exists (select 1 from erp_nominas x where x.id_negocio = p_id_negocio and x.id_empleado = n.id_empleado
+                and x.fecha_inicio = n.fecha_inicio and x.fecha_fin = n.fecha_fin) then
+    raise exception 'Esta nómina ya se pagó en otro dispositivo. Actualiza la lista.' using errcode = 'P0001';
   end if;
 
   v_deuda := interno.deuda_empleado(p_id_negocio, n.id_empleado);
@@ -426,7 +436,7 @@ begin
     v_mov := public.fn_erp_registrar_transaccion(jsonb_build_object(
       'id_negocio', p_id_negocio, 'id_grupo', n.id_grupo, 'id_categoria_erp', v_categoria,
       'id_usuario', n.id_usuario, 'tipo', 'gasto', 'monto', n.sueldo_neto,
-      'fecha', (n.fecha_pago at time zone current_setting('TimeZone'))::timestamp,
+      'fecha', v_pago_local,
       'descripcion', 'Pago de Nómina: ' || v_nombre || ' (' || v_periodo || ')',
       'metodo_pago', n.metodo_pago,
       'tipo_asignacion', case when n.id_grupo is null then 'matriz' else 'especifico' end,
@@ -436,13 +446,17 @@ begin
 
   n.id_nomina := gen_random_uuid();
   n.creado_en := now();
-  insert into erp_nominas select n.*;
+  begin
+    insert into erp_nominas select n.*;
+  exception when unique_violation then
+    raise exception 'Esta nómina ya se pagó en otro dispositivo. Actualiza la lista.' using errcode = 'P0001';
+  end;
 
   if n.deduccion_prestamos > 0.01 then
     insert into creditos_empleados (id_negocio, id_empleado, tipo, subtipo, monto, concepto, fecha, notas,
                                     id_nomina, id_grupo, id_usuario, id_transaccion)
     values (p_id_negocio, n.id_empleado, 'abono', 'deduccion_nomina', n.deduccion_prestamos,
-            'Deducción de nómina (' || v_periodo || ')', (n.fecha_pago at time zone current_setting('TimeZone'))::timestamp,
+            'Deducción de nómina (' || v_periodo || ')', v_pago_local,
             'Amortización automática aplicada al liquidar nómina', n.id_nomina, n.id_grupo, n.id_usuario,
             n.id_transaccion);
   end if;

@@ -174,6 +174,12 @@ begin
     end if;
   end if;
 
+  -- A product sold by the piece loses whole pieces.
+  if p_id_variante is null and coalesce(v_producto.unidad_medida, 'pza') not in ('gr', 'ml', 'kg', 'lts')
+     and p_cantidad <> trunc(p_cantidad) then
+    raise exception 'La cantidad de un producto por pieza debe ser un número entero.' using errcode = '22023';
+  end if;
+
   v_cantidad := case when p_id_variante is null and v_producto.unidad_medida in ('kg', 'lts')
                      then round(p_cantidad::numeric, 3)::double precision else p_cantidad end;
   if v_cantidad <= 0 then

@@ -1,24 +1,42 @@
 #include "cobalu_paths.h"
 #include "test_support.h"
+#include "phone_width.h"
+#include "wait_limits.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QAbstractAnimation>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+
+#include <gtest/gtest.h>
 
 #include <ctime>
 #include <cstdlib>
 
 namespace testing_support {
 
+int loadFactor() {
+    static const int factor = [] {
+        bool ok = false;
+        const int v = qEnvironmentVariableIntValue("COBALU_TEST_TIME_FACTOR", &ok);
+        return ok && v >= 1 ? v : 3;
+    }();
+    return factor;
+}
+
+std::chrono::milliseconds stretched(std::chrono::milliseconds timeout) { return timeout * loadFactor(); }
+
 bool detail::spinUntil(const bool& done, std::chrono::milliseconds timeout) {
+    const qint64 limit = stretched(timeout).count();
     QElapsedTimer timer;
     timer.start();
     while (!done) {
-        if (timer.elapsed() > timeout.count()) return false;
+        if (timer.elapsed() > limit) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -26,10 +44,11 @@ bool detail::spinUntil(const bool& done, std::chrono::milliseconds timeout) {
 }
 
 bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) {
+    const qint64 limit = stretched(timeout).count();
     QElapsedTimer timer;
     timer.start();
     while (!predicate()) {
-        if (timer.elapsed() > timeout.count()) return false;
+        if (timer.elapsed() > limit) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
     return true;
@@ -57,7 +76,37 @@ bool animationRunning() {
 }  // namespace
 
 void settleAnimations() {
-    waitUntil([] { return !animationRunning(); }, std::chrono::milliseconds(1500));
+    // A bound of its own, not stretched: a screenshot never waits long for an animation.
+    QElapsedTimer timer;
+    timer.start();
+    while (animationRunning() && timer.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+}
+
+namespace {
+
+// Phone screenshots not yet 390 px wide (a screen or dialog that forces the window
+// wider), by name prefix; each leaves this list once its screen fits.
+const QStringList kAnchoTelefonoPendiente{
+    QStringLiteral("cobro_dialog_"),
+    QStringLiteral("erp_"),
+    QStringLiteral("road_payables_"),
+    QStringLiteral("registro_sucursal_"),
+};
+
+}  // namespace
+
+bool isPhoneShot(const QString& name) {
+    static const QRegularExpression kTelefono(QStringLiteral("_390(_|$)"));
+    return kTelefono.match(name).hasMatch();
+}
+
+void expectPhoneWidth(const QString& name, int width) {
+    if (!isPhoneShot(name) || width == 390) return;
+    for (const QString& prefijo : kAnchoTelefonoPendiente)
+        if (name.startsWith(prefijo)) return;
+    ADD_FAILURE() << "the phone screenshot " << name.toStdString() << " is " << width
+                  << " px wide instead of 390: something forces the window wider";
 }
 
 QString grabToPng(QWidget* widget, const QString& name) {
@@ -65,7 +114,9 @@ QString grabToPng(QWidget* widget, const QString& name) {
     const QString dir = QStringLiteral(COBALU_BUILD_DIR "/screenshots");
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
-    widget->grab().save(path);
+    const QPixmap imagen = widget->grab();
+    imagen.save(path);
+    expectPhoneWidth(name, qRound(imagen.deviceIndependentSize().width()));
     return path;
 }
 

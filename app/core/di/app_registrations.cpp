@@ -737,27 +737,11 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
     });
     // #78 ProveedoresProvider (#35; input #56) — scoped
     // Ready: deferred start (the same business does nothing); initial or no profile:
-    // stopEscucha(). The cash movement dialog lists and creates suppliers through it.
+    // stopEscucha().
     c.scoped<ProveedoresProvider, ProfileProvider>(
         QStringLiteral("ProveedoresProvider"),
         [](AppContainer& c) {
-            auto p = make_unique<ProveedoresProvider>(c.get<ProveedoresRepository>());
-            QPointer<ProveedoresProvider> guard(p.get());
-            ServiciosMovimientoCaja& caja = ServiciosMovimientoCaja::instancia();
-            caja.proveedores = [guard] {
-                QList<ServiciosMovimientoCaja::Proveedor> out;
-                if (guard)
-                    for (const Proveedor& pr : guard->proveedores()) out.append({pr.idProveedor, pr.nombre});
-                return out;
-            };
-            caja.crearProveedor = [guard](QString idNegocio, QString nombre, std::optional<QString> telefono)
-                -> QCoro::Task<std::optional<ServiciosMovimientoCaja::Proveedor>> {
-                if (!guard) co_return std::nullopt;
-                const std::optional<Proveedor> pr = co_await guard->crear(idNegocio, nombre, telefono);
-                if (!pr) co_return std::nullopt;
-                co_return ServiciosMovimientoCaja::Proveedor{pr->idProveedor, pr->nombre};
-            };
-            return p;
+            return make_unique<ProveedoresProvider>(c.get<ProveedoresRepository>());
         },
         [](ProveedoresProvider& proveedores, AppContainer& c) {
             porNegocioActivo(

@@ -6,5 +6,6 @@
 // Hands files to the desktop. Answers "success" or "unavailable".
 class ShareService {
 public:
-    static QCoro::Task<QString> shareFiles(QStringList paths);
+    // subject: the title a share target shows with the files (a mail subject), when given.
+    static QCoro::Task<QString> shareFiles(QStringList paths, QString subject = {});
 };

@@ -10,6 +10,7 @@
 
 #include "backendkit/backend_client.h"
 #include "core/utils/clock.h"
+#include "core/utils/instante_iso.h"
 #include "core/utils/money.h"
 #include "data/models/json_text.h"
 
@@ -41,7 +42,7 @@ QString operacion(const QString& id) {
 }
 
 // The device's local date and time, as the ledger keeps it.
-QString fechaLocal() { return Clock::now().toString(u"yyyy-MM-ddTHH:mm:ss"_s); }
+QString fechaLocal() { return InstanteIso::escribir(Clock::now()); }
 
 double numero(const QJsonObject& o, const char* k) {
     const QJsonValue v = o.value(QString::fromLatin1(k));

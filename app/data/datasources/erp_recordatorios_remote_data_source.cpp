@@ -6,6 +6,7 @@
 
 #include "backendkit/backend_client.h"
 #include "core/utils/clock.h"
+#include "core/utils/instante_iso.h"
 #include "data/models/erp_fecha_texto.h"
 #include "data/models/erp_recordatorio_model.h"
 #include "domain/errors/error_text.h"
@@ -17,7 +18,7 @@ namespace {
 const QString kSelect =
     u"*, grupos_negocio(nombre), proveedores(nombre), clientes(nombre:nombre_completo), erp_pagos_habituales(nombre)"_s;
 
-QString ahoraLocal() { return Clock::now().toString(Qt::ISODateWithMs); }
+QString ahoraLocal() { return InstanteIso::escribir(Clock::now()); }
 
 void log(const QString& que, const std::exception& e) {
     qDebug().noquote() << u"[ErpRecordatoriosRemoteDataSource] Error en "_s + que + u": "_s + errorText(e);

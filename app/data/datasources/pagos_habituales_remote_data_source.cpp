@@ -5,6 +5,8 @@
 #include <QtCore/QJsonObject>
 
 #include "backendkit/backend_client.h"
+#include "core/utils/clock.h"
+#include "core/utils/instante_iso.h"
 #include "data/models/erp_fecha_texto.h"
 #include "data/models/erp_transaccion_model.h"
 #include "data/models/pago_habitual_model.h"
@@ -27,7 +29,7 @@ QJsonObject argumentos(const PagosHabitualesRepository::PagoRealizado& p) {
     return QJsonObject{{u"p_id_pago_habitual"_s, p.pago.idPagoHabitual},
                        {u"p_proxima_fecha"_s, ErpFechaTexto::dia(p.pago.proximaFecha)},
                        {u"p_monto"_s, p.monto},
-                       {u"p_fecha"_s, ErpTransaccionModel::fechaIso(p.fecha)},
+                       {u"p_fecha"_s, InstanteIso::escribir(p.fecha)},
                        {u"p_metodo_pago"_s, p.metodoPago},
                        {u"p_id_grupo"_s, oNulo(p.idGrupo)},
                        {u"p_id_usuario"_s, oNulo(p.idUsuario ? p.idUsuario : p.pago.idUsuario)},
@@ -37,7 +39,7 @@ QJsonObject argumentos(const PagosHabitualesRepository::PagoRealizado& p) {
 }
 
 QJsonObject estadoActivo(bool activo) {
-    return QJsonObject{{u"activo"_s, activo}, {u"actualizado_en"_s, ErpTransaccionModel::fechaIso(QDateTime::currentDateTime())}};
+    return QJsonObject{{u"activo"_s, activo}, {u"actualizado_en"_s, InstanteIso::escribir(Clock::now())}};
 }
 
 }  // namespace

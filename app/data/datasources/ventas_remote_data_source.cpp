@@ -11,6 +11,7 @@
 #include "backendkit/backend_request_error.h"
 #include "backendkit/row_stream.h"
 #include "core/utils/clock.h"
+#include "core/utils/instante_iso.h"
 #include "data/datasources/venta_creada_sin_lectura.h"
 #include "data/datasources/remote/row_stream_source.h"
 #include "data/models/detalle_venta_model.h"
@@ -97,7 +98,7 @@ std::optional<QDateTime> fechaHoraLocal(const QString& fecha, const QString& hor
     return RowReader::parseIsoLocal(fecha + u'T' + hora);
 }
 
-QString isoLocalSinZona(const QDateTime& dt) { return dt.toLocalTime().toString(u"yyyy-MM-ddTHH:mm:ss"_s); }
+QString isoLocalSinZona(const QDateTime& dt) { return InstanteIso::escribir(dt.toLocalTime()); }
 
 QList<DetalleVenta> lineasDe(const QJsonArray& rows) {
     QList<DetalleVenta> out;

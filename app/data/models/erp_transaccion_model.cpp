@@ -1,5 +1,7 @@
 #include "data/models/erp_transaccion_model.h"
 
+#include "core/utils/instante_iso.h"
+
 #include "core/utils/clock.h"
 #include "domain/errors/format_exception.h"
 
@@ -71,11 +73,7 @@ std::optional<QDateTime> ErpTransaccionModel::parseFecha(const QJsonValue& value
     return dt;
 }
 
-QString ErpTransaccionModel::fechaIso(const QDateTime& dt) {
-    QString text = dt.toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
-    if (dt.timeSpec() == Qt::UTC) text += u'Z';
-    return text;
-}
+QString ErpTransaccionModel::fechaIso(const QDateTime& dt) { return InstanteIso::escribir(dt); }
 
 ErpTransaccion ErpTransaccionModel::fromMap(const QJsonObject& row) {
     ErpTransaccion t;

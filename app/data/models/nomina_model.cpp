@@ -1,6 +1,7 @@
 #include "data/models/nomina_model.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/instante_iso.h"
 #include "data/models/erp_strict_reader.h"
 #include "data/models/erp_transaccion_model.h"
 
@@ -57,14 +58,13 @@ Nomina NominaModel::fromMap(const QJsonObject& row) {
 }
 
 QJsonObject NominaModel::toMap(const Nomina& n) {
-    auto dia = [](const QDateTime& dt) { return ErpTransaccionModel::fechaIso(dt).section(u'T', 0, 0); };
     QJsonObject m;
     m.insert(u"id_negocio"_s, n.idNegocio);
     m.insert(u"id_empleado"_s, n.idEmpleado);
     m.insert(u"id_usuario"_s, n.idUsuario);
-    m.insert(u"fecha_inicio"_s, dia(n.fechaInicio));
-    m.insert(u"fecha_fin"_s, dia(n.fechaFin));
-    m.insert(u"fecha_pago"_s, ErpTransaccionModel::fechaIso(n.fechaPago));
+    m.insert(u"fecha_inicio"_s, InstanteIso::dia(n.fechaInicio));
+    m.insert(u"fecha_fin"_s, InstanteIso::dia(n.fechaFin));
+    m.insert(u"fecha_pago"_s, InstanteIso::escribir(n.fechaPago));
     m.insert(u"sueldo_base"_s, n.sueldoBase);
     m.insert(u"propinas"_s, n.propinas);
     m.insert(u"percepciones_extra"_s, n.percepcionesExtra);

@@ -5,6 +5,7 @@
 #include <QtCore/QTimeZone>
 
 #include "core/utils/clock.h"
+#include "core/utils/instante_iso.h"
 #include "domain/errors/format_exception.h"
 
 bool RowReader::has(const QString& key) const {
@@ -93,7 +94,7 @@ std::optional<QDateTime> RowReader::parseIso(const QString& text, bool keepZone)
 }
 
 QString RowReader::toIsoUtc(const QDateTime& dateTime) {
-    return dateTime.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+    return InstanteIso::escribir(dateTime.toUTC());
 }
 
 std::optional<QDateTime> RowReader::optDateTime(const QString& key, bool keepZone) const {

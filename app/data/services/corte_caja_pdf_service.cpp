@@ -523,11 +523,17 @@ QCoro::Task<QString> CorteCajaPdfService::savePdfLocally(QByteArray bytes, std::
     co_return escribir(carpeta, nombreArchivoGuardado(nombreNegocio, shiftCode, QDateTime::currentDateTime()), bytes);
 }
 
+QString CorteCajaPdfService::asuntoCompartido(const QString& shiftCode, const std::optional<QString>& nombreNegocio) {
+    QString asunto = u"Reporte de Corte de Turno "_s + shiftCode;
+    if (nombreNegocio && !nombreNegocio->trimmed().isEmpty()) asunto += u" - "_s + *nombreNegocio;
+    return asunto;
+}
+
 QCoro::Task<> CorteCajaPdfService::sharePdf(QByteArray bytes, std::optional<QString> nombreNegocio, QString shiftCode) {
-    Q_UNUSED(nombreNegocio);
     const QString ruta = escribir(QStandardPaths::writableLocation(QStandardPaths::TempLocation),
                                   nombreArchivoCompartido(shiftCode, QDateTime::currentDateTime()), bytes);
     const QStringList rutas{ruta};
-    const QString r = co_await ShareService::shareFiles(rutas);
+    const QString asunto = asuntoCompartido(shiftCode, nombreNegocio);
+    const QString r = co_await ShareService::shareFiles(rutas, asunto);
     if (r != u"success"_s) throw std::runtime_error("Compartir no está disponible en este equipo.");
 }

@@ -39,5 +39,7 @@ public:
     static QString formatFilename(const QString& texto);
     static QString nombreArchivoGuardado(const std::optional<QString>& nombreNegocio, const QString& shiftCode,
                                          const QDateTime& ahora);
+    // "Reporte de Corte de Turno ABC12 - Tacos Don Pepe"; no " - " part without a name.
+    static QString asuntoCompartido(const QString& shiftCode, const std::optional<QString>& nombreNegocio);
     static QString nombreArchivoCompartido(const QString& shiftCode, const QDateTime& ahora);
 };

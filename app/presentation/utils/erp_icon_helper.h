@@ -57,6 +57,10 @@ public:
     static constexpr char32_t kOk = 0xE226;
     static constexpr char32_t kAlerta = 0xE193;
     static constexpr char32_t kAtras = 0xE048;
+    static constexpr char32_t kRecargar = 0xE145;
+    static constexpr char32_t kTelefono = 0xE133;
+    static constexpr char32_t kImpresora = 0xE141;
+    static constexpr char32_t kEfectivo = 0xE052;
 
     // Absent, empty or unknown key (matched exactly): the "tag" icon.
     static ErpIcono getIcon(const std::optional<QString>& clave);

@@ -36,6 +36,7 @@
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/draggable_sheet.h"
 #include "presentation/widgets/toggle_switch.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
@@ -178,7 +179,10 @@ TEST_P(AjustesCierre, ClosingWithoutApplyingLeavesTheTicket) {
     EXPECT_EQ(ajustesDe(cart()), antes);
 }
 INSTANTIATE_TEST_SUITE_P(Formas, AjustesCierre,
-                         ::testing::Values(Cierre::cancelar, Cierre::cerrar, Cierre::arrastre, Cierre::escape));
+                         ::testing::Values(Cierre::cancelar, Cierre::cerrar, Cierre::arrastre, Cierre::escape),
+    testing_support::nombresDeCasos([](Cierre c) {
+        return c == Cierre::cancelar ? "cancelar" : c == Cierre::cerrar ? "cerrar" : c == Cierre::arrastre ? "arrastre" : "escape";
+    }));
 
 TEST_F(AjustesCajero, ApplyingCapsThePointsAfterTheDiscountAndBeforeTheNewTip) {
     linea(100);
@@ -252,7 +256,10 @@ INSTANTIATE_TEST_SUITE_P(Campos, AjustesFiltros, ::testing::Values(
     FiltroCase{"Propina", -1, "propinaValor", "7.999", "7.99"},
     FiltroCase{"Cargo Extra", -1, "cargoConcepto", "12345678901234567890123456789012345678901",
                "1234567890123456789012345678901234567890"},
-    FiltroCase{"Puntos", -1, "puntosManual", "4a5", "45"}));
+    FiltroCase{"Puntos", -1, "puntosManual", "4a5", "45"}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.campo, testing_support::deletreado(c.tecleado));
+    }));
 
 TEST_F(AjustesCajero, PresetLabelsPreviewOnTheSubtotal) {
     linea(130);

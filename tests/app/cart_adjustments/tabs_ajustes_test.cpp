@@ -6,6 +6,7 @@
 #include "presentation/screens/cart/ajustes_ui.h"
 #include "presentation/screens/cart/tab_propina.h"
 #include "presentation/screens/cart/tab_puntos.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,7 +48,8 @@ TEST_P(TextoCargado, UpToTwoDecimalsWithoutTrailingZeros) {
 }
 INSTANTIATE_TEST_SUITE_P(Valores, TextoCargado, ::testing::Values(
     TextoCase{12.5, "12.5"}, TextoCase{13, "13"}, TextoCase{7.25, "7.25"}, TextoCase{12.345, "12.35"},
-    TextoCase{0.1 + 0.2, "0.3"}, TextoCase{0, ""}, TextoCase{-3, ""}));
+    TextoCase{0.1 + 0.2, "0.3"}, TextoCase{0, ""}, TextoCase{-3, ""}),
+    testing_support::nombresDeCasos([](const auto& c) { return testing_support::juntar("valor", c.valor); }));
 
 struct CalculoCase { const char* texto; int tipo; double subtotal; double esperado; };
 class CalculoPropina : public ::testing::TestWithParam<CalculoCase> {};
@@ -57,7 +59,10 @@ TEST_P(CalculoPropina, AmountOrShareOfTheSubtotal) {
 }
 INSTANTIATE_TEST_SUITE_P(Valores, CalculoPropina, ::testing::Values(
     CalculoCase{"20", 0, 250, 20}, CalculoCase{"20", 1, 250, 50}, CalculoCase{" 10 ", 1, 250, 25},
-    CalculoCase{"", 1, 250, 0}, CalculoCase{"0", 0, 250, 0}, CalculoCase{"abc", 0, 250, 0}));
+    CalculoCase{"", 1, 250, 0}, CalculoCase{"0", 0, 250, 0}, CalculoCase{"abc", 0, 250, 0}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.tipo == 0 ? "monto" : "porcentaje", testing_support::deletreado(c.texto), "de", c.subtotal);
+    }));
 
 struct MaximoCase { int saldo; double total; int esperado; };
 class MaximoPuntos : public ::testing::TestWithParam<MaximoCase> {};
@@ -66,6 +71,9 @@ TEST_P(MaximoPuntos, BalanceCappedByTheTotalRoundedUp) {
 }
 INSTANTIATE_TEST_SUITE_P(Casos, MaximoPuntos, ::testing::Values(
     MaximoCase{80, 45.20, 46}, MaximoCase{30, 45.20, 30}, MaximoCase{80, 45.0, 45}, MaximoCase{80, 0, 0},
-    MaximoCase{0, 100, 0}));
+    MaximoCase{0, 100, 0}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar("saldo", c.saldo, "total", c.total);
+    }));
 
 }  // namespace

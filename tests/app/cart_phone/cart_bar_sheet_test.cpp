@@ -23,6 +23,7 @@
 #include "presentation/screens/cart/primary_cta_button.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/floating_messages.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::waitUntil;
@@ -35,7 +36,8 @@ TEST_P(UnitCount, SingularOnlyForOne) {
     EXPECT_EQ(CartTexts::articulos(GetParam().count), QString::fromUtf8(GetParam().text));
 }
 INSTANTIATE_TEST_SUITE_P(Counts, UnitCount, ::testing::Values(
-    CountCase{0, "0 artículos"}, CountCase{1, "1 artículo"}, CountCase{5, "5 artículos"}));
+    CountCase{0, "0 artículos"}, CountCase{1, "1 artículo"}, CountCase{5, "5 artículos"}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.text; }));
 
 struct WeightCase { double gramos; const char* text; };
 class WeightLabel : public ::testing::TestWithParam<WeightCase> {};
@@ -43,7 +45,8 @@ TEST_P(WeightLabel, KilogramsFromOneThousand) {
     EXPECT_EQ(CartTexts::peso(GetParam().gramos), QString::fromUtf8(GetParam().text));
 }
 INSTANTIATE_TEST_SUITE_P(Weights, WeightLabel, ::testing::Values(
-    WeightCase{1000, "1.000 kg"}, WeightCase{999, "999 g"}, WeightCase{1500, "1.500 kg"}, WeightCase{750, "750 g"}));
+    WeightCase{1000, "1.000 kg"}, WeightCase{999, "999 g"}, WeightCase{1500, "1.500 kg"}, WeightCase{750, "750 g"}),
+    testing_support::nombresDeCasos([](const auto& c) { return testing_support::juntar(c.gramos, "g"); }));
 
 class CartPhoneCashier : public cart_phone::WorldSuite<ui_test::kDemoCajero> {
 protected:

@@ -24,6 +24,7 @@
 #include "presentation/screens/cart/tablet_modality_tile.h"
 #include <QtWidgets/QPushButton>
 #include "presentation/widgets/toggle_switch.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::waitUntil;
@@ -202,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TotalsRows, ::testing::Values(
     TotalsCase{"named percentage charge", [](CartProvider& c) {
                    linea(c, 100);
                    c.setCargoExtra(u" Empaque "_s, 0, 10);
-               }, {Fila::cargoExtra}, {{Fila::cargoExtra, "Empaque", "10%", "+$10.00"}}, "$110"}));
+               }, {Fila::cargoExtra}, {{Fila::cargoExtra, "Empaque", "10%", "+$10.00"}}, "$110"}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.name; }));
 
 TEST_F(CartChoices, TotalsShortcutsOpenTheAdjustmentsInTheCardsForm) {
     CartProvider& cart = world_->cart();
@@ -312,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FooterRules, ::testing::Values(
     FooterCase{"take-away", [](CartProvider& c) { c.setModality(OrderModality::llevar); }, false, "",
                "Cobrar pedido $100", "Crear pedido", false},
     FooterCase{"take-away wide", [](CartProvider& c) { c.setModality(OrderModality::llevar); }, true, "",
-               "Cobrar $100", "Crear pedido", false}));
+               "Cobrar $100", "Crear pedido", false}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.name; }));
 
 TEST_F(CartChoices, FooterButtonsRunTheirActionsAndFollowTheCart) {
     CartProvider& cart = world_->cart();

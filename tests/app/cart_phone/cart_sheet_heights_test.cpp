@@ -58,7 +58,7 @@ TEST_F(CartSheetHeights, TicketOpensAt88AndDragsBetween50And95) {
     ASSERT_NE(sheet, nullptr);
     auto* body = sheet->findChild<CartSheet*>();
     ASSERT_NE(body, nullptr);
-    QTest::qWait(50);
+    waitUntil([&] { return dentro(body->footer(), sheet); });  // laid out
     EXPECT_EQ(sheet->height(), qRound(0.88 * kAlto));
     EXPECT_EQ(sheet->geometry().bottom(), kAlto - 1);
     EXPECT_TRUE(dentro(body->footer(), sheet));
@@ -71,7 +71,7 @@ TEST_F(CartSheetHeights, TicketOpensAt88AndDragsBetween50And95) {
     arrastrar(sheet, qRound(0.95 * kAlto) - qRound(0.6 * kAlto));
     EXPECT_EQ(sheet->height(), qRound(0.6 * kAlto));
     EXPECT_EQ(sheet->geometry().bottom(), kAlto - 1);
-    QTest::qWait(50);
+    waitUntil([&] { return dentro(body->footer(), sheet); });
     EXPECT_TRUE(dentro(body->footer(), sheet));
     EXPECT_GT(body->scroll()->verticalScrollBar()->maximum(), 0);
     ui_test::screenshot(&world_->window(), {390, kAlto}, u"cart_sheet_altura_60_390"_s);
@@ -91,7 +91,7 @@ TEST_F(CartSheetHeights, AdjustmentsOpenAtTheirContentsHeightWhole) {
     ASSERT_NE(sheet, nullptr);
     auto* modal = sheet->findChild<ModalAjustesTicket*>();
     ASSERT_NE(modal, nullptr);
-    QTest::qWait(50);
+    waitUntil([&] { return dentro(modal->aplicarButton(), sheet) && dentro(modal->cancelarButton(), sheet); });
     EXPECT_GT(sheet->height(), kAlto / 2);
     EXPECT_LE(sheet->height(), kAlto);
     EXPECT_EQ(sheet->geometry().bottom(), kAlto - 1);

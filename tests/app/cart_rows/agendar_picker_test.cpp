@@ -20,6 +20,7 @@
 #include "presentation/screens/cart/agendar_picker.h"
 #include "presentation/screens/cart/time_wheel.h"
 #include "presentation/screens/cart/windows_time_picker_dialog.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::waitUntil;
@@ -218,6 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WheelEntry, ::testing::Values(
     WheelCase{"hour 11 PM", QTime(9, 30), "11", nullptr, 1, QTime(23, 30)},
     WheelCase{"12 AM is hour 0", QTime(15, 0), "12", nullptr, 0, QTime(0, 0)},
     WheelCase{"12 PM is hour 12", QTime(3, 45), "12", nullptr, 1, QTime(12, 45)},
-    WheelCase{"midnight starts at 12 AM", QTime(0, 5), nullptr, nullptr, -1, QTime(0, 5)}));
+    WheelCase{"midnight starts at 12 AM", QTime(0, 5), nullptr, nullptr, -1, QTime(0, 5)}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.name; }));
 
 }  // namespace

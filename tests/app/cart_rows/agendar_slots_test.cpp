@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "presentation/screens/cart/agendar_picker.h"
+#include "case_names.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AgendarSlots, ::testing::Values(
     SlotCase{"exactly 15 minutes ahead stays", {fila(3, "09:00", "12:00")}, 30, at(16, 11, 15), 0, {"11:30", "12:00"}},
     SlotCase{"from 23:45 nothing is left today", {fila(3, "00:00", "23:59")}, 5, at(16, 23, 45), 0, {}},
     SlotCase{"an interval of 0 gives none", {fila(3, "09:00", "18:00")}, 0, at(15, 10, 0), 1, {}},
-    SlotCase{"a negative interval gives none", {fila(3, "09:00", "18:00")}, -15, at(15, 10, 0), 1, {}}));
+    SlotCase{"a negative interval gives none", {fila(3, "09:00", "18:00")}, -15, at(15, 10, 0), 1, {}}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.name; }));
 
 TEST(AgendarDias, LabelsAndClosedDays) {
     // Rows for Wednesday and Friday only; Friday inside a closed exception,

@@ -27,6 +27,7 @@
 #include "presentation/screens/cart/tablet_cliente_row.h"
 #include "presentation/screens/cart/tablet_mesa_local_row.h"
 #include "presentation/screens/cart/vehiculo_cart_badge.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::waitUntil;
@@ -189,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClienteTexts, ::testing::Values(
                 "?", "5598765432", "5598765432"},
     ClienteCase{"id only, delivery", true, true,
                 [](CartProvider& c) { c.setClienteYDireccion(u"c3"_s, std::nullopt, std::nullopt, std::nullopt, std::nullopt); },
-                "?", "Cliente", "Envío a domicilio"}));
+                "?", "Cliente", "Envío a domicilio"}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.name; }));
 
 TEST(ClienteIniciales, ByUserPerceivedCharacters) {
     const std::pair<const char*, const char*> cases[] = {

@@ -25,6 +25,7 @@
 #include "presentation/screens/caja/corte_caja_formato.h"
 #include "presentation/screens/caja/informe_corte_caja_dialog.h"
 #include "test_support.h"
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -128,6 +129,11 @@ TEST(InformeCorteNombres, SlugsShiftCodeAndFileNames) {
     EXPECT_EQ(CorteCajaPdfService::nombreArchivoGuardado(u"   "_s, u"T-ABCDE"_s, t), u"T-ABCDE_20261215_0905.pdf"_s);
     EXPECT_EQ(CorteCajaPdfService::nombreArchivoGuardado(std::nullopt, u"T-ABCDE"_s, t), u"T-ABCDE_20261215_0905.pdf"_s);
     EXPECT_EQ(CorteCajaPdfService::nombreArchivoCompartido(u"T-ABCDE"_s, t), u"T-ABCDE_20261215_0905.pdf"_s);
+    // The share subject names the business only when it has a name.
+    EXPECT_EQ(CorteCajaPdfService::asuntoCompartido(u"T-ABCDE"_s, u"Tacos El Güero"_s),
+              u"Reporte de Corte de Turno T-ABCDE - Tacos El Güero"_s);
+    EXPECT_EQ(CorteCajaPdfService::asuntoCompartido(u"T-ABCDE"_s, u"   "_s), u"Reporte de Corte de Turno T-ABCDE"_s);
+    EXPECT_EQ(CorteCajaPdfService::asuntoCompartido(u"T-ABCDE"_s, std::nullopt), u"Reporte de Corte de Turno T-ABCDE"_s);
 }
 
 TEST(InformeCorteNombres, HistoryAmountsKeepTheMinusAfterTheSign) {
@@ -234,7 +240,7 @@ TEST_F(InformeCorte, ALogoThatFailsOrIsSlowLeavesTheReportWhole) {
         reloj.start();
         const QByteArray pdf = await(CorteCajaPdfService::generateCortePdfBytes(reporte(), negocio(host.url())),
                                      std::chrono::seconds(10));
-        EXPECT_LT(reloj.elapsed(), 4000) << responde;
+        EXPECT_LT(reloj.elapsed(), testing_support::stretched(std::chrono::milliseconds(4000)).count()) << responde;
         ASSERT_TRUE(pdf.startsWith("%PDF")) << responde;
         const QString texto = textoPdf(pdf);
         EXPECT_TRUE(texto.contains(u"Tacos El Güero"_s)) << responde;

@@ -29,8 +29,9 @@ namespace {
 
 BackendFixture& be() { return BackendFixture::instance(); }
 
-QCoro::Task<> abrirDialogo(AppContainer* c, QWidget* ctx, bool* cerrado) {
-    co_await mostrarDialogoRegistrarMovimientoCaja(*c, ctx);
+QCoro::Task<> abrirDialogo(AppContainer* c, QWidget* ctx, bool* cerrado, std::optional<ServiciosMovimientoCaja> s) {
+    if (s) co_await mostrarDialogoRegistrarMovimientoCaja(*c, ctx, *s);
+    else co_await mostrarDialogoRegistrarMovimientoCaja(*c, ctx);
     *cerrado = true;
 }
 
@@ -59,10 +60,11 @@ struct Escena {
     }
     DialogoMovimientoCaja* abrir() {
         cerrado = false;
-        (void)abrirDialogo(&app.container(), &app.root(), &cerrado);
+        (void)abrirDialogo(&app.container(), &app.root(), &cerrado, servicios);
         return cash_open::esperarDialogo<DialogoMovimientoCaja>();
     }
     DemoApp app;
+    std::optional<ServiciosMovimientoCaja> servicios;  // the container's when none
     QString idCorte;
     bool ok = false;
     bool cerrado = false;
@@ -257,7 +259,7 @@ TEST(DialogoMovimientoCaja, PagoDePropinasYAProveedorDelAdministrador) {
                   {id, ui_test::kDemoNegocio, nombre});
     };
     proveedor(idCoca, u"Coca Cola"_s);
-    auto& servicios = ServiciosMovimientoCaja::instancia();
+    ServiciosMovimientoCaja servicios;
     servicios.imprimirComprobantePropinas = [&](QWidget*, QString cajero, QString empleado, QString ref, double monto) {
         impresos.append({cajero, empleado, ref, monto});
     };
@@ -267,6 +269,7 @@ TEST(DialogoMovimientoCaja, PagoDePropinasYAProveedorDelAdministrador) {
         proveedor(idNuevo, nombre);
         co_return ServiciosMovimientoCaja::Proveedor{idNuevo, nombre};
     };
+    e.servicios = servicios;
 
     DialogoMovimientoCaja* d = e.abrir();
     ASSERT_NE(d, nullptr);
@@ -344,5 +347,32 @@ TEST(DialogoMovimientoCaja, PagoDePropinasYAProveedorDelAdministrador) {
     m = movimientos(e.idCorte);
     ASSERT_EQ(m.size(), 3);
     EXPECT_EQ(m.at(2).toObject().value(u"concepto"_s).toString(), u"Pago a Gas Express"_s);
-    servicios = ServiciosMovimientoCaja{};
+}
+
+// The supplier drop-down is the suppliers' holder's list: a supplier added
+// elsewhere while the dialog is open is offered at once.
+TEST(DialogoMovimientoCaja, LaListaDeProveedoresSigueAlNegocio) {
+    Escena e(ui_test::kDemoAdmin, u"222222"_s);
+    ASSERT_TRUE(e.ok);
+    const QString id = BackendFixture::newUuid();
+    struct Borrar {
+        QString id;
+        ~Borrar() { be().exec(u"delete from proveedores where id_proveedor = $1::uuid"_s, {id}); }
+    } borrar{id};
+    DialogoMovimientoCaja* d = e.abrir();
+    ASSERT_NE(d, nullptr);
+    d->setTipo(TipoMovimientoCaja::salida);
+    d->setSubtipoSalida(u"pago_proveedor"_s);
+    EXPECT_LT(d->listaProveedores()->findData(id), 0);
+    be().exec(u"insert into proveedores(id_proveedor, id_negocio, nombre) values ($1::uuid, $2::uuid, 'Hielo Polar')"_s,
+              {id, ui_test::kDemoNegocio});
+    ASSERT_TRUE(waitUntil([&] { return d->listaProveedores()->findData(id) >= 0; }, 15s));
+    EXPECT_EQ(d->listaProveedores()->itemText(d->listaProveedores()->findData(id)), u"Hielo Polar"_s);
+    d->elegirProveedor(id);
+    d->campoMonto()->setText(u"45"_s);
+    QTest::mouseClick(d->findChild<QPushButton*>(u"registrar"_s), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return e.cerrado; }));
+    const QJsonArray m = movimientos(e.idCorte);
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_EQ(m.at(0).toObject().value(u"concepto"_s).toString(), u"Pago a Hielo Polar"_s);
 }

@@ -3,6 +3,7 @@
 #include "backendkit/qt_http_client.h"
 
 #include <QtNetwork/QTcpServer>
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
@@ -30,7 +31,7 @@ std::unique_ptr<backendkit::BackendClient> CatalogFixture::clientFor(const QStri
     const QString fijo = token != *tokenActual ? token : QString();
     const std::shared_ptr<QString> actual = tokenActual;
     backendkit::BackendClientOptions options;
-    options.requestTimeout = std::chrono::milliseconds(5000);
+    options.requestTimeout = testing_support::stretched(std::chrono::milliseconds(5000));
     return std::make_unique<backendkit::BackendClient>(
         QUrl(baseUrl), be->anonKey(), std::make_shared<backendkit::QtHttpClient>(),
         [fijo, actual]() -> QCoro::Task<std::optional<QString>> {

@@ -6,6 +6,7 @@
 
 #include "core/storage/device_preferences.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -196,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StockCase{"variante ajena", true, 9, {4, 5}, 9, {2}, 9, {4, 5}},
                       StockCase{"medio kilo", true, 12.5, {}, -1, {1}, 12, {}, "kg", 500},
                       StockCase{"litro y medio", true, 10, {}, -1, {1}, 8.5, {}, "lts", 1500},
-                      StockCase{"gramos", true, 1000, {}, -1, {1, 1}, 500, {}, "gr", 250}));
+                      StockCase{"gramos", true, 1000, {}, -1, {1, 1}, 500, {}, "gr", 250}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.nombre; }));
 
 }  // namespace

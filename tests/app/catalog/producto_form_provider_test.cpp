@@ -5,6 +5,7 @@
 
 #include "core/services/r2_storage_service.h"
 #include "presentation/providers/catalogo/producto_form_provider.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -162,7 +163,10 @@ INSTANTIATE_TEST_SUITE_P(Casos, FieldChecks,
                          ::testing::Values(CheckCase{"  ", "10", "nombre", "El nombre es requerido"},
                                            CheckCase{"Taco", "", "precio:0", "Requerido"},
                                            CheckCase{"Taco", "1.000,50", "precio:0", "Número inválido"},
-                                           CheckCase{"Taco", "0", "", ""}, CheckCase{"Taco", "12,5", "", ""}));
+                                           CheckCase{"Taco", "0", "", ""}, CheckCase{"Taco", "12,5", "", ""}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.nombre, "precio", c.precio, c.campo[0] ? c.campo : "valido");
+    }));
 
 TEST(ProductoFormHelpers, InternalCodeImageNamesAndLoadedStock) {
     EXPECT_EQ(ProductoFormProvider::codigoInterno(123456789), u"21234567895"_s);

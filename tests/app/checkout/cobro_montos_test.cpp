@@ -10,6 +10,7 @@
 
 #include "core/storage/device_preferences.h"
 #include "presentation/providers/cobro/cobro_state.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DueCase{"llevar en mostrador", llevarCon(std::nullopt, std::nullopt, 0), MetodoPago::efectivo, 300, false},
                       DueCase{"local con costo de envío", venta(300, 50), MetodoPago::efectivo, 300, false},
                       DueCase{"pagado más que el total", venta(100, 0, TipoEntrega::local, 150), MetodoPago::efectivo, 0, false},
-                      DueCase{"saldo tras abono", venta(300, 0, TipoEntrega::local, 120), MetodoPago::tarjeta, 180, false}));
+                      DueCase{"saldo tras abono", venta(300, 0, TipoEntrega::local, 120), MetodoPago::tarjeta, 180, false}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.nombre; }));
 
 TEST(CobroMontos, PartialPaymentStartsMoreThanOneCentBelowTheDue) {
     auto s = dialogo(venta(100));
@@ -169,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClienteCase{"nombre en blanco", u"   "_s, u" 12345 "_s, u" "_s, false},
                       ClienteCase{"teléfono de 7", std::nullopt, u" 5512345 "_s, std::nullopt, true},
                       ClienteCase{"id de cliente", u"Deuda General"_s, std::nullopt, u"c-1"_s, true},
-                      ClienteCase{"nombre", u"Lucía"_s, std::nullopt, std::nullopt, true}));
+                      ClienteCase{"nombre", u"Lucía"_s, std::nullopt, std::nullopt, true}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.nombre; }));
 
 TEST(CobroMontos, IdentifiedCustomerCountsForCredit) {
     auto s = dialogo(venta(100));

@@ -17,6 +17,7 @@
 
 #include <QtCore/QTemporaryDir>
 
+#include "al_salir.h"
 #include "backend_fixture.h"
 #include "checkout_support.h"
 #include "core/di/app_container.h"
@@ -211,6 +212,10 @@ TEST(CobroRecorrido, JointChargeOfTwoTableOrdersFreesBothTablesAndPrintsTheRecei
     for (const auto& [id, nombre] : {std::pair{m1, u"Recorrido A"_s}, std::pair{m2, u"Recorrido B"_s}})
         be.exec(u"insert into mesas (id_mesa, id_negocio, nombre_mesa) values ($1::uuid, $2::uuid, $3)"_s,
                 {id, ui_test::kDemoNegocio, nombre});
+    testing_support::AlSalir sinMesas([&] {
+        be.exec(u"update ventas set id_mesa = null where id_mesa in ($1::uuid, $2::uuid)"_s, {m1, m2});
+        be.exec(u"delete from mesas where id_mesa in ($1::uuid, $2::uuid)"_s, {m1, m2});
+    });
     auto estatus = [&](const QString& id) {
         return be.queryOne(u"select estatus from mesas where id_mesa = $1::uuid"_s, {id}).value(u"estatus"_s).toString();
     };
@@ -233,7 +238,10 @@ TEST(CobroRecorrido, JointChargeOfTwoTableOrdersFreesBothTablesAndPrintsTheRecei
     caja.role = PrinterRole::cajero;
     caja.address = u"127.0.0.1"_s;
     caja.port = impresora.port();
+    caja.idEmpleadoCajero = ui_test::kDemoCajero;  // the acting cashier's own printer
     await(printers.addPrinter(caja));
+    // The printer is shared with the business's other devices: it leaves with the test.
+    testing_support::AlSalir sinImpresora([&] { await(printers.removePrinter(caja.id)); });
     await(p.app.prefs().setBool(u"imprimir_ticket_automatico"_s, true));
 
     auto& ventas = p.container().get<VentasProvider>();
@@ -281,9 +289,6 @@ TEST(CobroRecorrido, JointChargeOfTwoTableOrdersFreesBothTablesAndPrintsTheRecei
     EXPECT_TRUE(recibo.contains(u"Taco al pastor"_s)) << recibo.toStdString();
     EXPECT_TRUE(recibo.contains(v1->folio)) << recibo.toStdString();
 
-    await(printers.removePrinter(caja.id));
-    be.exec(u"update ventas set id_mesa = null where id_mesa in ($1::uuid, $2::uuid)"_s, {m1, m2});
-    be.exec(u"delete from mesas where id_mesa in ($1::uuid, $2::uuid)"_s, {m1, m2});
 }
 
 }  // namespace

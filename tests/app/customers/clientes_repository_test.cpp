@@ -15,6 +15,8 @@
 #include "backendkit/qt_http_client.h"
 #include "data/repositories/supabase_clientes_repository.h"
 #include "domain/errors/argument_exception.h"
+#include "case_names.h"
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -54,7 +56,7 @@ protected:
     std::unique_ptr<backendkit::BackendClient> clientDe(const QString& idNegocio, QString url = QString()) const {
         const QString t = be->mintToken(u"cli-"_s + idNegocio, u"authenticated"_s, idNegocio);
         backendkit::BackendClientOptions options;
-        options.requestTimeout = std::chrono::milliseconds(3000);
+        options.requestTimeout = testing_support::stretched(std::chrono::milliseconds(3000));
         return std::make_unique<backendkit::BackendClient>(
             QUrl(url.isEmpty() ? be->baseUrl() : url), be->anonKey(), std::make_shared<backendkit::QtHttpClient>(),
             [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); }, options);
@@ -137,7 +139,10 @@ INSTANTIATE_TEST_SUITE_P(Casos, NombreAdmin,
                          ::testing::Values(Mascara{"ADMIN Tienda", false, "Cliente"},
                                            Mascara{"Sr. administrador", false, "Cliente"},
                                            Mascara{"ADMIN Tienda", true, "ADMIN Tienda"},
-                                           Mascara{"Rosa Pérez", false, "Rosa Pérez"}));
+                                           Mascara{"Rosa Pérez", false, "Rosa Pérez"}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.nombre, c.desdeSuNegocio ? "desde_su_negocio" : "desde_otro");
+    }));
 
 TEST_F(ClientesRepo, TheAdministratorFlagFunctionAnswersOnlyAFlag) {
     const QString tel = telefonoNuevo();

@@ -22,6 +22,7 @@
 #include "presentation/screens/admin/dialogo_desconexion_repartidor.h"
 #include "presentation/screens/admin/estatus_repartidores_screen.h"
 #include "presentation/widgets/toggle_switch.h"
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
@@ -40,7 +41,7 @@ protected:
         be->exec(u"insert into public.flotillas(id, nombre, id_administrador) values ($1::uuid, 'Rayo', $2)"_s, {flotilla, admin});
         const QString t = be->mintToken(admin);
         backendkit::BackendClientOptions options;
-        options.requestTimeout = std::chrono::milliseconds(3000);
+        options.requestTimeout = testing_support::stretched(std::chrono::milliseconds(3000));
         client = std::make_unique<backendkit::BackendClient>(
             QUrl(be->baseUrl()), be->anonKey(), std::make_shared<backendkit::QtHttpClient>(),
             [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); }, options);

@@ -13,6 +13,7 @@
 #include "backendkit/backend_client.h"
 #include "backendkit/backend_request_error.h"
 #include "backendkit/qt_http_client.h"
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -46,7 +47,7 @@ protected:
                  {f.id, nombre, f.admin});
         const QString t = be->mintToken(f.admin);
         backendkit::BackendClientOptions options;
-        options.requestTimeout = std::chrono::milliseconds(3000);
+        options.requestTimeout = testing_support::stretched(std::chrono::milliseconds(3000));
         f.client = std::make_unique<backendkit::BackendClient>(
             QUrl(be->baseUrl()), be->anonKey(), std::make_shared<backendkit::QtHttpClient>(),
             [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); }, options);

@@ -26,6 +26,7 @@
 #include "presentation/screens/flotilla/formulario_mandado_screen.h"
 #include "presentation/screens/flotilla/modal_reportar_pago_flotilla.h"
 #include "presentation/widgets/floating_messages.h"
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
@@ -44,7 +45,7 @@ protected:
         be->exec(u"insert into public.flotillas(id, nombre, id_administrador) values ($1::uuid, 'Rayo', $2)"_s, {flotilla, admin});
         const QString t = be->mintToken(admin);
         backendkit::BackendClientOptions options;
-        options.requestTimeout = std::chrono::milliseconds(4000);
+        options.requestTimeout = testing_support::stretched(std::chrono::milliseconds(4000));
         client = std::make_unique<backendkit::BackendClient>(
             QUrl(be->baseUrl()), be->anonKey(), std::make_shared<backendkit::QtHttpClient>(),
             [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); }, options);

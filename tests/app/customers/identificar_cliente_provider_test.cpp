@@ -16,6 +16,7 @@
 #include "data/repositories/vehiculos_repository_impl.h"
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/clientes/identificar_cliente_provider.h"
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -63,7 +64,7 @@ protected:
     std::unique_ptr<backendkit::BackendClient> clientFor(const QString& url) const {
         const QString t = be->mintToken(u"idc-"_s + negocio, u"authenticated"_s, negocio);
         backendkit::BackendClientOptions options;
-        options.requestTimeout = std::chrono::milliseconds(3000);
+        options.requestTimeout = testing_support::stretched(std::chrono::milliseconds(3000));
         return std::make_unique<backendkit::BackendClient>(
             QUrl(url), be->anonKey(), std::make_shared<backendkit::QtHttpClient>(),
             [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); }, options);

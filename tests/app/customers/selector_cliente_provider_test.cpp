@@ -20,6 +20,7 @@
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/clientes/selector_cliente_provider.h"
 #include "presentation/widgets/pos/selector_cliente/telefono_input_formatter.h"
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
@@ -55,7 +56,7 @@ protected:
                  {u"sel-"_s + negocio, negocio});
         const QString t = be->mintToken(u"sel-"_s + negocio, u"authenticated"_s, negocio);
         backendkit::BackendClientOptions options;
-        options.requestTimeout = std::chrono::milliseconds(3000);
+        options.requestTimeout = testing_support::stretched(std::chrono::milliseconds(3000));
         client = std::make_unique<backendkit::BackendClient>(
             QUrl(be->baseUrl()), be->anonKey(), std::make_shared<backendkit::QtHttpClient>(),
             [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); }, options);

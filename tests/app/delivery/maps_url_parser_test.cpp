@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/utils/maps_url_parser.h"
+#include "case_names.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Enlace{"95, -99.1", false}, Enlace{"19.4, 200", false},
                       // The first acceptable pattern wins; an unacceptable query passes to the path.
                       Enlace{"https://maps.example/@19.1,-98.2?q=95,10", true, 19.1, -98.2},
-                      Enlace{"https://short.example/xYz12", false}, Enlace{"   ", false}));
+                      Enlace{"https://short.example/xYz12", false}, Enlace{"   ", false}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.texto; }));
 
 }  // namespace

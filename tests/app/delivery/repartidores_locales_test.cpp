@@ -14,6 +14,8 @@
 #include "data/datasources/remote/repartidores_locales_remote_data_source.h"
 #include "data/repositories/repartidores_locales_repository_impl.h"
 #include "presentation/providers/repartidores/repartidores_locales_provider.h"
+#include "case_names.h"
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -117,7 +119,7 @@ protected:
 
     std::unique_ptr<backendkit::BackendClient> clientFor(const QString& url, const QString& t) const {
         backendkit::BackendClientOptions options;
-        options.requestTimeout = std::chrono::milliseconds(3000);
+        options.requestTimeout = testing_support::stretched(std::chrono::milliseconds(3000));
         return std::make_unique<backendkit::BackendClient>(
             QUrl(url), be->anonKey(), std::make_shared<backendkit::QtHttpClient>(),
             [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); }, options);
@@ -218,7 +220,10 @@ TEST_P(NombreLiteral, MatchesOnlyTheSameName) {
 INSTANTIATE_TEST_SUITE_P(Comodines, NombreLiteral,
                          ::testing::Values(Literal{"AnaXB", "Ana_B", false}, Literal{"Ana Lopez", "Ana%", false},
                                            Literal{"Ana\\B", "Ana\\B", true}, Literal{"AnaZ", "Ana*", false},
-                                           Literal{"Ana*", "ana*", true}, Literal{"Ana_B", "ana_b", true}));
+                                           Literal{"Ana*", "ana*", true}, Literal{"Ana_B", "ana_b", true}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.existente, "y", c.nuevo);
+    }));
 
 TEST_F(RepartidoresLocales, RenamesKeepTheOrderAndABlankNameChangesNothing) {
     fila(negocio, u"Beto"_s);

@@ -6,6 +6,7 @@
 #include <QtCore/QUrlQuery>
 
 #include "core/utils/whatsapp_helper.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 
@@ -170,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Reglas, TelefonoChat,
                                            Telefono{" 55 1234 5678 ", "525512345678"},
                                            Telefono{"15512345678", "15512345678"},
                                            Telefono{"+52 55 1234 5678", "525512345678"},
-                                           Telefono{"- ( ) +", ""}, Telefono{"", ""}));
+                                           Telefono{"- ( ) +", ""}, Telefono{"", ""}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.escrito; }));
 
 TEST(WhatsAppEnlace, PathIsThePhoneAndTextIsTheEncodedMessage) {
     const QString mensaje = u"¡Hola *Ana*!\n¿Todo bien? 100% & más (ok) #1 ~'!"_s;

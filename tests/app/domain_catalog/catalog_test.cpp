@@ -19,6 +19,7 @@
 #include "data/models/repartidor_local_model.h"
 #include "data/models/reservacion_model.h"
 #include "domain/errors/format_exception.h"
+#include "case_names.h"
 
 namespace {
 
@@ -131,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                    {"fecha_hora", "2026-12-15T10:00:00Z"},
                                                    {"created_at", "2026-12-15T10:00:00Z"},
                                                    {"updated_at", "2026-12-15T10:00:00Z"}});
-        }}));
+        }}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.nombre; }));
 
 TEST(FilasSinIdentificadorTolerantes, MesaYAreaNoFallan) {
     EXPECT_EQ(AreaMesaDto::fromJson(QJsonObject()).toDomain().id, QString());

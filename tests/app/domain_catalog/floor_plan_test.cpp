@@ -8,6 +8,7 @@
 #include "data/models/seccion_area_model.h"
 #include "domain/errors/format_exception.h"
 #include "test_support.h"
+#include "case_names.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Textos, MesaEstatusLectura,
                                            EstadoCase{"porLimpiar", MesaEstatus::porLimpiar},
                                            EstadoCase{"limpiar", MesaEstatus::porLimpiar},
                                            EstadoCase{"reservada", MesaEstatus::libre},
-                                           EstadoCase{"", MesaEstatus::libre}));
+                                           EstadoCase{"", MesaEstatus::libre}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.texto; }));
 
 TEST(MesaDtoTest, PorLimpiarIdaYVuelta) {
     Mesa m;

@@ -7,6 +7,7 @@
 #include "data/models/user_profile_model.h"
 #include "domain/entities/empleado.h"
 #include "domain/errors/format_exception.h"
+#include "case_names.h"
 
 namespace {
 
@@ -52,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Start equal to end: always.
         TurnoCase{"08:00", "08:00", 3, 0, 0, true},
         // Unreadable: counts as in shift.
-        TurnoCase{"xx:00", "17:00", 3, 0, 0, true}, TurnoCase{"9", "17:00", 3, 0, 0, true}));
+        TurnoCase{"xx:00", "17:00", 3, 0, 0, true}, TurnoCase{"9", "17:00", 3, 0, 0, true}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar("de", c.inicio, "a", c.fin, "son", QTime(c.h, c.m, c.s).toString(u"HH:mm:ss"));
+    }));
 
 TEST(EstaEnTurnoReglas, AccesoYHorarioNoDefinido) {
     EXPECT_FALSE(conTurno(QStringLiteral("00:00"), QStringLiteral("23:59"), true, false).estaEnTurno(a(12, 0), true));

@@ -5,6 +5,7 @@
 
 #include "data/models/printer_config_model.h"
 #include "data/models/printer_settings_model.h"
+#include "case_names.h"
 
 namespace {
 
@@ -54,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{QJsonObject{{"port", "abc"}}, PrinterType::network, PrinterRole::cajero, 9100, "80mm"},
         Case{QJsonObject{{"role", "Cocina"}}, PrinterType::network, PrinterRole::cocina, 9100, "80mm"},
         Case{QJsonObject{{"role", "barra"}}, PrinterType::network, PrinterRole::cajero, 9100, "80mm"},
-        Case{QJsonObject{{"role", QJsonValue()}}, PrinterType::network, PrinterRole::cajero, 9100, "80mm"}));
+        Case{QJsonObject{{"role", QJsonValue()}}, PrinterType::network, PrinterRole::cajero, 9100, "80mm"}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return QString::fromUtf8(QJsonDocument(c.json).toJson(QJsonDocument::Compact));
+    }));
 
 TEST(PrinterConfigTest, TextoDeCualquierValorYVuelta) {
     QVariantMap m;

@@ -3,6 +3,7 @@
 #include "core/utils/search_utils.h"
 #include "core/utils/time_utils.h"
 #include "domain/entities/producto.h"
+#include "case_names.h"
 
 namespace {
 
@@ -33,7 +34,10 @@ INSTANTIATE_TEST_SUITE_P(
         BusquedaCase{"agua piña", {QStringLiteral("Agua de fresa")}, false},
         BusquedaCase{"   ", {QStringLiteral("x")}, true},
         BusquedaCase{"   ", {}, true},
-        BusquedaCase{"taco", {QString(), QString()}, false}));
+        BusquedaCase{"taco", {QString(), QString()}, false}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.consulta, "en", c.candidatos.join(u'_'));
+    }));
 
 TEST(SearchUtilsTest, Normaliza) {
     EXPECT_EQ(SearchUtils::normalize(QStringLiteral("  Ñandú   ÇA\tÉté ")), QStringLiteral("nandu ca ete"));
@@ -101,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Horas, Hora12,
                                            HoraCase{"", "12:00 a. m.", "00:00"},
                                            HoraCase{" 08:30:15 ", "08:30 a. m.", "08:30"},
                                            HoraCase{"23:59", "11:59 p. m.", "23:59"},
-                                           HoraCase{"25:00", "12:00 a. m.", "00:00"}));
+                                           HoraCase{"25:00", "12:00 a. m.", "00:00"}),
+    testing_support::nombresDeCasos([](const auto& c) { return testing_support::deletreado(c.texto); }));
 
 }  // namespace

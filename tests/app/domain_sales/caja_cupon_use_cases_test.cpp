@@ -8,6 +8,7 @@
 #include "domain/usecases/eliminar_cupon_use_case.h"
 #include "repository_stubs.h"
 #include "test_support.h"
+#include "case_names.h"
 
 using testing_support::await;
 
@@ -132,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, CuponChecks, ::testing::Values(
               "El valor del descuento debe ser mayor a 0"},
     CuponCase{"stock cero", cupon("k", "X", 5, 0), "El stock máximo debe ser mayor a 0", "El stock máximo debe ser mayor a 0"},
     CuponCase{"sin id al editar", cupon("", "", 0, 0), "El código del cupón no puede estar vacío",
-              "El ID del cupón no puede estar vacío al editar"}));
+              "El ID del cupón no puede estar vacío al editar"}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.name; }));
 
 TEST(EliminarCuponUseCase, UsedCouponsStay) {
     FakeMarketing repo;

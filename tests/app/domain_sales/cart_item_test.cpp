@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/entities/cart_item.h"
+#include "case_names.h"
 
 namespace {
 
@@ -43,7 +44,10 @@ TEST_P(CartItemPorPeso, QuantityIgnored) {
 }
 INSTANTIATE_TEST_SUITE_P(Unidades, CartItemPorPeso, ::testing::Values(
     PesoCase{"kg", 120, 250, 1, 30}, PesoCase{"kg", 120, 250, 4, 30}, PesoCase{"gr", 0.5, 300, 2, 150},
-    PesoCase{"ml", 0.2, 500, 1, 100}, PesoCase{"lts", 40, 1500, 1, 60}, PesoCase{"", 100, 500, 3, 50}));
+    PesoCase{"ml", 0.2, 500, 1, 100}, PesoCase{"lts", 40, 1500, 1, 60}, PesoCase{"", 100, 500, 3, 50}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.precio, "por", c.unidad, c.gramos, "g", "por", c.qty);
+    }));
 
 TEST(CartItem, CopyWithKeepsWhatItCannotChange) {
     CartItem c = item(50, "kg");

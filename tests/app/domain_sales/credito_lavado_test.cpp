@@ -8,6 +8,7 @@
 #include "domain/entities/credito_cliente.h"
 #include "domain/entities/punto_grafica.h"
 #include "domain/errors/format_exception.h"
+#include "case_names.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ TEST_P(Semaforo, ByWholeDays) {
 }
 INSTANTIATE_TEST_SUITE_P(Casos, Semaforo, ::testing::Values(
     EdadCase{7 * 24 + 23, SemaforoCredito::reciente}, EdadCase{8 * 24, SemaforoCredito::moderada},
-    EdadCase{30 * 24 + 23, SemaforoCredito::moderada}, EdadCase{31 * 24, SemaforoCredito::vencida}));
+    EdadCase{30 * 24 + 23, SemaforoCredito::moderada}, EdadCase{31 * 24, SemaforoCredito::vencida}),
+    testing_support::nombresDeCasos([](const auto& c) { return testing_support::juntar(c.horas, "horas"); }));
 
 TEST(CreditoCliente, LimitUse) {
     CreditoCliente c;
@@ -84,7 +86,8 @@ TEST_P(Duracion, Formatea) {
 INSTANTIATE_TEST_SUITE_P(Casos, Duracion, ::testing::Values(
     DuracionCase{0.4, "--"}, DuracionCase{0.5, "1 seg"}, DuracionCase{59.4, "59 seg"}, DuracionCase{59.5, "1 min"},
     DuracionCase{754, "12 min"}, DuracionCase{3600, "1 h"}, DuracionCase{3660, "1 h 1 min"},
-    DuracionCase{3900, "1 h 5 min"}, DuracionCase{7199, "1 h 59 min"}, DuracionCase{86400, "24 h"}));
+    DuracionCase{3900, "1 h 5 min"}, DuracionCase{7199, "1 h 59 min"}, DuracionCase{86400, "24 h"}),
+    testing_support::nombresDeCasos([](const auto& c) { return testing_support::juntar(c.segundos, "segundos"); }));
 
 TEST(EstadisticaTiempoLavadoModel, PeriodsAndFallbackKey) {
     const EstadisticaTiempoLavado e = EstadisticaTiempoLavadoModel::fromJson(json(R"({

@@ -6,6 +6,7 @@
 #include "data/models/cupon_model.h"
 #include "domain/entities/regla_precio_programado.h"
 #include "domain/errors/format_exception.h"
+#include "case_names.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ INSTANTIATE_TEST_SUITE_P(Casos, CuponDescuento, ::testing::Values(
     DescuentoCase{"porcentaje", 10, 100, 99.99, 0}, DescuentoCase{"porcentaje", 10, 100, 125, 13},
     DescuentoCase{"porcentaje", 10, 100, 105, 11}, DescuentoCase{"monto", 200, 0, 150, 150},
     DescuentoCase{"monto", 20.5, 0, 150, 21}, DescuentoCase{"porcentaje", 150, 0, 80, 80},
-    DescuentoCase{"Porcentaje", 10, 0, 100, 10}));
+    DescuentoCase{"Porcentaje", 10, 0, 100, 10}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.tipo, c.valor, "minimo", c.minimo, "sobre", c.monto);
+    }));
 
 TEST(Cupon, EsVigente) {
     const QDateTime ahora(QDate(2026, 6, 1), QTime(12, 0));
@@ -95,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(Casos, ReglaActiva, ::testing::Values(
     ReglaCase{"9", "10:00", kLunesAViernes, en(1, 9, 0), true},
     ReglaCase{"abc", "00:30", kLunesAViernes, en(1, 0, 0), true},
     ReglaCase{"12:15", "12:15:59", kLunesAViernes, en(1, 12, 15), true},
-    ReglaCase{"12:15", "12:15", kLunesAViernes, en(1, 12, 16), false}));
+    ReglaCase{"12:15", "12:15", kLunesAViernes, en(1, 12, 16), false}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar("de", c.inicio, "a", c.fin, "dias", c.dias.size(), c.momento.toString(u"ddd_HH:mm"));
+    }));
 
 TEST(ReglaPrecioProgramado, MinutesAndCopy) {
     EXPECT_EQ(ReglaPrecioProgramado::minutosDesdeMedianoche(QStringLiteral(" 22:30:15 ")), 1350);

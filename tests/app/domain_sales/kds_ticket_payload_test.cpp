@@ -9,6 +9,7 @@
 #include "domain/errors/argument_exception.h"
 #include "domain/errors/format_exception.h"
 #include "test_support.h"
+#include "case_names.h"
 
 namespace {
 
@@ -102,7 +103,8 @@ TEST_P(KdsTicketRejects, Raises) {
 INSTANTIATE_TEST_SUITE_P(Casos, KdsTicketRejects, ::testing::Values(
     BadNode{R"({"tipoEntrega":"mostrador"})"}, BadNode{R"({"items":[1]})"}, BadNode{R"({"items":{"d":3}})"},
     BadNode{R"({"createdAt":"hoy"})"}, BadNode{R"({"createdAt":1e300})"}, BadNode{R"({"items":{"d":{"qty":"2"}}})"},
-    BadNode{R"({"prioridad":"si"})"}, BadNode{R"({"items":{"d":{"opciones":"Queso"}}})"}));
+    BadNode{R"({"prioridad":"si"})"}, BadNode{R"({"items":{"d":{"opciones":"Queso"}}})"}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.node; }));
 
 TEST(KdsTicketPayload, UnknownModalityIsAnArgumentError) {
     EXPECT_THROW(KdsTicketPayload::toTicket(QStringLiteral("k"), json(R"({"tipoEntrega":"mostrador"})")),

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/utils/money.h"
+#include "case_names.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, MoneyRounding, ::testing::Values(
     RoundCase{12.49, 12, 12.49}, RoundCase{1.005, 1, 1.01}, RoundCase{2.675, 3, 2.68},
     RoundCase{-1.005, -1, -1.01}, RoundCase{0.0, 0, 0},
     // Large amounts keep their centavos.
-    RoundCase{123456789.0, 123456789, 123456789.0}, RoundCase{98765432.1, 98765432, 98765432.1}));
+    RoundCase{123456789.0, 123456789, 123456789.0}, RoundCase{98765432.1, 98765432, 98765432.1}),
+    testing_support::nombresDeCasos([](const auto& c) { return testing_support::juntar(c.in); }));
 
 TEST(Money, EpsilonComparisons) {
     EXPECT_FALSE(Money::isPositive(0.001));

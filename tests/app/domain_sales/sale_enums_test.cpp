@@ -14,6 +14,7 @@
 #include "domain/errors/venta_no_cancelable_exception.h"
 #include "domain/errors/venta_no_encontrada_exception.h"
 #include "domain/errors/venta_rechazada_exception.h"
+#include "case_names.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ TEST_P(MetodoPagoFromDb, TrimsLowerCasesElseCash) {
 INSTANTIATE_TEST_SUITE_P(Casos, MetodoPagoFromDb, ::testing::Values(
     MetodoCase{"  CREDITO ", MetodoPago::credito}, MetodoCase{"crédito", MetodoPago::efectivo},
     MetodoCase{" Tarjeta ", MetodoPago::tarjeta}, MetodoCase{"transferencia", MetodoPago::transferencia},
-    MetodoCase{"cheque", MetodoPago::efectivo}, MetodoCase{"", MetodoPago::efectivo}));
+    MetodoCase{"cheque", MetodoPago::efectivo}, MetodoCase{"", MetodoPago::efectivo}),
+    testing_support::nombresDeCasos([](const auto& c) { return testing_support::deletreado(c.text); }));
 
 TEST(SaleEnums, LenientReaders) {
     EXPECT_EQ(TipoTarifaEnvio::fromString(QStringLiteral("Gratis")), TipoTarifaEnvio::estandar);

@@ -10,6 +10,7 @@
 #include "domain/usecases/editar_pedido_use_case.h"
 #include "repository_stubs.h"
 #include "test_support.h"
+#include "case_names.h"
 
 using testing_support::await;
 
@@ -100,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, DraftChecks, ::testing::Values(
     DraftCase{"agendar sin fecha", draft(TipoEntrega::agendar, 1), Esperado::fecha},
     DraftCase{"agendar con fecha", con(draft(TipoEntrega::agendar, 1),
                   [](VentaDraft& d) { d.agendadoPara = QDateTime(QDate(2026, 1, 1), QTime(9, 0)); }), Esperado::ok},
-    DraftCase{"llevar sin fecha", draft(TipoEntrega::llevar, 1), Esperado::ok}));
+    DraftCase{"llevar sin fecha", draft(TipoEntrega::llevar, 1), Esperado::ok}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.name; }));
 
 TEST(CrearPedidoUseCase, RepositoryErrorsPassThrough) {
     FakeVentas repo;
@@ -155,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, CobrarPedido, ::testing::Values(
     CobroCase{"ruido de suma", MetodoPago::efectivo, 0.1 + 0.2, 0, 0, 0.3, std::nullopt, 0, 0.3},
     CobroCase{"cupon efectivo exacto", MetodoPago::efectivo, 250, 0, 0, 200, std::nullopt, 0, 200, 50},
     CobroCase{"cupon con cambio", MetodoPago::efectivo, 250, 0, 0, 250, std::nullopt, 50, 250, 50},
-    CobroCase{"cupon tarjeta", MetodoPago::tarjeta, 250, 0, 0, 0, std::nullopt, 0, 200, 50}));
+    CobroCase{"cupon tarjeta", MetodoPago::tarjeta, 250, 0, 0, 0, std::nullopt, 0, 200, 50}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.name; }));
 
 TEST(CobrarPedidoUseCase, CashShortRaisesWithoutCharging) {
     FakeVentas repo;

@@ -11,6 +11,7 @@
 #include "domain/errors/argument_exception.h"
 #include "domain/errors/format_exception.h"
 #include "test_support.h"
+#include "case_names.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, VentaModelRejects, ::testing::Values(
     BadRow{"lineas no lista", R"({"id_venta":"v","detalles_venta":{"a":1}})", true},
     BadRow{"estado desconocido", R"({"id_venta":"v","estado_venta":"pagada"})", false},
     BadRow{"pedido desconocido", R"({"id_venta":"v","estado_pedido":"listo"})", false},
-    BadRow{"modalidad desconocida", R"({"id_venta":"v","tipo_entrega":"mostrador"})", false}));
+    BadRow{"modalidad desconocida", R"({"id_venta":"v","tipo_entrega":"mostrador"})", false}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.name; }));
 
 // The back end's folio column is a number; the local history stores it as text.
 TEST(VentaModel, FolioAsNumberOrText) {
@@ -194,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, DetalleVentaNumbers, ::testing::Values(
     LineaCase{R"({"id_detalle":"d","id_venta":"v","cantidad":2.9,"precio_unitario":"12.50"})", 2, 12.5},
     LineaCase{R"({"id_detalle":"d","id_venta":"v","cantidad":"3"})", 3, 0},
     LineaCase{R"({"id_detalle":"d","id_venta":"v","cantidad":"tres","precio_unitario":"caro"})", 0, 0},
-    LineaCase{R"({"id_detalle":"d","id_venta":"v","cantidad":true,"precio_unitario":false})", 0, 0}));
+    LineaCase{R"({"id_detalle":"d","id_venta":"v","cantidad":true,"precio_unitario":false})", 0, 0}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.row; }));
 
 TEST(DetalleVentaModel, OptionsFlagsAndStrictness) {
     const DetalleVenta d = DetalleVentaModel::fromJson(json(R"({"id_detalle":"d","id_venta":"v",
@@ -231,6 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, ParseIsoLocal, ::testing::Values(
     IsoCase{"2025-12-31T18:00:00-06:00", true, false, 1767225600000},
     IsoCase{"2025-12-31T18:00:00", true, true, 1767225600000},
     IsoCase{"2026-01-01", true, true, 0},
-    IsoCase{"ayer", false, false, 0}));
+    IsoCase{"ayer", false, false, 0}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.text[0] ? c.text : "vacio"; }));
 
 }  // namespace

@@ -115,3 +115,24 @@ TEST(ErpProviderF8, ElIngresoDeOtroNegocioNoCambiaElLibroActivo) {
     EXPECT_EQ(erp.idNegocio(), u"B"_s);
     EXPECT_EQ(nombreCargado(erp), u"B lectura 0"_s);
 }
+
+// A load without forcing reads a held business again (the repository answers from the
+// device and refreshes it behind), so the next one shows what the back end had; a load
+// already on its way is not doubled.
+TEST(ErpProviderF8, UnaCargaSinForzarVuelveALeerElNegocioQueTiene) {
+    RepositorioConPuertas repo;
+    ErpProvider erp(repo);
+    erp.cargarDatos(u"A"_s);
+    erp.cargarDatos(u"A"_s);
+    EXPECT_EQ(repo.lecturas(), 1) << "the first load is still on its way";
+    repo.abrir(0);
+    ASSERT_TRUE(waitUntil([&] { return erp.state().status == ErpStatus::loaded; }));
+
+    erp.cargarDatos(u"A"_s);
+    ASSERT_EQ(repo.lecturas(), 2);
+    EXPECT_EQ(erp.state().status, ErpStatus::loading);
+    EXPECT_EQ(nombreCargado(erp), u"A lectura 0"_s) << "the held lists stay while it reads";
+    repo.abrir(1);
+    ASSERT_TRUE(waitUntil([&] { return erp.state().status == ErpStatus::loaded; }));
+    EXPECT_EQ(nombreCargado(erp), u"A lectura 1"_s);
+}

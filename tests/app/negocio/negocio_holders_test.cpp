@@ -33,6 +33,7 @@
 #include "data/datasources/local/local_store.h"
 #include "data/datasources/local/catalogo_local_data_source.h"
 #include "data/repositories/catalogo_repository_impl.h"
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -78,7 +79,7 @@ protected:
     std::unique_ptr<backendkit::BackendClient> clientFor(const QString& url) const { return clientFor(url, token); }
     std::unique_ptr<backendkit::BackendClient> clientFor(const QString& url, const QString& t) const {
         backendkit::BackendClientOptions options;
-        options.requestTimeout = std::chrono::milliseconds(3000);
+        options.requestTimeout = testing_support::stretched(std::chrono::milliseconds(3000));
         return std::make_unique<backendkit::BackendClient>(
             QUrl(url), be->anonKey(), std::make_shared<backendkit::QtHttpClient>(),
             [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); }, options);

@@ -13,6 +13,7 @@
 #include "backend_fixture.h"
 #include "test_support.h"
 #include "data/datasources/ventas_remote_data_source.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 using cash_test::CashWorld;
@@ -92,7 +93,8 @@ TEST_P(LimiteAbono, SoloDebajoDelSaldoMenosUnCentavo) {
 
 INSTANTIATE_TEST_SUITE_P(Pedidos, LimiteAbono,
                          ::testing::Values(AbonoCase{100, true}, AbonoCase{299.98, true}, AbonoCase{299.99, false},
-                                           AbonoCase{300, false}));
+                                           AbonoCase{300, false}),
+    testing_support::nombresDeCasos([](const auto& c) { return testing_support::juntar("abono", c.monto); }));
 
 TEST(PedidosBackend, SaldoCompletoPorCobroConTotalEsperado) {
     CashWorld w;
@@ -190,6 +192,8 @@ TEST(PedidosBackend, FotoTotalPosDevolucionYOperador) {
     // What the courier pays for a cash delivery is what the cash charge books.
     EXPECT_DOUBLE_EQ(await(remote.obtenerTotalPos(v)), 230);
 
+    // The courier reported that the customer did not come out: the return can be confirmed.
+    be.exec(u"update ventas set reporte_repartidor = 'cliente_no_salio' where id_venta = $1::uuid"_s, {v});
     await(remote.confirmarDevolucionPedido(v));
     EXPECT_EQ(fila(v).value(u"reporte_repartidor"_s).toString(), u"devolucion_confirmada"_s);
     EXPECT_EQ(fila(v).value(u"estado_venta"_s).toString(), u"cancelada"_s);

@@ -14,6 +14,7 @@
 #include "core/utils/periodic_timer.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "test_support.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -173,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                     v.estadoPedido = EstadoPedido::cancelado;
                     v.estadoVenta = EstadoVenta::cancelada;
                 },
-                {}}));
+                {}}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.nombre; }));
 
 // --- Filters and counters ----------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include "presentation/screens/pedidos/pedidos_card.h"
 #include "presentation/screens/pedidos/pedidos_card_reglas.h"
 #include "presentation/screens/pedidos/pedidos_card_vehiculo_section.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                      v.vehiculoSnapshot = QJsonObject{{u"marca_modelo"_s, u"Versa"_s}};
                  },
                  UserRole::mesero,
-                 {}}));
+                 {}}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.nombre; }));
 
 TEST(PedidosCard, EstadoPagoYTextos) {
     // Credit: settled within a cent.
@@ -208,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
         BarraCase{"cliente no salió",
                   [](Venta& v) { v.reporteRepartidor = u"cliente_no_salio"_s; },
                   UserRole::cajero,
-                  {u"Confirmar Devolución"_s, u"Cargar a Repartidor"_s, u"|"_s}}));
+                  {u"Confirmar Devolución"_s, u"Cargar a Repartidor"_s, u"|"_s}}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.nombre; }));
 
 TEST(PedidoAcciones, DivisionYAvisos) {
     const PedidoAccionesReglas::Barra b = PedidoAccionesReglas::barra(orden({}), UserRole::admin, true, 0);
@@ -240,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AbonoCase{"0", u"El monto debe ser mayor a 0."_s}, AbonoCase{"abc", u"El monto debe ser mayor a 0."_s},
                       AbonoCase{"100", C::abono}, AbonoCase{"299.98", C::abono}, AbonoCase{"299.99", C::cobro},
                       AbonoCase{"300.01", C::cobro}, AbonoCase{"300.02", u"El monto no puede exceder el saldo restante."_s},
-                      AbonoCase{"1,00", C::abono}));
+                      AbonoCase{"1,00", C::abono}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.texto; }));
 
 TEST(ReglaAbono, SaldoParaElMetodoYCredito) {
     const Venta envio = orden([](Venta& v) {
@@ -343,7 +347,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMensaje{250, true, std::nullopt, std::nullopt,
                     {u"💵 *Total:* $250 (PAGADO)"_s, u"🏪 *Pagar en el negocio:* $0 (Comida pagada)"_s,
                      u"💵 *Cobrar en negocio (Caja):* $50 (Envío transferido)"_s,
-                     u"🛵 *Cobrar al entregar:* $0 (Pedido pagado)"_s}}));
+                     u"🛵 *Cobrar al entregar:* $0 (Pedido pagado)"_s}}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.pagada ? "pagada" : "por_cobrar", "pagado", c.pagado, "recibido", c.recibido, c.metodo ? c.metodo->toDb() : QStringLiteral("sin_metodo"));
+    }));
 
 TEST(MensajeRepartidor, CabeceraUbicacionYProductos) {
     Venta v = orden([](Venta& v) {

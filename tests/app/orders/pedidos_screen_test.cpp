@@ -28,6 +28,19 @@
 #include "presentation/screens/pedidos/dialogo_entrega_repartidor.h"
 #include "presentation/screens/pedidos/dialogo_metodo_pago_pedido.h"
 #include "presentation/screens/pedidos/pedido_detalle_screen.h"
+#include "presentation/screens/pedidos/dialogo_confirmar_devolucion.h"
+#include "presentation/screens/pedidos/menu_reimpresion_pedido.h"
+#include "presentation/screens/pedidos/pedido_items_card.h"
+#include "presentation/screens/pedidos/pedido_totales_card.h"
+#include "escpos_decoder.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/notificaciones/notifications_provider.h"
+#include "presentation/screens/auth/pin_login_screen.h"
+#include "presentation/screens/shell/auth_guard.h"
+#include <QtWidgets/QApplication>
+#include "fake_network_printer.h"
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include "presentation/screens/pedidos/pedido_meta_card.h"
 #include "presentation/screens/pedidos/selector_repartidor_entrega.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
@@ -978,6 +991,290 @@ TEST(PedidosPantalla, AnaCancelaConElPinDeMarco) {
                r[0].toObject().value(u"id_usuario_solicitante"_s).toString() == ui_test::kDemoCajero;
     }));
     Navigator::navigatorKey()->pop();
+}
+
+}  // namespace
+
+namespace {
+
+// A delivery the courier brought back: nothing is written until "Confirmar
+// Retorno"; a tap outside and "Cancelar" leave the order as it was.
+TEST(PedidosPantalla, LaDevolucionFisicaEsperaAConfirmarRetorno) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    auto& be = BackendFixture::instance();
+    DiaDemo dia;
+    const QString envio = dia.add(
+        u"tipo_entrega = 'domicilio', total = 250, subtotal = 220, costo_envio = 30, estado_venta = 'Pagada', "
+        "metodo_pago = 'efectivo', monto_pagado = 250, nombre_repartidor = 'Luis', nombre_cliente_mostrador = 'Sofía', "
+        "estado_pedido = 'en camino', reporte_repartidor = 'cliente_no_salio'"_s);
+    auto estado = [&] {
+        const QJsonObject f = be.queryOne(
+            u"select estado_venta, reporte_repartidor from ventas where id_venta = $1::uuid"_s, {envio});
+        return f.value(u"estado_venta"_s).toString() + u"/"_s + f.value(u"reporte_repartidor"_s).toString();
+    };
+    // What left the register as a refund of this order.
+    auto reembolsos = [&] {
+        return be.queryOne(u"select coalesce(sum(monto), 0)::float8 as n from movimientos_caja "
+                           "where id_venta = $1::uuid and tipo = 'reembolso'"_s,
+                           {envio})
+            .value(u"n"_s)
+            .toDouble();
+    };
+    const QString antes = estado();
+    ASSERT_EQ(antes, u"Pagada/cliente_no_salio"_s);
+
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    p.root->resize(390, 844);
+    PedidoDetalleScreen* detalle = abrirDetalle(p.container(), envio);
+    ASSERT_NE(detalle, nullptr);
+    QPushButton* confirmar = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (confirmar = detalle->boton(u"Confirmar Devolución"_s)) != nullptr; }))
+        << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
+
+    // A tap outside answers nothing.
+    confirmar->click();
+    auto* dlg = cash_cut::dialogo<DialogoConfirmarDevolucion>();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(ui_test::showsText(dlg, u"Confirmar Devolución Física"_s));
+    EXPECT_TRUE(ui_test::showsText(
+        dlg, u"¿Confirmas que el repartidor ha devuelto físicamente la comida? Esto cancelará el pedido, pagará el envío "
+             "al repartidor y generará un adeudo al cliente en su wallet."_s));
+    dlg->reject();
+    ASSERT_TRUE(waitUntil([&] { return cash_cut::dialogosVisibles<DialogoConfirmarDevolucion>() == 0; }));
+    testing_support::pump(std::chrono::milliseconds(200));
+    EXPECT_EQ(estado(), antes);
+
+    // "Cancelar" neither.
+    ASSERT_TRUE(waitUntil([&] { return (confirmar = detalle->boton(u"Confirmar Devolución"_s)) != nullptr; }));
+    confirmar->click();
+    dlg = cash_cut::dialogo<DialogoConfirmarDevolucion>();
+    ASSERT_NE(dlg, nullptr);
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
+        cash_cut::capturaConDialogo(detalle, dlg, size, u"dialogo_confirmar_devolucion_"_s + QString::number(size.width()));
+    ASSERT_TRUE(ui_test::clickButton(dlg, u"Cancelar"_s));
+    ASSERT_TRUE(waitUntil([&] { return cash_cut::dialogosVisibles<DialogoConfirmarDevolucion>() == 0; }));
+    testing_support::pump(std::chrono::milliseconds(200));
+    EXPECT_EQ(estado(), antes);
+    EXPECT_DOUBLE_EQ(reembolsos(), 0);
+
+    // "Confirmar Retorno": cancelled once, the bar says so.
+    ASSERT_TRUE(waitUntil([&] { return (confirmar = detalle->boton(u"Confirmar Devolución"_s)) != nullptr; }));
+    confirmar->click();
+    dlg = cash_cut::dialogo<DialogoConfirmarDevolucion>();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(ui_test::clickButton(dlg, u"Confirmar Retorno"_s));
+    ASSERT_TRUE(waitUntil([&] { return estado() == u"cancelada/devolucion_confirmada"_s; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil(
+        [&] { return ui_test::showsText(detalle, u"Devolución física confirmada — Pedido cancelado."_s); },
+        std::chrono::seconds(10)));
+    EXPECT_EQ(detalle->boton(u"Confirmar Devolución"_s), nullptr);
+    // The amount paid is refunded once, however the back end splits it.
+    EXPECT_TRUE(waitUntil([&] { return reembolsos() == 250; }, std::chrono::seconds(10))) << reembolsos();
+    Navigator::navigatorKey()->pop();
+}
+
+// The reprint sheet over the page, while it shows.
+MenuReimpresionPedido* hojaReimpresion(QWidget* root) {
+    for (MenuReimpresionPedido* m : root->findChildren<MenuReimpresionPedido*>())
+        if (m->isVisible() && !m->isDone()) return m;
+    return nullptr;
+}
+
+QStringList textosDe(QWidget* card, const QString& nombre) {
+    QStringList out;
+    for (QLabel* l : card->findChildren<QLabel*>(nombre))
+        if (l->isVisibleTo(card)) out << l->text();
+    return out;
+}
+
+// One line with options, a kitchen note and a markup over the catalogue price;
+// the order with points, an extra charge and rounding: the cards show each part
+// and the amounts before "Total" add up to it.
+TEST(PedidosPantalla, ItemsYTotalesCuadranConElTotal) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    auto& be = BackendFixture::instance();
+    DiaDemo dia;
+    const QString tacos = BackendFixture::newUuid();
+    be.exec(u"insert into productos (id, id_negocio, nombre, precio_base) values ($1::uuid, $2::uuid, 'Tacos al pastor', 90)"_s,
+            {tacos, ui_test::kDemoNegocio});
+    struct Borrar {
+        QString id;
+        ~Borrar() { BackendFixture::instance().exec(u"delete from productos where id = $1::uuid"_s, {id}); }
+    } borrar{tacos};
+    const QString id = dia.add(
+        u"tipo_entrega = 'local', subtotal = 130, total_pos = 100, ganancia_markup = 30, descuento_puntos = 15, "
+        "puntos_canjeados = 15, cargo_extra = 10, cargo_extra_porcentaje = 10, redondeo = -0.5, total = 124.5, "
+        "nombre_cliente_mostrador = 'Rosa'"_s);
+    be.exec(u"insert into detalles_venta (id_venta, id_producto, cantidad, precio_unitario, subtotal, opciones, notas_cocina) "
+            "values ($1::uuid, $2::uuid, 1, 130, 130, '[{\"nombre\": \"Sin cebolla\"}, {\"nombre\": \"\"}, "
+            "{\"nombre\": \"Extra queso\", \"precio_adicional\": 10}]'::jsonb, 'Bien dorado')"_s,
+            {id, tacos});
+
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    p.root->resize(390, 844);
+    PedidoDetalleScreen* detalle = abrirDetalle(p.container(), id);
+    ASSERT_NE(detalle, nullptr);
+    auto* items = detalle->findChild<PedidoItemsCard*>();
+    auto* totales = detalle->findChild<PedidoTotalesCard*>();
+    ASSERT_NE(items, nullptr);
+    ASSERT_NE(totales, nullptr);
+    for (const QString& t : {u"ITEMS"_s, u"1×"_s, u"Tacos al pastor"_s, u"Sin cebolla · Extra queso"_s,
+                             u"✎ Bien dorado"_s, u"Costo original: $100"_s, u"Markup: +$30"_s, u"$130"_s})
+        EXPECT_TRUE(ui_test::showsText(items, t)) << t.toStdString() << " | "
+                                                   << ui_test::visibleTexts(items).join(u" | "_s).toStdString();
+    const QStringList etiquetas = textosDe(totales, u"etiquetaTotal"_s);
+    const QStringList montos = textosDe(totales, u"montoTotal"_s);
+    EXPECT_EQ(etiquetas, (QStringList{u"Costo original"_s, u"Markup"_s, u"Puntos canjeados"_s, u"Cargo extra (10%)"_s,
+                                      u"Redondeo"_s, u"Total"_s, u"Restante"_s}));
+    EXPECT_EQ(montos, (QStringList{u"$100"_s, u"$30"_s, u"-$15"_s, u"$10"_s, u"$-0.50"_s, u"$124.50"_s, u"$124.50"_s}));
+    // The shown amounts before "Total" make the total.
+    double suma = 0;
+    for (int i = 0; i < etiquetas.indexOf(u"Total"_s); ++i) {
+        QString m = montos[i];
+        const bool menos = m.startsWith(u"-"_s);
+        m.remove(u"-"_s).remove(u"$"_s).remove(u","_s);
+        suma += (menos || montos[i].startsWith(u"$-"_s) ? -1 : 1) * m.toDouble();
+    }
+    EXPECT_NEAR(suma, 124.5, 0.001);
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
+        ui_test::screenshot(p.root.get(), size, u"pedido_detalle_totales_"_s + QString::number(size.width()));
+    Navigator::navigatorKey()->pop();
+}
+
+// The header's reprint menu: its two entries, the sheet closed before the
+// receipt prints, and the meta card's "Sin imprimir" turned into "Impreso" at once.
+TEST(PedidosPantalla, ReimprimirDesdeElEncabezado) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    DiaDemo dia;
+    const QString id = dia.add(
+        u"tipo_entrega = 'local', subtotal = 80, total = 80, estado_venta = 'Pagada', metodo_pago = 'efectivo', "
+        "monto_pagado = 80, nombre_cliente_mostrador = 'Hugo'"_s);
+    FakeNetworkPrinter impresora;
+    cash_cut::ImpresoraDeCaja deMarco(ui_test::kDemoAdmin, impresora.port());
+    cash_cut::Programa p;
+    PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
+    LinePrinterPluginRegisterWithRegistrar(&lineas);
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    p.root->resize(390, 844);
+    PedidoDetalleScreen* detalle = abrirDetalle(p.container(), id);
+    ASSERT_NE(detalle, nullptr);
+    ASSERT_TRUE(ui_test::showsText(detalle->metaCard(), u"Sin imprimir"_s));
+
+    // Dismissed: nothing prints.
+    (void)detalle->reimprimir();
+    MenuReimpresionPedido* menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (menu = hojaReimpresion(p.root.get())) != nullptr; }));
+    ASSERT_NE(menu, nullptr);
+    for (const QString& t : {u"Reimprimir Pedido"_s, u"Imprimir Ticket de Caja"_s, u"Genera el recibo de venta para el cliente"_s,
+                             u"Imprimir Comanda de Cocina"_s, u"Imprime la orden completa en todas las cocinas"_s})
+        EXPECT_TRUE(ui_test::showsText(menu, t)) << t.toStdString();
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
+        ui_test::screenshot(p.root.get(), size, u"pedido_reimprimir_"_s + QString::number(size.width()));
+    menu->dismiss();
+    ASSERT_TRUE(waitUntil([&] { return hojaReimpresion(p.root.get()) == nullptr; }));
+    testing_support::pump(std::chrono::milliseconds(300));
+    EXPECT_TRUE(impresora.documents().isEmpty());
+
+    // The cashier's receipt: the sheet closes first, then the paper and the mark.
+    p.root->resize(390, 844);
+    (void)detalle->reimprimir();
+    ASSERT_TRUE(waitUntil([&] { return (menu = hojaReimpresion(p.root.get())) != nullptr; }));
+    ui_test::click(menu->findChild<QPushButton*>(u"reimprimirTicketCaja"_s));
+    ASSERT_TRUE(waitUntil([&] { return hojaReimpresion(p.root.get()) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return impresora.documents().size() == 1; }, std::chrono::seconds(10)));
+    EXPECT_NE(EscPosDecoder::lines(impresora.documents().first()).join(u"\n"_s).indexOf(u"#"_s + dia.folio(id)), -1);
+    EXPECT_TRUE(waitUntil([&] { return ui_test::showsText(detalle->metaCard(), u"Impreso"_s); }));
+    EXPECT_FALSE(ui_test::showsText(detalle->metaCard(), u"Sin imprimir"_s));
+    Navigator::navigatorKey()->pop();
+}
+
+// The errand's tasks: a tick strikes the task through and survives a redraw of
+// the detail (split mode); a reload clears it.
+TEST(PedidosPantalla, LasTareasDelMandadoSeTachanYSobrevivenAlRedibujo) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    DiaDemo dia;
+    const QString id = dia.add(
+        u"tipo_entrega = 'domicilio', origen_venta = 'mandado', total = 60, subtotal = 60, "
+        "items_mandado = array['Comprar pan', 'Pagar luz', 'Recoger receta']"_s);
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    p.root->resize(390, 844);
+    PedidoDetalleScreen* detalle = abrirDetalle(p.container(), id);
+    ASSERT_NE(detalle, nullptr);
+    auto tarea = [&](int i) { return detalle->findChild<QCheckBox*>(u"tarea_"_s + QString::number(i)); };
+    ASSERT_NE(tarea(1), nullptr) << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
+    tarea(1)->click();
+    EXPECT_TRUE(tarea(1)->font().strikeOut());
+    EXPECT_FALSE(tarea(0)->font().strikeOut());
+    // A redraw of the same order keeps the tick.
+    detalle->toggleLinea(u"ninguna"_s);
+    ASSERT_NE(tarea(1), nullptr);
+    EXPECT_TRUE(tarea(1)->isChecked());
+    EXPECT_TRUE(tarea(1)->font().strikeOut());
+    ui_test::screenshot(p.root.get(), QSize(390, 844), u"pedido_mandado_tareas_390"_s);
+    // A reload reads the order anew: no ticks.
+    testing_support::await(detalle->recargar());
+    ASSERT_NE(tarea(1), nullptr);
+    EXPECT_FALSE(tarea(1)->isChecked());
+    Navigator::navigatorKey()->pop();
+}
+
+}  // namespace
+
+namespace {
+
+// The floating notice's title and line, while one shows.
+std::optional<QString> avisoMostrado() {
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->objectName() == u"lineaNuevoPedido"_s && l->isVisible())
+            return l->text();
+    return std::nullopt;
+}
+
+// The home screen made while the inbox already holds an order (the PIN entered
+// again) announces the next delivery order that comes in.
+TEST(PedidosPantalla, ElInicioAnunciaElPrimerPedidoNuevoConLaBandejaLlena) {
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    auto& be = BackendFixture::instance();
+    DiaDemo dia;
+    const QString esperando = dia.add(
+        u"origen_venta = 'b2c', estado_pedido = 'recibido', tipo_entrega = 'domicilio', total = 210, "
+        "nombre_cliente_mostrador = 'Primera Espera'"_s);
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    NotificationsProvider& bandeja = p.container().get<NotificationsProvider>();
+    auto enBandeja = [&](const QString& id) {
+        for (const Venta& v : bandeja.pedidosEntrantes())
+            if (v.idVenta == id) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { return enBandeja(esperando); }, std::chrono::seconds(20)));
+
+    // The PIN again: a new home screen over the same inbox.
+    testing_support::await(p.container().get<ActiveEmpleadoProvider>().logoutEmpleado());
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PinLoginScreen*>(p.guard()->screen()) != nullptr; },
+                          std::chrono::seconds(15)));
+    auto* teclado = qobject_cast<PinLoginScreen*>(p.guard()->screen());
+    for (QChar ch : u"222222"_s) teclado->onNumberPressed(ch.digitValue());
+    ASSERT_TRUE(waitUntil([&] { return p.guard()->decision().screen == GuardScreen::home; }, std::chrono::seconds(15)));
+    ASSERT_TRUE(enBandeja(esperando));
+    testing_support::pump(std::chrono::milliseconds(300));
+    EXPECT_FALSE(avisoMostrado().has_value());  // what was there is not news
+
+    const QString nuevo = dia.add(
+        u"origen_venta = 'b2c', estado_pedido = 'recibido', tipo_entrega = 'domicilio', total = 185.9, "
+        "nombre_cliente_mostrador = 'Nueva Llegada'"_s);
+    ASSERT_TRUE(waitUntil([&] { return enBandeja(nuevo); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return avisoMostrado().has_value(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(*avisoMostrado(), u"Nueva Llegada · $185"_s);
+    be.exec(u"update ventas set estado_pedido = 'cancelado' where id_venta = any($1::uuid[])"_s,
+            {u"{"_s + esperando + u","_s + nuevo + u"}"_s});
 }
 
 }  // namespace

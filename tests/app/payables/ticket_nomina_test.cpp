@@ -104,3 +104,13 @@ TEST(TicketNomina, FilasQueFaltan) {
     ASSERT_NE(saldo, filas.end());
     EXPECT_TRUE(saldo->endsWith(u" $0.00"_s)) << texto.toStdString();
 }
+
+// Paid more than was lent: the receipt shows no debt left rather than a negative one.
+TEST(TicketNomina, UnSaldoAFavorSeImprimeComoSinDeuda) {
+    const QStringList filas = lineas(ana(), -80);
+    const QString texto = filas.join(u'\n');
+    const auto saldo = std::find_if(filas.begin(), filas.end(), [](const QString& l) { return l.startsWith(u"SALDO DEUDA RESTANTE:"_s); });
+    ASSERT_NE(saldo, filas.end()) << texto.toStdString();
+    EXPECT_TRUE(saldo->endsWith(u" $0.00"_s)) << texto.toStdString();
+    EXPECT_EQ(texto.indexOf(u"-$80.00"_s), -1) << texto.toStdString();
+}

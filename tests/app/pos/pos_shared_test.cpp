@@ -18,6 +18,7 @@
 #include "presentation/widgets/adaptive_content.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "test_support.h"
+#include "case_names.h"
 
 using testing_support::await;
 using namespace Qt::StringLiterals;
@@ -31,7 +32,10 @@ TEST_P(MoneyTexts, WritesThePlaceDecimals) {
 INSTANTIATE_TEST_SUITE_P(Places, MoneyTexts, ::testing::Values(
     MoneyCase{12.5, 0, "$13"}, MoneyCase{-12.5, 0, "-$13"}, MoneyCase{1.005, 2, "$1.01"},
     MoneyCase{1234.5, 2, "$1234.50"}, MoneyCase{0.004, 2, "$0.00"}, MoneyCase{-0.004, 0, "$0"},
-    MoneyCase{2.345, 0, "$2"}, MoneyCase{2.495, 0, "$2"}, MoneyCase{99.995, 2, "$100.00"}));
+    MoneyCase{2.345, 0, "$2"}, MoneyCase{2.495, 0, "$2"}, MoneyCase{99.995, 2, "$100.00"}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.amount, "con", c.decimals, "decimales");
+    }));
 
 TEST(RailMoneyText, GroupsWholePesos) {
     EXPECT_EQ(MoneyText::railTotal(12345.5), u"$12,346");
@@ -60,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EntryFilters, ::testing::Values(
     FilterCase{InputFilters::Kind::money, "7.", "7."}, FilterCase{InputFilters::Kind::digits, "15.5", "15"},
     FilterCase{InputFilters::Kind::bulk, "12.3456", "12.345"}, FilterCase{InputFilters::Kind::bulk, "1.2.3", "1.2"},
     FilterCase{InputFilters::Kind::bulk, "1,25", "1,25"}, FilterCase{InputFilters::Kind::bulk, "x12", ""},
-    FilterCase{InputFilters::Kind::bulk, ".5", ".5"}, FilterCase{InputFilters::Kind::bulk, "-1", ""}));
+    FilterCase{InputFilters::Kind::bulk, ".5", ".5"}, FilterCase{InputFilters::Kind::bulk, "-1", ""}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.kind == InputFilters::Kind::money ? "dinero" : c.kind == InputFilters::Kind::digits ? "digitos" : "granel", testing_support::deletreado(c.typed));
+    }));
 
 TEST(InstalledEntryFilter, TrimsTypingNotProgramText) {
     QLineEdit field;

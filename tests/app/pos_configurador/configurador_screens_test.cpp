@@ -40,6 +40,7 @@
 #include "presentation/widgets/floating_messages.h"
 #include "test_support.h"
 #include "ui_test_support.h"
+#include "case_names.h"
 
 using testing_support::BackendFixture;
 using testing_support::pump;
@@ -219,7 +220,8 @@ TEST_P(ConfiguradorAncho, TheWidthPicksSheetOrDialogAndEscapeClosesWithoutResult
     EXPECT_TRUE(world->cart().isEmpty());
 }
 INSTANTIATE_TEST_SUITE_P(Breakpoint, ConfiguradorAncho,
-                         ::testing::Values(AnchoCase{749, false}, AnchoCase{750, true}));
+                         ::testing::Values(AnchoCase{749, false}, AnchoCase{750, true}),
+    testing_support::nombresDeCasos([](const auto& c) { return testing_support::juntar("ancho", c.ancho); }));
 
 TEST_F(Configurador, EnterAndEscapeActOnlyWhileItIsOnTop) {
     for (const int ancho : {390, 1280}) {
@@ -564,6 +566,7 @@ TEST_P(ConfiguradorRoad, TheCashierConfiguresAPieceProductAndTheCartGetsTheLine)
     EXPECT_DOUBLE_EQ(cart.subtotal(), 85);
     ui_test::screenshot(&world->view(), size, wide ? u"configurador_road_cart_1280"_s : u"configurador_road_cart_390"_s);
 }
-INSTANTIATE_TEST_SUITE_P(Sizes, ConfiguradorRoad, ::testing::Values(390, 1280));
+INSTANTIATE_TEST_SUITE_P(Sizes, ConfiguradorRoad, ::testing::Values(390, 1280),
+    testing_support::nombresDeCasos([](int ancho) { return testing_support::juntar("ancho", ancho); }));
 
 }  // namespace

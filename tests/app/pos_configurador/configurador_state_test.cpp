@@ -8,6 +8,7 @@
 #include "presentation/screens/pos/configurador_state.h"
 #include "presentation/screens/pos/on_add_producto_al_carrito.h"
 #include "test_support.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 
@@ -115,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         GroupCase{"no limit", 0, 0, false, {"t1", "t2", "t3", "t4"}, {1, 1, 1, 1}},
         GroupCase{"repeat without limit", 0, 0, true, {"+1", "+1", "+1", "+1", "+1", "+2"}, {5, 1, 0, 0}},
         GroupCase{"repeat shares its maximum", 0, 4, true, {"+1", "+1", "+1", "+2", "+2", "+3"}, {3, 1, 0, 0}},
-        GroupCase{"decrement to nothing and below", 0, 4, true, {"+2", "+2", "-2", "-2", "-2"}, {0, 0, 0, 0}}));
+        GroupCase{"decrement to nothing and below", 0, 4, true, {"+2", "+2", "-2", "-2", "-2"}, {0, 0, 0, 0}}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.nombre; }));
 
 TEST(ModificadoresTriggers, AVariantShowsItsGroupAndTakingItBackDropsTheChoices) {
     GrupoPersonalizacion extras = grupo(u"x"_s, 0, 3, true);
@@ -374,4 +376,7 @@ TEST_P(PrecioAjustado, OnlyBeyondAThousandth) {
 }
 INSTANTIATE_TEST_SUITE_P(Rules, PrecioAjustado, ::testing::Values(
     AjusteCase{45.001, 45, std::nullopt}, AjusteCase{44.999, 45, std::nullopt}, AjusteCase{45.0015, 45, 45.0015},
-    AjusteCase{40, 45, 40.0}, AjusteCase{45, 45, std::nullopt}));
+    AjusteCase{40, 45, 40.0}, AjusteCase{45, 45, std::nullopt}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar("final", c.final, "base", c.base);
+    }));

@@ -25,6 +25,7 @@
 #include "presentation/widgets/semaforo_demanda_widget.h"
 #include "test_support.h"
 #include "ui_test_support.h"
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -49,7 +50,7 @@ protected:
         be->exec(u"update public.negocios set id_profile = $1 where id = $2::uuid"_s, {uid, negocio});
         const QString t = be->mintToken(uid, u"authenticated"_s, negocio);
         backendkit::BackendClientOptions options;
-        options.requestTimeout = std::chrono::milliseconds(3000);
+        options.requestTimeout = testing_support::stretched(std::chrono::milliseconds(3000));
         client = std::make_unique<backendkit::BackendClient>(
             QUrl(be->baseUrl()), be->anonKey(), std::make_shared<backendkit::QtHttpClient>(),
             [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); }, options);
@@ -132,7 +133,7 @@ TEST_F(Demanda, ALevelNoRowTookFallsBackForStaffWithoutTheRight) {
     be->exec(u"insert into public.empleados_negocio(id, id_negocio, rol) values ($1, $2::uuid, 'cajero')"_s, {cajera, negocio});
     const QString t = be->mintToken(cajera, u"authenticated"_s, negocio);
     backendkit::BackendClientOptions options;
-    options.requestTimeout = std::chrono::milliseconds(3000);
+    options.requestTimeout = testing_support::stretched(std::chrono::milliseconds(3000));
     backendkit::BackendClient deCajera(
         QUrl(be->baseUrl()), be->anonKey(), std::make_shared<backendkit::QtHttpClient>(),
         [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); }, options);

@@ -9,6 +9,7 @@
 #include "core/utils/search_utils.h"
 #include "presentation/screens/pos/busqueda_pos.h"
 #include "presentation/screens/pos/product_grid_layout.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 
@@ -124,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         Tecleo{"panes"}, Tecleo{"tacos de pastor"}, Tecleo{"TACO  de   PIÑA"}, Tecleo{"cafe frio"},
         Tecleo{"  café "}, Tecleo{"sku-00"}, Tecleo{"750000"}, Tecleo{"mango habanero"}, Tecleo{"salsas roja"},
         Tecleo{"tres chiles"}, Tecleo{"panadería"}, Tecleo{"receta casa"}, Tecleo{"quesadillas"},
-        Tecleo{"es s"}, Tecleo{"de de"}, Tecleo{"xyz"}));
+        Tecleo{"es s"}, Tecleo{"de de"}, Tecleo{"xyz"}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.texto; }));
 
 TEST(BusquedaPos, JumpsBetweenSearchesAndAChangedCatalogue) {
     Catalogo c = generar(800);

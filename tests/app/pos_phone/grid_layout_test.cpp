@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "presentation/screens/pos/product_grid_layout.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 
@@ -67,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(Widths, GridColumns, ::testing::Values(
     GeometryCase{60, 4, 3, 190.0, 1, 10, 0.87},
     GeometryCase{30000, 4, 3, 10.0, 99, 10, 0.87},
     // With n = 3 the target still uses 8 and 0.85.
-    GeometryCase{636, 3, 3, 190.0, 3, 8, 0.85}));
+    GeometryCase{636, 3, 3, 190.0, 3, 8, 0.85}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar("ancho", c.width, "columnas", c.columns, "ajuste", c.settings, "meta", c.target);
+    }));
 
 TEST(GridView, SearchOrFilterGivesOneNameSortedRun) {
     const QList<Producto> ps{producto(u"1"_s, u"Zanahoria"_s, u"a"_s), producto(u"2"_s, u"árbol"_s, u"b"_s),
@@ -144,7 +148,10 @@ INSTANTIATE_TEST_SUITE_P(Offsets, ActiveKey, ::testing::Values(
     // 18 px before its start a section counts as reached.
     ActiveCase{382, 2000, u"c"_s}, ActiveCase{881, 2000, u"c"_s}, ActiveCase{882, 2000, u"d"_s},
     // At the bottom (within 25 px of the end) the last section, even before it reaches the top.
-    ActiveCase{575, 600, u"d"_s}, ActiveCase{574, 600, u"c"_s}));
+    ActiveCase{575, 600, u"d"_s}, ActiveCase{574, 600, u"c"_s}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar("desplazado", c.p, "de", c.m);
+    }));
 
 TEST(ActiveKeyEdges, EmptyOrTopOnlyOffsets) {
     EXPECT_EQ(ProductGridLayout::activeKeyAt(500, 500, {}), std::nullopt);
@@ -165,6 +172,7 @@ TEST_P(AutoScroll, DeadZoneThenTenthOfTheDistanceCapped) {
 }
 INSTANTIATE_TEST_SUITE_P(Distances, AutoScroll, ::testing::Values(
     SpeedCase{0, 0}, SpeedCase{12, 0}, SpeedCase{-12, 0}, SpeedCase{13, 0.1}, SpeedCase{100, 8.8},
-    SpeedCase{-100, -8.8}, SpeedCase{462, 45}, SpeedCase{2000, 45}, SpeedCase{-2000, -45}));
+    SpeedCase{-100, -8.8}, SpeedCase{462, 45}, SpeedCase{2000, 45}, SpeedCase{-2000, -45}),
+    testing_support::nombresDeCasos([](const auto& c) { return testing_support::juntar("distancia", c.d); }));
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "presentation/screens/pos/product_card.h"
 #include "presentation/utils/icon_for_categoria.h"
 #include "presentation/utils/product_palette.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,7 +34,10 @@ INSTANTIATE_TEST_SUITE_P(Names, CategoryColour, ::testing::Values(
     // The first row wins: tacos before seafood.
     ColorCase{"Tacos de mariscos", nullptr, 0xFF65A30D}, ColorCase{"CAFÉ", nullptr, 0xFF78350F},
     ColorCase{"Uñas", nullptr, 0xFFEC4899}, ColorCase{"Auto lavado", nullptr, 0xFF0EA5E9},
-    ColorCase{"Pizzas", nullptr, 0xFFC2410C}, ColorCase{"Taller mecánico", nullptr, 0xFF475569}));
+    ColorCase{"Pizzas", nullptr, 0xFFC2410C}, ColorCase{"Taller mecánico", nullptr, 0xFF475569}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.nombre ? c.nombre : "sin_nombre", c.id ? c.id : "");
+    }));
 
 TEST(CategoryColourFallback, GreyForNothingBlankOrUncategorised) {
     EXPECT_EQ(ProductPalette::colorForCategoria(QString()), 0xFF94A3B8u);
@@ -105,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Names, CategoryIcon, ::testing::Values(
     IconCase{"Papas", "fastfood"}, IconCase{"Bebidas", "local_drink"}, IconCase{"Café", "local_cafe"},
     IconCase{"Cervezas", "sports_bar"}, IconCase{"Helados", "icecream"}, IconCase{"Combo desayuno", "celebration"},
     IconCase{"Ensaladas", "eco"}, IconCase{"Desayunos", "bakery_dining"}, IconCase{"Mariscos", "set_meal"},
-    IconCase{"Carnes por kilo", "restaurant"}, IconCase{"", "restaurant"}));
+    IconCase{"Carnes por kilo", "restaurant"}, IconCase{"", "restaurant"}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.nombre; }));
 
 struct BadgeCase {
     bool controla;
@@ -130,7 +135,10 @@ TEST_P(StockBadge, FirstRuleThatHolds) {
 INSTANTIATE_TEST_SUITE_P(Stock, StockBadge, ::testing::Values(
     BadgeCase{true, 0, "", "Sin stock"}, BadgeCase{true, -2, "", "Sin stock"}, BadgeCase{true, 5, "", "Poco stock"},
     BadgeCase{true, 0.5, "", "Poco stock"}, BadgeCase{true, 6, "", nullptr}, BadgeCase{false, 0, "", nullptr},
-    BadgeCase{false, 3, "SUV chica", "SUV chica"}, BadgeCase{true, 0, "SUV chica", "Sin stock"}));
+    BadgeCase{false, 3, "SUV chica", "SUV chica"}, BadgeCase{true, 0, "SUV chica", "Sin stock"}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.controla ? "controla" : "sin_control", "stock", c.stock, c.vehiculo);
+    }));
 
 TEST(CardInitials, FirstLettersOfTwoWords) {
     EXPECT_EQ(ProductCard::getInitials(u"   "_s), u"?");

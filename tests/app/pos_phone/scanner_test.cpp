@@ -7,6 +7,7 @@
 
 #include "presentation/screens/pos/scanner_read_handler.h"
 #include "presentation/screens/pos/wedge_scanner.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 
@@ -66,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(Codes, SkuLookup, ::testing::Values(
     MatchCase{"333", nullptr, nullptr},     // inactive variant
     MatchCase{"750100", "c", nullptr},      // the inactive product with the same code is skipped
     MatchCase{"111-b", nullptr, nullptr},   // case counts
-    MatchCase{"111-B", "b", "b1"}, MatchCase{"DUP", "d", "d1"}, MatchCase{"999", nullptr, nullptr}));
+    MatchCase{"111-B", "b", "b1"}, MatchCase{"DUP", "d", "d1"}, MatchCase{"999", nullptr, nullptr}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar("codigo", testing_support::deletreado(c.code));
+    }));
 
 // Key-downs straight into the reader, at the times a fake clock gives.
 struct Wedge {

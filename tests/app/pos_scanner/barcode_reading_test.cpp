@@ -22,6 +22,7 @@
 #include "core/platform/scanner/camera_frame_reader.h"
 #include "core/platform/scanner/scanner_tone_player.h"
 #include "scanner_images.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 
@@ -65,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, WrittenCodes, ::testing::Values(
     WrittenCase{ZXing::BarcodeFormat::EAN13, "4006381333931", "4006381333931", 380, 160},
     WrittenCase{ZXing::BarcodeFormat::QRCode, "BEB-AGU-GR", "BEB-AGU-GR", 260, 260},
     WrittenCase{ZXing::BarcodeFormat::QRCode, "Café con leche ñ", "Café con leche ñ", 260, 260},
-    WrittenCase{ZXing::BarcodeFormat::Code128, "TAC-PAS", "TAC-PAS", 360, 120}));
+    WrittenCase{ZXing::BarcodeFormat::Code128, "TAC-PAS", "TAC-PAS", 360, 120}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(QString::fromStdString(ZXing::ToString(c.format)), c.contents);
+    }));
 
 TEST(WrittenCodes, NoCodeAndNoImage) {
     QTemporaryDir dir;

@@ -6,6 +6,7 @@
 #include <QtCore/QJsonObject>
 
 #include "presentation/screens/pos/lineas_pedido_abierto.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Lineas, LineaReconstruida, ::testing::Values(
              {u"Tocino"_s}, 100},
     LineCase{"extra stored as text", nullptr, {QJsonObject{{u"id"_s, u"queso"_s}, {u"nombre"_s, u"Queso"_s},
                                                             {u"precio_adicional"_s, u"12.5"_s}}},
-             102.5, std::nullopt, nullptr, {u"Queso"_s}, 102.5}));
+             102.5, std::nullopt, nullptr, {u"Queso"_s}, 102.5}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.what; }));
 
 // What an option takes from its entry and what from the catalogue, and the
 // stand-in of a product that is gone, for a line that carries no names.

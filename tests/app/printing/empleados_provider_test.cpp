@@ -13,6 +13,7 @@
 #include "data/repositories/empleados_repository_impl.h"
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "test_support.h"
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -22,7 +23,7 @@ namespace {
 
 std::unique_ptr<backendkit::BackendClient> clientAt(const QString& base, const QString& token) {
     backendkit::BackendClientOptions options;
-    options.requestTimeout = std::chrono::milliseconds(5000);
+    options.requestTimeout = testing_support::stretched(std::chrono::milliseconds(5000));
     return std::make_unique<backendkit::BackendClient>(
         QUrl(base), BackendFixture::instance().anonKey(), std::make_shared<backendkit::QtHttpClient>(),
         [token]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(token); }, options);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
@@ -210,7 +211,9 @@ TEST_F(ImpresorasScreenTest, AddTestAndShareANetworkPrinter) {
     segundo.initPrintServer(nullptr, negocio());
     ASSERT_TRUE(waitUntil([&] {
         const QList<PrinterConfig> l = segundo.printers();
-        return l.size() == 1 && l.first().name == u"Caja"_s;
+        return std::any_of(l.begin(), l.end(), [&](const PrinterConfig& c) {
+            return c.id == guardada.id && c.name == u"Caja"_s && c.port == fake.port();
+        });
     }, std::chrono::seconds(15)));
 
     // Edit: the role stays; delete at once.
@@ -297,12 +300,14 @@ TEST_F(ImpresorasScreenTest, FormTypesPaperScansAndTypedNames) {
 TEST_F(ImpresorasScreenTest, StoppedScanLimitDoesNotEndTheNextScan) {
     PrintersProvider& p = printers();
     p.startUsbScan();
-    QTest::qWait(5000);
+    testing_support::pump(std::chrono::seconds(5));
     p.stopUsbScan();
+    QElapsedTimer segundo;
+    segundo.start();
     p.startUsbScan();
-    QTest::qWait(4000);  // the first scan's 8 s are over
-    EXPECT_TRUE(p.isScanning());
-    EXPECT_TRUE(waitUntil([&] { return !p.isScanning(); }, std::chrono::seconds(6)));
+    // The first scan's 8 s end 3 s from here; the second scan runs its own 8 s.
+    ASSERT_TRUE(waitUntil([&] { return !p.isScanning(); }, std::chrono::seconds(12)));
+    EXPECT_GT(segundo.elapsed(), 6000);
 }
 
 TEST_F(ImpresorasScreenTest, KitchenModeCardSavesTheMode) {

@@ -4,6 +4,7 @@
 
 #include "core/printing/escpos_builder.h"
 #include "escpos_decoder.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 
@@ -96,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(Tabla, RowCapacity,
                          ::testing::Values(CapacityCase{true, 0, 2, 1, 4}, CapacityCase{true, 2, 6, 1, 15},
                                            CapacityCase{true, 8, 4, 1, 10}, CapacityCase{false, 0, 2, 1, 7},
                                            CapacityCase{false, 2, 7, 1, 27}, CapacityCase{false, 9, 3, 1, 11},
-                                           CapacityCase{false, 7, 5, 2, 9}, CapacityCase{true, 0, 12, 1, 31}));
+                                           CapacityCase{false, 7, 5, 2, 9}, CapacityCase{true, 0, 12, 1, 31}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.narrow ? "angosta" : "ancha", "desde", c.start, "unidades", c.units, "ancho", c.width);
+    }));
 
 TEST(EscPosBuilderTest, RowPlacesColumnsAndCarriesOverflowToFurtherRows) {
     EscPosBuilder b(PaperProfile::mm58());

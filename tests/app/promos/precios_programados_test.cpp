@@ -7,6 +7,7 @@
 #include "data/repositories/precios_programados_repository_impl.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/utils/precios_programados_utils.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -40,7 +41,10 @@ TEST_P(VentanaNocturna, ViernesDe22A02) {
 INSTANTIATE_TEST_SUITE_P(Reglas, VentanaNocturna,
                          ::testing::Values(Momento{18, 22, 0, true}, Momento{18, 23, 59, true},
                                            Momento{19, 2, 0, true}, Momento{19, 2, 1, false},
-                                           Momento{18, 1, 0, false}, Momento{18, 21, 59, false}));
+                                           Momento{18, 1, 0, false}, Momento{18, 21, 59, false}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar("dia", c.day, QTime(c.h, c.m).toString(u"HH:mm"));
+    }));
 
 TEST(Reglas, MismaHoraSoloEseMinutoYProductoGanaACategoria) {
     ReglaPrecioProgramado nueve = regla(u"r"_s, {5}, u"09:00"_s, u"09:00"_s);

@@ -1,6 +1,7 @@
 #include "promos_fixture.h"
 
 #include "backendkit/qt_http_client.h"
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
@@ -20,7 +21,7 @@ void PromosFixture::SetUp() {
 std::unique_ptr<backendkit::BackendClient> PromosFixture::newClient() const {
     const std::shared_ptr<QString> actual = tokenActual;
     backendkit::BackendClientOptions options;
-    options.requestTimeout = std::chrono::milliseconds(5000);
+    options.requestTimeout = testing_support::stretched(std::chrono::milliseconds(5000));
     return std::make_unique<backendkit::BackendClient>(
         QUrl(be->baseUrl()), be->anonKey(), std::make_shared<backendkit::QtHttpClient>(),
         [actual]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(*actual); }, options);

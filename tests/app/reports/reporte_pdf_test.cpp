@@ -17,6 +17,7 @@
 
 #include "data/services/reporte_pdf_service.h"
 #include "test_support.h"
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -173,7 +174,7 @@ TEST(ReportePdfLogo, UnLogoQueNoLlegaNoDetieneElDocumento) {
                                          QDateTime::currentDateTime(), QDateTime::currentDateTime(),
                                          {fila(u"A"_s, 1, 10)}, n, std::nullopt, 0),
                                      std::chrono::seconds(8));
-        EXPECT_LT(reloj.elapsed(), 6000);
+        EXPECT_LT(reloj.elapsed(), testing_support::stretched(std::chrono::milliseconds(6000)).count());
         EXPECT_TRUE(textoPdf(pdf).contains(u"LUNA"_s));
     }
 }

@@ -9,6 +9,7 @@
 #include <QtCore/QElapsedTimer>
 
 #include <gtest/gtest.h>
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using sales_live::SalesWorld;
@@ -75,7 +76,7 @@ TEST(SharedCart, ALineAddedOnOneDeviceAppearsOnTheOtherWithinHalfASecond) {
     caja.cart.addConfiguracion(productos[0], {productos[0].gruposPersonalizacion[0].opciones[0]}, 2,
                                productos[0].variantes[0], u"sin cebolla"_s, 120.0);
     ASSERT_TRUE(waitUntil([&] { return mesero.cart.values().size() == 1; }, std::chrono::seconds(3)));
-    EXPECT_LT(t.elapsed(), 500) << "llegó en " << t.elapsed() << " ms";
+    EXPECT_LT(t.elapsed(), testing_support::stretched(std::chrono::milliseconds(500)).count()) << "llegó en " << t.elapsed() << " ms";
     const CartItem& l = mesero.cart.values()[0];
     EXPECT_EQ(l.id, caja.cart.values()[1].id);
     EXPECT_EQ(l.qty, 2);

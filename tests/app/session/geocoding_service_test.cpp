@@ -10,6 +10,7 @@
 #include "data/services/geocoding_service.h"
 #include "fake_http_server.h"
 #include "test_support.h"
+#include "case_names.h"
 
 using testing_support::await;
 
@@ -81,7 +82,10 @@ TEST_P(GeocodingFallback, OtherAnswersFallBackToNominatim) {
 INSTANTIATE_TEST_SUITE_P(Respuestas, GeocodingFallback,
                          ::testing::Values(FallbackCase{500, "{}"}, FallbackCase{200, R"({"status":"ZERO_RESULTS","results":[]})"},
                                            FallbackCase{200, R"({"status":"OK","results":[]})"},
-                                           FallbackCase{200, "no es json"}));
+                                           FallbackCase{200, "no es json"}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar("estado", c.status, c.body);
+    }));
 
 TEST_F(Geocoding, NominatimFailureGivesNothing) {
     maps.enqueue({500, "{}"});
@@ -169,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
     Respuestas, GeocodingNominatim,
     ::testing::Values(CasoNominatim{R"({"display_name":"Calle 3, Colonia Centro, Cuauhtémoc, CDMX","address":{"road":"Calle 3","city":"Cuauhtémoc"}})", "Centro"},
                       CasoNominatim{R"({"display_name":"Calle 3, Toluca","address":{"road":"Calle 3","city":"Toluca","city_district":"Toluca"}})", ""},
-                      CasoNominatim{R"({"display_name":"x","address":{"road":"Calle 3","city":"Toluca","city_district":"San Buenaventura"}})", "San Buenaventura"}));
+                      CasoNominatim{R"({"display_name":"x","address":{"road":"Calle 3","city":"Toluca","city_district":"San Buenaventura"}})", "San Buenaventura"}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.colonia[0] ? c.colonia : "sin_colonia"; }));
 
 TEST_F(Geocoding, APlaceIdIsSentAsItIsAndNoLogLineHoldsTheAddressOrTheKey) {
     static QStringList lineas;

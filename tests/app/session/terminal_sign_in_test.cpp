@@ -6,6 +6,9 @@
 #include <QtCore/QJsonDocument>
 
 #include "backend_fixture.h"
+#include "backendkit/backend_client.h"
+#include "backendkit/qt_http_client.h"
+#include "data/services/supabase_auth_bridge.h"
 #include "core/platform/identity/cloud_functions.h"
 #include "core/platform/identity/realtime_database.h"
 #include "core/utils/clock.h"
@@ -13,6 +16,7 @@
 #include "data/repositories/negocio_repository_impl.h"
 #include "data/repositories/profile_repository_impl.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/fin_de_turno.h"
 #include "presentation/providers/auth/pin_lockout_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/auth/vinculacion_terminal_provider.h"
@@ -154,6 +158,84 @@ TEST(TerminalSignIn, FleetOperatorPinActsThroughTheFleetGrant) {
     const QString abiertas = QStringLiteral("select count(*)::int as n from interno.concesiones_flotilla "
                                             "where id_flotilla = $1 and terminado_en is null");
     EXPECT_TRUE(waitUntil([&] { return be.queryOne(abiertas, {flotilla}).value("n").toInt() == 0; }, 5s));
+}
+
+// A device of a business of its own, signed in as the owner, whose waiter entered a
+// PIN: the grant is open on the back end. `fallos` calls of the provider's client go
+// without a token (the back end refuses them) before the device's token is used again.
+struct TurnoAbierto {
+    TestBusiness negocio = createBusiness({}, {Staff{{}, QStringLiteral("mesero"), QStringLiteral("424242")}});
+    Device dispositivo;
+    int fallos = 0;
+    std::unique_ptr<backendkit::BackendClient> cliente;
+    std::unique_ptr<ProfileRepositoryImpl> perfiles;
+    std::unique_ptr<NegocioRepositoryImpl> negocios;
+    std::unique_ptr<ProfileProvider> perfil;
+    std::unique_ptr<EmpleadosRepositoryImpl> empleados;
+    std::unique_ptr<ActiveEmpleadoProvider> activo;
+
+    bool abrir() {
+        auto& be = BackendFixture::instance();
+        dispositivo.signIn(negocio.owner);
+        SupabaseAuthBridge* bridge = dispositivo.bridge.get();
+        cliente = std::make_unique<backendkit::BackendClient>(
+            QUrl(be.baseUrl()), be.anonKey(), std::make_shared<backendkit::QtHttpClient>(),
+            [this, bridge]() -> QCoro::Task<std::optional<QString>> {
+                if (fallos > 0) {
+                    --fallos;
+                    co_return std::nullopt;
+                }
+                co_return co_await bridge->getValidJwt();
+            });
+        perfiles = std::make_unique<ProfileRepositoryImpl>(*cliente, *dispositivo.prefs, *bridge, dispositivo.auth.get());
+        negocios = std::make_unique<NegocioRepositoryImpl>(*cliente, *dispositivo.prefs);
+        perfil = std::make_unique<ProfileProvider>(*perfiles, *negocios, *bridge, *cliente);
+        await(perfil->loadProfile(negocio.owner));
+        if (perfil->idNegocioActivo() != negocio.id) return false;
+        empleados = std::make_unique<EmpleadosRepositoryImpl>(*cliente, *dispositivo.prefs);
+        activo = std::make_unique<ActiveEmpleadoProvider>(*empleados, *dispositivo.prefs, *cliente);
+        // As the start-up wiring does: the token follows the acting employee.
+        QObject::connect(activo.get(), &ActiveEmpleadoProvider::changed, bridge,
+                         [this, bridge] { bridge->setConcesionEmpleado(activo->state().idConcesion); });
+        await(activo->init(negocio.id, *perfil->profile()));
+        return await(activo->loginEmpleadoConPin(negocio.id, QStringLiteral("424242"), false)) &&
+               activo->state().idConcesion.has_value();
+    }
+    int abiertas() const {
+        return BackendFixture::instance()
+            .queryOne(QStringLiteral("select count(*)::int as n from interno.concesiones_empleado "
+                                     "where id_negocio = $1::uuid and terminado_en is null"),
+                      {negocio.id})
+            .value("n")
+            .toInt();
+    }
+};
+
+// The device's sign-out first ends the shift on the server, with the token still valid:
+// when the identity goes, no grant of the business is open any more.
+TEST(TerminalSignIn, SignOutEndsTheShiftOnTheServerBeforeTheTokenGoes) {
+    TurnoAbierto t;
+    ASSERT_TRUE(t.abrir());
+    ASSERT_EQ(t.abiertas(), 1);
+    // As the program's sign-out: the hand-over, then the wait for its shift end.
+    await(t.activo->logoutEmpleado());
+    await(fin_de_turno::esperarPendientes(), 20s);
+    EXPECT_FALSE(t.activo->empleadoActivo());
+    EXPECT_EQ(t.abiertas(), 0);
+    t.dispositivo.signOut();
+    EXPECT_EQ(t.abiertas(), 0);
+}
+
+// A shift end the server refused (no token at that moment) is sent again.
+TEST(TerminalSignIn, ARefusedShiftEndIsRetried) {
+    TurnoAbierto t;
+    ASSERT_TRUE(t.abrir());
+    t.fallos = 1;
+    await(t.activo->logoutEmpleado());
+    await(fin_de_turno::esperarPendientes(), 20s);
+    EXPECT_EQ(t.fallos, 0) << "the first attempt went without a token";
+    EXPECT_EQ(t.abiertas(), 0);
+    t.dispositivo.signOut();
 }
 
 TEST(TerminalSignIn, CodesAreSixDigitsFromTheSystemGenerator) {

@@ -31,6 +31,8 @@
 #include "presentation/screens/negocio/deuda_resumen_card.h"
 #include "presentation/screens/negocio/modal_subir_comprobante.h"
 #include "presentation/widgets/floating_messages.h"
+#include "case_names.h"
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
@@ -73,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoResumen{1500, 1000, "Límite Excedido", "$1500.00 MXN", "100% utilizado", true},
                       CasoResumen{-50, 1000, "Saldo a favor", "-$50.00 MXN", "0% utilizado", false},
                       CasoResumen{500, 0, "Al corriente", "$500.00 MXN", "0% utilizado", false},
-                      CasoResumen{1234.5, 5000, "Al corriente", "$1234.50 MXN", "25% utilizado", false}));
+                      CasoResumen{1234.5, 5000, "Al corriente", "$1234.50 MXN", "25% utilizado", false}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar("deuda", c.deuda, "de", c.limite);
+    }));
 
 bool muestra(const QString& t) {
     return waitUntil([&] { return !FloatingMessages::visible().isEmpty() && FloatingMessages::lastText().startsWith(t); },
@@ -258,7 +263,7 @@ TEST_F(DeudaPantalla, UnaRecargaFallidaConservaLosValoresYLoDiceEnRojo) {
     static QString tokenActual;
     tokenActual = be->mintToken(otra, u"authenticated"_s, negocio);
     backendkit::BackendClientOptions opciones;
-    opciones.requestTimeout = std::chrono::milliseconds(5000);
+    opciones.requestTimeout = testing_support::stretched(std::chrono::milliseconds(5000));
     backendkit::BackendClient cliente(QUrl(be->baseUrl()), be->anonKey(), std::make_shared<backendkit::QtHttpClient>(),
                                       []() -> QCoro::Task<std::optional<QString>> {
                                           co_return std::optional<QString>(tokenActual);

@@ -10,6 +10,7 @@
 #include "local_http_server.h"
 #include "presentation/widgets/cobalu_cached_image.h"
 #include "test_support.h"
+#include "case_names.h"
 
 using testing_support::await;
 using testing_support::waitUntil;
@@ -46,7 +47,8 @@ TEST_P(FileNames, Md5OfTheWholeAddressAndAKnownExtension) {
 INSTANTIATE_TEST_SUITE_P(Addresses, FileNames, ::testing::Values(
     NameCase{"https://cdn.x/p/foto.JPG", "jpg"}, NameCase{"https://cdn.x/p/foto.svg", "bin"},
     NameCase{"https://cdn.x/p/foto", "bin"}, NameCase{"https://cdn.x/p/foto.", "bin"},
-    NameCase{"https://cdn.x/p/a.webp?v=2", "webp"}, NameCase{"no es una dirección", "bin"}));
+    NameCase{"https://cdn.x/p/a.webp?v=2", "webp"}, NameCase{"no es una dirección", "bin"}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.url; }));
 
 TEST(ImageCache, QueriesGiveDifferentFiles) {
     EXPECT_NE(ImageCacheService::fileName(QStringLiteral("https://x/a.png?v=1")),

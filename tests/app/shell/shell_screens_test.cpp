@@ -29,6 +29,7 @@
 #include "presentation/widgets/drawer/cobalu_drawer.h"
 #include "presentation/widgets/drawer/drawer_format.h"
 #include "test_support.h"
+#include "case_names.h"
 
 using testing_support::await;
 using testing_support::waitUntil;
@@ -128,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Order, GuardRules, ::testing::Values(
              GuardScreen::loading, 16, {}, {}, false},
     RuleCase{"cajero sin caja pasa", [](auto& i) { i.hayCajaAbierta = false; }, GuardScreen::home, 19, {}, {}, false},
     RuleCase{"autoservicio", [](auto& i) { i.empleadoActivo = empleado(UserRole::autoservicio); }, GuardScreen::autoservicio, 17, {}, {}, false},
-    RuleCase{"consola ERP", [](auto& i) { i.modoErp = true; }, GuardScreen::erpDashboard, 18, {}, {}, false}));
+    RuleCase{"consola ERP", [](auto& i) { i.modoErp = true; }, GuardScreen::erpDashboard, 18, {}, {}, false}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.what; }));
 
 TEST(GuardRules, RegisterClosingLogsOutOnceAndANewGuardAdoptsTheCount) {
     AuthGuardInput in = ready(UserRole::mesero);

@@ -9,6 +9,7 @@
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/widgets/gradient_thumb.h"
 #include "presentation/widgets/icon_btn.h"
+#include "case_names.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ TEST_P(Initials, FirstLettersOfTheFirstTwoWords) {
 }
 INSTANTIATE_TEST_SUITE_P(Names, Initials, ::testing::Values(
     InitialsCase{"ana maría lópez", "AM"}, InitialsCase{"Rosa", "R"}, InitialsCase{"", "?"},
-    InitialsCase{"   \t ", "?"}, InitialsCase{"  luis   gómez ", "LG"}, InitialsCase{"élida", "É"}));
+    InitialsCase{"   \t ", "?"}, InitialsCase{"  luis   gómez ", "LG"}, InitialsCase{"élida", "É"}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.name[0] ? c.name : "sin_nombre"; }));
 
 TEST(GradientThumb, DefaultFontIsAThirdOfTheSize) {
     GradientThumb thumb({.name = QStringLiteral("Taquería Demo"), .size = 50});

@@ -25,6 +25,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 #include "test_support.h"
+#include "case_names.h"
 
 using testing_support::await;
 using testing_support::waitUntil;
@@ -52,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, NewerVersion, ::testing::Values(
     NewerCase{128, "1.1.27", 128, "1.1.28", true},     // equal builds fall to the texts
     NewerCase{128, "1.1.27", 0, "1.1.28", true},       // no release build: the texts decide
     NewerCase{128, "1.1.27", 0, "1.1.27", false},
-    NewerCase{128, "1.1.27", 120, "9.0.0", false}));   // a smaller build decides first
+    NewerCase{128, "1.1.27", 120, "9.0.0", false}),  // a smaller build decides first
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.currentBuild, c.currentVersion, "contra", c.latestBuild, c.latestVersion);
+    }));
 
 struct SemverCase {
     const char* a;
@@ -66,7 +70,8 @@ TEST_P(Semver, ThreeNumericComponents) {
 }
 INSTANTIATE_TEST_SUITE_P(Cases, Semver, ::testing::Values(
     SemverCase{"1.2", "1.2.0", 0}, SemverCase{"1.10.0", "1.9.9", 1}, SemverCase{"1.2.3+45", "1.2.3", 0},
-    SemverCase{"1.2.3.9", "1.2.3", 0}, SemverCase{"v2.0.0", "0.0.1", -1}, SemverCase{" 1.0.1 ", "1.0.0", 1}));
+    SemverCase{"1.2.3.9", "1.2.3", 0}, SemverCase{"v2.0.0", "0.0.1", -1}, SemverCase{" 1.0.1 ", "1.0.0", 1}),
+    testing_support::nombresDeCasos([](const auto& c) { return testing_support::juntar(c.a, "contra", c.b); }));
 
 class FakeRepository : public AutoUpdaterRepository {
 public:
@@ -261,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(Names, EntryNames, ::testing::Values(
     EntryCase{"cobalu.exe", true}, EntryCase{"data/app.so", true}, EntryCase{"data/./x/../y", true},
     EntryCase{"../fuera.txt", false}, EntryCase{"data/../../fuera", false}, EntryCase{"/etc/passwd", false},
     EntryCase{"\\Windows\\x.dll", false}, EntryCase{"C:/Windows/x.dll", false}, EntryCase{"c:x.dll", false},
-    EntryCase{"data\\..\\..\\x", false}, EntryCase{"", false}));
+    EntryCase{"data\\..\\..\\x", false}, EntryCase{"", false}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.name; }));
 
 TEST(WindowsUpdater, ExtractsKeepingPathsAndRefusesEscapingOrEmptyArchives) {
     Updater u;

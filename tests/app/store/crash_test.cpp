@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +30,7 @@ TEST(LocalStoreCrash, KilledWriterLosesNoCommittedRow) {
         QStringList reported;
         const int target = 40 + 37 * round;
         while (reported.size() < target) {
-            ASSERT_TRUE(child.waitForReadyRead(10000)) << "el proceso hijo dejó de escribir";
+            ASSERT_TRUE(child.waitForReadyRead(int(testing_support::stretched(std::chrono::seconds(10)).count()))) << "el proceso hijo dejó de escribir";
             pending += child.readAllStandardOutput();
             while (pending.contains('\n')) {
                 const qsizetype nl = pending.indexOf('\n');

@@ -6,6 +6,7 @@
 
 #include "data/datasources/local/store_queries.h"
 #include "data/models/local/venta_cache.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -41,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoRetencion{R"({"id_mesa":"","estado_venta":"pendiente_pago"})", false, false},
                       CasoRetencion{R"({"estado_venta":"pendiente_pago"})", false, false},
                       CasoRetencion{R"({"id_mesa":"m1","estado_venta":"pendiente_pago"})", true, false},
-                      CasoRetencion{"no es json", false, false}));
+                      CasoRetencion{"no es json", false, false}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.json, c.enviada ? "enviada" : "sin_enviar");
+    }));
 
 TEST(RetencionMemo, UnaEmisionSoloLeeLasVentasNuevasOCambiadasYOlvidaLasEnviadas) {
     const QString abierta = uR"({"id_mesa":"m1","estado_venta":"pendiente_pago"})"_s;

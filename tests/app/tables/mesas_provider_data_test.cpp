@@ -6,6 +6,7 @@
 #include "presentation/providers/mesas/mesas_provider.h"
 
 #include <qcoro/qcorotimer.h>
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -50,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A point near the corner is kept 20 inside the plan.
         CasoPosicion{MesaForma::cuadrada, QPointF(10, 10), {}, {20, 20}},
         // On top of another table's corner: shifted by 25 until clear.
-        CasoPosicion{MesaForma::cuadrada, QPointF(1040, 1040), {mesaEn(1000, 1000), mesaEn(1025, 1025)}, {1050, 1050}}));
+        CasoPosicion{MesaForma::cuadrada, QPointF(1040, 1040), {mesaEn(1000, 1000), mesaEn(1025, 1025)}, {1050, 1050}}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.forma == MesaForma::cuadrada ? "cuadrada" : "otra_forma", c.punto ? "en_punto" : "sin_punto", c.delArea.size(), "mesas", "a", c.esperado.x(), c.esperado.y());
+    }));
 
 struct CasoRejilla {
     double valor, esperado;
@@ -59,7 +63,8 @@ class Rejilla : public ::testing::TestWithParam<CasoRejilla> {};
 TEST_P(Rejilla, MultiploDe15) { EXPECT_EQ(MesasProvider::aRejilla(GetParam().valor), GetParam().esperado); }
 INSTANTIATE_TEST_SUITE_P(Reglas, Rejilla,
                          ::testing::Values(CasoRejilla{187.4, 180}, CasoRejilla{7.5, 15}, CasoRejilla{1000, 1005},
-                                           CasoRejilla{0, 0}));
+                                           CasoRejilla{0, 0}),
+    testing_support::nombresDeCasos([](const auto& c) { return testing_support::juntar(c.valor, "a", c.esperado); }));
 
 TEST(Centrado, SoloElDisenoAntiguoDeLaEsquinaSeMueveUnaVez) {
     const QList<Mesa> esquina{mesaEn(50, 50, 500, 500)};

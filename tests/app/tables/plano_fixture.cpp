@@ -3,6 +3,7 @@
 #include "backendkit/qt_http_client.h"
 
 #include <QtNetwork/QTcpServer>
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
@@ -39,7 +40,7 @@ void PlanoFixture::SetUp() {
 std::unique_ptr<backendkit::BackendClient> PlanoFixture::clientFor(const QString& baseUrl) const {
     const QString t = token;
     backendkit::BackendClientOptions options;
-    options.requestTimeout = std::chrono::milliseconds(5000);
+    options.requestTimeout = testing_support::stretched(std::chrono::milliseconds(5000));
     return std::make_unique<backendkit::BackendClient>(
         QUrl(baseUrl), be->anonKey(), std::make_shared<backendkit::QtHttpClient>(),
         [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); }, options);

@@ -30,6 +30,7 @@
 #include "presentation/screens/pos/acciones_venta_pos.h"
 #include "presentation/screens/pos/seleccion_mesa_pos.h"
 #include "presentation/screens/cobro/cobro_dialog.h"
+#include "presentation/screens/cobro/cobro_screen.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/providers/cart/cart_provider.h"
@@ -43,6 +44,7 @@
 #include "presentation/screens/shell/shell_routes.h"
 #include "test_support.h"
 #include "ui_test_support.h"
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
@@ -469,6 +471,39 @@ TEST_F(PlanoPantalla, RecorridoDeLaCajeraCobraDesdeLaHojaYLiberaLaMesa) {
     be.exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() where id_corte = $1::uuid"_s, {corte->idCorte});
 }
 
+// On a phone the table's charge is the full-screen charge page, not the dialog.
+TEST_F(PlanoPantalla, EnElTelefonoElCobroDeLaMesaAbreLaPantallaDeCobro) {
+    auto& be = BackendFixture::instance();
+    be.exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() where id_negocio = $1::uuid and estado = 'abierta'"_s,
+            {ui_test::kDemoNegocio});
+    ventaEnMesa(kMesa1, u"pendiente_pago"_s);
+    be.exec(u"update mesas set estatus = 'ocupada' where id_mesa = $1::uuid"_s, {kMesa1});
+    abrir(ui_test::kDemoCajero, {390, 844});
+    auto& cortes = app.container().get<CortesCajaProvider>();
+    ASSERT_TRUE(ui_test::waitForState(cortes, [](const CortesCajaState& s) {
+        return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;
+    }));
+    const std::optional<CorteCaja> corte =
+        testing_support::await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoCajero, false, 500));
+    ASSERT_TRUE(corte);
+    MesaOcupadaModalSheet* hoja = abrirHoja(kMesa1);
+    ASSERT_NE(hoja, nullptr);
+    ASSERT_TRUE(ui_test::clickButton(hoja, u"Cobrar"_s));
+    ASSERT_TRUE(waitUntil([&] { return resultado->has_value(); }));
+    bool fin = false;
+    [](QWidget* host, AppContainer& c, QVariant r, bool* f) -> QCoro::Task<> {
+        co_await SeleccionMesaPos::aplicar(host, c, std::move(r));
+        *f = true;
+    }(window.get(), app.container(), **resultado, &fin);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<CobroScreen*>(Navigator::navigatorKey()->top()) != nullptr; },
+                          std::chrono::seconds(10)));
+    EXPECT_EQ(ui_test::visibleTopLevel<CobroDialog>(), nullptr);
+    ui_test::screenshot(window.get(), {390, 844}, u"mesa_cobro_telefono_390"_s);
+    Navigator::navigatorKey()->pop();
+    ASSERT_TRUE(waitUntil([&] { return fin; }));
+    be.exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() where id_corte = $1::uuid"_s, {corte->idCorte});
+}
+
 // Two fingers zoom about their midpoint with the wheel's clamps; the platform's
 // zoom gesture does the same.
 TEST_F(PlanoPantalla, PellizcarAmpliaAlrededorDeLosDedosEntreLosLimites) {
@@ -642,7 +677,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoPropina{"10", ModalPropinaMesa::Tipo::porcentaje, 0, 200, 0, 20, 220},
                       CasoPropina{"30", ModalPropinaMesa::Tipo::monto, 300, 350, 50, 30, 330},
                       CasoPropina{"", ModalPropinaMesa::Tipo::monto, 300, 350, 50, 0, 300},
-                      CasoPropina{"abc", ModalPropinaMesa::Tipo::monto, 300, 300, 0, 0, 300}));
+                      CasoPropina{"abc", ModalPropinaMesa::Tipo::monto, 300, 300, 0, 0, 300}),
+    testing_support::nombresDeCasos([](const auto& c) {
+        return testing_support::juntar(c.tipo == ModalPropinaMesa::Tipo::monto ? "monto" : "porcentaje", c.texto, "subtotal", c.subtotal, "previa", c.propinaActual);
+    }));
 
 TEST(PropinaTexto, SoloDigitosUnPuntoYDosDecimales) {
     EXPECT_EQ(ModalPropinaMesa::filtrarValor(u"12.345"_s), u"12.34"_s);

@@ -8,6 +8,7 @@
 #include <QtCore/QJsonObject>
 
 #include <gtest/gtest.h>
+#include "case_names.h"
 
 using ai_standin::StockChatRules;
 
@@ -122,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"tipo":"variante","id":"v-chica","nombre":"Chica de Agua fresca","accion":"desactivado"})"},
         ChangeCase{"activa el tamaño Grande de agua fresca", "agua fresca", "modificar_estado_variante",
                    R"({"variante_id":"v-grande","stock":99})",
-                   R"({"tipo":"variante","id":"v-grande","nombre":"Grande de Agua fresca","accion":"activado"})"}));
+                   R"({"tipo":"variante","id":"v-grande","nombre":"Grande de Agua fresca","accion":"activado"})"}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.message; }));
 
 struct FinalCase {
     const char* message;
@@ -155,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         FinalCase{"se acabó el mole", 2, "No encontré «mole» en el inventario."},
         FinalCase{"se acabó el tamaño mediano de agua fresca", 2, "No encontré el tamaño «mediano» de Agua fresca."},
         FinalCase{"hola, ¿cómo estás?", 1, "Solo entiendo: ¿cuánto queda de …?, desactiva …, activa …, activa la opción …"},
-        FinalCase{"desactiva", 1, "Solo entiendo: ¿cuánto queda de …?, desactiva …, activa …, activa la opción …"}));
+        FinalCase{"desactiva", 1, "Solo entiendo: ¿cuánto queda de …?, desactiva …, activa …, activa la opción …"}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.message; }));
 
 TEST(ChatRules, ReadsOnlyTheLastMessageOfAConversation) {
     // An earlier exchange, answered, then a new question: the old turns do not count.

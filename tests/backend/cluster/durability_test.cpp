@@ -13,6 +13,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include "case_names.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ TEST_P(DurabilidadCluster, ElValorDelClusterEsElSeguro) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ajustes, DurabilidadCluster,
-                         ::testing::Values("fsync", "full_page_writes", "synchronous_commit"));
+                         ::testing::Values("fsync", "full_page_writes", "synchronous_commit"),
+    testing_support::nombresDeCasos([](const char* v) { return v; }));
 
 // Per-database or per-role settings could still switch durability off for the kept
 // database; only the test database may do so.

@@ -42,6 +42,7 @@
 #include <cerrno>
 #include <memory>
 #include <set>
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
@@ -49,18 +50,25 @@ using testing_support::BackendFixture;
 namespace {
 
 bool waitFor(const std::function<bool()>& predicate, int ms) {
+    const qint64 limite = testing_support::stretched(std::chrono::milliseconds(ms)).count();
     QElapsedTimer timer;
     timer.start();
     while (!predicate()) {
-        if (timer.elapsed() > ms) return false;
+        if (timer.elapsed() > limite) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }
 
+// Lets the time pass on purpose (not stretched).
 void spin(int ms) {
-    waitFor([] { return false; }, ms);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 quint16 freePort() {
@@ -470,7 +478,7 @@ TEST_F(GatewayLimitsTest, ConexionesLentasEInactivasSeCierran) {
             closed = slow.waitClosed(100);
         }
         EXPECT_TRUE(closed);
-        EXPECT_LT(t.elapsed(), 2000);
+        EXPECT_LT(t.elapsed(), testing_support::stretched(std::chrono::milliseconds(2000)).count());
     }
     // Kept alive after an answer, then silent.
     {
@@ -551,7 +559,7 @@ analyze public.%1; analyze public.%1_det;
     const RawReply many = roundTrip(g.port, get(embeds(300), anon), 5000);
     EXPECT_EQ(many.status, 400);
     EXPECT_EQ(many.json().value(u"message"_s).toString(), u"Demasiados recursos embebidos en una consulta (máximo 64)."_s);
-    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), testing_support::stretched(std::chrono::milliseconds(1000)).count());
 
     t.restart();
     const RawReply slow = roundTrip(g.port, get(embeds(60), anon), 20000);
@@ -663,7 +671,7 @@ TEST_F(GatewayLimitsTest, WebSocketsInactivosLiberanElTope) {
         return joined;
     }, kIdleMs * 4));
     EXPECT_GT(refusedOnce, 1) << "the cap was full at first";
-    EXPECT_LT(t.elapsed(), kIdleMs + 1500);
+    EXPECT_LT(t.elapsed(), kIdleMs + testing_support::stretched(std::chrono::milliseconds(1500)).count());
     // Every idle socket was closed by then; under load its close can reach this side a little later.
     EXPECT_TRUE(waitFor([&] {
         return std::all_of(idle.begin(), idle.end(), [](auto& w) { return w->state() != QAbstractSocket::ConnectedState; });

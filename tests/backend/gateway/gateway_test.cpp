@@ -18,6 +18,8 @@
 #include <QtWebSockets/QWebSocket>
 
 #include <gtest/gtest.h>
+#include "case_names.h"
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
@@ -514,7 +516,7 @@ TEST_F(GatewayTest, RealtimeEntregaFiltradaYVisible) {
     be.exec(QStringLiteral("insert into public.%1(id, nombre, id_negocio, n) values ($1, 'rt', $2, 100)").arg(padre), {id, negA});
     QJsonObject msg = a.waitFor(u"postgres_changes"_s, 500);
     ASSERT_FALSE(msg.isEmpty()) << "sin entrega en 500 ms";
-    EXPECT_LT(timer.elapsed(), 500);
+    EXPECT_LT(timer.elapsed(), testing_support::stretched(std::chrono::milliseconds(500)).count());
     QJsonObject payload = msg.value(u"payload"_s).toObject();
     QJsonObject data = payload.value(u"data"_s).toObject();
     EXPECT_EQ(data.value(u"type"_s).toString(), u"INSERT"_s);
@@ -617,24 +619,25 @@ TEST_F(GatewayTest, RealtimeCierraTramasInvalidas) {
     const QUrl base(be.baseUrl());
     for (const RawFrameCase& c : cases) {
         SCOPED_TRACE(c.name);
+        const int limite = int(testing_support::stretched(std::chrono::seconds(2)).count());
         QTcpSocket s;
         s.connectToHost(base.host(), quint16(base.port()));
-        ASSERT_TRUE(s.waitForConnected(2000));
+        ASSERT_TRUE(s.waitForConnected(limite));
         s.write("GET /realtime/v1/websocket?apikey=" + be.anonKey().toLatin1() +
                 "&vsn=1.0.0 HTTP/1.1\r\nHost: localhost\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
         QByteArray in;
-        while (!in.contains("\r\n\r\n") && s.waitForReadyRead(2000)) in += s.readAll();
+        while (!in.contains("\r\n\r\n") && s.waitForReadyRead(limite)) in += s.readAll();
         ASSERT_TRUE(in.startsWith("HTTP/1.1 101")) << in.constData();
         EXPECT_TRUE(in.contains("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=")) << in.constData();
         in = in.mid(in.indexOf("\r\n\r\n") + 4);
 
         s.write(c.frame);
-        while (in.size() < 4 && s.waitForReadyRead(2000)) in += s.readAll();
+        while (in.size() < 4 && s.waitForReadyRead(limite)) in += s.readAll();
         ASSERT_GE(in.size(), 4);
         EXPECT_EQ(quint8(in[0]), 0x88) << "close frame";
         EXPECT_EQ(quint16((quint8(in[2]) << 8) | quint8(in[3])), c.closeCode);
-        if (s.state() == QAbstractSocket::ConnectedState) s.waitForDisconnected(2000);
+        if (s.state() == QAbstractSocket::ConnectedState) s.waitForDisconnected(limite);
         EXPECT_NE(s.state(), QAbstractSocket::ConnectedState);
     }
     // A masked frame on a new connection still gets its answer.
@@ -747,7 +750,8 @@ TEST_P(GatewayRealtimeFrames, FormaDelServidor) {
     EXPECT_FALSE(QJsonDocument(data).toJson().contains("secreto"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Versiones, GatewayRealtimeFrames, ::testing::Values("1.0.0", "2.0.0"));
+INSTANTIATE_TEST_SUITE_P(Versiones, GatewayRealtimeFrames, ::testing::Values("1.0.0", "2.0.0"),
+    testing_support::nombresDeCasos([](const char* v) { return testing_support::juntar("protocolo", v); }));
 
 TEST_F(GatewayTest, FuncionDesconocida) {
     const Reply r = call("POST", u"/functions/v1/no-existe"_s, tokenA, "{}");

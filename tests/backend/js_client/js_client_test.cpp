@@ -15,6 +15,7 @@
 #include <QtCore/QStandardPaths>
 
 #include <gtest/gtest.h>
+#include "case_names.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::BackendFixture;
@@ -102,6 +103,7 @@ TEST_P(JsClient, LeeLosCambiosDelGateway) {
     EXPECT_EQ(deletion.value(u"old"_s).toObject(), (QJsonObject{{u"id"_s, double(id)}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Versiones, JsClient, ::testing::Values("1.0.0", "2.0.0"));
+INSTANTIATE_TEST_SUITE_P(Versiones, JsClient, ::testing::Values("1.0.0", "2.0.0"),
+    testing_support::nombresDeCasos([](const char* v) { return testing_support::juntar("protocolo", v); }));
 
 }  // namespace

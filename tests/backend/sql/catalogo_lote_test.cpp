@@ -2,7 +2,6 @@
 // transaction; the first menu import once per business, by an administrator.
 #include "sql_test_support.h"
 
-#include <QtCore/QThread>
 
 #include <gtest/gtest.h>
 
@@ -153,8 +152,7 @@ TEST(CatalogoLote, DosAdministradoresALaVezCreanUnSoloCatalogo) {
                             literal(QString::fromUtf8(QJsonDocument(segundo.grupos()).toJson(QJsonDocument::Compact))),
                             literal(QString::fromUtf8(QJsonDocument(segundo.productos()).toJson(QJsonDocument::Compact))),
                             literal(BackendFixture::newUuid())));
-    QThread::msleep(300);
-    EXPECT_TRUE(segunda.ocupada()) << "the second import must wait for the business row";
+    EXPECT_TRUE(segunda.esperaUnBloqueo()) << "the second import must wait for the business row";
     be().exec(QStringLiteral("commit"));
     EXPECT_NE(segunda.esperar().indexOf(u"El catálogo inicial de este negocio ya fue creado."), -1);
     EXPECT_EQ(filas(n.id), kCompleto);

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QThread>
 
 using namespace sqltest;
 
@@ -186,13 +185,13 @@ TEST(ErpMermas, SoloLosAdministradores) {
     EXPECT_NE(QString::fromStdString(e.what()).indexOf(kSoloAdmin), -1) << e.what();
     EXPECT_NE(mensaje([&] { m.eliminar(id, true, &cajero); }).indexOf(kSoloAdmin), -1);
     EXPECT_TRUE(cajero.query(QStringLiteral("select * from erp_mermas")).isEmpty());
-    // The owner of another business cannot act on this one with his own token.
+    // The owner of another business cannot act on this one with his own token: not a member of it.
     const Mermas otro;
     EXPECT_NE(mensaje([&] {
                   otro.n.token().query(QStringLiteral("select registrar_merma_transaccional($1, null, $2, null, 1, 1, "
                                                       "'otro', null, true, null, '2026-01-01')"),
                                        {m.n.id, p});
-              }).indexOf(kSoloAdmin), -1);
+              }).indexOf(QStringLiteral("No autorizado para operar en este negocio.")), -1);
     EXPECT_FALSE(otro.eliminar(id, true).value("eliminada").toBool());
     // Rows come only through the functions.
     EXPECT_FALSE(mensaje([&] {
@@ -257,8 +256,7 @@ TEST(ErpMermas, DosDispositivosBorrandoDevuelvenUnaVez) {
     segunda.enviar(QStringLiteral("begin; select set_config('request.jwt.claims', %1, true); set local role authenticated; "
                                   "select fn_eliminar_merma(%2, true); commit;")
                        .arg(literal(t.claims()), literal(id)));
-    QThread::msleep(300);
-    EXPECT_TRUE(segunda.ocupada()) << "the second deletion waits for the record's lock";
+    EXPECT_TRUE(segunda.esperaUnBloqueo()) << "the second deletion waits for the record's lock";
     be().exec(QStringLiteral("commit"));
     EXPECT_EQ(segunda.esperar(), QString());
     EXPECT_DOUBLE_EQ(m.enStock(p), 12.5);

@@ -239,9 +239,14 @@ TEST(ErpPagosNominas, NominaAsientaNetoDeduccionYPropinasPagadas) {
     EXPECT_EQ(abono.value("mov").toString(), gasto.value("id").toString());
     EXPECT_EQ(abono.value("nom").toString(), r.value("id_nomina").toString());
 
-    // A second payroll finds the category; tips already paid cannot be paid again.
-    EXPECT_NE(mensaje([&] { k.liquidar(k.fila(450, 0, 0)); }).indexOf("propinas pendientes"), -1);
-    k.liquidar(k.fila(0, 0, 950));
+    // The next period's payroll finds the category; tips already paid cannot be paid again.
+    auto siguiente = [](QJsonObject f) {
+        f.insert("fecha_inicio", "2028-03-16");
+        f.insert("fecha_fin", "2028-03-31");
+        return f;
+    };
+    EXPECT_NE(mensaje([&] { k.liquidar(siguiente(k.fila(450, 0, 0))); }).indexOf("propinas pendientes"), -1);
+    k.liquidar(siguiente(k.fila(0, 0, 950)));
     EXPECT_EQ(k.c.cuenta("erp_categorias"), 1);
     EXPECT_DOUBLE_EQ(k.c.balance(k.c.grupo), 7550 - 2050);
 }

@@ -6,7 +6,6 @@
 #include <libpq-fe.h>
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QThread>
 
 using namespace sqltest;
 
@@ -74,8 +73,7 @@ TEST(PedidosEntrantes, DosDispositivosAceptanALaVezYSoloUnoCobraElAnticipo) {
                                   "p_es_transferencia := true, p_total := 400, p_es_anticipo := true, "
                                   "p_monto_anticipo := 120); commit;")
                        .arg(literal(t.claims()), literal(id), literal(caja)));
-    QThread::msleep(300);
-    EXPECT_TRUE(segundo.ocupada()) << "the second acceptance must wait for the first";
+    EXPECT_TRUE(segundo.esperaUnBloqueo()) << "the second acceptance must wait for the first";
     be().exec(QStringLiteral("commit"));
 
     EXPECT_EQ(segundo.esperar(), QString::fromUtf8(kAtendido));
@@ -95,16 +93,17 @@ TEST(PedidosEntrantes, DosDispositivosAceptanALaVezYSoloUnoCobraElAnticipo) {
     EXPECT_EQ(v.value("estado_cita").toString(), "confirmada");
 }
 
-TEST(PedidosEntrantes, TransferenciaPagaElTotalDadoYElEnvioSaleUnaVezDeLaCaja) {
+TEST(PedidosEntrantes, TransferenciaPagaElTotalDeLaVentaYElEnvioSaleUnaVezDeLaCaja) {
     const auto n = crearNegocio();
     const QString caja = abrirCaja(n);
     const QString id = pedidoEntrante(n, 150, 30);
+    // The total the device shows is not what is paid: the sale's is.
     n.token().query(QStringLiteral("select fn_aceptar_pedido(p_id_venta := $1, p_id_corte := $2, "
                                    "p_es_transferencia := true, p_total := 160)"),
                     {id, caja});
     const QJsonObject v = venta(id);
     EXPECT_EQ(v.value("estado_venta").toString(), "Pagada");
-    EXPECT_DOUBLE_EQ(v.value("monto_pagado").toDouble(), 160.0);
+    EXPECT_DOUBLE_EQ(v.value("monto_pagado").toDouble(), 150.0);
     EXPECT_DOUBLE_EQ(v.value("cambio").toDouble(), 0.0);
     const QJsonArray movs = movimientos(id);
     ASSERT_EQ(movs.size(), 1);
@@ -167,7 +166,6 @@ TEST(PedidosEntrantes, AceptacionesRechazadasNoCambianNada) {
         {"caja de otro negocio", n.token(), {id, cajaAjena, 400, 120}, pos, "no pertenece a este negocio"},
         {"anticipo mayor que el total", n.token(), {id, caja, 400, 400.5}, valor, "no puede ser mayor que el total"},
         {"total negativo", n.token(), {id, caja, -1, 0}, valor, "p_total"},
-        {"sin total", n.token(), {id, caja, QVariant(), 0}, valor, "p_total"},
     };
     for (const Caso& c : casos) {
         const BackendError e = errorDe([&] { c.token.query(kAceptarAnticipo, c.params); });

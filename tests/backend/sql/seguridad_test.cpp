@@ -231,8 +231,12 @@ TEST(Seguridad, PuntosYUsosDeCuponSoloLosCambianLasFunciones) {
     const QString id = BackendFixture::newUuid();
     n.token().query(QStringLiteral("select * from fn_crear_pedido(p_id_venta := $1, p_id_negocio := $2, p_subtotal := 50, p_total := 50)"),
                     {id, n.id});
-    n.token().query(QStringLiteral("select fn_cobrar_pedido(p_id_venta := $1, p_metodo_pago := 'efectivo', p_id_cupon := $2)"),
-                    {id, cupon});
+    const QString caja = BackendFixture::newUuid();
+    be.exec(QStringLiteral("insert into cortes_caja (id_corte, id_negocio, id_usuario) values ($1, $2, $3)"),
+            {caja, n.id, n.uidDueno});
+    n.token().query(QStringLiteral("select fn_cobrar_pedido(p_id_venta := $1, p_metodo_pago := 'efectivo', p_id_cupon := $2, "
+                                   "p_id_corte := $3)"),
+                    {id, cupon, caja});
     // The edit screen writes back the count it loaded before the charge.
     n.token().exec(QStringLiteral("update cupones set nombre = 'Promo 10', stock_usado = 0 where id_cupon = $1"), {cupon});
     const QJsonObject c = be.queryOne(QStringLiteral("select nombre, stock_usado from cupones where id_cupon = $1"), {cupon});

@@ -1,4 +1,5 @@
 #include "sql_test_support.h"
+#include "test_support.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QJsonDocument>
@@ -154,6 +155,21 @@ void OtraConexion::enviar(const QString& sql) { ASSERT_EQ(PQsendQuery(conn_, sql
 bool OtraConexion::ocupada() {
     PQconsumeInput(conn_);
     return PQisBusy(conn_) != 0;
+}
+
+bool OtraConexion::esperaUnBloqueo() {
+    // pg_blocking_pids reads the lock table as it is now, with no statistics snapshot.
+    OtraConexion observador;
+    if (!observador.ok()) return false;
+    const QByteArray sql = "select cardinality(pg_blocking_pids(" + QByteArray::number(PQbackendPID(conn_)) + ")) > 0";
+    return testing_support::waitUntil([&] {
+        if (!ocupada()) return false;
+        PGresult* r = PQexec(observador.conn_, sql.constData());
+        const bool bloqueada = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                               QByteArray(PQgetvalue(r, 0, 0)) == "t";
+        PQclear(r);
+        return bloqueada || !ocupada();
+    }, std::chrono::seconds(10)) && ocupada();
 }
 
 QString OtraConexion::esperar() {

@@ -58,6 +58,9 @@ public:
     // Sends statements without waiting for them.
     void enviar(const QString& sql);
     bool ocupada();
+    // Waits until the session's statement waits for another session's lock (true), or
+    // until it ended or the time ran out (false).
+    bool esperaUnBloqueo();
     // Waits for every result; the first error message, or empty.
     QString esperar();
 

@@ -152,7 +152,14 @@ TEST_P(EditarPedido, CalculaRecobroYDevolucion) {
     const QString id = BackendFixture::newUuid();
     const QString la = BackendFixture::newUuid(), lb = BackendFixture::newUuid(), lc = BackendFixture::newUuid();
     crearPedido(n, id, 100, QJsonArray{linea(la, prod, 1, 50), linea(lb, prod, 1, 50)});
-    if (c.cobradaAntes) cobrar(n, id);
+    if (c.cobradaAntes) {
+        // Charged in an open register, which takes back what a lower total returns.
+        const QString corte = BackendFixture::newUuid();
+        BackendFixture::instance().exec(
+            QStringLiteral("insert into cortes_caja (id_corte, id_negocio, id_usuario) values ($1, $2, $3)"),
+            {corte, n.id, n.uidDueno});
+        cobrar(n, id, corte);
+    }
     // The kitchen marked the kept line as prepared.
     BackendFixture::instance().exec(QStringLiteral("update detalles_venta set preparado = true where id_detalle = $1"), {lb});
 

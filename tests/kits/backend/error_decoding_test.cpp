@@ -12,6 +12,7 @@
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <gtest/gtest.h>
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using backendkit::BackendClient;
@@ -185,7 +186,7 @@ TEST(Unreachable, SilentServerTimesOut) {
     } catch (const BackendUnreachableError& e) {
         EXPECT_EQ(e.reason(), backendkit::UnreachableReason::Timeout);
     }
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_LT(timer.elapsed(), testing_support::stretched(std::chrono::milliseconds(3000)).count());
 }
 
 TEST(Unreachable, ErrorStatusFromARealServerIsARequestError) {

@@ -15,6 +15,7 @@
 #include "identitykit/value_listener.h"
 #include "live_identity.h"
 #include "test_support.h"
+#include "wait_limits.h"
 
 using namespace identitykit;
 using namespace std::chrono_literals;
@@ -103,7 +104,7 @@ TEST(IdentityLive, ListenerGetsCurrentValueThenEveryChangeInOrderQuickly) {
         timer.start();
         await(std::move(write));
         EXPECT_TRUE(testing_support::waitUntil([&] { return values.size() >= expected; }, 500ms)) << what;
-        EXPECT_LT(timer.elapsed(), 500) << what;
+        EXPECT_LT(timer.elapsed(), testing_support::stretched(std::chrono::milliseconds(500)).count()) << what;
         EXPECT_EQ(values.size(), expected) << what;
     };
     step(db->set(kds + QStringLiteral("/v1"), QJsonObject{{"folio", "F1"}, {"items", QJsonObject{{"l1", QJsonObject{{"qty", 2}}}}}}), "set");

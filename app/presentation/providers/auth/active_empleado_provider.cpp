@@ -16,6 +16,7 @@
 #include "data/models/empleado_model.h"
 #include "data/services/derechos_sin_conexion_service.h"
 #include "domain/repositories/empleados_repository.h"
+#include "presentation/providers/auth/fin_de_turno.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,17 +36,6 @@ bool coincide(const QString& pin, const QString& hash) {
     const QByteArray h = hash.toLatin1();
     const char* out = crypt_r(pin.toUtf8().constData(), h.constData(), &data);
     return out && out[0] != '*' && h == out;
-}
-
-// Ends the signed-in identity's grants in the business; the grant still ends with its
-// shift or after 12 hours when this fails, and the token drops it meanwhile.
-QCoro::Task<> terminarConcesionEn(backendkit::BackendClient* client, QString funcion, QJsonObject args) {
-    try {
-        co_await client->rpc(funcion, args);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << "[ActiveEmpleadoProvider] No se pudo cerrar el turno en el servidor: " +
-                                  QString::fromUtf8(e.what());
-    }
 }
 
 }  // namespace
@@ -563,10 +553,11 @@ void ActiveEmpleadoProvider::actualizarEmpleadoActivo(const Empleado& empleado) 
 void ActiveEmpleadoProvider::terminarConcesion() {
     if (!state_.idConcesion) return;
     if (!negocioConcesion_.isEmpty())
-        terminarConcesionEn(&client_, u"fn_terminar_empleado_actuante"_s, QJsonObject{{u"p_id_negocio"_s, negocioConcesion_}});
+        (void)fin_de_turno::avisar(this, &client_, u"fn_terminar_empleado_actuante"_s,
+                                   QJsonObject{{u"p_id_negocio"_s, negocioConcesion_}});
     else if (!flotillaConcesion_.isEmpty())
-        terminarConcesionEn(&client_, u"fn_terminar_flotilla_actuante"_s,
-                            QJsonObject{{u"p_id_flotilla"_s, flotillaConcesion_}});
+        (void)fin_de_turno::avisar(this, &client_, u"fn_terminar_flotilla_actuante"_s,
+                                   QJsonObject{{u"p_id_flotilla"_s, flotillaConcesion_}});
 }
 
 QCoro::Task<> ActiveEmpleadoProvider::logoutEmpleado(std::optional<QString> reason) {

@@ -49,7 +49,9 @@ void ErpProvider::limpiar() {
 QCoro::Task<> ErpProvider::cargarDatos(QString idNegocio, bool forceRefresh) {
     if (idNegocio.isEmpty()) co_return;
     const bool mismo = idNegocio == state_.idNegocio;
-    if (mismo && !forceRefresh && (state_.status == ErpStatus::loaded || state_.status == ErpStatus::loading)) co_return;
+    // A held business is read again: the device answers and the back end refreshes it
+    // behind, seen at the next load. Only a load already running is not doubled.
+    if (mismo && !forceRefresh && state_.status == ErpStatus::loading) co_return;
     const quint64 generation = ++generation_;
     const std::shared_ptr<bool> vivo = vivo_;
     auto vigente = [&] { return *vivo && generation == generation_; };

@@ -70,6 +70,7 @@ void NominasProvider::cambiarNegocio(const QString& idNegocio) {
     idNegocio_ = idNegocio;
     nominas_.clear();
     salarios_.clear();
+    salariosCargados_ = false;
 }
 
 QCoro::Task<> NominasProvider::cargarNominas(QString idNegocio) {
@@ -85,6 +86,7 @@ QCoro::Task<> NominasProvider::cargarNominas(QString idNegocio) {
         if (!*vivo || generacion != generacion_) co_return;
         nominas_ = std::move(nominas);
         salarios_ = std::move(salarios);
+        salariosCargados_ = true;
     } catch (const std::exception& e) {
         if (!*vivo) co_return;
         log(u"Error al cargar nóminas"_s, e);
@@ -179,6 +181,7 @@ void NominasProvider::limpiar() {
     idNegocio_.clear();
     nominas_.clear();
     salarios_.clear();
+    salariosCargados_ = false;
     isLoading_ = false;
     emit changed();
 }

@@ -34,6 +34,8 @@ public:
     // The employee with the stored pay settings (defaults when none are stored).
     Empleado conSalario(Empleado empleado) const;
     QList<Empleado> conSalarios(QList<Empleado> empleados) const;
+    // The stored pay settings of that business have been read.
+    bool salariosConocidos(const QString& idNegocio) const { return salariosCargados_ && idNegocio == idNegocio_; }
 
     double totalNetoDesembolsado() const;
     double totalPropinasDispersadas() const;
@@ -72,6 +74,7 @@ private:
     QList<Nomina> nominas_;
     QHash<QString, NominasRepository::Salario> salarios_;
     bool isLoading_ = false;
+    bool salariosCargados_ = false;
     QString idNegocio_;
     quint64 generacion_ = 0;
     std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);

@@ -33,6 +33,8 @@
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
+#include "presentation/providers/erp/proveedores_provider.h"
+#include "presentation/providers/mesas/mesas_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/providers/ventas/ventas_provider.h"
@@ -122,6 +124,8 @@ CorteCajaScreen::Servicios CorteCajaScreen::serviciosDe(AppContainer& c) {
     s.profile = &c.get<ProfileProvider>();
     if (c.has<EmpleadosProvider>()) s.empleados = &c.get<EmpleadosProvider>();
     s.ventas = &c.get<VentasProvider>();
+    if (c.has<MesasProvider>()) s.mesas = &c.get<MesasProvider>();
+    if (c.has<ProveedoresProvider>()) s.proveedores = &c.get<ProveedoresProvider>();
     if (c.has<NegocioProvider>()) s.negocio = &c.get<NegocioProvider>();
     if (c.has<PrintersProvider>()) s.impresoras = &c.get<PrintersProvider>();
     s.autorizacion = DialogoAutorizacionCierreCaja::serviciosDe(c);
@@ -150,6 +154,7 @@ CorteCajaScreen::CorteCajaScreen(Servicios servicios, QWidget* parent)
     auto pedir = [this] { programarRender(); };
     if (s_.cortes) connect(s_.cortes, &CortesCajaProvider::changed, this, pedir);
     if (s_.activo) connect(s_.activo, &ActiveEmpleadoProvider::changed, this, pedir);
+    if (s_.proveedores) connect(s_.proveedores, &ProveedoresProvider::changed, this, pedir);
     if (s_.profile) connect(s_.profile, &ProfileProvider::changed, this, pedir);
     if (s_.empleados) {
         connect(s_.empleados, &EmpleadosProvider::changed, this, pedir);
@@ -199,6 +204,12 @@ CorteCajaScreen::Vista CorteCajaScreen::vista() const {
     if (v.cajero) v.nombre = empleado && !empleado->nombre.isEmpty() ? empleado->nombre : u"Cajero"_s;
     else v.nombre = nombreUsuarioCaja(v.idUsuario);
     return v;
+}
+
+QString CorteCajaScreen::nombreProveedor(const std::optional<QString>& idProveedor) const {
+    if (s_.proveedores && idProveedor)
+        if (const std::optional<Proveedor> p = s_.proveedores->porId(*idProveedor)) return p->nombre;
+    return u"Proveedor"_s;
 }
 
 QString CorteCajaScreen::nombreUsuarioCaja(const QString& id) const {
@@ -476,7 +487,8 @@ QWidget* CorteCajaScreen::construirHeader(const Vista& v) {
             r.movimientos = s_.cortes ? s_.cortes->movimientos() : QList<MovimientoCaja>{};
             r.totales = totales_;
             r.efectivoEsperado = cifras_.esperadoEfectivo;
-            r.efectivoContado = totalContado();
+            // Nothing counted yet: the report reads the expected cash as counted.
+            r.efectivoContado = (totalContado() > 0 || hayConteo()) ? totalContado() : r.efectivoEsperado;
             r.diferencia = r.efectivoContado - r.efectivoEsperado;
             (void)InformeCorteCajaDialog::show(this, std::move(r), s_.negocio);
         });
@@ -807,8 +819,7 @@ QWidget* CorteCajaScreen::construirMovimientos() {
         auto* col = new QVBoxLayout();
         col->setSpacing(2);
         const bool pagoProveedor = salida && m.subtipoSalida == u"pago_proveedor"_s;
-        // Supplier names come with the suppliers' holder; until then the generic name.
-        col->addWidget(etiqueta(pagoProveedor ? u"Pago a Proveedor"_s : m.concepto,
+        col->addWidget(etiqueta(pagoProveedor ? u"Pago a "_s + nombreProveedor(m.idProveedor) : m.concepto,
                                 AppPalette::hoja(u"font-weight:700;color:@ink;"_s), fila));
         if (const auto nota = notaAutorizacion(m.concepto)) {
             auto* n = new QLabel(u"🛡 "_s + *nota, fila);
@@ -993,6 +1004,23 @@ QCoro::Task<> CorteCajaScreen::cerrarCaja() {
                                             s_.ventas->state().error.value_or(QString()));
                     co_return;
                 }
+                // The back end freed the tables with the credit; the floor plan follows table by table.
+                if (s_.mesas) {
+                    QPointer<MesasProvider> mesas(s_.mesas);
+                    for (const Venta& x : pendientes) {
+                        if (!x.idMesa || x.idMesa->trimmed().isEmpty()) continue;
+                        const QString idMesa = *x.idMesa;
+                        try {
+                            if (!mesas) break;
+                            co_await mesas->liberarMesa(idMesa);
+                        } catch (const std::exception& e) {
+                            qWarning().noquote() << u"[CorteCaja] Error al liberar mesa "_s + idMesa + u": "_s +
+                                                        errorText(e);
+                        }
+                    }
+                    if (!self) co_return;
+                }
+                if (s_.pedidos) s_.pedidos->refresh();
             }
         }
     }

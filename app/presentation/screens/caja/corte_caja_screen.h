@@ -26,6 +26,8 @@ class AppContainer;
 class CortesCajaProvider;
 class ErpProvider;
 class PedidosProvider;
+class MesasProvider;
+class ProveedoresProvider;
 class EmpleadosProvider;
 class NegocioProvider;
 class PrintersProvider;
@@ -47,6 +49,8 @@ public:
         PrintersProvider* impresoras = nullptr;  // this device's printers, when registered
         PedidosProvider* pedidos = nullptr;      // refreshed once the session is closed
         ErpProvider* erp = nullptr;              // posts the closed session's income
+        MesasProvider* mesas = nullptr;          // frees the tables of sales sent to credit
+        ProveedoresProvider* proveedores = nullptr;  // names the suppliers of supplier payments
         DialogoAutorizacionCierreCaja::Servicios autorizacion{};
     };
     static Servicios serviciosDe(AppContainer& container);
@@ -87,6 +91,7 @@ private:
     };
     Vista vista() const;
     QString nombreUsuarioCaja(const QString& idUsuario) const;
+    QString nombreProveedor(const std::optional<QString>& idProveedor) const;
     void render();
     void programarRender();
     void pedirTotales(const QString& idCorte);

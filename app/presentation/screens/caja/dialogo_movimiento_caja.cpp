@@ -87,6 +87,12 @@ QCoro::Task<> mostrarDialogoRegistrarMovimientoCaja(QWidget* context) {
 }
 
 QCoro::Task<> mostrarDialogoRegistrarMovimientoCaja(AppContainer& container, QWidget* context) {
+    ServiciosMovimientoCaja servicios = ServiciosMovimientoCaja::de(container);
+    co_await mostrarDialogoRegistrarMovimientoCaja(container, context, std::move(servicios));
+}
+
+QCoro::Task<> mostrarDialogoRegistrarMovimientoCaja(AppContainer& container, QWidget* context,
+                                                    ServiciosMovimientoCaja servicios) {
     const ProfileProvider& profile = container.get<ProfileProvider>();
     std::optional<QString> negocio = profile.idNegocioActivo();
     if (!negocio && profile.profile()) negocio = profile.profile()->idNegocio;
@@ -96,18 +102,21 @@ QCoro::Task<> mostrarDialogoRegistrarMovimientoCaja(AppContainer& container, QWi
         if (empleados.empleados().isEmpty()) (void)empleados.cargarEmpleados(*negocio);
         (void)container.get<CortesCajaProvider>().cargarDeudasPropinasNegocio(*negocio);
     }
-    auto* dialogo = new DialogoMovimientoCaja(container, negocio, context ? context->window() : nullptr);
+    auto* dialogo =
+        new DialogoMovimientoCaja(container, negocio, std::move(servicios), context ? context->window() : nullptr);
     co_await Navigator::navigatorKey()->showDialog(dialogo);
 }
 
-DialogoMovimientoCaja::DialogoMovimientoCaja(AppContainer& container, std::optional<QString> idNegocio, QWidget* parent)
+DialogoMovimientoCaja::DialogoMovimientoCaja(AppContainer& container, std::optional<QString> idNegocio,
+                                             ServiciosMovimientoCaja servicios, QWidget* parent)
     : QDialog(parent),
       container_(container),
       idNegocio_(std::move(idNegocio)),
       cortes_(container.get<CortesCajaProvider>()),
       profile_(container.get<ProfileProvider>()),
       activo_(container.get<ActiveEmpleadoProvider>()),
-      empleados_(&container.get<EmpleadosProvider>()) {
+      empleados_(&container.get<EmpleadosProvider>()),
+      servicios_(std::move(servicios)) {
     setObjectName(u"DialogoMovimientoCaja"_s);
     setWindowTitle(u"Registrar Movimiento de Caja"_s);
     setMaximumWidth(480);
@@ -115,6 +124,7 @@ DialogoMovimientoCaja::DialogoMovimientoCaja(AppContainer& container, std::optio
     construir();
     connect(&cortes_, &CortesCajaProvider::changed, this, &DialogoMovimientoCaja::render);
     connect(empleados_, &EmpleadosProvider::changed, this, &DialogoMovimientoCaja::renderEmpleados);
+    if (servicios_.observarProveedores) servicios_.observarProveedores(this, [this] { renderProveedores(); });
     renderEmpleados();
     renderProveedores();
     render();
@@ -359,7 +369,7 @@ void DialogoMovimientoCaja::elegirProveedor(const QString& idProveedor) {
 }
 
 QString DialogoMovimientoCaja::nombreProveedor(const QString& id) const {
-    const ServiciosMovimientoCaja& s = ServiciosMovimientoCaja::instancia();
+    const ServiciosMovimientoCaja& s = servicios_;
     if (s.proveedores)
         for (const auto& p : s.proveedores())
             if (p.idProveedor == id) return p.nombre;
@@ -380,7 +390,7 @@ void DialogoMovimientoCaja::renderEmpleados() {
 }
 
 void DialogoMovimientoCaja::renderProveedores() {
-    const ServiciosMovimientoCaja& s = ServiciosMovimientoCaja::instancia();
+    const ServiciosMovimientoCaja& s = servicios_;
     QList<ServiciosMovimientoCaja::Proveedor> lista = s.proveedores ? s.proveedores() : QList<ServiciosMovimientoCaja::Proveedor>{};
     if (proveedorCreado_) {
         bool esta = false;
@@ -476,7 +486,7 @@ QCoro::Task<> DialogoMovimientoCaja::guardarNuevoProv() {
         co_return;
     }
     if (!idNegocio_) co_return;
-    const ServiciosMovimientoCaja& s = ServiciosMovimientoCaja::instancia();
+    const ServiciosMovimientoCaja& s = servicios_;
     QPointer<DialogoMovimientoCaja> self(this);
     guardandoProveedor_ = true;
     render();
@@ -601,7 +611,7 @@ QCoro::Task<> DialogoMovimientoCaja::ejecutarRegistro() {
                                                                          : u"Cajero"_s;
             const QString empleado = nombreEmpleadoPropina_.value_or(u"Empleado"_s);
             const QString referencia = mov->idMovimiento.left(8);
-            const auto& imprimir = ServiciosMovimientoCaja::instancia().imprimirComprobantePropinas;
+            const auto& imprimir = servicios_.imprimirComprobantePropinas;
             // Not awaited: the receipt reports its own outcome. A receipt printer set
             // on the services wins over the printer registry.
             if (imprimir) imprimir(parentWidget(), cajero, empleado, referencia, monto);

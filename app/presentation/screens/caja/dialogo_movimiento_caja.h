@@ -31,11 +31,14 @@ class RegistroActividadProvider;
 // Opens the dialog and completes when it closes (the shell's container; nothing without one).
 QCoro::Task<> mostrarDialogoRegistrarMovimientoCaja(QWidget* context);
 QCoro::Task<> mostrarDialogoRegistrarMovimientoCaja(AppContainer& container, QWidget* context);
+QCoro::Task<> mostrarDialogoRegistrarMovimientoCaja(AppContainer& container, QWidget* context,
+                                                    ServiciosMovimientoCaja servicios);
 
 class DialogoMovimientoCaja : public QDialog {
     Q_OBJECT
 public:
-    DialogoMovimientoCaja(AppContainer& container, std::optional<QString> idNegocio, QWidget* parent = nullptr);
+    DialogoMovimientoCaja(AppContainer& container, std::optional<QString> idNegocio, ServiciosMovimientoCaja servicios,
+                          QWidget* parent = nullptr);
 
     QCoro::Task<> ejecutarRegistro();
     QCoro::Task<> guardarNuevoProv();
@@ -95,6 +98,7 @@ private:
     std::optional<QString> idProveedor_;
     std::optional<QString> idEmpleadoPropina_;
     std::optional<QString> nombreEmpleadoPropina_;
+    ServiciosMovimientoCaja servicios_;
     std::optional<ServiciosMovimientoCaja::Proveedor> proveedorCreado_;
     bool mostrandoNuevoProveedor_ = false;
     bool guardandoProveedor_ = false;

@@ -1,4 +1,5 @@
 #include "presentation/screens/caja/historial_cortes_screen.h"
+#include "presentation/widgets/pull_to_refresh.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -219,6 +220,7 @@ void HistorialCortesScreen::construir() {
     listaLayout_->setSpacing(10);
     scroll_->setWidget(lista_);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &HistorialCortesScreen::onScroll);
+    pull_ = new PullToRefresh(scroll_, [this]() -> QCoro::Task<> { co_await aplicarFiltros(); });
     raiz->addWidget(scroll_, 1);
 }
 

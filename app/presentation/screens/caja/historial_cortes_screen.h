@@ -21,6 +21,7 @@ class EmpleadosProvider;
 class NegocioProvider;
 class PrintersProvider;
 class ProfileProvider;
+class PullToRefresh;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -53,6 +54,7 @@ public:
     // Marks the chip and reloads; the range chip first asks for the dates.
     QCoro::Task<> seleccionarFiltroRapido(int filtro);
     QCoro::Task<> aplicarFiltros();
+    PullToRefresh* pull() const { return pull_; }
     void setCajero(std::optional<QString> idCajero);
     QCoro::Task<> abrirDetalle(CorteCaja corte);
     void setImprimirDetalle(DialogoDetalleCorte::Imprimir imprimir) { imprimirDetalle_ = std::move(imprimir); }
@@ -85,6 +87,7 @@ private:
     QWidget* filaCajero_ = nullptr;
     QComboBox* cajeros_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    PullToRefresh* pull_ = nullptr;
     QWidget* lista_ = nullptr;
     QVBoxLayout* listaLayout_ = nullptr;
     QWidget* masCargando_ = nullptr;

@@ -30,6 +30,7 @@ public:
     QCoro::Task<> ejecutarAccion(Accion accion);
     bool ocupado() const { return ocupado_; }
     QString shiftCode() const;
+    const ReporteCorteCaja& reporte() const { return reporte_; }
     // How many times the document was built (once per sheet), and the last saved file.
     int documentosGenerados() const { return generados_; }
     const QString& ultimoGuardado() const { return ultimoGuardado_; }

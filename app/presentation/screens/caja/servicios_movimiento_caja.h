@@ -1,10 +1,10 @@
 #pragma once
-// What the cash movement dialog uses from holders that are not registered yet:
-// the business's suppliers (list and quick creation) and the tip-payout receipt
-// on the cashier printers. Start-up sets them once those holders exist; unset,
-// the supplier list is empty, creation gives nothing and the receipt only logs.
+// What the cash movement dialog needs besides the cash-session holders: the
+// business's suppliers (list, changes and quick creation) and the tip-payout
+// receipt. `de` takes them from the container; a caller may pass its own.
 
 #include <QtCore/QList>
+#include <QtCore/QMetaObject>
 #include <QtCore/QString>
 
 #include <QCoro/QCoroTask>
@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class AppContainer;
+class QObject;
 class QWidget;
 
 struct ServiciosMovimientoCaja {
@@ -20,11 +22,14 @@ struct ServiciosMovimientoCaja {
         QString nombre;
     };
     std::function<QList<Proveedor>()> proveedores;
+    // Calls the action, in the receiver's context, each time the list changes.
+    std::function<QMetaObject::Connection(QObject*, std::function<void()>)> observarProveedores;
     // Business id, name, phone; none when it could not be created.
     std::function<QCoro::Task<std::optional<Proveedor>>(QString, QString, std::optional<QString>)> crearProveedor;
     // Context, cashier's name, employee's name, reference, amount: prints both copies
-    // (when set it is used instead of the printer registry).
+    // (when unset the printer registry prints it).
     std::function<void(QWidget*, QString, QString, QString, double)> imprimirComprobantePropinas;
 
-    static ServiciosMovimientoCaja& instancia();
+    // The suppliers' holder of the container, when it has one.
+    static ServiciosMovimientoCaja de(AppContainer& container);
 };

@@ -17,6 +17,7 @@
 #include "presentation/screens/erp/categorias/erp_categoria_detalle_screen.h"
 #include "presentation/screens/erp/erp_transaccion_screen.h"
 #include "presentation/screens/erp/widgets/erp_chips_periodo.h"
+#include "presentation/screens/erp/widgets/deslizador_pestanas.h"
 #include "presentation/screens/erp/widgets/erp_dashboard_tab.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/screens/erp/widgets/erp_estilo.h"
@@ -107,6 +108,7 @@ ErpDashboardScreen::ErpDashboardScreen(AppContainer& c, QWidget* parent)
     cuerpo->addStretch(0);
     raiz->addLayout(cuerpo, 1);
     connect(pestanas_, &QTabBar::currentChanged, paginas_, &QStackedWidget::setCurrentIndex);
+    new DeslizadorPestanas(paginas_, pestanas_);
 
     anadir_ = new QPushButton(ErpIcono{ErpEstilo::kMas}.texto(), this);
     anadir_->setObjectName(u"anadirTransaccion"_s);

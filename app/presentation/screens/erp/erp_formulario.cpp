@@ -10,6 +10,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
@@ -194,7 +196,7 @@ QWidget* botonMenuErp(QWidget* pantalla) {
 QWidget* botonCerrar(QWidget* parent, std::function<void()> alCerrar) {
     auto* b = new QToolButton(parent);
     b->setObjectName(u"cerrar"_s);
-    b->setText(u"✕"_s);
+    b->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kGray700), 18));
     b->setToolTip(u"Cerrar"_s);
     b->setStyleSheet(u"QToolButton{border:none;font-size:18px;}"_s);
     QObject::connect(b, &QToolButton::clicked, parent, std::move(alCerrar));

@@ -1,4 +1,5 @@
 #include "presentation/screens/erp/erp_transaccion_screen.h"
+#include "core/utils/money.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -66,6 +67,16 @@ QPushButton* tileCategoria(const ErpCategoria& cat, bool elegida, QWidget* paren
 
 }  // namespace
 
+QString ErpTransaccionScreen::huella(const ErpTransaccion& t) {
+    QStringList partes{t.idTransaccion, t.tipo, Money::fixed2(t.monto), t.idGrupo.value_or(QString()),
+                       t.idCategoriaErp.value_or(QString()), t.idSubcategoriaErp.value_or(QString()),
+                       t.idProveedor.value_or(QString()), t.tipoAsignacion, t.metodoPago,
+                       t.fecha.toString(Qt::ISODateWithMs), t.descripcion.value_or(QString()), t.etiquetas.join(u','),
+                       t.comprobantes.join(u',')};
+    for (const ProrrateoItem& i : t.distribucionProrrateo) partes << i.idGrupo + u'=' + Money::fixed2(i.monto);
+    return partes.join(u'|');
+}
+
 QString ErpTransaccionScreen::montoMensaje(double monto) {
     QString t = QString::number(monto, 'g', QLocale::FloatingPointShortest);
     if (!t.contains(u'.') && !t.contains(u'e')) t += u".0"_s;
@@ -78,7 +89,6 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
     : QWidget(parent), c_(c), idCategoriaInicial_(std::move(idCategoriaInicial)), editar_(std::move(transaccionAEditar)) {
     setObjectName(u"erpTransaccionScreen"_s);
     ErpUi::aplicar(this);
-    idOperacion_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (editar_) {
         tipo_ = editar_->tipo;
         fecha_ = editar_->fecha;
@@ -431,33 +441,17 @@ QCoro::Task<> ErpTransaccionScreen::crearCategoria(bool subcategoria) {
     }
 }
 
-QCoro::Task<> ErpTransaccionScreen::guardarTransaccion() {
-    if (guardando_) co_return;
-    const double monto = montoActual();
-    if (monto <= 0) {
-        FloatingMessages::warning(u"Ingresa un monto válido mayor a $0."_s, 4000);
-        co_return;
-    }
-    if (!principal_) {
-        FloatingMessages::warning(u"Selecciona una categoría para el movimiento."_s, 4000);
-        co_return;
-    }
-    if (tipo_ == u"gasto" && tipoAsignacion_ == u"prorrateo" && distribucion_.isEmpty()) {
-        FloatingMessages::warning(u"Configura la distribución del reparto compartido."_s, 4000);
-        co_return;
-    }
-    QPointer<ErpTransaccionScreen> self(this);
-    guardando_ = true;
-    render();
+ErpTransaccion ErpTransaccionScreen::transaccionDeLaEntrada(double monto) const {
     const std::optional<UserProfile>& perfil = c_.get<ProfileProvider>().profile();
     ErpTransaccion t;
     t.idTransaccion = editar_ ? editar_->idTransaccion : QString();
     t.idNegocio = idNegocio();
     t.idGrupo = tipoAsignacion_ == u"especifico" ? idGrupo_ : std::nullopt;
-    t.idCategoriaErp = principal_->idCategoriaErp;
+    if (principal_) t.idCategoriaErp = principal_->idCategoriaErp;
     t.idSubcategoriaErp = sub_ ? std::optional(sub_->idCategoriaErp) : std::nullopt;
-    std::optional<QString> proveedor = sub_ && sub_->idProveedor ? sub_->idProveedor
-                                       : principal_->idProveedor ? principal_->idProveedor : idProveedor_;
+    std::optional<QString> proveedor = sub_ && sub_->idProveedor             ? sub_->idProveedor
+                                       : principal_ && principal_->idProveedor ? principal_->idProveedor
+                                                                               : idProveedor_;
     t.idProveedor = tipo_ == u"gasto" ? proveedor : std::nullopt;
     t.idUsuario = perfil ? std::optional(perfil->id) : std::nullopt;
     t.tipo = tipo_;
@@ -482,8 +476,32 @@ QCoro::Task<> ErpTransaccionScreen::guardarTransaccion() {
     }
     t.comprobantes = comprobantes_;
     t.etiquetas = etiquetas_;
+    return t;
+}
+
+QString ErpTransaccionScreen::idOperacionActual() { return idOperacion_.para(huella(transaccionDeLaEntrada(montoActual()))); }
+
+QCoro::Task<> ErpTransaccionScreen::guardarTransaccion() {
+    if (guardando_) co_return;
+    const double monto = montoActual();
+    if (monto <= 0) {
+        FloatingMessages::warning(u"Ingresa un monto válido mayor a $0."_s, 4000);
+        co_return;
+    }
+    if (!principal_) {
+        FloatingMessages::warning(u"Selecciona una categoría para el movimiento."_s, 4000);
+        co_return;
+    }
+    if (tipo_ == u"gasto" && tipoAsignacion_ == u"prorrateo" && distribucion_.isEmpty()) {
+        FloatingMessages::warning(u"Configura la distribución del reparto compartido."_s, 4000);
+        co_return;
+    }
+    QPointer<ErpTransaccionScreen> self(this);
+    guardando_ = true;
+    render();
+    const ErpTransaccion t = transaccionDeLaEntrada(monto);
     try {
-        const QString idOperacion = idOperacion_;
+        const QString idOperacion = idOperacion_.para(huella(t));
         co_await c_.get<ErpProvider>().registrarTransaccion(t, idOperacion);
         if (!self) co_return;
         const QString cifra = montoMensaje(t.monto);

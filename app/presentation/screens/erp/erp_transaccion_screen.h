@@ -17,6 +17,7 @@
 #include "domain/entities/erp_categoria.h"
 #include "domain/entities/erp_transaccion.h"
 #include "presentation/screens/erp/erp_ui.h"
+#include "core/utils/id_operacion.h"
 
 class AppContainer;
 class ErpComprobantesPicker;
@@ -37,6 +38,11 @@ public:
 
     // 150 -> "150.0", 99.5 -> "99.5".
     static QString montoMensaje(double monto);
+    // What the save sends, as the text its operation id is kept for.
+    static QString huella(const ErpTransaccion& transaccion);
+    // What a save now would send, and the operation id it would carry.
+    ErpTransaccion transaccionDeLaEntrada(double monto) const;
+    QString idOperacionActual();
 
     QLineEdit* monto() const { return monto_; }
     QLineEdit* nota() const { return nota_; }
@@ -92,7 +98,7 @@ private:
     std::optional<ErpCategoria> sub_;
     bool guardando_ = false;
     bool dependenciasListas_ = false;
-    QString idOperacion_;  // repeated by every try of this page's save
+    IdOperacion idOperacion_;  // one per input: kept by a retry, new after an edit
 
     ErpUi::Columna columna_;
     QPushButton* cuenta_ = nullptr;

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
@@ -122,7 +124,8 @@ QHBoxLayout* encabezado(ErpIcono icono, const QString& t, std::function<void()> 
     auto* tt = titulo(t, parent);
     tt->setWordWrap(true);
     fila->addWidget(tt, 1);
-    auto* x = new QPushButton(QStringLiteral("\u2715"), parent);
+    auto* x = new QPushButton(QString(), parent);
+    x->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 14));
     x->setObjectName(u"cerrarModal"_s);
     x->setFixedSize(34, 34);
     x->setToolTip(u"Cerrar"_s);

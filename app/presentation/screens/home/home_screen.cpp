@@ -50,8 +50,12 @@ HomeScreen::HomeScreen(ShellSources& sources, QWidget* parent) : QWidget(parent)
     layout_->setContentsMargins(0, 0, 0, 0);
     connect(&sources_, &ShellSources::changed, this, &HomeScreen::render);
     connect(&sources_, &ShellSources::changed, this, &HomeScreen::programarComprobacionTour);
-    if (AppContainer* c = ShellRoutes::container())
-        connect(&c->get<NotificationsProvider>(), &NotificationsProvider::changed, this, &HomeScreen::onInbox);
+    if (AppContainer* c = ShellRoutes::container()) {
+        NotificationsProvider& bandeja = c->get<NotificationsProvider>();
+        connect(&bandeja, &NotificationsProvider::changed, this, &HomeScreen::onInbox);
+        // Orders already in the inbox are seen: the next new one is announced.
+        for (const Venta& v : bandeja.pedidosEntrantes()) pedidosVistos_ << v.idVenta;
+    }
     render();
     programarComprobacionTour();
 }

@@ -8,7 +8,10 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
+#include <QtCore/QTimer>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -26,12 +29,17 @@
 #include "presentation/screens/caja/validar_caja_para_cobro.h"
 #include "presentation/screens/cobro/cobro_dialog.h"
 #include "presentation/screens/pedidos/dialogo_cobro_repartidor.h"
+#include "presentation/screens/pedidos/dialogo_confirmar_devolucion.h"
 #include "presentation/screens/pedidos/dialogo_entrega_repartidor.h"
 #include "presentation/screens/pedidos/dialogo_registrar_abono.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/screens/pedidos/pedido_cancelacion.h"
 #include "presentation/screens/pedidos/pedido_foto_vehiculo.h"
 #include "presentation/screens/pedidos/pedido_meta_card.h"
+#include "presentation/screens/pedidos/menu_reimpresion_pedido.h"
+#include "presentation/screens/pedidos/pedido_items_card.h"
+#include "presentation/screens/pedidos/pedido_totales_card.h"
+#include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/screens/pedidos/pedido_vehiculo_widget.h"
 #include "presentation/screens/mesas/mesa_selection.h"
 #include "presentation/screens/shell/shell_routes.h"
@@ -90,13 +98,15 @@ PedidoDetalleScreen::PedidoDetalleScreen(AppContainer& container, QString idVent
     auto* imprimir = new QToolButton(header);
     imprimir->setText(u"Imprimir"_s);
     imprimir->setToolTip(u"Reimprimir Pedido"_s);
-    connect(imprimir, &QToolButton::clicked, this, [this] {
-        if (!venta_) return;
-        const std::optional<DraftsPorDetalle> sinDrafts;
-        c_.get<PrintersProvider>().printCashierTicket(this, *venta_, sinDrafts, false);
-    });
+    connect(imprimir, &QToolButton::clicked, this, [this] { reimprimir(); });
     fila->addWidget(imprimir);
     col->addWidget(header);
+    ocupado_ = new QProgressBar(this);
+    ocupado_->setObjectName(u"cargandoPedido"_s);
+    ocupado_->setRange(0, 0);
+    ocupado_->setTextVisible(false);
+    ocupado_->setFixedHeight(3);
+    col->addWidget(ocupado_);
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -109,6 +119,17 @@ PedidoDetalleScreen::PedidoDetalleScreen(AppContainer& container, QString idVent
     connect(&c_.get<NotificationsProvider>(), &NotificationsProvider::changed, this, [this] {
         if (venta_ && !cargando_ && solicitudPendiente() != solicitudMostrada_) render();
     });
+    // Printed marks, names and the acting role show at once.
+    auto redibujar = [this] { programarRender(); };
+    connect(&c_.get<PrintersProvider>(), &PrintersProvider::changed, this, redibujar);
+    connect(&c_.get<ActiveEmpleadoProvider>(), &ActiveEmpleadoProvider::changed, this, redibujar);
+    connect(&c_.get<ProfileProvider>(), &ProfileProvider::changed, this, redibujar);
+    if (c_.has<EmpleadosProvider>()) {
+        EmpleadosProvider& empleados = c_.get<EmpleadosProvider>();
+        connect(&empleados, &EmpleadosProvider::changed, this, redibujar);
+        const std::optional<QString> negocio = c_.get<ProfileProvider>().idNegocioActivo();
+        if (empleados.empleados().isEmpty() && negocio && !negocio->isEmpty()) (void)empleados.cargarEmpleados(*negocio);
+    }
     render();
     recargar();
 }
@@ -146,6 +167,7 @@ QCoro::Task<> PedidoDetalleScreen::recargar() {
     cargando_ = false;
     if (datos) {
         venta_ = datos->venta;
+        tareasHechas_ = QList<bool>(venta_->itemsMandado.size(), false);
         drafts_ = datos->drafts;
         abonos_ = abonos;
         error_.reset();
@@ -174,7 +196,18 @@ QPushButton* PedidoDetalleScreen::boton(const QString& t) const {
     return nullptr;
 }
 
+void PedidoDetalleScreen::programarRender() {
+    if (renderPendiente_) return;
+    renderPendiente_ = true;
+    QTimer::singleShot(0, this, [this] {
+        renderPendiente_ = false;
+        if (venta_ && !cargando_) render();
+    });
+}
+
 void PedidoDetalleScreen::render() {
+    ocupado_->setVisible(cargando_ || procesando_);
+    const int desplazado = scroll_->verticalScrollBar()->value();
     QWidget* cuerpo = new QWidget;
     cuerpo->setProperty("page", true);
     auto* col = new QVBoxLayout(cuerpo);
@@ -188,7 +221,13 @@ void PedidoDetalleScreen::render() {
         delete item;
     }
     if (cargando_ && !venta_) {
-        col->addWidget(texto(u"Cargando pedido…"_s, cuerpo, u"muted"_s), 0, Qt::AlignCenter);
+        auto* progreso = new QProgressBar(cuerpo);
+        progreso->setRange(0, 0);
+        progreso->setTextVisible(false);
+        progreso->setMaximumWidth(160);
+        col->addStretch(1);
+        col->addWidget(progreso, 0, Qt::AlignCenter);
+        col->addStretch(1);
     } else if (error_ && !venta_) {
         auto* err = texto(u"⚠\n"_s + *error_, cuerpo);
         err->setAlignment(Qt::AlignCenter);
@@ -210,26 +249,28 @@ void PedidoDetalleScreen::render() {
         if (PedidosTabX::tieneVehiculo(*venta_)) {
             QPointer<PedidoDetalleScreen> self(this);
             const Venta v = *venta_;
-            auto* veh = new PedidoVehiculoWidget(
-                v,
-                [self, v](PedidosCardVehiculoSection::Accion a) {
-                    if (!self || a == PedidosCardVehiculoSection::Accion::autoListo) return;
-                    [](QPointer<PedidoDetalleScreen> s, Venta venta, PedidosCardVehiculoSection::Accion ac)
-                        -> QCoro::Task<> {
-                        const QString id = venta.idVenta;
-                        const QString fase = PedidosCardVehiculoSection::faseServidor(ac);
-                        try {
-                            co_await s->c_.get<VentasRepository>().avanzarFaseLavado(id, fase);
-                            if (!s) co_return;
-                            FloatingMessages::info(PedidosCardVehiculoSection::mensaje(ac, venta), 2000);
-                            s->c_.get<PedidosProvider>().refresh();
-                            co_await s->recargar();
-                        } catch (const std::exception& e) {
-                            if (s) FloatingMessages::error(u"Error: "_s + errorText(e));
-                        }
-                    }(self, v, a);
-                },
-                cuerpo);
+            auto* veh = new PedidoVehiculoWidget(v, {}, cuerpo);
+            QPointer<PedidoVehiculoWidget> bloque(veh);
+            veh->setOnFase([self, v, bloque](PedidosCardVehiculoSection::Accion a) {
+                if (!self || a == PedidosCardVehiculoSection::Accion::autoListo) return;
+                [](QPointer<PedidoDetalleScreen> s, QPointer<PedidoVehiculoWidget> b, Venta venta,
+                   PedidosCardVehiculoSection::Accion ac) -> QCoro::Task<> {
+                    const QString id = venta.idVenta;
+                    const QString fase = PedidosCardVehiculoSection::faseServidor(ac);
+                    // The phase buttons give way to the progress until the back end answers.
+                    if (b) b->setAvanzando(true);
+                    try {
+                        co_await s->c_.get<VentasRepository>().avanzarFaseLavado(id, fase);
+                        if (!s) co_return;
+                        FloatingMessages::info(PedidosCardVehiculoSection::mensaje(ac, venta), 2000);
+                        s->c_.get<PedidosProvider>().refresh();
+                        co_await s->recargar();
+                    } catch (const std::exception& e) {
+                        if (b) b->setAvanzando(false);
+                        if (s) FloatingMessages::error(u"Error: "_s + errorText(e));
+                    }
+                }(self, bloque, v, a);
+            });
             col->addWidget(veh);
             col->addWidget(new PedidoFotoVehiculo(c_, v, [self] {
                 if (self) self->recargar();
@@ -242,11 +283,36 @@ void PedidoDetalleScreen::render() {
                                u"caption"_s));
             if (venta_->itemsMandado.isEmpty())
                 l->addWidget(texto(u"No se especificaron instrucciones en lista para este mandado."_s, card, u"muted"_s));
-            for (const QString& t : venta_->itemsMandado) l->addWidget(new QCheckBox(t, card));
+            for (int i = 0; i < venta_->itemsMandado.size(); ++i) {
+                if (i > 0) {
+                    auto* d = new QFrame(card);
+                    d->setProperty("divider", true);
+                    l->addWidget(d);
+                }
+                auto* tarea = new QCheckBox(venta_->itemsMandado[i], card);
+                tarea->setObjectName(u"tarea_"_s + QString::number(i));
+                const bool hecha = i < tareasHechas_.size() && tareasHechas_[i];
+                tarea->setChecked(hecha);
+                QFont f = tarea->font();
+                f.setStrikeOut(hecha);
+                tarea->setFont(f);
+                connect(tarea, &QCheckBox::toggled, this, [this, tarea, i](bool on) {
+                    if (i < tareasHechas_.size()) tareasHechas_[i] = on;
+                    QFont g = tarea->font();
+                    g.setStrikeOut(on);
+                    tarea->setFont(g);
+                });
+                l->addWidget(tarea);
+            }
             col->addWidget(card);
         }
-        col->addWidget(lineas());
-        col->addWidget(totales());
+        QPointer<PedidoDetalleScreen> self(this);
+        col->addWidget(new PedidoItemsCard(*venta_, drafts_, modoDivision_, seleccion_,
+                                           [self](const QString& id) {
+                                               if (self) self->toggleLinea(id);
+                                           },
+                                           cuerpo));
+        col->addWidget(new PedidoTotalesCard(*venta_, abonos_, PedidoMetaCard::atendidoPor(c_, *venta_), cuerpo));
         col->addStretch(1);
         pieLayout_->addWidget(barra());
     }
@@ -258,6 +324,23 @@ void PedidoDetalleScreen::render() {
     cuerpo->setMaximumWidth(600);
     h->addWidget(cuerpo);
     scroll_->setWidget(marco);
+    QPointer<QScrollArea> area(scroll_);
+    QTimer::singleShot(0, this, [area, desplazado] {
+        if (area) area->verticalScrollBar()->setValue(desplazado);
+    });
+}
+
+QCoro::Task<> PedidoDetalleScreen::reimprimir() {
+    if (!venta_) co_return;
+    QPointer<PedidoDetalleScreen> self(this);
+    const MenuReimpresionPedido::Opcion opcion = co_await MenuReimpresionPedido::elegir(this);
+    if (!self || !venta_ || opcion == MenuReimpresionPedido::ninguna) co_return;
+    const Venta v = *venta_;
+    // The printing entry points report their own outcome.
+    if (opcion == MenuReimpresionPedido::ticketCaja)
+        (void)c_.get<PrintersProvider>().printCashierTicket(this, v, std::nullopt, false);
+    else
+        (void)c_.get<PrintersProvider>().printKitchenTickets(this, v, false);
 }
 
 QWidget* PedidoDetalleScreen::meta() {
@@ -306,63 +389,6 @@ QCoro::Task<> PedidoDetalleScreen::asignarMesa() {
     render();
 }
 
-QWidget* PedidoDetalleScreen::lineas() {
-    const Venta& v = *venta_;
-    auto* card = tarjeta(nullptr);
-    card->setObjectName(u"pedidoLineas"_s);
-    auto* l = new QVBoxLayout(card);
-    l->addWidget(texto(u"PRODUCTOS ("_s + QString::number(v.detalles.size()) + u")"_s, card, u"caption"_s));
-    for (const DetalleVenta& d : v.detalles) {
-        const DetalleVentaDraft draft = drafts_.value(d.idDetalle);
-        QString nombre = QString::number(d.cantidad) + u"x "_s +
-                         (draft.nombreProducto.isEmpty() ? u"Producto"_s : draft.nombreProducto);
-        if (draft.nombreVariante && !draft.nombreVariante->isEmpty()) nombre += u" ("_s + *draft.nombreVariante + u")"_s;
-        auto* fila = new QHBoxLayout;
-        if (modoDivision_ && !d.pagado) {
-            auto* check = new QCheckBox(nombre, card);
-            check->setObjectName(u"linea_"_s + d.idDetalle);
-            check->setChecked(seleccion_.contains(d.idDetalle));
-            const QString id = d.idDetalle;
-            connect(check, &QCheckBox::clicked, this, [this, id] { toggleLinea(id); });
-            fila->addWidget(check, 1);
-        } else {
-            fila->addWidget(texto(nombre + (d.pagado ? u"  ✓ pagado"_s : QString()), card), 1);
-        }
-        fila->addWidget(texto(PedidosCard::money(d.subtotal), card));
-        l->addLayout(fila);
-    }
-    return card;
-}
-
-QWidget* PedidoDetalleScreen::totales() {
-    const Venta& v = *venta_;
-    auto* card = tarjeta(nullptr);
-    card->setObjectName(u"pedidoTotales"_s);
-    auto* g = new QGridLayout(card);
-    int r = 0;
-    auto fila = [&](const QString& etiqueta, double monto, bool fuerte = false) {
-        auto* e = texto(etiqueta, card, fuerte ? QString() : u"muted"_s);
-        auto* m = texto(PedidosCard::money(monto), card);
-        m->setAlignment(Qt::AlignRight);
-        if (fuerte) {
-            e->setStyleSheet(u"font-weight: 800;"_s);
-            m->setStyleSheet(u"font-weight: 800; font-size: 16px;"_s);
-        }
-        g->addWidget(e, r, 0);
-        g->addWidget(m, r, 1);
-        ++r;
-    };
-    fila(u"Subtotal"_s, v.subtotal);
-    if (v.costoEnvio > 0) fila(u"Envío"_s, v.costoEnvio);
-    if (v.propina > 0) fila(u"Propina"_s, v.propina);
-    if (v.descuento + v.descuentoPuntos > 0) fila(u"Descuento"_s, -(v.descuento + v.descuentoPuntos));
-    fila(u"Total"_s, v.total, true);
-    for (const MovimientoCaja& a : abonos_)
-        fila(u"Abono "_s + a.metodoPago + u" · "_s + PedidosCardReglas::hora(a.creadoEn), a.monto);
-    if (v.montoPagado > 0 && v.estadoVenta != EstadoVenta::pagada) fila(u"Saldo pendiente"_s, v.saldoPendiente(), true);
-    return card;
-}
-
 QWidget* PedidoDetalleScreen::barra() {
     PedidoAccionesReglas::Barra b = PedidoAccionesReglas::barra(
         *venta_, ActingRole::of(c_.get<ActiveEmpleadoProvider>(), c_.get<ProfileProvider>()), modoDivision_,
@@ -389,11 +415,13 @@ QWidget* PedidoDetalleScreen::barra() {
             const bool principal = &grupo == &b.primaria && (it.boton == B::cobrar || it.boton == B::registrarAbono ||
                                                             it.boton == B::cobrarSeleccion ||
                                                             it.boton == B::confirmarDevolucion);
-            btn->setProperty("variant", it.boton == B::cancelar || it.boton == B::cancelarDivision ||
-                                                it.boton == B::cargarARepartidor
-                                            ? u"danger"_s
-                                        : principal ? u"success"_s
-                                                    : u"secondary"_s);
+            // The courier hand-over is the filled blue of the theme's primary button.
+            if (it.boton != B::entregarARepartidor)
+                btn->setProperty("variant", it.boton == B::cancelar || it.boton == B::cancelarDivision ||
+                                                    it.boton == B::cargarARepartidor
+                                                ? u"danger"_s
+                                            : principal ? u"success"_s
+                                                        : u"secondary"_s);
             btn->setEnabled(it.habilitado && !procesando_);
             const B boton = it.boton;
             connect(btn, &QPushButton::clicked, this, [this, boton] { accion(boton); });
@@ -516,10 +544,13 @@ QCoro::Task<> PedidoDetalleScreen::accion(PedidoAccionesReglas::Boton boton) {
         break;
     }
     case B::confirmarDevolucion: {
+        const QString idNegocio = c_.get<ProfileProvider>().idNegocioActivo().value_or(QString());
+        if (idNegocio.isEmpty()) co_return;
+        // Cancelling, the courier's fee and the customer's debt wait for the cashier's word.
+        if (!co_await DialogoConfirmarDevolucion::preguntar(this) || !self) co_return;
         procesando_ = true;
         render();
         try {
-            const QString idNegocio = v.idNegocio;
             const QString id = v.idVenta;
             co_await c_.get<VentasRepository>().confirmarDevolucionPedido(idNegocio, id);
             if (self) FloatingMessages::success(u"Devolución confirmada. Pedido cancelado exitosamente."_s);

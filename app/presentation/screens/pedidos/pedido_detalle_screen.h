@@ -21,6 +21,7 @@
 class AppContainer;
 class PedidoMetaCard;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -39,13 +40,15 @@ public:
     void toggleLinea(const QString& idDetalle);
     double totalSeleccionado() const;
     QCoro::Task<> asignarMesa();
+    // The reprint menu of the header.
+    QCoro::Task<> reimprimir();
+    const QList<bool>& tareasHechas() const { return tareasHechas_; }
     PedidoMetaCard* metaCard() const;
 
 private:
     void render();
     QWidget* meta();
-    QWidget* lineas();
-    QWidget* totales();
+    void programarRender();
     QWidget* barra();
     void mensaje(const QString& texto, bool error);
     // The tipo of this order's pending authorisation request, if any.
@@ -61,6 +64,9 @@ private:
     bool procesando_ = false;
     bool modoDivision_ = false;
     QStringList seleccion_;
+    QList<bool> tareasHechas_;  // errand ticks: kept across redraws, cleared by a reload
+    bool renderPendiente_ = false;
+    QProgressBar* ocupado_ = nullptr;
     std::optional<QString> solicitudMostrada_;
     QLabel* titulo_ = nullptr;
     QScrollArea* scroll_ = nullptr;

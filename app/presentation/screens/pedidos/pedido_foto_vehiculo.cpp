@@ -1,4 +1,5 @@
 #include "presentation/screens/pedidos/pedido_foto_vehiculo.h"
+#include "presentation/screens/pedidos/visor_zoom_foto.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
@@ -151,13 +152,9 @@ QCoro::Task<> PedidoFotoVehiculo::mostrarFotoCompleta() {
         PedidosPalette::texto().name(), QColor(Qt::white).name()));
     connect(cerrar, &QPushButton::clicked, dlg, &QDialog::accept);
     col->addWidget(cerrar, 0, Qt::AlignRight);
-    CobaluCachedImage::Options o;
-    o.imageUrl = *url;
-    o.radius = 12;
-    o.contain = true;  // the whole photo, not cropped
-    auto* imagen = new CobaluCachedImage(o, dlg);
-    imagen->setMinimumSize(320, 320);
-    col->addWidget(imagen, 1);
+    auto* visor = new VisorZoomFoto(*url, dlg);
+    visor->setMinimumSize(320, 320);
+    col->addWidget(visor, 1);
     if (QWidget* w = window()) dlg->resize(w->size() - QSize(32, 32));
     co_await Navigator::navigatorKey()->showDialog(dlg);
 }

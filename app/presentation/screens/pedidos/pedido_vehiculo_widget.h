@@ -14,6 +14,8 @@ public:
     PedidoVehiculoWidget(Venta venta, std::function<void(PedidosCardVehiculoSection::Accion)> onFase,
                          QWidget* parent = nullptr);
     void setAvanzando(bool avanzando);
+    bool avanzando() const { return avanzando_; }
+    void setOnFase(std::function<void(PedidosCardVehiculoSection::Accion)> onFase) { onFase_ = std::move(onFase); }
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override;

@@ -36,6 +36,7 @@ quint64 firma(const Venta& v, const PedidosCard::Contexto& c) {
     f |= quint64(v.observacionesRecepcion.has_value()) << 18 | quint64(c.modoSeleccion) << 19;
     f |= quint64(c.rol ? int(*c.rol) + 1 : 0) << 20 | quint64(c.ocultas.size()) << 28;
     f ^= qHash(v.subTipoEntrega.value_or(QString())) << 32;
+    f ^= qHash(v.observacionesRecepcion.value_or(QString()));  // one or two lines of notes
     return f;
 }
 

@@ -1,5 +1,7 @@
 #include "presentation/screens/pedidos/pedidos_card_vehiculo_section.h"
 
+#include <QtGui/QTextLayout>
+
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 
@@ -57,6 +59,29 @@ QString PedidosCardVehiculoSection::mensaje(Accion a, const Venta& v) {
     return {};
 }
 
+namespace {
+
+// The text wrapped at word breaks into at most two lines; the second ends in an
+// ellipsis when more follows.
+QStringList dosLineas(const QString& texto, const QFont& font, double ancho) {
+    QStringList out;
+    if (ancho <= 0) return {texto};
+    QTextLayout tl(texto, font);
+    tl.beginLayout();
+    for (int i = 0; i < 2; ++i) {
+        QTextLine linea = tl.createLine();
+        if (!linea.isValid()) break;
+        linea.setLineWidth(ancho);
+        out.append(texto.mid(linea.textStart(), linea.textLength()).trimmed());
+        if (i == 1 && linea.textStart() + linea.textLength() < texto.size())
+            out[1] = QFontMetricsF(font).elidedText(texto.mid(linea.textStart()), Qt::ElideRight, ancho);
+    }
+    tl.endLayout();
+    return out;
+}
+
+}  // namespace
+
 PedidosCardVehiculoSection::Layout PedidosCardVehiculoSection::layout(const Venta& v, const QRectF& area,
                                                                       const QFont& font, const QDateTime& ahora) {
     using namespace PedidosPalette;
@@ -66,7 +91,13 @@ PedidosCardVehiculoSection::Layout PedidosCardVehiculoSection::layout(const Vent
     if (v.observacionesRecepcion && !v.observacionesRecepcion->trimmed().isEmpty())
         l.observaciones = u"Obs: "_s + *v.observacionesRecepcion;
     double y = area.top() + kPad + 22;
-    if (l.observaciones) y += 18;
+    if (l.observaciones) {
+        QFont fo = font;
+        fo.setPixelSize(12);
+        fo.setItalic(true);
+        l.observacionesLineas = dosLineas(*l.observaciones, fo, area.width() - 2 * kPad);
+        y += 18 * l.observacionesLineas.size();
+    }
     const std::optional<QString> transcurrido =
         v.inicioLavadoEn ? std::optional<QString>(formatearDuracion(*v.inicioLavadoEn, v.finLavadoEn.value_or(ahora)))
                          : std::nullopt;
@@ -146,8 +177,10 @@ void PedidosCardVehiculoSection::paint(QPainter* p, const Layout& l, const QFont
         fo.setPixelSize(12);
         fo.setItalic(true);
         p->setFont(fo);
-        p->drawText(QRectF(fila.left(), y, fila.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetricsF(fo).elidedText(*l.observaciones, Qt::ElideRight, fila.width()));
+        for (const QString& linea : l.observacionesLineas) {
+            p->drawText(QRectF(fila.left(), y, fila.width(), 18), Qt::AlignLeft | Qt::AlignVCenter, linea);
+            y += 18;
+        }
     }
     QFont fc = font;
     fc.setPixelSize(12);

@@ -31,6 +31,7 @@ public:
         QString descripcion;
         QString tapetes;
         std::optional<QString> observaciones;
+        QStringList observacionesLineas;  // at most two, the second elided
         std::optional<QString> badge;  // "Servicio Cancelado", "Lavado completado en …"
         QList<Chip> chips;
         double altura = 0;

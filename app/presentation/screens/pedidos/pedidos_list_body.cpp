@@ -4,6 +4,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -41,7 +42,13 @@ PedidosListBody::PedidosListBody(PedidosProvider& pedidos, ContextoBase contexto
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, &PedidosListBody::onScroll);
     pull_ = new PullToRefresh(view_, [this]() -> QCoro::Task<> { co_await pedidos_.refresh(); });
 
-    vacio_ = new QLabel(this);
+    // The empty view scrolls too, so a pull still refreshes it.
+    auto* vacioScroll = new QScrollArea(this);
+    vacioScroll->setObjectName(u"pedidosVacioScroll"_s);
+    vacioScroll->setFrameShape(QFrame::NoFrame);
+    vacioScroll->setWidgetResizable(true);
+    vacioScroll->setProperty("page", true);
+    vacio_ = new QLabel(vacioScroll);
     vacio_->setObjectName(u"pedidosVacio"_s);
     vacio_->setAlignment(Qt::AlignCenter);
     vacio_->setWordWrap(true);
@@ -59,7 +66,9 @@ PedidosListBody::PedidosListBody(PedidosProvider& pedidos, ContextoBase contexto
     col->addWidget(mas_);
     pila_ = new QStackedLayout(this);
     pila_->addWidget(lista);
-    pila_->addWidget(vacio_);
+    vacioScroll->setWidget(vacio_);
+    pullVacio_ = new PullToRefresh(vacioScroll, [this]() -> QCoro::Task<> { co_await pedidos_.refresh(); });
+    pila_->addWidget(vacioScroll);
     render();
 }
 
@@ -75,7 +84,7 @@ void PedidosListBody::render(const QList<Venta>& filtradas) {
     const PedidosState& s = pedidos_.state();
     if (s.status == PedidosStatus::loading && s.ventas.isEmpty()) {
         vacio_->setText(u"Cargando pedidos…"_s);
-        pila_->setCurrentWidget(vacio_);
+        pila_->setCurrentIndex(1);
     } else if (s.status == PedidosStatus::error && s.ventas.isEmpty()) {
         vacio_->setText(u"⚠\nError: "_s + s.error.value_or(QString()));
         pila_->setCurrentIndex(1);

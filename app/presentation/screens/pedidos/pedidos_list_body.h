@@ -32,6 +32,9 @@ public:
     QListView* view() const { return view_; }
     PedidosListModel* model() const { return model_; }
     PedidosCardDelegate* delegate() const { return delegate_; }
+    // The pull over the list, and over the empty view.
+    PullToRefresh* pull() const { return pull_; }
+    PullToRefresh* pullVacio() const { return pullVacio_; }
     // What a tap on the row at `row` and the point `pos` (viewport coordinates) does.
     void tocar(int row, QPoint pos);
 
@@ -56,6 +59,7 @@ private:
     QLabel* mas_ = nullptr;
     QStackedLayout* pila_ = nullptr;
     PullToRefresh* pull_ = nullptr;
+    PullToRefresh* pullVacio_ = nullptr;  // over the empty view
     bool modoSeleccion_ = false;
     QSet<QString> seleccion_;
 };

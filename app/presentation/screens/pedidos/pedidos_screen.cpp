@@ -1,7 +1,9 @@
 #include "presentation/screens/pedidos/pedidos_screen.h"
+#include "presentation/providers/notificaciones/notifications_provider.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QPointer>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
@@ -86,10 +88,12 @@ PedidosScreen::PedidosScreen(AppContainer& container, QWidget* parent)
     const ProfileProvider* perfil = &c_.get<ProfileProvider>();
     const ActiveEmpleadoProvider* activo = &c_.get<ActiveEmpleadoProvider>();
     PedidosListaView::Fuentes fuentes;
-    fuentes.contexto = [self, printers, empleados, perfil, activo](const Venta& v) {
+    NotificationsProvider* bandeja = c_.find<NotificationsProvider>();
+    fuentes.contexto = [self, printers, empleados, perfil, activo, bandeja](const Venta& v) {
         PedidosCard::Contexto ctx;
         ctx.rol = ActingRole::of(*activo, *perfil);
         ctx.impreso = printers && printers->esTicketImpreso(v.idVenta);
+        ctx.autorizacionPendiente = bandeja && bandeja->getSolicitudPendiente(v.idVenta).has_value();
         ctx.responsable = PedidoMetaReglas::atendidoPor(v, empleados ? empleados->empleados() : QList<Empleado>(),
                                         activo->empleadoActivo(), perfil->profile());
         ctx.ahora = Clock::now();
@@ -130,6 +134,13 @@ PedidosScreen::PedidosScreen(AppContainer& container, QWidget* parent)
     connect(modulos, &ModulosProvider::changed, lista_, &PedidosListaView::render);
     if (repartidores) connect(repartidores, &RepartidoresLocalesProvider::changed, lista_, &PedidosListaView::render);
     connect(&c_.get<ActiveEmpleadoProvider>(), &ActiveEmpleadoProvider::changed, this, &PedidosScreen::render);
+    // Printed marks and pending authorisations are drawn from these holders.
+    auto repintar = [this] {
+        lista_->render();
+        lista_->body()->view()->viewport()->update();
+    };
+    if (printers) connect(printers, &PrintersProvider::changed, this, repintar);
+    if (bandeja) connect(bandeja, &NotificationsProvider::changed, this, repintar);
     render();
     QTimer::singleShot(0, this, [self] {
         if (self) self->iniciar();

@@ -412,7 +412,6 @@ QCoro::Task<> AccionesVentaPos::guardar(QWidget* posicion) {
     const QString idVenta = *cart.state().editingVentaId;
 
     VentasProvider& ventas = container_.get<VentasProvider>();
-    CortesCajaProvider& cortes = container_.get<CortesCajaProvider>();
     const Enlaces enlaces = enlaces_;
     const VariantePos variante = variante_;
     const QPointer<QWidget> host = host_;
@@ -475,10 +474,8 @@ QCoro::Task<> AccionesVentaPos::guardar(QWidget* posicion) {
     cart.clear();
     if (enlaces.refrescarDashboard) enlaces.refrescarDashboard();
 
-    if (devolver > 0) {
-        AvisoDevolucion aviso = avisoEnNegrita;
-        co_await registrarDevolucionEnCaja(cajaDevolucionDe(cortes), std::move(aviso), venta, devolver);
-    }
+    // The edit booked the refund in the register in its own transaction.
+    if (devolver > 0) avisoEnNegrita(textoDevolucion(venta, devolver), 6000);
 
     const QString folio = venta.folio;
     if (resultado->requiereRecobro && ActingRole::esMesero(sol.rol)) {

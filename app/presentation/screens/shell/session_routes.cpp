@@ -14,6 +14,7 @@
 #include "domain/repositories/empleados_repository.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
+#include "presentation/providers/auth/fin_de_turno.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/auth/vinculacion_terminal_provider.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
@@ -28,6 +29,7 @@
 #include "presentation/screens/registro/buscador_direcciones_modal.h"
 #include "presentation/screens/registro/mapa_ajustar_pin_screen.h"
 #include "presentation/screens/registro/solicitud_registro_screen.h"
+#include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/map/slippy_map_view.h"
 
 using namespace Qt::StringLiterals;
@@ -149,10 +151,16 @@ QWidget* loginPhone(QWidget* parent) {
 
 }  // namespace
 
-// The session's identity and bridge are read when the sign-out runs.
+// The session's identity and bridge are read when the sign-out runs. The acting
+// employee's shift end goes first, while the device's token is still valid.
 std::function<QCoro::Task<>()> SessionRoutes::cerrarSesion(ProfileProvider& profile) {
     QPointer<ProfileProvider> perfil(&profile);
     return [perfil]() -> QCoro::Task<> {
+        if (!perfil) co_return;
+        AppContainer* c = ShellRoutes::container();
+        ActiveEmpleadoProvider* activo = c ? c->find<ActiveEmpleadoProvider>() : nullptr;
+        if (activo && activo->empleadoActivo()) co_await activo->logoutEmpleado();
+        co_await fin_de_turno::esperarPendientes();
         if (!perfil) co_return;
         co_await cerrarSesionDispositivo(objects().identityAuth, bridge(), *perfil);
     };

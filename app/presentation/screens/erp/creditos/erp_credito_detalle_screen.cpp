@@ -20,6 +20,7 @@
 #include "presentation/screens/erp/erp_scroll_centrado.h"
 #include "presentation/widgets/app_bar_volver.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
+#include "presentation/widgets/pull_to_refresh.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +63,12 @@ ErpCreditoDetalleScreen::ErpCreditoDetalleScreen(AppContainer& container, Emplea
     auto* centro = new ErpScrollCentrado(this);
     cuerpo_ = centro->layout();
     raiz->addWidget(centro, 1);
+    pull_ = new PullToRefresh(centro, [this]() -> QCoro::Task<> {
+        const std::optional<UserProfile>& p = c_.get<ProfileProvider>().profile();
+        const QString id = p ? p->idNegocio.value_or(QString()) : QString();
+        CreditosProvider& creditos = c_.get<CreditosProvider>();
+        if (!id.isEmpty()) co_await creditos.cargarCartera(id);
+    });
     connect(&c_.get<CreditosProvider>(), &CreditosProvider::changed, this, &ErpCreditoDetalleScreen::render);
     render();
 }

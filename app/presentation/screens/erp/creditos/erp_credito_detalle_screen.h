@@ -9,6 +9,7 @@
 #include "domain/entities/empleado_cartera.h"
 
 class AppBarVolver;
+class PullToRefresh;
 class AppContainer;
 class QVBoxLayout;
 
@@ -21,6 +22,7 @@ public:
     // "Préstamo", "Consumo POS", "Deducción Nómina" or "Abono Ventanilla".
     static QString etiquetaSubtipo(const QString& subtipo);
     QCoro::Task<> confirmarEliminar(CreditoEmpleado movimiento);
+    PullToRefresh* refresco() const { return pull_; }
 
 private:
     void render();
@@ -30,4 +32,5 @@ private:
     AppBarVolver* barra_;
     QVBoxLayout* cuerpo_;
     QWidget* contenido_ = nullptr;
+    PullToRefresh* pull_ = nullptr;
 };

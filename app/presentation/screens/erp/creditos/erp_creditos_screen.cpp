@@ -11,6 +11,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "presentation/navigation/breakpoints.h"
@@ -25,6 +27,7 @@
 #include "presentation/screens/erp/creditos/modal_movimiento_empleado.h"
 #include "presentation/widgets/app_bar_volver.h"
 #include "presentation/screens/erp/erp_formulario.h"
+#include "presentation/widgets/pull_to_refresh.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +45,7 @@ ErpCreditosScreen::ErpCreditosScreen(AppContainer& container, QWidget* parent) :
     barra->columna()->setContentsMargins(8, 8, 12, 8);
     auto* recargarB = new QToolButton(barra);
     recargarB->setObjectName(u"actualizar"_s);
-    recargarB->setText(u"↻"_s);
+    recargarB->setIcon(AppIcons::icon(AppGlyphs::refresh(), QColor(AppPalette::kGray700), 20));
     recargarB->setToolTip(u"Actualizar Cartera"_s);
     recargarB->setFixedSize(40, 40);
     recargarB->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
@@ -81,6 +84,12 @@ ErpCreditosScreen::ErpCreditosScreen(AppContainer& container, QWidget* parent) :
     col->addWidget(cuerpo_, 1);
     scroll->setWidget(fondo);
     raiz->addWidget(scroll, 1);
+    pull_ = new PullToRefresh(scroll, [this]() -> QCoro::Task<> {
+        const std::optional<UserProfile>& p = c_.get<ProfileProvider>().profile();
+        const QString id = p ? p->idNegocio.value_or(QString()) : QString();
+        CreditosProvider& creditos = c_.get<CreditosProvider>();
+        if (!id.isEmpty()) co_await creditos.cargarCartera(id);
+    });
 
     nuevo_ = new QPushButton(u"+  Nuevo Movimiento"_s, this);
     nuevo_->setObjectName(u"nuevoMovimiento"_s);

@@ -7,6 +7,7 @@
 
 #include "domain/entities/empleado_cartera.h"
 
+class PullToRefresh;
 class AppContainer;
 class CreditosKpiHeader;
 class EmpleadoCreditoCard;
@@ -23,6 +24,7 @@ public:
     static ErpCreditosScreen* crear(AppContainer& container, QWidget* parent = nullptr);
 
     QList<EmpleadoCreditoCard*> tarjetas() const { return tarjetas_; }
+    PullToRefresh* refresco() const { return pull_; }
     void abrirMovimiento(std::optional<EmpleadoCartera> empleado = std::nullopt);
     void abrirDetalle(const EmpleadoCartera& empleado);
     void recargar();
@@ -45,4 +47,5 @@ private:
     QGridLayout* rejilla_;
     QList<EmpleadoCreditoCard*> tarjetas_;
     QPushButton* nuevo_;
+    PullToRefresh* pull_ = nullptr;
 };

@@ -52,8 +52,7 @@ QString rolDe(const EmpleadoCartera& e) { return e.rol.value_or(u"Staff"_s).toUp
 
 ModalMovimientoEmpleado::ModalMovimientoEmpleado(Servicios servicios, std::optional<EmpleadoCartera> empleado,
                                                  QWidget* parent)
-    : AdaptiveContent(parent), s_(servicios), fijo_(std::move(empleado)),
-      idOperacion_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    : AdaptiveContent(parent), s_(servicios), fijo_(std::move(empleado)) {
     setObjectName(u"ModalMovimientoEmpleado"_s);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(AppPalette::hoja(u"#ModalMovimientoEmpleado{background:@white;}"_s) + F::hoja());
@@ -83,13 +82,15 @@ ModalMovimientoEmpleado::ModalMovimientoEmpleado(Servicios servicios, std::optio
     auto* col = new QVBoxLayout(cuerpo);
     col->setContentsMargins(0, 0, 10, 0);
     col->setSpacing(10);
-    if (!fijo_ && !s_.creditos.carteraEmpleados().isEmpty()) {
+    if (!fijo_) {
         empleado_ = F::combo(u"empleado"_s, QString(), cuerpo);
-        for (const EmpleadoCartera& e : s_.creditos.carteraEmpleados())
-            empleado_->addItem(e.nombre + u" ("_s + rolDe(e) + u") · Saldo: "_s + Money::formatGrouped(e.saldo()), e.id);
         connect(empleado_, &QComboBox::currentIndexChanged, this,
                 [this] { idEmpleado_ = empleado_->currentData().toString(); });
-        col->addWidget(F::conEtiqueta(u"Seleccionar Colaborador"_s, empleado_, cuerpo));
+        bloqueEmpleado_ = F::conEtiqueta(u"Seleccionar Colaborador"_s, empleado_, cuerpo);
+        col->addWidget(bloqueEmpleado_);
+        rellenarEmpleados();
+        // The picker follows the portfolios while the dialog is open.
+        connect(&s_.creditos, &CreditosProvider::changed, this, &ModalMovimientoEmpleado::rellenarEmpleados);
     }
     auto* etqTipo = new QLabel(u"Tipo de Operación"_s, cuerpo);
     etqTipo->setObjectName(u"etiqueta"_s);
@@ -155,6 +156,20 @@ ModalMovimientoEmpleado::ModalMovimientoEmpleado(Servicios servicios, std::optio
 }
 
 QSize ModalMovimientoEmpleado::sizeHint() const { return {520, 640}; }
+
+void ModalMovimientoEmpleado::rellenarEmpleados() {
+    if (!empleado_) return;
+    const QString elegido = idEmpleado_;
+    empleado_->blockSignals(true);
+    empleado_->clear();
+    for (const EmpleadoCartera& e : s_.creditos.carteraEmpleados())
+        empleado_->addItem(e.nombre + u" ("_s + rolDe(e) + u") · Saldo: "_s + Money::formatGrouped(e.saldo()), e.id);
+    const int i = empleado_->findData(elegido);
+    empleado_->setCurrentIndex(i >= 0 ? i : 0);
+    empleado_->blockSignals(false);
+    idEmpleado_ = empleado_->currentData().toString();
+    bloqueEmpleado_->setVisible(empleado_->count() > 0);
+}
 
 void ModalMovimientoEmpleado::elegirSubtipo(const QString& subtipo) {
     for (const Subtipo& st : subtipos())
@@ -227,7 +242,9 @@ QCoro::Task<> ModalMovimientoEmpleado::guardar() {
     if (!notas.isEmpty()) m.notas = notas;
     m.subtipo = subtipo_;
     m.tipo = tipo_;
-    m.idOperacion = idOperacion_;
+    m.idOperacion = idOperacion_.para(QStringList{m.idEmpleado, m.tipo, m.subtipo, Money::fixed2(m.monto),
+                                                  m.idGrupo.value_or(QString()), m.concepto, m.notas.value_or(QString())}
+                                          .join(u'|'));
     const QString idNegocio = m.idNegocio;
     const bool dinero = subtipo_ == u"prestamo" || subtipo_ == u"abono_ventanilla";
     ErpProvider& erp = s_.erp;
@@ -254,5 +271,6 @@ QCoro::Task<> ModalMovimientoEmpleado::guardar() {
 QCoro::Task<> ModalMovimientoEmpleado::show(QWidget* context, Servicios servicios, std::optional<EmpleadoCartera> empleado) {
     AdaptiveOptions opciones;
     opciones.dialogMaxWidth = 520;
+    opciones.alwaysDialog = true;
     co_await presentAdaptive(context, new ModalMovimientoEmpleado(servicios, std::move(empleado)), opciones);
 }

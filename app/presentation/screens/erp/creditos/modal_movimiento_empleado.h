@@ -9,6 +9,7 @@
 
 #include "domain/entities/empleado_cartera.h"
 #include "presentation/widgets/adaptive_content.h"
+#include "core/utils/id_operacion.h"
 
 class CortesCajaProvider;
 class CreditosProvider;
@@ -40,16 +41,18 @@ public:
 
 private:
     void render();
+    void rellenarEmpleados();
 
     Servicios s_;
     std::optional<EmpleadoCartera> fijo_;
     QString idEmpleado_;
     QString tipo_ = QStringLiteral("cargo");
     QString subtipo_ = QStringLiteral("prestamo");
-    QString idOperacion_;
+    IdOperacion idOperacion_;  // one per input: kept by a retry, new after an edit
     bool guardando_ = false;
 
     QComboBox* empleado_ = nullptr;
+    QWidget* bloqueEmpleado_ = nullptr;
     QList<QPushButton*> chips_;
     QLineEdit* monto_;
     QLineEdit* concepto_;

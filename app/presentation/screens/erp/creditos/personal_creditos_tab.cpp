@@ -19,6 +19,7 @@
 #include "presentation/screens/erp/creditos/modal_movimiento_empleado.h"
 #include "presentation/screens/erp/erp_scroll_centrado.h"
 #include "presentation/screens/erp/erp_formulario.h"
+#include "presentation/widgets/pull_to_refresh.h"
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +61,11 @@ PersonalCreditosTab::PersonalCreditosTab(AppContainer& container, QString idNego
     cuerpo_->addWidget(conLista);
     col->addWidget(cuerpo_, 1);
     raiz->addWidget(scroll);
+    pull_ = new PullToRefresh(scroll, [this]() -> QCoro::Task<> {
+        CreditosProvider& creditos = c_.get<CreditosProvider>();
+        const QString id = idNegocio_;
+        co_await creditos.cargarCartera(id);
+    });
     connect(&c_.get<CreditosProvider>(), &CreditosProvider::changed, this, &PersonalCreditosTab::render);
     render();
 }

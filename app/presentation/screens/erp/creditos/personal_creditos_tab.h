@@ -4,6 +4,7 @@
 #include <QtCore/QList>
 #include <QtWidgets/QWidget>
 
+class PullToRefresh;
 class AppContainer;
 class EmpleadoCreditoCard;
 class QLabel;
@@ -15,6 +16,7 @@ class PersonalCreditosTab : public QWidget {
 public:
     PersonalCreditosTab(AppContainer& container, QString idNegocio, QWidget* parent = nullptr);
     QList<EmpleadoCreditoCard*> tarjetas() const { return tarjetas_; }
+    PullToRefresh* refresco() const { return pull_; }
 
 private:
     void render();
@@ -26,4 +28,5 @@ private:
     QStackedWidget* cuerpo_;
     QVBoxLayout* lista_;
     QList<EmpleadoCreditoCard*> tarjetas_;
+    PullToRefresh* pull_ = nullptr;
 };

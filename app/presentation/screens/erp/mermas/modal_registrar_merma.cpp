@@ -1,4 +1,7 @@
 #include "presentation/screens/erp/mermas/modal_registrar_merma.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+#include "core/utils/money.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QUuid>
@@ -59,7 +62,7 @@ QString flotante(double v) {
 }  // namespace
 
 ModalRegistrarMerma::ModalRegistrarMerma(AppContainer& c, QWidget* parent)
-    : AdaptiveContent(parent), c_(c), idOperacion_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    : AdaptiveContent(parent), c_(c) {
     setObjectName(u"ModalRegistrarMerma"_s);
     setProperty("erpModulo", true);
     setAttribute(Qt::WA_StyledBackground, true);
@@ -88,7 +91,8 @@ ModalRegistrarMerma::ModalRegistrarMerma(AppContainer& c, QWidget* parent)
     titulos->addWidget(titulo);
     titulos->addWidget(sub);
     cabeza->addLayout(titulos, 1);
-    auto* cerrar = new QPushButton(u"✕"_s, cuerpo);
+    auto* cerrar = new QPushButton(QString(), cuerpo);
+    cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 16));
     cerrar->setObjectName(u"cerrarMerma"_s);
     cerrar->setProperty("erpTexto", true);
     cerrar->setToolTip(u"Cerrar"_s);
@@ -336,7 +340,6 @@ QCoro::Task<> ModalRegistrarMerma::guardarMerma() {
     if (!perfil || !perfil->idNegocio || perfil->idNegocio->isEmpty()) co_return;
 
     ErpMerma m;
-    m.idMerma = idOperacion_;
     m.idNegocio = *perfil->idNegocio;
     const QVariant grupo = grupos_->currentData();
     if (grupo.isValid() && !grupo.toString().isEmpty()) m.idGrupo = grupo.toString();
@@ -357,6 +360,10 @@ QCoro::Task<> ModalRegistrarMerma::guardarMerma() {
     m.idUsuario = perfil->id;
     m.fecha = Clock::now();
     m.creadoEn = m.fecha;
+    m.idMerma = idOperacion_.para(QStringList{m.idGrupo.value_or(QString()), m.idProducto, m.idVariante.value_or(QString()),
+                                              QString::number(m.cantidad, 'g', 12), Money::fixed2(m.costoUnitario), QString::number(int(m.motivo)),
+                                              m.notas.value_or(QString()), m.descontoStock ? u"1"_s : u"0"_s}
+                                      .join(u'|'));
 
     guardando_ = true;
     guardar_->setEnabled(false);

@@ -13,6 +13,7 @@
 #include "domain/entities/producto.h"
 #include "domain/enums/erp_motivo_merma.h"
 #include "presentation/widgets/adaptive_content.h"
+#include "core/utils/id_operacion.h"
 
 class AppContainer;
 class QCheckBox;
@@ -59,7 +60,7 @@ private:
     void actualizarTotal();
 
     AppContainer& c_;
-    QString idOperacion_;
+    IdOperacion idOperacion_;  // one per input: kept by a retry, new after an edit
     QList<Producto> productos_;
     std::optional<Producto> elegido_;
     ErpMotivoMerma motivo_ = ErpMotivoMerma::caducidad;

@@ -12,6 +12,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "presentation/navigation/navigator.h"
@@ -29,6 +31,7 @@
 #include "presentation/screens/erp/erp_formulario.h"
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
 #include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/pull_to_refresh.h"
 
 using namespace Qt::StringLiterals;
 
@@ -60,7 +63,7 @@ ErpPagosHabitualesScreen::ErpPagosHabitualesScreen(PagosHabitualesProvider& pago
     barra->fila()->addWidget(centroB);
     auto* recargar = new QToolButton(barra);
     recargar->setObjectName(u"actualizar"_s);
-    recargar->setText(u"↻"_s);
+    recargar->setIcon(AppIcons::icon(AppGlyphs::refresh(), QColor(AppPalette::kGray700), 20));
     recargar->setToolTip(u"Actualizar"_s);
     recargar->setFixedSize(40, 40);
     recargar->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
@@ -103,6 +106,11 @@ ErpPagosHabitualesScreen::ErpPagosHabitualesScreen(PagosHabitualesProvider& pago
     cuerpo_->addWidget(conLista);
     col->addWidget(cuerpo_, 1);
     raiz->addWidget(scroll, 1);
+    // The indicator ends at once; the loads go on by themselves.
+    pull_ = new PullToRefresh(scroll, [this]() -> QCoro::Task<> {
+        recargarDatos();
+        co_return;
+    });
 
     nuevo_ = new QPushButton(u"+  Nuevo Pago Habitual"_s, this);
     nuevo_->setObjectName(u"nuevoPagoHabitual"_s);

@@ -10,6 +10,7 @@
 
 #include "domain/entities/pago_habitual.h"
 
+class PullToRefresh;
 class AppContainer;
 class ErpProvider;
 class PagoHabitualCard;
@@ -32,6 +33,7 @@ public:
     static ErpPagosHabitualesScreen* crear(AppContainer& container, QWidget* parent = nullptr);
 
     QList<PagoHabitualCard*> tarjetas() const { return tarjetas_; }
+    PullToRefresh* refresco() const { return pull_; }
     // The chips shown now, as their labels.
     QStringList chips() const;
     void recargarDatos();
@@ -63,4 +65,5 @@ private:
     QVBoxLayout* lista_;
     QList<PagoHabitualCard*> tarjetas_;
     QPushButton* nuevo_;
+    PullToRefresh* pull_ = nullptr;
 };

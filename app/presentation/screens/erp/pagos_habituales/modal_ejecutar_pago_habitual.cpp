@@ -33,8 +33,7 @@ QString ModalEjecutarPagoHabitual::mensajeExito(const QString& tipo, double mont
 }
 
 ModalEjecutarPagoHabitual::ModalEjecutarPagoHabitual(Servicios servicios, PagoHabitual pago, QWidget* parent)
-    : AdaptiveContent(parent), s_(servicios), pago_(std::move(pago)), fechaPago_(Clock::now()),
-      idOperacion_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    : AdaptiveContent(parent), s_(servicios), pago_(std::move(pago)), fechaPago_(Clock::now()) {
     setObjectName(u"ModalEjecutarPagoHabitual"_s);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(AppPalette::hoja(u"#ModalEjecutarPagoHabitual{background:@white;}"_s) + F::hoja());
@@ -141,7 +140,9 @@ QCoro::Task<> ModalEjecutarPagoHabitual::asentarPago() {
     if (perfil) r.idUsuario = perfil->id;
     const QString nota = notas_->text().trimmed();
     if (!nota.isEmpty()) r.notas = nota;
-    r.idOperacion = idOperacion_;
+    r.idOperacion = idOperacion_.para(QStringList{pago_.idPagoHabitual, Money::fixed2(r.monto), r.fecha.toString(Qt::ISODate),
+                                                  r.metodoPago, r.idGrupo.value_or(QString()), r.notas.value_or(QString())}
+                                          .join(u'|'));
     PagosHabitualesProvider& pagos = s_.pagos;
     ErpProvider& erp = s_.erp;
     const QString idNegocio = pago_.idNegocio;

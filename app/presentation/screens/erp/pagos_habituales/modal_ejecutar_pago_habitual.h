@@ -10,6 +10,7 @@
 
 #include "domain/entities/pago_habitual.h"
 #include "presentation/widgets/adaptive_content.h"
+#include "core/utils/id_operacion.h"
 
 class ErpProvider;
 class PagosHabitualesProvider;
@@ -41,7 +42,7 @@ private:
     Servicios s_;
     PagoHabitual pago_;
     QDateTime fechaPago_;
-    QString idOperacion_;
+    IdOperacion idOperacion_;  // one per input: kept by a retry, new after an edit
     bool ocupado_ = false;
 
     QLineEdit* monto_;

@@ -7,9 +7,12 @@
 
 #include "core/theme/app_palette.h"
 #include "core/utils/money.h"
+#include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/gradient_thumb.h"
 
 using namespace Qt::StringLiterals;
+
+const QString EmpleadoPersonalCard::kSinTelefono = u"Sin teléfono vinculado"_s;
 
 QString EmpleadoPersonalCard::textoSueldo(const Empleado& e) {
     return e.sueldoBase > 0 ? Money::formatGrouped(e.sueldoBase) + u" / "_s + e.periodoPago : u"Sin configurar"_s;
@@ -42,12 +45,31 @@ EmpleadoPersonalCard::EmpleadoPersonalCard(Empleado empleado, std::optional<Empl
     rol->setStyleSheet(AppPalette::hoja(u"QLabel{background:@indigo50;color:@indigo600;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:700;}"_s));
     fila->addWidget(rol);
     textos->addLayout(fila);
-    QString linea = nombreGrupo;
-    if (e.telefono && !e.telefono->trimmed().isEmpty()) linea += u" · "_s + *e.telefono;
-    auto* grupo = new QLabel(linea, this);
+    // Phone icon and number (or the missing link in amber), then the paying group.
+    const bool vinculado = e.telefono && !e.telefono->trimmed().isEmpty();
+    auto* lineaContacto = new QHBoxLayout;
+    lineaContacto->setSpacing(4);
+    auto* icono = new QLabel(this);
+    icono->setObjectName(u"iconoTelefono"_s);
+    icono->setPixmap(ErpIconHelper::pixmap({ErpIconHelper::kTelefono},
+                                           QColor(vinculado ? AppPalette::kEmerald600 : AppPalette::kAmber700), 13,
+                                           devicePixelRatioF()));
+    lineaContacto->addWidget(icono);
+    auto* telefono = new QLabel(vinculado ? *e.telefono : kSinTelefono, this);
+    telefono->setObjectName(u"telefono"_s);
+    telefono->setStyleSheet(AppPalette::hoja(vinculado ? u"QLabel{color:@slate500;font-size:12px;}"_s
+                                                       : u"QLabel{color:@amber700;font-size:12px;font-weight:700;}"_s));
+    lineaContacto->addWidget(telefono);
+    auto* punto = new QLabel(u"•"_s, this);
+    punto->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate400;font-size:12px;}"_s));
+    lineaContacto->addWidget(punto);
+    auto* grupo = new QLabel(nombreGrupo, this);
     grupo->setObjectName(u"grupo"_s);
     grupo->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;font-size:12px;}"_s));
-    textos->addWidget(grupo);
+    grupo->setMinimumWidth(0);
+    grupo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lineaContacto->addWidget(grupo, 1);
+    textos->addLayout(lineaContacto);
     arriba->addLayout(textos, 1);
     col->addLayout(arriba);
     auto* regla = new QFrame(this);

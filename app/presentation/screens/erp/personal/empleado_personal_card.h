@@ -17,6 +17,7 @@ public:
     const Empleado& empleado() const { return empleado_; }
     // "$3,000.00 / quincenal" or "Sin configurar".
     static QString textoSueldo(const Empleado& empleado);
+    static const QString kSinTelefono;
 
 signals:
     void salario();

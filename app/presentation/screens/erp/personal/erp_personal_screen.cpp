@@ -42,10 +42,18 @@ ErpPersonalScreen::ErpPersonalScreen(AppContainer& container, QWidget* parent) :
         if (Navigator* nav = Navigator::navigatorKey(); nav && nav->canPop()) nav->popPage(this);
     }, this);
     barra->columna()->setContentsMargins(8, 8, 12, 0);
-    centro_ = new QLabel(barra);
+    // "Centro: …" under the title opens the group-context picker.
+    centro_ = new QPushButton(barra);
     centro_->setObjectName(u"centroCostos"_s);
-    centro_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;font-size:12px;padding-left:52px;}"_s));
-    barra->columna()->addWidget(centro_);
+    centro_->setCursor(Qt::PointingHandCursor);
+    centro_->setFlat(true);
+    centro_->setLayoutDirection(Qt::RightToLeft);
+    centro_->setIcon(ErpIconHelper::icon({ErpIconHelper::kDesplegar}, QColor(AppPalette::kSlate500), 12));
+    centro_->setIconSize(QSize(12, 12));
+    centro_->setStyleSheet(AppPalette::hoja(u"QPushButton{color:@slate500;font-size:12px;border:none;background:transparent;"
+                                            "text-align:left;padding:0 0 0 0;margin-left:52px;}"_s));
+    connect(centro_, &QPushButton::clicked, this, [this] { (void)ModalSelectorGrupo::show(this, c_.get<ErpProvider>()); });
+    barra->columna()->addWidget(centro_, 0, Qt::AlignLeft);
     auto* centroB = new QToolButton(barra);
     centroB->setObjectName(u"centroCostosBoton"_s);
     centroB->setIcon(ErpIconHelper::icon({ErpIconHelper::kSelectorCuenta}, QColor(AppPalette::kGray700), 20));
@@ -56,7 +64,7 @@ ErpPersonalScreen::ErpPersonalScreen(AppContainer& container, QWidget* parent) :
     barra->fila()->addWidget(centroB);
     auto* recargar = new QToolButton(barra);
     recargar->setObjectName(u"actualizar"_s);
-    recargar->setText(u"↻"_s);
+    recargar->setIcon(ErpIconHelper::icon({ErpIconHelper::kRecargar}, QColor(AppPalette::kGray700), 20));
     recargar->setToolTip(u"Actualizar Datos"_s);
     recargar->setFixedSize(40, 40);
     recargar->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);

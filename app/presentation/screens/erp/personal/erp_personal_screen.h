@@ -37,7 +37,7 @@ private:
     QString idNegocio_;
     QString idUsuario_;
     bool abierta_ = false;
-    QLabel* centro_;
+    QPushButton* centro_;
     QTabBar* tabs_;
     QStackedWidget* paginas_;
     PersonalListTab* plantilla_;

@@ -80,10 +80,14 @@ ModalConfigurarSalario::ModalConfigurarSalario(Servicios servicios, Empleado emp
     deslizador_ = new QSlider(Qt::Horizontal, this);
     deslizador_->setObjectName(u"deslizadorTope"_s);
     deslizador_->setRange(2, 20);  // times 5: 10 % to 100 %
-    const double tope = empleado_.topeRetencion > 0 ? empleado_.topeRetencion : 50;
-    deslizador_->setValue(qBound(2, int(std::lround(tope / 5)), 20));
-    auto pintar = [this] { tope_->setText(u"%1% del sueldo"_s.arg(deslizador_->value() * 5)); };
-    connect(deslizador_, &QSlider::valueChanged, this, pintar);
+    // A stored cap off the slider's steps is kept until the slider is moved.
+    topeRetencion_ = empleado_.topeRetencion > 0 ? empleado_.topeRetencion : 50;
+    deslizador_->setValue(qBound(2, int(std::lround(topeRetencion_ / 5)), 20));
+    auto pintar = [this] { tope_->setText(u"%1% del sueldo"_s.arg(QString::number(topeRetencion_, 'f', 0))); };
+    connect(deslizador_, &QSlider::valueChanged, this, [this, pintar](int paso) {
+        topeRetencion_ = paso * 5.0;
+        pintar();
+    });
     pintar();
     raiz->addWidget(deslizador_);
     raiz->addStretch(1);
@@ -120,7 +124,7 @@ QCoro::Task<> ModalConfigurarSalario::guardar() {
     try {
         co_await nominas.actualizarConfiguracionSalarial(empleado_.id, F::elegido(grupo_), idNegocio,
                                                          periodo_->currentData().toString(),
-                                                         sueldo_->text().trimmed().toDouble(), deslizador_->value() * 5.0);
+                                                         sueldo_->text().trimmed().toDouble(), topeRetencion_);
     } catch (...) {
         fallo = errorText(std::current_exception());
     }
@@ -142,6 +146,7 @@ QCoro::Task<> ModalConfigurarSalario::guardar() {
 QCoro::Task<> ModalConfigurarSalario::show(QWidget* context, Servicios servicios, Empleado empleado, QString idNegocio) {
     AdaptiveOptions opciones;
     opciones.dialogMaxWidth = 480;
+    opciones.alwaysDialog = true;
     co_await presentAdaptive(context, new ModalConfigurarSalario(servicios, std::move(empleado), std::move(idNegocio)),
                              opciones);
 }

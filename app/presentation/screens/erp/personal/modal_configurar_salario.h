@@ -43,6 +43,7 @@ private:
     QComboBox* grupo_;
     QLabel* tope_;
     QSlider* deslizador_;
+    double topeRetencion_ = 50;
     QPushButton* cancelar_;
     QPushButton* guardar_;
 };

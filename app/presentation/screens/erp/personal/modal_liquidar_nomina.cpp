@@ -1,4 +1,7 @@
 #include "presentation/screens/erp/personal/modal_liquidar_nomina.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+#include "core/utils/instante_iso.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QPointer>
@@ -85,8 +88,7 @@ QDate ModalLiquidarNomina::inicioPorDefecto(const QString& periodo, const QDate&
 ModalLiquidarNomina::ModalLiquidarNomina(Servicios servicios, std::optional<EmpleadoCartera> cartera, Empleado empleado,
                                          QString idNegocio, QString idUsuario, QWidget* parent)
     : AdaptiveContent(parent), s_(servicios), cartera_(std::move(cartera)), empleado_(std::move(empleado)),
-      idNegocio_(std::move(idNegocio)), idUsuario_(std::move(idUsuario)),
-      idOperacion_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+      idNegocio_(std::move(idNegocio)), idUsuario_(std::move(idUsuario)) {
     setObjectName(u"ModalLiquidarNomina"_s);
     setDismissible(false);
     setAttribute(Qt::WA_StyledBackground);
@@ -109,7 +111,8 @@ ModalLiquidarNomina::ModalLiquidarNomina(Servicios servicios, std::optional<Empl
     titulos->addWidget(titulo);
     titulos->addWidget(quien);
     cabeza->addLayout(titulos, 1);
-    cerrar_ = new QPushButton(u"✕"_s, this);
+    cerrar_ = new QPushButton(QString(), this);
+    cerrar_->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 18));
     cerrar_->setObjectName(u"cerrar"_s);
     cerrar_->setFlat(true);
     cerrar_->setFixedSize(36, 36);
@@ -208,8 +211,9 @@ ModalLiquidarNomina::ModalLiquidarNomina(Servicios servicios, std::optional<Empl
 
     auto* opciones = new QHBoxLayout;
     grupo_ = F::combo(u"grupo"_s, u"Matriz / General"_s, cuerpo);
-    for (const GrupoNegocio& g : s_.erp.grupos()) grupo_->addItem(g.nombre, g.idGrupo);
-    F::elegir(grupo_, empleado_.idGrupo);
+    rellenarGrupos(empleado_.idGrupo);
+    // The paying groups follow the console's data while the dialog is open.
+    connect(&s_.erp, &ErpProvider::changed, this, [this] { rellenarGrupos(F::elegido(grupo_)); });
     metodo_ = F::combo(u"metodo"_s, QString(), cuerpo);
     metodo_->addItem(u"Efectivo"_s, u"efectivo"_s);
     metodo_->addItem(u"Transferencia"_s, u"transferencia"_s);
@@ -307,6 +311,14 @@ void ModalLiquidarNomina::render() {
     neto_->setText(Money::formatGrouped(m.value(u"sueldoNeto"_s)));
 }
 
+void ModalLiquidarNomina::rellenarGrupos(const std::optional<QString>& elegido) {
+    grupo_->blockSignals(true);
+    while (grupo_->count() > 1) grupo_->removeItem(1);
+    for (const GrupoNegocio& g : s_.erp.grupos()) grupo_->addItem(g.nombre, g.idGrupo);
+    F::elegir(grupo_, elegido);
+    grupo_->blockSignals(false);
+}
+
 QCoro::Task<> ModalLiquidarNomina::confirmar() {
     if (procesando_) co_return;
     QPointer<ModalLiquidarNomina> self(this);
@@ -337,10 +349,15 @@ QCoro::Task<> ModalLiquidarNomina::confirmar() {
     nomina.telefonoEmpleado = empleado_.telefono;
     Servicios s = s_;
     const QString idNegocio = idNegocio_;
+    const QString idOperacion = idOperacion_.para(
+        QStringList{nomina.idEmpleado, nomina.idGrupo.value_or(QString()), nomina.metodoPago, InstanteIso::dia(nomina.fechaInicio),
+                    InstanteIso::dia(nomina.fechaFin), Money::fixed2(nomina.totalPercepciones),
+                    Money::fixed2(nomina.deduccionPrestamos), Money::fixed2(nomina.sueldoNeto)}
+            .join(u'|'));
     std::optional<NominasRepository::Liquidacion> hecha;
     QString fallo;
     try {
-        hecha = co_await s.nominas.liquidarNomina(idNegocio, nomina, nomina.deduccionPrestamos, idOperacion_);
+        hecha = co_await s.nominas.liquidarNomina(idNegocio, nomina, nomina.deduccionPrestamos, idOperacion);
     } catch (...) {
         fallo = errorText(std::current_exception());
     }

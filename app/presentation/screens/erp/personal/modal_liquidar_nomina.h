@@ -14,6 +14,7 @@
 #include "domain/entities/empleado.h"
 #include "domain/entities/empleado_cartera.h"
 #include "presentation/widgets/adaptive_content.h"
+#include "core/utils/id_operacion.h"
 
 class CreditosProvider;
 class ErpProvider;
@@ -55,6 +56,7 @@ public:
     QSize sizeHint() const override;
 
 private:
+    void rellenarGrupos(const std::optional<QString>& elegido);
     QCoro::Task<> cargarPropinas();
     void render();
     void ponerPeriodo();
@@ -64,7 +66,7 @@ private:
     Empleado empleado_;
     QString idNegocio_;
     QString idUsuario_;
-    QString idOperacion_;
+    IdOperacion idOperacion_;  // one per input: kept by a retry, new after an edit
     double deuda_ = 0;
     double propinas_ = 0;
     bool cargandoPropinas_ = true;

@@ -4,6 +4,8 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QHelpEvent>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QStyledItemDelegate>
 
 #include "core/theme/app_locale.h"
@@ -11,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/money.h"
 #include "presentation/providers/erp/nominas_provider.h"
+#include "presentation/utils/erp_icon_helper.h"
 
 using namespace Qt::StringLiterals;
 
@@ -66,7 +69,7 @@ public:
         texto({in.right() - derecha, in.top(), derecha, 20}, 16, true, AppTheme::kSuccess, Money::formatGrouped(n.sueldoNeto),
               Qt::AlignRight);
         texto({in.right() - derecha, in.top() + 20, derecha, 18}, 12, false, AppPalette::kSlate500,
-              AppLocale::locale().toString(n.fechaPago, u"dd MMM, HH:mm"_s), Qt::AlignRight);
+              NominasHistorialView::textoFechaPago(n), Qt::AlignRight);
         p->setPen(QColor(AppPalette::kSlate100));
         p->drawLine(in.left(), in.top() + 44, in.right(), in.top() + 44);
         QString base = u"Base: "_s + Money::formatGrouped(n.sueldoBase);
@@ -81,26 +84,35 @@ public:
             texto({in.right() - deduccionAncho, in.top() + 62, deduccionAncho, 18}, 13, true, AppPalette::kAmber700,
                   u"-"_s + Money::formatGrouped(n.deduccionPrestamos), Qt::AlignRight);
         }
-        QString chip = (n.metodoPago == u"transferencia" ? u"⇄ "_s : u"$ "_s) + n.metodoPago.toUpper();
+        QString chip = n.metodoPago.toUpper();
         if (n.nombreGrupo) chip += u" · "_s + *n.nombreGrupo;
         f.setPixelSize(11);
         f.setBold(true);
-        const int anchoChip = std::min(QFontMetrics(f).horizontalAdvance(chip) + 28, in.width() - 60);
+        const int anchoChip = std::min(QFontMetrics(f).horizontalAdvance(chip) + 42, in.width() - 60);
         const QRect rc(in.left(), in.bottom() - 24, anchoChip, 24);
         QPainterPath fondo;
         fondo.addRoundedRect(rc, 8, 8);
         p->fillPath(fondo, QColor(AppPalette::kSlate100));
-        texto(rc.adjusted(8, 0, -8, 0), 11, true, AppPalette::kSlate600, chip, Qt::AlignLeft);
+        const ErpIcono metodo{n.metodoPago == u"transferencia" ? ErpIconHelper::kTransferir : ErpIconHelper::kEfectivo};
+        p->drawPixmap(rc.left() + 8, rc.top() + 5,
+                      ErpIconHelper::pixmap(metodo, QColor(AppPalette::kSlate600), 14, p->device()->devicePixelRatioF()));
+        texto(rc.adjusted(26, 0, -8, 0), 11, true, AppPalette::kSlate600, chip, Qt::AlignLeft);
         const QRect b = NominasHistorialView::botonImprimir(o.rect);
         QPainterPath boton;
         boton.addEllipse(b);
         p->fillPath(boton, QColor(AppPalette::kSlate100));
-        texto(b, 14, false, AppPalette::kGray700, u"🖨"_s, Qt::AlignHCenter);
+        p->drawPixmap(b.center().x() - 8, b.center().y() - 8,
+                      ErpIconHelper::pixmap(ErpIcono{ErpIconHelper::kImpresora}, QColor(AppPalette::kGray700), 16,
+                                            p->device()->devicePixelRatioF()));
         p->restore();
     }
 };
 
 }  // namespace
+
+QString NominasHistorialView::textoFechaPago(const Nomina& n) {
+    return AppLocale::locale().toString(n.fechaPago.toLocalTime(), u"dd MMM, HH:mm"_s);
+}
 
 QRect NominasHistorialView::botonImprimir(const QRect& fila) {
     const QRect in = fila.adjusted(14, 10, -14, -20);
@@ -128,4 +140,19 @@ void NominasHistorialView::mouseReleaseEvent(QMouseEvent* event) {
     const QModelIndex i = indexAt(event->position().toPoint());
     if (!i.isValid() || i.row() >= nominas_.nominas().size()) return;
     if (botonImprimir(visualRect(i)).contains(event->position().toPoint())) emit reimprimir(nominas_.nominas().at(i.row()));
+}
+
+const QString NominasHistorialView::kTooltipImprimir = u"Reimprimir ticket térmico"_s;
+
+bool NominasHistorialView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* ayuda = static_cast<QHelpEvent*>(event);
+        const QModelIndex i = indexAt(ayuda->pos());
+        if (i.isValid() && botonImprimir(visualRect(i)).contains(ayuda->pos()))
+            QToolTip::showText(ayuda->globalPos(), kTooltipImprimir, viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QListView::viewportEvent(event);
 }

@@ -2,6 +2,8 @@
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>
+
+#include <algorithm>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QStackedWidget>
@@ -19,6 +21,7 @@
 #include "presentation/screens/erp/personal/nominas_historial_view.h"
 #include "presentation/screens/erp/personal/ticket_nomina_helper.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/pull_to_refresh.h"
 #include "presentation/screens/erp/erp_formulario.h"
 
 using namespace Qt::StringLiterals;
@@ -76,6 +79,11 @@ NominasListTab::NominasListTab(AppContainer& container, QString idNegocio, QWidg
     vista_ = new NominasHistorialView(c_.get<NominasProvider>(), cuerpo_);
     connect(vista_, &NominasHistorialView::reimprimir, this, [this](const Nomina& n) { reimprimir(n); });
     cuerpo_->addWidget(vista_);
+    pull_ = new PullToRefresh(vista_, [this]() -> QCoro::Task<> {
+        NominasProvider& nominas = c_.get<NominasProvider>();
+        const QString id = idNegocio_;
+        co_await nominas.cargarNominas(id);
+    });
     col->addWidget(cuerpo_, 1);
     connect(&c_.get<NominasProvider>(), &NominasProvider::changed, this, &NominasListTab::render);
     render();
@@ -96,12 +104,10 @@ void NominasListTab::render() {
 
 void NominasListTab::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const bool ancho = Breakpoints::isWide(width());
-    columna_->setMinimumWidth(ancho ? std::min(720, width()) : 0);
-    columna_->setMaximumWidth(ancho ? 720 : QWIDGETSIZE_MAX);
-    auto* fila = static_cast<QHBoxLayout*>(layout());
-    fila->setStretch(0, ancho ? 1 : 0);
-    fila->setStretch(2, ancho ? 1 : 0);
+    // Centred at most 720 wide on a wide window, by margins: a minimum width here
+    // would hold the whole window wider than a phone.
+    const int lado = Breakpoints::isWide(width()) ? std::max(0, (width() - 720) / 2) : 0;
+    layout()->setContentsMargins(lado, 0, lado, 0);
 }
 
 QCoro::Task<> NominasListTab::reimprimir(Nomina nomina) {

@@ -11,6 +11,7 @@
 
 class AppContainer;
 class NominasHistorialView;
+class PullToRefresh;
 class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
@@ -20,6 +21,7 @@ class NominasListTab : public QWidget {
 public:
     NominasListTab(AppContainer& container, QString idNegocio, QWidget* parent = nullptr);
     NominasHistorialView* vista() const { return vista_; }
+    PullToRefresh* refresco() const { return pull_; }
     QCoro::Task<> reimprimir(Nomina nomina);
 
 protected:
@@ -37,4 +39,5 @@ private:
     QStackedWidget* cuerpo_;
     QWidget* columna_;
     NominasHistorialView* vista_;
+    PullToRefresh* pull_;
 };

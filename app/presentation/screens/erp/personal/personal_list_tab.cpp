@@ -1,5 +1,6 @@
 #include "presentation/screens/erp/personal/personal_list_tab.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -25,6 +26,8 @@
 #include "presentation/screens/erp/personal/modal_configurar_salario.h"
 #include "presentation/screens/erp/personal/modal_liquidar_nomina.h"
 #include "presentation/screens/erp/erp_formulario.h"
+#include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/pull_to_refresh.h"
 
 using namespace Qt::StringLiterals;
 
@@ -94,6 +97,15 @@ PersonalListTab::PersonalListTab(AppContainer& container, QString idNegocio, QSt
     cuerpo_->addWidget(conLista);
     col->addWidget(cuerpo_, 1);
     raiz->addWidget(scroll);
+    pull_ = new PullToRefresh(scroll, [this]() -> QCoro::Task<> {
+        QPointer<PersonalListTab> self(this);
+        EmpleadosProvider& empleados = c_.get<EmpleadosProvider>();
+        CreditosProvider& creditos = c_.get<CreditosProvider>();
+        const QString id = idNegocio_;
+        co_await empleados.cargarEmpleados(id);
+        if (!self) co_return;
+        co_await creditos.cargarCartera(id);
+    });
 
     connect(&c_.get<EmpleadosProvider>(), &EmpleadosProvider::changed, this, &PersonalListTab::render);
     connect(&c_.get<CreditosProvider>(), &CreditosProvider::changed, this, &PersonalListTab::render);
@@ -148,10 +160,25 @@ void PersonalListTab::render() {
     cuerpo_->setCurrentIndex(tarjetas_.isEmpty() ? 0 : 1);
 }
 
-void PersonalListTab::abrirSalario(const Empleado& empleado) {
+QCoro::Task<> PersonalListTab::abrirSalario(Empleado empleado) {
+    NominasProvider& nominas = c_.get<NominasProvider>();
+    if (!nominas.salariosConocidos(idNegocio_)) {
+        QPointer<PersonalListTab> self(this);
+        const QString id = idNegocio_;
+        co_await nominas.cargarNominas(id);
+        if (!self) co_return;
+        if (!nominas.salariosConocidos(id)) {
+            FloatingMessages::error(kSalariosDesconocidos, 4000);
+            co_return;
+        }
+        empleado = nominas.conSalario(std::move(empleado));
+    }
     ModalConfigurarSalario::show(this, {c_.get<NominasProvider>(), c_.get<EmpleadosProvider>(), c_.get<ErpProvider>()},
                                  empleado, idNegocio_);
 }
+
+const QString PersonalListTab::kSalariosDesconocidos =
+    u"No se pudo leer la configuración salarial guardada. Revisa la conexión e inténtalo de nuevo."_s;
 
 void PersonalListTab::abrirCredito(const Empleado& empleado) {
     std::optional<EmpleadoCartera> cartera = carteraDe(c_.get<CreditosProvider>(), empleado.id);

@@ -5,8 +5,11 @@
 #include <QtCore/QList>
 #include <QtWidgets/QWidget>
 
+#include <QCoro/QCoroTask>
+
 #include "domain/entities/empleado.h"
 
+class PullToRefresh;
 class AppContainer;
 class EmpleadoPersonalCard;
 class QLabel;
@@ -20,9 +23,12 @@ public:
     PersonalListTab(AppContainer& container, QString idNegocio, QString idUsuario, QWidget* parent = nullptr);
 
     QList<EmpleadoPersonalCard*> tarjetas() const { return tarjetas_; }
+    PullToRefresh* refresco() const { return pull_; }
     // The employees shown: the group's (all with no group chosen) whose name or phone holds the search.
     QList<Empleado> visibles() const;
-    void abrirSalario(const Empleado& empleado);
+    // Opens only once the stored pay settings are known (reads them again first when not).
+    QCoro::Task<> abrirSalario(Empleado empleado);
+    static const QString kSalariosDesconocidos;
     void abrirNomina(const Empleado& empleado);
     void abrirCredito(const Empleado& empleado);
 
@@ -43,4 +49,5 @@ private:
     QStackedWidget* cuerpo_;
     QVBoxLayout* lista_;
     QList<EmpleadoPersonalCard*> tarjetas_;
+    PullToRefresh* pull_ = nullptr;
 };

@@ -44,7 +44,7 @@ QByteArray TicketNominaHelper::generarBytesReciboNomina(const QString& nombreNeg
     if (!n.telefonoEmpleado.value_or(QString()).isEmpty()) w.text(u"TELÉFONO:    "_s + *n.telefonoEmpleado);
     if (n.rolEmpleado) w.text(u"PUESTO:      "_s + n.rolEmpleado->toUpper());
     w.text(u"PERÍODO:     "_s + n.fechaInicio.toString(u"dd/MM/yyyy"_s) + u" al "_s + n.fechaFin.toString(u"dd/MM/yyyy"_s));
-    w.text(u"FECHA PAGO:  "_s + n.fechaPago.toString(u"dd/MM/yyyy HH:mm"_s));
+    w.text(u"FECHA PAGO:  "_s + n.fechaPago.toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s));
     w.heavy();
     w.text(u"PERCEPCIONES:"_s, TicketWriter::bold());
     fila(w, u"Sueldo Base:"_s, dinero(n.sueldoBase));
@@ -64,7 +64,8 @@ QByteArray TicketNominaHelper::generarBytesReciboNomina(const QString& nombreNeg
     w.row({{6, u"NETO RECIBIDO:"_s, neto}, {6, dinero(n.sueldoNeto), netoValor}});
     w.text(u"MÉTODO DE PAGO: "_s + n.metodoPago.toUpper());
     w.solid();
-    fila(w, u"SALDO DEUDA RESTANTE:"_s, dinero(saldoRestante), true);
+    // A balance in the employee's favour is no debt left.
+    fila(w, u"SALDO DEUDA RESTANTE:"_s, dinero(Money::clampZero(saldoRestante)), true);
     if (!n.notas.value_or(QString()).trimmed().isEmpty()) w.text(u"NOTAS: "_s + *n.notas);
     w.feed(2);
     w.underscores(32);

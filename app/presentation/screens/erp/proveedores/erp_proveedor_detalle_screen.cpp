@@ -14,11 +14,13 @@
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/providers/erp/proveedores_provider.h"
 #include "presentation/screens/erp/erp_scroll_centrado.h"
+#include "presentation/screens/erp/erp_transaccion_screen.h"
 #include "presentation/screens/erp/proveedores/modal_proveedor_form.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/enlaces_contacto.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/app_bar_volver.h"
+#include "presentation/widgets/boton_tarjeta.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 
 using namespace Qt::StringLiterals;
@@ -195,6 +197,7 @@ void ErpProveedorDetalleScreen::render() {
         nada->setAlignment(Qt::AlignCenter);
         col->addWidget(nada);
     }
+    movimientos_.clear();
     for (const ErpTransaccion& m : movimientos) {
         std::optional<ErpCategoria> cat;
         for (const ErpCategoria& c : erp_.categorias())
@@ -202,7 +205,14 @@ void ErpProveedorDetalleScreen::render() {
                 cat = c;
                 break;
             }
-        QFrame* f = tarjeta(contenido_);
+        auto* f = new BotonTarjeta(contenido_);
+        f->setObjectName(u"movimientoProveedor"_s);
+        f->setCursor(Qt::PointingHandCursor);
+        f->setStyleSheet(AppPalette::hoja(u"#movimientoProveedor{background:@white;border:1px solid @slate200;border-radius:14px;}"
+                                          "#movimientoProveedor:hover{border-color:@slate300;}"
+                                          "#movimientoProveedor QLabel{background:transparent;}"_s));
+        connect(f, &QPushButton::clicked, this, [this, m] { abrirMovimiento(m); });
+        movimientos_ << f;
         auto* fl = new QHBoxLayout(f);
         fl->setContentsMargins(12, 10, 14, 10);
         const QColor cc = cat ? ErpIconHelper::parseColor(cat->color) : QColor(AppPalette::kRed500);
@@ -253,7 +263,19 @@ QCoro::Task<> ErpProveedorDetalleScreen::confirmarEliminar() {
 }
 
 void ErpProveedorDetalleScreen::registrarGasto() {
-    // The ledger's movement screen, with the supplier's mirrored category chosen.
-    if (Navigator* nav = Navigator::navigatorKey())
-        if (QWidget* w = ShellRoutes::create(u"ErpTransaccionScreen"_s)) nav->push(w);
+    std::optional<QString> idCategoria;
+    for (const ErpCategoria& c : erp_.categorias())
+        if (c.idProveedor == proveedor_.idProveedor) {
+            idCategoria = c.idCategoriaErp;
+            break;
+        }
+    AppContainer* c = contenedor_ ? contenedor_ : ShellRoutes::container();
+    if (Navigator* nav = Navigator::navigatorKey(); nav && c)
+        nav->push(new ErpTransaccionScreen(*c, u"gasto"_s, std::nullopt, idCategoria));
+}
+
+void ErpProveedorDetalleScreen::abrirMovimiento(const ErpTransaccion& movimiento) {
+    AppContainer* c = contenedor_ ? contenedor_ : ShellRoutes::container();
+    if (Navigator* nav = Navigator::navigatorKey(); nav && c)
+        nav->push(new ErpTransaccionScreen(*c, movimiento.tipo, movimiento.idGrupo, movimiento.idCategoriaErp, movimiento));
 }

@@ -6,8 +6,11 @@
 
 #include <QCoro/QCoroTask>
 
+#include "domain/entities/erp_transaccion.h"
 #include "domain/entities/proveedor.h"
 
+class AppContainer;
+class QPushButton;
 class ErpProvider;
 class ProfileProvider;
 class ProveedoresProvider;
@@ -26,7 +29,13 @@ public:
 
     QCoro::Task<> editarProveedor();
     QCoro::Task<> confirmarEliminar();
+    // The movement screen for a new expense with the supplier's mirrored category.
     void registrarGasto();
+    // The movement screen on one of the supplier's movements.
+    void abrirMovimiento(const ErpTransaccion& movimiento);
+    const QList<QPushButton*>& tarjetasMovimiento() const { return movimientos_; }
+    // Where the movement screen takes its holders (else the shell's container).
+    void setContenedor(AppContainer* contenedor) { contenedor_ = contenedor; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -42,4 +51,6 @@ private:
     QVBoxLayout* cuerpo_;
     QWidget* contenido_ = nullptr;
     QWidget* flotante_;
+    QList<QPushButton*> movimientos_;
+    AppContainer* contenedor_ = nullptr;
 };

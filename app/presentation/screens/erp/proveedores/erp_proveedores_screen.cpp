@@ -148,7 +148,9 @@ ErpProveedoresScreen::ErpProveedoresScreen(ProveedoresProvider& proveedores, Erp
 }
 
 ErpProveedoresScreen* ErpProveedoresScreen::crear(AppContainer& c, QWidget* parent) {
-    return new ErpProveedoresScreen(c.get<ProveedoresProvider>(), c.get<ErpProvider>(), c.get<ProfileProvider>(), parent);
+    auto* s = new ErpProveedoresScreen(c.get<ProveedoresProvider>(), c.get<ErpProvider>(), c.get<ProfileProvider>(), parent);
+    s->contenedor_ = &c;
+    return s;
 }
 
 QList<ProveedorCard*> ErpProveedoresScreen::tarjetas() const {
@@ -214,5 +216,9 @@ void ErpProveedoresScreen::abrirFormulario(std::optional<Proveedor> proveedor) {
 
 void ErpProveedoresScreen::abrirDetalle(const Proveedor& proveedor) {
     if (Navigator* nav = Navigator::navigatorKey())
-        nav->push(new ErpProveedorDetalleScreen(proveedor, proveedores_, erp_, perfil_));
+    {
+        auto* detalle = new ErpProveedorDetalleScreen(proveedor, proveedores_, erp_, perfil_);
+        detalle->setContenedor(contenedor_);
+        nav->push(detalle);
+    }
 }

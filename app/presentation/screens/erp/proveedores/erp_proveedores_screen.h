@@ -51,6 +51,7 @@ private:
     QHash<QString, double> totales_;
     QList<Proveedor> mostrados_;
     bool abierta_ = false;
+    AppContainer* contenedor_ = nullptr;
 
     QLineEdit* buscar_;
     QStackedWidget* cuerpo_;

@@ -12,6 +12,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "domain/entities/proveedor_paleta.h"
 #include "presentation/navigation/present_adaptive.h"
@@ -86,7 +88,7 @@ ModalProveedorForm::ModalProveedorForm(ProveedoresProvider& proveedores, Profile
     cabeza->addWidget(titulo, 1);
     auto* cerrar = new QToolButton(this);
     cerrar->setObjectName(u"cerrar"_s);
-    cerrar->setText(u"✕"_s);
+    cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 18));
     cerrar->setToolTip(u"Cerrar"_s);
     cerrar->setStyleSheet(AppPalette::hoja(u"QToolButton{border:none;color:@slate300;font-size:18px;}"_s));
     connect(cerrar, &QToolButton::clicked, this, [this] { finish(0); });

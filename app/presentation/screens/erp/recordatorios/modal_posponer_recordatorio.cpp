@@ -6,6 +6,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "core/utils/clock.h"
@@ -52,7 +54,8 @@ ModalPosponerRecordatorio::ModalPosponerRecordatorio(AppContainer& c, QString id
     titulos->addWidget(t);
     titulos->addWidget(sub);
     cabeza->addLayout(titulos, 1);
-    auto* cerrar = new QPushButton(u"✕"_s, this);
+    auto* cerrar = new QPushButton(QString(), this);
+    cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 16));
     cerrar->setProperty("erpTexto", true);
     connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
     cabeza->addWidget(cerrar, 0, Qt::AlignTop);

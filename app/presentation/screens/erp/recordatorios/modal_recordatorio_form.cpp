@@ -13,6 +13,8 @@
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "core/utils/clock.h"
@@ -97,7 +99,8 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
     titulos->addWidget(t);
     titulos->addWidget(sub);
     cabeza->addLayout(titulos, 1);
-    auto* cerrar = new QPushButton(u"✕"_s, cuerpo);
+    auto* cerrar = new QPushButton(QString(), cuerpo);
+    cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 16));
     cerrar->setProperty("erpTexto", true);
     connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
     cabeza->addWidget(cerrar, 0, Qt::AlignTop);
@@ -168,7 +171,8 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
     connect(horaEdit_, &QTimeEdit::timeChanged, this, [this](QTime t) {
         if (hora_) hora_ = t;
     });
-    borrarHora_ = new QPushButton(u"✕"_s, cuerpo);
+    borrarHora_ = new QPushButton(QString(), cuerpo);
+    borrarHora_->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 14));
     borrarHora_->setObjectName(u"borrarHora"_s);
     borrarHora_->setProperty("erpTexto", true);
     borrarHora_->setToolTip(u"Quitar hora"_s);

@@ -9,6 +9,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
@@ -31,7 +33,7 @@ DialogoTicketErp::DialogoTicketErp(AppContainer& c, QString ticket, QWidget* par
     cab->addWidget(ErpEstilo::glifo(ErpEstilo::kImprimir, 18, ErpEstilo::acento(), this));
     cab->addWidget(ErpEstilo::texto(u"Ticket Térmico ERP"_s, 16, QFont::Bold, AppPalette::kSlate50, this), 1);
     auto* cerrar = new QToolButton(this);
-    cerrar->setText(u"✕"_s);
+    cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 16));
     cerrar->setAutoRaise(true);
     cerrar->setStyleSheet(AppPalette::hoja(u"color: @slate300;"_s));
     cab->addWidget(cerrar);

@@ -16,6 +16,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/platform/file_selector.h"
 #include "core/theme/app_palette.h"
 #include "domain/errors/error_text.h"
@@ -23,6 +25,7 @@
 #include "presentation/screens/erp/erp_ui.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/screens/erp/widgets/visor_comprobante.h"
 
 using namespace Qt::StringLiterals;
 
@@ -118,7 +121,8 @@ QCoro::Task<> ErpComprobantesPicker::verFotoCompleta(QString ruta) {
     d->setObjectName(u"fotoCompleta"_s);
     d->setAttribute(Qt::WA_TranslucentBackground);
     auto* col = new QVBoxLayout(d);
-    auto* cerrar = new QPushButton(QStringLiteral("\u2715"), d);
+    auto* cerrar = new QPushButton(QString(), d);
+    cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kWhite), 18));
     cerrar->setObjectName(u"cerrarFoto"_s);
     cerrar->setFixedSize(40, 40);
     cerrar->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panel; color: @white; border-radius: 20px; }"_s));
@@ -132,14 +136,7 @@ QCoro::Task<> ErpComprobantesPicker::verFotoCompleta(QString ruta) {
         roto->setAlignment(Qt::AlignCenter);
         col->addWidget(roto, 1);
     } else {
-        auto* vista = new QGraphicsView(d);
-        vista->setDragMode(QGraphicsView::ScrollHandDrag);
-        vista->setStyleSheet(u"background: transparent; border: none;"_s);
-        auto* escena = new QGraphicsScene(vista);
-        escena->addPixmap(QPixmap::fromImage(img));
-        vista->setScene(escena);
-        vista->fitInView(escena->sceneRect(), Qt::KeepAspectRatio);
-        col->addWidget(vista, 1);
+        col->addWidget(new VisorComprobante(img, d), 1);
     }
     d->resize(520, 620);
     co_await Navigator::navigatorKey()->showDialog(d);
@@ -172,7 +169,8 @@ void ErpComprobantesPicker::render() {
         }
         tile->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @slate600; border: none; border-radius: 12px; }"_s));
         connect(tile, &QPushButton::clicked, this, [this, ruta] { verFotoCompleta(ruta); });
-        auto* quitar = new QPushButton(QStringLiteral("\u2715"), tile);
+        auto* quitar = new QPushButton(QString(), tile);
+        quitar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kWhite), 11));
         quitar->setObjectName(u"quitarComprobante_"_s + QString::number(i));
         quitar->setFixedSize(22, 22);
         quitar->move(kLado - 22 - 4, 4);

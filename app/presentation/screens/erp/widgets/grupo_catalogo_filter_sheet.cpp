@@ -9,6 +9,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "domain/errors/error_text.h"
@@ -69,7 +71,8 @@ GrupoCatalogoFilterSheet::GrupoCatalogoFilterSheet(AppContainer& c, GrupoNegocio
     tv->addWidget(ErpUi::titulo(u"Vincular Catálogo: "_s + grupo_.nombre, this));
     tv->addWidget(ErpUi::texto(u"Selecciona qué productos pertenecen a este centro"_s, u"color: @slate400; font-size: 12px;"_s, this));
     cab->addLayout(tv, 1);
-    auto* x = new QPushButton(QStringLiteral("\u2715"), this);
+    auto* x = new QPushButton(QString(), this);
+    x->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 14));
     x->setObjectName(u"cerrarModal"_s);
     x->setFixedSize(34, 34);
     x->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; color: @slate300; border: none; border-radius: 17px; }"_s));

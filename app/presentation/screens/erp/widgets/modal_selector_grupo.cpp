@@ -8,6 +8,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
@@ -72,7 +74,7 @@ ModalSelectorGrupo::ModalSelectorGrupo(ErpProvider& erp, QWidget* parent) : Adap
     cabecera->addWidget(ErpEstilo::texto(u"Seleccionar Cuenta / Grupo"_s, 17, QFont::Bold, AppPalette::kSlate50, this), 1);
     auto* cerrar = new QToolButton(this);
     cerrar->setObjectName(u"cerrarSelector"_s);
-    cerrar->setText(u"✕"_s);
+    cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 16));
     cerrar->setAccessibleName(u"Cerrar"_s);
     cerrar->setAutoRaise(true);
     cerrar->setStyleSheet(AppPalette::hoja(u"color: @slate300; font-size: 16px;"_s));

@@ -1,4 +1,5 @@
 #include "presentation/screens/erp/widgets/modal_transferencia_fondos.h"
+#include "core/utils/money.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QUuid>
@@ -38,7 +39,6 @@ ModalTransferenciaFondos::ModalTransferenciaFondos(AppContainer& c, std::optiona
                                                    QWidget* parent)
     : AdaptiveContent(parent), c_(c), origen_(std::move(initialGrupoOrigenId)) {
     setObjectName(u"modalTransferencia"_s);
-    idOperacion_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
     ErpUi::aplicar(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 24, 24, 24);
@@ -139,6 +139,13 @@ QCoro::Task<> ModalTransferenciaFondos::abrirCalculadora() {
     monto_->setText(ErpUi::montoEditable(*v));
 }
 
+QString ModalTransferenciaFondos::idOperacionActual() {
+    const double monto = ErpUi::leerMonto(monto_->text());
+    const QString cifra = std::isfinite(monto) ? Money::fixed2(std::round(monto * 100.0) / 100.0) : QString();
+    return idOperacion_.para(
+        QStringList{origen_.value_or(QString()), destino_.value_or(QString()), cifra, concepto_->text().trimmed()}.join(u'|'));
+}
+
 QCoro::Task<> ModalTransferenciaFondos::ejecutarTransferencia() {
     if (guardando_) co_return;
     if (!origen_ || !destino_) {
@@ -165,7 +172,7 @@ QCoro::Task<> ModalTransferenciaFondos::ejecutarTransferencia() {
     if (perfil) usuario = perfil->id;
     const QString concepto = concepto_->text().trimmed();
     const double centavos = std::round(monto * 100.0) / 100.0;
-    const QString idOperacion = idOperacion_;
+    const QString idOperacion = idOperacionActual();
     ErpProvider& erp = c_.get<ErpProvider>();
     try {
         co_await erp.transferirFondos(destino, origen, usuario, concepto, centavos, idOperacion);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "presentation/widgets/adaptive_content.h"
+#include "core/utils/id_operacion.h"
 
 class AppContainer;
 class QComboBox;
@@ -30,6 +31,8 @@ public:
     QLineEdit* monto() const { return monto_; }
     QLineEdit* concepto() const { return concepto_; }
     QCoro::Task<> ejecutarTransferencia();
+    // The operation id a transfer now would carry.
+    QString idOperacionActual();
 
 private:
     void elegirGrupos();
@@ -40,7 +43,7 @@ private:
     std::optional<QString> origen_;
     std::optional<QString> destino_;
     bool guardando_ = false;
-    QString idOperacion_;  // repeated by every try of this transfer
+    IdOperacion idOperacion_;  // one per input: kept by a retry, new after an edit
     QComboBox* origenBox_ = nullptr;
     QComboBox* destinoBox_ = nullptr;
     QLineEdit* monto_ = nullptr;

@@ -1,4 +1,5 @@
 #include "presentation/screens/erp/creditos/widgets/modal_abono_cliente.h"
+#include "core/utils/money.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
@@ -68,8 +69,7 @@ std::optional<QString> ModalAbonoCliente::validar(double monto, double saldo) {
 
 ModalAbonoCliente::ModalAbonoCliente(AppContainer& c, CreditoCliente cuenta, std::optional<ValeCliente> vale,
                                      QWidget* parent)
-    : AdaptiveContent(parent), c_(c), cuenta_(std::move(cuenta)), vale_(std::move(vale)),
-      idOperacion_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    : AdaptiveContent(parent), c_(c), cuenta_(std::move(cuenta)), vale_(std::move(vale)) {
     setObjectName(u"modalAbonoCliente"_s);
     const QString folioVale = vale_ ? vale_->folio.value_or(u"S/F"_s) : QString();
     auto* col = ModalCreditoMarco::armar(this, 500, vale_ ? u"Abonar a Vale #"_s + folioVale : u"Abono / Liquidar Cartera"_s,
@@ -224,7 +224,8 @@ QCoro::Task<> ModalAbonoCliente::confirmar() {
     abono.idNegocio = idNegocio;
     abono.monto = monto;
     abono.metodoPago = metodo;
-    abono.idOperacion = idOperacion_;
+    abono.idOperacion = idOperacion_.para(QStringList{cuenta.idCliente.value_or(cuenta.clienteNombre), vale_ ? vale_->idVale : QString(), Money::fixed2(monto),
+                                                      grupo, metodo}.join(u'|'));
     try {
         CreditosProvider& creditos = c.get<CreditosProvider>();
         if (vale_)

@@ -12,6 +12,7 @@
 
 #include "domain/entities/credito_cliente.h"
 #include "presentation/widgets/adaptive_content.h"
+#include "core/utils/id_operacion.h"
 
 class AppContainer;
 class QComboBox;
@@ -49,7 +50,7 @@ private:
     CreditoCliente cuenta_;
     std::optional<ValeCliente> vale_;
     QString metodo_ = QStringLiteral("efectivo");
-    QString idOperacion_;
+    IdOperacion idOperacion_;  // one per input: kept by a retry, new after an edit
     bool ocupado_ = false;
     QLineEdit* monto_ = nullptr;
     QLabel* grupoTitulo_ = nullptr;

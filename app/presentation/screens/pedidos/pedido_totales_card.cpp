@@ -1,0 +1,84 @@
+#include "presentation/screens/pedidos/pedido_totales_card.h"
+
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+
+#include "core/theme/app_palette.h"
+#include "presentation/screens/pedidos/pedido_totales_reglas.h"
+#include "presentation/screens/pedidos/pedidos_card.h"
+
+using namespace Qt::StringLiterals;
+using R = PedidoTotalesReglas;
+
+namespace {
+
+std::optional<QRgb> colorDe(R::Tono t) {
+    switch (t) {
+    case R::Tono::verde: return AppPalette::kGreen700;
+    case R::Tono::azul: return AppPalette::kBlue700;
+    case R::Tono::rojo: return AppPalette::kRed700;
+    case R::Tono::normal: break;
+    }
+    return std::nullopt;
+}
+
+void fila(QGridLayout* g, QWidget* card, const R::Linea& l) {
+    const int r = g->rowCount();
+    auto* e = new QLabel(l.etiqueta, card);
+    auto* m = new QLabel((l.negativo ? u"-"_s : QString()) + PedidosCard::money(l.monto), card);
+    e->setObjectName(u"etiquetaTotal"_s);
+    m->setObjectName(u"montoTotal"_s);
+    m->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (l.tenue) e->setProperty("role", u"muted"_s);
+    if (const auto c = colorDe(l.tono)) {
+        for (QLabel* x : {e, m}) {
+            if (x == e && l.tenue) continue;
+            QPalette p = x->palette();
+            p.setColor(QPalette::WindowText, QColor::fromRgba(*c));
+            x->setPalette(p);
+        }
+    }
+    if (l.grande)
+        for (QLabel* x : {e, m}) {
+            QFont f = x->font();
+            f.setBold(true);
+            f.setPixelSize(x == m ? 18 : 15);
+            x->setFont(f);
+        }
+    g->addWidget(e, r, 0);
+    g->addWidget(m, r, 1);
+}
+
+void divisor(QGridLayout* g, QWidget* card) {
+    auto* d = new QFrame(card);
+    d->setProperty("divider", true);
+    g->addWidget(d, g->rowCount(), 0, 1, 2);
+}
+
+}  // namespace
+
+PedidoTotalesCard::PedidoTotalesCard(const Venta& v, const QList<MovimientoCaja>& abonos,
+                                     const std::optional<QString>& atendio, QWidget* parent)
+    : QFrame(parent) {
+    setObjectName(u"pedidoTotales"_s);
+    setProperty("card", true);
+    auto* g = new QGridLayout(this);
+    g->setContentsMargins(16, 14, 16, 14);
+    g->setHorizontalSpacing(12);
+    g->setVerticalSpacing(6);
+    g->setColumnStretch(0, 1);
+    bool enTotal = false;
+    for (const R::Linea& l : R::lineas(v, atendio)) {
+        if (!l.antesDelTotal && !enTotal) {
+            divisor(g, this);
+            enTotal = true;
+        } else if (!l.antesDelTotal) {
+            g->addItem(new QSpacerItem(0, 4), g->rowCount(), 0);  // the change sits a little apart
+        }
+        fila(g, this, l);
+    }
+    if (R::conSaldo(v, abonos)) {
+        divisor(g, this);
+        for (const R::Linea& l : R::lineasSaldo(v, abonos)) fila(g, this, l);
+    }
+}

@@ -1,0 +1,169 @@
+// The close of an administrator's register over unpaid table sales: sending
+// them to credit frees their tables; the report of an uncounted drawer reads
+// the expected cash as counted; a supplier payment is named after its supplier.
+
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QPushButton>
+
+#include "backend_fixture.h"
+#include "cash_cut_support.h"
+#include "core/di/app_container.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
+#include "presentation/screens/caja/corte_caja_screen.h"
+#include "presentation/screens/caja/dialogo_cerrar_caja_confirmacion.h"
+#include "presentation/screens/caja/dialogo_ventas_pendientes_cierre_caja.h"
+#include "presentation/screens/caja/informe_corte_caja_dialog.h"
+
+using namespace Qt::StringLiterals;
+using cash_cut::dialogo;
+using cash_cut::Programa;
+using testing_support::await;
+using testing_support::BackendFixture;
+using testing_support::waitUntil;
+
+namespace {
+
+BackendFixture& be() { return BackendFixture::instance(); }
+
+// Rows of this test, removed afterwards.
+struct Filas {
+    QStringList mesas, ventas, proveedores;
+    QString mesa(const QString& nombre) {
+        const QString id = BackendFixture::newUuid();
+        be().exec(u"insert into mesas (id_mesa, id_negocio, nombre_mesa, estatus) values ($1::uuid, $2::uuid, $3, 'ocupada')"_s,
+                  {id, ui_test::kDemoNegocio, nombre});
+        mesas << id;
+        return id;
+    }
+    QString venta(const QString& idMesa, double total) {
+        const QString id = BackendFixture::newUuid();
+        be().exec(u"insert into ventas(id_venta, id_negocio, id_usuario, id_mesa, total, subtotal, tipo_entrega) "
+                  "values ($1::uuid, $2::uuid, 'demo-admin', $3::uuid, $4, $4, 'local')"_s,
+                  {id, ui_test::kDemoNegocio, idMesa, total});
+        ventas << id;
+        return id;
+    }
+    ~Filas() {
+        for (const QString& id : ventas) {
+            be().exec(u"delete from movimientos_caja where id_venta = $1::uuid"_s, {id});
+            be().exec(u"delete from ventas where id_venta = $1::uuid"_s, {id});
+        }
+        for (const QString& id : mesas) be().exec(u"delete from mesas where id_mesa = $1::uuid"_s, {id});
+        for (const QString& id : proveedores) {
+            be().exec(u"delete from movimientos_caja where id_proveedor = $1::uuid"_s, {id});
+            be().exec(u"delete from proveedores where id_proveedor = $1::uuid"_s, {id});
+        }
+    }
+};
+
+QString estatus(const QString& idMesa) {
+    return be().queryOne(u"select estatus from mesas where id_mesa = $1::uuid"_s, {idMesa}).value(u"estatus"_s).toString();
+}
+
+QString metodo(const QString& idVenta) {
+    return be().queryOne(u"select metodo_pago from ventas where id_venta = $1::uuid"_s, {idVenta})
+        .value(u"metodo_pago"_s)
+        .toString();
+}
+
+TEST(CierreCreditoMesas, MandarTodoACreditoLiberaLasMesas) {
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    Filas f;
+    const QString terraza = f.mesa(u"Terraza 1"_s);
+    const QString barra = f.mesa(u"Barra 2"_s);
+    const QString una = f.venta(terraza, 180);
+    const QString otra = f.venta(barra, 95);
+    Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    auto& cortes = p.container().get<CortesCajaProvider>();
+    ASSERT_TRUE(ui_test::waitForState(cortes, [](const CortesCajaState& s) {
+        return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;
+    }));
+    const auto corte = await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoAdmin, false, 100));
+    ASSERT_TRUE(corte);
+
+    auto* pantalla = new CorteCajaScreen(CorteCajaScreen::serviciosDe(p.container()));
+    Navigator::navigatorKey()->push(pantalla);
+    ASSERT_TRUE(waitUntil([&] { return ui_test::findButton(pantalla, u"Cerrar caja"_s) != nullptr; },
+                          std::chrono::seconds(10)));
+    ASSERT_TRUE(ui_test::clickButton(pantalla, u"Cerrar caja"_s));
+    auto* pendientes = dialogo<DialogoVentasPendientesCierreCaja>();
+    ASSERT_NE(pendientes, nullptr);
+    EXPECT_TRUE(ui_test::showsText(pendientes, u"Mesa Terraza 1"_s));
+    EXPECT_TRUE(ui_test::showsText(pendientes, u"Mesa Barra 2"_s));
+    ui_test::click(pendientes->findChild<QPushButton*>(u"Mandar todo a crédito (Cartera)"_s));
+    ASSERT_TRUE(waitUntil([&] { return estatus(terraza) == u"libre"_s && estatus(barra) == u"libre"_s; },
+                          std::chrono::seconds(10)))
+        << estatus(terraza).toStdString() << " " << estatus(barra).toStdString();
+    EXPECT_EQ(metodo(una), u"credito"_s);
+    EXPECT_EQ(metodo(otra), u"credito"_s);
+    // Cancelling the confirmation keeps the register open; the sales stay on credit and the tables free.
+    auto* confirmacion = dialogo<DialogoCerrarCajaConfirmacion>();
+    ASSERT_NE(confirmacion, nullptr);
+    ASSERT_TRUE(ui_test::clickButton(confirmacion, u"Cancelar"_s));
+    ASSERT_TRUE(waitUntil([&] { return cash_cut::dialogosVisibles<DialogoCerrarCajaConfirmacion>() == 0; }));
+    EXPECT_TRUE(cortes.cortePropio());
+    EXPECT_EQ(estatus(terraza), u"libre"_s);
+    Navigator::navigatorKey()->pop();
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+}
+
+TEST(CierreCreditoMesas, InformeSinConteoYPagoAProveedorConNombre) {
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    Filas f;
+    const QString idProveedor = BackendFixture::newUuid();
+    be().exec(u"insert into proveedores(id_proveedor, id_negocio, nombre) values ($1::uuid, $2::uuid, 'Abarrotes Lupita')"_s,
+              {idProveedor, ui_test::kDemoNegocio});
+    f.proveedores << idProveedor;
+    Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    auto& cortes = p.container().get<CortesCajaProvider>();
+    ASSERT_TRUE(ui_test::waitForState(cortes, [](const CortesCajaState& s) {
+        return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;
+    }));
+    const auto corte = await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoAdmin, false, 300));
+    ASSERT_TRUE(corte);
+    OpcionesMovimientoCaja pago;
+    pago.metodoPago = u"efectivo"_s;
+    pago.subtipoSalida = u"pago_proveedor"_s;
+    pago.idProveedor = idProveedor;
+    ASSERT_TRUE(await(cortes.registrarMovimientoCaja(u"Factura 88"_s, TipoMovimientoCaja::salida, 50, pago)));
+
+    auto* pantalla = new CorteCajaScreen(CorteCajaScreen::serviciosDe(p.container()));
+    Navigator::navigatorKey()->push(pantalla);
+    ASSERT_TRUE(waitUntil([&] { return ui_test::showsText(pantalla, u"$250"_s); }, std::chrono::seconds(10)));
+    pantalla->setTabIndex(1);
+    ASSERT_TRUE(waitUntil([&] { return ui_test::showsText(pantalla, u"Pago a Abarrotes Lupita"_s); },
+                          std::chrono::seconds(15)))
+        << cash_cut::visibleText(pantalla).toStdString();
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
+        ui_test::screenshot(p.root.get(), size, u"corte_movimientos_proveedor_"_s + QString::number(size.width()));
+
+    // Nothing counted: the report reads the expected cash as counted, no shortage.
+    auto* informe = ui_test::find<QPushButton>(pantalla, u"botonInformeCorte"_s);
+    ASSERT_NE(informe, nullptr);
+    ui_test::click(informe);
+    auto* hoja = dialogo<InformeCorteCajaDialog>();
+    ASSERT_NE(hoja, nullptr);
+    EXPECT_DOUBLE_EQ(hoja->reporte().efectivoEsperado, 250);
+    EXPECT_DOUBLE_EQ(hoja->reporte().efectivoContado, 250);
+    EXPECT_DOUBLE_EQ(hoja->reporte().diferencia, 0);
+    hoja->close();
+    ASSERT_TRUE(waitUntil([&] { return cash_cut::dialogosVisibles<InformeCorteCajaDialog>() == 0; }));
+
+    // What was counted is what the report reads, short or not.
+    pantalla->setTabIndex(0);
+    pantalla->agregarDenominacion(200);
+    ui_test::click(ui_test::find<QPushButton>(pantalla, u"botonInformeCorte"_s));
+    hoja = dialogo<InformeCorteCajaDialog>();
+    ASSERT_NE(hoja, nullptr);
+    EXPECT_DOUBLE_EQ(hoja->reporte().efectivoContado, 200);
+    EXPECT_DOUBLE_EQ(hoja->reporte().diferencia, -50);
+    hoja->close();
+    Navigator::navigatorKey()->pop();
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// The console's entry forms and views against the demo business: a save keeps its
+// operation id only while its input is unchanged, the dashboard's tabs follow a swipe,
+// and a receipt photo zooms and pans.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTabBar>
+
+#include <functional>
+
+#include "backend_fixture.h"
+#include "cash_cut_support.h"
+#include "core/di/app_container.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
+#include "presentation/screens/erp/erp_dashboard_screen.h"
+#include "presentation/screens/erp/erp_transaccion_screen.h"
+#include "presentation/screens/erp/widgets/erp_comprobantes_picker.h"
+#include "presentation/screens/erp/widgets/erp_dashboard_tab.h"
+#include "presentation/screens/erp/widgets/modal_transferencia_fondos.h"
+#include "presentation/screens/erp/widgets/visor_comprobante.h"
+#include "presentation/widgets/floating_messages.h"
+
+using namespace Qt::StringLiterals;
+using cash_cut::Programa;
+using testing_support::BackendFixture;
+using testing_support::waitUntil;
+
+namespace {
+
+BackendFixture& be() { return BackendFixture::instance(); }
+const QString kNegocio = ui_test::kDemoNegocio;
+const QString kOrigen = u"e0000000-0000-4000-8000-0000000d0001"_s;
+const QString kDestino = u"e0000000-0000-4000-8000-0000000d0002"_s;
+const QString kPapeleria = u"e0000000-0000-4000-8000-0000000d0101"_s;
+const QString kLimpieza = u"e0000000-0000-4000-8000-0000000d0102"_s;
+
+class EntradasConsola : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        borrar();
+        be().exec(u"insert into grupos_negocio (id_grupo, id_negocio, nombre, balance) values "
+                  "($1::uuid, $3::uuid, 'Caja chica (ids)', 1000), ($2::uuid, $3::uuid, 'Banco (ids)', 0)"_s,
+                  {kOrigen, kDestino, kNegocio});
+        be().exec(u"insert into erp_categorias (id_categoria_erp, id_negocio, nombre, tipo, icono, color) values "
+                  "($1::uuid, $3::uuid, 'Papelería (ids)', 'gasto', 'file-text', '#3B82F6'), "
+                  "($2::uuid, $3::uuid, 'Limpieza (ids)', 'gasto', 'sparkles', '#10B981')"_s,
+                  {kPapeleria, kLimpieza, kNegocio});
+        programa = new Programa();
+        ASSERT_TRUE(programa->entrar(ui_test::kDemoAdmin, u"222222"_s));
+        testing_support::await(erp().cargarDatos(kNegocio, true));
+    }
+    static void TearDownTestSuite() {
+        delete programa;
+        programa = nullptr;
+        borrar();
+    }
+    static void borrar() {
+        be().exec(u"delete from erp_transacciones where id_negocio = $1::uuid and (id_categoria_erp in ($2::uuid, $3::uuid) "
+                  "or id_grupo in ($4::uuid, $5::uuid))"_s,
+                  {kNegocio, kPapeleria, kLimpieza, kOrigen, kDestino});
+        be().exec(u"delete from erp_categorias where id_categoria_erp in ($1::uuid, $2::uuid)"_s, {kPapeleria, kLimpieza});
+        be().exec(u"delete from grupos_negocio where id_grupo in ($1::uuid, $2::uuid)"_s, {kOrigen, kDestino});
+    }
+    void SetUp() override {
+        Navigator::navigatorKey()->popToFirst();
+        programa->root->resize(390, 844);
+    }
+    static ErpProvider& erp() { return programa->container().get<ErpProvider>(); }
+    static ErpCategoria categoria(const QString& id) {
+        for (const ErpCategoria& c : erp().categorias())
+            if (c.idCategoriaErp == id) return c;
+        return {};
+    }
+    static double balance(const QString& grupo) {
+        return be().queryOne(u"select balance::float8 as b from grupos_negocio where id_grupo = $1::uuid"_s, {grupo})
+            .value("b").toDouble();
+    }
+    static Programa* programa;
+};
+Programa* EntradasConsola::programa = nullptr;
+
+// The first try of 100 reached the ledger but its answer was lost; the user then types
+// 150 and saves: a new id, so the ledger holds the 150 the message reports.
+TEST_F(EntradasConsola, UnMovimientoEditadoTrasUnIntentoLlevaOtroIdDeOperacion) {
+    auto* mov = new ErpTransaccionScreen(programa->container(), u"gasto"_s, std::nullopt, kPapeleria);
+    Navigator::navigatorKey()->push(mov);
+    ASSERT_TRUE(mov->categoriaPrincipal().has_value());
+    mov->monto()->setText(u"100"_s);
+    const QString primero = mov->idOperacionActual();
+    EXPECT_EQ(mov->idOperacionActual(), primero) << "unchanged input, same id";
+    testing_support::await(erp().registrarTransaccion(mov->transaccionDeLaEntrada(100), primero), std::chrono::seconds(20));
+
+    struct Edicion {
+        const char* que;
+        std::function<void()> editar;
+    };
+    const std::vector<Edicion> ediciones = {
+        {"el monto", [&] { mov->monto()->setText(u"150"_s); }},
+        {"la cuenta", [&] { mov->elegirGrupo(kOrigen); }},
+        {"la categoría", [&] { mov->elegirCategoria(categoria(kLimpieza)); }},
+        {"la categoría de vuelta", [&] { mov->elegirCategoria(categoria(kPapeleria)); }},
+    };
+    QString anterior = primero;
+    for (const Edicion& e : ediciones) {
+        SCOPED_TRACE(e.que);
+        e.editar();
+        const QString id = mov->idOperacionActual();
+        EXPECT_NE(id, anterior);
+        EXPECT_EQ(mov->idOperacionActual(), id);
+        anterior = id;
+    }
+    testing_support::await(mov->guardarTransaccion(), std::chrono::seconds(20));
+    EXPECT_EQ(FloatingMessages::lastText(), u"Gasto registrado correctamente por $150.0 MXN."_s);
+    const QJsonObject fila = be().queryOne(
+        u"select count(*)::int as n, coalesce(sum(monto), 0)::float8 as s, "
+        "count(*) filter (where monto = 150 and id_grupo = $2::uuid)::int as nuevo "
+        "from erp_transacciones where id_categoria_erp = $1::uuid"_s, {kPapeleria, kOrigen});
+    EXPECT_EQ(fila.value("n").toInt(), 2);
+    EXPECT_DOUBLE_EQ(fila.value("s").toDouble(), 250);
+    EXPECT_EQ(fila.value("nuevo").toInt(), 1);
+}
+
+// The same for a transfer: 100 moved on a try whose answer was lost, then 150 typed.
+TEST_F(EntradasConsola, UnaTransferenciaEditadaTrasUnIntentoLlevaOtroIdDeOperacion) {
+    ModalTransferenciaFondos::show(Navigator::navigatorKey()->top(), programa->container(), kOrigen);
+    ModalTransferenciaFondos* modal = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* m = qobject_cast<ModalTransferenciaFondos*>(w); m && m->isVisible()) modal = m;
+        return modal != nullptr;
+    }));
+    modal->elegirDestino(kDestino);
+    modal->monto()->setText(u"100"_s);
+    modal->concepto()->setText(u"Depósito"_s);
+    const QString primero = modal->idOperacionActual();
+    EXPECT_EQ(modal->idOperacionActual(), primero);
+    const std::optional<UserProfile>& perfil = programa->container().get<ProfileProvider>().profile();
+    testing_support::await(erp().transferirFondos(kDestino, kOrigen, perfil->id, u"Depósito"_s, 100, primero),
+                           std::chrono::seconds(20));
+    ASSERT_DOUBLE_EQ(balance(kDestino), 100);
+
+    modal->monto()->setText(u"150"_s);
+    EXPECT_NE(modal->idOperacionActual(), primero);
+    testing_support::await(modal->ejecutarTransferencia(), std::chrono::seconds(20));
+    EXPECT_EQ(FloatingMessages::lastText(), u"Traspaso de fondos realizado exitosamente."_s);
+    EXPECT_DOUBLE_EQ(balance(kDestino), 250);
+    EXPECT_DOUBLE_EQ(balance(kOrigen), 750);
+}
+
+// A sideways drag over the dashboard's body switches between "GASTOS" and "INGRESOS";
+// a short or mostly vertical one does not.
+TEST_F(EntradasConsola, DeslizarCambiaLaPestanaDelDashboard) {
+    ErpDashboardScreen d(programa->container());
+    d.resize(390, 844);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QWidget* cuerpo = d.tab(0);
+    const QPoint centro = cuerpo->rect().center();
+    struct Arrastre {
+        const char* que;
+        QPoint hasta;
+        int pestana;
+    };
+    for (const Arrastre& a : {Arrastre{"corto", centro + QPoint(-30, 0), 0}, Arrastre{"vertical", centro + QPoint(-70, 140), 0},
+                              Arrastre{"a la izquierda", centro + QPoint(-120, 10), 1},
+                              Arrastre{"otra vez a la izquierda", centro + QPoint(-120, 0), 1},
+                              Arrastre{"a la derecha", centro + QPoint(140, -10), 0}}) {
+        SCOPED_TRACE(a.que);
+        QWidget* aqui = d.tab(d.pestanas()->currentIndex());
+        QTest::mousePress(aqui, Qt::LeftButton, {}, centro);
+        QTest::mouseMove(aqui, a.hasta);
+        QTest::mouseRelease(aqui, Qt::LeftButton, {}, a.hasta);
+        EXPECT_EQ(d.pestanas()->currentIndex(), a.pestana);
+    }
+}
+
+// The full view of a receipt fits the photo, zooms in with the wheel, pans by dragging
+// and fits again on a double tap.
+TEST_F(EntradasConsola, ElComprobanteCompletoSeAcercaYSeRecorre) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(u"ticket.png"_s);
+    QImage img(600, 1200, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter pintor(&img);
+    pintor.fillRect(0, 0, 600, 80, Qt::black);
+    pintor.end();
+    ASSERT_TRUE(img.save(ruta));
+    ErpComprobantesPicker picker({ruta}, [](QStringList) {});
+    picker.resize(390, 120);
+    picker.show();
+    picker.verFotoCompleta(ruta);
+    VisorComprobante* visor = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* v = qobject_cast<VisorComprobante*>(w); v && v->isVisible()) visor = v;
+        return visor != nullptr;
+    }));
+    QTest::qWait(0);
+    EXPECT_NEAR(visor->zoom(), 1.0, 1e-6);
+    ui_test::screenshot(visor->window(), visor->window()->size(), u"erp_comprobante_completo_dialogo"_s);
+
+    const QPoint centro = visor->viewport()->rect().center();
+    QWheelEvent rueda(centro, visor->viewport()->mapToGlobal(centro), {}, QPoint(0, 360), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(visor->viewport(), &rueda);
+    EXPECT_GT(visor->zoom(), 1.9);
+    ui_test::screenshot(visor->window(), visor->window()->size(), u"erp_comprobante_zoom_dialogo"_s);
+
+    const int antes = visor->verticalScrollBar()->value();
+    QTest::mousePress(visor->viewport(), Qt::LeftButton, {}, centro);
+    QTest::mouseMove(visor->viewport(), centro + QPoint(0, -120));
+    QTest::mouseRelease(visor->viewport(), Qt::LeftButton, {}, centro + QPoint(0, -120));
+    EXPECT_GT(visor->verticalScrollBar()->value(), antes) << "dragged up, the photo moves down its length";
+
+    QTest::mouseDClick(visor->viewport(), Qt::LeftButton, {}, centro);
+    EXPECT_NEAR(visor->zoom(), 1.0, 1e-6);
+    if (auto* d = qobject_cast<QDialog*>(visor->window())) d->reject();
+}
+
+}  // namespace
