@@ -266,7 +266,7 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"EstatusRepartidoresScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              if (!SessionRoutes::session().client) return nullptr;
-             return new EstatusRepartidoresScreen(*SessionRoutes::session().client, idPerfil(c), p);
+             return new EstatusRepartidoresScreen(*SessionRoutes::session().client, idPerfil(c), sourcesRef(), p);
          }},
         {u"FlotillaFinanzasScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
