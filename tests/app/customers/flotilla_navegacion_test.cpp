@@ -1,7 +1,7 @@
 // A fleet manager on his fleet's home opens the drawer and reaches the courier
 // status, the errand form and the fleet finances from its entries; the courier
 // status shows its live title, the couriers with access "N de M" and each
-// courier's access, and offers the same drawer. Screenshots at phone and wide sizes.
+// courier's access; both it and the errand form offer the same drawer. Screenshots at phone and wide sizes.
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QLabel>
@@ -16,6 +16,7 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/screens/admin/estatus_repartidores_screen.h"
 #include "presentation/screens/empleados/administrador_empleados_page.h"
+#include "presentation/screens/flotilla/formulario_mandado_screen.h"
 #include "presentation/screens/shell/shell_binder.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
@@ -127,6 +128,10 @@ TEST(FlotillaNavegacion, ElGestorLlegaALasTresPantallasDeLaFlotillaDesdeElMenu) 
             ui_test::screenshot(&ventana, {390, 844}, u"estatus_repartidores_vivo_390"_s);
             ui_test::screenshot(&ventana, {1280, 800}, u"estatus_repartidores_vivo_1280"_s);
             ventana.resize(390, 844);
+        }
+        if (auto* mandado = qobject_cast<FormularioMandadoScreen*>(nav->top())) {
+            ASSERT_NE(mandado->drawer(), nullptr);
+            EXPECT_TRUE(mandado->findChild<IconBtn*>(u"menu"_s)->isVisible());
         }
         nav->pop();
         ASSERT_TRUE(waitUntil([&] { return nav->top() == inicio; }));

@@ -282,8 +282,10 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"FormularioMandadoScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              if (!SessionRoutes::session().client) return nullptr;
+             FormularioMandadoScreen::Acciones acciones = FormularioMandadoScreen::accionesDe(c);
+             acciones.fuentes = sourcesRef();
              return new FormularioMandadoScreen(*SessionRoutes::session().client, c.get<CartProvider>(),
-                                                FormularioMandadoScreen::accionesDe(c), p);
+                                                std::move(acciones), p);
          }},
     };
     return tabla;
