@@ -15,7 +15,12 @@ if [ ! -f "$BUILD/build.ninja" ]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${COBALU_BUILD_TYPE:-RelWithDebInfo}" "${extra[@]}" >/dev/null
 fi
 mkdir -p "$BUILD"
-if ! cmake --build "$BUILD" -j"${COBALU_JOBS:-$(nproc)}" > "$BUILD/build.log" 2>&1; then
+# COBALU_BUILD_TARGETS="a b" builds only those targets (and what they need).
+targets=()
+if [ -n "${COBALU_BUILD_TARGETS:-}" ] && [ "$COBALU_BUILD_TARGETS" != all ]; then
+  read -ra targets <<<"$COBALU_BUILD_TARGETS"
+fi
+if ! cmake --build "$BUILD" -j"${COBALU_JOBS:-$(nproc)}" ${targets[@]:+--target "${targets[@]}"} > "$BUILD/build.log" 2>&1; then
   grep -E "error|Error|FAILED" "$BUILD/build.log" | head -60
   echo "[build] la compilación falló (registro completo: $BUILD/build.log)"
   exit 1
