@@ -71,6 +71,20 @@ std::optional<QJsonValue> normaliseRtdbValue(const QJsonValue& value, qint64 now
     return out;
 }
 
+bool rtdbHoldsNul(const QJsonValue& value) {
+    if (value.isString()) return value.toString().contains(QChar(0));
+    if (value.isArray()) {
+        for (const QJsonValue& v : value.toArray())
+            if (rtdbHoldsNul(v)) return true;
+        return false;
+    }
+    if (!value.isObject()) return false;
+    const QJsonObject o = value.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (it.key().contains(QChar(0)) || rtdbHoldsNul(it.value())) return true;
+    return false;
+}
+
 QJsonValue rtdbOutputValue(const QJsonValue& value) {
     if (!value.isObject()) return value;
     const QJsonObject o = value.toObject();

@@ -32,6 +32,9 @@ bool isPrefixPath(const RtdbPath& prefix, const RtdbPath& path);  // prefix at o
 // Nothing when a key is invalid or a placeholder is unknown.
 std::optional<QJsonValue> normaliseRtdbValue(const QJsonValue& value, qint64 nowMs);
 
+// A text of the value (a key or a string) holds U+0000, which the store cannot keep.
+bool rtdbHoldsNul(const QJsonValue& value);
+
 // Value as served: objects whose keys are mostly consecutive indexes become lists.
 QJsonValue rtdbOutputValue(const QJsonValue& value);
 

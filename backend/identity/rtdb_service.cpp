@@ -59,6 +59,14 @@ bool overlaps(const RtdbPath& a, const RtdbPath& b) { return isPrefixPath(a, b) 
 
 bool isDeviceLink(const RtdbPath& p) { return !p.isEmpty() && p[0] == u"qr_auth"; }
 
+// A write at p replaces part of a business's shared settings: its network printers,
+// its kitchens' settings or its authorisation requests (or the business node above them).
+bool touchesSharedSettings(const RtdbPath& p) {
+    if (p.size() < 2 || p[0] != u"negocios") return false;
+    if (p.size() == 2) return true;
+    return p[2] == u"impresoras_red" || p[2] == u"configuracion_cocinas" || p[2] == u"solicitudes_cancelacion";
+}
+
 // A device-link node as its authoriser reads it: everything but the sign-in token.
 QJsonValue sinElToken(QJsonValue v) {
     if (!v.isObject()) return v;
@@ -267,6 +275,7 @@ QCoro::Task<gateway::HttpResponse> RtdbService::write(const gateway::HttpRequest
     } else {
         const auto body = parseJsonValue(request.body);
         if (!body) co_return rtdbError(400, QStringLiteral("Datos no válidos: el cuerpo no es JSON"));
+        if (rtdbHoldsNul(*body)) co_return rtdbError(400, QStringLiteral("Datos no válidos: un texto contiene el carácter nulo"));
         if (request.method == "PUT" || request.method == "POST") {
             const auto v = normaliseRtdbValue(*body, now);
             if (!v) co_return rtdbError(400, QStringLiteral("Datos no válidos: clave o marcador no permitido"));
@@ -310,6 +319,21 @@ QCoro::Task<gateway::HttpResponse> RtdbService::write(const gateway::HttpRequest
         } else {
             ok = co_await allowed(who, o.path);
             decided.insert(scope, ok);
+        }
+        if (!ok) co_return rtdbError(401, QStringLiteral("Permission denied"));
+    }
+    // The business's shared settings are not a kiosk's to rewrite.
+    QHash<QString, bool> settingsDecided;
+    for (const Op& o : ops) {
+        if (!touchesSharedSettings(o.path)) continue;
+        auto known = settingsDecided.constFind(o.path[1]);
+        bool ok = false;
+        if (known != settingsDecided.constEnd()) {
+            ok = *known;
+        } else {
+            const std::optional<QString> rol = co_await access_.rolEn(who->uid, o.path[1]);
+            ok = rol != QStringLiteral("autoservicio");
+            settingsDecided.insert(o.path[1], ok);
         }
         if (!ok) co_return rtdbError(401, QStringLiteral("Permission denied"));
     }

@@ -20,8 +20,8 @@ as $$
   select nullif(auth.jwt() ->> 'role', '')
 $$;
 
--- The active business of the token; null when absent or not a uuid.
-create or replace function auth.id_negocio() returns uuid
+-- The business the token names; null when absent or not a uuid.
+create or replace function auth.id_negocio_token() returns uuid
 language sql stable
 as $$
   select case
@@ -30,5 +30,21 @@ as $$
   end
 $$;
 
-grant execute on function auth.jwt(), auth.uid(), auth.role(), auth.id_negocio()
+-- The active business of the token while a signed-in token may still act there,
+-- judged on the live rows (interno.sesion_viva, 865_derechos_vivos.sql): null once the
+-- identity left the business, lost its access, or the acting employee's grant the token
+-- names ended. Policies read it once per statement.
+create or replace function auth.id_negocio() returns uuid
+language plpgsql stable
+as $$
+declare v uuid := auth.id_negocio_token();
+begin
+  if v is null or auth.role() is distinct from 'authenticated' then
+    return v;
+  end if;
+  if interno.sesion_viva(v) then return v; end if;
+  return null;
+end $$;
+
+grant execute on function auth.jwt(), auth.uid(), auth.role(), auth.id_negocio_token(), auth.id_negocio()
   to anon, authenticated, service_role;

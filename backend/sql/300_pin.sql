@@ -169,7 +169,7 @@ returns table (id text, nombre text, pin_hash_offline text)
 language plpgsql stable security definer set search_path = pg_catalog, public as $$
 declare v_todos boolean;
 begin
-  perform interno.exigir_negocio(p_id_negocio);
+  perform interno.exigir_miembro(p_id_negocio);
   v_todos := interno.puede('hashes_pin_offline', interno.rol_identidad(auth.uid(), p_id_negocio));
   return query
     select e.id, coalesce(nullif(btrim(e.nombre_pos), ''), p.display_name, 'Empleado'), h.pin_acceso_offline
@@ -294,7 +294,7 @@ declare
   v_erp boolean := false;
   v_encontrado boolean := false;
 begin
-  perform interno.exigir_negocio(p_id_negocio);
+  perform interno.exigir_miembro(p_id_negocio);
   perform interno.pin_verificar_bloqueo(v_clave);
   for r in select e.*, p.display_name from empleados_negocio e left join profiles p on p.id = e.id
              join interno.pines_empleado h on h.id = e.id and h.id_negocio = e.id_negocio
@@ -329,7 +329,7 @@ declare
   r record;
   v_encontrado boolean := false;
 begin
-  perform interno.exigir_negocio(p_id_negocio);
+  perform interno.exigir_miembro(p_id_negocio);
   perform interno.pin_verificar_bloqueo(v_clave);
   for r in select e.*, p.display_name, p.rol as rol_perfil, (p.id is not null) as tiene_perfil
              from empleados_negocio e left join profiles p on p.id = e.id

@@ -16,20 +16,21 @@ language sql stable as $$
   select current_user in ('anon', 'authenticated')
 $$;
 
--- Administers the business. For the request's own business the acting role decides
--- (an employee acting by PIN on a terminal has their own rights, not the identity's);
--- p_uid asks about that identity itself.
+-- Administers the business. With an acting employee's grant in the token that
+-- employee's role decides, in every business (the owner's branches too), not the
+-- identity's; p_uid asks about that identity itself. An employee row whose access is
+-- switched off administers nothing.
 create or replace function interno.es_admin_negocio(p_id_negocio uuid, p_uid text default null) returns boolean
 language plpgsql stable security definer set search_path = pg_catalog, public as $$
 declare v_uid text := coalesce(p_uid, auth.uid());
 begin
   if p_id_negocio is null or v_uid is null then return false; end if;
-  if p_uid is null and p_id_negocio = auth.id_negocio() and coalesce(auth.jwt()->>'rol_empleado', '') <> '' then
-    return interno.rol_actuante() in ('admin', 'super_admin');
+  if p_uid is null and interno.con_concesion() then
+    return coalesce(interno.rol_en(p_id_negocio) in ('admin', 'super_admin'), false);
   end if;
   return exists (select 1 from negocios n where n.id = p_id_negocio and n.id_profile = v_uid)
       or exists (select 1 from empleados_negocio e where e.id = v_uid and e.id_negocio = p_id_negocio
-                   and e.rol in ('admin', 'super_admin'))
+                   and e.rol in ('admin', 'super_admin') and e.estado_acceso is not false)
       or exists (select 1 from profiles p where p.id = v_uid
                    and (p.rol = 'super_admin' or (p.rol = 'admin' and p.id_negocio = p_id_negocio)));
 end $$;

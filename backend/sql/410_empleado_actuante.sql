@@ -3,8 +3,9 @@
 -- accepted online opens a grant: a random id bound to the identity, the business, the
 -- employee and the employee's role. The token minter adds "id_empleado",
 -- "rol_empleado" and "id_concesion" (the grant's row, not its secret) to the token
--- while the grant is valid; every role check reads the acting role through
--- interno.rol_actuante().
+-- while the grant is valid, whichever of the identity's businesses the token is for;
+-- every role check reads the acting role through interno.rol_actuante() or
+-- interno.rol_en(), from the live grant.
 
 create table if not exists interno.concesiones_empleado (
   ref uuid primary key default gen_random_uuid(),
@@ -23,49 +24,39 @@ create index if not exists concesiones_empleado_abiertas_idx
 revoke all on interno.concesiones_empleado from public, anon, authenticated;
 
 -- The role of the identity itself in the business: a platform administrator, the
--- owner (an administrator), its employee row's role, or its profile's role there.
+-- owner (an administrator), its employee row's role (none while its access is
+-- switched off), or its profile's role there.
 create or replace function interno.rol_identidad(p_uid text, p_id_negocio uuid) returns text
 language sql stable security definer set search_path = pg_catalog, public as $$
   select case
     when p_uid is null or p_id_negocio is null then null
     when exists (select 1 from profiles p where p.id = p_uid and p.rol = 'super_admin') then 'super_admin'
     when exists (select 1 from negocios n where n.id = p_id_negocio and n.id_profile = p_uid) then 'admin'
-    else coalesce((select e.rol from empleados_negocio e where e.id = p_uid and e.id_negocio = p_id_negocio),
-                  (select p.rol from profiles p where p.id = p_uid and p.id_negocio = p_id_negocio))
+    when exists (select 1 from empleados_negocio e where e.id = p_uid and e.id_negocio = p_id_negocio) then
+      (select e.rol from empleados_negocio e where e.id = p_uid and e.id_negocio = p_id_negocio
+          and e.estado_acceso is not false)
+    else (select p.rol from profiles p where p.id = p_uid and p.id_negocio = p_id_negocio)
   end
 $$;
 
--- The grant the token names, while it is open, unexpired and the employee still has
--- that role and access. Null otherwise.
-create or replace function interno.concesion_vigente(p_ref uuid, p_uid text, p_id_negocio uuid)
+-- The grant p_ref of the identity, while it is open, unexpired and its employee still
+-- has that role and access in the grant's business. Null otherwise.
+drop function if exists interno.concesion_vigente(uuid, text, uuid);
+create or replace function interno.concesion_vigente(p_ref uuid, p_uid text)
 returns interno.concesiones_empleado
 language sql stable security definer set search_path = pg_catalog, public as $$
   select c.* from interno.concesiones_empleado c
     join empleados_negocio e on e.id = c.id_empleado and e.id_negocio = c.id_negocio
-   where c.ref = p_ref and c.uid = p_uid and c.id_negocio = p_id_negocio
+   where c.ref = p_ref and c.uid = p_uid
      and c.terminado_en is null and c.vence_en > now()
      and e.rol = c.rol and e.estado_acceso is not false
 $$;
 
--- The role the request acts with in its business: the acting employee's when the
--- token carries a grant ("ninguno" once that grant ended), else the identity's own.
+-- The role the request acts with in its business (interno.rol_en).
 create or replace function interno.rol_actuante() returns text
-language plpgsql stable security definer set search_path = pg_catalog, public as $$
-declare
-  v_ref uuid;
-  c interno.concesiones_empleado;
+language plpgsql stable as $$
 begin
-  if auth.uid() is null or auth.id_negocio() is null then return null; end if;
-  if coalesce(auth.jwt()->>'rol_empleado', '') = '' then
-    return interno.rol_identidad(auth.uid(), auth.id_negocio());
-  end if;
-  begin
-    v_ref := (auth.jwt()->>'id_concesion')::uuid;
-  exception when others then
-    return 'ninguno';
-  end;
-  c := interno.concesion_vigente(v_ref, auth.uid(), auth.id_negocio());
-  return coalesce(c.rol, 'ninguno');
+  return interno.rol_en(auth.id_negocio());
 end $$;
 
 -- Who the request records as author: the acting employee, else the identity.
@@ -98,7 +89,8 @@ insert into interno.acciones_rol (accion, mensaje) values
   ('cerrar_caja', 'No tienes permisos para cerrar la caja.'),
   ('movimiento_caja', 'No tienes permisos para registrar movimientos de caja.'),
   ('hashes_pin_offline', 'No tienes permisos para ver los PIN de otros empleados.'),
-  ('borrar_filas', 'No tienes permisos para borrar registros del negocio.')
+  ('borrar_filas', 'No tienes permisos para borrar registros del negocio.'),
+  ('proveedores', 'No tienes permisos para administrar proveedores.')
 on conflict (accion) do update set mensaje = excluded.mensaje;
 
 delete from interno.derechos_rol;
@@ -115,7 +107,8 @@ select a.accion, r.rol
     ('cerrar_caja', '{super_admin,admin,cajero}'),
     ('movimiento_caja', '{super_admin,admin,cajero}'),
     ('hashes_pin_offline', '{super_admin,admin}'),
-    ('borrar_filas', '{super_admin,admin}')
+    ('borrar_filas', '{super_admin,admin}'),
+    ('proveedores', '{super_admin,admin}')
   ) as a(accion, roles), unnest(a.roles::text[]) as r(rol);
 
 create or replace function interno.puede(p_accion text, p_rol text default null) returns boolean
@@ -181,24 +174,30 @@ end $$;
 create or replace function public.fn_terminar_empleado_actuante(p_id_negocio uuid) returns void
 language plpgsql security definer set search_path = pg_catalog, public as $$
 begin
-  perform interno.exigir_negocio(p_id_negocio);
+  -- Also with a token whose grant ended already: ending it again changes nothing.
+  perform interno.exigir_miembro(p_id_negocio);
   update interno.concesiones_empleado set terminado_en = now()
    where uid = auth.uid() and id_negocio = p_id_negocio and terminado_en is null;
 end $$;
 revoke all on function public.fn_terminar_empleado_actuante(uuid) from public, anon;
 grant execute on function public.fn_terminar_empleado_actuante(uuid) to authenticated, service_role;
 
--- For the token minter (service role): the claims of a grant id presented by uid for
--- the business, or no row when it is forged, expired, ended, of another identity or
--- of another business.
+-- For the token minter (service role): the claims of a grant id presented by uid for a
+-- token of p_id_negocio, or no row when it is forged, expired, ended or of another
+-- identity, or the identity no longer belongs to p_id_negocio. A grant opened in one
+-- business also goes into the tokens of the identity's other businesses (the owner's
+-- branches): the acting employee's role applies wherever the terminal works.
 create or replace function interno.claims_concesion(p_secreto text, p_uid text, p_id_negocio uuid)
 returns table (ref uuid, id_empleado text, rol text, vence_en timestamptz)
-language sql stable security definer set search_path = pg_catalog, public as $$
-  select c.ref, c.id_empleado, c.rol, c.vence_en
-    from interno.concesiones_empleado c
-   where c.secreto_hash = encode(extensions.digest(coalesce(p_secreto, ''), 'sha256'), 'hex')
-     and (interno.concesion_vigente(c.ref, p_uid, p_id_negocio)).ref is not null
-$$;
+language plpgsql stable security definer set search_path = pg_catalog, public as $$
+begin
+  if not interno.miembro_vivo(p_uid, p_id_negocio) then return; end if;
+  return query
+    select c.ref, c.id_empleado, c.rol, c.vence_en
+      from interno.concesiones_empleado c
+     where c.secreto_hash = encode(extensions.digest(coalesce(p_secreto, ''), 'sha256'), 'hex')
+       and (interno.concesion_vigente(c.ref, p_uid)).ref is not null;
+end $$;
 revoke all on function interno.claims_concesion(text, text, uuid) from public, anon, authenticated;
 grant execute on function interno.claims_concesion(text, text, uuid) to service_role;
 

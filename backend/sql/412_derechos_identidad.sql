@@ -7,7 +7,7 @@ language plpgsql stable security definer set search_path = pg_catalog, public as
 declare
   v_rol text;
 begin
-  perform interno.exigir_negocio(p_id_negocio);
+  perform interno.exigir_miembro(p_id_negocio);
   v_rol := interno.rol_identidad(auth.uid(), p_id_negocio);
   return jsonb_build_object(
     'uid', auth.uid(), 'id_negocio', p_id_negocio, 'rol', v_rol,

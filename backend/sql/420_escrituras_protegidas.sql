@@ -64,10 +64,12 @@ begin
       ('opciones_modificadores', 'delete', 'borrar_filas'), ('producto_grupos_modificadores', 'delete', 'borrar_filas'),
       ('areas_mesas', 'delete', 'borrar_filas'), ('secciones_areas', 'delete', 'borrar_filas'),
       ('mesas', 'delete', 'borrar_filas'), ('horarios', 'delete', 'borrar_filas'),
-      ('excepciones_horario', 'delete', 'borrar_filas'), ('proveedores', 'delete', 'borrar_filas'),
+      ('excepciones_horario', 'delete', 'borrar_filas'), ('proveedores', 'insert or update or delete', 'proveedores'),
       ('erp_categorias', 'delete', 'borrar_filas'), ('erp_transacciones', 'delete', 'borrar_filas'),
       ('socios_negocio', 'delete', 'borrar_filas'), ('repartidores_locales', 'delete', 'borrar_filas'),
-      ('registro_actividad', 'delete', 'borrar_filas')
+      ('registro_actividad', 'delete', 'borrar_filas'), ('reservaciones', 'delete', 'borrar_filas'),
+      ('citas_agenda', 'delete', 'borrar_filas'), ('direcciones_cliente', 'delete', 'borrar_filas'),
+      ('cliente_vehiculos', 'delete', 'borrar_filas')
     ) x(tabla, ordenes, accion)
   loop
     execute format('drop trigger if exists derecho_rol on public.%I', r.tabla);

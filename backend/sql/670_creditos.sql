@@ -158,6 +158,7 @@ create or replace function interno.credito_exigir_admin(p_id_negocio uuid) retur
 language plpgsql stable security definer set search_path = pg_catalog, public as $$
 begin
   if interno.es_servidor() then return; end if;
+  perform interno.exigir_negocio(p_id_negocio);
   if not interno.es_admin_negocio(p_id_negocio) then
     raise exception 'Solo un administrador puede hacer esta operación.' using errcode = 'P0001';
   end if;

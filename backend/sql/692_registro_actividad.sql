@@ -30,9 +30,9 @@ revoke all on public.registro_actividad from anon, authenticated;
 grant select, insert on public.registro_actividad to authenticated;
 
 -- The server fills who wrote an entry and when it arrived. An entry whose id is
--- already stored (a queued entry sent again) is skipped. A client entry names no
--- authoriser but the writer itself: a PIN authorisation is recorded only by the
--- functions that consume it.
+-- already stored (a queued entry sent again) is skipped. A client entry takes the
+-- server's time and the writer's acting role, and names no authoriser but the writer
+-- itself: a PIN authorisation is recorded only by the functions that consume it.
 create or replace function interno.registro_guardado(p_id uuid) returns boolean
 language sql stable security definer set search_path = pg_catalog, public as $$
   select exists (select 1 from registro_actividad r where r.id_registro = p_id)
@@ -50,7 +50,8 @@ begin
   new.registrado_en := now();
   new.id_usuario_registro := v_autor;
   if interno.escritura_directa() and not interno.es_servidor() then
-    new.creado_en := least(coalesce(new.creado_en, now()), now());
+    new.creado_en := now();
+    new.rol_solicitante := interno.rol_actuante();
     if new.id_admin_autorizador is not null
        and new.id_admin_autorizador is distinct from v_autor
        and new.id_admin_autorizador is distinct from auth.uid() then

@@ -9,6 +9,7 @@ create or replace function interno.exigir_admin_ajustes(p_id_negocio uuid) retur
 language plpgsql stable security definer set search_path = pg_catalog, public as $$
 begin
   if interno.es_servidor() then return; end if;
+  perform interno.exigir_negocio(p_id_negocio);
   if not interno.es_admin_negocio(p_id_negocio) then
     raise exception 'Solo un administrador del negocio puede cambiar sus ajustes.' using errcode = '42501';
   end if;

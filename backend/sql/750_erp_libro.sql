@@ -21,6 +21,7 @@ create or replace function interno.erp_exigir_admin(p_id_negocio uuid) returns v
 language plpgsql stable security definer set search_path = pg_catalog, public as $$
 begin
   if interno.es_servidor() then return; end if;
+  perform interno.exigir_negocio(p_id_negocio);
   if not interno.es_admin_negocio(p_id_negocio) then
     raise exception 'Solo los administradores del negocio pueden usar la Consola ERP.' using errcode = '42501';
   end if;
@@ -500,15 +501,16 @@ declare
   c public.cortes_caja;
   v_categoria public.erp_categorias;
   v_metodo text;
-  v_fecha timestamp := coalesce(p_fecha, localtimestamp);
+  -- A client's posting is dated and signed by the server (an administrator posts
+  -- it); only the server's own jobs name a date and author.
+  v_fecha timestamp := case when interno.es_servidor() then coalesce(p_fecha, localtimestamp) else localtimestamp end;
+  v_autor text := case when interno.es_servidor() then p_id_usuario else interno.usuario_actuante() end;
   v_corto text := left(p_id_corte::text, 6);
   r record;
   t public.erp_transacciones;
   v_res jsonb := '[]'::jsonb;
 begin
-  if not interno.es_servidor() and not interno.es_miembro(p_id_negocio) then
-    raise exception 'No perteneces a este negocio.' using errcode = '42501';
-  end if;
+  perform interno.erp_exigir_admin(p_id_negocio);
   select * into c from cortes_caja where id_corte = p_id_corte and id_negocio = p_id_negocio;
   if not found then
     raise exception 'Corte de caja % no existe', p_id_corte using errcode = 'P0001';
@@ -557,7 +559,7 @@ begin
     continue when r.total <= 0;
     insert into erp_transacciones (id_negocio, id_grupo, id_categoria_erp, id_usuario, tipo, monto, fecha,
                                    descripcion, metodo_pago, tipo_asignacion, etiquetas)
-    values (p_id_negocio, r.id_grupo, v_categoria.id_categoria_erp, coalesce(p_id_usuario, interno.usuario_actuante()),
+    values (p_id_negocio, r.id_grupo, v_categoria.id_categoria_erp, v_autor,
             'ingreso', r.total, v_fecha, 'Ventas Turno #' || v_corto || ' - ' || r.nombre, v_metodo, 'especifico',
             array['corte_caja', 'corte_' || p_id_corte, 'grupo_' || coalesce(r.id_grupo::text, 'general'), 'pos_auto'])
     returning * into t;

@@ -8,7 +8,8 @@ create or replace function interno.erp_exigir_liquidador(p_id_negocio uuid) retu
 language plpgsql stable security definer set search_path = pg_catalog, public as $$
 begin
   if interno.es_servidor() then return; end if;
-  if p_id_negocio is null or not interno.es_admin_negocio(p_id_negocio) then
+  perform interno.exigir_negocio(p_id_negocio);
+  if not interno.es_admin_negocio(p_id_negocio) then
     raise exception 'Solo los administradores pueden liquidar pagos y nóminas.' using errcode = '42501';
   end if;
 end $$;

@@ -1,13 +1,18 @@
 #include "cobalu_paths.h"
 #include "test_support.h"
+#include "phone_width.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QAbstractAnimation>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+
+#include <gtest/gtest.h>
 
 #include <ctime>
 #include <cstdlib>
@@ -60,12 +65,40 @@ void settleAnimations() {
     waitUntil([] { return !animationRunning(); }, std::chrono::milliseconds(1500));
 }
 
+namespace {
+
+// Phone screenshots not yet 390 px wide (a screen or dialog that forces the window
+// wider), by name prefix; each leaves this list once its screen fits.
+const QStringList kAnchoTelefonoPendiente{
+    QStringLiteral("cobro_dialog_"),
+    QStringLiteral("erp_"),
+    QStringLiteral("road_payables_"),
+    QStringLiteral("registro_sucursal_"),
+};
+
+}  // namespace
+
+bool isPhoneShot(const QString& name) {
+    static const QRegularExpression kTelefono(QStringLiteral("_390(_|$)"));
+    return kTelefono.match(name).hasMatch();
+}
+
+void expectPhoneWidth(const QString& name, int width) {
+    if (!isPhoneShot(name) || width == 390) return;
+    for (const QString& prefijo : kAnchoTelefonoPendiente)
+        if (name.startsWith(prefijo)) return;
+    ADD_FAILURE() << "the phone screenshot " << name.toStdString() << " is " << width
+                  << " px wide instead of 390: something forces the window wider";
+}
+
 QString grabToPng(QWidget* widget, const QString& name) {
     settleAnimations();
     const QString dir = QStringLiteral(COBALU_BUILD_DIR "/screenshots");
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
-    widget->grab().save(path);
+    const QPixmap imagen = widget->grab();
+    imagen.save(path);
+    expectPhoneWidth(name, qRound(imagen.deviceIndependentSize().width()));
     return path;
 }
 

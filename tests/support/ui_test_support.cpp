@@ -1,5 +1,7 @@
 #include "cobalu_paths.h"
 #include "ui_test_support.h"
+#include "phone_width.h"
+#include "ui_theme_support.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -23,6 +25,8 @@
 #include "core/platform/identity/identity_auth.h"
 #include "core/platform/platform_channels.h"
 #include "core/storage/device_preferences.h"
+#include "core/theme/app_locale.h"
+#include "core/theme/app_theme.h"
 #include "data/services/supabase_auth_bridge.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "engine/binary_messenger.h"
@@ -42,7 +46,16 @@ QString customToken(const QString& uid) {
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+void installTheme() {
+    static bool instalado = false;
+    if (instalado) return;
+    instalado = true;
+    AppLocale::install(*qApp);
+    AppTheme::install(*qApp, AppTheme::light());
+}
+
 LiveApp::LiveApp(LiveAppOptions options) : options_(std::move(options)) {
+    installTheme();
     BackendFixture& be = BackendFixture::instance();
     const QString base = be.baseUrl();
     messenger_ = std::make_unique<BinaryMessenger>();
@@ -167,6 +180,7 @@ void typeText(QLineEdit* edit, const QString& text) {
 }
 
 QString screenshot(QWidget* widget, QSize size, const QString& name) {
+    installTheme();
     widget->resize(size);
     widget->show();
     QApplication::processEvents();
@@ -182,11 +196,18 @@ QString screenshotWithDialogs(QWidget* page, const QList<QWidget*>& dialogs, con
     for (QWidget* d : dialogs) {
         const QPixmap frente = d->grab();
         const QSizeF lado = frente.deviceIndependentSize();
-        p.fillRect(QRectF(QPointF(0, 0), fondo.size() / dpr), QColor(15, 23, 42, 110));
+        // The navigator already dims the page behind its dialogs.
+        bool atenuada = false;
+        for (QWidget* velo : page->window()->findChildren<QWidget*>(QStringLiteral("modalScrim")))
+            atenuada = atenuada || velo->isVisible();
+        if (!atenuada) p.fillRect(QRectF(QPointF(0, 0), fondo.size() / dpr), QColor(15, 23, 42, 110));
         p.drawPixmap(QPointF((fondo.width() / dpr - lado.width()) / 2, (fondo.height() / dpr - lado.height()) / 2),
                      frente);
     }
     p.end();
+    testing_support::expectPhoneWidth(name, qRound(fondo.deviceIndependentSize().width()));
+    if (testing_support::isPhoneShot(name))
+        for (QWidget* d : dialogs) testing_support::expectPhoneWidth(name, d->width() > page->width() ? d->width() : 390);
     const QString dir = QStringLiteral(COBALU_BUILD_DIR "/screenshots");
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");

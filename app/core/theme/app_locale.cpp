@@ -4,6 +4,8 @@
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QTranslator>
 
+#include "core/utils/formato.h"
+
 void AppLocale::install(QCoreApplication& app) {
     QLocale::setDefault(locale());
     auto* translator = new QTranslator(&app);
@@ -14,20 +16,12 @@ void AppLocale::install(QCoreApplication& app) {
         delete translator;
 }
 
-QString AppLocale::number(double value, int decimals) {
-    return locale().toString(value, 'f', decimals);
-}
+QString AppLocale::number(double value, int decimals) { return Formato::numero(value, decimals); }
 
-QString AppLocale::date(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+QString AppLocale::date(const QDate& d) { return Formato::fecha(d); }
 
-QString AppLocale::dateTime(const QDateTime& dt) { return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm")); }
+QString AppLocale::dateTime(const QDateTime& dt) { return Formato::fechaHora(dt); }
 
-QString AppLocale::longDate(const QDate& d) {
-    return locale().toString(d, QStringLiteral("dddd, d 'de' MMMM 'de' yyyy"));
-}
+QString AppLocale::longDate(const QDate& d) { return Formato::fechaLarga(d); }
 
-QString AppLocale::time12(const QTime& t) {
-    const int h = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    return QStringLiteral("%1:%2 %3").arg(h).arg(t.minute(), 2, 10, QLatin1Char('0'))
-        .arg(t.hour() < 12 ? QStringLiteral("a. m.") : QStringLiteral("p. m."));
-}
+QString AppLocale::time12(const QTime& t) { return Formato::hora12(t); }

@@ -1,25 +1,14 @@
 #pragma once
-// Spanish names of months and weekdays as the screens write them.
+// Spanish names of months and weekdays as the screens write them (through Formato).
 
 #include <QtCore/QString>
-#include <QtCore/QStringList>
+
+#include "core/utils/formato.h"
 
 class FechasEs {
 public:
     // 1..12: "enero".."diciembre"; empty outside.
-    static QString mes(int mes) {
-        static const QStringList kMeses{QStringLiteral("enero"),      QStringLiteral("febrero"), QStringLiteral("marzo"),
-                                        QStringLiteral("abril"),      QStringLiteral("mayo"),    QStringLiteral("junio"),
-                                        QStringLiteral("julio"),      QStringLiteral("agosto"),  QStringLiteral("septiembre"),
-                                        QStringLiteral("octubre"),    QStringLiteral("noviembre"),
-                                        QStringLiteral("diciembre")};
-        return kMeses.value(mes - 1);
-    }
+    static QString mes(int mes) { return Formato::mes(mes); }
     // 1 (Monday)..7: "Lunes".."Domingo"; empty outside.
-    static QString dia(int diaDeLaSemana) {
-        static const QStringList kDias{QStringLiteral("Lunes"),   QStringLiteral("Martes"), QStringLiteral("Miércoles"),
-                                       QStringLiteral("Jueves"),  QStringLiteral("Viernes"), QStringLiteral("Sábado"),
-                                       QStringLiteral("Domingo")};
-        return kDias.value(diaDeLaSemana - 1);
-    }
+    static QString dia(int diaDeLaSemana) { return Formato::capital(Formato::dia(diaDeLaSemana)); }
 };

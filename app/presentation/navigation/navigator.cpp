@@ -1,4 +1,9 @@
 #include "presentation/navigation/navigator.h"
+#include "core/theme/app_tokens.h"
+
+#include <QtGui/QPainter>
+
+#include "core/theme/app_theme.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QStackedLayout>
@@ -29,14 +34,17 @@ private:
     bool finished_ = false;
 };
 
-// The dimmed backdrop under an open sheet.
+// The dimmed backdrop under an open sheet or dialog; a tap on it dismisses the sheet.
 class SheetScrim : public QWidget {
 public:
     SheetScrim(QWidget* parent, BottomSheet* sheet) : QWidget(parent), sheet_(sheet) {
-        setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("background: rgba(15,23,42,110);"));
+        setObjectName(QStringLiteral("modalScrim"));
     }
 protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), AppTokens::scrim());
+    }
     void mousePressEvent(QMouseEvent*) override {
         if (sheet_) sheet_->dismiss();
     }
@@ -206,6 +214,14 @@ QCoro::Task<int> Navigator::showDialog(QDialog* dialog) {
     QPointer<QDialog> guard(dialog);
     if (view_ && !dialog->parentWidget()) dialog->setParent(view_->window(), dialog->windowFlags() | Qt::Dialog);
     dialogs_.append(guard);
+    // The page behind a modal dialog is dimmed, as under a sheet.
+    QPointer<QWidget> scrim;
+    if (view_ && dialog->isModal()) {
+        scrim = new SheetScrim(view_, nullptr);
+        scrim->setGeometry(view_->rect());
+        scrim->show();
+        scrim->raise();
+    }
     auto* completion = new Completion(this);
     connect(dialog, &QDialog::finished, completion, [completion](int r) { completion->finish(r); });
     connect(dialog, &QObject::destroyed, completion, [completion] { completion->finish(int(QDialog::Rejected)); });
@@ -213,6 +229,7 @@ QCoro::Task<int> Navigator::showDialog(QDialog* dialog) {
     emit changed();
     const QVariant r = co_await qCoro(completion, &Completion::done);
     completion->deleteLater();
+    if (scrim) scrim->deleteLater();
     dialogs_.removeAll(guard);
     dialogs_.removeAll(QPointer<QDialog>());
     if (guard) {

@@ -1,4 +1,5 @@
 #include "presentation/widgets/barra_pagina.h"
+#include "core/theme/app_glyphs.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -14,11 +15,13 @@ using namespace Qt::StringLiterals;
 BarraPagina::BarraPagina(const QString& nombre, std::function<void()> alVolver, QWidget* parent) : QWidget(parent) {
     setObjectName(nombre);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(u"#%1{background:@white;border-bottom:1px solid @gray200;}"_s.arg(nombre)));
+    setProperty("appBar", true);
     fila_ = new QHBoxLayout(this);
     atras_ = new QToolButton(this);
-    atras_->setText(AppIcons::back());
+    atras_->setIcon(AppIcons::icon(AppGlyphs::back(), QColor(AppPalette::kGray700), 20));
+    atras_->setIconSize(QSize(20, 20));
     atras_->setToolTip(u"Atrás"_s);
+    atras_->setAccessibleName(u"Atrás"_s);
     connect(atras_, &QToolButton::clicked, this, [alVolver = std::move(alVolver)] {
         if (alVolver) alVolver();
     });
@@ -27,7 +30,7 @@ BarraPagina::BarraPagina(const QString& nombre, std::function<void()> alVolver, 
 
 QLabel* BarraPagina::agregarTitulo(const QString& texto) {
     auto* titulo = new QLabel(texto, this);
-    titulo->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:18px;font-weight:800;"_s));
+    titulo->setProperty("role", u"title"_s);
     fila_->addWidget(titulo, 1);
     return titulo;
 }
@@ -42,7 +45,7 @@ IconBtn* BarraPagina::agregarBoton(const QString& icono, const QString& nombre, 
 void BarraPagina::redondear(QAbstractButton* boton, const QString& color) {
     boton->setFixedSize(38, 38);
     boton->setCursor(Qt::PointingHandCursor);
-    boton->setStyleSheet(AppPalette::hoja(u"QAbstractButton{background:@slate100;color:"_s + color +
-                                          u";border:none;border-radius:19px;font-size:17px;}"
-                                          "QAbstractButton:hover{background:@slate200;}"_s));
+    // The style draws the round grey disc; the icon keeps the colour it was given.
+    (void)color;
+    boton->setProperty("round", true);
 }

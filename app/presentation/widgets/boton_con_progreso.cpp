@@ -13,7 +13,7 @@ BotonConProgreso::BotonConProgreso(const QString& texto, QWidget* parent, std::o
     progreso_->setRange(0, 0);
     progreso_->setTextVisible(false);
     progreso_->setFixedWidth(60);
-    progreso_->setStyleSheet(u"QProgressBar{background:rgba(255,255,255,0.3);}QProgressBar::chunk{background:white;}"_s);
+    progreso_->setProperty("onPrimary", true);
     fila->addWidget(progreso_, 0, Qt::AlignCenter);
     progreso_->hide();
 }

@@ -4,10 +4,8 @@
 
 BottomSheet::BottomSheet(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("bottomSheet"));
-    const AppTheme& t = AppTheme::current();
-    setStyleSheet(QStringLiteral("BottomSheet { background: %1; border-top-left-radius: 20px;"
-                                 " border-top-right-radius: 20px; }")
-                      .arg(AppTheme::css(t.surface)));
+    // Drawn by the application style: the surface with rounded top corners.
+    setProperty("sheetFrame", true);
 }
 
 void BottomSheet::done(int code) {

@@ -29,7 +29,7 @@ DraggableSheet::DraggableSheet(QWidget* body, QWidget* parent) : BottomSheet(par
     hl->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QFrame(handle_);
     bar->setFixedSize(40, 5);
-    bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(AppTheme::css(AppTheme::current().border)));
+    bar->setProperty("sheetHandle", true);
     hl->addWidget(bar, 0, Qt::AlignHCenter | Qt::AlignTop);
     col->addWidget(handle_);
     body_->setParent(this);

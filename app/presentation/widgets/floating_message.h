@@ -1,6 +1,7 @@
 #pragma once
 // One floating bar: a coloured, rounded bar over the bottom of the window.
 
+#include <QtGui/QColor>
 #include <QtWidgets/QFrame>
 
 class QLabel;
@@ -25,8 +26,10 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    QColor fondo_;
     Kind kind_;
     QString text_;
 };

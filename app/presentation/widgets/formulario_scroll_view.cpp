@@ -46,7 +46,6 @@ void FormularioScrollView::centrar() {
 
 QLabel* FormularioScrollView::seccion(const QString& texto, QWidget* parent) {
     auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(u"color:%1;font-size:11px;font-weight:bold;letter-spacing:1px;"_s.arg(
-        AppTheme::css(AppTheme::current().mutedText)));
+    l->setProperty("role", u"overline"_s);
     return l;
 }

@@ -1,4 +1,5 @@
 #include "presentation/widgets/lista_centrada_view.h"
+#include "core/theme/app_glyphs.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -23,10 +24,10 @@ ListaCentradaView::ListaCentradaView(int anchoMaximo, QWidget* parent) : QWidget
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(u"QScrollArea{background:transparent;}"_s);
     lista_ = new QWidget(scroll_);
     lista_->setObjectName(u"lista"_s);
-    lista_->setStyleSheet(u"QWidget#lista{background:transparent;}"_s);
+    lista_->setAutoFillBackground(false);
+    scroll_->viewport()->setAutoFillBackground(false);
     listaLayout_ = new QVBoxLayout(lista_);
     listaLayout_->setContentsMargins(0, 0, 0, 16);
     listaLayout_->setSpacing(10);
@@ -42,10 +43,8 @@ QLineEdit* ListaCentradaView::agregarBusqueda(const QString& ayuda) {
     campo->setObjectName(u"busqueda"_s);
     campo->setPlaceholderText(ayuda);
     campo->setClearButtonEnabled(true);
-    campo->addAction(AppIcons::icon(u"\u2315"_s, QColor(AppPalette::kGray500)), QLineEdit::LeadingPosition);
+    campo->addAction(AppIcons::icon(AppGlyphs::search(), QColor(AppPalette::kGray500)), QLineEdit::LeadingPosition);
     campo->setMinimumHeight(42);
-    campo->setStyleSheet(AppPalette::hoja(u"QLineEdit{background:@white;border:1px solid @slate200;border-radius:12px;"
-                                          "padding:0 10px;font-size:14px;color:@gray900;}"_s));
     agregarFila(campo);
     return campo;
 }
@@ -66,7 +65,8 @@ void ListaCentradaView::agregarCargando() {
     auto* cargando = new QLabel(u"Cargando…"_s, lista_);
     cargando->setObjectName(u"cargando"_s);
     cargando->setAlignment(Qt::AlignCenter);
-    cargando->setStyleSheet(AppPalette::hoja(u"color:@gray500;font-size:14px;padding:40px;"_s));
+    cargando->setProperty("role", u"muted"_s);
+    cargando->setContentsMargins(40, 40, 40, 40);
     listaLayout_->addWidget(cargando);
 }
 

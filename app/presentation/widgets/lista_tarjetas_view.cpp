@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 using namespace Qt::StringLiterals;
 
@@ -37,19 +38,15 @@ ListaTarjetasView::ListaTarjetasView(const EstadoVacio& vacio, const QString& no
 }
 
 QWidget* ListaTarjetasView::crearVacio(const EstadoVacio& vacio) {
-    const AppTheme& t = AppTheme::current();
     auto* w = new QWidget(this);
     w->setObjectName(u"vacio"_s);
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(32, 24, 32, 24);
     col->setSpacing(12);
     col->addStretch(1);
-    auto* icono = new QLabel(vacio.icono, w);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setFixedSize(96, 96);
-    icono->setStyleSheet(u"QLabel{color:%1;background:%2;border-radius:48px;%3}"_s.arg(
-        AppTheme::css(QColor::fromRgba(vacio.color)), AppTheme::css(AppTheme::withAlpha(vacio.color, 0.10)),
-        vacio.estiloIcono));
+    auto* icono = new UiIcono(vacio.icono, vacio.ladoIcono, w);
+    icono->setColor(QColor::fromRgba(vacio.color));
+    icono->setDisco(AppTheme::withAlpha(vacio.color, 0.10), 96);
     col->addWidget(icono, 0, Qt::AlignHCenter);
     auto* titulo = new QLabel(vacio.titulo, w);
     titulo->setProperty("role", u"title"_s);
@@ -58,7 +55,7 @@ QWidget* ListaTarjetasView::crearVacio(const EstadoVacio& vacio) {
     auto* texto = new QLabel(vacio.texto, w);
     texto->setAlignment(Qt::AlignCenter);
     texto->setWordWrap(true);
-    texto->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(t.mutedText)));
+    texto->setProperty("role", u"muted"_s);
     col->addWidget(texto);
     if (!vacio.boton.isEmpty()) {
         botonVacio_ = new QPushButton(vacio.boton, w);

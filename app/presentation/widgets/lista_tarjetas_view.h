@@ -19,7 +19,7 @@ public:
     struct EstadoVacio {
         QString icono;
         QRgb color = 0;
-        QString estiloIcono;  // font rules of the icon, e.g. "font-size:40px;"
+        int ladoIcono = 40;   // the icon's size (an AppIcons glyph)
         QString titulo;
         QString texto;
         QString boton;         // none when empty

@@ -6,6 +6,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 
 PinDots::PinDots(QWidget* parent) : QWidget(parent) { setMinimumSize(sizeHint()); }
@@ -45,19 +47,15 @@ PinKeypad::PinKeypad(QWidget* parent) : QWidget(parent) {
     }
     digits_[0] = make(QStringLiteral("0"));
     grid->addWidget(digits_[0], 3, 1);
-    backspace_ = make(QStringLiteral("⌫"));
+    backspace_ = make(QString());
     backspace_->setObjectName(QStringLiteral("teclaBorrar"));
+    backspace_->setIcon(AppIcons::icon(AppGlyphs::backspace(), AppTheme::current().text, 26));
+    backspace_->setIconSize(QSize(26, 26));
+    backspace_->setAccessibleName(QStringLiteral("Borrar"));
     grid->addWidget(backspace_, 3, 2);
-    // Keys are white cards with ink digits; dimmed digits turn to the hint colour.
-    const AppTheme& t = AppTheme::current();
-    setStyleSheet(QStringLiteral(
-                      "QPushButton#teclaPin, QPushButton#teclaBorrar { background: %1; color: %2; border: 1px solid %3;"
-                      " border-radius: %4px; padding: 0; font-size: 26px; font-weight: 600; }"
-                      "QPushButton#teclaPin:pressed, QPushButton#teclaBorrar:pressed { background: %5; }"
-                      "QPushButton#teclaPin[atenuada=\"true\"], QPushButton#teclaBorrar:disabled { color: %6; }")
-                      .arg(AppTheme::css(t.surface), AppTheme::css(t.text), AppTheme::css(AppTheme::withAlpha(AppTheme::kInk, 0.15)))
-                      .arg(AppTheme::kRadius)
-                      .arg(AppTheme::css(AppTheme::withAlpha(t.primary.rgba(), 0.12)), AppTheme::css(t.hintText)));
+    // Keys are white cards with ink digits (the application style, pinKey=true).
+    for (QPushButton* b : digits_) b->setProperty("pinKey", true);
+    backspace_->setProperty("pinKey", true);
     setKeySize(72, 14);
     for (int d = 0; d <= 9; ++d) connect(digits_[d], &QPushButton::clicked, this, [this, d] { emit digitPressed(d); });
     connect(backspace_, &QPushButton::clicked, this, &PinKeypad::backspacePressed);

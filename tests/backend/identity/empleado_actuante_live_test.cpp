@@ -216,30 +216,38 @@ TEST_F(EmpleadoActuante, TrasElRelevoDeTurnoDecideElRolDelSiguientePin) {
     terminal.pin("333333");
     EXPECT_TRUE(permitido(acciones()[0].hacer(n, terminal.jwt, n.cajero)));
     // The cook's token and grant no longer give anything: not the cook's rights, not the owner's.
-    esperarRechazo(acciones()[6].hacer(n, tokenCocinero, n.cocinero), "token del cocinero tras el relevo");
+    const auto precio = [&] {
+        return be().queryOne("select precio_base::float8 as p from productos where id = $1", {n.producto}).value("p").toDouble();
+    };
+    const double antes = precio();
+    const Reply tarde = acciones()[6].hacer(n, tokenCocinero, n.cocinero);
+    EXPECT_TRUE(tarde.status >= 400 || tarde.json().toArray().isEmpty()) << tarde.body.constData();
+    EXPECT_DOUBLE_EQ(precio(), antes) << "token del cocinero tras el relevo";
     const QJsonObject viejo = terminal.mint(QJsonObject{{"idNegocioSolicitado", n.id}, {"idConcesion", concesionCocinero}});
     EXPECT_FALSE(claimsDe(viejo["jwt"].toString()).contains("id_empleado"));
 
-    // A change of role ends the grant: the cashier's token stops cancelling at once.
+    // A change of role ends the grant: the cashier's token stops at once, its sale not even found.
     be().exec("update empleados_negocio set rol = 'mesero' where id = $1 and id_negocio = $2", {n.cajero, n.id});
-    esperarRechazo(acciones()[0].hacer(n, terminal.jwt, n.cajero), "cajero cambiado a mesero");
+    const QString venta = n.venta();
+    const Reply cancelar = rpc("fn_cancelar_pedido", terminal.jwt, QJsonObject{{"p_id_venta", venta}, {"p_motivo", "Prueba"}});
+    EXPECT_GE(cancelar.status, 400) << cancelar.body.constData();
+    EXPECT_EQ(be().queryOne("select estado_venta from ventas where id_venta = $1", {venta}).value("estado_venta").toString(),
+              "pendiente_pago");
 }
 
 TEST_F(EmpleadoActuante, UnaConcesionFalsaVencidaOAjenaDaUnTokenSinEmpleado) {
-    const Negocio n, otro;
-    be().exec("update negocios set id_profile = $1 where id = $2", {n.dueno, otro.id});  // a branch of the same owner
+    const Negocio n;
     Dispositivo terminal(n.dueno, n.id), caja(n.cajero, n.id), oficina(n.admin, n.id);
     const QString delCajero = caja.pin("333333");
     const QString vencida = oficina.pin("222222");
     be().exec("update interno.concesiones_empleado set vence_en = now() - interval '1 second' "
               "where secreto_hash = encode(extensions.digest($1, 'sha256'), 'hex')", {vencida});
-    const QString vigente = terminal.pin("111111");
+    terminal.pin("111111");
 
     const struct { const char* nombre; const Dispositivo* desde; QString negocio; QString concesion; } casos[] = {
         {"falsa", &terminal, n.id, QString(64, u'a')},
         {"vencida", &oficina, n.id, vencida},
         {"de otro dispositivo", &terminal, n.id, delCajero},
-        {"de otro negocio", &terminal, otro.id, vigente},
     };
     for (const auto& c : casos) {
         const QJsonObject r = c.desde->mint(QJsonObject{{"idNegocioSolicitado", c.negocio}, {"idConcesion", c.concesion}});
@@ -258,6 +266,38 @@ TEST_F(EmpleadoActuante, UnaConcesionFalsaVencidaOAjenaDaUnTokenSinEmpleado) {
         EXPECT_TRUE(texto.contains("concesión de empleado no válida"));
         for (const auto& c : casos) EXPECT_FALSE(texto.contains(c.concesion.toLatin1())) << c.nombre;
     }
+}
+
+// The cook's PIN on the owner's terminal: the tokens of the owner's other branch carry
+// the cook, who acts there with the cook's rights, not the owner's; a business the
+// identity does not belong to gives no token at all.
+TEST_F(EmpleadoActuante, EnOtraSucursalDelDuenoSigueActuandoElEmpleadoDelPin) {
+    const Negocio n, sucursal, ajeno;
+    be().exec("update negocios set id_profile = $1 where id = $2", {n.dueno, sucursal.id});
+    be().exec("insert into empleados_negocio (id, id_negocio, rol) values ($1, $2, 'admin')", {n.dueno, sucursal.id});
+    Dispositivo terminal(n.dueno, n.id);
+    const QString concesion = terminal.pin("555555");
+    const QJsonObject r = terminal.mint(QJsonObject{{"idNegocioSolicitado", sucursal.id}, {"idConcesion", concesion}});
+    const QString enSucursal = r["jwt"].toString();
+    const QJsonObject claims = claimsDe(enSucursal);
+    EXPECT_EQ(claims.value("id_negocio").toString(), sucursal.id);
+    EXPECT_EQ(claims.value("id_empleado").toString(), n.cocinero);
+    EXPECT_EQ(claims.value("rol_empleado").toString(), "cocinero");
+    EXPECT_EQ(r["idEmpleado"].toString(), n.cocinero);
+    // The branch's price stays: the cook may not change it there either.
+    const Reply precio = rest("PATCH", "productos?id=eq." + sucursal.producto, enSucursal, QJsonObject{{"precio_base", 99}});
+    esperarRechazo(precio, "cocinero en la sucursal / cambiar precio");
+    EXPECT_DOUBLE_EQ(be().queryOne("select precio_base::float8 as p from productos where id = $1", {sucursal.producto})
+                         .value("p").toDouble(), 20);
+    // Without the grant the owner's token there is the owner's; the grant ended, the cook's token stops.
+    const QString propio = terminal.mint(QJsonObject{{"idNegocioSolicitado", sucursal.id}})["jwt"].toString();
+    EXPECT_TRUE(permitido(rest("PATCH", "productos?id=eq." + sucursal.producto, propio, QJsonObject{{"precio_base", 21}})));
+    EXPECT_TRUE(permitido(rpc("fn_terminar_empleado_actuante", terminal.jwt, QJsonObject{{"p_id_negocio", n.id}})));
+    EXPECT_TRUE(rest("GET", "productos?select=id&id=eq." + sucursal.producto, enSucursal).json().toArray().isEmpty());
+    const Reply otro = postJson(base() + "/token-mint",
+                                QJsonObject{{"data", QJsonObject{{"idNegocioSolicitado", ajeno.id}, {"idConcesion", concesion}}}},
+                                terminal.idToken);
+    EXPECT_EQ(otro.status, 403) << otro.body.constData();
 }
 
 TEST_F(EmpleadoActuante, LosPinSinConexionDeTodosSoloParaLaTerminalDeUnAdministrador) {

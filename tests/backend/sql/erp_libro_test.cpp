@@ -260,7 +260,7 @@ TEST(ErpLibro, DosConexionesSumanSusMovimientos) {
     EXPECT_DOUBLE_EQ(l.balance(l.h), 30);
 }
 
-TEST(ErpLibro, UnCajeroContabilizaSuCortePeroNoEscribeElLibro) {
+TEST(ErpLibro, UnCajeroNoContabilizaSuCorteNiEscribeElLibro) {
     Libro l;
     const QString cajero = crearEmpleado(l.n, QStringLiteral("cajero"), QStringLiteral("4321"));
     const ComoToken t(cajero, l.n.id);
@@ -291,9 +291,17 @@ TEST(ErpLibro, UnCajeroContabilizaSuCortePeroNoEscribeElLibro) {
     be().exec(QStringLiteral("insert into ventas (id_venta, id_negocio, id_corte, total, subtotal, estado_venta, metodo_pago) "
                              "values ($1, $2, $3, 30, 30, 'Pagada', 'efectivo')"), {v, l.n.id, caja});
     be().exec(QStringLiteral("insert into detalles_venta (id_venta, subtotal, cantidad) values ($1, 30, 1)"), {v});
-    const QJsonArray r = t.queryOne(QStringLiteral("select fn_erp_procesar_corte_caja($1, $2, $3) as r"),
-                                    {caja, l.n.id, cajero}).value("r").toArray();
+    // Posting the session to the ledger is an administrator's: the cashier's call leaves
+    // it unposted, so that the administrator's posts it once.
+    const QString posteo = mensaje([&] {
+        t.query(QStringLiteral("select fn_erp_procesar_corte_caja($1, $2, $3) as r"), {caja, l.n.id, cajero});
+    });
+    EXPECT_NE(posteo.indexOf(kSoloAdmin), -1) << posteo.toStdString();
+    EXPECT_TRUE(be().query(QStringLiteral("select 1 from erp_cortes_contabilizados where id_corte = $1"), {caja}).isEmpty());
+    const QJsonArray r = l.n.token().queryOne(QStringLiteral("select fn_erp_procesar_corte_caja($1, $2, $3) as r"),
+                                              {caja, l.n.id, cajero}).value("r").toArray();
     ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].toObject().value("id_usuario").toString(), l.n.uidDueno) << "the poster signs it, not the caller's p_id_usuario";
     EXPECT_EQ(t.query(QStringLiteral("select id_transaccion from erp_transacciones")).size(), 0)
         << "a cashier reads no movements";
 }

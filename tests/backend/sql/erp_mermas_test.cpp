@@ -186,13 +186,13 @@ TEST(ErpMermas, SoloLosAdministradores) {
     EXPECT_NE(QString::fromStdString(e.what()).indexOf(kSoloAdmin), -1) << e.what();
     EXPECT_NE(mensaje([&] { m.eliminar(id, true, &cajero); }).indexOf(kSoloAdmin), -1);
     EXPECT_TRUE(cajero.query(QStringLiteral("select * from erp_mermas")).isEmpty());
-    // The owner of another business cannot act on this one with his own token.
+    // The owner of another business cannot act on this one with his own token: not a member of it.
     const Mermas otro;
     EXPECT_NE(mensaje([&] {
                   otro.n.token().query(QStringLiteral("select registrar_merma_transaccional($1, null, $2, null, 1, 1, "
                                                       "'otro', null, true, null, '2026-01-01')"),
                                        {m.n.id, p});
-              }).indexOf(kSoloAdmin), -1);
+              }).indexOf(QStringLiteral("No autorizado para operar en este negocio.")), -1);
     EXPECT_FALSE(otro.eliminar(id, true).value("eliminada").toBool());
     // Rows come only through the functions.
     EXPECT_FALSE(mensaje([&] {

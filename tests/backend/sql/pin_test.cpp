@@ -193,7 +193,10 @@ TEST(Pin, FlotillaYOperadores) {
 
 TEST(Pin, DemoTienePersonalConPinesVerificables) {
     const QString demo = QStringLiteral("d0000000-0000-4000-8000-000000000001");
-    const ComoToken t(QStringLiteral("u-") + BackendFixture::newUuid(), demo);
+    // A platform administrator of its own, so that no demo person's grants end.
+    const QString uid = QStringLiteral("u-") + BackendFixture::newUuid();
+    BackendFixture::instance().exec(QStringLiteral("insert into profiles (id, display_name, rol) values ($1, 'Plataforma', 'super_admin')"), {uid});
+    const ComoToken t(uid, demo);
     const struct { const char* pin; const char* rol; } casos[] = {
         {"111111", "admin"}, {"222222", "admin"}, {"333333", "cajero"}, {"444444", "mesero"}, {"555555", "cocinero"}};
     for (const auto& c : casos) {

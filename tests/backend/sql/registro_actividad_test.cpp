@@ -194,7 +194,9 @@ TEST(RegistroActividad, EntradaDelClienteUnaVezYSinAutorizadorInventado) {
     EXPECT_TRUE(r.value("id_admin_autorizador").isNull());
     EXPECT_TRUE(r.value("nombre_admin_autorizador").isNull());
     EXPECT_EQ(r.value("id_usuario_registro").toString(), e.ana);
-    EXPECT_TRUE(r.value("creado_en").toString().startsWith("2020-01-01"));  // made offline, kept
+    // The server's time, whatever the client says (registrado_en is the arrival too).
+    EXPECT_FALSE(r.value("creado_en").toString().startsWith("2020-01-01"));
+    EXPECT_EQ(r.value("creado_en"), r.value("registrado_en"));
     // Someone who is not a member of the business adds nothing.
     const ComoToken extrano(QStringLiteral("u-") + BackendFixture::newUuid(), e.n.id);
     EXPECT_FALSE(errorDe([&] { extrano.exec(insertar, {BackendFixture::newUuid(), e.n.id, e.marco}); }).code.isEmpty());

@@ -1,4 +1,5 @@
 #include "presentation/screens/cart/cart_cta_footer.h"
+#include "core/theme/app_glyphs.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
@@ -8,6 +9,7 @@
 
 #include "core/storage/device_preferences.h"
 #include "core/theme/app_icons.h"
+#include "core/utils/formato.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/cart/cta_hint.h"
@@ -21,11 +23,12 @@ namespace {
 constexpr QRgb kNaranja = AppPalette::kOrange500;
 constexpr QRgb kAmbar = AppPalette::kAmber500;
 
-const QString kIconEnviar = QStringLiteral("\u27A4");
-const QString kIconAgendar = QStringLiteral("\u25F7");
-const QString kIconGuardar = QStringLiteral("\u2713");
+const QString kIconEnviar = AppGlyphs::send();
+const QString kIconAgendar = AppGlyphs::clock();
+const QString kIconGuardar = AppGlyphs::check();
 
-QString monto(double total) { return MoneyText::pesos(total, 0); }
+// The amount the charge takes: whole pesos without ".00", centavos when there are.
+QString monto(double total) { return Formato::dineroCompacto(total); }
 
 // A small printer: body, paper in and paper out.
 QPixmap impresora(const QColor& color) {

@@ -1,4 +1,5 @@
 #include "presentation/screens/marketing/marketing_screen.h"
+#include "core/theme/app_glyphs.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -13,6 +14,7 @@
 
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/breakpoints.h"
@@ -74,9 +76,9 @@ MarketingScreen::MarketingScreen(MarketingProvider& marketing, NegocioProvider& 
 
     paginas_ = new QStackedWidget(this);
     ListaTarjetasView::EstadoVacio vacio;
-    vacio.icono = u"%"_s;
+    vacio.icono = AppGlyphs::percent();
     vacio.color = AppTheme::kViolet;
-    vacio.estiloIcono = u"font-size:40px;font-weight:bold;"_s;
+    vacio.ladoIcono = 40;
     vacio.titulo = u"Sin cupones activos"_s;
     vacio.texto = u"Crea cupones de descuento desde aquí para utilizarlos en caja o publicarlos para tus clientes."_s;
     cupones_ = new ListaTarjetasView(vacio, u"listaCupones"_s, paginas_);

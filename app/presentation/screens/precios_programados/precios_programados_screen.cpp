@@ -1,4 +1,5 @@
 #include "presentation/screens/precios_programados/precios_programados_screen.h"
+#include "core/theme/app_glyphs.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
@@ -11,6 +12,7 @@
 
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/navigation/navigator.h"
@@ -92,9 +94,9 @@ PreciosProgramadosScreen::PreciosProgramadosScreen(PreciosProgramadosProvider& p
     raiz->addLayout(cab);
 
     ListaTarjetasView::EstadoVacio vacio;
-    vacio.icono = u"⏱"_s;
+    vacio.icono = AppGlyphs::clock();
     vacio.color = AppTheme::kPrimaryBlue;
-    vacio.estiloIcono = u"font-size:42px;"_s;
+    vacio.ladoIcono = 42;
     vacio.titulo = u"Sin precios programados"_s;
     vacio.texto = u"Crea tarifas automáticas por horario como Tarifa Nocturna, Happy Hour o aumentos en fines de semana."_s;
     vacio.boton = u"+  Crear Primera Regla"_s;

@@ -1,0 +1,42 @@
+#include "presentation/widgets/ui/ui_icono.h"
+
+#include <QtGui/QPainter>
+
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+
+UiIcono::UiIcono(const QString& simbolo, int lado, QWidget* parent)
+    : QLabel(parent), simbolo_(simbolo), lado_(lado), color_(AppTheme::current().mutedText) {
+    setFixedSize(lado, lado);
+    setAccessibleName(QString());
+}
+
+void UiIcono::setSimbolo(const QString& simbolo) {
+    simbolo_ = simbolo;
+    update();
+}
+
+void UiIcono::setColor(const QColor& color) {
+    color_ = color;
+    update();
+}
+
+void UiIcono::setDisco(const QColor& fondo, int diametro) {
+    disco_ = fondo;
+    diametro_ = diametro;
+    const int lado = qMax(lado_, diametro);
+    setFixedSize(lado, lado);
+    update();
+}
+
+void UiIcono::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (diametro_ > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(disco_);
+        p.drawEllipse(QRectF((width() - diametro_) / 2.0, (height() - diametro_) / 2.0, diametro_, diametro_));
+    }
+    const QPixmap pm = AppIcons::pixmap(simbolo_, color_, lado_, devicePixelRatioF());
+    p.drawPixmap((width() - lado_) / 2, (height() - lado_) / 2, pm);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// One glyph of the icon font as a fixed-size label, in a colour (the theme's
+// muted text until set), optionally on a round tinted disc.
+//
+//   new UiIcono(AppGlyphs::printer(), 20, this);
+
+#include <QtGui/QColor>
+#include <QtWidgets/QLabel>
+
+class UiIcono : public QLabel {
+    Q_OBJECT
+public:
+    UiIcono(const QString& simbolo, int lado = 20, QWidget* parent = nullptr);
+
+    void setSimbolo(const QString& simbolo);
+    QString simbolo() const { return simbolo_; }
+    void setColor(const QColor& color);
+    // A disc of `fondo` behind the glyph, `diametro` across (0 removes it).
+    void setDisco(const QColor& fondo, int diametro);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString simbolo_;
+    int lado_;
+    QColor color_;
+    QColor disco_;
+    int diametro_ = 0;
+};

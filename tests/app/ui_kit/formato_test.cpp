@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+
+#include "core/utils/formato.h"
+
+namespace {
+
+struct CasoDinero {
+    const char* nombre;
+    double pesos;
+    const char* dinero;
+    const char* compacto;
+};
+class FormatoDinero : public ::testing::TestWithParam<CasoDinero> {};
+
+TEST_P(FormatoDinero, KeepsTheCentavosAndGroupsThousands) {
+    const CasoDinero& c = GetParam();
+    EXPECT_EQ(Formato::dinero(c.pesos), QString::fromUtf8(c.dinero));
+    EXPECT_EQ(Formato::dineroCompacto(c.pesos), QString::fromUtf8(c.compacto));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Montos, FormatoDinero,
+    ::testing::Values(CasoDinero{"medioPesoNoSeRedondea", 666.5, "$666.50", "$666.50"},
+                      CasoDinero{"precioDeCatalogo", 22.5, "$22.50", "$22.50"},
+                      CasoDinero{"miles", 1234.5, "$1,234.50", "$1,234.50"},
+                      CasoDinero{"millones", 1234567.891, "$1,234,567.89", "$1,234,567.89"},
+                      CasoDinero{"enteroCompacto", 1500, "$1,500.00", "$1,500"},
+                      CasoDinero{"cero", 0, "$0.00", "$0"},
+                      CasoDinero{"negativo", -12.5, "-$12.50", "-$12.50"},
+                      CasoDinero{"ruidoBinario", 1.005, "$1.01", "$1.01"},
+                      CasoDinero{"menosCeroNoExiste", -0.001, "$0.00", "$0"}),
+    [](const ::testing::TestParamInfo<CasoDinero>& i) { return std::string(i.param.nombre); });
+
+struct CasoPlural {
+    const char* nombre;
+    qint64 n;
+    const char* singular;
+    const char* esperado;
+};
+class FormatoConteo : public ::testing::TestWithParam<CasoPlural> {};
+
+TEST_P(FormatoConteo, SpanishPluralOfTheWord) {
+    const CasoPlural& c = GetParam();
+    EXPECT_EQ(Formato::conteo(c.n, QString::fromUtf8(c.singular)), QString::fromUtf8(c.esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Palabras, FormatoConteo,
+    ::testing::Values(CasoPlural{"unPedido", 1, "pedido", "1 pedido"}, CasoPlural{"dosPedidos", 2, "pedido", "2 pedidos"},
+                      CasoPlural{"ceroEsPlural", 0, "pedido", "0 pedidos"},
+                      CasoPlural{"unaCategoria", 1, "categoría", "1 categoría"},
+                      CasoPlural{"categoriasConAcento", 3, "categoría", "3 categorías"},
+                      CasoPlural{"consonante", 2, "actividad", "2 actividades"},
+                      CasoPlural{"acentoAgudoSeVa", 2, "camión", "2 camiones"},
+                      CasoPlural{"zetaACe", 2, "lápiz", "2 lápices"},
+                      CasoPlural{"ese_Llana", 2, "lunes", "2 lunes"},
+                      CasoPlural{"eseAguda", 2, "autobús", "2 autobuses"},
+                      CasoPlural{"dosPalabras", 5, "método de pago", "5 métodos de pago"},
+                      CasoPlural{"milesAgrupados", 1250, "producto", "1,250 productos"}),
+    [](const ::testing::TestParamInfo<CasoPlural>& i) { return std::string(i.param.nombre); });
+
+TEST(Formato, IrregularPluralGivenByTheCaller) {
+    EXPECT_EQ(Formato::conteo(1, QStringLiteral("orden"), QStringLiteral("órdenes")), QStringLiteral("1 orden"));
+    EXPECT_EQ(Formato::conteo(4, QStringLiteral("orden"), QStringLiteral("órdenes")), QStringLiteral("4 órdenes"));
+}
+
+TEST(Formato, QuantitiesWithoutTrailingZeros) {
+    EXPECT_EQ(Formato::cantidad(1.5, QStringLiteral("kg")), QStringLiteral("1.5 kg"));
+    EXPECT_EQ(Formato::cantidad(0.25, QStringLiteral("l")), QStringLiteral("0.25 l"));
+    EXPECT_EQ(Formato::cantidad(3, QStringLiteral("pzas")), QStringLiteral("3 pzas"));
+    EXPECT_EQ(Formato::cantidad(1.2346), QStringLiteral("1.235"));
+    EXPECT_EQ(Formato::cantidad(1250), QStringLiteral("1,250"));
+    EXPECT_EQ(Formato::porcentaje(15), QStringLiteral("15%"));
+    EXPECT_EQ(Formato::porcentaje(12.5), QStringLiteral("12.5%"));
+}
+
+TEST(Formato, DatesAndTimesInMexicanSpanish) {
+    const QDate d(2026, 12, 15);
+    EXPECT_EQ(Formato::fecha(d), QStringLiteral("15/12/2026"));
+    EXPECT_EQ(Formato::fechaLarga(d), QStringLiteral("martes, 15 de diciembre de 2026"));
+    EXPECT_EQ(Formato::fechaCorta(d), QStringLiteral("15 dic"));
+    EXPECT_EQ(Formato::hora(QTime(14, 5)), QStringLiteral("14:05"));
+    EXPECT_EQ(Formato::hora(QTime(9, 0)), QStringLiteral("09:00"));
+    EXPECT_EQ(Formato::hora12(QTime(0, 30)), QStringLiteral("12:30 a. m."));
+    EXPECT_EQ(Formato::dia(3), QStringLiteral("miércoles"));
+    EXPECT_EQ(Formato::dia(6), QStringLiteral("sábado"));
+    EXPECT_EQ(Formato::capital(Formato::dia(6)), QStringLiteral("Sábado"));
+    EXPECT_EQ(Formato::mes(0), QString());
+}
+
+TEST(Formato, RelativeDaysAroundToday) {
+    const QDate hoy(2026, 12, 15);
+    EXPECT_EQ(Formato::diaRelativo(hoy, hoy), QStringLiteral("Hoy"));
+    EXPECT_EQ(Formato::diaRelativo(hoy.addDays(1), hoy), QStringLiteral("Mañana"));
+    EXPECT_EQ(Formato::diaRelativo(hoy.addDays(-1), hoy), QStringLiteral("Ayer"));
+    EXPECT_EQ(Formato::diaRelativo(QDate(2026, 12, 20), hoy), QStringLiteral("20 dic"));
+    EXPECT_EQ(Formato::diaRelativo(QDate(2027, 1, 2), hoy), QStringLiteral("2 ene 2027"));
+    const QDateTime ahora(hoy, QTime(12, 0));
+    EXPECT_EQ(Formato::hace(ahora.addSecs(-30), ahora), QStringLiteral("hace un momento"));
+    EXPECT_EQ(Formato::hace(ahora.addSecs(-86400), ahora), QStringLiteral("hace 1 día"));
+    EXPECT_EQ(Formato::hace(ahora.addSecs(-3 * 86400), ahora), QStringLiteral("hace 3 días"));
+    EXPECT_EQ(Formato::duracion(80), QStringLiteral("1 h 20 min"));
+}
+
+TEST(Formato, MexicanPhoneNumbers) {
+    EXPECT_EQ(Formato::telefono(QStringLiteral("5512345678")), QStringLiteral("55 1234 5678"));
+    EXPECT_EQ(Formato::telefono(QStringLiteral("+52 (999) 123-4567")), QStringLiteral("+52 999 123 4567"));
+    EXPECT_EQ(Formato::telefono(QStringLiteral("12345")), QStringLiteral("12345"));
+}
+
+}  // namespace
