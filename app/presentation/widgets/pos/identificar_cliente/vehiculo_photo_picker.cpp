@@ -1,5 +1,6 @@
 #include "presentation/widgets/pos/identificar_cliente/vehiculo_photo_picker.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QFrame>
@@ -58,6 +59,7 @@ VehiculoPhotoPicker::VehiculoPhotoPicker(QWidget* parent) : QWidget(parent) {
     quitar_->setFixedSize(32, 32);
     quitar_->setCursor(Qt::PointingHandCursor);
     col->addWidget(vista_);
+    vista_->installEventFilter(this);
 
     connect(invitacion_, &QPushButton::clicked, this, [this] { seleccionarOrigen(); });
     connect(cambiar_, &QPushButton::clicked, this, [this] { seleccionarOrigen(); });
@@ -83,6 +85,11 @@ void VehiculoPhotoPicker::setFoto(const std::optional<QString>& ruta, const std:
 void VehiculoPhotoPicker::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     colocar();
+}
+
+bool VehiculoPhotoPicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == vista_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) colocar();
+    return QWidget::eventFilter(watched, event);
 }
 
 void VehiculoPhotoPicker::colocar() {
