@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes the program's settings for the local back end into a working folder:
 # .env (back end, storage) and identity.env (identity platform), every address on
-# the gateway's port, and the generative-AI stand-in's address and key. The ports
+# the gateway's port (the maps, places and street-map geocoder stand-ins
+# included), and the generative-AI stand-in's address and key. The ports
 # follow COBALU_GATEWAY_PORT and COBALU_AI_PORT as backend_start.sh does.
 #
 #   write_app_env.sh <carpeta de trabajo>
@@ -15,6 +16,8 @@ PORT="${COBALU_GATEWAY_PORT:-$(value COBALU_GATEWAY_PORT)}"; PORT="${PORT:-54321
 BASE="http://127.0.0.1:$PORT"
 AIPORT="${COBALU_AI_PORT:-$(value COBALU_AI_PORT)}"
 BUCKET="$(value COBALU_S3_BUCKET)"; BUCKET="${BUCKET:-cobalu}"
+# The places stand-in only asks that a key be sent, as the hosted service does.
+MAPSKEY="$(value COBALU_MAPS_KEY)"; MAPSKEY="${MAPSKEY:-cobalu-local-maps-standin}"
 umask 077
 cat > "$TARGET/.env" <<ENV
 SUPABASE_URL=$BASE
@@ -27,6 +30,10 @@ R2_BUCKET_NAME=$BUCKET
 R2_ENDPOINT=$BASE
 R2_PUBLIC_URL=$BASE/$BUCKET
 BENEFICIARIO_DEPOSITO=Cobalu merkando
+MAPS_API_BASE=$BASE
+MAPS_API_KEY=$MAPSKEY
+NOMINATIM_BASE=$BASE/nominatim
+NOMINATIM_CONTACT_EMAIL=soporte@cobalu.mx
 ENV
 # The program reads these from its environment (scripts/run.sh exports them).
 cat > "$TARGET/identity.env" <<ENV

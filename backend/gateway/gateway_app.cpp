@@ -4,6 +4,7 @@
 #include "backend/gateway/http/database.h"
 #include "backend/gateway/http/http_server.h"
 #include "backend/gateway/http/router.h"
+#include "backend/gateway/places/places_routes.h"
 #include "backend/gateway/realtime/realtime_service.h"
 #include "backend/gateway/rest/rest_service.h"
 
@@ -27,6 +28,7 @@ GatewayApp::GatewayApp(Settings settings, QObject* parent)
     realtime_->registerRoutes(*router_);
     functions_ = std::make_unique<FunctionsRegistry>();
     functions_->registerRoutes(*router_, settings_);
+    registerPlacesRoutes(*router_);
 #ifdef COBALU_IDENTITY_ROUTES
     registerIdentityRoutes(*router_, settings_, *database_);
 #endif

@@ -1,7 +1,9 @@
 -- Payments on customer credit write their "abono_credito" activity entry in their
 -- own transaction when given p_auditoria (see 692_registro_actividad.sql). The
 -- functions of 670_creditos.sql move to interno.*_accion and the public ones wrap
--- them; a repeated operation id books nothing and writes no second entry.
+-- them; a repeated operation id books nothing and writes no second entry. The
+-- entry reads "<detalle> · <cliente> ($<método>)" and its folio is the account's
+-- phone (the one the client names, else the customer's on record).
 do $$
 declare r record;
 begin
@@ -63,13 +65,17 @@ begin
   if p_auditoria is not null and not v_repetida then
     perform interno.registrar_abono(
       p_id_negocio, r, coalesce(nullif(btrim(p_nombre_cliente), ''), 'Cliente'),
-      coalesce((select coalesce(c.telefono, v.telefono_cliente) from ventas v left join clientes c on c.id = v.id_cliente
+      coalesce(nullif(btrim(p_auditoria->>'cliente_telefono'), ''),
+               (select coalesce(c.telefono, v.telefono_cliente) from ventas v left join clientes c on c.id = v.id_cliente
                  where v.id_venta = any(coalesce(p_ids_ventas, '{}')) and v.id_negocio = p_id_negocio
                    and coalesce(c.telefono, v.telefono_cliente) is not null limit 1),
                (select x.telefono_cliente from vales_clientes x
                  where x.id_vale = any(coalesce(p_ids_vales, '{}')) and x.id_negocio = p_id_negocio
                    and x.telefono_cliente is not null limit 1)),
-      p_auditoria || jsonb_build_object('id_grupo_erp', p_id_grupo));
+      (p_auditoria - 'cliente_telefono') || jsonb_build_object(
+        'id_grupo_erp', p_id_grupo,
+        'descripcion', 'Abono Cartera General · ' || coalesce(nullif(btrim(p_nombre_cliente), ''), 'Cliente')
+                       || ' ($' || coalesce(p_metodo_pago, 'efectivo') || ')'));
   end if;
   return r;
 end $$;
@@ -98,8 +104,14 @@ begin
     p_id_vale => p_id_vale, p_monto => p_monto, p_concepto => p_concepto, p_metodo_pago => p_metodo_pago,
     p_id_corte => p_id_corte, p_id_grupo => p_id_grupo, p_fecha => p_fecha, p_id_operacion => p_id_operacion);
   if p_auditoria is not null and not v_repetida then
-    perform interno.registrar_abono(v.id_negocio, r, coalesce(v.nombre_cliente, 'Cliente'), v.telefono_cliente,
-                                    p_auditoria || jsonb_build_object('id_grupo_erp', p_id_grupo));
+    perform interno.registrar_abono(
+      v.id_negocio, r, coalesce(v.nombre_cliente, 'Cliente'),
+      coalesce(nullif(btrim(p_auditoria->>'cliente_telefono'), ''), v.telefono_cliente),
+      (p_auditoria - 'cliente_telefono') || jsonb_build_object(
+        'id_grupo_erp', p_id_grupo,
+        'descripcion', 'Abono Vale #' || coalesce(nullif(btrim(v.folio), ''), 'S/F') || ' · '
+                       || coalesce(nullif(btrim(v.nombre_cliente), ''), 'Cliente')
+                       || ' ($' || coalesce(p_metodo_pago, 'efectivo') || ')'));
   end if;
   return r;
 end $$;

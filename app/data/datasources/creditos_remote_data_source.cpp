@@ -344,7 +344,7 @@ QCoro::Task<QList<EmpleadoCartera>> CreditosRemoteDataSource::getCarteraEmpleado
     QJsonArray empleados, movimientos;
     try {
         empleados = co_await client_.from(u"empleados_negocio"_s)
-                        .select(u"id, nombre_pos, rol, telefono"_s)
+                        .select(u"id, nombre_pos, rol, telefono, profiles:id(display_name, telefono)"_s)
                         .eq(u"id_negocio"_s, idNegocio);
         movimientos = co_await client_.from(u"creditos_empleados"_s)
                           .select(u"*"_s)
@@ -361,10 +361,16 @@ QCoro::Task<QList<EmpleadoCartera>> CreditosRemoteDataSource::getCarteraEmpleado
             EmpleadoCartera e;
             e.id = texto(row, "id");
             if (e.id.isEmpty()) continue;
+            // The POS name, else the profile's; the profile's phone, else the row's own.
+            const QJsonObject perfil = row.value(u"profiles"_s).toObject();
             const QString nombre = JsonText::of(row.value(u"nombre_pos"_s));
-            e.nombre = nombre.trimmed().isEmpty() ? u"Colaborador"_s : nombre;
+            const QString nombrePerfil = JsonText::of(perfil.value(u"display_name"_s));
+            e.nombre = !nombre.trimmed().isEmpty()         ? nombre
+                       : !nombrePerfil.trimmed().isEmpty() ? nombrePerfil
+                                                           : u"Colaborador"_s;
             e.rol = JsonText::opt(row.value(u"rol"_s));
-            e.telefono = JsonText::opt(row.value(u"telefono"_s));
+            e.telefono = JsonText::opt(perfil.value(u"telefono"_s));
+            if (!e.telefono || e.telefono->trimmed().isEmpty()) e.telefono = JsonText::opt(row.value(u"telefono"_s));
             e.movimientos = porEmpleado.value(e.id);
             for (const CreditoEmpleado& m : e.movimientos) {
                 if (m.esCargo()) e.totalCargos += m.monto;
@@ -385,8 +391,12 @@ QCoro::Task<QList<EmpleadoCartera>> CreditosRemoteDataSource::getCarteraEmpleado
 
 namespace {
 // A payment's activity entry, written by the payment function from its rows: the
-// administrator who books it acts directly.
-QJsonObject auditoriaAbono() { return QJsonObject{{u"metodo_autorizacion"_s, u"admin_directo"_s}}; }
+// administrator who books it acts directly; the account's phone is its folio.
+QJsonObject auditoriaAbono(const std::optional<QString>& telefono = std::nullopt) {
+    QJsonObject a{{u"metodo_autorizacion"_s, u"admin_directo"_s}};
+    if (telefono && !telefono->trimmed().isEmpty()) a.insert(u"cliente_telefono"_s, telefono->trimmed());
+    return a;
+}
 }  // namespace
 
 QCoro::Task<ResultadoAbonoCredito> CreditosRemoteDataSource::registrarAbonoGeneralCliente(
@@ -407,7 +417,7 @@ QCoro::Task<ResultadoAbonoCredito> CreditosRemoteDataSource::registrarAbonoGener
                            {u"p_id_grupo"_s, orNull(abono.idGrupo)},
                            {u"p_fecha"_s, fechaLocal()},
                            {u"p_id_operacion"_s, operacion(abono.idOperacion)},
-                           {u"p_auditoria"_s, auditoriaAbono()}};
+                           {u"p_auditoria"_s, auditoriaAbono(cuenta.clienteTelefono)}};
     const QJsonValue r = co_await llamar(client_, u"fn_registrar_abono_general_cliente"_s, args, u"registrarAbonoGeneralCliente"_s);
     co_return resultadoDe(r.toObject());
 }

@@ -86,8 +86,24 @@ QCoro::Task<std::optional<Negocio>> NegocioRepositoryImpl::getNegocio(QString id
     } catch (const backendkit::BackendError&) {
         if (!*vivo) throw RepositorioCerrado();
         const auto text = prefs_.getString(cacheNegocio(idNegocio));
-        if (!text) throw;
-        co_return NegocioModel::fromJson(QJsonDocument::fromJson(text->toUtf8()).object());
+        if (!text || text->trimmed().isEmpty()) throw;
+        // A copy that does not decode leaves the read's own failure to the caller.
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+            qWarning().noquote() << "ERROR al decodificar caché local de negocio:"
+                                 << (error.error != QJsonParseError::NoError ? error.errorString() : u"no es un objeto"_s);
+            throw;
+        }
+        std::optional<Negocio> copia;
+        try {
+            copia = NegocioModel::fromJson(doc.object());
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "ERROR al decodificar caché local de negocio:" << e.what();
+        }
+        if (!copia) throw;
+        qDebug().noquote() << u"[NegocioRepositoryImpl] Negocio cargado exitosamente desde caché local (%1)."_s.arg(idNegocio);
+        co_return *copia;
     }
 }
 
@@ -111,34 +127,30 @@ QCoro::Task<QList<Negocio>> NegocioRepositoryImpl::getNegociosPorPerfil(QString 
 QCoro::Task<QList<Negocio>> NegocioRepositoryImpl::getTodosLosNegociosSoporte() {
     const QString key = u"cached_negocios_soporte"_s;
     const std::shared_ptr<bool> vivo = vivo_;
-    QJsonArray rows;
-    bool ok = false;
+    const auto registros = [](const QJsonArray& rows) {
+        QList<Negocio> out;
+        for (const QJsonValue& v : rows) out.append(NegocioModel::fromJson(v.toObject()));
+        return out;
+    };
+    // An empty list is an answer too; anything but a list falls back to the table.
+    std::optional<QList<Negocio>> leidos;
     try {
         const QJsonValue r = co_await client_.rpc(u"fn_superadmin_obtener_negocios_soporte"_s).timeout(4s);
-        if (r.isArray() && !r.toArray().isEmpty()) {
-            rows = r.toArray();
-            ok = true;
-        }
+        if (r.isArray()) leidos = registros(r.toArray());
     } catch (...) {
     }
-    if (!ok) {
+    if (!leidos) {
         try {
-            rows = co_await client_.from(u"negocios"_s).select(u"*"_s).order(u"nombre"_s).timeout(4s);
-            ok = true;
-        } catch (...) {
+            leidos = registros(co_await client_.from(u"negocios"_s).select(u"*"_s).order(u"nombre"_s).timeout(4s));
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "ERROR [NegocioRepositoryImpl.getTodosLosNegociosSoporte]:" << errorText(e)
+                                 << ", recuperando de caché...";
         }
     }
     if (!*vivo) throw RepositorioCerrado();
-    if (!ok) co_return leerLista(key);
-    QList<Negocio> out;
-    for (const QJsonValue& v : rows) {
-        try {
-            out.append(NegocioModel::fromJson(v.toObject()));
-        } catch (...) {
-        }
-    }
-    guardarLista(key, out);
-    co_return out;
+    if (!leidos) co_return leerLista(key);
+    guardarLista(key, *leidos);
+    co_return *leidos;
 }
 
 QCoro::Task<> NegocioRepositoryImpl::actualizar(QString operacion, QString idNegocio, QJsonObject values) {

@@ -84,22 +84,19 @@ QList<QPair<QString, DetalleVentaDraft>> lineasPorId(const QList<DetalleVentaDra
 QString firmaCocina(const DetalleVentaDraft& d);
 
 // Each edited line's flags by signature matching against the ticket found
-// (none: every old line counts as prepared); priority when none was found and
-// a line is new.
+// (none: every old line counts as prepared; a line missing from the node, or a
+// node without lines, as pending); priority when none was found and a line is new.
 std::pair<KdsRealtimeDataSource::Meta, bool> metaTrasEdicion(const std::optional<QJsonObject>& ticket,
                                                              const QList<DetalleVenta>& antes,
                                                              const QMap<QString, DetalleVentaDraft>& borradores,
                                                              const QList<QPair<QString, DetalleVentaDraft>>& lineas) {
     QHash<QString, QList<bool>> flags;
-    const bool hayItems = ticket && ticket->value(u"items"_s).isObject();
-    if (!ticket || hayItems) {
-        const QJsonObject items = hayItems ? ticket->value(u"items"_s).toObject() : QJsonObject();
-        for (const DetalleVenta& l : antes) {
-            const auto it = borradores.constFind(l.idDetalle);
-            if (it == borradores.constEnd()) continue;
-            const bool preparado = !ticket ? true : items.value(l.idDetalle).toObject().value(u"preparado"_s).toBool(false);
-            flags[firmaCocina(*it)].append(preparado);
-        }
+    const QJsonObject items = ticket ? ticket->value(u"items"_s).toObject() : QJsonObject();
+    for (const DetalleVenta& l : antes) {
+        const auto it = borradores.constFind(l.idDetalle);
+        if (it == borradores.constEnd()) continue;
+        const bool preparado = !ticket ? true : items.value(l.idDetalle).toObject().value(u"preparado"_s).toBool(false);
+        flags[firmaCocina(*it)].append(preparado);
     }
     KdsRealtimeDataSource::Meta meta;
     bool algunoAgregado = false;

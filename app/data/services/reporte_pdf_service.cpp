@@ -404,6 +404,17 @@ QCoro::Task<> ReportePdfService::imprimirReportePdf(QString nombre, QByteArray b
     co_await CorteCajaPdfService::printReport(std::move(bytes), trabajo);
 }
 
+QString ReportePdfService::guardarReportePdf(const QString& nombre, const QByteArray& bytes) {
+    QString carpeta = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (carpeta.isEmpty()) carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(carpeta);
+    const QString ruta = carpeta + u'/' + nombreArchivo(nombre) + u".pdf"_s;
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size() || !archivo.commit())
+        throw std::runtime_error(("No se pudo guardar el archivo: " + archivo.errorString()).toStdString());
+    return ruta;
+}
+
 QCoro::Task<> ReportePdfService::compartirReportePdf(QString nombre, QByteArray bytes) {
     const QString carpeta = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     QDir().mkpath(carpeta);

@@ -33,6 +33,8 @@ public:
 
     // The print job "<nombre>.pdf" on this machine's printer.
     static QCoro::Task<> imprimirReportePdf(QString nombre, QByteArray bytes);
+    // Written to the downloads folder (else the documents folder) as "<nombre>.pdf"; its path.
+    static QString guardarReportePdf(const QString& nombre, const QByteArray& bytes);
     // Written to the temporary folder as "<nombre>.pdf", then handed to the share facility.
     static QCoro::Task<> compartirReportePdf(QString nombre, QByteArray bytes);
 

@@ -9,7 +9,6 @@
 #include <exception>
 
 #include "backendkit/backend_request_error.h"
-#include "core/utils/time_limit.h"
 #include "data/datasources/kds_realtime_data_source.h"
 #include "data/datasources/local/ventas_local_data_source.h"
 #include "data/datasources/ventas_remote_data_source.h"
@@ -24,8 +23,6 @@ using namespace Qt::StringLiterals;
 using backendkit::BackendRequestError;
 
 namespace {
-
-constexpr std::chrono::seconds kLimiteKds{3};
 
 void logLine(const QString& line) { qWarning().noquote() << line; }
 
@@ -223,7 +220,7 @@ QCoro::Task<> SyncManager::sincronizarFila(VentaCache row) {
             for (const DetalleVentaDraft& d : draft.detalles) {
                 if (d.idDetalle) lineas.append({*d.idDetalle, d});
             }
-            co_await TimeLimit::run(kds_.publicarTicket(lineas, *venta), kLimiteKds);
+            co_await kds_.publicarTicket(lineas, *venta);
         } catch (const std::exception& e) {
             logLine(u"[SyncManager] fallo publicando al KDS en sincronización: "_s + errorText(e));
         }

@@ -2,7 +2,9 @@
 // the detail dialog and the day picker's bounds.
 #include <gtest/gtest.h>
 
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -23,6 +25,7 @@
 #include "presentation/screens/actividad/actividad_resumen_banner.h"
 #include "presentation/screens/actividad/registro_actividad_screen.h"
 #include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/pull_to_refresh.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "test_support.h"
 #include "ui_test_support.h"
@@ -129,6 +132,40 @@ TEST(RegistroActividadScreen, LaDuenaBuscaFiltraYVeElDetalle) {
     EXPECT_EQ(calendario->maximumDate(), QDate::currentDate().addDays(1));
     Navigator::navigatorKey()->popToFirst();
     registro.setSearchQuery({});
+}
+
+// A drag down from the top of the list reloads the log; the indicator lets go at once.
+TEST(RegistroActividadScreen, JalarLaListaHaciaAbajoLaRecarga) {
+    AppTheme::install(*qApp, AppTheme::light());
+    AppLocale::install(*qApp);
+    ui_test::LiveApp app;
+    auto& perfil = app.container().get<ProfileProvider>();
+    auto& registro = app.container().get<RegistroActividadProvider>();
+    app.signIn(ui_test::kDemoDuena);
+    ASSERT_TRUE(waitUntil([&] { return perfil.status() == ProfileStatus::loaded; }, std::chrono::seconds(20)));
+    ShellRoutes::setContainer(&app.container());
+    std::unique_ptr<QWidget> pagina(ShellRoutes::create(u"RegistroActividadScreen"_s));
+    auto* screen = qobject_cast<RegistroActividadScreen*>(pagina.get());
+    ASSERT_NE(screen, nullptr);
+    screen->resize(390, 844);
+    screen->show();
+    ASSERT_TRUE(waitUntil([&] { return registro.status() == RegistroActividadStatus::loaded; }, std::chrono::seconds(20)));
+    ASSERT_NE(screen->pullToRefresh(), nullptr);
+
+    QList<RegistroActividadStatus> estados;
+    QObject::connect(&registro, &RegistroActividadProvider::changed, screen, [&] { estados.append(registro.status()); });
+    QWidget* viewport = screen->lista()->viewport();
+    const QPoint inicio(viewport->width() / 2, 20);
+    QWidget* bajo = viewport->childAt(inicio);
+    QWidget* destino = bajo ? bajo : viewport;
+    const auto en = [&](int dy) { return destino->mapFrom(viewport, inicio + QPoint(0, dy)); };
+    QTest::mousePress(destino, Qt::LeftButton, {}, en(0));
+    for (int dy = 20; dy <= 200; dy += 20) QTest::mouseMove(destino, en(dy));
+    EXPECT_EQ(screen->pullToRefresh()->arrastre(), PullToRefresh::kUmbral);
+    QTest::mouseRelease(destino, Qt::LeftButton, {}, en(200));
+    ASSERT_TRUE(waitUntil([&] { return estados.contains(RegistroActividadStatus::loading); }));
+    EXPECT_TRUE(waitUntil([&] { return !screen->pullToRefresh()->refrescando(); }));
+    EXPECT_TRUE(waitUntil([&] { return registro.status() == RegistroActividadStatus::loaded; }, std::chrono::seconds(20)));
 }
 
 }  // namespace

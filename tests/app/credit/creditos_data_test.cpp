@@ -154,3 +154,18 @@ TEST(CreditosDatos, CarteraDeEmpleados) {
     EXPECT_DOUBLE_EQ(despues[0].saldo(), -100);
     EXPECT_FALSE(despues[0].tieneDeuda());
 }
+
+// An employee without a POS name shows the profile's name and phone.
+TEST(CreditosDatos, CarteraDeEmpleadosTomaNombreYTelefonoDelPerfil) {
+    Mundo m;
+    const QString id = u"emp-"_s + BackendFixture::newUuid();
+    be().exec(u"insert into profiles (id, display_name, rol, telefono) values ($1, 'Beto Ruiz', 'mesero', '5598765432')"_s, {id});
+    be().exec(u"insert into empleados_negocio (id, id_negocio, rol, nombre_pos) values ($1, $2::uuid, 'mesero', '  ')"_s,
+              {id, m.w.negocio});
+    const QList<EmpleadoCartera> cartera = await(m.repo.getCarteraEmpleados(m.w.negocio));
+    const auto it = std::find_if(cartera.begin(), cartera.end(), [&](const EmpleadoCartera& e) { return e.id == id; });
+    ASSERT_NE(it, cartera.end());
+    EXPECT_EQ(it->nombre, u"Beto Ruiz"_s);
+    EXPECT_EQ(it->telefono, std::optional<QString>(u"5598765432"_s));
+    EXPECT_EQ(it->rol, std::optional<QString>(u"mesero"_s));
+}

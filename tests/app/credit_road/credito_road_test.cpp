@@ -158,6 +158,7 @@ TEST(CreditoRoad, ElAdministradorDaUnValeYElCajeroCobraLoMasViejoPrimero) {
         Navigator::navigatorKey()->popPage(pantalla);
     }
     const int recibos = int(impresora.documents().size());
+    std::optional<QString> telefonoCuenta;
     {
         Programa p;
         PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
@@ -174,6 +175,8 @@ TEST(CreditoRoad, ElAdministradorDaUnValeYElCajeroCobraLoMasViejoPrimero) {
         ui_test::screenshot(p.root.get(), {390, 844}, u"cxc_cuenta_390"_s);
         ASSERT_TRUE(waitUntil([&] { return p.container().get<ErpProvider>().grupos().size() == 2; }));
 
+        ASSERT_TRUE(creditos.clienteSeleccionado().has_value());
+        telefonoCuenta = creditos.clienteSeleccionado()->clienteTelefono;
         ASSERT_TRUE(ui_test::clickButton(pantalla, u"Registrar Abono"_s));
         ModalAbonoCliente* abono = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (abono = p.root->findChild<ModalAbonoCliente*>()) && abono->isVisible(); }));
@@ -212,6 +215,13 @@ TEST(CreditoRoad, ElAdministradorDaUnValeYElCajeroCobraLoMasViejoPrimero) {
                             {ui_test::kDemoNegocio})
                   .value("n").toInt(),
               1);
+    // The entry says what was paid, by whom and how; its folio is the account's phone.
+    ASSERT_TRUE(telefonoCuenta.has_value());
+    const QJsonObject entrada = be().queryOne(
+        u"select descripcion, folio from registro_actividad where id_negocio = $1::uuid and tipo_evento = 'abono_credito'"_s,
+        {ui_test::kDemoNegocio});
+    EXPECT_EQ(entrada.value("descripcion").toString(), u"Abono Cartera General · Carla ($efectivo)"_s);
+    EXPECT_EQ(entrada.value("folio").toString(), *telefonoCuenta);
     // The administrators' alert.
     EXPECT_TRUE(waitUntil([&] {
         return be().queryOne(u"select count(*)::int as n from rtdb.hojas where ruta like $1 and ruta like '%/tipo' "

@@ -7,7 +7,10 @@
 #include <QtCore/QRandomGenerator>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -21,6 +24,11 @@
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/widgets/pos/identificar_cliente/modal_identificar_cliente.h"
 #include "presentation/widgets/pos/identificar_cliente/modal_vehiculo_selector_section.h"
+#include "presentation/widgets/pos/identificar_cliente/vehiculo_photo_picker.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/widgets/cobalu_cached_image.h"
+#include "engine/plugin_registrar.h"
+#include "plugins/plugin_registrations.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -188,6 +196,99 @@ TEST(ModalIdentificarClienteUi, ACarWashCustomerGetsANewVehicleWithItsPhoto) {
                                            {v->id});
     EXPECT_EQ(fila.value(u"foto_url"_s).toString(), *v->fotoUrl);
     EXPECT_EQ(fila.value(u"numero_tapetes_default"_s).toInt(), 5);
+}
+
+// The photo picked from an image file through the picker's gallery choice is the
+// vehicle's: the form shows it, it is stored, and the customer's vehicle row
+// shows it as its thumbnail the next time the ticket identifies the customer.
+TEST(ModalIdentificarClienteUi, AVehiclePhotoChosenFromAFileShowsOnTheVehicleRow) {
+    Dispositivo d(ui_test::kDemoCajero);
+    ASSERT_TRUE(d.listo);
+    auto* col = new QVBoxLayout(&d.pagina);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* view = new NavigatorView(&d.pagina);
+    col->addWidget(view);
+    Navigator::navigatorKey()->attach(view);
+    Navigator::navigatorKey()->replaceAll(new QWidget);
+    d.pagina.resize(390, 844);
+    d.pagina.show();
+    PluginRegistrar archivosPlugin(u"FileSelectorPlugin"_s, &d.app.messenger(), &d.pagina);
+    FileSelectorPluginRegisterWithRegistrar(&archivosPlugin);
+    QImage imagen(1600, 900, QImage::Format_RGB32);
+    imagen.fill(Qt::darkMagenta);
+    const QString archivo = d.app.folder() + u"/sentra.png"_s;
+    ASSERT_TRUE(imagen.save(archivo));
+
+    const QString tel = telefonoNuevo();
+    {
+        auto dlg = d.dialogo({.forzarAutolavado = true});
+        escribir(dlg->findChild<QLineEdit*>(u"telefono"_s), tel);
+        ASSERT_TRUE(waitUntil([&] { return !dlg->provider().state().buscando && dlg->provider().state().mostrarFormularioVehiculo; }));
+        escribir(dlg->findChild<QLineEdit*>(u"marcaModelo"_s), u"Nissan Sentra"_s);
+        escribir(dlg->findChild<QLineEdit*>(u"color"_s), u"Rojo"_s);
+        VehiculoPhotoPicker* picker = nullptr;
+        for (VehiculoPhotoPicker* p : dlg->findChildren<VehiculoPhotoPicker*>())
+            if (p->isVisibleTo(dlg.get())) picker = p;
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(picker->botonInvitacion()->isVisibleTo(picker));
+        EXPECT_EQ(picker->botonInvitacion()->text().contains(u"Tomar foto física del auto (Opcional)"_s), true);
+        picker->botonInvitacion()->click();
+        QWidget* hoja = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget* w : QApplication::allWidgets())
+                if (w->objectName() == u"fuenteFotoVehiculo"_s && w->isVisible()) hoja = w;
+            return hoja != nullptr;
+        }));
+        EXPECT_TRUE(ui_test::showsText(hoja, u"Foto física del vehículo"_s));
+        ui_test::screenshot(&d.pagina, {390, 844}, u"vehiculo_foto_origen_390"_s);
+        auto* galeria = hoja->findChild<QPushButton*>(u"origenGaleria"_s);
+        ASSERT_NE(galeria, nullptr);
+        EXPECT_TRUE(galeria->text().endsWith(u"Elegir de la galería"_s));
+        EXPECT_TRUE(hoja->findChild<QPushButton*>(u"origenCamara"_s)->text().endsWith(u"Tomar foto con la cámara"_s));
+        galeria->click();
+        QFileDialog* archivos = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<QFileDialog*>(w); f && f->isVisible()) archivos = f;
+            return archivos != nullptr;
+        }));
+        auto* nombreArchivo = archivos->findChild<QLineEdit*>(u"fileNameEdit"_s);
+        ASSERT_NE(nombreArchivo, nullptr);
+        nombreArchivo->setText(archivo);
+        ASSERT_TRUE(QMetaObject::invokeMethod(archivos, "accept"));
+        ASSERT_TRUE(waitUntil([&] { return dlg->provider().state().fotoVehiculo.has_value(); }));
+        // The picked photo fills the 120-px box, with "Cambiar" and the remove button.
+        EXPECT_FALSE(picker->botonInvitacion()->isVisibleTo(picker));
+        EXPECT_EQ(picker->vista()->height(), VehiculoPhotoPicker::kAltoVista);
+        EXPECT_TRUE(picker->botonCambiar()->text().endsWith(u"Cambiar"_s));
+        EXPECT_TRUE(picker->botonQuitar()->isVisibleTo(picker));
+        d.captura(dlg.get(), {390, 844}, u"vehiculo_foto_elegida_390"_s);
+        d.captura(dlg.get(), {1280, 800}, u"vehiculo_foto_elegida_1280"_s);
+        QTest::mouseClick(dlg->findChild<QPushButton*>(u"confirmar"_s), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return dlg->resultado().has_value(); }, std::chrono::seconds(10)))
+            << dlg->provider().state().errorTexto.value_or(QString()).toStdString();
+    }
+    ASSERT_TRUE(d.cart().state().vehiculo && d.cart().state().vehiculo->fotoUrl);
+    const QString url = *d.cart().state().vehiculo->fotoUrl;
+    const QString idVehiculo = d.cart().state().vehiculo->id;
+    d.cart().clear();
+
+    auto dlg = d.dialogo({.forzarAutolavado = true});
+    escribir(dlg->findChild<QLineEdit*>(u"telefono"_s), tel);
+    QPushButton* fila = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (fila = dlg->findChild<QPushButton*>(u"vehiculo_"_s + idVehiculo)) != nullptr; },
+                          std::chrono::seconds(10)));
+    auto* mini = fila->findChild<CobaluCachedImage*>(u"miniaturaVehiculo"_s);
+    ASSERT_NE(mini, nullptr);
+    EXPECT_EQ(mini->size(), QSize(32, 32));
+    EXPECT_EQ(mini->imageUrl(), url);
+    ASSERT_TRUE(waitUntil([&] {
+        return mini->source() == CobaluCachedImage::Source::localFile || mini->source() == CobaluCachedImage::Source::network;
+    }, std::chrono::seconds(10)));
+    d.captura(dlg.get(), {390, 844}, u"vehiculo_fila_miniatura_390"_s);
+    d.captura(dlg.get(), {1280, 800}, u"vehiculo_fila_miniatura_1280"_s);
+    Navigator::navigatorKey()->replaceAll(new QWidget);
+    Navigator::navigatorKey()->attach(nullptr);
 }
 
 }  // namespace

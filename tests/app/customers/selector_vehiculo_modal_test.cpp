@@ -161,12 +161,15 @@ TEST(SelectorVehiculoModalUi, EditingStoresTheChangesAndKeepsTheStoredPhoto) {
     EXPECT_EQ(m->findChild<QLabel*>(u"numeroTapetes"_s)->text(), u"15"_s);
     EXPECT_FALSE(m->findChild<QPushButton*>(u"masTapetes"_s)->isEnabled());
     EXPECT_TRUE(m->findChild<QPushButton*>(u"menosTapetes"_s)->isEnabled());
+    clic(m->findChild<QPushButton*>(u"menosTapetes"_s));
+    EXPECT_EQ(m->findChild<QLabel*>(u"numeroTapetes"_s)->text(), u"14"_s);
     escribir(m->findChild<QLineEdit*>(u"color"_s), u"Negro"_s);
     clic(m->findChild<QPushButton*>(u"guardarVehiculo"_s));
     ASSERT_TRUE(waitUntil([&] { return m->isFinished(); }));
     const QJsonObject fila =
         be().queryOne(u"select color, foto_url from public.cliente_vehiculos where id = $1::uuid"_s, {v});
     EXPECT_EQ(fila.value(u"color"_s).toString(), u"Negro"_s);
+    EXPECT_EQ(c.cart().state().numeroTapetes, 14);
     EXPECT_EQ(fila.value(u"foto_url"_s).toString(), u"https://img.example/veh.jpg"_s);
     EXPECT_EQ(c.cart().state().vehiculo->color, u"Negro"_s);
 }

@@ -5,10 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QTcpSocket>
 
 #include "data/services/geocoding_service.h"
 #include "data/services/web_map_picker_service.h"
+#include "data/services/web_map_picker_servidor.h"
 #include "data/services/web_map_picker_solicitud.h"
 #include "fake_http_server.h"
 #include "test_support.h"
@@ -95,6 +102,165 @@ TEST(WebMapPickerPagina, TheBadgeJoinsWhatIsPresentPhoneFirst) {
     EXPECT_EQ(p.insignia(), u"Ana"_s);
     p.telefono = u"8112345678"_s;
     EXPECT_EQ(p.insignia(), u"Tel: 8112345678 • Ana"_s);
+}
+
+// ---- the loopback server of a pick -------------------------------------------
+
+struct Respuesta {
+    int estado = 0;
+    QByteArray cuerpo;
+    QByteArray permiteOrigen;
+};
+
+// One request to the pick's server, answered or failed.
+Respuesta pedir(QNetworkAccessManager& red, const QUrl& url, const QByteArray& metodo = "GET",
+                const QByteArray& origen = {}) {
+    QNetworkRequest r(url);
+    if (!origen.isEmpty()) r.setRawHeader("Origin", origen);
+    QNetworkReply* reply = red.sendCustomRequest(r, metodo);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return reply->isFinished(); }, std::chrono::seconds(10)));
+    Respuesta out{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
+                  reply->rawHeader("Access-Control-Allow-Origin")};
+    reply->deleteLater();
+    return out;
+}
+
+struct ServidorPick : MapPick {
+    QNetworkAccessManager red;
+    QPointer<WebMapPickerServidor> servidor;
+
+    void SetUp() override {
+        WebMapPickerService::configurar(&geocoding, [this](WebMapPickerSolicitud* s) {
+            mostradas << s;
+            WebMapPickerServidor::Recursos r;
+            r.bibliotecaMapa = u"http://127.0.0.1:9/leaflet"_s;
+            servidor = new WebMapPickerServidor(s, &geocoding, r);
+            ASSERT_TRUE(servidor->escuchar());
+        });
+    }
+    QUrl url(const QString& ruta, const QString& consulta = QString(), bool conSecreto = true) const {
+        QString q = conSecreto ? u"t="_s + servidor->secreto() : QString();
+        if (!consulta.isEmpty()) q += (q.isEmpty() ? QString() : u"&"_s) + consulta;
+        return QUrl(u"http://127.0.0.1:"_s + QString::number(servidor->puerto()) + ruta + (q.isEmpty() ? QString() : u"?"_s + q));
+    }
+};
+
+struct RutaCase {
+    const char* nombre;
+    const char* metodo;
+    const char* ruta;
+    const char* consulta;
+    bool conSecreto;
+    const char* origen;  // empty: none sent
+    int estado;
+    const char* contiene;
+};
+
+class ServidorRutas : public ServidorPick, public ::testing::WithParamInterface<RutaCase> {};
+
+TEST_P(ServidorRutas, AnswersEachRouteAsItSays) {
+    const RutaCase c = GetParam();
+    auto t = pick();
+    ASSERT_TRUE(servidor);
+    const QByteArray origen = QByteArray(c.origen).replace("PROPIO", ("http://127.0.0.1:" + QString::number(servidor->puerto())).toLatin1());
+    const Respuesta r = pedir(red, url(QString::fromUtf8(c.ruta), QString::fromUtf8(c.consulta), c.conSecreto), c.metodo, origen);
+    EXPECT_EQ(r.estado, c.estado) << r.cuerpo.toStdString();
+    EXPECT_TRUE(r.cuerpo.contains(c.contiene)) << r.cuerpo.toStdString();
+    // Only its own origin, never any origin.
+    EXPECT_EQ(r.permiteOrigen, ("http://127.0.0.1:" + QString::number(servidor->puerto())).toLatin1());
+    // None of these ends the pick.
+    ASSERT_EQ(mostradas.size(), 1);
+    EXPECT_TRUE(mostradas[0] && mostradas[0]->pendiente());
+    WebMapPickerService::cancel();
+    EXPECT_FALSE(await(std::move(t)).has_value());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !servidor; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rutas, ServidorRutas,
+    ::testing::Values(RutaCase{"pagina", "GET", "/", "", true, "", 200, "Seleccionar Ubicación — Cobalu POS"},
+                      RutaCase{"reverse_sin_lng", "GET", "/reverse", "lat=19.43", true, "", 400, "Coordenadas requeridas"},
+                      RutaCase{"reverse_no_numero", "GET", "/reverse", "lat=abc&lng=-99.1", true, "", 400, "Coordenadas requeridas"},
+                      RutaCase{"confirmar_invalido", "GET", "/confirmar", "lat=x&lng=1", true, "", 400,
+                               "Parámetros de coordenadas inválidos"},
+                      RutaCase{"ruta_desconocida", "GET", "/favicon.ico", "", true, "", 404, "No encontrado"},
+                      RutaCase{"sin_secreto", "GET", "/", "", false, "", 403, "Acceso denegado"},
+                      RutaCase{"otro_origen", "GET", "/reverse", "lat=1&lng=1", true, "http://malicioso.example", 403,
+                               "Acceso denegado"},
+                      RutaCase{"origen_propio", "GET", "/", "", true, "PROPIO", 200, "searchInput"},
+                      RutaCase{"options", "OPTIONS", "/confirmar", "", false, "", 200, ""}),
+    [](const ::testing::TestParamInfo<RutaCase>& i) { return std::string(i.param.nombre); });
+
+TEST_F(ServidorPick, ReverseAnswersTheGeocodedTextsAndAConfirmationEndsThePickOnce) {
+    maps.enqueue({200, R"({"status":"OK","results":[{"types":["street_address"],"formatted_address":"Durango 120, Roma Norte",
+        "address_components":[{"long_name":"120","types":["street_number"]},{"long_name":"Durango","types":["route"]},
+                              {"long_name":"Roma Norte","types":["sublocality"]},{"long_name":"CDMX","short_name":"CDMX",
+                               "types":["administrative_area_level_1"]}]}]})"});
+    auto t = pick();
+    ASSERT_TRUE(servidor);
+    const Respuesta rev = pedir(red, url(u"/reverse"_s, u"lat=19.42&lng=-99.16"_s));
+    ASSERT_EQ(rev.estado, 200);
+    const QJsonObject j = QJsonDocument::fromJson(rev.cuerpo).object();
+    EXPECT_EQ(j.value(u"calle"_s).toString(), u"Durango 120"_s);
+    EXPECT_EQ(j.value(u"colonia"_s).toString(), u"Roma Norte"_s);
+    EXPECT_EQ(j.value(u"estado"_s).toString(), u"CDMX"_s);
+    EXPECT_EQ(j.value(u"formatted"_s).toString(), u"Durango 120, Roma Norte"_s);
+
+    const Respuesta c1 = pedir(red, url(u"/confirmar"_s, u"lat=19.42&lng=-99.16&calle=Durango%20120&colonia=Roma%20Norte"_s));
+    EXPECT_EQ(c1.estado, 200);
+    EXPECT_TRUE(c1.cuerpo.contains("Ubicación guardada"));
+    const auto r = await(std::move(t));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, (WebMapPickerResult{19.42, -99.16, u"Durango 120"_s, u"Roma Norte"_s}));
+    // While the server is still open a second confirmation gets its page and changes nothing.
+    if (servidor) {
+        const Respuesta c2 = pedir(red, url(u"/confirmar"_s, u"lat=1&lng=1&calle=Otra&colonia=Otra"_s));
+        if (c2.estado) {
+            EXPECT_EQ(c2.estado, 200);
+        }
+    }
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !servidor; }, std::chrono::seconds(5)));
+}
+
+TEST_F(ServidorPick, CancelarEndsThePickWithNoneAndClosesTheServer) {
+    auto t = pick();
+    ASSERT_TRUE(servidor);
+    const quint16 puerto = servidor->puerto();
+    const Respuesta r = pedir(red, url(u"/cancelar"_s));
+    EXPECT_EQ(r.estado, 200);
+    EXPECT_TRUE(r.cuerpo.contains("Operación cancelada"));
+    EXPECT_FALSE(await(std::move(t)).has_value());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !servidor; }, std::chrono::seconds(5)));
+    QTcpSocket sonda;
+    sonda.connectToHost(QHostAddress::LocalHost, puerto);
+    EXPECT_FALSE(sonda.waitForConnected(1000));
+}
+
+TEST_F(ServidorPick, ThePageCarriesItsValuesAndEscapesTheNames) {
+    auto t = WebMapPickerService::pickLocation(u"Tacos <b>'Lupe'</b>"_s, u"Ana </script>"_s, u"811"_s, 19.43, -99.13,
+                                               20.67, -103.35);
+    ASSERT_TRUE(servidor);
+    const Respuesta r = pedir(red, url(u"/"_s));
+    ASSERT_EQ(r.estado, 200);
+    const QString html = QString::fromUtf8(r.cuerpo);
+    EXPECT_FALSE(html.contains(u"<b>'Lupe'"_s));
+    EXPECT_FALSE(html.contains(u"Ana </script>"_s));
+    EXPECT_TRUE(html.contains(u"Tel: 811 • Ana &lt;/script&gt;"_s));
+    EXPECT_TRUE(html.contains(u"const hasInitialPin = true;"_s));
+    EXPECT_TRUE(html.contains(u"const PORT = "_s + QString::number(servidor->puerto()) + u";"_s));
+    EXPECT_TRUE(html.contains(u"const businessLat = 20.67, businessLng = -103.35;"_s));
+    EXPECT_TRUE(html.contains(u"const initialCenterLat = 19.43, initialCenterLng = -99.13;"_s));
+    EXPECT_TRUE(html.contains(u"id=\"confirmBtn\""_s));
+    WebMapPickerService::cancel();
+    EXPECT_FALSE(await(std::move(t)).has_value());
+}
+
+TEST_F(ServidorPick, NoAnswerWithinTheLimitEndsThePickWithNone) {
+    WebMapPickerService::setLimite(std::chrono::milliseconds(200));
+    auto t = pick();
+    EXPECT_FALSE(await(std::move(t)).has_value());
+    WebMapPickerService::setLimite(std::chrono::seconds(360));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !servidor; }));
 }
 
 }  // namespace

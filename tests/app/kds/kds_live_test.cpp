@@ -147,4 +147,25 @@ TEST(KdsEdicionLive, EditKeepsTheMarksOfTheNodeItFindsAndFlagsNewLines) {
     EXPECT_EQ(agregadas, 1);
 }
 
+// A ticket node left without lines (the database keeps no empty map) is still
+// the ticket found: the kept line is no addition and the edit no priority.
+TEST(KdsEdicionLive, ANodeWithoutLinesFlagsNoKeptLineAsAdded) {
+    SalesWorld w;
+    const Venta v = await(w.online->crearPedido(w.draft(2)));
+    await(w.rtdb->ref(KdsRealtimeDataSource::rutaTicket(w.negocio, v.idVenta) + u"/items"_s).remove());
+    ASSERT_FALSE(await(w.kds->getTicketRaw(w.negocio, v.idVenta))->contains(u"items"_s));
+    VentaDraft d = w.draft(2);
+    d.detalles[0].idDetalle = v.detalles[0].idDetalle;
+    const EditarPedidoResultado r = await(w.online->editarPedido(d, w.negocio, v.idVenta));
+    ASSERT_EQ(r.venta.detalles.size(), 1);
+    const std::optional<QJsonObject> ticket = await(w.kds->getTicketRaw(w.negocio, v.idVenta));
+    ASSERT_TRUE(ticket);
+    const QJsonObject items = ticket->value(u"items"_s).toObject();
+    ASSERT_EQ(items.size(), 1);
+    const QJsonObject linea = items.begin()->toObject();
+    EXPECT_FALSE(linea.value(u"esAgregado"_s).toBool());
+    EXPECT_FALSE(linea.value(u"preparado"_s).toBool());
+    EXPECT_FALSE(ticket->value(u"prioridad"_s).toBool());
+}
+
 }  // namespace

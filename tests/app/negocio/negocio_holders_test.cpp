@@ -13,6 +13,8 @@
 #include <functional>
 
 #include "backendkit/backend_client.h"
+#include "backendkit/backend_request_error.h"
+#include "backendkit/backend_unreachable_error.h"
 #include "backendkit/qt_http_client.h"
 #include "core/services/r2_storage_service.h"
 #include "core/services/test_mode_beacon.h"
@@ -164,6 +166,49 @@ TEST_F(NegocioHolders, AnUnknownBusinessOrNoBackEndWithoutCopyIsAnError) {
     EXPECT_EQ(cambios, 0);
     provider.clear();
     EXPECT_EQ(provider.status(), NegocioStatus::initial);
+}
+
+// A device copy that does not decode is no copy: the read's own failure is raised.
+TEST_F(NegocioHolders, ABrokenDeviceCopyRaisesTheReadsOwnFailure) {
+    await(prefs->setString(u"cached_negocio_"_s + negocio, u"{\"id\": \"roto"_s));
+    NegocioRepositoryImpl sinRed(*offline, *prefs);
+    EXPECT_THROW(await(sinRed.getNegocio(negocio)), backendkit::BackendUnreachableError);
+}
+
+// The support list is the platform administrators': theirs holds every business,
+// and the function refuses anyone else, whose list falls back to what they may read.
+TEST_F(NegocioHolders, TheSupportListIsThePlatformAdministratorsOnly) {
+    const QString otro = BackendFixture::newUuid();
+    be->exec(u"insert into public.negocios(id, nombre) values ($1::uuid, 'Taller Ajeno')"_s, {otro});
+    const QString soporte = u"soporte-"_s + BackendFixture::newUuid();
+    be->exec(u"insert into public.profiles(id, display_name, rol) values ($1, 'Soporte', 'super_admin')"_s, {soporte});
+    const auto admin = clientFor(be->baseUrl(), be->mintToken(soporte, u"authenticated"_s, QString()));
+    const auto leer = [](backendkit::BackendClient& c) -> QCoro::Task<QJsonValue> {
+        co_return co_await c.rpc(u"fn_superadmin_obtener_negocios_soporte"_s);
+    };
+    const QJsonValue lista = await(leer(*admin));
+    ASSERT_TRUE(lista.isArray());
+    QStringList ids;
+    for (const QJsonValue& v : lista.toArray()) ids << v.toObject().value(u"id"_s).toString();
+    EXPECT_TRUE(ids.contains(negocio));
+    EXPECT_TRUE(ids.contains(otro));
+
+    NegocioRepositoryImpl deSoporte(*admin, *prefs);
+    QStringList leidos;
+    for (const Negocio& n : await(deSoporte.getTodosLosNegociosSoporte())) leidos << n.id;
+    EXPECT_TRUE(leidos.contains(otro));
+    EXPECT_TRUE(prefs->getString(u"cached_negocios_soporte"_s)->contains(otro));
+
+    try {
+        await(leer(*client));
+        ADD_FAILURE() << "an owner read every business";
+    } catch (const backendkit::BackendRequestError& e) {
+        EXPECT_EQ(e.code(), u"42501"_s);
+    }
+    NegocioRepositoryImpl propio(*client, *prefs);
+    QStringList suyos;
+    for (const Negocio& n : await(propio.getTodosLosNegociosSoporte())) suyos << n.id;
+    EXPECT_EQ(suyos, QStringList{negocio});
 }
 
 // Records what would go to the object storage and answers an address of its own.

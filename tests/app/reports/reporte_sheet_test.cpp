@@ -6,6 +6,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
@@ -16,6 +17,7 @@
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/reportes/dashboard_provider.h"
 #include "presentation/providers/reportes/socios_provider.h"
+#include "presentation/screens/caja/dialogo_imprimir_informe.h"
 #include "presentation/screens/reportes/reporte_productos_sheet.h"
 #include "presentation/screens/reportes/selector_filtro_dialog.h"
 #include "presentation/screens/reportes/selector_filtro_productos_widget.h"
@@ -298,6 +300,44 @@ TEST_F(FormularioSocio, HojaSinFilasDesactivaYUnaConsultaEnCursoTambien) {
     EXPECT_TRUE(hoja->findChild<QPushButton*>(u"botonPdf"_s)->isEnabled());
     EXPECT_EQ(hoja->nombrePdf(QDate(2025, 3, 5)), u"Reporte_General_20250305"_s);
     ui_test::screenshot(hoja, QSize(720, 700), u"reportes_hoja_libre"_s);
+    delete hoja;
+}
+
+// "Ver / Imprimir PDF formal" opens the print step with the document's first page
+// as preview, under the report's file name.
+TEST_F(FormularioSocio, VerPdfAbreLaVistaPreviaDeImpresion) {
+    DashboardProvider tablero(*w.repo);
+    tablero.start(w.negocio);
+    SociosProvider socios(*w.socios);
+    w.venta(Venta{QDateTime::currentDateTime().addSecs(-60), u"Pagada"_s, {Linea{w.queso, 1, 130, 650}}});
+    ReporteProductosSheet::Servicios s;
+    s.tablero = &tablero;
+    s.socios = &socios;
+    auto* hoja = new ReporteProductosSheet(s, window.get());
+    hoja->resize(720, 700);
+    hoja->QWidget::show();
+    QCoreApplication::processEvents();
+    hoja->establecerFiltroRapido(u"hoy"_s);
+    ASSERT_TRUE(waitUntil([&] { return !tablero.state().isLoadingReporte && tablero.state().reporteProductos.size() == 1; }));
+    QCoreApplication::processEvents();
+    auto* menu = hoja->findChild<QMenu*>(u"menuPdf"_s);
+    ASSERT_NE(menu, nullptr);
+    QAction* ver = menu->findChild<QAction*>(u"ver"_s);
+    ASSERT_NE(ver, nullptr);
+    ver->trigger();
+    DialogoImprimirInforme* impresion = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QDialog* d : Navigator::navigatorKey()->openDialogs())
+            if (auto* i = qobject_cast<DialogoImprimirInforme*>(d)) impresion = i;
+        return impresion != nullptr;
+    }, std::chrono::seconds(15)));
+    auto* vista = impresion->findChild<QLabel*>(u"vistaPreviaPdf"_s);
+    ASSERT_NE(vista, nullptr);
+    EXPECT_FALSE(vista->pixmap().isNull());
+    EXPECT_TRUE(ui_test::showsText(impresion, hoja->nombrePdf(QDate::currentDate()) + u".pdf"_s));
+    ui_test::screenshotWithDialogs(window.get(), {impresion}, u"reportes_pdf_vista_previa_1280"_s);
+    impresion->reject();
+    ASSERT_TRUE(waitUntil([&] { return hoja->findChild<QPushButton*>(u"botonPdf"_s)->isEnabled(); }));
     delete hoja;
 }
 

@@ -298,6 +298,13 @@ TEST(NavItems, EntriesPerRole) {
     EXPECT_EQ(keys(true, UserRole::admin, false).size(), 16);
     EXPECT_EQ(keys(false, std::nullopt, false), (QStringList{QStringLiteral("pos"), QStringLiteral("orders"), QStringLiteral("kds")}));
     EXPECT_EQ(keys(false, UserRole::repartidor, true).size(), 4);
+    // The fleet's screens: all three for its manager, the errand form for an operator.
+    EXPECT_EQ(keys(false, UserRole::fleetManager, false),
+              (QStringList{QStringLiteral("pos"), QStringLiteral("orders"), QStringLiteral("kds"),
+                           QStringLiteral("repartidores_estatus"), QStringLiteral("mandados"), QStringLiteral("flotilla_finanzas")}));
+    EXPECT_EQ(keys(false, UserRole::fleetOperator, false),
+              (QStringList{QStringLiteral("pos"), QStringLiteral("orders"), QStringLiteral("kds"), QStringLiteral("mandados")}));
+    EXPECT_FALSE(keys(false, UserRole::fleetManagerPending, false).contains(QStringLiteral("mandados")));
     EXPECT_EQ(buildPosNavItems(true, UserRole::admin, false)[1].badge, PosNavBadge::pedidos);
     EXPECT_EQ(toString(PosNavBadge::pedidos), QStringLiteral("PosNavBadge.pedidos"));
 }

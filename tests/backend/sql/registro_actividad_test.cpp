@@ -223,6 +223,7 @@ TEST(RegistroActividad, AbonoACreditoUnaEntradaPorOperacion) {
     EXPECT_EQ(r.value("tipo_evento").toString(), "abono_credito");
     EXPECT_DOUBLE_EQ(r.value("monto").toDouble(), 40);
     EXPECT_EQ(r.value("folio").toString(), "5512345678");
+    EXPECT_EQ(r.value("descripcion").toString(), QStringLiteral("Abono Cartera General · Carla ($efectivo)"));
     EXPECT_DOUBLE_EQ(r.value("detalles_json").toObject().value("saldo_restante").toDouble(), 60);
     EXPECT_EQ(r.value("id_admin_autorizador").toString(), e.n.uidDueno);
 }

@@ -112,7 +112,9 @@ void SelectorVehiculoProvider::setTipoTamano(const QString& tipo) {
 }
 
 void SelectorVehiculoProvider::setNumeroTapetes(int n) {
-    if (n == state_.numeroTapetes || n < 1 || n > 10) return;
+    // A count above 10 brought from the ticket steps down; it never steps up past 10.
+    const bool baja = n < state_.numeroTapetes;
+    if (n == state_.numeroTapetes || n < 1 || (!baja && n > 10)) return;
     SelectorVehiculoState s = state_;
     s.numeroTapetes = n;
     setState(std::move(s));

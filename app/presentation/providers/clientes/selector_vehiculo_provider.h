@@ -63,7 +63,7 @@ public:
     void verLista();
     void asignar(const ClienteVehiculo& vehiculo);
     void setTipoTamano(const QString& tipo);
-    void setNumeroTapetes(int n);  // the buttons keep it within 1..10
+    void setNumeroTapetes(int n);  // the buttons keep it within 1..10; a count above 10 only steps down
     void setSinTapetes(bool sin);
     void setFotoVehiculo(std::optional<QString> ruta);
     // True when the vehicle went to the ticket.

@@ -1,5 +1,7 @@
 #include "presentation/providers/flotilla/estatus_repartidores_provider.h"
 
+#include <algorithm>
+
 #include <QtCore/QJsonArray>
 
 #include "backendkit/backend_client.h"
@@ -13,7 +15,6 @@ RepartidorFlotilla RepartidorFlotilla::fromJson(const QJsonObject& row) {
     r.id = row.value(u"id"_s).toString();
     const QJsonObject perfil = row.value(u"profiles"_s).toObject();
     r.nombre = perfil.value(u"display_name"_s).toString();
-    if (r.nombre.trimmed().isEmpty()) r.nombre = u"Repartidor"_s;
     r.email = perfil.value(u"email"_s).toString();
     r.telefono = perfil.value(u"telefono"_s).toString();
     const QString estado = row.value(u"estado_aprobacion"_s).toString();
@@ -21,6 +22,12 @@ RepartidorFlotilla RepartidorFlotilla::fromJson(const QJsonObject& row) {
     const QJsonValue motivo = row.value(u"motivo_desconexion"_s);
     if (motivo.isString()) r.motivoDesconexion = motivo.toString();
     return r;
+}
+
+QString EstatusRepartidoresState::conteoAcceso() const {
+    const auto conAcceso = std::count_if(repartidores.begin(), repartidores.end(),
+                                         [](const RepartidorFlotilla& r) { return r.activo(); });
+    return QString::number(conAcceso) + u" de "_s + QString::number(repartidores.size());
 }
 
 const QStringList& EstatusRepartidoresProvider::estadosActivos() {

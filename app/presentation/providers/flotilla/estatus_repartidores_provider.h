@@ -22,11 +22,14 @@ class RowStream;
 
 struct RepartidorFlotilla {
     QString id;
-    QString nombre;  // the profile's display name, "Repartidor" without one
+    QString nombre;  // the profile's display name, may be empty
     QString email, telefono;
     QString estadoAprobacion = QStringLiteral("pendiente");
     std::optional<QString> motivoDesconexion;
     bool activo() const { return estadoAprobacion == QStringLiteral("aprobado"); }
+    // The name on the courier's card and in the warning dialog.
+    QString nombreTarjeta() const { return nombre.trimmed().isEmpty() ? QStringLiteral("Sin nombre") : nombre; }
+    QString nombreAviso() const { return nombre.trimmed().isEmpty() ? QStringLiteral("Repartidor") : nombre; }
     static RepartidorFlotilla fromJson(const QJsonObject& row);
 };
 
@@ -39,6 +42,8 @@ struct EstatusRepartidoresState {
     bool cargando = true;
     QString idFlotilla;
     QList<RepartidorFlotilla> repartidores;
+    // "N de M": the couriers with access of all of them.
+    QString conteoAcceso() const;
 };
 
 class EstatusRepartidoresProvider : public QObject {

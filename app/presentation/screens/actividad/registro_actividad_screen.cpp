@@ -26,6 +26,7 @@
 #include "presentation/screens/actividad/actividad_resumen_banner.h"
 #include "presentation/widgets/barra_pagina.h"
 #include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/pull_to_refresh.h"
 #include "presentation/widgets/lista_centrada_view.h"
 
 using namespace Qt::StringLiterals;
@@ -81,6 +82,11 @@ RegistroActividadScreen::RegistroActividadScreen(RegistroActividadProvider& regi
     dia_->setStyleSheet(AppPalette::hoja(u"color:@blue700;font-size:13px;font-weight:700;"_s));
     cuerpo_->agregarFila(dia_);
     raiz->addWidget(cuerpo_, 1);
+    // The indicator ends at once; the load goes on behind it.
+    pull_ = new PullToRefresh(cuerpo_->scroll(), [this]() -> QCoro::Task<> {
+        cargar();
+        co_return;
+    });
 
     connect(&registro_, &RegistroActividadProvider::changed, this, [this] { render(); });
     render();
@@ -93,6 +99,8 @@ void RegistroActividadScreen::showEvent(QShowEvent* event) {
     // After the first frame.
     QTimer::singleShot(0, this, [this] { cargar(); });
 }
+
+QScrollArea* RegistroActividadScreen::lista() const { return cuerpo_->scroll(); }
 
 void RegistroActividadScreen::cargar() {
     std::optional<QString> id = profile_.idNegocioActivo();

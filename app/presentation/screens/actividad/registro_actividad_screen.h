@@ -17,10 +17,12 @@ class ActividadResumenBanner;
 class AppContainer;
 class ListaCentradaView;
 class ProfileProvider;
+class PullToRefresh;
 class QLabel;
 class QLineEdit;
 class IconBtn;
 class QPushButton;
+class QScrollArea;
 class RegistroActividadProvider;
 
 class RegistroActividadScreen : public QWidget {
@@ -46,6 +48,8 @@ public:
     ActividadResumenBanner* banner() const { return banner_; }
     IconBtn* botonFecha() const { return fecha_; }
     IconBtn* botonLimpiarFecha() const { return limpiarFecha_; }
+    PullToRefresh* pullToRefresh() const { return pull_; }
+    QScrollArea* lista() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -62,5 +66,6 @@ private:
     IconBtn* fecha_;
     IconBtn* limpiarFecha_;
     ListaCentradaView* cuerpo_;
+    PullToRefresh* pull_ = nullptr;
     bool primeraVez_ = true;
 };

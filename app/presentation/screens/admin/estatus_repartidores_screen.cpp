@@ -9,17 +9,30 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/admin/dialogo_desconexion_repartidor.h"
+#include "presentation/widgets/barra_pagina.h"
+#include "presentation/widgets/drawer/cobalu_drawer_overlay.h"
 #include "presentation/widgets/floating_messages.h"
-#include "presentation/widgets/pos/identificar_cliente/identificar_cliente_piezas.h"
+#include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/lista_centrada_view.h"
+#include "presentation/widgets/pull_to_refresh.h"
 #include "presentation/widgets/toggle_switch.h"
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+constexpr int kAnchoMaximo = 720;
+
+QString color(QRgb c) { return QColor::fromRgba(c).name(); }
+
+}  // namespace
+
 EstatusRepartidoresScreen::EstatusRepartidoresScreen(backendkit::BackendClient& client, QString idUsuario,
-                                                     QWidget* parent)
+                                                     ShellSources* fuentes, QWidget* parent)
     : QWidget(parent) {
     setObjectName(u"EstatusRepartidoresScreen"_s);
     setProperty("page", true);
@@ -29,25 +42,49 @@ EstatusRepartidoresScreen::EstatusRepartidoresScreen(backendkit::BackendClient& 
                                                                   else if (tipo == u"exito") FloatingMessages::success(texto);
                                                                   else FloatingMessages::info(texto);
                                                               });
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL);
-    auto* titulo = new QLabel(u"Estatus de repartidores"_s, this);
-    titulo->setProperty("role", u"title"_s);
-    col->addWidget(titulo);
-    estado_ = new QLabel(this);
-    estado_->setProperty("role", u"muted"_s);
-    col->addWidget(estado_);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* cuerpo = new QWidget(scroll);
-    cuerpo->setMaximumWidth(720);
-    filas_ = new QVBoxLayout(cuerpo);
-    filas_->setContentsMargins(0, 0, 0, 0);
-    filas_->setSpacing(AppTheme::kSpaceS);
-    filas_->setAlignment(Qt::AlignTop);
-    scroll->setWidget(cuerpo);
-    col->addWidget(scroll, 1);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+    auto* barra = new BarraPagina(u"barraEstatusRepartidores"_s, [this] {
+        if (Navigator* nav = Navigator::navigatorKey(); nav && nav->canPop()) nav->popPage(this);
+    }, this);
+    barra->fila()->setContentsMargins(AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS);
+    if (fuentes) {
+        menu_ = new IconBtn(AppIcons::menu(), u"Menú"_s, 40, barra);
+        menu_->setObjectName(u"menu"_s);
+        barra->fila()->insertWidget(1, menu_);
+    }
+    QLabel* titulo = barra->agregarTitulo(u"Estatus de Repartidores en Vivo"_s);
+    titulo->setObjectName(u"titulo"_s);
+    titulo->setWordWrap(true);
+    titulo->setMinimumWidth(1);
+    titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    IconBtn* actualizar = barra->agregarBoton(AppIcons::refresh(), u"actualizar"_s, u"Actualizar"_s);
+    connect(actualizar, &IconBtn::clicked, this, [this] { provider_->cargarRepartidores(); });
+    raiz->addWidget(barra);
+
+    cuerpo_ = new ListaCentradaView(kAnchoMaximo, this);
+    auto* cabecera = new QFrame(cuerpo_->cuerpo());
+    cabecera->setObjectName(u"cabeceraAcceso"_s);
+    cabecera->setProperty("card", true);
+    cabecera->setAttribute(Qt::WA_StyledBackground);
+    auto* cv = new QVBoxLayout(cabecera);
+    cv->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceM);
+    auto* leyenda = new QLabel(u"REPARTIDORES CON ACCESO"_s, cabecera);
+    leyenda->setProperty("role", u"caption"_s);
+    cv->addWidget(leyenda);
+    conteo_ = new QLabel(cabecera);
+    conteo_->setObjectName(u"conteoAcceso"_s);
+    conteo_->setProperty("role", u"title"_s);
+    cv->addWidget(conteo_);
+    cuerpo_->agregarFila(cabecera);
+    raiz->addWidget(cuerpo_, 1);
+    new PullToRefresh(cuerpo_->scroll(), [this]() -> QCoro::Task<> { co_await provider_->cargarRepartidores(); });
+
+    if (fuentes) {
+        drawer_ = new CobaluDrawerOverlay(*fuentes, this);
+        connect(menu_, &IconBtn::clicked, drawer_, &CobaluDrawerOverlay::open);
+    }
     connect(provider_.get(), &EstatusRepartidoresProvider::changed, this, &EstatusRepartidoresScreen::render);
     render();
     QPointer<EstatusRepartidoresScreen> self(this);
@@ -60,37 +97,69 @@ EstatusRepartidoresScreen::~EstatusRepartidoresScreen() = default;
 
 void EstatusRepartidoresScreen::render() {
     const EstatusRepartidoresState& s = provider_->state();
-    estado_->setText(s.cargando ? u"Cargando repartidores…"_s
-                     : s.repartidores.isEmpty() ? u"Tu flotilla aún no tiene repartidores."_s
-                                                : QString::number(s.repartidores.size()) + u" repartidores"_s);
-    IdentificarClientePiezas::vaciar(filas_);
+    conteo_->setText(s.conteoAcceso());
+    cuerpo_->vaciar();
+    if (s.cargando && s.repartidores.isEmpty()) {
+        cuerpo_->agregarCargando();
+        cuerpo_->terminar();
+        return;
+    }
+    if (s.repartidores.isEmpty()) {
+        auto* vacio = new QLabel(u"No hay repartidores en esta flotilla."_s, cuerpo_->lista());
+        vacio->setObjectName(u"vacio"_s);
+        vacio->setProperty("role", u"muted"_s);
+        vacio->setAlignment(Qt::AlignCenter);
+        cuerpo_->agregar(vacio);
+    }
     for (const RepartidorFlotilla& r : s.repartidores) {
-        auto* fila = new QFrame(filas_->parentWidget());
+        auto* fila = new QFrame(cuerpo_->lista());
         fila->setObjectName(u"repartidor_"_s + r.id);
         fila->setProperty("card", true);
         fila->setAttribute(Qt::WA_StyledBackground);
         auto* row = new QHBoxLayout(fila);
         row->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
-        QString detalle = r.telefono.isEmpty() ? r.email : r.telefono;
-        detalle += (detalle.isEmpty() ? QString() : u" · "_s) + (r.activo() ? u"Con acceso"_s : u"Sin acceso"_s);
-        if (!r.activo() && r.motivoDesconexion) detalle += u" · "_s + *r.motivoDesconexion;
-        auto* texto = new QLabel(u"<b>"_s + r.nombre.toHtmlEscaped() + u"</b><br>"_s + detalle.toHtmlEscaped(), fila);
-        texto->setWordWrap(true);
-        row->addWidget(texto, 1);
+        const QString tono = color(r.activo() ? AppTheme::kSuccess : AppTheme::kHint);
+        auto* icono = new QLabel(fila);
+        icono->setPixmap(AppIcons::pixmap(u"\u26F9"_s, QColor(tono), 22));
+        row->addWidget(icono);
+        auto* textos = new QVBoxLayout;
+        textos->setSpacing(2);
+        auto* nombre = new QLabel(r.nombreTarjeta(), fila);
+        nombre->setObjectName(u"nombre"_s);
+        nombre->setTextFormat(Qt::PlainText);
+        QFont negrita = nombre->font();
+        negrita.setBold(true);
+        nombre->setFont(negrita);
+        textos->addWidget(nombre);
+        if (!r.telefono.trimmed().isEmpty()) {
+            auto* tel = new QLabel(u"Tel: "_s + r.telefono, fila);
+            tel->setObjectName(u"telefono"_s);
+            tel->setTextFormat(Qt::PlainText);
+            tel->setProperty("role", u"muted"_s);
+            textos->addWidget(tel);
+        }
+        auto* acceso = new QLabel(u"<span style=\"color:%1\">\u25CF</span> <span style=\"color:%1\">%2</span>"_s.arg(
+                                      tono, r.activo() ? u"Acceso Habilitado"_s : u"Acceso Apagado"_s),
+                                  fila);
+        acceso->setObjectName(u"acceso"_s);
+        acceso->setTextFormat(Qt::RichText);
+        textos->addWidget(acceso);
+        row->addLayout(textos, 1);
         auto* sw = new ToggleSwitch(fila);
         sw->setObjectName(u"acceso_"_s + r.id);
         sw->setOn(r.activo());
         connect(sw, &ToggleSwitch::toggleRequested, this, [this, r](bool quiere) { cambiar(r, quiere); });
         row->addWidget(sw);
-        filas_->addWidget(fila);
+        cuerpo_->agregar(fila);
     }
+    cuerpo_->terminar();
 }
 
 QCoro::Task<> EstatusRepartidoresScreen::cambiar(RepartidorFlotilla r, bool activar) {
     QPointer<EstatusRepartidoresScreen> self(this);
     const std::optional<PedidoActivoRepartidor> pedido = co_await provider_->intentarCambiarAcceso(r.id, activar);
     if (!self || !pedido) co_return;
-    auto* dialogo = new DialogoDesconexionRepartidor(r.nombre, pedido->folio, window());
+    auto* dialogo = new DialogoDesconexionRepartidor(r.nombreAviso(), pedido->folio, window());
     QPointer<DialogoDesconexionRepartidor> guard(dialogo);
     int code = QDialog::Rejected;
     if (Navigator* nav = Navigator::navigatorKey()) {

@@ -17,7 +17,10 @@
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/screens/flotilla/dialogo_mandado_creado.h"
+#include "presentation/widgets/barra_pagina.h"
+#include "presentation/widgets/drawer/cobalu_drawer_overlay.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/pos/identificar_cliente/identificar_cliente_piezas.h"
 #include "presentation/widgets/pos/selector_cliente_sheet.h"
 
@@ -65,6 +68,19 @@ FormularioMandadoScreen::FormularioMandadoScreen(backendkit::BackendClient& clie
                                                             [](const QString& t) { FloatingMessages::error(t, 4000); });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    IconBtn* menu = nullptr;
+    if (acciones_.fuentes) {
+        auto* barra = new BarraPagina(u"barraMandado"_s, [this] {
+            if (Navigator* nav = Navigator::navigatorKey(); nav && nav->canPop()) nav->popPage(this);
+        }, this);
+        barra->fila()->setContentsMargins(AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS);
+        menu = new IconBtn(AppIcons::menu(), u"Menú"_s, 40, barra);
+        menu->setObjectName(u"menu"_s);
+        barra->fila()->insertWidget(1, menu);
+        barra->fila()->addStretch(1);
+        outer->addWidget(barra);
+    }
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -182,6 +198,11 @@ FormularioMandadoScreen::FormularioMandadoScreen(backendkit::BackendClient& clie
     col->addStretch(1);
     scroll->setWidget(lienzo);
     outer->addWidget(scroll);
+    // Made last, so that it opens over the whole form.
+    if (acciones_.fuentes) {
+        drawer_ = new CobaluDrawerOverlay(*acciones_.fuentes, this);
+        connect(menu, &IconBtn::clicked, drawer_, &CobaluDrawerOverlay::open);
+    }
 
     connect(provider_.get(), &FormularioMandadoProvider::changed, this, &FormularioMandadoScreen::render);
     connect(&cart_, &CartProvider::changed, this, &FormularioMandadoScreen::renderCliente);

@@ -15,7 +15,9 @@
 #include "presentation/providers/flotilla/formulario_mandado_provider.h"
 
 class AppContainer;
+class CobaluDrawerOverlay;
 class QLabel;
+class ShellSources;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -26,6 +28,7 @@ public:
     struct Acciones {
         std::function<void(QWidget*)> abrirSelectorCliente;  // the customer selector over the screen
         std::function<void(QUrl)> abrirEnlace;               // the chat link, not awaited
+        ShellSources* fuentes = nullptr;                     // with them, the side drawer from the menu button
     };
     FormularioMandadoScreen(backendkit::BackendClient& client, CartProvider& cart, Acciones acciones,
                             QWidget* parent = nullptr);
@@ -34,6 +37,7 @@ public:
     ~FormularioMandadoScreen() override;
 
     FormularioMandadoProvider& provider() { return *provider_; }
+    CobaluDrawerOverlay* drawer() const { return drawer_; }
 
 private:
     void render();
@@ -53,4 +57,5 @@ private:
     QList<QPushButton*> tarifas_;
     QPushButton* guardar_;
     QStringList mostradas_;
+    CobaluDrawerOverlay* drawer_ = nullptr;
 };

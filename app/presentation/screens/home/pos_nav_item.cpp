@@ -37,6 +37,13 @@ QList<PosNavItem> buildPosNavItems(bool isAdmin, std::optional<UserRole> role, b
             << item("staff", QStringLiteral("Empleados"), u"\u263A", true)
             << item("settings", QStringLiteral("Ajustes"), u"\u2699", true);
     }
+    // The fleet's own screens: the manager sees them all, an operator registers errands.
+    if (is(UserRole::fleetManager))
+        out << item("repartidores_estatus", QStringLiteral("Estatus de Repartidores"), u"\u26F9")
+            << item("mandados", QStringLiteral("Mandados"), u"\u270E")
+            << item("flotilla_finanzas", QStringLiteral("Finanzas de Flotilla"), u"$");
+    else if (is(UserRole::fleetOperator))
+        out << item("mandados", QStringLiteral("Mandados"), u"\u270E");
     if (serviciosAgenda && !is(UserRole::mesero)) out << item("agenda", QStringLiteral("Agenda"), u"\u2637");
     return out;
 }

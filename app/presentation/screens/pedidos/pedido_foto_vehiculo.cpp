@@ -17,15 +17,13 @@
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/utils/subir_foto_vehiculo.h"
-#include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/cobalu_cached_image.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/pos/identificar_cliente/foto_vehiculo_origen.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int kCamara = 1;
-constexpr int kGaleria = 2;
 
 QPushButton* chip(const QString& texto, const QString& nombre, QWidget* parent) {
     auto* b = new QPushButton(texto, parent);
@@ -87,31 +85,18 @@ QCoro::Task<> PedidoFotoVehiculo::tomarOActualizarFoto() {
     const Venta v = venta_;
     const auto recargar = onRecargar_;
 
-    auto* hoja = new BottomSheet(window());
-    hoja->setObjectName(u"fuenteFotoVehiculo"_s);
-    auto* col = new QVBoxLayout(hoja);
-    auto* titulo = new QLabel(u"Fotografía física del vehículo"_s, hoja);
-    titulo->setProperty("role", u"title"_s);
-    col->addWidget(titulo);
-    auto* linea = new QLabel(u"Toma una foto o selecciona una imagen para el detalle de venta"_s, hoja);
-    linea->setProperty("role", u"muted"_s);
-    linea->setWordWrap(true);
-    col->addWidget(linea);
-    auto* camara = new QPushButton(u"📷 Tomar foto con la cámara"_s, hoja);
-    camara->setProperty("variant", u"secondary"_s);
-    connect(camara, &QPushButton::clicked, hoja, [hoja] { hoja->done(kCamara); });
-    col->addWidget(camara);
-    auto* galeria = new QPushButton(u"🖼 Elegir de la galería"_s, hoja);
-    galeria->setProperty("variant", u"secondary"_s);
-    connect(galeria, &QPushButton::clicked, hoja, [hoja] { hoja->done(kGaleria); });
-    col->addWidget(galeria);
-    const int fuente = co_await Navigator::navigatorKey()->showSheet(hoja);
-    if (!self || (fuente != kCamara && fuente != kGaleria)) co_return;
-
     ImagePickerOpciones opciones;
     opciones.calidad = 85;
     opciones.ladoMaximo = 1600;
-    const std::optional<QString> ruta = co_await ImagePicker::pickImage(fuente == kCamara, opciones);
+    std::optional<QString> ruta;
+    try {
+        ruta = co_await FotoVehiculoOrigen::elegir(
+            this, {u"Fotografía física del vehículo"_s, u"Toma una foto o selecciona una imagen para el detalle de venta"_s},
+            opciones);
+    } catch (const std::exception& e) {
+        if (self) FloatingMessages::error(u"Error al capturar imagen: "_s + errorText(e));
+        co_return;
+    }
     if (!self || !ruta) co_return;
     subiendo_ = true;
     render();

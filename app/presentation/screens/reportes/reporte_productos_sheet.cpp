@@ -32,6 +32,8 @@
 #include "presentation/providers/reportes/dashboard_provider.h"
 #include "presentation/providers/reportes/socios_provider.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/caja/dialogo_imprimir_informe.h"
+#include "presentation/widgets/aviso_archivo_guardado.h"
 #include "presentation/screens/caja/dialogo_rango_fechas_cortes.h"
 #include "presentation/screens/reportes/selector_filtro_dialog.h"
 #include "presentation/screens/reportes/socio_calculator_card.h"
@@ -305,8 +307,14 @@ QCoro::Task<> ReporteProductosSheet::generarPdf(bool compartir) {
         const std::optional<SocioNegocio> socio = socio_;
         const QByteArray bytes = co_await ReportePdfService::generateReportePdfBytes(fin, inicio, st.reporteProductos,
                                                                                      negocio, socio, st.porcentajeSocio);
-        if (compartir) co_await ReportePdfService::compartirReportePdf(nombre, bytes);
-        else co_await ReportePdfService::imprimirReportePdf(nombre, bytes);
+        if (compartir) {
+            co_await ReportePdfService::compartirReportePdf(nombre, bytes);
+        } else {
+            // The preview and the printer choice; without a printer, the PDF saved instead.
+            const auto r = co_await DialogoImprimirInforme::mostrar(self, bytes, ReportePdfService::nombreArchivo(nombre) + u".pdf"_s);
+            if (r == DialogoImprimirInforme::guardarPdf && self)
+                AvisoArchivoGuardado::mostrar(ReportePdfService::guardarReportePdf(nombre, bytes));
+        }
     } catch (const std::exception& e) {
         if (self)
             FloatingMessages::error((compartir ? u"Error al compartir PDF: "_s : u"Error al preparar PDF: "_s) + errorText(e));

@@ -266,7 +266,7 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"EstatusRepartidoresScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              if (!SessionRoutes::session().client) return nullptr;
-             return new EstatusRepartidoresScreen(*SessionRoutes::session().client, idPerfil(c), p);
+             return new EstatusRepartidoresScreen(*SessionRoutes::session().client, idPerfil(c), sourcesRef(), p);
          }},
         {u"FlotillaFinanzasScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
@@ -282,8 +282,10 @@ const QHash<QString, Fabrica>& fabricas() {
         {u"FormularioMandadoScreen"_s,
          [](AppContainer& c, QWidget* p) -> QWidget* {
              if (!SessionRoutes::session().client) return nullptr;
+             FormularioMandadoScreen::Acciones acciones = FormularioMandadoScreen::accionesDe(c);
+             acciones.fuentes = sourcesRef();
              return new FormularioMandadoScreen(*SessionRoutes::session().client, c.get<CartProvider>(),
-                                                FormularioMandadoScreen::accionesDe(c), p);
+                                                std::move(acciones), p);
          }},
     };
     return tabla;

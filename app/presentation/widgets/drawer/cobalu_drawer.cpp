@@ -395,6 +395,9 @@ QCoro::Task<> CobaluDrawer::handleNav(QString key) {
         {QStringLiteral("schedules"), QStringLiteral("HorariosScreen")},
         {QStringLiteral("staff"), QStringLiteral("EmpleadosScreen")},
         {QStringLiteral("settings"), QStringLiteral("AjustesScreen")},
+        {QStringLiteral("repartidores_estatus"), QStringLiteral("EstatusRepartidoresScreen")},
+        {QStringLiteral("mandados"), QStringLiteral("FormularioMandadoScreen")},
+        {QStringLiteral("flotilla_finanzas"), QStringLiteral("FlotillaFinanzasScreen")},
     };
     if (key == u"pos") {
         nav->popToFirst();

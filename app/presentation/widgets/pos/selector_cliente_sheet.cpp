@@ -1,5 +1,7 @@
 #include "presentation/widgets/pos/selector_cliente_sheet.h"
 
+#include "core/config/env_config.h"
+
 #include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -25,7 +27,6 @@
 #include "presentation/widgets/pos/selector_cliente/cliente_direcciones_list.h"
 #include "presentation/widgets/pos/selector_cliente/cliente_nuevo_form.h"
 #include "presentation/widgets/pos/selector_cliente/cliente_search_bar.h"
-#include "presentation/widgets/pos/selector_cliente/web_map_picker_page.h"
 #include "presentation/widgets/pos/selector_vehiculo_modal.h"
 
 using namespace Qt::StringLiterals;
@@ -160,8 +161,14 @@ QCoro::Task<> SelectorClienteSheet::show(QWidget* context, AppContainer& contain
     if (container.find<NegocioProvider>())
         if (const std::optional<Negocio>& n = container.get<NegocioProvider>().negocio())
             negocio = SelectorClienteNegocio{n->id, n->nombre, n->latitud, n->longitud};
-    WebMapPickerPage::instalar();
     GeocodingService* geocoding = &SessionRoutes::geocoding();
+    // The pick's page in the external browser, fed by its own loopback server.
+    WebMapPickerServidor::Recursos recursos;
+    recursos.teselas = SessionRoutes::tileUrlTemplate();
+    recursos.geocodificador = geocoding->settings().nominatimBase.toString();
+    if (const EnvConfig* config = EnvConfig::current())
+        if (const auto v = config->nonBlank(u"MAP_LIBRARY_BASE"_s)) recursos.bibliotecaMapa = *v;
+    WebMapPickerService::configurar(geocoding, WebMapPickerService::navegadorExterno(geocoding, recursos));
     auto* sheet = new SelectorClienteSheet(
         std::make_unique<SupabaseClientesRepository>(*client), cart, std::move(negocio),
         [geocoding](double lat, double lng) { return geocoding->reverseGeocode(lat, lng); },

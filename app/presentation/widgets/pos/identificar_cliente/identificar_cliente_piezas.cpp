@@ -8,6 +8,7 @@
 
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/cobalu_cached_image.h"
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +61,41 @@ QPushButton* IdentificarClientePiezas::fila(const QString& icono, const QString&
     b->setStyleSheet(u"QPushButton{text-align:left;padding:8px 12px;border:1px solid %1;border-radius:12px;background:%2;color:%3;%4}"_s
                          .arg(AppTheme::css(borde), AppTheme::css(fondo), AppTheme::css(QColor::fromRgba(AppTheme::kInk)),
                               seleccionada ? u"font-weight:600;"_s : QString()));
+    return b;
+}
+
+QPushButton* IdentificarClientePiezas::filaConMiniatura(const QString& foto, const QString& icono, const QString& titulo,
+                                                        const QString& lineas, bool seleccionada, QWidget* parent) {
+    QPushButton* b = fila(QString(), titulo, lineas, false, parent);
+    b->setCheckable(true);
+    b->setChecked(seleccionada);
+    b->setText(titulo + (lineas.isEmpty() ? QString() : u"\n"_s + lineas));
+    const QColor borde = QColor::fromRgba(seleccionada ? AppTheme::kBrightBlue : AppPalette::kGray200);
+    const QColor fondo = QColor::fromRgba(seleccionada ? AppPalette::kBlue50 : AppPalette::kWhite);
+    b->setStyleSheet(u"QPushButton{text-align:left;padding:8px 12px 8px 56px;border:1px solid %1;border-radius:12px;"
+                     "background:%2;color:%3;%4}"_s
+                         .arg(AppTheme::css(borde), AppTheme::css(fondo), AppTheme::css(QColor::fromRgba(AppTheme::kInk)),
+                              seleccionada ? u"font-weight:600;"_s : QString()));
+    auto* caja = new QHBoxLayout(b);
+    caja->setContentsMargins(12, 0, 0, 0);
+    CobaluCachedImage::Options o;
+    o.width = 32;
+    o.height = 32;
+    o.radius = 6;
+    const QString respaldo = seleccionada ? u"✔"_s : icono;
+    o.errorBuilder = [respaldo](const QString&, QWidget* p) -> QWidget* {
+        auto* l = new QLabel(respaldo, p);
+        l->setObjectName(u"miniaturaFallida"_s);
+        l->setAlignment(Qt::AlignCenter);
+        return l;
+    };
+    o.imageUrl = foto;
+    auto* mini = new CobaluCachedImage(o, b);
+    mini->setObjectName(u"miniaturaVehiculo"_s);
+    mini->setFixedSize(32, 32);
+    mini->setAttribute(Qt::WA_TransparentForMouseEvents);
+    caja->addWidget(mini, 0, Qt::AlignVCenter);
+    caja->addStretch(1);
     return b;
 }
 

@@ -19,6 +19,9 @@ public:
     // A checkable row: icon (a check when selected), title and lines.
     static QPushButton* fila(const QString& icono, const QString& titulo, const QString& lineas, bool seleccionada,
                              QWidget* parent);
+    // The same row led by a 32 x 32 thumbnail of `foto`; the icon shows when it fails.
+    static QPushButton* filaConMiniatura(const QString& foto, const QString& icono, const QString& titulo,
+                                         const QString& lineas, bool seleccionada, QWidget* parent);
     // Deletes every widget of the layout.
     static void vaciar(QLayout* layout);
 };

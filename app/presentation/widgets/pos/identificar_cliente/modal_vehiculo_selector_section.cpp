@@ -160,8 +160,12 @@ void ModalVehiculoSelectorSection::render(const IdentificarClienteState& s) {
         if (!v.color.isEmpty()) detalle += v.color + u" · "_s;
         detalle += QString::number(v.numeroTapetesDefault) + u" tapetes"_s;
         if (v.placa && !v.placa->isEmpty()) detalle += u" · "_s + *v.placa;
-        auto* fila = IdentificarClientePiezas::fila(u"🚗"_s, v.nombreDescriptivo(), detalle,
-                                                    esSeleccionado(v, s.vehiculoSeleccionado), lista_);
+        const bool elegido = esSeleccionado(v, s.vehiculoSeleccionado);
+        const QString foto = v.fotoUrl.value_or(QString()).trimmed();
+        auto* fila = foto.isEmpty()
+                         ? IdentificarClientePiezas::fila(u"🚗"_s, v.nombreDescriptivo(), detalle, elegido, lista_)
+                         : IdentificarClientePiezas::filaConMiniatura(foto, u"🚗"_s, v.nombreDescriptivo(), detalle,
+                                                                      elegido, lista_);
         fila->setObjectName(u"vehiculo_"_s + v.id);
         connect(fila, &QPushButton::clicked, this, [this, v] {
             Haptics::selection();

@@ -1,50 +1,68 @@
 #include "presentation/widgets/pos/identificar_cliente/vehiculo_photo_picker.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include <QCoro/QCoroTask>
-
 #include "core/platform/haptics.h"
-#include "core/platform/image_picker.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "domain/errors/error_text.h"
+#include "presentation/widgets/cobalu_cached_image.h"
+#include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/pos/identificar_cliente/foto_vehiculo_origen.h"
 
 using namespace Qt::StringLiterals;
 
 VehiculoPhotoPicker::VehiculoPhotoPicker(QWidget* parent) : QWidget(parent) {
     setObjectName(u"VehiculoPhotoPicker"_s);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppTheme::kSpaceS);
-    miniatura_ = new QLabel(this);
-    miniatura_->setObjectName(u"miniaturaFoto"_s);
-    miniatura_->setFixedSize(56, 56);
-    miniatura_->setAlignment(Qt::AlignCenter);
-    miniatura_->setProperty("card", true);
-    row->addWidget(miniatura_, 0, Qt::AlignTop);
-    auto* col = new QVBoxLayout;
-    col->setSpacing(AppTheme::kSpaceXs);
-    texto_ = new QLabel(this);
-    texto_->setProperty("role", u"muted"_s);
-    texto_->setWordWrap(true);
-    col->addWidget(texto_);
-    auto* botones = new QHBoxLayout;
-    tomar_ = new QPushButton(this);
-    tomar_->setObjectName(u"tomarFoto"_s);
-    tomar_->setProperty("variant", u"secondary"_s);
-    botones->addWidget(tomar_);
-    quitar_ = new QPushButton(u"Quitar"_s, this);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    invitacion_ = new QPushButton(u"📷  Tomar foto física del auto (Opcional)"_s, this);
+    invitacion_->setObjectName(u"tomarFoto"_s);
+    invitacion_->setProperty("variant", u"secondary"_s);
+    invitacion_->setMinimumHeight(56);
+    invitacion_->setCursor(Qt::PointingHandCursor);
+    col->addWidget(invitacion_);
+
+    vista_ = new QFrame(this);
+    vista_->setObjectName(u"vistaFoto"_s);
+    vista_->setProperty("card", true);
+    vista_->setFixedHeight(kAltoVista);
+    elegida_ = new QLabel(vista_);
+    elegida_->setObjectName(u"fotoElegida"_s);
+    elegida_->setAlignment(Qt::AlignCenter);
+    CobaluCachedImage::Options o;
+    o.height = kAltoVista;
+    o.radius = AppTheme::kRadius;
+    o.errorBuilder = [](const QString&, QWidget* parent) -> QWidget* {
+        auto* rota = new QLabel(parent);
+        rota->setObjectName(u"fotoRota"_s);
+        rota->setAlignment(Qt::AlignCenter);
+        rota->setPixmap(AppIcons::pixmap(u"\u2298"_s, QColor::fromRgba(AppTheme::kHint), 36));
+        return rota;
+    };
+    guardada_ = new CobaluCachedImage(o, vista_);
+    guardada_->setObjectName(u"fotoGuardada"_s);
+    cambiar_ = new QPushButton(u"\u21BB Cambiar"_s, vista_);
+    cambiar_->setObjectName(u"cambiarFoto"_s);
+    cambiar_->setCursor(Qt::PointingHandCursor);
+    quitar_ = new QPushButton(AppIcons::close(), vista_);
     quitar_->setObjectName(u"quitarFoto"_s);
-    quitar_->setProperty("variant", u"text"_s);
-    botones->addWidget(quitar_);
-    botones->addStretch(1);
-    col->addLayout(botones);
-    row->addLayout(col, 1);
-    connect(tomar_, &QPushButton::clicked, this, [this] { elegir(); });
+    quitar_->setProperty("variant", u"danger"_s);
+    quitar_->setToolTip(u"Quitar foto"_s);
+    quitar_->setFixedSize(32, 32);
+    quitar_->setCursor(Qt::PointingHandCursor);
+    col->addWidget(vista_);
+    vista_->installEventFilter(this);
+
+    connect(invitacion_, &QPushButton::clicked, this, [this] { seleccionarOrigen(); });
+    connect(cambiar_, &QPushButton::clicked, this, [this] { seleccionarOrigen(); });
     connect(quitar_, &QPushButton::clicked, this, [this] {
         Haptics::selection();
         emit fotoElegida(std::nullopt);
@@ -53,31 +71,73 @@ VehiculoPhotoPicker::VehiculoPhotoPicker(QWidget* parent) : QWidget(parent) {
 }
 
 void VehiculoPhotoPicker::setFoto(const std::optional<QString>& ruta, const std::optional<QString>& fotoGuardada) {
-    const bool guardada = fotoGuardada && !fotoGuardada->trimmed().isEmpty();
-    QPixmap pix;
-    if (ruta) pix.load(*ruta);
-    if (!pix.isNull()) {
-        miniatura_->setPixmap(pix.scaled(miniatura_->size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-    } else {
-        miniatura_->setPixmap(QPixmap());
-        miniatura_->setText(u"📷"_s);
-    }
-    texto_->setText(ruta ? u"Foto lista para guardar"_s
-                         : guardada ? u"Foto guardada del vehículo"_s : u"Foto del vehículo (opcional)"_s);
-    tomar_->setText(ruta || guardada ? u"Cambiar foto"_s : u"Tomar foto"_s);
+    ruta_ = ruta;
+    const QString guardada = fotoGuardada ? fotoGuardada->trimmed() : QString();
+    invitacion_->setVisible(!ruta && guardada.isEmpty());
+    vista_->setVisible(ruta || !guardada.isEmpty());
+    elegida_->setVisible(ruta.has_value());
+    guardada_->setVisible(!ruta && !guardada.isEmpty());
+    if (!ruta && !guardada.isEmpty() && guardada_->imageUrl() != guardada) guardada_->setImageUrl(guardada);
     quitar_->setVisible(ruta.has_value());
+    colocar();
 }
 
-void VehiculoPhotoPicker::elegir() {
+void VehiculoPhotoPicker::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    colocar();
+}
+
+bool VehiculoPhotoPicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == vista_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) colocar();
+    return QWidget::eventFilter(watched, event);
+}
+
+void VehiculoPhotoPicker::colocar() {
+    const QRect caja(QPoint(0, 0), QSize(vista_->width(), kAltoVista));
+    elegida_->setGeometry(caja);
+    guardada_->setGeometry(caja);
+    if (ruta_) {
+        // The picked picture cropped to fill the box.
+        QPixmap pix(*ruta_);
+        if (!pix.isNull() && caja.width() > 0) {
+            pix = pix.scaled(caja.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            pix = pix.copy((pix.width() - caja.width()) / 2, (pix.height() - caja.height()) / 2, caja.width(), caja.height());
+        }
+        elegida_->setPixmap(pix);
+    }
+    cambiar_->adjustSize();
+    int x = caja.width() - AppTheme::kSpaceS;
+    if (quitar_->isVisibleTo(this)) {
+        x -= quitar_->width();
+        quitar_->move(x, AppTheme::kSpaceS);
+        x -= AppTheme::kSpaceXs;
+    }
+    cambiar_->move(x - cambiar_->width(), AppTheme::kSpaceS);
+    cambiar_->raise();
+    quitar_->raise();
+}
+
+QCoro::Task<> VehiculoPhotoPicker::seleccionarOrigen() {
     Haptics::selection();
     QPointer<VehiculoPhotoPicker> self(this);
-    [](QPointer<VehiculoPhotoPicker> self) -> QCoro::Task<> {
-        // Vehicle photos: quality 80, at most 1200 px.
-        ImagePickerOpciones opciones;
-        opciones.calidad = 80;
-        opciones.ladoMaximo = 1200;
-        const std::optional<QString> ruta = co_await ImagePicker::pickImage(true, opciones);
-        if (!self || !ruta) co_return;
-        emit self->fotoElegida(ruta);
-    }(self);
+    // Vehicle photos: quality 80, at most 1200 px.
+    ImagePickerOpciones opciones;
+    opciones.calidad = 80;
+    opciones.ladoMaximo = 1200;
+    std::optional<QString> ruta;
+    QString fallo;
+    try {
+        ruta = co_await FotoVehiculoOrigen::elegir(
+            this,
+            {u"Foto física del vehículo"_s, u"Toma una foto o selecciona una imagen para identificar el vehículo"_s},
+            opciones);
+    } catch (const std::exception& e) {
+        fallo = errorText(e);
+    }
+    if (!self) co_return;
+    if (!fallo.isEmpty()) {
+        if (self->isVisible()) FloatingMessages::error(u"Error al capturar imagen: "_s + fallo);
+        co_return;
+    }
+    if (ruta) emit self->fotoElegida(ruta);
 }
