@@ -49,7 +49,7 @@ struct Flota {
         be.exec(u"insert into flotillas (id, nombre, id_administrador, pin_acceso) values ($1, 'Flota Norte', $2, '767676')"_s,
                 {id, gestor});
         be.exec(u"insert into repartidores (id, id_flotilla, estado_aprobacion) values ($1, $3::uuid, 'aprobado'), "
-                "($2, $3::uuid, null)"_s,
+                "($2, $3::uuid, 'pendiente')"_s,
                 {lucia, mario, id});
     }
     ~Flota() {

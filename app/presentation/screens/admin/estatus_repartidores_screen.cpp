@@ -9,6 +9,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
@@ -50,7 +51,7 @@ EstatusRepartidoresScreen::EstatusRepartidoresScreen(backendkit::BackendClient& 
     }, this);
     barra->fila()->setContentsMargins(AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS);
     if (fuentes) {
-        menu_ = new IconBtn(AppIcons::menu(), u"Menú"_s, 40, barra);
+        menu_ = new IconBtn(AppGlyphs::menu(), u"Menú"_s, 40, barra);
         menu_->setObjectName(u"menu"_s);
         barra->fila()->insertWidget(1, menu_);
     }
@@ -59,7 +60,7 @@ EstatusRepartidoresScreen::EstatusRepartidoresScreen(backendkit::BackendClient& 
     titulo->setWordWrap(true);
     titulo->setMinimumWidth(1);
     titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    IconBtn* actualizar = barra->agregarBoton(AppIcons::refresh(), u"actualizar"_s, u"Actualizar"_s);
+    IconBtn* actualizar = barra->agregarBoton(AppGlyphs::refresh(), u"actualizar"_s, u"Actualizar"_s);
     connect(actualizar, &IconBtn::clicked, this, [this] { provider_->cargarRepartidores(); });
     raiz->addWidget(barra);
 

@@ -11,6 +11,7 @@
 
 #include "core/di/app_container.h"
 #include "core/platform/url_launcher.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
@@ -75,7 +76,7 @@ FormularioMandadoScreen::FormularioMandadoScreen(backendkit::BackendClient& clie
             if (Navigator* nav = Navigator::navigatorKey(); nav && nav->canPop()) nav->popPage(this);
         }, this);
         barra->fila()->setContentsMargins(AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS);
-        menu = new IconBtn(AppIcons::menu(), u"Menú"_s, 40, barra);
+        menu = new IconBtn(AppGlyphs::menu(), u"Menú"_s, 40, barra);
         menu->setObjectName(u"menu"_s);
         barra->fila()->insertWidget(1, menu);
         barra->fila()->addStretch(1);

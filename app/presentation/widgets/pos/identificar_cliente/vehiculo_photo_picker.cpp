@@ -27,6 +27,9 @@ VehiculoPhotoPicker::VehiculoPhotoPicker(QWidget* parent) : QWidget(parent) {
     invitacion_->setObjectName(u"tomarFoto"_s);
     invitacion_->setProperty("variant", u"secondary"_s);
     invitacion_->setMinimumHeight(56);
+    // Its long text never widens a phone form.
+    invitacion_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    invitacion_->setMinimumWidth(1);
     invitacion_->setCursor(Qt::PointingHandCursor);
     col->addWidget(invitacion_);
 
