@@ -185,22 +185,7 @@ QCoro::Task<IdentityUser> Auth::signInWithCustomToken(QString token) {
         QJsonDocument(body).toJson(QJsonDocument::Compact), kTimeout);
     if (!self) throw IdentityError(QStringLiteral("cancelled"), QStringLiteral("Operación cancelada."));
     if (answer.status != 200) throw detail::authError(answer);
-    const QJsonObject reply = answer.json().object();
-    Session s;
-    s.idToken = reply.value(QStringLiteral("idToken")).toString();
-    s.refreshToken = reply.value(QStringLiteral("refreshToken")).toString();
-    s.expiresAtMs = nowMs() + expiresInMs(reply.value(QStringLiteral("expiresIn")));
-    if (s.idToken.isEmpty() || s.refreshToken.isEmpty())
-        throw IdentityError(QStringLiteral("internal-error"), QStringLiteral("Respuesta de inicio de sesión incompleta."));
-    IdentityUser fromClaims = userFromClaims(jwtClaims(s.idToken));
-    if (fromClaims.uid.isEmpty()) fromClaims.uid = reply.value(QStringLiteral("localId")).toString();
-    s.user = co_await lookupUser(s.idToken, fromClaims);
-    if (!self) throw IdentityError(QStringLiteral("cancelled"), QStringLiteral("Operación cancelada."));
-    if (s.user.uid.isEmpty())
-        throw IdentityError(QStringLiteral("internal-error"), QStringLiteral("Respuesta de inicio de sesión incompleta."));
-    const IdentityUser user = s.user;
-    setSession(std::move(s), true);
-    co_return user;
+    co_return co_await adoptSignIn(answer.json().object());
 }
 
 QCoro::Task<void> Auth::refresh() {

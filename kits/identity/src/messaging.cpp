@@ -71,8 +71,8 @@ void Messaging::closeStream() {
         Q_EMIT listeningChanged();
     }
     if (!reply_) return;
-    QNetworkReply* reply = reply_;
-    reply_ = nullptr;
+    QNetworkReply* reply = reply_.data();
+    reply_.clear();
     reply->disconnect(this);
     reply->abort();
     reply->deleteLater();

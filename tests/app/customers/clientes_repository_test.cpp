@@ -50,6 +50,8 @@ protected:
         be->exec(u"insert into public.negocios(id, nombre) values ($1::uuid, $2)"_s, {id, nombre});
         be->exec(u"insert into public.profiles(id, display_name, rol, id_negocio) values ($1, 'Dueña', 'admin', $2::uuid)"_s,
                  {u"cli-"_s + id, id});
+        // The owner: a profile alone does not make its token a member of the business.
+        be->exec(u"update public.negocios set id_profile = $1 where id = $2::uuid"_s, {u"cli-"_s + id, id});
         return id;
     }
 

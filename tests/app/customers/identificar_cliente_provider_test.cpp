@@ -56,6 +56,7 @@ protected:
         be->exec(u"insert into public.negocios(id, nombre) values ($1::uuid, 'Autolavado Sol')"_s, {negocio});
         be->exec(u"insert into public.profiles(id, display_name, rol, id_negocio) values ($1, 'Caja', 'admin', $2::uuid)"_s,
                  {u"idc-"_s + negocio, negocio});
+        be->exec(u"update public.negocios set id_profile = $1 where id = $2::uuid"_s, {u"idc-"_s + negocio, negocio});
         client = clientFor(be->baseUrl());
         clientes = std::make_unique<Contador>(*client);
         vehiculos = std::make_unique<VehiculosRepositoryImpl>(*client);

@@ -54,6 +54,7 @@ protected:
         be->exec(u"insert into public.negocios(id, nombre) values ($1::uuid, 'Tacos Lupe')"_s, {negocio});
         be->exec(u"insert into public.profiles(id, display_name, rol, id_negocio) values ($1, 'Caja', 'admin', $2::uuid)"_s,
                  {u"sel-"_s + negocio, negocio});
+        be->exec(u"update public.negocios set id_profile = $1 where id = $2::uuid"_s, {u"sel-"_s + negocio, negocio});
         const QString t = be->mintToken(u"sel-"_s + negocio, u"authenticated"_s, negocio);
         backendkit::BackendClientOptions options;
         options.requestTimeout = testing_support::stretched(std::chrono::milliseconds(3000));

@@ -4,7 +4,9 @@
 // and the background handler that receives every message while one is set
 // (the stream of <messagingBase>/stream?token=…, reopened when it drops).
 
+#include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
@@ -45,7 +47,8 @@ private:
     QString storageDir_;
     QString token_;
     Handler handler_;
-    QNetworkReply* reply_ = nullptr;
+    // The reply belongs to the network manager, which may go first at shutdown.
+    QPointer<QNetworkReply> reply_;
     EventStreamParser parser_;
     QTimer retry_;
     bool listening_ = false;
