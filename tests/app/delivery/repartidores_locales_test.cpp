@@ -105,7 +105,7 @@ protected:
 
     QString nuevoNegocio(const QString& nombre) {
         const QString id = BackendFixture::newUuid();
-        be->exec(u"insert into public.negocios(id, nombre) values ($1::uuid, $2)"_s, {id, nombre});
+        be->exec(u"insert into public.negocios(id, nombre, id_profile) values ($1::uuid, $2, $3)"_s, {id, nombre, uidDe(id)});
         be->exec(u"insert into public.profiles(id, display_name, rol, id_negocio) values ($1, 'Dueño', 'admin', $2::uuid)"_s,
                  {uidDe(id), id});
         return id;
@@ -182,7 +182,10 @@ TEST_F(RepartidoresLocales, AddingADeletedCourierReactivatesItsRowUnderTheNewSpe
     RepartidoresLocalesProvider provider(*repo);
     await(provider.cargarRepartidores(negocio));
     const QString idViejo =
-        be->queryOne(u"select id::text from public.repartidores_locales where nombre = 'Memo'"_s).value(u"id"_s).toString();
+        be->queryOne(u"select id::text from public.repartidores_locales where nombre = 'Memo' and id_negocio = $1::uuid"_s,
+                     {negocio})
+            .value(u"id"_s)
+            .toString();
 
     const std::optional<RepartidorLocal> memo = await(provider.agregarRepartidor(u" MEMO"_s));
     ASSERT_TRUE(memo);

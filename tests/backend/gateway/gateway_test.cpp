@@ -112,6 +112,10 @@ create function public.%5(p_min int) returns setof public.%1 language sql stable
                                "('00000000-0000-4000-8000-000000000001', null, 'b', false, $1)")
                     .arg(hijo),
                 {negA});
+        // Each token's identity owns its business.
+        be.exec(u"insert into public.negocios(id, nombre, id_profile) values ($1::uuid, 'Pasarela A', 'uid-a'), "
+                "($2::uuid, 'Pasarela B', 'uid-b') on conflict (id) do nothing"_s,
+                {negA, negB});
         tokenA = be.mintToken(u"uid-a"_s, u"authenticated"_s, negA);
         tokenB = be.mintToken(u"uid-b"_s, u"authenticated"_s, negB);
     }
