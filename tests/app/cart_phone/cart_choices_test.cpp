@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FooterRules, ::testing::Values(
                    v.idVenta = u"v1"_s;
                    c.cargarDesdeVenta(v);
                    c.setModality(std::nullopt);
-               }, false, "", "Guardar cambios · $100", "", false},
+               }, false, "", "Guardar cambios · $99.50", "", false},
     FooterCase{"no modality", [](CartProvider& c) { c.setModality(std::nullopt); }, false,
                "Selecciona una modalidad para continuar", "", "", false},
     FooterCase{"scheduled without time", [](CartProvider& c) { c.setModality(OrderModality::agendar); }, false,
@@ -290,11 +290,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, FooterRules, ::testing::Values(
     FooterCase{"day with an empty time counts", [](CartProvider& c) {
                    c.setModality(OrderModality::agendar);
                    c.setScheduled(u"3|"_s);
-               }, false, "", "Cobrar $100", "Agendar reserva", false},
+               }, false, "", "Cobrar $99.50", "Agendar reserva", false},
     FooterCase{"scheduled wide", [](CartProvider& c) {
                    c.setModality(OrderModality::agendar);
                    c.setScheduled(u"0|18:00"_s);
-               }, true, "", "Cobrar $100", "Agendar", false},
+               }, true, "", "Cobrar $99.50", "Agendar", false},
     FooterCase{"delivery without customer", [](CartProvider& c) { c.setModality(OrderModality::domicilio); }, false,
                "Selecciona el cliente y su dirección para continuar", "", "", false},
     FooterCase{"delivery without customer wide", [](CartProvider& c) { c.setModality(OrderModality::domicilio); }, true,
@@ -302,19 +302,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, FooterRules, ::testing::Values(
     FooterCase{"delivery customer without address", [](CartProvider& c) {
                    c.setModality(OrderModality::domicilio);
                    conCliente(c);
-               }, false, "", "Cobrar $130", "Crear pedido", false},
+               }, false, "", "Cobrar $129.50", "Crear pedido", false},
     FooterCase{"delivery wide sends", [](CartProvider& c) {
                    c.setModality(OrderModality::domicilio);
                    conCliente(c);
-               }, true, "", "Crear pedido · $130", "", false},
+               }, true, "", "Crear pedido · $129.50", "", false},
     FooterCase{"local with table", [](CartProvider& c) { c.setMesa(u"Mesa 3"_s, u"m3"_s); }, false, "",
-               "Crear pedido · $100", "", false},
-    FooterCase{"local without table", [](CartProvider&) {}, false, "", "Cobrar $100", "Crear pedido", true},
-    FooterCase{"local without table wide", [](CartProvider&) {}, true, "", "Cobrar $100", "Crear pedido", true},
+               "Crear pedido · $99.50", "", false},
+    FooterCase{"local without table", [](CartProvider&) {}, false, "", "Cobrar $99.50", "Crear pedido", true},
+    FooterCase{"local without table wide", [](CartProvider&) {}, true, "", "Cobrar $99.50", "Crear pedido", true},
     FooterCase{"take-away", [](CartProvider& c) { c.setModality(OrderModality::llevar); }, false, "",
-               "Cobrar pedido $100", "Crear pedido", false},
+               "Cobrar pedido $99.50", "Crear pedido", false},
     FooterCase{"take-away wide", [](CartProvider& c) { c.setModality(OrderModality::llevar); }, true, "",
-               "Cobrar $100", "Crear pedido", false}),
+               "Cobrar $99.50", "Crear pedido", false}),
     testing_support::nombresDeCasos([](const auto& c) { return c.name; }));
 
 TEST_F(CartChoices, FooterButtonsRunTheirActionsAndFollowTheCart) {

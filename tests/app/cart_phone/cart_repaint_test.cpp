@@ -9,6 +9,7 @@
 #include <QtCore/QSet>
 #include <QtTest/QTest>
 
+#include "core/utils/formato.h"
 #include "cart_phone_world.h"
 #include "presentation/screens/cart/cart_cta_footer.h"
 #include "presentation/screens/cart/cart_item_tile.h"
@@ -129,7 +130,7 @@ TEST_F(CartRepaint, StepOnAShownLineRepaintsThatRowAloneAndKeepsTheFooterButtons
     EXPECT_EQ(registro_.filasRedimensionadas(sheet_->tiles()), 0);
     EXPECT_EQ(registro_.filasRedimensionadas(panel_->rows()), 0);
     // The same buttons, with the new total.
-    const QString total = MoneyText::pesos(cart().total(), 0);
+    const QString total = Formato::dineroCompacto(cart().total());
     EXPECT_EQ(primarioHoja(), cobrarHoja);
     EXPECT_EQ(primarioPanel(), cobrarPanel);
     EXPECT_TRUE(cobrarHoja->text().endsWith(total)) << cobrarHoja->text().toStdString();

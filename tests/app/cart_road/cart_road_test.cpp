@@ -705,7 +705,7 @@ TEST(CartRoad, WideTakeAwayTicketOpensTheChargeDialogWithTheCompactTotals) {
     }));
     CartCtaFooter* footer = panel->footer();
     ASSERT_NE(footer->primary(), nullptr);
-    EXPECT_EQ(footer->primary()->text(), u"Cobrar $218"_s);
+    EXPECT_EQ(footer->primary()->text(), u"Cobrar $218.40"_s);
     CobroDialog* cobro = nullptr;
     for (int intento = 0; intento < 3 && !cobro; ++intento) {
         if (!cortes.corteOperativo()) {

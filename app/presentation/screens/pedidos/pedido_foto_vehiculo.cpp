@@ -90,9 +90,9 @@ QCoro::Task<> PedidoFotoVehiculo::tomarOActualizarFoto() {
     opciones.ladoMaximo = 1600;
     std::optional<QString> ruta;
     try {
-        ruta = co_await FotoVehiculoOrigen::elegir(
-            this, {u"Fotografía física del vehículo"_s, u"Toma una foto o selecciona una imagen para el detalle de venta"_s},
-            opciones);
+        const FotoVehiculoOrigen::Textos textos{u"Fotografía física del vehículo"_s,
+                                                u"Toma una foto o selecciona una imagen para el detalle de venta"_s};
+        ruta = co_await FotoVehiculoOrigen::elegir(this, textos, opciones);
     } catch (const std::exception& e) {
         if (self) FloatingMessages::error(u"Error al capturar imagen: "_s + errorText(e));
         co_return;

@@ -130,10 +130,9 @@ QCoro::Task<> VehiculoPhotoPicker::seleccionarOrigen() {
     std::optional<QString> ruta;
     QString fallo;
     try {
-        ruta = co_await FotoVehiculoOrigen::elegir(
-            this,
-            {u"Foto física del vehículo"_s, u"Toma una foto o selecciona una imagen para identificar el vehículo"_s},
-            opciones);
+        const FotoVehiculoOrigen::Textos textos{u"Foto física del vehículo"_s,
+                                                u"Toma una foto o selecciona una imagen para identificar el vehículo"_s};
+        ruta = co_await FotoVehiculoOrigen::elegir(this, textos, opciones);
     } catch (const std::exception& e) {
         fallo = errorText(e);
     }
