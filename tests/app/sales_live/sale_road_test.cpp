@@ -50,7 +50,7 @@ TEST(SaleRoad, OnlineSaleGetsTheServersFolioAndItsKitchenTicket) {
     EXPECT_TRUE(t->value(u"items"_s).toObject().contains(v.detalles[0].idDetalle));
     EXPECT_EQ(await(w.local->getHistorialDiaCache(w.negocio)).size(), 1);
 
-    await(w.online->cobrarPedido(std::nullopt, v.idVenta, MetodoPago::efectivo, 10, 50, 0, 0, std::nullopt, 40.0));
+    await(w.online->cobrarPedido(w.corte, v.idVenta, MetodoPago::efectivo, 10, 50, 0, 0, std::nullopt, 40.0));
     const QJsonObject s = ventaEnServidor(v.idVenta);
     EXPECT_EQ(s.value(u"estado_venta"_s).toString(), u"Pagada"_s);
     EXPECT_DOUBLE_EQ(s.value(u"pagado"_s).toDouble(), 40);
@@ -67,7 +67,7 @@ TEST(SaleRoad, UnreachableBackEndQueuesTheSaleAndTheChargeAndTheReplaySendsThemO
     EXPECT_EQ(w.sync->pendingCount(), 1);
     EXPECT_FALSE(ticket(w, off.idVenta));
 
-    await(w.offline->cobrarPedido(std::nullopt, off.idVenta, MetodoPago::efectivo, 40, 100, 0, 0, std::nullopt, 60.0));
+    await(w.offline->cobrarPedido(w.corte, off.idVenta, MetodoPago::efectivo, 40, 100, 0, 0, std::nullopt, 60.0));
     const auto row = await(w.local->getVentaCacheById(off.idVenta));
     ASSERT_TRUE(row && row->cobroJson);
     EXPECT_FALSE(row->isSynced);
@@ -105,8 +105,8 @@ TEST(SaleRoad, TypedRefusalsReachTheCallerAndNeverTheQueue) {
     SalesWorld w(false);
     // A charge the back end refuses (the sale is already paid) is raised, not queued.
     const Venta v = await(w.online->crearPedido(w.draft(1)));
-    await(w.online->cobrarPedido(std::nullopt, v.idVenta, MetodoPago::efectivo, 0, 20, 0));
-    EXPECT_THROW(await(w.online->cobrarPedido(std::nullopt, v.idVenta, MetodoPago::efectivo, 0, 20, 0)),
+    await(w.online->cobrarPedido(w.corte, v.idVenta, MetodoPago::efectivo, 0, 20, 0));
+    EXPECT_THROW(await(w.online->cobrarPedido(w.corte, v.idVenta, MetodoPago::efectivo, 0, 20, 0)),
                  VentaYaCobradaException);
     const auto row = await(w.local->getVentaCacheById(v.idVenta));
     ASSERT_TRUE(row);

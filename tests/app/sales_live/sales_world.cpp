@@ -64,6 +64,11 @@ SalesWorld::SalesWorld(bool withRealtime) {
     be.exec(u"insert into productos (id, id_negocio, nombre, precio_base, controlar_stock, en_stock) "
             "values ($1::uuid, $2::uuid, 'Refresco', 15, true, 1000)"_s,
             {productoControlado, negocio});
+    // A full charge names an open register.
+    corte = BackendFixture::newUuid();
+    be.exec(u"insert into cortes_caja(id_corte, id_negocio, id_usuario, fondo_inicial, estado) "
+            "values ($1::uuid, $2::uuid, $3, 0, 'abierta')"_s,
+            {corte, negocio, uid});
     token_ = be.mintToken(uid, u"authenticated"_s, negocio);
     const QString token = token_;
     auto tokens = [token]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(token); };

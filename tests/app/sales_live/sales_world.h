@@ -48,6 +48,7 @@ public:
 
     testing_support::TempAppDirs dirs;
     QString negocio, uid, producto, productoControlado;
+    QString corte;  // the open register the charges name
     std::unique_ptr<IdentityHost> host;
     std::unique_ptr<RealtimeDatabase> rtdb;
     std::unique_ptr<backendkit::BackendClient> clientOnline, clientOffline;

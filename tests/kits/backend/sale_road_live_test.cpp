@@ -27,9 +27,15 @@ protected:
         be_ = &BackendFixture::instance();
         negocio_ = BackendFixture::newUuid();
         uid_ = u"kit-venta-"_s + BackendFixture::newUuid();
-        be_->exec(u"insert into public.negocios(id, nombre) values ($1::uuid, 'Negocio de ventas')"_s, {negocio_});
+        be_->exec(u"insert into public.negocios(id, nombre, id_profile) values ($1::uuid, 'Negocio de ventas', $2)"_s,
+                  {negocio_, uid_});
         be_->exec(u"insert into public.profiles(id, display_name, rol, id_negocio) values ($1, 'Dueña', 'admin', $2::uuid)"_s,
                   {uid_, negocio_});
+        // A full charge names an open register.
+        corte_ = BackendFixture::newUuid();
+        be_->exec(u"insert into cortes_caja(id_corte, id_negocio, id_usuario, fondo_inicial, estado) "
+                  "values ($1::uuid, $2::uuid, $3, 0, 'abierta')"_s,
+                  {corte_, negocio_, uid_});
         producto_ = BackendFixture::newUuid();
         be_->exec(u"insert into productos (id, id_negocio, nombre, precio_base) values ($1::uuid, $2::uuid, 'Taco', 20)"_s,
                   {producto_, negocio_});
@@ -71,7 +77,7 @@ protected:
     }
 
     BackendFixture* be_ = nullptr;
-    QString negocio_, uid_, producto_, token_;
+    QString negocio_, uid_, producto_, token_, corte_;
     std::unique_ptr<BackendClient> client_;
 };
 
@@ -92,7 +98,7 @@ TEST_F(SaleRoad, CreateEditChargeCancelAndDeliverWithTheServersMessages) {
     call(u"fn_editar_pedido"_s, editar);
 
     const QJsonObject cobrar{{u"p_id_venta"_s, idVenta}, {u"p_metodo_pago"_s, u"efectivo"_s},
-                             {u"p_monto_recibido"_s, 100}};
+                             {u"p_monto_recibido"_s, 100}, {u"p_id_corte"_s, corte_}};
     call(u"fn_cobrar_pedido"_s, cobrar);
     const BackendRequestError otraVez = failure(u"fn_cobrar_pedido"_s, cobrar);
     EXPECT_EQ(otraVez.code(), u"P0001"_s);
