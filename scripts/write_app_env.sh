@@ -11,7 +11,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TARGET="${1:?carpeta de trabajo}"
 SETTINGS="${COBALU_ENV_FILE:-$ROOT/backend/var/backend.env}"
 [ -f "$SETTINGS" ] || exit 0
-value() { grep -E "^$1=" "$SETTINGS" | head -1 | cut -d= -f2-; }
+# A key the settings file does not hold reads as empty.
+value() { { grep -E "^$1=" "$SETTINGS" || true; } | head -1 | cut -d= -f2-; }
 PORT="${COBALU_GATEWAY_PORT:-$(value COBALU_GATEWAY_PORT)}"; PORT="${PORT:-54321}"
 BASE="http://127.0.0.1:$PORT"
 AIPORT="${COBALU_AI_PORT:-$(value COBALU_AI_PORT)}"
