@@ -205,7 +205,7 @@ TEST_F(EntradasConsola, ElComprobanteCompletoSeAcercaYSeRecorre) {
             if (auto* v = qobject_cast<VisorComprobante*>(w); v && v->isVisible()) visor = v;
         return visor != nullptr;
     }));
-    QTest::qWait(0);
+    QCoreApplication::processEvents();  // the viewer's posted layout
     EXPECT_NEAR(visor->zoom(), 1.0, 1e-6);
     ui_test::screenshot(visor->window(), visor->window()->size(), u"erp_comprobante_completo_dialogo"_s);
 

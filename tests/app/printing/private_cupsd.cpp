@@ -3,7 +3,6 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QThread>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
@@ -102,7 +101,8 @@ bool PrivateCupsd::start(int port) {
             server_ = QStringLiteral("127.0.0.1:%1").arg(port);
             return true;
         }
-        QThread::msleep(50);
+        // Woken early by the server's output or its exit.
+        process_.waitForReadyRead(50);
     }
     error_ = QStringLiteral("cupsd no quedó escuchando: ") + QString::fromLocal8Bit(process_.readAll()) + errorLog();
     process_.kill();

@@ -1,4 +1,5 @@
 #include "presentation/screens/erp/personal/empleado_personal_card.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -57,11 +58,12 @@ EmpleadoPersonalCard::EmpleadoPersonalCard(Empleado empleado, std::optional<Empl
     lineaContacto->addWidget(icono);
     auto* telefono = new QLabel(vinculado ? *e.telefono : kSinTelefono, this);
     telefono->setObjectName(u"telefono"_s);
-    telefono->setStyleSheet(AppPalette::hoja(vinculado ? u"QLabel{color:@slate500;font-size:12px;}"_s
-                                                       : u"QLabel{color:@amber700;font-size:12px;font-weight:700;}"_s));
+    UiEstilo::colorTexto(telefono, QColor(vinculado ? AppPalette::kSlate500 : AppPalette::kAmber700));
+    UiEstilo::fuente(telefono, 12, vinculado ? 400 : 700);
     lineaContacto->addWidget(telefono);
     auto* punto = new QLabel(u"•"_s, this);
-    punto->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate400;font-size:12px;}"_s));
+    UiEstilo::colorTexto(punto, QColor(AppPalette::kSlate400));
+    UiEstilo::fuente(punto, 12);
     lineaContacto->addWidget(punto);
     auto* grupo = new QLabel(nombreGrupo, this);
     grupo->setObjectName(u"grupo"_s);

@@ -1,4 +1,7 @@
 #include "presentation/screens/erp/personal/erp_personal_screen.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+
+#include <QtWidgets/QHBoxLayout>
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
@@ -50,10 +53,15 @@ ErpPersonalScreen::ErpPersonalScreen(AppContainer& container, QWidget* parent) :
     centro_->setLayoutDirection(Qt::RightToLeft);
     centro_->setIcon(ErpIconHelper::icon({ErpIconHelper::kDesplegar}, QColor(AppPalette::kSlate500), 12));
     centro_->setIconSize(QSize(12, 12));
-    centro_->setStyleSheet(AppPalette::hoja(u"QPushButton{color:@slate500;font-size:12px;border:none;background:transparent;"
-                                            "text-align:left;padding:0 0 0 0;margin-left:52px;}"_s));
+    UiEstilo::variante(centro_, UiEstilo::Variante::text);
+    UiEstilo::tamano(centro_, UiEstilo::Tamano::small);
     connect(centro_, &QPushButton::clicked, this, [this] { (void)ModalSelectorGrupo::show(this, c_.get<ErpProvider>()); });
-    barra->columna()->addWidget(centro_, 0, Qt::AlignLeft);
+    // Under the title, past the bar's back button.
+    auto* filaCentro = new QHBoxLayout;
+    filaCentro->setContentsMargins(52, 0, 0, 0);
+    filaCentro->addWidget(centro_, 0, Qt::AlignLeft);
+    filaCentro->addStretch(1);
+    barra->columna()->addLayout(filaCentro);
     auto* centroB = new QToolButton(barra);
     centroB->setObjectName(u"centroCostosBoton"_s);
     centroB->setIcon(ErpIconHelper::icon({ErpIconHelper::kSelectorCuenta}, QColor(AppPalette::kGray700), 20));

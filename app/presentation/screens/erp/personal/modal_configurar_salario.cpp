@@ -1,4 +1,5 @@
 #include "presentation/screens/erp/personal/modal_configurar_salario.h"
+#include "core/utils/formato.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
@@ -83,7 +84,7 @@ ModalConfigurarSalario::ModalConfigurarSalario(Servicios servicios, Empleado emp
     // A stored cap off the slider's steps is kept until the slider is moved.
     topeRetencion_ = empleado_.topeRetencion > 0 ? empleado_.topeRetencion : 50;
     deslizador_->setValue(qBound(2, int(std::lround(topeRetencion_ / 5)), 20));
-    auto pintar = [this] { tope_->setText(u"%1% del sueldo"_s.arg(QString::number(topeRetencion_, 'f', 0))); };
+    auto pintar = [this] { tope_->setText(u"%1 del sueldo"_s.arg(Formato::porcentaje(topeRetencion_, 0))); };
     connect(deslizador_, &QSlider::valueChanged, this, [this, pintar](int paso) {
         topeRetencion_ = paso * 5.0;
         pintar();

@@ -50,7 +50,7 @@ QPushButton* IdentificarClientePiezas::enlace(const QString& texto, QWidget* par
 }
 
 QPushButton* IdentificarClientePiezas::fila(const QString& icono, const QString& titulo, const QString& lineas,
-                                            bool seleccionada, QWidget* parent) {
+                                            bool seleccionada, QWidget* parent, int sangria) {
     auto* b = new QPushButton(parent);
     b->setCheckable(true);
     b->setChecked(seleccionada);
@@ -58,24 +58,17 @@ QPushButton* IdentificarClientePiezas::fila(const QString& icono, const QString&
     b->setMinimumHeight(52);
     const QColor borde = QColor::fromRgba(seleccionada ? AppTheme::kBrightBlue : AppPalette::kGray200);
     const QColor fondo = QColor::fromRgba(seleccionada ? AppPalette::kBlue50 : AppPalette::kWhite);
-    b->setStyleSheet(u"QPushButton{text-align:left;padding:8px 12px;border:1px solid %1;border-radius:12px;background:%2;color:%3;%4}"_s
+    b->setStyleSheet(u"QPushButton{text-align:left;padding:8px 12px 8px %5px;border:1px solid %1;border-radius:12px;background:%2;color:%3;%4}"_s
                          .arg(AppTheme::css(borde), AppTheme::css(fondo), AppTheme::css(QColor::fromRgba(AppTheme::kInk)),
-                              seleccionada ? u"font-weight:600;"_s : QString()));
+                              seleccionada ? u"font-weight:600;"_s : QString(), QString::number(sangria)));
     return b;
 }
 
 QPushButton* IdentificarClientePiezas::filaConMiniatura(const QString& foto, const QString& icono, const QString& titulo,
                                                         const QString& lineas, bool seleccionada, QWidget* parent) {
-    QPushButton* b = fila(QString(), titulo, lineas, false, parent);
-    b->setCheckable(true);
-    b->setChecked(seleccionada);
+    // The thumbnail sits in the row's left indent.
+    QPushButton* b = fila(QString(), titulo, lineas, seleccionada, parent, 56);
     b->setText(titulo + (lineas.isEmpty() ? QString() : u"\n"_s + lineas));
-    const QColor borde = QColor::fromRgba(seleccionada ? AppTheme::kBrightBlue : AppPalette::kGray200);
-    const QColor fondo = QColor::fromRgba(seleccionada ? AppPalette::kBlue50 : AppPalette::kWhite);
-    b->setStyleSheet(u"QPushButton{text-align:left;padding:8px 12px 8px 56px;border:1px solid %1;border-radius:12px;"
-                     "background:%2;color:%3;%4}"_s
-                         .arg(AppTheme::css(borde), AppTheme::css(fondo), AppTheme::css(QColor::fromRgba(AppTheme::kInk)),
-                              seleccionada ? u"font-weight:600;"_s : QString()));
     auto* caja = new QHBoxLayout(b);
     caja->setContentsMargins(12, 0, 0, 0);
     CobaluCachedImage::Options o;

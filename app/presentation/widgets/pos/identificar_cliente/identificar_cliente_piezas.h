@@ -18,7 +18,7 @@ public:
     static QPushButton* enlace(const QString& texto, QWidget* parent);
     // A checkable row: icon (a check when selected), title and lines.
     static QPushButton* fila(const QString& icono, const QString& titulo, const QString& lineas, bool seleccionada,
-                             QWidget* parent);
+                             QWidget* parent, int sangria = 12);
     // The same row led by a 32 x 32 thumbnail of `foto`; the icon shows when it fails.
     static QPushButton* filaConMiniatura(const QString& foto, const QString& icono, const QString& titulo,
                                          const QString& lineas, bool seleccionada, QWidget* parent);
