@@ -1,10 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (or $COBALU_BUILD_DIR) with every core (or $COBALU_JOBS).
 set -euo pipefail
-if [ -f /work/COORDINATION.md ]; then
-  cat /work/COORDINATION.md >&2
-  if [ -z "${COBALU_BUILD_TARGETS:-}" ]; then echo "[build] set COBALU_BUILD_TARGETS first (see the notice above)" >&2; exit 2; fi
-fi
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${COBALU_BUILD_DIR:-$ROOT/build}"
 start=$(date +%s)
