@@ -1,9 +1,9 @@
 // Runs one step of the sale road on the local store at argv[1] and prints a
 // line after each thing it has done, until it ends or is killed:
 //   crear   <n>  sales created with the back end unreachable ("creada <id>")
-//   cobrar       every queued sale without a charge, charged offline ("cobrada <id>")
+//   cobrar       every queued sale without a charge, charged offline into <corte> ("cobrada <id>")
 //   replay       the sync manager against the live back end ("replay-fin")
-// argv: <dir> <step> <baseUrl> <anonKey> <token> <negocio> <uid> <producto> [n]
+// argv: <dir> <step> <baseUrl> <anonKey> <token> <negocio> <uid> <producto> <corte> [n]
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonDocument>
@@ -39,8 +39,8 @@ QUrl apagado() {
 }
 
 QCoro::Task<> run(QStringList a) {
-    const QString dir = a[1], paso = a[2], token = a[5], negocio = a[6], uid = a[7], producto = a[8];
-    const int n = a.size() > 9 ? a[9].toInt() : 1;
+    const QString dir = a[1], paso = a[2], token = a[5], negocio = a[6], uid = a[7], producto = a[8], corte = a[9];
+    const int n = a.size() > 10 ? a[10].toInt() : 1;
     auto tokens = [token]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(token); };
     backendkit::BackendClient online(QUrl(a[3]), a[4], std::make_shared<backendkit::QtHttpClient>(), tokens);
     backendkit::BackendClient offline(apagado(), a[4], std::make_shared<backendkit::QtHttpClient>(), tokens);
@@ -73,7 +73,7 @@ QCoro::Task<> run(QStringList a) {
             if (row.cobroJson) continue;
             const QJsonDocument doc = QJsonDocument::fromJson(row.draftJson.toUtf8());
             const double total = doc.object().value(u"total"_s).toDouble();
-            co_await repo.cobrarPedido(std::nullopt, row.idVenta, MetodoPago::efectivo, 0, total, 0, 0, std::nullopt,
+            co_await repo.cobrarPedido(corte, row.idVenta, MetodoPago::efectivo, 0, total, 0, 0, std::nullopt,
                                        total);
             say(u"cobrada "_s + row.idVenta);
         }
@@ -88,7 +88,7 @@ QCoro::Task<> run(QStringList a) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 9) return 2;
+    if (args.size() < 10) return 2;
     int rc = 0;
     auto driver = [](QStringList a, int* rc) -> QCoro::Task<> {
         try {

@@ -39,6 +39,11 @@ protected:
         producto_ = BackendFixture::newUuid();
         be.exec(u"insert into productos (id, id_negocio, nombre, precio_base) values ($1::uuid, $2::uuid, 'Taco', 20)"_s,
                 {producto_, negocio_});
+        // A full charge names an open register.
+        corte_ = BackendFixture::newUuid();
+        be.exec(u"insert into cortes_caja(id_corte, id_negocio, id_usuario, fondo_inicial, estado) "
+                "values ($1::uuid, $2::uuid, $3, 0, 'abierta')"_s,
+                {corte_, negocio_, uid_});
         token_ = be.mintToken(uid_, u"authenticated"_s, negocio_, 7200);
     }
 
@@ -48,7 +53,7 @@ protected:
         QProcess child;
         child.setProgram(QString::fromUtf8(SALES_FAULT_CHILD));
         child.setArguments({dirs_.path(), paso, be.baseUrl(), be.anonKey(), token_, negocio_, uid_, producto_,
-                            QString::number(n)});
+                            corte_, QString::number(n)});
         child.start();
         EXPECT_TRUE(child.waitForStarted(10000));
         // Taken once: after the child ends processId() is 0, and kill(0) would hit this whole process group.
@@ -95,7 +100,7 @@ protected:
     }
 
     testing_support::TempAppDirs dirs_;
-    QString uid_, negocio_, producto_, token_;
+    QString uid_, negocio_, producto_, token_, corte_;
 };
 
 TEST_F(SigkillTest, KilledAtEveryStepLosesAndDoublesNothing) {
@@ -116,7 +121,7 @@ TEST_F(SigkillTest, KilledAtEveryStepLosesAndDoublesNothing) {
     auto& be = BackendFixture::instance();
     const QJsonArray rows = be.query(
         u"select v.id_venta::text as id, v.estado_venta, v.monto_pagado::float8 as pagado, v.total::float8 as total, "
-        "(select count(*) from public.cobros c where c.id_venta = v.id_venta) as cobros "
+        "v.id_corte::text as corte, (select count(*) from public.cobros c where c.id_venta = v.id_venta) as cobros "
         "from ventas v where v.id_negocio = $1::uuid"_s,
         {negocio_});
     QHash<QString, QJsonObject> servidor;
@@ -137,6 +142,7 @@ TEST_F(SigkillTest, KilledAtEveryStepLosesAndDoublesNothing) {
         EXPECT_LE(s.value(u"cobros"_s).toInt(), 1) << "cobro doble";
         if (s.value(u"estado_venta"_s).toString() == u"Pagada"_s) {
             EXPECT_DOUBLE_EQ(s.value(u"pagado"_s).toDouble(), s.value(u"total"_s).toDouble());
+            EXPECT_EQ(s.value(u"corte"_s).toString(), corte_) << "cobro fuera de la caja abierta";
         }
     }
     EXPECT_EQ(servidor.size(), int(store->ventaCaches().filter().findAll().size()));
