@@ -76,6 +76,21 @@ protected:
             app.container().get<CortesCajaProvider>().repository().obtenerDeudaPropinasEmpleado(ui_test::kDemoNegocio,
                                                                                                 ui_test::kDemoCajero));
         base = antes ? antes->deudaPendiente : 0;
+        // The cashier's open register takes the charges (the demo_pin lock keeps the
+        // demo business's registers to this suite); one the test opens it closes again.
+        auto& be = BackendFixture::instance();
+        corte = be.queryOne(u"select id_corte::text as id from cortes_caja where id_negocio = $1::uuid "
+                            "and id_usuario = $2 and estado = 'abierta' order by fecha_apertura desc limit 1"_s,
+                            {ui_test::kDemoNegocio, ui_test::kDemoCajero})
+                    .value(u"id"_s)
+                    .toString();
+        if (corte.isEmpty()) {
+            corte = BackendFixture::newUuid();
+            be.exec(u"insert into cortes_caja(id_corte, id_negocio, id_usuario, fondo_inicial, estado) "
+                    "values ($1::uuid, $2::uuid, $3, 0, 'abierta')"_s,
+                    {corte, ui_test::kDemoNegocio, ui_test::kDemoCajero});
+            cortePropio = true;
+        }
     }
     void TearDown() override {
         Navigator::navigatorKey()->popToFirst();
@@ -88,6 +103,10 @@ protected:
         ShellRoutes::setContainer(nullptr);
         for (const QString& id : ventas)
             BackendFixture::instance().exec(u"delete from ventas where id_venta = $1::uuid"_s, {id});
+        if (cortePropio)
+            BackendFixture::instance().exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() "
+                                            "where id_corte = $1::uuid"_s,
+                                            {corte});
         app.signOut();
     }
 
@@ -102,7 +121,7 @@ protected:
         d.total = 50 + propina;
         const Venta v = await(repo.crearPedido(d));
         ventas << v.idVenta;
-        await(repo.cobrarPedido(std::nullopt, v.idVenta, MetodoPago::efectivo, 0, 50 + propina, 0, 0, std::nullopt,
+        await(repo.cobrarPedido(corte, v.idVenta, MetodoPago::efectivo, 0, 50 + propina, 0, 0, std::nullopt,
                                 50 + propina));
         // The device may send it a moment later: wait until the back end has it paid.
         ASSERT_TRUE(waitUntil([&] {
@@ -131,6 +150,8 @@ protected:
     int cargas = 0;
     double base = 0;
     QStringList ventas;
+    QString corte;
+    bool cortePropio = false;
     CobaluDrawer* drawer = nullptr;
     std::unique_ptr<QWidget> wide;
 };
