@@ -126,9 +126,13 @@ struct RawReply {
 // An HTTP client that writes exactly the bytes it is given.
 class RawClient {
 public:
+    // Waits for the connection to be made, not for it to stay open: the gateway runs in
+    // this thread, and one that answers and closes at once (the connection cap) takes the
+    // socket through "connected" within a single turn of the event loop.
     explicit RawClient(quint16 port) {
+        QObject::connect(&socket_, &QTcpSocket::connected, &socket_, [this] { connected_ = true; });
         socket_.connectToHost(QHostAddress::LocalHost, port);
-        waitFor([this] { return socket_.state() == QAbstractSocket::ConnectedState; }, 3000);
+        waitFor([this] { return connected_ || socket_.error() != QAbstractSocket::UnknownSocketError; }, 3000);
     }
     void send(const QByteArray& bytes) {
         socket_.write(bytes);
@@ -164,6 +168,7 @@ public:
 private:
     QTcpSocket socket_;
     QByteArray buffer_;
+    bool connected_ = false;
 };
 
 // A POSIX socket with a tiny receive buffer that never reads: a stalled reader.
@@ -495,7 +500,8 @@ TEST_F(GatewayLimitsTest, ConexionesLentasEInactivasSeCierran) {
 }
 
 TEST_F(GatewayLimitsTest, TopeDeConexionesAbiertas) {
-    Gateway g({{u"COBALU_GATEWAY_MAX_CONNECTIONS"_s, u"8"_s}});
+    // The held connections stay idle to the end: the idle limit is not what this counts.
+    Gateway g({{u"COBALU_GATEWAY_MAX_CONNECTIONS"_s, u"8"_s}, {u"COBALU_GATEWAY_IDLE_TIMEOUT_MS"_s, u"60000"_s}});
     std::vector<std::unique_ptr<RawClient>> open;
     for (int i = 0; i < 8; ++i) open.push_back(std::make_unique<RawClient>(g.port));
     ASSERT_TRUE(waitFor([&] { return g.server()->openConnections() == 8; }, 3000));
