@@ -12,11 +12,8 @@ bool BusinessAccess::isUuid(const QString& text) {
 
 QCoro::Task<bool> BusinessAccess::belongsTo(QString uid, QString idNegocio) {
     if (uid.isEmpty() || !isUuid(idNegocio)) co_return false;
-    const auto r = co_await db_.sql(
-        "select (exists (select 1 from public.negocios n where n.id = $2::uuid and n.id_profile = $1) "
-        "     or exists (select 1 from public.empleados_negocio e where e.id = $1 and e.id_negocio = $2::uuid) "
-        "     or (exists (select 1 from public.profiles p where p.id = $1 and p.rol = 'super_admin') "
-        "         and exists (select 1 from public.negocios n where n.id = $2::uuid)))::text", dbText(uid), dbText(idNegocio));
+    // The rule the policies and functions apply on every request, on the live rows.
+    const auto r = co_await db_.sql("select interno.miembro_vivo($1, $2::uuid)::text", dbText(uid), dbText(idNegocio));
     co_return r.rowCount() == 1 && r.text(0, 0) == "true";
 }
 
@@ -43,7 +40,8 @@ QCoro::Task<std::optional<QString>> BusinessAccess::rolEn(QString uid, QString i
         "  when exists (select 1 from public.profiles p where p.id = $1 and p.rol = 'super_admin') "
         "   and exists (select 1 from public.negocios n where n.id = $2::uuid) then 'super_admin' "
         "  when exists (select 1 from public.negocios n where n.id = $2::uuid and n.id_profile = $1) then 'admin' "
-        "  else (select e.rol from public.empleados_negocio e where e.id = $1 and e.id_negocio = $2::uuid) end",
+        "  else (select e.rol from public.empleados_negocio e where e.id = $1 and e.id_negocio = $2::uuid "
+        "          and e.estado_acceso is not false) end",
         dbText(uid), dbText(idNegocio));
     if (r.rowCount() == 0 || !r.at(0, 0)) co_return std::nullopt;
     co_return QString::fromUtf8(r.text(0, 0));

@@ -1,6 +1,7 @@
 #pragma once
 // Who may act in which business: the owner (negocios.id_profile), an employee
-// (a row in empleados_negocio) or a super administrator (profiles.rol).
+// whose access is on (a row in empleados_negocio) or a super administrator
+// (profiles.rol), judged on the live rows.
 
 #include "backend/identity/standin_db.h"
 
@@ -22,7 +23,7 @@ public:
     // profile with role "admin" or "super_admin".
     QCoro::Task<bool> isAdminOrOwner(QString uid);
     // The identity's role in a business: "super_admin", "admin" for its owner, else
-    // its employee role there; nothing when it has none.
+    // its employee role there while its access is on; nothing when it has none.
     QCoro::Task<std::optional<QString>> rolEn(QString uid, QString idNegocio);
     // The fleet the identity administers (the oldest when several); nothing when none.
     QCoro::Task<std::optional<QString>> flotillaAdministrada(QString uid);
