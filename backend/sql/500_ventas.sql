@@ -502,14 +502,22 @@ begin
 end $$;
 
 -- A returned order (the courier reported that the customer did not come out):
--- confirmed once by a role that may refund; the sale is cancelled, its stock goes
--- back and what was paid leaves the register as a refund.
+-- confirmed once by a role that may refund, in one transaction. The sale is
+-- cancelled, its stock goes back and what it recorded as paid leaves as a refund.
+-- The courier is paid the fee of the trip unless it already reached him: a card or
+-- transfer charge paid it then, and after a cash charge (which left the fee with
+-- him) the refund hands it over. The fee becomes the customer's debt on the wallet
+-- (clientes.saldo_veko) when the sale names a registered customer.
 create or replace function public.fn_confirmar_devolucion_pedido(p_id_venta uuid)
 returns void
 language plpgsql security definer set search_path = pg_catalog, public as $$
 declare
   v public.ventas;
+  c public.cortes_caja;
   v_neto numeric;
+  v_envio numeric := 0;
+  v_en_reembolso numeric := 0;
+  v_pagar numeric := 0;
 begin
   perform interno.exigir_derecho('reembolso');
   v := interno.venta_bloqueada(p_id_venta);
@@ -522,12 +530,43 @@ begin
   v_neto := interno.neto_venta_corte(v);
   if v.estado_venta <> 'cancelada' then
     perform interno.ajustar_stock_venta(p_id_venta, 1);
+    if interno.venta_es_domicilio(v) and coalesce(v.costo_envio, 0) > 0 then
+      v_envio := round(v.costo_envio, 2);
+    end if;
+    if v.estado_venta = 'Pagada' and v.metodo_pago = 'efectivo' then
+      v_en_reembolso := least(v_envio, coalesce(v.monto_pagado, 0));
+    end if;
+    select greatest(v_envio - v_en_reembolso - coalesce(sum(m.monto), 0), 0) into v_pagar
+      from movimientos_caja m
+     where m.id_venta = v.id_venta and m.id_negocio = v.id_negocio and m.tipo = 'salida'
+       and (coalesce(m.subtipo_salida, m.subtipo_corte) = 'envio_repartidor' or m.concepto like 'Pago envío%repartidor%');
   end if;
   update ventas set devolucion_confirmada_en = now(), estado_pedido = 'cancelado', estado_venta = 'cancelada',
                     cancelado_en = coalesce(cancelado_en, now()), reporte_repartidor = 'devolucion_confirmada'
    where id_venta = p_id_venta;
-  if v.estado_venta <> 'cancelada' then
-    perform interno.reembolsar_venta(v, v_neto, coalesce(v.monto_pagado, 0));
+  if v.estado_venta = 'cancelada' then
+    return;
+  end if;
+  perform interno.reembolsar_venta(v, v_neto, coalesce(v.monto_pagado, 0));
+  if v_pagar > 0 then
+    -- The fee leaves in cash: from the session that took the sale while it is open, else
+    -- the acting user's open one, else the business's newest open one.
+    select * into c from cortes_caja
+     where id_negocio = v.id_negocio and estado <> 'cerrada' and fecha_cierre is null
+     order by (id_corte is not distinct from v.id_corte) desc,
+              (id_usuario is not distinct from interno.usuario_actuante()) desc, fecha_apertura desc
+     limit 1 for share;
+    if c.id_corte is null then
+      raise exception 'No hay un turno de caja abierto. Abre la caja primero.' using errcode = 'P0001';
+    end if;
+    insert into movimientos_caja (id_corte, id_negocio, id_usuario, monto, tipo, concepto, metodo_pago,
+                                  subtipo_salida, subtipo_corte, id_venta, creado_en)
+    values (c.id_corte, v.id_negocio, coalesce(interno.usuario_actuante(), 'sistema'), v_pagar, 'salida',
+            'Pago envío repartidor pedido #' || coalesce(v.folio::text, ''), 'efectivo', 'envio_repartidor',
+            'envio_repartidor', v.id_venta, clock_timestamp());
+  end if;
+  if v_envio > 0 and v.id_cliente is not null then
+    update clientes set saldo_veko = saldo_veko - v_envio where id = v.id_cliente and id_negocio = v.id_negocio;
   end if;
 end $$;
 

@@ -429,6 +429,103 @@ TEST(ConfirmarDevolucion, SoloUnaDevolucionReportadaSeConfirmaYSuPagoSeReembolsa
     EXPECT_DOUBLE_EQ(suma(m.caja, "tarjeta"), 100);
 }
 
+// "monto|metodo|caja" of what the sale paid the courier for its delivery, in writing order.
+QStringList pagosDeEnvio(const QString& idVenta) {
+    QStringList out;
+    for (const auto& r : be().query(QStringLiteral("select monto::text as m, metodo_pago as p, id_corte::text as c "
+                                                   "from movimientos_caja where id_venta = $1 and tipo = 'salida' "
+                                                   "and (coalesce(subtipo_salida, subtipo_corte) = 'envio_repartidor' "
+                                                   "or concepto like 'Pago envío%repartidor%') order by creado_en, monto"),
+                                    {idVenta})) {
+        const QJsonObject o = r.toObject();
+        out << o.value("m").toString() + u'|' + o.value("p").toString() + u'|' + o.value("c").toString();
+    }
+    return out;
+}
+
+double saldoBilletera(const QString& idCliente) {
+    return be().queryOne(QStringLiteral("select saldo_veko::float8 as s from clientes where id = $1"), {idCliente})
+        .value("s").toDouble();
+}
+
+// A delivery of 120 (100 of food, a fee of 20) whose customer did not come out, as it
+// stood when the return was confirmed.
+struct CasoRetorno {
+    const char* nombre;
+    const char* estado;
+    const char* metodo;       // of its charge; null when unpaid
+    double pagado;
+    bool envioPagadoAlCobrar; // a card charge paid the courier's fee then
+    bool conCliente;
+    std::vector<const char*> reembolsos;  // "monto|subtipo|metodo", in writing order
+    bool pagaEnvioAparte;     // the fee leaves as its own payment to the courier
+    double efectivoAntes, efectivoDespues, tarjetaDespues;
+};
+
+class RetornoDeEnvio : public ::testing::TestWithParam<CasoRetorno> {};
+
+// The return cancels the sale, refunds what it recorded as paid, pays the courier the
+// trip once and books the fee on the customer's wallet, all in one transaction.
+TEST_P(RetornoDeEnvio, ElRepartidorCobraSuEnvioYElClienteLoDebe) {
+    const CasoRetorno& c = GetParam();
+    const Mundo m;
+    const bool pagada = QLatin1String(c.estado) == QLatin1String("Pagada");
+    const QString v = m.venta(false, c.estado, 120, c.pagado, c.metodo ? QVariant(c.metodo) : QVariant(),
+                              pagada ? QVariant(m.caja) : QVariant(), "cliente_no_salio",
+                              c.conCliente ? QVariant(m.cliente) : QVariant());
+    be().exec(QStringLiteral("update ventas set tipo_entrega = 'domicilio', costo_envio = 20 where id_venta = $1"), {v});
+    if (c.envioPagadoAlCobrar)
+        be().exec(QStringLiteral("insert into movimientos_caja (id_corte, id_negocio, id_usuario, monto, tipo, concepto, "
+                                 "metodo_pago, id_venta) values ($1, $2, 'x', 20, 'salida', "
+                                 "'Pago envío a repartidor (Completo) · pedido #', 'efectivo', $3)"),
+                  {m.caja, m.a.id, v});
+    const QStringList antes = pagosDeEnvio(v);
+    EXPECT_DOUBLE_EQ(suma(m.caja, "efectivo"), c.efectivoAntes);
+
+    m.como(Actor::Cajero, QStringLiteral("select fn_confirmar_devolucion_pedido($1)"), {v});
+    EXPECT_EQ(be().queryOne(QStringLiteral("select estado_venta as e from ventas where id_venta = $1"), {v}).value("e").toString(),
+              "cancelada");
+    QStringList esperados;
+    for (const char* r : c.reembolsos) esperados << QString::fromUtf8(r) + u'|' + m.caja;
+    EXPECT_EQ(reembolsos(v), esperados);
+    EXPECT_EQ(pagosDeEnvio(v), c.pagaEnvioAparte ? antes + QStringList{QStringLiteral("20.00|efectivo|") + m.caja} : antes);
+    EXPECT_DOUBLE_EQ(saldoBilletera(m.cliente), c.conCliente ? -20 : 0);
+    EXPECT_DOUBLE_EQ(suma(m.caja, "efectivo"), c.efectivoDespues);
+    EXPECT_DOUBLE_EQ(suma(m.caja, "tarjeta"), c.tarjetaDespues);
+
+    // Confirmed again: nothing more.
+    const QString despues = m.huella();
+    m.como(Actor::Cajero, QStringLiteral("select fn_confirmar_devolucion_pedido($1)"), {v});
+    EXPECT_EQ(m.huella(), despues);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RetornoDeEnvio,
+    ::testing::Values(
+        // The courier paid the food at the hand-over and kept the fee to collect: the refund
+        // of the 120 gives him his 100 back (the session's sales drop by it) and his 20.
+        CasoRetorno{"EfectivoEntregadoAlRepartidor", "Pagada", "efectivo", 120, false, true,
+                    {"100.00|ajuste_venta|efectivo", "20.00|-|efectivo"}, false, 100, -20, 0},
+        // Paid ahead by card: the fee already left the drawer with the charge.
+        CasoRetorno{"TarjetaPagadaPorAdelantado", "Pagada", "tarjeta", 120, true, true, {"120.00|ajuste_venta|tarjeta"},
+                    false, -20, -20, 0},
+        // Nothing was paid: the courier's 20 leaves the drawer now.
+        CasoRetorno{"SinCobrar", "pendiente_pago", nullptr, 0, false, true, {}, true, 0, -20, 0},
+        CasoRetorno{"SinClienteRegistrado", "pendiente_pago", nullptr, 0, false, false, {}, true, 0, -20, 0}),
+    [](const ::testing::TestParamInfo<CasoRetorno>& i) { return std::string(i.param.nombre); });
+
+TEST(RetornoDeEnvio, SinCajaAbiertaNoSeConfirmaYNadaCambia) {
+    const Mundo m;
+    const QString v = m.venta(false, "pendiente_pago", 120, 0, {}, {}, "cliente_no_salio", m.cliente);
+    be().exec(QStringLiteral("update ventas set tipo_entrega = 'domicilio', costo_envio = 20 where id_venta = $1"), {v});
+    be().exec(QStringLiteral("update cortes_caja set estado = 'cerrada', fecha_cierre = now() where id_negocio = $1"), {m.a.id});
+    const QString antes = m.huella();
+    EXPECT_EQ(mensaje([&] { m.como(Actor::Cajero, QStringLiteral("select fn_confirmar_devolucion_pedido($1)"), {v}); }),
+              QStringLiteral("No hay un turno de caja abierto. Abre la caja primero."));
+    EXPECT_EQ(m.huella(), antes);
+    EXPECT_DOUBLE_EQ(saldoBilletera(m.cliente), 0);
+}
+
 // Credit limit 100 with 70 owed: what passes it is refused, by the server, under the
 // account's lock.
 struct Limite {
