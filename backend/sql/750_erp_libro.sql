@@ -501,8 +501,8 @@ declare
   c public.cortes_caja;
   v_categoria public.erp_categorias;
   v_metodo text;
-  -- A client's posting is dated and signed by the server (an administrator posts
-  -- it); only the server's own jobs name a date and author.
+  -- A client's posting is dated and signed by the server (an administrator, or the
+  -- session's own cashier, posts it); only the server's own jobs name a date and author.
   v_fecha timestamp := case when interno.es_servidor() then coalesce(p_fecha, localtimestamp) else localtimestamp end;
   v_autor text := case when interno.es_servidor() then p_id_usuario else interno.usuario_actuante() end;
   v_corto text := left(p_id_corte::text, 6);
@@ -510,9 +510,13 @@ declare
   t public.erp_transacciones;
   v_res jsonb := '[]'::jsonb;
 begin
-  perform interno.erp_exigir_admin(p_id_negocio);
+  if not interno.es_servidor() then perform interno.exigir_negocio(p_id_negocio); end if;
   select * into c from cortes_caja where id_corte = p_id_corte and id_negocio = p_id_negocio;
-  if not found then
+  -- The cashier who closes her own session posts it, as an administrator may any.
+  if not (found and c.id_usuario is not null and c.id_usuario = interno.usuario_actuante()) then
+    perform interno.erp_exigir_admin(p_id_negocio);
+  end if;
+  if c.id_corte is null then
     raise exception 'Corte de caja % no existe', p_id_corte using errcode = 'P0001';
   end if;
   if c.estado <> 'cerrada' then

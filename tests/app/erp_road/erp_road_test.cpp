@@ -1,13 +1,11 @@
 // The owner's books through the real screens: the template, a group linked to
-// drinks, a cashier's close that leaves the ledger alone, an administrator's close
-// of her session posted as income per group once, a split expense edited, a
-// transfer and a refused delete; and the console's screens at phone size.
+// drinks, a cashier's session posted as income per group once, a split expense
+// edited, a transfer and a refused delete; and the console's screens at phone size.
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QJsonDocument>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -234,9 +232,9 @@ TEST(ErpRoad, PlantillaCorteRepartoTraspasoYBorradoRechazado) {
         testing_support::pump(std::chrono::milliseconds(150));
         ui_test::screenshot(p.root.get(), ancho, u"erp_grupos_enlazados_1280"_s);
     }
+    QString idCorte;
     {
-        // 3. Ana sells a drink and two tacos and closes on the cash screen: her close
-        //    completes and leaves the ledger alone, since posting is an administrator's.
+        // 3. Ana sells a drink and two tacos and closes on the cash screen.
         FakeNetworkPrinter impresora;
         cash_cut::ImpresoraDeCaja configurada(ui_test::kDemoCajero, impresora.port());
         Programa p;
@@ -249,6 +247,7 @@ TEST(ErpRoad, PlantillaCorteRepartoTraspasoYBorradoRechazado) {
         }));
         const std::optional<CorteCaja> corte = await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoCajero, false, 0));
         ASSERT_TRUE(corte);
+        idCorte = corte->idCorte;
         auto& ventas = p.container().get<VentasProvider>();
         const std::optional<Venta> venta = await(ventas.crearPedido(refrescoYDosTacos()));
         ASSERT_TRUE(venta);
@@ -270,57 +269,6 @@ TEST(ErpRoad, PlantillaCorteRepartoTraspasoYBorradoRechazado) {
         auto* campo = pin->findChild<QLineEdit*>(u"campoPinCierre"_s);
         QTest::keyClicks(campo, u"333333"_s);
         QTest::keyClick(campo, Qt::Key_Return);
-        ASSERT_TRUE(waitUntil([&] { return FloatingMessages::lastText() == u"Caja cerrada y archivada correctamente."_s; },
-                              std::chrono::seconds(20)))
-            << FloatingMessages::lastText().toStdString();
-        EXPECT_EQ(be().queryOne(u"select estado from cortes_caja where id_corte = $1::uuid"_s, {corte->idCorte})
-                      .value(u"estado"_s).toString(), u"cerrada"_s);
-        testing_support::pump(std::chrono::milliseconds(300));
-        EXPECT_TRUE(be().query(u"select 1 from erp_cortes_contabilizados where id_corte = $1::uuid"_s, {corte->idCorte})
-                        .isEmpty());
-        EXPECT_EQ(be().queryOne(u"select count(*)::int as n from erp_transacciones where id_negocio = $1::uuid"_s,
-                                {ui_test::kDemoNegocio})
-                      .value(u"n"_s).toInt(), 0);
-        EXPECT_DOUBLE_EQ(balance(u"Restaurante"_s), 0);
-        EXPECT_DOUBLE_EQ(balance(u"Bar"_s), 0);
-    }
-    // Ana's next session, open; Marco charges the same sale into it.
-    const QString idCorte = BackendFixture::newUuid();
-    be().exec(u"insert into cortes_caja(id_corte, id_negocio, id_usuario, fondo_inicial, estado) "
-              "values ($1::uuid, $2::uuid, $3, 0, 'abierta')"_s,
-              {idCorte, ui_test::kDemoNegocio, ui_test::kDemoCajero});
-    {
-        // 4. Marco closes it from the cash screen: an administrator's close posts the
-        //    session as income per group, once.
-        FakeNetworkPrinter impresora;
-        cash_cut::ImpresoraDeCaja configurada(ui_test::kDemoAdmin, impresora.port());
-        Programa p;
-        PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
-        LinePrinterPluginRegisterWithRegistrar(&lineas);
-        ASSERT_TRUE(entrarConLibro(p, ui_test::kDemoAdmin, u"222222"_s));
-        p.root->resize(ancho);
-        auto& ventas = p.container().get<VentasProvider>();
-        const std::optional<Venta> venta = await(ventas.crearPedido(refrescoYDosTacos()));
-        ASSERT_TRUE(venta);
-        ASSERT_TRUE(await(ventas.cobrar(idCorte, venta->idVenta, MetodoPago::efectivo, 0, 0, 72, 72)));
-        Navigator* nav = Navigator::navigatorKey();
-        nav->push(ShellRoutes::create(u"CorteCajaScreen"_s));
-        auto* pantalla = qobject_cast<CorteCajaScreen*>(nav->top());
-        ASSERT_NE(pantalla, nullptr);
-        QComboBox* cajero = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            cajero = ui_test::find<QComboBox>(pantalla, u"selectorCajero"_s);
-            return cajero && cajero->findData(ui_test::kDemoCajero) >= 0;
-        }));
-        const int i = cajero->findData(ui_test::kDemoCajero);
-        cajero->setCurrentIndex(i);
-        emit cajero->activated(i);
-        ASSERT_TRUE(waitUntil([&] { return cash_cut::visibleText(pantalla).contains(u"1 pedidos"_s); }));
-        ASSERT_TRUE(ui_test::clickButton(pantalla, u"Cerrar caja"_s));
-        if (auto* pendientes = dialogo<DialogoVentasPendientesCierreCaja>(std::chrono::seconds(3)))
-            ui_test::click(pendientes->findChild<QPushButton*>(u"Dejar como pendientes de pago"_s));
-        auto* confirmar = dialogo<DialogoCerrarCajaConfirmacion>();
-        ASSERT_TRUE(confirmar && ui_test::clickButton(confirmar, u"Sí, Cerrar Caja"_s));
         const bool posted = waitUntil([&] { return balance(u"Restaurante"_s) == 44; }, std::chrono::seconds(20));
         if (!posted) {
             ADD_FAILURE() << QJsonDocument(be().query(u"select id_grupo::text, monto::float8, descripcion, etiquetas::text from erp_transacciones where id_negocio = $1::uuid"_s, {ui_test::kDemoNegocio})).toJson().toStdString()
@@ -329,8 +277,6 @@ TEST(ErpRoad, PlantillaCorteRepartoTraspasoYBorradoRechazado) {
                           << p.app.logLines().filter(u"Erp"_s).join(u"\n"_s).toStdString();
         }
         ASSERT_TRUE(posted);
-        EXPECT_TRUE(waitUntil([&] { return FloatingMessages::lastText() == u"Caja cerrada y archivada correctamente."_s; }))
-            << FloatingMessages::lastText().toStdString();
         EXPECT_DOUBLE_EQ(balance(u"Bar"_s), 28);
         EXPECT_DOUBLE_EQ(balance(u"Car Wash"_s), 0);
         // A second posting, and two at once, add nothing.
@@ -354,7 +300,7 @@ TEST(ErpRoad, PlantillaCorteRepartoTraspasoYBorradoRechazado) {
         auto& erp = p.container().get<ErpProvider>();
         await(erp.cargarDatos(ui_test::kDemoNegocio, true));
 
-        // 5. A 100 expense split 33.33/33.33/33.34, then edited to 90.
+        // 4. A 100 expense split 33.33/33.33/33.34, then edited to 90.
         ErpTransaccionScreen* pantalla = gastoRepartido(p, erp, ancho, true, u"1280"_s);
         ASSERT_NE(pantalla, nullptr);
         ASSERT_EQ(pantalla->distribucion().size(), 3);
@@ -379,7 +325,7 @@ TEST(ErpRoad, PlantillaCorteRepartoTraspasoYBorradoRechazado) {
         EXPECT_DOUBLE_EQ(balance(u"Restaurante"_s), 14);
         EXPECT_DOUBLE_EQ(balance(u"Bar"_s), -2);
 
-        // 6. A transfer of 20 from Restaurante to Bar: two tagged movements.
+        // 5. A transfer of 20 from Restaurante to Bar: two tagged movements.
         auto* grupos = new GruposScreen(p.container());
         Navigator::navigatorKey()->push(grupos);
         testing_support::pump(std::chrono::milliseconds(150));
@@ -408,7 +354,7 @@ TEST(ErpRoad, PlantillaCorteRepartoTraspasoYBorradoRechazado) {
                                 {ui_test::kDemoNegocio})
                       .value(u"n"_s).toInt(), 2);
 
-        // 7. Deleting the used category is refused; it stays.
+        // 6. Deleting the used category is refused; it stays.
         auto* categorias = new ErpCategoriasScreen(p.container());
         Navigator::navigatorKey()->push(categorias);
         testing_support::pump(std::chrono::milliseconds(150));

@@ -494,32 +494,50 @@ INSTANTIATE_TEST_SUITE_P(Actores, Proveedores,
 
 // ------------------------------------------------------------ posting, activity log
 
-// A closed session's sales go to the ledger by an administrator's hand, dated and
-// signed by the server whatever the call says.
-TEST(ContabilizarCorte, SoloUnAdministradorYConFechaYAutorDelServidor) {
+// A closed session's sales go to the ledger by an administrator's hand or its own
+// cashier's, dated and signed by the server whatever the call says.
+TEST(ContabilizarCorte, ElAdministradorOElCajeroDelCorteConFechaYAutorDelServidor) {
     const Escena& e = escena();
-    const QString corte = nuevo(), venta = nuevo();
-    be().exec(QStringLiteral("insert into cortes_caja (id_corte, id_negocio, id_usuario, estado) values ($1, $2, $3, 'cerrada')"),
-              {corte, e.a.id, e.cajero});
-    be().exec(QStringLiteral("insert into ventas (id_venta, id_negocio, subtotal, total, monto_pagado, metodo_pago, estado_venta, id_corte) "
-                             "values ($1, $2, 40, 40, 40, 'efectivo', 'Pagada', $3)"), {venta, e.a.id, corte});
-    be().exec(QStringLiteral("insert into detalles_venta (id_venta, id_producto, cantidad, precio_unitario, subtotal) "
-                             "values ($1, $2, 2, 20, 40)"), {venta, e.productoA});
-    const QJsonObject args{{"p_id_corte", corte}, {"p_id_negocio", e.a.id}, {"p_id_usuario", e.mesero},
+    const auto corteCerrado = [&](const QString& cajero) {
+        const QString corte = nuevo(), venta = nuevo();
+        be().exec(QStringLiteral("insert into cortes_caja (id_corte, id_negocio, id_usuario, estado) values ($1, $2, $3, 'cerrada')"),
+                  {corte, e.a.id, cajero});
+        be().exec(QStringLiteral("insert into ventas (id_venta, id_negocio, subtotal, total, monto_pagado, metodo_pago, estado_venta, id_corte) "
+                                 "values ($1, $2, 40, 40, 40, 'efectivo', 'Pagada', $3)"), {venta, e.a.id, corte});
+        be().exec(QStringLiteral("insert into detalles_venta (id_venta, id_producto, cantidad, precio_unitario, subtotal) "
+                                 "values ($1, $2, 2, 20, 40)"), {venta, e.productoA});
+        return corte;
+    };
+    const auto args = [&](const QString& corte) {
+        return QJsonObject{{"p_id_corte", corte}, {"p_id_negocio", e.a.id}, {"p_id_usuario", e.mesero},
                            {"p_fecha", "2001-01-01T00:00:00"}};
-    for (Actor a : {Actor::Cajero, Actor::CocineroPorPin, Actor::CocineroPorPinEnSucursal}) {
+    };
+    const auto asiento = [&](const QString& corte) {
+        return be().queryOne(QStringLiteral("select id_usuario, fecha::date = current_date as hoy, monto::float8 as monto "
+                                            "from erp_transacciones where $1 = any(etiquetas)"),
+                             {QStringLiteral("corte_") + corte});
+    };
+    const QString delCajero = corteCerrado(e.cajero);
+    for (Actor a : {Actor::Mesero, Actor::CocineroPorPin, Actor::CocineroPorPinEnSucursal}) {
         const QString antes = e.huella();
-        const Respuesta r = rpc("fn_erp_procesar_corte_caja", e.jwt(a), args);
+        const Respuesta r = rpc("fn_erp_procesar_corte_caja", e.jwt(a), args(delCajero));
         esperarRechazo(e, antes, r, a == Actor::CocineroPorPinEnSucursal ? kOtroNegocio : kErp, nombreDe(a));
     }
-    const Respuesta r = rpc("fn_erp_procesar_corte_caja", e.jwt(Actor::Admin), args);
+    Respuesta r = rpc("fn_erp_procesar_corte_caja", e.jwt(Actor::Cajero), args(delCajero));
     ASSERT_TRUE(r.exito()) << r.cuerpo.constData();
-    const QJsonObject t = be().queryOne(QStringLiteral("select id_usuario, fecha::date = current_date as hoy, monto::float8 as monto "
-                                                       "from erp_transacciones where $1 = any(etiquetas)"),
-                                        {QStringLiteral("corte_") + corte});
-    EXPECT_EQ(t.value("id_usuario").toString(), e.admin);
+    QJsonObject t = asiento(delCajero);
+    EXPECT_EQ(t.value("id_usuario").toString(), e.cajero);
     EXPECT_TRUE(t.value("hoy").toBool());
     EXPECT_DOUBLE_EQ(t.value("monto").toDouble(), 40);
+
+    const QString delAdmin = corteCerrado(e.admin);
+    const QString antes = e.huella();
+    esperarRechazo(e, antes, rpc("fn_erp_procesar_corte_caja", e.jwt(Actor::Cajero), args(delAdmin)), kErp, "Cajero");
+    r = rpc("fn_erp_procesar_corte_caja", e.jwt(Actor::Admin), args(delAdmin));
+    ASSERT_TRUE(r.exito()) << r.cuerpo.constData();
+    t = asiento(delAdmin);
+    EXPECT_EQ(t.value("id_usuario").toString(), e.admin);
+    EXPECT_TRUE(t.value("hoy").toBool());
 }
 
 // An entry a client writes takes the server's time and the writer's acting role.

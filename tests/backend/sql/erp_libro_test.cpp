@@ -258,7 +258,7 @@ TEST(ErpLibro, DosConexionesSumanSusMovimientos) {
     EXPECT_DOUBLE_EQ(l.balance(l.h), 30);
 }
 
-TEST(ErpLibro, UnCajeroNoContabilizaSuCorteNiEscribeElLibro) {
+TEST(ErpLibro, UnCajeroSoloContabilizaSuPropioCorteYNoEscribeElLibro) {
     Libro l;
     const QString cajero = crearEmpleado(l.n, QStringLiteral("cajero"), QStringLiteral("4321"));
     const ComoToken t(cajero, l.n.id);
@@ -289,17 +289,22 @@ TEST(ErpLibro, UnCajeroNoContabilizaSuCorteNiEscribeElLibro) {
     be().exec(QStringLiteral("insert into ventas (id_venta, id_negocio, id_corte, total, subtotal, estado_venta, metodo_pago) "
                              "values ($1, $2, $3, 30, 30, 'Pagada', 'efectivo')"), {v, l.n.id, caja});
     be().exec(QStringLiteral("insert into detalles_venta (id_venta, subtotal, cantidad) values ($1, 30, 1)"), {v});
-    // Posting the session to the ledger is an administrator's: the cashier's call leaves
-    // it unposted, so that the administrator's posts it once.
+    // The cashier posts her own closed session, signed by her whatever the call names;
+    // the owner's later posting adds nothing. Another's session stays the administrators'.
+    const QJsonArray r = t.queryOne(QStringLiteral("select fn_erp_procesar_corte_caja($1, $2, $3) as r"),
+                                    {caja, l.n.id, l.n.uidDueno}).value("r").toArray();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].toObject().value("id_usuario").toString(), cajero) << "the poster signs it, not the caller's p_id_usuario";
+    EXPECT_EQ(l.n.token().queryOne(QStringLiteral("select fn_erp_procesar_corte_caja($1, $2, $3) as r"),
+                                   {caja, l.n.id, l.n.uidDueno}).value("r").toArray().size(), 0);
+    const QString ajena = BackendFixture::newUuid();
+    be().exec(QStringLiteral("insert into cortes_caja (id_corte, id_negocio, id_usuario, estado, fecha_cierre) "
+                             "values ($1, $2, $3, 'cerrada', now())"), {ajena, l.n.id, l.n.uidDueno});
     const QString posteo = mensaje([&] {
-        t.query(QStringLiteral("select fn_erp_procesar_corte_caja($1, $2, $3) as r"), {caja, l.n.id, cajero});
+        t.query(QStringLiteral("select fn_erp_procesar_corte_caja($1, $2) as r"), {ajena, l.n.id});
     });
     EXPECT_NE(posteo.indexOf(kSoloAdmin), -1) << posteo.toStdString();
-    EXPECT_TRUE(be().query(QStringLiteral("select 1 from erp_cortes_contabilizados where id_corte = $1"), {caja}).isEmpty());
-    const QJsonArray r = l.n.token().queryOne(QStringLiteral("select fn_erp_procesar_corte_caja($1, $2, $3) as r"),
-                                              {caja, l.n.id, cajero}).value("r").toArray();
-    ASSERT_EQ(r.size(), 1);
-    EXPECT_EQ(r[0].toObject().value("id_usuario").toString(), l.n.uidDueno) << "the poster signs it, not the caller's p_id_usuario";
+    EXPECT_TRUE(be().query(QStringLiteral("select 1 from erp_cortes_contabilizados where id_corte = $1"), {ajena}).isEmpty());
     EXPECT_EQ(t.query(QStringLiteral("select id_transaccion from erp_transacciones")).size(), 0)
         << "a cashier reads no movements";
 }

@@ -1111,11 +1111,10 @@ QCoro::Task<> CorteCajaScreen::cerrarCaja() {
         }
     }
 
-    // The session's income reaches the ledger by an administrator's close (posting is
-    // theirs: a cashier's own close leaves it unposted); a failure never blocks the close.
+    // The session's income reaches the ledger; a failure there never blocks the close.
     const double vendido = Money::roundCents(totales.efectivo) + Money::roundCents(totales.tarjeta) +
                            Money::roundCents(totales.transferencia) + Money::roundCents(totales.digital);
-    if (erp && v.admin && Money::roundCents(vendido) > 0) {
+    if (erp && Money::roundCents(vendido) > 0) {
         try {
             co_await erp->alimentarIngresoPorCorteCaja(cerrada->idCorte, cerrada->idNegocio, cerrada->idUsuario);
         } catch (const std::exception& e) {
