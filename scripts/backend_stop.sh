@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Stops every gateway and AI stand-in started by backend_start.sh and the private PostgreSQL cluster.
+# With COBALU_GATEWAY_PORT (and COBALU_AI_PORT) set, stops only that gateway (and stand-in)
+# and leaves the cluster running for the others.
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Paths are absolute; the server user may not reach the caller's folder.
@@ -8,7 +10,10 @@ VAR="$ROOT/backend/var"
 RUN="$VAR/run"
 PGBIN=/usr/lib/postgresql/15/bin
 
-for pidf in "$RUN"/gateway-*.pid; do
+ONLY_GW="${COBALU_GATEWAY_PORT:-}"
+ONLY_AI="${COBALU_AI_PORT:-}"
+
+for pidf in "$RUN"/gateway-${ONLY_GW:-*}.pid; do
   [ -e "$pidf" ] || continue
   pid=$(cat "$pidf" 2>/dev/null || true)
   if [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ] && tr '\0' ' ' < "/proc/$pid/cmdline" | grep -q cobalu_backend; then
@@ -19,7 +24,10 @@ for pidf in "$RUN"/gateway-*.pid; do
   rm -f "$pidf" "${pidf%.pid}.info"
 done
 
-for pidf in "$RUN"/ai_standin-*.pid; do
+if [ -n "$ONLY_GW" ]; then
+  [ -n "$ONLY_AI" ] || { echo "[backend] detenida la pasarela $ONLY_GW"; exit 0; }
+fi
+for pidf in "$RUN"/ai_standin-${ONLY_AI:-*}.pid; do
   [ -e "$pidf" ] || continue
   pid=$(cat "$pidf" 2>/dev/null || true)
   if [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ] && tr '\0' ' ' < "/proc/$pid/cmdline" | grep -q cobalu_ai_standin; then
@@ -29,6 +37,8 @@ for pidf in "$RUN"/ai_standin-*.pid; do
   fi
   rm -f "$pidf" "${pidf%.pid}.info"
 done
+
+if [ -n "$ONLY_GW$ONLY_AI" ]; then echo "[backend] detenidos ${ONLY_GW:+la pasarela $ONLY_GW }${ONLY_AI:+y la IA local $ONLY_AI}"; exit 0; fi
 
 PGDATA="$VAR/pg"
 [ -L "$PGDATA" ] && PGDATA="$(readlink -f "$PGDATA")"
