@@ -53,7 +53,6 @@ const std::vector<std::string> kEstiloPendiente{
     "app/presentation/screens/settings/",
     "app/presentation/screens/updater/",
     "app/presentation/screens/vinculaciones/",
-    "app/presentation/tablet/kds/",
     "app/presentation/widgets/alerta_prediccion_cocina.cpp",
     "app/presentation/widgets/aviso_archivo_guardado.cpp",
     "app/presentation/widgets/dialogo_autorizacion_admin.cpp",

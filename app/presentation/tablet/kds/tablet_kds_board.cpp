@@ -1,5 +1,6 @@
 #include "presentation/tablet/kds/tablet_kds_board.h"
 
+#include <QtGui/QPalette>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -30,8 +31,11 @@ using namespace Qt::StringLiterals;
 TabletKdsBoard::TabletKdsBoard(AppContainer& c, std::function<void()> toggleNotifs, QWidget* parent)
     : QWidget(parent), c_(c) {
     setObjectName(u"TabletKdsBoard"_s);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(u"#TabletKdsBoard { background: @slate100; }"_s));
+    // The board's own grey behind the cards, through the palette.
+    QPalette fondo = palette();
+    fondo.setColor(QPalette::Window, QColor::fromRgba(AppPalette::kSlate100));
+    setPalette(fondo);
+    setAutoFillBackground(true);
     fuente_ = new KdsFuente(c, this);
     reloj_ = new KdsClock(this);
     cocinero_ = fuente_->esCocinero();
