@@ -58,7 +58,6 @@ const std::vector<std::string> kEstiloPendiente{
     "app/presentation/widgets/dialogo_autorizacion_admin.cpp",
     "app/presentation/widgets/drawer/",
     "app/presentation/widgets/pos/",
-    "app/presentation/widgets/reportes/",
     "app/presentation/widgets/semaforo_demanda_widget.cpp",
 };
 
@@ -85,7 +84,6 @@ const std::vector<std::string> kDineroPendiente{
     "app/presentation/screens/settings/",
     "app/presentation/widgets/dialogo_autorizacion_admin.cpp",
     "app/presentation/widgets/drawer/",
-    "app/presentation/widgets/reportes/",
 };
 
 // Not yet on the icon font: still write symbols or emoji as icons.

@@ -4,6 +4,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPalette>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QGraphicsLayout>
 #include <QtWidgets/QGraphicsDropShadowEffect>
@@ -19,6 +20,7 @@
 #include "core/theme/app_locale.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
 #include "core/utils/money.h"
 
 using namespace Qt::StringLiterals;
@@ -78,7 +80,7 @@ QPointF GraficaGananciasInteractiva::esquinaTooltip(const QPointF& punto, double
 }
 
 QString GraficaGananciasInteractiva::etiquetaEscala(int k, double tope) {
-    return u"$"_s + QString::number(double(k) / 4.0 * tope / 1000.0, 'f', 1) + u"k"_s;
+    return u"$"_s + Formato::numero(double(k) / 4.0 * tope / 1000.0, 1) + u"k"_s;
 }
 
 QString GraficaGananciasInteractiva::fechaPunto(const QDateTime& momento, const QString& rango) {
@@ -112,7 +114,13 @@ GraficaGananciasInteractiva::GraficaGananciasInteractiva(QWidget* parent)
     setRenderHint(QPainter::Antialiasing);
     setMinimumHeight(200);
     setFrameShape(QFrame::NoFrame);
-    setStyleSheet(u"background:transparent;"_s);
+    // The card behind the chart shows through.
+    QPalette transparente = palette();
+    transparente.setColor(QPalette::Base, Qt::transparent);
+    transparente.setColor(QPalette::Window, Qt::transparent);
+    setPalette(transparente);
+    setBackgroundBrush(Qt::NoBrush);
+    viewport()->setAutoFillBackground(false);
     chart_->legend()->hide();
     chart_->setBackgroundVisible(false);
     chart_->setMargins(QMargins(0, 0, 0, 0));
