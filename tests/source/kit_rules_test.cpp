@@ -54,7 +54,6 @@ const std::vector<std::string> kEstiloPendiente{
     "app/presentation/screens/updater/",
     "app/presentation/screens/vinculaciones/",
     "app/presentation/widgets/alerta_prediccion_cocina.cpp",
-    "app/presentation/widgets/aviso_archivo_guardado.cpp",
     "app/presentation/widgets/dialogo_autorizacion_admin.cpp",
     "app/presentation/widgets/drawer/",
     "app/presentation/widgets/pos/",

@@ -12,7 +12,11 @@
 
 #include "core/platform/url_launcher.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,18 +34,18 @@ QCoro::Task<> abrirArchivo(QString ruta) {
 }  // namespace
 
 void AvisoArchivoGuardado::mostrar(const QString& ruta) {
-    auto* caja = new QFrame;
+    // The purple notice: its texts and action in the dark theme's light colours.
+    auto* caja = new UiSuperficie(QColor::fromRgba(AppPalette::kViolet700), {}, AppTokens::kRadiusM);
     caja->setObjectName(u"avisoGuardado"_s);
-    caja->setStyleSheet(AppPalette::hoja(
-        u"#avisoGuardado{background:@violet700;border-radius:12px;}QLabel{color:@white;}"
-        "QPushButton{background:transparent;color:@white;font-weight:800;border:none;padding:6px;}"_s));
+    UiEstilo::temaOscuro(caja);
     auto* h = new QHBoxLayout(caja);
     h->setContentsMargins(14, 10, 8, 10);
     auto* texto = new QLabel(u"Guardado en: "_s + ruta, caja);
     texto->setObjectName(u"textoGuardado"_s);
     texto->setWordWrap(true);
+    UiEstilo::colorTexto(texto, QColor::fromRgba(AppPalette::kWhite));
     h->addWidget(texto, 1);
-    auto* abrir = new QPushButton(u"Abrir"_s, caja);
+    auto* abrir = new UiBoton(u"Abrir"_s, UiEstilo::Variante::text, caja);
     abrir->setObjectName(u"abrirGuardado"_s);
     QObject::connect(abrir, &QPushButton::clicked, caja, [ruta] { (void)abrirArchivo(ruta); });
     h->addWidget(abrir);

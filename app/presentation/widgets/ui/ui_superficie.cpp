@@ -1,5 +1,6 @@
 #include "presentation/widgets/ui/ui_superficie.h"
 
+#include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
@@ -11,6 +12,12 @@ UiSuperficie::UiSuperficie(const QColor& fondo, const QColor& borde, int radio, 
 void UiSuperficie::setColores(const QColor& fondo, const QColor& borde) {
     fondo_ = fondo;
     borde_ = borde;
+    update();
+}
+
+void UiSuperficie::setDegradado(const QColor& desde, const QColor& hasta) {
+    degradadoDesde_ = desde;
+    degradadoHasta_ = hasta;
     update();
 }
 
@@ -47,7 +54,14 @@ void UiSuperficie::paintEvent(QPaintEvent*) {
     } else {
         path.addRoundedRect(r, radio, radio);
     }
-    if (fondo_.isValid()) p.fillPath(path, fondo_);
+    if (degradadoDesde_.isValid() && degradadoHasta_.isValid()) {
+        QLinearGradient g(r.topLeft(), r.bottomRight());
+        g.setColorAt(0, degradadoDesde_);
+        g.setColorAt(1, degradadoHasta_);
+        p.fillPath(path, g);
+    } else if (fondo_.isValid()) {
+        p.fillPath(path, fondo_);
+    }
     if (m > 0) {
         p.setPen(QPen(borde_, anchoBorde_));
         p.drawPath(path);

@@ -14,6 +14,8 @@ public:
     explicit UiSuperficie(const QColor& fondo = {}, const QColor& borde = {}, int radio = 16, QWidget* parent = nullptr);
 
     void setColores(const QColor& fondo, const QColor& borde = {});
+    // A diagonal fill from the top left to the bottom right instead of the plain one.
+    void setDegradado(const QColor& desde, const QColor& hasta);
     void setRadio(int radio);
     void setAnchoBorde(double ancho);
     // Only the top corners rounded (a sheet, a bar on the edge).
@@ -26,6 +28,7 @@ protected:
 
 private:
     QColor fondo_, borde_;
+    QColor degradadoDesde_, degradadoHasta_;
     int radio_;
     double anchoBorde_ = 1.0;
     bool soloArriba_ = false;
