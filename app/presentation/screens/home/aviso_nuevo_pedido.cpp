@@ -9,9 +9,16 @@
 
 #include <cmath>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
 #include "presentation/widgets/floating_message.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +33,8 @@ std::optional<Venta> AvisoNuevoPedido::aAnunciar(const QStringList& vistos, cons
 }
 
 QString AvisoNuevoPedido::linea(const Venta& v, const QString& nombre) {
-    QString t = nombre + u" · $"_s + QString::number(qint64(std::trunc(v.total)));
+    // The Part's whole pesos: the centavos dropped, never rounded up.
+    QString t = nombre + u" · "_s + Formato::dineroCompacto(std::trunc(v.total));
     if (v.metodoPago && *v.metodoPago == MetodoPago::transferencia) t += u" · Transferencia"_s;
     return t;
 }
@@ -34,29 +42,30 @@ QString AvisoNuevoPedido::linea(const Venta& v, const QString& nombre) {
 void AvisoNuevoPedido::mostrar(QWidget* host, const Venta& v, const QString& nombre, std::function<void()> revisar) {
     Q_UNUSED(host);
     const bool domicilio = v.tipoEntrega == TipoEntrega::domicilio;
-    auto* caja = new QFrame;
+    auto* caja = new UiSuperficie({}, QColor::fromRgba(AppPalette::kBlue300), 14);
+    caja->setDegradado(QColor::fromRgba(AppTheme::kPanel), QColor::fromRgba(AppPalette::kBlue900));
     caja->setObjectName(u"avisoNuevoPedido"_s);
-    caja->setStyleSheet(AppPalette::hoja(
-        u"#avisoNuevoPedido{background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 @panel,stop:1 @blue900);"
-        "border:1px solid @blue300;border-radius:14px;}QLabel{color:@white;background:transparent;border:none;}"
-        "QPushButton{background:@white;color:@blue900;font-weight:800;border:none;border-radius:10px;padding:8px 14px;}"_s));
+    const QColor blanco = QColor::fromRgba(AppPalette::kWhite);
     auto* fila = new QHBoxLayout(caja);
     fila->setContentsMargins(14, 12, 12, 12);
     fila->setSpacing(12);
-    auto* icono = new QLabel(domicilio ? u"🛵"_s : u"🛍"_s, caja);
-    icono->setStyleSheet(u"font-size:26px;"_s);
+    auto* icono = new UiIcono(domicilio ? AppGlyphs::bike() : AppGlyphs::package(), 26, caja);
+    icono->setColor(blanco);
     fila->addWidget(icono);
     auto* textos = new QVBoxLayout;
     auto* titulo = new QLabel(domicilio ? u"¡Nuevo Pedido a Domicilio!"_s : u"¡Nuevo Pedido para Llevar!"_s, caja);
     titulo->setObjectName(u"tituloNuevoPedido"_s);
-    titulo->setStyleSheet(u"font-weight:800;font-size:15px;"_s);
+    UiEstilo::colorTexto(titulo, blanco);
+    UiEstilo::fuente(titulo, 15, QFont::ExtraBold);
     textos->addWidget(titulo);
     auto* detalle = new QLabel(linea(v, nombre), caja);
     detalle->setObjectName(u"lineaNuevoPedido"_s);
     detalle->setWordWrap(true);
+    UiEstilo::colorTexto(detalle, blanco);
     textos->addWidget(detalle);
     fila->addLayout(textos, 1);
-    auto* boton = new QPushButton(u"Revisar"_s, caja);
+    auto* boton = new UiBoton(u"Revisar"_s, UiEstilo::Variante::secondary, caja);
+    boton->setTamano(UiEstilo::Tamano::small);
     boton->setObjectName(u"revisarNuevoPedido"_s);
     fila->addWidget(boton);
     FloatingMessages::hideAll();
