@@ -53,7 +53,6 @@ const std::vector<std::string> kEstiloPendiente{
     "app/presentation/screens/updater/",
     "app/presentation/screens/vinculaciones/",
     "app/presentation/widgets/alerta_prediccion_cocina.cpp",
-    "app/presentation/widgets/dialogo_autorizacion_admin.cpp",
     "app/presentation/widgets/drawer/",
     "app/presentation/widgets/pos/",
     "app/presentation/widgets/semaforo_demanda_widget.cpp",
@@ -79,7 +78,6 @@ const std::vector<std::string> kDineroPendiente{
     "app/presentation/screens/precios_programados/",
     "app/presentation/screens/reportes/",
     "app/presentation/screens/settings/",
-    "app/presentation/widgets/dialogo_autorizacion_admin.cpp",
     "app/presentation/widgets/drawer/",
 };
 
@@ -88,7 +86,6 @@ const std::vector<std::string> kGlifoPendiente{
     "app/presentation/screens/",
     "app/presentation/utils/",
     "app/presentation/widgets/alerta_prediccion_cocina.cpp",
-    "app/presentation/widgets/dialogo_autorizacion_admin.cpp",
     "app/presentation/widgets/drawer/",
     "app/presentation/widgets/pos/",
     "app/presentation/widgets/semaforo_demanda_widget.cpp",

@@ -17,7 +17,10 @@
 
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
 #include "data/repositories/ventas_repository_impl.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/ventas_repository.h"
@@ -25,18 +28,19 @@
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/screens/auth/auth_widgets.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString colorCss(QRgb rgb) { return QColor::fromRgba(rgb).name(); }
-
 QLabel* etiqueta(const QString& texto, QWidget* parent, int px, int peso, QRgb color) {
     auto* l = new QLabel(texto, parent);
     l->setWordWrap(true);
     AuthWidgets::fuente(l, px, peso);
-    l->setStyleSheet(u"color: %1;"_s.arg(colorCss(color)));
+    UiEstilo::colorTexto(l, QColor::fromRgba(color));
     return l;
 }
 
@@ -71,7 +75,10 @@ DialogoAutorizacionAdmin::DialogoAutorizacionAdmin(AppContainer& container, QStr
     // Header: warning badge, label, concept, close.
     auto* cabecera = new QHBoxLayout;
     cabecera->setSpacing(AppTheme::kSpaceM);
-    cabecera->addWidget(AuthWidgets::badge(u"⚠"_s, AuthWidgets::Tono::aviso, cuerpo, 44), 0, Qt::AlignTop);
+    auto* aviso = new UiIcono(AppGlyphs::warning(), 22, cuerpo);
+    aviso->setColor(QColor::fromRgba(AppTheme::kWarning));
+    aviso->setDisco(AppTheme::withAlpha(AppTheme::kWarning, 0.14), 44);
+    cabecera->addWidget(aviso, 0, Qt::AlignTop);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
     textos->addWidget(etiqueta(u"AUTORIZACIÓN REQUERIDA"_s, cuerpo, 11, QFont::Bold, AppTheme::kWarning));
@@ -81,7 +88,7 @@ DialogoAutorizacionAdmin::DialogoAutorizacionAdmin(AppContainer& container, QStr
     cabecera->addLayout(textos, 1);
     cerrar_ = new QToolButton(cuerpo);
     cerrar_->setObjectName(u"cerrar"_s);
-    cerrar_->setText(u"✕"_s);
+    cerrar_->setIcon(AppIcons::icon(AppGlyphs::close(), AppTheme::current().text, 18));
     cerrar_->setAccessibleName(u"Cancelar"_s);
     cerrar_->setToolTip(u"Cerrar"_s);
     cerrar_->setAutoRaise(true);
@@ -89,11 +96,8 @@ DialogoAutorizacionAdmin::DialogoAutorizacionAdmin(AppContainer& container, QStr
     col->addLayout(cabecera);
 
     // Summary: folio (or the cash-out label) and amount; the lines to remove.
-    auto* resumen = new QFrame(cuerpo);
+    auto* resumen = new UiSuperficie(AppTheme::current().background, {}, AppTheme::kRadius / 2, cuerpo);
     resumen->setObjectName(u"resumen"_s);
-    resumen->setStyleSheet(u"#resumen { background: %1; border-radius: %2px; }"_s
-                               .arg(AppTheme::css(AppTheme::current().background))
-                               .arg(AppTheme::kRadius / 2));
     auto* rcol = new QVBoxLayout(resumen);
     rcol->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceM);
     auto* rfila = new QHBoxLayout;
@@ -101,7 +105,7 @@ DialogoAutorizacionAdmin::DialogoAutorizacionAdmin(AppContainer& container, QStr
     rfila->addWidget(etiqueta(conFolio ? u"Folio #"_s + *opciones_.folio : u"Salida de Efectivo"_s, resumen, 14,
                               QFont::DemiBold, AppTheme::kInk),
                      1);
-    auto* montoL = etiqueta(u"$"_s + QString::number(monto_, 'f', 2), resumen, 18, QFont::Bold, AppTheme::kDanger);
+    auto* montoL = etiqueta(Formato::dinero(monto_), resumen, 18, QFont::Bold, AppTheme::kDanger);
     montoL->setObjectName(u"monto"_s);
     rfila->addWidget(montoL, 0, Qt::AlignRight);
     rcol->addLayout(rfila);
@@ -122,13 +126,10 @@ DialogoAutorizacionAdmin::DialogoAutorizacionAdmin(AppContainer& container, QStr
     col->addWidget(motivo_);
 
     // PIN box.
-    auto* caja = new QFrame(cuerpo);
-    caja->setObjectName(u"cajaPin"_s);
     QColor borde = QColor::fromRgba(AppTheme::kPrimaryBlue);
     borde.setAlphaF(0.25f);
-    caja->setStyleSheet(u"#cajaPin { border: 1px solid %1; border-radius: %2px; }"_s
-                            .arg(AppTheme::css(borde))
-                            .arg(AppTheme::kRadius / 2));
+    auto* caja = new UiSuperficie({}, borde, AppTheme::kRadius / 2, cuerpo);
+    caja->setObjectName(u"cajaPin"_s);
     auto* pcol = new QVBoxLayout(caja);
     pcol->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceM);
     pcol->setSpacing(AppTheme::kSpaceS);
@@ -145,7 +146,7 @@ DialogoAutorizacionAdmin::DialogoAutorizacionAdmin(AppContainer& container, QStr
     pin_->setPlaceholderText(u"••••••"_s);
     pin_->setInputMethodHints(Qt::ImhDigitsOnly);
     pin_->setAlignment(Qt::AlignCenter);
-    pin_->setStyleSheet(u"font-size: 20px; letter-spacing: 4px; lineedit-password-character: 8226;"_s);
+    UiEstilo::fuente(pin_, 20, QFont::Normal, 4);
     fila->addWidget(pin_, 1);
     spinner_ = AuthWidgets::spinner(caja, 18);
     spinner_->hide();
