@@ -55,7 +55,6 @@ const std::vector<std::string> kEstiloPendiente{
     "app/presentation/widgets/alerta_prediccion_cocina.cpp",
     "app/presentation/widgets/drawer/",
     "app/presentation/widgets/pos/",
-    "app/presentation/widgets/semaforo_demanda_widget.cpp",
 };
 
 // Not yet on Formato: still format money by hand.
@@ -88,7 +87,6 @@ const std::vector<std::string> kGlifoPendiente{
     "app/presentation/widgets/alerta_prediccion_cocina.cpp",
     "app/presentation/widgets/drawer/",
     "app/presentation/widgets/pos/",
-    "app/presentation/widgets/semaforo_demanda_widget.cpp",
 };
 
 struct Hallazgo {

@@ -8,8 +8,12 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
 #include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 namespace {
 
@@ -126,28 +130,36 @@ SemaforoDemandaWidget::Badge SemaforoDemandaWidget::getDemandaBadge(const QStrin
 SemaforoDemandaWidget::SemaforoDemandaWidget(NegocioProvider& negocio, QWidget* parent)
     : QFrame(parent), negocio_(negocio) {
     setObjectName(QStringLiteral("SemaforoDemandaWidget"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#SemaforoDemandaWidget { background: rgba(255,255,255,15); border: 1px solid rgba(255,255,255,20);"
-                                 " border-radius: 14px; }"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(10, 10, 10, 10);
+    // The translucent tile of the dark rail, painted by the surface it holds.
+    auto* marco = new QVBoxLayout(this);
+    marco->setContentsMargins(0, 0, 0, 0);
+    auto* fondo = new UiSuperficie(QColor(255, 255, 255, 15), QColor(255, 255, 255, 20), 14, this);
+    marco->addWidget(fondo);
+    auto* col = new QVBoxLayout(fondo);
+    col->setContentsMargins(11, 11, 11, 11);  // inside the 1-px border
     col->setSpacing(8);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    auto* icono = new QLabel(QStringLiteral("\u25C9"), this);
-    icono->setStyleSheet(QStringLiteral("background: transparent; font-family: 'DejaVu Sans'; font-size: 13px; color: %1;")
-                             .arg(AppTheme::css(QColor::fromRgba(AppTheme::kBrightBlue))));
+    auto* icono = new UiIcono(AppGlyphs::circleDot(), 13, this);
+    icono->setColor(QColor::fromRgba(AppTheme::kBrightBlue));
     header->addWidget(icono);
     auto* titulo = new TituloCortado(QStringLiteral("DEMANDA ACTUAL (B2C)"), this);
     titulo->setObjectName(QStringLiteral("semaforoTitulo"));
-    titulo->setStyleSheet(QStringLiteral("background: transparent; color: rgba(255,255,255,166); font-size: 10px;"
-                                         " font-weight: 800; letter-spacing: 0.5px;"));
+    UiEstilo::colorTexto(titulo, QColor(255, 255, 255, 166));
+    UiEstilo::fuente(titulo, 10, QFont::ExtraBold, 0.5);
     header->addWidget(titulo, 1);
-    badge_ = new QLabel(this);
+    // The badge: a tinted pill of the level's colour around its text.
+    auto* pastilla = new UiSuperficie({}, {}, 8, this);
+    pastilla->setObjectName(QStringLiteral("semaforoPastilla"));
+    auto* enPastilla = new QHBoxLayout(pastilla);
+    enPastilla->setContentsMargins(8, 2, 8, 2);
+    badge_ = new QLabel(pastilla);
     badge_->setObjectName(QStringLiteral("semaforoBadge"));
     badge_->setAlignment(Qt::AlignCenter);
-    header->addWidget(badge_);
+    UiEstilo::fuente(badge_, 9, QFont::ExtraBold);
+    enPastilla->addWidget(badge_);
+    header->addWidget(pastilla);
     col->addLayout(header);
 
     auto* row = new QHBoxLayout;
@@ -184,9 +196,9 @@ void SemaforoDemandaWidget::render() {
     badge_->setText(b.texto);
     QColor fondo = QColor::fromRgba(b.color);
     fondo.setAlphaF(0.2);
-    badge_->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %2; border-radius: 8px;"
-                                         " padding: 1px 7px; font-size: 9px; font-weight: 800;")
-                              .arg(AppTheme::css(fondo), AppTheme::css(QColor::fromRgba(b.color))));
+    if (auto* pastilla = qobject_cast<UiSuperficie*>(badge_->parentWidget()))
+        pastilla->setColores(fondo, QColor::fromRgba(b.color));
+    UiEstilo::colorTexto(badge_, QColor::fromRgba(b.color));
     for (QAbstractButton* btn : botones_) {
         const bool on = static_cast<DemandaButton*>(btn)->valor() == nivel;
         if (btn->isChecked() != on) btn->setChecked(on);
