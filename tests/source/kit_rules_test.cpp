@@ -43,7 +43,6 @@ const std::vector<std::string> kEstiloPendiente{
     "app/presentation/screens/marketing/",
     "app/presentation/screens/negocio/",
     "app/presentation/screens/notificaciones/",
-    "app/presentation/screens/onboarding/",
     "app/presentation/screens/pedidos/",
     "app/presentation/screens/pos/",
     "app/presentation/screens/precios_programados/",

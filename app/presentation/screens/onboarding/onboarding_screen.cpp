@@ -14,21 +14,25 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 const QList<OnboardingScreen::PageData>& OnboardingScreen::pages() {
     static const QList<PageData> list{
-        {QStringLiteral("\u2302"), QStringLiteral("Cobalu Merkando"), QStringLiteral("Cualquiera puede vender"),
+        {AppGlyphs::home(), QStringLiteral("Cobalu Merkando"), QStringLiteral("Cualquiera puede vender"),
          QStringLiteral("Diseñado para que cualquier persona pueda vender sus productos desde su casa, local o negocio "
                         "físico. Digitaliza tus ventas de forma muy sencilla."),
          AppTheme::kInfo},
-        {QStringLiteral("\u2691"), QStringLiteral("Cobalu Vecindo"), QStringLiteral("Comercio local"),
+        {AppGlyphs::store(), QStringLiteral("Cobalu Vecindo"), QStringLiteral("Comercio local"),
          QStringLiteral("Tu catálogo se sincroniza con la app de clientes \"Cobalu Vecindo\", permitiendo que los "
                         "compradores de tu zona te descubran y pidan directamente."),
          AppTheme::kSuccess},
-        {QStringLiteral("\u27A4"), QStringLiteral("Flotillas y Envíos Locales"), QStringLiteral("Flotillas y Delivery"),
+        {AppGlyphs::truck(), QStringLiteral("Flotillas y Envíos Locales"), QStringLiteral("Flotillas y Delivery"),
          QStringLiteral("Los envíos a domicilio son administrados por dueños de flotillas locales. Cobalu es la "
                         "herramienta ideal para ayudar a los dueños de flotilla a aumentar sus ingresos y gestionar sus "
                         "repartidores sin cometer errores."),
@@ -47,7 +51,6 @@ QWidget* OnboardingScreen::buildPage(const PageData& page) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* w = new QWidget;
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(AppTheme::kSpaceXl, 0, AppTheme::kSpaceXl, 0);
@@ -61,11 +64,9 @@ QWidget* OnboardingScreen::buildPage(const PageData& page) {
     col->setContentsMargins(0, AppTheme::kSpaceL, 0, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceL);
     col->addStretch(2);
-    auto* circle = new QLabel(column);
-    circle->setFixedSize(120, 120);
-    circle->setAlignment(Qt::AlignCenter);
-    circle->setStyleSheet(QStringLiteral("background: %1; border-radius: 60px;").arg(AppTheme::css(QColor::fromRgba(AppPalette::kWhite))));
-    circle->setPixmap(AppIcons::pixmap(page.icon, QColor::fromRgba(page.accent), 56, devicePixelRatioF()));
+    auto* circle = new UiIcono(page.icon, 56, column);
+    circle->setColor(QColor::fromRgba(page.accent));
+    circle->setDisco(QColor::fromRgba(AppPalette::kWhite), 120);
     auto* glow = new QGraphicsDropShadowEffect(circle);
     glow->setColor(AppTheme::withAlpha(page.accent, 0.35));
     glow->setBlurRadius(40);
@@ -73,28 +74,37 @@ QWidget* OnboardingScreen::buildPage(const PageData& page) {
     circle->setGraphicsEffect(glow);
     col->addWidget(circle, 0, Qt::AlignHCenter);
     col->addSpacing(AppTheme::kSpaceS);
-    auto* tag = new QLabel(page.tag.toUpper(), column);
+    // The tag in a pill tinted with the accent.
+    auto* pill = new UiSuperficie(AppTheme::withAlpha(page.accent, 0.12), {}, 11, column);
+    pill->setFixedHeight(22);
+    auto* inPill = new QHBoxLayout(pill);
+    inPill->setContentsMargins(12, 0, 12, 0);
+    auto* tag = new QLabel(page.tag.toUpper(), pill);
     tag->setObjectName(QStringLiteral("onboardingTag"));
-    tag->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 11px; padding: 4px 12px;"
-                                      " font-size: 12px; font-weight: bold;")
-                           .arg(AppTheme::css(AppTheme::withAlpha(page.accent, 0.12)),
-                                AppTheme::css(QColor::fromRgba(page.accent))));
-    tag->setFixedHeight(22);
-    col->addWidget(tag, 0, Qt::AlignHCenter);
+    tag->setAlignment(Qt::AlignCenter);
+    UiEstilo::colorTexto(tag, QColor::fromRgba(page.accent));
+    UiEstilo::fuente(tag, 12, QFont::Bold);
+    inPill->addWidget(tag);
+    col->addWidget(pill, 0, Qt::AlignHCenter);
     auto* title = new QLabel(page.title, column);
     title->setObjectName(QStringLiteral("onboardingTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
-    title->setStyleSheet(QStringLiteral("font-size: 28px; font-weight: bold; color: %1;").arg(AppTheme::css(QColor::fromRgba(AppTheme::kInk))));
+    UiEstilo::colorTexto(title, QColor::fromRgba(AppTheme::kInk));
+    UiEstilo::fuente(title, 28, QFont::Bold);
     col->addWidget(title);
     auto* text = new QLabel(page.description, column);
     text->setObjectName(QStringLiteral("onboardingDescription"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(AppTheme::css(QColor::fromRgba(AppTheme::kMuted))));
+    UiEstilo::colorTexto(text, QColor::fromRgba(AppTheme::kMuted));
+    UiEstilo::fuente(text, 15);
     col->addWidget(text);
     col->addStretch(3);
     scroll->setWidget(w);
+    // The screen's gradient shows through the page.
+    w->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     return scroll;
 }
 
@@ -108,7 +118,7 @@ OnboardingScreen::OnboardingScreen(std::function<void()> onComplete, QWidget* pa
     top->addStretch();
     skip_ = new QPushButton(QStringLiteral("Omitir"), this);
     skip_->setObjectName(QStringLiteral("onboardingSkip"));
-    skip_->setProperty("variant", QStringLiteral("text"));
+    UiEstilo::variante(skip_, UiEstilo::Variante::text);
     skipFade_ = new QGraphicsOpacityEffect(skip_);
     skipFade_->setOpacity(1);
     skip_->setGraphicsEffect(skipFade_);
@@ -119,8 +129,7 @@ OnboardingScreen::OnboardingScreen(std::function<void()> onComplete, QWidget* pa
     col->addWidget(pager_, 1);
     auto* bottom = new QHBoxLayout;
     for (int i = 0; i < pages().size(); ++i) {
-        auto* dot = new QWidget(this);
-        dot->setAttribute(Qt::WA_StyledBackground);
+        auto* dot = new UiSuperficie({}, {}, 3, this);
         dots_.append(dot);
         bottom->addWidget(dot, 0, Qt::AlignVCenter);
     }
@@ -164,13 +173,10 @@ void OnboardingScreen::render() {
     for (int i = 0; i < dots_.size(); ++i) {
         const bool on = i == current_;
         dots_[i]->setFixedSize(on ? 18 : 6, 6);
-        dots_[i]->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;")
-                                    .arg(on ? AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue)) : AppTheme::css(QColor::fromRgba(AppPalette::kSlate300))));
+        static_cast<UiSuperficie*>(dots_[i])->setColores(QColor::fromRgba(on ? AppTheme::kPrimaryBlue : AppPalette::kSlate300));
     }
     next_->setText(last ? QStringLiteral("Comenzar  ") + AppIcons::check() : QStringLiteral("Siguiente  ") + AppIcons::forward());
-    next_->setProperty("variant", last ? QStringLiteral("success") : QString());
-    next_->style()->unpolish(next_);
-    next_->style()->polish(next_);
+    UiEstilo::variante(next_, last ? UiEstilo::Variante::success : UiEstilo::Variante::primary);
 }
 
 void OnboardingScreen::paintEvent(QPaintEvent*) {
