@@ -51,7 +51,6 @@ const std::vector<std::string> kEstiloPendiente{
     "app/presentation/screens/settings/",
     "app/presentation/screens/updater/",
     "app/presentation/screens/vinculaciones/",
-    "app/presentation/widgets/alerta_prediccion_cocina.cpp",
     "app/presentation/widgets/drawer/",
     "app/presentation/widgets/pos/",
 };
@@ -83,7 +82,6 @@ const std::vector<std::string> kDineroPendiente{
 const std::vector<std::string> kGlifoPendiente{
     "app/presentation/screens/",
     "app/presentation/utils/",
-    "app/presentation/widgets/alerta_prediccion_cocina.cpp",
     "app/presentation/widgets/drawer/",
     "app/presentation/widgets/pos/",
 };

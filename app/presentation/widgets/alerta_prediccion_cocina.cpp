@@ -5,12 +5,16 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/utils/money_text.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 namespace {
 
@@ -72,53 +76,60 @@ QString AlertaPrediccionCocina::mensaje(const Prediccion& p) {
 AlertaPrediccionCocina::AlertaPrediccionCocina(NegocioProvider& negocio, QWidget* parent)
     : QFrame(parent), negocio_(negocio) {
     setObjectName(QStringLiteral("AlertaPrediccionCocina"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(QStringLiteral("#AlertaPrediccionCocina { background: @orange50; border: 1px solid @orange300; border-radius: 14px; }")));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 8, 10);
+    // The orange notice, painted by the surface it holds.
+    auto* marco = new QVBoxLayout(this);
+    marco->setContentsMargins(0, 0, 0, 0);
+    auto* fondo = new UiSuperficie(QColor::fromRgba(AppPalette::kOrange50), QColor::fromRgba(AppPalette::kOrange300), 14, this);
+    marco->addWidget(fondo);
+    auto* row = new QHBoxLayout(fondo);
+    row->setContentsMargins(13, 11, 9, 11);  // inside the 1-px border
     row->setSpacing(10);
 
-    auto* icono = new QLabel(QStringLiteral("\u2668"), this);
-    icono->setFixedSize(36, 36);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setStyleSheet(AppPalette::hoja(QStringLiteral("background: @orange100; border-radius: 10px; font-family: 'DejaVu Sans';"
-                                        " font-size: 20px; color: %1;"))
-                             .arg(AppTheme::css(kNaranja)));
-    row->addWidget(icono, 0, Qt::AlignTop);
+    auto* cuadro = new UiSuperficie(QColor::fromRgba(AppPalette::kOrange100), {}, 10, fondo);
+    cuadro->setFixedSize(36, 36);
+    auto* enCuadro = new QHBoxLayout(cuadro);
+    enCuadro->setContentsMargins(0, 0, 0, 0);
+    auto* icono = new UiIcono(AppGlyphs::chef(), 20, cuadro);
+    icono->setColor(kNaranja);
+    enCuadro->addWidget(icono, 0, Qt::AlignCenter);
+    row->addWidget(cuadro, 0, Qt::AlignTop);
 
     auto* col = new QVBoxLayout;
     col->setSpacing(4);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    auto* titulo = new QLabel(QStringLiteral("PREDICCIÓN DE COCINA"), this);
+    auto* titulo = new QLabel(QStringLiteral("PREDICCIÓN DE COCINA"), fondo);
     titulo->setObjectName(QStringLiteral("alertaTitulo"));
-    titulo->setStyleSheet(QStringLiteral("background: transparent; color: %1; font-size: 12px; font-weight: 800;"
-                                         " letter-spacing: 0.5px;")
-                              .arg(AppTheme::css(kNaranja)));
+    UiEstilo::colorTexto(titulo, kNaranja);
+    UiEstilo::fuente(titulo, 12, QFont::ExtraBold, 0.5);
     head->addWidget(titulo);
-    badge_ = new QLabel(this);
+    auto* pastilla = new UiSuperficie(kNaranja, {}, 6, fondo);
+    auto* enPastilla = new QHBoxLayout(pastilla);
+    enPastilla->setContentsMargins(8, 2, 8, 2);
+    badge_ = new QLabel(pastilla);
     badge_->setObjectName(QStringLiteral("alertaBadge"));
-    badge_->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 6px; padding: 2px 8px;"
-                                         " font-size: 11px; font-weight: 700;")
-                              .arg(AppTheme::css(kNaranja)));
-    head->addWidget(badge_, 0, Qt::AlignVCenter);
+    UiEstilo::colorTexto(badge_, QColor::fromRgba(AppPalette::kWhite));
+    UiEstilo::fuente(badge_, 11, QFont::Bold);
+    enPastilla->addWidget(badge_);
+    head->addWidget(pastilla, 0, Qt::AlignVCenter);
     head->addStretch();
     col->addLayout(head);
-    mensaje_ = new QLabel(this);
+    mensaje_ = new QLabel(fondo);
     mensaje_->setObjectName(QStringLiteral("alertaMensaje"));
     mensaje_->setWordWrap(true);
-    mensaje_->setStyleSheet(AppPalette::hoja(QStringLiteral("background: transparent; color: @orange900; font-size: 13px;")));
+    UiEstilo::colorTexto(mensaje_, QColor::fromRgba(AppPalette::kOrange900));
+    UiEstilo::fuente(mensaje_, 13);
     col->addWidget(mensaje_);
     row->addLayout(col, 1);
 
-    cerrar_ = new QToolButton(this);
+    cerrar_ = new QToolButton(fondo);
     cerrar_->setObjectName(QStringLiteral("alertaCerrar"));
-    cerrar_->setText(AppIcons::close());
+    cerrar_->setIcon(AppIcons::icon(AppGlyphs::close(), QColor::fromRgba(AppPalette::kOrange800), 14));
+    cerrar_->setIconSize(QSize(14, 14));
+    cerrar_->setAccessibleName(QStringLiteral("Cerrar"));
     cerrar_->setToolTip(QStringLiteral("Cerrar"));
     cerrar_->setAutoRaise(true);
     cerrar_->setCursor(Qt::PointingHandCursor);
-    cerrar_->setStyleSheet(AppPalette::hoja(QStringLiteral("QToolButton { border: none; background: transparent; font-family: 'DejaVu Sans';"
-                                          " font-size: 14px; color: @orange800; }")));
     connect(cerrar_, &QToolButton::clicked, this, [this] {
         dismissed_ = true;
         refresh();
