@@ -6,6 +6,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -201,6 +202,50 @@ TEST_F(SessionScreens, PinEntryCountsOnlyGuessesAndLetsTheCashierIn) {
     FloatingMessages::hideAll();
     FloatingMessages::setHost(nullptr);
     EXPECT_EQ(salidas, 0);
+}
+
+// "Desvincular dispositivo del negocio" asks first: "Cancelar" keeps the session, and
+// "Desvincular" clears the device's PIN lockout and signs the device out.
+TEST_F(SessionScreens, UnlinkingAsksFirstAndSignsOutOnlyWhenConfirmed) {
+    const TestBusiness b = createBusiness(QStringLiteral("121212"));
+    device.signIn(b.owner);
+    await(profile.loadProfile(b.owner));
+    int salidas = 0;
+    PinLoginScreen::Servicios servicios;
+    servicios.hayCajaAbierta = [] { return true; };
+    servicios.cerrarSesion = [&]() -> QCoro::Task<> {
+        ++salidas;
+        co_return;
+    };
+    device.prefs->setInt(QStringLiteral("pin_intentos_fallidos"), 3);
+    PinLoginScreen screen(profile, activo, *device.prefs, servicios);
+    screen.resize(390, 844);
+    screen.show();
+    const auto abrir = [&]() -> QDialog* {
+        screen.findChild<QPushButton*>(QStringLiteral("botonDesvincular"))->click();
+        QDialog* d = nullptr;
+        waitUntil([&] {
+            for (QDialog* x : screen.findChildren<QDialog*>(QStringLiteral("dialogoDesvincular")))
+                if (x->isVisible()) d = x;
+            return d != nullptr;
+        });
+        return d;
+    };
+    QDialog* dialogo = abrir();
+    ASSERT_NE(dialogo, nullptr);
+    QPushButton* cancelar = nullptr;
+    for (QPushButton* boton : dialogo->findChildren<QPushButton*>())
+        if (boton->text() == QStringLiteral("Cancelar")) cancelar = boton;
+    ASSERT_NE(cancelar, nullptr);
+    cancelar->click();
+    pump(100ms);
+    EXPECT_EQ(salidas, 0);
+    EXPECT_TRUE(device.prefs->containsKey(QStringLiteral("pin_intentos_fallidos")));
+    dialogo = abrir();
+    ASSERT_NE(dialogo, nullptr);
+    dialogo->findChild<QPushButton*>(QStringLiteral("botonConfirmarDesvincular"))->click();
+    EXPECT_TRUE(waitUntil([&] { return salidas == 1; }, 5s));
+    EXPECT_FALSE(device.prefs->containsKey(QStringLiteral("pin_intentos_fallidos")));
 }
 
 TEST_F(SessionScreens, FirstPinSetUpWritesOnlyTheHash) {

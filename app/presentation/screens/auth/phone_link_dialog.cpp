@@ -71,13 +71,15 @@ PhoneLinkDialog::PhoneLinkDialog(IdentityAuth* identity, backendkit::BackendClie
 
 QCoro::Task<std::optional<QString>> PhoneLinkDialog::show(IdentityAuth* identity, backendkit::BackendClient* client,
                                                           QWidget* parent) {
-    auto* dialog = new PhoneLinkDialog(identity, client, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<PhoneLinkDialog> guard(dialog);
+    // Deleted only after its answer is read: one deleted on close would take the
+    // queued resumption of this wait with it.
+    QPointer<PhoneLinkDialog> dialog = new PhoneLinkDialog(identity, client, parent);
     dialog->open();
-    co_await qCoro(dialog, &QDialog::finished);
-    if (!guard) co_return std::nullopt;
-    co_return dialog->resultado();
+    co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog) co_return std::nullopt;
+    const std::optional<QString> resultado = dialog->resultado();
+    dialog->deleteLater();
+    co_return resultado;
 }
 
 void PhoneLinkDialog::render() {

@@ -285,9 +285,10 @@ QCoro::Task<> PinLoginScreen::entrarSuperAdmin() {
 
 QCoro::Task<> PinLoginScreen::confirmarDesvinculacion() {
     QPointer<PinLoginScreen> self(this);
+    // Deleted after the answer: one deleted on close would take the queued
+    // resumption of the wait below with it.
     auto* dialog = new QDialog(this);
     dialog->setObjectName(u"dialogoDesvincular"_s);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(u"¿Desvincular dispositivo?"_s);
     auto* v = new QVBoxLayout(dialog);
     v->addWidget(AuthWidgets::titulo(u"¿Desvincular dispositivo?"_s, dialog));
@@ -304,8 +305,10 @@ QCoro::Task<> PinLoginScreen::confirmarDesvinculacion() {
     v->addLayout(fila);
     connect(cancelar, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(aceptar, &QPushButton::clicked, dialog, &QDialog::accept);
+    QPointer<QDialog> guard(dialog);
     dialog->open();
     const int result = co_await qCoro(dialog, &QDialog::finished);
+    if (guard) guard->deleteLater();
     if (!self || result != QDialog::Accepted) co_return;
     bloqueo_->limpiarEstadoBloqueo();
     if (servicios_.cerrarSesion) co_await servicios_.cerrarSesion();
