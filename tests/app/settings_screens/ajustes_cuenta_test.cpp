@@ -49,6 +49,9 @@ protected:
         app.signIn(uid);
         auto& c = app.container();
         ASSERT_TRUE(waitUntil([&] { return c.get<ProfileProvider>().profile().has_value(); }, 15s));
+        // The hub draws itself again when the business arrives: wait for it, so the
+        // pictures are of the settled page.
+        ASSERT_TRUE(waitUntil([&] { return c.get<NegocioProvider>().negocio().has_value(); }, 15s));
         window = std::make_unique<QWidget>();
         auto* col = new QVBoxLayout(window.get());
         col->setContentsMargins(0, 0, 0, 0);

@@ -138,7 +138,12 @@ void AjustesScreen::abrir(const QString& ruta) {
 
 void AjustesScreen::render() {
     while (QLayoutItem* item = columna_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            // Off the screen now; deleted later, since the tapped button may be inside.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete item;
     }
     QWidget* p = lista_;
