@@ -830,10 +830,10 @@ void registerAppServices(AppContainer& c, const StartupObjects& s) {
             if (profile.status() == ProfileStatus::loaded && esRolFlotilla(profile)) {
                 const std::optional<QString> idFlotilla = profile.state().idFlotilla;
                 if (!idFlotilla || idFlotilla->isEmpty()) return;
-                if (pedidos.state().esFlotilla && pedidos.state().idNegocio == *idFlotilla) return;
+                if (pedidos.state().esFlotilla && pedidos.state().idFlotilla == *idFlotilla) return;
                 QPointer<PedidosProvider> guard(&pedidos);
                 c.defer([guard, id = *idFlotilla] {
-                    if (guard && !(guard->state().esFlotilla && guard->state().idNegocio == id)) guard->start(id, true);
+                    if (guard && !(guard->state().esFlotilla && guard->state().idFlotilla == id)) guard->start(id, true);
                 });
                 return;
             }

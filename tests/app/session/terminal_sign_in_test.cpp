@@ -198,7 +198,8 @@ struct TurnoAbierto {
         QObject::connect(activo.get(), &ActiveEmpleadoProvider::changed, bridge,
                          [this, bridge] { bridge->setConcesionEmpleado(activo->state().idConcesion); });
         await(activo->init(negocio.id, *perfil->profile()));
-        return await(activo->loginEmpleadoConPin(negocio.id, QStringLiteral("424242"), false)) &&
+        // A waiter enters only while a register of the business is open.
+        return await(activo->loginEmpleadoConPin(negocio.id, QStringLiteral("424242"), true)) &&
                activo->state().idConcesion.has_value();
     }
     int abiertas() const {

@@ -260,6 +260,9 @@ TEST_F(DeudaPantalla, UnaRecargaFallidaConservaLosValoresYLoDiceEnRojo) {
     const QString otra = u"admin-deuda-"_s + BackendFixture::newUuid();
     be->exec(u"insert into public.profiles(id, display_name, rol, id_negocio) values ($1, 'Chela', 'admin', $2::uuid)"_s,
              {otra, negocio});
+    // The back end counts only its owner and its employees as members of a business.
+    be->exec(u"insert into public.empleados_negocio(id, id_negocio, rol, nombre_pos) values ($1, $2::uuid, 'admin', 'Chela')"_s,
+             {otra, negocio});
     static QString tokenActual;
     tokenActual = be->mintToken(otra, u"authenticated"_s, negocio);
     backendkit::BackendClientOptions opciones;

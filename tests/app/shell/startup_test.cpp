@@ -2,10 +2,16 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+
+#include <memory>
 
 #include "backend_fixture.h"
 #include "backendkit/backend_client.h"
 #include "core/di/app_container.h"
+#include "core/platform/identity/identity_messaging.h"
 #include "core/storage/device_preferences.h"
 #include "data/services/supabase_auth_bridge.h"
 #include "presentation/providers/empleados/registro_actividad_provider.h"
@@ -200,6 +206,42 @@ TEST(StartupLive, RegistrationsAreBuiltOnceAndOnlyWhenAsked) {
     EXPECT_EQ(&settings, &c.get<SettingsProvider>());
     EXPECT_EQ(settings.posColumns(), 3);
     EXPECT_EQ(c.buildOrder().count(QStringLiteral("SettingsProvider")), 1);
+}
+
+// A message sent to this installation through the local push service reaches the
+// background entry point that start-up registered, which writes its lines.
+TEST(StartupLive, APushMessageReachesTheBackgroundHandler) {
+    ui_test::LiveApp app;
+    auto& be = testing_support::BackendFixture::instance();
+    IdentityMessaging mensajeria(&app.messenger());
+    const QString token = await(mensajeria.getToken());
+    ASSERT_FALSE(token.isEmpty());
+    const QJsonObject mensaje{
+        {QStringLiteral("token"), token},
+        {QStringLiteral("notification"),
+         QJsonObject{{QStringLiteral("title"), QStringLiteral("Pedido nuevo")}, {QStringLiteral("body"), QStringLiteral("Mesa 4")}}},
+        {QStringLiteral("data"), QJsonObject{{QStringLiteral("id_venta"), QStringLiteral("v-42")}}}};
+    QNetworkAccessManager nam;
+    QNetworkRequest envio(QUrl(be.baseUrl() + QStringLiteral("/push/v1/projects/cobalu-local/messages:send")));
+    envio.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    envio.setRawHeader("Authorization", "Bearer " + be.serviceKey().toUtf8());
+    std::unique_ptr<QNetworkReply> respuesta(
+        nam.post(envio, QJsonDocument(QJsonObject{{QStringLiteral("message"), mensaje}}).toJson(QJsonDocument::Compact)));
+    ASSERT_TRUE(waitUntil([&] { return respuesta->isFinished(); }, std::chrono::seconds(10)));
+    ASSERT_EQ(respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200) << respuesta->readAll().toStdString();
+    const QString nombre = QJsonDocument::fromJson(respuesta->readAll()).object().value(QStringLiteral("name")).toString();
+    const QString idMensaje = nombre.section(u'/', -1);
+    ASSERT_FALSE(idMensaje.isEmpty());
+    const QString encabezado = QStringLiteral("--- NOTIFICACIÓN EN SEGUNDO PLANO RECIBIDA ---");
+    ASSERT_TRUE(waitUntil([&] { return app.logLines().contains(QStringLiteral("Data: {\"id_venta\":\"v-42\"}")); },
+                          std::chrono::seconds(15)))
+        << app.logLines().join(u'\n').toStdString();
+    const QStringList lineas = app.logLines();
+    const qsizetype desde = lineas.indexOf(encabezado);
+    ASSERT_GE(desde, 0);
+    EXPECT_EQ(lineas.mid(desde, 5),
+              (QStringList{encabezado, QStringLiteral("Message ID: ") + idMensaje, QStringLiteral("Title: Pedido nuevo"),
+                           QStringLiteral("Body: Mesa 4"), QStringLiteral("Data: {\"id_venta\":\"v-42\"}")}));
 }
 
 }  // namespace
@@ -492,7 +534,7 @@ TEST(ShellLive, AFleetManagersOrdersStartInFleetModeAtSignIn) {
     // Nobody opened the orders screen: the rule started the holder on the fleet.
     EXPECT_TRUE(waitUntil([&] {
         const PedidosState& s = c.get<PedidosProvider>().state();
-        return s.esFlotilla && s.idNegocio == std::optional<QString>(flotilla);
+        return s.esFlotilla && s.idFlotilla == std::optional<QString>(flotilla);
     }, std::chrono::seconds(15)));
     app.signOut();
 }
