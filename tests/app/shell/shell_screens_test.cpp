@@ -388,6 +388,59 @@ TEST(CobaluDrawer, ActingRoleDecidesEntriesFooterAndTheAccountSheet) {
     Navigator::navigatorKey()->attach(nullptr);
 }
 
+// The summary's refresh: the dashboard at once, then the catalogue sync of the
+// profile's business and, while the drawer still shows, its modifier groups.
+struct CasoRefresco {
+    const char* nombre;
+    const char* negocio;   // the profile's business ("" without one)
+    bool cerrarAlSincronizar;
+    QStringList llamadas;
+};
+
+class RefrescoDelDrawer : public ::testing::TestWithParam<CasoRefresco> {};
+
+TEST_P(RefrescoDelDrawer, TableroCatalogoYGrupos) {
+    AppTheme::install(*qApp, AppTheme::light());
+    const CasoRefresco& c = GetParam();
+    ShellSources sources;
+    ShellSnapshot s = cashier();
+    s.actingRole = UserRole::admin;
+    s.profileRole = UserRole::admin;
+    s.idNegocioPerfil = QString::fromLatin1(c.negocio);
+    sources.set(s);
+    CobaluDrawer drawer(sources);
+    drawer.resize(CobaluDrawer::kWidth, 844);
+    drawer.show();
+    QStringList llamadas;
+    sources.actions.refreshDashboard = [&] { llamadas << QStringLiteral("tablero"); };
+    sources.actions.sincronizarCatalogo = [&](QString id) -> QCoro::Task<> {
+        llamadas << QStringLiteral("catalogo ") + id;
+        if (c.cerrarAlSincronizar) drawer.hide();
+        co_return;
+    };
+    sources.actions.cargarGrupos = [&](QString id) -> QCoro::Task<> {
+        llamadas << QStringLiteral("grupos ") + id;
+        co_return;
+    };
+    auto* refrescar = drawer.findChild<QPushButton*>(QStringLiteral("drawerRefresh"));
+    ASSERT_NE(refrescar, nullptr);
+    EXPECT_EQ(refrescar->toolTip(), QStringLiteral("Refrescar"));
+    refrescar->click();
+    EXPECT_TRUE(waitUntil([&] { return llamadas.size() >= c.llamadas.size(); }));
+    testing_support::pump(std::chrono::milliseconds(20));
+    EXPECT_EQ(llamadas, c.llamadas);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RefrescoDelDrawer,
+    ::testing::Values(
+        CasoRefresco{"ConNegocio", "n1", false,
+                     {QStringLiteral("tablero"), QStringLiteral("catalogo n1"), QStringLiteral("grupos n1")}},
+        CasoRefresco{"CerradoDuranteLaSincronizacion", "n1", true,
+                     {QStringLiteral("tablero"), QStringLiteral("catalogo n1")}},
+        CasoRefresco{"SinNegocio", "", false, {QStringLiteral("tablero")}}),
+    [](const ::testing::TestParamInfo<CasoRefresco>& i) { return std::string(i.param.nombre); });
+
 // ---- first run, settings, beacon --------------------------------------------
 
 TEST(Placeholders, ShowOnlySpanishTextsNeverTheRouteName) {
