@@ -67,7 +67,7 @@ QCoro::Task<std::optional<QString>> BusinessAccess::ownBusiness(QString uid) {
         "          or exists (select 1 from public.empleados_negocio e where e.id = $1 and e.id_negocio = p.id_negocio)) "
         "  union all select n.id, 1, n.nombre from public.negocios n where n.id_profile = $1 "
         "  union all select e.id_negocio, 2, e.creado_en::text from public.empleados_negocio e where e.id = $1"
-        ") x order by orden, nombre limit 1", dbText(uid));
+        ") x where interno.miembro_vivo($1, x.id) order by orden, nombre limit 1", dbText(uid));
     if (r.rowCount() == 0) co_return std::nullopt;
     co_return QString::fromUtf8(r.text(0, 0));
 }

@@ -114,6 +114,12 @@ TEST_P(AccesoVivo, ElTokenElArbolYLasSubidasSiguenLaFilaViva) {
         EXPECT_TRUE(mint.body.contains("No tienes acceso a este negocio.")) << mint.body.constData();
     }
 
+    // Without a business asked for, the token names the person's business only while she belongs.
+    const Reply propio = postJson(pasarela->base + "/token-mint", QJsonObject{{"data", QJsonObject{}}}, s.idToken);
+    ASSERT_EQ(propio.status, 200) << propio.body.constData();
+    if (c.quien != Quien::AdministradorPlataforma)
+        EXPECT_EQ(propio.json()["result"]["idNegocio"].toString(), c.pertenece ? n.id : QString()) << propio.body.constData();
+
     const Reply arbol = send("GET", rtdb("negocios/" + n.id + "/turno", s.idToken, pasarela->base));
     EXPECT_EQ(arbol.status, c.pertenece ? 200 : 401) << arbol.body.constData();
 
