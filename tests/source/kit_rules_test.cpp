@@ -49,7 +49,6 @@ const std::vector<std::string> kEstiloPendiente{
     "app/presentation/screens/registro/",
     "app/presentation/screens/reportes/",
     "app/presentation/screens/settings/",
-    "app/presentation/screens/updater/",
     "app/presentation/screens/vinculaciones/",
     "app/presentation/widgets/drawer/",
     "app/presentation/widgets/pos/",

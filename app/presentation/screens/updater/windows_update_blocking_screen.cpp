@@ -8,9 +8,15 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/providers/updater/auto_updater_provider.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_tarjeta.h"
 
 namespace {
 
@@ -18,14 +24,14 @@ QLabel* label(const QString& text, QWidget* parent, const char* name, const char
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setWordWrap(true);
-    if (role) l->setProperty("role", QString::fromLatin1(role));
+    if (role) UiEstilo::propiedad(l, "role", QString::fromLatin1(role));
     return l;
 }
 
 QVBoxLayout* versionColumn(const QString& caption, QLabel* value, QWidget* parent) {
     auto* col = new QVBoxLayout;
     auto* c = new QLabel(caption, parent);
-    c->setProperty("role", QStringLiteral("caption"));
+    UiEstilo::rol(c, UiEstilo::Rol::caption);
     c->setAlignment(Qt::AlignCenter);
     value->setAlignment(Qt::AlignCenter);
     col->addWidget(c);
@@ -38,10 +44,9 @@ QVBoxLayout* versionColumn(const QString& caption, QLabel* value, QWidget* paren
 WindowsUpdateBlockingScreen::WindowsUpdateBlockingScreen(AutoUpdaterProvider& provider, QWidget* parent)
     : QWidget(parent), provider_(provider) {
     setObjectName(QStringLiteral("WindowsUpdateBlockingScreen"));
-    setProperty("page", true);
-    setAttribute(Qt::WA_StyledBackground);
+    UiEstilo::pagina(this);
     const AppTheme& t = AppTheme::current();
-    const QString accent = AppTheme::css(QColor::fromRgba(kAccent));
+    const QColor accent = QColor::fromRgba(kAccent);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -53,19 +58,19 @@ WindowsUpdateBlockingScreen::WindowsUpdateBlockingScreen(AutoUpdaterProvider& pr
     scroll->setWidget(canvas);
     auto* center = new QHBoxLayout(canvas);
     center->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceXl, AppTheme::kSpaceL, AppTheme::kSpaceXl);
-    auto* card = new QFrame(canvas);
-    card->setProperty("card", true);
+    auto* card = new UiTarjeta(canvas);
     card->setMaximumWidth(540);
     center->addStretch();
     center->addWidget(card, 1, Qt::AlignVCenter);
     center->addStretch();
 
-    auto* col = new QVBoxLayout(card);
+    auto* col = card->contenido();
     col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl);
     col->setSpacing(AppTheme::kSpaceM);
-    icon_ = new QLabel(card);
-    icon_->setAlignment(Qt::AlignCenter);
-    icon_->setFixedSize(72, 72);
+    auto* icono = new UiIcono(AppGlyphs::refresh(), 36, card);
+    icono->setColor(Qt::white);
+    icono->setDisco(QColor::fromRgba(kAccent), 72);
+    icon_ = icono;
     col->addWidget(icon_, 0, Qt::AlignHCenter);
     title_ = label(QString(), card, "updateTitle", "title");
     title_->setAlignment(Qt::AlignCenter);
@@ -74,14 +79,12 @@ WindowsUpdateBlockingScreen::WindowsUpdateBlockingScreen(AutoUpdaterProvider& pr
     text_->setAlignment(Qt::AlignCenter);
     col->addWidget(text_);
 
-    previousBox_ = new QFrame(card);
+    previousBox_ = new UiSuperficie(AppTheme::withAlpha(AppTheme::kWarning, 0.12), AppTheme::withAlpha(AppTheme::kWarning, 0.5),
+                                    AppTokens::kRadiusM, card);
     previousBox_->setObjectName(QStringLiteral("previousUpdateBox"));
-    previousBox_->setStyleSheet(QStringLiteral("#previousUpdateBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                                    .arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kWarning, 0.12)),
-                                         AppTheme::css(AppTheme::withAlpha(AppTheme::kWarning, 0.5))));
     auto* prevRow = new QHBoxLayout(previousBox_);
-    auto* warn = new QLabel(previousBox_);
-    warn->setPixmap(AppIcons::pixmap(AppIcons::warning(), QColor::fromRgba(AppTheme::kWarning), 20, devicePixelRatioF()));
+    auto* warn = new UiIcono(AppGlyphs::warning(), 20, previousBox_);
+    warn->setColor(QColor::fromRgba(AppTheme::kWarning));
     prevRow->addWidget(warn, 0, Qt::AlignTop);
     previous_ = label(QString(), previousBox_, "previousUpdateMessage");
     prevRow->addWidget(previous_, 1);
@@ -90,21 +93,24 @@ WindowsUpdateBlockingScreen::WindowsUpdateBlockingScreen(AutoUpdaterProvider& pr
     auto* versions = new QHBoxLayout;
     currentVersion_ = label(QString(), card, "currentVersion");
     newVersion_ = label(QString(), card, "newVersion");
-    newVersion_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(accent));
+    UiEstilo::colorTexto(newVersion_, accent);
+    QFont negrita = newVersion_->font();
+    negrita.setBold(true);
+    newVersion_->setFont(negrita);
     versions->addLayout(versionColumn(QStringLiteral("Versión actual"), currentVersion_, card));
-    auto* arrow = new QLabel(AppIcons::forward(), card);
-    arrow->setAlignment(Qt::AlignCenter);
-    versions->addWidget(arrow);
+    auto* arrow = new UiIcono(AppGlyphs::forward(), 18, card);
+    arrow->setColor(AppTheme::current().text);
+    versions->addWidget(arrow, 0, Qt::AlignCenter);
     versions->addLayout(versionColumn(QStringLiteral("Nueva versión"), newVersion_, card));
     col->addLayout(versions);
 
-    notesBox_ = new QFrame(card);
+    notesBox_ = new UiSuperficie(t.background, {}, AppTokens::kRadiusM, card);
     notesBox_->setObjectName(QStringLiteral("notesBox"));
-    notesBox_->setStyleSheet(QStringLiteral("#notesBox { background: %1; border-radius: 12px; }")
-                                 .arg(AppTheme::css(t.background)));
     auto* notesCol = new QVBoxLayout(notesBox_);
     auto* notesTitle = new QLabel(QStringLiteral("Novedades de esta versión:"), notesBox_);
-    notesTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    QFont tituloNotas = notesTitle->font();
+    tituloNotas.setBold(true);
+    notesTitle->setFont(tituloNotas);
     notesCol->addWidget(notesTitle);
     notes_ = label(QString(), notesBox_, "releaseNotes", "muted");
     notesCol->addWidget(notes_);
@@ -122,7 +128,7 @@ WindowsUpdateBlockingScreen::WindowsUpdateBlockingScreen(AutoUpdaterProvider& pr
     progressCol->addLayout(statusRow);
     bar_ = new QProgressBar(progressRow_);
     bar_->setTextVisible(false);
-    bar_->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; }").arg(accent));
+    UiEstilo::colorRelleno(bar_, accent);
     progressCol->addWidget(bar_);
     megabytes_ = label(QString(), progressRow_, "updateMegabytes", "caption");
     megabytes_->setAlignment(Qt::AlignRight);
@@ -131,15 +137,15 @@ WindowsUpdateBlockingScreen::WindowsUpdateBlockingScreen(AutoUpdaterProvider& pr
 
     main_ = new QPushButton(card);
     main_->setObjectName(QStringLiteral("updateMainButton"));
-    main_->setStyleSheet(QStringLiteral("QPushButton { background: %1; }").arg(accent));
+    UiEstilo::colorRelleno(main_, accent);
     col->addWidget(main_);
     postpone_ = new QPushButton(card);
     postpone_->setObjectName(QStringLiteral("updatePostponeButton"));
-    postpone_->setProperty("variant", QStringLiteral("text"));
+    UiEstilo::variante(postpone_, UiEstilo::Variante::text);
     col->addWidget(postpone_);
     cancel_ = new QPushButton(QStringLiteral("Cancelar Descarga"), card);
     cancel_->setObjectName(QStringLiteral("updateCancelButton"));
-    cancel_->setProperty("variant", QStringLiteral("text"));
+    UiEstilo::variante(cancel_, UiEstilo::Variante::text);
     col->addWidget(cancel_);
 
     connect(main_, &QPushButton::clicked, this, [this] { provider_.startDownloadAndInstall(); });
@@ -155,9 +161,11 @@ void WindowsUpdateBlockingScreen::render() {
     const bool downloading = s.status == UpdaterStatus::downloading;
     const bool installing = s.status == UpdaterStatus::installing;
     const QColor colour = error ? QColor::fromRgba(AppTheme::kWarning) : QColor::fromRgba(kAccent);
-    const QString symbol = error ? AppIcons::warning() : (downloading || installing) ? AppIcons::download() : AppIcons::refresh();
-    icon_->setStyleSheet(QStringLiteral("background: %1; border-radius: 36px;").arg(AppTheme::css(colour)));
-    icon_->setPixmap(AppIcons::pixmap(symbol, Qt::white, 36, devicePixelRatioF()));
+    const QString symbol = error ? AppGlyphs::warning() : (downloading || installing) ? AppGlyphs::download() : AppGlyphs::refresh();
+    if (auto* icono = qobject_cast<UiIcono*>(icon_)) {
+        icono->setSimbolo(symbol);
+        icono->setDisco(colour, 72);
+    }
 
     title_->setText(error ? QStringLiteral("Error de Actualización")
                     : installing ? QStringLiteral("Instalando y Reiniciando")

@@ -5,6 +5,8 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGraphicsDropShadowEffect>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 
 #include "core/theme/app_theme.h"
@@ -114,6 +116,12 @@ void UiEstilo::fuente(QWidget* w, int pixelSize, int weight, double letterSpacin
     QFont f = AppTheme::current().font(pixelSize, weight);
     if (letterSpacing != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     w->setFont(f);
+}
+
+void UiEstilo::colorRelleno(QWidget* w, const QColor& color) {
+    const QString css = AppTheme::css(color);
+    if (qobject_cast<QProgressBar*>(w)) w->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; }").arg(css));
+    else if (qobject_cast<QPushButton*>(w)) w->setStyleSheet(QStringLiteral("QPushButton { background: %1; }").arg(css));
 }
 
 void UiEstilo::elevar(QWidget* w, int nivel) {
