@@ -36,6 +36,7 @@
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/notificaciones/notifications_provider.h"
 #include "presentation/screens/auth/pin_login_screen.h"
+#include "presentation/screens/home/home_screen.h"
 #include "presentation/screens/shell/auth_guard.h"
 #include <QtWidgets/QApplication>
 #include "fake_network_printer.h"
@@ -45,6 +46,7 @@
 #include "presentation/screens/pedidos/selector_repartidor_entrega.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/dialogo_autorizacion_admin.h"
+#include "presentation/widgets/floating_messages.h"
 #include "core/platform/identity/realtime_database.h"
 #include "core/startup/app_startup.h"
 #include "domain/entities/mesa.h"
@@ -870,6 +872,9 @@ namespace {
 // to one operator; the operator whose phone is on the profile sees only its own,
 // and a phoneless operator profile sees no fleet at all.
 TEST(PedidosPantalla, FlotillaPorGestorYPorOperador) {
+    // The day's window runs from 06:00 UTC: the orders made now belong to today's
+    // list only where the device keeps the business's clock.
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
     auto& be = BackendFixture::instance();
     const QString flota = BackendFixture::newUuid();
     const QString gerente = u"ger-"_s + flota;
@@ -1059,7 +1064,8 @@ TEST(PedidosPantalla, LaDevolucionFisicaEsperaAConfirmarRetorno) {
     EXPECT_EQ(estado(), antes);
     EXPECT_DOUBLE_EQ(reembolsos(), 0);
 
-    // "Confirmar Retorno": cancelled once, the bar says so.
+    // "Confirmar Retorno": cancelled once; the reloaded detail shows a cancelled order
+    // (a cancelled sale's panel comes before the confirmed return's) without the report.
     ASSERT_TRUE(waitUntil([&] { return (confirmar = detalle->boton(u"Confirmar Devolución"_s)) != nullptr; }));
     confirmar->click();
     dlg = cash_cut::dialogo<DialogoConfirmarDevolucion>();
@@ -1067,9 +1073,13 @@ TEST(PedidosPantalla, LaDevolucionFisicaEsperaAConfirmarRetorno) {
     ASSERT_TRUE(ui_test::clickButton(dlg, u"Confirmar Retorno"_s));
     ASSERT_TRUE(waitUntil([&] { return estado() == u"cancelada/devolucion_confirmada"_s; }, std::chrono::seconds(10)));
     ASSERT_TRUE(waitUntil(
-        [&] { return ui_test::showsText(detalle, u"Devolución física confirmada — Pedido cancelado."_s); },
-        std::chrono::seconds(10)));
+        [&] { return ui_test::showsText(detalle, u"Pedido cancelado — sin acciones disponibles."_s); },
+        std::chrono::seconds(10)))
+        << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
+    EXPECT_EQ(FloatingMessages::lastText(), u"Devolución confirmada. Pedido cancelado exitosamente."_s);
     EXPECT_EQ(detalle->boton(u"Confirmar Devolución"_s), nullptr);
+    EXPECT_EQ(detalle->boton(u"Cargar a Repartidor"_s), nullptr);
+    EXPECT_FALSE(ui_test::visibleTexts(detalle).join(u" | "_s).contains(u"pendiente de devolución física"_s));
     // The amount paid is refunded once, however the back end splits it.
     EXPECT_TRUE(waitUntil([&] { return reembolsos() == 250; }, std::chrono::seconds(10))) << reembolsos();
     Navigator::navigatorKey()->pop();
@@ -1237,8 +1247,9 @@ std::optional<QString> avisoMostrado() {
     return std::nullopt;
 }
 
-// The home screen made while the inbox already holds an order (the PIN entered
-// again) announces the next delivery order that comes in.
+// The inbox starts over with the PIN entered again: what it loads after the home
+// screen opened is not news. Back from the console the home screen is made anew over
+// the same inbox, already holding that order, and announces the next delivery order.
 TEST(PedidosPantalla, ElInicioAnunciaElPrimerPedidoNuevoConLaBandejaLlena) {
     cash_cut::limpiarDemo(ui_test::kDemoAdmin);
     auto& be = BackendFixture::instance();
@@ -1249,6 +1260,7 @@ TEST(PedidosPantalla, ElInicioAnunciaElPrimerPedidoNuevoConLaBandejaLlena) {
     cash_cut::Programa p;
     ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
     NotificationsProvider& bandeja = p.container().get<NotificationsProvider>();
+    ActiveEmpleadoProvider& activo = p.container().get<ActiveEmpleadoProvider>();
     auto enBandeja = [&](const QString& id) {
         for (const Venta& v : bandeja.pedidosEntrantes())
             if (v.idVenta == id) return true;
@@ -1256,16 +1268,29 @@ TEST(PedidosPantalla, ElInicioAnunciaElPrimerPedidoNuevoConLaBandejaLlena) {
     };
     ASSERT_TRUE(waitUntil([&] { return enBandeja(esperando); }, std::chrono::seconds(20)));
 
-    // The PIN again: a new home screen over the same inbox.
-    testing_support::await(p.container().get<ActiveEmpleadoProvider>().logoutEmpleado());
+    // The PIN again: the inbox is emptied meanwhile and loads again under the new home screen.
+    testing_support::await(activo.logoutEmpleado());
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<PinLoginScreen*>(p.guard()->screen()) != nullptr; },
                           std::chrono::seconds(15)));
     auto* teclado = qobject_cast<PinLoginScreen*>(p.guard()->screen());
     for (QChar ch : u"222222"_s) teclado->onNumberPressed(ch.digitValue());
     ASSERT_TRUE(waitUntil([&] { return p.guard()->decision().screen == GuardScreen::home; }, std::chrono::seconds(15)));
-    ASSERT_TRUE(enBandeja(esperando));
+    ASSERT_TRUE(waitUntil([&] { return enBandeja(esperando); }, std::chrono::seconds(20)));
     testing_support::pump(std::chrono::milliseconds(300));
     EXPECT_FALSE(avisoMostrado().has_value());  // what was there is not news
+
+    // To the console and back: a new home screen over the inbox that kept its orders.
+    QPointer<QWidget> inicio = p.guard()->screen();
+    activo.setModoErp(true);
+    ASSERT_TRUE(waitUntil([&] { return p.guard()->decision().screen == GuardScreen::erpDashboard; },
+                          std::chrono::seconds(15)));
+    activo.setModoErp(false);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<HomeScreen*>(p.guard()->screen()) != nullptr; },
+                          std::chrono::seconds(15)));
+    EXPECT_NE(p.guard()->screen(), inicio.data());
+    ASSERT_TRUE(enBandeja(esperando));
+    testing_support::pump(std::chrono::milliseconds(300));
+    EXPECT_FALSE(avisoMostrado().has_value());
 
     const QString nuevo = dia.add(
         u"origen_venta = 'b2c', estado_pedido = 'recibido', tipo_entrega = 'domicilio', total = 185.9, "
