@@ -17,6 +17,7 @@
 #include "presentation/providers/empleados/registro_actividad_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/erp/erp_configuracion_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
 #include "presentation/providers/erp/erp_mermas_provider.h"
 #include "presentation/providers/erp/erp_recordatorios_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
@@ -520,6 +521,25 @@ TEST(ShellLive, ABranchSwitchRebindsEveryBusinessHolderAndSignOutClearsThem) {
 }
 
 }  // namespace
+
+// The business chosen on this device in an earlier run is the one the printers, the
+// employees and the finance data start for while no profile has loaded yet.
+TEST(ShellLive, TheBusinessChosenEarlierStartsPrintersEmployeesAndFinanceBeforeAProfile) {
+    ui_test::LiveApp app;
+    app.bridge().setNegocioSeleccionado(ui_test::kDemoNegocio);
+    AppContainer& c = app.container();
+    ASSERT_FALSE(c.get<ProfileProvider>().profile());
+    const auto& empleados = c.get<EmpleadosProvider>();
+    const auto& erp = c.get<ErpProvider>();
+    const auto& printers = c.get<PrintersProvider>();
+    EXPECT_TRUE(waitUntil([&] {
+        return empleados.state().idNegocio == std::optional<QString>(ui_test::kDemoNegocio) &&
+               erp.idNegocio() == ui_test::kDemoNegocio &&
+               printers.state().idNegocio == std::optional<QString>(ui_test::kDemoNegocio);
+    }, std::chrono::seconds(10)));
+    EXPECT_FALSE(c.get<ProfileProvider>().profile());
+    app.bridge().setNegocioSeleccionado(std::nullopt);
+}
 
 TEST(ShellLive, AFleetManagersOrdersStartInFleetModeAtSignIn) {
     auto& be = testing_support::BackendFixture::instance();
