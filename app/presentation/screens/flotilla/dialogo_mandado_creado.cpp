@@ -9,8 +9,11 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "core/utils/whatsapp_helper.h"
 #include "presentation/utils/whatsapp_contexto.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,17 +32,14 @@ DialogoMandadoCreado::DialogoMandadoCreado(const MandadoCreado& m, std::function
     col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceM);
     auto* titulo = new QLabel(AppIcons::check() + u"  Mandado Creado"_s, this);
-    titulo->setProperty("role", u"title"_s);
-    titulo->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kSuccess))));
+    UiEstilo::fuente(titulo, AppTokens::kTextTitle, QFont::Bold);
+    UiEstilo::colorTexto(titulo, QColor::fromRgba(AppTheme::kSuccess));
     col->addWidget(titulo);
     auto* folio = new QLabel(u"Folio: "_s + m.folio, this);
     folio->setObjectName(u"folio"_s);
     col->addWidget(folio);
-    auto* caja = new QWidget(this);
+    auto* caja = new UiSuperficie(QColor::fromRgba(AppPalette::kBlue50), QColor::fromRgba(AppTheme::kBrightBlue), AppTokens::kRadiusM, this);
     caja->setObjectName(u"cajaPin"_s);
-    caja->setAttribute(Qt::WA_StyledBackground);
-    caja->setStyleSheet(u"#cajaPin{background:%1;border:1px solid %2;border-radius:12px;}"_s.arg(
-        AppTheme::css(QColor::fromRgba(AppPalette::kBlue50)), AppTheme::css(QColor::fromRgba(AppTheme::kBrightBlue))));
     auto* cc = new QVBoxLayout(caja);
     cc->addWidget(new QLabel(u"PIN de Entrega:"_s, caja), 0, Qt::AlignHCenter);
     QString espaciado;
@@ -47,17 +47,17 @@ DialogoMandadoCreado::DialogoMandadoCreado(const MandadoCreado& m, std::function
     auto* pin = new QLabel(espaciado.trimmed(), caja);
     pin->setObjectName(u"pin"_s);
     pin->setFont(AppTheme::current().font(30, QFont::Bold));
-    pin->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue))));
+    UiEstilo::colorTexto(pin, QColor::fromRgba(AppTheme::kPrimaryBlue));
     cc->addWidget(pin, 0, Qt::AlignHCenter);
     col->addWidget(caja);
     auto* nota = new QLabel(u"Puedes enviar la confirmación y el PIN al cliente por WhatsApp."_s, this);
     nota->setWordWrap(true);
-    nota->setProperty("role", u"muted"_s);
+    UiEstilo::rol(nota, UiEstilo::Rol::muted);
     col->addWidget(nota);
     auto* fila = new QHBoxLayout;
     auto* cerrar = new QPushButton(u"Cerrar"_s, this);
     cerrar->setObjectName(u"cerrar"_s);
-    cerrar->setProperty("variant", u"secondary"_s);
+    UiEstilo::variante(cerrar, UiEstilo::Variante::secondary);
     auto* enviarB = new QPushButton(u"Enviar WhatsApp"_s, this);
     enviarB->setObjectName(u"enviarWhatsApp"_s);
     fila->addWidget(cerrar);

@@ -12,35 +12,43 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/url_launcher.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/screens/flotilla/modal_reportar_pago_flotilla.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-QString pesos(double v) { return u"$"_s + QString::number(v, 'f', 2); }
+QString pesos(double v) { return Formato::dinero(v); }
 QString fecha(const QDateTime& d) { return d.isValid() ? d.toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s) : QString(); }
 
 QLabel* texto(const QString& t, QWidget* parent, const QString& nombre = {}, QRgb color = 0, int tam = 0, bool negrita = false) {
     auto* l = new QLabel(t, parent);
     if (!nombre.isEmpty()) l->setObjectName(nombre);
-    QString css;
-    if (color) css += u"color:%1;"_s.arg(AppTheme::css(QColor::fromRgba(color)));
-    if (tam) css += u"font-size:%1px;"_s.arg(tam);
-    if (negrita) css += u"font-weight:700;"_s;
-    if (!css.isEmpty()) l->setStyleSheet(css);
+    if (color) UiEstilo::colorTexto(l, QColor::fromRgba(color));
+    if (tam || negrita) {
+        QFont f = l->font();
+        if (tam) f.setPixelSize(tam);
+        if (negrita) f.setWeight(QFont::Bold);
+        l->setFont(f);
+    }
     l->setWordWrap(true);
     return l;
 }
 
 QWidget* tarjeta(QWidget* parent) {
     auto* w = new QWidget(parent);
-    w->setProperty("card", true);
     w->setAttribute(Qt::WA_StyledBackground);
+    UiEstilo::propiedad(w, "card", true);
     return w;
 }
 
@@ -67,7 +75,7 @@ FlotillaFinanzasScreen::FlotillaFinanzasScreen(backendkit::BackendClient& client
                                                FlotillaFinanzasProvider::Subir subir, QWidget* parent)
     : QWidget(parent) {
     setObjectName(u"FlotillaFinanzasScreen"_s);
-    setProperty("page", true);
+    UiEstilo::propiedad(this, "page", true);
     provider_ = std::make_unique<FlotillaFinanzasProvider>(client, std::move(idUsuario), std::move(subir),
                                                            [](const QString& t, const QString& tipo) {
                                                                if (tipo == u"exito") FloatingMessages::success(t);
@@ -126,7 +134,7 @@ QWidget* FlotillaFinanzasScreen::configuracion(QWidget* parent) {
         c->addLayout(r);
     };
     fila(u"Comisión fija Cobalu por envío"_s, pesos(f.comisionCobaluMonto) + u" MXN"_s, u"comisionFija"_s);
-    fila(u"Porcentaje comisión de flete flotilla"_s, QString::number(f.comisionFlotillaPorcentaje, 'f', 2) + u"%"_s,
+    fila(u"Porcentaje comisión de flete flotilla"_s, Formato::numero(f.comisionFlotillaPorcentaje, 2) + u"%"_s,
          u"comisionPorcentaje"_s);
     return w;
 }
@@ -181,17 +189,23 @@ QWidget* FlotillaFinanzasScreen::pestanas(QWidget* parent) {
         c->addWidget(texto(fecha(l.creadoEn), w, {}, AppTheme::kMuted, 12));
         r->addLayout(c, 1);
         const bool aprobado = l.estado == u"aprobado"_s;
-        auto* badge = new QLabel(l.estado.toUpper(), w);
+        // The state in a pill: green once approved, amber while pending.
+        auto* pastilla = new UiSuperficie(QColor::fromRgba(aprobado ? AppPalette::kGreen100 : AppPalette::kAmber100), {},
+                                          AppTokens::kRadiusS, w);
+        auto* enPastilla = new QHBoxLayout(pastilla);
+        enPastilla->setContentsMargins(8, 2, 8, 2);
+        auto* badge = new QLabel(l.estado.toUpper(), pastilla);
         badge->setObjectName(u"estado"_s);
-        badge->setStyleSheet(u"QLabel{background:%1;color:%2;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:700;}"_s.arg(
-            AppTheme::css(QColor::fromRgba(aprobado ? AppPalette::kGreen100 : AppPalette::kAmber100)),
-            AppTheme::css(QColor::fromRgba(aprobado ? AppPalette::kGreen800 : AppPalette::kAmber800))));
-        r->addWidget(badge);
+        UiEstilo::colorTexto(badge, QColor::fromRgba(aprobado ? AppPalette::kGreen800 : AppPalette::kAmber800));
+        UiEstilo::fuente(badge, 11, QFont::Bold);
+        enPastilla->addWidget(badge);
+        r->addWidget(pastilla, 0, Qt::AlignVCenter);
         if (!l.urlComprobante.isEmpty()) {
-            auto* ver = new QPushButton(u"🧾"_s, w);
+            auto* ver = new UiBoton(QString(), UiEstilo::Variante::text, w);
+            ver->setIcono(AppGlyphs::receipt());
             ver->setObjectName(u"verComprobante"_s);
             ver->setToolTip(u"Ver Comprobante"_s);
-            ver->setProperty("variant", u"text"_s);
+            ver->setAccessibleName(u"Ver Comprobante"_s);
             const QString url = l.urlComprobante;
             connect(ver, &QPushButton::clicked, this, [url]() -> QCoro::Task<> {
                 if (!FlotillaFinanzasProvider::comprobanteAbrible(url)) co_return;
@@ -232,7 +246,7 @@ void FlotillaFinanzasScreen::render() {
                                          : u"Finanzas de Flotilla"_s,
                               cuerpo);
     titulo->setObjectName(u"titulo"_s);
-    titulo->setProperty("role", u"title"_s);
+    UiEstilo::rol(titulo, UiEstilo::Rol::title);
     cabeza->addWidget(titulo, 1);
     col->addLayout(cabeza);
     if (!s.flotilla) {
@@ -242,9 +256,11 @@ void FlotillaFinanzasScreen::render() {
         col->addStretch(1);
         return;
     }
-    auto* refrescar = new QPushButton(AppIcons::refresh(), cuerpo);
+    auto* refrescar = new UiBoton(QString(), UiEstilo::Variante::text, cuerpo);
+    refrescar->setIcono(AppGlyphs::refresh());
+    refrescar->setAccessibleName(u"Actualizar"_s);
     refrescar->setObjectName(u"refrescar"_s);
-    refrescar->setProperty("variant", u"text"_s);
+    UiEstilo::variante(refrescar, UiEstilo::Variante::text);
     connect(refrescar, &QPushButton::clicked, this, [this] { provider_->cargar(); });
     cabeza->addWidget(refrescar);
     if (ancho_) {

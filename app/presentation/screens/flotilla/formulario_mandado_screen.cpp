@@ -15,6 +15,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/screens/flotilla/dialogo_mandado_creado.h"
@@ -24,14 +25,16 @@
 #include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/pos/identificar_cliente/identificar_cliente_piezas.h"
 #include "presentation/widgets/pos/selector_cliente_sheet.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 QWidget* tarjeta(const QString& titulo, QWidget* parent, QVBoxLayout*& col, QLabel** extra = nullptr) {
     auto* w = new QWidget(parent);
-    w->setProperty("card", true);
     w->setAttribute(Qt::WA_StyledBackground);
+    UiEstilo::propiedad(w, "card", true);
     col = new QVBoxLayout(w);
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceS);
@@ -44,7 +47,7 @@ QWidget* tarjeta(const QString& titulo, QWidget* parent, QVBoxLayout*& col, QLab
     cabeza->addWidget(t, 1);
     if (extra) {
         *extra = new QLabel(w);
-        (*extra)->setProperty("role", u"muted"_s);
+        UiEstilo::rol(*extra, UiEstilo::Rol::muted);
         cabeza->addWidget(*extra);
     }
     col->addLayout(cabeza);
@@ -161,7 +164,7 @@ FormularioMandadoScreen::FormularioMandadoScreen(backendkit::BackendClient& clie
     c->addWidget(lista);
     sinTareas_ = new QLabel(kAviso + u"Debes agregar al menos una tarea en lista."_s, tareasCard);
     sinTareas_->setObjectName(u"sinTareas"_s);
-    sinTareas_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kWarning))));
+    UiEstilo::colorTexto(sinTareas_, QColor::fromRgba(AppTheme::kWarning));
     c->addWidget(sinTareas_);
     col->addWidget(tareasCard);
 
@@ -174,14 +177,14 @@ FormularioMandadoScreen::FormularioMandadoScreen(backendkit::BackendClient& clie
     connect(costo_, &QLineEdit::textEdited, provider_.get(), &FormularioMandadoProvider::setCostoEnvio);
     auto* rapidas = new QHBoxLayout;
     for (const double monto : FormularioMandadoProvider::kTarifasRapidas) {
-        auto* b = new QPushButton(u"$"_s + QString::number(monto, 'f', 1), tarifaCard);
+        auto* b = new QPushButton(u"$"_s + Formato::numero(monto, 1), tarifaCard);
         b->setObjectName(u"tarifa_"_s + QString::number(int(monto)));
         b->setCheckable(true);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         b->setMinimumHeight(40);
-        b->setStyleSheet(u"padding:4px 2px;"_s);
+        UiEstilo::compacto(b);
         connect(b, &QPushButton::clicked, this, [this, monto] {
-            const QString t = QString::number(monto, 'f', 2);
+            const QString t = Formato::numero(monto, 2);
             costo_->setText(t);
             provider_->setCostoEnvio(t);
         });
@@ -230,10 +233,10 @@ void FormularioMandadoScreen::renderCliente() {
     clienteTelefono_->setText(u"Tel: "_s + s.clienteTelefono.value_or(QString()));
     if (s.direccionResumen && !s.direccionResumen->isEmpty()) {
         clienteDireccion_->setText(u"📍 "_s + *s.direccionResumen);
-        clienteDireccion_->setStyleSheet(QString());
+        UiEstilo::tono(clienteDireccion_, UiEstilo::Tono::none);
     } else {
         clienteDireccion_->setText(kAviso + u"Sin dirección seleccionada"_s);
-        clienteDireccion_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kDanger))));
+        UiEstilo::tono(clienteDireccion_, UiEstilo::Tono::danger);
     }
 }
 
@@ -257,9 +260,10 @@ void FormularioMandadoScreen::render() {
             t->setObjectName(u"tarea_"_s + QString::number(i));
             t->setWordWrap(true);
             fr->addWidget(t, 1);
-            auto* borrar = new QPushButton(u"🗑"_s, fila);
+            auto* borrar = new UiBoton(QString(), UiEstilo::Variante::text, fila);
+            borrar->setIcono(AppGlyphs::trash());
+            borrar->setAccessibleName(u"Eliminar tarea"_s);
             borrar->setObjectName(u"eliminarTarea_"_s + QString::number(i));
-            borrar->setProperty("variant", u"text"_s);
             connect(borrar, &QPushButton::clicked, this, [this, i] { provider_->eliminarTarea(i); });
             fr->addWidget(borrar);
             tareas_->addWidget(fila);
@@ -267,15 +271,10 @@ void FormularioMandadoScreen::render() {
         mostradas_ = s.tareas;
     }
     for (int i = 0; i < tarifas_.size(); ++i) {
-        const bool elegida = s.costoEnvio == QString::number(FormularioMandadoProvider::kTarifasRapidas[i], 'f', 2);
+        const bool elegida = s.costoEnvio == Formato::numero(FormularioMandadoProvider::kTarifasRapidas[i], 2);
         tarifas_[i]->setChecked(elegida);
         // The chosen fee in the main colour, the others plain.
-        const QString variante = elegida ? u"primary"_s : u"secondary"_s;
-        if (tarifas_[i]->property("variant").toString() != variante) {
-            tarifas_[i]->setProperty("variant", variante);
-            tarifas_[i]->style()->unpolish(tarifas_[i]);
-            tarifas_[i]->style()->polish(tarifas_[i]);
-        }
+        UiEstilo::variante(tarifas_[i], elegida ? UiEstilo::Variante::primary : UiEstilo::Variante::secondary);
     }
     guardar_->setEnabled(!s.guardando);
     guardar_->setText(s.guardando ? u"Registrando…"_s : u"Registrar y Enviar Mandado"_s);

@@ -9,12 +9,16 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/image_picker.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/flotilla/flotilla_finanzas_provider.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/pos/identificar_cliente/identificar_cliente_piezas.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,11 +30,12 @@ ModalReportarPagoFlotilla::ModalReportarPagoFlotilla(FlotillaFinanzasProvider& p
     col->setSpacing(AppTheme::kSpaceM);
     auto* cabeza = new QHBoxLayout;
     auto* titulo = new QLabel(u"Reportar Depósito / Transferencia"_s, this);
-    titulo->setProperty("role", u"title"_s);
+    UiEstilo::rol(titulo, UiEstilo::Rol::title);
     titulo->setWordWrap(true);
     cabeza->addWidget(titulo, 1);
-    auto* cerrar = new QPushButton(AppIcons::close(), this);
-    cerrar->setProperty("variant", u"text"_s);
+    auto* cerrar = new UiBoton(QString(), UiEstilo::Variante::text, this);
+    cerrar->setIcono(AppGlyphs::close());
+    cerrar->setAccessibleName(u"Cerrar"_s);
     connect(cerrar, &QPushButton::clicked, this, [this] { finish(0); });
     cabeza->addWidget(cerrar, 0, Qt::AlignTop);
     col->addLayout(cabeza);
@@ -38,7 +43,7 @@ ModalReportarPagoFlotilla::ModalReportarPagoFlotilla(FlotillaFinanzasProvider& p
                              u"administración, se aplicará al saldo de tu flotilla."_s,
                              this);
     texto->setWordWrap(true);
-    texto->setProperty("role", u"muted"_s);
+    UiEstilo::rol(texto, UiEstilo::Rol::muted);
     col->addWidget(texto);
     col->addWidget(IdentificarClientePiezas::etiqueta(u"Monto depositado"_s, this));
     auto* fila = new QHBoxLayout;
@@ -55,17 +60,21 @@ ModalReportarPagoFlotilla::ModalReportarPagoFlotilla(FlotillaFinanzasProvider& p
     col->addWidget(IdentificarClientePiezas::etiqueta(u"Comprobante de Pago (Obligatorio)"_s, this));
     elegir_ = new QPushButton(u"Seleccionar Comprobante"_s, this);
     elegir_->setObjectName(u"seleccionarComprobante"_s);
-    elegir_->setProperty("variant", u"secondary"_s);
+    UiEstilo::variante(elegir_, UiEstilo::Variante::secondary);
     connect(elegir_, &QPushButton::clicked, this, [this] { elegir(); });
     col->addWidget(elegir_);
     elegido_ = new QWidget(this);
     auto* er = new QHBoxLayout(elegido_);
     er->setContentsMargins(0, 0, 0, 0);
+    auto* recibo = new UiIcono(AppGlyphs::receipt(), 18, elegido_);
+    recibo->setColor(AppTheme::current().text);
+    er->addWidget(recibo);
     archivo_ = new QLabel(elegido_);
     archivo_->setObjectName(u"archivoComprobante"_s);
     er->addWidget(archivo_, 1);
-    auto* quitar = new QPushButton(u"🗑"_s, elegido_);
-    quitar->setProperty("variant", u"text"_s);
+    auto* quitar = new UiBoton(QString(), UiEstilo::Variante::text, elegido_);
+    quitar->setIcono(AppGlyphs::trash());
+    quitar->setAccessibleName(u"Quitar comprobante"_s);
     connect(quitar, &QPushButton::clicked, this, [this] { setComprobante(std::nullopt); });
     er->addWidget(quitar);
     col->addWidget(elegido_);
@@ -86,7 +95,7 @@ void ModalReportarPagoFlotilla::setComprobante(std::optional<QString> ruta) {
 void ModalReportarPagoFlotilla::render() {
     elegir_->setVisible(!comprobante_);
     elegido_->setVisible(comprobante_.has_value());
-    archivo_->setText(comprobante_ ? u"🧾 "_s + QFileInfo(*comprobante_).fileName() : QString());
+    archivo_->setText(comprobante_ ? QFileInfo(*comprobante_).fileName() : QString());
     const bool enviando = provider_.state().enviando;
     enviar_->setEnabled(!enviando);
     enviar_->setText(enviando ? u"Enviando comprobante..."_s : u"Enviar Reporte de Depósito"_s);

@@ -124,6 +124,8 @@ void UiEstilo::colorRelleno(QWidget* w, const QColor& color) {
     else if (qobject_cast<QPushButton*>(w)) w->setStyleSheet(QStringLiteral("QPushButton { background: %1; }").arg(css));
 }
 
+void UiEstilo::compacto(QWidget* boton) { boton->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 2px; }")); }
+
 void UiEstilo::elevar(QWidget* w, int nivel) {
     const AppTokens::Elevation e = AppTokens::elevation(nivel);
     if (e.blur == 0) {

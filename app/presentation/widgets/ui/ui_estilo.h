@@ -49,6 +49,9 @@ public:
     // A fill colour a Part fixes for a button or a progress bar's chunk (a screen's
     // own accent); the rest of the look stays the theme's.
     static void colorRelleno(QWidget* w, const QColor& color);
+    // A button of a tight row of choices ("$30.0" four to a phone row): almost
+    // no padding around its text.
+    static void compacto(QWidget* boton);
     // The style again after a property changed by hand.
     static void repulir(QWidget* w);
 };
