@@ -291,6 +291,14 @@ TEST_F(SessionScreens, SignInShowsTheCodeAndTheTermsRule) {
     pump(500ms);
     EXPECT_FALSE(vinculacion.state().fallo);
     EXPECT_GT(screen.qr()->moduleCount(), 0);
+    // Our own images, from assets/images: the logo 96 high, the Google mark 20.
+    auto* logo = screen.findChild<QLabel*>(QStringLiteral("logo"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->pixmap().height(), 96);
+    auto* google = screen.findChild<QPushButton*>(QStringLiteral("botonGoogle"));
+    EXPECT_EQ(google->text(), QStringLiteral("Continuar con Google"));
+    EXPECT_FALSE(google->icon().isNull());
+    EXPECT_EQ(google->iconSize(), QSize(20, 20));
     fotos(&screen, QStringLiteral("sign_in_code"));
     screen.verOtrosMetodos();
     await(screen.sendOtp());

@@ -45,10 +45,11 @@ private:
     int angle_ = 0;
 };
 
-QString logoPath() {
+// The packaged copy beside the program, else the checkout's (tests, runs from the build tree).
+QString rutaImagen(const QString& archivo) {
     for (const QString& base : {QCoreApplication::applicationDirPath() + QStringLiteral("/data/app_assets"),
                                 QStringLiteral(COBALU_SOURCE_DIR "/assets")}) {
-        const QString p = QDir(base).filePath(QStringLiteral("images/logopos.png"));
+        const QString p = QDir(base).filePath(QStringLiteral("images/") + archivo);
         if (QFile::exists(p)) return p;
     }
     return {};
@@ -82,10 +83,15 @@ void pagina(QWidget* screen) {
     screen->setAttribute(Qt::WA_StyledBackground);
 }
 
+QPixmap imagen(const QString& archivo) {
+    const QString ruta = rutaImagen(archivo);
+    return ruta.isEmpty() ? QPixmap() : QPixmap(ruta);
+}
+
 QWidget* logo(int alto, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setObjectName(QStringLiteral("logo"));
-    const QPixmap pix(logoPath());
+    const QPixmap pix = imagen(QStringLiteral("logopos.png"));
     if (!pix.isNull()) {
         l->setPixmap(pix.scaledToHeight(alto, Qt::SmoothTransformation));
     } else {

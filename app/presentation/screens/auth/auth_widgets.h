@@ -5,6 +5,7 @@
 
 #include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 
 class QLabel;
@@ -21,6 +22,8 @@ QColor color(Tono tono);
 void fuente(QWidget* w, int pixelSize, int weight = QFont::Normal);
 // Marks a screen as a page: the theme's page background behind it.
 void pagina(QWidget* screen);
+// An image of assets/images ("logopos.png"); null when it is missing.
+QPixmap imagen(const QString& archivo);
 QWidget* logo(int alto, QWidget* parent);
 QWidget* spinner(QWidget* parent, int size = 28);
 QLabel* badge(const QString& simbolo, Tono tono, QWidget* parent, int size = 72);

@@ -3,6 +3,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
+#include <QtGui/QIcon>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
@@ -188,8 +189,9 @@ LoginPhoneScreen::LoginPhoneScreen(VinculacionTerminalProvider& vinculacion, Ide
         pasoCodigo_->hide();
         c->addWidget(pasoCodigo_);
         c->addWidget(divisor(telefonoPane));
-        google_ = new QPushButton(u"G   Continuar con Google"_s, telefonoPane);
+        google_ = new QPushButton(u"Continuar con Google"_s, telefonoPane);
         google_->setProperty("variant", u"secondary"_s);
+        google_->setIcon(QIcon(AuthWidgets::imagen(u"google_logo.png"_s)));
         google_->setObjectName(u"botonGoogle"_s);
         google_->setMinimumHeight(48);
         c->addWidget(google_);
@@ -267,7 +269,8 @@ void LoginPhoneScreen::render() {
     pasoCodigo_->setVisible(!verificationId_.isEmpty());
     verificar_->setEnabled(!busy_ && !googleBusy_);
     google_->setEnabled(!busy_ && !googleBusy_);
-    google_->setText(googleBusy_ ? u"…"_s : u"G   Continuar con Google"_s);
+    google_->setText(googleBusy_ ? u"…"_s : u"Continuar con Google"_s);
+    google_->setIconSize(googleBusy_ ? QSize(0, 0) : QSize(20, 20));
 }
 
 QCoro::Task<> LoginPhoneScreen::sendOtp() {
