@@ -14,7 +14,10 @@
 #include "backend_fixture.h"
 #include "core/platform/identity/google_auth_service.h"
 #include "identity_standin_helpers.h"
+#include "identitykit/auth.h"
 #include "identitykit/google_sign_in.h"
+#include "identitykit/identity_app.h"
+#include "identity/identity_host.h"
 #include "core/theme/app_theme.h"
 #include "core/platform/identity/realtime_database.h"
 #include "core/platform/platform_channels.h"
@@ -31,6 +34,7 @@
 #include "presentation/providers/registro/mapa_ajustar_pin_provider.h"
 #include "presentation/providers/registro/solicitud_registro_provider.h"
 #include "presentation/screens/auth/access_denied_screen.h"
+#include "presentation/screens/auth/cerrar_sesion_dispositivo.h"
 #include "presentation/screens/auth/configurar_pin_screen.h"
 #include "presentation/screens/auth/loading_screen.h"
 #include "presentation/screens/auth/login_phone_screen.h"
@@ -360,6 +364,22 @@ TEST_F(SessionScreens, GoogleThroughTheBrowserSignsInAndCancelSaysNothing) {
     EXPECT_TRUE(device.auth->currentUser()->providerIds.contains(QStringLiteral("google.com")));
     await(GoogleAuthService::signOut(device.auth.get()));
     await(device.auth->signOut());
+    identitykit::GoogleSignIn::setBrowser({});
+}
+
+// The device's sign-out forgets the Google account of the process as well, so the
+// next person at the terminal is asked for an account again.
+TEST_F(SessionScreens, DeviceSignOutAlsoSignsOutOfGoogle) {
+    testing_support::NavegadorGoogle navegador;
+    identitykit::GoogleSignIn::setBrowser(navegador.abridor());
+    navegador.correo = testing_support::nuevoCorreoGoogle("salida");
+    await(GoogleAuthService::signIn(*device.auth), 30s);
+    ASSERT_TRUE(device.auth->currentUser()) << navegador.error.toStdString();
+    identitykit::GoogleSignIn* google = IdentityHost::forMessenger(&device.messenger)->app()->auth()->google();
+    ASSERT_TRUE(google->signedIn());
+    await(cerrarSesionDispositivo(device.auth.get(), *device.bridge, profile), 15s);
+    EXPECT_FALSE(google->signedIn());
+    EXPECT_TRUE(waitUntil([&] { return !device.auth->currentUser(); }));
     identitykit::GoogleSignIn::setBrowser({});
 }
 
