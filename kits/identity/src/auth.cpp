@@ -168,7 +168,10 @@ QCoro::Task<IdentityUser> Auth::lookupUser(QString idToken, IdentityUser fallbac
     user.displayName = u.value(QStringLiteral("displayName")).toString();
     for (const QJsonValue& p : u.value(QStringLiteral("providerUserInfo")).toArray()) {
         const QString id = p.toObject().value(QStringLiteral("providerId")).toString();
-        if (!id.isEmpty()) user.providerIds.append(id);
+        if (id.isEmpty()) continue;
+        user.providerIds.append(id);
+        const QString email = p.toObject().value(QStringLiteral("email")).toString();
+        if (!email.isEmpty()) user.providerEmails.insert(id, email);
     }
     if (user.uid.isEmpty()) co_return fallback;
     co_return user;
@@ -347,10 +350,12 @@ QCoro::Task<QString> Auth::linkWithGoogle() {
     }
     const QString newRefresh = reply.value(QStringLiteral("refreshToken")).toString();
     if (!newRefresh.isEmpty()) s.refreshToken = newRefresh;
-    if (s.user.email.isEmpty()) s.user.email = credential.email;
+    const QString googleEmail = reply.value(QStringLiteral("email")).toString(credential.email);
+    if (s.user.email.isEmpty()) s.user.email = googleEmail;
     if (!s.user.providerIds.contains(QStringLiteral("google.com"))) s.user.providerIds.append(QStringLiteral("google.com"));
+    if (!googleEmail.isEmpty()) s.user.providerEmails.insert(QStringLiteral("google.com"), googleEmail);
     setSession(std::move(s), false);
-    co_return reply.value(QStringLiteral("email")).toString(credential.email);
+    co_return googleEmail;
 }
 
 void Auth::signOutGoogle() {

@@ -43,8 +43,11 @@ protected:
         negocio = BackendFixture::newUuid();
         uid = u"cuenta-"_s + BackendFixture::newUuid();
         be->exec(u"insert into public.negocios(id, nombre) values ($1::uuid, 'Cafe Cuenta')"_s, {negocio});
-        be->exec(u"insert into public.profiles(id, display_name, rol, id_negocio) values ($1, 'Elena', 'admin', $2::uuid)"_s,
-                 {uid, negocio});
+        // The account's own e-mail, which the sign-in takes from the profile, is not the Google one.
+        correoPrincipal = u"elena."_s + BackendFixture::newUuid() + u"@cafe-cuenta.test"_s;
+        be->exec(u"insert into public.profiles(id, display_name, rol, id_negocio, email) "
+                 "values ($1, 'Elena', 'admin', $2::uuid, $3)"_s,
+                 {uid, negocio, correoPrincipal});
         be->exec(u"update public.negocios set id_profile = $1 where id = $2::uuid"_s, {uid, negocio});
         app.signIn(uid);
         auto& c = app.container();
@@ -84,7 +87,7 @@ protected:
 
     ui_test::LiveApp app;
     BackendFixture* be = nullptr;
-    QString negocio, uid;
+    QString negocio, uid, correoPrincipal;
     testing_support::NavegadorGoogle navegador;
     std::unique_ptr<QWidget> window;
     AjustesScreen* hub = nullptr;
@@ -98,8 +101,14 @@ TEST_F(AjustesCuenta, GoogleLinkedThroughTheBrowserIsShownAndWrittenToTheProfile
         << FloatingMessages::lastText().toStdString() << navegador.error.toStdString();
     EXPECT_EQ(FloatingMessages::lastText(), u"Cuenta de Google vinculada: "_s + navegador.correo);
     EXPECT_EQ(texto(u"google_titulo"_s), u"Google vinculado"_s);
+    // The card names the Google entry's e-mail, not the account's own.
+    ASSERT_EQ(app.auth()->currentUser()->email, correoPrincipal);
     EXPECT_EQ(texto(u"google_subtitulo"_s), navegador.correo);
     EXPECT_EQ(be->queryOne(u"select email from profiles where id = $1"_s, {uid}).value("email"_L1).toString(), navegador.correo);
+    // A later sign-in reads the entry back from the identity platform.
+    const IdentityUser otraVez = app.signIn(uid);
+    EXPECT_EQ(otraVez.email, correoPrincipal);
+    EXPECT_EQ(otraVez.providerEmails.value(u"google.com"_s), navegador.correo);
 }
 
 TEST_F(AjustesCuenta, CancelledGoogleLinkSaysNothing) {

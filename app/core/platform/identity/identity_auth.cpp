@@ -133,6 +133,7 @@ QCoro::Task<QString> IdentityAuth::linkWithGoogle() {
         if (!currentUser_->providerIds.contains(QStringLiteral("google.com")))
             currentUser_->providerIds.append(QStringLiteral("google.com"));
         if (currentUser_->email.isEmpty()) currentUser_->email = email;
+        if (!email.isEmpty()) currentUser_->providerEmails.insert(QStringLiteral("google.com"), email);
     }
     co_return email;
 }

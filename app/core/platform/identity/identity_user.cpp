@@ -10,5 +10,8 @@ std::optional<IdentityUser> IdentityUser::fromVariant(const QVariant& value) {
     user.phoneNumber = map.value(QStringLiteral("phoneNumber")).toString();
     user.displayName = map.value(QStringLiteral("displayName")).toString();
     for (const QVariant& p : map.value(QStringLiteral("providerIds")).toList()) user.providerIds.append(p.toString());
+    const QVariantMap correos = map.value(QStringLiteral("providerEmails")).toMap();
+    for (auto it = correos.begin(); it != correos.end(); ++it)
+        if (!it.value().toString().isEmpty()) user.providerEmails.insert(it.key(), it.value().toString());
     return user;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The signed-in identity of the identity platform.
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -13,6 +14,8 @@ struct IdentityUser {
     QString phoneNumber;
     QString displayName;
     QStringList providerIds;
+    // Provider id → the e-mail of that provider's entry ("google.com" → the Google account).
+    QMap<QString, QString> providerEmails;
 
     // None for a null value or a map without "uid".
     static std::optional<IdentityUser> fromVariant(const QVariant& value);

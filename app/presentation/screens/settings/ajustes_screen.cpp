@@ -179,7 +179,7 @@ void AjustesScreen::render() {
     bool google = false;
     if (usuario && usuario->providerIds.contains(u"google.com"_s)) {
         google = true;
-        correoGoogle = usuario->email;
+        correoGoogle = usuario->providerEmails.value(u"google.com"_s);
     }
     const auto botonVincular = [](const QString& nombre, QFrame* t, std::function<void()> alTocar) {
         auto* b = new QPushButton(u"Vincular"_s, t);

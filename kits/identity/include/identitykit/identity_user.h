@@ -2,6 +2,7 @@
 // The signed-in identity as the platform describes it.
 
 #include <QJsonObject>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -14,6 +15,8 @@ struct IdentityUser {
     QString phoneNumber;
     QString displayName;
     QStringList providerIds;
+    // Provider id → the e-mail of that provider's entry, for the entries that have one.
+    QMap<QString, QString> providerEmails;
 
     QVariantMap toVariantMap() const;
     QJsonObject toJson() const;
