@@ -47,6 +47,9 @@
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/dialogo_autorizacion_admin.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/providers/printing/printers_provider.h"
+#include "core/theme/app_theme.h"
+#include <QtWidgets/QScrollArea>
 #include "core/platform/identity/realtime_database.h"
 #include "core/startup/app_startup.h"
 #include "domain/entities/mesa.h"
@@ -280,6 +283,60 @@ TEST(PedidosPantalla, MarcoBuscaFiltraYCancelaUnPedidoPagado) {
     nav->pop();
 }
 
+// A card carries "Autorización Pendiente" while the inbox holds a pending request
+// for its order, and the list repaints when a ticket of it prints.
+TEST(PedidosPantalla, LaTarjetaSigueLaBandejaYLasMarcasDeImpresion) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    DiaDemo dia;
+    const QString id =
+        dia.add(u"tipo_entrega = 'local', total = 95, subtotal = 95, nombre_cliente_mostrador = 'Nora'"_s);
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    p.root->resize(390, 844);
+    Navigator* nav = Navigator::navigatorKey();
+    nav->push(ShellRoutes::create(u"PedidosScreen"_s));
+    auto* pantalla = qobject_cast<PedidosScreen*>(nav->top());
+    ASSERT_NE(pantalla, nullptr);
+    PedidosListBody* body = pantalla->lista()->body();
+    ASSERT_TRUE(waitUntil([&] { return fila(body, id) >= 0; }, std::chrono::seconds(20)));
+    auto contexto = [&] { return body->delegate()->contexto(fila(body, id)); };
+    EXPECT_FALSE(contexto().autorizacionPendiente);
+
+    RealtimeDatabase* rtdb = p.app.startup().objects().realtimeDb;
+    ASSERT_NE(rtdb, nullptr);
+    const QString ruta = u"negocios/"_s + ui_test::kDemoNegocio + u"/solicitudes_cancelacion/"_s + id;
+    struct Quitar {
+        RealtimeDatabase* db;
+        QString ruta;
+        ~Quitar() { testing_support::await(db->ref(ruta).remove()); }
+    } quitar{rtdb, ruta};
+    testing_support::await(rtdb->ref(ruta).set(QVariantMap{{u"tipo"_s, u"total"_s}, {u"estado"_s, u"pendiente"_s},
+                                                           {u"folio"_s, dia.folio(id)}, {u"total"_s, 95}}));
+    EXPECT_TRUE(waitUntil([&] { return fila(body, id) >= 0 && contexto().autorizacionPendiente; },
+                          std::chrono::seconds(10)));
+    body->view()->scrollTo(body->model()->index(fila(body, id)));
+    ui_test::screenshot(p.root.get(), QSize(390, 844), u"pedidos_autorizacion_pendiente_390"_s);
+    testing_support::await(rtdb->ref(ruta).remove());
+    EXPECT_TRUE(waitUntil([&] { return !contexto().autorizacionPendiente; }, std::chrono::seconds(10)));
+
+    // A printed ticket repaints the cards at once.
+    struct Pintadas : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++n;
+            return false;
+        }
+    } pintadas;
+    testing_support::pump(std::chrono::milliseconds(300));
+    body->view()->viewport()->installEventFilter(&pintadas);
+    p.container().get<PrintersProvider>().marcarTicketImpreso(id);
+    EXPECT_TRUE(contexto().impreso);
+    EXPECT_TRUE(waitUntil([&] { return pintadas.n > 0; }, std::chrono::seconds(2)));
+    body->view()->viewport()->removeEventFilter(&pintadas);
+    nav->pop();
+}
+
 }  // namespace
 
 namespace {
@@ -337,6 +394,10 @@ TEST(PedidosPantalla, DetalleYAbonosDeMarco) {
     EXPECT_TRUE(ui_test::showsText(detalle, u"22 min"_s));  // the wash time
     for (QSize size : {QSize(390, 844), QSize(1280, 800)})
         ui_test::screenshot(p.root.get(), size, u"pedido_detalle_lavado_"_s + QString::number(size.width()));
+    // Nothing of the wash block or the photo button widens the phone's page.
+    p.root->resize(390, 844);
+    testing_support::pump(std::chrono::milliseconds(300));
+    EXPECT_EQ(detalle->findChild<QScrollArea*>()->horizontalScrollBar()->maximum(), 0);
     Navigator::navigatorKey()->pop();
 
     // $300 on the $500 order with $200 paid: the balance, settled through the charge.
@@ -1152,6 +1213,24 @@ TEST(PedidosPantalla, ItemsYTotalesCuadranConElTotal) {
     EXPECT_NEAR(suma, 124.5, 0.001);
     for (QSize size : {QSize(390, 844), QSize(1280, 800)})
         ui_test::screenshot(p.root.get(), size, u"pedido_detalle_totales_"_s + QString::number(size.width()));
+
+    // The charge is filled green, "Cancelar" only outlined in red.
+    auto fondo = [&](QPushButton* b) {
+        const QPoint punto = b->mapTo(detalle, QPoint(8, b->height() / 2));
+        return detalle->grab(QRect(punto, QSize(1, 1))).toImage().pixelColor(0, 0);
+    };
+    QPushButton* cobrar = detalle->boton(u"Cobrar"_s);
+    QPushButton* cancelar = detalle->boton(u"Cancelar"_s);
+    ASSERT_NE(cobrar, nullptr);
+    ASSERT_NE(cancelar, nullptr);
+    EXPECT_EQ(fondo(cobrar).rgb(), QColor::fromRgba(AppTheme::kSuccess).rgb()) << fondo(cobrar).name().toStdString();
+    EXPECT_GT(fondo(cancelar).lightness(), 230) << fondo(cancelar).name().toStdString();
+    // Wide, the bar keeps to the cards' column.
+    const QWidget* fila = cancelar->parentWidget();
+    const QRect barra(fila->mapTo(detalle, QPoint(0, 0)), fila->size());
+    const QRect tarjeta(totales->mapTo(detalle, QPoint(0, 0)), totales->size());
+    EXPECT_LE(barra.width(), 600);
+    EXPECT_LE(std::abs(barra.center().x() - tarjeta.center().x()), 12) << barra.center().x() << " " << tarjeta.center().x();
     Navigator::navigatorKey()->pop();
 }
 

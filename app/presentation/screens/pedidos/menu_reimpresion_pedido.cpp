@@ -25,6 +25,7 @@ QPushButton* entrada(const QString& titulo, const QString& subtitulo, const QStr
     t->setFont(f);
     auto* s = new QLabel(subtitulo, b);
     s->setProperty("role", u"muted"_s);
+    s->setWordWrap(true);  // a phone's sheet is narrower than the line
     for (QLabel* l : {t, s}) {
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         col->addWidget(l);

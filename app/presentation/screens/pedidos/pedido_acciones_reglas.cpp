@@ -63,3 +63,21 @@ PedidoAccionesReglas::Barra PedidoAccionesReglas::barra(const Venta& v, const st
     }
     return b;
 }
+
+PedidoAccionesReglas::Estilo PedidoAccionesReglas::estilo(Boton b) {
+    switch (b) {
+    case Boton::confirmarDevolucion:
+    case Boton::cobrarSeleccion:
+    case Boton::cobrar:
+    case Boton::registrarAbono: return {Color::verde, true};
+    case Boton::entregarARepartidor: return {Color::azul, true};
+    case Boton::dividir:
+    case Boton::marcarEntregado: return {Color::azul, false};
+    case Boton::precuenta: return {Color::grisOscuro, false};
+    case Boton::editar: return {Color::ambar, false};
+    case Boton::cargarARepartidor:
+    case Boton::cancelarDivision:
+    case Boton::cancelar: break;
+    }
+    return {Color::rojo, false};
+}

@@ -37,4 +37,13 @@ public:
         QList<Item> secundaria;
     };
     static Barra barra(const Venta& v, const std::optional<UserRole>& rol, bool modoDivision, double totalSeleccionado);
+
+    // How each button is drawn: filled in its colour, or outlined in it.
+    enum class Color { verde, azul, rojo, grisOscuro, ambar };
+    struct Estilo {
+        Color color;
+        bool relleno = false;
+        bool operator==(const Estilo&) const = default;
+    };
+    static Estilo estilo(Boton b);
 };

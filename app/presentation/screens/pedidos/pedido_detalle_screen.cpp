@@ -17,6 +17,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/pedidos_palette.h"
 #include "core/utils/clock.h"
 #include "domain/repositories/ventas_repository.h"
@@ -61,6 +62,33 @@ QFrame* tarjeta(QWidget* parent) {
     return f;
 }
 
+// A bar button in its colour: filled, or outlined over a faint tint of it; 13 px bold labels.
+QString estiloBoton(PedidoAccionesReglas::Estilo e) {
+    using C = PedidoAccionesReglas::Color;
+    const QString c = e.color == C::verde  ? u"success"_s
+                      : e.color == C::azul ? u"primary"_s
+                      : e.color == C::rojo ? u"danger"_s
+                      : e.color == C::ambar ? u"amber700"_s
+                                            : u"gray700"_s;
+    const QString base = u"font-size:13px;font-weight:700;border-radius:12px;padding-left:4px;padding-right:4px;"_s;
+    const QString hoja =
+        e.relleno ? u"QPushButton{background:@C;color:@white;border:1px solid @C;"_s + base +
+                        u"}QPushButton:disabled{background:@C/45;border-color:@C/10;}"_s
+                  : u"QPushButton{background:@C/6;color:@C;border:1px solid @C/32;"_s + base +
+                        u"}QPushButton:disabled{color:@C/45;border-color:@C/20;}"_s;
+    return AppPalette::hoja(QString(hoja).replace(u"@C"_s, u"@"_s + c));
+}
+
+// `w` at most `ancho` wide, centred in the width it is given.
+QWidget* centrado(QWidget* w, int ancho) {
+    auto* marco = new QWidget;
+    auto* h = new QHBoxLayout(marco);
+    h->setContentsMargins(0, 0, 0, 0);
+    w->setMaximumWidth(ancho);
+    h->addWidget(w);
+    return marco;
+}
+
 QLabel* texto(const QString& t, QWidget* parent, const QString& rol = {}) {
     auto* l = new QLabel(t, parent);
     l->setWordWrap(true);
@@ -100,7 +128,7 @@ PedidoDetalleScreen::PedidoDetalleScreen(AppContainer& container, QString idVent
     imprimir->setToolTip(u"Reimprimir Pedido"_s);
     connect(imprimir, &QToolButton::clicked, this, [this] { reimprimir(); });
     fila->addWidget(imprimir);
-    col->addWidget(header);
+    col->addWidget(centrado(header, 600));
     ocupado_ = new QProgressBar(this);
     ocupado_->setObjectName(u"cargandoPedido"_s);
     ocupado_->setRange(0, 0);
@@ -314,7 +342,8 @@ void PedidoDetalleScreen::render() {
                                            cuerpo));
         col->addWidget(new PedidoTotalesCard(*venta_, abonos_, PedidoMetaCard::atendidoPor(c_, *venta_), cuerpo));
         col->addStretch(1);
-        pieLayout_->addWidget(barra());
+        // The bar lines up with the cards above it.
+        pieLayout_->addWidget(centrado(barra(), 600 - 2 * 18));
     }
     // The body follows the loaded order, at most 600 wide and centred.
     auto* marco = new QWidget;
@@ -403,25 +432,15 @@ QWidget* PedidoDetalleScreen::barra() {
         col->addWidget(aviso);
         return w;
     }
-    for (const QList<PedidoAccionesReglas::Item>& grupo : {b.primaria, b.secundaria}) {
-        if (grupo.isEmpty()) continue;
+    for (const QList<PedidoAccionesReglas::Item>* grupo : {&b.primaria, &b.secundaria}) {
+        if (grupo->isEmpty()) continue;
         auto* fila = new QHBoxLayout;
-        for (const PedidoAccionesReglas::Item& it : grupo) {
+        for (const PedidoAccionesReglas::Item& it : *grupo) {
             auto* btn = new QPushButton(it.texto, w);
             btn->setMinimumHeight(46);
             // The row shares the width evenly; a phone's three buttons never widen the page.
             btn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            btn->setStyleSheet(u"QPushButton{padding-left:4px;padding-right:4px;}"_s);
-            const bool principal = &grupo == &b.primaria && (it.boton == B::cobrar || it.boton == B::registrarAbono ||
-                                                            it.boton == B::cobrarSeleccion ||
-                                                            it.boton == B::confirmarDevolucion);
-            // The courier hand-over is the filled blue of the theme's primary button.
-            if (it.boton != B::entregarARepartidor)
-                btn->setProperty("variant", it.boton == B::cancelar || it.boton == B::cancelarDivision ||
-                                                    it.boton == B::cargarARepartidor
-                                                ? u"danger"_s
-                                            : principal ? u"success"_s
-                                                        : u"secondary"_s);
+            btn->setStyleSheet(estiloBoton(PedidoAccionesReglas::estilo(it.boton)));
             btn->setEnabled(it.habilitado && !procesando_);
             const B boton = it.boton;
             connect(btn, &QPushButton::clicked, this, [this, boton] { accion(boton); });

@@ -64,6 +64,9 @@ PedidoFotoVehiculo::PedidoFotoVehiculo(AppContainer& c, Venta venta, std::functi
         adjuntar_->setObjectName(u"adjuntarFotoVehiculo"_s);
         adjuntar_->setProperty("variant", u"secondary"_s);
         adjuntar_->setMinimumHeight(44);
+        // Its line is as wide as a phone's card: a smaller label, and the button never widens the page.
+        adjuntar_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        adjuntar_->setStyleSheet(u"QPushButton{font-size:13px;padding-left:6px;padding-right:6px;}"_s);
         connect(adjuntar_, &QPushButton::clicked, this, [this] { tomarOActualizarFoto(); });
         col->addWidget(adjuntar_);
     }

@@ -87,9 +87,13 @@ PedidoItemsCard::PedidoItemsCard(const Venta& v, const QMap<QString, DetalleVent
         if (it.markup) {
             auto* m = new QHBoxLayout;
             m->setSpacing(8);
-            m->addWidget(etiqueta(u"Costo original: "_s + PedidosCard::money(*it.costoOriginal), fila,
-                                  AppPalette::kSlate500, false, 12));
-            m->addWidget(etiqueta(u"Markup: +"_s + PedidosCard::money(*it.markup), fila, AppPalette::kBlue700, true, 12));
+            for (QLabel* l : {etiqueta(u"Costo original: "_s + PedidosCard::money(*it.costoOriginal), fila,
+                                       AppPalette::kSlate500, false, 12),
+                              etiqueta(u"Markup: +"_s + PedidosCard::money(*it.markup), fila, AppPalette::kBlue700,
+                                       true, 12)}) {
+                l->setWordWrap(false);  // a figure never splits from its label
+                m->addWidget(l);
+            }
             m->addStretch(1);
             datos->addLayout(m);
         }

@@ -2,6 +2,7 @@
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
+#include <algorithm>
 
 #include "core/theme/driver_color_palette.h"
 #include "core/theme/pedidos_palette.h"
@@ -197,15 +198,25 @@ void PedidosCard::paint(QPainter* p, const Layout& l, const Venta& v, const Cont
         pill(p, QRectF(sx, sy, w, 22), t, tabActiva(), fPill, false);
         sx += w + 6;
     }
+    // The badges stop short of "Detalle ›": one that does not fit is cut with an ellipsis.
+    const double limite = in.right() - 70 - 6;
+    const auto ajustar = [&](QString& t, double extra) {
+        const double libre = limite - sx - extra;
+        if (QFontMetricsF(fPill).horizontalAdvance(t) > libre)
+            t = QFontMetricsF(fPill).elidedText(t, Qt::ElideRight, std::max(libre, 0.0));
+        return !t.isEmpty() && libre > 12;
+    };
     if (ctx.autorizacionPendiente) {
-        const QString t = u"Autorización Pendiente"_s;
-        const double w = anchoPill(t, fPill, false);
-        pill(p, QRectF(sx, sy, w, 22), t, ambar(), fPill, false);
-        sx += w + 6;
+        QString t = u"Autorización Pendiente"_s;
+        if (ajustar(t, 16)) {
+            const double w = anchoPill(t, fPill, false);
+            pill(p, QRectF(sx, sy, w, 22), t, ambar(), fPill, false);
+            sx += w + 6;
+        }
     }
-    if (ctx.mostrarRepartidor && v.nombreRepartidor && !v.nombreRepartidor->trimmed().isEmpty()) {
+    if (QString t = u"➤ "_s + v.nombreRepartidor.value_or(QString()).trimmed();
+        ctx.mostrarRepartidor && v.nombreRepartidor && !v.nombreRepartidor->trimmed().isEmpty() && ajustar(t, 16)) {
         const DriverColorPalette pal = DriverColorPalette::forName(v.nombreRepartidor);
-        const QString t = u"➤ "_s + v.nombreRepartidor->trimmed();
         const double w = QFontMetricsF(fPill).horizontalAdvance(t) + 16;
         const QRectF r(sx, sy, w, 22);
         p->setPen(QPen(pal.border, 1));

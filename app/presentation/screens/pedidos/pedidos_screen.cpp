@@ -83,12 +83,14 @@ PedidosScreen::PedidosScreen(AppContainer& container, QWidget* parent)
     filtroOperadores_->hide();
     col->addWidget(filtroOperadores_);
 
-    PrintersProvider* printers = c_.find<PrintersProvider>();
-    EmpleadosProvider* empleados = c_.find<EmpleadosProvider>();
+    // The cards read the printed marks, the employees' names and the pending requests:
+    // their holders are made here when nothing asked for them yet.
+    PrintersProvider* printers = c_.has<PrintersProvider>() ? &c_.get<PrintersProvider>() : nullptr;
+    EmpleadosProvider* empleados = c_.has<EmpleadosProvider>() ? &c_.get<EmpleadosProvider>() : nullptr;
     const ProfileProvider* perfil = &c_.get<ProfileProvider>();
     const ActiveEmpleadoProvider* activo = &c_.get<ActiveEmpleadoProvider>();
     PedidosListaView::Fuentes fuentes;
-    NotificationsProvider* bandeja = c_.find<NotificationsProvider>();
+    NotificationsProvider* bandeja = c_.has<NotificationsProvider>() ? &c_.get<NotificationsProvider>() : nullptr;
     fuentes.contexto = [self, printers, empleados, perfil, activo, bandeja](const Venta& v) {
         PedidosCard::Contexto ctx;
         ctx.rol = ActingRole::of(*activo, *perfil);
@@ -134,13 +136,14 @@ PedidosScreen::PedidosScreen(AppContainer& container, QWidget* parent)
     connect(modulos, &ModulosProvider::changed, lista_, &PedidosListaView::render);
     if (repartidores) connect(repartidores, &RepartidoresLocalesProvider::changed, lista_, &PedidosListaView::render);
     connect(&c_.get<ActiveEmpleadoProvider>(), &ActiveEmpleadoProvider::changed, this, &PedidosScreen::render);
-    // Printed marks and pending authorisations are drawn from these holders.
+    // Printed marks, pending authorisations and attendants' names are drawn from these holders.
     auto repintar = [this] {
         lista_->render();
         lista_->body()->view()->viewport()->update();
     };
     if (printers) connect(printers, &PrintersProvider::changed, this, repintar);
     if (bandeja) connect(bandeja, &NotificationsProvider::changed, this, repintar);
+    if (empleados) connect(empleados, &EmpleadosProvider::changed, this, repintar);
     render();
     QTimer::singleShot(0, this, [self] {
         if (self) self->iniciar();
