@@ -688,4 +688,50 @@ TEST(PropinaTexto, SoloDigitosUnPuntoYDosDecimales) {
     EXPECT_EQ(ModalPropinaMesa::filtrarValor(u"15."_s), u"15."_s);
 }
 
+// The phone's table flow where no order is charged: without a business it stops
+// with its message; an occupied table with no open order only takes the ticket's
+// table, telling how to charge it; adding to one without lines, or a free table,
+// takes the table silently; "CLEAR" takes it off.
+TEST(FlujoMesaPos, SinPedidoAbiertoSoloCambiaLaMesaDelTicket) {
+    ui_test::LiveApp app;
+    AppContainer& c = app.container();
+    QWidget host;
+    host.resize(390, 844);
+    host.show();
+    FloatingMessages::hideAll();
+    testing_support::await(SeleccionMesaPos::abrirPlano(&host, c));
+    EXPECT_EQ(FloatingMessages::lastText(), u"Error: Negocio no cargado"_s);
+
+    CartProvider& cart = c.get<CartProvider>();
+    Mesa uno;
+    uno.id = kMesa1;
+    uno.nombre = u"Mesa 1"_s;
+    Mesa tres;
+    tres.id = kMesa3;
+    tres.nombre = u"Mesa 3"_s;
+    struct Caso {
+        QVariant seleccion;
+        std::optional<QString> mesa;
+        QString mensaje;
+    };
+    const QList<Caso> casos{
+        {QVariant::fromValue(MesaAction{uno, std::nullopt, std::nullopt, QString::fromLatin1(MesaAction::kCobrar)}),
+         u"Mesa 1"_s, u"Mesa lista para cobrar — abre el carrito y presiona Cobrar"_s},
+        {QVariant(kMesaSelectionClear), std::nullopt, QString()},
+        {QVariant::fromValue(MesaAction{tres, std::nullopt, std::nullopt, QString::fromLatin1(MesaAction::kAgregarMas)}),
+         u"Mesa 3"_s, QString()},
+        {QVariant::fromValue(uno), u"Mesa 1"_s, QString()},
+    };
+    for (const Caso& caso : casos) {
+        FloatingMessages::hideAll();
+        const QString antes = FloatingMessages::lastText();
+        testing_support::await(SeleccionMesaPos::aplicar(&host, c, caso.seleccion));
+        EXPECT_EQ(cart.state().mesa, caso.mesa) << caso.mesa.value_or(u"(ninguna)"_s).toStdString();
+        EXPECT_EQ(cart.state().mesaId, caso.mesa ? std::optional<QString>(caso.mesa == uno.nombre ? kMesa1 : kMesa3)
+                                                 : std::nullopt);
+        EXPECT_EQ(FloatingMessages::lastText(), caso.mensaje.isEmpty() ? antes : caso.mensaje);
+    }
+    EXPECT_TRUE(cart.values().isEmpty());  // no order was loaded into the ticket
+}
+
 }  // namespace
