@@ -81,7 +81,19 @@ void UiEstilo::variante(QWidget* boton, Variante v) {
 }
 
 void UiEstilo::tamano(QWidget* boton, Tamano t) {
-    propiedad(boton, "size", t == Tamano::small ? QStringLiteral("small") : t == Tamano::large ? QStringLiteral("large") : QString());
+    // "size" is QWidget's own geometry property: a text set under that name never
+    // reaches the style sheet's [size=…] selectors, so the sizes are set here.
+    const QString nombreTamano = t == Tamano::small ? QStringLiteral("small") : t == Tamano::large ? QStringLiteral("large") : QString();
+    if (boton->property("tamano").toString() == nombreTamano) return;
+    boton->setProperty("tamano", nombreTamano);
+    if (t == Tamano::small)
+        boton->setStyleSheet(QStringLiteral("QPushButton { padding: 8px 14px; font-size: %1px; border-radius: %2px; }")
+                                 .arg(AppTokens::kTextLabel)
+                                 .arg(AppTokens::kRadiusM));
+    else if (t == Tamano::large)
+        boton->setStyleSheet(QStringLiteral("QPushButton { padding: 18px 24px; font-size: %1px; }").arg(AppTokens::kTextSubtitle + 1));
+    else
+        boton->setStyleSheet(QString());
 }
 
 void UiEstilo::pagina(QWidget* w) {
