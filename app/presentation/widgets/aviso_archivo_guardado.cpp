@@ -34,10 +34,9 @@ QCoro::Task<> abrirArchivo(QString ruta) {
 }  // namespace
 
 void AvisoArchivoGuardado::mostrar(const QString& ruta) {
-    // The purple notice: its texts and action in the dark theme's light colours.
+    // The purple notice: white text and a white action on its own fill.
     auto* caja = new UiSuperficie(QColor::fromRgba(AppPalette::kViolet700), {}, AppTokens::kRadiusM);
     caja->setObjectName(u"avisoGuardado"_s);
-    UiEstilo::temaOscuro(caja);
     auto* h = new QHBoxLayout(caja);
     h->setContentsMargins(14, 10, 8, 10);
     auto* texto = new QLabel(u"Guardado en: "_s + ruta, caja);
@@ -45,7 +44,8 @@ void AvisoArchivoGuardado::mostrar(const QString& ruta) {
     texto->setWordWrap(true);
     UiEstilo::colorTexto(texto, QColor::fromRgba(AppPalette::kWhite));
     h->addWidget(texto, 1);
-    auto* abrir = new UiBoton(u"Abrir"_s, UiEstilo::Variante::text, caja);
+    auto* abrir = new UiBoton(u"Abrir"_s, caja);
+    UiEstilo::colorRelleno(abrir, Qt::transparent);
     abrir->setObjectName(u"abrirGuardado"_s);
     QObject::connect(abrir, &QPushButton::clicked, caja, [ruta] { (void)abrirArchivo(ruta); });
     h->addWidget(abrir);

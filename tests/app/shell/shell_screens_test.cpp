@@ -15,6 +15,7 @@
 #include "presentation/app/onboarding_or_auth_guard.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/settings/settings_provider.h"
+#include "presentation/screens/home/aviso_nuevo_pedido.h"
 #include "presentation/screens/home/home_layout_rules.h"
 #include "presentation/screens/home/home_screen.h"
 #include "presentation/screens/home/pos_nav_item.h"
@@ -25,9 +26,11 @@
 #include "presentation/screens/shell/proximamente_screen.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
+#include "presentation/widgets/aviso_archivo_guardado.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/drawer/cobalu_drawer.h"
 #include "presentation/widgets/drawer/drawer_format.h"
+#include "presentation/widgets/floating_messages.h"
 #include "test_support.h"
 #include "case_names.h"
 
@@ -243,6 +246,59 @@ ShellSnapshot cashier() {
     s.deudaPropina = 150.5;
     s.serviciosAgenda = true;
     return s;
+}
+
+// The notice of a new order: the whole pesos (centavos dropped, never rounded up),
+// the transfer mark, and white texts on its dark gradient at both widths.
+TEST(HomeScreen, TheNewOrderNoticeCutsTheTotalAndReadsOnItsGradient) {
+    AppTheme::install(*qApp, AppTheme::light());
+    Venta v;
+    v.tipoEntrega = TipoEntrega::domicilio;
+    v.total = 1250.99;
+    EXPECT_EQ(AvisoNuevoPedido::linea(v, QStringLiteral("Rosa")), QStringLiteral("Rosa · $1,250"));
+    v.metodoPago = MetodoPago::transferencia;
+    EXPECT_EQ(AvisoNuevoPedido::linea(v, QStringLiteral("Rosa")), QStringLiteral("Rosa · $1,250 · Transferencia"));
+    for (const int ancho : {390, 1280}) {
+        QWidget window;
+        window.resize(ancho, ancho == 390 ? 844 : 800);
+        window.show();
+        FloatingMessages::setHost(&window);
+        bool revisado = false;
+        AvisoNuevoPedido::mostrar(&window, v, QStringLiteral("Rosa"), [&revisado] { revisado = true; });
+        testing_support::pump(std::chrono::milliseconds(50));
+        ASSERT_EQ(FloatingMessages::visible().size(), 1);
+        auto* titulo = FloatingMessages::visible().first()->findChild<QLabel*>(QStringLiteral("tituloNuevoPedido"));
+        ASSERT_NE(titulo, nullptr);
+        EXPECT_EQ(titulo->text(), QStringLiteral("¡Nuevo Pedido a Domicilio!"));
+        EXPECT_EQ(titulo->palette().color(QPalette::WindowText), QColor(Qt::white));
+        testing_support::grabToPng(&window, QStringLiteral("aviso_nuevo_pedido_%1").arg(ancho));
+        auto* revisar = FloatingMessages::visible().first()->findChild<QPushButton*>(QStringLiteral("revisarNuevoPedido"));
+        ASSERT_NE(revisar, nullptr);
+        revisar->click();
+        EXPECT_TRUE(revisado);
+        EXPECT_TRUE(FloatingMessages::visible().isEmpty());
+        FloatingMessages::setHost(nullptr);
+    }
+}
+
+// The saved-file notice under the application's theme: its path and "Abrir".
+TEST(HomeScreen, TheSavedFileNoticeShowsThePathAndItsAction) {
+    AppTheme::install(*qApp, AppTheme::light());
+    for (const int ancho : {390, 1280}) {
+        QWidget window;
+        window.resize(ancho, ancho == 390 ? 844 : 800);
+        window.show();
+        FloatingMessages::setHost(&window);
+        AvisoArchivoGuardado::mostrar(QStringLiteral("/tmp/Informe_Stock.pdf"));
+        testing_support::pump(std::chrono::milliseconds(50));
+        ASSERT_EQ(FloatingMessages::visible().size(), 1);
+        auto* aviso = FloatingMessages::visible().first();
+        EXPECT_EQ(aviso->findChild<QLabel*>(QStringLiteral("textoGuardado"))->text(), QStringLiteral("Guardado en: /tmp/Informe_Stock.pdf"));
+        EXPECT_EQ(aviso->findChild<QPushButton*>(QStringLiteral("abrirGuardado"))->text(), QStringLiteral("Abrir"));
+        testing_support::grabToPng(&window, QStringLiteral("aviso_archivo_guardado_%1").arg(ancho));
+        FloatingMessages::hideAll();
+        FloatingMessages::setHost(nullptr);
+    }
 }
 
 TEST(HomeScreen, PhoneBelow750WideFrom750AndKdsForACook) {

@@ -55,6 +55,7 @@ void AvisoNuevoPedido::mostrar(QWidget* host, const Venta& v, const QString& nom
     auto* textos = new QVBoxLayout;
     auto* titulo = new QLabel(domicilio ? u"¡Nuevo Pedido a Domicilio!"_s : u"¡Nuevo Pedido para Llevar!"_s, caja);
     titulo->setObjectName(u"tituloNuevoPedido"_s);
+    titulo->setWordWrap(true);
     UiEstilo::colorTexto(titulo, blanco);
     UiEstilo::fuente(titulo, 15, QFont::ExtraBold);
     textos->addWidget(titulo);
