@@ -47,6 +47,7 @@
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/dialogo_autorizacion_admin.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/pull_to_refresh.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "core/theme/app_theme.h"
 #include <QtWidgets/QScrollArea>
@@ -280,6 +281,49 @@ TEST(PedidosPantalla, MarcoBuscaFiltraYCancelaUnPedidoPagado) {
         return r.size() == 2 && r[0].toObject().value(u"tipo_evento"_s).toString() == u"cancelacion_pedido"_s &&
                r[1].toObject().value(u"tipo_evento"_s).toString() == u"devolucion_reembolso"_s;
     }));
+    nav->pop();
+}
+
+// A pull down over the top of the list reloads it with its indicator showing, and
+// opens no order on the way.
+TEST(PedidosPantalla, TirarDeLaListaLaRecarga) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    DiaDemo dia;
+    const QString id =
+        dia.add(u"tipo_entrega = 'local', total = 70, subtotal = 70, nombre_cliente_mostrador = 'Tere'"_s);
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    p.root->resize(390, 844);
+    Navigator* nav = Navigator::navigatorKey();
+    nav->push(ShellRoutes::create(u"PedidosScreen"_s));
+    auto* pantalla = qobject_cast<PedidosScreen*>(nav->top());
+    ASSERT_NE(pantalla, nullptr);
+    PedidosListBody* body = pantalla->lista()->body();
+    ASSERT_TRUE(waitUntil([&] { return fila(body, id) >= 0; }, std::chrono::seconds(20)));
+    auto pagada = [&] {
+        const int r = fila(body, id);
+        return r >= 0 && body->model()->ventas()[r].estadoVenta == EstadoVenta::pagada;
+    };
+    BackendFixture::instance().exec(
+        u"update ventas set estado_venta = 'Pagada', metodo_pago = 'efectivo', monto_pagado = 70 "
+        "where id_venta = $1::uuid"_s,
+        {id});
+    ASSERT_FALSE(pagada());
+
+    body->view()->verticalScrollBar()->setValue(0);
+    QWidget* viewport = body->view()->viewport();
+    const QPoint inicio(viewport->width() / 2, 30);
+    bool mostro = false;
+    QObject::connect(body->pull(), &PullToRefresh::refrescado, viewport, [&] { mostro = true; });
+    QTest::mousePress(viewport, Qt::LeftButton, {}, inicio);
+    for (int dy = 20; dy <= 220; dy += 20) QTest::mouseMove(viewport, inicio + QPoint(0, dy));
+    EXPECT_EQ(body->pull()->arrastre(), PullToRefresh::kUmbral);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, inicio + QPoint(0, 220));
+    EXPECT_TRUE(body->pull()->refrescando());
+    EXPECT_TRUE(waitUntil([&] { return mostro; }, std::chrono::seconds(15)));
+    EXPECT_TRUE(waitUntil(pagada, std::chrono::seconds(5)));
+    EXPECT_EQ(nav->top(), pantalla);  // the card under the finger stays closed
     nav->pop();
 }
 
