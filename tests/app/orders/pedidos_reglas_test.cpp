@@ -148,6 +148,30 @@ TEST(PedidosCard, FormatearDuracion) {
               u"Lavado iniciado para Vehículo"_s);
 }
 
+// The reception notes read "Obs: " and the notes on at most two lines, the second
+// cut with an ellipsis; blank notes show nothing.
+TEST(PedidosCard, ObservacionesEnDosLineas) {
+    QFont font;
+    font.setPixelSize(14);
+    const QRectF area(0, 0, 300, 0);
+    const QDateTime ahora(QDate(2026, 12, 16), QTime(10, 0));
+    auto lineas = [&](const QString& notas) {
+        const Venta v = orden([&](Venta& x) {
+            x.idVehiculoCliente = u"veh"_s;
+            x.observacionesRecepcion = notas;
+        });
+        return PedidosCardVehiculoSection::layout(v, area, font, ahora).observacionesLineas;
+    };
+    EXPECT_EQ(lineas(u"Rayón en la puerta"_s), QStringList{u"Obs: Rayón en la puerta"_s});
+    EXPECT_TRUE(lineas(u"   "_s).isEmpty());
+    QString larga;
+    for (int i = 0; i < 30; ++i) larga += u"abolladura trasera "_s;
+    const QStringList dos = lineas(larga);
+    ASSERT_EQ(dos.size(), 2);
+    EXPECT_TRUE(dos[0].startsWith(u"Obs: abolladura"_s));
+    EXPECT_TRUE(dos[1].endsWith(u"…"_s)) << dos[1].toStdString();
+}
+
 struct BarraCase {
     const char* nombre;
     std::function<void(Venta&)> arma;
