@@ -316,8 +316,8 @@ QString Hoja::reglas(const QString& scope) const {
     s += regla(QStringLiteral("QPushButton[variant=\"secondary\"][busy=\"true\"]:disabled, QPushButton[variant=\"text\"][busy=\"true\"]:disabled,"
                               " QPushButton[variant=\"tonal\"][busy=\"true\"]:disabled"),
                QStringLiteral("background: %1;").arg(css(sutil)));
-    s += regla(QStringLiteral("QPushButton[size=\"small\"]"), QStringLiteral("padding: 8px 14px; font-size: %1px; border-radius: %2px;").arg(kTextLabel).arg(kRadiusM));
-    s += regla(QStringLiteral("QPushButton[size=\"large\"]"), QStringLiteral("padding: 18px 24px; font-size: %1px;").arg(kTextSubtitle + 1));
+    s += regla(QStringLiteral("QPushButton[tamano=\"small\"]"), QStringLiteral("padding: 8px 14px; font-size: %1px; border-radius: %2px;").arg(kTextLabel).arg(kRadiusM));
+    s += regla(QStringLiteral("QPushButton[tamano=\"large\"]"), QStringLiteral("padding: 18px 24px; font-size: %1px;").arg(kTextSubtitle + 1));
     s += regla(QStringLiteral("QPushButton[chip=\"true\"]"),
                QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: %4px; padding: 6px 14px; font-size: %5px; font-weight: 600;")
                    .arg(css(surface), css(text), css(oscuro ? border : bordeFuerte))

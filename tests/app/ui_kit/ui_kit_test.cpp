@@ -163,6 +163,24 @@ TEST_F(UiKit, DarkScopeRedrawsTheSameComponents) {
     EXPECT_EQ(relleno(bOscuro).rgb() & 0xFFFFFF, QColor::fromRgba(AppTheme::kBrightBlue).rgb() & 0xFFFFFF);
 }
 
+// The size hook reaches the style: a small button is lower and a large one higher.
+TEST_F(UiKit, ButtonSizesFollowTheirHook) {
+    QWidget pagina;
+    auto* col = new QVBoxLayout(&pagina);
+    QList<UiBoton*> botones;
+    for (UiEstilo::Tamano t : {UiEstilo::Tamano::small, UiEstilo::Tamano::normal, UiEstilo::Tamano::large}) {
+        auto* b = new UiBoton(u"Guardar"_s, UiEstilo::Variante::primary, &pagina);
+        UiEstilo::tamano(b, t);
+        col->addWidget(b);
+        botones << b;
+    }
+    pagina.show();
+    EXPECT_LT(botones[0]->sizeHint().height(), botones[1]->sizeHint().height());
+    EXPECT_LT(botones[1]->sizeHint().height(), botones[2]->sizeHint().height());
+    UiEstilo::tamano(botones[2], UiEstilo::Tamano::normal);
+    EXPECT_EQ(botones[2]->sizeHint().height(), botones[1]->sizeHint().height());
+}
+
 TEST_F(UiKit, FieldErrorClearsOnceTheFieldIsEdited) {
     UiCampoTexto campo(u"Nombre"_s);
     campo.show();

@@ -81,19 +81,8 @@ void UiEstilo::variante(QWidget* boton, Variante v) {
 }
 
 void UiEstilo::tamano(QWidget* boton, Tamano t) {
-    // "size" is QWidget's own geometry property: a text set under that name never
-    // reaches the style sheet's [size=…] selectors, so the sizes are set here.
-    const QString nombreTamano = t == Tamano::small ? QStringLiteral("small") : t == Tamano::large ? QStringLiteral("large") : QString();
-    if (boton->property("tamano").toString() == nombreTamano) return;
-    boton->setProperty("tamano", nombreTamano);
-    if (t == Tamano::small)
-        boton->setStyleSheet(QStringLiteral("QPushButton { padding: 8px 14px; font-size: %1px; border-radius: %2px; }")
-                                 .arg(AppTokens::kTextLabel)
-                                 .arg(AppTokens::kRadiusM));
-    else if (t == Tamano::large)
-        boton->setStyleSheet(QStringLiteral("QPushButton { padding: 18px 24px; font-size: %1px; }").arg(AppTokens::kTextSubtitle + 1));
-    else
-        boton->setStyleSheet(QString());
+    // Not "size": that is QWidget's own geometry property, which no selector can read.
+    propiedad(boton, "tamano", t == Tamano::small ? QStringLiteral("small") : t == Tamano::large ? QStringLiteral("large") : QString());
 }
 
 void UiEstilo::pagina(QWidget* w) {
