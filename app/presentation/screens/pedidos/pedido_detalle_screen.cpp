@@ -71,12 +71,13 @@ QString estiloBoton(PedidoAccionesReglas::Estilo e) {
                       : e.color == C::ambar ? u"amber700"_s
                                             : u"gray700"_s;
     const QString base = u"font-size:13px;font-weight:700;border-radius:12px;padding-left:4px;padding-right:4px;"_s;
+    // "{c}" stands for the button's palette colour.
     const QString hoja =
-        e.relleno ? u"QPushButton{background:@C;color:@white;border:1px solid @C;"_s + base +
-                        u"}QPushButton:disabled{background:@C/45;border-color:@C/10;}"_s
-                  : u"QPushButton{background:@C/6;color:@C;border:1px solid @C/32;"_s + base +
-                        u"}QPushButton:disabled{color:@C/45;border-color:@C/20;}"_s;
-    return AppPalette::hoja(QString(hoja).replace(u"@C"_s, u"@"_s + c));
+        e.relleno ? u"QPushButton{background:@{c};color:@white;border:1px solid @{c};"_s + base +
+                        u"}QPushButton:disabled{background:@{c}/45;border-color:@{c}/10;}"_s
+                  : u"QPushButton{background:@{c}/6;color:@{c};border:1px solid @{c}/32;"_s + base +
+                        u"}QPushButton:disabled{color:@{c}/45;border-color:@{c}/20;}"_s;
+    return AppPalette::hoja(QString(hoja).replace(u"{c}"_s, c));
 }
 
 // `w` at most `ancho` wide, centred in the width it is given.
