@@ -194,8 +194,7 @@ TEST(ErpMermasPantalla, RegistraEliminaYDevuelveElStock) {
     EXPECT_DOUBLE_EQ(enStock(u"Agua fresca"_s), agua);
     ui_test::screenshot(consola.root.get(), {1280, 800}, u"erp_mermas_1280"_s);
     consola.tamano({390, 844});
-    testing_support::pump(std::chrono::milliseconds(100));
-    EXPECT_FALSE(s->kpis()->enUnaFila());
+    EXPECT_TRUE(waitUntil([&] { return !s->kpis()->enUnaFila(); }));
     ui_test::screenshot(consola.root.get(), {390, 844}, u"erp_mermas_390"_s);
     consola.tamano({1280, 800});
 

@@ -229,7 +229,8 @@ TEST_F(AjustesRoad, LaDuenaConfiguraSuNegocioYUnaCajeraNoPuedeCambiarlo) {
     ASSERT_TRUE(muestra(u"Tarifa para llevar actualizada: $25.00"_s)) << FloatingMessages::lastText().toStdString();
     EXPECT_DOUBLE_EQ(filaNegocio(u"tarifa_envio_llevar::float8 as tarifa"_s).value("tarifa"_L1).toDouble(), 25);
     EXPECT_DOUBLE_EQ(c.get<SettingsProvider>().tarifaEnvioLlevar(), 25);
-    EXPECT_EQ(texto(hub, u"tarifaLlevar_monto"_s), u"$25.00"_s);
+    EXPECT_TRUE(waitUntil([&] { return texto(hub, u"tarifaLlevar_monto"_s) == u"$25.00"_s; }))
+        << texto(hub, u"tarifaLlevar_monto"_s).toStdString();
     fotos(u"hub_configurado"_s);
 
     // ---- "Mesas" off on the screen while a second holder turns the barcode off: both kept.
