@@ -3,8 +3,6 @@
 // the business, no realtime-tree path under it and no upload address, even with an
 // unexpired sign-in; the owner, an employee with access and a platform
 // administrator keep all three. Against a gateway of this process on the test database.
-#include "backend/gateway/gateway_app.h"
-#include "backend/gateway/http/settings.h"
 #include "backend_fixture.h"
 #include "case_names.h"
 #include "live_test_support.h"
@@ -13,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
-#include <QTcpServer>
 
 #include <memory>
 
@@ -24,28 +21,6 @@ using testing_support::BackendFixture;
 namespace {
 
 BackendFixture& be() { return BackendFixture::instance(); }
-
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-struct Pasarela {
-    Pasarela() {
-        gateway::Settings s = gateway::Settings::load();
-        s.values.insert(QStringLiteral("COBALU_PG_DB"), be().database());
-        app = std::make_unique<gateway::GatewayApp>(s);
-        const quint16 port = freePort();
-        QString error;
-        started = app->start(port, &error);
-        base = QStringLiteral("http://127.0.0.1:%1").arg(port);
-        testing_support::waitUntil([&] { return send("GET", base + "/health").status == 200; });
-    }
-    std::unique_ptr<gateway::GatewayApp> app;
-    QString base;
-    bool started = false;
-};
 
 enum class Quien { Duena, CajeroConAcceso, CajeroSinAcceso, CajeroSinFila, AdministradorPlataforma, Ajeno };
 

@@ -1,5 +1,7 @@
 #include "live_test_support.h"
 
+#include "backend/gateway/gateway_app.h"
+#include "backend/gateway/http/settings.h"
 #include "backend/identity/account_service.h"
 #include "backend/identity/random_text.h"
 #include "backend_fixture.h"
@@ -11,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkRequest>
+#include <QTcpServer>
 #include <QUrl>
 
 namespace identity_tests {
@@ -194,5 +197,22 @@ void SseReader::onData() {
 bool SseReader::waitFor(int n, int timeoutMs) {
     return testing_support::waitUntil([&] { return events.size() >= n; }, std::chrono::milliseconds(timeoutMs));
 }
+
+Pasarela::Pasarela() {
+    gateway::Settings s = gateway::Settings::load();
+    s.values.insert(QStringLiteral("COBALU_PG_DB"), testing_support::BackendFixture::instance().database());
+    app = std::make_unique<gateway::GatewayApp>(s);
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QString error;
+    started = app->start(port, &error);
+    base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    // Requests wait for the stored tree; one read makes sure it is loaded.
+    testing_support::waitUntil([&] { return send("GET", base + "/health").status == 200; });
+}
+
+Pasarela::~Pasarela() = default;
 
 }  // namespace identity_tests

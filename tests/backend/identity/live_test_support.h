@@ -13,6 +13,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
+namespace gateway {
+class GatewayApp;
+}
+
 namespace identity_tests {
 
 struct Reply {
@@ -81,6 +87,15 @@ private:
     void onData();
     QPointer<QNetworkReply> reply_;
     QByteArray buffer_;
+};
+
+// A gateway of this process on the test database, on a free loopback port.
+struct Pasarela {
+    Pasarela();
+    ~Pasarela();
+    std::unique_ptr<gateway::GatewayApp> app;
+    QString base;
+    bool started = false;
 };
 
 }  // namespace identity_tests

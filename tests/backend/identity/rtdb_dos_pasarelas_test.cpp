@@ -1,8 +1,6 @@
 // Two gateways in front of one database: the tree's conditional writes and
 // monitor links are decided by the database, so a race through both commits
 // once, and a listener on one gateway hears writes made through the other.
-#include "backend/gateway/gateway_app.h"
-#include "backend/gateway/http/settings.h"
 #include "backend_fixture.h"
 #include "live_test_support.h"
 #include "test_support.h"
@@ -12,7 +10,6 @@
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTcpServer>
 
 #include <memory>
 
@@ -21,30 +18,6 @@ using namespace identity_tests::arbol;
 using testing_support::BackendFixture;
 
 namespace {
-
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-// A gateway of this process on the test database.
-struct Pasarela {
-    Pasarela() {
-        gateway::Settings s = gateway::Settings::load();
-        s.values.insert(QStringLiteral("COBALU_PG_DB"), BackendFixture::instance().database());
-        app = std::make_unique<gateway::GatewayApp>(s);
-        const quint16 port = freePort();
-        QString error;
-        started = app->start(port, &error);
-        base = QStringLiteral("http://127.0.0.1:%1").arg(port);
-        // Requests wait for the stored tree; one read makes sure it is loaded.
-        testing_support::waitUntil([&] { return send("GET", base + "/health").status == 200; });
-    }
-    std::unique_ptr<gateway::GatewayApp> app;
-    QString base;
-    bool started = false;
-};
 
 // Sends both requests before either is answered; their statuses, in order.
 std::pair<int, int> race(const QString& urlA, const QByteArray& bodyA, const QString& urlB, const QByteArray& bodyB,
