@@ -61,20 +61,24 @@ begin
               from x order by x.i returning id)
     select max(id) into v_last from ins;
   elsif tg_op = 'UPDATE' then
+    -- Planned for each statement: a plan kept from a one-row update (a nested loop)
+    -- would rebuild every old row once per new row of a large one.
+    execute $q$
     with o as (select row_number() over () as i, row_to_json(_fila) as r from viejas _fila),
     n as (select row_number() over () as i, row_to_json(_fila) as r from nuevas _fila),
     ins as (insert into realtime.changes(payload)
-            select case when v_ident = 'f' then
-                     json_build_object('schema', tg_table_schema, 'table', tg_table_name, 'type', tg_op,
-                                       'commit_timestamp', v_ts, 'record', n.r, 'old_record', o.r)
+            select case when $5 = 'f' then
+                     json_build_object('schema', $1, 'table', $2, 'type', $3,
+                                       'commit_timestamp', $4, 'record', n.r, 'old_record', o.r)
                    else
-                     json_build_object('schema', tg_table_schema, 'table', tg_table_name, 'type', tg_op,
-                                       'commit_timestamp', v_ts, 'record', n.r,
-                                       'old_record', (select coalesce(json_object_agg(k, o.r -> k), '{}'::json) from unnest(v_keys) k),
+                     json_build_object('schema', $1, 'table', $2, 'type', $3,
+                                       'commit_timestamp', $4, 'record', n.r,
+                                       'old_record', (select coalesce(json_object_agg(k, o.r -> k), '{}'::json) from unnest($6) k),
                                        'old_full', o.r)
                    end
               from o join n on n.i = o.i order by o.i returning id)
-    select max(id) into v_last from ins;
+    select max(id) from ins$q$
+      into v_last using tg_table_schema, tg_table_name, tg_op, v_ts, v_ident, v_keys;
   else
     with o as (select row_number() over () as i, row_to_json(_fila) as r from viejas _fila),
     ins as (insert into realtime.changes(payload)

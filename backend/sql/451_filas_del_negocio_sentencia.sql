@@ -15,6 +15,10 @@ declare
   v_directo boolean := interno.negocio_de_fila(tg_table_name, jsonb_build_object('id_negocio', v_sonda)) = v_sonda;
   v_negocio_expr text := case when v_directo then '_fila.id_negocio'
                               else format('interno.negocio_de_fila(%L, to_jsonb(_fila))', tg_table_name) end;
+  -- The row's fleet, read from its column (no whole-row conversion per row).
+  v_flotilla_expr text := case when exists (select 1 from pg_attribute a where a.attrelid = tg_relid
+                                               and a.attname = 'id_flotilla' and a.attnum > 0 and not a.attisdropped)
+                               then '_fila.id_flotilla::text' else 'null::text' end;
   v_negocio uuid;
   v_arg text;
   v_col text;
@@ -41,18 +45,18 @@ begin
       -- an old row of the same business already held was checked when it was written.
       if tg_op = 'INSERT' then
         v_sql := format('select distinct _fila.%1$I::text as valor, %2$s as negocio, '
-                        'to_jsonb(_fila)->>''id_flotilla'' as flotilla from nuevas _fila '
+                        '%3$s as flotilla from nuevas _fila '
                         'where _fila.%1$I is not null',
-                        v_col, v_negocio_expr);
+                        v_col, v_negocio_expr, v_flotilla_expr);
       else
         v_sql := format('select _x.valor, _x.negocio, _x.flotilla from '
                         '(select distinct _fila.%1$I::text as valor, %2$s as negocio, '
-                        'to_jsonb(_fila)->>''id_flotilla'' as flotilla from nuevas _fila '
+                        '%3$s as flotilla from nuevas _fila '
                         'where _fila.%1$I is not null) _x '
                         'where not exists (select 1 from (select distinct _fila.%1$I::text as valor, '
                         'coalesce((%2$s)::text, '''') as negocio from viejas _fila) _y '
                         'where _y.valor = _x.valor and _y.negocio = coalesce(_x.negocio::text, ''''))',
-                        v_col, v_negocio_expr);
+                        v_col, v_negocio_expr, v_flotilla_expr);
       end if;
       for r in execute v_sql loop
         -- A fleet's errand (no business) references rows of its fleet.

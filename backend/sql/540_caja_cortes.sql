@@ -38,18 +38,22 @@ language sql stable security definer set search_path = pg_catalog, public as $$
      where v.id_corte = p_id_corte and v.estado_venta = 'Pagada'
        and v.tipo_entrega not in ('servicio', 'agendar')
   ), n as (
-    select v.*, greatest(0, greatest(0, case when v.metodo = 'efectivo' then v.total - v.envio - v.billetera
-                                            else v.total - v.billetera end)
-                         - coalesce((select sum(m.monto) from movimientos_caja m
-                                      where m.id_venta = v.id_venta and m.tipo = 'entrada'), 0)) as neto
-      from v where not v.es_cuenta_dividida
+    -- Each sale with its entries, in one join rather than a sum per sale.
+    select v.metodo, v.billetera,
+           greatest(0, greatest(0, case when v.metodo = 'efectivo' then v.total - v.envio - v.billetera
+                                        else v.total - v.billetera end)
+                       - coalesce(sum(m.monto), 0)) as neto
+      from v left join movimientos_caja m on m.id_venta = v.id_venta and m.tipo = 'entrada'
+     where not v.es_cuenta_dividida
+     group by v.id_venta, v.metodo, v.billetera, v.total, v.envio
   )
   select jsonb_build_object(
     'count', (select count(*) from v),
-    'digital', coalesce((select sum(billetera) from n), 0),
-    'efectivo', coalesce((select sum(neto) from n where metodo = 'efectivo'), 0),
-    'tarjeta', coalesce((select sum(neto) from n where metodo = 'tarjeta'), 0),
-    'transferencia', coalesce((select sum(neto) from n where metodo = 'transferencia'), 0))
+    'digital', coalesce(sum(n.billetera), 0),
+    'efectivo', coalesce(sum(n.neto) filter (where n.metodo = 'efectivo'), 0),
+    'tarjeta', coalesce(sum(n.neto) filter (where n.metodo = 'tarjeta'), 0),
+    'transferencia', coalesce(sum(n.neto) filter (where n.metodo = 'transferencia'), 0))
+    from n
 $$;
 
 create or replace function public.fn_totales_corte(p_id_corte uuid) returns jsonb
@@ -66,7 +70,8 @@ end $$;
 -- nowhere.
 create or replace function interno.sumas_cierre(p_id_corte uuid) returns jsonb
 language sql stable security definer set search_path = pg_catalog, public as $$
-  with t as (select interno.totales_corte(p_id_corte) as j),
+  -- Materialized: inlined, each of the three sums below would total the sales again.
+  with t as materialized (select interno.totales_corte(p_id_corte) as j),
   m as (
     select
       coalesce(sum(case when tipo = 'entrada' and metodo_pago = 'efectivo' then monto
