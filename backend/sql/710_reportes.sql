@@ -63,6 +63,8 @@ $$;
 -- p_id_categoria and p_ids_productos narrow to one category and to some products;
 -- p_ids_categorias narrows to categories (null: all), p_ids_productos_incluidos adds
 -- products outside them, p_ids_productos_excluidos takes products out.
+-- Planned for each call's range: a plan kept from a few one-day reports (index
+-- lookups per sale) makes a month's several times slower than its own.
 create or replace function public.fn_reporte_ventas_por_producto(
   p_id_negocio uuid, p_fecha_inicio timestamptz, p_fecha_fin timestamptz,
   p_id_categoria text default null, p_ids_productos text[] default null,
@@ -70,7 +72,8 @@ create or replace function public.fn_reporte_ventas_por_producto(
   p_ids_productos_excluidos text[] default null)
 returns table (id_producto uuid, nombre_producto text, id_categoria uuid, nombre_categoria text,
                cantidad_total double precision, total_generado numeric, precio_promedio numeric)
-language plpgsql stable security definer set search_path = pg_catalog, public as $$
+language plpgsql stable security definer set search_path = pg_catalog, public
+set plan_cache_mode = force_custom_plan as $$
 #variable_conflict use_column
 begin
   perform interno.exigir_admin_reportes(p_id_negocio);

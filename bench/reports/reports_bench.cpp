@@ -4,12 +4,14 @@
 // products) in a business of its own, removed at the end. Through the gateway
 // with the owner's token: the product-sales report of a day, a month and a
 // year; the chart of every range; the metrics load. Then a month's PDF and a
-// 168-point drag frame of the chart. Median and p95 of the rounds, in ms.
+// 168-point drag frame of the chart. Median and p95 of the rounds, in ms, with
+// the machine's load average before and after them.
 
 #include "backend_fixture.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QEventLoop>
 #include <QtCore/QUuid>
 #include <QtWidgets/QApplication>
@@ -41,6 +43,14 @@ using bench::esperar;
 using bench::Cifras;
 using bench::medir;
 
+// The load average (1, 5 and 15 minutes), printed beside the figures.
+QByteArray cargaMaquina() {
+    QFile f(u"/proc/loadavg"_s);
+    if (!f.open(QIODevice::ReadOnly)) return "desconocida";
+    const QList<QByteArray> partes = f.readAll().split(' ');
+    return partes.size() >= 3 ? partes[0] + ' ' + partes[1] + ' ' + partes[2] : QByteArray("desconocida");
+}
+
 void imprimir(const char* que, const Cifras& c, const QString& extra = {}) {
     std::printf("%-34s mediana %8.1f ms   p95 %8.1f ms   %s\n", que, c.mediana, c.p95, extra.toUtf8().constData());
     std::fflush(stdout);
@@ -60,8 +70,13 @@ int main(int argc, char** argv) {
         be.exec(u"insert into negocios(id, nombre, id_profile) values ($1::uuid, 'Bench reportes', $2)"_s, {negocio, uid});
         be.exec(u"insert into profiles(id, display_name, rol, id_negocio) values ($1, 'Dueña', 'admin', $2::uuid)"_s,
                 {uid, negocio});
+        std::printf("carga de la máquina al empezar: %s\n", cargaMaquina().constData());
         QElapsedTimer carga;
         carga.start();
+        // The year is written without the row triggers (the bench's own superuser session):
+        // through them every row would become a realtime change, and the gateway would still
+        // be reading hundreds of thousands of them while the reports are timed.
+        be.exec(u"set session_replication_role = replica"_s);
         be.exec(u"insert into categorias(id_categoria, id_negocio, nombre) "
                 "select gen_random_uuid(), $1::uuid, 'Categoría ' || g from generate_series(1, 8) g"_s,
                 {negocio});
@@ -87,6 +102,7 @@ int main(int argc, char** argv) {
         be.exec(u"update ventas v set total = s.t, subtotal = s.t from (select id_venta, sum(subtotal) t from detalles_venta "
                 "group by id_venta) s where v.id_venta = s.id_venta and v.id_negocio = $1::uuid"_s,
                 {negocio});
+        be.exec(u"set session_replication_role = origin"_s);
         be.exec(u"analyze ventas"_s);
         be.exec(u"analyze detalles_venta"_s);
         std::printf("datos: %d ventas, %d líneas, generados en %.1f s\n", porDia * 365, porDia * 365 * 3,
@@ -153,6 +169,8 @@ int main(int argc, char** argv) {
         });
         imprimir("cuadro de arrastre (168 puntos)", arrastre);
 
+        std::printf("carga de la máquina al terminar: %s\n", cargaMaquina().constData());
+
         be.exec(u"create or replace function pg_temp.plan(p uuid) returns setof text language plpgsql as $$ begin "
                 "return query execute format('explain (analyze, costs off) select d.id_producto, sum(d.subtotal) from ventas v join detalles_venta d "
             "on d.id_venta = v.id_venta where v.id_negocio = %L and v.estado_venta = ''Pagada'' and "
@@ -165,7 +183,14 @@ int main(int argc, char** argv) {
         codigo = 1;
     }
     try {
-        be.exec(u"delete from ventas where id_negocio = $1::uuid"_s, {negocio});
+        // The year goes as it came, without the row triggers (and so without their
+        // cascades: lines first); the business and what its triggers made, with them.
+        be.exec(u"set session_replication_role = replica"_s);
+        be.exec(u"delete from detalles_venta d using ventas v where d.id_venta = v.id_venta and v.id_negocio = $1::uuid"_s,
+                {negocio});
+        for (const QString& tabla : {u"ventas"_s, u"productos"_s, u"categorias"_s})
+            be.exec(u"delete from %1 where id_negocio = $1::uuid"_s.arg(tabla), {negocio});
+        be.exec(u"set session_replication_role = origin"_s);
         be.exec(u"delete from negocios where id = $1::uuid"_s, {negocio});
         be.exec(u"delete from profiles where id = $1"_s, {uid});
     } catch (const std::exception& e) {
