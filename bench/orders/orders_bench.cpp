@@ -13,6 +13,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -22,6 +23,13 @@
 #include "presentation/screens/pedidos/pedidos_list_body.h"
 #include "presentation/screens/pedidos/pedidos_list_model.h"
 #include "presentation/screens/pedidos/pedidos_lista_view.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define CONTAR_INSTRUCCIONES CALLGRIND_TOGGLE_COLLECT
+#else
+#define CONTAR_INSTRUCCIONES
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +65,10 @@ double mediana(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 double peor(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+double p95(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(std::ceil(0.95 * double(v.size()))) - 1)];
+}
 
 Venta orden(int i) {
     Venta v;
@@ -80,6 +92,18 @@ Venta orden(int i) {
         v.detalles.append(d);
     }
     return v;
+}
+
+// One keystroke: the filter, the list laid out and painted, the rest of the frame; answers
+// the rows shown. Under valgrind --tool=callgrind --collect-atstart=no only the keystrokes
+// are counted (the counts do not depend on the machine's load).
+int pulsarTecla(PedidosProvider& pedidos, QListView* lista, const QString& texto) {
+    CONTAR_INSTRUCCIONES;
+    pedidos.setFiltroTexto(texto);
+    lista->viewport()->repaint();
+    QCoreApplication::processEvents();
+    CONTAR_INSTRUCCIONES;
+    return lista->model()->rowCount();
 }
 
 }  // namespace
@@ -126,15 +150,15 @@ int main(int argc, char** argv) {
     // 2. A search keystroke, painted.
     std::vector<double> tecla;
     const QStringList textos{u"1"_s, u"12"_s, u"1"_s, u""_s};
+    int filas = 0;
     for (int r = 0; r < rondas; ++r) {
         QElapsedTimer t;
         t.start();
-        pedidos.setFiltroTexto(textos[r % textos.size()]);
-        lista->viewport()->repaint();
-        QCoreApplication::processEvents();
+        filas += pulsarTecla(pedidos, lista, textos[r % textos.size()]);
         tecla.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::printf("tecla de búsqueda: mediana %.2f ms, peor %.2f ms\n", mediana(tecla), peor(tecla));
+    std::printf("tecla de búsqueda: mediana %.2f ms, p95 %.2f ms, peor %.2f ms (%d filas mostradas en %d teclas)\n",
+                mediana(tecla), p95(tecla), peor(tecla), filas, rondas);
 
     // 3. A scroll frame.
     std::vector<double> scroll;

@@ -62,6 +62,30 @@ double montoDelDia(const Venta& v) {
 
 double totalesCorte(const CorteCaja& c) { return c.totalEfectivo + c.totalTarjeta + c.totalTransferencia; }
 
+// The search as it is matched: lower case, without surrounding spaces; a search
+// without letters (a folio, a phone) is compared as it is, the quicker way.
+struct Consulta {
+    QString texto;
+    Qt::CaseSensitivity caso = Qt::CaseSensitive;
+};
+
+Consulta consulta(const QString& filtroTexto) {
+    Consulta c{filtroTexto.toLower().trimmed()};
+    if (std::any_of(c.texto.cbegin(), c.texto.cend(), [](QChar ch) { return ch.isLetter(); }))
+        c.caso = Qt::CaseInsensitive;
+    return c;
+}
+
+// Whether the order's folio, customer, phone or table holds the search. No lowered copy
+// of each field: a keystroke runs this for every loaded order.
+bool contieneTexto(const Venta& v, const Consulta& q) {
+    if (q.texto.isEmpty()) return true;
+    auto tiene = [&q](const QString& s) { return s.contains(q.texto, q.caso); };
+    auto tieneOpc = [&tiene](const std::optional<QString>& s) { return s && tiene(*s); };
+    return tiene(v.folio) || tieneOpc(v.nombreClienteMostrador) || tieneOpc(v.telefonoCliente) ||
+           tieneOpc(v.nombreMesa);
+}
+
 }  // namespace
 
 PedidosProvider::PedidosProvider(VentasRepository& repository, VentasProvider* ventas,
@@ -558,23 +582,18 @@ bool PedidosProvider::pasaSoloPorCobrar(const Venta& v) const {
     return envioPorCobrar(v) ? (porCobrar || abierto(v)) : porCobrar;
 }
 
-bool PedidosProvider::pasaTexto(const Venta& v) const {
-    const QString q = state_.filtroTexto.toLower().trimmed();
-    if (q.isEmpty()) return true;
-    return v.folio.toLower().contains(q) || v.nombreClienteMostrador.value_or(QString()).toLower().contains(q) ||
-           v.telefonoCliente.value_or(QString()).toLower().contains(q) ||
-           v.nombreMesa.value_or(QString()).toLower().contains(q);
-}
+bool PedidosProvider::pasaTexto(const Venta& v) const { return contieneTexto(v, consulta(state_.filtroTexto)); }
 
 QList<Venta> PedidosProvider::ventasFiltradas() const {
     QList<Venta> out;
     const bool conRepartidor = state_.tab == PedidosTab::envios && state_.filtroRepartidor;
+    const Consulta q = consulta(state_.filtroTexto);
     for (const Venta& v : state_.ventas) {
         if (!pasaCorte(v) || !PedidosTabX::matches(state_.tab, v)) continue;
         if (conRepartidor && !pasaRepartidor(v, state_.filtroRepartidor)) continue;
         if (state_.filtroTipoServicio != FiltroTipoServicio::todos && !matchesTipo(v, state_.filtroTipoServicio))
             continue;
-        if (!pasaSoloPorCobrar(v) || !pasaTexto(v)) continue;
+        if (!pasaSoloPorCobrar(v) || !contieneTexto(v, q)) continue;
         out.append(v);
     }
     return out;
@@ -592,19 +611,21 @@ int PedidosProvider::countFor(PedidosTab tab) const {
 int PedidosProvider::countForTipo(FiltroTipoServicio tipo) const {
     int n = 0;
     const bool conRepartidor = state_.tab == PedidosTab::envios && state_.filtroRepartidor;
+    const Consulta q = consulta(state_.filtroTexto);
     for (const Venta& v : state_.ventas)
         if (pasaCorte(v) && PedidosTabX::matches(state_.tab, v) &&
             (!conRepartidor || pasaRepartidor(v, state_.filtroRepartidor)) && matchesTipo(v, tipo) &&
-            pasaSoloPorCobrar(v) && pasaTexto(v))
+            pasaSoloPorCobrar(v) && contieneTexto(v, q))
             ++n;
     return n;
 }
 
 int PedidosProvider::countForRepartidor(const std::optional<QString>& repartidor) const {
     int n = 0;
+    const Consulta q = consulta(state_.filtroTexto);
     for (const Venta& v : state_.ventas)
-        if (pasaCorte(v) && PedidosTabX::matches(PedidosTab::envios, v) && pasaSoloPorCobrar(v) && pasaTexto(v) &&
-            pasaRepartidor(v, repartidor))
+        if (pasaCorte(v) && PedidosTabX::matches(PedidosTab::envios, v) && pasaSoloPorCobrar(v) &&
+            contieneTexto(v, q) && pasaRepartidor(v, repartidor))
             ++n;
     return n;
 }

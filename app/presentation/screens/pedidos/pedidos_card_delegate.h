@@ -23,11 +23,16 @@ public:
     PedidosCard::Contexto contexto(int row) const;
     // The rows span this widget's width (the list's viewport).
     void setAnchoDe(const QWidget* viewport) { viewport_ = viewport; }
+    // What the heights take from the context: the role and the hidden actions, the
+    // device's and so the same for every row. The list sets it whenever it renders, so
+    // measuring an order already measured asks for no context.
+    void setContextoAlturas(const PedidosCard::Contexto& c);
 
 private:
     const PedidosListModel& model_;
     ContextoDe contexto_;
     const QWidget* viewport_ = nullptr;
+    quint64 firmaContexto_ = 0;
     // Heights by order: a new filter shows the same orders again without measuring them.
     struct Altura {
         int ancho = 0;

@@ -19,14 +19,14 @@ using namespace Qt::StringLiterals;
 PedidosListBody::PedidosListBody(PedidosProvider& pedidos, ContextoBase contexto, QWidget* parent)
     : QWidget(parent), pedidos_(pedidos) {
     model_ = new PedidosListModel(this);
-    auto ctx = [this, contexto = std::move(contexto)](const Venta& v) {
+    ctx_ = [this, contexto = std::move(contexto)](const Venta& v) {
         PedidosCard::Contexto c = contexto(v);
         c.modoSeleccion = modoSeleccion_;
         c.seleccionado = seleccion_.contains(v.idVenta);
         c.mostrarRepartidor = pedidos_.state().tab == PedidosTab::envios;
         return c;
     };
-    delegate_ = new PedidosCardDelegate(*model_, ctx, this);
+    delegate_ = new PedidosCardDelegate(*model_, ctx_, this);
     view_ = new QListView(this);
     view_->setObjectName(u"pedidosLista"_s);
     view_->setModel(model_);
@@ -38,6 +38,9 @@ PedidosListBody::PedidosListBody(PedidosProvider& pedidos, ContextoBase contexto
     view_->setProperty("page", true);
     view_->setResizeMode(QListView::Adjust);
     delegate_->setAnchoDe(view_->viewport());
+    // New rows are laid out at once: left to the view's deferred layout, the frame
+    // would paint the old positions and then every row again.
+    connect(model_, &QAbstractItemModel::modelReset, view_, [this] { view_->doItemsLayout(); });
     view_->viewport()->installEventFilter(this);
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, &PedidosListBody::onScroll);
     pull_ = new PullToRefresh(view_, [this]() -> QCoro::Task<> { co_await pedidos_.refresh(); });
@@ -75,6 +78,7 @@ PedidosListBody::PedidosListBody(PedidosProvider& pedidos, ContextoBase contexto
 void PedidosListBody::setSeleccion(bool modo, QSet<QString> ids) {
     modoSeleccion_ = modo;
     seleccion_ = std::move(ids);
+    if (model_->rowCount() > 0) delegate_->setContextoAlturas(delegate_->contexto(0));
     view_->viewport()->update();
 }
 
@@ -94,6 +98,7 @@ void PedidosListBody::render(const QList<Venta>& filtradas) {
     } else {
         pila_->setCurrentIndex(0);
     }
+    if (!filtradas.isEmpty()) delegate_->setContextoAlturas(ctx_(filtradas.first()));
     model_->setVentas(filtradas);
     mas_->setVisible(s.cargandoMas);
 }

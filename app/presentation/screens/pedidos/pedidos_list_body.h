@@ -52,6 +52,7 @@ private:
     void onScroll(int value);
 
     PedidosProvider& pedidos_;
+    ContextoBase ctx_;  // the row's context with the list's selection and tab
     PedidosListModel* model_ = nullptr;
     PedidosCardDelegate* delegate_ = nullptr;
     QListView* view_ = nullptr;

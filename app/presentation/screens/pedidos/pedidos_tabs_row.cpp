@@ -47,6 +47,8 @@ PedidosTabsRow::PedidosTabsRow(PedidosProvider& pedidos, QWidget* parent) : QScr
     giro_->setPopupMode(QToolButton::InstantPopup);
     giro_->setFixedHeight(32);
     giro_->setMenu(new QMenu(giro_));
+    // Filled when it opens: a keystroke in the search changes every count in it.
+    connect(giro_->menu(), &QMenu::aboutToShow, this, &PedidosTabsRow::llenarMenu);
     fila->addWidget(giro_);
     separador_ = new QFrame(cont);
     separador_->setProperty("divider", true);
@@ -80,10 +82,17 @@ void PedidosTabsRow::render() {
                    QString::number(pedidos_.countForTipo(actual)) + u" ▾"_s);
     const QColor color = colorServicio(actual);
     const bool lleno = actual != FiltroTipoServicio::todos;
-    giro_->setStyleSheet(u"QToolButton { background: %1; color: %2; border: 1px solid %3; border-radius: 16px;"
+    const QString hoja = u"QToolButton { background: %1; color: %2; border: 1px solid %3; border-radius: 16px;"
                          " padding: 0 12px; font-weight: 600; } QToolButton::menu-indicator { image: none; }"_s
                              .arg(lleno ? color.name() : QColor(Qt::white).name(),
-                                  lleno ? QColor(Qt::white).name() : color.name(), color.name()));
+                                  lleno ? QColor(Qt::white).name() : color.name(), color.name());
+    // Set again only when it changes: each time restyles and repaints the button.
+    if (giro_->styleSheet() != hoja) giro_->setStyleSheet(hoja);
+    if (giro_->menu()->isVisible()) llenarMenu();
+}
+
+void PedidosTabsRow::llenarMenu() {
+    const FiltroTipoServicio actual = pedidos_.state().filtroTipoServicio;
     QMenu* menu = giro_->menu();
     menu->clear();
     QList<FiltroTipoServicio> opciones{FiltroTipoServicio::todos, FiltroTipoServicio::productos};

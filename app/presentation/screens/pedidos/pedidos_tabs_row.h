@@ -19,6 +19,8 @@ public:
     PedidosChip* chip(PedidosTab tab) const { return chips_.value(int(tab)); }
 
 private:
+    void llenarMenu();
+
     PedidosProvider& pedidos_;
     QHash<int, PedidosChip*> chips_;
     QToolButton* giro_ = nullptr;
