@@ -518,10 +518,12 @@ TEST(ContabilizarCorte, ElAdministradorOElCajeroDelCorteConFechaYAutorDelServido
                              {QStringLiteral("corte_") + corte});
     };
     const QString delCajero = corteCerrado(e.cajero);
-    for (Actor a : {Actor::Mesero, Actor::CocineroPorPin, Actor::CocineroPorPinEnSucursal}) {
+    // The cashier through an ended grant is out of the business, like the cook in the other branch.
+    for (Actor a : {Actor::Mesero, Actor::CocineroPorPin, Actor::CocineroPorPinEnSucursal, Actor::ConcesionTerminada}) {
         const QString antes = e.huella();
         const Respuesta r = rpc("fn_erp_procesar_corte_caja", e.jwt(a), args(delCajero));
-        esperarRechazo(e, antes, r, a == Actor::CocineroPorPinEnSucursal ? kOtroNegocio : kErp, nombreDe(a));
+        const bool fuera = a == Actor::CocineroPorPinEnSucursal || a == Actor::ConcesionTerminada;
+        esperarRechazo(e, antes, r, fuera ? kOtroNegocio : kErp, nombreDe(a));
     }
     Respuesta r = rpc("fn_erp_procesar_corte_caja", e.jwt(Actor::Cajero), args(delCajero));
     ASSERT_TRUE(r.exito()) << r.cuerpo.constData();
