@@ -119,13 +119,41 @@ void UiEstilo::fuente(QWidget* w, int pixelSize, int weight, double letterSpacin
     w->setFont(f);
 }
 
+namespace {
+// The fill, outline and tightness set on one widget, written as its one sheet so that they add up.
+void aplicarPropias(QWidget* w) {
+    const QColor relleno = w->property("kitRelleno").value<QColor>();
+    if (qobject_cast<QProgressBar*>(w)) {
+        w->setStyleSheet(relleno.isValid() ? QStringLiteral("QProgressBar::chunk { background: %1; }").arg(AppTheme::css(relleno)) : QString());
+        return;
+    }
+    if (!qobject_cast<QPushButton*>(w)) return;
+    QString reglas;
+    const QColor contorno = w->property("kitContorno").value<QColor>();
+    if (contorno.isValid())
+        reglas += QStringLiteral(" background: %1; color: %2; border: 2px solid %2;")
+                      .arg(AppTheme::css(AppTheme::withAlpha(contorno.rgba(), 0.10)), AppTheme::css(contorno));
+    else if (relleno.isValid())
+        reglas += QStringLiteral(" background: %1;").arg(AppTheme::css(relleno));
+    if (w->property("kitCompacto").toBool()) reglas += QStringLiteral(" padding: 4px 2px;");
+    w->setStyleSheet(reglas.isEmpty() ? QString() : QStringLiteral("QPushButton {%1 }").arg(reglas));
+}
+}  // namespace
+
 void UiEstilo::colorRelleno(QWidget* w, const QColor& color) {
-    const QString css = AppTheme::css(color);
-    if (qobject_cast<QProgressBar*>(w)) w->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; }").arg(css));
-    else if (qobject_cast<QPushButton*>(w)) w->setStyleSheet(QStringLiteral("QPushButton { background: %1; }").arg(css));
+    w->setProperty("kitRelleno", color.isValid() ? QVariant(color) : QVariant());
+    aplicarPropias(w);
 }
 
-void UiEstilo::compacto(QWidget* boton) { boton->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 2px; }")); }
+void UiEstilo::colorContorno(QWidget* boton, const QColor& color) {
+    boton->setProperty("kitContorno", color.isValid() ? QVariant(color) : QVariant());
+    aplicarPropias(boton);
+}
+
+void UiEstilo::compacto(QWidget* boton, bool compacto) {
+    boton->setProperty("kitCompacto", compacto);
+    aplicarPropias(boton);
+}
 
 void UiEstilo::elevar(QWidget* w, int nivel) {
     const AppTokens::Elevation e = AppTokens::elevation(nivel);

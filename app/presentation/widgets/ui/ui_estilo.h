@@ -47,11 +47,14 @@ public:
     // sheet sets theirs; use Tamano or a role).
     static void fuente(QWidget* w, int pixelSize, int weight = 400, double letterSpacing = 0);
     // A fill colour a Part fixes for a button or a progress bar's chunk (a screen's
-    // own accent); the rest of the look stays the theme's.
+    // own accent); the rest of the look stays the theme's. An invalid colour removes it.
     static void colorRelleno(QWidget* w, const QColor& color);
+    // A chosen segment in a colour a Part fixes: a faint fill of it, and its border
+    // and text in it. An invalid colour removes it.
+    static void colorContorno(QWidget* boton, const QColor& color);
     // A button of a tight row of choices ("$30.0" four to a phone row): almost
-    // no padding around its text.
-    static void compacto(QWidget* boton);
+    // no padding around its text. Fill, outline and tightness add up.
+    static void compacto(QWidget* boton, bool compacto = true);
     // The style again after a property changed by hand.
     static void repulir(QWidget* w);
 };
