@@ -31,6 +31,9 @@ drop function if exists public.fn_cobrar_seleccion_items(uuid, uuid[], text, num
 drop function if exists public.fn_cobrar_seleccion_items(uuid, uuid[], text, numeric, numeric, numeric, text, uuid);
 drop function if exists public.fn_registrar_abono_venta(uuid, numeric, text, text);
 drop function if exists public.fn_mandar_venta_a_credito(uuid, text, text, text, text);
+drop function if exists interno.fn_confirmar_cobro(uuid, uuid, uuid, text, text, numeric, numeric, uuid, uuid[], uuid[],
+                                                  jsonb, uuid, text, text);
+drop function if exists public.fn_registrar_abono_venta(uuid, numeric, text, text, numeric, uuid, jsonb);
 
 -- Whether the sale is a delivery whose fee the courier collects when paid in cash.
 create or replace function interno.venta_es_domicilio(v public.ventas) returns boolean
@@ -73,6 +76,8 @@ $$;
 
 -- p_modo: 'completo' (whole balance, or p_ids_detalle only, plus p_ids_ventas_adicionales),
 -- 'abono' (a partial payment of p_monto_recibido) or 'credito' (sent to customer credit).
+-- p_origen 'servicio': a payment on account from the orders center, which may settle the
+-- balance; its entry reads "Abono a servicio #folio" and the delivery fee is left out of it.
 create or replace function interno.fn_confirmar_cobro(
   p_id_cobro uuid,
   p_id_venta uuid,
@@ -87,7 +92,8 @@ create or replace function interno.fn_confirmar_cobro(
   p_precios jsonb,
   p_id_cliente uuid,
   p_nombre_cliente text,
-  p_telefono_cliente text)
+  p_telefono_cliente text,
+  p_origen text default null)
 returns jsonb
 language plpgsql security definer set search_path = pg_catalog, public as $$
 declare
@@ -121,9 +127,14 @@ declare
   v_ajenas integer;
   v_pagadas integer;
   v_cupon uuid := p_id_cupon;
+  v_servicio boolean := p_origen is not distinct from 'servicio';
+  v_liquida boolean := false;
 begin
   if p_modo not in ('completo', 'abono', 'credito') then
     raise exception 'Modo de cobro desconocido: %', p_modo using errcode = 'P0001';
+  end if;
+  if p_origen is not null and not (p_origen = 'servicio' and p_modo = 'abono') then
+    raise exception 'Origen de cobro desconocido: %', p_origen using errcode = 'P0001';
   end if;
   perform interno.exigir_no_negativo(p_monto_recibido, 'p_monto_recibido');
   perform interno.exigir_no_negativo(p_total_esperado, 'p_total_esperado');
@@ -257,7 +268,7 @@ begin
   -- A delivery paid in cash leaves its fee with the courier: once, with the charge
   -- that settles the sale.
   if interno.venta_es_domicilio(v) and v.costo_envio > 0 and v_metodo = 'efectivo'
-     and (not v_seleccion or v_ultima) then
+     and (not v_seleccion or v_ultima) and not v_servicio then
     v_due := v_due - v.costo_envio;
   end if;
 
@@ -297,21 +308,42 @@ begin
       raise exception 'Una venta a crédito se abona desde su cuenta de crédito.' using errcode = 'P0001';
     end if;
     v_recibido := round(coalesce(p_monto_recibido, 0), 2);
-    if v_recibido <= 0 or v_recibido >= v_due - 0.01 then
-      raise exception 'El abono debe ser mayor a cero y menor al saldo pendiente.' using errcode = 'P0001';
-    end if;
-    update ventas set monto_pagado = monto_pagado + v_recibido,
-                      metodo_pago = v_metodo,
-                      id_corte = coalesce(p_id_corte, id_corte)
-     where id_venta = p_id_venta;
-    v_movs := v_movs || interno.cobro_movimiento(p_id_corte, v, 'entrada', v_recibido,
-                'Abono ' || v_metodo || ' · pedido #' || v_folio, v_metodo);
-    if v.tipo_entrega in ('domicilio', 'llevar') and v_metodo in ('transferencia', 'tarjeta') and v.costo_envio > 0 then
-      v_parte := interno.cobro_parte_envio(v, v_pagado_antes, v_pagado_antes + v_recibido);
-      if v_parte > 0 then
-        v_movs := v_movs || interno.cobro_movimiento(p_id_corte, v, 'salida', v_parte,
-                    'Pago envío a repartidor (' || case when v_parte = v.costo_envio then 'Completo' else 'Parcial' end
-                    || ') · pedido #' || v_folio, 'efectivo');
+    if v_servicio then
+      -- Up to the whole balance (a cent over is accepted); the sale is paid once it is reached.
+      if v_recibido <= 0 then
+        raise exception 'El monto debe ser mayor a 0.' using errcode = 'P0001';
+      end if;
+      if v_recibido > v_due + 0.01 then
+        raise exception 'El monto no puede exceder el saldo restante.' using errcode = 'P0001';
+      end if;
+      v_liquida := v_pagado_antes + v_recibido >= v.total - 0.01;
+      update ventas set monto_pagado = monto_pagado + v_recibido,
+                        estado_venta = case when v_liquida then 'Pagada' else estado_venta end,
+                        metodo_pago = v_metodo,
+                        id_corte = coalesce(p_id_corte, id_corte)
+       where id_venta = p_id_venta;
+      if v_liquida then
+        update detalles_venta set pagado = true where id_venta = p_id_venta and not pagado;
+      end if;
+      v_movs := v_movs || interno.cobro_movimiento(p_id_corte, v, 'entrada', v_recibido,
+                  'Abono a servicio #' || v_folio, v_metodo);
+    else
+      if v_recibido <= 0 or v_recibido >= v_due - 0.01 then
+        raise exception 'El abono debe ser mayor a cero y menor al saldo pendiente.' using errcode = 'P0001';
+      end if;
+      update ventas set monto_pagado = monto_pagado + v_recibido,
+                        metodo_pago = v_metodo,
+                        id_corte = coalesce(p_id_corte, id_corte)
+       where id_venta = p_id_venta;
+      v_movs := v_movs || interno.cobro_movimiento(p_id_corte, v, 'entrada', v_recibido,
+                  'Abono ' || v_metodo || ' · pedido #' || v_folio, v_metodo);
+      if v.tipo_entrega in ('domicilio', 'llevar') and v_metodo in ('transferencia', 'tarjeta') and v.costo_envio > 0 then
+        v_parte := interno.cobro_parte_envio(v, v_pagado_antes, v_pagado_antes + v_recibido);
+        if v_parte > 0 then
+          v_movs := v_movs || interno.cobro_movimiento(p_id_corte, v, 'salida', v_parte,
+                      'Pago envío a repartidor (' || case when v_parte = v.costo_envio then 'Completo' else 'Parcial' end
+                      || ') · pedido #' || v_folio, 'efectivo');
+        end if;
       end if;
     end if;
 
@@ -433,7 +465,7 @@ begin
   return v_respuesta;
 end $$;
 revoke all on function interno.fn_confirmar_cobro(uuid, uuid, uuid, text, text, numeric, numeric, uuid, uuid[], uuid[],
-                                                  jsonb, uuid, text, text) from public;
+                                                  jsonb, uuid, text, text, text) from public;
 
 -- Charge of the whole balance (with other sales for a joint charge). p_monto_recibido
 -- null means the exact amount; p_total_esperado is the amount the cashier saw.
@@ -475,7 +507,8 @@ begin
                                     null, null, null);
 end $$;
 
--- A partial payment of p_monto_recibido, below the amount due.
+-- A partial payment of p_monto_recibido, below the amount due; with p_origen
+-- 'servicio' (the orders center), up to the whole balance.
 create or replace function public.fn_registrar_abono_venta(
   p_id_venta uuid,
   p_monto_recibido numeric,
@@ -483,12 +516,14 @@ create or replace function public.fn_registrar_abono_venta(
   p_id_corte text default null,
   p_total_esperado numeric default null,
   p_id_cobro uuid default null,
-  p_precios jsonb default null)
+  p_precios jsonb default null,
+  p_origen text default null)
 returns jsonb
 language plpgsql security definer set search_path = pg_catalog, public as $$
 begin
   return interno.fn_confirmar_cobro(p_id_cobro, p_id_venta, interno.uuid_o_nulo(p_id_corte), 'abono', p_metodo_pago,
-                                    p_monto_recibido, p_total_esperado, null, null, null, p_precios, null, null, null);
+                                    p_monto_recibido, p_total_esperado, null, null, null, p_precios, null, null, null,
+                                    interno.texto_o_nulo(p_origen));
 end $$;
 
 create or replace function public.fn_mandar_venta_a_credito(

@@ -604,7 +604,8 @@ create or replace function public.fn_registrar_abono_venta(
   p_id_corte text default null,
   p_total_esperado numeric default null,
   p_id_cobro uuid default null,
-  p_precios jsonb default null)
+  p_precios jsonb default null,
+  p_origen text default null)
 returns jsonb
 language plpgsql security definer set search_path = pg_catalog, public as $$
 begin
@@ -614,7 +615,8 @@ begin
     raise exception 'Esta venta es a crédito: cóbrala en Cuentas por Cobrar.' using errcode = 'P0001';
   end if;
   return interno.fn_confirmar_cobro(p_id_cobro, p_id_venta, interno.uuid_o_nulo(p_id_corte), 'abono', p_metodo_pago,
-                                    p_monto_recibido, p_total_esperado, null, null, null, p_precios, null, null, null);
+                                    p_monto_recibido, p_total_esperado, null, null, null, p_precios, null, null, null,
+                                    interno.texto_o_nulo(p_origen));
 end $$;
 
 -- Vouchers and limits (administrators) --------------------------------------------

@@ -710,7 +710,8 @@ QCoro::Task<> VentasRemoteDataSource::reprogramarCita(QString idVenta, QDateTime
 
 QCoro::Task<> VentasRemoteDataSource::registrarAbonoVenta(QString idCorte, QString idVenta, QString metodoPago,
                                                           double monto, QHash<QString, double> precios,
-                                                          QString idCobro, std::optional<double> totalEsperado) {
+                                                          QString idCobro, std::optional<double> totalEsperado,
+                                                          bool abonoServicio) {
     QJsonObject args{{u"p_id_venta"_s, idVenta},
                      {u"p_monto_recibido"_s, monto},
                      {u"p_metodo_pago"_s, metodoPago},
@@ -718,6 +719,7 @@ QCoro::Task<> VentasRemoteDataSource::registrarAbonoVenta(QString idCorte, QStri
                      {u"p_id_cobro"_s, idCobro}};
     if (totalEsperado) args.insert(u"p_total_esperado"_s, *totalEsperado);
     if (!precios.isEmpty()) args.insert(u"p_precios"_s, preciosJson(precios));
+    if (abonoServicio) args.insert(u"p_origen"_s, u"servicio"_s);
     co_await client_.rpc(u"fn_registrar_abono_venta"_s, args);
 }
 

@@ -113,10 +113,11 @@ public:
     QCoro::Task<> actualizarLinksMandado(QString idVenta, std::optional<QString> linkOrigen,
                                          std::optional<QString> linkDestino);
     QCoro::Task<> reprogramarCita(QString idVenta, QDateTime nuevaFecha);
-    // `monto` is the instalment; idCobro makes a repeat charge once.
+    // `monto` is the instalment; idCobro makes a repeat charge once. `abonoServicio`:
+    // the orders center's payment, which may settle the balance.
     QCoro::Task<> registrarAbonoVenta(QString idCorte, QString idVenta, QString metodoPago, double monto,
                                       QHash<QString, double> precios, QString idCobro,
-                                      std::optional<double> totalEsperado);
+                                      std::optional<double> totalEsperado, bool abonoServicio = false);
     QCoro::Task<QList<MovimientoCaja>> getAbonosPorVenta(QString idNegocio, QString idVenta);
     QCoro::Task<bool> registrarAbonoCreditoVenta(QString idVenta, double monto, MetodoPago metodoPago,
                                                  QString idCorte, QString idCobro);

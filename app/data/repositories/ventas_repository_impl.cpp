@@ -659,7 +659,8 @@ QCoro::Task<> VentasRepositoryImpl::registrarAbonoVenta(QString estadoVenta, QSt
     Q_UNUSED(estadoVenta);  // the server decides the payment state
     const CobroPedidoExtra datos = extra.value_or(CobroPedidoExtra{});
     co_await remote_.registrarAbonoVenta(idCorte, idVenta, metodoPago, monto, datos.precios,
-                                         datos.idCobro.value_or(nuevoId()), datos.totalEsperado);
+                                         datos.idCobro.value_or(nuevoId()), datos.totalEsperado,
+                                         datos.abonoServicio);
 }
 
 QCoro::Task<QList<MovimientoCaja>> VentasRepositoryImpl::getAbonosPorVenta(QString idNegocio, QString idVenta) {

@@ -16,4 +16,7 @@ struct CobroPedidoExtra {
     // cashier saw (the server refuses when it moved meanwhile).
     std::optional<QString> idCobro{};
     std::optional<double> totalEsperado{};
+    // A payment on account taken from the orders center: it may settle the whole
+    // balance and its cash entry reads "Abono a servicio #folio".
+    bool abonoServicio = false;
 };

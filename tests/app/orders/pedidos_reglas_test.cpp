@@ -276,8 +276,11 @@ TEST(ReglaAbono, SaldoParaElMetodoYCredito) {
         v.total = 250;
         v.costoEnvio = 50;
     });
-    EXPECT_DOUBLE_EQ(DialogoRegistrarAbono::saldoPara(envio, MetodoPago::efectivo), 200);  // the courier collects the fee
-    EXPECT_DOUBLE_EQ(DialogoRegistrarAbono::saldoPara(envio, MetodoPago::tarjeta), 250);
+    // The fee stays in the balance: this payment takes what the order still owes.
+    EXPECT_DOUBLE_EQ(DialogoRegistrarAbono::saldoPara(envio), 250);
+    Venta abonado = envio;
+    abonado.montoPagado = 260;
+    EXPECT_DOUBLE_EQ(DialogoRegistrarAbono::saldoPara(abonado), 0);
     EXPECT_EQ(DialogoRegistrarAbono::decidir(50, 300, true), (std::variant<QString, C>(C::credito)));
     EXPECT_DOUBLE_EQ(DialogoRegistrarAbono::leer(u"1,250.50"_s), 1250.5);
 }

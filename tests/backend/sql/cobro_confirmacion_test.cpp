@@ -140,6 +140,18 @@ QJsonObject abonar(const NegocioPrueba& n, const QString& id, const QString& met
 
 QString mensaje(const std::function<void()>& f) { return QString::fromUtf8(errorDe(f).what()); }
 
+// The orders center's payment on account.
+QJsonObject abonarServicio(const NegocioPrueba& n, const QString& id, const QString& metodo, double monto,
+                           const QVariant& corte, const QVariant& esperado = {}, const QVariant& idCobro = {},
+                           const QString& origen = QStringLiteral("servicio")) {
+    return n.token()
+        .queryOne(QStringLiteral("select fn_registrar_abono_venta(p_id_venta := $1, p_monto_recibido := $2::numeric, "
+                                 "p_metodo_pago := $3, p_id_corte := $4, p_total_esperado := $5::numeric, "
+                                 "p_id_cobro := $6::uuid, p_origen := $7) as r"),
+                  {id, monto, metodo, corte, esperado, idCobro, origen})
+        .value("r").toObject();
+}
+
 }  // namespace
 
 TEST(CobroConfirmacion, EachRefusalLeavesTheSaleAsItWas) {
@@ -488,4 +500,96 @@ TEST(CobroConfirmacion, JointChargeLocksItsSalesInIdOrderWhicheverIsMain) {
     EXPECT_EQ(venta(alto).value("estado_venta").toString(), "Pagada");
     EXPECT_EQ(venta(bajo).value("estado_venta").toString(), "Pagada");
     respuesta->deleteLater();
+}
+
+// A payment on account from the orders center writes "Abono a servicio #folio" and
+// may take the whole balance, delivery fee included; the checkout's own partial
+// payment keeps its text and its rule.
+TEST(CobroConfirmacion, OrdersCenterPaymentOnAccountWritesItsConceptAndMaySettle) {
+    const auto n = crearNegocio();
+    const QString caja = abrirCaja(n);
+    struct Caso {
+        const char* nombre;
+        Pedido pedido;
+        QString metodo;
+        QList<double> pagos;
+        QString estado;
+        double pagado;
+        QStringList movs;  // "%1" is the folio
+    };
+    const Pedido agenda{.subtotal = 500, .tipoEntrega = QStringLiteral("agendar")};
+    const Pedido envio{.subtotal = 250, .costoEnvio = 50, .tipoEntrega = QStringLiteral("domicilio")};
+    const QList<Caso> casos{
+        {"dos abonos liquidan", agenda, QStringLiteral("efectivo"), {200, 300}, QStringLiteral("Pagada"), 500,
+         {QStringLiteral("Abono a servicio #%1|entrada|200"), QStringLiteral("Abono a servicio #%1|entrada|300")}},
+        {"un abono deja saldo", agenda, QStringLiteral("efectivo"), {100}, QStringLiteral("pendiente_pago"), 100,
+         {QStringLiteral("Abono a servicio #%1|entrada|100")}},
+        {"un centavo de más se acepta", agenda, QStringLiteral("tarjeta"), {500.01}, QStringLiteral("Pagada"), 500.01,
+         {QStringLiteral("Abono a servicio #%1|entrada|500.01")}},
+        {"envío en efectivo entra completo", envio, QStringLiteral("efectivo"), {300}, QStringLiteral("Pagada"), 300,
+         {QStringLiteral("Abono a servicio #%1|entrada|300")}},
+        {"envío por transferencia sin salida al repartidor", envio, QStringLiteral("transferencia"), {280, 20},
+         QStringLiteral("Pagada"), 300,
+         {QStringLiteral("Abono a servicio #%1|entrada|280"), QStringLiteral("Abono a servicio #%1|entrada|20")}},
+    };
+    for (const Caso& c : casos) {
+        const QString v = crearVenta(n, c.pedido);
+        double pagado = 0;
+        const double total = c.pedido.subtotal + c.pedido.costoEnvio;
+        for (double m : c.pagos) {
+            abonarServicio(n, v, c.metodo, m, caja, std::max(total - pagado, 0.0));
+            pagado += m;
+        }
+        const QJsonObject fila = venta(v);
+        EXPECT_EQ(fila.value("estado_venta").toString(), c.estado) << c.nombre;
+        EXPECT_NEAR(fila.value("monto_pagado").toDouble(), c.pagado, 0.001) << c.nombre;
+        QStringList esperados;
+        for (const QString& m : c.movs) esperados << m.arg(folio(v));
+        EXPECT_EQ(movimientos(v), esperados) << c.nombre;
+        const QJsonObject lineas = be().queryOne(
+            QStringLiteral("select bool_and(pagado) as todas from detalles_venta where id_venta = $1"), {v});
+        EXPECT_EQ(lineas.value("todas").toBool(), c.estado == QStringLiteral("Pagada")) << c.nombre;
+    }
+
+    // The checkout's partial payment of the same delivery keeps its text and its fee exit.
+    const QString pos = crearVenta(n, envio);
+    abonar(n, pos, QStringLiteral("transferencia"), 280, caja, 300);
+    EXPECT_EQ(movimientos(pos).first(), QStringLiteral("Abono transferencia · pedido #%1|entrada|280").arg(folio(pos)));
+}
+
+TEST(CobroConfirmacion, OrdersCenterPaymentRefusalsAndRepeatsChangeNothing) {
+    const auto n = crearNegocio();
+    const QString caja = abrirCaja(n);
+    const QString v = crearVenta(n, {.subtotal = 500, .tipoEntrega = QStringLiteral("agendar")});
+    struct Caso {
+        const char* nombre;
+        std::function<void()> llamada;
+        const char* texto;
+    };
+    const QList<Caso> casos{
+        {"dos centavos de más", [&] { abonarServicio(n, v, QStringLiteral("efectivo"), 500.02, caja); },
+         "El monto no puede exceder el saldo restante."},
+        {"cero", [&] { abonarServicio(n, v, QStringLiteral("efectivo"), 0, caja); }, "El monto debe ser mayor a 0."},
+        {"saldo distinto del mostrado", [&] { abonarServicio(n, v, QStringLiteral("efectivo"), 100, caja, 450); },
+         "El total a cobrar cambió"},
+        {"sin caja", [&] { abonarServicio(n, v, QStringLiteral("efectivo"), 100, QVariant()); },
+         "No hay ninguna caja activa"},
+        {"origen desconocido",
+         [&] { abonarServicio(n, v, QStringLiteral("efectivo"), 100, caja, {}, {}, QStringLiteral("otro")); },
+         "Origen de cobro desconocido"},
+    };
+    for (const Caso& c : casos) {
+        const QString texto = mensaje(c.llamada);
+        EXPECT_NE(texto.indexOf(QString::fromUtf8(c.texto)), -1) << c.nombre << ": " << texto.toStdString();
+        EXPECT_EQ(venta(v).value("monto_pagado").toDouble(), 0) << c.nombre;
+        EXPECT_TRUE(movimientos(v).isEmpty()) << c.nombre;
+    }
+
+    // The same payment twice (a retry after a lost answer) is booked once and answers the same.
+    const QString id = BackendFixture::newUuid();
+    const QJsonObject primera = abonarServicio(n, v, QStringLiteral("efectivo"), 200, caja, 500, id);
+    const QJsonObject segunda = abonarServicio(n, v, QStringLiteral("efectivo"), 200, caja, 500, id);
+    EXPECT_EQ(primera, segunda);
+    EXPECT_DOUBLE_EQ(venta(v).value("monto_pagado").toDouble(), 200);
+    EXPECT_EQ(movimientos(v).size(), 1);
 }

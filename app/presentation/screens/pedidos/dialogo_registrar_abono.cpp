@@ -10,7 +10,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
-#include "core/theme/pedidos_palette.h"
 #include "domain/repositories/ventas_repository.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
@@ -21,6 +20,8 @@
 #include "presentation/screens/caja/validar_caja_para_cobro.h"
 #include "presentation/screens/pedidos/pedidos_card.h"
 #include "presentation/utils/acting_role.h"
+#include "presentation/widgets/ui/ui_chip_filtro.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,12 +29,8 @@ namespace {
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 }  // namespace
 
-double DialogoRegistrarAbono::saldoPara(const Venta& v, MetodoPago metodo) {
-    double saldo = std::max(v.total - v.montoPagado, 0.0);
-    if (v.metodoPago != MetodoPago::credito && PedidosTabX::esEnvio(v) && v.costoEnvio > 0 &&
-        metodo == MetodoPago::efectivo)
-        saldo -= v.costoEnvio;
-    return std::round(std::max(saldo, 0.0) * 100.0) / 100.0;
+double DialogoRegistrarAbono::saldoPara(const Venta& v) {
+    return std::round(std::max(v.total - v.montoPagado, 0.0) * 100.0) / 100.0;
 }
 
 double DialogoRegistrarAbono::leer(const QString& texto) {
@@ -72,17 +69,18 @@ DialogoRegistrarAbono::DialogoRegistrarAbono(AppContainer& c, Venta venta, Corte
         col->addWidget(nota);
     }
     auto* filas = new QGridLayout;
-    auto fila = [&](int r, const QString& etiqueta, QLabel* valor, const QColor& color) {
+    auto fila = [&](int r, const QString& etiqueta, QLabel* valor, UiEstilo::Tono tono) {
         filas->addWidget(new QLabel(etiqueta, this), r, 0);
         valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        valor->setStyleSheet(u"color: %1; font-weight: 700;"_s.arg(color.name()));
+        UiEstilo::rol(valor, UiEstilo::Rol::money);
+        UiEstilo::tono(valor, tono);
         filas->addWidget(valor, r, 1);
     };
-    fila(0, u"Total del ticket:"_s, new QLabel(PedidosCard::money(venta_.total), this), PedidosPalette::texto());
-    fila(1, u"Monto ya abonado:"_s, new QLabel(PedidosCard::money(venta_.montoPagado), this), PedidosPalette::verde());
+    fila(0, u"Total del ticket:"_s, new QLabel(PedidosCard::money(venta_.total), this), UiEstilo::Tono::none);
+    fila(1, u"Monto ya abonado:"_s, new QLabel(PedidosCard::money(venta_.montoPagado), this), UiEstilo::Tono::success);
     saldo_ = new QLabel(this);
     saldo_->setObjectName(u"abonoSaldo"_s);
-    fila(2, u"Saldo pendiente:"_s, saldo_, PedidosPalette::rojo());
+    fila(2, u"Saldo pendiente:"_s, saldo_, UiEstilo::Tono::danger);
     col->addLayout(filas);
 
     auto* cab = new QHBoxLayout;
@@ -91,7 +89,7 @@ DialogoRegistrarAbono::DialogoRegistrarAbono(AppContainer& c, Venta venta, Corte
     liquidar_ = new QPushButton(u"Liquidar total"_s, this);
     liquidar_->setProperty("variant", u"text"_s);
     connect(liquidar_, &QPushButton::clicked, this,
-            [this] { campo_->setText(QString::number(saldoPara(venta_, metodo_), 'f', 2)); });
+            [this] { campo_->setText(QString::number(saldoPara(venta_), 'f', 2)); });
     cab->addWidget(monto, 1);
     cab->addWidget(liquidar_);
     col->addLayout(cab);
@@ -110,7 +108,7 @@ DialogoRegistrarAbono::DialogoRegistrarAbono(AppContainer& c, Venta venta, Corte
     for (const auto& [m, texto] : {std::pair{MetodoPago(MetodoPago::efectivo), u"Efectivo"_s},
                                    std::pair{MetodoPago(MetodoPago::tarjeta), u"Tarjeta"_s},
                                    std::pair{MetodoPago(MetodoPago::transferencia), u"Transferencia"_s}}) {
-        auto* b = new QPushButton(texto, this);
+        auto* b = new UiChipFiltro(texto, this);
         b->setObjectName(u"abonoMetodo_"_s + m.toDb());
         const MetodoPago metodo = m;
         connect(b, &QPushButton::clicked, this, [this, metodo] { elegirMetodo(metodo); });
@@ -130,29 +128,21 @@ DialogoRegistrarAbono::DialogoRegistrarAbono(AppContainer& c, Venta venta, Corte
     botones->addWidget(cancelar_);
     botones->addWidget(confirmar_);
     col->addLayout(botones);
-    campo_->setText(QString::number(saldoPara(venta_, metodo_), 'f', 2));
+    campo_->setText(QString::number(saldoPara(venta_), 'f', 2));
     render();
 }
 
 void DialogoRegistrarAbono::elegirMetodo(MetodoPago m) {
     if (guardando_) return;
-    // The field follows the balance for the method while it still shows the former one.
-    const bool eraSaldo = std::abs(leer(campo_->text()) - saldoPara(venta_, metodo_)) < 0.005;
     metodo_ = m;
-    if (eraSaldo) campo_->setText(QString::number(saldoPara(venta_, metodo_), 'f', 2));
     render();
 }
 
 void DialogoRegistrarAbono::render() {
-    saldo_->setText(PedidosCard::money(saldoPara(venta_, metodo_)));
+    saldo_->setText(PedidosCard::money(saldoPara(venta_)));
     for (const auto& [m, b] : chips_) {
-        const bool sel = m == metodo_;
+        b->setChecked(m == metodo_);
         b->setEnabled(!guardando_);
-        b->setStyleSheet(sel ? u"QPushButton { background: %2; border: 2px solid %1; color: %1; font-weight: 700;"
-                               " border-radius: 10px; padding: 6px; }"_s.arg(PedidosPalette::tabActiva().name(),
-                                                                          PedidosPalette::fondoCielo().name())
-                             : u"QPushButton { background: white; border: 1px solid %1; color: %2; border-radius: 10px;"
-                               " padding: 6px; }"_s.arg(PedidosPalette::borde().name(), PedidosPalette::texto().name()));
     }
     campo_->setEnabled(!guardando_);
     liquidar_->setEnabled(!guardando_);
@@ -166,44 +156,34 @@ QCoro::Task<> DialogoRegistrarAbono::confirmarCobro() {
     QPointer<DialogoRegistrarAbono> self(this);
     const double monto = leer(campo_->text());
     const bool credito = venta_.metodoPago == MetodoPago::credito;
-    const double saldo = saldoPara(venta_, metodo_);
+    const double saldo = saldoPara(venta_);
     const std::variant<QString, Camino> camino = decidir(monto, saldo, credito);
     if (const QString* error = std::get_if<QString>(&camino)) {
         if (mensaje_) mensaje_(*error, true);
         co_return;
     }
     guardando_ = true;
-    idCobro_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const std::pair<double, MetodoPago> intento{monto, metodo_};
+    if (idCobro_.isEmpty() || intento_ != intento) idCobro_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    intento_ = intento;
     render();
     QPointer<PedidosProvider> pedidos(&c_.get<PedidosProvider>());
     VentasRepository& ventas = c_.get<VentasRepository>();
-    const bool liquida = venta_.montoPagado + monto >= venta_.total - 0.01 || std::get<Camino>(camino) == Camino::cobro;
+    const bool liquida = venta_.montoPagado + monto >= venta_.total - 0.01;
     QString fallo;
     try {
-        switch (std::get<Camino>(camino)) {
-        case Camino::credito:
+        if (std::get<Camino>(camino) == Camino::credito) {
             co_await ventas.registrarAbonoCreditoVenta(venta_.idVenta, monto, metodo_, corte_.idCorte, idCobro_);
-            break;
-        case Camino::abono: {
+        } else {
+            // An instalment or the whole balance: one server call writes the sale and its cash entry.
             CobroPedidoExtra extra;
             extra.idCobro = idCobro_;
             extra.totalEsperado = saldo;
+            extra.abonoServicio = true;
             const std::optional<CobroPedidoExtra> datos = extra;
-            const QString estado = u"pendiente_pago"_s;
+            const QString estado = liquida ? u"Pagada"_s : u"pendiente_pago"_s;
             const QString metodo = metodo_.toDb();
             co_await ventas.registrarAbonoVenta(estado, corte_.idCorte, venta_.idVenta, metodo, monto, datos);
-            break;
-        }
-        case Camino::cobro: {
-            // The whole balance: the charge itself, for exactly what it computes.
-            const std::optional<QString> idCorte = corte_.idCorte;
-            const std::optional<QString> sinCupon;
-            const std::optional<double> sinTotal;
-            const std::optional<CobroPedidoExtra> sinExtra;
-            co_await ventas.cobrarPedido(idCorte, venta_.idVenta, metodo_, 0.0, saldo, 0.0, 0.0, sinCupon, sinTotal,
-                                         sinExtra);
-            break;
-        }
         }
     } catch (const std::exception& e) {
         fallo = errorText(e);
@@ -217,7 +197,7 @@ QCoro::Task<> DialogoRegistrarAbono::confirmarCobro() {
         co_return;
     }
     if (CortesCajaProvider* cortes = c_.find<CortesCajaProvider>()) cortes->recargarMovimientos();
-    const QString cantidad = PedidosCard::money(std::get<Camino>(camino) == Camino::cobro ? saldo : monto);
+    const QString cantidad = PedidosCard::money(monto);
     if (mensaje_)
         mensaje_(liquida ? u"Cuenta #"_s + venta_.folio + u" liquidada ("_s + cantidad + u" ingresado a caja)."_s
                          : u"Abono de "_s + cantidad + u" registrado en caja con éxito."_s,

@@ -1,9 +1,8 @@
 #pragma once
 // A payment on account of an order that is not fully paid, or a payment of a
 // credit sale, booked in the register that receives charges. "Saldo pendiente"
-// is what the charge functions would take for the chosen method; an amount
-// below it minus one cent is an instalment, up to one cent above it settles
-// the order through the charge itself.
+// is the total less what was paid (a delivery fee included); up to one cent
+// above it is accepted, and the payment that reaches it settles the order.
 
 #include <QCoro/QCoroTask>
 #include <QtWidgets/QDialog>
@@ -33,9 +32,8 @@ public:
     static QCoro::Task<> mostrar(AppContainer& c, QWidget* context, Mensaje mensaje, std::function<void()> recargar,
                                  Venta venta);
 
-    // What the charge functions take for `metodo`: the balance, less the fee the
-    // courier collects on a cash delivery.
-    static double saldoPara(const Venta& v, MetodoPago metodo);
+    // The balance: total less what was paid, whatever the method.
+    static double saldoPara(const Venta& v);
     // The amount typed: commas dropped, unreadable reads 0.
     static double leer(const QString& texto);
     // The refusal text, or the path the amount takes.
@@ -56,7 +54,10 @@ private:
     std::function<void()> recargar_;
     MetodoPago metodo_ = MetodoPago::efectivo;
     bool guardando_ = false;
-    QString idCobro_;  // one per confirmation: a repeat charges once
+    // One id per payment: a retry of the same amount and method after a failure
+    // (the answer may have been lost) is applied once.
+    QString idCobro_;
+    std::optional<std::pair<double, MetodoPago>> intento_;
     QLineEdit* campo_ = nullptr;
     QLabel* saldo_ = nullptr;
     QPushButton* liquidar_ = nullptr;
