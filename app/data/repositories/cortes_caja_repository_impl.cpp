@@ -14,6 +14,7 @@
 #include "backendkit/row_stream.h"
 #include "core/storage/device_preferences.h"
 #include "core/utils/clock.h"
+#include "core/utils/time_limit.h"
 #include "data/models/corte_caja_model.h"
 #include "data/models/deuda_propina_model.h"
 #include "data/models/json_text.h"
@@ -53,6 +54,22 @@ double numero(const QJsonObject& o, const QString& k) {
     if (v.isDouble()) return v.toDouble();
     if (v.isString()) return v.toString().toDouble();
     return 0;
+}
+
+// Whether a failed request may still have been applied by the server: it went
+// unanswered in time, or the server failed while handling it.
+bool puedeHaberLlegado(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const BackendUnreachableError& u) {
+        return u.reason() == backendkit::UnreachableReason::Timeout;
+    } catch (const BackendRequestError& r) {
+        return r.isServerFailure();
+    } catch (const TiempoAgotado&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 // The one session a register function answers.
@@ -212,13 +229,33 @@ QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::cerrarCaja(QString idCorte, dou
                                                             double totalTarjeta, double totalTransferencia,
                                                             std::optional<QJsonObject> auditoria) {
     co_await prepararCierre(idCorte);
+    if (!idsCierre_.contains(idCorte)) idsCierre_.insert(idCorte, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString idCierre = idsCierre_.value(idCorte);
     std::exception_ptr fallo;
     try {
-        QJsonObject args{{u"p_id_corte"_s, idCorte}};
+        QJsonObject args{{u"p_id_corte"_s, idCorte}, {u"p_id_cierre"_s, idCierre}};
         if (auditoria) args.insert(u"p_auditoria"_s, *auditoria);
-        co_return co_await corteDeRpc(client_, u"fn_cerrar_corte_caja"_s, args);
+        CorteCaja cerrada = co_await corteDeRpc(client_, u"fn_cerrar_corte_caja"_s, args);
+        idsCierre_.remove(idCorte);
+        co_return cerrada;
     } catch (...) {
         fallo = std::current_exception();
+    }
+    if (puedeHaberLlegado(fallo)) {
+        // The close may have been applied, or may still be running: the server says which.
+        logLine(u"[CortesCajaRepositoryImpl] Cierre sin respuesta, consultando el corte: "_s + errorText(fallo));
+        std::optional<QJsonObject> fila;
+        try {
+            fila = co_await leerCorte(idCorte);
+        } catch (const std::exception& e) {
+            logLine(u"[CortesCajaRepositoryImpl] No se pudo consultar el corte tras el cierre: "_s + errorText(e));
+        }
+        if (fila && JsonText::of(fila->value(u"estado"_s)) == u"cerrada"_s &&
+            JsonText::of(fila->value(u"id_cierre"_s)) == idCierre) {
+            idsCierre_.remove(idCorte);
+            co_return CorteCajaModel::fromJson(*fila);
+        }
+        throw StateException(QString::fromUtf8(kCierreSinConfirmar));
     }
     if (!esFalloDeTransporte(fallo)) std::rethrow_exception(fallo);
     QJsonArray cola = getCortesPendientes();
@@ -263,6 +300,12 @@ QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::cerrarCaja(QString idCorte, dou
     c.totalTransferencia = totalTransferencia;
     c.estado = CorteCajaEstado::cerrada;
     co_return c;
+}
+
+QCoro::Task<std::optional<QJsonObject>> CortesCajaRepositoryImpl::leerCorte(QString idCorte) {
+    const QJsonArray rows = co_await client_.from(u"cortes_caja"_s).select().eq(u"id_corte"_s, idCorte);
+    if (rows.isEmpty() || !rows.first().isObject()) co_return std::nullopt;
+    co_return rows.first().toObject();
 }
 
 QCoro::Task<> CortesCajaRepositoryImpl::prepararCierre(QString idCorte) {

@@ -7,6 +7,7 @@
 
 #include "domain/repositories/cortes_caja_repository.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QMap>
@@ -35,6 +36,10 @@ public:
     // Entries the back end refused for good, kept aside with the reason.
     static constexpr const char* kClaveDescartados = "cortes_caja_sync_descartados";
     static constexpr const char* kSinSincronizar = "hay ventas o aperturas sin sincronizar";
+    // A close whose answer did not arrive and whose session the server still holds open.
+    static constexpr const char* kCierreSinConfirmar =
+        "No se pudo confirmar el cierre: el servidor no respondió a tiempo. La caja sigue abierta; "
+        "vuelve a intentarlo (no se cerrará dos veces).";
 
     CortesCajaRepositoryImpl(backendkit::BackendClient& client, DevicePreferences& prefs);
 
@@ -48,7 +53,11 @@ public:
                                      QString idUsuario) override;
     // Closes through the back end, which sums the figures itself (the given
     // totals are only kept when the close must be queued). A session whose
-    // opening or sales are still queued is synced first, else refused.
+    // opening or sales are still queued is synced first, else refused. Only a
+    // lost connection queues the close: when the request may have reached the
+    // server (no answer in time, a server failure) the session is read back, and
+    // a close that did not land raises kCierreSinConfirmar. Each close keeps its
+    // id until it lands, so sending it again applies it once.
     QCoro::Task<CorteCaja> cerrarCaja(QString idCorte, double totalEfectivo, double totalTarjeta,
                                       double totalTransferencia,
                                       std::optional<QJsonObject> auditoria = std::nullopt) override;
@@ -96,5 +105,8 @@ private:
     PuedeEnviar puedeEnviar_;
     VentasPendientes ventasPendientes_;
     RechazoSinConexion rechazoSinConexion_;
+    QHash<QString, QString> idsCierre_;  // session id -> id of its close not yet confirmed
+    // The session as the server holds it, when the server answers.
+    QCoro::Task<std::optional<QJsonObject>> leerCorte(QString idCorte);
     void exigirDerechoSinConexion(const QString& idNegocio, const QString& accion) const;
 };

@@ -13,7 +13,10 @@
 #include "cash_world.h"
 #include "data/services/derechos_sin_conexion_service.h"
 #include "domain/errors/error_text.h"
+#include "domain/usecases/abrir_caja_use_case.h"
 #include "domain/usecases/cerrar_caja_use_case.h"
+#include "presentation/providers/caja/cortes_caja_provider.h"
+#include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
 using cash_test::CashWorld;
@@ -265,6 +268,56 @@ TEST(CierreCaja, MovimientoEnCursoEntraEnElCierre) {
     // After the close a movement is refused.
     EXPECT_THROW(await(w.repo->registrarMovimiento(mov(w, corte, 5, TipoMovimientoCaja::salida))),
                  backendkit::BackendRequestError);
+}
+
+// A close whose answer never arrives (the session's row is held by another
+// transaction past the client's time limit) is neither reported as done nor
+// queued; sent again it lands once, with one log entry.
+TEST(CierreCaja, SinRespuestaATiempoNoSeDaPorCerradoNiSeEncolaYAlReintentarCierraUnaVez) {
+    CashWorld w;
+    const QString corte = w.corte(w.uid, 200);
+    w.venta(corte, 150, u"efectivo"_s);
+    auto& be = BackendFixture::instance();
+    backendkit::BackendClientOptions corto;
+    corto.requestTimeout = testing_support::stretched(std::chrono::milliseconds(1500));
+    const QString t = w.token;
+    auto tokens = [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); };
+    backendkit::BackendClient cliente(QUrl(be.baseUrl()), be.anonKey(), std::make_shared<backendkit::QtHttpClient>(),
+                                      tokens, corto);
+    CortesCajaRepositoryImpl repo(cliente, *w.prefs);
+    AbrirCajaUseCase abrir(repo);
+    CerrarCajaUseCase cerrar(repo);
+    CortesCajaProvider cortes(abrir, cerrar, repo, *w.prefs);
+    cortes.startEscuchaCortes(w.negocio, w.uid);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return cortes.cortePropio() && cortes.cortePropio()->idCorte == corte; }, std::chrono::seconds(20)));
+    const QJsonObject auditoria{{u"metodo_autorizacion"_s, u"admin_directo"_s},
+                                {u"detalles"_s, QJsonObject{{u"efectivo_contado"_s, 350}}}};
+
+    be.exec(u"begin"_s);
+    be.exec(u"select 1 from cortes_caja where id_corte = $1::uuid for update"_s, {corte});
+    const std::optional<CorteCaja> sinRespuesta = await(cortes.cerrar(corte, auditoria), std::chrono::seconds(60));
+    be.exec(u"rollback"_s);
+    EXPECT_FALSE(sinRespuesta.has_value()) << "un cierre sin respuesta se dio por hecho";
+    EXPECT_EQ(cortes.state().error.value_or(QString()), QString::fromUtf8(CortesCajaRepositoryImpl::kCierreSinConfirmar));
+    ASSERT_TRUE(cortes.cortePropio().has_value());  // still the open session here
+    EXPECT_TRUE(repo.colaPendiente().isEmpty()) << "un cierre sin respuesta no se encola como hecho";
+
+    // Sent again (the stalled one may have landed meanwhile): closed once.
+    const std::optional<CorteCaja> reintento = await(cortes.cerrar(corte, auditoria), std::chrono::seconds(60));
+    ASSERT_TRUE(reintento.has_value()) << cortes.state().error.value_or(QString()).toStdString();
+    const CorteCaja cerrada = *reintento;
+    EXPECT_EQ(cerrada.estado, CorteCajaEstado::cerrada);
+    EXPECT_DOUBLE_EQ(cerrada.totalEfectivo, 150);
+    EXPECT_EQ(filaCorte(corte).value(u"estado"_s).toString(), u"cerrada"_s);
+    EXPECT_EQ(be.queryOne(u"select count(*)::int as n from registro_actividad where id_corte = $1::uuid "
+                          "and tipo_evento = 'cierre_caja'"_s,
+                          {corte})
+                  .value(u"n"_s)
+                  .toInt(),
+              1);
+    // Another close of the closed session is still refused.
+    EXPECT_THROW(await(w.repo->cerrarCaja(corte, 0, 0, 0)), backendkit::BackendRequestError);
 }
 
 // Queue --------------------------------------------------------------------
