@@ -151,19 +151,8 @@ struct Escenario {
     }
 
     // Every row of both businesses (PIN hashes included) and of the fleet, as one text.
-    QString huella() const {
-        const QJsonArray tablas = be().query(QStringLiteral(
-            "select c.table_schema || '.' || c.table_name as tabla from information_schema.columns c "
-            "join pg_tables t on t.schemaname = c.table_schema and t.tablename = c.table_name "
-            "where c.table_schema in ('public', 'interno') and c.column_name = 'id_negocio' order by 1"));
-        QString h;
-        for (const auto& t : tablas) {
-            const QString tabla = t.toObject().value("tabla").toString();
-            h += tabla + u'=' + be().queryOne(QStringLiteral("select coalesce(md5(string_agg(x::text, '|' order by x::text)), '') "
-                                                             "as h from %1 x where x.id_negocio::text in ($1, $2)")
-                                                  .arg(tabla), {a.id, b.id})
-                                       .value("h").toString() + u';';
-        }
+    std::string huella() const {
+        std::string h = huellaDeNegocios({a.id, b.id});
         for (const char* sql : {"select coalesce(md5(string_agg(x::text, '|' order by x::text)), '') as h from public.negocios x "
                                 "where x.id::text in ($1, $2) and $3 <> ''",
                                 "select coalesce(md5(string_agg(x::text, '|' order by x::text)), '') as h from public.repartidores x "
@@ -172,7 +161,7 @@ struct Escenario {
                                 "where x.id_flotilla::text = $3 and $1 <> $2",
                                 "select coalesce(md5(string_agg(x::text, '|' order by x::text)), '') as h from "
                                 "public.configuraciones_globales x where $1 <> $2 and $3 <> ''"})
-            h += be().queryOne(QString::fromUtf8(sql), {a.id, b.id, flotilla}).value("h").toString() + u';';
+            h += be().queryOne(QString::fromUtf8(sql), {a.id, b.id, flotilla}).value("h").toString().toStdString() + '\n';
         return h;
     }
 };
@@ -307,7 +296,7 @@ TEST(BarridoDerechos, LasEscriturasDirectasSinDerechoNoCambianNingunaFila) {
         const QString tabla = QString::fromLatin1(c.tabla);
         const QString filtro = tabla + u'?' + QString::fromLatin1(c.clave) + QStringLiteral("=eq.") + c.fila(e);
         for (Actor actor : c.actores) {
-            const QString antes = e.huella();
+            const std::string antes = e.huella();
             const QString jwt = e.jwt(actor);
             const std::string caso = std::string(c.tabla) + " / " + nombreDe(actor);
             if (c.nueva) esperarSinEfecto(pedir("POST", tabla, jwt, c.nueva(e)), caso + " / insertar");
@@ -318,7 +307,7 @@ TEST(BarridoDerechos, LasEscriturasDirectasSinDerechoNoCambianNingunaFila) {
                 esperarSinEfecto(pedir("DELETE", filtro, jwt), caso + " / borrar con filtro");
                 esperarSinEfecto(pedir("DELETE", tabla, jwt), caso + " / borrar sin filtro");
             }
-            EXPECT_TRUE(e.huella() == antes) << caso << ": una fila cambió";
+            EXPECT_EQ(e.huella(), antes) << caso << ": una fila cambió";
         }
     }
     // The same request by the owner goes through: the refusals above are the rights'.
@@ -775,7 +764,7 @@ bool contiene(const QJsonValue& respuesta, const QJsonValue& esperado) {
 TEST(BarridoDerechos, LasFuncionesRechazanSinDerechoYMontosFueraDeRangoSinCambiarNada) {
     const Escenario e;
     for (const CasoFuncion& c : casosFuncion()) {
-        const QString antes = e.huella();
+        const std::string antes = e.huella();
         const std::string caso = c.caso + " (" + nombreDe(c.actor) + ")";
         const Respuesta r = pedir("POST", QStringLiteral("rpc/") + QString::fromLatin1(c.funcion), e.jwt(c.actor), c.args(e));
         if (c.respuesta.isUndefined()) {
@@ -785,7 +774,7 @@ TEST(BarridoDerechos, LasFuncionesRechazanSinDerechoYMontosFueraDeRangoSinCambia
             EXPECT_EQ(r.estado / 100, 2) << caso << ": " << r.cuerpo.constData();
             EXPECT_TRUE(contiene(r.valor(), c.respuesta)) << caso << ": " << r.cuerpo.constData();
         }
-        EXPECT_TRUE(e.huella() == antes) << caso << ": una fila cambió";
+        EXPECT_EQ(e.huella(), antes) << caso << ": una fila cambió";
     }
 }
 

@@ -169,25 +169,15 @@ struct Escena {
     QString producto(Actor actor) const { return enSucursal(actor) ? productoB : productoA; }
     QString caja(Actor actor) const { return enSucursal(actor) ? cajaB : cajaA; }
 
-    // Every row of both businesses, as one text.
-    QString huella() const {
-        const QJsonArray tablas = be().query(QStringLiteral(
-            "select c.table_schema || '.' || c.table_name as tabla from information_schema.columns c "
-            "join pg_tables t on t.schemaname = c.table_schema and t.tablename = c.table_name "
-            "where c.table_schema in ('public', 'interno') and c.column_name = 'id_negocio' order by 1"));
-        QString h;
-        for (const auto& t : tablas) {
-            const QString tabla = t.toObject().value("tabla").toString();
-            h += tabla + u'=' +
-                 be().queryOne(QStringLiteral("select coalesce(md5(string_agg(x::text, '|' order by x::text)), '') as h "
-                                              "from %1 x where x.id_negocio::text in ($1, $2)").arg(tabla), {a.id, b.id})
-                     .value("h").toString() + u';';
-        }
+    // Every row of both businesses and of their customers' addresses and vehicles.
+    std::string huella() const {
+        std::string h = huellaDeNegocios({a.id, b.id});
         for (const char* tabla : {"direcciones_cliente", "cliente_vehiculos"})
-            h += be().queryOne(QStringLiteral("select coalesce(md5(string_agg(x::text, '|' order by x::text)), '') as h from %1 x "
+            h += std::string(tabla) + '=' +
+                 be().queryOne(QStringLiteral("select coalesce(md5(string_agg(x::text, '|' order by x::text)), '') as h from %1 x "
                                               "join clientes c on c.id = x.id_cliente where c.id_negocio::text in ($1, $2)")
                                    .arg(QString::fromLatin1(tabla)), {a.id, b.id})
-                     .value("h").toString() + u';';
+                     .value("h").toString().toStdString() + '\n';
         return h;
     }
 };
@@ -217,10 +207,10 @@ std::string nombreDe(Actor a) {
 }
 
 // A refusal with its text, and no row of either business changed.
-void esperarRechazo(const Escena& e, const QString& antes, const Respuesta& r, const QString& texto, const std::string& caso) {
+void esperarRechazo(const Escena& e, const std::string& antes, const Respuesta& r, const QString& texto, const std::string& caso) {
     EXPECT_GE(r.estado, 400) << caso << ": " << r.cuerpo.constData();
     EXPECT_TRUE(r.mensaje().contains(texto)) << caso << ": " << r.cuerpo.constData();
-    EXPECT_TRUE(e.huella() == antes) << caso << ": una fila cambió";
+    EXPECT_EQ(e.huella(), antes) << caso << ": una fila cambió";
 }
 
 // ------------------------------------------------------------ live membership and grants
@@ -248,7 +238,7 @@ TEST_P(Vigencia, QuienYaNoPerteneceNoLeeNiVendeNiCobra) {
     EXPECT_EQ(leer.filas().size(), c.vivo ? 1 : 0) << leer.cuerpo.constData();
 
     const QString venta = nuevo();
-    const QString antes = e.huella();
+    const std::string antes = e.huella();
     const Respuesta vender = rpc("fn_crear_pedido", jwt, QJsonObject{{"p_id_venta", venta}, {"p_id_negocio", negocio}});
     if (c.vivo) {
         EXPECT_TRUE(vender.exito()) << vender.cuerpo.constData();
@@ -263,7 +253,7 @@ TEST_P(Vigencia, QuienYaNoPerteneceNoLeeNiVendeNiCobra) {
                                  {"p_id_usuario", e.autor(c.actor)}, {"p_monto", 10},
                                  {"p_tipo", "entrada"}, {"p_concepto", "Cambio"}};
     if (!c.vivo) {
-        const QString previa = e.huella();
+        const std::string previa = e.huella();
         esperarRechazo(e, previa, rpc("fn_cobrar_pedido", jwt, cobro), QStringLiteral("no existe"), "cobrar");
         esperarRechazo(e, previa, rpc("fn_registrar_movimiento_caja", jwt, movimiento), kOtroNegocio, "mover la caja");
     } else if (c.cobra) {
@@ -312,7 +302,7 @@ class RolActuante : public ::testing::TestWithParam<CasoDerecho> {};
 TEST_P(RolActuante, DecideElRolDelEmpleadoEnCadaNegocio) {
     const Escena& e = escena();
     const CasoDerecho& c = GetParam();
-    const QString antes = e.huella();
+    const std::string antes = e.huella();
     const Respuesta r = c.hacer(e, e.negocio(c.actor), e.jwt(c.actor));
     if (c.rechazo.isEmpty()) EXPECT_TRUE(r.exito()) << r.cuerpo.constData();
     else esperarRechazo(e, antes, r, c.rechazo, c.nombre);
@@ -431,7 +421,7 @@ TEST_P(Borrados, SoloUnAdministradorBorraAunConUnFiltroQueTodoCumple) {
     const CasoBorrado c = GetParam();
     const QString tabla = QString::fromLatin1(c.tabla->tabla);
     const auto [clave, id] = c.tabla->fila(e);
-    const QString antes = e.huella();
+    const std::string antes = e.huella();
     const Respuesta r = pedir("DELETE", tabla + u'?' + clave + QStringLiteral("=not.is.null"), e.jwt(c.actor));
     const int quedan = be().query(QStringLiteral("select 1 from %1 where %2 = $1").arg(tabla, clave), {id}).size();
     if (c.puede) {
@@ -477,7 +467,7 @@ TEST_P(Proveedores, SoloLosAdministradoresLosEscriben) {
         {"baja", "DELETE", filtro, {}},
     };
     for (const auto& p : pasos) {
-        const QString antes = e.huella();
+        const std::string antes = e.huella();
         const Respuesta r = pedir(p.metodo, p.ruta, jwt, p.cuerpo);
         if (c.puede) EXPECT_TRUE(r.exito()) << p.paso << ": " << r.cuerpo.constData();
         else esperarRechazo(e, antes, r, kProveedores, p.paso);
@@ -520,7 +510,7 @@ TEST(ContabilizarCorte, ElAdministradorOElCajeroDelCorteConFechaYAutorDelServido
     const QString delCajero = corteCerrado(e.cajero);
     // The cashier through an ended grant is out of the business, like the cook in the other branch.
     for (Actor a : {Actor::Mesero, Actor::CocineroPorPin, Actor::CocineroPorPinEnSucursal, Actor::ConcesionTerminada}) {
-        const QString antes = e.huella();
+        const std::string antes = e.huella();
         const Respuesta r = rpc("fn_erp_procesar_corte_caja", e.jwt(a), args(delCajero));
         const bool fuera = a == Actor::CocineroPorPinEnSucursal || a == Actor::ConcesionTerminada;
         esperarRechazo(e, antes, r, fuera ? kOtroNegocio : kErp, nombreDe(a));
@@ -533,7 +523,7 @@ TEST(ContabilizarCorte, ElAdministradorOElCajeroDelCorteConFechaYAutorDelServido
     EXPECT_DOUBLE_EQ(t.value("monto").toDouble(), 40);
 
     const QString delAdmin = corteCerrado(e.admin);
-    const QString antes = e.huella();
+    const std::string antes = e.huella();
     esperarRechazo(e, antes, rpc("fn_erp_procesar_corte_caja", e.jwt(Actor::Cajero), args(delAdmin)), kErp, "Cajero");
     r = rpc("fn_erp_procesar_corte_caja", e.jwt(Actor::Admin), args(delAdmin));
     ASSERT_TRUE(r.exito()) << r.cuerpo.constData();

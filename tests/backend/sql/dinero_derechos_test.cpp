@@ -166,25 +166,14 @@ struct Mundo {
         return id;
     }
 
-    // Every row of both branches (and the grants), plus the registers' sums, as one text.
-    QString huella() const {
-        const QJsonArray tablas = be().query(QStringLiteral(
-            "select c.table_schema || '.' || c.table_name as tabla from information_schema.columns c "
-            "join pg_tables t on t.schemaname = c.table_schema and t.tablename = c.table_name "
-            "where c.table_schema in ('public', 'interno') and c.column_name = 'id_negocio' order by 1"));
-        QString h;
-        for (const auto& t : tablas) {
-            const QString tabla = t.toObject().value("tabla").toString();
-            h += tabla + u'=' +
-                 be().queryOne(QStringLiteral("select coalesce(md5(string_agg(x::text, '|' order by x::text)), '') as h "
-                                              "from %1 x where x.id_negocio::text in ($1, $2)").arg(tabla), {a.id, b})
-                     .value("h").toString() + u';';
-        }
-        h += be().queryOne(QStringLiteral("select interno.sumas_cierre($1)::text || interno.sumas_cierre($2)::text "
-                                          "|| (select string_agg(en_stock::text, ',' order by id) from productos where id in ($3, $4)) as h"),
-                           {caja, cajaB, producto, productoB})
-                 .value("h").toString();
-        return h;
+    // Every row of both branches (and the grants), plus the registers' sums and the stock.
+    std::string huella() const {
+        return huellaDeNegocios({a.id, b}) +
+               be().queryOne(QStringLiteral("select interno.sumas_cierre($1)::text || interno.sumas_cierre($2)::text "
+                                            "|| (select string_agg(en_stock::text, ',' order by id) from productos "
+                                            "where id in ($3, $4)) as h"),
+                             {caja, cajaB, producto, productoB})
+                   .value("h").toString().toStdString();
     }
 };
 
@@ -294,7 +283,7 @@ TEST_P(DerechosDeDinero, SoloLosRolesQuePuedenMuevenDinero) {
         EXPECT_NO_THROW(m.como(actor, sql, params));
         return;
     }
-    const QString antes = m.huella();
+    const std::string antes = m.huella();
     const QString texto = mensaje([&] { m.como(actor, sql, params); });
     // Out of the business (the other branch's rows, a person whose access or grant ended):
     // its rows are not reachable, or the business refuses, or the right does.
@@ -385,7 +374,7 @@ TEST(RebajaDeVentaPagada, SinCajaAbiertaNoSeRebajaYNadaCambia) {
     const Mundo m;
     const QString v = m.venta(false, "Pagada", 100, 100, "efectivo", m.caja);
     be().exec(QStringLiteral("update cortes_caja set estado = 'cerrada', fecha_cierre = now() where id_negocio = $1"), {m.a.id});
-    const QString antes = m.huella();
+    const std::string antes = m.huella();
     EXPECT_EQ(mensaje([&] { m.como(Actor::Cajero, QStringLiteral("select fn_editar_pedido(p_id_venta := $1, p_total := 60)"), {v}); }),
               QStringLiteral("No hay un turno de caja abierto. Abre la caja primero."));
     EXPECT_EQ(m.huella(), antes);
@@ -408,7 +397,7 @@ TEST(RebajaDeVentaPagada, ElMeseroEditaNotasDeUnaVentaPagadaSinTocarLoCobrado) {
 TEST(ConfirmarDevolucion, SoloUnaDevolucionReportadaSeConfirmaYSuPagoSeReembolsaUnaVez) {
     const Mundo m;
     const QString sinReporte = m.venta(false, "Pagada", 100, 100, "tarjeta", m.caja);
-    const QString antes = m.huella();
+    const std::string antes = m.huella();
     EXPECT_EQ(mensaje([&] { m.como(Actor::Cajero, QStringLiteral("select fn_confirmar_devolucion_pedido($1)"), {sinReporte}); }),
               QStringLiteral("Este pedido no tiene una devolución reportada por el repartidor."));
     EXPECT_EQ(m.huella(), antes);
@@ -494,7 +483,7 @@ TEST_P(RetornoDeEnvio, ElRepartidorCobraSuEnvioYElClienteLoDebe) {
     EXPECT_DOUBLE_EQ(suma(m.caja, "tarjeta"), c.tarjetaDespues);
 
     // Confirmed again: nothing more.
-    const QString despues = m.huella();
+    const std::string despues = m.huella();
     m.como(Actor::Cajero, QStringLiteral("select fn_confirmar_devolucion_pedido($1)"), {v});
     EXPECT_EQ(m.huella(), despues);
 }
@@ -519,7 +508,7 @@ TEST(RetornoDeEnvio, SinCajaAbiertaNoSeConfirmaYNadaCambia) {
     const QString v = m.venta(false, "pendiente_pago", 120, 0, {}, {}, "cliente_no_salio", m.cliente);
     be().exec(QStringLiteral("update ventas set tipo_entrega = 'domicilio', costo_envio = 20 where id_venta = $1"), {v});
     be().exec(QStringLiteral("update cortes_caja set estado = 'cerrada', fecha_cierre = now() where id_negocio = $1"), {m.a.id});
-    const QString antes = m.huella();
+    const std::string antes = m.huella();
     EXPECT_EQ(mensaje([&] { m.como(Actor::Cajero, QStringLiteral("select fn_confirmar_devolucion_pedido($1)"), {v}); }),
               QStringLiteral("No hay un turno de caja abierto. Abre la caja primero."));
     EXPECT_EQ(m.huella(), antes);
@@ -551,7 +540,7 @@ struct Limite {
 TEST(LimiteDeCredito, UnaVentaOUnValeQueLoRebasaSeRechaza) {
     const Limite l;
     const QString sql = l.aCredito(50);
-    const QString antes = l.m.huella();
+    const std::string antes = l.m.huella();
     const QString rebasa = QStringLiteral("Límite de crédito excedido: el cliente tiene disponible $30.00.");
     EXPECT_EQ(mensaje([&] { l.m.como(Actor::Cajero, sql); }), rebasa);
     EXPECT_EQ(mensaje([&] {
@@ -592,7 +581,7 @@ TEST(LimiteDeCredito, DosVentasACreditoALaVezSeJuzganUnaTrasOtra) {
 TEST(Cobro, UnCobroCompletoNombraUnaCajaAbierta) {
     const Mundo m;
     const QString v = m.venta(false, "pendiente_pago", 100, 0, {}, {});
-    const QString antes = m.huella();
+    const std::string antes = m.huella();
     EXPECT_EQ(mensaje([&] {
                   m.como(Actor::Cajero, QStringLiteral("select fn_cobrar_pedido(p_id_venta := $1, p_metodo_pago := 'tarjeta')"), {v});
               }),
@@ -655,7 +644,7 @@ TEST_P(MontosDeCaja, SeRechazanAntesDeRedondear) {
     const CasoMonto& c = GetParam();
     const Mundo m;
     const QString credito = m.venta(false, "pendiente_pago", 100, 0, "credito", {});
-    const QString antes = m.huella();
+    const std::string antes = m.huella();
     const QString monto = QString::fromLatin1(c.monto);
     EXPECT_EQ(mensaje([&] {
                   m.como(Actor::Cajero, QStringLiteral("select fn_registrar_movimiento_caja($1, $2, null, %1, 'entrada', 'Fondo')")
@@ -703,7 +692,7 @@ TEST(Merma, UnProductoPorPiezaSeDaDeBajaEnPiezasEnteras) {
         m.como(Actor::Dueno, QStringLiteral("select registrar_merma_transaccional($1, null, $2, null, $3, 10, 'rotura', null, "
                                             "true, null, null)"), {m.a.id, producto, cantidad});
     };
-    const QString antes = m.huella();
+    const std::string antes = m.huella();
     EXPECT_EQ(mensaje([&] { merma(m.producto, 1.5); }),
               QStringLiteral("La cantidad de un producto por pieza debe ser un número entero."));
     EXPECT_EQ(m.huella(), antes);
@@ -851,7 +840,7 @@ TEST_P(DineroPorRest, NingunRolSinCajaEscribeDinero) {
     claims.insert("iat", QDateTime::currentSecsSinceEpoch());
     claims.insert("exp", QDateTime::currentSecsSinceEpoch() + 600);
     const QString jwt = be().signClaims(claims);
-    const QString antes = m.huella();
+    const std::string antes = m.huella();
     const Respuesta r = pedir(caso.metodo, caso.ruta(m, v), jwt, caso.cuerpo(m, v));
     ASSERT_NE(r.estado, 0) << "sin respuesta de la pasarela";
     EXPECT_FALSE(r.escribio()) << r.estado << " " << r.cuerpo.constData();

@@ -182,6 +182,36 @@ QString OtraConexion::esperar() {
     return error;
 }
 
+std::string huellaDeNegocios(const QStringList& negocios) {
+    auto& be = BackendFixture::instance();
+    // A table listed and then dropped by its own test before it is read is skipped.
+    be.exec(QStringLiteral(R"(
+create or replace function pg_temp.huella_de_negocios(p_negocios text[]) returns text language plpgsql as $$
+declare
+  t record;
+  h text;
+  salida text := '';
+begin
+  for t in select c.table_schema as esquema, c.table_name as tabla from information_schema.columns c
+             join pg_tables p on p.schemaname = c.table_schema and p.tablename = c.table_name
+            where c.table_schema in ('public', 'interno') and c.column_name = 'id_negocio'
+            order by 1, 2 loop
+    begin
+      execute format('select md5(string_agg(x::text, ''|'' order by x::text)) from %I.%I x '
+                     'where x.id_negocio::text = any($1)', t.esquema, t.tabla) into h using p_negocios;
+    exception when others then
+      if to_regclass(format('%I.%I', t.esquema, t.tabla)) is not null then raise; end if;
+      h := null;
+    end;
+    if h is not null then salida := salida || t.esquema || '.' || t.tabla || '=' || h || E'\n'; end if;
+  end loop;
+  return salida;
+end $$)"));
+    return be.queryOne(QStringLiteral("select pg_temp.huella_de_negocios($1::text[]) as h"),
+                       {QString(u'{' + negocios.join(u',') + u'}')})
+        .value("h").toString().toStdString();
+}
+
 QString literal(const QString& s) { return u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\''; }
 
 BackendError errorDe(const std::function<void()>& f) {

@@ -7,10 +7,12 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace sqltest {
 
@@ -67,6 +69,12 @@ public:
 private:
     struct pg_conn* conn_ = nullptr;
 };
+
+// Every row of the businesses in each table of the public and internal schemas with
+// a business column, one "schema.table=md5" line per table that holds any, read in
+// one statement. Tables other tests create and drop meanwhile hold none of these
+// rows, so they never show; a refused call that wrote a row shows as a changed line.
+std::string huellaDeNegocios(const QStringList& negocios);
 
 // A SQL text literal.
 QString literal(const QString& s);
