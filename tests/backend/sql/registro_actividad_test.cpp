@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QRandomGenerator>
+
 using namespace sqltest;
 
 namespace {
@@ -205,8 +207,10 @@ TEST(RegistroActividad, EntradaDelClienteUnaVezYSinAutorizadorInventado) {
 TEST(RegistroActividad, AbonoACreditoUnaEntradaPorOperacion) {
     Escena e;
     const QString cliente = BackendFixture::newUuid(), ticket = BackendFixture::newUuid();
-    be().exec(QStringLiteral("insert into clientes (id, id_negocio, nombre_completo, telefono) values ($1, $2, 'Carla', '5512345678')"),
-              {cliente, e.n.id});
+    // A phone no other customer holds: phones are unique across businesses.
+    const QString telefono = QString::number(5510000000LL + QRandomGenerator::global()->bounded(9999999));
+    be().exec(QStringLiteral("insert into clientes (id, id_negocio, nombre_completo, telefono) values ($1, $2, 'Carla', $3)"),
+              {cliente, e.n.id, telefono});
     be().exec(QStringLiteral("insert into ventas (id_venta, id_negocio, total, subtotal, monto_pagado, metodo_pago, estado_venta, "
                              "id_cliente) values ($1, $2, 100, 100, 0, 'credito', 'Pendiente', $3)"),
               {ticket, e.n.id, cliente});
@@ -222,7 +226,7 @@ TEST(RegistroActividad, AbonoACreditoUnaEntradaPorOperacion) {
     const QJsonObject r = log[0].toObject();
     EXPECT_EQ(r.value("tipo_evento").toString(), "abono_credito");
     EXPECT_DOUBLE_EQ(r.value("monto").toDouble(), 40);
-    EXPECT_EQ(r.value("folio").toString(), "5512345678");
+    EXPECT_EQ(r.value("folio").toString(), telefono);
     EXPECT_EQ(r.value("descripcion").toString(), QStringLiteral("Abono Cartera General · Carla ($efectivo)"));
     EXPECT_DOUBLE_EQ(r.value("detalles_json").toObject().value("saldo_restante").toDouble(), 60);
     EXPECT_EQ(r.value("id_admin_autorizador").toString(), e.n.uidDueno);
