@@ -28,6 +28,14 @@
 #include "presentation/widgets/formulario_scroll_view.h"
 #include "presentation/widgets/toggle_switch.h"
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+#include "core/utils/formato.h"
+#include "core/utils/money.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,7 +52,7 @@ QString filtrarDecimal(const QString& texto) {
 CrearCuponScreen::CrearCuponScreen(MarketingProvider& marketing, std::optional<Cupon> cupon, QWidget* parent)
     : QWidget(parent), marketing_(marketing), cupon_(std::move(cupon)) {
     setObjectName(u"CrearCuponScreen"_s);
-    setProperty("page", true);
+    UiEstilo::pagina(this);
     setAttribute(Qt::WA_StyledBackground);
     const AppTheme& t = AppTheme::current();
     const bool editando = cupon_.has_value();
@@ -109,34 +117,32 @@ CrearCuponScreen::CrearCuponScreen(MarketingProvider& marketing, std::optional<C
     usos_->setText(u"100"_s);
     usos_->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d*"_s), usos_));
     usos_->setInputMethodHints(Qt::ImhDigitsOnly);
-    auto* filaLimite = new QPushButton(limites);
+    auto* filaLimite = new UiBoton(QString(), UiEstilo::Variante::secondary, limites);
     filaLimite->setObjectName(u"filaLimite"_s);
-    filaLimite->setCursor(Qt::PointingHandCursor);
     filaLimite->setMinimumHeight(60);
-    filaLimite->setStyleSheet(u"QPushButton{background:%1;border:1px solid %2;border-radius:12px;text-align:left;}"_s.arg(
-        AppTheme::css(t.background), AppTheme::css(t.border)));
     auto* filaL = new QHBoxLayout(filaLimite);
     filaL->setContentsMargins(14, 8, 8, 8);
     auto* textosL = new QVBoxLayout;
     textosL->setSpacing(2);
     auto* rotuloLimite = new QLabel(u"Fecha y hora límite"_s, filaLimite);
     rotuloLimite->setFont(t.font(14, QFont::DemiBold));
+    UiEstilo::colorTexto(rotuloLimite, t.text);
     limiteTexto_ = new QLabel(filaLimite);
     limiteTexto_->setObjectName(u"limiteTexto"_s);
     for (QLabel* l : {rotuloLimite, limiteTexto_}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
     textosL->addWidget(rotuloLimite);
     textosL->addWidget(limiteTexto_);
     filaL->addLayout(textosL, 1);
-    limiteIcono_ = new QLabel(u"▦"_s, filaLimite);
+    limiteIcono_ = new UiIcono(AppGlyphs::calendar(), 18, filaLimite);
     limiteIcono_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    limiteIcono_->setStyleSheet(u"color:%1;font-size:16px;"_s.arg(AppTheme::css(t.mutedText)));
     filaL->addWidget(limiteIcono_);
     quitarLimite_ = new QToolButton(filaLimite);
     quitarLimite_->setObjectName(u"quitarLimite"_s);
-    quitarLimite_->setText(u"✕"_s);
+    quitarLimite_->setIcon(AppIcons::icon(AppGlyphs::xCircle(), QColor::fromRgba(AppTheme::kDanger), 24));
+    quitarLimite_->setIconSize(QSize(24, 24));
+    quitarLimite_->setToolTip(u"Quitar límite"_s);
+    quitarLimite_->setAccessibleName(u"Quitar límite"_s);
     quitarLimite_->setFixedSize(30, 30);
-    quitarLimite_->setStyleSheet(u"QToolButton{color:white;background:%1;border:none;border-radius:15px;font-weight:bold;}"_s.arg(
-        AppTheme::css(QColor::fromRgba(AppTheme::kDanger))));
     filaL->addWidget(quitarLimite_);
     connect(quitarLimite_, &QToolButton::clicked, this, [this] { setLimite(std::nullopt); });
     connect(filaLimite, &QPushButton::clicked, this, [this] { elegirLimite(); });
@@ -151,7 +157,7 @@ CrearCuponScreen::CrearCuponScreen(MarketingProvider& marketing, std::optional<C
     c1->setFont(t.font(14, QFont::DemiBold));
     c1->setWordWrap(true);
     auto* c2 = new QLabel(u"Si se activa, el cupón será visible y reclamable por tus clientes desde su app."_s, canales);
-    c2->setProperty("role", u"muted"_s);
+    UiEstilo::rol(c2, UiEstilo::Rol::muted);
     c2->setFont(t.font(12));
     c2->setWordWrap(true);
     textosCanal->addWidget(c1);
@@ -201,15 +207,15 @@ QLineEdit* CrearCuponScreen::campo(const QString& nombre, const QString& etiquet
     QLabel* etiquetaError = *error;
     connect(e, &QLineEdit::textEdited, etiquetaError, &QLabel::hide);
     (*error)->setObjectName(nombre + u"Error"_s);
-    (*error)->setStyleSheet(u"color:%1;font-size:12px;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kDanger))));
+    UiEstilo::rol(*error, UiEstilo::Rol::error);
     (*error)->hide();
     col->addWidget(*error);
     return e;
 }
 
 QString CrearCuponScreen::textoCantidad(double valor) {
-    if (valor == std::floor(valor)) return QString::number(valor, 'f', 0);
-    return QString::number(valor, 'f', 2);
+    if (valor == std::floor(valor)) return QString::number(qint64(valor));
+    return Money::fixed2(valor);
 }
 
 void CrearCuponScreen::setLimite(std::optional<QDateTime> limite) {
@@ -226,11 +232,11 @@ void CrearCuponScreen::refrescar() {
     valor_->setPlaceholderText(esPorcentaje ? u"Ej. 15"_s : u"Ej. 100"_s);
     valorRotulo_->setText((esPorcentaje ? u"% "_s : u"$ "_s) + valorRotulo_->text());
     if (limite_) {
-        limiteTexto_->setText(limite_->toString(u"dd/MM/yyyy HH:mm"_s));
-        limiteTexto_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kInfo))));
+        limiteTexto_->setText(Formato::fechaHora(*limite_));
+        UiEstilo::colorTexto(limiteTexto_, QColor::fromRgba(AppTheme::kInfo));
     } else {
         limiteTexto_->setText(u"Sin límite (Permanente)"_s);
-        limiteTexto_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(t.mutedText)));
+        UiEstilo::colorTexto(limiteTexto_, t.mutedText);
     }
     quitarLimite_->setVisible(limite_.has_value());
     limiteIcono_->setVisible(!limite_.has_value());

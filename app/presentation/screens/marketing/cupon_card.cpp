@@ -11,6 +11,15 @@
 #include "core/utils/clock.h"
 #include "core/utils/money.h"
 
+#include <QtGui/QFontDatabase>
+
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+#include "core/utils/formato.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -22,10 +31,12 @@ QWidget* columna(const QString& titulo, const QString& valor, const QString& nom
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(2);
     auto* c = new QLabel(titulo.toUpper(), w);
-    c->setStyleSheet(u"color:%1;font-size:10px;font-weight:bold;"_s.arg(AppTheme::css(t.mutedText)));
+    UiEstilo::colorTexto(c, t.mutedText);
+    UiEstilo::fuente(c, 10, QFont::Bold);
     auto* v = new QLabel(valor, w);
     v->setObjectName(nombre);
-    v->setStyleSheet(u"color:%1;font-size:15px;font-weight:bold;"_s.arg(AppTheme::css(color ? QColor::fromRgba(color) : t.text)));
+    UiEstilo::colorTexto(v, color ? QColor::fromRgba(color) : t.text);
+    UiEstilo::fuente(v, 15, QFont::Bold);
     col->addWidget(c);
     col->addWidget(v);
     return w;
@@ -35,16 +46,13 @@ QWidget* columna(const QString& titulo, const QString& valor, const QString& nom
 
 CuponCard::CuponCard(Cupon cupon, std::function<void()> onEditar, std::function<void()> onToggle,
                      std::function<void()> onEliminar, QWidget* parent)
-    : QFrame(parent), cupon_(std::move(cupon)) {
+    : UiSuperficie({}, {}, AppTheme::kRadius, parent), cupon_(std::move(cupon)) {
     setObjectName(u"cuponCard_"_s + cupon_.codigo);
     const AppTheme& t = AppTheme::current();
     const QString est = estado(cupon_, Clock::now());
     const bool vigente = est == u"ACTIVO"_s;
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(u"CuponCard{background:%1;border:1px solid %2;border-radius:%3px;}"_s
-                      .arg(AppTheme::css(t.surface),
-                           AppTheme::css(vigente ? t.border : AppTheme::withAlpha(AppTheme::kDanger, 0.35)))
-                      .arg(AppTheme::kRadius));
+    // A coupon no longer valid keeps a reddish border.
+    setColores(t.surface, vigente ? t.border : AppTheme::withAlpha(AppTheme::kDanger, 0.35));
 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 14, 12, 12);
@@ -61,30 +69,42 @@ CuponCard::CuponCard(Cupon cupon, std::function<void()> onEditar, std::function<
     nombre->setText(nombre->fontMetrics().elidedText(cupon_.nombre, Qt::ElideRight, 260));
     nombre->setToolTip(cupon_.nombre);
     textos->addWidget(nombre);
-    auto* codigo = new QLabel(cupon_.codigo, this);
+    // The code in fixed-width letters on a faint grey tag.
+    auto* etiquetaCodigo = new UiSuperficie(AppTheme::withAlpha(AppTheme::kMuted, 0.12), {}, 5, this);
+    auto* enCodigo = new QHBoxLayout(etiquetaCodigo);
+    enCodigo->setContentsMargins(6, 2, 6, 2);
+    auto* codigo = new QLabel(cupon_.codigo, etiquetaCodigo);
     codigo->setObjectName(u"codigo"_s);
-    codigo->setStyleSheet(u"QLabel{font-family:'DejaVu Sans Mono',monospace;font-size:11px;color:%1;background:%2;border-radius:5px;padding:2px 6px;}"_s
-                              .arg(AppTheme::css(t.text), AppTheme::css(AppTheme::withAlpha(AppTheme::kMuted, 0.12))));
-    textos->addWidget(codigo, 0, Qt::AlignLeft);
+    QFont fija = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fija.setPixelSize(11);
+    codigo->setFont(fija);
+    UiEstilo::colorTexto(codigo, t.text);
+    enCodigo->addWidget(codigo);
+    textos->addWidget(etiquetaCodigo, 0, Qt::AlignLeft);
     cab->addLayout(textos, 1);
     const QRgb colorEstado = vigente ? AppTheme::kSuccess : AppTheme::kDanger;
-    auto* pill = new QLabel(est, this);
+    auto* pastilla = new UiSuperficie(AppTheme::withAlpha(colorEstado, 0.12), {}, 9, this);
+    auto* enPastilla = new QHBoxLayout(pastilla);
+    enPastilla->setContentsMargins(9, 3, 9, 3);
+    auto* pill = new QLabel(est, pastilla);
     pill->setObjectName(u"estado"_s);
-    pill->setStyleSheet(u"QLabel{color:%1;background:%2;border-radius:9px;padding:3px 9px;font-size:10px;font-weight:bold;}"_s
-                            .arg(AppTheme::css(QColor::fromRgba(colorEstado)), AppTheme::css(AppTheme::withAlpha(colorEstado, 0.12))));
-    cab->addWidget(pill, 0, Qt::AlignTop);
+    UiEstilo::colorTexto(pill, QColor::fromRgba(colorEstado));
+    UiEstilo::fuente(pill, 10, QFont::Bold);
+    enPastilla->addWidget(pill);
+    cab->addWidget(pastilla, 0, Qt::AlignTop);
     auto* acciones = new QToolButton(this);
     acciones->setObjectName(u"acciones"_s);
-    acciones->setText(u"⋮"_s);
+    acciones->setIcon(AppIcons::icon(AppGlyphs::moreVertical(), t.text, 20));
+    acciones->setIconSize(QSize(20, 20));
+    acciones->setToolTip(u"Acciones"_s);
+    acciones->setAccessibleName(u"Acciones"_s);
     acciones->setAutoRaise(true);
     acciones->setFixedSize(32, 32);
-    acciones->setStyleSheet(u"QToolButton{font-size:18px;border:none;}"_s);
     cab->addWidget(acciones, 0, Qt::AlignTop);
     col->addLayout(cab);
 
     menu_ = new QMenu(this);
     menu_->setObjectName(u"menuCupon"_s);
-    menu_->setStyleSheet(u"QMenu::item{min-height:40px;padding:4px 18px;}"_s);
     QAction* editar = menu_->addAction(u"Editar"_s);
     editar->setData(u"editar"_s);
     QAction* toggle = menu_->addAction(cupon_.activo ? u"Desactivar"_s : u"Activar"_s);
@@ -109,9 +129,7 @@ CuponCard::CuponCard(Cupon cupon, std::function<void()> onEditar, std::function<
         menu_->popup(acciones->mapToGlobal(QPoint(0, acciones->height())));
     });
 
-    auto* divisor = new QFrame(this);
-    divisor->setProperty("divider", true);
-    col->addWidget(divisor);
+    col->addWidget(UiEstilo::divisor(this));
 
     auto* cifras = new QHBoxLayout;
     cifras->setSpacing(8);
@@ -126,17 +144,15 @@ CuponCard::CuponCard(Cupon cupon, std::function<void()> onEditar, std::function<
 
     auto* pie = new QHBoxLayout;
     pie->setSpacing(6);
-    const QString estiloPie = u"color:%1;font-size:11px;"_s.arg(AppTheme::css(t.mutedText));
-    auto* iconoCanal = new QLabel(cupon_.publicadoB2c ? u"◎"_s : u"▣"_s, this);
-    iconoCanal->setStyleSheet(estiloPie);
-    auto* canal = new QLabel(cupon_.publicadoB2c ? u"Publicado en Vecindo B2C"_s : u"Solo local (POS)"_s, this);
+    auto* iconoCanal = new UiIcono(cupon_.publicadoB2c ? AppGlyphs::smartphone() : AppGlyphs::store(), 14, this);
+    auto* canal = new UiTexto(cupon_.publicadoB2c ? u"Publicado en Vecindo B2C"_s : u"Solo local (POS)"_s, UiEstilo::Rol::caption, this);
+    canal->setWordWrap(false);
     canal->setObjectName(u"canal"_s);
-    canal->setStyleSheet(estiloPie);
-    auto* iconoLimite = new QLabel(u"◷"_s, this);
-    iconoLimite->setStyleSheet(estiloPie);
-    auto* limite = new QLabel(cupon_.fechaLimite ? cupon_.fechaLimite->toString(u"dd/MM/yyyy"_s) : u"Sin vencimiento"_s, this);
+    auto* iconoLimite = new UiIcono(AppGlyphs::clock(), 14, this);
+    auto* limite = new UiTexto(cupon_.fechaLimite ? Formato::fecha(cupon_.fechaLimite->date()) : u"Sin vencimiento"_s,
+                               UiEstilo::Rol::caption, this);
+    limite->setWordWrap(false);
     limite->setObjectName(u"limite"_s);
-    limite->setStyleSheet(estiloPie);
     pie->addWidget(iconoCanal);
     pie->addWidget(canal);
     pie->addStretch(1);

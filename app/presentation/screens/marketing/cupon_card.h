@@ -4,13 +4,15 @@
 
 #include <QtWidgets/QFrame>
 
+#include "presentation/widgets/ui/ui_superficie.h"
+
 #include <functional>
 
 #include "domain/entities/cupon.h"
 
 class QMenu;
 
-class CuponCard : public QFrame {
+class CuponCard : public UiSuperficie {
     Q_OBJECT
 public:
     CuponCard(Cupon cupon, std::function<void()> onEditar, std::function<void()> onToggle,

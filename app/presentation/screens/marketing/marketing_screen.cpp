@@ -29,6 +29,11 @@
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/lista_tarjetas_view.h"
 
+#include "core/theme/app_icons.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_pestanas.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -38,8 +43,7 @@ constexpr int kAltoTarjeta = 185;
 MarketingScreen::MarketingScreen(MarketingProvider& marketing, NegocioProvider& negocio, QWidget* parent)
     : QWidget(parent), marketing_(marketing), negocio_(negocio) {
     setObjectName(u"MarketingScreen"_s);
-    setProperty("page", true);
-    setAttribute(Qt::WA_StyledBackground);
+    UiEstilo::pagina(this);
     const AppTheme& t = AppTheme::current();
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -54,23 +58,22 @@ MarketingScreen::MarketingScreen(MarketingProvider& marketing, NegocioProvider& 
     QHBoxLayout* filaBarra = barra->fila();
     auto* recargar = new QToolButton(barra);
     recargar->setObjectName(u"recargar"_s);
-    recargar->setText(u"↻"_s);
+    recargar->setIcon(AppIcons::icon(AppGlyphs::refresh(), t.text, 22));
+    recargar->setIconSize(QSize(22, 22));
     recargar->setToolTip(u"Actualizar"_s);
+    recargar->setAccessibleName(u"Actualizar"_s);
     recargar->setAutoRaise(true);
     recargar->setFixedSize(44, 44);
-    recargar->setStyleSheet(u"QToolButton{font-size:20px;border:none;}"_s);
     connect(recargar, &QToolButton::clicked, this, [this] {
         Haptics::light();
         marketing_.cargarCupones();
     });
     filaBarra->addWidget(recargar);
-    tabs_ = new QTabBar(barra);
+    tabs_ = new UiPestanas(barra);
     tabs_->setObjectName(u"tabs"_s);
-    tabs_->setDrawBase(false);
     tabs_->setExpanding(true);
     tabs_->addTab(u"Cupones"_s);
     tabs_->addTab(u"Puntos de Fidelidad"_s);
-    tabs_->setStyleSheet(AppTheme::pestanasSubrayadas(t.mutedText, t.primary));
     colBarra->addWidget(tabs_);
     raiz->addWidget(barra);
 
@@ -92,10 +95,11 @@ MarketingScreen::MarketingScreen(MarketingProvider& marketing, NegocioProvider& 
         acomodar();
     });
 
-    nuevo_ = new QPushButton(u"+  Nuevo Cupón"_s, this);
+    auto* nuevo = new UiBoton(u"Nuevo Cupón"_s, UiEstilo::Variante::primary, this);
+    nuevo->setIcono(AppGlyphs::plus());
+    UiEstilo::elevar(nuevo, 2);
+    nuevo_ = nuevo;
     nuevo_->setObjectName(u"nuevoCupon"_s);
-    nuevo_->setCursor(Qt::PointingHandCursor);
-    nuevo_->setStyleSheet(u"QPushButton{border-radius:26px;padding:14px 22px;}"_s);
     connect(nuevo_, &QPushButton::clicked, this, [this] {
         Haptics::medium();
         abrirFormulario();

@@ -18,6 +18,15 @@
 #include "presentation/widgets/formulario_scroll_view.h"
 #include "presentation/widgets/toggle_switch.h"
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
+#include "core/utils/money.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -51,18 +60,20 @@ PuntosFidelidadAdminWidget::PuntosFidelidadAdminWidget(NegocioProvider& negocio,
     QFrame* cabecera = regla_editor_estilo::tarjetaConColumna(u"tarjetaPrograma"_s, columna);
     auto* filaCab = new QHBoxLayout;
     filaCab->setSpacing(12);
-    auto* icono = new QLabel(u"★"_s, cabecera);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setFixedSize(44, 44);
-    icono->setStyleSheet(u"QLabel{color:%1;background:%2;border-radius:12px;font-size:20px;}"_s.arg(
-        AppTheme::css(QColor::fromRgba(AppTheme::kWarning)), AppTheme::css(AppTheme::withAlpha(AppTheme::kWarning, 0.12))));
-    filaCab->addWidget(icono);
+    auto* caja = new UiSuperficie(AppTheme::withAlpha(AppTheme::kWarning, 0.12), {}, 12, cabecera);
+    caja->setFixedSize(44, 44);
+    auto* enCaja = new QVBoxLayout(caja);
+    enCaja->setContentsMargins(0, 0, 0, 0);
+    auto* icono = new UiIcono(AppGlyphs::star(), 22, caja);
+    icono->setColor(QColor::fromRgba(AppTheme::kWarning));
+    enCaja->addWidget(icono, 0, Qt::AlignCenter);
+    filaCab->addWidget(caja);
     auto* textos = new QVBoxLayout;
     auto* titulo = new QLabel(u"Puntos de Fidelidad"_s, cabecera);
     titulo->setFont(t.font(16, QFont::Bold));
     estado_ = new QLabel(cabecera);
     estado_->setObjectName(u"estadoPrograma"_s);
-    estado_->setProperty("role", u"muted"_s);
+    UiEstilo::rol(estado_, UiEstilo::Rol::muted);
     estado_->setWordWrap(true);
     textos->addWidget(titulo);
     textos->addWidget(estado_);
@@ -136,12 +147,25 @@ PuntosFidelidadAdminWidget::PuntosFidelidadAdminWidget(NegocioProvider& negocio,
     auto* textoVence = new QLabel(
         u"Indica cuánto tiempo tienen tus clientes para utilizar sus puntos acumulados antes de que expiren:"_s, vence);
     textoVence->setWordWrap(true);
-    textoVence->setProperty("role", u"muted"_s);
+    UiEstilo::rol(textoVence, UiEstilo::Rol::muted);
     colVence->addWidget(textoVence);
     for (int m : kOpcionesMeses) {
-        auto* b = new QPushButton(labelVencimiento(m), vence);
+        // A radio mark and the label, left to right, on an outlined row.
+        auto* b = new UiBoton(QString(), UiEstilo::Variante::secondary, vence);
         b->setObjectName(u"meses_"_s + QString::number(m));
-        b->setCursor(Qt::PointingHandCursor);
+        b->setAccessibleName(labelVencimiento(m));
+        b->setMinimumHeight(46);
+        auto* filaOpcion = new QHBoxLayout(b);
+        filaOpcion->setContentsMargins(14, 0, 14, 0);
+        filaOpcion->setSpacing(10);
+        auto* marca = new UiIcono(AppGlyphs::circle(), 18, b);
+        marca->setObjectName(u"marca"_s);
+        filaOpcion->addWidget(marca);
+        auto* rotulo = new QLabel(labelVencimiento(m), b);
+        rotulo->setObjectName(u"rotulo"_s);
+        rotulo->setAttribute(Qt::WA_TransparentForMouseEvents);
+        marca->setAttribute(Qt::WA_TransparentForMouseEvents);
+        filaOpcion->addWidget(rotulo, 1);
         connect(b, &QPushButton::clicked, this, [this, m] {
             Haptics::selection();
             meses_ = m;
@@ -166,12 +190,16 @@ PuntosFidelidadAdminWidget::PuntosFidelidadAdminWidget(NegocioProvider& negocio,
     vigencia_ = new QLabel(sim);
     vigencia_->setObjectName(u"vigencia"_s);
     vigencia_->setWordWrap(true);
-    vigencia_->setStyleSheet(u"font-style:italic;color:%1;"_s.arg(AppTheme::css(t.mutedText)));
+    UiEstilo::colorTexto(vigencia_, t.mutedText);
+    QFont cursiva = vigencia_->font();
+    cursiva.setItalic(true);
+    vigencia_->setFont(cursiva);
     colSim->addWidget(vigencia_);
     colTarjetas->addWidget(sim);
     col->addWidget(tarjetas_);
 
-    guardarBtn_ = new QPushButton(u"Guardar Configuración"_s, columna);
+    guardarBtn_ = new UiBoton(u"Guardar Configuración"_s, UiEstilo::Variante::primary, columna);
+    guardarBtn_->setIcono(AppGlyphs::save());
     guardarBtn_->setObjectName(u"guardar"_s);
     connect(guardarBtn_, &QPushButton::clicked, this, [this] {
         Haptics::medium();
@@ -186,7 +214,7 @@ PuntosFidelidadAdminWidget::PuntosFidelidadAdminWidget(NegocioProvider& negocio,
     if (const std::optional<Negocio>& n = negocio_.negocio()) {
         activa_ = n->fidelidadActiva;
         pct_->setText(QString::number(n->fidelidadPorcentajeAcumulacion, 'f', 1));
-        valor_->setText(QString::number(n->fidelidadValorPunto, 'f', 2));
+        valor_->setText(Money::fixed2(n->fidelidadValorPunto));
         minimo_->setText(QString::number(n->fidelidadMinimoPuntosCanje));
         meses_ = n->fidelidadVencimientoMeses;
     }
@@ -214,7 +242,7 @@ QString PuntosFidelidadAdminWidget::textoSimulacion(double pct, double valPunto)
     const double dinero = puntos * valPunto;
     const bool finitos = std::isfinite(puntos) && std::isfinite(dinero);
     const QString textoPuntos = finitos ? QString::number(puntos, 'f', 0) : u"—"_s;
-    const QString textoDinero = finitos ? u"$"_s + QString::number(dinero, 'f', 2) : u"—"_s;
+    const QString textoDinero = finitos ? Formato::dinero(dinero) : u"—"_s;
     return u"Por una compra de <b>$200.00 MXN</b>, tu cliente ganará <b style='color:%1'>%2 puntos</b> que podrá canjear por "
            "<b style='color:%3'>%4 MXN</b> de descuento en su próxima compra."_s.arg(
         AppTheme::css(QColor::fromRgba(AppTheme::kInfo)), textoPuntos, AppTheme::css(QColor::fromRgba(AppTheme::kSuccess)),
@@ -238,13 +266,15 @@ void PuntosFidelidadAdminWidget::render() {
     for (int i = 0; i < opcionesMeses_.size(); ++i) {
         const bool elegido = kOpcionesMeses[i] == meses_;
         opcionesMeses_[i]->setProperty("elegido", elegido);
-        opcionesMeses_[i]->setText((elegido ? u"◉  "_s : u"○  "_s) + labelVencimiento(kOpcionesMeses[i]));
-        opcionesMeses_[i]->setStyleSheet(
-            u"QPushButton{background:%1;color:%2;border:%3px solid %4;border-radius:12px;padding:10px 14px;text-align:left;font-size:14px;font-weight:%5;}"_s
-                .arg(AppTheme::css(elegido ? AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.06) : t.surface),
-                     AppTheme::css(t.text))
-                .arg(elegido ? 2 : 1)
-                .arg(AppTheme::css(elegido ? t.primary : t.border), elegido ? u"bold"_s : u"normal"_s));
+        if (auto* marca = opcionesMeses_[i]->findChild<UiIcono*>(u"marca"_s)) {
+            marca->setSimbolo(elegido ? AppGlyphs::circleDot() : AppGlyphs::circle());
+            marca->setColor(elegido ? t.primary : t.hintText);
+        }
+        if (auto* rotulo = opcionesMeses_[i]->findChild<QLabel*>(u"rotulo"_s, Qt::FindDirectChildrenOnly)) {
+            UiEstilo::colorTexto(rotulo, t.text);
+            UiEstilo::fuente(rotulo, AppTokens::kTextBody, elegido ? QFont::Bold : QFont::Normal);
+        }
+        UiEstilo::colorContorno(opcionesMeses_[i], elegido ? t.primary : QColor());
     }
     simulacion_->setText(textoSimulacion(p, valPunto()));
     vigencia_->setText(meses_ <= 0 ? u"• Sus puntos no vencerán nunca."_s

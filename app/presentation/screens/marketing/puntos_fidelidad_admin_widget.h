@@ -9,6 +9,7 @@
 
 class NegocioProvider;
 class FormularioScrollView;
+class UiBoton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -50,6 +51,6 @@ private:
     QList<QPushButton*> opcionesMeses_;
     QLabel* simulacion_;
     QLabel* vigencia_;
-    QPushButton* guardarBtn_;
+    UiBoton* guardarBtn_;
     FormularioScrollView* scroll_ = nullptr;
 };
