@@ -3,7 +3,8 @@
 -- functions of 670_creditos.sql move to interno.*_accion and the public ones wrap
 -- them; a repeated operation id books nothing and writes no second entry. The
 -- entry reads "<detalle> · <cliente> ($<método>)" and its folio is the account's
--- phone (the one the client names, else the customer's on record).
+-- phone; the account's name and phone are the ones the client names, else those
+-- on record.
 do $$
 declare r record;
 begin
@@ -95,6 +96,7 @@ language plpgsql security definer set search_path = pg_catalog, public as $$
 declare
   v public.vales_clientes;
   v_repetida boolean;
+  v_nombre text;
   r jsonb;
 begin
   select * into v from vales_clientes where id_vale = p_id_vale;
@@ -104,13 +106,13 @@ begin
     p_id_vale => p_id_vale, p_monto => p_monto, p_concepto => p_concepto, p_metodo_pago => p_metodo_pago,
     p_id_corte => p_id_corte, p_id_grupo => p_id_grupo, p_fecha => p_fecha, p_id_operacion => p_id_operacion);
   if p_auditoria is not null and not v_repetida then
+    v_nombre := coalesce(nullif(btrim(p_auditoria->>'cliente_nombre'), ''), nullif(btrim(v.nombre_cliente), ''), 'Cliente');
     perform interno.registrar_abono(
-      v.id_negocio, r, coalesce(v.nombre_cliente, 'Cliente'),
+      v.id_negocio, r, v_nombre,
       coalesce(nullif(btrim(p_auditoria->>'cliente_telefono'), ''), v.telefono_cliente),
-      (p_auditoria - 'cliente_telefono') || jsonb_build_object(
+      (p_auditoria - 'cliente_telefono' - 'cliente_nombre') || jsonb_build_object(
         'id_grupo_erp', p_id_grupo,
-        'descripcion', 'Abono Vale #' || coalesce(nullif(btrim(v.folio), ''), 'S/F') || ' · '
-                       || coalesce(nullif(btrim(v.nombre_cliente), ''), 'Cliente')
+        'descripcion', 'Abono Vale #' || coalesce(nullif(btrim(v.folio), ''), 'S/F') || ' · ' || v_nombre
                        || ' ($' || coalesce(p_metodo_pago, 'efectivo') || ')'));
   end if;
   return r;

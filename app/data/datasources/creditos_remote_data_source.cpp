@@ -391,10 +391,12 @@ QCoro::Task<QList<EmpleadoCartera>> CreditosRemoteDataSource::getCarteraEmpleado
 
 namespace {
 // A payment's activity entry, written by the payment function from its rows: the
-// administrator who books it acts directly; the account's phone is its folio.
-QJsonObject auditoriaAbono(const std::optional<QString>& telefono = std::nullopt) {
+// administrator who books it acts directly; the account's phone is its folio and
+// its name is the one the entry gives.
+QJsonObject auditoriaAbono(const std::optional<QString>& telefono = std::nullopt, const QString& nombre = {}) {
     QJsonObject a{{u"metodo_autorizacion"_s, u"admin_directo"_s}};
     if (telefono && !telefono->trimmed().isEmpty()) a.insert(u"cliente_telefono"_s, telefono->trimmed());
+    if (!nombre.trimmed().isEmpty()) a.insert(u"cliente_nombre"_s, nombre.trimmed());
     return a;
 }
 }  // namespace
@@ -432,7 +434,7 @@ QCoro::Task<ResultadoAbonoCredito> CreditosRemoteDataSource::registrarAbonoValeC
                            {u"p_id_grupo"_s, orNull(abono.idGrupo)},
                            {u"p_fecha"_s, fechaLocal()},
                            {u"p_id_operacion"_s, operacion(abono.idOperacion)},
-                           {u"p_auditoria"_s, auditoriaAbono()}};
+                           {u"p_auditoria"_s, auditoriaAbono(abono.cuentaTelefono, abono.cuentaNombre)}};
     const QJsonValue r = co_await llamar(client_, u"fn_registrar_abono_vale_cliente"_s, args, u"registrarAbonoValeCliente"_s);
     co_return resultadoDe(r.toObject());
 }

@@ -28,6 +28,9 @@ public:
         double monto = 0;
         QString metodoPago = QStringLiteral("efectivo");
         QString idOperacion{};
+        // A voucher's payment: the account its activity entry names (else the voucher's own).
+        QString cuentaNombre{};
+        std::optional<QString> cuentaTelefono{};
     };
 
     struct NuevoVale {

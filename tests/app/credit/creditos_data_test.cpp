@@ -2,6 +2,7 @@
 // lookup by the last ten digits, and each write through its function.
 #include <gtest/gtest.h>
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRandomGenerator>
 
@@ -168,4 +169,39 @@ TEST(CreditosDatos, CarteraDeEmpleadosTomaNombreYTelefonoDelPerfil) {
     EXPECT_EQ(it->nombre, u"Beto Ruiz"_s);
     EXPECT_EQ(it->telefono, std::optional<QString>(u"5598765432"_s));
     EXPECT_EQ(it->rol, std::optional<QString>(u"mesero"_s));
+}
+
+// A voucher paid from a customer's account: the activity entry names the account
+// (its name and phone), not the name and phone typed on the voucher.
+TEST(CreditosDatos, ElAbonoAUnValeNombraLaCuentaEnLaActividad) {
+    Mundo m;
+    CreditosRepository::NuevoVale nuevo;
+    nuevo.idNegocio = m.w.negocio;
+    nuevo.monto = 60;
+    nuevo.concepto = u"Préstamo"_s;
+    nuevo.nombreCliente = u"C. Mostrador"_s;
+    nuevo.telefonoCliente = u"5500001111"_s;
+    nuevo.idCorte = m.caja;
+    const ValeCliente vale = await(m.repo.crearValeCliente(nuevo));
+
+    CreditosRepository::Abono abono;
+    abono.idNegocio = m.w.negocio;
+    abono.monto = 25;
+    abono.metodoPago = u"transferencia"_s;
+    abono.idOperacion = BackendFixture::newUuid();
+    abono.cuentaNombre = u"Carla"_s;
+    abono.cuentaTelefono = CreditosRemoteDataSource::digitosTelefono(m.telefono);
+    const ResultadoAbonoCredito r =
+        await(m.repo.registrarAbonoValeCliente(u"Abono a Vale #"_s + *vale.folio + u" (Carla)"_s, vale.idVale, abono));
+    EXPECT_DOUBLE_EQ(r.saldoRestante, 35);
+
+    const QJsonArray log = be().query(
+        u"select descripcion, folio, detalles_json from registro_actividad where id_negocio = $1::uuid "
+        "and tipo_evento = 'abono_credito'"_s,
+        {m.w.negocio});
+    ASSERT_EQ(log.size(), 1);
+    const QJsonObject entrada = log[0].toObject();
+    EXPECT_EQ(entrada.value("descripcion").toString(), u"Abono Vale #"_s + *vale.folio + u" · Carla ($transferencia)"_s);
+    EXPECT_EQ(entrada.value("folio").toString(), *abono.cuentaTelefono);
+    EXPECT_EQ(entrada.value("detalles_json").toObject().value("cliente_nombre").toString(), u"Carla"_s);
 }

@@ -231,3 +231,51 @@ TEST(RegistroActividad, AbonoACreditoUnaEntradaPorOperacion) {
     EXPECT_DOUBLE_EQ(r.value("detalles_json").toObject().value("saldo_restante").toDouble(), 60);
     EXPECT_EQ(r.value("id_admin_autorizador").toString(), e.n.uidDueno);
 }
+
+// A voucher's payment names the account the cashier pays (its name and phone as
+// the client gives them), else the voucher's own; one entry per operation.
+struct CasoVale {
+    const char* nombre;
+    QJsonObject auditoria;
+    const char* cliente;
+    const char* descripcion;
+    const char* folio;
+};
+
+class AbonoValeActividad : public ::testing::TestWithParam<CasoVale> {};
+
+TEST_P(AbonoValeActividad, LaEntradaNombraLaCuenta) {
+    const CasoVale& caso = GetParam();
+    Escena e;
+    const QString vale = BackendFixture::newUuid();
+    be().exec(QStringLiteral("insert into vales_clientes (id_vale, id_negocio, nombre_cliente, telefono_cliente, folio, monto) "
+                             "values ($1, $2, 'C. Mostrador', '5599990000', 'V-0007', 100)"),
+              {vale, e.n.id});
+    const QString op = BackendFixture::newUuid();
+    const QString abonar = QStringLiteral(
+        "select fn_registrar_abono_vale_cliente(p_id_vale := $1, p_monto := 30, p_metodo_pago := 'tarjeta', "
+        "p_id_operacion := $2, p_auditoria := $3) as r");
+    for (int i = 0; i < 2; ++i) e.n.token().query(abonar, {vale, op, caso.auditoria});
+    const QJsonArray log = entradas(e.n.id);
+    ASSERT_EQ(log.size(), 1);
+    const QJsonObject r = log[0].toObject();
+    EXPECT_EQ(r.value("tipo_evento").toString(), "abono_credito");
+    EXPECT_EQ(r.value("descripcion").toString(), QString::fromUtf8(caso.descripcion));
+    EXPECT_EQ(r.value("folio").toString(), QString::fromUtf8(caso.folio));
+    const QJsonObject detalles = r.value("detalles_json").toObject();
+    EXPECT_EQ(detalles.value("cliente_telefono").toString(), QString::fromUtf8(caso.folio));
+    EXPECT_EQ(detalles.value("cliente_nombre").toString(), QString::fromUtf8(caso.cliente));
+    EXPECT_DOUBLE_EQ(detalles.value("saldo_anterior").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(detalles.value("saldo_restante").toDouble(), 70);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuentas, AbonoValeActividad,
+    ::testing::Values(
+        CasoVale{"cuenta_del_cliente",
+                 QJsonObject{{"metodo_autorizacion", "admin_directo"}, {"cliente_nombre", " Carla Ruiz "},
+                             {"cliente_telefono", "5512345678"}},
+                 "Carla Ruiz", "Abono Vale #V-0007 · Carla Ruiz ($tarjeta)", "5512345678"},
+        CasoVale{"sin_cuenta_el_vale", QJsonObject{{"metodo_autorizacion", "admin_directo"}},
+                 "C. Mostrador", "Abono Vale #V-0007 · C. Mostrador ($tarjeta)", "5599990000"}),
+    [](const auto& info) { return std::string(info.param.nombre); });

@@ -224,6 +224,8 @@ QCoro::Task<> ModalAbonoCliente::confirmar() {
     abono.idNegocio = idNegocio;
     abono.monto = monto;
     abono.metodoPago = metodo;
+    abono.cuentaNombre = cuenta.clienteNombre;
+    abono.cuentaTelefono = cuenta.clienteTelefono;
     abono.idOperacion = idOperacion_.para(QStringList{cuenta.idCliente.value_or(cuenta.clienteNombre), vale_ ? vale_->idVale : QString(), Money::fixed2(monto),
                                                       grupo, metodo}.join(u'|'));
     try {
