@@ -104,15 +104,25 @@ private:
     std::string anterior_;
 };
 
-// The back end's refusal to read the stored pay settings, undone when the object goes.
+// The back end refuses to read the demo business's stored pay settings to Marco
+// alone, until the object goes; every other reader of the table is left alone.
 class SalariosIlegibles {
 public:
-    SalariosIlegibles() { be().exec(u"revoke select on public.empleados_salarios from authenticated"_s); }
+    SalariosIlegibles() {
+        be().exec(u"create or replace function public.prueba_salarios_ilegibles() returns boolean language plpgsql "
+                  "volatile as $$ begin raise exception 'lectura de salarios rechazada'; end $$"_s);
+        be().exec(u"grant execute on function public.prueba_salarios_ilegibles() to authenticated"_s);
+        be().exec(u"drop policy if exists prueba_salarios_ilegibles on public.empleados_salarios"_s);
+        be().exec(u"create policy prueba_salarios_ilegibles on public.empleados_salarios as restrictive for select "
+                  "to authenticated using (auth.uid() is distinct from '%1' or id_negocio <> '%2'::uuid "
+                  "or public.prueba_salarios_ilegibles())"_s.arg(ui_test::kDemoAdmin, kNegocio));
+    }
     ~SalariosIlegibles() { deshacer(); }
     void deshacer() {
         if (hecho_) return;
         hecho_ = true;
-        be().exec(u"grant select on public.empleados_salarios to authenticated"_s);
+        be().exec(u"drop policy if exists prueba_salarios_ilegibles on public.empleados_salarios"_s);
+        be().exec(u"drop function if exists public.prueba_salarios_ilegibles()"_s);
     }
 
 private:
@@ -197,7 +207,8 @@ TEST(NominaHoraLocal, PagadaALas2330SeVeEsaFechaYHoraEnHistorialYRecibos) {
     limpiar();
 }
 
-// Unreadable stored settings keep the dialog shut (defaults would overwrite them);
+// Unreadable stored settings keep the salary and payroll dialogs shut (defaults would
+// overwrite them, or pay a salary of 0);
 // once readable it opens on them, at phone width as a dialog, and a cap of 33 %
 // (off the slider's steps of 5) is saved back unchanged.
 TEST(SalarioGuardado, NoAbreSinLoGuardadoYConservaUnTopeFueraDeLosPasos) {
@@ -217,9 +228,16 @@ TEST(SalarioGuardado, NoAbreSinLoGuardadoYConservaUnTopeFueraDeLosPasos) {
         ASSERT_TRUE(waitUntil([&] { return tarjeta(pantalla->plantilla(), kAna) != nullptr && !nominas.isLoading(); }));
         ASSERT_FALSE(nominas.salariosConocidos(kNegocio));
 
+        // Neither the salary dialog nor a settlement (it would pay a base of 0) opens.
         testing_support::await(pantalla->plantilla()->abrirSalario(tarjeta(pantalla->plantilla(), kAna)->empleado()));
         EXPECT_EQ(FloatingMessages::lastText(), PersonalListTab::kSalariosDesconocidos);
-        for (QWidget* w : QApplication::allWidgets()) EXPECT_FALSE(qobject_cast<ModalConfigurarSalario*>(w) && w->isVisible());
+        FloatingMessages::info(u"(marca)"_s, 1);  // the next refusal must post its own message
+        testing_support::await(pantalla->plantilla()->abrirNomina(tarjeta(pantalla->plantilla(), kAna)->empleado()));
+        EXPECT_EQ(FloatingMessages::lastText(), PersonalListTab::kSalariosDesconocidos);
+        for (QWidget* w : QApplication::allWidgets()) {
+            EXPECT_FALSE(qobject_cast<ModalConfigurarSalario*>(w) && w->isVisible());
+            EXPECT_FALSE(qobject_cast<ModalLiquidarNomina*>(w) && w->isVisible());
+        }
 
         ilegibles.deshacer();
         pantalla->plantilla()->abrirSalario(tarjeta(pantalla->plantilla(), kAna)->empleado());
@@ -399,9 +417,9 @@ TEST(PersonalPantallas, SinTelefonoVinculadoYCentroQueAbreElSelector) {
     EXPECT_NE(contenido<ModalSelectorGrupo>(), nullptr);
 }
 
-// "Registrar Gasto" on a supplier's detail opens the movement screen on its mirrored
-// category; the expense carries the supplier and counts in "Total comprado"; a tap on
-// the movement's card opens it again.
+// "Registrar Gasto" on the detail of a supplier just created opens the movement screen
+// on its mirrored category; the expense carries the supplier and counts in "Total
+// comprado"; a tap on the movement's card opens it again.
 TEST(ProveedoresPantallas, GastoDesdeElDetalleCuentaEnElTotalComprado) {
     limpiar();
     {
@@ -424,20 +442,22 @@ TEST(ProveedoresPantallas, GastoDesdeElDetalleCuentaEnElTotalComprado) {
             return card != nullptr;
         }));
         const Proveedor guardado = card->proveedor();
-        testing_support::await(erp.cargarDatos(kNegocio, true));
-        std::optional<ErpCategoria> espejo;
+        const QString espejo = be().queryOne(u"select id_categoria_erp::text as id from erp_categorias "
+                                             "where id_proveedor = $1::uuid"_s, {guardado.idProveedor})
+                                   .value("id").toString();
+        ASSERT_FALSE(espejo.isEmpty()) << "the supplier's mirrored category";
         for (const ErpCategoria& cat : erp.categorias())
-            if (cat.idProveedor == guardado.idProveedor) espejo = cat;
-        ASSERT_TRUE(espejo.has_value()) << "the supplier's mirrored category";
+            ASSERT_NE(cat.idCategoriaErp, espejo) << "the console does not hold it yet";
 
+        // Straight after creating it: the console reads the new category before the screen opens.
         directorio->abrirDetalle(guardado);
         auto* detalle = qobject_cast<ErpProveedorDetalleScreen*>(Navigator::navigatorKey()->top());
         ASSERT_NE(detalle, nullptr);
-        detalle->registrarGasto();
+        testing_support::await(detalle->registrarGasto(), std::chrono::seconds(20));
         auto* mov = qobject_cast<ErpTransaccionScreen*>(Navigator::navigatorKey()->top());
         ASSERT_NE(mov, nullptr);
         ASSERT_TRUE(mov->categoriaPrincipal().has_value());
-        EXPECT_EQ(mov->categoriaPrincipal()->idCategoriaErp, espejo->idCategoriaErp);
+        EXPECT_EQ(mov->categoriaPrincipal()->idCategoriaErp, espejo);
         ui_test::screenshot(p.root.get(), {390, 844}, u"erp_gasto_proveedor_390"_s);
         mov->monto()->setText(u"845.50"_s);
         testing_support::await(mov->guardarTransaccion(), std::chrono::seconds(20));

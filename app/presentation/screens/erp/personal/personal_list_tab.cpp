@@ -160,21 +160,26 @@ void PersonalListTab::render() {
     cuerpo_->setCurrentIndex(tarjetas_.isEmpty() ? 0 : 1);
 }
 
-QCoro::Task<> PersonalListTab::abrirSalario(Empleado empleado) {
+QCoro::Task<std::optional<Empleado>> PersonalListTab::conSalarioConocido(Empleado empleado) {
     NominasProvider& nominas = c_.get<NominasProvider>();
-    if (!nominas.salariosConocidos(idNegocio_)) {
-        QPointer<PersonalListTab> self(this);
-        const QString id = idNegocio_;
-        co_await nominas.cargarNominas(id);
-        if (!self) co_return;
-        if (!nominas.salariosConocidos(id)) {
-            FloatingMessages::error(kSalariosDesconocidos, 4000);
-            co_return;
-        }
-        empleado = nominas.conSalario(std::move(empleado));
+    if (nominas.salariosConocidos(idNegocio_)) co_return empleado;
+    QPointer<PersonalListTab> self(this);
+    const QString id = idNegocio_;
+    co_await nominas.cargarNominas(id);
+    if (!self) co_return std::nullopt;
+    if (!nominas.salariosConocidos(id)) {
+        FloatingMessages::error(kSalariosDesconocidos, 4000);
+        co_return std::nullopt;
     }
+    co_return nominas.conSalario(std::move(empleado));
+}
+
+QCoro::Task<> PersonalListTab::abrirSalario(Empleado empleado) {
+    QPointer<PersonalListTab> self(this);
+    const std::optional<Empleado> conocido = co_await conSalarioConocido(std::move(empleado));
+    if (!self || !conocido) co_return;
     ModalConfigurarSalario::show(this, {c_.get<NominasProvider>(), c_.get<EmpleadosProvider>(), c_.get<ErpProvider>()},
-                                 empleado, idNegocio_);
+                                 *conocido, idNegocio_);
 }
 
 const QString PersonalListTab::kSalariosDesconocidos =
@@ -196,9 +201,12 @@ void PersonalListTab::abrirCredito(const Empleado& empleado) {
                                   cartera);
 }
 
-void PersonalListTab::abrirNomina(const Empleado& empleado) {
+QCoro::Task<> PersonalListTab::abrirNomina(Empleado empleado) {
+    QPointer<PersonalListTab> self(this);
+    const std::optional<Empleado> conocido = co_await conSalarioConocido(std::move(empleado));
+    if (!self || !conocido) co_return;
     ModalLiquidarNomina::show(this,
                               {c_.get<NominasProvider>(), c_.get<CreditosProvider>(), c_.get<ErpProvider>(),
                                c_.get<NegocioProvider>(), c_.get<PrintersProvider>()},
-                              carteraDe(c_.get<CreditosProvider>(), empleado.id), empleado, idNegocio_, idUsuario_);
+                              carteraDe(c_.get<CreditosProvider>(), conocido->id), *conocido, idNegocio_, idUsuario_);
 }

@@ -7,6 +7,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <optional>
+
 #include "domain/entities/empleado.h"
 
 class PullToRefresh;
@@ -26,10 +28,11 @@ public:
     PullToRefresh* refresco() const { return pull_; }
     // The employees shown: the group's (all with no group chosen) whose name or phone holds the search.
     QList<Empleado> visibles() const;
-    // Opens only once the stored pay settings are known (reads them again first when not).
+    // Both open only once the stored pay settings are known (read again first when not):
+    // on defaults a save would overwrite them and a settlement would pay the wrong salary.
     QCoro::Task<> abrirSalario(Empleado empleado);
+    QCoro::Task<> abrirNomina(Empleado empleado);
     static const QString kSalariosDesconocidos;
-    void abrirNomina(const Empleado& empleado);
     void abrirCredito(const Empleado& empleado);
 
 signals:
@@ -37,6 +40,8 @@ signals:
 
 private:
     void render();
+    // The employee with the stored pay settings, or none (after the message) when they cannot be read.
+    QCoro::Task<std::optional<Empleado>> conSalarioConocido(Empleado empleado);
 
     AppContainer& c_;
     QString idNegocio_;

@@ -104,7 +104,7 @@ ErpProveedorDetalleScreen::ErpProveedorDetalleScreen(Proveedor proveedor, Provee
     gasto->setCursor(Qt::PointingHandCursor);
     gasto->setStyleSheet(AppPalette::hoja(u"QPushButton{border-radius:24px;padding:12px 22px;background:@danger;"
                                           "color:@white;font-weight:700;border:none;}"_s));
-    connect(gasto, &QPushButton::clicked, this, &ErpProveedorDetalleScreen::registrarGasto);
+    connect(gasto, &QPushButton::clicked, this, [this] { registrarGasto(); });
     flotante_ = gasto;
 
     connect(&erp_, &ErpProvider::changed, this, &ErpProveedorDetalleScreen::render);
@@ -262,13 +262,22 @@ QCoro::Task<> ErpProveedorDetalleScreen::confirmarEliminar() {
     if (Navigator* nav = Navigator::navigatorKey()) nav->popPage(this);
 }
 
-void ErpProveedorDetalleScreen::registrarGasto() {
-    std::optional<QString> idCategoria;
+std::optional<QString> ErpProveedorDetalleScreen::categoriaEspejo() const {
     for (const ErpCategoria& c : erp_.categorias())
-        if (c.idProveedor == proveedor_.idProveedor) {
-            idCategoria = c.idCategoriaErp;
-            break;
-        }
+        if (c.idProveedor == proveedor_.idProveedor) return c.idCategoriaErp;
+    return std::nullopt;
+}
+
+QCoro::Task<> ErpProveedorDetalleScreen::registrarGasto() {
+    std::optional<QString> idCategoria = categoriaEspejo();
+    if (!idCategoria && !proveedor_.idNegocio.isEmpty()) {
+        QPointer<ErpProveedorDetalleScreen> self(this);
+        flotante_->setEnabled(false);
+        co_await erp_.cargarDatos(proveedor_.idNegocio, true);
+        if (!self) co_return;
+        flotante_->setEnabled(true);
+        idCategoria = categoriaEspejo();
+    }
     AppContainer* c = contenedor_ ? contenedor_ : ShellRoutes::container();
     if (Navigator* nav = Navigator::navigatorKey(); nav && c)
         nav->push(new ErpTransaccionScreen(*c, u"gasto"_s, std::nullopt, idCategoria));

@@ -6,6 +6,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <optional>
+
 #include "domain/entities/erp_transaccion.h"
 #include "domain/entities/proveedor.h"
 
@@ -29,8 +31,9 @@ public:
 
     QCoro::Task<> editarProveedor();
     QCoro::Task<> confirmarEliminar();
-    // The movement screen for a new expense with the supplier's mirrored category.
-    void registrarGasto();
+    // The movement screen for a new expense with the supplier's mirrored category (read
+    // again first when the console does not hold it yet, as after creating the supplier).
+    QCoro::Task<> registrarGasto();
     // The movement screen on one of the supplier's movements.
     void abrirMovimiento(const ErpTransaccion& movimiento);
     const QList<QPushButton*>& tarjetasMovimiento() const { return movimientos_; }
@@ -42,6 +45,7 @@ protected:
 
 private:
     void render();
+    std::optional<QString> categoriaEspejo() const;
 
     Proveedor proveedor_;
     ProveedoresProvider& proveedores_;
