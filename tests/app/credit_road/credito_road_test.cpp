@@ -12,6 +12,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtTest/QTest>
 
+#include <functional>
+#include <vector>
+
 #include "backend_fixture.h"
 #include "cash_cut_support.h"
 #include "core/di/app_container.h"
@@ -276,4 +279,72 @@ TEST(CreditoPantalla, BusquedaBarraYFormaPorAncho) {
     EXPECT_FALSE(creditos.clienteSeleccionado().has_value());
     EXPECT_TRUE(ui_test::showsText(pantalla, u"Consulta de Crédito y Cuentas por Cobrar"_s));
     Navigator::navigatorKey()->popPage(pantalla);
+}
+
+// The first voucher of 100 reached the back end but its answer was lost; the user then
+// edits the amount or the concept and emits again: a new operation id each time, so the
+// back end stores the 150 the message reports instead of answering with the first.
+TEST(CreditoRoad, UnValeEditadoTrasUnIntentoLlevaOtroIdDeOperacion) {
+    Escenario e;
+    FakeNetworkPrinter impresora;
+    cash_cut::ImpresoraDeCaja deMarco(ui_test::kDemoAdmin, impresora.port());
+    {
+        Programa p;
+        PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
+        LinePrinterPluginRegisterWithRegistrar(&lineas);
+        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        auto& creditos = p.container().get<CreditosProvider>();
+        CuentasPorCobrarScreen* pantalla = abrirPantalla(p, {1280, 800});
+        ASSERT_TRUE(waitUntil([&] { return !creditos.isLoading(); }));
+        ASSERT_TRUE(consultar(pantalla, creditos));
+        ASSERT_TRUE(ui_test::clickButton(pantalla, u"Nuevo Vale"_s));
+        auto* vale = cash_cut::dialogo<ModalNuevoValeCliente>();
+        ASSERT_NE(vale, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return vale->autorizado()->text() == u"Marco"_s; }));
+        vale->monto()->setText(u"100"_s);
+        const QString primero = vale->idOperacionActual();
+        EXPECT_EQ(vale->idOperacionActual(), primero) << "unchanged input, same id";
+        CreditosRepository::NuevoVale perdido;
+        perdido.idNegocio = ui_test::kDemoNegocio;
+        perdido.idCliente = e.carla;
+        perdido.nombreCliente = u"Carla"_s;
+        perdido.concepto = vale->concepto()->text();
+        perdido.autorizadoPor = u"Marco"_s;
+        perdido.monto = 100;
+        perdido.idOperacion = primero;
+        testing_support::await(creditos.crearValeCliente(perdido), std::chrono::seconds(20));
+
+        struct Edicion {
+            const char* que;
+            std::function<void()> editar;
+        };
+        const std::vector<Edicion> ediciones = {
+            {"el monto", [&] { vale->monto()->setText(u"150"_s); }},
+            {"el concepto", [&] { vale->concepto()->setText(u"Mercancía fiada"_s); }},
+        };
+        QString anterior = primero;
+        for (const Edicion& ed : ediciones) {
+            SCOPED_TRACE(ed.que);
+            ed.editar();
+            const QString id = vale->idOperacionActual();
+            EXPECT_NE(id, anterior);
+            EXPECT_EQ(vale->idOperacionActual(), id);
+            anterior = id;
+        }
+        ui_test::click(ui_test::find<QPushButton>(vale, u"emitirVale"_s));
+        ASSERT_TRUE(waitUntil([&] { return cash_cut::dialogosVisibles<ModalNuevoValeCliente>() == 0; }, std::chrono::seconds(20)))
+            << FloatingMessages::lastText().toStdString();
+        EXPECT_EQ(FloatingMessages::lastText(), u"Vale #EF-002 de $150.00 emitido con éxito."_s);
+        ASSERT_TRUE(waitUntil([&] { return impresora.documents().size() == 1; }));
+        EXPECT_NE(EscPosDecoder::lines(impresora.documents().first()).join(u"\n"_s).indexOf(u"150.00"_s), -1);
+        Navigator::navigatorKey()->popPage(pantalla);
+    }
+    const QJsonObject vales = be().queryOne(
+        u"select count(*)::int as n, coalesce(sum(monto), 0)::float8 as s, "
+        "count(*) filter (where monto = 150 and concepto = 'Mercancía fiada')::int as nuevo "
+        "from vales_clientes where id_negocio = $1::uuid"_s,
+        {ui_test::kDemoNegocio});
+    EXPECT_EQ(vales.value("n").toInt(), 2);
+    EXPECT_DOUBLE_EQ(vales.value("s").toDouble(), 250);
+    EXPECT_EQ(vales.value("nuevo").toInt(), 1);
 }

@@ -1,8 +1,8 @@
 #include "presentation/screens/cuentas_por_cobrar/widgets/modal_nuevo_vale_cliente.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtCore/QTimer>
-#include <QtCore/QUuid>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -23,8 +23,19 @@
 using namespace Qt::StringLiterals;
 using namespace CuentasComun;
 
+namespace {
+
+// Everything the voucher is made of: a retry of the same input repeats its id.
+QString huella(const CreditosRepository::NuevoVale& v) {
+    return QStringList{v.idNegocio, v.idCliente.value_or(v.nombreCliente), v.idCorte.value_or(QString()),
+                       v.idGrupo.value_or(QString()), QString::number(v.monto, 'f', 2), v.concepto, v.autorizadoPor}
+        .join(u'|');
+}
+
+}  // namespace
+
 ModalNuevoValeCliente::ModalNuevoValeCliente(AppContainer& c, CreditoCliente cuenta, QWidget* parent)
-    : QDialog(parent), c_(c), cuenta_(std::move(cuenta)), idOperacion_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    : QDialog(parent), c_(c), cuenta_(std::move(cuenta)) {
     setObjectName(u"modalNuevoValeCliente"_s);
     auto* col = ModalCreditoMarco::armar(this, 480, u"Nuevo Vale de Crédito en Efectivo"_s,
                                          u"Cliente: "_s + cuenta_.clienteNombre, u"$"_s);
@@ -94,6 +105,25 @@ void ModalNuevoValeCliente::render() {
     emitir_->setText(emitiendo_ ? u"…"_s : u"Emitir Vale e Imprimir"_s);
 }
 
+CreditosRepository::NuevoVale ModalNuevoValeCliente::valeDeLaEntrada(double monto, const QString& concepto) {
+    CreditosRepository::NuevoVale vale;
+    vale.autorizadoPor = autorizado_->text().trimmed();
+    vale.concepto = concepto;
+    vale.idCliente = cuenta_.idCliente;
+    if (const auto& propio = c_.get<CortesCajaProvider>().cortePropio()) vale.idCorte = propio->idCorte;
+    const QString grupo = grupos_->currentData().toString();
+    if (!grupo.isEmpty()) vale.idGrupo = grupo;
+    vale.monto = monto;
+    vale.idNegocio = idNegocioPerfil(c_);
+    vale.nombreCliente = cuenta_.clienteNombre;
+    vale.telefonoCliente = cuenta_.clienteTelefono.value_or(QString());
+    return vale;
+}
+
+QString ModalNuevoValeCliente::idOperacionActual() {
+    return idOperacion_.para(huella(valeDeLaEntrada(ModalCreditoMarco::leerMonto(monto_->text()), concepto_->text().trimmed())));
+}
+
 QCoro::Task<> ModalNuevoValeCliente::emitir() {
     if (emitiendo_) co_return;
     QPointer<ModalNuevoValeCliente> self(this);
@@ -109,18 +139,8 @@ QCoro::Task<> ModalNuevoValeCliente::emitir() {
     }
     emitiendo_ = true;
     render();
-    CreditosRepository::NuevoVale vale;
-    vale.autorizadoPor = autorizado_->text().trimmed();
-    vale.concepto = concepto;
-    vale.idCliente = cuenta_.idCliente;
-    if (const auto& propio = c_.get<CortesCajaProvider>().cortePropio()) vale.idCorte = propio->idCorte;
-    const QString grupo = grupos_->currentData().toString();
-    if (!grupo.isEmpty()) vale.idGrupo = grupo;
-    vale.monto = monto;
-    vale.idNegocio = idNegocioPerfil(c_);
-    vale.nombreCliente = cuenta_.clienteNombre;
-    vale.telefonoCliente = cuenta_.clienteTelefono.value_or(QString());
-    vale.idOperacion = idOperacion_;
+    CreditosRepository::NuevoVale vale = valeDeLaEntrada(monto, concepto);
+    vale.idOperacion = idOperacion_.para(huella(vale));
     const QString negocio = nombreNegocio(c_);
     QPointer<PrintersProvider> printers(&c_.get<PrintersProvider>());
     ValeCliente creado;
@@ -144,6 +164,6 @@ QCoro::Task<> ModalNuevoValeCliente::emitir() {
     }
     if (!self) co_return;
     accept();
-    FloatingMessages::success(u"Vale #"_s + creado.folio.value_or(QString()) + u" de $"_s + QString::number(monto, 'f', 2) +
+    FloatingMessages::success(u"Vale #"_s + creado.folio.value_or(QString()) + u" de $"_s + QString::number(creado.monto, 'f', 2) +
                               u" emitido con éxito."_s);
 }

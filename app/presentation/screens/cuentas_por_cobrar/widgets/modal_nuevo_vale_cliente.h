@@ -6,7 +6,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/utils/id_operacion.h"
 #include "domain/entities/credito_cliente.h"
+#include "domain/repositories/creditos_repository.h"
 
 class AppContainer;
 class QComboBox;
@@ -24,15 +26,18 @@ public:
     QLineEdit* autorizado() const { return autorizado_; }
     QComboBox* grupos() const { return grupos_; }
     QCoro::Task<> emitir();
+    // The id the next "Emitir" sends: kept while the input is unchanged.
+    QString idOperacionActual();
 
 private:
     void render();
     void primerCuadro();
+    CreditosRepository::NuevoVale valeDeLaEntrada(double monto, const QString& concepto);
 
     AppContainer& c_;
     CreditoCliente cuenta_;
     bool emitiendo_ = false;
-    QString idOperacion_;
+    IdOperacion idOperacion_;  // one per input: kept by a retry, new after an edit
     QLineEdit* monto_ = nullptr;
     QLineEdit* concepto_ = nullptr;
     QLineEdit* autorizado_ = nullptr;
