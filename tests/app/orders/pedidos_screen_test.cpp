@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QUuid>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
@@ -188,6 +190,15 @@ TEST(PedidosPantalla, MarcoBuscaFiltraYCancelaUnPedidoPagado) {
     PedidosListBody* body = pantalla->lista()->body();
     ASSERT_TRUE(waitUntil([&] { return fila(body, lavado) >= 0; }));
     ui_test::screenshot(p.root.get(), QSize(390, 844), u"pedidos_390"_s);
+    // On the phone the date reads whole and the header's buttons keep their text on one line.
+    auto* fecha = pantalla->findChild<QLabel*>(u"pedidosFecha"_s);
+    ASSERT_NE(fecha, nullptr);
+    EXPECT_GE(fecha->width(), fecha->fontMetrics().horizontalAdvance(fecha->text())) << fecha->text().toStdString();
+    auto* junto = pantalla->findChild<QPushButton*>(u"pedidosCobrarJunto"_s);
+    ASSERT_NE(junto, nullptr);
+    ASSERT_TRUE(junto->isVisible());
+    EXPECT_GE(junto->width(), junto->fontMetrics().horizontalAdvance(junto->text()));
+    EXPECT_LT(junto->height(), 3 * junto->fontMetrics().height());
 
     // On the phone the summary scrolls away with the list and comes back at the top.
     QWidget* cabecera = pantalla->lista()->cabecera();
@@ -471,6 +482,11 @@ TEST(PedidosPantalla, DetalleYAbonosDeMarco) {
                   .query(u"select 1 from movimientos_caja where id_venta = $1::uuid and tipo = 'entrada'"_s, {agenda})
                   .size(),
               1);
+    EXPECT_EQ(BackendFixture::instance()
+                  .queryOne(u"select concepto from movimientos_caja where id_venta = $1::uuid"_s, {agenda})
+                  .value(u"concepto"_s)
+                  .toString(),
+              u"Abono a servicio #"_s + dia.folio(agenda));
     Navigator::navigatorKey()->pop();
 
     // $100 on the other leaves $400 owed, as an instalment.
@@ -741,6 +757,17 @@ TEST(PedidosPantalla, AccionesDeLaTarjetaDeDatos) {
     for (QSize size : {QSize(390, 844), QSize(1280, 800)})
         ui_test::screenshot(p.root.get(), size, u"pedido_detalle_meta_"_s + QString::number(size.width()));
     p.root->resize(390, 844);
+    // On the phone no row label wraps: the labels' column is as wide as the longest.
+    ASSERT_TRUE(waitUntil([&] { return d->metaCard()->width() < 390; }));
+    int etiquetas = 0;
+    for (QLabel* l : d->metaCard()->findChildren<QLabel*>()) {
+        if (!QStringList{u"Atendido por"_s, u"Ticket Venta"_s, u"Repartidor"_s, u"Teléfono"_s}.contains(l->text()))
+            continue;
+        ++etiquetas;
+        EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+        EXPECT_LT(l->height(), 2 * l->fontMetrics().height()) << l->text().toStdString();
+    }
+    EXPECT_EQ(etiquetas, 4);
     d->findChild<QPushButton*>(u"metaCopiarRepartidor"_s)->click();
     const QString copia = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(copia.startsWith(u"📦 *PEDIDO #"_s + dia.folio(envio) + u"*"_s)) << copia.toStdString();
@@ -1323,6 +1350,71 @@ TEST(PedidosPantalla, ReimprimirDesdeElEncabezado) {
     EXPECT_NE(EscPosDecoder::lines(impresora.documents().first()).join(u"\n"_s).indexOf(u"#"_s + dia.folio(id)), -1);
     EXPECT_TRUE(waitUntil([&] { return ui_test::showsText(detalle->metaCard(), u"Impreso"_s); }));
     EXPECT_FALSE(ui_test::showsText(detalle->metaCard(), u"Sin imprimir"_s));
+    Navigator::navigatorKey()->pop();
+}
+
+// A business whose kitchen prints on paper: the reprint menu's kitchen entry sends
+// the whole order to the cook's station and nothing to the cashier's printer.
+TEST(PedidosPantalla, ReimprimirComandaEnUnNegocioConCocinaImpresa) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    auto& be = BackendFixture::instance();
+    FakeNetworkPrinter caja, cocina;
+    const QString negocio = BackendFixture::newUuid();
+    const QString duena = u"reimp-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).left(12);
+    const QString cocinero = duena + u"-coc"_s;
+    be.exec(u"insert into negocios (id, nombre, id_profile, onboarding_completado, configuracion_modulos) values "
+            "($1::uuid, 'Fonda Irene', $2, true, '{\"impresoras\": true, \"modo_kds\": \"impresora\"}'::jsonb)"_s,
+            {negocio, duena});
+    be.exec(u"insert into profiles (id, display_name, rol, id_negocio) values ($1, 'Irene Paz', 'admin', $3::uuid), "
+            "($2, 'Tomás Cruz', 'cocinero', $3::uuid)"_s,
+            {duena, cocinero, negocio});
+    auto impresora = [](const char* clave, const QString& id, const QString& nombre, quint16 port, const QString& rol) {
+        const QJsonObject p{{u"id"_s, id},           {u"name"_s, nombre}, {u"type"_s, u"network"_s},
+                            {u"address"_s, u"127.0.0.1"_s}, {u"port"_s, int(port)}, {u"role"_s, rol}};
+        return QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QString::fromLatin1(clave), p}}).toJson(QJsonDocument::Compact));
+    };
+    be.exec(u"insert into empleados_negocio (id, id_negocio, pin_acceso, rol, nombre_pos, estado_acceso, impresora) "
+            "values ($1, $3::uuid, '135790', 'admin', 'Irene', true, $4::jsonb), "
+            "($2, $3::uuid, '864200', 'cocinero', 'Tomás', true, $5::jsonb)"_s,
+            {duena, cocinero, negocio, impresora("caja", u"f-caja"_s, u"Caja Fonda"_s, caja.port(), u"cajero"_s),
+             impresora("cocina", u"f-cocina"_s, u"Cocina Fonda"_s, cocina.port(), u"cocina"_s)});
+    const QString producto = BackendFixture::newUuid();
+    be.exec(u"insert into productos (id, id_negocio, nombre, precio_base) values ($1::uuid, $2::uuid, 'Enchiladas suizas', 95)"_s,
+            {producto, negocio});
+    const QString id = BackendFixture::newUuid();
+    be.exec(u"insert into ventas (id_venta, id_negocio, id_usuario, tipo_entrega, subtotal, total, estado_venta, "
+            "metodo_pago, monto_pagado) values ($1::uuid, $2::uuid, $3, 'local', 190, 190, 'Pagada', 'efectivo', 190)"_s,
+            {id, negocio, duena});
+    be.exec(u"insert into detalles_venta (id_venta, id_producto, cantidad, precio_unitario, subtotal, notas_cocina) "
+            "values ($1::uuid, $2::uuid, 2, 95, 190, 'Sin crema')"_s,
+            {id, producto});
+    const QString folio = be.queryOne(u"select folio::text as f from ventas where id_venta = $1::uuid"_s, {id})
+                              .value(u"f"_s)
+                              .toString();
+
+    cash_cut::Programa p;
+    PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
+    LinePrinterPluginRegisterWithRegistrar(&lineas);
+    ASSERT_TRUE(p.entrar(duena, u"135790"_s));
+    p.root->resize(390, 844);
+    PedidoDetalleScreen* detalle = abrirDetalle(p.container(), id);
+    ASSERT_NE(detalle, nullptr);
+
+    (void)detalle->reimprimir();
+    MenuReimpresionPedido* menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (menu = hojaReimpresion(p.root.get())) != nullptr; }));
+    ui_test::click(menu->findChild<QPushButton*>(u"reimprimirComanda"_s));
+    ASSERT_TRUE(waitUntil([&] { return hojaReimpresion(p.root.get()) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return cocina.documents().size() == 1; }, std::chrono::seconds(15)))
+        << FloatingMessages::lastText().toStdString();
+    const QString comanda = EscPosDecoder::lines(cocina.documents().first()).join(u"\n"_s);
+    EXPECT_NE(comanda.indexOf(u"Enchiladas suizas"_s), -1) << comanda.toStdString();
+    EXPECT_NE(comanda.indexOf(u"Sin crema"_s), -1) << comanda.toStdString();
+    EXPECT_NE(comanda.indexOf(folio), -1) << comanda.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return FloatingMessages::lastText() == u"Comanda de cocina enviada correctamente."_s; }))
+        << FloatingMessages::lastText().toStdString();
+    EXPECT_TRUE(caja.documents().isEmpty());
     Navigator::navigatorKey()->pop();
 }
 

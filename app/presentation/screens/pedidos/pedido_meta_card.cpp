@@ -50,9 +50,7 @@ QString errorText(const std::exception& e) { return QString::fromUtf8(e.what());
 QLabel* etiquetaGris(const QString& t, QWidget* parent) {
     auto* l = new QLabel(t, parent);
     l->setProperty("role", u"muted"_s);
-    // 80 wide; a longer label ("Tiempo de lavado") wraps instead of widening the card.
     l->setFixedWidth(80);
-    l->setWordWrap(true);
     return l;
 }
 
@@ -162,6 +160,22 @@ PedidoMetaCard::PedidoMetaCard(AppContainer& c, Params params, QWidget* context,
                     u"Cambiar"_s, [this] { cambiarMetodoPago(); }, texto);
     else
         row(u"Cobro"_s, u"Pendiente"_s, texto);
+    alinearEtiquetas();
+}
+
+void PedidoMetaCard::alinearEtiquetas() {
+    // One column at least 80 wide, as wide as the longest label ("Tiempo de lavado")
+    // so none wraps; past a third of the card a label wraps instead.
+    int ancho = 80;
+    for (QLabel* l : std::as_const(etiquetas_)) {
+        l->ensurePolished();
+        ancho = std::max(ancho, l->fontMetrics().horizontalAdvance(l->text()) + 2);
+    }
+    const int tope = 130;
+    for (QLabel* l : std::as_const(etiquetas_)) {
+        l->setWordWrap(ancho > tope);
+        l->setFixedWidth(std::min(ancho, tope));
+    }
 }
 
 void PedidoMetaCard::row(const QString& etiqueta, const QString& valor, const QColor& color) {
@@ -174,7 +188,9 @@ void PedidoMetaCard::row(const QString& etiqueta, const QString& valor, const QC
 void PedidoMetaCard::agregarFila(const QString& etiqueta, const QList<QWidget*>& resto) {
     auto* fila = new QHBoxLayout;
     fila->setSpacing(8);
-    fila->addWidget(etiquetaGris(etiqueta, this), 0, Qt::AlignTop);
+    QLabel* gris = etiquetaGris(etiqueta, this);
+    etiquetas_.append(gris);
+    fila->addWidget(gris, 0, Qt::AlignTop);
     for (int i = 0; i < resto.size(); ++i) fila->addWidget(resto[i], i == 0 ? 1 : 0);
     filas_->addLayout(fila);
 }

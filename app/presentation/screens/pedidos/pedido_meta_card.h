@@ -15,6 +15,8 @@
 #include "domain/entities/detalle_venta_draft.h"
 #include "domain/entities/venta.h"
 
+class QLabel;
+
 class AppContainer;
 class QVBoxLayout;
 class QPushButton;
@@ -53,6 +55,7 @@ private:
     void rowConBoton(const QString& etiqueta, const QString& valor, const QString& boton, std::function<void()> accion,
                      const QColor& color);
     void agregarFila(const QString& etiqueta, const QList<QWidget*>& resto);
+    void alinearEtiquetas();
     void phoneRow(const QString& etiqueta, const QString& telefono);
     void linkMapsRow(const QString& etiqueta, const QString& lugar, const QString& enlace, bool esOrigen);
     void direccionRow();
@@ -65,4 +68,5 @@ private:
     Params p_;
     QWidget* contexto_;
     QVBoxLayout* filas_ = nullptr;
+    QList<QLabel*> etiquetas_;
 };

@@ -12,6 +12,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/pedidos_palette.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -78,6 +79,7 @@ PedidosHeader::PedidosHeader(Acciones acciones, QWidget* parent) : QWidget(paren
     calendario_ = calendario;
     cobroJunto_ = new QPushButton(this);
     cobroJunto_->setObjectName(u"pedidosCobrarJunto"_s);
+    UiEstilo::tamano(cobroJunto_, UiEstilo::Tamano::small);
     connect(cobroJunto_, &QPushButton::clicked, this, [this] {
         if (acciones_.toggleSeleccion) acciones_.toggleSeleccion();
     });
@@ -100,11 +102,13 @@ void PedidosHeader::aplicarForma(bool estrecho) {
         segunda_->removeWidget(w);
     }
     if (estrecho) {
-        fila_->addWidget(calendario_);
-        fila_->addWidget(refrescar_);
+        // The date takes the first row whole; the buttons share the second.
+        while (QLayoutItem* item = segunda_->takeAt(0)) delete item;
         segunda_->addWidget(hoyChip_);
         segunda_->addStretch(1);
         segunda_->addWidget(cobroJunto_);
+        segunda_->addWidget(calendario_);
+        segunda_->addWidget(refrescar_);
     } else {
         while (QLayoutItem* item = segunda_->takeAt(0)) delete item;
         fila_->addWidget(hoyChip_);
