@@ -28,6 +28,7 @@
 #include "presentation/screens/catalogo/producto_list_delegate.h"
 #include "presentation/widgets/cobalu_cached_image.h"
 #include "core/services/image_cache_service.h"
+#include "core/theme/app_theme.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
@@ -39,7 +40,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
-#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
@@ -53,6 +54,8 @@ class CatalogoScreensTest : public CatalogFixture {
 protected:
     void SetUp() override {
         CatalogFixture::SetUp();
+        // The screens take their look from the application theme, as in the app.
+        AppTheme::install(*qApp, AppTheme::light());
         prefs = std::make_unique<DevicePreferences>(dirs.path() + u"/prefs.ini"_s);
         storage = std::make_unique<R2StorageService>(*client);
         catalogo = std::make_unique<CatalogoProvider>(*repo, *prefs);
@@ -430,10 +433,10 @@ TEST_F(CatalogoScreensTest, ModifiersTabTellsARefusedDeletionAndKeepsTheGroup) {
     const QList<GrupoModificadorTile*> tiles = tab->findChildren<GrupoModificadorTile*>();
     ASSERT_EQ(tiles.size(), 2);
     emit tiles.first()->eliminar();
-    QMessageBox* confirmacion = nullptr;
+    QDialog* confirmacion = nullptr;
     ASSERT_TRUE(testing_support::waitUntil([&] {
-        confirmacion = view.window()->findChild<QMessageBox*>(u"confirmacion"_s);
-        if (!confirmacion) confirmacion = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        confirmacion = view.window()->findChild<QDialog*>(u"confirmacion"_s);
+        if (!confirmacion) confirmacion = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         return confirmacion && confirmacion->isVisible();
     }));
     QTest::mouseClick(confirmacion->findChild<QPushButton*>(u"confirmar"_s), Qt::LeftButton);

@@ -23,6 +23,11 @@
 #include "presentation/providers/catalogo/ai_chat_stock_provider.h"
 #include "presentation/widgets/app_bar_volver.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "core/theme/app_glyphs.h"
 #include "presentation/widgets/floating_messages.h"
 
 using namespace Qt::StringLiterals;
@@ -30,22 +35,31 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QLabel* avatar(QWidget* parent) {
-    auto* a = new QLabel(u"🤖"_s, parent);
+    auto* a = new UiIcono(AppGlyphs::sparkles(), 18, parent);
     a->setFixedSize(34, 34);
-    a->setAlignment(Qt::AlignCenter);
-    a->setStyleSheet(AppPalette::hoja(QStringLiteral("QLabel { background: @blue50; border-radius: 17px; font-size: 18px; }")));
+    a->setColor(QColor::fromRgba(AppPalette::kBlue700));
+    a->setDisco(QColor::fromRgba(AppPalette::kBlue50), 34);
     return a;
 }
 
-QLabel* burbuja(const QString& texto, bool usuario, QWidget* parent) {
-    auto* b = new QLabel(texto, parent);
+// A message: its text on a rounded bubble, blue for the user's, white for the assistant's.
+struct Burbuja {
+    UiSuperficie* caja;
+    QLabel* texto;
+};
+
+Burbuja burbuja(const QString& texto, bool usuario, QWidget* parent) {
+    auto* caja = usuario ? new UiSuperficie(QColor::fromRgba(AppPalette::kBlue700), {}, 14, parent)
+                         : new UiSuperficie(AppTheme::current().surface, QColor::fromRgba(AppPalette::kSlate200), 14, parent);
+    auto* capa = new QVBoxLayout(caja);
+    capa->setContentsMargins(14, 10, 14, 10);
+    auto* b = new QLabel(texto, caja);
     b->setWordWrap(true);
     b->setTextInteractionFlags(Qt::TextSelectableByMouse);
     b->setFont(AppTheme::current().font(14));
-    b->setContentsMargins(14, 10, 14, 10);
-    b->setStyleSheet(AppPalette::hoja(usuario ? QStringLiteral("QLabel { background: @blue700; color: @white; border-radius: 14px; }")
-                                              : QStringLiteral("QLabel { background: @white; color: @slate700; border: 1px solid @slate200; border-radius: 14px; }")));
-    return b;
+    UiEstilo::colorTexto(b, usuario ? QColor(Qt::white) : QColor::fromRgba(AppPalette::kSlate700));
+    capa->addWidget(b);
+    return {caja, b};
 }
 
 }  // namespace
@@ -72,7 +86,7 @@ AIChatStockScreen::AIChatStockScreen(AIChatStockProvider& chat, CatalogoReposito
                                      QWidget* parent)
     : QWidget(parent), chat_(chat), catalogo_(catalogo), idNegocio_(std::move(idNegocio)) {
     setObjectName(u"aiChatStockScreen"_s);
-    setProperty("page", true);
+    UiEstilo::pagina(this);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -83,11 +97,11 @@ AIChatStockScreen::AIChatStockScreen(AIChatStockProvider& chat, CatalogoReposito
     atras_ = barra->atras();
     barra->fila()->insertWidget(1, avatar(barra));
     auto* sub = new QLabel(u"Control y disponibilidad en caliente"_s, barra);
-    sub->setProperty("role", u"muted"_s);
+    UiEstilo::rol(sub, UiEstilo::Rol::muted);
     barra->columna()->addWidget(sub);
     auto* limpiar = new QToolButton(barra);
     limpiar->setObjectName(u"botonLimpiarChat"_s);
-    limpiar->setIcon(AppIcons::icon(AppIcons::refresh(), QColor::fromRgba(AppTheme::kMuted), 20));
+    limpiar->setIcon(AppIcons::icon(AppGlyphs::refresh(), QColor::fromRgba(AppTheme::kMuted), 20));
     limpiar->setToolTip(u"Limpiar conversación"_s);
     limpiar->setAutoRaise(true);
     barra->fila()->addWidget(limpiar);
@@ -105,28 +119,28 @@ AIChatStockScreen::AIChatStockScreen(AIChatStockProvider& chat, CatalogoReposito
     scroll_->setWidget(lista_);
     v->addWidget(scroll_, 1);
 
-    auto* entrada = new QFrame(this);
+    v->addWidget(UiEstilo::divisor(this));
+    auto* entrada = new UiSuperficie(AppTheme::current().surface, {}, 0, this);
     entrada->setObjectName(u"barraEntrada"_s);
-    entrada->setStyleSheet(AppPalette::hoja(QStringLiteral("QFrame#barraEntrada { background: @white; border-top: 1px solid @slate200; }")));
     auto* h = new QHBoxLayout(entrada);
     h->setContentsMargins(12, 10, 12, 10);
     campo_ = new QLineEdit(entrada);
     campo_->setObjectName(u"campoMensaje"_s);
     campo_->setPlaceholderText(u"Ej: \"Se acabó la salsa búfalo\""_s);
-    enviar_ = new QToolButton(entrada);
+    auto* enviar = new UiBoton(QString(), UiEstilo::Variante::primary, entrada);
+    enviar->setIcono(AppGlyphs::send());
+    UiEstilo::compacto(enviar);
+    enviar_ = enviar;
     enviar_->setObjectName(u"botonEnviar"_s);
     enviar_->setFixedSize(44, 44);
-    enviar_->setText(u"➤"_s);
     enviar_->setToolTip(u"Enviar"_s);
-    enviar_->setStyleSheet(AppPalette::hoja(QStringLiteral(
-        "QToolButton { background: @blue700; color: @white; border-radius: 22px; border: none; font-size: 18px; }"
-        "QToolButton:disabled { background: @slate300; }")));
+    enviar_->setAccessibleName(u"Enviar"_s);
     h->addWidget(campo_, 1);
     h->addWidget(enviar_);
     v->addWidget(entrada);
 
     connect(campo_, &QLineEdit::returnPressed, this, &AIChatStockScreen::enviarMensaje);
-    connect(enviar_, &QToolButton::clicked, this, &AIChatStockScreen::enviarMensaje);
+    connect(enviar_, &QAbstractButton::clicked, this, &AIChatStockScreen::enviarMensaje);
     connect(limpiar, &QToolButton::clicked, this, [this] {
         chat_.limpiarConversacion();
         chat_.saludar();
@@ -180,16 +194,17 @@ void AIChatStockScreen::render() {
         auto* h = new QHBoxLayout(fila);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(8);
-        auto* b = burbuja(m.texto, m.esUsuario, fila);
+        const Burbuja bb = burbuja(m.texto, m.esUsuario, fila);
+        QWidget* b = bb.caja;
         b->setObjectName(m.esUsuario ? u"burbujaUsuario"_s : u"burbujaAsistente"_s);
         // Its natural width up to four fifths of the row, and the height its wrapped text needs.
         const int fila_ancho = std::max(240, scroll_->viewport()->width() - 32);
         const int maximo = std::max(160, fila_ancho * 4 / 5 - (m.esUsuario ? 0 : 42));
-        b->ensurePolished();  // the style sheet's font, before measuring
-        const int natural = b->fontMetrics().horizontalAdvance(m.texto) + 28 + 16;  // margins, border and rounding
+        bb.texto->ensurePolished();  // the style sheet's font, before measuring
+        const int natural = bb.texto->fontMetrics().horizontalAdvance(m.texto) + 28 + 16;  // margins, border and rounding
         const int ancho = std::min(natural, maximo);
         b->setFixedWidth(ancho);
-        b->setFixedHeight(b->heightForWidth(ancho));
+        b->setFixedHeight(bb.texto->heightForWidth(ancho - 28) + 20);
         if (m.esUsuario) {
             h->addStretch(1);
             h->addWidget(b);
@@ -206,23 +221,33 @@ void AIChatStockScreen::render() {
                 for (const QJsonValue& c : m.cambios) {
                     const QJsonObject o = c.toObject();
                     const bool agotado = o.value(u"accion"_s).toString() == u"desactivado";
-                    auto* chip = new QLabel((agotado ? u"✕ "_s : u"✓ "_s) + textoChip(o), chips);
+                    // Red with a cross when sold out, green with a check when available again.
+                    auto* pastilla = agotado ? new UiSuperficie(QColor::fromRgba(AppPalette::kRed50), QColor::fromRgba(AppPalette::kRed200), 12, chips)
+                                             : new UiSuperficie(QColor::fromRgba(AppPalette::kGreen50), QColor::fromRgba(AppPalette::kGreen300), 12, chips);
+                    const QColor tinta = QColor::fromRgba(agotado ? AppPalette::kRed700 : AppPalette::kGreen700);
+                    auto* enPastilla = new QHBoxLayout(pastilla);
+                    enPastilla->setContentsMargins(10, 4, 10, 4);
+                    enPastilla->setSpacing(4);
+                    auto* marca = new UiIcono(agotado ? AppGlyphs::close() : AppGlyphs::check(), 14, pastilla);
+                    marca->setColor(tinta);
+                    enPastilla->addWidget(marca);
+                    auto* chip = new QLabel(textoChip(o), pastilla);
                     chip->setObjectName(u"chipCambio"_s);
-                    chip->setStyleSheet(AppPalette::hoja(agotado
-                        ? QStringLiteral("QLabel { background: @red50; color: @red700; border: 1px solid @red200; border-radius: 12px; padding: 4px 10px; }")
-                        : QStringLiteral("QLabel { background: @green50; color: @green700; border: 1px solid @green300; border-radius: 12px; padding: 4px 10px; }")));
-                    flow->addWidget(chip);
+                    UiEstilo::colorTexto(chip, tinta);
+                    enPastilla->addWidget(chip);
+                    flow->addWidget(pastilla);
                 }
                 col->addWidget(chips);
                 using E = ChatStockMessageUI::Cambios;
                 if (m.estadoCambios == E::propuestos || m.estadoCambios == E::aplicando) {
                     auto* acciones = new QHBoxLayout;
-                    auto* aplicar = new QPushButton(u"Aplicar cambios"_s, fila);
+                    auto* aplicar = new UiBoton(u"Aplicar cambios"_s, UiEstilo::Variante::primary, fila);
+                    aplicar->setTamano(UiEstilo::Tamano::small);
                     aplicar->setObjectName(u"botonAplicarCambios"_s);
                     aplicar->setEnabled(m.estadoCambios == E::propuestos);
-                    auto* descartar = new QPushButton(u"Descartar"_s, fila);
+                    auto* descartar = new UiBoton(u"Descartar"_s, UiEstilo::Variante::text, fila);
+                    descartar->setTamano(UiEstilo::Tamano::small);
                     descartar->setObjectName(u"botonDescartarCambios"_s);
-                    descartar->setProperty("variant", u"text"_s);
                     descartar->setEnabled(m.estadoCambios == E::propuestos);
                     acciones->addWidget(aplicar);
                     acciones->addWidget(descartar);
@@ -233,7 +258,7 @@ void AIChatStockScreen::render() {
                 } else {
                     auto* estado = new QLabel(m.estadoCambios == E::aplicados ? u"Cambios aplicados"_s : u"Cambios descartados"_s, fila);
                     estado->setObjectName(u"estadoCambios"_s);
-                    estado->setProperty("role", u"muted"_s);
+                    UiEstilo::rol(estado, UiEstilo::Rol::muted);
                     col->addWidget(estado);
                 }
                 if (m.errorAplicar && !erroresMostrados_.contains(*m.errorAplicar + QString::number(i))) {
@@ -251,7 +276,7 @@ void AIChatStockScreen::render() {
         auto* h = new QHBoxLayout(fila);
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(avatar(fila));
-        h->addWidget(burbuja(u"● ● ●"_s, false, fila));
+        h->addWidget(burbuja(u"Escribiendo…"_s, false, fila).caja);
         h->addStretch(1);
         filas_->addWidget(fila);
         scrollToBottom();

@@ -16,6 +16,7 @@ class CatalogoRepository;
 class QLineEdit;
 class QScrollArea;
 class QTimer;
+class QAbstractButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -27,7 +28,7 @@ public:
     static AIChatStockScreen* crear(AppContainer& c, QWidget* parent);
 
     QLineEdit* campo() const { return campo_; }
-    QToolButton* botonEnviar() const { return enviar_; }
+    QAbstractButton* botonEnviar() const { return enviar_; }
     QToolButton* botonAtras() const { return atras_; }
     void enviarMensaje();
     // "Producto (Plato): Agotado"
@@ -49,7 +50,7 @@ private:
     QWidget* lista_ = nullptr;
     QVBoxLayout* filas_ = nullptr;
     QLineEdit* campo_ = nullptr;
-    QToolButton* enviar_ = nullptr;
+    QAbstractButton* enviar_ = nullptr;
     QToolButton* atras_ = nullptr;
     QTimer* renderTrasAjuste_ = nullptr;
     QStringList erroresMostrados_;

@@ -5,7 +5,15 @@
 #include "presentation/widgets/cobalu_cached_image.h"
 
 #include "presentation/navigation/navigator.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_marco_dialogo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto.h"
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/widgets/floating_messages.h"
 
@@ -15,8 +23,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 
 #include <QCoro/QCoroSignal>
 #include <QtCore/QPointer>
@@ -40,137 +48,94 @@ int espacio() { return AppTheme::kSpaceL; }
 
 bool esAncho(int ancho) { return Breakpoints::isWide(ancho); }
 
-QString css(QString plantilla) {
-    const AppTheme& t = AppTheme::current();
-    // Longest names first, so that no name replaces the start of another.
-    const std::pair<const char*, QColor> valores[] = {
-        {"@primarioApagado", AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.45)},
-        {"@primarioOscuro", QColor::fromRgba(AppTheme::kPrimaryBlue).darker(150)},
-        {"@peligroSuave", AppTheme::withAlpha(AppTheme::kDanger, 0.3)},
-        {"@peligroFondo", AppTheme::withAlpha(AppTheme::kDanger, 0.06)},
-        {"@exitoFondo", AppTheme::withAlpha(AppTheme::kSuccess, 0.15)},
-        {"@exitoSuave", AppTheme::withAlpha(AppTheme::kSuccess, 0.3)},
-        {"@ambarFondo", AppTheme::withAlpha(AppTheme::kWarning, 0.15)},
-        {"@ambarBorde", AppTheme::withAlpha(AppTheme::kWarning, 0.45)},
-        {"@ambarTexto", QColor::fromRgba(AppTheme::kWarning).darker(170)},
-        {"@tinteBorde", AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.25)},
-        {"@superficie", t.surface},
-        {"@brillante", QColor::fromRgba(AppTheme::kBrightBlue)},
-        {"@primario", t.primary},
-        {"@apagado", t.hintText},
-        {"@peligro", error()},
-        {"@exito", exito()},
-        {"@ambar", ambar()},
-        {"@suave", t.mutedText},
-        {"@linea", borde()},
-        {"@campo", AppTheme::withAlpha(AppTheme::kInk, 0.22)},
-        {"@fondo", t.background},
-        {"@tinte", AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08)},
-        {"@tinta", t.text},
-    };
-    for (const auto& [clave, valor] : valores) plantilla.replace(QLatin1String(clave), AppTheme::css(valor));
-    return plantilla;
-}
-
-QString hoja() {
-    return css(uR"(
-QWidget { color: @tinta; font-size: 13px; }
-QScrollArea, QScrollArea > QWidget > QWidget { background: @fondo; border: none; }
-QLineEdit, QPlainTextEdit, QComboBox { background: @superficie; border: 1px solid @campo; border-radius: 10px; padding: 7px 10px; }
-QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 1px solid @primario; }
-QComboBox::drop-down { border: none; background: transparent; width: 26px; }
-QLineEdit[error="true"] { border: 1px solid @peligro; }
-QLabel[rol="error"] { color: @peligro; font-size: 11px; }
-QLabel[rol="seccion"] { color: @suave; font-size: 11px; font-weight: 700; letter-spacing: 1px; }
-QLabel[rol="suave"] { color: @suave; font-size: 12px; }
-QLabel[rol="titulo"] { font-size: 20px; font-weight: 800; }
-QLabel[rol="caption"] { color: @suave; font-size: 10px; font-weight: 700; letter-spacing: 1px; }
-QFrame[rol="tarjeta"] { background: @superficie; border: 1px solid @linea; border-radius: 12px; }
-QFrame[rol="tarjetaInactiva"] { background: @superficie; border: 1px solid @peligroSuave; border-radius: 12px; }
-QFrame[rol="tarjetaAcento"] { background: @tinte; border: 1px solid @primario; border-radius: 12px; }
-QPushButton { background: @superficie; border: 1px solid @campo; border-radius: 10px; padding: 7px 12px; }
-QPushButton:checked { background: @primario; color: white; border-color: @primario; }
-QPushButton:disabled { color: @apagado; }
-QPushButton[rol="primario"] { background: @primario; color: white; border: none; font-weight: 700; padding: 10px 18px; }
-QPushButton[rol="primario"]:disabled { background: @primarioApagado; }
-QPushButton[rol="peligro"] { background: @peligro; color: white; border: none; font-weight: 700; }
-QPushButton[rol="acento"] { background: @tinte; color: @primario; border: 1px solid @tinteBorde; font-weight: 600; }
-QPushButton[rol="plano"] { background: transparent; border: none; color: @primario; font-weight: 600; }
-QToolButton { background: @superficie; border: 1px solid @linea; border-radius: 10px; padding: 6px; }
-QTabBar::tab { padding: 8px 14px; color: @suave; font-weight: 600; border: none; }
-QTabBar::tab:selected { color: @primario; border-bottom: 2px solid @primario; }
-QTabBar::scroller { width: 48px; }
-QTabBar QToolButton { background: @fondo; border: none; border-radius: 0; padding: 0; }
-QCheckBox { spacing: 8px; }
-)"_s);
-}
-
 QLabel* seccion(const QString& texto, QWidget* parent) {
     auto* l = new QLabel(texto.toUpper(), parent);
-    l->setProperty("rol", u"seccion"_s);
+    UiEstilo::rol(l, UiEstilo::Rol::overline);
     return l;
 }
 
-QComboBox* lista(QWidget* parent) {
-    auto* combo = new QComboBox(parent);
-    combo->setStyleSheet(u"QComboBox { padding-right: 28px; }"_s);
-    auto* fila = new QHBoxLayout(combo);
-    fila->setContentsMargins(0, 0, 12, 0);
-    fila->addStretch(1);
-    auto* flecha = new QLabel(u"\u25BE"_s, combo);
-    flecha->setAttribute(Qt::WA_TransparentForMouseEvents);
-    flecha->setStyleSheet(css(u"color:@suave;font-size:14px;border:none;background:transparent;"_s));
-    fila->addWidget(flecha);
-    return combo;
+// The theme draws the field and its arrow.
+QComboBox* lista(QWidget* parent) { return new QComboBox(parent); }
+
+void icono(QToolButton* boton, const QString& glifo, int lado, const QColor& color) {
+    boton->setText(QString());
+    boton->setIcon(AppIcons::icon(glifo, color.isValid() ? color : AppTheme::current().text, lado));
+    boton->setIconSize(QSize(lado, lado));
+}
+
+QWidget* miniatura(const QString& letra, const QColor& desde, const QColor& hasta, int lado, int radio, int px, QWidget* parent) {
+    auto* caja = new UiSuperficie({}, {}, radio, parent);
+    caja->setDegradado(desde, hasta);
+    caja->setFixedSize(lado, lado);
+    // No layout of its own: cubrirConImagen lays the picture over it.
+    auto* l = new QLabel(letra, caja);
+    l->setAlignment(Qt::AlignCenter);
+    l->setGeometry(0, 0, lado, lado);
+    UiEstilo::colorTexto(l, Qt::white);
+    UiEstilo::fuente(l, px, QFont::ExtraBold);
+    return caja;
+}
+
+QWidget* zonaImagen(QToolButton* boton, int radio, QWidget* parent) {
+    const AppTheme& t = AppTheme::current();
+    auto* caja = new UiSuperficie(t.isDark() ? AppTheme::withAlpha(AppPalette::kWhite, 0.06) : QColor::fromRgba(AppPalette::kSlate50),
+                                  t.isDark() ? AppTheme::withAlpha(AppPalette::kWhite, 0.2) : QColor::fromRgba(AppPalette::kSlate300), radio, parent);
+    auto* capa = new QVBoxLayout(caja);
+    capa->setContentsMargins(0, 0, 0, 0);
+    boton->setParent(caja);
+    boton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    UiEstilo::colorTexto(boton, t.mutedText);
+    capa->addWidget(boton);
+    return caja;
 }
 
 namespace {
-void flotante(QWidget* origen, const QString& texto, const QString& color) {
+// A white line on a pill of `color` at the foot of the window, for four seconds.
+void flotante(QWidget* origen, const QString& texto, const QColor& color) {
     if (!origen) return;
     QWidget* ventana = origen->window();
-    auto* l = new QLabel(texto, ventana);
+    auto* pastilla = new UiSuperficie(color, {}, AppTokens::kRadiusS + 2, ventana);
+    auto* capa = new QVBoxLayout(pastilla);
+    capa->setContentsMargins(AppTokens::kSpaceL - 2, AppTokens::kSpaceS + 2, AppTokens::kSpaceL - 2, AppTokens::kSpaceS + 2);
+    auto* l = new QLabel(texto, pastilla);
     l->setObjectName(u"mensajeFlotante"_s);
     l->setWordWrap(true);
-    l->setStyleSheet(u"background:%1;color:white;border-radius:10px;padding:10px 14px;font-weight:600;"_s.arg(color));
+    UiEstilo::colorTexto(l, Qt::white);
+    UiEstilo::fuente(l, AppTokens::kTextLabel, QFont::DemiBold);
+    capa->addWidget(l);
     const int ancho = qMin(ventana->width() - 32, 520);
-    l->setFixedWidth(ancho);
-    l->adjustSize();
-    l->move((ventana->width() - ancho) / 2, ventana->height() - l->height() - 24);
-    l->show();
-    l->raise();
-    QTimer::singleShot(4000, l, &QObject::deleteLater);
+    pastilla->setFixedWidth(ancho);
+    pastilla->adjustSize();
+    pastilla->move((ventana->width() - ancho) / 2, ventana->height() - pastilla->height() - 24);
+    pastilla->show();
+    pastilla->raise();
+    QTimer::singleShot(4000, pastilla, &QObject::deleteLater);
 }
 }  // namespace
 
 // The shared floating messages when the shell has a host; else over the origin's window.
 void mensajeError(QWidget* origen, const QString& texto) {
     if (FloatingMessages::host()) FloatingMessages::error(texto);
-    else flotante(origen, texto, AppTheme::css(error()));
+    else flotante(origen, texto, error());
 }
 void mensaje(QWidget* origen, const QString& texto) {
     if (FloatingMessages::host()) FloatingMessages::info(texto);
-    else flotante(origen, texto, AppTheme::css(AppTheme::current().text));
+    else flotante(origen, texto, AppTheme::current().text);
 }
 void mensajeExito(QWidget* origen, const QString& texto) {
     if (FloatingMessages::host()) FloatingMessages::success(texto);
-    else flotante(origen, texto, AppTheme::css(exito()));
+    else flotante(origen, texto, exito());
 }
 
 QCoro::Task<bool> confirmar(QWidget* parent, QString titulo, QString texto, QString botonSi, bool peligro) {
-    auto* box = new QMessageBox(parent);
+    auto* box = new UiMarcoDialogo(titulo, parent, 440);
     box->setObjectName(u"confirmacion"_s);
-    box->setWindowTitle(titulo);
-    box->setText(u"<b>"_s + titulo.toHtmlEscaped() + u"</b>"_s);
-    box->setInformativeText(texto);
-    QPushButton* no = box->addButton(u"Cancelar"_s, QMessageBox::RejectRole);
-    QPushButton* si = box->addButton(botonSi, QMessageBox::AcceptRole);
+    box->contenido()->addWidget(new UiTexto(texto, UiEstilo::Rol::body, box));
+    box->agregarAccion(u"Cancelar"_s, UiEstilo::Variante::secondary, QDialog::Rejected);
+    UiBoton* si = box->agregarAccion(botonSi, peligro ? UiEstilo::Variante::danger : UiEstilo::Variante::primary, QDialog::Accepted);
     si->setObjectName(u"confirmar"_s);
-    if (peligro) si->setProperty("rol", u"peligro"_s);
-    box->setDefaultButton(no);
-    auto elegido = std::make_shared<bool>(false);
-    QObject::connect(si, &QPushButton::clicked, box, [elegido] { *elegido = true; });
-    co_await Navigator::navigatorKey()->showDialog(box);
-    co_return *elegido;
+    const int r = co_await Navigator::navigatorKey()->showDialog(box);
+    co_return r == QDialog::Accepted;
 }
 
 }  // namespace catalogo_estilo

@@ -9,6 +9,7 @@
 class QWidget;
 class QComboBox;
 class QLabel;
+class QToolButton;
 class CobaluCachedImage;
 
 namespace catalogo_estilo {
@@ -25,12 +26,18 @@ QColor tarjeta();
 int radio();
 int espacio();
 
-QString hoja();  // style sheet of the catalogue screens
-// A style sheet with the theme's colours put for its @names (@primario, @peligro, @suave, …).
-QString css(QString plantilla);
 QLabel* seccion(const QString& texto, QWidget* parent = nullptr);  // small grey capitals
-// A drop-down list of the catalogue's look, with its arrow drawn on the field.
+// A drop-down list (the theme draws its arrow).
 QComboBox* lista(QWidget* parent = nullptr);
+// A glyph of the icon font on a tool button, in the theme's ink (or `color`).
+void icono(QToolButton* boton, const QString& glifo, int lado = 22, const QColor& color = {});
+// A `lado`-square tile with a white initial on a diagonal gradient (a category
+// or product without a picture); a stored picture laid over it by cubrirConImagen.
+QWidget* miniatura(const QString& letra, const QColor& desde, const QColor& hasta, int lado, int radio, int px,
+                   QWidget* parent = nullptr);
+// The tap area of a picture: `boton` (transparent, its icon and text) on a
+// rounded tile of the theme's faint fill and a hairline border.
+QWidget* zonaImagen(QToolButton* boton, int radio, QWidget* parent = nullptr);
 void mensajeError(QWidget* origen, const QString& texto);
 void mensaje(QWidget* origen, const QString& texto);
 void mensajeExito(QWidget* origen, const QString& texto);

@@ -1,6 +1,11 @@
 #include "presentation/screens/catalogo/catalogo_lista_screen.h"
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "core/utils/search_utils.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/catalogo/modificadores_provider.h"
@@ -8,6 +13,11 @@
 #include "presentation/screens/catalogo/modificadores_tab.h"
 #include "presentation/screens/catalogo/producto_list_delegate.h"
 #include "presentation/utils/product_palette.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_pestanas.h"
+#include "presentation/widgets/ui/ui_tarjeta.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -27,15 +37,16 @@ namespace estilo = catalogo_estilo;
 namespace {
 
 QFrame* metrica(const QString& etiqueta, const QColor& color, QLabel** cifra, const QString& nombre) {
-    auto* f = new QFrame;
-    f->setProperty("rol", u"tarjeta"_s);
-    auto* v = new QVBoxLayout(f);
-    v->setContentsMargins(12, 10, 12, 10);
+    auto* f = new UiTarjeta;
+    f->setRelleno(AppTokens::kSpaceM);
+    auto* v = f->contenido();
+    v->setSpacing(0);
     *cifra = new QLabel(u"0"_s);
     (*cifra)->setObjectName(nombre);
-    (*cifra)->setStyleSheet(u"font-size:22px;font-weight:800;border:none;color:%1;"_s.arg(color.name()));
-    auto* l = new QLabel(etiqueta);
-    l->setStyleSheet(estilo::css(u"color:@suave;font-size:12px;border:none;"_s));
+    UiEstilo::colorTexto(*cifra, color);
+    UiEstilo::fuente(*cifra, AppTokens::kTextHeadline, QFont::ExtraBold);
+    auto* l = new UiTexto(etiqueta, UiEstilo::Rol::label);
+    l->setWordWrap(false);
     v->addWidget(*cifra);
     v->addWidget(l);
     return f;
@@ -47,8 +58,7 @@ CatalogoListaScreen::CatalogoListaScreen(CatalogoProvider& catalogo, Modificador
                                          QString idNegocio, QWidget* parent)
     : QWidget(parent), catalogo_(catalogo), modificadores_(modificadores), idNegocio_(std::move(idNegocio)) {
     setObjectName(u"CatalogoListaScreen"_s);
-    setStyleSheet(estilo::hoja() + estilo::css(u"CatalogoListaScreen{background:@fondo;}"_s));
-    setAttribute(Qt::WA_StyledBackground);
+    UiEstilo::pagina(this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(16, 12, 16, 0);
     raiz->setSpacing(10);
@@ -67,9 +77,9 @@ CatalogoListaScreen::CatalogoListaScreen(CatalogoProvider& catalogo, Modificador
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(0);
     auto* cap = new QLabel(u"INVENTARIO"_s);
-    cap->setProperty("rol", u"caption"_s);
+    UiEstilo::rol(cap, UiEstilo::Rol::overline);
     auto* titulo = new QLabel(u"Catálogo"_s);
-    titulo->setProperty("rol", u"titulo"_s);
+    UiEstilo::rol(titulo, UiEstilo::Rol::headline);
     // The titles give way to the buttons on a phone width instead of widening the page.
     for (QLabel* l : {cap, titulo}) {
         l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -80,12 +90,13 @@ CatalogoListaScreen::CatalogoListaScreen(CatalogoProvider& catalogo, Modificador
     cab->addLayout(titulos, 1);
     codigo_ = new QToolButton;
     codigo_->setObjectName(u"buscarCodigo"_s);
-    codigo_->setText(u"▥"_s);
+    estilo::icono(codigo_, AppGlyphs::barcode());
+    codigo_->setToolTip(u"Buscar por código"_s);
     codigo_->setFixedSize(40, 40);
     connect(codigo_, &QToolButton::clicked, this, &CatalogoListaScreen::escanearCodigo);
     cab->addWidget(codigo_);
     auto* asistente = new QToolButton;
-    asistente->setText(u"✦"_s);
+    estilo::icono(asistente, AppGlyphs::sparkles(), 22, QColor::fromRgba(AppTheme::kViolet));
     asistente->setObjectName(u"asistenteStock"_s);
     asistente->setToolTip(u"Asistente IA de Stock"_s);
     asistente->setFixedSize(40, 40);
@@ -95,23 +106,23 @@ CatalogoListaScreen::CatalogoListaScreen(CatalogoProvider& catalogo, Modificador
     cab->addWidget(asistente);
     auto* informe = new QToolButton;
     informe->setObjectName(u"informe"_s);
-    informe->setText(u"📄"_s);
+    estilo::icono(informe, AppGlyphs::file());
     informe->setToolTip(u"Informe de Resurtido de Stock (PDF)"_s);
     informe->setFixedSize(40, 40);
     connect(informe, &QToolButton::clicked, this, &CatalogoListaScreen::abrirInformeStock);
     cab->addWidget(informe);
-    auto* agregarBtn = new QToolButton;
+    auto* agregarBtn = new UiBoton(QString(), UiEstilo::Variante::primary);
     agregarBtn->setObjectName(u"agregar"_s);
-    agregarBtn->setText(u"+"_s);
+    agregarBtn->setIcono(AppGlyphs::plus());
+    agregarBtn->setToolTip(u"Agregar"_s);
+    agregarBtn->setAccessibleName(u"Agregar"_s);
+    UiEstilo::compacto(agregarBtn);
     agregarBtn->setFixedSize(40, 40);
-    agregarBtn->setStyleSheet(
-        estilo::css(u"QToolButton{color:white;font-size:22px;font-weight:700;border:none;border-radius:12px;"
-        "background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 @brillante,stop:1 @primario);}"_s));
-    connect(agregarBtn, &QToolButton::clicked, this, &CatalogoListaScreen::agregar);
+    connect(agregarBtn, &QPushButton::clicked, this, &CatalogoListaScreen::agregar);
     cab->addWidget(agregarBtn);
     raiz->addLayout(cab);
 
-    tabs_ = new QTabBar;
+    tabs_ = new UiPestanas;
     tabs_->setObjectName(u"tabs"_s);
     tabs_->setDrawBase(false);
     tabs_->setUsesScrollButtons(true);
@@ -160,7 +171,8 @@ QWidget* CatalogoListaScreen::paginaProductos(const QString& tipo) {
     col->addLayout(cifras);
     auto* buscar = new QLineEdit;
     buscar->setObjectName(fisico ? u"buscarProducto"_s : u"buscarServicio"_s);
-    buscar->setPlaceholderText(fisico ? u"🔍  Buscar producto…"_s : u"🔍  Buscar servicio…"_s);
+    buscar->setPlaceholderText(fisico ? u"Buscar producto…"_s : u"Buscar servicio…"_s);
+    buscar->addAction(AppIcons::icon(AppGlyphs::search(), AppTheme::current().mutedText, 18), QLineEdit::LeadingPosition);
     buscar->setClearButtonEnabled(true);
     connect(buscar, &QLineEdit::textChanged, this, [this](const QString& t) { setBusqueda(t); });
     busquedas_ << buscar;
@@ -168,7 +180,9 @@ QWidget* CatalogoListaScreen::paginaProductos(const QString& tipo) {
     auto* lista = new QListWidget;
     lista->setObjectName(fisico ? u"listaProductos"_s : u"listaServicios"_s);
     lista->setItemDelegate(new ProductoListDelegate(lista));
-    lista->setStyleSheet(u"QListWidget{background:transparent;border:none;}"_s);
+    lista->setFrameShape(QFrame::NoFrame);
+    lista->viewport()->setAutoFillBackground(false);
+    lista->setAutoFillBackground(false);
     lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lista->setUniformItemSizes(true);
     lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -185,7 +199,7 @@ QWidget* CatalogoListaScreen::paginaProductos(const QString& tipo) {
     vacio->setObjectName(fisico ? u"productosVacio"_s : u"serviciosVacio"_s);
     vacio->setAlignment(Qt::AlignCenter);
     vacio->setWordWrap(true);
-    vacio->setProperty("rol", u"suave"_s);
+    UiEstilo::rol(vacio, UiEstilo::Rol::muted);
     col->addWidget(lista, 1);
     col->addWidget(vacio, 1);
     (fisico ? productos_ : servicios_) = lista;
@@ -244,13 +258,13 @@ void CatalogoListaScreen::agregar() {
 void CatalogoListaScreen::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     const bool ancho = estilo::esAncho(width());
-    primerBoton_->setText(ancho ? u"←"_s : u"☰"_s);
+    estilo::icono(primerBoton_, ancho ? AppGlyphs::back() : AppGlyphs::menu());
     primerBoton_->setToolTip(ancho ? u"Volver"_s : u"Menú"_s);
 }
 
 void CatalogoListaScreen::render() {
     const bool ancho = estilo::esAncho(width());
-    primerBoton_->setText(ancho ? u"←"_s : u"☰"_s);
+    estilo::icono(primerBoton_, ancho ? AppGlyphs::back() : AppGlyphs::menu());
     primerBoton_->setToolTip(ancho ? u"Volver"_s : u"Menú"_s);
     codigo_->setVisible(modulos_.codigoBarras);
     const bool cuatro = modulos_.modificadores;
@@ -279,12 +293,12 @@ void CatalogoListaScreen::renderLista(QListWidget* lista, QLabel* vacio, const Q
     if (s.status == CatalogoStatus::loading || s.status == CatalogoStatus::error) {
         lista->hide();
         vacio->show();
-        vacio->setStyleSheet(s.status == CatalogoStatus::error ? estilo::css(u"color:@peligro;"_s) : QString());
+        UiEstilo::tono(vacio, s.status == CatalogoStatus::error ? UiEstilo::Tono::danger : UiEstilo::Tono::none);
         vacio->setText(s.status == CatalogoStatus::error ? u"Error: "_s + s.errorMessage.value_or(QString())
-                                                         : u"⏳  Cargando…"_s);
+                                                         : u"Cargando…"_s);
         return;
     }
-    vacio->setStyleSheet(QString());
+    UiEstilo::tono(vacio, UiEstilo::Tono::none);
     const bool buscar = !busqueda_.trimmed().isEmpty();
     lista->clear();
     for (const Producto& p : s.productos) {
@@ -322,7 +336,7 @@ void CatalogoListaScreen::renderCategorias() {
     }
     const CatalogoState& s = catalogo_.state();
     if (s.status == CatalogoStatus::loading) {
-        categorias_->addWidget(new QLabel(u"⏳  Cargando…"_s));
+        categorias_->addWidget(new UiTexto(u"Cargando…"_s, UiEstilo::Rol::muted));
         categorias_->addStretch();
         return;
     }
@@ -330,7 +344,7 @@ void CatalogoListaScreen::renderCategorias() {
         auto* l = new QLabel(u"No hay categorías creadas"_s);
         l->setObjectName(u"categoriasVacio"_s);
         l->setAlignment(Qt::AlignCenter);
-        l->setProperty("rol", u"suave"_s);
+        UiEstilo::rol(l, UiEstilo::Rol::muted);
         categorias_->addWidget(l);
         categorias_->addStretch();
         return;
@@ -340,30 +354,24 @@ void CatalogoListaScreen::renderCategorias() {
         for (const Producto& p : s.productos)
             if (p.idCategoria == c.idCategoria) ++n;
         auto* card = new QFrame;
-        card->setProperty("rol", u"tarjeta"_s);
+        UiEstilo::propiedad(card, "card", true);
         auto* h = new QHBoxLayout(card);
         h->setContentsMargins(10, 8, 10, 8);
         const auto g = ProductPalette::gradientFor(c.idCategoria);
-        auto* thumb = new QLabel(c.nombre.left(1).toUpper());
-        thumb->setFixedSize(40, 40);
-        thumb->setAlignment(Qt::AlignCenter);
-        thumb->setStyleSheet(u"color:white;font-weight:800;font-size:16px;border:none;border-radius:12px;"
-                             "background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 %1,stop:1 %2);"_s
-                                 .arg(g.desde.name(), g.hasta.name()));
+        QWidget* thumb = estilo::miniatura(c.nombre.left(1).toUpper(), g.desde, g.hasta, 40, AppTokens::kRadiusM, 16);
         if (c.imagenUrl && !c.imagenUrl->isEmpty()) estilo::cubrirConImagen(thumb, *c.imagenUrl, 12);
         h->addWidget(thumb);
         auto* textos = new QVBoxLayout;
         auto* nombre = new QLabel(u"<b>"_s + c.nombre.toHtmlEscaped() + u"</b>"_s);
-        nombre->setStyleSheet(u"border:none;"_s);
-        auto* linea = new QLabel(QString::number(n) + u" producto"_s + (n == 1 ? u""_s : u"s"_s) + u" · "_s +
-                                 (c.activo ? u"Visible"_s : u"Oculta"_s));
+        auto* linea = new UiTexto(Formato::conteo(n, u"producto"_s) + u" · "_s + (c.activo ? u"Visible"_s : u"Oculta"_s),
+                                  UiEstilo::Rol::label);
         linea->setObjectName(u"lineaCategoria_"_s + c.idCategoria);
-        linea->setStyleSheet(estilo::css(u"color:@suave;font-size:12px;border:none;"_s));
         textos->addWidget(nombre);
         textos->addWidget(linea);
         h->addLayout(textos, 1);
         auto* editar = new QToolButton;
-        editar->setText(u"✎"_s);
+        estilo::icono(editar, AppGlyphs::edit(), 20);
+        editar->setToolTip(u"Editar categoría"_s);
         const QString id = c.idCategoria;
         connect(editar, &QToolButton::clicked, this, [this, id] { emit abrirCategoria(id); });
         h->addWidget(editar);

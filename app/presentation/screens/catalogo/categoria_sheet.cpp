@@ -6,6 +6,17 @@
 #include "presentation/providers/catalogo/producto_form_provider.h"
 #include "presentation/screens/catalogo/catalogo_estilo.h"
 #include "presentation/widgets/cobalu_cached_image.h"
+#include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_casilla.h"
+#include "presentation/widgets/ui/ui_chip_filtro.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
@@ -34,7 +45,7 @@ CategoriaSheet::CategoriaSheet(CatalogoProvider& catalogo, R2StorageService& sto
       existente_(std::move(existente)),
       picker_(std::move(picker)) {
     setObjectName(u"CategoriaSheet"_s);
-    setStyleSheet(estilo::hoja() + estilo::css(u"CategoriaSheet{background:@fondo;}"_s));
+    UiEstilo::pagina(this);
     setMaximumWidth(560);
     resize(520, 600);
     if (existente_) {
@@ -45,62 +56,65 @@ CategoriaSheet::CategoriaSheet(CatalogoProvider& catalogo, R2StorageService& sto
     auto* raiz = new QVBoxLayout(this);
     auto* cab = new QHBoxLayout;
     auto* cerrar = new QToolButton;
-    cerrar->setText(u"✕"_s);
+    estilo::icono(cerrar, AppGlyphs::close());
+    cerrar->setToolTip(u"Cerrar"_s);
     cerrar->setFixedSize(44, 44);
     connect(cerrar, &QToolButton::clicked, this, &QDialog::reject);
     cab->addWidget(cerrar);
     auto* titulo = new QLabel(existente_ ? u"Editar Categoría"_s : u"Nueva Categoría"_s);
-    titulo->setProperty("rol", u"titulo"_s);
+    UiEstilo::rol(titulo, UiEstilo::Rol::title);
     cab->addWidget(titulo, 1);
-    spinner_ = new QLabel(u"⏳"_s);
+    spinner_ = new UiIcono(AppGlyphs::clock(), 20);
     cab->addWidget(spinner_);
     raiz->addLayout(cab);
 
     imagen_ = new QToolButton;
     imagen_->setObjectName(u"imagenCategoria"_s);
-    imagen_->setMinimumHeight(150);
-    imagen_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    imagen_->setIconSize(QSize(480, 146));
-    imagen_->setStyleSheet(estilo::css(u"QToolButton{border-radius:16px;background:@linea;color:@suave;}"_s));
+    imagen_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QWidget* zona = estilo::zonaImagen(imagen_, 16);
+    zona->setFixedHeight(150);
+    zona->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(imagen_, &QToolButton::clicked, this, [this] {
         if (!subiendo_ && !guardando_) (void)mostrarOpciones();
     });
-    raiz->addWidget(imagen_);
+    raiz->addWidget(zona);
 
-    raiz->addWidget(new QLabel(u"Nombre de la categoría"_s));
+    raiz->addWidget(new UiTexto(u"Nombre de la categoría"_s, UiEstilo::Rol::label));
     nombre_ = new QLineEdit(existente_ ? existente_->nombre : QString());
     nombre_->setObjectName(u"nombreCategoria"_s);
     nombre_->setPlaceholderText(u"Ej. Entradas, Postres, Bebidas"_s);
     raiz->addWidget(nombre_);
     nombreError_ = new QLabel(u"Requerido"_s);
-    nombreError_->setProperty("rol", u"error"_s);
+    UiEstilo::rol(nombreError_, UiEstilo::Rol::error);
     nombreError_->hide();
     raiz->addWidget(nombreError_);
 
-    raiz->addWidget(new QLabel(u"Modalidad de servicio"_s));
+    raiz->addWidget(new UiTexto(u"Modalidad de servicio"_s, UiEstilo::Rol::label));
     auto* ayuda = new QLabel(u"Activa herramientas especializadas (ej. captura de vehículos para autolavados)."_s);
     ayuda->setWordWrap(true);
-    ayuda->setProperty("rol", u"suave"_s);
+    UiEstilo::rol(ayuda, UiEstilo::Rol::caption);
     raiz->addWidget(ayuda);
-    auto* seg = new QHBoxLayout;
+    // The three segments wrap on a narrow sheet instead of widening it.
+    auto* seg = new FlowLayout(nullptr, AppTokens::kSpaceS, AppTokens::kSpaceS);
     for (const auto& [texto, valor] : {std::pair{u"General"_s, u"general"_s}, std::pair{u"Autolavado 🚗"_s, u"autolavado"_s},
                                        std::pair{u"Barbería 💈"_s, u"barberia"_s}}) {
-        auto* b = new QPushButton(texto);
-        b->setCheckable(true);
+        auto* b = new UiChipFiltro(texto);
         b->setProperty("valor", valor);
         connect(b, &QPushButton::clicked, this, [this, valor] { setModalidad(valor); });
         modalidades_ << b;
         seg->addWidget(b);
     }
     raiz->addLayout(seg);
-    activoSwitch_ = new QCheckBox(u"Categoría Activa — Visible en el menú para clientes"_s);
+    activoSwitch_ = new UiCasilla(u"Categoría Activa"_s);
     activoSwitch_->setObjectName(u"categoriaActiva"_s);
     connect(activoSwitch_, &QCheckBox::clicked, this, [this](bool v) { (void)cambiarActivo(v); });
     raiz->addWidget(activoSwitch_);
+    auto* subtitulo = new UiTexto(u"Visible en el menú para clientes"_s, UiEstilo::Rol::caption);
+    subtitulo->setContentsMargins(28, 0, 0, 0);
+    raiz->addWidget(subtitulo);
     raiz->addStretch();
-    guardarBtn_ = new QPushButton;
+    guardarBtn_ = new UiBoton(QString(), UiEstilo::Variante::primary);
     guardarBtn_->setObjectName(u"guardarCategoria"_s);
-    guardarBtn_->setProperty("rol", u"primario"_s);
     guardarBtn_->setMinimumHeight(50);
     connect(guardarBtn_, &QPushButton::clicked, this, [this] { (void)guardar(); });
     raiz->addWidget(guardarBtn_);
@@ -117,11 +131,15 @@ void CategoriaSheet::render() {
     QPixmap foto;
     if (archivo_) foto.load(*archivo_);
     if (!foto.isNull()) {
+        imagen_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        imagen_->setIconSize(QSize(480, 146));
         imagen_->setIcon(QIcon(foto.scaled(480, 146, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
         imagen_->setText(QString());
     } else {
-        imagen_->setIcon(QIcon());
-        imagen_->setText(u"🖼\nToca para agregar imagen"_s);
+        imagen_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        imagen_->setIconSize(QSize(32, 32));
+        imagen_->setIcon(AppIcons::icon(AppGlyphs::image(), AppTheme::current().mutedText, 32));
+        imagen_->setText(u"Toca para agregar imagen"_s);
     }
     const QString guardada = imagenUrl_.value_or(QString());
     if (!guardada.isEmpty() && !imagenGuardada_) imagenGuardada_ = estilo::cubrirConImagen(imagen_, guardada, 16);

@@ -2,6 +2,17 @@
 
 #include "presentation/providers/catalogo/producto_form_provider.h"
 #include "presentation/screens/catalogo/catalogo_estilo.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_radio.h"
+#include "presentation/widgets/ui/ui_tarjeta.h"
+#include "presentation/widgets/ui/ui_texto.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -18,13 +29,16 @@ namespace estilo = catalogo_estilo;
 namespace {
 
 QFrame* banner(const QString& texto) {
-    auto* f = new QFrame;
-    f->setStyleSheet(estilo::css(u"QFrame{background:@ambarFondo;border:1px solid @ambarBorde;border-radius:10px;}"_s));
-    auto* h = new QHBoxLayout(f);
-    auto* l = new QLabel(u"ℹ  "_s + texto);
-    l->setWordWrap(true);
-    l->setStyleSheet(estilo::css(u"border:none;color:@ambarTexto;"_s));
-    h->addWidget(l);
+    auto* f = new UiTarjeta;
+    f->setTono(UiEstilo::Tono::warning);
+    f->setRelleno(AppTokens::kSpaceM);
+    auto* h = new QHBoxLayout;
+    h->setSpacing(AppTokens::kSpaceS);
+    auto* icono = new UiIcono(AppGlyphs::info(), 18);
+    icono->setColor(QColor::fromRgba(AppPalette::kAmber800));
+    h->addWidget(icono, 0, Qt::AlignTop);
+    h->addWidget(new UiTexto(texto, UiEstilo::Rol::body, UiEstilo::Tono::warning), 1);
+    f->contenido()->addLayout(h);
     return f;
 }
 
@@ -35,7 +49,7 @@ CondicionModificadorDialog::CondicionModificadorDialog(GrupoPersonalizacion grup
     : QDialog(parent), grupo_(std::move(grupo)), otros_(std::move(otros)), form_(form) {
     setObjectName(u"CondicionModificadorDialog"_s);
     setWindowTitle(u"Configurar disparador"_s);
-    setStyleSheet(estilo::hoja());
+    UiEstilo::pagina(this);
     setMaximumSize(560, 680);
     resize(520, 600);
     idVariante_ = form_.getVarianteCondicion(grupo_.id);
@@ -47,16 +61,15 @@ CondicionModificadorDialog::CondicionModificadorDialog(GrupoPersonalizacion grup
     auto* raiz = new QVBoxLayout(this);
     auto* cab = new QHBoxLayout;
     auto* titulos = new QVBoxLayout;
-    auto* t = new QLabel(u"<b>Configurar disparador</b>"_s);
-    t->setStyleSheet(u"font-size:16px;"_s);
-    titulos->addWidget(t);
-    auto* sub = new QLabel(grupo_.nombre);
-    sub->setProperty("rol", u"suave"_s);
-    titulos->addWidget(sub);
-    cab->addWidget(new QLabel(u"⚡"_s));
+    titulos->addWidget(new UiTexto(u"Configurar disparador"_s, UiEstilo::Rol::subtitle));
+    titulos->addWidget(new UiTexto(grupo_.nombre, UiEstilo::Rol::label));
+    auto* rayo = new UiIcono(AppGlyphs::sparkles(), 22);
+    rayo->setColor(AppTheme::current().primary);
+    cab->addWidget(rayo);
     cab->addLayout(titulos, 1);
     auto* cerrar = new QToolButton;
-    cerrar->setText(u"✕"_s);
+    estilo::icono(cerrar, AppGlyphs::close());
+    cerrar->setToolTip(u"Cerrar"_s);
     connect(cerrar, &QToolButton::clicked, this, &QDialog::reject);
     cab->addWidget(cerrar);
     raiz->addLayout(cab);
@@ -70,11 +83,10 @@ CondicionModificadorDialog::CondicionModificadorDialog(GrupoPersonalizacion grup
 
     auto* pie = new QHBoxLayout;
     pie->addStretch();
-    auto* cancelar = new QPushButton(u"Cancelar"_s);
+    auto* cancelar = new UiBoton(u"Cancelar"_s, UiEstilo::Variante::secondary);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
-    auto* aplicarBtn = new QPushButton(u"Aplicar disparador"_s);
+    auto* aplicarBtn = new UiBoton(u"Aplicar disparador"_s, UiEstilo::Variante::primary);
     aplicarBtn->setObjectName(u"aplicar"_s);
-    aplicarBtn->setProperty("rol", u"primario"_s);
     connect(aplicarBtn, &QPushButton::clicked, this, [this] {
         if (aplicar()) accept();
     });
@@ -131,18 +143,26 @@ void CondicionModificadorDialog::render() {
         }
         delete it;
     }
-    auto* intro = new QLabel(u"Elige cuándo debe aparecer este modificador al vender el producto:"_s);
+    auto* intro = new UiTexto(u"Elige cuándo debe aparecer este modificador al vender el producto:"_s);
     intro->setWordWrap(true);
     cuerpo_->addWidget(intro);
 
     auto tarjeta = [&](Modo modo, const QString& titulo, const QString& descripcion, const QString& nombre) {
-        auto* b = new QRadioButton(titulo + u"\n"_s + descripcion);
+        // A card per choice, tinted while chosen.
+        auto* card = new UiTarjeta;
+        card->setRelleno(AppTokens::kSpaceM);
+        card->contenido()->setSpacing(AppTokens::kSpaceXs);
+        if (modo_ == modo) card->setTono(UiEstilo::Tono::primary);
+        auto* b = new UiRadio(titulo);
         b->setObjectName(nombre);
         b->setChecked(modo_ == modo);
-        b->setStyleSheet(modo_ == modo ? estilo::css(u"QRadioButton{background:@tinte;border:2px solid @primario;border-radius:12px;padding:10px;font-weight:700;}"_s)
-                                       : estilo::css(u"QRadioButton{background:white;border:1px solid @linea;border-radius:12px;padding:10px;}"_s));
+        UiEstilo::fuente(b, AppTokens::kTextBody, modo_ == modo ? QFont::Bold : QFont::DemiBold);
         connect(b, &QRadioButton::clicked, this, [this, modo] { elegirModo(modo); });
-        cuerpo_->addWidget(b);
+        card->contenido()->addWidget(b);
+        auto* d = new UiTexto(descripcion, UiEstilo::Rol::label);
+        d->setContentsMargins(28, 0, 0, 0);
+        card->contenido()->addWidget(d);
+        cuerpo_->addWidget(card);
     };
     tarjeta(Modo::siempre, u"Mostrar siempre"_s, u"Aparece para cualquier variante de precio u opción."_s, u"modoSiempre"_s);
     tarjeta(Modo::variante, u"Al seleccionar una variante de precio"_s,
@@ -150,13 +170,13 @@ void CondicionModificadorDialog::render() {
     if (modo_ == Modo::variante) {
         const QList<VarianteDraft> filas = form_.varianteDrafts();
         if (filas.size() > 1) {
-            auto* cap = new QLabel(u"Selecciona la variante de precio que activa este modificador:"_s);
+            auto* cap = new UiTexto(u"Selecciona la variante de precio que activa este modificador:"_s);
             cap->setWordWrap(true);
             cuerpo_->addWidget(cap);
             for (int i = 0; i < filas.size(); ++i) {
                 const VarianteDraft& v = filas.at(i);
-                auto* r = new QRadioButton(ProductoFormProvider::etiquetaVariante(v, i) + u"   $"_s +
-                                           QString::number(ProductoFormProvider::leerPrecio(v.precio), 'f', 2));
+                auto* r = new UiRadio(ProductoFormProvider::etiquetaVariante(v, i) + u"   "_s +
+                                      Formato::dinero(ProductoFormProvider::leerPrecio(v.precio)));
                 r->setObjectName(u"variante_"_s + QString::number(i));
                 r->setChecked(idVariante_ == v.id);
                 const QString id = v.id;
@@ -173,15 +193,15 @@ void CondicionModificadorDialog::render() {
             u"modoOpcion"_s);
     if (modo_ == Modo::opcion) {
         if (!otros_.isEmpty()) {
-            auto* cap = new QLabel(u"Selecciona la opción de otro modificador que activará este grupo:"_s);
+            auto* cap = new UiTexto(u"Selecciona la opción de otro modificador que activará este grupo:"_s);
             cap->setWordWrap(true);
             cuerpo_->addWidget(cap);
             for (const GrupoPersonalizacion& g : otros_) {
                 cuerpo_->addWidget(estilo::seccion(g.nombre));
                 for (const OpcionPersonalizacion& o : g.opciones) {
                     QString texto = o.nombre;
-                    if (o.precioAdicional > 0) texto += u"   +$"_s + QString::number(o.precioAdicional, 'f', 2);
-                    auto* r = new QRadioButton(texto);
+                    if (o.precioAdicional > 0) texto += u"   +"_s + Formato::dinero(o.precioAdicional);
+                    auto* r = new UiRadio(texto);
                     r->setObjectName(u"opcion_"_s + o.id);
                     r->setChecked(idOpcion_ == o.id);
                     const QString id = o.id;

@@ -1,6 +1,17 @@
 #include "presentation/screens/catalogo/grupo_modificador_sheet.h"
 
 #include "presentation/screens/catalogo/catalogo_estilo.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_casilla.h"
+#include "presentation/widgets/ui/ui_estado_vacio.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/money.h"
 
 #include <QtCore/QUuid>
 #include <QtGui/QRegularExpressionValidator>
@@ -26,24 +37,28 @@ QWidget* stepper(const QString& caption, QLabel** valor, QPushButton** menos, QP
     auto* w = new QWidget;
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
-    auto* l = new QLabel(caption);
-    l->setProperty("rol", u"suave"_s);
-    col->addWidget(l);
-    auto* caja = new QFrame;
-    caja->setStyleSheet(estilo::css(u"QFrame{border:1px solid @campo;border-radius:10px;background:white;}"_s));
+    col->addWidget(new UiTexto(caption, UiEstilo::Rol::label));
+    const AppTheme& t = AppTheme::current();
+    auto* caja = new UiSuperficie(t.surface, t.isDark() ? t.border : QColor::fromRgba(AppPalette::kSlate200), AppTokens::kRadiusM);
     auto* h = new QHBoxLayout(caja);
     h->setContentsMargins(4, 2, 4, 2);
-    *menos = new QPushButton(u"−"_s);
+    auto* botonMenos = new UiBoton(QString(), UiEstilo::Variante::text);
+    botonMenos->setIcono(AppGlyphs::minus());
+    botonMenos->setAccessibleName(u"Menos"_s);
+    *menos = botonMenos;
     (*menos)->setObjectName(nombre + u"Menos"_s);
-    *mas = new QPushButton(u"+"_s);
+    auto* botonMas = new UiBoton(QString(), UiEstilo::Variante::text);
+    botonMas->setIcono(AppGlyphs::plus());
+    botonMas->setAccessibleName(u"Más"_s);
+    *mas = botonMas;
     (*mas)->setObjectName(nombre + u"Mas"_s);
     *valor = new QLabel(u"0"_s);
     (*valor)->setObjectName(nombre + u"Valor"_s);
     (*valor)->setAlignment(Qt::AlignCenter);
-    (*valor)->setStyleSheet(u"border:none;font-weight:700;"_s);
+    UiEstilo::fuente(*valor, AppTokens::kTextBody, QFont::Bold);
     for (QPushButton* b : {*menos, *mas}) {
-        b->setFixedSize(32, 28);
-        b->setStyleSheet(u"border:none;font-size:16px;"_s);
+        UiEstilo::compacto(b);
+        b->setFixedSize(36, 32);
     }
     h->addWidget(*menos);
     h->addWidget(*valor, 1);
@@ -64,21 +79,22 @@ GrupoModificadorSheet::GrupoModificadorSheet(std::optional<GrupoPersonalizacion>
     : QDialog(parent), existente_(std::move(existente)), idNegocio_(std::move(idNegocio)) {
     setObjectName(u"GrupoModificadorSheet"_s);
     setWindowTitle(existente_ ? u"Editar grupo"_s : u"Nuevo grupo"_s);
-    setStyleSheet(estilo::hoja());
+    UiEstilo::pagina(this);
     setMaximumWidth(560);
     resize(520, 640);
 
     auto* raiz = new QVBoxLayout(this);
     auto* asa = new QFrame;
     asa->setFixedSize(40, 4);
-    asa->setStyleSheet(estilo::css(u"background:@campo;border-radius:2px;"_s));
+    UiEstilo::propiedad(asa, "sheetHandle", true);
     raiz->addWidget(asa, 0, Qt::AlignHCenter);
     auto* cab = new QHBoxLayout;
     auto* titulo = new QLabel(existente_ ? u"Editar grupo"_s : u"Nuevo grupo"_s);
-    titulo->setProperty("rol", u"titulo"_s);
+    UiEstilo::rol(titulo, UiEstilo::Rol::title);
     cab->addWidget(titulo, 1);
     auto* cerrar = new QToolButton;
-    cerrar->setText(u"✕"_s);
+    estilo::icono(cerrar, AppGlyphs::close());
+    cerrar->setToolTip(u"Cerrar"_s);
     connect(cerrar, &QToolButton::clicked, this, &QDialog::reject);
     cab->addWidget(cerrar);
     raiz->addLayout(cab);
@@ -87,17 +103,17 @@ GrupoModificadorSheet::GrupoModificadorSheet(std::optional<GrupoPersonalizacion>
     scroll->setWidgetResizable(true);
     auto* lienzo = new QWidget;
     auto* form = new QVBoxLayout(lienzo);
-    form->addWidget(new QLabel(u"Nombre del grupo *"_s));
+    form->addWidget(new UiTexto(u"Nombre del grupo *"_s, UiEstilo::Rol::label));
     nombre_ = new QLineEdit;
     nombre_->setObjectName(u"nombreGrupo"_s);
     nombre_->setPlaceholderText(u"Ej: Salsas, Extras, Tipo de pan…"_s);
     form->addWidget(nombre_);
     nombreError_ = new QLabel;
     nombreError_->setObjectName(u"nombreGrupoError"_s);
-    nombreError_->setProperty("rol", u"error"_s);
+    UiEstilo::rol(nombreError_, UiEstilo::Rol::error);
     nombreError_->hide();
     form->addWidget(nombreError_);
-    form->addWidget(new QLabel(u"Etiqueta (opcional)"_s));
+    form->addWidget(new UiTexto(u"Etiqueta (opcional)"_s, UiEstilo::Rol::label));
     etiqueta_ = new QLineEdit;
     etiqueta_->setObjectName(u"etiqueta"_s);
     etiqueta_->setPlaceholderText(u"Ej: Elige 1 opción, Hasta 3…"_s);
@@ -111,14 +127,14 @@ GrupoModificadorSheet::GrupoModificadorSheet(std::optional<GrupoPersonalizacion>
     connect(minMas_, &QPushButton::clicked, this, [this] { setMinimo(min_ + 1); });
     connect(maxMenos_, &QPushButton::clicked, this, [this] { setMaximo(max_ - 1); });
     connect(maxMas_, &QPushButton::clicked, this, [this] { setMaximo(max_ + 1); });
-    repeticion_ = new QCheckBox(u"Permitir repetición\nSe puede elegir la misma opción varias veces"_s);
+    repeticion_ = new UiCasilla(u"Permitir repetición\nSe puede elegir la misma opción varias veces"_s);
     repeticion_->setObjectName(u"repeticion"_s);
     form->addWidget(repeticion_);
     auto* opc = new QHBoxLayout;
     opc->addWidget(estilo::seccion(u"Opciones"_s), 1);
-    auto* agregar = new QPushButton(u"+ Agregar"_s);
+    auto* agregar = new UiBoton(u"Agregar"_s, UiEstilo::Variante::text);
+    agregar->setIcono(AppGlyphs::plus());
     agregar->setObjectName(u"agregarOpcion"_s);
-    agregar->setProperty("rol", u"plano"_s);
     connect(agregar, &QPushButton::clicked, this, &GrupoModificadorSheet::agregarOpcion);
     opc->addWidget(agregar);
     form->addLayout(opc);
@@ -127,9 +143,8 @@ GrupoModificadorSheet::GrupoModificadorSheet(std::optional<GrupoPersonalizacion>
     form->addStretch();
     scroll->setWidget(lienzo);
     raiz->addWidget(scroll, 1);
-    auto* guardar = new QPushButton(u"Guardar grupo"_s);
+    auto* guardar = new UiBoton(u"Guardar grupo"_s, UiEstilo::Variante::primary);
     guardar->setObjectName(u"guardarGrupo"_s);
-    guardar->setProperty("rol", u"primario"_s);
     connect(guardar, &QPushButton::clicked, this, [this] {
         if (confirmar()) accept();
     });
@@ -143,7 +158,7 @@ GrupoModificadorSheet::GrupoModificadorSheet(std::optional<GrupoPersonalizacion>
         repeticion_->setChecked(existente_->permitirRepeticion);
         for (const OpcionPersonalizacion& o : existente_->opciones)
             opciones_ << OpcionDraft{o.id, o.nombre,
-                                     o.precioAdicional > 0 ? QString::number(o.precioAdicional, 'f', 2) : QString(),
+                                     o.precioAdicional > 0 ? Money::fixed2(o.precioAdicional) : QString(),
                                      o.disponible};
     }
     renderLimites();
@@ -186,10 +201,7 @@ void GrupoModificadorSheet::renderOpciones() {
         delete it;
     }
     if (opciones_.isEmpty()) {
-        auto* l = new QLabel(u"☰\nAgrega al menos una opción"_s);
-        l->setAlignment(Qt::AlignCenter);
-        l->setProperty("rol", u"suave"_s);
-        filas_->addWidget(l);
+        filas_->addWidget(new UiEstadoVacio(AppGlyphs::list(), u"Agrega al menos una opción"_s));
         return;
     }
     for (int i = 0; i < opciones_.size(); ++i) {
@@ -197,10 +209,12 @@ void GrupoModificadorSheet::renderOpciones() {
         auto* fila = new QWidget;
         auto* h = new QHBoxLayout(fila);
         h->setContentsMargins(0, 0, 0, 0);
-        auto* estado = new QPushButton(o.activo ? u"✓ Activo"_s : u"Agotado"_s);
+        auto* estado = new UiBoton(o.activo ? u"Activo"_s : u"Agotado"_s,
+                                   o.activo ? UiEstilo::Variante::secondary : UiEstilo::Variante::danger);
+        if (o.activo) estado->setIcono(AppGlyphs::check());
+        estado->setTamano(UiEstilo::Tamano::small);
         estado->setObjectName(u"estadoOpcion_"_s + QString::number(i));
         estado->setToolTip(o.activo ? u"Disponible (Toca para marcar agotado)"_s : u"Agotado (Toca para activar)"_s);
-        estado->setStyleSheet(o.activo ? estilo::css(u"color:@exito;border-color:@exitoSuave;"_s) : estilo::css(u"color:@peligro;border-color:@peligroSuave;"_s));
         connect(estado, &QPushButton::clicked, this, [this, i] {
             opciones_[i].activo = !opciones_[i].activo;
             renderOpciones();
@@ -208,7 +222,11 @@ void GrupoModificadorSheet::renderOpciones() {
         auto* nombre = new QLineEdit(o.nombre);
         nombre->setObjectName(u"opcionNombre_"_s + QString::number(i));
         nombre->setPlaceholderText(u"Opción — Ej: Extra queso"_s);
-        if (!o.activo) nombre->setStyleSheet(estilo::css(u"color:@apagado;text-decoration:line-through;"_s));
+        if (!o.activo) {
+            QFont tachado = nombre->font();
+            tachado.setStrikeOut(true);
+            nombre->setFont(tachado);
+        }
         connect(nombre, &QLineEdit::textEdited, this, [this, i](const QString& t) { opciones_[i].nombre = t; });
         auto* precio = new QLineEdit(o.precio);
         precio->setObjectName(u"opcionPrecio_"_s + QString::number(i));
@@ -216,7 +234,8 @@ void GrupoModificadorSheet::renderOpciones() {
         precio->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9.,]*"_s), precio));
         connect(precio, &QLineEdit::textEdited, this, [this, i](const QString& t) { opciones_[i].precio = t; });
         auto* quitar = new QToolButton;
-        quitar->setText(u"✕"_s);
+        estilo::icono(quitar, AppGlyphs::close(), 18);
+        quitar->setToolTip(u"Quitar opción"_s);
         connect(quitar, &QToolButton::clicked, this, [this, i] {
             opciones_.removeAt(i);
             renderOpciones();

@@ -6,10 +6,23 @@
 #include "domain/errors/error_text.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/screens/catalogo/catalogo_estilo.h"
+#include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_chip_filtro.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_interruptor.h"
+#include "presentation/widgets/ui/ui_radio.h"
+#include "presentation/widgets/ui/ui_tarjeta.h"
+#include "presentation/widgets/ui/ui_texto.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/theme/brand_shadows.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
-#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -24,7 +37,7 @@ InformeStockDialog::InformeStockDialog(CatalogoProvider& catalogo, QString nombr
                                        QWidget* parent)
     : QDialog(parent), catalogo_(catalogo), nombreNegocio_(std::move(nombreNegocio)), generadoPor_(generadoPor.isEmpty() ? u"Cajero"_s : std::move(generadoPor)) {
     setObjectName(u"InformeStockDialog"_s);
-    setStyleSheet(estilo::hoja());
+    UiEstilo::pagina(this);
     setMaximumWidth(560);
     resize(520, 640);
     construir();
@@ -44,27 +57,36 @@ QString InformeStockDialog::nombreNegocioPara(const QList<QPair<QString, QString
 
 void InformeStockDialog::construir() {
     auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(AppTokens::kSpaceXl, AppTokens::kSpaceS, AppTokens::kSpaceXl, AppTokens::kSpaceXl);
+    raiz->setSpacing(AppTokens::kSpaceS);
+    auto* asa = new QFrame;
+    asa->setFixedSize(40, 4);
+    UiEstilo::propiedad(asa, "sheetHandle", true);
+    raiz->addWidget(asa, 0, Qt::AlignHCenter);
     auto* cab = new QHBoxLayout;
-    cab->addWidget(new QLabel(u"📄"_s));
+    auto* documento = new UiIcono(AppGlyphs::file(), 22);
+    documento->setColor(AppTheme::current().primary);
+    documento->setDisco(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.1), 44);
+    cab->addWidget(documento);
     auto* titulos = new QVBoxLayout;
     auto* cap = new QLabel(u"INFORME DE INVENTARIO"_s);
-    cap->setProperty("rol", u"caption"_s);
+    UiEstilo::rol(cap, UiEstilo::Rol::overline);
     auto* titulo = new QLabel(u"Resurtido de Stock (PDF)"_s);
-    titulo->setProperty("rol", u"titulo"_s);
+    UiEstilo::rol(titulo, UiEstilo::Rol::title);
     titulos->addWidget(cap);
     titulos->addWidget(titulo);
     cab->addLayout(titulos, 1);
     auto* cerrar = new QToolButton;
-    cerrar->setText(u"✕"_s);
+    estilo::icono(cerrar, AppGlyphs::close());
+    cerrar->setToolTip(u"Cerrar"_s);
     connect(cerrar, &QToolButton::clicked, this, &QDialog::reject);
     cab->addWidget(cerrar);
     raiz->addLayout(cab);
 
     raiz->addWidget(estilo::seccion(u"Cantidad de productos a incluir"_s));
-    auto* chips = new QHBoxLayout;
+    auto* chips = new FlowLayout(nullptr, AppTokens::kSpaceS, AppTokens::kSpaceS);
     for (int n : InformeStockOpciones::opcionesTopN()) {
-        auto* b = new QPushButton(n == 0 ? u"Todos"_s : u"Top "_s + QString::number(n));
-        b->setCheckable(true);
+        auto* b = new UiChipFiltro(n == 0 ? u"Todos"_s : u"Top "_s + QString::number(n));
         b->setObjectName(u"top_"_s + QString::number(n));
         connect(b, &QPushButton::clicked, this, [this, n] {
             opciones_.topN = n;
@@ -76,7 +98,7 @@ void InformeStockDialog::construir() {
     raiz->addLayout(chips);
     raiz->addWidget(estilo::seccion(u"Ordenar por"_s));
     for (CriterioOrdenStock c : {CriterioOrdenStock::menorAMayor, CriterioOrdenStock::alfabetico, CriterioOrdenStock::mayorAMenor}) {
-        auto* r = new QRadioButton(etiqueta(c));
+        auto* r = new UiRadio(etiqueta(c));
         r->setProperty("criterio", int(c));
         connect(r, &QRadioButton::clicked, this, [this, c] {
             opciones_.criterio = c;
@@ -86,34 +108,42 @@ void InformeStockDialog::construir() {
         raiz->addWidget(r);
     }
     auto interruptor = [&](const QString& texto, bool InformeStockOpciones::*campo, const QString& nombre) {
-        auto* c = new QCheckBox(texto);
+        auto* fila = new QHBoxLayout;
+        auto* etiquetaFila = new UiTexto(texto, UiEstilo::Rol::body);
+        fila->addWidget(etiquetaFila, 1);
+        auto* c = new UiInterruptor;
         c->setObjectName(nombre);
+        c->setAccessibleName(texto);
         c->setChecked(opciones_.*campo);
-        connect(c, &QCheckBox::toggled, this, [this, campo](bool v) {
+        connect(c, &QAbstractButton::toggled, this, [this, campo](bool v) {
             opciones_.*campo = v;
             render();
         });
-        raiz->addWidget(c);
+        fila->addWidget(c, 0, Qt::AlignVCenter);
+        raiz->addLayout(fila);
     };
     interruptor(u"Solo productos con control de stock activo"_s, &InformeStockOpciones::soloControlStock, u"soloControl"_s);
     interruptor(u"Solo ítems con stock bajo o agotado (≤ 5)"_s, &InformeStockOpciones::soloBajosOAgotados, u"soloBajos"_s);
     interruptor(u"Desglosar variantes de precio por separado"_s, &InformeStockOpciones::desglosarVariantes,
                 u"desglosar"_s);
-    resumen_ = new QLabel;
+    auto* caja = new UiTarjeta;
+    caja->setTono(UiEstilo::Tono::primary);
+    caja->setRelleno(AppTokens::kSpaceM);
+    resumen_ = new UiTexto(QString(), UiEstilo::Rol::body, UiEstilo::Tono::primary);
     resumen_->setObjectName(u"resumen"_s);
-    resumen_->setWordWrap(true);
-    resumen_->setStyleSheet(estilo::css(u"background:@tinte;border-radius:10px;padding:10px;color:@primarioOscuro;"_s));
-    raiz->addWidget(resumen_);
+    caja->contenido()->addWidget(resumen_);
+    raiz->addWidget(caja);
     raiz->addStretch();
-    imprimir_ = new QPushButton(u"Imprimir / Ver Informe PDF"_s);
+    imprimir_ = new UiBoton(u"Imprimir / Ver Informe PDF"_s, UiEstilo::Variante::primary);
     imprimir_->setObjectName(u"imprimir"_s);
-    imprimir_->setProperty("rol", u"primario"_s);
+    imprimir_->setIcono(AppGlyphs::printer());
+    BrandShadows::apply(imprimir_, BrandShadows::glowPrimary(0.35));
     connect(imprimir_, &QPushButton::clicked, this, [this] { (void)ejecutarAccion(Accion::imprimir); });
     raiz->addWidget(imprimir_);
     auto* fila = new QHBoxLayout;
-    guardar_ = new QPushButton(u"Guardar PDF"_s);
+    guardar_ = new UiBoton(u"Guardar PDF"_s, UiEstilo::Variante::secondary);
     guardar_->setObjectName(u"guardarPdf"_s);
-    compartir_ = new QPushButton(u"Compartir"_s);
+    compartir_ = new UiBoton(u"Compartir"_s, UiEstilo::Variante::secondary);
     compartir_->setObjectName(u"compartir"_s);
     connect(guardar_, &QPushButton::clicked, this, [this] { (void)ejecutarAccion(Accion::guardar); });
     connect(compartir_, &QPushButton::clicked, this, [this] { (void)ejecutarAccion(Accion::compartir); });
@@ -138,8 +168,7 @@ void InformeStockDialog::render() {
     for (QRadioButton* r : criterios_)
         r->setChecked(r->property("criterio").toInt() == int(opciones_.criterio));
     resumen_->setText(resumen());
-    imprimir_->setText(generando_ ? u"⏳"_s : u"Imprimir / Ver Informe PDF"_s);
-    imprimir_->setEnabled(!generando_);
+    imprimir_->setOcupado(generando_);
     guardar_->setEnabled(!generando_);
     compartir_->setEnabled(!generando_);
 }

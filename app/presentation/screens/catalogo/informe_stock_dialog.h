@@ -10,6 +10,7 @@
 #include "presentation/providers/catalogo/informe_stock_opciones.h"
 
 class CatalogoProvider;
+class UiBoton;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -48,7 +49,7 @@ private:
     QLabel* resumen_ = nullptr;
     QList<QPushButton*> chips_;
     QList<QRadioButton*> criterios_;
-    QPushButton* imprimir_ = nullptr;
+    UiBoton* imprimir_ = nullptr;
     QPushButton* guardar_ = nullptr;
     QPushButton* compartir_ = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "presentation/screens/catalogo/catalogo_estilo.h"
 #include "presentation/screens/catalogo/grupo_modificador_sheet.h"
 #include "presentation/screens/catalogo/grupo_modificador_tile.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QLabel>
@@ -44,7 +46,7 @@ void ModificadoresTab::render() {
         delete it;
     }
     if (modificadores_.status() == ModificadoresStatus::loading) {
-        lista_->addWidget(new QLabel(u"⏳  Cargando…"_s));
+        lista_->addWidget(new UiTexto(u"Cargando…"_s, UiEstilo::Rol::muted));
         lista_->addStretch();
         return;
     }
@@ -53,7 +55,7 @@ void ModificadoresTab::render() {
         auto* l = new QLabel(u"No hay grupos de modificadores"_s);
         l->setObjectName(u"gruposVacio"_s);
         l->setAlignment(Qt::AlignCenter);
-        l->setProperty("rol", u"suave"_s);
+        UiEstilo::rol(l, UiEstilo::Rol::muted);
         lista_->addWidget(l);
         lista_->addStretch();
         return;

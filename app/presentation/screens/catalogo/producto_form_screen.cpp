@@ -9,6 +9,16 @@
 #include "presentation/widgets/cobalu_cached_image.h"
 #include "presentation/screens/catalogo/producto_modificadores_section.h"
 #include "presentation/widgets/barcode_scanner_screen.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_casilla.h"
+#include "presentation/widgets/ui/ui_chip_filtro.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_pestanas.h"
+#include "presentation/widgets/ui/ui_texto.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
 
 #include <QtGui/QPixmap>
 #include <QtGui/QRegularExpressionValidator>
@@ -56,17 +66,15 @@ void limpiar(QLayout* layout) {
 }
 
 QLabel* subtitulo(const QString& texto) {
-    auto* l = new QLabel(texto);
-    l->setProperty("rol", u"suave"_s);
-    l->setWordWrap(true);
-    l->setContentsMargins(26, 0, 0, 0);
+    auto* l = new UiTexto(texto, UiEstilo::Rol::label);
+    l->setContentsMargins(28, 0, 0, 0);
     return l;
 }
 
 QLabel* errorLabel(const QString& nombre, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setObjectName(nombre);
-    l->setProperty("rol", u"error"_s);
+    UiEstilo::rol(l, UiEstilo::Rol::error);
     l->hide();
     return l;
 }
@@ -89,7 +97,7 @@ ProductoFormScreen::ProductoFormScreen(ProductoFormProvider& form, CatalogoProvi
       esEdicion_(esEdicion),
       idNegocioPerfil_(std::move(idNegocioPerfil)) {
     setObjectName(u"ProductoFormScreen"_s);
-    setStyleSheet(estilo::hoja());
+    UiEstilo::pagina(this);
     construir();
     connect(&form_, &ProductoFormProvider::changed, this, &ProductoFormScreen::render);
     connect(&catalogo_, &CatalogoProvider::changed, this, [this] {
@@ -133,19 +141,20 @@ void ProductoFormScreen::construir() {
     auto* barra = new QFrame;
     // By name: a plain QFrame rule would also draw the line under the title label.
     barra->setObjectName(u"barraFormulario"_s);
-    barra->setStyleSheet(estilo::css(u"QFrame#barraFormulario{background:white;border-bottom:1px solid @linea;}"_s));
+    barra->setAttribute(Qt::WA_StyledBackground);
+    UiEstilo::propiedad(barra, "appBar", true);
     auto* fb = new QHBoxLayout(barra);
     fb->setContentsMargins(12, 8, 12, 8);
     auto* volver = new QToolButton;
-    volver->setText(u"←"_s);
+    estilo::icono(volver, AppGlyphs::back());
     volver->setToolTip(u"Volver"_s);
     connect(volver, &QToolButton::clicked, this, [this] { emit cerrado(false); });
     titulo_ = new QLabel;
-    titulo_->setProperty("rol", u"titulo"_s);
+    UiEstilo::rol(titulo_, UiEstilo::Rol::title);
     titulo_->setObjectName(u"titulo"_s);
     auto* vista = new QToolButton;
     vista->setObjectName(u"vistaPrevia"_s);
-    vista->setText(u"👁"_s);
+    estilo::icono(vista, AppGlyphs::eye());
     vista->setToolTip(u"Vista previa"_s);
     connect(vista, &QToolButton::clicked, this, &ProductoFormScreen::vistaPreviaPedida);
     fb->addWidget(volver);
@@ -154,15 +163,14 @@ void ProductoFormScreen::construir() {
     if (esEdicion_) {
         auto* eliminar = new QToolButton;
         eliminar->setObjectName(u"eliminar"_s);
-        eliminar->setText(u"🗑"_s);
+        estilo::icono(eliminar, AppGlyphs::trash(), 22, QColor::fromRgba(AppTheme::kDanger));
         eliminar->setToolTip(u"Eliminar"_s);
-        eliminar->setStyleSheet(estilo::css(u"color:@peligro;"_s));
         connect(eliminar, &QToolButton::clicked, this, [this] { (void)confirmarEliminar(); });
         fb->addWidget(eliminar);
     }
     raiz->addWidget(barra);
 
-    tabs_ = new QTabBar;
+    tabs_ = new UiPestanas;
     tabs_->setObjectName(u"tabs"_s);
     tabs_->addTab(u"Básico"_s);
     tabs_->addTab(u"Modificadores"_s);
@@ -182,14 +190,13 @@ void ProductoFormScreen::construir() {
     auto* cabecera = new QHBoxLayout;
     imagen_ = new QToolButton;
     imagen_->setObjectName(u"imagen"_s);
-    imagen_->setFixedSize(80, 80);
-    imagen_->setIconSize(QSize(76, 76));
     imagen_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    imagen_->setStyleSheet(estilo::css(u"QToolButton{border:1px dashed @apagado;border-radius:16px;color:@suave;background:white;}"_s));
     connect(imagen_, &QToolButton::clicked, this, [this] { (void)elegirImagen(); });
-    cabecera->addWidget(imagen_, 0, Qt::AlignTop);
+    QWidget* zona = estilo::zonaImagen(imagen_, 16);
+    zona->setFixedSize(80, 80);
+    cabecera->addWidget(zona, 0, Qt::AlignTop);
     auto* nombreCol = new QVBoxLayout;
-    nombreCol->addWidget(new QLabel(u"Nombre *"_s));
+    nombreCol->addWidget(new UiTexto(u"Nombre *"_s, UiEstilo::Rol::label));
     nombre_ = new QLineEdit;
     nombre_->setObjectName(u"nombre"_s);
     nombre_->setPlaceholderText(u"Ej: Taco de pastor…"_s);
@@ -201,7 +208,7 @@ void ProductoFormScreen::construir() {
     cabecera->addLayout(nombreCol, 1);
     col->addLayout(cabecera);
 
-    col->addWidget(new QLabel(u"Categoría"_s));
+    col->addWidget(new UiTexto(u"Categoría"_s, UiEstilo::Rol::label));
     categoria_ = estilo::lista();
     categoria_->setObjectName(u"categoria"_s);
     connect(categoria_, &QComboBox::activated, this, [this](int i) {
@@ -221,16 +228,13 @@ void ProductoFormScreen::construir() {
     modalidad_ = new QWidget;
     auto* mc = new QVBoxLayout(modalidad_);
     mc->setContentsMargins(0, 0, 0, 0);
-    mc->addWidget(new QLabel(u"Modalidad de servicio"_s));
-    auto* ayuda = new QLabel(u"Define si este servicio requiere captura de vehículos o flujos específicos."_s);
-    ayuda->setProperty("rol", u"suave"_s);
-    ayuda->setWordWrap(true);
+    mc->addWidget(new UiTexto(u"Modalidad de servicio"_s, UiEstilo::Rol::label));
+    auto* ayuda = new UiTexto(u"Define si este servicio requiere captura de vehículos o flujos específicos."_s, UiEstilo::Rol::caption);
     mc->addWidget(ayuda);
     auto* seg = new QHBoxLayout;
     for (const auto& [texto, valor] : {std::pair{u"General"_s, u"general"_s}, std::pair{u"Autolavado 🚗"_s, u"autolavado"_s},
                                        std::pair{u"Barbería 💈"_s, u"barberia"_s}}) {
-        auto* b = new QPushButton(texto);
-        b->setCheckable(true);
+        auto* b = new UiChipFiltro(texto);
         b->setProperty("valor", valor);
         connect(b, &QPushButton::clicked, this, [this, valor] { form_.setModalidadServicio(valor); });
         modalidadBotones_ << b;
@@ -242,7 +246,7 @@ void ProductoFormScreen::construir() {
     unidadCaja_ = new QWidget;
     auto* uc = new QVBoxLayout(unidadCaja_);
     uc->setContentsMargins(0, 0, 0, 0);
-    uc->addWidget(new QLabel(u"Unidad de medida"_s));
+    uc->addWidget(new UiTexto(u"Unidad de medida"_s, UiEstilo::Rol::label));
     unidad_ = estilo::lista();
     unidad_->setObjectName(u"unidad"_s);
     unidad_->addItem(u"Pieza (pza)"_s, u"pza"_s);
@@ -253,7 +257,7 @@ void ProductoFormScreen::construir() {
     uc->addWidget(unidad_);
     col->addWidget(unidadCaja_);
 
-    col->addWidget(new QLabel(u"Descripción (opcional)"_s));
+    col->addWidget(new UiTexto(u"Descripción (opcional)"_s, UiEstilo::Rol::label));
     descripcion_ = new QPlainTextEdit;
     descripcion_->setObjectName(u"descripcion"_s);
     descripcion_->setFixedHeight(58);
@@ -271,7 +275,7 @@ void ProductoFormScreen::construir() {
     barras_ = new QWidget;
     auto* bc = new QVBoxLayout(barras_);
     bc->setContentsMargins(0, 0, 0, 0);
-    barrasSwitch_ = new QCheckBox(u"Código de barras"_s);
+    barrasSwitch_ = new UiCasilla(u"Código de barras"_s);
     barrasSwitch_->setObjectName(u"codigoBarras"_s);
     connect(barrasSwitch_, &QCheckBox::clicked, this, [this](bool v) { form_.toggleLlevarCodBarras(v); });
     bc->addWidget(barrasSwitch_);
@@ -283,7 +287,7 @@ void ProductoFormScreen::construir() {
     stock_ = new QWidget;
     auto* sc = new QVBoxLayout(stock_);
     sc->setContentsMargins(0, 0, 0, 0);
-    stockSwitch_ = new QCheckBox(u"Control de inventario"_s);
+    stockSwitch_ = new UiCasilla(u"Control de inventario"_s);
     stockSwitch_->setObjectName(u"controlInventario"_s);
     connect(stockSwitch_, &QCheckBox::clicked, this, [this](bool v) { form_.toggleLlevarStock(v); });
     sc->addWidget(stockSwitch_);
@@ -292,11 +296,8 @@ void ProductoFormScreen::construir() {
     sc->addLayout(stockFilas_);
     col->addWidget(stock_);
 
-    auto* linea = new QFrame;
-    linea->setFrameShape(QFrame::HLine);
-    linea->setStyleSheet(estilo::css(u"color:@linea;"_s));
-    col->addWidget(linea);
-    activo_ = new QCheckBox(u"Producto activo"_s);
+    col->addWidget(UiEstilo::divisor());
+    activo_ = new UiCasilla(u"Producto activo"_s);
     activo_->setObjectName(u"activo"_s);
     connect(activo_, &QCheckBox::clicked, this, [this](bool v) { (void)cambiarActivo(v); });
     col->addWidget(activo_);
@@ -307,10 +308,9 @@ void ProductoFormScreen::construir() {
     seccionModificadores_ = new ProductoModificadoresSection(form_, modificadores_);
     paginas_->addWidget(pagina(seccionModificadores_));
 
-    fab_ = new QPushButton(this);
+    fab_ = new UiBoton(QString(), UiEstilo::Variante::primary, this);
     fab_->setObjectName(u"guardar"_s);
-    fab_->setProperty("rol", u"primario"_s);
-    fab_->setStyleSheet(u"QPushButton{border-radius:22px;padding:12px 22px;}"_s);
+    UiEstilo::elevar(fab_, 2);
     connect(fab_, &QPushButton::clicked, this, [this] { (void)guardar(); });
 }
 
@@ -368,14 +368,13 @@ void ProductoFormScreen::renderEstructura() {
     auto* cab = new QHBoxLayout;
     cab->addWidget(estilo::seccion(u"Precios"_s));
     if (filas >= 2) {
-        auto* cuenta = new QLabel(QString::number(filas) + u" precios"_s);
-        cuenta->setProperty("rol", u"suave"_s);
+        auto* cuenta = new UiTexto(Formato::conteo(filas, u"precio"_s), UiEstilo::Rol::label);
         cab->addWidget(cuenta);
     }
     cab->addStretch();
     precios_->addLayout(cab);
     if (filas <= 1) {
-        precios_->addWidget(new QLabel(u"Precio *"_s));
+        precios_->addWidget(new UiTexto(u"Precio *"_s, UiEstilo::Rol::label));
         auto* precio = new QLineEdit;
         precio->setObjectName(u"precio_0"_s);
         precio->setPlaceholderText(u"$ 0.00"_s);
@@ -411,7 +410,8 @@ void ProductoFormScreen::renderEstructura() {
             if (i > 0) {
                 auto* quitar = new QToolButton;
                 quitar->setObjectName(u"quitarPrecio_"_s + QString::number(i));
-                quitar->setText(u"✕"_s);
+                estilo::icono(quitar, AppGlyphs::close(), 18);
+                quitar->setToolTip(u"Quitar precio"_s);
                 quitar->setFixedWidth(32);
                 connect(quitar, &QToolButton::clicked, this, [this, i] { form_.eliminarPrecio(i); });
                 fila->addWidget(quitar, 0, 2);
@@ -424,9 +424,10 @@ void ProductoFormScreen::renderEstructura() {
         }
     }
     if (s.unidadMedida == u"pza") {
-        auto* agregar = new QPushButton(u"+  Agregar precio"_s);
+        auto* agregar = new UiBoton(u"Agregar precio"_s, UiEstilo::Variante::tonal);
+        agregar->setIcono(AppGlyphs::plus());
+        agregar->setTamano(UiEstilo::Tamano::small);
         agregar->setObjectName(u"agregarPrecio"_s);
-        agregar->setProperty("rol", u"acento"_s);
         connect(agregar, &QPushButton::clicked, this, [this] { form_.agregarPrecio(); });
         precios_->addWidget(agregar, 0, Qt::AlignLeft);
     }
@@ -438,7 +439,7 @@ void ProductoFormScreen::renderEstructura() {
         if (filas >= 2) {
             auto* cap = new QLabel(ProductoFormProvider::etiquetaVariante(s.varianteDrafts.at(i), i));
             cap->setObjectName(u"barraCaption_"_s + QString::number(i));
-            cap->setProperty("rol", u"suave"_s);
+            UiEstilo::rol(cap, UiEstilo::Rol::label);
             barrasFilas_->addWidget(cap);
         }
         auto* h = new QHBoxLayout;
@@ -447,14 +448,13 @@ void ProductoFormScreen::renderEstructura() {
         sku->setPlaceholderText(u"Código de barras / SKU"_s);
         connect(sku, &QLineEdit::textEdited, this, [this, i](const QString& t) { form_.setCampoVariante(i, Campo::sku, t); });
         auto* escanear = new QToolButton;
-        escanear->setText(u"⌁"_s);
+        estilo::icono(escanear, AppGlyphs::barcode(), 20);
         escanear->setToolTip(u"Escanear"_s);
         connect(escanear, &QToolButton::clicked, this, [this, i] { (void)escanearSku(i); });
         auto* generar = new QToolButton;
         generar->setObjectName(u"generar_"_s + QString::number(i));
-        generar->setText(u"✱"_s);
+        estilo::icono(generar, AppGlyphs::sparkles(), 20, AppTheme::current().primary);
         generar->setToolTip(u"Generar código"_s);
-        generar->setStyleSheet(estilo::css(u"color:@primario;"_s));
         connect(generar, &QToolButton::clicked, this, [this, i] { form_.generarCodigo(i); });
         h->addWidget(sku, 1);
         h->addWidget(escanear);
@@ -463,8 +463,8 @@ void ProductoFormScreen::renderEstructura() {
     }
     for (int i = 0; i < filas && s.llevarStock; ++i) {
         auto* h = new QHBoxLayout;
-        if (filas >= 2) h->addWidget(new QLabel(ProductoFormProvider::etiquetaVariante(s.varianteDrafts.at(i), i)), 1);
-        else h->addWidget(new QLabel(u"Stock disponible"_s), 1);
+        if (filas >= 2) h->addWidget(new UiTexto(ProductoFormProvider::etiquetaVariante(s.varianteDrafts.at(i), i)), 1);
+        else h->addWidget(new UiTexto(u"Stock disponible"_s), 1);
         auto* stock = new QLineEdit;
         stock->setObjectName(u"stock_"_s + QString::number(i));
         stock->setAlignment(Qt::AlignCenter);
@@ -479,8 +479,7 @@ void ProductoFormScreen::renderEstructura() {
 void ProductoFormScreen::renderTextos() {
     const ProductoFormState& s = form_.state();
     ponerTexto(nombre_, s.nombre);
-    nombre_->setProperty("error", s.errores.contains(u"nombre"_s));
-    nombre_->style()->polish(nombre_);
+    UiEstilo::propiedad(nombre_, "error", s.errores.contains(u"nombre"_s));
     mostrarError(nombreError_, s.errores.value(u"nombre"_s));
     if (descripcion_->toPlainText() != s.descripcion) descripcion_->setPlainText(s.descripcion);
 
@@ -512,11 +511,15 @@ void ProductoFormScreen::renderTextos() {
     if (s.imagenSeleccionada) foto.load(*s.imagenSeleccionada);
     const QString guardada = s.imagenUrl.value_or(QString());
     if (!foto.isNull()) {
+        imagen_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        imagen_->setIconSize(QSize(76, 76));
         imagen_->setIcon(QIcon(foto.scaled(76, 76, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
         imagen_->setText(QString());
     } else {
-        imagen_->setIcon(QIcon());
-        imagen_->setText(u"🖼\nFoto"_s);
+        imagen_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        imagen_->setIconSize(QSize(26, 26));
+        imagen_->setIcon(AppIcons::icon(AppGlyphs::camera(), AppTheme::current().mutedText, 26));
+        imagen_->setText(u"Foto"_s);
     }
     if (!guardada.isEmpty() && !imagenGuardada_) imagenGuardada_ = estilo::cubrirConImagen(imagen_, guardada, 14, 2);
     if (imagenGuardada_) {
@@ -529,10 +532,11 @@ void ProductoFormScreen::renderFab() {
     const ProductoFormStatus st = form_.state().status;
     const bool ocupado = st == ProductoFormStatus::uploading || st == ProductoFormStatus::saving;
     fab_->setEnabled(!ocupado);
-    fab_->setText(st == ProductoFormStatus::uploading ? u"⏳  Subiendo imagen…"_s
-                  : st == ProductoFormStatus::saving  ? u"⏳  Guardando…"_s
-                  : esEdicion_                        ? u"✓  Guardar cambios"_s
-                                                      : u"✓  Crear producto"_s);
+    fab_->setIcono(ocupado ? AppGlyphs::clock() : AppGlyphs::check());
+    fab_->setText(st == ProductoFormStatus::uploading ? u"Subiendo imagen…"_s
+                  : st == ProductoFormStatus::saving  ? u"Guardando…"_s
+                  : esEdicion_                        ? u"Guardar cambios"_s
+                                                      : u"Crear producto"_s);
     fab_->adjustSize();
     fab_->move(width() - fab_->width() - 20, height() - fab_->height() - 20);
     fab_->raise();

@@ -15,6 +15,7 @@ class CatalogoProvider;
 class ModificadoresProvider;
 class ProductoFormProvider;
 class ProductoModificadoresSection;
+class UiBoton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -86,7 +87,7 @@ private:
     QCheckBox* stockSwitch_ = nullptr;
     QVBoxLayout* stockFilas_ = nullptr;
     QCheckBox* activo_ = nullptr;
-    QPushButton* fab_ = nullptr;
+    UiBoton* fab_ = nullptr;
     ProductoModificadoresSection* seccionModificadores_ = nullptr;
     bool renderizando_ = false;
 };

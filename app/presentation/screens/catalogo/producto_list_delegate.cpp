@@ -2,6 +2,7 @@
 
 #include "core/services/image_cache_service.h"
 #include "core/theme/app_palette.h"
+#include "core/utils/formato.h"
 #include "presentation/utils/product_palette.h"
 
 #include <QtCore/QPointer>
@@ -97,7 +98,7 @@ void ProductoListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     QFont fp = option.font;
     fp.setPixelSize(15);
     fp.setBold(true);
-    const QString precioTxt = u"$"_s + QString::number(qint64(std::round(index.data(precio).toDouble())));
+    const QString precioTxt = Formato::dineroCompacto(std::round(index.data(precio).toDouble()));  // whole pesos
     const double anchoPrecio = QFontMetricsF(fp).horizontalAdvance(precioTxt) + 4;
     const QRectF precioR(r.right() - 14 - qMax(anchoPrecio, 64.0), r.top() + 12, qMax(anchoPrecio, 64.0), 20);
     p->setFont(fp);

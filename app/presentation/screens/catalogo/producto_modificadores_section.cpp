@@ -4,6 +4,14 @@
 #include "presentation/providers/catalogo/modificadores_provider.h"
 #include "presentation/providers/catalogo/producto_form_provider.h"
 #include "presentation/screens/catalogo/catalogo_estilo.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_casilla.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
 #include "presentation/screens/catalogo/condicion_modificador_dialog.h"
 
 #include <QtCore/QPointer>
@@ -34,18 +42,18 @@ ProductoModificadoresSection::ProductoModificadoresSection(ProductoFormProvider&
         u"Los modificadores se crean desde el catálogo principal. Aquí puedes asignarlos a este producto, ordenarlos y "
         "configurar si se activan al elegir cierta variante de precio u otra opción."_s);
     ayuda->setWordWrap(true);
-    ayuda->setProperty("rol", u"suave"_s);
+    UiEstilo::rol(ayuda, UiEstilo::Rol::label);
     col->addWidget(ayuda);
-    vacio_ = new QLabel(u"🧩  Ningún grupo asignado"_s);
+    vacio_ = new UiTexto(u"Ningún grupo asignado"_s, UiEstilo::Rol::muted);
     vacio_->setObjectName(u"sinAsignados"_s);
     vacio_->setAlignment(Qt::AlignCenter);
-    vacio_->setProperty("rol", u"suave"_s);
     col->addWidget(vacio_);
     asignados_ = new QListWidget;
     asignados_->setObjectName(u"asignados"_s);
     asignados_->setDragDropMode(QAbstractItemView::InternalMove);
     asignados_->setSpacing(3);
-    asignados_->setStyleSheet(u"QListWidget{background:transparent;border:none;}"_s);
+    asignados_->setFrameShape(QFrame::NoFrame);
+    asignados_->viewport()->setAutoFillBackground(false);
     asignados_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(asignados_->model(), &QAbstractItemModel::rowsMoved, this,
             [this](const QModelIndex&, int desde, int, const QModelIndex&, int destino) {
@@ -75,8 +83,8 @@ std::optional<QString> ProductoModificadoresSection::describirCondicion(const Pr
         const QList<VarianteDraft> filas = form.varianteDrafts();
         for (int i = 0; i < filas.size(); ++i) {
             if (filas.at(i).id != *v) continue;
-            return u"Se activa con variante: "_s + ProductoFormProvider::etiquetaVariante(filas.at(i), i) + u" ($"_s +
-                   QString::number(ProductoFormProvider::leerPrecio(filas.at(i).precio), 'f', 2) + u")"_s;
+            return u"Se activa con variante: "_s + ProductoFormProvider::etiquetaVariante(filas.at(i), i) + u" ("_s +
+                   Formato::dinero(ProductoFormProvider::leerPrecio(filas.at(i).precio)) + u")"_s;
         }
         return u"Se activa con variante seleccionada"_s;
     }
@@ -117,31 +125,28 @@ void ProductoModificadoresSection::render() {
         auto* item = new QListWidgetItem(asignados_);
         item->setData(Qt::UserRole, g.id);
         auto* fila = new QFrame;
-        fila->setProperty("rol", descripcion ? u"tarjetaAcento"_s : u"tarjeta"_s);
+        fila->setProperty("card", true);
+        if (descripcion) fila->setProperty("tone", u"primary"_s);
         auto* h = new QHBoxLayout(fila);
         h->setContentsMargins(10, 6, 6, 6);
-        auto* asa = new QLabel(u"⠿"_s);
-        asa->setProperty("rol", u"suave"_s);
-        h->addWidget(asa);
+        h->addWidget(new UiIcono(AppGlyphs::moreVertical(), 18));
         auto* textos = new QVBoxLayout;
         auto* nombre = new QLabel(u"<b>"_s + g.nombre.toHtmlEscaped() + u"</b>"_s);
         textos->addWidget(nombre);
-        auto* cond = new QLabel(descripcion ? u"⚡ "_s + *descripcion : u"Se muestra siempre"_s);
+        auto* cond = new UiTexto(descripcion ? *descripcion : u"Se muestra siempre"_s, UiEstilo::Rol::label,
+                                 descripcion ? UiEstilo::Tono::primary : UiEstilo::Tono::none);
         cond->setObjectName(u"condicion_"_s + g.id);
-        cond->setStyleSheet(descripcion ? estilo::css(u"color:@primario;font-size:12px;"_s) : estilo::css(u"color:@suave;font-size:12px;"_s));
-        cond->setWordWrap(true);
         textos->addWidget(cond);
         h->addLayout(textos, 1);
         auto* disparador = new QToolButton;
-        disparador->setText(u"⚙"_s);
+        estilo::icono(disparador, AppGlyphs::settings(), 20);
         disparador->setToolTip(u"Configurar disparador"_s);
         const QString id = g.id;
         connect(disparador, &QToolButton::clicked, this, [this, id] { (void)abrirModalCondicion(id); });
         h->addWidget(disparador);
         auto* quitar = new QToolButton;
-        quitar->setText(u"✕"_s);
+        estilo::icono(quitar, AppGlyphs::close(), 20, QColor::fromRgba(AppTheme::kDanger));
         quitar->setToolTip(u"Quitar del producto"_s);
-        quitar->setStyleSheet(estilo::css(u"color:@peligro;"_s));
         connect(quitar, &QToolButton::clicked, this, [this, g] { form_.toggleGrupo(g.id, g); });
         h->addWidget(quitar);
         item->setSizeHint(fila->sizeHint());
@@ -164,30 +169,25 @@ void ProductoModificadoresSection::render() {
         const bool asignado = ids.contains(g.id);
         const auto descripcion = asignado ? describirCondicion(form_, g.id, grupos) : std::nullopt;
         auto* fila = new QFrame;
-        fila->setProperty("rol", asignado ? u"tarjetaAcento"_s : u"tarjeta"_s);
+        fila->setProperty("card", true);
+        if (asignado) fila->setProperty("tone", u"primary"_s);
         auto* h = new QHBoxLayout(fila);
         h->setContentsMargins(10, 8, 10, 8);
-        auto* tick = new QCheckBox;
+        auto* tick = new UiCasilla(QString());
         tick->setObjectName(u"asignar_"_s + g.id);
         tick->setChecked(asignado);
         connect(tick, &QCheckBox::clicked, this, [this, g] { form_.toggleGrupo(g.id, g); });
         h->addWidget(tick);
         auto* textos = new QVBoxLayout;
         textos->addWidget(new QLabel(u"<b>"_s + g.nombre.toHtmlEscaped() + u"</b>"_s));
-        auto* n = new QLabel(QString::number(g.opciones.size()) + u" opciones"_s);
-        n->setProperty("rol", u"suave"_s);
-        textos->addWidget(n);
-        if (descripcion) {
-            auto* d = new QLabel(u"⚡ "_s + *descripcion);
-            d->setStyleSheet(estilo::css(u"color:@primario;font-size:12px;"_s));
-            d->setWordWrap(true);
-            textos->addWidget(d);
-        }
+        textos->addWidget(new UiTexto(Formato::conteo(g.opciones.size(), u"opción"_s, u"opciones"_s), UiEstilo::Rol::label));
+        if (descripcion) textos->addWidget(new UiTexto(*descripcion, UiEstilo::Rol::label, UiEstilo::Tono::primary));
         h->addLayout(textos, 1);
         if (asignado) {
-            auto* b = new QPushButton(descripcion ? u"Editar disp."_s : u"Disparador"_s);
+            auto* b = new UiBoton(descripcion ? u"Editar disp."_s : u"Disparador"_s,
+                                  descripcion ? UiEstilo::Variante::tonal : UiEstilo::Variante::secondary);
+            b->setTamano(UiEstilo::Tamano::small);
             b->setObjectName(u"disparador_"_s + g.id);
-            if (descripcion) b->setStyleSheet(estilo::css(u"border-color:@primario;color:@primario;"_s));
             const QString id = g.id;
             connect(b, &QPushButton::clicked, this, [this, id] { (void)abrirModalCondicion(id); });
             h->addWidget(b);

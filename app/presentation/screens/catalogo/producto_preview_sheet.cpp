@@ -3,6 +3,19 @@
 #include "presentation/providers/catalogo/modificadores_provider.h"
 #include "presentation/providers/catalogo/producto_form_provider.h"
 #include "presentation/screens/catalogo/catalogo_estilo.h"
+#include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_casilla.h"
+#include "presentation/widgets/ui/ui_chip.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_radio.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_palette.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "presentation/utils/product_palette.h"
 
 #include <QtWidgets/QCheckBox>
@@ -22,7 +35,8 @@ namespace estilo = catalogo_estilo;
 
 namespace {
 QString pesos(const QString& texto) {
-    return u"$"_s + QString::number(qint64(std::round(ProductoFormProvider::leerPrecio(texto))));
+    // Whole pesos on the preview.
+    return Formato::dineroCompacto(std::round(ProductoFormProvider::leerPrecio(texto)));
 }
 }  // namespace
 
@@ -54,20 +68,21 @@ ProductoPreviewSheet::ProductoPreviewSheet(ProductoFormProvider& form, Modificad
                                            QWidget* parent)
     : QDialog(parent), form_(form), modificadores_(modificadores) {
     setObjectName(u"ProductoPreviewSheet"_s);
-    setStyleSheet(estilo::hoja() + u"ProductoPreviewSheet{background:white;}"_s);
+    setAttribute(Qt::WA_StyledBackground);
+    UiEstilo::propiedad(this, "kitDialog", true);
     setMaximumWidth(560);
     resize(520, 660);
     auto* raiz = new QVBoxLayout(this);
     auto* cab = new QHBoxLayout;
-    auto* pill = new QLabel(u"VISTA PREVIA"_s);
-    pill->setStyleSheet(estilo::css(u"background:@tinte;color:@primario;border-radius:8px;padding:3px 8px;font-weight:700;font-size:11px;"_s));
-    cab->addWidget(pill);
+    cab->addWidget(new UiChip(u"VISTA PREVIA"_s, UiEstilo::Tono::primary));
     cab->addStretch();
     auto* cerrar = new QToolButton;
-    cerrar->setText(u"✕"_s);
+    estilo::icono(cerrar, AppGlyphs::close());
+    cerrar->setToolTip(u"Cerrar"_s);
     connect(cerrar, &QToolButton::clicked, this, &QDialog::reject);
     cab->addWidget(cerrar);
     raiz->addLayout(cab);
+    raiz->addWidget(UiEstilo::divisor());
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     auto* lienzo = new QWidget;
@@ -99,37 +114,31 @@ void ProductoPreviewSheet::render() {
     const QString nombre = s.nombre.trimmed();
     auto* cab = new QHBoxLayout;
     const auto g = ProductPalette::gradientFor(nombre.isEmpty() ? u"preview"_s : QString::number(ProductPalette::hashTexto(nombre)));
-    auto* thumb = new QLabel(nombre.isEmpty() ? u"?"_s : nombre.left(1).toUpper());
-    thumb->setFixedSize(96, 96);
-    thumb->setAlignment(Qt::AlignCenter);
-    thumb->setStyleSheet(u"color:white;font-size:32px;font-weight:800;border-radius:18px;"
-                         "background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 %1,stop:1 %2);"_s
-                             .arg(g.desde.name(), g.hasta.name()));
+    QWidget* thumb = estilo::miniatura(nombre.isEmpty() ? u"?"_s : nombre.left(1).toUpper(), g.desde, g.hasta, 96, 18, 32);
     // The stored picture, while no new one is picked.
     if (!s.imagenSeleccionada && s.imagenUrl && !s.imagenUrl->isEmpty()) estilo::cubrirConImagen(thumb, *s.imagenUrl, 18);
     cab->addWidget(thumb, 0, Qt::AlignTop);
     auto* textos = new QVBoxLayout;
     auto* n = new QLabel(nombre.isEmpty() ? u"(sin nombre)"_s : nombre);
-    n->setStyleSheet(u"font-size:18px;font-weight:800;"_s);
+    UiEstilo::fuente(n, AppTokens::kTextTitle, QFont::ExtraBold);
     n->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     n->setWordWrap(true);
     textos->addWidget(n);
     if (!s.descripcion.trimmed().isEmpty()) {
         auto* d = new QLabel(s.descripcion.trimmed());
         d->setWordWrap(true);
-        d->setProperty("rol", u"suave"_s);
+        UiEstilo::rol(d, UiEstilo::Rol::muted);
         textos->addWidget(d);
     }
-    auto* unidad = new QLabel(palabraUnidad(s.unidadMedida));
+    auto* unidad = new UiChip(palabraUnidad(s.unidadMedida), UiEstilo::Tono::neutral);
     unidad->setObjectName(u"unidadChip"_s);
-    unidad->setStyleSheet(estilo::css(u"background:@fondo;border-radius:8px;padding:2px 8px;font-size:11px;"_s));
     textos->addWidget(unidad, 0, Qt::AlignLeft);
     textos->addStretch();
     cab->addLayout(textos, 1);
     cuerpo_->addLayout(cab);
 
     cuerpo_->addWidget(estilo::seccion(u"Precios"_s));
-    auto* precios = new QHBoxLayout;
+    auto* precios = new FlowLayout(nullptr, AppTokens::kSpaceS, AppTokens::kSpaceS);
     const QList<VarianteDraft> filas = s.varianteDrafts;
     const bool varios = filas.size() >= 2;
     for (int i = 0; i < (varios ? filas.size() : qMin<qsizetype>(1, filas.size())); ++i) {
@@ -138,10 +147,15 @@ void ProductoPreviewSheet::render() {
                                         : QString()) +
                                 u"<b style='font-size:18px'>"_s + pesos(filas.at(i).precio) + u"</b>"_s);
         chip->setObjectName(u"precioChip_"_s + QString::number(i));
-        chip->setStyleSheet(estilo::css(u"border:1px solid @linea;border-radius:10px;padding:6px 10px;"_s));
-        precios->addWidget(chip);
+        chip->setTextFormat(Qt::RichText);
+        // A price in an outlined box.
+        auto* caja = new QFrame;
+        caja->setProperty("card", true);
+        auto* enCaja = new QVBoxLayout(caja);
+        enCaja->setContentsMargins(10, 6, 10, 6);
+        enCaja->addWidget(chip);
+        precios->addWidget(caja);
     }
-    precios->addStretch();
     cuerpo_->addLayout(precios);
 
     const QList<GrupoPersonalizacion> todos = modificadores_.grupos();
@@ -157,13 +171,23 @@ void ProductoPreviewSheet::render() {
         auto* h = new QHBoxLayout;
         h->addWidget(new QLabel(u"<b>"_s + gr.nombre.toUpper().toHtmlEscaped() + u"</b>"_s), 1);
         if (gr.minSelecciones > 0) {
-            auto* ob = new QLabel(u"✓ obligatorio"_s);
-            ob->setStyleSheet(estilo::css(u"background:@exitoFondo;color:@exito;border-radius:8px;padding:2px 8px;font-size:11px;"_s));
+            auto* ob = new UiSuperficie(QColor::fromRgba(AppPalette::kGreen50), {}, AppTokens::kRadiusS);
+            auto* enOb = new QHBoxLayout(ob);
+            enOb->setContentsMargins(8, 2, 8, 2);
+            enOb->setSpacing(4);
+            auto* marca = new UiIcono(AppGlyphs::check(), 12);
+            marca->setColor(QColor::fromRgba(AppPalette::kGreen700));
+            auto* palabra = new QLabel(u"obligatorio"_s);
+            UiEstilo::colorTexto(palabra, QColor::fromRgba(AppPalette::kGreen700));
+            UiEstilo::fuente(palabra, AppTokens::kTextCaption, QFont::DemiBold);
+            enOb->addWidget(marca);
+            enOb->addWidget(palabra);
             h->addWidget(ob);
         }
         cuerpo_->addLayout(h);
         auto* pista = new QLabel(pistaGrupo(gr));
-        pista->setProperty("rol", u"suave"_s);
+        UiEstilo::rol(pista, UiEstilo::Rol::label);
+        cuerpo_->addWidget(UiEstilo::divisor());
         cuerpo_->addWidget(pista);
         QHash<QString, int>& cuenta = elegidos_[gr.id];
         int total = 0;
@@ -171,18 +195,22 @@ void ProductoPreviewSheet::render() {
         const bool cabeUno = gr.maxSelecciones == 0 || total < gr.maxSelecciones;
         for (const OpcionPersonalizacion& o : gr.opciones) {
             QString texto = o.nombre;
-            if (o.precioAdicional > 0) texto += u"   +$"_s + QString::number(qint64(std::round(o.precioAdicional)));
+            if (o.precioAdicional > 0) texto += u"   +"_s + Formato::dineroCompacto(std::round(o.precioAdicional));
             const QString idG = gr.id, idO = o.id;
             if (gr.permitirRepeticion) {
                 auto* fila = new QHBoxLayout;
                 fila->addWidget(new QLabel(texto), 1);
-                auto* menos = new QPushButton(u"−"_s);
+                auto* menos = new UiBoton(u"−"_s, UiEstilo::Variante::secondary);
+                UiEstilo::compacto(menos);
+                menos->setFixedSize(36, 32);
                 menos->setEnabled(cuenta.value(o.id) >= 1);
                 connect(menos, &QPushButton::clicked, this, [this, idG, idO] {
                     elegidos_[idG][idO] = qMax(0, elegidos_[idG][idO] - 1);
                     render();
                 });
-                auto* mas = new QPushButton(u"+"_s);
+                auto* mas = new UiBoton(u"+"_s, UiEstilo::Variante::secondary);
+                UiEstilo::compacto(mas);
+                mas->setFixedSize(36, 32);
                 mas->setEnabled(cabeUno);
                 connect(mas, &QPushButton::clicked, this, [this, idG, idO] {
                     ++elegidos_[idG][idO];
@@ -193,7 +221,7 @@ void ProductoPreviewSheet::render() {
                 fila->addWidget(mas);
                 cuerpo_->addLayout(fila);
             } else if (gr.maxSelecciones == 1) {
-                auto* r = new QRadioButton(texto);
+                auto* r = new UiRadio(texto);
                 r->setAutoExclusive(false);
                 r->setChecked(cuenta.value(o.id) > 0);
                 connect(r, &QRadioButton::clicked, this, [this, idG, idO] {
@@ -203,7 +231,7 @@ void ProductoPreviewSheet::render() {
                 });
                 cuerpo_->addWidget(r);
             } else {
-                auto* c = new QCheckBox(texto);
+                auto* c = new UiCasilla(texto);
                 const bool elegido = cuenta.value(o.id) > 0;
                 c->setChecked(elegido);
                 connect(c, &QCheckBox::clicked, this, [this, idG, idO, elegido, max = gr.maxSelecciones] {
@@ -225,16 +253,15 @@ void ProductoPreviewSheet::render() {
             const QString t = textoStock(filas.at(i).stock);
             bool ok = false;
             const int n = filas.at(i).stock.trimmed().toInt(&ok);
-            const QString color = !ok || n == 0 ? estilo::css(u"@peligro"_s) : n <= 5 ? estilo::css(u"@ambar"_s) : estilo::css(u"@exito"_s);
-            auto* pillStock = new QLabel(t);
-            pillStock->setStyleSheet(u"border-radius:8px;padding:2px 8px;color:white;background:%1;"_s.arg(color));
-            fila->addWidget(pillStock);
+            // Red when none, amber up to five, green above.
+            fila->addWidget(new UiChip(t, !ok || n == 0 ? UiEstilo::Tono::danger : n <= 5 ? UiEstilo::Tono::warning : UiEstilo::Tono::success));
             cuerpo_->addLayout(fila);
         }
     }
-    auto* nota = new QLabel(u"ℹ  Esta es una vista previa. El aspecto final depende de la imagen real del producto."_s);
-    nota->setWordWrap(true);
-    nota->setProperty("rol", u"suave"_s);
-    cuerpo_->addWidget(nota);
+    auto* nota = new QHBoxLayout;
+    nota->addWidget(new UiIcono(AppGlyphs::info(), 16), 0, Qt::AlignTop);
+    nota->addWidget(new UiTexto(u"Esta es una vista previa. El aspecto final depende de la imagen real del producto."_s,
+                                UiEstilo::Rol::caption), 1);
+    cuerpo_->addLayout(nota);
     cuerpo_->addStretch();
 }
