@@ -29,7 +29,6 @@ const std::vector<std::string> kCasaDelEstilo{"app/presentation/widgets/ui/", "a
 const std::vector<std::string> kEstiloPendiente{
     "app/presentation/screens/actividad/",
     "app/presentation/screens/auth/",
-    "app/presentation/screens/autoservicio/",
     "app/presentation/screens/caja/",
     "app/presentation/screens/cart/",
     "app/presentation/screens/cobro/",

@@ -286,7 +286,7 @@ TEST_F(KioskoLive, MesaPideAgregaAlMismoPedidoYLaCajeraSale) {
     AutoservicioCartSheet* sheet = abrirCarrito();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->countLabel()->text(), u"2 artículos");
-    EXPECT_EQ(sheet->crearButton()->text(), u"\u2713  Crear pedido · $56");
+    EXPECT_EQ(sheet->crearButton()->text(), u"Crear pedido · $56");
     ui_test::typeText(sheet->nombreField(), u"  Ana  "_s);
     ui_test::screenshot(view.get(), {390, 844}, u"kiosko_carrito_390"_s);
     ui_test::screenshot(view.get(), {1280, 800}, u"kiosko_carrito_1280"_s);
@@ -325,7 +325,7 @@ TEST_F(KioskoLive, MesaPideAgregaAlMismoPedidoYLaCajeraSale) {
     EXPECT_TRUE(screen->accountStrip()->isVisibleTo(screen));
     EXPECT_TRUE(ui_test::showsText(screen, u"Cuenta Activa · Folio #"_s + creada.folio));
     EXPECT_TRUE(ui_test::showsText(screen, u"Total acumulado: $56.00"_s));
-    ASSERT_TRUE(ui_test::clickButton(screen, u"\uFF0B  Pedir algo más"_s));
+    ASSERT_TRUE(ui_test::clickButton(screen, u"Pedir algo más"_s));
     EXPECT_EQ(cart->state().editingVentaId, creada.idVenta);
     ASSERT_EQ(cart->values().size(), 2);
     EXPECT_EQ(cart->values()[0].id, u"item_viejo_0");

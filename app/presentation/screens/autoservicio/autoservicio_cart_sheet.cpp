@@ -25,6 +25,12 @@
 #include "presentation/utils/money_text.h"
 #include "presentation/widgets/draggable_sheet.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_tokens.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,11 +51,17 @@ QCoro::Task<bool> imprimirTicketCliente(QPointer<PrintersProvider> printers, QWi
     co_return printers && printers->esTicketImpreso(id);
 }
 
-QString cssBoton(bool redondo) {
-    return redondo ? AppPalette::hoja(u"QToolButton { background: @slate100; border: none; border-radius: 18px; font-size: 18px;"
-                     " font-weight: 800; color: @ink; min-width: 36px; min-height: 36px; }"
-                     " QToolButton:disabled { color: @slate300; }"_s)
-                   : QString();
+// A round grey button of 36 px with a glyph of the icon font.
+void redondo(QToolButton* b, const QString& glifo) {
+    b->setProperty("round", true);
+    b->setFixedSize(36, 36);
+    b->setIcon(AppIcons::icon(glifo, AppTheme::current().text, 18));
+    b->setIconSize(QSize(18, 18));
+}
+
+void letra(QLabel* l, int px, int peso, const QColor& color) {
+    UiEstilo::colorTexto(l, color);
+    UiEstilo::fuente(l, px, peso);
 }
 
 }  // namespace
@@ -91,18 +103,17 @@ AutoservicioCartSheet::AutoservicioCartSheet(Fuentes fuentes, QWidget* parent) :
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(0);
     auto* caption = new QLabel(u"TU PEDIDO"_s, header);
-    caption->setStyleSheet(AppPalette::hoja(u"font-size: 12px; font-weight: 700; color: @muted; letter-spacing: 1px;"_s));
+    UiEstilo::rol(caption, UiEstilo::Rol::overline);
     titulos->addWidget(caption);
     count_ = new QLabel(header);
     count_->setObjectName(u"autoservicioCartCount"_s);
-    count_->setStyleSheet(AppPalette::hoja(u"font-size: 22px; font-weight: 800; color: @ink;"_s));
+    letra(count_, AppTokens::kTextHeadline, QFont::ExtraBold, AppTheme::current().text);
     titulos->addWidget(count_);
     hr->addLayout(titulos, 1);
     auto* cerrar = new QToolButton(header);
     cerrar->setObjectName(u"autoservicioCartCerrar"_s);
-    cerrar->setText(u"\u2715"_s);
+    redondo(cerrar, AppGlyphs::close());
     cerrar->setToolTip(u"Cerrar"_s);
-    cerrar->setStyleSheet(cssBoton(true));
     connect(cerrar, &QToolButton::clicked, this, [this] {
         if (!busy_) emit closeRequested();
     });
@@ -124,7 +135,8 @@ AutoservicioCartSheet::AutoservicioCartSheet(Fuentes fuentes, QWidget* parent) :
     lines_->setSpacing(8);
     ic->addWidget(linesHost_);
     auto* seccion = new QLabel(u"¿Cómo te llamamos? (opcional)"_s.toUpper(), inner);
-    seccion->setStyleSheet(AppPalette::hoja(u"font-size: 12px; font-weight: 700; color: @muted; letter-spacing: 1px; margin-top: 8px;"_s));
+    UiEstilo::rol(seccion, UiEstilo::Rol::overline);
+    seccion->setContentsMargins(0, 8, 0, 0);
     ic->addWidget(seccion);
     nombre_ = new QLineEdit(inner);
     nombre_->setObjectName(u"autoservicioNombre"_s);
@@ -133,18 +145,16 @@ AutoservicioCartSheet::AutoservicioCartSheet(Fuentes fuentes, QWidget* parent) :
     nombre_->setMaximumWidth(480);
     nombre_->setMinimumHeight(48);
     ic->addWidget(nombre_);
-    auto* totals = new QFrame(inner);
+    auto* totals = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate50), AppTheme::withAlpha(AppTheme::kHairline, 0.10), AppTokens::kRadius, inner);
     totals->setObjectName(u"autoservicioTotales"_s);
-    totals->setAttribute(Qt::WA_StyledBackground);
-    totals->setStyleSheet(AppPalette::hoja(u"#autoservicioTotales { background: @slate50; border: 1px solid rgba(43,45,66,0.10); border-radius: 16px; }"_s));
     auto* tr = new QHBoxLayout(totals);
     tr->setContentsMargins(16, 14, 16, 14);
     auto* tl = new QLabel(u"Total"_s, totals);
-    tl->setStyleSheet(AppPalette::hoja(u"font-size: 17px; font-weight: 700; color: @ink; background: transparent;"_s));
+    letra(tl, 17, QFont::Bold, AppTheme::current().text);
     tr->addWidget(tl, 1);
     total_ = new QLabel(totals);
     total_->setObjectName(u"autoservicioTotal"_s);
-    total_->setStyleSheet(AppPalette::hoja(u"font-size: 22px; font-weight: 800; color: @primary; background: transparent;"_s));
+    letra(total_, AppTokens::kTextHeadline, QFont::ExtraBold, AppTheme::current().primary);
     tr->addWidget(total_);
     ic->addWidget(totals);
     ic->addStretch(1);
@@ -152,16 +162,15 @@ AutoservicioCartSheet::AutoservicioCartSheet(Fuentes fuentes, QWidget* parent) :
     col->addWidget(scroll, 1);
 
     // Footer.
+    col->addWidget(UiEstilo::divisor(this));
     auto* footer = new QWidget(this);
     footer->setObjectName(u"autoservicioFooter"_s);
-    footer->setAttribute(Qt::WA_StyledBackground);
-    footer->setStyleSheet(u"#autoservicioFooter { border-top: 1px solid rgba(43,45,66,0.08); }"_s);
     auto* fr = new QHBoxLayout(footer);
     fr->setContentsMargins(16, 10, 16, 16);
-    crear_ = new QPushButton(footer);
+    crear_ = new UiBoton(QString(), UiEstilo::Variante::primary, footer);
     crear_->setObjectName(u"autoservicioCrearPedido"_s);
+    crear_->setIcono(AppGlyphs::check());
     crear_->setMinimumHeight(56);
-    crear_->setCursor(Qt::PointingHandCursor);
     connect(crear_, &QPushButton::clicked, this, [this] { onRevisarPedido(); });
     fr->addWidget(crear_);
     col->addWidget(footer);
@@ -177,9 +186,10 @@ void AutoservicioCartSheet::render() {
     rebuildLines();
     const bool habilitado = !cart.values().isEmpty() && !busy_;
     crear_->setEnabled(habilitado);
-    if (busy_) crear_->setText(u"\u25CC  Enviando…"_s);
-    else if (habilitado) crear_->setText(u"\u2713  Crear pedido · "_s + MoneyText::pesos(cart.subtotal(), 0));
-    else crear_->setText(u"\u2713  Crear pedido"_s);
+    crear_->setIcono(busy_ ? AppGlyphs::clock() : AppGlyphs::check());
+    if (busy_) crear_->setText(u"Enviando…"_s);
+    else if (habilitado) crear_->setText(u"Crear pedido · "_s + MoneyText::pesos(cart.subtotal(), 0));
+    else crear_->setText(u"Crear pedido"_s);
 }
 
 void AutoservicioCartSheet::rebuildLines() {
@@ -191,40 +201,36 @@ void AutoservicioCartSheet::rebuildLines() {
 }
 
 QWidget* AutoservicioCartSheet::lineTile(const CartItem& it) {
-    auto* tile = new QFrame(linesHost_);
+    auto* tile = new UiSuperficie(AppTheme::current().surface, AppTheme::withAlpha(AppTheme::kHairline, 0.10), AppTokens::kRadius, linesHost_);
     tile->setObjectName(u"autoservicioLinea"_s);
     tile->setProperty("idLinea", it.id);
-    tile->setAttribute(Qt::WA_StyledBackground);
-    tile->setStyleSheet(u"#autoservicioLinea { background: white; border: 1px solid rgba(43,45,66,0.10); border-radius: 16px; }"
-                        " QLabel { background: transparent; }"_s);
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(14, 10, 10, 10);
     row->setSpacing(10);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
     auto* nombre = new QLabel(tile);
+    letra(nombre, 15, QFont::Bold, AppTheme::current().text);
     nombre->setText(nombre->fontMetrics().elidedText(it.producto.nombre, Qt::ElideRight, 200));
-    nombre->setStyleSheet(AppPalette::hoja(u"font-size: 15px; font-weight: 700; color: @ink;"_s));
     textos->addWidget(nombre);
     const QString det = AutoservicioReglas::detalles(it);
     if (!det.isEmpty()) {
         auto* d = new QLabel(det, tile);
         d->setWordWrap(true);
+        letra(d, 12, QFont::Normal, AppTheme::current().mutedText);
         d->setMaximumHeight(d->fontMetrics().lineSpacing() * 2 + 4);
-        d->setStyleSheet(AppPalette::hoja(u"font-size: 12px; color: @muted;"_s));
         textos->addWidget(d);
     }
     auto* cu = new QLabel(MoneyText::pesos(it.precioUnitario(), 0) + u" c/u"_s, tile);
-    cu->setStyleSheet(AppPalette::hoja(u"font-size: 12px; color: @muted;"_s));
+    letra(cu, 12, QFont::Normal, AppTheme::current().mutedText);
     textos->addWidget(cu);
     row->addLayout(textos, 1);
 
     const QString id = it.id;
     auto* menos = new QToolButton(tile);
     menos->setObjectName(u"autoservicioMenos"_s);
-    menos->setText(it.qty == 1 ? u"\U0001F5D1"_s : u"\u2212"_s);
+    redondo(menos, it.qty == 1 ? AppGlyphs::trash() : AppGlyphs::minus());
     menos->setToolTip(it.qty == 1 ? u"Quitar"_s : u"Uno menos"_s);
-    menos->setStyleSheet(cssBoton(true));
     menos->setEnabled(!busy_);
     connect(menos, &QToolButton::clicked, this, [this, id] {
         Haptics::light();
@@ -235,12 +241,12 @@ QWidget* AutoservicioCartSheet::lineTile(const CartItem& it) {
     qty->setObjectName(u"autoservicioCantidad"_s);
     qty->setAlignment(Qt::AlignCenter);
     qty->setMinimumWidth(24);
-    qty->setStyleSheet(AppPalette::hoja(u"font-size: 16px; font-weight: 800; color: @ink;"_s));
+    letra(qty, AppTokens::kTextSubtitle, QFont::ExtraBold, AppTheme::current().text);
     row->addWidget(qty);
     auto* mas = new QToolButton(tile);
     mas->setObjectName(u"autoservicioMas"_s);
-    mas->setText(u"+"_s);
-    mas->setStyleSheet(cssBoton(true));
+    redondo(mas, AppGlyphs::plus());
+    mas->setToolTip(u"Uno más"_s);
     mas->setEnabled(!busy_ && f_.cart->canIncrement(id));
     connect(mas, &QToolButton::clicked, this, [this, id] {
         Haptics::light();
@@ -252,7 +258,7 @@ QWidget* AutoservicioCartSheet::lineTile(const CartItem& it) {
     sub->setObjectName(u"autoservicioSubtotal"_s);
     sub->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sub->setMinimumWidth(56);
-    sub->setStyleSheet(AppPalette::hoja(u"font-size: 15px; font-weight: 800; color: @ink;"_s));
+    letra(sub, 15, QFont::ExtraBold, AppTheme::current().text);
     row->addWidget(sub);
     return tile;
 }

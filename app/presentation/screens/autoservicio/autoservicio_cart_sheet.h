@@ -17,6 +17,7 @@
 #include "domain/entities/venta.h"
 #include "domain/entities/venta_draft.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/ui/ui_boton.h"
 
 class ActiveEmpleadoProvider;
 class CartProvider;
@@ -85,6 +86,6 @@ private:
     QVBoxLayout* lines_;
     QLineEdit* nombre_;
     QLabel* total_;
-    QPushButton* crear_;
+    UiBoton* crear_;
     QStringList shownKeys_;
 };

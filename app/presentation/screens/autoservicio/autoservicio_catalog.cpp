@@ -22,23 +22,23 @@
 #include "presentation/screens/autoservicio/autoservicio_categorias_sheet.h"
 #include "presentation/screens/autoservicio/autoservicio_menu_view.h"
 #include "presentation/utils/icon_for_categoria.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_theme.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kChipCss = AppPalette::hoja(uR"(
-QPushButton { background: white; color: @ink; border: 1px solid rgba(43,45,66,0.14); border-radius: 18px;
-              padding: 0 14px; font-size: 14px; font-weight: 600; }
-QPushButton[seleccionado="true"] { background: @primary; color: white; border: 1px solid @primary; }
-)"_s);
-
-QPushButton* chip(const QString& texto, QWidget* parent) {
-    auto* b = new QPushButton(texto, parent);
+// White with a hairline border; filled with the primary blue while selected.
+UiBoton* chip(const QString& texto, QWidget* parent) {
+    auto* b = new UiBoton(texto, UiEstilo::Variante::secondary, parent);
+    b->setTamano(UiEstilo::Tamano::small);
     b->setFixedHeight(36);
-    b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet(kChipCss);
     return b;
 }
 
@@ -54,15 +54,15 @@ AutoservicioCatalog::AutoservicioCatalog(CatalogoProvider& catalogo, CartProvide
     empty_ = new QWidget(this);
     auto* ec = new QVBoxLayout(empty_);
     ec->addStretch(1);
-    auto* badge = new QLabel(u"\U0001F4E6"_s, empty_);
-    badge->setAlignment(Qt::AlignCenter);
+    auto* badge = new UiIcono(AppGlyphs::package(), 38, empty_);
     badge->setFixedSize(88, 88);
-    badge->setStyleSheet(u"font-size: 38px; background: rgba(30,64,175,0.08); border-radius: 44px;"_s);
+    badge->setColor(AppTheme::current().primary);
+    badge->setDisco(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08), 88);
     ec->addWidget(badge, 0, Qt::AlignHCenter);
     auto* et = new QLabel(u"Aún no hay productos en el menú"_s, empty_);
     et->setObjectName(u"autoservicioMenuVacio"_s);
     et->setAlignment(Qt::AlignCenter);
-    et->setStyleSheet(AppPalette::hoja(u"font-size: 16px; font-weight: 600; color: @ink;"_s));
+    UiEstilo::rol(et, UiEstilo::Rol::subtitle);
     ec->addWidget(et);
     ec->addStretch(2);
     stack_->addWidget(empty_);
@@ -77,16 +77,17 @@ AutoservicioCatalog::AutoservicioCatalog(CatalogoProvider& catalogo, CartProvide
     auto* tr = new QHBoxLayout(tabsRow);
     tr->setContentsMargins(18, 2, 0, 2);
     tr->setSpacing(8);
-    menuChip_ = chip(u"\u2637  Menú"_s, tabsRow);
+    auto* menu = chip(u"Menú"_s, tabsRow);
+    menu->setIcono(AppGlyphs::grid());
+    menuChip_ = menu;
     menuChip_->setObjectName(u"autoservicioChipMenu"_s);
     connect(menuChip_, &QPushButton::clicked, this, [this] {
         Haptics::selection();
         abrirTodasLasCategorias();
     });
     tr->addWidget(menuChip_);
-    auto* divider = new QFrame(tabsRow);
+    auto* divider = new UiSuperficie(AppTheme::withAlpha(AppTheme::kHairline, 0.16), {}, 0, tabsRow);
     divider->setFixedSize(1, 24);
-    divider->setStyleSheet(u"background: rgba(43,45,66,0.16);"_s);
     tr->addWidget(divider);
     strip_ = new QScrollArea(tabsRow);
     strip_->setObjectName(u"autoservicioTabs"_s);
@@ -94,8 +95,9 @@ AutoservicioCatalog::AutoservicioCatalog(CatalogoProvider& catalogo, CartProvide
     strip_->setWidgetResizable(true);
     strip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip_->setStyleSheet(u"QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"_s);
+    strip_->viewport()->setAutoFillBackground(false);
     stripInner_ = new QWidget(strip_);
+    stripInner_->setAutoFillBackground(false);
     stripRow_ = new QHBoxLayout(stripInner_);
     stripRow_->setContentsMargins(0, 0, 18, 0);
     stripRow_->setSpacing(8);
@@ -200,8 +202,7 @@ void AutoservicioCatalog::marcarSeleccionada() {
         const bool sel = hayVisible_ && ids.at(i) == visible_;
         if (tabs_[i]->property("seleccionado").toBool() == sel) continue;
         tabs_[i]->setProperty("seleccionado", sel);
-        tabs_[i]->style()->unpolish(tabs_[i]);
-        tabs_[i]->style()->polish(tabs_[i]);
+        if (auto* b = qobject_cast<UiBoton*>(tabs_[i])) b->setVariante(sel ? UiEstilo::Variante::primary : UiEstilo::Variante::secondary);
     }
     if (hayVisible_ && visible_ != centrada_) {
         centrada_ = visible_;

@@ -13,6 +13,13 @@
 #include "presentation/widgets/draggable_sheet.h"
 #include "presentation/widgets/gradient_thumb.h"
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -42,11 +49,10 @@ AutoservicioCategoriasSheet::AutoservicioCategoriasSheet(const QList<Categoria>&
     col->setContentsMargins(kMargen, 0, kMargen, kMargen);
     col->setSpacing(AppTheme::kSpaceM);
     auto* head = new QHBoxLayout;
-    auto* icon = new QLabel(u"\u2637"_s, this);
-    icon->setStyleSheet(u"font-family: 'DejaVu Sans'; font-size: 20px; color: %1;"_s.arg(AppTheme::css(AppTheme::kPrimaryBlue)));
+    auto* icon = new UiIcono(AppGlyphs::grid(), 20, this);
+    icon->setColor(QColor::fromRgba(AppTheme::kPrimaryBlue));
     head->addWidget(icon);
-    auto* title = new QLabel(u"Categorías del menú"_s, this);
-    title->setStyleSheet(u"font-size: 18px; font-weight: 700;"_s);
+    auto* title = new UiTexto(u"Categorías del menú"_s, UiEstilo::Rol::title, this);
     head->addWidget(title, 1);
     col->addLayout(head);
 
@@ -54,24 +60,21 @@ AutoservicioCategoriasSheet::AutoservicioCategoriasSheet(const QList<Categoria>&
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
+    scroll->viewport()->setAutoFillBackground(false);
     auto* inner = new QWidget(scroll);
     inner->setObjectName(u"categoriasGrid"_s);
-    inner->setStyleSheet(u"#categoriasGrid { background: transparent; }"_s);
+    inner->setAutoFillBackground(false);
     auto* grid = new QGridLayout(inner);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(kSpacing);
     const int celda = std::max(60, (std::min(ancho, 720) - 2 * kMargen - (kColumnas - 1) * kSpacing - 8) / kColumnas);
     for (int i = 0; i < categorias.size(); ++i) {
         const Categoria& c = categorias.at(i);
-        auto* card = new QPushButton(inner);
+        auto* card = new UiBoton(QString(), UiEstilo::Variante::text, inner);
         card->setObjectName(u"categoriaCard"_s);
         card->setProperty("idCategoria", c.idCategoria);
         card->setAccessibleName(c.nombre);
-        card->setCursor(Qt::PointingHandCursor);
-        card->setFlat(true);
         card->setFixedSize(celda, int(celda / 0.82));
-        card->setStyleSheet(u"QPushButton { border: none; background: transparent; }"_s);
         auto* cl = new QVBoxLayout(card);
         cl->setContentsMargins(0, 0, 0, 0);
         cl->setSpacing(6);
@@ -87,7 +90,8 @@ AutoservicioCategoriasSheet::AutoservicioCategoriasSheet(const QList<Categoria>&
         name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         name->setWordWrap(true);
         name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
-        name->setStyleSheet(u"font-size: 13px; font-weight: 600;"_s);
+        UiEstilo::colorTexto(name, AppTheme::current().text);
+        UiEstilo::fuente(name, AppTokens::kTextLabel, QFont::DemiBold);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         cl->addWidget(name, 1);
         const QString id = c.idCategoria;

@@ -10,6 +10,12 @@
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/autoservicio/autoservicio_reglas.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,52 +30,58 @@ AutoservicioFolioDialog::AutoservicioFolioDialog(bool impreso, const Venta& vent
     setObjectName(u"AutoservicioFolioDialog"_s);
     setModal(true);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(u"#AutoservicioFolioDialog { background: white; border-radius: 20px; }"_s);
+    setAttribute(Qt::WA_TranslucentBackground);
     setFixedWidth(parent ? std::min(560, parent->width() - 32) : 560);
     const AutoservicioReglas::TextosFolio t = AutoservicioReglas::textosFolio(impreso);
 
-    auto* col = new QVBoxLayout(this);
+    // The white panel with round corners, drawn by the frame itself.
+    auto* fuera = new QVBoxLayout(this);
+    fuera->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new UiSuperficie(AppTheme::current().surface, {}, AppTokens::kRadiusL, this);
+    fuera->addWidget(panel);
+    auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(24, 24, 24, 20);
     col->setSpacing(12);
-    auto* badge = new QLabel(u"\u2713"_s, this);
-    badge->setAlignment(Qt::AlignCenter);
+    auto* badge = new UiIcono(AppGlyphs::check(), 36, panel);
     badge->setFixedSize(72, 72);
-    badge->setStyleSheet(AppPalette::hoja(u"font-family: 'DejaVu Sans'; font-size: 36px; font-weight: 800; color: white;"
-                         " background: @success; border-radius: 36px;"_s));
+    badge->setColor(Qt::white);
+    badge->setDisco(QColor::fromRgba(AppTheme::kSuccess), 72);
     col->addWidget(badge, 0, Qt::AlignHCenter);
-    auto* titulo = new QLabel(u"¡Pedido creado!"_s, this);
+    auto* titulo = new QLabel(u"¡Pedido creado!"_s, panel);
     titulo->setAlignment(Qt::AlignCenter);
-    titulo->setStyleSheet(AppPalette::hoja(u"font-size: 22px; font-weight: 800; color: @ink;"_s));
+    UiEstilo::colorTexto(titulo, AppTheme::current().text);
+    UiEstilo::fuente(titulo, AppTokens::kTextHeadline, QFont::ExtraBold);
     col->addWidget(titulo);
-    auto* mensaje = new QLabel(t.mensaje, this);
+    auto* mensaje = new QLabel(t.mensaje, panel);
     mensaje->setObjectName(u"folioMensaje"_s);
     mensaje->setAlignment(Qt::AlignCenter);
     mensaje->setWordWrap(true);
-    mensaje->setStyleSheet(AppPalette::hoja(u"font-size: 15px; color: @muted;"_s));
+    UiEstilo::colorTexto(mensaje, AppTheme::current().mutedText);
+    UiEstilo::fuente(mensaje, 15);
     col->addWidget(mensaje);
-    auto* folio = new QLabel(venta.folio, this);
+    auto* folio = new QLabel(venta.folio, panel);
     folio->setObjectName(u"folioNumero"_s);
     folio->setAlignment(Qt::AlignCenter);
-    folio->setStyleSheet(AppPalette::hoja(u"font-size: 44px; font-weight: 900; color: @primary; letter-spacing: 2px;"_s));
+    UiEstilo::colorTexto(folio, AppTheme::current().primary);
+    UiEstilo::fuente(folio, 44, QFont::Black, 2);
     col->addWidget(folio);
-    auto* caja = new QFrame(this);
+    // Blue when the ticket was printed, amber when the customer must photograph the screen.
+    auto* caja = impreso ? new UiSuperficie(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08), AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.25), 14, panel)
+                         : new UiSuperficie(QColor::fromRgba(AppPalette::kAmber100), QColor::fromRgba(AppPalette::kAmber300), 14, panel);
     caja->setObjectName(u"folioCaja"_s);
-    caja->setAttribute(Qt::WA_StyledBackground);
-    caja->setStyleSheet(impreso ? u"#folioCaja { background: rgba(30,64,175,0.08); border: 1px solid rgba(30,64,175,0.25);"
-                                  " border-radius: 14px; }"_s
-                                : AppPalette::hoja(u"#folioCaja { background: @amber100; border: 1px solid @amber300; border-radius: 14px; }"_s));
     auto* cc = new QVBoxLayout(caja);
     cc->setContentsMargins(14, 12, 14, 12);
     auto* pista = new QLabel(t.pista, caja);
     pista->setObjectName(u"folioPista"_s);
     pista->setWordWrap(true);
     pista->setAlignment(Qt::AlignCenter);
-    pista->setStyleSheet(impreso ? AppPalette::hoja(u"font-size: 14px; font-weight: 600; color: @primary; background: transparent;"_s)
-                                 : AppPalette::hoja(u"font-size: 14px; font-weight: 600; color: @amber800; background: transparent;"_s));
+    UiEstilo::colorTexto(pista, impreso ? AppTheme::current().primary : QColor::fromRgba(AppPalette::kAmber800));
+    UiEstilo::fuente(pista, AppTokens::kTextBody, QFont::DemiBold);
+    // The whole hint, wrapped at the dialog's fixed width (its margins and the box's).
+    pista->setMinimumHeight(pista->heightForWidth(width() - 2 * 24 - 2 * 14));
     cc->addWidget(pista);
     col->addWidget(caja);
-    auto* listo = new QPushButton(t.boton, this);
+    auto* listo = new UiBoton(t.boton, UiEstilo::Variante::primary, panel);
     listo->setObjectName(u"folioListo"_s);
     listo->setMinimumHeight(52);
     connect(listo, &QPushButton::clicked, this, &QDialog::accept);

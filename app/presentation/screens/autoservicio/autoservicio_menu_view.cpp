@@ -10,6 +10,7 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/screens/pos/product_card.h"
@@ -24,7 +25,7 @@ AutoservicioMenuView::AutoservicioMenuView(CartProvider& cart, PreciosProgramado
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(40);
-    verticalScrollBar()->setStyleSheet(AppTheme::barraDesplazamientoDelgada());
+    UiEstilo::propiedad(verticalScrollBar(), "thin", true);
     anim_->setDuration(350);
     anim_->setEasingCurve(QEasingCurve::OutCubic);
     connect(anim_, &QVariantAnimation::valueChanged, this,

@@ -34,6 +34,13 @@
 #include "presentation/screens/pos/pos_search_bar.h"
 #include "presentation/utils/money_text.h"
 #include "presentation/widgets/gradient_thumb.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_chip.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
 
 using namespace Qt::StringLiterals;
 
@@ -72,51 +79,51 @@ AutoservicioScreen::AutoservicioScreen(Servicios s, QWidget* parent) : QWidget(p
     textos->setSpacing(0);
     caption_ = new QLabel(header);
     caption_->setObjectName(u"autoservicioCaption"_s);
-    caption_->setStyleSheet(AppPalette::hoja(u"font-size: 11px; font-weight: 800; color: @primary; letter-spacing: 1px;"_s));
+    UiEstilo::colorTexto(caption_, AppTheme::current().primary);
+    UiEstilo::fuente(caption_, AppTokens::kTextCaption, QFont::ExtraBold, 1);
     caption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long table name never widens the page
     textos->addWidget(caption_);
     title_ = new QLabel(header);
     title_->setObjectName(u"autoservicioTitulo"_s);
-    title_->setStyleSheet(AppPalette::hoja(u"font-size: 20px; font-weight: 800; color: @ink;"_s));
+    UiEstilo::colorTexto(title_, AppTheme::current().text);
+    UiEstilo::fuente(title_, 20, QFont::ExtraBold);
     title_->setMinimumWidth(40);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     textos->addWidget(title_);
     hr->addLayout(textos, 1);
-    pill_ = new QLabel(header);
+    pill_ = new UiChip(QString(), UiEstilo::Tono::primary, header);
     pill_->setObjectName(u"autoservicioPill"_s);
-    pill_->setStyleSheet(AppPalette::hoja(u"background: rgba(30,64,175,0.10); color: @primary; border-radius: 14px; padding: 6px 12px;"
-                         " font-size: 13px; font-weight: 700;"_s));
     hr->addWidget(pill_);
     col->addWidget(header);
 
     // Open account of the table.
-    strip_ = new QFrame(this);
+    strip_ = new UiSuperficie(QColor::fromRgba(AppPalette::kEmerald50), QColor::fromRgba(AppPalette::kEmerald200), AppTokens::kRadius, this);
     strip_->setObjectName(u"autoservicioCuenta"_s);
-    strip_->setAttribute(Qt::WA_StyledBackground);
-    strip_->setStyleSheet(AppPalette::hoja(u"#autoservicioCuenta { background: @emerald50; border: 1px solid @emerald200; border-radius: 16px; }"
-                          " QLabel { background: transparent; }"_s));
     auto* sr = new QHBoxLayout(strip_);
     sr->setContentsMargins(14, 10, 10, 10);
-    auto* sicon = new QLabel(u"\U0001F9FE"_s, strip_);
-    sicon->setStyleSheet(u"font-size: 22px;"_s);
+    auto* sicon = new UiIcono(AppGlyphs::receipt(), 22, strip_);
+    sicon->setColor(QColor::fromRgba(AppPalette::kEmerald700));
     sr->addWidget(sicon);
     auto* st = new QVBoxLayout;
     st->setSpacing(0);
     stripFolio_ = new QLabel(strip_);
     stripFolio_->setObjectName(u"autoservicioCuentaFolio"_s);
-    stripFolio_->setStyleSheet(AppPalette::hoja(u"font-size: 14px; font-weight: 800; color: @emerald800;"_s));
+    UiEstilo::colorTexto(stripFolio_, QColor::fromRgba(AppPalette::kEmerald800));
+    UiEstilo::fuente(stripFolio_, AppTokens::kTextBody, QFont::ExtraBold);
     st->addWidget(stripFolio_);
     stripTotal_ = new QLabel(strip_);
     stripTotal_->setObjectName(u"autoservicioCuentaTotal"_s);
-    stripTotal_->setStyleSheet(AppPalette::hoja(u"font-size: 13px; color: @emerald700;"_s));
+    UiEstilo::colorTexto(stripTotal_, QColor::fromRgba(AppPalette::kEmerald700));
+    UiEstilo::fuente(stripTotal_, AppTokens::kTextLabel);
     st->addWidget(stripTotal_);
     sr->addLayout(st, 1);
-    stripButton_ = new QPushButton(u"\uFF0B  Pedir algo más"_s, strip_);
+    auto* pedirMas = new UiBoton(u"Pedir algo más"_s, UiEstilo::Variante::success, strip_);
+    pedirMas->setIcono(AppGlyphs::plus());
+    pedirMas->setTamano(UiEstilo::Tamano::small);
+    UiEstilo::colorRelleno(pedirMas, QColor::fromRgba(AppPalette::kEmerald600));
+    stripButton_ = pedirMas;
     stripButton_->setObjectName(u"autoservicioPedirMas"_s);
     stripButton_->setMinimumHeight(44);
-    stripButton_->setCursor(Qt::PointingHandCursor);
-    stripButton_->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @emerald600; color: white; border: none; border-radius: 12px;"
-                                " padding: 0 14px; font-weight: 700; }"_s));
     connect(stripButton_, &QPushButton::clicked, this, [this] {
         if (const std::optional<Venta> v = cuentaActiva()) pedirAlgoMas(*v);
     });
@@ -155,7 +162,8 @@ AutoservicioScreen::AutoservicioScreen(Servicios s, QWidget* parent) : QWidget(p
     error_->setObjectName(u"autoservicioError"_s);
     error_->setAlignment(Qt::AlignCenter);
     error_->setWordWrap(true);
-    error_->setStyleSheet(AppPalette::hoja(u"color: @danger; font-size: 14px; padding: 24px;"_s));
+    error_->setContentsMargins(24, 24, 24, 24);
+    UiEstilo::tono(error_, UiEstilo::Tono::danger);
     body_->addWidget(error_);
     catalog_ = new AutoservicioCatalog(s_.catalogo, s_.cart, s_.settings, s_.precios, bodyHost_);
     catalog_->setOnTap([this](const Producto& p) { onTap(p); });
@@ -164,7 +172,8 @@ AutoservicioScreen::AutoservicioScreen(Servicios s, QWidget* parent) : QWidget(p
     resultsStack_ = new QStackedLayout(resultsHost_);
     sinResultados_ = new QLabel(u"Sin resultados"_s, resultsHost_);
     sinResultados_->setAlignment(Qt::AlignCenter);
-    sinResultados_->setStyleSheet(AppPalette::hoja(u"font-size: 16px; font-weight: 600; color: @muted;"_s));
+    UiEstilo::rol(sinResultados_, UiEstilo::Rol::subtitle);
+    UiEstilo::tono(sinResultados_, UiEstilo::Tono::muted);
     resultsStack_->addWidget(sinResultados_);
     results_ = new AutoservicioMenuView(s_.cart, s_.precios, resultsHost_);
     results_->setObjectName(u"autoservicioResultados"_s);
