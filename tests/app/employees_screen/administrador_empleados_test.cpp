@@ -174,8 +174,13 @@ TEST(AdministradorEmpleadosPage, ElGestorVeSuEfectivoHaceUnCorteYCreaUnOperador)
     corte->campoMonto()->setText(u"abc"_s);
     EXPECT_FALSE(await(corte->confirmar()));
     EXPECT_EQ(flota.cortes(flota.ruben), 0);
+    // Each amount typed is its own hand-over; the same amount again repeats its id.
+    corte->campoMonto()->setText(u"100"_s);
+    const QString deCien = corte->idOperacion();
     corte->campoMonto()->setText(u"150"_s);
     const QString idOperacion = corte->idOperacion();
+    EXPECT_NE(idOperacion, deCien);
+    EXPECT_EQ(corte->idOperacion(), idOperacion);
     ui_test::screenshotWithDialogs(&ventana, {corte}, u"flotilla_corte_390"_s);
     ui_test::click(corte->botonConfirmar());
     ASSERT_TRUE(waitUntil([&] { return Navigator::navigatorKey()->openDialogs().isEmpty(); }, 20s));

@@ -82,7 +82,7 @@ TEST_F(PreciosScreens, TheEditorStoresAnAlCobrarRaiseOnBebidasWithItsTargets) {
     EXPECT_EQ(dialogo->diasSemana(), (QList<int>{4, 5, 6}));
     for (int d = 1; d <= 7; ++d)
         EXPECT_EQ(dialogo->findChild<QPushButton*>(u"dia_"_s + QString::number(d))->property("activo").toBool(), d >= 4 && d <= 6);
-    EXPECT_EQ(dialogo->findChild<QPushButton*>(u"horaInicio"_s)->text(), u"◷  10:00 p. m.  ◷"_s);
+    EXPECT_EQ(dialogo->findChild<QPushButton*>(u"horaInicio"_s)->text(), u"10:00 p. m."_s);
     EXPECT_EQ(dialogo->findChild<QLabel*>(u"medianoche"_s)->text(), u"🌙 Siguiente día"_s);
     EXPECT_EQ(dialogo->findChild<QLineEdit*>(u"valor"_s)->text(), u"15"_s);
     EXPECT_TRUE(dialogo->findChild<QPushButton*>(u"alCobrar"_s)->property("elegido").toBool());
@@ -239,13 +239,13 @@ TEST_F(PreciosScreens, EditingKeepsTheSwitchOffAndTheLastDayStays) {
     ASSERT_TRUE(picker);
     picker->setHora(QTime(9, 0));
     picker->accept();
-    ASSERT_TRUE(waitUntil([&] { return dialogo.findChild<QPushButton*>(u"horaInicio"_s)->text() == u"◷  09:00 a. m.  ◷"_s; }))
+    ASSERT_TRUE(waitUntil([&] { return dialogo.findChild<QPushButton*>(u"horaInicio"_s)->text() == u"09:00 a. m."_s; }))
         << dialogo.findChild<QPushButton*>(u"horaInicio"_s)->text().toStdString();
     QTest::mouseClick(dialogo.findChild<QPushButton*>(u"horaFin"_s), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return (picker = dialogoAbierto<DialogoHora12h>()) != nullptr; }));
     picker->setHora(QTime(9, 0));
     picker->accept();
-    ASSERT_TRUE(waitUntil([&] { return dialogo.findChild<QPushButton*>(u"horaFin"_s)->text() == u"◷  09:00 a. m.  ◷"_s; }));
+    ASSERT_TRUE(waitUntil([&] { return dialogo.findChild<QPushButton*>(u"horaFin"_s)->text() == u"09:00 a. m."_s; }));
     EXPECT_EQ(dialogo.findChild<QLabel*>(u"medianoche"_s)->text(), u"\u2600\uFE0F Mismo día"_s);
 
     // Value field: two decimals at most, letters dropped.

@@ -1,7 +1,6 @@
 #include "presentation/screens/empleados/modal_corte_repartidor.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QUuid>
 #include <QtGui/QDoubleValidator>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -33,8 +32,7 @@ QString comoLlego(const QJsonObject& r) {
 }  // namespace
 
 ModalCorteRepartidor::ModalCorteRepartidor(backendkit::BackendClient& client, QJsonObject repartidor, QWidget* parent)
-    : QDialog(parent), client_(client), repartidor_(std::move(repartidor)),
-      idOperacion_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    : QDialog(parent), client_(client), repartidor_(std::move(repartidor)) {
     setObjectName(u"modalCorteRepartidor"_s);
     setModal(true);
     setMinimumWidth(320);
@@ -86,6 +84,10 @@ double ModalCorteRepartidor::monto() const {
     return ok && std::isfinite(n) ? n : 0;
 }
 
+QString ModalCorteRepartidor::idOperacion() {
+    return idOperacion_.para(repartidor_.value(u"id"_s).toString() + u'|' + QString::number(monto(), 'f', 2));
+}
+
 QCoro::Task<bool> ModalCorteRepartidor::confirmar() {
     const double cantidad = monto();
     if (ocupado_ || cantidad <= 0) co_return false;
@@ -94,7 +96,7 @@ QCoro::Task<bool> ModalCorteRepartidor::confirmar() {
     confirmar_->setOcupado(true, u"Confirmar Corte"_s);
     const QJsonObject args{{u"p_id_repartidor"_s, repartidor_.value(u"id"_s).toString()},
                            {u"p_monto"_s, cantidad},
-                           {u"p_id_operacion"_s, idOperacion_}};
+                           {u"p_id_operacion"_s, idOperacion()}};
     QString fallo;
     try {
         co_await client_.rpc(u"fn_liquidar_deuda_repartidor_flotilla"_s, args);

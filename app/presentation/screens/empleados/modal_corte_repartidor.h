@@ -1,12 +1,14 @@
 #pragma once
 // "Corte de Caja de Repartidor": the fleet manager records the cash a courier
-// handed over. One operation id per opening, so a double tap or a retry of the
-// same hand-over books it once.
+// handed over. One operation id per amount typed, so a double tap or a retry of
+// the same hand-over books it once and an edited amount is a hand-over of its own.
 
 #include <QtCore/QJsonObject>
 #include <QtWidgets/QDialog>
 
 #include <QCoro/QCoroTask>
+
+#include "core/utils/id_operacion.h"
 
 class BotonConProgreso;
 class QLineEdit;
@@ -23,7 +25,8 @@ public:
     double monto() const;
     // Sends the hand-over; true when it was booked (the dialog then closes).
     QCoro::Task<bool> confirmar();
-    const QString& idOperacion() const { return idOperacion_; }
+    // The id the next "Confirmar Corte" sends for the amount in the field.
+    QString idOperacion();
 
     QLineEdit* campoMonto() const { return monto_; }
     BotonConProgreso* botonConfirmar() const { return confirmar_; }
@@ -36,7 +39,7 @@ signals:
 private:
     backendkit::BackendClient& client_;
     QJsonObject repartidor_;
-    QString idOperacion_;
+    IdOperacion idOperacion_;  // one per input: kept by a retry, new after an edit
     QLineEdit* monto_;
     BotonConProgreso* confirmar_;
     bool ocupado_ = false;

@@ -6,6 +6,9 @@
 #include "core/theme/app_theme.h"
 #include "presentation/screens/precios_programados/arbol_seleccion_productos.h"
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+
 using namespace Qt::StringLiterals;
 using Arbol = ArbolSeleccionProductos;
 
@@ -69,9 +72,9 @@ void ArbolSeleccionDelegate::paint(QPainter* p, const QStyleOptionViewItem& opti
         p->setBrush(marcada ? acento : Qt::transparent);
         p->drawRoundedRect(QRectF(caja).adjusted(1, 1, -1, -1), 6, 6);
         if (marcada) {
-            p->setPen(Qt::white);
-            p->setFont(t.font(15, QFont::Bold));
-            p->drawText(caja, Qt::AlignCenter, marca == Arbol::kCompleta ? u"✓"_s : u"−"_s);
+            const QRect glifo(caja.center().x() - 8, caja.center().y() - 8, 16, 16);
+            p->drawPixmap(glifo, AppIcons::pixmap(marca == Arbol::kCompleta ? AppGlyphs::check() : AppGlyphs::minus(), Qt::white, 16,
+                                                  p->device()->devicePixelRatioF()));
         }
         const int x = caja.right() + 14;
         const QRectF textos(x, r.top() + 10, r.right() - x - 40, r.height() - 20);
@@ -83,10 +86,9 @@ void ArbolSeleccionDelegate::paint(QPainter* p, const QStyleOptionViewItem& opti
         p->setFont(t.font(12));
         p->drawText(textos.adjusted(0, textos.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                     index.data(Arbol::kLinea).toString());
-        p->setPen(t.mutedText);
-        p->setFont(t.font(14));
-        p->drawText(QRectF(r.right() - 40, r.top(), 30, r.height()), Qt::AlignCenter,
-                    index.data(Arbol::kExpandida).toBool() ? u"▲"_s : u"▼"_s);
+        const QRect flecha(r.right() - 34, r.center().y() - 9, 18, 18);
+        p->drawPixmap(flecha, AppIcons::pixmap(index.data(Arbol::kExpandida).toBool() ? AppGlyphs::chevronUp() : AppGlyphs::chevronDown(),
+                                               t.mutedText, 18, p->device()->devicePixelRatioF()));
         if (index.data(Arbol::kExpandida).toBool() && pos == Arbol::kPrimera) {
             p->setPen(QPen(t.border, 1));
             p->drawLine(QPointF(r.left() + 12, r.bottom() - 0.5), QPointF(r.right() - 12, r.bottom() - 0.5));
@@ -98,9 +100,8 @@ void ArbolSeleccionDelegate::paint(QPainter* p, const QStyleOptionViewItem& opti
         p->setBrush(sel ? acento : Qt::transparent);
         p->drawRoundedRect(caja, 4, 4);
         if (sel) {
-            p->setPen(Qt::white);
-            p->setFont(t.font(11, QFont::Bold));
-            p->drawText(caja, Qt::AlignCenter, u"✓"_s);
+            p->drawPixmap(caja.adjusted(2, 2, -2, -2).toRect(),
+                          AppIcons::pixmap(AppGlyphs::check(), Qt::white, 12, p->device()->devicePixelRatioF()));
         }
         const QString precio = index.data(Arbol::kPrecio).toString();
         p->setFont(t.font(13));

@@ -16,6 +16,10 @@
 #include "core/utils/money.h"
 #include "presentation/screens/precios_programados/arbol_seleccion_delegate.h"
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -36,14 +40,13 @@ ArbolSeleccionProductos::ArbolSeleccionProductos(QList<Categoria> categorias, QL
     buscador_ = new QLineEdit(this);
     buscador_->setObjectName(u"buscar"_s);
     buscador_->setPlaceholderText(u"Buscar producto o categoría..."_s);
-    auto* lupa = new QLabel(u"⌕"_s, this);
-    lupa->setProperty("role", u"muted"_s);
-    lupa->setFont(t.font(18));
-    filaBusqueda->addWidget(lupa);
+    buscador_->addAction(AppIcons::icon(AppGlyphs::search(), t.mutedText, 18), QLineEdit::LeadingPosition);
     filaBusqueda->addWidget(buscador_, 1);
     limpiar_ = new QToolButton(this);
     limpiar_->setObjectName(u"limpiarBusqueda"_s);
-    limpiar_->setText(u"✕"_s);
+    limpiar_->setIcon(AppIcons::icon(AppGlyphs::close(), t.mutedText, 18));
+    limpiar_->setIconSize(QSize(18, 18));
+    limpiar_->setToolTip(u"Limpiar búsqueda"_s);
     limpiar_->setAutoRaise(true);
     limpiar_->hide();
     filaBusqueda->addWidget(limpiar_);
@@ -58,7 +61,7 @@ ArbolSeleccionProductos::ArbolSeleccionProductos(QList<Categoria> categorias, QL
     vacio_ = new QLabel(u"No hay productos registrados en el catálogo."_s, this);
     vacio_->setObjectName(u"arbolVacio"_s);
     vacio_->setAlignment(Qt::AlignCenter);
-    vacio_->setProperty("role", u"muted"_s);
+    UiEstilo::rol(vacio_, UiEstilo::Rol::muted);
     vacio_->setWordWrap(true);
     vacio_->setMinimumHeight(60);
     col->addWidget(vacio_);
@@ -72,7 +75,7 @@ ArbolSeleccionProductos::ArbolSeleccionProductos(QList<Categoria> categorias, QL
     lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista_->setUniformItemSizes(false);
-    lista_->setStyleSheet(u"QListWidget{background:transparent;border:none;}"_s);
+    lista_->viewport()->setAutoFillBackground(false);
     lista_->viewport()->installEventFilter(this);
     lista_->viewport()->setCursor(Qt::PointingHandCursor);
     col->addWidget(lista_);

@@ -20,6 +20,13 @@
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/formulario_scroll_view.h"
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+
 using namespace Qt::StringLiterals;
 
 CrearEditarReglaDialog::CrearEditarReglaDialog(PreciosProgramadosProvider& precios, CatalogoProvider& catalogo,
@@ -43,7 +50,7 @@ CrearEditarReglaDialog::CrearEditarReglaDialog(PreciosProgramadosProvider& preci
     }
     const AppTheme& tema = AppTheme::current();
     setWindowTitle(editando ? u"Editar Precio Programado"_s : u"Nuevo Precio Programado"_s);
-    setStyleSheet(u"CrearEditarReglaDialog{background:%1;}"_s.arg(AppTheme::css(tema.background)));
+    UiEstilo::pagina(this);
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -53,24 +60,25 @@ CrearEditarReglaDialog::CrearEditarReglaDialog(PreciosProgramadosProvider& preci
     auto* cab = new QWidget(this);
     cab->setObjectName(u"cabecera"_s);
     cab->setAttribute(Qt::WA_StyledBackground);
-    cab->setStyleSheet(u"#cabecera{background:%1;border-bottom:1px solid %2;}"_s.arg(AppTheme::css(tema.surface),
-                                                                                     AppTheme::css(tema.border)));
+    UiEstilo::propiedad(cab, "appBar", true);
     auto* filaCab = new QHBoxLayout(cab);
     filaCab->setContentsMargins(18, 14, 12, 14);
     filaCab->setSpacing(12);
-    auto* icono = new QLabel(u"⏱"_s, cab);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setFixedSize(40, 40);
-    icono->setStyleSheet(u"QLabel{color:white;background:%1;border-radius:12px;font-size:18px;}"_s.arg(
-        AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue))));
-    filaCab->addWidget(icono);
+    auto* caja = new UiSuperficie(QColor::fromRgba(AppTheme::kPrimaryBlue), {}, 12, cab);
+    caja->setFixedSize(40, 40);
+    auto* enCaja = new QVBoxLayout(caja);
+    enCaja->setContentsMargins(0, 0, 0, 0);
+    auto* icono = new UiIcono(AppGlyphs::clock(), 20, caja);
+    icono->setColor(Qt::white);
+    enCaja->addWidget(icono, 0, Qt::AlignCenter);
+    filaCab->addWidget(caja);
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(2);
     auto* titulo = new QLabel(editando ? u"Editar Precio Programado"_s : u"Nuevo Precio Programado"_s, cab);
     titulo->setObjectName(u"titulo"_s);
     titulo->setFont(tema.font(16, QFont::Bold));
     auto* linea = new QLabel(u"Configuración de tarifa automática por horario"_s, cab);
-    linea->setProperty("role", u"muted"_s);
+    UiEstilo::rol(linea, UiEstilo::Rol::muted);
     linea->setFont(tema.font(12));
     for (QLabel* l : {titulo, linea}) l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titulos->addWidget(titulo);
@@ -78,7 +86,9 @@ CrearEditarReglaDialog::CrearEditarReglaDialog(PreciosProgramadosProvider& preci
     filaCab->addLayout(titulos, 1);
     auto* cerrar = new QToolButton(cab);
     cerrar->setObjectName(u"cerrar"_s);
-    cerrar->setText(u"✕"_s);
+    cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), tema.text, 20));
+    cerrar->setIconSize(QSize(20, 20));
+    cerrar->setToolTip(u"Cerrar"_s);
     cerrar->setAutoRaise(true);
     cerrar->setFixedSize(36, 36);
     connect(cerrar, &QToolButton::clicked, this, &QDialog::reject);
@@ -89,7 +99,7 @@ CrearEditarReglaDialog::CrearEditarReglaDialog(PreciosProgramadosProvider& preci
     auto* scroll = new FormularioScrollView(0, QMargins(16, 16, 16, 16), 14, this);
     scroll->setObjectName(u"formulario"_s);
     scroll->lienzo()->setObjectName(u"cuerpo"_s);
-    scroll->lienzo()->setStyleSheet(u"#cuerpo{background:%1;}"_s.arg(AppTheme::css(tema.background)));
+    UiEstilo::pagina(scroll->lienzo());
     QWidget* cuerpo = scroll->cuerpo();
     QVBoxLayout* col = scroll->columna();
     col->addWidget(regla_editor_estilo::etiqueta(u"Nombre de la regla o tarifa"_s, cuerpo));
@@ -99,7 +109,7 @@ CrearEditarReglaDialog::CrearEditarReglaDialog(PreciosProgramadosProvider& preci
     col->addWidget(nombre_);
     nombreError_ = new QLabel(u"Ingresa un nombre para la regla"_s, cuerpo);
     nombreError_->setObjectName(u"nombreError"_s);
-    nombreError_->setStyleSheet(u"color:%1;font-size:12px;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kDanger))));
+    UiEstilo::rol(nombreError_, UiEstilo::Rol::error);
     nombreError_->hide();
     col->addWidget(nombreError_);
     connect(nombre_, &QLineEdit::textEdited, this, [this] { nombreError_->hide(); });
@@ -146,7 +156,7 @@ CrearEditarReglaDialog::CrearEditarReglaDialog(PreciosProgramadosProvider& preci
     QFrame* tarjetaArbol = regla_editor_estilo::tarjetaConColumna(u"tarjetaObjetivos"_s, cuerpo);
     auto* colArbol = static_cast<QVBoxLayout*>(tarjetaArbol->layout());
     colArbol->setSpacing(10);
-    colArbol->addLayout(regla_editor_estilo::encabezado(u"▦"_s, u"Productos y Categorías"_s,
+    colArbol->addLayout(regla_editor_estilo::encabezado(AppGlyphs::list(), u"Productos y Categorías"_s,
                                                         u"Marca las categorías o productos que tendrán este precio"_s,
                                                         tarjetaArbol));
     arbol_ = new ArbolSeleccionProductos(catalogo_.categorias(), catalogo_.productos(), idsCategorias_, idsProductos_,
@@ -170,14 +180,14 @@ CrearEditarReglaDialog::CrearEditarReglaDialog(PreciosProgramadosProvider& preci
     auto* pie = new QWidget(this);
     pie->setObjectName(u"pie"_s);
     pie->setAttribute(Qt::WA_StyledBackground);
-    pie->setStyleSheet(u"#pie{background:%1;border-top:1px solid %2;}"_s.arg(AppTheme::css(tema.surface),
-                                                                            AppTheme::css(tema.border)));
-    auto* filaPie = new QHBoxLayout(pie);
+    UiEstilo::propiedad(pie, "appBar", true);
+    raiz->addWidget(UiEstilo::divisor(this));
+    // Side by side, stacked on a phone so the main action is never cut.
+    auto* filaPie = filaPie_ = new QBoxLayout(QBoxLayout::LeftToRight, pie);
     filaPie->setContentsMargins(16, 12, 16, 12);
     filaPie->setSpacing(12);
-    cancelar_ = new QPushButton(u"Cancelar"_s, pie);
+    cancelar_ = new UiBoton(u"Cancelar"_s, UiEstilo::Variante::secondary, pie);
     cancelar_->setObjectName(u"cancelar"_s);
-    cancelar_->setProperty("variant", u"secondary"_s);
     connect(cancelar_, &QPushButton::clicked, this, &QDialog::reject);
     guardarBtn_ = new BotonConProgreso(editando ? u"Guardar Cambios"_s : u"Crear Precio Programado"_s, pie,
                                        QMargins(0, 0, 0, 0));
@@ -186,12 +196,18 @@ CrearEditarReglaDialog::CrearEditarReglaDialog(PreciosProgramadosProvider& preci
     for (QPushButton* b : {cancelar_, static_cast<QPushButton*>(guardarBtn_)}) {
         b->setMinimumWidth(80);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        b->setStyleSheet(u"QPushButton{padding:14px 4px;font-size:14px;}"_s);
+        UiEstilo::compacto(b);
+        b->setMinimumHeight(48);
     }
     filaPie->addWidget(cancelar_, 1);
     filaPie->addWidget(guardarBtn_, 2);
     raiz->addWidget(pie);
     refrescar();
+}
+
+void CrearEditarReglaDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (filaPie_) filaPie_->setDirection(width() < 440 ? QBoxLayout::BottomToTop : QBoxLayout::LeftToRight);
 }
 
 void CrearEditarReglaDialog::refrescar() {

@@ -17,6 +17,7 @@ class DiasHorariosCard;
 class ModificadorPrecioCard;
 class PreciosProgramadosProvider;
 class BotonConProgreso;
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +43,9 @@ public:
     QList<int> diasSemana() const { return diasSemana_; }
     QStringList idsCategorias() const { return idsCategorias_; }
     QStringList idsProductos() const { return idsProductos_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refrescar();
@@ -71,4 +75,5 @@ private:
     ArbolSeleccionProductos* arbol_;
     QPushButton* cancelar_;
     BotonConProgreso* guardarBtn_;
+    QBoxLayout* filaPie_ = nullptr;
 };

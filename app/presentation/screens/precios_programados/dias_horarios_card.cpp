@@ -15,6 +15,13 @@
 #include "presentation/screens/precios_programados/regla_editor_estilo.h"
 #include "presentation/widgets/toggle_switch.h"
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -39,20 +46,20 @@ DiasHorariosCard::DiasHorariosCard(QList<int> dias, QString horaInicio, QString 
     : QFrame(parent) {
     setObjectName(u"DiasHorariosCard"_s);
     regla_editor_estilo::tarjeta(this);
-    const AppTheme& tema = AppTheme::current();
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 14, 16, 16);
     col->setSpacing(10);
-    col->addLayout(regla_editor_estilo::encabezado(u"◷"_s, u"Días y Horarios de Aplicación"_s,
+    col->addLayout(regla_editor_estilo::encabezado(AppGlyphs::calendar(), u"Días y Horarios de Aplicación"_s,
                                                    u"Ventana operativa automática en el TPV"_s, this));
 
     col->addWidget(regla_editor_estilo::etiqueta(u"Días activos de la semana"_s, this));
     auto* filaDias = new QHBoxLayout;
     filaDias->setSpacing(6);
     for (const Dia& d : kDias) {
-        auto* chip = new QPushButton(QString::fromUtf16(d.letra) + u"\n"_s + QString::fromUtf16(d.corto), this);
+        auto* chip = new UiBoton(QString::fromUtf16(d.letra) + u"\n"_s + QString::fromUtf16(d.corto), UiEstilo::Variante::secondary, this);
+        chip->setTamano(UiEstilo::Tamano::small);
+        UiEstilo::compacto(chip);
         chip->setObjectName(u"dia_"_s + QString::number(d.numero));
-        chip->setCursor(Qt::PointingHandCursor);
         chip->setMinimumHeight(52);
         chip->setMinimumWidth(10);
         chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -75,21 +82,29 @@ DiasHorariosCard::DiasHorariosCard(QList<int> dias, QString horaInicio, QString 
     hasta->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     hasta->setMinimumWidth(40);
     cabFin->addWidget(hasta, 1);
-    medianoche_ = new QLabel(this);
+    // The badge: its text on a pill of its colour.
+    auto* insignia = new UiSuperficie({}, {}, 8, this);
+    auto* enInsignia = new QHBoxLayout(insignia);
+    enInsignia->setContentsMargins(8, 2, 8, 2);
+    medianoche_ = new QLabel(insignia);
     medianoche_->setObjectName(u"medianoche"_s);
-    cabFin->addWidget(medianoche_);
+    UiEstilo::fuente(medianoche_, AppTokens::kTextCaption, QFont::Bold);
+    enInsignia->addWidget(medianoche_);
+    cabFin->addWidget(insignia);
     horas->addLayout(cabFin, 0, 1);
-    inicio_ = new QPushButton(this);
+    auto* botonInicio = new UiBoton(QString(), UiEstilo::Variante::secondary, this);
+    auto* botonFin = new UiBoton(QString(), UiEstilo::Variante::secondary, this);
+    inicio_ = botonInicio;
     inicio_->setObjectName(u"horaInicio"_s);
-    fin_ = new QPushButton(this);
+    fin_ = botonFin;
     fin_->setObjectName(u"horaFin"_s);
-    for (QPushButton* b : {inicio_, fin_}) {
-        b->setCursor(Qt::PointingHandCursor);
+    for (UiBoton* b : {botonInicio, botonFin}) {
+        // A clock before the time (a second after it leaves no room at 390 px).
+        b->setIcono(AppGlyphs::clock());
+        UiEstilo::compacto(b);
         b->setMinimumHeight(44);
         b->setMinimumWidth(60);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        b->setStyleSheet(u"QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:12px;padding:8px;font-size:14px;}"_s
-                             .arg(AppTheme::css(tema.background), AppTheme::css(tema.text), AppTheme::css(tema.border)));
     }
     horas->addWidget(inicio_, 1, 0);
     horas->addWidget(fin_, 1, 1);
@@ -123,14 +138,11 @@ DiasHorariosCard::DiasHorariosCard(QList<int> dias, QString horaInicio, QString 
 }
 
 QPushButton* DiasHorariosCard::opcionMomento(const QString& titulo, const QString& linea, QLabel** marca) {
-    auto* b = new QPushButton(this);
-    b->setCursor(Qt::PointingHandCursor);
+    auto* b = new UiBoton(QString(), UiEstilo::Variante::secondary, this);
     auto* fila = new QHBoxLayout(b);
     fila->setContentsMargins(12, 10, 12, 10);
     fila->setSpacing(10);
-    *marca = new QLabel(b);
-    (*marca)->setFixedWidth(22);
-    (*marca)->setFont(AppTheme::current().font(18));
+    *marca = new UiIcono(AppGlyphs::circle(), 20, b);
     fila->addWidget(*marca, 0, Qt::AlignTop);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
@@ -138,9 +150,10 @@ QPushButton* DiasHorariosCard::opcionMomento(const QString& titulo, const QStrin
     t1->setFont(AppTheme::current().font(14, QFont::Bold));
     t1->setWordWrap(true);
     auto* t2 = new QLabel(linea, b);
-    t2->setProperty("role", u"muted"_s);
+    UiEstilo::rol(t2, UiEstilo::Rol::muted);
     t2->setFont(AppTheme::current().font(12));
     t2->setWordWrap(true);
+    UiEstilo::colorTexto(t1, AppTheme::current().text);
     for (QLabel* l : {*marca, t1, t2}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
     textos->addWidget(t1);
     textos->addWidget(t2);
@@ -160,7 +173,7 @@ QWidget* DiasHorariosCard::filaCanal(const QString& titulo, const QString& linea
     t1->setFont(AppTheme::current().font(14, QFont::DemiBold));
     t1->setWordWrap(true);
     auto* t2 = new QLabel(linea, w);
-    t2->setProperty("role", u"muted"_s);
+    UiEstilo::rol(t2, UiEstilo::Rol::muted);
     t2->setFont(AppTheme::current().font(12));
     t2->setWordWrap(true);
     textos->addWidget(t1);
@@ -180,27 +193,22 @@ void DiasHorariosCard::setValores(QList<int> dias, QString horaInicio, QString h
     for (int i = 0; i < chips_.size(); ++i) {
         const bool activo = dias_.contains(kDias[i].numero);
         chips_[i]->setProperty("activo", activo);
-        chips_[i]->setStyleSheet(
-            activo ? u"QPushButton{background:%1;color:white;border:none;border-radius:10px;padding:4px 0;font-size:12px;}"_s.arg(
-                         AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue)))
-                   : u"QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:10px;padding:4px 0;font-size:12px;font-weight:normal;}"_s
-                         .arg(AppTheme::css(tema.background), AppTheme::css(tema.mutedText), AppTheme::css(tema.border)));
+        if (auto* b = qobject_cast<UiBoton*>(chips_[i])) b->setVariante(activo ? UiEstilo::Variante::primary : UiEstilo::Variante::secondary);
     }
-    inicio_->setText(u"◷  "_s + TimeUtils::format12HourFromString(horaInicio_) + u"  ◷"_s);
-    fin_->setText(u"◷  "_s + TimeUtils::format12HourFromString(horaFin_) + u"  ◷"_s);
+    inicio_->setText(TimeUtils::format12HourFromString(horaInicio_));
+    fin_->setText(TimeUtils::format12HourFromString(horaFin_));
     const bool cruza = cruzaMedianoche(horaInicio_, horaFin_);
     const QRgb color = cruza ? AppTheme::kWarning : AppTheme::kSuccess;
     medianoche_->setText(cruza ? u"🌙 Siguiente día"_s : u"\u2600\uFE0F Mismo día"_s);
-    medianoche_->setStyleSheet(u"QLabel{color:%1;background:%2;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:bold;}"_s
-                                   .arg(AppTheme::css(QColor::fromRgba(color)), AppTheme::css(AppTheme::withAlpha(color, 0.14))));
+    UiEstilo::colorTexto(medianoche_, QColor::fromRgba(color));
+    if (auto* caja = qobject_cast<UiSuperficie*>(medianoche_->parentWidget())) caja->setColores(AppTheme::withAlpha(color, 0.14));
     const auto pintarOpcion = [&](QPushButton* b, QLabel* marca, bool elegido) {
-        marca->setText(elegido ? u"◉"_s : u"○"_s);
-        marca->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(elegido ? tema.primary : tema.hintText)));
+        if (auto* radio = qobject_cast<UiIcono*>(marca)) {
+            radio->setSimbolo(elegido ? AppGlyphs::circleDot() : AppGlyphs::circle());
+            radio->setColor(elegido ? tema.primary : tema.hintText);
+        }
         b->setProperty("elegido", elegido);
-        b->setStyleSheet(u"QPushButton{background:%1;border:%2px solid %3;border-radius:12px;text-align:left;}"_s
-                             .arg(AppTheme::css(elegido ? AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.06) : tema.surface))
-                             .arg(elegido ? 2 : 1)
-                             .arg(AppTheme::css(elegido ? tema.primary : tema.border)));
+        UiEstilo::colorContorno(b, elegido ? tema.primary : QColor());
     };
     pintarOpcion(alOrdenar_, marcaOrdenar_, momento == MomentoAplicacionPrecio::alOrdenar);
     pintarOpcion(alCobrar_, marcaCobrar_, momento == MomentoAplicacionPrecio::alCobrar);

@@ -12,6 +12,9 @@
 #include "core/theme/app_theme.h"
 #include "presentation/screens/precios_programados/regla_editor_estilo.h"
 
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+
 using namespace Qt::StringLiterals;
 
 ModificadorPrecioCard::ModificadorPrecioCard(TipoAjustePrecio tipo, UnidadCalculoPrecio unidad, double valor,
@@ -22,7 +25,7 @@ ModificadorPrecioCard::ModificadorPrecioCard(TipoAjustePrecio tipo, UnidadCalcul
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 14, 16, 16);
     col->setSpacing(10);
-    col->addLayout(regla_editor_estilo::encabezado(u"±"_s, u"Modificador de Precio"_s,
+    col->addLayout(regla_editor_estilo::encabezado(AppGlyphs::percent(), u"Modificador de Precio"_s,
                                                    u"Define el comportamiento de tarifa automática"_s, this));
 
     auto* direccion = new QHBoxLayout;
@@ -82,7 +85,7 @@ void ModificadorPrecioCard::setValores(TipoAjustePrecio tipo, UnidadCalculoPreci
     regla_editor_estilo::marcarSegmento(porcentaje_, esPorcentaje, AppTheme::kPrimaryBlue);
     regla_editor_estilo::marcarSegmento(montoFijo_, !esPorcentaje, AppTheme::kPrimaryBlue);
     signo_->setText(esAumento ? u"+ "_s : u"- "_s);
-    signo_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(QColor::fromRgba(esAumento ? AppTheme::kSuccess : AppTheme::kDanger))));
+    UiEstilo::colorTexto(signo_, QColor::fromRgba(esAumento ? AppTheme::kSuccess : AppTheme::kDanger));
     sufijo_->setText(esPorcentaje ? u"%"_s : u"MXN"_s);
     valor_->setPlaceholderText(esPorcentaje ? u"15"_s : u"10.00"_s);
 }

@@ -25,22 +25,34 @@
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/lista_tarjetas_view.h"
 
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int kAltoTarjeta = 180;
 
-QToolButton* botonCuadrado(const QString& texto, const QString& tooltip, QWidget* parent) {
+// A 44-px square of `fondo` with a hairline border and a glyph; the layout takes
+// its frame, b->parentWidget().
+QToolButton* botonCuadrado(const QString& glifo, const QString& tooltip, QWidget* parent, const QColor& fondo = {},
+                           const QColor& tinta = {}) {
     const AppTheme& t = AppTheme::current();
-    auto* b = new QToolButton(parent);
-    b->setText(texto);
+    auto* caja = new UiSuperficie(fondo.isValid() ? fondo : t.surface, fondo.isValid() ? QColor() : t.border,
+                                  AppTheme::kRadiusIcon, parent);
+    caja->setFixedSize(44, 44);
+    auto* capa = new QVBoxLayout(caja);
+    capa->setContentsMargins(0, 0, 0, 0);
+    auto* b = new QToolButton(caja);
     b->setToolTip(tooltip);
-    b->setFixedSize(44, 44);
+    b->setAccessibleName(tooltip);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(u"QToolButton{background:%1;color:%2;border:1px solid %3;border-radius:%4px;font-size:18px;}"_s
-                         .arg(AppTheme::css(t.surface), AppTheme::css(t.text), AppTheme::css(t.border))
-                         .arg(AppTheme::kRadiusIcon));
+    b->setIcon(AppIcons::icon(glifo, tinta.isValid() ? tinta : t.text, 22));
+    b->setIconSize(QSize(22, 22));
+    capa->addWidget(b);
     return b;
 }
 
@@ -50,8 +62,7 @@ PreciosProgramadosScreen::PreciosProgramadosScreen(PreciosProgramadosProvider& p
                                                    QString idNegocio, QWidget* parent)
     : QWidget(parent), precios_(precios), catalogo_(catalogo), idNegocio_(std::move(idNegocio)) {
     setObjectName(u"PreciosProgramadosScreen"_s);
-    setProperty("page", true);
-    setAttribute(Qt::WA_StyledBackground);
+    UiEstilo::pagina(this);
     const AppTheme& tema = AppTheme::current();
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -60,37 +71,35 @@ PreciosProgramadosScreen::PreciosProgramadosScreen(PreciosProgramadosProvider& p
     auto* cab = new QHBoxLayout;
     cab->setContentsMargins(12, 14, 12, 10);
     cab->setSpacing(8);
-    primerBoton_ = botonCuadrado(u"☰"_s, u"Menú"_s, this);
+    primerBoton_ = botonCuadrado(AppGlyphs::menu(), u"Menú"_s, this);
     primerBoton_->setObjectName(u"primerBoton"_s);
     connect(primerBoton_, &QToolButton::clicked, this, [this] {
         if (Breakpoints::isWide(width())) emit volver();
         else emit abrirMenu();
     });
-    cab->addWidget(primerBoton_);
+    cab->addWidget(primerBoton_->parentWidget());
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(0);
     auto* caption = new QLabel(u"HERRAMIENTAS & TARIFAS"_s, this);
-    caption->setStyleSheet(u"color:%1;font-size:11px;font-weight:bold;letter-spacing:1px;"_s.arg(AppTheme::css(tema.mutedText)));
+    UiEstilo::rol(caption, UiEstilo::Rol::overline);
     auto* titulo = new QLabel(u"Precios Programados"_s, this);
     titulo->setObjectName(u"titulo"_s);
-    titulo->setStyleSheet(u"font-size:17px;font-weight:bold;color:%1;"_s.arg(AppTheme::css(tema.titleText)));
+    UiEstilo::colorTexto(titulo, tema.titleText);
+    UiEstilo::fuente(titulo, 17, QFont::Bold);
     for (QLabel* l : {caption, titulo}) l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titulos->addWidget(caption);
     titulos->addWidget(titulo);
     cab->addLayout(titulos, 1);
-    auto* actualizar = botonCuadrado(u"↻"_s, u"Actualizar"_s, this);
+    auto* actualizar = botonCuadrado(AppGlyphs::refresh(), u"Actualizar"_s, this);
     actualizar->setObjectName(u"actualizar"_s);
     connect(actualizar, &QToolButton::clicked, this, [this] {
         if (!idNegocio_.isEmpty()) precios_.cargarReglas(idNegocio_);
     });
-    cab->addWidget(actualizar);
-    auto* nuevo = botonCuadrado(u"+"_s, u"Nuevo Precio Programado"_s, this);
+    cab->addWidget(actualizar->parentWidget());
+    auto* nuevo = botonCuadrado(AppGlyphs::plus(), u"Nuevo Precio Programado"_s, this, QColor::fromRgba(AppTheme::kPrimaryBlue), Qt::white);
     nuevo->setObjectName(u"nuevo"_s);
-    nuevo->setStyleSheet(u"QToolButton{background:%1;color:white;border:none;border-radius:%2px;font-size:22px;font-weight:bold;}"_s
-                             .arg(AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue)))
-                             .arg(AppTheme::kRadiusIcon));
     connect(nuevo, &QToolButton::clicked, this, [this] { abrirCrearEditarDialog(); });
-    cab->addWidget(nuevo);
+    cab->addWidget(nuevo->parentWidget());
     raiz->addLayout(cab);
 
     ListaTarjetasView::EstadoVacio vacio;
@@ -99,16 +108,17 @@ PreciosProgramadosScreen::PreciosProgramadosScreen(PreciosProgramadosProvider& p
     vacio.ladoIcono = 42;
     vacio.titulo = u"Sin precios programados"_s;
     vacio.texto = u"Crea tarifas automáticas por horario como Tarifa Nocturna, Happy Hour o aumentos en fines de semana."_s;
-    vacio.boton = u"+  Crear Primera Regla"_s;
+    vacio.boton = u"Crear Primera Regla"_s;
     vacio.nombreBoton = u"crearPrimera"_s;
     cuerpo_ = new ListaTarjetasView(vacio, u"listaReglas"_s, this);
     connect(cuerpo_, &ListaTarjetasView::botonVacioPulsado, this, [this] { abrirCrearEditarDialog(); });
     raiz->addWidget(cuerpo_, 1);
 
-    flotante_ = new QPushButton(u"+  Nuevo Precio Programado"_s, this);
+    auto* flotante = new UiBoton(u"Nuevo Precio Programado"_s, UiEstilo::Variante::primary, this);
+    flotante->setIcono(AppGlyphs::plus());
+    UiEstilo::elevar(flotante, 2);
+    flotante_ = flotante;
     flotante_->setObjectName(u"nuevoFlotante"_s);
-    flotante_->setCursor(Qt::PointingHandCursor);
-    flotante_->setStyleSheet(u"QPushButton{border-radius:26px;padding:14px 22px;}"_s);
     connect(flotante_, &QPushButton::clicked, this, [this] { abrirCrearEditarDialog(); });
 
     connect(&precios_, &PreciosProgramadosProvider::changed, this, &PreciosProgramadosScreen::render);
@@ -174,8 +184,9 @@ void PreciosProgramadosScreen::render() {
 
 void PreciosProgramadosScreen::acomodar() {
     const bool ancho = Breakpoints::isWide(width());
-    primerBoton_->setText(ancho ? u"←"_s : u"☰"_s);
+    primerBoton_->setIcon(AppIcons::icon(ancho ? AppGlyphs::back() : AppGlyphs::menu(), AppTheme::current().text, 22));
     primerBoton_->setToolTip(ancho ? u"Volver"_s : u"Menú"_s);
+    primerBoton_->setAccessibleName(ancho ? u"Volver"_s : u"Menú"_s);
     flotante_->setVisible(!ancho);
     if (!ancho) {
         flotante_->adjustSize();

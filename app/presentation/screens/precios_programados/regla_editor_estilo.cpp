@@ -7,19 +7,16 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
 namespace regla_editor_estilo {
 
-void tarjeta(QFrame* frame) {
-    const AppTheme& t = AppTheme::current();
-    frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setStyleSheet(u"#%1{background:%2;border:1px solid %3;border-radius:%4px;}"_s.arg(frame->objectName(),
-                                                                                            AppTheme::css(t.surface),
-                                                                                            AppTheme::css(t.border))
-                             .arg(AppTheme::kRadius));
-}
+void tarjeta(QFrame* frame) { UiEstilo::propiedad(frame, "card", true); }
 
 QFrame* tarjetaConColumna(const QString& nombre, QWidget* parent) {
     auto* f = new QFrame(parent);
@@ -35,11 +32,13 @@ QHBoxLayout* encabezado(const QString& icono, const QString& titulo, const QStri
     const AppTheme& t = AppTheme::current();
     auto* fila = new QHBoxLayout;
     fila->setSpacing(12);
-    auto* caja = new QLabel(icono, parent);
-    caja->setAlignment(Qt::AlignCenter);
+    auto* caja = new UiSuperficie(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.10), {}, 10, parent);
     caja->setFixedSize(38, 38);
-    caja->setStyleSheet(u"QLabel{color:%1;background:%2;border-radius:10px;font-size:18px;font-weight:bold;}"_s.arg(
-        AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue)), AppTheme::css(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.10))));
+    auto* enCaja = new QVBoxLayout(caja);
+    enCaja->setContentsMargins(0, 0, 0, 0);
+    auto* glifo = new UiIcono(icono, 20, caja);
+    glifo->setColor(QColor::fromRgba(AppTheme::kPrimaryBlue));
+    enCaja->addWidget(glifo, 0, Qt::AlignCenter);
     fila->addWidget(caja, 0, Qt::AlignTop);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
@@ -47,7 +46,7 @@ QHBoxLayout* encabezado(const QString& icono, const QString& titulo, const QStri
     t1->setFont(t.font(15, QFont::Bold));
     t1->setWordWrap(true);
     auto* t2 = new QLabel(linea, parent);
-    t2->setProperty("role", u"muted"_s);
+    UiEstilo::rol(t2, UiEstilo::Rol::muted);
     t2->setFont(t.font(12));
     t2->setWordWrap(true);
     textos->addWidget(t1);
@@ -64,8 +63,9 @@ QLabel* etiqueta(const QString& texto, QWidget* parent) {
 }
 
 QPushButton* segmento(const QString& texto, QWidget* parent) {
-    auto* b = new QPushButton(texto, parent);
-    b->setCursor(Qt::PointingHandCursor);
+    auto* b = new UiBoton(texto, UiEstilo::Variante::secondary, parent);
+    b->setTamano(UiEstilo::Tamano::small);
+    UiEstilo::compacto(b);
     b->setMinimumHeight(42);
     b->setMinimumWidth(60);
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -73,14 +73,11 @@ QPushButton* segmento(const QString& texto, QWidget* parent) {
 }
 
 void marcarSegmento(QPushButton* boton, bool elegido, QRgb color) {
-    const AppTheme& t = AppTheme::current();
     boton->setProperty("elegido", elegido);
-    if (elegido)
-        boton->setStyleSheet(u"QPushButton{background:%1;color:%2;border:2px solid %2;border-radius:12px;padding:8px 10px;font-size:14px;}"_s
-                                 .arg(AppTheme::css(AppTheme::withAlpha(color, 0.10)), AppTheme::css(QColor::fromRgba(color))));
-    else
-        boton->setStyleSheet(u"QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:12px;padding:8px 10px;font-size:14px;font-weight:normal;}"_s
-                                 .arg(AppTheme::css(t.surface), AppTheme::css(t.mutedText), AppTheme::css(t.border)));
+    // White with a hairline border until chosen (also on a button not made by segmento).
+    UiEstilo::variante(boton, UiEstilo::Variante::secondary);
+    UiEstilo::tamano(boton, UiEstilo::Tamano::small);
+    UiEstilo::colorContorno(boton, elegido ? QColor::fromRgba(color) : QColor());
 }
 
 }  // namespace regla_editor_estilo

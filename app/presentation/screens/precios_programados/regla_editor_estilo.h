@@ -16,7 +16,7 @@ namespace regla_editor_estilo {
 void tarjeta(QFrame* frame);
 // Such a card named nombre, with a column laid in it.
 QFrame* tarjetaConColumna(const QString& nombre, QWidget* parent);
-// Icon box, bold heading and a grey line under it.
+// An icon of the icon font in a tinted box, a bold heading and a grey line under it.
 QHBoxLayout* encabezado(const QString& icono, const QString& titulo, const QString& linea, QWidget* parent);
 // A small bold caption over a field.
 QLabel* etiqueta(const QString& texto, QWidget* parent);

@@ -14,14 +14,25 @@
 #include "core/utils/time_utils.h"
 #include "presentation/widgets/toggle_switch.h"
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+#include "core/utils/formato.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// Small bold text on a faint pill of its colour; the layout takes l->parentWidget().
 QLabel* chip(const QString& texto, QRgb color, QWidget* parent) {
-    auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(u"QLabel{color:%1;background:%2;border-radius:6px;padding:2px 5px;font-size:10px;font-weight:bold;}"_s
-                         .arg(AppTheme::css(QColor::fromRgba(color)), AppTheme::css(AppTheme::withAlpha(color, 0.12))));
+    auto* caja = new UiSuperficie(AppTheme::withAlpha(color, 0.12), {}, 6, parent);
+    auto* capa = new QHBoxLayout(caja);
+    capa->setContentsMargins(5, 2, 5, 2);
+    auto* l = new QLabel(texto, caja);
+    UiEstilo::colorTexto(l, QColor::fromRgba(color));
+    UiEstilo::fuente(l, 10, QFont::Bold);
+    capa->addWidget(l);
     return l;
 }
 
@@ -29,17 +40,14 @@ QLabel* chip(const QString& texto, QRgb color, QWidget* parent) {
 
 ReglaPrecioCard::ReglaPrecioCard(ReglaPrecioProgramado regla, std::function<void()> onEditar,
                                  std::function<void()> onEliminar, std::function<void(bool)> onToggle, QWidget* parent)
-    : QFrame(parent), regla_(std::move(regla)), onEditar_(std::move(onEditar)) {
+    : UiSuperficie({}, {}, AppTheme::kRadius, parent), regla_(std::move(regla)), onEditar_(std::move(onEditar)) {
     setObjectName(u"reglaCard_"_s + regla_.id);
     setCursor(Qt::PointingHandCursor);
     const AppTheme& tema = AppTheme::current();
     const bool aumento = regla_.tipoAjuste == TipoAjustePrecio::aumento;
     const QRgb color = aumento ? AppTheme::kSuccess : AppTheme::kDanger;
     const QColor borde = regla_.activo ? tema.border.darker(135) : tema.border;
-    setStyleSheet(u"ReglaPrecioCard{background:%1;border:1px solid %2;border-radius:%3px;}"_s
-                      .arg(AppTheme::css(tema.surface), AppTheme::css(borde))
-                      .arg(AppTheme::kRadius));
-    setAttribute(Qt::WA_StyledBackground);
+    setColores(tema.surface, borde);
 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 14, 16, 12);
@@ -47,12 +55,14 @@ ReglaPrecioCard::ReglaPrecioCard(ReglaPrecioProgramado regla, std::function<void
 
     auto* cab = new QHBoxLayout;
     cab->setSpacing(12);
-    auto* icono = new QLabel(aumento ? u"↗"_s : u"↘"_s, this);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setFixedSize(44, 44);
-    icono->setStyleSheet(u"QLabel{color:%1;background:%2;border-radius:12px;font-size:22px;font-weight:bold;}"_s
-                             .arg(AppTheme::css(QColor::fromRgba(color)), AppTheme::css(AppTheme::withAlpha(color, 0.12))));
-    cab->addWidget(icono);
+    auto* caja = new UiSuperficie(AppTheme::withAlpha(color, 0.12), {}, 12, this);
+    caja->setFixedSize(44, 44);
+    auto* enCaja = new QVBoxLayout(caja);
+    enCaja->setContentsMargins(0, 0, 0, 0);
+    auto* icono = new UiIcono(aumento ? AppGlyphs::trendingUp() : AppGlyphs::trendingDown(), 22, caja);
+    icono->setColor(QColor::fromRgba(color));
+    enCaja->addWidget(icono, 0, Qt::AlignCenter);
+    cab->addWidget(caja);
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(4);
     auto* nombre = new QLabel(regla_.nombre, this);
@@ -62,7 +72,7 @@ ReglaPrecioCard::ReglaPrecioCard(ReglaPrecioProgramado regla, std::function<void
     titulos->addWidget(nombre);
     auto* etiqueta = chip(textoValor(regla_) + u" · "_s + (aumento ? u"Aumento (+)"_s : u"Descuento (-)"_s), color, this);
     etiqueta->setObjectName(u"valor"_s);
-    titulos->addWidget(etiqueta, 0, Qt::AlignLeft);
+    titulos->addWidget(etiqueta->parentWidget(), 0, Qt::AlignLeft);
     cab->addLayout(titulos, 1);
     interruptor_ = new ToggleSwitch(this);
     interruptor_->setObjectName(u"activo"_s);
@@ -74,15 +84,11 @@ ReglaPrecioCard::ReglaPrecioCard(ReglaPrecioProgramado regla, std::function<void
     cab->addWidget(interruptor_, 0, Qt::AlignTop);
     col->addLayout(cab);
 
-    auto* divisor = new QFrame(this);
-    divisor->setProperty("divider", true);
-    col->addWidget(divisor);
+    col->addWidget(UiEstilo::divisor(this));
 
     auto* filaHorario = new QHBoxLayout;
     filaHorario->setSpacing(8);
-    auto* reloj = new QLabel(u"◷"_s, this);
-    reloj->setProperty("role", u"muted"_s);
-    filaHorario->addWidget(reloj);
+    filaHorario->addWidget(new UiIcono(AppGlyphs::clock(), 16, this));
     auto* horario = new QLabel(textoHorario(regla_), this);
     horario->setObjectName(u"horario"_s);
     horario->setWordWrap(true);
@@ -96,24 +102,24 @@ ReglaPrecioCard::ReglaPrecioCard(ReglaPrecioProgramado regla, std::function<void
                                   QString::number(regla_.idsProductos.size()) + u" prod."_s,
                               this);
     cuenta->setObjectName(u"cuenta"_s);
-    cuenta->setProperty("role", u"muted"_s);
+    UiEstilo::rol(cuenta, UiEstilo::Rol::muted);
     cuenta->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     filaObjetivos->addWidget(cuenta);
     filaObjetivos->addStretch(1);
-    if (regla_.aplicaPos) filaObjetivos->addWidget(chip(u"POS"_s, AppTheme::kInfo, this));
-    if (regla_.aplicaB2c) filaObjetivos->addWidget(chip(u"App"_s, AppTheme::kViolet, this));
+    if (regla_.aplicaPos) filaObjetivos->addWidget(chip(u"POS"_s, AppTheme::kInfo, this)->parentWidget());
+    if (regla_.aplicaB2c) filaObjetivos->addWidget(chip(u"App"_s, AppTheme::kViolet, this)->parentWidget());
     auto* momento = chip(regla_.momentoAplicacion == MomentoAplicacionPrecio::alCobrar ? u"Al cobrar"_s : u"Al ordenar"_s,
                          AppTheme::kWarning, this);
     momento->setObjectName(u"momento"_s);
-    filaObjetivos->addWidget(momento);
+    filaObjetivos->addWidget(momento->parentWidget());
     auto* eliminar = new QToolButton(this);
     eliminar->setObjectName(u"eliminar"_s);
-    eliminar->setText(u"🗑"_s);
+    eliminar->setIcon(AppIcons::icon(AppGlyphs::trash(), QColor::fromRgba(AppTheme::kDanger), 16));
+    eliminar->setIconSize(QSize(16, 16));
     eliminar->setToolTip(u"Eliminar regla"_s);
+    eliminar->setAccessibleName(u"Eliminar regla"_s);
     eliminar->setFixedSize(28, 28);
     eliminar->setCursor(Qt::PointingHandCursor);
-    eliminar->setStyleSheet(u"QToolButton{color:%1;background:%2;border:none;border-radius:8px;font-size:14px;}"_s.arg(
-        AppTheme::css(QColor::fromRgba(AppTheme::kDanger)), AppTheme::css(AppTheme::withAlpha(AppTheme::kDanger, 0.10))));
     connect(eliminar, &QToolButton::clicked, this, [onEliminar = std::move(onEliminar)] {
         if (onEliminar) onEliminar();
     });
@@ -122,7 +128,7 @@ ReglaPrecioCard::ReglaPrecioCard(ReglaPrecioProgramado regla, std::function<void
 }
 
 void ReglaPrecioCard::mouseReleaseEvent(QMouseEvent* event) {
-    QFrame::mouseReleaseEvent(event);
+    UiSuperficie::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onEditar_) onEditar_();
 }
 
@@ -138,7 +144,7 @@ QString ReglaPrecioCard::textoValor(const ReglaPrecioProgramado& regla) {
     const QString signo = regla.tipoAjuste == TipoAjustePrecio::aumento ? u"+"_s : u"-"_s;
     if (regla.unidadCalculo == UnidadCalculoPrecio::montoFijo) return signo + u"$"_s + Money::fixed2(regla.valor);
     const bool entero = std::isfinite(regla.valor) && regla.valor == std::floor(regla.valor);
-    return signo + (entero ? QString::number(regla.valor, 'f', 0) : QString::number(regla.valor, 'f', 2)) + u"%"_s;
+    return signo + Formato::numero(regla.valor, entero ? 0 : 2) + u"%"_s;
 }
 
 QString ReglaPrecioCard::textoHorario(const ReglaPrecioProgramado& regla) {

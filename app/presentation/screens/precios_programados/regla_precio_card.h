@@ -4,13 +4,15 @@
 
 #include <QtWidgets/QFrame>
 
+#include "presentation/widgets/ui/ui_superficie.h"
+
 #include <functional>
 
 #include "domain/entities/regla_precio_programado.h"
 
 class ToggleSwitch;
 
-class ReglaPrecioCard : public QFrame {
+class ReglaPrecioCard : public UiSuperficie {
     Q_OBJECT
 public:
     ReglaPrecioCard(ReglaPrecioProgramado regla, std::function<void()> onEditar, std::function<void()> onEliminar,
