@@ -1,8 +1,9 @@
 // Figures of the sales core:
 //   bench_sales [ventas=1000] [rondas=2000]
 // 1. Cart: add one line to a 100-line cart and read the total, per operation.
-// 2. Queue: create N sales with the back end unreachable (each queued offline),
-//    then replay them all against the local back end (backend_start.sh --test).
+// 2. Queue: create N sales with the back end unreachable (each queued offline,
+//    charged into an open register), then replay them all against the local back
+//    end (backend_start.sh --test). Prints the machine's load.
 
 #include "backend_fixture.h"
 
@@ -13,6 +14,7 @@
 #include <QtNetwork/QTcpServer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "backendkit/backend_client.h"
@@ -92,6 +94,11 @@ void benchCola(int n) {
     const QString producto = BackendFixture::newUuid();
     be.exec(u"insert into productos (id, id_negocio, nombre, precio_base) values ($1::uuid, $2::uuid, 'Taco', 20)"_s,
             {producto, negocio});
+    // A charge names an open register.
+    const QString corte = BackendFixture::newUuid();
+    be.exec(u"insert into cortes_caja(id_corte, id_negocio, id_usuario, fondo_inicial, estado) "
+            "values ($1::uuid, $2::uuid, $3, 0, 'abierta')"_s,
+            {corte, negocio, uid});
     const QString token = be.mintToken(uid, u"authenticated"_s, negocio, 7200);
     auto tokens = [token]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(token); };
     backendkit::BackendClient online(QUrl(be.baseUrl()), be.anonKey(), std::make_shared<backendkit::QtHttpClient>(), tokens);
@@ -106,7 +113,8 @@ void benchCola(int n) {
 
     QElapsedTimer t;
     t.start();
-    esperar([](VentasRepositoryImpl& repo, QString negocio, QString uid, QString producto, int n) -> QCoro::Task<> {
+    esperar([](VentasRepositoryImpl& repo, QString negocio, QString uid, QString producto, QString corte,
+               int n) -> QCoro::Task<> {
         for (int i = 0; i < n; ++i) {
             VentaDraft d;
             d.idNegocio = negocio;
@@ -120,9 +128,9 @@ void benchCola(int n) {
             l.nombreProducto = u"Taco"_s;
             d.detalles = {l};
             const Venta v = co_await repo.crearPedido(d);
-            co_await repo.cobrarPedido(std::nullopt, v.idVenta, MetodoPago::efectivo, 0, 40, 0, 0, std::nullopt, 40.0);
+            co_await repo.cobrarPedido(corte, v.idVenta, MetodoPago::efectivo, 0, 40, 0, 0, std::nullopt, 40.0);
         }
-    }(repo, negocio, uid, producto, n));
+    }(repo, negocio, uid, producto, corte, n));
     const double colaMs = double(t.elapsed());
     std::printf("cola: %d ventas creadas y cobradas sin back end en %.0f ms (%.2f ms por venta); pendientes %d\n", n,
                 colaMs, colaMs / n, sync.pendingCount());
@@ -138,6 +146,8 @@ void benchCola(int n) {
     std::printf("replay: %d ventas enviadas y cobradas en %.0f ms (%.1f ventas/s); pagadas en el servidor %d; "
                 "pendientes %d\n",
                 n, replayMs, n * 1000.0 / replayMs, enServidor, sync.pendingCount());
+    double carga[3] = {0, 0, 0};
+    if (getloadavg(carga, 3) == 3) std::printf("carga de la máquina: %.2f %.2f %.2f\n", carga[0], carga[1], carga[2]);
 }
 
 }  // namespace

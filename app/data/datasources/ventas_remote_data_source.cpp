@@ -113,6 +113,23 @@ QJsonObject preciosJson(const QHash<QString, double>& precios) {
     return out;
 }
 
+// The charge function's arguments.
+QJsonObject cobroArgs(const VentasRemoteDataSource::Cobro& c) {
+    QJsonObject args{
+        {u"p_id_venta"_s, c.idVenta},
+        {u"p_metodo_pago"_s, c.metodoPago.toDb()},
+        {u"p_monto_recibido"_s, c.montoRecibido},
+        {u"p_id_corte"_s, orNull(c.idCorte)},
+        {u"p_id_cupon"_s, orNull(c.idCupon)},
+        {u"p_total_esperado"_s, std::max(c.montoRecibido - c.cambio, 0.0)},
+        {u"p_id_cobro"_s, orNull(c.idCobro)},
+    };
+    if (!c.precios.isEmpty()) args.insert(u"p_precios"_s, preciosJson(c.precios));
+    if (!c.idsVentasAdicionales.isEmpty())
+        args.insert(u"p_ids_ventas_adicionales"_s, QJsonArray::fromStringList(c.idsVentasAdicionales));
+    return args;
+}
+
 }  // namespace
 
 std::pair<QDateTime, QDateTime> VentasRemoteDataSource::ventanaDia(QDate dia) {
@@ -133,6 +150,35 @@ QCoro::Task<Venta> VentasRemoteDataSource::fetchVenta(QString idVenta) {
     const QJsonArray lineas =
         co_await client_.from(u"detalles_venta"_s).select(u"*"_s).eq(u"id_venta"_s, idVenta).order(u"orden"_s);
     co_return VentaModel::fromJson(row, lineasDe(lineas));
+}
+
+QCoro::Task<QList<VentasRemoteDataSource::VentaEnviada>> VentasRemoteDataSource::sincronizarVentas(
+    QList<VentaEnCola> ventas) {
+    QJsonArray lote;
+    for (const VentaEnCola& v : ventas) {
+        QJsonObject e{{u"id_venta"_s, v.idVenta}};
+        if (v.draft) e.insert(u"pedido"_s, VentaModel::draftToRpcArgs(*v.draft));
+        if (v.cobro) e.insert(u"cobro"_s, cobroArgs(*v.cobro));
+        lote.append(e);
+    }
+    const QJsonObject args{{u"p_ventas"_s, lote}};
+    const QJsonValue reply = co_await client_.rpc(u"fn_sincronizar_ventas"_s, args);
+    if (!reply.isArray()) throw FormatException(u"fn_sincronizar_ventas devolvió una respuesta que no es una lista"_s);
+    QList<VentaEnviada> out;
+    for (const QJsonValue& r : reply.toArray()) {
+        const QJsonObject o = r.toObject();
+        VentaEnviada e;
+        e.idVenta = JsonText::of(o.value(u"id_venta"_s));
+        if (o.value(u"error"_s).isObject()) {
+            const QJsonObject f = o.value(u"error"_s).toObject();
+            e.error.emplace(f.value(u"message"_s).toString(), f.value(u"code"_s).toString(),
+                            f.value(u"details"_s).toString(), f.value(u"hint"_s).toString(), 400);
+        } else {
+            e.venta = VentaModel::fromJson(o.value(u"venta"_s).toObject());
+        }
+        out.append(std::move(e));
+    }
+    co_return out;
 }
 
 QCoro::Task<Venta> VentasRemoteDataSource::crearPedido(VentaDraft draft, QString idVenta) {
@@ -272,18 +318,7 @@ QCoro::Task<> VentasRemoteDataSource::cobrarPedido(Cobro c) {
     // The server takes the amount due from the sale's rows, the coupon's discount
     // deducted; what the cashier saw (received less change) must match it, or the
     // charge is refused.
-    QJsonObject args{
-        {u"p_id_venta"_s, c.idVenta},
-        {u"p_metodo_pago"_s, c.metodoPago.toDb()},
-        {u"p_monto_recibido"_s, c.montoRecibido},
-        {u"p_id_corte"_s, orNull(c.idCorte)},
-        {u"p_id_cupon"_s, orNull(c.idCupon)},
-        {u"p_total_esperado"_s, std::max(c.montoRecibido - c.cambio, 0.0)},
-        {u"p_id_cobro"_s, orNull(c.idCobro)},
-    };
-    if (!c.precios.isEmpty()) args.insert(u"p_precios"_s, preciosJson(c.precios));
-    if (!c.idsVentasAdicionales.isEmpty())
-        args.insert(u"p_ids_ventas_adicionales"_s, QJsonArray::fromStringList(c.idsVentasAdicionales));
+    const QJsonObject args = cobroArgs(c);
     try {
         co_await client_.rpc(u"fn_cobrar_pedido"_s, args);
     } catch (const BackendRequestError& e) {

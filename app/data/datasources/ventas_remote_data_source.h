@@ -23,6 +23,8 @@
 #include "domain/entities/venta_draft.h"
 #include "domain/enums/metodo_pago.h"
 
+#include "backendkit/backend_request_error.h"
+
 namespace backendkit {
 class BackendClient;
 }
@@ -84,6 +86,24 @@ public:
     QCoro::Task<> aceptarPedido(QString idVenta, bool esAnticipoReserva, bool esTransferencia,
                                 std::optional<QString> idCorte, std::optional<double> montoAnticipo, double total);
     QCoro::Task<Venta> fetchVenta(QString idVenta);
+
+    // Queued sales sent in one call (one transaction): each its creation under
+    // its own id, when it has a draft, and its queued charge. Each answer is the
+    // sale as read after both, or the back end's refusal of that sale alone; a
+    // repeat of the call creates and charges nothing twice.
+    struct VentaEnCola {
+        QString idVenta{};
+        std::optional<VentaDraft> draft{};
+        std::optional<Cobro> cobro{};
+    };
+    struct VentaEnviada {
+        QString idVenta{};
+        std::optional<Venta> venta{};
+        std::optional<backendkit::BackendRequestError> error{};
+    };
+    // At most this many sales go in one call.
+    static constexpr int kVentasPorEnvio = 50;
+    QCoro::Task<QList<VentaEnviada>> sincronizarVentas(QList<VentaEnCola> ventas);
 
     // Queries.
     QCoro::Task<QList<Venta>> getHistorialPaginado(QString idNegocio, QDate dia, int pageSize, int offset);

@@ -273,8 +273,7 @@ QCoro::Task<Venta> VentasRepositoryImpl::encolarPedidoOffline(QString idVenta, V
     v.creadoEn = Clock::now();
     for (const DetalleVentaDraft& d : draft.detalles) v.detalles.append(lineaDe(d, idVenta));
 
-    co_await local_.queueVentaNueva(compacto(draftToMap(draft)), draft.idNegocio, idVenta);
-    co_await local_.saveHistorialDiaCache(draft.idNegocio, QList<Venta>() << v);
+    co_await local_.queueVentaNueva(compacto(draftToMap(draft)), v);
     co_await sync_.updatePendingCount();
     co_return v;
 }
@@ -438,34 +437,9 @@ QCoro::Task<> VentasRepositoryImpl::encolarCobro(QString idVenta, MetodoPago met
                           .idCobro = idCobro,
                           .precios = extra.precios,
                           .idsVentasAdicionales = extra.idsVentasAdicionales};
-    co_await local_.queueCobro(CobroEncoladoModel::toText(c), idVenta);
-    co_await local_.actualizarMesaVentaLocal(idVenta, std::nullopt);
-
-    QString idNegocio;
-    try {
-        const auto row = co_await local_.getVentaCacheById(idVenta);
-        if (row) idNegocio = row->idNegocio;
-    } catch (const std::exception& e) {
-        logLine(u"[VentasRepository] Error al obtener negocio de venta cacheada: "_s + errorText(e));
-    }
-    try {
-        const QList<Venta> dia = co_await local_.getHistorialDiaCache(idNegocio);
-        for (const Venta& v : dia) {
-            if (v.idVenta != idVenta) continue;
-            Venta pagada = v.copyWith({.cambio = cambio,
-                                       .estadoVenta = EstadoVenta::pagada,
-                                       .metodoPago = metodoPago,
-                                       .montoRecibido = montoRecibido,
-                                       .redondeo = 0.0,
-                                       .total = total.value_or(v.total)});
-            pagada.idMesa.reset();
-            pagada.nombreMesa.reset();
-            co_await local_.saveHistorialDiaCache(idNegocio, QList<Venta>() << pagada);
-            break;
-        }
-    } catch (const std::exception& e) {
-        logLine(u"[VentasRepository] Error actualizando historial local del cobro encolado: "_s + errorText(e));
-    }
+    const VentasLocalDataSource::PagoLocal pago{
+        .metodoPago = metodoPago, .montoRecibido = montoRecibido, .cambio = cambio, .total = total};
+    co_await local_.queueCobro(CobroEncoladoModel::toText(c), idVenta, pago);
     co_await sync_.updatePendingCount();
 }
 

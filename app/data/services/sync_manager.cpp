@@ -3,10 +3,12 @@
 #include "domain/repositories/registro_actividad_repository.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QHash>
 #include <QtCore/QJsonDocument>
 
 #include <chrono>
 #include <exception>
+#include <utility>
 
 #include "backendkit/backend_request_error.h"
 #include "data/datasources/kds_realtime_data_source.h"
@@ -44,6 +46,18 @@ bool corteInexistente(const BackendRequestError& e) {
             e.details().contains(u"cortes_caja"_s));
 }
 
+// A sale whose replay is its creation and its charge only: bookings and redeemed
+// points take further calls, and an unreadable draft is reported by the single path.
+bool enviableEnLote(const VentaCache& row) {
+    if (!tieneDraft(row)) return true;
+    try {
+        const VentaDraft d = draftDe(row);
+        return d.tipoEntrega != TipoEntrega::agendar && d.puntosCanjeados <= 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 SyncManager::SyncManager(VentasLocalDataSource& local, VentasRemoteDataSource& remote, KdsRealtimeDataSource& kds,
@@ -63,8 +77,7 @@ QCoro::Task<> SyncManager::initialize() {
 }
 
 QCoro::Task<> SyncManager::updatePendingCount() {
-    const QList<VentaCache> rows = co_await local_.getUnsyncedVentas();
-    const int n = int(rows.size());
+    const int n = co_await local_.contarNoSincronizadas();
     if (n == pendingCount_) co_return;
     pendingCount_ = n;
     emit pendingCountChanged(n);
@@ -112,20 +125,30 @@ QCoro::Task<> SyncManager::triggerSync() {
             }
         }
         const QList<VentaCache> cola = co_await local_.getUnsyncedVentas();
-        for (const VentaCache& row : cola) {
+        QList<VentaCache> lote;
+        for (qsizetype i = 0; i <= cola.size(); ++i) {
             if (!isOnline_) break;
+            const VentaCache* row = i < cola.size() ? &cola[i] : nullptr;
             // Rows of a business this session may not write wait for a session that may.
-            if (!row.idNegocio.isEmpty() && puedeEnviar_ && !puedeEnviar_(row.idNegocio)) continue;
+            if (row && !row->idNegocio.isEmpty() && puedeEnviar_ && !puedeEnviar_(row->idNegocio)) continue;
+            if (row && !sinLote_ && enviableEnLote(*row)) {
+                lote.append(*row);
+                if (lote.size() < VentasRemoteDataSource::kVentasPorEnvio) continue;
+                row = nullptr;
+            }
+            // The sales gathered so far go before this one, in the order they were made.
+            if (!lote.isEmpty()) co_await sincronizarLote(std::exchange(lote, {}));
+            if (!row) continue;
             std::exception_ptr error;
             try {
-                co_await sincronizarFila(row);
+                co_await sincronizarFila(*row);
             } catch (...) {
                 error = std::current_exception();
             }
             if (error) {
                 const QString texto = errorText(error);
-                logLine(u"[SyncManager] Error sincronizando venta "_s + row.idVenta + u": "_s + texto);
-                registrarError(row, texto);
+                logLine(u"[SyncManager] Error sincronizando venta "_s + row->idVenta + u": "_s + texto);
+                registrarError(*row, texto);
             }
         }
     } catch (...) {
@@ -213,18 +236,7 @@ QCoro::Task<> SyncManager::sincronizarFila(VentaCache row) {
     }
 
     // 3. The kitchen ticket, whatever the kitchen mode.
-    if (conDraft) {
-        try {
-            const VentaDraft draft = draftDe(row);
-            KdsRealtimeDataSource::Lineas lineas;
-            for (const DetalleVentaDraft& d : draft.detalles) {
-                if (d.idDetalle) lineas.append({*d.idDetalle, d});
-            }
-            co_await kds_.publicarTicket(lineas, *venta);
-        } catch (const std::exception& e) {
-            logLine(u"[SyncManager] fallo publicando al KDS en sincronización: "_s + errorText(e));
-        }
-    }
+    if (conDraft) co_await publicarTicket(row, *venta);
 
     // 4. The history copy now carries the back end's folio.
     co_await local_.saveHistorialDiaCache(venta->idNegocio, QList<Venta>() << *venta);
@@ -233,5 +245,132 @@ QCoro::Task<> SyncManager::sincronizarFila(VentaCache row) {
     const bool marcada = co_await local_.marcarComoSincronizadaSiSinCambios(row.idVenta, row.cobroJson);
     if (!marcada) logLine(u"[SyncManager] La venta "_s + row.idVenta + u" cambió durante la sincronización; queda en cola"_s);
     limpiarError(row.idVenta);
+    co_await updatePendingCount();
+}
+
+QCoro::Task<> SyncManager::publicarTicket(const VentaCache& row, const Venta& venta) {
+    try {
+        const VentaDraft draft = draftDe(row);
+        KdsRealtimeDataSource::Lineas lineas;
+        for (const DetalleVentaDraft& d : draft.detalles) {
+            if (d.idDetalle) lineas.append({*d.idDetalle, d});
+        }
+        co_await kds_.publicarTicket(lineas, venta);
+    } catch (const std::exception& e) {
+        logLine(u"[SyncManager] fallo publicando al KDS en sincronización: "_s + errorText(e));
+    }
+}
+
+QCoro::Task<> SyncManager::sincronizarLote(QList<VentaCache> rows) {
+    QList<VentasRemoteDataSource::VentaEnCola> envio;
+    QList<VentaCache> legibles;
+    for (const VentaCache& row : rows) {
+        VentasRemoteDataSource::VentaEnCola v{.idVenta = row.idVenta};
+        try {
+            if (tieneDraft(row)) v.draft = draftDe(row);
+            if (row.cobroJson) {
+                const CobroEncolado c = CobroEncoladoModel::fromText(*row.cobroJson);
+                v.cobro = VentasRemoteDataSource::Cobro{.idVenta = row.idVenta,
+                                                        .metodoPago = c.metodoPago,
+                                                        .montoRecibido = c.montoRecibido,
+                                                        .redondeo = c.redondeo,
+                                                        .cambio = c.cambio,
+                                                        .idCorte = c.idCorte,
+                                                        .idCupon = c.idCupon,
+                                                        .descuento = c.descuento,
+                                                        .total = c.total,
+                                                        .idCobro = c.idCobro,
+                                                        .precios = c.precios,
+                                                        .idsVentasAdicionales = c.idsVentasAdicionales};
+            }
+        } catch (const std::exception& e) {
+            // An unreadable queued charge stays queued with its error; the others go.
+            logLine(u"[SyncManager] Error sincronizando venta "_s + row.idVenta + u": "_s + errorText(e));
+            registrarError(row, errorText(e));
+            continue;
+        }
+        envio.append(std::move(v));
+        legibles.append(row);
+    }
+    rows = std::move(legibles);
+    if (rows.isEmpty()) co_return;
+
+    QList<VentasRemoteDataSource::VentaEnviada> respuesta;
+    std::exception_ptr fallo;
+    bool sinFuncion = false;
+    try {
+        respuesta = co_await remote_.sincronizarVentas(std::move(envio));
+    } catch (const BackendRequestError& e) {
+        // A back end without the batch function takes the sales one by one.
+        sinFuncion = e.code() == u"PGRST202"_s;
+        if (!sinFuncion) fallo = std::current_exception();
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (sinFuncion) {
+        logLine(u"[SyncManager] El servidor no recibe ventas en lote; se envían una por una"_s);
+        sinLote_ = true;
+        for (const VentaCache& row : rows) {
+            std::exception_ptr error;
+            try {
+                co_await sincronizarFila(row);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            if (error) {
+                const QString texto = errorText(error);
+                logLine(u"[SyncManager] Error sincronizando venta "_s + row.idVenta + u": "_s + texto);
+                registrarError(row, texto);
+            }
+        }
+        co_return;
+    }
+    if (fallo) {
+        // Nothing of the call is known to have landed: every sale stays queued.
+        const QString texto = errorText(fallo);
+        for (const VentaCache& row : rows) {
+            logLine(u"[SyncManager] Error sincronizando venta "_s + row.idVenta + u": "_s + texto);
+            registrarError(row, texto);
+        }
+        co_return;
+    }
+
+    QHash<QString, VentasRemoteDataSource::VentaEnviada> porId;
+    for (VentasRemoteDataSource::VentaEnviada& e : respuesta) porId.insert(e.idVenta, std::move(e));
+    QList<VentasLocalDataSource::VentaRecibida> recibidas;
+    for (const VentaCache& row : rows) {
+        const auto it = porId.constFind(row.idVenta);
+        if (it == porId.constEnd()) {
+            registrarError(row, u"El servidor no respondió por la venta "_s + row.idVenta);
+            continue;
+        }
+        if (it->error) {
+            // Only a row with nothing to send is dropped; a draft or a charge stays
+            // queued with its error for the user to see.
+            if (it->error->code() == u"P0002"_s && !tieneDraft(row) && !row.cobroJson) {
+                logLine(u"[SyncManager] Venta huérfana sin registro en Supabase ni draft válido ("_s + row.idVenta +
+                        u"). Purgando de la cola offline..."_s);
+                co_await local_.marcarComoSincronizada(row.idVenta);
+                limpiarError(row.idVenta);
+                continue;
+            }
+            const QString texto = it->error->code() == u"P0002"_s ? u"El servidor no tiene la venta "_s + row.idVenta
+                                                                   : errorText(*it->error);
+            logLine(u"[SyncManager] Error sincronizando venta "_s + row.idVenta + u": "_s + texto);
+            registrarError(row, texto);
+            continue;
+        }
+        if (tieneDraft(row)) co_await publicarTicket(row, *it->venta);
+        recibidas.append({.venta = *it->venta, .cobroJsonLeido = row.cobroJson});
+    }
+
+    // The history copies with the back end's folio and the sent marks, in one write;
+    // a row whose charge was queued while the call ran stays queued.
+    const QStringList cambiadas = co_await local_.registrarRecibidas(recibidas);
+    for (const VentasLocalDataSource::VentaRecibida& r : recibidas) {
+        if (cambiadas.contains(r.venta.idVenta))
+            logLine(u"[SyncManager] La venta "_s + r.venta.idVenta + u" cambió durante la sincronización; queda en cola"_s);
+        limpiarError(r.venta.idVenta);
+    }
     co_await updatePendingCount();
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Sends what the device did without a connection: the queued cash-register
 // sessions, then every queued sale under its own id, its queued charge, its
-// kitchen ticket and a fresh history copy. One replay at a time; no timer.
+// kitchen ticket and a fresh history copy. Sales go in the order they were made,
+// as many at once as one call takes; a sale that needs more than its creation
+// and its charge (a booking, redeemed points) goes alone. One replay at a time;
+// no timer.
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -16,6 +19,7 @@ class RegistroActividadRepository;
 class KdsRealtimeDataSource;
 class VentasLocalDataSource;
 class VentasRemoteDataSource;
+struct Venta;
 struct VentaCache;
 
 class SyncManager : public QObject {
@@ -54,6 +58,8 @@ signals:
 
 private:
     QCoro::Task<> sincronizarFila(VentaCache row);
+    QCoro::Task<> sincronizarLote(QList<VentaCache> rows);
+    QCoro::Task<> publicarTicket(const VentaCache& row, const Venta& venta);
     void registrarError(const VentaCache& row, const QString& mensaje);
     void limpiarError(const QString& idVenta);
 
@@ -67,4 +73,6 @@ private:
     int pendingCount_ = 0;
     bool running_ = false;
     QList<ErrorSync> errores_{};
+    // The back end has no batch function: every sale goes alone.
+    bool sinLote_ = false;
 };

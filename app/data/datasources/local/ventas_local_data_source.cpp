@@ -106,6 +106,96 @@ QCoro::Task<> VentasLocalDataSource::queueVentaNueva(QString draftJson, QString 
     co_return;
 }
 
+QCoro::Task<> VentasLocalDataSource::queueVentaNueva(QString draftJson, Venta historial) {
+    VentaCache row;
+    row.idVenta = historial.idVenta;
+    row.idNegocio = historial.idNegocio;
+    row.isSynced = false;
+    row.draftJson = draftJson;
+    row.creadoEn = Clock::now();
+    row.ventaJson = compact(historialMap(historial));
+    db_.writeTxn([&] { db_.ventaCaches().put(row); });
+    co_return;
+}
+
+QCoro::Task<> VentasLocalDataSource::queueCobro(QString cobroJson, QString idVenta, PagoLocal pago) {
+    const QDateTime inicio = inicioDiaNegocio(Clock::now());
+    db_.writeTxn([&] {
+        std::optional<VentaCache> row = db_.ventaCaches().filter().idVentaEqualTo(idVenta).findFirst();
+        if (!row) {
+            row = VentaCache{};
+            row->idVenta = idVenta;
+            row->idNegocio = QString();
+            row->draftJson = u"{}"_s;
+            row->creadoEn = Clock::now();
+        }
+        row->cobroJson = cobroJson;
+        row->isSynced = false;
+        if (row->ventaJson && !row->ventaJson->isEmpty()) {
+            try {
+                if (row->creadoEn > inicio) {
+                    Venta v = ventaFromHistorial(*row->ventaJson);
+                    v = v.copyWith({.cambio = pago.cambio,
+                                    .estadoVenta = EstadoVenta::pagada,
+                                    .metodoPago = pago.metodoPago,
+                                    .montoRecibido = pago.montoRecibido,
+                                    .redondeo = 0.0,
+                                    .total = pago.total.value_or(v.total)});
+                    v.idMesa.reset();
+                    v.nombreMesa.reset();
+                    row->ventaJson = compact(historialMap(v));
+                } else {
+                    const QJsonDocument doc = QJsonDocument::fromJson(row->ventaJson->toUtf8());
+                    if (doc.isObject()) {
+                        QJsonObject map = doc.object();
+                        map.insert(u"id_mesa"_s, QJsonValue(QJsonValue::Null));
+                        row->ventaJson = compact(map);
+                    }
+                }
+            } catch (const std::exception&) {
+                // An unreadable copy is only what the history shows; the charge stays queued.
+            }
+        }
+        db_.ventaCaches().put(*row);
+    });
+    co_return;
+}
+
+QCoro::Task<int> VentasLocalDataSource::contarNoSincronizadas() {
+    co_return db_.ventaCaches().filter().isSyncedEqualTo(false).count();
+}
+
+QCoro::Task<QStringList> VentasLocalDataSource::registrarRecibidas(QList<VentaRecibida> recibidas) {
+    std::vector<QString> encoded;
+    encoded.reserve(static_cast<size_t>(recibidas.size()));
+    for (const VentaRecibida& r : recibidas) encoded.push_back(compact(historialMap(r.venta)));
+    QStringList cambiadas;
+    db_.writeTxn([&] {
+        auto coleccion = db_.ventaCaches();
+        for (qsizetype i = 0; i < recibidas.size(); ++i) {
+            const Venta& venta = recibidas[i].venta;
+            std::optional<VentaCache> row = coleccion.filter().idVentaEqualTo(venta.idVenta).findFirst();
+            if (!row) {
+                // Dropped on the device meanwhile: kept as history only.
+                row = VentaCache{};
+                row->idVenta = venta.idVenta;
+                row->idNegocio = venta.idNegocio;
+                row->isSynced = true;
+                row->draftJson = u"{}"_s;
+                row->creadoEn = venta.creadoEn;
+                cambiadas << venta.idVenta;
+            } else if (row->cobroJson == recibidas[i].cobroJsonLeido) {
+                row->isSynced = true;
+            } else {
+                cambiadas << venta.idVenta;
+            }
+            row->ventaJson = encoded[size_t(i)];
+            coleccion.put(*row);
+        }
+    });
+    co_return cambiadas;
+}
+
 QCoro::Task<> VentasLocalDataSource::queueCobro(QString cobroJson, QString idVenta) {
     // Read and write in one transaction: nothing can change the row in between.
     db_.writeTxn([&] {
