@@ -77,6 +77,10 @@ if ! grep -q '^COBALU_AI_KEY=' "$ENVF"; then
   gw=$(grep -E '^COBALU_GATEWAY_PORT=' "$ENVF" | head -1 | cut -d= -f2)
   printf 'COBALU_AI_PORT=%s\nCOBALU_AI_KEY=%s\n' "$(( ${gw:-54321} + 1000 ))" "$(rand 40)" >> "$ENVF"
 fi
+# The key the gateway's maps and places stand-in takes, likewise.
+if ! grep -q '^COBALU_MAPS_KEY=' "$ENVF"; then
+  printf 'COBALU_MAPS_KEY=%s\n' "$(rand 39)" >> "$ENVF"
+fi
 # Environment wins over the file for the values tests may move.
 OVR_AIPORT="${COBALU_AI_PORT:-}"
 OVR_DB="${COBALU_PG_DB:-}"

@@ -2,7 +2,7 @@
 # Writes the program's settings for the local back end into a working folder:
 # .env (back end, storage) and identity.env (identity platform), every address on
 # the gateway's port (the maps, places and street-map geocoder stand-ins
-# included), and the generative-AI stand-in's address and key. The ports
+# included, with the maps key), and the generative-AI stand-in's address and key. The ports
 # follow COBALU_GATEWAY_PORT and COBALU_AI_PORT as backend_start.sh does.
 #
 #   write_app_env.sh <carpeta de trabajo>
@@ -17,8 +17,8 @@ PORT="${COBALU_GATEWAY_PORT:-$(value COBALU_GATEWAY_PORT)}"; PORT="${PORT:-54321
 BASE="http://127.0.0.1:$PORT"
 AIPORT="${COBALU_AI_PORT:-$(value COBALU_AI_PORT)}"
 BUCKET="$(value COBALU_S3_BUCKET)"; BUCKET="${BUCKET:-cobalu}"
-# The places stand-in only asks that a key be sent, as the hosted service does.
-MAPSKEY="$(value COBALU_MAPS_KEY)"; MAPSKEY="${MAPSKEY:-cobalu-local-maps-standin}"
+# The places stand-in takes only its own key (none yet: every maps request is refused).
+MAPSKEY="$(value COBALU_MAPS_KEY)"
 umask 077
 cat > "$TARGET/.env" <<ENV
 SUPABASE_URL=$BASE

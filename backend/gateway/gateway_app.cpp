@@ -28,7 +28,7 @@ GatewayApp::GatewayApp(Settings settings, QObject* parent)
     realtime_->registerRoutes(*router_);
     functions_ = std::make_unique<FunctionsRegistry>();
     functions_->registerRoutes(*router_, settings_);
-    registerPlacesRoutes(*router_);
+    registerPlacesRoutes(*router_, settings_);
 #ifdef COBALU_IDENTITY_ROUTES
     registerIdentityRoutes(*router_, settings_, *database_);
 #endif

@@ -68,6 +68,7 @@ QString BackendFixture::aiBaseUrl() const {
 }
 
 QString BackendFixture::aiKey() const { return setting(QStringLiteral("COBALU_AI_KEY")); }
+QString BackendFixture::mapsKey() const { return setting(QStringLiteral("COBALU_MAPS_KEY")); }
 
 QString BackendFixture::anonKey() const { return setting(QStringLiteral("COBALU_ANON_KEY")); }
 QString BackendFixture::serviceKey() const { return setting(QStringLiteral("COBALU_SERVICE_KEY")); }

@@ -45,6 +45,7 @@ public:
     // The generative-AI stand-in started with the back end: "http://127.0.0.1:<port>" and its key.
     QString aiBaseUrl() const;
     QString aiKey() const;
+    QString mapsKey() const;  // the key the gateway's maps stand-in takes
 
     // Signed back-end token with claims sub, role, id_negocio (when given), iat, exp.
     QString mintToken(const QString& sub, const QString& role = QStringLiteral("authenticated"),

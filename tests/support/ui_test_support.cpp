@@ -88,9 +88,10 @@ LiveApp::LiveApp(LiveAppOptions options) : options_(std::move(options)) {
     if (options_.withBackend) {
         QFile env(work + QStringLiteral("/.env"));
         env.open(QIODevice::WriteOnly);
-        // The generative-AI stand-in's lines come first, so that extraEnv can replace them.
-        env.write(QStringLiteral("SUPABASE_URL=%1\nSUPABASE_ANON_KEY=%2\nGEMINI_API_URL=%3\nGEMINI_API_KEY=%4\n%5\n")
-                      .arg(base, be.anonKey(), be.aiBaseUrl(), be.aiKey(), options_.extraEnv)
+        // The generative-AI and maps stand-ins' lines come first, so that extraEnv can replace them.
+        env.write(QStringLiteral("SUPABASE_URL=%1\nSUPABASE_ANON_KEY=%2\nGEMINI_API_URL=%3\nGEMINI_API_KEY=%4\n"
+                                 "MAPS_API_BASE=%1\nMAPS_API_KEY=%5\nNOMINATIM_BASE=%1/nominatim\n%6\n")
+                      .arg(base, be.anonKey(), be.aiBaseUrl(), be.aiKey(), be.mapsKey(), options_.extraEnv)
                       .toUtf8());
     }
     const QString prefsPath = dirs_.path() + QStringLiteral("/config/preferences.json");

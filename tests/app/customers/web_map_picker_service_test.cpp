@@ -13,6 +13,7 @@
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QTcpSocket>
 
+#include "backend_fixture.h"
 #include "data/services/geocoding_service.h"
 #include "data/services/web_map_picker_service.h"
 #include "data/services/web_map_picker_servidor.h"
@@ -185,6 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
                                "Parámetros de coordenadas inválidos"},
                       RutaCase{"ruta_desconocida", "GET", "/favicon.ico", "", true, "", 404, "No encontrado"},
                       RutaCase{"sin_secreto", "GET", "/", "", false, "", 403, "Acceso denegado"},
+                      RutaCase{"secreto_ajeno", "GET", "/confirmar", "t=00112233445566778899aabbccddeeff&lat=19.4&lng=-99.1",
+                               false, "", 403, "Acceso denegado"},
+                      RutaCase{"secreto_vacio", "GET", "/reverse", "t=&lat=19.4&lng=-99.1", false, "", 403,
+                               "Acceso denegado"},
                       RutaCase{"otro_origen", "GET", "/reverse", "lat=1&lng=1", true, "http://malicioso.example", 403,
                                "Acceso denegado"},
                       RutaCase{"origen_propio", "GET", "/", "", true, "PROPIO", 200, "searchInput"},
@@ -261,6 +266,56 @@ TEST_F(ServidorPick, NoAnswerWithinTheLimitEndsThePickWithNone) {
     EXPECT_FALSE(await(std::move(t)).has_value());
     WebMapPickerService::setLimite(std::chrono::seconds(360));
     EXPECT_TRUE(testing_support::waitUntil([&] { return !servidor; }));
+}
+
+// ---- the page's questions answered by the local back end's maps stand-in ------
+
+struct ServidorPickLocal : ::testing::Test {
+    GeocodingService geocoding{[] {
+        GeocodingService::Settings s;
+        s.mapsBase = QUrl(testing_support::BackendFixture::instance().baseUrl());
+        s.nominatimBase = QUrl(testing_support::BackendFixture::instance().baseUrl() + u"/nominatim"_s);
+        s.apiKey = testing_support::BackendFixture::instance().mapsKey();
+        return s;
+    }()};
+    QNetworkAccessManager red;
+    QPointer<WebMapPickerServidor> servidor;
+
+    void SetUp() override {
+        WebMapPickerService::configurar(&geocoding, [this](WebMapPickerSolicitud* s) {
+            WebMapPickerServidor::Recursos r;
+            r.bibliotecaMapa = u"http://127.0.0.1:9/leaflet"_s;
+            servidor = new WebMapPickerServidor(s, &geocoding, r);
+            ASSERT_TRUE(servidor->escuchar());
+        });
+    }
+    void TearDown() override { WebMapPickerService::configurar(nullptr, {}); }
+    QUrl url(const QString& ruta, const QString& consulta) const {
+        return QUrl(u"http://127.0.0.1:"_s + QString::number(servidor->puerto()) + ruta + u"?t="_s + servidor->secreto() +
+                    u"&"_s + consulta);
+    }
+};
+
+TEST_F(ServidorPickLocal, APinReadsAsTheDemoStreetAndAConfirmationWithoutNeighbourhoodGetsIt) {
+    auto t = WebMapPickerService::pickLocation(u"Taquería Demo"_s, u"Ana"_s, QString(), std::nullopt, std::nullopt, 19.4326,
+                                               -99.1332);
+    ASSERT_TRUE(servidor);
+    const Respuesta rev = pedir(red, url(u"/reverse"_s, u"lat=19.42472&lng=-99.14281"_s));
+    ASSERT_EQ(rev.estado, 200) << rev.cuerpo.toStdString();
+    const QJsonObject j = QJsonDocument::fromJson(rev.cuerpo).object();
+    EXPECT_EQ(j.value(u"calle"_s).toString(), u"Fresnos 102"_s);
+    EXPECT_EQ(j.value(u"colonia"_s).toString(), u"Jardines del Lago"_s);
+    EXPECT_EQ(j.value(u"ciudad"_s).toString(), u"Ciudad de México"_s);
+    EXPECT_EQ(j.value(u"estado"_s).toString(), u"CDMX"_s);
+    EXPECT_TRUE(j.value(u"formatted"_s).toString().startsWith(u"Fresnos 102, "_s));
+
+    // The cashier's own street line stays; the empty neighbourhood is looked up.
+    const Respuesta c = pedir(red, url(u"/confirmar"_s, u"lat=19.42472&lng=-99.14281&calle=Fresnos%20102%20int.%203&colonia="_s));
+    EXPECT_EQ(c.estado, 200);
+    const auto r = await(std::move(t));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, (WebMapPickerResult{19.42472, -99.14281, u"Fresnos 102 int. 3"_s, u"Jardines del Lago"_s}));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !servidor; }, std::chrono::seconds(5)));
 }
 
 }  // namespace
