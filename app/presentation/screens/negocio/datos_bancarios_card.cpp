@@ -13,6 +13,12 @@
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +38,7 @@ QLabel* dato(QVBoxLayout* col, QWidget* parent, const QString& etiqueta, const Q
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
     auto* l = new QLabel(etiqueta, parent);
-    l->setProperty("role", u"muted"_s);
+    UiEstilo::rol(l, UiEstilo::Rol::muted);
     l->setFont(AppTheme::current().font(12));
     textos->addWidget(l);
     auto* v = new QLabel(parent);
@@ -51,30 +57,36 @@ QLabel* dato(QVBoxLayout* col, QWidget* parent, const QString& etiqueta, const Q
 
 DatosBancariosCard::DatosBancariosCard(std::function<void()> registrarPago, QWidget* parent) : QFrame(parent) {
     setObjectName(u"datosBancarios"_s);
-    setStyleSheet(AppPalette::hoja(u"#datosBancarios{background:@white;border:1px solid @slate200;border-radius:16px;}"_s));
+    UiEstilo::propiedad(this, "card", true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(18, 16, 18, 16);
     col->setSpacing(12);
-    auto* titulo = new QLabel(u"🏦  Datos para Transferencia SPEI"_s, this);
+    auto* cabeza = new QHBoxLayout;
+    cabeza->setSpacing(8);
+    auto* banco = new UiIcono(AppGlyphs::transfer(), 20, this);
+    banco->setColor(AppTheme::current().primary);
+    cabeza->addWidget(banco);
+    auto* titulo = new QLabel(u"Datos para Transferencia SPEI"_s, this);
+    titulo->setWordWrap(true);
     titulo->setFont(AppTheme::current().font(15, QFont::Bold));
-    col->addWidget(titulo);
+    cabeza->addWidget(titulo, 1);
+    col->addLayout(cabeza);
     banco_ = dato(col, this, u"Banco Destino"_s, u"bancoDeposito"_s);
-    copiar_ = new QPushButton(u"Copiar"_s, this);
+    auto* copiar = new UiBoton(u"Copiar"_s, UiEstilo::Variante::tonal, this);
+    copiar->setIcono(AppGlyphs::copy());
+    copiar->setTamano(UiEstilo::Tamano::small);
+    copiar_ = copiar;
     copiar_->setObjectName(u"copiarClabe"_s);
-    copiar_->setCursor(Qt::PointingHandCursor);
-    copiar_->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@blue50;color:@primary;border:none;border-radius:12px;"
-                                            "padding:6px 12px;font-weight:bold;}"_s));
     connect(copiar_, &QPushButton::clicked, this, &DatosBancariosCard::copiarClabe);
     cuentaLabel_ = dato(col, this, u"CLABE / Número de Cuenta"_s, u"cuentaDeposito"_s, copiar_);
     titular_ = dato(col, this, u"Beneficiario"_s, u"titularDeposito"_s);
-    auto* registrar = new QPushButton(u"🧾  Registrar Pago / Enviar Comprobante"_s, this);
+    auto* registrar = new UiBoton(u"Registrar Pago / Enviar Comprobante"_s, UiEstilo::Variante::primary, this);
+    registrar->setIcono(AppGlyphs::receipt());
+    registrar->setTamano(UiEstilo::Tamano::small);
     registrar->setObjectName(u"registrarPago"_s);
     registrar->setMinimumHeight(48);
     registrar->setMinimumWidth(0);
     registrar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    registrar->setCursor(Qt::PointingHandCursor);
-    registrar->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@primary;color:@white;border:none;border-radius:12px;"
-                                              "font-weight:bold;font-size:13px;padding:0 8px;}"_s));
     connect(registrar, &QPushButton::clicked, this, [registrarPago] {
         if (registrarPago) registrarPago();
     });
@@ -99,9 +111,18 @@ void DatosBancariosCard::copiarClabe() {
     if (cuenta_.isEmpty()) return;
     if (QClipboard* c = QGuiApplication::clipboard()) c->setText(cuenta_);
     Haptics::light();
-    auto* aviso = new QLabel(u"📋  CLABE copiada al portapapeles"_s);
+    // A dark bar with an icon.
+    auto* aviso = new UiSuperficie(QColor::fromRgba(AppTheme::kInk), {}, AppTokens::kRadiusM);
     aviso->setObjectName(u"avisoClabeCopiada"_s);
-    aviso->setStyleSheet(AppPalette::hoja(u"QLabel{background:@ink;color:@white;border-radius:12px;padding:12px 16px;"
-                                          "font-weight:bold;}"_s));
+    auto* fila = new QHBoxLayout(aviso);
+    fila->setContentsMargins(16, 12, 16, 12);
+    fila->setSpacing(8);
+    auto* icono = new UiIcono(AppGlyphs::copy(), 18, aviso);
+    icono->setColor(Qt::white);
+    fila->addWidget(icono);
+    auto* texto = new QLabel(u"CLABE copiada al portapapeles"_s, aviso);
+    UiEstilo::colorTexto(texto, Qt::white);
+    UiEstilo::fuente(texto, AppTokens::kTextBody, QFont::Bold);
+    fila->addWidget(texto, 1);
     FloatingMessages::showCustom(aviso, 2000);
 }

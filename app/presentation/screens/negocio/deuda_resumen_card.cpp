@@ -9,13 +9,18 @@
 #include <cmath>
 
 #include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/money.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-QString pesos(double v) { return QString::number(v, 'f', 2); }
-QString css(QRgb c) { return AppTheme::css(QColor::fromRgba(c)); }
+// Ungrouped amounts, as the balance screens write them.
+QString pesos(double v) { return Money::format(v); }
 }  // namespace
 
 DeudaResumenCard::Estado DeudaResumenCard::estado(double deuda, double limite) {
@@ -32,11 +37,11 @@ DeudaResumenCard::Estado DeudaResumenCard::estado(double deuda, double limite) {
     } else {
         e = {u"Al corriente"_s, AppPalette::kEmerald500, e.ratio, false, {}};
     }
-    e.monto = (favor > 0 ? u"-$"_s + pesos(favor) : u"$"_s + pesos(debe)) + u" MXN"_s;
+    e.monto = (favor > 0 ? pesos(-favor) : pesos(debe)) + u" MXN"_s;
     return e;
 }
 
-DeudaResumenCard::DeudaResumenCard(QWidget* parent) : QFrame(parent) {
+DeudaResumenCard::DeudaResumenCard(QWidget* parent) : UiSuperficie(AppTheme::current().surface, {}, AppTokens::kRadius, parent) {
     setObjectName(u"deudaResumen"_s);
     const AppTheme& t = AppTheme::current();
     auto* col = new QVBoxLayout(this);
@@ -44,9 +49,8 @@ DeudaResumenCard::DeudaResumenCard(QWidget* parent) : QFrame(parent) {
     col->setSpacing(10);
     auto* fila = new QHBoxLayout;
     fila->setSpacing(12);
-    icono_ = new QLabel(u"💳"_s, this);
+    icono_ = new UiIcono(AppGlyphs::card(), 22, this);
     icono_->setFixedSize(44, 44);
-    icono_->setAlignment(Qt::AlignCenter);
     fila->addWidget(icono_, 0, Qt::AlignTop);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
@@ -55,13 +59,22 @@ DeudaResumenCard::DeudaResumenCard(QWidget* parent) : QFrame(parent) {
     textos->addWidget(titulo);
     auto* linea = new QLabel(u"Margen de servicio digital retenido en caja"_s, this);
     linea->setWordWrap(true);
-    linea->setProperty("role", u"muted"_s);
+    UiEstilo::rol(linea, UiEstilo::Rol::muted);
     textos->addWidget(linea);
     fila->addLayout(textos, 1);
     col->addLayout(fila);
-    insignia_ = new QLabel(this);
+    // The state in a pill: a dot and the text in the state colour.
+    pastilla_ = new UiSuperficie({}, {}, 10, this);
+    auto* enPastilla = new QHBoxLayout(pastilla_);
+    enPastilla->setContentsMargins(10, 3, 10, 3);
+    enPastilla->setSpacing(6);
+    punto_ = new UiIcono(AppGlyphs::circle(), 10, pastilla_);
+    enPastilla->addWidget(punto_);
+    insignia_ = new QLabel(pastilla_);
     insignia_->setObjectName(u"estadoDeuda"_s);
-    col->addWidget(insignia_, 0, Qt::AlignLeft);
+    UiEstilo::fuente(insignia_, AppTokens::kTextLabel, QFont::Bold);
+    enPastilla->addWidget(insignia_);
+    col->addWidget(pastilla_, 0, Qt::AlignLeft);
     monto_ = new QLabel(this);
     monto_->setObjectName(u"montoDeuda"_s);
     monto_->setFont(t.font(30, QFont::Black));
@@ -75,10 +88,11 @@ DeudaResumenCard::DeudaResumenCard(QWidget* parent) : QFrame(parent) {
     auto* pie = new QHBoxLayout;
     limite_ = new QLabel(this);
     limite_->setObjectName(u"limiteDeuda"_s);
-    limite_->setProperty("role", u"muted"_s);
+    UiEstilo::rol(limite_, UiEstilo::Rol::muted);
     limite_->setWordWrap(true);
     uso_ = new QLabel(this);
     uso_->setObjectName(u"porcentajeDeuda"_s);
+    UiEstilo::fuente(uso_, AppTokens::kTextBody, QFont::Bold);
     pie->addWidget(limite_, 1);
     pie->addWidget(uso_);
     col->addLayout(pie);
@@ -87,21 +101,22 @@ DeudaResumenCard::DeudaResumenCard(QWidget* parent) : QFrame(parent) {
 
 void DeudaResumenCard::setValores(double deuda, double limite) {
     const Estado e = estado(deuda, limite);
-    const QString c = css(e.color);
-    setStyleSheet(AppPalette::hoja(u"#deudaResumen{background:@white;border:%1;border-radius:16px;}"_s.arg(
-        e.excedido ? u"2px solid "_s + c : u"1px solid @slate200"_s)));
-    icono_->setStyleSheet(u"background:%1;border-radius:12px;font-size:20px;"_s.arg(
-        AppTheme::css(AppTheme::withAlpha(e.color, 0.12))));
-    insignia_->setText(u"● "_s + e.texto);
-    insignia_->setStyleSheet(u"color:%1;background:%2;border-radius:10px;padding:3px 10px;font-weight:bold;"_s.arg(
-        c, AppTheme::css(AppTheme::withAlpha(e.color, 0.12))));
+    const QColor c = QColor::fromRgba(e.color);
+    const QColor tinte = AppTheme::withAlpha(e.color, 0.12);
+    // An exceeded limit draws the card's border in the state colour.
+    setColores(AppTheme::current().surface, e.excedido ? c : QColor::fromRgba(AppPalette::kSlate200));
+    setAnchoBorde(e.excedido ? 2 : 1);
+    icono_->setColor(c);
+    icono_->setDisco(tinte, 44);
+    pastilla_->setColores(tinte);
+    punto_->setColor(c);
+    insignia_->setText(e.texto);
+    UiEstilo::colorTexto(insignia_, c);
     monto_->setText(e.monto);
-    monto_->setStyleSheet(e.excedido ? u"color:%1;"_s.arg(c) : AppPalette::hoja(u"color:@ink;"_s));
+    UiEstilo::colorTexto(monto_, e.excedido ? c : AppTheme::current().text);
     barra_->setValue(static_cast<int>(std::lround(e.ratio * 1000)));
-    barra_->setStyleSheet(AppPalette::hoja(
-        u"QProgressBar{background:@slate100;border:none;border-radius:5px;}"
-        "QProgressBar::chunk{background:%1;border-radius:5px;}"_s.arg(c)));
-    limite_->setText(u"Límite permitido: $"_s + pesos(limite) + u" MXN"_s);
+    UiEstilo::colorRelleno(barra_, c);
+    limite_->setText(u"Límite permitido: "_s + pesos(limite) + u" MXN"_s);
     uso_->setText(QString::number(std::lround(e.ratio * 100)) + u"% utilizado"_s);
-    uso_->setStyleSheet(u"color:%1;font-weight:bold;"_s.arg(c));
+    UiEstilo::colorTexto(uso_, c);
 }

@@ -5,10 +5,13 @@
 #include <QtGui/QRgb>
 #include <QtWidgets/QFrame>
 
+#include "presentation/widgets/ui/ui_superficie.h"
+
 class QLabel;
 class QProgressBar;
+class UiIcono;
 
-class DeudaResumenCard : public QFrame {
+class DeudaResumenCard : public UiSuperficie {
     Q_OBJECT
 public:
     struct Estado {
@@ -24,7 +27,9 @@ public:
     void setValores(double deuda, double limite);
 
 private:
-    QLabel* icono_;
+    UiIcono* icono_;
+    UiSuperficie* pastilla_;
+    UiIcono* punto_;
     QLabel* insignia_;
     QLabel* monto_;
     QProgressBar* barra_;

@@ -9,6 +9,9 @@
 #include "presentation/screens/negocio/filas_visibilidad_model.h"
 #include "presentation/widgets/toggle_switch.h"
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -127,10 +130,9 @@ void FilaVisibilidadDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt
     // Texts.
     int izquierda = z.tarjeta.left() + 14;
     if (!ancho_ && categoria) {
-        p->setPen(QColor::fromRgba(AppPalette::kSlate500));
-        p->setFont(t.font(13, QFont::Bold));
-        p->drawText(QRect(izquierda, z.tarjeta.top(), 18, z.tarjeta.height()), Qt::AlignCenter,
-                    f->expandida ? u"▾"_s : u"▸"_s);
+        const QRect marca(izquierda, z.tarjeta.center().y() - 9, 18, 18);
+        p->drawPixmap(marca, AppIcons::pixmap(f->expandida ? AppGlyphs::chevronDown() : AppGlyphs::chevronRight(),
+                                              QColor::fromRgba(AppPalette::kSlate500), 18, p->device()->devicePixelRatioF()));
         izquierda += 24;
     } else if (!ancho_) {
         izquierda += 24;
@@ -160,9 +162,9 @@ void FilaVisibilidadDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt
         p->setPen(Qt::NoPen);
         p->setBrush(QColor::fromRgba(AppPalette::kSlate100));
         p->drawRoundedRect(QRectF(z.horas), 10, 10);
-        p->setPen(QColor::fromRgba(AppPalette::kSlate600));
-        p->setFont(t.font(15));
-        p->drawText(z.horas, Qt::AlignCenter, u"🕒"_s);
+        const QRect reloj(z.horas.center().x() - 9, z.horas.center().y() - 9, 18, 18);
+        p->drawPixmap(reloj, AppIcons::pixmap(AppGlyphs::clock(), QColor::fromRgba(AppPalette::kSlate600), 18,
+                                              p->device()->devicePixelRatioF()));
     }
     if (!z.interruptor.isEmpty()) ToggleSwitch::pintar(*p, z.interruptor, f->publicado);
     p->restore();

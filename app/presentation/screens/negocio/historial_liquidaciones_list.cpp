@@ -14,6 +14,12 @@
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/negocio/negocio_estilo.h"
 #include "presentation/widgets/cobalu_cached_image.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "core/theme/app_glyphs.h"
+#include "core/utils/money.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,18 +33,16 @@ struct Aspecto {
 
 Aspecto aspecto(const QJsonObject& fila) {
     const QString e = fila.value(u"estado"_s).toString(u"pendiente"_s).toLower();
-    if (e == u"autorizado") return {u"Aprobado y Liberado"_s, AppPalette::kEmerald700, AppPalette::kEmerald100, u"✓"_s};
-    if (e == u"rechazado") return {u"Rechazado"_s, AppPalette::kRed700, AppPalette::kRed100, u"✕"_s};
-    return {u"Pendiente de aprobación"_s, AppPalette::kAmber700, AppPalette::kAmber100, u"⏳"_s};
+    if (e == u"autorizado") return {u"Aprobado y Liberado"_s, AppPalette::kEmerald700, AppPalette::kEmerald100, AppGlyphs::check()};
+    if (e == u"rechazado") return {u"Rechazado"_s, AppPalette::kRed700, AppPalette::kRed100, AppGlyphs::close()};
+    return {u"Pendiente de aprobación"_s, AppPalette::kAmber700, AppPalette::kAmber100, AppGlyphs::clock()};
 }
-
-QString css(QRgb c) { return AppTheme::css(QColor::fromRgba(c)); }
 
 }  // namespace
 
 HistorialLiquidacionesList::HistorialLiquidacionesList(QWidget* parent) : QFrame(parent) {
     setObjectName(u"historialLiquidaciones"_s);
-    setStyleSheet(AppPalette::hoja(u"#historialLiquidaciones{background:@white;border:1px solid @slate200;border-radius:16px;}"_s));
+    UiEstilo::propiedad(this, "card", true);
     col_ = new QVBoxLayout(this);
     col_->setContentsMargins(0, 4, 0, 4);
     col_->setSpacing(0);
@@ -61,10 +65,8 @@ void HistorialLiquidacionesList::setFilas(const QList<QJsonObject>& filas) {
         vacio->setObjectName(u"sinComprobantes"_s);
         auto* v = new QVBoxLayout(vacio);
         v->setContentsMargins(20, 28, 20, 28);
-        auto* icono = new QLabel(u"🧾"_s, vacio);
-        icono->setAlignment(Qt::AlignCenter);
-        icono->setStyleSheet(u"font-size:32px;"_s);
-        v->addWidget(icono);
+        auto* icono = new UiIcono(AppGlyphs::receipt(), 32, vacio);
+        v->addWidget(icono, 0, Qt::AlignHCenter);
         auto* titulo = new QLabel(u"Sin comprobantes registrados"_s, vacio);
         titulo->setAlignment(Qt::AlignCenter);
         titulo->setFont(t.font(15, QFont::Bold));
@@ -72,7 +74,7 @@ void HistorialLiquidacionesList::setFilas(const QList<QJsonObject>& filas) {
         auto* linea = new QLabel(u"Cuando envíes comprobantes de transferencia aparecerán aquí."_s, vacio);
         linea->setAlignment(Qt::AlignCenter);
         linea->setWordWrap(true);
-        linea->setProperty("role", u"muted"_s);
+        UiEstilo::rol(linea, UiEstilo::Rol::muted);
         v->addWidget(linea);
         col_->addWidget(vacio);
         return;
@@ -91,36 +93,41 @@ void HistorialLiquidacionesList::setFilas(const QList<QJsonObject>& filas) {
         auto* h = new QHBoxLayout(filaW);
         h->setContentsMargins(14, 10, 14, 10);
         h->setSpacing(12);
-        auto* insignia = new QLabel(a.icono, filaW);
+        auto* insignia = new UiIcono(a.icono, 18, filaW);
         insignia->setFixedSize(36, 36);
-        insignia->setAlignment(Qt::AlignCenter);
-        insignia->setStyleSheet(u"background:%1;color:%2;border-radius:18px;font-weight:bold;"_s.arg(css(a.fondo), css(a.tinta)));
+        insignia->setColor(QColor::fromRgba(a.tinta));
+        insignia->setDisco(QColor::fromRgba(a.fondo), 36);
         h->addWidget(insignia);
         auto* textos = new QVBoxLayout;
         textos->setSpacing(2);
-        auto* monto = new QLabel(u"$"_s + QString::number(f.value(u"monto"_s).toDouble(0), 'f', 2) + u" MXN"_s, filaW);
+        // Ungrouped, as the balance screens write amounts.
+        auto* monto = new QLabel(Money::format(f.value(u"monto"_s).toDouble(0)) + u" MXN"_s, filaW);
         monto->setObjectName(u"montoLiquidacion"_s);
         monto->setFont(t.font(15, QFont::Bold));
         textos->addWidget(monto);
         auto* cuando = new QLabel(fecha(f), filaW);
-        cuando->setProperty("role", u"muted"_s);
+        UiEstilo::rol(cuando, UiEstilo::Rol::muted);
         textos->addWidget(cuando);
         // The state under the amount and date, so a phone row stays within its width.
-        auto* pastilla = new QLabel(a.texto, filaW);
+        auto* caja = new UiSuperficie(QColor::fromRgba(a.fondo), {}, 10, filaW);
+        auto* enCaja = new QHBoxLayout(caja);
+        enCaja->setContentsMargins(10, 3, 10, 3);
+        auto* pastilla = new QLabel(a.texto, caja);
         pastilla->setObjectName(u"estadoLiquidacion"_s);
-        pastilla->setStyleSheet(u"background:%1;color:%2;border-radius:10px;padding:3px 10px;font-weight:bold;font-size:12px;"_s
-                                    .arg(css(a.fondo), css(a.tinta)));
-        textos->addWidget(pastilla, 0, Qt::AlignLeft);
+        UiEstilo::colorTexto(pastilla, QColor::fromRgba(a.tinta));
+        UiEstilo::fuente(pastilla, 12, QFont::Bold);
+        enCaja->addWidget(pastilla);
+        textos->addWidget(caja, 0, Qt::AlignLeft);
         h->addLayout(textos, 1);
         const QString url = f.value(u"url_comprobante"_s).toString();
         if (!url.isEmpty()) {
-            auto* ver = new QPushButton(u"👁"_s, filaW);
+            auto* ver = new UiBoton(QString(), UiEstilo::Variante::tonal, filaW);
+            ver->setIcono(AppGlyphs::eye());
+            UiEstilo::compacto(ver);
             ver->setObjectName(u"verComprobante"_s);
             ver->setToolTip(u"Ver Comprobante"_s);
             ver->setAccessibleName(u"Ver Comprobante"_s);
             ver->setFixedSize(36, 36);
-            ver->setCursor(Qt::PointingHandCursor);
-            ver->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;border:none;border-radius:10px;padding:0;}"_s));
             connect(ver, &QPushButton::clicked, this, [this, url] { verComprobante(url); });
             h->addWidget(ver);
         }
@@ -134,13 +141,18 @@ QCoro::Task<> HistorialLiquidacionesList::verComprobante(QString url) {
     d->setWindowTitle(u"Comprobante de Pago"_s);
     d->setMaximumSize(520, 600);
     d->resize(520, 600);
-    d->setStyleSheet(AppPalette::hoja(u"#dialogoComprobante{background:@white;}"_s));
+    d->setAttribute(Qt::WA_StyledBackground);
+    UiEstilo::propiedad(d, "kitDialog", true);
     auto* col = new QVBoxLayout(d);
     auto* cabecera = new QHBoxLayout;
     auto* titulo = new QLabel(u"Comprobante de Pago"_s, d);
     titulo->setFont(AppTheme::current().font(16, QFont::Bold));
     cabecera->addWidget(titulo, 1);
-    auto* cerrar = new QPushButton(u"✕"_s, d);
+    auto* cerrar = new UiBoton(QString(), UiEstilo::Variante::text, d);
+    cerrar->setIcono(AppGlyphs::close());
+    UiEstilo::compacto(cerrar);
+    cerrar->setToolTip(u"Cerrar"_s);
+    cerrar->setAccessibleName(u"Cerrar"_s);
     cerrar->setObjectName(u"cerrarComprobante"_s);
     cerrar->setFixedSize(36, 36);
     connect(cerrar, &QPushButton::clicked, d, &QDialog::accept);

@@ -28,6 +28,11 @@
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/formulario_scroll_view.h"
 #include "presentation/widgets/toggle_switch.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "core/theme/app_glyphs.h"
+#include "core/utils/formato.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,7 +52,7 @@ const QString kCierreAntes = u"La hora de cierre debe ser posterior a la de aper
 QLabel* linea(const QString& texto, QWidget* parent, const char* rol = "muted") {
     auto* l = new QLabel(texto, parent);
     l->setWordWrap(true);
-    l->setProperty("role", QString::fromLatin1(rol));
+    UiEstilo::propiedad(l, "role", QString::fromLatin1(rol));
     return l;
 }
 
@@ -58,34 +63,51 @@ QLabel* titulo(const QString& texto, int puntos, QWidget* parent) {
     return l;
 }
 
-// A filled or light choice button.
-void marcar(QPushButton* b, bool elegido, QRgb color) {
+// A tight choice button: filled with `color` when chosen, light otherwise.
+void marcar(UiBoton* b, bool elegido, QRgb color) {
     b->setProperty("elegido", elegido);
-    b->setStyleSheet(elegido ? AppPalette::hoja(u"QPushButton{background:%1;color:@white;border:none;border-radius:10px;"
-                                                "font-weight:bold;font-size:13px;padding:8px 0;min-width:0;}"_s.arg(AppTheme::css(QColor::fromRgba(color))))
-                             : AppPalette::hoja(u"QPushButton{background:@slate100;color:@slate700;border:none;"
-                                                "border-radius:10px;font-weight:bold;font-size:13px;padding:8px 0;min-width:0;}"_s));
+    b->setVariante(elegido ? UiEstilo::Variante::primary : UiEstilo::Variante::secondary);
+    UiEstilo::colorRelleno(b, elegido ? QColor::fromRgba(color) : QColor());
 }
 
-QPushButton* botonLleno(const QString& texto, const QString& nombre, QRgb color, QWidget* parent) {
-    auto* b = new QPushButton(texto, parent);
+UiBoton* botonEleccion(const QString& texto, QWidget* parent) {
+    auto* b = new UiBoton(texto, UiEstilo::Variante::secondary, parent);
+    b->setTamano(UiEstilo::Tamano::small);
+    UiEstilo::compacto(b);
+    return b;
+}
+
+// A full-width action with a plus, in `color`.
+UiBoton* botonLleno(const QString& texto, const QString& nombre, QRgb color, QWidget* parent) {
+    auto* b = new UiBoton(texto, UiEstilo::Variante::primary, parent);
+    b->setIcono(AppGlyphs::plus());
     b->setObjectName(nombre);
     b->setMinimumHeight(48);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(AppPalette::hoja(u"QPushButton{background:%1;color:@white;border:none;border-radius:12px;"
-                                      "font-weight:bold;font-size:14px;padding:0 12px;}"_s.arg(
-                                          AppTheme::css(QColor::fromRgba(color)))));
+    UiEstilo::colorRelleno(b, QColor::fromRgba(color));
     return b;
 }
 
-QPushButton* botonBorrar(const QString& nombre, QWidget* parent) {
-    auto* b = new QPushButton(AppIcons::close(), parent);
+UiBoton* botonBorrar(const QString& nombre, QWidget* parent) {
+    auto* b = new UiBoton(QString(), UiEstilo::Variante::tonal, parent);
+    // A red cross on the light red tile.
+    b->setIcon(AppIcons::icon(AppGlyphs::close(), QColor::fromRgba(AppPalette::kRed700), 18));
+    b->setIconSize(QSize(18, 18));
     b->setObjectName(nombre);
     b->setAccessibleName(u"Eliminar"_s);
+    b->setToolTip(u"Eliminar"_s);
+    UiEstilo::compacto(b);
+    UiEstilo::colorRelleno(b, QColor::fromRgba(AppPalette::kRed50));
     b->setFixedSize(40, 40);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@red50;color:@red700;border:none;border-radius:10px;font-size:16px;font-weight:bold;padding:0;}"_s));
     return b;
+}
+
+// The red line icon on its light tile.
+UiIcono* iconoRojo(const QString& glifo, QWidget* parent) {
+    auto* i = new UiIcono(glifo, 20, parent);
+    i->setFixedSize(40, 40);
+    i->setColor(QColor::fromRgba(AppTheme::kDanger));
+    i->setDisco(QColor::fromRgba(AppPalette::kRed50), 40);
+    return i;
 }
 
 // Closing after opening, by hour then minute.
@@ -97,7 +119,7 @@ bool cierraDespues(QTime apertura, QTime cierre) {
 
 HorariosScreen::HorariosScreen(Servicios servicios, QWidget* parent) : QWidget(parent), s_(servicios) {
     setObjectName(u"HorariosScreen"_s);
-    setProperty("page", true);
+    UiEstilo::pagina(this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
@@ -109,9 +131,9 @@ HorariosScreen::HorariosScreen(Servicios servicios, QWidget* parent) : QWidget(p
     filaTabs->setSpacing(0);
     const QStringList nombresTabs{u"Horarios Estándar"_s, u"Cierres / Excepciones"_s};
     for (int i = 0; i < nombresTabs.size(); ++i) {
-        auto* b = new QPushButton(nombresTabs[i], tabs);
+        auto* b = new UiBoton(nombresTabs[i], UiEstilo::Variante::text, tabs);
+        b->setTamano(UiEstilo::Tamano::small);
         b->setObjectName(i == 0 ? u"tabEstandar"_s : u"tabExcepciones"_s);
-        b->setCursor(Qt::PointingHandCursor);
         b->setMinimumHeight(42);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(b, &QPushButton::clicked, this, [this, i] { mostrarPestana(i); });
@@ -136,7 +158,7 @@ HorariosScreen::HorariosScreen(Servicios servicios, QWidget* parent) : QWidget(p
     filaDias->setContentsMargins(0, 0, 0, 0);
     filaDias->setSpacing(6);
     for (const Dia& d : kDias) {
-        auto* b = new QPushButton(QString::fromUtf8(d.letra), dias);
+        auto* b = botonEleccion(QString::fromUtf8(d.letra), dias);
         b->setObjectName(u"dia_"_s + QString::number(d.numero));
         b->setAccessibleName(QString::fromUtf8(d.nombre));
         b->setToolTip(QString::fromUtf8(d.nombre));
@@ -158,7 +180,7 @@ HorariosScreen::HorariosScreen(Servicios servicios, QWidget* parent) : QWidget(p
     colTurnos_->setContentsMargins(0, 0, 0, 0);
     colTurnos_->setSpacing(10);
     semanal->columna()->addWidget(turnos_);
-    auto* agregar = botonLleno(u"+  Agregar Horario (Turno)"_s, u"agregarTurno"_s, AppTheme::kPrimaryBlue, c1);
+    auto* agregar = botonLleno(u"Agregar Horario (Turno)"_s, u"agregarTurno"_s, AppTheme::kPrimaryBlue, c1);
     connect(agregar, &QPushButton::clicked, this, [this] { agregarTurno(); });
     semanal->columna()->addWidget(agregar);
     agenda_ = new QWidget(c1);
@@ -176,7 +198,7 @@ HorariosScreen::HorariosScreen(Servicios servicios, QWidget* parent) : QWidget(p
     cierres->setObjectName(u"pestanaExcepciones"_s);
     QWidget* c2 = cierres->cuerpo();
     auto* agregarCierre =
-        botonLleno(u"+  Agregar Cierre / Periodo Excepcional"_s, u"agregarExcepcion"_s, AppTheme::kDanger, c2);
+        botonLleno(u"Agregar Cierre / Periodo Excepcional"_s, u"agregarExcepcion"_s, AppTheme::kDanger, c2);
     connect(agregarCierre, &QPushButton::clicked, this, [this] { agregarExcepcion(); });
     cierres->columna()->addWidget(agregarCierre);
     cierres->columna()->addWidget(FormularioScrollView::seccion(u"PERIODOS DE CIERRE REGISTRADOS"_s, c2));
@@ -230,11 +252,8 @@ void HorariosScreen::mostrarPestana(int indice) {
     for (int i = 0; i < botonesPestana_.size(); ++i) {
         const bool activa = i == indice;
         botonesPestana_[i]->setProperty("activa", activa);
-        botonesPestana_[i]->setStyleSheet(AppPalette::hoja(
-            activa ? u"QPushButton{background:transparent;border:none;border-radius:0;border-bottom:3px solid @primary;"
-                     "color:@primary;font-weight:bold;font-size:14px;padding:0 4px;}"_s
-                   : u"QPushButton{background:transparent;border:none;border-radius:0;border-bottom:3px solid transparent;"
-                     "color:@slate500;font-weight:bold;font-size:14px;padding:0 4px;}"_s));
+        // The open tab tinted, the other plain.
+        if (auto* b = qobject_cast<UiBoton*>(botonesPestana_[i])) b->setVariante(activa ? UiEstilo::Variante::tonal : UiEstilo::Variante::text);
     }
 }
 
@@ -260,12 +279,7 @@ void HorariosScreen::render() {
 void HorariosScreen::renderTurnos() {
     for (int i = 0; i < botonesDia_.size(); ++i) {
         const bool elegido = i + 1 == dia_;
-        botonesDia_[i]->setProperty("elegido", elegido);
-        botonesDia_[i]->setStyleSheet(AppPalette::hoja(
-            elegido ? u"QPushButton{background:@blue900;color:@white;border:none;border-radius:12px;font-weight:bold;"
-                      "font-size:15px;padding:0;min-width:0;}"_s
-                    : u"QPushButton{background:@slate100;color:@slate600;border:none;border-radius:12px;"
-                      "font-weight:bold;font-size:15px;padding:0;min-width:0;}"_s));
+        if (auto* b = qobject_cast<UiBoton*>(botonesDia_[i])) marcar(b, elegido, AppPalette::kBlue900);
     }
     tituloDia_->setText(u"Configuración para el día "_s + nombreDia(dia_));
     negocio_estilo::vaciar(colTurnos_);
@@ -274,12 +288,10 @@ void HorariosScreen::renderTurnos() {
         QFrame* cerrado = regla_editor_estilo::tarjetaConColumna(u"diaCerrado"_s, turnos_);
         auto* col = static_cast<QVBoxLayout*>(cerrado->layout());
         auto* fila = new QHBoxLayout;
-        auto* icono = new QLabel(u"⛔"_s, cerrado);
-        icono->setStyleSheet(u"color:%1;font-size:22px;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kDanger))));
-        fila->addWidget(icono, 0, Qt::AlignTop);
+        fila->addWidget(iconoRojo(AppGlyphs::lock(), cerrado), 0, Qt::AlignTop);
         auto* textos = new QVBoxLayout;
         auto* t = titulo(u"Cerrado todo el día"_s, 15, cerrado);
-        t->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kDanger))));
+        UiEstilo::colorTexto(t, QColor::fromRgba(AppTheme::kDanger));
         textos->addWidget(t);
         textos->addWidget(linea(u"El negocio no mostrará turnos de atención de cara al cliente este día."_s, cerrado));
         fila->addLayout(textos, 1);
@@ -292,19 +304,13 @@ void HorariosScreen::renderTurnos() {
         QFrame* tarjeta = regla_editor_estilo::tarjetaConColumna(u"turno_"_s + QString::number(i), turnos_);
         auto* fila = new QHBoxLayout;
         fila->setSpacing(10);
-        auto* reloj = new QLabel(u"🕒"_s, tarjeta);
-        reloj->setStyleSheet(u"font-size:20px;"_s);
-        fila->addWidget(reloj);
+        fila->addWidget(new UiIcono(AppGlyphs::clock(), 20, tarjeta));
         auto campo = [&](const QString& etiqueta, const QString& nombre, const QString& hora, bool apertura) {
-            auto* b = new QPushButton(tarjeta);
+            auto* b = new UiBoton(etiqueta + u"\n"_s + TimeUtils::format12Hour(parseTimeStr(hora)), UiEstilo::Variante::secondary, tarjeta);
             b->setObjectName(nombre);
-            b->setCursor(Qt::PointingHandCursor);
+            UiEstilo::compacto(b);
             b->setMinimumHeight(52);
             b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            b->setText(etiqueta + u"\n"_s + TimeUtils::format12Hour(parseTimeStr(hora)));
-            b->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate50;border:1px solid @slate200;"
-                                              "border-radius:10px;color:@ink;font-weight:bold;font-size:14px;"
-                                              "padding:4px 8px;text-align:center;}"_s));
             connect(b, &QPushButton::clicked, this, [this, i, apertura] { editarHora(i, apertura); });
             return b;
         };
@@ -325,10 +331,7 @@ void HorariosScreen::renderAgenda() {
     agenda_->setVisible(visible);
     if (!visible) return;
     QWidget* p = agenda_;
-    auto* divisor = new QFrame(p);
-    divisor->setProperty("divider", true);
-    divisor->setFixedHeight(1);
-    colAgenda_->addWidget(divisor);
+    colAgenda_->addWidget(UiEstilo::divisor(p));
     colAgenda_->addWidget(titulo(u"Configuración de Agenda"_s, 16, p));
     colAgenda_->addWidget(linea(u"Define el intervalo de tiempo para las reservaciones y citas de los clientes."_s, p));
 
@@ -342,9 +345,8 @@ void HorariosScreen::renderAgenda() {
         auto* fila = new QHBoxLayout;
         fila->setSpacing(8);
         for (int v : valores) {
-            auto* b = new QPushButton(etiqueta(v), tarjeta);
+            auto* b = botonEleccion(etiqueta(v), tarjeta);
             b->setObjectName(nombre + u"_"_s + QString::number(v));
-            b->setCursor(Qt::PointingHandCursor);
             b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             b->setMinimumWidth(0);
             marcar(b, v == actual, color);
@@ -364,7 +366,7 @@ void HorariosScreen::renderAgenda() {
     opciones(u"capacidad"_s, u"Reservaciones Simultáneas"_s,
              u"Cantidad máxima de reservaciones o citas que se pueden atender al mismo tiempo en cada horario."_s,
              {1, 2, 3, 4, 5}, m.capacidadSimultaneaReserva, AppTheme::kPrimaryBlue,
-             [](int v) { return QString::number(v) + (v == 1 ? u" cita"_s : u" citas"_s); },
+             [](int v) { return Formato::conteo(v, u"cita"_s); },
              [this](int v) {
                  if (const auto id = idNegocioPerfil()) s_.modulos.guardarCapacidadSimultanea(*id, v);
              });
@@ -386,10 +388,7 @@ void HorariosScreen::renderAgenda() {
             }(negocio, v);
         });
     QWidget* tarjetaAnticipo = colAnticipo->parentWidget();
-    auto* divisor2 = new QFrame(tarjetaAnticipo);
-    divisor2->setProperty("divider", true);
-    divisor2->setFixedHeight(1);
-    colAnticipo->addWidget(divisor2);
+    colAnticipo->addWidget(UiEstilo::divisor(tarjetaAnticipo));
     auto* fila = new QHBoxLayout;
     auto* textos = new QVBoxLayout;
     textos->addWidget(titulo(u"Hacer obligatorio el anticipo"_s, 14, tarjetaAnticipo));
@@ -428,10 +427,7 @@ void HorariosScreen::renderExcepciones() {
         vacio->setObjectName(u"sinExcepciones"_s);
         auto* col = new QVBoxLayout(vacio);
         col->setContentsMargins(0, 32, 0, 32);
-        auto* icono = new QLabel(u"📅"_s, vacio);
-        icono->setAlignment(Qt::AlignCenter);
-        icono->setStyleSheet(u"font-size:36px;"_s);
-        col->addWidget(icono);
+        col->addWidget(new UiIcono(AppGlyphs::calendar(), 36, vacio), 0, Qt::AlignHCenter);
         auto* t = titulo(u"Sin periodos de cierre temporales"_s, 15, vacio);
         t->setAlignment(Qt::AlignCenter);
         col->addWidget(t);
@@ -445,14 +441,10 @@ void HorariosScreen::renderExcepciones() {
         QFrame* tarjeta = regla_editor_estilo::tarjetaConColumna(u"excepcion_"_s + e.idExcepcion, excepciones_);
         auto* fila = new QHBoxLayout;
         fila->setSpacing(12);
-        auto* icono = new QLabel(u"📅"_s, tarjeta);
-        icono->setFixedSize(40, 40);
-        icono->setAlignment(Qt::AlignCenter);
-        icono->setStyleSheet(AppPalette::hoja(u"QLabel{background:@red50;border-radius:10px;font-size:18px;}"_s));
-        fila->addWidget(icono);
+        fila->addWidget(iconoRojo(AppGlyphs::calendar(), tarjeta));
         auto* textos = new QVBoxLayout;
         auto* t = titulo(u"Cerrado (Excepción)"_s, 15, tarjeta);
-        t->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kDanger))));
+        UiEstilo::colorTexto(t, QColor::fromRgba(AppTheme::kDanger));
         textos->addWidget(t);
         auto* fechas = linea(fechasExcepcion(e.fechaInicio.date(), e.fechaFin.date()), tarjeta);
         fechas->setObjectName(u"fechas_"_s + e.idExcepcion);

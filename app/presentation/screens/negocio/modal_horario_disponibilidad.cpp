@@ -13,6 +13,11 @@
 #include "presentation/screens/negocio/horarios_screen.h"
 #include "presentation/widgets/flow_layout.h"
 
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_chip_filtro.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -28,17 +33,8 @@ ModalHorarioDisponibilidad::ModalHorarioDisponibilidad(const QString& nombre, QL
     // 480 wide, narrower on a phone.
     const int ancho = parent && parent->width() > 0 ? qMin(480, parent->width() - 24) : 480;
     setFixedWidth(ancho);
-    setStyleSheet(AppPalette::hoja(
-        u"#ModalHorarioDisponibilidad{background:@white;}"
-        "QPushButton[chip=true]{background:@slate100;color:@slate700;border:1px solid @slate200;border-radius:14px;"
-        "padding:6px 12px;font-weight:bold;min-width:0;}"
-        "QPushButton[chip=true][elegido=true]{background:@blue50;color:@primary;border:1px solid @primary;}"
-        "QPushButton#horaInicio,QPushButton#horaFin{background:@slate50;border:1px solid @slate200;border-radius:10px;"
-        "padding:10px;color:@ink;font-weight:bold;}"
-        "QPushButton#guardarHorario{background:@primary;color:@white;border:none;border-radius:10px;padding:10px 18px;"
-        "font-weight:bold;}"
-        "QPushButton#cancelarHorario{background:@slate100;color:@ink;border:none;border-radius:10px;padding:10px 18px;"
-        "font-weight:bold;}"_s));
+    setAttribute(Qt::WA_StyledBackground);
+    UiEstilo::propiedad(this, "kitDialog", true);
     const AppTheme& t = AppTheme::current();
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 18, 20, 16);
@@ -54,10 +50,8 @@ ModalHorarioDisponibilidad::ModalHorarioDisponibilidad(const QString& nombre, QL
     auto* chips = new QWidget(this);
     auto* flujo = new FlowLayout(chips, 6, 6);
     for (int d = 1; d <= 7; ++d) {
-        auto* chip = new QPushButton(HorariosScreen::nombreDia(d).left(3), chips);
+        auto* chip = new UiChipFiltro(HorariosScreen::nombreDia(d).left(3), chips);
         chip->setObjectName(u"diaChip_"_s + QString::number(d));
-        chip->setProperty("chip", true);
-        chip->setCursor(Qt::PointingHandCursor);
         connect(chip, &QPushButton::clicked, this, [this, d] { alternarDia(d); });
         chips_ << chip;
         flujo->addWidget(chip);
@@ -68,10 +62,14 @@ ModalHorarioDisponibilidad::ModalHorarioDisponibilidad(const QString& nombre, QL
     col->addWidget(rango);
     // Side by side, one over the other on a phone.
     auto* filaHoras = new QBoxLayout(ancho < 420 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    inicioBtn_ = new QPushButton(this);
+    auto* botonInicio = new UiBoton(QString(), UiEstilo::Variante::secondary, this);
+    botonInicio->setIcono(AppGlyphs::clock());
+    inicioBtn_ = botonInicio;
     inicioBtn_->setObjectName(u"horaInicio"_s);
     connect(inicioBtn_, &QPushButton::clicked, this, [this] { elegirHora(true); });
-    finBtn_ = new QPushButton(this);
+    auto* botonFin = new UiBoton(QString(), UiEstilo::Variante::secondary, this);
+    botonFin->setIcono(AppGlyphs::clock());
+    finBtn_ = botonFin;
     finBtn_->setObjectName(u"horaFin"_s);
     connect(finBtn_, &QPushButton::clicked, this, [this] { elegirHora(false); });
     filaHoras->addWidget(inicioBtn_, 1);
@@ -80,10 +78,10 @@ ModalHorarioDisponibilidad::ModalHorarioDisponibilidad(const QString& nombre, QL
     col->addSpacing(8);
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);
-    auto* cancelar = new QPushButton(u"Cancelar"_s, this);
+    auto* cancelar = new UiBoton(u"Cancelar"_s, UiEstilo::Variante::secondary, this);
     cancelar->setObjectName(u"cancelarHorario"_s);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
-    auto* guardar = new QPushButton(u"Guardar"_s, this);
+    auto* guardar = new UiBoton(u"Guardar"_s, UiEstilo::Variante::primary, this);
     guardar->setObjectName(u"guardarHorario"_s);
     connect(guardar, &QPushButton::clicked, this, &QDialog::accept);
     botones->addWidget(cancelar);
@@ -112,8 +110,7 @@ QCoro::Task<> ModalHorarioDisponibilidad::elegirHora(bool inicio) {
 void ModalHorarioDisponibilidad::render() {
     for (int i = 0; i < chips_.size(); ++i) {
         chips_[i]->setProperty("elegido", dias_.contains(i + 1));
-        chips_[i]->style()->unpolish(chips_[i]);
-        chips_[i]->style()->polish(chips_[i]);
+        chips_[i]->setChecked(dias_.contains(i + 1));
     }
     inicioBtn_->setText(u"Inicio: "_s + TimeUtils::format12Hour(inicio_));
     finBtn_->setText(u"Fin: "_s + TimeUtils::format12Hour(fin_));

@@ -21,6 +21,13 @@
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/money.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,27 +51,26 @@ ModalSubirComprobante::ModalSubirComprobante(backendkit::BackendClient& client, 
     if (!selector_) selector_ = [] { return ImagePicker::pickImage(false, ImagePicker::Opciones{80, 1600}); };
     const int ancho = parent && parent->width() > 0 ? qMin(520, parent->width() - 24) : 520;
     setFixedWidth(ancho);
-    setStyleSheet(AppPalette::hoja(
-        u"#ModalSubirComprobante{background:@white;}"
-        "QPushButton#enviarComprobante{background:@primary;color:@white;border:none;border-radius:12px;font-weight:bold;}"
-        "QPushButton#enviarComprobante:disabled{background:@primary/50;}"
-        "QPushButton#cancelarComprobante{background:@slate100;color:@ink;border:none;border-radius:12px;font-weight:bold;}"
-        "QPushButton#adjuntarComprobante{background:@slate50;color:@primary;border:1.5px dashed @primary;border-radius:12px;"
-        "font-weight:bold;}"
-        "#archivoElegido{background:@emerald50;border:1px solid @emerald200;border-radius:12px;}"_s));
+    setAttribute(Qt::WA_StyledBackground);
+    UiEstilo::propiedad(this, "kitDialog", true);
     const AppTheme& t = AppTheme::current();
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 16, 20, 18);
     col->setSpacing(10);
 
     auto* cabecera = new QHBoxLayout;
-    auto* icono = new QLabel(u"🧾"_s, this);
-    icono->setStyleSheet(u"font-size:22px;"_s);
+    auto* icono = new UiIcono(AppGlyphs::receipt(), 22, this);
+    icono->setColor(t.primary);
     cabecera->addWidget(icono);
     auto* titulo = new QLabel(u"Reportar Pago de Deuda"_s, this);
     titulo->setFont(t.font(17, QFont::Bold));
     cabecera->addWidget(titulo, 1);
-    cerrar_ = new QPushButton(u"✕"_s, this);
+    auto* cerrar = new UiBoton(QString(), UiEstilo::Variante::text, this);
+    cerrar->setIcono(AppGlyphs::close());
+    UiEstilo::compacto(cerrar);
+    cerrar->setToolTip(u"Cerrar"_s);
+    cerrar->setAccessibleName(u"Cerrar"_s);
+    cerrar_ = cerrar;
     cerrar_->setObjectName(u"cerrarModalComprobante"_s);
     cerrar_->setFixedSize(36, 36);
     connect(cerrar_, &QPushButton::clicked, this, &QDialog::reject);
@@ -78,33 +84,39 @@ ModalSubirComprobante::ModalSubirComprobante(backendkit::BackendClient& client, 
     monto_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     monto_->setMinimumHeight(44);
     monto_->addAction(AppIcons::icon(u"$"_s, QColor::fromRgba(AppTheme::kMuted), 18), QLineEdit::LeadingPosition);
-    if (montoSugerido > 0) monto_->setText(QString::number(montoSugerido, 'f', 2));
+    if (montoSugerido > 0) monto_->setText(Money::fixed2(montoSugerido));
     col->addWidget(monto_);
 
     col->addWidget(etiqueta(u"Comprobante de depósito"_s, this));
-    adjuntar_ = new QPushButton(u"📷  Adjuntar foto del comprobante"_s, this);
+    auto* adjuntar = new UiBoton(u"Adjuntar foto del comprobante"_s, UiEstilo::Variante::tonal, this);
+    adjuntar->setIcono(AppGlyphs::camera());
+    adjuntar_ = adjuntar;
     adjuntar_->setObjectName(u"adjuntarComprobante"_s);
     adjuntar_->setMinimumHeight(48);
-    adjuntar_->setCursor(Qt::PointingHandCursor);
     connect(adjuntar_, &QPushButton::clicked, this, [this] { seleccionarImagen(); });
     col->addWidget(adjuntar_);
-    elegido_ = new QWidget(this);
+    // A green strip with the file's name.
+    elegido_ = new UiSuperficie(QColor::fromRgba(AppPalette::kEmerald50), QColor::fromRgba(AppPalette::kEmerald200), AppTokens::kRadiusM, this);
     elegido_->setObjectName(u"archivoElegido"_s);
-    elegido_->setAttribute(Qt::WA_StyledBackground);
     auto* filaArchivo = new QHBoxLayout(elegido_);
     filaArchivo->setContentsMargins(12, 8, 8, 8);
-    auto* ok = new QLabel(u"✓"_s, elegido_);
-    ok->setStyleSheet(u"color:%1;font-weight:bold;font-size:16px;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kSuccess))));
+    auto* ok = new UiIcono(AppGlyphs::checkCircle(), 18, elegido_);
+    ok->setColor(QColor::fromRgba(AppTheme::kSuccess));
     filaArchivo->addWidget(ok);
     nombreArchivo_ = new QLabel(elegido_);
     nombreArchivo_->setObjectName(u"nombreComprobante"_s);
     nombreArchivo_->setMinimumWidth(0);
     nombreArchivo_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     filaArchivo->addWidget(nombreArchivo_, 1);
-    quitar_ = new QPushButton(u"✕"_s, elegido_);
+    // Red: forgets the picked file.
+    auto* quitar = new UiBoton(QString(), UiEstilo::Variante::danger, elegido_);
+    quitar->setIcono(AppGlyphs::trash());
+    UiEstilo::compacto(quitar);
+    quitar->setToolTip(u"Quitar"_s);
+    quitar->setAccessibleName(u"Quitar"_s);
+    quitar_ = quitar;
     quitar_->setObjectName(u"quitarComprobante"_s);
     quitar_->setFixedSize(32, 32);
-    quitar_->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@red50;color:@red700;border:none;border-radius:8px;}"_s));
     connect(quitar_, &QPushButton::clicked, this, [this] {
         archivo_.reset();
         render();
@@ -114,11 +126,11 @@ ModalSubirComprobante::ModalSubirComprobante(backendkit::BackendClient& client, 
 
     col->addSpacing(6);
     auto* botones = new QHBoxLayout;
-    cancelar_ = new QPushButton(u"Cancelar"_s, this);
+    cancelar_ = new UiBoton(u"Cancelar"_s, UiEstilo::Variante::secondary, this);
     cancelar_->setObjectName(u"cancelarComprobante"_s);
     cancelar_->setMinimumHeight(46);
     connect(cancelar_, &QPushButton::clicked, this, &QDialog::reject);
-    enviar_ = new QPushButton(u"Enviar a Revisión"_s, this);
+    enviar_ = new UiBoton(u"Enviar a Revisión"_s, UiEstilo::Variante::primary, this);
     enviar_->setObjectName(u"enviarComprobante"_s);
     enviar_->setMinimumHeight(46);
     connect(enviar_, &QPushButton::clicked, this, [this] { enviarComprobante(); });
@@ -127,6 +139,7 @@ ModalSubirComprobante::ModalSubirComprobante(backendkit::BackendClient& client, 
     progreso_->setRange(0, 0);
     progreso_->setTextVisible(false);
     progreso_->setFixedSize(40, 6);
+    UiEstilo::propiedad(progreso_, "onPrimary", true);
     progreso_->hide();
     dentro->addWidget(progreso_, 0, Qt::AlignCenter);
     botones->addWidget(cancelar_, 1);
@@ -226,7 +239,7 @@ QCoro::Task<> ModalSubirComprobante::enviarComprobante() {
     }
     const std::function<void()> alEnviar = onEnviado_;
     accept();
-    FloatingMessages::success(u"Comprobante enviado por $"_s + QString::number(monto, 'f', 2) +
+    FloatingMessages::success(u"Comprobante enviado por "_s + Money::format(monto) +
                               u" MXN. Pendiente de aprobación."_s);
     if (alEnviar) alEnviar();
 }

@@ -6,7 +6,11 @@
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,10 +38,9 @@ QWidget* paginaError(const QString& nombre, const QString& titulo, QLabel** text
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(10);
     col->addStretch(1);
-    auto* icono = new QLabel(u"⚠"_s, error);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setStyleSheet(u"color:%1;font-size:40px;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kDanger))));
-    col->addWidget(icono);
+    auto* icono = new UiIcono(AppGlyphs::alertCircle(), 40, error);
+    icono->setColor(QColor::fromRgba(AppTheme::kDanger));
+    col->addWidget(icono, 0, Qt::AlignHCenter);
     auto* t = new QLabel(titulo, error);
     t->setAlignment(Qt::AlignCenter);
     t->setWordWrap(true);
@@ -47,11 +50,12 @@ QWidget* paginaError(const QString& nombre, const QString& titulo, QLabel** text
     detalle->setObjectName(nombre + u"Texto"_s);
     detalle->setAlignment(Qt::AlignCenter);
     detalle->setWordWrap(true);
-    detalle->setProperty("role", u"muted"_s);
+    UiEstilo::rol(detalle, UiEstilo::Rol::muted);
     detalle->hide();
     col->addWidget(detalle);
     if (texto) *texto = detalle;
-    auto* boton = new QPushButton(u"Reintentar"_s, error);
+    auto* boton = new UiBoton(u"Reintentar"_s, UiEstilo::Variante::primary, error);
+    boton->setIcono(AppGlyphs::refresh());
     boton->setObjectName(u"reintentar_"_s + nombre);
     boton->setMinimumHeight(44);
     QObject::connect(boton, &QPushButton::clicked, error, [reintentar = std::move(reintentar)] {

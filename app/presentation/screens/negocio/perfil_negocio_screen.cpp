@@ -29,6 +29,14 @@
 #include "presentation/widgets/formulario_scroll_view.h"
 #include "presentation/widgets/gradient_thumb.h"
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -133,7 +141,7 @@ private:
 PerfilNegocioScreen::PerfilNegocioScreen(NegocioProvider& negocio, Selector selector, QWidget* parent)
     : QWidget(parent), negocio_(negocio), selector_(std::move(selector)) {
     setObjectName(u"PerfilNegocioScreen"_s);
-    setProperty("page", true);
+    UiEstilo::pagina(this);
     if (!selector_)
         selector_ = [](bool camara) { return ImagePicker::pickImage(camara, ImagePicker::Opciones{85, 1024}); };
     const AppTheme& t = AppTheme::current();
@@ -144,7 +152,8 @@ PerfilNegocioScreen::PerfilNegocioScreen(NegocioProvider& negocio, Selector sele
     auto* barra = new AppBarVolver(u"Perfil del Negocio"_s, [this] { Navigator::navigatorKey()->popPage(this); }, this);
     accion_ = new QToolButton(barra);
     accion_->setObjectName(u"guardarAccion"_s);
-    accion_->setText(u"💾"_s);
+    accion_->setIcon(AppIcons::icon(AppGlyphs::save(), t.text, 22));
+    accion_->setIconSize(QSize(22, 22));
     accion_->setToolTip(u"Guardar"_s);
     accion_->setAccessibleName(u"Guardar"_s);
     accion_->setAutoRaise(true);
@@ -178,21 +187,26 @@ PerfilNegocioScreen::PerfilNegocioScreen(NegocioProvider& negocio, Selector sele
     portadaVista_->setCursor(Qt::PointingHandCursor);
     new AlTocar(portadaVista_, [this] { elegirPortada(); });
     velo_ = new Velo(portadaVista_);
-    auto* pastilla = new QLabel(u"📷  Cambiar Portada"_s, velo_);
+    // A dark pill with a camera over the cover.
+    auto* pastilla = new UiSuperficie(AppTheme::withAlpha(AppPalette::kBlack, 0.45), AppTheme::withAlpha(AppPalette::kWhite, 0.6), 15, velo_);
     pastilla->setObjectName(u"cambiarPortada"_s);
-    pastilla->setStyleSheet(AppPalette::hoja(
-        u"QLabel{background:@black/45;color:@white;border:1px solid @white/60;border-radius:15px;"
-        "padding:0 14px;font-weight:bold;}"_s));
+    auto* enPastilla = new QHBoxLayout(pastilla);
+    enPastilla->setContentsMargins(14, 0, 14, 0);
+    enPastilla->setSpacing(6);
+    auto* camara = new UiIcono(AppGlyphs::camera(), 16, pastilla);
+    camara->setColor(Qt::white);
+    enPastilla->addWidget(camara);
+    auto* rotulo = new QLabel(u"Cambiar Portada"_s, pastilla);
+    UiEstilo::colorTexto(rotulo, Qt::white);
+    UiEstilo::fuente(rotulo, AppTokens::kTextBody, QFont::Bold);
+    enPastilla->addWidget(rotulo);
     pastilla->setFixedHeight(32);
     pastilla->adjustSize();
 
-    logoMarco_ = new QWidget(banda);
+    logoMarco_ = new UiSuperficie(Qt::white, {}, kRadioLogo, banda);
     logoMarco_->setObjectName(u"logo"_s);
     logoMarco_->setFixedSize(kLadoLogo, kLadoLogo);
     logoMarco_->setCursor(Qt::PointingHandCursor);
-    logoMarco_->setAttribute(Qt::WA_StyledBackground);
-    logoMarco_->setStyleSheet(AppPalette::hoja(
-        u"#logo{background:@white;border:%1px solid @white;border-radius:%2px;}"_s.arg(kBordeLogo).arg(kRadioLogo)));
     new AlTocar(logoMarco_, [this] { elegirLogo(); });
     const int interior = kLadoLogo - 2 * kBordeLogo;
     logoThumb_ = new GradientThumb({.name = QString(), .size = interior, .radius = kRadioLogo - kBordeLogo}, logoMarco_);
@@ -202,13 +216,17 @@ PerfilNegocioScreen::PerfilNegocioScreen(NegocioProvider& negocio, Selector sele
     logoElegidoVista_->setGeometry(kBordeLogo, kBordeLogo, interior, interior);
     logoElegidoVista_->setAttribute(Qt::WA_TransparentForMouseEvents);
     logoElegidoVista_->hide();
-    auto* insignia = new QLabel(u"📷"_s, banda);
+    // A blue disc with a white ring and a camera at the logo's corner.
+    auto* insignia = new UiSuperficie(t.primary, Qt::white, 14, banda);
+    insignia->setAnchoBorde(2);
     insignia->setObjectName(u"insigniaLogo"_s);
-    insignia->setAlignment(Qt::AlignCenter);
     insignia->setFixedSize(28, 28);
     insignia->setAttribute(Qt::WA_TransparentForMouseEvents);
-    insignia->setStyleSheet(AppPalette::hoja(
-        u"QLabel{background:@primary;color:@white;border:2px solid @white;border-radius:14px;font-size:12px;}"_s));
+    auto* enInsignia = new QVBoxLayout(insignia);
+    enInsignia->setContentsMargins(0, 0, 0, 0);
+    auto* camaraLogo = new UiIcono(AppGlyphs::camera(), 13, insignia);
+    camaraLogo->setColor(Qt::white);
+    enInsignia->addWidget(camaraLogo, 0, Qt::AlignCenter);
 
     // The band's pieces follow its width.
     class Colocar : public QObject {
@@ -256,16 +274,14 @@ PerfilNegocioScreen::PerfilNegocioScreen(NegocioProvider& negocio, Selector sele
     colForm->addWidget(nombre_);
     errorNombre_ = new QLabel(formulario);
     errorNombre_->setObjectName(u"errorNombre"_s);
-    errorNombre_->setStyleSheet(u"color:%1;font-size:12px;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kDanger))));
+    UiEstilo::rol(errorNombre_, UiEstilo::Rol::error);
     errorNombre_->hide();
     connect(nombre_, &QLineEdit::textChanged, errorNombre_, &QWidget::hide);
     colForm->addWidget(errorNombre_);
     colForm->addSpacing(16);
-    guardarBtn_ = new QPushButton(formulario);
+    guardarBtn_ = new UiBoton(QString(), UiEstilo::Variante::primary, formulario);
     guardarBtn_->setObjectName(u"guardarPerfil"_s);
     guardarBtn_->setMinimumHeight(50);
-    guardarBtn_->setFont(t.font(15, QFont::Bold));
-    guardarBtn_->setCursor(Qt::PointingHandCursor);
     auto* filaBoton = new QHBoxLayout(guardarBtn_);
     filaBoton->setContentsMargins(16, 0, 16, 0);
     auto* progresoBoton = guardarProgreso_ = new QProgressBar(guardarBtn_);
@@ -274,7 +290,7 @@ PerfilNegocioScreen::PerfilNegocioScreen(NegocioProvider& negocio, Selector sele
     progresoBoton->setTextVisible(false);
     progresoBoton->setFixedSize(24, 6);
     progresoBoton->hide();
-    progresoBoton->setStyleSheet(u"QProgressBar{background:rgba(255,255,255,0.3);}QProgressBar::chunk{background:white;}"_s);
+    UiEstilo::propiedad(progresoBoton, "onPrimary", true);
     filaBoton->addWidget(progresoBoton, 0, Qt::AlignLeft | Qt::AlignVCenter);
     filaBoton->addStretch(1);
     connect(guardarBtn_, &QPushButton::clicked, this, [this] { guardar(); });
@@ -335,7 +351,8 @@ void PerfilNegocioScreen::render() {
         w->setEnabled(!ocupado);
     accion_->setEnabled(!ocupado);
     guardarBtn_->setEnabled(!ocupado);
-    guardarBtn_->setText(ocupado ? u"Guardando..."_s : u"💾  Guardar Cambios"_s);
+    guardarBtn_->setIcono(ocupado ? QString() : AppGlyphs::save());
+    guardarBtn_->setText(ocupado ? u"Guardando..."_s : u"Guardar Cambios"_s);
     guardarProgreso_->setVisible(ocupado);
 }
 
@@ -348,13 +365,12 @@ QCoro::Task<std::optional<QString>> PerfilNegocioScreen::pedirImagen() {
     auto* hoja = new DraggableSheet(cuerpo, window());
     hoja->setObjectName(u"fuenteImagenPerfil"_s);
     for (const auto& [nombre, texto, codigo] :
-         {std::tuple{u"galeria"_s, u"🖼  Elegir de la galería"_s, kGaleria},
-          std::tuple{u"camara"_s, u"📷  Tomar una foto"_s, kCamara}}) {
-        auto* fila = new QPushButton(texto, cuerpo);
+         {std::tuple{u"galeria"_s, u"Elegir de la galería"_s, kGaleria},
+          std::tuple{u"camara"_s, u"Tomar una foto"_s, kCamara}}) {
+        auto* fila = new UiBoton(texto, UiEstilo::Variante::text, cuerpo);
+        fila->setIcono(codigo == kCamara ? AppGlyphs::camera() : AppGlyphs::image());
         fila->setObjectName(nombre);
-        fila->setProperty("variant", u"text"_s);
         fila->setMinimumHeight(48);
-        fila->setStyleSheet(u"text-align:left;padding-left:12px;"_s);
         const int c = codigo;
         connect(fila, &QPushButton::clicked, hoja, [hoja, c] { hoja->done(c); });
         col->addWidget(fila);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class UiBoton;
 class NegocioProvider;
 class QPushButton;
 class CobaluCachedImage;
@@ -61,6 +62,6 @@ private:
     ImagenElegida* logoElegidoVista_;
     QLineEdit* nombre_;
     QLabel* errorNombre_;
-    QPushButton* guardarBtn_;
+    UiBoton* guardarBtn_;
     QProgressBar* guardarProgreso_;
 };

@@ -28,6 +28,12 @@
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/toggle_switch.h"
 
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -47,18 +53,15 @@ QListView* lista(const QString& nombre, FilasVisibilidadModel* modelo, FilaVisib
     v->setUniformItemSizes(false);
     v->setMouseTracking(false);
     v->viewport()->setAutoFillBackground(false);
-    v->setStyleSheet(u"QListView{background:transparent;}"_s);
     return v;
 }
 
 QPushButton* masivo(const QString& texto, const QString& nombre, QWidget* parent) {
-    auto* b = new QPushButton(texto, parent);
+    auto* b = new UiBoton(texto, UiEstilo::Variante::tonal, parent);
+    b->setTamano(UiEstilo::Tamano::small);
     b->setObjectName(nombre);
     b->setMinimumHeight(42);
-    b->setCursor(Qt::PointingHandCursor);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    b->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@white;color:@primary;border:1.5px solid @primary;"
-                                      "border-radius:12px;font-weight:bold;font-size:14px;}"_s));
     return b;
 }
 
@@ -68,7 +71,7 @@ VisibilidadB2cScreen::VisibilidadB2cScreen(VisibilidadB2cProvider& visibilidad, 
                                            QWidget* parent)
     : QWidget(parent), v_(visibilidad), idNegocio_(std::move(idNegocio)) {
     setObjectName(u"VisibilidadB2cScreen"_s);
-    setProperty("page", true);
+    UiEstilo::pagina(this);
     const AppTheme& t = AppTheme::current();
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -93,14 +96,13 @@ VisibilidadB2cScreen::VisibilidadB2cScreen(VisibilidadB2cProvider& visibilidad, 
     auto* col = new QVBoxLayout(cargado);
     col->setContentsMargins(0, 12, 0, 0);
     col->setSpacing(10);
-    cabecera_ = new QFrame(cargado);
+    cabecera_ = new UiSuperficie({}, {}, 14, cargado);
     cabecera_->setObjectName(u"cabeceraMaestra"_s);
     auto* filaMaestra = new QHBoxLayout(cabecera_);
     filaMaestra->setContentsMargins(14, 12, 14, 12);
     filaMaestra->setSpacing(12);
-    iconoMaestro_ = new QLabel(cabecera_);
+    iconoMaestro_ = new UiIcono(AppGlyphs::bike(), 20, cabecera_);
     iconoMaestro_->setFixedSize(40, 40);
-    iconoMaestro_->setAlignment(Qt::AlignCenter);
     filaMaestra->addWidget(iconoMaestro_, 0, Qt::AlignTop);
     auto* textos = new QVBoxLayout;
     auto* tituloMaestro = new QLabel(u"Vender a domicilio"_s, cabecera_);
@@ -109,7 +111,7 @@ VisibilidadB2cScreen::VisibilidadB2cScreen(VisibilidadB2cProvider& visibilidad, 
     auto* lineaMaestra =
         new QLabel(u"Interruptor maestro: si lo apagas, tu negocio no aparece en la app de cliente."_s, cabecera_);
     lineaMaestra->setWordWrap(true);
-    lineaMaestra->setProperty("role", u"muted"_s);
+    UiEstilo::rol(lineaMaestra, UiEstilo::Rol::muted);
     textos->addWidget(lineaMaestra);
     filaMaestra->addLayout(textos, 1);
     maestro_ = new ToggleSwitch(cabecera_);
@@ -175,7 +177,7 @@ VisibilidadB2cScreen::VisibilidadB2cScreen(VisibilidadB2cProvider& visibilidad, 
     sinProductos_ = new QLabel(u"Sin productos en esta categoría"_s, derecha_);
     sinProductos_->setObjectName(u"sinProductos"_s);
     sinProductos_->setAlignment(Qt::AlignCenter);
-    sinProductos_->setProperty("role", u"muted"_s);
+    UiEstilo::rol(sinProductos_, UiEstilo::Rol::muted);
     derecha_->addWidget(sinProductos_);
     filaAncha->addWidget(derecha_, 1);
     colCatalogo->addWidget(ancho);
@@ -256,12 +258,12 @@ void VisibilidadB2cScreen::render() {
     paginas_->setCurrentIndex(2);
     const bool on = s.b2cHabilitado;
     maestro_->setOn(on);
-    iconoMaestro_->setText(on ? u"🛵"_s : u"⛔"_s);
-    iconoMaestro_->setStyleSheet(AppPalette::hoja(on ? u"QLabel{background:@blue100;border-radius:12px;font-size:20px;}"_s
-                                                     : u"QLabel{background:@slate200;border-radius:12px;font-size:20px;}"_s));
-    cabecera_->setStyleSheet(AppPalette::hoja(
-        on ? u"#cabeceraMaestra{background:@blue50;border:1px solid @blue100;border-radius:14px;}"_s
-           : u"#cabeceraMaestra{background:@slate100;border:1px solid @slate200;border-radius:14px;}"_s));
+    // Blue while delivery sales are on, grey with a lock while off.
+    iconoMaestro_->setSimbolo(on ? AppGlyphs::bike() : AppGlyphs::lock());
+    iconoMaestro_->setColor(on ? QColor::fromRgba(AppPalette::kBlue700) : QColor::fromRgba(AppPalette::kSlate600));
+    iconoMaestro_->setDisco(QColor::fromRgba(on ? AppPalette::kBlue100 : AppPalette::kSlate200), 40);
+    cabecera_->setColores(QColor::fromRgba(on ? AppPalette::kBlue50 : AppPalette::kSlate100),
+                          QColor::fromRgba(on ? AppPalette::kBlue100 : AppPalette::kSlate200));
     mostrarTodos_->setEnabled(on);
     ocultarTodos_->setEnabled(on);
     if (on != habilitadoMostrado_) {

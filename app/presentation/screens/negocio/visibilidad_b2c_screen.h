@@ -14,6 +14,8 @@
 class FilasVisibilidadModel;
 class FilaVisibilidadDelegate;
 class QGraphicsOpacityEffect;
+class UiIcono;
+class UiSuperficie;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -59,9 +61,9 @@ private:
 
     QStackedWidget* paginas_;
     QLabel* errorTexto_;
-    QWidget* cabecera_;
+    UiSuperficie* cabecera_;
     ToggleSwitch* maestro_;
-    QLabel* iconoMaestro_;
+    UiIcono* iconoMaestro_;
     QWidget* masivos_;
     QPushButton* mostrarTodos_;
     QPushButton* ocultarTodos_;
