@@ -8,6 +8,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_icons.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/formato.h"
@@ -179,6 +180,33 @@ TEST_F(UiKit, ButtonSizesFollowTheirHook) {
     EXPECT_LT(botones[1]->sizeHint().height(), botones[2]->sizeHint().height());
     UiEstilo::tamano(botones[2], UiEstilo::Tamano::normal);
     EXPECT_EQ(botones[2]->sizeHint().height(), botones[1]->sizeHint().height());
+}
+
+// A fill, an outline and the tight padding set on one button add up: setting one
+// undoes none of the others, and removing one gives back what was under it.
+TEST_F(UiKit, FillOutlineAndTightPaddingAddUp) {
+    QWidget pagina;
+    auto* col = new QVBoxLayout(&pagina);
+    auto* normal = new UiBoton(u"Lun"_s, UiEstilo::Variante::primary, &pagina);
+    auto* b = new UiBoton(u"Lun"_s, UiEstilo::Variante::primary, &pagina);
+    col->addWidget(normal);
+    col->addWidget(b);
+    const QRgb verde = AppPalette::kEmerald600 & 0xFFFFFF;
+    const auto rgb = [](QWidget* w) { return relleno(w).rgb() & 0xFFFFFF; };
+    UiEstilo::compacto(b);
+    UiEstilo::colorRelleno(b, QColor::fromRgba(AppPalette::kEmerald600));
+    pagina.show();
+    EXPECT_LT(b->sizeHint().width(), normal->sizeHint().width());
+    EXPECT_EQ(rgb(b), verde);
+    UiEstilo::colorContorno(b, QColor::fromRgba(AppTheme::kDanger));
+    EXPECT_NE(rgb(b), verde);
+    EXPECT_LT(b->sizeHint().width(), normal->sizeHint().width());
+    UiEstilo::colorContorno(b, QColor());
+    EXPECT_EQ(rgb(b), verde);
+    UiEstilo::colorRelleno(b, QColor());
+    EXPECT_EQ(rgb(b), rgb(normal));
+    UiEstilo::compacto(b, false);
+    EXPECT_EQ(b->sizeHint().width(), normal->sizeHint().width());
 }
 
 TEST_F(UiKit, FieldErrorClearsOnceTheFieldIsEdited) {
