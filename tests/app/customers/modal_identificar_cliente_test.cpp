@@ -82,12 +82,34 @@ public:
 
 BackendFixture& be() { return BackendFixture::instance(); }
 
-QString clienteDemo(const QString& nombre, const QString& telefono) {
-    const QString id = BackendFixture::newUuid();
-    be().exec(u"insert into public.clientes(id, id_negocio, nombre_completo, telefono) values ($1::uuid, $2::uuid, $3, $4)"_s,
-              {id, ui_test::kDemoNegocio, nombre, telefono});
-    return id;
-}
+// The test's own business: the customers and debts it writes are seen, and cleared, by
+// no other test running beside it.
+struct NegocioPropio {
+    QString id = BackendFixture::newUuid();
+    QString duena = u"duena-ident-"_s + id.left(8);
+    NegocioPropio() {
+        be().exec(u"insert into public.negocios(id, nombre, id_profile) values ($1::uuid, 'Autolavado Norte', $2)"_s, {id, duena});
+        be().exec(u"insert into public.profiles(id, display_name, rol, id_negocio) values ($1, 'Dueña', 'admin', $2::uuid)"_s,
+                  {duena, id});
+        be().exec(u"insert into public.empleados_negocio(id, id_negocio, rol, nombre_pos) values ($1, $2::uuid, 'admin', 'Dueña')"_s,
+                  {duena, id});
+    }
+    // A staff member of the role; returns the uid to sign in with.
+    QString personal(const QString& rol) const {
+        const QString uid = rol + u"-ident-"_s + id.left(8);
+        be().exec(u"insert into public.profiles(id, display_name, rol, id_negocio) values ($1, $2, $2, $3::uuid)"_s,
+                  {uid, rol, id});
+        be().exec(u"insert into public.empleados_negocio(id, id_negocio, rol, nombre_pos) values ($1, $2::uuid, $3, $3)"_s,
+                  {uid, id, rol});
+        return uid;
+    }
+    QString cliente(const QString& nombre, const QString& telefono) const {
+        const QString idCliente = BackendFixture::newUuid();
+        be().exec(u"insert into public.clientes(id, id_negocio, nombre_completo, telefono) values ($1::uuid, $2::uuid, $3, $4)"_s,
+                  {idCliente, id, nombre, telefono});
+        return idCliente;
+    }
+};
 
 void escribir(QLineEdit* campo, const QString& texto) {
     ASSERT_NE(campo, nullptr);
@@ -102,13 +124,14 @@ bool visible(QWidget* raiz, const QString& nombre) {
 }
 
 TEST(ModalIdentificarClienteUi, ADebtorShowsTheBannerAndTheCounterPhoneFindsIt) {
-    Dispositivo d(ui_test::kDemoAdmin);
+    const NegocioPropio n;
+    Dispositivo d(n.personal(u"admin"_s));
     ASSERT_TRUE(d.listo);
     const QString tel = telefonoNuevo();
-    const QString id = clienteDemo(u"Rogelio Salas"_s, tel);
+    const QString id = n.cliente(u"Rogelio Salas"_s, tel);
     be().exec(u"insert into public.ventas(id_venta, id_negocio, total, monto_pagado, id_cliente, estado_venta, metodo_pago) "
               u"values (gen_random_uuid(), $1::uuid, 1250.5, 200, $2::uuid, 'pendiente_pago', 'credito')"_s,
-              {ui_test::kDemoNegocio, id});
+              {n.id, id});
     auto dlg = d.dialogo();
     escribir(dlg->findChild<QLineEdit*>(u"telefono"_s), tel);
     ASSERT_TRUE(waitUntil([&] { return visible(dlg.get(), u"bannerDeuda"_s); }));
@@ -125,16 +148,17 @@ TEST(ModalIdentificarClienteUi, ADebtorShowsTheBannerAndTheCounterPhoneFindsIt) 
 }
 
 TEST(ModalIdentificarClienteUi, AWaiterSeesNoDebtAndExpiredPointsShowAsAChip) {
-    Dispositivo d(ui_test::kDemoMesero);
+    const NegocioPropio n;
+    Dispositivo d(n.personal(u"mesero"_s));
     ASSERT_TRUE(d.listo);
     const QString tel = telefonoNuevo();
-    const QString id = clienteDemo(u"Nayeli Cruz"_s, tel);
+    const QString id = n.cliente(u"Nayeli Cruz"_s, tel);
     be().exec(u"insert into public.ventas(id_venta, id_negocio, total, id_cliente, estado_venta) "
               u"values (gen_random_uuid(), $1::uuid, 300, $2::uuid, 'pendiente_pago')"_s,
-              {ui_test::kDemoNegocio, id});
+              {n.id, id});
     be().exec(u"insert into public.puntos_fidelidad_cliente(id_cliente, id_negocio, puntos_saldo, total_puntos_vencidos) "
               u"values ($1::uuid, $2::uuid, 0, 3)"_s,
-              {id, ui_test::kDemoNegocio});
+              {id, n.id});
     auto dlg = d.dialogo();
     escribir(dlg->findChild<QLineEdit*>(u"telefono"_s), tel);
     ASSERT_TRUE(waitUntil([&] { return visible(dlg.get(), u"clienteRegistrado"_s); }));
@@ -144,7 +168,8 @@ TEST(ModalIdentificarClienteUi, AWaiterSeesNoDebtAndExpiredPointsShowAsAChip) {
 }
 
 TEST(ModalIdentificarClienteUi, AWalkInIsOnlyANameOnTheTicket) {
-    Dispositivo d(ui_test::kDemoCajero);
+    const NegocioPropio n;
+    Dispositivo d(n.personal(u"cajero"_s));
     ASSERT_TRUE(d.listo);
     auto dlg = d.dialogo();
     escribir(dlg->findChild<QLineEdit*>(u"telefono"_s), u"1234"_s);
@@ -159,7 +184,8 @@ TEST(ModalIdentificarClienteUi, AWalkInIsOnlyANameOnTheTicket) {
 }
 
 TEST(ModalIdentificarClienteUi, ACarWashCustomerGetsANewVehicleWithItsPhoto) {
-    Dispositivo d(ui_test::kDemoCajero);
+    const NegocioPropio n;
+    Dispositivo d(n.personal(u"cajero"_s));
     ASSERT_TRUE(d.listo);
     const QString tel = telefonoNuevo();
     auto dlg = d.dialogo({.forzarAutolavado = true});
@@ -202,7 +228,8 @@ TEST(ModalIdentificarClienteUi, ACarWashCustomerGetsANewVehicleWithItsPhoto) {
 // vehicle's: the form shows it, it is stored, and the customer's vehicle row
 // shows it as its thumbnail the next time the ticket identifies the customer.
 TEST(ModalIdentificarClienteUi, AVehiclePhotoChosenFromAFileShowsOnTheVehicleRow) {
-    Dispositivo d(ui_test::kDemoCajero);
+    const NegocioPropio n;
+    Dispositivo d(n.personal(u"cajero"_s));
     ASSERT_TRUE(d.listo);
     auto* col = new QVBoxLayout(&d.pagina);
     col->setContentsMargins(0, 0, 0, 0);
