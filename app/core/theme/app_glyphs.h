@@ -107,6 +107,14 @@ public:
     static QString message() { return glyph(0xE116); }  // message-circle
     static QString backspace() { return glyph(0xE0AE); }  // delete
     static QString send() { return glyph(0xE152); }  // send
+    static QString locate() { return glyph(0xE1DB); }  // locate-fixed
+    static QString link() { return glyph(0xE102); }  // link
+    static QString tv() { return glyph(0xE195); }  // tv
+    static QString network() { return glyph(0xE125); }  // network
+    static QString bluetooth() { return glyph(0xE05C); }  // bluetooth
+    static QString usb() { return glyph(0xE356); }  // usb
+    static QString ban() { return glyph(0xE051); }  // ban
+    static QString hourglass() { return glyph(0xE296); }  // hourglass
 
     // The icon font at a pixel size (loaded once from the fonts folder).
     static QFont font(int pixelSize);

@@ -302,6 +302,8 @@ QString Hoja::reglas(const QString& scope) const {
     s += regla(QStringLiteral("QPushButton[variant=\"text\"]"),
                QStringLiteral("background: transparent; color: %1; padding: 8px 12px;").arg(css(oscuro ? QColor::fromRgba(AppPalette::kBlue300) : primary)));
     s += regla(QStringLiteral("QPushButton[variant=\"text\"]:hover"), QStringLiteral("background: %1;").arg(css(withAlpha(primary.rgba(), 0.08))));
+    s += regla(QStringLiteral("QPushButton[variant=\"text\"][tone=\"danger\"]"), QStringLiteral("color: %1;").arg(css(danger)));
+    s += regla(QStringLiteral("QPushButton[variant=\"text\"][tone=\"danger\"]:hover"), QStringLiteral("background: %1;").arg(css(withAlpha(danger.rgba(), 0.08))));
     s += regla(QStringLiteral("QPushButton[variant=\"text\"]:disabled"), QStringLiteral("background: transparent; color: %1;").arg(css(hintText)));
     s += regla(QStringLiteral("QPushButton[variant=\"success\"]"), QStringLiteral("background: %1;").arg(c(kSuccess)));
     s += regla(QStringLiteral("QPushButton[variant=\"success\"]:hover"), QStringLiteral("background: %1;").arg(c(AppPalette::kGreen700)));

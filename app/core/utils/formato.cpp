@@ -83,6 +83,13 @@ QString Formato::dineroConSigno(double pesos) {
     return dinero(r);
 }
 
+QString Formato::dineroSinSeparador(double pesos) { return Money::format(pesos); }
+
+QString Formato::pesosEnteros(double pesos) {
+    const qint64 entero = static_cast<qint64>(std::trunc(pesos));
+    return (entero < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + QString::number(entero < 0 ? -entero : entero);
+}
+
 QString Formato::importe(double pesos) {
     const double r = Money::roundCents(pesos);
     return locale().toString(std::fabs(r) < 0.0005 ? 0.0 : r, 'f', 2);

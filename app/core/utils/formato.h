@@ -25,6 +25,10 @@ public:
     static QString dineroCompacto(double pesos);
     // A signed change: "+$50.00", "-$12.50", "$0.00".
     static QString dineroConSigno(double pesos);
+    // "$1234.50": two decimals without thousands separators, where a Part writes it so.
+    static QString dineroSinSeparador(double pesos);
+    // "$149" for 149.90: the whole pesos, centavos dropped, no separators, where a Part shows it so.
+    static QString pesosEnteros(double pesos);
     // "1,234.50": the figure of a money field, without the sign.
     static QString importe(double pesos);
 

@@ -34,6 +34,31 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDinero{"menosCeroNoExiste", -0.001, "$0.00", "$0"}),
     [](const ::testing::TestParamInfo<CasoDinero>& i) { return std::string(i.param.nombre); });
 
+// The two forms some screens are given: no thousands separator, and whole pesos cut (not rounded).
+struct CasoSinSeparador {
+    const char* nombre;
+    double pesos;
+    const char* sinSeparador;
+    const char* enteros;
+};
+class FormatoSinSeparador : public ::testing::TestWithParam<CasoSinSeparador> {};
+
+TEST_P(FormatoSinSeparador, WritesTheFormTheScreenIsGiven) {
+    const CasoSinSeparador& c = GetParam();
+    EXPECT_EQ(Formato::dineroSinSeparador(c.pesos), QString::fromUtf8(c.sinSeparador));
+    EXPECT_EQ(Formato::pesosEnteros(c.pesos), QString::fromUtf8(c.enteros));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Montos, FormatoSinSeparador,
+    ::testing::Values(CasoSinSeparador{"centavosSeCortan", 149.9, "$149.90", "$149"},
+                      CasoSinSeparador{"milesSinComa", 1490.99, "$1490.99", "$1490"},
+                      CasoSinSeparador{"redondeoAlCentavo", 1.005, "$1.01", "$1"},
+                      CasoSinSeparador{"negativo", -12.7, "-$12.70", "-$12"},
+                      CasoSinSeparador{"menosDeUnPeso", -0.4, "-$0.40", "$0"},
+                      CasoSinSeparador{"cero", 0, "$0.00", "$0"}),
+    [](const ::testing::TestParamInfo<CasoSinSeparador>& i) { return std::string(i.param.nombre); });
+
 struct CasoPlural {
     const char* nombre;
     qint64 n;

@@ -21,6 +21,13 @@ void UiIcono::setColor(const QColor& color) {
     update();
 }
 
+void UiIcono::setLado(int lado) {
+    lado_ = lado;
+    const int caja = qMax(lado_, diametro_);
+    setFixedSize(caja, caja);
+    update();
+}
+
 void UiIcono::setDisco(const QColor& fondo, int diametro) {
     disco_ = fondo;
     diametro_ = diametro;

@@ -15,6 +15,8 @@ public:
     void setSimbolo(const QString& simbolo);
     QString simbolo() const { return simbolo_; }
     void setColor(const QColor& color);
+    // Another glyph size (the disc, if any, keeps its diameter).
+    void setLado(int lado);
     // A disc of `fondo` behind the glyph, `diametro` across (0 removes it).
     void setDisco(const QColor& fondo, int diametro);
 
