@@ -40,7 +40,6 @@ const std::vector<std::string> kEstiloPendiente{
     "app/presentation/screens/notificaciones/",
     "app/presentation/screens/pedidos/",
     "app/presentation/screens/pos/",
-    "app/presentation/screens/registro/",
     "app/presentation/screens/reportes/",
     "app/presentation/screens/settings/",
     "app/presentation/screens/vinculaciones/",

@@ -13,9 +13,10 @@ class BuscadorDireccionesProvider;
 class GeocodingService;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QPushButton;
 class QStackedWidget;
-class QToolButton;
+class QVBoxLayout;
+class UiEstadoVacio;
 
 class BuscadorDireccionesModal : public QWidget {
     Q_OBJECT
@@ -24,7 +25,8 @@ public:
 
     BuscadorDireccionesProvider& provider() const { return *provider_; }
     QLineEdit* campo() const { return campo_; }
-    QListWidget* lista() const { return lista_; }
+    // The rows of the places found.
+    QWidget* lista() const { return lista_; }
     QLabel* vacio() const { return vacioTexto_; }
     QCoro::Task<> seleccionarLugar(int fila);
 
@@ -40,10 +42,11 @@ private:
     BuscadorDireccionesProvider* provider_;
     QWidget* columna_;
     QLineEdit* campo_;
-    QToolButton* limpiar_;
+    QPushButton* limpiar_;
     QStackedWidget* cuerpo_;
-    QListWidget* lista_;
-    QLabel* vacioIcono_;
+    QWidget* lista_;
+    QVBoxLayout* filas_;
+    UiEstadoVacio* vacio_;
     QLabel* vacioTexto_;
     bool cerrando_ = false;
 };

@@ -2,18 +2,24 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
-#include <QtWidgets/QGraphicsDropShadowEffect>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/geolocation.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/providers/registro/mapa_ajustar_pin_provider.h"
 #include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/widgets/map/map_center_pin.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_boton_redondo.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 using AuthWidgets::Tono;
@@ -21,19 +27,8 @@ using AuthWidgets::Tono;
 namespace {
 const QColor kAzulPin = QColor::fromRgba(AppTheme::kPrimaryBlue);
 
-QPushButton* botonMapa(const QString& icono, QWidget* parent, bool destacado = false) {
-    auto* b = new QPushButton(icono, parent);
-    b->setFixedSize(44, 44);
-    b->setCursor(Qt::PointingHandCursor);
-    const AppTheme& t = AppTheme::current();
-    b->setStyleSheet(u"QPushButton{background:%1;color:%2;border-radius:22px;border:none;font-size:18px;padding:0;}"_s.arg(
-        AppTheme::css(destacado ? kAzulPin : t.surface), destacado ? u"white"_s : AppTheme::css(t.text)));
-    auto* sombra = new QGraphicsDropShadowEffect(b);
-    sombra->setBlurRadius(10);
-    sombra->setOffset(0, 2);
-    sombra->setColor(AppTheme::withAlpha(AppPalette::kBlack, 0.24));
-    b->setGraphicsEffect(sombra);
-    return b;
+UiBotonRedondo* botonMapa(const QString& icono, const QString& nombre, QWidget* parent) {
+    return new UiBotonRedondo(icono, nombre, AppTokens::kTouchMin, parent);
 }
 }  // namespace
 
@@ -50,20 +45,23 @@ MapaAjustarPinScreen::MapaAjustarPinScreen(MapPoint inicio, GeocodingService& ge
     barra_ = new QWidget(this);
     auto* bl = new QHBoxLayout(barra_);
     bl->setContentsMargins(0, 0, 0, 0);
-    auto* atras = botonMapa(u"←"_s, barra_);
+    auto* atras = botonMapa(AppGlyphs::back(), u"Regresar"_s, barra_);
     atras->setObjectName(u"botonAtras"_s);
     bl->addWidget(atras);
-    auto* busqueda = new QPushButton(barra_);
+    // The search bar: a surface that opens the address search when tapped.
+    auto* busqueda = new UiBoton(QString(), UiEstilo::Variante::secondary, barra_);
     busqueda->setObjectName(u"barraBusqueda"_s);
-    busqueda->setFixedHeight(44);
-    busqueda->setStyleSheet(u"QPushButton{background:%1;border-radius:%2px;border:none;text-align:left;padding:0 12px;}"_s
-                                .arg(AppTheme::css(AppTheme::current().surface))
-                                .arg(AppTheme::kRadius));
+    busqueda->setFixedHeight(AppTokens::kTouchMin);
+    busqueda->setAccessibleName(u"Buscar dirección"_s);
+    UiEstilo::elevar(busqueda, 2);
     auto* bb = new QHBoxLayout(busqueda);
-    bb->setContentsMargins(12, 0, 12, 0);
-    bb->addWidget(new QLabel(u"🔍"_s, busqueda));
+    bb->setContentsMargins(AppTokens::kSpaceM, 0, AppTokens::kSpaceM, 0);
+    auto* lupa = new UiIcono(AppGlyphs::search(), 18, busqueda);
+    lupa->setAttribute(Qt::WA_TransparentForMouseEvents);
+    bb->addWidget(lupa);
     barraTexto_ = new QLabel(busqueda);
     barraTexto_->setObjectName(u"textoBarra"_s);
+    barraTexto_->setAttribute(Qt::WA_TransparentForMouseEvents);
     bb->addWidget(barraTexto_, 1);
     bl->addWidget(busqueda, 1);
 
@@ -71,27 +69,32 @@ MapaAjustarPinScreen::MapaAjustarPinScreen(MapPoint inicio, GeocodingService& ge
     auto* cl = new QVBoxLayout(controles_);
     cl->setContentsMargins(0, 0, 0, 0);
     cl->setSpacing(8);
-    auto* mas = botonMapa(u"+"_s, controles_);
-    auto* menos = botonMapa(u"−"_s, controles_);
-    gps_ = botonMapa(u"◎"_s, controles_, true);
+    auto* mas = botonMapa(AppGlyphs::plus(), u"Acercar"_s, controles_);
+    auto* menos = botonMapa(AppGlyphs::minus(), u"Alejar"_s, controles_);
+    auto* gps = botonMapa(AppGlyphs::locate(), u"Usar mi ubicación"_s, controles_);
+    gps->setDestacado(true);
+    gps_ = gps;
     gps_->setObjectName(u"botonGps"_s);
     cl->addWidget(mas);
     cl->addWidget(menos);
     cl->addSpacing(12);
     cl->addWidget(gps_);
 
-    tarjeta_ = new QWidget(this);
+    // A sheet-like card on the bottom edge, with its grab handle.
+    tarjeta_ = new QFrame(this);
     tarjeta_->setObjectName(u"tarjetaUbicacion"_s);
-    tarjeta_->setStyleSheet(u"#tarjetaUbicacion{background:%1;border-top-left-radius:20px;border-top-right-radius:20px;}"_s.arg(
-        AppTheme::css(AppTheme::current().surface)));
+    UiEstilo::propiedad(tarjeta_, "sheetFrame", true);
+    UiEstilo::elevar(tarjeta_, 3);
     auto* tl = new QVBoxLayout(tarjeta_);
     tl->setContentsMargins(20, 10, 20, 20);
-    auto* asa = new QWidget(tarjeta_);
-    asa->setFixedSize(40, 4);
-    asa->setStyleSheet(u"background:%1;border-radius:2px;"_s.arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kInk, 0.2))));
+    auto* asa = new QFrame(tarjeta_);
+    UiEstilo::propiedad(asa, "sheetHandle", true);
     tl->addWidget(asa, 0, Qt::AlignHCenter);
     auto* fila = new QHBoxLayout();
-    fila->addWidget(AuthWidgets::badge(u"📍"_s, Tono::primario, tarjeta_, 40), 0, Qt::AlignTop);
+    auto* marca = new UiIcono(AppGlyphs::mapPin(), 20, tarjeta_);
+    marca->setColor(AppTheme::current().primary);
+    marca->setDisco(AppTheme::withAlpha(AppTheme::current().primary.rgba(), 0.14), 40);
+    fila->addWidget(marca, 0, Qt::AlignTop);
     auto* textos = new QVBoxLayout();
     tarjetaTitulo_ = new QLabel(tarjeta_);
     tarjetaTitulo_->setObjectName(u"tituloTarjeta"_s);
@@ -161,18 +164,19 @@ void MapaAjustarPinScreen::render() {
     pin_->setLifted(s.moving);
     pin_->setLoading(s.geocoding);
     if (s.address) {
-        barraTexto_->setText(s.address->calleNumero() + u"  ✓"_s);
-        barraTexto_->setStyleSheet(u"color:%1;font-weight:600;"_s.arg(AppTheme::css(AppTheme::current().text)));
+        barraTexto_->setText(s.address->calleNumero());
+        UiEstilo::colorTexto(barraTexto_, AppTheme::current().text);
+        UiEstilo::fuente(barraTexto_, AppTokens::kTextBody, QFont::DemiBold);
     } else {
         barraTexto_->setText(u"Buscar calle, colonia o lugar..."_s);
-        barraTexto_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AppTheme::current().hintText)));
+        UiEstilo::colorTexto(barraTexto_, AppTheme::current().hintText);
+        UiEstilo::fuente(barraTexto_, AppTokens::kTextBody);
     }
     tarjetaTitulo_->setText(s.geocoding ? u"Obteniendo calle y número..."_s
                                         : (s.address ? s.address->calleNumero() : u"Mueve el mapa para ubicar tu negocio"_s));
     tarjetaSubtitulo_->setText(s.address ? s.address->subtituloUbicacion()
                                          : u"Ubica el pin exactamente sobre la entrada de tu local"_s);
     gps_->setEnabled(!s.locating);
-    gps_->setText(s.locating ? u"…"_s : u"◎"_s);
 }
 
 QCoro::Task<> MapaAjustarPinScreen::usarUbicacionActual() {

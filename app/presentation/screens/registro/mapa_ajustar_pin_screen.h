@@ -16,6 +16,7 @@
 class GeocodingService;
 class MapCenterPin;
 class MapaAjustarPinProvider;
+class QFrame;
 class QLabel;
 class QPushButton;
 
@@ -54,7 +55,7 @@ private:
     QLabel* barraTexto_;
     QWidget* controles_;
     QPushButton* gps_;
-    QWidget* tarjeta_;
+    QFrame* tarjeta_;
     QLabel* tarjetaTitulo_;
     QLabel* tarjetaSubtitulo_;
     bool primerCuadro_ = true;

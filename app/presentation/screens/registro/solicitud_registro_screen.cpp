@@ -9,11 +9,17 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/map/slippy_map_view.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 using AuthWidgets::Tono;
@@ -23,7 +29,8 @@ namespace {
 QLabel* etiqueta(const QString& t, QWidget* parent) {
     auto* l = new QLabel(t, parent);
     AuthWidgets::fuente(l, 12, QFont::Bold);
-    l->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AppTheme::current().mutedText)));
+    l->setWordWrap(true);
+    UiEstilo::tono(l, UiEstilo::Tono::muted);
     // Room above the capitals for their accents (TELÉFONO, UBICACIÓN).
     l->setContentsMargins(0, 6, 0, 0);
     l->setMinimumHeight(l->fontMetrics().height() + 8);
@@ -31,14 +38,15 @@ QLabel* etiqueta(const QString& t, QWidget* parent) {
 }
 QLabel* errorCampo(QWidget* parent) {
     auto* l = new QLabel(parent);
-    l->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AuthWidgets::color(Tono::error))));
+    l->setWordWrap(true);
+    UiEstilo::rol(l, UiEstilo::Rol::error);
     l->hide();
     return l;
 }
 QWidget* tarjeta(QWidget* parent) {
     auto* w = new QFrame(parent);
     w->setObjectName(u"tarjetaFormulario"_s);
-    w->setProperty("card", true);
+    UiEstilo::propiedad(w, "card", true);
     return w;
 }
 }  // namespace
@@ -69,7 +77,7 @@ SolicitudRegistroScreen::SolicitudRegistroScreen(bool esSucursal, bool esAltaDir
     auto* fila = new QWidget(this);
     fila->setObjectName(u"barraSolicitud"_s);
     fila->setAttribute(Qt::WA_StyledBackground, true);
-    fila->setStyleSheet(u"#barraSolicitud{background:%1;}"_s.arg(AppTheme::css(AppTheme::current().titleBar)));
+    UiEstilo::propiedad(fila, "appBar", true);
     auto* filaLayout = new QHBoxLayout(fila);
     filaLayout->setContentsMargins(AppTheme::kSpaceS, 0, AppTheme::kSpaceS, 0);
     // A branch or a direct creation was opened from the point of sale: it goes back there.
@@ -84,7 +92,8 @@ SolicitudRegistroScreen::SolicitudRegistroScreen(bool esSucursal, bool esAltaDir
     auto* barra = AuthWidgets::texto(tituloBarra, fila);
     barra->setObjectName(u"tituloBarra"_s);
     AuthWidgets::fuente(barra, 16, QFont::Bold);
-    barra->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AppTheme::current().titleText)));
+    barra->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    UiEstilo::colorTexto(barra, AppTheme::current().titleText);
     barra->setMinimumHeight(48);
     filaLayout->addWidget(barra, 1);
     outer->addWidget(fila);
@@ -143,7 +152,9 @@ SolicitudRegistroScreen::SolicitudRegistroScreen(bool esSucursal, bool esAltaDir
         tipo_ = new QComboBox(datos_);
         tipo_->setObjectName(u"selectorTipo"_s);
         tipo_->setPlaceholderText(u"Selecciona una categoría"_s);
-        tipo_->setStyleSheet(u"QComboBox::drop-down{border:none;width:32px;}"_s);
+        // Long category names elide instead of widening a phone form.
+        tipo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        tipo_->setMinimumContentsLength(12);
         d->addWidget(tipo_);
         tipoCargando_ = AuthWidgets::spinner(datos_, 20);
         d->addWidget(tipoCargando_);
@@ -164,20 +175,26 @@ SolicitudRegistroScreen::SolicitudRegistroScreen(bool esSucursal, bool esAltaDir
                                 ubicacion_);
         nota->setWordWrap(true);
         u->addWidget(nota);
-        gps_ = new QPushButton(u"📍 Usar ubicación GPS actual"_s, ubicacion_);
+        auto* gps = new UiBoton(u"Usar ubicación GPS actual"_s, UiEstilo::Variante::secondary, ubicacion_);
+        gps->setIcono(AppGlyphs::locate());
+        gps_ = gps;
         gps_->setObjectName(u"botonGps"_s);
-        gps_->setMinimumHeight(44);
-        gps_->setProperty("variant", u"secondary"_s);
+        gps_->setMinimumHeight(AppTokens::kTouchMin);
         u->addWidget(gps_);
         miniMapa_ = new SlippyMapView(ubicacion_);
         miniMapa_->setObjectName(u"miniMapa"_s);
         miniMapa_->setTileUrlTemplate(tileTemplate);
         miniMapa_->setGesturesEnabled(false);
         miniMapa_->setFixedHeight(140);
-        auto* capa = new QLabel(u"Tocar para ajustar pin"_s, miniMapa_);
-        capa->setStyleSheet(u"background:%1;color:white;border-radius:12px;padding:4px 10px;"_s.arg(
-            AppTheme::css(AppTheme::withAlpha(AppTheme::kInk, 0.8))));
+        // A dark pill over the tiles: readable on any map.
+        auto* capa = new UiSuperficie(AppTheme::withAlpha(AppTheme::kInk, 0.8), {}, AppTokens::kRadiusM, miniMapa_);
         capa->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* enCapa = new QHBoxLayout(capa);
+        enCapa->setContentsMargins(AppTokens::kSpaceM, AppTokens::kSpaceXs, AppTokens::kSpaceM, AppTokens::kSpaceXs);
+        auto* textoCapa = new QLabel(u"Tocar para ajustar pin"_s, capa);
+        UiEstilo::colorTexto(textoCapa, Qt::white);
+        UiEstilo::fuente(textoCapa, AppTokens::kTextLabel, QFont::DemiBold);
+        enCapa->addWidget(textoCapa);
         auto* sobreMapa = new QVBoxLayout(miniMapa_);
         sobreMapa->setContentsMargins(0, 0, 0, 8);
         sobreMapa->addStretch(1);
@@ -187,9 +204,12 @@ SolicitudRegistroScreen::SolicitudRegistroScreen(bool esSucursal, bool esAltaDir
         auto* db = new QVBoxLayout(direccionBox_);
         auto* cab = new QHBoxLayout();
         cab->addWidget(etiqueta(u"DIRECCIÓN ASIGNADA"_s, direccionBox_));
-        auto* ok = new QLabel(u"✔ Confirmada"_s, direccionBox_);
-        ok->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AuthWidgets::color(Tono::exito))));
+        auto* marca = new UiIcono(AppGlyphs::checkCircle(), 16, direccionBox_);
+        marca->setColor(AuthWidgets::color(Tono::exito));
+        auto* ok = new QLabel(u"Confirmada"_s, direccionBox_);
+        UiEstilo::tono(ok, UiEstilo::Tono::success);
         cab->addStretch(1);
+        cab->addWidget(marca);
         cab->addWidget(ok);
         db->addLayout(cab);
         direccionTexto_ = new QLabel(direccionBox_);
@@ -201,9 +221,12 @@ SolicitudRegistroScreen::SolicitudRegistroScreen(bool esSucursal, bool esAltaDir
                                      "de tu negocio."_s,
                                      ubicacion_);
         avisoUbicacion_->setWordWrap(true);
-        avisoUbicacion_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AuthWidgets::color(Tono::aviso))));
+        UiEstilo::tono(avisoUbicacion_, UiEstilo::Tono::warning);
         u->addWidget(avisoUbicacion_);
-        enviar_ = AuthWidgets::boton(textoEnviar + u"  ➤"_s, Tono::primario, ubicacion_);
+        auto* enviar = new UiBoton(textoEnviar, UiEstilo::Variante::primary, ubicacion_);
+        enviar->setIcono(AppGlyphs::send());
+        enviar->setMinimumHeight(48);
+        enviar_ = enviar;
         enviar_->setObjectName(u"botonEnviar"_s);
         u->addWidget(enviar_);
     }
@@ -257,7 +280,13 @@ void SolicitudRegistroScreen::render() {
                                : verificado   ? u"TELÉFONO DE CONTACTO (VERIFICADO)"_s
                                               : u"TELÉFONO DE CONTACTO"_s);
     telefono_->setReadOnly(verificado);
-    if (verificado) telefono_->setText(conocido + u"  ✔"_s);
+    if (verificado) {
+        telefono_->setText(conocido);
+        // The verified number carries its check inside the field.
+        if (!marcaVerificado_)
+            marcaVerificado_ = telefono_->addAction(AppIcons::icon(AppGlyphs::checkCircle(), AuthWidgets::color(Tono::exito), 18),
+                                                    QLineEdit::TrailingPosition);
+    }
     tipo_->setVisible(!s.tiposLoading);
     tipoCargando_->setVisible(s.tiposLoading);
     if (tipo_->count() != s.tipos.size()) {
@@ -267,7 +296,7 @@ void SolicitudRegistroScreen::render() {
         tipo_->setCurrentIndex(tipo_->findData(actual));
     }
     gps_->setEnabled(!s.locating);
-    gps_->setText(s.locating ? u"Obteniendo ubicación..."_s : u"📍 Usar ubicación GPS actual"_s);
+    gps_->setText(s.locating ? u"Obteniendo ubicación..."_s : u"Usar ubicación GPS actual"_s);
     miniMapa_->setMarker(s.location);
     // The pin stays in view: the mini map follows the chosen place.
     if (miniMapa_->center().lat != s.location.lat || miniMapa_->center().lng != s.location.lng)

@@ -16,6 +16,7 @@
 class QAbstractButton;
 class QComboBox;
 class QScrollArea;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -76,6 +77,7 @@ private:
     QWidget* tipoCargando_;
     QLabel* errorTipo_;
     QPushButton* gps_;
+    QAction* marcaVerificado_ = nullptr;
     SlippyMapView* miniMapa_;
     QWidget* direccionBox_;
     QLabel* direccionTexto_;
