@@ -42,7 +42,6 @@ const std::vector<std::string> kEstiloPendiente{
     "app/presentation/screens/pos/",
     "app/presentation/screens/reportes/",
     "app/presentation/screens/settings/",
-    "app/presentation/screens/vinculaciones/",
     "app/presentation/widgets/drawer/",
     "app/presentation/widgets/pos/",
 };

@@ -9,12 +9,17 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/vinculaciones/vinculo_widgets.h"
 #include "presentation/providers/cart/cart_sync_provider.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_tarjeta.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,15 +29,13 @@ QLabel* texto(const QString& t, const QFont& f, const QColor& color, QWidget* pa
     auto* l = new QLabel(t, parent);
     l->setFont(f);
     l->setWordWrap(true);
-    l->setStyleSheet(u"color: %1;"_s.arg(AppTheme::css(color)));
+    UiEstilo::colorTexto(l, color);
     return l;
 }
 
-QWidget* tarjeta(QWidget* parent) {
-    auto* w = new QFrame(parent);
+UiTarjeta* tarjeta(QWidget* parent) {
+    auto* w = new UiTarjeta(parent);
     w->setObjectName(u"tarjeta"_s);
-    w->setStyleSheet(u"#tarjeta { border: 1px solid %1; border-radius: %2px; }"_s.arg(
-        AppTheme::css(AppTheme::current().border), QString::number(AppTheme::kRadius)));
     return w;
 }
 
@@ -55,7 +58,7 @@ VincularDispositivoSheet::VincularDispositivoSheet(CartSyncProvider& sync, bool 
     auto* sp = new QVBoxLayout(sinPar);
     sp->setContentsMargins(0, 0, 0, 0);
     auto* crearCard = tarjeta(sinPar);
-    auto* cc = new QVBoxLayout(crearCard);
+    auto* cc = crearCard->contenido();
     cc->addWidget(texto(u"Crear caja en este dispositivo"_s, t.buttonFont(), t.text, crearCard));
     cc->addWidget(texto(u"Genera un código para que el otro dispositivo se una."_s, t.bodyFont(), t.mutedText, crearCard));
     crearBtn_ = new QPushButton(u"Crear código"_s, crearCard);
@@ -65,7 +68,7 @@ VincularDispositivoSheet::VincularDispositivoSheet(CartSyncProvider& sync, bool 
     o->setAlignment(Qt::AlignCenter);
     sp->addWidget(o);
     auto* unirCard = tarjeta(sinPar);
-    auto* uc = new QVBoxLayout(unirCard);
+    auto* uc = unirCard->contenido();
     uc->addWidget(texto(u"Unirse a una caja existente"_s, t.buttonFont(), t.text, unirCard));
     uc->addWidget(texto(u"Teclea el código de 6 dígitos del otro dispositivo."_s, t.bodyFont(), t.mutedText, unirCard));
     codigo_ = new QLineEdit(unirCard);
@@ -83,9 +86,8 @@ VincularDispositivoSheet::VincularDispositivoSheet(CartSyncProvider& sync, bool 
 
     // Paired view.
     auto* conPar = tarjeta(vistas_);
-    conPar->setStyleSheet(u"#tarjeta { border: 1px solid %1; border-radius: %2px; }"_s.arg(
-        AppTheme::css(QColor(AppTheme::kSuccess)), QString::number(AppTheme::kRadius)));
-    auto* cp = new QVBoxLayout(conPar);
+    conPar->setTono(UiEstilo::Tono::success);
+    auto* cp = conPar->contenido();
     tituloPar_ = texto(QString(), t.buttonFont(), QColor(AppTheme::kSuccess), conPar);
     cp->addWidget(tituloPar_);
     cp->setSpacing(AppTheme::kSpaceS);
@@ -94,18 +96,17 @@ VincularDispositivoSheet::VincularDispositivoSheet(CartSyncProvider& sync, bool 
     cp->addWidget(codigoPar_);
     notaPar_ = texto(QString(), t.bodyFont(), t.mutedText, conPar);
     cp->addWidget(notaPar_);
-    copiarBtn_ = new QPushButton(u"Copiar"_s, conPar);
+    auto* copiar = new UiBoton(u"Copiar"_s, UiEstilo::Variante::secondary, conPar);
+    copiar->setIcono(AppGlyphs::copy());
+    copiarBtn_ = copiar;
     cp->addWidget(copiarBtn_);
     cp->addStretch(1);
-    auto* desvincular = new QPushButton(u"Desvincular"_s, conPar);
-    desvincular->setStyleSheet(u"background: %1; color: white;"_s.arg(AppTheme::css(QColor(AppTheme::kDanger))));
+    auto* desvincular = new UiBoton(u"Desvincular"_s, UiEstilo::Variante::danger, conPar);
     cp->addWidget(desvincular);
     vistas_->addWidget(conPar);
     col->addWidget(vistas_);
 
-    error_ = texto(QString(), t.bodyFont(), QColor(AppTheme::kDanger), this);
-    error_->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 8px;"_s.arg(
-        AppTheme::css(QColor(AppTheme::kDanger)), AppTheme::css(AppTheme::withAlpha(AppTheme::kDanger, 0.08))));
+    error_ = VinculoWidgets::caja(UiEstilo::Tono::danger, this);
     col->addWidget(error_);
     col->addStretch(1);
 

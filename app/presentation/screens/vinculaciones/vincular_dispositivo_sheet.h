@@ -10,6 +10,7 @@
 
 class CartSyncProvider;
 class QLabel;
+class UiAviso;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -43,5 +44,5 @@ private:
     QLabel* codigoPar_ = nullptr;
     QLabel* notaPar_ = nullptr;
     QPushButton* copiarBtn_ = nullptr;
-    QLabel* error_ = nullptr;
+    UiAviso* error_ = nullptr;
 };

@@ -22,50 +22,29 @@
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/screens/vinculaciones/escaner_codigo_vinculo.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_aviso.h"
 #include "presentation/screens/vinculaciones/vinculo_widgets.h"
 #include "core/theme/app_icons.h"
-#include "presentation/widgets/boton_tarjeta.h"
+#include "core/theme/app_glyphs.h"
 #include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_chip_filtro.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_tarjeta_opcion.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-BotonTarjeta* tarjetaRol(const QString& titulo, const QString& texto, QWidget* parent) {
-    const AppTheme& t = AppTheme::current();
-    auto* b = new BotonTarjeta(parent);
+UiTarjetaOpcion* tarjetaRol(const QString& titulo, const QString& texto, QWidget* parent) {
+    auto* b = new UiTarjetaOpcion(titulo, texto, parent);
     b->setCheckable(true);
     b->setMinimumHeight(88);
-    auto* col = new QVBoxLayout(b);
-    col->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM);
-    auto* ti = new QLabel(titulo, b);
-    ti->setFont(t.buttonFont());
-    ti->setWordWrap(true);
-    auto* de = new QLabel(texto, b);
-    de->setWordWrap(true);
-    de->setStyleSheet(u"color: %1;"_s.arg(AppTheme::css(t.mutedText)));
-    for (QLabel* l : {ti, de}) {
-        l->setAttribute(Qt::WA_TransparentForMouseEvents);
-        col->addWidget(l);
-    }
-    col->addStretch(1);
-    b->setStyleSheet(u"QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; text-align: left; }"
-                     "QPushButton:checked { border: 2px solid %3; background: %4; }"_s
-                         .arg(AppTheme::css(t.surface), AppTheme::css(AppTheme::withAlpha(AppTheme::kInk, 0.14)),
-                              AppTheme::css(t.primary), AppTheme::css(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08))));
     return b;
 }
 
-QPushButton* chip(const QString& texto, QWidget* parent) {
-    const AppTheme& t = AppTheme::current();
-    auto* b = new QPushButton(texto, parent);
-    b->setCheckable(true);
-    b->setStyleSheet(u"QPushButton { border: 1px solid %1; border-radius: 14px; padding: 6px 16px; background: %2; }"
-                     "QPushButton:checked { background: %3; color: white; border-color: %3; }"_s
-                         .arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kInk, 0.22)), AppTheme::css(t.surface),
-                              AppTheme::css(t.primary)));
-    return b;
-}
+QPushButton* chip(const QString& texto, QWidget* parent) { return new UiChipFiltro(texto, parent); }
 
 }  // namespace
 
@@ -82,16 +61,16 @@ VincularMonitorSheet::VincularMonitorSheet(Fuentes fuentes, QWidget* parent) : B
     auto* atras = new IconBtn(AppIcons::back(), u"Volver"_s, 40, this);
     atras->setObjectName(u"volverHub"_s);
     cab->addWidget(atras);
-    auto* icono = new QLabel(u"📺"_s, this);
-    icono->setFont(t.font(22));
-    cab->addWidget(icono);
+    auto* icono = new UiIcono(AppGlyphs::tv(), 24, this);
+    icono->setColor(t.primary);
+    cab->addWidget(icono, 0, Qt::AlignVCenter);
     auto* textos = new QVBoxLayout();
     auto* titulo = new QLabel(u"Vincular Monitor Web"_s, this);
     titulo->setFont(t.titleFont());
     titulo->setWordWrap(true);
     auto* linea = new QLabel(u"Sincroniza una pantalla para KDS o clientes"_s, this);
     linea->setWordWrap(true);
-    linea->setStyleSheet(u"color: %1;"_s.arg(AppTheme::css(t.mutedText)));
+    UiEstilo::rol(linea, UiEstilo::Rol::muted);
     textos->addWidget(titulo);
     textos->addWidget(linea);
     cab->addLayout(textos, 1);
@@ -176,15 +155,17 @@ VincularMonitorSheet::VincularMonitorSheet(Fuentes fuentes, QWidget* parent) : B
     connect(claroChip_, &QPushButton::clicked, this, [this] { elegirTema(u"claro"_s); });
     p2->addWidget(opcionesClientes_);
 
-    vincularBtn_ = new QPushButton(paso2_);
+    auto* conIcono = new UiBoton(QString(), UiEstilo::Variante::primary, paso2_);
+    conIcono->setIcono(AppGlyphs::link());
+    vincularBtn_ = conIcono;
     vincularBtn_->setObjectName(u"vincularMonitor"_s);
     vincularBtn_->setMaximumWidth(400);
     p2->addWidget(vincularBtn_, 0, Qt::AlignHCenter);
     connect(vincularBtn_, &QPushButton::clicked, this, [this] { vincular(); });
     col->addWidget(paso2_);
 
-    errorBox_ = VinculoWidgets::caja(AppTheme::kDanger, this);
-    exitoBox_ = VinculoWidgets::caja(AppTheme::kSuccess, this);
+    errorBox_ = VinculoWidgets::caja(UiEstilo::Tono::danger, this);
+    exitoBox_ = VinculoWidgets::caja(UiEstilo::Tono::success, this);
     col->addWidget(errorBox_);
     col->addWidget(exitoBox_);
     col->addStretch(1);
@@ -228,7 +209,7 @@ void VincularMonitorSheet::render() {
     claroChip_->setChecked(tema_ == u"claro"_s);
     vincularBtn_->setVisible(rol_.has_value());
     const QString texto = rol_ == u"cocina"_s ? u"Vincular Monitor de Cocina"_s : u"Vincular Monitor de Clientes"_s;
-    vincularBtn_->setText(vinculando_ ? u"Vinculando…"_s : u"🔗  "_s + texto);
+    vincularBtn_->setText(vinculando_ ? u"Vinculando…"_s : texto);
     vincularBtn_->setEnabled(!vinculando_);
     errorBox_->setText(error());
     errorBox_->setVisible(error_.has_value());

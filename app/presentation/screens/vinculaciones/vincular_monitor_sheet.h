@@ -19,6 +19,7 @@ class NegocioProvider;
 class ProfileProvider;
 class QComboBox;
 class QLabel;
+class UiAviso;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -93,6 +94,6 @@ private:
     QPushButton* oscuroChip_ = nullptr;
     QPushButton* claroChip_ = nullptr;
     QPushButton* vincularBtn_ = nullptr;
-    QLabel* errorBox_ = nullptr;
-    QLabel* exitoBox_ = nullptr;
+    UiAviso* errorBox_ = nullptr;
+    UiAviso* exitoBox_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "presentation/screens/vinculaciones/escaner_codigo_vinculo.h"
 #include "presentation/screens/vinculaciones/vinculo_widgets.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_aviso.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +26,8 @@ VincularPcSheet::VincularPcSheet(CloudFunctions* functions, QWidget* parent)
     titulo->setFont(t.titleFont());
     col->addWidget(titulo);
     auto* linea = new QLabel(u"Autoriza el inicio de sesión del POS de Windows"_s, this);
-    linea->setProperty("role", u"muted"_s);
+    linea->setWordWrap(true);
+    UiEstilo::rol(linea, UiEstilo::Rol::muted);
     col->addWidget(linea);
     // Scanning replaces the entry; it ends when a code is read or the sheet closes.
     escaner_ = new EscanerCodigoVinculo(false, this);
@@ -50,8 +52,8 @@ VincularPcSheet::VincularPcSheet(CloudFunctions* functions, QWidget* parent)
         render();
         autorizar(leido);
     });
-    errorBox_ = VinculoWidgets::caja(AppTheme::kDanger, this);
-    exitoBox_ = VinculoWidgets::caja(AppTheme::kSuccess, this);
+    errorBox_ = VinculoWidgets::caja(UiEstilo::Tono::danger, this);
+    exitoBox_ = VinculoWidgets::caja(UiEstilo::Tono::success, this);
     col->addWidget(errorBox_);
     col->addWidget(exitoBox_);
     col->addStretch(1);

@@ -8,6 +8,7 @@
 class CloudFunctions;
 class EscanerCodigoVinculo;
 class QLabel;
+class UiAviso;
 class QLineEdit;
 class QPushButton;
 
@@ -42,6 +43,6 @@ private:
     QLineEdit* codigo_ = nullptr;
     QPushButton* escanearBtn_ = nullptr;
     QPushButton* autorizarBtn_ = nullptr;
-    QLabel* errorBox_ = nullptr;
-    QLabel* exitoBox_ = nullptr;
+    UiAviso* errorBox_ = nullptr;
+    UiAviso* exitoBox_ = nullptr;
 };

@@ -8,33 +8,28 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_boton.h"
 
 using namespace Qt::StringLiterals;
 
 namespace VinculoWidgets {
 
 QVBoxLayout* columna(BottomSheet* sheet) {
-    const AppTheme& t = AppTheme::current();
     sheet->setMaximumWidth(560);
     auto* col = new QVBoxLayout(sheet);
     col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceM, AppTheme::kSpaceXl, AppTheme::kSpaceXl);
     col->setSpacing(AppTheme::kSpaceM);
     auto* asa = new QFrame(sheet);
-    asa->setFixedSize(40, 4);
-    asa->setStyleSheet(u"background: %1; border-radius: 2px;"_s.arg(AppTheme::css(t.border)));
+    UiEstilo::propiedad(asa, "sheetHandle", true);
     col->addWidget(asa, 0, Qt::AlignHCenter);
     return col;
 }
 
-QLabel* caja(QRgb color, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setWordWrap(true);
-    l->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 8px;"_s.arg(
-        AppTheme::css(QColor(color)), AppTheme::css(AppTheme::withAlpha(color, 0.08))));
-    return l;
-}
+UiAviso* caja(UiEstilo::Tono tono, QWidget* parent) { return new UiAviso(tono, parent); }
 
 QLineEdit* campoCodigo(QWidget* parent) {
     auto* codigo = new QLineEdit(parent);
@@ -50,7 +45,8 @@ QLineEdit* campoCodigo(QWidget* parent) {
 }
 
 QPushButton* botonEscanear(QWidget* parent) {
-    auto* b = new QPushButton(u"Escanear Código QR"_s, parent);
+    auto* b = new UiBoton(u"Escanear Código QR"_s, UiEstilo::Variante::secondary, parent);
+    b->setIcono(AppGlyphs::qr());
     b->setObjectName(u"botonEscanearQr"_s);
     return b;
 }
@@ -58,7 +54,7 @@ QPushButton* botonEscanear(QWidget* parent) {
 QLabel* separador(QWidget* parent) {
     auto* sep = new QLabel(u"o ingresa el código"_s, parent);
     sep->setAlignment(Qt::AlignCenter);
-    sep->setProperty("role", u"muted"_s);
+    UiEstilo::rol(sep, UiEstilo::Rol::muted);
     return sep;
 }
 
