@@ -35,7 +35,6 @@ const std::vector<std::string> kEstiloPendiente{
     "app/presentation/screens/cuentas_por_cobrar/",
     "app/presentation/screens/empleados/",
     "app/presentation/screens/erp/",
-    "app/presentation/screens/impresoras/",
     "app/presentation/screens/kds/",
     "app/presentation/screens/notificaciones/",
     "app/presentation/screens/pedidos/",

@@ -28,6 +28,11 @@
 #include "presentation/screens/impresoras/ticket_preview_widget.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/toggle_switch.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
@@ -78,7 +83,7 @@ PrinterSettings::Patch cambio(const QString& campo, bool on) {
 QLabel* encabezado(const QString& texto, QWidget* parent) {
     auto* l = new QLabel(texto, parent);
     l->setFont(AppTheme::current().font(13, QFont::Bold));
-    l->setProperty("role", u"muted"_s);
+    UiEstilo::rol(l, UiEstilo::Rol::muted);
     return l;
 }
 
@@ -109,7 +114,7 @@ DisenoTicketTab::DisenoTicketTab(Fuentes fuentes, QWidget* parent) : QWidget(par
     col->setSpacing(AppTheme::kSpaceM);
     col->addWidget(encabezado(u"CONTENIDO DEL TICKET"_s, contenido_));
     auto* tarjeta = new QFrame(contenido_);
-    tarjeta->setProperty("card", true);
+    UiEstilo::propiedad(tarjeta, "card", true);
     auto* filas = new QVBoxLayout(tarjeta);
     filas->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
     filas->setSpacing(AppTheme::kSpaceS);
@@ -131,7 +136,7 @@ DisenoTicketTab::DisenoTicketTab(Fuentes fuentes, QWidget* parent) : QWidget(par
         textos->addWidget(titulo);
         auto* sub = new QLabel(i.subtitulo, tarjeta);
         sub->setWordWrap(true);
-        sub->setProperty("role", u"muted"_s);
+        UiEstilo::rol(sub, UiEstilo::Rol::muted);
         textos->addWidget(sub);
         fila->addLayout(textos, 1);
         auto* sw = new ToggleSwitch(tarjeta);
@@ -156,19 +161,26 @@ DisenoTicketTab::DisenoTicketTab(Fuentes fuentes, QWidget* parent) : QWidget(par
             logoFila_ = new QWidget(tarjeta);
             auto* lf = new QHBoxLayout(logoFila_);
             lf->setContentsMargins(0, 0, 0, 0);
-            miniatura_ = new QLabel(logoFila_);
+            // The logo's thumbnail on a page-coloured tile while there is none.
+            marcoMiniatura_ = new UiSuperficie({}, {}, AppTokens::kRadiusS, logoFila_);
+            marcoMiniatura_->setFixedSize(50, 50);
+            auto* enMarco = new QHBoxLayout(marcoMiniatura_);
+            enMarco->setContentsMargins(0, 0, 0, 0);
+            miniatura_ = new QLabel(marcoMiniatura_);
             miniatura_->setObjectName(u"miniatura"_s);
             miniatura_->setFixedSize(50, 50);
             miniatura_->setAlignment(Qt::AlignCenter);
-            lf->addWidget(miniatura_);
-            elegirBtn_ = new QPushButton(u"Elegir Logo"_s, logoFila_);
+            enMarco->addWidget(miniatura_);
+            lf->addWidget(marcoMiniatura_);
+            auto* elegir = new UiBoton(u"Elegir Logo"_s, UiEstilo::Variante::secondary, logoFila_);
+            elegir->setIcono(AppGlyphs::image());
+            elegirBtn_ = elegir;
             elegirBtn_->setObjectName(u"elegirLogo"_s);
-            elegirBtn_->setProperty("variant", u"secondary"_s);
             lf->addWidget(elegirBtn_);
-            quitarBtn_ = new QPushButton(u"Quitar"_s, logoFila_);
+            // A red text button: removing the logo.
+            quitarBtn_ = new UiBoton(u"Quitar"_s, UiEstilo::Variante::text, logoFila_);
             quitarBtn_->setObjectName(u"quitarLogo"_s);
-            quitarBtn_->setProperty("variant", u"text"_s);
-            quitarBtn_->setStyleSheet(u"color: %1;"_s.arg(AppTheme::css(QColor(AppTheme::kDanger))));
+            UiEstilo::tono(quitarBtn_, UiEstilo::Tono::danger);
             lf->addWidget(quitarBtn_);
             lf->addStretch(1);
             filas->addWidget(logoFila_);
@@ -281,10 +293,10 @@ void DisenoTicketTab::render() {
     }
     if (!mini.isNull()) {
         miniatura_->setPixmap(mini);
-        miniatura_->setStyleSheet(QString());
+        marcoMiniatura_->setColores({});
     } else {
-        miniatura_->setPixmap(AppIcons::pixmap(u"\U0001F5BC"_s, AppTheme::current().mutedText, 22, devicePixelRatioF()));
-        miniatura_->setStyleSheet(u"background: %1; border-radius: 8px;"_s.arg(AppTheme::css(AppTheme::current().background)));
+        miniatura_->setPixmap(AppIcons::pixmap(AppGlyphs::image(), AppTheme::current().mutedText, 22, devicePixelRatioF()));
+        marcoMiniatura_->setColores(AppTheme::current().background);
     }
     const std::optional<Negocio> negocio = f_.negocio ? f_.negocio->negocio() : std::nullopt;
     const QString nombre = negocio && !negocio->nombre.isEmpty() ? negocio->nombre : u"Mi Negocio"_s;

@@ -14,6 +14,7 @@ class NegocioProvider;
 class PrintersProvider;
 class ProfileProvider;
 class QLabel;
+class UiSuperficie;
 class QPushButton;
 class QScrollArea;
 class TicketPreviewWidget;
@@ -67,6 +68,7 @@ private:
     QScrollArea* unica_ = nullptr;
     QWidget* columnaUnica_ = nullptr;
     QWidget* logoFila_ = nullptr;
+    UiSuperficie* marcoMiniatura_ = nullptr;
     QLabel* miniatura_ = nullptr;
     QPushButton* elegirBtn_ = nullptr;
     QPushButton* quitarBtn_ = nullptr;

@@ -21,6 +21,11 @@
 #include "presentation/screens/impresoras/modo_cocina_card.h"
 #include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/pull_to_refresh.h"
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estado_vacio.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_tarjeta.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,8 +39,7 @@ DispositivosTab::DispositivosTab(Fuentes fuentes, std::function<QCoro::Task<>()>
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* cuerpo = new QWidget(scroll);
-    cuerpo->setProperty("page", true);
-    cuerpo->setAttribute(Qt::WA_StyledBackground);
+    UiEstilo::pagina(cuerpo);
     auto* col = new QVBoxLayout(cuerpo);
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceM);
@@ -56,15 +60,16 @@ DispositivosTab::DispositivosTab(Fuentes fuentes, std::function<QCoro::Task<>()>
     auto* cabecera = new QHBoxLayout;
     auto* titulo = new QLabel(u"IMPRESORAS CONFIGURADAS"_s, cuerpo);
     titulo->setFont(AppTheme::current().font(13, QFont::Bold));
-    titulo->setProperty("role", u"muted"_s);
+    UiEstilo::tono(titulo, UiEstilo::Tono::muted);
     titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     cabecera->addWidget(titulo, 1);
     auto* recargar = new IconBtn(AppIcons::refresh(), u"Recargar lista"_s, 40, cuerpo);
     recargar->setObjectName(u"recargar"_s);
     cabecera->addWidget(recargar);
-    agregar_ = new QPushButton(u"+ Agregar"_s, cuerpo);
+    auto* agregar = new UiBoton(u"Agregar"_s, UiEstilo::Variante::text, cuerpo);
+    agregar->setIcono(AppGlyphs::plus());
+    agregar_ = agregar;
     agregar_->setObjectName(u"agregar"_s);
-    agregar_->setProperty("variant", u"text"_s);
     cabecera->addWidget(agregar_);
     col->addLayout(cabecera);
     connect(recargar, &QAbstractButton::clicked, this, [this] {
@@ -118,21 +123,12 @@ void DispositivosTab::render() {
         listaLayout_->addWidget(card);
     }
     if (lista.isEmpty()) {
-        auto* vacio = new QFrame(lista_);
+        auto* vacio = new UiTarjeta(lista_);
         vacio->setObjectName(u"sinImpresoras"_s);
-        vacio->setStyleSheet(u"QFrame#sinImpresoras { border: 1px dashed %1; border-radius: 16px; }"_s.arg(
-            AppTheme::css(AppTheme::current().border)));
-        auto* v = new QVBoxLayout(vacio);
-        v->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceXl, AppTheme::kSpaceL, AppTheme::kSpaceXl);
-        auto* t = new QLabel(u"No hay impresoras configuradas"_s, vacio);
-        t->setFont(AppTheme::current().font(15, QFont::Bold));
-        t->setAlignment(Qt::AlignCenter);
-        v->addWidget(t);
-        auto* l = new QLabel(u"Agrega impresoras térmicas para comanda de cocina o tickets de caja."_s, vacio);
-        l->setWordWrap(true);
-        l->setAlignment(Qt::AlignCenter);
-        l->setProperty("role", u"muted"_s);
-        v->addWidget(l);
+        vacio->setPlana(true);
+        vacio->contenido()->addWidget(new UiEstadoVacio(AppGlyphs::printer(), u"No hay impresoras configuradas"_s,
+                                                        u"Agrega impresoras térmicas para comanda de cocina o tickets de caja."_s,
+                                                        vacio));
         listaLayout_->addWidget(vacio);
     }
 }

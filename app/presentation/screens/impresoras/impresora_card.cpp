@@ -7,8 +7,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
@@ -16,16 +18,20 @@
 #include "presentation/screens/empleados/filtro_kds_seleccion.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
 QString ImpresoraCard::iconoTipo(PrinterType t) {
     switch (t) {
-    case PrinterType::network: return u"\u21C6"_s;    // network
-    case PrinterType::bluetooth: return u"\u16D2"_s;  // Bluetooth rune
-    case PrinterType::usb: return u"\u03C8"_s;
+    case PrinterType::network: return AppGlyphs::network();
+    case PrinterType::bluetooth: return AppGlyphs::bluetooth();
+    case PrinterType::usb: return AppGlyphs::usb();
     }
-    return u"\u2399"_s;
+    return AppGlyphs::printer();
 }
 
 QString ImpresoraCard::rolTexto(PrinterRole rol) {
@@ -50,19 +56,22 @@ ImpresoraCard::ImpresoraCard(PrinterConfig printer, PrintersProvider& printers, 
                              const CatalogoProvider* catalogo, std::function<void()> onEdit, QWidget* parent)
     : QFrame(parent), printer_(std::move(printer)), printers_(printers), empleados_(empleados), catalogo_(catalogo),
       onEdit_(std::move(onEdit)) {
-    setProperty("card", true);
+    UiEstilo::propiedad(this, "card", true);
     setObjectName(u"impresora_"_s + printer_.id);
     const AppTheme& t = AppTheme::current();
     const QColor color(rolColor(printer_.role));
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM);
     fila->setSpacing(AppTheme::kSpaceM);
-    auto* icono = new QLabel(this);
-    icono->setPixmap(AppIcons::pixmap(iconoTipo(printer_.type), color, 26, devicePixelRatioF()));
-    icono->setFixedSize(40, 40);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setStyleSheet(u"background: %1; border-radius: 12px;"_s.arg(AppTheme::css(AppTheme::withAlpha(color.rgba(), 0.12))));
-    fila->addWidget(icono);
+    // The connection's icon on a tile of the role's colour.
+    auto* mosaico = new UiSuperficie(AppTheme::withAlpha(color.rgba(), 0.12), {}, AppTokens::kRadiusM, this);
+    mosaico->setFixedSize(40, 40);
+    auto* enMosaico = new QHBoxLayout(mosaico);
+    enMosaico->setContentsMargins(0, 0, 0, 0);
+    auto* icono = new UiIcono(iconoTipo(printer_.type), 24, mosaico);
+    icono->setColor(color);
+    enMosaico->addWidget(icono, 0, Qt::AlignCenter);
+    fila->addWidget(mosaico);
 
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
@@ -73,27 +82,33 @@ ImpresoraCard::ImpresoraCard(PrinterConfig printer, PrintersProvider& printers, 
     // One line, cut with an ellipsis to the width it gets.
     nombre_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(nombre_);
-    auto* chip = new QLabel(rolTexto(printer_.role), this);
-    chip->setFont(t.font(11, QFont::Bold));
-    chip->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 2px 8px;"_s.arg(
-        AppTheme::css(color), AppTheme::css(AppTheme::withAlpha(color.rgba(), 0.12))));
-    chip->setMaximumWidth(chip->sizeHint().width());
-    chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    col->addWidget(chip);
+    // The role in a pill of its colour.
+    auto* pastilla = new UiSuperficie(AppTheme::withAlpha(color.rgba(), 0.12), {}, AppTokens::kRadiusS, this);
+    auto* enPastilla = new QHBoxLayout(pastilla);
+    enPastilla->setContentsMargins(AppTokens::kSpaceS, AppTokens::kSpace2Xs, AppTokens::kSpaceS, AppTokens::kSpace2Xs);
+    auto* chip = new QLabel(rolTexto(printer_.role), pastilla);
+    chip->setObjectName(u"rol"_s);
+    UiEstilo::fuente(chip, AppTokens::kTextCaption, QFont::Bold);
+    UiEstilo::colorTexto(chip, color);
+    enPastilla->addWidget(chip);
+    pastilla->setMaximumWidth(pastilla->sizeHint().width());
+    pastilla->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    col->addWidget(pastilla);
     const QString direccion = printer_.type == PrinterType::network
                                   ? printer_.address + u":"_s + QString::number(printer_.port)
                                   : printer_.address;
     auto* dir = new QLabel(direccion, this);
     dir->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    dir->setProperty("role", u"muted"_s);
+    UiEstilo::rol(dir, UiEstilo::Rol::muted);
     dir->setObjectName(u"direccion"_s);
     col->addWidget(dir);
     fila->addLayout(col, 1);
 
-    probar_ = new QPushButton(this);
-    probar_->setProperty("variant", u"text"_s);
+    auto* probar = new UiBoton(QString(), UiEstilo::Variante::text, this);
+    probar->setTamano(UiEstilo::Tamano::small);
+    probar->setIcono(AppGlyphs::printer());
+    probar_ = probar;
     probar_->setObjectName(u"probar"_s);
-    probar_->setStyleSheet(u"padding: 4px 6px; font-size: 14px;"_s);
     fila->addWidget(probar_);
     editar_ = new IconBtn(AppIcons::edit(), u"Editar impresora"_s, 40, this);
     fila->addWidget(editar_);
@@ -111,7 +126,7 @@ void ImpresoraCard::resizeEvent(QResizeEvent* event) {
 
 void ImpresoraCard::render() {
     probar_->setEnabled(!testing_);
-    probar_->setText(testing_ ? u"Probando…"_s : u"\u25B6 Probar"_s);
+    probar_->setText(testing_ ? u"Probando…"_s : u"Probar"_s);
 }
 
 QCoro::Task<> ImpresoraCard::_hacerPrueba() {

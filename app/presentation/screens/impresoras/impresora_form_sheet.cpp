@@ -14,12 +14,20 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_chip_filtro.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_tarjeta.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,8 +41,7 @@ QLabel* seccion(const QString& texto, QWidget* parent) {
 
 QLabel* errorCampo(QWidget* parent) {
     auto* l = new QLabel(parent);
-    l->setStyleSheet(u"color: %1;"_s.arg(AppTheme::css(QColor(AppTheme::kDanger))));
-    l->setFont(AppTheme::current().captionFont());
+    UiEstilo::rol(l, UiEstilo::Rol::error);
     l->hide();
     return l;
 }
@@ -44,22 +51,19 @@ QButtonGroup* segmentado(const QList<std::pair<QString, int>>& opciones, QHBoxLa
     auto* grupo = new QButtonGroup(parent);
     grupo->setExclusive(true);
     for (const auto& [texto, id] : opciones) {
-        auto* b = new QPushButton(texto, parent);
-        b->setCheckable(true);
+        // Pills sharing the row; their padding tight so three fit a phone.
+        auto* b = new UiChipFiltro(texto, parent);
         b->setMinimumHeight(40);
         b->setMinimumWidth(0);
-        b->setFont(AppTheme::current().font(12, QFont::DemiBold));
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        const AppTheme& t = AppTheme::current();
-        b->setStyleSheet(u"QPushButton { padding: 2px 4px; font-size: 12px; border: 1px solid %3; border-radius: 12px; background: %4; "
-                         u"color: %5; } QPushButton:checked { color: %1; background: %2; border: 2px solid %1; }"_s
-                             .arg(AppTheme::css(t.primary), AppTheme::css(AppTheme::withAlpha(t.primary.rgba(), 0.10)),
-                                  AppTheme::css(t.border), AppTheme::css(t.surface), AppTheme::css(t.text)));
+        UiEstilo::compacto(b);
         fila->addWidget(b);
         grupo->addButton(b, id);
     }
     return grupo;
 }
+
+QString iconoDispositivo(PrinterType tipo) { return tipo == PrinterType::usb ? AppGlyphs::usb() : AppGlyphs::bluetooth(); }
 
 const QString kPapel58 = u"58mm"_s;
 const QString kPapel80 = u"80mm"_s;
@@ -160,29 +164,33 @@ ImpresoraFormSheet::ImpresoraFormSheet(PrintersProvider& printers, std::optional
     auto* filaEsc = new QHBoxLayout;
     escaneoTitulo_ = seccion(QString(), escaneo_);
     filaEsc->addWidget(escaneoTitulo_, 1);
-    escanear_ = new QPushButton(escaneo_);
+    auto* escanear = new UiBoton(QString(), UiEstilo::Variante::text, escaneo_);
+    escanear->setIcono(AppGlyphs::search());
+    escanear_ = escanear;
     escanear_->setObjectName(u"escanear"_s);
-    escanear_->setProperty("variant", u"text"_s);
     filaEsc->addWidget(escanear_);
     colEsc->addLayout(filaEsc);
     sinBluetooth_ = new QLabel(u"Bluetooth no disponible en este equipo."_s, escaneo_);
     sinBluetooth_->setWordWrap(true);
-    sinBluetooth_->setStyleSheet(u"color: %1;"_s.arg(AppTheme::css(QColor(AppTheme::kWarning))));
+    UiEstilo::tono(sinBluetooth_, UiEstilo::Tono::warning);
     colEsc->addWidget(sinBluetooth_);
-    dispositivos_ = new QListWidget(escaneo_);
+    // The devices found, or what to do to find them, in one card.
+    auto* hallados = new UiTarjeta(escaneo_);
+    hallados->setRelleno(AppTokens::kSpaceXs);
+    hallados->setFixedHeight(150);
+    dispositivos_ = new QListWidget(hallados);
     dispositivos_->setObjectName(u"dispositivos"_s);
-    dispositivos_->setFixedHeight(150);
-    dispositivos_->setStyleSheet(u"QListWidget { border: 1px solid %1; border-radius: 12px; padding: 4px; }"_s.arg(
-        AppTheme::css(t.border)));
-    colEsc->addWidget(dispositivos_);
-    vacio_ = new QLabel(escaneo_);
+    dispositivos_->setFrameShape(QFrame::NoFrame);
+    dispositivos_->setIconSize(QSize(20, 20));
+    dispositivos_->viewport()->setAutoFillBackground(false);
+    hallados->contenido()->addWidget(dispositivos_);
+    vacio_ = new QLabel(hallados);
     vacio_->setObjectName(u"vacio"_s);
     vacio_->setAlignment(Qt::AlignCenter);
-    vacio_->setFixedHeight(150);
-    vacio_->setProperty("role", u"muted"_s);
     vacio_->setWordWrap(true);
-    vacio_->setStyleSheet(u"border: 1px solid %1; border-radius: 12px;"_s.arg(AppTheme::css(t.border)));
-    colEsc->addWidget(vacio_);
+    UiEstilo::rol(vacio_, UiEstilo::Rol::muted);
+    hallados->contenido()->addWidget(vacio_, 1);
+    colEsc->addWidget(hallados);
     col->addWidget(escaneo_);
     connect(escanear_, &QPushButton::clicked, this, [this] {
         if (printers_.isScanning()) printers_.stopBluetoothScan();
@@ -195,27 +203,26 @@ ImpresoraFormSheet::ImpresoraFormSheet(PrintersProvider& printers, std::optional
         QTimer::singleShot(0, this, [this, fila] { pickDevice(fila); });
     });
 
-    probar_ = new QPushButton(u"Probar Impresión"_s, contenido_);
+    auto* probar = new UiBoton(u"Probar Impresión"_s, UiEstilo::Variante::secondary, contenido_);
+    probar->setIcono(AppGlyphs::printer());
+    probar_ = probar;
     probar_->setObjectName(u"probarImpresion"_s);
-    probar_->setProperty("variant", u"secondary"_s);
     probar_->setMinimumHeight(44);
     col->addWidget(probar_);
     connect(probar_, &QPushButton::clicked, this, [this] { _probarImpresion(); });
-    resultadoBox_ = new QLabel(contenido_);
+    resultadoBox_ = new UiAviso(UiEstilo::Tono::success, contenido_);
     resultadoBox_->setObjectName(u"resultado"_s);
-    resultadoBox_->setWordWrap(true);
     col->addWidget(resultadoBox_);
 
     auto* acciones = new QHBoxLayout;
     if (printer_) {
-        eliminar_ = new QPushButton(u"Eliminar"_s, contenido_);
+        eliminar_ = new UiBoton(u"Eliminar"_s, UiEstilo::Variante::danger, contenido_);
         eliminar_->setObjectName(u"eliminar"_s);
-        eliminar_->setProperty("variant", u"danger"_s);
         eliminar_->setMinimumHeight(44);
         acciones->addWidget(eliminar_, 1);
         connect(eliminar_, &QPushButton::clicked, this, [this] { _eliminar(); });
     }
-    guardar_ = new QPushButton(u"Guardar Impresora"_s, contenido_);
+    guardar_ = new UiBoton(u"Guardar Impresora"_s, UiEstilo::Variante::primary, contenido_);
     guardar_->setObjectName(u"guardar"_s);
     guardar_->setMinimumHeight(44);
     acciones->addWidget(guardar_, 2);
@@ -274,12 +281,12 @@ void ImpresoraFormSheet::render() {
     red_->setVisible(_type == PrinterType::network);
     escaneo_->setVisible(_type != PrinterType::network);
     probar_->setEnabled(!testing_);
-    probar_->setText(testing_ ? u"\u231B Probando…"_s : u"Probar Impresión"_s);
+    probar_->setText(testing_ ? u"Probando…"_s : u"Probar Impresión"_s);
     if (resultado_) {
-        const QColor color(resultadoOk_ ? AppTheme::kSuccess : AppTheme::kDanger);
-        resultadoBox_->setText((resultadoOk_ ? AppIcons::check() : AppIcons::warning()) + u"  "_s + *resultado_);
-        resultadoBox_->setStyleSheet(u"color: %1; background: %2; border: 1px solid %1; border-radius: 12px; padding: 10px;"_s
-                                         .arg(AppTheme::css(color), AppTheme::css(AppTheme::withAlpha(color.rgba(), 0.08))));
+        resultadoBox_->setText(*resultado_);
+        // A check when it went out, a warning when it failed.
+        resultadoBox_->setTono(resultadoOk_ ? UiEstilo::Tono::success : UiEstilo::Tono::danger);
+        resultadoBox_->setIcono(resultadoOk_ ? AppGlyphs::checkCircle() : AppGlyphs::warning());
         resultadoBox_->show();
     } else {
         resultadoBox_->hide();
@@ -303,10 +310,11 @@ void ImpresoraFormSheet::renderDispositivos() {
     for (const DiscoveredPrinter& d : lista) {
         const QString direccion = d.address.isEmpty() ? d.name : d.address;
         const bool elegido = !_address.isEmpty() && (_address == d.address || _address == d.name);
-        auto* item = new QListWidgetItem((elegido ? AppIcons::check() + u"  "_s : QString()) +
-                                             (d.name.isEmpty() ? porDefecto : d.name) + u"\n"_s + direccion,
-                                         dispositivos_);
+        auto* item = new QListWidgetItem((d.name.isEmpty() ? porDefecto : d.name) + u"\n"_s + direccion, dispositivos_);
         item->setData(Qt::UserRole, elegido);
+        // The chosen device carries a check and the primary colour.
+        const QColor c = elegido ? AppTheme::current().primary : AppTheme::current().mutedText;
+        item->setIcon(AppIcons::icon(elegido ? AppGlyphs::checkCircle() : iconoDispositivo(_type), c, 20));
         if (elegido) item->setForeground(AppTheme::current().primary);
     }
     dispositivos_->setVisible(!lista.isEmpty());
@@ -406,9 +414,13 @@ QCoro::Task<> ImpresoraFormSheet::_eliminar() {
         co_return;
     }
     done(2);
-    auto* aviso = new QLabel(u"Impresora eliminada exitosamente"_s);
-    aviso->setStyleSheet(u"color: white; background: %1; border-radius: 12px; padding: 12px 16px;"_s.arg(
-        AppTheme::css(QColor(AppTheme::kPanel))));
+    // A dark notice of its own.
+    auto* aviso = new UiSuperficie(QColor::fromRgba(AppTheme::kPanel), {}, AppTokens::kRadiusM);
+    auto* enAviso = new QHBoxLayout(aviso);
+    enAviso->setContentsMargins(AppTokens::kSpaceL, AppTokens::kSpaceM, AppTokens::kSpaceL, AppTokens::kSpaceM);
+    auto* texto = new QLabel(u"Impresora eliminada exitosamente"_s, aviso);
+    UiEstilo::colorTexto(texto, Qt::white);
+    enAviso->addWidget(texto);
     FloatingMessages::showCustom(aviso, FloatingMessages::kShortMs);
 }
 

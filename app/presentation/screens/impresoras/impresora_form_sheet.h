@@ -14,6 +14,7 @@ class PrintersProvider;
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
+class UiAviso;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -41,7 +42,7 @@ public:
     QPushButton* testButton() const { return probar_; }
     QPushButton* saveButton() const { return guardar_; }
     QPushButton* deleteButton() const { return eliminar_; }
-    QLabel* resultBox() const { return resultadoBox_; }
+    UiAviso* resultBox() const { return resultadoBox_; }
     QLabel* emptyDevicesLabel() const { return vacio_; }
 
     void setType(PrinterType type);
@@ -89,7 +90,7 @@ private:
     QListWidget* dispositivos_ = nullptr;
     QLabel* vacio_ = nullptr;
     QPushButton* probar_ = nullptr;
-    QLabel* resultadoBox_ = nullptr;
+    UiAviso* resultadoBox_ = nullptr;
     QPushButton* eliminar_ = nullptr;
     QPushButton* guardar_ = nullptr;
 };

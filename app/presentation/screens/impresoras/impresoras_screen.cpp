@@ -24,20 +24,22 @@
 #include "presentation/screens/impresoras/dispositivos_tab.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_paginas_pestanas.h"
 
 using namespace Qt::StringLiterals;
 
 ImpresorasScreen::ImpresorasScreen(AppContainer& container, QWidget* parent) : QWidget(parent), c_(container) {
     setObjectName(u"ImpresorasScreen"_s);
-    setProperty("page", true);
-    setAttribute(Qt::WA_StyledBackground);
+    UiEstilo::pagina(this);
     const AppTheme& t = AppTheme::current();
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
     auto* barra = new QWidget(this);
-    barra->setStyleSheet(u"background: %1;"_s.arg(AppTheme::css(t.titleBar)));
+    barra->setAttribute(Qt::WA_StyledBackground);
+    UiEstilo::propiedad(barra, "appBar", true);
     auto* fila = new QHBoxLayout(barra);
     fila->setContentsMargins(AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
     auto* atras = new IconBtn(AppIcons::back(), u"Atrás"_s, 40, barra);
@@ -48,7 +50,7 @@ ImpresorasScreen::ImpresorasScreen(AppContainer& container, QWidget* parent) : Q
     fila->addWidget(atras);
     auto* titulo = new QLabel(u"Impresoras y Tickets"_s, barra);
     titulo->setFont(t.titleFont());
-    titulo->setStyleSheet(u"color: %1; background: transparent;"_s.arg(AppTheme::css(t.titleText)));
+    UiEstilo::colorTexto(titulo, t.titleText);
     fila->addWidget(titulo, 1);
     sincronizar_ = new IconBtn(AppIcons::refresh(), u"Sincronizar impresoras"_s, 40, barra);
     sincronizar_->setObjectName(u"sincronizar"_s);
@@ -68,7 +70,7 @@ ImpresorasScreen::ImpresorasScreen(AppContainer& container, QWidget* parent) : Q
     ft.empleadoActivo = &c_.get<ActiveEmpleadoProvider>();
     ft.perfil = fd.perfil;
 
-    _tabController = new QTabWidget(this);
+    _tabController = new UiPaginasPestanas(this);
     _tabController->setDocumentMode(true);
     dispositivos_ = new DispositivosTab(fd, [this] { return _sincronizarImpresoras(); }, _tabController);
     diseno_ = new DisenoTicketTab(ft, _tabController);

@@ -9,6 +9,8 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -73,7 +75,7 @@ protected:
         const int m = 12;
         p.drawPixmap(m, m, AppIcons::pixmap(icono_, fase_ > 0.5 ? acento : t.mutedText, 22, devicePixelRatioF()));
         if (fase_ > 0.5)
-            p.drawPixmap(width() - m - 20, m, AppIcons::pixmap(AppIcons::check(), acento, 20, devicePixelRatioF()));
+            p.drawPixmap(width() - m - 20, m, AppIcons::pixmap(AppGlyphs::check(), acento, 20, devicePixelRatioF()));
         p.setPen(t.text);
         p.setFont(t.font(14, QFont::Bold));
         const QRect titulo(m, m + 28, width() - 2 * m, 20);
@@ -95,20 +97,20 @@ private:
 struct Modo {
     const char16_t* titulo;
     const char16_t* descripcion;
-    const char16_t* icono;
+    QString (*icono)();
     const char16_t* modo;
 };
 const Modo kModos[] = {
-    {u"KDS Digital", u"Pantalla en cocina. Marca platillos listos.", u"\u25A3", u"digital"},
-    {u"Comandas Impresas", u"Papel en cocina. KDS solo para Entrega.", u"\u25A4", u"impresora"},
-    {u"Mixto (KDS + Papel)", u"Pantalla KDS y tickets impresos a la vez.", u"\u21C4", u"mixto"},
+    {u"KDS Digital", u"Pantalla en cocina. Marca platillos listos.", AppGlyphs::monitor, u"digital"},
+    {u"Comandas Impresas", u"Papel en cocina. KDS solo para Entrega.", AppGlyphs::printer, u"impresora"},
+    {u"Mixto (KDS + Papel)", u"Pantalla KDS y tickets impresos a la vez.", AppGlyphs::transfer, u"mixto"},
 };
 
 }  // namespace
 
 ModoCocinaCard::ModoCocinaCard(QString modo, std::function<void(QString)> onChange, QWidget* parent)
     : QFrame(parent), modo_(std::move(modo)), onChange_(std::move(onChange)) {
-    setProperty("card", true);
+    UiEstilo::propiedad(this, "card", true);
     const AppTheme& t = AppTheme::current();
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL);
@@ -118,7 +120,7 @@ ModoCocinaCard::ModoCocinaCard(QString modo, std::function<void(QString)> onChan
     col->addWidget(titulo);
     auto* linea = new QLabel(u"Elige si tu cocina prepara con pantalla KDS, tickets impresos o ambos."_s, this);
     linea->setWordWrap(true);
-    linea->setProperty("role", u"muted"_s);
+    UiEstilo::rol(linea, UiEstilo::Rol::muted);
     col->addWidget(linea);
     tiles_ = new QBoxLayout(QBoxLayout::TopToBottom);
     tiles_->setSpacing(AppTheme::kSpaceS);
@@ -127,7 +129,7 @@ ModoCocinaCard::ModoCocinaCard(QString modo, std::function<void(QString)> onChan
     for (const Modo& m : kModos) {
         const QString valor = QString::fromUtf16(m.modo);
         auto* tile = new ModoTile(QString::fromUtf16(m.titulo), QString::fromUtf16(m.descripcion),
-                                  QString::fromUtf16(m.icono), valor, this);
+                                  m.icono(), valor, this);
         tile->setProperty("modo", valor);
         connect(tile, &QAbstractButton::clicked, this, [this, valor] {
             if (onChange_) onChange_(valor);

@@ -6,9 +6,11 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +33,7 @@ QLabel* texto(const QString& t, QWidget* parent, Qt::Alignment a = Qt::AlignLeft
     l->setFont(mono(size, bold));
     l->setAlignment(a | Qt::AlignVCenter);
     l->setWordWrap(true);
-    l->setStyleSheet(u"color: %1; background: transparent;"_s.arg(AppTheme::css(color)));
+    UiEstilo::colorTexto(l, color);
     l->setMinimumHeight(int(QFontMetrics(l->font()).height() * 1.3));
     return l;
 }
@@ -40,11 +42,9 @@ QLabel* texto(const QString& t, QWidget* parent, Qt::Alignment a = Qt::AlignLeft
 
 TicketPreviewWidget::TicketPreviewWidget(PrinterSettings settings, QString nombreNegocio, QString telefono,
                                          QString cajero, QWidget* parent)
-    : QFrame(parent), settings_(std::move(settings)), negocio_(std::move(nombreNegocio)),
+    : UiSuperficie(Qt::white, QColor::fromRgba(AppPalette::kTicketRule), 8, parent), settings_(std::move(settings)), negocio_(std::move(nombreNegocio)),
       telefono_(std::move(telefono)), cajero_(std::move(cajero)) {
     setObjectName(u"TicketPreviewWidget"_s);
-    setStyleSheet(
-        AppPalette::hoja(u"QFrame#TicketPreviewWidget { background: white; border: 1px solid @ticketRule; border-radius: 8px; }"_s));
     col_ = new QVBoxLayout(this);
     col_->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL);
     col_->setSpacing(0);
@@ -119,14 +119,13 @@ void TicketPreviewWidget::render() {
         auto* logo = new QLabel(this);
         logo->setAlignment(Qt::AlignCenter);
         logo->setObjectName(u"logoPreview"_s);
-        logo->setStyleSheet(u"background: transparent;"_s);
         const QImage gris =
             settings_.logoLocalPath && !settings_.logoLocalPath->isEmpty() ? logoGris(*settings_.logoLocalPath) : QImage();
         if (!gris.isNull()) {
             logo->setPixmap(QPixmap::fromImage(gris));
             logo->setProperty("placeholder", false);
         } else {
-            logo->setPixmap(AppIcons::pixmap(u"\U0001F5BC"_s, QColor(AppPalette::kTicketFaint), 40, devicePixelRatioF()));
+            logo->setPixmap(AppIcons::pixmap(AppGlyphs::image(), QColor(AppPalette::kTicketFaint), 40, devicePixelRatioF()));
             logo->setProperty("placeholder", true);
         }
         logo->setFixedHeight(64);
@@ -147,8 +146,7 @@ void TicketPreviewWidget::render() {
         add(texto(u"UBICACIÓN GPS (GOOGLE MAPS)"_s, this, Qt::AlignHCenter, 10, true));
         auto* qr = new QLabel(this);
         qr->setAlignment(Qt::AlignCenter);
-        qr->setStyleSheet(u"background: transparent;"_s);
-        qr->setPixmap(AppIcons::pixmap(u"\u25A6"_s, QColor(AppPalette::kTicketInk), 48, devicePixelRatioF()));
+        qr->setPixmap(AppIcons::pixmap(AppGlyphs::qr(), QColor(AppPalette::kTicketInk), 48, devicePixelRatioF()));
         col_->addWidget(qr);
         add(texto(u"Escanea para abrir en Maps"_s, this, Qt::AlignHCenter, 10, false, QColor(AppPalette::kTicketMuted)));
     }

@@ -2,13 +2,13 @@
 // A simulated ticket on white paper with fixed sample data, following the
 // ticket switches: what a receipt would show, not data of the business.
 
-#include <QtWidgets/QFrame>
+#include "presentation/widgets/ui/ui_superficie.h"
 
 #include "domain/entities/printer_settings.h"
 
 class QVBoxLayout;
 
-class TicketPreviewWidget : public QFrame {
+class TicketPreviewWidget : public UiSuperficie {
     Q_OBJECT
 public:
     TicketPreviewWidget(PrinterSettings settings, QString nombreNegocio, QString telefono, QString cajero,
