@@ -6,14 +6,17 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include "presentation/widgets/ui/ui_boton.h"
+
 namespace NotificacionesEstilo {
 
-QString css(QRgb color, double opacidad = 1.0);
+// An opaque colour for a rich-text run ("#64748b").
+QString colorHtml(QRgb color);
 // A wrapped label of `px` pixels, `peso` weight, in `color`.
 QLabel* texto(const QString& t, QWidget* parent, int px, int peso, QRgb color);
-// A button filled with `fondo` (outlined in it when `borde`).
-QPushButton* boton(const QString& t, QRgb color, bool borde, QWidget* parent);
-// "$" and two decimals, no grouping.
+// A kit button filled with `color` (outlined in it when `borde`).
+UiBoton* boton(const QString& t, QRgb color, bool borde, QWidget* parent);
+// "$" and two decimals, no grouping (as the inbox writes money).
 QString dinero(double monto);
 
 }  // namespace NotificacionesEstilo

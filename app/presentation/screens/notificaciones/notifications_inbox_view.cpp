@@ -29,6 +29,13 @@
 #include "presentation/screens/notificaciones/pos_notifications_filter.h"
 #include "presentation/screens/pos/pos_search_bar.h"
 #include "presentation/widgets/floating_messages.h"
+#include "core/theme/app_glyphs.h"
+#include "core/utils/formato.h"
+#include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_pestanas.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 namespace E = NotificacionesEstilo;
@@ -84,10 +91,13 @@ NotificationsInboxView::NotificationsInboxView(AppContainer& container, Forma fo
     cabecera->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceS);
     cabecera->setSpacing(AppTheme::kSpaceM);
     if (forma_ == Forma::panel) {
-        auto* tile = new QLabel(u"🛎"_s, this);
+        auto* tile = new UiSuperficie(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.10), {}, 10, this);
         tile->setFixedSize(40, 40);
-        tile->setAlignment(Qt::AlignCenter);
-        tile->setStyleSheet(u"background:%1;border-radius:10px;font-size:20px;"_s.arg(E::css(AppTheme::kPrimaryBlue, 0.10)));
+        auto* enTile = new QHBoxLayout(tile);
+        enTile->setContentsMargins(0, 0, 0, 0);
+        auto* campana = new UiIcono(AppGlyphs::bell(), 20, tile);
+        campana->setColor(QColor::fromRgba(AppTheme::kPrimaryBlue));
+        enTile->addWidget(campana, 0, Qt::AlignCenter);
         cabecera->addWidget(tile);
     }
     auto* textos = new QVBoxLayout;
@@ -98,18 +108,11 @@ NotificationsInboxView::NotificationsInboxView(AppContainer& container, Forma fo
     titulo_->setObjectName(u"tituloBandeja"_s);
     textos->addWidget(titulo_);
     cabecera->addLayout(textos, 1);
-    auto* refrescar = new QToolButton(this);
+    auto* refrescar = new IconBtn(AppGlyphs::refresh(), u"Actualizar pedidos"_s, 40, this);
     refrescar->setObjectName(u"refrescarBandeja"_s);
-    refrescar->setText(u"⟳"_s);
-    refrescar->setToolTip(u"Actualizar pedidos"_s);
-    refrescar->setAutoRaise(true);
     cabecera->addWidget(refrescar);
-    auto* cerrar = new QToolButton(this);
+    auto* cerrar = new IconBtn(AppGlyphs::close(), u"Cerrar"_s, 40, this);
     cerrar->setObjectName(u"cerrarBandeja"_s);
-    cerrar->setText(u"✕"_s);
-    cerrar->setToolTip(u"Cerrar"_s);
-    cerrar->setAccessibleName(u"Cerrar"_s);
-    cerrar->setAutoRaise(true);
     cabecera->addWidget(cerrar);
     col->addLayout(cabecera);
 
@@ -129,18 +132,13 @@ NotificationsInboxView::NotificationsInboxView(AppContainer& container, Forma fo
     busqueda->addWidget(search_);
     col->addLayout(busqueda);
 
-    tabs_ = new QTabBar(this);
+    tabs_ = new UiPestanas(this);
     tabs_->setObjectName(u"tabsBandeja"_s);
     tabs_->setExpanding(true);
-    tabs_->setDrawBase(false);
-    tabs_->setStyleSheet(AppTheme::pestanasSubrayadas(QColor(AppPalette::kSlate500), QColor(AppTheme::kPrimaryBlue)));
     tabs_->addTab(QString());
     tabs_->addTab(QString());
     col->addWidget(tabs_);
-    auto* divisor = new QFrame(this);
-    divisor->setFrameShape(QFrame::HLine);
-    divisor->setStyleSheet(u"color:%1;"_s.arg(E::css(AppPalette::kSlate200)));
-    col->addWidget(divisor);
+    col->addWidget(UiEstilo::divisor(this));
     paginas_ = new QStackedWidget(this);
     paginas_->addWidget(lista(paginas_, &listaPedidos_));
     paginas_->addWidget(lista(paginas_, &listaSolicitudes_));
@@ -148,8 +146,8 @@ NotificationsInboxView::NotificationsInboxView(AppContainer& container, Forma fo
 
     connect(tabs_, &QTabBar::currentChanged, paginas_, &QStackedWidget::setCurrentIndex);
     NotificationsProvider* inbox = &container_.get<NotificationsProvider>();
-    connect(refrescar, &QToolButton::clicked, this, [inbox] { (void)inbox->refresh(); });
-    connect(cerrar, &QToolButton::clicked, this, [this] {
+    connect(refrescar, &QAbstractButton::clicked, this, [inbox] { (void)inbox->refresh(); });
+    connect(cerrar, &QAbstractButton::clicked, this, [this] {
         if (onCerrar_) onCerrar_();
     });
     connect(inbox, &NotificationsProvider::changed, this, &NotificationsInboxView::render);
@@ -207,7 +205,7 @@ void NotificationsInboxView::render() {
     const QList<SolicitudCancelacion>& solicitudes = inbox.solicitudes();
     const int cuenta = int(pedidos.size()) + (admin ? int(solicitudes.size()) : 0);
     const QString sufijo = forma_ == Forma::panel ? u" pedidos nuevos"_s : u" pendientes"_s;
-    titulo_->setText(cuenta <= 0 ? u"Bandeja al día"_s : QString::number(cuenta) + sufijo);
+    titulo_->setText(cuenta <= 0 ? u"Bandeja al día"_s : Formato::entero(cuenta) + sufijo);
 
     const QList<Venta> filtrados = PosNotificationsFilter::filterVentas(pedidos, query_, inbox);
     const QList<SolicitudCancelacion> filtradas = PosNotificationsFilter::filterSolicitudes(solicitudes, query_);
@@ -244,10 +242,10 @@ void NotificationsInboxView::renderPedidos(const QList<Venta>& filtrados, int to
     if (total == 0 || filtrados.isEmpty()) {
         PosNotificationsEmpty::Inputs in;
         if (total == 0) {
-            in = {u"Bandeja al día"_s, u"No hay pedidos B2C pendientes de aceptación."_s, u"✔"_s};
+            in = {u"Bandeja al día"_s, u"No hay pedidos B2C pendientes de aceptación."_s, AppGlyphs::checkCircle()};
         } else {
-            in = {u"Sin resultados"_s, u"No se encontraron pedidos para \""_s + query_ + u"\"."_s, u"🔍"_s,
-                  AppTheme::kMuted, [this] { limpiarBusqueda(); }, u"Limpiar búsqueda"_s, u"✕"_s};
+            in = {u"Sin resultados"_s, u"No se encontraron pedidos para \""_s + query_ + u"\"."_s, AppGlyphs::search(),
+                  AppTheme::kMuted, [this] { limpiarBusqueda(); }, u"Limpiar búsqueda"_s, AppGlyphs::close()};
         }
         auto* vacio = new PosNotificationsEmpty(std::move(in), listaPedidos_->parentWidget());
         listaPedidos_->insertWidget(0, vacio);
@@ -293,10 +291,10 @@ void NotificationsInboxView::renderSolicitudes(const QList<SolicitudCancelacion>
             in = {u"Sin actividad"_s,
                   forma_ == Forma::panel ? u"No hay cancelaciones ni autorizaciones pendientes."_s
                                          : u"No hay cancelaciones ni autorizaciones registradas."_s,
-                  u"✔"_s};
+                  AppGlyphs::checkCircle()};
         } else {
-            in = {u"Sin resultados"_s, u"No se encontraron autorizaciones para \""_s + query_ + u"\"."_s, u"🔍"_s,
-                  AppTheme::kMuted, [this] { limpiarBusqueda(); }, u"Limpiar búsqueda"_s, u"✕"_s};
+            in = {u"Sin resultados"_s, u"No se encontraron autorizaciones para \""_s + query_ + u"\"."_s, AppGlyphs::search(),
+                  AppTheme::kMuted, [this] { limpiarBusqueda(); }, u"Limpiar búsqueda"_s, AppGlyphs::close()};
         }
         auto* vacio = new PosNotificationsEmpty(std::move(in), padre);
         listaSolicitudes_->insertWidget(0, vacio);

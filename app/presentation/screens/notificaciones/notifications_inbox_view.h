@@ -9,6 +9,8 @@
 #include <QtCore/QSet>
 #include <QtWidgets/QWidget>
 
+#include "presentation/widgets/ui/ui_pestanas.h"
+
 #include <QCoro/QCoroTask>
 
 #include <functional>
@@ -23,6 +25,7 @@ class PosSearchBar;
 class QLabel;
 class QStackedWidget;
 class QTabBar;
+
 class QVBoxLayout;
 
 class NotificationsInboxView : public QWidget {
@@ -73,7 +76,7 @@ private:
     QString query_;
     QLabel* titulo_ = nullptr;
     PosSearchBar* search_ = nullptr;
-    QTabBar* tabs_ = nullptr;
+    UiPestanas* tabs_ = nullptr;
     QStackedWidget* paginas_ = nullptr;
     QVBoxLayout* listaPedidos_ = nullptr;
     QVBoxLayout* listaSolicitudes_ = nullptr;

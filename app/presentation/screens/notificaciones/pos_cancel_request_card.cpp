@@ -10,6 +10,11 @@
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/notificaciones/notificaciones_estilo.h"
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_tarjeta_acento.h"
 
 using namespace Qt::StringLiterals;
 namespace E = NotificacionesEstilo;
@@ -84,18 +89,24 @@ PosCancelRequestCard::PosCancelRequestCard(SolicitudCancelacion s, Accion onDesc
     setObjectName(u"PosCancelRequestCard"_s);
     setProperty("idSolicitud", s.id);
     const QRgb color = colorEstado(s);
-    setStyleSheet(u"#PosCancelRequestCard{background:%1;border:1px solid %2;border-left:4px solid %3;"
-                  "border-radius:12px;}"_s
-                      .arg(E::css(AppPalette::kWhite), E::css(AppPalette::kSlate200), E::css(color)));
-    auto* col = new QVBoxLayout(this);
+    // The card with the state's strip on its left edge.
+    auto* marco = new QVBoxLayout(this);
+    marco->setContentsMargins(0, 0, 0, 0);
+    auto* tarjeta = new UiTarjetaAcento(QColor::fromRgba(color), this, 12);
+    marco->addWidget(tarjeta);
+    auto* cuerpo = new QWidget(tarjeta);
+    tarjeta->contenido()->addWidget(cuerpo);
+    auto* col = new QVBoxLayout(cuerpo);
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceM);
     col->setSpacing(6);
 
     auto* fila = new QHBoxLayout;
-    const QString icono = s.esAprobada() ? u"✔"_s : s.esRechazada() ? u"✖"_s : u"⏳"_s;
-    auto* pill = E::texto(icono + u" "_s + etiquetaTipo(s) + u" · "_s + etiquetaEstado(s), this, 11, QFont::Bold, color);
+    const QString icono = s.esAprobada() ? AppGlyphs::checkCircle() : s.esRechazada() ? AppGlyphs::xCircle() : AppGlyphs::clock();
+    auto* pill = new UiPildora(etiquetaTipo(s) + u" · "_s + etiquetaEstado(s), QColor::fromRgba(color), this);
+    pill->setIcono(icono);
     pill->setObjectName(u"estadoSolicitud"_s);
-    pill->setStyleSheet(pill->styleSheet() + u"background:%1;border-radius:8px;padding:3px 8px;"_s.arg(E::css(color, 0.10)));
+    pill->etiqueta()->setWordWrap(true);
+    pill->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     fila->addWidget(pill, 1);
     auto* monto = E::texto(E::dinero(montoPrincipal(s)), this, 16, QFont::Bold, AppTheme::kInk);
     monto->setObjectName(u"montoSolicitud"_s);
@@ -117,16 +128,14 @@ PosCancelRequestCard::PosCancelRequestCard(SolicitudCancelacion s, Accion onDesc
         por->setWordWrap(true);
         por->setTextFormat(Qt::RichText);
         por->setText(u"<span style='color:%1'>%2</span><b style='color:%3'>%4 (%5)</b>"_s.arg(
-            E::css(AppTheme::kMuted), s.esAprobada() ? u"Autorizado por: "_s : u"Revisado por: "_s, E::css(color),
+            E::colorHtml(AppTheme::kMuted), s.esAprobada() ? u"Autorizado por: "_s : u"Revisado por: "_s, E::colorHtml(color),
             s.autorizadoPor->toHtmlEscaped(), metodo.toHtmlEscaped()));
         col->addWidget(por);
     }
     if (s.esCierreCaja()) {
         const Arqueo a = arqueo(s);
-        auto* caja = new QFrame(this);
+        auto* caja = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate50), QColor::fromRgba(AppPalette::kSlate200), 10, this);
         caja->setObjectName(u"arqueo"_s);
-        caja->setStyleSheet(u"#arqueo{background:%1;border:1px solid %2;border-radius:10px;}"_s.arg(
-            E::css(AppPalette::kSlate50), E::css(AppPalette::kSlate200)));
         auto* c = new QVBoxLayout(caja);
         c->addWidget(E::texto(u"ARQUEO Y CONCILIACIÓN DE EFECTIVO"_s, caja, 11, QFont::Bold, AppTheme::kMuted));
         auto* cifras = new QHBoxLayout;
@@ -143,26 +152,22 @@ PosCancelRequestCard::PosCancelRequestCard(SolicitudCancelacion s, Accion onDesc
         cifras->addLayout(izq, 1);
         cifras->addLayout(der, 1);
         c->addLayout(cifras);
-        auto* linea = new QFrame(caja);
-        linea->setFrameShape(QFrame::HLine);
-        linea->setStyleSheet(u"color:%1;"_s.arg(E::css(AppPalette::kSlate200)));
-        c->addWidget(linea);
+        c->addWidget(UiEstilo::divisor(caja));
         auto* dif = new QHBoxLayout;
         dif->addWidget(E::texto(u"Diferencia de Arqueo:"_s, caja, 12, QFont::DemiBold, AppTheme::kInk));
         const QRgb cd = colorDiferencia(a.diferencia);
-        auto* chip = E::texto(textoDiferencia(a.diferencia), caja, 12, QFont::Bold, cd);
+        auto* chip = new UiPildora(textoDiferencia(a.diferencia), QColor::fromRgba(cd), caja);
+        chip->setOpacidadFondo(0.12);
+        chip->setTamanoTexto(12);
         chip->setObjectName(u"chipDiferencia"_s);
-        chip->setWordWrap(false);
-        chip->setStyleSheet(chip->styleSheet() + u"background:%1;border-radius:8px;padding:3px 8px;"_s.arg(E::css(cd, 0.12)));
         dif->addStretch();
         dif->addWidget(chip);
         c->addLayout(dif);
         col->addWidget(caja);
     }
     if (s.esParcial() && !s.itemsEliminados.isEmpty()) {
-        auto* caja = new QFrame(this);
+        auto* caja = new UiSuperficie(AppTheme::withAlpha(AppPalette::kRed500, 0.08), {}, 10, this);
         caja->setObjectName(u"productosEliminar"_s);
-        caja->setStyleSheet(u"#productosEliminar{background:%1;border-radius:10px;}"_s.arg(E::css(AppPalette::kRed500, 0.08)));
         auto* c = new QVBoxLayout(caja);
         c->addWidget(E::texto(u"Productos a eliminar:"_s, caja, 12, QFont::Bold, AppPalette::kRed500));
         for (const QString& item : s.itemsEliminados)
@@ -170,10 +175,7 @@ PosCancelRequestCard::PosCancelRequestCard(SolicitudCancelacion s, Accion onDesc
         c->addWidget(E::texto(u"Nuevo total: "_s + E::dinero(s.totalNuevo), caja, 12, QFont::Bold, AppTheme::kInk));
         col->addWidget(caja);
     }
-    auto* linea = new QFrame(this);
-    linea->setFrameShape(QFrame::HLine);
-    linea->setStyleSheet(u"color:%1;"_s.arg(E::css(AppPalette::kSlate200)));
-    col->addWidget(linea);
+    col->addWidget(UiEstilo::divisor(this));
     auto* acciones = new QHBoxLayout;
     acciones->setSpacing(AppTheme::kSpaceS);
     if (s.esPendiente() && onAprobar) {

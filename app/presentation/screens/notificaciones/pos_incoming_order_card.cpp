@@ -16,6 +16,13 @@
 #include "presentation/providers/notificaciones/notifications_provider.h"
 #include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/screens/notificaciones/notificaciones_estilo.h"
+#include "core/theme/app_glyphs.h"
+#include "core/utils/formato.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_tarjeta_acento.h"
 
 using namespace Qt::StringLiterals;
 namespace E = NotificacionesEstilo;
@@ -30,10 +37,10 @@ struct Modalidad {
 
 Modalidad modalidad(TipoEntrega t) {
     switch (t) {
-    case TipoEntrega::llevar: return {u"Para llevar"_s, u"🛍"_s, AppPalette::kOrange500};
-    case TipoEntrega::domicilio: return {u"Domicilio"_s, u"🛵"_s, AppPalette::kViolet500};
-    case TipoEntrega::agendar: return {u"Agenda"_s, u"📅"_s, AppPalette::kAmber500};
-    default: return {u"Local"_s, u"🍽"_s, AppPalette::kCyan500};
+    case TipoEntrega::llevar: return {u"Para llevar"_s, AppGlyphs::package(), AppPalette::kOrange500};
+    case TipoEntrega::domicilio: return {u"Domicilio"_s, AppGlyphs::bike(), AppPalette::kViolet500};
+    case TipoEntrega::agendar: return {u"Agenda"_s, AppGlyphs::calendar(), AppPalette::kAmber500};
+    default: return {u"Local"_s, AppGlyphs::utensils(), AppPalette::kCyan500};
     }
 }
 
@@ -133,6 +140,9 @@ PosIncomingOrderCard::PosIncomingOrderCard(Variante variante, const Notification
     setCursor(Qt::PointingHandCursor);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
+    // The card with the delivery mode's strip on its left edge.
+    marco_ = new UiTarjetaAcento(QColor::fromRgba(modalidad(venta_.tipoEntrega).color), this, 14);
+    col->addWidget(marco_);
     render();
 }
 
@@ -143,14 +153,15 @@ void PosIncomingOrderCard::actualizar(Venta venta) {
 
 QString PosIncomingOrderCard::firma() const {
     const Venta e = inbox_.getVentaExpandida(venta_);
-    QStringList partes{venta_.idVenta, venta_.folio, QString::number(venta_.total, 'f', 2),
+    // Amounts in centavos: what changes the picture, not a text anybody reads.
+    QStringList partes{venta_.idVenta, venta_.folio, QString::number(qRound64(venta_.total * 100)),
                        venta_.metodoPago ? venta_.metodoPago->toDb() : QString(), QString::number(int(venta_.tipoEntrega)),
                        e.nombreClienteMostrador.value_or(venta_.nombreClienteMostrador.value_or(u"\x1"_s)),
                        e.telefonoCliente.value_or(venta_.telefonoCliente.value_or(QString())),
                        (e.agendadoPara ? e.agendadoPara : venta_.agendadoPara).value_or(QDateTime()).toString(Qt::ISODate),
                        e.direccionEntregaSnapshot.value_or(venta_.direccionEntregaSnapshot.value_or(QString())),
                        tiempoTranscurrido(venta_.creadoEn, QDateTime::currentDateTime())};
-    if (const auto t = inbox_.getPosTotalForVenta(venta_.idVenta)) partes << QString::number(*t, 'f', 2);
+    if (const auto t = inbox_.getPosTotalForVenta(venta_.idVenta)) partes << QString::number(qRound64(*t * 100));
     if (const auto d = inbox_.getDraftsForVenta(venta_.idVenta))
         for (const DetalleVentaDraft& l : *d)
             partes << textoLinea(l) + l.notas.value_or(QString()) + QString::number(l.opciones.size());
@@ -175,15 +186,13 @@ void PosIncomingOrderCard::render() {
     firma_ = firma();
     setProperty("idVenta", venta_.idVenta);
     const Modalidad mod = modalidad(venta_.tipoEntrega);
-    setStyleSheet(u"#PosIncomingOrderCard{background:%1;border:1px solid %2;border-left:4px solid %3;"
-                  "border-radius:14px;}"_s
-                      .arg(E::css(AppPalette::kWhite), E::css(AppPalette::kSlate200), E::css(mod.color)));
+    marco_->setAcento(QColor::fromRgba(mod.color));
     if (contenido_) {
         contenido_->hide();
-        layout()->removeWidget(contenido_);
+        marco_->contenido()->removeWidget(contenido_);
         contenido_->deleteLater();
     }
-    contenido_ = new QWidget(this);
+    contenido_ = new QWidget(marco_);
     contenido_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     auto* col = new QVBoxLayout(contenido_);
     const int m = variante_ == Variante::telefono ? AppTheme::kSpaceM + 2 : AppTheme::kSpaceM;
@@ -191,7 +200,7 @@ void PosIncomingOrderCard::render() {
     col->setSpacing(variante_ == Variante::telefono ? 8 : 6);
     construirCabecera(col);
     if (expandida_) construirDetalle(col);
-    layout()->addWidget(contenido_);
+    marco_->contenido()->addWidget(contenido_);
     contenido_->show();
 }
 
@@ -211,15 +220,18 @@ void PosIncomingOrderCard::construirCabecera(QVBoxLayout* col) {
                                           {AppPalette::kEmerald500, AppPalette::kTeal500}};
     const auto& g = gradientes[qHash(venta_.idVenta) % 3];
     const int d = tel ? (expandida_ ? 42 : 38) : (expandida_ ? 38 : 36);
-    auto* avatar = new QLabel(iniciales(nombre), cabecera_);
+    // The initials on a round diagonal gradient.
+    auto* avatar = new UiSuperficie({}, {}, d / 2, cabecera_);
     avatar->setObjectName(u"avatar"_s);
     avatar->setFixedSize(d, d);
-    avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(u"background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 %1,stop:1 %2);color:%3;"
-                          "border-radius:%4px;font-weight:800;font-size:%5px;"_s
-                              .arg(E::css(g[0]), E::css(g[1]), E::css(AppPalette::kWhite))
-                              .arg(d / 2)
-                              .arg(tel ? 14 : 13));
+    avatar->setDegradado(QColor::fromRgba(g[0]), QColor::fromRgba(g[1]));
+    auto* enAvatar = new QHBoxLayout(avatar);
+    enAvatar->setContentsMargins(0, 0, 0, 0);
+    auto* inicialesL = new QLabel(iniciales(nombre), avatar);
+    inicialesL->setAlignment(Qt::AlignCenter);
+    UiEstilo::fuente(inicialesL, tel ? 14 : 13, QFont::ExtraBold);
+    UiEstilo::colorTexto(inicialesL, QColor::fromRgba(AppPalette::kWhite));
+    enAvatar->addWidget(inicialesL);
     fila->addWidget(avatar, 0, Qt::AlignTop);
 
     auto* medio = new QVBoxLayout;
@@ -229,29 +241,50 @@ void PosIncomingOrderCard::construirCabecera(QVBoxLayout* col) {
     nombreL->setWordWrap(expandida_ && tel);
     if (!nombreL->wordWrap()) nombreL->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     medio->addWidget(nombreL);
-    const QString pill = u"<span style='color:%1;background:%2'>&nbsp;%3 %4&nbsp;</span>"_s.arg(
-        E::css(mod.color), E::css(mod.color, 0.10), mod.icono, mod.etiqueta.toUpper());
+    const int px = tel ? 12 : 11;
     const QString tiempo = tiempoTranscurrido(venta_.creadoEn, QDateTime::currentDateTime());
-    auto* linea = new QLabel(cabecera_);
+    // A phone icon and the phone, in grey.
+    auto telefonoCon = [&](QWidget* padre) {
+        auto* w = new QWidget(padre);
+        auto* h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(AppTheme::kSpaceXs);
+        auto* icono = new UiIcono(AppGlyphs::phone(), px + 1, w);
+        icono->setColor(QColor::fromRgba(AppTheme::kMuted));
+        h->addWidget(icono);
+        h->addWidget(E::texto(telefono, w, px, QFont::Normal, AppTheme::kMuted));
+        return w;
+    };
+    // One line that does not wrap: [phone ·] the mode's pill · the time, at their natural
+    // widths from the left, clipped at the card's edge.
+    auto* linea = new QWidget(cabecera_);
     linea->setObjectName(u"lineaCliente"_s);
-    linea->setTextFormat(Qt::RichText);
-    AuthWidgets::fuente(linea, tel ? 12 : 11);
-    const QString gris = E::css(AppTheme::kMuted);
+    auto* tira = new QWidget(linea);
+    auto* enLinea = new QHBoxLayout(tira);
+    enLinea->setContentsMargins(0, 0, 0, 0);
+    enLinea->setSpacing(AppTheme::kSpaceXs);
     if (expandida_) {
-        if (!telefono.isEmpty()) medio->addWidget(E::texto(u"📞 "_s + telefono, cabecera_, tel ? 12 : 11, QFont::Normal, AppTheme::kMuted));
-        linea->setText(pill + u"<span style='color:%1'> · %2</span>"_s.arg(gris, tiempo.toHtmlEscaped()));
-    } else {
-        const QString fon = telefono.isEmpty() ? QString() : u"<span style='color:%1'>📞 %2 · </span>"_s.arg(gris, telefono.toHtmlEscaped());
-        linea->setText(fon + pill + u"<span style='color:%1'> · %2</span>"_s.arg(gris, tiempo.toHtmlEscaped()));
+        if (!telefono.isEmpty()) medio->addWidget(telefonoCon(cabecera_));
+    } else if (!telefono.isEmpty()) {
+        enLinea->addWidget(telefonoCon(tira));
+        enLinea->addWidget(E::texto(u"·"_s, tira, px, QFont::Normal, AppTheme::kMuted));
     }
-    linea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // one line, clipped
+    auto* pill = new UiPildora(mod.etiqueta.toUpper(), QColor::fromRgba(mod.color), tira);
+    pill->setIcono(mod.icono);
+    pill->setTamanoTexto(px - 1);
+    enLinea->addWidget(pill);
+    enLinea->addWidget(E::texto(u"· "_s + tiempo, tira, px, QFont::Normal, AppTheme::kMuted));
+    for (QLabel* l : tira->findChildren<QLabel*>()) l->setWordWrap(false);
+    tira->adjustSize();
+    linea->setMinimumHeight(tira->height());
+    linea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     medio->addWidget(linea);
     fila->addLayout(medio, 1);
 
     auto* derecha = new QVBoxLayout;
     derecha->setSpacing(0);
     const double monto = inbox_.getPosTotalForVenta(venta_.idVenta).value_or(venta_.total);
-    auto* montoL = E::texto(u"$"_s + QString::number(qint64(std::trunc(monto))), cabecera_, tel ? 17 : 16, QFont::Bold, AppTheme::kInk);
+    auto* montoL = E::texto(Formato::pesosEnteros(monto), cabecera_, tel ? 17 : 16, QFont::Bold, AppTheme::kInk);
     montoL->setObjectName(u"montoPedido"_s);
     montoL->setAlignment(Qt::AlignRight);
     montoL->setWordWrap(false);
@@ -263,8 +296,8 @@ void PosIncomingOrderCard::construirCabecera(QVBoxLayout* col) {
     pago->setWordWrap(false);
     derecha->addWidget(pago);
     fila->addLayout(derecha);
-    auto* flecha = E::texto(expandida_ ? u"▴"_s : u"▾"_s, cabecera_, 14, QFont::Bold, AppTheme::kMuted);
-    flecha->setWordWrap(false);
+    auto* flecha = new UiIcono(expandida_ ? AppGlyphs::chevronUp() : AppGlyphs::chevronDown(), 18, cabecera_);
+    flecha->setColor(QColor::fromRgba(AppTheme::kMuted));
     fila->addWidget(flecha, 0, Qt::AlignTop);
     col->addWidget(cabecera_);
 
@@ -294,10 +327,7 @@ void PosIncomingOrderCard::construirDetalle(QVBoxLayout* col) {
     const bool agenda = venta_.tipoEntrega == TipoEntrega::agendar;
     const bool transf = porTransferencia(venta_);
 
-    auto* linea = new QFrame(contenido_);
-    linea->setFrameShape(QFrame::HLine);
-    linea->setStyleSheet(u"color:%1;"_s.arg(E::css(AppPalette::kSlate200)));
-    col->addWidget(linea);
+    col->addWidget(UiEstilo::divisor(contenido_));
 
     const std::optional<NotificationsProvider::Drafts> drafts = inbox_.getDraftsForVenta(venta_.idVenta);
     if (!drafts || drafts->isEmpty()) {
@@ -328,20 +358,27 @@ void PosIncomingOrderCard::construirDetalle(QVBoxLayout* col) {
     }
     const QString direccion = (e.direccionEntregaSnapshot ? e.direccionEntregaSnapshot : venta_.direccionEntregaSnapshot).value_or(QString());
     if (!direccion.isEmpty()) {
-        auto* d = E::texto(u"📍 "_s + direccion, contenido_, 12, QFont::Normal, AppTheme::kInk);
+        auto* fila = new QHBoxLayout;
+        fila->setSpacing(AppTheme::kSpaceXs);
+        auto* pin = new UiIcono(AppGlyphs::mapPin(), 14, contenido_);
+        pin->setColor(QColor::fromRgba(AppTheme::kInk));
+        fila->addWidget(pin, 0, Qt::AlignTop);
+        auto* d = E::texto(direccion, contenido_, 12, QFont::Normal, AppTheme::kInk);
         d->setWordWrap(tel);
-        col->addWidget(d);
+        fila->addWidget(d, 1);
+        col->addLayout(fila);
     }
     if (transf) {
-        auto* caja = new QFrame(contenido_);
+        auto* caja = new UiSuperficie({}, {}, 10, contenido_);
         caja->setObjectName(u"cajaTransferencia"_s);
         auto* c = new QVBoxLayout(caja);
         if (agenda) {
             const int p = negocio_ && negocio_->negocio() ? negocio_->negocio()->porcentajeAnticipoReserva : 50;
             const double t = inbox_.getPosTotalForVenta(venta_.idVenta).value_or(venta_.total);
             const auto [dep, saldo] = anticipo(p, t);
-            caja->setStyleSheet(u"#cajaTransferencia{background:%1;border-radius:10px;}"_s.arg(E::css(AppPalette::kEmerald500, 0.10)));
-            auto* a = E::texto(u"Anticipo Requerido (%1%): $%2 · Saldo: $%3"_s.arg(p).arg(dep).arg(qint64(std::trunc(saldo))),
+            caja->setColores(AppTheme::withAlpha(AppPalette::kEmerald500, 0.10));
+            auto* a = E::texto(u"Anticipo Requerido (%1%): %2 · Saldo: %3"_s.arg(p).arg(Formato::pesosEnteros(double(dep)),
+                                                                                   Formato::pesosEnteros(saldo)),
                                caja, 13, QFont::Bold, AppPalette::kEmerald700);
             a->setObjectName(u"anticipo"_s);
             c->addWidget(a);
@@ -349,17 +386,23 @@ void PosIncomingOrderCard::construirDetalle(QVBoxLayout* col) {
                                       : u"Verifica el comprobante del anticipo en WhatsApp."_s,
                                   caja, 11, QFont::Normal, AppPalette::kEmerald700));
         } else {
-            caja->setStyleSheet(u"#cajaTransferencia{background:%1;border-radius:10px;}"_s.arg(E::css(AppPalette::kIndigo600, 0.10)));
+            caja->setColores(AppTheme::withAlpha(AppPalette::kIndigo600, 0.10));
             c->addWidget(E::texto(u"Pago por Transferencia · Revisa el comprobante del cliente antes de preparar."_s, caja,
                                   12, QFont::DemiBold, AppPalette::kIndigo600));
         }
         col->addWidget(caja);
     }
     if (agenda && cita) {
-        auto* c = E::texto(u"📅 "_s + textoCita(*cita), contenido_, 12, QFont::DemiBold, AppPalette::kAmber700);
+        auto* fila = new QHBoxLayout;
+        fila->setSpacing(AppTheme::kSpaceXs);
+        auto* icono = new UiIcono(modalidad(TipoEntrega::agendar).icono, 14, contenido_);
+        icono->setColor(QColor::fromRgba(AppPalette::kAmber700));
+        fila->addWidget(icono, 0, Qt::AlignTop);
+        auto* c = E::texto(textoCita(*cita), contenido_, 12, QFont::DemiBold, AppPalette::kAmber700);
         c->setObjectName(u"textoCita"_s);
         c->setWordWrap(tel);
-        col->addWidget(c);
+        fila->addWidget(c, 1);
+        col->addLayout(fila);
     }
     if (!telefono.isEmpty()) {
         const QString n = nombre.value_or(QString());
@@ -368,20 +411,23 @@ void PosIncomingOrderCard::construirDetalle(QVBoxLayout* col) {
                                                  u" y el comprobante del anticipo."_s
                                            : u"Hola "_s + n + u", te contactamos sobre tu pedido #"_s + venta_.folio +
                                                  u" pagado por transferencia."_s;
-            auto* w = E::boton(u"💬 WhatsApp: "_s + telefono + u"\n"_s +
+            auto* w = E::boton(u"WhatsApp: "_s + telefono + u"\n"_s +
                                    (agenda ? u"Confirmar anticipo de cita"_s : u"Confirmar comprobante de transferencia"_s),
                                AppPalette::kEmerald600, false, contenido_);
+            w->setIcono(AppGlyphs::message());
             w->setObjectName(u"botonWhatsApp"_s);
             const QUrl url = enlaceWhatsApp(telefono, mensaje);
             connect(w, &QPushButton::clicked, w, [url] { (void)abrir(url); });
             col->addWidget(w);
         } else if (agenda) {
             auto* fila = new QHBoxLayout;
-            auto* llamar = E::boton(u"📞 Llamar"_s, AppTheme::kPrimaryBlue, true, contenido_);
+            auto* llamar = E::boton(u"Llamar"_s, AppTheme::kPrimaryBlue, true, contenido_);
+            llamar->setIcono(AppGlyphs::phone());
             llamar->setObjectName(u"botonLlamar"_s);
             const QUrl tel = QUrl(u"tel:"_s + digitosTelefono(telefono));
             connect(llamar, &QPushButton::clicked, llamar, [tel] { (void)abrir(tel); });
-            auto* w = E::boton(u"💬 WhatsApp: "_s + telefono, AppPalette::kEmerald600, false, contenido_);
+            auto* w = E::boton(u"WhatsApp: "_s + telefono, AppPalette::kEmerald600, false, contenido_);
+            w->setIcono(AppGlyphs::message());
             w->setObjectName(u"botonWhatsApp"_s);
             const QUrl url = enlaceWhatsApp(telefono);
             connect(w, &QPushButton::clicked, w, [url] { (void)abrir(url); });

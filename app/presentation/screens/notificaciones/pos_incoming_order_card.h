@@ -16,6 +16,7 @@
 class NegocioProvider;
 class NotificationsProvider;
 class QVBoxLayout;
+class UiTarjetaAcento;
 
 class PosIncomingOrderCard : public QFrame {
     Q_OBJECT
@@ -61,6 +62,7 @@ private:
     Accion onRechazar_;
     bool expandida_ = false;
     QString firma_;
+    UiTarjetaAcento* marco_ = nullptr;
     QWidget* contenido_ = nullptr;
     QWidget* cabecera_ = nullptr;
 };

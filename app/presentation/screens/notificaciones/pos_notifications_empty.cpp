@@ -10,6 +10,8 @@
 #include "presentation/screens/notificaciones/notificaciones_estilo.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "core/di/app_container.h"
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 using namespace Qt::StringLiterals;
 namespace E = NotificacionesEstilo;
@@ -21,10 +23,9 @@ PosNotificationsEmpty::PosNotificationsEmpty(Inputs in, QWidget* parent) : QWidg
     col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl);
     col->setSpacing(AppTheme::kSpaceM);
     col->addStretch();
-    auto* halo = new QLabel(in.icono, this);
-    halo->setFixedSize(64, 64);
-    halo->setAlignment(Qt::AlignCenter);
-    halo->setStyleSheet(u"background:%1;color:%2;border-radius:32px;font-size:28px;"_s.arg(E::css(color, 0.12), E::css(color)));
+    auto* halo = new UiIcono(in.icono, 28, this);
+    halo->setColor(QColor::fromRgba(color));
+    halo->setDisco(AppTheme::withAlpha(color, 0.12), 64);
     col->addWidget(halo, 0, Qt::AlignHCenter);
     auto* titulo = E::texto(in.titulo, this, 17, QFont::Bold, AppTheme::kInk);
     titulo->setAlignment(Qt::AlignCenter);
@@ -33,9 +34,9 @@ PosNotificationsEmpty::PosNotificationsEmpty(Inputs in, QWidget* parent) : QWidg
     mensaje->setObjectName(u"mensajeVacio"_s);
     mensaje->setAlignment(Qt::AlignCenter);
     col->addWidget(mensaje);
-    const QString icono = in.iconoAccion.isEmpty() ? u"⟳"_s : in.iconoAccion;
-    auto* accion = E::boton(icono + u"  "_s + (in.textoAccion.isEmpty() ? u"Actualizar bandeja"_s : in.textoAccion),
-                            AppTheme::kPrimaryBlue, true, this);
+    const QString icono = in.iconoAccion.isEmpty() ? AppGlyphs::refresh() : in.iconoAccion;
+    auto* accion = E::boton(in.textoAccion.isEmpty() ? u"Actualizar bandeja"_s : in.textoAccion, AppTheme::kPrimaryBlue, true, this);
+    accion->setIcono(icono);
     accion->setAccessibleName(in.textoAccion.isEmpty() ? u"Actualizar bandeja"_s : in.textoAccion);
     col->addWidget(accion, 0, Qt::AlignHCenter);
     col->addStretch();

@@ -12,11 +12,11 @@ public:
     struct Inputs {
         QString titulo;
         QString mensaje;
-        QString icono;
+        QString icono;                   // a glyph of AppGlyphs
         QRgb color = 0;                  // 0: the default green
         std::function<void()> onAccion;  // none: refresh the inbox at the tap
         QString textoAccion;             // empty: "Actualizar bandeja"
-        QString iconoAccion;             // empty: a refresh icon
+        QString iconoAccion;             // a glyph; empty: the refresh icon
     };
     explicit PosNotificationsEmpty(Inputs inputs, QWidget* parent = nullptr);
 };
