@@ -28,7 +28,6 @@ const std::vector<std::string> kCasaDelEstilo{"app/presentation/widgets/ui/", "a
 // Not yet on the kit: still set style strings of their own.
 const std::vector<std::string> kEstiloPendiente{
     "app/presentation/screens/actividad/",
-    "app/presentation/screens/auth/",
     "app/presentation/screens/caja/",
     "app/presentation/screens/cart/",
     "app/presentation/screens/cobro/",
@@ -47,7 +46,6 @@ const std::vector<std::string> kEstiloPendiente{
 // Not yet on Formato: still format money by hand.
 const std::vector<std::string> kDineroPendiente{
     "app/presentation/providers/",
-    "app/presentation/screens/auth/",
     "app/presentation/screens/caja/",
     "app/presentation/screens/cart/",
     "app/presentation/screens/cobro/",

@@ -5,6 +5,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "presentation/screens/auth/auth_widgets.h"
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 AccessDeniedScreen::AccessDeniedScreen(QString mensaje, std::function<void()> cerrarSesion, QWidget* parent)
     : QWidget(parent) {
@@ -15,7 +17,7 @@ AccessDeniedScreen::AccessDeniedScreen(QString mensaje, std::function<void()> ce
     column->setMaximumWidth(420);
     auto* v = new QVBoxLayout(column);
     v->setSpacing(16);
-    v->addWidget(AuthWidgets::badge(QStringLiteral("⛔"), AuthWidgets::Tono::error, column), 0, Qt::AlignHCenter);
+    v->addWidget(AuthWidgets::badge(AppGlyphs::ban(), AuthWidgets::Tono::error, column), 0, Qt::AlignHCenter);
     auto* titulo = AuthWidgets::titulo(QStringLiteral("Acceso Denegado"), column);
     v->addWidget(titulo);
     auto* texto = AuthWidgets::texto(mensaje, column);

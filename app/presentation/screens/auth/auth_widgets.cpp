@@ -15,6 +15,9 @@
 
 #include "core/theme/app_theme.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 namespace AuthWidgets {
 
@@ -78,10 +81,7 @@ QColor color(Tono tono) {
 
 void fuente(QWidget* w, int pixelSize, int weight) { w->setFont(AppTheme::current().font(pixelSize, weight)); }
 
-void pagina(QWidget* screen) {
-    screen->setProperty("page", true);
-    screen->setAttribute(Qt::WA_StyledBackground);
-}
+void pagina(QWidget* screen) { UiEstilo::pagina(screen); }
 
 QPixmap imagen(const QString& archivo) {
     const QString ruta = rutaImagen(archivo);
@@ -97,7 +97,7 @@ QWidget* logo(int alto, QWidget* parent) {
     } else {
         l->setText(QStringLiteral("Cobalu"));
         fuente(l, alto / 2, QFont::Bold);
-        l->setStyleSheet(QStringLiteral("color:%1;").arg(AppTheme::css(color(Tono::primario))));
+        UiEstilo::colorTexto(l, color(Tono::primario));
     }
     l->setAlignment(Qt::AlignCenter);
     return l;
@@ -105,21 +105,18 @@ QWidget* logo(int alto, QWidget* parent) {
 
 QWidget* spinner(QWidget* parent, int size) { return new Spinner(parent, size); }
 
-QLabel* badge(const QString& simbolo, Tono tono, QWidget* parent, int size) {
-    auto* l = new QLabel(simbolo, parent);
+UiIcono* badge(const QString& simbolo, Tono tono, QWidget* parent, int size) {
+    auto* l = new UiIcono(simbolo, size / 2, parent);
     tamanoBadge(l, tono, size);
     return l;
 }
 
-void tamanoBadge(QLabel* l, Tono tono, int size) {
-    l->setFixedSize(size, size);
-    l->setAlignment(Qt::AlignCenter);
+void tamanoBadge(UiIcono* l, Tono tono, int size) {
     QColor fondo = color(tono);
     fondo.setAlphaF(0.14f);
-    l->setStyleSheet(QStringLiteral("background:%1; border-radius:%2px; font-size:%3px;")
-                         .arg(AppTheme::css(fondo))
-                         .arg(size / 2)
-                         .arg(size / 2));
+    l->setLado(size / 2);
+    l->setColor(color(tono));
+    l->setDisco(fondo, size);
 }
 
 QLabel* titulo(const QString& text, QWidget* parent) {
@@ -151,30 +148,25 @@ QLabel* textoError(QWidget* parent) {
 }
 
 QPushButton* boton(const QString& text, Tono tono, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setMinimumHeight(48);
-    b->setCursor(Qt::PointingHandCursor);
-    // The theme's button kinds; amber has none of its own.
+    // The kit's button kinds; amber has none of its own and takes its fill.
+    UiEstilo::Variante v = UiEstilo::Variante::primary;
     switch (tono) {
-    case Tono::primario: break;
-    case Tono::exito: b->setProperty("variant", QStringLiteral("success")); break;
-    case Tono::error: b->setProperty("variant", QStringLiteral("danger")); break;
-    case Tono::neutro: b->setProperty("variant", QStringLiteral("secondary")); break;
-    case Tono::aviso:
-        b->setStyleSheet(QStringLiteral("QPushButton{background:%1;}").arg(AppTheme::css(color(Tono::aviso))));
-        break;
+    case Tono::primario:
+    case Tono::aviso: break;
+    case Tono::exito: v = UiEstilo::Variante::success; break;
+    case Tono::error: v = UiEstilo::Variante::danger; break;
+    case Tono::neutro: v = UiEstilo::Variante::secondary; break;
     }
+    auto* b = new UiBoton(text, v, parent);
+    b->setMinimumHeight(48);
+    if (tono == Tono::aviso) UiEstilo::colorRelleno(b, color(Tono::aviso));
     return b;
 }
 
 QPushButton* botonBorde(const QString& text, Tono tono, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
+    auto* b = new UiBoton(text, UiEstilo::Variante::secondary, parent);
     b->setMinimumHeight(48);
-    b->setCursor(Qt::PointingHandCursor);
-    const QString c = AppTheme::css(color(tono));
-    b->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:%1;border:1px solid %1;}"
-                                    "QPushButton:pressed{background:%2;}")
-                         .arg(c, AppTheme::css(AppTheme::withAlpha(color(tono).rgba(), 0.08))));
+    UiEstilo::colorContorno(b, color(tono));
     return b;
 }
 
@@ -186,13 +178,7 @@ void columnaCentrada(QBoxLayout* layout, QWidget* column) {
     layout->addLayout(fila);
 }
 
-QPushButton* botonTexto(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setFlat(true);
-    b->setProperty("variant", QStringLiteral("text"));
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
+QPushButton* botonTexto(const QString& text, QWidget* parent) { return new UiBoton(text, UiEstilo::Variante::text, parent); }
 
 void mensaje(QWidget* context, const QString& text, Tono tono, int ms) {
     FloatingMessage::Kind kind = FloatingMessage::Kind::info;

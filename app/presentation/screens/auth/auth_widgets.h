@@ -10,6 +10,7 @@
 
 class QLabel;
 class QBoxLayout;
+class UiIcono;
 class QPushButton;
 class QDialog;
 
@@ -26,8 +27,9 @@ void pagina(QWidget* screen);
 QPixmap imagen(const QString& archivo);
 QWidget* logo(int alto, QWidget* parent);
 QWidget* spinner(QWidget* parent, int size = 28);
-QLabel* badge(const QString& simbolo, Tono tono, QWidget* parent, int size = 72);
-void tamanoBadge(QLabel* badge, Tono tono, int size);
+// A glyph of the icon font on a round disc of the tone's colour, `size` across.
+UiIcono* badge(const QString& simbolo, Tono tono, QWidget* parent, int size = 72);
+void tamanoBadge(UiIcono* badge, Tono tono, int size);
 QLabel* titulo(const QString& text, QWidget* parent);
 QLabel* texto(const QString& text, QWidget* parent);
 // A hidden line under a field for its error, in the theme's error colour.

@@ -19,6 +19,8 @@
 #include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/screens/auth/pin_linea_estado.h"
 #include "presentation/widgets/pin_keypad.h"
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 using namespace Qt::StringLiterals;
 using AuthWidgets::Tono;
@@ -37,7 +39,7 @@ ConfigurarPinScreen::ConfigurarPinScreen(ProfileProvider& profile, ActiveEmplead
     column->setMaximumWidth(480);
     auto* v = new QVBoxLayout(column);
     v->setSpacing(12);
-    v->addWidget(AuthWidgets::badge(u"🔑"_s, Tono::neutro, column), 0, Qt::AlignHCenter);
+    v->addWidget(AuthWidgets::badge(AppGlyphs::key(), Tono::neutro, column), 0, Qt::AlignHCenter);
     titulo_ = AuthWidgets::titulo(QString(), column);
     v->addWidget(titulo_);
     texto_ = AuthWidgets::texto(QString(), column);

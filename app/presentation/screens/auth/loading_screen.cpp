@@ -10,6 +10,7 @@
 
 #include "core/theme/app_theme.h"
 #include "presentation/screens/auth/auth_widgets.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 const QStringList& LoadingScreen::mensajes() {
     static const QStringList m{QStringLiteral("Cargando perfil..."), QStringLiteral("Cargando catálogo y productos..."),
@@ -31,7 +32,7 @@ LoadingScreen::LoadingScreen(QWidget* parent)
     v->addWidget(AuthWidgets::spinner(column), 0, Qt::AlignHCenter);
     mensaje_->setObjectName(QStringLiteral("mensajeCarga"));
     mensaje_->setAlignment(Qt::AlignCenter);
-    mensaje_->setStyleSheet(QStringLiteral("color:%1;").arg(AppTheme::css(AppTheme::current().mutedText)));
+    UiEstilo::colorTexto(mensaje_, AppTheme::current().mutedText);
     mensaje_->setText(mensajes().first());
     mensaje_->setGraphicsEffect(opacidad_);
     mensaje_->setMinimumHeight(mensaje_->sizeHint().height() * 2);

@@ -24,6 +24,8 @@
 #include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/screens/auth/inicio_sesion_qr_pane.h"
 #include "presentation/widgets/qr_code_view.h"
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 using namespace Qt::StringLiterals;
 using AuthWidgets::Tono;
@@ -207,7 +209,19 @@ LoginPhoneScreen::LoginPhoneScreen(VinculacionTerminalProvider& vinculacion, Ide
     connect(panelQr_, &InicioSesionQrPane::leido, this, &LoginPhoneScreen::leerQr);
     connect(panelQr_, &InicioSesionQrPane::volver, this, &LoginPhoneScreen::volverACodigo);
     tarjeta_->addWidget(panelQr_);
-    v->addWidget(AuthWidgets::texto(u"✉ Te enviaremos un código SMS para verificar."_s, column));
+    {
+        // A small envelope and the line, centred under the card.
+        auto* aviso = new QHBoxLayout;
+        aviso->addStretch(1);
+        auto* sobre = new UiIcono(AppGlyphs::mail(), 16, column);
+        sobre->setColor(AppTheme::current().mutedText);
+        aviso->addWidget(sobre, 0, Qt::AlignVCenter);
+        auto* linea = AuthWidgets::texto(u"Te enviaremos un código SMS para verificar."_s, column);
+        linea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        aviso->addWidget(linea, 0);
+        aviso->addStretch(1);
+        v->addLayout(aviso);
+    }
 
     connect(&vinculacion_, &VinculacionTerminalProvider::changed, this, &LoginPhoneScreen::render);
     connect(&vinculacion_, &VinculacionTerminalProvider::changed, this, [this] {

@@ -33,6 +33,14 @@
 #include "presentation/screens/auth/dialogo_editar_producto_menu.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/floating_messages.h"
+#include "core/theme/app_glyphs.h"
+#include "core/utils/formato.h"
+#include "presentation/widgets/ui/ui_boton_redondo.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_zona_carga.h"
 
 using namespace Qt::StringLiterals;
 
@@ -57,11 +65,10 @@ QToolButton* botonIcono(const QString& simbolo, QRgb color, const QString& tip, 
     return b;
 }
 
-QLabel* insignia(const QString& texto, QRgb fondo, QRgb tinta, QWidget* parent) {
-    auto* l = new QLabel(texto, parent);
-    l->setFont(AppTheme::current().font(12, QFont::DemiBold));
-    l->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; padding: 2px 8px; }")
-                         .arg(AppTheme::css(AppTheme::withAlpha(fondo, 0.14)), AppTheme::css(QColor::fromRgba(tinta))));
+UiPildora* insignia(const QString& texto, QRgb tinta, QWidget* parent) {
+    auto* l = new UiPildora(texto, QColor::fromRgba(tinta), parent);
+    l->setOpacidadFondo(0.14);
+    l->setTamanoTexto(12);
     return l;
 }
 
@@ -227,7 +234,7 @@ QWidget* MenuOnboardingScreen::bienvenida() {
     auto* col = limitar(new QWidget(w), 600, ancho_);
     auto* v = new QVBoxLayout(col);
     v->setSpacing(16);
-    v->addWidget(AuthWidgets::badge(u"✔"_s, AuthWidgets::Tono::exito, col, 96), 0, Qt::AlignHCenter);
+    v->addWidget(AuthWidgets::badge(AppGlyphs::check(), AuthWidgets::Tono::exito, col, 96), 0, Qt::AlignHCenter);
     auto* titulo = AuthWidgets::titulo(u"¡Tu negocio está autorizado!"_s, col);
     v->addWidget(titulo);
     v->addWidget(AuthWidgets::texto(
@@ -266,35 +273,18 @@ QWidget* MenuOnboardingScreen::cargaArchivos() {
     v->addLayout(cabeza);
     auto* intro = etiqueta(u"Puedes subir fotos del menú físico de tu restaurante, capturas de pantalla, o el archivo PDF digital de tu carta."_s,
                            14, QFont::Normal, w);
-    intro->setProperty("role", u"muted"_s);
+    UiEstilo::rol(intro, UiEstilo::Rol::muted);
     v->addWidget(intro);
 
     const auto tarjeta = [&](const QString& nombre, const QString& icono, const QString& t, const QString& sub) {
-        auto* b = new QPushButton(w);
+        auto* b = new UiZonaCarga(icono, t, sub, w);
         b->setObjectName(nombre);
-        b->setCursor(Qt::PointingHandCursor);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         b->setMinimumHeight(120);
-        b->setStyleSheet(AppPalette::hoja(QStringLiteral(
-            "QPushButton { background: @white; border: 2px dashed @blue300; border-radius: 16px; }"
-            "QPushButton:hover { background: @blue50; }")));
-        auto* l = new QVBoxLayout(b);
-        l->setAlignment(Qt::AlignCenter);
-        auto* ic = etiqueta(icono, 36, QFont::Normal, b, false);
-        ic->setAlignment(Qt::AlignCenter);
-        auto* tl = etiqueta(t, 16, QFont::Bold, b);
-        tl->setAlignment(Qt::AlignCenter);
-        auto* sl = etiqueta(sub, 13, QFont::Normal, b);
-        sl->setAlignment(Qt::AlignCenter);
-        sl->setProperty("role", u"muted"_s);
-        for (QLabel* x : {ic, tl, sl}) {
-            x->setAttribute(Qt::WA_TransparentForMouseEvents);
-            l->addWidget(x);
-        }
         return b;
     };
-    auto* fotos = tarjeta(u"tarjetaFotos"_s, u"🖼"_s, u"Cargar Fotos o Capturas"_s, u"Soporta JPEG, PNG, WEBP"_s);
-    auto* pdf = tarjeta(u"tarjetaPdf"_s, u"📄"_s, u"Cargar Menú PDF"_s, u"Soporta archivos de texto/imagen PDF"_s);
+    auto* fotos = tarjeta(u"tarjetaFotos"_s, AppGlyphs::image(), u"Cargar Fotos o Capturas"_s, u"Soporta JPEG, PNG, WEBP"_s);
+    auto* pdf = tarjeta(u"tarjetaPdf"_s, AppGlyphs::file(), u"Cargar Menú PDF"_s, u"Soporta archivos de texto/imagen PDF"_s);
     QBoxLayout* tarjetas = ancho_ ? static_cast<QBoxLayout*>(new QHBoxLayout) : new QVBoxLayout;
     tarjetas->setSpacing(ancho_ ? 20 : 16);
     tarjetas->addWidget(fotos, 1);
@@ -316,14 +306,10 @@ QWidget* MenuOnboardingScreen::cargaArchivos() {
             thumb->setObjectName(u"miniatura_%1"_s.arg(i));
             thumb->setFixedSize(90, 90);
             thumb->setPixmap(miniatura(st.imagenes[i].ruta, 90));
-            auto* quitar = new QToolButton(thumb);
+            auto* quitar = new UiBotonRedondo(AppGlyphs::close(), u"Quitar imagen"_s, 22, thumb);
             quitar->setObjectName(u"quitarImagen"_s);
-            quitar->setText(AppIcons::close());
-            quitar->setFixedSize(22, 22);
             quitar->move(90 - 26, 4);
-            quitar->setStyleSheet(AppPalette::hoja(QStringLiteral(
-                "QToolButton { background: @slate700/70; color: @white; border-radius: 11px; border: none; }")));
-            connect(quitar, &QToolButton::clicked, this, [this, i] { s_.menu.eliminarImagen(i); });
+            connect(quitar, &QPushButton::clicked, this, [this, i] { s_.menu.eliminarImagen(i); });
             h->addWidget(thumb);
         }
         h->addStretch(1);
@@ -332,9 +318,11 @@ QWidget* MenuOnboardingScreen::cargaArchivos() {
     } else if (st.archivoPdf) {
         auto* fila = new QFrame(w);
         fila->setObjectName(u"filaPdf"_s);
-        fila->setProperty("card", true);
+        UiEstilo::propiedad(fila, "card", true);
         auto* h = new QHBoxLayout(fila);
-        h->addWidget(etiqueta(u"📄"_s, 26, QFont::Normal, fila, false));
+        auto* icono = new UiIcono(AppGlyphs::file(), 26, fila);
+        icono->setColor(AppTheme::current().primary);
+        h->addWidget(icono);
         auto* textos = new QVBoxLayout;
         QString nombre = *st.archivoPdf;
         nombre = nombre.mid(nombre.lastIndexOf(u'\\') + 1);
@@ -344,7 +332,7 @@ QWidget* MenuOnboardingScreen::cargaArchivos() {
         n->setMinimumWidth(40);
         n->setText(n->fontMetrics().elidedText(nombre, Qt::ElideRight, 420));
         auto* sub = etiqueta(u"Documento PDF listo para procesar"_s, 12, QFont::Normal, fila);
-        sub->setProperty("role", u"muted"_s);
+        UiEstilo::rol(sub, UiEstilo::Rol::muted);
         textos->addWidget(n);
         textos->addWidget(sub);
         h->addLayout(textos, 1);
@@ -390,7 +378,7 @@ QWidget* MenuOnboardingScreen::loaderProcesamiento() {
     f.setItalic(true);
     nota->setFont(f);
     nota->setAlignment(Qt::AlignCenter);
-    nota->setProperty("role", u"muted"_s);
+    UiEstilo::rol(nota, UiEstilo::Rol::muted);
     v->addWidget(nota);
     outer->addStretch(1);
     AuthWidgets::columnaCentrada(outer, col);
@@ -416,7 +404,7 @@ QWidget* MenuOnboardingScreen::revisionCatalogo() {
     textos->addWidget(etiqueta(u"Revisar Menú Detectado"_s, 20, QFont::Bold, w));
     auto* sub = etiqueta(u"Verifica que la información extraída de tu menú sea correcta. Puedes editar o eliminar elementos antes de cargarlos."_s,
                          13, QFont::Normal, w);
-    sub->setProperty("role", u"muted"_s);
+    UiEstilo::rol(sub, UiEstilo::Rol::muted);
     textos->addWidget(sub);
     cabeza->addLayout(textos, 1);
     auto* resubir = botonIcono(AppIcons::refresh(), AppTheme::kDanger, u"Re-subir Menú"_s, u"botonResubir"_s, w);
@@ -452,14 +440,15 @@ QWidget* MenuOnboardingScreen::tarjetaCategoria(int indice, QWidget* parent) {
     const CategoriaExtraida& c = s_.menu.state().menuExtraido->categorias[indice];
     auto* card = new QFrame(parent);
     card->setObjectName(u"categoria_%1"_s.arg(indice));
-    card->setProperty("card", true);
+    UiEstilo::propiedad(card, "card", true);
     auto* v = new QVBoxLayout(card);
     v->setContentsMargins(14, 10, 10, 12);
     auto* cabeza = new QHBoxLayout;
     const bool abierta = abiertas_.contains(indice);
     auto* flecha = new QToolButton(card);
     flecha->setObjectName(u"alternarCategoria"_s);
-    flecha->setText(abierta ? u"▾"_s : u"▸"_s);
+    flecha->setIcon(AppIcons::icon(abierta ? AppGlyphs::chevronDown() : AppGlyphs::chevronRight(), AppTheme::current().text, 18));
+    flecha->setToolTip(abierta ? u"Contraer"_s : u"Expandir"_s);
     flecha->setAutoRaise(true);
     auto* nombre = etiqueta(c.nombre, 16, QFont::Bold, card, false);
     nombre->setObjectName(u"nombreCategoria"_s);
@@ -479,7 +468,7 @@ QWidget* MenuOnboardingScreen::tarjetaCategoria(int indice, QWidget* parent) {
     if (!abierta) return card;
     if (c.productos.isEmpty()) {
         auto* vacio = etiqueta(u"No hay productos en esta categoría."_s, 13, QFont::Normal, card);
-        vacio->setProperty("role", u"muted"_s);
+        UiEstilo::rol(vacio, UiEstilo::Rol::muted);
         v->addWidget(vacio);
         return card;
     }
@@ -495,10 +484,8 @@ QWidget* MenuOnboardingScreen::tarjetaCategoria(int indice, QWidget* parent) {
 
 QWidget* MenuOnboardingScreen::tarjetaProducto(int categoria, int indice, QWidget* parent) {
     const ProductoExtraido& p = s_.menu.state().menuExtraido->categorias[categoria].productos[indice];
-    auto* card = new QFrame(parent);
+    auto* card = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate50), QColor::fromRgba(AppPalette::kSlate200), 12, parent);
     card->setObjectName(u"producto_%1_%2"_s.arg(categoria).arg(indice));
-    card->setStyleSheet(AppPalette::hoja(QStringLiteral(
-        "QFrame#%1 { background: @slate50; border: 1px solid @slate200; border-radius: 12px; }")).arg(card->objectName()));
     auto* v = new QVBoxLayout(card);
     v->setContentsMargins(12, 10, 8, 8);
     v->setSpacing(4);
@@ -506,20 +493,20 @@ QWidget* MenuOnboardingScreen::tarjetaProducto(int categoria, int indice, QWidge
     auto* nombre = new NombreRecortado(p.nombre, card);
     nombre->setObjectName(u"nombreProducto"_s);
     nombre->setFont(AppTheme::current().font(15, QFont::Bold));
-    auto* precio = etiqueta(u"$"_s + QString::number(p.precioBase, 'f', 2), 15, QFont::DemiBold, card, false);
+    auto* precio = etiqueta(Formato::dinero(p.precioBase), 15, QFont::DemiBold, card, false);
     precio->setObjectName(u"precioProducto"_s);
     fila->addWidget(nombre, 1);
     fila->addWidget(precio);
     v->addLayout(fila);
     if (p.descripcion && !p.descripcion->isEmpty()) {
         auto* d = etiqueta(*p.descripcion, 12, QFont::Normal, card);
-        d->setProperty("role", u"muted"_s);
+        UiEstilo::rol(d, UiEstilo::Rol::muted);
         d->setMaximumHeight(d->fontMetrics().lineSpacing() * 2 + 2);
         v->addWidget(d);
     }
     auto* pie = new QHBoxLayout;
-    if (!p.variantes.isEmpty()) pie->addWidget(insignia(QString::number(p.variantes.size()) + u" var"_s, AppTheme::kBrightBlue, AppTheme::kPrimaryBlue, card));
-    if (!p.modificadores.isEmpty()) pie->addWidget(insignia(QString::number(p.modificadores.size()) + u" mod"_s, AppTheme::kViolet, AppTheme::kViolet, card));
+    if (!p.variantes.isEmpty()) pie->addWidget(insignia(QString::number(p.variantes.size()) + u" var"_s, AppTheme::kPrimaryBlue, card));
+    if (!p.modificadores.isEmpty()) pie->addWidget(insignia(QString::number(p.modificadores.size()) + u" mod"_s, AppTheme::kViolet, card));
     pie->addStretch(1);
     auto* editar = botonIcono(AppIcons::edit(), AppTheme::kPrimaryBlue, u"Editar producto"_s, u"editarProducto"_s, card);
     auto* borrar = botonIcono(AppIcons::close(), AppTheme::kDanger, u"Eliminar producto"_s, u"eliminarProducto"_s, card);

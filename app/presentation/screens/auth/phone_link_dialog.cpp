@@ -17,6 +17,7 @@
 #include "core/platform/identity/identity_exception.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/auth/auth_widgets.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -53,7 +54,8 @@ PhoneLinkDialog::PhoneLinkDialog(IdentityAuth* identity, backendkit::BackendClie
     v->addWidget(pasos_);
     error_ = new QLabel(this);
     error_->setObjectName(u"errorVinculo"_s);
-    error_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AuthWidgets::color(AuthWidgets::Tono::error))));
+    error_->setWordWrap(true);
+    UiEstilo::colorTexto(error_, AuthWidgets::color(AuthWidgets::Tono::error));
     v->addWidget(error_);
     auto* fila = new QHBoxLayout();
     cancelar_ = AuthWidgets::botonTexto(u"Cancelar"_s, this);

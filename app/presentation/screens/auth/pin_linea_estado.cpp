@@ -5,6 +5,7 @@
 
 #include "core/theme/app_theme.h"
 #include "presentation/screens/auth/auth_widgets.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,7 +13,7 @@ PinLineaEstado::PinLineaEstado(int alto, QWidget* parent) : QStackedWidget(paren
     setFixedHeight(alto);
     error_ = AuthWidgets::texto(QString(), this);
     error_->setObjectName(u"errorPin"_s);
-    error_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AuthWidgets::color(AuthWidgets::Tono::error))));
+    UiEstilo::colorTexto(error_, AuthWidgets::color(AuthWidgets::Tono::error));
     addWidget(error_);
     auto* spin = new QWidget(this);
     (new QVBoxLayout(spin))->addWidget(AuthWidgets::spinner(spin, 22), 0, Qt::AlignCenter);

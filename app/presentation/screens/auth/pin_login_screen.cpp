@@ -23,6 +23,10 @@
 #include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/screens/auth/pin_linea_estado.h"
 #include "presentation/widgets/pin_keypad.h"
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 using AuthWidgets::Tono;
@@ -58,14 +62,17 @@ PinLoginScreen::PinLoginScreen(ProfileProvider& profile, ActiveEmpleadoProvider&
     auto* soporte = AuthWidgets::botonTexto(u"Soporte"_s, column);
     soporte->setObjectName(u"botonSoporte"_s);
     v->addWidget(soporte, 0, Qt::AlignRight);
-    icono_ = AuthWidgets::badge(u"🏪"_s, Tono::primario, column);
+    icono_ = AuthWidgets::badge(AppGlyphs::store(), Tono::primario, column);
     v->addWidget(icono_, 0, Qt::AlignHCenter);
     titulo_ = AuthWidgets::titulo(QString(), column);
     v->addWidget(titulo_);
     subtitulo_ = AuthWidgets::texto(QString(), column);
     v->addWidget(subtitulo_);
 
-    cajaBloqueo_ = new QWidget(column);
+    // Both notices: red text on a faint red box.
+    QColor fondoAviso = AuthWidgets::color(Tono::error);
+    fondoAviso.setAlpha(30);
+    cajaBloqueo_ = new UiSuperficie(fondoAviso, {}, AppTheme::kRadius, column);
     cajaBloqueo_->setObjectName(u"cajaBloqueo"_s);
     {
         auto* b = new QVBoxLayout(cajaBloqueo_);
@@ -78,26 +85,18 @@ PinLoginScreen::PinLoginScreen(ProfileProvider& profile, ActiveEmpleadoProvider&
         tiempo_->setFont(mono);
         b->addWidget(tiempo_);
         b->addWidget(AuthWidgets::texto(u"Podrás intentar ingresar tu PIN al finalizar el tiempo"_s, cajaBloqueo_));
-        QColor fondo = AuthWidgets::color(Tono::error);
-        fondo.setAlpha(30);
-        cajaBloqueo_->setStyleSheet(u"#cajaBloqueo{background:%1;border-radius:%3px;} QLabel{color:%2;}"_s
-                                        .arg(AppTheme::css(fondo), AppTheme::css(AuthWidgets::color(Tono::error)))
-                                        .arg(AppTheme::kRadius));
+        for (QLabel* l : cajaBloqueo_->findChildren<QLabel*>()) UiEstilo::colorTexto(l, AuthWidgets::color(Tono::error));
     }
     v->addWidget(cajaBloqueo_);
 
-    cajaTurno_ = new QWidget(column);
+    cajaTurno_ = new UiSuperficie(fondoAviso, {}, AppTheme::kRadius, column);
     cajaTurno_->setObjectName(u"cajaTurno"_s);
     {
         auto* t = new QVBoxLayout(cajaTurno_);
         turno_ = AuthWidgets::texto(QString(), cajaTurno_);
         turno_->setObjectName(u"motivoTurno"_s);
         t->addWidget(turno_);
-        QColor fondo = AuthWidgets::color(Tono::error);
-        fondo.setAlpha(30);
-        cajaTurno_->setStyleSheet(u"#cajaTurno{background:%1;border-radius:%3px;} QLabel{color:%2;}"_s
-                                      .arg(AppTheme::css(fondo), AppTheme::css(AuthWidgets::color(Tono::error)))
-                                      .arg(AppTheme::kRadius));
+        UiEstilo::colorTexto(turno_, AuthWidgets::color(Tono::error));
     }
     v->addWidget(cajaTurno_);
 
@@ -157,13 +156,13 @@ void PinLoginScreen::render() {
     const bool bloqueado = bloqueo_->state().bloqueado();
     titulo_->setText(perfil ? perfil->nombre : u"Negocio"_s);
     if (bloqueado) {
-        icono_->setText(u"🔒"_s);
+        icono_->setSimbolo(AppGlyphs::lock());
         subtitulo_->setText(u"Acceso bloqueado temporalmente por intentos fallidos"_s);
-        subtitulo_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AuthWidgets::color(Tono::error))));
+        UiEstilo::colorTexto(subtitulo_, AuthWidgets::color(Tono::error));
     } else {
-        icono_->setText(u"🏪"_s);
+        icono_->setSimbolo(AppGlyphs::store());
         subtitulo_->setText(u"Ingresa tu PIN de 6 dígitos para acceder al POS o ERP"_s);
-        subtitulo_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(AppTheme::current().mutedText)));
+        UiEstilo::colorTexto(subtitulo_, AppTheme::current().mutedText);
     }
     cajaBloqueo_->setVisible(bloqueado);
     tiempo_->setText(PinLockoutProvider::formatearTiempo(bloqueo_->state().segundosRestantes));

@@ -19,6 +19,7 @@ class PinKeypad;
 class PinLockoutProvider;
 class ProfileProvider;
 class QLabel;
+class UiIcono;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
@@ -69,7 +70,7 @@ private:
     bool busy_ = false;
     std::optional<QString> error_;
 
-    QLabel* icono_;
+    UiIcono* icono_;
     QVBoxLayout* columna_ = nullptr;
     QVBoxLayout* pagina_ = nullptr;
     QLabel* titulo_;

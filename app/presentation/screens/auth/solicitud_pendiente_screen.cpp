@@ -13,6 +13,8 @@
 #include "domain/errors/error_text.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/screens/auth/auth_widgets.h"
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 using namespace Qt::StringLiterals;
 using AuthWidgets::Tono;
@@ -28,7 +30,7 @@ SolicitudPendienteScreen::SolicitudPendienteScreen(bool esSucursal, ProfileProvi
     column->setMaximumWidth(480);
     auto* v = new QVBoxLayout(column);
     v->setSpacing(14);
-    v->addWidget(AuthWidgets::badge(u"⏳"_s, Tono::aviso, column, 88), 0, Qt::AlignHCenter);
+    v->addWidget(AuthWidgets::badge(AppGlyphs::hourglass(), Tono::aviso, column, 88), 0, Qt::AlignHCenter);
     v->addWidget(AuthWidgets::titulo(esSucursal ? u"Sucursal en Revisión"_s : u"Acceso Restringido / En Revisión"_s, column));
     v->addWidget(AuthWidgets::texto(
         esSucursal ? u"Tu solicitud para dar de alta la nueva sucursal está en proceso de validación por la plataforma.\n\n"
