@@ -38,7 +38,6 @@ const std::vector<std::string> kEstiloPendiente{
     "app/presentation/screens/pedidos/",
     "app/presentation/screens/pos/",
     "app/presentation/screens/reportes/",
-    "app/presentation/screens/settings/",
     "app/presentation/widgets/drawer/",
     "app/presentation/widgets/pos/",
 };
@@ -55,7 +54,6 @@ const std::vector<std::string> kDineroPendiente{
     "app/presentation/screens/pedidos/",
     "app/presentation/screens/pos/",
     "app/presentation/screens/reportes/",
-    "app/presentation/screens/settings/",
     "app/presentation/widgets/drawer/",
 };
 

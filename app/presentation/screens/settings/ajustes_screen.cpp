@@ -28,6 +28,13 @@
 #include "presentation/widgets/app_bar_volver.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/formulario_scroll_view.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
+#include "core/utils/money.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,20 +42,28 @@ namespace {
 
 const QString kTituloTarifa = u"Tarifa Envío \"Para Llevar\""_s;
 
-QString monto(double v) { return u"$"_s + QString::number(v, 'f', 2); }
+QString monto(double v) { return Formato::dinero(v); }
 
 QLabel* seccion(const QString& texto, QWidget* parent) {
     auto* l = new QLabel(texto, parent);
     l->setFont(AppTheme::current().font(12, QFont::Bold));
-    l->setProperty("role", u"muted"_s);
+    UiEstilo::tono(l, UiEstilo::Tono::muted);
     l->setContentsMargins(4, 8, 0, 0);
     return l;
 }
 
 QLabel* colorido(const QString& texto, QRgb color, QWidget* parent) {
     auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(u"color:%1;font-weight:bold;"_s.arg(AppTheme::css(QColor::fromRgba(color))));
+    UiEstilo::colorTexto(l, QColor::fromRgba(color));
+    UiEstilo::fuente(l, AppTokens::kTextBody, QFont::Bold);
     return l;
+}
+
+// The green check of a linked account.
+QWidget* vinculado(QWidget* parent) {
+    auto* marca = new UiIcono(AppGlyphs::checkCircle(), 20, parent);
+    marca->setColor(QColor::fromRgba(AppTheme::kSuccess));
+    return marca;
 }
 
 // Forwards a click anywhere on a card to its chevron button.
@@ -81,16 +96,15 @@ QFrame* entrada(const QString& nombre, const QString& titulo, const QString& sub
     auto* sub = new QLabel(subtitulo, tarjeta);
     sub->setObjectName(nombre + u"_subtitulo"_s);
     sub->setWordWrap(true);
-    sub->setProperty("role", u"muted"_s);
+    UiEstilo::rol(sub, UiEstilo::Rol::muted);
     textos->addWidget(t);
     textos->addWidget(sub);
     fila->addLayout(textos, 1);
     if (derecha) derecha(fila, tarjeta);
     if (alTocar) {
-        auto* boton = new QPushButton(u"›"_s, tarjeta);
+        auto* boton = new UiBoton(QString(), UiEstilo::Variante::text, tarjeta);
+        boton->setIcono(AppGlyphs::chevronRight());
         boton->setObjectName(nombre + u"_abrir"_s);
-        boton->setFlat(true);
-        boton->setCursor(Qt::PointingHandCursor);
         boton->setFixedWidth(36);
         boton->setAccessibleName(titulo);
         QObject::connect(boton, &QPushButton::clicked, tarjeta, std::move(alTocar));
@@ -182,7 +196,8 @@ void AjustesScreen::render() {
         correoGoogle = usuario->providerEmails.value(u"google.com"_s);
     }
     const auto botonVincular = [](const QString& nombre, QFrame* t, std::function<void()> alTocar) {
-        auto* b = new QPushButton(u"Vincular"_s, t);
+        auto* b = new UiBoton(u"Vincular"_s, UiEstilo::Variante::tonal, t);
+        b->setTamano(UiEstilo::Tamano::small);
         b->setObjectName(nombre);
         QObject::connect(b, &QPushButton::clicked, t, std::move(alTocar));
         return b;
@@ -192,7 +207,7 @@ void AjustesScreen::render() {
         google ? (correoGoogle.isEmpty() ? u"Entra también con tu correo de Google."_s : correoGoogle)
                : u"Entra con tu correo además del teléfono."_s,
         p, [&](QHBoxLayout* fila, QFrame* t) {
-            if (google) fila->addWidget(colorido(u"✓"_s, AppTheme::kSuccess, t));
+            if (google) fila->addWidget(vinculado(t));
             else if (vinculandoGoogle_) fila->addWidget(new QLabel(u"Vinculando…"_s, t));
             else fila->addWidget(botonVincular(u"vincularGoogle"_s, t, [this] { vincularGoogle(); }));
         }));
@@ -204,7 +219,7 @@ void AjustesScreen::render() {
         u"telefono"_s, conTelefono ? u"Teléfono vinculado"_s : u"Vincular teléfono"_s,
         conTelefono ? telefono : u"Entra con tu número (SMS) además del correo."_s, p,
         [&](QHBoxLayout* fila, QFrame* t) {
-            if (conTelefono) fila->addWidget(colorido(u"✓"_s, AppTheme::kSuccess, t));
+            if (conTelefono) fila->addWidget(vinculado(t));
             else fila->addWidget(botonVincular(u"vincularTelefono"_s, t, [this] { vincularTelefono(); }));
         }));
 }
@@ -230,14 +245,15 @@ QCoro::Task<> AjustesScreen::mostrarDialogoTarifaLlevar() {
     campo->setMaximumWidth(400);
     campo->setAccessibleName(u"Monto de envío"_s);
     const double actual = tarifaLlevar();
-    if (actual > 0) campo->setText(QString::number(actual, 'f', 2));
+    // The figure the field reads back: no thousands separator.
+    if (actual > 0) campo->setText(Money::fixed2(actual));
     fila->addWidget(campo, 1);
     col->addLayout(fila);
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);
-    auto* cancelar = new QPushButton(u"Cancelar"_s, d);
+    auto* cancelar = new UiBoton(u"Cancelar"_s, UiEstilo::Variante::text, d);
     cancelar->setObjectName(u"cancelarTarifa"_s);
-    auto* guardar = new QPushButton(u"Guardar"_s, d);
+    auto* guardar = new UiBoton(u"Guardar"_s, UiEstilo::Variante::primary, d);
     guardar->setObjectName(u"guardarTarifa"_s);
     guardar->setDefault(true);
     botones->addWidget(cancelar);

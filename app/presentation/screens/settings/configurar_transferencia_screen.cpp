@@ -22,6 +22,7 @@
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/formulario_scroll_view.h"
 #include "presentation/widgets/toggle_switch.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,7 +36,7 @@ QLabel* errorCampo(const QString& nombre, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setObjectName(nombre);
     l->setWordWrap(true);
-    l->setStyleSheet(u"color:%1;font-size:12px;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kDanger))));
+    UiEstilo::rol(l, UiEstilo::Rol::error);
     l->hide();
     return l;
 }

@@ -18,6 +18,12 @@
 #include "presentation/widgets/app_bar_volver.h"
 #include "presentation/widgets/formulario_scroll_view.h"
 #include "presentation/widgets/toggle_switch.h"
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_tarjeta_opcion.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,25 +44,25 @@ struct Modulo {
 
 const QList<Modulo>& modulosTabla() {
     static const QList<Modulo> t{
-        {u"OPERACIONES"_s, u"mesas"_s, u"\u229E"_s, AppPalette::kIndigo600, u"Mesas"_s,
+        {u"OPERACIONES"_s, u"mesas"_s, AppGlyphs::table(), AppPalette::kIndigo600, u"Mesas"_s,
          u"Habilita el mapa visual de mesas y asignación de cuentas a mesa."_s, &ConfiguracionModulos::mesas,
          &ModulosProvider::toggleMesas},
-        {{}, u"venta_a_granel"_s, u"\u2696"_s, AppPalette::kEmerald600, u"Venta a Granel"_s,
+        {{}, u"venta_a_granel"_s, AppGlyphs::scale(), AppPalette::kEmerald600, u"Venta a Granel"_s,
          u"Permite vender productos por peso (kilos, litros, gramos…)."_s, &ConfiguracionModulos::ventaAGranel,
          &ModulosProvider::toggleVentaGranel},
-        {{}, u"codigo_barras"_s, u"\u2590"_s, AppPalette::kAmber500, u"Código de Barras"_s,
+        {{}, u"codigo_barras"_s, AppGlyphs::barcode(), AppPalette::kAmber500, u"Código de Barras"_s,
          u"Activa el escáner por cámara y el campo SKU en el formulario de productos."_s,
          &ConfiguracionModulos::codigoBarras, &ModulosProvider::toggleCodigoBarras},
-        {u"CATÁLOGO"_s, u"modificadores"_s, u"\u2261"_s, AppTheme::kViolet, u"Modificadores"_s,
+        {u"CATÁLOGO"_s, u"modificadores"_s, AppGlyphs::list(), AppTheme::kViolet, u"Modificadores"_s,
          u"Crea grupos de personalización al estilo Rappi (extras, proteína, salsas…)."_s,
          &ConfiguracionModulos::modificadores, &ModulosProvider::toggleModificadores},
-        {{}, u"control_inventario"_s, u"\u25A4"_s, AppTheme::kTeal, u"Control de Inventario"_s,
+        {{}, u"control_inventario"_s, AppGlyphs::package(), AppTheme::kTeal, u"Control de Inventario"_s,
          u"Permite llevar control de stock por producto. Si está apagado, todo se vende sin restricción."_s,
          &ConfiguracionModulos::controlInventario, &ModulosProvider::toggleControlInventario},
-        {u"AVANZADO"_s, u"impresoras"_s, u"\U0001F5A8"_s, AppTheme::kInfo, u"Impresoras"_s,
+        {u"AVANZADO"_s, u"impresoras"_s, AppGlyphs::printer(), AppTheme::kInfo, u"Impresoras"_s,
          u"Activa la búsqueda de impresoras de red/Bluetooth para emisión de tickets."_s,
          &ConfiguracionModulos::impresoras, &ModulosProvider::toggleImpresoras},
-        {{}, u"servicios_agenda"_s, u"\u25F7"_s, AppPalette::kRed500, u"Servicios y Agenda"_s,
+        {{}, u"servicios_agenda"_s, AppGlyphs::calendar(), AppPalette::kRed500, u"Servicios y Agenda"_s,
          u"Para estéticas, autolavados y negocios por cita. Habilita agenda y duración de servicios."_s,
          &ConfiguracionModulos::serviciosAgenda, &ModulosProvider::toggleServiciosAgenda},
     };
@@ -72,9 +78,9 @@ struct OpcionKds {
 
 const QList<OpcionKds>& opcionesKds() {
     static const QList<OpcionKds> t{
-        {u"digital"_s, u"\u25A3"_s, u"KDS Digital"_s, u"Pantalla en cocina. Marca platillos listos."_s},
-        {u"impresora"_s, u"\U0001F5A8"_s, u"Comandas Impresas"_s, u"Papel en cocina. KDS solo para Entrega."_s},
-        {u"mixto"_s, u"\u21C4"_s, u"Mixto (KDS + Papel)"_s, u"Pantalla KDS y tickets impresos a la vez."_s},
+        {u"digital"_s, AppGlyphs::monitor(), u"KDS Digital"_s, u"Pantalla en cocina. Marca platillos listos."_s},
+        {u"impresora"_s, AppGlyphs::printer(), u"Comandas Impresas"_s, u"Papel en cocina. KDS solo para Entrega."_s},
+        {u"mixto"_s, AppGlyphs::transfer(), u"Mixto (KDS + Papel)"_s, u"Pantalla KDS y tickets impresos a la vez."_s},
     };
     return t;
 }
@@ -82,7 +88,6 @@ const QList<OpcionKds>& opcionesKds() {
 constexpr int kAnchoOpcionesEnFila = 520;
 const QString kErrorGuardar = u"Error al guardar. Revisa tu conexión e intenta de nuevo."_s;
 
-QString css(QRgb c) { return AppTheme::css(QColor::fromRgba(c)); }
 
 }  // namespace
 
@@ -126,11 +131,10 @@ QWidget* ModulosConfigScreen::construirCuerpo() {
     col->addWidget(FormularioScrollView::seccion(u"COCINA Y KDS"_s, cuerpo));
     col->addWidget(tarjetaKds(cuerpo));
 
-    banner_ = new QLabel(u"%1  %2"_s.arg(AppIcons::warning(), kErrorGuardar), cuerpo);
-    banner_->setObjectName(u"errorModulos"_s);
-    banner_->setWordWrap(true);
-    banner_->setStyleSheet(u"QLabel{color:%1;background:%2;border:1px solid %3;border-radius:12px;padding:12px;}"_s.arg(
-        css(AppPalette::kRed700), css(AppPalette::kRed50), css(AppPalette::kRed200)));
+    banner_ = new UiAviso(UiEstilo::Tono::danger, cuerpo);
+    banner_->setIcono(AppGlyphs::warning());
+    banner_->setText(kErrorGuardar);
+    banner_->etiqueta()->setObjectName(u"errorModulos"_s);
     col->addWidget(banner_);
     col->addStretch(1);
     scroll->terminar();
@@ -143,14 +147,13 @@ void ModulosConfigScreen::agregarTile(const QString& clave, const QString& icono
     Tile tile;
     tile.icono = icono;
     tile.acento = QColor::fromRgba(acento);
-    tile.marco = new QFrame(parent);
+    tile.marco = new UiSuperficie(QColor::fromRgba(AppPalette::kWhite), QColor::fromRgba(AppPalette::kGray200), 16, parent);
+    tile.marco->setAnchoBorde(1.5);
     tile.marco->setObjectName(u"modulo_"_s + clave);
     auto* fila = new QHBoxLayout(tile.marco);
     fila->setContentsMargins(14, 12, 14, 12);
     fila->setSpacing(12);
-    tile.insignia = new QLabel(tile.marco);
-    tile.insignia->setFixedSize(44, 44);
-    tile.insignia->setAlignment(Qt::AlignCenter);
+    tile.insignia = new UiIcono(icono, 22, tile.marco);
     fila->addWidget(tile.insignia, 0, Qt::AlignTop);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
@@ -160,7 +163,7 @@ void ModulosConfigScreen::agregarTile(const QString& clave, const QString& icono
     tile.titulo->setWordWrap(true);
     auto* desc = new QLabel(descripcion, tile.marco);
     desc->setWordWrap(true);
-    desc->setProperty("role", u"muted"_s);
+    UiEstilo::rol(desc, UiEstilo::Rol::muted);
     textos->addWidget(tile.titulo);
     textos->addWidget(desc);
     fila->addLayout(textos, 1);
@@ -191,13 +194,10 @@ void ModulosConfigScreen::pintarTile(Tile& tile, const QColor& color) {
     const bool on = tile.encendido;
     QColor fondo = color;
     fondo.setAlpha(28);
-    tile.insignia->setPixmap(AppIcons::pixmap(tile.icono, color, 22, devicePixelRatioF()));
-    tile.insignia->setStyleSheet(u"background:%1;border-radius:12px;"_s.arg(AppTheme::css(fondo)));
-    tile.titulo->setStyleSheet(on ? QString() : u"color:%1;"_s.arg(css(AppPalette::kGray500)));
-    QColor borde = color;
-    borde.setAlphaF(on ? 1.0 : 0.0);
-    tile.marco->setStyleSheet(u"QFrame#%1{background:%2;border:1.5px solid %3;border-radius:16px;}"_s.arg(
-        tile.marco->objectName(), css(AppPalette::kWhite), on ? AppTheme::css(borde) : css(AppPalette::kGray200)));
+    tile.insignia->setColor(color);
+    tile.insignia->setDisco(fondo, 44);
+    UiEstilo::colorTexto(tile.titulo, on ? AppTheme::current().text : QColor::fromRgba(AppPalette::kGray500));
+    tile.marco->setColores(QColor::fromRgba(AppPalette::kWhite), on ? color : QColor::fromRgba(AppPalette::kGray200));
 }
 
 QFrame* ModulosConfigScreen::tarjetaKds(QWidget* parent) {
@@ -209,33 +209,12 @@ QFrame* ModulosConfigScreen::tarjetaKds(QWidget* parent) {
     filaOpciones_ = new QBoxLayout(QBoxLayout::TopToBottom);
     filaOpciones_->setSpacing(10);
     for (const OpcionKds& o : opcionesKds()) {
-        auto* b = new QPushButton(tarjetaKds_);
+        // A choice card: the chosen mode takes the primary border, tint and check.
+        auto* b = new UiTarjetaOpcion(o.titulo, o.descripcion, tarjetaKds_);
         b->setObjectName(u"modoKds_"_s + o.valor);
-        b->setCursor(Qt::PointingHandCursor);
         b->setAccessibleName(o.titulo);
         b->setMinimumHeight(86);
-        auto* interior = new QVBoxLayout(b);
-        interior->setContentsMargins(12, 10, 12, 10);
-        interior->setSpacing(2);
-        auto* cabeza = new QHBoxLayout;
-        auto* icono = new QLabel(b);
-        icono->setObjectName(u"icono"_s);
-        icono->setProperty("simbolo", o.icono);
-        auto* titulo = new QLabel(o.titulo, b);
-        titulo->setObjectName(u"titulo"_s);
-        titulo->setFont(AppTheme::current().font(14, QFont::Bold));
-        titulo->setWordWrap(true);
-        auto* marca = new QLabel(AppIcons::check(), b);
-        marca->setObjectName(u"marca"_s);
-        cabeza->addWidget(icono);
-        cabeza->addWidget(titulo, 1);
-        cabeza->addWidget(marca, 0, Qt::AlignTop);
-        interior->addLayout(cabeza);
-        auto* desc = new QLabel(o.descripcion, b);
-        desc->setWordWrap(true);
-        desc->setProperty("role", u"muted"_s);
-        interior->addWidget(desc);
-        for (QLabel* l : b->findChildren<QLabel*>()) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        b->setIcono(o.icono);
         connect(b, &QPushButton::clicked, this, [this, valor = o.valor] {
             const std::optional<QString> id = perfil_.idNegocioActivo();
             if (!id) return;
@@ -284,17 +263,7 @@ void ModulosConfigScreen::render() {
     for (const auto& [valor, b] : opcionesKds_) {
         const bool elegido = valor == c.modoKds;
         b->setProperty("seleccionado", elegido);
-        const QRgb tinta = elegido ? AppTheme::kInfo : AppTheme::kInk;
-        b->setStyleSheet(u"QPushButton{background:%1;border:%2px solid %3;border-radius:14px;text-align:left;}"_s.arg(
-            css(elegido ? AppPalette::kBlue50 : AppPalette::kWhite), elegido ? u"2"_s : u"1"_s,
-            css(elegido ? AppTheme::kInfo : AppPalette::kGray200)));
-        auto* icono = b->findChild<QLabel*>(u"icono"_s);
-        icono->setPixmap(AppIcons::pixmap(icono->property("simbolo").toString(), QColor::fromRgba(tinta), 20,
-                                          devicePixelRatioF()));
-        b->findChild<QLabel*>(u"titulo"_s)->setStyleSheet(u"color:%1;"_s.arg(css(tinta)));
-        auto* marca = b->findChild<QLabel*>(u"marca"_s);
-        marca->setStyleSheet(u"color:%1;font-weight:bold;"_s.arg(css(AppTheme::kInfo)));
-        marca->setVisible(elegido);
+        static_cast<UiTarjetaOpcion*>(b)->setElegida(elegido);
     }
     banner_->setVisible(modulos_.error().has_value());
 }

@@ -10,6 +10,10 @@ class ProfileProvider;
 class QBoxLayout;
 class QFrame;
 class QLabel;
+class UiAviso;
+class UiIcono;
+class UiSuperficie;
+class UiTarjetaOpcion;
 class QPushButton;
 class QStackedLayout;
 class QVariantAnimation;
@@ -25,8 +29,8 @@ protected:
 
 private:
     struct Tile {
-        QFrame* marco = nullptr;
-        QLabel* insignia = nullptr;
+        UiSuperficie* marco = nullptr;
+        UiIcono* insignia = nullptr;
         QLabel* titulo = nullptr;
         ToggleSwitch* interruptor = nullptr;
         QString icono;
@@ -50,5 +54,5 @@ private:
     QList<QPair<QString, QPushButton*>> opcionesKds_;
     QFrame* tarjetaKds_ = nullptr;
     QBoxLayout* filaOpciones_ = nullptr;
-    QLabel* banner_ = nullptr;
+    UiAviso* banner_ = nullptr;
 };
