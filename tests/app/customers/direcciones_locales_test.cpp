@@ -110,6 +110,11 @@ TEST(DireccionesLocales, ADemoStreetIsFoundAndThePinReadsItBack) {
     EXPECT_TRUE(ui_test::showsText(&mapa, u"Av. de las Jacarandas 45"_s))
         << ui_test::visibleTexts(&mapa).join(u" | "_s).toStdString();
     ui_test::screenshot(&mapa, {390, 844}, u"direcciones_locales_pin_390"_s);
+    // A wider window moves the camera: the pin looks the same point up again before the picture.
+    const int consultas = mapa.provider().consultas();
+    mapa.resize(1280, 800);
+    waitUntil([&] { return mapa.provider().consultas() > consultas && !mapa.provider().state().geocoding; }, 3s);
+    EXPECT_EQ(mapa.provider().state().address->calleNumero(), u"Av. de las Jacarandas 45"_s);
     ui_test::screenshot(&mapa, {1280, 800}, u"direcciones_locales_pin_1280"_s);
 
     // "Confirmar Ubicación" hands the form its one-line address.

@@ -190,8 +190,10 @@ TEST(AppSettingsFiles, EveryAddressReachesTheGatewaysPort) {
         const char* nombre;
         const char* puertoEntorno;  // COBALU_GATEWAY_PORT, or none
         int esperado;
+        const char* claveMapas;  // COBALU_MAPS_KEY of the settings, or none
     };
-    for (const Caso& c : {Caso{"puerto del entorno", "57321", 57321}, Caso{"puerto del archivo", nullptr, 54999}}) {
+    for (const Caso& c : {Caso{"puerto del entorno", "57321", 57321, "clave-mapas"},
+                          Caso{"puerto del archivo", nullptr, 54999, nullptr}}) {
         SCOPED_TRACE(c.nombre);
         QTemporaryDir dir;
         QFile settings(dir.filePath(u"backend.env"_s));
@@ -199,6 +201,7 @@ TEST(AppSettingsFiles, EveryAddressReachesTheGatewaysPort) {
         settings.write("COBALU_GATEWAY_PORT=54999\nCOBALU_ANON_KEY=anon\nCOBALU_S3_BUCKET=cobalu\n"
                        "COBALU_S3_ACCESS_KEY_ID=id\nCOBALU_S3_SECRET_ACCESS_KEY=secreto\n"
                        "COBALU_AI_PORT=55998\nCOBALU_AI_KEY=clave-ia\n");
+        if (c.claveMapas) settings.write(QByteArray("COBALU_MAPS_KEY=") + c.claveMapas + '\n');
         settings.close();
         QProcess p;
         auto env = QProcessEnvironment::systemEnvironment();
@@ -219,6 +222,8 @@ TEST(AppSettingsFiles, EveryAddressReachesTheGatewaysPort) {
         const QStringList direcciones{app.value(u"SUPABASE_URL"_s).value_or(QString()),
                                       app.value(u"R2_ENDPOINT"_s).value_or(QString()),
                                       app.value(u"R2_PUBLIC_URL"_s).value_or(QString()),
+                                      app.value(u"MAPS_API_BASE"_s).value_or(QString()),
+                                      app.value(u"NOMINATIM_BASE"_s).value_or(QString()),
                                       identity.identityToolkitBase,
                                       identity.secureTokenBase,
                                       identity.databaseURL,
@@ -235,6 +240,9 @@ TEST(AppSettingsFiles, EveryAddressReachesTheGatewaysPort) {
         // The generative-AI stand-in: its own port and key.
         EXPECT_EQ(app.value(u"GEMINI_API_URL"_s), u"http://127.0.0.1:55998"_s);
         EXPECT_EQ(app.value(u"GEMINI_API_KEY"_s), u"clave-ia"_s);
+        // The maps stand-in: the gateway's street-map route and the settings' key, none without one.
+        EXPECT_TRUE(app.value(u"NOMINATIM_BASE"_s).value_or(QString()).endsWith(u"/nominatim"_s));
+        EXPECT_EQ(app.value(u"MAPS_API_KEY"_s).value_or(QString()), QString::fromLatin1(c.claveMapas));
     }
 }
 
