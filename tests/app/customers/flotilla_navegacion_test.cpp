@@ -1,7 +1,10 @@
 // A fleet manager on his fleet's home opens the drawer and reaches the courier
 // status, the errand form and the fleet finances from its entries; the courier
 // status shows its live title, the couriers with access "N de M" and each
-// courier's access; both it and the errand form offer the same drawer. Screenshots at phone and wide sizes.
+// courier's access; both it and the errand form offer the same drawer, and the
+// finances have their own way back. On the wide
+// layout the rail shows the same three entries in its content area. Screenshots at
+// phone and wide sizes.
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QLabel>
@@ -17,6 +20,8 @@
 #include "presentation/screens/admin/estatus_repartidores_screen.h"
 #include "presentation/screens/empleados/administrador_empleados_page.h"
 #include "presentation/screens/flotilla/formulario_mandado_screen.h"
+#include "presentation/screens/pos/tablet_layout.h"
+#include "presentation/screens/pos/tablet_rail.h"
 #include "presentation/screens/shell/shell_binder.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/screens/shell/shell_sources.h"
@@ -133,8 +138,82 @@ TEST(FlotillaNavegacion, ElGestorLlegaALasTresPantallasDeLaFlotillaDesdeElMenu) 
             ASSERT_NE(mandado->drawer(), nullptr);
             EXPECT_TRUE(mandado->findChild<IconBtn*>(u"menu"_s)->isVisible());
         }
+        if (nav->top()->objectName() == u"FlotillaFinanzasScreen"_s) {
+            // Pushed over the home page, it has its own way back.
+            QPushButton* atras = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                atras = nav->top()->findChild<QPushButton*>(u"atras"_s);
+                return atras && atras->isVisible();
+            }, 20s));
+            ui_test::click(atras);
+            ASSERT_TRUE(waitUntil([&] { return nav->top() == inicio; }));
+            continue;
+        }
         nav->pop();
         ASSERT_TRUE(waitUntil([&] { return nav->top() == inicio; }));
+    }
+    ShellRoutes::setSources(nullptr);
+    nav->replaceAll(new QWidget);
+    testing_support::pump(20ms);
+    FloatingMessages::setHost(nullptr);
+}
+
+
+TEST(FlotillaNavegacion, EnPantallaAnchaElRielMuestraLasTresPantallasEnSuContenido) {
+    AppTheme::install(*qApp, AppTheme::light());
+    AppLocale::install(*qApp);
+    Flota flota;
+    ui_test::LiveApp app;
+    ShellSources fuentes;
+    ShellBinder binder(app.container(), fuentes);
+    auto& perfil = app.container().get<ProfileProvider>();
+    app.signIn(flota.gestor);
+    ASSERT_TRUE(waitUntil([&] { return perfil.status() == ProfileStatus::loaded; }, 20s));
+
+    QWidget ventana;
+    auto* col = new QVBoxLayout(&ventana);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* view = new NavigatorView(&ventana);
+    col->addWidget(view);
+    Navigator* nav = Navigator::navigatorKey();
+    nav->attach(view);
+    ShellRoutes::setContainer(&app.container());
+    ShellRoutes::setSources(&fuentes);
+    auto* layout = new TabletLayout(app.container(), fuentes, &app.prefs());
+    nav->replaceAll(layout);
+    FloatingMessages::setHost(&ventana);
+    ventana.resize(1280, 800);
+    ventana.show();
+
+    struct Destino {
+        const char* clave;
+        const char* pantalla;
+    };
+    for (const Destino d : {Destino{"repartidores_estatus", "EstatusRepartidoresScreen"},
+                            Destino{"mandados", "FormularioMandadoScreen"},
+                            Destino{"flotilla_finanzas", "FlotillaFinanzasScreen"}}) {
+        SCOPED_TRACE(d.clave);
+        const QString clave = QString::fromLatin1(d.clave);
+        QPushButton* tile = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (tile = layout->rail()->findChild<QPushButton*>(u"railTile_"_s + clave)) != nullptr; }, 20s));
+        ui_test::click(tile);
+        ASSERT_TRUE(waitUntil([&] { return layout->contentKey() == clave; }));
+        ASSERT_NE(layout->contentPage(), nullptr);
+        EXPECT_EQ(layout->contentPage()->objectName(), QString::fromLatin1(d.pantalla));
+        // In the content area beside the rail, not over the whole layout.
+        EXPECT_EQ(nav->depth(), 1);
+        EXPECT_TRUE(layout->rail()->isVisible());
+        if (auto* estatus = qobject_cast<EstatusRepartidoresScreen*>(layout->contentPage())) {
+            ASSERT_TRUE(waitUntil([&] {
+                return !estatus->provider().state().cargando && estatus->provider().state().repartidores.size() == 2;
+            }, 20s));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(estatus->findChild<QLabel*>(u"conteoAcceso"_s)->text(), u"1 de 2"_s);
+        }
+        testing_support::pump(100ms);
+        ui_test::screenshot(&ventana, {1280, 800}, u"flotilla_riel_"_s + clave + u"_1280"_s);
+        layout->popContent();
+        ASSERT_EQ(layout->contentPage(), nullptr);
     }
     ShellRoutes::setSources(nullptr);
     nav->replaceAll(new QWidget);

@@ -18,6 +18,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_tokens.h"
 #include "core/utils/formato.h"
+#include "presentation/navigation/navigator.h"
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/screens/flotilla/modal_reportar_pago_flotilla.h"
 #include "presentation/widgets/floating_messages.h"
@@ -242,6 +243,17 @@ void FlotillaFinanzasScreen::render() {
         return;
     }
     auto* cabeza = new QHBoxLayout;
+    // Pushed over another page (a phone): its own way back.
+    if (Navigator* nav = Navigator::navigatorKey(); nav && nav->canPopPage(this)) {
+        auto* atras = new UiBoton(QString(), UiEstilo::Variante::text, cuerpo);
+        atras->setIcono(AppGlyphs::back());
+        atras->setAccessibleName(u"Atrás"_s);
+        atras->setObjectName(u"atras"_s);
+        connect(atras, &QPushButton::clicked, this, [this] {
+            if (Navigator* n = Navigator::navigatorKey()) n->popPage(this);
+        });
+        cabeza->addWidget(atras);
+    }
     auto* titulo = new QLabel(s.flotilla ? u"Finanzas — "_s + (s.flotilla->nombre.isEmpty() ? u"Mi Flotilla"_s : s.flotilla->nombre)
                                          : u"Finanzas de Flotilla"_s,
                               cuerpo);
