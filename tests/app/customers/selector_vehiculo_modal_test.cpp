@@ -1,6 +1,7 @@
 // The vehicle selector on a signed-in device: assigning a saved vehicle, a
 // vehicle for a ticket without customer (never stored), editing, validation and
-// the mats rules. Screenshots of the list and the form.
+// the mats rules; the identification dialog's vehicle list keeps its mats stepper
+// inside a phone-wide dialog. Screenshots of the list and the form.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/widgets/pos/identificar_cliente/modal_vehiculo_selector_section.h"
 #include "presentation/widgets/pos/selector_vehiculo_modal.h"
 #include "ui_test_support.h"
 
@@ -172,6 +174,35 @@ TEST(SelectorVehiculoModalUi, EditingStoresTheChangesAndKeepsTheStoredPhoto) {
     EXPECT_EQ(c.cart().state().numeroTapetes, 14);
     EXPECT_EQ(fila.value(u"foto_url"_s).toString(), u"https://img.example/veh.jpg"_s);
     EXPECT_EQ(c.cart().state().vehiculo->color, u"Negro"_s);
+}
+
+
+// A phone's dialog leaves the section about 318 px: the mats text wraps and the
+// stepper beside it is inside the section, not past its right edge.
+TEST(SelectorVehiculoSeccion, ElContadorDeTapetesCabeEnUnTelefono) {
+    AppTheme::install(*qApp, AppTheme::light());
+    ModalVehiculoSelectorSection seccion;
+    ClienteVehiculo v;
+    v.id = u"veh-1"_s;
+    v.marcaModelo = u"Nissan Sentra"_s;
+    v.color = u"Rojo"_s;
+    IdentificarClienteState s;
+    s.vehiculosCliente = {v};
+    s.vehiculoSeleccionado = v;
+    s.mostrarFormularioVehiculo = false;
+    s.numeroTapetes = 4;
+    seccion.render(s);
+    seccion.resize(318, seccion.heightForWidth(318) > 0 ? seccion.heightForWidth(318) : 600);
+    seccion.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(seccion.minimumSizeHint().width(), 318);
+    QPushButton* mas = nullptr;
+    for (QPushButton* b : seccion.findChildren<QPushButton*>(u"masTapetes"_s))
+        if (b->isVisibleTo(&seccion)) mas = b;
+    ASSERT_NE(mas, nullptr);
+    const QRect enSeccion(mas->mapTo(&seccion, QPoint(0, 0)), mas->size());
+    EXPECT_LE(enSeccion.right(), seccion.width()) << enSeccion.right();
+    ui_test::screenshot(&seccion, {318, seccion.height()}, u"vehiculo_lista_tapetes_318"_s);
 }
 
 }  // namespace

@@ -121,6 +121,8 @@ ModalVehiculoSelectorSection::ModalVehiculoSelectorSection(QWidget* parent) : QW
     tapetesBox_->setProperty("card", true);
     auto* tb = new QHBoxLayout(tapetesBox_);
     auto* tt = new QLabel(u"🧼 Tapetes para este servicio *\nConfirma el número de tapetes que trae hoy"_s, tapetesBox_);
+    // Wraps on a phone, so the stepper beside it stays in the dialog.
+    tt->setWordWrap(true);
     tb->addWidget(tt, 1);
     tb->addWidget(stepper(tapetesBox_, &numLista_, &menosLista_, &masLista_));
     lc->addWidget(tapetesBox_);
