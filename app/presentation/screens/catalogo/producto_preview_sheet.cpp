@@ -187,8 +187,8 @@ void ProductoPreviewSheet::render() {
         cuerpo_->addLayout(h);
         auto* pista = new QLabel(pistaGrupo(gr));
         UiEstilo::rol(pista, UiEstilo::Rol::label);
-        cuerpo_->addWidget(UiEstilo::divisor());
         cuerpo_->addWidget(pista);
+        cuerpo_->addWidget(UiEstilo::divisor());
         QHash<QString, int>& cuenta = elegidos_[gr.id];
         int total = 0;
         for (int c : cuenta) total += c;
