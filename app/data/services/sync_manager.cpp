@@ -137,7 +137,11 @@ QCoro::Task<> SyncManager::triggerSync() {
                 row = nullptr;
             }
             // The sales gathered so far go before this one, in the order they were made.
-            if (!lote.isEmpty()) co_await sincronizarLote(std::exchange(lote, {}));
+            if (!lote.isEmpty()) {
+                QList<VentaCache> envio = std::move(lote);
+                lote.clear();
+                co_await sincronizarLote(std::move(envio));
+            }
             if (!row) continue;
             std::exception_ptr error;
             try {
