@@ -1,6 +1,5 @@
 #include "presentation/screens/cart/agendar_picker.h"
 
-#include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -18,12 +17,12 @@
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
+#include "presentation/screens/cart/chip_agenda.h"
 #include "presentation/screens/cart/windows_time_picker_dialog.h"
 #include "presentation/widgets/boton_tarjeta.h"
 
 namespace {
 
-constexpr QRgb kOscuro = AppTheme::kInk;
 constexpr QRgb kAmbar = AppPalette::kAmber500;
 constexpr QRgb kRojo = AppTheme::kDanger;
 constexpr int kMinutosAntelacion = 15;
@@ -257,25 +256,13 @@ void AgendarPicker::buildFull() {
     const QString horaElegida = elegido.hora.value_or(QString());
     for (const DayCell& d : cells) {
         const bool sel = elegido.dia && QString::number(d.offset) == *elegido.dia;
-        auto* chip = new QPushButton(row);
+        auto* chip = new ChipAgenda(ChipAgenda::Forma::dia, d.label.toUpper() + QLatin1Char('\n') + QString::number(d.diaMes),
+                                    row);
         chip->setObjectName(QStringLiteral("dia%1").arg(d.offset));
-        chip->setText(d.label.toUpper() + QLatin1Char('\n') + QString::number(d.diaMes));
-        chip->setCheckable(true);
         chip->setChecked(sel);
-        chip->setProperty("cerrado", d.cerrado);
+        chip->setCerrado(d.cerrado);
         chip->setFixedSize(d.offset == 1 ? 74 : 58, 60);
-        chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                           " border-radius: 14px; font-size: 12px; font-weight: 700; padding: 0px; }")
-                                .arg(AppTheme::css(sel ? QColor(kOscuro) : QColor(AppPalette::kGray100)),
-                                     AppTheme::css(sel ? QColor(Qt::white) : QColor(AppPalette::kGray700)),
-                                     AppTheme::css(sel ? QColor(kOscuro) : AppTheme::withAlpha(AppTheme::kMuted, 0.2))));
-        if (d.cerrado) {
-            auto* fx = new QGraphicsOpacityEffect(chip);
-            fx->setOpacity(0.45);
-            chip->setGraphicsEffect(fx);
-        }
-        connect(chip, &QPushButton::clicked, this, [this, offset = d.offset, horaElegida] {
+        connect(chip, &QAbstractButton::clicked, this, [this, offset = d.offset, horaElegida] {
             Haptics::selection();
             if (onChanged_) onChanged_(QString::number(offset) + QLatin1Char('|') + horaElegida);
         });
@@ -313,19 +300,11 @@ void AgendarPicker::buildFull() {
     for (int i = 0; i < horas.size(); ++i) {
         const QString& s = horas[i];
         const bool sel = elegido.hora && *elegido.hora == s;
-        auto* chip = new QPushButton(s, body_);
+        auto* chip = new ChipAgenda(ChipAgenda::Forma::horario, s, body_);
         chip->setObjectName(QStringLiteral("slot_%1").arg(s));
-        chip->setCheckable(true);
         chip->setChecked(sel);
-        chip->setCursor(Qt::PointingHandCursor);
         chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1.5px solid %3;"
-                                           " border-radius: 10px; font-size: 13px; font-weight: %4; padding: 0px; }")
-                                .arg(AppTheme::css(sel ? AppTheme::withAlpha(kAmbar, 0.14) : QColor(Qt::white)),
-                                     AppTheme::css(sel ? QColor(kAmbar) : QColor(AppPalette::kGray700)),
-                                     AppTheme::css(sel ? QColor(kAmbar) : AppTheme::withAlpha(AppTheme::kMuted, 0.25)),
-                                     sel ? QStringLiteral("800") : QStringLiteral("600")));
-        connect(chip, &QPushButton::clicked, this, [this, diaTexto, s] {
+        connect(chip, &QAbstractButton::clicked, this, [this, diaTexto, s] {
             Haptics::selection();
             if (onChanged_) onChanged_(diaTexto + QLatin1Char('|') + s);
         });

@@ -3,6 +3,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -17,6 +18,7 @@
 #include "core/theme/app_theme.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/screens/cart/cart_texts.h"
+#include "presentation/screens/cart/enlace_nota.h"
 #include "presentation/screens/cart/nota_item_sheet.h"
 #include "presentation/screens/cart/qty_stepper.h"
 #include "presentation/screens/cart/stepper_btn.h"
@@ -29,7 +31,6 @@
 
 namespace {
 
-constexpr QRgb kAmber = AppTheme::kWarning;
 
 // The price the scheduled rules active now give, when it differs from the list price.
 std::optional<double> precioAjustado(const PreciosProgramadosProvider* precios, const Producto& producto,
@@ -70,27 +71,6 @@ decltype(CartLineEditors::configurar) configuradorDeLinea(QPointer<CartProvider>
     };
 }
 
-// The note link's look, with and without a note: built once for every tile.
-struct EstiloNota {
-    QIcon icono;
-    QString css;
-};
-const EstiloNota& estiloNota(bool conNota) {
-    static const std::array<EstiloNota, 2> estilos = [] {
-        auto hacer = [](bool con) {
-            const QColor color = con ? QColor(kAmber) : QColor(AppTheme::kPrimaryBlue);
-            EstiloNota e;
-            e.icono = AppIcons::icon(con ? AppIcons::info() : AppIcons::edit(), color, 12);
-            e.css = QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 0;"
-                                   " font-size: 12px; font-weight: 600; min-height: 0; }")
-                        .arg(AppTheme::css(color));
-            return e;
-        };
-        return std::array<EstiloNota, 2>{hacer(false), hacer(true)};
-    }();
-    return estilos[conNota ? 1 : 0];
-}
-
 QPixmap candado(const QColor& color) {
     QPixmap pm(14, 14);
     pm.fill(Qt::transparent);
@@ -110,10 +90,10 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, QWidget* paren
     : CartItemTile(std::move(ctx), item, false, parent) {}
 
 CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWidget* parent)
-    : QFrame(parent), ctx_(std::move(ctx)), item_(item), wide_(wide) {
+    : QWidget(parent), ctx_(std::move(ctx)), item_(item), wide_(wide) {
     setObjectName(QStringLiteral("CartItemTile"));
-    setProperty("card", true);
-    setAttribute(Qt::WA_StyledBackground);
+    // The card's one-pixel border, inside which the row lays out.
+    setContentsMargins(1, 1, 1, 1);
     setCursor(Qt::PointingHandCursor);
     // Always its own height: a squeezed column would hand the spare pixel to other rows on every change.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -131,8 +111,9 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWi
     col->setSpacing(2);
     name_ = new TextoFila(this);
     name_->setObjectName(QStringLiteral("tileName"));
-    name_->setFont(t.font(14, QFont::DemiBold));
+    name_->setFuente(t.font(14, QFont::DemiBold));
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name_->setSoloAlto(true);
     col->addWidget(name_);
     // The details line is built for the first line that has details.
     auto* priceRow = new QHBoxLayout;
@@ -140,23 +121,17 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWi
     price_ = new TextoFila(this);
     price_->setObjectName(QStringLiteral("tilePrice"));
     price_->setColor(t.mutedText);
-    price_->setFont(t.font(12));
+    price_->setFuente(t.font(12));
     priceRow->addWidget(price_);
     if (!wide_) {
         // The wide row has no note link.
-        auto* dot = new TextoFila(QStringLiteral("·"), this);
-        dot->setColor(t.mutedText);
-        nota_ = new QPushButton(this);
+        nota_ = new EnlaceNota(this);
         nota_->setObjectName(QStringLiteral("tileNota"));
-        nota_->setFlat(true);
-        nota_->setCursor(Qt::PointingHandCursor);
-        nota_->setFont(t.font(12, QFont::DemiBold));
-        nota_->setIconSize(QSize(12, 12));
-        connect(nota_, &QPushButton::clicked, this, [this] {
+        nota_->setSeparador(QStringLiteral("·"), t.mutedText, font(), priceRow->spacing());
+        connect(nota_, &QAbstractButton::clicked, this, [this] {
             Haptics::light();
             editarNota();
         });
-        priceRow->addWidget(dot);
         priceRow->addWidget(nota_);
     }
     priceRow->addStretch();
@@ -169,7 +144,7 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWi
 
     subtotal_ = new TextoFila(this);
     subtotal_->setObjectName(QStringLiteral("tileSubtotal"));
-    subtotal_->setFont(t.font(14, QFont::Bold));
+    subtotal_->setFuente(t.font(14, QFont::Bold));
     subtotal_->setFixedWidth(54);
     subtotal_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(subtotal_);
@@ -273,6 +248,7 @@ void CartItemTile::render() {
 
     locked_ = v.locked;
     setCursor(locked_ ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    if (nombre_ != v.nombre) anchoElidido_ = -1;
     nombre_ = v.nombre;
     elideName();
     detalles_ = v.detalles;
@@ -282,12 +258,7 @@ void CartItemTile::render() {
         details_->setVisible(!detalles_.isEmpty());
     }
     price_->setText(v.precio);
-    if (notaCambio && nota_) {
-        const EstiloNota& estilo = estiloNota(v.conNota);
-        nota_->setText(v.conNota ? QStringLiteral("Ver nota") : QStringLiteral("Nota"));
-        nota_->setIcon(estilo.icono);
-        nota_->setStyleSheet(estilo.css);
-    }
+    if (notaCambio && nota_) nota_->setConNota(v.conNota);
 
     if (locked_) construirBloqueo();
     if (!locked_ && item_.pesoGramos) construirPeso();
@@ -301,17 +272,38 @@ void CartItemTile::render() {
 }
 
 void CartItemTile::elideName() {
-    const int w = name_->width() > 0 ? name_->width() : 160;
-    name_->setText(QFontMetrics(name_->font()).elidedText(nombre_, Qt::ElideRight, w));
+    // Before the first layout the name waits for its width: eliding it for a
+    // guessed one would shape the text twice.
+    const int w = name_->width();
+    if (w > 0 && w != anchoElidido_) {
+        name_->setText(QFontMetrics(name_->fuente()).elidedText(nombre_, Qt::ElideRight, w));
+        anchoElidido_ = w;
+    } else if (w <= 0) {
+        name_->setText(nombre_);
+    }
     name_->setToolTip(nombre_);
     if (wide_ && details_ && details_->width() > 0)
         details_->setText(QFontMetrics(details_->font()).elidedText(detalles_, Qt::ElideRight, details_->width()));
 }
 
+void CartItemTile::paintEvent(QPaintEvent*) {
+    const AppTheme& t = AppTheme::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tarjeta;
+    tarjeta.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppTheme::kRadius - 0.5,
+                           AppTheme::kRadius - 0.5);
+    p.fillPath(tarjeta, t.surface);
+    p.setPen(QPen(t.border, 1));
+    p.drawPath(tarjeta);
+}
+
 void CartItemTile::resizeEvent(QResizeEvent* event) {
-    QFrame::resizeEvent(event);
+    QWidget::resizeEvent(event);
     elideName();
 }
+
+QAbstractButton* CartItemTile::noteLink() const { return nota_; }
 
 QString CartItemTile::detailsText() const { return details_ && details_->isVisibleTo(this) ? detalles_ : QString(); }
 QString CartItemTile::priceText() const { return price_->text(); }
@@ -336,11 +328,11 @@ void CartItemTile::decrementar() {
 
 void CartItemTile::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) event->accept();
-    else QFrame::mousePressEvent(event);
+    else QWidget::mousePressEvent(event);
 }
 
 void CartItemTile::mouseReleaseEvent(QMouseEvent* event) {
-    QFrame::mouseReleaseEvent(event);
+    QWidget::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
     reabrir();
 }

@@ -1,10 +1,11 @@
 #pragma once
 // One line of the ticket in the phone cart sheet: thumbnail, name, details,
 // unit price with the note link, the quantity area (stepper, weight with a
-// remove button, or "×N" when the line is locked) and the subtotal. Keeps no
-// state: the sheet hands it the current line (setItem) on every cart change.
+// remove button, or "×N" when the line is locked) and the subtotal, on a card
+// it paints itself (a long ticket holds one per line). Keeps no state: the
+// sheet hands it the current line (setItem) on every cart change.
 
-#include <QtWidgets/QFrame>
+#include <QtWidgets/QWidget>
 
 #include <optional>
 
@@ -12,16 +13,17 @@
 
 #include "presentation/screens/cart/cart_context.h"
 
+class EnlaceNota;
 class GradientThumb;
 class QHBoxLayout;
 class QVBoxLayout;
 class TextoFila;
 class QLabel;
-class QPushButton;
+class QAbstractButton;
 class QtyStepper;
 class StepperBtn;
 
-class CartItemTile : public QFrame {
+class CartItemTile : public QWidget {
     Q_OBJECT
 public:
     CartItemTile(CartContext ctx, const CartItem& item, QWidget* parent = nullptr);
@@ -34,7 +36,7 @@ public:
     // Parts a test or host looks at.
     QtyStepper* stepper() const { return stepper_; }
     StepperBtn* removeBtn() const { return remove_; }  // null unless the line is weighed
-    QPushButton* noteLink() const { return nota_; }  // null on the wide row
+    QAbstractButton* noteLink() const;  // null on the wide row
     QString nameText() const { return nombre_; }
     QString detailsText() const;
     QString priceText() const;
@@ -54,6 +56,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // What the tile shows; a change of the cart that leaves it equal redraws nothing.
@@ -86,7 +89,7 @@ private:
     TextoFila* name_;
     QLabel* details_ = nullptr;  // built for the first line with details
     TextoFila* price_;
-    QPushButton* nota_ = nullptr;  // phone tile only
+    EnlaceNota* nota_ = nullptr;  // phone tile only
     QWidget* lockBox_ = nullptr;
     QLabel* lockQty_ = nullptr;
     QWidget* weightBox_ = nullptr;
@@ -95,4 +98,5 @@ private:
     QtyStepper* stepper_;
     TextoFila* subtotal_;
     std::optional<Vista> mostrada_;
+    int anchoElidido_ = -1;  // the name's width its text was elided for
 };

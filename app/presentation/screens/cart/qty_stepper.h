@@ -1,12 +1,13 @@
 #pragma once
 // The shared quantity stepper: decrease (a trash at 1), the quantity, increase
-// (primary, enabled only while the line may grow). Updated in place.
+// (primary, enabled only while the line may grow). Updated in place; the
+// quantity is painted between the buttons.
 
+#include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
 #include <functional>
 
-class TextoFila;
 class StepperBtn;
 
 class QtyStepper : public QWidget {
@@ -19,10 +20,14 @@ public:
 
     StepperBtn* decBtn() const { return dec_; }
     StepperBtn* incBtn() const { return inc_; }
-    QString qtyText() const;
+    QString qtyText() const { return qty_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     StepperBtn* dec_;
-    TextoFila* qty_;
+    QString qty_;
+    QFont fuente_;
     StepperBtn* inc_;
 };

@@ -1,15 +1,37 @@
 #include "presentation/screens/cart/texto_fila.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QPainter>
 
-TextoFila::TextoFila(QWidget* parent) : QWidget(parent) {}
+#include <utility>
 
-TextoFila::TextoFila(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {}
+TextoFila::TextoFila(QWidget* parent) : QWidget(parent), fuente_(font()) {}
+
+TextoFila::TextoFila(const QString& text, QWidget* parent) : QWidget(parent), text_(text), fuente_(font()) {}
+
+void TextoFila::setFuente(const QFont& fuente) {
+    fuentePropia_ = true;
+    if (fuente == fuente_) return;
+    fuente_ = fuente;
+    hint_.reset();
+    updateGeometry();
+    update();
+}
 
 QSize TextoFila::medir() const {
     // A label's measure of plain text: its bounding box, centring left out.
     const int flags = int(alignment_ & ~(Qt::AlignVCenter | Qt::AlignHCenter));
-    return fontMetrics().boundingRect(0, 0, 2000, 2000, flags, text_).size();
+    if (soloAlto_) return {0, QFontMetrics(fuente_).boundingRect(0, 0, 2000, 2000, flags, QStringLiteral("M")).height()};
+    // Prices, quantities and signs repeat over a long ticket: each is shaped once per font.
+    if (text_.size() > 12) return QFontMetrics(fuente_).boundingRect(0, 0, 2000, 2000, flags, text_).size();
+    static QHash<QString, QSize> medidas;
+    const QString clave = fuente_.key() + QChar(0x1f) + QString::number(flags) + QChar(0x1f) + text_;
+    const auto it = medidas.constFind(clave);
+    if (it != medidas.constEnd()) return *it;
+    const QSize m = QFontMetrics(fuente_).boundingRect(0, 0, 2000, 2000, flags, text_).size();
+    if (medidas.size() > 4096) medidas.clear();
+    medidas.insert(clave, m);
+    return m;
 }
 
 QSize TextoFila::sizeHint() const {
@@ -20,10 +42,18 @@ QSize TextoFila::sizeHint() const {
 void TextoFila::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
-    const QSize antes = sizeHint();
-    hint_.reset();
-    if (sizeHint() != antes) updateGeometry();
+    // Measured again only when a layout already asked for the old size.
+    const std::optional<QSize> antes = std::exchange(hint_, std::nullopt);
+    if (soloAlto_) hint_ = antes;
+    else if (!antes || sizeHint() != *antes) updateGeometry();
     update();
+}
+
+void TextoFila::setSoloAlto(bool soloAlto) {
+    if (soloAlto == soloAlto_) return;
+    soloAlto_ = soloAlto;
+    hint_.reset();
+    updateGeometry();
 }
 
 void TextoFila::setAlignment(Qt::Alignment alignment) {
@@ -41,7 +71,8 @@ void TextoFila::setColor(const QColor& color) {
 }
 
 void TextoFila::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) {
+    if (event->type() == QEvent::FontChange && !fuentePropia_) {
+        fuente_ = font();
         hint_.reset();
         updateGeometry();
     }
@@ -51,6 +82,7 @@ void TextoFila::changeEvent(QEvent* event) {
 void TextoFila::paintEvent(QPaintEvent*) {
     if (text_.isEmpty()) return;
     QPainter p(this);
+    p.setFont(fuente_);
     p.setPen(QPen(color_ ? QBrush(*color_) : palette().brush(QPalette::WindowText), p.pen().widthF()));
     p.drawText(rect(), int(alignment_) | Qt::TextForceLeftToRight, text_);
 }

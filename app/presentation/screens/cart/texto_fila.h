@@ -4,6 +4,7 @@
 // row holds several and a long ticket many rows.
 
 #include <QtGui/QColor>
+#include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
 #include <optional>
@@ -20,6 +21,14 @@ public:
     void setAlignment(Qt::Alignment alignment);
     // Without one, the palette's window text.
     void setColor(const QColor& color);
+    // The text's font, kept apart from the widget's own: setting a widget's font
+    // tells its children and asks the style again, which a long ticket's rows
+    // cannot afford one by one. Without one, the widget's font.
+    void setFuente(const QFont& fuente);
+    const QFont& fuente() const { return fuente_; }
+    // For a line whose width its layout decides (an elided name): the hint
+    // gives only the line's height, and a new text is never measured.
+    void setSoloAlto(bool soloAlto);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -34,5 +43,8 @@ private:
     QString text_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     std::optional<QColor> color_;
+    bool soloAlto_ = false;
+    QFont fuente_;
+    bool fuentePropia_ = false;
     mutable std::optional<QSize> hint_;
 };
