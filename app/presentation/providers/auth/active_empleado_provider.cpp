@@ -172,6 +172,7 @@ QCoro::Task<> ActiveEmpleadoProvider::refrescarHashesOffline(QString idNegocio) 
     try {
         const QJsonObject args{{u"p_id_negocio"_s, idNegocio}};
         const QJsonValue r = co_await client_.rpc(u"fn_obtener_hashes_pin_offline"_s, args);
+        if (!self) co_return;
         QJsonArray filas;
         for (const QJsonValue& v : r.toArray()) {
             const QJsonObject o = v.toObject();
