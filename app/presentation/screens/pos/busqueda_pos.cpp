@@ -76,6 +76,16 @@ void BusquedaPos::indexar(const QList<Producto>& productos, const QList<Categori
     recientes_.clear();
 }
 
+void BusquedaPos::preparar() {
+    // Made for the first search of each catalogue list (or while idle before it), not for its first paint.
+    if (!indexado_ || conTextos_) return;
+    const QHash<QString, QString> nombres = nombresDeCategoria(categorias_);
+    textos_.reserve(productos_.size());
+    for (const Producto& p : std::as_const(productos_)) textos_ << haystack(p, nombres);
+    porNombre_ = ordenPorNombre(productos_);
+    conTextos_ = true;
+}
+
 QList<Producto> BusquedaPos::activos(const QList<Producto>& productos, const QList<Categoria>& categorias) {
     indexar(productos, categorias);
     if (!conActivos_) {
@@ -91,14 +101,7 @@ QList<Producto> BusquedaPos::buscar(const QList<Producto>& productos, const QLis
     const QStringList palabras = SearchUtils::queryWords(query.trimmed());
     if (palabras.isEmpty()) return {};
     indexar(productos, categorias);
-    if (!conTextos_) {
-        // Made on the first search of each catalogue list, not for its first paint.
-        const QHash<QString, QString> nombres = nombresDeCategoria(categorias_);
-        textos_.reserve(productos_.size());
-        for (const Producto& p : std::as_const(productos_)) textos_ << haystack(p, nombres);
-        porNombre_ = ordenPorNombre(productos_);
-        conTextos_ = true;
-    }
+    preparar();
     for (qsizetype i = 0; i < recientes_.size(); ++i) {
         if (recientes_[i].palabras != palabras) continue;
         recientes_.move(i, 0);

@@ -22,6 +22,10 @@ public:
     // The active products in catalogue order, the same list while the catalogue stays.
     QList<Producto> activos(const QList<Producto>& productos, const QList<Categoria>& categorias);
 
+    // Makes the searched texts and the name order of the last catalogue list
+    // given, if not made yet: the first keystroke then finds them ready.
+    void preparar();
+
     // True for a list buscar() gave and still keeps: it is in name order.
     bool esResultado(const QList<Producto>& lista) const;
 

@@ -26,6 +26,7 @@
 namespace {
 constexpr int kLongPressMs = 500;
 constexpr qsizetype kVistasHechas = 32;
+constexpr int kPrepararBusquedaMs = 400;
 }
 
 ProductGrid::ProductGrid(CatalogoProvider& catalogo, CartProvider& cart, SettingsProvider& settings,
@@ -110,6 +111,8 @@ void ProductGrid::rebuild() {
             seccionada_ = h;
             vista_ = h.vista;
             relayout();
+            // A new catalogue list: its search texts are made once the grid has painted and the screen is idle.
+            QTimer::singleShot(kPrepararBusquedaMs, this, [] { BusquedaPos::compartida().preparar(); });
             return;
         }
         hechas_.prepend(std::move(h));
