@@ -192,20 +192,45 @@ void CortesCajaRepositoryImpl::exigirDerechoSinConexion(const QString& idNegocio
 
 QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::abrirCaja(bool esSuperAdmin, double fondoInicial, QString idNegocio,
                                                            QString idUsuario) {
+    const QString cajero = idNegocio + u'|' + idUsuario;
+    if (!idsApertura_.contains(cajero)) idsApertura_.insert(cajero, QUuid::createUuid().toString(QUuid::WithoutBraces));
     std::exception_ptr fallo;
     try {
-        const QJsonObject args{{u"p_id_negocio"_s, idNegocio}, {u"p_id_usuario"_s, idUsuario},
-                               {u"p_fondo_inicial"_s, fondoInicial}, {u"p_es_superadmin"_s, esSuperAdmin}};
-        co_return co_await corteDeRpc(client_, u"fn_abrir_corte_caja"_s, args);
+        const QJsonObject args{{u"p_id_negocio"_s, idNegocio},       {u"p_id_usuario"_s, idUsuario},
+                               {u"p_fondo_inicial"_s, fondoInicial}, {u"p_es_superadmin"_s, esSuperAdmin},
+                               {u"p_id_corte"_s, idsApertura_.value(cajero)}};
+        CorteCaja abierta = co_await corteDeRpc(client_, u"fn_abrir_corte_caja"_s, args);
+        idsApertura_.remove(cajero);
+        // The id named an opening that landed earlier and was closed since: open anew.
+        if (abierta.estado == CorteCajaEstado::cerrada)
+            co_return co_await abrirCaja(esSuperAdmin, fondoInicial, idNegocio, idUsuario);
+        co_return abierta;
     } catch (...) {
         fallo = std::current_exception();
+    }
+    if (puedeHaberLlegado(fallo)) {
+        // The opening may have been applied, or may still be running: the server says which.
+        logLine(u"[CortesCajaRepositoryImpl] Apertura sin respuesta, consultando la apertura: "_s +
+                errorText(fallo));
+        std::optional<QJsonObject> fila;
+        try {
+            fila = co_await leerCorte(idsApertura_.value(cajero));
+        } catch (const std::exception& e) {
+            logLine(u"[CortesCajaRepositoryImpl] No se pudo consultar la caja tras la apertura: "_s + errorText(e));
+        }
+        if (fila && JsonText::of(fila->value(u"estado"_s)) == u"abierta"_s) {
+            idsApertura_.remove(cajero);
+            co_return CorteCajaModel::fromJson(*fila);
+        }
+        throw StateException(QString::fromUtf8(kAperturaSinConfirmar));
     }
     if (!esFalloDeTransporte(fallo)) std::rethrow_exception(fallo);
     exigirDerechoSinConexion(idNegocio, u"abrir_caja"_s);
     logLine(u"[CortesCajaRepositoryImpl] Fallo remoto en abrirCaja, abriendo caja en modo offline: "_s +
             errorText(fallo));
     CorteCaja c;
-    c.idCorte = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // The id of this opening, so a send of it that still lands is the same session.
+    c.idCorte = idsApertura_.take(cajero);
     c.idNegocio = idNegocio;
     c.idUsuario = idUsuario;
     c.fondoInicial = fondoInicial;

@@ -1,8 +1,8 @@
 #pragma once
 // Cash-register sessions and movements on the back end, with the device queue
 // ("cortes_caja_pendientes_sync") of sessions opened or closed while the back end
-// could not be reached. Only an unreachable back end or a server failure queues;
-// a refusal reaches the caller. Totals, movements and the close go through the
+// could not be reached. Only a lost connection queues; a refusal reaches the
+// caller. Totals, movements and the close go through the
 // back-end functions, which lock the session.
 
 #include "domain/repositories/cortes_caja_repository.h"
@@ -40,6 +40,10 @@ public:
     static constexpr const char* kCierreSinConfirmar =
         "No se pudo confirmar el cierre: el servidor no respondió a tiempo. La caja sigue abierta; "
         "vuelve a intentarlo (no se cerrará dos veces).";
+    // An opening whose answer did not arrive and that the server does not hold.
+    static constexpr const char* kAperturaSinConfirmar =
+        "No se pudo confirmar la apertura: el servidor no respondió a tiempo. La caja sigue cerrada; "
+        "vuelve a intentarlo (no se abrirá dos veces).";
 
     CortesCajaRepositoryImpl(backendkit::BackendClient& client, DevicePreferences& prefs);
 
@@ -49,6 +53,10 @@ public:
     // replay is refused (42501, the permission text) and never queued.
     void setRechazoSinConexion(RechazoSinConexion f) { rechazoSinConexion_ = std::move(f); }
 
+    // Only a lost connection opens offline (queued). When the request may have
+    // reached the server (no answer in time, a server failure) the session it
+    // names is read back: open there, it is the answer, else kAperturaSinConfirmar.
+    // Each opening keeps its id until it lands, so sending it again opens once.
     QCoro::Task<CorteCaja> abrirCaja(bool esSuperAdmin, double fondoInicial, QString idNegocio,
                                      QString idUsuario) override;
     // Closes through the back end, which sums the figures itself (the given
@@ -106,6 +114,7 @@ private:
     VentasPendientes ventasPendientes_;
     RechazoSinConexion rechazoSinConexion_;
     QHash<QString, QString> idsCierre_;  // session id -> id of its close not yet confirmed
+    QHash<QString, QString> idsApertura_;  // "business|cashier" -> id of its opening not yet confirmed
     // The session as the server holds it, when the server answers.
     QCoro::Task<std::optional<QJsonObject>> leerCorte(QString idCorte);
     void exigirDerechoSinConexion(const QString& idNegocio, const QString& accion) const;

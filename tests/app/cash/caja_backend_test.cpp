@@ -320,6 +320,65 @@ TEST(CierreCaja, SinRespuestaATiempoNoSeDaPorCerradoNiSeEncolaYAlReintentarCierr
     EXPECT_THROW(await(w.repo->cerrarCaja(corte, 0, 0, 0)), backendkit::BackendRequestError);
 }
 
+// An opening whose answer never arrives (the business's row is held by another
+// transaction past the client's time limit, so the session's insert waits) is
+// neither opened offline nor queued; sent again it opens one session, the server's.
+TEST(AperturaCaja, SinRespuestaATiempoNoAbreSinConexionYAlReintentarAbreUnaSola) {
+    CashWorld w;
+    auto& be = BackendFixture::instance();
+    backendkit::BackendClientOptions corto;
+    corto.requestTimeout = testing_support::stretched(std::chrono::milliseconds(1500));
+    const QString t = w.token;
+    auto tokens = [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); };
+    backendkit::BackendClient cliente(QUrl(be.baseUrl()), be.anonKey(), std::make_shared<backendkit::QtHttpClient>(),
+                                      tokens, corto);
+    CortesCajaRepositoryImpl repo(cliente, *w.prefs);
+    AbrirCajaUseCase abrir(repo);
+    CerrarCajaUseCase cerrar(repo);
+    CortesCajaProvider cortes(abrir, cerrar, repo, *w.prefs);
+    cortes.startEscuchaCortes(w.negocio, w.uid);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return cortes.state().status == CortesCajaStatus::sinCaja; },
+                                           std::chrono::seconds(20)));
+    auto abiertas = [&] {
+        return be.queryOne(u"select count(*)::int as n from cortes_caja where id_negocio = $1::uuid "
+                           "and id_usuario = $2 and estado = 'abierta'"_s,
+                           {w.negocio, w.uid})
+            .value(u"n"_s)
+            .toInt();
+    };
+
+    be.exec(u"begin"_s);
+    be.exec(u"select 1 from negocios where id = $1::uuid for update"_s, {w.negocio});
+    const std::optional<CorteCaja> sinRespuesta =
+        await(cortes.abrir(w.negocio, w.uid, false, 300), std::chrono::seconds(60));
+    EXPECT_EQ(abiertas(), 0);
+    be.exec(u"rollback"_s);
+    EXPECT_FALSE(sinRespuesta.has_value()) << "una apertura sin respuesta se abrió sin conexión";
+    EXPECT_EQ(cortes.state().error.value_or(QString()),
+              QString::fromUtf8(CortesCajaRepositoryImpl::kAperturaSinConfirmar));
+    EXPECT_FALSE(cortes.cortePropio().has_value());
+    EXPECT_TRUE(repo.colaPendiente().isEmpty()) << "una apertura sin respuesta no se encola";
+
+    // Sent again (the stalled one lands meanwhile): one session, the one the server holds.
+    const std::optional<CorteCaja> reintento =
+        await(cortes.abrir(w.negocio, w.uid, false, 300), std::chrono::seconds(60));
+    ASSERT_TRUE(reintento.has_value()) << cortes.state().error.value_or(QString()).toStdString();
+    EXPECT_EQ(filaCorte(reintento->idCorte).value(u"estado"_s).toString(), u"abierta"_s);
+    EXPECT_DOUBLE_EQ(num(filaCorte(reintento->idCorte), "fondo_inicial"), 300);
+    ASSERT_TRUE(cortes.cortePropio().has_value());
+    EXPECT_EQ(cortes.cortePropio()->idCorte, reintento->idCorte);
+    EXPECT_TRUE(repo.colaPendiente().isEmpty());
+    // Once the stalled send has finished too: it and the retry are one opening.
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return be.queryOne(u"select count(*)::int as n from pg_stat_activity where datname = current_database() "
+                                 "and pid <> pg_backend_pid() and state = 'active' "
+                                 "and query ilike '%fn_abrir_corte_caja%'"_s)
+                         .value(u"n"_s)
+                         .toInt() == 0; },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(abiertas(), 1);
+}
+
 // Queue --------------------------------------------------------------------
 
 TEST(ColaCortes, AperturaSinConexionSeEnviaUnaVezYLuegoCierra) {
