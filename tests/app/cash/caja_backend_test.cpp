@@ -13,6 +13,7 @@
 #include "cash_world.h"
 #include "data/services/derechos_sin_conexion_service.h"
 #include "domain/errors/error_text.h"
+#include "domain/errors/state_exception.h"
 #include "domain/usecases/abrir_caja_use_case.h"
 #include "domain/usecases/cerrar_caja_use_case.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
@@ -377,6 +378,40 @@ TEST(AperturaCaja, SinRespuestaATiempoNoAbreSinConexionYAlReintentarAbreUnaSola)
                          .toInt() == 0; },
         std::chrono::seconds(20)));
     EXPECT_EQ(abiertas(), 1);
+}
+
+// The stalled opening lands after its time-out and that session is closed before
+// the cashier tries again: the retry opens a new session, not the closed one.
+TEST(AperturaCaja, TrasUnaAperturaSinRespuestaYaCerradaElReintentoAbreOtra) {
+    CashWorld w;
+    auto& be = BackendFixture::instance();
+    backendkit::BackendClientOptions corto;
+    corto.requestTimeout = testing_support::stretched(std::chrono::milliseconds(1500));
+    const QString t = w.token;
+    auto tokens = [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); };
+    backendkit::BackendClient cliente(QUrl(be.baseUrl()), be.anonKey(), std::make_shared<backendkit::QtHttpClient>(),
+                                      tokens, corto);
+    CortesCajaRepositoryImpl repo(cliente, *w.prefs);
+    auto sesiones = [&] {
+        return be.queryOne(u"select count(*)::int as n, min(id_corte::text) as id from cortes_caja "
+                           "where id_negocio = $1::uuid and id_usuario = $2"_s,
+                           {w.negocio, w.uid});
+    };
+
+    be.exec(u"begin"_s);
+    be.exec(u"select 1 from negocios where id = $1::uuid for update"_s, {w.negocio});
+    EXPECT_THROW(await(repo.abrirCaja(false, 100, w.negocio, w.uid), std::chrono::seconds(60)), StateException);
+    be.exec(u"rollback"_s);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return sesiones().value(u"n"_s).toInt() == 1; },
+                                           std::chrono::seconds(20)));
+    const QString primera = sesiones().value(u"id"_s).toString();
+    be.exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() where id_corte = $1::uuid"_s, {primera});
+
+    const CorteCaja otra = await(repo.abrirCaja(false, 100, w.negocio, w.uid), std::chrono::seconds(60));
+    EXPECT_NE(otra.idCorte, primera);
+    EXPECT_EQ(otra.estado, CorteCajaEstado::abierta);
+    EXPECT_EQ(filaCorte(otra.idCorte).value(u"estado"_s).toString(), u"abierta"_s);
+    EXPECT_EQ(sesiones().value(u"n"_s).toInt(), 2);
 }
 
 // Queue --------------------------------------------------------------------
