@@ -58,6 +58,23 @@ bool enviableEnLote(const VentaCache& row) {
     }
 }
 
+// The charge a row queued, as the charge call takes it.
+VentasRemoteDataSource::Cobro cobroEncolado(const VentaCache& row) {
+    const CobroEncolado c = CobroEncoladoModel::fromText(*row.cobroJson);
+    return VentasRemoteDataSource::Cobro{.idVenta = row.idVenta,
+                                         .metodoPago = c.metodoPago,
+                                         .montoRecibido = c.montoRecibido,
+                                         .redondeo = c.redondeo,
+                                         .cambio = c.cambio,
+                                         .idCorte = c.idCorte,
+                                         .idCupon = c.idCupon,
+                                         .descuento = c.descuento,
+                                         .total = c.total,
+                                         .idCobro = c.idCobro,
+                                         .precios = c.precios,
+                                         .idsVentasAdicionales = c.idsVentasAdicionales};
+}
+
 }  // namespace
 
 SyncManager::SyncManager(VentasLocalDataSource& local, VentasRemoteDataSource& remote, KdsRealtimeDataSource& kds,
@@ -210,19 +227,7 @@ QCoro::Task<> SyncManager::sincronizarFila(VentaCache row) {
 
     // 2. The queued charge, with its confirmation id so a repeat is applied once.
     if (row.cobroJson && venta->estadoVenta != EstadoVenta::pagada) {
-        const CobroEncolado c = CobroEncoladoModel::fromText(*row.cobroJson);
-        VentasRemoteDataSource::Cobro cobro{.idVenta = row.idVenta,
-                                            .metodoPago = c.metodoPago,
-                                            .montoRecibido = c.montoRecibido,
-                                            .redondeo = c.redondeo,
-                                            .cambio = c.cambio,
-                                            .idCorte = c.idCorte,
-                                            .idCupon = c.idCupon,
-                                            .descuento = c.descuento,
-                                            .total = c.total,
-                                            .idCobro = c.idCobro,
-                                            .precios = c.precios,
-                                            .idsVentasAdicionales = c.idsVentasAdicionales};
+        VentasRemoteDataSource::Cobro cobro = cobroEncolado(row);
         bool sinCorte = false;
         try {
             co_await remote_.cobrarPedido(cobro);
@@ -231,7 +236,7 @@ QCoro::Task<> SyncManager::sincronizarFila(VentaCache row) {
             sinCorte = true;
         }
         if (sinCorte) {
-            logLine(u"[SyncManager] idCorte ("_s + c.idCorte.value_or(QString()) +
+            logLine(u"[SyncManager] idCorte ("_s + cobro.idCorte.value_or(QString()) +
                     u") no existe en cortes_caja. Reintentando cobro con idCorte: null..."_s);
             cobro.idCorte.reset();
             co_await remote_.cobrarPedido(cobro);
@@ -272,21 +277,7 @@ QCoro::Task<> SyncManager::sincronizarLote(QList<VentaCache> rows) {
         VentasRemoteDataSource::VentaEnCola v{.idVenta = row.idVenta};
         try {
             if (tieneDraft(row)) v.draft = draftDe(row);
-            if (row.cobroJson) {
-                const CobroEncolado c = CobroEncoladoModel::fromText(*row.cobroJson);
-                v.cobro = VentasRemoteDataSource::Cobro{.idVenta = row.idVenta,
-                                                        .metodoPago = c.metodoPago,
-                                                        .montoRecibido = c.montoRecibido,
-                                                        .redondeo = c.redondeo,
-                                                        .cambio = c.cambio,
-                                                        .idCorte = c.idCorte,
-                                                        .idCupon = c.idCupon,
-                                                        .descuento = c.descuento,
-                                                        .total = c.total,
-                                                        .idCobro = c.idCobro,
-                                                        .precios = c.precios,
-                                                        .idsVentasAdicionales = c.idsVentasAdicionales};
-            }
+            if (row.cobroJson) v.cobro = cobroEncolado(row);
         } catch (const std::exception& e) {
             // An unreadable queued charge stays queued with its error; the others go.
             logLine(u"[SyncManager] Error sincronizando venta "_s + row.idVenta + u": "_s + errorText(e));

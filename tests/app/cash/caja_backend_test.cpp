@@ -271,6 +271,30 @@ TEST(CierreCaja, MovimientoEnCursoEntraEnElCierre) {
                  backendkit::BackendRequestError);
 }
 
+// The register's holder on a client that gives up after 1.5 s (stretched on a
+// loaded machine), signed in as the world's cashier.
+struct CajaConPlazoCorto {
+    explicit CajaConPlazoCorto(CashWorld& w)
+        : cliente(QUrl(BackendFixture::instance().baseUrl()), BackendFixture::instance().anonKey(),
+                  std::make_shared<backendkit::QtHttpClient>(),
+                  [t = w.token]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); },
+                  opciones()),
+          repo(cliente, *w.prefs),
+          abrir(repo),
+          cerrar(repo),
+          cortes(abrir, cerrar, repo, *w.prefs) {}
+    static backendkit::BackendClientOptions opciones() {
+        backendkit::BackendClientOptions o;
+        o.requestTimeout = testing_support::stretched(std::chrono::milliseconds(1500));
+        return o;
+    }
+    backendkit::BackendClient cliente;
+    CortesCajaRepositoryImpl repo;
+    AbrirCajaUseCase abrir;
+    CerrarCajaUseCase cerrar;
+    CortesCajaProvider cortes;
+};
+
 // A close whose answer never arrives (the session's row is held by another
 // transaction past the client's time limit) is neither reported as done nor
 // queued; sent again it lands once, with one log entry.
@@ -279,16 +303,9 @@ TEST(CierreCaja, SinRespuestaATiempoNoSeDaPorCerradoNiSeEncolaYAlReintentarCierr
     const QString corte = w.corte(w.uid, 200);
     w.venta(corte, 150, u"efectivo"_s);
     auto& be = BackendFixture::instance();
-    backendkit::BackendClientOptions corto;
-    corto.requestTimeout = testing_support::stretched(std::chrono::milliseconds(1500));
-    const QString t = w.token;
-    auto tokens = [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); };
-    backendkit::BackendClient cliente(QUrl(be.baseUrl()), be.anonKey(), std::make_shared<backendkit::QtHttpClient>(),
-                                      tokens, corto);
-    CortesCajaRepositoryImpl repo(cliente, *w.prefs);
-    AbrirCajaUseCase abrir(repo);
-    CerrarCajaUseCase cerrar(repo);
-    CortesCajaProvider cortes(abrir, cerrar, repo, *w.prefs);
+    CajaConPlazoCorto c(w);
+    CortesCajaRepositoryImpl& repo = c.repo;
+    CortesCajaProvider& cortes = c.cortes;
     cortes.startEscuchaCortes(w.negocio, w.uid);
     ASSERT_TRUE(testing_support::waitUntil(
         [&] { return cortes.cortePropio() && cortes.cortePropio()->idCorte == corte; }, std::chrono::seconds(20)));
@@ -327,16 +344,9 @@ TEST(CierreCaja, SinRespuestaATiempoNoSeDaPorCerradoNiSeEncolaYAlReintentarCierr
 TEST(AperturaCaja, SinRespuestaATiempoNoAbreSinConexionYAlReintentarAbreUnaSola) {
     CashWorld w;
     auto& be = BackendFixture::instance();
-    backendkit::BackendClientOptions corto;
-    corto.requestTimeout = testing_support::stretched(std::chrono::milliseconds(1500));
-    const QString t = w.token;
-    auto tokens = [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); };
-    backendkit::BackendClient cliente(QUrl(be.baseUrl()), be.anonKey(), std::make_shared<backendkit::QtHttpClient>(),
-                                      tokens, corto);
-    CortesCajaRepositoryImpl repo(cliente, *w.prefs);
-    AbrirCajaUseCase abrir(repo);
-    CerrarCajaUseCase cerrar(repo);
-    CortesCajaProvider cortes(abrir, cerrar, repo, *w.prefs);
+    CajaConPlazoCorto c(w);
+    CortesCajaRepositoryImpl& repo = c.repo;
+    CortesCajaProvider& cortes = c.cortes;
     cortes.startEscuchaCortes(w.negocio, w.uid);
     ASSERT_TRUE(testing_support::waitUntil([&] { return cortes.state().status == CortesCajaStatus::sinCaja; },
                                            std::chrono::seconds(20)));
@@ -385,13 +395,8 @@ TEST(AperturaCaja, SinRespuestaATiempoNoAbreSinConexionYAlReintentarAbreUnaSola)
 TEST(AperturaCaja, TrasUnaAperturaSinRespuestaYaCerradaElReintentoAbreOtra) {
     CashWorld w;
     auto& be = BackendFixture::instance();
-    backendkit::BackendClientOptions corto;
-    corto.requestTimeout = testing_support::stretched(std::chrono::milliseconds(1500));
-    const QString t = w.token;
-    auto tokens = [t]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(t); };
-    backendkit::BackendClient cliente(QUrl(be.baseUrl()), be.anonKey(), std::make_shared<backendkit::QtHttpClient>(),
-                                      tokens, corto);
-    CortesCajaRepositoryImpl repo(cliente, *w.prefs);
+    CajaConPlazoCorto c(w);
+    CortesCajaRepositoryImpl& repo = c.repo;
     auto sesiones = [&] {
         return be.queryOne(u"select count(*)::int as n, min(id_corte::text) as id from cortes_caja "
                            "where id_negocio = $1::uuid and id_usuario = $2"_s,

@@ -64,6 +64,15 @@ struct Flota {
     }
 };
 
+// The fleet screens a fleet manager opens from the menu: the entry's key and the screen it opens.
+struct Destino {
+    const char* clave;
+    const char* pantalla;
+};
+constexpr Destino kDestinos[] = {{"repartidores_estatus", "EstatusRepartidoresScreen"},
+                                 {"mandados", "FormularioMandadoScreen"},
+                                 {"flotilla_finanzas", "FlotillaFinanzasScreen"}};
+
 TEST(FlotillaNavegacion, ElGestorLlegaALasTresPantallasDeLaFlotillaDesdeElMenu) {
     AppTheme::install(*qApp, AppTheme::light());
     AppLocale::install(*qApp);
@@ -92,13 +101,7 @@ TEST(FlotillaNavegacion, ElGestorLlegaALasTresPantallasDeLaFlotillaDesdeElMenu) 
     ventana.resize(390, 844);
     ventana.show();
 
-    struct Destino {
-        const char* clave;
-        const char* pantalla;
-    };
-    for (const Destino d : {Destino{"repartidores_estatus", "EstatusRepartidoresScreen"},
-                            Destino{"mandados", "FormularioMandadoScreen"},
-                            Destino{"flotilla_finanzas", "FlotillaFinanzasScreen"}}) {
+    for (const Destino& d : kDestinos) {
         SCOPED_TRACE(d.clave);
         ASSERT_EQ(nav->top(), inicio);
         ui_test::click(inicio->botonMenu());
@@ -185,13 +188,7 @@ TEST(FlotillaNavegacion, EnPantallaAnchaElRielMuestraLasTresPantallasEnSuConteni
     ventana.resize(1280, 800);
     ventana.show();
 
-    struct Destino {
-        const char* clave;
-        const char* pantalla;
-    };
-    for (const Destino d : {Destino{"repartidores_estatus", "EstatusRepartidoresScreen"},
-                            Destino{"mandados", "FormularioMandadoScreen"},
-                            Destino{"flotilla_finanzas", "FlotillaFinanzasScreen"}}) {
+    for (const Destino& d : kDestinos) {
         SCOPED_TRACE(d.clave);
         const QString clave = QString::fromLatin1(d.clave);
         QPushButton* tile = nullptr;

@@ -33,6 +33,20 @@ QList<Venta> decodeRows(const std::vector<VentaCache>& rows) {
     return out;
 }
 
+// The row a charge is queued on (a new one when the sale is not on the device), unsent.
+VentaCache conCobroEncolado(std::optional<VentaCache> row, const QString& idVenta, const QString& cobroJson) {
+    if (!row) {
+        row = VentaCache{};
+        row->idVenta = idVenta;
+        row->idNegocio = QString();
+        row->draftJson = u"{}"_s;
+        row->creadoEn = Clock::now();
+    }
+    row->cobroJson = cobroJson;
+    row->isSynced = false;
+    return *row;
+}
+
 }  // namespace
 
 QDateTime VentasLocalDataSource::inicioDiaNegocio(const QDateTime& now) {
@@ -121,16 +135,8 @@ QCoro::Task<> VentasLocalDataSource::queueVentaNueva(QString draftJson, Venta hi
 QCoro::Task<> VentasLocalDataSource::queueCobro(QString cobroJson, QString idVenta, PagoLocal pago) {
     const QDateTime inicio = inicioDiaNegocio(Clock::now());
     db_.writeTxn([&] {
-        std::optional<VentaCache> row = db_.ventaCaches().filter().idVentaEqualTo(idVenta).findFirst();
-        if (!row) {
-            row = VentaCache{};
-            row->idVenta = idVenta;
-            row->idNegocio = QString();
-            row->draftJson = u"{}"_s;
-            row->creadoEn = Clock::now();
-        }
-        row->cobroJson = cobroJson;
-        row->isSynced = false;
+        std::optional<VentaCache> row =
+            conCobroEncolado(db_.ventaCaches().filter().idVentaEqualTo(idVenta).findFirst(), idVenta, cobroJson);
         if (row->ventaJson && !row->ventaJson->isEmpty()) {
             try {
                 if (row->creadoEn > inicio) {
@@ -199,16 +205,8 @@ QCoro::Task<QStringList> VentasLocalDataSource::registrarRecibidas(QList<VentaRe
 QCoro::Task<> VentasLocalDataSource::queueCobro(QString cobroJson, QString idVenta) {
     // Read and write in one transaction: nothing can change the row in between.
     db_.writeTxn([&] {
-        std::optional<VentaCache> row = db_.ventaCaches().filter().idVentaEqualTo(idVenta).findFirst();
-        if (!row) {
-            row = VentaCache{};
-            row->idVenta = idVenta;
-            row->idNegocio = QString();
-            row->draftJson = u"{}"_s;
-            row->creadoEn = Clock::now();
-        }
-        row->cobroJson = cobroJson;
-        row->isSynced = false;
+        std::optional<VentaCache> row =
+            conCobroEncolado(db_.ventaCaches().filter().idVentaEqualTo(idVenta).findFirst(), idVenta, cobroJson);
         db_.ventaCaches().put(*row);
     });
     co_return;
