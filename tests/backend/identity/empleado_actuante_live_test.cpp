@@ -468,3 +468,27 @@ TEST_F(EmpleadoActuante, UnAbonoACreditoRegistraAlEmpleadoEnTurnoNoALaIdentidad)
     EXPECT_EQ(be().queryOne("select id_usuario from movimientos_caja where id_venta = $1", {venta}).value("id_usuario").toString(),
               n.cajero);
 }
+
+// A shift end that reaches the server after the next PIN on the same terminal (a retry,
+// a slow network) ends only the grant it names, not the one of the employee now acting.
+TEST_F(EmpleadoActuante, UnFinDeTurnoTardioNoTerminaLaConcesionDelSiguientePin) {
+    const Negocio n;
+    Dispositivo terminal(n.dueno, n.id);
+    const QString deLaCocinera = terminal.pin("555555");
+    const QString tokenCocinera = terminal.jwt;
+    const QString delCajero = terminal.pin("333333");
+    const auto actuaEnElToken = [&](const QString& concesion) {
+        return claimsDe(terminal.mint(QJsonObject{{"idNegocioSolicitado", n.id}, {"idConcesion", concesion}})["jwt"].toString())
+            .value("id_empleado")
+            .toString();
+    };
+    ASSERT_EQ(actuaEnElToken(delCajero), n.cajero);
+
+    EXPECT_TRUE(permitido(rpc("fn_terminar_empleado_actuante", tokenCocinera,
+                              QJsonObject{{"p_id_negocio", n.id}, {"p_id_concesion", deLaCocinera}})));
+    EXPECT_EQ(actuaEnElToken(delCajero), n.cajero) << "el fin de turno tardío terminó la concesión del cajero";
+
+    EXPECT_TRUE(permitido(rpc("fn_terminar_empleado_actuante", terminal.jwt,
+                              QJsonObject{{"p_id_negocio", n.id}, {"p_id_concesion", delCajero}})));
+    EXPECT_TRUE(actuaEnElToken(delCajero).isEmpty());
+}

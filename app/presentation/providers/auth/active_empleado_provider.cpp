@@ -553,12 +553,15 @@ void ActiveEmpleadoProvider::actualizarEmpleadoActivo(const Empleado& empleado) 
 
 void ActiveEmpleadoProvider::terminarConcesion() {
     if (!state_.idConcesion) return;
+    // Only this grant: sent late, after the next PIN opened another, it leaves that one alone.
     if (!negocioConcesion_.isEmpty())
         (void)fin_de_turno::avisar(this, &client_, u"fn_terminar_empleado_actuante"_s,
-                                   QJsonObject{{u"p_id_negocio"_s, negocioConcesion_}});
+                                   QJsonObject{{u"p_id_negocio"_s, negocioConcesion_},
+                                               {u"p_id_concesion"_s, *state_.idConcesion}});
     else if (!flotillaConcesion_.isEmpty())
         (void)fin_de_turno::avisar(this, &client_, u"fn_terminar_flotilla_actuante"_s,
-                                   QJsonObject{{u"p_id_flotilla"_s, flotillaConcesion_}});
+                                   QJsonObject{{u"p_id_flotilla"_s, flotillaConcesion_},
+                                               {u"p_id_concesion"_s, *state_.idConcesion}});
 }
 
 QCoro::Task<> ActiveEmpleadoProvider::logoutEmpleado(std::optional<QString> reason) {
