@@ -151,7 +151,8 @@ protected:
             hoja = window->findChild<MesaOcupadaModalSheet*>();
             if (!hoja)
                 if (QDialog* d = ui_test::visibleTopLevel<QDialog>()) hoja = d->findChild<MesaOcupadaModalSheet*>();
-            return hoja && !hoja->cargando() && hoja->venta();
+            // Its buttons are shown once the body built for the loaded order is laid out.
+            return hoja && !hoja->cargando() && hoja->venta() && ui_test::findButton(hoja, u"Cerrar"_s);
         }, std::chrono::seconds(10));
         return hoja;
     }
@@ -261,6 +262,7 @@ TEST_F(PlanoPantalla, TransferirMueveElPedidoALaMesaElegidaYCierraElPlano) {
     MesaOcupadaModalSheet* hoja = abrirHoja(kMesa3);
     ASSERT_NE(hoja, nullptr);
     ui_test::screenshotWithDialogs(window.get(), {hoja->window()}, u"mesas_ocupada_1280"_s);
+    ASSERT_TRUE(waitUntil([&] { return ui_test::findButton(hoja, u"Liberar mesa (Motivos)"_s) != nullptr; }));
     ASSERT_TRUE(ui_test::clickButton(hoja, u"Liberar mesa (Motivos)"_s));
     BottomSheet* motivos = hojaSuperior();
     ASSERT_NE(motivos, nullptr);
