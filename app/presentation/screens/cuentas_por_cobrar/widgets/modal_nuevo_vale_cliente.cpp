@@ -10,6 +10,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/utils/formato.h"
+
 #include "core/di/app_container.h"
 #include "core/printing/print_service.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
@@ -164,6 +166,6 @@ QCoro::Task<> ModalNuevoValeCliente::emitir() {
     }
     if (!self) co_return;
     accept();
-    FloatingMessages::success(u"Vale #"_s + creado.folio.value_or(QString()) + u" de $"_s + QString::number(creado.monto, 'f', 2) +
+    FloatingMessages::success(u"Vale #"_s + creado.folio.value_or(QString()) + u" de "_s + Formato::dinero(creado.monto) +
                               u" emitido con éxito."_s);
 }
