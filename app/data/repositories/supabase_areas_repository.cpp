@@ -41,10 +41,12 @@ QList<AreaMesa> SupabaseAreasRepository::cacheActivas() const {
 
 QCoro::Task<QList<AreaMesa>> SupabaseAreasRepository::getAreasByNegocio(QString idNegocio) {
     try {
+        const quint64 antes = store_.areaMesaCaches().changeCount();
         const QJsonArray rows =
             co_await client_.from(u"areas_mesas"_s).select().eq(u"id_negocio"_s, idNegocio).eq(u"activa"_s, true);
         const QList<AreaMesa> areas = aAreas(rows, false);
-        espejar(areas);
+        // A write or a live list that reached the cache meanwhile is newer than this answer.
+        if (store_.areaMesaCaches().changeCount() == antes) espejar(areas);
         co_return areas;
     } catch (const std::exception& e) {
         log(u"[AreasRepository] fallo remoto en getAreasByNegocio, usando caché local: "_s + errorText(e));

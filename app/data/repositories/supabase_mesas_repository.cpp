@@ -46,10 +46,12 @@ QList<Mesa> SupabaseMesasRepository::cacheActivas() const {
 
 QCoro::Task<QList<Mesa>> SupabaseMesasRepository::getMesasByNegocio(QString idNegocio) {
     try {
+        const quint64 antes = store_.mesaCaches().changeCount();
         const QJsonArray rows =
             co_await client_.from(u"mesas"_s).select().eq(u"id_negocio"_s, idNegocio).eq(u"activa"_s, true);
         const QList<Mesa> mesas = aMesas(rows);
-        espejar(mesas);
+        // A write or a live list that reached the cache meanwhile is newer than this answer.
+        if (store_.mesaCaches().changeCount() == antes) espejar(mesas);
         co_return mesas;
     } catch (const std::exception& e) {
         log(u"[MesasRepository] fallo remoto en getMesasByNegocio, usando caché local: "_s + errorText(e));

@@ -38,9 +38,11 @@ QList<SeccionArea> SupabaseSeccionesRepository::cacheTodas() const {
 
 QCoro::Task<QList<SeccionArea>> SupabaseSeccionesRepository::getSeccionesByNegocio(QString idNegocio) {
     try {
+        const quint64 antes = store_.seccionCaches().changeCount();
         const QJsonArray rows = co_await client_.from(u"secciones_areas"_s).select().eq(u"id_negocio"_s, idNegocio);
         const QList<SeccionArea> secciones = aSecciones(rows);
-        espejar(secciones);
+        // A write or a live list that reached the cache meanwhile is newer than this answer.
+        if (store_.seccionCaches().changeCount() == antes) espejar(secciones);
         co_return secciones;
     } catch (const std::exception& e) {
         log(u"[SeccionesRepository] Error al obtener secciones REST: "_s + errorText(e));

@@ -5,6 +5,7 @@
 #include "plano_fixture.h"
 
 #include "data/datasources/local/store_queries.h"
+#include "data/models/local/area_mesa_cache.h"
 #include "data/models/local/venta_cache.h"
 #include "case_names.h"
 
@@ -220,6 +221,24 @@ TEST_F(PlanoFixture, AreasYSeccionesSeEspejanYSeBorran) {
     EXPECT_TRUE(await(areas->getAreasByNegocio(negocio)).isEmpty());
     EXPECT_EQ(be->queryOne(u"select activa from areas_mesas where id_area = $1::uuid"_s, {creada.id}).value(u"activa"_s).toBool(),
               false);
+}
+
+// A read that was answered before a change reached the local copy (a live list, the
+// device's own write) does not put its older rows back over it.
+TEST_F(PlanoFixture, UnaLecturaAnteriorAUnCambioNoLoDeshaceEnLaCopiaLocal) {
+    const QString salon = insertArea(u"Salón"_s, 0);
+    insertArea(u"Patio"_s, 1);
+    QCoro::Task<QList<AreaMesa>> lectura = areas->getAreasByNegocio(negocio);  // sent, not yet answered
+    std::optional<AreaMesaCache> fila = store->areaMesaCaches().get(salon);
+    AreaMesaCache baja = fila ? *fila : AreaMesaCache::fromEntity(AreaMesa{salon, u"Salón"_s, true, 0});
+    baja.activa = false;
+    store->areaMesaCaches().put(baja);
+    EXPECT_EQ(await(std::move(lectura)).size(), 2);  // the answer itself is returned
+    ASSERT_TRUE(store->areaMesaCaches().get(salon));
+    EXPECT_FALSE(store->areaMesaCaches().get(salon)->activa);
+    // A read begun after the change mirrors as before.
+    EXPECT_EQ(await(areas->getAreasByNegocio(negocio)).size(), 2);
+    EXPECT_TRUE(store->areaMesaCaches().get(salon)->activa);
 }
 
 }  // namespace

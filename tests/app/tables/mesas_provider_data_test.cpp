@@ -198,6 +198,8 @@ TEST_F(ProviderPlano, DesactivarAreaElegidaPasaALaPrimeraQueQueda) {
     EXPECT_EQ(provider->state().idAreaSeleccionada, std::optional<QString>(patio));
     EXPECT_TRUE(provider->mesas().isEmpty());
     await(std::move(escritura));
+    // A live list read before the write may still be on its way; the next one settles it.
+    ASSERT_TRUE(waitUntil([&] { return provider->areas().size() == 1; }, std::chrono::seconds(10)));
     escritura = provider->deactivateArea(patio);
     EXPECT_FALSE(provider->state().idAreaSeleccionada);
     EXPECT_TRUE(provider->state().areas.isEmpty());

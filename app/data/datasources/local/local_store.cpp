@@ -165,6 +165,7 @@ void LocalStore::writeTxn(const std::function<void()>& body) {
         commit.finish();
     }
     const QSet<QString> changed = std::exchange(changed_, {});
+    for (const QString& name : changed) ++commits_[name];
     for (const CacheSchema* schema : collectionSchemas()) {
         if (changed.contains(schema->name)) watchers_->notify(schema->name);
     }
@@ -174,6 +175,8 @@ void LocalStore::writeTxn(const std::function<void()>& body) {
         if (!known) watchers_->notify(other);
     }
 }
+
+quint64 LocalStore::changeCount(const QString& collection) const { return commits_.value(collection); }
 
 void LocalStore::inTransaction(const std::function<void()>& body) {
     if (inTxn_) body();
@@ -347,3 +350,4 @@ int StoreCollectionCore::count() const { return store_->countRows(*schema_, Quer
 WatchHandle StoreCollectionCore::watchLazy(std::function<void()> listener) const {
     return store_->watchCollection(schema_->name, std::move(listener));
 }
+quint64 StoreCollectionCore::changeCount() const { return store_->changeCount(schema_->name); }

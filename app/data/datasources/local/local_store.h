@@ -6,6 +6,7 @@
 
 #include "data/datasources/local/store_collection.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 
@@ -64,6 +65,8 @@ public:
     int countRows(const CacheSchema& schema, const QueryCriteria& criteria);
     int removeWhere(const CacheSchema& schema, const QueryCriteria& criteria);
     WatchHandle watchCollection(const QString& collection, std::function<void()> listener);
+    // How many committed transactions changed the collection so far.
+    quint64 changeCount(const QString& collection) const;
 
 private:
     LocalStore() = default;
@@ -78,6 +81,7 @@ private:
     QString path_;
     bool inTxn_ = false;
     QSet<QString> changed_;
+    QHash<QString, quint64> commits_;
     std::map<QString, std::unique_ptr<QSqlQuery>> statements_;
     std::shared_ptr<StoreWatchers> watchers_ = std::make_shared<StoreWatchers>();
 };

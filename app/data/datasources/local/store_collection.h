@@ -17,6 +17,8 @@ public:
     int count() const;
     // Every committed change of the collection; nothing on subscription.
     WatchHandle watchLazy(std::function<void()> listener) const;
+    // Grows with each committed change of the collection.
+    quint64 changeCount() const;
 
     LocalStore* store() const { return store_; }
 
