@@ -3,7 +3,8 @@
 // 1. REST: keep-alive clients (one thread each, blocking sockets, so the client
 //    is not what limits) each sending GET /rest/v1/<table>?id=eq.<id> in turn;
 //    then pgbench on the same database with the same role, claims and statements
-//    the gateway runs for that request (one pipeline each), and the ratio.
+//    the gateway runs for that request (one pipeline each), unprepared and prepared,
+//    and the ratios.
 // 2. Realtime: subscribers on one table; one inserted row; time until all have it.
 
 #include "backend_fixture.h"
@@ -99,7 +100,7 @@ struct RestClient {
 
 // pgbench's transactions per second for the script, or a negative number when it
 // cannot run.
-double pgbench(const QString& script, int clients, int seconds) {
+double pgbench(const QString& script, int clients, int seconds, const QString& protocolo) {
     auto& be = BackendFixture::instance();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -109,7 +110,7 @@ double pgbench(const QString& script, int clients, int seconds) {
             {QStringLiteral("-h"), be.setting(QStringLiteral("COBALU_PG_HOST")), QStringLiteral("-p"),
              be.setting(QStringLiteral("COBALU_PG_PORT")), QStringLiteral("-U"),
              be.setting(QStringLiteral("COBALU_PG_AUTH_USER")), QStringLiteral("-d"), be.database(),
-             QStringLiteral("-n"), QStringLiteral("-M"), QStringLiteral("extended"), QStringLiteral("-c"),
+             QStringLiteral("-n"), QStringLiteral("-M"), protocolo, QStringLiteral("-c"),
              QString::number(clients), QStringLiteral("-j"), QString::number(std::min(clients, 4)),
              QStringLiteral("-T"), QString::number(seconds), QStringLiteral("-f"), script});
     if (!p.waitForFinished((seconds + 30) * 1000) || p.exitCode() != 0) return -1;
@@ -184,12 +185,14 @@ int main(int argc, char** argv) {
                  "\" t0 where (t0.\"id\" = '" + id.toUtf8() + "')) _r;\n"
                  "\\endpipeline\n");
     script.flush();
-    const double pgRate = pgbench(script.fileName(), clients, seconds);
-    if (pgRate > 0)
-        std::printf("pgbench, mismas sentencias: %.0f transacciones/s; pasarela/pgbench = %.2f (meta 0.5; a 0.7 le faltan %.0f peticiones/s)\n",
-                    pgRate, gatewayRate / pgRate, std::max(0.0, 0.7 * pgRate - gatewayRate));
-    else
-        std::printf("pgbench no se pudo ejecutar\n");
+    for (const QString& protocolo : {QStringLiteral("extended"), QStringLiteral("prepared")}) {
+        const double pgRate = pgbench(script.fileName(), clients, seconds, protocolo);
+        if (pgRate > 0)
+            std::printf("pgbench -M %s, mismas sentencias: %.0f transacciones/s; pasarela/pgbench = %.2f\n",
+                        qPrintable(protocolo), pgRate, gatewayRate / pgRate);
+        else
+            std::printf("pgbench -M %s no se pudo ejecutar\n", qPrintable(protocolo));
+    }
     spin([] { return false; }, 300);
 
     // ---- Realtime fan-out ----

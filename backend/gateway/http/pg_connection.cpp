@@ -142,14 +142,54 @@ QCoro::Task<std::vector<DbResult>> PgConnection::pipeline(std::vector<Statement>
         bool& flag;
         ~Reset() { flag = false; }
     } reset{busy_};
+    try {
+        co_return co_await runBatch(statements);
+    } catch (const DbError& e) {
+        // A table changed under a kept plan so that its result type moved: the batch was
+        // rolled back as a whole, so it runs once more with every statement prepared anew.
+        if (e.code != "0A000" || !e.message.contains("cached plan")) throw;
+        prepared_.clear();
+        deallocate_ = true;
+    }
+    co_return co_await runBatch(statements);
+}
 
+QCoro::Task<std::vector<DbResult>> PgConnection::runBatch(const std::vector<Statement>& statements) {
+    // What each result that comes back answers, in sending order.
+    enum class Answers { nothing, prepare, statement };
+    struct Expected {
+        Answers kind;
+        QByteArray sql, name;
+    };
+    std::vector<Expected> expected;
+    expected.reserve(statements.size() * 2 + 1);
+    if (prepared_.size() + qsizetype(statements.size()) > kMaxPrepared) {
+        prepared_.clear();
+        deallocate_ = true;
+    }
+    if (deallocate_) {
+        if (!PQsendQueryParams(conn_, "deallocate all", 0, nullptr, nullptr, nullptr, nullptr, 0))
+            throw lostConnection(conn_);
+        expected.push_back({Answers::nothing, {}, {}});
+        deallocate_ = false;
+    }
+    QHash<QByteArray, QByteArray> sentNow;  // prepared in this batch, not yet confirmed
     for (const Statement& st : statements) {
         std::vector<const char*> values;
         values.reserve(st.params.size());
         for (const DbValue& v : st.params) values.push_back(v ? v->constData() : nullptr);
-        if (!PQsendQueryParams(conn_, st.sql.constData(), int(values.size()), nullptr, values.data(), nullptr,
-                               nullptr, 0))
+        QByteArray name = prepared_.value(st.sql);
+        if (name.isEmpty()) name = sentNow.value(st.sql);
+        if (name.isEmpty()) {
+            name = "cm_" + QByteArray::number(++nextName_);
+            if (!PQsendPrepare(conn_, name.constData(), st.sql.constData(), int(values.size()), nullptr))
+                throw lostConnection(conn_);
+            sentNow.insert(st.sql, name);
+            expected.push_back({Answers::prepare, st.sql, name});
+        }
+        if (!PQsendQueryPrepared(conn_, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0))
             throw lostConnection(conn_);
+        expected.push_back({Answers::statement, {}, {}});
     }
     if (!PQpipelineSync(conn_)) throw lostConnection(conn_);
     co_await flush();
@@ -157,6 +197,7 @@ QCoro::Task<std::vector<DbResult>> PgConnection::pipeline(std::vector<Statement>
     std::vector<DbResult> out;
     std::optional<DbError> firstError;
     bool synced = false;
+    size_t next = 0;
     while (!synced) {
         while (!synced && !PQisBusy(conn_)) {
             PGresult* res = PQgetResult(conn_);
@@ -164,14 +205,16 @@ QCoro::Task<std::vector<DbResult>> PgConnection::pipeline(std::vector<Statement>
                 if (!ok()) throw DbError("08006", "conexión perdida con la base de datos");
                 continue;
             }
-            switch (PQresultStatus(res)) {
-            case PGRES_PIPELINE_SYNC: synced = true; break;
-            case PGRES_TUPLES_OK:
-            case PGRES_COMMAND_OK: out.push_back(copyResult(res)); break;
-            case PGRES_PIPELINE_ABORTED: break;
-            default:
-                if (!firstError) firstError = errorOf(res, conn_);
-                break;
+            const ExecStatusType status = PQresultStatus(res);
+            if (status == PGRES_PIPELINE_SYNC) {
+                synced = true;
+            } else {
+                const Expected* e = next < expected.size() ? &expected[next] : nullptr;
+                ++next;
+                const bool okResult = status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
+                if (okResult && e && e->kind == Answers::prepare) prepared_.insert(e->sql, e->name);
+                else if (okResult && e && e->kind == Answers::statement) out.push_back(copyResult(res));
+                else if (!okResult && status != PGRES_PIPELINE_ABORTED && !firstError) firstError = errorOf(res, conn_);
             }
             PQclear(res);
         }

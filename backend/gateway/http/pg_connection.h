@@ -1,12 +1,15 @@
 #pragma once
 // One non-blocking libpq connection driven by the event loop. Pool connections
 // run in pipeline mode: a batch of statements is sent at once and ends with a
-// sync, so a batch without BEGIN is one implicit transaction.
+// sync, so a batch without BEGIN is one implicit transaction. Each statement text
+// is prepared once per connection and its plan reused (at most kMaxPrepared kept).
 
 #include "backend/gateway/http/db_result.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>
+
+#include <QtCore/QHash>
 
 #include <functional>
 #include <vector>
@@ -27,6 +30,7 @@ public:
                  QObject* parent = nullptr);
 
     static constexpr int kDefaultStatementTimeoutMs = 30000;
+    static constexpr int kMaxPrepared = 256;
     ~PgConnection() override;
 
     bool ok() const;
@@ -45,6 +49,7 @@ signals:
     void lost();
 
 private:
+    QCoro::Task<std::vector<DbResult>> runBatch(const std::vector<Statement>& statements);
     QCoro::Task<> flush();
     QCoro::Task<> waitReadable();
     void onReadable();
@@ -55,6 +60,9 @@ private:
     QSocketNotifier* writeNotifier_ = nullptr;
     bool busy_ = false;
     bool pipelineMode_ = false;
+    QHash<QByteArray, QByteArray> prepared_;  // statement text -> server-side name
+    quint64 nextName_ = 0;
+    bool deallocate_ = false;  // drop every prepared statement before the next batch
     std::function<void(const QByteArray&, const QByteArray&)> onNotify_;
 };
 

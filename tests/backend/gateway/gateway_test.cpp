@@ -431,6 +431,29 @@ TEST_F(GatewayTest, RpcEscalarFilasYGet) {
     EXPECT_EQ(r.code(), u"PGRST202"_s);
 }
 
+// Statements are prepared once per connection: a function whose result columns change
+// between calls is still answered with its new columns.
+TEST_F(GatewayTest, UnaFuncionQueCambiaDeColumnasSeSigueLlamando) {
+    auto& be = BackendFixture::instance();
+    const QString fn = u"fn_gwt_"_s + BackendFixture::newUuid().left(8) + u"_forma"_s;
+    be.exec(QStringLiteral("create function public.%1() returns table(a int) language sql stable as $$ select 1 $$; "
+                           "grant execute on function public.%1() to authenticated").arg(fn));
+    // Enough calls to reach every pooled connection.
+    for (int i = 0; i < 12; ++i) {
+        const Reply r = call("POST", u"/rest/v1/rpc/"_s + fn, tokenA, "{}");
+        ASSERT_EQ(r.status, 200) << r.body.constData();
+    }
+    be.exec(QStringLiteral("drop function public.%1(); "
+                           "create function public.%1() returns table(a int, b text) language sql stable as $$ select 2, 'dos' $$; "
+                           "grant execute on function public.%1() to authenticated").arg(fn));
+    for (int i = 0; i < 12; ++i) {
+        const Reply r = call("POST", u"/rest/v1/rpc/"_s + fn, tokenA, "{}");
+        ASSERT_EQ(r.status, 200) << i << " " << r.body.constData();
+        EXPECT_EQ(r.json.toArray().at(0).toObject().value(u"b"_s).toString(), u"dos"_s) << i;
+    }
+    be.exec(QStringLiteral("drop function public.%1()").arg(fn));
+}
+
 // ---- realtime -------------------------------------------------------------
 
 class RealtimeClient {
