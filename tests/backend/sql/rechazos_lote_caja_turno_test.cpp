@@ -821,6 +821,25 @@ INSTANTIATE_TEST_SUITE_P(Actores, NegociosSoporte,
                                            Actor::TerminadaEnPlataforma, Actor::Plataforma),
                          testing_support::nombresDeCasos([](Actor a) { return nombreDe(a); }));
 
+class EmpleadoEnLaPlataforma : public ::testing::TestWithParam<Actor> {};
+
+// The platform's powers stay with its administrator acting as itself: an employee whose
+// PIN was taken on its terminal cannot make anyone a platform administrator.
+TEST_P(EmpleadoEnLaPlataforma, NoNombraAdministradoresDeLaPlataforma) {
+    const Escena& e = escena();
+    const std::string antes = e.huella();
+    const Respuesta r = pedir("PATCH", QStringLiteral("profiles?id=eq.") + e.cajero, e.jwt(GetParam()),
+                              QJsonObject{{"rol", "super_admin"}});
+    EXPECT_FALSE(r.estado == 0) << "sin respuesta";
+    EXPECT_EQ(be().queryOne(QStringLiteral("select rol from profiles where id = $1"), {e.cajero}).value("rol").toString(), "cajero")
+        << r.cuerpo.constData();
+    EXPECT_EQ(e.huella(), antes) << "una fila cambió";
+}
+
+INSTANTIATE_TEST_SUITE_P(Actores, EmpleadoEnLaPlataforma,
+                         ::testing::Values(Actor::CajeroEnPlataforma, Actor::TerminadaEnPlataforma),
+                         testing_support::nombresDeCasos([](Actor a) { return nombreDe(a); }));
+
 // ------------------------------------------------------------ plain reads of the tables
 
 struct CasoLectura {
@@ -866,12 +885,16 @@ TEST_P(LecturaSinFiltro, SoloVeLasFilasDeSuNegocio) {
     } else {
         EXPECT_EQ(c.actor, Actor::Anonimo) << r.cuerpo.constData();
     }
+    // The platform's administrator reads every business: what counts are these three.
+    vistos.intersect(QSet<QString>{e.a.id, e.b.id, e.c.id});
     QSet<QString> esperados;
-    const bool vivo = c.actor == Actor::Dueno || c.actor == Actor::Cajero || c.actor == Actor::DuenoEnSucursal;
+    const bool vivo = c.actor == Actor::Dueno || c.actor == Actor::Cajero || c.actor == Actor::DuenoEnSucursal ||
+                      c.actor == Actor::CajeroEnPlataforma || c.actor == Actor::Plataforma;
     if (vivo) esperados.insert(c.actor == Actor::DuenoEnSucursal ? e.b.id : e.a.id);
     // The owner reads its branches' own records.
     if (tabla == u"negocios" && (c.actor == Actor::Dueno || c.actor == Actor::DuenoEnSucursal))
         esperados.unite(QSet<QString>{e.a.id, e.b.id});
+    if (tabla == u"negocios" && c.actor == Actor::Plataforma) esperados.unite(QSet<QString>{e.a.id, e.b.id, e.c.id});
     EXPECT_EQ(vistos, esperados) << r.cuerpo.left(400).constData();
 }
 
@@ -881,8 +904,10 @@ std::vector<CasoLectura> casosLectura() {
         for (Actor a : {Actor::Dueno, Actor::DuenoEnSucursal, Actor::Cajero, Actor::Despedido, Actor::SinAcceso,
                         Actor::ConcesionTerminada, Actor::Cliente, Actor::Anonimo})
             casos.push_back({a, t});
-    for (Actor a : {Actor::Dueno, Actor::DuenoEnSucursal, Actor::Cajero, Actor::Despedido, Actor::Cliente, Actor::Anonimo})
+    for (Actor a : {Actor::Dueno, Actor::DuenoEnSucursal, Actor::Cajero, Actor::Despedido, Actor::Cliente, Actor::Anonimo,
+                    Actor::Plataforma, Actor::CajeroEnPlataforma, Actor::TerminadaEnPlataforma})
         casos.push_back({a, "negocios"});
+    for (Actor a : {Actor::CajeroEnPlataforma, Actor::TerminadaEnPlataforma}) casos.push_back({a, "ventas"});
     return casos;
 }
 
