@@ -27,7 +27,6 @@ const std::vector<std::string> kCasaDelEstilo{"app/presentation/widgets/ui/", "a
 
 // Not yet on the kit: still set style strings of their own.
 const std::vector<std::string> kEstiloPendiente{
-    "app/presentation/screens/actividad/",
     "app/presentation/screens/caja/",
     "app/presentation/screens/cart/",
     "app/presentation/screens/cobro/",

@@ -102,7 +102,8 @@ TEST(RegistroActividadScreen, LaDuenaBuscaFiltraYVeElDetalle) {
     EXPECT_TRUE(ui_test::showsText(d, u"Ana (Cajero)"_s));
     EXPECT_TRUE(ui_test::showsText(d, u"#90041"_s));
     EXPECT_TRUE(ui_test::showsText(d, u"Productos Cancelados / Eliminados:"_s));
-    EXPECT_TRUE(ui_test::showsText(d, u"\u25CF  Taco x2"_s));
+    EXPECT_TRUE(ui_test::showsText(d, u"Taco x2"_s));
+    EXPECT_EQ(d->findChildren<QWidget*>(u"marcaEliminado"_s).size(), 2);
     ui_test::screenshotWithDialogs(screen, {d}, u"registro_actividad_detalle_390"_s);
     ASSERT_TRUE(ui_test::clickButton(d, u"Cerrar"_s));
     ASSERT_TRUE(waitUntil([&] { return ui_test::visibleTopLevel<ActividadDetalleDialog>() == nullptr; }));

@@ -8,13 +8,22 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
-#include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_locale.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/money.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/actividad/actividad_tipo_estilo.h"
+#include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_chip.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_tarjeta.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,13 +51,13 @@ QString ActividadDetalleDialog::textoSolicitante(const RegistroActividad& r) {
 ActividadDetalleDialog::ActividadDetalleDialog(RegistroActividad registro, QWidget* parent)
     : QDialog(parent), registro_(std::move(registro)) {
     const RegistroActividad& r = registro_;
-    const QRgb color = ActividadTipoEstilo::colorDialogo(r.tipoEvento);
+    const QColor color = QColor::fromRgba(ActividadTipoEstilo::colorDialogo(r.tipoEvento));
     setObjectName(u"actividadDetalleDialog"_s);
     setWindowTitle(r.titulo);
     setModal(true);
     setMaximumWidth(560);
     resize(520, 620);
-    setStyleSheet(AppPalette::hoja(u"QDialog#actividadDetalleDialog{background:@white;}QLabel{background:transparent;}"_s));
+    UiEstilo::propiedad(this, "kitDialog", true);
 
     auto* exterior = new QVBoxLayout(this);
     exterior->setContentsMargins(0, 0, 0, 0);
@@ -63,117 +72,113 @@ ActividadDetalleDialog::ActividadDetalleDialog(RegistroActividad registro, QWidg
 
     // Header.
     auto* cabecera = new QHBoxLayout;
-    auto* icono = new QLabel(ActividadTipoEstilo::iconoDialogo(r.tipoEvento), cuerpo);
-    icono->setFixedSize(46, 46);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setStyleSheet(u"background:%1;color:%2;border-radius:12px;font-size:21px;"_s.arg(
-        AppTheme::withAlpha(color, 0.12).name(QColor::HexArgb), QColor(color).name()));
+    auto* icono = new UiIcono(ActividadTipoEstilo::iconoDialogo(r.tipoEvento), 22, cuerpo);
+    icono->setColor(color);
+    icono->setDisco(AppTheme::withAlpha(color.rgba(), 0.12), 46);
     cabecera->addWidget(icono, 0, Qt::AlignTop);
     auto* encabezado = new QVBoxLayout;
     encabezado->setSpacing(3);
-    auto* estado = new QLabel(textoEstado(r), cuerpo);
+    auto* estado = new UiChip(textoEstado(r),
+                              r.esAprobado()    ? UiEstilo::Tono::success
+                              : r.esRechazado() ? UiEstilo::Tono::danger
+                                                : UiEstilo::Tono::warning,
+                              cuerpo);
     estado->setObjectName(u"estado"_s);
-    const QString tono = r.esAprobado() ? u"background:@green100;color:@green700;"_s
-                         : r.esRechazado() ? u"background:@red100;color:@red700;"_s
-                                           : u"background:@amber100;color:@amber800;"_s;
-    estado->setStyleSheet(AppPalette::hoja(tono + u"border-radius:6px;padding:2px 8px;font-size:10px;font-weight:800;"_s));
     encabezado->addWidget(estado, 0, Qt::AlignLeft);
-    auto* titulo = new QLabel(r.titulo, cuerpo);
-    titulo->setWordWrap(true);
-    titulo->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:17px;font-weight:800;"_s));
+    auto* titulo = new UiTexto(r.titulo, UiEstilo::Rol::title, cuerpo);
     encabezado->addWidget(titulo);
     const QDateTime local = r.creadoEn.toLocalTime();
-    auto* fecha = new QLabel(local.toString(u"dd/MM/yyyy"_s) + u" · "_s + AppLocale::time12(local.time()), cuerpo);
-    fecha->setStyleSheet(AppPalette::hoja(u"color:@gray500;font-size:12px;"_s));
-    encabezado->addWidget(fecha);
+    encabezado->addWidget(new UiTexto(Formato::fecha(local.date()) + u" · "_s + AppLocale::time12(local.time()),
+                                      UiEstilo::Rol::caption, cuerpo));
     cabecera->addLayout(encabezado, 1);
-    auto* cerrarX = new QPushButton(AppIcons::close(), cuerpo);
+    auto* cerrarX = new IconBtn(AppGlyphs::close(), u"Cerrar"_s, 32, cuerpo);
     cerrarX->setObjectName(u"cerrarX"_s);
-    cerrarX->setFixedSize(32, 32);
-    cerrarX->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;color:@gray700;border:none;border-radius:16px;}"_s));
-    connect(cerrarX, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cerrarX, &QAbstractButton::clicked, this, &QDialog::accept);
     cabecera->addWidget(cerrarX, 0, Qt::AlignTop);
     col->addLayout(cabecera);
 
     if (r.monto > 0) {
-        auto* caja = new QFrame(cuerpo);
+        auto* caja = new UiSuperficie(AppTheme::withAlpha(color.rgba(), 0.07), {}, 12, cuerpo);
         caja->setObjectName(u"cajaMonto"_s);
-        caja->setStyleSheet(u"QFrame#cajaMonto{background:%1;border-radius:12px;}"_s.arg(
-            AppTheme::withAlpha(color, 0.07).name(QColor::HexArgb)));
         auto* l = new QHBoxLayout(caja);
         l->setContentsMargins(14, 12, 14, 12);
-        auto* rotulo = new QLabel(u"Monto de la Operación:"_s, caja);
-        rotulo->setStyleSheet(AppPalette::hoja(u"color:@gray600;font-size:13px;font-weight:600;"_s));
+        auto* rotulo = new UiTexto(u"Monto de la Operación:"_s, UiEstilo::Rol::label, caja);
+        rotulo->setWordWrap(false);
         l->addWidget(rotulo);
         l->addStretch(1);
-        auto* monto = new QLabel(Money::format(r.monto), caja);
+        auto* monto = new QLabel(Formato::dineroSinSeparador(r.monto), caja);
         monto->setObjectName(u"monto"_s);
-        monto->setStyleSheet(u"color:%1;font-size:24px;font-weight:900;"_s.arg(QColor(color).name()));
+        UiEstilo::fuente(monto, 24, QFont::Black);
+        UiEstilo::colorTexto(monto, color);
         l->addWidget(monto);
         col->addWidget(caja);
     }
 
-    auto* auditoria = new QFrame(cuerpo);
+    auto* auditoria = new UiTarjeta(cuerpo);
     auditoria->setObjectName(u"auditoria"_s);
-    auditoria->setStyleSheet(AppPalette::hoja(u"QFrame#auditoria{background:@slate50;border:1px solid @slate200;border-radius:12px;}"_s));
-    auto* aud = new QVBoxLayout(auditoria);
-    aud->setContentsMargins(14, 12, 14, 12);
+    auditoria->setPlana(true);
+    auditoria->setRelleno(14);
+    QVBoxLayout* aud = auditoria->contenido();
     aud->setSpacing(10);
-    auto* tituloAud = new QLabel(u"AUDITORÍA Y AUTORIZACIÓN"_s, auditoria);
-    tituloAud->setStyleSheet(AppPalette::hoja(u"color:@gray500;font-size:11px;font-weight:800;"_s));
-    aud->addWidget(tituloAud);
+    aud->addWidget(new UiTexto(u"AUDITORÍA Y AUTORIZACIÓN"_s, UiEstilo::Rol::overline, auditoria));
     fila(aud, ActividadTipoEstilo::iconoPersona(), u"Administrador que Autorizó:"_s,
          r.nombreAdminAutorizador && !r.nombreAdminAutorizador->isEmpty() ? *r.nombreAdminAutorizador
                                                                            : u"No registrado / Sistema"_s,
          true);
     const QString iconoMetodo = r.metodoAutorizacion == u"pin"_s      ? ActividadTipoEstilo::iconoPin()
                                 : r.metodoAutorizacion == u"remoto"_s ? ActividadTipoEstilo::iconoPersona()
-                                                                      : AppIcons::check();
+                                                                      : AppGlyphs::check();
     fila(aud, iconoMetodo, u"Método de Aprobación:"_s, r.metodoAutorizacionLegible());
-    fila(aud, AppIcons::user(), u"Solicitado o Ejecutado por:"_s, textoSolicitante(r));
-    if (r.folio && !r.folio->trimmed().isEmpty()) fila(aud, u"#"_s, u"Folio Relacionado:"_s, u"#"_s + *r.folio);
+    fila(aud, AppGlyphs::user(), u"Solicitado o Ejecutado por:"_s, textoSolicitante(r));
+    if (r.folio && !r.folio->trimmed().isEmpty()) fila(aud, AppGlyphs::hash(), u"Folio Relacionado:"_s, u"#"_s + *r.folio);
     col->addWidget(auditoria);
 
     if (r.descripcion && !r.descripcion->trimmed().isEmpty()) {
-        auto* h = new QLabel(u"Motivo o Justificación:"_s, cuerpo);
-        h->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:13px;font-weight:800;"_s));
-        col->addWidget(h);
-        auto* t = new QLabel(*r.descripcion, cuerpo);
+        col->addWidget(encabezadoSeccion(u"Motivo o Justificación:"_s, cuerpo));
+        auto* caja = new UiTarjeta(cuerpo);
+        caja->setPlana(true);
+        caja->setRelleno(10);
+        auto* t = new UiTexto(*r.descripcion, UiEstilo::Rol::body, caja);
         t->setObjectName(u"motivo"_s);
-        t->setWordWrap(true);
-        t->setStyleSheet(AppPalette::hoja(u"background:@slate50;border:1px solid @slate200;border-radius:10px;padding:10px;"
-                                          "color:@gray700;font-size:13px;"_s));
-        col->addWidget(t);
+        caja->contenido()->addWidget(t);
+        col->addWidget(caja);
     }
 
     const QJsonArray items = r.detallesJson.value(u"items_eliminados"_s).toArray();
     if (!items.isEmpty()) {
-        auto* h = new QLabel(u"Productos Cancelados / Eliminados:"_s, cuerpo);
-        h->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:13px;font-weight:800;"_s));
-        col->addWidget(h);
-        auto* caja = new QFrame(cuerpo);
+        col->addWidget(encabezadoSeccion(u"Productos Cancelados / Eliminados:"_s, cuerpo));
+        auto* caja = new UiTarjeta(cuerpo);
         caja->setObjectName(u"eliminados"_s);
-        caja->setStyleSheet(AppPalette::hoja(u"QFrame#eliminados{background:@red50;border:1px solid @red100;border-radius:10px;}"_s));
-        auto* l = new QVBoxLayout(caja);
-        l->setContentsMargins(12, 10, 12, 10);
+        caja->setTono(UiEstilo::Tono::danger);
+        caja->setRelleno(12);
+        QVBoxLayout* l = caja->contenido();
         l->setSpacing(4);
+        const QColor rojo = QColor::fromRgba(AppPalette::kRed700);
         for (const QJsonValue& v : items) {
             const QString texto = v.isString() ? v.toString()
                                   : v.isDouble() ? QString::number(v.toDouble())
                                                  : QString::fromUtf8(QJsonDocument::fromVariant(v.toVariant()).toJson(QJsonDocument::Compact));
-            auto* linea = new QLabel(u"\u25CF  "_s + texto, caja);
-            linea->setStyleSheet(AppPalette::hoja(u"color:@red700;font-size:12px;"_s));
-            l->addWidget(linea);
+            auto* renglon = new QHBoxLayout;
+            renglon->setSpacing(8);
+            auto* marca = new UiIcono(AppGlyphs::circle(), 8, caja);
+            marca->setObjectName(u"marcaEliminado"_s);
+            marca->setColor(rojo);
+            renglon->addWidget(marca, 0, Qt::AlignVCenter);
+            auto* linea = new QLabel(texto, caja);
+            linea->setObjectName(u"eliminado"_s);
+            linea->setWordWrap(true);
+            UiEstilo::fuente(linea, 12);
+            UiEstilo::colorTexto(linea, rojo);
+            renglon->addWidget(linea, 1);
+            l->addLayout(renglon);
         }
         col->addWidget(caja);
     }
     col->addStretch(1);
     auto* pie = new QHBoxLayout;
     pie->addStretch(1);
-    auto* cerrar = new QPushButton(u"Cerrar"_s, cuerpo);
+    auto* cerrar = new UiBoton(u"Cerrar"_s, UiEstilo::Variante::primary, cuerpo);
     cerrar->setObjectName(u"cerrar"_s);
-    cerrar->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@blue700;color:@white;border:none;border-radius:10px;"
-                                           "padding:8px 22px;font-weight:700;}"_s));
     connect(cerrar, &QPushButton::clicked, this, &QDialog::accept);
     pie->addWidget(cerrar);
     col->addLayout(pie);
@@ -181,23 +186,29 @@ ActividadDetalleDialog::ActividadDetalleDialog(RegistroActividad registro, QWidg
     exterior->addWidget(scroll);
 }
 
+QLabel* ActividadDetalleDialog::encabezadoSeccion(const QString& texto, QWidget* parent) {
+    auto* h = new UiTexto(texto, UiEstilo::Rol::body, parent);
+    UiEstilo::fuente(h, AppTokens::kTextLabel, QFont::ExtraBold);
+    return h;
+}
+
 void ActividadDetalleDialog::fila(QVBoxLayout* caja, const QString& icono, const QString& rotulo, const QString& valor,
                                   bool resaltar) {
+    const QColor azul = QColor::fromRgba(AppPalette::kBlue700);
     auto* l = new QHBoxLayout;
     l->setSpacing(10);
-    auto* i = new QLabel(icono);
+    auto* i = new UiIcono(icono, 16);
     i->setFixedWidth(20);
-    i->setStyleSheet(AppPalette::hoja(resaltar ? u"color:@blue700;font-size:15px;"_s : u"color:@gray500;font-size:15px;"_s));
+    if (resaltar) i->setColor(azul);
     l->addWidget(i, 0, Qt::AlignTop);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(0);
-    auto* r = new QLabel(rotulo);
-    r->setStyleSheet(AppPalette::hoja(u"color:@gray500;font-size:10px;font-weight:700;"_s));
+    auto* r = new UiTexto(rotulo, UiEstilo::Rol::caption);
     auto* v = new QLabel(valor);
     v->setObjectName(u"valor"_s);
     v->setWordWrap(true);
-    v->setStyleSheet(AppPalette::hoja(resaltar ? u"color:@blue700;font-size:13px;font-weight:800;"_s
-                                               : u"color:@gray900;font-size:13px;font-weight:700;"_s));
+    UiEstilo::fuente(v, AppTokens::kTextLabel, resaltar ? QFont::ExtraBold : QFont::Bold);
+    if (resaltar) UiEstilo::colorTexto(v, azul);
     textos->addWidget(r);
     textos->addWidget(v);
     l->addLayout(textos, 1);

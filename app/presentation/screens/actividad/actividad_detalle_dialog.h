@@ -8,6 +8,7 @@
 
 #include "domain/entities/registro_actividad.h"
 
+class QLabel;
 class QVBoxLayout;
 
 class ActividadDetalleDialog : public QDialog {
@@ -22,6 +23,7 @@ public:
     static QString textoSolicitante(const RegistroActividad& registro);
 
 private:
+    static QLabel* encabezadoSeccion(const QString& texto, QWidget* parent);
     void fila(QVBoxLayout* caja, const QString& icono, const QString& rotulo, const QString& valor, bool resaltar = false);
 
     RegistroActividad registro_;

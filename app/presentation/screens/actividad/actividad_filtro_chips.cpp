@@ -4,8 +4,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
-#include "core/theme/app_palette.h"
 #include "presentation/screens/actividad/actividad_tipo_estilo.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,20 +28,19 @@ ActividadFiltroChips::ActividadFiltroChips(std::function<void(const QString&)> a
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setFixedHeight(54);
-    horizontalScrollBar()->setStyleSheet(AppPalette::hoja(u"QScrollBar:horizontal{height:4px;background:transparent;}"
-                                                          "QScrollBar::handle:horizontal{background:@slate300;border-radius:2px;}"
-                                                          "QScrollBar::add-line,QScrollBar::sub-line{width:0;}"_s));
+    setFixedHeight(56);
+    UiEstilo::propiedad(horizontalScrollBar(), "thin", true);
     auto* fila = new QWidget(this);
-    fila->setStyleSheet(u"background:transparent;"_s);
     auto* l = new QHBoxLayout(fila);
     l->setContentsMargins(0, 4, 0, 4);
     l->setSpacing(8);
     for (const Chip& c : chips()) {
-        auto* b = new QPushButton(c.icono + u"  "_s + c.etiqueta, fila);
+        // The chosen one filled in the primary colour, the rest outlined.
+        auto* b = new UiBoton(c.etiqueta, UiEstilo::Variante::secondary, fila);
+        b->setTamano(UiEstilo::Tamano::small);
+        b->setIcono(c.icono);
         b->setObjectName(u"chip_"_s + c.id);
         b->setProperty("idChip", c.id);
-        b->setCursor(Qt::PointingHandCursor);
         connect(b, &QPushButton::clicked, this, [this, id = c.id] {
             if (alElegir_) alElegir_(id);
         });
@@ -53,18 +53,14 @@ ActividadFiltroChips::ActividadFiltroChips(std::function<void(const QString&)> a
 }
 
 void ActividadFiltroChips::setSeleccionado(const QString& id) {
-    for (QPushButton* b : botones_) {
+    for (UiBoton* b : botones_) {
         const bool sel = b->property("idChip").toString() == id;
-        b->setStyleSheet(AppPalette::hoja(
-            sel ? u"QPushButton{background:@blue700;color:@white;border:1px solid @blue700;border-radius:16px;"
-                  "padding:6px 14px;font-size:13px;font-weight:700;}"_s
-                : u"QPushButton{background:@white;color:@gray700;border:1px solid @slate200;border-radius:16px;"
-                  "padding:6px 14px;font-size:13px;font-weight:600;}QPushButton:hover{background:@slate50;}"_s));
+        b->setVariante(sel ? UiEstilo::Variante::primary : UiEstilo::Variante::secondary);
     }
 }
 
 QPushButton* ActividadFiltroChips::chip(const QString& id) const {
-    for (QPushButton* b : botones_)
+    for (UiBoton* b : botones_)
         if (b->property("idChip").toString() == id) return b;
     return nullptr;
 }

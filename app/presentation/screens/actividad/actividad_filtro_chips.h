@@ -8,6 +8,7 @@
 #include <functional>
 
 class QPushButton;
+class UiBoton;
 
 class ActividadFiltroChips : public QScrollArea {
     Q_OBJECT
@@ -25,5 +26,5 @@ public:
 
 private:
     std::function<void(const QString&)> alElegir_;
-    QList<QPushButton*> botones_;
+    QList<UiBoton*> botones_;
 };

@@ -8,97 +8,92 @@
 #include "core/theme/app_locale.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/money.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "presentation/screens/actividad/actividad_tipo_estilo.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent) {
-    auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(estilo);
-    return l;
+// The entry's state on its border: red-tinted when rejected, amber while pending.
+QColor colorBorde(const RegistroActividad& r) {
+    if (r.esRechazado()) return QColor::fromRgba(AppPalette::kRed300);
+    if (r.esPendiente()) return QColor::fromRgba(AppPalette::kAmber300);
+    return AppTheme::current().border;
 }
 
 }  // namespace
 
 ActividadItemCard::ActividadItemCard(RegistroActividad registro, std::function<void(const RegistroActividad&)> verDetalles,
                                      QWidget* parent)
-    : QFrame(parent), registro_(std::move(registro)) {
+    : UiSuperficie(AppTheme::current().surface, {}, 14, parent), registro_(std::move(registro)) {
     const RegistroActividad& r = registro_;
-    const QRgb color = ActividadTipoEstilo::colorTarjeta(r.tipoEvento);
+    const QColor color = QColor::fromRgba(ActividadTipoEstilo::colorTarjeta(r.tipoEvento));
     setObjectName(u"actividadItemCard"_s);
-    const QString borde = r.esRechazado() ? u"@red300"_s : r.esPendiente() ? u"@amber300"_s : u"@slate200"_s;
-    setStyleSheet(AppPalette::hoja(u"QFrame#actividadItemCard{background:@white;border:1px solid "_s + borde +
-                                   u";border-radius:14px;}QLabel{background:transparent;border:none;}"_s));
+    setColores(AppTheme::current().surface, colorBorde(r));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(14, 12, 14, 10);
     col->setSpacing(8);
 
     auto* arriba = new QHBoxLayout;
     arriba->setSpacing(10);
-    auto* icono = new QLabel(ActividadTipoEstilo::iconoTarjeta(r.tipoEvento), this);
-    icono->setFixedSize(38, 38);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setStyleSheet(u"background:%1;color:%2;border-radius:10px;font-size:17px;"_s.arg(
-        AppTheme::withAlpha(color, 0.12).name(QColor::HexArgb), QColor(color).name()));
+    auto* icono = new UiIcono(ActividadTipoEstilo::iconoTarjeta(r.tipoEvento), 18, this);
+    icono->setColor(color);
+    icono->setDisco(AppTheme::withAlpha(color.rgba(), 0.12), 38);
     arriba->addWidget(icono);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(1);
-    auto* titulo = etiqueta(r.titulo, AppPalette::hoja(u"color:@gray900;font-size:14px;font-weight:700;"_s), this);
+    auto* titulo = new UiTexto(r.titulo, UiEstilo::Rol::body, this);
     titulo->setObjectName(u"titulo"_s);
+    titulo->setWordWrap(false);
     titulo->setMinimumWidth(10);
+    UiEstilo::fuente(titulo, AppTokens::kTextBody, QFont::Bold);
     textos->addWidget(titulo);
     const QDateTime local = r.creadoEn.toLocalTime();
-    textos->addWidget(etiqueta(AppLocale::time12(local.time()) + u" · "_s + AppLocale::locale().toString(local.date(), u"dd MMM"_s),
-                               AppPalette::hoja(u"color:@gray500;font-size:11px;"_s), this));
+    textos->addWidget(new UiTexto(AppLocale::time12(local.time()) + u" · "_s + AppLocale::locale().toString(local.date(), u"dd MMM"_s),
+                                  UiEstilo::Rol::caption, this));
     arriba->addLayout(textos, 1);
     if (r.monto > 0) {
-        auto* monto = etiqueta(Money::format(r.monto), u"color:%1;font-size:15px;font-weight:800;"_s.arg(QColor(color).name()), this);
+        auto* monto = new QLabel(Formato::dineroSinSeparador(r.monto), this);
         monto->setObjectName(u"monto"_s);
+        UiEstilo::fuente(monto, 15, QFont::ExtraBold);
+        UiEstilo::colorTexto(monto, color);
         arriba->addWidget(monto, 0, Qt::AlignTop);
     }
     col->addLayout(arriba);
 
     if (r.descripcion && !r.descripcion->trimmed().isEmpty()) {
-        auto* d = etiqueta(*r.descripcion, AppPalette::hoja(u"color:@gray600;font-size:12px;"_s), this);
+        auto* d = new UiTexto(*r.descripcion, UiEstilo::Rol::muted, this);
         d->setObjectName(u"descripcion"_s);
-        d->setWordWrap(true);
         d->setMaximumHeight(d->fontMetrics().lineSpacing() * 2 + 4);
         col->addWidget(d);
     }
 
-    auto* linea = new QFrame(this);
-    linea->setFixedHeight(1);
-    linea->setStyleSheet(AppPalette::hoja(u"background:@slate100;"_s));
-    col->addWidget(linea);
+    col->addWidget(UiEstilo::divisor(this));
 
     auto* abajo = new QHBoxLayout;
     abajo->setSpacing(6);
     if (r.nombreAdminAutorizador && !r.nombreAdminAutorizador->isEmpty()) {
-        const QString icono = r.metodoAutorizacion == u"pin"_s ? ActividadTipoEstilo::iconoPin() : ActividadTipoEstilo::iconoPersona();
-        auto* por = etiqueta(icono + u" Por: "_s + *r.nombreAdminAutorizador,
-                             AppPalette::hoja(u"background:@blue50;color:@blue700;border-radius:8px;padding:3px 8px;"
-                                              "font-size:11px;font-weight:700;"_s),
-                             this);
+        auto* por = new UiPildora(u"Por: "_s + *r.nombreAdminAutorizador, QColor::fromRgba(AppPalette::kBlue700), this);
+        por->setIcono(r.metodoAutorizacion == u"pin"_s ? ActividadTipoEstilo::iconoPin() : ActividadTipoEstilo::iconoPersona());
         por->setObjectName(u"autorizador"_s);
         abajo->addWidget(por);
     }
     if (r.nombreSolicitante && !r.nombreSolicitante->isEmpty()) {
-        auto* sol = etiqueta(u"Solicitó: "_s + *r.nombreSolicitante,
-                             AppPalette::hoja(u"background:@slate100;color:@gray600;border-radius:8px;padding:3px 8px;"
-                                              "font-size:11px;font-weight:600;"_s),
-                             this);
+        auto* sol = new UiPildora(u"Solicitó: "_s + *r.nombreSolicitante, QColor::fromRgba(AppPalette::kGray600), this);
         sol->setObjectName(u"solicitante"_s);
         abajo->addWidget(sol);
     }
     abajo->addStretch(1);
-    auto* ver = new QPushButton(u"Ver detalles"_s, this);
+    auto* ver = new UiBoton(u"Ver detalles"_s, UiEstilo::Variante::text, this);
     ver->setObjectName(u"verDetalles"_s);
-    ver->setCursor(Qt::PointingHandCursor);
-    ver->setStyleSheet(AppPalette::hoja(u"QPushButton{background:transparent;color:@blue700;border:none;font-size:12px;"
-                                        "font-weight:700;padding:4px 6px;}QPushButton:hover{color:@blue900;}"_s));
+    ver->setTamano(UiEstilo::Tamano::small);
     connect(ver, &QPushButton::clicked, this, [this, verDetalles] {
         if (verDetalles) verDetalles(registro_);
     });

@@ -2,13 +2,13 @@
 // One activity entry: type icon, title, time and amount, reason, who authorised and
 // who asked, and "Ver detalles".
 
-#include <QtWidgets/QFrame>
+#include "presentation/widgets/ui/ui_superficie.h"
 
 #include <functional>
 
 #include "domain/entities/registro_actividad.h"
 
-class ActividadItemCard : public QFrame {
+class ActividadItemCard : public UiSuperficie {
     Q_OBJECT
 public:
     ActividadItemCard(RegistroActividad registro, std::function<void(const RegistroActividad&)> verDetalles,

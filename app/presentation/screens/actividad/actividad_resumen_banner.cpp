@@ -8,15 +8,17 @@
 
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/money.h"
+#include "core/utils/formato.h"
 #include "presentation/screens/actividad/actividad_tipo_estilo.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
 ActividadResumenBanner::ActividadResumenBanner(QWidget* parent) : QFrame(parent) {
     setObjectName(u"actividadResumenBanner"_s);
-    setStyleSheet(AppPalette::hoja(u"QFrame#actividadResumenBanner{background:@white;border:1px solid @slate200;"
-                                   "border-radius:14px;}"_s));
+    UiEstilo::propiedad(this, "card", true);
     grid_ = new QGridLayout(this);
     grid_->setContentsMargins(10, 10, 10, 10);
     grid_->setSpacing(8);
@@ -32,25 +34,22 @@ ActividadResumenBanner::ActividadResumenBanner(QWidget* parent) : QFrame(parent)
 }
 
 QFrame* ActividadResumenBanner::tarjeta(const QString& icono, QRgb color, QLabel** rotulo, QLabel** valor) {
-    auto* f = new QFrame(this);
+    auto* f = new UiSuperficie(AppTheme::withAlpha(color, 0.06), {}, 10, this);
     f->setObjectName(u"metrica"_s);
-    f->setStyleSheet(u"QFrame#metrica{background:%1;border-radius:10px;}QLabel{background:transparent;}"_s.arg(
-        AppTheme::withAlpha(color, 0.06).name(QColor::HexArgb)));
     auto* l = new QHBoxLayout(f);
     l->setContentsMargins(10, 8, 10, 8);
     l->setSpacing(8);
-    auto* circulo = new QLabel(icono, f);
-    circulo->setAlignment(Qt::AlignCenter);
-    circulo->setFixedSize(30, 30);
-    circulo->setStyleSheet(u"background:%1;color:%2;border-radius:15px;font-size:15px;"_s.arg(
-        AppTheme::withAlpha(color, 0.15).name(QColor::HexArgb), QColor(color).name()));
+    auto* circulo = new UiIcono(icono, 15, f);
+    circulo->setColor(QColor::fromRgba(color));
+    circulo->setDisco(AppTheme::withAlpha(color, 0.15), 30);
     l->addWidget(circulo);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(0);
     *rotulo = new QLabel(f);
-    (*rotulo)->setStyleSheet(AppPalette::hoja(u"color:@gray500;font-size:11px;font-weight:600;"_s));
+    UiEstilo::rol(*rotulo, UiEstilo::Rol::caption);
     *valor = new QLabel(f);
-    (*valor)->setStyleSheet(u"color:%1;font-size:15px;font-weight:800;"_s.arg(QColor(color).name()));
+    UiEstilo::fuente(*valor, 15, QFont::ExtraBold);
+    UiEstilo::colorTexto(*valor, QColor::fromRgba(color));
     for (QLabel* x : {*rotulo, *valor}) x->setMinimumWidth(10);
     textos->addWidget(*rotulo);
     textos->addWidget(*valor);
@@ -59,9 +58,9 @@ QFrame* ActividadResumenBanner::tarjeta(const QString& icono, QRgb color, QLabel
 }
 
 void ActividadResumenBanner::setValores(double salidas, double cancelaciones, double reembolsos, int movimientos) {
-    vSalidas_->setText(Money::format(salidas));
-    vCancelaciones_->setText(Money::format(cancelaciones));
-    vReembolsos_->setText(Money::format(reembolsos));
+    vSalidas_->setText(Formato::dineroSinSeparador(salidas));
+    vCancelaciones_->setText(Formato::dineroSinSeparador(cancelaciones));
+    vReembolsos_->setText(Formato::dineroSinSeparador(reembolsos));
     vMovimientos_->setText(QString::number(movimientos) + u" regs"_s);
 }
 

@@ -27,14 +27,14 @@ QString ActividadTipoEstilo::iconoTarjeta(const QString& t) {
     if (t == u"salida_caja"_s) return iconoSalida();
     if (esCancelacion(t)) return iconoCancelacion();
     if (t == u"devolucion_reembolso"_s) return iconoDevolucion();
-    if (t == u"descuento_aplicado"_s) return u"%"_s;
+    if (t == u"descuento_aplicado"_s) return AppGlyphs::percent();
     if (t == u"abono_credito"_s) return iconoAbono();
-    if (t == u"venta_credito"_s) return u"\u270D"_s;
+    if (t == u"venta_credito"_s) return AppGlyphs::edit();
     return iconoRegistro();
 }
 
 QString ActividadTipoEstilo::iconoDialogo(const QString& t) {
     if (t == u"abono_credito"_s || t == u"venta_credito"_s) return iconoRegistro();
-    if (t == u"cierre_caja"_s) return u"\u25A3"_s;
+    if (t == u"cierre_caja"_s) return AppGlyphs::lock();
     return iconoTarjeta(t);
 }

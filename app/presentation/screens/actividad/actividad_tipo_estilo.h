@@ -5,6 +5,8 @@
 #include <QtCore/QString>
 #include <QtGui/QRgb>
 
+#include "core/theme/app_glyphs.h"
+
 class ActividadTipoEstilo {
 public:
     static QRgb colorTarjeta(const QString& tipoEvento);
@@ -13,11 +15,11 @@ public:
     static QString iconoDialogo(const QString& tipoEvento);
 
     // Icons shared by the chips and the banner.
-    static QString iconoSalida() { return QStringLiteral("\u2197"); }
-    static QString iconoCancelacion() { return QStringLiteral("\u2298"); }
-    static QString iconoDevolucion() { return QStringLiteral("\u21A9"); }
-    static QString iconoAbono() { return QStringLiteral("\u2714"); }
-    static QString iconoRegistro() { return QStringLiteral("\u2630"); }
-    static QString iconoPin() { return QStringLiteral("\U0001F511"); }
-    static QString iconoPersona() { return QStringLiteral("\u263A"); }
+    static QString iconoSalida() { return AppGlyphs::trendingDown(); }
+    static QString iconoCancelacion() { return AppGlyphs::ban(); }
+    static QString iconoDevolucion() { return AppGlyphs::undo(); }
+    static QString iconoAbono() { return AppGlyphs::checkCircle(); }
+    static QString iconoRegistro() { return AppGlyphs::history(); }
+    static QString iconoPin() { return AppGlyphs::key(); }
+    static QString iconoPersona() { return AppGlyphs::shield(); }
 };

@@ -4,7 +4,6 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -12,7 +11,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
-#include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
 #include "core/theme/app_locale.h"
 #include "core/theme/app_palette.h"
 #include "core/utils/clock.h"
@@ -28,6 +28,10 @@
 #include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/pull_to_refresh.h"
 #include "presentation/widgets/lista_centrada_view.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_marco_dialogo.h"
+#include "presentation/widgets/ui/ui_selector_fecha.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +46,6 @@ RegistroActividadScreen::RegistroActividadScreen(RegistroActividadProvider& regi
     : QWidget(parent), registro_(registro), profile_(profile) {
     setObjectName(u"registroActividadScreen"_s);
     setProperty("page", true);
-    setStyleSheet(AppPalette::hoja(u"QWidget#registroActividadScreen{background:@slate50;}"_s));
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
@@ -55,12 +58,12 @@ RegistroActividadScreen::RegistroActividadScreen(RegistroActividadProvider& regi
     barra->atras()->setAccessibleName(u"Atrás"_s);
     BarraPagina::redondear(barra->atras());
     barra->agregarTitulo(u"Registro de Actividad"_s);
-    fecha_ = barra->agregarBoton(u"\u25F7"_s, u"filtrarFecha"_s, u"Filtrar por fecha"_s);
+    fecha_ = barra->agregarBoton(AppGlyphs::calendar(), u"filtrarFecha"_s, u"Filtrar por fecha"_s);
     connect(fecha_, &IconBtn::clicked, this, [this] { seleccionarFecha(); });
-    limpiarFecha_ = barra->agregarBoton(AppIcons::close(), u"limpiarFecha"_s, u"Limpiar filtro de fecha"_s);
+    limpiarFecha_ = barra->agregarBoton(AppGlyphs::close(), u"limpiarFecha"_s, u"Limpiar filtro de fecha"_s);
     limpiarFecha_->setSymbolColor(QColor::fromRgba(AppPalette::kRed500));
     connect(limpiarFecha_, &IconBtn::clicked, this, [this] { registro_.setFechaFiltro(std::nullopt); });
-    auto* actualizar = barra->agregarBoton(AppIcons::refresh(), u"actualizar"_s, u"Actualizar"_s);
+    auto* actualizar = barra->agregarBoton(AppGlyphs::refresh(), u"actualizar"_s, u"Actualizar"_s);
     connect(actualizar, &IconBtn::clicked, this, [this] { cargar(); });
     raiz->addWidget(barra);
 
@@ -71,15 +74,12 @@ RegistroActividadScreen::RegistroActividadScreen(RegistroActividadProvider& regi
     connect(busqueda_, &QLineEdit::textChanged, this, [this](const QString& t) { registro_.setSearchQuery(t); });
     chips_ = new ActividadFiltroChips([this](const QString& id) { registro_.setFiltroTipo(id); }, cuerpo);
     cuerpo_->agregarFila(chips_);
-    auto* divisor = new QFrame(cuerpo);
-    divisor->setFixedHeight(1);
-    divisor->setStyleSheet(AppPalette::hoja(u"background:@slate200;"_s));
-    cuerpo_->agregarFila(divisor);
+    cuerpo_->agregarFila(UiEstilo::divisor(cuerpo));
     banner_ = new ActividadResumenBanner(cuerpo);
     cuerpo_->agregarFila(banner_);
-    dia_ = new QLabel(cuerpo);
+    dia_ = new UiTexto(QString(), UiEstilo::Rol::label, UiEstilo::Tono::primary, cuerpo);
     dia_->setObjectName(u"diaFiltrado"_s);
-    dia_->setStyleSheet(AppPalette::hoja(u"color:@blue700;font-size:13px;font-weight:700;"_s));
+    UiEstilo::fuente(dia_, AppTokens::kTextLabel, QFont::Bold);
     cuerpo_->agregarFila(dia_);
     raiz->addWidget(cuerpo_, 1);
     // The indicator ends at once; the load goes on behind it.
@@ -111,25 +111,18 @@ void RegistroActividadScreen::cargar() {
 
 QCoro::Task<std::optional<QDate>> RegistroActividadScreen::elegirFecha() {
     QPointer<RegistroActividadScreen> self(this);
-    auto* dialogo = new QDialog(window());
+    auto* dialogo = new UiMarcoDialogo(u"Filtrar por fecha"_s, window(), 420);
     dialogo->setObjectName(u"selectorFecha"_s);
-    dialogo->setWindowTitle(u"Filtrar por fecha"_s);
-    auto* l = new QVBoxLayout(dialogo);
     auto* calendario = new QCalendarWidget(dialogo);
     calendario->setObjectName(u"calendario"_s);
     calendario->setLocale(AppLocale::locale());
     calendario->setMinimumDate(primeraFecha());
     calendario->setMaximumDate(ultimaFecha());
     calendario->setSelectedDate(registro_.state().fechaFiltro.value_or(Clock::now().date()));
-    calendario->setGridVisible(false);
-    calendario->setStyleSheet(AppPalette::hoja(u"QCalendarWidget QAbstractItemView{selection-background-color:@blue700;"
-                                               "selection-color:@white;}"_s));
-    l->addWidget(calendario);
-    auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialogo);
-    botones->button(QDialogButtonBox::Ok)->setText(u"Aceptar"_s);
-    botones->button(QDialogButtonBox::Cancel)->setText(u"Cancelar"_s);
-    connect(botones, &QDialogButtonBox::accepted, dialogo, &QDialog::accept);
-    connect(botones, &QDialogButtonBox::rejected, dialogo, &QDialog::reject);
+    UiSelectorFecha::prepararCalendario(calendario);
+    dialogo->contenido()->addWidget(calendario);
+    dialogo->agregarAccion(u"Cancelar"_s, UiEstilo::Variante::secondary, QDialog::Rejected);
+    dialogo->agregarAccion(u"Aceptar"_s, UiEstilo::Variante::primary, QDialog::Accepted);
     connect(calendario, &QCalendarWidget::activated, dialogo, &QDialog::accept);
     QDate elegida;
     connect(dialogo, &QDialog::accepted, dialogo, [&elegida, calendario] { elegida = calendario->selectedDate(); });
