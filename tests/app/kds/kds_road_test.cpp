@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
@@ -216,7 +217,16 @@ TEST_F(KdsRoad, DelPuntoDeVentaALaCocinaYALaEntrega) {
     for (KdsItemRow* f : suya->filas()) titulos.append(f->titulo());
     EXPECT_TRUE(titulos.contains(u"2× Gringa (Doble carne)"_s)) << titulos.join(u", "_s).toStdString();
     EXPECT_TRUE(titulos.contains(u"Taco al pastor"_s)) << titulos.join(u", "_s).toStdString();
-    EXPECT_FALSE(titulos.join(u" "_s).contains(u"Refresco"_s));
+    EXPECT_FALSE(titulos.join(u" "_s).contains(u"Refresco"_s)) << [&] {
+        // What the card was built from, to tell a filter that was not applied from a line that passed it.
+        QString d;
+        const auto& activo = app.container().get<ActiveEmpleadoProvider>().empleadoActivo();
+        d += u"activo: "_s + (activo ? activo->id + u" rol "_s + activo->rol.toDb() : u"ninguno"_s);
+        d += u"; filtro: "_s + (activo && activo->filtroKds ? QString::fromUtf8(QJsonDocument(*activo->filtroKds).toJson(QJsonDocument::Compact)) : u"ninguno"_s);
+        for (const ItemKds& i : suya->ticket().items)
+            d += u"; "_s + i.nombre + u" producto "_s + i.idProducto.value_or(u"-"_s) + u" categoría "_s + i.idCategoria.value_or(u"-"_s);
+        return d.toStdString();
+    }();
     EXPECT_TRUE(ui_test::showsText(suya, u"2x Queso extra"_s));
     ui_test::screenshot(view.get(), {390, 844}, u"kds_road_rosa_390"_s);
     suya->accion()->click();
