@@ -267,6 +267,16 @@ QJsonObject conIdAjeno(const Escena& e, const QString& otro) {
     return QJsonObject{{"id_venta", e.pendiente(otro)}, {"pedido", pedidoDe(e.a.id)}, {"cobro", cobroEn(e.cajaA)}};
 }
 
+// A joint charge of a waiting sale of the matrix with a waiting sale of `otro`.
+QJsonObject conOtraVenta(const Escena& e, const QString& otro) {
+    QJsonObject v = cobroDeVenta(e, e.a.id, e.cajaA);
+    QJsonObject c = v.value("cobro").toObject();
+    c.insert("p_ids_ventas_adicionales", QJsonArray{e.pendiente(otro)});
+    c.insert("p_total_esperado", 40);
+    v.insert("cobro", c);
+    return v;
+}
+
 struct CasoLote {
     const char* nombre;
     Actor actor;
@@ -334,7 +344,20 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLote{"CobraEnLaCajaDeLaSucursal", Actor::Dueno, [](const Escena& e) { return cobroDeVenta(e, e.a.id, e.cajaB); },
                  kCajaAjena},
         CasoLote{"CobraEnLaCajaDeOtroNegocio", Actor::Cajero, [](const Escena& e) { return cobroDeVenta(e, e.a.id, e.cajaC); },
-                 kCajaAjena}),
+                 kCajaAjena},
+        CasoLote{"CobraJuntoConUnaVentaDeLaSucursal", Actor::Dueno, [](const Escena& e) { return conOtraVenta(e, e.b.id); },
+                 kNoExiste},
+        CasoLote{"CobraJuntoConUnaVentaDeOtroNegocio", Actor::Cajero, [](const Escena& e) { return conOtraVenta(e, e.c.id); },
+                 kNoExiste},
+        CasoLote{"VendeANombreDeUnCajeroDeOtroNegocio", Actor::Cajero,
+                 [](const Escena& e) {
+                     QJsonObject v = ventaNueva(e.a.id, e.cajaA);
+                     QJsonObject p = v.value("pedido").toObject();
+                     p.insert("p_id_usuario", e.cajeroAjeno);
+                     v.insert("pedido", p);
+                     return v;
+                 },
+                 QStringLiteral("a nombre de otro usuario")}),
     testing_support::nombresDeCasos([](const CasoLote& c) { return c.nombre; }));
 
 struct CasoMonto {
@@ -492,6 +515,30 @@ TEST(AperturaDeCajaAceptada, ElFondoSeGuardaEnCentavosYElReenvioResponde) {
         EXPECT_EQ(fila.value("n").toInt(), 1);
     }
 }
+
+class CajaDePruebas : public ::testing::TestWithParam<Actor> {};
+
+// Only a platform administrator opens the test register; anyone else asking for it opens
+// an ordinary one.
+TEST_P(CajaDePruebas, SoloLaPlataformaAbreLaCajaDePruebas) {
+    const Escena& e = escena();
+    const Actor actor = GetParam();
+    const QString id = nuevo();
+    QJsonObject args = apertura(e.a.id, 0, id);
+    args.insert("p_es_superadmin", true);
+    const Respuesta r = rpc("fn_abrir_corte_caja", e.jwt(actor), args);
+    ASSERT_TRUE(r.exito()) << r.cuerpo.constData();
+    const bool esperado = actor == Actor::Plataforma;
+    EXPECT_EQ(r.json().toArray().at(0).toObject().value("es_superadmin").toBool(), esperado) << r.cuerpo.constData();
+    EXPECT_EQ(be().queryOne(QStringLiteral("select es_superadmin from cortes_caja where id_corte = $1"), {id})
+                  .value("es_superadmin").toBool(),
+              esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actores, CajaDePruebas,
+                         ::testing::Values(Actor::Cajero, Actor::Admin, Actor::Dueno, Actor::CajeroEnPlataforma,
+                                           Actor::Plataforma),
+                         testing_support::nombresDeCasos([](Actor a) { return nombreDe(a); }));
 
 // ------------------------------------------------------------ the register's close
 
