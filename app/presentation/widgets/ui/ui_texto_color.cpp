@@ -1,0 +1,42 @@
+#include "presentation/widgets/ui/ui_texto_color.h"
+
+#include <QtGui/QPainter>
+
+#include "core/theme/app_theme.h"
+
+UiTextoColor::UiTextoColor(const QString& texto, const QColor& color, QWidget* parent) : QLabel(texto, parent), color_(color) {
+    aplicar();
+}
+
+void UiTextoColor::setColor(const QColor& color) {
+    color_ = color;
+    aplicar();
+    update();
+}
+
+void UiTextoColor::setFondo(double opacidad, int radio) {
+    opacidadFondo_ = opacidad;
+    radio_ = radio;
+    if (opacidad > 0) setContentsMargins(8, 3, 8, 3);
+    else setContentsMargins(0, 0, 0, 0);
+    update();
+}
+
+// A label paints with the colour of the sheet rule that matches it (a dark page's sets
+// one for every label), whatever its palette: its own rule outranks those.
+void UiTextoColor::aplicar() {
+    setStyleSheet(color_.isValid() ? QStringLiteral("color: %1;").arg(AppTheme::css(color_)) : QString());
+}
+
+void UiTextoColor::paintEvent(QPaintEvent* event) {
+    if (opacidadFondo_ > 0) {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fondo = color_;
+        fondo.setAlphaF(opacidadFondo_);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fondo);
+        p.drawRoundedRect(QRectF(rect()), radio_, radio_);
+    }
+    QLabel::paintEvent(event);
+}
