@@ -264,9 +264,9 @@ TEST(ErpAjustesPantalla, LaPlantillaSigueALosGruposYSoloLaSumaVaciaEsCero) {
     } casos[] = {
         {u"60"_s, u"40"_s, u"0"_s, u"Suma: 100.0%"_s, true},
         {u"0"_s, u"0.0"_s, u"x"_s, u"Suma: 0.0%"_s, true},
-        {u"150"_s, u"-150"_s, u"0"_s, u"Suma: 0.0%  ⚠"_s, false},
+        {u"150"_s, u"-150"_s, u"0"_s, u"Suma: 0.0%"_s, false},
         {u"150"_s, u"-50"_s, u"0"_s, u"Suma: 100.0%"_s, true},
-        {u"50"_s, u"49,8"_s, u"0"_s, u"Suma: 99.8%  ⚠"_s, false},
+        {u"50"_s, u"49,8"_s, u"0"_s, u"Suma: 99.8%"_s, false},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE((k.a + u" + "_s + k.b + u" + "_s + k.c).toStdString());
@@ -275,13 +275,15 @@ TEST(ErpAjustesPantalla, LaPlantillaSigueALosGruposYSoloLaSumaVaciaEsCero) {
         escribir(s->campoPlantilla(tercero.idGrupo), k.c);
         EXPECT_EQ(s->suma()->text(), k.suma);
         EXPECT_EQ(s->guardarPlantilla()->isEnabled(), k.guarda);
+        EXPECT_EQ(s->avisoSuma()->isVisibleTo(s), !k.guarda) << "the warning follows an invalid sum";
     }
 
     // The third group goes, a new one comes, the first is renamed: the typed values stay.
     escribir(s->campoPlantilla(primero.idGrupo), u"70"_s);
     escribir(s->campoPlantilla(segundo.idGrupo), u"30"_s);
     escribir(s->campoPlantilla(tercero.idGrupo), u"5"_s);
-    EXPECT_EQ(s->suma()->text(), u"Suma: 105.0%  ⚠"_s);
+    EXPECT_EQ(s->suma()->text(), u"Suma: 105.0%"_s);
+    EXPECT_TRUE(s->avisoSuma()->isVisibleTo(s));
     await(erp.eliminarGrupo(tercero.idGrupo));
     GrupoNegocio nuevo;
     nuevo.idNegocio = ui_test::kDemoNegocio;

@@ -17,6 +17,7 @@
 #include "presentation/screens/erp/erp_modulos_estilo.h"
 #include "presentation/screens/erp/erp_ui.h"
 #include "presentation/widgets/pull_to_refresh.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 namespace est = erp_modulos_estilo;
@@ -26,7 +27,7 @@ ErpAjustesScreen::ErpAjustesScreen(AppContainer& c, QWidget* parent)
     setObjectName(u"ErpAjustesScreen"_s);
     const est::Marco marco = est::marco(this, c_);
     auto* titulo = new QLabel(u"Ajustes del ERP"_s, marco.barra);
-    titulo->setStyleSheet(u"font-size: 17px; font-weight: bold;"_s);
+    UiEstilo::fuente(titulo, 17, QFont::Bold);
     marco.fila->addWidget(titulo, 1);
     recargar_ = est::botonBarra(marco.barra, u"recargarAjustes"_s, u"Recargar configuración"_s, 0xE145);  // refresh-cw
     connect(recargar_, &QPushButton::clicked, this, [this] { cargarConfiguracion(); });

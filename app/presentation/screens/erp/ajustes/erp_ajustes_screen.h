@@ -49,6 +49,7 @@ public:
     QPushButton* equitativo() const { return prorrateo_ ? prorrateo_->equitativo() : nullptr; }
     QPushButton* guardarPlantilla() const { return prorrateo_ ? prorrateo_->guardarPlantilla() : nullptr; }
     QLabel* suma() const { return prorrateo_ ? prorrateo_->suma() : nullptr; }
+    QWidget* avisoSuma() const { return prorrateo_ ? prorrateo_->avisoSuma() : nullptr; }
     QSlider* dias() const { return alertas_ ? alertas_->dias() : nullptr; }
     QLabel* diasBadge() const { return alertas_ ? alertas_->diasBadge() : nullptr; }
     QCheckBox* notificaciones() const { return alertas_ ? alertas_->notificaciones() : nullptr; }

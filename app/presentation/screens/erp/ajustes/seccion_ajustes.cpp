@@ -7,10 +7,12 @@
 
 #include "core/di/app_container.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/erp/erp_configuracion_provider.h"
 #include "presentation/screens/erp/erp_modulos_estilo.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +28,7 @@ SeccionAjustes::SeccionAjustes(AppContainer& c, const QString& titulo, const QSt
     auto* textos = new QVBoxLayout;
     textos->setSpacing(0);
     auto* t = new QLabel(titulo, this);
-    t->setStyleSheet(u"font-size: 15px; font-weight: bold;"_s);
+    UiEstilo::fuente(t, 15, QFont::Bold);
     textos->addWidget(t);
     textos->addWidget(nota(subtitulo));
     cabeza->addLayout(textos, 1);
@@ -41,7 +43,7 @@ ErpConfiguracion SeccionAjustes::vista() const {
 
 QLabel* SeccionAjustes::rotulo(const QString& texto) {
     auto* l = new QLabel(texto, this);
-    l->setStyleSheet(u"font-weight: bold;"_s);
+    UiEstilo::fuente(l, AppTokens::kTextBody, QFont::Bold);
     l->setWordWrap(true);
     return l;
 }

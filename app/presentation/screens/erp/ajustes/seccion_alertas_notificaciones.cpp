@@ -10,8 +10,12 @@
 #include <algorithm>
 
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "presentation/providers/erp/erp_configuracion_provider.h"
 #include "presentation/screens/erp/widgets/modal_exportar_reporte_erp.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,10 +26,10 @@ SeccionAlertasNotificaciones::SeccionAlertasNotificaciones(AppContainer& c, QWid
     textosDias->addWidget(rotulo(u"Anticipación de vencimientos"_s));
     textosDias->addWidget(nota(u"Días previos para alertar sobre pagos habituales o pendientes"_s));
     filaDias->addLayout(textosDias, 1);
-    diasBadge_ = new QLabel(this);
+    diasBadge_ = new UiTextoColor(QString(), QColor::fromRgba(AppTheme::kBrightBlue), this);
     diasBadge_->setObjectName(u"diasBadge"_s);
-    diasBadge_->setStyleSheet(AppPalette::hoja(
-        u"color: @brightBlue; background: @brightBlue/15; border-radius: 8px; padding: 4px 10px; font-weight: bold;"_s));
+    diasBadge_->setFondo(0.15);
+    UiEstilo::fuente(diasBadge_, AppTokens::kTextBody, QFont::Bold);
     filaDias->addWidget(diasBadge_, 0, Qt::AlignTop);
     cuerpo()->addLayout(filaDias);
     dias_ = new QSlider(Qt::Horizontal, this);
@@ -65,8 +69,7 @@ void SeccionAlertasNotificaciones::pintar() {
     pintando_ = true;
     const ErpConfiguracion v = vista();
     dias_->setValue(std::clamp(v.diasAnticipacionRecordatorio, 1, 15));
-    diasBadge_->setText(QString::number(v.diasAnticipacionRecordatorio) +
-                        (v.diasAnticipacionRecordatorio == 1 ? u" día"_s : u" días"_s));
+    diasBadge_->setText(Formato::conteo(v.diasAnticipacionRecordatorio, u"día"_s));
     notificaciones_->setChecked(v.notificacionesLocales);
     pintando_ = false;
 }

@@ -3,6 +3,7 @@
 // switch and the way into the accounting report export.
 
 #include "presentation/screens/erp/ajustes/seccion_ajustes.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 class QCheckBox;
 class QSlider;
@@ -21,7 +22,7 @@ protected:
 
 private:
     bool pintando_ = false;
-    QLabel* diasBadge_;
+    UiTextoColor* diasBadge_;
     QSlider* dias_;
     QCheckBox* notificaciones_;
 };

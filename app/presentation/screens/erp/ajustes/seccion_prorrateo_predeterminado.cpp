@@ -10,10 +10,14 @@
 
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/providers/erp/erp_configuracion_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/erp/erp_modulos_estilo.h"
 #include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 using namespace Qt::StringLiterals;
 
@@ -50,9 +54,16 @@ SeccionProrrateoPredeterminado::SeccionProrrateoPredeterminado(AppContainer& c, 
     auto* v = new QVBoxLayout(editor_);
     v->setContentsMargins(0, 0, 0, 0);
     auto* lineaSuma = new QHBoxLayout;
-    suma_ = new QLabel(editor_);
+    suma_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate400), editor_);
     suma_->setObjectName(u"sumaPlantilla"_s);
-    lineaSuma->addWidget(suma_, 1);
+    UiEstilo::fuente(suma_, AppTokens::kTextBody, QFont::Bold);
+    lineaSuma->addWidget(suma_);
+    avisoSuma_ = new UiIcono(AppGlyphs::warning(), 16, editor_);
+    avisoSuma_->setObjectName(u"avisoSuma"_s);
+    avisoSuma_->setColor(QColor::fromRgba(AppPalette::kRed500));
+    avisoSuma_->setToolTip(u"La suma de porcentajes debe ser exactamente 100%"_s);
+    lineaSuma->addWidget(avisoSuma_);
+    lineaSuma->addStretch(1);
     equitativo_ = new QPushButton(u"Equitativo"_s, editor_);
     equitativo_->setObjectName(u"equitativo"_s);
     equitativo_->setProperty("erpTexto", true);
@@ -83,7 +94,7 @@ QLineEdit* SeccionProrrateoPredeterminado::nuevoCampo(const GrupoNegocio& grupo,
     auto* fila = new QWidget(editor_);
     auto* h = new QHBoxLayout(fila);
     h->setContentsMargins(0, 0, 0, 0);
-    auto* punto = new QLabel(u"●"_s, fila);
+    auto* punto = new UiIcono(QString(), 14, fila);
     punto->setObjectName(u"puntoGrupo"_s);
     auto* nombre = new QLabel(fila);
     nombre->setObjectName(u"nombreGrupo"_s);
@@ -118,8 +129,7 @@ void SeccionProrrateoPredeterminado::pintar() {
         orden << g.idGrupo;
         QWidget* fila = campo->parentWidget();
         fila->findChild<QLabel*>(u"nombreGrupo"_s)->setText(g.nombre);
-        fila->findChild<QLabel*>(u"puntoGrupo"_s)
-            ->setStyleSheet(u"color: %1;"_s.arg(ErpIconHelper::parseColor(g.color).name()));
+        fila->findChild<UiIcono*>(u"puntoGrupo"_s)->setDisco(ErpIconHelper::parseColor(g.color), 10);
         campo->setObjectName(u"plantilla_"_s + g.nombre);
     }
     ordenarFilas(orden);
@@ -161,9 +171,10 @@ void SeccionProrrateoPredeterminado::pintarSuma() {
     const bool valida = plantillaValida(suma) && (suma != 0 || plantilla().isEmpty());
     QRgb color = AppPalette::kRed500;
     if (valida) color = suma == 0 ? AppPalette::kSlate400 : AppPalette::kEmerald500;
-    suma_->setText(u"Suma: "_s + unDecimal(suma) + u"%"_s + (valida ? QString() : u"  ⚠"_s));
+    suma_->setText(u"Suma: "_s + unDecimal(suma) + u"%"_s);
     suma_->setToolTip(valida ? QString() : u"La suma de porcentajes debe ser exactamente 100%"_s);
-    suma_->setStyleSheet(u"font-weight: bold; color: %1;"_s.arg(AppPalette::css(color)));
+    suma_->setColor(QColor::fromRgba(color));
+    avisoSuma_->setVisible(!valida);
     guardarPlantilla_->setEnabled(valida);
 }
 

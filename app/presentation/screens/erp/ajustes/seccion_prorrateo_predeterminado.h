@@ -9,6 +9,8 @@
 #include <QtCore/QStringList>
 
 #include "presentation/screens/erp/ajustes/seccion_ajustes.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 struct GrupoNegocio;
 class QLineEdit;
@@ -28,6 +30,8 @@ public:
 
     QLineEdit* campo(const QString& idGrupo) const { return campos_.value(idGrupo); }
     QLabel* suma() const { return suma_; }
+    // The warning after the sum while the template cannot be saved.
+    QWidget* avisoSuma() const { return avisoSuma_; }
     QPushButton* equitativo() const { return equitativo_; }
     QPushButton* guardarPlantilla() const { return guardarPlantilla_; }
 
@@ -48,7 +52,8 @@ private:
     QLabel* sinGrupos_;
     QWidget* editor_;
     QVBoxLayout* filas_;
-    QLabel* suma_;
+    UiTextoColor* suma_;
+    UiIcono* avisoSuma_;
     QPushButton* equitativo_;
     QPushButton* guardarPlantilla_;
 };

@@ -11,12 +11,15 @@
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "data/datasources/pin_erp_remote_data_source.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_configuracion_provider.h"
 #include "presentation/screens/erp/widgets/dialogo_pin_erp.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,13 +35,13 @@ SeccionSeguridadPin::SeccionSeguridadPin(AppContainer& c, QWidget* parent)
                 u"Error al actualizar: "_s);
     });
 
-    cajaPin_ = new QFrame(this);
+    cajaPin_ = new UiSuperficie({}, {}, AppTokens::kRadiusM, this);
     cajaPin_->setObjectName(u"cajaPin"_s);
     auto* fila = new QHBoxLayout(cajaPin_);
     auto* textos = new QVBoxLayout;
     tituloPin_ = new QLabel(cajaPin_);
     tituloPin_->setObjectName(u"tituloPin"_s);
-    tituloPin_->setStyleSheet(u"font-weight: bold;"_s);
+    UiEstilo::fuente(tituloPin_, AppTokens::kTextBody, QFont::Bold);
     tituloPin_->setWordWrap(true);
     textoPin_ = nota(QString());
     textos->addWidget(tituloPin_);
@@ -77,8 +80,7 @@ void SeccionSeguridadPin::pintar() {
     exigirPin_->setChecked(vista().exigirPinErp);
     const bool conPin = tienePin_.value_or(false);
     const QRgb color = conPin ? AppPalette::kEmerald500 : AppPalette::kAmber500;
-    cajaPin_->setStyleSheet(u"QFrame#cajaPin { background: %1; border: 1px solid %2; border-radius: 12px; }"_s.arg(
-        AppTheme::css(AppTheme::withAlpha(color, 0.12)), AppTheme::css(AppTheme::withAlpha(color, 0.5))));
+    cajaPin_->setColores(AppTheme::withAlpha(color, 0.12), AppTheme::withAlpha(color, 0.5));
     tituloPin_->setText(conPin ? u"PIN Personal configurado"_s : u"PIN aún no establecido"_s);
     textoPin_->setText(conPin ? u"Tu sesión actual tiene un PIN de 6 dígitos activo."_s
                               : u"Establece un código numérico para asegurar tus operaciones."_s);

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QPushButton;
+class UiSuperficie;
 
 class SeccionSeguridadPin : public SeccionAjustes {
     Q_OBJECT
@@ -31,7 +32,7 @@ private:
 
     std::optional<bool> tienePin_;
     QCheckBox* exigirPin_;
-    QWidget* cajaPin_;
+    UiSuperficie* cajaPin_;
     QLabel* tituloPin_;
     QLabel* textoPin_;
     QPushButton* botonPin_;

@@ -29,19 +29,15 @@
 #include "presentation/screens/erp/widgets/modal_filtro_semana.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/pull_to_refresh.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-
-
-}  // namespace
 
 ErpGraficosScreen::ErpGraficosScreen(AppContainer& c, QWidget* parent)
     : QWidget(parent), c_(c), erp_(c.get<ErpProvider>()), graficos_(c.get<ErpGraficosProvider>()) {
     setObjectName(u"ErpGraficosScreen"_s);
     ErpEstilo::fondo(this);
+    UiEstilo::temaOscuro(this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
@@ -66,8 +62,7 @@ ErpGraficosScreen::ErpGraficosScreen(AppContainer& c, QWidget* parent)
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->verticalScrollBar()->setStyleSheet(AppTheme::barraDesplazamientoDelgada());
-    area->setStyleSheet(AppPalette::hoja(u"QScrollArea { background: @panel; } QScrollArea > QWidget > QWidget#cuerpoGraficos { background: @panel; }"_s));
+    UiEstilo::propiedad(area->verticalScrollBar(), "thin", true);
     auto* cuerpo = new QWidget(area);
     cuerpo->setObjectName(u"cuerpoGraficos"_s);
     auto* centro = new QHBoxLayout(cuerpo);

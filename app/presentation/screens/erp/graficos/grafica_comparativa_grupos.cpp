@@ -14,10 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
-GraficaComparativaGrupos::GraficaComparativaGrupos(QWidget* parent) : QWidget(parent) {
+GraficaComparativaGrupos::GraficaComparativaGrupos(QWidget* parent) : UiSuperficie(QColor::fromRgba(AppTheme::kPanelRaised), {}, 16, parent) {
     setObjectName(u"GraficaComparativaGrupos"_s);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(u"#GraficaComparativaGrupos { background: @panelRaised; border-radius: 16px; }"_s));
     filas_ = new QVBoxLayout(this);
     filas_->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM);
     filas_->setSpacing(AppTheme::kSpaceS);

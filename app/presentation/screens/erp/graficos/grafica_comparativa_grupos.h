@@ -1,14 +1,14 @@
 #pragma once
 // Income against expenses of every listed group in the charts' window, on one scale.
 
-#include <QtWidgets/QWidget>
+#include "presentation/widgets/ui/ui_superficie.h"
 
 #include "domain/entities/grupo_negocio.h"
 
 class ErpGraficosProvider;
 class QVBoxLayout;
 
-class GraficaComparativaGrupos : public QWidget {
+class GraficaComparativaGrupos : public UiSuperficie {
     Q_OBJECT
 public:
     explicit GraficaComparativaGrupos(QWidget* parent = nullptr);

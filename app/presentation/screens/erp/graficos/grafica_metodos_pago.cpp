@@ -24,10 +24,8 @@ char32_t iconoMetodo(const QString& metodo) {
 
 }  // namespace
 
-GraficaMetodosPago::GraficaMetodosPago(QWidget* parent) : QWidget(parent) {
+GraficaMetodosPago::GraficaMetodosPago(QWidget* parent) : UiSuperficie(QColor::fromRgba(AppTheme::kPanelRaised), {}, 16, parent) {
     setObjectName(u"GraficaMetodosPago"_s);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(u"#GraficaMetodosPago { background: @panelRaised; border-radius: 16px; }"_s));
     filas_ = new QVBoxLayout(this);
     filas_->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM);
     filas_->setSpacing(AppTheme::kSpaceS);

@@ -1,12 +1,12 @@
 #pragma once
 // The split of the charts' expenses by payment method.
 
-#include <QtWidgets/QWidget>
+#include "presentation/widgets/ui/ui_superficie.h"
 
 class ErpGraficosProvider;
 class QVBoxLayout;
 
-class GraficaMetodosPago : public QWidget {
+class GraficaMetodosPago : public UiSuperficie {
     Q_OBJECT
 public:
     explicit GraficaMetodosPago(QWidget* parent = nullptr);

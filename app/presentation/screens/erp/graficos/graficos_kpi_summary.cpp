@@ -8,9 +8,12 @@
 #include "core/theme/app_locale.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/providers/erp/erp_graficos_provider.h"
 #include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,19 +27,20 @@ GraficosKpiSummary::GraficosKpiSummary(QWidget* parent) : QWidget(parent) {
     grid->setSpacing(AppTheme::kSpaceS);
     const QStringList titulos{u"TOTAL INGRESOS"_s, u"TOTAL EGRESOS"_s, u"UTILIDAD NETA"_s, u"MARGEN OPERATIVO"_s};
     for (int i = 0; i < titulos.size(); ++i) {
-        auto* t = new QWidget(this);
+        auto* t = new UiSuperficie(QColor::fromRgba(AppTheme::kPanelRaised), {}, 14, this);
         t->setObjectName(u"kpiErp"_s);
-        t->setAttribute(Qt::WA_StyledBackground);
-        t->setStyleSheet(AppPalette::hoja(u"#kpiErp { background: @panelRaised; border-radius: 14px; }"_s));
         auto* col = new QVBoxLayout(t);
         col->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM);
         col->setSpacing(4);
         auto* fila = new QHBoxLayout;
         fila->addWidget(ErpEstilo::texto(titulos[i], 11, QFont::Bold, AppPalette::kSlate400, t), 1);
-        QLabel* icono = ErpEstilo::glifo(0, 16, AppPalette::kSlate50, t);
-        icono->setFixedSize(28, 28);
-        icono->setAlignment(Qt::AlignCenter);
-        fila->addWidget(icono);
+        auto* mosaico = new UiSuperficie({}, {}, AppTokens::kRadiusS, t);
+        mosaico->setFixedSize(28, 28);
+        auto* enMosaico = new QHBoxLayout(mosaico);
+        enMosaico->setContentsMargins(0, 0, 0, 0);
+        auto* icono = new UiIcono(QString(), 16, mosaico);
+        enMosaico->addWidget(icono, 0, Qt::AlignCenter);
+        fila->addWidget(mosaico);
         col->addLayout(fila);
         QLabel* valor = ErpEstilo::texto(QString(), 17, QFont::Bold, AppPalette::kSlate50, t);
         valor->setMinimumWidth(0);
@@ -46,15 +50,15 @@ GraficosKpiSummary::GraficosKpiSummary(QWidget* parent) : QWidget(parent) {
         sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         col->addWidget(sub);
         grid->addWidget(t, i / 2, i % 2);
-        tarjetas_.append({titulos[i], Tarjeta{icono, valor, sub, t}});
+        tarjetas_.append({titulos[i], Tarjeta{icono, mosaico, valor, sub}});
     }
 }
 
 void GraficosKpiSummary::poner(int i, char32_t glifo, QRgb color, const QString& valor, const QString& subtitulo) {
     Tarjeta& t = tarjetas_[i].second;
-    t.icono->setText(ErpIcono{glifo}.texto());
-    t.icono->setStyleSheet(u"color: %1; background: %2; border-radius: 8px;"_s.arg(
-        AppTheme::css(QColor::fromRgba(color)), AppTheme::css(AppTheme::withAlpha(color, 0.18))));
+    t.icono->setSimbolo(ErpIcono{glifo}.texto());
+    t.icono->setColor(QColor::fromRgba(color));
+    t.mosaico->setColores(AppTheme::withAlpha(color, 0.18));
     t.valor->setText(valor);
     t.valor->setToolTip(valor);
     t.subtitulo->setText(subtitulo);

@@ -5,6 +5,8 @@
 
 class ErpGraficosProvider;
 class QLabel;
+class UiIcono;
+class UiSuperficie;
 
 class GraficosKpiSummary : public QWidget {
     Q_OBJECT
@@ -17,10 +19,10 @@ public:
 
 private:
     struct Tarjeta {
-        QLabel* icono;
+        UiIcono* icono;
+        UiSuperficie* mosaico;
         QLabel* valor;
         QLabel* subtitulo;
-        QWidget* fondo;
     };
     QList<std::pair<QString, Tarjeta>> tarjetas_;
     void poner(int i, char32_t glifo, QRgb color, const QString& valor, const QString& subtitulo);

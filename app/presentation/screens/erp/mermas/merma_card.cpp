@@ -8,12 +8,17 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_palette.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/erp/erp_mermas_provider.h"
 #include "presentation/screens/erp/erp_modulos_estilo.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 namespace est = erp_modulos_estilo;
@@ -33,7 +38,7 @@ MermaCard::MermaCard(ErpMerma merma, ErpMermasProvider& mermas, QWidget* parent)
     auto* centro = new QVBoxLayout;
     centro->setSpacing(2);
     auto* producto = new QLabel(merma_.nombreProducto.value_or(u"Producto mermado"_s), this);
-    producto->setStyleSheet(u"font-weight: bold; font-size: 14px;"_s);
+    UiEstilo::fuente(producto, AppTokens::kTextBody, QFont::Bold);
     producto->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     centro->addWidget(producto);
     if (merma_.nombreVariante && !merma_.nombreVariante->isEmpty()) {
@@ -41,17 +46,17 @@ MermaCard::MermaCard(ErpMerma merma, ErpMermasProvider& mermas, QWidget* parent)
         variante->setProperty("role", "muted");
         centro->addWidget(variante);
     }
-    auto* insignia = new QLabel(merma_.motivo.etiqueta(), this);
-    insignia->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 2px 8px; font-size: 11px;"_s
-                                .arg(acento.name(QColor::HexArgb), AppTheme::css(AppTheme::withAlpha(acento.rgba(), 0.15))));
+    auto* insignia = new UiTextoColor(merma_.motivo.etiqueta(), acento, this);
+    insignia->setFondo(0.15);
+    UiEstilo::fuente(insignia, AppTokens::kTextCaption);
     centro->addWidget(insignia, 0, Qt::AlignLeft);
     fila->addLayout(centro, 1);
 
     auto* derecha = new QVBoxLayout;
     derecha->setSpacing(2);
-    auto* total = new QLabel(u"-"_s + est::dinero(merma_.totalPerdida), this);
+    auto* total = new UiTextoColor(u"-"_s + est::dinero(merma_.totalPerdida), QColor::fromRgba(AppPalette::kRed400), this);
     total->setObjectName(u"mermaTotal"_s);
-    total->setStyleSheet(u"color: %1; font-weight: bold; font-size: 15px;"_s.arg(AppPalette::css(AppPalette::kRed400)));
+    UiEstilo::fuente(total, 15, QFont::Bold);
     total->setAlignment(Qt::AlignRight);
     auto* detalle = new QLabel(est::cantidad(merma_.cantidad) + u" u. × "_s + est::dinero(merma_.costoUnitario), this);
     detalle->setObjectName(u"mermaDetalle"_s);
@@ -73,21 +78,26 @@ MermaCard::MermaCard(ErpMerma merma, ErpMermasProvider& mermas, QWidget* parent)
     v->addLayout(fila);
 
     if (merma_.notas && !merma_.notas->trimmed().isEmpty()) {
-        auto* notas = new QLabel(u"Notas: "_s + *merma_.notas, this);
+        auto* caja = new UiSuperficie(est::fondo(), {}, AppTokens::kRadiusS, this);
+        auto* enCaja = new QVBoxLayout(caja);
+        enCaja->setContentsMargins(8, 6, 8, 6);
+        auto* notas = new UiTextoColor(u"Notas: "_s + *merma_.notas, est::suave(), caja);
+        notas->setObjectName(u"mermaNotas"_s);
         notas->setWordWrap(true);
-        notas->setStyleSheet(u"font-style: italic; color: %1; background: %2; border-radius: 8px; padding: 6px 8px;"_s
-                                 .arg(est::suave().name(), AppTheme::css(est::fondo())));
-        v->addWidget(notas);
+        QFont cursiva = notas->font();
+        cursiva.setItalic(true);
+        notas->setFont(cursiva);
+        enCaja->addWidget(notas);
+        v->addWidget(caja);
     }
 
-    auto* linea = new QFrame(this);
+    auto* linea = new UiSuperficie(est::borde(), {}, 0, this);
     linea->setFixedHeight(1);
-    linea->setStyleSheet(u"background: %1;"_s.arg(est::borde().name()));
     v->addWidget(linea);
     auto* pie = new QHBoxLayout;
     pie->setSpacing(6);
     pie->addWidget(est::icono(0xE063, est::suave(), 14, this));  // calendar
-    auto* fecha = new QLabel(merma_.fecha.toString(u"dd/MM/yyyy"_s), this);
+    auto* fecha = new QLabel(Formato::fecha(merma_.fecha.date()), this);
     fecha->setProperty("role", "muted");
     pie->addWidget(fecha);
     if (merma_.nombreUsuario) {
@@ -101,9 +111,9 @@ MermaCard::MermaCard(ErpMerma merma, ErpMermasProvider& mermas, QWidget* parent)
     if (merma_.descontoStock) {
         const QColor verde = QColor::fromRgba(AppPalette::kEmerald500);
         pie->addWidget(est::icono(0xE06C, verde, 14, this));  // check
-        auto* stock = new QLabel(u"Stock descontado"_s, this);
+        auto* stock = new UiTextoColor(u"Stock descontado"_s, verde, this);
         stock->setObjectName(u"mermaStock"_s);
-        stock->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(verde.name()));
+        UiEstilo::fuente(stock, 12);
         pie->addWidget(stock);
     }
     v->addLayout(pie);

@@ -7,8 +7,11 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_palette.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/providers/erp/erp_mermas_provider.h"
 #include "presentation/screens/erp/erp_modulos_estilo.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 namespace est = erp_modulos_estilo;
@@ -35,13 +38,12 @@ MermasKpiHeader::Tarjeta MermasKpiHeader::crear(char32_t icono, const QColor& co
     v->setContentsMargins(12, 12, 12, 12);
     v->setSpacing(4);
     v->addWidget(est::mosaico(icono, color, 32, marco));
-    auto* titulo = new QLabel(marco);
-    titulo->setStyleSheet(u"font-size: 11px; font-weight: bold; color: %1;"_s.arg(est::suave().name()));
-    auto* valor = new QLabel(marco);
-    auto* pie = new QLabel(marco);
-    pie->setProperty("role", "muted");
-    pie->setStyleSheet(u"font-size: 11px;"_s);
-    for (QLabel* l : {titulo, valor, pie}) {
+    auto* titulo = new UiTextoColor(QString(), est::suave(), marco);
+    UiEstilo::fuente(titulo, AppTokens::kTextCaption, QFont::Bold);
+    auto* valor = new UiTextoColor(QString(), est::texto(), marco);
+    auto* pie = new UiTextoColor(QString(), est::suave(), marco);
+    UiEstilo::fuente(pie, AppTokens::kTextCaption);
+    for (QLabel* l : std::initializer_list<QLabel*>{titulo, valor, pie}) {
         l->setWordWrap(false);
         l->setMinimumWidth(0);
         l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -81,15 +83,17 @@ void MermasKpiHeader::render() {
         l->setToolTip(t);
         l->setText(l->fontMetrics().elidedText(t, Qt::ElideRight, qMax(40, l->width())));
     };
-    perdida_.valor->setStyleSheet(u"font-size: 18px; font-weight: bold; color: %1;"_s.arg(AppPalette::css(AppPalette::kRed500)));
+    perdida_.valor->setColor(QColor::fromRgba(AppPalette::kRed500));
+    UiEstilo::fuente(perdida_.valor, 18, QFont::Bold);
     elidir(perdida_.valor, est::dinero(mermas_.totalPerdidaMermas()));
     unidades_.titulo->setText(unaFila_ ? u"UNIDADES DESPERDICIADAS"_s : u"UNIDADES"_s);
-    unidades_.valor->setStyleSheet(u"font-size: 18px; font-weight: bold;"_s);
+    UiEstilo::fuente(unidades_.valor, 18, QFont::Bold);
     elidir(unidades_.valor, est::cantidad(mermas_.totalUnidadesMermadas()));
     causa_.titulo->setText(u"CAUSA PRINCIPAL"_s);
     causa_.pie->setText(unaFila_ ? u"Mayor costo acumulado"_s : u"Mayor volumen de merma"_s);
     const std::optional<ErpMotivoMerma> motivo = mermas_.motivoPrevalente();
     const QColor color = motivo ? est::acento(*motivo) : QColor::fromRgba(AppPalette::kSlate500);
-    causa_.valor->setStyleSheet(u"font-size: 15px; font-weight: bold; color: %1;"_s.arg(color.name(QColor::HexArgb)));
+    causa_.valor->setColor(color);
+    UiEstilo::fuente(causa_.valor, 15, QFont::Bold);
     elidir(causa_.valor, motivo ? motivo->etiqueta() : (unaFila_ ? u"Sin mermas"_s : u"N/D"_s));
 }

@@ -8,6 +8,8 @@ class ErpMermasProvider;
 class QGridLayout;
 class QLabel;
 
+class UiTextoColor;
+
 class MermasKpiHeader : public QWidget {
     Q_OBJECT
 public:
@@ -23,7 +25,7 @@ private:
     struct Tarjeta {
         QWidget* marco;
         QLabel* titulo;
-        QLabel* valor;
+        UiTextoColor* valor;
         QLabel* pie;
     };
     Tarjeta crear(char32_t icono, const QColor& color);

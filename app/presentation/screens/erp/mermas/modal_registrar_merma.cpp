@@ -17,11 +17,13 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "core/utils/clock.h"
 #include "domain/entities/erp_merma.h"
 #include "domain/errors/error_text.h"
@@ -34,6 +36,10 @@
 #include "presentation/screens/erp/erp_modulos_estilo.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 namespace est = erp_modulos_estilo;
@@ -42,13 +48,13 @@ namespace {
 
 QLabel* rotulo(const QString& t, QWidget* p) {
     auto* l = new QLabel(t, p);
-    l->setStyleSheet(u"font-weight: bold; font-size: 12px;"_s);
+    UiEstilo::fuente(l, 12, QFont::Bold);
     return l;
 }
 
 QLabel* errorBajo(QWidget* p) {
-    auto* l = new QLabel(p);
-    l->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(AppPalette::css(AppPalette::kRed400)));
+    auto* l = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kRed400), p);
+    UiEstilo::fuente(l, AppTokens::kTextCaption);
     l->hide();
     return l;
 }
@@ -64,15 +70,14 @@ QString flotante(double v) {
 ModalRegistrarMerma::ModalRegistrarMerma(AppContainer& c, QWidget* parent)
     : AdaptiveContent(parent), c_(c) {
     setObjectName(u"ModalRegistrarMerma"_s);
-    setProperty("erpModulo", true);
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(est::hoja());
+    UiEstilo::temaOscuro(this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    UiEstilo::propiedad(scroll->verticalScrollBar(), "thin", true);
     auto* cuerpo = new QWidget(scroll);
     cuerpo->setObjectName(u"erpModuloCuerpo"_s);
     scroll->setWidget(cuerpo);
@@ -85,17 +90,17 @@ ModalRegistrarMerma::ModalRegistrarMerma(AppContainer& c, QWidget* parent)
     cabeza->addWidget(est::mosaico(0xE26A, QColor::fromRgba(AppPalette::kRed500), 40, cuerpo));  // package-x
     auto* titulos = new QVBoxLayout;
     auto* titulo = new QLabel(u"Registrar Merma / Pérdida"_s, cuerpo);
-    titulo->setStyleSheet(u"font-size: 18px; font-weight: bold;"_s);
+    UiEstilo::fuente(titulo, AppTokens::kTextTitle, QFont::Bold);
     auto* sub = new QLabel(u"Baja de inventario al costo de compra"_s, cuerpo);
     sub->setProperty("role", "muted");
     titulos->addWidget(titulo);
     titulos->addWidget(sub);
     cabeza->addLayout(titulos, 1);
-    auto* cerrar = new QPushButton(QString(), cuerpo);
-    cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 16));
+    auto* cerrar = new UiBoton(QString(), UiEstilo::Variante::text, cuerpo);
+    cerrar->setIcono(AppGlyphs::close());
     cerrar->setObjectName(u"cerrarMerma"_s);
-    cerrar->setProperty("erpTexto", true);
     cerrar->setToolTip(u"Cerrar"_s);
+    cerrar->setAccessibleName(u"Cerrar"_s);
     connect(cerrar, &QPushButton::clicked, this, [this] { finish(0); });
     cabeza->addWidget(cerrar, 0, Qt::AlignTop);
     v->addLayout(cabeza);
@@ -140,12 +145,10 @@ ModalRegistrarMerma::ModalRegistrarMerma(AppContainer& c, QWidget* parent)
     auto* rotuloCosto = new QHBoxLayout;
     rotuloCosto->addWidget(rotulo(u"Costo compra *"_s, cuerpo));
     rotuloCosto->addStretch(1);
-    auto* calc = new QPushButton(u"🧮 Calc"_s, cuerpo);
+    auto* calc = new UiBoton(u"🧮 Calc"_s, UiEstilo::Variante::text, cuerpo);
     calc->setObjectName(u"calcCostoMerma"_s);
-    calc->setFlat(true);
-    calc->setCursor(Qt::PointingHandCursor);
-    calc->setStyleSheet(u"QPushButton { color: %1; border: none; background: transparent; font-weight: 600; padding: 0; }"_s
-                            .arg(AppTheme::css(QColor(AppPalette::kSky500))));
+    UiEstilo::compacto(calc);
+    UiEstilo::tamano(calc, UiEstilo::Tamano::small);
     connect(calc, &QPushButton::clicked, this, [this] { abrirCalculadora(); });
     rotuloCosto->addWidget(calc);
     numeros->addLayout(rotuloCosto, 0, 1);
@@ -213,30 +216,26 @@ ModalRegistrarMerma::ModalRegistrarMerma(AppContainer& c, QWidget* parent)
     notas_->setFixedHeight(64);
     v->addWidget(notas_);
 
-    auto* resumen = new QFrame(cuerpo);
+    auto* resumen = new UiSuperficie(AppTheme::withAlpha(AppPalette::kRed500, 0.10), AppTheme::withAlpha(AppPalette::kRed500, 0.4), 14, cuerpo);
     resumen->setObjectName(u"resumenMerma"_s);
-    resumen->setStyleSheet(u"QFrame#resumenMerma { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
-        AppTheme::css(AppTheme::withAlpha(AppPalette::kRed500, 0.10)), AppTheme::css(AppTheme::withAlpha(AppPalette::kRed500, 0.4))));
     auto* r = new QHBoxLayout(resumen);
     auto* textos = new QVBoxLayout;
     auto* estimada = new QLabel(u"PÉRDIDA ESTIMADA (AL COSTO)"_s, resumen);
-    estimada->setStyleSheet(u"font-size: 11px; font-weight: bold; border: none;"_s);
+    UiEstilo::fuente(estimada, AppTokens::kTextCaption, QFont::Bold);
     auto* sinCaja = new QLabel(u"No extrae efectivo de caja"_s, resumen);
     sinCaja->setProperty("role", "muted");
-    sinCaja->setStyleSheet(u"border: none;"_s);
     textos->addWidget(estimada);
     textos->addWidget(sinCaja);
     r->addLayout(textos, 1);
-    total_ = new QLabel(resumen);
+    total_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kRed400), resumen);
     total_->setObjectName(u"totalMerma"_s);
-    total_->setStyleSheet(u"font-size: 20px; font-weight: bold; border: none; color: %1;"_s.arg(AppPalette::css(AppPalette::kRed400)));
+    UiEstilo::fuente(total_, 20, QFont::Bold);
     r->addWidget(total_);
     v->addWidget(resumen);
 
-    guardar_ = new QPushButton(u"Registrar Pérdida por Merma"_s, cuerpo);
+    guardar_ = new UiBoton(u"Registrar Pérdida por Merma"_s, UiEstilo::Variante::danger, cuerpo);
     guardar_->setObjectName(u"guardarMerma"_s);
-    guardar_->setProperty("erpAccion", true);
-    guardar_->setProperty("erpPeligro", true);
+    UiEstilo::tamano(guardar_, UiEstilo::Tamano::large);
     connect(guardar_, &QPushButton::clicked, this, [this] { guardarMerma(); });
     v->addWidget(guardar_);
     v->addStretch(1);
@@ -388,5 +387,5 @@ QCoro::Task<> ModalRegistrarMerma::abrirCalculadora() {
     const std::optional<double> actual = est::leerNumero(costo_->text());
     const std::optional<double> v = co_await ErpCalculadoraModal::show(this, actual);
     if (!self || !v) co_return;
-    costo_->setText(QString::number(*v, 'f', 2));
+    costo_->setText(Money::fixed2(*v));
 }

@@ -1,44 +1,46 @@
 #include "presentation/screens/erp/recordatorios/dialogo_calendario_erp.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QTextCharFormat>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
-#include "presentation/screens/erp/erp_modulos_estilo.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_selector_fecha.h"
 
 using namespace Qt::StringLiterals;
-namespace est = erp_modulos_estilo;
 
 DialogoCalendarioErp::DialogoCalendarioErp(QDate inicio, QDate minimo, QDate maximo, QWidget* parent)
     : QDialog(parent) {
     setObjectName(u"DialogoCalendarioErp"_s);
-    setProperty("erpModulo", true);
-    setStyleSheet(est::hoja() + AppPalette::hoja(uR"(
-        QDialog { background: @panelRaised; }
-        QCalendarWidget QWidget { background: @panelRaised; color: @white; alternate-background-color: @panel; }
-        QCalendarWidget QAbstractItemView:enabled { selection-background-color: @brightBlue; selection-color: @white; }
-        QCalendarWidget QAbstractItemView:disabled { color: @slate600; }
-        QCalendarWidget QToolButton { color: @white; background: transparent; font-weight: bold; }
-    )"_s));
+    UiEstilo::temaOscuro(this);
     auto* v = new QVBoxLayout(this);
     calendario_ = new QCalendarWidget(this);
     calendario_->setObjectName(u"calendarioErp"_s);
     calendario_->setLocale(QLocale(u"es_MX"_s));
-    calendario_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    UiSelectorFecha::prepararCalendario(calendario_);
+    // The kit's calendar takes the application's colours; this one lies on a dark dialog.
+    const AppTheme oscuro = AppTheme::dark();
+    QTextCharFormat cabecera = calendario_->headerTextFormat();
+    cabecera.setForeground(oscuro.mutedText);
+    calendario_->setHeaderTextFormat(cabecera);
+    QTextCharFormat finDeSemana;
+    finDeSemana.setForeground(oscuro.text);
+    calendario_->setWeekdayTextFormat(Qt::Saturday, finDeSemana);
+    calendario_->setWeekdayTextFormat(Qt::Sunday, finDeSemana);
     calendario_->setDateRange(minimo, maximo);
     calendario_->setSelectedDate(std::clamp(inicio, minimo, maximo));
     v->addWidget(calendario_);
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);
-    auto* cancelar = new QPushButton(u"Cancelar"_s, this);
-    cancelar->setProperty("erpTexto", true);
-    auto* aceptar = new QPushButton(u"Aceptar"_s, this);
+    auto* cancelar = new UiBoton(u"Cancelar"_s, UiEstilo::Variante::text, this);
+    auto* aceptar = new UiBoton(u"Aceptar"_s, UiEstilo::Variante::primary, this);
     aceptar->setObjectName(u"aceptarCalendario"_s);
-    aceptar->setProperty("erpAccion", true);
     botones->addWidget(cancelar);
     botones->addWidget(aceptar);
     v->addLayout(botones);

@@ -23,6 +23,7 @@
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/pull_to_refresh.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 namespace est = erp_modulos_estilo;
@@ -70,11 +71,11 @@ ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(0);
     auto* titulo = new QLabel(u"Recordatorios y Alertas"_s, barra);
-    titulo->setStyleSheet(u"font-size: 17px; font-weight: bold;"_s);
+    UiEstilo::fuente(titulo, 17, QFont::Bold);
     centro_ = new QPushButton(barra);
     centro_->setObjectName(u"recordatoriosCentro"_s);
     centro_->setProperty("erpTexto", true);
-    centro_->setStyleSheet(u"text-align: left; padding: 0;"_s);
+    UiEstilo::compacto(centro_);
     centro_->setIcon(ErpIconHelper::icon(ErpIcono{0xE06D}, est::suave(), 12));  // chevron-down
     centro_->setLayoutDirection(Qt::RightToLeft);
     centro_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);

@@ -10,16 +10,20 @@
 #include "core/theme/app_icons.h"
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "core/utils/clock.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/erp/erp_recordatorios_provider.h"
-#include "presentation/screens/erp/erp_modulos_estilo.h"
 #include "presentation/screens/erp/recordatorios/dialogo_calendario_erp.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
-namespace est = erp_modulos_estilo;
 
 namespace {
 const QStringList kEtiquetas{u"Mañana"_s, u"En 3 días"_s, u"Próxima semana"_s, u"Elegir en calendario..."_s};
@@ -34,41 +38,47 @@ ModalPosponerRecordatorio::ModalPosponerRecordatorio(AppContainer& c, QString id
     : QDialog(parent), c_(c), idNegocio_(std::move(idNegocio)), r_(std::move(recordatorio)),
       nuevaFecha_(Clock::now().addSecs(24 * 3600)) {
     setObjectName(u"ModalPosponerRecordatorio"_s);
-    setProperty("erpModulo", true);
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(est::hoja() + AppPalette::hoja(u"QDialog[erpModulo=\"true\"] { background: @panelRaised; }"_s));
+    UiEstilo::temaOscuro(this);
     // At most 440 wide, 20 from the window's sides.
     const int ancho = parent ? std::min(440, parent->width() - 40) : 440;
     setMaximumWidth(ancho);
     resize(ancho, 460);
-    auto* v = new QVBoxLayout(this);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    auto* fondo = new UiSuperficie(QColor::fromRgba(AppTheme::kPanelRaised), {}, 0, this);
+    raiz->addWidget(fondo);
+    auto* v = new QVBoxLayout(fondo);
     v->setContentsMargins(20, 20, 20, 20);
     v->setSpacing(10);
     auto* cabeza = new QHBoxLayout;
     auto* titulos = new QVBoxLayout;
     auto* t = new QLabel(u"Posponer Recordatorio"_s, this);
-    t->setStyleSheet(u"font-size: 18px; font-weight: bold;"_s);
+    UiEstilo::fuente(t, AppTokens::kTextTitle, QFont::Bold);
     auto* sub = new QLabel(u"Selecciona una nueva fecha de vencimiento"_s, this);
     sub->setProperty("role", "muted");
     sub->setWordWrap(true);
     titulos->addWidget(t);
     titulos->addWidget(sub);
     cabeza->addLayout(titulos, 1);
-    auto* cerrar = new QPushButton(QString(), this);
-    cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 16));
-    cerrar->setProperty("erpTexto", true);
+    auto* cerrar = new UiBoton(QString(), UiEstilo::Variante::text, this);
+    cerrar->setIcono(AppGlyphs::close());
+    cerrar->setAccessibleName(u"Cerrar"_s);
     connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
     cabeza->addWidget(cerrar, 0, Qt::AlignTop);
     v->addLayout(cabeza);
-    auto* caja = new QLabel(r_.titulo, this);
-    caja->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    caja->setStyleSheet(AppPalette::hoja(u"background: @panel; border-radius: 10px; padding: 10px; font-weight: bold;"_s));
+    auto* caja = new UiSuperficie(QColor::fromRgba(AppTheme::kPanel), {}, 10, this);
+    auto* enCaja = new QVBoxLayout(caja);
+    enCaja->setContentsMargins(10, 10, 10, 10);
+    auto* tituloCaja = new QLabel(r_.titulo, caja);
+    tituloCaja->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    UiEstilo::fuente(tituloCaja, AppTokens::kTextBody, QFont::Bold);
+    enCaja->addWidget(tituloCaja);
     v->addWidget(caja);
-    auto* rapidasTitulo = new QLabel(u"OPCIONES RÁPIDAS"_s, this);
-    rapidasTitulo->setStyleSheet(u"font-weight: bold; font-size: 11px; color: %1;"_s.arg(est::suave().name()));
+    auto* rapidasTitulo = new UiTextoColor(u"OPCIONES RÁPIDAS"_s, QColor::fromRgba(AppPalette::kSlate400), this);
+    UiEstilo::fuente(rapidasTitulo, AppTokens::kTextCaption, QFont::Bold);
     v->addWidget(rapidasTitulo);
     for (int i = 0; i < 4; ++i) {
-        auto* b = new QPushButton(this);
+        auto* b = new UiBoton(QString(), UiEstilo::Variante::secondary, this);
         b->setObjectName(u"opcionPosponer%1"_s.arg(i));
         b->setCheckable(true);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -83,12 +93,10 @@ ModalPosponerRecordatorio::ModalPosponerRecordatorio(AppContainer& c, QString id
     v->addStretch(1);
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);
-    cancelar_ = new QPushButton(u"Cancelar"_s, this);
-    cancelar_->setProperty("erpTexto", true);
+    cancelar_ = new UiBoton(u"Cancelar"_s, UiEstilo::Variante::text, this);
     connect(cancelar_, &QPushButton::clicked, this, &QDialog::reject);
-    confirmar_ = new QPushButton(u"Confirmar"_s, this);
+    confirmar_ = new UiBoton(u"Confirmar"_s, UiEstilo::Variante::primary, this);
     confirmar_->setObjectName(u"confirmarPosponer"_s);
-    confirmar_->setProperty("erpAccion", true);
     connect(confirmar_, &QPushButton::clicked, this, [this] { guardar(); });
     botones->addWidget(cancelar_);
     botones->addWidget(confirmar_);
@@ -121,13 +129,12 @@ void ModalPosponerRecordatorio::pintar() {
     for (int i = 0; i < 4; ++i) {
         const QString fecha = i < 3 ? mx.toString(r[i].date(), u"ddd d MMM"_s)
                                     : mx.toString(nuevaFecha_.date(), u"dddd d 'de' MMMM, yyyy"_s);
-        QPushButton* b = opciones_[i];
-        b->setText(kEtiquetas[i] + (i == sel ? u"   ✓"_s : QString()) + u"\n"_s + fecha);
+        auto* b = static_cast<UiBoton*>(opciones_[i]);
+        b->setText(kEtiquetas[i] + u"\n"_s + fecha);
         b->setChecked(i == sel);
-        b->setStyleSheet(AppPalette::hoja(i == sel ? u"QPushButton { background: @brightBlue/15; color: @brightBlue; border: 1px solid @brightBlue; "
-                                                     "border-radius: 12px; padding: 12px; text-align: left; font-weight: bold; }"_s
-                                                   : u"QPushButton { background: @panel; color: @white; border: 1px solid @slate700; "
-                                                     "border-radius: 12px; padding: 12px; text-align: left; }"_s));
+        // The chosen one: its check and the accent outline.
+        b->setIcono(i == sel ? AppGlyphs::check() : QString());
+        UiEstilo::colorContorno(b, i == sel ? QColor::fromRgba(AppTheme::kBrightBlue) : QColor());
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QVBoxLayout>
 
@@ -17,6 +18,9 @@
 #include "core/theme/app_icons.h"
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/money.h"
 #include "core/utils/clock.h"
 #include "domain/errors/error_text.h"
 #include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
@@ -30,6 +34,11 @@
 #include "presentation/screens/erp/recordatorios/recordatorio_card.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_selector_hora.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 namespace est = erp_modulos_estilo;
@@ -37,8 +46,8 @@ namespace est = erp_modulos_estilo;
 namespace {
 
 QLabel* rotulo(const QString& t, QWidget* p) {
-    auto* l = new QLabel(t, p);
-    l->setStyleSheet(u"font-weight: bold; font-size: 11px; color: %1;"_s.arg(est::suave().name()));
+    auto* l = new UiTextoColor(t, est::suave(), p);
+    UiEstilo::fuente(l, AppTokens::kTextCaption, QFont::Bold);
     return l;
 }
 
@@ -68,9 +77,7 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
                                              std::optional<ErpRecordatorio> recordatorio, QWidget* parent)
     : QDialog(parent), c_(c), idNegocio_(std::move(idNegocio)), original_(std::move(recordatorio)) {
     setObjectName(u"ModalRecordatorioForm"_s);
-    setProperty("erpModulo", true);
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(est::hoja() + AppPalette::hoja(u"QDialog[erpModulo=\"true\"] { background: @panelRaised; }"_s));
+    UiEstilo::temaOscuro(this);
     // At most 520 wide, 20 from the window's sides.
     const int ancho = parent ? std::min(520, parent->width() - 40) : 520;
     setMaximumWidth(ancho);
@@ -80,9 +87,10 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* cuerpo = new QWidget(scroll);
+    scroll->setFrameShape(QFrame::NoFrame);
+    UiEstilo::propiedad(scroll->verticalScrollBar(), "thin", true);
+    auto* cuerpo = new UiSuperficie(QColor::fromRgba(AppTheme::kPanelRaised), {}, 0, scroll);
     cuerpo->setObjectName(u"erpModuloCuerpo"_s);
-    cuerpo->setStyleSheet(AppPalette::hoja(u"QWidget#erpModuloCuerpo { background: @panelRaised; }"_s));
     scroll->setWidget(cuerpo);
     raiz->addWidget(scroll);
     auto* v = new QVBoxLayout(cuerpo);
@@ -93,15 +101,15 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
     auto* cabeza = new QHBoxLayout;
     auto* titulos = new QVBoxLayout;
     auto* t = new QLabel(edicion ? u"Editar Recordatorio"_s : u"Nuevo Recordatorio"_s, cuerpo);
-    t->setStyleSheet(u"font-size: 18px; font-weight: bold;"_s);
+    UiEstilo::fuente(t, AppTokens::kTextTitle, QFont::Bold);
     auto* sub = new QLabel(u"Alertas financieras, trámites y vencimientos"_s, cuerpo);
     sub->setProperty("role", "muted");
     titulos->addWidget(t);
     titulos->addWidget(sub);
     cabeza->addLayout(titulos, 1);
-    auto* cerrar = new QPushButton(QString(), cuerpo);
-    cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 16));
-    cerrar->setProperty("erpTexto", true);
+    auto* cerrar = new UiBoton(QString(), UiEstilo::Variante::text, cuerpo);
+    cerrar->setIcono(AppGlyphs::close());
+    cerrar->setAccessibleName(u"Cerrar"_s);
     connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
     cabeza->addWidget(cerrar, 0, Qt::AlignTop);
     v->addLayout(cabeza);
@@ -111,8 +119,8 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
     titulo_->setObjectName(u"tituloRecordatorio"_s);
     titulo_->setPlaceholderText(u"Ej. Declaración mensual SAT, Pago luz CFE, Renta local"_s);
     v->addWidget(titulo_);
-    errorTitulo_ = new QLabel(u"El título es obligatorio"_s, cuerpo);
-    errorTitulo_->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(AppPalette::css(AppPalette::kRed400)));
+    errorTitulo_ = new UiTextoColor(u"El título es obligatorio"_s, QColor::fromRgba(AppPalette::kRed400), cuerpo);
+    UiEstilo::fuente(errorTitulo_, AppTokens::kTextCaption);
     errorTitulo_->hide();
     v->addWidget(errorTitulo_);
 
@@ -154,27 +162,28 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
     auto* gFecha = new QGridLayout;
     gFecha->addWidget(rotulo(u"FECHA LÍMITE *"_s, cuerpo), 0, 0);
     gFecha->addWidget(rotulo(u"HORA (OPCIONAL)"_s, cuerpo), 0, 1);
-    fecha_ = new QPushButton(cuerpo);
-    fecha_->setObjectName(u"fechaRecordatorio"_s);
-    fecha_->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panel; color: @white; border: 1px solid @slate700; "
-                                           "border-radius: 12px; padding: 10px; text-align: left; }"_s));
+    auto* fecha = new UiBoton(QString(), UiEstilo::Variante::secondary, cuerpo);
+    fecha->setObjectName(u"fechaRecordatorio"_s);
+    fecha->setIcono(AppGlyphs::calendar());
+    fecha_ = fecha;
     connect(fecha_, &QPushButton::clicked, this, [this] { seleccionarFecha(); });
     gFecha->addWidget(fecha_, 1, 0);
     auto* cajaHora = new QHBoxLayout;
-    horaVacia_ = new QPushButton(u"Todo el día"_s, cuerpo);
-    horaVacia_->setObjectName(u"horaRecordatorio"_s);
-    horaVacia_->setStyleSheet(fecha_->styleSheet() + AppPalette::hoja(u"QPushButton { color: @slate400; }"_s));
+    auto* horaVacia = new UiBoton(u"Todo el día"_s, UiEstilo::Variante::secondary, cuerpo);
+    horaVacia->setObjectName(u"horaRecordatorio"_s);
+    horaVacia->setIcono(AppGlyphs::clock());
+    horaVacia_ = horaVacia;
     connect(horaVacia_, &QPushButton::clicked, this, [this] { setHora(QTime(12, 0)); });
-    horaEdit_ = new QTimeEdit(cuerpo);
+    horaEdit_ = new UiSelectorHora(QTime(12, 0), cuerpo, 1);
     horaEdit_->setObjectName(u"horaEdit"_s);
-    horaEdit_->setDisplayFormat(u"HH:mm"_s);
     connect(horaEdit_, &QTimeEdit::timeChanged, this, [this](QTime t) {
         if (hora_) hora_ = t;
     });
-    borrarHora_ = new QPushButton(QString(), cuerpo);
-    borrarHora_->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 14));
+    auto* borrarHora = new UiBoton(QString(), UiEstilo::Variante::text, cuerpo);
+    borrarHora->setIcono(AppGlyphs::close());
+    borrarHora->setAccessibleName(u"Quitar hora"_s);
+    borrarHora_ = borrarHora;
     borrarHora_->setObjectName(u"borrarHora"_s);
-    borrarHora_->setProperty("erpTexto", true);
     borrarHora_->setToolTip(u"Quitar hora"_s);
     connect(borrarHora_, &QPushButton::clicked, this, [this] { setHora(std::nullopt); });
     cajaHora->addWidget(horaVacia_, 1);
@@ -234,12 +243,10 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
 
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);
-    cancelar_ = new QPushButton(u"Cancelar"_s, cuerpo);
-    cancelar_->setProperty("erpTexto", true);
+    cancelar_ = new UiBoton(u"Cancelar"_s, UiEstilo::Variante::text, cuerpo);
     connect(cancelar_, &QPushButton::clicked, this, &QDialog::reject);
-    guardar_ = new QPushButton(edicion ? u"Guardar Cambios"_s : u"Crear Recordatorio"_s, cuerpo);
+    guardar_ = new UiBoton(edicion ? u"Guardar Cambios"_s : u"Crear Recordatorio"_s, UiEstilo::Variante::primary, cuerpo);
     guardar_->setObjectName(u"guardarRecordatorio"_s);
-    guardar_->setProperty("erpAccion", true);
     connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
     botones->addWidget(cancelar_);
     botones->addWidget(guardar_);
@@ -249,7 +256,7 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
     if (original_) {
         titulo_->setText(original_->titulo);
         if (original_->montoSugerido && *original_->montoSugerido > 0)
-            monto_->setText(QString::number(*original_->montoSugerido, 'f', 2));
+            monto_->setText(Money::fixed2(*original_->montoSugerido));
         notas_->setPlainText(original_->descripcion.value_or(QString()));
         tipo_ = original_->tipo.isEmpty() ? u"servicio"_s : original_->tipo;
         prioridad_ = original_->prioridad.isEmpty() ? u"media"_s : original_->prioridad;
@@ -376,5 +383,5 @@ QCoro::Task<> ModalRecordatorioForm::abrirCalculadora() {
     const std::optional<double> actual = est::leerNumero(monto_->text().trimmed());
     const std::optional<double> v = co_await ErpCalculadoraModal::show(this, actual);
     if (!self || !v || *v <= 0) co_return;
-    monto_->setText(QString::number(*v, 'f', 2));
+    monto_->setText(Money::fixed2(*v));
 }

@@ -8,7 +8,11 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/erp/erp_recordatorios_provider.h"
 #include "presentation/screens/erp/erp_modulos_estilo.h"
@@ -17,6 +21,9 @@
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 namespace est = erp_modulos_estilo;
@@ -24,19 +31,17 @@ namespace est = erp_modulos_estilo;
 namespace {
 
 QString fecha(const QDateTime& d) { return QLocale(u"es_MX"_s).toString(d.date(), u"dd MMM yyyy"_s); }
-QString dias(int n) { return QString::number(n) + (n == 1 ? u" día"_s : u" días"_s); }
+QString dias(int n) { return Formato::conteo(n, u"día"_s); }
 
 QWidget* metaChip(char32_t icono, const QColor& color, const QString& texto, QWidget* parent) {
-    auto* w = new QFrame(parent);
+    auto* w = new UiSuperficie(AppTheme::withAlpha(color.rgba(), 0.14), {}, AppTokens::kRadiusS, parent);
     w->setObjectName(u"metaChip"_s);
-    w->setStyleSheet(u"QFrame#metaChip { background: %1; border-radius: 8px; }"_s.arg(
-        AppTheme::css(AppTheme::withAlpha(color.rgba(), 0.14))));
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(8, 2, 8, 2);
     h->setSpacing(4);
     h->addWidget(est::icono(icono, color, 12, w));
-    auto* l = new QLabel(texto, w);
-    l->setStyleSheet(u"color: %1; font-size: 11px;"_s.arg(color.name(QColor::HexArgb)));
+    auto* l = new UiTextoColor(texto, color, w);
+    UiEstilo::fuente(l, AppTokens::kTextCaption);
     h->addWidget(l);
     return w;
 }
@@ -79,14 +84,13 @@ QString RecordatorioCard::textoVencimiento(const ErpRecordatorio& r) {
 }
 
 RecordatorioCard::RecordatorioCard(ErpRecordatorio recordatorio, AppContainer& c, QWidget* parent)
-    : QFrame(parent), r_(std::move(recordatorio)), c_(c) {
+    : UiSuperficie({}, {}, AppTokens::kRadiusL - 4, parent), r_(std::move(recordatorio)), c_(c) {
     setObjectName(u"recordatorioCard"_s);
     const QColor rojo = QColor::fromRgba(AppPalette::kRed500), ambar = QColor::fromRgba(AppPalette::kAmber500);
     QColor bordeColor = est::borde();
     if (!r_.esCompletado() && r_.estaVencido()) bordeColor = AppTheme::withAlpha(AppPalette::kRed500, 0.6);
     else if (!r_.esCompletado() && r_.venceHoy()) bordeColor = AppTheme::withAlpha(AppPalette::kAmber500, 0.7);
-    setStyleSheet(u"QFrame#recordatorioCard { background: %1; border: 1px solid %2; border-radius: 16px; }"_s.arg(
-        AppTheme::css(est::tarjeta()), AppTheme::css(bordeColor)));
+    setColores(est::tarjeta(), bordeColor);
     const QColor acento = colorTipo(r_.tipo);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(14, 12, 10, 12);
@@ -94,22 +98,25 @@ RecordatorioCard::RecordatorioCard(ErpRecordatorio recordatorio, AppContainer& c
 
     auto* cabeza = new QHBoxLayout;
     cabeza->addWidget(est::mosaico(iconoTipo(r_.tipo), acento, 40, this), 0, Qt::AlignTop);
-    auto* titulo = new QLabel(this);
+    auto* titulo = new UiTextoColor(r_.titulo, r_.esCompletado() ? est::suave() : est::texto(), this);
     titulo->setObjectName(u"recordatorioTitulo"_s);
-    titulo->setText(r_.titulo);
     titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    titulo->setStyleSheet(r_.esCompletado() ? u"font-weight: bold; font-size: 14px; color: %1; text-decoration: line-through;"_s.arg(est::suave().name())
-                                            : u"font-weight: bold; font-size: 14px;"_s);
+    QFont fuenteTitulo = AppTheme::current().font(AppTokens::kTextBody, QFont::Bold);
+    fuenteTitulo.setStrikeOut(r_.esCompletado());
+    titulo->setFont(fuenteTitulo);
     cabeza->addWidget(titulo, 1);
     QString prioridad = u"BAJA"_s;
     QColor colorPrioridad = QColor::fromRgba(AppPalette::kSlate400);
     if (r_.prioridad == u"alta"_s) prioridad = u"URGENTE"_s, colorPrioridad = rojo;
     else if (r_.prioridad == u"media"_s) prioridad = u"MEDIA"_s, colorPrioridad = ambar;
-    auto* insignia = new QLabel(prioridad, this);
+    auto* marcoPrioridad = new UiSuperficie({}, colorPrioridad, 6, this);
+    auto* enMarco = new QHBoxLayout(marcoPrioridad);
+    enMarco->setContentsMargins(6, 1, 6, 1);
+    auto* insignia = new UiTextoColor(prioridad, colorPrioridad, marcoPrioridad);
     insignia->setObjectName(u"recordatorioPrioridad"_s);
-    insignia->setStyleSheet(u"color: %1; border: 1px solid %1; border-radius: 6px; padding: 1px 6px; font-size: 10px; font-weight: bold;"_s
-                                .arg(colorPrioridad.name()));
-    cabeza->addWidget(insignia, 0, Qt::AlignTop);
+    UiEstilo::fuente(insignia, 10, QFont::Bold);
+    enMarco->addWidget(insignia);
+    cabeza->addWidget(marcoPrioridad, 0, Qt::AlignTop);
     menu_ = new QPushButton(this);
     menu_->setObjectName(u"recordatorioMenu"_s);
     menu_->setProperty("erpTexto", true);
@@ -137,9 +144,8 @@ RecordatorioCard::RecordatorioCard(ErpRecordatorio recordatorio, AppContainer& c
         notas->setMaximumHeight(notas->fontMetrics().lineSpacing() * 2 + 2);
         v->addWidget(notas);
     }
-    auto* linea = new QFrame(this);
+    auto* linea = new UiSuperficie(est::borde(), {}, 0, this);
     linea->setFixedHeight(1);
-    linea->setStyleSheet(u"background: %1; border: none;"_s.arg(est::borde().name()));
     v->addWidget(linea);
 
     auto* pie = new QHBoxLayout;
@@ -150,41 +156,41 @@ RecordatorioCard::RecordatorioCard(ErpRecordatorio recordatorio, AppContainer& c
     else if (d <= 3) colorVence = ambar;
     const QColor verde = QColor::fromRgba(AppPalette::kEmerald500);
     pie->addWidget(est::icono(r_.esCompletado() ? 0xE06C : 0xE304, r_.esCompletado() ? verde : colorVence, 14, this));
-    auto* vence = new QLabel(textoVencimiento(r_), this);
+    auto* vence = new UiTextoColor(textoVencimiento(r_), colorVence, this);
     vence->setObjectName(u"recordatorioVence"_s);
     vence->setWordWrap(true);
     vence->setMinimumWidth(60);
     vence->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    vence->setStyleSheet(u"color: %1; font-weight: %2;"_s.arg(colorVence.name(), !r_.esCompletado() && d <= 0 ? u"bold"_s : u"500"_s));
+    UiEstilo::fuente(vence, AppTokens::kTextBody, !r_.esCompletado() && d <= 0 ? QFont::Bold : QFont::Medium);
     pie->addWidget(vence, 1);
     if (r_.montoSugerido && *r_.montoSugerido > 0) {
         auto* col = new QVBoxLayout;
         col->setSpacing(0);
-        auto* cap = new QLabel(u"Monto estimado"_s, this);
-        cap->setProperty("role", "muted");
-        cap->setStyleSheet(u"font-size: 10px;"_s);
+        auto* cap = new UiTextoColor(u"Monto estimado"_s, est::suave(), this);
+        UiEstilo::fuente(cap, 10);
         cap->setAlignment(Qt::AlignRight);
         auto* monto = new QLabel(est::dinero(*r_.montoSugerido), this);
         monto->setObjectName(u"recordatorioMonto"_s);
-        monto->setStyleSheet(u"font-weight: bold;"_s);
+        UiEstilo::fuente(monto, AppTokens::kTextBody, QFont::Bold);
         monto->setAlignment(Qt::AlignRight);
         col->addWidget(cap);
         col->addWidget(monto);
         pie->addLayout(col);
     }
     if (r_.esPendiente()) {
-        resolver_ = new QPushButton(u"Resolver"_s, this);
-        resolver_->setObjectName(u"recordatorioResolver"_s);
-        resolver_->setIcon(ErpIconHelper::icon(ErpIcono{0xE06C}, est::texto(), 14));
-        resolver_->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 10px; padding: 6px 12px; font-weight: bold; }"
-                                 "QPushButton:disabled { background: %2; }"_s.arg(verde.name(), AppPalette::css(AppPalette::kSlate600)));
+        auto* botonResolver = new UiBoton(u"Resolver"_s, UiEstilo::Variante::success, this);
+        botonResolver->setObjectName(u"recordatorioResolver"_s);
+        botonResolver->setIcono(AppGlyphs::check());
+        UiEstilo::tamano(botonResolver, UiEstilo::Tamano::small);
+        UiEstilo::colorRelleno(botonResolver, verde);
+        resolver_ = botonResolver;
         connect(resolver_, &QPushButton::clicked, this, [this] { resolver(); });
         pie->addWidget(resolver_);
     } else {
-        auto* hecho = new QLabel(u"Resuelto"_s, this);
+        auto* hecho = new UiTextoColor(u"Resuelto"_s, verde, this);
         hecho->setObjectName(u"recordatorioResuelto"_s);
-        hecho->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 4px 10px; font-weight: bold;"_s.arg(
-            verde.name(), AppTheme::css(AppTheme::withAlpha(AppPalette::kEmerald500, 0.14))));
+        hecho->setFondo(0.14);
+        UiEstilo::fuente(hecho, AppTokens::kTextBody, QFont::Bold);
         pie->addWidget(hecho);
     }
     v->addLayout(pie);

@@ -2,7 +2,7 @@
 // One reminder: type, title and priority, its links, notes, the due badge, the
 // estimated amount and "Resolver"; its menu postpones, edits or deletes it.
 
-#include <QtWidgets/QFrame>
+#include "presentation/widgets/ui/ui_superficie.h"
 
 #include <QCoro/QCoroTask>
 
@@ -11,7 +11,7 @@
 class AppContainer;
 class QPushButton;
 
-class RecordatorioCard : public QFrame {
+class RecordatorioCard : public UiSuperficie {
     Q_OBJECT
 public:
     RecordatorioCard(ErpRecordatorio recordatorio, AppContainer& c, QWidget* parent = nullptr);

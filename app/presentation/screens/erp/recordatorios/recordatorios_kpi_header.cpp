@@ -5,9 +5,15 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/providers/erp/erp_recordatorios_provider.h"
 #include "presentation/screens/erp/erp_modulos_estilo.h"
 #include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 namespace est = erp_modulos_estilo;
@@ -19,22 +25,23 @@ RecordatoriosKpiHeader::RecordatoriosKpiHeader(ErpRecordatoriosProvider& recorda
     v->setContentsMargins(16, 14, 16, 14);
     v->setSpacing(8);
     auto* fila = new QHBoxLayout;
-    auto* titulo = new QLabel(u"ALERTAS Y VENCIMIENTOS PENDIENTES"_s, this);
-    titulo->setStyleSheet(u"font-size: 11px; font-weight: bold; color: %1;"_s.arg(est::suave().name()));
+    auto* titulo = new UiTextoColor(u"ALERTAS Y VENCIMIENTOS PENDIENTES"_s, est::suave(), this);
+    UiEstilo::fuente(titulo, AppTokens::kTextCaption, QFont::Bold);
     titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     fila->addWidget(titulo, 1);
-    tareas_ = new QLabel(this);
-    tareas_->setObjectName(u"recordatoriosTareas"_s);
-    tareas_->setStyleSheet(AppPalette::hoja(u"color: @brightBlue; background: @brightBlue/15; border-radius: 8px; padding: 2px 8px; font-weight: bold;"_s));
+    auto* tareas = new UiTextoColor(QString(), QColor::fromRgba(AppTheme::kBrightBlue), this);
+    tareas->setObjectName(u"recordatoriosTareas"_s);
+    tareas->setFondo(0.15);
+    UiEstilo::fuente(tareas, AppTokens::kTextLabel, QFont::Bold);
+    tareas_ = tareas;
     fila->addWidget(tareas_);
     v->addLayout(fila);
     total_ = new QLabel(this);
     total_->setObjectName(u"recordatoriosTotal"_s);
     total_->setTextFormat(Qt::RichText);
     v->addWidget(total_);
-    auto* linea = new QFrame(this);
+    auto* linea = new UiSuperficie(est::borde(), {}, 0, this);
     linea->setFixedHeight(1);
-    linea->setStyleSheet(u"background: %1; border: none;"_s.arg(est::borde().name()));
     v->addWidget(linea);
     auto* indicadores = new QHBoxLayout;
     indicadores->setSpacing(8);
@@ -48,22 +55,22 @@ RecordatoriosKpiHeader::RecordatoriosKpiHeader(ErpRecordatoriosProvider& recorda
 }
 
 RecordatoriosKpiHeader::Indicador RecordatoriosKpiHeader::indicador(char32_t glifo, QRgb color, const QString& etiqueta) {
-    auto* marco = new QFrame(this);
+    auto* marco = new UiSuperficie(est::fondo(), est::borde(), AppTokens::kRadiusM, this);
     marco->setObjectName(u"indicador"_s);
     auto* v = new QVBoxLayout(marco);
     v->setContentsMargins(8, 8, 8, 8);
     v->setSpacing(2);
     auto* fila = new QHBoxLayout;
-    auto* icono = new QLabel(marco);
-    auto* numero = new QLabel(marco);
+    auto* icono = new UiIcono(ErpIcono{glifo}.texto(), 16, marco);
+    auto* numero = new UiTextoColor(QString(), est::texto(), marco);
     numero->setObjectName(u"indicadorNumero"_s);
+    UiEstilo::fuente(numero, AppTokens::kTextTitle, QFont::Bold);
     fila->addWidget(icono);
     fila->addWidget(numero);
     fila->addStretch(1);
     v->addLayout(fila);
-    auto* nombre = new QLabel(etiqueta, marco);
-    nombre->setProperty("role", "muted");
-    nombre->setStyleSheet(u"font-size: 11px;"_s);
+    auto* nombre = new UiTextoColor(etiqueta, est::suave(), marco);
+    UiEstilo::fuente(nombre, AppTokens::kTextCaption);
     v->addWidget(nombre);
     return {marco, icono, numero, glifo, color};
 }
@@ -71,13 +78,11 @@ RecordatoriosKpiHeader::Indicador RecordatoriosKpiHeader::indicador(char32_t gli
 void RecordatoriosKpiHeader::pintar(Indicador& i, int n) {
     const bool activo = n > 0;
     const QColor color = activo ? QColor::fromRgba(i.color) : est::suave();
-    i.icono->setPixmap(ErpIconHelper::pixmap(ErpIcono{i.glifo}, color, 16, devicePixelRatioF()));
+    i.icono->setColor(color);
     i.numero->setText(QString::number(n));
-    i.numero->setStyleSheet(u"font-size: 18px; font-weight: bold; color: %1;"_s.arg(activo ? color.name() : est::texto().name()));
-    i.marco->setStyleSheet(activo ? u"QFrame#indicador { background: %1; border: 1px solid %2; border-radius: 12px; }"_s.arg(
-                                        AppTheme::css(AppTheme::withAlpha(i.color, 0.12)), AppTheme::css(AppTheme::withAlpha(i.color, 0.5)))
-                                  : u"QFrame#indicador { background: %1; border: 1px solid %2; border-radius: 12px; }"_s.arg(
-                                        AppTheme::css(est::fondo()), AppTheme::css(est::borde())));
+    i.numero->setColor(activo ? color : est::texto());
+    if (activo) i.marco->setColores(AppTheme::withAlpha(i.color, 0.12), AppTheme::withAlpha(i.color, 0.5));
+    else i.marco->setColores(est::fondo(), est::borde());
 }
 
 void RecordatoriosKpiHeader::render() {

@@ -6,6 +6,9 @@
 
 class ErpRecordatoriosProvider;
 class QLabel;
+class UiIcono;
+class UiSuperficie;
+class UiTextoColor;
 
 class RecordatoriosKpiHeader : public QFrame {
     Q_OBJECT
@@ -18,9 +21,9 @@ public:
 
 private:
     struct Indicador {
-        QFrame* marco;
-        QLabel* icono;
-        QLabel* numero;
+        UiSuperficie* marco;
+        UiIcono* icono;
+        UiTextoColor* numero;
         char32_t glifo;
         QRgb color;
     };
