@@ -1,12 +1,12 @@
 #pragma once
 // What the staff owe: the portfolio total, how many have a balance, loans and consumption.
 
-#include <QtWidgets/QFrame>
+#include "presentation/widgets/ui/ui_superficie.h"
 
 class CreditosProvider;
 class QLabel;
 
-class CreditosKpiHeader : public QFrame {
+class CreditosKpiHeader : public UiSuperficie {
     Q_OBJECT
 public:
     explicit CreditosKpiHeader(CreditosProvider& creditos, QWidget* parent = nullptr);

@@ -10,6 +10,10 @@
 
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "core/utils/money.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -21,21 +25,33 @@
 #include "presentation/widgets/app_bar_volver.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/pull_to_refresh.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-QLabel* texto(const QString& t, const QString& estilo, QWidget* parent) {
-    auto* l = new QLabel(t, parent);
+QColor c(QRgb rgb) { return QColor::fromRgba(rgb); }
+QLabel* texto(const QString& t, QRgb color, int px, int peso, QWidget* parent) {
+    auto* l = new UiTextoColor(t, c(color), parent);
     l->setWordWrap(true);
-    l->setStyleSheet(AppPalette::hoja(u"QLabel{"_s + estilo + u"}"_s));
+    UiEstilo::fuente(l, px, peso);
     return l;
 }
-QFrame* tarjeta(QWidget* parent) {
-    auto* f = new QFrame(parent);
+// A text on a faint box.
+QWidget* enCaja(QLabel* l, QRgb fondo, QRgb borde, int relleno, QWidget* parent) {
+    auto* caja = new UiSuperficie(c(fondo), borde ? c(borde) : QColor(), relleno > 10 ? 12 : 8, parent);
+    auto* v = new QVBoxLayout(caja);
+    v->setContentsMargins(relleno, relleno, relleno, relleno);
+    l->setParent(caja);
+    v->addWidget(l);
+    return caja;
+}
+UiSuperficie* tarjeta(QWidget* parent) {
+    auto* f = new UiSuperficie(c(AppPalette::kWhite), c(AppPalette::kSlate200), 14, parent);
     f->setObjectName(u"tarjetaCredito"_s);
-    f->setStyleSheet(AppPalette::hoja(u"#tarjetaCredito{background:@white;border:1px solid @slate200;border-radius:14px;}"
-                                      "#tarjetaCredito QLabel{background:transparent;}"_s));
     return f;
 }
 }  // namespace
@@ -95,14 +111,14 @@ void ErpCreditoDetalleScreen::render() {
     cl->setContentsMargins(16, 14, 16, 14);
     auto* fila = new QHBoxLayout;
     auto* nombres = new QVBoxLayout;
-    nombres->addWidget(texto(e.nombre, u"font-size:18px;font-weight:700;color:@gray900;"_s, cab));
+    nombres->addWidget(texto(e.nombre, AppPalette::kGray900, AppTokens::kTextTitle, QFont::Bold, cab));
     QString puesto = u"Puesto: "_s + e.rol.value_or(u"Staff"_s).toUpper();
     if (e.telefono) puesto += u" · Tel: "_s + *e.telefono;
-    nombres->addWidget(texto(puesto, u"color:@slate500;"_s, cab));
+    nombres->addWidget(texto(puesto, AppPalette::kSlate500, AppTokens::kTextBody, QFont::Normal, cab));
     fila->addLayout(nombres, 1);
-    auto* nuevo = new QPushButton(u"Nuevo Movimiento"_s, cab);
+    auto* nuevo = new UiBoton(u"Nuevo Movimiento"_s, UiEstilo::Variante::primary, cab);
     nuevo->setObjectName(u"nuevoMovimiento"_s);
-    nuevo->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@primary;color:@white;border:none;border-radius:10px;padding:8px 14px;font-weight:700;}"_s));
+    UiEstilo::tamano(nuevo, UiEstilo::Tamano::small);
     connect(nuevo, &QPushButton::clicked, this, [this] {
         ModalMovimientoEmpleado::show(this, {c_.get<CreditosProvider>(), c_.get<ErpProvider>(), c_.get<CortesCajaProvider>(),
                                              c_.get<ProfileProvider>()},
@@ -111,46 +127,53 @@ void ErpCreditoDetalleScreen::render() {
     fila->addWidget(nuevo, 0, Qt::AlignTop);
     cl->addLayout(fila);
     const bool deuda = e.tieneDeuda();
-    cl->addWidget(texto(u"Saldo Deudor Actual"_s, u"color:@slate500;font-size:12px;"_s, cab));
-    auto* saldo = texto(Money::formatGrouped(std::max(0.0, e.saldo())),
-                        deuda ? u"font-size:26px;font-weight:800;color:@danger;"_s : u"font-size:26px;font-weight:800;color:@success;"_s, cab);
+    cl->addWidget(texto(u"Saldo Deudor Actual"_s, AppPalette::kSlate500, 12, QFont::Normal, cab));
+    auto* saldo = texto(Formato::dinero(std::max(0.0, e.saldo())), deuda ? AppTheme::kDanger : AppTheme::kSuccess, 26, QFont::ExtraBold, cab);
     saldo->setObjectName(u"saldo"_s);
     cl->addWidget(saldo);
     auto* badges = new QHBoxLayout;
-    auto badge = [&](const QString& etq, double v, const QString& color) {
-        badges->addWidget(texto(u"<small>%1</small><br><b style='color:%2'>%3</b>"_s.arg(etq, AppPalette::hoja(color),
-                                                                                        Money::formatGrouped(v)),
-                                u"background:@slate50;border-radius:8px;padding:6px;"_s, cab), 1);
+    auto badge = [&](const QString& etq, double v, QRgb color) {
+        QLabel* l = texto(u"<small>%1</small><br><b style='color:%2'>%3</b>"_s.arg(etq, c(color).name(), Formato::dinero(v)),
+                          AppPalette::kGray900, AppTokens::kTextBody, QFont::Normal, cab);
+        badges->addWidget(enCaja(l, AppPalette::kSlate50, 0, 6, cab), 1);
     };
-    badge(u"Préstamos"_s, e.totalPrestamos(), u"@amber700"_s);
-    badge(u"Consumos"_s, e.totalConsumos(), u"@primary"_s);
-    badge(u"Abonado"_s, e.totalAbonos, u"@success"_s);
+    badge(u"Préstamos"_s, e.totalPrestamos(), AppPalette::kAmber700);
+    badge(u"Consumos"_s, e.totalConsumos(), AppTheme::kPrimaryBlue);
+    badge(u"Abonado"_s, e.totalAbonos, AppTheme::kSuccess);
     cl->addLayout(badges);
     col->addWidget(cab);
-    col->addWidget(texto(u"Historial de Movimientos (%1)"_s.arg(e.movimientos.size()),
-                         u"color:@slate500;font-weight:700;"_s, contenido_));
+    col->addWidget(texto(u"Historial de Movimientos (%1)"_s.arg(e.movimientos.size()), AppPalette::kSlate500, AppTokens::kTextBody,
+                         QFont::Bold, contenido_));
     if (e.movimientos.isEmpty())
-        col->addWidget(texto(u"No hay movimientos registrados para este colaborador."_s,
-                             u"color:@slate500;background:@slate50;border:1px dashed @slate300;border-radius:12px;padding:18px;"_s,
-                             contenido_));
+        col->addWidget(enCaja(texto(u"No hay movimientos registrados para este colaborador."_s, AppPalette::kSlate500,
+                                    AppTokens::kTextBody, QFont::Normal, contenido_),
+                              AppPalette::kSlate50, AppPalette::kSlate300, 18, contenido_));
     for (const CreditoEmpleado& m : e.movimientos) {
-        QFrame* f = tarjeta(contenido_);
+        UiSuperficie* f = tarjeta(contenido_);
         f->setObjectName(u"tarjetaCredito"_s);
         auto* fl = new QHBoxLayout(f);
         fl->setContentsMargins(12, 10, 12, 10);
         auto* tx = new QVBoxLayout;
-        tx->addWidget(texto(etiquetaSubtipo(m.subtipo) + u" · "_s + QLocale().toString(m.fecha, u"dd/MM/yyyy hh:mm a"_s), u"color:@slate500;font-size:12px;"_s, f));
-        tx->addWidget(texto(m.concepto, u"color:@gray900;font-weight:600;"_s, f));
-        if (m.notas && !m.notas->isEmpty()) tx->addWidget(texto(*m.notas, u"color:@slate500;font-style:italic;"_s, f));
+        tx->addWidget(texto(etiquetaSubtipo(m.subtipo) + u" · "_s + Formato::fechaHora(m.fecha), AppPalette::kSlate500, 12, QFont::Normal, f));
+        tx->addWidget(texto(m.concepto, AppPalette::kGray900, AppTokens::kTextBody, QFont::DemiBold, f));
+        if (m.notas && !m.notas->isEmpty()) {
+            QLabel* notas = texto(*m.notas, AppPalette::kSlate500, AppTokens::kTextBody, QFont::Normal, f);
+            QFont cursiva = notas->font();
+            cursiva.setItalic(true);
+            notas->setFont(cursiva);
+            tx->addWidget(notas);
+        }
         fl->addLayout(tx, 1);
-        fl->addWidget(texto((m.esCargo() ? u"+ "_s : u"- "_s) + Money::formatGrouped(m.monto),
-                            m.esCargo() ? u"color:@amber700;font-weight:800;"_s : u"color:@success;font-weight:800;"_s, f));
-        auto* borrar = new QToolButton(f);
+        fl->addWidget(texto((m.esCargo() ? u"+ "_s : u"- "_s) + Formato::dinero(m.monto), m.esCargo() ? AppPalette::kAmber700 : AppTheme::kSuccess,
+                            AppTokens::kTextBody, QFont::ExtraBold, f));
+        auto* borrar = new UiBoton(QString(), UiEstilo::Variante::text, f);
         borrar->setObjectName(u"eliminarMovimiento"_s);
-        borrar->setText(u"🗑"_s);
+        borrar->setIcono(AppGlyphs::trash());
         borrar->setToolTip(u"Eliminar movimiento"_s);
-        borrar->setStyleSheet(AppPalette::hoja(u"QToolButton{border:none;color:@danger;}"_s));
-        connect(borrar, &QToolButton::clicked, this, [this, m] { confirmarEliminar(m); });
+        borrar->setAccessibleName(u"Eliminar movimiento"_s);
+        UiEstilo::tono(borrar, UiEstilo::Tono::danger);
+        UiEstilo::compacto(borrar);
+        connect(borrar, &QPushButton::clicked, this, [this, m] { confirmarEliminar(m); });
         fl->addWidget(borrar);
         col->addWidget(f);
     }

@@ -28,6 +28,8 @@
 #include "presentation/widgets/app_bar_volver.h"
 #include "presentation/screens/erp/erp_formulario.h"
 #include "presentation/widgets/pull_to_refresh.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -43,13 +45,14 @@ ErpCreditosScreen::ErpCreditosScreen(AppContainer& container, QWidget* parent) :
         if (Navigator* nav = Navigator::navigatorKey(); nav && nav->canPop()) nav->popPage(this);
     }, this);
     barra->columna()->setContentsMargins(8, 8, 12, 8);
-    auto* recargarB = new QToolButton(barra);
+    auto* recargarB = new UiBoton(QString(), UiEstilo::Variante::text, barra);
     recargarB->setObjectName(u"actualizar"_s);
-    recargarB->setIcon(AppIcons::icon(AppGlyphs::refresh(), QColor(AppPalette::kGray700), 20));
+    recargarB->setIcono(AppGlyphs::refresh());
     recargarB->setToolTip(u"Actualizar Cartera"_s);
+    recargarB->setAccessibleName(u"Actualizar Cartera"_s);
+    UiEstilo::compacto(recargarB);
     recargarB->setFixedSize(40, 40);
-    recargarB->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
-    connect(recargarB, &QToolButton::clicked, this, &ErpCreditosScreen::recargar);
+    connect(recargarB, &QPushButton::clicked, this, &ErpCreditosScreen::recargar);
     barra->fila()->addWidget(recargarB);
     barra->fila()->insertWidget(1, ErpFormulario::botonMenuErp(this));
     raiz->addWidget(barra);
@@ -91,10 +94,12 @@ ErpCreditosScreen::ErpCreditosScreen(AppContainer& container, QWidget* parent) :
         if (!id.isEmpty()) co_await creditos.cargarCartera(id);
     });
 
-    nuevo_ = new QPushButton(u"+  Nuevo Movimiento"_s, this);
-    nuevo_->setObjectName(u"nuevoMovimiento"_s);
-    nuevo_->setStyleSheet(AppPalette::hoja(u"QPushButton{border-radius:24px;padding:12px 20px;background:@primary;"
-                                           "color:@white;font-weight:700;border:none;}"_s));
+    auto* nuevo = new UiBoton(u"Nuevo Movimiento"_s, UiEstilo::Variante::primary, this);
+    nuevo->setObjectName(u"nuevoMovimiento"_s);
+    nuevo->setIcono(AppGlyphs::plus());
+    UiEstilo::tamano(nuevo, UiEstilo::Tamano::large);
+    UiEstilo::elevar(nuevo, 2);
+    nuevo_ = nuevo;
     connect(nuevo_, &QPushButton::clicked, this, [this] { abrirMovimiento(); });
     connect(&creditos, &CreditosProvider::changed, this, &ErpCreditosScreen::render);
     render();

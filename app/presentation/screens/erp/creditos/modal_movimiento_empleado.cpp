@@ -15,6 +15,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
 #include "core/utils/money.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/present_adaptive.h"
@@ -24,6 +26,10 @@
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/erp/erp_formulario.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 namespace F = ErpFormulario;
@@ -31,17 +37,16 @@ namespace F = ErpFormulario;
 namespace {
 
 struct Subtipo {
-    QString clave, etiqueta, tipo, concepto, color, fondo;
+    QString clave, etiqueta, tipo, concepto;
+    QRgb color;
 };
 
 const QList<Subtipo>& subtipos() {
     static const QList<Subtipo> s{
-        {u"prestamo"_s, u"Préstamo"_s, u"cargo"_s, u"Préstamo personal / Adelanto"_s, u"@amber700"_s, u"@amber50"_s},
-        {u"consumo"_s, u"Consumo POS"_s, u"cargo"_s, u"Consumo de alimentos / POS"_s, u"@primary"_s, u"@blue50"_s},
-        {u"deduccion_nomina"_s, u"Deducción Nómina"_s, u"abono"_s, u"Deducción de nómina quincenal"_s, u"@success"_s,
-         u"@green50"_s},
-        {u"abono_ventanilla"_s, u"Abono Ventanilla"_s, u"abono"_s, u"Abono en efectivo / ventanilla"_s, u"@sky600"_s,
-         u"@sky50"_s},
+        {u"prestamo"_s, u"Préstamo"_s, u"cargo"_s, u"Préstamo personal / Adelanto"_s, AppPalette::kAmber700},
+        {u"consumo"_s, u"Consumo POS"_s, u"cargo"_s, u"Consumo de alimentos / POS"_s, AppTheme::kPrimaryBlue},
+        {u"deduccion_nomina"_s, u"Deducción Nómina"_s, u"abono"_s, u"Deducción de nómina quincenal"_s, AppTheme::kSuccess},
+        {u"abono_ventanilla"_s, u"Abono Ventanilla"_s, u"abono"_s, u"Abono en efectivo / ventanilla"_s, AppPalette::kSky600},
     };
     return s;
 }
@@ -62,11 +67,10 @@ ModalMovimientoEmpleado::ModalMovimientoEmpleado(Servicios servicios, std::optio
     raiz->setSpacing(10);
     auto* cabeza = new QHBoxLayout;
     auto* titulos = new QVBoxLayout;
-    auto* titulo = new QLabel(u"Movimiento de Colaborador"_s, this);
-    titulo->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:18px;font-weight:700;color:@gray900;}"_s));
+    auto* titulo = new UiTexto(u"Movimiento de Colaborador"_s, UiEstilo::Rol::title, this);
     auto* sub = new QLabel(fijo_ ? u"Colaborador: "_s + fijo_->nombre : u"Préstamo, consumo o deducción"_s, this);
     sub->setObjectName(u"subtitulo"_s);
-    sub->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;}"_s));
+    UiEstilo::rol(sub, UiEstilo::Rol::muted);
     titulos->addWidget(titulo);
     titulos->addWidget(sub);
     cabeza->addLayout(titulos, 1);
@@ -99,10 +103,10 @@ ModalMovimientoEmpleado::ModalMovimientoEmpleado(Servicios servicios, std::optio
     rejilla->setSpacing(8);
     for (int i = 0; i < subtipos().size(); ++i) {
         const Subtipo& st = subtipos()[i];
-        auto* b = new QPushButton(st.etiqueta, cuerpo);
+        auto* b = new UiBoton(st.etiqueta, UiEstilo::Variante::secondary, cuerpo);
         b->setObjectName(u"chip_"_s + st.clave);
         b->setMinimumHeight(40);
-        b->setCursor(Qt::PointingHandCursor);
+        UiEstilo::compacto(b);
         const QString clave = st.clave;
         connect(b, &QPushButton::clicked, this, [this, clave] { elegirSubtipo(clave); });
         rejilla->addWidget(b, i / 2, i % 2);
@@ -118,10 +122,9 @@ ModalMovimientoEmpleado::ModalMovimientoEmpleado(Servicios servicios, std::optio
     bloqueGrupo_ = F::conEtiqueta(QString(), grupo_, cuerpo);
     etiquetaGrupo_ = bloqueGrupo_->findChild<QLabel*>(u"etiqueta"_s);
     col->addWidget(bloqueGrupo_);
-    avisoCaja_ = new QLabel(cuerpo);
+    avisoCaja_ = new UiAviso(UiEstilo::Tono::warning, cuerpo);
     avisoCaja_->setObjectName(u"avisoCaja"_s);
-    avisoCaja_->setWordWrap(true);
-    avisoCaja_->setStyleSheet(AppPalette::hoja(u"QLabel{background:@amber50;color:@amber800;border-radius:8px;padding:8px;}"_s));
+    avisoCaja_->setOcultoSinTexto(true);
     col->addWidget(avisoCaja_);
     notas_ = new QPlainTextEdit(cuerpo);
     notas_->setObjectName(u"notas"_s);
@@ -136,7 +139,7 @@ ModalMovimientoEmpleado::ModalMovimientoEmpleado(Servicios servicios, std::optio
     cancelar_ = F::boton(u"Cancelar"_s, u"cancelar"_s,
                          u"QPushButton{background:@slate100;color:@gray700;border:none;border-radius:12px;font-weight:600;}"_s, this);
     connect(cancelar_, &QPushButton::clicked, this, [this] { finish(0); });
-    guardar_ = F::boton(QString(), u"guardar"_s, QString(), this);
+    guardar_ = F::boton(QString(), u"guardar"_s, UiEstilo::Variante::primary, this);
     connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
     botones->addWidget(cancelar_, 1);
     botones->addWidget(guardar_, 2);
@@ -185,15 +188,13 @@ void ModalMovimientoEmpleado::render() {
     for (int i = 0; i < chips_.size(); ++i) {
         const Subtipo& st = subtipos()[i];
         const bool sel = st.clave == subtipo_;
-        chips_[i]->setStyleSheet(AppPalette::hoja(
-            sel ? u"QPushButton{background:%1;color:%2;border:2px solid %2;border-radius:10px;font-weight:700;}"_s.arg(st.fondo, st.color)
-                : u"QPushButton{background:@slate50;color:@gray700;border:1px solid @slate200;border-radius:10px;}"_s));
+        UiEstilo::colorContorno(chips_[i], sel ? QColor::fromRgba(st.color) : QColor());
     }
     const std::optional<QString> elegido = F::elegido(grupo_);
     grupo_->blockSignals(true);
     grupo_->clear();
     for (const GrupoNegocio& g : s_.erp.grupos())
-        grupo_->addItem(g.nombre + u" (Saldo: "_s + Money::formatGrouped(g.balance) + u")"_s, g.idGrupo);
+        grupo_->addItem(g.nombre + u" (Saldo: "_s + Formato::dinero(g.balance) + u")"_s, g.idGrupo);
     if (elegido) F::elegir(grupo_, elegido);
     grupo_->blockSignals(false);
     const bool dinero = subtipo_ == u"prestamo" || subtipo_ == u"abono_ventanilla";
@@ -201,13 +202,13 @@ void ModalMovimientoEmpleado::render() {
     if (etiquetaGrupo_)
         etiquetaGrupo_->setText(subtipo_ == u"prestamo" ? u"Cuenta de Origen (Sale el dinero)"_s
                                                        : u"Cuenta de Destino (Entra el dinero)"_s);
-    avisoCaja_->setVisible(dinero && s_.cortes.cortePropio().has_value());
-    avisoCaja_->setText(subtipo_ == u"prestamo" ? u"Se registrará como SALIDA de efectivo en el corte de caja activo."_s
-                                               : u"Se registrará como ENTRADA de efectivo en el corte de caja activo."_s);
+    // The notice shows only while it has a text.
+    avisoCaja_->setText(!(dinero && s_.cortes.cortePropio().has_value()) ? QString()
+                   : subtipo_ == u"prestamo" ? u"Se registrará como SALIDA de efectivo en el corte de caja activo."_s
+                                            : u"Se registrará como ENTRADA de efectivo en el corte de caja activo."_s);
     const bool cargo = tipo_ == u"cargo";
     if (!guardando_) guardar_->setText(cargo ? u"Registrar Cargo"_s : u"Registrar Abono"_s);
-    guardar_->setStyleSheet(AppPalette::hoja(cargo ? u"QPushButton{background:@amber500;color:@white;border:none;border-radius:12px;font-weight:700;}"_s
-                                                   : u"QPushButton{background:@success;color:@white;border:none;border-radius:12px;font-weight:700;}"_s));
+    UiEstilo::colorRelleno(guardar_, QColor::fromRgba(cargo ? AppPalette::kAmber500 : AppTheme::kSuccess));
 }
 
 QCoro::Task<> ModalMovimientoEmpleado::guardar() {
@@ -265,7 +266,7 @@ QCoro::Task<> ModalMovimientoEmpleado::guardar() {
         co_return;
     }
     finish(1);
-    FloatingMessages::success(u"Movimiento de $"_s + QString::number(monto, 'f', 2) + u" registrado correctamente."_s);
+    FloatingMessages::success(u"Movimiento de "_s + Formato::dineroSinSeparador(monto) + u" registrado correctamente."_s);
 }
 
 QCoro::Task<> ModalMovimientoEmpleado::show(QWidget* context, Servicios servicios, std::optional<EmpleadoCartera> empleado) {

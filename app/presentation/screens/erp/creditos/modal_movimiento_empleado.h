@@ -11,6 +11,7 @@
 #include "presentation/widgets/adaptive_content.h"
 #include "core/utils/id_operacion.h"
 
+class UiAviso;
 class CortesCajaProvider;
 class CreditosProvider;
 class ErpProvider;
@@ -59,7 +60,7 @@ private:
     QWidget* bloqueGrupo_;
     QLabel* etiquetaGrupo_;
     QComboBox* grupo_;
-    QLabel* avisoCaja_;
+    UiAviso* avisoCaja_;
     QPlainTextEdit* notas_;
     QPushButton* cancelar_;
     QPushButton* guardar_;

@@ -8,6 +8,7 @@
 
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_tokens.h"
 #include "core/utils/money.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -20,6 +21,9 @@
 #include "presentation/screens/erp/erp_scroll_centrado.h"
 #include "presentation/screens/erp/erp_formulario.h"
 #include "presentation/widgets/pull_to_refresh.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,23 +34,23 @@ PersonalCreditosTab::PersonalCreditosTab(AppContainer& container, QString idNego
     raiz->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new ErpScrollCentrado(this);
     QVBoxLayout* col = scroll->layout();
-    auto* resumen = new QFrame(scroll->columna());
+    auto* resumen = new UiSuperficie(QColor::fromRgba(AppPalette::kWhite), QColor::fromRgba(AppPalette::kSlate200), 14, scroll->columna());
     resumen->setObjectName(u"resumenCreditos"_s);
-    resumen->setStyleSheet(AppPalette::hoja(u"#resumenCreditos{background:@white;border:1px solid @slate200;border-radius:14px;}"
-                                            "#resumenCreditos QLabel{background:transparent;}"_s));
     auto* fila = new QHBoxLayout(resumen);
     fila->setContentsMargins(14, 12, 14, 12);
     auto* izq = new QVBoxLayout;
-    auto* c = new QLabel(u"TOTAL CARTERA DEUDORA"_s, resumen);
-    c->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;font-size:11px;font-weight:700;}"_s));
-    total_ = new QLabel(resumen);
+    auto* titulo = new UiTextoColor(u"TOTAL CARTERA DEUDORA"_s, QColor::fromRgba(AppPalette::kSlate500), resumen);
+    UiEstilo::fuente(titulo, AppTokens::kTextCaption, QFont::Bold);
+    total_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kAmber700), resumen);
     total_->setObjectName(u"totalCartera"_s);
-    total_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@amber700;font-size:24px;font-weight:800;}"_s));
-    izq->addWidget(c);
+    UiEstilo::fuente(total_, 24, QFont::ExtraBold);
+    izq->addWidget(titulo);
     izq->addWidget(total_);
     fila->addLayout(izq, 1);
-    conSaldo_ = new QLabel(resumen);
-    conSaldo_->setStyleSheet(AppPalette::hoja(u"QLabel{background:@amber50;color:@amber800;border-radius:10px;padding:3px 10px;font-weight:700;}"_s));
+    auto* conSaldo = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kAmber800), resumen);
+    conSaldo->setFondo(0.10, 10);
+    UiEstilo::fuente(conSaldo, AppTokens::kTextBody, QFont::Bold);
+    conSaldo_ = conSaldo;
     fila->addWidget(conSaldo_, 0, Qt::AlignTop);
     col->addWidget(resumen);
     cuerpo_ = new QStackedWidget(scroll->columna());

@@ -16,6 +16,7 @@
 #include "core/theme/app_glyphs.h"
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
@@ -32,6 +33,10 @@
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/pull_to_refresh.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_chip_filtro.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -49,25 +54,28 @@ ErpPagosHabitualesScreen::ErpPagosHabitualesScreen(PagosHabitualesProvider& pago
         if (Navigator* nav = Navigator::navigatorKey(); nav && nav->canPop()) nav->popPage(this);
     }, this);
     barra->columna()->setContentsMargins(8, 8, 12, 8);
-    centro_ = new QLabel(barra);
+    centro_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate500), barra);
     centro_->setObjectName(u"centroCostos"_s);
-    centro_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;font-size:12px;padding-left:52px;}"_s));
+    UiEstilo::fuente(centro_, 12);
+    centro_->setContentsMargins(52, 0, 0, 0);
     barra->columna()->addWidget(centro_);
-    auto* centroB = new QToolButton(barra);
+    auto* centroB = new UiBoton(QString(), UiEstilo::Variante::text, barra);
     centroB->setObjectName(u"centroCostosBoton"_s);
-    centroB->setIcon(ErpIconHelper::icon({ErpIconHelper::kSelectorCuenta}, QColor(AppPalette::kGray700), 20));
+    centroB->setIcono(ErpIcono{ErpIconHelper::kSelectorCuenta}.texto());
     centroB->setToolTip(u"Filtrar Centro de Costos"_s);
+    centroB->setAccessibleName(u"Filtrar Centro de Costos"_s);
+    UiEstilo::compacto(centroB);
     centroB->setFixedSize(40, 40);
-    centroB->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
-    connect(centroB, &QToolButton::clicked, this, [this] { (void)ModalSelectorGrupo::show(this, erp_); });
+    connect(centroB, &QPushButton::clicked, this, [this] { (void)ModalSelectorGrupo::show(this, erp_); });
     barra->fila()->addWidget(centroB);
-    auto* recargar = new QToolButton(barra);
+    auto* recargar = new UiBoton(QString(), UiEstilo::Variante::text, barra);
     recargar->setObjectName(u"actualizar"_s);
-    recargar->setIcon(AppIcons::icon(AppGlyphs::refresh(), QColor(AppPalette::kGray700), 20));
+    recargar->setIcono(AppGlyphs::refresh());
     recargar->setToolTip(u"Actualizar"_s);
+    recargar->setAccessibleName(u"Actualizar"_s);
+    UiEstilo::compacto(recargar);
     recargar->setFixedSize(40, 40);
-    recargar->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
-    connect(recargar, &QToolButton::clicked, this, &ErpPagosHabitualesScreen::recargarDatos);
+    connect(recargar, &QPushButton::clicked, this, &ErpPagosHabitualesScreen::recargarDatos);
     barra->fila()->addWidget(recargar);
     barra->fila()->insertWidget(1, ErpFormulario::botonMenuErp(this));
     raiz->addWidget(barra);
@@ -112,11 +120,12 @@ ErpPagosHabitualesScreen::ErpPagosHabitualesScreen(PagosHabitualesProvider& pago
         co_return;
     });
 
-    nuevo_ = new QPushButton(u"+  Nuevo Pago Habitual"_s, this);
-    nuevo_->setObjectName(u"nuevoPagoHabitual"_s);
-    nuevo_->setCursor(Qt::PointingHandCursor);
-    nuevo_->setStyleSheet(AppPalette::hoja(u"QPushButton{border-radius:24px;padding:12px 20px;background:@primary;"
-                                           "color:@white;font-weight:700;border:none;}"_s));
+    auto* nuevo = new UiBoton(u"Nuevo Pago Habitual"_s, UiEstilo::Variante::primary, this);
+    nuevo->setObjectName(u"nuevoPagoHabitual"_s);
+    nuevo->setIcono(AppGlyphs::plus());
+    UiEstilo::tamano(nuevo, UiEstilo::Tamano::large);
+    UiEstilo::elevar(nuevo, 2);
+    nuevo_ = nuevo;
     connect(nuevo_, &QPushButton::clicked, this, [this] { abrirFormulario(); });
 
     connect(&pagos_, &PagosHabitualesProvider::changed, this, &ErpPagosHabitualesScreen::render);
@@ -167,16 +176,17 @@ void ErpPagosHabitualesScreen::render() {
     kpi_->render();
 
     struct Chip {
-        QString clave, etiqueta, color, fondo;
+        QString clave, etiqueta;
+        QRgb color, fondo;
         bool ver;
     };
-    const QString azul = u"@primary"_s, azulF = u"@blue50"_s;
+    const QRgb azul = AppTheme::kPrimaryBlue, azulF = AppPalette::kBlue50;
     const QList<Chip> lista{
         {u"todos"_s, u"Todos (%1)"_s.arg(pagos_.pagos().size()), azul, azulF, true},
-        {u"vencidos"_s, u"Vencidos (%1)"_s.arg(pagos_.countVencidos()), u"@danger"_s, u"@red50"_s, pagos_.countVencidos() > 0},
-        {u"por_vencer"_s, u"Por vencer (%1)"_s.arg(pagos_.countPorVencer()), u"@amber700"_s, u"@amber50"_s,
+        {u"vencidos"_s, u"Vencidos (%1)"_s.arg(pagos_.countVencidos()), AppTheme::kDanger, AppPalette::kRed50, pagos_.countVencidos() > 0},
+        {u"por_vencer"_s, u"Por vencer (%1)"_s.arg(pagos_.countPorVencer()), AppPalette::kAmber700, AppPalette::kAmber50,
          pagos_.countPorVencer() > 0},
-        {u"al_dia"_s, u"Al día (%1)"_s.arg(pagos_.countAlDia()), u"@success"_s, u"@green50"_s, true},
+        {u"al_dia"_s, u"Al día (%1)"_s.arg(pagos_.countAlDia()), AppTheme::kSuccess, AppPalette::kGreen50, true},
         {u"gastos"_s, u"Gastos"_s, azul, azulF, true},
         {u"ingresos"_s, u"Ingresos"_s, azul, azulF, true},
         {u"inactivos"_s, u"Pausados (%1)"_s.arg(pagos_.countInactivos()), azul, azulF, pagos_.countInactivos() > 0},
@@ -185,12 +195,12 @@ void ErpPagosHabitualesScreen::render() {
     botonesChips_.clear();
     for (const Chip& c : lista) {
         if (!c.ver) continue;
-        auto* b = new QPushButton(c.etiqueta, filaChips_->parentWidget());
+        auto* b = new UiChipFiltro(c.etiqueta, filaChips_->parentWidget());
         b->setObjectName(u"chip_"_s + c.clave);
-        b->setCursor(Qt::PointingHandCursor);
         const bool sel = pagos_.filtroTipo() == c.clave;
-        b->setStyleSheet(AppPalette::hoja(sel ? u"QPushButton{background:%1;color:%2;border:1px solid %2;border-radius:16px;padding:6px 12px;font-weight:700;}"_s.arg(c.fondo, c.color)
-                                              : u"QPushButton{background:@white;color:@gray700;border:1px solid @slate200;border-radius:16px;padding:6px 12px;}"_s));
+        b->setChecked(sel);
+        // The chosen chip in its filter's colour.
+        if (sel) UiEstilo::colorContorno(b, QColor::fromRgba(c.color));
         const QString clave = c.clave;
         connect(b, &QPushButton::clicked, this, [this, clave] { pagos_.setFiltroTipo(clave); });
         filaChips_->insertWidget(filaChips_->count() - 1, b);

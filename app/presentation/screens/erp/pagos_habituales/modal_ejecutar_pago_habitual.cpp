@@ -14,6 +14,8 @@
 
 #include "core/theme/app_locale.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "core/utils/money.h"
 #include "domain/errors/error_text.h"
@@ -23,6 +25,9 @@
 #include "presentation/providers/erp/pagos_habituales_provider.h"
 #include "presentation/screens/erp/erp_formulario.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 namespace F = ErpFormulario;
@@ -42,20 +47,18 @@ ModalEjecutarPagoHabitual::ModalEjecutarPagoHabitual(Servicios servicios, PagoHa
     raiz->setContentsMargins(20, 16, 20, 16);
     raiz->setSpacing(10);
     auto* cabeza = new QHBoxLayout;
-    auto* icono = new QLabel(esGasto ? u"↑"_s : u"↓"_s, this);
-    icono->setFixedSize(40, 40);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setStyleSheet(AppPalette::hoja(esGasto ? u"QLabel{background:@red50;color:@danger;border-radius:20px;font-size:20px;font-weight:700;}"_s
-                                                  : u"QLabel{background:@green50;color:@success;border-radius:20px;font-size:20px;font-weight:700;}"_s));
+    auto* icono = new UiIcono(esGasto ? AppGlyphs::trendingDown() : AppGlyphs::trendingUp(), 20, this);
+    icono->setColor(QColor::fromRgba(esGasto ? AppTheme::kDanger : AppTheme::kSuccess));
+    icono->setDisco(QColor::fromRgba(esGasto ? AppPalette::kRed50 : AppPalette::kGreen50), 40);
     cabeza->addWidget(icono);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(0);
-    auto* caption = new QLabel(esGasto ? u"Registrar Desembolso"_s : u"Registrar Cobro"_s, this);
-    caption->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;font-size:12px;font-weight:600;}"_s));
-    auto* nombre = new QLabel(this);
+    auto* caption = new UiTextoColor(esGasto ? u"Registrar Desembolso"_s : u"Registrar Cobro"_s, QColor::fromRgba(AppPalette::kSlate500), this);
+    UiEstilo::fuente(caption, 12, QFont::DemiBold);
+    auto* nombre = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kGray900), this);
     nombre->setObjectName(u"nombre"_s);
+    UiEstilo::fuente(nombre, 17, QFont::Bold);
     nombre->setText(nombre->fontMetrics().elidedText(pago_.nombre, Qt::ElideRight, 340));
-    nombre->setStyleSheet(AppPalette::hoja(u"QLabel{color:@gray900;font-size:17px;font-weight:700;}"_s));
     textos->addWidget(caption);
     textos->addWidget(nombre);
     cabeza->addLayout(textos, 1);
@@ -66,7 +69,7 @@ ModalEjecutarPagoHabitual::ModalEjecutarPagoHabitual(Servicios servicios, PagoHa
     g->setHorizontalSpacing(10);
     g->setVerticalSpacing(10);
     monto_ = F::campoMonto(u"monto"_s, this);
-    if (pago_.montoEstimado > 0) monto_->setText(QString::number(pago_.montoEstimado, 'f', 2));
+    if (pago_.montoEstimado > 0) monto_->setText(Money::fixed2(pago_.montoEstimado));
     auto* montoCol = F::conEtiqueta(u"MONTO REAL DEL DESEMBOLSO"_s, F::conCalculadora(monto_, this), this);
     errorMonto_ = F::error(montoCol);
     montoCol->layout()->addWidget(errorMonto_);

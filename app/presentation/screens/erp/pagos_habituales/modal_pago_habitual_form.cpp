@@ -17,6 +17,7 @@
 #include "core/theme/app_locale.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/money.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -25,6 +26,7 @@
 #include "presentation/providers/erp/proveedores_provider.h"
 #include "presentation/screens/erp/erp_formulario.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 namespace F = ErpFormulario;
@@ -42,7 +44,7 @@ ModalPagoHabitualForm::ModalPagoHabitualForm(Servicios servicios, QString idNego
     auto* cabeza = new QHBoxLayout;
     auto* titulo = new QLabel(original_ ? u"Editar Pago Habitual"_s : u"Nuevo Pago Habitual"_s, this);
     titulo->setObjectName(u"titulo"_s);
-    titulo->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:18px;font-weight:700;color:@gray900;}"_s));
+    UiEstilo::rol(titulo, UiEstilo::Rol::title);
     cabeza->addWidget(titulo, 1);
     cabeza->addWidget(ErpFormulario::botonCerrar(this, [this] { finish(0); }));
     raiz->addLayout(cabeza);
@@ -51,7 +53,7 @@ ModalPagoHabitualForm::ModalPagoHabitualForm(Servicios servicios, QString idNego
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->verticalScrollBar()->setStyleSheet(AppTheme::barraDesplazamientoDelgada());
+    UiEstilo::propiedad(scroll->verticalScrollBar(), "thin", true);
     auto* cuerpo = new QWidget(scroll);
     auto* g = new QGridLayout(cuerpo);
     g->setContentsMargins(0, 0, 14, 0);
@@ -59,8 +61,8 @@ ModalPagoHabitualForm::ModalPagoHabitualForm(Servicios servicios, QString idNego
     g->setVerticalSpacing(10);
     int fila = 0;
 
-    gasto_ = F::boton(u"GASTO RECURRENTE"_s, u"tipoGasto"_s, QString(), cuerpo);
-    ingreso_ = F::boton(u"INGRESO RECURRENTE"_s, u"tipoIngreso"_s, QString(), cuerpo);
+    gasto_ = F::boton(u"GASTO RECURRENTE"_s, u"tipoGasto"_s, UiEstilo::Variante::secondary, cuerpo);
+    ingreso_ = F::boton(u"INGRESO RECURRENTE"_s, u"tipoIngreso"_s, UiEstilo::Variante::secondary, cuerpo);
     connect(gasto_, &QPushButton::clicked, this, [this] { setTipo(u"gasto"_s); });
     connect(ingreso_, &QPushButton::clicked, this, [this] { setTipo(u"ingreso"_s); });
     // The two kinds share the row's width: their captions never widen the dialog past its column.
@@ -78,7 +80,7 @@ ModalPagoHabitualForm::ModalPagoHabitualForm(Servicios servicios, QString idNego
     g->addWidget(nombreCol, fila++, 0, 1, 2);
 
     monto_ = F::campoMonto(u"monto"_s, cuerpo);
-    if (original_ && original_->montoEstimado > 0) monto_->setText(QString::number(original_->montoEstimado, 'f', 2));
+    if (original_ && original_->montoEstimado > 0) monto_->setText(Money::fixed2(original_->montoEstimado));
     auto* montoCol = F::conEtiqueta(u"MONTO ESTIMADO (MXN)"_s, F::conCalculadora(monto_, cuerpo), cuerpo);
     errorMonto_ = F::error(montoCol);
     montoCol->layout()->addWidget(errorMonto_);
@@ -175,14 +177,11 @@ void ModalPagoHabitualForm::setTipo(const QString& tipo) {
     const bool cambio = tipo != tipo_;
     tipo_ = tipo;
     const bool esGasto = tipo_ == u"gasto";
-    const QString activo = esGasto ? u"@danger"_s : u"@success"_s;
-    gasto_->setStyleSheet(AppPalette::hoja(esGasto
-        ? u"QPushButton{background:@red50;color:@danger;border:2px solid @danger;border-radius:12px;font-weight:700;font-size:13px;padding:0 6px;}"_s
-        : u"QPushButton{background:@slate50;color:@slate500;border:1px solid @slate200;border-radius:12px;font-weight:700;font-size:13px;padding:0 6px;}"_s));
-    ingreso_->setStyleSheet(AppPalette::hoja(!esGasto
-        ? u"QPushButton{background:@green50;color:@success;border:2px solid @success;border-radius:12px;font-weight:700;font-size:13px;padding:0 6px;}"_s
-        : u"QPushButton{background:@slate50;color:@slate500;border:1px solid @slate200;border-radius:12px;font-weight:700;font-size:13px;padding:0 6px;}"_s));
-    Q_UNUSED(activo);
+    // The chosen type in red (expense) or green (income).
+    UiEstilo::colorContorno(gasto_, esGasto ? QColor::fromRgba(AppTheme::kDanger) : QColor());
+    UiEstilo::colorContorno(ingreso_, !esGasto ? QColor::fromRgba(AppTheme::kSuccess) : QColor());
+    UiEstilo::compacto(gasto_);
+    UiEstilo::compacto(ingreso_);
     bloqueProveedor_->setVisible(esGasto);
     if (cambio) categoria_->setCurrentIndex(0);
     llenarCategorias();

@@ -8,19 +8,35 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_locale.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "core/utils/money.h"
 #include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel* pildora(const QString& texto, const QString& color, const QString& fondo, QWidget* parent) {
-    auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(AppPalette::hoja(u"QLabel{background:%1;color:%2;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:700;}"_s
-                                          .arg(fondo, color)));
-    return l;
+QColor c(QRgb rgb) { return QColor::fromRgba(rgb); }
+
+// A small badge: the text in `color` on `fondo`; the object name goes on the text.
+QWidget* pildora(const QString& texto, const QColor& color, const QColor& fondo, QWidget* parent, const QString& nombre = {}) {
+    auto* caja = new UiSuperficie(fondo, {}, AppTokens::kRadiusS, parent);
+    caja->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    auto* fila = new QHBoxLayout(caja);
+    fila->setContentsMargins(8, 2, 8, 2);
+    auto* l = new UiTextoColor(texto, color, caja);
+    l->setObjectName(nombre);
+    UiEstilo::fuente(l, AppTokens::kTextCaption, QFont::Bold);
+    fila->addWidget(l);
+    return caja;
 }
 
 }  // namespace
@@ -34,13 +50,12 @@ QString PagoHabitualCard::textoSemaforo(const PagoHabitual& p) {
     return u"Al día"_s;
 }
 
-PagoHabitualCard::PagoHabitualCard(PagoHabitual pago, QWidget* parent) : QFrame(parent), pago_(std::move(pago)) {
+PagoHabitualCard::PagoHabitualCard(PagoHabitual pago, QWidget* parent)
+    : UiSuperficie(c(AppPalette::kWhite), {}, 14, parent), pago_(std::move(pago)) {
     setObjectName(u"pagoHabitualCard"_s);
     const PagoHabitual& p = pago_;
     const bool esGasto = p.tipo == u"gasto";
-    const QString borde = p.estaVencido() ? u"@danger"_s : p.porVencer() ? u"@amber500"_s : u"@slate200"_s;
-    setStyleSheet(AppPalette::hoja(u"#pagoHabitualCard{background:@white;border:1px solid %1;border-radius:14px;}"
-                                   "#pagoHabitualCard QLabel{background:transparent;}"_s.arg(borde)));
+    setColores(c(AppPalette::kWhite), c(p.estaVencido() ? AppTheme::kDanger : p.porVencer() ? AppPalette::kAmber500 : AppPalette::kSlate200));
     const QColor acento = p.colorCategoria ? ErpIconHelper::parseColor(*p.colorCategoria)
                                            : QColor(esGasto ? AppPalette::kRed500 : AppPalette::kEmerald500);
     auto* col = new QVBoxLayout(this);
@@ -48,37 +63,39 @@ PagoHabitualCard::PagoHabitualCard(PagoHabitual pago, QWidget* parent) : QFrame(
     col->setSpacing(8);
 
     auto* arriba = new QHBoxLayout;
-    auto* icono = new QLabel(this);
-    icono->setFixedSize(42, 42);
-    icono->setAlignment(Qt::AlignCenter);
     const ErpIcono glifo = p.iconoCategoria ? ErpIconHelper::getIcon(p.iconoCategoria)
                                             : ErpIconHelper::getIcon(esGasto ? u"trending-down"_s : u"trending-up"_s);
-    icono->setPixmap(ErpIconHelper::pixmap(glifo, acento, 22, devicePixelRatioF()));
     QColor tinte = acento;
     tinte.setAlphaF(0.14);
-    icono->setStyleSheet(u"QLabel{border-radius:12px;background:%1;}"_s.arg(tinte.name(QColor::HexArgb)));
-    arriba->addWidget(icono);
+    auto* mosaico = new UiSuperficie(tinte, {}, AppTokens::kRadiusM, this);
+    mosaico->setFixedSize(42, 42);
+    auto* enMosaico = new QHBoxLayout(mosaico);
+    enMosaico->setContentsMargins(0, 0, 0, 0);
+    auto* icono = new UiIcono(glifo.texto(), 22, mosaico);
+    icono->setColor(acento);
+    enMosaico->addWidget(icono, 0, Qt::AlignCenter);
+    arriba->addWidget(mosaico);
     auto* centro = new QVBoxLayout;
     centro->setSpacing(4);
     auto* fila = new QHBoxLayout;
-    auto* nombre = new QLabel(p.nombre, this);
+    auto* nombre = new UiTextoColor(p.nombre, c(p.activo ? AppPalette::kGray900 : AppPalette::kSlate400), this);
     nombre->setObjectName(u"nombre"_s);
-    nombre->setStyleSheet(AppPalette::hoja(p.activo ? u"QLabel{font-size:15px;font-weight:700;color:@gray900;}"_s
-                                                    : u"QLabel{font-size:15px;font-weight:700;color:@slate400;}"_s));
+    UiEstilo::fuente(nombre, 15, QFont::Bold);
     fila->addWidget(nombre, 1);
     const QString semaforo = textoSemaforo(p);
-    QLabel* luz = nullptr;
-    if (!p.activo) luz = pildora(semaforo, u"@slate600"_s, u"@slate100"_s, this);
-    else if (p.estaVencido()) luz = pildora(semaforo, u"@danger"_s, u"@red50"_s, this);
-    else if (p.venceHoy() || p.porVencer()) luz = pildora(semaforo, u"@amber800"_s, u"@amber100"_s, this);
-    else luz = pildora(semaforo, u"@green800"_s, u"@green100"_s, this);
-    luz->setObjectName(u"semaforo"_s);
+    QWidget* luz = nullptr;
+    const QString nombreLuz = u"semaforo"_s;
+    if (!p.activo) luz = pildora(semaforo, c(AppPalette::kSlate600), c(AppPalette::kSlate100), this, nombreLuz);
+    else if (p.estaVencido()) luz = pildora(semaforo, c(AppTheme::kDanger), c(AppPalette::kRed50), this, nombreLuz);
+    else if (p.venceHoy() || p.porVencer()) luz = pildora(semaforo, c(AppPalette::kAmber800), c(AppPalette::kAmber100), this, nombreLuz);
+    else luz = pildora(semaforo, c(AppPalette::kGreen800), c(AppPalette::kGreen100), this, nombreLuz);
     fila->addWidget(luz);
-    auto* mas = new QToolButton(this);
+    auto* mas = new UiBoton(QString(), UiEstilo::Variante::text, this);
     mas->setObjectName(u"menu"_s);
-    mas->setText(u"⋮"_s);
-    mas->setPopupMode(QToolButton::InstantPopup);
-    mas->setStyleSheet(u"QToolButton{border:none;font-size:18px;padding:0 4px;} QToolButton::menu-indicator{image:none;}"_s);
+    mas->setIcono(AppGlyphs::moreVertical());
+    mas->setAccessibleName(u"Opciones"_s);
+    mas->setToolTip(u"Opciones"_s);
+    UiEstilo::compacto(mas);
     menu_ = new QMenu(mas);
     auto agregar = [this](const QString& texto, const QString& clave, auto senal) {
         QAction* a = menu_->addAction(texto);
@@ -90,52 +107,54 @@ PagoHabitualCard::PagoHabitualCard(PagoHabitual pago, QWidget* parent) : QFrame(
     agregar(p.activo ? u"Pausar"_s : u"Reactivar"_s, u"toggle"_s, &PagoHabitualCard::alternar);
     menu_->addSeparator();
     agregar(u"Eliminar"_s, u"eliminar"_s, &PagoHabitualCard::eliminar);
-    mas->setMenu(menu_);
+    connect(mas, &QPushButton::clicked, this, [this, mas] { menu_->popup(mas->mapToGlobal(QPoint(0, mas->height()))); });
     fila->addWidget(mas);
     centro->addLayout(fila);
     auto* etiquetas = new QHBoxLayout;
     etiquetas->setSpacing(6);
-    etiquetas->addWidget(pildora(p.frecuencia.toUpper(), u"@primary"_s, u"@blue50"_s, this));
+    etiquetas->addWidget(pildora(p.frecuencia.toUpper(), c(AppTheme::kPrimaryBlue), c(AppPalette::kBlue50), this));
     if (p.nombreCategoria) {
         QColor claro = acento;
         claro.setAlphaF(0.12);
-        etiquetas->addWidget(pildora(*p.nombreCategoria, acento.name(), claro.name(QColor::HexArgb), this));
+        etiquetas->addWidget(pildora(*p.nombreCategoria, acento, claro, this));
     }
-    if (p.nombreGrupo) etiquetas->addWidget(pildora(*p.nombreGrupo, u"@cyan700"_s, u"@sky50"_s, this));
+    if (p.nombreGrupo) etiquetas->addWidget(pildora(*p.nombreGrupo, c(AppPalette::kCyan700), c(AppPalette::kSky50), this));
     etiquetas->addStretch(1);
     centro->addLayout(etiquetas);
     arriba->addLayout(centro, 1);
     col->addLayout(arriba);
 
-    auto* caja = new QFrame(this);
+    auto* caja = new UiSuperficie(c(AppPalette::kSlate50), {}, 10, this);
     caja->setObjectName(u"cajaMontos"_s);
-    caja->setStyleSheet(AppPalette::hoja(u"#cajaMontos{background:@slate50;border-radius:10px;}"_s));
     auto* cl = new QHBoxLayout(caja);
     cl->setContentsMargins(12, 8, 12, 8);
     auto* izq = new QVBoxLayout;
-    auto* c1 = new QLabel(u"MONTO ESTIMADO"_s, caja);
-    c1->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;font-size:10px;font-weight:700;}"_s));
-    auto* monto = new QLabel(Money::formatGrouped(p.montoEstimado), caja);
+    auto* c1 = new UiTextoColor(u"MONTO ESTIMADO"_s, c(AppPalette::kSlate500), caja);
+    UiEstilo::fuente(c1, 10, QFont::Bold);
+    auto* monto = new UiTextoColor(Formato::dinero(p.montoEstimado), c(esGasto ? AppTheme::kDanger : AppTheme::kSuccess), caja);
     monto->setObjectName(u"monto"_s);
-    monto->setStyleSheet(AppPalette::hoja(esGasto ? u"QLabel{color:@danger;font-size:16px;font-weight:800;}"_s
-                                                  : u"QLabel{color:@success;font-size:16px;font-weight:800;}"_s));
+    UiEstilo::fuente(monto, AppTokens::kTextSubtitle, QFont::ExtraBold);
     izq->addWidget(c1);
     izq->addWidget(monto);
     cl->addLayout(izq, 1);
     auto* der = new QVBoxLayout;
-    auto* c2 = new QLabel(u"PRÓXIMO VENCIMIENTO"_s, caja);
+    auto* c2 = new UiTextoColor(u"PRÓXIMO VENCIMIENTO"_s, c(AppPalette::kSlate500), caja);
     c2->setAlignment(Qt::AlignRight);
-    c2->setStyleSheet(c1->styleSheet());
-    const QString marca = p.estaVencido() ? u"@danger"_s : p.porVencer() ? u"@amber500"_s : u"@slate400"_s;
-    auto* fecha = new QLabel(u"<span style='color:%1'>▣</span> %2"_s.arg(
-                                 AppPalette::hoja(marca), AppLocale::locale().toString(p.proximaFecha.date(), u"dd MMM yyyy"_s)),
-                             caja);
+    UiEstilo::fuente(c2, 10, QFont::Bold);
+    auto* marca = new UiIcono(AppGlyphs::calendar(), 14, caja);
+    marca->setColor(c(p.estaVencido() ? AppTheme::kDanger : p.porVencer() ? AppPalette::kAmber500 : AppPalette::kSlate400));
+    auto* fecha = new UiTextoColor(AppLocale::locale().toString(p.proximaFecha.date(), u"dd MMM yyyy"_s),
+                                   c(p.estaVencido() ? AppTheme::kDanger : AppPalette::kGray900), caja);
     fecha->setObjectName(u"fecha"_s);
     fecha->setAlignment(Qt::AlignRight);
-    fecha->setStyleSheet(AppPalette::hoja(p.estaVencido() ? u"QLabel{color:@danger;font-weight:700;}"_s
-                                                          : u"QLabel{color:@gray900;font-weight:700;}"_s));
+    UiEstilo::fuente(fecha, AppTokens::kTextBody, QFont::Bold);
+    auto* filaFecha = new QHBoxLayout;
+    filaFecha->setSpacing(AppTokens::kSpaceXs);
+    filaFecha->addStretch(1);
+    filaFecha->addWidget(marca);
+    filaFecha->addWidget(fecha);
     der->addWidget(c2);
-    der->addWidget(fecha);
+    der->addLayout(filaFecha);
     cl->addLayout(der, 1);
     col->addWidget(caja);
 
@@ -143,18 +162,17 @@ PagoHabitualCard::PagoHabitualCard(PagoHabitual pago, QWidget* parent) : QFrame(
     if (p.nombreProveedor) extra << *p.nombreProveedor;
     if (!p.notas.value_or(QString()).isEmpty()) extra << *p.notas;
     if (!extra.isEmpty()) {
-        auto* l = new QLabel(this);
+        auto* l = new UiTextoColor(QString(), c(AppPalette::kSlate500), this);
+        UiEstilo::fuente(l, 12);
         l->setText(l->fontMetrics().elidedText(extra.join(u" · "_s).simplified(), Qt::ElideRight, 600));
-        l->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;font-size:12px;}"_s));
         col->addWidget(l);
     }
-    auto* accion = new QPushButton(esGasto ? u"Registrar Pago / Egreso"_s : u"Registrar Cobro / Ingreso"_s, this);
+    auto* accion = new UiBoton(esGasto ? u"Registrar Pago / Egreso"_s : u"Registrar Cobro / Ingreso"_s, UiEstilo::Variante::tonal, this);
     accion->setObjectName(u"registrarPago"_s);
     accion->setMinimumHeight(40);
     accion->setEnabled(p.activo);
-    accion->setStyleSheet(AppPalette::hoja(esGasto
-        ? u"QPushButton{background:@red50;color:@danger;border:none;border-radius:10px;font-weight:700;}QPushButton:disabled{color:@slate400;background:@slate100;}"_s
-        : u"QPushButton{background:@green50;color:@success;border:none;border-radius:10px;font-weight:700;}QPushButton:disabled{color:@slate400;background:@slate100;}"_s));
+    // Red for an expense, green for an income.
+    UiEstilo::colorContorno(accion, c(esGasto ? AppTheme::kDanger : AppTheme::kSuccess));
     connect(accion, &QPushButton::clicked, this, &PagoHabitualCard::pagar);
     col->addWidget(accion);
 }

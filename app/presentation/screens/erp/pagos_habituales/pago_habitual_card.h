@@ -3,13 +3,13 @@
 // estimated amount and next due date, supplier and notes, the settle action and the
 // menu (settle, edit, pause or resume, delete).
 
-#include <QtWidgets/QFrame>
+#include "presentation/widgets/ui/ui_superficie.h"
 
 #include "domain/entities/pago_habitual.h"
 
 class QMenu;
 
-class PagoHabitualCard : public QFrame {
+class PagoHabitualCard : public UiSuperficie {
     Q_OBJECT
 public:
     explicit PagoHabitualCard(PagoHabitual pago, QWidget* parent = nullptr);

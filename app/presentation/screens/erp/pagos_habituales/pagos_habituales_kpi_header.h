@@ -2,12 +2,12 @@
 // The monthly commitment of the active expense templates and the due counters, over
 // every template whatever the filters.
 
-#include <QtWidgets/QFrame>
+#include "presentation/widgets/ui/ui_superficie.h"
 
 class PagosHabitualesProvider;
 class QLabel;
 
-class PagosHabitualesKpiHeader : public QFrame {
+class PagosHabitualesKpiHeader : public UiSuperficie {
     Q_OBJECT
 public:
     explicit PagosHabitualesKpiHeader(PagosHabitualesProvider& pagos, QWidget* parent = nullptr);

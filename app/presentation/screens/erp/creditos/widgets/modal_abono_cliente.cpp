@@ -15,8 +15,11 @@
 #include "core/di/app_container.h"
 #include "core/printing/paper_profile.h"
 #include "core/printing/print_service.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/clock.h"
+#include "core/utils/formato.h"
 #include "domain/repositories/ventas_repository.h"
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
@@ -28,6 +31,9 @@
 #include "presentation/screens/cuentas_por_cobrar/cuentas_comun.h"
 #include "presentation/screens/cuentas_por_cobrar/widgets/modal_credito_marco.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 using namespace CuentasComun;
@@ -76,9 +82,8 @@ ModalAbonoCliente::ModalAbonoCliente(AppContainer& c, CreditoCliente cuenta, std
                                          u"Cliente: "_s + cuenta_.clienteNombre, u"$"_s, [this] { finish(0); });
     const double saldo = saldoTotal(cuenta_, vale_);
 
-    auto* tarjetaSaldo = tarjeta(u"abonoSaldoCard"_s, this);
-    tarjetaSaldo->setStyleSheet(AppPalette::hoja(u"QFrame#abonoSaldoCard { background: @red50; border: 1px solid @red200; "
-                                                 "border-radius: 14px; }"_s));
+    auto* tarjetaSaldo = new UiSuperficie(QColor::fromRgba(AppPalette::kRed50), QColor::fromRgba(AppPalette::kRed200), 14, this);
+    tarjetaSaldo->setObjectName(u"abonoSaldoCard"_s);
     auto* fila = new QHBoxLayout(tarjetaSaldo);
     auto* izq = new QVBoxLayout;
     izq->addWidget(etiqueta(u"Saldo Pendiente Total"_s, u"color: @red700; font-size: 12px; font-weight: 700;"_s, tarjetaSaldo));
@@ -93,11 +98,11 @@ ModalAbonoCliente::ModalAbonoCliente(AppContainer& c, CreditoCliente cuenta, std
 
     auto* rapidos = new QHBoxLayout;
     auto chip = [&](const QString& texto, double valor, const QString& nombre) {
-        auto* b = new QPushButton(texto, this);
+        auto* b = new UiBoton(texto, UiEstilo::Variante::tonal, this);
         b->setObjectName(nombre);
-        b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @slate100; color: @slate700; border: none; "
-                                          "border-radius: 14px; padding: 6px 10px; font-size: 12px; }"_s));
-        connect(b, &QPushButton::clicked, this, [this, valor] { monto_->setText(QString::number(valor, 'f', 2)); });
+        UiEstilo::tamano(b, UiEstilo::Tamano::small);
+        UiEstilo::compacto(b);
+        connect(b, &QPushButton::clicked, this, [this, valor] { monto_->setText(Money::fixed2(valor)); });
         rapidos->addWidget(b);
     };
     chip(u"Liquidar Todo ("_s + moneda(saldo) + u")"_s, saldo, u"abonoLiquidarTodo"_s);
@@ -107,15 +112,20 @@ ModalAbonoCliente::ModalAbonoCliente(AppContainer& c, CreditoCliente cuenta, std
 
     col->addWidget(etiqueta(u"Monto a Abonar (MXN)"_s, u"color: @slate600; font-size: 12px; font-weight: 700;"_s, this));
     monto_ = ModalCreditoMarco::campoMonto(this, u"abonoMonto"_s);
-    monto_->setText(QString::number(saldo, 'f', 2));
+    monto_->setText(Money::fixed2(saldo));
     col->addWidget(monto_);
 
     col->addWidget(etiqueta(u"Método de Pago"_s, u"color: @slate600; font-size: 12px; font-weight: 700;"_s, this));
     auto* filaMetodos = new QHBoxLayout;
     for (const auto& [metodo, texto, icono] :
-         {std::tuple{u"efectivo"_s, u"Efectivo"_s, u"$"_s}, std::tuple{u"tarjeta"_s, u"Tarjeta"_s, u"\u25AD"_s},
-          std::tuple{u"transferencia"_s, u"Transferencia"_s, u"\u21C4"_s}}) {
-        auto* b = new QPushButton(icono + u'\n' + texto, this);
+         {std::tuple{u"efectivo"_s, u"Efectivo"_s, AppGlyphs::cash()}, std::tuple{u"tarjeta"_s, u"Tarjeta"_s, AppGlyphs::card()},
+          std::tuple{u"transferencia"_s, u"Transferencia"_s, AppGlyphs::transfer()}}) {
+        auto* b = new UiBoton(texto, UiEstilo::Variante::secondary, this);
+        b->setIcono(icono);
+        UiEstilo::compacto(b);
+        UiEstilo::tamano(b, UiEstilo::Tamano::small);
+        // Three to a phone row: the row never pushes the sheet wider.
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         b->setObjectName(u"abonoMetodo_"_s + metodo);
         b->setMinimumHeight(56);
         const QString m = metodo;
@@ -178,11 +188,7 @@ void ModalAbonoCliente::render() {
     nota_->setVisible(idCorteReceptor().has_value() && metodo_ == u"efectivo"_s);
     for (const auto& [m, b] : metodos_) {
         const bool sel = m == metodo_;
-        b->setStyleSheet(AppPalette::hoja(
-            sel ? u"QPushButton { background: @blue50; border: 1.8px solid @primary; color: @blue900; font-size: 11px; "
-                  "font-weight: 700; border-radius: 12px; }"_s
-                : u"QPushButton { background: @slate50; border: 1px solid @slate200; color: @slate500; font-size: 11px; "
-                  "border-radius: 12px; }"_s));
+        UiEstilo::colorContorno(b, sel ? QColor::fromRgba(AppTheme::kPrimaryBlue) : QColor());
         b->setEnabled(!ocupado_);
     }
     cancelar_->setEnabled(!ocupado_);
@@ -276,5 +282,5 @@ QCoro::Task<> ModalAbonoCliente::confirmar() {
     }
     if (!self) co_return;
     finish(1);
-    FloatingMessages::success(u"Abono de $"_s + QString::number(monto, 'f', 2) + u" registrado con éxito."_s);
+    FloatingMessages::success(u"Abono de "_s + Formato::dineroSinSeparador(monto) + u" registrado con éxito."_s);
 }
