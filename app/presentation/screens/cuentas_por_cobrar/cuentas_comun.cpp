@@ -8,12 +8,17 @@
 #include "core/di/app_container.h"
 #include "core/theme/app_locale.h"
 #include "core/theme/app_palette.h"
-#include "core/utils/money.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/utils/acting_role.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_chip.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_tarjeta.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
@@ -51,7 +56,7 @@ QString nombreActor(AppContainer& c, const QString& porDefecto) {
     return porDefecto;
 }
 
-QString moneda(double monto) { return Money::formatGrouped(monto); }
+QString moneda(double monto) { return Formato::dinero(monto); }
 
 QString fechaHora(const QDateTime& f) {
     return AppLocale::locale().toString(f, u"dd MMM yyyy - HH:mm"_s) + u" hrs"_s;
@@ -62,15 +67,13 @@ QString fecha(const QDateTime& f) { return AppLocale::locale().toString(f, u"dd 
 QFrame* tarjeta(const QString& objectName, QWidget* parent) {
     auto* f = new QFrame(parent);
     f->setObjectName(objectName);
-    f->setStyleSheet(AppPalette::hoja(u"QFrame#%1 { background: @white; border: 1px solid @slate200; border-radius: 16px; }"_s
-                                          .arg(objectName)));
+    UiEstilo::propiedad(f, "card", true);
     return f;
 }
 
 QVBoxLayout* marcoTarjeta(QFrame* card, const QString& objectName, int espacio) {
     card->setObjectName(objectName);
-    card->setStyleSheet(AppPalette::hoja(u"QFrame#%1 { background: @white; border: 1px solid @slate200; border-radius: 16px; }"_s
-                                             .arg(objectName)));
+    UiEstilo::propiedad(card, "card", true);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(espacio);
@@ -80,19 +83,41 @@ QVBoxLayout* marcoTarjeta(QFrame* card, const QString& objectName, int espacio) 
 bool encabezadoLista(QFrame* card, QVBoxLayout* col, const QString& titulo, int n, const QString& uno,
                      const QString& varios, const QString& nombreConteo, const QString& vacio) {
     auto* cab = new QHBoxLayout;
-    auto* t = etiqueta(titulo, u"color: @slate700; font-size: 14px; font-weight: 800;"_s, card);
+    auto* t = cifra(titulo, AppTokens::kTextBody, card);
     t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     cab->addWidget(t, 1);
-    auto* conteo = insignia(QString::number(n) + u' ' + (n == 1 ? uno : varios), u"@slate100"_s, u"@slate600"_s, card);
+    auto* conteo = insignia(Formato::conteo(n, uno, varios), UiEstilo::Tono::neutral, card);
     conteo->setObjectName(nombreConteo);
     cab->addWidget(conteo);
     col->addLayout(cab);
     if (n > 0) return true;
-    auto* caja = etiqueta(vacio, u"color: @slate500; background: @slate50; border-radius: 10px; padding: 14px;"_s, card);
-    caja->setAlignment(Qt::AlignCenter);
-    caja->setWordWrap(true);
+    auto* caja = new UiTarjeta(card);
+    caja->setPlana(true);
+    caja->setRelleno(14);
+    auto* l = new UiTexto(vacio, UiEstilo::Rol::muted, caja);
+    l->setAlignment(Qt::AlignCenter);
+    caja->contenido()->addWidget(l);
     col->addWidget(caja);
     return false;
+}
+
+QLabel* texto(const QString& texto, UiEstilo::Rol rol, QWidget* parent) {
+    auto* l = new UiTexto(texto, rol, parent);
+    l->setWordWrap(false);
+    return l;
+}
+
+QLabel* cifra(const QString& texto, int px, QWidget* parent, const QColor& color) {
+    auto* l = new QLabel(texto, parent);
+    UiEstilo::fuente(l, px, QFont::ExtraBold);
+    if (color.isValid()) UiEstilo::colorTexto(l, color);
+    return l;
+}
+
+QLabel* insignia(const QString& texto, UiEstilo::Tono tono, QWidget* parent) {
+    auto* l = new UiChip(texto, tono, parent);
+    l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    return l;
 }
 
 QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent) {
@@ -110,12 +135,16 @@ QLabel* insignia(const QString& texto, const QString& fondo, const QString& colo
 }
 
 void avisoGris(const QString& texto) {
-    auto* l = new QLabel(texto);
+    auto* caja = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate600), {}, AppTokens::kRadiusM);
+    auto* fila = new QHBoxLayout(caja);
+    fila->setContentsMargins(16, 12, 16, 12);
+    auto* l = new QLabel(texto, caja);
     l->setObjectName(u"avisoGris"_s);
     l->setWordWrap(true);
-    l->setStyleSheet(AppPalette::hoja(u"background: @slate600; color: @white; border-radius: 10px; padding: 12px 16px; "
-                                      "font-size: 13px;"_s));
-    FloatingMessages::showCustom(l, FloatingMessages::kDefaultMs);
+    UiEstilo::fuente(l, AppTokens::kTextLabel);
+    UiEstilo::colorTexto(l, Qt::white);
+    fila->addWidget(l);
+    FloatingMessages::showCustom(caja, FloatingMessages::kDefaultMs);
 }
 
 }  // namespace CuentasComun

@@ -7,7 +7,10 @@
 
 #include <functional>
 
+#include "presentation/widgets/ui/ui_estilo.h"
+
 class AppContainer;
+class QColor;
 class QFrame;
 class QLabel;
 class QVBoxLayout;
@@ -40,8 +43,14 @@ QVBoxLayout* marcoTarjeta(QFrame* card, const QString& objectName, int espacio);
 // rows, the empty box; true when the list has rows.
 bool encabezadoLista(QFrame* card, QVBoxLayout* col, const QString& titulo, int n, const QString& uno,
                      const QString& varios, const QString& nombreConteo, const QString& vacio);
+// One line of text in a role of the type scale.
+QLabel* texto(const QString& texto, UiEstilo::Rol rol, QWidget* parent);
+// A bold figure at a size; in a colour when given, else the text's.
+QLabel* cifra(const QString& texto, int px, QWidget* parent, const QColor& color = {});
+// A small badge in a tone.
+QLabel* insignia(const QString& texto, UiEstilo::Tono tono, QWidget* parent);
+// The older forms, with their own style strings, for the voucher payment modal.
 QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent);
-// A small rounded badge.
 QLabel* insignia(const QString& texto, const QString& fondo, const QString& color, QWidget* parent);
 
 // A grey transient message.

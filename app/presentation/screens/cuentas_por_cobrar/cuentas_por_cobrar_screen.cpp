@@ -9,12 +9,12 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
-#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
-#include "core/theme/app_icons.h"
-#include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
@@ -30,6 +30,10 @@
 #include "presentation/screens/erp/creditos/widgets/modal_abono_cliente.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 using namespace CuentasComun;
@@ -38,7 +42,7 @@ CuentasPorCobrarScreen::CuentasPorCobrarScreen(AppContainer& c, QString telefono
     : QWidget(parent), c_(c), creditos_(c.get<CreditosProvider>()), telefonoInicial_(std::move(telefonoInicial)) {
     setObjectName(u"CuentasPorCobrarScreen"_s);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(u"#CuentasPorCobrarScreen { background: @slate50; }"_s));
+    UiEstilo::pagina(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -46,27 +50,27 @@ CuentasPorCobrarScreen::CuentasPorCobrarScreen(AppContainer& c, QString telefono
     auto* barra = new QWidget(this);
     barra->setObjectName(u"cxcBarra"_s);
     barra->setAttribute(Qt::WA_StyledBackground);
-    barra->setStyleSheet(AppPalette::hoja(u"#cxcBarra { background: @white; border-bottom: 1px solid @slate200; }"_s));
+    UiEstilo::propiedad(barra, "appBar", true);
     auto* fila = new QHBoxLayout(barra);
     fila->setContentsMargins(12, 10, 12, 10);
-    auto* atras = new IconBtn(AppIcons::back(), u"Volver"_s, 40, barra);
+    auto* atras = new IconBtn(AppGlyphs::back(), u"Volver"_s, 40, barra);
     connect(atras, &IconBtn::clicked, this, [this] {
         if (Navigator* nav = Navigator::navigatorKey()) nav->popPage(this);
     });
     fila->addWidget(atras);
     auto* titulos = new QVBoxLayout;
-    auto* titulo = etiqueta(u"Cuentas por Cobrar – Clientes"_s, u"color: @slate700; font-size: 16px; font-weight: 800;"_s, barra);
+    auto* titulo = cifra(u"Cuentas por Cobrar – Clientes"_s, AppTokens::kTextSubtitle, barra);
     titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titulos->addWidget(titulo);
-    subtitulo_ = etiqueta(QString(), u"color: @slate500; font-size: 12px;"_s, barra);
+    subtitulo_ = texto(QString(), UiEstilo::Rol::caption, barra);
     subtitulo_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titulos->addWidget(subtitulo_);
     fila->addLayout(titulos, 1);
-    deudores_ = new IconBtn(u"\u2630"_s, u"Ver lista de deudores"_s, 40, barra);
+    deudores_ = new IconBtn(AppGlyphs::users(), u"Ver lista de deudores"_s, 40, barra);
     deudores_->setObjectName(u"verDeudores"_s);
     connect(deudores_, &IconBtn::clicked, this, [this] { abrirDeudores(); });
     fila->addWidget(deudores_);
-    auto* refrescar = new IconBtn(AppIcons::refresh(), u"Actualizar cartera"_s, 40, barra);
+    auto* refrescar = new IconBtn(AppGlyphs::refresh(), u"Actualizar cartera"_s, 40, barra);
     refrescar->setObjectName(u"actualizarCartera"_s);
     connect(refrescar, &IconBtn::clicked, this, &CuentasPorCobrarScreen::actualizarCartera);
     fila->addWidget(refrescar);
@@ -76,13 +80,10 @@ CuentasPorCobrarScreen::CuentasPorCobrarScreen(AppContainer& c, QString telefono
     zonaBusqueda->setContentsMargins(16, 12, 16, 12);
     barraBusqueda_ = new QWidget(this);
     barraBusqueda_->setObjectName(u"cxcBusqueda"_s);
-    barraBusqueda_->setAttribute(Qt::WA_StyledBackground);
-    barraBusqueda_->setStyleSheet(AppPalette::hoja(
-        u"#cxcBusqueda { background: @white; border: 1px solid @slate200; border-radius: 14px; }"
-        "QLineEdit { border: none; background: transparent; font-size: 15px; color: @slate700; }"_s));
     auto* busca = new QHBoxLayout(barraBusqueda_);
     busca->setContentsMargins(12, 6, 6, 6);
-    busca->addWidget(etiqueta(u"+52"_s, u"color: @slate500; font-weight: 700;"_s, barraBusqueda_));
+    busca->setSpacing(8);
+    busca->addWidget(texto(u"+52"_s, UiEstilo::Rol::label, barraBusqueda_));
     telefono_ = new QLineEdit(telefonoInicial_, barraBusqueda_);
     telefono_->setObjectName(u"cxcTelefono"_s);
     telefono_->setPlaceholderText(u"Número telefónico (10 dígitos)"_s);
@@ -91,19 +92,16 @@ CuentasPorCobrarScreen::CuentasPorCobrarScreen(AppContainer& c, QString telefono
     connect(telefono_, &QLineEdit::returnPressed, this, [this] { buscarPorTelefono(); });
     connect(telefono_, &QLineEdit::textChanged, this, [this] { render(); });
     busca->addWidget(telefono_, 1);
-    limpiar_ = new QToolButton(barraBusqueda_);
+    limpiar_ = new IconBtn(AppGlyphs::close(), u"Limpiar"_s, 36, barraBusqueda_);
     limpiar_->setObjectName(u"cxcLimpiar"_s);
-    limpiar_->setText(AppIcons::close());
-    limpiar_->setAutoRaise(true);
-    connect(limpiar_, &QToolButton::clicked, this, [this] {
+    connect(limpiar_, &IconBtn::clicked, this, [this] {
         telefono_->clear();
         creditos_.seleccionarCliente(std::nullopt);
     });
     busca->addWidget(limpiar_);
-    auto* consultar = new QPushButton(u"Consultar"_s, barraBusqueda_);
+    auto* consultar = new UiBoton(u"Consultar"_s, UiEstilo::Variante::primary, barraBusqueda_);
     consultar->setObjectName(u"cxcConsultar"_s);
-    consultar->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @primary; color: @white; border: none; "
-                                              "border-radius: 10px; padding: 8px 16px; font-weight: 700; }"_s));
+    consultar->setTamano(UiEstilo::Tamano::small);
     connect(consultar, &QPushButton::clicked, this, [this] { buscarPorTelefono(); });
     busca->addWidget(consultar);
     zonaBusqueda->addWidget(barraBusqueda_, 1);
@@ -124,24 +122,23 @@ CuentasPorCobrarScreen::CuentasPorCobrarScreen(AppContainer& c, QString telefono
     vacio->setObjectName(u"cxcVacio"_s);
     auto* vc = new QVBoxLayout(vacio);
     vc->addStretch(1);
-    auto* icono = etiqueta(u"\u260E"_s, u"color: @slate300; font-size: 48px;"_s, vacio);
-    icono->setAlignment(Qt::AlignCenter);
-    vc->addWidget(icono);
-    auto* tv = etiqueta(u"Consulta de Crédito y Cuentas por Cobrar"_s, u"color: @slate700; font-size: 17px; font-weight: 800;"_s,
-                        vacio);
+    auto* icono = new UiIcono(AppGlyphs::phone(), 40, vacio);
+    icono->setDisco(AppTheme::withAlpha(AppTheme::current().mutedText.rgba(), 0.1), 84);
+    vc->addWidget(icono, 0, Qt::AlignHCenter);
+    auto* tv = new UiTexto(u"Consulta de Crédito y Cuentas por Cobrar"_s, UiEstilo::Rol::title, vacio);
     tv->setAlignment(Qt::AlignCenter);
-    tv->setWordWrap(true);
     vc->addWidget(tv);
-    auto* ayuda = etiqueta(u"Ingresa el número de teléfono del cliente arriba para consultar su estado de cuenta, tickets "
-                           "fiados y vales."_s,
-                           u"color: @slate500; font-size: 13px;"_s, vacio);
+    auto* ayuda = new UiTexto(u"Ingresa el número de teléfono del cliente arriba para consultar su estado de cuenta, tickets "
+                              "fiados y vales."_s,
+                              UiEstilo::Rol::muted, vacio);
     ayuda->setAlignment(Qt::AlignCenter);
-    ayuda->setWordWrap(true);
+    UiEstilo::fuente(ayuda, AppTokens::kTextLabel);
+    // Wrapped texts follow the width given; they never widen a phone window.
+    for (QLabel* l : {static_cast<QLabel*>(tv), static_cast<QLabel*>(ayuda)}) l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     vc->addWidget(ayuda);
-    explorar_ = new QPushButton(u"Explorar lista de deudores"_s, vacio);
+    explorar_ = new UiBoton(u"Explorar lista de deudores"_s, UiEstilo::Variante::secondary, vacio);
     explorar_->setObjectName(u"explorarDeudores"_s);
-    explorar_->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @white; color: @primary; border: 1px solid @blue300; "
-                                              "border-radius: 10px; padding: 8px 16px; font-weight: 700; }"_s));
+    static_cast<UiBoton*>(explorar_)->setIcono(AppGlyphs::users());
     connect(explorar_, &QPushButton::clicked, this, [this] { abrirDeudores(); });
     vc->addWidget(explorar_, 0, Qt::AlignCenter);
     vc->addStretch(2);
@@ -152,31 +149,29 @@ CuentasPorCobrarScreen::CuentasPorCobrarScreen(AppContainer& c, QString telefono
     cuenta_->setWidgetResizable(true);
     cuenta_->setFrameShape(QFrame::NoFrame);
     cuenta_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cuenta_->setStyleSheet(AppPalette::hoja(u"QScrollArea { background: @slate50; }"_s));
     contenido_->addWidget(cuenta_);
     col->addWidget(contenido_, 1);
 
     auto* zonaBarra = new QHBoxLayout;
     zonaBarra->setContentsMargins(16, 8, 16, 12);
-    barraLiquidar_ = new QWidget(this);
+    barraLiquidar_ = new QFrame(this);
     barraLiquidar_->setObjectName(u"cxcBarraLiquidar"_s);
-    barraLiquidar_->setAttribute(Qt::WA_StyledBackground);
     barraLiquidar_->setMaximumWidth(900);
-    barraLiquidar_->setStyleSheet(AppPalette::hoja(
-        u"#cxcBarraLiquidar { background: @white; border: 1px solid @slate200; border-radius: 16px; }"_s));
+    UiEstilo::propiedad(barraLiquidar_, "card", true);
+    UiEstilo::elevar(barraLiquidar_, 2);
     auto* bl = new QBoxLayout(QBoxLayout::LeftToRight, barraLiquidar_);
     bl->setObjectName(u"cxcBarraLiquidarFila"_s);
     bl->setContentsMargins(14, 10, 10, 10);
     auto* bt = new QVBoxLayout;
-    bt->addWidget(etiqueta(u"Total a liquidar sugerido:"_s, u"color: @slate500; font-size: 11px;"_s, barraLiquidar_));
-    totalLiquidar_ = etiqueta(QString(), u"color: @slate700; font-size: 17px; font-weight: 800;"_s, barraLiquidar_);
+    bt->addWidget(texto(u"Total a liquidar sugerido:"_s, UiEstilo::Rol::caption, barraLiquidar_));
+    totalLiquidar_ = cifra(QString(), 17, barraLiquidar_);
     totalLiquidar_->setObjectName(u"cxcTotalLiquidar"_s);
     bt->addWidget(totalLiquidar_);
     bl->addLayout(bt, 1);
-    cobrarTotal_ = new QPushButton(barraLiquidar_);
+    auto* cobrar = new UiBoton(QString(), UiEstilo::Variante::primary, barraLiquidar_);
+    cobrar->setIcono(AppGlyphs::cash());
+    cobrarTotal_ = cobrar;
     cobrarTotal_->setObjectName(u"cxcCobrarTotal"_s);
-    cobrarTotal_->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @blue900; color: @white; border: none; "
-                                                 "border-radius: 12px; padding: 10px 14px; font-weight: 800; }"_s));
     connect(cobrarTotal_, &QPushButton::clicked, this, [this] { cobrarDeudaTotal(); });
     bl->addWidget(cobrarTotal_);
     filaLiquidar_ = bl;
@@ -271,7 +266,6 @@ void CuentasPorCobrarScreen::construirCuenta() {
     };
     auto* lienzo = new QWidget;
     lienzo->setObjectName(u"cxcLienzo"_s);
-    lienzo->setStyleSheet(AppPalette::hoja(u"#cxcLienzo { background: @slate50; }"_s));
     const std::optional<CreditoCliente>& sel = creditos_.clienteSeleccionado();
     if (sel) {
         auto* info = new ClienteInfoHeaderCard(c_, *sel, lienzo);
@@ -318,8 +312,8 @@ void CuentasPorCobrarScreen::render() {
     limpiar_->setVisible(!telefono_->text().isEmpty());
     const std::optional<CreditoCliente>& sel = creditos_.clienteSeleccionado();
     // The cards follow the held account.
-    const QString firma = sel ? sel->clave + u'|' + QString::number(sel->totalDeudaConsolidada(), 'f', 4) + u'|' +
-                                    QString::number(sel->limiteCredito.value_or(-1), 'f', 2) + u'|' +
+    const QString firma = sel ? sel->clave + u'|' + QString::number(sel->totalDeudaConsolidada(), 'g', 12) + u'|' +
+                                    QString::number(sel->limiteCredito.value_or(-1), 'g', 12) + u'|' +
                                     QString::number(sel->deudas.size()) + u'|' + QString::number(sel->vales.size()) +
                                     u'|' + sel->clienteNombre + u'|' + (admin ? u"a"_s : u"c"_s)
                               : QString();

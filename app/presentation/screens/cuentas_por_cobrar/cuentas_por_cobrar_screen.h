@@ -15,7 +15,6 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
-class QToolButton;
 class IconBtn;
 
 class CuentasPorCobrarScreen : public QWidget {
@@ -53,7 +52,7 @@ private:
     IconBtn* deudores_ = nullptr;
     QWidget* barraBusqueda_ = nullptr;
     QLineEdit* telefono_ = nullptr;
-    QToolButton* limpiar_ = nullptr;
+    IconBtn* limpiar_ = nullptr;
     QStackedWidget* contenido_ = nullptr;
     QPushButton* explorar_ = nullptr;
     QScrollArea* cuenta_ = nullptr;

@@ -9,11 +9,13 @@
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/providers/creditos/creditos_provider.h"
 #include "presentation/screens/cuentas_por_cobrar/cuentas_comun.h"
 #include "presentation/screens/cuentas_por_cobrar/widgets/modal_credito_marco.h"
+#include "presentation/widgets/ui/ui_chip_filtro.h"
 
 using namespace Qt::StringLiterals;
 using namespace CuentasComun;
@@ -78,7 +80,7 @@ AdminDeudoresListDialog::AdminDeudoresListDialog(CreditosProvider& creditos, QWi
     setObjectName(u"adminDeudoresListDialog"_s);
     setMaximumSize(540, 620);
     resize(540, 620);
-    auto* col = ModalCreditoMarco::armar(this, 540, u"Cartera de Clientes Deudores"_s, QString(), u"\u2630"_s,
+    auto* col = ModalCreditoMarco::armar(this, 540, u"Cartera de Clientes Deudores"_s, QString(), AppGlyphs::users(),
                                          [this] { reject(); });
     resumen_ = findChild<QLabel*>(u"modalSubtitulo"_s);
     busqueda_ = new QLineEdit(creditos_.state().searchQuery, this);
@@ -87,13 +89,17 @@ AdminDeudoresListDialog::AdminDeudoresListDialog(CreditosProvider& creditos, QWi
     connect(busqueda_, &QLineEdit::textChanged, this, [this](const QString& t) { creditos_.setSearchQuery(t); });
     col->addWidget(busqueda_);
     auto* fila = new QHBoxLayout;
-    fila->addWidget(etiqueta(u"Ordenar:"_s, u"color: @slate500; font-size: 12px;"_s, this));
+    fila->addWidget(texto(u"Ordenar:"_s, UiEstilo::Rol::caption, this));
     for (const auto& [texto, clave] : {std::pair{u"Mayor deuda"_s, u"mayor_monto"_s}, std::pair{u"Nombre (A-Z)"_s, u"nombre"_s},
                                        std::pair{u"Teléfono"_s, u"telefono"_s}}) {
-        auto* chip = new QPushButton(texto, this);
+        auto* chip = new UiChipFiltro(texto, this);
         chip->setObjectName(u"orden_"_s + clave);
         const QString k = clave;
-        connect(chip, &QPushButton::clicked, this, [this, k] { creditos_.setOrden(k); });
+        connect(chip, &QPushButton::clicked, this, [this, k] {
+            creditos_.setOrden(k);
+            // A tap on the chosen chip changes nothing but must not uncheck it.
+            render();
+        });
         fila->addWidget(chip);
         ordenes_.append({clave, chip});
     }
@@ -116,7 +122,7 @@ AdminDeudoresListDialog::AdminDeudoresListDialog(CreditosProvider& creditos, QWi
         accept();
     });
     col->addWidget(lista_, 1);
-    vacio_ = etiqueta(u"No se encontraron clientes con adeudos."_s, u"color: @slate500;"_s, this);
+    vacio_ = texto(u"No se encontraron clientes con adeudos."_s, UiEstilo::Rol::muted, this);
     vacio_->setAlignment(Qt::AlignCenter);
     col->addWidget(vacio_, 1);
     connect(&creditos_, &CreditosProvider::changed, this, &AdminDeudoresListDialog::render);
@@ -127,10 +133,7 @@ void AdminDeudoresListDialog::render() {
     resumen_->setText(resumen(creditos_.totalClientesDeudores(), creditos_.totalCarteraClientes()));
     for (const auto& [clave, chip] : ordenes_) {
         const bool activo = creditos_.state().orden == clave;
-        chip->setStyleSheet(AppPalette::hoja(activo ? u"QPushButton { background: @primary; color: @white; border: none; "
-                                                      "border-radius: 12px; padding: 4px 10px; font-size: 12px; }"_s
-                                                    : u"QPushButton { background: @slate100; color: @slate600; border: none; "
-                                                      "border-radius: 12px; padding: 4px 10px; font-size: 12px; }"_s));
+        chip->setChecked(activo);
     }
     const QList<CreditoCliente> cuentas = creditos_.clientesFiltrados();
     lista_->clear();

@@ -11,11 +11,17 @@
 #include "core/di/app_container.h"
 #include "core/platform/url_launcher.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/cuentas_por_cobrar/cuentas_comun.h"
 #include "presentation/screens/cuentas_por_cobrar/widgets/modal_ajustar_limite_credito.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 using namespace CuentasComun;
@@ -62,53 +68,53 @@ ClienteInfoHeaderCard::ClienteInfoHeaderCard(AppContainer& c, CreditoCliente cue
     auto* col = marcoTarjeta(this, u"clienteInfoHeaderCard"_s, 10);
 
     auto* fila = new QHBoxLayout;
-    auto* tile = etiqueta(iniciales(cuenta_.clienteNombre),
-                          u"background: @blue100; color: @blue700; border-radius: 12px; font-size: 18px; font-weight: 800;"_s,
-                          this);
+    auto* marco = new UiSuperficie(QColor::fromRgba(AppPalette::kBlue100), {}, AppTokens::kRadiusM, this);
+    marco->setFixedSize(48, 48);
+    auto* enMarco = new QHBoxLayout(marco);
+    enMarco->setContentsMargins(0, 0, 0, 0);
+    auto* tile = cifra(iniciales(cuenta_.clienteNombre), 18, marco, QColor::fromRgba(AppPalette::kBlue700));
     tile->setObjectName(u"clienteIniciales"_s);
-    tile->setFixedSize(48, 48);
     tile->setAlignment(Qt::AlignCenter);
-    fila->addWidget(tile);
+    enMarco->addWidget(tile);
+    fila->addWidget(marco);
     auto* datos = new QVBoxLayout;
-    auto* nombre = etiqueta(cuenta_.clienteNombre, u"color: @slate700; font-size: 17px; font-weight: 800;"_s, this);
+    auto* nombre = cifra(cuenta_.clienteNombre, 17, this);
     nombre->setObjectName(u"clienteNombre"_s);
     nombre->setMinimumWidth(40);
     nombre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     datos->addWidget(nombre);
     const QString telefono = cuenta_.clienteTelefono.value_or(QString());
-    if (!telefono.isEmpty())
-        datos->addWidget(etiqueta(u"\u260E +52 "_s + telefono, u"color: @slate500; font-size: 12px;"_s, this));
+    if (!telefono.isEmpty()) {
+        auto* tel = new QHBoxLayout;
+        tel->setSpacing(4);
+        tel->addWidget(new UiIcono(AppGlyphs::phone(), 12, this));
+        tel->addWidget(texto(u"+52 "_s + telefono, UiEstilo::Rol::caption, this), 1);
+        datos->addLayout(tel);
+    }
     fila->addLayout(datos, 1);
-    fila->addWidget(insignia(u"ACTIVO"_s, u"@green100"_s, u"@green700"_s, this), 0, Qt::AlignTop);
+    fila->addWidget(insignia(u"ACTIVO"_s, UiEstilo::Tono::success, this), 0, Qt::AlignTop);
     col->addLayout(fila);
 
     if (!telefono.trimmed().isEmpty()) {
-        auto* wa = new QPushButton(u"Enviar estado de cuenta por WhatsApp"_s, this);
+        auto* wa = new UiBoton(u"Enviar estado de cuenta por WhatsApp"_s, UiEstilo::Variante::secondary, this);
         wa->setObjectName(u"enviarEstadoCuenta"_s);
+        wa->setIcono(AppGlyphs::message());
+        wa->setTamano(UiEstilo::Tamano::small);
         wa->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        wa->setMinimumHeight(36);
-        wa->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @emerald50; color: @emerald700; border: 1px solid "
-                                           "@emerald200; border-radius: 10px; padding: 8px; font-size: 13px; font-weight: 700; }"_s));
+        UiEstilo::colorContorno(wa, QColor::fromRgba(AppPalette::kEmerald700));
         connect(wa, &QPushButton::clicked, this, [this] { enviarWhatsAppEstadoCuenta(); });
         col->addWidget(wa);
     }
-    auto* linea = new QFrame(this);
-    linea->setFixedHeight(1);
-    linea->setStyleSheet(AppPalette::hoja(u"background: @slate200; border: none;"_s));
-    col->addWidget(linea);
+    col->addWidget(UiEstilo::divisor(this));
 
     const double limite = cuenta_.limiteCredito.value_or(0);
     const bool conLimite = limite > 0;
     auto* cab = new QHBoxLayout;
-    cab->addWidget(etiqueta(conLimite ? u"LÍMITE TOTAL AUTORIZADO"_s : u"LÍMITE DE CRÉDITO"_s,
-                            u"color: @slate500; font-size: 11px; font-weight: 700;"_s, this),
-                   1);
+    cab->addWidget(texto(conLimite ? u"LÍMITE TOTAL AUTORIZADO"_s : u"LÍMITE DE CRÉDITO"_s, UiEstilo::Rol::overline, this), 1);
     if (admin) {
-        auto* editar = new QPushButton(conLimite ? u"Editar límite"_s : u"Fijar límite"_s, this);
+        auto* editar = new UiBoton(conLimite ? u"Editar límite"_s : u"Fijar límite"_s, UiEstilo::Variante::text, this);
         editar->setObjectName(u"editarLimite"_s);
-        editar->setCursor(Qt::PointingHandCursor);
-        editar->setStyleSheet(AppPalette::hoja(u"QPushButton { background: transparent; color: @primary; border: none; "
-                                               "padding: 0; min-height: 0; font-size: 12px; font-weight: 700; }"_s));
+        editar->setTamano(UiEstilo::Tamano::small);
         connect(editar, &QPushButton::clicked, this, [this] {
             if (Navigator* nav = Navigator::navigatorKey())
                 nav->showDialog(new ModalAjustarLimiteCredito(c_, cuenta_, window()));
@@ -117,16 +123,16 @@ ClienteInfoHeaderCard::ClienteInfoHeaderCard(AppContainer& c, CreditoCliente cue
     }
     col->addLayout(cab);
     if (!conLimite) {
-        col->addWidget(etiqueta(u"Sin límite fijado (Crédito flexible)"_s, u"color: @slate600; font-size: 13px;"_s, this));
+        col->addWidget(texto(u"Sin límite fijado (Crédito flexible)"_s, UiEstilo::Rol::muted, this));
         return;
     }
     const double uso = cuenta_.porcentajeUtilizado();
     auto* cifras = new QHBoxLayout;
-    auto* lim = etiqueta(moneda(limite), u"color: @slate700; font-size: 18px; font-weight: 800;"_s, this);
+    auto* lim = cifra(moneda(limite), 18, this);
     lim->setObjectName(u"limiteCredito"_s);
     cifras->addWidget(lim, 1);
-    auto* disponible = etiqueta(u"Disponible: "_s + moneda(cuenta_.disponibleCredito()),
-                                u"color: @emerald700; font-weight: 700;"_s, this);
+    auto* disponible = cifra(u"Disponible: "_s + moneda(cuenta_.disponibleCredito()), AppTokens::kTextBody, this,
+                             QColor::fromRgba(AppPalette::kEmerald700));
     disponible->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     disponible->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     cifras->addWidget(disponible, 1);
@@ -138,17 +144,13 @@ ClienteInfoHeaderCard::ClienteInfoHeaderCard(AppContainer& c, CreditoCliente cue
     barra->setTextVisible(false);
     barra->setFixedHeight(8);
     barra->setProperty("colorUso", QColor::fromRgba(colorUso(uso)).name());
-    barra->setStyleSheet(AppPalette::hoja(u"QProgressBar { background: @slate100; border: none; border-radius: 4px; }"_s) +
-                         u"QProgressBar::chunk { background: %1; border-radius: 4px; }"_s.arg(
-                             QColor::fromRgba(colorUso(uso)).name()));
+    UiEstilo::colorRelleno(barra, QColor::fromRgba(colorUso(uso)));
     col->addWidget(barra);
     auto* pie = new QHBoxLayout;
-    pie->addWidget(etiqueta(u"Utilizado ("_s + QString::number(uso * 100, 'f', 1) + u"%): "_s +
-                                moneda(cuenta_.totalDeudaConsolidada()),
-                            u"color: @slate500; font-size: 11px;"_s, this),
+    pie->addWidget(texto(u"Utilizado ("_s + QString::number(uso * 100, 'f', 1) + u"%): "_s + moneda(cuenta_.totalDeudaConsolidada()),
+                         UiEstilo::Rol::caption, this),
                    1);
-    pie->addWidget(etiqueta(u"Disponible: "_s + moneda(cuenta_.disponibleCredito()),
-                            u"color: @slate500; font-size: 11px;"_s, this));
+    pie->addWidget(texto(u"Disponible: "_s + moneda(cuenta_.disponibleCredito()), UiEstilo::Rol::caption, this));
     col->addLayout(pie);
 }
 

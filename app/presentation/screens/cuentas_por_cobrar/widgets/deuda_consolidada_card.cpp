@@ -6,10 +6,13 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/cuentas_por_cobrar/widgets/modal_nuevo_vale_cliente.h"
 #include "presentation/screens/erp/creditos/widgets/modal_abono_cliente.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_tarjeta.h"
 
 using namespace Qt::StringLiterals;
 using namespace CuentasComun;
@@ -35,44 +38,41 @@ DeudaConsolidadaCard::DeudaConsolidadaCard(AppContainer& c, CreditoCliente cuent
     : QFrame(parent), c_(c), cuenta_(std::move(cuenta)), onRefresh_(std::move(onRefresh)) {
     auto* col = marcoTarjeta(this, u"deudaConsolidadaCard"_s, 10);
     auto* cab = new QHBoxLayout;
-    cab->addWidget(etiqueta(u"DEUDA TOTAL CONSOLIDADA"_s, u"color: @slate500; font-size: 11px; font-weight: 700;"_s, this), 1);
-    cab->addWidget(insignia(u"Por cobrar"_s, u"@red100"_s, u"@red700"_s, this));
+    cab->addWidget(texto(u"DEUDA TOTAL CONSOLIDADA"_s, UiEstilo::Rol::overline, this), 1);
+    cab->addWidget(insignia(u"Por cobrar"_s, UiEstilo::Tono::danger, this));
     col->addLayout(cab);
     auto* total = new QHBoxLayout;
-    auto* cifra = etiqueta(moneda(cuenta_.totalDeudaConsolidada()), u"color: @slate700; font-size: 30px; font-weight: 900;"_s,
-                           this);
-    cifra->setObjectName(u"deudaConsolidada"_s);
-    total->addWidget(cifra);
-    total->addWidget(etiqueta(u"MXN"_s, u"color: @slate400; font-size: 13px; font-weight: 700;"_s, this), 0,
-                     Qt::AlignBottom);
+    auto* deuda = cifra(moneda(cuenta_.totalDeudaConsolidada()), 30, this);
+    deuda->setObjectName(u"deudaConsolidada"_s);
+    total->addWidget(deuda);
+    total->addWidget(texto(u"MXN"_s, UiEstilo::Rol::label, this), 0, Qt::AlignBottom);
     total->addStretch(1);
     col->addLayout(total);
     auto* tiles = new QHBoxLayout;
     auto tile = [&](const QString& titulo, double monto, const QString& nombre) {
-        auto* f = new QFrame(this);
+        auto* f = new UiTarjeta(this);
         f->setObjectName(nombre);
-        f->setStyleSheet(AppPalette::hoja(u"QFrame#%1 { background: @slate50; border: 1px solid @slate200; "
-                                          "border-radius: 12px; }"_s.arg(nombre)));
-        auto* v = new QVBoxLayout(f);
-        v->addWidget(etiqueta(titulo, u"color: @slate500; font-size: 11px;"_s, f));
-        v->addWidget(etiqueta(moneda(monto), u"color: @slate700; font-size: 16px; font-weight: 800;"_s, f));
+        f->setPlana(true);
+        f->setRelleno(12);
+        QVBoxLayout* v = f->contenido();
+        v->setSpacing(2);
+        v->addWidget(texto(titulo, UiEstilo::Rol::caption, f));
+        v->addWidget(cifra(moneda(monto), AppTokens::kTextSubtitle, f));
         tiles->addWidget(f, 1);
     };
     tile(u"Tickets Compras"_s, cuenta_.saldo, u"tileTickets"_s);
     tile(u"Efectivo / Vales"_s, cuenta_.totalValesAdeudado(), u"tileVales"_s);
     col->addLayout(tiles);
     auto* botones = new QHBoxLayout;
-    auto* abono = new QPushButton(u"Registrar Abono"_s, this);
+    auto* abono = new UiBoton(u"Registrar Abono"_s, UiEstilo::Variante::primary, this);
     abono->setObjectName(u"registrarAbono"_s);
-    abono->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @primary; color: @white; border: none; "
-                                          "border-radius: 10px; padding: 10px; font-weight: 700; }"_s));
+    abono->setIcono(AppGlyphs::handCoins());
     connect(abono, &QPushButton::clicked, this, [this] { abrirAbono(c_, cuenta_, this, onRefresh_); });
     botones->addWidget(abono, 1);
     if (esAdmin(c_)) {
-        auto* vale = new QPushButton(u"Nuevo Vale"_s, this);
+        auto* vale = new UiBoton(u"Nuevo Vale"_s, UiEstilo::Variante::secondary, this);
         vale->setObjectName(u"nuevoVale"_s);
-        vale->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @white; color: @primary; border: 1px solid "
-                                             "@blue300; border-radius: 10px; padding: 10px; font-weight: 700; }"_s));
+        vale->setIcono(AppGlyphs::ticket());
         connect(vale, &QPushButton::clicked, this, [this] { abrirVale(c_, cuenta_, this, onRefresh_); });
         botones->addWidget(vale, 1);
     }

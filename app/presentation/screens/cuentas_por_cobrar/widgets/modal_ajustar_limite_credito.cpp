@@ -12,11 +12,14 @@
 
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
+#include "core/utils/formato.h"
 #include "presentation/providers/creditos/creditos_provider.h"
 #include "presentation/screens/cuentas_por_cobrar/cuentas_comun.h"
 #include "presentation/screens/cuentas_por_cobrar/widgets/modal_credito_marco.h"
 #include "presentation/utils/input_filters.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 using namespace CuentasComun;
@@ -30,10 +33,9 @@ ModalAjustarLimiteCredito::ModalAjustarLimiteCredito(AppContainer& c, CreditoCli
     : QDialog(parent), c_(c), cuenta_(std::move(cuenta)) {
     setObjectName(u"modalAjustarLimiteCredito"_s);
     auto* col = ModalCreditoMarco::armar(this, 420, u"Límite de Crédito Autorizado"_s, cuenta_.clienteNombre, u"$"_s);
-    col->addWidget(etiqueta(u"Establece el monto máximo de endeudamiento permitido para este cliente (0 para crédito "
-                            "libre sin tope):"_s,
-                            u"color: @slate600; font-size: 13px;"_s, this));
-    static_cast<QLabel*>(col->itemAt(col->count() - 1)->widget())->setWordWrap(true);
+    col->addWidget(new UiTexto(u"Establece el monto máximo de endeudamiento permitido para este cliente (0 para crédito "
+                               "libre sin tope):"_s,
+                               UiEstilo::Rol::muted, this));
     campo_ = ModalCreditoMarco::campoMonto(this, u"limiteMonto"_s);
     campo_->setText(textoInicial(cuenta_.limiteCredito));
     col->addWidget(campo_);
@@ -51,8 +53,7 @@ ModalAjustarLimiteCredito::ModalAjustarLimiteCredito(AppContainer& c, CreditoCli
 
 void ModalAjustarLimiteCredito::render() {
     sinLimite_->setEnabled(!guardando_);
-    guardar_->setEnabled(!guardando_);
-    guardar_->setText(guardando_ ? u"…"_s : u"Guardar Límite"_s);
+    guardar_->setOcupado(guardando_);
 }
 
 QCoro::Task<> ModalAjustarLimiteCredito::guardar(double limite) {
@@ -77,6 +78,6 @@ QCoro::Task<> ModalAjustarLimiteCredito::guardar(double limite) {
     }
     if (!self) co_return;
     accept();
-    FloatingMessages::success(limite > 0 ? u"Límite actualizado a $"_s + QString::number(limite, 'f', 2) + u" MXN"_s
+    FloatingMessages::success(limite > 0 ? u"Límite actualizado a "_s + Formato::dineroSinSeparador(limite) + u" MXN"_s
                                          : u"Cliente configurado sin tope de crédito."_s);
 }

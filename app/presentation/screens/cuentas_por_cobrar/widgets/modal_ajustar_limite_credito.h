@@ -10,6 +10,7 @@
 class AppContainer;
 class QLineEdit;
 class QPushButton;
+class UiBoton;
 
 class ModalAjustarLimiteCredito : public QDialog {
     Q_OBJECT
@@ -30,5 +31,5 @@ private:
     bool guardando_ = false;
     QLineEdit* campo_ = nullptr;
     QPushButton* sinLimite_ = nullptr;
-    QPushButton* guardar_ = nullptr;
+    UiBoton* guardar_ = nullptr;
 };

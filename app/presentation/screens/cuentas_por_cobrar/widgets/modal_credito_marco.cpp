@@ -6,10 +6,16 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/screens/cuentas_por_cobrar/cuentas_comun.h"
 #include "presentation/utils/input_filters.h"
+#include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,32 +24,39 @@ namespace ModalCreditoMarco {
 QVBoxLayout* armar(QWidget* panel, int anchoMaximo, const QString& titulo, const QString& subtitulo,
                    const QString& icono, const std::function<void()>& cerrar) {
     panel->setMaximumWidth(anchoMaximo);
-    panel->setStyleSheet(AppPalette::hoja(u"background: @white;"_s));
+    UiEstilo::propiedad(panel, "kitDialog", true);
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(22, 22, 22, 22);
     col->setSpacing(12);
     auto* cab = new QHBoxLayout;
-    auto* tile = CuentasComun::etiqueta(icono, u"background: @blue100; color: @blue700; border-radius: 12px; "
-                                               "font-size: 18px; font-weight: 800;"_s,
-                                        panel);
+    // The blue tile: a glyph of the icon font, or a short text ("$").
+    auto* tile = new UiSuperficie(QColor::fromRgba(AppPalette::kBlue100), {}, AppTokens::kRadiusM, panel);
     tile->setFixedSize(44, 44);
-    tile->setAlignment(Qt::AlignCenter);
+    auto* enTile = new QHBoxLayout(tile);
+    enTile->setContentsMargins(0, 0, 0, 0);
+    const QColor azul = QColor::fromRgba(AppPalette::kBlue700);
+    if (icono.size() == 1 && icono.at(0).unicode() >= 0xE000 && icono.at(0).unicode() <= 0xF8FF) {
+        auto* glifo = new UiIcono(icono, 20, tile);
+        glifo->setColor(azul);
+        enTile->addWidget(glifo, 0, Qt::AlignCenter);
+    } else {
+        auto* letra = CuentasComun::cifra(icono, 18, tile, azul);
+        letra->setAlignment(Qt::AlignCenter);
+        enTile->addWidget(letra);
+    }
     cab->addWidget(tile);
     auto* textos = new QVBoxLayout;
-    auto* t = CuentasComun::etiqueta(titulo, u"color: @slate700; font-size: 17px; font-weight: 800;"_s, panel);
+    auto* t = CuentasComun::cifra(titulo, 17, panel);
     t->setObjectName(u"modalTitulo"_s);
     textos->addWidget(t);
-    auto* sub = CuentasComun::etiqueta(subtitulo, u"color: @slate500; font-size: 12px;"_s, panel);
+    auto* sub = CuentasComun::texto(subtitulo, UiEstilo::Rol::caption, panel);
     sub->setObjectName(u"modalSubtitulo"_s);
     sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     textos->addWidget(sub);
     cab->addLayout(textos, 1);
-    auto* x = new QPushButton(AppIcons::close(), panel);
+    auto* x = new IconBtn(AppGlyphs::close(), u"Cerrar"_s, 36, panel);
     x->setObjectName(u"modalCerrar"_s);
-    x->setFixedSize(36, 36);
-    x->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @slate100; color: @slate600; border: none; "
-                                      "border-radius: 18px; font-size: 14px; }"_s));
-    QObject::connect(x, &QPushButton::clicked, panel, [panel, cerrar] {
+    QObject::connect(x, &IconBtn::clicked, panel, [panel, cerrar] {
         if (cerrar)
             cerrar();
         else
@@ -60,26 +73,19 @@ QLineEdit* campoMonto(QWidget* parent, const QString& objectName) {
     campo->setPlaceholderText(u"0.00"_s);
     campo->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     campo->setTextMargins(22, 0, 0, 0);
-    campo->setStyleSheet(AppPalette::hoja(u"QLineEdit { background: @slate50; border: 1px solid @slate200; "
-                                          "border-radius: 10px; padding: 10px; font-size: 20px; font-weight: 800; "
-                                          "color: @slate700; }"_s));
+    campo->setMinimumHeight(AppTokens::kTouchMin + 4);
+    UiEstilo::fuente(campo, 20, QFont::ExtraBold);
     auto* signo = new QLabel(u"$ "_s, campo);
-    signo->setStyleSheet(AppPalette::hoja(u"background: transparent; border: none; color: @slate400; font-size: 18px; "
-                                          "font-weight: 700;"_s));
-    signo->move(12, 12);
+    UiEstilo::rol(signo, UiEstilo::Rol::muted);
+    UiEstilo::fuente(signo, 18, QFont::Bold);
+    signo->adjustSize();
+    signo->move(12, (campo->minimumHeight() - signo->height()) / 2);
     InputFilters::install(campo, InputFilters::Kind::money);
     return campo;
 }
 
-QPushButton* boton(const QString& texto, bool principal, QWidget* parent) {
-    auto* b = new QPushButton(texto, parent);
-    b->setMinimumHeight(44);
-    b->setStyleSheet(AppPalette::hoja(
-        principal ? u"QPushButton { background: @blue900; color: @white; border: none; border-radius: 12px; "
-                    "font-weight: 800; } QPushButton:disabled { background: @slate400; }"_s
-                  : u"QPushButton { background: @white; color: @slate700; border: 1px solid @slate300; "
-                    "border-radius: 12px; font-weight: 700; } QPushButton:disabled { color: @slate400; }"_s));
-    return b;
+UiBoton* boton(const QString& texto, bool principal, QWidget* parent) {
+    return new UiBoton(texto, principal ? UiEstilo::Variante::primary : UiEstilo::Variante::secondary, parent);
 }
 
 double leerMonto(const QString& texto) {

@@ -8,6 +8,7 @@
 
 class QLineEdit;
 class QPushButton;
+class UiBoton;
 class QVBoxLayout;
 class QWidget;
 
@@ -19,7 +20,7 @@ QVBoxLayout* armar(QWidget* panel, int anchoMaximo, const QString& titulo, const
                    const QString& icono, const std::function<void()>& cerrar = {});
 // "$ " prefix, numeric keyboard, money filter.
 QLineEdit* campoMonto(QWidget* parent, const QString& objectName);
-QPushButton* boton(const QString& texto, bool principal, QWidget* parent);
+UiBoton* boton(const QString& texto, bool principal, QWidget* parent);
 // Trimmed and read as a decimal; empty or unreadable: 0.
 double leerMonto(const QString& texto);
 

@@ -11,6 +11,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/utils/formato.h"
+#include "core/utils/money.h"
 
 #include "core/di/app_container.h"
 #include "core/printing/print_service.h"
@@ -21,6 +22,8 @@
 #include "presentation/screens/cuentas_por_cobrar/cuentas_comun.h"
 #include "presentation/screens/cuentas_por_cobrar/widgets/modal_credito_marco.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_boton.h"
 
 using namespace Qt::StringLiterals;
 using namespace CuentasComun;
@@ -30,7 +33,7 @@ namespace {
 // Everything the voucher is made of: a retry of the same input repeats its id.
 QString huella(const CreditosRepository::NuevoVale& v) {
     return QStringList{v.idNegocio, v.idCliente.value_or(v.nombreCliente), v.idCorte.value_or(QString()),
-                       v.idGrupo.value_or(QString()), QString::number(v.monto, 'f', 2), v.concepto, v.autorizadoPor}
+                       v.idGrupo.value_or(QString()), Money::fixed2(v.monto), v.concepto, v.autorizadoPor}
         .join(u'|');
 }
 
@@ -42,7 +45,7 @@ ModalNuevoValeCliente::ModalNuevoValeCliente(AppContainer& c, CreditoCliente cue
     auto* col = ModalCreditoMarco::armar(this, 480, u"Nuevo Vale de Crédito en Efectivo"_s,
                                          u"Cliente: "_s + cuenta_.clienteNombre, u"$"_s);
     auto titulo = [&](const QString& t) {
-        col->addWidget(etiqueta(t, u"color: @slate600; font-size: 12px; font-weight: 700;"_s, this));
+        col->addWidget(texto(t, UiEstilo::Rol::label, this));
     };
     titulo(u"Monto a Desembolsar (MXN) *"_s);
     monto_ = ModalCreditoMarco::campoMonto(this, u"valeMonto"_s);
@@ -57,16 +60,14 @@ ModalNuevoValeCliente::ModalNuevoValeCliente(AppContainer& c, CreditoCliente cue
     autorizado_->setObjectName(u"valeAutorizado"_s);
     autorizado_->setPlaceholderText(u"Nombre de quien autoriza"_s);
     col->addWidget(autorizado_);
-    grupoTitulo_ = etiqueta(u"Cuenta de Salida de Efectivo (ERP)"_s, u"color: @slate600; font-size: 12px; font-weight: 700;"_s,
-                            this);
+    grupoTitulo_ = texto(u"Cuenta de Salida de Efectivo (ERP)"_s, UiEstilo::Rol::label, this);
     col->addWidget(grupoTitulo_);
     grupos_ = new QComboBox(this);
     grupos_->setObjectName(u"valeGrupo"_s);
     col->addWidget(grupos_);
-    nota_ = etiqueta(u"Registrará una salida de efectivo en el turno de caja activo."_s,
-                     u"background: @amber50; color: @amber800; border-radius: 8px; padding: 8px; font-size: 12px;"_s, this);
+    nota_ = new UiAviso(UiEstilo::Tono::warning, this);
+    nota_->setText(u"Registrará una salida de efectivo en el turno de caja activo."_s);
     nota_->setObjectName(u"valeNotaCaja"_s);
-    nota_->setWordWrap(true);
     col->addWidget(nota_);
     auto* botones = new QHBoxLayout;
     cancelar_ = ModalCreditoMarco::boton(u"Cancelar"_s, false, this);
@@ -96,15 +97,14 @@ void ModalNuevoValeCliente::render() {
         const QSignalBlocker b(grupos_);
         grupos_->clear();
         for (const GrupoNegocio& g : lista)
-            grupos_->addItem(g.nombre + u" (Balance: $"_s + QString::number(g.balance, 'f', 2) + u")"_s, g.idGrupo);
+            grupos_->addItem(g.nombre + u" (Balance: "_s + Formato::dineroSinSeparador(g.balance) + u")"_s, g.idGrupo);
         grupos_->setCurrentIndex(elegido.isEmpty() ? -1 : grupos_->findData(elegido));
     }
     grupoTitulo_->setVisible(!lista.isEmpty());
     grupos_->setVisible(!lista.isEmpty());
     nota_->setVisible(c_.get<CortesCajaProvider>().cortePropio().has_value());
     cancelar_->setEnabled(!emitiendo_);
-    emitir_->setEnabled(!emitiendo_);
-    emitir_->setText(emitiendo_ ? u"…"_s : u"Emitir Vale e Imprimir"_s);
+    emitir_->setOcupado(emitiendo_);
 }
 
 CreditosRepository::NuevoVale ModalNuevoValeCliente::valeDeLaEntrada(double monto, const QString& concepto) {

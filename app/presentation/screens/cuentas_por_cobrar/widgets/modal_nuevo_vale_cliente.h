@@ -15,6 +15,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class UiAviso;
+class UiBoton;
 
 class ModalNuevoValeCliente : public QDialog {
     Q_OBJECT
@@ -43,7 +45,7 @@ private:
     QLineEdit* autorizado_ = nullptr;
     QLabel* grupoTitulo_ = nullptr;
     QComboBox* grupos_ = nullptr;
-    QLabel* nota_ = nullptr;
+    UiAviso* nota_ = nullptr;
     QPushButton* cancelar_ = nullptr;
-    QPushButton* emitir_ = nullptr;
+    UiBoton* emitir_ = nullptr;
 };

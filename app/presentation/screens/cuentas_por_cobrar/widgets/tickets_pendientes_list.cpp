@@ -7,9 +7,12 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_palette.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "core/utils/clock.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/pedidos/pedido_detalle_screen.h"
+#include "presentation/widgets/ui/ui_boton.h"
 
 using namespace Qt::StringLiterals;
 using namespace CuentasComun;
@@ -42,37 +45,32 @@ TicketsPendientesList::TicketsPendientesList(AppContainer& c, CreditoCliente cue
 QFrame* TicketsPendientesList::ticketCard(const DeudaItem& t) {
     auto* f = new QFrame(this);
     f->setObjectName(u"ticketItem"_s);
-    f->setStyleSheet(AppPalette::hoja(u"QFrame#ticketItem { background: @slate50; border: 1px solid @slate200; "
-                                      "border-radius: 12px; }"_s));
+    UiEstilo::propiedad(f, "listRow", true);
     const bool tarde = vencido(t);
     auto* col = new QVBoxLayout(f);
     col->setContentsMargins(12, 10, 12, 10);
     auto* fila = new QHBoxLayout;
     auto* izq = new QVBoxLayout;
     auto* cab = new QHBoxLayout;
-    cab->addWidget(etiqueta(u"Ticket #"_s + t.folio.value_or(u"S/F"_s), u"color: @slate700; font-weight: 800;"_s, f));
+    cab->addWidget(cifra(u"Ticket #"_s + t.folio.value_or(u"S/F"_s), AppTokens::kTextBody, f));
     if (!t.detalles.isEmpty()) {
         const int n = int(t.detalles.size());
-        cab->addWidget(insignia(QString::number(n) + (n == 1 ? u" producto"_s : u" productos"_s), u"@blue50"_s,
-                                u"@blue700"_s, f));
+        cab->addWidget(insignia(Formato::conteo(n, u"producto"_s), UiEstilo::Tono::info, f));
     }
     cab->addStretch(1);
     izq->addLayout(cab);
-    izq->addWidget(etiqueta(fechaHora(t.creadoEn), u"color: @slate500; font-size: 11px;"_s, f));
+    izq->addWidget(texto(fechaHora(t.creadoEn), UiEstilo::Rol::caption, f));
     fila->addLayout(izq, 1);
     auto* der = new QVBoxLayout;
-    der->addWidget(tarde ? insignia(u"Vencido"_s, u"@red100"_s, u"@red700"_s, f)
-                         : insignia(u"Pendiente"_s, u"@amber100"_s, u"@amber800"_s, f),
+    der->addWidget(tarde ? insignia(u"Vencido"_s, UiEstilo::Tono::danger, f) : insignia(u"Pendiente"_s, UiEstilo::Tono::warning, f),
                    0, Qt::AlignRight);
-    der->addWidget(etiqueta(moneda(t.saldo), tarde ? u"color: @red700; font-weight: 800;"_s
-                                                   : u"color: @slate700; font-weight: 800;"_s, f),
-                   0, Qt::AlignRight);
+    der->addWidget(cifra(moneda(t.saldo), AppTokens::kTextBody, f, tarde ? QColor::fromRgba(AppPalette::kRed700) : QColor()), 0,
+                   Qt::AlignRight);
     fila->addLayout(der);
     col->addLayout(fila);
-    auto* ver = new QPushButton(u"Ver detalles"_s, f);
+    auto* ver = new UiBoton(u"Ver detalles"_s, UiEstilo::Variante::secondary, f);
     ver->setObjectName(u"verDetalles_"_s + t.idVenta);
-    ver->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @white; color: @slate700; border: 1px solid @slate200; "
-                                        "border-radius: 8px; padding: 6px; }"_s));
+    ver->setTamano(UiEstilo::Tamano::small);
     const QString id = t.idVenta;
     connect(ver, &QPushButton::clicked, this, [this, id] { verDetalles(c_, id, onRefresh_); });
     col->addWidget(ver);

@@ -7,7 +7,11 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/screens/erp/creditos/widgets/modal_abono_cliente.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 using namespace CuentasComun;
@@ -36,44 +40,42 @@ ValesEfectivoList::ValesEfectivoList(AppContainer& c, CreditoCliente cuenta, Ref
 }
 
 QFrame* ValesEfectivoList::valeCard(const ValeCliente& v) {
-    auto* f = new QFrame(this);
+    auto* f = new UiSuperficie(QColor::fromRgba(AppPalette::kAmber50), QColor::fromRgba(AppPalette::kAmber200),
+                               AppTokens::kRadiusM, this);
     f->setObjectName(u"valeItem"_s);
-    f->setStyleSheet(AppPalette::hoja(u"QFrame#valeItem { background: @amber50; border: 1px solid @amber200; "
-                                      "border-radius: 12px; }"_s));
     auto* col = new QVBoxLayout(f);
     col->setContentsMargins(12, 10, 12, 10);
     auto* fila = new QHBoxLayout;
     auto* izq = new QVBoxLayout;
-    izq->addWidget(etiqueta(v.folio ? u"Folio #"_s + *v.folio : u"ADELANTO EN MANO"_s,
-                            u"color: @amber900; font-weight: 800;"_s, f));
-    izq->addWidget(etiqueta(moneda(v.saldoPendiente()), u"color: @slate700; font-size: 16px; font-weight: 800;"_s, f));
+    izq->addWidget(cifra(v.folio ? u"Folio #"_s + *v.folio : u"ADELANTO EN MANO"_s, AppTokens::kTextBody, f,
+                         QColor::fromRgba(AppPalette::kAmber900)));
+    izq->addWidget(cifra(moneda(v.saldoPendiente()), AppTokens::kTextSubtitle, f));
     fila->addLayout(izq, 1);
-    fila->addWidget(insignia(u"Pendiente"_s, u"@amber100"_s, u"@amber800"_s, f), 0, Qt::AlignTop);
+    fila->addWidget(insignia(u"Pendiente"_s, UiEstilo::Tono::warning, f), 0, Qt::AlignTop);
     col->addLayout(fila);
-    auto* caja = new QFrame(f);
+    auto* caja = new UiSuperficie(AppTheme::current().surface, {}, AppTokens::kRadiusS, f);
     caja->setObjectName(u"valeDatos"_s);
-    caja->setStyleSheet(AppPalette::hoja(u"QFrame#valeDatos { background: @white; border-radius: 8px; }"_s));
     auto* datos = new QHBoxLayout(caja);
     auto* c1 = new QVBoxLayout;
-    c1->addWidget(etiqueta(u"CONCEPTO"_s, u"color: @slate400; font-size: 10px; font-weight: 700;"_s, caja));
-    auto* concepto = etiqueta(v.concepto, u"color: @slate700; font-size: 12px;"_s, caja);
+    c1->addWidget(texto(u"CONCEPTO"_s, UiEstilo::Rol::overline, caja));
+    auto* concepto = texto(v.concepto, UiEstilo::Rol::body, caja);
     concepto->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     c1->addWidget(concepto);
     datos->addLayout(c1, 1);
     auto* c2 = new QVBoxLayout;
-    c2->addWidget(etiqueta(u"FECHA DESEMBOLSO"_s, u"color: @slate400; font-size: 10px; font-weight: 700;"_s, caja));
-    c2->addWidget(etiqueta(fecha(v.fecha), u"color: @slate700; font-size: 12px;"_s, caja));
+    c2->addWidget(texto(u"FECHA DESEMBOLSO"_s, UiEstilo::Rol::overline, caja));
+    c2->addWidget(texto(fecha(v.fecha), UiEstilo::Rol::body, caja));
     datos->addLayout(c2);
     col->addWidget(caja);
     auto* pie = new QHBoxLayout;
     if (!v.autorizadoPor.value_or(QString()).isEmpty())
-        pie->addWidget(etiqueta(u"Autorizado: "_s + *v.autorizadoPor, u"color: @slate500; font-size: 11px;"_s, f), 1);
+        pie->addWidget(texto(u"Autorizado: "_s + *v.autorizadoPor, UiEstilo::Rol::caption, f), 1);
     else
         pie->addStretch(1);
-    auto* abonar = new QPushButton(u"Abonar a Vale"_s, f);
+    auto* abonar = new UiBoton(u"Abonar a Vale"_s, UiEstilo::Variante::primary, f);
     abonar->setObjectName(u"abonarVale_"_s + v.folio.value_or(v.idVale));
-    abonar->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @amber500; color: @white; border: none; "
-                                           "border-radius: 8px; padding: 6px 12px; font-weight: 700; }"_s));
+    abonar->setTamano(UiEstilo::Tamano::small);
+    UiEstilo::colorRelleno(abonar, QColor::fromRgba(AppPalette::kAmber500));
     const ValeCliente vale = v;
     connect(abonar, &QPushButton::clicked, this, [this, vale] { abrirAbonoVale(c_, cuenta_, vale, this, onRefresh_); });
     pie->addWidget(abonar);
