@@ -413,6 +413,11 @@ QString Hoja::reglas(const QString& scope) const {
                QStringLiteral("background: %1; border-radius: 2px; min-height: 32px;").arg(css(oscuro ? withAlpha(0xFFFFFFFF, 0.25) : withAlpha(0xFF0F172A, 0.27))));
     s += regla(QStringLiteral("QScrollBar[thin=\"true\"]::add-line:vertical, QScrollBar[thin=\"true\"]::sub-line:vertical"), QStringLiteral("height: 0;"));
     s += regla(QStringLiteral("QScrollBar[thin=\"true\"]::add-page:vertical, QScrollBar[thin=\"true\"]::sub-page:vertical"), QStringLiteral("background: transparent;"));
+    s += regla(QStringLiteral("QScrollBar[thin=\"true\"]:horizontal"), QStringLiteral("height: 6px; background: transparent; margin: 1px 4px;"));
+    s += regla(QStringLiteral("QScrollBar[thin=\"true\"]::handle:horizontal"),
+               QStringLiteral("background: %1; border-radius: 2px; min-width: 32px;").arg(css(oscuro ? withAlpha(0xFFFFFFFF, 0.25) : withAlpha(0xFF0F172A, 0.27))));
+    s += regla(QStringLiteral("QScrollBar[thin=\"true\"]::add-line:horizontal, QScrollBar[thin=\"true\"]::sub-line:horizontal"), QStringLiteral("width: 0;"));
+    s += regla(QStringLiteral("QScrollBar[thin=\"true\"]::add-page:horizontal, QScrollBar[thin=\"true\"]::sub-page:horizontal"), QStringLiteral("background: transparent;"));
     return s;
 }
 
