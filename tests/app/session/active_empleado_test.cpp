@@ -149,4 +149,51 @@ TEST_F(PinEntry, SwitchingOffTheActingEmployeeEndsTheSession) {
     EXPECT_FALSE(device.prefs->containsKey(QStringLiteral("active_empleado_id")));
 }
 
+// Of one person's rows, the acting record is the business's: a row of another branch
+// never replaces it nor switches it off.
+TEST(FilaDelNegocio, SoloLaFilaDelNegocioEsElRegistroActuante) {
+    const QJsonObject a{{QStringLiteral("id"), QStringLiteral("p")}, {QStringLiteral("id_negocio"), QStringLiteral("A")}};
+    const QJsonObject b{{QStringLiteral("id"), QStringLiteral("p")}, {QStringLiteral("id_negocio"), QStringLiteral("B")}};
+    struct Caso {
+        const char* que;
+        QJsonArray filas;
+        QString negocio;
+        std::optional<QJsonObject> esperada;
+    };
+    const Caso casos[] = {
+        {"otra sucursal primero", QJsonArray{b, a}, QStringLiteral("A"), a},
+        {"solo la propia", QJsonArray{a}, QStringLiteral("A"), a},
+        {"solo la de otra sucursal", QJsonArray{b}, QStringLiteral("A"), std::nullopt},
+        {"sin negocio nombrado", QJsonArray{b, a}, QString(), b},
+        {"sin filas", QJsonArray{}, QStringLiteral("A"), std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        EXPECT_EQ(ActiveEmpleadoProvider::filaDelNegocio(c.filas, c.negocio), c.esperada);
+    }
+}
+
+TEST_F(PinEntry, TheOwnersRowOfAnotherBranchLeavesTheActingRecordAlone) {
+    const QString sucursal = BackendFixture::newUuid();
+    be().exec(QStringLiteral("insert into negocios (id, nombre, id_profile) values ($1::uuid, 'Otra sucursal', $2)"),
+              {sucursal, b.owner});
+    be().exec(QStringLiteral("insert into empleados_negocio (id, id_negocio, rol, nombre_pos, estado_acceso) "
+                             "values ($1, $2::uuid, 'cajero', 'En la otra', false)"),
+              {b.owner, sucursal});
+    device.client->realtime().connect();
+    ASSERT_TRUE(login(QStringLiteral("101010"), true));
+    // A change on each row; the own one arriving shows both were delivered.
+    be().exec(QStringLiteral("update empleados_negocio set nombre_pos = 'Sigue fuera' where id = $1 and id_negocio = $2::uuid"),
+              {b.owner, sucursal});
+    be().exec(QStringLiteral("update empleados_negocio set nombre_pos = 'Dueña aquí' where id = $1 and id_negocio = $2::uuid"),
+              {b.owner, b.id});
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return !provider.empleadoActivo() || provider.empleadoActivo()->nombre == QStringLiteral("Dueña aquí"); }));
+    ASSERT_TRUE(provider.empleadoActivo());
+    EXPECT_EQ(provider.empleadoActivo()->rol, UserRole::admin);
+    EXPECT_FALSE(provider.state().kickedReason);
+    be().exec(QStringLiteral("delete from empleados_negocio where id_negocio = $1::uuid"), {sucursal});
+    be().exec(QStringLiteral("delete from negocios where id = $1::uuid"), {sucursal});
+}
+
 }  // namespace

@@ -79,12 +79,12 @@ void ActiveEmpleadoProvider::cancelarSeguimiento() {
     stream_ = nullptr;
 }
 
-void ActiveEmpleadoProvider::seguirEmpleado(const QString& id) {
+void ActiveEmpleadoProvider::seguirEmpleado(const QString& id, const QString& idNegocio) {
     cancelarSeguimiento();
     try {
         stream_ = client_.from(u"empleados_negocio"_s).stream({u"id"_s, u"id_negocio"_s}).eq(u"id"_s, id).listen(this);
         connect(stream_, &backendkit::RowStream::rowsChanged, this,
-                [this, id](const QJsonArray& rows) { onFilasEmpleado(id, rows); });
+                [this, id, idNegocio](const QJsonArray& rows) { onFilasEmpleado(id, idNegocio, rows); });
         connect(stream_, &backendkit::RowStream::errorOccurred, this, [](const QString& message) {
             qDebug().noquote() << "[ActiveEmpleadoProvider] Error en realtime de empleado activo (posiblemente offline): " +
                                       message;
@@ -125,9 +125,17 @@ void ActiveEmpleadoProvider::terminarPorAccesoDesactivado() {
     setState(std::move(s));
 }
 
-void ActiveEmpleadoProvider::onFilasEmpleado(const QString& id, const QJsonArray& rows) {
-    if (!state_.empleadoActivo || state_.empleadoActivo->id != id || rows.isEmpty()) return;
-    const QJsonObject row = rows.first().toObject();
+std::optional<QJsonObject> ActiveEmpleadoProvider::filaDelNegocio(const QJsonArray& rows, const QString& idNegocio) {
+    for (const QJsonValue& v : rows)
+        if (idNegocio.isEmpty() || v.toObject().value("id_negocio"_L1).toString() == idNegocio) return v.toObject();
+    return std::nullopt;
+}
+
+void ActiveEmpleadoProvider::onFilasEmpleado(const QString& id, const QString& idNegocio, const QJsonArray& rows) {
+    if (!state_.empleadoActivo || state_.empleadoActivo->id != id) return;
+    const std::optional<QJsonObject> propia = filaDelNegocio(rows, idNegocio);
+    if (!propia) return;
+    const QJsonObject row = *propia;
     const QJsonValue acceso = row.value("estado_acceso"_L1);
     const bool activo = acceso.isBool() ? acceso.toBool() : state_.empleadoActivo->estadoAcceso;
     if (!activo) {
@@ -245,7 +253,7 @@ QCoro::Task<> ActiveEmpleadoProvider::init(QString idNegocio, UserProfile profil
             s.necesitaConfigurarPin = false;
             s.empleadoActivo = propio ? *propio : registroPropio(profile, UserRole::superAdmin);
             prefs_.setString(QString::fromLatin1(kPrefActivo), s.empleadoActivo->id);
-            if (propio) seguirEmpleado(propio->id);
+            if (propio) seguirEmpleado(propio->id, idNegocio);
             s.isLoading = false;
             setState(std::move(s));
             co_return;
@@ -263,7 +271,7 @@ QCoro::Task<> ActiveEmpleadoProvider::init(QString idNegocio, UserProfile profil
                 if (e.id == *guardado) encontrado = e;
         if (encontrado && encontrado->estadoAcceso) {
             s.empleadoActivo = encontrado;
-            if (!stream_ || !yaActivo) seguirEmpleado(encontrado->id);
+            if (!stream_ || !yaActivo) seguirEmpleado(encontrado->id, idNegocio);
         } else {
             cancelarSeguimiento();
             if (guardado) prefs_.remove(QString::fromLatin1(kPrefActivo));
@@ -435,7 +443,7 @@ QCoro::Task<bool> ActiveEmpleadoProvider::loginEmpleadoConPin(QString idNegocio,
     s.error.reset();
     s.ultimoResultado = ResultadoPin::exito;
     prefs_.setString(QString::fromLatin1(kPrefActivo), emp.id);
-    seguirEmpleado(emp.id);
+    seguirEmpleado(emp.id, idNegocio);
     co_return finalizarLogin(s, true);
 }
 
@@ -518,7 +526,7 @@ QCoro::Task<> ActiveEmpleadoProvider::loginSuperAdminSinPin(QString idNegocio, U
         s.idConcesion.reset();
         s.kickedReason.reset();
         prefs_.setString(QString::fromLatin1(kPrefActivo), s.empleadoActivo->id);
-        if (propio) seguirEmpleado(propio->id);
+        if (propio) seguirEmpleado(propio->id, idNegocio);
         s.error.reset();
     } catch (const std::exception& e) {
         if (!self) co_return;
@@ -529,7 +537,7 @@ QCoro::Task<> ActiveEmpleadoProvider::loginSuperAdminSinPin(QString idNegocio, U
     setState(std::move(s));
 }
 
-QCoro::Task<> ActiveEmpleadoProvider::activarEmpleadoRecienCreado(Empleado empleado) {
+QCoro::Task<> ActiveEmpleadoProvider::activarEmpleadoRecienCreado(Empleado empleado, QString idNegocio) {
     ++sesion_;
     ActiveEmpleadoState s = state_;
     s.necesitaConfigurarPin = false;
@@ -539,7 +547,7 @@ QCoro::Task<> ActiveEmpleadoProvider::activarEmpleadoRecienCreado(Empleado emple
     s.kickedReason.reset();
     s.error.reset();
     prefs_.setString(QString::fromLatin1(kPrefActivo), empleado.id);
-    seguirEmpleado(empleado.id);
+    seguirEmpleado(empleado.id, idNegocio);
     setState(std::move(s));
     co_return;
 }

@@ -6,6 +6,8 @@
 // ends the session at once, and carries the finance-console mode. Fleets use the
 // same holder with the fleet's records.
 
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -65,7 +67,7 @@ public:
     QCoro::Task<bool> loginEmpleadoConPin(QString idNegocio, QString pin, bool hayCajaAbierta);
     QCoro::Task<bool> loginOperadorFlotillaConPin(QString idFlotilla, QString pin, UserProfile profile);
     QCoro::Task<> loginSuperAdminSinPin(QString idNegocio, UserProfile profile);
-    QCoro::Task<> activarEmpleadoRecienCreado(Empleado empleado);
+    QCoro::Task<> activarEmpleadoRecienCreado(Empleado empleado, QString idNegocio = {});
     void actualizarEmpleadoActivo(const Empleado& empleado);
     QCoro::Task<> logoutEmpleado(std::optional<QString> reason = std::nullopt);
     void setModoErp(bool value);
@@ -79,6 +81,9 @@ public:
 
     static constexpr const char* kPrefActivo = "active_empleado_id";
     static QString offlineKey(const QString& idNegocio) { return QStringLiteral("pin_offline_") + idNegocio; }
+    // A person may work in several branches: of the rows of one person, the one of the
+    // business (any row when no business is named).
+    static std::optional<QJsonObject> filaDelNegocio(const QJsonArray& rows, const QString& idNegocio);
     static constexpr const char* kSinConexion =
         "Sin conexión a internet y sin empleados guardados en este dispositivo. Conéctate a internet para el primer "
         "acceso.";
@@ -88,10 +93,10 @@ signals:
 
 private:
     void setState(ActiveEmpleadoState s);
-    void seguirEmpleado(const QString& id);
+    void seguirEmpleado(const QString& id, const QString& idNegocio);
     void seguirOperador(const QString& id);
     void cancelarSeguimiento();
-    void onFilasEmpleado(const QString& id, const QJsonArray& rows);
+    void onFilasEmpleado(const QString& id, const QString& idNegocio, const QJsonArray& rows);
     void onFilasOperador(const QString& id, const QJsonArray& rows);
     void terminarPorAccesoDesactivado();
     QCoro::Task<> refrescarHashesOffline(QString idNegocio);

@@ -199,7 +199,7 @@ QCoro::Task<> ConfigurarPinScreen::guardarPin() {
             }
         }
         if (!self) co_return;
-        co_await activo_.activarEmpleadoRecienCreado(registro);
+        co_await activo_.activarEmpleadoRecienCreado(registro, negocio ? *negocio : QString());
     } catch (const std::exception& e) {
         fallo = errorText(e);
     }
