@@ -5,7 +5,11 @@
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtGui/QImage>
+#include <QtGui/QPalette>
 #include <QtWidgets/QPushButton>
+
+#include <memory>
 
 #include "presentation/screens/erp/erp_transaccion_screen.h"
 #include "test_support.h"
@@ -13,6 +17,9 @@
 #include "presentation/screens/erp/widgets/erp_comprobantes_picker.h"
 #include "presentation/screens/erp/widgets/erp_etiquetas_selector.h"
 #include "presentation/screens/erp/widgets/modal_reparto_prorrateo.h"
+#include "presentation/screens/erp/erp_ui.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_muestra_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,7 +51,7 @@ TEST(ErpPantallas, CalculatorKeys) {
         {{u"5"_s, u"+"_s, u"×"_s}, u"5×"_s, u"5"_s},
         {{u"+"_s}, QString(), u"0"_s},
         {{u"="_s}, u"0"_s, u"0"_s},
-        {{u"5"_s, u"+"_s, u"3"_s, u"⌫"_s}, u"5+"_s, u"8"_s},
+        {{u"5"_s, u"+"_s, u"3"_s, u"borrar"_s}, u"5+"_s, u"8"_s},
         {{u"8"_s, u"×"_s, u"("_s, u"2"_s}, u"8×(2"_s, u"8"_s},  // unbalanced: the last preview stays
         {{u"1"_s, u"."_s, u"2"_s, u"."_s, u"3"_s}, u"1.2.3"_s, u"1.20"_s},
         {{u"5"_s, u"+"_s, u"="_s}, u"5"_s, u"5"_s},
@@ -66,7 +73,7 @@ TEST(ErpPantallas, CalculatorStartAndApply) {
     }
     const std::vector<std::pair<QStringList, double>> casos = {
         {{u"1"_s, u"0"_s, u"÷"_s, u"4"_s}, 2.5}, {{u"5"_s, u"÷"_s, u"0"_s}, 0}, {{u"-"_s, u"5"_s, u"+"_s, u"2"_s}, 0},
-        {{u"5"_s, u"+"_s, u"3"_s, u"⌫"_s}, 8},
+        {{u"5"_s, u"+"_s, u"3"_s, u"borrar"_s}, 8},
     };
     for (const auto& [teclas, aplicado] : casos) {
         ErpCalculadoraModal calc(std::nullopt);
@@ -111,12 +118,18 @@ TEST(ErpPantallas, EqualSplitsAndSharesThatAddUp) {
 TEST(ErpPantallas, SplitEditorStatusAndConfirm) {
     ModalRepartoProrrateo vacio({}, {}, 100);
     EXPECT_FALSE(vacio.esValido100());
-    EXPECT_EQ(vacio.findChild<QLabel*>(u"repartoEstado"_s)->text(), u"\u26A0  Debe sumar 100% (Actual: 0.0%)"_s);
+    const UiAviso* estado = vacio.findChild<UiAviso*>(u"repartoEstado"_s);
+    ASSERT_TRUE(estado);
+    EXPECT_EQ(estado->text(), u"Debe sumar 100% (Actual: 0.0%)"_s);
+    EXPECT_EQ(estado->tono(), UiEstilo::Tono::danger);
 
     const QList<GrupoNegocio> gs = grupos(3);
     ModalRepartoProrrateo iguales({}, gs, 100);
     EXPECT_EQ(iguales.campo(u"g0"_s)->text(), u"33.3"_s);
     EXPECT_TRUE(iguales.esValido100());
+    const UiAviso* exacto = iguales.findChild<UiAviso*>(u"repartoEstado"_s);
+    EXPECT_EQ(exacto->text(), u"Distribución exacta: 100.0%"_s);
+    EXPECT_EQ(exacto->tono(), UiEstilo::Tono::success);
 
     // A kept split of 60/40 plus a group no longer offered counts in the sum.
     const QList<ProrrateoItem> previo = {{u"g0"_s, u"Grupo 0"_s, 60, 60}, {u"g1"_s, u"Grupo 1"_s, 40, 40},
@@ -191,4 +204,38 @@ TEST(ErpPantallas, OnlyLocalAbsoluteReceiptPathsAreTaken) {
     auto* tile = picker.findChild<QPushButton*>(u"comprobante_0"_s);
     ASSERT_NE(tile, nullptr);
     EXPECT_FALSE(tile->property("disponible").toBool()) << "a file of another device shows the placeholder";
+}
+
+// The colour choice marks only the chosen swatch, with a white ring and a check, whatever
+// the letter case of the stored colour; a tap hands the swatch's colour back.
+TEST(ErpPantallas, ColourSwatchesMarkTheChosenOne) {
+    const QStringList paleta = ErpUi::paletaColores();
+    ASSERT_EQ(paleta.size(), 12);
+    QString elegido;
+    QWidget* caja = ErpUi::selectorColores(paleta[3].toLower(), [&](const QString& c) { elegido = c; }, nullptr);
+    std::unique_ptr<QWidget> duena(caja);
+    caja->show();
+    const QList<UiMuestraColor*> muestras = caja->findChildren<UiMuestraColor*>();
+    ASSERT_EQ(muestras.size(), 12);
+    for (UiMuestraColor* m : muestras) {
+        const bool esLaElegida = m->objectName() == u"color_"_s + paleta[3].mid(1);
+        EXPECT_EQ(m->elegida(), esLaElegida) << m->objectName().toStdString();
+        // White shows only on the chosen one: its ring at the top edge and its check inside
+        // (grabbed over black, so nothing around the disc reads as white).
+        QPalette negro = m->palette();
+        negro.setColor(QPalette::Window, Qt::black);
+        negro.setColor(QPalette::Button, Qt::black);
+        m->setPalette(negro);
+        const QImage img = m->grab().toImage();
+        auto blancos = [&](int y0, int y1) {
+            int n = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y).lightness() > 235;
+            return n;
+        };
+        EXPECT_EQ(blancos(0, 4) > 0, esLaElegida) << "ring of " << m->objectName().toStdString();
+        EXPECT_EQ(blancos(img.height() / 3, 2 * img.height() / 3) > 0, esLaElegida) << "check of " << m->objectName().toStdString();
+    }
+    muestras.at(7)->click();
+    EXPECT_EQ(elegido, paleta[7]);
 }

@@ -101,7 +101,7 @@ TEST_F(PinErpDialogo, ElSextoDigitoEntraYUnErrorVaciaLosPuntos) {
     // The next digit clears the message; a seventh is never taken.
     teclear(d.get(), u"9"_s);
     EXPECT_TRUE(d->textoError().isEmpty());
-    ui_test::click(d->tecla(u"⌫"_s));
+    ui_test::click(d->tecla(u"borrar"_s));
     EXPECT_TRUE(d->pin().isEmpty());
     cash_cut::capturaConDialogo(programa->root.get(), d.get(), {1280, 800}, u"erp_pin_entrada_1280"_s);
     teclear(d.get(), u"999222"_s);
@@ -118,7 +118,7 @@ TEST_F(PinErpDialogo, ConfigurarLaPrimeraVezYLosErroresDelFormulario) {
     EXPECT_EQ(d->textoError(), u"El PIN debe ser exactamente de 6 dígitos."_s);
     teclear(d.get(), u"66"_s);
     // After the sixth digit the keys go to the confirmation; an empty one takes no delete.
-    ui_test::click(d->tecla(u"⌫"_s));
+    ui_test::click(d->tecla(u"borrar"_s));
     EXPECT_EQ(d->pin(), u"445566"_s);
     teclear(d.get(), u"44556"_s);
     ui_test::click(d->botonGuardar());

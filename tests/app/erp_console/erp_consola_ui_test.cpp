@@ -771,7 +771,7 @@ TEST_F(DashboardConsola, DetalleFiltraPorCuentaDesdeSuHoja) {
     ASSERT_EQ(d->listados().size(), 1);
     EXPECT_EQ(d->tarjetas().size(), 1);
     EXPECT_EQ(d->totalMostrado(), u"$100 MXN"_s);
-    EXPECT_EQ(d->findChild<QPushButton*>(u"selectorCuenta"_s)->text(), u"Bar (consola) ▾"_s);
+    EXPECT_EQ(d->findChild<QLabel*>(u"textoCuenta"_s)->text(), u"Bar (consola)"_s);
 
     // Wide: a centred dialog with the bar checked; "Todas" lists everything again.
     programa->root->resize(1280, 800);
@@ -786,7 +786,7 @@ TEST_F(DashboardConsola, DetalleFiltraPorCuentaDesdeSuHoja) {
     testing_support::await(std::move(tarea));
     EXPECT_FALSE(erp().idGrupoSeleccionado());
     EXPECT_EQ(d->tarjetas().size(), 17);
-    EXPECT_EQ(d->findChild<QPushButton*>(u"selectorCuenta"_s)->text(), u"Todas las cuentas ▾"_s);
+    EXPECT_EQ(d->findChild<QLabel*>(u"textoCuenta"_s)->text(), u"Todas las cuentas"_s);
     testing_support::pump(std::chrono::milliseconds(50));
     ui_test::screenshot(programa->root.get(), {1280, 800}, u"erp_categoria_detalle_tarjetas_1280"_s);
 

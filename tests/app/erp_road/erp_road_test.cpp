@@ -256,7 +256,7 @@ TEST(ErpRoad, PlantillaCorteRepartoTraspasoYBorradoRechazado) {
         nav->push(ShellRoutes::create(u"CorteCajaScreen"_s));
         auto* pantalla = qobject_cast<CorteCajaScreen*>(nav->top());
         ASSERT_NE(pantalla, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return cash_cut::visibleText(pantalla).contains(u"1 pedidos"_s); }));
+        ASSERT_TRUE(waitUntil([&] { return cash_cut::visibleText(pantalla).contains(u"1 pedido"_s); }));
         ui_test::click(ui_test::find<QPushButton>(pantalla, u"mas_100"_s));
         ASSERT_TRUE(waitUntil([&] { return ui_test::find<QLabel>(pantalla, u"totalContado"_s)->text() == u"$100"_s; }));
         ASSERT_TRUE(ui_test::clickButton(pantalla, u"Cerrar caja"_s));

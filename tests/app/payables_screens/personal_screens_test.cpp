@@ -222,7 +222,7 @@ TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
         p.root->resize(1280, 800);
         pantalla->setTab(1);
         ASSERT_TRUE(waitUntil([&] { return pantalla->nominas()->vista()->model()->rowCount() == 1; }));
-        EXPECT_TRUE(ui_test::showsText(pantalla->nominas(), u"1 pagos realizados"_s));
+        EXPECT_TRUE(ui_test::showsText(pantalla->nominas(), u"1 pago realizado"_s));
         ui_test::screenshot(p.root.get(), {1280, 800}, u"erp_nominas_1280"_s);
         ui_test::screenshot(p.root.get(), {390, 844}, u"erp_nominas_390"_s);
     }

@@ -14,7 +14,9 @@
 
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/erp/erp_provider.h"
@@ -22,6 +24,9 @@
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton_redondo.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
@@ -69,12 +74,10 @@ ErpCategoriasScreen::ErpCategoriasScreen(AppContainer& c, std::optional<QString>
     columna_.col->addWidget(cuerpo_);
     columna_.col->addStretch(1);
 
-    auto* flotante = new QPushButton(u"+"_s, this);
+    auto* flotante = new UiBotonRedondo(AppGlyphs::plus(), u"Añadir Categoría"_s, 56, this);
     flotante->setObjectName(u"anadirCategoriaFlotante"_s);
     flotante->setToolTip(u"Añadir Categoría"_s);
-    flotante->setFixedSize(56, 56);
-    flotante->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @brightBlue; color: @white; border: none; "
-                                             "border-radius: 28px; font-size: 26px; font-weight: 900; }"_s));
+    flotante->setDestacado(true);
     connect(flotante, &QPushButton::clicked, this, [this] { abrirModalCategoria(); });
     connect(&c_.get<ErpProvider>(), &ErpProvider::changed, this, [this] { render(); });
     render();
@@ -138,7 +141,7 @@ QWidget* ErpCategoriasScreen::grid(const QList<ErpCategoria>& categorias, const 
         v->addSpacing(40);
         v->addWidget(ErpUi::circuloIcono({ErpIconHelper::kCategorias}, QColor::fromRgba(AppPalette::kSlate400), 64, 30, g), 0,
                      Qt::AlignHCenter);
-        auto* t = ErpUi::texto(u"No hay categorías de "_s + tipo + u" registradas."_s, u"color: @slate400;"_s, g);
+        auto* t = ErpUi::suave(u"No hay categorías de "_s + tipo + u" registradas."_s, g);
         t->setObjectName(u"categoriasVacio"_s);
         t->setAlignment(Qt::AlignCenter);
         v->addWidget(t);
@@ -157,35 +160,35 @@ QWidget* ErpCategoriasScreen::grid(const QList<ErpCategoria>& categorias, const 
         tile->setProperty("idCategoria", cat.idCategoriaErp);
         tile->setMinimumHeight(150);
         tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        tile->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; border: none; border-radius: 16px; }"_s));
+        UiEstilo::variante(tile, UiEstilo::Variante::secondary);
+        UiEstilo::compacto(tile);
         auto* v = new QVBoxLayout(tile);
         v->setContentsMargins(6, 12, 6, 8);
         v->setSpacing(6);
         auto* circulo = ErpUi::circuloIcono(ErpIconHelper::getIcon(cat.icono), color, 64, 45, tile);
-        circulo->setStyleSheet(circulo->styleSheet() + u" border: 1.5px solid %1;"_s.arg(color.name()));
         v->addWidget(circulo, 0, Qt::AlignHCenter);
         if (cat.esSistema) {
-            auto* marca = new QLabel(circulo);
+            auto* marca = new UiSuperficie(QColor::fromRgba(AppPalette::kAmber500), {}, 7, circulo);
             marca->setObjectName(u"marcaSistema"_s);
             marca->setFixedSize(14, 14);
             marca->move(50, 0);
-            marca->setStyleSheet(AppPalette::hoja(u"background: @amber500; border-radius: 7px;"_s));
         }
         if (cat.esSubcategoria()) {
-            auto* sub = ErpUi::texto(u"SUB"_s, u"background: @brightBlue; border-radius: 6px; font-size: 9px; "
-                                               "font-weight: 900; padding: 1px 4px;"_s,
-                                     circulo);
+            auto* sub = new UiSuperficie(QColor::fromRgba(AppTheme::kBrightBlue), {}, 6, circulo);
+            auto* subFila = new QHBoxLayout(sub);
+            subFila->setContentsMargins(4, 1, 4, 1);
+            subFila->addWidget(ErpUi::texto(u"SUB"_s, 9, QFont::Black, QColor(Qt::white), sub));
             sub->adjustSize();
             sub->move(64 - sub->width(), 64 - sub->height());
         }
-        auto* nombre = ErpUi::texto(cat.nombre, u"font-weight: 700; font-size: 12px;"_s, tile);
+        auto* nombre = ErpUi::texto(cat.nombre, 12, QFont::Bold, {}, tile);
         nombre->setWordWrap(true);
         nombre->setAlignment(Qt::AlignCenter);
         nombre->setMaximumHeight(34);
         v->addWidget(nombre);
         for (const GrupoNegocio& gr : grupos)
             if (cat.idGrupo == gr.idGrupo) {
-                auto* gl = ErpUi::texto(gr.nombre, u"color: %1; font-size: 11px;"_s.arg(color.name()), tile);
+                auto* gl = ErpUi::texto(gr.nombre, AppTokens::kTextCaption, QFont::Normal, color, tile);
                 gl->setAlignment(Qt::AlignCenter);
                 v->addWidget(gl);
             }
@@ -248,7 +251,7 @@ QCoro::Task<> ErpCategoriasScreen::confirmarEliminarCategoria(ErpCategoria categ
         col->addLayout(cab);
         auto* t = ErpUi::texto(u"La categoría \""_s + categoria.nombre +
                                    u"\" es administrada automáticamente por el sistema (POS, Nómina o Crédito) y no puede ser eliminada."_s,
-                               u"color: @slate300;"_s, d);
+                               AppTokens::kTextBody, QFont::Normal, QColor::fromRgba(AppPalette::kSlate300), d);
         t->setWordWrap(true);
         col->addWidget(t);
         auto* ok = ErpUi::boton(u"Entendido"_s, true, d);

@@ -9,6 +9,7 @@
 
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/navigation/navigator.h"
@@ -29,14 +30,10 @@
 #include "presentation/screens/erp/widgets/modal_filtro_semana.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/ui/ui_boton_redondo.h"
+#include "presentation/widgets/ui/ui_pestanas.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-
-
-}  // namespace
 
 const QStringList& ErpDashboardScreen::etiquetasChips() { return ErpChipsPeriodo::etiquetas(); }
 
@@ -52,7 +49,7 @@ ErpDashboardScreen::ErpDashboardScreen(AppContainer& c, QWidget* parent)
     auto* barra = new QWidget(this);
     barra->setObjectName(u"barraErp"_s);
     barra->setAttribute(Qt::WA_StyledBackground);
-    barra->setStyleSheet(AppPalette::hoja(u"#barraErp { background: @panel; border-bottom: 1px solid @panelRaised; }"_s));
+    barra->setProperty("appBar", true);
     auto* bc = new QVBoxLayout(barra);
     bc->setContentsMargins(AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS, 0);
     auto* fila = new QHBoxLayout;
@@ -68,16 +65,12 @@ ErpDashboardScreen::ErpDashboardScreen(AppContainer& c, QWidget* parent)
     pos->setObjectName(u"volverPos"_s);
     fila->addWidget(pos);
     bc->addLayout(fila);
-    pestanas_ = new QTabBar(barra);
+    pestanas_ = new UiPestanas(barra);
     pestanas_->setObjectName(u"pestanasErp"_s);
     pestanas_->addTab(u"GASTOS"_s);
     pestanas_->addTab(u"INGRESOS"_s);
     pestanas_->setExpanding(true);
     pestanas_->setDrawBase(false);
-    pestanas_->setStyleSheet(AppPalette::hoja(
-        u"QTabBar::tab { background: transparent; color: @slate400; padding: 10px; font-weight: 700; border: none;"
-        " border-bottom: 2px solid transparent; }"
-        "QTabBar::tab:selected { color: @slate50; border-bottom: 2px solid @brightBlue; }"_s));
     bc->addWidget(pestanas_);
     raiz->addWidget(barra);
     connect(menu, &QPushButton::clicked, this, &ErpDashboardScreen::abrirMenu);
@@ -110,14 +103,11 @@ ErpDashboardScreen::ErpDashboardScreen(AppContainer& c, QWidget* parent)
     connect(pestanas_, &QTabBar::currentChanged, paginas_, &QStackedWidget::setCurrentIndex);
     new DeslizadorPestanas(paginas_, pestanas_);
 
-    anadir_ = new QPushButton(ErpIcono{ErpEstilo::kMas}.texto(), this);
+    auto* anadir = new UiBotonRedondo(AppGlyphs::plus(), u"Añadir Transacción"_s, 58, this);
+    anadir->setDestacado(true);
+    anadir_ = anadir;
     anadir_->setObjectName(u"anadirTransaccion"_s);
     anadir_->setToolTip(u"Añadir Transacción"_s);
-    anadir_->setAccessibleName(u"Añadir Transacción"_s);
-    anadir_->setFont(ErpIconHelper::fuente(26));
-    anadir_->setFixedSize(58, 58);
-    anadir_->setCursor(Qt::PointingHandCursor);
-    anadir_->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @brightBlue; color: white; border: none; border-radius: 29px; %1 }"_s.arg(ErpEstilo::hojaGlifo(26))));
     connect(anadir_, &QPushButton::clicked, this, &ErpDashboardScreen::anadirTransaccion);
 
     connect(&erp_, &ErpProvider::changed, this, &ErpDashboardScreen::refrescar);

@@ -14,11 +14,14 @@
 #include "core/theme/app_icons.h"
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
 #include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/utils/input_filters.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +47,7 @@ QWidget* conEtiqueta(const QString& etiqueta, QWidget* campo, QWidget* parent) {
     l->setSpacing(4);
     auto* e = new QLabel(etiqueta, w);
     e->setObjectName(u"etiqueta"_s);
+    UiEstilo::rol(e, UiEstilo::Rol::label);
     l->addWidget(e);
     if (!campo->inherits("QPlainTextEdit")) campo->setMinimumHeight(42);
     l->addWidget(campo);
@@ -58,6 +62,7 @@ QLineEdit* campoMonto(const QString& nombre, QWidget* parent) {
     InputFilters::install(c, InputFilters::Kind::money);
     auto* signo = new QLabel(u"$"_s, c);
     signo->setObjectName(u"signo"_s);
+    UiEstilo::rol(signo, UiEstilo::Rol::muted);
     c->setTextMargins(14, 0, 0, 0);
     signo->move(10, 13);
     return c;
@@ -75,8 +80,8 @@ QWidget* conCalculadora(QLineEdit* campo, QWidget* parent, bool conValorInicial)
     calc->setObjectName(campo->objectName() + u"Calculadora"_s);
     calc->setIcon(ErpIconHelper::icon(ErpIcono{ErpIconHelper::kCalculadora}, QColor(AppPalette::kSlate700), 20));
     calc->setIconSize(QSize(20, 20));
-    calc->setStyleSheet(AppPalette::hoja(
-        u"QPushButton{background:@slate100;border:1px solid @slate200;border-radius:10px;}QPushButton:hover{background:@slate200;}"_s));
+    UiEstilo::variante(calc, UiEstilo::Variante::secondary);
+    UiEstilo::compacto(calc);
     calc->setToolTip(u"Abrir calculadora"_s);
     calc->setFixedSize(42, 42);
     calc->setCursor(Qt::PointingHandCursor);
@@ -89,7 +94,7 @@ QWidget* conCalculadora(QLineEdit* campo, QWidget* parent, bool conValorInicial)
 QLabel* error(QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setObjectName(u"error"_s);
-    l->setStyleSheet(AppPalette::hoja(u"QLabel{color:@danger;font-size:12px;}"_s));
+    UiEstilo::rol(l, UiEstilo::Rol::error);
     l->hide();
     return l;
 }
@@ -132,6 +137,13 @@ QPushButton* boton(const QString& texto, const QString& nombre, const QString& e
     return b;
 }
 
+QPushButton* boton(const QString& texto, const QString& nombre, UiEstilo::Variante variante, QWidget* parent) {
+    auto* b = new UiBoton(texto, variante, parent);
+    b->setObjectName(nombre);
+    b->setMinimumHeight(44);
+    return b;
+}
+
 QString hoja() {
     return AppPalette::hoja(
         u"QLabel#etiqueta{color:@slate500;font-size:11px;font-weight:700;}"
@@ -156,12 +168,12 @@ QWidget* estadoVacio(const QString& titulo, const QString& texto, QWidget* paren
     auto* t = new QLabel(titulo, w);
     t->setAlignment(Qt::AlignCenter);
     t->setWordWrap(true);
-    t->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:16px;font-weight:700;color:@gray700;}"_s));
+    UiEstilo::rol(t, UiEstilo::Rol::subtitle);
     auto* x = new QLabel(texto, w);
     x->setObjectName(u"textoVacio"_s);
     x->setAlignment(Qt::AlignCenter);
     x->setWordWrap(true);
-    x->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:14px;color:@slate500;}"_s));
+    UiEstilo::rol(x, UiEstilo::Rol::muted);
     l->addWidget(t);
     l->addWidget(x);
     l->addStretch(1);
@@ -175,18 +187,17 @@ QLineEdit* buscador(const QString& pista, QWidget* parent) {
     b->setPlaceholderText(pista);
     b->setClearButtonEnabled(true);
     b->setMinimumHeight(42);
-    b->setStyleSheet(AppPalette::hoja(
-        u"QLineEdit{background:@white;border:1px solid @slate200;border-radius:12px;padding:0 12px;font-size:14px;}"_s));
     return b;
 }
 
 QWidget* botonMenuErp(QWidget* pantalla) {
     auto* b = new QToolButton(pantalla);
     b->setObjectName(u"menuErp"_s);
-    b->setText(u"☰"_s);
+    b->setIcon(AppIcons::icon(AppGlyphs::menu(), AppTheme::current().text, 22));
+    b->setIconSize(QSize(22, 22));
     b->setToolTip(u"Menú ERP"_s);
+    b->setAccessibleName(u"Menú ERP"_s);
     b->setFixedSize(40, 40);
-    b->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
     QObject::connect(b, &QToolButton::clicked, pantalla, [pantalla] {
         if (AppContainer* c = ShellRoutes::container()) ErpDrawer::abrir(*c, pantalla);
     });
@@ -198,7 +209,7 @@ QWidget* botonCerrar(QWidget* parent, std::function<void()> alCerrar) {
     b->setObjectName(u"cerrar"_s);
     b->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kGray700), 18));
     b->setToolTip(u"Cerrar"_s);
-    b->setStyleSheet(u"QToolButton{border:none;font-size:18px;}"_s);
+    b->setAccessibleName(u"Cerrar"_s);
     QObject::connect(b, &QToolButton::clicked, parent, std::move(alCerrar));
     return b;
 }

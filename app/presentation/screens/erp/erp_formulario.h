@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "presentation/widgets/ui/ui_estilo.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -20,7 +22,7 @@ namespace ErpFormulario {
 // The caption above a field, in capitals as the dialogs write them.
 QWidget* conEtiqueta(const QString& etiqueta, QWidget* campo, QWidget* parent);
 QLineEdit* campoMonto(const QString& nombre, QWidget* parent);
-// The amount field with the console's calculator button "🧮" beside it: a result above 0
+// The amount field with the console's calculator button beside it: a result above 0
 // replaces the amount with two decimals; anything else leaves it.
 // The calculator opens on the typed amount, or empty when conValorInicial is false.
 QWidget* conCalculadora(QLineEdit* campo, QWidget* parent, bool conValorInicial = true);
@@ -32,8 +34,11 @@ std::optional<QString> elegido(const QComboBox* combo);
 void elegir(QComboBox* combo, const std::optional<QString>& valor);
 // "Monto mayor a 0" / the blank message / empty when the amount is valid.
 QString validarMonto(const QString& texto, const QString& vacio);
+// A kit button of the dialogs' footers.
+QPushButton* boton(const QString& texto, const QString& nombre, UiEstilo::Variante variante, QWidget* parent);
+// A button in the look of its own sheet, and the sheet of the white dialogs: for
+// dialogs not yet drawn by the kit.
 QPushButton* boton(const QString& texto, const QString& nombre, const QString& estilo, QWidget* parent);
-// The stylesheet of the white dialogs.
 QString hoja();
 
 // The thin busy bar of a list's first load.

@@ -18,7 +18,9 @@
 #include "core/di/app_container.h"
 #include "core/theme/app_locale.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "core/utils/clock.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
@@ -35,6 +37,12 @@
 #include "presentation/widgets/adaptive_content.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_campo_cifra.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_selector_fecha.h"
+#include "presentation/widgets/ui/ui_zona_carga.h"
 
 using namespace Qt::StringLiterals;
 
@@ -49,19 +57,19 @@ QPushButton* tileCategoria(const ErpCategoria& cat, bool elegida, QWidget* paren
     auto* v = new QVBoxLayout(b);
     v->setContentsMargins(4, 8, 4, 6);
     v->setSpacing(4);
-    v->addWidget(ErpUi::circuloIcono(ErpIconHelper::getIcon(cat.icono), elegida ? QColor(Qt::white) : color, 40,
-                                     elegida ? 255 : 46, b),
-                 0, Qt::AlignHCenter);
-    if (elegida) b->findChild<QLabel*>()->setStyleSheet(u"background: %1; border-radius: 20px;"_s.arg(color.name()));
-    auto* nombre = ErpUi::texto(b->fontMetrics().elidedText(cat.nombre, Qt::ElideRight, 76),
-                                elegida ? u"font-size: 11px; font-weight: 800;"_s : u"font-size: 11px; color: @slate300;"_s, b);
+    auto* circulo = new UiIcono(ErpIconHelper::getIcon(cat.icono).texto(), 20, b);
+    circulo->setColor(elegida ? QColor(Qt::white) : color);
+    circulo->setDisco(elegida ? color : QColor(color.red(), color.green(), color.blue(), 46), 40);
+    v->addWidget(circulo, 0, Qt::AlignHCenter);
+    QFont letra = AppTheme::current().font(AppTokens::kTextCaption, elegida ? QFont::ExtraBold : QFont::Normal);
+    auto* nombre = ErpUi::texto(QFontMetrics(letra).elidedText(cat.nombre, Qt::ElideRight, 76), AppTokens::kTextCaption,
+                                elegida ? QFont::ExtraBold : QFont::Normal,
+                                elegida ? QColor() : QColor::fromRgba(AppPalette::kSlate300), b);
     nombre->setAlignment(Qt::AlignCenter);
     v->addWidget(nombre);
-    const QColor tinte(color.red(), color.green(), color.blue(), 40);
-    b->setStyleSheet(elegida ? u"QPushButton { background: %1; border: 1.5px solid %2; border-radius: 14px; }"_s.arg(
-                                   AppTheme::css(tinte), color.name())
-                             : AppPalette::hoja(u"QPushButton { background: @panelRaised; border: 1px solid @slate700; "
-                                                "border-radius: 14px; }"_s));
+    UiEstilo::compacto(b);
+    if (elegida) UiEstilo::colorContorno(b, color);
+    else UiEstilo::variante(b, UiEstilo::Variante::secondary);
     return b;
 }
 
@@ -116,6 +124,19 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
     ErpUi::Barra barra = ErpUi::barra(atras, titulo, this);
     cuenta_ = ErpUi::chip(QString(), barra.widget);
     cuenta_->setObjectName(u"chipCuenta"_s);
+    {
+        auto* fila = new QHBoxLayout(cuenta_);
+        fila->setContentsMargins(12, 0, 10, 0);
+        fila->setSpacing(6);
+        cuentaIcono_ = new UiIcono(QString(), 16, cuenta_);
+        cuentaIcono_->setColor(QColor::fromRgba(AppTheme::kBrightBlue));
+        fila->addWidget(cuentaIcono_);
+        cuentaTexto_ = ErpUi::texto(QString(), AppTokens::kTextLabel, QFont::DemiBold, {}, cuenta_);
+        fila->addWidget(cuentaTexto_);
+        auto* flecha = new UiIcono(AppGlyphs::chevronDown(), 14, cuenta_);
+        flecha->setColor(AppTheme::dark().mutedText);
+        fila->addWidget(flecha);
+    }
     connect(cuenta_, &QPushButton::clicked, this, [this] { abrirSelectorCuenta(); });
     barra.acciones->addWidget(cuenta_);
     raiz->addWidget(barra.widget);
@@ -127,18 +148,14 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
 
     auto* filaMonto = new QHBoxLayout;
     filaMonto->addStretch(1);
-    filaMonto->addWidget(ErpUi::texto(u"$"_s, u"font-size: 30px; font-weight: 900; color: @slate400;"_s, w));
-    monto_ = new QLineEdit(w);
+    filaMonto->addWidget(ErpUi::texto(u"$"_s, 30, QFont::Black, QColor::fromRgba(AppPalette::kSlate400), w));
+    monto_ = new UiCampoCifra(34, w);
     monto_->setObjectName(u"montoTransaccion"_s);
-    monto_->setAlignment(Qt::AlignCenter);
     monto_->setFixedWidth(200);
-    monto_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    monto_->setStyleSheet(AppPalette::hoja(u"QLineEdit { font-size: 34px; font-weight: 900; background: transparent; "
-                                           "border: none; border-bottom: 2px solid @slate600; border-radius: 0; }"_s));
     monto_->setText(editar_ ? ErpUi::montoEditable(editar_->monto) : u"0"_s);
     connect(monto_, &QLineEdit::textChanged, this, [this] { render(); });
     filaMonto->addWidget(monto_);
-    filaMonto->addWidget(ErpUi::texto(u"MXN"_s, u"font-weight: 800; color: @slate400;"_s, w));
+    filaMonto->addWidget(ErpUi::texto(u"MXN"_s, AppTokens::kTextBody, QFont::ExtraBold, QColor::fromRgba(AppPalette::kSlate400), w));
     auto* calc = ErpUi::botonIcono({ErpIconHelper::kCalculadora}, u"Calculadora Integrada"_s, w);
     calc->setObjectName(u"abrirCalculadora"_s);
     connect(calc, &QPushButton::clicked, this, [this] { abrirCalculadora(); });
@@ -343,15 +360,19 @@ QCoro::Task<> ErpTransaccionScreen::abrirSelectorCuenta() {
         auto* b = new QPushButton(hojaCuenta);
         b->setObjectName(nombre);
         b->setMinimumHeight(56);
-        b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; border: none; border-radius: 12px; "
-                                          "text-align: left; }"_s));
+        UiEstilo::variante(b, UiEstilo::Variante::secondary);
+        UiEstilo::compacto(b);
         auto* h = new QHBoxLayout(b);
         h->addWidget(ErpUi::circuloIcono(icono, color, 34, 40, b));
         auto* v = new QVBoxLayout;
-        v->addWidget(ErpUi::texto(t, u"font-weight: 800;"_s, b));
-        if (!sub.isEmpty()) v->addWidget(ErpUi::texto(sub, u"color: @slate400; font-size: 12px;"_s, b));
+        v->addWidget(ErpUi::texto(t, AppTokens::kTextBody, QFont::ExtraBold, {}, b));
+        if (!sub.isEmpty()) v->addWidget(ErpUi::texto(sub, 12, QFont::Normal, QColor::fromRgba(AppPalette::kSlate400), b));
         h->addLayout(v, 1);
-        if (actual) h->addWidget(ErpUi::texto(QStringLiteral("\u2713"), u"color: @emerald500; font-weight: 900;"_s, b));
+        if (actual) {
+            auto* marca = new UiIcono(AppGlyphs::check(), 18, b);
+            marca->setColor(QColor::fromRgba(AppPalette::kEmerald500));
+            h->addWidget(marca);
+        }
         b->setProperty("actual", actual);
         QObject::connect(b, &QPushButton::clicked, hojaCuenta, [hojaCuenta, codigo] { hojaCuenta->finish(codigo); });
         col->addWidget(b);
@@ -403,9 +424,7 @@ QCoro::Task<> ErpTransaccionScreen::seleccionarFechaCalendario() {
     cal->setMinimumDate(primero);
     cal->setMaximumDate(hoy);
     cal->setSelectedDate(std::clamp(fecha_.date(), primero, hoy));
-    cal->setStyleSheet(AppPalette::hoja(u"QCalendarWidget QAbstractItemView { background: @panelRaised; color: @white; "
-                                        "selection-background-color: @brightBlue; } QCalendarWidget QWidget#qt_calendar_navigationbar "
-                                        "{ background: @panel; }"_s));
+    UiSelectorFecha::prepararCalendario(cal);
     col->addWidget(cal);
     QDate elegida;
     connect(cal, &QCalendarWidget::activated, d, [d, &elegida](QDate f) {
@@ -532,11 +551,9 @@ void ErpTransaccionScreen::renderCategorias() {
         connect(b, &QPushButton::clicked, this, [this, cat] { elegirCategoria(cat); });
         flujoCategorias_->addWidget(b);
     }
-    auto* mas = new QPushButton(u"+\nMás"_s, categorias_);
+    auto* mas = new UiZonaCarga(AppGlyphs::plus(), u"Más"_s, QString(), categorias_);
     mas->setObjectName(u"categoriaMas"_s);
     mas->setFixedSize(84, 92);
-    mas->setStyleSheet(AppPalette::hoja(u"QPushButton { background: transparent; color: @slate300; "
-                                        "border: 1px dashed @slate500; border-radius: 14px; font-weight: 800; }"_s));
     connect(mas, &QPushButton::clicked, this, [this] { crearCategoria(false); });
     flujoCategorias_->addWidget(mas);
 }
@@ -552,10 +569,9 @@ void ErpTransaccionScreen::renderSubcategorias() {
     auto* h = new QHBoxLayout(cab);
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(ErpUi::rotulo(u"Subcategoría ("_s + principal_->nombre + u")"_s, cab), 1);
-    auto* mas = new QPushButton(u"+ Subcategoría"_s, cab);
+    auto* mas = new UiBoton(u"+ Subcategoría"_s, UiEstilo::Variante::text, cab);
     mas->setObjectName(u"nuevaSubcategoria"_s);
-    mas->setStyleSheet(AppPalette::hoja(u"QPushButton { background: transparent; color: @brightBlue; border: none; "
-                                        "font-weight: 800; }"_s));
+    mas->setTamano(UiEstilo::Tamano::small);
     connect(mas, &QPushButton::clicked, this, [this] { crearCategoria(true); });
     h->addWidget(mas);
     lay->addWidget(cab);
@@ -588,14 +604,14 @@ void ErpTransaccionScreen::render() {
     const QColor azul = QColor::fromRgba(AppTheme::kBrightBlue);
     const char32_t icono = tipoAsignacion_ == u"matriz" ? ErpIconHelper::kSelectorCuenta
                            : tipoAsignacion_ == u"prorrateo" ? ErpIconHelper::kReparto : ErpIconHelper::kGrupos;
-    cuenta_->setIcon(ErpIconHelper::icon({icono}, azul, 16));
-    cuenta_->setText(cuenta_->fontMetrics().elidedText(nombreCuentaSeleccionada(), Qt::ElideRight, 130) +
-                     QStringLiteral("  \u25BE"));
+    cuentaIcono_->setSimbolo(ErpIcono{icono}.texto());
+    cuentaTexto_->setText(cuentaTexto_->fontMetrics().elidedText(nombreCuentaSeleccionada(), Qt::ElideRight, 130));
+    cuenta_->setMinimumWidth(cuenta_->layout()->sizeHint().width());
     cuenta_->setToolTip(nombreCuentaSeleccionada());
+    cuenta_->setAccessibleName(nombreCuentaSeleccionada());
     renderCategorias();
     renderSubcategorias();
     for (const auto& [i, b] : chipsFecha_) ErpUi::marcarChip(b, fecha_.date() == Clock::now().date().addDays(-i), azul);
     for (const auto& [m, b] : chipsMetodo_) ErpUi::marcarChip(b, m == metodoPago_, azul);
-    guardar_->setEnabled(!guardando_);
-    guardar_->setText(guardando_ ? u"Guardando…"_s : u"Guardar Transacción"_s);
+    static_cast<UiBoton*>(guardar_)->setOcupado(guardando_);
 }

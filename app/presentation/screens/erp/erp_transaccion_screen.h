@@ -27,6 +27,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class UiIcono;
 
 class ErpTransaccionScreen : public QWidget {
     Q_OBJECT
@@ -102,6 +103,8 @@ private:
 
     ErpUi::Columna columna_;
     QPushButton* cuenta_ = nullptr;
+    UiIcono* cuentaIcono_ = nullptr;
+    QLabel* cuentaTexto_ = nullptr;
     QLineEdit* monto_ = nullptr;
     QWidget* categorias_ = nullptr;
     FlowLayout* flujoCategorias_ = nullptr;

@@ -14,80 +14,72 @@
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/money.h"
+#include "core/utils/formato.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_muestra_color.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
 namespace ErpUi {
 
-QString hoja() {
-    return AppPalette::hoja(uR"(
-        QWidget { color: @white; font-size: 14px; }
-        QWidget[consola="true"] { background: @panel; }
-        QLineEdit, QComboBox, QTextEdit { background: @panelRaised; color: @white; border: 1px solid @slate600;
-            border-radius: 10px; padding: 8px 10px; }
-        QLineEdit:focus, QComboBox:focus { border: 1px solid @brightBlue; }
-        QComboBox QAbstractItemView { background: @panelRaised; color: @white; selection-background-color: @slate600; }
-        QScrollArea { background: transparent; border: none; }
-        QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }
-        QScrollArea > QWidget > QWidget { background: transparent; }
-        QCheckBox { color: @white; }
-        QTabBar::tab { background: transparent; color: @slate400; padding: 10px 16px; font-weight: 700; }
-        QTabBar::tab:selected { color: @white; border-bottom: 2px solid @brightBlue; }
-        QToolTip { background: @panelRaised; color: @white; border: 1px solid @slate600; }
-    )"_s);
-}
-
 void aplicar(QWidget* w) {
     w->setProperty("consola", true);
-    w->setAttribute(Qt::WA_StyledBackground, true);
-    w->setStyleSheet(hoja());
+    UiEstilo::pagina(w);
+    UiEstilo::temaOscuro(w);
 }
 
-QLabel* texto(const QString& t, const QString& estilo, QWidget* parent) {
-    auto* l = new QLabel(t, parent);
-    l->setStyleSheet(AppPalette::hoja(u"background: transparent; "_s + estilo));
+QLabel* texto(const QString& t, int px, int peso, const QColor& color, QWidget* parent) {
+    QLabel* l = color.isValid() ? new UiTextoColor(t, color, parent) : new QLabel(t, parent);
+    UiEstilo::fuente(l, px, peso);
     return l;
 }
 
-QLabel* titulo(const QString& t, QWidget* parent) { return texto(t, u"font-size: 18px; font-weight: 800;"_s, parent); }
+QLabel* titulo(const QString& t, QWidget* parent) {
+    auto* l = new QLabel(t, parent);
+    UiEstilo::rol(l, UiEstilo::Rol::title);
+    return l;
+}
 
 QLabel* rotulo(const QString& t, QWidget* parent) {
-    return texto(t, u"color: @slate400; font-size: 12px; font-weight: 700;"_s, parent);
+    auto* l = new QLabel(t, parent);
+    UiEstilo::rol(l, UiEstilo::Rol::label);
+    return l;
+}
+
+QLabel* suave(const QString& t, QWidget* parent) {
+    auto* l = new QLabel(t, parent);
+    UiEstilo::rol(l, UiEstilo::Rol::muted);
+    return l;
 }
 
 QPushButton* boton(const QString& t, bool primario, QWidget* parent) {
-    auto* b = new QPushButton(t, parent);
+    auto* b = new UiBoton(t, primario ? UiEstilo::Variante::primary : UiEstilo::Variante::secondary, parent);
     b->setMinimumHeight(46);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(AppPalette::hoja(
-        primario ? u"QPushButton { background: @brightBlue; color: @white; border: none; border-radius: 12px; "
-                   "font-weight: 800; padding: 0 16px; } QPushButton:disabled { background: @slate600; color: @slate400; }"_s
-                 : u"QPushButton { background: transparent; color: @white; border: 1px solid @slate600; "
-                   "border-radius: 12px; font-weight: 700; padding: 0 16px; } "
-                   "QPushButton:disabled { color: @slate500; }"_s));
     return b;
 }
 
 QPushButton* botonIcono(ErpIcono icono, const QString& pista, QWidget* parent) {
     auto* b = new QPushButton(parent);
-    b->setIcon(ErpIconHelper::icon(icono, QColor::fromRgba(AppPalette::kWhite), 20));
+    b->setProperty("round", true);
+    b->setIcon(ErpIconHelper::icon(icono, AppTheme::dark().text, 20));
     b->setIconSize(QSize(20, 20));
     b->setFixedSize(40, 40);
     b->setToolTip(pista);
     b->setAccessibleName(pista);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; border: none; border-radius: 12px; }"
-                                      "QPushButton:pressed { background: @slate600; }"_s));
     return b;
 }
 
 QPushButton* chip(const QString& t, QWidget* parent) {
     auto* b = new QPushButton(t, parent);
+    b->setProperty("chip", true);
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(36);
     b->setMinimumWidth(40);  // a narrow window clips the text rather than overflowing
@@ -96,41 +88,32 @@ QPushButton* chip(const QString& t, QWidget* parent) {
 }
 
 void marcarChip(QPushButton* chip, bool elegido, const QColor& acento) {
-    const QString a = AppTheme::css(acento);
-    const QString tinte = AppTheme::css(QColor(acento.red(), acento.green(), acento.blue(), 46));
-    chip->setStyleSheet(elegido ? AppPalette::hoja(u"QPushButton { background: %1; color: @white; border: 1.5px solid %2; "
-                                                   "border-radius: 18px; padding: 6px 10px; font-weight: 800; }"_s
-                                                       .arg(tinte, a))
-                                : AppPalette::hoja(u"QPushButton { background: @panelRaised; color: @slate300; "
-                                                   "border: 1px solid @slate600; border-radius: 18px; padding: 6px 10px; }"_s));
+    UiEstilo::colorContorno(chip, elegido ? acento : QColor());
     chip->setProperty("elegido", elegido);
 }
 
 QLabel* circuloIcono(ErpIcono icono, const QColor& color, int diametro, int alphaRelleno, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setFixedSize(diametro, diametro);
-    l->setAlignment(Qt::AlignCenter);
-    l->setPixmap(ErpIconHelper::pixmap(icono, color, diametro / 2, l->devicePixelRatioF()));
-    const QColor relleno(color.red(), color.green(), color.blue(), alphaRelleno);
-    l->setStyleSheet(u"background: %1; border-radius: %2px;"_s.arg(AppTheme::css(relleno)).arg(diametro / 2));
+    auto* l = new UiIcono(icono.texto(), diametro / 2, parent);
+    l->setColor(color);
+    l->setDisco(QColor(color.red(), color.green(), color.blue(), alphaRelleno), diametro);
     return l;
 }
 
 QHBoxLayout* encabezado(ErpIcono icono, const QString& t, std::function<void()> cerrar, QWidget* parent) {
     auto* fila = new QHBoxLayout;
-    auto* ic = new QLabel(parent);
-    ic->setPixmap(ErpIconHelper::pixmap(icono, QColor::fromRgba(AppTheme::kBrightBlue), 22, ic->devicePixelRatioF()));
+    auto* ic = new UiIcono(icono.texto(), 22, parent);
+    ic->setColor(QColor::fromRgba(AppTheme::kBrightBlue));
     fila->addWidget(ic);
     auto* tt = titulo(t, parent);
     tt->setWordWrap(true);
     fila->addWidget(tt, 1);
     auto* x = new QPushButton(QString(), parent);
-    x->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 14));
+    x->setProperty("round", true);
+    x->setIcon(AppIcons::icon(AppGlyphs::close(), AppTheme::dark().mutedText, 14));
     x->setObjectName(u"cerrarModal"_s);
-    x->setFixedSize(34, 34);
+    x->setFixedSize(38, 38);
     x->setToolTip(u"Cerrar"_s);
-    x->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; color: @slate300; border: none; "
-                                      "border-radius: 17px; font-size: 14px; }"_s));
+    x->setAccessibleName(u"Cerrar"_s);
     QObject::connect(x, &QPushButton::clicked, parent, [cerrar = std::move(cerrar)] { cerrar(); });
     fila->addWidget(x);
     return fila;
@@ -141,12 +124,12 @@ Barra barra(QPushButton* izquierda, const QString& titulo, QWidget* parent) {
     b.widget = new QWidget(parent);
     b.widget->setObjectName(QStringLiteral("erpBarra"));
     b.widget->setAttribute(Qt::WA_StyledBackground, true);
-    b.widget->setStyleSheet(AppPalette::hoja(u"QWidget#erpBarra { background: @panel; border-bottom: 1px solid @slate700; }"_s));
+    b.widget->setProperty("appBar", true);
     auto* fila = new QHBoxLayout(b.widget);
     fila->setContentsMargins(12, 10, 12, 10);
     fila->setSpacing(10);
     if (izquierda) fila->addWidget(izquierda);
-    b.titulo = texto(titulo, u"font-size: 18px; font-weight: 800;"_s, b.widget);
+    b.titulo = ErpUi::titulo(titulo, b.widget);
     b.titulo->setObjectName(QStringLiteral("erpTitulo"));
     b.titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     fila->addWidget(b.titulo, 1);
@@ -216,10 +199,7 @@ QString negocioDeTrabajo(AppContainer& c) {
     return c.get<ErpProvider>().idNegocio();
 }
 
-QString dinero(double monto) {
-    const QString t = Money::formatGrouped(std::abs(monto));
-    return monto < -0.004 ? u"-"_s + t : t;
-}
+QString dinero(double monto) { return Formato::dinero(monto); }
 
 QString montoEditable(double monto) {
     const double r = std::round(monto * 100.0) / 100.0;
@@ -254,14 +234,10 @@ QWidget* selectorColores(const QString& elegido, std::function<void(QString)> el
     for (int i = 0; i < colores.size(); ++i) {
         const QString c = colores[i];
         const bool sel = c.compare(elegido, Qt::CaseInsensitive) == 0;
-        auto* b = new QPushButton(sel ? QStringLiteral("\u2713") : QString(), caja);
+        auto* b = new UiMuestraColor(QColor(c), 36, caja);
         b->setObjectName(u"color_"_s + c.mid(1));
         b->setProperty("elegido", sel);
-        b->setFixedSize(36, 36);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: %1; color: @white; border-radius: 18px; "
-                                          "font-weight: 900; border: %2; }"_s
-                                              .arg(c, sel ? u"3px solid @white"_s : u"none"_s)));
+        b->setElegida(sel);
         QObject::connect(b, &QPushButton::clicked, caja, [elegir, c] { elegir(c); });
         grid->addWidget(b, i / 6, i % 6);
     }
@@ -282,12 +258,11 @@ QWidget* selectorIconos(const QStringList& claves, const QString& elegido, std::
         b->setProperty("elegido", sel);
         b->setToolTip(k);
         b->setFixedSize(44, 44);
-        b->setIcon(ErpIconHelper::icon(ErpIconHelper::getIcon(k),
-                                       QColor::fromRgba(sel ? AppPalette::kWhite : AppPalette::kSlate400), 22));
+        const AppTheme oscuro = AppTheme::dark();
+        b->setIcon(ErpIconHelper::icon(ErpIconHelper::getIcon(k), sel ? QColor(Qt::white) : oscuro.mutedText, 22));
         b->setIconSize(QSize(22, 22));
-        b->setStyleSheet(AppPalette::hoja(sel ? u"QPushButton { background: @brightBlue; border: none; border-radius: 10px; }"_s
-                                              : u"QPushButton { background: @panelRaised; border: 1px solid @slate600; "
-                                                "border-radius: 10px; }"_s));
+        if (!sel) UiEstilo::variante(b, UiEstilo::Variante::secondary);
+        UiEstilo::compacto(b);
         QObject::connect(b, &QPushButton::clicked, caja, [elegir, k] { elegir(k); });
         grid->addWidget(b, i / 7, i % 7);
     }

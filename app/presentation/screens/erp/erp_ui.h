@@ -20,14 +20,14 @@ struct ErpIcono;
 
 namespace ErpUi {
 
-// The console's sheet for a container and everything inside it.
-QString hoja();
-// Applies the sheet and the page background to a console widget.
+// The console's dark theme and page background on a console widget.
 void aplicar(QWidget* w);
 
-QLabel* texto(const QString& t, const QString& estilo, QWidget* parent);
+// A text of the theme's family at a size and weight; an invalid colour keeps the theme's.
+QLabel* texto(const QString& t, int px, int peso, const QColor& color, QWidget* parent);
 QLabel* titulo(const QString& t, QWidget* parent);
 QLabel* rotulo(const QString& t, QWidget* parent);  // a small muted caption above a field
+QLabel* suave(const QString& t, QWidget* parent);   // secondary text
 QPushButton* boton(const QString& t, bool primario, QWidget* parent);
 QPushButton* botonIcono(ErpIcono icono, const QString& pista, QWidget* parent);
 // A chip the caller marks as chosen or not.

@@ -9,6 +9,8 @@
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/erp/erp_provider.h"
@@ -20,6 +22,9 @@
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
@@ -63,9 +68,9 @@ QWidget* GruposScreen::vistaVacia(QWidget* parent) {
     auto* t = ErpUi::titulo(u"Centros de Costo (Grupos)"_s, v);
     t->setAlignment(Qt::AlignCenter);
     col->addWidget(t);
-    auto* d = ErpUi::texto(u"Organiza tus finanzas separando Car Wash, Restaurante, Bar y otros departamentos para controlar "
+    auto* d = ErpUi::suave(u"Organiza tus finanzas separando Car Wash, Restaurante, Bar y otros departamentos para controlar "
                            "ingresos, gastos y nóminas de forma independiente."_s,
-                           u"color: @slate400;"_s, v);
+                           v);
     d->setWordWrap(true);
     d->setAlignment(Qt::AlignCenter);
     col->addWidget(d);
@@ -83,17 +88,16 @@ QWidget* GruposScreen::vistaVacia(QWidget* parent) {
 
 QWidget* GruposScreen::tarjetaGrupo(const GrupoNegocio& g, bool variosGrupos, QWidget* parent) {
     const QColor color = ErpIconHelper::parseColor(g.color);
-    auto* card = new QWidget(parent);
+    auto* card = new QFrame(parent);
     card->setObjectName(u"tarjetaGrupo_"_s + g.idGrupo);
-    card->setAttribute(Qt::WA_StyledBackground, true);
-    card->setStyleSheet(AppPalette::hoja(u"QWidget#%1 { background: @panelRaised; border-radius: 16px; }"_s.arg(card->objectName())));
+    card->setProperty("card", true);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(14, 14, 14, 12);
     auto* fila = new QHBoxLayout;
     fila->addWidget(ErpUi::circuloIcono(ErpIconHelper::getIcon(g.icono), color, 46, 40, card));
     auto* tv = new QVBoxLayout;
-    tv->addWidget(ErpUi::texto(g.nombre, u"font-size: 16px; font-weight: 800;"_s, card));
-    auto* bal = ErpUi::texto(u"Balance: "_s + ErpUi::dinero(g.balance), u"color: %1; font-weight: 700;"_s.arg(color.name()), card);
+    tv->addWidget(ErpUi::texto(g.nombre, AppTokens::kTextSubtitle, QFont::ExtraBold, {}, card));
+    auto* bal = ErpUi::texto(u"Balance: "_s + Formato::dinero(g.balance), AppTokens::kTextBody, QFont::Bold, color, card);
     bal->setObjectName(u"balanceGrupo_"_s + g.idGrupo);
     tv->addWidget(bal);
     fila->addLayout(tv, 1);
@@ -106,18 +110,13 @@ QWidget* GruposScreen::tarjetaGrupo(const GrupoNegocio& g, bool variosGrupos, QW
     connect(borrar, &QPushButton::clicked, this, [this, g] { confirmarEliminarGrupo(g); });
     fila->addWidget(borrar);
     col->addLayout(fila);
-    auto* linea = new QFrame(card);
-    linea->setFixedHeight(1);
-    linea->setStyleSheet(AppPalette::hoja(u"background: @slate700;"_s));
-    col->addWidget(linea);
+    col->addWidget(UiEstilo::divisor(card));
     auto* filaAcciones = new QWidget(card);
     auto* acciones = new FlowLayout(filaAcciones, 6, 4);
     auto accion = [&](const QString& nombre, const QString& t) {
-        auto* b = new QPushButton(t, card);
+        auto* b = new UiBoton(t, UiEstilo::Variante::text, card);
         b->setObjectName(nombre);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: transparent; color: @slate300; border: none; "
-                                          "font-weight: 700; padding: 6px 4px; }"_s));
+        b->setTamano(UiEstilo::Tamano::small);
         b->setParent(filaAcciones);
         acciones->addWidget(b);
         return b;
@@ -125,17 +124,17 @@ QWidget* GruposScreen::tarjetaGrupo(const GrupoNegocio& g, bool variosGrupos, QW
     const QString menu = g.todoElCatalogo() ? u"Menú: Todo el catálogo"_s
                                             : u"Menú: "_s + QString::number(g.productosAsociados().size()) + u" prods"_s;
     auto* catalogo = accion(u"catalogoGrupo_"_s + g.idGrupo, menu);
-    catalogo->setIcon(ErpIconHelper::icon({ErpIconHelper::kLista}, QColor::fromRgba(AppPalette::kSlate300), 16));
+    catalogo->setIcon(ErpIconHelper::icon({ErpIconHelper::kLista}, QColor::fromRgba(AppPalette::kBlue300), 16));
     connect(catalogo, &QPushButton::clicked, this, [this, g] { abrirFiltro(g); });
     int n = 0;
     for (const ErpCategoria& cat : c_.get<ErpProvider>().categorias()) n += cat.idGrupo == g.idGrupo;
-    auto* cats = accion(u"categoriasGrupo_"_s + g.idGrupo, QString::number(n) + u" categorías"_s);
-    cats->setIcon(ErpIconHelper::icon({ErpIconHelper::kCategorias}, QColor::fromRgba(AppPalette::kSlate300), 16));
+    auto* cats = accion(u"categoriasGrupo_"_s + g.idGrupo, Formato::conteo(n, u"categoría"_s));
+    cats->setIcon(ErpIconHelper::icon({ErpIconHelper::kCategorias}, QColor::fromRgba(AppPalette::kBlue300), 16));
     const QString id = g.idGrupo;
     connect(cats, &QPushButton::clicked, this, [this, id] { abrirCategorias(id); });
     if (variosGrupos) {
         auto* tr = accion(u"transferirGrupo_"_s + g.idGrupo, u"Transferir"_s);
-        tr->setIcon(ErpIconHelper::icon({ErpIconHelper::kTransferir}, QColor::fromRgba(AppTheme::kBrightBlue), 16));
+        tr->setIcon(ErpIconHelper::icon({ErpIconHelper::kTransferir}, QColor::fromRgba(AppPalette::kBlue300), 16));
         connect(tr, &QPushButton::clicked, this, [this, id] { abrirTransferencia(id); });
     }
     col->addWidget(filaAcciones);
@@ -156,14 +155,13 @@ void GruposScreen::render() {
     }
     qint64 centavos = 0;
     for (const GrupoNegocio& g : grupos) centavos += std::llround(g.balance * 100.0);
-    auto* resumen = new QWidget(w);
+    auto* resumen = new QFrame(w);
     resumen->setObjectName(u"resumenGrupos"_s);
-    resumen->setAttribute(Qt::WA_StyledBackground, true);
-    resumen->setStyleSheet(AppPalette::hoja(u"QWidget#resumenGrupos { background: @brightBlue/20; border: 1px solid "
-                                            "@brightBlue/40; border-radius: 16px; }"_s));
+    resumen->setProperty("card", true);
+    resumen->setProperty("tone", u"primary"_s);
     auto* rc = new QVBoxLayout(resumen);
-    rc->addWidget(ErpUi::texto(u"Balance Consolidado Total"_s, u"color: @slate300; font-weight: 700;"_s, resumen));
-    auto* total = ErpUi::texto(ErpUi::dinero(static_cast<double>(centavos) / 100.0), u"font-size: 28px; font-weight: 900;"_s, resumen);
+    rc->addWidget(ErpUi::texto(u"Balance Consolidado Total"_s, AppTokens::kTextBody, QFont::Bold, QColor::fromRgba(AppPalette::kSlate300), resumen));
+    auto* total = new UiTexto(Formato::dinero(static_cast<double>(centavos) / 100.0), UiEstilo::Rol::display, resumen);
     total->setObjectName(u"balanceConsolidado"_s);
     rc->addWidget(total);
     if (varios) {
@@ -173,7 +171,7 @@ void GruposScreen::render() {
         rc->addWidget(b, 0, Qt::AlignLeft);
     }
     col->addWidget(resumen);
-    col->addWidget(ErpUi::texto(u"CENTROS DE COSTO ACTIVOS"_s, u"color: @slate400; font-size: 12px; font-weight: 800;"_s, w));
+    col->addWidget(new UiTexto(u"CENTROS DE COSTO ACTIVOS"_s, UiEstilo::Rol::overline, w));
     for (const GrupoNegocio& g : grupos) col->addWidget(tarjetaGrupo(g, varios, w));
     col->addStretch(1);
 }

@@ -33,6 +33,14 @@
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/flow_layout.h"
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_boton_redondo.h"
+#include "presentation/widgets/ui/ui_chip.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -59,12 +67,9 @@ QString dosLineas(const QString& texto, const QFont& fuente, int ancho) {
 
 // A round tile with a glyph in a colour over a tint of it.
 QLabel* insignia(ErpIcono icono, const QColor& color, int lado, QWidget* parent) {
-    QLabel* l = ErpEstilo::glifo(icono.codigo, lado / 2, color.rgba(), parent);
-    l->setFixedSize(lado, lado);
-    l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(l->styleSheet() + u"background: %1; border-radius: %2px;"_s
-                                           .arg(AppTheme::css(QColor(color.red(), color.green(), color.blue(), 45)))
-                                           .arg(lado / 2));
+    auto* l = new UiIcono(icono.texto(), lado / 2, parent);
+    l->setColor(color);
+    l->setDisco(QColor(color.red(), color.green(), color.blue(), 45), lado);
     return l;
 }
 
@@ -109,8 +114,23 @@ ErpCategoriaDetalleScreen::ErpCategoriaDetalleScreen(AppContainer& c, ErpCategor
     auto* cuentaFila = new QHBoxLayout;
     cuenta_ = new QPushButton(columna_);
     cuenta_->setObjectName(u"selectorCuenta"_s);
-    cuenta_->setIcon(ErpIconHelper::icon(ErpIcono{ErpIconHelper::kSelectorCuenta}, QColor::fromRgba(ErpEstilo::acento()), 16));
-    cuenta_->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; color: @slate100; border: none; border-radius: 14px; padding: 6px 12px; font-weight: 600; }"_s));
+    cuenta_->setProperty("chip", true);
+    UiEstilo::compacto(cuenta_);
+    {
+        auto* fila = new QHBoxLayout(cuenta_);
+        fila->setContentsMargins(AppTheme::kSpaceM, 0, AppTheme::kSpaceM, 0);
+        fila->setSpacing(6);
+        auto* icono = new UiIcono(ErpIcono{ErpIconHelper::kSelectorCuenta}.texto(), 16, cuenta_);
+        icono->setColor(QColor::fromRgba(ErpEstilo::acento()));
+        fila->addWidget(icono);
+        cuentaTexto_ = ErpEstilo::texto(QString(), AppTokens::kTextLabel, QFont::DemiBold, AppPalette::kSlate100, cuenta_);
+        cuentaTexto_->setObjectName(u"textoCuenta"_s);
+        fila->addWidget(cuentaTexto_);
+        auto* flecha = new UiIcono(AppGlyphs::chevronDown(), 14, cuenta_);
+        flecha->setColor(QColor::fromRgba(AppPalette::kSlate400));
+        fila->addWidget(flecha);
+    }
+    cuenta_->setMinimumHeight(34);
     cuentaFila->addWidget(cuenta_);
     cuentaFila->addStretch();
     QPushButton* periodo = ErpEstilo::botonIcono(ErpEstilo::kCalendario, u"Cambiar periodo"_s, columna_);
@@ -130,14 +150,12 @@ ErpCategoriaDetalleScreen::ErpCategoriaDetalleScreen(AppContainer& c, ErpCategor
     desplazar->setFrameShape(QFrame::NoFrame);
     desplazar->setFixedHeight(44);
     desplazar->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    desplazar->setStyleSheet(AppPalette::hoja(u"QScrollArea, QScrollArea > QWidget > QWidget { background: @panel; }"_s));
     desplazar->setObjectName(u"filaSubcategorias"_s);
     col->addWidget(desplazar);
 
     busqueda_ = new QLineEdit(columna_);
     busqueda_->setObjectName(u"busquedaDetalle"_s);
     busqueda_->setPlaceholderText(u"Buscar por comentario o etiqueta..."_s);
-    busqueda_->setStyleSheet(AppPalette::hoja(u"QLineEdit { background: @panelRaised; color: @slate50; border: 1px solid @slate700; border-radius: 12px; padding: 8px 12px; }"_s));
     busqueda_->hide();
     col->addWidget(busqueda_);
     connect(busqueda_, &QLineEdit::textChanged, this, &ErpCategoriaDetalleScreen::buscar);
@@ -147,10 +165,9 @@ ErpCategoriaDetalleScreen::ErpCategoriaDetalleScreen(AppContainer& c, ErpCategor
     lista_->setWidgetResizable(true);
     lista_->setFrameShape(QFrame::NoFrame);
     lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista_->verticalScrollBar()->setStyleSheet(AppTheme::barraDesplazamientoDelgada());
+    UiEstilo::propiedad(lista_->verticalScrollBar(), "thin", true);
     filas_ = new QWidget(lista_);
     filas_->setObjectName(u"filasDetalle"_s);
-    lista_->setStyleSheet(AppPalette::hoja(u"QScrollArea { background: @panel; } QScrollArea > QWidget > QWidget#filasDetalle { background: @panel; }"_s));
     filasLayout_ = new QVBoxLayout(filas_);
     filasLayout_->setContentsMargins(0, 0, 0, 88);  // room for the add button
     filasLayout_->setSpacing(AppTheme::kSpaceS);
@@ -164,11 +181,10 @@ ErpCategoriaDetalleScreen::ErpCategoriaDetalleScreen(AppContainer& c, ErpCategor
     centro->addWidget(columna_, 1);
     raiz->addLayout(centro, 1);
 
-    anadir_ = new QPushButton(ErpIcono{ErpEstilo::kMas}.texto(), this);
+    auto* anadir = new UiBotonRedondo(AppGlyphs::plus(), u"Añadir nuevo gasto o ingreso"_s, 56, this);
+    anadir->setDestacado(true);
+    anadir_ = anadir;
     anadir_->setToolTip(u"Añadir nuevo gasto o ingreso"_s);
-    anadir_->setFixedSize(56, 56);
-    anadir_->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @brightBlue; color: white; border: none; border-radius: 28px; %1 }"_s
-                                                .arg(ErpEstilo::hojaGlifo(24))));
     connect(anadir_, &QPushButton::clicked, this, [this] {
         Navigator::navigatorKey()->push(
             new ErpTransaccionScreen(c_, categoria_.tipo, erp_.idGrupoSeleccionado(), categoria_.idCategoriaErp));
@@ -210,7 +226,9 @@ void ErpCategoriaDetalleScreen::refrescar() {
     listados_ = ErpDetalleCategoria::filtrar(erp_, categoria_.idCategoriaErp, idSub_, texto_);
     total_->setText(ErpDetalleCategoria::totalTitulo(listados_));
     const QString grupo = erp_.nombreGrupoActivo();
-    cuenta_->setText(grupo == u"Total"_s ? u"Todas las cuentas ▾"_s : grupo + u" ▾"_s);
+    cuentaTexto_->setText(grupo == u"Total"_s ? u"Todas las cuentas"_s : grupo);
+    cuenta_->setAccessibleName(cuentaTexto_->text());
+    cuenta_->setMinimumWidth(cuenta_->layout()->sizeHint().width());
 
     for (QPushButton* b : chips_) {
         b->hide();
@@ -225,10 +243,8 @@ void ErpCategoriaDetalleScreen::refrescar() {
         b->setObjectName(u"chipSubcategoria"_s);
         b->setCheckable(true);
         b->setChecked(sel);
-        b->setStyleSheet(u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 16px; padding: 6px 12px; font-weight: %4; }"_s
-                             .arg(sel ? AppTheme::css(color) : AppTheme::css(QColor::fromRgba(AppTheme::kPanelRaised)),
-                                  sel ? u"white"_s : AppTheme::css(QColor::fromRgba(AppPalette::kSlate300)),
-                                  AppTheme::css(sel ? color : QColor::fromRgba(AppPalette::kSlate700)), sel ? u"700"_s : u"500"_s));
+        b->setProperty("chip", true);
+        UiEstilo::colorContorno(b, sel ? color : QColor());
         connect(b, &QPushButton::clicked, this, [this, id] { id ? elegirSubcategoria(id) : elegirSubcategoria(idSub_); });
         chipsLayout_->addWidget(b);
         chips_.append(b);
@@ -276,14 +292,14 @@ QCoro::Task<> ErpCategoriaDetalleScreen::abrirSelectorPeriodo() {
     };
     const ErpPeriodoFiltro actual = erp_.state().filtroPeriodo;
     for (int i = 0; i < opciones.size(); ++i) {
-        auto* b = new QPushButton(opciones[i].first + (opciones[i].second == actual ? u"  ✓"_s : QString()), hoja);
+        auto* b = new UiBoton(opciones[i].first, UiEstilo::Variante::secondary, hoja);
+        if (opciones[i].second == actual) b->setIcono(AppGlyphs::check());
         b->setAccessibleName(opciones[i].first);
         b->setMinimumHeight(44);
-        b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; color: @slate100; border: none; border-radius: 12px; text-align: left; padding: 0 14px; }"_s));
         QObject::connect(b, &QPushButton::clicked, hoja, [hoja, i] { hoja->done(i + 1); });
         col->addWidget(b);
     }
-    hoja->setStyleSheet(AppPalette::hoja(u"#periodoDetalle { background: @panel; }"_s));
+    UiEstilo::temaOscuro(hoja);
     const int codigo = co_await Navigator::navigatorKey()->showSheet(hoja);
     if (!self || codigo < 1) co_return;
     switch (opciones[codigo - 1].second) {
@@ -300,8 +316,8 @@ QPushButton* ErpCategoriaDetalleScreen::tarjeta(const ErpTransaccion& t, QWidget
     b->setObjectName(u"tarjetaMovimiento"_s);
     b->setAccessibleName(categoria_.nombre + u" "_s + ErpDetalleCategoria::pesos(t.monto));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(AppPalette::hoja(u"QPushButton#tarjetaMovimiento { background: @panelRaised; border: none; border-radius: 14px; text-align: left; }"
-                                      "QPushButton#tarjetaMovimiento:hover { background: @slate700; }"_s));
+    UiEstilo::variante(b, UiEstilo::Variante::secondary);
+    UiEstilo::compacto(b);
     auto* h = new QHBoxLayout(b);
     h->setSizeConstraint(QLayout::SetMinimumSize);  // the card grows with its tags and description
     h->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM);
@@ -317,9 +333,8 @@ QPushButton* ErpCategoriaDetalleScreen::tarjeta(const ErpTransaccion& t, QWidget
     if (!t.etiquetas.isEmpty()) {
         auto* chips = new FlowLayout(nullptr, 4, 4);
         for (const QString& e : t.etiquetas) {
-            QLabel* chip = ErpEstilo::texto(e, 11, QFont::DemiBold, AppPalette::kSlate300, b);
+            QLabel* chip = new UiChip(e, UiEstilo::Tono::neutral, b);
             chip->setObjectName(u"etiquetaMovimiento"_s);
-            chip->setStyleSheet(chip->styleSheet() + AppPalette::hoja(u"background: @slate700; border-radius: 8px; padding: 1px 8px;"_s));
             chips->addWidget(chip);
         }
         textos->addLayout(chips);
@@ -368,8 +383,7 @@ QCoro::Task<> ErpCategoriaDetalleScreen::abrirFiltroCuenta() {
     auto* hoja = new AdaptiveContent;
     hoja->setObjectName(u"filtroCuenta"_s);
     // Raised over the page, so the centred dialog stands out from the console behind it.
-    hoja->setAttribute(Qt::WA_StyledBackground);
-    hoja->setStyleSheet(AppPalette::hoja(u"#filtroCuenta { background: @panelRaised; }"_s));
+    UiEstilo::temaOscuro(hoja);
     auto* col = new QVBoxLayout(hoja);
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceXs);
@@ -386,8 +400,8 @@ QCoro::Task<> ErpCategoriaDetalleScreen::abrirFiltroCuenta() {
         b->setChecked(elegida);
         b->setMinimumHeight(52);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(AppPalette::hoja(u"QPushButton#filaCuenta { background: transparent; border: none; border-radius: 12px; text-align: left; }"
-                                          "QPushButton#filaCuenta:hover { background: @slate700; }"_s));
+        UiEstilo::variante(b, UiEstilo::Variante::text);
+        UiEstilo::compacto(b);
         auto* h = new QHBoxLayout(b);
         h->setContentsMargins(AppTheme::kSpaceS, AppTheme::kSpaceXs, AppTheme::kSpaceS, AppTheme::kSpaceXs);
         h->setSpacing(AppTheme::kSpaceM);
@@ -404,10 +418,7 @@ QCoro::Task<> ErpCategoriaDetalleScreen::abrirFiltroCuenta() {
         col->addWidget(b);
     };
     fila(u"Todas las Cuentas (Consolidado)"_s, nullptr, !seleccion, std::nullopt);
-    auto* divisor = new QFrame(hoja);
-    divisor->setFixedHeight(1);
-    divisor->setStyleSheet(AppPalette::hoja(u"background: @slate600;"_s));
-    col->addWidget(divisor);
+    col->addWidget(UiEstilo::divisor(hoja));
     for (const GrupoNegocio& g : erp_.grupos())
         fila(g.nombre, insignia(ErpIconHelper::getIcon(g.icono), ErpIconHelper::parseColor(g.color), 36, hoja),
              seleccion == g.idGrupo, g.idGrupo);

@@ -59,6 +59,7 @@ private:
     QList<ErpTransaccion> listados_;
     QLabel* total_ = nullptr;
     QPushButton* cuenta_ = nullptr;
+    QLabel* cuentaTexto_ = nullptr;
     QPushButton* lupa_ = nullptr;
     QWidget* filaChips_ = nullptr;
     QHBoxLayout* chipsLayout_ = nullptr;

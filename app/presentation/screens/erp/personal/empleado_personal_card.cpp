@@ -11,20 +11,24 @@
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/gradient_thumb.h"
 
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_chip.h"
+
 using namespace Qt::StringLiterals;
 
 const QString EmpleadoPersonalCard::kSinTelefono = u"Sin teléfono vinculado"_s;
 
 QString EmpleadoPersonalCard::textoSueldo(const Empleado& e) {
-    return e.sueldoBase > 0 ? Money::formatGrouped(e.sueldoBase) + u" / "_s + e.periodoPago : u"Sin configurar"_s;
+    return e.sueldoBase > 0 ? Formato::dinero(e.sueldoBase) + u" / "_s + e.periodoPago : u"Sin configurar"_s;
 }
 
 EmpleadoPersonalCard::EmpleadoPersonalCard(Empleado empleado, std::optional<EmpleadoCartera> cartera,
                                            QString nombreGrupo, QWidget* parent)
     : QFrame(parent), empleado_(std::move(empleado)) {
     setObjectName(u"empleadoPersonalCard"_s);
-    setStyleSheet(AppPalette::hoja(u"#empleadoPersonalCard{background:@white;border:1px solid @slate200;border-radius:14px;}"
-                                   "#empleadoPersonalCard QLabel{background:transparent;}"_s));
+    setProperty("card", true);
     const Empleado& e = empleado_;
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(14, 12, 14, 12);
@@ -40,10 +44,9 @@ EmpleadoPersonalCard::EmpleadoPersonalCard(Empleado empleado, std::optional<Empl
     auto* fila = new QHBoxLayout;
     auto* nombre = new QLabel(e.nombre, this);
     nombre->setObjectName(u"nombre"_s);
-    nombre->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:15px;font-weight:700;color:@gray900;}"_s));
+    UiEstilo::rol(nombre, UiEstilo::Rol::subtitle);
     fila->addWidget(nombre, 1);
-    auto* rol = new QLabel(e.rol.value().toUpper(), this);
-    rol->setStyleSheet(AppPalette::hoja(u"QLabel{background:@indigo50;color:@indigo600;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:700;}"_s));
+    auto* rol = new UiChip(e.rol.value().toUpper(), UiEstilo::Tono::primary, this);
     fila->addWidget(rol);
     textos->addLayout(fila);
     // Phone icon and number (or the missing link in amber), then the paying group.
@@ -67,25 +70,23 @@ EmpleadoPersonalCard::EmpleadoPersonalCard(Empleado empleado, std::optional<Empl
     lineaContacto->addWidget(punto);
     auto* grupo = new QLabel(nombreGrupo, this);
     grupo->setObjectName(u"grupo"_s);
-    grupo->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;font-size:12px;}"_s));
+    UiEstilo::colorTexto(grupo, QColor(AppPalette::kSlate500));
+    UiEstilo::fuente(grupo, 12);
     grupo->setMinimumWidth(0);
     grupo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lineaContacto->addWidget(grupo, 1);
     textos->addLayout(lineaContacto);
     arriba->addLayout(textos, 1);
     col->addLayout(arriba);
-    auto* regla = new QFrame(this);
-    regla->setFixedHeight(1);
-    regla->setStyleSheet(AppPalette::hoja(u"QFrame{background:@slate100;border:none;}"_s));
-    col->addWidget(regla);
+    col->addWidget(UiEstilo::divisor(this));
     auto* medio = new QHBoxLayout;
     auto* izq = new QVBoxLayout;
     auto* c1 = new QLabel(u"SUELDO DEVENGADO"_s, this);
-    c1->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;font-size:10px;font-weight:700;}"_s));
+    UiEstilo::rol(c1, UiEstilo::Rol::overline);
     auto* sueldo = new QLabel(textoSueldo(e), this);
     sueldo->setObjectName(u"sueldo"_s);
-    sueldo->setStyleSheet(AppPalette::hoja(e.sueldoBase > 0 ? u"QLabel{color:@gray900;font-weight:700;}"_s
-                                                            : u"QLabel{color:@slate400;}"_s));
+    if (e.sueldoBase > 0) UiEstilo::fuente(sueldo, AppTokens::kTextBody, QFont::Bold);
+    else UiEstilo::rol(sueldo, UiEstilo::Rol::muted);
     izq->addWidget(c1);
     izq->addWidget(sueldo);
     medio->addLayout(izq, 1);
@@ -94,33 +95,33 @@ EmpleadoPersonalCard::EmpleadoPersonalCard(Empleado empleado, std::optional<Empl
         auto* der = new QVBoxLayout;
         auto* c2 = new QLabel(u"CRÉDITO ACTIVO"_s, this);
         c2->setAlignment(Qt::AlignRight);
-        c2->setStyleSheet(c1->styleSheet());
-        auto* s = new QLabel(Money::formatGrouped(saldo), this);
+        UiEstilo::rol(c2, UiEstilo::Rol::overline);
+        auto* s = new QLabel(Formato::dinero(saldo), this);
         s->setObjectName(u"credito"_s);
         s->setAlignment(Qt::AlignRight);
-        s->setStyleSheet(AppPalette::hoja(u"QLabel{color:@amber700;font-weight:800;}"_s));
+        UiEstilo::colorTexto(s, QColor(AppPalette::kAmber700));
+        UiEstilo::fuente(s, AppTokens::kTextBody, QFont::ExtraBold);
         der->addWidget(c2);
         der->addWidget(s);
         medio->addLayout(der);
     }
     col->addLayout(medio);
     auto* botones = new QHBoxLayout;
-    auto* salarioB = new QPushButton(u"Salario"_s, this);
+    auto* salarioB = new UiBoton(u"Salario"_s, UiEstilo::Variante::secondary, this);
     salarioB->setObjectName(u"salario"_s);
     salarioB->setMinimumHeight(38);
-    salarioB->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;color:@gray700;border:none;border-radius:10px;padding:0 8px;font-weight:600;}"_s));
+    salarioB->setTamano(UiEstilo::Tamano::small);
     connect(salarioB, &QPushButton::clicked, this, &EmpleadoPersonalCard::salario);
-    auto* creditoB = new QPushButton(u"Crédito"_s, this);
+    auto* creditoB = new UiBoton(u"Crédito"_s, UiEstilo::Variante::secondary, this);
     creditoB->setObjectName(u"credito"_s);
     creditoB->setMinimumHeight(38);
-    creditoB->setStyleSheet(AppPalette::hoja(saldo > 0.01
-        ? u"QPushButton{background:@amber100;color:@amber800;border:none;border-radius:10px;padding:0 8px;font-weight:700;}"_s
-        : u"QPushButton{background:@slate100;color:@gray700;border:none;border-radius:10px;padding:0 8px;font-weight:600;}"_s));
+    creditoB->setTamano(UiEstilo::Tamano::small);
+    if (saldo > 0.01) UiEstilo::colorContorno(creditoB, QColor(AppPalette::kAmber700));
     connect(creditoB, &QPushButton::clicked, this, &EmpleadoPersonalCard::credito);
-    auto* nominaB = new QPushButton(u"Nómina"_s, this);
+    auto* nominaB = new UiBoton(u"Nómina"_s, UiEstilo::Variante::success, this);
     nominaB->setObjectName(u"nomina"_s);
     nominaB->setMinimumHeight(38);
-    nominaB->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@emerald600;color:@white;border:none;border-radius:10px;padding:0 8px;font-weight:700;}"_s));
+    nominaB->setTamano(UiEstilo::Tamano::small);
     connect(nominaB, &QPushButton::clicked, this, &EmpleadoPersonalCard::nomina);
     botones->addWidget(salarioB, 1);
     botones->addWidget(creditoB, 1);

@@ -29,6 +29,10 @@
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
 #include "presentation/utils/erp_icon_helper.h"
 
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_pestanas.h"
+
 using namespace Qt::StringLiterals;
 
 ErpPersonalScreen::ErpPersonalScreen(AppContainer& container, QWidget* parent) : QWidget(parent), c_(container) {
@@ -44,6 +48,8 @@ ErpPersonalScreen::ErpPersonalScreen(AppContainer& container, QWidget* parent) :
     auto* barra = new AppBarVolver(u"Personal y Nóminas"_s, [this] {
         if (Navigator* nav = Navigator::navigatorKey(); nav && nav->canPop()) nav->popPage(this);
     }, this);
+    // A long title gives way on a phone instead of widening the window.
+    barra->titulo()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     barra->columna()->setContentsMargins(8, 8, 12, 0);
     // "Centro: …" under the title opens the group-context picker.
     centro_ = new QPushButton(barra);
@@ -66,27 +72,26 @@ ErpPersonalScreen::ErpPersonalScreen(AppContainer& container, QWidget* parent) :
     centroB->setObjectName(u"centroCostosBoton"_s);
     centroB->setIcon(ErpIconHelper::icon({ErpIconHelper::kSelectorCuenta}, QColor(AppPalette::kGray700), 20));
     centroB->setToolTip(u"Centro de Costos / Sucursal"_s);
+    centroB->setAccessibleName(u"Centro de Costos / Sucursal"_s);
     centroB->setFixedSize(40, 40);
-    centroB->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
     connect(centroB, &QToolButton::clicked, this, [this] { (void)ModalSelectorGrupo::show(this, c_.get<ErpProvider>()); });
     barra->fila()->addWidget(centroB);
     auto* recargar = new QToolButton(barra);
     recargar->setObjectName(u"actualizar"_s);
     recargar->setIcon(ErpIconHelper::icon({ErpIconHelper::kRecargar}, QColor(AppPalette::kGray700), 20));
     recargar->setToolTip(u"Actualizar Datos"_s);
+    recargar->setAccessibleName(u"Actualizar Datos"_s);
     recargar->setFixedSize(40, 40);
-    recargar->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
     connect(recargar, &QToolButton::clicked, this, &ErpPersonalScreen::recargarDatos);
     barra->fila()->addWidget(recargar);
-    tabs_ = new QTabBar(barra);
+    tabs_ = new UiPestanas(barra);
     tabs_->setObjectName(u"tabs"_s);
     tabs_->setDrawBase(false);
     tabs_->setExpanding(true);
+    tabs_->setElideMode(Qt::ElideRight);  // three tabs fit a phone without widening it
     tabs_->addTab(u"Plantilla"_s);
     tabs_->addTab(u"Nóminas"_s);
     tabs_->addTab(u"Préstamos"_s);
-    const AppTheme& t = AppTheme::current();
-    tabs_->setStyleSheet(AppTheme::pestanasSubrayadas(t.mutedText, t.primary));
     barra->columna()->addWidget(tabs_);
     barra->fila()->insertWidget(1, ErpFormulario::botonMenuErp(this));
     raiz->addWidget(barra);
@@ -104,12 +109,12 @@ ErpPersonalScreen::ErpPersonalScreen(AppContainer& container, QWidget* parent) :
         colocarBoton();
     });
 
-    nuevo_ = new QPushButton(u"+  Nuevo Colaborador"_s, this);
+    auto* nuevo = new UiBoton(u"Nuevo Colaborador"_s, UiEstilo::Variante::primary, this);
+    nuevo->setIcono(AppGlyphs::plus());
+    UiEstilo::elevar(nuevo, 2);
+    nuevo_ = nuevo;
     nuevo_->setObjectName(u"nuevoColaborador"_s);
-    nuevo_->setCursor(Qt::PointingHandCursor);
     nuevo_->setFixedHeight(48);
-    nuevo_->setStyleSheet(AppPalette::hoja(u"QPushButton{border-radius:24px;padding:12px 20px;background:@primary;"
-                                           "color:@white;font-weight:700;border:none;}"_s));
     connect(nuevo_, &QPushButton::clicked, this, &ErpPersonalScreen::nuevoColaborador);
     auto titulo = [this] { centro_->setText(u"Centro: "_s + c_.get<ErpProvider>().nombreGrupoActivo()); };
     connect(&c_.get<ErpProvider>(), &ErpProvider::changed, this, titulo);

@@ -20,6 +20,10 @@
 #include "presentation/screens/erp/erp_formulario.h"
 #include "presentation/widgets/floating_messages.h"
 
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+
 using namespace Qt::StringLiterals;
 namespace F = ErpFormulario;
 
@@ -36,16 +40,15 @@ ModalConfigurarSalario::ModalConfigurarSalario(Servicios servicios, Empleado emp
     : AdaptiveContent(parent), s_(servicios), empleado_(std::move(empleado)), idNegocio_(std::move(idNegocio)) {
     setObjectName(u"ModalConfigurarSalario"_s);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(u"#ModalConfigurarSalario{background:@white;}"_s) + F::hoja());
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(20, 16, 20, 16);
     raiz->setSpacing(10);
     auto* cabeza = new QHBoxLayout;
     auto* titulos = new QVBoxLayout;
     auto* titulo = new QLabel(u"Configuración Salarial"_s, this);
-    titulo->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:18px;font-weight:700;color:@gray900;}"_s));
+    UiEstilo::rol(titulo, UiEstilo::Rol::title);
     auto* nombre = new QLabel(empleado_.nombre, this);
-    nombre->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;}"_s));
+    UiEstilo::rol(nombre, UiEstilo::Rol::muted);
     titulos->addWidget(titulo);
     titulos->addWidget(nombre);
     cabeza->addLayout(titulos, 1);
@@ -72,10 +75,12 @@ ModalConfigurarSalario::ModalConfigurarSalario(Servicios servicios, Empleado emp
     auto* filaTope = new QHBoxLayout;
     auto* etq = new QLabel(u"TOPE MÁXIMO DE DEDUCCIÓN"_s, this);
     etq->setObjectName(u"etiqueta"_s);
+    UiEstilo::rol(etq, UiEstilo::Rol::label);
     filaTope->addWidget(etq, 1);
     tope_ = new QLabel(this);
     tope_->setObjectName(u"tope"_s);
-    tope_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@amber700;font-weight:700;}"_s));
+    UiEstilo::colorTexto(tope_, QColor(AppPalette::kAmber700));
+    UiEstilo::fuente(tope_, AppTokens::kTextBody, QFont::Bold);
     filaTope->addWidget(tope_);
     raiz->addLayout(filaTope);
     deslizador_ = new QSlider(Qt::Horizontal, this);
@@ -93,12 +98,9 @@ ModalConfigurarSalario::ModalConfigurarSalario(Servicios servicios, Empleado emp
     raiz->addWidget(deslizador_);
     raiz->addStretch(1);
     auto* botones = new QHBoxLayout;
-    cancelar_ = F::boton(u"Cancelar"_s, u"cancelar"_s,
-                         u"QPushButton{background:@slate100;color:@gray700;border:none;border-radius:12px;font-weight:600;}"_s, this);
+    cancelar_ = F::boton(u"Cancelar"_s, u"cancelar"_s, UiEstilo::Variante::secondary, this);
     connect(cancelar_, &QPushButton::clicked, this, [this] { finish(0); });
-    guardar_ = F::boton(u"Guardar"_s, u"guardar"_s,
-                        u"QPushButton{background:@primary;color:@white;border:none;border-radius:12px;font-weight:700;}"
-                        "QPushButton:disabled{background:@primaryDisabled;}"_s, this);
+    guardar_ = F::boton(u"Guardar"_s, u"guardar"_s, UiEstilo::Variante::primary, this);
     connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
     botones->addWidget(cancelar_);
     botones->addWidget(guardar_, 1);
@@ -115,9 +117,8 @@ QCoro::Task<> ModalConfigurarSalario::guardar() {
     if (!error.isEmpty()) co_return;
     QPointer<ModalConfigurarSalario> self(this);
     guardando_ = true;
-    guardar_->setEnabled(false);
+    static_cast<UiBoton*>(guardar_)->setOcupado(true);
     cancelar_->setEnabled(false);
-    guardar_->setText(u"…"_s);
     NominasProvider& nominas = s_.nominas;
     EmpleadosProvider& empleados = s_.empleados;
     const QString idNegocio = idNegocio_;
@@ -132,9 +133,8 @@ QCoro::Task<> ModalConfigurarSalario::guardar() {
     if (!self) co_return;
     if (!fallo.isEmpty()) {
         guardando_ = false;
-        guardar_->setEnabled(true);
+        static_cast<UiBoton*>(guardar_)->setOcupado(false);
         cancelar_->setEnabled(true);
-        guardar_->setText(u"Guardar"_s);
         FloatingMessages::error(u"Error al guardar configuración: "_s + fallo);
         co_return;
     }

@@ -33,6 +33,12 @@
 #include "presentation/utils/input_filters.h"
 #include "presentation/widgets/floating_messages.h"
 
+#include "core/utils/formato.h"
+#include "presentation/widgets/ui/ui_chip.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
+
 using namespace Qt::StringLiterals;
 namespace F = ErpFormulario;
 
@@ -41,26 +47,25 @@ namespace {
 QFrame* caja(const QString& titulo, QVBoxLayout*& cuerpo, QWidget* parent) {
     auto* f = new QFrame(parent);
     f->setObjectName(u"cajaNomina"_s);
-    f->setStyleSheet(AppPalette::hoja(u"#cajaNomina{background:@gray700;border-radius:12px;}"_s));
+    f->setProperty("card", true);
     cuerpo = new QVBoxLayout(f);
     cuerpo->setContentsMargins(14, 10, 14, 10);
     cuerpo->setSpacing(6);
-    auto* t = new QLabel(titulo, f);
-    t->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate400;font-size:11px;font-weight:700;}"_s));
+    auto* t = new UiTexto(titulo, UiEstilo::Rol::overline, f);
     cuerpo->addWidget(t);
     return f;
 }
 
 QLabel* filaValor(QVBoxLayout* col, const QString& etiqueta, const QString& nombre, bool total, QWidget* parent) {
     auto* fila = new QHBoxLayout;
-    auto* e = new QLabel(etiqueta, parent);
-    e->setStyleSheet(AppPalette::hoja(total ? u"QLabel{color:@white;font-weight:800;font-size:15px;}"_s
-                                            : u"QLabel{color:@slate300;}"_s));
-    auto* v = new QLabel(parent);
+    auto* e = new UiTextoColor(etiqueta, total ? QColor(Qt::white) : QColor::fromRgba(AppPalette::kSlate300), parent);
+    auto* v = new UiTextoColor(QString(), QColor(Qt::white), parent);
     v->setObjectName(nombre);
     v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    v->setStyleSheet(AppPalette::hoja(total ? u"QLabel{color:@white;font-weight:800;font-size:15px;}"_s
-                                            : u"QLabel{color:@white;}"_s));
+    if (total) {
+        UiEstilo::fuente(e, 15, QFont::ExtraBold);
+        UiEstilo::fuente(v, 15, QFont::ExtraBold);
+    }
     fila->addWidget(e, 1);
     fila->addWidget(v);
     col->addLayout(fila);
@@ -92,11 +97,8 @@ ModalLiquidarNomina::ModalLiquidarNomina(Servicios servicios, std::optional<Empl
     setObjectName(u"ModalLiquidarNomina"_s);
     setDismissible(false);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(u"#ModalLiquidarNomina{background:@gray900;}"
-                                   "QLineEdit,QComboBox{background:@gray700;color:@white;border:1px solid @gray600;"
-                                   "border-radius:8px;padding:6px 8px;min-height:22px;}"
-                                   "QCheckBox{color:@slate300;}"
-                                   "QLabel#etiqueta{color:@slate400;font-size:11px;font-weight:700;}"_s));
+    UiEstilo::pagina(this);
+    UiEstilo::temaOscuro(this);
     deuda_ = cartera_ ? cartera_->totalCargos - cartera_->totalAbonos : 0;
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(20, 16, 20, 16);
@@ -104,20 +106,20 @@ ModalLiquidarNomina::ModalLiquidarNomina(Servicios servicios, std::optional<Empl
     auto* cabeza = new QHBoxLayout;
     auto* titulos = new QVBoxLayout;
     auto* titulo = new QLabel(u"Liquidar Nómina"_s, this);
-    titulo->setStyleSheet(AppPalette::hoja(u"QLabel{color:@white;font-size:18px;font-weight:700;}"_s));
+    UiEstilo::rol(titulo, UiEstilo::Rol::title);
     auto* quien = new QLabel(empleado_.nombre + u" • "_s + empleado_.rol.value().toUpper(), this);
     quien->setObjectName(u"quien"_s);
-    quien->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate400;}"_s));
+    UiEstilo::rol(quien, UiEstilo::Rol::muted);
     titulos->addWidget(titulo);
     titulos->addWidget(quien);
     cabeza->addLayout(titulos, 1);
     cerrar_ = new QPushButton(QString(), this);
     cerrar_->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 18));
     cerrar_->setObjectName(u"cerrar"_s);
-    cerrar_->setFlat(true);
-    cerrar_->setFixedSize(36, 36);
-    cerrar_->setStyleSheet(AppPalette::hoja(u"QPushButton{color:@slate300;background:transparent;border:none;font-size:18px;}"
-                                            "QPushButton:disabled{color:@gray600;}"_s));
+    cerrar_->setProperty("round", true);
+    cerrar_->setToolTip(u"Cerrar"_s);
+    cerrar_->setAccessibleName(u"Cerrar"_s);
+    cerrar_->setFixedSize(38, 38);
     connect(cerrar_, &QPushButton::clicked, this, [this] { finish(0); });
     cabeza->addWidget(cerrar_);
     raiz->addLayout(cabeza);
@@ -126,10 +128,8 @@ ModalLiquidarNomina::ModalLiquidarNomina(Servicios servicios, std::optional<Empl
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(u"QScrollArea{background:transparent;}"_s);
     auto* cuerpo = new QWidget(scroll);
     cuerpo->setObjectName(u"cuerpoNomina"_s);
-    cuerpo->setStyleSheet(AppPalette::hoja(u"#cuerpoNomina{background:@gray900;} QLabel{background:transparent;}"_s));
     // The body takes the sheet's width: on a phone the rows shrink instead of running off.
     cuerpo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* col = new QVBoxLayout(cuerpo);
@@ -143,8 +143,8 @@ ModalLiquidarNomina::ModalLiquidarNomina(Servicios servicios, std::optional<Empl
     periodo_->setObjectName(u"periodo"_s);
     periodo_->setCursor(Qt::PointingHandCursor);
     periodo_->setMinimumHeight(44);
-    periodo_->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@gray700;color:@white;border:1px solid @gray600;"
-                                             "border-radius:12px;padding:8px 14px;text-align:left;font-weight:600;}"_s));
+    UiEstilo::variante(periodo_, UiEstilo::Variante::secondary);
+    periodo_->setIcon(AppIcons::icon(AppGlyphs::calendar(), QColor::fromRgba(AppPalette::kSlate300), 18));
     connect(periodo_, &QPushButton::clicked, this, [this] { (void)seleccionarRangoFechas(); });
     col->addWidget(periodo_);
     ponerPeriodo();
@@ -154,8 +154,7 @@ ModalLiquidarNomina::ModalLiquidarNomina(Servicios servicios, std::optional<Empl
     base_ = filaValor(p, u"Sueldo Base:"_s, u"base"_s, false, cuerpo);
     lblPropinas_ = filaValor(p, u"Propinas del POS:"_s, u"propinas"_s, false, cuerpo);
     auto* filaBonos = new QHBoxLayout;
-    auto* lb = new QLabel(u"Bonos / Extras:"_s, cuerpo);
-    lb->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate300;}"_s));
+    auto* lb = new UiTextoColor(u"Bonos / Extras:"_s, QColor::fromRgba(AppPalette::kSlate300), cuerpo);
     bonos_ = campoDerecha(u"bonos"_s, cuerpo);
     bonos_->setText(u"0.00"_s);
     filaBonos->addWidget(lb, 1);
@@ -167,18 +166,16 @@ ModalLiquidarNomina::ModalLiquidarNomina(Servicios servicios, std::optional<Empl
     QVBoxLayout* d = nullptr;
     QFrame* cajaD = caja(u"DEDUCCIONES Y CRÉDITOS"_s, d, cuerpo);
     if (deuda_ > 0) {
-        auto* insignia = new QLabel(u"Deuda: "_s + Money::formatGrouped(deuda_), cajaD);
+        auto* insignia = new UiChip(u"Deuda: "_s + Formato::dinero(deuda_), UiEstilo::Tono::warning, cajaD);
         insignia->setObjectName(u"deuda"_s);
-        insignia->setStyleSheet(AppPalette::hoja(u"QLabel{background:@amber900;color:@amber200;border-radius:8px;padding:2px 8px;font-weight:700;}"_s));
         d->addWidget(insignia, 0, Qt::AlignLeft);
         auto* fila = new QHBoxLayout;
         auto* textos = new QVBoxLayout;
-        auto* la = new QLabel(u"Amortización de Crédito:"_s, cuerpo);
-        la->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate300;}"_s));
-        maximo_ = new QLabel(cuerpo);
+        auto* la = new UiTextoColor(u"Amortización de Crédito:"_s, QColor::fromRgba(AppPalette::kSlate300), cuerpo);
+        maximo_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kAmber400), cuerpo);
         maximo_->setObjectName(u"maximo"_s);
         maximo_->setWordWrap(true);
-        maximo_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@amber400;font-size:12px;}"_s));
+        UiEstilo::fuente(maximo_, 12);
         textos->addWidget(la);
         textos->addWidget(maximo_);
         fila->addLayout(textos, 1);
@@ -188,23 +185,20 @@ ModalLiquidarNomina::ModalLiquidarNomina(Servicios servicios, std::optional<Empl
         d->addLayout(fila);
         connect(deduccion_, &QLineEdit::textChanged, this, &ModalLiquidarNomina::render);
     } else {
-        auto* sin = new QLabel(u"El colaborador no tiene créditos ni deudas pendientes."_s, cuerpo);
-        sin->setWordWrap(true);
-        sin->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate400;}"_s));
+        auto* sin = new UiTexto(u"El colaborador no tiene créditos ni deudas pendientes."_s, UiEstilo::Rol::muted, cuerpo);
         d->addWidget(sin);
     }
     totalDeducciones_ = filaValor(d, u"TOTAL DEDUCCIONES:"_s, u"totalDeducciones"_s, true, cuerpo);
-    totalDeducciones_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@amber400;font-weight:800;font-size:15px;}"_s));
+    static_cast<UiTextoColor*>(totalDeducciones_)->setColor(QColor::fromRgba(AppPalette::kAmber400));
     col->addWidget(cajaD);
 
     QVBoxLayout* n = nullptr;
     col->addWidget(caja(u"TOTAL A PAGAR AL TRABAJADOR"_s, n, cuerpo));
     auto* filaNeto = new QHBoxLayout;
-    auto* ln = new QLabel(u"Sueldo Neto Líquido"_s, cuerpo);
-    ln->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate300;}"_s));
-    neto_ = new QLabel(cuerpo);
+    auto* ln = new UiTextoColor(u"Sueldo Neto Líquido"_s, QColor::fromRgba(AppPalette::kSlate300), cuerpo);
+    neto_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kEmerald500), cuerpo);
     neto_->setObjectName(u"neto"_s);
-    neto_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@emerald500;font-size:26px;font-weight:800;}"_s));
+    UiEstilo::fuente(neto_, 26, QFont::ExtraBold);
     filaNeto->addWidget(ln, 1);
     filaNeto->addWidget(neto_);
     n->addLayout(filaNeto);
@@ -233,12 +227,9 @@ ModalLiquidarNomina::ModalLiquidarNomina(Servicios servicios, std::optional<Empl
     raiz->addWidget(scroll, 1);
 
     auto* botones = new QHBoxLayout;
-    cancelar_ = F::boton(u"Cancelar"_s, u"cancelar"_s,
-                         u"QPushButton{background:@gray700;color:@slate300;border:none;border-radius:12px;font-weight:600;}"_s, this);
+    cancelar_ = F::boton(u"Cancelar"_s, u"cancelar"_s, UiEstilo::Variante::secondary, this);
     connect(cancelar_, &QPushButton::clicked, this, [this] { finish(0); });
-    confirmar_ = F::boton(u"Confirmar y Pagar"_s, u"confirmar"_s,
-                          u"QPushButton{background:@emerald600;color:@white;border:none;border-radius:12px;font-weight:700;}"
-                          "QPushButton:disabled{background:@gray600;}"_s, this);
+    confirmar_ = F::boton(u"Confirmar y Pagar"_s, u"confirmar"_s, UiEstilo::Variante::success, this);
     connect(confirmar_, &QPushButton::clicked, this, [this] { confirmar(); });
     botones->addWidget(cancelar_);
     botones->addWidget(confirmar_, 1);
@@ -295,20 +286,20 @@ QMap<QString, double> ModalLiquidarNomina::propuesta() const {
 
 void ModalLiquidarNomina::render() {
     const QMap<QString, double> m = propuesta();
-    base_->setText(Money::formatGrouped(m.value(u"sueldoBase"_s)));
-    lblPropinas_->setText(cargandoPropinas_ ? u"Consultando..."_s : Money::formatGrouped(m.value(u"propinas"_s)));
-    lblPropinas_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@emerald500;}"_s));
-    totalPercepciones_->setText(Money::formatGrouped(m.value(u"totalPercepciones"_s)));
+    base_->setText(Formato::dinero(m.value(u"sueldoBase"_s)));
+    lblPropinas_->setText(cargandoPropinas_ ? u"Consultando..."_s : Formato::dinero(m.value(u"propinas"_s)));
+    static_cast<UiTextoColor*>(lblPropinas_)->setColor(QColor::fromRgba(AppPalette::kEmerald500));
+    totalPercepciones_->setText(Formato::dinero(m.value(u"totalPercepciones"_s)));
     if (maximo_) {
         const double tope = empleado_.topeRetencion > 0 ? empleado_.topeRetencion : 50;
-        maximo_->setText(u"Máximo sugerido: "_s + Money::formatGrouped(m.value(u"maxRetenible"_s)) + u" ("_s +
+        maximo_->setText(u"Máximo sugerido: "_s + Formato::dinero(m.value(u"maxRetenible"_s)) + u" ("_s +
                          QString::number(tope, 'f', 0) + u"%)"_s);
         const auto automatica = NominasProvider::calcularNominaAutomatica(
             std::nullopt, empleado_, m.value(u"percepcionesExtra"_s), m.value(u"propinas"_s), deuda_);
         deduccion_->setPlaceholderText(QString::number(automatica.value(u"deduccionPrestamo"_s), 'f', 2));
     }
-    totalDeducciones_->setText(u"-"_s + Money::formatGrouped(m.value(u"totalDeducciones"_s)));
-    neto_->setText(Money::formatGrouped(m.value(u"sueldoNeto"_s)));
+    totalDeducciones_->setText(u"-"_s + Formato::dinero(m.value(u"totalDeducciones"_s)));
+    neto_->setText(Formato::dinero(m.value(u"sueldoNeto"_s)));
 }
 
 void ModalLiquidarNomina::rellenarGrupos(const std::optional<QString>& elegido) {

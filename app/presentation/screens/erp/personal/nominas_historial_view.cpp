@@ -8,6 +8,7 @@
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QStyledItemDelegate>
 
+#include "core/utils/formato.h"
 #include "core/theme/app_locale.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
@@ -66,14 +67,14 @@ public:
         texto({in.left(), in.top() + 20, in.width() - derecha, 18}, 12, false, AppPalette::kSlate500,
               u"Periodo: "_s + n.fechaInicio.toString(u"dd/MM/yyyy"_s) + u" al "_s + n.fechaFin.toString(u"dd/MM/yyyy"_s),
               Qt::AlignLeft);
-        texto({in.right() - derecha, in.top(), derecha, 20}, 16, true, AppTheme::kSuccess, Money::formatGrouped(n.sueldoNeto),
+        texto({in.right() - derecha, in.top(), derecha, 20}, 16, true, AppTheme::kSuccess, Formato::dinero(n.sueldoNeto),
               Qt::AlignRight);
         texto({in.right() - derecha, in.top() + 20, derecha, 18}, 12, false, AppPalette::kSlate500,
               NominasHistorialView::textoFechaPago(n), Qt::AlignRight);
         p->setPen(QColor(AppPalette::kSlate100));
         p->drawLine(in.left(), in.top() + 44, in.right(), in.top() + 44);
-        QString base = u"Base: "_s + Money::formatGrouped(n.sueldoBase);
-        if (n.propinas > 0) base += u" + Propina: "_s + Money::formatGrouped(n.propinas);
+        QString base = u"Base: "_s + Formato::dinero(n.sueldoBase);
+        if (n.propinas > 0) base += u" + Propina: "_s + Formato::dinero(n.propinas);
         const int deduccionAncho = n.deduccionPrestamos > 0 ? 150 : 0;
         texto({in.left(), in.top() + 48, in.width() - deduccionAncho, 14}, 10, true, AppPalette::kSlate500, u"PERCEPCIONES"_s,
               Qt::AlignLeft);
@@ -82,7 +83,7 @@ public:
             texto({in.right() - deduccionAncho, in.top() + 48, deduccionAncho, 14}, 10, true, AppPalette::kSlate500,
                   u"AMORTIZACIÓN CRÉDITO"_s, Qt::AlignRight);
             texto({in.right() - deduccionAncho, in.top() + 62, deduccionAncho, 18}, 13, true, AppPalette::kAmber700,
-                  u"-"_s + Money::formatGrouped(n.deduccionPrestamos), Qt::AlignRight);
+                  u"-"_s + Formato::dinero(n.deduccionPrestamos), Qt::AlignRight);
         }
         QString chip = n.metodoPago.toUpper();
         if (n.nombreGrupo) chip += u" · "_s + *n.nombreGrupo;
@@ -132,7 +133,9 @@ NominasHistorialView::NominasHistorialView(NominasProvider& nominas, QWidget* pa
     setResizeMode(QListView::Adjust);
     setMouseTracking(false);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(u"QListView{background:transparent;}"_s);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    setPalette(p);
 }
 
 void NominasHistorialView::mouseReleaseEvent(QMouseEvent* event) {

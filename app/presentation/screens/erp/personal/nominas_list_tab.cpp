@@ -24,6 +24,12 @@
 #include "presentation/widgets/pull_to_refresh.h"
 #include "presentation/screens/erp/erp_formulario.h"
 
+#include "presentation/widgets/ui/ui_estilo.h"
+
+#include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -49,18 +55,18 @@ NominasListTab::NominasListTab(AppContainer& container, QString idNegocio, QWidg
     raiz->addStretch(0);
     auto* resumen = new QFrame(columna_);
     resumen->setObjectName(u"resumenNomina"_s);
-    resumen->setStyleSheet(AppPalette::hoja(u"#resumenNomina{background:@white;border:1px solid @slate200;border-radius:14px;}"
-                                            "#resumenNomina QLabel{background:transparent;}"_s));
+    resumen->setProperty("card", true);
     auto* rc = new QVBoxLayout(resumen);
     rc->setContentsMargins(14, 12, 14, 12);
     auto* fila = new QHBoxLayout;
     auto* t = new QLabel(u"RESUMEN FINANCIERO DE NÓMINA"_s, resumen);
-    t->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate500;font-size:11px;font-weight:700;}"_s));
+    UiEstilo::rol(t, UiEstilo::Rol::overline);
     t->setWordWrap(true);
     fila->addWidget(t, 1);
     pagos_ = new QLabel(resumen);
     pagos_->setObjectName(u"pagosRealizados"_s);
-    pagos_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@primary;font-size:11px;font-weight:700;}"_s));
+    UiEstilo::rol(pagos_, UiEstilo::Rol::overline);
+    UiEstilo::tono(pagos_, UiEstilo::Tono::primary);
     fila->addWidget(pagos_);
     rc->addLayout(fila);
     auto* kpis = new QHBoxLayout;
@@ -91,23 +97,27 @@ NominasListTab::NominasListTab(AppContainer& container, QString idNegocio, QWidg
 
 void NominasListTab::render() {
     const NominasProvider& n = c_.get<NominasProvider>();
-    pagos_->setText(u"%1 pagos realizados"_s.arg(n.nominas().size()));
-    auto kpi = [](QLabel* l, double v, const QString& etiqueta, const QString& color) {
-        l->setText(u"<b style='color:%1;font-size:15px'>%2</b><br><small>%3</small>"_s.arg(AppPalette::hoja(color),
-                                                                                          Money::formatGrouped(v), etiqueta));
+    const qint64 pagos = n.nominas().size();
+    pagos_->setText(Formato::conteo(pagos, u"pago"_s) + u" "_s + Formato::plural(pagos, u"realizado"_s));
+    auto kpi = [](QLabel* l, double v, const QString& etiqueta, QRgb color) {
+        l->setText(u"<b style='color:%1;font-size:15px'>%2</b><br><small>%3</small>"_s.arg(AppTheme::css(QColor::fromRgba(color)),
+                                                                                          Formato::dinero(v), etiqueta));
     };
-    kpi(neto_, n.totalNetoDesembolsado(), u"Total Neto Pagado"_s, u"@success"_s);
-    kpi(propinas_, n.totalPropinasDispersadas(), u"Propinas Dispersadas"_s, u"@primary"_s);
-    kpi(deducciones_, n.totalDeduccionesRecuperadas(), u"Deducción Crédito"_s, u"@amber700"_s);
+    kpi(neto_, n.totalNetoDesembolsado(), u"Total Neto Pagado"_s, AppTheme::kSuccess);
+    kpi(propinas_, n.totalPropinasDispersadas(), u"Propinas Dispersadas"_s, AppTheme::kPrimaryBlue);
+    kpi(deducciones_, n.totalDeduccionesRecuperadas(), u"Deducción Crédito"_s, AppPalette::kAmber700);
     cuerpo_->setCurrentIndex(n.isLoading() && n.nominas().isEmpty() ? 0 : n.nominas().isEmpty() ? 1 : 2);
 }
 
 void NominasListTab::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // Centred at most 720 wide on a wide window, by margins: a minimum width here
-    // would hold the whole window wider than a phone.
-    const int lado = Breakpoints::isWide(width()) ? std::max(0, (width() - 720) / 2) : 0;
-    layout()->setContentsMargins(lado, 0, lado, 0);
+    // Centred at most 720 wide on a wide window, by stretches around the column:
+    // margins (or a minimum width) kept from a wide window would hold a phone-wide one wider.
+    const bool ancho = Breakpoints::isWide(width());
+    columna_->setMaximumWidth(ancho ? 720 : QWIDGETSIZE_MAX);
+    auto* raiz = static_cast<QHBoxLayout*>(layout());
+    raiz->setStretch(0, ancho ? 1 : 0);
+    raiz->setStretch(2, ancho ? 1 : 0);
 }
 
 QCoro::Task<> NominasListTab::reimprimir(Nomina nomina) {

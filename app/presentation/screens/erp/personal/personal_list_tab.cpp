@@ -29,6 +29,12 @@
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/pull_to_refresh.h"
 
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+
+#include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -58,8 +64,7 @@ PersonalListTab::PersonalListTab(AppContainer& container, QString idNegocio, QSt
     QVBoxLayout* col = scroll->layout();
     auto* tarjeta = new QFrame(scroll->columna());
     tarjeta->setObjectName(u"kpiPersonal"_s);
-    tarjeta->setStyleSheet(AppPalette::hoja(u"#kpiPersonal{background:@white;border:1px solid @slate200;border-radius:14px;}"
-                                            "#kpiPersonal QLabel{background:transparent;}"_s));
+    tarjeta->setProperty("card", true);
     auto* fila = new QHBoxLayout(tarjeta);
     fila->setContentsMargins(12, 10, 12, 10);
     plantilla_ = kpi(u"kpiPlantilla"_s, tarjeta);
@@ -80,8 +85,8 @@ PersonalListTab::PersonalListTab(AppContainer& container, QString idNegocio, QSt
     auto* lv = new QVBoxLayout(vacio);
     auto* tv = new QLabel(u"No se encontraron colaboradores"_s, vacio);
     tv->setAlignment(Qt::AlignCenter);
-    tv->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:16px;font-weight:700;color:@gray700;}"_s));
-    auto* registrar = new QPushButton(u"Registrar Colaborador en POS"_s, vacio);
+    UiEstilo::rol(tv, UiEstilo::Rol::subtitle);
+    auto* registrar = new UiBoton(u"Registrar Colaborador en POS"_s, UiEstilo::Variante::secondary, vacio);
     registrar->setObjectName(u"registrarColaborador"_s);
     connect(registrar, &QPushButton::clicked, this, &PersonalListTab::nuevoColaborador);
     lv->addSpacing(30);
@@ -130,14 +135,17 @@ void PersonalListTab::render() {
     const QList<Empleado> todos = c_.get<EmpleadosProvider>().empleados();
     int conTelefono = 0;
     for (const Empleado& e : todos) conTelefono += e.telefono && !e.telefono->trimmed().isEmpty();
-    plantilla_->setText(u"<b style='color:%1'>%2 colaboradores</b><br><small>Plantilla Total</small>"_s.arg(
-        AppPalette::hoja(u"@primary"_s)).arg(todos.size()));
+    const QString azul = AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue));
+    const QString verde = AppTheme::css(QColor::fromRgba(AppTheme::kSuccess));
+    const QString ambar = AppTheme::css(QColor::fromRgba(AppPalette::kAmber700));
+    plantilla_->setText(u"<b style='color:%1'>%2</b><br><small>Plantilla Total</small>"_s.arg(
+        azul, Formato::conteo(todos.size(), u"colaborador"_s)));
     telefonos_->setText(u"<b style='color:%1'>%2 de %3</b><br><small>Teléfono Vinculado</small>"_s.arg(
-        AppPalette::hoja(conTelefono == todos.size() ? u"@success"_s : u"@amber700"_s)).arg(conTelefono).arg(todos.size()));
+        conTelefono == todos.size() ? verde : ambar).arg(conTelefono).arg(todos.size()));
     const double prestamos = c_.get<CreditosProvider>().totalCarteraEmpleados();
     prestamos_->setVisible(prestamos > 0);
-    prestamos_->setText(u"<b style='color:%1'>$%2</b><br><small>Préstamos Activos</small>"_s.arg(
-        AppPalette::hoja(u"@amber700"_s)).arg(qint64(std::llround(prestamos))));
+    prestamos_->setText(u"<b style='color:%1'>%2</b><br><small>Préstamos Activos</small>"_s.arg(
+        ambar, Formato::pesosEnteros(std::round(prestamos))));
 
     for (EmpleadoPersonalCard* t : tarjetas_) {
         t->hide();

@@ -23,6 +23,16 @@
 #include "presentation/widgets/boton_tarjeta.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_tarjeta.h"
+#include "presentation/widgets/ui/ui_texto.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -30,32 +40,34 @@ namespace {
 QFrame* tarjeta(QWidget* parent) {
     auto* f = new QFrame(parent);
     f->setObjectName(u"tarjetaDetalle"_s);
-    f->setStyleSheet(AppPalette::hoja(u"#tarjetaDetalle{background:@white;border:1px solid @slate200;border-radius:14px;}"
-                                      "#tarjetaDetalle QLabel{background:transparent;}"_s));
+    f->setProperty("card", true);
     return f;
 }
 
-QLabel* texto(const QString& t, const QString& estilo, QWidget* parent) {
-    auto* l = new QLabel(t, parent);
-    l->setWordWrap(true);
-    l->setStyleSheet(AppPalette::hoja(u"QLabel{"_s + estilo + u"}"_s));
-    return l;
+QLabel* texto(const QString& t, UiEstilo::Rol rol, QWidget* parent, UiEstilo::Tono tono = UiEstilo::Tono::none) {
+    return new UiTexto(t, rol, tono, parent);
 }
 
 QToolButton* accion(const QString& glifo, const QString& nombre, const QString& ayuda, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(nombre);
-    b->setText(glifo);
+    b->setProperty("round", true);
+    b->setIcon(AppIcons::icon(glifo, QColor::fromRgba(AppPalette::kSlate700), 16));
+    b->setIconSize(QSize(16, 16));
     b->setToolTip(ayuda);
-    b->setFixedSize(34, 34);
-    b->setStyleSheet(AppPalette::hoja(u"QToolButton{border:none;border-radius:17px;background:@slate100;font-size:14px;}"_s));
+    b->setAccessibleName(ayuda);
+    b->setFixedSize(38, 38);
     return b;
 }
 
-QString circulo(const QColor& color, int radio, double alfa) {
+// A glyph on a disc of its colour, faintly.
+UiIcono* circulo(ErpIcono icono, const QColor& color, int diametro, double alfa, QWidget* parent) {
     QColor tinte = color;
     tinte.setAlphaF(alfa);
-    return u"QLabel{border-radius:%1px;background:%2;}"_s.arg(radio).arg(tinte.name(QColor::HexArgb));
+    auto* l = new UiIcono(icono.texto(), diametro / 2, parent);
+    l->setColor(color);
+    l->setDisco(tinte, diametro);
+    return l;
 }
 
 }  // namespace
@@ -76,20 +88,23 @@ ErpProveedorDetalleScreen::ErpProveedorDetalleScreen(Proveedor proveedor, Provee
     barra_ = new AppBarVolver(proveedor_.nombre, [this] {
         if (Navigator* nav = Navigator::navigatorKey(); nav && nav->canPop()) nav->popPage(this);
     }, this);
+    barra_->titulo()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     barra_->columna()->setContentsMargins(8, 8, 12, 8);
     auto* editar = new QToolButton(barra_);
     editar->setObjectName(u"editarProveedor"_s);
-    editar->setText(u"✎"_s);
+    editar->setIcon(AppIcons::icon(AppGlyphs::edit(), QColor::fromRgba(AppPalette::kGray700), 20));
+    editar->setIconSize(QSize(20, 20));
     editar->setToolTip(u"Editar Proveedor"_s);
+    editar->setAccessibleName(u"Editar Proveedor"_s);
     editar->setFixedSize(40, 40);
-    editar->setStyleSheet(AppPalette::hoja(u"QToolButton{border:none;font-size:18px;color:@gray700;}"_s));
     connect(editar, &QToolButton::clicked, this, [this] { editarProveedor(); });
     auto* borrar = new QToolButton(barra_);
     borrar->setObjectName(u"eliminarProveedor"_s);
-    borrar->setText(u"🗑"_s);
+    borrar->setIcon(AppIcons::icon(AppGlyphs::trash(), QColor::fromRgba(AppTheme::kDanger), 20));
+    borrar->setIconSize(QSize(20, 20));
     borrar->setToolTip(u"Eliminar Proveedor"_s);
+    borrar->setAccessibleName(u"Eliminar Proveedor"_s);
     borrar->setFixedSize(40, 40);
-    borrar->setStyleSheet(AppPalette::hoja(u"QToolButton{border:none;font-size:18px;color:@danger;}"_s));
     connect(borrar, &QToolButton::clicked, this, [this] { confirmarEliminar(); });
     barra_->fila()->addWidget(editar);
     barra_->fila()->addWidget(borrar);
@@ -99,11 +114,10 @@ ErpProveedorDetalleScreen::ErpProveedorDetalleScreen(Proveedor proveedor, Provee
     cuerpo_ = centro->layout();
     raiz->addWidget(centro, 1);
 
-    auto* gasto = new QPushButton(u"+  Registrar Gasto"_s, this);
+    auto* gasto = new UiBoton(u"Registrar Gasto"_s, UiEstilo::Variante::danger, this);
+    gasto->setIcono(AppGlyphs::plus());
+    UiEstilo::elevar(gasto, 2);
     gasto->setObjectName(u"registrarGasto"_s);
-    gasto->setCursor(Qt::PointingHandCursor);
-    gasto->setStyleSheet(AppPalette::hoja(u"QPushButton{border-radius:24px;padding:12px 22px;background:@danger;"
-                                          "color:@white;font-weight:700;border:none;}"_s));
     connect(gasto, &QPushButton::clicked, this, [this] { registrarGasto(); });
     flotante_ = gasto;
 
@@ -129,46 +143,44 @@ void ErpProveedorDetalleScreen::render() {
     fc->setSpacing(8);
     auto* cab = new QHBoxLayout;
     const QColor color = ErpIconHelper::parseColor(p.color);
-    auto* icono = new QLabel(ficha);
-    icono->setFixedSize(52, 52);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setPixmap(ErpIconHelper::pixmap(ErpIconHelper::getIcon(p.icono), color, 26, devicePixelRatioF()));
-    icono->setStyleSheet(circulo(color, 26, 0.25));
+    auto* icono = circulo(ErpIconHelper::getIcon(p.icono), color, 52, 0.25, ficha);
     cab->addWidget(icono);
     auto* nombres = new QVBoxLayout;
-    nombres->addWidget(texto(p.nombre, u"font-size:18px;font-weight:700;color:@gray900;"_s, ficha));
+    nombres->addWidget(texto(p.nombre, UiEstilo::Rol::title, ficha));
     if (!p.contactoNombre.value_or(QString()).isEmpty())
-        nombres->addWidget(texto(u"Contacto: "_s + *p.contactoNombre, u"color:@slate500;"_s, ficha));
+        nombres->addWidget(texto(u"Contacto: "_s + *p.contactoNombre, UiEstilo::Rol::muted, ficha));
     cab->addLayout(nombres, 1);
     fc->addLayout(cab);
-    auto* regla = new QFrame(ficha);
-    regla->setFixedHeight(1);
-    regla->setStyleSheet(AppPalette::hoja(u"QFrame{background:@slate100;border:none;}"_s));
-    fc->addWidget(regla);
+    fc->addWidget(UiEstilo::divisor(ficha));
     const QString telefono = p.telefono.value_or(QString());
     if (!telefono.isEmpty()) {
         auto* fila = new QHBoxLayout;
-        auto* t = texto(telefono, u"color:@gray700;font-size:14px;"_s, ficha);
+        auto* t = texto(telefono, UiEstilo::Rol::body, ficha);
         t->setObjectName(u"telefono"_s);
         fila->addWidget(t, 1);
-        auto* llamar = accion(u"☎"_s, u"llamar"_s, u"Llamar"_s, ficha);
+        auto* llamar = accion(AppGlyphs::phone(), u"llamar"_s, u"Llamar"_s, ficha);
         connect(llamar, &QToolButton::clicked, this, [telefono] { EnlacesContacto::abrirLlamada(telefono); });
-        auto* chat = accion(u"✉"_s, u"whatsapp"_s, u"WhatsApp"_s, ficha);
+        auto* chat = accion(AppGlyphs::message(), u"whatsapp"_s, u"WhatsApp"_s, ficha);
         connect(chat, &QToolButton::clicked, this, [telefono] { EnlacesContacto::abrirChat(telefono); });
         fila->addWidget(llamar);
         fila->addWidget(chat);
         fc->addLayout(fila);
     }
-    if (!p.email.value_or(QString()).isEmpty()) fc->addWidget(texto(*p.email, u"color:@gray700;"_s, ficha));
-    if (!p.rfc.value_or(QString()).isEmpty()) fc->addWidget(texto(u"RFC: "_s + *p.rfc, u"color:@gray700;"_s, ficha));
-    if (!p.direccion.value_or(QString()).isEmpty()) fc->addWidget(texto(*p.direccion, u"color:@gray700;"_s, ficha));
-    auto* cond = texto(u"Condición: "_s + condicion(p.diasCredito), u"color:@gray900;font-weight:600;"_s, ficha);
+    if (!p.email.value_or(QString()).isEmpty()) fc->addWidget(texto(*p.email, UiEstilo::Rol::body, ficha));
+    if (!p.rfc.value_or(QString()).isEmpty()) fc->addWidget(texto(u"RFC: "_s + *p.rfc, UiEstilo::Rol::body, ficha));
+    if (!p.direccion.value_or(QString()).isEmpty()) fc->addWidget(texto(*p.direccion, UiEstilo::Rol::body, ficha));
+    auto* cond = texto(u"Condición: "_s + condicion(p.diasCredito), UiEstilo::Rol::subtitle, ficha);
     cond->setObjectName(u"condicion"_s);
     fc->addWidget(cond);
     if (!p.notas.value_or(QString()).isEmpty()) {
-        auto* notas = texto(*p.notas, u"font-style:italic;color:@slate600;background:@slate50;border-radius:8px;padding:8px;"_s,
-                            ficha);
-        fc->addWidget(notas);
+        auto* caja = new UiTarjeta(ficha);
+        caja->setPlana(true);
+        auto* notas = texto(*p.notas, UiEstilo::Rol::muted, caja);
+        QFont italica = notas->font();
+        italica.setItalic(true);
+        notas->setFont(italica);
+        caja->contenido()->addWidget(notas);
+        fc->addWidget(caja);
     }
     col->addWidget(ficha);
 
@@ -182,20 +194,20 @@ void ErpProveedorDetalleScreen::render() {
     QFrame* totalCard = tarjeta(contenido_);
     auto* tc = new QVBoxLayout(totalCard);
     tc->setContentsMargins(16, 12, 16, 12);
-    tc->addWidget(texto(u"Total Pagado / Comprado a este Proveedor"_s, u"color:@slate500;font-size:13px;"_s, totalCard));
-    auto* totalLbl = texto(Money::formatGrouped(total), u"font-size:24px;font-weight:800;color:@gray900;"_s, totalCard);
+    tc->addWidget(texto(u"Total Pagado / Comprado a este Proveedor"_s, UiEstilo::Rol::label, totalCard));
+    auto* totalLbl = texto(Formato::dinero(total), UiEstilo::Rol::headline, totalCard);
     totalLbl->setObjectName(u"totalProveedor"_s);
     tc->addWidget(totalLbl);
     col->addWidget(totalCard);
 
-    col->addWidget(texto(u"HISTORIAL DE GASTOS (%1)"_s.arg(movimientos.size()),
-                         u"color:@slate500;font-size:12px;font-weight:700;letter-spacing:1px;"_s, contenido_));
+    col->addWidget(texto(u"HISTORIAL DE GASTOS (%1)"_s.arg(movimientos.size()), UiEstilo::Rol::overline, contenido_));
     if (movimientos.isEmpty()) {
-        auto* nada = texto(u"No hay compras o gastos registrados con este proveedor."_s,
-                           u"color:@slate500;background:@slate50;border:1px dashed @slate300;border-radius:12px;padding:18px;"_s,
-                           contenido_);
+        auto* caja = new UiTarjeta(contenido_);
+        caja->setPlana(true);
+        auto* nada = texto(u"No hay compras o gastos registrados con este proveedor."_s, UiEstilo::Rol::muted, caja);
         nada->setAlignment(Qt::AlignCenter);
-        col->addWidget(nada);
+        caja->contenido()->addWidget(nada);
+        col->addWidget(caja);
     }
     movimientos_.clear();
     for (const ErpTransaccion& m : movimientos) {
@@ -208,27 +220,21 @@ void ErpProveedorDetalleScreen::render() {
         auto* f = new BotonTarjeta(contenido_);
         f->setObjectName(u"movimientoProveedor"_s);
         f->setCursor(Qt::PointingHandCursor);
-        f->setStyleSheet(AppPalette::hoja(u"#movimientoProveedor{background:@white;border:1px solid @slate200;border-radius:14px;}"
-                                          "#movimientoProveedor:hover{border-color:@slate300;}"
-                                          "#movimientoProveedor QLabel{background:transparent;}"_s));
+        UiEstilo::variante(f, UiEstilo::Variante::secondary);
+        UiEstilo::compacto(f);
         connect(f, &QPushButton::clicked, this, [this, m] { abrirMovimiento(m); });
         movimientos_ << f;
         auto* fl = new QHBoxLayout(f);
         fl->setContentsMargins(12, 10, 14, 10);
         const QColor cc = cat ? ErpIconHelper::parseColor(cat->color) : QColor(AppPalette::kRed500);
-        auto* ic = new QLabel(f);
-        ic->setFixedSize(40, 40);
-        ic->setAlignment(Qt::AlignCenter);
-        ic->setPixmap(ErpIconHelper::pixmap(cat ? ErpIconHelper::getIcon(cat->icono) : ErpIconHelper::getIcon(u"receipt"_s),
-                                            cc, 20, devicePixelRatioF()));
-        ic->setStyleSheet(circulo(cc, 20, 0.12));
+        auto* ic = circulo(cat ? ErpIconHelper::getIcon(cat->icono) : ErpIconHelper::getIcon(u"receipt"_s), cc, 40, 0.12, f);
         fl->addWidget(ic);
         auto* tx = new QVBoxLayout;
         const QString titulo = cat ? cat->nombre : m.descripcion.value_or(u"Gasto"_s);
-        tx->addWidget(texto(titulo, u"font-weight:700;color:@gray900;"_s, f));
-        tx->addWidget(texto(AppLocale::locale().toString(m.fecha, u"dd MMM yyyy, HH:mm"_s), u"color:@slate500;font-size:12px;"_s, f));
+        tx->addWidget(texto(titulo, UiEstilo::Rol::subtitle, f));
+        tx->addWidget(texto(AppLocale::locale().toString(m.fecha, u"dd MMM yyyy, HH:mm"_s), UiEstilo::Rol::caption, f));
         fl->addLayout(tx, 1);
-        fl->addWidget(texto(Money::formatGrouped(m.monto), u"color:@danger;font-weight:700;"_s, f));
+        fl->addWidget(texto(Formato::dinero(m.monto), UiEstilo::Rol::money, f, UiEstilo::Tono::danger));
         col->addWidget(f);
     }
     col->addStretch(1);

@@ -26,6 +26,13 @@
 #include "presentation/widgets/app_bar_volver.h"
 #include "presentation/screens/erp/erp_formulario.h"
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_boton_redondo.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -67,12 +74,15 @@ ErpProveedoresScreen::ErpProveedoresScreen(ProveedoresProvider& proveedores, Erp
     }, this);
     barra->columna()->setContentsMargins(8, 8, 12, 8);
     barra->titulo()->setAlignment(Qt::AlignCenter);
+    // A long title gives way on a phone instead of widening the window.
+    barra->titulo()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* nuevo = new QToolButton(barra);
     nuevo->setObjectName(u"nuevoProveedor"_s);
-    nuevo->setText(u"+"_s);
+    nuevo->setIcon(AppIcons::icon(AppGlyphs::plus(), AppTheme::current().primary, 24));
+    nuevo->setIconSize(QSize(24, 24));
     nuevo->setToolTip(u"Nuevo Proveedor"_s);
+    nuevo->setAccessibleName(u"Nuevo Proveedor"_s);
     nuevo->setFixedSize(40, 40);
-    nuevo->setStyleSheet(AppPalette::hoja(u"QToolButton{border:none;font-size:24px;color:@primary;}"_s));
     connect(nuevo, &QToolButton::clicked, this, [this] { abrirFormulario(); });
     barra->fila()->addWidget(nuevo);
     barra->fila()->insertWidget(1, ErpFormulario::botonMenuErp(this));
@@ -103,13 +113,13 @@ ErpProveedoresScreen::ErpProveedoresScreen(ProveedoresProvider& proveedores, Erp
                                            devicePixelRatioF()));
     auto* titulo = new QLabel(u"No hay proveedores registrados"_s, vacio);
     titulo->setAlignment(Qt::AlignCenter);
-    titulo->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:17px;font-weight:700;color:@gray900;}"_s));
+    UiEstilo::rol(titulo, UiEstilo::Rol::title);
     auto* texto = new QLabel(
         u"Registra a los proveedores de insumos y mercadería para vincularlos en tus compras y gastos."_s, vacio);
     texto->setWordWrap(true);
     texto->setAlignment(Qt::AlignCenter);
-    texto->setStyleSheet(AppPalette::hoja(u"QLabel{font-size:14px;color:@slate500;}"_s));
-    auto* primero = new QPushButton(u"Registrar Primer Proveedor"_s, vacio);
+    UiEstilo::rol(texto, UiEstilo::Rol::muted);
+    auto* primero = new UiBoton(u"Registrar Primer Proveedor"_s, UiEstilo::Variante::primary, vacio);
     primero->setObjectName(u"registrarPrimero"_s);
     primero->setMinimumHeight(44);
     connect(primero, &QPushButton::clicked, this, [this] { abrirFormulario(); });
@@ -129,13 +139,11 @@ ErpProveedoresScreen::ErpProveedoresScreen(ProveedoresProvider& proveedores, Erp
     col->addWidget(cuerpo_, 1);
     raiz->addWidget(centro, 1);
 
-    flotante_ = new QPushButton(u"+"_s, this);
+    auto* flotante = new UiBotonRedondo(AppGlyphs::plus(), u"Añadir Proveedor"_s, 56, this);
+    flotante->setDestacado(true);
+    flotante_ = flotante;
     flotante_->setObjectName(u"anadirProveedor"_s);
     flotante_->setToolTip(u"Añadir Proveedor"_s);
-    flotante_->setFixedSize(56, 56);
-    flotante_->setCursor(Qt::PointingHandCursor);
-    flotante_->setStyleSheet(AppPalette::hoja(
-        u"QPushButton{border-radius:28px;background:@primary;color:@white;font-size:28px;border:none;}"_s));
     connect(flotante_, &QPushButton::clicked, this, [this] { abrirFormulario(); });
 
     connect(&proveedores_, &ProveedoresProvider::changed, this, &ErpProveedoresScreen::reconstruir);

@@ -23,13 +23,16 @@
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/floating_messages.h"
 
+#include <QtWidgets/QScrollBar>
+
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_muestra_color.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kCampo = u"QLineEdit,QPlainTextEdit{background:@gray700;color:@white;border:1px solid @gray600;"
-                       "border-radius:10px;padding:8px 10px;font-size:14px;}"
-                       "QLineEdit:focus,QPlainTextEdit:focus{border:1px solid @brightBlue;}"_s;
 
 QWidget* conEtiqueta(const QString& etiqueta, QWidget* campo, QWidget* parent) {
     auto* w = new QWidget(parent);
@@ -37,7 +40,7 @@ QWidget* conEtiqueta(const QString& etiqueta, QWidget* campo, QWidget* parent) {
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);
     auto* e = new QLabel(etiqueta, w);
-    e->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate300;font-size:12px;font-weight:600;}"_s));
+    UiEstilo::rol(e, UiEstilo::Rol::label);
     l->addWidget(e);
     l->addWidget(campo);
     return w;
@@ -70,9 +73,8 @@ ModalProveedorForm::ModalProveedorForm(ProveedoresProvider& proveedores, Profile
     color_ = original_ ? original_->color : ProveedorPaleta::colorInicial();
     icono_ = original_ ? original_->icono : u"truck"_s;
     setMaximumHeight(650);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(u"#ModalProveedorForm{background:@gray900;}"
-                                   "#ModalProveedorForm QLabel{background:transparent;}"_s + kCampo));
+    UiEstilo::pagina(this);
+    UiEstilo::temaOscuro(this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(20, 16, 20, 16);
     raiz->setSpacing(12);
@@ -84,13 +86,13 @@ ModalProveedorForm::ModalProveedorForm(ProveedoresProvider& proveedores, Profile
     cabeza->addWidget(icono);
     auto* titulo = new QLabel(original_ ? u"Editar Proveedor"_s : u"Nuevo Proveedor"_s, this);
     titulo->setObjectName(u"titulo"_s);
-    titulo->setStyleSheet(AppPalette::hoja(u"QLabel{color:@white;font-size:18px;font-weight:700;}"_s));
+    UiEstilo::rol(titulo, UiEstilo::Rol::title);
     cabeza->addWidget(titulo, 1);
     auto* cerrar = new QToolButton(this);
     cerrar->setObjectName(u"cerrar"_s);
     cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 18));
     cerrar->setToolTip(u"Cerrar"_s);
-    cerrar->setStyleSheet(AppPalette::hoja(u"QToolButton{border:none;color:@slate300;font-size:18px;}"_s));
+    cerrar->setAccessibleName(u"Cerrar"_s);
     connect(cerrar, &QToolButton::clicked, this, [this] { finish(0); });
     cabeza->addWidget(cerrar);
     raiz->addLayout(cabeza);
@@ -99,13 +101,9 @@ ModalProveedorForm::ModalProveedorForm(ProveedoresProvider& proveedores, Profile
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(AppPalette::hoja(u"QScrollArea{background:transparent;}"
-                                           "QScrollBar:vertical{background:@gray900;width:8px;margin:0;}"
-                                           "QScrollBar::handle:vertical{background:@gray600;border-radius:4px;min-height:24px;}"
-                                           "QScrollBar::add-line,QScrollBar::sub-line{height:0;}"_s));
+    UiEstilo::propiedad(scroll->verticalScrollBar(), "thin", true);
     auto* cuerpo = new QWidget(scroll);
     cuerpo->setObjectName(u"cuerpo"_s);
-    cuerpo->setStyleSheet(u"#cuerpo{background:transparent;}"_s);
     auto* rejilla = new QGridLayout(cuerpo);
     rejilla->setContentsMargins(0, 0, 4, 0);
     rejilla->setHorizontalSpacing(10);
@@ -115,7 +113,7 @@ ModalProveedorForm::ModalProveedorForm(ProveedoresProvider& proveedores, Profile
     auto* nombreCol = conEtiqueta(u"Nombre Comercial / Razón Social *"_s, nombre_, cuerpo);
     errorNombre_ = new QLabel(u"Ingresa el nombre del proveedor"_s, nombreCol);
     errorNombre_->setObjectName(u"errorNombre"_s);
-    errorNombre_->setStyleSheet(AppPalette::hoja(u"QLabel{color:@red400;font-size:12px;}"_s));
+    UiEstilo::rol(errorNombre_, UiEstilo::Rol::error);
     errorNombre_->hide();
     nombreCol->layout()->addWidget(errorNombre_);
     connect(nombre_, &QLineEdit::textChanged, errorNombre_, &QLabel::hide);
@@ -146,38 +144,31 @@ ModalProveedorForm::ModalProveedorForm(ProveedoresProvider& proveedores, Profile
     notas_->setFixedHeight(64);
     rejilla->addWidget(conEtiqueta(u"Notas / Condiciones Comerciales"_s, notas_, cuerpo), 4, 0, 1, 3);
 
-    auto* regla = new QFrame(cuerpo);
-    regla->setFixedHeight(1);
-    regla->setStyleSheet(AppPalette::hoja(u"QFrame{background:@gray700;border:none;}"_s));
-    rejilla->addWidget(regla, 5, 0, 1, 3);
+    rejilla->addWidget(UiEstilo::divisor(cuerpo), 5, 0, 1, 3);
 
     auto* fila = new QHBoxLayout;
-    vista_ = new QLabel(cuerpo);
+    vista_ = new UiIcono(QString(), 24, cuerpo);
     vista_->setObjectName(u"vista"_s);
-    vista_->setFixedSize(48, 48);
-    vista_->setAlignment(Qt::AlignCenter);
     fila->addWidget(vista_);
     auto* textos = new QVBoxLayout;
     auto* t1 = new QLabel(u"Categoría ERP Automática"_s, cuerpo);
-    t1->setStyleSheet(AppPalette::hoja(u"QLabel{color:@white;font-weight:700;}"_s));
+    UiEstilo::rol(t1, UiEstilo::Rol::subtitle);
     auto* t2 = new QLabel(u"Color e ícono representativo en Home y Gastos"_s, cuerpo);
     t2->setWordWrap(true);
-    t2->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate400;font-size:12px;}"_s));
+    UiEstilo::rol(t2, UiEstilo::Rol::caption);
     textos->addWidget(t1);
     textos->addWidget(t2);
     fila->addLayout(textos, 1);
     rejilla->addLayout(fila, 6, 0, 1, 3);
 
     auto* etiquetaColor = new QLabel(u"Color de Categoría"_s, cuerpo);
-    etiquetaColor->setStyleSheet(AppPalette::hoja(u"QLabel{color:@slate300;font-size:12px;font-weight:600;}"_s));
+    UiEstilo::rol(etiquetaColor, UiEstilo::Rol::label);
     rejilla->addWidget(etiquetaColor, 7, 0, 1, 3);
     auto* caja = new QWidget(cuerpo);
     auto* flujo = new FlowLayout(caja, 8, 8);
     for (const QString& c : ProveedorPaleta::colores()) {
-        auto* b = new QPushButton(caja);
+        auto* b = new UiMuestraColor(ErpIconHelper::parseColor(c), 34, caja);
         b->setObjectName(u"color_"_s + c.mid(1));
-        b->setFixedSize(34, 34);
-        b->setCursor(Qt::PointingHandCursor);
         b->setProperty("valor", c);
         connect(b, &QPushButton::clicked, this, [this, c] { elegirColor(c); });
         flujo->addWidget(b);
@@ -185,7 +176,7 @@ ModalProveedorForm::ModalProveedorForm(ProveedoresProvider& proveedores, Profile
     }
     rejilla->addWidget(caja, 8, 0, 1, 3);
     auto* etiquetaIcono = new QLabel(u"Ícono de Proveedor"_s, cuerpo);
-    etiquetaIcono->setStyleSheet(etiquetaColor->styleSheet());
+    UiEstilo::rol(etiquetaIcono, UiEstilo::Rol::label);
     rejilla->addWidget(etiquetaIcono, 9, 0, 1, 3);
     auto* cajaIconos = new QWidget(cuerpo);
     auto* flujoIconos = new FlowLayout(cajaIconos, 8, 8);
@@ -196,6 +187,7 @@ ModalProveedorForm::ModalProveedorForm(ProveedoresProvider& proveedores, Profile
         b->setCursor(Qt::PointingHandCursor);
         b->setProperty("valor", clave);
         b->setIconSize(QSize(20, 20));
+        UiEstilo::compacto(b);
         connect(b, &QPushButton::clicked, this, [this, clave] { elegirIcono(clave); });
         flujoIconos->addWidget(b);
         iconos_ << b;
@@ -204,13 +196,9 @@ ModalProveedorForm::ModalProveedorForm(ProveedoresProvider& proveedores, Profile
     scroll->setWidget(cuerpo);
     raiz->addWidget(scroll, 1);
 
-    guardar_ = new QPushButton(original_ ? u"Actualizar Proveedor"_s : u"Guardar Proveedor"_s, this);
+    guardar_ = new UiBoton(original_ ? u"Actualizar Proveedor"_s : u"Guardar Proveedor"_s, UiEstilo::Variante::primary, this);
     guardar_->setObjectName(u"guardar"_s);
-    guardar_->setCursor(Qt::PointingHandCursor);
     guardar_->setMinimumHeight(46);
-    guardar_->setStyleSheet(AppPalette::hoja(
-        u"QPushButton{background:@brightBlue;color:@white;border:none;border-radius:12px;font-size:15px;font-weight:700;}"
-        "QPushButton:disabled{background:@gray600;color:@slate300;}"_s));
     connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
     raiz->addWidget(guardar_);
     pintarEleccion();
@@ -232,22 +220,21 @@ void ModalProveedorForm::pintarEleccion() {
     const QColor color = ErpIconHelper::parseColor(color_);
     QColor tinte = color;
     tinte.setAlphaF(0.25);
-    vista_->setPixmap(ErpIconHelper::pixmap(ErpIconHelper::getIcon(icono_), color, 24, devicePixelRatioF()));
-    vista_->setStyleSheet(u"QLabel{border-radius:24px;background:%1;}"_s.arg(tinte.name(QColor::HexArgb)));
+    vista_->setSimbolo(ErpIconHelper::getIcon(icono_).texto());
+    vista_->setColor(color);
+    vista_->setDisco(tinte, 48);
     for (QPushButton* b : colores_) {
         const QString valor = b->property("valor").toString();
         const bool elegido = valor.compare(color_, Qt::CaseInsensitive) == 0;
-        b->setText(elegido ? u"✓"_s : QString());
-        b->setStyleSheet(AppPalette::hoja(u"QPushButton{border-radius:17px;background:%1;color:@white;font-weight:700;border:%2;}"_s.arg(
-            ErpIconHelper::parseColor(valor).name(), elegido ? u"2px solid @white"_s : u"none"_s)));
+        static_cast<UiMuestraColor*>(b)->setElegida(elegido);
+        b->setProperty("elegido", elegido);
     }
     for (QPushButton* b : iconos_) {
         const QString clave = b->property("valor").toString();
         const bool elegido = clave == icono_;
         b->setIcon(ErpIconHelper::icon(ErpIconHelper::getIcon(clave),
                                        QColor(elegido ? AppPalette::kWhite : AppPalette::kSlate300), 20));
-        b->setStyleSheet(AppPalette::hoja(elegido ? u"QPushButton{border-radius:10px;background:@brightBlue;border:none;}"_s
-                                                  : u"QPushButton{border-radius:10px;background:@gray700;border:none;}"_s));
+        UiEstilo::variante(b, elegido ? UiEstilo::Variante::primary : UiEstilo::Variante::secondary);
     }
 }
 
@@ -260,8 +247,7 @@ QCoro::Task<> ModalProveedorForm::guardar() {
     errorNombre_->hide();
     QPointer<ModalProveedorForm> self(this);
     guardando_ = true;
-    guardar_->setEnabled(false);
-    guardar_->setText(u"Guardando..."_s);
+    static_cast<UiBoton*>(guardar_)->setOcupado(true);
     const std::optional<UserProfile>& perfil = perfil_.profile();
     const QString idNegocio = perfil ? perfil->idNegocio.value_or(QString()) : QString();
     std::optional<Proveedor> resultado;
@@ -296,8 +282,7 @@ QCoro::Task<> ModalProveedorForm::guardar() {
     }
     if (!self) co_return;
     guardando_ = false;
-    guardar_->setEnabled(true);
-    guardar_->setText(original_ ? u"Actualizar Proveedor"_s : u"Guardar Proveedor"_s);
+    static_cast<UiBoton*>(guardar_)->setOcupado(false);
     if (!resultado) {
         FloatingMessages::error(u"Error: "_s + proveedores_.errorMessage().value_or(u"No se pudo guardar"_s));
         co_return;

@@ -15,6 +15,7 @@
 class ProfileProvider;
 class ProveedoresProvider;
 class QLabel;
+class UiIcono;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -61,7 +62,7 @@ private:
     QLineEdit* direccion_;
     QLineEdit* dias_;
     QPlainTextEdit* notas_;
-    QLabel* vista_;
+    UiIcono* vista_;
     QList<QPushButton*> colores_;
     QList<QPushButton*> iconos_;
     QPushButton* guardar_;

@@ -26,6 +26,10 @@
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/pin_keypad.h"
 
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -33,14 +37,13 @@ namespace {
 constexpr char32_t kIconoConfigurar = 0xE1FF;
 constexpr char32_t kIconoAcceso = 0xE10B;
 constexpr char32_t kIconoBorrar = 0xE0AE;
-const QString kBorrar = u"⌫"_s;
+const QString kBorrar = u"borrar"_s;  // the key drawn as the backspace icon
 
 QLabel* texto(QWidget* parent, int px, int peso, QRgb color) {
-    auto* l = new QLabel(parent);
+    auto* l = new UiTextoColor(QString(), QColor::fromRgba(color), parent);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignCenter);
-    AuthWidgets::fuente(l, px, peso);
-    l->setStyleSheet(u"color: %1; background: transparent;"_s.arg(AppTheme::css(QColor::fromRgba(color))));
+    UiEstilo::fuente(l, px, peso);
     return l;
 }
 
@@ -91,16 +94,8 @@ DialogoPinErp::~DialogoPinErp() = default;
 
 void DialogoPinErp::construir() {
     setMaximumWidth(400);
-    setStyleSheet(AppPalette::hoja(
-        u"#DialogoPinErp { background: @panel; }"
-        "QPushButton#teclaErp { background: @panelRaised; color: @slate50; border: none; border-radius: 14px;"
-        " font-size: 22px; font-weight: 600; }"
-        "QPushButton#teclaErp:pressed { background: @slate700; }"
-        "QPushButton#cancelarPin { background: transparent; color: @slate300; border: 1px solid @slate600;"
-        " border-radius: 12px; padding: 10px 16px; font-weight: 600; }"
-        "QPushButton#guardarPin { background: @brightBlue; color: white; border: none; border-radius: 12px;"
-        " padding: 10px 16px; font-weight: 700; }"
-        "QPushButton#guardarPin:disabled { background: @brightBlue/50; }"_s));
+    UiEstilo::pagina(this);
+    UiEstilo::temaOscuro(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl);
     col->setSpacing(AppTheme::kSpaceM);
@@ -146,12 +141,13 @@ void DialogoPinErp::construir() {
         auto* b = new QPushButton(teclado_);
         b->setObjectName(u"teclaErp"_s);
         b->setProperty("tecla", teclas[i]);
-        b->setAccessibleName(teclas[i]);
+        b->setProperty("pinKey", true);
+        b->setAccessibleName(teclas[i] == kBorrar ? u"Borrar"_s : teclas[i]);
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedSize(76, 56);
         if (teclas[i] == kBorrar) {
-            b->setStyleSheet(ErpEstilo::hojaGlifo(22));
-            b->setText(ErpIcono{kIconoBorrar}.texto());
+            b->setIcon(ErpIconHelper::icon(ErpIcono{kIconoBorrar}, QColor::fromRgba(AppPalette::kSlate50), 22));
+            b->setIconSize(QSize(22, 22));
         } else {
             b->setText(teclas[i]);
         }
@@ -164,11 +160,11 @@ void DialogoPinErp::construir() {
 
     auto* botones = new QHBoxLayout;
     botones->setSpacing(AppTheme::kSpaceM);
-    cancelar_ = new QPushButton(u"Cancelar"_s, this);
+    cancelar_ = new UiBoton(u"Cancelar"_s, UiEstilo::Variante::secondary, this);
     cancelar_->setObjectName(u"cancelarPin"_s);
     cancelar_->setAutoDefault(false);
     botones->addWidget(cancelar_, 1);
-    guardar_ = new QPushButton(u"Guardar PIN"_s, this);
+    guardar_ = new UiBoton(u"Guardar PIN"_s, UiEstilo::Variante::primary, this);
     guardar_->setObjectName(u"guardarPin"_s);
     guardar_->setAutoDefault(false);
     auto* fila = new QHBoxLayout(guardar_);

@@ -38,7 +38,7 @@ public:
                   QWidget* parent = nullptr);
     ~DialogoPinErp() override;
 
-    // A key of the pad: "0".."9" or "⌫". Ignored while saving or checking.
+    // A key of the pad: "0".."9" or "borrar". Ignored while saving or checking.
     void onKeyPress(const QString& tecla);
     QCoro::Task<> validarOConfigurar();
 

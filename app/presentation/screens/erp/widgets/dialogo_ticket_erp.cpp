@@ -20,13 +20,17 @@
 #include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/widgets/floating_messages.h"
 
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+
 using namespace Qt::StringLiterals;
 
 DialogoTicketErp::DialogoTicketErp(AppContainer& c, QString ticket, QWidget* parent)
     : QDialog(parent), c_(c), ticket_(std::move(ticket)) {
     setObjectName(u"DialogoTicketErp"_s);
     setWindowTitle(u"Ticket Térmico ERP"_s);
-    setStyleSheet(AppPalette::hoja(u"#DialogoTicketErp { background: @panel; }"_s));
+    UiEstilo::pagina(this);
+    UiEstilo::temaOscuro(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL);
     auto* cab = new QHBoxLayout;
@@ -35,7 +39,8 @@ DialogoTicketErp::DialogoTicketErp(AppContainer& c, QString ticket, QWidget* par
     auto* cerrar = new QToolButton(this);
     cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 16));
     cerrar->setAutoRaise(true);
-    cerrar->setStyleSheet(AppPalette::hoja(u"color: @slate300;"_s));
+    cerrar->setToolTip(u"Cerrar"_s);
+    cerrar->setAccessibleName(u"Cerrar"_s);
     cab->addWidget(cerrar);
     col->addLayout(cab);
     texto_ = new QPlainTextEdit(ticket_, this);
@@ -49,19 +54,17 @@ DialogoTicketErp::DialogoTicketErp(AppContainer& c, QString ticket, QWidget* par
     texto_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     texto_->setMinimumHeight(360);
     texto_->setMaximumHeight(420);
-    texto_->setStyleSheet(AppPalette::hoja(u"QPlainTextEdit { background: @white; color: @panel; border: 1px solid @slate600; border-radius: 8px; }"_s));
+    // The paper of the printer: the light theme inside the dark dialog.
+    UiEstilo::temaOscuro(texto_, false);
     col->addWidget(texto_, 0, Qt::AlignHCenter);
     auto* botones = new QHBoxLayout;
-    copiar_ = new QPushButton(u"Copiar"_s, this);
-    imprimir_ = new QPushButton(u"Imprimir"_s, this);
+    copiar_ = new UiBoton(u"Copiar"_s, UiEstilo::Variante::secondary, this);
+    imprimir_ = new UiBoton(u"Imprimir"_s, UiEstilo::Variante::primary, this);
     imprimir_->setObjectName(u"imprimirTicket"_s);
     for (QPushButton* b : {copiar_, imprimir_}) {
         b->setMinimumHeight(42);
         b->setAutoDefault(false);
     }
-    copiar_->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; color: @slate100; border: none; border-radius: 12px; font-weight: 600; }"_s));
-    imprimir_->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @brightBlue; color: white; border: none; border-radius: 12px; font-weight: 700; }"
-                                              "QPushButton:disabled { background: @brightBlue/50; }"_s));
     botones->addWidget(copiar_, 1);
     botones->addWidget(imprimir_, 1);
     col->addLayout(botones);

@@ -1,5 +1,6 @@
 #include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
 
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -9,16 +10,21 @@
 
 #include <cmath>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/screens/erp/erp_ui.h"
 #include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kMenos = u"-"_s;
+const QString kBorrar = u"borrar"_s;  // the key drawn as the backspace icon
 
 bool esOperador(QChar c) { return c == u'+' || c == u'-' || c == u'×' || c == u'÷'; }
 
@@ -112,22 +118,27 @@ ErpCalculadoraModal::ErpCalculadoraModal(std::optional<double> initialValue, QWi
     col->setSpacing(12);
     col->addLayout(ErpUi::encabezado({ErpIconHelper::kCalculadora}, u"Calculadora Rápida"_s, [this] { finish(0); }, this));
 
-    auto* marco = new QWidget(this);
-    marco->setStyleSheet(AppPalette::hoja(u"background: @panelRaised; border-radius: 14px;"_s));
+    auto* marco = new QFrame(this);
+    marco->setProperty("card", true);
     auto* mc = new QVBoxLayout(marco);
     auto* scroll = new QScrollArea(marco);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setFixedHeight(34);
-    pantalla_ = ErpUi::texto(QString(), u"font-family: 'DejaVu Sans Mono'; font-size: 20px; color: @slate300;"_s, scroll);
+    pantalla_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate300), scroll);
+    {
+        QFont mono(u"DejaVu Sans Mono"_s);
+        mono.setPixelSize(20);
+        pantalla_->setFont(mono);
+    }
     pantalla_->setObjectName(u"calcExpresion"_s);
     pantalla_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     scroll->setWidget(pantalla_);
     connect(scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, scroll,
             [scroll](int, int max) { scroll->horizontalScrollBar()->setValue(max); });
     mc->addWidget(scroll);
-    vista_ = ErpUi::texto(QString(), u"font-size: 28px; font-weight: 900; color: @emerald500;"_s, marco);
+    vista_ = ErpUi::texto(QString(), 28, QFont::Black, QColor::fromRgba(AppPalette::kEmerald500), marco);
     vista_->setObjectName(u"calcResultado"_s);
     vista_->setAlignment(Qt::AlignRight);
     mc->addWidget(vista_);
@@ -135,29 +146,31 @@ ErpCalculadoraModal::ErpCalculadoraModal(std::optional<double> initialValue, QWi
 
     auto* teclado = new QGridLayout;
     teclado->setSpacing(8);
-    const QStringList teclas = {u"C"_s, u"⌫"_s, u"("_s, u"÷"_s, u"7"_s, u"8"_s, u"9"_s, u"×"_s, u"4"_s, u"5"_s,
+    const QStringList teclas = {u"C"_s, kBorrar, u"("_s, u"÷"_s, u"7"_s, u"8"_s, u"9"_s, u"×"_s, u"4"_s, u"5"_s,
                                 u"6"_s, u"-"_s, u"1"_s, u"2"_s, u"3"_s, u"+"_s, u"0"_s, u"."_s, u"="_s, u")"_s};
     for (int i = 0; i < teclas.size(); ++i) {
         const QString k = teclas[i];
-        auto* b = new QPushButton(k, this);
+        auto* b = new UiBoton(k == kBorrar ? QString() : k, UiEstilo::Variante::secondary, this);
         b->setObjectName(u"tecla_"_s + QString::number(i));
         b->setFixedHeight(44);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        QString estilo;
-        if (k == u"=") estilo = u"background: @emerald500; color: @white; font-weight: 900;"_s;
-        else if (esOperador(k[0])) estilo = u"background: @brightBlue/15; color: @brightBlue; font-weight: 900;"_s;
-        else if (k == u"C") estilo = u"background: @panelRaised; color: @red400; font-weight: 900;"_s;
-        else if (k == u"⌫" || k == u"(" || k == u")") estilo = u"background: @panelRaised; color: @slate300;"_s;
-        else estilo = u"background: @slate700; color: @white;"_s;
-        b->setStyleSheet(AppPalette::hoja(u"QPushButton { border: none; border-radius: 10px; font-size: 18px; "_s + estilo + u" }"_s));
+        UiEstilo::compacto(b);
+        if (k == u"=") b->setVariante(UiEstilo::Variante::success);
+        else if (k.size() == 1 && esOperador(k[0])) b->setVariante(UiEstilo::Variante::tonal);
+        else if (k == u"C") UiEstilo::colorContorno(b, QColor::fromRgba(AppPalette::kRed400));
+        else if (k == kBorrar) {
+            b->setIcono(AppGlyphs::backspace());
+            b->setToolTip(u"Borrar"_s);
+            b->setAccessibleName(u"Borrar"_s);
+        }
         connect(b, &QPushButton::clicked, this, [this, k] { pulsar(k); });
         teclado->addWidget(b, i / 4, i % 4);
     }
     col->addLayout(teclado);
-    aplicar_ = ErpUi::boton(QString(), true, this);
+    auto* botonAplicar = new UiBoton(QString(), UiEstilo::Variante::success, this);
+    botonAplicar->setIcono(AppGlyphs::check());
+    aplicar_ = botonAplicar;
     aplicar_->setObjectName(u"calcAplicar"_s);
-    aplicar_->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @emerald600; color: @white; border: none; "
-                                             "border-radius: 12px; font-weight: 800; }"_s));
     aplicar_->setFixedHeight(46);
     connect(aplicar_, &QPushButton::clicked, this, [this] { aplicar(); });
     col->addWidget(aplicar_);
@@ -180,7 +193,7 @@ void ErpCalculadoraModal::pulsar(const QString& k) {
     if (k == u"C") {
         expresion_.clear();
         resultado_ = u"0"_s;
-    } else if (k == u"⌫") {
+    } else if (k == kBorrar) {
         if (!expresion_.isEmpty()) {
             expresion_.chop(1);
             recalcular();
@@ -215,5 +228,5 @@ void ErpCalculadoraModal::aplicar() {
 void ErpCalculadoraModal::render() {
     pantalla_->setText(expresion_.isEmpty() ? u"0"_s : expresion_);
     vista_->setText(u"= $"_s + resultado_ + u" MXN"_s);
-    aplicar_->setText(u"\u2713  Transferir Monto ($"_s + resultado_ + u" MXN)"_s);
+    aplicar_->setText(u"Transferir Monto ($"_s + resultado_ + u" MXN)"_s);
 }

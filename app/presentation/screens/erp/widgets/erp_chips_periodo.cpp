@@ -10,6 +10,8 @@
 #include "presentation/screens/erp/widgets/modal_filtro_periodo.h"
 #include "presentation/screens/erp/widgets/modal_filtro_semana.h"
 
+#include "presentation/widgets/ui/ui_estilo.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -33,6 +35,8 @@ ErpChipsPeriodo::ErpChipsPeriodo(ErpProvider& erp, QWidget* parent) : QWidget(pa
         b->setMinimumWidth(0);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         b->setCursor(Qt::PointingHandCursor);
+        b->setProperty("chip", true);
+        UiEstilo::compacto(b);
         connect(b, &QPushButton::clicked, this, [this, i] { tocar(i); });
         chips_.append(b);
         fila->addWidget(b, 1);
@@ -42,11 +46,7 @@ ErpChipsPeriodo::ErpChipsPeriodo(ErpProvider& erp, QWidget* parent) : QWidget(pa
 
 void ErpChipsPeriodo::pintar() {
     for (int i = 0; i < chips_.size(); ++i)
-        chips_[i]->setStyleSheet(AppPalette::hoja(
-            i == resaltado_ ? u"QPushButton { background: @brightBlue/20; color: @brightBlue; border: 1px solid @brightBlue;"
-                              " border-radius: 17px; font-weight: 700; padding: 0; font-size: 13px; }"_s
-                            : u"QPushButton { background: @panelRaised; color: @slate300; border: 1px solid @slate700;"
-                              " border-radius: 17px; font-weight: 600; padding: 0; font-size: 13px; }"_s));
+        UiEstilo::colorContorno(chips_[i], i == resaltado_ ? QColor::fromRgba(AppTheme::kBrightBlue) : QColor());
 }
 
 void ErpChipsPeriodo::tocar(int indice) {

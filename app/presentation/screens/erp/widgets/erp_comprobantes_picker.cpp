@@ -27,6 +27,8 @@
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/screens/erp/widgets/visor_comprobante.h"
 
+#include "presentation/widgets/ui/ui_estilo.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -125,7 +127,9 @@ QCoro::Task<> ErpComprobantesPicker::verFotoCompleta(QString ruta) {
     cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kWhite), 18));
     cerrar->setObjectName(u"cerrarFoto"_s);
     cerrar->setFixedSize(40, 40);
-    cerrar->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panel; color: @white; border-radius: 20px; }"_s));
+    cerrar->setProperty("round", true);
+    cerrar->setToolTip(u"Cerrar"_s);
+    cerrar->setAccessibleName(u"Cerrar"_s);
     connect(cerrar, &QPushButton::clicked, d, &QDialog::reject);
     col->addWidget(cerrar, 0, Qt::AlignRight);
     const QImage img(ruta);
@@ -149,8 +153,8 @@ void ErpComprobantesPicker::render() {
     anadir->setObjectName(u"anadirFoto"_s);
     anadir->setFixedSize(kLado, kLado);
     anadir->setIcon(ErpIconHelper::icon({ErpIconHelper::kCamara}, QColor::fromRgba(AppPalette::kSlate300), 22));
-    anadir->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; color: @slate300; "
-                                           "border: 1px dashed @slate500; border-radius: 12px; }"_s));
+    UiEstilo::variante(anadir, UiEstilo::Variante::secondary);
+    UiEstilo::compacto(anadir);
     connect(anadir, &QPushButton::clicked, this, [this] { seleccionarFotos(); });
     tira_->addWidget(anadir);
     for (int i = 0; i < comprobantes_.size(); ++i) {
@@ -167,15 +171,17 @@ void ErpComprobantesPicker::render() {
             tile->setIcon(QIcon(pm));
             tile->setIconSize(QSize(kLado, kLado));
         }
-        tile->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @slate600; border: none; border-radius: 12px; }"_s));
+        UiEstilo::variante(tile, UiEstilo::Variante::secondary);
+        UiEstilo::compacto(tile);
         connect(tile, &QPushButton::clicked, this, [this, ruta] { verFotoCompleta(ruta); });
         auto* quitar = new QPushButton(QString(), tile);
         quitar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kWhite), 11));
         quitar->setObjectName(u"quitarComprobante_"_s + QString::number(i));
         quitar->setFixedSize(22, 22);
         quitar->move(kLado - 22 - 4, 4);
-        quitar->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panel/80; color: @white; border-radius: 11px; "
-                                               "font-size: 11px; }"_s));
+        quitar->setProperty("round", true);
+        quitar->setToolTip(u"Quitar"_s);
+        quitar->setAccessibleName(u"Quitar"_s);
         connect(quitar, &QPushButton::clicked, this, [this, i] { eliminarFoto(i); });
         tira_->addWidget(tile);
     }

@@ -16,6 +16,12 @@
 #include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/utils/erp_icon_helper.h"
 
+#include <QtWidgets/QFrame>
+
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -23,19 +29,16 @@ namespace {
 constexpr int kRecientes = 15;
 
 QWidget* tarjeta(QWidget* parent) {
-    auto* w = new QWidget(parent);
+    auto* w = new QFrame(parent);
     w->setObjectName(u"tarjetaErp"_s);
-    w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(AppPalette::hoja(u"#tarjetaErp { background: @panelRaised; border-radius: 16px; }"_s));
+    w->setProperty("card", true);
     return w;
 }
 
 QLabel* insignia(ErpIcono icono, const QColor& color, QWidget* parent) {
-    QLabel* l = ErpEstilo::glifo(icono.codigo, 18, color.rgba(), parent);
-    l->setFixedSize(38, 38);
-    l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(l->styleSheet() + u"background: %1; border-radius: 19px;"_s
-                                           .arg(AppTheme::css(QColor(color.red(), color.green(), color.blue(), 45))));
+    auto* l = new UiIcono(icono.texto(), 18, parent);
+    l->setColor(color);
+    l->setDisco(QColor(color.red(), color.green(), color.blue(), 45), 38);
     return l;
 }
 
@@ -44,8 +47,8 @@ QPushButton* filaBoton(QWidget* parent, const QString& nombreObjeto) {
     b->setObjectName(nombreObjeto);
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(58);
-    b->setStyleSheet(AppPalette::hoja(u"QPushButton#%1 { background: @panelRaised; border: none; border-radius: 14px; text-align: left; }"
-                                      "QPushButton#%1:hover { background: @slate700; }"_s.arg(nombreObjeto)));
+    UiEstilo::variante(b, UiEstilo::Variante::secondary);
+    UiEstilo::compacto(b);
     return b;
 }
 
@@ -68,8 +71,7 @@ ErpDashboardTab::ErpDashboardTab(ErpProvider& erp, QString tipo, Acciones accion
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    verticalScrollBar()->setStyleSheet(AppTheme::barraDesplazamientoDelgada());
-    setStyleSheet(AppPalette::hoja(u"QScrollArea { background: @panel; } QScrollArea > QWidget > QWidget#cuerpoTab { background: @panel; }"_s));
+    UiEstilo::propiedad(verticalScrollBar(), "thin", true);
     cuerpo_ = new QWidget(this);
     cuerpo_->setObjectName(u"cuerpoTab"_s);
     auto* col = new QVBoxLayout(cuerpo_);
@@ -197,9 +199,9 @@ void ErpDashboardTab::refrescar() {
             if (m.tipoAsignacion == u"prorrateo"_s || m.esMatriz()) {
                 const bool prorrateo = m.tipoAsignacion == u"prorrateo"_s;
                 const QRgb c = prorrateo ? ErpEstilo::acento() : AppPalette::kAmber500;
-                QLabel* etiqueta = ErpEstilo::texto(prorrateo ? u"Prorrateo"_s : u"Matriz"_s, 10, QFont::Bold, c, b);
-                etiqueta->setStyleSheet(etiqueta->styleSheet() + u"background: %1; border-radius: 6px; padding: 1px 6px;"_s
-                                                                     .arg(AppTheme::css(AppTheme::withAlpha(c, 0.18))));
+                auto* etiqueta = new UiTextoColor(prorrateo ? u"Prorrateo"_s : u"Matriz"_s, QColor::fromRgba(c), b);
+                UiEstilo::fuente(etiqueta, 10, QFont::Bold);
+                etiqueta->setFondo(0.18, 6);
                 sub->addWidget(etiqueta);
             }
             sub->addStretch();

@@ -21,6 +21,11 @@
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/gradient_thumb.h"
 
+#include <QtGui/QPainter>
+
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -31,11 +36,13 @@ const QString kDashboard = u"ErpDashboardScreen"_s;
 class Velo : public QWidget {
 public:
     Velo(QWidget* parent, std::function<void()> alTocar) : QWidget(parent), alTocar_(std::move(alTocar)) {
-        setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(AppPalette::hoja(u"background: @panel/60;"_s));
     }
 
 protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), AppTheme::withAlpha(AppTheme::kPanel, 0.6));
+    }
     void mousePressEvent(QMouseEvent*) override {
         if (alTocar_) alTocar_();
     }
@@ -50,18 +57,18 @@ QPushButton* fila(char32_t icono, const QString& texto, int cuenta, QRgb colorCu
     b->setAccessibleName(texto);
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(44);
+    UiEstilo::variante(b, UiEstilo::Variante::text);
+    UiEstilo::compacto(b);
     auto* h = new QHBoxLayout(b);
     h->setContentsMargins(AppTheme::kSpaceL, 0, AppTheme::kSpaceM, 0);
     h->setSpacing(AppTheme::kSpaceM);
     h->addWidget(ErpEstilo::glifo(icono, 20, AppPalette::kSlate300, b));
     h->addWidget(ErpEstilo::texto(texto, 14, QFont::DemiBold, colorTexto, b), 1);
     if (cuenta >= 1) {
-        auto* badge = ErpEstilo::texto(QString::number(cuenta), 12, QFont::Bold, colorCuenta, b);
+        auto* badge = new UiTextoColor(QString::number(cuenta), QColor::fromRgba(colorCuenta), b);
+        UiEstilo::fuente(badge, 12, QFont::Bold);
+        badge->setFondo(0.18, 9);
         badge->setObjectName(u"badgeErp"_s);
-        badge->setStyleSheet(u"color: %1; background: %2; border: 1px solid %3; border-radius: 9px; padding: 1px 8px;"_s
-                                 .arg(AppTheme::css(QColor::fromRgba(colorCuenta)),
-                                      AppTheme::css(AppTheme::withAlpha(colorCuenta, 0.18)),
-                                      AppTheme::css(AppTheme::withAlpha(colorCuenta, 0.5))));
         h->addWidget(badge);
     }
     return b;
@@ -101,11 +108,9 @@ ErpDrawer* ErpDrawer::abrir(AppContainer& c, QWidget* pantalla) { return new Erp
 
 ErpDrawer::ErpDrawer(AppContainer& c, QWidget* pantalla, QWidget* parent) : QWidget(parent), c_(c), pantalla_(pantalla) {
     setObjectName(u"ErpDrawer"_s);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(
-        u"#ErpDrawer { background: @panel; border-right: 1px solid @panelRaised; }"
-        "QPushButton#entradaErp { background: transparent; border: none; border-radius: 12px; text-align: left; }"
-        "QPushButton#entradaErp:hover { background: @panelRaised; }"_s));
+    UiEstilo::pagina(this);
+    UiEstilo::temaOscuro(this);
+    UiEstilo::elevar(this, 3);
     velo_ = new Velo(parent, [this] { cerrar(); });
     velo_->setGeometry(parent->rect());
     velo_->show();
@@ -150,10 +155,7 @@ ErpDrawer::ErpDrawer(AppContainer& c, QWidget* pantalla, QWidget* parent) : QWid
         col->addWidget(b);
     }
     col->addStretch();
-    auto* divisor = new QFrame(this);
-    divisor->setFixedHeight(1);
-    divisor->setStyleSheet(AppPalette::hoja(u"background: @panelRaised;"_s));
-    col->addWidget(divisor);
+    col->addWidget(UiEstilo::divisor(this));
     QPushButton* volver = fila(ErpIconHelper::kVolverPos, u"Volver al Punto de Venta"_s, 0, 0, AppPalette::kSlate100, this);
     connect(volver, &QPushButton::clicked, this, &ErpDrawer::volverAlPuntoDeVenta);
     col->addWidget(volver);

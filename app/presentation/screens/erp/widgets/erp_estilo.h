@@ -46,8 +46,6 @@ QRgb neto(double monto);  // blue when not negative, else orange
 
 QLabel* texto(const QString& texto, int px, int peso, QRgb color, QWidget* parent);
 QLabel* glifo(char32_t codigo, int px, QRgb color, QWidget* parent);
-// The icon font in a style sheet (a button's own style sheet would else set the text font).
-QString hojaGlifo(int px);
 // A round glyph button of a title bar, with its tooltip as accessible name.
 QPushButton* botonIcono(char32_t codigo, const QString& tooltip, QWidget* parent);
 // The drag handle at the top of a console sheet.

@@ -19,6 +19,8 @@
 #include "presentation/screens/erp/widgets/modal_filtro_semana.h"
 #include "presentation/utils/erp_icon_helper.h"
 
+#include "presentation/widgets/ui/ui_estilo.h"
+
 using namespace Qt::StringLiterals;
 
 ErpFechaSubBar::ErpFechaSubBar(ErpProvider& erp, QWidget* parent) : QWidget(parent), erp_(erp) {
@@ -34,7 +36,8 @@ ErpFechaSubBar::ErpFechaSubBar(ErpProvider& erp, QWidget* parent) : QWidget(pare
     centro_->setObjectName(u"periodoCentro"_s);
     centro_->setMinimumHeight(38);
     centro_->setCursor(Qt::PointingHandCursor);
-    centro_->setStyleSheet(AppPalette::hoja(u"QPushButton#periodoCentro { background: @panelRaised; border: none; border-radius: 12px; }"_s));
+    UiEstilo::variante(centro_, UiEstilo::Variante::secondary);
+    UiEstilo::compacto(centro_);
     auto* c = new QHBoxLayout(centro_);
     c->setContentsMargins(AppTheme::kSpaceM, 0, AppTheme::kSpaceM, 0);
     c->setSpacing(6);

@@ -11,6 +11,10 @@
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
 #include "presentation/utils/erp_icon_helper.h"
 
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
+
 using namespace Qt::StringLiterals;
 
 ErpGroupSelectorTitle::ErpGroupSelectorTitle(ErpProvider& erp, QWidget* parent) : QAbstractButton(parent), erp_(erp) {
@@ -28,7 +32,9 @@ ErpGroupSelectorTitle::ErpGroupSelectorTitle(ErpProvider& erp, QWidget* parent) 
     nombre_->setObjectName(u"nombreGrupoActivo"_s);
     nombre_->setMaximumWidth(220);
     fila->addWidget(nombre_);
-    fila->addWidget(ErpEstilo::texto(u"▾"_s, 13, QFont::Bold, AppPalette::kSlate400, this));
+    auto* flecha = new UiIcono(AppGlyphs::chevronDown(), 14, this);
+    flecha->setColor(QColor::fromRgba(AppPalette::kSlate400));
+    fila->addWidget(flecha);
     fila->addStretch();
     col->addLayout(fila);
     balance_ = ErpEstilo::texto(QString(), 20, QFont::Bold, AppPalette::kSlate50, this);
@@ -50,7 +56,7 @@ void ErpGroupSelectorTitle::refrescar() {
     const ErpIcono icono = g ? ErpIconHelper::getIcon(g->icono) : ErpIcono{ErpIconHelper::kGrupos};
     const QColor color = g ? ErpIconHelper::parseColor(g->color) : QColor::fromRgba(ErpEstilo::ingreso());
     icono_->setText(icono.texto());
-    icono_->setStyleSheet(u"color: %1; background: transparent;"_s.arg(AppTheme::css(color)));
+    static_cast<UiTextoColor*>(icono_)->setColor(color);
     const QString nombre = erp_.nombreGrupoActivo();
     nombre_->setToolTip(nombre);
     nombre_->setText(nombre_->fontMetrics().elidedText(nombre, Qt::ElideRight, nombre_->maximumWidth()));

@@ -3,37 +3,38 @@
 #include <QtWidgets/QPushButton>
 
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
 #include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
 namespace ErpPicker {
 
 QPushButton* chevron(char32_t glifo, QWidget* parent) {
-    auto* b = new QPushButton(ErpIcono{glifo}.texto(), parent);
-    b->setFont(ErpIconHelper::fuente(18));
-    b->setFixedSize(36, 36);
+    auto* b = new QPushButton(parent);
+    b->setProperty("round", true);
+    QIcon icono = ErpIconHelper::icon(ErpIcono{glifo}, QColor::fromRgba(AppPalette::kSlate100), 18);
+    icono.addPixmap(ErpIconHelper::pixmap(ErpIcono{glifo}, QColor::fromRgba(AppPalette::kSlate600), 18, 2.0), QIcon::Disabled);
+    b->setIcon(icono);
+    b->setIconSize(QSize(18, 18));
+    b->setFixedSize(38, 38);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; color: @slate100; border: none; border-radius: 18px; %1 }"
-                                      "QPushButton:disabled { color: @slate600; }"_s.arg(ErpEstilo::hojaGlifo(18))));
     return b;
 }
 
 QPushButton* botonTexto(const QString& texto, QWidget* parent) {
-    auto* b = new QPushButton(texto, parent);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: transparent; color: @brightBlue; border: none; font-weight: 600; padding: 6px; }"_s));
+    auto* b = new UiBoton(texto, UiEstilo::Variante::text, parent);
+    b->setTamano(UiEstilo::Tamano::small);
     return b;
 }
 
-QString hojaCelda(bool seleccionada, bool actual) {
-    if (seleccionada)
-        return AppPalette::hoja(u"QPushButton { background: @brightBlue; color: white; border: 2px solid @blue300; border-radius: 12px; font-weight: 800; }"_s);
-    if (actual)
-        return AppPalette::hoja(u"QPushButton { background: @brightBlue/20; color: @brightBlue; border: 1px solid @brightBlue/50; border-radius: 12px; font-weight: 700; }"_s);
-    return AppPalette::hoja(u"QPushButton { background: @panelRaised; color: @slate100; border: 1px solid @slate700; border-radius: 12px; font-weight: 600; }"
-                            "QPushButton:disabled { color: @slate600; background: @panel; }"_s);
+void marcarCelda(QPushButton* celda, bool seleccionada, bool actual) {
+    UiEstilo::compacto(celda);
+    UiEstilo::variante(celda, seleccionada ? UiEstilo::Variante::primary : UiEstilo::Variante::secondary);
+    UiEstilo::colorContorno(celda, !seleccionada && actual ? QColor::fromRgba(AppTheme::kBrightBlue) : QColor());
 }
 
 }  // namespace ErpPicker

@@ -1,6 +1,6 @@
 #pragma once
 // Pieces the console's period pickers share: chevron buttons, text buttons and
-// the style of a selectable cell.
+// the look of a selectable cell.
 
 #include <QtCore/QString>
 
@@ -11,6 +11,7 @@ namespace ErpPicker {
 
 QPushButton* chevron(char32_t glifo, QWidget* parent);
 QPushButton* botonTexto(const QString& texto, QWidget* parent);
-QString hojaCelda(bool seleccionada, bool actual);
+// A cell of a picker grid: filled when chosen, outlined when it is the current one.
+void marcarCelda(QPushButton* celda, bool seleccionada, bool actual);
 
 }  // namespace ErpPicker

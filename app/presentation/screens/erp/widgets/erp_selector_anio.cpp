@@ -13,6 +13,8 @@
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/screens/erp/widgets/erp_estilo.h"
 
+#include "presentation/screens/erp/widgets/erp_picker_widgets.h"
+
 using namespace Qt::StringLiterals;
 
 ErpSelectorAnio::ErpSelectorAnio(int seleccionado, int actual, QWidget* parent) : AdaptiveContent(parent) {
@@ -34,14 +36,12 @@ ErpSelectorAnio::ErpSelectorAnio(int seleccionado, int actual, QWidget* parent) 
         b->setObjectName(u"anio"_s + QString::number(a));
         b->setMinimumHeight(44);
         const bool sel = a == seleccionado;
-        b->setStyleSheet(AppPalette::hoja(sel ? u"background: @brightBlue; color: white; border: none; border-radius: 10px; font-weight: 700;"_s
-                                              : u"background: @panelRaised; color: @slate100; border: none; border-radius: 10px;"_s));
+        ErpPicker::marcarCelda(b, sel, false);
         connect(b, &QPushButton::clicked, this, [this, a] { elegirAnio(a); });
         const int i = a - 2020;
         grid->addWidget(b, i / 3, i % 3);
     }
     area->setWidget(rejilla);
-    area->setStyleSheet(AppPalette::hoja(u"QScrollArea, QScrollArea > QWidget > QWidget { background: @panel; }"_s));
     col->addWidget(area, 0, Qt::AlignHCenter);
 }
 

@@ -15,6 +15,8 @@
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/screens/erp/widgets/erp_estilo.h"
 
+#include "presentation/widgets/ui/ui_selector_fecha.h"
+
 using namespace Qt::StringLiterals;
 
 ErpSelectorDia::ErpSelectorDia(QDate inicial, QDate minimo, QDate maximo, QWidget* parent) : AdaptiveContent(parent) {
@@ -29,12 +31,7 @@ ErpSelectorDia::ErpSelectorDia(QDate inicial, QDate minimo, QDate maximo, QWidge
     calendario_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendario_->setDateRange(minimo, maximo);
     calendario_->setSelectedDate(std::clamp(inicial, minimo, maximo));
-    calendario_->setStyleSheet(AppPalette::hoja(
-        u"QCalendarWidget QWidget { background: @panelRaised; color: @slate100; alternate-background-color: @panel; }"
-        "QCalendarWidget QAbstractItemView:enabled { color: @slate100; selection-background-color: @brightBlue;"
-        " selection-color: white; }"
-        "QCalendarWidget QAbstractItemView:disabled { color: @slate600; }"
-        "QCalendarWidget QToolButton { color: @slate50; background: transparent; font-weight: 600; }"_s));
+    UiSelectorFecha::prepararCalendario(calendario_);
     col->addWidget(calendario_);
     auto* botones = new QHBoxLayout;
     auto* cancelar = new QPushButton(u"Cancelar"_s, this);

@@ -14,6 +14,9 @@
 #include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/utils/erp_icon_helper.h"
 
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+
 using namespace Qt::StringLiterals;
 namespace G = ErpGraficasGeometria;
 
@@ -102,9 +105,8 @@ QWidget* leyenda(const QString& texto, QRgb color, QWidget* parent) {
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
-    auto* punto = new QLabel(w);
+    auto* punto = new UiSuperficie(QColor::fromRgba(color), {}, 4, w);
     punto->setFixedSize(8, 8);
-    punto->setStyleSheet(u"background: %1; border-radius: 4px;"_s.arg(AppTheme::css(QColor::fromRgba(color))));
     h->addWidget(punto);
     h->addWidget(ErpEstilo::texto(texto, 11, QFont::DemiBold, color, w));
     return w;
@@ -112,10 +114,10 @@ QWidget* leyenda(const QString& texto, QRgb color, QWidget* parent) {
 
 }  // namespace
 
-GraficaTendenciaFlujo::GraficaTendenciaFlujo(QWidget* parent) : QWidget(parent) {
+GraficaTendenciaFlujo::GraficaTendenciaFlujo(QWidget* parent) : QFrame(parent) {
     setObjectName(u"GraficaTendenciaFlujo"_s);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(u"#GraficaTendenciaFlujo { background: @panelRaised; border-radius: 16px; }"_s));
+    setProperty("card", true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM);
     vacio_ = ErpEstilo::texto(u"Sin transacciones registradas en este período"_s, 13, QFont::Normal, AppPalette::kSlate400, this);
@@ -133,8 +135,9 @@ GraficaTendenciaFlujo::GraficaTendenciaFlujo(QWidget* parent) : QWidget(parent) 
     modo_ = new QPushButton(contenido_);
     modo_->setObjectName(u"modoTendencia"_s);
     modo_->setFixedSize(32, 32);
-    modo_->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panel; color: @slate100; border: none; border-radius: 8px; %1 }"_s
-                                              .arg(ErpEstilo::hojaGlifo(16))));
+    UiEstilo::variante(modo_, UiEstilo::Variante::secondary);
+    UiEstilo::compacto(modo_);
+    modo_->setIconSize(QSize(16, 16));
     connect(modo_, &QPushButton::clicked, this, &GraficaTendenciaFlujo::alternarModo);
     cabecera->addWidget(modo_);
     cc->addLayout(cabecera);
@@ -183,7 +186,7 @@ QString GraficaTendenciaFlujo::textoBanda() const {
 void GraficaTendenciaFlujo::refrescar() {
     vacio_->setVisible(puntos_.isEmpty());
     contenido_->setVisible(!puntos_.isEmpty());
-    modo_->setText(ErpIcono{barras_ ? kLineas : kBarras}.texto());
+    modo_->setIcon(ErpIconHelper::icon(ErpIcono{barras_ ? kLineas : kBarras}, QColor::fromRgba(AppPalette::kSlate100), 16));
     modo_->setToolTip(barras_ ? u"Ver en Línea"_s : u"Ver en Barras"_s);
     const std::optional<int> sel = indiceSeleccionado();
     banda_->setVisible(sel.has_value());

@@ -2,7 +2,7 @@
 // The console's trend chart: income and expense per day (or month) as two lines or
 // paired bars, with a tapped point's figures in a band over the plot.
 
-#include <QtWidgets/QWidget>
+#include <QtWidgets/QFrame>
 
 #include <optional>
 
@@ -11,7 +11,7 @@
 class QLabel;
 class QPushButton;
 
-class GraficaTendenciaFlujo : public QWidget {
+class GraficaTendenciaFlujo : public QFrame {
     Q_OBJECT
 public:
     static constexpr int kAltoPlot = 180;

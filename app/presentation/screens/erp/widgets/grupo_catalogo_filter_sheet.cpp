@@ -3,6 +3,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QPointer>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -21,6 +22,12 @@
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/floating_messages.h"
 
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_chip.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_fila_lista.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -38,8 +45,7 @@ void agregarUnico(QStringList& l, const QString& id) {
 
 QCheckBox* interruptor(QWidget* parent) {
     auto* s = new QCheckBox(parent);
-    s->setStyleSheet(AppPalette::hoja(u"QCheckBox::indicator { width: 40px; height: 22px; border-radius: 11px; "
-                                      "background: @slate600; } QCheckBox::indicator:checked { background: @brightBlue; }"_s));
+    s->setCursor(Qt::PointingHandCursor);
     return s;
 }
 
@@ -69,24 +75,29 @@ GrupoCatalogoFilterSheet::GrupoCatalogoFilterSheet(AppContainer& c, GrupoNegocio
     cab->addWidget(ErpUi::circuloIcono(ErpIconHelper::getIcon(grupo_.icono), color, 44, 51, this));
     auto* tv = new QVBoxLayout;
     tv->addWidget(ErpUi::titulo(u"Vincular Catálogo: "_s + grupo_.nombre, this));
-    tv->addWidget(ErpUi::texto(u"Selecciona qué productos pertenecen a este centro"_s, u"color: @slate400; font-size: 12px;"_s, this));
+    auto* sub = ErpUi::suave(u"Selecciona qué productos pertenecen a este centro"_s, this);
+    sub->setWordWrap(true);
+    tv->addWidget(sub);
     cab->addLayout(tv, 1);
     auto* x = new QPushButton(QString(), this);
+    x->setProperty("round", true);
     x->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 14));
     x->setObjectName(u"cerrarModal"_s);
-    x->setFixedSize(34, 34);
-    x->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; color: @slate300; border: none; border-radius: 17px; }"_s));
+    x->setToolTip(u"Cerrar"_s);
+    x->setAccessibleName(u"Cerrar"_s);
+    x->setFixedSize(38, 38);
     connect(x, &QPushButton::clicked, this, [this] { finish(0); });
     cab->addWidget(x, 0, Qt::AlignTop);
     col->addLayout(cab);
 
-    tarjetaTodo_ = new QWidget(this);
+    tarjetaTodo_ = new QFrame(this);
     tarjetaTodo_->setObjectName(u"tarjetaTodo"_s);
-    tarjetaTodo_->setAttribute(Qt::WA_StyledBackground, true);
+    tarjetaTodo_->setProperty("card", true);
     auto* th = new QHBoxLayout(tarjetaTodo_);
     auto* tt = new QVBoxLayout;
-    tt->addWidget(ErpUi::texto(u"Seleccionar todo el menú"_s, u"font-weight: 800;"_s, tarjetaTodo_));
-    resumen_ = ErpUi::texto(QString(), u"color: @slate300; font-size: 12px;"_s, tarjetaTodo_);
+    tt->addWidget(ErpUi::texto(u"Seleccionar todo el menú"_s, AppTokens::kTextBody, QFont::ExtraBold, {}, tarjetaTodo_));
+    resumen_ = ErpUi::texto(QString(), 12, QFont::Normal, QColor::fromRgba(AppPalette::kSlate300), tarjetaTodo_);
+    resumen_->setWordWrap(true);
     resumen_->setObjectName(u"resumenFiltro"_s);
     tt->addWidget(resumen_);
     th->addLayout(tt, 1);
@@ -200,13 +211,12 @@ void GrupoCatalogoFilterSheet::render() {
     resumen_->setText(todo ? u"Este grupo incluirá las ventas de todos los productos"_s
                            : u"Filtro parcial: "_s + QString::number(productos_.size()) + u" de "_s +
                                  QString::number(cat.productos().size()) + u" productos seleccionados"_s);
-    tarjetaTodo_->setStyleSheet(AppPalette::hoja(todo ? u"QWidget#tarjetaTodo { background: @brightBlue/20; border: 1px solid "
-                                                        "@brightBlue; border-radius: 14px; }"_s
-                                                      : u"QWidget#tarjetaTodo { background: @panelRaised; border-radius: 14px; }"_s));
+    UiEstilo::propiedad(tarjetaTodo_, "tone", todo ? u"primary"_s : QString());
     ErpUi::vaciar(lista_);
     QWidget* cont = lista_->parentWidget();
     if (cat.categorias().isEmpty()) {
-        auto* vacio = ErpUi::texto(u"No hay categorías ni productos registrados en el menú POS."_s, u"color: @slate400;"_s, cont);
+        auto* vacio = ErpUi::suave(u"No hay categorías ni productos registrados en el menú POS."_s, cont);
+        vacio->setWordWrap(true);
         vacio->setAlignment(Qt::AlignCenter);
         lista_->addWidget(vacio);
     }
@@ -216,27 +226,24 @@ void GrupoCatalogoFilterSheet::render() {
             if (p.idCategoria == c.idCategoria) suyos << p;
         int elegidos = 0;
         for (const Producto& p : suyos) elegidos += productos_.contains(p.id);
-        auto* bloque = new QWidget(cont);
+        auto* bloque = new QFrame(cont);
         bloque->setObjectName(u"categoriaFiltro_"_s + c.idCategoria);
-        bloque->setAttribute(Qt::WA_StyledBackground, true);
-        bloque->setStyleSheet(AppPalette::hoja(u"QWidget#%1 { background: @panelRaised; border-radius: 12px; }"_s.arg(bloque->objectName())));
+        bloque->setProperty("listRow", true);
         auto* bv = new QVBoxLayout(bloque);
         auto* cab = new QHBoxLayout;
         const bool abierta = abiertas_.contains(c.idCategoria);
-        auto* abrir = new QPushButton((abierta ? u"\u25BE  "_s : u"\u25B8  "_s) + c.nombre, bloque);
+        auto* abrir = new UiFilaLista(c.nombre, QString(), bloque);
         abrir->setObjectName(u"abrirCategoria_"_s + c.idCategoria);
-        abrir->setStyleSheet(AppPalette::hoja(u"QPushButton { background: transparent; border: none; color: @white; "
-                                              "font-weight: 800; text-align: left; }"_s));
+        abrir->setIcono(abierta ? AppGlyphs::chevronDown() : AppGlyphs::chevronRight());
+        abrir->setPlana(true);
         const QString id = c.idCategoria;
-        connect(abrir, &QPushButton::clicked, this, [this, id] {
+        connect(abrir, &UiFilaLista::clicked, this, [this, id] {
             if (abiertas_.contains(id)) abiertas_.removeAll(id); else abiertas_ << id;
             render();
         });
         cab->addWidget(abrir, 1);
-        cab->addWidget(ErpUi::texto(QString::number(elegidos) + u"/"_s + QString::number(suyos.size()),
-                                    elegidos > 0 ? u"background: @brightBlue; border-radius: 8px; padding: 2px 8px; font-weight: 800;"_s
-                                                 : u"background: @slate600; border-radius: 8px; padding: 2px 8px;"_s,
-                                    bloque));
+        cab->addWidget(new UiChip(QString::number(elegidos) + u"/"_s + QString::number(suyos.size()),
+                                  elegidos > 0 ? UiEstilo::Tono::primary : UiEstilo::Tono::neutral, bloque));
         auto* sw = interruptor(bloque);
         sw->setObjectName(u"interruptorCategoria_"_s + c.idCategoria);
         sw->setChecked(!suyos.isEmpty() && elegidos > 0);
@@ -245,10 +252,10 @@ void GrupoCatalogoFilterSheet::render() {
         bv->addLayout(cab);
         if (abierta) {
             if (suyos.isEmpty())
-                bv->addWidget(ErpUi::texto(u"Sin productos en esta categoría"_s, u"color: @slate400; font-size: 12px;"_s, bloque));
+                bv->addWidget(ErpUi::suave(u"Sin productos en esta categoría"_s, bloque));
             for (const Producto& p : suyos) {
                 auto* fila = new QHBoxLayout;
-                fila->addWidget(ErpUi::texto(p.nombre, u"color: @slate300;"_s, bloque), 1);
+                fila->addWidget(ErpUi::texto(p.nombre, AppTokens::kTextBody, QFont::Normal, QColor::fromRgba(AppPalette::kSlate300), bloque), 1);
                 auto* ps = interruptor(bloque);
                 ps->setObjectName(u"interruptorProducto_"_s + p.id);
                 ps->setChecked(productos_.contains(p.id));
@@ -261,6 +268,5 @@ void GrupoCatalogoFilterSheet::render() {
         lista_->addWidget(bloque);
     }
     lista_->addStretch(1);
-    guardar_->setEnabled(!guardando_);
-    guardar_->setText(guardando_ ? u"Guardando..."_s : u"Guardar Asignación de Productos"_s);
+    static_cast<UiBoton*>(guardar_)->setOcupado(guardando_);
 }

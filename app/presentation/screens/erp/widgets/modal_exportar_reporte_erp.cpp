@@ -19,6 +19,10 @@
 #include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/widgets/floating_messages.h"
 
+#include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+
 using namespace Qt::StringLiterals;
 
 ModalExportarReporteErp::ModalExportarReporteErp(AppContainer& c, std::optional<QString> idCategoriaFiltro,
@@ -65,13 +69,13 @@ ModalExportarReporteErp::ModalExportarReporteErp(AppContainer& c, std::optional<
         b->setObjectName(u"opcionExportar"_s);
         b->setAccessibleName(o.titulo);
         b->setMinimumHeight(64);
-        b->setStyleSheet(AppPalette::hoja(u"QPushButton#opcionExportar { background: @panelRaised; border: none; border-radius: 14px; }"_s));
+        UiEstilo::variante(b, UiEstilo::Variante::secondary);
+        UiEstilo::compacto(b);
         auto* h = new QHBoxLayout(b);
         h->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
-        QLabel* ic = ErpEstilo::glifo(o.icono, 20, o.color, b);
-        ic->setFixedSize(40, 40);
-        ic->setAlignment(Qt::AlignCenter);
-        ic->setStyleSheet(ic->styleSheet() + u"background: %1; border-radius: 12px;"_s.arg(AppTheme::css(AppTheme::withAlpha(o.color, 0.18))));
+        auto* ic = new UiIcono(ErpIcono{o.icono}.texto(), 20, b);
+        ic->setColor(QColor::fromRgba(o.color));
+        ic->setDisco(AppTheme::withAlpha(o.color, 0.18), 40);
         h->addWidget(ic);
         auto* tv = new QVBoxLayout;
         tv->setSpacing(0);

@@ -79,7 +79,7 @@ void ModalFiltroMes::refrescar() {
         QPushButton* b = meses_[m - 1];
         b->setEnabled(e != EstadoMes::futuro);
         b->setProperty("estado", int(e));
-        b->setStyleSheet(ErpPicker::hojaCelda(e == EstadoMes::seleccionado, e == EstadoMes::actual));
+        ErpPicker::marcarCelda(b, e == EstadoMes::seleccionado, e == EstadoMes::actual);
     }
     mesActual_->setVisible(anio_ != ahora.date().year() || ref.date().year() != ahora.date().year() ||
                            ref.date().month() != ahora.date().month());

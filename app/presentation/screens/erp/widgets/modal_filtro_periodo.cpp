@@ -1,6 +1,7 @@
 #include "presentation/screens/erp/widgets/modal_filtro_periodo.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -18,6 +19,10 @@
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/toggle_switch.h"
 
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -26,8 +31,8 @@ QPushButton* campoFecha(const QString& titulo, QWidget* parent) {
     auto* b = new QPushButton(parent);
     b->setMinimumHeight(58);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @panelRaised; border: 1px solid @slate700; border-radius: 12px;"
-                                      " text-align: left; }"_s));
+    UiEstilo::variante(b, UiEstilo::Variante::secondary);
+    UiEstilo::compacto(b);
     auto* col = new QVBoxLayout(b);
     col->setContentsMargins(AppTheme::kSpaceM, 4, AppTheme::kSpaceM, 4);
     col->setSpacing(0);
@@ -93,11 +98,10 @@ void ModalFiltroPeriodo::construir() {
     connect(desde_, &QPushButton::clicked, this, [this] { (void)seleccionarFechaInicio(); });
     connect(hasta_, &QPushButton::clicked, this, [this] { (void)seleccionarFechaFin(); });
 
-    auto* aplicarB = new QPushButton(erp_ ? u"Aplicar Filtro"_s : u"Aplicar"_s, this);
+    auto* aplicarB = new UiBoton(erp_ ? u"Aplicar Filtro"_s : u"Aplicar"_s, UiEstilo::Variante::primary, this);
     aplicarB->setObjectName(u"aplicarFiltro"_s);
-    aplicarB->setIcon(ErpIconHelper::icon(ErpIcono{ErpEstilo::kCheck}, Qt::white, 18));
+    aplicarB->setIcono(AppGlyphs::check());
     aplicarB->setFixedHeight(48);
-    aplicarB->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @brightBlue; color: white; border: none; border-radius: 12px; font-weight: 700; }"_s));
     col->addWidget(aplicarB);
     connect(aplicarB, &QPushButton::clicked, this, &ModalFiltroPeriodo::aplicar);
     refrescar();
@@ -110,9 +114,9 @@ void ModalFiltroPeriodo::construirTodos(QVBoxLayout* col) {
     ayuda->setWordWrap(true);
     col->addWidget(ayuda);
 
-    auto* fila = new QWidget(this);
+    auto* fila = new QFrame(this);
     fila->setObjectName(u"filaTodos"_s);
-    fila->setAttribute(Qt::WA_StyledBackground);
+    fila->setProperty("card", true);
     auto* h = new QHBoxLayout(fila);
     h->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
     auto* textos = new QVBoxLayout;
@@ -132,9 +136,7 @@ void ModalFiltroPeriodo::construirTodos(QVBoxLayout* col) {
 void ModalFiltroPeriodo::refrescar() {
     if (todos_) {
         todos_->setOn(verTodos_);
-        findChild<QWidget*>(u"filaTodos"_s)->setStyleSheet(AppPalette::hoja(
-            verTodos_ ? u"#filaTodos { background: @brightBlue/15; border: 1px solid @brightBlue/60; border-radius: 12px; }"_s
-                      : u"#filaTodos { background: @panelRaised; border: 1px solid @slate700; border-radius: 12px; }"_s));
+        UiEstilo::propiedad(findChild<QWidget*>(u"filaTodos"_s), "tone", verTodos_ ? u"primary"_s : QString());
     }
     auto* opacidad = new QGraphicsOpacityEffect(fechas_);
     opacidad->setOpacity(verTodos_ ? 0.35 : 1.0);

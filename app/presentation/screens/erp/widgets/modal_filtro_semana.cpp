@@ -16,6 +16,8 @@
 #include "presentation/screens/erp/widgets/erp_picker_widgets.h"
 #include "presentation/utils/erp_periodo.h"
 
+#include "presentation/widgets/ui/ui_chip.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -79,11 +81,10 @@ void ModalFiltroSemana::refrescar() {
         b->setProperty("seleccionada", seleccionada);
         b->setMinimumHeight(56);
         b->setEnabled(!futura);
-        b->setStyleSheet(ErpPicker::hojaCelda(seleccionada, false) + u"QPushButton { text-align: left; }"_s);
+        ErpPicker::marcarCelda(b, seleccionada, false);
         auto* h = new QHBoxLayout(b);
         h->setContentsMargins(AppTheme::kSpaceM, 4, AppTheme::kSpaceM, 4);
-        auto* badge = ErpEstilo::texto(u"S"_s + QString::number(s.numeroSemana), 12, QFont::Bold, AppPalette::kSlate50, b);
-        badge->setStyleSheet(badge->styleSheet() + AppPalette::hoja(u"background: @slate700; border-radius: 8px; padding: 4px 6px;"_s));
+        auto* badge = new UiChip(u"S"_s + QString::number(s.numeroSemana), UiEstilo::Tono::neutral, b);
         h->addWidget(badge);
         auto* textos = new QVBoxLayout;
         textos->setSpacing(0);

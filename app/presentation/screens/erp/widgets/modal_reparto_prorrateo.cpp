@@ -14,6 +14,15 @@
 #include "presentation/screens/erp/erp_ui.h"
 #include "presentation/utils/erp_icon_helper.h"
 
+#include <QtWidgets/QFrame>
+
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -74,12 +83,12 @@ ModalRepartoProrrateo::ModalRepartoProrrateo(QList<ProrrateoItem> distribucionIn
     col->setSpacing(12);
     col->addLayout(ErpUi::encabezado({ErpIconHelper::kReparto}, u"Reparto Compartido (Prorrateo)"_s, [this] { finish(0); }, this));
 
-    auto* resumen = new QWidget(this);
-    resumen->setStyleSheet(AppPalette::hoja(u"background: @panelRaised; border-radius: 14px;"_s));
+    auto* resumen = new QFrame(this);
+    resumen->setProperty("card", true);
     auto* rf = new QHBoxLayout(resumen);
     auto* rc = new QVBoxLayout;
     rc->addWidget(ErpUi::rotulo(u"Total a Prorratear"_s, resumen));
-    rc->addWidget(ErpUi::texto(ErpUi::dinero(montoTotal_), u"font-size: 22px; font-weight: 900;"_s, resumen));
+    rc->addWidget(new UiTexto(Formato::dinero(montoTotal_), UiEstilo::Rol::headline, resumen));
     rf->addLayout(rc, 1);
     auto* iguales = ErpUi::boton(u"Partes Iguales"_s, false, resumen);
     iguales->setObjectName(u"partesIguales"_s);
@@ -95,13 +104,13 @@ ModalRepartoProrrateo::ModalRepartoProrrateo(QList<ProrrateoItem> distribucionIn
     filas->setSpacing(8);
     for (const GrupoNegocio& g : grupos_) {
         const QColor color = ErpIconHelper::parseColor(g.color);
-        auto* fila = new QWidget(lista);
-        fila->setStyleSheet(AppPalette::hoja(u"background: @panelRaised; border-radius: 12px;"_s));
+        auto* fila = new QFrame(lista);
+        fila->setProperty("listRow", true);
         auto* h = new QHBoxLayout(fila);
         h->addWidget(ErpUi::circuloIcono(ErpIconHelper::getIcon(g.icono), color, 38, 40, fila));
         auto* v = new QVBoxLayout;
-        v->addWidget(ErpUi::texto(g.nombre, u"font-weight: 800;"_s, fila));
-        auto* monto = ErpUi::texto(QString(), u"color: %1; font-size: 12px;"_s.arg(color.name()), fila);
+        v->addWidget(ErpUi::texto(g.nombre, AppTokens::kTextBody, QFont::ExtraBold, {}, fila));
+        auto* monto = ErpUi::texto(QString(), 12, QFont::Normal, color, fila);
         monto->setObjectName(u"monto_"_s + g.idGrupo);
         montos_.insert(g.idGrupo, monto);
         v->addWidget(monto);
@@ -120,14 +129,14 @@ ModalRepartoProrrateo::ModalRepartoProrrateo(QList<ProrrateoItem> distribucionIn
         });
         campos_.insert(g.idGrupo, campo);
         h->addWidget(campo);
-        h->addWidget(ErpUi::texto(u"%"_s, u"color: @slate400;"_s, fila));
+        h->addWidget(ErpUi::suave(u"%"_s, fila));
         filas->addWidget(fila);
     }
     filas->addStretch(1);
     scroll->setWidget(lista);
     col->addWidget(scroll, 1);
 
-    estado_ = ErpUi::texto(QString(), QString(), this);
+    estado_ = new UiAviso(UiEstilo::Tono::danger, this);
     estado_->setObjectName(u"repartoEstado"_s);
     col->addWidget(estado_);
     confirmar_ = ErpUi::boton(u"Confirmar Distribución"_s, true, this);
@@ -175,11 +184,11 @@ void ModalRepartoProrrateo::confirmar() {
 
 void ModalRepartoProrrateo::render() {
     for (const GrupoNegocio& g : grupos_)
-        montos_[g.idGrupo]->setText(ErpUi::dinero(montoTotal_ * porcentajes_.value(g.idGrupo, 0) / 100.0));
+        montos_[g.idGrupo]->setText(Formato::dinero(montoTotal_ * porcentajes_.value(g.idGrupo, 0) / 100.0));
     const bool ok = esValido100();
-    estado_->setText(ok ? u"\u2713  Distribución exacta: 100.0%"_s
-                        : u"\u26A0  Debe sumar 100% (Actual: "_s + QString::number(suma(), 'f', 1) + u"%)"_s);
-    estado_->setStyleSheet(AppPalette::hoja(ok ? u"background: transparent; color: @emerald500; font-weight: 800;"_s
-                                               : u"background: transparent; color: @red400; font-weight: 800;"_s));
+    estado_->setTono(ok ? UiEstilo::Tono::success : UiEstilo::Tono::danger);
+    estado_->setIcono(ok ? AppGlyphs::check() : AppGlyphs::warning());
+    estado_->setText(ok ? u"Distribución exacta: 100.0%"_s
+                        : u"Debe sumar 100% (Actual: "_s + QString::number(suma(), 'f', 1) + u"%)"_s);
     confirmar_->setEnabled(ok);
 }

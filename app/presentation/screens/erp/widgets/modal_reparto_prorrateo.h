@@ -16,6 +16,7 @@
 #include "presentation/widgets/adaptive_content.h"
 
 class QLabel;
+class UiAviso;
 class QLineEdit;
 class QPushButton;
 
@@ -50,7 +51,7 @@ private:
     QHash<QString, double> porcentajes_;
     QHash<QString, QLineEdit*> campos_;
     QHash<QString, QLabel*> montos_;
-    QLabel* estado_ = nullptr;
+    UiAviso* estado_ = nullptr;
     QPushButton* confirmar_ = nullptr;
     QList<ProrrateoItem> resultado_;
 };

@@ -19,6 +19,9 @@
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/erp_icon_helper.h"
 
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -32,18 +35,15 @@ QPushButton* tile(const QString& nombre, const QString& monto, ErpIcono icono, c
     b->setChecked(seleccionado);
     b->setMinimumHeight(60);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(u"QPushButton#tileGrupo { background: %1; border: %2px solid %3; border-radius: 14px; text-align: left; }"_s
-                         .arg(seleccionado ? AppTheme::css(QColor(color.red(), color.green(), color.blue(), 38))
-                                           : AppTheme::css(QColor::fromRgba(AppTheme::kPanelRaised)))
-                         .arg(seleccionado ? 2 : 1)
-                         .arg(seleccionado ? AppTheme::css(color) : AppTheme::css(QColor::fromRgba(AppPalette::kSlate700))));
+    UiEstilo::compacto(b);
+    if (seleccionado) UiEstilo::colorContorno(b, color);
+    else UiEstilo::variante(b, UiEstilo::Variante::secondary);
     auto* h = new QHBoxLayout(b);
     h->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
     h->setSpacing(AppTheme::kSpaceM);
-    QLabel* ic = ErpEstilo::glifo(icono.codigo, 20, color.rgba(), b);
-    ic->setFixedSize(36, 36);
-    ic->setAlignment(Qt::AlignCenter);
-    ic->setStyleSheet(ic->styleSheet() + u"background: %1; border-radius: 18px;"_s.arg(AppTheme::css(QColor(color.red(), color.green(), color.blue(), 40))));
+    auto* ic = new UiIcono(icono.texto(), 20, b);
+    ic->setColor(color);
+    ic->setDisco(QColor(color.red(), color.green(), color.blue(), 40), 36);
     h->addWidget(ic);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(0);
@@ -76,8 +76,8 @@ ModalSelectorGrupo::ModalSelectorGrupo(ErpProvider& erp, QWidget* parent) : Adap
     cerrar->setObjectName(u"cerrarSelector"_s);
     cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 16));
     cerrar->setAccessibleName(u"Cerrar"_s);
+    cerrar->setToolTip(u"Cerrar"_s);
     cerrar->setAutoRaise(true);
-    cerrar->setStyleSheet(AppPalette::hoja(u"color: @slate300; font-size: 16px;"_s));
     cabecera->addWidget(cerrar);
     col->addLayout(cabecera);
     connect(cerrar, &QToolButton::clicked, this, [this] { finish(0); });
@@ -121,7 +121,6 @@ ModalSelectorGrupo::ModalSelectorGrupo(ErpProvider& erp, QWidget* parent) : Adap
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(u"QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"_s);
     scroll->setWidget(lista);
     scroll->setMinimumHeight(std::min(lista->sizeHint().height(), 340));
     col->addWidget(scroll, 1);
@@ -131,9 +130,8 @@ ModalSelectorGrupo::ModalSelectorGrupo(ErpProvider& erp, QWidget* parent) : Adap
     administrar_->setText(u"Administrar Cuentas y Grupos"_s);
     administrar_->setIcon(ErpIconHelper::icon(ErpIcono{ErpIconHelper::kAdministrarGrupos}, QColor::fromRgba(ErpEstilo::acento()), 18));
     administrar_->setAccessibleName(u"Administrar Cuentas y Grupos"_s);
-    administrar_->setStyleSheet(AppPalette::hoja(
-        u"QPushButton#administrarGrupos { background: transparent; color: @brightBlue; border: 1px solid @brightBlue/50;"
-        " border-radius: 12px; padding: 10px; font-weight: 600; }"_s));
+    UiEstilo::variante(administrar_, UiEstilo::Variante::secondary);
+    UiEstilo::colorContorno(administrar_, QColor::fromRgba(ErpEstilo::acento()));
     col->addWidget(administrar_);
     connect(administrar_, &QPushButton::clicked, this, [this] { finish(kAdministrar); });
 }

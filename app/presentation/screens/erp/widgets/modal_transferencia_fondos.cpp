@@ -56,7 +56,7 @@ ModalTransferenciaFondos::ModalTransferenciaFondos(AppContainer& c, std::optiona
     col->addWidget(destinoBox_);
     col->addWidget(ErpUi::rotulo(u"Monto a Transferir (MXN):"_s, this));
     auto* fila = new QHBoxLayout;
-    fila->addWidget(ErpUi::texto(u"$"_s, u"font-size: 20px; font-weight: 900; color: @slate400;"_s, this));
+    fila->addWidget(ErpUi::texto(u"$"_s, 20, QFont::Black, QColor::fromRgba(AppPalette::kSlate400), this));
     monto_ = new QLineEdit(this);
     monto_->setObjectName(u"montoTransferencia"_s);
     monto_->setPlaceholderText(u"0.00"_s);
