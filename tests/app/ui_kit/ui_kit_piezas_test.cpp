@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QVBoxLayout>
 
@@ -11,6 +12,7 @@
 #include "presentation/widgets/ui/ui_aviso.h"
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_boton_redondo.h"
+#include "presentation/widgets/ui/ui_campo_desnudo.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_paginas_pestanas.h"
 #include "presentation/widgets/ui/ui_pestanas.h"
@@ -121,6 +123,42 @@ TEST_F(UiKitPiezas, RoundButtonPillAndStripPaintTheirColours) {
     UiPaginasPestanas paginas;
     paginas.addTab(new QWidget, u"Dispositivos"_s);
     EXPECT_TRUE(qobject_cast<UiPestanas*>(paginas.tabBar()));
+}
+
+// A bare field shows what lies behind it (no fill, no border) and writes in the colour it is given;
+// the theme's field on the same backing covers it.
+TEST_F(UiKitPiezas, BareFieldShowsItsBackingAndWritesInItsColour) {
+    const QColor fondo = QColor::fromRgba(AppPalette::kAmber100);
+    auto respaldo = [&](QWidget& caja) {
+        QPalette pal = caja.palette();
+        pal.setColor(QPalette::Window, fondo);
+        caja.setPalette(pal);
+        caja.setAutoFillBackground(true);
+        caja.resize(160, 40);
+    };
+    QWidget cajaDesnuda, cajaNormal;
+    respaldo(cajaDesnuda);
+    respaldo(cajaNormal);
+    auto* desnudo = new UiCampoDesnudo(&cajaDesnuda);
+    auto* normal = new QLineEdit(&cajaNormal);
+    for (QLineEdit* e : {static_cast<QLineEdit*>(desnudo), normal}) e->setGeometry(0, 0, 160, 40);
+    cajaDesnuda.show();
+    cajaNormal.show();
+    for (const QPoint p : {QPoint(0, 20), QPoint(80, 1), QPoint(150, 20)}) {
+        EXPECT_EQ(rgb(cajaDesnuda.grab().toImage().pixelColor(p)), rgb(fondo)) << p.x() << "," << p.y();
+        EXPECT_NE(rgb(cajaNormal.grab().toImage().pixelColor(p)), rgb(fondo)) << p.x() << "," << p.y();
+    }
+
+    const QColor azul = QColor::fromRgba(AppTheme::kPrimaryBlue);
+    desnudo->setColorTexto(azul);
+    UiEstilo::fuente(desnudo, 28, QFont::Black);
+    desnudo->setText(u"8888"_s);
+    const QImage img = cajaDesnuda.grab().toImage();
+    int azules = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (rgb(img.pixelColor(x, y)) == rgb(azul)) ++azules;
+    EXPECT_GT(azules, 20);
 }
 
 struct CasoGlifo {
