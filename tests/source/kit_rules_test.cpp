@@ -35,7 +35,6 @@ const std::vector<std::string> kEstiloPendiente{
     "app/presentation/screens/erp/",
     "app/presentation/screens/kds/",
     "app/presentation/screens/pedidos/",
-    "app/presentation/screens/pos/",
     "app/presentation/screens/reportes/",
     "app/presentation/widgets/drawer/",
     "app/presentation/widgets/pos/",
@@ -50,7 +49,6 @@ const std::vector<std::string> kDineroPendiente{
     "app/presentation/screens/empleados/",
     "app/presentation/screens/erp/",
     "app/presentation/screens/pedidos/",
-    "app/presentation/screens/pos/",
     "app/presentation/screens/reportes/",
     "app/presentation/widgets/drawer/",
 };

@@ -35,6 +35,8 @@
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/dialogo_autorizacion_admin.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "core/theme/app_tokens.h"
 
 using namespace Qt::StringLiterals;
 
@@ -76,7 +78,7 @@ void avisoEnNegrita(const QString& texto, int ms) {
     FloatingMessage* m = FloatingMessages::warning(texto, ms);
     if (!m) return;
     for (QLabel* l : m->findChildren<QLabel*>())
-        if (l->text() == texto) l->setStyleSheet(u"color: white; font-size: 14px; font-weight: bold;"_s);
+        if (l->text() == texto) UiEstilo::fuente(l, AppTokens::kTextBody, QFont::Bold);
 }
 
 QString textoFecha(const std::optional<QDateTime>& f) {

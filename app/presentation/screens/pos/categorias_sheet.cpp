@@ -19,6 +19,11 @@
 #include "presentation/screens/pos/pos_scroll_controller.h"
 #include "presentation/screens/pos/product_grid_layout.h"
 #include "presentation/widgets/gradient_thumb.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 
 namespace {
 
@@ -27,7 +32,6 @@ const QString kTop = QStringLiteral("__top__");
 // 1000 wide at most, 40 clear of each side of the window.
 int anchoDialogo(double anchoVentana) { return std::min(1000, int(anchoVentana) - 80); }
 
-const QString kIconoCategorias = QStringLiteral("\u25A6");
 
 // A card: the picture centred, the label (two lines at most) below it.
 class CardBase : public QAbstractButton {
@@ -47,9 +51,8 @@ public:
         label_->setWordWrap(true);
         label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label_->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: %1;")
-                                  .arg(highlighted ? AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue))
-                                                   : AppPalette::css(AppTheme::kInk)));
+        UiEstilo::fuente(label_, 12, QFont::DemiBold);
+        UiEstilo::colorTexto(label_, QColor::fromRgba(highlighted ? AppTheme::kPrimaryBlue : AppTheme::kInk));
         label_->setMaximumHeight(label_->fontMetrics().lineSpacing() * 2 + 2);
         col->addWidget(label_, 1);
     }
@@ -88,11 +91,10 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(highlighted_ ? QColor::fromRgba(AppTheme::kPrimaryBlue) : AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.10));
         p.drawRoundedRect(rect(), 12, 12);
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPixelSize(width() * 2 / 5);
-        p.setFont(f);
-        p.setPen(highlighted_ ? QColor(Qt::white) : QColor::fromRgba(AppTheme::kPrimaryBlue));
-        p.drawText(rect(), Qt::AlignCenter, kIconoCategorias);
+        const int lado = width() * 2 / 5;
+        const QColor tinta = highlighted_ ? QColor(Qt::white) : QColor::fromRgba(AppTheme::kPrimaryBlue);
+        p.drawPixmap(QRect((width() - lado) / 2, (height() - lado) / 2, lado, lado),
+                     AppIcons::pixmap(AppGlyphs::grid(), tinta, lado, devicePixelRatioF()));
     }
 
 private:
@@ -106,32 +108,35 @@ CategoriasSheet::CategoriasSheet(CatalogoProvider& catalogo, PosScrollController
     : AdaptiveContent(parent), catalogo_(catalogo), scrollSync_(scrollSync), asDialog_(asDialog),
       anchoVentana_(anchoVentana) {
     setObjectName(QStringLiteral("CategoriasSheet"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(QStringLiteral("#CategoriasSheet { background: @slate50; }")));
+    QPalette fondo = palette();
+    fondo.setColor(QPalette::Window, QColor::fromRgba(AppPalette::kSlate50));
+    setPalette(fondo);
+    setAutoFillBackground(true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, asDialog ? 16 : 4, 0, 0);
     col->setSpacing(8);
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(18, 0, 14, 0);
-    auto* icono = new QLabel(kIconoCategorias, this);
-    icono->setStyleSheet(QStringLiteral("font-family: 'DejaVu Sans'; font-size: 20px; color: %1;")
-                             .arg(AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue))));
+    auto* icono = new UiIcono(AppGlyphs::grid(), 20, this);
+    icono->setColor(QColor::fromRgba(AppTheme::kPrimaryBlue));
     header->addWidget(icono);
     auto* titulo = new QLabel(QStringLiteral("Categorías"), this);
-    titulo->setStyleSheet(AppPalette::hoja(QStringLiteral("font-size: 18px; font-weight: 700; color: @panel;")));
+    UiEstilo::fuente(titulo, 18, QFont::Bold);
+    UiEstilo::colorTexto(titulo, QColor::fromRgba(AppTheme::kPanel));
     header->addWidget(titulo);
-    count_ = new QLabel(this);
+    auto* cuenta = new UiPildora(QString(), QColor::fromRgba(AppTheme::kPrimaryBlue), this);
+    cuenta->setTamanoTexto(12);
+    cuenta->setOpacidadFondo(0.14);
+    count_ = cuenta->etiqueta();
     count_->setObjectName(QStringLiteral("categoriasCount"));
-    count_->setStyleSheet(AppPalette::hoja(QStringLiteral("background: @blue100; color: %1; border-radius: 10px; padding: 2px 8px;"
-                                         " font-size: 12px; font-weight: 700;"))
-                              .arg(AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue))));
-    header->addWidget(count_);
+    header->addWidget(cuenta);
     header->addStretch();
     if (asDialog) {
         auto* cerrar = new QToolButton(this);
         cerrar->setObjectName(QStringLiteral("categoriasCerrar"));
-        cerrar->setText(QStringLiteral("\u2715"));
+        cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor::fromRgba(AppTheme::kMuted), 18));
+        cerrar->setIconSize(QSize(18, 18));
         cerrar->setToolTip(QStringLiteral("Cerrar"));
         cerrar->setAutoRaise(true);
         connect(cerrar, &QToolButton::clicked, this, [this] { finish(0); });

@@ -16,19 +16,32 @@
 #include "presentation/screens/pos/pos_scroll_controller.h"
 #include "presentation/screens/pos/product_grid_layout.h"
 #include "presentation/utils/icon_for_categoria.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "core/theme/app_glyphs.h"
 
 namespace {
 
 const QString kTop = QStringLiteral("__top__");
 const QString kFavoritos = QStringLiteral("__favoritos__");
 
-QPushButton* makeChip(const QString& key, const QString& icon, const QString& label, QWidget* parent) {
-    auto* b = new QPushButton(icon + QStringLiteral("  ") + label, parent);
+UiBoton* makeChip(const QString& key, const QString& icon, const QString& label, QWidget* parent) {
+    auto* b = new UiBoton(label, UiEstilo::Variante::secondary, parent);
+    b->setTamano(UiEstilo::Tamano::small);
+    b->setIcono(icon);
     b->setObjectName(QStringLiteral("chip_") + key);
     b->setProperty("chipKey", key);
-    b->setCursor(Qt::PointingHandCursor);
     b->setFixedHeight(40);
     return b;
+}
+
+// The icon-font glyph of a category, from the kind of food its name names.
+QString glifoDeCategoria(const QString& nombre) {
+    const QString g = iconForCategoria(nombre).glyph;
+    if (g == u"local_drink" || g == u"local_cafe" || g == u"sports_bar") return AppGlyphs::coffee();
+    if (g == u"local_fire_department") return AppGlyphs::trendingUp();
+    if (g == u"celebration") return AppGlyphs::gift();
+    return AppGlyphs::utensils();
 }
 
 }  // namespace
@@ -38,8 +51,8 @@ QList<CategoryChips::ChipData> CategoryChips::chips(const QList<Categoria>& cate
     std::stable_sort(orden.begin(), orden.end(), [](const Categoria& a, const Categoria& b) {
         return ProductGridLayout::nombreMenor(a.nombre, b.nombre);
     });
-    QList<ChipData> out{{kTop, QStringLiteral("Todo"), QStringLiteral("\u25A6")}};
-    for (const Categoria& c : orden) out.append({c.idCategoria, c.nombre, iconForCategoria(c.nombre).symbol});
+    QList<ChipData> out{{kTop, QStringLiteral("Todo"), AppGlyphs::grid()}};
+    for (const Categoria& c : orden) out.append({c.idCategoria, c.nombre, glifoDeCategoria(c.nombre)});
     return out;
 }
 
@@ -51,21 +64,19 @@ CategoryChips::CategoryChips(CatalogoProvider& catalogo, OnSelected onSelected, 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* categorias = new QPushButton(QStringLiteral("\u25A6  Categorías"), this);
+    auto* categorias = new UiBoton(QStringLiteral("Categorías"), UiEstilo::Variante::tonal, this);
+    categorias->setTamano(UiEstilo::Tamano::small);
+    categorias->setIcono(AppGlyphs::grid());
     categorias->setObjectName(QStringLiteral("chipsCategorias"));
     categorias->setFixedHeight(40);
     // The two fixed chips keep their texts whole; the scrolling row gives way.
     categorias->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    categorias->setCursor(Qt::PointingHandCursor);
-    categorias->setStyleSheet(AppPalette::hoja(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid @blue100;"
-                                             " border-radius: 20px; padding: 0 14px; font-weight: 700; }"))
-                                  .arg(AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue))));
     connect(categorias, &QPushButton::clicked, this, [this] {
         Haptics::medium();
         CategoriasSheet::show(this, catalogo_, scrollSync_);
     });
     row->addWidget(categorias);
-    favoritos_ = makeChip(kFavoritos, QStringLiteral("\u2605"), QStringLiteral("Favoritos"), this);
+    favoritos_ = makeChip(kFavoritos, AppGlyphs::star(), QStringLiteral("Favoritos"), this);
     connect(favoritos_, &QAbstractButton::clicked, this, [this] {
         Haptics::selection();
         if (onSelected_) onSelected_(kFavoritos);
@@ -77,13 +88,14 @@ CategoryChips::CategoryChips(CatalogoProvider& catalogo, OnSelected onSelected, 
     row_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row_->setWidgetResizable(true);
-    row_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     rowContent_ = new QWidget(row_);
-    rowContent_->setStyleSheet(QStringLiteral("background: transparent;"));
     rowLayout_ = new QHBoxLayout(rowContent_);
     rowLayout_->setContentsMargins(0, 0, 0, 0);
     rowLayout_->setSpacing(8);
     row_->setWidget(rowContent_);
+    // Clear, over the page (setWidget turns the fill on).
+    rowContent_->setAutoFillBackground(false);
+    row_->viewport()->setAutoFillBackground(false);
     row->addWidget(row_, 1);
     rebuild();
 }
@@ -107,7 +119,8 @@ void CategoryChips::rebuild() {
                 if (onSelected_) onSelected_(key);
             });
         } else {
-            b->setText(d.icon + QStringLiteral("  ") + d.label);
+            b->setText(d.label);
+            static_cast<UiBoton*>(b)->setIcono(d.icon);
         }
         kept.insert(d.key, b);
         rowLayout_->addWidget(b);
@@ -120,14 +133,10 @@ void CategoryChips::rebuild() {
 }
 
 void CategoryChips::restyle() {
-    const QString azul = AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue));
     auto style = [&](QAbstractButton* b) {
         const bool active = activeKey_ && b->property("chipKey").toString() == *activeKey_;
-        b->setStyleSheet(active ? QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1;"
-                                                 " border-radius: 20px; padding: 0 14px; font-weight: 700; }")
-                                      .arg(azul)
-                                : AppPalette::hoja(QStringLiteral("QPushButton { background: white; color: @slate500; border: 1px solid"
-                                                 " @slate200; border-radius: 20px; padding: 0 14px; font-weight: 600; }")));
+        if (b->property("active").isValid() && b->property("active").toBool() == active) return;
+        static_cast<UiBoton*>(b)->setVariante(active ? UiEstilo::Variante::primary : UiEstilo::Variante::secondary);
         b->setProperty("active", active);
     };
     style(favoritos_);

@@ -1,6 +1,8 @@
 #include "presentation/screens/pos/continuous_scanner_sheet.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -18,10 +20,19 @@
 #include "presentation/screens/pos/wedge_scanner.h"
 #include "presentation/widgets/draggable_sheet.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
 
 namespace {
 
-QString css(QRgb c) { return AppTheme::css(QColor::fromRgba(c)); }
+void letra(QWidget* w, int px, int peso, const QColor& color) {
+    UiEstilo::fuente(w, px, peso);
+    UiEstilo::colorTexto(w, color);
+}
 
 }  // namespace
 
@@ -38,19 +49,27 @@ ContinuousScannerSheet* ContinuousScannerSheet::show(QWidget* posicion, Catalogo
     sheet->setHeightFactor(kAltura);
     // The body draws the black, rounded frame; the sheet itself stays clear.
     sheet->setAttribute(Qt::WA_TranslucentBackground);
-    sheet->setStyleSheet(QStringLiteral("BottomSheet { background: transparent; }"));
+    UiEstilo::propiedad(sheet, "sheetFrame", false);
     // Not awaited: the scanner stays open while the caller goes on.
     Navigator::navigatorKey()->showSheet(sheet);
     return body;
+}
+
+void ContinuousScannerSheet::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal r = AppTokens::kRadiusL;
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), r, r);
+    path.addRect(QRectF(0, r, width(), height() - r));
+    p.fillPath(path.simplified(), Qt::black);
 }
 
 ContinuousScannerSheet::ContinuousScannerSheet(CatalogoProvider& catalogo, CartProvider& cart, Opciones opciones,
                                                QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("continuousScanner"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#continuousScanner { background: black; border-top-left-radius: 20px;"
-                                 " border-top-right-radius: 20px; }"));
+
     reader_ = new ScannerReadHandler(catalogo, cart, opciones.clock, this);
     exito_ = new ScannerTonePlayer(ScannerTonePlayer::Kind::exito, this);
     error_ = new ScannerTonePlayer(ScannerTonePlayer::Kind::error, this);
@@ -71,14 +90,17 @@ ContinuousScannerSheet::ContinuousScannerSheet(CatalogoProvider& catalogo, CartP
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    auto* title = new QLabel(QStringLiteral("Modo Escáner Continuo"), this);
+    auto* barra = new UiSuperficie(QColor::fromRgba(AppTheme::kPrimaryBlue), {}, AppTokens::kRadiusL, this);
+    barra->setSoloArriba(true);
+    barra->setFixedHeight(52);
+    auto* bl = new QHBoxLayout(barra);
+    bl->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QLabel(QStringLiteral("Modo Escáner Continuo"), barra);
     title->setObjectName(QStringLiteral("scannerTitle"));
     title->setAlignment(Qt::AlignCenter);
-    title->setFixedHeight(52);
-    title->setStyleSheet(QStringLiteral("background: %1; color: white; font-size: 17px; font-weight: 700;"
-                                        " border-top-left-radius: 20px; border-top-right-radius: 20px;")
-                             .arg(css(AppTheme::kPrimaryBlue)));
-    col->addWidget(title);
+    letra(title, 17, QFont::Bold, Qt::white);
+    bl->addWidget(title);
+    col->addWidget(barra);
 
     auto* middle = new QWidget(this);
     auto* grid = new QGridLayout(middle);
@@ -89,15 +111,13 @@ ContinuousScannerSheet::ContinuousScannerSheet(CatalogoProvider& catalogo, CartP
 
     auto* foot = new QHBoxLayout;
     foot->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceL);
-    close_ = new QPushButton(AppIcons::icon(AppIcons::close(), Qt::white, 20), QStringLiteral("CERRAR ESCÁNER"), this);
+    auto* cerrar = new UiBoton(QStringLiteral("CERRAR ESCÁNER"), UiEstilo::Variante::danger, this);
+    cerrar->setIcono(AppGlyphs::close());
+    close_ = cerrar;
     close_->setObjectName(QStringLiteral("scannerClose"));
     close_->setFocusPolicy(Qt::NoFocus);  // a wedge's characters must not press it
     close_->setMinimumHeight(52);
-    close_->setCursor(Qt::PointingHandCursor);
-    close_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 15px; font-weight: 700;"
-                                         " border: none; border-radius: %2px; }")
-                              .arg(css(AppTheme::kDanger))
-                              .arg(AppTheme::kRadius));
+
     connect(close_, &QPushButton::clicked, this, &ContinuousScannerSheet::cerrar);
     foot->addWidget(close_);
     col->addLayout(foot);
@@ -111,7 +131,6 @@ QWidget* ContinuousScannerSheet::buildCamera() {
     preview_->setAlignment(Qt::AlignCenter);
     preview_->setMinimumSize(1, 1);
     preview_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    preview_->setStyleSheet(QStringLiteral("background: black;"));
     return preview_;
 }
 
@@ -122,30 +141,27 @@ QWidget* ContinuousScannerSheet::buildSinCamara() {
     col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl, 96);
     col->setSpacing(AppTheme::kSpaceM);
     col->addStretch(1);
-    auto* icon = new QLabel(QStringLiteral("\u2551\u2502\u2551\u2551\u2502\u2551"), box);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("color: white; font-size: 56px;"));
-    col->addWidget(icon);
+    auto* icon = new UiIcono(AppGlyphs::barcode(), 56, box);
+    icon->setColor(Qt::white);
+    col->addWidget(icon, 0, Qt::AlignHCenter);
     auto* head = new QLabel(QStringLiteral("Este equipo no tiene cámara"), box);
     head->setAlignment(Qt::AlignCenter);
-    head->setStyleSheet(QStringLiteral("color: white; font-size: 17px; font-weight: 700;"));
+    letra(head, 17, QFont::Bold, Qt::white);
     col->addWidget(head);
     auto* hint = new QLabel(QStringLiteral("Escanea con el lector de códigos (termina con Enter) o abre la imagen de un "
                                            "código de barras o QR."),
                             box);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
-    hint->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(css(AppTheme::kHint)));
+    letra(hint, AppTokens::kTextBody, QFont::Normal, QColor::fromRgba(AppTheme::kHint));
     col->addWidget(hint);
-    imagen_ = new QPushButton(QStringLiteral("Abrir imagen…"), box);
+    imagen_ = new UiBoton(QStringLiteral("Abrir imagen…"), UiEstilo::Variante::secondary, box);
+    // Outlined in white on the black view.
+    UiEstilo::colorContorno(imagen_, Qt::white);
     imagen_->setObjectName(QStringLiteral("scannerImagen"));
     imagen_->setFocusPolicy(Qt::NoFocus);
     imagen_->setMinimumHeight(48);
-    imagen_->setCursor(Qt::PointingHandCursor);
-    imagen_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: white; font-size: 15px;"
-                                          " font-weight: 600; border: 1.5px solid white; border-radius: %1px;"
-                                          " padding: 0 24px; }")
-                               .arg(AppTheme::kRadius));
+
     connect(imagen_, &QPushButton::clicked, this, [this] { abrirImagen(); });
     col->addWidget(imagen_, 0, Qt::AlignHCenter);
     col->addStretch(1);
@@ -153,9 +169,8 @@ QWidget* ContinuousScannerSheet::buildSinCamara() {
 }
 
 QWidget* ContinuousScannerSheet::buildPill() {
-    pill_ = new QFrame(this);
+    pill_ = new UiSuperficie(Qt::white, {}, 24, this);
     pill_->setObjectName(QStringLiteral("scannerPill"));
-    pill_->setStyleSheet(QStringLiteral("#scannerPill { background: white; border-radius: 24px; }"));
     pill_->setFixedHeight(48);
     pill_->setMaximumWidth(340);
     auto* row = new QHBoxLayout(pill_);
@@ -165,17 +180,19 @@ QWidget* ContinuousScannerSheet::buildPill() {
     check->setPixmap(AppIcons::pixmap(AppIcons::check(), QColor::fromRgba(AppTheme::kSuccess), 22, devicePixelRatioF()));
     row->addWidget(check);
     pillName_ = new QLabel(pill_);
-    pillName_->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: 600;").arg(css(AppTheme::kInk)));
+    letra(pillName_, 15, QFont::DemiBold, QColor::fromRgba(AppTheme::kInk));
     pillName_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     row->addWidget(pillName_, 1);
-    pillCount_ = new QLabel(pill_);
+    auto* cuenta = new UiSuperficie(QColor::fromRgba(AppTheme::kPrimaryBlue), {}, 15, pill_);
+    cuenta->setMinimumWidth(40);
+    cuenta->setFixedHeight(30);
+    auto* cl = new QHBoxLayout(cuenta);
+    cl->setContentsMargins(10, 0, 10, 0);
+    pillCount_ = new QLabel(cuenta);
     pillCount_->setAlignment(Qt::AlignCenter);
-    pillCount_->setMinimumWidth(40);
-    pillCount_->setFixedHeight(30);
-    pillCount_->setStyleSheet(QStringLiteral("background: %1; color: white; font-size: 14px; font-weight: 700;"
-                                             " border-radius: 15px; padding: 0 10px;")
-                                  .arg(css(AppTheme::kPrimaryBlue)));
-    row->addWidget(pillCount_);
+    letra(pillCount_, AppTokens::kTextBody, QFont::Bold, Qt::white);
+    cl->addWidget(pillCount_);
+    row->addWidget(cuenta);
     pill_->hide();
     // Over the bottom of the view, clear of the edges.
     pill_->setContentsMargins(0, 0, 0, 0);

@@ -58,6 +58,10 @@ public:
     // Its height is a share of the window, not what its texts need.
     bool hasHeightForWidth() const override { return false; }
 
+protected:
+    // Black with its top corners rounded, under the camera view.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QWidget* buildCamera();
     QWidget* buildSinCamara();

@@ -9,6 +9,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 namespace {
 
@@ -43,11 +44,8 @@ DialogoProgresoPos::DialogoProgresoPos(const QString& mensaje, QWidget* parent) 
     setModal(true);
     auto* col = new QVBoxLayout(this);
     col->setAlignment(Qt::AlignCenter);
-    tarjeta_ = new QWidget(this);
+    tarjeta_ = new UiSuperficie(Qt::white, {}, AppTheme::kRadius, this);
     tarjeta_->setObjectName(QStringLiteral("progresoTarjeta"));
-    tarjeta_->setAttribute(Qt::WA_StyledBackground);
-    tarjeta_->setStyleSheet(QStringLiteral("#progresoTarjeta { background: white; border-radius: %1px; }")
-                                .arg(AppTheme::kRadius));
     auto* fila = new QHBoxLayout(tarjeta_);
     fila->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceL, AppTheme::kSpaceXl, AppTheme::kSpaceL);
     fila->setSpacing(AppTheme::kSpaceL);

@@ -10,14 +10,18 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "presentation/utils/money_text.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 DialogoReembolsoPedido::DialogoReembolsoPedido(const QString& folio, double monto, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dialogoReembolsoPedido"));
     setWindowTitle(QStringLiteral("Reembolso al cliente"));
     setModal(true);
     setMaximumWidth(420);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#dialogoReembolsoPedido { background: white; border-radius: 20px; }"));
+    QPalette blanco = palette();
+    blanco.setColor(QPalette::Window, Qt::white);
+    setPalette(blanco);
+    setAutoFillBackground(true);
     const AppTheme& t = AppTheme::current();
     const QColor ambar(AppTheme::kWarning);
 
@@ -48,24 +52,22 @@ DialogoReembolsoPedido::DialogoReembolsoPedido(const QString& folio, double mont
     monto_->setObjectName(QStringLiteral("reembolsoMonto"));
     monto_->setAlignment(Qt::AlignCenter);
     monto_->setFont(t.font(36, QFont::ExtraBold));
-    monto_->setStyleSheet(QStringLiteral("color: %1; padding: 8px 0;").arg(AppTheme::css(ambar)));
+    UiEstilo::colorTexto(monto_, ambar);
+    monto_->setContentsMargins(0, AppTheme::kSpaceS, 0, AppTheme::kSpaceS);
     col->addWidget(monto_);
 
     auto* nota = new QLabel(QStringLiteral("Al confirmar se registrará como reembolso en el corte de caja."), this);
     nota->setWordWrap(true);
     nota->setAlignment(Qt::AlignCenter);
     nota->setFont(t.font(12));
-    nota->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
+    UiEstilo::colorTexto(nota, QColor::fromRgba(AppTheme::kMuted));
     col->addWidget(nota);
 
-    confirmar_ = new QPushButton(QStringLiteral("Confirmar reembolso"), this);
+    confirmar_ = new UiBoton(QStringLiteral("Confirmar reembolso"), UiEstilo::Variante::primary, this);
+    UiEstilo::colorRelleno(confirmar_, ambar);
     confirmar_->setObjectName(QStringLiteral("reembolsoConfirmar"));
     confirmar_->setMinimumHeight(48);
-    confirmar_->setCursor(Qt::PointingHandCursor);
     confirmar_->setAutoDefault(false);
-    confirmar_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 14px;"
-                                             " font-size: 15px; font-weight: 700; }")
-                                  .arg(AppTheme::css(ambar)));
     col->addWidget(confirmar_);
     connect(confirmar_, &QPushButton::clicked, this, [this] {
         confirmado_ = true;

@@ -5,10 +5,15 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "presentation/screens/pos/modificador_opcion_tile.h"
 #include "presentation/screens/pos/configurador_state.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,14 +43,13 @@ GrupoInteractivo::GrupoInteractivo(const GrupoPersonalizacion& grupo, Acciones a
     textos->addWidget(nombre_);
     textos->addWidget(subtitulo_);
     cabeza->addLayout(textos, 1);
-    badge_ = new QLabel(this);
+    badge_ = new UiPildora(QString(), QColor::fromRgba(AppPalette::kEmerald500), this);
+    badge_->setTamanoTexto(AppTokens::kTextCaption);
+    badge_->setOpacidadFondo(0.16);
     badge_->setVisible(grupo.minSelecciones > 0);
     cabeza->addWidget(badge_, 0, Qt::AlignTop);
     col->addLayout(cabeza);
-    auto* linea = new QFrame(this);
-    linea->setFixedHeight(1);
-    linea->setStyleSheet(AppPalette::hoja(u"background: @slate200;"_s));
-    col->addWidget(linea);
+    col->addWidget(UiEstilo::divisor(this));
     const bool unica = ConfiguradorState::esUnicaObligatoria(grupo);
     for (const OpcionPersonalizacion& o : grupo.opciones) {
         ModificadorOpcionTile::Acciones a;
@@ -83,13 +87,14 @@ void GrupoInteractivo::actualizar(const ConfiguradorState& s, bool enError) {
 
 void GrupoInteractivo::pintarCabeza() {
     const bool enError = enError_;
-    const QString color = enError ? AppPalette::css(AppPalette::kRed500) : AppPalette::css(AppTheme::kInk);
-    nombre_->setStyleSheet(u"color: %1; font-size: 13px; font-weight: 800; letter-spacing: 0.5px;"_s.arg(color));
-    subtitulo_->setStyleSheet(u"color: %1; font-size: 12px;"_s.arg(enError ? AppPalette::css(AppPalette::kRed500) : AppPalette::css(AppTheme::kMuted)));
+    const QColor rojo = QColor::fromRgba(AppPalette::kRed500);
+    UiEstilo::fuente(nombre_, AppTokens::kTextLabel, QFont::ExtraBold, 0.5);
+    UiEstilo::colorTexto(nombre_, enError ? rojo : QColor::fromRgba(AppTheme::kInk));
+    UiEstilo::fuente(subtitulo_, 12);
+    UiEstilo::colorTexto(subtitulo_, enError ? rojo : QColor::fromRgba(AppTheme::kMuted));
     if (grupo_.minSelecciones > 0) {
-        const QString c = enError ? AppPalette::css(AppPalette::kRed500) : AppPalette::css(AppPalette::kEmerald500);
-        badge_->setText((enError ? AppIcons::warning() : AppIcons::check()) + u" obligatorio"_s);
-        badge_->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 2px 8px; font-size: 11px;"
-                              " font-weight: 700;"_s.arg(c, enError ? AppPalette::css(AppPalette::kRed100) : AppPalette::css(AppPalette::kEmerald100)));
+        badge_->setTexto(u"obligatorio"_s);
+        badge_->setIcono(enError ? AppGlyphs::warning() : AppGlyphs::check());
+        badge_->setColor(enError ? rojo : QColor::fromRgba(AppPalette::kEmerald500));
     }
 }

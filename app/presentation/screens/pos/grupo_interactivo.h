@@ -14,6 +14,7 @@
 class ModificadorOpcionTile;
 class ConfiguradorState;
 class QLabel;
+class UiPildora;
 
 class GrupoInteractivo : public QWidget {
     Q_OBJECT
@@ -41,7 +42,7 @@ private:
     const GrupoPersonalizacion& grupo_;
     QLabel* nombre_;
     QLabel* subtitulo_;
-    QLabel* badge_;
+    UiPildora* badge_;
     QList<ModificadorOpcionTile*> tiles_;
     bool enError_ = false;
     bool pintado_ = false;

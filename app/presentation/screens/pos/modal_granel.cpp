@@ -22,6 +22,13 @@
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/utils/input_filters.h"
 #include "presentation/utils/money_text.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_campo_desnudo.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
 
 namespace {
 
@@ -33,7 +40,10 @@ double gramosPorPrecio(const QString& unidad) {
     return unidad == QLatin1String("gr") || unidad == QLatin1String("ml") ? 1.0 : 1000.0;
 }
 
-QString css(QRgb c) { return AppTheme::css(QColor::fromRgba(c)); }
+void letra(QWidget* w, int px, int peso, const QColor& color) {
+    UiEstilo::fuente(w, px, peso);
+    UiEstilo::colorTexto(w, color);
+}
 
 // A cart outline for the confirm button.
 QIcon iconoCarrito(const QColor& color, int size) {
@@ -146,8 +156,10 @@ QList<ModalGranel::OpcionRapida> ModalGranel::opcionesRapidas(int modo, bool vol
 ModalGranel::ModalGranel(Producto producto, std::optional<double> gramosIniciales, QWidget* parent)
     : AdaptiveContent(parent), producto_(std::move(producto)), volumen_(esVolumen(producto_.unidadMedida)) {
     setObjectName(QStringLiteral("ModalGranel"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#ModalGranel { background: white; }"));
+    QPalette blanco = palette();
+    blanco.setColor(QPalette::Window, Qt::white);
+    setPalette(blanco);
+    setAutoFillBackground(true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceL, AppTheme::kSpaceXl, AppTheme::kSpaceXl);
     col->setSpacing(AppTheme::kSpaceL);
@@ -159,44 +171,38 @@ ModalGranel::ModalGranel(Producto producto, std::optional<double> gramosIniciale
     auto* nombre = new QLabel(producto_.nombre, this);
     nombre->setObjectName(QStringLiteral("granelNombre"));
     nombre->setWordWrap(true);
-    nombre->setStyleSheet(QStringLiteral("font-size: 19px; font-weight: 800; color: %1;").arg(css(AppTheme::kInk)));
+    letra(nombre, 19, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
     titulos->addWidget(nombre);
     auto* precio = new QLabel(QStringLiteral("$") + MoneyText::number(producto_.precioBase, 2) + QStringLiteral(" / ") +
                                   producto_.unidadMedida,
                               this);
     precio->setObjectName(QStringLiteral("granelPrecio"));
-    precio->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(css(AppTheme::kPrimaryBlue)));
+    letra(precio, AppTokens::kTextBody, QFont::DemiBold, QColor::fromRgba(AppTheme::kPrimaryBlue));
     titulos->addWidget(precio);
     header->addLayout(titulos, 1);
     auto* cerrar = new QToolButton(this);
     cerrar->setObjectName(QStringLiteral("granelCerrar"));
-    cerrar->setText(AppIcons::close());
+    cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor::fromRgba(AppTheme::kMuted), 16));
+    cerrar->setIconSize(QSize(16, 16));
     cerrar->setToolTip(QStringLiteral("Cerrar"));
     cerrar->setCursor(Qt::PointingHandCursor);
     cerrar->setFixedSize(36, 36);
-    cerrar->setStyleSheet(AppPalette::hoja(QStringLiteral("QToolButton { background: @slate100; border: none; border-radius: 18px;"
-                                         " font-family: 'DejaVu Sans'; font-size: 15px; color: %1; }"))
-                              .arg(css(AppTheme::kMuted)));
+    UiEstilo::propiedad(cerrar, "round", true);
     connect(cerrar, &QToolButton::clicked, this, [this] { finish(0); });
     header->addWidget(cerrar, 0, Qt::AlignTop);
     col->addLayout(header);
 
     // Mode selector.
-    auto* selector = new QFrame(this);
+    auto* selector = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate100), {}, AppTokens::kRadiusM, this);
     selector->setObjectName(QStringLiteral("granelModos"));
-    selector->setStyleSheet(AppPalette::hoja(QStringLiteral(
-        "#granelModos { background: @slate100; border-radius: 12px; }"
-        " #granelModos QPushButton { background: transparent; border: none; border-radius: 9px; padding: 8px 4px;"
-        " font-size: 14px; font-weight: 600; color: %1; }"
-        " #granelModos QPushButton:checked { background: white; color: %2; font-weight: 700; }"))
-                                .arg(css(AppTheme::kMuted), css(AppTheme::kPrimaryBlue)));
     auto* segRow = new QHBoxLayout(selector);
     segRow->setContentsMargins(4, 4, 4, 4);
     segRow->setSpacing(4);
     segmentos_ = new QButtonGroup(this);
     segmentos_->setExclusive(true);
     for (int m = gramos; m <= monto; ++m) {
-        auto* b = new QPushButton(textos(m, volumen_).segmento, selector);
+        auto* b = new UiBoton(textos(m, volumen_).segmento, UiEstilo::Variante::text, selector);
+        b->setTamano(UiEstilo::Tamano::small);
         b->setObjectName(QStringLiteral("granelModo%1").arg(m));
         b->setCheckable(true);
         b->setAutoDefault(false);
@@ -215,27 +221,25 @@ ModalGranel::ModalGranel(Producto producto, std::optional<double> gramosIniciale
     entrada->setSpacing(6);
     fieldLabel_ = new QLabel(this);
     fieldLabel_->setObjectName(QStringLiteral("granelEtiqueta"));
-    fieldLabel_->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(css(AppTheme::kMuted)));
+    UiEstilo::rol(fieldLabel_, UiEstilo::Rol::label);
     entrada->addWidget(fieldLabel_);
-    auto* caja = new QFrame(this);
+    auto* caja = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate50), QColor::fromRgba(AppPalette::kSlate300), AppTheme::kRadius, this);
+    caja->setAnchoBorde(1.5);
     caja->setObjectName(QStringLiteral("granelCaja"));
-    caja->setStyleSheet(AppPalette::hoja(QStringLiteral("#granelCaja { background: @slate50; border: 1.5px solid @slate300; border-radius: %1px; }"))
-                            .arg(AppTheme::kRadius));
     auto* cajaRow = new QHBoxLayout(caja);
-    cajaRow->setContentsMargins(14, 4, 14, 4);
-    field_ = new QLineEdit(caja);
+    cajaRow->setContentsMargins(14, 10, 14, 10);
+    auto* campo = new UiCampoDesnudo(caja);
+    campo->setColorTexto(QColor::fromRgba(AppTheme::kInk));
+    field_ = campo;
     field_->setObjectName(QStringLiteral("granelCampo"));
     field_->setPlaceholderText(QStringLiteral("0"));
     field_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; font-size: 28px;"
-                                         " font-weight: 800; color: %1; padding: 6px 0; }")
-                              .arg(css(AppTheme::kInk)));
+    UiEstilo::fuente(field_, AppTokens::kTextDisplay, QFont::ExtraBold);
     InputFilters::install(field_, InputFilters::Kind::bulk);
     cajaRow->addWidget(field_, 1);
     suffix_ = new QLabel(caja);
     suffix_->setObjectName(QStringLiteral("granelSufijo"));
-    suffix_->setStyleSheet(QStringLiteral("background: transparent; font-size: 18px; font-weight: 700; color: %1;")
-                               .arg(css(AppTheme::kMuted)));
+    letra(suffix_, AppTokens::kTextTitle, QFont::Bold, QColor::fromRgba(AppTheme::kMuted));
     cajaRow->addWidget(suffix_);
     entrada->addWidget(caja);
     col->addLayout(entrada);
@@ -245,14 +249,10 @@ ModalGranel::ModalGranel(Producto producto, std::optional<double> gramosIniciale
     auto* quickRow = new QHBoxLayout;
     quickRow->setSpacing(AppTheme::kSpaceS);
     for (int i = 0; i < 3; ++i) {
-        auto* b = new QPushButton(this);
+        auto* b = new UiBoton(QString(), UiEstilo::Variante::secondary, this);
+        b->setTamano(UiEstilo::Tamano::small);
         b->setObjectName(QStringLiteral("granelRapido%1").arg(i));
         b->setAutoDefault(false);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(AppPalette::hoja(QStringLiteral("QPushButton { background: white; border: 1px solid @slate200; border-radius: 12px;"
-                                        " padding: 10px 4px; font-size: 14px; font-weight: 600; color: %1; }"
-                                        " QPushButton:pressed { background: @blue50; }"))
-                             .arg(css(AppTheme::kInk)));
         connect(b, &QPushButton::clicked, this, [this, b] {
             Haptics::light();
             field_->setText(b->property("texto").toString());
@@ -264,12 +264,13 @@ ModalGranel::ModalGranel(Producto producto, std::optional<double> gramosIniciale
     col->addLayout(quickRow);
 
     // Summary.
-    resumen_ = new QFrame(this);
+    resumen_ = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate100), QColor::fromRgba(AppPalette::kSlate200), 14, this);
+    resumen_->setAnchoBorde(1.5);
     resumen_->setObjectName(QStringLiteral("granelResumen"));
     auto* resumenRow = new QHBoxLayout(resumen_);
     resumenRow->setContentsMargins(14, 12, 14, 12);
     resumenRow->setSpacing(10);
-    resumenIcono_ = new QLabel(QStringLiteral("\u2696"), resumen_);
+    resumenIcono_ = new UiIcono(AppGlyphs::scale(), 22, resumen_);
     resumenRow->addWidget(resumenIcono_);
     equivalencia_ = new QLabel(resumen_);
     equivalencia_->setObjectName(QStringLiteral("granelEquivalencia"));
@@ -282,18 +283,13 @@ ModalGranel::ModalGranel(Producto producto, std::optional<double> gramosIniciale
             [this](const QVariant& v) { pintarResaltado(v.toDouble()); });
 
     // Confirm.
-    confirmar_ = new QPushButton(QStringLiteral("Confirmar y Agregar"), this);
+    confirmar_ = new UiBoton(QStringLiteral("Confirmar y Agregar"), UiEstilo::Variante::primary, this);
     confirmar_->setObjectName(QStringLiteral("granelConfirmar"));
     confirmar_->setAutoDefault(false);
     confirmar_->setCursor(Qt::PointingHandCursor);
     confirmar_->setIcon(iconoCarrito(Qt::white, 20));
     confirmar_->setIconSize(QSize(20, 20));
     confirmar_->setMinimumHeight(52);
-    confirmar_->setStyleSheet(AppPalette::hoja(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px;"
-                                             " font-size: 16px; font-weight: 700; }"
-                                             " QPushButton:disabled { background: @slate300; color: @slate50; }"))
-                                  .arg(css(AppTheme::kPrimaryBlue))
-                                  .arg(AppTheme::kRadius));
     connect(confirmar_, &QPushButton::clicked, this, &ModalGranel::agregar);
     col->addWidget(confirmar_);
 
@@ -317,12 +313,9 @@ void ModalGranel::pintarResaltado(double t) {
     const QColor fondo = mezcla(QColor(AppPalette::kSlate100), QColor(AppPalette::kBlue50), t);
     const QColor borde = mezcla(QColor(AppPalette::kSlate200), QColor::fromRgba(AppTheme::kBrightBlue), t);
     const QColor tinta = mezcla(QColor::fromRgba(AppTheme::kHint), QColor::fromRgba(AppTheme::kPrimaryBlue), t);
-    resumen_->setStyleSheet(QStringLiteral("#granelResumen { background: %1; border: 1.5px solid %2; border-radius: 14px; }")
-                                .arg(AppTheme::css(fondo), AppTheme::css(borde)));
-    resumenIcono_->setStyleSheet(
-        QStringLiteral("background: transparent; font-family: 'DejaVu Sans'; font-size: 22px; color: %1;").arg(AppTheme::css(tinta)));
-    equivalencia_->setStyleSheet(
-        QStringLiteral("background: transparent; font-size: 15px; font-weight: 700; color: %1;").arg(AppTheme::css(tinta)));
+    resumen_->setColores(fondo, borde);
+    resumenIcono_->setColor(tinta);
+    letra(equivalencia_, 15, QFont::Bold, tinta);
 }
 
 QString ModalGranel::texto() const { return field_->text(); }
@@ -344,6 +337,9 @@ void ModalGranel::setModo(int modo) {
 
 void ModalGranel::renderModo() {
     if (QAbstractButton* b = segmentos_->button(modo_)) b->setChecked(true);
+    // The chosen segment stands out white on the grey track.
+    for (QAbstractButton* b : segmentos_->buttons())
+        static_cast<UiBoton*>(b)->setVariante(b->isChecked() ? UiEstilo::Variante::secondary : UiEstilo::Variante::text);
     const TextosModo t = textos(modo_, volumen_);
     fieldLabel_->setText(t.etiqueta);
     suffix_->setText(t.sufijo);

@@ -19,6 +19,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVariantAnimation;
+class UiIcono;
+class UiSuperficie;
 
 class ModalGranel : public AdaptiveContent {
     Q_OBJECT
@@ -78,8 +80,8 @@ private:
     QLineEdit* field_;
     QLabel* suffix_;
     QList<QPushButton*> quick_;
-    QFrame* resumen_;
-    QLabel* resumenIcono_;
+    UiSuperficie* resumen_;
+    UiIcono* resumenIcono_;
     QLabel* equivalencia_;
     QPushButton* confirmar_;
     QVariantAnimation* resaltado_;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
@@ -26,6 +27,12 @@
 #include "presentation/utils/product_palette.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/gradient_thumb.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "core/theme/app_tokens.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,19 +41,25 @@ namespace {
 const QColor kAzul = QColor::fromRgba(AppTheme::kPrimaryBlue);
 constexpr int kMaxNota = 120;
 
-QLabel* pastilla(const QString& text, const QString& fg, const QString& bg, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 3px 10px; font-size: 11px;"
-                     " font-weight: 800; letter-spacing: 1px;"_s.arg(fg, bg));
+UiPildora* pastilla(const QString& text, const QColor& color, QWidget* parent) {
+    auto* l = new UiPildora(text, color, parent);
+    l->setTamanoTexto(AppTokens::kTextCaption);
+    l->setOpacidadFondo(0.14);
+    l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return l;
+}
+
+void letra(QWidget* w, int px, int peso, const QColor& color) {
+    UiEstilo::fuente(w, px, peso);
+    UiEstilo::colorTexto(w, color);
 }
 
 // A group of the dialog: a framed card, red and thicker while marked; its
 // options in two columns above 520 of inner width with more than 2 options.
-class GrupoCard : public QFrame {
+class GrupoCard : public UiSuperficie {
 public:
     GrupoCard(const GrupoPersonalizacion& g, GrupoInteractivo::Acciones acciones, QWidget* parent)
-        : QFrame(parent), grupo_(g) {
+        : UiSuperficie(Qt::white, QColor::fromRgba(AppPalette::kSlate200), AppTokens::kRadius, parent), grupo_(g) {
         setObjectName(u"grupo_"_s + g.id);
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(16, 14, 16, 14);
@@ -56,10 +69,12 @@ public:
         nombre_ = new QLabel(g.nombre.toUpper(), this);
         cabeza->addWidget(nombre_);
         auto* sub = new QLabel(ModificadoresDialogDesktop::subtituloGrupo(g), this);
-        sub->setStyleSheet(AppPalette::hoja(u"color: @muted; font-size: 12px;"_s));
+        letra(sub, 12, QFont::Normal, QColor::fromRgba(AppTheme::kMuted));
         cabeza->addWidget(sub);
         cabeza->addStretch(1);
-        badge_ = new QLabel(this);
+        badge_ = new UiPildora(QString(), QColor::fromRgba(AppPalette::kEmerald500), this);
+        badge_->setTamanoTexto(AppTokens::kTextCaption);
+        badge_->setOpacidadFondo(0.16);
         badge_->setVisible(g.minSelecciones > 0);
         cabeza->addWidget(badge_);
         col->addLayout(cabeza);
@@ -81,7 +96,7 @@ public:
     const GrupoPersonalizacion& grupo() const { return grupo_; }
     bool marcada() const { return marcada_; }
     int columnas() const { return columnas_; }
-    QString badgeText() const { return badge_->isVisible() ? badge_->text() : QString(); }
+    QString badgeText() const { return badge_->isVisible() ? badge_->texto() : QString(); }
 
     void actualizar(const ConfiguradorState& s, bool enError, bool marcada) {
         const bool unica = ConfiguradorState::esUnicaObligatoria(grupo_);
@@ -99,7 +114,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
-        QFrame::resizeEvent(event);
+        UiSuperficie::resizeEvent(event);
         const int interior = width() - 32;
         colocar(interior > 520 && tiles_.size() > 2 ? 2 : 1);
     }
@@ -118,21 +133,19 @@ private:
         pintado_ = true;
         enError_ = enError;
         marcada_ = enError && marcada;
-        setStyleSheet(u"GrupoCard, QFrame#grupo_%1 { background: white; border: %2px solid %3; border-radius: 16px; }"_s
-                          .arg(grupo_.id, marcada_ ? u"2"_s : u"1"_s, marcada_ ? AppPalette::css(AppPalette::kRed500) : AppPalette::css(AppPalette::kSlate200)));
-        nombre_->setStyleSheet(u"color: %1; font-size: 13px; font-weight: 800; letter-spacing: 0.5px; border: none;"_s
-                                   .arg(enError ? AppPalette::css(AppPalette::kRed500) : AppPalette::css(AppTheme::kInk)));
+        setColores(Qt::white, QColor::fromRgba(marcada_ ? AppPalette::kRed500 : AppPalette::kSlate200));
+        setAnchoBorde(marcada_ ? 2 : 1);
+        UiEstilo::fuente(nombre_, AppTokens::kTextLabel, QFont::ExtraBold, 0.5);
+        UiEstilo::colorTexto(nombre_, QColor::fromRgba(enError ? AppPalette::kRed500 : AppTheme::kInk));
         if (grupo_.minSelecciones > 0) {
-            badge_->setText(enError ? AppIcons::warning() + u" obligatorio"_s : AppIcons::check() + u" listo"_s);
-            badge_->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 2px 8px; font-size: 11px;"
-                                  " font-weight: 700; border: none;"_s
-                                      .arg(enError ? AppPalette::css(AppPalette::kRed500) : AppPalette::css(AppPalette::kEmerald500), enError ? AppPalette::css(AppPalette::kRed100) : AppPalette::css(AppPalette::kEmerald100)));
+            badge_->setTexto(enError ? AppIcons::warning() + u" obligatorio"_s : AppIcons::check() + u" listo"_s);
+            badge_->setColor(QColor::fromRgba(enError ? AppPalette::kRed500 : AppPalette::kEmerald500));
         }
     }
 
     const GrupoPersonalizacion& grupo_;
     QLabel* nombre_;
-    QLabel* badge_;
+    UiPildora* badge_;
     QGridLayout* grid_;
     QList<ModificadorOpcionTile*> tiles_;
     int columnas_ = 0;
@@ -157,7 +170,6 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     blanco.setColor(QPalette::Base, Qt::white);
     setPalette(blanco);
     setAutoFillBackground(true);
-    setStyleSheet(u"#modificadoresDialog { background: white; } QScrollArea { background: white; }"_s);
     const Producto& p = state_.producto();
     const bool servicio = p.esServicio();
     auto* col = new QVBoxLayout(this);
@@ -167,28 +179,35 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     // Top bar.
     auto* barra = new QWidget(this);
     barra->setObjectName(u"barraConfigurador"_s);
-    barra->setStyleSheet(AppPalette::hoja(u"#barraConfigurador { background: white; border-bottom: 1px solid @slate200; }"_s));
     auto* bl = new QHBoxLayout(barra);
     bl->setContentsMargins(20, 12, 12, 12);
     bl->setSpacing(10);
-    bl->addWidget(pastilla(servicio ? u"PERSONALIZAR SERVICIO"_s : u"PERSONALIZAR PRODUCTO"_s, AppTheme::css(kAzul),
-                           AppPalette::css(AppPalette::kBlue100), barra));
-    auto* hint = new QLabel(AppPalette::hoja(u"<span style='background:@slate100; border-radius:4px; padding:2px 6px; color:@ink;"
-                            " font-weight:700;'>↵ Enter</span> <span style='color:@muted;'>para agregar</span>"_s),
-                            barra);
+    bl->addWidget(pastilla(servicio ? u"PERSONALIZAR SERVICIO"_s : u"PERSONALIZAR PRODUCTO"_s, kAzul, barra));
+    auto* hint = new QWidget(barra);
     hint->setObjectName(u"hintEnter"_s);
+    auto* hl = new QHBoxLayout(hint);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setSpacing(AppTokens::kSpaceXs);
+    auto* tecla = new UiPildora(u"↵ Enter"_s, QColor::fromRgba(AppTheme::kInk), hint);
+    tecla->setTamanoTexto(AppTokens::kTextCaption);
+    tecla->setOpacidadFondo(0.08);
+    hl->addWidget(tecla);
+    auto* paraAgregar = new QLabel(u"para agregar"_s, hint);
+    letra(paraAgregar, AppTokens::kTextLabel, QFont::Normal, QColor::fromRgba(AppTheme::kMuted));
+    hl->addWidget(paraAgregar);
     bl->addWidget(hint);
     bl->addStretch(1);
     auto* cerrar = new QToolButton(barra);
     cerrar->setObjectName(u"cerrarConfigurador"_s);
-    cerrar->setText(AppIcons::close());
+    cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor::fromRgba(AppTheme::kMuted), 16));
+    cerrar->setIconSize(QSize(16, 16));
     cerrar->setToolTip(u"Cerrar (Esc)"_s);
     cerrar->setAutoRaise(true);
     cerrar->setFocusPolicy(Qt::NoFocus);
-    cerrar->setStyleSheet(AppPalette::hoja(u"font-size: 16px; color: @muted;"_s));
     connect(cerrar, &QToolButton::clicked, this, &ModificadoresDialogDesktop::cerrar);
     bl->addWidget(cerrar);
     col->addWidget(barra);
+    col->addWidget(UiEstilo::divisor(this));
 
     auto* columnas = new QHBoxLayout;
     columnas->setContentsMargins(0, 0, 0, 0);
@@ -199,7 +218,6 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     auto* izq = new QWidget(this);
     izq->setObjectName(u"panelIzquierdo"_s);
     izq->setFixedWidth(340);
-    izq->setStyleSheet(u"#panelIzquierdo { background: white; }"_s);
     auto* il = new QVBoxLayout(izq);
     il->setContentsMargins(0, 0, 0, 0);
     il->setSpacing(0);
@@ -209,7 +227,6 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     scrollIzq->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* arriba = new QWidget(scrollIzq);
     arriba->setObjectName(u"arribaIzquierda"_s);
-    arriba->setStyleSheet(u"#arribaIzquierda { background: white; }"_s);
     auto* al = new QVBoxLayout(arriba);
     al->setContentsMargins(18, 16, 18, 12);
     al->setSpacing(12);
@@ -229,29 +246,29 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     nombre->setWordWrap(true);
     nombre->setMaximumHeight(nombre->fontMetrics().lineSpacing() * 2 + 14);
     nombre->setText(p.nombre);
-    nombre->setStyleSheet(AppPalette::hoja(u"font-size: 16px; font-weight: 800; color: @ink;"_s));
+    letra(nombre, AppTokens::kTextSubtitle, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
     pt->addWidget(nombre);
     auto* base = new QLabel(MoneyText::pesos(p.precioBase, 2), arriba);
     base->setObjectName(u"precioBase"_s);
-    base->setStyleSheet(u"font-size: 14px; font-weight: 700; color: %1;"_s.arg(AppTheme::css(kAzul)));
+    letra(base, AppTokens::kTextBody, QFont::Bold, kAzul);
     pt->addWidget(base);
-    if (servicio) pt->addWidget(pastilla(u"SERVICIO"_s, AppPalette::css(AppTheme::kViolet), AppPalette::css(AppPalette::kViolet100), arriba), 0, Qt::AlignLeft);
+    if (servicio) pt->addWidget(pastilla(u"SERVICIO"_s, QColor::fromRgba(AppTheme::kViolet), arriba), 0, Qt::AlignLeft);
     pt->addStretch(1);
     prod->addLayout(pt, 1);
     al->addLayout(prod);
 
     const QString desc = p.descripcion.value_or(QString()).trimmed();
     if (!desc.isEmpty()) {
-        auto* d = new QLabel(desc, arriba);
+        auto* caja = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate50), QColor::fromRgba(AppPalette::kSlate200), 10, arriba);
+        auto* cl = new QVBoxLayout(caja);
+        cl->setContentsMargins(AppTokens::kSpaceS, AppTokens::kSpaceS, AppTokens::kSpaceS, AppTokens::kSpaceS);
+        auto* d = new QLabel(desc, caja);
         d->setWordWrap(true);
-        d->setStyleSheet(AppPalette::hoja(u"font-size: 12px; color: @muted; border: 1px solid @slate200; border-radius: 10px;"
-                         " padding: 8px; background: @slate50;"_s));
-        al->addWidget(d);
+        letra(d, 12, QFont::Normal, QColor::fromRgba(AppTheme::kMuted));
+        cl->addWidget(d);
+        al->addWidget(caja);
     }
-    auto* div = new QFrame(arriba);
-    div->setFixedHeight(1);
-    div->setStyleSheet(AppPalette::hoja(u"background: @slate200;"_s));
-    al->addWidget(div);
+    al->addWidget(UiEstilo::divisor(arriba));
 
     agregarVariantes(al, arriba, false);
 
@@ -264,8 +281,6 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     // Not the dialog's first focus: it takes the focus only when clicked.
     nota_->setFocusPolicy(Qt::ClickFocus);
     nota_->setFixedHeight(nota_->fontMetrics().lineSpacing() * 2 + 18);
-    nota_->setStyleSheet(AppPalette::hoja(u"QPlainTextEdit { border: 1px solid @slate200; border-radius: 10px; padding: 4px 6px;"
-                         " background: @slate50; }"_s));
     connect(nota_, &QPlainTextEdit::textChanged, this, [this] {
         QString t = nota_->toPlainText();
         if (t.size() > kMaxNota) {
@@ -280,11 +295,11 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     al->addStretch(1);
     scrollIzq->setWidget(arriba);
     il->addWidget(scrollIzq, 1);
+    il->addWidget(UiEstilo::divisor(izq));
 
     // Always in view under the scrolling part.
     auto* abajo = new QWidget(izq);
     abajo->setObjectName(u"pieConfigurador"_s);
-    abajo->setStyleSheet(AppPalette::hoja(u"#pieConfigurador { background: white; border-top: 1px solid @slate200; }"_s));
     auto* bl2 = new QVBoxLayout(abajo);
     bl2->setContentsMargins(18, 10, 18, 16);
     bl2->setSpacing(10);
@@ -294,7 +309,7 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     auto* qt = new QVBoxLayout;
     qt->setSpacing(0);
     auto* cant = new QLabel(u"Cantidad"_s, qtyRow_);
-    cant->setStyleSheet(AppPalette::hoja(u"font-size: 14px; font-weight: 700; color: @ink;"_s));
+    letra(cant, AppTokens::kTextBody, QFont::Bold, QColor::fromRgba(AppTheme::kInk));
     qt->addWidget(cant);
     qtyStock_ = new QLabel(qtyRow_);
     qtyStock_->setVisible(p.controlarStock);
@@ -306,7 +321,7 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     qty_->setObjectName(u"cantidadConfigurador"_s);
     qty_->setMinimumWidth(36);
     qty_->setAlignment(Qt::AlignCenter);
-    qty_->setStyleSheet(AppPalette::hoja(u"font-size: 18px; font-weight: 800; color: @ink;"_s));
+    letra(qty_, AppTokens::kTextTitle, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
     mas_ = new MiniStepBtn(u"+"_s, kAzul, qtyRow_);
     mas_->setFixedSize(34, 34);
     qr->addWidget(menos_);
@@ -319,17 +334,17 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     auto* er = new QHBoxLayout(errorRow_);
     er->setContentsMargins(0, 0, 0, 0);
     er->setSpacing(6);
-    auto* alerta = new QLabel(AppIcons::warning(), errorRow_);
-    alerta->setStyleSheet(AppPalette::hoja(u"color: @red500; font-size: 14px;"_s));
+    auto* alerta = new UiIcono(AppGlyphs::alertCircle(), 14, errorRow_);
+    alerta->setColor(QColor::fromRgba(AppPalette::kRed500));
     er->addWidget(alerta, 0, Qt::AlignTop);
     error_ = new QLabel(errorRow_);
     error_->setObjectName(u"errorConfigurador"_s);
     error_->setWordWrap(true);
-    error_->setStyleSheet(AppPalette::hoja(u"color: @red500; font-size: 12px; font-weight: 600;"_s));
+    letra(error_, 12, QFont::DemiBold, QColor::fromRgba(AppPalette::kRed500));
     er->addWidget(error_, 1);
     bl2->addWidget(errorRow_);
 
-    confirmar_ = new QPushButton(abajo);
+    confirmar_ = new UiBoton(QString(), UiEstilo::Variante::primary, abajo);
     confirmar_->setObjectName(u"confirmarConfigurador"_s);
     confirmar_->setFixedHeight(52);
     confirmar_->setFocusPolicy(Qt::NoFocus);
@@ -338,15 +353,17 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     bl2->addWidget(confirmar_);
     il->addWidget(abajo);
     columnas->addWidget(izq);
-    auto* separador = new QFrame(this);
+    auto* separador = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate200), {}, 0, this);
     separador->setFixedWidth(1);
-    separador->setStyleSheet(AppPalette::hoja(u"background: @slate200;"_s));
     columnas->addWidget(separador);
 
     // Right part: the group cards.
     auto* derecha = new QWidget(this);
     derecha->setObjectName(u"panelDerecho"_s);
-    derecha->setStyleSheet(AppPalette::hoja(u"#panelDerecho { background: @slate50; }"_s));
+    QPalette gris = derecha->palette();
+    gris.setColor(QPalette::Window, QColor::fromRgba(AppPalette::kSlate50));
+    derecha->setPalette(gris);
+    derecha->setAutoFillBackground(true);
     auto* dl = new QVBoxLayout(derecha);
     dl->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(derecha);
@@ -356,7 +373,6 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista_ = new QWidget(scroll);
     lista_->setObjectName(u"listaGrupos"_s);
-    lista_->setStyleSheet(AppPalette::hoja(u"#listaGrupos { background: @slate50; }"_s));
     auto* ll = new QVBoxLayout(lista_);
     ll->setContentsMargins(18, 16, 18, 16);
     ll->setSpacing(12);
@@ -372,7 +388,7 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     vacio_ = new QLabel(u"Este producto no tiene modificadores adicionales."_s, derecha);
     vacio_->setAlignment(Qt::AlignCenter);
     vacio_->setWordWrap(true);
-    vacio_->setStyleSheet(AppPalette::hoja(u"color: @muted; font-size: 14px;"_s));
+    letra(vacio_, AppTokens::kTextBody, QFont::Normal, QColor::fromRgba(AppTheme::kMuted));
     dl->addWidget(vacio_, 1);
     columnas->addWidget(derecha, 1);
     render();
@@ -437,7 +453,7 @@ void ModificadoresDialogDesktop::render() {
     mas_->setEstado(sube, sube ? [this] { incQty(); } : std::function<void()>());
     if (p.controlarStock) {
         qtyStock_->setText(QString::number(cap) + u" disp."_s);
-        qtyStock_->setStyleSheet(u"font-size: 12px; color: %1;"_s.arg(cap > 5 ? AppPalette::css(AppTheme::kMuted) : AppPalette::css(AppPalette::kRed500)));
+        letra(qtyStock_, 12, QFont::Normal, QColor::fromRgba(cap > 5 ? AppTheme::kMuted : AppPalette::kRed500));
     }
 
     const std::optional<QString> error = state_.errorText(ModificadoresLayout::dialog);
@@ -448,11 +464,11 @@ void ModificadoresDialogDesktop::render() {
     confirmar_->setText(confirmLabel() + u"    ↵ Enter"_s);
     if (confirmar_->property("valido").isValid() && confirmar_->property("valido").toBool() == valido) return;
     confirmar_->setProperty("valido", valido);
-    confirmar_->setStyleSheet(
-        valido ? AppPalette::hoja(u"QPushButton { color: white; font-size: 15px; font-weight: 800; border: none; border-radius: 14px;"
-                 " background: @primary; border-bottom: 3px solid @blue900; }"_s)
-               : AppPalette::hoja(u"QPushButton { color: @hint; font-size: 15px; font-weight: 800; border: none; border-radius: 14px;"
-                 " background: @slate100; }"_s));
+    // Not valid it stays clickable (the click marks what is missing), light grey and flat.
+    auto* boton = static_cast<UiBoton*>(confirmar_);
+    boton->setVariante(valido ? UiEstilo::Variante::primary : UiEstilo::Variante::secondary);
+    UiEstilo::colorRelleno(boton, valido ? QColor() : QColor::fromRgba(AppPalette::kSlate100));
+    UiEstilo::elevar(boton, valido ? 1 : 0);
 }
 
 void ModificadoresDialogDesktop::confirmacionInvalida() {

@@ -25,6 +25,11 @@
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/gradient_thumb.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,11 +38,17 @@ namespace {
 const QColor kAzul = QColor::fromRgba(AppTheme::kPrimaryBlue);
 constexpr int kMaxNota = 120;
 
-QLabel* pastilla(const QString& text, const QString& fg, const QString& bg, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setStyleSheet(u"color: %1; background: %2; border-radius: 8px; padding: 3px 10px; font-size: 11px;"
-                     " font-weight: 800; letter-spacing: 1px;"_s.arg(fg, bg));
+UiPildora* pastilla(const QString& text, const QColor& color, double opacidad, QWidget* parent) {
+    auto* l = new UiPildora(text, color, parent);
+    l->setTamanoTexto(AppTokens::kTextCaption);
+    l->setOpacidadFondo(opacidad);
+    l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return l;
+}
+
+void letra(QWidget* w, int px, int peso, const QColor& color) {
+    UiEstilo::fuente(w, px, peso);
+    UiEstilo::colorTexto(w, color);
 }
 
 // Keeps a plain text field to `max` characters.
@@ -62,28 +73,29 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     : ModificadoresView(std::move(entrada), cart, ModificadoresLayout::sheet, parent) {
     setObjectName(u"modificadoresSheet"_s);
     const Producto& p = state_.producto();
-    setStyleSheet(u"#modificadoresSheet { background: white; }"_s);
+    QPalette blanco = palette();
+    blanco.setColor(QPalette::Window, Qt::white);
+    setPalette(blanco);
+    setAutoFillBackground(true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
     auto* cabeza = new QHBoxLayout;
     cabeza->setContentsMargins(16, 0, 12, 8);
-    cabeza->addWidget(pastilla(u"PERSONALIZAR"_s, AppTheme::css(kAzul), AppPalette::css(AppPalette::kBlue100), this));
+    cabeza->addWidget(pastilla(u"PERSONALIZAR"_s, kAzul, 0.14, this));
     cabeza->addStretch(1);
     auto* cerrar = new QToolButton(this);
     cerrar->setObjectName(u"cerrarConfigurador"_s);
-    cerrar->setText(AppIcons::close());
+    cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor::fromRgba(AppTheme::kMuted), 16));
+    cerrar->setIconSize(QSize(16, 16));
+    cerrar->setToolTip(u"Cerrar"_s);
     cerrar->setAutoRaise(true);
     cerrar->setFocusPolicy(Qt::NoFocus);
-    cerrar->setStyleSheet(AppPalette::hoja(u"font-size: 16px; color: @muted;"_s));
     connect(cerrar, &QToolButton::clicked, this, &ModificadoresSheet::cerrar);
     cabeza->addWidget(cerrar);
     col->addLayout(cabeza);
-    auto* div = new QFrame(this);
-    div->setFixedHeight(1);
-    div->setStyleSheet(AppPalette::hoja(u"background: @slate200;"_s));
-    col->addWidget(div);
+    col->addWidget(UiEstilo::divisor(this));
 
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
@@ -91,7 +103,6 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* cuerpo = new QWidget(scroll_);
     cuerpo->setObjectName(u"cuerpoConfigurador"_s);
-    cuerpo->setStyleSheet(u"#cuerpoConfigurador { background: white; }"_s);
     auto* body = new QVBoxLayout(cuerpo);
     body->setContentsMargins(16, 14, 16, 16);
     body->setSpacing(12);
@@ -110,16 +121,16 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     ptxt->setSpacing(4);
     auto* nombre = new QLabel(p.nombre, cuerpo);
     nombre->setWordWrap(true);
-    nombre->setStyleSheet(AppPalette::hoja(u"font-size: 18px; font-weight: 800; color: @ink;"_s));
+    letra(nombre, AppTokens::kTextTitle, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
     ptxt->addWidget(nombre);
     const QString desc = p.descripcion.value_or(QString()).trimmed();
     if (!desc.isEmpty()) {
         auto* d = new QLabel(desc, cuerpo);
         d->setWordWrap(true);
-        d->setStyleSheet(AppPalette::hoja(u"font-size: 13px; color: @muted;"_s));
+        letra(d, AppTokens::kTextLabel, QFont::Normal, QColor::fromRgba(AppTheme::kMuted));
         ptxt->addWidget(d);
     }
-    auto* desde = pastilla(u"Desde "_s + MoneyText::pesos(p.precioBase, 0), AppTheme::css(kAzul), AppPalette::css(AppPalette::kBlue50), cuerpo);
+    auto* desde = pastilla(u"Desde "_s + MoneyText::pesos(p.precioBase, 0), kAzul, 0.08, cuerpo);
     desde->setObjectName(u"desdePrecio"_s);
     ptxt->addWidget(desde, 0, Qt::AlignLeft);
     ptxt->addStretch(1);
@@ -147,13 +158,11 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     const int linea = nota_->fontMetrics().lineSpacing();
     nota_->setMinimumHeight(linea * 2 + 18);
     nota_->setMaximumHeight(linea * 3 + 18);
-    nota_->setStyleSheet(AppPalette::hoja(u"QPlainTextEdit { border: 1px solid @slate200; border-radius: 12px; padding: 4px 6px;"
-                         " background: @slate50; }"_s));
     limitar(nota_, kMaxNota);
     body->addWidget(nota_);
     contador_ = new QLabel(cuerpo);
     contador_->setAlignment(Qt::AlignRight);
-    contador_->setStyleSheet(AppPalette::hoja(u"color: @hint; font-size: 11px;"_s));
+    letra(contador_, AppTokens::kTextCaption, QFont::Normal, QColor::fromRgba(AppTheme::kHint));
     body->addWidget(contador_);
     connect(nota_, &QPlainTextEdit::textChanged, this, [this] {
         setNota(nota_->toPlainText());
@@ -163,11 +172,11 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     body->addStretch(1);
     scroll_->setWidget(cuerpo);
     col->addWidget(scroll_, 1);
+    col->addWidget(UiEstilo::divisor(this));
 
     // Footer.
     auto* pie = new QWidget(this);
     pie->setObjectName(u"pieConfigurador"_s);
-    pie->setStyleSheet(AppPalette::hoja(u"#pieConfigurador { background: white; border-top: 1px solid @slate200; }"_s));
     auto* pc = new QVBoxLayout(pie);
     pc->setContentsMargins(16, 10, 16, 14);
     pc->setSpacing(10);
@@ -175,7 +184,7 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     error_->setObjectName(u"errorConfigurador"_s);
     error_->setAlignment(Qt::AlignCenter);
     error_->setWordWrap(true);
-    error_->setStyleSheet(AppPalette::hoja(u"color: @red500; font-size: 13px; font-weight: 600;"_s));
+    letra(error_, AppTokens::kTextLabel, QFont::DemiBold, QColor::fromRgba(AppPalette::kRed500));
     pc->addWidget(error_);
 
     qtyRow_ = new QWidget(pie);
@@ -184,7 +193,7 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     auto* qt = new QVBoxLayout;
     qt->setSpacing(0);
     auto* cant = new QLabel(u"Cantidad"_s, qtyRow_);
-    cant->setStyleSheet(AppPalette::hoja(u"font-size: 15px; font-weight: 700; color: @ink;"_s));
+    letra(cant, 15, QFont::Bold, QColor::fromRgba(AppTheme::kInk));
     qt->addWidget(cant);
     qtyStock_ = new QLabel(qtyRow_);
     qt->addWidget(qtyStock_);
@@ -195,7 +204,7 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     qty_->setObjectName(u"cantidadConfigurador"_s);
     qty_->setMinimumWidth(44);
     qty_->setAlignment(Qt::AlignCenter);
-    qty_->setStyleSheet(AppPalette::hoja(u"font-size: 22px; font-weight: 800; color: @ink;"_s));
+    letra(qty_, AppTokens::kTextHeadline, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
     mas_ = new MiniStepBtn(u"+"_s, kAzul, qtyRow_);
     mas_->setFixedSize(40, 40);
     qr->addWidget(menos_);
@@ -204,7 +213,8 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     qtyRow_->setVisible(!state_.esEdicion() && !p.esServicio());
     pc->addWidget(qtyRow_);
 
-    confirmar_ = new QPushButton(pie);
+    confirmar_ = new UiBoton(QString(), UiEstilo::Variante::primary, pie);
+    UiEstilo::tamano(confirmar_, UiEstilo::Tamano::large);
     confirmar_->setObjectName(u"confirmarConfigurador"_s);
     confirmar_->setFixedHeight(56);
     confirmar_->setFocusPolicy(Qt::NoFocus);
@@ -272,7 +282,7 @@ void ModificadoresSheet::render() {
     qtyStock_->setVisible(p.controlarStock);
     if (p.controlarStock) {
         qtyStock_->setText(cap > 0 ? QString::number(cap) + u" disp."_s : u"Sin stock disponible"_s);
-        qtyStock_->setStyleSheet(u"font-size: 12px; color: %1;"_s.arg(cap > 5 ? AppPalette::css(AppTheme::kMuted) : AppPalette::css(AppPalette::kRed500)));
+        letra(qtyStock_, 12, QFont::Normal, QColor::fromRgba(cap > 5 ? AppTheme::kMuted : AppPalette::kRed500));
     }
 
     const bool valido = state_.esValido();
@@ -280,14 +290,10 @@ void ModificadoresSheet::render() {
     confirmar_->setEnabled(valido);
     if (confirmar_->property("valido").isValid() && confirmar_->property("valido").toBool() == valido) return;
     confirmar_->setProperty("valido", valido);
+    // Disabled, the kit's grey look; enabled, the primary fill with a blue glow.
     if (valido) {
-        confirmar_->setStyleSheet(AppPalette::hoja(u"QPushButton { color: white; font-size: 16px; font-weight: 800; border: none;"
-                                  " border-radius: 16px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                  " stop:0 @brightBlue, stop:1 @primary); }"_s));
         if (!confirmar_->graphicsEffect()) BrandShadows::apply(confirmar_, BrandShadows::glowPrimary(0.35));
     } else {
-        confirmar_->setStyleSheet(AppPalette::hoja(u"QPushButton { color: @hint; font-size: 16px; font-weight: 800; border: none;"
-                                  " border-radius: 16px; background: @gray200; }"_s));
         confirmar_->setGraphicsEffect(nullptr);
     }
 }

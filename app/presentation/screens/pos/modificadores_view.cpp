@@ -16,6 +16,8 @@
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 ModificadoresView::ModificadoresView(ConfiguradorState::Entrada entrada, CartProvider* cart,
                                      ModificadoresLayout layout, QWidget* parent)
@@ -136,15 +138,18 @@ void ModificadoresView::agregarVariantes(QVBoxLayout* col, QWidget* parent, bool
     if (activas.isEmpty()) return;
     if (p.esAutolavado()) {
         if (const std::optional<ClienteVehiculo> v = state_.vehiculo()) {
+            auto* caja = new UiSuperficie(QColor::fromRgba(AppPalette::kEmerald100), {}, 10, parent);
+            auto* cl = new QVBoxLayout(caja);
+            cl->setContentsMargins(10, 8, 10, 8);
             auto* banner = new QLabel(QStringLiteral("Tarifa fijada según auto identificado: ") + v->nombreDescriptivo() +
                                           QStringLiteral(" (") + v->tamanoLegible() + QStringLiteral(")"),
-                                      parent);
+                                      caja);
             banner->setObjectName(QStringLiteral("bannerAutolavado"));
             banner->setWordWrap(true);
-            banner->setStyleSheet(AppPalette::hoja(QStringLiteral(
-                "color: @emerald800; background: @emerald100; border-radius: 10px; padding: 8px 10px;"
-                " font-size: 12px; font-weight: 600;")));
-            col->addWidget(banner);
+            UiEstilo::fuente(banner, 12, QFont::DemiBold);
+            UiEstilo::colorTexto(banner, QColor::fromRgba(AppPalette::kEmerald800));
+            cl->addWidget(banner);
+            col->addWidget(caja);
         }
     }
     col->addWidget(new SeccionLabel(QStringLiteral("PRESENTACIÓN"), true, parent));

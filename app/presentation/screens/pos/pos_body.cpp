@@ -17,6 +17,9 @@
 #include "presentation/screens/pos/pos_editing_banner.h"
 #include "presentation/screens/pos/pos_productos.h"
 #include "presentation/screens/pos/product_grid.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 
 PosBody::PosBody(CatalogoProvider& catalogo, CartProvider& cart, SettingsProvider& settings,
                  PreciosProgramadosProvider& precios, QWidget* parent)
@@ -30,8 +33,7 @@ PosBody::PosBody(CatalogoProvider& catalogo, CartProvider& cart, SettingsProvide
     banner_ = new PosEditingBanner({.nombre = QStringLiteral("posEditingBanner"),
                                     .nombreFolio = QStringLiteral("posEditingFolio"),
                                     .nombreCancelar = QStringLiteral("posCancelarEdicion"),
-                                    .hoja = QStringLiteral("#posEditingBanner { background: @amber100; "
-                                                           "border-bottom: 1px solid @amber300; }"),
+                                    .caja = false,
                                     .margenIzquierdo = 16},
                                    this);
     connect(banner_, &PosEditingBanner::cancelar, this, &PosBody::onCancelarEdicion);
@@ -54,7 +56,9 @@ PosBody::PosBody(CatalogoProvider& catalogo, CartProvider& cart, SettingsProvide
     error_->setObjectName(QStringLiteral("posCatalogoError"));
     error_->setAlignment(Qt::AlignCenter);
     error_->setWordWrap(true);
-    error_->setStyleSheet(AppPalette::hoja(QStringLiteral("color: @danger; font-size: 14px; padding: 24px;")));
+    UiEstilo::fuente(error_, AppTokens::kTextBody);
+    UiEstilo::colorTexto(error_, QColor::fromRgba(AppTheme::kDanger));
+    error_->setContentsMargins(AppTokens::kSpaceXl, AppTokens::kSpaceXl, AppTokens::kSpaceXl, AppTokens::kSpaceXl);
     area_->addWidget(error_);
     productos_ = new PosProductos({catalogo_, cart_, settings, precios_}, this, areaHost);
     area_->addWidget(productos_->grid());

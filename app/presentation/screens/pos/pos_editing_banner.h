@@ -14,7 +14,7 @@ public:
         QString nombre;          // object names of the strip, its folio and its button
         QString nombreFolio;
         QString nombreCancelar;
-        QString hoja;            // the strip's frame, palette names allowed
+        bool caja = false;       // a rounded, bordered box; else a strip with a line under it
         int margenIzquierdo = 16;
     };
 
@@ -25,6 +25,10 @@ public:
 signals:
     void cancelar();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QLabel* folio_;
+    bool caja_;
 };

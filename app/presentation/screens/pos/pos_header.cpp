@@ -16,25 +16,46 @@
 #include "presentation/screens/pos/pos_search_bar.h"
 #include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/notification_badge.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 namespace {
 
-// A plain clickable area whose look comes from its children.
+// A clickable area whose look comes from its children, on a rounded card when given one.
 class Tappable : public QAbstractButton {
 public:
     explicit Tappable(QWidget* parent) : QAbstractButton(parent) { setCursor(Qt::PointingHandCursor); }
     QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
     QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
+    void setTarjeta(const QColor& fondo, const QColor& borde, int radio) {
+        fondo_ = fondo;
+        borde_ = borde;
+        radio_ = radio;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        // Only the style sheet's background, if any.
-        QStyleOption opt;
-        opt.initFrom(this);
+        if (!fondo_.isValid() && !borde_.isValid()) return;
         QPainter p(this);
-        style()->drawPrimitive(QStyle::PE_Widget, &opt, &p, this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(borde_.isValid() ? QPen(borde_, 1) : Qt::NoPen);
+        p.setBrush(fondo_.isValid() ? QBrush(fondo_) : Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radio_, radio_);
     }
+
+private:
+    QColor fondo_, borde_;
+    int radio_ = 0;
 };
+
+void letra(QWidget* w, int px, int peso, const QColor& color, double espacio = 0) {
+    UiEstilo::fuente(w, px, peso, espacio);
+    UiEstilo::colorTexto(w, color);
+}
 
 // The blue scan tile with the primary glow.
 class ScanButton : public QAbstractButton {
@@ -69,31 +90,34 @@ protected:
 QAbstractButton* shortcutCard(const QString& icono, const QString& titulo, QLabel*& subtitulo, QWidget* parent) {
     auto* card = new Tappable(parent);
     card->setObjectName(QStringLiteral("posShortcut_") + titulo);
-    card->setAttribute(Qt::WA_StyledBackground);
     card->setText(titulo);
-    card->setStyleSheet(AppPalette::hoja(QStringLiteral("QAbstractButton { background: white; border: 1px solid @slate200; border-radius: 16px; }")));
+    card->setTarjeta(Qt::white, QColor::fromRgba(AppPalette::kSlate200), 16);
     card->setMinimumHeight(58);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 8, 10, 8);
     row->setSpacing(10);
-    auto* ic = new QLabel(icono, card);
-    ic->setFixedSize(36, 36);
-    ic->setAlignment(Qt::AlignCenter);
-    ic->setStyleSheet(AppPalette::hoja(QStringLiteral("background: @blue50; border: none; border-radius: 10px; color: %1;"
-                                     " font-family: 'DejaVu Sans'; font-size: 18px;"))
-                          .arg(AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue))));
-    row->addWidget(ic);
+    auto* caja = new UiSuperficie(QColor::fromRgba(AppPalette::kBlue50), {}, 10, card);
+    caja->setFixedSize(36, 36);
+    auto* cl = new QHBoxLayout(caja);
+    cl->setContentsMargins(0, 0, 0, 0);
+    auto* ic = new UiIcono(icono, 18, caja);
+    ic->setColor(QColor::fromRgba(AppTheme::kPrimaryBlue));
+    cl->addWidget(ic, 0, Qt::AlignCenter);
+    row->addWidget(caja);
     auto* col = new QVBoxLayout;
     col->setSpacing(0);
     auto* t = new QLabel(titulo, card);
-    t->setStyleSheet(AppPalette::hoja(QStringLiteral("border: none; font-size: 14px; font-weight: 700; color: @panel;")));
+    letra(t, 14, QFont::Bold, QColor::fromRgba(AppTheme::kPanel));
+    // The texts give way before the two cards push a phone wider.
+    t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(t);
     subtitulo = new QLabel(card);
-    subtitulo->setStyleSheet(AppPalette::hoja(QStringLiteral("border: none; font-size: 12px; color: @slate500;")));
+    letra(subtitulo, 12, QFont::Normal, QColor::fromRgba(AppPalette::kSlate500));
+    subtitulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(subtitulo);
     row->addLayout(col, 1);
-    auto* chev = new QLabel(QStringLiteral("\u203A"), card);
-    chev->setStyleSheet(AppPalette::hoja(QStringLiteral("border: none; font-size: 20px; color: @slate400;")));
+    auto* chev = new UiIcono(AppGlyphs::chevronRight(), 16, card);
+    chev->setColor(QColor::fromRgba(AppPalette::kSlate400));
     row->addWidget(chev);
     for (QWidget* w : card->findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
     return card;
@@ -124,7 +148,7 @@ PosHeader::PosHeader(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(
     auto* titleBlock = new QVBoxLayout;
     titleBlock->setSpacing(0);
     auto* small = new QLabel(QStringLiteral("PUNTO DE VENTA"), this);
-    small->setStyleSheet(AppPalette::hoja(QStringLiteral("font-size: 10px; font-weight: 700; letter-spacing: 1px; color: @slate500;")));
+    letra(small, 10, QFont::Bold, QColor::fromRgba(AppPalette::kSlate500), 1);
     titleBlock->addWidget(small);
     mesa_ = new Tappable(this);
     mesa_->setObjectName(QStringLiteral("posMesa"));
@@ -133,11 +157,12 @@ PosHeader::PosHeader(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(
     mesaRow->setSpacing(4);
     mesaNombre_ = new QLabel(mesa_);
     mesaNombre_->setObjectName(QStringLiteral("posMesaNombre"));
-    mesaNombre_->setStyleSheet(AppPalette::hoja(QStringLiteral("font-size: 18px; font-weight: 700; color: @panel;")));
+    letra(mesaNombre_, AppTokens::kTextTitle, QFont::Bold, QColor::fromRgba(AppTheme::kPanel));
     mesaNombre_->setAttribute(Qt::WA_TransparentForMouseEvents);
     mesaRow->addWidget(mesaNombre_);
-    chevron_ = new QLabel(QStringLiteral("\u2304"), mesa_);
-    chevron_->setStyleSheet(AppPalette::hoja(QStringLiteral("font-family: 'DejaVu Sans'; font-size: 14px; color: @slate500;")));
+    auto* chevron = new UiIcono(AppGlyphs::chevronDown(), 14, mesa_);
+    chevron->setColor(QColor::fromRgba(AppPalette::kSlate500));
+    chevron_ = chevron;
     chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
     mesaRow->addWidget(chevron_);
     mesaRow->addStretch();
@@ -146,7 +171,7 @@ PosHeader::PosHeader(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(
     });
     titleBlock->addWidget(mesa_);
     titleRow->addLayout(titleBlock, 1);
-    pedidos_ = new IconBtn(QStringLiteral("\u2637"), QStringLiteral("Pedidos del día"), 44, this);
+    pedidos_ = new IconBtn(AppGlyphs::receipt(), QStringLiteral("Pedidos del día"), 44, this);
     pedidos_->setObjectName(QStringLiteral("posPedidosDelDia"));
     pedidosBadge_ = new NotificationBadge(0, true, QColor(AppPalette::kRed500), pedidos_);
     pedidos_->setBadge(pedidosBadge_);
@@ -155,7 +180,7 @@ PosHeader::PosHeader(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(
         if (inputs_.onPedidosDelDia) inputs_.onPedidosDelDia();
     });
     titleRow->addWidget(pedidos_);
-    notif_ = new IconBtn(QStringLiteral("\u2709"), QStringLiteral("Notificaciones"), 44, this);
+    notif_ = new IconBtn(AppGlyphs::bell(), QStringLiteral("Notificaciones"), 44, this);
     notif_->setObjectName(QStringLiteral("posNotificaciones"));
     notifBadge_ = new NotificationBadge(0, true, QColor(AppPalette::kRed500), notif_);
     notif_->setBadge(notifBadge_);
@@ -186,8 +211,8 @@ PosHeader::PosHeader(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(
     auto* shortcuts = new QHBoxLayout;
     shortcuts->setSpacing(10);
     QLabel* favSub = nullptr;
-    auto* categorias = shortcutCard(QStringLiteral("\u25A6"), QStringLiteral("Categorías"), categoriasSub_, this);
-    auto* favoritos = shortcutCard(QStringLiteral("\u2605"), QStringLiteral("Favoritos"), favSub, this);
+    auto* categorias = shortcutCard(AppGlyphs::grid(), QStringLiteral("Categorías"), categoriasSub_, this);
+    auto* favoritos = shortcutCard(AppGlyphs::star(), QStringLiteral("Favoritos"), favSub, this);
     favSub->setText(QStringLiteral("Top vendidos"));
     connect(categorias, &QAbstractButton::clicked, this, [this] {
         Haptics::light();

@@ -2,6 +2,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -11,6 +12,11 @@
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/utils/page_key_hook.h"
+#include "presentation/widgets/ui/ui_campo_desnudo.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 
 namespace {
 
@@ -21,6 +27,49 @@ bool esAtajo(const QKeyEvent* e) {
     return letraF && (e->modifiers() & Qt::ControlModifier);
 }
 
+// The small grey round button that empties the field.
+class BotonLimpiar : public QToolButton {
+public:
+    explicit BotonLimpiar(QWidget* parent) : QToolButton(parent) {}
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(AppPalette::kSlate200));
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        const int lado = 12;
+        p.drawPixmap(QRect((width() - lado) / 2, (height() - lado) / 2, lado, lado),
+                     AppIcons::pixmap(AppGlyphs::close(), QColor::fromRgba(AppPalette::kSlate600), lado, devicePixelRatioF()));
+    }
+};
+
+// A key cap reading its text ("F3"): a light key with a thicker lower edge.
+class TeclaAtajo : public QToolButton {
+public:
+    explicit TeclaAtajo(QWidget* parent) : QToolButton(parent) {
+        UiEstilo::fuente(this, 11, QFont::DemiBold);
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics fm(font());
+        return {fm.horizontalAdvance(text()) + 14, fm.height() + 7};
+    }
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(AppPalette::kSlate300));
+        p.drawRoundedRect(r, 6, 6);
+        p.setBrush(QColor::fromRgba(AppPalette::kSlate50));
+        p.drawRoundedRect(r.adjusted(1, 1, -1, -2), 5, 5);
+        p.setPen(QColor::fromRgba(AppPalette::kSlate500));
+        p.setFont(font());
+        p.drawText(rect().adjusted(0, 0, 0, -1), Qt::AlignCenter, text());
+    }
+};
+
 }  // namespace
 
 PosSearchBar::PosSearchBar(Inputs inputs, QWidget* parent) : QFrame(parent), inputs_(std::move(inputs)) {
@@ -29,23 +78,23 @@ PosSearchBar::PosSearchBar(Inputs inputs, QWidget* parent) : QFrame(parent), inp
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 0, 8, 0);
     row->setSpacing(8);
-    icon_ = new QLabel(QStringLiteral("\u2315"), this);
+    icon_ = new UiIcono(AppGlyphs::search(), 20, this);
     icon_->setObjectName(QStringLiteral("posSearchIcon"));
     row->addWidget(icon_);
-    field_ = new QLineEdit(this);
+    field_ = new UiCampoDesnudo(this);
     field_->setObjectName(QStringLiteral("posSearchField"));
     field_->setPlaceholderText(inputs_.hint);
     field_->setFrame(false);
     field_->setText(inputs_.text);
     field_->installEventFilter(this);
     row->addWidget(field_, 1);
-    clear_ = new QToolButton(this);
+    clear_ = new BotonLimpiar(this);
     clear_->setObjectName(QStringLiteral("posSearchClear"));
-    clear_->setText(QStringLiteral("\u2715"));
+    clear_->setToolTip(QStringLiteral("Limpiar"));
     clear_->setFixedSize(26, 26);
     clear_->setCursor(Qt::PointingHandCursor);
     row->addWidget(clear_);
-    keyCap_ = new QToolButton(this);
+    keyCap_ = new TeclaAtajo(this);
     keyCap_->setObjectName(QStringLiteral("posSearchKeyCap"));
     keyCap_->setText(QStringLiteral("F3"));
     keyCap_->setToolTip(QStringLiteral("Buscar (F3 o Ctrl+F)"));
@@ -135,16 +184,20 @@ bool PosSearchBar::eventFilter(QObject* watched, QEvent* event) {
 
 void PosSearchBar::refreshLook() {
     const bool tinted = focused_ || hasText_;
-    const QString azul = AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue));
-    setStyleSheet(AppPalette::hoja(QStringLiteral(
-        "#PosSearchBar { background: white; border-radius: 16px; border: %1; }"
-        "#posSearchField { background: transparent; border: none; padding: 0; font-size: 15px; color: %2; font-weight: %3; }"
-        "#posSearchIcon { font-family: 'DejaVu Sans'; font-size: 20px; color: %4; }"
-        "#posSearchClear { border: none; border-radius: 13px; background: @slate200; color: @slate600; font-size: 11px; }"
-        "#posSearchKeyCap { border: 1px solid @slate300; border-bottom-width: 2px; border-radius: 6px; background: @slate50;"
-        " color: @slate500; font-size: 11px; font-weight: 600; padding: 2px 6px; }"))
-                      .arg(tinted ? QStringLiteral("1.5px solid ") + azul : AppPalette::hoja(QStringLiteral("1px solid @slate200")),
-                           tinted ? azul : AppPalette::css(AppTheme::kInk), tinted ? QStringLiteral("600") : QStringLiteral("400"),
-                           tinted ? azul : AppPalette::css(AppPalette::kSlate400)));
+    const QColor azul = QColor::fromRgba(AppTheme::kPrimaryBlue);
+    UiEstilo::fuente(field_, 15, tinted ? QFont::DemiBold : QFont::Normal);
+    field_->setColorTexto(tinted ? azul : QColor::fromRgba(AppTheme::kInk));
+    icon_->setColor(tinted ? azul : QColor::fromRgba(AppPalette::kSlate400));
     clear_->setVisible(hasText_);
+    update();
+}
+
+void PosSearchBar::paintEvent(QPaintEvent*) {
+    const bool tinted = focused_ || hasText_;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double borde = tinted ? 1.5 : 1.0;
+    p.setPen(QPen(tinted ? QColor::fromRgba(AppTheme::kPrimaryBlue) : QColor::fromRgba(AppPalette::kSlate200), borde));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(rect()).adjusted(borde / 2, borde / 2, -borde / 2, -borde / 2), 16, 16);
 }

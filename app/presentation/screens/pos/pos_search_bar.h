@@ -6,12 +6,16 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QFrame>
 
+#include "presentation/widgets/ui/ui_campo_desnudo.h"
+
 #include <functional>
 
 class PageKeyHook;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+
+class UiIcono;
 
 class PosSearchBar : public QFrame {
     Q_OBJECT
@@ -34,6 +38,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void onTextChange(const QString& text);
@@ -41,8 +46,8 @@ private:
     void selectAllLater();
 
     Inputs inputs_;
-    QLineEdit* field_;
-    QLabel* icon_;
+    UiCampoDesnudo* field_;
+    UiIcono* icon_;
     QToolButton* keyCap_;
     QToolButton* clear_;
     QPointer<PageKeyHook> keys_;

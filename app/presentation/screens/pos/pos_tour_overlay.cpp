@@ -18,13 +18,23 @@
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/breakpoints.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
 
 namespace {
 
 constexpr QRgb kAmbar = AppPalette::kAmber500;
 constexpr QRgb kGris = AppPalette::kSlate500;
 
-QString css(QRgb c) { return AppTheme::css(QColor::fromRgba(c)); }
+void letra(QWidget* w, int px, int peso, const QColor& color, double espacio = 0) {
+    UiEstilo::fuente(w, px, peso, espacio);
+    UiEstilo::colorTexto(w, color);
+}
 
 void fundir(QWidget* w, double desde, double hasta, QObject* owner, std::function<void()> alFinal = {}) {
     auto* efecto = new QGraphicsOpacityEffect(w);
@@ -50,24 +60,24 @@ QList<PosTourOverlay::TourStep> PosTourOverlay::pasos() {
         {QStringLiteral("Buscador y Escáner 🔍"),
          QStringLiteral("Busca productos al instante por su nombre o SKU. Puedes activar el Escáner Continuo para "
                         "agregar productos rápidamente usando la cámara."),
-         QStringLiteral("\u2637"), AppTheme::kPrimaryBlue, QStringLiteral("Ubicado en la parte superior del POS")},
+         AppGlyphs::search(), AppTheme::kPrimaryBlue, QStringLiteral("Ubicado en la parte superior del POS")},
         {QStringLiteral("Categorías y Favoritos ⭐"),
          QStringLiteral("Filtra tus productos con el menú horizontal de categorías. Mantén presionado cualquier "
                         "producto para agregarlo a tu barra de favoritos."),
-         QStringLiteral("\u2605"), kAmbar, QStringLiteral("Barra deslizable en la parte superior")},
+         AppGlyphs::star(), kAmbar, QStringLiteral("Barra deslizable en la parte superior")},
         {QStringLiteral("Mapa de Mesas Interactivo 🪑"),
          QStringLiteral("Presiona el selector de mesas para abrir tu plano físico. Puedes crear áreas y mover las "
                         "mesas libremente haciendo zoom táctil."),
-         QStringLiteral("\u25A6"), AppTheme::kBrightBlue, QStringLiteral("Botón de mesa en la barra de navegación superior")},
+         AppGlyphs::table(), AppTheme::kBrightBlue, QStringLiteral("Botón de mesa en la barra de navegación superior")},
         {QStringLiteral("Pedidos B2C en Tiempo Real 🔔"),
          QStringLiteral("Recibe al instante pedidos que tus clientes hagan desde la app de Vecindo. Revisa los pedidos "
                         "para preparar o entregar aquí."),
          // The wide top bar's notifications symbol.
-         QStringLiteral("\u2709"), AppTheme::kViolet, QStringLiteral("Campana de notificaciones superior")},
+         AppGlyphs::bell(), AppTheme::kViolet, QStringLiteral("Campana de notificaciones superior")},
         {QStringLiteral("Drawer de Configuración ⚙️"),
          QStringLiteral("Desliza el Drawer para configurar tus impresoras de tickets por Bluetooth/Red, realizar tus "
                         "cortes de caja de turno, configurar cupones y dar de alta empleados."),
-         QStringLiteral("\u2699"), kGris, QStringLiteral("Menú de tres líneas (hamburguesa)")},
+         AppGlyphs::settings(), kGris, QStringLiteral("Menú de tres líneas (hamburguesa)")},
     };
 }
 
@@ -76,40 +86,36 @@ PosTourOverlay::PosTourOverlay(std::function<void()> onComplete, QWidget* parent
     setObjectName(QStringLiteral("PosTourOverlay"));
     setFocusPolicy(Qt::StrongFocus);
 
-    card_ = new QWidget(this);
+    card_ = new UiSuperficie(Qt::white, {}, 24, this);
     card_->setObjectName(QStringLiteral("tourCard"));
-    card_->setAttribute(Qt::WA_StyledBackground);
-    card_->setStyleSheet(QStringLiteral("#tourCard { background: white; border-radius: 24px; }"));
     auto* col = new QVBoxLayout(card_);
     col->setContentsMargins(24, 20, 24, 24);
     col->setSpacing(0);
 
     auto* top = new QHBoxLayout;
-    contador_ = new QLabel(card_);
+    auto* contador = new UiPildora(QString(), QColor::fromRgba(AppTheme::kPrimaryBlue), card_);
+    contador->setTamanoTexto(12);
+    contador->setOpacidadFondo(0.08);
+    contador_ = contador->etiqueta();
     contador_->setObjectName(QStringLiteral("tourContador"));
-    contador_->setStyleSheet(AppPalette::hoja(QStringLiteral("background: @blue50; color: %1; border-radius: 11px; padding: 3px 10px;"
-                                            " font-size: 12px; font-weight: 700;"))
-                                 .arg(css(AppTheme::kPrimaryBlue)));
-    top->addWidget(contador_);
+    top->addWidget(contador);
     top->addStretch();
     cerrar_ = new QToolButton(card_);
     cerrar_->setObjectName(QStringLiteral("tourCerrar"));
-    cerrar_->setText(AppIcons::close());
+    cerrar_->setIcon(AppIcons::icon(AppGlyphs::close(), QColor::fromRgba(AppTheme::kMuted), 14));
+    cerrar_->setIconSize(QSize(14, 14));
     cerrar_->setToolTip(QStringLiteral("Cerrar"));
     cerrar_->setCursor(Qt::PointingHandCursor);
     cerrar_->setFixedSize(34, 34);
-    cerrar_->setStyleSheet(AppPalette::hoja(QStringLiteral("QToolButton { background: @slate100; border: none; border-radius: 17px;"
-                                          " font-family: 'DejaVu Sans'; font-size: 14px; color: %1; }"))
-                               .arg(css(AppTheme::kMuted)));
+    UiEstilo::propiedad(cerrar_, "round", true);
     connect(cerrar_, &QToolButton::clicked, this, &PosTourOverlay::cerrar);
     top->addWidget(cerrar_);
     col->addLayout(top);
     col->addSpacing(20);
 
-    icono_ = new QLabel(card_);
+    icono_ = new UiIcono(QString(), 40, card_);
     icono_->setObjectName(QStringLiteral("tourIcono"));
     icono_->setFixedSize(80, 80);
-    icono_->setAlignment(Qt::AlignCenter);
     col->addWidget(icono_, 0, Qt::AlignHCenter);
     col->addSpacing(20);
 
@@ -117,7 +123,7 @@ PosTourOverlay::PosTourOverlay(std::function<void()> onComplete, QWidget* parent
     titulo_->setObjectName(QStringLiteral("tourTitulo"));
     titulo_->setAlignment(Qt::AlignCenter);
     titulo_->setWordWrap(true);
-    titulo_->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 900; color: %1;").arg(css(AppTheme::kInk)));
+    letra(titulo_, AppTokens::kTextHeadline, QFont::Black, QColor::fromRgba(AppTheme::kInk));
     col->addWidget(titulo_);
     col->addSpacing(8);
 
@@ -133,27 +139,22 @@ PosTourOverlay::PosTourOverlay(std::function<void()> onComplete, QWidget* parent
     descripcion_->setAlignment(Qt::AlignCenter);
     descripcion_->setWordWrap(true);
     descripcion_->setTextFormat(Qt::RichText);
+    letra(descripcion_, 15, QFont::Normal, QColor::fromRgba(AppPalette::kGray500));
     col->addWidget(descripcion_);
     col->addSpacing(24);
 
     auto* botones = new QHBoxLayout;
     botones->setSpacing(12);
-    atras_ = new QPushButton(QStringLiteral("Atrás"), card_);
+    atras_ = new UiBoton(QStringLiteral("Atrás"), UiEstilo::Variante::secondary, card_);
     atras_->setObjectName(QStringLiteral("tourAtras"));
     atras_->setCursor(Qt::PointingHandCursor);
     atras_->setMinimumHeight(48);
-    atras_->setStyleSheet(AppPalette::hoja(QStringLiteral("QPushButton { background: white; color: %1; border: 1.5px solid @slate300;"
-                                         " border-radius: 14px; font-size: 15px; font-weight: 700; }"))
-                              .arg(css(AppTheme::kInk)));
     connect(atras_, &QPushButton::clicked, this, &PosTourOverlay::atras);
     botones->addWidget(atras_, 1);
-    principal_ = new QPushButton(card_);
+    principal_ = new UiBoton(QString(), UiEstilo::Variante::primary, card_);
     principal_->setObjectName(QStringLiteral("tourPrincipal"));
     principal_->setCursor(Qt::PointingHandCursor);
     principal_->setMinimumHeight(48);
-    principal_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 14px;"
-                                             " font-size: 15px; font-weight: 700; }")
-                                  .arg(css(AppTheme::kPrimaryBlue)));
     connect(principal_, &QPushButton::clicked, this, &PosTourOverlay::siguiente);
     botones->addWidget(principal_, 2);
     col->addLayout(botones);
@@ -172,16 +173,14 @@ void PosTourOverlay::renderPaso() {
                        QString::number(pasos_.size()));
     QColor tinte = QColor::fromRgba(s.acento);
     tinte.setAlphaF(0.10);
-    icono_->setText(s.icono);
-    icono_->setStyleSheet(QStringLiteral("background: %1; border-radius: 40px; font-family: 'DejaVu Sans'; font-size: 40px;"
-                                         " color: %2;")
-                              .arg(AppTheme::css(tinte), css(s.acento)));
+    icono_->setSimbolo(s.icono);
+    icono_->setColor(QColor::fromRgba(s.acento));
+    icono_->setDisco(tinte, 80);
     titulo_->setText(s.titulo);
     ubicacion_->setText(s.ubicacion.toUpper());
-    ubicacion_->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 800; letter-spacing: 1.2px; color: %1;")
-                                  .arg(css(s.acento)));
-    descripcion_->setText(AppPalette::hoja(QStringLiteral("<p style=\"line-height:150%; color:@gray500; font-size:15px;\">")) +
-                          s.descripcion.toHtmlEscaped() + QStringLiteral("</p>"));
+    letra(ubicacion_, AppTokens::kTextCaption, QFont::ExtraBold, QColor::fromRgba(s.acento), 1.2);
+    // Rich text only for its line height of 1.5; font and colour are the label's.
+    descripcion_->setText(QStringLiteral("<p style=\"line-height:150%;\">") + s.descripcion.toHtmlEscaped() + QStringLiteral("</p>"));
     atras_->setVisible(paso_ > 0);
     principal_->setText(paso_ == pasos_.size() - 1 ? QStringLiteral("¡Comenzar a Vender!") : QStringLiteral("Siguiente"));
     placeCard();

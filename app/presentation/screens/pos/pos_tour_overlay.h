@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
+class UiIcono;
 
 class PosTourOverlay : public QWidget {
     Q_OBJECT
@@ -64,7 +65,7 @@ private:
     QWidget* card_;
     QLabel* contador_;
     QToolButton* cerrar_;
-    QLabel* icono_;
+    UiIcono* icono_;
     QLabel* titulo_;
     QLabel* ubicacion_;
     QLabel* descripcion_;

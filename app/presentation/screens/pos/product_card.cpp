@@ -1,3 +1,4 @@
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "presentation/widgets/gradient_thumb.h"
 #include "presentation/screens/pos/product_card.h"
@@ -207,8 +208,8 @@ void pintarFondo(QPainter& painter, const Marco& m, const ProductCard::Datos& d,
         painter.setBrush(alpha(AppTheme::kPanel, 0.55));
         painter.drawEllipse(disc);
         painter.setPen(QColor(AppPalette::kAmber400));
-        painter.setFont(fuente(int(r * 1.2), 700));
-        painter.drawText(disc, Qt::AlignCenter, QStringLiteral("\u2605"));
+        painter.setFont(AppGlyphs::font(int(r * 1.2)));
+        painter.drawText(disc, Qt::AlignCenter, AppGlyphs::star());
     }
 
     // Price pill at the bottom-left, add mark at the bottom-right.
@@ -281,9 +282,14 @@ void pintarEncima(QPainter& painter, const Marco& m, const ProductCard::Datos& d
         const QFont f = fuente(m.compacto ? 10 : 11, 600);
         painter.setFont(f);
         painter.setPen(QColor::fromRgba(AppTheme::kPrimaryBlue));
-        const QString texto = QStringLiteral("\u2714 ") + d.etiquetas.join(QStringLiteral(" \u2022 "));
-        painter.drawText(et.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         QFontMetricsF(f).elidedText(texto, Qt::ElideRight, et.width() - 16));
+        // A check of the icon font, then the labels.
+        const int lado = m.compacto ? 10 : 11;
+        painter.setFont(AppGlyphs::font(lado));
+        painter.drawText(QRectF(et.left() + 8, et.top(), lado, et.height()), Qt::AlignCenter, AppGlyphs::check());
+        painter.setFont(f);
+        const QString texto = d.etiquetas.join(QStringLiteral(" \u2022 "));
+        painter.drawText(et.adjusted(8 + lado + 4, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         QFontMetricsF(f).elidedText(texto, Qt::ElideRight, et.width() - 20 - lado));
     }
     if (d.cantidadEnCarrito > 0) {
         const QFont f = fuente(12, 700);

@@ -22,6 +22,8 @@
 #include "presentation/screens/pos/product_card.h"
 #include "presentation/utils/frame_ticker.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "core/theme/app_glyphs.h"
 
 namespace {
 constexpr int kLongPressMs = 500;
@@ -43,7 +45,7 @@ ProductGrid::ProductGrid(CatalogoProvider& catalogo, CartProvider& cart, Setting
     setFocusPolicy(Qt::StrongFocus);
     verticalScrollBar()->setSingleStep(40);
     // A thin bar that leaves the cards their width.
-    verticalScrollBar()->setStyleSheet(AppTheme::barraDesplazamientoDelgada());
+    UiEstilo::propiedad(verticalScrollBar(), "thin", true);
     // The hosts hand in the new products on the same change; the grid's own
     // rebuild (search text, filter) waits for the event loop and is dropped
     // when a host's came first, so a keystroke sorts the products once.
@@ -212,11 +214,9 @@ void ProductGrid::paintEmpty(QPainter& painter) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08));
     painter.drawEllipse(c, 44, 44);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(38);
-    painter.setFont(f);
+    painter.setFont(AppGlyphs::font(38));
     painter.setPen(QColor::fromRgba(AppTheme::kPrimaryBlue));
-    painter.drawText(QRectF(c.x() - 44, c.y() - 44, 88, 88), Qt::AlignCenter, QStringLiteral("\u2610"));
+    painter.drawText(QRectF(c.x() - 44, c.y() - 44, 88, 88), Qt::AlignCenter, AppGlyphs::package());
     QFont t(QStringLiteral("Inter"));
     t.setPixelSize(16);
     t.setWeight(QFont::DemiBold);

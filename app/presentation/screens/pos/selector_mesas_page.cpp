@@ -12,7 +12,13 @@
 
 #include "core/di/app_container.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/widgets/barra_pagina.h"
@@ -49,15 +55,14 @@ SelectorMesasPage::SelectorMesasPage(AppContainer& container, QWidget* parent)
     barra->setFixedHeight(56);
     QHBoxLayout* fila = barra->fila();
     fila->setContentsMargins(8, 0, 12, 0);
-    barra->atras()->setStyleSheet(u"QToolButton{border:none;font-size:20px;}"_s);
     auto* titulo = new QLabel(u"Gestor de Mesas"_s, barra);
     titulo->setProperty("role", u"title"_s);
     fila->addWidget(titulo, 1);
     centrarDiseno_ = new QToolButton(barra);
     centrarDiseno_->setObjectName(u"centrarDiseno"_s);
-    centrarDiseno_->setText(u"\u2725"_s);  // a move-to-centre mark
+    centrarDiseno_->setIcon(AppIcons::icon(AppGlyphs::locate(), QColor::fromRgba(AppPalette::kGray700), 20));
+    centrarDiseno_->setIconSize(QSize(20, 20));
     centrarDiseno_->setToolTip(u"Centrar diseño en el plano"_s);
-    centrarDiseno_->setStyleSheet(AppPalette::hoja(u"QToolButton{border:none;font-size:20px;color:@gray700;}"_s));
     connect(centrarDiseno_, &QToolButton::clicked, this, [this] { (void)centrarDiseno(); });
     fila->addWidget(centrarDiseno_);
     modo_ = new QLabel(barra);
@@ -87,22 +92,21 @@ SelectorMesasPage::SelectorMesasPage(AppContainer& container, QWidget* parent)
     b->setContentsMargins(32, 32, 32, 32);
     b->setSpacing(12);
     b->addStretch(1);
-    auto* icono = new QLabel(u"\U0001F3E2"_s, bienvenida_);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setStyleSheet(AppPalette::hoja(u"font-size:64px;color:@primary;"_s));
-    b->addWidget(icono);
+    auto* icono = new UiIcono(AppGlyphs::store(), 64, bienvenida_);
+    icono->setColor(QColor::fromRgba(AppTheme::kPrimaryBlue));
+    b->addWidget(icono, 0, Qt::AlignHCenter);
     auto* h = new QLabel(u"¡Bienvenido al Gestor de Mesas!"_s, bienvenida_);
     h->setAlignment(Qt::AlignCenter);
     h->setWordWrap(true);
-    h->setStyleSheet(AppPalette::hoja(u"font-size:22px;font-weight:800;color:@ink;"_s));
+    UiEstilo::rol(h, UiEstilo::Rol::headline);
     b->addWidget(h);
     auto* t = new QLabel(u"Para empezar, necesitas crear al menos un área (ej. Principal, Terraza)."_s, bienvenida_);
     t->setAlignment(Qt::AlignCenter);
     t->setWordWrap(true);
     t->setProperty("role", u"muted"_s);
     b->addWidget(t);
-    auto* primera = new QPushButton(u"Crear Primera Área"_s, bienvenida_);
-    primera->setIcon(AppIcons::icon(u"+"_s, Qt::white, 18));
+    auto* primera = new UiBoton(u"Crear Primera Área"_s, UiEstilo::Variante::primary, bienvenida_);
+    primera->setIcono(AppGlyphs::plus());
     primera->setMinimumHeight(48);
     connect(primera, &QPushButton::clicked, this, [this] { (void)mostrarDialogoCrearArea(); });
     b->addWidget(primera, 0, Qt::AlignCenter);
@@ -113,14 +117,13 @@ SelectorMesasPage::SelectorMesasPage(AppContainer& container, QWidget* parent)
     auto* p = new QVBoxLayout(plano_);
     p->setContentsMargins(0, 0, 0, 0);
     p->setSpacing(0);
-    sinMesa_ = new QPushButton(u"Sin Mesa (Mostrador / Para Llevar)"_s, plano_);
+    auto* sinMesa = new UiBoton(u"Sin Mesa (Mostrador / Para Llevar)"_s, UiEstilo::Variante::primary, plano_);
+    sinMesa->setIcono(AppGlyphs::home());
+    sinMesa_ = sinMesa;
     sinMesa_->setObjectName(u"sinMesa"_s);
-    sinMesa_->setIcon(AppIcons::icon(u"\u2302"_s, Qt::white, 18));
     sinMesa_->setMaximumWidth(400);
     sinMesa_->setMinimumHeight(48);
     sinMesa_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    sinMesa_->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@primary;color:@white;font-weight:700;"
-                                             u"border:none;border-radius:12px;padding:0 16px;}"_s));
     connect(sinMesa_, &QPushButton::clicked, this, [this] { cerrarCon(QStringLiteral("CLEAR")); });
     auto* filaSinMesa = new QHBoxLayout;
     filaSinMesa->setContentsMargins(12, 10, 12, 10);
@@ -145,7 +148,8 @@ SelectorMesasPage::SelectorMesasPage(AppContainer& container, QWidget* parent)
     vacio_ = new QLabel(u"No hay mesas en esta área."_s, plano_);
     vacio_->setObjectName(u"EmptyMesasState"_s);
     vacio_->setAlignment(Qt::AlignCenter);
-    vacio_->setStyleSheet(AppPalette::hoja(u"color:@gray500;font-size:15px;"_s));
+    UiEstilo::fuente(vacio_, 15);
+    UiEstilo::colorTexto(vacio_, QColor::fromRgba(AppPalette::kGray500));
     p->addWidget(vacio_, 1);
     cuerpo_->addWidget(plano_);
 
@@ -187,8 +191,8 @@ void SelectorMesasPage::render() {
     modo_->setVisible(admin);
     switch_->setVisible(admin);
     modo_->setText(s.isAdminMode ? u"Modo Edición"_s : u"Modo Mesero"_s);
-    modo_->setStyleSheet(AppPalette::hoja(s.isAdminMode ? u"color:@amber700;font-weight:700;"_s
-                                                        : u"color:@gray500;font-weight:600;"_s));
+    UiEstilo::fuente(modo_, AppTokens::kTextBody, s.isAdminMode ? QFont::Bold : QFont::DemiBold);
+    UiEstilo::colorTexto(modo_, QColor::fromRgba(s.isAdminMode ? AppPalette::kAmber700 : AppPalette::kGray500));
     switch_->setOn(s.isAdminMode);
     if (s.isLoading) {
         cuerpo_->setCurrentWidget(cargando_);
@@ -225,7 +229,7 @@ QCoro::Task<> SelectorMesasPage::mostrarDialogoCrearMesa(std::optional<QPointF> 
     auto* col = new QVBoxLayout(extra);
     col->setContentsMargins(0, 4, 0, 0);
     auto* etiqueta = new QLabel(u"Forma"_s, extra);
-    etiqueta->setStyleSheet(u"font-weight:700;"_s);
+    UiEstilo::fuente(etiqueta, AppTokens::kTextBody, QFont::Bold);
     col->addWidget(etiqueta);
     col->addWidget(new FormaSelector(*forma, [forma](MesaForma f) { *forma = f; }, extra));
     const DialogoTextoMesa::Config config{.titulo = u"Nueva Mesa"_s,

@@ -28,6 +28,9 @@
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/notification_badge.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "core/theme/app_glyphs.h"
 
 namespace {
 
@@ -57,6 +60,44 @@ private:
     bool busy_ = false;
 };
 
+// The ticket's table as a bare left-aligned title, with a chevron while it opens the picker.
+class TituloMesa : public QPushButton {
+public:
+    explicit TituloMesa(QWidget* parent) : QPushButton(parent) { setFlat(true); }
+    void setFlecha(bool flecha) {
+        flecha_ = flecha;
+        updateGeometry();
+        update();
+    }
+    // Its own font: the style sheet's button font is not the title's.
+    void setFuente(const QFont& f) {
+        fuente_ = f;
+        updateGeometry();
+        update();
+    }
+    QFontMetrics metricas() const { return QFontMetrics(fuente_); }
+    QSize sizeHint() const override {
+        const QFontMetrics fm(fuente_);
+        return {fm.horizontalAdvance(text()) + (flecha_ ? 20 : 0), fm.height() + 2};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QColor ink = QColor::fromRgba(AppTheme::kPanel);
+        p.setFont(fuente_);
+        p.setPen(ink);
+        const QFontMetrics fm(fuente_);
+        const int ancho = std::min(fm.horizontalAdvance(text()), width() - (flecha_ ? 20 : 0));
+        p.drawText(QRect(0, 0, ancho, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        if (flecha_)
+            p.drawPixmap(QRect(ancho + 4, (height() - 16) / 2, 16, 16), AppIcons::pixmap(AppGlyphs::chevronDown(), ink, 16, devicePixelRatioF()));
+    }
+private:
+    bool flecha_ = false;
+    QFont fuente_;
+};
+
 }  // namespace
 
 TabletPosColumn::TabletPosColumn(Holders h, Callbacks callbacks, QWidget* parent)
@@ -79,14 +120,15 @@ TabletPosColumn::TabletPosColumn(Holders h, Callbacks callbacks, QWidget* parent
     chipsScroll->setWidgetResizable(true);
     chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipsScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* chipsHost = new QWidget(chipsScroll);
-    chipsHost->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* chipsRow = new QHBoxLayout(chipsHost);
     chipsRow->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceS, AppTheme::kSpaceL, AppTheme::kSpaceS);
     chips_ = new CategoryChips(catalogo_, [this](const QString& key) { onChipSelected(key); }, scroll_, chipsHost);
     chipsRow->addWidget(chips_);
     chipsScroll->setWidget(chipsHost);
+    // Clear, over the page (setWidget turns the fill on).
+    chipsHost->setAutoFillBackground(false);
+    chipsScroll->viewport()->setAutoFillBackground(false);
     chipsScroll->setFixedHeight(40 + 2 * AppTheme::kSpaceS);
     col->addWidget(chipsScroll);
 
@@ -132,15 +174,12 @@ QWidget* TabletPosColumn::buildTopBar() {
     titles->setSpacing(0);
     auto* small = new QLabel(QStringLiteral("PUNTO DE VENTA"), bar);
     small_ = small;
-    small->setFont(t.font(10, QFont::Bold));
-    small->setStyleSheet(AppPalette::hoja(QStringLiteral("letter-spacing: 1px; color: @slate500;")));
+    UiEstilo::fuente(small, 10, QFont::Bold, 1);
+    UiEstilo::colorTexto(small, QColor::fromRgba(AppPalette::kSlate500));
     titles->addWidget(small);
-    title_ = new QPushButton(bar);
+    title_ = new TituloMesa(bar);
     title_->setObjectName(QStringLiteral("tabletMesa"));
-    title_->setFlat(true);
-    title_->setFont(t.font(20, QFont::ExtraBold));
-    title_->setStyleSheet(AppPalette::hoja(QStringLiteral("QPushButton { border: none; background: transparent; color: @panel;"
-                                         " text-align: left; padding: 0; } QPushButton:disabled { color: @panel; }")));
+    static_cast<TituloMesa*>(title_)->setFuente(t.font(20, QFont::ExtraBold));
     connect(title_, &QPushButton::clicked, this, [this] {
         if (callbacks_.onTable) callbacks_.onTable();
     });
@@ -170,20 +209,19 @@ QWidget* TabletPosColumn::buildTopBar() {
     connect(spin_, &QVariantAnimation::valueChanged, sync_, [sync](const QVariant& v) { sync->setAngle(v.toDouble()); });
     row->addWidget(sync_);
 
-    scan_ = new QPushButton(AppIcons::icon(QStringLiteral("\u2637"), QColor(AppPalette::kSlate700), 18),
-                            QStringLiteral("Escanear"), bar);
+    auto* scan = new UiBoton(QStringLiteral("Escanear"), UiEstilo::Variante::secondary, bar);
+    scan->setIcono(AppGlyphs::barcode());
+    scan_ = scan;
     scan_->setObjectName(QStringLiteral("tabletScan"));
     scan_->setFixedHeight(kBarHeight);
-    scan_->setCursor(Qt::PointingHandCursor);
-    scan_->setStyleSheet(AppPalette::hoja(QStringLiteral("QPushButton { background: white; color: @slate700; border: 1px solid @slate200;"
-                                        " border-radius: 14px; padding: 0 14px; font-weight: 700; }")));
+    UiEstilo::tamano(scan_, UiEstilo::Tamano::small);
     connect(scan_, &QPushButton::clicked, this, [this] {
         Haptics::light();
         if (callbacks_.onScan) callbacks_.onScan();
     });
     row->addWidget(scan_);
 
-    notif_ = new IconBtn(QStringLiteral("\u2709"), QStringLiteral("Notificaciones"), kBarHeight, bar);
+    notif_ = new IconBtn(AppGlyphs::bell(), QStringLiteral("Notificaciones"), kBarHeight, bar);
     notif_->setObjectName(QStringLiteral("tabletNotificaciones"));
     notifBadge_ = new NotificationBadge(0, true, QColor(AppPalette::kRed500), notif_);
     notif_->setBadge(notifBadge_);
@@ -199,8 +237,7 @@ QWidget* TabletPosColumn::buildBanner() {
     banner_ = new PosEditingBanner({.nombre = QStringLiteral("tabletEditingBanner"),
                                     .nombreFolio = QStringLiteral("tabletEditingFolio"),
                                     .nombreCancelar = QStringLiteral("tabletCancelarEdicion"),
-                                    .hoja = QStringLiteral("#tabletEditingBanner { background: @amber100; border: 1px "
-                                                           "solid @amber300; border-radius: 12px; }"),
+                                    .caja = true,
                                     .margenIzquierdo = 14},
                                    this);
     auto* wrap = new QVBoxLayout(outer);
@@ -249,20 +286,22 @@ void TabletPosColumn::adaptTopBar() {
         return;
     }
     narrowBar_ = narrow;
-    title_->setFont(AppTheme::current().font(narrow ? 16 : 20, QFont::ExtraBold));
-    small_->setStyleSheet(narrow ? AppPalette::hoja(QStringLiteral("color: @slate500;")) : AppPalette::hoja(QStringLiteral("letter-spacing: 1px; color: @slate500;")));
+    static_cast<TituloMesa*>(title_)->setFuente(AppTheme::current().font(narrow ? 16 : 20, QFont::ExtraBold));
+    UiEstilo::fuente(small_, 10, QFont::Bold, narrow ? 0 : 1);
     if (narrow) {
         barRow_->removeWidget(search_);
         searchRow_->addWidget(search_);
         setGapStretch(1);
         scan_->setText(QString());
         scan_->setToolTip(QStringLiteral("Escanear"));
+        UiEstilo::compacto(scan_, true);
     } else {
         searchRow_->removeWidget(search_);
         barRow_->insertWidget(1, search_, 1);
         setGapStretch(0);
         scan_->setText(QStringLiteral("Escanear"));
         scan_->setToolTip(QString());
+        UiEstilo::compacto(scan_, false);
         scan_->setMinimumWidth(0);
         scan_->setMaximumWidth(QWIDGETSIZE_MAX);
     }
@@ -296,8 +335,8 @@ void TabletPosColumn::render() {
     const bool editing = c.editingVentaId.has_value();
     const bool tappable = bool(callbacks_.onTable) && !editing;
     titulo_ = c.mesa.value_or(QStringLiteral("Mostrador"));
-    const QString texto = titulo_ + (tappable ? QStringLiteral(" \u25BE") : QString());
-    title_->setText(title_->fontMetrics().elidedText(texto, Qt::ElideRight, narrowBar_ ? 100 : 176));
+    static_cast<TituloMesa*>(title_)->setFlecha(tappable);
+    title_->setText(static_cast<TituloMesa*>(title_)->metricas().elidedText(titulo_, Qt::ElideRight, narrowBar_ ? 84 : 160));
     title_->setToolTip(titulo_);
     title_->setEnabled(tappable);
     title_->setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);

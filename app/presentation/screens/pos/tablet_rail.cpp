@@ -9,6 +9,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
@@ -22,17 +23,45 @@
 #include "presentation/widgets/drawer/drawer_format.h"
 #include "presentation/widgets/drawer/opciones_sucursal_sheet.h"
 #include "presentation/widgets/gradient_thumb.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "core/theme/app_glyphs.h"
 
 namespace {
 
-const QString kWhite60 = QStringLiteral("rgba(255,255,255,153)");
+const QColor kWhite60(255, 255, 255, 153);
 
-QLabel* label(const QString& text, QWidget* parent, const QString& style, const QString& name = {}) {
+void letra(QWidget* w, int px, int peso, const QColor& color, double espacio = 0) {
+    UiEstilo::fuente(w, px, peso, espacio);
+    UiEstilo::colorTexto(w, color);
+}
+
+QLabel* label(const QString& text, QWidget* parent, int px, int peso, const QColor& color, const QString& name = {},
+              double espacio = 0) {
     auto* l = new QLabel(text, parent);
-    l->setStyleSheet(style);
+    letra(l, px, peso, color, espacio);
     if (!name.isEmpty()) l->setObjectName(name);
     return l;
 }
+
+// A small round fill of one colour (a count, a state dot).
+class Disco : public QLabel {
+public:
+    Disco(const QString& text, const QColor& fondo, QWidget* parent) : QLabel(text, parent), fondo_(fondo) {}
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fondo_);
+        const qreal r = std::min(width(), height()) / 2.0;
+        p.drawRoundedRect(QRectF(rect()), r, r);
+        p.end();
+        QLabel::paintEvent(e);
+    }
+private:
+    QColor fondo_;
+};
 
 // A label that cuts its text with an ellipsis to the width it gets.
 class ElidedLabel : public QLabel {
@@ -55,22 +84,64 @@ private:
 QString pill(int count) { return badgeText(count); }
 
 QLabel* pillLabel(const QString& text, QWidget* parent) {
-    auto* b = label(text, parent,
-                    QStringLiteral("background: %1; color: white; font-weight: bold; font-size: 10px;"
-                                   " border-radius: 8px; padding: 1px 5px;")
-                        .arg(AppTheme::css(QColor::fromRgba(AppTheme::kDanger))),
-                    QStringLiteral("railTileBadge"));
+    auto* b = new Disco(text, QColor::fromRgba(AppTheme::kDanger), parent);
+    b->setObjectName(QStringLiteral("railTileBadge"));
+    letra(b, 10, QFont::Bold, Qt::white);
+    b->setContentsMargins(5, 1, 5, 1);
+    b->setMinimumWidth(16);
     b->setAlignment(Qt::AlignCenter);
     return b;
 }
 
-// A clickable surface with no look of its own.
+// A clickable surface that paints its own rounded fill (none unless given), a
+// border and a faint light on hover; its children lie on it.
 class Tappable : public QPushButton {
 public:
     explicit Tappable(QWidget* parent) : QPushButton(parent) {
         setCursor(Qt::PointingHandCursor);
         setFlat(true);
+        setAttribute(Qt::WA_Hover);
     }
+    void setFondo(const QColor& fondo, const QColor& borde = {}, int radio = 12, const QColor& hover = {}) {
+        fondo_ = fondo;
+        borde_ = borde;
+        radio_ = radio;
+        hover_ = hover;
+        update();
+    }
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor fill = underMouse() && hover_.isValid() ? hover_ : fondo_;
+        p.setPen(borde_.isValid() ? QPen(borde_, 1) : Qt::NoPen);
+        p.setBrush(fill.isValid() ? QBrush(fill) : Qt::NoBrush);
+        if (fill.isValid() || borde_.isValid()) p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radio_, radio_);
+        if (!icon().isNull()) {
+            const QSize s = iconSize();
+            icon().paint(&p, QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
+        }
+    }
+private:
+    QColor fondo_, borde_, hover_;
+    int radio_ = 12;
+};
+
+// A bare icon button on the dark panel (a refresh).
+class BotonIcono : public QPushButton {
+public:
+    BotonIcono(const QString& glifo, QWidget* parent) : QPushButton(parent), glifo_(glifo) {
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(28, 28);
+    }
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QColor c = isEnabled() ? QColor(Qt::white) : kWhite60;
+        p.drawPixmap(QRect(5, 5, 18, 18), AppIcons::pixmap(glifo_, c, 18, devicePixelRatioF()));
+    }
+private:
+    QString glifo_;
 };
 
 // The business card behind the expanded header: the cover under a dark shade, on the brand gradient.
@@ -86,10 +157,9 @@ public:
             image_->setAttribute(Qt::WA_TransparentForMouseEvents);
             image_->lower();
         }
-        shade_ = new QWidget(this);
+        shade_ = new UiSuperficie({}, {}, 16, this);
         shade_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        shade_->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgba(0,0,0,40),"
-                                             " stop:1 rgba(0,0,0,170)); border-radius: 16px;"));
+        shade_->setDegradado(QColor(0, 0, 0, 40), QColor(0, 0, 0, 170));
     }
     void setOnTap(std::function<void()> onTap) {
         onTap_ = std::move(onTap);
@@ -119,19 +189,17 @@ protected:
     }
 private:
     QPointer<CobaluCachedImage> image_;
-    QWidget* shade_;
+    UiSuperficie* shade_;
     std::function<void()> onTap_;
 };
 
 QPushButton* squareButton(const QString& symbol, const QString& name, bool highlighted, QWidget* parent) {
-    auto* b = new QPushButton(parent);
+    auto* b = new Tappable(parent);
     b->setObjectName(name);
     b->setFixedSize(32, 32);
-    b->setCursor(Qt::PointingHandCursor);
     b->setIcon(AppIcons::icon(symbol, Qt::white, 16));
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px; }")
-                         .arg(highlighted ? AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue))
-                                          : QStringLiteral("rgba(15,23,42,170)")));
+    b->setIconSize(QSize(16, 16));
+    b->setFondo(highlighted ? QColor::fromRgba(AppTheme::kPrimaryBlue) : QColor(15, 23, 42, 170), {}, 10);
     b->setProperty("highlighted", highlighted);
     return b;
 }
@@ -153,8 +221,10 @@ QString TabletRail::rolLabel(std::optional<UserRole> role) {
 TabletRail::TabletRail(ShellSources& sources, Callbacks callbacks, QWidget* parent)
     : QWidget(parent), sources_(sources), callbacks_(std::move(callbacks)) {
     setObjectName(QStringLiteral("TabletRail"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#TabletRail { background: %1; }").arg(AppTheme::css(QColor::fromRgba(AppTheme::kPanel))));
+    QPalette panel = palette();
+    panel.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPanel));
+    setPalette(panel);
+    setAutoFillBackground(true);
     setFixedWidth(kCollapsed);
     anim_ = new QVariantAnimation(this);
     anim_->setDuration(kAnimationMs);
@@ -242,7 +312,7 @@ QWidget* TabletRail::buildHeader(QWidget* parent) {
     auto openPerfil = [this] {
         if (callbacks_.openPerfil) callbacks_.openPerfil();
     };
-    const QString pinSymbol = estado_.pinned ? QStringLiteral("\u25C9") : QStringLiteral("\u25CB");
+    const QString pinSymbol = estado_.pinned ? AppGlyphs::circleDot() : AppGlyphs::circle();
 
     if (!expanded()) {
         auto* box = new QWidget(parent);
@@ -253,7 +323,6 @@ QWidget* TabletRail::buildHeader(QWidget* parent) {
         auto* logo = new Tappable(box);
         logo->setObjectName(QStringLiteral("railLogo"));
         logo->setFixedSize(46, 46);
-        logo->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
         GradientThumb::Options o;
         o.name = nombre;
         o.size = 46;
@@ -312,14 +381,17 @@ QWidget* TabletRail::buildHeader(QWidget* parent) {
     names->setSpacing(0);
     auto* title = new ElidedLabel(nombre, card);
     title->setObjectName(QStringLiteral("railBusinessName"));
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 14px; font-weight: bold; background: transparent;"));
+    letra(title, 14, QFont::Bold, Qt::white);
     names->addWidget(title);
-    const QString dot = AppTheme::css(QColor::fromRgba(s.estaAbierto ? AppTheme::kSuccess : AppPalette::kRed400));
-    auto* status = label(QStringLiteral("<span style='color:%1'>\u25CF</span> %2")
-                             .arg(dot, s.estaAbierto ? QStringLiteral("Abierto en app") : QStringLiteral("Cerrado en app")),
-                         card, QStringLiteral("color: rgba(255,255,255,220); font-size: 11px; background: transparent;"),
-                         QStringLiteral("railBusinessStatus"));
-    names->addWidget(status);
+    auto* estado = new QHBoxLayout;
+    estado->setSpacing(5);
+    auto* punto = new Disco(QString(), QColor::fromRgba(s.estaAbierto ? AppTheme::kSuccess : AppPalette::kRed400), card);
+    punto->setFixedSize(7, 7);
+    estado->addWidget(punto, 0, Qt::AlignVCenter);
+    auto* status = label(s.estaAbierto ? QStringLiteral("Abierto en app") : QStringLiteral("Cerrado en app"), card, 11,
+                         QFont::Normal, QColor(255, 255, 255, 220), QStringLiteral("railBusinessStatus"));
+    estado->addWidget(status, 1);
+    names->addLayout(estado);
     bottom->addLayout(names, 1);
     col->addLayout(bottom);
     if (admin) {
@@ -338,14 +410,15 @@ QWidget* TabletRail::buildTiles(QWidget* parent) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(DrawerFormat::darkListScrollStyle());
+    UiEstilo::propiedad(scroll->verticalScrollBar(), "thin", true);
+    scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget;
     auto* col = new QVBoxLayout(list);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
     keys_.clear();
     selected_.clear();
-    const QString blue = AppTheme::css(QColor::fromRgba(AppTheme::kBrightBlue));
+    const QColor blue = QColor::fromRgba(AppTheme::kBrightBlue);
     for (const PosNavItem& item : buildPosNavItems(s.isAdmin(), s.actingRole, s.serviciosAgenda)) {
         keys_.append(item.key);
         const bool selected = !estado_.panelLateral && item.key == estado_.seleccion;
@@ -359,11 +432,10 @@ QWidget* TabletRail::buildTiles(QWidget* parent) {
         tile->setMinimumWidth(0);
         tile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         tile->setProperty("selected", selected);
-        tile->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                                           .arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kBrightBlue, 0.18)),
-                                                AppTheme::css(AppTheme::withAlpha(AppTheme::kBrightBlue, 0.55)))
-                                     : QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 12px; }"
-                                                      " QPushButton:hover { background: rgba(255,255,255,18); }"));
+        if (selected)
+            tile->setFondo(AppTheme::withAlpha(AppTheme::kBrightBlue, 0.18), AppTheme::withAlpha(AppTheme::kBrightBlue, 0.55), 12);
+        else
+            tile->setFondo({}, {}, 12, QColor(255, 255, 255, 18));
         auto* row = new QHBoxLayout(tile);
         row->setContentsMargins(expanded() ? 12 : 0, 0, expanded() ? 10 : 0, 0);
         row->setSpacing(10);
@@ -389,19 +461,18 @@ QWidget* TabletRail::buildTiles(QWidget* parent) {
             auto* name = new ElidedLabel(item.label, tile);
             name->setObjectName(QStringLiteral("railTileLabel"));
             name->setAttribute(Qt::WA_TransparentForMouseEvents);
-            name->setStyleSheet(selected ? QStringLiteral("color: white; font-size: 14px; font-weight: 600; background: transparent;")
-                                         : QStringLiteral("color: %1; font-size: 14px; background: transparent;").arg(kWhite60));
+            letra(name, 14, selected ? QFont::DemiBold : QFont::Normal, selected ? QColor(Qt::white) : kWhite60);
             row->addWidget(name, 1);
             if (count >= 1) {
                 QLabel* b = pillLabel(pill(count), tile);
                 b->setFixedHeight(18);
                 row->addWidget(b, 0, Qt::AlignVCenter);
             } else if (item.adminOnly) {
-                auto* tag = label(QStringLiteral("Admin"), tile,
-                                  QStringLiteral("color: %1; font-size: 10px; font-weight: bold; background: transparent;"
-                                                 " border: 1px solid %2; border-radius: 6px; padding: 1px 5px;")
-                                      .arg(blue, AppTheme::css(AppTheme::withAlpha(AppTheme::kBrightBlue, 0.4))),
-                                  QStringLiteral("railTileAdmin"));
+                auto* tag = new UiSuperficie({}, AppTheme::withAlpha(AppTheme::kBrightBlue, 0.4), 6, tile);
+                tag->setObjectName(QStringLiteral("railTileAdmin"));
+                auto* tl = new QHBoxLayout(tag);
+                tl->setContentsMargins(5, 0, 5, 0);
+                tl->addWidget(label(QStringLiteral("Admin"), tag, 10, QFont::Bold, blue));
                 tag->setAttribute(Qt::WA_TransparentForMouseEvents);
                 tag->setFixedHeight(18);
                 row->addWidget(tag, 0, Qt::AlignVCenter);
@@ -416,6 +487,8 @@ QWidget* TabletRail::buildTiles(QWidget* parent) {
     }
     col->addStretch();
     scroll->setWidget(list);
+    // Clear, over the dark panel (setWidget turns the fill on).
+    list->setAutoFillBackground(false);
     return scroll;
 }
 
@@ -428,23 +501,17 @@ QWidget* TabletRail::buildFooter(QWidget* parent) {
     col->setSpacing(8);
     const bool admin = s.isAdmin();
     const bool mesaOCaja = s.actingRole && (*s.actingRole == UserRole::mesero || *s.actingRole == UserRole::cajero);
-    const QString small = QStringLiteral("color: %1; font-size: 10px; font-weight: bold; letter-spacing: 1px;"
-                                         " background: transparent;").arg(kWhite60);
     if (expanded() && admin) {
-        auto* card = new QFrame(box);
+        auto* card = new UiSuperficie(QColor::fromRgba(AppTheme::kPanelRaised), {}, 14, box);
         card->setObjectName(QStringLiteral("railResumen"));
-        card->setStyleSheet(QStringLiteral("#railResumen { background: %1; border-radius: 14px; }")
-                                .arg(AppTheme::css(QColor::fromRgba(AppTheme::kPanelRaised))));
         auto* cc = new QVBoxLayout(card);
         cc->setContentsMargins(12, 8, 8, 10);
         cc->setSpacing(2);
         auto* head = new QHBoxLayout;
-        head->addWidget(label(QStringLiteral("RESUMEN DEL TURNO"), card, small), 1);
-        auto* refresh = new QPushButton(s.dashboardLoading ? QStringLiteral("\u231B") : AppIcons::refresh(), card);
+        head->addWidget(label(QStringLiteral("RESUMEN DEL TURNO"), card, 10, QFont::Bold, kWhite60, {}, 1), 1);
+        auto* refresh = new BotonIcono(s.dashboardLoading ? AppGlyphs::hourglass() : AppGlyphs::refresh(), card);
         refresh->setObjectName(QStringLiteral("railRefrescarResumen"));
         refresh->setToolTip(QStringLiteral("Refrescar"));
-        refresh->setCursor(Qt::PointingHandCursor);
-        refresh->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: white; font-size: 15px; }"));
         connect(refresh, &QPushButton::clicked, this, [this] {
             if (callbacks_.refrescarResumen) callbacks_.refrescarResumen();
         });
@@ -453,16 +520,12 @@ QWidget* TabletRail::buildFooter(QWidget* parent) {
         auto* figures = new QHBoxLayout;
         auto* ventas = new QVBoxLayout;
         ventas->setSpacing(0);
-        ventas->addWidget(label(MoneyText::railTotal(s.totalVentas), card,
-                                QStringLiteral("color: white; font-size: 18px; font-weight: bold; background: transparent;"),
-                                QStringLiteral("railVentasHoy")));
-        ventas->addWidget(label(QStringLiteral("Ventas hoy"), card, QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(kWhite60)));
+        ventas->addWidget(label(MoneyText::railTotal(s.totalVentas), card, 18, QFont::Bold, Qt::white, QStringLiteral("railVentasHoy")));
+        ventas->addWidget(label(QStringLiteral("Ventas hoy"), card, 11, QFont::Normal, kWhite60));
         auto* pedidos = new QVBoxLayout;
         pedidos->setSpacing(0);
-        pedidos->addWidget(label(QString::number(s.numeroPedidos), card,
-                                 QStringLiteral("color: white; font-size: 18px; font-weight: bold; background: transparent;"),
-                                 QStringLiteral("railPedidos")));
-        pedidos->addWidget(label(QStringLiteral("Pedidos"), card, QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(kWhite60)));
+        pedidos->addWidget(label(QString::number(s.numeroPedidos), card, 18, QFont::Bold, Qt::white, QStringLiteral("railPedidos")));
+        pedidos->addWidget(label(QStringLiteral("Pedidos"), card, 11, QFont::Normal, kWhite60));
         figures->addLayout(ventas, 1);
         figures->addLayout(pedidos, 1);
         cc->addLayout(figures);
@@ -480,18 +543,16 @@ QWidget* TabletRail::buildFooter(QWidget* parent) {
     user->setObjectName(QStringLiteral("railUserRow"));
     user->setFixedHeight(52);
     user->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    user->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 14px; }")
-                            .arg(expanded() ? AppTheme::css(QColor::fromRgba(AppTheme::kPanelRaised)) : QStringLiteral("transparent")));
+    user->setFondo(expanded() ? QColor::fromRgba(AppTheme::kPanelRaised) : QColor(), {}, 14);
     auto* row = new QHBoxLayout(user);
     row->setContentsMargins(expanded() ? 8 : 0, 0, expanded() ? 8 : 0, 0);
     row->setSpacing(8);
-    auto* avatar = new QLabel(GradientThumb::initials(display), user);
+    auto* avatar = new Disco(GradientThumb::initials(display), QColor::fromRgba(AppTheme::kBrightBlue), user);
     avatar->setObjectName(QStringLiteral("railAvatar"));
     avatar->setFixedSize(38, 38);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    avatar->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 19px; font-weight: bold; font-size: 13px;")
-                              .arg(AppTheme::css(QColor::fromRgba(AppTheme::kBrightBlue))));
+    letra(avatar, 13, QFont::Bold, Qt::white);
     if (!expanded()) row->addStretch();
     row->addWidget(avatar);
     if (expanded()) {
@@ -500,15 +561,16 @@ QWidget* TabletRail::buildFooter(QWidget* parent) {
         auto* n = new ElidedLabel(display, user);
         n->setObjectName(QStringLiteral("railUserName"));
         n->setAttribute(Qt::WA_TransparentForMouseEvents);
-        n->setStyleSheet(QStringLiteral("color: white; font-size: 13px; font-weight: bold; background: transparent;"));
+        letra(n, 13, QFont::Bold, Qt::white);
         names->addWidget(n);
         auto* sub = new ElidedLabel(rolLabel(s.actingRole) + QStringLiteral(" · ") + place, user);
         sub->setObjectName(QStringLiteral("railUserSubtitle"));
         sub->setAttribute(Qt::WA_TransparentForMouseEvents);
-        sub->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(kWhite60));
+        letra(sub, 11, QFont::Normal, kWhite60);
         names->addWidget(sub);
         row->addLayout(names, 1);
-        auto* chevron = label(QStringLiteral("\u203A"), user, QStringLiteral("color: %1; font-size: 18px; background: transparent;").arg(kWhite60));
+        auto* chevron = new QLabel(user);
+        chevron->setPixmap(AppIcons::pixmap(AppGlyphs::chevronRight(), kWhite60, 18, devicePixelRatioF()));
         chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(chevron);
     } else {
@@ -534,14 +596,13 @@ QWidget* TabletRail::buildPropinas(QWidget* parent, double amount) {
         b->setObjectName(QStringLiteral("railPropinas"));
         b->setFixedSize(44, 44);
         b->setToolTip(QStringLiteral("Mis Propinas: ") + dos);
-        b->setIcon(AppIcons::icon(QStringLiteral("\u2665"), QColor(255, 255, 255, 200), 18));
-        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 12px; }")
-                             .arg(AppTheme::css(QColor::fromRgba(AppTheme::kPanelRaised))));
+        b->setIcon(AppIcons::icon(AppGlyphs::handCoins(), QColor(255, 255, 255, 200), 18));
+        b->setIconSize(QSize(18, 18));
+        b->setFondo(QColor::fromRgba(AppTheme::kPanelRaised), {}, 12);
         if (amount > 0) {
-            auto* dot = new QLabel(b);
+            auto* dot = new Disco(QString(), QColor::fromRgba(AppTheme::kSuccess), b);
             dot->setObjectName(QStringLiteral("railPropinasDot"));
             dot->setFixedSize(10, 10);
-            dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 5px;").arg(AppTheme::css(QColor::fromRgba(AppTheme::kSuccess))));
             dot->move(30, 4);
         }
         connect(b, &QPushButton::clicked, this, open);
@@ -557,14 +618,11 @@ QWidget* TabletRail::buildPropinas(QWidget* parent, double amount) {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
     auto* head = new QHBoxLayout;
-    head->addWidget(label(QStringLiteral("MIS PROPINAS"), box,
-                          QStringLiteral("color: %1; font-size: 10px; font-weight: bold; letter-spacing: 1px; background: transparent;").arg(kWhite60)),
-                    1);
-    auto* refresh = new QPushButton(s.cargandoDeudaPropina ? QStringLiteral("\u231B") : AppIcons::refresh(), box);
+    head->addWidget(label(QStringLiteral("MIS PROPINAS"), box, 10, QFont::Bold, kWhite60, {}, 1), 1);
+    auto* refresh = new BotonIcono(s.cargandoDeudaPropina ? AppGlyphs::hourglass() : AppGlyphs::refresh(), box);
     refresh->setObjectName(QStringLiteral("railRefrescarPropinas"));
     refresh->setToolTip(QStringLiteral("Refrescar"));
     refresh->setEnabled(!s.cargandoDeudaPropina);
-    refresh->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: white; font-size: 15px; }"));
     connect(refresh, &QPushButton::clicked, this, [this] {
         propinasPara_.clear();
         requestPropinas();
@@ -574,22 +632,20 @@ QWidget* TabletRail::buildPropinas(QWidget* parent, double amount) {
     auto* card = new Tappable(box);
     card->setObjectName(QStringLiteral("railPropinas"));
     card->setFixedHeight(58);
-    card->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 14px; }")
-                            .arg(AppTheme::css(QColor::fromRgba(AppTheme::kPanelRaised))));
+    card->setFondo(QColor::fromRgba(AppTheme::kPanelRaised), {}, 14);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 6, 10, 6);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto* amountLabel = label(dos, card, QStringLiteral("color: white; font-size: 18px; font-weight: bold; background: transparent;"),
-                              QStringLiteral("railPropinasMonto"));
+    auto* amountLabel = label(dos, card, 18, QFont::Bold, Qt::white, QStringLiteral("railPropinasMonto"));
     amountLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(amountLabel);
-    auto* line = label(QStringLiteral("Por cobrar · Historial"), card,
-                       QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(kWhite60));
+    auto* line = label(QStringLiteral("Por cobrar · Historial"), card, 11, QFont::Normal, kWhite60);
     line->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(line);
     row->addLayout(texts, 1);
-    auto* chevron = label(QStringLiteral("\u203A"), card, QStringLiteral("color: %1; font-size: 18px; background: transparent;").arg(kWhite60));
+    auto* chevron = new QLabel(card);
+    chevron->setPixmap(AppIcons::pixmap(AppGlyphs::chevronRight(), kWhite60, 18, devicePixelRatioF()));
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(chevron);
     connect(card, &QPushButton::clicked, this, open);

@@ -8,6 +8,8 @@
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/utils/money_text.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_pildora.h"
 
 namespace {
 const QColor kAzul = QColor::fromRgba(AppTheme::kPrimaryBlue);
@@ -33,7 +35,8 @@ VarianteChip::VarianteChip(ProductoVariante variante, bool conStock, bool agotad
     const QFontMetrics fm(nombre_->font());
     nombre_->setText(fm.elidedText(variante_.nombre, Qt::ElideRight, anchoMaximo - 90));
     fila->addWidget(nombre_);
-    stock_ = new QLabel(this);
+    stock_ = new UiPildora(QString(), kAzul, this);
+    stock_->setTamanoTexto(10);
     stock_->setAttribute(Qt::WA_TransparentForMouseEvents);
     stock_->setVisible(conStock_);
     fila->addWidget(stock_);
@@ -60,17 +63,17 @@ void VarianteChip::setElegida(bool elegida) {
 }
 
 void VarianteChip::pintarTextos() {
-    const QString tinta = elegida_ ? QStringLiteral("white") : agotada_ ? AppPalette::css(AppTheme::kHint) : AppPalette::css(AppTheme::kInk);
-    nombre_->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 13px;").arg(tinta));
-    precio_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
-                               .arg(elegida_ ? QStringLiteral("rgba(255,255,255,0.85)") : AppPalette::css(AppTheme::kMuted)));
+    const QColor tinta = elegida_ ? QColor(Qt::white) : QColor::fromRgba(agotada_ ? AppTheme::kHint : AppTheme::kInk);
+    UiEstilo::fuente(nombre_, 13, QFont::Bold);
+    UiEstilo::colorTexto(nombre_, tinta);
+    UiEstilo::fuente(precio_, 12);
+    UiEstilo::colorTexto(precio_, elegida_ ? QColor(255, 255, 255, 217) : QColor::fromRgba(AppTheme::kMuted));
     if (conStock_) {
         const QColor c = variante_.stock <= 0 ? kRojo : variante_.stock <= 5 ? kVioleta : kAzul;
-        stock_->setText(textoStock());
-        stock_->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 0 5px;"
-                                             " font-size: 10px; font-weight: 700;")
-                                  .arg(elegida_ ? QStringLiteral("white") : AppTheme::css(AppTheme::withAlpha(c.rgba(), 0.12)),
-                                       AppTheme::css(c)));
+        stock_->setTexto(textoStock());
+        // On the chosen (blue) chip the pill turns white.
+        stock_->setColor(elegida_ ? QColor(Qt::white) : c);
+        stock_->setOpacidadFondo(elegida_ ? 0.22 : 0.12);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "domain/entities/producto_variante.h"
 
 class QLabel;
+class UiPildora;
 
 class VarianteChip : public QAbstractButton {
     Q_OBJECT
@@ -33,6 +34,6 @@ private:
     bool agotada_;
     bool elegida_ = false;
     QLabel* nombre_;
-    QLabel* stock_;
+    UiPildora* stock_;
     QLabel* precio_;
 };

@@ -3,26 +3,27 @@
 #include <QtWidgets/QPushButton>
 
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-QString colorDe(DialogoConfirmacionMesa::Tono tono) {
+QColor colorDe(DialogoConfirmacionMesa::Tono tono) {
     switch (tono) {
-    case DialogoConfirmacionMesa::Tono::peligro: return u"@danger"_s;
-    case DialogoConfirmacionMesa::Tono::aviso: return u"@amber500"_s;
-    case DialogoConfirmacionMesa::Tono::exito: return u"@emerald500"_s;
+    case DialogoConfirmacionMesa::Tono::peligro: return QColor::fromRgba(AppTheme::kDanger);
+    case DialogoConfirmacionMesa::Tono::aviso: return QColor::fromRgba(AppPalette::kAmber500);
+    case DialogoConfirmacionMesa::Tono::exito: return QColor::fromRgba(AppPalette::kEmerald500);
     case DialogoConfirmacionMesa::Tono::normal: break;
     }
-    return u"@primary"_s;
+    return QColor::fromRgba(AppTheme::kPrimaryBlue);
 }
 }  // namespace
 
 DialogoConfirmacionMesa::DialogoConfirmacionMesa(const QString& titulo, const QString& texto, const QString& no,
                                                  const QString& si, Tono tono, QWidget* parent)
     : DialogoConfirmacion(u"DialogoConfirmacionMesa"_s, titulo, texto, no, si, 460, parent) {
-    botonConfirmar()->setStyleSheet(AppPalette::hoja(u"QPushButton{background:%1;color:@white;border:none;border-radius:10px;"
-                                                     u"padding:8px 16px;font-weight:700;}"_s.arg(colorDe(tono))));
+    UiEstilo::colorRelleno(botonConfirmar(), colorDe(tono));
 }
 
 QCoro::Task<bool> DialogoConfirmacionMesa::preguntar(QWidget* context, QString titulo, QString texto, QString no,

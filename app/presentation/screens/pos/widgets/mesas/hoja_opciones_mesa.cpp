@@ -12,17 +12,46 @@
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "core/theme/app_glyphs.h"
+
+#include <QtGui/QPainter>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// An option row: bare, a faint grey under the pointer.
+class FilaOpcion : public QPushButton {
+public:
+    explicit FilaOpcion(QWidget* parent) : QPushButton(parent) {
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+    }
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!underMouse()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(AppPalette::kSlate100));
+        p.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+};
+
+void letra(QWidget* w, int px, int peso, const QColor& color) {
+    UiEstilo::fuente(w, px, peso);
+    UiEstilo::colorTexto(w, color);
+}
+
+}  // namespace
 
 QCoro::Task<std::optional<int>> HojaOpcionesMesa::mostrar(QWidget* context) const {
     Q_UNUSED(context);
     auto* sheet = new BottomSheet;
     sheet->setObjectName(u"hojaOpcionesMesa"_s);
-    sheet->setAttribute(Qt::WA_StyledBackground);
     sheet->setMaximumWidth(anchoMaximo);
-    sheet->setStyleSheet(AppPalette::hoja(u"BottomSheet#hojaOpcionesMesa { background: @white; "
-                                          u"border-top-left-radius: 20px; border-top-right-radius: 20px; }"_s));
     auto* col = new QVBoxLayout(sheet);
     col->setContentsMargins(20, 16, 20, 20);
     col->setSpacing(4);
@@ -30,11 +59,12 @@ QCoro::Task<std::optional<int>> HojaOpcionesMesa::mostrar(QWidget* context) cons
     auto* t = new QLabel(titulo, sheet);
     t->setObjectName(u"tituloHoja"_s);
     t->setWordWrap(true);
-    t->setStyleSheet(AppPalette::hoja(u"color:@ink;font-size:18px;font-weight:700;"_s));
+    letra(t, 18, QFont::Bold, QColor::fromRgba(AppTheme::kInk));
     cab->addWidget(t, 1);
     if (botonCerrar) {
         auto* cerrar = new QToolButton(sheet);
-        cerrar->setText(AppIcons::close());
+        cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor::fromRgba(AppTheme::kMuted), 18));
+        cerrar->setIconSize(QSize(18, 18));
         cerrar->setToolTip(u"Cerrar"_s);
         QObject::connect(cerrar, &QToolButton::clicked, sheet, [sheet] { sheet->done(0); });
         cab->addWidget(cerrar, 0, Qt::AlignTop);
@@ -54,32 +84,27 @@ QCoro::Task<std::optional<int>> HojaOpcionesMesa::mostrar(QWidget* context) cons
             d->setFixedHeight(1);
             col->addWidget(d);
         }
-        auto* fila = new QPushButton(sheet);
+        auto* fila = new FilaOpcion(sheet);
         fila->setObjectName(u"opcion_"_s + QString::number(i));
         fila->setAccessibleName(o.titulo);
         fila->setMinimumHeight(o.subtitulo.isEmpty() ? 48 : 60);
-        fila->setStyleSheet(AppPalette::hoja(
-            u"QPushButton{background:transparent;border:none;border-radius:10px;text-align:left;}"
-            u"QPushButton:hover{background:@slate100;}"_s));
         auto* f = new QHBoxLayout(fila);
         f->setContentsMargins(8, 6, 8, 6);
         auto* textos = new QVBoxLayout;
         textos->setSpacing(2);
         auto* nombre = new QLabel(o.titulo, fila);
-        nombre->setStyleSheet(u"color:%1;font-size:15px;%2"_s.arg(
-            AppPalette::css(o.color.value_or(AppTheme::kInk)), o.negrita || o.flecha ? u"font-weight:700;"_s : QString()));
+        letra(nombre, 15, o.negrita || o.flecha ? QFont::Bold : QFont::Normal, QColor::fromRgba(o.color.value_or(AppTheme::kInk)));
         textos->addWidget(nombre);
         if (!o.subtitulo.isEmpty()) {
             auto* sub = new QLabel(o.subtitulo, fila);
             sub->setWordWrap(true);
-            sub->setStyleSheet(AppPalette::hoja(u"color:@muted;font-size:12px;"_s));
+            letra(sub, 12, QFont::Normal, QColor::fromRgba(AppTheme::kMuted));
             textos->addWidget(sub);
         }
         f->addLayout(textos, 1);
         if (o.marcada || o.flecha) {
-            auto* marca = new QLabel(o.marcada ? AppIcons::check() : AppIcons::forward(), fila);
-            marca->setStyleSheet(AppPalette::hoja(o.marcada ? u"color:@primary;font-size:18px;font-weight:700;"_s
-                                                            : u"color:@hint;font-size:18px;"_s));
+            auto* marca = new UiIcono(o.marcada ? AppGlyphs::check() : AppGlyphs::chevronRight(), 18, fila);
+            marca->setColor(QColor::fromRgba(o.marcada ? AppTheme::kPrimaryBlue : AppTheme::kHint));
             f->addWidget(marca);
         }
         for (QLabel* l : fila->findChildren<QLabel*>()) l->setAttribute(Qt::WA_TransparentForMouseEvents);

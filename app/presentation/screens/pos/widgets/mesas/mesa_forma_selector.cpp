@@ -34,6 +34,37 @@ QPixmap vistaForma(MesaForma forma, const QColor& color) {
     return px;
 }
 
+// A shape to choose: its drawing over its name, on a card that turns blue while chosen.
+class OpcionForma : public QToolButton {
+public:
+    explicit OpcionForma(QWidget* parent) : QToolButton(parent) { setCursor(Qt::PointingHandCursor); }
+    void setElegida(bool elegida) {
+        elegida_ = elegida;
+        update();
+    }
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double borde = elegida_ ? 2 : 1;
+        p.setPen(QPen(QColor::fromRgba(elegida_ ? AppPalette::kBlue700 : AppPalette::kGray200), borde));
+        p.setBrush(elegida_ ? QColor::fromRgba(AppPalette::kBlue50) : QColor(Qt::white));
+        p.drawRoundedRect(QRectF(rect()).adjusted(borde / 2, borde / 2, -borde / 2, -borde / 2), 12, 12);
+        const QSize s = iconSize();
+        const QFontMetrics fm(font());
+        const int alto = s.height() + 4 + fm.height();
+        const int y = (height() - alto) / 2;
+        icon().paint(&p, QRect((width() - s.width()) / 2, y, s.width(), s.height()));
+        QFont f = font();
+        f.setWeight(elegida_ ? QFont::Bold : QFont::Normal);
+        p.setFont(f);
+        p.setPen(QColor::fromRgba(elegida_ ? AppPalette::kBlue700 : AppPalette::kGray600));
+        p.drawText(QRect(0, y + s.height() + 4, width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, text());
+    }
+private:
+    bool elegida_ = false;
+};
+
 }  // namespace
 
 FormaSelector::FormaSelector(MesaForma seleccionada, std::function<void(MesaForma)> alElegir, QWidget* parent)
@@ -43,7 +74,7 @@ FormaSelector::FormaSelector(MesaForma seleccionada, std::function<void(MesaForm
     fila->setContentsMargins(0, 0, 0, 0);
     fila->setSpacing(8);
     for (const auto& [forma, nombre] : formas()) {
-        auto* b = new QToolButton(this);
+        auto* b = new OpcionForma(this);
         b->setText(nombre);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setObjectName(u"forma_"_s + forma.toDb());
@@ -71,9 +102,6 @@ void FormaSelector::pintar() {
         const QColor c = QColor::fromRgba(elegida ? AppTheme::kBrightBlue : AppPalette::kGray500);
         QToolButton* b = opciones_.at(i);
         b->setIcon(vistaForma(formas().at(i).first, c));
-        b->setStyleSheet(AppPalette::hoja(
-            elegida ? u"QToolButton{background:@blue50;color:@blue700;border:2px solid @blue700;border-radius:12px;"
-                      u"font-weight:700;}"_s
-                    : u"QToolButton{background:@white;color:@gray600;border:1px solid @gray200;border-radius:12px;}"_s));
+        static_cast<OpcionForma*>(b)->setElegida(elegida);
     }
 }

@@ -4,6 +4,7 @@
 #include <QtWidgets/QDialog>
 
 #include "core/di/app_container.h"
+#include "core/utils/formato.h"
 #include "core/theme/app_palette.h"
 #include "domain/entities/registro_actividad.h"
 #include "domain/errors/error_text.h"
@@ -102,7 +103,7 @@ QCoro::Task<> cancelarConReembolso(QPointer<MesaOcupadaModalSheet> hoja, AppCont
     const bool reembolsa = pagada && monto > 0;
     const bool si = co_await DialogoConfirmacionMesa::preguntar(
         hoja, u"¿Cancelar Pedido?"_s,
-        reembolsa ? u"Esta venta ya está pagada. Al cancelar deberás reembolsar $"_s + QString::number(monto, 'f', 2) +
+        reembolsa ? u"Esta venta ya está pagada. Al cancelar deberás reembolsar "_s + Formato::dinero(monto) +
                         u" en efectivo al cliente y se registrará en el corte de caja."_s
                   : u"Esta acción cancelará permanentemente el pedido en el sistema."_s,
         u"Volver"_s, reembolsa ? u"Sí, cancelar y reembolsar"_s : u"Sí, Cancelar"_s, DialogoConfirmacionMesa::Tono::peligro);

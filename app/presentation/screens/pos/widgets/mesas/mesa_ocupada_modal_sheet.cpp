@@ -32,12 +32,57 @@
 #include "presentation/screens/pos/widgets/mesas/tareas_plano.h"
 #include "presentation/utils/acting_role.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
+
+#include <QtGui/QPainter>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString dos(double v) { return QString::number(v, 'f', 2); }
+QString dos(double v) { return Formato::dinero(v); }
+
+// The table's state as a tinted pill: a dot, the state and a chevron (it opens a menu).
+class ChipEstatus : public QToolButton {
+public:
+    ChipEstatus(const QColor& color, QWidget* parent) : QToolButton(parent), color_(color) {
+        setCursor(Qt::PointingHandCursor);
+        UiEstilo::fuente(this, AppTokens::kTextBody, QFont::Bold);
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics fm(font());
+        return {10 + 8 + 6 + fm.horizontalAdvance(text()) + 4 + 14 + 10, std::max(30, fm.height() + 10)};
+    }
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fondo = color_, borde = color_;
+        fondo.setAlphaF(0.12);
+        borde.setAlphaF(0.30);
+        p.setPen(QPen(borde, 1));
+        p.setBrush(fondo);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color_);
+        p.drawEllipse(QRectF(10, height() / 2.0 - 4, 8, 8));
+        const QFontMetrics fm(font());
+        p.setFont(font());
+        p.setPen(color_);
+        const int x = 24, ancho = fm.horizontalAdvance(text());
+        p.drawText(QRect(x, 0, ancho, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        p.drawPixmap(QRect(x + ancho + 4, (height() - 14) / 2, 14, 14),
+                     AppIcons::pixmap(AppGlyphs::chevronDown(), color_, 14, devicePixelRatioF()));
+    }
+private:
+    QColor color_;
+};
 
 QRgb colorEstatus(MesaEstatus e) {
     switch (e) {
@@ -65,14 +110,9 @@ QFrame* divisor(QWidget* parent) {
 }
 
 QPushButton* boton(const QString& texto, QWidget* parent, std::optional<QRgb> color = std::nullopt) {
-    auto* b = new QPushButton(texto, parent);
+    auto* b = new UiBoton(texto, color ? UiEstilo::Variante::primary : UiEstilo::Variante::secondary, parent);
     b->setMinimumHeight(44);
-    if (color)
-        b->setStyleSheet(AppPalette::hoja(u"QPushButton{background:%1;color:@white;border:none;border-radius:12px;"
-                                          u"font-weight:700;}"_s.arg(AppPalette::css(*color))));
-    else
-        b->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@white;color:@ink;border:1px solid @gray200;"
-                                          u"border-radius:12px;font-weight:600;}"_s));
+    if (color) UiEstilo::colorRelleno(b, QColor::fromRgba(*color));
     return b;
 }
 
@@ -87,15 +127,17 @@ MesaOcupadaModalSheet::MesaOcupadaModalSheet(AppContainer& container, Mesa mesa,
                                              QWidget* parent)
     : AdaptiveContent(parent), c_(container), mesa_(std::move(mesa)), estatusChip_(mesa_.estatus) {
     setObjectName(u"MesaOcupadaModalSheet"_s);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(u"#MesaOcupadaModalSheet{background:@white;}"_s));
+    QPalette blanco = palette();
+    blanco.setColor(QPalette::Window, Qt::white);
+    setPalette(blanco);
+    setAutoFillBackground(true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->verticalScrollBar()->setStyleSheet(AppTheme::barraDesplazamientoDelgada());
+    UiEstilo::propiedad(scroll->verticalScrollBar(), "thin", true);
     cuerpo_ = new QWidget(scroll);
     new QVBoxLayout(cuerpo_);
     scroll->setWidget(cuerpo_);
@@ -151,14 +193,10 @@ QString MesaOcupadaModalSheet::nombreMesero(const Venta& venta) const {
 }
 
 QToolButton* MesaOcupadaModalSheet::botonEstatus(const std::optional<Venta>& venta) {
-    auto* b = new QToolButton(cuerpo_);
+    auto* b = new ChipEstatus(QColor::fromRgba(colorEstatus(estatusChip_)), cuerpo_);
     b->setObjectName(u"estatusMesa"_s);
     b->setToolTip(u"Cambiar estatus de la mesa"_s);
-    const QColor c = QColor::fromRgba(colorEstatus(estatusChip_));
-    b->setText(u"\u25CF "_s + etiquetaEstatus(estatusChip_) + u" \u25BE"_s);
-    b->setStyleSheet(u"QToolButton{color:%1;background:%2;border:1px solid %3;border-radius:14px;padding:4px 10px;"
-                     u"font-weight:700;}"_s.arg(c.name(), AppTheme::withAlpha(colorEstatus(estatusChip_), 0.12).name(QColor::HexArgb),
-                                                 AppTheme::withAlpha(colorEstatus(estatusChip_), 0.30).name(QColor::HexArgb)));
+    b->setText(etiquetaEstatus(estatusChip_));
     auto* menu = new QMenu(b);
     for (MesaEstatus e : {MesaEstatus::ocupada, MesaEstatus::porLimpiar, MesaEstatus::libre}) {
         QAction* a = menu->addAction(e == MesaEstatus::libre ? u"Disponible / Libre"_s : etiquetaEstatus(e));
@@ -198,7 +236,8 @@ QWidget* MesaOcupadaModalSheet::cabecera(const std::optional<Venta>& venta) {
     textos->setSpacing(2);
     auto* nombre = new QLabel(mesa_.nombre, w);
     nombre->setObjectName(u"nombreMesa"_s);
-    nombre->setStyleSheet(AppPalette::hoja(u"font-size:22px;font-weight:800;color:@ink;"_s));
+    UiEstilo::fuente(nombre, AppTokens::kTextHeadline, QFont::ExtraBold);
+    UiEstilo::colorTexto(nombre, QColor::fromRgba(AppTheme::kInk));
     textos->addWidget(nombre);
     if (venta) {
         const QString mesero = nombreMesero(*venta);
@@ -239,10 +278,9 @@ void MesaOcupadaModalSheet::render() {
         auto* vc = new QVBoxLayout(vacio);
         vc->setContentsMargins(0, 16, 0, 16);
         vc->setSpacing(6);
-        auto* icono = new QLabel(u"\u2615"_s, vacio);
-        icono->setAlignment(Qt::AlignCenter);
-        icono->setStyleSheet(AppPalette::hoja(u"font-size:40px;color:@hint;"_s));
-        vc->addWidget(icono);
+        auto* icono = new UiIcono(AppGlyphs::coffee(), 40, vacio);
+        icono->setColor(QColor::fromRgba(AppTheme::kHint));
+        vc->addWidget(icono, 0, Qt::AlignHCenter);
         for (const QString& t : {u"No hay productos pendientes en esta mesa."_s, u"El pedido previo ya fue completado o cobrado."_s,
                                  u"Puedes marcar la mesa como libre con un toque."_s}) {
             auto* l = new QLabel(t, vacio);
@@ -268,7 +306,7 @@ void MesaOcupadaModalSheet::render() {
         f->setContentsMargins(0, 2, 0, 2);
         auto* izq = new QVBoxLayout;
         auto* nombre = new QLabel(d.nombreProducto, fila);
-        nombre->setStyleSheet(u"font-weight:700;"_s);
+        UiEstilo::fuente(nombre, AppTokens::kTextBody, QFont::Bold);
         nombre->setWordWrap(true);
         izq->addWidget(nombre);
         QStringList partes;
@@ -283,12 +321,12 @@ void MesaOcupadaModalSheet::render() {
         }
         f->addLayout(izq, 1);
         auto* der = new QVBoxLayout;
-        auto* unidad = new QLabel(QString::number(d.cantidad) + u" × $"_s + dos(d.precioUnitario), fila);
+        auto* unidad = new QLabel(QString::number(d.cantidad) + u" × "_s + dos(d.precioUnitario), fila);
         unidad->setProperty("role", u"muted"_s);
         unidad->setAlignment(Qt::AlignRight);
         der->addWidget(unidad);
-        auto* sub = new QLabel(u"$"_s + dos(d.subtotal), fila);
-        sub->setStyleSheet(u"font-weight:700;"_s);
+        auto* sub = new QLabel(dos(d.subtotal), fila);
+        UiEstilo::fuente(sub, AppTokens::kTextBody, QFont::Bold);
         sub->setAlignment(Qt::AlignRight);
         der->addWidget(sub);
         f->addLayout(der);
@@ -310,19 +348,19 @@ void MesaOcupadaModalSheet::agregarAcciones(QVBoxLayout* col, const std::optiona
             auto* la = new QLabel(a, totales);
             auto* lb = new QLabel(b, totales);
             if (fuerte) {
-                la->setStyleSheet(u"font-weight:800;font-size:16px;"_s);
-                lb->setStyleSheet(u"font-weight:800;font-size:16px;"_s);
+                UiEstilo::fuente(la, AppTokens::kTextSubtitle, QFont::ExtraBold);
+                UiEstilo::fuente(lb, AppTokens::kTextSubtitle, QFont::ExtraBold);
             }
             g->addWidget(la, r, 0);
             g->addWidget(lb, r, 1, Qt::AlignRight);
             ++r;
         };
         if (v->propina > 0) {
-            renglon(u"Subtotal"_s, u"$"_s + dos(v->subtotal), false);
-            renglon(u"Propina del cliente"_s, u"+$"_s + dos(v->propina), false);
+            renglon(u"Subtotal"_s, dos(v->subtotal), false);
+            renglon(u"Propina del cliente"_s, u"+"_s + dos(v->propina), false);
         }
         g->addWidget(divisor(totales), r++, 0, 1, 2);
-        renglon(u"Total"_s, u"$"_s + dos(v->total), true);
+        renglon(u"Total"_s, dos(v->total), true);
         col->addWidget(totales);
     }
     auto agregar = [&](QPushButton* b) { col->addWidget(b); };
@@ -360,7 +398,7 @@ void MesaOcupadaModalSheet::agregarAcciones(QVBoxLayout* col, const std::optiona
         agregar(b);
     }
     if (porCobrar) {
-        auto* b = boton(v->propina > 0 ? u"Modificar propina (+$"_s + dos(v->propina) + u")"_s : u"Agregar propina"_s,
+        auto* b = boton(v->propina > 0 ? u"Modificar propina (+"_s + dos(v->propina) + u")"_s : u"Agregar propina"_s,
                         cuerpo_);
         connect(b, &QPushButton::clicked, this, [this, venta = *v] { (void)propina(venta); });
         agregar(b);

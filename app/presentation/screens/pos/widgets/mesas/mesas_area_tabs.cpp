@@ -1,6 +1,8 @@
 #include "presentation/screens/pos/widgets/mesas/mesas_area_tabs.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QPainter>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
@@ -10,7 +12,12 @@
 #include <QCoro/QCoroTask>
 
 #include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 #include "presentation/providers/mesas/mesas_provider.h"
 #include "presentation/screens/pos/widgets/mesas/dialogo_confirmacion_mesa.h"
 #include "presentation/screens/pos/widgets/mesas/dialogo_texto_mesa.h"
@@ -19,32 +26,83 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// An area's tab: its name (and a pencil while editing), blue and underlined while chosen.
+class PestanaArea : public QPushButton {
+public:
+    PestanaArea(const QString& nombre, bool lapiz, bool elegida, QWidget* parent)
+        : QPushButton(nombre, parent), lapiz_(lapiz), elegida_(elegida),
+          fuente_(AppTheme::current().font(AppTokens::kTextBody, elegida ? QFont::Bold : QFont::Medium)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override {
+        return {QFontMetrics(fuente_).horizontalAdvance(text()) + 48 + (lapiz_ ? 20 : 0), 50};
+    }
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QColor c = QColor::fromRgba(elegida_ ? AppTheme::kPrimaryBlue : AppPalette::kGray500);
+        // Its own font: the style sheet's button font is not the tabs'.
+        p.setFont(fuente_);
+        p.setPen(c);
+        const int texto = QFontMetrics(fuente_).horizontalAdvance(text());
+        const int x = (width() - texto - (lapiz_ ? 20 : 0)) / 2;
+        p.drawText(QRect(x, 0, texto, height() - 3), Qt::AlignVCenter | Qt::AlignLeft, text());
+        if (lapiz_)
+            p.drawPixmap(QRect(x + texto + 6, (height() - 3 - 14) / 2, 14, 14),
+                         AppIcons::pixmap(AppGlyphs::edit(), c, 14, devicePixelRatioF()));
+        if (elegida_) p.fillRect(QRect(0, height() - 3, width(), 3), c);
+    }
+private:
+    bool lapiz_;
+    bool elegida_;
+    QFont fuente_;
+};
+
+// The white bar of the area tabs with a grey line under it.
+void fondoBlanco(QWidget* w) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+}  // namespace
+
 AreaTabs::AreaTabs(MesasProvider& mesas, QWidget* parent) : QWidget(parent), mesas_(mesas) {
     setObjectName(u"AreaTabs"_s);
     setFixedHeight(50);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(u"#AreaTabs{background:@white;border-bottom:1px solid @gray200;}"_s));
-    auto* fila = new QHBoxLayout(this);
+    fondoBlanco(this);
+    auto* columna = new QVBoxLayout(this);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+    auto* fila = new QHBoxLayout;
     fila->setContentsMargins(0, 0, 8, 0);
     fila->setSpacing(0);
+    columna->addLayout(fila, 1);
+    auto* linea = new UiSuperficie(QColor::fromRgba(AppPalette::kGray200), {}, 0, this);
+    linea->setFixedHeight(1);
+    columna->addWidget(linea);
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(u"QScrollArea{background:transparent;}"_s);
     fila_ = new QWidget(scroll_);
-    fila_->setStyleSheet(u"background:transparent;"_s);
     filaLayout_ = new QHBoxLayout(fila_);
     filaLayout_->setContentsMargins(0, 0, 0, 0);
     filaLayout_->setSpacing(0);
     scroll_->setWidget(fila_);
+    // Clear, over the white bar (setWidget turns the fill on).
+    fila_->setAutoFillBackground(false);
+    scroll_->viewport()->setAutoFillBackground(false);
     fila->addWidget(scroll_, 1);
     agregar_ = new QToolButton(this);
     agregar_->setObjectName(u"agregarArea"_s);
-    agregar_->setText(u"\u2295"_s);  // plus in a circle
+    agregar_->setIcon(AppIcons::icon(AppGlyphs::plus(), QColor::fromRgba(AppTheme::kPrimaryBlue), 24));
+    agregar_->setIconSize(QSize(24, 24));
     agregar_->setToolTip(u"Nueva Área"_s);
-    agregar_->setStyleSheet(AppPalette::hoja(u"QToolButton{border:none;color:@primary;font-size:24px;}"_s));
     connect(agregar_, &QToolButton::clicked, this, [this] { (void)mostrarDialogoNuevaArea(); });
     fila->addWidget(agregar_);
     connect(&mesas_, &MesasProvider::changed, this, &AreaTabs::render);
@@ -62,16 +120,10 @@ void AreaTabs::render() {
     }
     for (const AreaMesa& a : s.areas) {
         const bool elegida = s.idAreaSeleccionada == a.id;
-        auto* tab = new QPushButton(s.isAdminMode ? a.nombre + u"  \u270E"_s : a.nombre, fila_);
+        auto* tab = new PestanaArea(a.nombre, s.isAdminMode, elegida, fila_);
         tab->setObjectName(u"area_"_s + a.id);
         tab->setAccessibleName(a.nombre);
-        tab->setFixedHeight(50);
-        tab->setCursor(Qt::PointingHandCursor);
-        tab->setStyleSheet(AppPalette::hoja(
-            elegida ? u"QPushButton{background:transparent;border:none;border-bottom:3px solid @primary;border-radius:0;"
-                      u"color:@primary;font-weight:700;padding:0 24px;font-size:14px;}"_s
-                    : u"QPushButton{background:transparent;border:none;border-radius:0;border-bottom:3px solid transparent;"
-                      u"color:@gray500;font-weight:500;padding:0 24px;font-size:14px;}"_s));
+        tab->setFixedHeight(49);
         connect(tab, &QPushButton::clicked, this, [this, id = a.id] { mesas_.setArea(id); });
         if (s.isAdminMode) {
             tab->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -15,7 +15,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
+#include "core/utils/formato.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_boton_redondo.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "domain/errors/error_text.h"
@@ -147,7 +152,7 @@ void pintarMesa(QPainter& p, const Mesa& m, const ResumenMesa& r, const QFont& b
         fuentes << fuente(base, 14, QFont::Normal) << fuente(base, 10, QFont::Bold);
         colores << c << c;
     } else if (r.monto) {
-        lineas << u"$"_s + QString::number(std::llround(*r.monto))
+        lineas << u"$"_s + Formato::entero(std::llround(*r.monto))
                << QString::number(r.unidades.value_or(0)) + u" ítems"_s;
         fuentes << fuente(base, 14, QFont::Black) << fuente(base, 10, QFont::Normal);
         colores << c << conAlfa(c, 0.7);
@@ -176,27 +181,27 @@ MesasCanvas::MesasCanvas(MesasProvider& mesas, PedidosProvider& pedidos, CartPro
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);
 
-    centrar_ = new QPushButton(u"\u2299"_s, this);  // a centre mark
+    centrar_ = new UiBotonRedondo(AppGlyphs::locate(), u"Centrar vista en las mesas"_s, 44, this);
     centrar_->setToolTip(u"Centrar vista en las mesas"_s);
     centrar_->setObjectName(u"centrarVistaMesas"_s);
-    centrar_->setFixedSize(44, 44);
-    centrar_->setStyleSheet(AppPalette::hoja(
-        u"QPushButton{background:@white;color:@gray700;border:1px solid @gray200;border-radius:22px;font-size:20px;}"_s));
     connect(centrar_, &QPushButton::clicked, this,
             [this] { centrarVistaEnContenido(mesas_.state().mesasDelArea(), mesas_.state().seccionesDelArea()); });
 
-    const QString estiloAccion = AppPalette::hoja(
-        u"QPushButton{background:@primary;color:@white;border:none;border-radius:22px;padding:0 18px;"
-        "font-weight:700;font-size:14px;min-height:44px;}"_s);
-    agregarSeccion_ = new QPushButton(u"Agregar Sector"_s, this);
-    agregarSeccion_->setIcon(AppIcons::icon(u"\u25A4"_s, Qt::white, 18));
-    agregarSeccion_->setStyleSheet(estiloAccion);
+    auto* seccion = new UiBoton(u"Agregar Sector"_s, UiEstilo::Variante::primary, this);
+    seccion->setIcono(AppGlyphs::square());
+    seccion->setTamano(UiEstilo::Tamano::small);
+    seccion->setMinimumHeight(44);
+    UiEstilo::elevar(seccion, 2);
+    agregarSeccion_ = seccion;
     connect(agregarSeccion_, &QPushButton::clicked, this, [this] {
         if (acciones_.agregarSeccion) acciones_.agregarSeccion(centroDeVistaEnPlano());
     });
-    agregarMesa_ = new QPushButton(u"Agregar Mesa"_s, this);
-    agregarMesa_->setIcon(AppIcons::icon(u"+"_s, Qt::white, 18));
-    agregarMesa_->setStyleSheet(estiloAccion);
+    auto* mesa = new UiBoton(u"Agregar Mesa"_s, UiEstilo::Variante::primary, this);
+    mesa->setIcono(AppGlyphs::plus());
+    mesa->setTamano(UiEstilo::Tamano::small);
+    mesa->setMinimumHeight(44);
+    UiEstilo::elevar(mesa, 2);
+    agregarMesa_ = mesa;
     connect(agregarMesa_, &QPushButton::clicked, this, [this] {
         if (acciones_.agregarMesa) acciones_.agregarMesa(centroDeVistaEnPlano());
     });

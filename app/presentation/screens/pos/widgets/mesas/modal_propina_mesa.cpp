@@ -29,12 +29,35 @@
 #include "presentation/screens/pos/widgets/mesas/tareas_plano.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString dos(double v) { return QString::number(v, 'f', 2); }
+QString dos(double v) { return Formato::dinero(v); }
+
+void letra(QWidget* w, int px, int peso, const QColor& color) {
+    UiEstilo::fuente(w, px, peso);
+    UiEstilo::colorTexto(w, color);
+}
+
+// A small pill button: blue while chosen, grey otherwise.
+UiBoton* chip(const QString& texto, QWidget* parent) {
+    auto* b = new UiBoton(texto, UiEstilo::Variante::secondary, parent);
+    b->setTamano(UiEstilo::Tamano::small);
+    return b;
+}
+
+void marcarChip(QPushButton* b, bool activo) {
+    static_cast<UiBoton*>(b)->setVariante(activo ? UiEstilo::Variante::primary : UiEstilo::Variante::secondary);
+}
 
 QString etiquetaRol(UserRole rol) {
     switch (rol) {
@@ -53,12 +76,6 @@ QString etiquetaRol(UserRole rol) {
     return QString();
 }
 
-QString chipEstilo(bool activo) {
-    return AppPalette::hoja(activo ? u"QPushButton{background:@primary;color:@white;border:none;border-radius:16px;"
-                                     u"padding:6px 14px;font-weight:700;}"_s
-                                   : u"QPushButton{background:@slate100;color:@gray700;border:none;border-radius:16px;"
-                                     u"padding:6px 14px;}"_s);
-}
 
 }  // namespace
 
@@ -85,40 +102,46 @@ QString ModalPropinaMesa::filtrarValor(const QString& texto) {
 ModalPropinaMesa::ModalPropinaMesa(AppContainer& container, Venta venta, QWidget* parent)
     : AdaptiveContent(parent), container_(container), venta_(std::move(venta)) {
     setObjectName(u"ModalPropinaMesa"_s);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(u"#ModalPropinaMesa{background:@white;}"_s));
+    QPalette blanco = palette();
+    blanco.setColor(QPalette::Window, Qt::white);
+    setPalette(blanco);
+    setAutoFillBackground(true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 18, 20, 18);
     col->setSpacing(12);
 
     auto* cab = new QHBoxLayout;
-    auto* badge = new QLabel(u"$"_s, this);
+    auto* badge = new UiSuperficie(QColor::fromRgba(AppPalette::kBlue50), {}, 20, this);
     badge->setFixedSize(40, 40);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(AppPalette::hoja(u"background:@blue50;color:@primary;border-radius:20px;font-size:18px;"
-                                          u"font-weight:800;"_s));
+    auto* bl = new QHBoxLayout(badge);
+    bl->setContentsMargins(0, 0, 0, 0);
+    auto* signo = new QLabel(u"$"_s, badge);
+    signo->setAlignment(Qt::AlignCenter);
+    letra(signo, 18, QFont::ExtraBold, QColor::fromRgba(AppTheme::kPrimaryBlue));
+    bl->addWidget(signo);
     cab->addWidget(badge);
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(0);
     auto* caption = new QLabel(u"PROPINA DEL CLIENTE"_s, this);
-    caption->setStyleSheet(AppPalette::hoja(u"color:@muted;font-size:11px;font-weight:700;"_s));
+    letra(caption, AppTokens::kTextCaption, QFont::Bold, QColor::fromRgba(AppTheme::kMuted));
     titulos->addWidget(caption);
     const QString donde = venta_.nombreMesa && !venta_.nombreMesa->isEmpty() ? u"Mesa "_s + *venta_.nombreMesa
                                                                              : u"Folio #"_s + venta_.folio;
     auto* lugar = new QLabel(donde, this);
-    lugar->setStyleSheet(AppPalette::hoja(u"color:@ink;font-size:17px;font-weight:800;"_s));
+    letra(lugar, 17, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
     titulos->addWidget(lugar);
     cab->addLayout(titulos, 1);
     auto* cerrar = new QToolButton(this);
-    cerrar->setText(AppIcons::close());
+    cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor::fromRgba(AppTheme::kMuted), 18));
+    cerrar->setIconSize(QSize(18, 18));
     cerrar->setToolTip(u"Cerrar"_s);
     connect(cerrar, &QToolButton::clicked, this, [this] { finish(0); });
     cab->addWidget(cerrar, 0, Qt::AlignTop);
     col->addLayout(cab);
 
     auto* chips = new QHBoxLayout;
-    chipMonto_ = new QPushButton(u"Monto ($)"_s, this);
-    chipPorcentaje_ = new QPushButton(u"Porcentaje (%)"_s, this);
+    chipMonto_ = chip(u"Monto ($)"_s, this);
+    chipPorcentaje_ = chip(u"Porcentaje (%)"_s, this);
     connect(chipMonto_, &QPushButton::clicked, this, [this] { setTipo(Tipo::monto); });
     connect(chipPorcentaje_, &QPushButton::clicked, this, [this] { setTipo(Tipo::porcentaje); });
     chips->addWidget(chipMonto_);
@@ -143,11 +166,14 @@ ModalPropinaMesa::ModalPropinaMesa(AppContainer& container, Venta venta, QWidget
     rapidos_->layout()->setContentsMargins(0, 0, 0, 0);
     col->addWidget(rapidos_);
 
-    notaMesero_ = new QLabel(this);
+    auto* cajaMesero = new UiSuperficie(QColor::fromRgba(AppPalette::kEmerald100), {}, AppTokens::kRadiusS, this);
+    auto* cm = new QVBoxLayout(cajaMesero);
+    cm->setContentsMargins(AppTokens::kSpaceS, AppTokens::kSpaceS, AppTokens::kSpaceS, AppTokens::kSpaceS);
+    notaMesero_ = new QLabel(cajaMesero);
     notaMesero_->setObjectName(u"beneficiarioMesero"_s);
-    notaMesero_->setStyleSheet(AppPalette::hoja(u"color:@emerald700;background:@emerald100;border-radius:8px;"
-                                                u"padding:8px;font-weight:600;"_s));
-    col->addWidget(notaMesero_);
+    letra(notaMesero_, AppTokens::kTextBody, QFont::DemiBold, QColor::fromRgba(AppPalette::kEmerald700));
+    cm->addWidget(notaMesero_);
+    col->addWidget(cajaMesero);
     auto* asignar = new QLabel(u"Asignar propina a:"_s, this);
     asignar->setObjectName(u"asignarPropina"_s);
     asignar->setProperty("role", u"muted"_s);
@@ -163,7 +189,7 @@ ModalPropinaMesa::ModalPropinaMesa(AppContainer& container, Venta venta, QWidget
                                                        : (perfil ? std::optional<UserRole>(perfil->rol) : std::nullopt);
     const QString idInicial = empleadoActivo ? empleadoActivo->id : (perfil ? perfil->id : QString());
     const bool mesero = rol && *rol == UserRole::mesero;
-    notaMesero_->setVisible(mesero);
+    cajaMesero->setVisible(mesero);
     asignar->setVisible(!mesero);
     beneficiario_->setVisible(!mesero);
     if (mesero) {
@@ -189,10 +215,9 @@ ModalPropinaMesa::ModalPropinaMesa(AppContainer& container, Venta venta, QWidget
         beneficiario_->setCurrentIndex(i);
     }
 
-    auto* resumen = new QFrame(this);
+    auto* resumen = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate50), QColor::fromRgba(AppPalette::kGray200),
+                                     AppTokens::kRadiusM, this);
     resumen->setObjectName(u"resumenPropina"_s);
-    resumen->setStyleSheet(AppPalette::hoja(u"#resumenPropina{background:@slate50;border:1px solid @gray200;"
-                                            u"border-radius:12px;}"_s));
     auto* g = new QGridLayout(resumen);
     g->setContentsMargins(14, 12, 14, 12);
     g->addWidget(new QLabel(u"Subtotal de la mesa:"_s, resumen), 0, 0);
@@ -208,22 +233,21 @@ ModalPropinaMesa::ModalPropinaMesa(AppContainer& container, Venta venta, QWidget
     linea->setFixedHeight(1);
     g->addWidget(linea, 2, 0, 1, 2);
     auto* etiquetaTotal = new QLabel(u"Nuevo total a pagar:"_s, resumen);
-    etiquetaTotal->setStyleSheet(u"font-weight:700;"_s);
+    UiEstilo::fuente(etiquetaTotal, AppTokens::kTextBody, QFont::Bold);
     g->addWidget(etiquetaTotal, 3, 0);
     nuevoTotal_ = new QLabel(resumen);
     nuevoTotal_->setObjectName(u"nuevoTotal"_s);
-    nuevoTotal_->setStyleSheet(AppPalette::hoja(u"font-weight:800;font-size:16px;color:@ink;"_s));
+    letra(nuevoTotal_, AppTokens::kTextSubtitle, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
     g->addWidget(nuevoTotal_, 3, 1, Qt::AlignRight);
     col->addWidget(resumen);
 
     auto* pie = new QHBoxLayout;
-    quitar_ = new QPushButton(u"Quitar"_s, this);
-    quitar_->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@white;color:@danger;border:1px solid @danger;"
-                                            u"border-radius:12px;padding:10px 16px;font-weight:700;}"_s));
+    quitar_ = new UiBoton(u"Quitar"_s, UiEstilo::Variante::secondary, this);
+    UiEstilo::colorContorno(quitar_, QColor::fromRgba(AppTheme::kDanger));
     quitar_->setVisible(venta_.propina > 0);
     connect(quitar_, &QPushButton::clicked, this, [this] { (void)guardar(0); });
     pie->addWidget(quitar_);
-    guardar_ = new QPushButton(this);
+    guardar_ = new UiBoton(QString(), UiEstilo::Variante::primary, this);
     guardar_->setObjectName(u"guardarPropina"_s);
     guardar_->setMinimumHeight(44);
     connect(guardar_, &QPushButton::clicked, this,
@@ -245,9 +269,7 @@ void ModalPropinaMesa::setTipo(Tipo tipo) {
     }
     const QList<int> valores = tipo_ == Tipo::monto ? QList<int>{10, 15, 20, 30, 50, 100} : QList<int>{5, 10, 15, 20};
     for (int v : valores) {
-        auto* b = new QPushButton(tipo_ == Tipo::monto ? u"+$"_s + QString::number(v) : QString::number(v) + u"%"_s,
-                                  rapidos_);
-        b->setStyleSheet(chipEstilo(false));
+        QPushButton* b = chip(tipo_ == Tipo::monto ? u"+"_s + Formato::pesosEnteros(v) : QString::number(v) + u"%"_s, rapidos_);
         connect(b, &QPushButton::clicked, this, [this, v] {
             Haptics::selection();
             campo_->setText(QString::number(v));
@@ -260,17 +282,18 @@ void ModalPropinaMesa::setTipo(Tipo tipo) {
 
 void ModalPropinaMesa::render() {
     const bool monto = tipo_ == Tipo::monto;
-    chipMonto_->setStyleSheet(chipEstilo(monto));
-    chipPorcentaje_->setStyleSheet(chipEstilo(!monto));
+    marcarChip(chipMonto_, monto);
+    marcarChip(chipPorcentaje_, !monto);
     leyenda_->setText(monto ? u"Monto de propina en pesos ($):"_s : u"Porcentaje sobre la cuenta (%):"_s);
     campo_->setPlaceholderText(monto ? u"Ej. 20"_s : u"Ej. 10"_s);
     const double propina = calcularPropina(campo_->text(), tipo_, venta_);
-    const QString color = propina > 0 ? u"@primary"_s : u"@gray500"_s;
-    subtotal_->setText(u"$"_s + dos(venta_.subtotal));
-    subtotal_->setStyleSheet(AppPalette::hoja(u"color:%1;"_s.arg(color)));
-    propina_->setText(u"+$"_s + dos(propina));
-    propina_->setStyleSheet(AppPalette::hoja(u"color:%1;font-weight:700;"_s.arg(color)));
-    nuevoTotal_->setText(u"$"_s + dos(calcularNuevoTotal(venta_, propina)));
+    const QColor color = QColor::fromRgba(propina > 0 ? AppTheme::kPrimaryBlue : AppPalette::kGray500);
+    subtotal_->setText(dos(venta_.subtotal));
+    UiEstilo::colorTexto(subtotal_, color);
+    propina_->setText(u"+"_s + dos(propina));
+    UiEstilo::colorTexto(propina_, color);
+    UiEstilo::fuente(propina_, AppTokens::kTextBody, QFont::Bold);
+    nuevoTotal_->setText(dos(calcularNuevoTotal(venta_, propina)));
     guardar_->setText(guardando_ ? u"Guardando..."_s : u"Guardar propina"_s);
     guardar_->setEnabled(!guardando_);
     quitar_->setEnabled(!guardando_);

@@ -3,6 +3,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QPushButton>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "domain/entities/seccion_area.h"
@@ -24,15 +25,21 @@ QIcon muestra(const QColor& color, bool elegida) {
     p.setPen(elegida ? QPen(color, 3) : QPen(QColor::fromRgba(AppPalette::kGray200), 1.5));
     p.drawEllipse(QRectF(2, 2, 32, 32));
     if (elegida) {
-        p.setPen(color);
-        QFont f = p.font();
-        f.setPixelSize(18);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(QRectF(0, 0, 36, 36), Qt::AlignCenter, AppIcons::check());
+        p.drawPixmap(QRectF(9, 9, 18, 18), AppIcons::pixmap(AppGlyphs::check(), color, 18, 2), QRectF(0, 0, 36, 36));
     }
     return QIcon(px);
 }
+
+// A swatch: only its drawing, no button frame.
+class Muestra : public QPushButton {
+public:
+    explicit Muestra(QWidget* parent) : QPushButton(parent) { setCursor(Qt::PointingHandCursor); }
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        icon().paint(&p, rect());
+    }
+};
 
 }  // namespace
 
@@ -41,12 +48,10 @@ SelectorColorSeccion::SelectorColorSeccion(QString inicial, QWidget* parent)
     setObjectName(u"SelectorColorSeccion"_s);
     auto* flujo = new FlowLayout(this, 8, 8);
     for (const QString& hex : SeccionArea::paleta()) {
-        auto* b = new QPushButton(this);
+        auto* b = new Muestra(this);
         b->setObjectName(u"color_"_s + hex.mid(1));
         b->setFixedSize(36, 36);
         b->setIconSize(QSize(36, 36));
-        b->setFlat(true);
-        b->setStyleSheet(u"QPushButton{border:none;background:transparent;}"_s);
         connect(b, &QPushButton::clicked, this, [this, hex] {
             elegido_ = hex;
             pintar();
