@@ -119,7 +119,7 @@ TEST(EmpleadosScreen, LaDuenaCuentaBuscaFiltraYCambiaUnAcceso) {
     EXPECT_TRUE(screen->botonActivarTodos()->isEnabled());
     EXPECT_TRUE(screen->botonDesactivarTodos()->isEnabled());
     EXPECT_FALSE(tarjetas(screen).at(1)->interruptor()->isOn());
-    EXPECT_TRUE(ui_test::showsText(tarjetas(screen).at(0), u"\u260E  Sin teléfono vinculado"_s));
+    EXPECT_TRUE(ui_test::showsText(tarjetas(screen).at(0), u"Sin teléfono vinculado"_s));
     EXPECT_TRUE(ui_test::showsText(tarjetas(screen).at(2), u"Cocina: Sin impresora"_s));
     ASSERT_NE(screen->findChild<QPushButton*>(u"crearEmpleado"_s), nullptr);
 

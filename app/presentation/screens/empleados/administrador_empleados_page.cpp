@@ -13,8 +13,11 @@
 #include <exception>
 
 #include "backendkit/backend_client.h"
-#include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
+#include "core/utils/money.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -31,6 +34,10 @@
 #include "presentation/widgets/lista_centrada_view.h"
 #include "presentation/widgets/pull_to_refresh.h"
 #include "presentation/widgets/toggle_switch.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,21 +51,18 @@ bool esGestor(const ProfileProvider& p) {
 }
 
 QLabel* seccion(const QString& t, QWidget* parent) {
-    auto* l = new QLabel(t, parent);
-    l->setStyleSheet(AppPalette::hoja(u"color:@gray600;font-size:12px;font-weight:800;letter-spacing:1px;"_s));
-    return l;
+    return new UiTexto(t, UiEstilo::Rol::overline, parent);
 }
 
 QLabel* vacio(const QString& t, QWidget* parent) {
-    auto* l = new QLabel(t, parent);
-    l->setWordWrap(true);
-    l->setStyleSheet(AppPalette::hoja(u"color:@gray500;font-size:13px;padding:6px 2px;"_s));
+    auto* l = new UiTexto(t, UiEstilo::Rol::muted, parent);
+    l->setContentsMargins(2, 6, 2, 6);
     return l;
 }
 
 // 150 reads "150.0", 150.5 "150.5".
 QString decimal(double n) {
-    QString t = QString::number(n, 'f', 2);
+    QString t = Money::fixed2(n);
     while (t.endsWith(u'0') && !t.endsWith(u".0"_s)) t.chop(1);
     return t;
 }
@@ -76,8 +80,7 @@ QCoro::Task<> mostrarHoja(DraggableSheet* s) {
 AdministradorEmpleadosPage::AdministradorEmpleadosPage(Servicios servicios, QWidget* parent)
     : QWidget(parent), s_(std::move(servicios)) {
     setObjectName(u"administradorEmpleadosPage"_s);
-    setProperty("page", true);
-    setStyleSheet(AppPalette::hoja(u"QWidget#administradorEmpleadosPage{background:@slate50;}"_s));
+    UiEstilo::pagina(this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
@@ -87,7 +90,7 @@ AdministradorEmpleadosPage::AdministradorEmpleadosPage(Servicios servicios, QWid
     barra->fila()->setContentsMargins(10, 8, 10, 8);
     barra->fila()->setSpacing(8);
     if (s_.fuentes) {
-        menu_ = new IconBtn(AppIcons::menu(), u"Menú"_s, 40, barra);
+        menu_ = new IconBtn(AppGlyphs::menu(), u"Menú"_s, 40, barra);
         menu_->setObjectName(u"menu"_s);
         barra->fila()->addWidget(menu_);
     }
@@ -96,13 +99,13 @@ AdministradorEmpleadosPage::AdministradorEmpleadosPage(Servicios servicios, QWid
     titulo->setWordWrap(true);
     titulo->setMinimumWidth(1);
     titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    actualizar_ = barra->agregarBoton(AppIcons::refresh(), u"actualizar"_s, u"Actualizar"_s);
+    actualizar_ = barra->agregarBoton(AppGlyphs::refresh(), u"actualizar"_s, u"Actualizar"_s);
     connect(actualizar_, &IconBtn::clicked, this, [this] { cargar(); });
-    vincular_ = barra->agregarBoton(u"\u25A6"_s, u"vincular"_s, u"Vincular Dispositivo"_s);
+    vincular_ = barra->agregarBoton(AppGlyphs::qr(), u"vincular"_s, u"Vincular Dispositivo"_s);
     connect(vincular_, &IconBtn::clicked, this, [this] {
         if (s_.vincularDispositivo) s_.vincularDispositivo(this);
     });
-    salir_ = barra->agregarBoton(u"\u21E5"_s, u"cerrarSesion"_s, u"Cerrar sesión"_s);
+    salir_ = barra->agregarBoton(AppGlyphs::logout(), u"cerrarSesion"_s, u"Cerrar sesión"_s);
     salir_->setVisible(false);
     connect(salir_, &IconBtn::clicked, this, [this] {
         if (s_.cerrarSesion) s_.cerrarSesion();
@@ -112,17 +115,19 @@ AdministradorEmpleadosPage::AdministradorEmpleadosPage(Servicios servicios, QWid
 
     cuerpo_ = new ListaCentradaView(kAnchoMaximo, this);
     QWidget* cuerpo = cuerpo_->cuerpo();
-    auto* cabecera = new QFrame(cuerpo);
+    // The dark card of the header.
+    auto* cabecera = new UiSuperficie(QColor::fromRgba(AppPalette::kGray900), {}, 18, cuerpo);
     cabecera->setObjectName(u"cabecera"_s);
-    cabecera->setStyleSheet(AppPalette::hoja(u"QFrame#cabecera{background:@gray900;border-radius:18px;}"_s));
     auto* cv = new QVBoxLayout(cabecera);
     cv->setContentsMargins(18, 14, 18, 14);
     auto* leyenda = new QLabel(u"EFECTIVO PENDIENTE POR ENTREGAR"_s, cabecera);
-    leyenda->setStyleSheet(AppPalette::hoja(u"color:@slate400;font-size:11px;font-weight:800;letter-spacing:1px;"_s));
+    UiEstilo::fuente(leyenda, AppTokens::kTextCaption, QFont::ExtraBold, 1);
+    UiEstilo::colorTexto(leyenda, QColor::fromRgba(AppPalette::kSlate400));
     cv->addWidget(leyenda);
     efectivo_ = new QLabel(cabecera);
     efectivo_->setObjectName(u"efectivoPendiente"_s);
-    efectivo_->setStyleSheet(AppPalette::hoja(u"color:@white;font-size:30px;font-weight:800;"_s));
+    UiEstilo::fuente(efectivo_, 30, QFont::ExtraBold);
+    UiEstilo::colorTexto(efectivo_, Qt::white);
     cv->addWidget(efectivo_);
     cuerpo_->agregarFila(cabecera);
     busqueda_ = cuerpo_->agregarBusqueda(u"Buscar empleado o teléfono..."_s);
@@ -134,12 +139,12 @@ AdministradorEmpleadosPage::AdministradorEmpleadosPage(Servicios servicios, QWid
     raiz->addWidget(cuerpo_, 1);
     new PullToRefresh(cuerpo_->scroll(), [this]() -> QCoro::Task<> { co_await cargar(); });
 
-    nuevo_ = new QPushButton(u"+  Nuevo Operador"_s, this);
+    auto* nuevo = new UiBoton(u"Nuevo Operador"_s, UiEstilo::Variante::primary, this);
+    nuevo->setIcono(AppGlyphs::plus());
+    nuevo->setTamano(UiEstilo::Tamano::large);
+    UiEstilo::elevar(nuevo, 2);
+    nuevo_ = nuevo;
     nuevo_->setObjectName(u"nuevoOperador"_s);
-    nuevo_->setCursor(Qt::PointingHandCursor);
-    nuevo_->setMinimumHeight(50);
-    nuevo_->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@gray900;color:@white;border:none;border-radius:25px;"
-                                           "padding:0 20px;font-size:14px;font-weight:800;}"_s));
     connect(nuevo_, &QPushButton::clicked, this, &AdministradorEmpleadosPage::abrirNuevoOperador);
     // Made last, so that it opens over the floating button too.
     if (s_.fuentes) {
@@ -273,7 +278,7 @@ QString AdministradorEmpleadosPage::textoEfectivo() const { return efectivo_->te
 void AdministradorEmpleadosPage::render() {
     double suma = 0;
     for (const QJsonObject& r : repartidores_) suma += RepartidorFlotillaCard::efectivo(r);
-    efectivo_->setText(u"$"_s + QString::number(suma, 'f', 2) + u" MXN"_s);
+    efectivo_->setText(Formato::dineroSinSeparador(suma) + u" MXN"_s);
     chips_->setEtiqueta(u"repartidor"_s, u"Repartidores ("_s + QString::number(repartidores_.size()) + u")"_s);
     chips_->setEtiqueta(u"operador"_s, u"Operadores ("_s + QString::number(operadores_.size()) + u")"_s);
     chips_->setSeleccionado(filtro_);

@@ -6,9 +6,14 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-#include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/widgets/toggle_switch.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,19 +21,19 @@ namespace {
 
 struct EstiloRol {
     QString icono;
-    QString color;  // palette names, "@…"
-    QString fondo;
+    QRgb color;
+    QRgb fondo;
 };
 
 EstiloRol estiloDe(UserRole rol) {
     switch (rol) {
-    case UserRole::superAdmin: return {u"\u2605"_s, u"@blue900"_s, u"@orange50"_s};
-    case UserRole::admin: return {u"\u265B"_s, u"@blue900"_s, u"@orange50"_s};
-    case UserRole::cajero: return {u"\u25A3"_s, u"@blue700"_s, u"@blue50"_s};
-    case UserRole::mesero: return {u"\u2615"_s, u"@violet700"_s, u"@violet50"_s};
-    case UserRole::cocinero: return {u"\u2668"_s, u"@emerald700"_s, u"@emerald50"_s};
-    case UserRole::autoservicio: return {u"\u2630"_s, u"@slate600"_s, u"@slate100"_s};
-    default: return {AppIcons::user(), u"@slate600"_s, u"@slate100"_s};
+    case UserRole::superAdmin: return {AppGlyphs::star(), AppPalette::kBlue900, AppPalette::kOrange50};
+    case UserRole::admin: return {AppGlyphs::shield(), AppPalette::kBlue900, AppPalette::kOrange50};
+    case UserRole::cajero: return {AppGlyphs::cash(), AppPalette::kBlue700, AppPalette::kBlue50};
+    case UserRole::mesero: return {AppGlyphs::coffee(), AppPalette::kViolet700, AppPalette::kViolet50};
+    case UserRole::cocinero: return {AppGlyphs::chef(), AppPalette::kEmerald700, AppPalette::kEmerald50};
+    case UserRole::autoservicio: return {AppGlyphs::monitor(), AppPalette::kSlate600, AppPalette::kSlate100};
+    default: return {AppGlyphs::user(), AppPalette::kSlate600, AppPalette::kSlate100};
     }
 }
 
@@ -80,24 +85,24 @@ EmpleadoCard::EmpleadoCard(Empleado empleado, const QList<PrinterConfig>& impres
     : QFrame(parent), empleado_(std::move(empleado)), abrir_(std::move(abrir)) {
     setObjectName(u"empleadoCard"_s);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(AppPalette::hoja(u"QFrame#empleadoCard{background:@white;border:1px solid @slate200;border-radius:16px;}"_s));
+    UiEstilo::propiedad(this, "card", true);
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(14, 12, 14, 12);
     fila->setSpacing(12);
 
     const EstiloRol estilo = estiloDe(empleado_.rol);
-    auto* disco = new QLabel(estilo.icono, this);
+    auto* disco = new UiIcono(estilo.icono, 22, this);
     disco->setObjectName(u"disco"_s);
     disco->setFixedSize(48, 48);
-    disco->setAlignment(Qt::AlignCenter);
-    disco->setStyleSheet(AppPalette::hoja(u"background:"_s + estilo.fondo + u";color:"_s + estilo.color +
-                                          u";border-radius:24px;font-size:22px;"_s));
-    auto* punto = new QLabel(disco);
+    disco->setColor(QColor::fromRgba(estilo.color));
+    disco->setDisco(QColor::fromRgba(estilo.fondo), 48);
+    // The shift dot at the disc's lower right, ringed in the card's colour.
+    auto* punto = new UiSuperficie(QColor::fromRgba(enTurno ? AppPalette::kEmerald500 : AppPalette::kSlate300),
+                                   AppTheme::current().surface, 6, disco);
     punto->setObjectName(enTurno ? u"enTurno"_s : u"fueraDeTurno"_s);
+    punto->setAnchoBorde(2);
     punto->setFixedSize(12, 12);
     punto->move(35, 35);
-    punto->setStyleSheet(AppPalette::hoja(u"background:"_s + (enTurno ? u"@emerald500"_s : u"@slate300"_s) +
-                                          u";border:2px solid @white;border-radius:6px;"_s));
     fila->addWidget(disco);
 
     auto* textos = new QVBoxLayout;
@@ -105,24 +110,32 @@ EmpleadoCard::EmpleadoCard(Empleado empleado, const QList<PrinterConfig>& impres
     auto* nombre = new QLabel(empleado_.nombre, this);
     nombre->setObjectName(u"nombre"_s);
     nombre->setWordWrap(true);
-    nombre->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:15px;font-weight:700;"_s));
+    UiEstilo::fuente(nombre, 15, QFont::Bold);
     textos->addWidget(nombre);
     const QString tel = empleado_.telefono.value_or(QString()).trimmed();
-    auto* telefono = new QLabel(tel.isEmpty() ? u"\u260E  Sin teléfono vinculado"_s : u"\u260E  "_s + tel, this);
+    auto* filaTel = new QHBoxLayout;
+    filaTel->setSpacing(6);
+    const QColor colorTel = QColor::fromRgba(tel.isEmpty() ? AppPalette::kAmber700 : AppPalette::kGray700);
+    auto* iconoTel = new UiIcono(AppGlyphs::phone(), 13, this);
+    iconoTel->setColor(colorTel);
+    filaTel->addWidget(iconoTel, 0, Qt::AlignTop);
+    auto* telefono = new QLabel(tel.isEmpty() ? u"Sin teléfono vinculado"_s : tel, this);
     telefono->setObjectName(u"telefono"_s);
     telefono->setWordWrap(true);
-    telefono->setStyleSheet(AppPalette::hoja(tel.isEmpty() ? u"color:@amber700;font-size:13px;"_s
-                                                           : u"color:@gray700;font-size:13px;"_s));
-    textos->addWidget(telefono);
+    UiEstilo::fuente(telefono, AppTokens::kTextLabel);
+    UiEstilo::colorTexto(telefono, colorTel);
+    filaTel->addWidget(telefono, 1);
+    textos->addLayout(filaTel);
     auto* impresora = new QLabel(lineaImpresora(empleado_, impresoras), this);
     impresora->setObjectName(u"impresora"_s);
     impresora->setWordWrap(true);
-    impresora->setStyleSheet(AppPalette::hoja(u"color:@gray500;font-size:12px;"_s));
+    UiEstilo::rol(impresora, UiEstilo::Rol::muted);
+    UiEstilo::fuente(impresora, 12);
     textos->addWidget(impresora);
     fila->addLayout(textos, 1);
 
-    auto* chevron = new QLabel(u"\u203A"_s, this);
-    chevron->setStyleSheet(AppPalette::hoja(u"color:@slate400;font-size:22px;"_s));
+    auto* chevron = new UiIcono(AppGlyphs::chevronRight(), 20, this);
+    chevron->setColor(QColor::fromRgba(AppPalette::kSlate400));
     fila->addWidget(chevron);
     interruptor_ = new ToggleSwitch(this);
     interruptor_->setObjectName(u"acceso"_s);

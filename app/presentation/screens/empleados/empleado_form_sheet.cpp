@@ -16,7 +16,9 @@
 #include <exception>
 
 #include "core/di/app_container.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -28,6 +30,10 @@
 #include "presentation/screens/empleados/mesa_autoservicio_card.h"
 #include "presentation/widgets/draggable_sheet.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto.h"
 #include "presentation/widgets/toggle_switch.h"
 
 using namespace Qt::StringLiterals;
@@ -50,16 +56,12 @@ constexpr OpcionRol kRoles[] = {
 };
 
 QLabel* etiqueta(const QString& texto, QWidget* parent) {
-    auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(AppPalette::hoja(u"color:@gray600;font-size:11px;font-weight:800;"_s));
-    return l;
+    return new UiTexto(texto, UiEstilo::Rol::overline, parent);
 }
 
 QLabel* mensajeError(const QString& nombre, QWidget* parent) {
-    auto* l = new QLabel(parent);
+    auto* l = new UiTexto(QString(), UiEstilo::Rol::error, parent);
     l->setObjectName(nombre);
-    l->setWordWrap(true);
-    l->setStyleSheet(AppPalette::hoja(u"color:@red700;font-size:12px;"_s));
     l->hide();
     return l;
 }
@@ -78,7 +80,7 @@ QLineEdit* campoOculto(const QString& nombre, QVBoxLayout* col, QWidget* parent)
     auto* e = campo(nombre, u"Ej: 123456"_s, parent);
     e->setEchoMode(QLineEdit::Password);
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d{0,6}"_s), e));
-    e->setStyleSheet(u"letter-spacing:6px;"_s);
+    UiEstilo::fuente(e, AppTokens::kTextBody + 1, QFont::Normal, 6);
     auto* ojo = new QPushButton(u"Ver"_s, parent);
     ojo->setObjectName(nombre + u"Ojo"_s);
     ojo->setAccessibleName(u"Mostrar u ocultar PIN"_s);
@@ -129,8 +131,6 @@ void EmpleadoFormSheet::abrir(Servicios servicios, const Empleado* empleado) {
 EmpleadoFormSheet::EmpleadoFormSheet(Servicios servicios, std::optional<Empleado> empleado, QWidget* parent)
     : QWidget(parent), s_(servicios), empleado_(std::move(empleado)) {
     setObjectName(u"EmpleadoFormSheet"_s);
-    setStyleSheet(AppPalette::hoja(u"QLineEdit,QComboBox{background:@slate50;border:1px solid @slate200;"
-                                   "border-radius:10px;padding:0 10px;font-size:15px;color:@gray900;}"_s));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(18, 0, 18, 18);
     col->setSpacing(6);
@@ -143,7 +143,7 @@ EmpleadoFormSheet::EmpleadoFormSheet(Servicios servicios, std::optional<Empleado
     auto* titulo = new QLabel(esEdicion() ? u"Editar empleado"_s : u"Crear empleado"_s, this);
     titulo->setObjectName(u"titulo"_s);
     titulo->setAlignment(Qt::AlignCenter);
-    titulo->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:17px;font-weight:800;"_s));
+    UiEstilo::fuente(titulo, 17, QFont::ExtraBold);
     guardar_ = new QPushButton(u"Guardar"_s, this);
     guardar_->setObjectName(u"guardar"_s);
     guardar_->setProperty("variant", u"text"_s);
@@ -151,7 +151,8 @@ EmpleadoFormSheet::EmpleadoFormSheet(Servicios servicios, std::optional<Empleado
     connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
     progreso_ = new QLabel(u"Guardando…"_s, this);
     progreso_->setObjectName(u"progreso"_s);
-    progreso_->setStyleSheet(AppPalette::hoja(u"color:@gray600;font-size:12px;"_s));
+    UiEstilo::rol(progreso_, UiEstilo::Rol::muted);
+    UiEstilo::fuente(progreso_, 12);
     progreso_->hide();
     cabecera->addWidget(cancelar);
     cabecera->addWidget(titulo, 1);
@@ -166,7 +167,6 @@ EmpleadoFormSheet::EmpleadoFormSheet(Servicios servicios, std::optional<Empleado
     desplazable->setWidgetResizable(true);
     desplazable->setFrameShape(QFrame::NoFrame);
     desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    desplazable->setStyleSheet(u"QScrollArea{background:transparent;}"_s);
     desplazable->viewport()->setAutoFillBackground(false);
     auto* contenido = new QWidget(desplazable);
     contenido->setObjectName(u"contenido"_s);
@@ -186,8 +186,7 @@ EmpleadoFormSheet::EmpleadoFormSheet(Servicios servicios, std::optional<Empleado
     telefono_ = campo(u"telefono"_s, u"10 dígitos móviles (ej: 5512345678)"_s, this);
     telefono_->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d{0,10}"_s), telefono_));
     auto* filaTelefono = new QHBoxLayout;
-    auto* icono = new QLabel(u"\u260E"_s, this);
-    icono->setStyleSheet(AppPalette::hoja(u"color:@gray600;font-size:18px;"_s));
+    auto* icono = new UiIcono(AppGlyphs::phone(), 18, this);
     filaTelefono->addWidget(icono);
     filaTelefono->addWidget(telefono_, 1);
     col->addLayout(filaTelefono);
@@ -206,15 +205,15 @@ EmpleadoFormSheet::EmpleadoFormSheet(Servicios servicios, std::optional<Empleado
     errPin_ = mensajeError(u"errorPin"_s, this);
     col->addWidget(errPin_);
 
-    bloqueErp_ = new QFrame(this);
+    bloqueErp_ = new UiSuperficie(QColor::fromRgba(AppPalette::kGreen50), QColor::fromRgba(AppPalette::kGreen300),
+                                  AppTokens::kRadiusM, this);
     bloqueErp_->setObjectName(u"bloqueErp"_s);
-    bloqueErp_->setStyleSheet(AppPalette::hoja(u"#bloqueErp{background:@green50;border:1px solid @green300;"
-                                               "border-radius:12px;}"_s));
     auto* erpCol = new QVBoxLayout(bloqueErp_);
     erpCol->setContentsMargins(12, 10, 12, 10);
     auto* erpFila = new QHBoxLayout;
     auto* erpTitulo = new QLabel(u"ACCESO A CONSOLA ERP"_s, bloqueErp_);
-    erpTitulo->setStyleSheet(AppPalette::hoja(u"color:@green800;font-size:12px;font-weight:800;"_s));
+    UiEstilo::fuente(erpTitulo, 12, QFont::ExtraBold);
+    UiEstilo::colorTexto(erpTitulo, QColor::fromRgba(AppPalette::kGreen800));
     erp_ = new ToggleSwitch(bloqueErp_);
     erp_->setObjectName(u"accesoErp"_s);
     erpFila->addWidget(erpTitulo, 1);
@@ -230,7 +229,8 @@ EmpleadoFormSheet::EmpleadoFormSheet(Servicios servicios, std::optional<Empleado
     auto* nota = new QLabel(u"PIN independiente de 6 dígitos para ingresar a la consola financiera y autorizar "
                             "gastos/nóminas."_s, filaPinErp_);
     nota->setWordWrap(true);
-    nota->setStyleSheet(AppPalette::hoja(u"color:@green800;font-size:12px;"_s));
+    UiEstilo::fuente(nota, 12);
+    UiEstilo::colorTexto(nota, QColor::fromRgba(AppPalette::kGreen800));
     pinErpCol->addWidget(nota);
     erpCol->addWidget(filaPinErp_);
     col->addSpacing(6);

@@ -8,7 +8,9 @@
 
 #include <exception>
 
-#include "core/theme/app_palette.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_tarjeta_opcion.h"
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/screens/empleados/selector_impresora_empleado.h"
 #include "presentation/widgets/floating_messages.h"
@@ -25,7 +27,7 @@ QWidget* filaInterruptor(const QString& nombre, QLabel*& texto, ToggleSwitch*& i
     h->setContentsMargins(0, 4, 0, 4);
     texto = new QLabel(fila);
     texto->setWordWrap(true);
-    texto->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:14px;font-weight:700;"_s));
+    UiEstilo::fuente(texto, AppTokens::kTextBody, QFont::Bold);
     interruptor = new ToggleSwitch(fila);
     interruptor->setObjectName(nombre);
     h->addWidget(texto, 1);
@@ -34,14 +36,9 @@ QWidget* filaInterruptor(const QString& nombre, QLabel*& texto, ToggleSwitch*& i
 }
 
 QPushButton* tile(const QString& nombre, const QString& titulo, const QString& subtitulo, QWidget* parent) {
-    auto* b = new QPushButton(titulo + u"\n"_s + subtitulo, parent);
+    auto* b = new UiTarjetaOpcion(titulo, subtitulo, parent);
     b->setObjectName(nombre);
     b->setCheckable(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumHeight(60);
-    b->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@white;color:@gray700;border:1px solid @slate200;"
-                                      "border-radius:12px;font-size:13px;font-weight:700;padding:6px;}"
-                                      "QPushButton:checked{background:@blue50;color:@blue700;border:2px solid @blue700;}"_s));
     return b;
 }
 

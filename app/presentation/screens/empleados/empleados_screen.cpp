@@ -14,7 +14,11 @@
 #include <QCoro/QCoroTask>
 
 #include "core/di/app_container.h"
-#include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 #include "core/theme/app_palette.h"
 #include "core/utils/clock.h"
 #include "presentation/navigation/navigator.h"
@@ -46,13 +50,11 @@ QString etiquetaChip(const QString& valor) {
 }
 
 QPushButton* botonMasivo(const QString& texto, const QString& nombre, QWidget* parent) {
-    auto* b = new QPushButton(texto, parent);
+    // On the dark header: a slate fill.
+    auto* b = new UiBoton(texto, UiEstilo::Variante::primary, parent);
     b->setObjectName(nombre);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumHeight(36);
-    b->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate700;color:@white;border:none;border-radius:10px;"
-                                      "padding:0 12px;font-size:13px;font-weight:700;}"
-                                      "QPushButton:disabled{background:@slate600;color:@slate400;}"_s));
+    b->setTamano(UiEstilo::Tamano::small);
+    UiEstilo::colorRelleno(b, QColor::fromRgba(AppPalette::kSlate700));
     return b;
 }
 
@@ -92,8 +94,7 @@ EmpleadosScreen::Servicios EmpleadosScreen::serviciosDe(AppContainer& c) {
 
 EmpleadosScreen::EmpleadosScreen(Servicios servicios, QWidget* parent) : QWidget(parent), s_(std::move(servicios)) {
     setObjectName(u"empleadosScreen"_s);
-    setProperty("page", true);
-    setStyleSheet(AppPalette::hoja(u"QWidget#empleadosScreen{background:@slate50;}"_s));
+    UiEstilo::pagina(this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
@@ -104,9 +105,9 @@ EmpleadosScreen::EmpleadosScreen(Servicios servicios, QWidget* parent) : QWidget
     barra->fila()->setContentsMargins(10, 8, 10, 8);
     barra->fila()->setSpacing(8);
     barra->agregarTitulo(u"Empleados"_s);
-    actualizar_ = barra->agregarBoton(AppIcons::refresh(), u"actualizar"_s, u"Actualizar"_s);
+    actualizar_ = barra->agregarBoton(AppGlyphs::refresh(), u"actualizar"_s, u"Actualizar"_s);
     connect(actualizar_, &IconBtn::clicked, this, [this] { actualizar(); });
-    vincular_ = barra->agregarBoton(u"\u25A6"_s, u"vincular"_s, u"Vincular Dispositivo"_s);
+    vincular_ = barra->agregarBoton(AppGlyphs::qr(), u"vincular"_s, u"Vincular Dispositivo"_s);
     connect(vincular_, &IconBtn::clicked, this, [this] {
         if (s_.vincularDispositivo) s_.vincularDispositivo(this);
     });
@@ -116,23 +117,25 @@ EmpleadosScreen::EmpleadosScreen(Servicios servicios, QWidget* parent) : QWidget
     QWidget* cuerpo = cuerpo_->cuerpo();
 
     // Header: who has access, and the bulk switches.
-    auto* cabecera = new QFrame(cuerpo);
+    auto* cabecera = new UiSuperficie(QColor::fromRgba(AppPalette::kGray900), {}, 18, cuerpo);
     cabecera->setObjectName(u"cabecera"_s);
-    cabecera->setStyleSheet(AppPalette::hoja(u"QFrame#cabecera{background:@gray900;border-radius:18px;}"_s));
     auto* h = new QHBoxLayout(cabecera);
     h->setContentsMargins(18, 14, 18, 14);
     auto* cifras = new QVBoxLayout;
     cifras->setSpacing(0);
     auto* leyenda = new QLabel(u"CON ACCESO"_s, cabecera);
-    leyenda->setStyleSheet(AppPalette::hoja(u"color:@slate400;font-size:11px;font-weight:800;letter-spacing:1px;"_s));
+    UiEstilo::fuente(leyenda, AppTokens::kTextCaption, QFont::ExtraBold, 1);
+    UiEstilo::colorTexto(leyenda, QColor::fromRgba(AppPalette::kSlate400));
     cifras->addWidget(leyenda);
     activos_ = new QLabel(cabecera);
     activos_->setObjectName(u"activos"_s);
-    activos_->setStyleSheet(AppPalette::hoja(u"color:@white;font-size:34px;font-weight:800;"_s));
+    UiEstilo::fuente(activos_, 34, QFont::ExtraBold);
+    UiEstilo::colorTexto(activos_, Qt::white);
     cifras->addWidget(activos_);
     total_ = new QLabel(cabecera);
     total_->setObjectName(u"total"_s);
-    total_->setStyleSheet(AppPalette::hoja(u"color:@slate300;font-size:13px;"_s));
+    UiEstilo::fuente(total_, AppTokens::kTextLabel);
+    UiEstilo::colorTexto(total_, QColor::fromRgba(AppPalette::kSlate300));
     cifras->addWidget(total_);
     h->addLayout(cifras, 1);
     auto* masivos = new QVBoxLayout;
@@ -240,13 +243,10 @@ void EmpleadosScreen::render() {
             },
             [this](const Empleado& x) { sinMensaje(s_.empleados.alternarEstadoAcceso(x)); }, cuerpo_->lista()));
     }
-    auto* crear = new QPushButton(u"+  Crear empleado"_s, cuerpo_->lista());
+    auto* crear = new UiBoton(u"Crear empleado"_s, UiEstilo::Variante::secondary, cuerpo_->lista());
     crear->setObjectName(u"crearEmpleado"_s);
-    crear->setCursor(Qt::PointingHandCursor);
-    crear->setMinimumHeight(52);
-    crear->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@white;color:@blue700;border:2px dashed @blue300;"
-                                          "border-radius:16px;font-size:15px;font-weight:700;}"
-                                          "QPushButton:hover{background:@blue50;}"_s));
+    crear->setIcono(AppGlyphs::plus());
+    crear->setTamano(UiEstilo::Tamano::large);
     connect(crear, &QPushButton::clicked, this, [this] {
         if (s_.abrirFormulario) s_.abrirFormulario(this, nullptr);
     });

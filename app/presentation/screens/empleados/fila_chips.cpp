@@ -2,7 +2,7 @@
 
 #include <QtWidgets/QPushButton>
 
-#include "core/theme/app_palette.h"
+#include "presentation/widgets/ui/ui_chip_filtro.h"
 #include "presentation/widgets/flow_layout.h"
 
 using namespace Qt::StringLiterals;
@@ -14,15 +14,10 @@ FilaChips::FilaChips(const QString& nombre, const Opciones& opciones, std::funct
     auto* flujo = new FlowLayout(this, 8, 8);
     flujo->setContentsMargins(0, 0, 0, 0);
     for (const auto& [valor, etiqueta] : opciones) {
-        auto* chip = new QPushButton(etiqueta, this);
+        auto* chip = new UiChipFiltro(etiqueta, this);
         chip->setObjectName(u"chip_"_s + valor);
         chip->setProperty("valor", valor);
-        chip->setCheckable(true);
-        chip->setCursor(Qt::PointingHandCursor);
         chip->setMinimumHeight(34);
-        chip->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@white;color:@gray700;border:1px solid @slate200;"
-                                             "border-radius:17px;padding:0 14px;font-size:13px;font-weight:600;}"
-                                             "QPushButton:checked{background:@gray900;color:@white;border-color:@gray900;}"_s));
         connect(chip, &QPushButton::clicked, this, [alElegir, valor] {
             if (alElegir) alElegir(valor);
         });

@@ -7,21 +7,24 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/widgets/floating_message.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/toggle_switch.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_chip.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel* texto(const QString& t, const QString& estilo, QWidget* parent) {
-    auto* l = new QLabel(t, parent);
-    l->setWordWrap(true);
-    l->setStyleSheet(AppPalette::hoja(estilo));
-    return l;
+QLabel* texto(const QString& t, UiEstilo::Rol rol, QWidget* parent) {
+    return new UiTexto(t, rol, parent);
 }
 
 ToggleSwitch* interruptor(const QString& nombre, bool on, QWidget* parent) {
@@ -80,23 +83,28 @@ void FiltroKdsEditor::render() {
         return;
     }
     if (categorias.isEmpty()) {
-        col_->addWidget(texto(u"No hay categorías configuradas en tu menú."_s, u"color:@gray600;font-size:13px;"_s, this));
+        col_->addWidget(texto(u"No hay categorías configuradas en tu menú."_s, UiEstilo::Rol::muted, this));
         return;
     }
 
     auto* tarjetaTodo = new QFrame(this);
     tarjetaTodo->setObjectName(u"tarjetaTodo"_s);
-    tarjetaTodo->setStyleSheet(AppPalette::hoja(u"#tarjetaTodo{background:@blue50;border:1px solid @blue300;border-radius:12px;}"_s));
+    UiEstilo::propiedad(tarjetaTodo, "card", true);
+    UiEstilo::propiedad(tarjetaTodo, "tone", UiEstilo::nombre(UiEstilo::Tono::primary));
     auto* th = new QHBoxLayout(tarjetaTodo);
     th->setContentsMargins(12, 10, 12, 10);
     auto* tc = new QVBoxLayout;
     tc->setSpacing(2);
-    tc->addWidget(texto(u"Seleccionar todo el menú"_s, u"color:@gray900;font-size:14px;font-weight:800;"_s, tarjetaTodo));
+    auto* tituloTodo = new QLabel(u"Seleccionar todo el menú"_s, tarjetaTodo);
+    UiEstilo::fuente(tituloTodo, AppTokens::kTextBody, QFont::ExtraBold);
+    tc->addWidget(tituloTodo);
     const bool todo = seleccion_.todoElMenu(productos);
     auto* resumen = texto(todo ? u"Esta cocina preparará e imprimirá todos los productos"_s
                                : u"Filtro parcial: %1 de %2 productos seleccionados"_s.arg(seleccion_.productos.size())
                                      .arg(productos.size()),
-                          u"color:@blue700;font-size:12px;"_s, tarjetaTodo);
+                          UiEstilo::Rol::body, tarjetaTodo);
+    UiEstilo::tono(resumen, UiEstilo::Tono::primary);
+    UiEstilo::fuente(resumen, 12);
     resumen->setObjectName(u"resumen"_s);
     tc->addWidget(resumen);
     th->addLayout(tc, 1);
@@ -115,24 +123,20 @@ void FiltroKdsEditor::render() {
             if (p.idCategoria == c.idCategoria) suyos << p;
         auto* tarjeta = new QFrame(this);
         tarjeta->setObjectName(u"tarjetaCategoria"_s);
-        tarjeta->setStyleSheet(AppPalette::hoja(u"#tarjetaCategoria{background:@white;border:1px solid @slate200;border-radius:12px;}"_s));
+        UiEstilo::propiedad(tarjeta, "card", true);
         auto* tv = new QVBoxLayout(tarjeta);
         tv->setContentsMargins(12, 6, 12, 6);
         auto* cabeza = new QHBoxLayout;
         const bool abierta = abiertas_.contains(c.idCategoria);
-        auto* plegado = new QPushButton((abierta ? u"\u25BE  "_s : u"\u25B8  "_s) + c.nombre, tarjeta);
+        auto* plegado = new UiBoton(c.nombre, UiEstilo::Variante::text, tarjeta);
         plegado->setObjectName(u"plegar_"_s + c.idCategoria);
-        plegado->setFlat(true);
-        plegado->setCursor(Qt::PointingHandCursor);
-        plegado->setStyleSheet(AppPalette::hoja(u"QPushButton{text-align:left;border:none;background:transparent;color:@gray900;font-size:14px;"
-                                                "font-weight:700;padding:6px 0;}"_s));
+        plegado->setIcono(abierta ? AppGlyphs::chevronDown() : AppGlyphs::chevronRight());
+        plegado->setTamano(UiEstilo::Tamano::small);
         connect(plegado, &QPushButton::clicked, this, [this, id = c.idCategoria, abierta] {
             QTimer::singleShot(0, this, [this, id, abierta] { plegar(id, !abierta); });
         });
-        auto* insignia = texto(u"%1/%2"_s.arg(seleccion_.elegidosDe(c.idCategoria, productos)).arg(suyos.size()),
-                               u"background:@slate100;color:@gray700;border-radius:9px;padding:2px 8px;font-size:12px;"
-                               "font-weight:700;"_s, tarjeta);
-        insignia->setWordWrap(false);
+        auto* insignia = new UiChip(u"%1/%2"_s.arg(seleccion_.elegidosDe(c.idCategoria, productos)).arg(suyos.size()),
+                                    UiEstilo::Tono::neutral, tarjeta);
         auto* sw = interruptor(u"categoria_"_s + c.idCategoria, seleccion_.categoriaActiva(c.idCategoria, productos), tarjeta);
         connect(sw, &ToggleSwitch::toggleRequested, this, [this, id = c.idCategoria](bool on) {
             seleccion_.ponerCategoria(id, on, catalogo_.productos());
@@ -144,17 +148,20 @@ void FiltroKdsEditor::render() {
         tv->addLayout(cabeza);
         if (abierta) {
             if (suyos.isEmpty())
-                tv->addWidget(texto(u"Sin productos en esta categoría"_s, u"color:@gray600;font-size:13px;"_s, tarjeta));
+                tv->addWidget(texto(u"Sin productos en esta categoría"_s, UiEstilo::Rol::muted, tarjeta));
             for (const Producto& p : suyos) {
                 auto* fila = new QHBoxLayout;
                 auto* tp = new QVBoxLayout;
                 tp->setSpacing(0);
-                tp->addWidget(texto(p.nombre, u"color:@gray700;font-size:13px;"_s, tarjeta));
+                auto* nombre = texto(p.nombre, UiEstilo::Rol::body, tarjeta);
+                UiEstilo::fuente(nombre, AppTokens::kTextLabel);
+                tp->addWidget(nombre);
                 const QStringList otras = FiltroKdsSeleccion::otrasCocinas(p, empleados, idEditado_);
                 if (!otras.isEmpty()) {
                     auto* tambien = new QLabel(tarjeta);
                     tambien->setObjectName(u"tambien_"_s + p.id);
-                    tambien->setStyleSheet(AppPalette::hoja(u"color:@amber700;font-size:11px;"_s));
+                    UiEstilo::fuente(tambien, AppTokens::kTextCaption);
+                    UiEstilo::colorTexto(tambien, QColor::fromRgba(AppPalette::kAmber700));
                     tambien->setText(u"También en: "_s + otras.join(u", "_s));
                     tambien->setToolTip(tambien->text());
                     tp->addWidget(tambien);

@@ -7,8 +7,10 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
-#include "core/theme/app_icons.h"
-#include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/mesas/mesa_selection.h"
 #include "presentation/screens/shell/shell_routes.h"
@@ -20,7 +22,7 @@ MesaAutoservicioCard::MesaAutoservicioCard(std::optional<QString> mesaId, std::o
     : QFrame(parent), mesaId_(std::move(mesaId)), mesaNombre_(std::move(mesaNombre)) {
     setObjectName(u"tarjetaMesa"_s);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(AppPalette::hoja(u"#tarjetaMesa{background:@white;border:1px solid @slate200;border-radius:12px;}"_s));
+    UiEstilo::propiedad(this, "listRow", true);
     setMinimumHeight(56);
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(14, 8, 10, 8);
@@ -28,13 +30,15 @@ MesaAutoservicioCard::MesaAutoservicioCard(std::optional<QString> mesaId, std::o
     texto_->setObjectName(u"textoMesa"_s);
     texto_->setWordWrap(true);
     h->addWidget(texto_, 1);
-    quitar_ = new QPushButton(AppIcons::close(), this);
+    // A red text button: removing the table.
+    auto* quitar = new UiBoton(QString(), UiEstilo::Variante::text, this);
+    quitar->setIcono(AppGlyphs::close());
+    UiEstilo::tono(quitar, UiEstilo::Tono::danger);
+    quitar_ = quitar;
     quitar_->setObjectName(u"quitarMesa"_s);
     quitar_->setToolTip(u"Quitar mesa"_s);
-    quitar_->setFixedSize(36, 36);
-    quitar_->setCursor(Qt::PointingHandCursor);
-    quitar_->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@red50;color:@red700;border:none;border-radius:18px;"
-                                            "font-size:16px;font-weight:800;}"_s));
+    quitar_->setAccessibleName(u"Quitar mesa"_s);
+    quitar_->setFixedSize(40, 40);
     connect(quitar_, &QPushButton::clicked, this, [this] { aplicar(kMesaSelectionClear); });
     h->addWidget(quitar_);
     render();
@@ -75,10 +79,12 @@ void MesaAutoservicioCard::mouseReleaseEvent(QMouseEvent* event) {
 void MesaAutoservicioCard::render() {
     if (mesaNombre_ || mesaId_) {
         texto_->setText(u"Mesa asignada: "_s + mesaNombre_.value_or(*mesaId_));
-        texto_->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:14px;font-weight:700;"_s));
+        UiEstilo::rol(texto_, UiEstilo::Rol::body);
+        UiEstilo::fuente(texto_, AppTokens::kTextBody, QFont::Bold);
     } else {
         texto_->setText(u"Ninguna (Kiosco de entrada / Mostrador)"_s);
-        texto_->setStyleSheet(AppPalette::hoja(u"color:@gray500;font-size:14px;"_s));
+        UiEstilo::rol(texto_, UiEstilo::Rol::muted);
+        UiEstilo::fuente(texto_, AppTokens::kTextBody);
     }
     quitar_->setVisible(mesaId_.has_value() || mesaNombre_.has_value());
 }

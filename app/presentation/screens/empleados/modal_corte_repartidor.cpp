@@ -12,11 +12,13 @@
 #include <exception>
 
 #include "backendkit/backend_client.h"
-#include "core/theme/app_palette.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/money.h"
 #include "domain/errors/error_text.h"
 #include "presentation/screens/empleados/repartidor_flotilla_card.h"
 #include "presentation/widgets/boton_con_progreso.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -37,24 +39,24 @@ ModalCorteRepartidor::ModalCorteRepartidor(backendkit::BackendClient& client, QJ
     setModal(true);
     setMinimumWidth(320);
     setMaximumWidth(440);
-    setStyleSheet(AppPalette::hoja(u"QDialog#modalCorteRepartidor{background:@white;}"_s));
+    UiEstilo::propiedad(this, "kitDialog", true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(22, 18, 22, 18);
     col->setSpacing(10);
     auto* titulo = new QLabel(u"Corte de Caja de Repartidor"_s, this);
-    titulo->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:18px;font-weight:800;"_s));
+    UiEstilo::fuente(titulo, AppTokens::kTextTitle, QFont::ExtraBold);
     col->addWidget(titulo);
     const QString nombre = RepartidorFlotillaCard::perfil(repartidor_, u"display_name"_s);
     auto* quien = new QLabel(u"Repartidor: "_s + (nombre.isEmpty() ? u"Sin nombre"_s : nombre), this);
-    quien->setStyleSheet(AppPalette::hoja(u"color:@gray700;font-size:14px;"_s));
+    UiEstilo::rol(quien, UiEstilo::Rol::body);
     col->addWidget(quien);
     const QString guardado = comoLlego(repartidor_);
     auto* acumulado = new QLabel(u"Efectivo acumulado por entregar: $"_s + guardado + u" MXN"_s, this);
     acumulado->setWordWrap(true);
-    acumulado->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:14px;font-weight:700;"_s));
+    UiEstilo::fuente(acumulado, AppTokens::kTextBody, QFont::Bold);
     col->addWidget(acumulado);
     auto* etiqueta = new QLabel(u"Monto Recibido (Pesos MXN)"_s, this);
-    etiqueta->setStyleSheet(AppPalette::hoja(u"color:@gray600;font-size:12px;font-weight:700;"_s));
+    UiEstilo::rol(etiqueta, UiEstilo::Rol::label);
     col->addWidget(etiqueta);
     monto_ = new QLineEdit(guardado, this);
     monto_->setObjectName(u"montoRecibido"_s);
@@ -85,7 +87,7 @@ double ModalCorteRepartidor::monto() const {
 }
 
 QString ModalCorteRepartidor::idOperacion() {
-    return idOperacion_.para(repartidor_.value(u"id"_s).toString() + u'|' + QString::number(monto(), 'f', 2));
+    return idOperacion_.para(repartidor_.value(u"id"_s).toString() + u'|' + Money::fixed2(monto()));
 }
 
 QCoro::Task<bool> ModalCorteRepartidor::confirmar() {

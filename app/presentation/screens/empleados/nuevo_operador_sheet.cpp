@@ -13,11 +13,14 @@
 #include <exception>
 
 #include "backendkit/backend_client.h"
-#include "core/theme/app_icons.h"
-#include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
 #include "domain/errors/error_text.h"
 #include "presentation/widgets/boton_con_progreso.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton_redondo.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,9 +35,7 @@ QString capitalizar(const QString& t) {
 }
 
 QLabel* etiqueta(const QString& t, QWidget* parent) {
-    auto* l = new QLabel(t, parent);
-    l->setStyleSheet(AppPalette::hoja(u"color:@gray600;font-size:12px;font-weight:700;"_s));
-    return l;
+    return new UiTexto(t, UiEstilo::Rol::label, parent);
 }
 
 }  // namespace
@@ -42,20 +43,16 @@ QLabel* etiqueta(const QString& t, QWidget* parent) {
 NuevoOperadorSheet::NuevoOperadorSheet(backendkit::BackendClient& client, QString idFlotilla, QWidget* parent)
     : QWidget(parent), client_(client), idFlotilla_(std::move(idFlotilla)) {
     setObjectName(u"nuevoOperadorSheet"_s);
-    setStyleSheet(AppPalette::hoja(u"QLineEdit{background:@slate50;border:1px solid @slate200;border-radius:10px;"
-                                   "padding:0 10px;font-size:15px;color:@gray900;}"_s));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 4, 20, 20);
     col->setSpacing(8);
     auto* cabecera = new QHBoxLayout;
     auto* titulo = new QLabel(u"Nuevo Operador de Flotilla"_s, this);
-    titulo->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:18px;font-weight:800;"_s));
-    auto* cerrar = new QPushButton(AppIcons::close(), this);
+    titulo->setWordWrap(true);
+    UiEstilo::fuente(titulo, AppTokens::kTextTitle, QFont::ExtraBold);
+    auto* cerrar = new UiBotonRedondo(AppGlyphs::close(), u"Cerrar"_s, 36, this);
     cerrar->setObjectName(u"cerrar"_s);
     cerrar->setToolTip(u"Cerrar"_s);
-    cerrar->setFixedSize(36, 36);
-    cerrar->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;color:@gray700;border:none;"
-                                           "border-radius:18px;font-size:16px;font-weight:800;}"_s));
     connect(cerrar, &QPushButton::clicked, this, [this] {
         if (!ocupado_) emit this->cerrar();
     });

@@ -4,9 +4,11 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-#include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "presentation/widgets/toggle_switch.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,22 +16,22 @@ OperadorFlotillaCard::OperadorFlotillaCard(QJsonObject o, std::function<void(con
                                            QWidget* parent)
     : QFrame(parent) {
     setObjectName(u"tarjetaOperador"_s);
-    setStyleSheet(AppPalette::hoja(u"#tarjetaOperador{background:@white;border:1px solid @slate200;border-radius:16px;}"_s));
+    UiEstilo::propiedad(this, "card", true);
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(14, 12, 14, 12);
-    auto* icono = new QLabel(AppIcons::user(), this);
-    icono->setFixedSize(40, 40);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setStyleSheet(AppPalette::hoja(u"background:@violet50;color:@violet700;border-radius:20px;font-size:18px;"_s));
+    auto* icono = new UiIcono(AppGlyphs::user(), 18, this);
+    icono->setColor(QColor::fromRgba(AppPalette::kViolet700));
+    icono->setDisco(QColor::fromRgba(AppPalette::kViolet50), 40);
     h->addWidget(icono);
     auto* col = new QVBoxLayout;
     col->setSpacing(1);
     const QString nombre = o.value(u"nombre"_s).toString();
     auto* n = new QLabel(nombre.isEmpty() ? u"Operador"_s : nombre, this);
-    n->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:15px;font-weight:800;"_s));
+    UiEstilo::fuente(n, 15, QFont::ExtraBold);
     col->addWidget(n);
     auto* pin = new QLabel(u"PIN de Acceso: ****"_s, this);
-    pin->setStyleSheet(AppPalette::hoja(u"color:@gray600;font-size:12px;"_s));
+    UiEstilo::rol(pin, UiEstilo::Rol::muted);
+    UiEstilo::fuente(pin, 12);
     col->addWidget(pin);
     h->addLayout(col, 1);
     interruptor_ = new ToggleSwitch(this);

@@ -19,7 +19,16 @@
 #include "core/platform/identity/identity_exception.h"
 #include "core/platform/identity/realtime_database.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_boton_redondo.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/vinculacion_terminal_provider.h"
 #include "presentation/screens/vinculaciones/autorizar_sesion_qr.h"
@@ -32,11 +41,18 @@ namespace {
 
 const QString kExpirado = u"El código QR ha expirado. Por favor genera uno nuevo."_s;
 
-QLabel* texto(const QString& t, const QString& estilo, QWidget* parent, Qt::Alignment a = Qt::AlignCenter) {
+QLabel* texto(const QString& t, UiEstilo::Rol rol, QWidget* parent, Qt::Alignment a = Qt::AlignCenter) {
+    auto* l = new UiTexto(t, rol, parent);
+    l->setAlignment(a);
+    return l;
+}
+
+// Bold at a size, in the text's colour.
+QLabel* cifra(const QString& t, int px, QWidget* parent, Qt::Alignment a = Qt::AlignCenter, double espacio = 0) {
     auto* l = new QLabel(t, parent);
     l->setWordWrap(true);
     l->setAlignment(a);
-    l->setStyleSheet(AppPalette::hoja(estilo));
+    UiEstilo::fuente(l, px, QFont::ExtraBold, espacio);
     return l;
 }
 
@@ -65,21 +81,16 @@ QrVinculacionDialog::QrVinculacionDialog(Fuentes fuentes, QWidget* parent) : QDi
     setModal(true);
     setMinimumWidth(340);
     setMaximumWidth(440);
-    setStyleSheet(AppPalette::hoja(u"QDialog#qrVinculacionDialog{background:@white;}"_s));
+    UiEstilo::propiedad(this, "kitDialog", true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(22, 16, 22, 20);
     col->setSpacing(8);
 
     auto* cabecera = new QHBoxLayout;
-    auto* titulo = texto(u"Vincular Dispositivo"_s, u"color:@gray900;font-size:19px;font-weight:800;"_s, this,
-                         Qt::AlignLeft | Qt::AlignVCenter);
-    cerrar_ = new QPushButton(AppIcons::close(), this);
+    auto* titulo = cifra(u"Vincular Dispositivo"_s, 19, this, Qt::AlignLeft | Qt::AlignVCenter);
+    cerrar_ = new UiBotonRedondo(AppGlyphs::close(), u"Cerrar"_s, 36, this);
     cerrar_->setObjectName(u"cerrar"_s);
     cerrar_->setToolTip(u"Cerrar"_s);
-    cerrar_->setFixedSize(36, 36);
-    cerrar_->setCursor(Qt::PointingHandCursor);
-    cerrar_->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;color:@gray700;border:none;"
-                                            "border-radius:18px;font-size:16px;font-weight:800;}"_s));
     connect(cerrar_, &QPushButton::clicked, this, [this] { done(0); });
     cabecera->addWidget(titulo, 1);
     cabecera->addWidget(cerrar_);
@@ -94,39 +105,43 @@ QrVinculacionDialog::QrVinculacionDialog(Fuentes fuentes, QWidget* parent) : QDi
     barra->setFixedHeight(6);
     c->addStretch(1);
     c->addWidget(barra);
-    c->addWidget(texto(u"Generando código de sesión seguro..."_s, u"color:@gray600;font-size:14px;"_s, pilas_->widget(0)));
+    c->addWidget(texto(u"Generando código de sesión seguro..."_s, UiEstilo::Rol::muted, pilas_->widget(0)));
     c->addStretch(1);
 
     QWidget* err = pagina(pilas_, c);  // error
     c->addStretch(1);
-    c->addWidget(texto(AppIcons::warning(), u"color:@red700;font-size:40px;"_s, err));
-    textoError_ = texto(QString(), u"color:@red700;font-size:14px;"_s, err);
+    auto* alerta = new UiIcono(AppGlyphs::warning(), 40, err);
+    alerta->setColor(QColor::fromRgba(AppPalette::kRed700));
+    c->addWidget(alerta, 0, Qt::AlignHCenter);
+    textoError_ = new QLabel(err);
+    textoError_->setWordWrap(true);
+    textoError_->setAlignment(Qt::AlignCenter);
+    UiEstilo::fuente(textoError_, AppTokens::kTextBody);
+    UiEstilo::colorTexto(textoError_, QColor::fromRgba(AppPalette::kRed700));
     textoError_->setObjectName(u"textoError"_s);
     c->addWidget(textoError_);
-    nuevo_ = new QPushButton(u"Generar nuevo código"_s, err);
+    nuevo_ = new UiBoton(u"Generar nuevo código"_s, UiEstilo::Variante::primary, err);
     nuevo_->setObjectName(u"generarNuevo"_s);
-    nuevo_->setMinimumHeight(44);
-    nuevo_->setCursor(Qt::PointingHandCursor);
     connect(nuevo_, &QPushButton::clicked, this, [this] { generar(); });
     c->addWidget(nuevo_);
     c->addStretch(1);
 
     QWidget* ok = pagina(pilas_, c);  // linked
     c->addStretch(1);
-    auto* disco = texto(AppIcons::check(), u"background:@green100;color:@green700;border-radius:36px;font-size:38px;"
-                                           "font-weight:800;"_s, ok);
-    disco->setFixedSize(72, 72);
+    auto* disco = new UiIcono(AppGlyphs::check(), 38, ok);
+    disco->setColor(QColor::fromRgba(AppPalette::kGreen700));
+    disco->setDisco(QColor::fromRgba(AppPalette::kGreen100), 72);
     c->addWidget(disco, 0, Qt::AlignHCenter);
-    c->addWidget(texto(u"¡Vinculado!"_s, u"color:@gray900;font-size:22px;font-weight:800;"_s, ok));
-    c->addWidget(texto(u"El empleado ya puede acceder con su PIN."_s, u"color:@gray600;font-size:14px;"_s, ok));
+    c->addWidget(cifra(u"¡Vinculado!"_s, AppTokens::kTextHeadline, ok));
+    c->addWidget(texto(u"El empleado ya puede acceder con su PIN."_s, UiEstilo::Rol::muted, ok));
     c->addStretch(1);
 
     QWidget* code = pagina(pilas_, c);  // the code
     c->addWidget(texto(u"Pídele al empleado que seleccione \"Iniciar sesión con QR\" en su app y escanee este código:"_s,
-                       u"color:@gray700;font-size:14px;"_s, code));
-    auto* tarjeta = new QFrame(code);
+                       UiEstilo::Rol::body, code));
+    // The code on white whatever the theme, so that a camera reads it.
+    auto* tarjeta = new UiSuperficie(Qt::white, AppTheme::current().border, 14, code);
     tarjeta->setObjectName(u"tarjetaQr"_s);
-    tarjeta->setStyleSheet(AppPalette::hoja(u"#tarjetaQr{background:@white;border:1px solid @slate200;border-radius:14px;}"_s));
     auto* tl = new QVBoxLayout(tarjeta);
     tl->setContentsMargins(12, 12, 12, 12);
     qr_ = new QrCodeView(tarjeta);
@@ -134,11 +149,11 @@ QrVinculacionDialog::QrVinculacionDialog(Fuentes fuentes, QWidget* parent) : QDi
     tl->addWidget(qr_);
     tarjeta->setFixedSize(226, 226);
     c->addWidget(tarjeta, 0, Qt::AlignHCenter);
-    c->addWidget(texto(u"Código de vinculación manual"_s, u"color:@gray600;font-size:12px;font-weight:700;"_s, code));
-    codigoManual_ = texto(QString(), u"color:@gray900;font-size:30px;font-weight:800;letter-spacing:3px;"_s, code);
+    c->addWidget(texto(u"Código de vinculación manual"_s, UiEstilo::Rol::label, code));
+    codigoManual_ = cifra(QString(), 30, code, Qt::AlignCenter, 3);
     codigoManual_->setObjectName(u"codigoManual"_s);
     c->addWidget(codigoManual_);
-    expira_ = texto(QString(), u"color:@gray600;font-size:13px;"_s, code);
+    expira_ = texto(QString(), UiEstilo::Rol::muted, code);
     expira_->setObjectName(u"expira"_s);
     c->addWidget(expira_);
     col->addWidget(pilas_, 1);
@@ -146,27 +161,25 @@ QrVinculacionDialog::QrVinculacionDialog(Fuentes fuentes, QWidget* parent) : QDi
     // A device without a camera shows its own code: typed here, it is authorised.
     manual_ = new QFrame(this);
     manual_->setObjectName(u"codigoDispositivo"_s);
-    manual_->setStyleSheet(AppPalette::hoja(u"#codigoDispositivo{background:@slate50;border:1px solid @slate200;"
-                                            "border-radius:12px;}"_s));
+    UiEstilo::propiedad(manual_, "card", u"flat"_s);
     auto* ml = new QVBoxLayout(manual_);
     ml->setContentsMargins(12, 10, 12, 10);
-    ml->addWidget(texto(u"Código que muestra el dispositivo"_s, u"color:@gray700;font-size:12px;font-weight:700;"_s,
-                        manual_, Qt::AlignLeft));
+    ml->addWidget(texto(u"Código que muestra el dispositivo"_s, UiEstilo::Rol::label, manual_, Qt::AlignLeft));
     auto* fila = new QHBoxLayout;
     codigoDispositivo_ = new QLineEdit(manual_);
     codigoDispositivo_->setObjectName(u"campoCodigoDispositivo"_s);
     codigoDispositivo_->setPlaceholderText(u"123 456"_s);
     codigoDispositivo_->setMinimumHeight(40);
     codigoDispositivo_->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9 ]{0,7}"_s), codigoDispositivo_));
-    autorizar_ = new QPushButton(u"Autorizar"_s, manual_);
+    autorizar_ = new UiBoton(u"Autorizar"_s, UiEstilo::Variante::primary, manual_);
     autorizar_->setObjectName(u"autorizarCodigo"_s);
-    autorizar_->setMinimumHeight(40);
-    autorizar_->setCursor(Qt::PointingHandCursor);
     connect(autorizar_, &QPushButton::clicked, this, [this] { autorizarCodigo(codigoDispositivo_->text()); });
     fila->addWidget(codigoDispositivo_, 1);
     fila->addWidget(autorizar_);
     ml->addLayout(fila);
-    avisoCodigo_ = texto(QString(), u"font-size:12px;"_s, manual_, Qt::AlignLeft);
+    avisoCodigo_ = new QLabel(manual_);
+    avisoCodigo_->setWordWrap(true);
+    UiEstilo::fuente(avisoCodigo_, 12);
     avisoCodigo_->setObjectName(u"avisoCodigo"_s);
     avisoCodigo_->hide();
     ml->addWidget(avisoCodigo_);
@@ -331,8 +344,7 @@ QCoro::Task<> QrVinculacionDialog::autorizarCodigo(QString codigo) {
     autorizandoCodigo_ = false;
     autorizar_->setEnabled(true);
     avisoCodigo_->setText(fallo.isEmpty() ? u"¡Terminal autorizada con éxito!"_s : fallo);
-    avisoCodigo_->setStyleSheet(AppPalette::hoja(fallo.isEmpty() ? u"color:@green700;font-size:12px;"_s
-                                                                 : u"color:@red700;font-size:12px;"_s));
+    UiEstilo::colorTexto(avisoCodigo_, QColor::fromRgba(fallo.isEmpty() ? AppPalette::kGreen700 : AppPalette::kRed700));
     avisoCodigo_->show();
     if (fallo.isEmpty()) codigoDispositivo_->clear();
 }

@@ -7,6 +7,8 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/screens/impresoras/impresora_card.h"
 #include "presentation/widgets/boton_con_progreso.h"
 
@@ -17,12 +19,10 @@ SelectorImpresoraEmpleado::SelectorImpresoraEmpleado(const QString& nombre, QWid
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 4, 0, 4);
     col->setSpacing(8);
-    aviso_ = new QLabel(u"No hay impresoras configuradas en Ajustes del POS. Ve a Ajustes > Impresoras para agregar "
-                        "impresoras térmicas."_s, this);
+    aviso_ = new UiAviso(UiEstilo::Tono::warning, this);
+    aviso_->setText(u"No hay impresoras configuradas en Ajustes del POS. Ve a Ajustes > Impresoras para agregar "
+                    "impresoras térmicas."_s);
     aviso_->setObjectName(u"aviso"_s);
-    aviso_->setWordWrap(true);
-    aviso_->setStyleSheet(AppPalette::hoja(u"background:@amber50;border:1px solid @amber300;border-radius:10px;"
-                                           "color:@amber800;padding:10px;font-size:13px;"_s));
     col->addWidget(aviso_);
     combo_ = new QComboBox(this);
     combo_->setObjectName(u"impresora"_s);
@@ -33,9 +33,7 @@ SelectorImpresoraEmpleado::SelectorImpresoraEmpleado(const QString& nombre, QWid
     prueba_->setObjectName(u"probar"_s);
     prueba_->setMinimumHeight(40);
     prueba_->setCursor(Qt::PointingHandCursor);
-    prueba_->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;color:@gray700;border:1px solid @slate300;"
-                                            "border-radius:10px;font-size:13px;font-weight:700;}"
-                                            "QPushButton:disabled{color:@slate400;}"_s));
+    UiEstilo::variante(prueba_, UiEstilo::Variante::secondary);
     col->addWidget(prueba_);
     connect(combo_, &QComboBox::activated, this, [this](int i) { emit elegida(combo_->itemData(i).toString()); });
     connect(prueba_, &QPushButton::clicked, this, &SelectorImpresoraEmpleado::probar);

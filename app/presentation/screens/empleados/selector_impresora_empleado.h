@@ -11,6 +11,7 @@
 class BotonConProgreso;
 class QComboBox;
 class QLabel;
+class UiAviso;
 
 class SelectorImpresoraEmpleado : public QWidget {
     Q_OBJECT
@@ -31,6 +32,6 @@ signals:
 
 private:
     QComboBox* combo_;
-    QLabel* aviso_;
+    UiAviso* aviso_;
     BotonConProgreso* prueba_;
 };
