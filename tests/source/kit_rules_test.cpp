@@ -36,7 +36,6 @@ const std::vector<std::string> kEstiloPendiente{
     "app/presentation/screens/pedidos/",
     "app/presentation/screens/reportes/",
     "app/presentation/widgets/drawer/",
-    "app/presentation/widgets/pos/",
 };
 
 // Not yet on Formato: still format money by hand.
@@ -56,7 +55,6 @@ const std::vector<std::string> kGlifoPendiente{
     "app/presentation/screens/",
     "app/presentation/utils/",
     "app/presentation/widgets/drawer/",
-    "app/presentation/widgets/pos/",
 };
 
 struct Hallazgo {

@@ -26,6 +26,7 @@
 #include "reports_world.h"
 #include "test_support.h"
 #include "ui_test_support.h"
+#include "ui_theme_support.h"
 
 using namespace Qt::StringLiterals;
 using reports_test::Linea;
@@ -69,6 +70,7 @@ TEST(RangosRapidos, LunesDomingoPrimeroYAyer) {
 TEST(Calculadora, TextosYLecturaDelPorcentaje) {
     EXPECT_EQ(SocioCalculatorCard::textoFiltro(3, 0), u"3 categorías seleccionadas"_s);
     EXPECT_EQ(SocioCalculatorCard::textoFiltro(3, 2), u"3 categorías seleccionadas (2 excepciones)"_s);
+    EXPECT_EQ(SocioCalculatorCard::textoFiltro(1, 1), u"1 categoría seleccionada (1 excepción)"_s);
     EXPECT_EQ(SocioCalculatorCard::textoFiltro(0, 2), u"Todas las categorías incluidas (Filtrar multicategoría)"_s);
     EXPECT_EQ(SocioCalculatorCard::etiquetaSocio(true, 33.5), u"Socio (34%)"_s);
     EXPECT_EQ(SocioCalculatorCard::etiquetaSocio(false, 35), u"Comisión (35%)"_s);
@@ -113,7 +115,7 @@ TEST(Calculadora, ModosChipsYMetricas) {
     segunda.tocarModoSocio();
     ASSERT_TRUE(elegido && *elegido);
     EXPECT_EQ((*elegido)->idSocio, u"a"_s);
-    EXPECT_EQ(segunda.findChild<QPushButton*>(u"presetPersonalizado"_s)->text(), u"\u270E 35.0%"_s);
+    EXPECT_EQ(segunda.findChild<QPushButton*>(u"presetPersonalizado"_s)->text(), u"35.0%"_s);
     EXPECT_EQ(etiqueta(&segunda, u"porcentajeActual"_s), u"35.0%"_s);
     EXPECT_EQ(etiqueta(&segunda, u"montoSocio_etiqueta"_s), u"Socio (35%)"_s);
     EXPECT_EQ(etiqueta(&segunda, u"montoNegocio_etiqueta"_s), u"Margen (65%)"_s);
@@ -192,6 +194,8 @@ TEST(Selector, TodasDeseleccionarBusquedaYCategoriasSinMarcar) {
 class FormularioSocio : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The dialogs are drawn by the application's theme, as at start-up.
+        ui_test::installTheme();
         window = std::make_unique<QWidget>();
         auto* col = new QVBoxLayout(window.get());
         auto* view = new NavigatorView(window.get());

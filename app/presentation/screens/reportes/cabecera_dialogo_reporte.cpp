@@ -7,8 +7,13 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "core/theme/app_icons.h"
-#include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton_redondo.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto.h"
 #include "presentation/screens/reportes/selector_filtro_productos_widget.h"
 
 using namespace Qt::StringLiterals;
@@ -18,24 +23,21 @@ namespace CabeceraDialogoReporte {
 QHBoxLayout* crear(QDialog* dialogo, const QString& icono, const QString& titulo, const QString& linea,
                    const QString& nombreTitulo, const QString& nombreCerrar) {
     auto* cabecera = new QHBoxLayout();
-    auto* i = new QLabel(icono, dialogo);
-    i->setStyleSheet(AppPalette::hoja(u"color:@primary;font-size:22px;"_s));
+    auto* i = new UiIcono(icono, 22, dialogo);
+    i->setColor(AppTheme::current().primary);
     cabecera->addWidget(i, 0, Qt::AlignTop);
     auto* titulos = new QVBoxLayout();
     auto* t = new QLabel(titulo, dialogo);
     t->setObjectName(nombreTitulo);
-    t->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:16px;font-weight:800;"_s));
+    t->setWordWrap(true);
+    UiEstilo::fuente(t, AppTokens::kTextSubtitle, QFont::ExtraBold);
     titulos->addWidget(t);
-    auto* l = new QLabel(linea, dialogo);
-    l->setWordWrap(true);
-    l->setStyleSheet(AppPalette::hoja(u"color:@gray500;font-size:12px;"_s));
+    auto* l = new UiTexto(linea, UiEstilo::Rol::caption, dialogo);
     titulos->addWidget(l);
     cabecera->addLayout(titulos, 1);
-    auto* cerrar = new QPushButton(AppIcons::close(), dialogo);
+    auto* cerrar = new UiBotonRedondo(AppGlyphs::close(), u"Cerrar"_s, 36, dialogo);
     cerrar->setObjectName(nombreCerrar);
-    cerrar->setFixedSize(36, 36);
-    cerrar->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;border:none;border-radius:18px;}"_s));
-    QObject::connect(cerrar, &QPushButton::clicked, dialogo, &QDialog::reject);
+    QObject::connect(cerrar, &QAbstractButton::clicked, dialogo, &QDialog::reject);
     cabecera->addWidget(cerrar, 0, Qt::AlignTop);
     return cabecera;
 }

@@ -17,9 +17,12 @@
 #include <cmath>
 
 #include "core/di/app_container.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "core/utils/clock.h"
 #include "core/utils/money.h"
 #include "data/services/reporte_pdf_service.h"
@@ -39,6 +42,13 @@
 #include "presentation/screens/reportes/socio_calculator_card.h"
 #include "presentation/screens/reportes/socio_form_dialog.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_chip_filtro.h"
+#include "presentation/widgets/ui/ui_estado_vacio.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,9 +57,16 @@ namespace {
 const QList<std::pair<QString, QString>> kRapidos{
     {u"hoy"_s, u"Hoy"_s}, {u"ayer"_s, u"Ayer"_s}, {u"semana"_s, u"Esta Semana"_s}, {u"mes"_s, u"Este Mes"_s}};
 
-QLabel* texto(const QString& t, const QString& css, QWidget* parent) {
+QLabel* texto(const QString& t, UiEstilo::Rol rol, QWidget* parent) {
+    auto* l = new UiTexto(t, rol, parent);
+    l->setWordWrap(false);
+    return l;
+}
+
+// Bold at a size, in the text's colour.
+QLabel* cifra(const QString& t, int px, QWidget* parent) {
     auto* l = new QLabel(t, parent);
-    l->setStyleSheet(AppPalette::hoja(css));
+    UiEstilo::fuente(l, px, QFont::ExtraBold);
     return l;
 }
 
@@ -146,7 +163,9 @@ QString ReporteProductosSheet::unidades(double cantidad) {
 }
 
 QString ReporteProductosSheet::cantidadFila(double cantidad) {
-    return entero(cantidad) ? QString::number(qint64(std::llround(cantidad))) : QString::number(cantidad, 'f', 2);
+    // A quantity sold (kilos too), not money.
+    constexpr int kDecimales = 2;
+    return entero(cantidad) ? QString::number(qint64(std::llround(cantidad))) : QString::number(cantidad, 'f', kDecimales);
 }
 
 QString ReporteProductosSheet::nombrePdf(const QDate& hoy) const {
@@ -157,7 +176,7 @@ ReporteProductosSheet::ReporteProductosSheet(Servicios servicios, QWidget* paren
     : AdaptiveContent(parent), s_(servicios) {
     setObjectName(u"ReporteProductosSheet"_s);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(AppPalette::hoja(u"#ReporteProductosSheet{background:@slate50;}QLabel{background:transparent;}"_s));
+    UiEstilo::pagina(this);
     establecerFiltroRapido(u"hoy"_s, false);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -341,28 +360,27 @@ void ReporteProductosSheet::render() {
     auto* cabecera = new QWidget(c);
     cabecera->setObjectName(u"cabeceraReporte"_s);
     cabecera->setAttribute(Qt::WA_StyledBackground, true);
-    cabecera->setStyleSheet(AppPalette::hoja(u"#cabeceraReporte{background:@white;border-bottom:1px solid @slate200;}"_s));
+    UiEstilo::propiedad(cabecera, "appBar", true);
     auto* hc = new QHBoxLayout(cabecera);
     hc->setContentsMargins(16, 12, 12, 12);
-    hc->addWidget(texto(u"\u2637"_s, u"color:@primary;font-size:22px;"_s, cabecera));
+    auto* icono = new UiIcono(AppGlyphs::file(), 22, cabecera);
+    icono->setColor(AppTheme::current().primary);
+    hc->addWidget(icono);
     auto* titulos = new QVBoxLayout();
-    auto* titulo = texto(u"Reporte de Ventas y Liquidación a Socios"_s, u"color:@gray900;font-size:16px;font-weight:800;"_s,
-                         cabecera);
+    auto* titulo = cifra(u"Reporte de Ventas y Liquidación a Socios"_s, AppTokens::kTextSubtitle, cabecera);
     titulo->setWordWrap(true);
     titulos->addWidget(titulo);
     const QString sub = socio_ ? u"Liquidación: "_s + socio_->nombre + u" ("_s +
                                      QString::number(qint64(std::llround(socio_->porcentajeComision))) + u"%)"_s
                                : u"Filtro por múltiples categorías y excepciones"_s;
-    auto* subtitulo = texto(sub, u"color:@gray500;font-size:12px;"_s, cabecera);
+    auto* subtitulo = texto(sub, UiEstilo::Rol::caption, cabecera);
     subtitulo->setObjectName(u"subtituloReporte"_s);
     subtitulo->setWordWrap(true);
     titulos->addWidget(subtitulo);
     hc->addLayout(titulos, 1);
-    auto* cerrar = new QPushButton(AppIcons::close(), cabecera);
+    auto* cerrar = new IconBtn(AppGlyphs::close(), u"Cerrar"_s, 36, cabecera);
     cerrar->setObjectName(u"cerrarReporte"_s);
-    cerrar->setFixedSize(36, 36);
-    cerrar->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;border:none;border-radius:18px;}"_s));
-    connect(cerrar, &QPushButton::clicked, this, [this] { finish(0); });
+    connect(cerrar, &QAbstractButton::clicked, this, [this] { finish(0); });
     hc->addWidget(cerrar);
     v->addWidget(cabecera);
 
@@ -376,26 +394,28 @@ void ReporteProductosSheet::render() {
     auto* chips = new QWidget(chipsScroll);
     auto* hchips = new QHBoxLayout(chips);
     hchips->setContentsMargins(16, 8, 16, 8);
-    auto estilo = [](bool sel) {
-        return AppPalette::hoja(
-            sel ? u"QPushButton{background:@primary;color:@white;font-weight:700;border:none;border-radius:16px;padding:6px 14px;}"_s
-                : u"QPushButton{background:@white;color:@gray700;border:1px solid @slate200;border-radius:16px;padding:6px 14px;}"_s);
-    };
+    // The chosen range stays checked whatever a tap does: the state decides.
     for (const auto& [clave, etiqueta] : kRapidos) {
-        auto* b = new QPushButton(etiqueta, chips);
+        auto* b = new UiChipFiltro(etiqueta, chips);
         b->setObjectName(u"rapido_"_s + clave);
-        b->setStyleSheet(estilo(filtroRapido_ == clave));
-        connect(b, &QPushButton::clicked, this, [this, clave = clave] { establecerFiltroRapido(clave); });
+        b->setChecked(filtroRapido_ == clave);
+        connect(b, &QPushButton::clicked, this, [this, b, clave = clave] {
+            b->setChecked(filtroRapido_ == clave);
+            establecerFiltroRapido(clave);
+        });
         hchips->addWidget(b);
     }
-    auto* personal = new QPushButton(
-        u"\U0001F4C5 "_s + (filtroRapido_ == u"custom"_s
-                                ? fechaInicio_.toString(u"dd/MM"_s) + u" - "_s + fechaFin_.toString(u"dd/MM"_s)
-                                : u"Personalizado..."_s),
-        chips);
+    auto* personal = new UiChipFiltro(filtroRapido_ == u"custom"_s
+                                          ? fechaInicio_.toString(u"dd/MM"_s) + u" - "_s + fechaFin_.toString(u"dd/MM"_s)
+                                          : u"Personalizado..."_s,
+                                      chips);
     personal->setObjectName(u"rapido_custom"_s);
-    personal->setStyleSheet(estilo(filtroRapido_ == u"custom"_s));
-    connect(personal, &QPushButton::clicked, this, [this] { seleccionarRangoFechas(); });
+    personal->setIcon(AppIcons::icon(AppGlyphs::calendar(), AppTheme::current().text, 16));
+    personal->setChecked(filtroRapido_ == u"custom"_s);
+    connect(personal, &QPushButton::clicked, this, [this, personal] {
+        personal->setChecked(filtroRapido_ == u"custom"_s);
+        seleccionarRangoFechas();
+    });
     hchips->addWidget(personal);
     hchips->addStretch();
     chipsScroll->setWidget(chips);
@@ -419,7 +439,6 @@ QWidget* ReporteProductosSheet::construirContenido() {
     v->setContentsMargins(16, 8, 16, 16);
     v->setSpacing(12);
     scroll->setWidget(lienzo);
-    scroll->setStyleSheet(u"QScrollArea, #lienzoReporteProductos{background:transparent;}"_s);
     if (st.isLoadingReporte) {
         auto* barra = new QProgressBar(lienzo);
         barra->setObjectName(u"progresoReporte"_s);
@@ -432,7 +451,7 @@ QWidget* ReporteProductosSheet::construirContenido() {
         return scroll;
     }
     if (st.errorReporte) {
-        auto* e = texto(u"Error: "_s + *st.errorReporte, u"color:@red500;font-size:13px;"_s, lienzo);
+        auto* e = new UiTexto(u"Error: "_s + *st.errorReporte, UiEstilo::Rol::body, UiEstilo::Tono::danger, lienzo);
         e->setObjectName(u"errorReporte"_s);
         e->setWordWrap(true);
         e->setAlignment(Qt::AlignCenter);
@@ -471,26 +490,19 @@ QWidget* ReporteProductosSheet::construirContenido() {
 
     if (st.reporteProductos.isEmpty()) {
         v->addSpacing(20);
-        v->addWidget(texto(u"\u2205"_s, u"color:@gray400;font-size:36px;"_s, lienzo), 0, Qt::AlignHCenter);
-        auto* t = texto(u"Sin ventas para los filtros seleccionados"_s, u"color:@gray900;font-size:14px;font-weight:700;"_s,
-                        lienzo);
-        t->setObjectName(u"sinVentasReporte"_s);
-        v->addWidget(t, 0, Qt::AlignHCenter);
-        auto* l = texto(u"Prueba ampliando el rango de fechas o seleccionando otras categorías."_s,
-                        u"color:@gray500;font-size:12px;"_s, lienzo);
-        l->setWordWrap(true);
-        l->setAlignment(Qt::AlignCenter);
-        v->addWidget(l);
+        auto* vacio = new UiEstadoVacio(AppGlyphs::package(), u"Sin ventas para los filtros seleccionados"_s,
+                                        u"Prueba ampliando el rango de fechas o seleccionando otras categorías."_s, lienzo);
+        vacio->titulo()->setObjectName(u"sinVentasReporte"_s);
+        v->addWidget(vacio);
         v->addStretch();
         return scroll;
     }
     auto* encabezado = new QHBoxLayout();
-    auto* cuenta = texto(u"Productos Vendidos ("_s + QString::number(st.reporteProductos.size()) + u")"_s,
-                         u"color:@gray900;font-size:14px;font-weight:800;"_s, lienzo);
+    auto* cuenta = cifra(u"Productos Vendidos ("_s + QString::number(st.reporteProductos.size()) + u")"_s, AppTokens::kTextBody,
+                         lienzo);
     cuenta->setObjectName(u"conteoProductos"_s);
     encabezado->addWidget(cuenta, 1);
-    auto* piezas = texto(u"Total: "_s + unidades(st.totalPiezasVendidas()) + u" un."_s,
-                         u"color:@gray600;font-size:12px;font-weight:700;"_s, lienzo);
+    auto* piezas = texto(u"Total: "_s + unidades(st.totalPiezasVendidas()) + u" un."_s, UiEstilo::Rol::label, lienzo);
     piezas->setObjectName(u"totalPiezas"_s);
     encabezado->addWidget(piezas);
     v->addLayout(encabezado);
@@ -498,14 +510,14 @@ QWidget* ReporteProductosSheet::construirContenido() {
     lista->setObjectName(u"listaReporte"_s);
     lista->setItemDelegate(new FilaReporteDelegate(lista));
     lista->setFrameShape(QFrame::NoFrame);
-    lista->setStyleSheet(u"QListWidget{background:transparent;}"_s);
+    lista->viewport()->setAutoFillBackground(false);
     lista->setSelectionMode(QAbstractItemView::NoSelection);
     lista->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const ReporteProductoItem& r : st.reporteProductos) {
         auto* item = new QListWidgetItem(r.nombreProducto, lista);
         item->setData(Qt::UserRole + 1, cantidadFila(r.cantidadTotal) + u"x"_s);
-        item->setData(Qt::UserRole + 2, r.nombreCategoria + u"  •  P. Prom: "_s + Money::formatGrouped(r.precioPromedio));
-        item->setData(Qt::UserRole + 3, Money::formatGrouped(r.totalGenerado));
+        item->setData(Qt::UserRole + 2, r.nombreCategoria + u"  •  P. Prom: "_s + Formato::dinero(r.precioPromedio));
+        item->setData(Qt::UserRole + 3, Formato::dinero(r.totalGenerado));
     }
     // The outer page scrolls; the list shows every row.
     lista->setFixedHeight(int(st.reporteProductos.size()) * 64 + 4);
@@ -518,16 +530,14 @@ QWidget* ReporteProductosSheet::construirAcciones() {
     auto* barra = new QWidget();
     barra->setObjectName(u"accionesReporte"_s);
     barra->setAttribute(Qt::WA_StyledBackground, true);
-    barra->setStyleSheet(AppPalette::hoja(
-        u"#accionesReporte{background:@white;border-top:1px solid @slate200;}"
-        "QPushButton{background:@primary;color:@white;border:none;border-radius:10px;padding:11px;font-weight:700;}"
-        "QPushButton:disabled{background:@primaryDisabled;}"
-        "QPushButton#botonPdf{background:@gray900;}QPushButton#botonPdf:disabled{background:@gray300;}"_s));
+    UiEstilo::propiedad(barra, "appBar", true);
     auto* h = new QHBoxLayout(barra);
     h->setContentsMargins(16, 10, 16, 12);
     const bool filas = hayFilas();
     QPointer<ReporteProductosSheet> self(this);
-    auto* ticket = new QPushButton(socio_ ? u"Ticket Térmico \u25BE"_s : u"Imprimir Ticket"_s, barra);
+    // A button with a menu shows the style's drop-down mark.
+    auto* ticket = new UiBoton(socio_ ? u"Ticket Térmico"_s : u"Imprimir Ticket"_s, UiEstilo::Variante::primary, barra);
+    ticket->setIcono(AppGlyphs::printer());
     ticket->setObjectName(u"botonTicket"_s);
     ticket->setEnabled(filas && !imprimiendo_ && s_.impresoras);
     if (socio_) {
@@ -547,10 +557,12 @@ QWidget* ReporteProductosSheet::construirAcciones() {
         });
     }
     h->addWidget(ticket, 1);
-    auto* pdf = new QPushButton(generandoPdf_ ? u"\u231B Reporte PDF \u25BE"_s : u"\u21E9 Reporte PDF \u25BE"_s, barra);
+    auto* pdf = new UiBoton(u"Reporte PDF"_s, UiEstilo::Variante::secondary, barra);
+    pdf->setIcono(AppGlyphs::download());
     pdf->setObjectName(u"botonPdf"_s);
     pdf->setToolTip(u"Reporte PDF"_s);
     pdf->setEnabled(filas && !generandoPdf_);
+    pdf->setOcupado(generandoPdf_);
     auto* menu = new QMenu(pdf);
     menu->setObjectName(u"menuPdf"_s);
     menu->addAction(u"Ver / Imprimir PDF formal"_s, this, [self] {
@@ -561,5 +573,11 @@ QWidget* ReporteProductosSheet::construirAcciones() {
     })->setObjectName(u"compartir"_s);
     pdf->setMenu(menu);
     h->addWidget(pdf, 1);
+    // The two share the row whatever their texts: a phone sheet stays 390 wide.
+    for (UiBoton* b : {ticket, pdf}) {
+        b->setTamano(UiEstilo::Tamano::small);
+        b->setMinimumHeight(AppTokens::kTouchMin);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
     return barra;
 }

@@ -13,16 +13,26 @@
 #include <cmath>
 
 #include "core/platform/haptics.h"
-#include "core/theme/app_icons.h"
-#include "core/theme/app_locale.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "core/utils/money.h"
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/reportes/dashboard_provider.h"
 #include "presentation/widgets/icon_btn.h"
 #include "presentation/widgets/reportes/grafica_ganancias_interactiva.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estado_vacio.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_tarjeta.h"
+#include "presentation/widgets/ui/ui_tarjeta_opcion.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,20 +41,23 @@ namespace {
 const QList<std::pair<QString, QString>> kRangos{
     {u"1d"_s, u"1 día"_s}, {u"1w"_s, u"1 semana"_s}, {u"1m"_s, u"1 mes"_s}, {u"1y"_s, u"1 año"_s}, {u"all"_s, u"Todo"_s}};
 
-QLabel* texto(const QString& t, const QString& css, QWidget* parent, bool ajustar = false) {
-    auto* l = new QLabel(t, parent);
-    l->setStyleSheet(AppPalette::hoja(css));
+QLabel* texto(const QString& t, UiEstilo::Rol rol, QWidget* parent, bool ajustar = false) {
+    auto* l = new UiTexto(t, rol, parent);
     l->setWordWrap(ajustar);
     return l;
 }
 
-QWidget* tarjeta(QWidget* parent, const QString& nombre) {
-    auto* w = new QWidget(parent);
+// A heading or a figure in bold at a size, in the text's colour.
+QLabel* cifra(const QString& t, int px, QWidget* parent) {
+    auto* l = new QLabel(t, parent);
+    UiEstilo::fuente(l, px, QFont::ExtraBold);
+    return l;
+}
+
+QFrame* tarjeta(QWidget* parent, const QString& nombre) {
+    auto* w = new QFrame(parent);
     w->setObjectName(nombre);
-    w->setAttribute(Qt::WA_StyledBackground, true);
-    const bool oscuro = AppTheme::current().isDark();
-    w->setStyleSheet(AppPalette::hoja(u"#%1{background:%2;border:1px solid %3;border-radius:16px;}"_s.arg(
-        nombre, oscuro ? u"@panelRaised"_s : u"@white"_s, oscuro ? u"@slate600"_s : u"@slate200"_s)));
+    UiEstilo::propiedad(w, "card", true);
     return w;
 }
 
@@ -84,16 +97,14 @@ double ReportesScreen::ticketPromedio(double ingresoBruto, int totalVentas) {
 
 QString ReportesScreen::pesosEnteros(double monto) {
     const double r = Money::roundPesos(monto);
-    return (r < 0 ? u"-$"_s : u"$"_s) + AppLocale::locale().toString(std::abs(r), 'f', 0);
+    return Formato::dineroCompacto(r);
 }
 
 ReportesScreen::ReportesScreen(DashboardProvider& tablero, std::function<void(QWidget*)> abrirReporte, QWidget* parent)
     : QWidget(parent), tablero_(tablero), abrirReporte_(std::move(abrirReporte)) {
     setObjectName(u"ReportesScreen"_s);
     setAttribute(Qt::WA_StyledBackground, true);
-    const bool oscuro = AppTheme::current().isDark();
-    setStyleSheet(AppPalette::hoja(oscuro ? u"#ReportesScreen{background:@panel;}QLabel{background:transparent;}"_s
-                                          : u"#ReportesScreen{background:@slate50;}QLabel{background:transparent;}"_s));
+    UiEstilo::pagina(this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
@@ -101,27 +112,23 @@ ReportesScreen::ReportesScreen(DashboardProvider& tablero, std::function<void(QW
     auto* barra = new QWidget(this);
     barra->setObjectName(u"barraReportes"_s);
     barra->setAttribute(Qt::WA_StyledBackground, true);
-    barra->setStyleSheet(AppPalette::hoja(
-        u"#barraReportes{background:@white;border-bottom:1px solid @slate200;}"
-        "QAbstractButton{background:@slate100;color:@ink;border:none;border-radius:20px;font-size:18px;}"_s));
+    UiEstilo::propiedad(barra, "appBar", true);
     auto* hb = new QHBoxLayout(barra);
     hb->setContentsMargins(10, 10, 10, 10);
-    auto* atras = new IconBtn(AppIcons::back(), u"Volver"_s, 40, barra);
+    auto* atras = new IconBtn(AppGlyphs::back(), u"Volver"_s, 40, barra);
     atras->setObjectName(u"botonAtrasReportes"_s);
     connect(atras, &QAbstractButton::clicked, this, [this] {
         if (Navigator* nav = Navigator::navigatorKey()) nav->popPage(this);
     });
     hb->addWidget(atras);
-    hb->addWidget(texto(u"Reportes y Métricas"_s, u"color:@gray900;font-size:18px;font-weight:800;"_s, barra), 1);
-    auto* reporte = new QPushButton(u"\u2637"_s, barra);
+    hb->addWidget(texto(u"Reportes y Métricas"_s, UiEstilo::Rol::title, barra), 1);
+    auto* reporte = new IconBtn(AppGlyphs::file(), u"Reporte de Productos y Socios"_s, 40, barra);
     reporte->setObjectName(u"botonReporteProductos"_s);
-    reporte->setToolTip(u"Reporte de Productos y Socios"_s);
-    reporte->setFixedSize(40, 40);
-    connect(reporte, &QPushButton::clicked, this, [this] {
+    connect(reporte, &QAbstractButton::clicked, this, [this] {
         if (abrirReporte_) abrirReporte_(this);
     });
     hb->addWidget(reporte);
-    auto* refrescar = new IconBtn(AppIcons::refresh(), u"Actualizar métricas"_s, 40, barra);
+    auto* refrescar = new IconBtn(AppGlyphs::refresh(), u"Actualizar métricas"_s, 40, barra);
     refrescar->setObjectName(u"botonActualizarMetricas"_s);
     connect(refrescar, &QAbstractButton::clicked, this, [this] {
         Haptics::light();
@@ -139,7 +146,6 @@ ReportesScreen::ReportesScreen(DashboardProvider& tablero, std::function<void(QW
     cuerpo_ = new QVBoxLayout(lienzo);
     cuerpo_->setContentsMargins(16, 16, 16, 24);
     scroll->setWidget(lienzo);
-    scroll->setStyleSheet(u"QScrollArea, #lienzoReportes{background:transparent;}"_s);
     raiz->addWidget(scroll, 1);
 
     grafica_ = new GraficaGananciasInteractiva(this);
@@ -200,30 +206,21 @@ QWidget* ReportesScreen::construirContenido() {
     }
     if (s.errorMetricas) {
         v->addStretch();
-        v->addWidget(texto(u"\u26A0"_s, u"color:@red500;font-size:48px;"_s, caja), 0, Qt::AlignHCenter);
-        v->addWidget(texto(u"Error al cargar reportes"_s, u"color:@gray900;font-size:18px;font-weight:800;"_s, caja), 0,
-                     Qt::AlignHCenter);
-        auto* detalle = texto(*s.errorMetricas, u"color:@gray600;font-size:13px;"_s, caja, true);
-        detalle->setAlignment(Qt::AlignCenter);
-        v->addWidget(detalle);
-        auto* reintentar = new QPushButton(u"Reintentar"_s, caja);
+        auto* error = new UiEstadoVacio(AppGlyphs::warning(), u"Error al cargar reportes"_s, *s.errorMetricas, caja);
+        error->setTono(UiEstilo::Tono::danger);
+        UiBoton* reintentar = error->setAccion(u"Reintentar"_s);
+        reintentar->setVariante(UiEstilo::Variante::primary);
         reintentar->setObjectName(u"botonReintentarReportes"_s);
-        reintentar->setStyleSheet(AppPalette::hoja(
-            u"QPushButton{background:@primary;color:@white;border:none;border-radius:10px;padding:10px 20px;font-weight:700;}"_s));
         connect(reintentar, &QPushButton::clicked, this, [this] { tablero_.cargarMetricas(true); });
-        v->addWidget(reintentar, 0, Qt::AlignHCenter);
+        v->addWidget(error);
         v->addStretch();
         caja->setMinimumHeight(300);
         return caja;
     }
     if (s.metricas.isEmpty() || !indiceMes_) {
         v->addStretch();
-        v->addWidget(texto(u"Sin historial de ventas"_s, u"color:@gray900;font-size:18px;font-weight:800;"_s, caja), 0,
-                     Qt::AlignHCenter);
-        auto* linea = texto(u"Aún no hay estadísticas mensuales registradas para este negocio."_s,
-                            u"color:@gray600;font-size:13px;"_s, caja, true);
-        linea->setAlignment(Qt::AlignCenter);
-        v->addWidget(linea);
+        v->addWidget(new UiEstadoVacio(AppGlyphs::chart(), u"Sin historial de ventas"_s,
+                                       u"Aún no hay estadísticas mensuales registradas para este negocio."_s, caja));
         v->addStretch();
         caja->setMinimumHeight(300);
         return caja;
@@ -262,21 +259,11 @@ QWidget* ReportesScreen::construirContenido() {
 }
 
 QWidget* ReportesScreen::tarjetaReporte() {
-    auto* boton = new QPushButton();
+    auto* boton = new UiTarjetaOpcion(u"Reporte por Producto y Socios"_s,
+                                      u"Filtra por categoría, turnos e imprime ticket térmico con comisión %"_s);
     boton->setObjectName(u"tarjetaReporteProductos"_s);
-    boton->setCursor(Qt::PointingHandCursor);
-    boton->setMinimumHeight(72);
-    boton->setStyleSheet(AppPalette::hoja(
-        u"#tarjetaReporteProductos{background:@primary;border:none;border-radius:16px;text-align:left;}"
-        "#tarjetaReporteProductos:pressed{background:@blue900;}"_s));
-    auto* h = new QHBoxLayout(boton);
-    h->setContentsMargins(16, 12, 16, 12);
-    auto* textos = new QVBoxLayout();
-    textos->addWidget(texto(u"Reporte por Producto y Socios"_s, u"color:@white;font-size:15px;font-weight:800;"_s, boton));
-    textos->addWidget(texto(u"Filtra por categoría, turnos e imprime ticket térmico con comisión %"_s,
-                            u"color:@blue100;font-size:12px;"_s, boton, true));
-    h->addLayout(textos, 1);
-    h->addWidget(texto(AppIcons::forward(), u"color:@white;font-size:20px;"_s, boton));
+    boton->setIcono(AppGlyphs::file());
+    boton->setChevron(true);
     connect(boton, &QPushButton::clicked, this, [this] {
         if (abrirReporte_) abrirReporte_(this);
     });
@@ -285,40 +272,39 @@ QWidget* ReportesScreen::tarjetaReporte() {
 
 QWidget* ReportesScreen::tarjetaGrafica() {
     const DashboardState& s = tablero_.state();
-    QWidget* card = tarjeta(nullptr, u"tarjetaGrafica"_s);
+    QFrame* card = tarjeta(nullptr, u"tarjetaGrafica"_s);
     auto* v = new QVBoxLayout(card);
     v->setContentsMargins(16, 16, 16, 16);
     auto* cabecera = new QHBoxLayout();
     auto* titulos = new QVBoxLayout();
-    titulos->addWidget(texto(u"Gráfico de Ganancias"_s, u"color:@gray900;font-size:16px;font-weight:800;"_s, card));
-    auto* sub = texto(subtituloRango(s.rangoGrafica), u"color:@gray500;font-size:12px;"_s, card);
+    titulos->addWidget(cifra(u"Gráfico de Ganancias"_s, AppTokens::kTextSubtitle, card));
+    auto* sub = texto(subtituloRango(s.rangoGrafica), UiEstilo::Rol::caption, card);
     sub->setObjectName(u"subtituloGrafica"_s);
     titulos->addWidget(sub);
     cabecera->addLayout(titulos, 1);
     double total = 0;
     for (const PuntoGrafica& p : s.puntosGrafica) total += p.ganancia;
-    auto* pastilla = texto(u"Total: "_s + pesosEnteros(total),
-                           u"background:@emerald50;color:@emerald700;font-weight:800;font-size:13px;"
-                           "border-radius:12px;padding:4px 10px;"_s,
-                           card);
-    pastilla->setObjectName(u"totalGrafica"_s);
+    auto* pastilla = new UiPildora(u"Total: "_s + pesosEnteros(total), QColor::fromRgba(AppPalette::kEmerald700), card);
+    pastilla->setTamanoTexto(AppTokens::kTextLabel);
+    pastilla->etiqueta()->setObjectName(u"totalGrafica"_s);
     cabecera->addWidget(pastilla, 0, Qt::AlignTop);
     v->addLayout(cabecera);
 
-    auto* segmentos = new QWidget(card);
+    // Five equal segments; the chosen one raised (outlined in the primary colour).
+    auto* segmentos = new UiTarjeta(card);
     segmentos->setObjectName(u"selectorRango"_s);
-    segmentos->setAttribute(Qt::WA_StyledBackground, true);
-    segmentos->setStyleSheet(AppPalette::hoja(u"#selectorRango{background:@slate100;border-radius:10px;}"_s));
-    auto* hs = new QHBoxLayout(segmentos);
-    hs->setContentsMargins(3, 3, 3, 3);
-    hs->setSpacing(2);
+    segmentos->setPlana(true);
+    segmentos->setRelleno(2);
+    auto* hs = new QHBoxLayout();
+    hs->setSpacing(0);
+    segmentos->contenido()->addLayout(hs);
     for (const auto& [id, etiqueta] : kRangos) {
-        auto* b = new QPushButton(etiqueta, segmentos);
-        b->setObjectName(u"rango_"_s + id);
         const bool sel = id == s.rangoGrafica;
-        b->setStyleSheet(AppPalette::hoja(
-            sel ? u"QPushButton{background:@white;color:@gray900;font-weight:800;border:none;border-radius:8px;padding:6px 0;}"_s
-                : u"QPushButton{background:transparent;color:@gray600;font-weight:500;border:none;border-radius:8px;padding:6px 0;}"_s));
+        auto* b = new UiBoton(etiqueta, sel ? UiEstilo::Variante::secondary : UiEstilo::Variante::text, segmentos);
+        b->setObjectName(u"rango_"_s + id);
+        b->setTamano(UiEstilo::Tamano::small);
+        UiEstilo::compacto(b);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         connect(b, &QPushButton::clicked, this, [this, id = id] { tablero_.cargarDatosGrafica(id); });
         hs->addWidget(b, 1);
     }
@@ -331,12 +317,12 @@ QWidget* ReportesScreen::tarjetaGrafica() {
     if (s.isLoadingGrafica) {
         va->addWidget(progreso(area));
     } else if (s.errorGrafica) {
-        auto* e = texto(u"Error: "_s + *s.errorGrafica, u"color:@red500;font-size:13px;"_s, area, true);
+        auto* e = new UiTexto(u"Error: "_s + *s.errorGrafica, UiEstilo::Rol::body, UiEstilo::Tono::danger, area);
         e->setObjectName(u"errorGrafica"_s);
         e->setAlignment(Qt::AlignCenter);
         va->addWidget(e);
     } else if (s.puntosGrafica.isEmpty()) {
-        auto* e = texto(u"Sin ventas en este periodo"_s, u"color:@gray500;font-size:13px;"_s, area);
+        auto* e = texto(u"Sin ventas en este periodo"_s, UiEstilo::Rol::muted, area);
         e->setObjectName(u"sinVentasGrafica"_s);
         e->setAlignment(Qt::AlignCenter);
         va->addWidget(e);
@@ -357,33 +343,31 @@ QWidget* ReportesScreen::metricasMes(int indice) {
     auto* v = new QVBoxLayout(caja);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
-    auto* titulo = texto(u"Métricas de "_s + nombreMes(m.mes) + u' ' + QString::number(m.anio),
-                         u"color:@gray900;font-size:16px;font-weight:800;"_s, caja);
+    auto* titulo = cifra(u"Métricas de "_s + nombreMes(m.mes) + u' ' + QString::number(m.anio), AppTokens::kTextSubtitle, caja);
     titulo->setObjectName(u"tituloMetricas"_s);
     v->addWidget(titulo);
-    auto tile = [&](const QString& nombre, const QString& icono, const QString& tono, const QString& fondo,
-                    const QString& etiqueta, const QString& valor) {
-        QWidget* t = tarjeta(caja, nombre);
+    auto tile = [&](const QString& nombre, const QString& icono, QRgb tono, const QString& etiqueta, const QString& valor) {
+        QFrame* t = tarjeta(caja, nombre);
         auto* h = new QHBoxLayout(t);
         h->setContentsMargins(14, 14, 14, 14);
-        auto* circulo = texto(icono, u"background:%1;color:%2;border-radius:20px;font-size:18px;font-weight:800;"_s.arg(fondo, tono), t);
-        circulo->setFixedSize(40, 40);
-        circulo->setAlignment(Qt::AlignCenter);
+        auto* circulo = new UiIcono(icono, 18, t);
+        circulo->setColor(QColor::fromRgba(tono));
+        circulo->setDisco(AppTheme::withAlpha(tono, 0.12), 40);
         h->addWidget(circulo);
         auto* tv = new QVBoxLayout();
-        tv->addWidget(texto(etiqueta, u"color:@gray500;font-size:12px;"_s, t));
-        auto* val = texto(valor, u"color:@gray900;font-size:20px;font-weight:800;"_s, t);
+        tv->addWidget(texto(etiqueta, UiEstilo::Rol::caption, t));
+        auto* val = cifra(valor, 20, t);
         val->setObjectName(nombre + u"_valor"_s);
         tv->addWidget(val);
         h->addLayout(tv, 1);
         return t;
     };
-    QWidget* ingreso = tile(u"tileIngreso"_s, u"$"_s, u"@emerald600"_s, u"@emerald50"_s, u"Ingreso Bruto"_s,
+    QWidget* ingreso = tile(u"tileIngreso"_s, AppGlyphs::cash(), AppPalette::kEmerald600, u"Ingreso Bruto"_s,
                             pesosEnteros(m.ingresoBruto));
-    QWidget* ventas = tile(u"tileVentas"_s, u"#"_s, u"@violet500"_s, u"@violet50"_s, u"Ventas Totales"_s,
-                           QString::number(m.totalVentas) + u" pedidos"_s);
-    QWidget* ticket = tile(u"tileTicket"_s, u"\u00F8"_s, u"@orange600"_s, u"@orange50"_s, u"Ticket Promedio"_s,
-                           Money::formatGrouped(ticketPromedio(m.ingresoBruto, m.totalVentas)));
+    QWidget* ventas = tile(u"tileVentas"_s, AppGlyphs::receipt(), AppPalette::kViolet500, u"Ventas Totales"_s,
+                           QString::number(m.totalVentas) + u' ' + Formato::plural(m.totalVentas, u"pedido"_s));
+    QWidget* ticket = tile(u"tileTicket"_s, AppGlyphs::ticket(), AppPalette::kOrange600, u"Ticket Promedio"_s,
+                           Formato::dinero(ticketPromedio(m.ingresoBruto, m.totalVentas)));
     if (dosColumnas_) {
         v->addWidget(ingreso);
         v->addWidget(ventas);
@@ -401,46 +385,48 @@ QWidget* ReportesScreen::metricasMes(int indice) {
 
 QWidget* ReportesScreen::topProductos(int indice) {
     const EstadisticaMensual& m = tablero_.state().metricas.at(indice);
-    QWidget* card = tarjeta(nullptr, u"tarjetaTopProductos"_s);
+    QFrame* card = tarjeta(nullptr, u"tarjetaTopProductos"_s);
     auto* v = new QVBoxLayout(card);
     v->setContentsMargins(16, 16, 16, 16);
-    v->addWidget(texto(u"Productos más vendidos"_s, u"color:@gray900;font-size:16px;font-weight:800;"_s, card));
-    v->addWidget(texto(u"Top 5 del mes de "_s + nombreMes(m.mes), u"color:@gray500;font-size:12px;"_s, card));
+    v->addWidget(cifra(u"Productos más vendidos"_s, AppTokens::kTextSubtitle, card));
+    v->addWidget(texto(u"Top 5 del mes de "_s + nombreMes(m.mes), UiEstilo::Rol::caption, card));
     if (m.topProductosVendidos.isEmpty()) {
         auto* h = new QHBoxLayout();
-        h->addWidget(texto(u"\u2205"_s, u"color:@gray400;font-size:22px;"_s, card));
-        h->addWidget(texto(u"Sin datos de productos vendidos"_s, u"color:@gray500;font-size:13px;"_s, card), 1);
+        h->addWidget(new UiIcono(AppGlyphs::package(), 22, card));
+        h->addWidget(texto(u"Sin datos de productos vendidos"_s, UiEstilo::Rol::muted, card), 1);
         v->addLayout(h);
         return card;
     }
-    const QStringList medallas{u"@amber400"_s, u"@slate400"_s, u"@orange700"_s};
+    const QList<QRgb> medallas{AppPalette::kAmber400, AppPalette::kSlate400, AppPalette::kOrange700};
     for (qsizetype i = 0; i < m.topProductosVendidos.size(); ++i) {
         const TopProductoEstadistica& t = m.topProductosVendidos.at(i);
         if (i > 0) {
-            auto* linea = new QFrame(card);
-            linea->setFixedHeight(1);
-            linea->setStyleSheet(AppPalette::hoja(u"background:@slate100;"_s));
-            v->addWidget(linea);
+            v->addWidget(UiEstilo::divisor(card));
         }
         auto* fila = new QWidget(card);
         fila->setObjectName(u"topProducto_"_s + QString::number(i + 1));
         auto* h = new QHBoxLayout(fila);
         h->setContentsMargins(0, 6, 0, 6);
-        auto* insignia = texto(QString::number(i + 1),
-                               u"background:%1;color:@white;border-radius:14px;font-weight:800;"_s.arg(
-                                   i < 3 ? medallas.at(i) : u"@info"_s),
-                               fila);
+        // The position on a round badge: gold, silver, bronze, then blue.
+        auto* insignia = new UiSuperficie(QColor::fromRgba(i < 3 ? medallas.at(int(i)) : AppTheme::kInfo), {}, 14, fila);
         insignia->setFixedSize(28, 28);
-        insignia->setAlignment(Qt::AlignCenter);
+        auto* enInsignia = new QHBoxLayout(insignia);
+        enInsignia->setContentsMargins(0, 0, 0, 0);
+        auto* posicion = cifra(QString::number(i + 1), AppTokens::kTextLabel, insignia);
+        UiEstilo::colorTexto(posicion, Qt::white);
+        posicion->setAlignment(Qt::AlignCenter);
+        enInsignia->addWidget(posicion);
         h->addWidget(insignia);
         auto* tv = new QVBoxLayout();
-        auto* nombre = texto(QString(), u"color:@gray900;font-size:14px;font-weight:700;"_s, fila);
+        auto* nombre = new QLabel(fila);
+        UiEstilo::fuente(nombre, AppTokens::kTextBody, QFont::Bold);
         nombre->setText(nombre->fontMetrics().elidedText(t.nombre, Qt::ElideRight, 220));
         nombre->setToolTip(t.nombre);
         tv->addWidget(nombre);
-        tv->addWidget(texto(QString::number(t.cantidad) + u" unidades vendidas"_s, u"color:@gray500;font-size:12px;"_s, fila));
+        tv->addWidget(texto(QString::number(t.cantidad) + u' ' + Formato::plural(t.cantidad, u"unidad vendida"_s, u"unidades vendidas"_s),
+                            UiEstilo::Rol::caption, fila));
         h->addLayout(tv, 1);
-        h->addWidget(texto(pesosEnteros(t.ingreso), u"color:@gray900;font-size:14px;font-weight:800;"_s, fila));
+        h->addWidget(cifra(pesosEnteros(t.ingreso), AppTokens::kTextBody, fila));
         v->addWidget(fila);
     }
     return card;

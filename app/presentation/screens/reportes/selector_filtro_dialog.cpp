@@ -7,7 +7,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_icons.h"
-#include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/reportes/cabecera_dialogo_reporte.h"
@@ -22,11 +24,11 @@ SelectorFiltroDialog::SelectorFiltroDialog(QList<Categoria> categorias, QStringL
     setWindowTitle(u"Filtro Avanzado de Categorías y Productos"_s);
     setMaximumSize(680, 600);
     resize(680, 600);
-    setStyleSheet(AppPalette::hoja(u"#SelectorFiltroDialog{background:@white;}QLabel{background:transparent;}"_s));
+    UiEstilo::propiedad(this, "kitDialog", true);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(20, 20, 20, 20);
     v->setSpacing(12);
-    v->addLayout(CabeceraDialogoReporte::crear(this, u"\u2630"_s, u"Filtro Avanzado de Categorías y Productos"_s,
+    v->addLayout(CabeceraDialogoReporte::crear(this, AppGlyphs::filter(), u"Filtro Avanzado de Categorías y Productos"_s,
                                                u"Selecciona una o más categorías y desmarca productos para excluirlos."_s,
                                                u"tituloFiltro"_s, u"cerrarFiltro"_s));
 
@@ -37,15 +39,11 @@ SelectorFiltroDialog::SelectorFiltroDialog(QList<Categoria> categorias, QStringL
 
     auto* pie = new QHBoxLayout();
     pie->addStretch();
-    auto* cancelar = new QPushButton(u"Cancelar"_s, this);
-    cancelar->setStyleSheet(AppPalette::hoja(
-        u"QPushButton{background:transparent;color:@gray700;border:none;padding:10px 16px;font-weight:600;}"_s));
+    auto* cancelar = new UiBoton(u"Cancelar"_s, UiEstilo::Variante::text, this);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     pie->addWidget(cancelar);
-    auto* aplicar = new QPushButton(u"Aplicar Filtros"_s, this);
+    auto* aplicar = new UiBoton(u"Aplicar Filtros"_s, UiEstilo::Variante::primary, this);
     aplicar->setObjectName(u"aplicarFiltros"_s);
-    aplicar->setStyleSheet(AppPalette::hoja(
-        u"QPushButton{background:@primary;color:@white;border:none;border-radius:10px;padding:10px 18px;font-weight:700;}"_s));
     connect(aplicar, &QPushButton::clicked, this, &QDialog::accept);
     pie->addWidget(aplicar);
     v->addLayout(pie);

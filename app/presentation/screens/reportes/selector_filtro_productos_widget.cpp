@@ -9,7 +9,13 @@
 
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+#include "core/utils/formato.h"
 #include "core/utils/money.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_tarjeta.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,20 +42,22 @@ SelectorFiltroProductosWidget::SelectorFiltroProductosWidget(QList<Categoria> ca
     buscar_ = new QLineEdit(this);
     buscar_->setObjectName(u"buscarFiltro"_s);
     buscar_->setPlaceholderText(u"Buscar producto o categoría..."_s);
-    buscar_->addAction(QIcon(), QLineEdit::LeadingPosition);
-    buscar_->setStyleSheet(AppPalette::hoja(
-        u"QLineEdit{background:@slate50;border:1px solid @slate200;border-radius:10px;padding:8px 10px;color:@ink;}"_s));
+    buscar_->addAction(AppIcons::icon(AppGlyphs::search(), AppTheme::current().mutedText, 16), QLineEdit::LeadingPosition);
     connect(buscar_, &QLineEdit::textChanged, this, &SelectorFiltroProductosWidget::setBusqueda);
     barra->addWidget(buscar_, 1);
-    todas_ = new QPushButton(this);
+    todas_ = new UiBoton(QString(), UiEstilo::Variante::tonal, this);
     todas_->setObjectName(u"botonTodasFiltro"_s);
-    todas_->setStyleSheet(AppPalette::hoja(
-        u"QPushButton{background:@indigo50;color:@primary;border:none;border-radius:10px;padding:8px 14px;font-weight:700;}"_s));
+    static_cast<UiBoton*>(todas_)->setTamano(UiEstilo::Tamano::small);
     connect(todas_, &QPushButton::clicked, this, &SelectorFiltroProductosWidget::toggleTodas);
     barra->addWidget(todas_);
     v->addLayout(barra);
 
-    arbol_ = new QTreeWidget(this);
+    // The tree on a card of the theme.
+    auto* marco = new UiTarjeta(this);
+    marco->setRelleno(4);
+    arbol_ = new QTreeWidget(marco);
+    arbol_->setFrameShape(QFrame::NoFrame);
+    marco->contenido()->addWidget(arbol_);
     arbol_->setObjectName(u"arbolFiltro"_s);
     arbol_->setColumnCount(2);
     arbol_->setHeaderHidden(true);
@@ -57,10 +65,7 @@ SelectorFiltroProductosWidget::SelectorFiltroProductosWidget(QList<Categoria> ca
     arbol_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     arbol_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     arbol_->setUniformRowHeights(true);
-    arbol_->setStyleSheet(AppPalette::hoja(
-        oscuro_ ? u"QTreeWidget{background:@panelRaised;color:@white;border:1px solid @slate600;border-radius:10px;}"_s
-                : u"QTreeWidget{background:@white;color:@ink;border:1px solid @slate200;border-radius:10px;}"
-                  "QTreeWidget::item{padding:6px 2px;}"_s));
+
     connect(arbol_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int columna) {
         if (pintando_ || columna != 0) return;
         const QString id = item->data(0, kRolId).toString();
@@ -77,7 +82,7 @@ SelectorFiltroProductosWidget::SelectorFiltroProductosWidget(QList<Categoria> ca
             toggleProductoExcluido(id, excluidos_.contains(id));
         }
     });
-    v->addWidget(arbol_, 1);
+    v->addWidget(marco, 1);
     render();
 }
 
@@ -175,7 +180,7 @@ void SelectorFiltroProductosWidget::render() {
             hijo->setData(0, kRolId, p.id);
             hijo->setData(0, kRolEsCategoria, false);
             hijo->setText(0, p.nombre);
-            hijo->setText(1, u"$"_s + Money::fixed2(p.precioBase));
+            hijo->setText(1, Formato::dineroSinSeparador(p.precioBase));
             hijo->setFlags(marcada ? (Qt::ItemIsEnabled | Qt::ItemIsUserCheckable) : Qt::ItemIsUserCheckable);
             hijo->setCheckState(0, incluido ? Qt::Checked : Qt::Unchecked);
             QFont f = arbol_->font();

@@ -13,21 +13,49 @@
 #include <cmath>
 
 #include "core/platform/haptics.h"
-#include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/money.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_boton_redondo.h"
+#include "presentation/widgets/ui/ui_chip_filtro.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_marco_dialogo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_tarjeta.h"
+#include "presentation/widgets/ui/ui_tarjeta_opcion.h"
+#include "presentation/widgets/ui/ui_texto.h"
 #include "presentation/widgets/flow_layout.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel* texto(const QString& t, const QString& css, QWidget* parent) {
-    auto* l = new QLabel(t, parent);
-    l->setStyleSheet(AppPalette::hoja(css));
+QLabel* texto(const QString& t, UiEstilo::Rol rol, QWidget* parent) {
+    auto* l = new UiTexto(t, rol, parent);
+    l->setWordWrap(false);
     return l;
+}
+
+// Bold at a size; in a colour when given, else the text's.
+QLabel* cifra(const QString& t, double px, QWidget* parent, const QColor& color = {}) {
+    auto* l = new QLabel(t, parent);
+    QFont f = AppTheme::current().font(int(px), QFont::ExtraBold);
+    f.setPixelSize(qRound(px));
+    l->setFont(f);
+    if (color.isValid()) UiEstilo::colorTexto(l, color);
+    return l;
+}
+
+// A choice of a row of choices: filled in the primary colour when chosen.
+UiBoton* opcion(const QString& t, bool elegida, QWidget* parent) {
+    auto* b = new UiBoton(t, elegida ? UiEstilo::Variante::primary : UiEstilo::Variante::tonal, parent);
+    b->setTamano(UiEstilo::Tamano::small);
+    return b;
 }
 
 int entero(double v) { return int(std::floor(v + 0.5)); }
@@ -36,8 +64,9 @@ int entero(double v) { return int(std::floor(v + 0.5)); }
 
 QString SocioCalculatorCard::textoFiltro(int categorias, int excluidos) {
     if (categorias <= 0) return u"Todas las categorías incluidas (Filtrar multicategoría)"_s;
-    QString t = QString::number(categorias) + u" categorías seleccionadas"_s;
-    if (excluidos >= 1) t += u" ("_s + QString::number(excluidos) + u" excepciones)"_s;
+    QString t = QString::number(categorias) + u' ' +
+                Formato::plural(categorias, u"categoría seleccionada"_s, u"categorías seleccionadas"_s);
+    if (excluidos >= 1) t += u" ("_s + QString::number(excluidos) + u' ' + Formato::plural(excluidos, u"excepción"_s) + u")"_s;
     return t;
 }
 
@@ -63,13 +92,12 @@ QString SocioCalculatorCard::textoInicialPersonalizado(double porcentaje) {
 }
 
 SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget* parent)
-    : QWidget(parent), d_(std::move(datos)), a_(std::move(acciones)) {
+    : QFrame(parent), d_(std::move(datos)), a_(std::move(acciones)) {
     setObjectName(u"socioCalculatorCard"_s);
     setAttribute(Qt::WA_StyledBackground, true);
     const bool modoSocio = d_.socioSeleccionado.has_value();
-    setStyleSheet(AppPalette::hoja(
-        modoSocio ? u"#socioCalculatorCard{background:@white;border:1.5px solid @primary/40;border-radius:12px;}"_s
-                  : u"#socioCalculatorCard{background:@white;border:1px solid @slate200;border-radius:12px;}"_s));
+    UiEstilo::propiedad(this, "card", true);
+    if (modoSocio) UiEstilo::propiedad(this, "tone", UiEstilo::nombre(UiEstilo::Tono::primary));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -77,22 +105,16 @@ SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget
     // Mode selector.
     auto* modos = new QWidget(this);
     modos->setObjectName(u"selectorModo"_s);
-    modos->setAttribute(Qt::WA_StyledBackground, true);
-    modos->setStyleSheet(AppPalette::hoja(u"#selectorModo{background:@slate100;border-top-left-radius:12px;"
-                                          "border-top-right-radius:12px;}"_s));
     auto* hm = new QHBoxLayout(modos);
-    hm->setContentsMargins(4, 4, 4, 4);
-    auto* libre = new QPushButton(u"Reporte Libre"_s, modos);
+    hm->setContentsMargins(6, 6, 6, 0);
+    auto* libre = new UiBoton(u"Reporte Libre"_s, modoSocio ? UiEstilo::Variante::text : UiEstilo::Variante::secondary, modos);
     libre->setObjectName(u"modoLibre"_s);
-    libre->setStyleSheet(AppPalette::hoja(
-        !modoSocio ? u"QPushButton{background:@white;color:@gray900;font-weight:800;border:none;border-radius:9px;padding:8px;}"_s
-                   : u"QPushButton{background:transparent;color:@gray500;border:none;padding:8px;}"_s));
+    libre->setTamano(UiEstilo::Tamano::small);
     connect(libre, &QPushButton::clicked, this, [this] { tocarModoLibre(); });
-    auto* socio = new QPushButton(u"Liquidación a Socio"_s, modos);
+    auto* socio = new UiBoton(u"Liquidación a Socio"_s, modoSocio ? UiEstilo::Variante::primary : UiEstilo::Variante::text, modos);
     socio->setObjectName(u"modoSocio"_s);
-    socio->setStyleSheet(AppPalette::hoja(
-        modoSocio ? u"QPushButton{background:@primary;color:@white;font-weight:800;border:none;border-radius:9px;padding:8px;}"_s
-                  : u"QPushButton{background:transparent;color:@gray500;border:none;padding:8px;}"_s));
+    socio->setTamano(UiEstilo::Tamano::small);
+    for (UiBoton* b : {libre, socio}) b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(socio, &QPushButton::clicked, this, [this] { tocarModoSocio(); });
     hm->addWidget(libre, 1);
     hm->addWidget(socio, 1);
@@ -104,14 +126,14 @@ SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget
     v->addLayout(cuerpo);
 
     if (!modoSocio) {
-        auto* info = new QWidget(this);
+        auto* info = new UiTarjeta(this);
         info->setObjectName(u"infoModoLibre"_s);
-        info->setAttribute(Qt::WA_StyledBackground, true);
-        info->setStyleSheet(AppPalette::hoja(u"#infoModoLibre{background:@slate50;border-radius:10px;}"_s));
-        auto* vi = new QVBoxLayout(info);
-        vi->addWidget(texto(u"Modo Libre / Consulta General"_s, u"color:@gray900;font-size:13px;font-weight:700;"_s, info));
-        auto* l = texto(u"Filtra cualquier categoría de tu menú y simula porcentajes de reparto."_s,
-                        u"color:@gray500;font-size:11px;"_s, info);
+        info->setPlana(true);
+        info->setRelleno(10);
+        QVBoxLayout* vi = info->contenido();
+        vi->setSpacing(2);
+        vi->addWidget(cifra(u"Modo Libre / Consulta General"_s, AppTokens::kTextLabel, info));
+        auto* l = texto(u"Filtra cualquier categoría de tu menú y simula porcentajes de reparto."_s, UiEstilo::Rol::caption, info);
         l->setWordWrap(true);
         vi->addWidget(l);
         cuerpo->addWidget(info);
@@ -122,30 +144,23 @@ SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget
         scroll->setFixedHeight(46);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget{background:transparent;}"_s);
         auto* fila = new QWidget(scroll);
         auto* hc = new QHBoxLayout(fila);
         hc->setContentsMargins(0, 0, 0, 0);
         for (const SocioNegocio& s : d_.socios) {
             const bool sel = s.idSocio == d_.socioSeleccionado->idSocio;
-            auto* chip = new QPushButton(s.nombre, fila);
+            auto* chip = new UiChipFiltro(s.nombre, fila);
             chip->setObjectName(u"chipSocio_"_s + s.idSocio);
-            chip->setStyleSheet(AppPalette::hoja(
-                sel ? u"QPushButton{background:@primary/12;color:@primary;font-weight:800;border:1px solid @primary/40;"
-                      "border-radius:15px;padding:6px 12px;}"_s
-                    : u"QPushButton{background:@slate50;color:@gray700;border:1px solid @slate200;border-radius:15px;"
-                      "padding:6px 12px;}"_s));
-            connect(chip, &QPushButton::clicked, this, [this, s] {
+            chip->setChecked(sel);
+            connect(chip, &QPushButton::clicked, this, [this, chip, sel, s] {
+                chip->setChecked(sel);
                 if (a_.onSocioSelected) a_.onSocioSelected(s);
             });
             hc->addWidget(chip);
         }
-        auto* nuevo = new QPushButton(u"+"_s, fila);
+        auto* nuevo = new UiBotonRedondo(AppGlyphs::plus(), u"Registrar nuevo socio"_s, 32, fila);
         nuevo->setObjectName(u"nuevoSocio"_s);
         nuevo->setToolTip(u"Registrar nuevo socio"_s);
-        nuevo->setFixedSize(30, 30);
-        nuevo->setStyleSheet(AppPalette::hoja(
-            u"QPushButton{background:@slate100;color:@primary;border:none;border-radius:15px;font-size:18px;font-weight:800;padding:0;}"_s));
         connect(nuevo, &QPushButton::clicked, this, [this] {
             if (a_.onNuevoSocio) a_.onNuevoSocio();
         });
@@ -155,25 +170,27 @@ SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget
         cuerpo->addWidget(scroll);
 
         const SocioNegocio& s = *d_.socioSeleccionado;
-        auto* tira = new QWidget(this);
+        auto* tira = new UiSuperficie(QColor::fromRgba(AppPalette::kBlue50), {}, 10, this);
         tira->setObjectName(u"tiraSocio"_s);
-        tira->setAttribute(Qt::WA_StyledBackground, true);
-        tira->setStyleSheet(AppPalette::hoja(u"#tiraSocio{background:@blue50;border-radius:10px;}"_s));
         auto* ht = new QHBoxLayout(tira);
-        ht->addWidget(texto(u"\u263A"_s, u"color:@primary;font-size:20px;"_s, tira));
+        auto* icono = new UiIcono(AppGlyphs::user(), 20, tira);
+        icono->setColor(AppTheme::current().primary);
+        ht->addWidget(icono);
         auto* vt = new QVBoxLayout();
-        vt->addWidget(texto(s.nombre, u"color:@gray900;font-size:14.5px;font-weight:900;"_s, tira));
+        vt->addWidget(cifra(s.nombre, 14.5, tira, QColor::fromRgba(AppPalette::kGray900)));
         QString base = u"Comisión base: "_s + QString::number(entero(s.porcentajeComision)) + u"%"_s;
         if (s.telefono && !s.telefono->isEmpty()) base += u" • 📞 "_s + *s.telefono;
-        auto* lb = texto(base, u"color:@gray600;font-size:11px;"_s, tira);
+        auto* lb = new QLabel(base, tira);
+        UiEstilo::fuente(lb, AppTokens::kTextCaption);
+        UiEstilo::colorTexto(lb, QColor::fromRgba(AppPalette::kGray600));
         lb->setObjectName(u"comisionBase"_s);
         lb->setWordWrap(true);
         vt->addWidget(lb);
         ht->addLayout(vt, 1);
-        auto* editar = new QPushButton(u"\u270E Editar Socio"_s, tira);
+        auto* editar = new UiBoton(u"Editar Socio"_s, UiEstilo::Variante::secondary, tira);
         editar->setObjectName(u"editarSocio"_s);
-        editar->setStyleSheet(AppPalette::hoja(
-            u"QPushButton{background:transparent;color:@primary;border:1px solid @primary;border-radius:8px;padding:6px 10px;}"_s));
+        editar->setIcono(AppGlyphs::edit());
+        editar->setTamano(UiEstilo::Tamano::small);
         connect(editar, &QPushButton::clicked, this, [this] {
             if (a_.onEditarSocio) a_.onEditarSocio(*d_.socioSeleccionado);
         });
@@ -183,22 +200,13 @@ SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget
 
     // Filter button.
     const bool filtrado = d_.categoriasSeleccionadas > 0;
-    auto* filtro = new QPushButton(this);
+    // A card that is a button; marked while a filter is in force.
+    auto* filtro = new UiTarjetaOpcion(textoFiltro(d_.categoriasSeleccionadas, d_.productosExcluidos), QString(), this);
     filtro->setObjectName(u"botonFiltroAvanzado"_s);
-    filtro->setStyleSheet(AppPalette::hoja(
-        filtrado ? u"QPushButton{background:@white;border:1px solid @primary;border-radius:10px;text-align:left;padding:10px;}"_s
-                 : u"QPushButton{background:@white;border:1px solid @slate300;border-radius:10px;text-align:left;padding:10px;}"_s));
-    auto* hf = new QHBoxLayout(filtro);
-    hf->setContentsMargins(10, 8, 10, 8);
-    hf->addWidget(texto(u"\u2630"_s, filtrado ? u"color:@primary;"_s : u"color:@gray500;"_s, filtro));
-    auto* tf = texto(textoFiltro(d_.categoriasSeleccionadas, d_.productosExcluidos),
-                     filtrado ? u"color:@primary;font-weight:700;font-size:12px;"_s : u"color:@gray700;font-size:12px;"_s,
-                     filtro);
-    tf->setObjectName(u"textoFiltro"_s);
-    tf->setWordWrap(true);
-    hf->addWidget(tf, 1);
-    hf->addWidget(texto(AppIcons::forward(), u"color:@gray500;"_s, filtro));
-    filtro->setMinimumHeight(40);
+    filtro->setIcono(AppGlyphs::filter());
+    filtro->setChevron(true);
+    filtro->setElegida(filtrado);
+    filtro->titulo()->setObjectName(u"textoFiltro"_s);
     connect(filtro, &QPushButton::clicked, this, [this] {
         if (a_.onFiltroAvanzado) a_.onFiltroAvanzado();
     });
@@ -206,10 +214,10 @@ SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget
 
     // Commission.
     auto* encabezado = new QHBoxLayout();
-    encabezado->addWidget(texto(u"Comisión a liquidar:"_s, u"color:@gray900;font-size:12px;font-weight:700;"_s, this));
+    encabezado->addWidget(cifra(u"Comisión a liquidar:"_s, 12, this));
     encabezado->addStretch();
     if (d_.porcentaje > 0) {
-        auto* p = texto(QString::number(d_.porcentaje, 'f', 1) + u"%"_s, u"color:@primary;font-size:13px;font-weight:900;"_s, this);
+        auto* p = cifra(QString::number(d_.porcentaje, 'f', 1) + u"%"_s, AppTokens::kTextLabel, this, AppTheme::current().primary);
         p->setObjectName(u"porcentajeActual"_s);
         encabezado->addWidget(p);
     }
@@ -221,23 +229,18 @@ SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget
     for (double val : valores) {
         const bool sel = d_.porcentaje == val;
         algunPreset = algunPreset || sel;
-        auto* b = new QPushButton(QString::number(int(val)) + u"%"_s, presets);
+        auto* b = opcion(QString::number(int(val)) + u"%"_s, sel, presets);
         b->setObjectName(u"preset_"_s + QString::number(int(val)));
-        b->setStyleSheet(AppPalette::hoja(
-            sel ? u"QPushButton{background:@primary;color:@white;font-weight:800;border:none;border-radius:8px;padding:7px 14px;}"_s
-                : u"QPushButton{background:@slate100;color:@gray900;border:none;border-radius:8px;padding:7px 14px;}"_s));
         connect(b, &QPushButton::clicked, this, [this, val] {
             Haptics::light();
             if (a_.onPorcentajeChanged) a_.onPorcentajeChanged(val);
         });
         flujo->addWidget(b);
     }
-    auto* personalizado = new QPushButton(
-        algunPreset ? u"\u270E Personalizado..."_s : u"\u270E "_s + QString::number(d_.porcentaje, 'f', 1) + u"%"_s, presets);
+    auto* personalizado =
+        opcion(algunPreset ? u"Personalizado..."_s : QString::number(d_.porcentaje, 'f', 1) + u"%"_s, !algunPreset, presets);
     personalizado->setObjectName(u"presetPersonalizado"_s);
-    personalizado->setStyleSheet(AppPalette::hoja(
-        !algunPreset ? u"QPushButton{background:@primary;color:@white;font-weight:800;border:none;border-radius:8px;padding:7px 14px;}"_s
-                     : u"QPushButton{background:@slate100;color:@gray900;border:none;border-radius:8px;padding:7px 14px;}"_s));
+    personalizado->setIcono(AppGlyphs::edit());
     connect(personalizado, &QPushButton::clicked, this, [this] { mostrarDialogoPorcentajePersonalizado(); });
     flujo->addWidget(personalizado);
     cuerpo->addWidget(presets);
@@ -246,21 +249,18 @@ SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget
     auto* metricas = new QHBoxLayout();
     auto metrica = [&](const QString& nombre, const QString& etiqueta, double monto, bool resaltado) {
         auto* caja = new QVBoxLayout();
-        auto* l = texto(etiqueta, u"color:@gray500;font-size:10.5px;"_s, this);
+        auto* l = texto(etiqueta, UiEstilo::Rol::caption, this);
         l->setObjectName(nombre + u"_etiqueta"_s);
         caja->addWidget(l);
-        auto* m = texto(Money::formatGrouped(monto),
-                        resaltado ? u"color:@emerald500;font-size:15px;font-weight:800;"_s
-                                  : u"color:@gray900;font-size:13.5px;font-weight:800;"_s,
-                        this);
+        auto* m = cifra(Formato::dinero(monto), resaltado ? 15 : 13.5, this,
+                        resaltado ? QColor::fromRgba(AppPalette::kEmerald500) : QColor());
         m->setObjectName(nombre + u"_monto"_s);
         caja->addWidget(m);
         metricas->addLayout(caja, 1);
     };
     auto regla = [&] {
-        auto* r = new QFrame(this);
+        auto* r = new UiSuperficie(AppTheme::current().border, {}, 0, this);
         r->setFixedSize(1, 28);
-        r->setStyleSheet(AppPalette::hoja(u"background:@slate200;"_s));
         metricas->addWidget(r);
     };
     metrica(u"ventaTotal"_s, u"Venta Total"_s, d_.totalVenta, false);
@@ -288,12 +288,10 @@ void SocioCalculatorCard::tocarModoSocio() {
 }
 
 QCoro::Task<> SocioCalculatorCard::mostrarDialogoPorcentajePersonalizado() {
-    auto* dialogo = new QDialog(window());
+    auto* dialogo = new UiMarcoDialogo(u"Porcentaje Personalizado"_s, window(), 420);
     dialogo->setObjectName(u"dialogoPorcentajePersonalizado"_s);
-    dialogo->setStyleSheet(AppPalette::hoja(u"#dialogoPorcentajePersonalizado{background:@white;}"_s));
-    auto* v = new QVBoxLayout(dialogo);
-    v->addWidget(texto(u"\u270E Porcentaje Personalizado"_s, u"color:@gray900;font-size:16px;font-weight:700;"_s, dialogo));
-    v->addWidget(texto(u"Ingresa el porcentaje de comisión a liquidar:"_s, u"color:@gray600;"_s, dialogo));
+    QVBoxLayout* v = dialogo->contenido();
+    v->addWidget(new UiTexto(u"Ingresa el porcentaje de comisión a liquidar:"_s, UiEstilo::Rol::muted, dialogo));
     auto* fila = new QHBoxLayout();
     auto* campo = new QLineEdit(textoInicialPersonalizado(d_.porcentaje), dialogo);
     campo->setObjectName(u"campoPorcentajePersonalizado"_s);
@@ -302,11 +300,8 @@ QCoro::Task<> SocioCalculatorCard::mostrarDialogoPorcentajePersonalizado() {
     fila->addWidget(campo, 1);
     fila->addWidget(new QLabel(u"%"_s, dialogo));
     v->addLayout(fila);
-    auto* botones = new QHBoxLayout();
-    botones->addStretch();
-    auto* cancelar = new QPushButton(u"Cancelar"_s, dialogo);
-    QObject::connect(cancelar, &QPushButton::clicked, dialogo, &QDialog::reject);
-    auto* aplicar = new QPushButton(u"Aplicar %"_s, dialogo);
+    dialogo->agregarAccion(u"Cancelar"_s, UiEstilo::Variante::secondary, QDialog::Rejected);
+    auto* aplicar = dialogo->agregarAccion(u"Aplicar %"_s, UiEstilo::Variante::primary);
     aplicar->setObjectName(u"aplicarPorcentaje"_s);
     auto valor = std::make_shared<std::optional<double>>();
     QObject::connect(aplicar, &QPushButton::clicked, dialogo, [dialogo, campo, valor] {
@@ -316,9 +311,6 @@ QCoro::Task<> SocioCalculatorCard::mostrarDialogoPorcentajePersonalizado() {
             dialogo->accept();
         }
     });
-    botones->addWidget(cancelar);
-    botones->addWidget(aplicar);
-    v->addLayout(botones);
     campo->setFocus();
     QPointer<SocioCalculatorCard> self(this);
     const std::function<void(double)> cambiar = a_.onPorcentajeChanged;

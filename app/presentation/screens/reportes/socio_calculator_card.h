@@ -4,7 +4,7 @@
 // presets and the split. It keeps no state: the sheet gives it everything and
 // hears every choice through the callbacks.
 
-#include <QtWidgets/QWidget>
+#include <QtWidgets/QFrame>
 
 #include <QCoro/QCoroTask>
 
@@ -13,7 +13,7 @@
 
 #include "domain/entities/socio_negocio.h"
 
-class SocioCalculatorCard : public QWidget {
+class SocioCalculatorCard : public QFrame {
     Q_OBJECT
 public:
     struct Datos {

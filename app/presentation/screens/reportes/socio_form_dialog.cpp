@@ -12,7 +12,11 @@
 #include <cmath>
 
 #include "core/theme/app_icons.h"
-#include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/reportes/socios_provider.h"
@@ -29,22 +33,16 @@ QLineEdit* campo(const QString& nombre, const QString& pista, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(nombre);
     e->setPlaceholderText(pista);
-    e->setStyleSheet(AppPalette::hoja(
-        u"QLineEdit{background:@slate50;border:1px solid @slate200;border-radius:10px;padding:9px 10px;color:@ink;}"
-        "QLineEdit[invalido=\"true\"]{border-color:@red500;}"_s));
     return e;
 }
 
 QLabel* etiqueta(const QString& t, QWidget* parent) {
-    auto* l = new QLabel(t, parent);
-    l->setStyleSheet(AppPalette::hoja(u"color:@gray700;font-size:12px;font-weight:700;"_s));
-    return l;
+    return new UiTexto(t, UiEstilo::Rol::label, parent);
 }
 
 QLabel* error(QWidget* parent, const QString& nombre) {
-    auto* l = new QLabel(parent);
+    auto* l = new UiTexto(QString(), UiEstilo::Rol::error, parent);
     l->setObjectName(nombre);
-    l->setStyleSheet(AppPalette::hoja(u"color:@red500;font-size:11px;"_s));
     l->hide();
     return l;
 }
@@ -52,16 +50,16 @@ QLabel* error(QWidget* parent, const QString& nombre) {
 void marcar(QLineEdit* e, QLabel* l, const QString& mensaje) {
     l->setText(mensaje);
     l->setVisible(!mensaje.isEmpty());
-    e->setProperty("invalido", !mensaje.isEmpty());
-    e->style()->unpolish(e);
-    e->style()->polish(e);
+    UiEstilo::propiedad(e, "error", !mensaje.isEmpty());
 }
 
 }  // namespace
 
 QString SocioFormDialog::textoPorcentaje(double porcentaje) {
     if (std::abs(porcentaje - std::round(porcentaje)) < 1e-9) return QString::number(qint64(std::llround(porcentaje)));
-    return QString::number(porcentaje, 'f', 2);
+    // A percentage, not money: two decimals as typed ("33.50").
+    constexpr int kDecimales = 2;
+    return QString::number(porcentaje, 'f', kDecimales);
 }
 
 QString SocioFormDialog::validarNombre(const QString& texto) {
@@ -83,7 +81,7 @@ SocioFormDialog::SocioFormDialog(SociosProvider& socios, QString idNegocio, std:
     setObjectName(u"SocioFormDialog"_s);
     setMaximumSize(680, 650);
     resize(680, 650);
-    setStyleSheet(AppPalette::hoja(u"#SocioFormDialog{background:@white;}QLabel{background:transparent;}"_s));
+    UiEstilo::propiedad(this, "kitDialog", true);
     if (socio_) {
         categorias_ = socio_->idsCategorias;
         excluidos_ = socio_->idsProductosExcluidos;
@@ -92,7 +90,7 @@ SocioFormDialog::SocioFormDialog(SociosProvider& socios, QString idNegocio, std:
     v->setContentsMargins(20, 20, 20, 20);
     v->setSpacing(10);
 
-    v->addLayout(CabeceraDialogoReporte::crear(this, u"\u263A"_s,
+    v->addLayout(CabeceraDialogoReporte::crear(this, AppGlyphs::user(),
                                                socio_ ? u"Editar Socio / Concesionario"_s : u"Nuevo Socio / Concesionario"_s,
                                                u"Configura su comisión y productos para liquidar ventas con 1 clic."_s,
                                                u"tituloSocio"_s, u"cerrarSocio"_s));
@@ -128,7 +126,8 @@ SocioFormDialog::SocioFormDialog(SociosProvider& socios, QString idNegocio, std:
     v->addWidget(telefono_);
 
     auto* seccion = new QLabel(u"Categorías y Excepciones de Productos"_s, this);
-    seccion->setStyleSheet(AppPalette::hoja(u"color:@gray900;font-size:14px;font-weight:800;margin-top:6px;"_s));
+    UiEstilo::fuente(seccion, AppTokens::kTextBody, QFont::ExtraBold);
+    v->addSpacing(6);
     v->addWidget(seccion);
     selector_ = new SelectorFiltroProductosWidget(std::move(categorias), std::move(productos), categorias_, excluidos_,
                                                   AppTheme::current().isDark(), this);
@@ -137,26 +136,20 @@ SocioFormDialog::SocioFormDialog(SociosProvider& socios, QString idNegocio, std:
 
     auto* pie = new QHBoxLayout();
     if (socio_) {
-        eliminar_ = new QPushButton(u"Eliminar"_s, this);
+        eliminar_ = new UiBoton(u"Eliminar"_s, UiEstilo::Variante::text, this);
         eliminar_->setObjectName(u"eliminarSocio"_s);
-        eliminar_->setStyleSheet(AppPalette::hoja(
-            u"QPushButton{background:transparent;color:@red500;border:none;padding:10px 12px;font-weight:700;}"
-            "QPushButton:disabled{color:@gray300;}"_s));
+        UiEstilo::tono(eliminar_, UiEstilo::Tono::danger);
         connect(eliminar_, &QPushButton::clicked, this, [this] { eliminar(); });
         pie->addWidget(eliminar_);
     }
     pie->addStretch();
-    cancelar_ = new QPushButton(u"Cancelar"_s, this);
+    cancelar_ = new UiBoton(u"Cancelar"_s, UiEstilo::Variante::text, this);
     cancelar_->setObjectName(u"cancelarSocio"_s);
-    cancelar_->setStyleSheet(AppPalette::hoja(
-        u"QPushButton{background:transparent;color:@gray700;border:none;padding:10px 16px;font-weight:600;}"_s));
     connect(cancelar_, &QPushButton::clicked, this, &QDialog::reject);
     pie->addWidget(cancelar_);
-    principal_ = new QPushButton(this);
+    principal_ = new UiBoton(socio_ ? u"Actualizar Socio"_s : u"Crear Socio"_s, UiEstilo::Variante::primary, this);
     principal_->setObjectName(u"guardarSocio"_s);
-    principal_->setStyleSheet(AppPalette::hoja(
-        u"QPushButton{background:@primary;color:@white;border:none;border-radius:10px;padding:10px 18px;font-weight:700;}"
-        "QPushButton:disabled{background:@primaryDisabled;}"_s));
+    principal_->setIcono(AppGlyphs::check());
     connect(principal_, &QPushButton::clicked, this, [this] { guardar(); });
     pie->addWidget(principal_);
     v->addLayout(pie);
@@ -164,9 +157,7 @@ SocioFormDialog::SocioFormDialog(SociosProvider& socios, QString idNegocio, std:
 }
 
 void SocioFormDialog::refrescar() {
-    const QString texto = socio_ ? u"Actualizar Socio"_s : u"Crear Socio"_s;
-    principal_->setText(ocupado_ ? u"\u231B  "_s + texto : u"\u2713  "_s + texto);
-    principal_->setEnabled(!ocupado_);
+    principal_->setOcupado(ocupado_);
     cancelar_->setEnabled(!ocupado_);
     if (eliminar_) eliminar_->setEnabled(!ocupado_);
 }

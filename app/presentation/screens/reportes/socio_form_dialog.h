@@ -17,6 +17,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class UiBoton;
 class SelectorFiltroProductosWidget;
 class SociosProvider;
 
@@ -64,5 +65,5 @@ private:
     SelectorFiltroProductosWidget* selector_ = nullptr;
     QPushButton* eliminar_ = nullptr;
     QPushButton* cancelar_ = nullptr;
-    QPushButton* principal_ = nullptr;
+    UiBoton* principal_ = nullptr;
 };

@@ -28,6 +28,10 @@
 #include "presentation/widgets/pos/selector_cliente/cliente_nuevo_form.h"
 #include "presentation/widgets/pos/selector_cliente/cliente_search_bar.h"
 #include "presentation/widgets/pos/selector_vehiculo_modal.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
 
 using namespace Qt::StringLiterals;
 
@@ -48,9 +52,12 @@ SelectorClienteSheet::SelectorClienteSheet(std::unique_ptr<ClientesRepository> c
     auto* titulo = new QLabel(u"Cliente para domicilio"_s, this);
     titulo->setProperty("role", u"title"_s);
     header->addWidget(titulo, 1);
-    auto* cerrar = new QPushButton(AppIcons::close(), this);
+    auto* cerrar = new QPushButton(this);
     cerrar->setObjectName(u"cerrar"_s);
-    cerrar->setProperty("variant", u"text"_s);
+    cerrar->setToolTip(u"Cerrar"_s);
+    cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor::fromRgba(AppTheme::kPrimaryBlue), 18));
+    cerrar->setIconSize(QSize(18, 18));
+    UiEstilo::variante(cerrar, UiEstilo::Variante::text);
     connect(cerrar, &QPushButton::clicked, this, [this] { finish(0); });
     header->addWidget(cerrar);
     col->addLayout(header);
@@ -59,7 +66,7 @@ SelectorClienteSheet::SelectorClienteSheet(std::unique_ptr<ClientesRepository> c
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->verticalScrollBar()->setStyleSheet(AppTheme::barraDesplazamientoDelgada());
+    UiEstilo::propiedad(scroll->verticalScrollBar(), "thin", true);
     auto* contenido = new QWidget(scroll);
     body_ = new QVBoxLayout(contenido);
     body_->setContentsMargins(0, 0, 0, 0);
@@ -71,12 +78,8 @@ SelectorClienteSheet::SelectorClienteSheet(std::unique_ptr<ClientesRepository> c
     lista_ = new ClienteDireccionesList(*provider_, form_, contenido);
     body_->addWidget(lista_);
     body_->addWidget(form_);
-    error_ = new QLabel(contenido);
+    error_ = new UiAviso(UiEstilo::Tono::danger, contenido);
     error_->setObjectName(u"errorBanner"_s);
-    error_->setWordWrap(true);
-    error_->setStyleSheet(u"QLabel{background:%1;border:1px solid %2;color:%3;border-radius:12px;padding:10px;}"_s.arg(
-        AppTheme::css(QColor::fromRgba(AppPalette::kRed50)), AppTheme::css(QColor::fromRgba(AppPalette::kRed200)),
-        AppTheme::css(QColor::fromRgba(AppPalette::kRed700))));
     body_->addWidget(error_);
     body_->addStretch(1);
     scroll->setWidget(contenido);
@@ -95,9 +98,9 @@ SelectorClienteSheet::SelectorClienteSheet(std::unique_ptr<ClientesRepository> c
     });
     secundario_ = new QPushButton(pie_);
     secundario_->setObjectName(u"soloIdentificar"_s);
-    secundario_->setProperty("variant", u"secondary"_s);
+    UiEstilo::variante(secundario_, UiEstilo::Variante::secondary);
+    UiEstilo::tamano(secundario_, UiEstilo::Tamano::small);
     secundario_->setFixedHeight(48);
-    secundario_->setStyleSheet(u"font-size:12px;"_s);
     connect(secundario_, &QPushButton::clicked, this, [this] {
         Haptics::medium();
         provider_->guardar(true);
@@ -138,7 +141,7 @@ void SelectorClienteSheet::render() {
     form_->setVisible(formVisible);
     if (formVisible) form_->mostrar(s, nuevo, nuevo);
     error_->setVisible(s.error.has_value());
-    error_->setText(AppIcons::warning() + u"  "_s + s.error.value_or(QString()));
+    error_->setText(s.error.value_or(QString()));
 
     const bool pie = !s.buscando && (s.mostrarFormulario || s.editando);
     pie_->setVisible(pie);

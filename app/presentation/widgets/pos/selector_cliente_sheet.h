@@ -19,6 +19,7 @@ class ClienteSearchBar;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+class UiAviso;
 namespace backendkit {
 class BackendClient;
 }
@@ -48,7 +49,7 @@ private:
     ClienteSearchBar* busqueda_ = nullptr;
     ClienteNuevoForm* form_ = nullptr;
     ClienteDireccionesList* lista_ = nullptr;
-    QLabel* error_ = nullptr;
+    UiAviso* error_ = nullptr;
     QWidget* pie_ = nullptr;
     QPushButton* principal_ = nullptr;
     QPushButton* secundario_ = nullptr;

@@ -15,6 +15,10 @@
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
 #include "core/services/r2_storage_service.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
@@ -34,7 +38,8 @@ const QStringList kTipos{u"compacto"_s, u"sedan"_s,           u"suv_chica"_s,   
 QLabel* errorDeCampo(QWidget* parent, const QString& nombre) {
     auto* l = new QLabel(parent);
     l->setObjectName(nombre);
-    l->setStyleSheet(u"color:%1;font-size:11px;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kDanger))));
+    UiEstilo::fuente(l, AppTokens::kTextCaption);
+    UiEstilo::colorTexto(l, QColor::fromRgba(AppTheme::kDanger));
     l->hide();
     return l;
 }
@@ -58,8 +63,8 @@ SelectorVehiculoModal::SelectorVehiculoModal(AppContainer& container, backendkit
     col->setSpacing(AppTheme::kSpaceS);
 
     auto* header = new QHBoxLayout;
-    auto* icono = new QLabel(u"🚗"_s, this);
-    icono->setFont(t.font(22));
+    auto* icono = new UiIcono(AppGlyphs::car(), 22, this);
+    icono->setColor(QColor::fromRgba(AppTheme::kPrimaryBlue));
     header->addWidget(icono, 0, Qt::AlignTop);
     auto* textos = new QVBoxLayout;
     titulo_ = new QLabel(this);
@@ -153,7 +158,12 @@ SelectorVehiculoModal::SelectorVehiculoModal(AppContainer& container, backendkit
     auto* tapetes = new QWidget(form_);
     tapetes->setProperty("card", true);
     auto* tr = new QHBoxLayout(tapetes);
-    auto* tt = new QLabel(u"🧼 Número de tapetes\nPara control y devolución"_s, tapetes);
+    auto* iconoTapetes = new UiIcono(AppGlyphs::sparkles(), 18, tapetes);
+    iconoTapetes->setColor(QColor::fromRgba(AppTheme::kPrimaryBlue));
+    tr->addWidget(iconoTapetes, 0, Qt::AlignTop);
+    auto* tt = new QLabel(u"Número de tapetes\nPara control y devolución"_s, tapetes);
+    // Wraps on a phone, so the stepper beside it stays in the sheet.
+    tt->setWordWrap(true);
     tr->addWidget(tt, 1);
     menos_ = new QPushButton(u"−"_s, tapetes);
     mas_ = new QPushButton(u"+"_s, tapetes);
@@ -259,7 +269,7 @@ void SelectorVehiculoModal::render() {
         auto* fila = new QWidget(filas_->parentWidget());
         auto* fr = new QHBoxLayout(fila);
         fr->setContentsMargins(0, 0, 0, 0);
-        auto* boton = IdentificarClientePiezas::fila(u"🚗"_s, v.marcaModelo + u" · "_s + v.color, detalle,
+        auto* boton = IdentificarClientePiezas::fila(AppGlyphs::car(), v.marcaModelo + u" · "_s + v.color, detalle,
                                                      enTicket && enTicket->id == v.id, fila);
         boton->setObjectName(u"vehiculo_"_s + v.id);
         connect(boton, &QPushButton::clicked, this, [this, v] {

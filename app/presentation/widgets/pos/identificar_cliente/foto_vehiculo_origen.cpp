@@ -8,6 +8,8 @@
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "core/theme/app_glyphs.h"
 
 using namespace Qt::StringLiterals;
 
@@ -37,14 +39,14 @@ QCoro::Task<std::optional<QString>> FotoVehiculoOrigen::elegir(QWidget* contexto
     linea->setProperty("role", u"muted"_s);
     linea->setWordWrap(true);
     col->addWidget(linea);
-    auto* camara = new QPushButton(u"📷 "_s + kCamara, hoja);
+    auto* camara = new UiBoton(kCamara, UiEstilo::Variante::secondary, hoja);
+    camara->setIcono(AppGlyphs::camera());
     camara->setObjectName(u"origenCamara"_s);
-    camara->setProperty("variant", u"secondary"_s);
     QObject::connect(camara, &QPushButton::clicked, hoja, [hoja] { hoja->done(kConCamara); });
     col->addWidget(camara);
-    auto* galeria = new QPushButton(u"🖼 "_s + kGaleria, hoja);
+    auto* galeria = new UiBoton(kGaleria, UiEstilo::Variante::secondary, hoja);
+    galeria->setIcono(AppGlyphs::image());
     galeria->setObjectName(u"origenGaleria"_s);
-    galeria->setProperty("variant", u"secondary"_s);
     QObject::connect(galeria, &QPushButton::clicked, hoja, [hoja] { hoja->done(kConGaleria); });
     col->addWidget(galeria);
     QPointer<QWidget> vivo(contexto);

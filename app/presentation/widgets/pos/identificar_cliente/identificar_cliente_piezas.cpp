@@ -9,20 +9,87 @@
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/widgets/cobalu_cached_image.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+
+#include <QtGui/QPainter>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A checkable row drawn by hand: a rounded box (blue while selected), an icon of
+// the icon font (a check while selected) in its indent unless the indent holds a
+// picture, the title and its lines.
+class FilaBoton : public QPushButton {
+public:
+    FilaBoton(const QString& icono, int sangria, QWidget* parent) : QPushButton(parent), icono_(icono), sangria_(sangria) {
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics fm(fuente(false));
+        const int lineas = std::max<int>(1, text().count(u'\n') + 1);
+        return {200, std::max(52, lineas * fm.lineSpacing() + 16)};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool sel = isChecked();
+        p.setPen(QPen(QColor::fromRgba(sel ? AppTheme::kBrightBlue : AppPalette::kGray200), 1));
+        p.setBrush(QColor::fromRgba(sel ? AppPalette::kBlue50 : AppPalette::kWhite));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        int x = sangria_;
+        const QString glifo = sel ? AppGlyphs::check() : icono_;
+        if (sangria_ <= 12 && !glifo.isEmpty()) {
+            const QColor tinta = QColor::fromRgba(sel ? AppTheme::kBrightBlue : AppTheme::kMuted);
+            p.drawPixmap(QRect(x, (height() - 18) / 2, 18, 18), AppIcons::pixmap(glifo, tinta, 18, devicePixelRatioF()));
+            x += 18 + 10;
+        }
+        const QStringList lineas = text().split(u'\n');
+        const QFont fuerte = fuente(true, sel);
+        const QFont normal = fuente(false);
+        const QFontMetrics fm(normal);
+        const int alto = lineas.size() * fm.lineSpacing();
+        int y = (height() - alto) / 2;
+        const int ancho = width() - x - 12;
+        for (int i = 0; i < lineas.size(); ++i) {
+            p.setFont(i == 0 ? fuerte : normal);
+            p.setPen(QColor::fromRgba(i == 0 ? AppTheme::kInk : AppTheme::kMuted));
+            p.drawText(QRect(x, y, ancho, fm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetrics(p.font()).elidedText(lineas.at(i), Qt::ElideRight, ancho));
+            y += fm.lineSpacing();
+        }
+    }
+private:
+    // Its own type: the style sheet's button font is not the row's.
+    static QFont fuente(bool titulo, bool elegida = false) {
+        return AppTheme::current().font(titulo ? 14 : 13, titulo ? (elegida ? QFont::Bold : QFont::DemiBold) : QFont::Normal);
+    }
+    QString icono_;
+    int sangria_;
+};
+
+}  // namespace
 
 QWidget* IdentificarClientePiezas::encabezado(const QString& icono, const QString& titulo, QWidget* parent) {
     auto* w = new QWidget(parent);
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(0, AppTheme::kSpaceS, 0, 0);
     row->setSpacing(AppTheme::kSpaceS);
-    auto* t = new QLabel(icono + u"  "_s + titulo, w);
+    auto* ic = new UiIcono(icono, 16, w);
+    ic->setColor(QColor::fromRgba(AppTheme::kInk));
+    row->addWidget(ic);
+    auto* t = new QLabel(titulo, w);
     t->setFont(AppTheme::current().font(13, QFont::Bold));
     row->addWidget(t);
-    auto* tag = new QLabel(u"Requerido"_s, w);
-    tag->setStyleSheet(u"QLabel{background:%1;color:%2;border-radius:8px;padding:1px 8px;font-size:10px;}"_s.arg(
-        AppTheme::css(QColor::fromRgba(AppPalette::kRed100)), AppTheme::css(QColor::fromRgba(AppPalette::kRed700))));
+    auto* tag = new UiPildora(u"Requerido"_s, QColor::fromRgba(AppPalette::kRed700), w);
+    tag->setTamanoTexto(10);
+    tag->setOpacidadFondo(0.12);
     row->addWidget(tag);
     row->addStretch(1);
     return w;
@@ -44,23 +111,18 @@ QLineEdit* IdentificarClientePiezas::campo(QWidget* parent, const QString& nombr
 
 QPushButton* IdentificarClientePiezas::enlace(const QString& texto, QWidget* parent) {
     auto* b = new QPushButton(texto, parent);
-    b->setProperty("variant", u"text"_s);
+    UiEstilo::variante(b, UiEstilo::Variante::text);
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
 
 QPushButton* IdentificarClientePiezas::fila(const QString& icono, const QString& titulo, const QString& lineas,
                                             bool seleccionada, QWidget* parent, int sangria) {
-    auto* b = new QPushButton(parent);
+    auto* b = new FilaBoton(icono, sangria, parent);
     b->setCheckable(true);
     b->setChecked(seleccionada);
-    b->setText((seleccionada ? u"✔  "_s : icono + u"  "_s) + titulo + (lineas.isEmpty() ? QString() : u"\n"_s + lineas));
+    b->setText(titulo + (lineas.isEmpty() ? QString() : u"\n"_s + lineas));
     b->setMinimumHeight(52);
-    const QColor borde = QColor::fromRgba(seleccionada ? AppTheme::kBrightBlue : AppPalette::kGray200);
-    const QColor fondo = QColor::fromRgba(seleccionada ? AppPalette::kBlue50 : AppPalette::kWhite);
-    b->setStyleSheet(u"QPushButton{text-align:left;padding:8px 12px 8px %5px;border:1px solid %1;border-radius:12px;background:%2;color:%3;%4}"_s
-                         .arg(AppTheme::css(borde), AppTheme::css(fondo), AppTheme::css(QColor::fromRgba(AppTheme::kInk)),
-                              seleccionada ? u"font-weight:600;"_s : QString(), QString::number(sangria)));
     return b;
 }
 
@@ -68,18 +130,16 @@ QPushButton* IdentificarClientePiezas::filaConMiniatura(const QString& foto, con
                                                         const QString& lineas, bool seleccionada, QWidget* parent) {
     // The thumbnail sits in the row's left indent.
     QPushButton* b = fila(QString(), titulo, lineas, seleccionada, parent, 56);
-    b->setText(titulo + (lineas.isEmpty() ? QString() : u"\n"_s + lineas));
     auto* caja = new QHBoxLayout(b);
     caja->setContentsMargins(12, 0, 0, 0);
     CobaluCachedImage::Options o;
     o.width = 32;
     o.height = 32;
     o.radius = 6;
-    const QString respaldo = seleccionada ? u"✔"_s : icono;
+    const QString respaldo = seleccionada ? AppGlyphs::check() : icono;
     o.errorBuilder = [respaldo](const QString&, QWidget* p) -> QWidget* {
-        auto* l = new QLabel(respaldo, p);
+        auto* l = new UiIcono(respaldo, 18, p);
         l->setObjectName(u"miniaturaFallida"_s);
-        l->setAlignment(Qt::AlignCenter);
         return l;
     };
     o.imageUrl = foto;

@@ -8,6 +8,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
 #include "presentation/widgets/pos/identificar_cliente/identificar_cliente_piezas.h"
 
@@ -25,7 +26,7 @@ ModalDireccionSelectorSection::ModalDireccionSelectorSection(QWidget* parent) : 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(AppTheme::kSpaceS);
-    col->addWidget(IdentificarClientePiezas::encabezado(u"📍"_s, u"Dirección de entrega a domicilio"_s, this));
+    col->addWidget(IdentificarClientePiezas::encabezado(AppGlyphs::mapPin(), u"Dirección de entrega a domicilio"_s, this));
 
     form_ = new QWidget(this);
     auto* g = new QGridLayout(form_);
@@ -80,7 +81,7 @@ void ModalDireccionSelectorSection::render(const IdentificarClienteState& s) {
         if (d.esPredeterminada) titulo += u"  · Predeterminada"_s;
         QStringList lineas{d.calleNumero};
         if (!d.colonia.isEmpty()) lineas << d.colonia;
-        auto* fila = IdentificarClientePiezas::fila(u"📍"_s, titulo, lineas.join(u'\n'), sel, lista_);
+        auto* fila = IdentificarClientePiezas::fila(AppGlyphs::mapPin(), titulo, lineas.join(u'\n'), sel, lista_);
         fila->setObjectName(u"direccion_"_s + d.idDireccion);
         connect(fila, &QPushButton::clicked, this, [this, d] {
             Haptics::selection();

@@ -13,7 +13,14 @@
 #include "backendkit/backend_client.h"
 #include "core/di/app_container.h"
 #include "core/services/r2_storage_service.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/money.h"
@@ -103,9 +110,12 @@ ModalIdentificarCliente::ModalIdentificarCliente(AppContainer& container, backen
     buscando_->setObjectName(u"buscando"_s);
     buscando_->setProperty("role", u"muted"_s);
     telRow->addWidget(buscando_);
-    limpiar_ = new QPushButton(AppIcons::close(), body);
+    limpiar_ = new QPushButton(body);
     limpiar_->setObjectName(u"limpiarTelefono"_s);
-    limpiar_->setProperty("variant", u"text"_s);
+    limpiar_->setToolTip(u"Limpiar"_s);
+    limpiar_->setIcon(AppIcons::icon(AppGlyphs::close(), QColor::fromRgba(AppTheme::kPrimaryBlue), 18));
+    limpiar_->setIconSize(QSize(18, 18));
+    UiEstilo::variante(limpiar_, UiEstilo::Variante::text);
     telRow->addWidget(limpiar_);
     col->addLayout(telRow);
     connect(telefono_, &QLineEdit::textChanged, this, [this](const QString& texto) {
@@ -114,26 +124,30 @@ ModalIdentificarCliente::ModalIdentificarCliente(AppContainer& container, backen
     connect(limpiar_, &QPushButton::clicked, this, [this] { telefono_->clear(); });
 
     // Debt banner.
-    bannerDeuda_ = new QWidget(body);
+    bannerDeuda_ = new UiSuperficie(QColor::fromRgba(AppPalette::kRed100), QColor::fromRgba(AppPalette::kRed300),
+                                    AppTokens::kRadiusM, body);
     bannerDeuda_->setObjectName(u"bannerDeuda"_s);
-    bannerDeuda_->setAttribute(Qt::WA_StyledBackground);
-    bannerDeuda_->setStyleSheet(u"#bannerDeuda{background:%1;border:1px solid %2;border-radius:12px;}"_s.arg(
-        AppTheme::css(QColor::fromRgba(AppPalette::kRed100)), AppTheme::css(QColor::fromRgba(AppPalette::kRed300))));
     auto* br = new QHBoxLayout(bannerDeuda_);
     auto* bt = new QVBoxLayout;
-    auto* aviso = new QLabel(AppIcons::warning() + u"  DEUDA DE CRÉDITO PENDIENTE"_s, bannerDeuda_);
+    auto* cabezaDeuda = new QHBoxLayout;
+    cabezaDeuda->setSpacing(AppTokens::kSpaceS);
+    auto* alerta = new UiIcono(AppGlyphs::warning(), 14, bannerDeuda_);
+    alerta->setColor(QColor::fromRgba(AppPalette::kRed700));
+    cabezaDeuda->addWidget(alerta);
+    auto* aviso = new QLabel(u"DEUDA DE CRÉDITO PENDIENTE"_s, bannerDeuda_);
     aviso->setWordWrap(true);
     aviso->setFont(t.font(12, QFont::Bold));
-    aviso->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(QColor::fromRgba(AppPalette::kRed700))));
+    UiEstilo::colorTexto(aviso, QColor::fromRgba(AppPalette::kRed700));
+    cabezaDeuda->addWidget(aviso, 1);
     montoDeuda_ = new QLabel(bannerDeuda_);
     montoDeuda_->setObjectName(u"montoDeuda"_s);
     montoDeuda_->setFont(t.font(18, QFont::Bold));
-    montoDeuda_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(QColor::fromRgba(AppPalette::kRed700))));
-    bt->addWidget(aviso);
+    UiEstilo::colorTexto(montoDeuda_, QColor::fromRgba(AppPalette::kRed700));
+    bt->addLayout(cabezaDeuda);
     bt->addWidget(montoDeuda_);
     br->addLayout(bt, 1);
     auto* detalles = new QPushButton(u"Ver detalles"_s, bannerDeuda_);
-    detalles->setProperty("variant", u"danger"_s);
+    UiEstilo::variante(detalles, UiEstilo::Variante::danger);
     connect(detalles, &QPushButton::clicked, this, &ModalIdentificarCliente::verDetalles);
     br->addWidget(detalles);
     col->addWidget(bannerDeuda_);
@@ -143,19 +157,22 @@ ModalIdentificarCliente::ModalIdentificarCliente(AppContainer& container, backen
     registrado_->setObjectName(u"clienteRegistrado"_s);
     auto* rr = new QHBoxLayout(registrado_);
     rr->setContentsMargins(0, 0, 0, 0);
-    auto* ok = new QLabel(AppIcons::check() + u" Cliente registrado · Sin deuda de crédito pendiente"_s, registrado_);
-    ok->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(QColor::fromRgba(AppTheme::kSuccess))));
+    auto* palomita = new UiIcono(AppGlyphs::check(), 14, registrado_);
+    palomita->setColor(QColor::fromRgba(AppTheme::kSuccess));
+    rr->addWidget(palomita);
+    auto* ok = new QLabel(u"Cliente registrado · Sin deuda de crédito pendiente"_s, registrado_);
+    UiEstilo::colorTexto(ok, QColor::fromRgba(AppTheme::kSuccess));
     ok->setWordWrap(true);
     rr->addWidget(ok, 1);
     puntos_ = new QLabel(registrado_);
     puntos_->setObjectName(u"puntos"_s);
     puntos_->setFont(t.font(12, QFont::Bold));
     rr->addWidget(puntos_);
-    vencidos_ = new QLabel(registrado_);
+    auto* vencidos = new UiPildora(QString(), QColor::fromRgba(AppPalette::kRed700), registrado_);
+    vencidos->setOpacidadFondo(0.12);
+    vencidos_ = vencidos->etiqueta();
     vencidos_->setObjectName(u"puntosVencidos"_s);
-    vencidos_->setStyleSheet(u"QLabel{background:%1;color:%2;border-radius:8px;padding:1px 8px;}"_s.arg(
-        AppTheme::css(QColor::fromRgba(AppPalette::kRed100)), AppTheme::css(QColor::fromRgba(AppPalette::kRed700))));
-    rr->addWidget(vencidos_);
+    rr->addWidget(vencidos);
     col->addWidget(registrado_);
 
     auto* divisor = new QLabel(u"Datos del cliente"_s, body);
@@ -185,24 +202,21 @@ ModalIdentificarCliente::ModalIdentificarCliente(AppContainer& container, backen
     connect(direccion_, &ModalDireccionSelectorSection::formularioMostrado, this,
             [this](bool m) { provider_->mostrarFormularioDireccion(m); });
 
-    error_ = new QLabel(body);
+    error_ = new UiAviso(UiEstilo::Tono::danger, body);
     error_->setObjectName(u"errorTexto"_s);
-    error_->setWordWrap(true);
-    error_->setStyleSheet(u"QLabel{color:%1;background:%2;border-radius:10px;padding:8px;}"_s.arg(
-        AppTheme::css(QColor::fromRgba(AppPalette::kRed700)), AppTheme::css(QColor::fromRgba(AppPalette::kRed100))));
     col->addWidget(error_);
     col->addStretch(1);
 
     // Footer.
     auto* footer = new QHBoxLayout;
     auto* cancelar = new QPushButton(u"Cancelar"_s, this);
-    cancelar->setProperty("variant", u"secondary"_s);
+    UiEstilo::variante(cancelar, UiEstilo::Variante::secondary);
     cancelar->setMinimumHeight(46);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     confirmar_ = new QPushButton(this);
     confirmar_->setObjectName(u"confirmar"_s);
     confirmar_->setMinimumHeight(46);
-    confirmar_->setStyleSheet(u"QPushButton{padding-left:6px;padding-right:6px;}"_s);
+    UiEstilo::compacto(confirmar_);
     connect(confirmar_, &QPushButton::clicked, this, [this] { confirmar(); });
     footer->addWidget(cancelar, 1);
     footer->addWidget(confirmar_, 2);
@@ -239,7 +253,7 @@ void ModalIdentificarCliente::render() {
     puntos_->setVisible(conPuntos);
     if (conPuntos) puntos_->setText(QString::number(s.puntosCliente->puntosSaldo) + u" pts"_s);
     const bool vencidos = s.puntosCliente && s.puntosCliente->totalPuntosVencidos > 0;
-    vencidos_->setVisible(vencidos);
+    vencidos_->parentWidget()->setVisible(vencidos);
     if (vencidos) vencidos_->setText(QString::number(s.puntosCliente->totalPuntosVencidos) + u" venc."_s);
     vehiculo_->setVisible(provider_->seccionVehiculo());
     vehiculo_->render(s);

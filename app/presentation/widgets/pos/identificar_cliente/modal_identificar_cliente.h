@@ -15,6 +15,7 @@
 #include "presentation/providers/clientes/identificar_cliente_provider.h"
 
 class AppContainer;
+class UiAviso;
 namespace backendkit {
 class BackendClient;
 }
@@ -80,6 +81,6 @@ private:
     QLineEdit* nombre_ = nullptr;
     ModalVehiculoSelectorSection* vehiculo_ = nullptr;
     ModalDireccionSelectorSection* direccion_ = nullptr;
-    QLabel* error_ = nullptr;
+    UiAviso* error_ = nullptr;
     QPushButton* confirmar_ = nullptr;
 };

@@ -9,6 +9,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "core/theme/app_theme.h"
 #include "presentation/widgets/pos/identificar_cliente/identificar_cliente_piezas.h"
 #include "presentation/widgets/pos/identificar_cliente/vehiculo_photo_picker.h"
@@ -63,7 +65,7 @@ ModalVehiculoSelectorSection::ModalVehiculoSelectorSection(QWidget* parent) : QW
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(AppTheme::kSpaceS);
-    col->addWidget(IdentificarClientePiezas::encabezado(u"🚗"_s, u"Vehículo para el servicio"_s, this));
+    col->addWidget(IdentificarClientePiezas::encabezado(AppGlyphs::car(), u"Vehículo para el servicio"_s, this));
 
     form_ = new QWidget(this);
     auto* g = new QGridLayout(form_);
@@ -120,7 +122,10 @@ ModalVehiculoSelectorSection::ModalVehiculoSelectorSection(QWidget* parent) : QW
     tapetesBox_ = new QWidget(lista_);
     tapetesBox_->setProperty("card", true);
     auto* tb = new QHBoxLayout(tapetesBox_);
-    auto* tt = new QLabel(u"🧼 Tapetes para este servicio *\nConfirma el número de tapetes que trae hoy"_s, tapetesBox_);
+    auto* iconoTapetes = new UiIcono(AppGlyphs::sparkles(), 18, tapetesBox_);
+    iconoTapetes->setColor(QColor::fromRgba(AppTheme::kPrimaryBlue));
+    tb->addWidget(iconoTapetes, 0, Qt::AlignTop);
+    auto* tt = new QLabel(u"Tapetes para este servicio *\nConfirma el número de tapetes que trae hoy"_s, tapetesBox_);
     // Wraps on a phone, so the stepper beside it stays in the dialog.
     tt->setWordWrap(true);
     tb->addWidget(tt, 1);
@@ -165,8 +170,8 @@ void ModalVehiculoSelectorSection::render(const IdentificarClienteState& s) {
         const bool elegido = esSeleccionado(v, s.vehiculoSeleccionado);
         const QString foto = v.fotoUrl.value_or(QString()).trimmed();
         auto* fila = foto.isEmpty()
-                         ? IdentificarClientePiezas::fila(u"🚗"_s, v.nombreDescriptivo(), detalle, elegido, lista_)
-                         : IdentificarClientePiezas::filaConMiniatura(foto, u"🚗"_s, v.nombreDescriptivo(), detalle,
+                         ? IdentificarClientePiezas::fila(AppGlyphs::car(), v.nombreDescriptivo(), detalle, elegido, lista_)
+                         : IdentificarClientePiezas::filaConMiniatura(foto, AppGlyphs::car(), v.nombreDescriptivo(), detalle,
                                                                       elegido, lista_);
         fila->setObjectName(u"vehiculo_"_s + v.id);
         connect(fila, &QPushButton::clicked, this, [this, v] {

@@ -16,6 +16,9 @@
 #include "presentation/widgets/cobalu_cached_image.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/pos/identificar_cliente/foto_vehiculo_origen.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "core/theme/app_glyphs.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,9 +26,10 @@ VehiculoPhotoPicker::VehiculoPhotoPicker(QWidget* parent) : QWidget(parent) {
     setObjectName(u"VehiculoPhotoPicker"_s);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    invitacion_ = new QPushButton(u"📷  Tomar foto física del auto (Opcional)"_s, this);
+    auto* invitacion = new UiBoton(u"Tomar foto física del auto (Opcional)"_s, UiEstilo::Variante::secondary, this);
+    invitacion->setIcono(AppGlyphs::camera());
+    invitacion_ = invitacion;
     invitacion_->setObjectName(u"tomarFoto"_s);
-    invitacion_->setProperty("variant", u"secondary"_s);
     invitacion_->setMinimumHeight(56);
     // Its long text never widens a phone form.
     invitacion_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -47,17 +51,23 @@ VehiculoPhotoPicker::VehiculoPhotoPicker(QWidget* parent) : QWidget(parent) {
         auto* rota = new QLabel(parent);
         rota->setObjectName(u"fotoRota"_s);
         rota->setAlignment(Qt::AlignCenter);
-        rota->setPixmap(AppIcons::pixmap(u"\u2298"_s, QColor::fromRgba(AppTheme::kHint), 36));
+        rota->setPixmap(AppIcons::pixmap(AppGlyphs::ban(), QColor::fromRgba(AppTheme::kHint), 36));
         return rota;
     };
     guardada_ = new CobaluCachedImage(o, vista_);
     guardada_->setObjectName(u"fotoGuardada"_s);
-    cambiar_ = new QPushButton(u"\u21BB Cambiar"_s, vista_);
+    auto* cambiar = new UiBoton(u"Cambiar"_s, UiEstilo::Variante::secondary, vista_);
+    cambiar->setIcono(AppGlyphs::refresh());
+    cambiar->setTamano(UiEstilo::Tamano::small);
+    cambiar_ = cambiar;
     cambiar_->setObjectName(u"cambiarFoto"_s);
     cambiar_->setCursor(Qt::PointingHandCursor);
-    quitar_ = new QPushButton(AppIcons::close(), vista_);
+    quitar_ = new QPushButton(vista_);
     quitar_->setObjectName(u"quitarFoto"_s);
-    quitar_->setProperty("variant", u"danger"_s);
+    quitar_->setIcon(AppIcons::icon(AppGlyphs::close(), Qt::white, 16));
+    quitar_->setIconSize(QSize(16, 16));
+    UiEstilo::variante(quitar_, UiEstilo::Variante::danger);
+    UiEstilo::compacto(quitar_);
     quitar_->setToolTip(u"Quitar foto"_s);
     quitar_->setFixedSize(32, 32);
     quitar_->setCursor(Qt::PointingHandCursor);

@@ -7,6 +7,8 @@
 
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 #include "presentation/widgets/pos/identificar_cliente/identificar_cliente_piezas.h"
 #include "presentation/widgets/pos/selector_cliente/direccion_tile.h"
 
@@ -24,23 +26,21 @@ ClienteDireccionesList::ClienteDireccionesList(SelectorClienteProvider& provider
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(AppTheme::kSpaceM);
 
-    auto* tarjeta = new QWidget(this);
+    auto* tarjeta = new UiSuperficie(QColor::fromRgba(AppPalette::kGreen50), QColor::fromRgba(AppPalette::kGreen300), 12, this);
     tarjeta->setObjectName(u"tarjetaCliente"_s);
-    tarjeta->setAttribute(Qt::WA_StyledBackground);
-    tarjeta->setStyleSheet(u"#tarjetaCliente{background:%1;border:1px solid %2;border-radius:12px;}"_s.arg(
-        AppTheme::css(QColor::fromRgba(AppPalette::kGreen50)), AppTheme::css(QColor::fromRgba(AppPalette::kGreen300))));
     auto* tc = new QVBoxLayout(tarjeta);
     tc->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM);
     tc->setSpacing(2);
     nombre_ = new QLabel(tarjeta);
     nombre_->setObjectName(u"nombreCliente"_s);
     nombre_->setFont(AppTheme::current().font(15, QFont::Bold));
-    nombre_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(QColor::fromRgba(AppPalette::kGreen900))));
+    UiEstilo::colorTexto(nombre_, QColor::fromRgba(AppPalette::kGreen900));
     telefono_ = new QLabel(tarjeta);
-    telefono_->setStyleSheet(u"color:%1;"_s.arg(AppTheme::css(QColor::fromRgba(AppPalette::kGreen800))));
+    UiEstilo::colorTexto(telefono_, QColor::fromRgba(AppPalette::kGreen800));
     puntos_ = new QLabel(tarjeta);
     puntos_->setObjectName(u"puntosCliente"_s);
-    puntos_->setStyleSheet(u"color:%1;font-size:12px;"_s.arg(AppTheme::css(QColor::fromRgba(AppPalette::kGreen700))));
+    UiEstilo::fuente(puntos_, 12);
+    UiEstilo::colorTexto(puntos_, QColor::fromRgba(AppPalette::kGreen700));
     tc->addWidget(nombre_);
     tc->addWidget(telefono_);
     tc->addWidget(puntos_);

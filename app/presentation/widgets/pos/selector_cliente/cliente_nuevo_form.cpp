@@ -12,6 +12,11 @@
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/widgets/pos/identificar_cliente/identificar_cliente_piezas.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,12 +43,11 @@ QWidget* conEtiqueta(const QString& texto, QLineEdit* campo, QWidget* parent, QW
     return w;
 }
 
-QString estiloChip(bool elegido) {
-    const QColor borde = QColor::fromRgba(elegido ? AppTheme::kBrightBlue : AppPalette::kGray200);
-    const QColor fondo = QColor::fromRgba(elegido ? AppPalette::kBlue50 : AppPalette::kWhite);
-    return u"QPushButton{border:1px solid %1;border-radius:12px;background:%2;color:%3;padding:6px;%4}"_s.arg(
-        AppTheme::css(borde), AppTheme::css(fondo), AppTheme::css(QColor::fromRgba(AppTheme::kInk)),
-        elegido ? u"font-weight:600;"_s : QString());
+// The chosen kind of address is outlined in blue on a faint blue.
+void marcarChip(QPushButton* b, bool elegido) {
+    if (b->property("elegido").isValid() && b->property("elegido").toBool() == elegido) return;
+    b->setProperty("elegido", elegido);
+    UiEstilo::colorContorno(b, elegido ? QColor::fromRgba(AppTheme::kBrightBlue) : QColor());
 }
 }  // namespace
 
@@ -54,12 +58,9 @@ ClienteNuevoForm::ClienteNuevoForm(SelectorClienteProvider& provider, QWidget* p
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(AppTheme::kSpaceM);
 
-    aviso_ = new QLabel(u"Cliente nuevo. Captura sus datos para crear el pedido."_s, this);
+    aviso_ = new UiAviso(UiEstilo::Tono::warning, this);
+    aviso_->setText(u"Cliente nuevo. Captura sus datos para crear el pedido."_s);
     aviso_->setObjectName(u"avisoClienteNuevo"_s);
-    aviso_->setWordWrap(true);
-    aviso_->setStyleSheet(u"QLabel{background:%1;border:1px solid %2;color:%3;border-radius:12px;padding:10px;}"_s.arg(
-        AppTheme::css(QColor::fromRgba(AppPalette::kAmber50)), AppTheme::css(QColor::fromRgba(AppPalette::kAmber200)),
-        AppTheme::css(QColor::fromRgba(AppPalette::kAmber900))));
     col->addWidget(aviso_);
 
     nombre_ = IdentificarClientePiezas::campo(this, u"nombre"_s, QString());
@@ -68,17 +69,19 @@ ClienteNuevoForm::ClienteNuevoForm(SelectorClienteProvider& provider, QWidget* p
 
     col->addWidget(IdentificarClientePiezas::etiqueta(u"Tipo de dirección"_s, this));
     auto* chips = new QHBoxLayout;
-    auto chip = [&](const QString& nombre, const QString& texto) {
-        auto* b = new QPushButton(texto, this);
+    auto chip = [&](const QString& nombre, const QString& glifo, const QString& texto) {
+        auto* b = new UiBoton(texto, UiEstilo::Variante::secondary, this);
+        b->setIcono(glifo);
+        b->setTamano(UiEstilo::Tamano::small);
         b->setObjectName(nombre);
         b->setMinimumHeight(40);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         chips->addWidget(b, 1);
         return b;
     };
-    casa_ = chip(u"tipoCasa"_s, u"🏠 Casa"_s);
-    trabajo_ = chip(u"tipoTrabajo"_s, u"💼 Trabajo"_s);
-    otro_ = chip(u"tipoOtro"_s, u"📍 Otro"_s);
+    casa_ = chip(u"tipoCasa"_s, AppGlyphs::home(), u"Casa"_s);
+    trabajo_ = chip(u"tipoTrabajo"_s, AppGlyphs::store(), u"Trabajo"_s);
+    otro_ = chip(u"tipoOtro"_s, AppGlyphs::mapPin(), u"Otro"_s);
     col->addLayout(chips);
     const std::pair<QPushButton*, QString> tipos[] = {{casa_, u"Casa"_s}, {trabajo_, u"Trabajo"_s}, {otro_, u"Otro"_s}};
     for (const auto& [b, tipo] : tipos)
@@ -97,7 +100,7 @@ ClienteNuevoForm::ClienteNuevoForm(SelectorClienteProvider& provider, QWidget* p
     mapaFila->addWidget(mapaEstado_, 1);
     mapa_ = new QPushButton(this);
     mapa_->setObjectName(u"ubicarEnMapa"_s);
-    mapa_->setProperty("variant", u"secondary"_s);
+    UiEstilo::variante(mapa_, UiEstilo::Variante::secondary);
     connect(mapa_, &QPushButton::clicked, this, [this] { provider_.abrirMapa(); });
     mapaFila->addWidget(mapa_);
     col->addLayout(mapaFila);
@@ -110,10 +113,12 @@ ClienteNuevoForm::ClienteNuevoForm(SelectorClienteProvider& provider, QWidget* p
     col->addWidget(conEtiqueta(u"Referencias (opcional)"_s, referencias_, this));
     link_ = IdentificarClientePiezas::campo(this, u"linkMaps"_s, u"Ej. https://… (enlace compartido del mapa)"_s);
     link_->setInputMethodHints(Qt::ImhUrlCharactersOnly);
-    auto* pegar = new QPushButton(u"📋"_s, this);
+    auto* pegar = new QPushButton(this);
     pegar->setObjectName(u"pegarEnlace"_s);
     pegar->setToolTip(u"Pegar enlace"_s);
-    pegar->setProperty("variant", u"text"_s);
+    pegar->setIcon(AppIcons::icon(AppGlyphs::copy(), QColor::fromRgba(AppTheme::kPrimaryBlue), 18));
+    pegar->setIconSize(QSize(18, 18));
+    UiEstilo::variante(pegar, UiEstilo::Variante::text);
     connect(pegar, &QPushButton::clicked, this, [this] {
         const QString t = QGuiApplication::clipboard()->text().trimmed();
         if (t.isEmpty()) return;
@@ -139,13 +144,12 @@ void ClienteNuevoForm::mostrar(const SelectorClienteState& s, bool mostrarNombre
     sincronizar(colonia_, s.colonia);
     sincronizar(referencias_, s.referencias);
     sincronizar(link_, s.linkMaps);
-    casa_->setStyleSheet(estiloChip(s.tipo == u"Casa"_s));
-    trabajo_->setStyleSheet(estiloChip(s.tipo == u"Trabajo"_s));
-    otro_->setStyleSheet(estiloChip(s.tipo == u"Otro"_s));
+    marcarChip(casa_, s.tipo == u"Casa"_s);
+    marcarChip(trabajo_, s.tipo == u"Trabajo"_s);
+    marcarChip(otro_, s.tipo == u"Otro"_s);
     etiquetaFila_->setVisible(s.tipo == u"Otro"_s);
     const bool enMapa = s.latitud && s.longitud;
     mapaEstado_->setText(enMapa ? u"Ubicación en mapa guardada"_s : u"Sin ubicación en mapa"_s);
-    mapaEstado_->setStyleSheet(u"color:%1;"_s.arg(
-        AppTheme::css(QColor::fromRgba(enMapa ? AppTheme::kSuccess : AppTheme::kMuted))));
+    UiEstilo::colorTexto(mapaEstado_, QColor::fromRgba(enMapa ? AppTheme::kSuccess : AppTheme::kMuted));
     mapa_->setText(s.latitud ? u"Cambiar mapa"_s : u"Ubicar en mapa"_s);
 }

@@ -11,6 +11,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class UiAviso;
 
 class ClienteNuevoForm : public QWidget {
     Q_OBJECT
@@ -21,7 +22,7 @@ public:
 
 private:
     SelectorClienteProvider& provider_;
-    QLabel* aviso_;
+    UiAviso* aviso_;
     QWidget* nombreFila_;
     QLineEdit *nombre_, *etiqueta_, *calle_, *colonia_, *referencias_, *link_;
     QWidget* etiquetaFila_;

@@ -7,6 +7,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "presentation/widgets/pos/identificar_cliente/identificar_cliente_piezas.h"
@@ -23,7 +24,7 @@ ClienteSearchBar::ClienteSearchBar(QWidget* parent) : QWidget(parent) {
     auto* fila = new QHBoxLayout;
     campo_ = IdentificarClientePiezas::campo(this, u"telefono"_s, u"10 dígitos"_s);
     campo_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    campo_->addAction(AppIcons::icon(u"☎"_s, QColor::fromRgba(AppTheme::kMuted), 18), QLineEdit::LeadingPosition);
+    campo_->addAction(AppIcons::icon(AppGlyphs::phone(), QColor::fromRgba(AppTheme::kMuted), 18), QLineEdit::LeadingPosition);
     fila->addWidget(campo_, 1);
     limpiar_ = new QPushButton(AppIcons::close(), this);
     limpiar_->setObjectName(u"limpiarTelefono"_s);

@@ -6,7 +6,11 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_pildora.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 
@@ -14,9 +18,9 @@ using namespace Qt::StringLiterals;
 
 QString DireccionTile::icono(const QString& tipo) {
     const QString t = tipo.toLower();
-    if (t.contains(u"casa"_s)) return u"🏠"_s;
-    if (t.contains(u"trabajo"_s) || t.contains(u"oficina"_s)) return u"💼"_s;
-    return u"📍"_s;
+    if (t.contains(u"casa"_s)) return AppGlyphs::home();
+    if (t.contains(u"trabajo"_s) || t.contains(u"oficina"_s)) return AppGlyphs::store();
+    return AppGlyphs::mapPin();
 }
 
 QString DireccionTile::subtitulo(const DireccionCliente& d) {
@@ -34,8 +38,8 @@ DireccionTile::DireccionTile(DireccionCliente d, QWidget* parent) : QFrame(paren
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS);
-    auto* ic = new QLabel(icono(d.tipoDomicilio), this);
-    ic->setFont(AppTheme::current().font(18));
+    auto* ic = new UiIcono(icono(d.tipoDomicilio), 18, this);
+    ic->setColor(QColor::fromRgba(AppTheme::kPrimaryBlue));
     row->addWidget(ic, 0, Qt::AlignTop);
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
@@ -44,10 +48,10 @@ DireccionTile::DireccionTile(DireccionCliente d, QWidget* parent) : QFrame(paren
     titulo->setFont(AppTheme::current().font(13, QFont::Bold));
     cabeza->addWidget(titulo);
     if (d.esPredeterminada) {
-        auto* badge = new QLabel(u"Predeterminada"_s, this);
+        auto* badge = new UiPildora(u"Predeterminada"_s, QColor::fromRgba(AppPalette::kGreen800), this);
         badge->setObjectName(u"predeterminada"_s);
-        badge->setStyleSheet(u"QLabel{background:%1;color:%2;border-radius:8px;padding:1px 8px;font-size:10px;}"_s.arg(
-            AppTheme::css(QColor::fromRgba(AppPalette::kGreen100)), AppTheme::css(QColor::fromRgba(AppPalette::kGreen800))));
+        badge->setTamanoTexto(10);
+        badge->setOpacidadFondo(0.14);
         cabeza->addWidget(badge);
     }
     cabeza->addStretch(1);
@@ -58,18 +62,25 @@ DireccionTile::DireccionTile(DireccionCliente d, QWidget* parent) : QFrame(paren
     sub->setWordWrap(true);
     col->addWidget(sub);
     if (d.linkMaps && !d.linkMaps->isEmpty()) {
-        auto* l = new QLabel(u"🔗 Con enlace Maps"_s, this);
+        auto* enlace = new QHBoxLayout;
+        enlace->setSpacing(4);
+        enlace->addWidget(new UiIcono(AppGlyphs::link(), 12, this));
+        auto* l = new QLabel(u"Con enlace Maps"_s, this);
         l->setProperty("role", u"caption"_s);
-        col->addWidget(l);
+        enlace->addWidget(l);
+        enlace->addStretch(1);
+        col->addLayout(enlace);
     }
     row->addLayout(col, 1);
-    auto* editar = new QPushButton(AppIcons::edit(), this);
+    auto* editar = new QPushButton(this);
     editar->setObjectName(u"editar"_s);
     editar->setToolTip(u"Editar dirección"_s);
-    editar->setProperty("variant", u"text"_s);
+    editar->setIcon(AppIcons::icon(AppGlyphs::edit(), QColor::fromRgba(AppTheme::kPrimaryBlue), 18));
+    editar->setIconSize(QSize(18, 18));
+    UiEstilo::variante(editar, UiEstilo::Variante::text);
     connect(editar, &QPushButton::clicked, this, &DireccionTile::editar);
     row->addWidget(editar);
-    row->addWidget(new QLabel(AppIcons::forward(), this));
+    row->addWidget(new UiIcono(AppGlyphs::chevronRight(), 16, this));
 }
 
 void DireccionTile::mouseReleaseEvent(QMouseEvent* e) {

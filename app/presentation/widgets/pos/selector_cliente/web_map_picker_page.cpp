@@ -6,7 +6,15 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+
+#include <QtGui/QPainter>
 #include "core/theme/app_theme.h"
 #include "data/services/web_map_picker_service.h"
 #include "data/services/web_map_picker_solicitud.h"
@@ -20,10 +28,44 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QString tarjeta(const QString& nombre) {
-    return u"#%1{background:%2;border-radius:%3px;}"_s.arg(nombre, AppTheme::css(AppTheme::current().surface))
-        .arg(AppTheme::kRadius);
+
+// A label on a rounded fill of its own colour, with an optional glyph before its text.
+class Globo : public QLabel {
+public:
+    Globo(const QString& texto, const QColor& fondo, const QString& glifo, QMargins relleno, QWidget* parent)
+        : QLabel(texto, parent), fondo_(fondo), glifo_(glifo) {
+        setContentsMargins(relleno.left() + (glifo.isEmpty() ? 0 : kIcono + 6), relleno.top(), relleno.right(), relleno.bottom());
+        UiEstilo::colorTexto(this, Qt::white);
+    }
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(fondo_);
+            p.drawRoundedRect(QRectF(rect()), 12, 12);
+            if (!glifo_.isEmpty()) {
+                const QRect texto = contentsRect();
+                const int x = alignment() & Qt::AlignHCenter
+                                  ? (width() - fontMetrics().horizontalAdvance(text()) - kIcono - 6) / 2
+                                  : texto.left() - kIcono - 6;
+                p.drawPixmap(QRect(std::max(4, x), (height() - kIcono) / 2, kIcono, kIcono),
+                             AppIcons::pixmap(glifo_, Qt::white, kIcono, devicePixelRatioF()));
+            }
+        }
+        QLabel::paintEvent(e);
+    }
+private:
+    static constexpr int kIcono = 14;
+    QColor fondo_;
+    QString glifo_;
+};
+
+UiSuperficie* tarjeta(QWidget* parent) {
+    return new UiSuperficie(AppTheme::current().surface, {}, AppTheme::kRadius, parent);
 }
+
 }  // namespace
 
 WebMapPickerPage::WebMapPickerPage(WebMapPickerSolicitud& solicitud, GeocodingService& geocoding, QString tileTemplate,
@@ -38,50 +80,48 @@ WebMapPickerPage::WebMapPickerPage(WebMapPickerSolicitud& solicitud, GeocodingSe
     pin_ = new MapCenterPin(QColor::fromRgba(AppTheme::kDanger), this);
     pin_->hide();
 
-    negocio_ = new QLabel(u"🏪 "_s + p.negocio, this);
+    negocio_ = new Globo(p.negocio, QColor::fromRgba(AppTheme::kPrimaryBlue), AppGlyphs::store(), QMargins(10, 4, 10, 4), this);
     negocio_->setObjectName(u"marcadorNegocio"_s);
-    negocio_->setAlignment(Qt::AlignCenter);
-    negocio_->setStyleSheet(u"QLabel{background:%1;color:white;border-radius:12px;padding:4px 10px;font-weight:600;}"_s.arg(
-        AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue))));
+    UiEstilo::fuente(negocio_, AppTheme::current().bodyFont().pixelSize(), QFont::DemiBold);
     negocio_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    barra_ = new QWidget(this);
+    barra_ = tarjeta(this);
     barra_->setObjectName(u"barraMapa"_s);
-    barra_->setAttribute(Qt::WA_StyledBackground);
-    barra_->setStyleSheet(tarjeta(u"barraMapa"_s));
+    UiEstilo::elevar(barra_, 2);
     auto* bc = new QVBoxLayout(barra_);
     bc->setContentsMargins(AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS);
     bc->setSpacing(AppTheme::kSpaceXs);
     auto* bl = new QHBoxLayout;
     bc->addLayout(bl);
-    auto* atras = new QPushButton(u"←"_s, barra_);
+    auto* atras = new QPushButton(barra_);
     atras->setObjectName(u"atras"_s);
-    atras->setProperty("variant", u"text"_s);
+    atras->setToolTip(u"Volver"_s);
+    atras->setIcon(AppIcons::icon(AppGlyphs::back(), QColor::fromRgba(AppTheme::kPrimaryBlue), 20));
+    atras->setIconSize(QSize(20, 20));
+    UiEstilo::variante(atras, UiEstilo::Variante::text);
     bl->addWidget(atras);
-    auto* busqueda = new QPushButton(u"🔍  Buscar calle, colonia o referencia..."_s, barra_);
+    auto* busqueda = new UiBoton(u"Buscar calle, colonia o referencia..."_s, UiEstilo::Variante::secondary, barra_);
     busqueda->setObjectName(u"searchInput"_s);
-    busqueda->setProperty("variant", u"secondary"_s);
-    busqueda->setStyleSheet(u"text-align:left;"_s);
+    busqueda->setIcono(AppGlyphs::search());
+    busqueda->setTamano(UiEstilo::Tamano::small);
     busqueda->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     bl->addWidget(busqueda, 1);
-    insignia_ = new QLabel(p.insignia(), barra_);
+    auto* insignia = new UiPildora(p.insignia(), QColor::fromRgba(AppTheme::kPrimaryBlue), barra_);
+    insignia->setOpacidadFondo(0.08);
+    insignia->setVisible(!p.insignia().isEmpty());
+    insignia_ = insignia->etiqueta();
     insignia_->setObjectName(u"insigniaCliente"_s);
-    insignia_->setStyleSheet(u"QLabel{background:%1;color:%2;border-radius:10px;padding:4px 8px;}"_s.arg(
-        AppTheme::css(QColor::fromRgba(AppPalette::kBlue50)), AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue))));
-    insignia_->setVisible(!p.insignia().isEmpty());
-    bc->addWidget(insignia_, 0, Qt::AlignLeft);
+    bc->addWidget(insignia, 0, Qt::AlignLeft);
 
-    pista_ = new QLabel(u"📍 Toca el mapa sobre la casa del cliente para colocar el pin"_s, this);
+    pista_ = new Globo(u"Toca el mapa sobre la casa del cliente para colocar el pin"_s, AppTheme::withAlpha(AppTheme::kInk, 0.85),
+                       AppGlyphs::mapPin(), QMargins(12, 6, 12, 6), this);
     pista_->setObjectName(u"hintBanner"_s);
     pista_->setAlignment(Qt::AlignCenter);
     pista_->setWordWrap(true);
-    pista_->setStyleSheet(u"QLabel{background:%1;color:white;border-radius:12px;padding:6px 12px;}"_s.arg(
-        AppTheme::css(AppTheme::withAlpha(AppTheme::kInk, 0.85))));
 
-    panel_ = new QWidget(this);
+    panel_ = tarjeta(this);
     panel_->setObjectName(u"bottomPanel"_s);
-    panel_->setAttribute(Qt::WA_StyledBackground);
-    panel_->setStyleSheet(tarjeta(u"bottomPanel"_s));
+    UiEstilo::elevar(panel_, 2);
     auto* pl = new QVBoxLayout(panel_);
     pl->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceL);
     titulo_ = new QLabel(u"Cargando dirección..."_s, panel_);
@@ -100,9 +140,11 @@ WebMapPickerPage::WebMapPickerPage(WebMapPickerSolicitud& solicitud, GeocodingSe
     auto* botones = new QVBoxLayout;
     auto* cancelar = new QPushButton(u"Cancelar"_s, panel_);
     cancelar->setObjectName(u"cancelar"_s);
-    cancelar->setProperty("variant", u"secondary"_s);
+    UiEstilo::variante(cancelar, UiEstilo::Variante::secondary);
     cancelar->setMinimumHeight(44);
-    confirmar_ = new QPushButton(u"✓ Confirmar Ubicación en POS"_s, panel_);
+    auto* botonConfirmar = new UiBoton(u"Confirmar Ubicación en POS"_s, UiEstilo::Variante::primary, panel_);
+    botonConfirmar->setIcono(AppGlyphs::check());
+    confirmar_ = botonConfirmar;
     confirmar_->setObjectName(u"confirmBtn"_s);
     confirmar_->setMinimumHeight(44);
     botones->addWidget(confirmar_);
