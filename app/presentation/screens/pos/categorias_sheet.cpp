@@ -6,6 +6,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -154,6 +155,7 @@ CategoriasSheet::CategoriasSheet(CatalogoProvider& catalogo, PosScrollController
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    UiEstilo::propiedad(scroll->verticalScrollBar(), "thin", true);
     grid_ = new QWidget(scroll);
     grid_->setObjectName(QStringLiteral("categoriasGrid"));
     gridLayout_ = new QGridLayout(grid_);
