@@ -42,7 +42,6 @@
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/widgets/ui/ui_selector_fecha.h"
-#include "presentation/widgets/ui/ui_zona_carga.h"
 
 using namespace Qt::StringLiterals;
 
@@ -551,7 +550,9 @@ void ErpTransaccionScreen::renderCategorias() {
         connect(b, &QPushButton::clicked, this, [this, cat] { elegirCategoria(cat); });
         flujoCategorias_->addWidget(b);
     }
-    auto* mas = new UiZonaCarga(AppGlyphs::plus(), u"Más"_s, QString(), categorias_);
+    auto* mas = new UiBoton(u"Más"_s, UiEstilo::Variante::secondary, categorias_);
+    mas->setIcono(AppGlyphs::plus());
+    UiEstilo::compacto(mas);
     mas->setObjectName(u"categoriaMas"_s);
     mas->setFixedSize(84, 92);
     connect(mas, &QPushButton::clicked, this, [this] { crearCategoria(false); });

@@ -83,6 +83,7 @@ QPushButton* chip(const QString& t, QWidget* parent) {
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(36);
     b->setMinimumWidth(40);  // a narrow window clips the text rather than overflowing
+    UiEstilo::compacto(b);   // room for the text of a chip a third of a phone wide
     marcarChip(b, false, QColor::fromRgba(AppTheme::kBrightBlue));
     return b;
 }
