@@ -82,7 +82,7 @@ ModalPosponerRecordatorio::ModalPosponerRecordatorio(AppContainer& c, QString id
         b->setObjectName(u"opcionPosponer%1"_s.arg(i));
         b->setCheckable(true);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        b->setMinimumHeight(56);
+        b->setMinimumHeight(68);  // two lines: the choice and its date
         connect(b, &QPushButton::clicked, this, [this, i] {
             if (i < 3) setFecha(rapidas(Clock::now()).at(i));
             else seleccionarEnCalendario();
