@@ -12,7 +12,6 @@
 #include "backend_fixture.h"
 #include "cash_cut_support.h"
 #include "core/di/app_container.h"
-#include "core/utils/formato.h"
 #include "core/utils/money.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
@@ -880,14 +879,12 @@ TEST_F(DashboardConsola, UnGastoDe150RecorreLaConsola) {
     for (int i = 5; i < filas.size(); ++i) EXPECT_EQ(filas[i].size(), 10) << i;
     EXPECT_EQ(filas[6][6], u"150.00"_s);
 
-    // Charts: "TOTAL EGRESOS" is the dashboard's total. The demo ledger is shared with the
-    // other programs' tests, so the figure is compared with the holder's total of the same load.
+    // Charts: "TOTAL EGRESOS" is the dashboard's total.
     ErpGraficosScreen g(programa->container());
     g.show();
     ASSERT_TRUE(waitUntil([&] { return erp().state().status == ErpStatus::loaded; }));
     testing_support::pump(std::chrono::milliseconds(50));
-    EXPECT_GE(erp().totalGastosPeriodo(), 1610);
-    EXPECT_EQ(g.kpis()->valor(u"TOTAL EGRESOS"_s), Formato::dinero(erp().totalGastosPeriodo()));
+    EXPECT_EQ(g.kpis()->valor(u"TOTAL EGRESOS"_s), u"$1,610.00"_s);
     Navigator::navigatorKey()->popToFirst();
 }
 
