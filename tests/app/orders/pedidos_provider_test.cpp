@@ -229,6 +229,86 @@ TEST(PedidosProvider, FiltrosEnOrdenYContadores) {
     EXPECT_TRUE(p.ventasFiltradas().isEmpty());
 }
 
+// What a search finds: the folio, the counter name, the phone or the table, each on its own.
+struct BusquedaCase {
+    const char* nombre;
+    const char* texto;
+    QStringList esperados;
+};
+
+class Busqueda : public ::testing::TestWithParam<BusquedaCase> {};
+
+TEST_P(Busqueda, EncuentraCadaCampoPorSeparado) {
+    Mundo m;
+    m.cargar({venta(u"12"_s, [](Venta& v) { v.nombreClienteMostrador = u"3 Reyes"_s; }),
+              venta(u"40"_s, [](Venta& v) { v.telefonoCliente = u"5598760000"_s; }),
+              venta(u"77"_s, [](Venta& v) { v.nombreMesa = u"Terraza Ñandú"_s; })});
+    m.p->setFiltroTexto(QString::fromUtf8(GetParam().texto));
+    EXPECT_EQ(ids(m.p->ventasFiltradas()), GetParam().esperados);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pedidos, Busqueda,
+    ::testing::Values(BusquedaCase{"folio", "12", {u"12"_s}},
+                      BusquedaCase{"nombreSinMayusculas", "REYES", {u"12"_s}},
+                      BusquedaCase{"mesaConEñe", "ÑANDÚ", {u"77"_s}},
+                      BusquedaCase{"telefono", "559876", {u"40"_s}},
+                      BusquedaCase{"noCruzaDeUnCampoAOtro", "123", {}},
+                      BusquedaCase{"espaciosAlrededor", "  terraza ", {u"77"_s}}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.nombre; }));
+
+// The list and its counters follow every change of the orders and the filters, also
+// one that keeps the same number of orders, with a search typed before it.
+TEST(PedidosProvider, ListaYContadoresSiguenCadaCambioConBusqueda) {
+    Mundo m;
+    m.cargar({venta(u"a"_s, [](Venta& v) { v.nombreClienteMostrador = u"Ana"_s; }),
+              venta(u"b"_s, [](Venta& v) {
+                  v.nombreClienteMostrador = u"Beto"_s;
+                  v.estadoVenta = EstadoVenta::pagada;
+              })});
+    PedidosProvider& p = *m.p;
+    p.setFiltroTexto(u"beto"_s);
+    EXPECT_EQ(ids(p.ventasFiltradas()), QStringList{u"b"_s});
+    EXPECT_EQ(p.countForTipo(FiltroTipoServicio::todos), 1);
+    // The same two orders come back, renamed: the search reads the new names.
+    m.repo.porNegocio[u"neg"_s] = {venta(u"a"_s, [](Venta& v) { v.nombreClienteMostrador = u"Beto"_s; }),
+                                   venta(u"b"_s, [](Venta& v) {
+                                       v.nombreClienteMostrador = u"Carla"_s;
+                                       v.estadoVenta = EstadoVenta::pagada;
+                                   })};
+    await(p.refresh());
+    EXPECT_EQ(ids(p.ventasFiltradas()), QStringList{u"a"_s});
+    EXPECT_EQ(p.countForTipo(FiltroTipoServicio::todos), 1);
+    // A filter other than the search narrows what the search already found.
+    p.setFiltroTexto(QString());
+    p.toggleSoloPorCobrar();
+    EXPECT_EQ(ids(p.ventasFiltradas()), QStringList{u"a"_s});
+    EXPECT_EQ(p.countFor(PedidosTab::todos), 1);
+    p.toggleSoloPorCobrar();
+    EXPECT_EQ(p.countFor(PedidosTab::todos), 2);
+    p.setTab(PedidosTab::porCobrar);
+    p.setFiltroTexto(u"carla"_s);
+    EXPECT_TRUE(p.ventasFiltradas().isEmpty());
+    p.setTab(PedidosTab::todos);
+    EXPECT_EQ(ids(p.ventasFiltradas()), QStringList{u"b"_s});
+    // The catalogue decides the service kinds: a car-wash product moves an order between them.
+    Producto lavado;
+    lavado.id = u"p-lav"_s;
+    lavado.modalidadServicio = u"autolavado"_s;
+    DetalleVenta d;
+    d.idDetalle = u"d"_s;
+    d.idProducto = u"p-lav"_s;
+    d.cantidad = 1;
+    m.repo.porNegocio[u"neg"_s][1].detalles = {d};
+    await(p.refresh());
+    p.setFiltroTexto(QString());
+    EXPECT_EQ(p.countForTipo(FiltroTipoServicio::autolavado), 0);
+    p.syncCatalogo({lavado}, {});
+    EXPECT_EQ(p.countForTipo(FiltroTipoServicio::autolavado), 1);
+    p.setFiltroTipoServicio(FiltroTipoServicio::autolavado);
+    EXPECT_EQ(ids(p.ventasFiltradas()), QStringList{u"b"_s});
+}
+
 TEST(PedidosProvider, SoloPorCobrarYContadoresDeEntrega) {
     Mundo m;
     m.cargar({venta(u"a"_s,

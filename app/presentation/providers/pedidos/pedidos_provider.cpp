@@ -62,28 +62,13 @@ double montoDelDia(const Venta& v) {
 
 double totalesCorte(const CorteCaja& c) { return c.totalEfectivo + c.totalTarjeta + c.totalTransferencia; }
 
-// The search as it is matched: lower case, without surrounding spaces; a search
-// without letters (a folio, a phone) is compared as it is, the quicker way.
-struct Consulta {
-    QString texto;
-    Qt::CaseSensitivity caso = Qt::CaseSensitive;
-};
-
-Consulta consulta(const QString& filtroTexto) {
-    Consulta c{filtroTexto.toLower().trimmed()};
-    if (std::any_of(c.texto.cbegin(), c.texto.cend(), [](QChar ch) { return ch.isLetter(); }))
-        c.caso = Qt::CaseInsensitive;
-    return c;
-}
-
-// Whether the order's folio, customer, phone or table holds the search. No lowered copy
-// of each field: a keystroke runs this for every loaded order.
-bool contieneTexto(const Venta& v, const Consulta& q) {
-    if (q.texto.isEmpty()) return true;
-    auto tiene = [&q](const QString& s) { return s.contains(q.texto, q.caso); };
-    auto tieneOpc = [&tiene](const std::optional<QString>& s) { return s && tiene(*s); };
-    return tiene(v.folio) || tieneOpc(v.nombreClienteMostrador) || tieneOpc(v.telefonoCliente) ||
-           tieneOpc(v.nombreMesa);
+// What the search looks in: folio, customer, phone and table, in lower case, apart
+// so that no search matches across two of them.
+QString claveDeBusqueda(const Venta& v) {
+    const QChar sep(0x1F);
+    return (v.folio + sep + v.nombreClienteMostrador.value_or(QString()) + sep + v.telefonoCliente.value_or(QString()) +
+            sep + v.nombreMesa.value_or(QString()))
+        .toLower();
 }
 
 }  // namespace
@@ -582,51 +567,123 @@ bool PedidosProvider::pasaSoloPorCobrar(const Venta& v) const {
     return envioPorCobrar(v) ? (porCobrar || abierto(v)) : porCobrar;
 }
 
-bool PedidosProvider::pasaTexto(const Venta& v) const { return contieneTexto(v, consulta(state_.filtroTexto)); }
+void PedidosProvider::sincronizar() const {
+    Derivados& d = d_;
+    const PedidosState& s = state_;
+    if (!d.listo || d.ventas.constData() != s.ventas.constData() || d.ventas.size() != s.ventas.size()) {
+        d = Derivados{};
+        d.listo = true;
+        d.ventas = s.ventas;
+        d.claves.reserve(s.ventas.size());
+        for (const Venta& v : s.ventas) d.claves.append(claveDeBusqueda(v));
+        d.corte = s.idCorteSeleccionado;
+        d.tab = s.tab;
+        d.repartidor = s.filtroRepartidor;
+        d.tipo = s.filtroTipoServicio;
+        d.soloPorCobrar = s.soloPorCobrar;
+        d.autolavado = s.idsProductosAutolavado;
+        d.barberia = s.idsProductosBarberia;
+        d.texto = s.filtroTexto;
+        d.consulta = s.filtroTexto.toLower().trimmed();
+        return;
+    }
+    if (d.corte != s.idCorteSeleccionado || d.tab != s.tab || d.repartidor != s.filtroRepartidor ||
+        d.tipo != s.filtroTipoServicio || d.soloPorCobrar != s.soloPorCobrar ||
+        d.autolavado != s.idsProductosAutolavado || d.barberia != s.idsProductosBarberia) {
+        d.corte = s.idCorteSeleccionado;
+        d.tab = s.tab;
+        d.repartidor = s.filtroRepartidor;
+        d.tipo = s.filtroTipoServicio;
+        d.soloPorCobrar = s.soloPorCobrar;
+        d.autolavado = s.idsProductosAutolavado;
+        d.barberia = s.idsProductosBarberia;
+        d.base.reset();
+        d.porTab.clear();
+        d.texto = s.filtroTexto;
+        d.consulta = s.filtroTexto.toLower().trimmed();
+        d.filtradas.reset();
+        d.porTipo.clear();
+        d.porRepartidor.clear();
+        return;
+    }
+    if (d.texto != s.filtroTexto) {
+        d.texto = s.filtroTexto;
+        const QString consulta = s.filtroTexto.toLower().trimmed();
+        if (consulta == d.consulta) return;  // only spaces around it changed
+        d.consulta = consulta;
+        d.filtradas.reset();
+        d.porTipo.clear();
+        d.porRepartidor.clear();
+    }
+}
+
+bool PedidosProvider::pasaTextoEn(qsizetype i) const { return d_.consulta.isEmpty() || d_.claves.at(i).contains(d_.consulta); }
 
 QList<Venta> PedidosProvider::ventasFiltradas() const {
-    QList<Venta> out;
-    const bool conRepartidor = state_.tab == PedidosTab::envios && state_.filtroRepartidor;
-    const Consulta q = consulta(state_.filtroTexto);
-    for (const Venta& v : state_.ventas) {
-        if (!pasaCorte(v) || !PedidosTabX::matches(state_.tab, v)) continue;
-        if (conRepartidor && !pasaRepartidor(v, state_.filtroRepartidor)) continue;
-        if (state_.filtroTipoServicio != FiltroTipoServicio::todos && !matchesTipo(v, state_.filtroTipoServicio))
-            continue;
-        if (!pasaSoloPorCobrar(v) || !contieneTexto(v, q)) continue;
-        out.append(v);
+    sincronizar();
+    Derivados& d = d_;
+    if (d.filtradas) return *d.filtradas;
+    if (!d.base) {
+        QList<qsizetype> base;
+        const bool conRepartidor = state_.tab == PedidosTab::envios && state_.filtroRepartidor;
+        for (qsizetype i = 0; i < state_.ventas.size(); ++i) {
+            const Venta& v = state_.ventas.at(i);
+            if (!pasaCorte(v) || !PedidosTabX::matches(state_.tab, v)) continue;
+            if (conRepartidor && !pasaRepartidor(v, state_.filtroRepartidor)) continue;
+            if (state_.filtroTipoServicio != FiltroTipoServicio::todos && !matchesTipo(v, state_.filtroTipoServicio))
+                continue;
+            if (!pasaSoloPorCobrar(v)) continue;
+            base.append(i);
+        }
+        d.base = std::move(base);
     }
+    QList<Venta> out;
+    for (const qsizetype i : std::as_const(*d.base))
+        if (pasaTextoEn(i)) out.append(state_.ventas.at(i));
+    d.filtradas = out;
     return out;
 }
 
 int PedidosProvider::countFor(PedidosTab tab) const {
+    sincronizar();
+    if (const auto it = d_.porTab.constFind(int(tab)); it != d_.porTab.cend()) return *it;
     int n = 0;
     for (const Venta& v : state_.ventas)
         if (pasaCorte(v) && PedidosTabX::matches(tab, v) && matchesTipo(v, state_.filtroTipoServicio) &&
             pasaSoloPorCobrar(v))
             ++n;
+    d_.porTab.insert(int(tab), n);
     return n;
 }
 
 int PedidosProvider::countForTipo(FiltroTipoServicio tipo) const {
+    sincronizar();
+    if (const auto it = d_.porTipo.constFind(int(tipo)); it != d_.porTipo.cend()) return *it;
     int n = 0;
     const bool conRepartidor = state_.tab == PedidosTab::envios && state_.filtroRepartidor;
-    const Consulta q = consulta(state_.filtroTexto);
-    for (const Venta& v : state_.ventas)
+    for (qsizetype i = 0; i < state_.ventas.size(); ++i) {
+        const Venta& v = state_.ventas.at(i);
         if (pasaCorte(v) && PedidosTabX::matches(state_.tab, v) &&
             (!conRepartidor || pasaRepartidor(v, state_.filtroRepartidor)) && matchesTipo(v, tipo) &&
-            pasaSoloPorCobrar(v) && contieneTexto(v, q))
+            pasaSoloPorCobrar(v) && pasaTextoEn(i))
             ++n;
+    }
+    d_.porTipo.insert(int(tipo), n);
     return n;
 }
 
 int PedidosProvider::countForRepartidor(const std::optional<QString>& repartidor) const {
+    sincronizar();
+    const QString clave = repartidor ? u"="_s + *repartidor : QString();
+    if (const auto it = d_.porRepartidor.constFind(clave); it != d_.porRepartidor.cend()) return *it;
     int n = 0;
-    const Consulta q = consulta(state_.filtroTexto);
-    for (const Venta& v : state_.ventas)
-        if (pasaCorte(v) && PedidosTabX::matches(PedidosTab::envios, v) && pasaSoloPorCobrar(v) &&
-            contieneTexto(v, q) && pasaRepartidor(v, repartidor))
+    for (qsizetype i = 0; i < state_.ventas.size(); ++i) {
+        const Venta& v = state_.ventas.at(i);
+        if (pasaCorte(v) && PedidosTabX::matches(PedidosTab::envios, v) && pasaSoloPorCobrar(v) && pasaTextoEn(i) &&
+            pasaRepartidor(v, repartidor))
             ++n;
+    }
+    d_.porRepartidor.insert(clave, n);
     return n;
 }
 

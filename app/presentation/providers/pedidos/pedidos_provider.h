@@ -5,6 +5,7 @@
 // day it was issued for; a result that arrives after either changed is dropped.
 
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QSet>
@@ -117,7 +118,8 @@ public:
     // True, or false with the failure's text in error.
     QCoro::Task<bool> cambiarMetodoPago(QString idVenta, MetodoPago metodo);
 
-    // Derived on every read from the loaded orders.
+    // Derived from the loaded orders and kept until the orders or a filter change, so a
+    // keystroke in the search re-reads only the search keys of the orders it can show.
     QList<Venta> ventasFiltradas() const;
     int countFor(PedidosTab tab) const;
     int countForTipo(FiltroTipoServicio tipo) const;
@@ -149,7 +151,9 @@ private:
     bool pasaCorte(const Venta& v) const;
     bool pasaRepartidor(const Venta& v, const std::optional<QString>& filtro) const;
     bool pasaSoloPorCobrar(const Venta& v) const;
-    bool pasaTexto(const Venta& v) const;
+    // Brings the derived values up to date with the state.
+    void sincronizar() const;
+    bool pasaTextoEn(qsizetype i) const;
 
     VentasRepository& repository_;
     VentasProvider* ventasProvider_;
@@ -158,4 +162,28 @@ private:
     quint64 scope_ = 0;  // the tag of every load: bumped on a change of scope, day or operator
     bool pollEnCurso_ = false;
     bool ventaLista_ = false;
+
+    // What the list and the counters derive from the loaded orders, by the inputs it depends on.
+    struct Derivados {
+        bool listo = false;
+        QList<Venta> ventas;  // shared with the state: same buffer, same orders
+        QStringList claves;   // per order: folio, customer, phone and table in lower case
+        // Inputs of everything but the search.
+        std::optional<QString> corte;
+        PedidosTab tab = PedidosTab::todos;
+        std::optional<QString> repartidor;
+        FiltroTipoServicio tipo = FiltroTipoServicio::todos;
+        bool soloPorCobrar = false;
+        QSet<QString> autolavado;
+        QSet<QString> barberia;
+        std::optional<QList<qsizetype>> base;  // orders that pass every filter but the search
+        QHash<int, int> porTab;
+        // The search and what depends on it.
+        QString texto;
+        QString consulta;  // lower case, trimmed
+        std::optional<QList<Venta>> filtradas;
+        QHash<int, int> porTipo;
+        QHash<QString, int> porRepartidor;
+    };
+    mutable Derivados d_;
 };
