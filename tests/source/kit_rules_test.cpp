@@ -33,7 +33,6 @@ const std::vector<std::string> kEstiloPendiente{
     "app/presentation/screens/cuentas_por_cobrar/cuentas_comun.cpp",
     "app/presentation/screens/erp/",
     "app/presentation/screens/kds/",
-    "app/presentation/screens/pedidos/",
     "app/presentation/screens/reportes/",
     "app/presentation/widgets/drawer/",
 };
@@ -45,7 +44,6 @@ const std::vector<std::string> kDineroPendiente{
     "app/presentation/screens/cart/",
     "app/presentation/screens/cobro/",
     "app/presentation/screens/erp/",
-    "app/presentation/screens/pedidos/",
     "app/presentation/screens/reportes/",
     "app/presentation/widgets/drawer/",
 };

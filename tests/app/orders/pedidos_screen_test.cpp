@@ -46,6 +46,7 @@
 #include <QtWidgets/QLabel>
 #include "presentation/screens/pedidos/pedido_meta_card.h"
 #include "presentation/screens/pedidos/selector_repartidor_entrega.h"
+#include "presentation/widgets/pos/identificar_cliente/foto_vehiculo_origen.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/dialogo_autorizacion_admin.h"
 #include "presentation/widgets/floating_messages.h"
@@ -954,7 +955,7 @@ TEST(PedidosPantalla, LavadoConSusFasesYFotoDesdeArchivo) {
     auto* hoja = visibleNombrado<QWidget>(u"fuenteFotoVehiculo"_s);
     ASSERT_NE(hoja, nullptr);
     ui_test::screenshot(p.root.get(), QSize(390, 844), u"pedido_foto_fuente_390"_s);
-    ASSERT_TRUE(ui_test::clickButton(hoja, u"🖼 Elegir de la galería"_s));
+    ASSERT_TRUE(ui_test::clickButton(hoja, FotoVehiculoOrigen::kGaleria));
     auto* archivos = cash_cut::dialogo<QFileDialog>();
     ASSERT_NE(archivos, nullptr);
     // The dialog lists its folder asynchronously; the path is typed as a user would.

@@ -9,8 +9,11 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "core/utils/clock.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/ventas_repository.h"
@@ -21,6 +24,8 @@
 #include "presentation/screens/pedidos/widgets/agenda/agenda_eventos.h"
 #include "presentation/screens/pedidos/widgets/agenda/dialogo_fecha_agenda.h"
 #include "presentation/screens/pedidos/widgets/agenda/pedidos_agenda_view.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,30 +39,29 @@ AgendaScreen::AgendaScreen(AppContainer& c, QWidget* parent) : QWidget(parent), 
     auto* barra = new BarraPagina(u"barraAgenda"_s, [this] { Navigator::navigatorKey()->popPage(this); }, this);
     QHBoxLayout* fila = barra->fila();
     fila->setContentsMargins(8, 6, 8, 6);
-    auto* bloque = new QPushButton(barra);
+    auto* bloque = new UiBoton(QString(), UiEstilo::Variante::text, barra);
     bloque->setObjectName(u"tituloAgenda"_s);
-    bloque->setFlat(true);
-    bloque->setStyleSheet(u"QPushButton{border:none;background:transparent;text-align:left;}"_s);
     auto* textos = new QVBoxLayout(bloque);
     textos->setContentsMargins(4, 0, 4, 0);
     textos->setSpacing(0);
     auto* caption = new QLabel(u"AGENDA DE CITAS"_s, bloque);
-    caption->setStyleSheet(AppPalette::hoja(u"color:@muted;font-size:10px;font-weight:800;"_s));
+    UiEstilo::colorTexto(caption, AppTheme::current().mutedText);
+    UiEstilo::fuente(caption, AppTokens::kTextCaption - 1, QFont::ExtraBold);
     textos->addWidget(caption);
     titulo_ = new QLabel(bloque);
     titulo_->setObjectName(u"tituloDia"_s);
-    titulo_->setStyleSheet(AppPalette::hoja(u"color:@ink;font-size:16px;font-weight:800;"_s));
+    UiEstilo::colorTexto(titulo_, QColor::fromRgba(AppTheme::kInk));
+    UiEstilo::fuente(titulo_, AppTokens::kTextSubtitle, QFont::ExtraBold);
     textos->addWidget(titulo_);
     for (QLabel* l : bloque->findChildren<QLabel*>()) l->setAttribute(Qt::WA_TransparentForMouseEvents);
     bloque->setMinimumHeight(44);
     connect(bloque, &QPushButton::clicked, this, [this] { (void)abrirCalendario(); });
     fila->addWidget(bloque, 1);
-    verTodas_ = new QPushButton(u"Ver todas"_s, barra);
-    verTodas_->setProperty("variant", u"text"_s);
+    verTodas_ = new UiBoton(u"Ver todas"_s, UiEstilo::Variante::text, barra);
     connect(verTodas_, &QPushButton::clicked, this, &AgendaScreen::verTodas);
     fila->addWidget(verTodas_);
     auto* fecha = new QToolButton(barra);
-    fecha->setText(u"\U0001F4C5"_s);
+    fecha->setIcon(AppIcons::icon(AppGlyphs::calendar(), AppTheme::current().text, 22));
     fecha->setToolTip(u"Elegir fecha"_s);
     connect(fecha, &QToolButton::clicked, this, [this] { (void)abrirCalendario(); });
     fila->addWidget(fecha);
@@ -108,7 +112,8 @@ void AgendaScreen::verTodas() {
 void AgendaScreen::render() {
     titulo_->setText(dia_ ? agenda_eventos::tituloDia(*dia_) + u" \U0001F4C5"_s : u"Próximas reservas y citas \U0001F4C5"_s);
     verTodas_->setVisible(dia_.has_value());
-    refrescar_->setText(c_.get<ReservacionesProvider>().isLoading() ? u"\u231B"_s : AppIcons::refresh());
+    refrescar_->setIcon(AppIcons::icon(c_.get<ReservacionesProvider>().isLoading() ? AppGlyphs::hourglass() : AppGlyphs::refresh(),
+                                       AppTheme::current().text, 22));
     vista_->setDatos(mes_, dia_, pedidos_);
     // Keeping the month loaded: another month than the one loaded (or none yet) loads after the frame.
     const bool otroMes = !cargado_ || cargado_->year() != mes_.year() || cargado_->month() != mes_.month();

@@ -5,6 +5,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "presentation/providers/pedidos/pedidos_provider.h"
+#include "core/utils/formato.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +43,7 @@ double BarraCobroConjunto::suma(const QList<Venta>& ventas) {
 void BarraCobroConjunto::render(const QSet<QString>& ids) {
     actuales_ = seleccionadas(pedidos_, ids);
     const qsizetype n = actuales_.size();
-    texto_->setText(QString::number(n) + (n == 1 ? u" pedido seleccionado"_s : u" pedidos seleccionados"_s) +
-                    u"   $"_s + QString::number(suma(actuales_), 'f', 2));
+    texto_->setText(Formato::conteo(n, u"pedido seleccionado"_s, u"pedidos seleccionados"_s) + u"   "_s +
+                    Formato::dineroSinSeparador(suma(actuales_)));
     boton_->setEnabled(n >= 2);
 }

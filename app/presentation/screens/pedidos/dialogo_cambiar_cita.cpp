@@ -9,7 +9,13 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "core/theme/pedidos_palette.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "core/utils/clock.h"
 #include "core/utils/fechas_es.h"
 #include "domain/repositories/ventas_repository.h"
@@ -51,21 +57,26 @@ DialogoCambiarCita::DialogoCambiarCita(AppContainer& c, Venta venta, QWidget* pa
     fecha_ = inicial.date();
     hora_ = QTime(inicial.time().hour(), inicial.time().minute());
     auto* col = new QVBoxLayout(this);
-    auto* titulo = new QLabel(u"📅 Reprogramar cita"_s, this);
+    auto* filaTitulo = new QHBoxLayout;
+    filaTitulo->setSpacing(AppTokens::kSpaceS);
+    auto* icono = new UiIcono(AppGlyphs::calendar(), 20, this);
+    icono->setColor(AppTheme::current().primary);
+    filaTitulo->addWidget(icono);
+    auto* titulo = new QLabel(u"Reprogramar cita"_s, this);
     titulo->setProperty("role", u"title"_s);
-    col->addWidget(titulo);
+    filaTitulo->addWidget(titulo, 1);
+    col->addLayout(filaTitulo);
     auto* sub = new QLabel(u"Pedido #"_s + venta_.folio, this);
     sub->setProperty("role", u"muted"_s);
     col->addWidget(sub);
-    auto* actual = new QLabel(this);
-    actual->setWordWrap(true);
-    actual->setStyleSheet(u"background: %1; border-radius: 10px; padding: 10px;"_s.arg(PedidosPalette::fondoTodos().name()));
-    actual->setText(u"🕒 Cita actual agendada:\n"_s +
+    auto* actual = new UiAviso(UiEstilo::Tono::neutral, this);
+    actual->setIcono(AppGlyphs::clock());
+    actual->setText(u"Cita actual agendada:\n"_s +
                     (venta_.agendadoPara ? formatearFecha(inicial.date()) + u" a las "_s + formatearHora(inicial.time())
                                          : u"Sin fecha asignada"_s));
     col->addWidget(actual);
     auto* nueva = new QLabel(u"Nueva fecha y hora"_s, this);
-    nueva->setStyleSheet(u"font-weight: 700;"_s);
+    UiEstilo::fuente(nueva, AppTokens::kTextBody, QFont::Bold);
     col->addWidget(nueva);
     tileFecha_ = new QPushButton(this);
     tileFecha_->setObjectName(u"citaFecha"_s);
@@ -77,10 +88,7 @@ DialogoCambiarCita::DialogoCambiarCita(AppContainer& c, Venta venta, QWidget* pa
     tileHora_->setProperty("variant", u"secondary"_s);
     connect(tileHora_, &QPushButton::clicked, this, [this] { elegirHora(); });
     col->addWidget(tileHora_);
-    errorBox_ = new QLabel(this);
-    errorBox_->setWordWrap(true);
-    errorBox_->setStyleSheet(u"color: %1; border: 1px solid %1; border-radius: 10px; padding: 8px;"_s.arg(
-        PedidosPalette::rojo().name()));
+    errorBox_ = new UiAviso(UiEstilo::Tono::danger, this);
     col->addWidget(errorBox_);
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);
@@ -99,7 +107,7 @@ void DialogoCambiarCita::render() {
     tileFecha_->setText(u"📅  Fecha del servicio\n"_s + formatearFecha(fecha_) + u"  ›"_s);
     tileHora_->setText(u"🕒  Hora del servicio\n"_s + formatearHora(hora_) + u"  ›"_s);
     errorBox_->setVisible(error_.has_value());
-    errorBox_->setText(u"⚠ "_s + error_.value_or(QString()));
+    errorBox_->setText(error_.value_or(QString()));
     tileFecha_->setEnabled(!guardando_);
     tileHora_->setEnabled(!guardando_);
     cancelar_->setEnabled(!guardando_);

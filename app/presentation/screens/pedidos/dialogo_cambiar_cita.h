@@ -15,6 +15,7 @@
 
 class AppContainer;
 class QLabel;
+class UiAviso;
 class QPushButton;
 
 class DialogoCambiarCita : public QDialog {
@@ -52,7 +53,7 @@ private:
     std::optional<QString> error_;
     QPushButton* tileFecha_ = nullptr;
     QPushButton* tileHora_ = nullptr;
-    QLabel* errorBox_ = nullptr;
+    UiAviso* errorBox_ = nullptr;
     QPushButton* cancelar_ = nullptr;
     QPushButton* guardar_ = nullptr;
 };

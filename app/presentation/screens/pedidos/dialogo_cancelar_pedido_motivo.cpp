@@ -8,6 +8,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "presentation/navigation/navigator.h"
+#include "core/utils/formato.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,8 +23,8 @@ DialogoCancelarPedidoMotivo::DialogoCancelarPedidoMotivo(bool esAgendado, QStrin
     col->addWidget(titulo);
     if (esAgendado) {
         auto* nota = new QLabel(montoPagado > 0
-                                    ? u"Al cancelar, el horario agendado quedará disponible. El anticipo ($"_s +
-                                          QString::number(montoPagado, 'f', 2) + u") se conserva en caja del negocio."_s
+                                    ? u"Al cancelar, el horario agendado quedará disponible. El anticipo ("_s +
+                                          Formato::dineroSinSeparador(montoPagado) + u") se conserva en caja del negocio."_s
                                     : u"Al cancelar, el horario agendado quedará inmediatamente disponible en la agenda."_s,
                                 this);
         nota->setWordWrap(true);

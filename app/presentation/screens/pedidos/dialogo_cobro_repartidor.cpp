@@ -11,6 +11,8 @@
 
 #include "core/di/app_container.h"
 #include "core/theme/pedidos_palette.h"
+#include "core/theme/app_glyphs.h"
+#include "presentation/widgets/ui/ui_aviso.h"
 #include "domain/repositories/profile_repository.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/pedidos/pedidos_card.h"
@@ -50,10 +52,9 @@ DialogoCobroRepartidor::DialogoCobroRepartidor(AppContainer& c, Venta venta, dou
     });
     fila->addWidget(campo_, 1);
     col->addLayout(fila);
-    cambioLabel_ = new QLabel(this);
+    cambioLabel_ = new UiAviso(UiEstilo::Tono::success, this);
     cambioLabel_->setObjectName(u"cobroRepartidorCambio"_s);
-    cambioLabel_->setStyleSheet(u"background: %1; border-radius: 8px; padding: 6px; font-weight: 700;"_s.arg(
-        PedidosPalette::fondoPagado().name()));
+    cambioLabel_->setIcono(AppGlyphs::cash());
     col->addWidget(cambioLabel_);
     auto* botones = new QHBoxLayout;
     auto* volver = new QPushButton(u"Volver"_s, this);

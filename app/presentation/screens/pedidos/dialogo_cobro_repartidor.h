@@ -11,6 +11,7 @@
 
 class AppContainer;
 class QLabel;
+class UiAviso;
 class QLineEdit;
 class QPushButton;
 
@@ -40,7 +41,7 @@ private:
     double comidaTotal_ = 0;
     double cambio_ = 0;
     QLabel* repartidor_ = nullptr;
-    QLabel* cambioLabel_ = nullptr;
+    UiAviso* cambioLabel_ = nullptr;
     QLineEdit* campo_ = nullptr;
     QPushButton* confirmar_ = nullptr;
 };

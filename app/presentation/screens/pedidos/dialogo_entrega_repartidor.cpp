@@ -15,11 +15,12 @@
 #include "presentation/providers/repartidores/repartidores_locales_provider.h"
 #include "presentation/screens/pedidos/selector_repartidor_entrega.h"
 #include "presentation/widgets/floating_messages.h"
+#include "core/utils/formato.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-QString d2(double v) { return u"$"_s + QString::number(v, 'f', 2); }
+QString d2(double v) { return Formato::dineroSinSeparador(v); }
 
 QString etiquetaMetodo(const std::optional<MetodoPago>& m) {
     if (!m) return u"Transferencia / Tarjeta"_s;

@@ -8,6 +8,7 @@
 
 #include "core/di/app_container.h"
 #include "core/theme/pedidos_palette.h"
+#include "presentation/widgets/ui/ui_tarjeta_opcion.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 
@@ -30,7 +31,7 @@ DialogoMetodoPagoPedido::DialogoMetodoPagoPedido(AppContainer& c, Venta venta, Q
     for (const auto& [m, nombre] : {std::pair{MetodoPago(MetodoPago::efectivo), u"Efectivo"_s},
                                     std::pair{MetodoPago(MetodoPago::transferencia), u"Transferencia"_s},
                                     std::pair{MetodoPago(MetodoPago::tarjeta), u"Tarjeta"_s}}) {
-        auto* tile = new QPushButton(nombre, this);
+        auto* tile = new UiTarjetaOpcion(nombre, QString(), this);
         tile->setObjectName(u"metodo_"_s + m.toDb());
         tile->setMinimumHeight(44);
         const MetodoPago metodo = m;
@@ -66,13 +67,7 @@ void DialogoMetodoPagoPedido::elegir(MetodoPago m) {
 void DialogoMetodoPagoPedido::render() {
     for (const auto& [m, b] : opciones_) {
         const bool sel = m == eleccion_;
-        b->setText((sel ? u"✓ "_s : QString()) + b->text().remove(u"✓ "_s));
-        b->setStyleSheet(sel ? u"QPushButton { border: 2px solid %1; background: %2; color: %1; border-radius: 10px; "
-                               "text-align: left; padding: 8px 12px; }"_s.arg(PedidosPalette::azul().name(),
-                                                                               PedidosPalette::fondoCielo().name())
-                             : u"QPushButton { border: 1px solid %1; background: transparent; color: %2; "
-                               "border-radius: 10px; text-align: left; padding: 8px 12px; }"_s.arg(
-                                   PedidosPalette::borde().name(), PedidosPalette::texto().name()));
+        static_cast<UiTarjetaOpcion*>(b)->setElegida(sel);
         b->setEnabled(!guardando_);
     }
     cancelar_->setEnabled(!guardando_);

@@ -22,6 +22,7 @@
 #include "presentation/utils/acting_role.h"
 #include "presentation/widgets/ui/ui_chip_filtro.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "core/utils/money.h"
 
 using namespace Qt::StringLiterals;
 
@@ -89,7 +90,7 @@ DialogoRegistrarAbono::DialogoRegistrarAbono(AppContainer& c, Venta venta, Corte
     liquidar_ = new QPushButton(u"Liquidar total"_s, this);
     liquidar_->setProperty("variant", u"text"_s);
     connect(liquidar_, &QPushButton::clicked, this,
-            [this] { campo_->setText(QString::number(saldoPara(venta_), 'f', 2)); });
+            [this] { campo_->setText(Money::fixed2(saldoPara(venta_))); });
     cab->addWidget(monto, 1);
     cab->addWidget(liquidar_);
     col->addLayout(cab);
@@ -128,7 +129,7 @@ DialogoRegistrarAbono::DialogoRegistrarAbono(AppContainer& c, Venta venta, Corte
     botones->addWidget(cancelar_);
     botones->addWidget(confirmar_);
     col->addLayout(botones);
-    campo_->setText(QString::number(saldoPara(venta_), 'f', 2));
+    campo_->setText(Money::fixed2(saldoPara(venta_)));
     render();
 }
 

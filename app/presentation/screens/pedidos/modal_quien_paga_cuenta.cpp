@@ -9,6 +9,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "presentation/navigation/navigator.h"
+#include "core/utils/formato.h"
 
 using namespace Qt::StringLiterals;
 
@@ -52,11 +53,11 @@ ModalQuienPagaCuenta::ModalQuienPagaCuenta(QList<Venta> ventas, QWidget* parent)
         radio->setChecked(i == 0);
         grupo_->addButton(radio, i);
         fila->addWidget(radio, 1);
-        fila->addWidget(new QLabel(u"$"_s + QString::number(monto(v), 'f', 2), this));
+        fila->addWidget(new QLabel(Formato::dineroSinSeparador(monto(v)), this));
         col->addLayout(fila);
     }
-    auto* resumen = new QLabel(u"Total a cobrar ("_s + QString::number(ventas_.size()) + u" pedidos)   $"_s +
-                                   QString::number(suma, 'f', 2),
+    auto* resumen = new QLabel(u"Total a cobrar ("_s + Formato::conteo(ventas_.size(), u"pedido"_s) + u")   "_s +
+                                   Formato::dineroSinSeparador(suma),
                                this);
     resumen->setProperty("card", true);
     col->addWidget(resumen);

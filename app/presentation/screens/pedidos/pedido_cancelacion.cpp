@@ -1,5 +1,7 @@
 #include "presentation/screens/pedidos/pedido_cancelacion.h"
 
+#include <QtWidgets/QLabel>
+
 #include <QtCore/QDebug>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
@@ -20,6 +22,7 @@
 #include "presentation/utils/devolucion_caja.h"
 #include "presentation/widgets/dialogo_autorizacion_admin.h"
 #include "presentation/widgets/floating_messages.h"
+#include "core/utils/formato.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +41,12 @@ QCoro::Task<> registrar(QPointer<RegistroActividadProvider> registro, RegistroAc
 }
 
 void avisoEnNegrita(const QString& texto, int ms) {
-    if (FloatingMessage* m = FloatingMessages::warning(texto, ms)) m->setStyleSheet(u"font-weight: bold;"_s);
+    if (FloatingMessage* m = FloatingMessages::warning(texto, ms))
+        for (QLabel* l : m->findChildren<QLabel*>()) {
+            QFont f = l->font();
+            f.setBold(true);
+            l->setFont(f);
+        }
 }
 
 }  // namespace
@@ -144,7 +152,7 @@ QCoro::Task<bool> PedidoCancelacion::cancelar(AppContainer& c, QWidget* context,
         RegistroActividad r = base;
         r.tipoEvento = u"devolucion_reembolso"_s;
         r.titulo = u"Reembolso por Cancelación Pedido #"_s + venta.folio;
-        r.descripcion = u"Reembolso de $"_s + QString::number(pagado, 'f', 2) +
+        r.descripcion = u"Reembolso de "_s + Formato::dineroSinSeparador(pagado) +
                         u" en efectivo por cancelación de pedido pagado."_s;
         r.detallesJson = QJsonObject{{u"mesa"_s, venta.nombreMesa.value_or(QString())},
                                      {u"era_pagada"_s, true},
@@ -156,8 +164,8 @@ QCoro::Task<bool> PedidoCancelacion::cancelar(AppContainer& c, QWidget* context,
         RegistroActividad r = base;
         r.tipoEvento = u"cancelacion_pedido"_s;
         r.titulo = u"Anticipo Retenido Pedido #"_s + venta.folio;
-        r.descripcion = u"Pedido agendado cancelado. Horario liberado en agenda. Anticipo de $"_s +
-                        QString::number(pagado, 'f', 2) + u" conservado en caja."_s;
+        r.descripcion = u"Pedido agendado cancelado. Horario liberado en agenda. Anticipo de "_s +
+                        Formato::dineroSinSeparador(pagado) + u" conservado en caja."_s;
         r.detallesJson = QJsonObject{{u"es_agendado"_s, true}, {u"anticipo_retenido"_s, pagado}};
         r.monto = pagado;
         r.idCorte = idCorteOperativo;

@@ -17,7 +17,10 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/pedidos_palette.h"
 #include "core/utils/clock.h"
 #include "domain/repositories/ventas_repository.h"
@@ -48,6 +51,10 @@
 #include "presentation/screens/pedidos/pedidos_card_reglas.h"
 #include "presentation/utils/acting_role.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estado_vacio.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 using B = PedidoAccionesReglas::Boton;
@@ -62,22 +69,16 @@ QFrame* tarjeta(QWidget* parent) {
     return f;
 }
 
-// A bar button in its colour: filled, or outlined over a faint tint of it; 13 px bold labels.
-QString estiloBoton(PedidoAccionesReglas::Estilo e) {
+// A bar button in its colour: filled, or outlined over a faint tint of it.
+void estiloBoton(QPushButton* btn, PedidoAccionesReglas::Estilo e) {
     using C = PedidoAccionesReglas::Color;
-    const QString c = e.color == C::verde  ? u"success"_s
-                      : e.color == C::azul ? u"primary"_s
-                      : e.color == C::rojo ? u"danger"_s
-                      : e.color == C::ambar ? u"amber700"_s
-                                            : u"gray700"_s;
-    const QString base = u"font-size:13px;font-weight:700;border-radius:12px;padding-left:4px;padding-right:4px;"_s;
-    // "{c}" stands for the button's palette colour.
-    const QString hoja =
-        e.relleno ? u"QPushButton{background:@{c};color:@white;border:1px solid @{c};"_s + base +
-                        u"}QPushButton:disabled{background:@{c}/45;border-color:@{c}/10;}"_s
-                  : u"QPushButton{background:@{c}/6;color:@{c};border:1px solid @{c}/32;"_s + base +
-                        u"}QPushButton:disabled{color:@{c}/45;border-color:@{c}/20;}"_s;
-    return AppPalette::hoja(QString(hoja).replace(u"{c}"_s, c));
+    const QColor c = QColor::fromRgba(e.color == C::verde   ? AppTheme::kSuccess
+                                      : e.color == C::azul  ? AppTheme::kPrimaryBlue
+                                      : e.color == C::rojo  ? AppTheme::kDanger
+                                      : e.color == C::ambar ? AppPalette::kAmber700
+                                                            : AppPalette::kGray700);
+    if (e.relleno) UiEstilo::colorRelleno(btn, c);
+    else UiEstilo::colorContorno(btn, c);
 }
 
 // `w` at most `ancho` wide, centred in the width it is given.
@@ -110,7 +111,7 @@ PedidoDetalleScreen::PedidoDetalleScreen(AppContainer& container, QString idVent
     auto* fila = new QHBoxLayout(header);
     fila->setContentsMargins(12, 8, 12, 8);
     auto* atras = new QToolButton(header);
-    atras->setText(u"←"_s);
+    atras->setIcon(AppIcons::icon(AppGlyphs::back(), AppTheme::current().text, 22));
     atras->setToolTip(u"Atrás"_s);
     connect(atras, &QToolButton::clicked, this, [] {
         if (Navigator* nav = Navigator::navigatorKey()) nav->pop();
@@ -121,7 +122,7 @@ PedidoDetalleScreen::PedidoDetalleScreen(AppContainer& container, QString idVent
     bloque->addWidget(texto(u"PEDIDO"_s, header, u"caption"_s));
     titulo_ = new QLabel(u"#"_s, header);
     titulo_->setObjectName(u"pedidoFolio"_s);
-    titulo_->setStyleSheet(u"font-size: 20px; font-weight: 800;"_s);
+    UiEstilo::fuente(titulo_, 20, QFont::ExtraBold);
     bloque->addWidget(titulo_);
     fila->addLayout(bloque, 1);
     auto* imprimir = new QToolButton(header);
@@ -258,20 +259,16 @@ void PedidoDetalleScreen::render() {
         col->addWidget(progreso, 0, Qt::AlignCenter);
         col->addStretch(1);
     } else if (error_ && !venta_) {
-        auto* err = texto(u"⚠\n"_s + *error_, cuerpo);
-        err->setAlignment(Qt::AlignCenter);
+        auto* err = new UiEstadoVacio(AppGlyphs::alertCircle(), *error_, QString(), cuerpo);
+        err->setTono(UiEstilo::Tono::danger);
         col->addWidget(err);
-        auto* reintentar = new QPushButton(u"Reintentar"_s, cuerpo);
+        auto* reintentar = err->setAccion(u"Reintentar"_s);
         connect(reintentar, &QPushButton::clicked, this, [this] { recargar(); });
-        col->addWidget(reintentar, 0, Qt::AlignCenter);
     } else if (venta_) {
         titulo_->setText(u"#"_s + venta_->folio);
         if (venta_->reporteRepartidor == u"cliente_no_salio"_s) {
-            auto* aviso = texto(u"⚠ El repartidor reportó que el cliente no salió. Pedido pendiente de devolución "
-                                "física."_s,
-                                cuerpo);
-            aviso->setStyleSheet(u"background: %1; border: 1px solid %2; border-radius: 10px; padding: 8px;"_s.arg(
-                PedidosPalette::fondoPorCobrar().name(), PedidosPalette::bordePorCobrar().name()));
+            auto* aviso = new UiAviso(UiEstilo::Tono::warning, cuerpo);
+            aviso->setText(u"El repartidor reportó que el cliente no salió. Pedido pendiente de devolución física."_s);
             col->addWidget(aviso);
         }
         col->addWidget(meta());
@@ -437,11 +434,13 @@ QWidget* PedidoDetalleScreen::barra() {
         if (grupo->isEmpty()) continue;
         auto* fila = new QHBoxLayout;
         for (const PedidoAccionesReglas::Item& it : *grupo) {
-            auto* btn = new QPushButton(it.texto, w);
+            const PedidoAccionesReglas::Estilo estilo = PedidoAccionesReglas::estilo(it.boton);
+            auto* btn = new UiBoton(it.texto, estilo.relleno ? UiEstilo::Variante::primary : UiEstilo::Variante::secondary, w);
             btn->setMinimumHeight(46);
             // The row shares the width evenly; a phone's three buttons never widen the page.
             btn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            btn->setStyleSheet(estiloBoton(PedidoAccionesReglas::estilo(it.boton)));
+            UiEstilo::compacto(btn);
+            estiloBoton(btn, estilo);
             btn->setEnabled(it.habilitado && !procesando_);
             const B boton = it.boton;
             connect(btn, &QPushButton::clicked, this, [this, boton] { accion(boton); });

@@ -11,7 +11,12 @@
 #include "core/di/app_container.h"
 #include "core/platform/image_picker.h"
 #include "core/services/r2_storage_service.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/pedidos_palette.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_boton_redondo.h"
+#include "presentation/widgets/ui/ui_chip_colores.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/ventas_repository.h"
 #include "presentation/navigation/navigator.h"
@@ -25,11 +30,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPushButton* chip(const QString& texto, const QString& nombre, QWidget* parent) {
-    auto* b = new QPushButton(texto, parent);
+// A dark chip over the photo.
+QPushButton* chip(const QString& texto, const QString& glifo, const QString& nombre, QWidget* parent) {
+    auto* b = new UiChipColores(texto, parent);
     b->setObjectName(nombre);
-    b->setStyleSheet(u"QPushButton { background: %1; color: %2; border-radius: 12px; padding: 4px 10px; }"_s.arg(
-        PedidosPalette::texto().name(), QColor(Qt::white).name()));
+    const QColor fondo = PedidosPalette::texto();
+    b->colores(fondo, fondo, QColor(Qt::white), fondo);
+    b->setIcono(glifo);
     return b;
 }
 }  // namespace
@@ -50,23 +57,24 @@ PedidoFotoVehiculo::PedidoFotoVehiculo(AppContainer& c, Venta venta, std::functi
         imagen->setFixedHeight(165);
         auto* capa = new QGridLayout(imagen);
         capa->setContentsMargins(8, 8, 8, 8);
-        cambiar_ = chip(u"📷 Cambiar foto"_s, u"cambiarFotoVehiculo"_s, imagen);
+        cambiar_ = chip(u"Cambiar foto"_s, AppGlyphs::camera(), u"cambiarFotoVehiculo"_s, imagen);
         connect(cambiar_, &QPushButton::clicked, this, [this] { tomarOActualizarFoto(); });
         capa->addWidget(cambiar_, 0, 1, Qt::AlignRight | Qt::AlignTop);
-        ver_ = chip(u"🔍 Ver foto"_s, u"verFotoVehiculo"_s, imagen);
+        ver_ = chip(u"Ver foto"_s, AppGlyphs::search(), u"verFotoVehiculo"_s, imagen);
         connect(ver_, &QPushButton::clicked, this, [this] { mostrarFotoCompleta(); });
         capa->setRowStretch(1, 1);
         capa->setColumnStretch(0, 1);
         capa->addWidget(ver_, 2, 1, Qt::AlignRight | Qt::AlignBottom);
         col->addWidget(imagen);
     } else {
-        adjuntar_ = new QPushButton(this);
+        auto* adjuntar = new UiBoton(QString(), UiEstilo::Variante::secondary, this);
+        adjuntar->setIcono(AppGlyphs::camera());
+        adjuntar_ = adjuntar;
         adjuntar_->setObjectName(u"adjuntarFotoVehiculo"_s);
-        adjuntar_->setProperty("variant", u"secondary"_s);
         adjuntar_->setMinimumHeight(44);
-        // Its line is as wide as a phone's card: a smaller label, and the button never widens the page.
+        // Its line is as wide as a phone's card: little padding, and the button never widens the page.
         adjuntar_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        adjuntar_->setStyleSheet(u"QPushButton{font-size:13px;padding-left:6px;padding-right:6px;}"_s);
+        UiEstilo::compacto(adjuntar_);
         connect(adjuntar_, &QPushButton::clicked, this, [this] { tomarOActualizarFoto(); });
         col->addWidget(adjuntar_);
     }
@@ -76,9 +84,9 @@ PedidoFotoVehiculo::PedidoFotoVehiculo(AppContainer& c, Venta venta, std::functi
 void PedidoFotoVehiculo::render() {
     if (adjuntar_) {
         adjuntar_->setEnabled(!subiendo_);
-        adjuntar_->setText(subiendo_ ? u"Subiendo fotografía a la nube..."_s : u"📷 Tomar / Adjuntar foto física del auto"_s);
+        adjuntar_->setText(subiendo_ ? u"Subiendo fotografía a la nube..."_s : u"Tomar / Adjuntar foto física del auto"_s);
     }
-    if (cambiar_) cambiar_->setText(subiendo_ ? u"…"_s : u"📷 Cambiar foto"_s);
+    if (cambiar_) cambiar_->setText(subiendo_ ? u"…"_s : u"Cambiar foto"_s);
 }
 
 QCoro::Task<> PedidoFotoVehiculo::tomarOActualizarFoto() {
@@ -134,10 +142,8 @@ QCoro::Task<> PedidoFotoVehiculo::mostrarFotoCompleta() {
     dlg->setObjectName(u"fotoVehiculoCompleta"_s);
     auto* col = new QVBoxLayout(dlg);
     col->setContentsMargins(16, 16, 16, 16);
-    auto* cerrar = new QPushButton(u"✕"_s, dlg);
-    cerrar->setFixedSize(36, 36);
-    cerrar->setStyleSheet(u"QPushButton { background: %1; color: %2; border-radius: 18px; }"_s.arg(
-        PedidosPalette::texto().name(), QColor(Qt::white).name()));
+    auto* cerrar = new UiBotonRedondo(AppGlyphs::close(), u"cerrarFotoVehiculo"_s, 36, dlg);
+    cerrar->setToolTip(u"Cerrar"_s);
     connect(cerrar, &QPushButton::clicked, dlg, &QDialog::accept);
     col->addWidget(cerrar, 0, Qt::AlignRight);
     auto* visor = new VisorZoomFoto(*url, dlg);

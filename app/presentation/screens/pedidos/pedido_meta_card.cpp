@@ -18,6 +18,8 @@
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
 #include "core/platform/url_launcher.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
 #include "core/theme/pedidos_palette.h"
 #include "core/utils/clock.h"
 #include "domain/repositories/ventas_repository.h"
@@ -39,6 +41,11 @@
 #include "presentation/screens/pos/widgets/mesas/modal_propina_mesa.h"
 #include "presentation/utils/whatsapp_contexto.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 using R = PedidoMetaReglas;
@@ -54,11 +61,22 @@ QLabel* etiquetaGris(const QString& t, QWidget* parent) {
     return l;
 }
 
-QPushButton* botonChico(const QString& t, const QColor& color, QWidget* parent) {
-    auto* b = new QPushButton(t, parent);
-    b->setProperty("variant", u"text"_s);
-    b->setStyleSheet(u"QPushButton { color: %1; font-weight: 700; padding: 2px 8px; }"_s.arg(color.name()));
+// A small text button; in a colour of its own (the chat's green) it is outlined in it.
+UiBoton* botonChico(const QString& t, const QColor& color, QWidget* parent) {
+    auto* b = new UiBoton(t, UiEstilo::Variante::text, parent);
+    b->setTamano(UiEstilo::Tamano::small);
+    UiEstilo::compacto(b);
+    if (color != PedidosPalette::azul()) UiEstilo::colorContorno(b, color);
     return b;
+}
+
+// A value of a row: semibold, in its colour.
+QLabel* valor(const QString& t, const QColor& color, QWidget* parent) {
+    auto* l = new QLabel(t, parent);
+    l->setWordWrap(true);
+    UiEstilo::colorTexto(l, color);
+    UiEstilo::fuente(l, AppTokens::kTextBody, QFont::DemiBold);
+    return l;
 }
 }  // namespace
 
@@ -82,14 +100,12 @@ PedidoMetaCard::PedidoMetaCard(AppContainer& c, Params params, QWidget* context,
     const bool entrega = R::esEntrega(v);
 
     if (p_.tipoSolicitudPendiente) {
-        auto* banner = new QLabel(u"🟡 Pendiente de autorización del Administrador ("_s +
-                                      (*p_.tipoSolicitudPendiente == u"parcial"_s ? u"Modificación de productos"_s
-                                                                                   : u"Cancelación total"_s) +
-                                      u")"_s,
-                                  this);
-        banner->setWordWrap(true);
-        banner->setStyleSheet(u"background: %1; border: 1px solid %2; border-radius: 8px; padding: 6px;"_s.arg(
-            PedidosPalette::fondoPorCobrar().name(), PedidosPalette::bordePorCobrar().name()));
+        auto* banner = new UiAviso(UiEstilo::Tono::warning, this);
+        banner->setIcono(QString());  // the text carries its own mark
+        banner->setText(u"🟡 Pendiente de autorización del Administrador ("_s +
+                        (*p_.tipoSolicitudPendiente == u"parcial"_s ? u"Modificación de productos"_s
+                                                                     : u"Cancelación total"_s) +
+                        u")"_s);
         filas_->addWidget(banner);
     }
     row(u"Tipo"_s, R::tipoLabel(v), texto);
@@ -179,10 +195,7 @@ void PedidoMetaCard::alinearEtiquetas() {
 }
 
 void PedidoMetaCard::row(const QString& etiqueta, const QString& valor, const QColor& color) {
-    auto* val = new QLabel(valor, this);
-    val->setWordWrap(true);
-    val->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(color.name()));
-    agregarFila(etiqueta, {val});
+    agregarFila(etiqueta, {::valor(valor, color, this)});
 }
 
 void PedidoMetaCard::agregarFila(const QString& etiqueta, const QList<QWidget*>& resto) {
@@ -198,10 +211,8 @@ void PedidoMetaCard::agregarFila(const QString& etiqueta, const QList<QWidget*>&
 void PedidoMetaCard::rowConBoton(const QString& etiqueta, const QString& valor, const QString& boton,
                                  std::function<void()> accion, const QColor& color) {
     // A long value wraps rather than pushing its button out of the card.
-    auto* val = new QLabel(valor, this);
-    val->setWordWrap(true);
+    QLabel* val = ::valor(valor, color, this);
     val->setToolTip(valor);
-    val->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(color.name()));
     auto* b = botonChico(boton, color == PedidosPalette::texto() ? PedidosPalette::azul() : color, this);
     b->setObjectName(u"meta_"_s + etiqueta + u"_"_s + boton);
     b->setEnabled(!p_.procesando);
@@ -226,13 +237,14 @@ void PedidoMetaCard::linkMapsRow(const QString& etiqueta, const QString& lugar, 
     auto* cont = new QWidget(this);
     auto* h = new QHBoxLayout(cont);
     h->setContentsMargins(0, 0, 0, 0);
-    auto* val = new QLabel(u"📍 "_s + lugar, cont);
-    val->setWordWrap(true);
-    val->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(PedidosPalette::texto().name()));
-    h->addWidget(val, 1);
+    h->addWidget(valor(u"📍 "_s + lugar, PedidosPalette::texto(), cont), 1);  // the text the place is known by
     const QString sufijo = esOrigen ? u"origen"_s : u"destino"_s;
     auto add = [&](const QString& t, const QString& nombre, std::function<void()> f) {
-        auto* b = botonChico(t, PedidosPalette::azul(), cont);
+        UiBoton* b = botonChico(t, PedidosPalette::azul(), cont);
+        if (t.isEmpty()) {
+            b->setIcono(AppGlyphs::edit());
+            b->setToolTip(u"Editar enlace"_s);
+        }
         b->setObjectName(nombre + sufijo);
         b->setEnabled(!p_.procesando);
         connect(b, &QPushButton::clicked, this, [f = std::move(f)] { f(); });
@@ -240,7 +252,7 @@ void PedidoMetaCard::linkMapsRow(const QString& etiqueta, const QString& lugar, 
     };
     if (!enlace.isEmpty()) {
         add(u"Abrir"_s, u"metaAbrir_"_s, [this, enlace] { abrirEnlace(enlace); });
-        add(u"✎"_s, u"metaEditarLink_"_s, [this, esOrigen] { agregarLink(esOrigen); });
+        add(QString(), u"metaEditarLink_"_s, [this, esOrigen] { agregarLink(esOrigen); });
     } else {
         add(u"Maps"_s, u"metaMaps_"_s, [this, esOrigen] { agregarLink(esOrigen); });
     }
@@ -249,14 +261,15 @@ void PedidoMetaCard::linkMapsRow(const QString& etiqueta, const QString& lugar, 
 
 void PedidoMetaCard::direccionRow() {
     const Venta& v = p_.venta;
-    auto* caja = new QFrame(this);
+    auto* caja = new UiSuperficie(PedidosPalette::fondoPagina(), {}, 10, this);
     caja->setObjectName(u"metaDireccion"_s);
-    caja->setStyleSheet(u"QFrame#metaDireccion { background: %1; border-radius: 10px; }"_s.arg(
-        PedidosPalette::fondoPagina().name()));
     auto* col = new QVBoxLayout(caja);
     auto* cab = new QHBoxLayout;
-    auto* titulo = new QLabel(u"📍 Dirección de entrega"_s, caja);
-    titulo->setProperty("role", u"caption"_s);
+    auto* pin = new UiIcono(AppGlyphs::mapPin(), 14, caja);
+    pin->setColor(PedidosPalette::rojo());
+    cab->addWidget(pin);
+    auto* titulo = new QLabel(u"Dirección de entrega"_s, caja);
+    UiEstilo::rol(titulo, UiEstilo::Rol::caption);
     cab->addWidget(titulo, 1);
     if (const std::optional<QString> enlace = R::enlaceUbicacion(v, mapsBase())) {
         auto* ver = botonChico(u"Ver Maps"_s, PedidosPalette::azul(), caja);
@@ -272,10 +285,11 @@ void PedidoMetaCard::direccionRow() {
     if (const QString recibe = recortado(v.nombreDestinatario); !recibe.isEmpty()) {
         const QString tel = recortado(v.telefonoDestinatario);
         auto* r = new QLabel(u"Recibe: "_s + recibe + (tel.isEmpty() ? QString() : u" ("_s + tel + u")"_s), caja);
-        r->setStyleSheet(u"color: %1;"_s.arg(PedidosPalette::azul().name()));
+        UiEstilo::colorTexto(r, PedidosPalette::azul());
         col->addWidget(r);
     }
-    auto* copiar = new QPushButton(u"Copiar datos para repartidor"_s, caja);
+    auto* copiar = new UiBoton(u"Copiar datos para repartidor"_s, UiEstilo::Variante::secondary, caja);
+    copiar->setIcono(AppGlyphs::copy());
     copiar->setObjectName(u"metaCopiarRepartidor"_s);
     copiar->setEnabled(!p_.procesando);
     connect(copiar, &QPushButton::clicked, this, [this] { compartirDatosRepartidor(); });

@@ -4,9 +4,11 @@
 #include <QtGui/QPainter>
 #include <algorithm>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/driver_color_palette.h"
 #include "core/theme/pedidos_palette.h"
 #include "presentation/providers/pedidos/pedidos_tab.h"
+#include "core/utils/formato.h"
 #include "presentation/screens/caja/corte_caja_formato.h"
 
 using namespace Qt::StringLiterals;
@@ -114,8 +116,8 @@ void PedidosCard::paint(QPainter* p, const Layout& l, const Venta& v, const Cont
         p->drawRoundedRect(l.checkbox, 4, 4);
         if (ctx.seleccionado) {
             p->setPen(Qt::white);
-            p->setFont(tam(font, 13, true));
-            p->drawText(l.checkbox, Qt::AlignCenter, u"✓"_s);
+            p->setFont(AppGlyphs::font(14));
+            p->drawText(l.checkbox, Qt::AlignCenter, AppGlyphs::check());
         }
         x = l.checkbox.right() + 10;
     }
@@ -129,13 +131,8 @@ void PedidosCard::paint(QPainter* p, const Layout& l, const Venta& v, const Cont
     p->setBrush(modFondo);
     p->drawRoundedRect(icono, 10, 10);
     p->setPen(mod);
-    p->setFont(tam(font, 15, true));
-    const QString glifo = PedidosCardReglas::esRecoger(v)                ? u"⇪"_s
-                          : v.tipoEntrega == TipoEntrega::local          ? u"▣"_s
-                          : v.tipoEntrega == TipoEntrega::domicilio      ? u"➤"_s
-                          : v.tipoEntrega == TipoEntrega::agendar        ? u"◷"_s
-                                                                         : u"⇧"_s;
-    p->drawText(icono, Qt::AlignCenter, glifo);
+    p->setFont(AppGlyphs::font(18));
+    p->drawText(icono, Qt::AlignCenter, PedidosCardReglas::iconoModalidad(v));
     x = icono.right() + 10;
 
     // Amount and lines at the right.
@@ -161,14 +158,14 @@ void PedidosCard::paint(QPainter* p, const Layout& l, const Venta& v, const Cont
     const double wFolio = QFontMetricsF(fFolio).horizontalAdvance(folio);
     p->drawText(QRectF(x, in.top(), anchoTitulo, 22), Qt::AlignLeft | Qt::AlignVCenter, folio);
     const QFont fHora = tam(font, 12);
-    const QString hora = u"· "_s + PedidosCardReglas::hora(v.creadoEn);
+    const QString hora = u"· "_s + Formato::hora12DosDigitos(v.creadoEn.toLocalTime().time());
     p->setFont(fHora);
     p->setPen(textoSuave());
     const double wHora = QFontMetricsF(fHora).horizontalAdvance(hora);
     p->drawText(QRectF(x + wFolio + 6, in.top(), wHora + 2, 22), Qt::AlignLeft | Qt::AlignVCenter, hora);
     p->setPen(ctx.impreso ? verde() : borde());
-    p->setFont(tam(font, 13, true));
-    p->drawText(QRectF(x + wFolio + wHora + 12, in.top(), 18, 22), Qt::AlignCenter, u"▤"_s);
+    p->setFont(AppGlyphs::font(14));
+    p->drawText(QRectF(x + wFolio + wHora + 12, in.top(), 18, 22), Qt::AlignCenter, AppGlyphs::receipt());
     const QFont fSub = tam(font, 12);
     p->setFont(fSub);
     p->setPen(textoSuave());
@@ -214,21 +211,26 @@ void PedidosCard::paint(QPainter* p, const Layout& l, const Venta& v, const Cont
             sx += w + 6;
         }
     }
-    if (QString t = u"➤ "_s + v.nombreRepartidor.value_or(QString()).trimmed();
-        ctx.mostrarRepartidor && v.nombreRepartidor && !v.nombreRepartidor->trimmed().isEmpty() && ajustar(t, 16)) {
+    if (QString t = v.nombreRepartidor.value_or(QString()).trimmed();
+        ctx.mostrarRepartidor && v.nombreRepartidor && !v.nombreRepartidor->trimmed().isEmpty() && ajustar(t, 16 + 16)) {
         const DriverColorPalette pal = DriverColorPalette::forName(v.nombreRepartidor);
-        const double w = QFontMetricsF(fPill).horizontalAdvance(t) + 16;
+        const double w = QFontMetricsF(fPill).horizontalAdvance(t) + 16 + 16;
         const QRectF r(sx, sy, w, 22);
         p->setPen(QPen(pal.border, 1));
         p->setBrush(pal.background);
         p->drawRoundedRect(r, 11, 11);
+        p->setFont(AppGlyphs::font(12));
+        p->setPen(pal.accent);
+        p->drawText(QRectF(r.left() + 8, r.top(), 14, r.height()), Qt::AlignCenter, AppGlyphs::truck());
         p->setFont(fPill);
         p->setPen(pal.foreground);
-        p->drawText(r, Qt::AlignCenter, t);
+        p->drawText(r.adjusted(24, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, t);
     }
     p->setFont(tam(font, 12, true));
     p->setPen(tabActiva());
-    p->drawText(QRectF(in.right() - 70, sy, 70, 22), Qt::AlignRight | Qt::AlignVCenter, u"Detalle ›"_s);
+    p->drawText(QRectF(in.right() - 70, sy, 56, 22), Qt::AlignRight | Qt::AlignVCenter, u"Detalle"_s);
+    p->setFont(AppGlyphs::font(14));
+    p->drawText(QRectF(in.right() - 14, sy, 14, 22), Qt::AlignCenter, AppGlyphs::chevronRight());
 
     if (l.vehiculo) PedidosCardVehiculoSection::paint(p, *l.vehiculo, font, false);
 

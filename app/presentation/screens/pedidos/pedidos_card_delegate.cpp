@@ -8,6 +8,8 @@
 
 #include "presentation/screens/pedidos/pedidos_list_model.h"
 
+using namespace Qt::StringLiterals;
+
 PedidosCardDelegate::PedidosCardDelegate(const PedidosListModel& model, ContextoDe contexto, QObject* parent)
     : QStyledItemDelegate(parent), model_(model), contexto_(std::move(contexto)) {}
 
@@ -21,8 +23,74 @@ void PedidosCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const int row = index.row();
     const PedidosCard::Contexto ctx = contexto(row);
     const Venta& v = model_.ventaAt(row);
-    const PedidosCard::Layout l = PedidosCard::layout(v, ctx, QRectF(option.rect), option.font);
-    PedidosCard::paint(p, l, v, ctx, option.font);
+    const QSize tam = option.rect.size();
+    const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    if (tam.isEmpty()) return;
+    const quint64 firma = firmaPintura(v, ctx) ^ qHash(option.font) * 0x9E3779B97F4A7C15ull;
+    Pintura* hecha = pinturas_.object(v.idVenta);
+    if (!hecha || hecha->firma != firma || hecha->pixmap.deviceIndependentSize().toSize() != tam ||
+        hecha->pixmap.devicePixelRatio() != dpr) {
+        QPixmap pm(tam * dpr);
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        {
+            QPainter pp(&pm);
+            const PedidosCard::Layout l = PedidosCard::layout(v, ctx, QRectF(QPointF(0, 0), QSizeF(tam)), option.font);
+            PedidosCard::paint(&pp, l, v, ctx, option.font);
+        }
+        const int kb = int(qint64(pm.width()) * pm.height() * 4 / 1024) + 1;
+        hecha = new Pintura{firma, pm};
+        if (!pinturas_.insert(v.idVenta, hecha, kb)) {  // larger than the whole cache: painted directly
+            p->drawPixmap(option.rect.topLeft(), pm);
+            return;
+        }
+    }
+    p->drawPixmap(option.rect.topLeft(), hecha->pixmap);
+}
+
+namespace {
+
+void mezclar(quint64& f, quint64 v) { f = (f ^ v) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull; }
+void mezclar(quint64& f, const QString& s) { mezclar(f, quint64(qHash(s)) ^ quint64(s.size()) << 48); }
+void mezclar(quint64& f, const std::optional<QString>& s) { s ? mezclar(f, *s) : mezclar(f, quint64(0x5A5A)); }
+void mezclar(quint64& f, double d) { mezclar(f, quint64(qHash(d))); }
+void mezclar(quint64& f, const std::optional<QDateTime>& t) { mezclar(f, quint64(t ? t->toMSecsSinceEpoch() : -1)); }
+
+}  // namespace
+
+quint64 PedidosCardDelegate::firmaPintura(const Venta& v, const PedidosCard::Contexto& c) {
+    quint64 f = 0xCBF29CE484222325ull;
+    mezclar(f, v.idVenta);
+    mezclar(f, v.folio);
+    mezclar(f, quint64(v.tipoEntrega) | quint64(v.estadoVenta) << 8 | quint64(v.estadoPedido) << 16 |
+                   quint64(v.numeroTapetes) << 32);
+    mezclar(f, v.metodoPago ? std::optional<QString>(v.metodoPago->toDb()) : std::nullopt);
+    mezclar(f, v.subTipoEntrega);
+    mezclar(f, v.total);
+    mezclar(f, v.costoEnvio);
+    mezclar(f, v.montoPagado);
+    mezclar(f, v.propina);
+    mezclar(f, quint64(v.detalles.size()));
+    mezclar(f, quint64(v.creadoEn.toMSecsSinceEpoch()));
+    mezclar(f, v.idMesa);
+    mezclar(f, v.nombreMesa);
+    mezclar(f, v.nombreClienteMostrador);
+    mezclar(f, v.telefonoCliente);
+    mezclar(f, v.idDireccion);
+    mezclar(f, v.nombreRepartidor);
+    mezclar(f, v.idVehiculoCliente);
+    mezclar(f, v.vehiculoSnapshot ? std::optional<QString>(v.vehiculoDescripcion().value_or(u"-"_s)) : std::nullopt);
+    mezclar(f, v.observacionesRecepcion);
+    mezclar(f, v.inicioLavadoEn);
+    mezclar(f, v.finLavadoEn);
+    mezclar(f, v.entregadoEn);
+    // A wash under way shows its running time.
+    if (v.inicioLavadoEn && !v.finLavadoEn) mezclar(f, quint64(c.ahora.toSecsSinceEpoch()));
+    mezclar(f, quint64(c.rol ? int(*c.rol) + 1 : 0) | quint64(c.mostrarRepartidor) << 8 | quint64(c.modoSeleccion) << 9 |
+                   quint64(c.seleccionado) << 10 | quint64(c.impreso) << 11 | quint64(c.autorizacionPendiente) << 12);
+    mezclar(f, c.responsable);
+    for (const PedidosCardReglas::Accion a : c.ocultas) mezclar(f, quint64(a) + 1);
+    return f;
 }
 
 namespace {

@@ -1,7 +1,9 @@
 #pragma once
 // Paints each order of the list as a PedidosCard.
 
+#include <QtCore/QCache>
 #include <QtCore/QHash>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QStyledItemDelegate>
 
 #include <functional>
@@ -23,6 +25,9 @@ public:
     PedidosCard::Contexto contexto(int row) const;
     // The rows span this widget's width (the list's viewport).
     void setAnchoDe(const QWidget* viewport) { viewport_ = viewport; }
+    // What a painted card shows of its order and context (beyond its size): cards with
+    // the same signature paint the same.
+    static quint64 firmaPintura(const Venta& v, const PedidosCard::Contexto& c);
     // What the heights take from the context: the role and the hidden actions, the
     // device's and so the same for every row. The list sets it whenever it renders, so
     // measuring an order already measured asks for no context.
@@ -40,4 +45,11 @@ private:
         int alto = 0;
     };
     mutable QHash<QString, Altura> alturas_;
+    // Cards already painted, by order, with what they show: a row painted again (a new
+    // filter, a scroll back) is copied instead of drawn. Bounded in kilobytes.
+    struct Pintura {
+        quint64 firma = 0;
+        QPixmap pixmap;
+    };
+    mutable QCache<QString, Pintura> pinturas_{24 * 1024};
 };

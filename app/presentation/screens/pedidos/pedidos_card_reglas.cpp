@@ -1,6 +1,8 @@
 #include "presentation/screens/pedidos/pedidos_card_reglas.h"
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/pedidos_palette.h"
+#include "core/utils/formato.h"
 #include "presentation/providers/pedidos/pedidos_tab.h"
 
 using namespace Qt::StringLiterals;
@@ -58,6 +60,17 @@ QColor PedidosCardReglas::colorModalidad(const Venta& v) {
     return cian();
 }
 
+QString PedidosCardReglas::iconoModalidad(const Venta& v) {
+    if (esRecoger(v)) return AppGlyphs::store();
+    switch (v.tipoEntrega) {
+    case TipoEntrega::local: return AppGlyphs::utensils();
+    case TipoEntrega::llevar: return AppGlyphs::package();
+    case TipoEntrega::domicilio: return AppGlyphs::truck();
+    case TipoEntrega::agendar: return AppGlyphs::calendar();
+    }
+    return AppGlyphs::utensils();
+}
+
 std::optional<PedidosCardReglas::Pill> PedidosCardReglas::pago(const Venta& v) {
     using namespace PedidosPalette;
     if (v.estadoVenta == EstadoVenta::pendientePago) return Pill{u"Por cobrar"_s, textoPorCobrar()};
@@ -86,8 +99,7 @@ QString PedidosCardReglas::hora(const QDateTime& t) {
 }
 
 QString PedidosCardReglas::articulos(const Venta& v) {
-    const qsizetype n = v.detalles.size();
-    return QString::number(n) + (n == 1 ? u" art."_s : u" arts."_s);
+    return Formato::conteo(v.detalles.size(), u"art."_s, u"arts."_s);
 }
 
 QList<PedidosCardReglas::Chip> PedidosCardReglas::acciones(const Venta& v, const std::optional<UserRole>& rol) {

@@ -38,12 +38,14 @@ public:
     static Pill estado(const Venta& v);
     static QString modalidad(const Venta& v);  // _toneLabel
     static QColor colorModalidad(const Venta& v);
+    // The modality's glyph of the icon font; a pick-up has its own.
+    static QString iconoModalidad(const Venta& v);
     static bool esRecoger(const Venta& v);
     static bool cancelado(const Venta& v);
     // "Por cobrar", "Pagado (En Crédito)", "Crédito Liquidado", the method, or none.
     static std::optional<Pill> pago(const Venta& v);
     static QString subtitulo(const Venta& v, const std::optional<QString>& responsable);
-    // "01:45 PM".
+    // "01:45 PM" (the cancellation stamp and the detail; the card writes es-MX).
     static QString hora(const QDateTime& t);
     // "3 arts.", "1 art."
     static QString articulos(const Venta& v);

@@ -6,6 +6,7 @@
 #include <QtGui/QPainter>
 
 #include "core/theme/pedidos_palette.h"
+#include "core/utils/formato.h"
 
 using namespace Qt::StringLiterals;
 
@@ -87,7 +88,7 @@ PedidosCardVehiculoSection::Layout PedidosCardVehiculoSection::layout(const Vent
     using namespace PedidosPalette;
     Layout l;
     l.descripcion = descripcionDe(v);
-    l.tapetes = QString::number(v.numeroTapetes) + u" tapetes"_s;
+    l.tapetes = Formato::conteo(v.numeroTapetes, u"tapete"_s);
     if (v.observacionesRecepcion && !v.observacionesRecepcion->trimmed().isEmpty())
         l.observaciones = u"Obs: "_s + *v.observacionesRecepcion;
     double y = area.top() + kPad + 22;

@@ -3,6 +3,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/pedidos_palette.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/screens/caja/corte_caja_formato.h"
@@ -34,7 +35,8 @@ void PedidosCortesSelector::render(int filtradas) {
         return;
     }
     const int todos = s.idCorteSeleccionado ? int(s.ventas.size()) : filtradas;
-    auto* chipTodos = new PedidosChip(u"▦ Todos los cortes (%1)"_s.arg(todos), widget());
+    auto* chipTodos = new PedidosChip(u"Todos los cortes (%1)"_s.arg(todos), widget());
+    chipTodos->setIcono(AppGlyphs::grid());
     chipTodos->setObjectName(u"corteTodos"_s);
     chipTodos->setSeleccionado(!s.idCorteSeleccionado);
     connect(chipTodos, &QPushButton::clicked, this, [this] { pedidos_.setCorteSeleccionado(std::nullopt); });
@@ -46,12 +48,13 @@ void PedidosCortesSelector::render(int filtradas) {
         const QString apertura = CorteCajaFormato::hora(c.fechaApertura);
         const QString texto =
             c.estado == CorteCajaEstado::abierta
-                ? u"● Turno Actual · %1 (%2)"_s.arg(cajero, apertura)
+                ? u"Turno Actual · %1 (%2)"_s.arg(cajero, apertura)
                 : u"Turno #%1 · %2 (%3 - %4)"_s.arg(n).arg(cajero, apertura,
                                                        c.fechaCierre ? CorteCajaFormato::hora(*c.fechaCierre)
                                                                      : u"Ahora"_s);
         auto* chip = new PedidosChip(texto + u" (%1)"_s.arg(porCorte.value(c.idCorte)), widget());
         chip->setObjectName(u"corte_"_s + c.idCorte);
+        if (c.estado == CorteCajaEstado::abierta) chip->setIcono(AppGlyphs::circleDot(), PedidosPalette::verde());
         const bool sel = s.idCorteSeleccionado == c.idCorte;
         chip->setSeleccionado(sel);
         const QString id = c.idCorte;

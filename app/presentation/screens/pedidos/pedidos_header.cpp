@@ -11,8 +11,15 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "core/theme/pedidos_palette.h"
+#include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,47 +39,60 @@ PedidosHeader::PedidosHeader(Acciones acciones, QWidget* parent) : QWidget(paren
     segunda_->setSpacing(8);
     filas->addLayout(segunda_);
     auto* atras = new QToolButton(this);
-    atras->setText(u"←"_s);
+    atras->setIcon(AppIcons::icon(AppGlyphs::back(), AppTheme::current().text, 22));
     atras->setToolTip(u"Atrás"_s);
     connect(atras, &QToolButton::clicked, this, [this] {
         if (acciones_.atras) acciones_.atras();
     });
     fila->addWidget(atras);
 
-    auto* titulo = new QPushButton(this);
+    auto* titulo = new UiBoton(QString(), UiEstilo::Variante::text, this);
     titulo->setObjectName(u"pedidosTitulo"_s);
-    titulo->setFlat(true);
-    titulo->setStyleSheet(u"QPushButton { background: transparent; border: none; }"_s);
     titulo->setCursor(Qt::PointingHandCursor);
     auto* col = new QVBoxLayout(titulo);
     col->setContentsMargins(4, 0, 4, 0);
     col->setSpacing(0);
     auto* arriba = new QHBoxLayout;
     auto* caption = new QLabel(u"CENTRO DE PEDIDOS"_s, titulo);
-    caption->setStyleSheet(u"font-size: 11px; font-weight: 800; letter-spacing: 1px; color: %1;"_s.arg(
-        PedidosPalette::textoSuave().name()));
-    badge_ = new QLabel(titulo);
+    UiEstilo::colorTexto(caption, PedidosPalette::textoSuave());
+    UiEstilo::fuente(caption, AppTokens::kTextCaption, QFont::ExtraBold, 1);
+    badgeCaja_ = new UiSuperficie(PedidosPalette::azul(), {}, 6, titulo);
+    auto* badgeFila = new QHBoxLayout(badgeCaja_);
+    badgeFila->setContentsMargins(6, 1, 6, 1);
+    badge_ = new QLabel(badgeCaja_);
     badge_->setObjectName(u"pedidosBadgeDia"_s);
+    UiEstilo::colorTexto(badge_, QColor(Qt::white));
+    UiEstilo::fuente(badge_, AppTokens::kTextCaption - 1, QFont::ExtraBold);
+    badgeFila->addWidget(badge_);
     arriba->addWidget(caption);
-    arriba->addWidget(badge_);
+    arriba->addWidget(badgeCaja_);
     arriba->addStretch(1);
     col->addLayout(arriba);
+    auto* filaFecha = new QHBoxLayout;
+    filaFecha->setSpacing(AppTokens::kSpaceXs);
     fecha_ = new QLabel(titulo);
     fecha_->setObjectName(u"pedidosFecha"_s);
-    fecha_->setStyleSheet(u"font-size: 17px; font-weight: 800; color: %1;"_s.arg(PedidosPalette::texto().name()));
-    col->addWidget(fecha_);
+    UiEstilo::colorTexto(fecha_, PedidosPalette::texto());
+    UiEstilo::fuente(fecha_, 17, QFont::ExtraBold);
+    filaFecha->addWidget(fecha_);
+    auto* abrir = new UiIcono(AppGlyphs::chevronDown(), 16, titulo);
+    abrir->setColor(PedidosPalette::textoSuave());
+    filaFecha->addWidget(abrir);
+    filaFecha->addStretch(1);
+    col->addLayout(filaFecha);
     titulo->setMinimumHeight(44);
     connect(titulo, &QPushButton::clicked, this, &PedidosHeader::abrirCalendario);
     fila->addWidget(titulo, 1);
 
-    hoyChip_ = new QPushButton(u"Hoy"_s, this);
+    hoyChip_ = new UiBoton(u"Hoy"_s, UiEstilo::Variante::tonal, this);
+    UiEstilo::tamano(hoyChip_, UiEstilo::Tamano::small);
     hoyChip_->setObjectName(u"pedidosHoy"_s);
     connect(hoyChip_, &QPushButton::clicked, this, [this] {
         if (acciones_.fechaElegida) acciones_.fechaElegida(hoy_);
     });
     fila->addWidget(hoyChip_);
     auto* calendario = new QToolButton(this);
-    calendario->setText(u"▦"_s);
+    calendario->setIcon(AppIcons::icon(AppGlyphs::calendar(), AppTheme::current().text, 22));
     calendario->setToolTip(u"Seleccionar fecha en calendario"_s);
     connect(calendario, &QToolButton::clicked, this, &PedidosHeader::abrirCalendario);
     fila->addWidget(calendario);
@@ -86,7 +106,7 @@ PedidosHeader::PedidosHeader(Acciones acciones, QWidget* parent) : QWidget(paren
     fila->addWidget(cobroJunto_);
     auto* refrescar = new QToolButton(this);
     refrescar->setObjectName(u"pedidosRefrescar"_s);
-    refrescar->setText(u"↻"_s);
+    refrescar->setIcon(AppIcons::icon(AppGlyphs::refresh(), AppTheme::current().text, 22));
     refrescar->setToolTip(u"Refrescar"_s);
     connect(refrescar, &QToolButton::clicked, this, [this] {
         if (acciones_.refrescar) acciones_.refrescar();
@@ -128,17 +148,13 @@ void PedidosHeader::render(const QDate& dia, const QDate& hoy, bool mostrarCobro
     dia_ = dia;
     hoy_ = hoy;
     const bool esHoy = dia == hoy;
-    const QColor c = esHoy ? PedidosPalette::azul() : PedidosPalette::ambar();
+    badgeCaja_->setColores(esHoy ? PedidosPalette::azul() : PedidosPalette::ambar());
     badge_->setText(esHoy ? u"HOY"_s : u"HISTORIAL"_s);
-    badge_->setStyleSheet(u"background: %1; color: white; border-radius: 6px; padding: 1px 6px; font-size: 10px;"
-                          " font-weight: 800;"_s.arg(c.name()));
-    fecha_->setText(fmtFecha(dia) + u" ▾"_s);
+    fecha_->setText(fmtFecha(dia));
     hoyChip_->setVisible(!esHoy);
     cobroJunto_->setVisible(mostrarCobroJunto);
     cobroJunto_->setText(modoSeleccion ? u"Cancelar"_s : u"Cobrar Junto"_s);
-    cobroJunto_->setProperty("variant", modoSeleccion ? u"danger"_s : u"secondary"_s);
-    cobroJunto_->style()->unpolish(cobroJunto_);
-    cobroJunto_->style()->polish(cobroJunto_);
+    UiEstilo::variante(cobroJunto_, modoSeleccion ? UiEstilo::Variante::danger : UiEstilo::Variante::secondary);
 }
 
 void PedidosHeader::abrirCalendario() {

@@ -9,6 +9,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class UiSuperficie;
 class QPushButton;
 
 class PedidosHeader : public QWidget {
@@ -41,6 +42,7 @@ private:
     QWidget* calendario_ = nullptr;
     QWidget* refrescar_ = nullptr;
     QDate dia_, hoy_;
+    UiSuperficie* badgeCaja_ = nullptr;
     QLabel* badge_ = nullptr;
     QLabel* fecha_ = nullptr;
     QPushButton* hoyChip_ = nullptr;

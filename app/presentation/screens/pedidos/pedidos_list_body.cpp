@@ -13,6 +13,7 @@
 #include "presentation/screens/pedidos/pedidos_card_delegate.h"
 #include "presentation/screens/pedidos/pedidos_list_model.h"
 #include "presentation/widgets/pull_to_refresh.h"
+#include "presentation/widgets/ui/ui_estado_vacio.h"
 
 using namespace Qt::StringLiterals;
 
@@ -51,14 +52,11 @@ PedidosListBody::PedidosListBody(PedidosProvider& pedidos, ContextoBase contexto
     vacioScroll->setFrameShape(QFrame::NoFrame);
     vacioScroll->setWidgetResizable(true);
     vacioScroll->setProperty("page", true);
-    vacio_ = new QLabel(vacioScroll);
+    vacio_ = new UiEstadoVacio(AppGlyphs::receipt(), QString(), QString(), vacioScroll);
     vacio_->setObjectName(u"pedidosVacio"_s);
-    vacio_->setAlignment(Qt::AlignCenter);
-    vacio_->setWordWrap(true);
-    vacio_->setProperty("role", u"muted"_s);
     mas_ = new QLabel(u"Cargando más pedidos…"_s, this);
     mas_->setAlignment(Qt::AlignCenter);
-    mas_->setProperty("role", u"caption"_s);
+    UiEstilo::rol(mas_, UiEstilo::Rol::caption);
     mas_->hide();
 
     auto* lista = new QWidget(this);
@@ -87,13 +85,22 @@ void PedidosListBody::render() { render(pedidos_.ventasFiltradas()); }
 void PedidosListBody::render(const QList<Venta>& filtradas) {
     const PedidosState& s = pedidos_.state();
     if (s.status == PedidosStatus::loading && s.ventas.isEmpty()) {
-        vacio_->setText(u"Cargando pedidos…"_s);
+        vacio_->setIcono(AppGlyphs::hourglass());
+        vacio_->setTono(UiEstilo::Tono::neutral);
+        vacio_->setTitulo(u"Cargando pedidos…"_s);
+        vacio_->setMensaje(QString());
         pila_->setCurrentIndex(1);
     } else if (s.status == PedidosStatus::error && s.ventas.isEmpty()) {
-        vacio_->setText(u"⚠\nError: "_s + s.error.value_or(QString()));
+        vacio_->setIcono(AppGlyphs::alertCircle());
+        vacio_->setTono(UiEstilo::Tono::danger);
+        vacio_->setTitulo(u"Error: "_s + s.error.value_or(QString()));
+        vacio_->setMensaje(QString());
         pila_->setCurrentIndex(1);
     } else if (filtradas.isEmpty()) {
-        vacio_->setText(u"▭\nSin pedidos en esta vista."_s);
+        vacio_->setIcono(AppGlyphs::receipt());
+        vacio_->setTono(UiEstilo::Tono::neutral);
+        vacio_->setTitulo(u"Sin pedidos en esta vista."_s);
+        vacio_->setMensaje(QString());
         pila_->setCurrentIndex(1);
     } else {
         pila_->setCurrentIndex(0);

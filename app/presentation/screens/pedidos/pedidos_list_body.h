@@ -17,6 +17,7 @@ class PullToRefresh;
 class QLabel;
 class QListView;
 class QStackedLayout;
+class UiEstadoVacio;
 
 class PedidosListBody : public QWidget {
     Q_OBJECT
@@ -56,7 +57,7 @@ private:
     PedidosListModel* model_ = nullptr;
     PedidosCardDelegate* delegate_ = nullptr;
     QListView* view_ = nullptr;
-    QLabel* vacio_ = nullptr;
+    UiEstadoVacio* vacio_ = nullptr;
     QLabel* mas_ = nullptr;
     QStackedLayout* pila_ = nullptr;
     PullToRefresh* pull_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QtWidgets/QHBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/driver_color_palette.h"
 #include "core/theme/pedidos_palette.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
@@ -25,8 +26,9 @@ void PedidosRepartidoresFilterRow::render() {
     if (!reconstruir(partes.join(u'|'))) return;
     using namespace PedidosPalette;
     auto agregar = [this](const QString& texto, std::optional<QString> valor, bool sel, const QColor& fondo,
-                          const QColor& borde, const QColor& letra, const QColor& acento) {
+                          const QColor& borde, const QColor& letra, const QColor& acento, bool icono = false) {
         auto* c = new PedidosChip(texto, widget());
+        if (icono) c->setIcono(AppGlyphs::truck(), acento);
         c->setObjectName(u"repartidor_"_s + valor.value_or(u"todos"_s));
         c->colores(fondo, borde, letra, acento);
         c->setSeleccionado(sel);
@@ -38,8 +40,8 @@ void PedidosRepartidoresFilterRow::render() {
     for (const QString& n : nombres) {
         const DriverColorPalette pal = DriverColorPalette::forName(n);
         const bool sel = s.filtroRepartidor && s.filtroRepartidor->toLower() == n.toLower();
-        agregar(u"➤ %1  %2"_s.arg(n).arg(pedidos_.countForRepartidor(n)), n, sel, pal.background, pal.border,
-                pal.foreground, pal.accent);
+        agregar(u"%1  %2"_s.arg(n).arg(pedidos_.countForRepartidor(n)), n, sel, pal.background, pal.border,
+                pal.foreground, pal.accent, true);
     }
     agregar(u"Sin repartidor  %1"_s.arg(pedidos_.countForRepartidor(PedidosProvider::kSinAsignar)),
             PedidosProvider::kSinAsignar, s.filtroRepartidor == PedidosProvider::kSinAsignar, fondoSinRepartidor(),

@@ -4,7 +4,10 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "core/theme/pedidos_palette.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/screens/pedidos/pedidos_card.h"
 
 using namespace Qt::StringLiterals;
@@ -17,10 +20,11 @@ QWidget* cifra(const QString& etiqueta, QLabel** valor, QLabel** etiquetaOut, QW
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     auto* e = new QLabel(etiqueta, w);
-    e->setStyleSheet(u"color: %1; font-size: 10px; font-weight: 700; letter-spacing: 1px;"_s.arg(
-        PedidosPalette::textoSuave().name()));
+    UiEstilo::colorTexto(e, PedidosPalette::textoSuave());
+    UiEstilo::fuente(e, AppTokens::kTextCaption - 1, QFont::Bold, 1);
     auto* v = new QLabel(w);
-    v->setStyleSheet(u"color: %1; font-size: 20px; font-weight: 800;"_s.arg(PedidosPalette::texto().name()));
+    UiEstilo::colorTexto(v, PedidosPalette::texto());
+    UiEstilo::fuente(v, 20, QFont::ExtraBold);
     col->addWidget(e);
     col->addWidget(v);
     *valor = v;
@@ -28,20 +32,18 @@ QWidget* cifra(const QString& etiqueta, QLabel** valor, QLabel** etiquetaOut, QW
     return w;
 }
 
-QFrame* divisor(QWidget* parent) {
-    auto* d = new QFrame(parent);
+QWidget* divisor(QWidget* parent) {
+    auto* d = new UiSuperficie(PedidosPalette::bordeCielo(), {}, 0, parent);
     d->setFixedSize(1, 32);
-    d->setStyleSheet(u"background: %1;"_s.arg(PedidosPalette::bordeCielo().name()));
     return d;
 }
 
 }  // namespace
 
-PedidosSummaryCard::PedidosSummaryCard(QWidget* parent) : QFrame(parent) {
+PedidosSummaryCard::PedidosSummaryCard(QWidget* parent)
+    : UiSuperficie(PedidosPalette::fondoCielo(), PedidosPalette::bordeCielo(), 14, parent) {
     setObjectName(u"pedidosResumen"_s);
-    setStyleSheet(u"#pedidosResumen { border-radius: 14px; border: 1px solid %1;"
-                  " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %2, stop:1 white); }"_s.arg(
-                      PedidosPalette::bordeCielo().name(), PedidosPalette::fondoCielo().name()));
+    setDegradado(PedidosPalette::fondoCielo(), QColor(Qt::white));
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(14, 10, 14, 10);
     fila->setSpacing(8);
@@ -63,7 +65,7 @@ void PedidosSummaryCard::render(double total, int pedidos, int envios, int lleva
     bloqueTotal_->setVisible(esAdmin);
     etiquetaTotal_->setText(conCorte ? u"TURNO ACTUAL"_s : u"VENTA DEL DÍA"_s);
     total_->setText(PedidosCard::money(total));
-    pedidos_->setText(QString::number(pedidos));
-    envios_->setText(QString::number(envios));
-    llevar_->setText(QString::number(llevar));
+    pedidos_->setText(Formato::entero(pedidos));
+    envios_->setText(Formato::entero(envios));
+    llevar_->setText(Formato::entero(llevar));
 }

@@ -2,11 +2,11 @@
 // The head of the orders list: the day's or the session's money figure (for
 // administrators), the orders shown and the delivery and pick-up counts.
 
-#include <QtWidgets/QFrame>
+#include "presentation/widgets/ui/ui_superficie.h"
 
 class QLabel;
 
-class PedidosSummaryCard : public QFrame {
+class PedidosSummaryCard : public UiSuperficie {
     Q_OBJECT
 public:
     explicit PedidosSummaryCard(QWidget* parent = nullptr);

@@ -3,8 +3,8 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QToolButton>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/pedidos_palette.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/screens/pedidos/pedidos_chip.h"
@@ -41,11 +41,10 @@ PedidosTabsRow::PedidosTabsRow(PedidosProvider& pedidos, QWidget* parent) : QScr
     auto* fila = new QHBoxLayout(cont);
     fila->setContentsMargins(0, 2, 0, 2);
     fila->setSpacing(6);
-    giro_ = new QToolButton(cont);
+    giro_ = new PedidosChip(QString(), cont);
     giro_->setObjectName(u"pedidosGiro"_s);
     giro_->setToolTip(u"Filtrar por giro o servicio"_s);
-    giro_->setPopupMode(QToolButton::InstantPopup);
-    giro_->setFixedHeight(32);
+    giro_->setIcono(AppGlyphs::filter());
     giro_->setMenu(new QMenu(giro_));
     // Filled when it opens: a keystroke in the search changes every count in it.
     connect(giro_->menu(), &QMenu::aboutToShow, this, &PedidosTabsRow::llenarMenu);
@@ -79,15 +78,10 @@ void PedidosTabsRow::render() {
     if (!tipos) return;
     const FiltroTipoServicio actual = s.filtroTipoServicio;
     giro_->setText(u"Giro: "_s + PedidosTabX::label(actual) + u"  "_s +
-                   QString::number(pedidos_.countForTipo(actual)) + u" ▾"_s);
+                   QString::number(pedidos_.countForTipo(actual)));
     const QColor color = colorServicio(actual);
-    const bool lleno = actual != FiltroTipoServicio::todos;
-    const QString hoja = u"QToolButton { background: %1; color: %2; border: 1px solid %3; border-radius: 16px;"
-                         " padding: 0 12px; font-weight: 600; } QToolButton::menu-indicator { image: none; }"_s
-                             .arg(lleno ? color.name() : QColor(Qt::white).name(),
-                                  lleno ? QColor(Qt::white).name() : color.name(), color.name());
-    // Set again only when it changes: each time restyles and repaints the button.
-    if (giro_->styleSheet() != hoja) giro_->setStyleSheet(hoja);
+    giro_->colores(QColor(Qt::white), color, color, color);
+    giro_->setSeleccionado(actual != FiltroTipoServicio::todos);
     if (giro_->menu()->isVisible()) llenarMenu();
 }
 

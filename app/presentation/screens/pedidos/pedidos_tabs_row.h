@@ -9,7 +9,6 @@
 
 class PedidosChip;
 class PedidosProvider;
-class QToolButton;
 
 class PedidosTabsRow : public QScrollArea {
     Q_OBJECT
@@ -23,6 +22,6 @@ private:
 
     PedidosProvider& pedidos_;
     QHash<int, PedidosChip*> chips_;
-    QToolButton* giro_ = nullptr;
+    PedidosChip* giro_ = nullptr;
     QWidget* separador_ = nullptr;
 };

@@ -6,7 +6,12 @@
 #include <QtWidgets/QToolButton>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
+#include "core/theme/app_tokens.h"
 #include "core/theme/pedidos_palette.h"
+#include "core/utils/formato.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 
 using namespace Qt::StringLiterals;
@@ -24,14 +29,17 @@ QString PedidosTiempoLavadoIndicator::etiqueta(PeriodoMedicionLavado p) {
 PedidosTiempoLavadoIndicator::PedidosTiempoLavadoIndicator(PedidosProvider& pedidos,
                                                            std::function<void(PeriodoMedicionLavado)> elegirPeriodo,
                                                            QWidget* parent)
-    : QFrame(parent), pedidos_(pedidos), elegir_(std::move(elegirPeriodo)) {
+    : UiSuperficie(QColor(Qt::white), PedidosPalette::bordeCielo(), 14, parent), pedidos_(pedidos),
+      elegir_(std::move(elegirPeriodo)) {
     setObjectName(u"pedidosLavado"_s);
     setFixedHeight(44);
     setMaximumWidth(460);
-    setStyleSheet(u"#pedidosLavado { background: white; border: 1px solid %1; border-radius: 14px; }"_s.arg(
-        PedidosPalette::bordeCielo().name()));
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(12, 4, 8, 4);
+    fila->setSpacing(AppTokens::kSpaceS);
+    auto* reloj = new UiIcono(AppGlyphs::clock(), 16, this);
+    reloj->setColor(PedidosPalette::cielo());
+    fila->addWidget(reloj);
     texto_ = new QLabel(this);
     texto_->setObjectName(u"pedidosLavadoTexto"_s);
     periodo_ = new QToolButton(this);
@@ -56,16 +64,20 @@ void PedidosTiempoLavadoIndicator::render(PeriodoMedicionLavado periodo, bool es
         }
     }
     const QString promedio = m.totalLavados > 0 && m.promedioSegundos > 0 ? m.tiempoLegible() : u"--"_s;
-    texto_->setText(u"<span style='color:%1'>◷</span> <b>LAVADO PROM:</b> %2 (%3)"_s.arg(
-        PedidosPalette::cielo().name(), promedio, QString::number(m.totalLavados)));
-    periodo_->setText(etiqueta(periodo) + (esAdmin ? u" ▾"_s : QString()));
+    texto_->setText(u"<b>LAVADO PROM:</b> %1 (%2)"_s.arg(promedio, Formato::entero(m.totalLavados)));
+    periodo_->setText(etiqueta(periodo));
+    periodo_->setIcon(esAdmin ? AppIcons::icon(AppGlyphs::chevronDown(), PedidosPalette::textoSuave(), 14) : QIcon());
+    periodo_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    periodo_->setLayoutDirection(Qt::RightToLeft);
     periodo_->setEnabled(esAdmin);
     QMenu* menu = periodo_->menu();
     menu->clear();
     if (!esAdmin) return;
     for (PeriodoMedicionLavado p : {PeriodoMedicionLavado::dia, PeriodoMedicionLavado::semana,
                                     PeriodoMedicionLavado::mes, PeriodoMedicionLavado::seisMeses}) {
-        QAction* a = menu->addAction((p == periodo ? u"✓ "_s : u"    "_s) + etiqueta(p));
+        QAction* a = menu->addAction(etiqueta(p));
+        a->setCheckable(true);
+        a->setChecked(p == periodo);
         connect(a, &QAction::triggered, this, [this, p] {
             Haptics::selection();
             pedidos_.setPeriodoLavado(p);

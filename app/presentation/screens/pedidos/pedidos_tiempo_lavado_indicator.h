@@ -2,7 +2,7 @@
 // The average wash time of the period the business measures, with its number
 // of washes; administrators change the period from its menu.
 
-#include <QtWidgets/QFrame>
+#include "presentation/widgets/ui/ui_superficie.h"
 
 #include <functional>
 
@@ -12,7 +12,7 @@ class PedidosProvider;
 class QLabel;
 class QToolButton;
 
-class PedidosTiempoLavadoIndicator : public QFrame {
+class PedidosTiempoLavadoIndicator : public UiSuperficie {
     Q_OBJECT
 public:
     // elegirPeriodo: stores the business's period (administrators only).

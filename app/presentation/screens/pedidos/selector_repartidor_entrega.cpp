@@ -10,7 +10,10 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/driver_color_palette.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/pedidos_palette.h"
+#include "presentation/widgets/ui/ui_chip_colores.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/pedidos/pedidos_fila_botones.h"
 #include "presentation/providers/repartidores/repartidores_locales_provider.h"
@@ -89,14 +92,12 @@ void SelectorRepartidorEntrega::render() {
     if (!caja_->isVisibleTo(this)) return;
     const QString actual = campo_->text();
     for (const RepartidorLocal& rep : lista) {
-        auto* chip = new QPushButton(u"➤ "_s + rep.nombre, caja_);
+        auto* chip = new UiChipColores(rep.nombre, caja_);
         chip->setProperty("repartidor", rep.nombre);
         const DriverColorPalette pal = DriverColorPalette::forName(rep.nombre);
-        const bool sel = mismoNombre(rep.nombre, actual);
-        chip->setStyleSheet(u"QPushButton { background: %1; border: 1px solid %2; color: %3; border-radius: 14px;"
-                            " padding: 4px 10px; }"_s.arg(sel ? pal.accent.name() : pal.background.name(),
-                                                          sel ? pal.accent.name() : pal.border.name(),
-                                                          sel ? QColor(Qt::white).name() : pal.foreground.name()));
+        chip->colores(pal.background, pal.border, pal.foreground, pal.accent);
+        chip->setIcono(AppGlyphs::truck(), pal.accent);
+        chip->setSeleccionado(mismoNombre(rep.nombre, actual));
         chip->setContextMenuPolicy(Qt::CustomContextMenu);
         const QString nombre = rep.nombre;
         const QString id = rep.id;
@@ -160,7 +161,7 @@ QCoro::Task<> SelectorRepartidorEntrega::dialogoEditar(QString idRepartidor, QSt
     campo->setObjectName(u"nombreRepartidorEditado"_s);
     col->addWidget(campo);
     auto* error = new QLabel(u"Ingresa un nombre"_s, dlg);
-    error->setStyleSheet(u"color: %1;"_s.arg(PedidosPalette::rojo().name()));
+    UiEstilo::rol(error, UiEstilo::Rol::error);
     error->hide();
     col->addWidget(error);
     QPushButton* guardar = PedidosFilaBotones::agregar(dlg, col, u"Guardar"_s);

@@ -7,8 +7,13 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/screens/pedidos/widgets/agenda/agenda_eventos.h"
 
 using namespace Qt::StringLiterals;
@@ -16,15 +21,14 @@ using namespace Qt::StringLiterals;
 AgendaCalendarMonth::AgendaCalendarMonth(QDate mes, std::optional<QDate> seleccionado,
                                          const QList<Reservacion>& reservaciones, const QList<Venta>& pedidos,
                                          QDate hoy, Acciones acciones, QWidget* parent)
-    : QWidget(parent) {
+    : UiSuperficie(QColor::fromRgba(AppPalette::kWhite), QColor::fromRgba(AppPalette::kGray200), 14, parent) {
     setObjectName(u"AgendaCalendarMonth"_s);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(u"#AgendaCalendarMonth{background:@white;border:1px solid @gray200;border-radius:14px;}"_s));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(8, 10, 8, 12);
     auto* cab = new QHBoxLayout;
     auto* atras = new QToolButton(this);
-    atras->setText(AppIcons::back());
+    atras->setIcon(AppIcons::icon(AppGlyphs::chevronLeft(), AppTheme::current().text, 20));
+    atras->setToolTip(u"Mes anterior"_s);
     atras->setObjectName(u"mesAnterior"_s);
     connect(atras, &QToolButton::clicked, this, [a = acciones.mesAnterior] {
         if (a) a();
@@ -32,9 +36,11 @@ AgendaCalendarMonth::AgendaCalendarMonth(QDate mes, std::optional<QDate> selecci
     auto* titulo = new QLabel((agenda_eventos::mes(mes.month(), false) + u" "_s + QString::number(mes.year())).toUpper(), this);
     titulo->setObjectName(u"tituloMes"_s);
     titulo->setAlignment(Qt::AlignCenter);
-    titulo->setStyleSheet(AppPalette::hoja(u"font-weight:800;color:@ink;"_s));
+    UiEstilo::colorTexto(titulo, QColor::fromRgba(AppTheme::kInk));
+    UiEstilo::fuente(titulo, AppTokens::kTextBody, QFont::ExtraBold);
     auto* adelante = new QToolButton(this);
-    adelante->setText(AppIcons::forward());
+    adelante->setIcon(AppIcons::icon(AppGlyphs::chevronRight(), AppTheme::current().text, 20));
+    adelante->setToolTip(u"Mes siguiente"_s);
     adelante->setObjectName(u"mesSiguiente"_s);
     connect(adelante, &QToolButton::clicked, this, [a = acciones.mesSiguiente] {
         if (a) a();
@@ -49,7 +55,7 @@ AgendaCalendarMonth::AgendaCalendarMonth(QDate mes, std::optional<QDate> selecci
     for (int i = 0; i < 7; ++i) {
         auto* l = new QLabel(iniciales[i], this);
         l->setAlignment(Qt::AlignCenter);
-        l->setProperty("role", u"muted"_s);
+        UiEstilo::rol(l, UiEstilo::Rol::muted);
         grid->addWidget(l, 0, i);
     }
     const QDate primero(mes.year(), mes.month(), 1);
@@ -60,17 +66,17 @@ AgendaCalendarMonth::AgendaCalendarMonth(QDate mes, std::optional<QDate> selecci
         const bool esHoy = dia == hoy;
         const bool elegido = seleccionado && *seleccionado == dia;
         const bool ocupado = agenda_eventos::diaOcupado(dia, reservaciones, pedidos);
-        auto* b = new QPushButton(QString::number(d) + (ocupado && !elegido ? u"\n\u2022"_s : QString()), this);
+        // Chosen: filled; today: outlined; a day with events: tinted; any other: plain.
+        const UiEstilo::Variante variante = elegido ? UiEstilo::Variante::primary
+                                            : esHoy ? UiEstilo::Variante::secondary
+                                            : ocupado ? UiEstilo::Variante::tonal
+                                                      : UiEstilo::Variante::text;
+        auto* b = new UiBoton(QString::number(d) + (ocupado && !elegido ? u"\n\u2022"_s : QString()), variante, this);
         b->setObjectName(u"dia_"_s + QString::number(d));
         b->setMinimumSize(28, 40);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        QString estilo = u"QPushButton{border-radius:10px;padding:2px;"_s;
-        if (elegido) estilo += u"background:@primary;color:@white;font-weight:800;border:none;"_s;
-        else {
-            estilo += ocupado ? u"background:@primary/8;"_s : u"background:transparent;"_s;
-            estilo += esHoy ? u"border:1.2px solid @primary;color:@primary;font-weight:800;"_s : u"border:none;color:@ink;"_s;
-        }
-        b->setStyleSheet(AppPalette::hoja(estilo + u"}"_s));
+        UiEstilo::compacto(b);
+        if (esHoy && !elegido) UiEstilo::colorContorno(b, AppTheme::current().primary);
         connect(b, &QPushButton::clicked, this, [a = acciones.diaTocado, dia] {
             if (a) a(dia);
         });

@@ -4,7 +4,7 @@
 // ring, the selected day is filled. A tap passes the day to the screen.
 
 #include <QtCore/QDate>
-#include <QtWidgets/QWidget>
+#include "presentation/widgets/ui/ui_superficie.h"
 
 #include <functional>
 #include <optional>
@@ -12,7 +12,7 @@
 #include "domain/entities/reservacion.h"
 #include "domain/entities/venta.h"
 
-class AgendaCalendarMonth : public QWidget {
+class AgendaCalendarMonth : public UiSuperficie {
     Q_OBJECT
 public:
     struct Acciones {

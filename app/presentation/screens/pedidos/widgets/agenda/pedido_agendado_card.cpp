@@ -9,9 +9,16 @@
 #include <cmath>
 
 #include "core/platform/url_launcher.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "presentation/screens/pedidos/widgets/agenda/agenda_eventos.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,9 +28,10 @@ QCoro::Task<> abrirSiSePuede(QUrl url) {
     if (co_await UrlLauncher::canLaunch(url)) co_await UrlLauncher::launch(url);
 }
 
-QLabel* pildora(const QString& texto, const QString& estilo, QWidget* parent) {
-    auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(AppPalette::hoja(u"border-radius:8px;padding:3px 8px;font-size:11px;font-weight:700;"_s + estilo));
+QLabel* pildora(const QString& texto, QRgb color, QWidget* parent) {
+    auto* l = new UiTextoColor(texto, QColor::fromRgba(color), parent);
+    l->setFondo(0.12, AppTokens::kRadiusS);
+    UiEstilo::fuente(l, AppTokens::kTextCaption, QFont::Bold);
     return l;
 }
 
@@ -31,57 +39,56 @@ QLabel* pildora(const QString& texto, const QString& estilo, QWidget* parent) {
 
 PedidoAgendadoCard::PedidoAgendadoCard(Venta venta, std::function<void(const Venta&)> abrir, QString chatBase,
                                        QWidget* parent)
-    : QFrame(parent), venta_(std::move(venta)), abrir_(std::move(abrir)) {
+    : UiSuperficie(QColor::fromRgba(AppPalette::kWhite), QColor::fromRgba(AppPalette::kGray200), 14, parent),
+      venta_(std::move(venta)), abrir_(std::move(abrir)) {
     setObjectName(u"PedidoAgendadoCard"_s);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(AppPalette::hoja(u"#PedidoAgendadoCard{background:@white;border:1px solid @gray200;border-radius:14px;}"_s));
     const Venta& v = venta_;
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(8);
     auto* arriba = new QHBoxLayout;
-    auto* reloj = new QLabel(u"\u23F0"_s, this);
+    auto* reloj = new UiSuperficie(QColor::fromRgba(AppPalette::kBlue50), {}, 10, this);
     reloj->setFixedSize(36, 36);
-    reloj->setAlignment(Qt::AlignCenter);
-    reloj->setStyleSheet(AppPalette::hoja(u"background:@blue50;color:@primary;border-radius:10px;font-size:16px;"_s));
+    auto* relojFila = new QHBoxLayout(reloj);
+    relojFila->setContentsMargins(0, 0, 0, 0);
+    auto* relojIcono = new UiIcono(AppGlyphs::clock(), 18, reloj);
+    relojIcono->setColor(AppTheme::current().primary);
+    relojFila->addWidget(relojIcono, 0, Qt::AlignCenter);
     arriba->addWidget(reloj);
     auto* centro = new QVBoxLayout;
-    auto* hora = new QLabel((v.agendadoPara ? agenda_eventos::hora12(*v.agendadoPara) : u"—"_s) +
-                                u"  <span style='color:gray'>#"_s + v.folio + u"</span>"_s,
+    auto* hora = new QLabel(u"<b>"_s + (v.agendadoPara ? agenda_eventos::hora12(*v.agendadoPara) : u"—"_s) +
+                                u"</b>  <span style='color:gray'>#"_s + v.folio + u"</span>"_s,
                             this);
-    hora->setStyleSheet(u"font-weight:700;"_s);
     centro->addWidget(hora);
     centro->addWidget(new QLabel(v.nombreClienteMostrador.value_or(u"Sin nombre"_s), this));
     arriba->addLayout(centro, 1);
     auto* derecha = new QVBoxLayout;
-    auto* total = new QLabel(u"$"_s + QString::number(std::llround(v.total)), this);
+    auto* total = new QLabel(Formato::pesosEnteros(std::round(v.total)), this);
     total->setAlignment(Qt::AlignRight);
-    total->setStyleSheet(AppPalette::hoja(u"font-weight:800;font-size:16px;color:@ink;"_s));
+    UiEstilo::colorTexto(total, QColor::fromRgba(AppTheme::kInk));
+    UiEstilo::fuente(total, AppTokens::kTextSubtitle, QFont::ExtraBold);
     derecha->addWidget(total);
     const QRgb c = agenda_eventos::colorEstadoPedido(v.estadoPedido);
-    auto* estado = new QLabel(agenda_eventos::textoEstadoPedido(v.estadoPedido), this);
-    estado->setStyleSheet(u"color:%1;background:%2;border-radius:8px;padding:2px 8px;font-size:11px;font-weight:700;"_s.arg(
-        AppPalette::css(c), AppTheme::withAlpha(c, 0.12).name(QColor::HexArgb)));
+    auto* estado = pildora(agenda_eventos::textoEstadoPedido(v.estadoPedido), c, this);
     derecha->addWidget(estado, 0, Qt::AlignRight);
     arriba->addLayout(derecha);
     col->addLayout(arriba);
 
     auto* pago = new QHBoxLayout;
     const bool pagado = v.montoPagado >= v.total - 0.01;
-    if (pagado) pago->addWidget(pildora(u"Totalmente pagado"_s, u"background:@emerald100;color:@emerald700;"_s, this));
+    if (pagado) pago->addWidget(pildora(u"Totalmente pagado"_s, AppPalette::kEmerald700, this));
     else if (v.montoPagado > 0) {
-        pago->addWidget(pildora(u"Anticipo: $"_s + agenda_eventos::entero(v.montoPagado),
-                                u"background:@emerald100;color:@emerald700;"_s, this));
-        pago->addWidget(pildora(u"Pendiente: $"_s + agenda_eventos::entero(std::max(0.0, v.total - v.montoPagado)),
-                                u"background:@amber100;color:@amber800;"_s, this));
+        pago->addWidget(pildora(u"Anticipo: "_s + Formato::pesosEnteros(v.montoPagado), AppPalette::kEmerald700, this));
+        pago->addWidget(pildora(u"Pendiente: "_s + Formato::pesosEnteros(std::max(0.0, v.total - v.montoPagado)),
+                                AppPalette::kAmber800, this));
     } else {
-        pago->addWidget(pildora(u"Sin anticipo"_s, u"background:@red100;color:@red700;"_s, this));
+        pago->addWidget(pildora(u"Sin anticipo"_s, AppPalette::kRed700, this));
     }
     pago->addStretch(1);
     if (!pagado) {
-        auto* cobrar = new QPushButton(u"Cobrar saldo"_s, this);
-        cobrar->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@primary;color:@white;border:none;border-radius:10px;"
-                                               u"padding:4px 10px;font-weight:700;}"_s));
+        auto* cobrar = new UiBoton(u"Cobrar saldo"_s, UiEstilo::Variante::primary, this);
+        cobrar->setTamano(UiEstilo::Tamano::small);
         connect(cobrar, &QPushButton::clicked, this, [this] {
             if (abrir_) abrir_(venta_);
         });
@@ -90,22 +97,21 @@ PedidoAgendadoCard::PedidoAgendadoCard(Venta venta, std::function<void(const Ven
     col->addLayout(pago);
 
     if (!v.telefonoCliente || v.telefonoCliente->isEmpty()) return;
-    auto* div = new QFrame(this);
-    div->setProperty("divider", true);
-    div->setFixedHeight(1);
-    col->addWidget(div);
+    col->addWidget(UiEstilo::divisor(this));
     auto* contacto = new QHBoxLayout;
     auto* tel = new QLabel(u"Contacto: "_s + *v.telefonoCliente, this);
-    tel->setProperty("role", u"muted"_s);
+    UiEstilo::rol(tel, UiEstilo::Rol::muted);
     contacto->addWidget(tel, 1);
-    auto* llamar = new QPushButton(u"\u260E"_s, this);
+    auto* llamar = new UiBoton(QString(), UiEstilo::Variante::secondary, this);
+    llamar->setIcono(AppGlyphs::phone());
+    llamar->setTamano(UiEstilo::Tamano::small);
     llamar->setToolTip(u"Llamar"_s);
     const QString telefono = *v.telefonoCliente;
     connect(llamar, &QPushButton::clicked, this, [telefono] { (void)abrirSiSePuede(agenda_eventos::enlaceLlamada(telefono)); });
     contacto->addWidget(llamar);
-    auto* wa = new QPushButton(u"WhatsApp ("_s + telefono + u")"_s, this);
-    wa->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@emerald500;color:@white;border:none;border-radius:10px;"
-                                       u"padding:4px 10px;font-weight:700;}"_s));
+    auto* wa = new UiBoton(u"WhatsApp ("_s + telefono + u")"_s, UiEstilo::Variante::success, this);
+    wa->setTamano(UiEstilo::Tamano::small);
+    UiEstilo::colorRelleno(wa, QColor::fromRgba(AppPalette::kEmerald500));
     const QString mensaje = u"Hola "_s + v.nombreClienteMostrador.value_or(QString()) +
                             u", te contactamos sobre tu cita #"_s + v.folio + u"."_s;
     connect(wa, &QPushButton::clicked, this, [chatBase, telefono, mensaje] {
@@ -116,6 +122,6 @@ PedidoAgendadoCard::PedidoAgendadoCard(Venta venta, std::function<void(const Ven
 }
 
 void PedidoAgendadoCard::mouseReleaseEvent(QMouseEvent* event) {
-    QFrame::mouseReleaseEvent(event);
+    UiSuperficie::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && abrir_) abrir_(venta_);
 }

@@ -2,13 +2,13 @@
 // One scheduled order in the agenda: time, folio, customer, total, state, what
 // is paid, and, with a phone, the call and chat buttons. A tap opens the order.
 
-#include <QtWidgets/QFrame>
+#include "presentation/widgets/ui/ui_superficie.h"
 
 #include <functional>
 
 #include "domain/entities/venta.h"
 
-class PedidoAgendadoCard : public QFrame {
+class PedidoAgendadoCard : public UiSuperficie {
     Q_OBJECT
 public:
     PedidoAgendadoCard(Venta venta, std::function<void(const Venta&)> abrir, QString chatBase,

@@ -9,9 +9,12 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "core/utils/clock.h"
+#include "core/utils/formato.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/providers/reservaciones/reservaciones_provider.h"
@@ -23,6 +26,12 @@
 #include "presentation/screens/pedidos/widgets/modals/sentar_comensal_modal.h"
 #include "presentation/screens/pedidos/pedido_detalle_screen.h"
 #include "presentation/utils/whatsapp_contexto.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estado_vacio.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,48 +41,40 @@ constexpr int kAnchoEscritorio = 750;
 
 QLabel* encabezado(const QString& texto, QWidget* parent) {
     auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(AppPalette::hoja(u"color:@muted;font-size:12px;font-weight:800;letter-spacing:1px;"_s));
+    UiEstilo::colorTexto(l, AppTheme::current().mutedText);
+    UiEstilo::fuente(l, AppTokens::kTextLabel - 1, QFont::ExtraBold, 1);
     return l;
 }
 
 QWidget* metrica(const QString& etiqueta, const QString& valor, QRgb color, const QString& icono, QWidget* parent) {
-    auto* w = new QWidget(parent);
+    auto* w = new UiSuperficie(AppTheme::withAlpha(color, 0.08), {}, AppTokens::kRadiusM, parent);
     w->setObjectName(u"metrica"_s);
-    w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(u"#metrica{background:%1;border-radius:12px;}"_s.arg(AppTheme::withAlpha(color, 0.08).name(QColor::HexArgb)));
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(12, 10, 12, 10);
-    auto* v = new QLabel(icono + u" "_s + valor, w);
-    v->setStyleSheet(u"color:%1;font-size:18px;font-weight:800;"_s.arg(AppPalette::css(color)));
-    col->addWidget(v);
+    auto* fila = new QHBoxLayout;
+    fila->setSpacing(AppTokens::kSpaceXs);
+    auto* i = new UiIcono(icono, 18, w);
+    i->setColor(QColor::fromRgba(color));
+    fila->addWidget(i);
+    auto* v = new UiTextoColor(valor, QColor::fromRgba(color), w);
+    UiEstilo::fuente(v, AppTokens::kTextTitle, QFont::ExtraBold);
+    fila->addWidget(v, 1);
+    col->addLayout(fila);
     auto* e = new QLabel(etiqueta, w);
-    e->setStyleSheet(AppPalette::hoja(u"color:@muted;font-size:11px;"_s));
+    UiEstilo::rol(e, UiEstilo::Rol::caption);
     col->addWidget(e);
     return w;
 }
 
 QWidget* vacio(const std::optional<QDate>& dia, QWidget* parent) {
-    auto* w = new QWidget(parent);
+    auto* w = new UiSuperficie(QColor::fromRgba(AppPalette::kWhite), {}, 14, parent);
     w->setObjectName(u"EmptyReservacionesView"_s);
-    w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(AppPalette::hoja(u"#EmptyReservacionesView{background:@white;border-radius:14px;}"_s));
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(16, 24, 16, 24);
-    auto* icono = new QLabel(u"\U0001F4C5"_s, w);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setStyleSheet(AppPalette::hoja(u"font-size:40px;color:@hint;"_s));
-    col->addWidget(icono);
-    auto* t = new QLabel(u"Sin reservaciones registradas"_s, w);
-    t->setAlignment(Qt::AlignCenter);
-    t->setStyleSheet(u"font-weight:800;"_s);
-    col->addWidget(t);
-    auto* s = new QLabel(dia ? u"No hay reservaciones agendadas para el día seleccionado."_s
-                             : u"No hay reservaciones próximas registradas."_s,
-                         w);
-    s->setAlignment(Qt::AlignCenter);
-    s->setWordWrap(true);
-    s->setProperty("role", u"muted"_s);
-    col->addWidget(s);
+    col->addWidget(new UiEstadoVacio(AppGlyphs::calendar(), u"Sin reservaciones registradas"_s,
+                                     dia ? u"No hay reservaciones agendadas para el día seleccionado."_s
+                                         : u"No hay reservaciones próximas registradas."_s,
+                                     w));
     return w;
 }
 
@@ -115,27 +116,25 @@ QWidget* PedidosAgendaView::columnaCalendario(bool conResumen) {
     if (!conResumen) return w;
     const agenda_eventos::Visibles v =
         agenda_eventos::visibles(reservaciones_.reservaciones(), pedidos_, dia_, Clock::now().date());
-    auto* resumen = new QWidget(w);
+    auto* resumen = new UiSuperficie(QColor::fromRgba(AppPalette::kWhite), QColor::fromRgba(AppPalette::kGray200), 14, w);
     resumen->setObjectName(u"resumenAgenda"_s);
-    resumen->setAttribute(Qt::WA_StyledBackground);
-    resumen->setStyleSheet(AppPalette::hoja(u"#resumenAgenda{background:@white;border:1px solid @gray200;border-radius:14px;}"_s));
     auto* g = new QGridLayout(resumen);
     g->setContentsMargins(12, 12, 12, 12);
     auto* t = new QLabel(dia_ ? agenda_eventos::resumenDia(*dia_) : u"Resumen Próximos Eventos"_s, resumen);
-    t->setStyleSheet(u"font-weight:800;"_s);
+    UiEstilo::fuente(t, AppTokens::kTextBody, QFont::ExtraBold);
     g->addWidget(t, 0, 0, 1, 2);
-    g->addWidget(metrica(u"Citas"_s, QString::number(v.pedidos.size()), AppTheme::kPrimaryBlue, u"\u23F0"_s, resumen), 1, 0);
-    g->addWidget(metrica(u"Mesas"_s, QString::number(v.reservaciones.size()), AppTheme::kViolet, u"\U0001F37D"_s, resumen), 1, 1);
+    g->addWidget(metrica(u"Citas"_s, Formato::entero(v.pedidos.size()), AppTheme::kPrimaryBlue, AppGlyphs::clock(), resumen), 1, 0);
+    g->addWidget(metrica(u"Mesas"_s, Formato::entero(v.reservaciones.size()), AppTheme::kViolet, AppGlyphs::utensils(), resumen), 1, 1);
     if (!v.pedidos.isEmpty()) {
-        g->addWidget(metrica(u"Anticipos"_s, u"$"_s + agenda_eventos::entero(agenda_eventos::anticipos(v.pedidos)),
-                             AppTheme::kSuccess, u"$"_s, resumen),
+        g->addWidget(metrica(u"Anticipos"_s, Formato::pesosEnteros(agenda_eventos::anticipos(v.pedidos)),
+                             AppTheme::kSuccess, AppGlyphs::cash(), resumen),
                      2, 0);
-        g->addWidget(metrica(u"Saldo Pendiente"_s, u"$"_s + agenda_eventos::entero(agenda_eventos::saldoPendiente(v.pedidos)),
-                             AppTheme::kWarning, u"\u25F7"_s, resumen),
+        g->addWidget(metrica(u"Saldo Pendiente"_s, Formato::pesosEnteros(agenda_eventos::saldoPendiente(v.pedidos)),
+                             AppTheme::kWarning, AppGlyphs::hourglass(), resumen),
                      2, 1);
     }
     col->addWidget(resumen);
-    auto* nueva = new QPushButton(u"Nueva Reservación"_s, w);
+    auto* nueva = new UiBoton(u"Nueva Reservación"_s, UiEstilo::Variante::primary, w);
     nueva->setMinimumHeight(44);
     connect(nueva, &QPushButton::clicked, this, [this] {
         (void)CrearReservacionModal::mostrarCrearReservacionModal(this, c_, dia_.value_or(Clock::now().date()));
@@ -168,10 +167,8 @@ QWidget* PedidosAgendaView::listaEventos(bool escritorio) {
             col->addWidget(new PedidoAgendadoCard(p, [this](const Venta& x) { abrirPedido(x); }, chatBase, w));
     };
     if (escritorio) {
-        auto* cab = new QWidget(w);
+        auto* cab = new UiSuperficie(QColor::fromRgba(AppPalette::kWhite), QColor::fromRgba(AppPalette::kGray200), 14, w);
         cab->setObjectName(u"cabeceraAgenda"_s);
-        cab->setAttribute(Qt::WA_StyledBackground);
-        cab->setStyleSheet(AppPalette::hoja(u"#cabeceraAgenda{background:@white;border:1px solid @gray200;border-radius:14px;}"_s));
         auto* f = new QHBoxLayout(cab);
         auto* textos = new QVBoxLayout;
         auto* t = new QLabel(dia_ ? u"AGENDA: "_s + (QString::number(dia_->day()) + u" de "_s +
@@ -179,17 +176,17 @@ QWidget* PedidosAgendaView::listaEventos(bool escritorio) {
                                                     QString::number(dia_->year())).toUpper()
                                   : u"PRÓXIMAS CITAS Y RESERVACIONES"_s,
                               cab);
-        t->setStyleSheet(u"font-weight:800;font-size:16px;"_s);
+        UiEstilo::fuente(t, AppTokens::kTextSubtitle, QFont::ExtraBold);
         textos->addWidget(t);
-        auto* s = new QLabel(QString::number(v.pedidos.size()) + u" citas de servicio · "_s +
-                                 QString::number(v.reservaciones.size()) + u" reservaciones de mesa"_s,
+        auto* s = new QLabel(Formato::conteo(v.pedidos.size(), u"cita de servicio"_s, u"citas de servicio"_s) + u" · "_s +
+                                 Formato::conteo(v.reservaciones.size(), u"reservación de mesa"_s,
+                                                 u"reservaciones de mesa"_s),
                              cab);
-        s->setProperty("role", u"muted"_s);
+        UiEstilo::rol(s, UiEstilo::Rol::muted);
         textos->addWidget(s);
         f->addLayout(textos, 1);
         if (dia_) {
-            auto* todas = new QPushButton(u"Ver todas"_s, cab);
-            todas->setProperty("variant", u"text"_s);
+            auto* todas = new UiBoton(u"Ver todas"_s, UiEstilo::Variante::text, cab);
             connect(todas, &QPushButton::clicked, this, [this, d = *dia_] {
                 if (acciones_.diaTocado) acciones_.diaTocado(d);
             });
@@ -204,7 +201,7 @@ QWidget* PedidosAgendaView::listaEventos(bool escritorio) {
         if (!v.reservaciones.isEmpty()) reservas();
         else if (!v.pedidos.isEmpty()) {
             auto* l = new QLabel(u"No hay reservaciones de mesa para esta fecha."_s, w);
-            l->setProperty("role", u"muted"_s);
+            UiEstilo::rol(l, UiEstilo::Rol::muted);
             col->addWidget(l);
         } else {
             col->addWidget(vacio(dia_, w));
@@ -212,9 +209,8 @@ QWidget* PedidosAgendaView::listaEventos(bool escritorio) {
     } else {
         auto* fila = new QHBoxLayout;
         fila->addWidget(encabezado(dia_ ? u"RESERVACIONES DEL DÍA"_s : u"PRÓXIMAS RESERVAS"_s, w), 1);
-        auto* nueva = new QPushButton(u"Nueva Reservación"_s, w);
-        nueva->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@primary;color:@white;border:none;border-radius:10px;"
-                                              u"padding:6px 10px;font-size:13px;font-weight:700;}"_s));
+        auto* nueva = new UiBoton(u"Nueva Reservación"_s, UiEstilo::Variante::primary, w);
+        nueva->setTamano(UiEstilo::Tamano::small);
         connect(nueva, &QPushButton::clicked, this, [this] {
             (void)CrearReservacionModal::mostrarCrearReservacionModal(this, c_, dia_.value_or(Clock::now().date()));
         });

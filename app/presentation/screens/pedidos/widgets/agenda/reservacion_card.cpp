@@ -7,45 +7,71 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "core/utils/clock.h"
+#include "core/utils/formato.h"
 #include "presentation/screens/pedidos/widgets/agenda/agenda_eventos.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_chip_colores.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-QString tinte(QRgb c, double a) { return AppTheme::withAlpha(c, a).name(QColor::HexArgb); }
+
+QColor c(QRgb v) { return QColor::fromRgba(v); }
+
+// A small badge: the text in `color` on a faint fill of it, with an optional glyph.
+QWidget* insignia(const QString& texto, QRgb color, const QString& glifo, QWidget* parent) {
+    auto* w = new UiSuperficie(AppTheme::withAlpha(color, 0.12), {}, AppTokens::kRadiusS, parent);
+    auto* fila = new QHBoxLayout(w);
+    fila->setContentsMargins(AppTokens::kSpaceS, 3, AppTokens::kSpaceS, 3);
+    fila->setSpacing(AppTokens::kSpaceXs);
+    if (!glifo.isEmpty()) {
+        auto* i = new UiIcono(glifo, 13, w);
+        i->setColor(c(color));
+        fila->addWidget(i);
+    }
+    auto* l = new UiTextoColor(texto, c(color), w);
+    UiEstilo::fuente(l, AppTokens::kTextCaption, QFont::Bold);
+    fila->addWidget(l);
+    return w;
+}
+
 }  // namespace
 
 ReservacionCard::ReservacionCard(Reservacion reservacion, Acciones acciones, QWidget* parent)
-    : QFrame(parent), reservacion_(std::move(reservacion)), acciones_(std::move(acciones)) {
+    : UiSuperficie(c(AppPalette::kWhite), c(AppPalette::kGray200), 14, parent), reservacion_(std::move(reservacion)),
+      acciones_(std::move(acciones)) {
     setObjectName(u"ReservacionCard"_s);
     const Reservacion& r = reservacion_;
     const bool tarde = agenda_eventos::retrasada(r, Clock::now());
-    setStyleSheet(u"#ReservacionCard{background:%1;border:1px solid %2;border-radius:14px;}"_s.arg(
-        AppPalette::css(AppPalette::kWhite), tarde ? tinte(AppPalette::kRed500, 0.3) : AppPalette::css(AppPalette::kGray200)));
+    if (tarde) setColores(c(AppPalette::kWhite), AppTheme::withAlpha(AppPalette::kRed500, 0.3));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(8);
 
     auto* arriba = new QHBoxLayout;
-    auto* hora = new QLabel(agenda_eventos::hora12(r.fechaHora), this);
-    hora->setStyleSheet(AppPalette::hoja(u"background:@slate100;color:@ink;border-radius:8px;padding:3px 8px;font-weight:700;"_s));
-    arriba->addWidget(hora);
-    if (tarde) {
-        auto* retraso = new QLabel(u"\u23F1 Retrasado (+15m)"_s, this);
-        retraso->setStyleSheet(AppPalette::hoja(u"background:@red100;color:@red700;border-radius:8px;padding:3px 8px;"
-                                                u"font-size:11px;font-weight:700;"_s));
-        arriba->addWidget(retraso);
-    }
+    auto* horaCaja = new UiSuperficie(c(AppPalette::kSlate100), {}, AppTokens::kRadiusS, this);
+    auto* horaFila = new QHBoxLayout(horaCaja);
+    horaFila->setContentsMargins(AppTokens::kSpaceS, 3, AppTokens::kSpaceS, 3);
+    auto* hora = new UiTextoColor(agenda_eventos::hora12(r.fechaHora), c(AppTheme::kInk), horaCaja);
+    UiEstilo::fuente(hora, AppTokens::kTextBody, QFont::Bold);
+    horaFila->addWidget(hora);
+    arriba->addWidget(horaCaja);
+    if (tarde) arriba->addWidget(insignia(u"Retrasado (+15m)"_s, AppPalette::kRed700, AppGlyphs::hourglass(), this));
     arriba->addStretch(1);
-    const QRgb c = agenda_eventos::colorEstatus(r.estatus);
-    auto* chip = new QPushButton(u"\u25CF "_s + agenda_eventos::etiquetaEstatus(r.estatus) + u" \u25BE"_s, this);
+    const QRgb color = agenda_eventos::colorEstatus(r.estatus);
+    auto* chip = new UiChipColores(u"\u25CF "_s + agenda_eventos::etiquetaEstatus(r.estatus) + u" \u25BE"_s, this);
     chip->setObjectName(u"estatusReservacion"_s);
-    chip->setStyleSheet(u"QPushButton{color:%1;background:%2;border:none;border-radius:12px;padding:4px 10px;"
-                        u"font-weight:700;}"_s.arg(AppPalette::css(c), tinte(c, 0.12)));
+    chip->colores(AppTheme::withAlpha(color, 0.12), AppTheme::withAlpha(color, 0.12), c(color), c(color));
     connect(chip, &QPushButton::clicked, this, [this] {
         if (acciones_.cambiarEstatus) acciones_.cambiarEstatus(reservacion_);
     });
@@ -53,34 +79,44 @@ ReservacionCard::ReservacionCard(Reservacion reservacion, Acciones acciones, QWi
     col->addLayout(arriba);
 
     auto* nombre = new QLabel(r.nombreCliente, this);
-    nombre->setStyleSheet(AppPalette::hoja(u"color:@ink;font-size:16px;font-weight:800;"_s));
+    UiEstilo::colorTexto(nombre, c(AppTheme::kInk));
+    UiEstilo::fuente(nombre, AppTokens::kTextSubtitle, QFont::ExtraBold);
     nombre->setWordWrap(true);
     col->addWidget(nombre);
-    QString datos = u"\U0001F465 "_s + QString::number(r.numeroPersonas) + u" personas"_s;
-    if (r.telefonoCliente && !r.telefonoCliente->isEmpty()) datos += u"    \u260E "_s + *r.telefonoCliente;
-    auto* linea = new QLabel(datos, this);
-    linea->setProperty("role", u"muted"_s);
-    col->addWidget(linea);
+    auto* linea = new QHBoxLayout;
+    linea->setSpacing(AppTokens::kSpaceXs);
+    auto dato = [this, linea](const QString& glifo, const QString& texto) {
+        auto* i = new UiIcono(glifo, 14, this);
+        i->setColor(AppTheme::current().mutedText);
+        linea->addWidget(i);
+        auto* l = new QLabel(texto, this);
+        UiEstilo::rol(l, UiEstilo::Rol::muted);
+        linea->addWidget(l);
+        linea->addSpacing(AppTokens::kSpaceM);
+    };
+    dato(AppGlyphs::users(), Formato::conteo(r.numeroPersonas, u"persona"_s));
+    if (r.telefonoCliente && !r.telefonoCliente->isEmpty()) dato(AppGlyphs::phone(), *r.telefonoCliente);
+    linea->addStretch(1);
+    col->addLayout(linea);
     if (r.notas && !r.notas->isEmpty()) {
-        auto* notas = new QLabel(*r.notas, this);
+        auto* caja = new UiSuperficie(c(AppPalette::kSlate50), {}, AppTokens::kRadiusS, this);
+        auto* cajaFila = new QHBoxLayout(caja);
+        cajaFila->setContentsMargins(AppTokens::kSpaceS, AppTokens::kSpaceS, AppTokens::kSpaceS, AppTokens::kSpaceS);
+        auto* notas = new UiTextoColor(*r.notas, c(AppPalette::kGray600), caja);
         notas->setWordWrap(true);
-        notas->setStyleSheet(AppPalette::hoja(u"background:@slate50;color:@gray600;font-style:italic;border-radius:8px;"
-                                              u"padding:8px;"_s));
-        col->addWidget(notas);
+        QFont f = notas->font();
+        f.setItalic(true);
+        notas->setFont(f);
+        cajaFila->addWidget(notas);
+        col->addWidget(caja);
     }
     if (r.estatus == EstatusReservacion::sentada || r.estatus == EstatusReservacion::cancelada) return;
-    auto* div = new QFrame(this);
-    div->setProperty("divider", true);
-    div->setFixedHeight(1);
-    col->addWidget(div);
+    col->addWidget(UiEstilo::divisor(this));
     auto* botones = new QHBoxLayout;
-    auto* wa = new QPushButton(u"Confirmar WA"_s, this);
-    wa->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@white;color:@emerald600;border:1px solid @emerald500;"
-                                       u"border-radius:10px;padding:8px;font-weight:700;}"_s));
+    auto* wa = new UiBoton(u"Confirmar WA"_s, UiEstilo::Variante::secondary, this);
+    UiEstilo::colorContorno(wa, c(AppPalette::kEmerald600));
     connect(wa, &QPushButton::clicked, this, &ReservacionCard::confirmarPorWhatsApp);
-    auto* sentar = new QPushButton(u"Sentar Comensal"_s, this);
-    sentar->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@primary;color:@white;border:none;border-radius:10px;"
-                                           u"padding:8px;font-weight:700;}"_s));
+    auto* sentar = new UiBoton(u"Sentar Comensal"_s, UiEstilo::Variante::primary, this);
     connect(sentar, &QPushButton::clicked, this, [this] {
         if (acciones_.sentar) acciones_.sentar(reservacion_);
     });

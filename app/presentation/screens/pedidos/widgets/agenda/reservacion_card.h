@@ -3,13 +3,13 @@
 // changes the state), name, party, phone, notes, and, unless seated or
 // cancelled, "Confirmar WA" (copies a confirmation link) and "Sentar Comensal".
 
-#include <QtWidgets/QFrame>
+#include "presentation/widgets/ui/ui_superficie.h"
 
 #include <functional>
 
 #include "domain/entities/reservacion.h"
 
-class ReservacionCard : public QFrame {
+class ReservacionCard : public UiSuperficie {
     Q_OBJECT
 public:
     struct Acciones {

@@ -14,6 +14,7 @@
 #include "core/di/app_container.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
@@ -38,8 +39,10 @@ std::optional<QString> recortadoONada(const QString& t) {
 CrearReservacionModal::CrearReservacionModal(AppContainer& c, QDate dia, QWidget* parent)
     : AdaptiveContent(parent), c_(c), fechaHora_(dia, QTime(13, 0), Qt::LocalTime) {
     setObjectName(u"CrearReservacionModal"_s);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(u"#CrearReservacionModal{background:@white;}"_s));
+    QPalette fondo = palette();
+    fondo.setColor(QPalette::Window, AppTheme::current().surface);
+    setPalette(fondo);
+    setAutoFillBackground(true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 18, 20, 18);
     col->setSpacing(10);

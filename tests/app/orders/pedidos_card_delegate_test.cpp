@@ -1,0 +1,164 @@
+// The painted order cards are kept and copied when a row is painted again: a
+// card whose order or context changed in anything it shows is painted anew, so
+// the list never shows a stale card.
+
+#include <gtest/gtest.h>
+
+#include <QtGui/QFontMetrics>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyleOptionViewItem>
+
+#include <functional>
+
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/clock.h"
+#include "presentation/screens/pedidos/pedidos_card_delegate.h"
+#include "presentation/screens/pedidos/pedidos_chip.h"
+#include "presentation/screens/pedidos/pedidos_list_model.h"
+#include "case_names.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime kAhora(QDate(2026, 12, 16), QTime(13, 0));
+
+Venta base() {
+    Venta v;
+    v.idVenta = u"v1"_s;
+    v.folio = u"1001"_s;
+    v.idNegocio = u"neg"_s;
+    v.total = 250;
+    v.creadoEn = kAhora.addSecs(-600);
+    v.tipoEntrega = TipoEntrega::domicilio;
+    v.nombreClienteMostrador = u"Ana"_s;
+    v.nombreRepartidor = u"Luis"_s;
+    DetalleVenta d;
+    d.idDetalle = u"d1"_s;
+    d.cantidad = 1;
+    v.detalles = {d};
+    return v;
+}
+
+PedidosCard::Contexto contextoBase() {
+    PedidosCard::Contexto c;
+    c.rol = UserRole::admin;
+    c.mostrarRepartidor = true;
+    c.ahora = kAhora;
+    return c;
+}
+
+// One row of `model`, painted by `delegate` as the list paints it.
+QImage pintar(const PedidosCardDelegate& delegate, const PedidosListModel& model) {
+    QStyleOptionViewItem opt;
+    opt.font = QApplication::font();
+    const QSize tam = delegate.sizeHint(opt, model.index(0));
+    opt.rect = QRect(QPoint(0, 0), tam);
+    QImage img(tam, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    delegate.paint(&p, opt, model.index(0));
+    return img;
+}
+
+struct CambioCase {
+    const char* nombre;
+    std::function<void(Venta&, PedidosCard::Contexto&)> cambia;
+};
+
+class TarjetaPintada : public ::testing::TestWithParam<CambioCase> {};
+
+TEST_P(TarjetaPintada, SeRepintaCuandoCambiaLoQueMuestra) {
+    Venta v = base();
+    v.inicioLavadoEn = std::nullopt;
+    PedidosCard::Contexto ctx = contextoBase();
+    PedidosListModel model;
+    model.setVentas({v});
+    PedidosCardDelegate delegate(model, [&ctx](const Venta&) { return ctx; });
+    const QImage antes = pintar(delegate, model);
+    EXPECT_EQ(pintar(delegate, model), antes);  // the kept card, copied
+
+    GetParam().cambia(v, ctx);
+    model.setVentas({v});
+    const QImage despues = pintar(delegate, model);
+    // What a list that never painted this order shows for it.
+    PedidosListModel otroModelo;
+    otroModelo.setVentas({v});
+    PedidosCardDelegate nuevo(otroModelo, [&ctx](const Venta&) { return ctx; });
+    const QImage esperado = pintar(nuevo, otroModelo);
+    EXPECT_NE(esperado, antes) << "the change does not show on the card";
+    EXPECT_EQ(despues, esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pedidos, TarjetaPintada,
+    ::testing::Values(
+        CambioCase{"folio", [](Venta& v, PedidosCard::Contexto&) { v.folio = u"1002"_s; }},
+        CambioCase{"total", [](Venta& v, PedidosCard::Contexto&) { v.total = 260; }},
+        CambioCase{"costoDeEnvio", [](Venta& v, PedidosCard::Contexto&) { v.costoEnvio = 30; }},
+        CambioCase{"estadoDelPedido", [](Venta& v, PedidosCard::Contexto&) { v.estadoPedido = EstadoPedido::enCamino; }},
+        CambioCase{"pagado",
+                   [](Venta& v, PedidosCard::Contexto&) {
+                       v.estadoVenta = EstadoVenta::pagada;
+                       v.metodoPago = MetodoPago(MetodoPago::tarjeta);
+                   }},
+        CambioCase{"propina", [](Venta& v, PedidosCard::Contexto&) { v.propina = 20; }},
+        CambioCase{"cliente", [](Venta& v, PedidosCard::Contexto&) { v.nombreClienteMostrador = u"Beto"_s; }},
+        CambioCase{"repartidor", [](Venta& v, PedidosCard::Contexto&) { v.nombreRepartidor = u"Pedro"_s; }},
+        CambioCase{"lineas", [](Venta& v, PedidosCard::Contexto&) { v.detalles.append(v.detalles.first()); }},
+        CambioCase{"telefono", [](Venta& v, PedidosCard::Contexto&) { v.telefonoCliente = u"5512345678"_s; }},
+        CambioCase{"hora", [](Venta& v, PedidosCard::Contexto&) { v.creadoEn = v.creadoEn.addSecs(-3600); }},
+        CambioCase{"mesa", [](Venta& v, PedidosCard::Contexto&) { v.nombreMesa = u"Terraza"_s; v.idMesa = u"m1"_s; }},
+        CambioCase{"impreso", [](Venta&, PedidosCard::Contexto& c) { c.impreso = true; }},
+        CambioCase{"seleccionado",
+                   [](Venta&, PedidosCard::Contexto& c) {
+                       c.modoSeleccion = true;
+                       c.seleccionado = true;
+                   }},
+        CambioCase{"autorizacionPendiente", [](Venta&, PedidosCard::Contexto& c) { c.autorizacionPendiente = true; }},
+        CambioCase{"rolSinAcciones", [](Venta&, PedidosCard::Contexto& c) { c.rol = UserRole::mesero; }},
+        CambioCase{"sinRepartidorEnLaPestana", [](Venta&, PedidosCard::Contexto& c) { c.mostrarRepartidor = false; }}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.nombre; }));
+
+// A wash under way shows its running time: the card follows the clock.
+TEST(TarjetaPintada, LavadoEnCursoSigueAlReloj) {
+    Venta v = base();
+    v.vehiculoSnapshot = QJsonObject{{u"marca_modelo"_s, u"Versa"_s}};
+    v.inicioLavadoEn = kAhora.addSecs(-5 * 60);
+    PedidosCard::Contexto ctx = contextoBase();
+    PedidosListModel model;
+    model.setVentas({v});
+    PedidosCardDelegate delegate(model, [&ctx](const Venta&) { return ctx; });
+    const QImage cinco = pintar(delegate, model);
+    ctx.ahora = kAhora.addSecs(60);
+    const QImage seis = pintar(delegate, model);
+    PedidosCardDelegate nuevo(model, [&ctx](const Venta&) { return ctx; });
+    EXPECT_NE(seis, cinco);
+    EXPECT_EQ(seis, pintar(nuevo, model));
+}
+
+}  // namespace
+
+// The chips of the list's rows: the whole text fits, the icon takes its room, and the
+// chosen one is filled with its accent.
+TEST(ChipDeFila, CabeSuTextoYMarcaLaEleccion) {
+    const QColor fondo(Qt::white), borde(0xE2, 0xE8, 0xF0), texto(0x0F, 0x17, 0x2A), acento(0x1E, 0x40, 0xAF);
+    for (const QString& t : {u"Todos  12"_s, u"Repartidor / Envíos  1234"_s, u"Turno #2 · Cajero (09:00 a. m. - Ahora) (8)"_s}) {
+        PedidosChip sinIcono(t);
+        PedidosChip conIcono(t);
+        conIcono.setIcono(AppGlyphs::truck());
+        const int anchoTexto = QFontMetrics(AppTheme::current().font(12, QFont::DemiBold)).horizontalAdvance(t);
+        EXPECT_GE(sinIcono.sizeHint().width(), anchoTexto + 2 * 12) << t.toStdString();
+        EXPECT_GE(conIcono.sizeHint().width(), sinIcono.sizeHint().width() + 14) << t.toStdString();
+    }
+    PedidosChip chip(u"Mesas  3"_s);
+    chip.colores(fondo, borde, texto, acento);
+    chip.resize(chip.sizeHint());
+    const QPoint dentro(10, chip.height() / 2);
+    EXPECT_EQ(chip.grab().toImage().pixelColor(dentro), fondo);
+    chip.setSeleccionado(true);
+    EXPECT_EQ(chip.grab().toImage().pixelColor(dentro), acento);
+}
