@@ -28,6 +28,7 @@
 #include "presentation/screens/shell/shell_sources.h"
 #include "presentation/utils/money_text.h"
 #include "presentation/widgets/drawer/cobalu_drawer.h"
+#include "presentation/widgets/ui/ui_boton.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -178,7 +179,9 @@ TEST_F(PropinasResumen, DrawerAndRailShowTheOwedTipsRefreshAndKeepThemWhenALoadF
     ui_test::click(drawerRefrescar());
     ASSERT_NE(drawerRefrescar(), nullptr);
     EXPECT_FALSE(drawerRefrescar()->isEnabled());
-    EXPECT_EQ(drawerRefrescar()->text(), u"\u231B"_s);
+    auto* ocupado = qobject_cast<UiBoton*>(drawerRefrescar());
+    ASSERT_NE(ocupado, nullptr);
+    EXPECT_TRUE(ocupado->ocupado());
     ASSERT_TRUE(waitUntil([&] { return drawerMonto() == enDrawer(base + 35.5); })) << drawerMonto().toStdString();
     EXPECT_TRUE(waitUntil([&] { return drawerRefrescar()->isEnabled(); }));
     EXPECT_EQ(cargas, 2);

@@ -8,12 +8,15 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/negocio/negocio_provider.h"
@@ -27,52 +30,77 @@
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/gradient_thumb.h"
 #include "presentation/widgets/semaforo_demanda_widget.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_boton_redondo.h"
+#include "presentation/widgets/ui/ui_chip.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_tarjeta.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 namespace {
 
-const QString kWhite = QStringLiteral("white");
+QLabel* text(const QString& t, QWidget* parent, UiEstilo::Rol rol) { return new UiTexto(t, rol, parent); }
 
-QLabel* text(const QString& t, QWidget* parent, const QString& style) {
-    auto* l = new QLabel(t, parent);
-    l->setStyleSheet(style);
-    return l;
-}
+// A button whose content is a layout of its own: it paints its fill (none when
+// invalid) and a light tint under the pointer, in place of the button style.
+class BotonPanel : public QPushButton {
+public:
+    explicit BotonPanel(QWidget* parent, QColor fondo = {}) : QPushButton(parent), fondo_(fondo) {
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const QRectF r = QRectF(rect());
+        if (fondo_.isValid()) {
+            p.setBrush(fondo_);
+            p.drawRoundedRect(r, AppTokens::kRadiusM, AppTokens::kRadiusM);
+        }
+        if (isEnabled() && (underMouse() || isDown())) {
+            p.setBrush(AppTheme::withAlpha(AppPalette::kWhite, isDown() ? 0.12 : 0.08));
+            p.drawRoundedRect(r, AppTokens::kRadiusM, AppTokens::kRadiusM);
+        }
+    }
+private:
+    QColor fondo_;
+};
 
 // A clickable row of the drawer.
-class Tile : public QPushButton {
+class Tile : public BotonPanel {
 public:
-    Tile(const PosNavItem& item, int badge, QWidget* parent) : QPushButton(parent) {
+    Tile(const PosNavItem& item, int badge, QWidget* parent) : BotonPanel(parent) {
         setObjectName(QStringLiteral("drawerTile_") + item.key);
-        setCursor(Qt::PointingHandCursor);
         setAccessibleName(item.label);
-        setStyleSheet(QStringLiteral("QPushButton { background: transparent; border-radius: 12px; padding: 10px 12px;"
-                                     " text-align: left; } QPushButton:hover { background: rgba(255,255,255,20); }"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 8, 12, 8);
         row->setSpacing(12);
-        auto* icon = new QLabel(this);
-        icon->setPixmap(AppIcons::pixmap(item.icon, QColor(AppPalette::kSlate300), 20, devicePixelRatioF()));
+        auto* icon = new UiIcono(item.icon, 20, this);
+        icon->setColor(QColor::fromRgba(AppPalette::kSlate300));
         row->addWidget(icon);
-        auto* label = new QLabel(item.label, this);
+        auto* label = new UiTexto(item.label, UiEstilo::Rol::body, this);
         label->setObjectName(QStringLiteral("drawerTileLabel"));
-        label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppTheme::css(AppTheme::withAlpha(AppPalette::kWhite, 0.9))));
+        label->setWordWrap(false);
         row->addWidget(label, 1);
         const QString pill = item.badge == PosNavBadge::pedidos ? badgeText(badge) : QString();
         if (!pill.isEmpty()) {
-            auto* b = new QLabel(pill, this);
+            // White and bold on a red pill.
+            auto* fondo = new UiSuperficie(QColor::fromRgba(AppTheme::kDanger), {}, 9, this);
+            auto* dentro = new QHBoxLayout(fondo);
+            dentro->setContentsMargins(7, 1, 7, 1);
+            auto* b = new QLabel(pill, fondo);
             b->setObjectName(QStringLiteral("drawerTileBadge"));
-            b->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; font-size: 11px;"
-                                            " border-radius: 9px; padding: 1px 7px;")
-                                 .arg(AppTheme::css(QColor::fromRgba(AppTheme::kDanger))));
-            row->addWidget(b);
+            UiEstilo::fuente(b, AppTokens::kTextCaption, QFont::Bold);
+            dentro->addWidget(b);
+            row->addWidget(fondo, 0, Qt::AlignVCenter);
         } else if (item.adminOnly) {
-            auto* tag = new QLabel(QStringLiteral("ADMIN"), this);
+            auto* tag = new UiChip(QStringLiteral("ADMIN"), UiEstilo::Tono::primary, this);
             tag->setObjectName(QStringLiteral("drawerTileAdmin"));
-            tag->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; font-weight: bold;"
-                                              " border: 1px solid %2; border-radius: 6px; padding: 1px 5px;")
-                                   .arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kBrightBlue, 0.75)),
-                                        AppTheme::css(AppTheme::withAlpha(AppTheme::kBrightBlue, 0.35))));
-            row->addWidget(tag);
+            row->addWidget(tag, 0, Qt::AlignVCenter);
         }
         setMinimumHeight(44);
     }
@@ -112,8 +140,9 @@ private:
 CobaluDrawer::CobaluDrawer(ShellSources& sources, QWidget* parent) : QFrame(parent), sources_(sources) {
     setObjectName(QStringLiteral("CobaluDrawer"));
     setFixedWidth(kWidth);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#CobaluDrawer { background: %1; }").arg(AppTheme::css(QColor::fromRgba(AppTheme::kPanel))));
+    // The dark panel: the page of the dark theme, whatever the application's.
+    UiEstilo::temaOscuro(this);
+    UiEstilo::pagina(this);
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
@@ -127,6 +156,7 @@ void CobaluDrawer::render() {
             // Deleted later: the click that led here may come from one of them.
             item->widget()->hide();
             item->widget()->setObjectName(QString());
+            for (QWidget* w : item->widget()->findChildren<QWidget*>()) w->setObjectName(QString());
             item->widget()->deleteLater();
         }
         delete item;
@@ -148,7 +178,7 @@ void CobaluDrawer::render() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setObjectName(QStringLiteral("drawerEntries"));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(DrawerFormat::darkListScrollStyle());
+    UiEstilo::propiedad(scroll->verticalScrollBar(), "thin", true);
     auto* list = new QWidget;
     auto* tiles = new QVBoxLayout(list);
     tiles->setContentsMargins(12, 8, 12, 8);
@@ -213,12 +243,10 @@ QWidget* CobaluDrawer::buildHeader() {
     auto* banner = new Banner(fleet ? QString() : s.urlPortada, header);
     stack->addWidget(banner);
     if (s.isAdmin()) {
-        auto* edit = new QPushButton(AppIcons::edit(), banner);
+        auto* edit = new UiBotonRedondo(AppGlyphs::edit(), QStringLiteral("Editar perfil del negocio"), 32, banner);
         edit->setObjectName(QStringLiteral("drawerEditBusiness"));
         edit->setToolTip(QStringLiteral("Editar perfil del negocio"));
-        edit->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,50); color: white; border-radius: 14px;"
-                                           " padding: 4px 8px; font-size: 14px; }"));
-        edit->move(kWidth - 44, 8);
+        edit->move(kWidth - 32 - AppTokens::kSpaceS, AppTokens::kSpaceS);
         connect(edit, &QPushButton::clicked, this, [this] {
             emit closeRequested();
             Navigator::navigatorKey()->push(ShellRoutes::create(QStringLiteral("PerfilNegocioScreen")));
@@ -241,19 +269,18 @@ QWidget* CobaluDrawer::buildHeader() {
     auto* thumb = new GradientThumb(o, header);
     row->addWidget(thumb);
     auto* names = new QVBoxLayout;
-    auto* t = text(title, header, QStringLiteral("color: white; font-size: 17px; font-weight: bold;"));
+    auto* t = text(title, header, UiEstilo::Rol::title);
     t->setObjectName(QStringLiteral("drawerBusinessTitle"));
     names->addWidget(t);
     QString status;
-    QString colour;
+    UiEstilo::Tono tono = UiEstilo::Tono::success;
     if (fleet) {
         status = QStringLiteral("Flotilla Activa");
-        colour = AppTheme::css(QColor::fromRgba(AppTheme::kSuccess));
     } else {
         status = (s.estaAbierto ? QStringLiteral("\u25CF Abierto en app") : QStringLiteral("\u25CF Cerrado en app"));
-        colour = AppTheme::css(QColor::fromRgba(s.estaAbierto ? AppTheme::kSuccess : AppTheme::kDanger));
+        if (!s.estaAbierto) tono = UiEstilo::Tono::danger;
     }
-    auto* st = text(status, header, QStringLiteral("color: %1; font-size: 12px;").arg(colour));
+    auto* st = new UiTexto(status, UiEstilo::Rol::label, tono, header);
     st->setObjectName(QStringLiteral("drawerBusinessStatus"));
     names->addWidget(st);
     row->addLayout(names, 1);
@@ -265,13 +292,15 @@ QWidget* CobaluDrawer::buildHeader() {
 
 QWidget* CobaluDrawer::buildEmployeeRow() {
     const ShellSnapshot& s = sources_.snapshot();
-    auto* button = new QPushButton(this);
+    auto* marco = new QWidget(this);
+    auto* margen = new QVBoxLayout(marco);
+    margen->setContentsMargins(AppTokens::kSpaceM, AppTokens::kSpaceXs, AppTokens::kSpaceM, AppTokens::kSpaceXs);
+    auto* button = new BotonPanel(marco, QColor::fromRgba(AppTheme::kPanelRaised));
     button->setObjectName(QStringLiteral("drawerEmployeeRow"));
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 14px; margin: 4px 12px; padding: 0; }")
-                              .arg(AppTheme::css(QColor::fromRgba(AppTheme::kPanelRaised))));
     button->setMinimumHeight(56);
+    margen->addWidget(button);
     auto* row = new QHBoxLayout(button);
-    row->setContentsMargins(24, 8, 24, 8);
+    row->setContentsMargins(AppTokens::kSpaceM, AppTokens::kSpaceS, AppTokens::kSpaceM, AppTokens::kSpaceS);
     const QString name = s.actingName.isEmpty() ? QStringLiteral("Usuario") : s.actingName;
     GradientThumb::Options o;
     o.name = s.actingName;
@@ -279,47 +308,53 @@ QWidget* CobaluDrawer::buildEmployeeRow() {
     o.radius = 16;
     row->addWidget(new GradientThumb(o, button));
     auto* names = new QVBoxLayout;
-    auto* n = text(name, button, QStringLiteral("color: white; font-weight: bold; font-size: 14px;"));
+    auto* n = text(name, button, UiEstilo::Rol::subtitle);
     n->setObjectName(QStringLiteral("drawerActingName"));
     names->addWidget(n);
     const QString where = s.nombreFlotilla ? *s.nombreFlotilla
                           : (s.negocioLoaded && !s.negocioNombre.isEmpty()) ? s.negocioNombre
                                                                             : QStringLiteral("Cobalu");
-    auto* r = text(DrawerFormat::roleLabel(s.actingRole) + QStringLiteral(" · ") + where, button,
-                   QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(AppTheme::withAlpha(AppPalette::kWhite, 0.6))));
+    auto* r = text(DrawerFormat::roleLabel(s.actingRole) + QStringLiteral(" · ") + where, button, UiEstilo::Rol::caption);
     r->setObjectName(QStringLiteral("drawerActingRole"));
     names->addWidget(r);
     row->addLayout(names, 1);
-    row->addWidget(text(QStringLiteral("\u25BE"), button, QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::withAlpha(AppPalette::kWhite, 0.6)))));
+    auto* abrir = new UiIcono(AppGlyphs::chevronDown(), 16, button);
+    abrir->setColor(AppTheme::withAlpha(AppPalette::kWhite, 0.6));
+    row->addWidget(abrir);
+    for (QLabel* l : button->findChildren<QLabel*>()) l->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(button, &QPushButton::clicked, this, [this] { mostrarOpcionesSucursal(); });
-    return button;
+    return marco;
 }
 
 QWidget* CobaluDrawer::buildFooter() {
     const ShellSnapshot& s = sources_.snapshot();
     const bool waiterOrCashier = s.actingRole && (*s.actingRole == UserRole::mesero || *s.actingRole == UserRole::cajero);
     if (!s.isAdmin() && !waiterOrCashier) return nullptr;
-    auto* box = new QFrame(this);
+    auto* marco = new QWidget(this);
+    auto* margen = new QVBoxLayout(marco);
+    margen->setContentsMargins(AppTokens::kSpaceM, AppTokens::kSpaceS, AppTokens::kSpaceM, AppTokens::kSpaceM);
+    auto* box = new UiTarjeta(marco);
     box->setObjectName(QStringLiteral("drawerFooter"));
-    box->setStyleSheet(QStringLiteral("#drawerFooter { background: %1; border-radius: 14px; margin: 8px 12px 12px 12px; }")
-                           .arg(AppTheme::css(QColor::fromRgba(AppTheme::kPanelRaised))));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(24, 16, 24, 16);
-    const QString small = QStringLiteral("color: %1; font-size: 11px; font-weight: bold;").arg(AppTheme::css(AppTheme::withAlpha(AppPalette::kWhite, 0.6)));
-    const QString big = QStringLiteral("color: white; font-size: 20px; font-weight: bold;");
+    margen->addWidget(box);
+    auto* col = box->contenido();
+    const UiEstilo::Rol small = UiEstilo::Rol::overline;
+    const UiEstilo::Rol big = UiEstilo::Rol::headline;
     auto* head = new QHBoxLayout;
-    auto* refresh = new QPushButton(AppIcons::refresh(), box);
-    refresh->setObjectName(QStringLiteral("drawerRefresh"));
-    refresh->setToolTip(QStringLiteral("Refrescar"));
-    refresh->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; padding: 2px 6px; }").arg(AppTheme::css(AppTheme::withAlpha(AppPalette::kWhite, 0.8))));
+    auto boton = [box](const QString& glifo, const QString& nombre, const QString& ayuda) {
+        auto* b = new UiBoton(QString(), UiEstilo::Variante::text, box);
+        b->setIcono(glifo);
+        b->setObjectName(nombre);
+        b->setToolTip(ayuda);
+        b->setAccessibleName(ayuda);
+        UiEstilo::tamano(b, UiEstilo::Tamano::small);
+        return b;
+    };
+    UiBoton* refresh = boton(AppGlyphs::refresh(), QStringLiteral("drawerRefresh"), QStringLiteral("Refrescar"));
     if (s.isAdmin()) {
         head->addWidget(text(QStringLiteral("RESUMEN DEL TURNO"), box, small), 1);
-        if (s.dashboardLoading) refresh->setText(QStringLiteral("\u231B"));
         head->addWidget(refresh);
-        auto* change = new QPushButton(AppIcons::user(), box);
-        change->setObjectName(QStringLiteral("drawerChangeEmployee"));
-        change->setToolTip(QStringLiteral("Cambiar de Empleado"));
-        change->setStyleSheet(refresh->styleSheet());
+        if (s.dashboardLoading) refresh->setOcupado(true);
+        UiBoton* change = boton(AppGlyphs::user(), QStringLiteral("drawerChangeEmployee"), QStringLiteral("Cambiar de Empleado"));
         head->addWidget(change);
         col->addLayout(head);
         auto* figures = new QHBoxLayout;
@@ -344,18 +379,15 @@ QWidget* CobaluDrawer::buildFooter() {
         conPropinas_ = true;
         head->addWidget(text(QStringLiteral("MIS PROPINAS"), box, small), 1);
         refresh->setObjectName(QStringLiteral("drawerRefrescarPropinas"));
-        refresh->setEnabled(!s.cargandoDeudaPropina);
-        if (s.cargandoDeudaPropina) refresh->setText(QStringLiteral("\u231B"));
         head->addWidget(refresh);
+        if (s.cargandoDeudaPropina) refresh->setOcupado(true);
         col->addLayout(head);
         // The card opens the tip history.
-        auto* card = new QPushButton(box);
+        auto* card = new BotonPanel(box);
         card->setObjectName(QStringLiteral("drawerPropinasCard"));
-        card->setCursor(Qt::PointingHandCursor);
-        card->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; text-align: left; }"));
         auto* cardCol = new QVBoxLayout(card);
         cardCol->setContentsMargins(0, 0, 0, 0);
-        auto* amount = text(QStringLiteral("$") + QString::number(s.deudaPropina, 'f', 2), card, big);
+        auto* amount = text(Formato::dineroSinSeparador(s.deudaPropina), card, big);
         amount->setObjectName(QStringLiteral("drawerPropinas"));
         amount->setAttribute(Qt::WA_TransparentForMouseEvents);
         cardCol->addWidget(amount);
@@ -374,7 +406,7 @@ QWidget* CobaluDrawer::buildFooter() {
                                                   now.deudaPropina);
         });
     }
-    return box;
+    return marco;
 }
 
 QCoro::Task<> CobaluDrawer::handleNav(QString key) {

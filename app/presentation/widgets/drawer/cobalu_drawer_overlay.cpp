@@ -1,10 +1,12 @@
 #include "presentation/widgets/drawer/cobalu_drawer_overlay.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
 
 #include <functional>
 
+#include "core/theme/app_tokens.h"
 #include "presentation/widgets/drawer/cobalu_drawer.h"
 
 namespace {
@@ -14,10 +16,9 @@ class DrawerScrim : public QWidget {
 public:
     DrawerScrim(QWidget* parent, std::function<void()> onTap) : QWidget(parent), onTap_(std::move(onTap)) {
         setObjectName(QStringLiteral("drawerScrim"));
-        setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("background: rgba(15,23,42,120);"));
     }
 protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppTokens::scrim()); }
     void mousePressEvent(QMouseEvent*) override { if (onTap_) onTap_(); }
 private:
     std::function<void()> onTap_;

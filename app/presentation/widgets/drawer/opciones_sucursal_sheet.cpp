@@ -16,6 +16,9 @@
 #include "presentation/screens/shell/shell_sources.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_tarjeta_opcion.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 QCoro::Task<> OpcionesSucursalSheet::mostrar(ShellSources& sources, QObject* context) {
     QPointer<QObject> self(context);
@@ -29,51 +32,38 @@ QCoro::Task<> OpcionesSucursalSheet::mostrar(ShellSources& sources, QObject* con
     auto* col = new QVBoxLayout(sheet);
     col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl);
     col->setSpacing(AppTheme::kSpaceS);
-    auto* title = new QLabel(allowed ? QStringLiteral("Cambiar de Sucursal") : QStringLiteral("Sucursal Asignada"), sheet);
+    auto* title = new UiTexto(allowed ? QStringLiteral("Cambiar de Sucursal") : QStringLiteral("Sucursal Asignada"),
+                              UiEstilo::Rol::title, sheet);
     title->setObjectName(QStringLiteral("accountSheetTitle"));
-    title->setProperty("role", QStringLiteral("title"));
     col->addWidget(title);
     // Codes: 1000+i a branch, 10 new business, 11 new branch, 12 ERP, 13 ERP PIN, 14 shift change, 15 sign out.
     auto entry = [&](const QString& label, int code, const QString& note = {}, bool danger = false) {
-        auto* b = new QPushButton(note.isEmpty() ? label : label + QStringLiteral("\n") + note, sheet);
+        auto* b = new UiTarjetaOpcion(label, note, sheet);
         b->setAccessibleName(label);
-        b->setProperty("variant", QStringLiteral("secondary"));
-        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 10px 14px; font-size: 14px; %1 }")
-                             .arg(danger ? QStringLiteral("color: %1;").arg(AppTheme::css(QColor::fromRgba(AppTheme::kDanger)))
-                                         : QString()));
+        if (danger) UiEstilo::tono(b->titulo(), UiEstilo::Tono::danger);
         QObject::connect(b, &QPushButton::clicked, sheet, [sheet, code] { sheet->done(code); });
         col->addWidget(b);
         return b;
     };
-    auto divider = [&] {
-        auto* d = new QFrame(sheet);
-        d->setProperty("divider", true);
-        col->addWidget(d);
-    };
+    auto divider = [&] { col->addWidget(UiEstilo::divisor(sheet)); };
     if (s.sucursales.isEmpty()) {
-        auto* none = new QLabel(QStringLiteral("No hay sucursales disponibles"), sheet);
-        none->setProperty("role", QStringLiteral("muted"));
-        col->addWidget(none);
+        col->addWidget(new UiTexto(QStringLiteral("No hay sucursales disponibles"), UiEstilo::Rol::muted, sheet));
     } else if (allowed) {
         for (int i = 0; i < s.sucursales.size(); ++i) {
             const bool active = s.idNegocioActivo && *s.idNegocioActivo == s.sucursales[i].id;
-            QPushButton* b = entry(active ? s.sucursales[i].nombre + QStringLiteral("  ") + AppIcons::check() : s.sucursales[i].nombre,
-                                   1000 + i);
-            b->setAccessibleName(s.sucursales[i].nombre);
+            UiTarjetaOpcion* b = entry(s.sucursales[i].nombre, 1000 + i);
             if (active) {
+                // Highlighted with its check, and not tappable.
+                b->setElegida(true);
                 b->setEnabled(false);
-                b->setStyleSheet(b->styleSheet() + QStringLiteral(" QPushButton:disabled { background: %1; color: %2; }")
-                                                       .arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.12)),
-                                                            AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue))));
             }
         }
     } else {
         int index = 0;
         for (int i = 0; i < s.sucursales.size(); ++i)
             if (s.idNegocioActivo && *s.idNegocioActivo == s.sucursales[i].id) index = i;
-        QPushButton* b = entry(s.sucursales[index].nombre + QStringLiteral("  ") + AppIcons::check(), -1,
-                               QStringLiteral("Solo los administradores pueden cambiar de sucursal"));
-        b->setAccessibleName(s.sucursales[index].nombre);
+        UiTarjetaOpcion* b = entry(s.sucursales[index].nombre, -1, QStringLiteral("Solo los administradores pueden cambiar de sucursal"));
+        b->setElegida(true);
         b->setEnabled(false);
     }
     divider();
