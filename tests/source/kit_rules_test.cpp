@@ -32,9 +32,7 @@ const std::vector<std::string> kEstiloPendiente{
     "app/presentation/screens/cobro/",
     "app/presentation/screens/cuentas_por_cobrar/cuentas_comun.cpp",
     "app/presentation/screens/erp/",
-    "app/presentation/screens/kds/",
     "app/presentation/screens/reportes/",
-    "app/presentation/widgets/drawer/",
 };
 
 // Not yet on Formato: still format money by hand.
@@ -45,7 +43,6 @@ const std::vector<std::string> kDineroPendiente{
     "app/presentation/screens/cobro/",
     "app/presentation/screens/erp/",
     "app/presentation/screens/reportes/",
-    "app/presentation/widgets/drawer/",
 };
 
 // Not yet on the icon font: still write symbols or emoji as icons.

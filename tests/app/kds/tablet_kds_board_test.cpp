@@ -12,6 +12,7 @@
 
 #include "backend_fixture.h"
 #include "core/di/app_container.h"
+#include "core/theme/app_glyphs.h"
 #include "core/platform/identity/realtime_database.h"
 #include "kds_world.h"
 #include "presentation/navigation/navigator.h"
@@ -27,6 +28,7 @@
 #include "presentation/screens/kds/widgets/tablet_scroll_nub.h"
 #include "presentation/screens/pos/tablet_layout.h"
 #include "presentation/tablet/kds/tablet_kds_board.h"
+#include "presentation/widgets/ui/ui_boton.h"
 
 using namespace Qt::StringLiterals;
 using kds_test::KdsWorld;
@@ -74,8 +76,14 @@ TEST(TabletKds, EstacionesConteosCompletadosYNubs) {
     w.mostrar(board, {1280, 800});
     ASSERT_TRUE(waitUntil([&] { return board->activas().size() == 2; }));
     // Counts over the whole list: tomorrow's ticket is counted though not shown.
-    EXPECT_EQ(board->header()->boton(KdsStation::cocina)->text(), u"\U0001F373  Cocina  3"_s);
-    EXPECT_EQ(board->header()->boton(KdsStation::empaque)->text(), u"\U0001F4E6  Entrega  1"_s);
+    EXPECT_EQ(board->header()->boton(KdsStation::cocina)->text(), u"Cocina  3"_s);
+    EXPECT_EQ(board->header()->boton(KdsStation::empaque)->text(), u"Entrega  1"_s);
+    // Each option carries its station's icon from the icon font.
+    auto* cocina = qobject_cast<UiBoton*>(board->header()->boton(KdsStation::cocina));
+    auto* entrega = qobject_cast<UiBoton*>(board->header()->boton(KdsStation::empaque));
+    ASSERT_TRUE(cocina && entrega);
+    EXPECT_EQ(cocina->icono(), AppGlyphs::chef());
+    EXPECT_EQ(entrega->icono(), AppGlyphs::package());
     EXPECT_EQ(ids(board->activas()), (QStringList{tarde, llevar}));
     EXPECT_EQ(ids(board->completadas()), hechos.mid(2));
     EXPECT_EQ(board->divisor()->texto(), u"Completados · últimos 5"_s);

@@ -3,7 +3,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-#include "core/theme/app_palette.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/screens/kds/kds_fuente.h"
 
@@ -15,6 +15,7 @@ KdsCuerpo::KdsCuerpo(int tamLetra, QString prefijoError, QWidget* parent)
     mensaje_->setObjectName(u"kdsMensaje"_s);
     mensaje_->setAlignment(Qt::AlignCenter);
     mensaje_->setWordWrap(true);
+    UiEstilo::fuente(mensaje_, tamLetra_);
     cargando_ = new QWidget(this);
     (new QVBoxLayout(cargando_))->addWidget(AuthWidgets::spinner(cargando_, 36), 0, Qt::AlignCenter);
     addWidget(mensaje_);
@@ -28,9 +29,9 @@ void KdsCuerpo::setTablero(QWidget* tablero) {
 
 bool KdsCuerpo::mostrarEstado(const KdsFuente& fuente) {
     switch (fuente.estado()) {
-    case KdsFuente::Estado::sinNegocio: mostrarMensaje(u"Cargando negocio…"_s, u"@slate500"_s); return false;
+    case KdsFuente::Estado::sinNegocio: mostrarMensaje(u"Cargando negocio…"_s, UiEstilo::Tono::muted); return false;
     case KdsFuente::Estado::cargando: setCurrentWidget(cargando_); return false;
-    case KdsFuente::Estado::error: mostrarMensaje(prefijoError_ + fuente.error(), u"@red500"_s); return false;
+    case KdsFuente::Estado::error: mostrarMensaje(prefijoError_ + fuente.error(), UiEstilo::Tono::danger); return false;
     case KdsFuente::Estado::lista: break;
     }
     return true;
@@ -38,8 +39,8 @@ bool KdsCuerpo::mostrarEstado(const KdsFuente& fuente) {
 
 QString KdsCuerpo::textoMensaje() const { return currentWidget() == mensaje_ ? mensaje_->text() : QString(); }
 
-void KdsCuerpo::mostrarMensaje(const QString& texto, const QString& color) {
+void KdsCuerpo::mostrarMensaje(const QString& texto, UiEstilo::Tono tono) {
     mensaje_->setText(texto);
-    mensaje_->setStyleSheet(AppPalette::hoja(u"color: %1; font-size: %2px;"_s.arg(color).arg(tamLetra_)));
+    UiEstilo::tono(mensaje_, tono);
     setCurrentWidget(mensaje_);
 }

@@ -4,6 +4,8 @@
 
 #include <QtWidgets/QStackedWidget>
 
+#include "presentation/widgets/ui/ui_estilo.h"
+
 class KdsFuente;
 class QLabel;
 
@@ -22,7 +24,7 @@ public:
     QString textoMensaje() const;
 
 private:
-    void mostrarMensaje(const QString& texto, const QString& color);
+    void mostrarMensaje(const QString& texto, UiEstilo::Tono tono);
 
     int tamLetra_;
     QString prefijoError_;

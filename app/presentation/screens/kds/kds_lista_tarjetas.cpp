@@ -24,8 +24,9 @@ KdsListaTarjetas::KdsListaTarjetas(Qt::Orientation orientacion, int anchoTarjeta
     caja_->setSpacing(separacion);
     caja_->addStretch(1);
     setWidget(contenido_);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } #kdsListaContenido { background: transparent; }"));
+    // The page shows through the list.
     viewport()->setAutoFillBackground(false);
+    contenido_->setAutoFillBackground(false);
     viewport()->installEventFilter(this);
 }
 

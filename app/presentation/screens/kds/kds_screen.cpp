@@ -22,13 +22,13 @@
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/alerta_prediccion_cocina.h"
 #include "core/theme/app_palette.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
 KdsScreen::KdsScreen(AppContainer& c, bool enInicio, QWidget* parent) : QWidget(parent), c_(c) {
     setObjectName(u"KdsScreen"_s);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(u"#KdsScreen { background: @slate100; }"_s));
+    UiEstilo::pagina(this);
     fuente_ = new KdsFuente(c, this);
     reloj_ = new KdsClock(this);
     cocinero_ = fuente_->esCocinero();

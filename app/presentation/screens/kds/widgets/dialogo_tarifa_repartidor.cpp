@@ -7,7 +7,13 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
-#include "core/utils/money.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto.h"
 #include "presentation/navigation/navigator.h"
 
 using namespace Qt::StringLiterals;
@@ -23,29 +29,30 @@ DialogoTarifaRepartidor::DialogoTarifaRepartidor(const QString& folio, const QSt
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 22, 24, 18);
     col->setSpacing(12);
-    auto* t = new QLabel(AppIcons::warning() + u"  Atención Cajero / Empaque"_s, this);
+    auto* cabeza = new QHBoxLayout;
+    cabeza->setSpacing(AppTokens::kSpaceS);
+    auto* aviso = new UiIcono(AppGlyphs::warning(), 22, this);
+    aviso->setColor(QColor::fromRgba(AppPalette::kAmber500));
+    auto* t = new UiTexto(u"Atención Cajero / Empaque"_s, UiEstilo::Rol::title, this);
     t->setObjectName(u"titulo"_s);
-    t->setProperty("role", u"title"_s);
-    auto* pagado = new QLabel(u"El pedido #"_s + folio + u" ya fue pagado con "_s + metodo + u"."_s, this);
-    pagado->setWordWrap(true);
-    auto* caja = new QLabel(u"Debes entregar "_s + Money::format(costoEnvio) + u" en EFECTIVO de la caja al repartidor."_s, this);
+    cabeza->addWidget(aviso, 0, Qt::AlignVCenter);
+    cabeza->addWidget(t, 1);
+    auto* pagado = new UiTexto(u"El pedido #"_s + folio + u" ya fue pagado con "_s + metodo + u"."_s, UiEstilo::Rol::body, this);
+    // Highlighted: the cash the courier takes.
+    auto* caja = new UiAviso(UiEstilo::Tono::warning, this);
     caja->setObjectName(u"tarifa"_s);
-    caja->setWordWrap(true);
-    caja->setStyleSheet(AppPalette::hoja(
-        u"background: @amber50; border: 1px solid @amber300; border-radius: 8px; padding: 10px; color: @amber900; font-weight: 700;"_s));
-    auto* nota = new QLabel(u"Al confirmar, se completará la entrega y se imprimirá el ticket de caja."_s, this);
-    nota->setWordWrap(true);
-    nota->setProperty("role", u"muted"_s);
-    col->addWidget(t);
+    caja->setText(u"Debes entregar "_s + Formato::dineroSinSeparador(costoEnvio) + u" en EFECTIVO de la caja al repartidor."_s);
+    caja->setIcono(AppGlyphs::cash());
+    auto* nota = new UiTexto(u"Al confirmar, se completará la entrega y se imprimirá el ticket de caja."_s, UiEstilo::Rol::muted, this);
+    col->addLayout(cabeza);
     col->addWidget(pagado);
     col->addWidget(caja);
     col->addWidget(nota);
     auto* fila = new QHBoxLayout;
     fila->addStretch(1);
-    auto* no = new QPushButton(u"Cancelar"_s, this);
+    auto* no = new UiBoton(u"Cancelar"_s, UiEstilo::Variante::text, this);
     no->setObjectName(u"cancelar"_s);
-    no->setProperty("variant", u"text"_s);
-    auto* si = new QPushButton(u"Confirmar e Imprimir"_s, this);
+    auto* si = new UiBoton(u"Confirmar e Imprimir"_s, UiEstilo::Variante::primary, this);
     si->setObjectName(u"confirmar"_s);
     fila->addWidget(no);
     fila->addWidget(si);

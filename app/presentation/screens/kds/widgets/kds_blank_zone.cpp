@@ -7,7 +7,13 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,27 +22,30 @@ KdsBlankZone::KdsBlankZone(bool horizontal, QWidget* parent) : QWidget(parent), 
     auto* col = new QVBoxLayout(this);
     col->setAlignment(Qt::AlignCenter);
     col->setSpacing(10);
-    auto* circulo = new QLabel(AppIcons::check(), this);
-    circulo->setAlignment(Qt::AlignCenter);
-    circulo->setFixedSize(84, 84);
-    circulo->setStyleSheet(AppPalette::hoja(
-        u"background: @slate100; border-radius: 42px; color: @emerald500; font-size: 40px; font-weight: bold;"_s));
+    // A pale grey circle with a green check.
+    auto* circulo = new UiIcono(AppGlyphs::check(), 40, this);
+    circulo->setColor(QColor::fromRgba(AppPalette::kEmerald500));
+    circulo->setDisco(QColor::fromRgba(AppPalette::kSlate100), 84);
     auto* titulo = new QLabel(u"¡Estación al día!"_s, this);
-    titulo->setStyleSheet(AppPalette::hoja(u"color: @ink; font-size: 20px; font-weight: 800;"_s));
+    UiEstilo::colorTexto(titulo, QColor::fromRgba(AppTheme::kInk));
+    UiEstilo::fuente(titulo, 20, 800);
     auto* linea = new QLabel(u"No hay pedidos pendientes en esta estación."_s, this);
-    linea->setStyleSheet(AppPalette::hoja(u"color: @slate500; font-size: 14px;"_s));
+    UiEstilo::colorTexto(linea, QColor::fromRgba(AppPalette::kSlate500));
+    UiEstilo::fuente(linea, AppTokens::kTextBody);
     linea->setWordWrap(true);
     linea->setAlignment(Qt::AlignCenter);
-    pista_ = new QWidget(this);
+    pista_ = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate200), {}, 14, this);
     pista_->setObjectName(u"pistaHistorial"_s);
-    pista_->setStyleSheet(AppPalette::hoja(u"#pistaHistorial { background: @slate200; border-radius: 14px; }"_s));
     auto* fila = new QHBoxLayout(pista_);
     fila->setContentsMargins(12, 6, 12, 6);
-    auto* flecha = new QLabel(horizontal ? AppIcons::back() : u"\u2193"_s, pista_);
+    const QColor gris = QColor::fromRgba(AppPalette::kSlate600);
+    auto* flecha = new UiIcono(horizontal ? AppGlyphs::back() : AppGlyphs::chevronDown(), 14, pista_);
+    flecha->setColor(gris);
     auto* texto = new QLabel(horizontal ? u"Desliza a la izquierda para ver el historial"_s
                                         : u"Desliza hacia abajo para ver el historial"_s,
                              pista_);
-    for (QLabel* l : {flecha, texto}) l->setStyleSheet(AppPalette::hoja(u"color: @slate600; font-size: 12px;"_s));
+    UiEstilo::colorTexto(texto, gris);
+    UiEstilo::fuente(texto, AppTokens::kTextCaption + 1);
     fila->addWidget(flecha);
     fila->addWidget(texto);
     col->addWidget(circulo, 0, Qt::AlignHCenter);

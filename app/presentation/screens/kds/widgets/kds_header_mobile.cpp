@@ -3,7 +3,9 @@
 #include <QtWidgets/QHBoxLayout>
 
 #include "core/theme/app_icons.h"
-#include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_glyphs.h"
+#include "presentation/screens/kds/kds_estilo.h"
 #include "presentation/screens/kds/widgets/kds_campana.h"
 #include "presentation/screens/kds/widgets/kds_selector_estacion.h"
 #include "presentation/screens/kds/widgets/kds_titulo_estacion.h"
@@ -12,7 +14,6 @@ using namespace Qt::StringLiterals;
 
 KdsHeaderMobile::KdsHeaderMobile(Izquierda izquierda, bool conSelector, QWidget* parent) : QFrame(parent) {
     setObjectName(u"KdsHeaderMobile"_s);
-    setStyleSheet(AppPalette::hoja(u"#KdsHeaderMobile { background: @white; border-bottom: 1px solid @slate200; }"_s));
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(8, 8, 8, 8);
     fila->setSpacing(8);
@@ -33,9 +34,9 @@ KdsHeaderMobile::KdsHeaderMobile(Izquierda izquierda, bool conSelector, QWidget*
     fila->addStretch(1);
     if (conSelector) {
         selector_ = new KdsSelectorEstacion({.nombre = u"kdsSelector"_s, .radio = 12, .margen = 3, .espacio = 2, .altoMinimo = 0,
-                                             .fondoElegido = u"@primary"_s, .relleno = u"6px 10px"_s, .letra = {}},
+                                             .fondoElegido = QColor::fromRgba(AppTheme::kPrimaryBlue)},
                                             this);
-        selector_->setTextos(u"\U0001F373 Cocina"_s, u"\U0001F4E6 Entrega"_s);
+        selector_->setTextos(u"Cocina"_s, u"Entrega"_s);
         connect(selector_, &KdsSelectorEstacion::elegida, this, &KdsHeaderMobile::modoElegido);
         fila->addWidget(selector_);
     }
@@ -49,3 +50,5 @@ void KdsHeaderMobile::setModo(KdsStation modo) {
 }
 
 QPushButton* KdsHeaderMobile::opcion(KdsStation s) const { return selector_ ? selector_->boton(s) : nullptr; }
+
+void KdsHeaderMobile::paintEvent(QPaintEvent*) { KdsEstilo::pintarCabecera(this); }

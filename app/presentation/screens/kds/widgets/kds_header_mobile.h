@@ -30,6 +30,9 @@ signals:
     void abrirMenu();
     void abrirNotificaciones();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     KdsSelectorEstacion* selector_ = nullptr;
     KdsCampana* campana_;

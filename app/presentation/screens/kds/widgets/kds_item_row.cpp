@@ -8,12 +8,16 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_tokens.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/ventas_repository.h"
 #include "presentation/screens/kds/kds_estilo.h"
 #include "presentation/screens/kds/kds_ticket_formato.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_pildora.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,10 +31,10 @@ KdsItemRow::KdsItemRow(ItemKds item, QString idVenta, QString idNegocio, VentasR
     fila->setContentsMargins(0, 6, 0, 6);
     fila->setSpacing(10);
     if (!soloLectura_) {
-        check_ = new QLabel(this);
+        check_ = new UiIcono(AppGlyphs::circle(), 24, this);
         check_->setObjectName(u"check"_s);
         check_->setFixedSize(24, 24);
-        check_->setAlignment(Qt::AlignCenter);
+        check_->setColor(QColor::fromRgba(AppPalette::kSlate300));
         fila->addWidget(check_, 0, Qt::AlignTop);
     }
     auto* col = new QVBoxLayout;
@@ -40,19 +44,19 @@ KdsItemRow::KdsItemRow(ItemKds item, QString idVenta, QString idNegocio, VentasR
     titulo_ = new QLabel(this);
     titulo_->setObjectName(u"titulo"_s);
     titulo_->setWordWrap(true);
-    extra_ = new QLabel(u"EXTRA"_s, this);
-    KdsEstilo::poner(extra_, AppPalette::hoja(
-        u"background: @amber100; color: @amber800; font-size: 10px; font-weight: 800; border-radius: 4px; padding: 1px 5px;"_s));
+    extra_ = new UiPildora(u"EXTRA"_s, QColor::fromRgba(AppPalette::kAmber800), this);
+    extra_->setTamanoTexto(10);
+    extra_->setOpacidadFondo(0.16);
     arriba->addWidget(titulo_, 1);
     arriba->addWidget(extra_, 0, Qt::AlignTop);
     opciones_ = new QLabel(this);
     opciones_->setObjectName(u"opciones"_s);
     opciones_->setWordWrap(true);
-    KdsEstilo::poner(opciones_, AppPalette::hoja(u"color: @slate500; font-size: 12px;"_s));
+    KdsEstilo::texto(opciones_, QColor::fromRgba(AppPalette::kSlate500), AppTokens::kTextCaption + 1, 400);
     nota_ = new QLabel(this);
     nota_->setObjectName(u"nota"_s);
     nota_->setWordWrap(true);
-    KdsEstilo::poner(nota_, AppPalette::hoja(u"color: @amber700; font-size: 12px; font-style: italic;"_s));
+    KdsEstilo::texto(nota_, QColor::fromRgba(AppPalette::kAmber700), AppTokens::kTextCaption + 1, 400, false, true);
     col->addLayout(arriba);
     col->addWidget(opciones_);
     col->addWidget(nota_);
@@ -71,19 +75,28 @@ QString KdsItemRow::titulo() const { return KdsTicketFormato::tituloLinea(item_)
 void KdsItemRow::render() {
     const bool listo = item_.preparado;
     if (check_) {
-        check_->setText(listo ? AppIcons::check() : QString());
-        KdsEstilo::poner(check_, AppPalette::hoja(
-            listo ? u"background: @emerald500; color: @white; border-radius: 12px; font-weight: bold;"_s
-                  : u"background: transparent; border: 2px solid @slate300; border-radius: 12px;"_s));
+        // A filled green disc with its check once ready, an empty ring before.
+        if (listo && check_->simbolo() != AppGlyphs::check()) {
+            check_->setSimbolo(AppGlyphs::check());
+            check_->setLado(14);
+            check_->setDisco(QColor::fromRgba(AppPalette::kEmerald500), 24);
+            check_->setColor(Qt::white);
+            check_->setFixedSize(24, 24);
+        } else if (!listo && check_->simbolo() != AppGlyphs::circle()) {
+            check_->setSimbolo(AppGlyphs::circle());
+            check_->setDisco({}, 0);
+            check_->setLado(24);
+            check_->setColor(QColor::fromRgba(AppPalette::kSlate300));
+            check_->setFixedSize(24, 24);
+        }
     }
     titulo_->setText(titulo());
-    KdsEstilo::poner(titulo_, AppPalette::hoja(listo ? u"color: @slate400; font-size: 15px; font-weight: 700; text-decoration: line-through;"_s
-                                                  : u"color: @ink; font-size: 15px; font-weight: 700;"_s));
+    KdsEstilo::texto(titulo_, QColor::fromRgba(listo ? AppPalette::kSlate400 : AppTheme::kInk), AppTokens::kTextButton, 700, listo);
     extra_->setVisible(item_.esAgregado && !listo);
     opciones_->setText(KdsTicketFormato::opciones(item_));
     opciones_->setVisible(!item_.opciones.isEmpty());
     const bool conNota = item_.notas && !item_.notas->isEmpty();
-    nota_->setText(conNota ? u"\u270E "_s + *item_.notas : QString());
+    nota_->setText(conNota ? *item_.notas : QString());
     nota_->setVisible(conNota);
 }
 

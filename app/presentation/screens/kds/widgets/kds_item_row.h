@@ -9,6 +9,8 @@
 #include "domain/entities/item_kds.h"
 
 class QLabel;
+class UiIcono;
+class UiPildora;
 class VentasRepository;
 
 class KdsItemRow : public QFrame {
@@ -32,9 +34,9 @@ private:
     QString idVenta_, idNegocio_;
     VentasRepository* ventas_;
     bool soloLectura_;
-    QLabel* check_ = nullptr;
+    UiIcono* check_ = nullptr;
     QLabel* titulo_;
-    QLabel* extra_;
+    UiPildora* extra_;
     QLabel* opciones_;
     QLabel* nota_;
 };

@@ -4,20 +4,26 @@
 #include <QtWidgets/QPushButton>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "presentation/widgets/ui/ui_boton.h"
 
 using namespace Qt::StringLiterals;
 
-KdsSelectorEstacion::KdsSelectorEstacion(Forma forma, QWidget* parent) : QFrame(parent), forma_(std::move(forma)) {
+KdsSelectorEstacion::KdsSelectorEstacion(Forma forma, QWidget* parent)
+    : UiSuperficie(QColor::fromRgba(AppPalette::kSlate100), {}, forma.radio, parent), forma_(std::move(forma)) {
     setObjectName(forma_.nombre);
-    setStyleSheet(AppPalette::hoja(u"#%1 { background: @slate100; border-radius: %2px; }"_s.arg(forma_.nombre).arg(forma_.radio)));
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(forma_.margen, forma_.margen, forma_.margen, forma_.margen);
     fila->setSpacing(forma_.espacio);
-    cocina_ = new QPushButton(this);
-    empaque_ = new QPushButton(this);
+    cocina_ = new UiBoton(QString(), UiEstilo::Variante::text, this);
+    cocina_->setIcono(AppGlyphs::chef());
+    empaque_ = new UiBoton(QString(), UiEstilo::Variante::text, this);
+    empaque_->setIcono(AppGlyphs::package());
     for (auto [b, s] : {std::pair{cocina_, KdsStation::cocina}, std::pair{empaque_, KdsStation::empaque}}) {
         b->setCursor(Qt::PointingHandCursor);
+        b->setTamano(UiEstilo::Tamano::small);
+        UiEstilo::compacto(b);
         if (forma_.altoMinimo > 0) b->setMinimumHeight(forma_.altoMinimo);
         fila->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, s = s] {
@@ -40,10 +46,9 @@ void KdsSelectorEstacion::setTextos(const QString& cocina, const QString& empaqu
 
 void KdsSelectorEstacion::render() {
     for (auto [b, s] : {std::pair{cocina_, KdsStation::cocina}, std::pair{empaque_, KdsStation::empaque}}) {
+        // The chosen one filled, the other plain.
         const bool elegido = s == estacion_;
-        b->setStyleSheet(AppPalette::hoja(
-            u"QPushButton { background: %1; color: %2; border: none; border-radius: 10px; padding: %3; font-weight: %4; %5}"_s
-                .arg(elegido ? forma_.fondoElegido : u"transparent"_s, elegido ? u"@white"_s : u"@slate600"_s,
-                     forma_.relleno, elegido ? u"800"_s : u"700"_s, forma_.letra)));
+        b->setVariante(elegido ? UiEstilo::Variante::primary : UiEstilo::Variante::text);
+        UiEstilo::colorRelleno(b, elegido ? forma_.fondoElegido : QColor());
     }
 }

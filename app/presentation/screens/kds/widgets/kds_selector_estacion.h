@@ -2,13 +2,15 @@
 // The Cocina / Entrega toggle of a kitchen display header; the phone and the
 // tablet header only give its Forma.
 
-#include <QtWidgets/QFrame>
+#include <QtGui/QColor>
 
 #include "presentation/screens/kds/kds_station.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 class QPushButton;
+#include "presentation/widgets/ui/ui_boton.h"
 
-class KdsSelectorEstacion : public QFrame {
+class KdsSelectorEstacion : public UiSuperficie {
     Q_OBJECT
 public:
     struct Forma {
@@ -17,9 +19,7 @@ public:
         int margen;            // around the two buttons
         int espacio;           // between them
         int altoMinimo;        // of a button
-        QString fondoElegido;  // palette name of the chosen button
-        QString relleno;       // a button's padding
-        QString letra;         // extra font rules of a button, may be empty
+        QColor fondoElegido;   // of the chosen button
     };
     KdsSelectorEstacion(Forma forma, QWidget* parent);
 
@@ -35,6 +35,6 @@ private:
 
     Forma forma_;
     KdsStation estacion_ = KdsStation::cocina;
-    QPushButton* cocina_;
-    QPushButton* empaque_;
+    UiBoton* cocina_;
+    UiBoton* empaque_;
 };

@@ -9,7 +9,9 @@
 
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/screens/kds/kds_clock.h"
 #include "presentation/screens/kds/kds_completar.h"
@@ -17,6 +19,9 @@
 #include "presentation/screens/kds/kds_estilo.h"
 #include "presentation/screens/kds/kds_ticket_formato.h"
 #include "presentation/screens/kds/widgets/kds_item_row.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,28 +35,24 @@ KdsTicketCard::KdsTicketCard(KdsContexto ctx, TicketKds ticket, KdsStation estac
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(0, 0, 0, 0);
     fila->setSpacing(0);
-    franja_ = new QFrame(this);
-    franja_->setFixedWidth(4);
-    fila->addWidget(franja_);
     auto* cuerpo = new QVBoxLayout;
-    cuerpo->setContentsMargins(14, 12, 14, 12);
+    // The modality's strip is painted along the left edge.
+    cuerpo->setContentsMargins(4 + 14, 12, 14, 12);
     cuerpo->setSpacing(8);
     fila->addLayout(cuerpo, 1);
 
-    banner_ = new QLabel(this);
+    banner_ = new UiAviso(UiEstilo::Tono::warning, this);
     banner_->setObjectName(u"bannerAgendado"_s);
-    KdsEstilo::poner(banner_, AppPalette::hoja(
-        u"background: @amber50; border: 1px solid @amber300; border-radius: 8px; color: @amber800; font-size: 12px; "
-        "font-weight: 800; padding: 6px 8px;"_s));
+    banner_->setIcono(AppGlyphs::calendar());
     cuerpo->addWidget(banner_);
 
     auto* cabecera = new QHBoxLayout;
     auto* izquierda = new QVBoxLayout;
     izquierda->setSpacing(4);
-    folio_ = new QLabel(this);
+    folio_ = new UiPildora(QString(), QColor::fromRgba(AppTheme::kPrimaryBlue), this);
     folio_->setObjectName(u"folio"_s);
-    KdsEstilo::poner(folio_, AppPalette::hoja(
-        u"background: @primary; color: @white; font-size: 20px; font-weight: 900; border-radius: 8px; padding: 2px 10px;"_s));
+    folio_->setTamanoTexto(20);
+    KdsEstilo::pildoraSolida(folio_, QColor::fromRgba(AppTheme::kPrimaryBlue), Qt::white);
     sub_ = new QLabel(this);
     sub_->setObjectName(u"subEtiqueta"_s);
     sub_->setWordWrap(true);
@@ -62,7 +63,7 @@ KdsTicketCard::KdsTicketCard(KdsContexto ctx, TicketKds ticket, KdsStation estac
     auto* reloj = new QHBoxLayout(derecha_);
     reloj->setContentsMargins(0, 0, 0, 0);
     reloj->setSpacing(4);
-    auto* icono = new QLabel(u"\u23F1"_s, derecha_);
+    auto* icono = new UiIcono(AppGlyphs::clock(), 16, derecha_);
     minutos_ = new QLabel(derecha_);
     minutos_->setObjectName(u"minutos"_s);
     reloj->addWidget(icono);
@@ -74,16 +75,16 @@ KdsTicketCard::KdsTicketCard(KdsContexto ctx, TicketKds ticket, KdsStation estac
     lineas_->setSpacing(0);
     cuerpo->addLayout(lineas_);
 
-    accion_ = new QPushButton(this);
+    accion_ = new UiBoton(QString(), this);
     accion_->setObjectName(u"accion"_s);
     accion_->setFixedHeight(50);
     accion_->setCursor(Qt::PointingHandCursor);
     cuerpo->addWidget(accion_);
     connect(accion_, &QPushButton::clicked, this, [this] { completar(); });
 
-    badge_ = new QLabel(this);
+    badge_ = new UiPildora(QString(), QColor::fromRgba(AppPalette::kRed700), this);
     badge_->setObjectName(u"badge"_s);
-    badge_->setAlignment(Qt::AlignCenter);
+    badge_->setTamanoTexto(10);
 
     if (ctx_.reloj) connect(ctx_.reloj, &KdsClock::changed, this, &KdsTicketCard::renderReloj);
     if (ctx_.c) connect(&ctx_.c->get<NegocioProvider>(), &NegocioProvider::changed, this, &KdsTicketCard::renderReloj);
@@ -118,13 +119,15 @@ QString KdsTicketCard::subEtiqueta() const { return sub_->text(); }
 
 void KdsTicketCard::render() {
     const QColor tono(KdsTicketFormato::colorModalidad(ticket_.tipoEntrega));
-    KdsEstilo::poner(franja_, u"background: %1; border-top-left-radius: 12px; border-bottom-left-radius: 12px;"_s.arg(tono.name()));
+    if (marco_.franjaIzquierda != tono) {
+        marco_.franjaIzquierda = tono;
+        update();
+    }
     banner_->setVisible(ticket_.agendadoPara.has_value());
-    if (ticket_.agendadoPara)
-        banner_->setText(u"\U0001F4C5 "_s + KdsTicketFormato::bannerAgendadoTelefono(*ticket_.agendadoPara));
-    folio_->setText(ticket_.folio);
+    if (ticket_.agendadoPara) banner_->setText(KdsTicketFormato::bannerAgendadoTelefono(*ticket_.agendadoPara));
+    folio_->setTexto(ticket_.folio);
     sub_->setText(KdsTicketFormato::subEtiquetaTelefono(ticket_));
-    KdsEstilo::poner(sub_, u"color: %1; font-size: 13px; font-weight: 700;"_s.arg(tono.name()));
+    KdsEstilo::texto(sub_, tono, AppTokens::kTextLabel, 700);
 
     // Lines, kept by key and updated in place.
     QHash<QString, KdsItemRow*> previas;
@@ -142,22 +145,23 @@ void KdsTicketCard::render() {
 
     // The action (none for a waiter, a delivered ticket or a finished kitchen ticket).
     QString texto;
-    QString estilo = u"background: @primary; color: @white;"_s;
+    QString icono;
+    QColor fondo = QColor::fromRgba(AppTheme::kPrimaryBlue);
     if (!ctx_.esMesero) {
         if (estacion_ == KdsStation::empaque && !ticket_.entregado) {
-            texto = ticket_.tipoEntrega == TipoEntrega::domicilio ? u"\U0001F6F5  Entregar a Repartidor"_s
-                                                                   : u"\U0001F4E6  Entregar Pedido"_s;
+            const bool domicilio = ticket_.tipoEntrega == TipoEntrega::domicilio;
+            texto = domicilio ? u"Entregar a Repartidor"_s : u"Entregar Pedido"_s;
+            icono = domicilio ? AppGlyphs::bike() : AppGlyphs::package();
         } else if (estacion_ == KdsStation::cocina && !KdsSeleccion::todoListo(ticket_)) {
             texto = ctx_.esCocinero ? u"Listo"_s : u"Listo para Empaque"_s;
-            estilo = u"background: @emerald500; color: @white;"_s;
+            fondo = QColor::fromRgba(AppPalette::kEmerald500);
         }
     }
     accion_->setVisible(!texto.isEmpty());
-    accion_->setText(texto);
+    if (accion_->text() != texto) accion_->setText(texto);
+    if (accion_->icono() != icono) accion_->setIcono(icono);
     accion_->setEnabled(!ocupado_);
-    KdsEstilo::poner(accion_, AppPalette::hoja(u"QPushButton { "_s + estilo +
-                                            u" border: none; border-radius: 10px; font-size: 15px; font-weight: 800; } "
-                                            "QPushButton:disabled { background: @slate300; }"_s));
+    KdsEstilo::relleno(accion_, fondo);
     const bool enHistorial = (estacion_ == KdsStation::cocina && KdsSeleccion::todoListo(ticket_)) ||
                              (estacion_ == KdsStation::empaque && ticket_.entregado);
     // The effect only while faded: a full-opacity one would still paint through a pixmap.
@@ -176,20 +180,28 @@ void KdsTicketCard::renderReloj() {
     const bool tarde = demorado();
     const bool empacar = listoParaEmpacar();
     minutos_->setText(QString::number(KdsTicketFormato::minutos(ticket_.createdAt, ahora)) + u" min"_s);
-    KdsEstilo::poner(minutos_, AppPalette::hoja(tarde && !empacar ? u"color: @red500; font-weight: 800; font-size: 14px;"_s
-                                                               : u"color: @ink; font-weight: 800; font-size: 14px;"_s));
-    QString borde = u"1px solid @slate200"_s;
-    if (empacar) borde = u"2px solid @emerald500"_s;
-    else if (tarde) borde = u"1px solid @red500/32"_s;
-    KdsEstilo::poner(this, AppPalette::hoja(u"#KdsTicketCard { background: @white; border-radius: 12px; border: "_s + borde + u"; }"_s));
+    KdsEstilo::texto(minutos_, tarde && !empacar ? QColor::fromRgba(AppPalette::kRed500) : QColor::fromRgba(AppTheme::kInk),
+                     AppTokens::kTextBody, 800);
+    KdsEstilo::Marco m = marco_;
+    m.borde = QColor::fromRgba(AppPalette::kSlate200);
+    m.anchoBorde = 1;
     if (empacar) {
-        badge_->setText(u"LISTO PARA EMPACAR"_s);
-        KdsEstilo::poner(badge_, AppPalette::hoja(u"background: @emerald50; color: @emerald700; font-size: 10px; font-weight: 900; "
-                                               "border-radius: 6px; padding: 3px 6px;"_s));
+        m.borde = QColor::fromRgba(AppPalette::kEmerald500);
+        m.anchoBorde = 2;
     } else if (tarde) {
-        badge_->setText(u"DEMORADO"_s);
-        KdsEstilo::poner(badge_, AppPalette::hoja(u"background: @red50; color: @red700; font-size: 10px; font-weight: 900; "
-                                               "border-radius: 6px; padding: 3px 6px;"_s));
+        m.borde = AppTheme::withAlpha(AppPalette::kRed500, 0.32);
+    }
+    if (m.borde != marco_.borde || m.anchoBorde != marco_.anchoBorde) {
+        marco_ = m;
+        update();
+    }
+    // Green on a pale green ground, or red on a pale red one.
+    if (empacar && badge_->texto() != u"LISTO PARA EMPACAR") {
+        badge_->setTexto(u"LISTO PARA EMPACAR"_s);
+        badge_->setColor(QColor::fromRgba(AppPalette::kEmerald700));
+    } else if (tarde && !empacar && badge_->texto() != u"DEMORADO") {
+        badge_->setTexto(u"DEMORADO"_s);
+        badge_->setColor(QColor::fromRgba(AppPalette::kRed700));
     }
     const bool conBadge = empacar || tarde;
     badge_->setVisible(conBadge);
@@ -203,6 +215,8 @@ void KdsTicketCard::colocarBadge() {
     badge_->move(width() - badge_->width() - 8, 8);
     badge_->raise();
 }
+
+void KdsTicketCard::paintEvent(QPaintEvent*) { KdsEstilo::pintar(this, marco_); }
 
 void KdsTicketCard::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);

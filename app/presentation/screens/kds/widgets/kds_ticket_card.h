@@ -10,6 +10,7 @@
 
 #include "domain/entities/ticket_kds.h"
 #include "presentation/screens/kds/kds_contexto.h"
+#include "presentation/screens/kds/kds_estilo.h"
 #include "presentation/screens/kds/kds_station.h"
 
 class KdsItemRow;
@@ -17,6 +18,9 @@ class QGraphicsOpacityEffect;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+class UiAviso;
+#include "presentation/widgets/ui/ui_boton.h"
+class UiPildora;
 
 class KdsTicketCard : public QFrame {
     Q_OBJECT
@@ -37,6 +41,7 @@ public:
     QList<KdsItemRow*> filas() const { return filas_; }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -51,14 +56,14 @@ private:
     KdsStation estacion_;
     bool ocupado_ = false;
 
-    QFrame* franja_;
-    QLabel* badge_;
-    QLabel* banner_;
-    QLabel* folio_;
+    KdsEstilo::Marco marco_;
+    UiPildora* badge_;
+    UiAviso* banner_;
+    UiPildora* folio_;
     QLabel* sub_;
     QLabel* minutos_;
     QWidget* derecha_;
     QVBoxLayout* lineas_;
     QList<KdsItemRow*> filas_;
-    QPushButton* accion_;
+    UiBoton* accion_;
 };

@@ -4,6 +4,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,9 +14,11 @@ KdsTituloEstacion::KdsTituloEstacion(int tamLeyenda, int tamTitulo, QWidget* par
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     auto* estacion = new QLabel(u"ESTACIÓN"_s, this);
-    estacion->setStyleSheet(AppPalette::hoja(u"color: @slate400; font-size: %1px; font-weight: 800;"_s.arg(tamLeyenda)));
+    UiEstilo::colorTexto(estacion, QColor::fromRgba(AppPalette::kSlate400));
+    UiEstilo::fuente(estacion, tamLeyenda, 800);
     auto* kds = new QLabel(u"KDS"_s, this);
-    kds->setStyleSheet(AppPalette::hoja(u"color: @ink; font-size: %1px; font-weight: 900;"_s.arg(tamTitulo)));
+    UiEstilo::colorTexto(kds, QColor::fromRgba(AppTheme::kInk));
+    UiEstilo::fuente(kds, tamTitulo, 900);
     col->addWidget(estacion);
     col->addWidget(kds);
 }

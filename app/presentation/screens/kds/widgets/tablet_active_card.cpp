@@ -10,7 +10,9 @@
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "domain/repositories/ventas_repository.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/screens/kds/kds_clock.h"
@@ -18,7 +20,11 @@
 #include "presentation/screens/kds/kds_seleccion.h"
 #include "presentation/screens/kds/kds_estilo.h"
 #include "presentation/screens/kds/kds_ticket_formato.h"
+#include "presentation/screens/kds/widgets/kds_banner_agendado.h"
 #include "presentation/screens/kds/widgets/tablet_item_row.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,12 +32,14 @@ TabletActiveCard::TabletActiveCard(KdsContexto ctx, TicketKds ticket, KdsStation
     : QFrame(parent), ctx_(std::move(ctx)), ticket_(std::move(ticket)), estacion_(estacion), primera_(primera) {
     setObjectName(u"TabletActiveCard"_s);
     setFixedWidth(kAncho);
+    marco_.radio = 16;
     for (const ItemKds& i : ticket_.items)
         if (i.preparado) marcadas_.insert(i.id);
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(2, 2, 2, 12);
+    col->setContentsMargins(3, 3, 3, 12);
     col->setSpacing(8);
-    cabecera_ = new QFrame(this);
+    cabecera_ = new UiSuperficie({}, {}, 13, this);
+    cabecera_->setSoloArriba(true);
     cabecera_->setObjectName(u"cabecera"_s);
     auto* cab = new QHBoxLayout(cabecera_);
     cab->setContentsMargins(14, 10, 14, 10);
@@ -46,25 +54,28 @@ TabletActiveCard::TabletActiveCard(KdsContexto ctx, TicketKds ticket, KdsStation
     izq->addWidget(sub_);
     cab->addLayout(izq, 1);
     auto* der = new QVBoxLayout;
-    badge_ = new QLabel(cabecera_);
+    badge_ = new UiPildora(QString(), QColor::fromRgba(AppPalette::kRed500), cabecera_);
     badge_->setObjectName(u"badge"_s);
-    minutos_ = new QLabel(cabecera_);
+    badge_->setTamanoTexto(10);
+    minutos_ = new UiPildora(QString(), Qt::white, cabecera_);
     minutos_->setObjectName(u"minutos"_s);
+    minutos_->setTamanoTexto(AppTokens::kTextLabel);
+    minutos_->setOpacidadFondo(0.25);
+    KdsEstilo::texto(folio_, Qt::white, 24, 900);
+    KdsEstilo::texto(sub_, Qt::white, AppTokens::kTextCaption + 1, 700);
     der->addWidget(badge_, 0, Qt::AlignRight);
     der->addWidget(minutos_, 0, Qt::AlignRight);
     cab->addLayout(der);
     col->addWidget(cabecera_);
 
-    banner_ = new QLabel(this);
-    banner_->setObjectName(u"bannerAgendado"_s);
-    KdsEstilo::poner(banner_, AppPalette::hoja(u"background: @amber500; color: @white; font-size: 12px; font-weight: 800; padding: 6px 10px;"_s));
+    banner_ = new KdsBannerAgendado(this);
     col->addWidget(banner_);
     lineas_ = new QVBoxLayout;
     lineas_->setContentsMargins(8, 0, 8, 0);
     lineas_->setSpacing(2);
     col->addLayout(lineas_);
     col->addStretch(1);
-    boton_ = new QPushButton(this);
+    boton_ = new UiBoton(QString(), this);
     boton_->setObjectName(u"completar"_s);
     boton_->setFixedHeight(48);
     boton_->setCursor(Qt::PointingHandCursor);
@@ -100,20 +111,19 @@ bool TabletActiveCard::todasMarcadas() const {
     return true;
 }
 
-QString TabletActiveCard::minutosTexto() const { return minutos_->text(); }
+QString TabletActiveCard::minutosTexto() const { return minutos_->texto(); }
 QString TabletActiveCard::subEtiqueta() const { return sub_->text(); }
-QString TabletActiveCard::badgeTexto() const { return badge_->isVisibleTo(this) ? badge_->text() : QString(); }
+QString TabletActiveCard::badgeTexto() const { return badge_->isVisibleTo(this) ? badge_->texto() : QString(); }
+
+void TabletActiveCard::paintEvent(QPaintEvent*) { KdsEstilo::pintar(this, marco_); }
 
 void TabletActiveCard::render() {
     const QRgb tono = KdsTicketFormato::colorModalidad(ticket_.tipoEntrega);
-    KdsEstilo::poner(cabecera_, u"#cabecera { background: %1; border-top-left-radius: 14px; border-top-right-radius: 14px; }"_s.arg(
-        QColor(tono).name()));
+    if (cabecera_->fondo() != QColor(tono)) cabecera_->setColores(QColor(tono));
     folio_->setText(u"#"_s + ticket_.folio);
-    KdsEstilo::poner(folio_, AppPalette::hoja(u"color: @white; font-size: 24px; font-weight: 900;"_s));
     sub_->setText(u"\u25CF "_s + KdsTicketFormato::subEtiquetaTablet(ticket_));
-    KdsEstilo::poner(sub_, AppPalette::hoja(u"color: @white; font-size: 12px; font-weight: 700;"_s));
     banner_->setVisible(ticket_.agendadoPara.has_value());
-    if (ticket_.agendadoPara) banner_->setText(u"\U0001F4C5 "_s + KdsTicketFormato::bannerAgendadoTablet(*ticket_.agendadoPara));
+    if (ticket_.agendadoPara) banner_->setTexto(KdsTicketFormato::bannerAgendadoTablet(*ticket_.agendadoPara));
 
     QHash<QString, TabletItemRow*> previas;
     for (TabletItemRow* f : filas_) previas.insert(f->item().id, f);
@@ -134,21 +144,36 @@ void TabletActiveCard::render() {
 
     boton_->setVisible(!ctx_.esMesero);
     boton_->setEnabled(!ocupado_);
-    QString estilo;
+    const QColor verde = QColor::fromRgba(AppPalette::kEmerald500);
+    QString texto;
+    QString icono;
+    bool iconoVerde = false;
     if (estacion_ == KdsStation::cocina) {
-        boton_->setText(AppIcons::check() + u"  Listo para Empaque"_s);
-        estilo = todasMarcadas() ? u"background: @emerald500; color: @white; border: none;"_s
-                                 : u"background: @white; color: @emerald600; border: 2px solid @emerald500;"_s;
+        texto = u"Listo para Empaque"_s;
+        // Filled once every line is checked, outlined (its check green) before.
+        if (todasMarcadas()) {
+            icono = AppGlyphs::check();
+            KdsEstilo::relleno(boton_, verde);
+        } else {
+            iconoVerde = true;
+            KdsEstilo::contorno(boton_, verde);
+        }
     } else if (KdsSeleccion::todoListo(ticket_)) {
-        boton_->setText(u"Completar y Entregar"_s);
-        estilo = u"background: @emerald500; color: @white; border: none;"_s;
+        texto = u"Completar y Entregar"_s;
+        KdsEstilo::relleno(boton_, verde);
     } else {
-        boton_->setText(u"Forzar Completado (Faltan Items)"_s);
-        estilo = u"background: @amber500; color: @white; border: none;"_s;
+        texto = u"Forzar Completado (Faltan Items)"_s;
+        KdsEstilo::relleno(boton_, QColor::fromRgba(AppPalette::kAmber500));
     }
-    KdsEstilo::poner(boton_, AppPalette::hoja(u"QPushButton { "_s + estilo +
-                                           u" border-radius: 10px; font-size: 14px; font-weight: 800; } "
-                                           "QPushButton:disabled { background: @slate300; color: @white; border: none; }"_s));
+    if (boton_->text() != texto) boton_->setText(texto);
+    if (boton_->icono() != icono || (iconoVerde != iconoVerde_)) {
+        boton_->setIcono(icono);
+        if (iconoVerde) {
+            boton_->setIcon(AppIcons::icon(AppGlyphs::check(), verde, 18));
+            boton_->setIconSize(QSize(18, 18));
+        }
+        iconoVerde_ = iconoVerde;
+    }
     renderReloj();
 }
 
@@ -157,25 +182,30 @@ void TabletActiveCard::renderReloj() {
     const int min = KdsTicketFormato::minutos(ticket_.createdAt, ahora);
     const bool tarde = KdsTicketFormato::demorado(min, demanda());
     const bool empacar = estacion_ == KdsStation::empaque && KdsSeleccion::todoListo(ticket_);
-    minutos_->setText(QString::number(min) + u" min"_s);
-    KdsEstilo::poner(minutos_, AppPalette::hoja(u"background: @white/25; color: @white; border-radius: 10px; padding: 2px 8px; "
-                                             "font-weight: 800;"_s));
-    QString borde = u"1px solid @slate200"_s;
+    minutos_->setTexto(QString::number(min) + u" min"_s);
+    KdsEstilo::Marco m = marco_;
+    m.borde = QColor::fromRgba(AppPalette::kSlate200);
+    m.anchoBorde = 1;
     QString badge;
     if (empacar) {
-        borde = u"3px solid @emerald500"_s;
+        m.borde = QColor::fromRgba(AppPalette::kEmerald500);
+        m.anchoBorde = 3;
         badge = u"LISTO PARA EMPACAR"_s;
     } else if (tarde) {
-        borde = u"3px solid @red500"_s;
+        m.borde = QColor::fromRgba(AppPalette::kRed500);
+        m.anchoBorde = 3;
         badge = u"Demorado"_s;
     } else if (primera_) {
-        borde = u"3px solid "_s + QColor(KdsTicketFormato::colorModalidad(ticket_.tipoEntrega)).name();
+        m.borde = QColor(KdsTicketFormato::colorModalidad(ticket_.tipoEntrega));
+        m.anchoBorde = 3;
     }
-    KdsEstilo::poner(this, AppPalette::hoja(u"#TabletActiveCard { background: @white; border-radius: 16px; border: "_s + borde + u"; }"_s));
-    badge_->setText(badge);
+    if (m.borde != marco_.borde || m.anchoBorde != marco_.anchoBorde) {
+        marco_ = m;
+        update();
+    }
+    badge_->setTexto(badge);
     badge_->setVisible(!badge.isEmpty());
-    KdsEstilo::poner(badge_, AppPalette::hoja(empacar ? u"background: @emerald500; color: @white; border-radius: 6px; padding: 2px 6px; font-size: 10px; font-weight: 900;"_s
-                                                   : u"background: @red500; color: @white; border-radius: 6px; padding: 2px 6px; font-size: 10px; font-weight: 900;"_s));
+    KdsEstilo::pildoraSolida(badge_, QColor::fromRgba(empacar ? AppPalette::kEmerald500 : AppPalette::kRed500), Qt::white);
 }
 
 QCoro::Task<> TabletActiveCard::tocar(QString key) {

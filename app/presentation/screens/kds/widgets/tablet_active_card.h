@@ -10,12 +10,17 @@
 
 #include "domain/entities/ticket_kds.h"
 #include "presentation/screens/kds/kds_contexto.h"
+#include "presentation/screens/kds/kds_estilo.h"
 #include "presentation/screens/kds/kds_station.h"
 
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+class KdsBannerAgendado;
 class TabletItemRow;
+#include "presentation/widgets/ui/ui_boton.h"
+class UiPildora;
+class UiSuperficie;
 
 class TabletActiveCard : public QFrame {
     Q_OBJECT
@@ -33,6 +38,9 @@ public:
     QString subEtiqueta() const;
     QString badgeTexto() const;  // "" when none
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void render();
     void renderReloj();
@@ -46,15 +54,17 @@ private:
     KdsStation estacion_;
     bool primera_;
     bool ocupado_ = false;
+    bool iconoVerde_ = false;  // the outlined button's green check
     QSet<QString> marcadas_;
 
-    QFrame* cabecera_;
+    KdsEstilo::Marco marco_;
+    UiSuperficie* cabecera_;
     QLabel* folio_;
     QLabel* sub_;
-    QLabel* minutos_;
-    QLabel* badge_;
-    QLabel* banner_;
+    UiPildora* minutos_;
+    UiPildora* badge_;
+    KdsBannerAgendado* banner_;
     QVBoxLayout* lineas_;
     QList<TabletItemRow*> filas_;
-    QPushButton* boton_;
+    UiBoton* boton_;
 };

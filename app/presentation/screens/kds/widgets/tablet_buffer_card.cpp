@@ -10,11 +10,19 @@
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/ventas_repository.h"
 #include "presentation/screens/kds/kds_ticket_formato.h"
+#include "presentation/screens/kds/kds_estilo.h"
+#include "presentation/screens/kds/widgets/kds_banner_agendado.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,11 +33,11 @@ TabletBufferCard::TabletBufferCard(TicketKds ticket, KdsStation estacion, Ventas
     auto* efecto = new QGraphicsOpacityEffect(this);
     efecto->setOpacity(0.45);
     setGraphicsEffect(efecto);
-    setStyleSheet(AppPalette::hoja(u"#TabletBufferCard { background: @white; border-radius: 16px; border: 1px solid @slate200; }"_s));
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(2, 2, 2, 12);
+    col->setContentsMargins(1, 1, 1, 12);
     col->setSpacing(8);
-    cabecera_ = new QFrame(this);
+    cabecera_ = new UiSuperficie({}, {}, 15, this);
+    cabecera_->setSoloArriba(true);
     cabecera_->setObjectName(u"cabecera"_s);
     auto* cab = new QHBoxLayout(cabecera_);
     cab->setContentsMargins(14, 10, 14, 10);
@@ -40,22 +48,22 @@ TabletBufferCard::TabletBufferCard(TicketKds ticket, KdsStation estacion, Ventas
     izq->addWidget(folio_);
     izq->addWidget(etiqueta_);
     cab->addLayout(izq, 1);
-    auto* listo = new QLabel(AppIcons::check() + u" Listo"_s, cabecera_);
-    listo->setStyleSheet(AppPalette::hoja(u"background: @emerald100; color: @emerald700; border-radius: 8px; padding: 2px 8px; font-weight: 800;"_s));
+    auto* listo = new UiPildora(u"Listo"_s, QColor::fromRgba(AppPalette::kEmerald700), cabecera_);
+    listo->setIcono(AppGlyphs::check());
+    listo->setTamanoTexto(AppTokens::kTextLabel);
+    listo->setOpacidadFondo(0.14);
     cab->addWidget(listo, 0, Qt::AlignTop);
     col->addWidget(cabecera_);
-    banner_ = new QLabel(this);
-    banner_->setStyleSheet(AppPalette::hoja(u"background: @amber500; color: @white; font-size: 12px; font-weight: 800; padding: 6px 10px;"_s));
+    banner_ = new KdsBannerAgendado(this);
     col->addWidget(banner_);
     lineas_ = new QVBoxLayout;
     lineas_->setContentsMargins(14, 0, 14, 0);
     col->addLayout(lineas_);
     col->addStretch(1);
-    devolver_ = new QPushButton(estacion_ == KdsStation::empaque ? u"Devolver a Empaque"_s : u"Devolver a Cocina"_s, this);
+    devolver_ = new UiBoton(estacion_ == KdsStation::empaque ? u"Devolver a Empaque"_s : u"Devolver a Cocina"_s,
+                            UiEstilo::Variante::secondary, this);
     devolver_->setObjectName(u"devolver"_s);
     devolver_->setFixedHeight(44);
-    devolver_->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @white; color: @slate700; border: 2px solid @slate300; "
-                                              "border-radius: 10px; font-weight: 800; } QPushButton:disabled { color: @slate400; }"_s));
     auto* pie = new QHBoxLayout;
     pie->setContentsMargins(12, 0, 12, 0);
     pie->addWidget(devolver_);
@@ -70,28 +78,45 @@ void TabletBufferCard::setTicket(const TicketKds& ticket) {
     render();
 }
 
+void TabletBufferCard::paintEvent(QPaintEvent*) {
+    KdsEstilo::Marco m;
+    m.borde = QColor::fromRgba(AppPalette::kSlate200);
+    m.radio = 16;
+    KdsEstilo::pintar(this, m);
+}
+
 QString TabletBufferCard::etiqueta() const { return KdsTicketFormato::etiquetaBuffer(ticket_); }
 
 void TabletBufferCard::render() {
     const QRgb tono = KdsTicketFormato::colorModalidad(ticket_.tipoEntrega);
-    cabecera_->setStyleSheet(u"#cabecera { background: %1; border-top-left-radius: 14px; border-top-right-radius: 14px; }"_s.arg(
-        AppTheme::withAlpha(tono, 0.12).name(QColor::HexArgb)));
+    cabecera_->setColores(AppTheme::withAlpha(tono, 0.12));
     folio_->setText(u"#"_s + ticket_.folio);
-    folio_->setStyleSheet(u"color: %1; font-size: 22px; font-weight: 900;"_s.arg(QColor(tono).name()));
+    KdsEstilo::texto(folio_, QColor(tono), 22, 900);
     etiqueta_->setText(u"\u25CF "_s + etiqueta());
-    etiqueta_->setStyleSheet(u"color: %1; font-size: 12px; font-weight: 700;"_s.arg(QColor(tono).name()));
+    KdsEstilo::texto(etiqueta_, QColor(tono), AppTokens::kTextCaption + 1, 700);
     banner_->setVisible(ticket_.agendadoPara.has_value());
-    if (ticket_.agendadoPara) banner_->setText(u"\U0001F4C5 "_s + KdsTicketFormato::bannerAgendadoTablet(*ticket_.agendadoPara));
+    if (ticket_.agendadoPara) banner_->setTexto(KdsTicketFormato::bannerAgendadoTablet(*ticket_.agendadoPara));
     while (QLayoutItem* it = lineas_->takeAt(0)) {
         delete it->widget();
         delete it;
     }
+    const QColor gris = QColor::fromRgba(AppPalette::kSlate500);
     for (const ItemKds& i : ticket_.items) {
-        QString texto = AppIcons::check() + u"  "_s + KdsTicketFormato::tituloLinea(i);
-        if (!i.opciones.isEmpty()) texto += u"\n      "_s + KdsTicketFormato::opciones(i);
-        auto* l = new QLabel(texto, this);
-        l->setStyleSheet(AppPalette::hoja(u"color: @slate500; font-size: 14px;"_s));
-        lineas_->addWidget(l);
+        // A check, the line's title and, under it, its options.
+        auto* linea = new QWidget(this);
+        auto* fila = new QHBoxLayout(linea);
+        fila->setContentsMargins(0, 0, 0, 0);
+        fila->setSpacing(AppTokens::kSpaceS);
+        auto* marca = new UiIcono(AppGlyphs::check(), 14, linea);
+        marca->setColor(gris);
+        QString texto = KdsTicketFormato::tituloLinea(i);
+        if (!i.opciones.isEmpty()) texto += u"\n"_s + KdsTicketFormato::opciones(i);
+        auto* l = new QLabel(texto, linea);
+        l->setWordWrap(true);
+        KdsEstilo::texto(l, gris, AppTokens::kTextBody, 400);
+        fila->addWidget(marca, 0, Qt::AlignTop);
+        fila->addWidget(l, 1);
+        lineas_->addWidget(linea);
     }
 }
 

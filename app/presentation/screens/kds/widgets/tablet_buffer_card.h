@@ -9,9 +9,12 @@
 #include "domain/entities/ticket_kds.h"
 #include "presentation/screens/kds/kds_station.h"
 
+class KdsBannerAgendado;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+#include "presentation/widgets/ui/ui_boton.h"
+class UiSuperficie;
 class VentasRepository;
 
 class TabletBufferCard : public QFrame {
@@ -24,6 +27,9 @@ public:
     QPushButton* devolver() const { return devolver_; }
     QString etiqueta() const;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void render();
     QCoro::Task<> regresar();
@@ -31,10 +37,10 @@ private:
     TicketKds ticket_;
     KdsStation estacion_;
     VentasRepository* ventas_;
-    QFrame* cabecera_;
+    UiSuperficie* cabecera_;
     QLabel* folio_;
     QLabel* etiqueta_;
-    QLabel* banner_;
+    KdsBannerAgendado* banner_;
     QVBoxLayout* lineas_;
-    QPushButton* devolver_;
+    UiBoton* devolver_;
 };

@@ -2,7 +2,10 @@
 
 #include <QtWidgets/QHBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "presentation/screens/kds/kds_estilo.h"
 #include "presentation/screens/kds/widgets/kds_campana.h"
 #include "presentation/screens/kds/widgets/kds_selector_estacion.h"
 #include "presentation/screens/kds/widgets/kds_titulo_estacion.h"
@@ -11,14 +14,13 @@ using namespace Qt::StringLiterals;
 
 TabletKdsHeader::TabletKdsHeader(bool conToggle, QWidget* parent) : QFrame(parent) {
     setObjectName(u"TabletKdsHeader"_s);
-    setStyleSheet(AppPalette::hoja(u"#TabletKdsHeader { background: @white; border-bottom: 1px solid @slate200; }"_s));
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(20, 10, 16, 10);
     fila->setSpacing(16);
     fila->addWidget(new KdsTituloEstacion(11, 24, this));
     if (conToggle) {
         selector_ = new KdsSelectorEstacion({.nombre = u"kdsToggle"_s, .radio = 14, .margen = 4, .espacio = 4, .altoMinimo = 40,
-                                             .fondoElegido = u"@ink"_s, .relleno = u"6px 16px"_s, .letra = u"font-size: 14px; "_s},
+                                             .fondoElegido = QColor::fromRgba(AppTheme::kInk)},
                                             this);
         connect(selector_, &KdsSelectorEstacion::elegida, this, &TabletKdsHeader::estacionElegida);
         fila->addWidget(selector_);
@@ -44,5 +46,7 @@ QPushButton* TabletKdsHeader::boton(KdsStation s) const { return selector_ ? sel
 
 void TabletKdsHeader::render() {
     if (!selector_) return;
-    selector_->setTextos(u"\U0001F373  Cocina  %1"_s.arg(cuentaCocina_), u"\U0001F4E6  Entrega  %1"_s.arg(cuentaEmpaque_));
+    selector_->setTextos(u"Cocina  %1"_s.arg(cuentaCocina_), u"Entrega  %1"_s.arg(cuentaEmpaque_));
 }
+
+void TabletKdsHeader::paintEvent(QPaintEvent*) { KdsEstilo::pintarCabecera(this); }

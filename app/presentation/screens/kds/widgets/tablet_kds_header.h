@@ -24,6 +24,9 @@ signals:
     void estacionElegida(KdsStation s);
     void notificaciones();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void render();
     int cuentaCocina_ = 0, cuentaEmpaque_ = 0;
