@@ -987,7 +987,9 @@ TEST(PedidosPantalla, LavadoConSusFasesYFotoDesdeArchivo) {
     QDialog* completa = dialogoNombrado(u"fotoVehiculoCompleta"_s);
     ASSERT_NE(completa, nullptr);
     cash_cut::capturaConDialogo(d, completa, QSize(390, 844), u"pedido_foto_completa_390"_s);
-    ASSERT_TRUE(ui_test::clickButton(completa, u"✕"_s));
+    auto* cerrar = completa->findChild<QPushButton*>(u"cerrarFotoVehiculo"_s);
+    ASSERT_NE(cerrar, nullptr);
+    ui_test::click(cerrar);
 
     ASSERT_TRUE(tocarFase(d, A::entregarAuto));
     EXPECT_TRUE(waitUntil([&] { return !campo(id, u"entregado_en"_s).isEmpty(); }, std::chrono::seconds(10)));

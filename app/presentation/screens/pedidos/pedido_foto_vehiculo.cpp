@@ -142,8 +142,8 @@ QCoro::Task<> PedidoFotoVehiculo::mostrarFotoCompleta() {
     dlg->setObjectName(u"fotoVehiculoCompleta"_s);
     auto* col = new QVBoxLayout(dlg);
     col->setContentsMargins(16, 16, 16, 16);
-    auto* cerrar = new UiBotonRedondo(AppGlyphs::close(), u"cerrarFotoVehiculo"_s, 36, dlg);
-    cerrar->setToolTip(u"Cerrar"_s);
+    auto* cerrar = new UiBotonRedondo(AppGlyphs::close(), u"Cerrar"_s, 36, dlg);
+    cerrar->setObjectName(u"cerrarFotoVehiculo"_s);
     connect(cerrar, &QPushButton::clicked, dlg, &QDialog::accept);
     col->addWidget(cerrar, 0, Qt::AlignRight);
     auto* visor = new VisorZoomFoto(*url, dlg);
