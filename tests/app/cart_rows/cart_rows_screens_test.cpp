@@ -12,6 +12,7 @@
 #include "cart_phone_world.h"
 #include "core/di/app_container.h"
 #include "core/utils/clock.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
@@ -132,9 +133,9 @@ TEST_F(CartRowsScreens, WideColumnWithTheTabletTwins) {
     auto* left = new QLabel(u"Productos"_s, &host);
     left->setAlignment(Qt::AlignCenter);
     line->addWidget(left, 1);
-    auto* panel = new QWidget(&host);
+    // A white column, painted: a style sheet here would cascade onto the rows.
+    auto* panel = new UiSuperficie(Qt::white, {}, 0, &host);
     panel->setFixedWidth(400);
-    panel->setStyleSheet(u"background: white;"_s);
     auto* col = new QVBoxLayout(panel);
     col->setSpacing(8);
     col->addWidget(new TabletMesaLocalRow(rows, panel));

@@ -236,7 +236,7 @@ TEST_F(Historial, RaisedRequestShowsTheRedError) {
     auto* error = panel->findChild<QLabel*>(u"historialError"_s);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->text(), u"Error al cargar historial: sin conexión"_s);
-    EXPECT_TRUE(error->styleSheet().contains(u"#ef4444"_s, Qt::CaseInsensitive)) << error->styleSheet().toStdString();
+    EXPECT_EQ(error->palette().color(QPalette::WindowText).name(), u"#ef4444"_s);
     EXPECT_EQ(textos(panel, u"historialSaldo"_s), QStringList{u"$12.50"_s});
 }
 

@@ -5,11 +5,14 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_tokens.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/clock.h"
@@ -20,6 +23,10 @@
 #include "presentation/screens/cart/chip_agenda.h"
 #include "presentation/screens/cart/windows_time_picker_dialog.h"
 #include "presentation/widgets/boton_tarjeta.h"
+#include "presentation/widgets/ui/ui_boton_superficie.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 namespace {
 
@@ -45,8 +52,8 @@ Partes partes(const std::optional<QString>& text) {
 
 QLabel* etiqueta(const QString& text, int px, int weight, QRgb color, QWidget* parent) {
     auto* l = new QLabel(text, parent);
-    l->setFont(AppTheme::current().font(px, weight));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppTheme::css(QColor(color))));
+    UiEstilo::fuente(l, px, weight);
+    UiEstilo::colorTexto(l, QColor::fromRgba(color));
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
@@ -171,7 +178,9 @@ void AgendarPicker::clearBody() {
 
 void AgendarPicker::rebuild() {
     clearBody();
-    body_ = new QWidget(this);
+    // The full picker is a white card; the optional row is a card of its own.
+    if (opcional_) body_ = new QWidget(this);
+    else body_ = new UiSuperficie(Qt::white, AppTheme::withAlpha(AppTheme::kMuted, 0.22), AppTokens::kRadiusM + 4, this);
     if (opcional_) buildOpcional();
     else buildFull();
     col_->addWidget(body_);
@@ -194,20 +203,15 @@ void AgendarPicker::buildFull() {
     const QStringList horas = celda && !celda->cerrado ? horasDisponibles(*celda, horarios, intervalo, now) : QStringList{};
 
     body_->setObjectName(QStringLiteral("agendarFull"));
-    body_->setAttribute(Qt::WA_StyledBackground);
-    body_->setStyleSheet(QStringLiteral("QWidget#agendarFull { background: white; border: 1px solid %1; border-radius: 16px; }")
-                             .arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kMuted, 0.22))));
     auto* col = new QVBoxLayout(body_);
     col->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM);
     col->setSpacing(AppTheme::kSpaceM);
 
     // Header.
     auto* header = new QHBoxLayout;
-    auto* icon = new QLabel(body_);
-    icon->setPixmap(AppIcons::pixmap(QStringLiteral("\u23F0"), QColor(kAmbar), 22, devicePixelRatioF()));
-    icon->setFixedSize(36, 36);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(AppTheme::css(AppTheme::withAlpha(kAmbar, 0.12))));
+    auto* icon = new UiIcono(AppGlyphs::clock(), 22, body_);
+    icon->setColor(QColor(kAmbar));
+    icon->setDisco(AppTheme::withAlpha(kAmbar, 0.12), 36);
     header->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
@@ -224,10 +228,9 @@ void AgendarPicker::buildFull() {
         quitar->setObjectName(QStringLiteral("agendarQuitar"));
         quitar->setToolTip(QStringLiteral("Quitar horario"));
         quitar->setIcon(AppIcons::icon(AppIcons::close(), QColor(kRojo), 18));
-        quitar->setFixedSize(36, 36);
+        quitar->setFixedSize(38, 38);
         quitar->setCursor(Qt::PointingHandCursor);
-        quitar->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 18px; }")
-                                  .arg(AppTheme::css(AppTheme::withAlpha(kRojo, 0.08))));
+        UiEstilo::propiedad(quitar, "round", true);
         connect(quitar, &QToolButton::clicked, this, [this] {
             Haptics::selection();
             if (onChanged_) onChanged_(std::nullopt);
@@ -244,12 +247,9 @@ void AgendarPicker::buildFull() {
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     strip->setWidgetResizable(true);
-    strip->setStyleSheet(AppPalette::hoja(QStringLiteral("QScrollArea { background: transparent; }"
-                                        " QScrollBar:horizontal { height: 4px; background: transparent; }"
-                                        " QScrollBar::handle:horizontal { background: @gray300; border-radius: 2px; min-width: 24px; }"
-                                        " QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0px; }")));
+    UiEstilo::propiedad(strip->horizontalScrollBar(), "thin", true);
+    strip->viewport()->setAutoFillBackground(false);
     auto* row = new QWidget(strip);
-    row->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* rl = new QHBoxLayout(row);
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(kSeparacion);
@@ -333,21 +333,16 @@ void AgendarPicker::resizeEvent(QResizeEvent* event) {
 void AgendarPicker::buildOpcional() {
     const QStringList p = scheduled_.value_or(QString()).split(QLatin1Char('|'));
     const bool conHora = scheduled_ && p.size() >= 2;
-    auto* fila = new BotonTarjeta(body_);
+    auto* fila = new UiBotonSuperficie(Qt::white, AppTheme::withAlpha(AppTheme::kMuted, 0.22), AppTokens::kRadiusM + 4, body_);
+    fila->setAnchoBorde(1);
     fila->setObjectName(QStringLiteral("agendarFila"));
-    fila->setCursor(Qt::PointingHandCursor);
     fila->setMinimumHeight(60);
-    fila->setStyleSheet(QStringLiteral("QPushButton#agendarFila { background: white; border: 1px solid %1; border-radius: 16px; text-align: left; }")
-                            .arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kMuted, 0.22))));
     auto* rl = new QHBoxLayout(fila);
     rl->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
-    auto* icon = new QLabel(fila);
+    auto* icon = new UiIcono(AppGlyphs::clock(), 20, fila);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    icon->setPixmap(AppIcons::pixmap(QStringLiteral("\u23F0"), QColor(AppTheme::kPrimaryBlue), 20, devicePixelRatioF()));
-    icon->setFixedSize(36, 36);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
-                            .arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08))));
+    icon->setColor(QColor(AppTheme::kPrimaryBlue));
+    icon->setDisco(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08), 36);
     rl->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
@@ -364,8 +359,6 @@ void AgendarPicker::buildOpcional() {
         clear->setIcon(AppIcons::icon(AppIcons::close(), QColor(kRojo), 14));
         clear->setFixedSize(28, 28);
         clear->setCursor(Qt::PointingHandCursor);
-        clear->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 14px; }")
-                                 .arg(AppTheme::css(AppTheme::withAlpha(kRojo, 0.10))));
         connect(clear, &QToolButton::clicked, this, [this] {
             Haptics::light();
             if (onChanged_) onChanged_(std::nullopt);
@@ -375,7 +368,7 @@ void AgendarPicker::buildOpcional() {
     }
     auto* trailing = new QLabel(fila);
     trailing->setAttribute(Qt::WA_TransparentForMouseEvents);
-    trailing->setPixmap(AppIcons::pixmap(scheduled_ ? AppIcons::edit() : QStringLiteral("\u203A"), QColor(AppTheme::kMuted),
+    trailing->setPixmap(AppIcons::pixmap(scheduled_ ? AppGlyphs::edit() : AppGlyphs::chevronRight(), QColor(AppTheme::kMuted),
                                          18, devicePixelRatioF()));
     rl->addWidget(trailing);
     connect(fila, &QPushButton::clicked, this, [this] { selectTime(); });

@@ -6,13 +6,18 @@
 #include <QtWidgets/QPushButton>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/screens/cart/nota_tintada.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/utils/money_text.h"
 
 namespace AjustesUi {
 
 QPushButton* chip(const QString& texto, QWidget* parent) {
-    auto* b = new QPushButton(texto, parent);
-    b->setCursor(Qt::PointingHandCursor);
+    auto* b = new UiBoton(texto, UiEstilo::Variante::secondary, parent);
+    UiEstilo::tamano(b, UiEstilo::Tamano::small);
+    UiEstilo::compacto(b);
     b->setMinimumHeight(38);
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     b->setFocusPolicy(Qt::NoFocus);
@@ -23,14 +28,8 @@ QPushButton* chip(const QString& texto, QWidget* parent) {
 void setChipSeleccionado(QPushButton* chip, bool seleccionado) {
     if (chip->property("seleccionado").isValid() && chip->property("seleccionado").toBool() == seleccionado) return;
     chip->setProperty("seleccionado", seleccionado);
-    const QColor accent(AppTheme::kPrimaryBlue);
-    chip->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: %3px solid %4; border-radius: 12px;"
-                       " padding: 0 3px; font-size: 12px; font-weight: %5; }")
-            .arg(AppTheme::css(seleccionado ? AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.10) : QColor(Qt::white)),
-                 AppTheme::css(seleccionado ? accent : QColor(AppTheme::kInk)), seleccionado ? QStringLiteral("1.6") : QStringLiteral("1"),
-                 AppTheme::css(seleccionado ? accent : AppTheme::withAlpha(AppTheme::kMuted, 0.30)),
-                 seleccionado ? QStringLiteral("700") : QStringLiteral("500")));
+    // The chosen one in the accent: a faint fill, its border and its text.
+    UiEstilo::colorContorno(chip, seleccionado ? QColor(AppTheme::kPrimaryBlue) : QColor());
 }
 
 bool chipSeleccionado(const QPushButton* chip) { return chip->property("seleccionado").toBool(); }
@@ -48,24 +47,15 @@ QGridLayout* rejilla(const QList<QPushButton*>& chips, int columnas) {
 QLabel* caption(const QString& texto, QWidget* parent) {
     auto* l = new QLabel(texto, parent);
     l->setWordWrap(true);
-    l->setFont(AppTheme::current().font(13, QFont::DemiBold));
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
+    UiEstilo::fuente(l, AppTokens::kTextLabel, QFont::DemiBold);
+    UiEstilo::colorTexto(l, QColor(AppTheme::kMuted));
     return l;
 }
 
-QLabel* nota(QRgb color, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    pintarNota(l, color);
-    return l;
-}
+QLabel* nota(QRgb color, QWidget* parent) { return new NotaTintada(color, parent); }
 
 void pintarNota(QLabel* nota, QRgb color) {
-    nota->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; border-radius: 12px;"
-                                       " padding: 10px 12px; font-size: 13px; }")
-                            .arg(AppTheme::css(AppTheme::withAlpha(color, 0.08)), AppTheme::css(QColor(color)),
-                                 AppTheme::css(AppTheme::withAlpha(color, 0.25))));
+    if (auto* n = qobject_cast<NotaTintada*>(nota)) n->setColor(color);
 }
 
 QLineEdit* campo(const QString& objectName, const QString& hint, QWidget* parent) {

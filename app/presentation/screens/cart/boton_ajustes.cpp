@@ -2,17 +2,21 @@
 
 #include <QtWidgets/QPushButton>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/screens/cart/cart_context.h"
 #include "presentation/utils/money_text.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 namespace BotonAjustes {
 
 QPushButton* crear(QWidget* parent, const QString& nombre, int alto, const CartContext& ctx, QWidget* sobre,
                    bool compacto) {
-    auto* b = new QPushButton(parent);
+    auto* b = new UiBoton(QString(), UiEstilo::Variante::secondary, parent);
+    UiEstilo::compacto(b);
     b->setObjectName(nombre);
     b->setMinimumHeight(alto);
     b->setCursor(Qt::PointingHandCursor);
@@ -26,7 +30,7 @@ QPushButton* crear(QWidget* parent, const QString& nombre, int alto, const CartC
     return b;
 }
 
-void pintar(QPushButton* boton, const CartContext& ctx, int radio, int fuente) {
+void pintar(QPushButton* boton, const CartContext& ctx, int fuente) {
     const CartProvider& c = *ctx.cart;
     bool activo = false;
     QString texto;
@@ -35,29 +39,24 @@ void pintar(QPushButton* boton, const CartContext& ctx, int radio, int fuente) {
         activo = c.propina() > 0;
         texto = activo ? QStringLiteral("Propina agregada (+%1)").arg(MoneyText::pesos(c.propina(), 2))
                        : QStringLiteral("Agregar propina del cliente");
-        icono = QStringLiteral("\u2665");
+        icono = AppGlyphs::handCoins();
     } else {
         activo = c.tieneAjustes();
         texto = activo ? QStringLiteral("Ajustes del pedido (Activos)") : QStringLiteral("Ajustar envío, promos o cargo extra");
-        icono = QStringLiteral("\u2699");
+        icono = AppGlyphs::settings();
     }
     const QColor ink = activo ? QColor(AppTheme::kPrimaryBlue) : QColor(AppTheme::kMuted);
     boton->setText(texto);
-    // Icon and style only when they change: a style sheet set again repolishes the button.
+    // Icon and outline only when they change: each repolishes the button.
     const QString clave = icono + (activo ? QStringLiteral("|1") : QStringLiteral("|0"));
     if (boton->property("icono").toString() != clave) {
         boton->setIcon(AppIcons::icon(icono, ink, 16));
         boton->setProperty("icono", clave);
+        // Active: outlined in the accent; else the plain secondary look.
+        UiEstilo::colorContorno(boton, activo ? ink : QColor());
+        UiEstilo::tamano(boton, fuente < 14 ? UiEstilo::Tamano::small : UiEstilo::Tamano::normal);
     }
     boton->setProperty("activo", activo);
-    const QString css =
-        QStringLiteral("QPushButton { background: %1; color: %2; border: 1.5px solid %3;"
-                       " border-radius: %4px; padding: 0 12px; font-size: %5px; font-weight: 600; }")
-            .arg(AppTheme::css(activo ? AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08) : QColor(Qt::white)),
-                 AppTheme::css(ink), AppTheme::css(activo ? ink : AppTheme::withAlpha(AppTheme::kMuted, 0.35)))
-            .arg(radio)
-            .arg(fuente);
-    if (boton->styleSheet() != css) boton->setStyleSheet(css);
 }
 
 std::optional<bool> agendaOpcional(std::optional<OrderModality> m) {

@@ -19,7 +19,7 @@ QPushButton* crear(QWidget* parent, const QString& nombre, int alto, const CartC
                    bool compacto);
 
 // A waiter's tip, or everyone else's adjustments, in the button's text, icon and colours.
-void pintar(QPushButton* boton, const CartContext& ctx, int radio, int fuente);
+void pintar(QPushButton* boton, const CartContext& ctx, int fuente);
 
 // The picker's form for a modality: full for `agendar`, optional for take-away
 // and delivery, none otherwise.

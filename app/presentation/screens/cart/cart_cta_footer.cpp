@@ -46,14 +46,18 @@ QPixmap impresora(const QColor& color) {
 
 }  // namespace
 
+void CartCtaFooter::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (wide_) return;
+    // The phone footer: white, with a hairline along its top.
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.fillRect(QRect(0, 0, width(), 1), AppTheme::current().border);
+}
+
 CartCtaFooter::CartCtaFooter(CartContext ctx, Acciones acciones, bool wide, QWidget* parent)
     : QFrame(parent), ctx_(std::move(ctx)), acciones_(std::move(acciones)), wide_(wide) {
     setObjectName(QStringLiteral("CartCtaFooter"));
-    if (!wide_) {
-        setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("#CartCtaFooter { background: white; border-top: 1px solid %1; }")
-                          .arg(AppTheme::css(AppTheme::current().border)));
-    }
     col_ = new QVBoxLayout(this);
     if (wide_) col_->setContentsMargins(0, 0, 0, 0);
     else col_->setContentsMargins(AppTheme::kSpaceL, 10, AppTheme::kSpaceL, 14);

@@ -47,6 +47,9 @@ public:
     // Stores the switch's new value; the switch moves once it is written.
     QCoro::Task<> savePref(bool value);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     enum class Accion { cobrar, enviar, guardar };
     // What the footer shows for a ticket; a change of the ticket that keeps

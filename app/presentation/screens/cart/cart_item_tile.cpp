@@ -16,6 +16,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
 #include "presentation/screens/cart/cart_texts.h"
 #include "presentation/screens/cart/enlace_nota.h"
@@ -185,7 +186,7 @@ void CartItemTile::construirBloqueo() {
     lockQty_ = new QLabel(lockBox_);
     lockQty_->setObjectName(QStringLiteral("tileLockedQty"));
     lockQty_->setFont(t.font(14, QFont::Bold));
-    lockQty_->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
+    UiEstilo::colorTexto(lockQty_, QColor(AppTheme::kMuted));
     lockRow->addWidget(lockIcon);
     lockRow->addWidget(lockQty_);
     lockBox_->hide();

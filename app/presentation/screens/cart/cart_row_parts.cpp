@@ -7,22 +7,30 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/cart/modality_tile_mobile.h"
+#include "presentation/widgets/ui/ui_boton_superficie.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 namespace CartRowParts {
 
 void tintar(QWidget* w, QRgb color, double fill, double border, int radius) {
-    w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1.5px solid %3; border-radius: %4px; }")
-                         .arg(w->objectName(), AppTheme::css(AppTheme::withAlpha(color, fill)),
-                              AppTheme::css(AppTheme::withAlpha(color, border)))
-                         .arg(radius));
+    const QColor fondo = AppTheme::withAlpha(color, fill);
+    const QColor borde = AppTheme::withAlpha(color, border);
+    if (auto* s = qobject_cast<UiSuperficie*>(w)) {
+        s->setColores(fondo, borde);
+        s->setAnchoBorde(1.5);
+        s->setRadio(radius);
+    } else if (auto* b = qobject_cast<UiBotonSuperficie*>(w)) {
+        b->setColores(fondo, borde);
+        b->setRadio(radius);
+    }
 }
 
 QLabel* linea(const QString& name, int px, int weight, QRgb color, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
-    l->setFont(AppTheme::current().font(px, weight));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(AppTheme::css(QColor(color))));
+    UiEstilo::fuente(l, px, weight);
+    UiEstilo::colorTexto(l, QColor::fromRgba(color));
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
@@ -47,9 +55,7 @@ QAbstractButton* botonRedondo(const QString& name, const QString& symbol, QRgb c
     b->setIconSize(QSize(qMax(12, size * 4 / 10), qMax(12, size * 4 / 10)));
     b->setFixedSize(size, size);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QToolButton { background: white; border: 1px solid %1; border-radius: %2px; }")
-                         .arg(AppTheme::css(AppTheme::withAlpha(color, 0.25)))
-                         .arg(size / 2));
+    UiEstilo::propiedad(b, "round", true);
     return b;
 }
 
@@ -60,7 +66,6 @@ QAbstractButton* icono(const QString& name, const QString& symbol, QRgb color, i
     b->setIconSize(QSize(size, size));
     b->setFixedSize(size + 12, size + 12);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
     return b;
 }
 

@@ -23,7 +23,7 @@ constexpr QRgb kTinta = AppPalette::kGray900;
 constexpr QRgb kGris = AppPalette::kGray500;
 constexpr QRgb kCielo = AppPalette::kSky500;
 
-// Fill and border in `color` at the given opacities (the widget needs an object name).
+// Fill and border in `color` at the given opacities, of a UiSuperficie or a UiBotonSuperficie.
 void tintar(QWidget* w, QRgb color, double fill, double border, int radius = 16);
 // A one-line label that elides to its width.
 QLabel* linea(const QString& name, int px, int weight, QRgb color, QWidget* parent);

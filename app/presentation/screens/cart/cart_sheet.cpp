@@ -11,6 +11,7 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/cart/boton_ajustes.h"
 #include "presentation/screens/cart/cart_cta_footer.h"
@@ -69,8 +70,7 @@ CartSheet::CartSheet(CartContext ctx, Acciones acciones, Secciones secciones, QW
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
     auto* caption = new QLabel(QStringLiteral("PEDIDO EN CURSO"), header);
-    caption->setFont(t.font(11, QFont::Bold));
-    caption->setStyleSheet(QStringLiteral("color: %1; letter-spacing: 1px;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
+    UiEstilo::rol(caption, UiEstilo::Rol::overline);
     count_ = new QLabel(header);
     count_->setObjectName(QStringLiteral("cartSheetCount"));
     count_->setFont(t.font(20, QFont::ExtraBold));
@@ -108,9 +108,8 @@ CartSheet::CartSheet(CartContext ctx, Acciones acciones, Secciones secciones, QW
         [this] { return ctx_.cart ? ctx_.cart->values() : QList<CartItem>(); });
     auto* section = new QLabel(QStringLiteral("Modalidad del pedido").toUpper(), content);
     section->setObjectName(QStringLiteral("cartSectionTitle"));
-    section->setFont(t.font(11, QFont::Bold));
-    section->setStyleSheet(QStringLiteral("color: %1; letter-spacing: 1px; margin-top: 4px;")
-                               .arg(AppTheme::css(QColor(AppTheme::kMuted))));
+    UiEstilo::rol(section, UiEstilo::Rol::overline);
+    section->setContentsMargins(0, 4, 0, 0);
     list->addWidget(section);
     grid_ = new ModalidadSelectorGrid(ctx_, content);
     list->addWidget(grid_);
@@ -160,7 +159,7 @@ void CartSheet::render() {
     count_->setText(CartTexts::articulos(ctx_.cart->count()));
     lineas_->sincronizar();
     secciones_->mostrar(ctx_.cart->state().modality);
-    BotonAjustes::pintar(ajustes_, ctx_, 14, 14);
+    BotonAjustes::pintar(ajustes_, ctx_, 14);
     totals_->refresh();
 }
 

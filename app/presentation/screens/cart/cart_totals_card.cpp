@@ -9,7 +9,10 @@
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_pildora.h"
 #include "presentation/utils/money_text.h"
 
 namespace {
@@ -41,9 +44,9 @@ private:
     std::function<void()> tap_;
 };
 
-// A style sheet set again, even equal, repolishes the label: only a change is set.
-void estilo(QWidget* w, const QString& css) {
-    if (w->styleSheet() != css) w->setStyleSheet(css);
+// A text colour, set only when it changes (a full cart draws its totals on every change).
+void color(QWidget* w, const QColor& c) {
+    if (w->palette().color(QPalette::WindowText) != c) UiEstilo::colorTexto(w, c);
 }
 
 QString porcentaje(double p) { return MoneyText::number(p, 0) + QStringLiteral("%"); }
@@ -67,7 +70,6 @@ CartTotalsCard::CartTotalsCard(CartContext ctx, bool compact, QWidget* parent)
     divider_->setProperty("divider", true);
     divider_->setFrameShape(QFrame::HLine);
     divider_->setFixedHeight(1);
-    divider_->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::css(AppTheme::current().border)));
     col->addWidget(divider_);
     col->addWidget(makeRow(Fila::total, false, true).row);
     refresh();
@@ -88,13 +90,14 @@ CartTotalsCard::Row CartTotalsCard::makeRow(Fila f, bool atajo, bool grande) {
     r.label = new QLabel(r.area);
     r.label->setFont(grande ? t.font(compact_ ? 16 : 18, QFont::Bold) : t.font(base));
     a->addWidget(r.label);
-    r.badge = new QLabel(r.area);
-    r.badge->setFont(t.font(compact_ ? 10 : 11, QFont::Bold));
+    r.badge = new UiPildora(QString(), QColor(AppTheme::kPrimaryBlue), r.area);
+    r.badge->setTamanoTexto(compact_ ? 10 : 11);
+    r.badge->setOpacidadFondo(0.12);
     r.badge->hide();
     a->addWidget(r.badge);
     if (atajo) {
         r.edit = new QLabel(r.area);
-        r.edit->setPixmap(AppIcons::pixmap(AppIcons::edit(), QColor(AppTheme::kMuted), compact_ ? 11 : 13));
+        r.edit->setPixmap(AppIcons::pixmap(AppGlyphs::edit(), QColor(AppTheme::kMuted), compact_ ? 11 : 13, r.edit->devicePixelRatioF()));
         a->addWidget(r.edit);
         r.area->setCursor(Qt::PointingHandCursor);
         r.area->installEventFilter(new TapFilter(r.area, [this] {
@@ -122,15 +125,15 @@ void CartTotalsCard::set(Fila f, bool shown, const QString& label, const QString
     if (!shown) return;
     const QColor ink = labelColor.isValid() ? labelColor : QColor(AppTheme::kInk);
     r.label->setText(label);
-    estilo(r.label, QStringLiteral("color: %1;").arg(AppTheme::css(ink)));
+    color(r.label, ink);
     r.badge->setVisible(!badge.isEmpty());
-    r.badge->setText(badge);
-    if (!badge.isEmpty()) {
-        estilo(r.badge, QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px;")
-                            .arg(AppTheme::css(badgeColor), AppTheme::css(AppTheme::withAlpha(badgeColor.rgba(), 0.12))));
+    if (r.badge->texto() != badge) r.badge->setTexto(badge);
+    if (!badge.isEmpty() && r.badge->property("tinta").value<QColor>() != badgeColor) {
+        r.badge->setColor(badgeColor);
+        r.badge->setProperty("tinta", badgeColor);
     }
     r.amount->setText(amount);
-    estilo(r.amount, QStringLiteral("color: %1;").arg(AppTheme::css(amountColor)));
+    color(r.amount, amountColor);
     r.amount->setProperty("ink", amountColor);
 }
 
@@ -189,7 +192,7 @@ bool CartTotalsCard::rowShown(Fila f) const { return !rows_.value(int(f)).row->i
 QString CartTotalsCard::labelText(Fila f) const { return rows_.value(int(f)).label->text(); }
 QString CartTotalsCard::badgeText(Fila f) const {
     const Row r = rows_.value(int(f));
-    return r.badge->isHidden() ? QString() : r.badge->text();
+    return r.badge->isHidden() ? QString() : r.badge->texto();
 }
 QString CartTotalsCard::amountText(Fila f) const { return rows_.value(int(f)).amount->text(); }
 QColor CartTotalsCard::amountColor(Fila f) const { return rows_.value(int(f)).amount->property("ink").value<QColor>(); }

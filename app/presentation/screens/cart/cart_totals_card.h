@@ -10,6 +10,7 @@
 #include "presentation/screens/cart/cart_context.h"
 
 class QLabel;
+class UiPildora;
 
 class CartTotalsCard : public QFrame {
     Q_OBJECT
@@ -34,7 +35,7 @@ private:
         QWidget* row = nullptr;
         QWidget* area = nullptr;
         QLabel* label = nullptr;
-        QLabel* badge = nullptr;
+        UiPildora* badge = nullptr;
         QLabel* edit = nullptr;
         QLabel* amount = nullptr;
     };

@@ -11,6 +11,8 @@
 #include "core/theme/app_theme.h"
 #include "presentation/screens/cart/boton_submodalidad.h"
 #include "presentation/screens/cart/cart_row_parts.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 #include "presentation/widgets/icon_btn.h"
 #include "presentation/screens/cart/mostrar_dialogo_retiro.h"
 
@@ -52,7 +54,7 @@ void ClienteLlevarRow::build() {
     connect(retiro_, &QAbstractButton::clicked, this, &ClienteLlevarRow::onRetiro);
     col->addWidget(opciones_);
 
-    card_ = new QWidget(this);
+    card_ = new UiSuperficie({}, {}, 16, this);
     card_->setObjectName(QStringLiteral("llevarCard"));
     auto* row = new QHBoxLayout(card_);
     row->setContentsMargins(AppTheme::kSpaceS, wide_ ? 6 : AppTheme::kSpaceS, AppTheme::kSpaceS, wide_ ? 6 : AppTheme::kSpaceS);
@@ -64,6 +66,7 @@ void ClienteLlevarRow::build() {
     cambiar_->setFixedSize(circle, circle);
     cambiar_->setIconSize(QSize(circle / 2, circle / 2));
     cambiar_->setCursor(Qt::PointingHandCursor);
+    UiEstilo::propiedad(cambiar_, "round", true);
     connect(cambiar_, &QToolButton::clicked, this, [this] {
         Haptics::light();
         if (ctx_.cart.cart) ctx_.cart.cart->setSubModalityLlevar(std::nullopt);
@@ -122,12 +125,9 @@ void ClienteLlevarRow::refresh() {
     if (choose) return;
     const bool envio = esEnvio();
     const QRgb color = envio ? kVioleta : kNaranja;
-    if (envio != envioPintado_ || card_->styleSheet().isEmpty()) {
+    if (envio != envioPintado_ || !card_->fondo().isValid()) {
         tintar(card_, color, 0.08, 0.24, wide_ ? 12 : 16);
         cambiar_->setIcon(QIcon(iconoModalidad(envio ? OrderModality::domicilio : OrderModality::llevar, color, cambiar_->width() / 2)));
-        cambiar_->setStyleSheet(QStringLiteral("QToolButton { background: white; border: 1.5px solid %1; border-radius: %2px; }")
-                                    .arg(AppTheme::css(AppTheme::withAlpha(color, 0.35)))
-                                    .arg(cambiar_->width() / 2));
         envioPintado_ = envio;
     }
     const QString nombre = s.clienteNombre.value_or(QString());

@@ -13,6 +13,7 @@ class BotonSubmodalidad;
 class QAbstractButton;
 class QLabel;
 class QToolButton;
+class UiSuperficie;
 
 class ClienteLlevarRow : public QWidget {
     Q_OBJECT
@@ -45,7 +46,7 @@ private:
     QWidget* opciones_ = nullptr;
     BotonSubmodalidad* envio_ = nullptr;
     BotonSubmodalidad* retiro_ = nullptr;
-    QWidget* card_ = nullptr;
+    UiSuperficie* card_ = nullptr;
     QToolButton* cambiar_ = nullptr;
     QLabel* titulo_ = nullptr;
     QLabel* subtitulo_ = nullptr;

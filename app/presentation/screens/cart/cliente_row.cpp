@@ -10,6 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
@@ -17,6 +18,12 @@
 #include "presentation/widgets/icon_btn.h"
 #include "presentation/utils/money_text.h"
 #include "presentation/widgets/boton_tarjeta.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_boton_superficie.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace CartRowParts;
 
@@ -32,7 +39,6 @@ QAbstractButton* iconBtn(const QString& name, const QString& symbol, const QStri
 namespace {
 
 constexpr QRgb kAzulVehiculo = AppTheme::kInfo;
-const QString kVehiculo = QStringLiteral("\U0001F697");
 
 // The first `n` user-perceived characters of `text`.
 QString graphemes(const QString& text, int n) {
@@ -46,13 +52,6 @@ QString graphemes(const QString& text, int n) {
     return text.left(end);
 }
 
-QString avatarCss(int size, int px) {
-    return QStringLiteral("QLabel { color: white; font-size: %1px; font-weight: 800; border-radius: %2px;"
-                          " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %3, stop:1 %4); }")
-        .arg(px)
-        .arg(size / 2)
-        .arg(AppTheme::css(QColor(AppTheme::kBrightBlue)), AppTheme::css(QColor(AppTheme::kPrimaryBlue)));
-}
 
 }  // namespace
 
@@ -80,12 +79,8 @@ void ClienteRow::build() {
     const QRgb color = delivery_ ? kVioleta : kCian;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new BotonTarjeta(this);
+    auto* card = new UiBotonSuperficie(AppTheme::withAlpha(color, 0.08), AppTheme::withAlpha(color, 0.24), wide_ ? 12 : 16, this);
     card->setObjectName(QStringLiteral("clienteCard"));
-    card->setCursor(Qt::PointingHandCursor);
-    card->setStyleSheet(QStringLiteral("QPushButton#clienteCard { background: %1; border: 1.5px solid %2; border-radius: %3px; }")
-                            .arg(AppTheme::css(AppTheme::withAlpha(color, 0.08)), AppTheme::css(AppTheme::withAlpha(color, 0.24)))
-                            .arg(wide_ ? 12 : 16));
     card_ = card;
     outer->addWidget(card);
     auto* col = new QVBoxLayout(card);
@@ -94,25 +89,32 @@ void ClienteRow::build() {
     auto* row = new QHBoxLayout;
     row->setSpacing(AppTheme::kSpaceM);
     const int size = wide_ ? 36 : 40;
-    avatar_ = new QLabel(card);
+    // The initials, white on a blue disc.
+    auto* disco = new UiSuperficie({}, {}, size / 2, card);
+    disco->setDegradado(QColor::fromRgba(AppTheme::kBrightBlue), QColor::fromRgba(AppTheme::kPrimaryBlue));
+    disco->setFixedSize(size, size);
+    disco->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* centro = new QVBoxLayout(disco);
+    centro->setContentsMargins(0, 0, 0, 0);
+    avatar_ = new QLabel(disco);
     avatar_->setObjectName(QStringLiteral("clienteAvatar"));
-    avatar_->setFixedSize(size, size);
     avatar_->setAlignment(Qt::AlignCenter);
-    avatar_->setStyleSheet(avatarCss(size, wide_ ? 12 : 14));
-    avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(avatar_);
+    UiEstilo::colorTexto(avatar_, Qt::white);
+    UiEstilo::fuente(avatar_, wide_ ? 12 : 14, QFont::ExtraBold);
+    centro->addWidget(avatar_);
+    row->addWidget(disco);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     auto* top = new QHBoxLayout;
     top->setSpacing(AppTheme::kSpaceS);
     titulo_ = linea(QStringLiteral("clienteTitulo"), wide_ ? 13 : 15, QFont::Bold, kTinta, card);
     top->addWidget(titulo_, 1);
-    deuda_ = new QLabel(card);
+    // White on a red pill.
+    deuda_ = new UiPildora(QString(), QColor(kRojo), card);
     deuda_->setObjectName(QStringLiteral("clienteDeuda"));
     deuda_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    deuda_->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 8px; padding: 1px 7px;"
-                                         " font-size: 11px; font-weight: 800; }")
-                              .arg(AppTheme::css(QColor(kRojo))));
+    deuda_->setOpacidadFondo(1.0);
+    UiEstilo::colorTexto(deuda_->etiqueta(), Qt::white);
     top->addWidget(deuda_);
     texts->addLayout(top);
     subtitulo_ = linea(QStringLiteral("clienteSubtitulo"), wide_ ? 11 : 12, QFont::Normal, kGris, card);
@@ -127,7 +129,6 @@ void ClienteRow::build() {
     row->addWidget(quitar_);
     trailing_ = new QLabel(card);
     trailing_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    trailing_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     row->addWidget(trailing_);
     col->addLayout(row);
     connect(card, &QPushButton::clicked, this, [this] {
@@ -138,21 +139,17 @@ void ClienteRow::build() {
     if (!wide_) return;
     // Car-wash block of the wide form.
     vehiculoBox_ = new QWidget(card);
-    vehiculoBox_->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* vb = new QVBoxLayout(vehiculoBox_);
     vb->setContentsMargins(0, 0, 0, 0);
     vb->setSpacing(6);
-    auto* divider = new QFrame(vehiculoBox_);
+    auto* divider = new UiSuperficie(AppTheme::withAlpha(color, 0.3), {}, 0, vehiculoBox_);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::css(AppTheme::withAlpha(color, 0.3))));
     vb->addWidget(divider);
-    auto* asignar = new QPushButton(kVehiculo + QStringLiteral("  Asignar vehículo requerido"), vehiculoBox_);
+    auto* asignar = new UiBoton(QStringLiteral("Asignar vehículo requerido"), vehiculoBox_);
     asignar->setObjectName(QStringLiteral("asignarVehiculo"));
-    asignar->setCursor(Qt::PointingHandCursor);
-    asignar->setMinimumHeight(34);
-    asignar->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 10px;"
-                                          " font-size: 12px; font-weight: 700; }")
-                               .arg(AppTheme::css(QColor(kAzulVehiculo))));
+    asignar->setIcono(AppGlyphs::car());
+    asignar->setTamano(UiEstilo::Tamano::small);
+    UiEstilo::colorRelleno(asignar, QColor(kAzulVehiculo));
     auto abrirSelector = [this] {
         Haptics::light();
         const CartState& s = ctx_.cart.cart->state();
@@ -165,8 +162,8 @@ void ClienteRow::build() {
     auto* vi = new QHBoxLayout(vehiculoInfo_);
     vi->setContentsMargins(0, 0, 0, 0);
     vi->setSpacing(6);
-    auto* vicon = new QLabel(kVehiculo, vehiculoInfo_);
-    vicon->setStyleSheet(QStringLiteral("background: transparent; font-size: 16px;"));
+    auto* vicon = new UiIcono(AppGlyphs::car(), 16, vehiculoInfo_);
+    vicon->setColor(QColor(kAzulVehiculo));
     vi->addWidget(vicon);
     auto* vtexts = new QVBoxLayout;
     vtexts->setSpacing(2);
@@ -174,11 +171,10 @@ void ClienteRow::build() {
     vtexts->addWidget(vehiculoNombre_);
     auto* vdet = new QHBoxLayout;
     vdet->setSpacing(6);
-    vehiculoTamano_ = new QLabel(vehiculoInfo_);
+    vehiculoTamano_ = new UiPildora(QString(), QColor(kAzulVehiculo), vehiculoInfo_);
     vehiculoTamano_->setObjectName(QStringLiteral("vehiculoTamano"));
-    vehiculoTamano_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 1px 6px;"
-                                                  " font-size: 10px; font-weight: 700; }")
-                                       .arg(AppTheme::css(QColor(kAzulVehiculo)), AppTheme::css(AppTheme::withAlpha(kAzulVehiculo, 0.12))));
+    vehiculoTamano_->setTamanoTexto(10);
+    vehiculoTamano_->setOpacidadFondo(0.12);
     vdet->addWidget(vehiculoTamano_);
     vehiculoDetalle_ = linea(QStringLiteral("vehiculoDetalle"), 11, QFont::Normal, kGris, vehiculoInfo_);
     vdet->addWidget(vehiculoDetalle_, 1);
@@ -225,7 +221,7 @@ void ClienteRow::refresh() {
                                       : QStringLiteral("Nombre de comensal o ticket en app"));
     }
     const bool conDeuda = asignado && !ctx_.cart.esMesero() && s.deudaCliente && s.deudaCliente->totalDeuda > 0.01;
-    deuda_->setText(conDeuda ? QStringLiteral("Deuda: ") + MoneyText::pesos(s.deudaCliente->totalDeuda, 0) : QString());
+    deuda_->setTexto(conDeuda ? QStringLiteral("Deuda: ") + MoneyText::pesos(s.deudaCliente->totalDeuda, 0) : QString());
     deuda_->setVisible(conDeuda);
     quitar_->setVisible(asignado);
     trailing_->setPixmap(AppIcons::pixmap(asignado ? AppIcons::edit() : AppIcons::user(), QColor(color), wide_ ? 16 : 18,
@@ -245,7 +241,7 @@ void ClienteRow::refreshVehiculo() {
     vehiculoInfo_->setVisible(v.has_value());
     if (!v) return;
     vehiculoNombre_->setText(v->nombreDescriptivo());
-    vehiculoTamano_->setText(v->tamanoLegible());
+    vehiculoTamano_->setTexto(v->tamanoLegible());
     const QString colorTexto = v->color.trimmed().isEmpty() ? QString() : v->color + QStringLiteral(" · ");
     vehiculoDetalle_->setText(colorTexto + QString::number(c.state().numeroTapetes) + QStringLiteral(" tapetes"));
 }
@@ -253,7 +249,7 @@ void ClienteRow::refreshVehiculo() {
 QString ClienteRow::avatar() const { return avatar_->text(); }
 QString ClienteRow::titulo() const { return titulo_->text(); }
 QString ClienteRow::subtitulo() const { return subtitulo_->text(); }
-QString ClienteRow::deuda() const { return deuda_->isVisibleTo(this) ? deuda_->text() : QString(); }
+QString ClienteRow::deuda() const { return deuda_->isVisibleTo(this) ? deuda_->texto() : QString(); }
 QString ClienteRow::vehiculoTexto() const { return vehiculoNombre_ ? vehiculoNombre_->text() : QString(); }
-QString ClienteRow::tamanoTexto() const { return vehiculoTamano_ ? vehiculoTamano_->text() : QString(); }
+QString ClienteRow::tamanoTexto() const { return vehiculoTamano_ ? vehiculoTamano_->texto() : QString(); }
 QString ClienteRow::detalleVehiculo() const { return vehiculoDetalle_ ? vehiculoDetalle_->text() : QString(); }

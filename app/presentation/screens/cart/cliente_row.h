@@ -12,6 +12,7 @@
 class QAbstractButton;
 class QLabel;
 class QPushButton;
+class UiPildora;
 
 class ClienteRow : public QWidget {
     Q_OBJECT
@@ -50,7 +51,7 @@ private:
     QAbstractButton* card_ = nullptr;
     QLabel* avatar_ = nullptr;
     QLabel* titulo_ = nullptr;
-    QLabel* deuda_ = nullptr;
+    UiPildora* deuda_ = nullptr;
     QLabel* subtitulo_ = nullptr;
     QLabel* trailing_ = nullptr;
     QAbstractButton* quitar_ = nullptr;
@@ -58,7 +59,7 @@ private:
     QAbstractButton* asignarVehiculo_ = nullptr;
     QWidget* vehiculoInfo_ = nullptr;
     QLabel* vehiculoNombre_ = nullptr;
-    QLabel* vehiculoTamano_ = nullptr;
+    UiPildora* vehiculoTamano_ = nullptr;
     QLabel* vehiculoDetalle_ = nullptr;
     QAbstractButton* editarVehiculo_ = nullptr;
     QAbstractButton* quitarVehiculo_ = nullptr;

@@ -1,6 +1,9 @@
 #include "presentation/screens/cart/cta_hint.h"
 
+#include <QtGui/QPainter>
+
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 CtaHint::CtaHint(QColor background, QColor border, QColor textColor, const QString& text, QWidget* parent)
     : QLabel(text, parent) {
@@ -9,12 +12,26 @@ CtaHint::CtaHint(QColor background, QColor border, QColor textColor, const QStri
     setWordWrap(true);
     setMinimumHeight(48);
     setFont(AppTheme::current().font(13, QFont::DemiBold));
+    setContentsMargins(14, 10, 14, 10);
     setColors(background, border, textColor);
 }
 
 void CtaHint::setColors(QColor background, QColor border, QColor textColor) {
+    if (text_ == textColor && fondo_ == background && borde_ == border) return;
     text_ = textColor;
-    setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; border-radius: 14px; color: %3;"
-                                 " padding: 10px 14px; }")
-                      .arg(AppTheme::css(background), AppTheme::css(border), AppTheme::css(textColor)));
+    fondo_ = background;
+    borde_ = border;
+    UiEstilo::colorTexto(this, textColor);
+    update();
+}
+
+void CtaHint::paintEvent(QPaintEvent* event) {
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(borde_.isValid() ? QPen(borde_, 1) : Qt::NoPen);
+        p.setBrush(fondo_);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    }
+    QLabel::paintEvent(event);
 }

@@ -10,6 +10,9 @@ public:
     void setColors(QColor background, QColor border, QColor textColor);
     QColor textColor() const { return text_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
-    QColor text_;
+    QColor text_, fondo_, borde_;
 };

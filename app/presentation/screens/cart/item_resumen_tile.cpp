@@ -6,6 +6,8 @@
 
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_etiqueta_caja.h"
 #include "presentation/utils/money_text.h"
 #include "presentation/widgets/flow_layout.h"
 
@@ -50,14 +52,14 @@ ItemResumenTile::ItemResumenTile(const CartItem& item, QWidget* parent) : QWidge
 
     auto* fila = new QHBoxLayout;
     fila->setSpacing(AppTheme::kSpaceS + 2);
-    auto* badge = new QLabel(QString::number(item.qty) + u'x', this);
+    auto* badge = new UiEtiquetaCaja(QString::number(item.qty) + u'x', this);
     badge->setObjectName(QStringLiteral("resumenCantidad"));
     badge->setAlignment(Qt::AlignCenter);
     badge->setMinimumWidth(28);
     badge->setFont(t.font(12, QFont::ExtraBold));
-    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 3px 6px;")
-                             .arg(AppTheme::css(QColor(AppTheme::kPrimaryBlue)),
-                                  AppTheme::css(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.10))));
+    badge->setRadio(8);
+    badge->setRelleno(6, 3);
+    badge->setColores(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.10), {}, QColor(AppTheme::kPrimaryBlue));
     fila->addWidget(badge, 0, Qt::AlignTop);
     auto* nombre = new QLabel(item.producto.nombre, this);
     nombre->setObjectName(QStringLiteral("resumenNombre"));
@@ -81,7 +83,7 @@ ItemResumenTile::ItemResumenTile(const CartItem& item, QWidget* parent) : QWidge
         auto* variante = new QLabel(v, this);
         variante->setObjectName(QStringLiteral("resumenVariante"));
         variante->setFont(t.font(13, QFont::DemiBold));
-        variante->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
+        UiEstilo::colorTexto(variante, QColor(AppTheme::kMuted));
         sangrar(variante);
     }
 
@@ -94,29 +96,25 @@ ItemResumenTile::ItemResumenTile(const CartItem& item, QWidget* parent) : QWidge
             const QColor tinta = c.rojo ? QColor(kRojo) : QColor(AppTheme::kPrimaryBlue);
             const QColor fondo = c.rojo ? QColor(kRojoFondo) : AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08);
             const QColor borde = c.rojo ? QColor(kRojoBorde) : AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.25);
-            auto* chip = new QLabel((c.rojo ? QStringLiteral("\u2212 ") : QStringLiteral("+ ")) + c.texto, caja);
+            auto* chip = new UiEtiquetaCaja((c.rojo ? QStringLiteral("\u2212 ") : QStringLiteral("+ ")) + c.texto, caja);
             chip->setObjectName(QStringLiteral("chipOpcion"));
             chip->setProperty("rojo", c.rojo);
             chip->setFont(t.font(12, QFont::DemiBold));
-            chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 10px;"
-                                               " padding: 3px 8px;")
-                                    .arg(AppTheme::css(tinta), AppTheme::css(fondo), AppTheme::css(borde)));
+            chip->setColores(fondo, borde, tinta);
             flow->addWidget(chip);
         }
         sangrar(caja);
     }
 
     if (const QString n = textoNota(item); !n.isEmpty()) {
-        auto* nota = new QLabel(QStringLiteral("\u270E  ") + n, this);
+        auto* nota = new UiEtiquetaCaja(n, this);
         nota->setObjectName(QStringLiteral("resumenNota"));
         nota->setWordWrap(true);
         QFont f = t.font(13);
         f.setItalic(true);
         nota->setFont(f);
-        nota->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 10px;"
-                                           " padding: 8px 10px;")
-                                .arg(AppTheme::css(QColor(kNotaTinta)), AppTheme::css(QColor(kNotaFondo)),
-                                     AppTheme::css(QColor(kNotaBorde))));
+        nota->setRelleno(10, 8);
+        nota->setColores(QColor(kNotaFondo), QColor(kNotaBorde), QColor(kNotaTinta));
         sangrar(nota);
     }
 }

@@ -8,25 +8,30 @@
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_glyphs.h"
 #include "presentation/screens/cart/cart_row_parts.h"
+#include "presentation/widgets/ui/ui_boton.h"
 
 using namespace CartRowParts;
 
 MesaLocalRow::MesaLocalRow(CartRowsContext ctx, QWidget* parent) : MesaLocalRow(std::move(ctx), false, parent) {}
 
 MesaLocalRow::MesaLocalRow(CartRowsContext ctx, bool wide, QWidget* parent)
-    : QWidget(parent), ctx_(std::move(ctx)), wide_(wide) {
+    : UiSuperficie({}, {}, 16, parent), ctx_(std::move(ctx)), wide_(wide) {
     setObjectName(QStringLiteral("MesaLocalRow"));
     tintar(this, kCian, 0.08, 0.24, wide_ ? 12 : 16);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(AppTheme::kSpaceM, wide_ ? 6 : AppTheme::kSpaceS, AppTheme::kSpaceS, wide_ ? 6 : AppTheme::kSpaceS);
-    auto* icon = new QLabel(this);
     const int s = wide_ ? 18 : 22;
+    auto* fondo = new UiSuperficie(Qt::white, {}, 10, this);
+    fondo->setFixedSize(s + 14, s + 14);
+    auto* centro = new QVBoxLayout(fondo);
+    centro->setContentsMargins(0, 0, 0, 0);
+    auto* icon = new QLabel(fondo);
     icon->setPixmap(iconoModalidad(OrderModality::local, kCian, s));
-    icon->setFixedSize(s + 14, s + 14);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("background: white; border-radius: 10px; border: none;"));
-    row->addWidget(icon);
+    centro->addWidget(icon);
+    row->addWidget(fondo);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     titulo_ = linea(QStringLiteral("mesaTitulo"), wide_ ? 13 : 15, QFont::Bold, kTinta, this);
@@ -34,14 +39,12 @@ MesaLocalRow::MesaLocalRow(CartRowsContext ctx, bool wide, QWidget* parent)
     texts->addWidget(linea(QStringLiteral("mesaSubtitulo"), wide_ ? 11 : 12, QFont::Normal, kGris, this));
     findChild<QLabel*>(QStringLiteral("mesaSubtitulo"))->setText(QStringLiteral("Comedor interior"));
     row->addLayout(texts, 1);
-    auto* pasar = new QPushButton(QStringLiteral("Pasar a Mostrador"), this);
+    auto* pasar = new UiBoton(QStringLiteral("Pasar a Mostrador"), UiEstilo::Variante::text, this);
     pasar->setObjectName(QStringLiteral("pasarAMostrador"));
-    pasar->setIcon(AppIcons::icon(AppIcons::close(), QColor(kRojo), 12));
+    pasar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(kRojo), 14));
+    pasar->setTamano(UiEstilo::Tamano::small);
+    UiEstilo::tono(pasar, UiEstilo::Tono::danger);
     pasar->setCursor(Qt::PointingHandCursor);
-    pasar->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; font-size: %2px;"
-                                        " font-weight: 700; padding: 6px; }")
-                             .arg(AppTheme::css(QColor(kRojo)))
-                             .arg(wide_ ? 11 : 12));
     connect(pasar, &QPushButton::clicked, this, [this] {
         Haptics::light();
         if (ctx_.cart.cart) ctx_.cart.cart->setMesa(std::nullopt, std::nullopt);

@@ -3,14 +3,14 @@
 // "Pasar a Mostrador", which drops the table (the order stays eat-in).
 // Takes no space while the ticket has no table.
 
-#include <QtWidgets/QWidget>
+#include "presentation/widgets/ui/ui_superficie.h"
 
 #include "presentation/screens/cart/cart_rows_context.h"
 
 class QAbstractButton;
 class QLabel;
 
-class MesaLocalRow : public QWidget {
+class MesaLocalRow : public UiSuperficie {
     Q_OBJECT
 public:
     explicit MesaLocalRow(CartRowsContext ctx, QWidget* parent = nullptr);

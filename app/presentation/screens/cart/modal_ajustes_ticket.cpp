@@ -16,6 +16,10 @@
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_pestanas.h"
 #include "domain/entities/registro_actividad.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/ventas_repository.h"
@@ -156,7 +160,8 @@ ModalAjustesTicket::ModalAjustesTicket(CartProvider& cart, Servicios servicios, 
     encabezado_ = new QLabel(this);
     encabezado_->setObjectName(QStringLiteral("ajustesEncabezado"));
     encabezado_->setFont(t.font(11, QFont::Bold));
-    encabezado_->setStyleSheet(QStringLiteral("color: %1; letter-spacing: 1px;").arg(AppTheme::css(QColor(AppTheme::kPrimaryBlue))));
+    UiEstilo::fuente(encabezado_, AppTokens::kTextCaption, QFont::Bold, 1);
+    UiEstilo::colorTexto(encabezado_, QColor(AppTheme::kPrimaryBlue));
     titulo_ = new QLabel(this);
     titulo_->setObjectName(QStringLiteral("ajustesTitulo"));
     titulo_->setFont(t.font(18, QFont::ExtraBold));
@@ -171,12 +176,13 @@ ModalAjustesTicket::ModalAjustesTicket(CartProvider& cart, Servicios servicios, 
     col->addLayout(header);
 
     // Tabs.
-    tabBar_ = new QTabBar(this);
+    tabBar_ = new UiPestanas(this);
     tabBar_->setObjectName(QStringLiteral("ajustesTabs"));
     tabBar_->setExpanding(false);
     tabBar_->setUsesScrollButtons(true);
     tabBar_->setDrawBase(false);
     tabBar_->setElideMode(Qt::ElideNone);
+    // Five tabs on a phone's width: tighter than the kit's tabs.
     tabBar_->setStyleSheet(AppTheme::pestanasSubrayadas(QColor(AppTheme::kMuted), QColor(AppTheme::kPrimaryBlue),
                                                        QStringLiteral("8px 7px"), 12, 2));
     cuerpos_ = new QStackedWidget(this);
@@ -236,32 +242,28 @@ ModalAjustesTicket::ModalAjustesTicket(CartProvider& cart, Servicios servicios, 
     // Footer.
     auto* footer = new QHBoxLayout;
     footer->setSpacing(AppTheme::kSpaceS);
-    restablecer_ = new QPushButton(QStringLiteral("Restablecer"), this);
+    restablecer_ = new UiBoton(QStringLiteral("Restablecer"), UiEstilo::Variante::text, this);
     restablecer_->setObjectName(QStringLiteral("ajustesRestablecer"));
-    restablecer_->setProperty("variant", QStringLiteral("text"));
+    UiEstilo::tono(restablecer_, UiEstilo::Tono::danger);
     connect(restablecer_, &QPushButton::clicked, this, &ModalAjustesTicket::limpiarTodo);
-    cancelar_ = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancelar_ = new UiBoton(QStringLiteral("Cancelar"), UiEstilo::Variante::secondary, this);
     cancelar_->setObjectName(QStringLiteral("ajustesCancelar"));
-    cancelar_->setProperty("variant", QStringLiteral("secondary"));
     connect(cancelar_, &QPushButton::clicked, this, &ModalAjustesTicket::cancelar);
-    aplicar_ = new QPushButton(esMesero_ ? QStringLiteral("Aplicar propina") : QStringLiteral("Aplicar ajustes"), this);
+    aplicar_ = new UiBoton(esMesero_ ? QStringLiteral("Aplicar propina") : QStringLiteral("Aplicar ajustes"), this);
     aplicar_->setObjectName(QStringLiteral("ajustesAplicar"));
     aplicar_->setDefault(true);
     connect(aplicar_, &QPushButton::clicked, this, &ModalAjustesTicket::guardarCambios);
     // Sized to their whole label, also on a phone's width.
     const QFont fuente = t.font(13, QFont::Bold);
     for (QPushButton* b : {restablecer_, cancelar_, aplicar_}) {
+        UiEstilo::tamano(b, UiEstilo::Tamano::small);
+        UiEstilo::compacto(b);
         b->setMinimumHeight(44);
         b->setCursor(Qt::PointingHandCursor);
         b->setFont(fuente);
         b->setMinimumWidth(QFontMetrics(fuente).horizontalAdvance(b->text()) + (b == restablecer_ ? 12 : 26));
         b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     }
-    restablecer_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 0 6px;"
-                                               " font-size: 13px; font-weight: 700; }")
-                                    .arg(AppTheme::css(QColor(AppTheme::kDanger))));
-    cancelar_->setStyleSheet(QStringLiteral("QPushButton { padding: 0 12px; font-size: 13px; font-weight: 700; }"));
-    aplicar_->setStyleSheet(QStringLiteral("QPushButton { padding: 0 12px; font-size: 13px; font-weight: 700; }"));
     footer->addWidget(restablecer_);
     footer->addStretch(1);
     footer->addWidget(cancelar_);

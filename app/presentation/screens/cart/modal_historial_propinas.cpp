@@ -1,6 +1,7 @@
 #include "presentation/screens/cart/modal_historial_propinas.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QPainter>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -15,7 +16,10 @@
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/navigation/present_adaptive.h"
@@ -23,6 +27,11 @@
 #include "presentation/utils/money_text.h"
 #include "presentation/widgets/adaptive_dialog.h"
 #include "presentation/widgets/draggable_sheet.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 namespace {
 
@@ -34,11 +43,14 @@ constexpr int kDialogoAncho = 480;
 constexpr int kDialogoAlto = 600;
 constexpr double kAltoHoja = 0.8;
 
-QFrame* divisor(QWidget* parent) {
-    auto* d = new QFrame(parent);
-    d->setProperty("divider", true);
-    d->setFixedHeight(1);
-    return d;
+QWidget* divisor(QWidget* parent) { return UiEstilo::divisor(parent); }
+
+// A text in a colour and a weight the history fixes.
+QLabel* texto(const QString& t, QWidget* parent, QRgb color, int px, int peso = QFont::Normal) {
+    auto* l = new QLabel(t, parent);
+    UiEstilo::colorTexto(l, QColor::fromRgba(color));
+    UiEstilo::fuente(l, px, peso);
+    return l;
 }
 
 QString dosCifras(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
@@ -74,7 +86,7 @@ QCoro::Task<> ModalHistorialPropinas::mostrar(QWidget* context, CortesCajaProvid
         auto* d = new AdaptiveDialog(panel, kDialogoAncho, parent);
         d->setObjectName(QStringLiteral("dialogoHistorialPropinas"));
         d->setMaximumHeight(kDialogoAlto);
-        d->setStyleSheet(QStringLiteral("#dialogoHistorialPropinas { background: white; border-radius: 16px; }"));
+        UiEstilo::propiedad(d, "kitDialog", true);
         d->resize(kDialogoAncho, kDialogoAlto);
         QObject::connect(panel, &AdaptiveContent::finishRequested, d, [d](int code) { d->done(code); });
         co_await nav->showDialog(d);
@@ -93,9 +105,6 @@ ModalHistorialPropinas::ModalHistorialPropinas(Cargador cargador, QString idNego
     : AdaptiveContent(parent), cargador_(std::move(cargador)), idNegocio_(std::move(idNegocio)),
       idUsuario_(std::move(idUsuario)) {
     setObjectName(QStringLiteral("ModalHistorialPropinas"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#ModalHistorialPropinas { background: white; border-radius: 16px; }"));
-    const AppTheme& t = AppTheme::current();
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceXl - 4, AppTheme::kSpaceS, AppTheme::kSpaceXl - 4, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceM);
@@ -106,8 +115,7 @@ ModalHistorialPropinas::ModalHistorialPropinas(Cargador cargador, QString idNego
     auto* hl = new QVBoxLayout(handle_);
     hl->setContentsMargins(0, 4, 0, 0);
     auto* barra = new QFrame(handle_);
-    barra->setFixedSize(40, 5);
-    barra->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(AppTheme::css(t.border)));
+    UiEstilo::propiedad(barra, "sheetHandle", true);
     hl->addWidget(barra, 0, Qt::AlignHCenter | Qt::AlignTop);
     col->addWidget(handle_);
 
@@ -116,34 +124,23 @@ ModalHistorialPropinas::ModalHistorialPropinas(Cargador cargador, QString idNego
     cabecera->setSpacing(AppTheme::kSpaceM);
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(2);
-    auto* caption = new QLabel(QStringLiteral("HISTORIAL DE PROPINAS"), this);
-    caption->setFont(t.font(11, QFont::Bold));
-    caption->setStyleSheet(QStringLiteral("color: %1; letter-spacing: 1px;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
-    titulos->addWidget(caption);
-    auto* nombreLabel = new QLabel(nombre, this);
+    titulos->addWidget(new UiTexto(QStringLiteral("HISTORIAL DE PROPINAS"), UiEstilo::Rol::overline, this));
+    auto* nombreLabel = texto(nombre, this, AppTheme::kInk, 19, QFont::ExtraBold);
     nombreLabel->setObjectName(QStringLiteral("historialNombre"));
     nombreLabel->setWordWrap(true);
-    nombreLabel->setFont(t.font(19, QFont::ExtraBold));
-    nombreLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(AppTheme::kInk))));
     titulos->addWidget(nombreLabel);
     cabecera->addLayout(titulos, 1);
-    auto* caja = new QFrame(this);
+    auto* caja = new UiSuperficie(AppTheme::withAlpha(kVerdeAbono, 0.12), {}, AppTokens::kRadiusM, this);
     caja->setObjectName(QStringLiteral("historialSaldoCaja"));
-    caja->setStyleSheet(QStringLiteral("#historialSaldoCaja { background: %1; border-radius: 12px; }")
-                            .arg(AppTheme::css(AppTheme::withAlpha(kVerdeAbono, 0.12))));
     auto* cajaCol = new QVBoxLayout(caja);
     cajaCol->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
     cajaCol->setSpacing(0);
-    auto* porCobrar = new QLabel(QStringLiteral("POR COBRAR"), caja);
+    auto* porCobrar = texto(QStringLiteral("POR COBRAR"), caja, kVerdeAbono, 10, QFont::Bold);
     porCobrar->setAlignment(Qt::AlignRight);
-    porCobrar->setFont(t.font(10, QFont::Bold));
-    porCobrar->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppTheme::css(QColor(kVerdeAbono))));
     cajaCol->addWidget(porCobrar);
-    auto* saldoLabel = new QLabel(QStringLiteral("$") + QString::number(saldo, 'f', 2), caja);
+    auto* saldoLabel = texto(Formato::dineroSinSeparador(saldo), caja, kVerdeAbono, 18, QFont::ExtraBold);
     saldoLabel->setObjectName(QStringLiteral("historialSaldo"));
     saldoLabel->setAlignment(Qt::AlignRight);
-    saldoLabel->setFont(t.font(18, QFont::ExtraBold));
-    saldoLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppTheme::css(QColor(kVerdeAbono))));
     cajaCol->addWidget(saldoLabel);
     cabecera->addWidget(caja, 0, Qt::AlignTop);
     col->addLayout(cabecera);
@@ -157,21 +154,16 @@ ModalHistorialPropinas::ModalHistorialPropinas(Cargador cargador, QString idNego
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cuerpo_ = new QWidget(scroll);
     cuerpo_->setObjectName(QStringLiteral("historialCuerpo"));
-    cuerpo_->setStyleSheet(QStringLiteral("#historialCuerpo { background: white; }"));
     cuerpoLayout_ = new QVBoxLayout(cuerpo_);
     cuerpoLayout_->setContentsMargins(0, 0, AppTheme::kSpaceXs, 0);
     cuerpoLayout_->setSpacing(0);
     scroll->setWidget(cuerpo_);
     col->addWidget(scroll, 1);
 
-    cerrar_ = new QPushButton(QStringLiteral("Cerrar"), this);
+    cerrar_ = new UiBoton(QStringLiteral("Cerrar"), UiEstilo::Variante::secondary, this);
     cerrar_->setObjectName(QStringLiteral("historialCerrar"));
     cerrar_->setMinimumHeight(48);
     cerrar_->setCursor(Qt::PointingHandCursor);
-    cerrar_->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1.5px solid %2;"
-                                          " border-radius: 14px; font-size: 15px; font-weight: 700; }")
-                               .arg(AppTheme::css(QColor(AppTheme::kInk)),
-                                    AppTheme::css(AppTheme::withAlpha(AppTheme::kMuted, 0.4))));
     col->addWidget(cerrar_);
     connect(cerrar_, &QPushButton::clicked, this, [this] {
         Haptics::light();
@@ -180,6 +172,14 @@ ModalHistorialPropinas::ModalHistorialPropinas(Cargador cargador, QString idNego
 
     mostrarEstado(Estado::cargando);
     cargar();
+}
+
+void ModalHistorialPropinas::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppTheme::current().surface);
+    p.drawRoundedRect(QRectF(rect()), AppTokens::kRadiusS * 2, AppTokens::kRadiusS * 2);
 }
 
 void ModalHistorialPropinas::setHandleVisible(bool visible) { handle_->setVisible(visible); }
@@ -213,14 +213,12 @@ void ModalHistorialPropinas::mostrarEstado(Estado estado, const QString& error) 
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
     }
-    const AppTheme& t = AppTheme::current();
-    auto aviso = [&](const QString& texto, QRgb color, const QString& nombre) {
-        auto* l = new QLabel(texto, cuerpo_);
+    auto aviso = [&](const QString& t, QRgb color, const QString& nombre) {
+        auto* l = texto(t, cuerpo_, color, AppTokens::kTextBody);
         l->setObjectName(nombre);
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignCenter);
-        l->setFont(t.font(14));
-        l->setStyleSheet(QStringLiteral("color: %1; padding: 24px 8px;").arg(AppTheme::css(QColor(color))));
+        l->setContentsMargins(AppTokens::kSpaceS, AppTokens::kSpaceXl, AppTokens::kSpaceS, AppTokens::kSpaceXl);
         cuerpoLayout_->addWidget(l);
         cuerpoLayout_->addStretch(1);
     };
@@ -254,7 +252,6 @@ void ModalHistorialPropinas::mostrarEstado(Estado estado, const QString& error) 
 }
 
 QWidget* ModalHistorialPropinas::fila(const MovimientoPropinaHistorial& m) {
-    const AppTheme& t = AppTheme::current();
     const bool abono = m.esAbono();
     const QRgb tono = abono ? kVerdeAbono : kAzulCargo;
     auto* w = new QWidget(cuerpo_);
@@ -263,33 +260,27 @@ QWidget* ModalHistorialPropinas::fila(const MovimientoPropinaHistorial& m) {
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(0, AppTheme::kSpaceM, 0, AppTheme::kSpaceM);
     row->setSpacing(AppTheme::kSpaceM);
-    auto* icono = new QLabel(w);
+    // A payout comes down to the employee, a tip goes up their balance: a white arrow on a disc.
+    auto* icono = new UiIcono(abono ? AppGlyphs::download() : AppGlyphs::upload(), 16, w);
     icono->setObjectName(QStringLiteral("historialIcono"));
     icono->setProperty("tono", QColor(tono).name(QColor::HexArgb));
-    icono->setFixedSize(36, 36);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setPixmap(AppIcons::pixmap(abono ? QStringLiteral("\u2193") : QStringLiteral("\u2191"), QColor(Qt::white), 16,
-                                      devicePixelRatioF()));
-    icono->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;").arg(AppTheme::css(QColor(tono))));
+    icono->setColor(Qt::white);
+    icono->setDisco(QColor(tono), 36);
     row->addWidget(icono);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
-    auto* concepto = new QLabel(m.concepto, w);
+    auto* concepto = texto(m.concepto, w, AppTheme::kInk, AppTokens::kTextBody, QFont::DemiBold);
     concepto->setObjectName(QStringLiteral("historialConcepto"));
     concepto->setWordWrap(true);
-    concepto->setFont(t.font(14, QFont::DemiBold));
-    concepto->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(AppTheme::kInk))));
     textos->addWidget(concepto);
-    auto* detalle = new QLabel(formatFecha(m.fecha) + QStringLiteral(" · ") + m.metodoPago.toUpper(), w);
+    auto* detalle = texto(formatFecha(m.fecha) + QStringLiteral(" · ") + m.metodoPago.toUpper(), w, AppTheme::kMuted,
+                          AppTokens::kTextCaption + 1);
     detalle->setObjectName(QStringLiteral("historialDetalle"));
-    detalle->setFont(t.font(12));
-    detalle->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
     textos->addWidget(detalle);
     row->addLayout(textos, 1);
-    auto* monto = new QLabel((abono ? QStringLiteral("+$") : QStringLiteral("-$")) + QString::number(m.monto, 'f', 2), w);
+    auto* monto = texto(Formato::dineroConSigno(abono ? m.monto : -m.monto), w, abono ? kVerdeAbono : kRojoMonto,
+                        AppTokens::kTextButton, QFont::Bold);
     monto->setObjectName(QStringLiteral("historialMonto"));
-    monto->setFont(t.font(15, QFont::Bold));
-    monto->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(abono ? kVerdeAbono : kRojoMonto))));
     row->addWidget(monto);
     return w;
 }

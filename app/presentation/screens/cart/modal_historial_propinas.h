@@ -44,6 +44,9 @@ public:
     // Shows the panel's own grab handle (the sheet brings its own).
     void setHandleVisible(bool visible);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QCoro::Task<> cargar();
     void mostrarEstado(Estado estado, const QString& error = QString());

@@ -1,5 +1,6 @@
 #include "presentation/screens/cart/modal_resumen_pedido_mesero.h"
 
+#include <QtGui/QPainter>
 #include <QtCore/QPointer>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -9,7 +10,13 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/providers/cart/cart_provider.h"
@@ -47,18 +54,23 @@ QString ModalResumenPedidoMesero::destino(const CartProvider& cart) {
     return QStringLiteral("Comedor / Local");
 }
 
+void ModalResumenPedidoMesero::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppTheme::current().surface);
+    p.drawRoundedRect(QRectF(rect()), AppTokens::kRadiusL, AppTokens::kRadiusL);
+}
+
 QString ModalResumenPedidoMesero::subtitulo(const CartProvider& cart) {
     const int lineas = int(cart.values().size());
-    return QStringLiteral("Destino: ") + destino(cart) + QStringLiteral(" · ") + QString::number(lineas) +
-           (lineas == 1 ? QStringLiteral(" producto") : QStringLiteral(" productos"));
+    return QStringLiteral("Destino: ") + destino(cart) + QStringLiteral(" · ") + Formato::conteo(lineas, QStringLiteral("producto"));
 }
 
 ModalResumenPedidoMesero::ModalResumenPedidoMesero(const CartProvider& cart, QWidget* parent) : AdaptiveContent(parent) {
     setObjectName(QStringLiteral("ModalResumenPedidoMesero"));
     setDismissible(false);  // a tap outside does not answer
     setMaximumHeight(kAltoMax);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#ModalResumenPedidoMesero { background: white; border-radius: 20px; }"));
     const AppTheme& t = AppTheme::current();
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceXl - 4, AppTheme::kSpaceL + 2, AppTheme::kSpaceXl - 4, AppTheme::kSpaceL);
@@ -67,12 +79,9 @@ ModalResumenPedidoMesero::ModalResumenPedidoMesero(const CartProvider& cart, QWi
     // Header.
     auto* cabecera = new QHBoxLayout;
     cabecera->setSpacing(AppTheme::kSpaceM);
-    auto* icono = new QLabel(this);
-    icono->setFixedSize(40, 40);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setPixmap(AppIcons::pixmap(QStringLiteral("\u2630"), QColor(AppTheme::kPrimaryBlue), 20, devicePixelRatioF()));
-    icono->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;")
-                             .arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.10))));
+    auto* icono = new UiIcono(AppGlyphs::receipt(), 20, this);
+    icono->setColor(QColor(AppTheme::kPrimaryBlue));
+    icono->setDisco(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.10), 40);
     cabecera->addWidget(icono, 0, Qt::AlignTop);
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(2);
@@ -84,7 +93,7 @@ ModalResumenPedidoMesero::ModalResumenPedidoMesero(const CartProvider& cart, QWi
     subtitulo_->setObjectName(QStringLiteral("resumenSubtitulo"));
     subtitulo_->setWordWrap(true);
     subtitulo_->setFont(t.font(13, QFont::DemiBold));
-    subtitulo_->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
+    UiEstilo::colorTexto(subtitulo_, QColor(AppTheme::kMuted));
     titulos->addWidget(subtitulo_);
     cabecera->addLayout(titulos, 1);
     cerrar_ = new IconBtn(AppIcons::close(), QStringLiteral("Regresar"), 40, this);
@@ -100,7 +109,6 @@ ModalResumenPedidoMesero::ModalResumenPedidoMesero(const CartProvider& cart, QWi
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* lista = new QWidget(scroll);
     lista->setObjectName(QStringLiteral("resumenLista"));
-    lista->setStyleSheet(QStringLiteral("#resumenLista { background: white; }"));
     auto* filas = new QVBoxLayout(lista);
     filas->setContentsMargins(0, 0, AppTheme::kSpaceXs, 0);
     filas->setSpacing(0);
@@ -126,7 +134,7 @@ ModalResumenPedidoMesero::ModalResumenPedidoMesero(const CartProvider& cart, QWi
     auto* total = new QHBoxLayout;
     auto* etiqueta = new QLabel(QStringLiteral("Total del pedido"), this);
     etiqueta->setFont(t.font(15, QFont::DemiBold));
-    etiqueta->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
+    UiEstilo::colorTexto(etiqueta, QColor(AppTheme::kMuted));
     total->addWidget(etiqueta, 1);
     auto* monto = new QLabel(MoneyText::pesos(cart.total(), 2), this);
     monto->setObjectName(QStringLiteral("resumenTotal"));
@@ -135,21 +143,14 @@ ModalResumenPedidoMesero::ModalResumenPedidoMesero(const CartProvider& cart, QWi
     col->addLayout(total);
     auto* botones = new QHBoxLayout;
     botones->setSpacing(AppTheme::kSpaceM);
-    regresar_ = new QPushButton(QStringLiteral("Regresar"), this);
+    regresar_ = new UiBoton(QStringLiteral("Regresar"), UiEstilo::Variante::secondary, this);
     regresar_->setObjectName(QStringLiteral("resumenRegresar"));
     regresar_->setMinimumHeight(50);
-    regresar_->setCursor(Qt::PointingHandCursor);
-    regresar_->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1.5px solid %2;"
-                                            " border-radius: 14px; font-size: 15px; font-weight: 700; }")
-                                 .arg(AppTheme::css(QColor(AppTheme::kInk)),
-                                      AppTheme::css(AppTheme::withAlpha(AppTheme::kMuted, 0.4))));
-    confirmar_ = new QPushButton(QStringLiteral("Confirmar y enviar"), this);
+    confirmar_ = new UiBoton(QStringLiteral("Confirmar y enviar"), UiEstilo::Variante::primary, this);
     confirmar_->setObjectName(QStringLiteral("resumenConfirmar"));
     confirmar_->setMinimumHeight(50);
     confirmar_->setCursor(Qt::PointingHandCursor);
-    confirmar_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                             " border-radius: 14px; font-size: 15px; font-weight: 700; }")
-                                  .arg(AppTheme::css(QColor(AppTheme::kPrimaryBlue))));
+    static_cast<UiBoton*>(confirmar_)->setIcono(AppGlyphs::send());
     botones->addWidget(regresar_, 2);
     botones->addWidget(confirmar_, 3);
     col->addLayout(botones);

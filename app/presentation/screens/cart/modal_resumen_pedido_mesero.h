@@ -34,6 +34,9 @@ public:
     QPushButton* regresar() const { return regresar_; }
     QAbstractButton* cerrar() const { return cerrar_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QLabel* subtitulo_;
     QPushButton* confirmar_;

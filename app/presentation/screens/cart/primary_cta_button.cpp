@@ -9,7 +9,7 @@
 
 PrimaryCtaButton::PrimaryCtaButton(const QString& label, const QString& iconSymbol, std::function<void()> action,
                                    int height, QWidget* parent)
-    : QPushButton(label, parent), icon_(iconSymbol) {
+    : UiBoton(label, UiEstilo::Variante::primary, parent), icon_(iconSymbol) {
     setObjectName(QStringLiteral("PrimaryCtaButton"));
     setFixedHeight(height);
     setCursor(Qt::PointingHandCursor);
@@ -18,10 +18,7 @@ PrimaryCtaButton::PrimaryCtaButton(const QString& label, const QString& iconSymb
         setIcon(AppIcons::icon(iconSymbol, Qt::white, 18));
         setIconSize(QSize(18, 18));
     }
-    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 16px;"
-                                 " padding: 0 30px 0 14px; }"
-                                 "QPushButton:pressed { background: %2; }")
-                      .arg(AppTheme::css(QColor(AppTheme::kPrimaryBlue)), AppTheme::css(QColor(AppPalette::kBlue900))));
+    UiEstilo::compacto(this);
     connect(this, &QPushButton::clicked, this, [action = std::move(action)] {
         Haptics::medium();
         if (action) action();
@@ -29,7 +26,7 @@ PrimaryCtaButton::PrimaryCtaButton(const QString& label, const QString& iconSymb
 }
 
 void PrimaryCtaButton::paintEvent(QPaintEvent* event) {
-    QPushButton::paintEvent(event);
+    UiBoton::paintEvent(event);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

@@ -3,11 +3,11 @@
 // label and a fixed trailing chevron. A tap gives a medium pulse, then runs
 // the action. Never disabled.
 
-#include <QtWidgets/QPushButton>
+#include "presentation/widgets/ui/ui_boton.h"
 
 #include <functional>
 
-class PrimaryCtaButton : public QPushButton {
+class PrimaryCtaButton : public UiBoton {
     Q_OBJECT
 public:
     PrimaryCtaButton(const QString& label, const QString& iconSymbol, std::function<void()> action, int height,

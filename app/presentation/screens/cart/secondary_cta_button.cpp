@@ -6,7 +6,7 @@
 
 SecondaryCtaButton::SecondaryCtaButton(const QString& label, const QString& iconSymbol, std::function<void()> action,
                                        int height, QWidget* parent)
-    : QPushButton(label, parent), icon_(iconSymbol) {
+    : UiBoton(label, UiEstilo::Variante::secondary, parent), icon_(iconSymbol) {
     setObjectName(QStringLiteral("SecondaryCtaButton"));
     setFixedHeight(height);
     setCursor(Qt::PointingHandCursor);
@@ -16,10 +16,9 @@ SecondaryCtaButton::SecondaryCtaButton(const QString& label, const QString& icon
         setIcon(AppIcons::icon(iconSymbol, blue, 18));
         setIconSize(QSize(18, 18));
     }
-    setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1.5px solid %1;"
-                                 " border-radius: 16px; padding: 0 10px; }"
-                                 "QPushButton:pressed { background: %2; }")
-                      .arg(AppTheme::css(blue), AppTheme::css(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08))));
+    // Outlined in the accent, its text and icon in it.
+    UiEstilo::colorContorno(this, blue);
+    UiEstilo::compacto(this);
     connect(this, &QPushButton::clicked, this, [action = std::move(action)] {
         Haptics::light();
         if (action) action();

@@ -2,11 +2,11 @@
 // The outlined second button of the action footer: an optional icon before
 // the label. A tap gives a light pulse, then runs the action.
 
-#include <QtWidgets/QPushButton>
+#include "presentation/widgets/ui/ui_boton.h"
 
 #include <functional>
 
-class SecondaryCtaButton : public QPushButton {
+class SecondaryCtaButton : public UiBoton {
     Q_OBJECT
 public:
     SecondaryCtaButton(const QString& label, const QString& iconSymbol, std::function<void()> action, int height,

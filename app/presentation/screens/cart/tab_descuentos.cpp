@@ -8,6 +8,8 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/screens/cart/ajustes_ui.h"
 #include "presentation/utils/money_text.h"
 
@@ -99,8 +101,8 @@ TabDescuentos::TabDescuentos(Campos campos, std::function<void(int)> onTipoChang
         error_ = new QLabel(cuerpos_[2]);
         error_->setObjectName(QStringLiteral("cuponError"));
         error_->setWordWrap(true);
-        error_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 600;")
-                                  .arg(AppTheme::css(QColor(AppTheme::kDanger))));
+        UiEstilo::colorTexto(error_, QColor(AppTheme::kDanger));
+        UiEstilo::fuente(error_, AppTokens::kTextLabel, QFont::DemiBold);
         c->addWidget(error_);
         cuponCard_ = AjustesUi::nota(AppTheme::kSuccess, cuerpos_[2]);
         cuponCard_->setObjectName(QStringLiteral("cuponCard"));

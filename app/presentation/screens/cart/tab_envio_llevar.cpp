@@ -8,7 +8,11 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_boton_superficie.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/screens/cart/ajustes_ui.h"
 #include "presentation/utils/money_text.h"
 
@@ -16,12 +20,12 @@ namespace {
 
 struct Tile {
     TipoTarifaEnvio tipo;
-    const char* icono;
+    QString (*icono)();
     const char* nombre;
 };
-const Tile kTiles[3] = {{TipoTarifaEnvio::estandar, "\u2302", "Estándar"},
-                        {TipoTarifaEnvio::gratis, "\u2605", "Gratis"},
-                        {TipoTarifaEnvio::especial, "\u270E", "Especial"}};
+const Tile kTiles[3] = {{TipoTarifaEnvio::estandar, &AppGlyphs::home, "Estándar"},
+                        {TipoTarifaEnvio::gratis, &AppGlyphs::star, "Gratis"},
+                        {TipoTarifaEnvio::especial, &AppGlyphs::edit, "Especial"}};
 
 }  // namespace
 
@@ -38,24 +42,24 @@ TabEnvioLlevar::TabEnvioLlevar(QLineEdit* costoEspecialCtrl, std::function<void(
     auto* row = new QHBoxLayout;
     row->setSpacing(AppTheme::kSpaceS);
     for (int i = 0; i < 3; ++i) {
-        auto* b = new QPushButton(this);
+        auto* b = new UiBotonSuperficie(Qt::white, AppTheme::withAlpha(AppTheme::kMuted, 0.30), 14, this);
         b->setObjectName(QStringLiteral("tarifaTile_") + TipoTarifaEnvio(kTiles[i].tipo).name());
-        b->setCursor(Qt::PointingHandCursor);
         b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumHeight(84);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         auto* in = new QVBoxLayout(b);
         in->setContentsMargins(6, 8, 6, 8);
         in->setSpacing(2);
-        auto* icono = new QLabel(QString::fromUtf8(kTiles[i].icono), b);
+        auto* icono = new UiIcono(kTiles[i].icono(), 18, b);
         icono->setObjectName(QStringLiteral("icono"));
-        icono->setFont(t.font(18));
+        iconos_[i] = icono;
         auto* nombre = new QLabel(QString::fromUtf8(kTiles[i].nombre), b);
         nombre->setObjectName(QStringLiteral("nombre"));
         nombre->setFont(t.font(13, QFont::Bold));
         lineas_[i] = new QLabel(b);
         lineas_[i]->setFont(t.font(12));
-        for (QLabel* l : {icono, nombre, lineas_[i]}) {
+        nombres_[i] = nombre;
+        for (QLabel* l : {static_cast<QLabel*>(icono), nombre, lineas_[i]}) {
             l->setAlignment(Qt::AlignCenter);
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
             in->addWidget(l);
@@ -105,13 +109,14 @@ void TabEnvioLlevar::setInputs(const Inputs& in) {
         const bool sel = kTiles[i].tipo == in.tipoTarifa;
         lineas_[i]->setText(segundas[i]);
         tiles_[i]->setProperty("seleccionado", sel);
-        tiles_[i]->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; border: %2px solid %3; border-radius: 14px; }"
-                           " QLabel { color: %4; background: transparent; border: none; }")
-                .arg(AppTheme::css(sel ? AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08) : QColor(Qt::white)),
-                     sel ? QStringLiteral("1.6") : QStringLiteral("1"),
-                     AppTheme::css(sel ? accent : AppTheme::withAlpha(AppTheme::kMuted, 0.30)),
-                     AppTheme::css(sel ? accent : QColor(AppTheme::kInk))));
+        // The chosen tile in the accent: a faint fill, its border and its texts.
+        auto* tile = static_cast<UiBotonSuperficie*>(tiles_[i]);
+        tile->setColores(sel ? AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08) : QColor(Qt::white),
+                         sel ? accent : AppTheme::withAlpha(AppTheme::kMuted, 0.30));
+        tile->setAnchoBorde(sel ? 1.6 : 1);
+        const QColor tinta = sel ? accent : QColor(AppTheme::kInk);
+        iconos_[i]->setColor(tinta);
+        for (QLabel* l : {nombres_[i], lineas_[i]}) UiEstilo::colorTexto(l, tinta);
     }
     especial_->setVisible(in.tipoTarifa == TipoTarifaEnvio::especial);
     if (in.tipoTarifa == TipoTarifaEnvio::estandar) {

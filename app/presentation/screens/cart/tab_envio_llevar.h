@@ -10,6 +10,7 @@
 #include "domain/enums/tipo_tarifa_envio.h"
 
 class QLabel;
+class UiIcono;
 class QLineEdit;
 class QPushButton;
 
@@ -36,6 +37,8 @@ private:
     std::function<void(TipoTarifaEnvio)> onTipoTarifaChanged_;
     QPushButton* tiles_[3]{};
     QLabel* lineas_[3]{};
+    QLabel* nombres_[3]{};
+    UiIcono* iconos_[3]{};
     QWidget* especial_;
     QLabel* nota_;
 };

@@ -10,6 +10,10 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 #include "presentation/providers/cart/cart_provider.h"
 #include "presentation/screens/cart/ajustes_ui.h"
 #include "presentation/utils/money_text.h"
@@ -18,10 +22,8 @@
 namespace {
 constexpr int kPresets[] = {10, 25, 50, 100};
 
-QString tarjeta(QRgb color) {
-    return QStringLiteral("background: %1; border: 1px solid %2; border-radius: 14px;")
-        .arg(AppTheme::css(AppTheme::withAlpha(color, 0.08)), AppTheme::css(AppTheme::withAlpha(color, 0.25)));
-}
+// A card tinted in `color`.
+void tarjeta(UiSuperficie* s, QRgb color) { s->setColores(AppTheme::withAlpha(color, 0.08), AppTheme::withAlpha(color, 0.25)); }
 }  // namespace
 
 int TabPuntos::maximo(int saldo, double totalPrevioPuntos) {
@@ -61,9 +63,9 @@ TabPuntos::TabPuntos(CartProvider& cart, QLineEdit* puntosCtrl, OnCanje onCanjeC
     cc->setContentsMargins(0, 0, 0, 0);
     cc->setSpacing(AppTheme::kSpaceM);
     // Balance header.
-    auto* header = new QFrame(contenido_);
+    auto* header = new UiSuperficie({}, {}, 14, contenido_);
     header->setObjectName(QStringLiteral("puntosHeader"));
-    header->setStyleSheet(QStringLiteral("#puntosHeader { ") + tarjeta(AppTheme::kViolet) + QStringLiteral(" }"));
+    tarjeta(header, AppTheme::kViolet);
     {
         auto* h = new QVBoxLayout(header);
         h->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM);
@@ -71,12 +73,10 @@ TabPuntos::TabPuntos(CartProvider& cart, QLineEdit* puntosCtrl, OnCanje onCanjeC
         saldo_ = new QLabel(header);
         saldo_->setObjectName(QStringLiteral("puntosSaldo"));
         saldo_->setFont(t.font(22, QFont::ExtraBold));
-        saldo_->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(QColor(AppTheme::kViolet))));
-        valor_ = new QLabel(header);
-        valor_->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 3px 8px;"
-                                             " font-size: 12px; font-weight: 700;")
-                                  .arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kViolet, 0.15)),
-                                       AppTheme::css(QColor(AppTheme::kViolet))));
+        UiEstilo::colorTexto(saldo_, QColor(AppTheme::kViolet));
+        valor_ = new UiPildora(QString(), QColor(AppTheme::kViolet), header);
+        valor_->setTamanoTexto(12);
+        valor_->setOpacidadFondo(0.15);
         fila->addWidget(saldo_);
         fila->addStretch(1);
         fila->addWidget(valor_);
@@ -94,7 +94,7 @@ TabPuntos::TabPuntos(CartProvider& cart, QLineEdit* puntosCtrl, OnCanje onCanjeC
     auto* kc = new QVBoxLayout(canje_);
     kc->setContentsMargins(0, 0, 0, 0);
     kc->setSpacing(AppTheme::kSpaceS);
-    redondeoCard_ = new QFrame(canje_);
+    redondeoCard_ = new UiSuperficie({}, {}, 14, canje_);
     redondeoCard_->setObjectName(QStringLiteral("puntosRedondeo"));
     {
         auto* r = new QHBoxLayout(redondeoCard_);
@@ -151,17 +151,18 @@ TabPuntos::TabPuntos(CartProvider& cart, QLineEdit* puntosCtrl, OnCanje onCanjeC
         });
     }
     kc->addLayout(AjustesUi::rejilla(presets_, 3));
-    resumenCard_ = new QFrame(canje_);
+    auto* resumenCard = new UiSuperficie({}, {}, 14, canje_);
+    resumenCard_ = resumenCard;
     resumenCard_->setObjectName(QStringLiteral("puntosResumenCard"));
-    resumenCard_->setStyleSheet(QStringLiteral("#puntosResumenCard { ") + tarjeta(AppTheme::kSuccess) + QStringLiteral(" }"));
+    tarjeta(resumenCard, AppTheme::kSuccess);
     {
         auto* r = new QHBoxLayout(resumenCard_);
         r->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS);
         resumen_ = new QLabel(resumenCard_);
         resumen_->setObjectName(QStringLiteral("puntosResumen"));
         resumen_->setWordWrap(true);
-        resumen_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 600;")
-                                    .arg(AppTheme::css(QColor(AppTheme::kSuccess))));
+        UiEstilo::colorTexto(resumen_, QColor(AppTheme::kSuccess));
+        UiEstilo::fuente(resumen_, AppTokens::kTextLabel, QFont::DemiBold);
         r->addWidget(resumen_, 1);
         quitar_ = new QPushButton(QStringLiteral("Quitar"), resumenCard_);
         quitar_->setProperty("variant", QStringLiteral("text"));
@@ -202,7 +203,7 @@ void TabPuntos::render() {
     if (!conCliente) return;
     const int saldo = s.puntosSaldo;
     saldo_->setText(QString::number(saldo) + QStringLiteral(" pts"));
-    valor_->setText(QStringLiteral("Valor: $") + MoneyText::number(saldo, 2) + QStringLiteral(" MXN"));
+    valor_->setTexto(QStringLiteral("Valor: $") + MoneyText::number(saldo, 2) + QStringLiteral(" MXN"));
     QString nombre = s.clienteNombre.value_or(QString());
     if (nombre.isEmpty()) nombre = s.clienteTelefono.value_or(QStringLiteral("Cliente asignado"));
     cliente_->setText(nombre);
@@ -219,11 +220,8 @@ void TabPuntos::render() {
     }
     switch_->setOn(in_.esRedondeo && in_.aplicar);
     switch_->setEnabled(p.puntos >= 1);
-    redondeoCard_->setStyleSheet(QStringLiteral("#puntosRedondeo { ") +
-                                 (in_.esRedondeo ? tarjeta(AppTheme::kSuccess)
-                                                 : QStringLiteral("background: white; border: 1px solid %1; border-radius: 14px;")
-                                                       .arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kMuted, 0.30)))) +
-                                 QStringLiteral(" }"));
+    if (in_.esRedondeo) tarjeta(redondeoCard_, AppTheme::kSuccess);
+    else redondeoCard_->setColores(Qt::white, AppTheme::withAlpha(AppTheme::kMuted, 0.30));
 
     const int max = maximo(saldo, cart_->totalPrevioPuntos());
     puntosCtrl_->setPlaceholderText(QStringLiteral("Ej. 50 (máx: %1)").arg(max));

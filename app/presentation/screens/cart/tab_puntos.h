@@ -11,6 +11,8 @@
 
 class CartProvider;
 class QLabel;
+class UiPildora;
+class UiSuperficie;
 class QLineEdit;
 class QPushButton;
 class ToggleSwitch;
@@ -52,11 +54,11 @@ private:
     QWidget* aviso_;
     QWidget* contenido_;
     QLabel* saldo_;
-    QLabel* valor_;
+    UiPildora* valor_;
     QLabel* cliente_;
     QLabel* sinPuntos_;
     QWidget* canje_;
-    QWidget* redondeoCard_;
+    UiSuperficie* redondeoCard_;
     QLabel* redondeoTexto_;
     ToggleSwitch* switch_;
     QList<QPushButton*> presets_;  // 10, 25, 50, 100, then all

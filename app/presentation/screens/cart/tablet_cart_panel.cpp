@@ -1,5 +1,7 @@
 #include "presentation/screens/cart/tablet_cart_panel.h"
 
+#include <QtGui/QPainter>
+
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
@@ -11,7 +13,13 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/cart/boton_ajustes.h"
@@ -27,8 +35,6 @@ TabletCartPanel::TabletCartPanel(CartContext ctx, Acciones acciones, Secciones s
     : QFrame(parent), ctx_(std::move(ctx)), acciones_(std::move(acciones)) {
     setObjectName(QStringLiteral("TabletCartPanel"));
     setFixedWidth(kWidth);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(QStringLiteral("#TabletCartPanel { background: white; border-left: 1px solid @slate200; }")));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -65,10 +71,9 @@ TabletCartPanel::TabletCartPanel(CartContext ctx, Acciones acciones, Secciones s
     col->addWidget(body_, 1);
 
     // Footer.
-    auto* footer = new QFrame(this);
+    col->addWidget(UiEstilo::divisor(this));
+    auto* footer = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate50), {}, 0, this);
     footer->setObjectName(QStringLiteral("tabletCartFooter"));
-    footer->setAttribute(Qt::WA_StyledBackground);
-    footer->setStyleSheet(AppPalette::hoja(QStringLiteral("#tabletCartFooter { background: @slate50; border-top: 1px solid @slate200; }")));
     auto* fc = new QVBoxLayout(footer);
     fc->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM);
     fc->setSpacing(AppTheme::kSpaceS);
@@ -97,6 +102,13 @@ TabletCartPanel::TabletCartPanel(CartContext ctx, Acciones acciones, Secciones s
     render();
 }
 
+void TabletCartPanel::paintEvent(QPaintEvent*) {
+    // White, with a hairline along its left edge.
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.fillRect(QRect(0, 0, 1, height()), QColor::fromRgba(AppPalette::kSlate200));
+}
+
 QWidget* TabletCartPanel::buildHeader() {
     const AppTheme& t = AppTheme::current();
     auto* header = new QWidget(this);
@@ -104,33 +116,26 @@ QWidget* TabletCartPanel::buildHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceS);
     row->setSpacing(10);
-    auto* icon = new QLabel(header);
-    icon->setFixedSize(40, 40);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(AppIcons::pixmap(QStringLiteral("\u2630"), QColor::fromRgba(AppTheme::kPrimaryBlue), 20,
-                                     devicePixelRatioF()));
-    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;")
-                            .arg(AppTheme::css(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08))));
+    auto* icon = new UiIcono(AppGlyphs::receipt(), 20, header);
+    icon->setColor(QColor::fromRgba(AppTheme::kPrimaryBlue));
+    icon->setDisco(AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08), 40);
     row->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
-    auto* caption = new QLabel(QStringLiteral("TICKET EN CURSO"), header);
-    caption->setFont(t.font(10, QFont::Bold));
-    caption->setStyleSheet(QStringLiteral("color: %1; letter-spacing: 1px;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
-    titles->addWidget(caption);
+    titles->addWidget(new UiTexto(QStringLiteral("TICKET EN CURSO"), UiEstilo::Rol::overline, header));
     mesa_ = new QLabel(header);
     mesa_->setObjectName(QStringLiteral("tabletCartMesa"));
     mesa_->setFont(t.font(17, QFont::ExtraBold));
     mesa_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titles->addWidget(mesa_);
     row->addLayout(titles, 1);
-    clear_ = new QPushButton(AppIcons::icon(QStringLiteral("\u2716"), QColor::fromRgba(AppTheme::kDanger), 16), QString(),
-                             header);
+    clear_ = new QPushButton(AppIcons::icon(AppGlyphs::trash(), QColor::fromRgba(AppTheme::kDanger), 16), QString(), header);
     clear_->setObjectName(QStringLiteral("tabletCartVaciar"));
     clear_->setToolTip(QStringLiteral("Vaciar ticket"));
     clear_->setFixedSize(40, 40);
     clear_->setCursor(Qt::PointingHandCursor);
-    clear_->setStyleSheet(AppPalette::hoja(QStringLiteral("QPushButton { background: @red50; border: none; border-radius: 12px; }")));
+    UiEstilo::colorRelleno(clear_, QColor::fromRgba(AppPalette::kRed50));
+    UiEstilo::compacto(clear_);
     connect(clear_, &QPushButton::clicked, this, [this] {
         Haptics::medium();
         if (ctx_.cart) ctx_.cart->clearItemsOnly();
@@ -145,20 +150,19 @@ QWidget* TabletCartPanel::buildEmpty() {
     empty->setObjectName(QStringLiteral("tabletCartEmpty"));
     auto* col = new QVBoxLayout(empty);
     col->addStretch(1);
-    auto* circle = new QLabel(empty);
-    circle->setFixedSize(88, 88);
-    circle->setAlignment(Qt::AlignCenter);
-    circle->setPixmap(AppIcons::pixmap(QStringLiteral("\u2630"), QColor(AppPalette::kSlate400), 36, devicePixelRatioF()));
-    circle->setStyleSheet(AppPalette::hoja(QStringLiteral("background: @slate100; border-radius: 44px;")));
+    auto* circle = new UiIcono(AppGlyphs::receipt(), 36, empty);
+    circle->setColor(QColor(AppPalette::kSlate400));
+    circle->setDisco(QColor::fromRgba(AppPalette::kSlate100), 88);
     col->addWidget(circle, 0, Qt::AlignHCenter);
+    col->addSpacing(AppTokens::kSpaceM);
     auto* title = new QLabel(QStringLiteral("Ticket vacío"), empty);
     title->setFont(t.font(17, QFont::Bold));
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(AppPalette::hoja(QStringLiteral("color: @slate700; margin-top: 12px;")));
+    UiEstilo::colorTexto(title, QColor::fromRgba(AppPalette::kSlate700));
     col->addWidget(title);
-    auto* hint = new QLabel(QStringLiteral("Toca productos del catálogo\npara agregarlos a la venta."), empty);
+    auto* hint = new UiTexto(QStringLiteral("Toca productos del catálogo\npara agregarlos a la venta."), UiEstilo::Rol::muted, empty);
     hint->setAlignment(Qt::AlignCenter);
-    hint->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppTheme::css(QColor(AppTheme::kMuted))));
+    UiEstilo::fuente(hint, AppTokens::kTextLabel);
     col->addWidget(hint);
     col->addStretch(1);
     return empty;
@@ -193,7 +197,7 @@ void TabletCartPanel::render() {
     lineas_->sincronizar();
     grid_->refresh();
     secciones_->mostrar(s.modality);
-    BotonAjustes::pintar(ajustes_, ctx_, 12, 13);
+    BotonAjustes::pintar(ajustes_, ctx_, 13);
     totals_->refresh();
 }
 

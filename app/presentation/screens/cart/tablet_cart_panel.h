@@ -68,6 +68,9 @@ public:
     // Runs one sale flow with the panel as its position; a second tap while one runs is ignored.
     QCoro::Task<> run(std::function<QCoro::Task<>(QWidget*)> action);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void render();
     QWidget* buildHeader();

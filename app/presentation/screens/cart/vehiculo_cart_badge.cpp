@@ -11,18 +11,19 @@
 #include <QCoro/QCoroTask>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/vehiculos_repository.h"
 #include "presentation/screens/cart/cart_row_parts.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 using namespace CartRowParts;
 
 namespace {
-
-const QString kVehiculo = QStringLiteral("\U0001F697");
 
 // Saved on the side: the ticket keeps the chosen body type whatever happens.
 QCoro::Task<> guardarTipo(std::shared_ptr<VehiculosRepository> repo, ClienteVehiculo vehiculo) {
@@ -33,17 +34,15 @@ QCoro::Task<> guardarTipo(std::shared_ptr<VehiculosRepository> repo, ClienteVehi
     }
 }
 
-QToolButton* paso(const QString& name, const QString& symbol, QWidget* parent) {
+// A round step button: the glyph in sky blue, greyed while disabled.
+QToolButton* paso(const QString& name, const QString& glifo, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
-    b->setText(symbol);
+    b->setIcon(AppIcons::icon(glifo, QColor(kCielo), 16));
+    b->setIconSize(QSize(16, 16));
     b->setFixedSize(32, 32);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QToolButton { background: white; color: %1; border: 1px solid %2; border-radius: 16px;"
-                                    " font-size: 16px; font-weight: 800; }"
-                                    " QToolButton:disabled { color: %3; border-color: %4; }")
-                         .arg(AppTheme::css(QColor(kCielo)), AppTheme::css(AppTheme::withAlpha(kCielo, 0.35)),
-                              AppTheme::css(AppTheme::withAlpha(kGris, 0.45)), AppTheme::css(AppTheme::withAlpha(kGris, 0.2))));
+    UiEstilo::propiedad(b, "round", true);
     return b;
 }
 
@@ -63,7 +62,7 @@ const QList<std::pair<QString, QString>>& VehiculoCartBadge::tiposTamano() {
     return tipos;
 }
 
-VehiculoCartBadge::VehiculoCartBadge(CartRowsContext ctx, QWidget* parent) : QWidget(parent), ctx_(std::move(ctx)) {
+VehiculoCartBadge::VehiculoCartBadge(CartRowsContext ctx, QWidget* parent) : UiSuperficie({}, {}, 16, parent), ctx_(std::move(ctx)) {
     setObjectName(QStringLiteral("VehiculoCartBadge"));
     tintar(this, kCielo, 0.08, 0.28, 16);
     auto* col = new QVBoxLayout(this);
@@ -71,10 +70,9 @@ VehiculoCartBadge::VehiculoCartBadge(CartRowsContext ctx, QWidget* parent) : QWi
     col->setSpacing(6);
     auto* top = new QHBoxLayout;
     top->setSpacing(AppTheme::kSpaceS);
-    auto* icon = new QLabel(kVehiculo, this);
-    icon->setFixedSize(36, 36);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("background: white; border: none; border-radius: 10px; font-size: 18px;"));
+    auto* icon = new UiIcono(AppGlyphs::car(), 18, this);
+    icon->setColor(QColor(kCielo));
+    icon->setDisco(Qt::white, 36);
     top->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
@@ -82,14 +80,18 @@ VehiculoCartBadge::VehiculoCartBadge(CartRowsContext ctx, QWidget* parent) : QWi
     texts->addWidget(nombre_);
     auto* det = new QHBoxLayout;
     det->setSpacing(6);
-    tipo_ = new QToolButton(this);
+    // The body type in sky blue, with a chevron after it: it opens the list of types.
+    tipo_ = new UiBoton(QString(), UiEstilo::Variante::secondary, this);
     tipo_->setObjectName(QStringLiteral("vehiculoTipo"));
     tipo_->setToolTip(QStringLiteral("Cambiar tamaño / tipo de auto"));
-    tipo_->setCursor(Qt::PointingHandCursor);
-    tipo_->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: white; border: 1px solid %2; border-radius: 8px;"
-                                        " padding: 2px 8px; font-size: 11px; font-weight: 700; }")
-                             .arg(AppTheme::css(QColor(kCielo)), AppTheme::css(AppTheme::withAlpha(kCielo, 0.4))));
-    connect(tipo_, &QToolButton::clicked, this, [this] {
+    tipo_->setTamano(UiEstilo::Tamano::small);
+    tipo_->setMinimumHeight(26);
+    tipo_->setLayoutDirection(Qt::RightToLeft);
+    tipo_->setIcon(AppIcons::icon(AppGlyphs::chevronDown(), QColor(kCielo), 14));
+    tipo_->setIconSize(QSize(14, 14));
+    UiEstilo::colorContorno(tipo_, QColor(kCielo));
+    UiEstilo::compacto(tipo_);
+    connect(tipo_, &QPushButton::clicked, this, [this] {
         QMenu* m = menuTipos();
         m->popup(tipo_->mapToGlobal(QPoint(0, tipo_->height())));
     });
@@ -116,15 +118,15 @@ VehiculoCartBadge::VehiculoCartBadge(CartRowsContext ctx, QWidget* parent) : QWi
 
     auto* mats = new QHBoxLayout;
     mats->setSpacing(AppTheme::kSpaceS);
-    auto* micon = new QLabel(QStringLiteral("\u25A6"), this);
-    micon->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: 14px;").arg(AppTheme::css(QColor(kCielo))));
+    auto* micon = new UiIcono(AppGlyphs::grid(), 14, this);
+    micon->setColor(QColor(kCielo));
     mats->addWidget(micon);
     auto* mtitle = linea(QStringLiteral("tapetesTitulo"), 12, QFont::DemiBold, kTinta, this);
     mtitle->setText(QStringLiteral("Tapetes:"));
     mtitle->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     mats->addWidget(mtitle);
     mats->addStretch(1);
-    menos_ = paso(QStringLiteral("tapetesMenos"), QStringLiteral("\u2212"), this);
+    menos_ = paso(QStringLiteral("tapetesMenos"), AppGlyphs::minus(), this);
     connect(menos_, &QToolButton::clicked, this, [this] {
         Haptics::light();
         if (ctx_.cart.cart) ctx_.cart.cart->setNumeroTapetes(ctx_.cart.cart->state().numeroTapetes - 1);
@@ -135,7 +137,7 @@ VehiculoCartBadge::VehiculoCartBadge(CartRowsContext ctx, QWidget* parent) : QWi
     tapetes_->setAlignment(Qt::AlignCenter);
     tapetes_->setMinimumWidth(40);
     mats->addWidget(tapetes_);
-    mas_ = paso(QStringLiteral("tapetesMas"), QStringLiteral("+"), this);
+    mas_ = paso(QStringLiteral("tapetesMas"), AppGlyphs::plus(), this);
     connect(mas_, &QToolButton::clicked, this, [this] {
         Haptics::light();
         if (ctx_.cart.cart) ctx_.cart.cart->setNumeroTapetes(ctx_.cart.cart->state().numeroTapetes + 1);
@@ -154,17 +156,15 @@ void VehiculoCartBadge::refresh() {
     if (!shown) return;
     const ClienteVehiculo& v = *c->state().vehiculo;
     nombre_->setText(v.nombreDescriptivo());
-    tipo_->setText(v.tamanoLegible() + QStringLiteral("  \u25BE"));
+    tipo_->setText(v.tamanoLegible());
     QString det = v.color;
     if (v.placa && !v.placa->isEmpty()) det += QStringLiteral(" · ") + *v.placa;
     detalle_->setText(det);
     detalle_->setVisible(!det.isEmpty());
     const int n = c->state().numeroTapetes;
     tapetes_->setText(n == 0 ? QStringLiteral("Sin tapetes") : QString::number(n));
-    tapetes_->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: %2px; font-weight: %3;")
-                                .arg(AppTheme::css(QColor(n == 0 ? kGris : kTinta)))
-                                .arg(n == 0 ? 12 : 15)
-                                .arg(n == 0 ? 500 : 800));
+    UiEstilo::colorTexto(tapetes_, QColor(n == 0 ? kGris : kTinta));
+    UiEstilo::fuente(tapetes_, n == 0 ? 12 : 15, n == 0 ? QFont::Medium : QFont::ExtraBold);
     menos_->setEnabled(n >= 1);
 }
 
@@ -172,9 +172,6 @@ QMenu* VehiculoCartBadge::menuTipos() {
     if (menu_) menu_->deleteLater();
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("menuTiposVehiculo"));
-    menu_->setStyleSheet(AppPalette::hoja(QStringLiteral("QMenu { background: white; border: 1px solid @gray200; border-radius: 10px; padding: 4px; }"
-                                        " QMenu::item { min-height: 48px; padding: 0 16px 0 8px; color: @gray900; }"
-                                        " QMenu::item:selected { background: @sky50; }")));
     const QString actual = ctx_.cart.cart && ctx_.cart.cart->state().vehiculo ? ctx_.cart.cart->state().vehiculo->tipoTamano : QString();
     QPixmap vacio(18, 18);
     vacio.fill(Qt::transparent);
@@ -182,7 +179,7 @@ QMenu* VehiculoCartBadge::menuTipos() {
         QAction* a = menu_->addAction(label);
         a->setData(key);
         const bool sel = key == actual;
-        a->setIcon(sel ? AppIcons::icon(AppIcons::check(), QColor(kCielo), 18) : QIcon(vacio));
+        a->setIcon(sel ? AppIcons::icon(AppGlyphs::check(), QColor(kCielo), 18) : QIcon(vacio));
         QFont f = AppTheme::current().font(14, sel ? QFont::Bold : QFont::Normal);
         a->setFont(f);
         connect(a, &QAction::triggered, this, [this, key] { elegirTipo(key); });

@@ -4,7 +4,8 @@
 // colour and plate, change and remove, and the car mats handed over.
 // Shown only while the ticket has a vehicle and a car-wash line.
 
-#include <QtWidgets/QWidget>
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 #include <memory>
 
@@ -15,7 +16,7 @@ class QLabel;
 class QMenu;
 #include <QtWidgets/QToolButton>
 
-class VehiculoCartBadge : public QWidget {
+class VehiculoCartBadge : public UiSuperficie {
     Q_OBJECT
 public:
     // Body types in the order the menu offers them: key and label.
@@ -41,7 +42,7 @@ public:
 private:
     CartRowsContext ctx_;
     QLabel* nombre_;
-    QToolButton* tipo_;
+    UiBoton* tipo_;
     QLabel* detalle_;
     QLabel* tapetes_;
     QToolButton* menos_;

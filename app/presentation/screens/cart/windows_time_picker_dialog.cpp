@@ -13,7 +13,9 @@
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/screens/cart/time_wheel.h"
 
 namespace {
@@ -32,8 +34,6 @@ QLineEdit* campo(const QString& name, QWidget* parent) {
     e->setMaxLength(2);
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), e));
     e->setFont(AppTheme::current().font(22, QFont::Bold));
-    e->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid %1; border-radius: 10px; background: white; }")
-                         .arg(AppTheme::css(QColor(AppTheme::kPrimaryBlue))));
     return e;
 }
 
@@ -47,8 +47,7 @@ QToolButton* botonIcono(const QString& name, const QString& symbol, QRgb color, 
     // A press takes the focus, so an open entry ends before the button acts.
     b->setFocusPolicy(Qt::StrongFocus);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 22px; }")
-                         .arg(AppTheme::css(AppTheme::withAlpha(color, 0.12))));
+    UiEstilo::propiedad(b, "round", true);
     return b;
 }
 
@@ -59,7 +58,7 @@ WindowsTimePickerDialog::WindowsTimePickerDialog(QTime inicial, QWidget* parent)
     setWindowTitle(QStringLiteral("Seleccionar hora"));
     setFixedSize(320, 380);
     setFocusPolicy(Qt::ClickFocus);
-    setStyleSheet(QStringLiteral("QDialog#WindowsTimePickerDialog { background: white; }"));
+    UiEstilo::propiedad(this, "kitDialog", true);
     const AppTheme& t = AppTheme::current();
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceM);
@@ -103,8 +102,8 @@ WindowsTimePickerDialog::WindowsTimePickerDialog(QTime inicial, QWidget* parent)
 
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
-    cancelar_ = botonIcono(QStringLiteral("cancelarHora"), AppIcons::close(), AppTheme::kDanger, QStringLiteral("Cancelar"), this);
-    aceptar_ = botonIcono(QStringLiteral("aceptarHora"), AppIcons::check(), AppTheme::kSuccess, QStringLiteral("Aceptar"), this);
+    cancelar_ = botonIcono(QStringLiteral("cancelarHora"), AppGlyphs::close(), AppTheme::kDanger, QStringLiteral("Cancelar"), this);
+    aceptar_ = botonIcono(QStringLiteral("aceptarHora"), AppGlyphs::check(), AppTheme::kSuccess, QStringLiteral("Aceptar"), this);
     actions->addWidget(cancelar_);
     actions->addWidget(aceptar_);
     col->addLayout(actions);
