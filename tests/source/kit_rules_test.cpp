@@ -29,7 +29,6 @@ const std::vector<std::string> kCasaDelEstilo{"app/presentation/widgets/ui/", "a
 const std::vector<std::string> kEstiloPendiente{
     "app/presentation/screens/caja/",
     "app/presentation/screens/cart/modal_ajustes_ticket.cpp",
-    "app/presentation/screens/cobro/",
     "app/presentation/screens/cuentas_por_cobrar/cuentas_comun.cpp",
     "app/presentation/screens/erp/",
     "app/presentation/screens/reportes/",
@@ -39,7 +38,6 @@ const std::vector<std::string> kEstiloPendiente{
 const std::vector<std::string> kDineroPendiente{
     "app/presentation/providers/",
     "app/presentation/screens/caja/",
-    "app/presentation/screens/cobro/",
     "app/presentation/screens/erp/",
     "app/presentation/screens/reportes/",
 };

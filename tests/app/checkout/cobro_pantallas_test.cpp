@@ -20,6 +20,7 @@
 #include "presentation/providers/ventas/ventas_provider.h"
 #include "presentation/screens/cobro/cobro_dialog.h"
 #include "presentation/screens/cobro/cobro_screen.h"
+#include "core/utils/formato.h"
 #include "presentation/widgets/floating_messages.h"
 
 using namespace Qt::StringLiterals;
@@ -181,6 +182,8 @@ TEST(CobroPantallas, DialogTakesADeliveryByTransferInTwoPaymentsWithTheCourierSh
     EXPECT_EQ(dialogo->findChild<QPushButton*>(u"confirmarCobro"_s)->text(), u"Registrar abono de $280.00"_s);
     capturaConDialogo(p.root.get(), dialogo, {1280, 800}, u"cobro_dialog_1280"_s);
     capturaConDialogo(p.root.get(), dialogo, {390, 844}, u"cobro_dialog_390"_s);
+    // The dialog takes the width a phone window leaves it (the page behind is another screen's).
+    EXPECT_LE(dialogo->width(), 390 - 24);
     p.root->resize(1280, 800);
 
     QTest::keyClick(dialogo, Qt::Key_Return);
@@ -241,4 +244,50 @@ TEST(CobroPantallas, DialogKeysAndCreditCardWithoutCustomer) {
     dialogo->deleteLater();
 }
 
+// Each front end shows the amount the charge takes, centavos included, in the
+// format it writes money: the dialog with two decimals and no separator, the
+// phone screen grouped and with decimals only when there are centavos.
+TEST(CobroPantallas, BothFrontEndsShowTheExactAmountTheChargeTakes) {
+    checkout::Programa p;
+    ASSERT_TRUE(p.entrarConCajaAbierta());
+    p.root->resize(1280, 800);
+    struct Caso {
+        double total;
+        const char* dialogo;
+        const char* pantalla;
+    };
+    const Caso casos[] = {
+        {666.5, "$666.50", "$666.50"},
+        {1500, "$1500.00", "$1,500"},
+        {1234.56, "$1234.56", "$1,234.56"},
+        {0.5, "$0.50", "$0.50"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.dialogo);
+        AperturaCobro a;
+        a.draft = checkout::borrador(checkout::kTaco, u"Taco al pastor"_s, 1, c.total, u"Cliente Mostrador"_s);
+        auto* dialogo = new CobroDialog(p.container(), a, p.root.get());
+        EXPECT_TRUE(waitUntil([&] { return texto(dialogo, u"totalCobro"_s) == QString::fromUtf8(c.dialogo); }))
+            << texto(dialogo, u"totalCobro"_s).toStdString();
+        // A partial card payment names what stays due to the centavo.
+        ui_test::click(dialogo->findChild<QPushButton*>(u"metodo_tarjeta"_s));
+        dialogo->setFocus();
+        QTest::keyClicks(dialogo, u"0.25"_s);
+        EXPECT_EQ(dialogo->findChild<QPushButton*>(u"confirmarCobro"_s)->text(), u"Registrar abono de $0.25"_s);
+        EXPECT_TRUE(texto(dialogo, u"pistaMetodo"_s).endsWith(u"Saldo restante: "_s + Formato::dineroSinSeparador(c.total - 0.25) + u"."_s))
+            << texto(dialogo, u"pistaMetodo"_s).toStdString();
+        delete dialogo;
+
+        auto* pantalla = new CobroScreen(p.container(), *a.draft);
+        pantalla->resize(390, 844);
+        EXPECT_TRUE(waitUntil([&] { return texto(pantalla, u"totalCobro"_s) == QString::fromUtf8(c.pantalla); }))
+            << texto(pantalla, u"totalCobro"_s).toStdString();
+        ui_test::click(pantalla->findChild<QPushButton*>(u"metodo_tarjeta"_s));
+        EXPECT_EQ(pantalla->findChild<QPushButton*>(u"ctaCobro"_s)->text(),
+                  u"Confirmar pago de "_s + QString::fromUtf8(c.pantalla));
+        delete pantalla;
+    }
+}
+
 }  // namespace
+

@@ -2,13 +2,13 @@
 // The amber notice to the cashier when a courier collects part of a digital
 // payment: hidden without a text.
 
-#include <QtWidgets/QFrame>
-
 #include <optional>
+
+#include "presentation/widgets/ui/ui_superficie.h"
 
 class QLabel;
 
-class CobroAvisoRepartidor : public QFrame {
+class CobroAvisoRepartidor : public UiSuperficie {
     Q_OBJECT
 public:
     explicit CobroAvisoRepartidor(QWidget* parent = nullptr);

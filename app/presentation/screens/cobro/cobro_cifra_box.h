@@ -4,28 +4,31 @@
 // weight; the figure's colour comes with each value.
 
 #include <QtCore/QMargins>
-#include <QtGui/QRgb>
-#include <QtWidgets/QFrame>
+#include <QtGui/QColor>
+
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 class QLabel;
 
-class CobroCifraBox : public QFrame {
+class CobroCifraBox : public UiSuperficie {
     Q_OBJECT
 public:
     struct Forma {
         QString nombre;         // the box's object name
         QString nombreCaption;  // and its labels'
         QString nombreValor;
-        QString hoja;           // the box's style sheet, palette names allowed
+        QColor fondo;
+        QColor borde;           // none when invalid
+        int radio = 12;
         QMargins margenes;
-        QString rolCaption;     // "muted" or "caption"
+        UiEstilo::Rol rolCaption = UiEstilo::Rol::muted;
         int peso = 700;         // the figure's font weight
     };
 
     CobroCifraBox(Forma forma, QWidget* parent = nullptr);
 
-    void mostrar(const QString& caption, const QString& valor, QRgb color);
-    void mostrar(const QString& caption, const QString& valor, const QString& color);
+    void mostrar(const QString& caption, const QString& valor, const QColor& color);
 
     QLabel* caption() const { return caption_; }
     QLabel* valor() const { return valor_; }

@@ -1,12 +1,16 @@
 #include "presentation/screens/cobro/cobro_credito_info_card.h"
 
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/providers/cobro/cobro_state.h"
+#include "presentation/screens/cobro/cobro_estilo.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,46 +18,36 @@ CobroCreditoInfoCard::CobroCreditoInfoCard(QWidget* parent) : QFrame(parent) {
     setObjectName(u"CobroCreditoInfoCard"_s);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
-    caja_ = new QFrame(this);
+    col->setSpacing(AppTokens::kSpaceS);
+    caja_ = new UiSuperficie({}, {}, AppTokens::kRadiusM, this);
     caja_->setObjectName(u"cajaCredito"_s);
     auto* c = new QVBoxLayout(caja_);
-    c->setContentsMargins(14, 12, 14, 12);
-    c->setSpacing(4);
-    titulo_ = new QLabel(caja_);
-    titulo_->setObjectName(u"creditoTitulo"_s);
-    titulo_->setWordWrap(true);
-    telefono_ = new QLabel(caja_);
-    texto_ = new QLabel(caja_);
-    texto_->setWordWrap(true);
+    c->setContentsMargins(AppTokens::kSpaceM + 2, AppTokens::kSpaceM, AppTokens::kSpaceM + 2, AppTokens::kSpaceM);
+    c->setSpacing(AppTokens::kSpaceXs);
+    titulo_ = CobroEstilo::etiqueta(caja_, u"creditoTitulo"_s, {}, AppTokens::kTextBody, 700);
+    const QColor tinta = QColor::fromRgba(AppTheme::kInk);
+    telefono_ = CobroEstilo::etiqueta(caja_, u"creditoTelefono"_s, tinta);
+    texto_ = CobroEstilo::etiqueta(caja_, u"creditoTexto"_s, tinta);
     c->addWidget(titulo_);
     c->addWidget(telefono_);
     c->addWidget(texto_);
-    identificar_ = new QPushButton(u"Identificar Cliente Obligatorio"_s, caja_);
+    identificar_ = new UiBoton(u"Identificar Cliente Obligatorio"_s, UiEstilo::Variante::danger, caja_);
     identificar_->setObjectName(u"identificarCliente"_s);
     identificar_->setFocusPolicy(Qt::NoFocus);
-    identificar_->setMinimumHeight(44);
-    identificar_->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 10px; "
-                                u"font-weight: bold; }"_s.arg(QColor::fromRgba(AppTheme::kDanger).name()));
+    identificar_->setMinimumHeight(AppTokens::kTouchMin);
     connect(identificar_, &QPushButton::clicked, this, &CobroCreditoInfoCard::identificarSolicitado);
     c->addWidget(identificar_);
     col->addWidget(caja_);
-    auto* nota = new QLabel(u"Regla de fidelidad: Las ventas a crédito no acumulan puntos."_s, this);
-    nota->setWordWrap(true);
-    nota->setProperty("role", u"muted"_s);
-    col->addWidget(nota);
+    col->addWidget(new UiTexto(u"Regla de fidelidad: Las ventas a crédito no acumulan puntos."_s, UiEstilo::Rol::muted, this));
     setCliente(std::nullopt, std::nullopt, std::nullopt);
 }
 
 void CobroCreditoInfoCard::setCliente(const std::optional<QString>& nombre, const std::optional<QString>& telefono,
                                       const std::optional<QString>& idCliente) {
     const bool hay = CobroState::tieneCliente(nombre, telefono, idCliente);
-    const QColor color = hay ? QColor::fromRgba(AppTheme::kInfo) : QColor::fromRgba(AppTheme::kDanger);
-    const QColor fondo = hay ? QColor(AppPalette::kBlue50) : QColor(AppPalette::kRed50);
-    caja_->setStyleSheet(u"#cajaCredito { background: %1; border: 1px solid %2; border-radius: 12px; } "
-                         u"QLabel { background: transparent; color: %3; }"_s.arg(fondo.name(), color.name(),
-                                                                                   QColor::fromRgba(AppTheme::kInk).name()));
-    titulo_->setStyleSheet(u"font-weight: bold; color: %1;"_s.arg(color.name()));
+    const QColor color = QColor::fromRgba(hay ? AppTheme::kInfo : AppTheme::kDanger);
+    caja_->setColores(QColor::fromRgba(hay ? AppPalette::kBlue50 : AppPalette::kRed50), color);
+    UiEstilo::colorTexto(titulo_, color);
     identificar_->setVisible(!hay);
     if (hay) {
         const QString n = nombre ? nombre->trimmed() : QString();

@@ -7,7 +7,8 @@
 #include <optional>
 
 class QLabel;
-class QPushButton;
+class UiBoton;
+class UiSuperficie;
 
 class CobroCreditoInfoCard : public QFrame {
     Q_OBJECT
@@ -20,9 +21,9 @@ signals:
     void identificarSolicitado();
 
 private:
-    QFrame* caja_ = nullptr;
+    UiSuperficie* caja_ = nullptr;
     QLabel* titulo_ = nullptr;
     QLabel* telefono_ = nullptr;
     QLabel* texto_ = nullptr;
-    QPushButton* identificar_ = nullptr;
+    UiBoton* identificar_ = nullptr;
 };

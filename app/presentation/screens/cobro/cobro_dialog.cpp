@@ -15,8 +15,11 @@
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
 #include "core/startup/startup_objects.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/providers/cart/cart_provider.h"
@@ -35,17 +38,25 @@
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/input_filters.h"
-#include "presentation/utils/money_text.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_marco_dialogo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 using CobroEstilo::etiqueta;
-using CobroEstilo::hex;
 
-QString pesos(double v) { return MoneyText::pesos(v, 2); }
+// This dialog writes money with two decimals and no thousands separator.
+QString pesos(double v) { return Formato::dineroSinSeparador(v); }
+
+QColor color(QRgb c) { return QColor::fromRgba(c); }
+
+constexpr int kAnchoMaximo = 540;
 
 }  // namespace
 
@@ -53,9 +64,11 @@ CobroDialog::CobroDialog(AppContainer& container, AperturaCobro apertura, QWidge
     : QDialog(parent), container_(container), ventas_(container.get<VentasProvider>()) {
     setObjectName(u"CobroDialog"_s);
     setWindowTitle(u"Cobrar"_s);
+    setAttribute(Qt::WA_StyledBackground);
+    setProperty("kitDialog", true);
     setFocusPolicy(Qt::StrongFocus);
-    setMaximumWidth(540);
-    resize(540, 760);
+    setMaximumWidth(kAnchoMaximo);
+    resize(kAnchoMaximo, 760);
     const QString titulo = apertura.venta ? u"Cobrar Pedido #"_s + apertura.venta->folio : u"Cobrar Pedido"_s;
     state_ = new CobroState(CobroState::Frente::dialogo, std::move(apertura), this);
 
@@ -69,43 +82,43 @@ CobroDialog::CobroDialog(AppContainer& container, AperturaCobro apertura, QWidge
     auto* body = new QWidget(scroll);
     cuerpo_ = body;
     auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(20, 18, 20, 18);
-    col->setSpacing(12);
+    col->setContentsMargins(AppTokens::kSpaceL + 4, AppTokens::kSpaceL + 2, AppTokens::kSpaceL + 4, AppTokens::kSpaceL + 2);
+    col->setSpacing(AppTokens::kSpaceM);
     scroll->setWidget(body);
     outer->addWidget(scroll);
 
     // Title row.
     auto* cabecera = new QHBoxLayout();
-    auto* t = new QLabel(titulo, body);
+    auto* t = new UiTexto(titulo, UiEstilo::Rol::title, body);
     t->setObjectName(u"tituloCobro"_s);
-    t->setProperty("role", u"title"_s);
     cabecera->addWidget(t, 1);
-    cerrar_ = new QPushButton(u"\u2715"_s, body);
+    cerrar_ = new UiBoton(QString(), UiEstilo::Variante::text, body);
+    cerrar_->setIcono(AppGlyphs::close());
     cerrar_->setObjectName(u"cerrarCobro"_s);
+    cerrar_->setToolTip(u"Cerrar"_s);
     cerrar_->setFocusPolicy(Qt::NoFocus);
     cerrar_->setFixedSize(36, 36);
-    cerrar_->setProperty("variant", u"text"_s);
+    UiEstilo::compacto(cerrar_);
     connect(cerrar_, &QPushButton::clicked, this, &QDialog::reject);
-    cabecera->addWidget(cerrar_);
+    cabecera->addWidget(cerrar_, 0, Qt::AlignTop);
     col->addLayout(cabecera);
 
     // Methods.
-    metodos_ = new CobroMetodoTabs({.abreviado = false, .sinFoco = true, .letraPx = 14, .vibrar = &Haptics::light}, body);
+    metodos_ = new CobroMetodoTabs({.abreviado = false, .sinFoco = true, .vibrar = &Haptics::light}, body);
     connect(metodos_, &CobroMetodoTabs::elegido, this, [this](MetodoPago m) { state_->setMetodo(m); });
     col->addWidget(metodos_);
 
-    // Totals card.
-    auto* card = new QFrame(body);
+    // Totals card: dark in either theme.
+    auto* card = new UiSuperficie(color(AppTheme::kPanel), {}, AppTokens::kRadius, body);
     card->setObjectName(u"cardTotal"_s);
-    card->setStyleSheet(u"#cardTotal { background: %1; border-radius: 16px; } QLabel { background: transparent; }"_s.arg(
-        hex(AppTheme::kPanel)));
     auto* cc = new QVBoxLayout(card);
-    cc->setContentsMargins(18, 14, 18, 14);
-    cc->setSpacing(4);
-    captionTotal_ = etiqueta(card, u"captionTotal"_s, AppPalette::hoja(u"color: @slate400; font-weight: 700; letter-spacing: 1px;"_s));
-    total_ = etiqueta(card, u"totalCobro"_s, u"color: white; font-size: 34px; font-weight: 800;"_s);
-    notaEnvio_ = etiqueta(card, u"notaEnvio"_s, AppPalette::hoja(u"color: @amber400;"_s));
-    recobro_ = etiqueta(card, u"lineaRecobro"_s, AppPalette::hoja(u"color: @slate300;"_s));
+    cc->setContentsMargins(AppTokens::kSpaceL + 2, AppTokens::kSpaceM + 2, AppTokens::kSpaceL + 2, AppTokens::kSpaceM + 2);
+    cc->setSpacing(AppTokens::kSpaceXs);
+    captionTotal_ = etiqueta(card, u"captionTotal"_s, color(AppPalette::kSlate400));
+    UiEstilo::fuente(captionTotal_, AppTokens::kTextLabel, 700, 1);
+    total_ = etiqueta(card, u"totalCobro"_s, color(AppPalette::kWhite), 34, 800);
+    notaEnvio_ = etiqueta(card, u"notaEnvio"_s, color(AppPalette::kAmber400));
+    recobro_ = etiqueta(card, u"lineaRecobro"_s, color(AppPalette::kSlate300));
     cc->addWidget(captionTotal_);
     cc->addWidget(total_);
     cc->addWidget(notaEnvio_);
@@ -116,29 +129,42 @@ CobroDialog::CobroDialog(AppContainer& container, AperturaCobro apertura, QWidge
     filaRecibido_ = new QWidget(body);
     auto* fila = new QHBoxLayout(filaRecibido_);
     fila->setContentsMargins(0, 0, 0, 0);
-    fila->setSpacing(10);
+    fila->setSpacing(AppTokens::kSpaceS + 2);
     recibidoBox_ = new QPushButton(filaRecibido_);
     recibidoBox_->setObjectName(u"recibidoBox"_s);
+    UiEstilo::variante(recibidoBox_, UiEstilo::Variante::secondary);
     recibidoBox_->setFocusPolicy(Qt::NoFocus);
     recibidoBox_->setMinimumHeight(72);
+    recibidoBox_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* rb = new QVBoxLayout(recibidoBox_);
-    rb->setContentsMargins(14, 8, 14, 8);
-    recibidoCaption_ = etiqueta(recibidoBox_, u"recibidoCaption"_s);
-    recibidoValor_ = etiqueta(recibidoBox_, u"recibidoValor"_s);
-    recibidoCaption_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    recibidoValor_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    rb->setContentsMargins(AppTokens::kSpaceM + 2, AppTokens::kSpaceS, AppTokens::kSpaceM + 2, AppTokens::kSpaceS);
+    rb->setSpacing(2);
+    recibidoCaption_ = etiqueta(recibidoBox_, u"recibidoCaption"_s, {}, AppTokens::kTextBody, 600);
+    auto* filaValor = new QHBoxLayout();
+    filaValor->setSpacing(AppTokens::kSpaceXs + 2);
+    recibidoValor_ = etiqueta(recibidoBox_, u"recibidoValor"_s, {}, 20, 700);
+    recibidoValor_->setWordWrap(false);
+    recibidoEditar_ = new UiIcono(AppGlyphs::edit(), 16, recibidoBox_);
+    filaValor->addWidget(recibidoValor_);
+    filaValor->addWidget(recibidoEditar_);
+    filaValor->addStretch(1);
+    for (QWidget* w : {static_cast<QWidget*>(recibidoCaption_), static_cast<QWidget*>(recibidoValor_),
+                       static_cast<QWidget*>(recibidoEditar_)})
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
     rb->addWidget(recibidoCaption_);
-    rb->addWidget(recibidoValor_);
+    rb->addLayout(filaValor);
     connect(recibidoBox_, &QPushButton::clicked, this, [this] { mostrarDialogoEditarMonto(); });
     derechaBox_ = new CobroCifraBox({.nombre = u"derechaBox"_s,
                                      .nombreCaption = u"derechaCaption"_s,
                                      .nombreValor = u"derechaValor"_s,
-                                     .hoja = u"#derechaBox { background: @gray50; border: 1px solid @gray200; "
-                                             u"border-radius: 12px; }"_s,
+                                     .fondo = AppTheme::current().background,
+                                     .borde = AppTheme::current().border,
+                                     .radio = AppTokens::kRadiusM,
                                      .margenes = QMargins(14, 8, 14, 8),
-                                     .rolCaption = u"muted"_s,
+                                     .rolCaption = UiEstilo::Rol::muted,
                                      .peso = 700},
                                     filaRecibido_);
+    derechaBox_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     fila->addWidget(recibidoBox_, 1);
     fila->addWidget(derechaBox_, 1);
     col->addWidget(filaRecibido_);
@@ -148,16 +174,21 @@ CobroDialog::CobroDialog(AppContainer& container, AperturaCobro apertura, QWidge
     col->addWidget(aviso_);
 
     // Method panel.
-    billetes_ = new CobroMontosRapidos({.prefijo = u"billete_"_s, .alto = 48, .sinFoco = true}, body);
+    billetes_ = new CobroMontosRapidos({.prefijo = u"billete_"_s, .alto = 48, .sinFoco = true, .compacto = true}, body);
     connect(billetes_, &CobroMontosRapidos::elegido, this, [this](double monto) { state_->setRecibido(monto); });
     col->addWidget(billetes_);
-    pista_ = etiqueta(body, u"pistaMetodo"_s);
-    col->addWidget(pista_);
+    pistaCaja_ = new UiSuperficie({}, {}, AppTokens::kRadiusM, body);
+    pistaCaja_->setObjectName(u"pistaCaja"_s);
+    auto* pc = new QVBoxLayout(pistaCaja_);
+    pc->setContentsMargins(AppTokens::kSpaceM, AppTokens::kSpaceM, AppTokens::kSpaceM, AppTokens::kSpaceM);
+    pista_ = etiqueta(pistaCaja_, u"pistaMetodo"_s);
+    pc->addWidget(pista_);
+    col->addWidget(pistaCaja_);
     credito_ = new CobroCreditoInfoCard(body);
     connect(credito_, &CobroCreditoInfoCard::identificarSolicitado, this, [this] { identificarCliente(); });
     col->addWidget(credito_);
-    puntos_ = etiqueta(body, u"puntosLoyalty"_s);
-    puntos_->setProperty("role", u"muted"_s);
+    puntos_ = new UiTexto(QString(), UiEstilo::Rol::muted, body);
+    puntos_->setObjectName(u"puntosLoyalty"_s);
     col->addWidget(puntos_);
 
     switches_ = new CobroImpresionSwitches(body);
@@ -165,10 +196,12 @@ CobroDialog::CobroDialog(AppContainer& container, AperturaCobro apertura, QWidge
     connect(switches_, &CobroImpresionSwitches::ticketSolicitado, this, [this](bool v) { state_->saveTicketPref(v); });
     col->addWidget(switches_);
 
-    confirmar_ = new QPushButton(body);
+    confirmar_ = new UiBoton(QString(), UiEstilo::Variante::primary, body);
     confirmar_->setObjectName(u"confirmarCobro"_s);
     confirmar_->setFocusPolicy(Qt::NoFocus);
     confirmar_->setMinimumHeight(56);
+    // A long label wraps no wider than the column allows.
+    confirmar_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(confirmar_, &QPushButton::clicked, this, [this] { confirmar(); });
     col->addWidget(confirmar_);
     col->addStretch();
@@ -203,10 +236,17 @@ void CobroDialog::showEvent(QShowEvent* event) {
 void CobroDialog::ajustarAltura() {
     const QWidget* sobre = parentWidget() ? parentWidget()->window() : nullptr;
     const int disponible = sobre ? sobre->height() - 40 : 760;
-    const int alto = std::clamp(cuerpo_->sizeHint().height(), 200, std::max(200, disponible));
-    if (alto == height()) return;
+    const int tope = sobre && sobre->width() > 0
+                         ? std::min(kAnchoMaximo, std::max(280, sobre->width() - 2 * AppTokens::kSpaceL))
+                         : kAnchoMaximo;
+    if (maximumWidth() != tope) setMaximumWidth(tope);
+    const int ancho = std::min(width(), tope);
+    const int alto = std::clamp(cuerpo_->heightForWidth(ancho) > 0 ? cuerpo_->heightForWidth(ancho)
+                                                                   : cuerpo_->sizeHint().height(),
+                                200, std::max(200, disponible));
+    if (alto == height() && ancho == width()) return;
     const QPoint centro = geometry().center();
-    resize(width(), alto);
+    resize(ancho, alto);
     // Keeps its centre where it was when it grows or shrinks while shown.
     if (isVisible()) move(centro.x() - width() / 2, centro.y() - alto / 2);
 }
@@ -263,19 +303,22 @@ void CobroDialog::render() {
     recibidoCaption_->setText(m == MetodoPago::efectivo        ? u"Efectivo recibido"_s
                               : m == MetodoPago::transferencia ? u"Monto transferido"_s
                                                                : u"Monto con tarjeta"_s);
-    const QString naranja = AppPalette::css(AppPalette::kOrange600);
+    const QColor naranja = color(AppPalette::kOrange600);
+    const AppTheme& tema = AppTheme::current();
     const bool vacio = s.recibidoTexto().isEmpty();
-    recibidoValor_->setText(vacio ? u"$0.00 \u270E"_s : u"$"_s + s.recibidoTexto() + u" \u270E"_s);
-    recibidoValor_->setStyleSheet(u"font-size: 20px; font-weight: 700; color: %1;"_s.arg(
-        parcial ? naranja : vacio ? hex(AppTheme::kHint) : hex(AppTheme::kInk)));
-    recibidoCaption_->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(parcial ? naranja : hex(AppTheme::kMuted)));
-    recibidoBox_->setStyleSheet(u"QPushButton#recibidoBox { background: white; border: %1; border-radius: 12px; }"_s.arg(
-        parcial ? AppPalette::hoja(u"2px solid @orange600"_s) : AppPalette::hoja(u"1px solid @gray200"_s)));
+    // The received text exactly as typed.
+    recibidoValor_->setText(vacio ? u"$0.00"_s : u"$"_s + s.recibidoTexto());
+    const QColor tintaValor = parcial ? naranja : vacio ? tema.hintText : tema.text;
+    UiEstilo::colorTexto(recibidoValor_, tintaValor);
+    recibidoEditar_->setColor(tintaValor);
+    UiEstilo::colorTexto(recibidoCaption_, parcial ? naranja : tema.mutedText);
+    UiEstilo::colorContorno(recibidoBox_, parcial ? naranja : QColor());
     if (parcial)
         derechaBox_->mostrar(s.esDomicilio() ? u"Saldo al repartidor"_s : u"Saldo pendiente"_s, pesos(base - s.recVal()),
                              naranja);
     else
-        derechaBox_->mostrar(u"Cambio"_s, !vacio && s.cambio() > 0 ? pesos(s.cambio()) : u"$0.00"_s, AppTheme::kSuccess);
+        derechaBox_->mostrar(u"Cambio"_s, !vacio && s.cambio() > 0 ? pesos(s.cambio()) : u"$0.00"_s,
+                             color(AppTheme::kSuccess));
 
     const bool digital = m == MetodoPago::transferencia || m == MetodoPago::tarjeta;
     const bool conAviso = (s.tipoEntrega() == TipoEntrega::domicilio || s.tipoEntrega() == TipoEntrega::llevar) &&
@@ -289,26 +332,28 @@ void CobroDialog::render() {
 
     const double r = s.recVal();
     QString pista;
-    QString colorPista;
     if (m == MetodoPago::transferencia) {
-        colorPista = AppPalette::hoja(u"@blue50; border: 1px solid @blue300; color: @blue900"_s);
+        // Blue for a transfer.
+        pistaCaja_->setColores(color(AppPalette::kBlue50), color(AppPalette::kBlue300));
+        UiEstilo::colorTexto(pista_, color(AppPalette::kBlue900));
         if (!parcial)
             pista = u"Escribe una cantidad menor para abonar o confirma el pago total transferido a la cuenta bancaria."_s;
         else if (s.esDomicilio())
-            pista = u"Se registrará un abono de $"_s + MoneyText::number(r) + u". El restante de $"_s +
-                    MoneyText::number(base - r) + u" lo cobrará el repartidor."_s;
+            pista = u"Se registrará un abono de "_s + pesos(r) + u". El restante de "_s + pesos(base - r) +
+                    u" lo cobrará el repartidor."_s;
         else
-            pista = u"Se registrará un abono de $"_s + MoneyText::number(r) + u". Saldo restante por liquidar: $"_s +
-                    MoneyText::number(base - r) + u"."_s;
+            pista = u"Se registrará un abono de "_s + pesos(r) + u". Saldo restante por liquidar: "_s + pesos(base - r) +
+                    u"."_s;
     } else if (m == MetodoPago::tarjeta) {
-        colorPista = AppPalette::hoja(u"@violet50; border: 1px solid @violet300; color: @violet900"_s);
-        pista = parcial ? u"Se registrará un abono con tarjeta de $"_s + MoneyText::number(r) + u". Saldo restante: $"_s +
-                              MoneyText::number(base - r) + u"."_s
+        // Purple for a card.
+        pistaCaja_->setColores(color(AppPalette::kViolet50), color(AppPalette::kViolet300));
+        UiEstilo::colorTexto(pista_, color(AppPalette::kViolet900));
+        pista = parcial ? u"Se registrará un abono con tarjeta de "_s + pesos(r) + u". Saldo restante: "_s +
+                              pesos(base - r) + u"."_s
                         : u"Escribe una cantidad para abonar o confirma el cobro en terminal bancaria / CLIP."_s;
     }
-    pista_->setVisible(!pista.isEmpty());
+    pistaCaja_->setVisible(!pista.isEmpty());
     pista_->setText(pista);
-    pista_->setStyleSheet(u"QLabel#pistaMetodo { background: "_s + colorPista + u"; border-radius: 12px; padding: 12px; }"_s);
 
     credito_->setVisible(m == MetodoPago::credito);
     const ClienteCobro cliente = s.cliente();
@@ -318,20 +363,23 @@ void CobroDialog::render() {
 
     switches_->setValores(s.imprimirComanda(), s.imprimirTicket());
 
+    // While processing a spinner stands in for the label.
     const bool habilitado = s.puedeConfirmar() && !busy;
-    if (busy)
-        confirmar_->setText(u"Procesando…"_s);
-    else if (parcial)
-        confirmar_->setText(u"Registrar abono de $"_s + MoneyText::number(r));
-    else
-        confirmar_->setText(m == MetodoPago::efectivo        ? u"Confirmar Pago en Efectivo"_s
-                            : m == MetodoPago::transferencia ? u"Confirmar Pago por Transferencia"_s
-                            : m == MetodoPago::tarjeta       ? u"Confirmar Pago con Tarjeta"_s
-                                                             : u"Confirmar Venta a Crédito"_s);
-    confirmar_->setEnabled(habilitado);
-    const QString fondo = !habilitado ? AppPalette::css(AppPalette::kGray300) : parcial ? AppPalette::css(AppPalette::kAmber500) : hex(AppTheme::kPrimaryBlue);
-    confirmar_->setStyleSheet(u"QPushButton { background: %1; color: %2; border: none; border-radius: 14px; "
-                              u"font-size: 16px; font-weight: 800; }"_s.arg(fondo, habilitado ? u"white"_s : AppPalette::css(AppPalette::kGray500)));
+    if (busy) {
+        confirmar_->setOcupado(true);
+    } else {
+        confirmar_->setOcupado(false);
+        if (parcial)
+            confirmar_->setText(u"Registrar abono de "_s + pesos(r));
+        else
+            confirmar_->setText(m == MetodoPago::efectivo        ? u"Confirmar Pago en Efectivo"_s
+                                : m == MetodoPago::transferencia ? u"Confirmar Pago por Transferencia"_s
+                                : m == MetodoPago::tarjeta       ? u"Confirmar Pago con Tarjeta"_s
+                                                                 : u"Confirmar Venta a Crédito"_s);
+        confirmar_->setEnabled(habilitado);
+    }
+    // Amber for a partial payment, the primary blue otherwise, the theme's grey while disabled.
+    UiEstilo::colorRelleno(confirmar_, habilitado && parcial ? color(AppPalette::kAmber500) : QColor());
     if (isVisible()) {
         // Shown or hidden parts change the content's height once the layout has run.
         QPointer<CobroDialog> self(this);
@@ -362,35 +410,26 @@ QCoro::Task<> CobroDialog::mostrarDialogoEditarMonto() {
     Haptics::selection();
     QPointer<CobroDialog> self(this);
     const MetodoPago m = state_->metodo();
-    auto* editor = new QDialog(this);
+    auto* editor = new UiMarcoDialogo(m == MetodoPago::efectivo        ? u"Ingresar Efectivo Recibido"_s
+                                      : m == MetodoPago::transferencia ? u"Ingresar Monto Transferido"_s
+                                                                       : u"Ingresar Monto con Tarjeta"_s,
+                                      this, 420);
     editor->setObjectName(u"DialogoEditarMonto"_s);
-    editor->setWindowTitle(m == MetodoPago::efectivo        ? u"Ingresar Efectivo Recibido"_s
-                           : m == MetodoPago::transferencia ? u"Ingresar Monto Transferido"_s
-                                                            : u"Ingresar Monto con Tarjeta"_s);
-    auto* col = new QVBoxLayout(editor);
-    col->setContentsMargins(20, 18, 20, 14);
-    auto* titulo = new QLabel(editor->windowTitle(), editor);
-    titulo->setProperty("role", u"title"_s);
-    col->addWidget(titulo);
+    editor->setWindowTitle(editor->titulo()->text());
     auto* campo = new QLineEdit(state_->recibidoTexto(), editor);
     campo->setObjectName(u"campoMonto"_s);
     campo->setPlaceholderText(u"0.00"_s);
-    campo->setMinimumHeight(44);
+    campo->setMinimumHeight(AppTokens::kTouchMin);
+    campo->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     InputFilters::install(campo, InputFilters::Kind::money);
     auto* fila = new QHBoxLayout();
-    fila->addWidget(new QLabel(u"$ "_s, editor));
+    fila->setSpacing(AppTokens::kSpaceS);
+    fila->addWidget(new UiTexto(u"$ "_s, UiEstilo::Rol::subtitle, editor));
     fila->addWidget(campo, 1);
-    col->addLayout(fila);
-    auto* botones = new QHBoxLayout();
-    auto* cancelar = new QPushButton(u"Cancelar"_s, editor);
-    cancelar->setProperty("variant", u"text"_s);
-    auto* aceptar = new QPushButton(u"Aceptar"_s, editor);
-    botones->addStretch();
-    botones->addWidget(cancelar);
-    botones->addWidget(aceptar);
-    col->addLayout(botones);
-    connect(cancelar, &QPushButton::clicked, editor, &QDialog::reject);
-    connect(aceptar, &QPushButton::clicked, editor, &QDialog::accept);
+    editor->contenido()->addLayout(fila);
+    UiBoton* aceptar = editor->agregarAccion(u"Aceptar"_s, UiEstilo::Variante::primary, QDialog::Accepted);
+    aceptar->setObjectName(u"aceptarMonto"_s);
+    editor->agregarAccion(u"Cancelar"_s, UiEstilo::Variante::text, QDialog::Rejected);
     connect(campo, &QLineEdit::returnPressed, editor, &QDialog::accept);
     QTimer::singleShot(0, campo, [campo] { campo->setFocus(); });
     QPointer<QLineEdit> campoVivo(campo);

@@ -18,9 +18,11 @@ class CobroMetodoTabs;
 class CobroMontosRapidos;
 class CobroCreditoInfoCard;
 class CobroImpresionSwitches;
-class QFrame;
 class QLabel;
 class QPushButton;
+class UiBoton;
+class UiIcono;
+class UiSuperficie;
 class VentasProvider;
 
 class CobroDialog : public QDialog {
@@ -42,6 +44,7 @@ protected:
 private:
     void render();
     // As tall as its content, up to the window it opens over; the rest scrolls.
+    // Never wider than that window.
     void ajustarAltura();
     QCoro::Task<> mostrarDialogoEditarMonto();
     QCoro::Task<> identificarCliente();
@@ -51,7 +54,7 @@ private:
     VentasProvider& ventas_;
     CobroState* state_ = nullptr;
 
-    QPushButton* cerrar_ = nullptr;
+    UiBoton* cerrar_ = nullptr;
     CobroMetodoTabs* metodos_ = nullptr;
     QLabel* captionTotal_ = nullptr;
     QLabel* total_ = nullptr;
@@ -61,13 +64,15 @@ private:
     QPushButton* recibidoBox_ = nullptr;
     QLabel* recibidoCaption_ = nullptr;
     QLabel* recibidoValor_ = nullptr;
+    UiIcono* recibidoEditar_ = nullptr;
     CobroCifraBox* derechaBox_ = nullptr;
     CobroAvisoRepartidor* aviso_ = nullptr;
     CobroMontosRapidos* billetes_ = nullptr;
+    UiSuperficie* pistaCaja_ = nullptr;
     QLabel* pista_ = nullptr;
     CobroCreditoInfoCard* credito_ = nullptr;
     QLabel* puntos_ = nullptr;
     CobroImpresionSwitches* switches_ = nullptr;
-    QPushButton* confirmar_ = nullptr;
+    UiBoton* confirmar_ = nullptr;
     QWidget* cuerpo_ = nullptr;
 };

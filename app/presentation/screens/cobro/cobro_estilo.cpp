@@ -1,19 +1,19 @@
 #include "presentation/screens/cobro/cobro_estilo.h"
 
-#include <QtGui/QColor>
 #include <QtWidgets/QLabel>
+
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
 namespace CobroEstilo {
 
-QString hex(QRgb color) { return QColor::fromRgba(color).name(); }
-
-QLabel* etiqueta(QWidget* parent, const QString& nombre, const QString& estilo) {
+QLabel* etiqueta(QWidget* parent, const QString& nombre, const QColor& color, int px, int peso) {
     auto* l = new QLabel(parent);
     l->setObjectName(nombre);
     l->setWordWrap(true);
-    if (!estilo.isEmpty()) l->setStyleSheet(estilo);
+    if (color.isValid()) UiEstilo::colorTexto(l, color);
+    if (px > 0) UiEstilo::fuente(l, px, peso);
     return l;
 }
 

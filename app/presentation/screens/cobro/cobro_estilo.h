@@ -3,7 +3,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
-#include <QtGui/QRgb>
+#include <QtGui/QColor>
 
 #include <utility>
 
@@ -14,10 +14,9 @@ class QWidget;
 
 namespace CobroEstilo {
 
-QString hex(QRgb color);
-
-// A word-wrapping label with an object name and an optional style sheet.
-QLabel* etiqueta(QWidget* parent, const QString& nombre, const QString& estilo = {});
+// A word-wrapping label with an object name; a colour a Part fixes and a size
+// of the theme's font when given.
+QLabel* etiqueta(QWidget* parent, const QString& nombre, const QColor& color = {}, int px = 0, int peso = 400);
 
 // The payment methods in button order; narrow buttons show "Transf.".
 const QList<std::pair<MetodoPago, QString>>& metodos(bool abreviado);

@@ -6,20 +6,22 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_palette.h"
-#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/screens/cobro/cobro_estilo.h"
 #include "presentation/widgets/toggle_switch.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QWidget* fila(QWidget* parent, const QString& texto, ToggleSwitch*& sw, const QString& nombre) {
-    auto* w = new QWidget(parent);
+UiSuperficie* fila(QWidget* parent, const QString& texto, ToggleSwitch*& sw, const QString& nombre) {
+    auto* w = new UiSuperficie({}, {}, AppTokens::kRadiusM - 2, parent);
     w->setObjectName(nombre + u"_fila"_s);
     auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(12, 8, 12, 8);
-    auto* l = new QLabel(texto, w);
-    l->setStyleSheet(u"font-weight: 600; color: %1; background: transparent;"_s.arg(QColor::fromRgba(AppTheme::kInk).name()));
+    row->setContentsMargins(AppTokens::kSpaceM, AppTokens::kSpaceS, AppTokens::kSpaceM, AppTokens::kSpaceS);
+    auto* l = CobroEstilo::etiqueta(w, nombre + u"_texto"_s, {}, AppTokens::kTextBody, 600);
+    l->setText(texto);
     row->addWidget(l, 1);
     sw = new ToggleSwitch(w);
     sw->setObjectName(nombre);
@@ -30,19 +32,14 @@ QWidget* fila(QWidget* parent, const QString& texto, ToggleSwitch*& sw, const QS
 
 }  // namespace
 
-CobroImpresionSwitches::CobroImpresionSwitches(QWidget* parent) : QFrame(parent) {
+CobroImpresionSwitches::CobroImpresionSwitches(QWidget* parent) : UiTarjeta(parent) {
     setObjectName(u"CobroImpresionSwitches"_s);
-    setStyleSheet(u"#CobroImpresionSwitches { background: white; border: 1px solid %1; border-radius: 12px; }"_s.arg(
-        QColor::fromRgba(AppTheme::kHairline).name(QColor::HexArgb)));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(2, 2, 2, 2);
+    setRelleno(AppTokens::kSpace2Xs);
+    QVBoxLayout* col = contenido();
     col->setSpacing(0);
     filaComanda_ = fila(this, u"Imprimir comanda"_s, comanda_, u"switchComanda"_s);
     col->addWidget(filaComanda_);
-    auto* linea = new QFrame(this);
-    linea->setProperty("divider", true);
-    linea->setFixedHeight(1);
-    col->addWidget(linea);
+    col->addWidget(UiEstilo::divisor(this));
     filaTicket_ = fila(this, u"Imprimir ticket de venta"_s, ticket_, u"switchTicket"_s);
     col->addWidget(filaTicket_);
     connect(comanda_, &ToggleSwitch::toggleRequested, this, [this](bool v) {
@@ -58,7 +55,8 @@ CobroImpresionSwitches::CobroImpresionSwitches(QWidget* parent) : QFrame(parent)
 void CobroImpresionSwitches::setValores(bool comanda, bool ticket) {
     comanda_->setOn(comanda);
     ticket_->setOn(ticket);
-    const QString on = u"background: %1; border-radius: 10px;"_s.arg(QColor(AppPalette::kBlue50).name());
-    filaComanda_->setStyleSheet(comanda ? u"#switchComanda_fila { "_s + on + u" }"_s : QString());
-    filaTicket_->setStyleSheet(ticket ? u"#switchTicket_fila { "_s + on + u" }"_s : QString());
+    // The row of a switch that is on is tinted.
+    const QColor on = QColor::fromRgba(AppPalette::kBlue50);
+    filaComanda_->setColores(comanda ? on : QColor());
+    filaTicket_->setColores(ticket ? on : QColor());
 }

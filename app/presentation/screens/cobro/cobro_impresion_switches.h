@@ -2,12 +2,12 @@
 // The two print switches of a charge: kitchen order and sale receipt. A tap
 // asks for the other value; the owner stores it and sets the switches back.
 
-#include <QtWidgets/QFrame>
+#include "presentation/widgets/ui/ui_tarjeta.h"
 
-class QLabel;
 class ToggleSwitch;
+class UiSuperficie;
 
-class CobroImpresionSwitches : public QFrame {
+class CobroImpresionSwitches : public UiTarjeta {
     Q_OBJECT
 public:
     explicit CobroImpresionSwitches(QWidget* parent = nullptr);
@@ -18,8 +18,8 @@ signals:
     void ticketSolicitado(bool valor);
 
 private:
-    QWidget* filaComanda_ = nullptr;
-    QWidget* filaTicket_ = nullptr;
+    UiSuperficie* filaComanda_ = nullptr;
+    UiSuperficie* filaTicket_ = nullptr;
     ToggleSwitch* comanda_ = nullptr;
     ToggleSwitch* ticket_ = nullptr;
 };

@@ -15,7 +15,6 @@ public:
     struct Forma {
         bool abreviado = false;  // "Transf." on narrow buttons
         bool sinFoco = false;    // the dialog keeps the keyboard for the amount
-        int letraPx = 0;         // 0: the theme's size
         void (*vibrar)() = nullptr;
     };
 

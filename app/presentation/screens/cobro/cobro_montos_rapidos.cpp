@@ -3,19 +3,22 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
+#include "presentation/widgets/ui/ui_boton.h"
+
 using namespace Qt::StringLiterals;
 
 CobroMontosRapidos::CobroMontosRapidos(Forma forma, QWidget* parent) : QWidget(parent) {
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(0, 0, 0, 0);
-    fila->setSpacing(8);
+    fila->setSpacing(AppTokens::kSpaceS);
     for (int i = 0; i < 4; ++i) {
-        auto* b = new QPushButton(this);
+        auto* b = new UiBoton(QString(), UiEstilo::Variante::secondary, this);
         b->setObjectName(forma.prefijo + QString::number(i));
         if (forma.sinFoco) b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumHeight(forma.alto);
-        b->setProperty("variant", u"secondary"_s);
-        if (!forma.hojaBoton.isEmpty()) b->setStyleSheet(forma.hojaBoton);
+        if (forma.compacto) UiEstilo::compacto(b);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         connect(b, &QPushButton::clicked, this, [this, b, vibrar = forma.vibrar] {
             if (vibrar) vibrar();
@@ -31,6 +34,6 @@ void CobroMontosRapidos::mostrar(const QList<double>& montos) {
         const double v = i < montos.size() ? montos[i] : 0;
         botones_[i]->setVisible(i < montos.size());
         botones_[i]->setProperty("monto", v);
-        botones_[i]->setText(u"$"_s + QString::number(qRound64(v)));
+        botones_[i]->setText(Formato::pesosEnteros(v));
     }
 }

@@ -13,7 +13,7 @@ public:
         QString prefijo;      // object names: prefijo + index
         int alto = 48;
         bool sinFoco = false;
-        QString hojaBoton;    // extra style of each button
+        bool compacto = false;  // almost no padding: four amounts fit a phone's row
         void (*vibrar)() = nullptr;
     };
 

@@ -15,8 +15,11 @@
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
 #include "core/startup/startup_objects.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "data/services/sync_manager.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
@@ -38,21 +41,20 @@
 #include "presentation/screens/shell/session_routes.h"
 #include "presentation/utils/input_filters.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_marco_dialogo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_tarjeta.h"
+#include "presentation/widgets/ui/ui_tarjeta_opcion.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 using CobroEstilo::etiqueta;
-using CobroEstilo::hex;
 QString monto(double v) { return CobroState::montoPantalla(v); }
-
-QFrame* tarjeta(QWidget* parent, const QString& nombre, const QString& estilo) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(nombre);
-    f->setStyleSheet(u"#"_s + nombre + u" { "_s + estilo + u" } QLabel { background: transparent; }"_s);
-    return f;
-}
+QColor color(QRgb c) { return QColor::fromRgba(c); }
 
 }  // namespace
 
@@ -65,7 +67,7 @@ CobroScreen::CobroScreen(AppContainer& container, VentaDraft draft, QWidget* par
 CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidget* parent)
     : QWidget(parent), container_(container), ventas_(container.get<VentasProvider>()) {
     setObjectName(u"CobroScreen"_s);
-    setProperty("page", true);
+    UiEstilo::pagina(this);
     apertura.idsDetallesACobrar.reset();
     apertura.totalACobrar.reset();
     apertura.desdeKds = false;
@@ -86,21 +88,20 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
     // Header.
     auto* header = new QWidget(columna);
     auto* hl = new QHBoxLayout(header);
-    hl->setContentsMargins(12, 12, 16, 8);
-    auto* atras = new QPushButton(u"\u2190"_s, header);
+    hl->setContentsMargins(AppTokens::kSpaceM, AppTokens::kSpaceM, AppTokens::kSpaceL, AppTokens::kSpaceS);
+    hl->setSpacing(AppTokens::kSpaceS);
+    auto* atras = new UiBoton(QString(), UiEstilo::Variante::text, header);
+    atras->setIcono(AppGlyphs::back());
     atras->setObjectName(u"atrasCobro"_s);
-    atras->setFixedSize(44, 44);
-    atras->setProperty("variant", u"text"_s);
+    atras->setToolTip(u"Volver"_s);
+    atras->setFixedSize(AppTokens::kTouchMin, AppTokens::kTouchMin);
+    UiEstilo::compacto(atras);
     connect(atras, &QPushButton::clicked, this, [this] { cerrar(); });
     hl->addWidget(atras);
     auto* titulos = new QVBoxLayout();
     titulos->setSpacing(0);
-    auto* cap = new QLabel(u"COBRO"_s, header);
-    cap->setProperty("role", u"caption"_s);
-    auto* tit = new QLabel(u"Total a cobrar"_s, header);
-    tit->setProperty("role", u"title"_s);
-    titulos->addWidget(cap);
-    titulos->addWidget(tit);
+    titulos->addWidget(new UiTexto(u"COBRO"_s, UiEstilo::Rol::caption, header));
+    titulos->addWidget(new UiTexto(u"Total a cobrar"_s, UiEstilo::Rol::title, header));
     hl->addLayout(titulos, 1);
     col->addWidget(header);
 
@@ -110,20 +111,21 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll);
     auto* bl = new QVBoxLayout(body);
-    bl->setContentsMargins(16, 4, 16, 16);
-    bl->setSpacing(12);
+    bl->setContentsMargins(AppTokens::kSpaceL, AppTokens::kSpaceXs, AppTokens::kSpaceL, AppTokens::kSpaceL);
+    bl->setSpacing(AppTokens::kSpaceM);
     scroll->setWidget(body);
     col->addWidget(scroll, 1);
 
-    // Amount card.
-    auto* card = tarjeta(body, u"cardTotal"_s, u"background: %1; border-radius: 18px;"_s.arg(hex(AppTheme::kPanel)));
+    // Amount card: dark in either theme.
+    auto* card = new UiSuperficie(color(AppTheme::kPanel), {}, AppTokens::kRadius + 2, body);
+    card->setObjectName(u"cardTotal"_s);
     auto* cc = new QVBoxLayout(card);
-    cc->setContentsMargins(18, 14, 18, 16);
-    cc->setSpacing(4);
-    captionTotal_ = etiqueta(card, u"captionTotal"_s, AppPalette::hoja(u"color: @slate400; font-weight: 700;"_s));
-    recobro_ = etiqueta(card, u"lineaRecobro"_s, AppPalette::hoja(u"color: @slate300;"_s));
-    total_ = etiqueta(card, u"totalCobro"_s, u"color: white; font-size: 40px; font-weight: 800;"_s);
-    notaEnvio_ = etiqueta(card, u"notaEnvio"_s, AppPalette::hoja(u"color: @amber400;"_s));
+    cc->setContentsMargins(AppTokens::kSpaceL + 2, AppTokens::kSpaceM + 2, AppTokens::kSpaceL + 2, AppTokens::kSpaceL);
+    cc->setSpacing(AppTokens::kSpaceXs);
+    captionTotal_ = etiqueta(card, u"captionTotal"_s, color(AppPalette::kSlate400), AppTokens::kTextLabel, 700);
+    recobro_ = etiqueta(card, u"lineaRecobro"_s, color(AppPalette::kSlate300));
+    total_ = etiqueta(card, u"totalCobro"_s, color(AppPalette::kWhite), 40, 800);
+    notaEnvio_ = etiqueta(card, u"notaEnvio"_s, color(AppPalette::kAmber400));
     cc->addWidget(captionTotal_);
     cc->addWidget(recobro_);
     cc->addWidget(total_);
@@ -131,43 +133,28 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
     bl->addWidget(card);
 
     // Coupon section.
-    cuponFila_ = new QPushButton(body);
+    cuponFila_ = new UiTarjetaOpcion(u"Aplicar Cupón / Descuento"_s, u"Ingresa un código de descuento dictado o local"_s, body);
     cuponFila_->setObjectName(u"aplicarCupon"_s);
-    cuponFila_->setMinimumHeight(76);  // room for the hint wrapped on a phone
-    cuponFila_->setStyleSheet(AppPalette::hoja(u"QPushButton#aplicarCupon { background: white; border: 1px dashed @slate300; "
-                              u"border-radius: 14px; text-align: left; }"_s));
-    auto* cf = new QHBoxLayout(cuponFila_);
-    cf->setContentsMargins(14, 8, 14, 8);
-    auto* cft = new QVBoxLayout();
-    auto* c1 = new QLabel(u"Aplicar Cupón / Descuento"_s, cuponFila_);
-    c1->setStyleSheet(u"font-weight: 700; color: %1;"_s.arg(hex(AppTheme::kInk)));
-    auto* c2 = new QLabel(u"Ingresa un código de descuento dictado o local"_s, cuponFila_);
-    c2->setProperty("role", u"muted"_s);
-    c2->setWordWrap(true);
-    for (QLabel* l : {c1, c2}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    cft->addWidget(c1);
-    cft->addWidget(c2);
-    cf->addLayout(cft, 1);
-    auto* flecha = new QLabel(u"\u203A"_s, cuponFila_);
-    flecha->setAttribute(Qt::WA_TransparentForMouseEvents);
-    flecha->setStyleSheet(AppPalette::hoja(u"font-size: 24px; color: @slate400;"_s));
-    cf->addWidget(flecha);
+    cuponFila_->setIcono(AppGlyphs::ticket());
+    cuponFila_->setChevron(true);
     connect(cuponFila_, &QPushButton::clicked, this, [this] { mostrarDialogoCupon(); });
     bl->addWidget(cuponFila_);
-    cuponAplicado_ = tarjeta(body, u"cuponAplicado"_s, AppPalette::hoja(u"background: @green50; border: 1px solid @green300; border-radius: 14px;"_s));
+    cuponAplicado_ = new UiSuperficie(color(AppPalette::kGreen50), color(AppPalette::kGreen300), AppTokens::kRadiusIcon, body);
+    cuponAplicado_->setObjectName(u"cuponAplicado"_s);
     auto* ca = new QHBoxLayout(cuponAplicado_);
-    ca->setContentsMargins(14, 8, 10, 8);
+    ca->setContentsMargins(AppTokens::kSpaceM + 2, AppTokens::kSpaceS, AppTokens::kSpaceS + 2, AppTokens::kSpaceS);
     auto* cat = new QVBoxLayout();
-    cuponTitulo_ = etiqueta(cuponAplicado_, u"cuponTitulo"_s, AppPalette::hoja(u"font-weight: 700; color: @green800;"_s));
-    cuponDescuento_ = etiqueta(cuponAplicado_, u"cuponDescuento"_s, AppPalette::hoja(u"color: @green700;"_s));
+    cuponTitulo_ = etiqueta(cuponAplicado_, u"cuponTitulo"_s, color(AppPalette::kGreen800), AppTokens::kTextBody, 700);
+    cuponDescuento_ = etiqueta(cuponAplicado_, u"cuponDescuento"_s, color(AppPalette::kGreen700));
     cat->addWidget(cuponTitulo_);
     cat->addWidget(cuponDescuento_);
     ca->addLayout(cat, 1);
-    auto* quitar = new QPushButton(u"\u2715"_s, cuponAplicado_);
+    auto* quitar = new UiBoton(QString(), UiEstilo::Variante::danger, cuponAplicado_);
+    quitar->setIcono(AppGlyphs::close());
     quitar->setObjectName(u"quitarCupon"_s);
+    quitar->setToolTip(u"Quitar cupón"_s);
     quitar->setFixedSize(36, 36);
-    quitar->setStyleSheet(AppPalette::hoja(u"QPushButton { background: @red100; color: %1; border: none; border-radius: 18px; "
-                          u"font-weight: 800; }"_s).arg(hex(AppTheme::kDanger)));
+    UiEstilo::compacto(quitar);
     connect(quitar, &QPushButton::clicked, this, [this] {
         Haptics::light();
         state_->setCupon(std::nullopt, 0);
@@ -184,32 +171,37 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
     panelEfectivo_ = new QWidget(body);
     auto* pe = new QVBoxLayout(panelEfectivo_);
     pe->setContentsMargins(0, 0, 0, 0);
-    pe->setSpacing(10);
+    pe->setSpacing(AppTokens::kSpaceS + 2);
     auto* filaCampo = new QHBoxLayout();
-    filaCampo->setSpacing(10);
-    auto* cajaCampo = tarjeta(panelEfectivo_, u"cajaCampo"_s,
-                              AppPalette::hoja(u"background: white; border: 1px solid @gray200; border-radius: 14px;"_s));
+    filaCampo->setSpacing(AppTokens::kSpaceS + 2);
+    auto* cajaCampo = new QWidget(panelEfectivo_);
+    cajaCampo->setObjectName(u"cajaCampo"_s);
+    cajaCampo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* ccl = new QVBoxLayout(cajaCampo);
-    ccl->setContentsMargins(12, 8, 8, 8);
-    auto* capCampo = new QLabel(u"MONTO RECIBIDO"_s, cajaCampo);
-    capCampo->setProperty("role", u"caption"_s);
-    ccl->addWidget(capCampo);
+    ccl->setContentsMargins(0, 0, 0, 0);
+    ccl->setSpacing(AppTokens::kSpaceXs);
+    ccl->addWidget(new UiTexto(u"MONTO RECIBIDO"_s, UiEstilo::Rol::caption, cajaCampo));
     auto* filaInput = new QHBoxLayout();
-    auto* prefijo = new QLabel(u"$ "_s, cajaCampo);
-    prefijo->setStyleSheet(u"font-size: 22px; font-weight: 700; color: %1;"_s.arg(hex(AppTheme::kInk)));
+    filaInput->setSpacing(AppTokens::kSpaceXs);
+    auto* prefijo = etiqueta(cajaCampo, u"prefijoRecibido"_s, {}, 22, 700);
+    prefijo->setText(u"$"_s);
+    prefijo->setWordWrap(false);
     filaInput->addWidget(prefijo);
     campo_ = new QLineEdit(cajaCampo);
     campo_->setObjectName(u"campoRecibido"_s);
     campo_->setPlaceholderText(u"0"_s);
     campo_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    campo_->setStyleSheet(u"QLineEdit { border: none; background: transparent; font-size: 22px; font-weight: 700; }"_s);
+    campo_->setMinimumWidth(0);
+    UiEstilo::fuente(campo_, 22, 700);
     InputFilters::install(campo_, InputFilters::Kind::money);
     connect(campo_, &QLineEdit::textChanged, this, [this](const QString& t) { state_->setRecibidoTexto(t); });
     filaInput->addWidget(campo_, 1);
-    limpiar_ = new QPushButton(u"\u2715"_s, cajaCampo);
+    limpiar_ = new UiBoton(QString(), UiEstilo::Variante::text, cajaCampo);
+    limpiar_->setIcono(AppGlyphs::close());
     limpiar_->setObjectName(u"limpiarRecibido"_s);
-    limpiar_->setFixedSize(28, 28);
-    limpiar_->setProperty("variant", u"text"_s);
+    limpiar_->setToolTip(u"Borrar"_s);
+    limpiar_->setFixedSize(32, 32);
+    UiEstilo::compacto(limpiar_);
     connect(limpiar_, &QPushButton::clicked, this, [this] { setMontoRecibido(QString()); });
     filaInput->addWidget(limpiar_);
     ccl->addLayout(filaInput);
@@ -217,33 +209,32 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
     cambioBox_ = new CobroCifraBox({.nombre = u"cambioBox"_s,
                                     .nombreCaption = u"cambioCaption"_s,
                                     .nombreValor = u"cambioValor"_s,
-                                    .hoja = u"#cambioBox { background: @gray50; border-radius: 14px; } "
-                                            u"QLabel { background: transparent; }"_s,
+                                    .fondo = AppTheme::current().background,
+                                    .borde = AppTheme::current().border,
+                                    .radio = AppTokens::kRadiusIcon,
                                     .margenes = QMargins(12, 8, 12, 8),
-                                    .rolCaption = u"caption"_s,
+                                    .rolCaption = UiEstilo::Rol::caption,
                                     .peso = 800},
                                    panelEfectivo_);
+    cambioBox_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     filaCampo->addWidget(cambioBox_, 2);
     pe->addLayout(filaCampo);
-    rapidos_ = new CobroMontosRapidos({.prefijo = u"rapido_"_s,
-                                       .alto = 44,
-                                       .hojaBoton = u"QPushButton { padding: 0px 4px; }"_s,  // four amounts fit a phone's row
-                                       .vibrar = &Haptics::selection},
+    rapidos_ = new CobroMontosRapidos({.prefijo = u"rapido_"_s, .alto = 44, .compacto = true, .vibrar = &Haptics::selection},
                                       panelEfectivo_);
     connect(rapidos_, &CobroMontosRapidos::elegido, this,
             [this](double monto) { setMontoRecibido(QString::number(int(monto))); });
     pe->addWidget(rapidos_);
     bl->addWidget(panelEfectivo_);
 
-    placeholder_ = tarjeta(body, u"placeholderDigital"_s,
-                           AppPalette::hoja(u"background: @slate50; border: 1px solid @slate200; border-radius: 14px;"_s));
-    auto* pl = new QVBoxLayout(placeholder_);
-    pl->setContentsMargins(16, 14, 16, 14);
-    placeholderTitulo_ = etiqueta(placeholder_, u"placeholderTitulo"_s,
-                                  u"font-weight: 700; color: %1;"_s.arg(hex(AppTheme::kInk)));
-    placeholderTexto_ = etiqueta(placeholder_, u"placeholderTexto"_s, u"color: %1;"_s.arg(hex(AppTheme::kMuted)));
-    pl->addWidget(placeholderTitulo_);
-    pl->addWidget(placeholderTexto_);
+    placeholder_ = new UiTarjeta(body);
+    placeholder_->setObjectName(u"placeholderDigital"_s);
+    placeholder_->setPlana(true);
+    placeholderTitulo_ = new UiTexto(QString(), UiEstilo::Rol::subtitle, placeholder_);
+    placeholderTitulo_->setObjectName(u"placeholderTitulo"_s);
+    placeholderTexto_ = new UiTexto(QString(), UiEstilo::Rol::muted, placeholder_);
+    placeholderTexto_->setObjectName(u"placeholderTexto"_s);
+    placeholder_->contenido()->addWidget(placeholderTitulo_);
+    placeholder_->contenido()->addWidget(placeholderTexto_);
     bl->addWidget(placeholder_);
 
     credito_ = new CobroCreditoInfoCard(body);
@@ -261,10 +252,11 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
 
     auto* pie = new QWidget(columna);
     auto* pil = new QVBoxLayout(pie);
-    pil->setContentsMargins(16, 8, 16, 16);
-    cta_ = new QPushButton(pie);
+    pil->setContentsMargins(AppTokens::kSpaceL, AppTokens::kSpaceS, AppTokens::kSpaceL, AppTokens::kSpaceL);
+    cta_ = new UiBoton(QString(), UiEstilo::Variante::success, pie);
     cta_->setObjectName(u"ctaCobro"_s);
     cta_->setFixedHeight(60);
+    cta_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(cta_, &QPushButton::clicked, this, [this] { confirmar(); });
     pil->addWidget(cta_);
     col->addWidget(pie);
@@ -322,11 +314,11 @@ void CobroScreen::render() {
     const double v = s.recVal();
     const double d = v - base;
     if (v > 0 && d >= 0)
-        cambioBox_->mostrar(u"CAMBIO / FERIA"_s, monto(d), AppTheme::kSuccess);
+        cambioBox_->mostrar(u"CAMBIO / FERIA"_s, monto(d), color(AppTheme::kSuccess));
     else if (v > 0)
-        cambioBox_->mostrar(u"FALTAN"_s, monto(-d), AppTheme::kDanger);
+        cambioBox_->mostrar(u"FALTAN"_s, monto(-d), color(AppTheme::kDanger));
     else
-        cambioBox_->mostrar(u"CAMBIO"_s, u"$0.00"_s, AppTheme::kHint);
+        cambioBox_->mostrar(u"CAMBIO"_s, u"$0.00"_s, AppTheme::current().hintText);
     const QList<int> rapidos = CobroState::montosRapidos(base);
     rapidos_->mostrar(QList<double>(rapidos.begin(), rapidos.end()));
 
@@ -348,28 +340,25 @@ void CobroScreen::render() {
     switches_->setValores(s.imprimirComanda(), s.imprimirTicket());
 
     QString texto;
-    QString color;
+    QColor relleno;
     if (busy) {
         texto = u"Procesando…"_s;
     } else if (s.esAbonoParcial()) {
         texto = u"Registrar abono de "_s + monto(v);
-        color = AppPalette::css(AppPalette::kAmber500);
+        relleno = color(AppPalette::kAmber500);
     } else if (m == MetodoPago::credito) {
         texto = u"Confirmar Venta a Crédito"_s;
-        color = AppPalette::css(AppPalette::kIndigo600);
+        relleno = color(AppPalette::kIndigo600);
     } else if (m == MetodoPago::efectivo) {
         texto = u"Confirmar y dar "_s + monto(std::max(s.cambio(), 0.0)) + u" de cambio"_s;
-        color = hex(AppTheme::kSuccess);
     } else {
         texto = u"Confirmar pago de "_s + monto(base);
-        color = hex(AppTheme::kSuccess);
     }
     const bool habilitado = s.puedeConfirmar() && !busy;
     cta_->setText(texto);
     cta_->setEnabled(habilitado);
-    cta_->setStyleSheet(u"QPushButton { background: %1; color: %2; border: none; border-radius: 16px; font-size: 17px; "
-                        u"font-weight: 800; }"_s.arg(habilitado ? color : AppPalette::css(AppPalette::kGray200),
-                                                     habilitado ? u"white"_s : AppPalette::css(AppPalette::kGray400)));
+    // Green unless amber or indigo; disabled, the theme's grey.
+    UiEstilo::colorRelleno(cta_, habilitado ? relleno : QColor());
 }
 
 QCoro::Task<> CobroScreen::confirmar() {
@@ -392,50 +381,34 @@ QCoro::Task<> CobroScreen::confirmar() {
 
 QCoro::Task<> CobroScreen::mostrarDialogoCupon() {
     QPointer<CobroScreen> self(this);
-    auto* dialogo = new QDialog(window());
+    auto* dialogo = new UiMarcoDialogo(u"Aplicar Cupón"_s, window(), 420);
     dialogo->setObjectName(u"DialogoCupon"_s);
     dialogo->setWindowTitle(u"Aplicar Cupón"_s);
-    dialogo->setMaximumWidth(420);
-    auto* col = new QVBoxLayout(dialogo);
-    col->setContentsMargins(20, 18, 20, 14);
-    col->setSpacing(10);
-    auto* titulo = new QLabel(u"Aplicar Cupón"_s, dialogo);
-    titulo->setProperty("role", u"title"_s);
-    auto* texto = new QLabel(u"Ingresa el código dictado por el cliente o un cupón interno del negocio."_s, dialogo);
-    texto->setWordWrap(true);
-    texto->setProperty("role", u"muted"_s);
+    dialogo->contenido()->addWidget(new UiTexto(
+        u"Ingresa el código dictado por el cliente o un cupón interno del negocio."_s, UiEstilo::Rol::muted, dialogo));
     auto* campo = new QLineEdit(dialogo);
     campo->setObjectName(u"campoCupon"_s);
     campo->setPlaceholderText(u"Ej. APERTURA50"_s);
-    campo->setMinimumHeight(44);
+    campo->setMinimumHeight(AppTokens::kTouchMin);
     connect(campo, &QLineEdit::textEdited, campo, [campo](const QString& t) {
         const int pos = campo->cursorPosition();
         campo->setText(t.toUpper());
         campo->setCursorPosition(pos);
     });
-    auto* error = new QLabel(dialogo);
+    dialogo->contenido()->addWidget(campo);
+    auto* error = new UiTexto(QString(), UiEstilo::Rol::error, dialogo);
     error->setObjectName(u"errorCupon"_s);
-    error->setWordWrap(true);
-    error->setStyleSheet(u"color: %1;"_s.arg(hex(AppTheme::kDanger)));
     error->setVisible(false);
-    auto* botones = new QHBoxLayout();
-    auto* cancelar = new QPushButton(u"Cancelar"_s, dialogo);
-    cancelar->setProperty("variant", u"text"_s);
-    auto* aplicar = new QPushButton(u"Aplicar"_s, dialogo);
+    dialogo->contenido()->addWidget(error);
+    dialogo->contenido()->addStretch(1);
+    UiBoton* aplicar = dialogo->agregarAccion(u"Aplicar"_s, UiEstilo::Variante::primary);
     aplicar->setObjectName(u"aplicarCodigo"_s);
-    botones->addStretch();
-    botones->addWidget(cancelar);
-    botones->addWidget(aplicar);
-    for (QWidget* w : {static_cast<QWidget*>(titulo), static_cast<QWidget*>(texto), static_cast<QWidget*>(campo),
-                       static_cast<QWidget*>(error)})
-        col->addWidget(w);
-    col->addLayout(botones);
-    connect(cancelar, &QPushButton::clicked, dialogo, &QDialog::reject);
+    UiBoton* cancelar = dialogo->agregarAccion(u"Cancelar"_s, UiEstilo::Variante::text, QDialog::Rejected);
 
     QPointer<QDialog> vivo(dialogo);
     QPointer<QLineEdit> campoVivo(campo);
     QPointer<QLabel> errorVivo(error);
-    QPointer<QPushButton> aplicarVivo(aplicar);
+    QPointer<UiBoton> aplicarVivo(aplicar);
     connect(aplicar, &QPushButton::clicked, dialogo,
             [this, vivo, campoVivo, errorVivo, aplicarVivo] { aplicarCupon(vivo, campoVivo, errorVivo, aplicarVivo); });
     cancelar->setAutoDefault(false);
@@ -444,7 +417,7 @@ QCoro::Task<> CobroScreen::mostrarDialogoCupon() {
 }
 
 QCoro::Task<> CobroScreen::aplicarCupon(QPointer<QDialog> dialogo, QPointer<QLineEdit> campo, QPointer<QLabel> error,
-                                        QPointer<QPushButton> aplicar) {
+                                        QPointer<UiBoton> aplicar) {
     QPointer<CobroScreen> self(this);
     if (!campo || !error || !aplicar) co_return;
     const QString codigo = campo->text().trimmed().toUpper();
@@ -453,8 +426,7 @@ QCoro::Task<> CobroScreen::aplicarCupon(QPointer<QDialog> dialogo, QPointer<QLin
         error->setVisible(true);
         co_return;
     }
-    aplicar->setEnabled(false);
-    aplicar->setText(u"…"_s);
+    aplicar->setOcupado(true);
     error->setVisible(false);
     QString fallo;
     std::optional<Cupon> cupon;
@@ -478,15 +450,14 @@ QCoro::Task<> CobroScreen::aplicarCupon(QPointer<QDialog> dialogo, QPointer<QLin
         if (dialogo && error && aplicar) {
             error->setText(fallo);
             error->setVisible(true);
-            aplicar->setEnabled(true);
-            aplicar->setText(u"Aplicar"_s);
+            aplicar->setOcupado(false);
         }
         co_return;
     }
     state_->setCupon(cupon, descuento);
     if (dialogo) dialogo->accept();
-    FloatingMessages::success(u"Cupón \""_s + cupon->codigo + u"\" aplicado. Descuento: -$"_s +
-                              QString::number(std::llround(descuento)));
+    FloatingMessages::success(u"Cupón \"%1\" aplicado. Descuento: -%2"_s.arg(
+        cupon->codigo, Formato::pesosEnteros(double(std::llround(descuento)))));
 }
 
 QCoro::Task<> CobroScreen::identificarCliente() {

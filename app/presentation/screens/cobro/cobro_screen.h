@@ -23,10 +23,13 @@ class CobroMetodoTabs;
 class CobroMontosRapidos;
 class CobroCreditoInfoCard;
 class CobroImpresionSwitches;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class UiBoton;
+class UiSuperficie;
+class UiTarjeta;
+class UiTarjetaOpcion;
 class VentasProvider;
 
 class CobroScreen : public QWidget {
@@ -46,7 +49,7 @@ private:
     void setMontoRecibido(const QString& texto);
     QCoro::Task<> identificarCliente();
     QCoro::Task<> aplicarCupon(QPointer<QDialog> dialogo, QPointer<QLineEdit> campo, QPointer<QLabel> error,
-                               QPointer<QPushButton> aplicar);
+                               QPointer<UiBoton> aplicar);
     void cerrar();
 
     AppContainer& container_;
@@ -57,21 +60,21 @@ private:
     QLabel* recobro_ = nullptr;
     QLabel* total_ = nullptr;
     QLabel* notaEnvio_ = nullptr;
-    QPushButton* cuponFila_ = nullptr;
-    QFrame* cuponAplicado_ = nullptr;
+    UiTarjetaOpcion* cuponFila_ = nullptr;
+    UiSuperficie* cuponAplicado_ = nullptr;
     QLabel* cuponTitulo_ = nullptr;
     QLabel* cuponDescuento_ = nullptr;
     CobroMetodoTabs* metodos_ = nullptr;
     QWidget* panelEfectivo_ = nullptr;
     QLineEdit* campo_ = nullptr;
-    QPushButton* limpiar_ = nullptr;
+    UiBoton* limpiar_ = nullptr;
     CobroCifraBox* cambioBox_ = nullptr;
     CobroMontosRapidos* rapidos_ = nullptr;
-    QFrame* placeholder_ = nullptr;
+    UiTarjeta* placeholder_ = nullptr;
     QLabel* placeholderTitulo_ = nullptr;
     QLabel* placeholderTexto_ = nullptr;
     CobroCreditoInfoCard* credito_ = nullptr;
     CobroAvisoRepartidor* aviso_ = nullptr;
     CobroImpresionSwitches* switches_ = nullptr;
-    QPushButton* cta_ = nullptr;
+    UiBoton* cta_ = nullptr;
 };
