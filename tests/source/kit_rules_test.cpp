@@ -27,7 +27,6 @@ const std::vector<std::string> kCasaDelEstilo{"app/presentation/widgets/ui/", "a
 
 // Not yet on the kit: still set style strings of their own.
 const std::vector<std::string> kEstiloPendiente{
-    "app/presentation/screens/caja/",
     "app/presentation/screens/cart/modal_ajustes_ticket.cpp",
     "app/presentation/screens/cuentas_por_cobrar/cuentas_comun.cpp",
     "app/presentation/screens/erp/",
@@ -37,7 +36,6 @@ const std::vector<std::string> kEstiloPendiente{
 // Not yet on Formato: still format money by hand.
 const std::vector<std::string> kDineroPendiente{
     "app/presentation/providers/",
-    "app/presentation/screens/caja/",
     "app/presentation/screens/erp/",
     "app/presentation/screens/reportes/",
 };

@@ -89,7 +89,6 @@ namespace {
 // wider), by name prefix; each leaves this list once its screen fits.
 const QStringList kAnchoTelefonoPendiente{
     QStringLiteral("cobro_dialog_"),
-    QStringLiteral("historial_detalle_"),
     QStringLiteral("historial_informe_"),
     QStringLiteral("menu_import_dialogo_producto_"),
     QStringLiteral("qr_vinculacion_"),

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QRegularExpression>
+
 #include <QtCore/QJsonDocument>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -80,14 +82,16 @@ TEST(CorteCajaRoad, CashierCountsBlindAndClosesWithHerPin) {
     auto* pantalla = qobject_cast<CorteCajaScreen*>(nav->top());
     ASSERT_NE(pantalla, nullptr);
     ASSERT_TRUE(waitUntil([&] { return ui_test::showsText(pantalla, u"Arqueo de Turno (Corte Ciego)"_s); }));
-    ASSERT_TRUE(waitUntil([&] { return cash_cut::visibleText(pantalla).contains(u"1 pedidos"_s); }));
+    // One sale, in the singular.
+    static const QRegularExpression kUnPedido(u"· 1 pedido(?!s)"_s);
+    ASSERT_TRUE(waitUntil([&] { return kUnPedido.match(cash_cut::visibleText(pantalla)).hasMatch(); }));
     // Blind: neither the expected card nor the expected figure ($650) in either layout.
     for (QSize size : {QSize(390, 844), QSize(1280, 800)}) {
         ui_test::screenshot(p.root.get(), size, size.width() == 390 ? u"corte_cajero_390"_s : u"corte_cajero_1280"_s);
         const QString textos = cash_cut::visibleText(pantalla);
         EXPECT_FALSE(textos.contains(u"ESPERADO"_s)) << size.width();
         EXPECT_FALSE(textos.contains(u"$650"_s)) << size.width();
-        EXPECT_TRUE(textos.contains(u"1 pedidos"_s)) << textos.toStdString();
+        EXPECT_TRUE(kUnPedido.match(textos).hasMatch()) << textos.toStdString();
     }
     p.root->resize(390, 844);
 

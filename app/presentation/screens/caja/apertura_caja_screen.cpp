@@ -11,8 +11,11 @@
 
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
@@ -20,27 +23,26 @@
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/screens/caja/apertura_cajero_selector.h"
+#include "presentation/screens/caja/caja_estilo.h"
 #include "presentation/screens/caja/apertura_fondo_display.h"
 #include "presentation/screens/caja/apertura_teclado_grid.h"
 #include "presentation/utils/acting_role.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString css(QRgb c) { return QColor::fromRgba(c).name(); }
-
-QLabel* badge(const QString& texto, QRgb fondo, QRgb color, QWidget* parent) {
-    auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(u"background: %1; color: %2; border-radius: 8px; padding: 3px 8px; font-size: 10px; "
-                     u"font-weight: bold;"_s.arg(AppTheme::withAlpha(fondo, 0.12).name(QColor::HexArgb),
-                                                                     css(color)));
-    QFont f = l->font();
-    f.setPixelSize(10);
-    f.setBold(true);
-    l->setFixedWidth(QFontMetrics(f).horizontalAdvance(texto) + 22);
-    return l;
+UiPildora* badge(const QString& texto, QRgb color, QWidget* parent) {
+    auto* p = new UiPildora(texto, QColor::fromRgba(color), parent);
+    p->setOpacidadFondo(0.12);
+    p->setTamanoTexto(10);
+    return p;
 }
 
 }  // namespace
@@ -77,16 +79,12 @@ void AperturaCajaScreen::construir() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setStyleSheet(AppPalette::hoja(
-        u"QScrollArea { background: @slate100; } QScrollArea > QWidget > QWidget { background: @slate100; }"_s));
     auto* fondo = new QWidget(scroll);
+    UiEstilo::pagina(fondo);
     auto* centro = new QVBoxLayout(fondo);
     centro->setContentsMargins(16, 20, 16, 20);
-    card_ = new QFrame(fondo);
+    card_ = new UiSuperficie(AppTheme::current().surface, AppTheme::current().border, AppTokens::kSpaceXl, fondo);
     card_->setObjectName(u"aperturaCard"_s);
-    card_->setStyleSheet(
-        AppPalette::hoja(u"QFrame#aperturaCard { background: @white; border-radius: 24px; border: 1px solid %1; }"_s)
-            .arg(QColor::fromRgba(AppTheme::kHairline).name(QColor::HexArgb)));
     centro->addStretch();
     centro->addWidget(card_, 0, Qt::AlignHCenter);
     centro->addStretch();
@@ -97,16 +95,14 @@ void AperturaCajaScreen::construir() {
     col->setContentsMargins(20, 18, 20, 22);
     col->setSpacing(16);
     auto* cab = new QHBoxLayout;
-    cab->addWidget(badge(u"COBALU MERKANDO"_s, AppTheme::kPrimaryBlue, AppTheme::kPrimaryBlue, card_));
-    cab->addWidget(badge(u"APERTURA DE CAJA"_s, AppTheme::kSuccess, AppTheme::kSuccess, card_));
+    cab->addWidget(badge(u"COBALU MERKANDO"_s, AppTheme::kPrimaryBlue, card_));
+    cab->addWidget(badge(u"APERTURA DE CAJA"_s, AppTheme::kSuccess, card_));
     cab->addStretch();
     if (opciones_.cerrable) {
-        auto* salir = new QToolButton(card_);
+        auto* salir = new IconBtn(AppGlyphs::close(), u"Salir"_s, 36, card_);
         salir->setObjectName(u"salir"_s);
-        salir->setText(u"\u2715"_s);
-        salir->setToolTip(u"Salir"_s);
         salir->setFocusPolicy(Qt::NoFocus);
-        connect(salir, &QToolButton::clicked, this, [this] {
+        connect(salir, &QAbstractButton::clicked, this, [this] {
             if (Navigator* nav = Navigator::navigatorKey()) nav->popPage(this);
         });
         cab->addWidget(salir);
@@ -122,25 +118,18 @@ void AperturaCajaScreen::construir() {
             [this](const CorteCaja& corte, const QString& nombre) { operar(corte, nombre, true); });
     col->addWidget(selector_);
 
-    yaAbierta_ = new QFrame(card_);
+    yaAbierta_ = new UiSuperficie(AppTheme::withAlpha(AppTheme::kSuccess, 0.08), AppTheme::withAlpha(AppTheme::kSuccess, 0.4),
+                                  AppTokens::kRadius, card_);
     yaAbierta_->setObjectName(u"cajaYaAbierta"_s);
-    yaAbierta_->setStyleSheet(u"QFrame#cajaYaAbierta { background: %1; border: 1px solid %2; border-radius: 16px; }"_s.arg(
-        AppTheme::withAlpha(AppTheme::kSuccess, 0.08).name(QColor::HexArgb),
-        AppTheme::withAlpha(AppTheme::kSuccess, 0.4).name(QColor::HexArgb)));
     auto* ya = new QVBoxLayout(yaAbierta_);
     ya->setContentsMargins(18, 18, 18, 18);
     ya->setSpacing(10);
-    yaAbiertaTitulo_ = new QLabel(yaAbierta_);
-    yaAbiertaTitulo_->setWordWrap(true);
-    yaAbiertaTitulo_->setStyleSheet(u"color: %1; font-size: 18px; font-weight: bold;"_s.arg(css(AppTheme::kSuccess)));
+    yaAbiertaTitulo_ = CajaEstilo::etiqueta(QString(), {CajaEstilo::color(AppTheme::kSuccess), AppTokens::kTextTitle, 700}, yaAbierta_);
     ya->addWidget(yaAbiertaTitulo_);
-    yaAbiertaTexto_ = new QLabel(yaAbierta_);
-    yaAbiertaTexto_->setWordWrap(true);
-    yaAbiertaTexto_->setStyleSheet(u"color: %1;"_s.arg(css(AppTheme::kInk)));
+    yaAbiertaTexto_ = new UiTexto(QString(), UiEstilo::Rol::body, yaAbierta_);
     ya->addWidget(yaAbiertaTexto_);
-    ingresar_ = new QPushButton(u"Ingresar al POS con esta caja"_s, yaAbierta_);
+    ingresar_ = new UiBoton(u"Ingresar al POS con esta caja"_s, UiEstilo::Variante::success, yaAbierta_);
     ingresar_->setObjectName(u"ingresarPos"_s);
-    ingresar_->setProperty("variant", u"success"_s);
     ingresar_->setMinimumHeight(48);
     connect(ingresar_, &QPushButton::clicked, this, [this] {
         const DestinatarioCaja d = paraAbrir();
@@ -275,8 +264,8 @@ void AperturaCajaScreen::render() {
     cuerpo_->setVisible(!abierta);
     if (abierta) {
         yaAbiertaTitulo_->setText(u"La caja de "_s + d.nombre + u" ya está abierta"_s);
-        yaAbiertaTexto_->setText(u"Esta caja tiene un turno activo con fondo inicial de $"_s +
-                                 QString::number(abierta->fondoInicial, 'f', 2) +
+        yaAbiertaTexto_->setText(u"Esta caja tiene un turno activo con fondo inicial de "_s +
+                                 Formato::dineroSinSeparador(abierta->fondoInicial) +
                                  u". Como administrador puedes ingresar a operar sin modificar nada."_s);
     }
     display_->setMonto(monto_);

@@ -12,17 +12,25 @@
 #include <memory>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_tokens.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/ui/ui_chip.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_marco_hoja.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString css(QRgb c) { return QColor::fromRgba(c).name(); }
+QColor color(QRgb c) { return QColor::fromRgba(c); }
 
 QRgb colorEtiqueta(const DestinatarioCaja& d) {
     if (d.esSuperAdmin) return AppTheme::kViolet;
@@ -42,29 +50,35 @@ AperturaCajeroSelector::AperturaCajeroSelector(CortesCajaProvider& cortes, QWidg
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(14, 12, 14, 12);
     fila->setSpacing(12);
-    avatar_ = new QLabel(this);
-    avatar_->setFixedSize(44, 44);
+    avatarFondo_ = new UiSuperficie({}, {}, 22, this);
+    avatarFondo_->setFixedSize(44, 44);
+    auto* av = new QVBoxLayout(avatarFondo_);
+    av->setContentsMargins(0, 0, 0, 0);
+    avatar_ = new QLabel(avatarFondo_);
     avatar_->setAlignment(Qt::AlignCenter);
-    fila->addWidget(avatar_);
+    UiEstilo::fuente(avatar_, AppTokens::kTextTitle, 700);
+    av->addWidget(avatar_);
+    fila->addWidget(avatarFondo_);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
-    auto* cap = new QLabel(u"Cajero en turno:"_s, this);
-    cap->setProperty("role", u"caption"_s);
-    textos->addWidget(cap);
+    textos->addWidget(new UiTexto(u"Cajero en turno:"_s, UiEstilo::Rol::caption, this));
     nombre_ = new QLabel(this);
     nombre_->setObjectName(u"destinatarioNombre"_s);
-    nombre_->setStyleSheet(u"font-weight: bold; font-size: 16px; color: %1;"_s.arg(css(AppTheme::kInk)));
+    UiEstilo::fuente(nombre_, AppTokens::kTextSubtitle, 700);
     nombre_->setMinimumWidth(40);
     nombre_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     nombre_->installEventFilter(this);
     textos->addWidget(nombre_);
     fila->addLayout(textos, 1);
-    badge_ = new QLabel(this);
+    badge_ = new UiPildora(QString(), color(AppTheme::kBrightBlue), this);
     badge_->setObjectName(u"destinatarioEtiqueta"_s);
-    badge_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    badge_->setOpacidadFondo(1.0);
+    badge_->setTamanoTexto(10);
+    UiEstilo::colorTexto(badge_->etiqueta(), color(AppPalette::kWhite));
     fila->addWidget(badge_);
-    chevron_ = new QLabel(u"\u203A"_s, this);
-    chevron_->setStyleSheet(u"font-size: 24px; color: %1;"_s.arg(css(AppTheme::kMuted)));
+    auto* chevron = new UiIcono(AppGlyphs::chevronRight(), 20, this);
+    chevron->setColor(AppTheme::current().mutedText);
+    chevron_ = chevron;
     fila->addWidget(chevron_);
 }
 
@@ -110,19 +124,13 @@ void AperturaCajeroSelector::setDatos(const DestinatarioCaja& destinatario, QLis
     const QString inicial = destinatario.nombre.isEmpty() ? u"C"_s : destinatario.nombre.left(1).toUpper();
     const QRgb color = colorEtiqueta(destinatario);
     avatar_->setText(inicial);
-    avatar_->setStyleSheet(u"background: %1; color: %2; border-radius: 22px; font-weight: bold; font-size: 18px;"_s.arg(
-        AppTheme::withAlpha(color, 0.15).name(QColor::HexArgb), css(color)));
+    avatarFondo_->setColores(AppTheme::withAlpha(color, 0.15));
+    UiEstilo::colorTexto(avatar_, QColor::fromRgba(color));
     elidir();
     nombre_->setToolTip(destinatario.nombre);
-    badge_->setText(destinatario.etiqueta);
-    QFont f = badge_->font();
-    f.setPixelSize(10);
-    f.setBold(true);
-    badge_->setFixedWidth(QFontMetrics(f).horizontalAdvance(destinatario.etiqueta) + 22);
-    badge_->setStyleSheet(
-        AppPalette::hoja(u"background: %1; color: @white; border-radius: 8px; padding: 3px 8px; font-size: 10px; "
-                         u"font-weight: bold;"_s)
-            .arg(css(color)));
+    badge_->setTexto(destinatario.etiqueta);
+    badge_->setColor(QColor::fromRgba(color));
+    UiEstilo::colorTexto(badge_->etiqueta(), QColor::fromRgba(AppPalette::kWhite));
     chevron_->setVisible(esSeleccionable());
     setCursor(esSeleccionable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
@@ -153,32 +161,11 @@ QCoro::Task<> AperturaCajeroSelector::abrirSelectorModal() {
         return std::nullopt;
     };
 
-    auto* sheet = new BottomSheet;
+    auto* sheet = new UiMarcoHoja(u"Seleccionar Responsable de Caja"_s);
     sheet->setObjectName(u"selectorResponsableCaja"_s);
-    sheet->setAttribute(Qt::WA_StyledBackground);
-    sheet->setStyleSheet(
-        AppPalette::hoja(u"BottomSheet#selectorResponsableCaja { background: @white; border-top-left-radius: 20px; "
-                         u"border-top-right-radius: 20px; }"_s));
-    auto* col = new QVBoxLayout(sheet);
-    col->setContentsMargins(20, 16, 20, 20);
-    col->setSpacing(8);
-    auto* cab = new QHBoxLayout;
-    auto* titulos = new QVBoxLayout;
-    auto* titulo = new QLabel(u"Seleccionar Responsable de Caja"_s, sheet);
-    titulo->setProperty("role", u"title"_s);
-    titulo->setWordWrap(true);
-    titulos->addWidget(titulo);
-    auto* linea = new QLabel(u"Elige una caja abierta para operar o un cajero para apertura:"_s, sheet);
-    linea->setProperty("role", u"muted"_s);
-    linea->setWordWrap(true);
-    titulos->addWidget(linea);
-    cab->addLayout(titulos, 1);
-    auto* cerrar = new QToolButton(sheet);
-    cerrar->setText(u"\u2715"_s);
-    cerrar->setToolTip(u"Cerrar"_s);
-    QObject::connect(cerrar, &QToolButton::clicked, sheet, [sheet] { sheet->done(0); });
-    cab->addWidget(cerrar, 0, Qt::AlignTop);
-    col->addLayout(cab);
+    QVBoxLayout* col = sheet->contenido();
+    col->setSpacing(AppTokens::kSpaceS);
+    col->addWidget(new UiTexto(u"Elige una caja abierta para operar o un cajero para apertura:"_s, UiEstilo::Rol::muted, sheet));
     for (int i = 0; i < candidatos.size(); ++i) {
         const DestinatarioCaja& d = candidatos.at(i);
         const bool abierta = sesionDe(d.idUsuario).has_value();
@@ -186,40 +173,32 @@ QCoro::Task<> AperturaCajeroSelector::abrirSelectorModal() {
         auto* fila = new QPushButton(sheet);
         fila->setObjectName(u"candidato_"_s + QString::number(i));
         fila->setMinimumHeight(60);
-        const QRgb borde = abierta ? AppTheme::kSuccess : actual ? AppTheme::kPrimaryBlue : AppTheme::kHairline;
-        fila->setStyleSheet(u"QPushButton { background: %1; border: %2px solid %3; border-radius: 12px; }"_s
-                                .arg(abierta ? AppTheme::withAlpha(AppTheme::kSuccess, 0.08).name(QColor::HexArgb)
-                                             : AppPalette::css(AppPalette::kWhite))
-                                .arg(actual ? 2 : 1)
-                                .arg(AppTheme::withAlpha(borde, actual || abierta ? 1.0 : 0.08).name(QColor::HexArgb)));
+        // An open register in green, the current one in blue, the rest plain.
+        UiEstilo::variante(fila, UiEstilo::Variante::secondary);
+        if (abierta || actual) UiEstilo::colorContorno(fila, color(abierta ? AppTheme::kSuccess : AppTheme::kPrimaryBlue));
         auto* f = new QHBoxLayout(fila);
         f->setContentsMargins(14, 8, 14, 8);
         auto* textos = new QVBoxLayout;
         auto* filaNombre = new QHBoxLayout;
         auto* nombre = new QLabel(d.nombre, fila);
-        nombre->setStyleSheet(u"color: %1; %2"_s.arg(css(AppTheme::kInk), actual ? u"font-weight: bold;"_s : QString()));
+        UiEstilo::colorTexto(nombre, AppTheme::current().text);
+        if (actual) UiEstilo::fuente(nombre, AppTokens::kTextBody, 700);
         filaNombre->addWidget(nombre);
         if (abierta) {
-            auto* badge = new QLabel(u"ABIERTA"_s, fila);
-            badge->setStyleSheet(
-                AppPalette::hoja(
-                    u"background: %1; color: @white; border-radius: 6px; padding: 2px 6px; font-size: 10px; "
-                    u"font-weight: bold;"_s)
-                    .arg(css(AppTheme::kSuccess)));
-            filaNombre->addWidget(badge);
+            filaNombre->addWidget(new UiChip(u"ABIERTA"_s, UiEstilo::Tono::success, fila));
         }
         filaNombre->addStretch();
         textos->addLayout(filaNombre);
         auto* segunda = new QLabel(abierta ? u"Turno activo · Toca para operar en POS"_s : d.etiqueta, fila);
-        segunda->setStyleSheet(
-            abierta ? u"color: %1; font-size: 12px;"_s.arg(css(AppTheme::kSuccess))
-            : d.esSuperAdmin ? u"color: %1; font-size: 12px; font-weight: bold;"_s.arg(css(AppTheme::kViolet))
-                             : u"color: %1; font-size: 12px;"_s.arg(css(AppTheme::kMuted)));
+        UiEstilo::colorTexto(segunda, abierta ? color(AppTheme::kSuccess)
+                                      : d.esSuperAdmin ? color(AppTheme::kViolet)
+                                                       : AppTheme::current().mutedText);
+        UiEstilo::fuente(segunda, 12, !abierta && d.esSuperAdmin ? 700 : 400);
         textos->addWidget(segunda);
         f->addLayout(textos, 1);
         if (actual) {
-            auto* check = new QLabel(u"\u2713"_s, fila);
-            check->setStyleSheet(u"color: %1; font-size: 18px; font-weight: bold;"_s.arg(css(AppTheme::kPrimaryBlue)));
+            auto* check = new UiIcono(AppGlyphs::check(), 18, fila);
+            check->setColor(color(AppTheme::kPrimaryBlue));
             f->addWidget(check);
         }
         for (QLabel* l : fila->findChildren<QLabel*>()) l->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -15,6 +15,8 @@
 
 class CortesCajaProvider;
 class QLabel;
+class UiPildora;
+class UiSuperficie;
 
 class AperturaCajeroSelector : public QFrame {
     Q_OBJECT
@@ -51,7 +53,8 @@ private:
     QList<DestinatarioCaja> candidatos_;
     QLabel* avatar_ = nullptr;
     QLabel* nombre_ = nullptr;
-    QLabel* badge_ = nullptr;
+    UiPildora* badge_ = nullptr;
+    UiSuperficie* avatarFondo_ = nullptr;
     QLabel* chevron_ = nullptr;
     bool abierto_ = false;
 };

@@ -8,19 +8,13 @@
 #include <cmath>
 
 #include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString agrupar(QString entero) {
-    for (int i = int(entero.size()) - 3; i > 0; i -= 3) entero.insert(i, u',');
-    return entero;
-}
-
-QString css(QRgb c) { return QColor::fromRgba(c).name(); }
-
-}  // namespace
 
 AperturaFondoDisplay::AperturaFondoDisplay(QWidget* parent) : QFrame(parent) {
     setObjectName(u"AperturaFondoDisplay"_s);
@@ -28,19 +22,17 @@ AperturaFondoDisplay::AperturaFondoDisplay(QWidget* parent) : QFrame(parent) {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     auto* titulo = new QLabel(u"FONDO INICIAL DE EFECTIVO"_s, this);
-    titulo->setStyleSheet(u"color: %1; font-size: 12px; font-weight: bold; letter-spacing: 1px;"_s.arg(css(AppTheme::kMuted)));
+    UiEstilo::colorTexto(titulo, AppTheme::current().mutedText);
+    UiEstilo::fuente(titulo, 12, 700, 1);
     col->addWidget(titulo);
     valor_ = new QLabel(u"$0"_s, this);
     valor_->setObjectName(u"fondoValor"_s);
-    valor_->setStyleSheet(u"color: %1; font-size: 44px; font-weight: 800;"_s.arg(css(AppTheme::kInk)));
+    UiEstilo::fuente(valor_, 44, 800);
     col->addWidget(valor_);
-    auto* sub = new QLabel(u"Efectivo físico disponible en caja para dar cambio"_s, this);
-    sub->setProperty("role", u"muted"_s);
-    sub->setWordWrap(true);
+    auto* sub = new UiTexto(u"Efectivo físico disponible en caja para dar cambio"_s, UiEstilo::Rol::muted, this);
     col->addWidget(sub);
     col->addSpacing(6);
-    auto* cap = new QLabel(u"Accesos rápidos de fondo:"_s, this);
-    cap->setProperty("role", u"caption"_s);
+    auto* cap = new UiTexto(u"Accesos rápidos de fondo:"_s, UiEstilo::Rol::caption, this);
     col->addWidget(cap);
     auto* chips = new QHBoxLayout;
     chips->setSpacing(4);
@@ -51,21 +43,16 @@ AperturaFondoDisplay::AperturaFondoDisplay(QWidget* parent) : QFrame(parent) {
         chip->setObjectName(u"preset_"_s + QString::number(monto, 'f', 0));
         chip->setFocusPolicy(Qt::NoFocus);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 14px; "
-                            u"padding: 5px 7px; font-size: 12px; font-weight: 600; }"_s
-                                .arg(AppTheme::withAlpha(AppTheme::kBrightBlue, 0.08).name(QColor::HexArgb),
-                                     css(AppTheme::kPrimaryBlue),
-                                     AppTheme::withAlpha(AppTheme::kBrightBlue, 0.3).name(QColor::HexArgb)));
+        UiEstilo::propiedad(chip, "chip", true);
+        // Four to a phone row.
+        UiEstilo::compacto(chip);
         connect(chip, &QPushButton::clicked, this, [this, m = monto] { emit onPreset(m); });
         chips->addWidget(chip);
     }
     chips->addStretch();
     col->addLayout(chips);
-    auto* nota = new QLabel(
-        u"Este importe se sumará a los ingresos en efectivo para cuadrar el arqueo al cierre del turno."_s, this);
-    nota->setWordWrap(true);
-    nota->setStyleSheet(u"color: %1; background: %2; border-radius: 10px; padding: 10px; font-size: 12px;"_s.arg(
-        css(AppTheme::kMuted), AppTheme::withAlpha(AppTheme::kWarning, 0.08).name(QColor::HexArgb)));
+    auto* nota = new UiAviso(UiEstilo::Tono::warning, this);
+    nota->setText(u"Este importe se sumará a los ingresos en efectivo para cuadrar el arqueo al cierre del turno."_s);
     col->addWidget(nota);
     col->addStretch();
 }
@@ -75,7 +62,7 @@ void AperturaFondoDisplay::setMonto(const QString& monto) {
     // Shrunk to fit long amounts.
     const int largo = int(valor_->text().size());
     const int px = largo <= 8 ? 44 : largo <= 11 ? 36 : 30;
-    valor_->setStyleSheet(u"color: %1; font-size: %2px; font-weight: 800;"_s.arg(css(AppTheme::kInk)).arg(px));
+    UiEstilo::fuente(valor_, px, 800);
 }
 
 QString AperturaFondoDisplay::fmt(const QString& monto) {
@@ -83,10 +70,5 @@ QString AperturaFondoDisplay::fmt(const QString& monto) {
     bool ok = false;
     double v = monto.toDouble(&ok);
     if (!ok || !std::isfinite(v)) v = 0;
-    const double centavos = std::round(v * 100);
-    const qint64 entero = qint64(centavos) / 100;
-    const int resto = int(qint64(centavos) % 100);
-    QString out = u"$"_s + agrupar(QString::number(entero));
-    if (resto != 0) out += u"."_s + QString::number(resto).rightJustified(2, u'0');
-    return out;
+    return Formato::dineroCompacto(v);
 }

@@ -3,8 +3,7 @@
 
 #include <QtWidgets/QWidget>
 
-class QProgressBar;
-class QPushButton;
+#include "presentation/widgets/ui/ui_boton.h"
 
 class AperturaTecladoGrid : public QWidget {
     Q_OBJECT
@@ -19,6 +18,5 @@ signals:
     void onAbrir();
 
 private:
-    QPushButton* abrir_ = nullptr;
-    QProgressBar* spinner_ = nullptr;
+    UiBoton* abrir_ = nullptr;
 };

@@ -23,7 +23,11 @@
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "core/platform/haptics.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "core/utils/money.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/breakpoints.h"
@@ -39,6 +43,7 @@
 #include "presentation/providers/printing/printers_provider.h"
 #include "presentation/providers/ventas/ventas_provider.h"
 #include "presentation/screens/caja/apertura_caja_screen.h"
+#include "presentation/screens/caja/caja_estilo.h"
 #include "presentation/screens/caja/corte_caja_formato.h"
 #include "presentation/screens/caja/dialogo_movimiento_caja.h"
 #include "presentation/screens/caja/dialogo_seleccion_caja_cobro.h"
@@ -47,6 +52,11 @@
 #include "presentation/screens/caja/informe_corte_caja_dialog.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_chip.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
@@ -54,32 +64,24 @@ namespace {
 
 const QString kMotivoCorte = u"Se realizó el corte de caja. Ingresa tu PIN nuevamente."_s;
 
-QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent) {
-    auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(estilo);
-    l->setWordWrap(true);
-    return l;
-}
+using CajaEstilo::etiqueta;
 
-QFrame* tarjeta(QWidget* parent, const QString& fondo = AppPalette::css(AppPalette::kWhite),
-                const QString& borde = AppPalette::css(AppPalette::kSlate200)) {
-    auto* f = new QFrame(parent);
+// A card: the theme's surface and border unless a Part fixes its colours.
+UiSuperficie* tarjeta(QWidget* parent, const QColor& fondo = {}, const QColor& borde = {}) {
+    auto* f = new UiSuperficie(fondo.isValid() ? fondo : AppTheme::current().surface,
+                               borde.isValid() ? borde : AppTheme::current().border, AppTokens::kRadius, parent);
     f->setObjectName(u"tarjeta"_s);
-    f->setStyleSheet(u"QFrame#tarjeta{background:%1;border:1px solid %2;border-radius:16px;}"
-                     "QFrame#tarjeta QLabel{background:transparent;border:none;}"_s.arg(fondo, borde));
     return f;
 }
 
-QPushButton* botonRedondo(const QString& icono, const QString& nombre, const QString& ayuda, QWidget* parent) {
-    auto* b = new QPushButton(icono, parent);
+QPushButton* botonRedondo(const QString& glifo, const QString& nombre, const QString& ayuda, QWidget* parent) {
+    auto* b = new UiBoton(QString(), UiEstilo::Variante::secondary, parent);
+    b->setIcono(glifo);
     b->setObjectName(nombre);
     b->setToolTip(ayuda);
     b->setAccessibleName(ayuda);
     b->setFixedSize(40, 40);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(
-        AppPalette::hoja(u"QPushButton{background:@slate100;color:@ink;border:none;border-radius:20px;font-size:18px;"
-                         "padding:0;}QPushButton:hover{background:@slate200;}"_s));
+    UiEstilo::compacto(b);
     return b;
 }
 
@@ -89,10 +91,8 @@ QString iniciales(const QString& nombre) {
     return t.left(2).toUpper();
 }
 
-QString denominacionTexto(double d) {
-    if (std::fabs(d - std::round(d)) < 1e-9) return u"$"_s + QString::number(qint64(std::round(d)));
-    return u"$"_s + QString::number(d, 'f', 1);
-}
+// "$500", "$0.50".
+QString denominacionTexto(double d) { return Formato::dineroCompacto(d); }
 
 QString claveDenominacion(double d) { return QString::number(d, 'f', 1).remove(u".0"_s).replace(u'.', u'_'); }
 
@@ -145,8 +145,7 @@ CorteCajaScreen::CorteCajaScreen(Servicios servicios, QWidget* parent)
                                                   in.ventasTransferencia);
     };
     setObjectName(u"CorteCajaScreen"_s);
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(AppPalette::hoja(u"#CorteCajaScreen{background:@slate50;}"_s));
+    UiEstilo::pagina(this);
     for (double d : {1000.0, 500.0, 200.0, 100.0, 50.0, 20.0, 10.0, 5.0, 2.0, 1.0, 0.5}) conteo_.append({d, 0});
     raiz_ = new QVBoxLayout(this);
     raiz_->setContentsMargins(0, 0, 0, 0);
@@ -331,9 +330,8 @@ void CorteCajaScreen::render() {
         a->setWidgetResizable(true);
         a->setFrameShape(QFrame::NoFrame);
         a->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        a->setStyleSheet(u"QScrollArea{background:transparent;}"_s);
+        UiEstilo::propiedad(a->verticalScrollBar(), "thin", true);
         dentro->setObjectName(u"contenidoScroll"_s);
-        dentro->setStyleSheet(u"#contenidoScroll{background:transparent;}"_s);
         a->setWidget(dentro);
         scrolls_.append(a);
         return a;
@@ -429,11 +427,9 @@ void CorteCajaScreen::render() {
             } else {
                 auto* fila = new QHBoxLayout();
                 fila->addWidget(etiqueta(u"Movimientos de tu Caja"_s,
-                                         AppPalette::hoja(u"font-size:16px;font-weight:800;color:@ink;"_s), der),
+                                         CajaEstilo::Letra{CajaEstilo::tinta(), 16, 800}, der),
                                 1);
-                auto* badge = new QLabel(QString::number(movimientos.size()) + u" movs"_s, der);
-                badge->setStyleSheet(AppPalette::hoja(
-                    u"background:@indigo100;color:@primary;border-radius:10px;padding:2px 8px;font-weight:700;"_s));
+                auto* badge = new UiChip(Formato::conteo(movimientos.size(), u"mov"_s), UiEstilo::Tono::primary, der);
                 fila->addWidget(badge);
                 dl->addLayout(fila);
                 dv->addWidget(construirMovimientos());
@@ -458,24 +454,27 @@ void CorteCajaScreen::render() {
 }
 
 QWidget* CorteCajaScreen::construirHeader(const Vista& v) {
-    auto* w = new QWidget(contenido_);
+    auto* w = new UiSuperficie(AppTheme::current().surface, {}, 0, contenido_);
     w->setObjectName(u"corteHeader"_s);
-    w->setStyleSheet(AppPalette::hoja(u"#corteHeader{background:@white;border-bottom:1px solid @slate200;}"_s));
-    w->setAttribute(Qt::WA_StyledBackground, true);
-    auto* h = new QHBoxLayout(w);
+    auto* marco = new QVBoxLayout(w);
+    marco->setContentsMargins(0, 0, 0, 0);
+    marco->setSpacing(0);
+    auto* h = new QHBoxLayout();
     h->setContentsMargins(16, 10, 12, 10);
+    marco->addLayout(h);
+    marco->addWidget(UiEstilo::divisor(w));
     auto* textos = new QVBoxLayout();
     textos->setSpacing(0);
     textos->addWidget(etiqueta(u"CORTE DE CAJA (TURNO)"_s,
-                               AppPalette::hoja(u"color:@muted;font-size:11px;font-weight:700;letter-spacing:1px;"_s),
+                               CajaEstilo::Letra{CajaEstilo::tenue(), 11, 700, 1},
                                w));
     auto* titulo = etiqueta(u"Turno "_s + (v.corte ? u"T-"_s + v.corte->idCorte.left(5).toUpper() : u"Cerrado"_s),
-                            AppPalette::hoja(u"color:@ink;font-size:20px;font-weight:800;"_s), w);
+                            CajaEstilo::Letra{CajaEstilo::tinta(), 20, 800}, w);
     titulo->setObjectName(u"tituloTurno"_s);
     textos->addWidget(titulo);
     h->addLayout(textos, 1);
     if (v.corte && v.admin) {
-        auto* b = botonRedondo(u"📄"_s, u"botonInformeCorte"_s, u"Informe PDF"_s, w);
+        auto* b = botonRedondo(AppGlyphs::file(), u"botonInformeCorte"_s, u"Informe PDF"_s, w);
         connect(b, &QPushButton::clicked, this, [this, corte = *v.corte, nombre = v.nombre] {
             // The live figures, with the cash counted so far.
             Haptics::light();
@@ -495,18 +494,18 @@ QWidget* CorteCajaScreen::construirHeader(const Vista& v) {
         h->addWidget(b);
     }
     if (v.corte) {
-        auto* b = botonRedondo(AppIcons::refresh(), u"botonRefrescarCorte"_s, u"Actualizar"_s, w);
+        auto* b = botonRedondo(AppGlyphs::refresh(), u"botonRefrescarCorte"_s, u"Actualizar"_s, w);
         connect(b, &QPushButton::clicked, this, [this] { refrescar(); });
         h->addWidget(b);
     }
     if (v.admin) {
-        auto* b = botonRedondo(u"\u2261"_s, u"botonHistorialCortes"_s, u"Historial de cortes"_s, w);
+        auto* b = botonRedondo(AppGlyphs::history(), u"botonHistorialCortes"_s, u"Historial de cortes"_s, w);
         connect(b, &QPushButton::clicked, this, [this] {
             abrirRuta(u"HistorialCortesScreen"_s);
         });
         h->addWidget(b);
     }
-    auto* cerrar = botonRedondo(AppIcons::close(), u"botonCerrarCorte"_s, u"Cerrar"_s, w);
+    auto* cerrar = botonRedondo(AppGlyphs::close(), u"botonCerrarCorte"_s, u"Cerrar"_s, w);
     connect(cerrar, &QPushButton::clicked, this, [this] {
         if (Navigator* nav = Navigator::navigatorKey()) nav->popPage(this);
     });
@@ -520,11 +519,13 @@ QWidget* CorteCajaScreen::construirCajeroCard(const Vista& v, int ventas) {
     auto* h = new QHBoxLayout(f);
     h->setContentsMargins(14, 12, 14, 12);
     h->setSpacing(12);
-    auto* avatar = new QLabel(iniciales(v.nombre), f);
+    auto* avatar = new UiSuperficie(CajaEstilo::color(AppTheme::kPrimaryBlue), {}, 22, f);
     avatar->setFixedSize(44, 44);
-    avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(
-        AppPalette::hoja(u"background:@primary;color:@white;border-radius:22px;font-weight:800;font-size:15px;"_s));
+    auto* av = new QVBoxLayout(avatar);
+    av->setContentsMargins(0, 0, 0, 0);
+    auto* inicialesL = etiqueta(iniciales(v.nombre), CajaEstilo::Letra{CajaEstilo::color(AppPalette::kWhite), 15, 800}, avatar);
+    inicialesL->setAlignment(Qt::AlignCenter);
+    av->addWidget(inicialesL);
     h->addWidget(avatar);
     auto* col = new QVBoxLayout();
     col->setSpacing(2);
@@ -544,9 +545,7 @@ QWidget* CorteCajaScreen::construirCajeroCard(const Vista& v, int ventas) {
     if (v.admin && !usuarios.isEmpty()) {
         auto* combo = new QComboBox(f);
         combo->setObjectName(u"selectorCajero"_s);
-        combo->setStyleSheet(
-            AppPalette::hoja(u"QComboBox{font-size:16px;font-weight:700;color:@ink;border:1px solid @slate300;"
-                             "border-radius:10px;padding:4px 8px;background:@white;}"_s));
+        UiEstilo::fuente(combo, AppTokens::kTextSubtitle, 700);
         for (const auto& u : usuarios) combo->addItem(u.second, u.first);
         combo->setCurrentIndex(std::max(0, combo->findData(v.idUsuario)));
         connect(combo, &QComboBox::activated, this, [this, combo](int i) {
@@ -555,22 +554,17 @@ QWidget* CorteCajaScreen::construirCajeroCard(const Vista& v, int ventas) {
         });
         col->addWidget(combo);
     } else {
-        auto* nombre = etiqueta(v.nombre, AppPalette::hoja(u"font-size:16px;font-weight:800;color:@ink;"_s), f);
+        auto* nombre = etiqueta(v.nombre, CajaEstilo::Letra{CajaEstilo::tinta(), 16, 800}, f);
         nombre->setObjectName(u"nombreCajero"_s);
         col->addWidget(nombre);
     }
     col->addWidget(etiqueta(v.corte ? u"Apertura "_s + CorteCajaFormato::hora(v.corte->fechaApertura) + u" · "_s +
-                                          QString::number(ventas) + u" pedidos"_s
+                                          Formato::conteo(ventas, u"pedido"_s)
                                     : u"Sin turno de caja abierto"_s,
-                            AppPalette::hoja(u"color:@muted;font-size:12px;"_s), f));
+                            CajaEstilo::Letra{CajaEstilo::tenue(), 12}, f));
     h->addLayout(col, 1);
-    auto* badge = new QLabel(v.corte ? u"ABIERTO"_s : u"CERRADO"_s, f);
-    badge->setStyleSheet(
-        v.corte
-            ? AppPalette::hoja(
-                  u"background:@green100;color:@green700;border-radius:10px;padding:3px 10px;font-weight:800;font-size:11px;"_s)
-            : AppPalette::hoja(
-                  u"background:@slate200;color:@slate600;border-radius:10px;padding:3px 10px;font-weight:800;font-size:11px;"_s));
+    auto* badge = new UiChip(v.corte ? u"ABIERTO"_s : u"CERRADO"_s,
+                             v.corte ? UiEstilo::Tono::success : UiEstilo::Tono::neutral, f);
     h->addWidget(badge, 0, Qt::AlignTop);
     return f;
 }
@@ -580,23 +574,19 @@ QWidget* CorteCajaScreen::construirCajaCerrada(const Vista& v) {
     auto* l = new QVBoxLayout(f);
     l->setContentsMargins(20, 24, 20, 24);
     l->setSpacing(10);
-    auto* icono = etiqueta(u"🔒"_s, u"font-size:34px;"_s, f);
-    icono->setAlignment(Qt::AlignCenter);
-    l->addWidget(icono);
-    auto* t = etiqueta(u"Caja cerrada"_s, AppPalette::hoja(u"font-size:18px;font-weight:800;color:@ink;"_s), f);
+    l->addWidget(new UiIcono(AppGlyphs::lock(), 34, f), 0, Qt::AlignCenter);
+    auto* t = etiqueta(u"Caja cerrada"_s, CajaEstilo::Letra{CajaEstilo::tinta(), 18, 800}, f);
     t->setAlignment(Qt::AlignCenter);
     l->addWidget(t);
     auto* d = etiqueta(
         u"Este usuario no tiene un turno de caja abierto en este momento. Las ventas y movimientos se "
         "reflejarán cuando se realice la apertura."_s,
-        AppPalette::hoja(u"color:@muted;"_s), f);
+        CajaEstilo::Letra{CajaEstilo::tenue()}, f);
     d->setAlignment(Qt::AlignCenter);
     l->addWidget(d);
-    auto* abrir = new QPushButton(v.admin ? u"Aperturar esta caja"_s : u"Aperturar mi caja"_s, f);
+    auto* abrir = new UiBoton(v.admin ? u"Aperturar esta caja"_s : u"Aperturar mi caja"_s, UiEstilo::Variante::primary, f);
     abrir->setObjectName(u"botonAperturarCaja"_s);
     abrir->setMinimumHeight(46);
-    abrir->setStyleSheet(AppPalette::hoja(
-        u"QPushButton{background:@primary;color:@white;border:none;border-radius:14px;font-weight:700;}"_s));
     const QString id = v.idUsuario, nombre = v.nombre;
     connect(abrir, &QPushButton::clicked, this, [this, id, nombre] {
         AppContainer* c = ShellRoutes::container();
@@ -609,11 +599,9 @@ QWidget* CorteCajaScreen::construirCajaCerrada(const Vista& v) {
     });
     l->addWidget(abrir);
     if (v.admin && !s_.cortes->cortesActivos().isEmpty()) {
-        auto* operar = new QPushButton(u"Operar en una caja abierta"_s, f);
+        auto* operar = new UiBoton(u"Operar en una caja abierta"_s, UiEstilo::Variante::tonal, f);
         operar->setObjectName(u"botonOperarCajaAbierta"_s);
         operar->setMinimumHeight(42);
-        operar->setStyleSheet(AppPalette::hoja(
-            u"QPushButton{background:@indigo50;color:@primary;border:none;border-radius:14px;font-weight:700;}"_s));
         connect(operar, &QPushButton::clicked, this, [this] {
             if (AppContainer* c = ShellRoutes::container()) DialogoSeleccionCajaCobro::show(*c, this);
         });
@@ -630,24 +618,21 @@ QWidget* CorteCajaScreen::construirRestringida() {
     caja->setMaximumWidth(420);
     auto* l = new QVBoxLayout(caja);
     l->setSpacing(12);
-    auto* icono = new QLabel(u"⛔"_s, caja);
-    icono->setFixedSize(72, 72);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setStyleSheet(AppPalette::hoja(u"background:@red100;border-radius:36px;font-size:30px;"_s));
+    auto* icono = new UiIcono(AppGlyphs::ban(), 30, caja);
+    icono->setColor(CajaEstilo::color(AppTheme::kDanger));
+    icono->setDisco(CajaEstilo::color(AppPalette::kRed100), 72);
     l->addWidget(icono, 0, Qt::AlignCenter);
     auto* t =
-        etiqueta(u"Acceso Restringido"_s, AppPalette::hoja(u"font-size:20px;font-weight:800;color:@ink;"_s), caja);
+        etiqueta(u"Acceso Restringido"_s, CajaEstilo::Letra{CajaEstilo::tinta(), 20, 800}, caja);
     t->setAlignment(Qt::AlignCenter);
     l->addWidget(t);
     auto* d =
         etiqueta(u"El corte de caja y los movimientos de efectivo son exclusivos para administradores del negocio."_s,
-                 AppPalette::hoja(u"color:@muted;"_s), caja);
+                 CajaEstilo::Letra{CajaEstilo::tenue()}, caja);
     d->setAlignment(Qt::AlignCenter);
     l->addWidget(d);
-    auto* volver = new QPushButton(u"Volver al Punto de Venta"_s, caja);
+    auto* volver = new UiBoton(u"Volver al Punto de Venta"_s, UiEstilo::Variante::primary, caja);
     volver->setMinimumHeight(46);
-    volver->setStyleSheet(AppPalette::hoja(
-        u"QPushButton{background:@primary;color:@white;border:none;border-radius:14px;font-weight:700;}"_s));
     connect(volver, &QPushButton::clicked, this, [this] {
         if (Navigator* nav = Navigator::navigatorKey()) nav->popPage(this);
     });
@@ -662,24 +647,24 @@ QWidget* CorteCajaScreen::construirRestringida() {
 }
 
 QWidget* CorteCajaScreen::construirBanner() {
-    auto* f = tarjeta(contenido_, AppPalette::css(AppPalette::kAmber50), AppPalette::css(AppPalette::kAmber300));
+    auto* f = tarjeta(contenido_, CajaEstilo::color(AppPalette::kAmber50), CajaEstilo::color(AppPalette::kAmber300));
     f->setProperty("banner", u"ciego"_s);
     auto* l = new QVBoxLayout(f);
     l->setContentsMargins(14, 12, 14, 12);
     auto* t = etiqueta(u"Arqueo de Turno (Corte Ciego)"_s,
-                       AppPalette::hoja(u"color:@amber800;font-weight:800;font-size:15px;"_s), f);
+                       CajaEstilo::Letra{CajaEstilo::color(AppPalette::kAmber800), 15, 800}, f);
     t->setObjectName(u"bannerCorteCiego"_s);
     l->addWidget(t);
     l->addWidget(
         etiqueta(u"Ingresa tu conteo físico de monedas y billetes. Los totales del sistema serán conciliados y "
                  "validados por el Administrador al autorizar el cierre."_s,
-                 AppPalette::hoja(u"color:@amber800;font-size:13px;"_s), f));
+                 CajaEstilo::Letra{CajaEstilo::color(AppPalette::kAmber800), 13}, f));
     return f;
 }
 
 namespace {
 
-QWidget* heroCard(QWidget* parent, const QString& objeto, const QString& fondo, const QString& titulo, double esperado,
+QWidget* heroCard(QWidget* parent, const QString& objeto, const QColor& fondo, const QString& titulo, double esperado,
                   const QList<std::tuple<QString, double, bool>>& items) {
     auto* f = tarjeta(parent, fondo, fondo);
     f->setProperty("hero", objeto);
@@ -688,13 +673,13 @@ QWidget* heroCard(QWidget* parent, const QString& objeto, const QString& fondo, 
     l->setSpacing(6);
     auto* cab = new QHBoxLayout();
     cab->addWidget(
-        etiqueta(titulo, AppPalette::hoja(u"color:@white/85;font-size:12px;font-weight:800;letter-spacing:1px;"_s), f),
+        etiqueta(titulo, CajaEstilo::Letra{CajaEstilo::color(AppPalette::kWhite, 0.85), 12, 800, 1}, f),
         1);
     cab->addWidget(
-        etiqueta(u"SEGÚN EL POS"_s, AppPalette::hoja(u"color:@white/60;font-size:10px;font-weight:700;"_s), f));
+        etiqueta(u"SEGÚN EL POS"_s, CajaEstilo::Letra{CajaEstilo::color(AppPalette::kWhite, 0.6), 10, 700}, f));
     l->addLayout(cab);
     auto* monto = etiqueta(CorteCajaFormato::monto(esperado),
-                           AppPalette::hoja(u"color:@white;font-size:30px;font-weight:800;"_s), f);
+                           CajaEstilo::Letra{CajaEstilo::color(AppPalette::kWhite), 30, 800}, f);
     monto->setObjectName(objeto);
     l->addWidget(monto);
     auto* grid = new QGridLayout();
@@ -706,16 +691,14 @@ QWidget* heroCard(QWidget* parent, const QString& objeto, const QString& fondo, 
         auto* cl = new QHBoxLayout(celda);
         cl->setContentsMargins(0, 0, 0, 0);
         cl->setSpacing(6);
-        auto* marca = new QLabel(celda);
+        auto* marca = new UiSuperficie(CajaEstilo::color(negativo ? AppPalette::kPink300 : AppPalette::kGreen300), {}, 3, celda);
         marca->setFixedSize(6, 6);
-        marca->setStyleSheet(negativo ? AppPalette::hoja(u"background:@pink300;border-radius:3px;"_s)
-                                      : AppPalette::hoja(u"background:@green300;border-radius:3px;"_s));
         cl->addWidget(marca);
         auto* textos = new QVBoxLayout();
         textos->setSpacing(0);
-        textos->addWidget(etiqueta(label, AppPalette::hoja(u"color:@white/70;font-size:11px;"_s), celda));
+        textos->addWidget(etiqueta(label, CajaEstilo::Letra{CajaEstilo::color(AppPalette::kWhite, 0.7), 11}, celda));
         textos->addWidget(etiqueta((negativo && amount > 0 ? u"-"_s : QString()) + CorteCajaFormato::monto(amount),
-                                   AppPalette::hoja(u"color:@white;font-size:14px;font-weight:700;"_s), celda));
+                                   CajaEstilo::Letra{CajaEstilo::color(AppPalette::kWhite), 14, 700}, celda));
         cl->addLayout(textos, 1);
         grid->addWidget(celda, i / 2, i % 2);
         ++i;
@@ -727,7 +710,7 @@ QWidget* heroCard(QWidget* parent, const QString& objeto, const QString& fondo, 
 }  // namespace
 
 QWidget* CorteCajaScreen::construirHeroEfectivo(const CorteCaja& corte) {
-    return heroCard(contenido_, u"esperadoEfectivo"_s, AppPalette::css(AppTheme::kPanel), u"ESPERADO EN EFECTIVO"_s,
+    return heroCard(contenido_, u"esperadoEfectivo"_s, CajaEstilo::color(AppTheme::kPanel), u"ESPERADO EN EFECTIVO"_s,
                     cifras_.esperadoEfectivo,
                     {{u"Fondo apertura"_s, corte.fondoInicial, false},
                      {u"Ventas efectivo"_s, totales_.efectivo, false},
@@ -740,36 +723,31 @@ QWidget* CorteCajaScreen::construirHeroTransferencias() {
     QList<std::tuple<QString, double, bool>> items{{u"Ventas transferencias"_s, cifras_.ventasTransferencia, false},
                                                    {u"Entradas manuales"_s, cifras_.entradasTransferencia, false}};
     if (cifras_.salidasTransferencia > 0) items.append({u"Salidas manuales"_s, cifras_.salidasTransferencia, true});
-    return heroCard(contenido_, u"esperadoTransferencias"_s, AppPalette::css(AppPalette::kBlue700),
+    return heroCard(contenido_, u"esperadoTransferencias"_s, CajaEstilo::color(AppPalette::kBlue700),
                     u"ESPERADO EN TRANSFERENCIAS"_s, cifras_.esperadoTransferencia, items);
 }
 
 QWidget* CorteCajaScreen::construirHeroTarjetas() {
-    return heroCard(contenido_, u"esperadoTarjetas"_s, AppPalette::css(AppPalette::kTeal700), u"ESPERADO EN TARJETAS"_s,
+    return heroCard(contenido_, u"esperadoTarjetas"_s, CajaEstilo::color(AppPalette::kTeal700), u"ESPERADO EN TARJETAS"_s,
                     cifras_.esperadoTarjeta,
                     {{u"Ventas con tarjeta"_s, cifras_.ventasTarjeta, false},
                      {u"Entradas manuales"_s, cifras_.entradasTarjeta, false}});
 }
 
 QWidget* CorteCajaScreen::construirTabSelector() {
-    auto* f = new QFrame(contenido_);
+    auto* f = new UiSuperficie(CajaEstilo::color(AppPalette::kSlate200), {}, AppTokens::kRadiusIcon, contenido_);
     f->setObjectName(u"tabsCorte"_s);
-    f->setStyleSheet(AppPalette::hoja(u"#tabsCorte{background:@slate200;border-radius:14px;}"_s));
     auto* h = new QHBoxLayout(f);
     h->setContentsMargins(4, 4, 4, 4);
     h->setSpacing(4);
     const int n = int(s_.cortes->movimientos().size());
     const QStringList textos{u"Conteo físico"_s, u"Movimientos · "_s + QString::number(n)};
     for (int i = 0; i < 2; ++i) {
-        auto* b = new QPushButton(textos[i], f);
+        // The chosen segment lies on the surface; the other is a plain text button.
+        auto* b = new UiBoton(textos[i], i == tabIndex_ ? UiEstilo::Variante::secondary : UiEstilo::Variante::text, f);
         b->setObjectName(i == 0 ? u"tabConteo"_s : u"tabMovimientos"_s);
         b->setMinimumHeight(36);
-        b->setStyleSheet(
-            i == tabIndex_
-                ? AppPalette::hoja(
-                      u"QPushButton{background:@white;border:none;border-radius:11px;font-weight:800;color:@ink;}"_s)
-                : AppPalette::hoja(
-                      u"QPushButton{background:transparent;border:none;border-radius:11px;color:@slate600;}"_s));
+        UiEstilo::compacto(b);
         connect(b, &QPushButton::clicked, this, [this, i] { QTimer::singleShot(0, this, [this, i] { setTabIndex(i); }); });
         h->addWidget(b, 1);
     }
@@ -782,20 +760,17 @@ QWidget* CorteCajaScreen::construirMovimientos() {
     l->setContentsMargins(14, 12, 14, 12);
     l->setSpacing(8);
     l->addWidget(etiqueta(u"MOVIMIENTOS DEL TURNO"_s,
-                          AppPalette::hoja(u"color:@muted;font-size:11px;font-weight:800;letter-spacing:1px;"_s), f));
+                          CajaEstilo::Letra{CajaEstilo::tenue(), 11, 800, 1}, f));
     const QList<MovimientoCaja>& movs = s_.cortes->movimientos();
     if (movs.isEmpty()) {
         l->addWidget(etiqueta(u"No se han registrado movimientos manuales en este turno."_s,
-                              AppPalette::hoja(u"color:@muted;"_s), f));
+                              CajaEstilo::Letra{CajaEstilo::tenue()}, f));
         return f;
     }
     for (int i = 0; i < movs.size(); ++i) {
         const MovimientoCaja& m = movs[i];
         if (i > 0) {
-            auto* d = new QFrame(f);
-            d->setFixedHeight(1);
-            d->setStyleSheet(AppPalette::hoja(u"background:@slate200;"_s));
-            l->addWidget(d);
+            l->addWidget(UiEstilo::divisor(f));
         }
         auto* fila = new QWidget(f);
         fila->setObjectName(u"filaMovimiento"_s);
@@ -804,43 +779,38 @@ QWidget* CorteCajaScreen::construirMovimientos() {
         h->setSpacing(10);
         const bool entrada = m.tipo == TipoMovimientoCaja::entrada;
         const bool salida = m.tipo == TipoMovimientoCaja::salida;
-        auto* icono = new QLabel(entrada ? u"+"_s : salida ? u"−"_s : u"↺"_s, fila);
-        icono->setFixedSize(32, 32);
-        icono->setAlignment(Qt::AlignCenter);
-        icono->setStyleSheet(
-            entrada ? AppPalette::hoja(
-                          u"background:@green100;color:@green700;border-radius:16px;font-weight:800;font-size:16px;"_s)
-            : salida
-                ? AppPalette::hoja(
-                      u"background:@red100;color:@red700;border-radius:16px;font-weight:800;font-size:16px;"_s)
-                : AppPalette::hoja(
-                      u"background:@amber100;color:@amber700;border-radius:16px;font-weight:800;font-size:16px;"_s));
+        auto* icono = new UiIcono(entrada ? AppGlyphs::plus() : salida ? AppGlyphs::minus() : AppGlyphs::undo(), 16, fila);
+        icono->setColor(CajaEstilo::color(entrada ? AppPalette::kGreen700 : salida ? AppPalette::kRed700 : AppPalette::kAmber700));
+        icono->setDisco(CajaEstilo::color(entrada ? AppPalette::kGreen100 : salida ? AppPalette::kRed100 : AppPalette::kAmber100), 32);
         h->addWidget(icono, 0, Qt::AlignTop);
         auto* col = new QVBoxLayout();
         col->setSpacing(2);
         const bool pagoProveedor = salida && m.subtipoSalida == u"pago_proveedor"_s;
         col->addWidget(etiqueta(pagoProveedor ? u"Pago a "_s + nombreProveedor(m.idProveedor) : m.concepto,
-                                AppPalette::hoja(u"font-weight:700;color:@ink;"_s), fila));
+                                CajaEstilo::Letra{CajaEstilo::tinta(), 0, 700}, fila));
         if (const auto nota = notaAutorizacion(m.concepto)) {
-            auto* n = new QLabel(u"🛡 "_s + *nota, fila);
-            n->setStyleSheet(AppPalette::hoja(u"color:@blue700;font-size:11px;"_s));
-            col->addWidget(n);
+            const QColor azul = CajaEstilo::color(AppPalette::kBlue700);
+            auto* filaNota = new QHBoxLayout();
+            filaNota->setSpacing(4);
+            auto* escudo = new UiIcono(AppGlyphs::shield(), 12, fila);
+            escudo->setColor(azul);
+            filaNota->addWidget(escudo, 0, Qt::AlignTop);
+            filaNota->addWidget(etiqueta(*nota, CajaEstilo::Letra{azul, 11}, fila), 1);
+            col->addLayout(filaNota);
         }
         col->addWidget(
             etiqueta(CorteCajaFormato::hora(m.creadoEn) + (pagoProveedor ? u" · "_s + m.concepto : QString()),
-                     AppPalette::hoja(u"color:@muted;font-size:12px;"_s), fila));
+                     CajaEstilo::Letra{CajaEstilo::tenue(), 12}, fila));
         h->addLayout(col, 1);
         auto* der = new QVBoxLayout();
         der->setSpacing(2);
         auto* monto = new QLabel((entrada ? u"+"_s : u"-"_s) + CorteCajaFormato::monto(m.monto), fila);
         monto->setAlignment(Qt::AlignRight);
-        monto->setStyleSheet(entrada ? AppPalette::hoja(u"color:@green700;font-weight:800;"_s)
-                                     : AppPalette::hoja(u"color:@red700;font-weight:800;"_s));
+        CajaEstilo::aplicar(monto, CajaEstilo::Letra{CajaEstilo::color(entrada ? AppPalette::kGreen700 : AppPalette::kRed700), 0, 800});
         der->addWidget(monto);
         if (m.metodoPago == u"transferencia"_s) {
-            auto* b = new QLabel(u"TRANSFERENCIA"_s, fila);
-            b->setStyleSheet(AppPalette::hoja(
-                u"background:@blue100;color:@blue700;border-radius:6px;padding:1px 6px;font-size:10px;font-weight:800;"_s));
+            auto* b = new UiPildora(u"TRANSFERENCIA"_s, CajaEstilo::color(AppPalette::kBlue700), fila);
+            b->setTamanoTexto(10);
             der->addWidget(b, 0, Qt::AlignRight);
         }
         h->addLayout(der);
@@ -861,14 +831,13 @@ QWidget* CorteCajaScreen::construirConteo() {
         fl->setSpacing(6);
         auto* cab = new QHBoxLayout();
         cab->addWidget(
-            etiqueta(titulo, AppPalette::hoja(u"color:@muted;font-size:11px;font-weight:800;letter-spacing:1px;"_s), f),
+            etiqueta(titulo, CajaEstilo::Letra{CajaEstilo::tenue(), 11, 800, 1}, f),
             1);
         if (billetes) {
-            auto* limpiar = new QPushButton(u"Limpiar todo"_s, f);
+            auto* limpiar = new UiBoton(u"Limpiar todo"_s, UiEstilo::Variante::text, f);
             limpiar->setObjectName(u"botonLimpiarConteo"_s);
-            limpiar->setStyleSheet(
-                AppPalette::hoja(u"QPushButton{background:transparent;border:none;color:@danger;font-weight:700;"
-                                 "padding:4px 8px;}"_s));
+            UiEstilo::tono(limpiar, UiEstilo::Tono::danger);
+            UiEstilo::tamano(limpiar, UiEstilo::Tamano::small);
             connect(limpiar, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { limpiarConteo(); }); });
             cab->addWidget(limpiar);
         }
@@ -878,31 +847,32 @@ QWidget* CorteCajaScreen::construirConteo() {
             auto* fila = new QHBoxLayout();
             fila->setSpacing(8);
             auto* den =
-                etiqueta(denominacionTexto(d), AppPalette::hoja(u"font-weight:800;color:@ink;font-size:15px;"_s), f);
+                etiqueta(denominacionTexto(d), CajaEstilo::Letra{CajaEstilo::tinta(), 15, 800}, f);
             den->setMinimumWidth(64);
             fila->addWidget(den);
             const double valor = d;
-            auto* menos = new QPushButton(u"−"_s, f);
+            auto* menos = new UiBoton(QString(), UiEstilo::Variante::secondary, f);
+            menos->setIcono(AppGlyphs::minus());
             menos->setObjectName(u"menos_"_s + claveDenominacion(d));
+            menos->setToolTip(u"Quitar uno"_s);
             menos->setFixedSize(36, 36);
+            UiEstilo::compacto(menos);
             menos->setEnabled(n >= 1);
-            menos->setStyleSheet(AppPalette::hoja(
-                u"QPushButton{background:@slate100;border:none;border-radius:10px;font-size:18px;font-weight:800;}"
-                "QPushButton:disabled{color:@slate300;}"_s));
             connect(menos, &QPushButton::clicked, this, [this, valor] {
                 Haptics::selection();
                 QTimer::singleShot(0, this, [this, valor] { quitarDenominacion(valor); });
             });
             auto* cuenta =
-                etiqueta(QString::number(n), AppPalette::hoja(u"font-weight:800;font-size:15px;color:@ink;"_s), f);
+                etiqueta(QString::number(n), CajaEstilo::Letra{CajaEstilo::tinta(), 15, 800}, f);
             cuenta->setObjectName(u"cuenta_"_s + claveDenominacion(d));
             cuenta->setAlignment(Qt::AlignCenter);
             cuenta->setMinimumWidth(32);
-            auto* mas = new QPushButton(u"+"_s, f);
+            auto* mas = new UiBoton(QString(), UiEstilo::Variante::primary, f);
+            mas->setIcono(AppGlyphs::plus());
             mas->setObjectName(u"mas_"_s + claveDenominacion(d));
+            mas->setToolTip(u"Agregar uno"_s);
             mas->setFixedSize(36, 36);
-            mas->setStyleSheet(AppPalette::hoja(
-                u"QPushButton{background:@primary;color:@white;border:none;border-radius:10px;font-size:18px;font-weight:800;}"_s));
+            UiEstilo::compacto(mas);
             connect(mas, &QPushButton::clicked, this, [this, valor] {
                 Haptics::selection();
                 QTimer::singleShot(0, this, [this, valor] { agregarDenominacion(valor); });
@@ -913,20 +883,20 @@ QWidget* CorteCajaScreen::construirConteo() {
             fila->addStretch(1);
             fila->addWidget(etiqueta(
                 CorteCajaFormato::monto(d * n),
-                n > 0 ? AppPalette::hoja(u"font-weight:700;color:@ink;"_s) : AppPalette::hoja(u"color:@hint;"_s), f));
+                n > 0 ? CajaEstilo::Letra{CajaEstilo::tinta(), 0, 700} : CajaEstilo::Letra{CajaEstilo::pista()}, f));
             fl->addLayout(fila);
         }
         l->addWidget(f);
     };
     seccion(u"BILLETES"_s, true);
     seccion(u"MONEDAS"_s, false);
-    auto* total = tarjeta(w, AppPalette::css(AppPalette::kIndigo50), AppPalette::css(AppPalette::kIndigo200));
+    auto* total = tarjeta(w, CajaEstilo::color(AppPalette::kIndigo50), CajaEstilo::color(AppPalette::kIndigo200));
     auto* th = new QHBoxLayout(total);
     th->setContentsMargins(14, 12, 14, 12);
-    th->addWidget(etiqueta(u"Total físico contado"_s, AppPalette::hoja(u"color:@primary;font-weight:800;"_s), total),
+    th->addWidget(etiqueta(u"Total físico contado"_s, CajaEstilo::Letra{CajaEstilo::color(AppTheme::kPrimaryBlue), 0, 800}, total),
                   1);
     auto* suma = etiqueta(CorteCajaFormato::monto(totalContado()),
-                          AppPalette::hoja(u"color:@primary;font-weight:800;font-size:20px;"_s), total);
+                          CajaEstilo::Letra{CajaEstilo::color(AppTheme::kPrimaryBlue), 20, 800}, total);
     suma->setObjectName(u"totalContado"_s);
     th->addWidget(suma);
     l->addWidget(total);
@@ -934,29 +904,27 @@ QWidget* CorteCajaScreen::construirConteo() {
 }
 
 QWidget* CorteCajaScreen::construirAcciones(bool ancho) {
-    auto* w = new QWidget(contenido_);
+    // On the phone a bar on the surface with a line above it.
+    auto* w = new UiSuperficie(ancho ? QColor() : AppTheme::current().surface, {}, 0, contenido_);
     w->setObjectName(u"accionesCorte"_s);
-    w->setAttribute(Qt::WA_StyledBackground, true);
-    if (!ancho)
-        w->setStyleSheet(AppPalette::hoja(u"#accionesCorte{background:@white;border-top:1px solid @slate200;}"_s));
-    auto* h = new QHBoxLayout(w);
+    auto* marco = new QVBoxLayout(w);
+    marco->setContentsMargins(0, 0, 0, 0);
+    marco->setSpacing(0);
+    if (!ancho) marco->addWidget(UiEstilo::divisor(w));
+    auto* h = new QHBoxLayout();
+    marco->addLayout(h);
     h->setContentsMargins(ancho ? 0 : 16, 10, ancho ? 0 : 16, 12);
     h->setSpacing(10);
-    auto* mov = new QPushButton(u"Entrada/salida"_s, w);
+    auto* mov = new UiBoton(u"Entrada/salida"_s, UiEstilo::Variante::tonal, w);
     mov->setObjectName(u"botonMovimientoCaja"_s);
     mov->setMinimumHeight(50);
-    mov->setStyleSheet(AppPalette::hoja(
-        u"QPushButton{background:@indigo50;color:@primary;border:none;border-radius:14px;font-weight:700;}"_s));
     connect(mov, &QPushButton::clicked, this, [this] {
         mostrarDialogoRegistrarMovimientoCaja(this);
     });
-    auto* cerrar = new QPushButton(cerrando_ ? u"Cerrando…"_s : u"Cerrar caja"_s, w);
+    auto* cerrar = new UiBoton(cerrando_ ? u"Cerrando…"_s : u"Cerrar caja"_s, UiEstilo::Variante::danger, w);
     cerrar->setObjectName(u"botonCerrarCaja"_s);
     cerrar->setMinimumHeight(50);
     cerrar->setEnabled(!cerrando_);
-    cerrar->setStyleSheet(
-        AppPalette::hoja(u"QPushButton{background:@danger;color:@white;border:none;border-radius:14px;font-weight:800;}"
-                         "QPushButton:disabled{background:@red300;}"_s));
     connect(cerrar, &QPushButton::clicked, this, [this] { cerrarCaja(); });
     h->addWidget(mov, 4);
     h->addWidget(cerrar, 5);

@@ -8,13 +8,16 @@
 
 #include <optional>
 
+#include "presentation/screens/caja/caja_estilo.h"
+
 class QFrame;
 class QLabel;
 class QWidget;
 
 class CorteResumenView {
 public:
-    static QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent);
+    // A plain-text label in its colour and font (no wrapping).
+    static QLabel* etiqueta(const QString& texto, const CajaEstilo::Letra& letra, QWidget* parent);
     // "ABIERTA" on green or "CERRADA" on grey.
     static QLabel* insigniaEstado(bool abierta, QWidget* parent);
     static QFrame* divisor(QWidget* parent);

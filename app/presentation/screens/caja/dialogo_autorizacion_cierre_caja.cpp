@@ -1,4 +1,5 @@
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/caja/caja_estilo.h"
 #include "presentation/screens/caja/dialogo_autorizacion_cierre_caja.h"
 
 #include <QtCore/QDebug>
@@ -18,7 +19,14 @@
 #include "backendkit/backend_request_error.h"
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto.h"
 #include "core/utils/money.h"
 #include "data/repositories/ventas_repository_impl.h"
 #include "domain/errors/empleado_fuera_de_turno_exception.h"
@@ -68,13 +76,8 @@ DialogoAutorizacionCierreCaja::DialogoAutorizacionCierreCaja(Servicios servicios
     setModal(true);
     setMaximumWidth(480);
     setMinimumWidth(320);
-    setStyleSheet(
-        AppPalette::hoja(u"QDialog{background:@white;}"
-                         "QLabel[role=\"title\"]{font-size:18px;font-weight:800;color:@ink;}"
-                         "QLabel[role=\"muted\"]{color:@muted;}"
-                         "QLineEdit{border:1px solid @slate300;border-radius:12px;padding:10px 12px;font-size:20px;"
-                         "letter-spacing:6px;}"
-                         "QLineEdit:focus{border:2px solid @primary;}"_s));
+    setAttribute(Qt::WA_StyledBackground);
+    setProperty("kitDialog", true);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(20, 18, 20, 18);
@@ -82,42 +85,35 @@ DialogoAutorizacionCierreCaja::DialogoAutorizacionCierreCaja(Servicios servicios
 
     auto* cabecera = new QHBoxLayout();
     auto* textos = new QVBoxLayout();
-    auto* titulo = new QLabel(u"Autorización de Cierre"_s, this);
-    titulo->setProperty("role", u"title"_s);
-    auto* sub = new QLabel(u"Ingresa tu PIN de 6 dígitos para autorizar el corte"_s, this);
-    sub->setProperty("role", u"muted"_s);
-    sub->setWordWrap(true);
+    auto* titulo = new UiTexto(u"Autorización de Cierre"_s, UiEstilo::Rol::title, this);
+    auto* sub = new UiTexto(u"Ingresa tu PIN de 6 dígitos para autorizar el corte"_s, UiEstilo::Rol::muted, this);
     textos->addWidget(titulo);
     textos->addWidget(sub);
     cabecera->addLayout(textos, 1);
-    auto* cerrar = new QPushButton(u"✕"_s, this);
+    auto* cerrar = new UiBoton(QString(), UiEstilo::Variante::secondary, this);
+    cerrar->setIcono(AppGlyphs::close());
+    UiEstilo::compacto(cerrar);
     cerrar->setObjectName(u"botonCerrarAutorizacion"_s);
     cerrar->setAccessibleName(u"Cerrar"_s);
     cerrar->setFixedSize(36, 36);
     cerrar->setAutoDefault(false);  // Enter in the PIN field submits, never closes
-    cerrar->setStyleSheet(
-        AppPalette::hoja(u"QPushButton{border:none;border-radius:18px;background:@slate100;color:@ink;font-size:16px;"
-                         "padding:0;}"_s));
     cabecera->addWidget(cerrar, 0, Qt::AlignTop);
     v->addLayout(cabecera);
 
     // Only what was counted: the expected figure stays hidden from the cashier.
-    auto* resumen = new QFrame(this);
-    resumen->setStyleSheet(
-        AppPalette::hoja(u"QFrame{background:@slate50;border:1px solid @slate200;border-radius:12px;}"
-                         "QLabel{border:none;}"_s));
+    auto* resumen = new UiSuperficie(AppTheme::current().background, AppTheme::current().border, AppTokens::kRadiusM, this);
     auto* r = new QHBoxLayout(resumen);
     auto* cajero = new QLabel(u"Cajero: "_s + nombreCajero_, resumen);
-    cajero->setStyleSheet(AppPalette::hoja(u"font-weight:600;color:@ink;"_s));
+    CajaEstilo::aplicar(cajero, CajaEstilo::Letra{CajaEstilo::tinta(), 0, 600});
     auto* monto = new QLabel(Money::format(std::max(0.0, contado_)), resumen);
     monto->setObjectName(u"montoAutorizacion"_s);
-    monto->setStyleSheet(AppPalette::hoja(u"font-weight:800;color:@primary;font-size:16px;"_s));
+    CajaEstilo::aplicar(monto, CajaEstilo::Letra{CajaEstilo::color(AppTheme::kPrimaryBlue), 16, 800});
     r->addWidget(cajero, 1);
     r->addWidget(monto);
     v->addWidget(resumen);
 
     auto* etiqueta = new QLabel(u"PIN de Empleado (6 dígitos)"_s, this);
-    etiqueta->setStyleSheet(AppPalette::hoja(u"font-weight:600;color:@ink;"_s));
+    CajaEstilo::aplicar(etiqueta, CajaEstilo::Letra{CajaEstilo::tinta(), 0, 600});
     v->addWidget(etiqueta);
     pin_ = new QLineEdit(this);
     pin_->setObjectName(u"campoPinCierre"_s);
@@ -126,30 +122,24 @@ DialogoAutorizacionCierreCaja::DialogoAutorizacionCierreCaja(Servicios servicios
     pin_->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,6}"_s), pin_));
     pin_->setInputMethodHints(Qt::ImhDigitsOnly);
     pin_->setPlaceholderText(u"Ingresa tu PIN de 6 dígitos"_s);
-    // "•" in place of each digit.
-    pin_->setStyleSheet(pin_->styleSheet() + u"lineedit-password-character:8226;"_s);
+    UiEstilo::fuente(pin_, 20, 400, 6);
     v->addWidget(pin_);
     error_ = new QLabel(this);
     error_->setObjectName(u"errorPinCierre"_s);
     error_->setWordWrap(true);
-    error_->setStyleSheet(AppPalette::hoja(u"color:@danger;font-size:13px;"_s));
+    CajaEstilo::aplicar(error_, CajaEstilo::Letra{CajaEstilo::color(AppTheme::kDanger), 13});
     v->addWidget(error_);
 
-    auto* nota = new QLabel(u"Nota: El cierre se autoriza de inmediato y se enviará una notificación informativa a los "
-                            "administradores."_s,
-                            this);
-    nota->setWordWrap(true);
-    nota->setStyleSheet(AppPalette::hoja(
-        u"color:@amber800;background:@amber100;border-radius:10px;padding:8px 10px;font-size:12px;"_s));
+    auto* nota = new UiAviso(UiEstilo::Tono::warning, this);
+    nota->setText(u"Nota: El cierre se autoriza de inmediato y se enviará una notificación informativa a los "
+                  "administradores."_s);
     v->addWidget(nota);
 
-    autorizar_ = new QPushButton(this);
+    autorizar_ = new UiBoton(u"Autorizar y Cerrar Turno"_s, UiEstilo::Variante::danger, this);
+    autorizar_->setIcono(AppGlyphs::lock());
     autorizar_->setObjectName(u"botonAutorizarCierre"_s);
     autorizar_->setMinimumHeight(48);
     autorizar_->setAutoDefault(false);
-    autorizar_->setStyleSheet(
-        AppPalette::hoja(u"QPushButton{background:@danger;color:@white;border:none;border-radius:14px;"
-                         "font-weight:700;font-size:15px;}QPushButton:disabled{background:@red300;}"_s));
     v->addWidget(autorizar_);
 
     connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
@@ -162,8 +152,8 @@ DialogoAutorizacionCierreCaja::DialogoAutorizacionCierreCaja(Servicios servicios
 }
 
 void DialogoAutorizacionCierreCaja::render() {
-    autorizar_->setEnabled(!verificando_);
-    autorizar_->setText(verificando_ ? u"⏳  Autorizar y Cerrar Turno"_s : u"🔒  Autorizar y Cerrar Turno"_s);
+    // While the PIN is checked a spinner stands in for the label.
+    autorizar_->setOcupado(verificando_);
     error_->setText(errorTexto_.value_or(QString()));
     error_->setVisible(errorTexto_.has_value());
 }

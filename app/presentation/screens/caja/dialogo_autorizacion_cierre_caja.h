@@ -18,6 +18,7 @@ class ProfileProvider;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class UiBoton;
 class VentasRepositoryImpl;
 
 class DialogoAutorizacionCierreCaja : public QDialog {
@@ -50,7 +51,7 @@ private:
     double contado_ = 0, esperado_ = 0;
     QLineEdit* pin_ = nullptr;
     QLabel* error_ = nullptr;
-    QPushButton* autorizar_ = nullptr;
+    UiBoton* autorizar_ = nullptr;
     bool verificando_ = false;
     bool terminado_ = false;
     std::optional<QString> errorTexto_;

@@ -1,23 +1,23 @@
 #pragma once
 // "¿Cerrar Caja?" with the switch that decides whether the cut ticket prints.
 
-#include <QtWidgets/QDialog>
+#include "presentation/widgets/ui/ui_marco_dialogo.h"
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
 #include <optional>
 
-class QCheckBox;
+class QAbstractButton;
 
-class DialogoCerrarCajaConfirmacion : public QDialog {
+class DialogoCerrarCajaConfirmacion : public UiMarcoDialogo {
     Q_OBJECT
 public:
     DialogoCerrarCajaConfirmacion(bool imprimir, std::function<void(bool)> onImprimir, QWidget* parent = nullptr);
-    QCheckBox* interruptor() const { return imprimir_; }
+    QAbstractButton* interruptor() const { return imprimir_; }
 
 private:
-    QCheckBox* imprimir_ = nullptr;
+    QAbstractButton* imprimir_ = nullptr;
 };
 
 // True ("Sí, Cerrar Caja"), false ("Cancelar") or none (dismissed).

@@ -7,10 +7,15 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "core/utils/money.h"
 #include "domain/errors/error_text.h"
 #include "domain/entities/reporte_corte_caja.h"
@@ -20,6 +25,9 @@
 #include "presentation/screens/caja/corte_resumen_view.h"
 #include "presentation/screens/caja/informe_corte_caja_dialog.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 using CorteCajaFormato::montoHistorial;
@@ -29,33 +37,28 @@ namespace {
 constexpr auto etiqueta = &CorteResumenView::etiqueta;
 constexpr auto divisor = &CorteResumenView::divisor;
 
-QFrame* caja(QWidget* parent) {
-    auto* f = new QFrame(parent);
+UiSuperficie* caja(QWidget* parent) {
+    auto* f = new UiSuperficie(AppTheme::current().surface, AppTheme::current().border, AppTokens::kRadiusM, parent);
     f->setObjectName(u"cajaDetalle"_s);
-    f->setStyleSheet(
-        AppPalette::hoja(u"#cajaDetalle{background:@white;border:1px solid @gray200;border-radius:12px;}"_s));
     return f;
 }
 
-QWidget* fila(const QString& rotulo, const QString& valor, const QString& color, bool negrita, QWidget* parent) {
+QWidget* fila(const QString& rotulo, const QString& valor, const QColor& color, bool negrita, QWidget* parent) {
     auto* w = new QWidget(parent);
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 3, 0, 3);
-    const QString peso = negrita ? u"font-weight:800;"_s : u"font-weight:500;"_s;
-    h->addWidget(
-        etiqueta(rotulo,
-                 u"color:%1;font-size:13px;"_s.arg(negrita ? color : AppPalette::css(AppPalette::kGray600)) + peso, w),
-        1);
-    auto* v = etiqueta(valor, u"color:%1;font-size:13px;"_s.arg(color) + peso, w);
+    const int peso = negrita ? 800 : 500;
+    h->addWidget(etiqueta(rotulo, CajaEstilo::Letra{negrita ? color : CajaEstilo::tenue(), 13, peso}, w), 1);
+    auto* v = etiqueta(valor, CajaEstilo::Letra{color, 13, peso}, w);
     v->setObjectName(u"valor_"_s + rotulo);
     h->addWidget(v);
     return w;
 }
 
 QLabel* caption(const QString& texto, QWidget* parent) {
-    return etiqueta(
-        texto, AppPalette::hoja(u"color:@gray500;font-size:11px;font-weight:800;letter-spacing:1px;margin-top:6px;"_s),
-        parent);
+    auto* l = etiqueta(texto, CajaEstilo::Letra{CajaEstilo::tenue(), 11, 800, 1}, parent);
+    l->setContentsMargins(0, 6, 0, 0);
+    return l;
 }
 
 // No sign on a zero amount.
@@ -64,19 +67,20 @@ QString conSigno(const QString& signo, double monto) {
 }
 
 struct Estilo {
-    QString icono, color;
+    QString icono;
+    QColor color;
 };
 
 Estilo estiloDe(TipoMovimientoCaja tipo) {
     switch (tipo) {
         case TipoMovimientoCaja::entrada:
-            return {u"＋"_s, AppPalette::css(AppPalette::kEmerald600)};
+            return {AppGlyphs::plus(), CajaEstilo::color(AppPalette::kEmerald600)};
         case TipoMovimientoCaja::salida:
-            return {u"－"_s, AppPalette::css(AppTheme::kDanger)};
+            return {AppGlyphs::minus(), CajaEstilo::color(AppTheme::kDanger)};
         case TipoMovimientoCaja::reembolso:
-            return {u"↺"_s, AppPalette::css(AppTheme::kWarning)};
+            return {AppGlyphs::undo(), CajaEstilo::color(AppTheme::kWarning)};
     }
-    return {u"•"_s, AppPalette::css(AppPalette::kGray500)};
+    return {AppGlyphs::circle(), CajaEstilo::color(AppPalette::kGray500)};
 }
 
 }  // namespace
@@ -97,7 +101,8 @@ DialogoDetalleCorte::DialogoDetalleCorte(Servicios servicios, QString idCorte, Q
     setMaximumSize(560, 720);
     setMinimumWidth(340);
     resize(520, 680);
-    setStyleSheet(AppPalette::hoja(u"#DialogoDetalleCorte{background:@gray50;}QLabel{background:transparent;}"_s));
+    setAttribute(Qt::WA_StyledBackground);
+    setProperty("kitDialog", true);
     raiz_ = new QVBoxLayout(this);
     raiz_->setContentsMargins(0, 0, 0, 0);
     raiz_->setSpacing(0);
@@ -161,18 +166,18 @@ void DialogoDetalleCorte::render() {
         auto* e = new QVBoxLayout(w);
         e->setContentsMargins(24, 32, 24, 24);
         e->setSpacing(10);
-        e->addWidget(etiqueta(u"⚠"_s, AppPalette::hoja(u"color:@danger;font-size:40px;"_s), w), 0, Qt::AlignCenter);
+        auto* aviso = new UiIcono(AppGlyphs::warning(), 40, w);
+        aviso->setColor(CajaEstilo::color(AppTheme::kDanger));
+        e->addWidget(aviso, 0, Qt::AlignCenter);
         e->addWidget(etiqueta(u"Error al cargar el detalle del corte"_s,
-                              AppPalette::hoja(u"color:@gray900;font-size:16px;font-weight:800;"_s), w),
+                              CajaEstilo::Letra{CajaEstilo::tinta(), 16, 800}, w),
                      0, Qt::AlignCenter);
         auto* texto = etiqueta(error_.value_or(u"No se encontraron datos"_s),
-                               AppPalette::hoja(u"color:@gray500;font-size:13px;"_s), w);
+                               CajaEstilo::Letra{CajaEstilo::tenue(), 13}, w);
         texto->setWordWrap(true);
         texto->setAlignment(Qt::AlignCenter);
         e->addWidget(texto);
-        auto* cerrar = new QPushButton(u"Cerrar"_s, w);
-        cerrar->setStyleSheet(AppPalette::hoja(
-            u"QPushButton{background:@primary;color:@white;border:none;border-radius:10px;padding:10px 24px;font-weight:700;}"_s));
+        auto* cerrar = new UiBoton(u"Cerrar"_s, UiEstilo::Variante::primary, w);
         connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
         e->addWidget(cerrar, 0, Qt::AlignCenter);
         v->addWidget(w);
@@ -191,60 +196,61 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     v->setSpacing(0);
 
     // Header.
-    auto* cab = new QWidget(w);
+    auto* cab = new UiSuperficie(AppTheme::current().surface, {}, 0, w);
     cab->setObjectName(u"cabDetalle"_s);
-    cab->setAttribute(Qt::WA_StyledBackground, true);
-    cab->setStyleSheet(AppPalette::hoja(u"#cabDetalle{background:@white;border-bottom:1px solid @gray200;}"_s));
     auto* hc = new QHBoxLayout(cab);
     hc->setContentsMargins(18, 14, 12, 12);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
     auto* fila1 = new QHBoxLayout;
     auto* titulo = etiqueta(u"Corte de Caja · "_s + CorteCajaFormato::fecha(c.fechaApertura),
-                            AppPalette::hoja(u"color:@gray900;font-size:17px;font-weight:800;"_s), cab);
+                            CajaEstilo::Letra{CajaEstilo::tinta(), 17, 800}, cab);
     titulo->setObjectName(u"tituloDetalle"_s);
+    titulo->setWordWrap(true);
     fila1->addWidget(titulo, 1);
     const bool abierta = c.estado == CorteCajaEstado::abierta;
     fila1->addWidget(CorteResumenView::insigniaEstado(abierta, cab));
     textos->addLayout(fila1);
     auto* sub = etiqueta(u"Abrió: "_s + nombreCajero() + u" ("_s + CorteCajaFormato::hora(c.fechaApertura) + u" - "_s +
                              CorteResumenView::horaOEnCurso(c.fechaCierre) + u")"_s,
-                         AppPalette::hoja(u"color:@gray500;font-size:12px;"_s), cab);
+                         CajaEstilo::Letra{CajaEstilo::tenue(), 12}, cab);
     sub->setObjectName(u"subtituloDetalle"_s);
+    sub->setWordWrap(true);
     textos->addWidget(sub);
     hc->addLayout(textos, 1);
-    auto* x = new QPushButton(u"✕"_s, cab);
+    auto* x = new UiBoton(QString(), UiEstilo::Variante::secondary, cab);
+    x->setIcono(AppGlyphs::close());
     x->setToolTip(u"Cerrar"_s);
     x->setFixedSize(34, 34);
-    x->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;border:none;border-radius:17px;}"_s));
+    UiEstilo::compacto(x);
     connect(x, &QPushButton::clicked, this, &QDialog::reject);
     hc->addWidget(x, 0, Qt::AlignTop);
     v->addWidget(cab);
+    v->addWidget(UiEstilo::divisor(w));
 
     // Body.
     auto* scroll = new QScrollArea(w);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(AppPalette::hoja(u"QScrollArea{background:@gray50;}"_s));
+    UiEstilo::propiedad(scroll->verticalScrollBar(), "thin", true);
     auto* cuerpo = new QWidget(scroll);
     cuerpo->setObjectName(u"cuerpoDetalle"_s);
-    cuerpo->setStyleSheet(AppPalette::hoja(u"#cuerpoDetalle{background:@gray50;}"_s));
+    UiEstilo::pagina(cuerpo);
     auto* b = new QVBoxLayout(cuerpo);
     b->setContentsMargins(16, 14, 16, 16);
     b->setSpacing(8);
 
-    auto* panel = new QFrame(cuerpo);
+    auto* panel = new UiSuperficie(CajaEstilo::color(AppTheme::kPanel), {}, AppTokens::kRadius, cuerpo);
     panel->setObjectName(u"panelEsperado"_s);
-    panel->setStyleSheet(AppPalette::hoja(u"#panelEsperado{background:@panel;border-radius:16px;}"_s));
     auto* p = new QVBoxLayout(panel);
     p->setContentsMargins(18, 14, 18, 14);
     p->addWidget(etiqueta(u"EFECTIVO ESPERADO EN CAJA"_s,
-                          AppPalette::hoja(u"color:@blue300;font-size:11px;font-weight:800;letter-spacing:1px;"_s),
+                          CajaEstilo::Letra{CajaEstilo::color(AppPalette::kBlue300), 11, 800, 1},
                           panel));
     p->addWidget(etiqueta(u"Fondo + Ventas Efe. + Entradas - Salidas"_s,
-                          AppPalette::hoja(u"color:@slate400;font-size:11px;"_s), panel));
+                          CajaEstilo::Letra{CajaEstilo::color(AppPalette::kSlate400), 11}, panel));
     auto* esperado = etiqueta(montoHistorial(cifras_.esperadoEfectivo),
-                              AppPalette::hoja(u"color:@white;font-size:30px;font-weight:900;"_s), panel);
+                              CajaEstilo::Letra{CajaEstilo::color(AppPalette::kWhite), 30, 900}, panel);
     esperado->setObjectName(u"esperadoDetalle"_s);
     p->addWidget(esperado);
     b->addWidget(panel);
@@ -257,20 +263,20 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     vv->setContentsMargins(14, 8, 14, 8);
     vv->setSpacing(0);
     vv->addWidget(
-        fila(u"Fondo Inicial"_s, montoHistorial(c.fondoInicial), AppPalette::css(AppPalette::kGray900), false, ventas));
+        fila(u"Fondo Inicial"_s, montoHistorial(c.fondoInicial), CajaEstilo::tinta(), false, ventas));
     vv->addWidget(divisor(ventas));
-    vv->addWidget(fila(u"Ventas en Efectivo"_s, montoHistorial(t.efectivo), AppPalette::css(AppPalette::kGray900),
+    vv->addWidget(fila(u"Ventas en Efectivo"_s, montoHistorial(t.efectivo), CajaEstilo::tinta(),
                        false, ventas));
     vv->addWidget(
-        fila(u"Ventas con Tarjeta"_s, montoHistorial(t.tarjeta), AppPalette::css(AppPalette::kGray900), false, ventas));
+        fila(u"Ventas con Tarjeta"_s, montoHistorial(t.tarjeta), CajaEstilo::tinta(), false, ventas));
     vv->addWidget(fila(u"Ventas por Transferencia"_s, montoHistorial(t.transferencia),
-                       AppPalette::css(AppPalette::kGray900), false, ventas));
+                       CajaEstilo::tinta(), false, ventas));
     if (t.digital > 0)
         vv->addWidget(fila(u"Ventas Billetera Digital"_s, montoHistorial(t.digital),
-                           AppPalette::css(AppPalette::kGray900), false, ventas));
+                           CajaEstilo::tinta(), false, ventas));
     vv->addWidget(divisor(ventas));
-    vv->addWidget(fila(u"Total Ventas ("_s + QString::number(t.count) + u" pedidos)"_s, montoHistorial(totalVentas),
-                       AppPalette::css(AppTheme::kPrimaryBlue), true, ventas));
+    vv->addWidget(fila(u"Total Ventas ("_s + Formato::conteo(t.count, u"pedido"_s) + u")"_s, montoHistorial(totalVentas),
+                       CajaEstilo::color(AppTheme::kPrimaryBlue), true, ventas));
     b->addWidget(ventas);
 
     b->addWidget(caption(u"MOVIMIENTOS DE EFECTIVO"_s, cuerpo));
@@ -279,11 +285,11 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     mv->setContentsMargins(14, 8, 14, 8);
     mv->setSpacing(0);
     mv->addWidget(fila(u"Entradas adicionales"_s, conSigno(u"+"_s, cifras_.entradasEfectivo),
-                       AppPalette::css(AppPalette::kEmerald600), false, movs));
+                       CajaEstilo::color(AppPalette::kEmerald600), false, movs));
     mv->addWidget(fila(u"Salidas / Gastos"_s, conSigno(u"-"_s, cifras_.salidasEfectivo),
-                       AppPalette::css(AppTheme::kDanger), false, movs));
+                       CajaEstilo::color(AppTheme::kDanger), false, movs));
     mv->addWidget(fila(u"Reembolsos"_s, conSigno(u"-"_s, cifras_.reembolsosEfectivo),
-                       AppPalette::css(AppTheme::kWarning), false, movs));
+                       CajaEstilo::color(AppTheme::kWarning), false, movs));
     b->addWidget(movs);
 
     if (!d.movimientos.isEmpty()) {
@@ -299,23 +305,21 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
             auto* r = new QWidget(lista);
             auto* h = new QHBoxLayout(r);
             h->setContentsMargins(0, 6, 0, 6);
-            auto* icono = etiqueta(
-                e.icono,
-                AppPalette::hoja(u"background:%1;color:@white;border-radius:14px;font-weight:900;"_s).arg(e.color), r);
-            icono->setFixedSize(28, 28);
-            icono->setAlignment(Qt::AlignCenter);
+            auto* icono = new UiIcono(e.icono, 14, r);
+            icono->setColor(CajaEstilo::color(AppPalette::kWhite));
+            icono->setDisco(e.color, 28);
             h->addWidget(icono);
             auto* tx = new QVBoxLayout;
             tx->setSpacing(0);
             auto* concepto =
-                etiqueta(m.concepto, AppPalette::hoja(u"color:@gray900;font-size:13px;font-weight:600;"_s), r);
+                etiqueta(m.concepto, CajaEstilo::Letra{CajaEstilo::tinta(), 13, 600}, r);
             concepto->setWordWrap(true);
             tx->addWidget(concepto);
             tx->addWidget(etiqueta(CorteCajaFormato::hora(m.creadoEn) + u" · "_s + m.metodoPago.toUpper(),
-                                   AppPalette::hoja(u"color:@gray500;font-size:11px;"_s), r));
+                                   CajaEstilo::Letra{CajaEstilo::tenue(), 11}, r));
             h->addLayout(tx, 1);
             h->addWidget(etiqueta((m.tipo == TipoMovimientoCaja::entrada ? u"+"_s : u"-"_s) + montoHistorial(m.monto),
-                                  u"color:%1;font-size:13px;font-weight:800;"_s.arg(e.color), r));
+                                  CajaEstilo::Letra{e.color, 13, 800}, r));
             lv->addWidget(r);
         }
         b->addWidget(lista);
@@ -325,32 +329,31 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     v->addWidget(scroll, 1);
 
     // Actions.
-    auto* barra = new QWidget(w);
+    v->addWidget(UiEstilo::divisor(w));
+    auto* barra = new UiSuperficie(AppTheme::current().surface, {}, 0, w);
     barra->setObjectName(u"accionesDetalle"_s);
-    barra->setAttribute(Qt::WA_StyledBackground, true);
-    barra->setStyleSheet(
-        AppPalette::hoja(u"#accionesDetalle{background:@white;border-top:1px solid @gray200;}"
-                         "QPushButton{border-radius:10px;padding:10px 14px;font-weight:700;font-size:13px;}"_s));
     auto* ha = new QHBoxLayout(barra);
-    ha->setContentsMargins(12, 10, 12, 12);
-    auto* cerrar = new QPushButton(u"✕"_s, barra);
+    ha->setSpacing(AppTokens::kSpaceXs + 2);
+    ha->setContentsMargins(8, 10, 8, 12);
+    auto* cerrar = new UiBoton(QString(), UiEstilo::Variante::secondary, barra);
+    cerrar->setIcono(AppGlyphs::close());
     cerrar->setToolTip(u"Cerrar"_s);
-    cerrar->setStyleSheet(AppPalette::hoja(u"QPushButton{background:@slate100;border:none;}"_s));
+    UiEstilo::tamano(cerrar, UiEstilo::Tamano::small);
+    UiEstilo::compacto(cerrar);
+    cerrar->setFixedWidth(40);
     connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
     ha->addWidget(cerrar);
     ha->addStretch();
-    auto* informe = new QPushButton(u"Informe PDF"_s, barra);
+    auto* informe = new UiBoton(u"Informe PDF"_s, UiEstilo::Variante::secondary, barra);
     informe->setObjectName(u"botonInformePdf"_s);
-    informe->setStyleSheet(
-        AppPalette::hoja(u"QPushButton{background:@white;color:@primary;border:1px solid @primary;}"_s));
+    UiEstilo::tamano(informe, UiEstilo::Tamano::small);
     connect(informe, &QPushButton::clicked, this, [this] { (void)abrirInforme(); });
     ha->addWidget(informe);
-    reimprimir_ = new QPushButton(imprimiendo_ ? u"Imprimiendo…"_s : u"Reimprimir Ticket"_s, barra);
+    auto* botonReimprimir = new UiBoton(imprimiendo_ ? u"Imprimiendo…"_s : u"Reimprimir Ticket"_s, UiEstilo::Variante::primary, barra);
+    reimprimir_ = botonReimprimir;
     reimprimir_->setObjectName(u"botonReimprimir"_s);
+    UiEstilo::tamano(reimprimir_, UiEstilo::Tamano::small);
     reimprimir_->setEnabled(!imprimiendo_);
-    reimprimir_->setStyleSheet(
-        AppPalette::hoja(u"QPushButton{background:@primary;color:@white;border:none;}"
-                         "QPushButton:disabled{background:@primaryDisabled;}"_s));
     connect(reimprimir_, &QPushButton::clicked, this, [this] { (void)reimprimir(); });
     ha->addWidget(reimprimir_);
     v->addWidget(barra);
@@ -412,4 +415,11 @@ QCoro::Task<> DialogoDetalleCorte::abrirInforme() {
     r.efectivoEsperado = cifras_.esperadoEfectivo;
     r.efectivoContado = cifras_.esperadoEfectivo;
     co_await InformeCorteCajaDialog::show(this, std::move(r), s_.negocio);
+}
+
+QSize DialogoDetalleCorte::sizeHint() const {
+    QSize s = QDialog::sizeHint();
+    if (const QWidget* w = parentWidget() ? parentWidget()->window() : nullptr; w && w->width() > 0)
+        s.setWidth(qMin(qMax(s.width(), 520), qMax(minimumWidth(), w->width() - 2 * AppTokens::kSpaceL)));
+    return s;
 }

@@ -23,6 +23,8 @@ class QPushButton;
 class DialogoDetalleCorte : public QDialog {
     Q_OBJECT
 public:
+    // No wider than the window it opens over.
+    QSize sizeHint() const override;
     struct Servicios {
         CortesCajaProvider* cortes = nullptr;
         PrintersProvider* impresoras = nullptr;  // may be none: nothing prints

@@ -10,6 +10,11 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_palette.h"
+#include "core/theme/app_tokens.h"
+#include "presentation/screens/caja/caja_estilo.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/widgets/floating_messages.h"
@@ -35,45 +40,43 @@ DialogoImprimirInforme::DialogoImprimirInforme(QByteArray pdf, QString trabajo, 
     setObjectName(u"dialogoImprimirInforme"_s);
     setWindowTitle(u"Imprimir informe"_s);
     setMaximumWidth(560);
-    setStyleSheet(AppPalette::hoja(
-        u"#dialogoImprimirInforme{background:@white;}"
-        "QLabel#vistaPreviaPdf{background:@slate100;border:1px solid @slate200;border-radius:8px;}"
-        "QLabel#avisoImpresoras{color:@gray700;}"_s));
+    setAttribute(Qt::WA_StyledBackground);
+    setProperty("kitDialog", true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 20, 20, 16);
     col->setSpacing(12);
-    auto* titulo = new QLabel(trabajo_, this);
-    titulo->setProperty("role", u"title"_s);
-    titulo->setWordWrap(true);
-    col->addWidget(titulo);
+    col->addWidget(new UiTexto(trabajo_, UiEstilo::Rol::title, this));
 
-    auto* vista = new QLabel(this);
+    auto* marcoVista = new UiSuperficie(CajaEstilo::color(AppPalette::kSlate100), CajaEstilo::color(AppPalette::kSlate200),
+                                        AppTokens::kRadiusS, this);
+    auto* mv = new QVBoxLayout(marcoVista);
+    mv->setContentsMargins(1, 1, 1, 1);
+    auto* vista = new QLabel(marcoVista);
+    mv->addWidget(vista);
     vista->setObjectName(u"vistaPreviaPdf"_s);
     vista->setAlignment(Qt::AlignCenter);
     const QImage pagina = primeraPagina(pdf_, 360);
     if (!pagina.isNull()) vista->setPixmap(QPixmap::fromImage(pagina.scaledToHeight(qMin(pagina.height(), 420),
                                                                                      Qt::SmoothTransformation)));
     else vista->setText(u"Vista previa no disponible"_s);
-    col->addWidget(vista, 1);
+    col->addWidget(marcoVista, 1);
 
     auto* fila = new QHBoxLayout;
     fila->addStretch();
-    auto* cancelar = new QPushButton(u"Cancelar"_s, this);
-    cancelar->setProperty("variant", u"text"_s);
+    auto* cancelar = new UiBoton(u"Cancelar"_s, UiEstilo::Variante::text, this);
     connect(cancelar, &QPushButton::clicked, this, [this] { done(cancelado); });
     fila->addWidget(cancelar);
 
     if (impresoras.isEmpty()) {
-        aviso_ = new QLabel(kSinImpresoras, this);
+        aviso_ = new UiTexto(kSinImpresoras, UiEstilo::Rol::muted, this);
         aviso_->setObjectName(u"avisoImpresoras"_s);
-        aviso_->setWordWrap(true);
         col->addWidget(aviso_);
-        guardar_ = new QPushButton(u"Guardar PDF"_s, this);
+        guardar_ = new UiBoton(u"Guardar PDF"_s, UiEstilo::Variante::primary, this);
         guardar_->setObjectName(u"guardarPdfSinImpresora"_s);
         connect(guardar_, &QPushButton::clicked, this, [this] { done(guardarPdf); });
         fila->addWidget(guardar_);
     } else {
-        auto* etiqueta = new QLabel(u"Impresora"_s, this);
+        auto* etiqueta = new UiTexto(u"Impresora"_s, UiEstilo::Rol::label, this);
         col->addWidget(etiqueta);
         impresora_ = new QComboBox(this);
         impresora_->setObjectName(u"selectorImpresora"_s);
@@ -82,7 +85,7 @@ DialogoImprimirInforme::DialogoImprimirInforme(QByteArray pdf, QString trabajo, 
             if (p.isDefault) impresora_->setCurrentIndex(impresora_->count() - 1);
         }
         col->addWidget(impresora_);
-        imprimir_ = new QPushButton(u"Imprimir"_s, this);
+        imprimir_ = new UiBoton(u"Imprimir"_s, UiEstilo::Variante::primary, this);
         imprimir_->setObjectName(u"imprimirInforme"_s);
         imprimir_->setDefault(true);
         connect(imprimir_, &QPushButton::clicked, this, [this] { imprimir(); });

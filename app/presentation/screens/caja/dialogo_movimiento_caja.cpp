@@ -20,7 +20,9 @@
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "core/utils/clock.h"
+#include "core/utils/formato.h"
 #include "domain/entities/registro_actividad.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
@@ -30,49 +32,41 @@
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/acting_role.h"
 #include "presentation/widgets/dialogo_autorizacion_admin.h"
+#include "presentation/utils/money_text.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString css(QRgb c) { return QColor::fromRgba(c).name(); }
-QString cssA(QRgb c, double a) { return AppTheme::withAlpha(c, a).name(QColor::HexArgb); }
-QString fijo2(double v) { return QString::number(v, 'f', 2); }
+// "$1234.50": the dialog's amounts; the figure alone for the amount field.
+QString pesos(double v) { return Formato::dineroSinSeparador(v); }
+QString cifra(double v) { return MoneyText::number(v); }
 
-QString estiloTipo(QRgb color, bool elegido) {
-    if (elegido)
-        return u"QPushButton { background: %1; border: 2px solid %2; border-radius: 12px; color: %2; "
-               u"font-weight: bold; font-size: 13px; padding: 8px 2px; }"_s.arg(cssA(color, 0.12), css(color));
-    return AppPalette::hoja(
-               u"QPushButton { background: @gray100; border: 1px solid @gray200; border-radius: 12px; color: %1; "
-               u"font-size: 13px; padding: 8px 2px; }"_s)
-        .arg(css(AppTheme::kMuted));
-}
-
-QString estiloSubtipo(bool elegido) {
-    if (elegido)
-        return u"QPushButton { background: %1; border: 2px solid %2; border-radius: 10px; color: %2; "
-               u"font-weight: bold; font-size: 13px; padding: 6px 2px; }"_s.arg(cssA(AppTheme::kPrimaryBlue, 0.06), css(AppTheme::kPrimaryBlue));
-    return AppPalette::hoja(
-               u"QPushButton { background: @white; border: 1px solid @gray200; border-radius: 10px; color: %1; "
-               u"font-size: 13px; padding: 6px 2px; }"_s)
-        .arg(css(AppTheme::kInk));
+// A choice is outlined in its colour; the others are plain.
+void marcar(QPushButton* b, QRgb color, bool elegido) {
+    UiEstilo::colorContorno(b, elegido ? QColor::fromRgba(color) : QColor());
 }
 
 QLabel* seccion(const QString& texto, QWidget* parent) {
     auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(u"color: %1; font-size: 11px; font-weight: bold; letter-spacing: 1px;"_s.arg(css(AppTheme::kMuted)));
+    UiEstilo::colorTexto(l, AppTheme::current().mutedText);
+    UiEstilo::fuente(l, AppTokens::kTextCaption, 700, 1);
     return l;
 }
 
-QPushButton* boton(const QString& texto, QWidget* parent) {
-    auto* b = new QPushButton(texto, parent);
+UiBoton* boton(const QString& texto, QWidget* parent) {
+    auto* b = new UiBoton(texto, UiEstilo::Variante::secondary, parent);
     b->setAutoDefault(false);
     // Choice rows share the width equally, even on a phone.
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     b->setMinimumHeight(40);
-    b->setCursor(Qt::PointingHandCursor);
+    // Three to a phone row: the small type and almost no padding.
+    UiEstilo::tamano(b, UiEstilo::Tamano::small);
+    UiEstilo::compacto(b);
     return b;
 }
 
@@ -144,8 +138,7 @@ void DialogoMovimientoCaja::construir() {
     scroll->setWidget(cuerpo);
     raiz->addWidget(scroll, 1);
 
-    auto* titulo = new QLabel(u"Registrar Movimiento de Caja"_s, cuerpo);
-    titulo->setProperty("role", u"title"_s);
+    auto* titulo = new UiTexto(u"Registrar Movimiento de Caja"_s, UiEstilo::Rol::title, cuerpo);
     col->addWidget(titulo);
     col->addSpacing(6);
 
@@ -211,33 +204,30 @@ void DialogoMovimientoCaja::construir() {
         elegirEmpleadoPropina(empleados_l_->itemData(i).toString());
     });
     emp->addWidget(empleados_l_);
-    panelPropina_ = new QFrame(seccionEmpleado_);
+    panelPropina_ = new UiSuperficie(AppTheme::withAlpha(AppTheme::kWarning, 0.08), AppTheme::withAlpha(AppTheme::kWarning, 0.35),
+                                     AppTokens::kRadiusM, seccionEmpleado_);
     panelPropina_->setObjectName(u"panelPropina"_s);
-    panelPropina_->setStyleSheet(u"QFrame#panelPropina { background: %1; border: 1px solid %2; border-radius: 12px; }"_s.arg(
-        cssA(AppTheme::kWarning, 0.08), cssA(AppTheme::kWarning, 0.35)));
     auto* pp = new QVBoxLayout(panelPropina_);
     pp->setContentsMargins(12, 10, 12, 10);
     auto* ppFila = new QHBoxLayout;
     ppFila->addWidget(new QLabel(u"Propinas acumuladas pendientes:"_s, panelPropina_), 1);
     propinaPendiente_ = new QLabel(panelPropina_);
     propinaPendiente_->setObjectName(u"propinaPendiente"_s);
-    propinaPendiente_->setStyleSheet(u"font-weight: bold; color: %1;"_s.arg(css(AppTheme::kWarning)));
+    UiEstilo::colorTexto(propinaPendiente_, QColor::fromRgba(AppTheme::kWarning));
+    UiEstilo::fuente(propinaPendiente_, AppTokens::kTextBody, 700);
     ppFila->addWidget(propinaPendiente_);
     pp->addLayout(ppFila);
     liquidar_ = boton(QString(), panelPropina_);
     liquidar_->setObjectName(u"liquidarTotal"_s);
-    liquidar_->setProperty("variant", u"secondary"_s);
     liquidar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(liquidar_, &QPushButton::clicked, this, [this] {
         if (!idEmpleadoPropina_) return;
         const DeudaPropina d = cortes_.state().deudasPropinas.value(*idEmpleadoPropina_);
-        monto_->setText(fijo2(d.deudaPendiente));
+        monto_->setText(cifra(d.deudaPendiente));
     });
     pp->addWidget(liquidar_);
-    propinaLinea_ = new QLabel(panelPropina_);
+    propinaLinea_ = new UiTexto(QString(), UiEstilo::Rol::muted, panelPropina_);
     propinaLinea_->setObjectName(u"propinaLinea"_s);
-    propinaLinea_->setWordWrap(true);
-    propinaLinea_->setProperty("role", u"muted"_s);
     pp->addWidget(propinaLinea_);
     emp->addWidget(panelPropina_);
     col->addWidget(seccionEmpleado_);
@@ -273,12 +263,13 @@ void DialogoMovimientoCaja::construir() {
     formBotones->addStretch();
     provCancelar_ = boton(u"Cancelar"_s, formProveedor_);
     provCancelar_->setObjectName(u"provCancelar"_s);
-    provCancelar_->setProperty("variant", u"text"_s);
+    UiEstilo::variante(provCancelar_, UiEstilo::Variante::text);
     connect(provCancelar_, &QPushButton::clicked, this, [this] {
         mostrandoNuevoProveedor_ = false;
         render();
     });
     provCrear_ = boton(u"Crear"_s, formProveedor_);
+    UiEstilo::variante(provCrear_, UiEstilo::Variante::primary);
     provCrear_->setObjectName(u"provCrear"_s);
     provCrear_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     provCancelar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -291,13 +282,13 @@ void DialogoMovimientoCaja::construir() {
     col->addWidget(seccion(u"MONTO"_s, cuerpo));
     auto* filaMonto = new QHBoxLayout;
     auto* prefijo = new QLabel(u"$ "_s, cuerpo);
-    prefijo->setStyleSheet(u"font-size: 18px; font-weight: bold;"_s);
+    UiEstilo::fuente(prefijo, AppTokens::kTextTitle, 700);
     filaMonto->addWidget(prefijo);
     monto_ = new QLineEdit(cuerpo);
     monto_->setObjectName(u"monto"_s);
     monto_->setPlaceholderText(u"0.00"_s);
     monto_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    monto_->setStyleSheet(u"font-size: 18px;"_s);
+    UiEstilo::fuente(monto_, AppTokens::kTextTitle);
     filaMonto->addWidget(monto_, 1);
     col->addLayout(filaMonto);
     col->addWidget(seccion(u"CONCEPTO"_s, cuerpo));
@@ -312,9 +303,10 @@ void DialogoMovimientoCaja::construir() {
     acciones->addStretch();
     cancelar_ = boton(u"Cancelar"_s, this);
     cancelar_->setObjectName(u"cancelar"_s);
-    cancelar_->setProperty("variant", u"text"_s);
+    UiEstilo::variante(cancelar_, UiEstilo::Variante::text);
     connect(cancelar_, &QPushButton::clicked, this, &QDialog::reject);
     registrar_ = boton(u"Registrar"_s, this);
+    UiEstilo::variante(registrar_, UiEstilo::Variante::primary);
     registrar_->setObjectName(u"registrar"_s);
     registrar_->setMinimumWidth(140);
     cancelar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -411,15 +403,15 @@ void DialogoMovimientoCaja::renderProveedores() {
 
 void DialogoMovimientoCaja::render() {
     const QList<QRgb> colores{AppTheme::kSuccess, AppTheme::kDanger, AppTheme::kWarning};
-    for (int i = 0; i < tipos_.size(); ++i) tipos_[i]->setStyleSheet(estiloTipo(colores.at(i), int(tipo_) == i));
+    for (int i = 0; i < tipos_.size(); ++i) marcar(tipos_[i], colores.at(i), int(tipo_) == i);
     const bool salida = tipo_ == TipoMovimientoCaja::salida;
     seccionSubtipo_->setVisible(salida);
     seccionMetodo_->setVisible(tipo_ != TipoMovimientoCaja::reembolso);
-    for (QPushButton* b : subtipos_) b->setStyleSheet(estiloSubtipo(b->property("valor").toString() == subtipoSalida_));
+    for (QPushButton* b : subtipos_) marcar(b, AppTheme::kPrimaryBlue, b->property("valor").toString() == subtipoSalida_);
     for (QPushButton* b : metodos_) {
         const QString valor = b->property("valor").toString();
         b->setVisible(!(salida && valor == u"tarjeta"_s));
-        b->setStyleSheet(estiloSubtipo(valor == metodoPago_));
+        marcar(b, AppTheme::kPrimaryBlue, valor == metodoPago_);
     }
     const bool propina = salida && subtipoSalida_ == u"propina"_s;
     const bool proveedor = salida && subtipoSalida_ == u"pago_proveedor"_s;
@@ -427,12 +419,12 @@ void DialogoMovimientoCaja::render() {
     panelPropina_->setVisible(propina && idEmpleadoPropina_.has_value());
     if (propina && idEmpleadoPropina_) {
         const DeudaPropina d = cortes_.state().deudasPropinas.value(*idEmpleadoPropina_);
-        propinaPendiente_->setText(u"$"_s + fijo2(d.deudaPendiente));
+        propinaPendiente_->setText(pesos(d.deudaPendiente));
         const bool debe = d.deudaPendiente > 0;
         liquidar_->setVisible(debe);
-        liquidar_->setText(u"Liquidar total ($"_s + fijo2(d.deudaPendiente) + u")"_s);
-        propinaLinea_->setText(debe ? u"Histórico generado: $"_s + fijo2(d.totalGanadas) + u" · Pagado: $"_s +
-                                          fijo2(d.totalPagadas)
+        liquidar_->setText(u"Liquidar total ("_s + pesos(d.deudaPendiente) + u")"_s);
+        propinaLinea_->setText(debe ? u"Histórico generado: "_s + pesos(d.totalGanadas) + u" · Pagado: "_s +
+                                          pesos(d.totalPagadas)
                                     : u"Este empleado no tiene saldo pendiente de propinas."_s);
     }
     seccionProveedor_->setVisible(proveedor && !mostrandoNuevoProveedor_);
@@ -557,7 +549,7 @@ QCoro::Task<> DialogoMovimientoCaja::ejecutarRegistro() {
     if (admin) {
         nombreAutorizador = activo ? activo->nombre : perfil ? perfil->nombre : QString();
     }
-    const QString titulo = (salida ? u"Salida de Efectivo: $"_s : u"Reembolso en Caja: $"_s) + fijo2(monto);
+    const QString titulo = (salida ? u"Salida de Efectivo: "_s : u"Reembolso en Caja: "_s) + pesos(monto);
     if (tipo_ != TipoMovimientoCaja::entrada && !admin) {
         const QString tipoAutorizacion = salida ? u"salida_caja"_s : u"reembolso"_s;
         OpcionesAutorizacion opciones;

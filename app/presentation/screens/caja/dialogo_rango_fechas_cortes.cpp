@@ -7,7 +7,9 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
-#include "core/theme/app_palette.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_selector_fecha.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,15 +19,11 @@ DialogoRangoFechasCortes::DialogoRangoFechasCortes(QDate hoy, QDate desde, QDate
     setWindowTitle(u"Rango de fechas"_s);
     setMaximumSize(480, 560);
     resize(420, 540);
-    setStyleSheet(
-        AppPalette::hoja(u"#DialogoRangoFechasCortes{background:@white;}QLabel{color:@gray700;font-weight:700;}"
-                         "QPushButton{border-radius:10px;padding:9px 16px;font-weight:700;}"
-                         "QPushButton#aplicarRango{background:@primary;color:@white;border:none;}"
-                         "QPushButton#aplicarRango:disabled{background:@primaryDisabled;}"
-                         "QPushButton#cancelarRango{background:@slate100;color:@ink;border:none;}"_s));
+    setAttribute(Qt::WA_StyledBackground);
+    setProperty("kitDialog", true);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(16, 14, 16, 14);
-    encabezado_ = new QLabel(this);
+    encabezado_ = new UiTexto(QString(), UiEstilo::Rol::body, this);
     encabezado_->setObjectName(u"encabezadoRango"_s);
     encabezado_->setWordWrap(true);
     encabezado_->hide();
@@ -37,8 +35,9 @@ DialogoRangoFechasCortes::DialogoRangoFechasCortes(QDate hoy, QDate desde, QDate
     auto* v = new QVBoxLayout(cuerpo);
     v->setContentsMargins(0, 0, 0, 0);
     auto calendario = [&](const QString& titulo, const QString& nombre, QDate fecha) {
-        v->addWidget(new QLabel(titulo, cuerpo));
+        v->addWidget(new UiTexto(titulo, UiEstilo::Rol::label, cuerpo));
         auto* c = new QCalendarWidget(cuerpo);
+        UiSelectorFecha::prepararCalendario(c);
         c->setObjectName(nombre);
         c->setMinimumDate(hoy.addDays(-365));
         c->setMaximumDate(hoy.addDays(1));
@@ -54,11 +53,11 @@ DialogoRangoFechasCortes::DialogoRangoFechasCortes(QDate hoy, QDate desde, QDate
     raiz->addWidget(scroll, 1);
     auto* botones = new QHBoxLayout;
     botones->addStretch();
-    auto* cancelar = new QPushButton(u"Cancelar"_s, this);
+    auto* cancelar = new UiBoton(u"Cancelar"_s, UiEstilo::Variante::secondary, this);
     cancelar->setObjectName(u"cancelarRango"_s);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     botones->addWidget(cancelar);
-    aplicar_ = new QPushButton(u"Aplicar"_s, this);
+    aplicar_ = new UiBoton(u"Aplicar"_s, UiEstilo::Variante::primary, this);
     aplicar_->setObjectName(u"aplicarRango"_s);
     connect(aplicar_, &QPushButton::clicked, this, &QDialog::accept);
     botones->addWidget(aplicar_);

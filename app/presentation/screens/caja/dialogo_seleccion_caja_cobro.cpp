@@ -9,8 +9,11 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
-#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_texto.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
@@ -26,16 +29,14 @@ DialogoSeleccionCajaCobro::DialogoSeleccionCajaCobro(CortesCajaProvider& cortes,
     setWindowTitle(u"Selecciona una Caja"_s);
     setMaximumWidth(520);
     resize(480, 480);
+    setAttribute(Qt::WA_StyledBackground);
+    setProperty("kitDialog", true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 24, 24, 16);
     col->setSpacing(10);
-    auto* titulo = new QLabel(u"Selecciona una Caja"_s, this);
-    titulo->setProperty("role", u"title"_s);
-    col->addWidget(titulo);
-    auto* texto = new QLabel(u"Tu caja personal no está abierta. Elige en qué caja abierta registrarás este cobro:"_s, this);
-    texto->setWordWrap(true);
-    texto->setProperty("role", u"muted"_s);
-    col->addWidget(texto);
+    col->addWidget(new UiTexto(u"Selecciona una Caja"_s, UiEstilo::Rol::title, this));
+    col->addWidget(new UiTexto(u"Tu caja personal no está abierta. Elige en qué caja abierta registrarás este cobro:"_s,
+                               UiEstilo::Rol::muted, this));
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -45,12 +46,10 @@ DialogoSeleccionCajaCobro::DialogoSeleccionCajaCobro(CortesCajaProvider& cortes,
     lista_->setSpacing(8);
     scroll->setWidget(cuerpo);
     col->addWidget(scroll, 1);
-    auto* propia = new QPushButton(u"Abrir mi propia caja"_s, this);
-    propia->setProperty("variant", u"secondary"_s);
+    auto* propia = new UiBoton(u"Abrir mi propia caja"_s, UiEstilo::Variante::secondary, this);
     connect(propia, &QPushButton::clicked, this, [this] { done(kAbrirPropia); });
     col->addWidget(propia);
-    auto* cancelar = new QPushButton(u"Cancelar"_s, this);
-    cancelar->setProperty("variant", u"text"_s);
+    auto* cancelar = new UiBoton(u"Cancelar"_s, UiEstilo::Variante::text, this);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     col->addWidget(cancelar);
     connect(&cortes_, &CortesCajaProvider::changed, this, &DialogoSeleccionCajaCobro::render);
@@ -74,8 +73,8 @@ QString DialogoSeleccionCajaCobro::resolverNombreCajero(const QList<Empleado>& e
 }
 
 QString DialogoSeleccionCajaCobro::lineaApertura(const QDateTime& fechaApertura, double fondoInicial) {
-    return u"Abierta a las "_s + fechaApertura.toLocalTime().toString(u"HH:mm"_s) + u" · Fondo: $"_s +
-           QString::number(fondoInicial, 'f', 2);
+    return u"Abierta a las "_s + fechaApertura.toLocalTime().toString(u"HH:mm"_s) + u" · Fondo: "_s +
+           Formato::dineroSinSeparador(fondoInicial);
 }
 
 void DialogoSeleccionCajaCobro::render() {
@@ -89,16 +88,13 @@ void DialogoSeleccionCajaCobro::render() {
         fila->setObjectName(u"caja_"_s + corte.idCorte);
         fila->setCursor(Qt::PointingHandCursor);
         fila->setMinimumHeight(64);
-        fila->setStyleSheet(
-            AppPalette::hoja(
-                u"QPushButton { background: @white; border: 1px solid %1; border-radius: 12px; text-align: left; }"_s)
-                .arg(QColor::fromRgba(AppTheme::kHairline).name(QColor::HexArgb)));
+        UiEstilo::variante(fila, UiEstilo::Variante::secondary);
         auto* filaCol = new QVBoxLayout(fila);
         filaCol->setContentsMargins(14, 8, 14, 8);
         auto* nombre = new QLabel(resolverNombreCajero(empleados, profile_.profile(), corte.idUsuario), fila);
-        nombre->setStyleSheet(u"font-weight: bold; color: %1;"_s.arg(QColor::fromRgba(AppTheme::kInk).name()));
-        auto* linea = new QLabel(lineaApertura(corte.fechaApertura, corte.fondoInicial), fila);
-        linea->setProperty("role", u"muted"_s);
+        UiEstilo::colorTexto(nombre, AppTheme::current().text);
+        UiEstilo::fuente(nombre, AppTokens::kTextBody, 700);
+        auto* linea = new UiTexto(lineaApertura(corte.fechaApertura, corte.fondoInicial), UiEstilo::Rol::muted, fila);
         nombre->setAttribute(Qt::WA_TransparentForMouseEvents);
         linea->setAttribute(Qt::WA_TransparentForMouseEvents);
         filaCol->addWidget(nombre);

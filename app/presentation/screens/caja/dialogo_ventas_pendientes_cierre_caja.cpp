@@ -11,7 +11,15 @@
 
 #include <QCoro/QCoroSignal>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
+#include "presentation/screens/caja/caja_estilo.h"
+#include "presentation/widgets/boton_tarjeta.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_chip.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/screens/caja/corte_caja_formato.h"
 
 using namespace Qt::StringLiterals;
@@ -20,32 +28,32 @@ namespace {
 
 double montoFila(const Venta& v) { return v.saldoPendiente() > 0 ? v.saldoPendiente() : v.total; }
 
-QPushButton* opcion(const QString& icono, const QString& acento, const QString& fondo, const QString& titulo,
-                    const QString& descripcion, QWidget* parent) {
-    auto* b = new QPushButton(parent);
+// A card that is the tap target: a faint fill and border of its accent, a white
+// badge with the icon, the title in the accent, the description and a forward mark.
+QPushButton* opcion(const QString& glifo, const QColor& acento, const QString& titulo, const QString& descripcion,
+                    QWidget* parent) {
+    auto* b = new BotonTarjeta(parent);
     b->setObjectName(titulo);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(u"QPushButton{background:%1;border:1px solid %2;border-radius:14px;text-align:left;}"
-                     "QPushButton:hover{border:2px solid %2;}"_s.arg(fondo, acento));
+    UiEstilo::colorContorno(b, acento);
     auto* h = new QHBoxLayout(b);
     h->setContentsMargins(12, 10, 12, 10);
-    auto* badge = new QLabel(icono, b);
-    badge->setFixedSize(36, 36);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(AppPalette::hoja(u"background:@white;border-radius:18px;font-size:16px;"_s));
+    auto* badge = new UiIcono(glifo, 18, b);
+    badge->setColor(acento);
+    badge->setDisco(CajaEstilo::color(AppPalette::kWhite), 36);
     h->addWidget(badge);
     auto* textos = new QVBoxLayout();
-    auto* t = new QLabel(titulo, b);
-    t->setStyleSheet(u"color:%1;font-weight:700;background:transparent;"_s.arg(acento));
-    auto* d = new QLabel(descripcion, b);
-    d->setWordWrap(true);
-    d->setStyleSheet(AppPalette::hoja(u"color:@slate600;font-size:12px;background:transparent;"_s));
+    auto* t = CajaEstilo::etiqueta(titulo, CajaEstilo::Letra{acento, 0, 700}, b);
+    auto* d = CajaEstilo::etiqueta(descripcion, CajaEstilo::Letra{CajaEstilo::color(AppPalette::kSlate600), 12}, b);
     textos->addWidget(t);
     textos->addWidget(d);
     h->addLayout(textos, 1);
-    auto* flecha = new QLabel(u"›"_s, b);
-    flecha->setStyleSheet(u"color:%1;font-size:20px;background:transparent;"_s.arg(acento));
+    auto* flecha = new UiIcono(AppGlyphs::chevronRight(), 18, b);
+    flecha->setColor(acento);
     h->addWidget(flecha);
+    for (QWidget* w : {static_cast<QWidget*>(badge), static_cast<QWidget*>(t), static_cast<QWidget*>(d),
+                       static_cast<QWidget*>(flecha)})
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
     b->setMinimumHeight(72);
     return b;
 }
@@ -60,8 +68,7 @@ QString DialogoVentasPendientesCierreCaja::resolverMesaLabel(const Venta& v) {
 }
 
 QString DialogoVentasPendientesCierreCaja::resumen(int n) {
-    const QString s = n >= 2 ? u"s"_s : QString();
-    return QString::number(n) + u" cuenta"_s + s + u" abierta"_s + s;
+    return Formato::conteo(n, u"cuenta abierta"_s, u"cuentas abiertas"_s);
 }
 
 DialogoVentasPendientesCierreCaja::DialogoVentasPendientesCierreCaja(QList<Venta> ventas, QWidget* parent)
@@ -70,19 +77,20 @@ DialogoVentasPendientesCierreCaja::DialogoVentasPendientesCierreCaja(QList<Venta
     setWindowTitle(u"Cuentas Pendientes de Cobro"_s);
     setModal(true);
     setMaximumWidth(520);
-    setStyleSheet(AppPalette::hoja(u"QDialog{background:@white;}"_s));
+    setAttribute(Qt::WA_StyledBackground);
+    setProperty("kitDialog", true);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(20, 18, 20, 18);
     v->setSpacing(10);
     auto* cab = new QHBoxLayout();
-    auto* icono = new QLabel(u"⚠"_s, this);
-    icono->setStyleSheet(AppPalette::hoja(u"color:@warning;font-size:26px;"_s));
+    auto* icono = new UiIcono(AppGlyphs::warning(), 26, this);
+    icono->setColor(CajaEstilo::color(AppTheme::kWarning));
     cab->addWidget(icono);
     auto* textos = new QVBoxLayout();
     auto* titulo = new QLabel(u"Cuentas Pendientes de Cobro"_s, this);
-    titulo->setStyleSheet(AppPalette::hoja(u"font-size:18px;font-weight:800;color:@ink;"_s));
+    CajaEstilo::aplicar(titulo, CajaEstilo::Letra{CajaEstilo::tinta(), 18, 800});
     auto* sub = new QLabel(u"Hay ventas abiertas sin cobrar en este turno"_s, this);
-    sub->setStyleSheet(AppPalette::hoja(u"color:@muted;"_s));
+    CajaEstilo::aplicar(sub, CajaEstilo::Letra{CajaEstilo::tenue()});
     textos->addWidget(titulo);
     textos->addWidget(sub);
     cab->addLayout(textos, 1);
@@ -92,9 +100,9 @@ DialogoVentasPendientesCierreCaja::DialogoVentasPendientesCierreCaja(QList<Venta
     for (const Venta& x : ventas) total += montoFila(x);
     auto* resumenFila = new QHBoxLayout();
     auto* cuentas = new QLabel(resumen(int(ventas.size())), this);
-    cuentas->setStyleSheet(AppPalette::hoja(u"font-weight:700;color:@amber800;"_s));
+    CajaEstilo::aplicar(cuentas, CajaEstilo::Letra{CajaEstilo::color(AppPalette::kAmber800), 0, 700});
     auto* suma = new QLabel(u"Total: "_s + CorteCajaFormato::monto(total), this);
-    suma->setStyleSheet(AppPalette::hoja(u"font-weight:800;color:@amber800;"_s));
+    CajaEstilo::aplicar(suma, CajaEstilo::Letra{CajaEstilo::color(AppPalette::kAmber800), 0, 800});
     resumenFila->addWidget(cuentas, 1);
     resumenFila->addWidget(suma);
     v->addLayout(resumenFila);
@@ -111,17 +119,12 @@ DialogoVentasPendientesCierreCaja::DialogoVentasPendientesCierreCaja(QList<Venta
     for (int i = 0; i < ventas.size(); ++i) {
         const Venta& x = ventas[i];
         if (i > 0) {
-            auto* d = new QFrame(lista);
-            d->setFixedHeight(1);
-            d->setStyleSheet(AppPalette::hoja(u"background:@slate200;"_s));
-            lv->addWidget(d);
+            lv->addWidget(UiEstilo::divisor(lista));
         }
         auto* fila = new QWidget(lista);
         auto* h = new QHBoxLayout(fila);
         h->setContentsMargins(0, 6, 0, 6);
-        auto* chip = new QLabel(u"#"_s + x.folio, fila);
-        chip->setStyleSheet(AppPalette::hoja(
-            u"background:@indigo50;color:@primary;border-radius:8px;padding:2px 6px;font-weight:700;"_s));
+        auto* chip = new UiChip(u"#"_s + x.folio, UiEstilo::Tono::primary, fila);
         h->addWidget(chip, 0, Qt::AlignTop);
         auto* col = new QVBoxLayout();
         col->addWidget(new QLabel(resolverMesaLabel(x), fila));
@@ -130,11 +133,11 @@ DialogoVentasPendientesCierreCaja::DialogoVentasPendientesCierreCaja(QList<Venta
             cliente = u"Tel: "_s + *x.telefonoCliente;
         if (cliente.isEmpty()) cliente = u"Sin cliente"_s;
         auto* meta = new QLabel(cliente + u" · "_s + CorteCajaFormato::hora(x.creadoEn), fila);
-        meta->setStyleSheet(AppPalette::hoja(u"color:@muted;font-size:12px;"_s));
+        CajaEstilo::aplicar(meta, CajaEstilo::Letra{CajaEstilo::tenue(), 12});
         col->addWidget(meta);
         h->addLayout(col, 1);
         auto* monto = new QLabel(CorteCajaFormato::monto(montoFila(x)), fila);
-        monto->setStyleSheet(u"font-weight:700;"_s);
+        CajaEstilo::aplicar(monto, CajaEstilo::Letra{{}, 0, 700});
         h->addWidget(monto);
         lv->addWidget(fila);
     }
@@ -145,19 +148,15 @@ DialogoVentasPendientesCierreCaja::DialogoVentasPendientesCierreCaja(QList<Venta
     auto* pregunta = new QLabel(u"Selecciona qué deseas hacer con estas ventas para proceder al cierre:"_s, this);
     pregunta->setWordWrap(true);
     v->addWidget(pregunta);
-    auto* dejar = opcion(u"⏸"_s, AppPalette::css(AppTheme::kInfo), AppPalette::css(AppPalette::kBlue50),
-                         u"Dejar como pendientes de pago"_s,
+    auto* dejar = opcion(AppGlyphs::clock(), CajaEstilo::color(AppTheme::kInfo), u"Dejar como pendientes de pago"_s,
                          u"Conservarlas en POS para el siguiente turno o caja que abra más tarde."_s, this);
-    auto* credito = opcion(u"💳"_s, AppPalette::css(AppPalette::kIndigo600), AppPalette::css(AppPalette::kIndigo50),
-                           u"Mandar todo a crédito (Cartera)"_s,
+    auto* credito = opcion(AppGlyphs::card(), CajaEstilo::color(AppPalette::kIndigo600), u"Mandar todo a crédito (Cartera)"_s,
                            u"Recomendado para el último corte del día. Libera mesas y envía la deuda a Cartera de "
                            "clientes / Deuda General."_s,
                            this);
     v->addWidget(dejar);
     v->addWidget(credito);
-    auto* cancelar = new QPushButton(u"Cancelar cierre de caja"_s, this);
-    cancelar->setStyleSheet(
-        AppPalette::hoja(u"QPushButton{border:none;color:@slate600;font-weight:600;padding:8px;}"_s));
+    auto* cancelar = new UiBoton(u"Cancelar cierre de caja"_s, UiEstilo::Variante::text, this);
     auto* pie = new QHBoxLayout();
     pie->addStretch(1);
     pie->addWidget(cancelar);

@@ -15,7 +15,10 @@
 
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "core/theme/app_palette.h"
 #include "core/utils/clock.h"
 #include "presentation/navigation/navigator.h"
@@ -29,6 +32,10 @@
 #include "presentation/screens/caja/corte_resumen_view.h"
 #include "presentation/screens/caja/dialogo_rango_fechas_cortes.h"
 #include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_chip_filtro.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 using CorteCajaFormato::montoHistorial;
@@ -45,12 +52,12 @@ QWidget* columnaMetrica(const QString& rotulo, double valor, bool resaltar, QWid
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(2);
-    QLabel* r = etiqueta(rotulo, AppPalette::hoja(u"color:@gray500;font-size:10px;font-weight:700;"_s), w);
+    QLabel* r = etiqueta(rotulo, CajaEstilo::Letra{CajaEstilo::tenue(), 10, 700}, w);
     r->setWordWrap(true);  // narrow phone columns take the label on two lines
     v->addWidget(r);
     v->addWidget(etiqueta(montoHistorial(valor),
-                          resaltar ? AppPalette::hoja(u"color:@primary;font-size:13px;font-weight:800;"_s)
-                                   : AppPalette::hoja(u"color:@gray900;font-size:13px;font-weight:700;"_s),
+                          resaltar ? CajaEstilo::Letra{CajaEstilo::color(AppTheme::kPrimaryBlue), 13, 800}
+                                   : CajaEstilo::Letra{CajaEstilo::tinta(), 13, 700},
                           w));
     return w;
 }
@@ -83,8 +90,7 @@ HistorialCortesScreen::Rango HistorialCortesScreen::rangoFiltroRapido(int filtro
 
 HistorialCortesScreen::HistorialCortesScreen(Servicios servicios, QWidget* parent) : QWidget(parent), s_(servicios) {
     setObjectName(u"HistorialCortesScreen"_s);
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(AppPalette::hoja(u"#HistorialCortesScreen{background:@slate50;}QLabel{background:transparent;}"_s));
+    UiEstilo::pagina(this);
     construir();
     if (s_.cortes) connect(s_.cortes, &CortesCajaProvider::changed, this, &HistorialCortesScreen::renderLista);
     if (s_.empleados) {
@@ -135,24 +141,20 @@ void HistorialCortesScreen::construir() {
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
 
-    auto* barra = new QWidget(centro);
+    auto* barra = new UiSuperficie(AppTheme::current().surface, {}, 0, centro);
     barra->setObjectName(u"barraHistorial"_s);
-    barra->setAttribute(Qt::WA_StyledBackground, true);
-    barra->setStyleSheet(AppPalette::hoja(
-        u"#barraHistorial{background:@white;border-bottom:1px solid @slate200;}"
-        "QPushButton{background:@slate100;color:@ink;border:none;border-radius:20px;font-size:18px;}"_s));
     auto* hb = new QHBoxLayout(barra);
     hb->setContentsMargins(10, 10, 10, 10);
-    auto* atras = new IconBtn(AppIcons::back(), u"Volver"_s, 40, barra);
+    auto* atras = new IconBtn(AppGlyphs::back(), u"Volver"_s, 40, barra);
     atras->setObjectName(u"botonAtrasHistorial"_s);
     connect(atras, &QAbstractButton::clicked, this, [this] {
         if (Navigator* nav = Navigator::navigatorKey()) nav->popPage(this);
     });
     hb->addWidget(atras);
     hb->addWidget(etiqueta(u"Historial de Cortes de Caja"_s,
-                           AppPalette::hoja(u"color:@gray900;font-size:18px;font-weight:800;"_s), barra),
+                           CajaEstilo::Letra{CajaEstilo::tinta(), 18, 800}, barra),
                   1);
-    auto* refrescar = new IconBtn(AppIcons::refresh(), u"Refrescar"_s, 40, barra);
+    auto* refrescar = new IconBtn(AppGlyphs::refresh(), u"Refrescar"_s, 40, barra);
     refrescar->setObjectName(u"botonRefrescarHistorial"_s);
     connect(refrescar, &QAbstractButton::clicked, this, [this] {
         Haptics::light();
@@ -160,43 +162,36 @@ void HistorialCortesScreen::construir() {
     });
     hb->addWidget(refrescar);
     raiz->addWidget(barra);
+    raiz->addWidget(UiEstilo::divisor(centro));
 
-    // Quick filters.
-    auto* chipsScroll = new QScrollArea(centro);
-    chipsScroll->setFrameShape(QFrame::NoFrame);
-    chipsScroll->setWidgetResizable(true);
-    chipsScroll->setFixedHeight(56);
-    chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // A thin bar: the chips that do not fit on a phone stay reachable.
-    chipsScroll->setStyleSheet(
-        AppPalette::hoja(u"QScrollArea{background:@slate50;}"
-                         "QScrollBar:horizontal{height:4px;background:transparent;border:none;}"
-                         "QScrollBar::handle:horizontal{background:@slate300;border-radius:2px;min-width:24px;}"
-                         "QScrollBar::add-line:horizontal,QScrollBar::sub-line:horizontal{width:0;}"_s));
-    auto* filaChips = new QWidget(chipsScroll);
-    filaChips->setStyleSheet(AppPalette::hoja(u"background:@slate50;"_s));
-    auto* hc = new QHBoxLayout(filaChips);
-    hc->setContentsMargins(12, 10, 12, 6);
-    hc->setSpacing(8);
+    // Quick filters: the days on one row, the date range under them, so a phone shows them all.
+    auto* filaChips = new QWidget(centro);
+    filaChips->setObjectName(u"filtrosHistorial"_s);
+    auto* vc = new QVBoxLayout(filaChips);
+    vc->setContentsMargins(12, 10, 12, 6);
+    vc->setSpacing(AppTokens::kSpaceS);
+    auto* dias = new QHBoxLayout();
+    dias->setSpacing(AppTokens::kSpaceS);
+    auto* rangoFila = new QHBoxLayout();
     const QString nombres[] = {u"Todos"_s, u"Hoy"_s, u"Ayer"_s, u"Últimos 7 días"_s, u"Rango fecha..."_s};
     for (int i = 0; i < 5; ++i) {
-        auto* chip = new QPushButton(nombres[i], filaChips);
+        auto* chip = new UiChipFiltro(nombres[i], filaChips);
         chip->setObjectName(u"chipFiltro"_s + QString::number(i));
-        chip->setCursor(Qt::PointingHandCursor);
         connect(chip, &QPushButton::clicked, this, [this, i] { (void)seleccionarFiltroRapido(i); });
         chips_.append(chip);
-        hc->addWidget(chip);
+        (i == rango ? rangoFila : dias)->addWidget(chip);
     }
-    hc->addStretch();
-    chipsScroll->setWidget(filaChips);
-    raiz->addWidget(chipsScroll);
+    dias->addStretch(1);
+    rangoFila->addStretch(1);
+    vc->addLayout(dias);
+    vc->addLayout(rangoFila);
+    raiz->addWidget(filaChips);
 
     filaCajero_ = new QWidget(centro);
     auto* hf = new QHBoxLayout(filaCajero_);
     hf->setContentsMargins(14, 2, 14, 8);
     hf->addWidget(
-        etiqueta(u"Filtrar por Cajero:"_s, AppPalette::hoja(u"color:@gray700;font-weight:700;"_s), filaCajero_));
+        etiqueta(u"Filtrar por Cajero:"_s, CajaEstilo::Letra{CajaEstilo::color(AppPalette::kGray700), 0, 700}, filaCajero_));
     cajeros_ = new QComboBox(filaCajero_);
     cajeros_->setObjectName(u"filtroCajero"_s);
     cajeros_->setMinimumWidth(200);
@@ -211,10 +206,9 @@ void HistorialCortesScreen::construir() {
     scroll_->setObjectName(u"listaHistorial"_s);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
-    scroll_->setStyleSheet(AppPalette::hoja(u"QScrollArea{background:@slate50;}"_s));
+    UiEstilo::propiedad(scroll_->verticalScrollBar(), "thin", true);
     lista_ = new QWidget(scroll_);
     lista_->setObjectName(u"contenidoHistorial"_s);
-    lista_->setStyleSheet(AppPalette::hoja(u"#contenidoHistorial{background:@slate50;}"_s));
     listaLayout_ = new QVBoxLayout(lista_);
     listaLayout_->setContentsMargins(12, 4, 12, 16);
     listaLayout_->setSpacing(10);
@@ -234,12 +228,11 @@ void HistorialCortesScreen::renderChips() {
     for (int i = 0; i < chips_.size(); ++i) {
         QPushButton* chip = chips_.at(i);
         const bool sel = i == filtro_;
-        if (i == rango) chip->setText(u"📅 "_s + textoChipRango());
-        chip->setStyleSheet(
-            sel ? AppPalette::hoja(u"QPushButton{background:@primary;color:@white;font-weight:700;border:none;"
-                                   "border-radius:16px;padding:7px 14px;}"_s)
-                : AppPalette::hoja(u"QPushButton{background:@gray200;color:@ink;font-weight:500;border:none;"
-                                   "border-radius:16px;padding:7px 14px;}"_s));
+        if (i == rango) {
+            chip->setText(textoChipRango());
+            chip->setIcon(AppIcons::icon(AppGlyphs::calendar(), sel ? AppTheme::current().primary : AppTheme::current().text, 16));
+        }
+        chip->setChecked(sel);
     }
 }
 
@@ -319,19 +312,18 @@ QWidget* HistorialCortesScreen::construirVacio() {
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(24, 48, 24, 24);
     v->setSpacing(8);
-    v->addWidget(etiqueta(u"🗂"_s, AppPalette::hoja(u"font-size:44px;color:@slate400;"_s), w), 0, Qt::AlignHCenter);
+    auto* icono = new UiIcono(AppGlyphs::receipt(), 44, w);
+    icono->setColor(CajaEstilo::color(AppPalette::kSlate400));
+    v->addWidget(icono, 0, Qt::AlignHCenter);
     v->addWidget(etiqueta(u"No se encontraron cortes de caja"_s,
-                          AppPalette::hoja(u"color:@gray900;font-size:16px;font-weight:800;"_s), w),
+                          CajaEstilo::Letra{CajaEstilo::tinta(), 16, 800}, w),
                  0, Qt::AlignHCenter);
     auto* ayuda = etiqueta(u"Prueba seleccionando otro rango de fechas o limpiando los filtros."_s,
-                           AppPalette::hoja(u"color:@gray500;font-size:13px;"_s), w);
+                           CajaEstilo::Letra{CajaEstilo::tenue(), 13}, w);
     ayuda->setWordWrap(true);
     ayuda->setAlignment(Qt::AlignCenter);
     v->addWidget(ayuda);
-    auto* todos = new QPushButton(u"Ver todos los cortes"_s, w);
-    todos->setStyleSheet(
-        AppPalette::hoja(u"QPushButton{background:@white;color:@primary;border:1px solid @primary;border-radius:10px;"
-                         "padding:9px 18px;font-weight:700;}"_s));
+    auto* todos = new UiBoton(u"Ver todos los cortes"_s, UiEstilo::Variante::secondary, w);
     connect(todos, &QPushButton::clicked, this, [this] { (void)seleccionarFiltroRapido(HistorialCortesScreen::todos); });
     v->addWidget(todos, 0, Qt::AlignHCenter);
     return w;
@@ -343,37 +335,33 @@ QWidget* HistorialCortesScreen::construirTarjeta(const CorteCaja& corte) {
     auto* card = new QPushButton(lista_);
     card->setObjectName(u"corte_"_s + corte.idCorte);
     card->setCursor(Qt::PointingHandCursor);
-    card->setStyleSheet(AppPalette::hoja(
-        u"QPushButton{background:@white;border:1px solid @slate200;border-radius:16px;text-align:left;}"
-        "QPushButton:hover{border-color:@blue300;}QPushButton:pressed{background:@slate100;}"_s));
+    UiEstilo::variante(card, UiEstilo::Variante::secondary);
     auto* v = new QVBoxLayout(card);
     v->setContentsMargins(14, 12, 14, 12);
     v->setSpacing(8);
     auto* arriba = new QHBoxLayout;
-    auto* icono =
-        etiqueta(u"🧾"_s,
-                 u"background:%1;border-radius:18px;font-size:16px;"_s.arg(
-                     abierta ? AppPalette::css(AppPalette::kEmerald500) : AppPalette::css(AppTheme::kPrimaryBlue)),
-                 card);
-    icono->setFixedSize(36, 36);
-    icono->setAlignment(Qt::AlignCenter);
+    auto* icono = new UiIcono(AppGlyphs::receipt(), 18, card);
+    icono->setColor(CajaEstilo::color(AppPalette::kWhite));
+    icono->setDisco(CajaEstilo::color(abierta ? AppPalette::kEmerald500 : AppTheme::kPrimaryBlue), 36);
+    icono->setAttribute(Qt::WA_TransparentForMouseEvents);
     arriba->addWidget(icono);
     auto* fechas = new QVBoxLayout;
     fechas->setSpacing(0);
     fechas->addWidget(etiqueta(CorteCajaFormato::fecha(corte.fechaApertura),
-                               AppPalette::hoja(u"color:@gray900;font-size:15px;font-weight:800;"_s), card));
+                               CajaEstilo::Letra{CajaEstilo::tinta(), 15, 800}, card));
     fechas->addWidget(etiqueta(CorteCajaFormato::hora(corte.fechaApertura) + u" — "_s +
                                    CorteResumenView::horaOEnCurso(corte.fechaCierre),
-                               AppPalette::hoja(u"color:@gray500;font-size:12px;"_s), card));
+                               CajaEstilo::Letra{CajaEstilo::tenue(), 12}, card));
     arriba->addLayout(fechas, 1);
     arriba->addWidget(CorteResumenView::insigniaEstado(abierta, card));
-    arriba->addWidget(etiqueta(u"›"_s, AppPalette::hoja(u"color:@slate400;font-size:20px;"_s), card));
+    auto* chevron = new UiIcono(AppGlyphs::chevronRight(), 18, card);
+    chevron->setColor(CajaEstilo::color(AppPalette::kSlate400));
+    arriba->addWidget(chevron);
     v->addLayout(arriba);
     v->addWidget(CorteResumenView::divisor(card));
-    v->addWidget(etiqueta(u"Abrió la caja: "_s + nombre, AppPalette::hoja(u"color:@gray700;font-size:13px;"_s), card));
-    auto* metricas = new QFrame(card);
+    v->addWidget(etiqueta(u"Abrió la caja: "_s + nombre, CajaEstilo::Letra{CajaEstilo::color(AppPalette::kGray700), 13}, card));
+    auto* metricas = new UiSuperficie(AppTheme::current().background, {}, AppTokens::kRadiusM - 2, card);
     metricas->setObjectName(u"metricasCorte"_s);
-    metricas->setStyleSheet(AppPalette::hoja(u"#metricasCorte{background:@slate50;border-radius:10px;}"_s));
     auto* hm = new QHBoxLayout(metricas);
     hm->setContentsMargins(10, 8, 10, 8);
     hm->addWidget(columnaMetrica(u"Fondo Inicial"_s, corte.fondoInicial, false, metricas), 1);

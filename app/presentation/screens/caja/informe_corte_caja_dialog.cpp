@@ -14,25 +14,46 @@
 #include <climits>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "core/utils/money.h"
 #include "data/services/corte_caja_pdf_service.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/negocio/negocio_provider.h"
+#include "presentation/screens/caja/caja_estilo.h"
 #include "presentation/screens/caja/corte_caja_formato.h"
 #include "presentation/screens/caja/dialogo_imprimir_informe.h"
 #include "presentation/widgets/aviso_archivo_guardado.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_chip.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_pildora.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent) {
-    auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(estilo);
-    return l;
+using CajaEstilo::etiqueta;
+
+// A line with a small icon before its text.
+QWidget* conIcono(const QString& glifo, QLabel* texto, QWidget* parent) {
+    auto* w = new QWidget(parent);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(AppTokens::kSpaceXs + 2);
+    auto* icono = new UiIcono(glifo, 14, w);
+    icono->setColor(CajaEstilo::color(AppPalette::kGray700));
+    h->addWidget(icono);
+    texto->setParent(w);
+    h->addWidget(texto, 1);
+    return w;
 }
 
 QString fechaHora(const QDateTime& t) { return CorteCajaFormato::fecha(t) + u' ' + CorteCajaFormato::hora(t); }
@@ -45,14 +66,8 @@ InformeCorteCajaDialog::InformeCorteCajaDialog(ReporteCorteCaja reporte, Negocio
     setWindowTitle(u"Informe de corte de caja"_s);
     setMaximumWidth(560);
     setMinimumWidth(340);
-    setStyleSheet(AppPalette::hoja(
-        u"#InformeCorteCajaDialog{background:@white;}"
-        "QLabel{background:transparent;}"
-        "QPushButton{border-radius:12px;padding:12px;font-weight:700;font-size:14px;}"
-        "QPushButton#imprimir{background:@primary;color:@white;border:none;}"
-        "QPushButton#imprimir:disabled{background:@primaryDisabled;}"
-        "QPushButton#guardarPdf,QPushButton#compartir{background:@white;color:@primary;border:1px solid @indigo200;}"
-        "QPushButton#guardarPdf:disabled,QPushButton#compartir:disabled{color:@slate400;}"_s));
+    setAttribute(Qt::WA_StyledBackground);
+    setProperty("kitDialog", true);
     construir();
     render();
 }
@@ -69,126 +84,130 @@ void InformeCorteCajaDialog::construir() {
     raiz->setSpacing(12);
 
     auto* cab = new QHBoxLayout;
-    cab->addWidget(etiqueta(u"📄"_s, u"font-size:24px;"_s, this));
+    auto* icono = new UiIcono(AppGlyphs::file(), 24, this);
+    icono->setColor(CajaEstilo::color(AppTheme::kPrimaryBlue));
+    cab->addWidget(icono);
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(0);
     titulos->addWidget(
         etiqueta(u"INFORME DE CORTE DE CAJA"_s,
-                 AppPalette::hoja(u"color:@gray500;font-size:11px;font-weight:700;letter-spacing:1px;"_s), this));
+                 CajaEstilo::Letra{CajaEstilo::tenue(), 11, 700, 1}, this));
     titulos->addWidget(etiqueta(u"Corte Turno "_s + shiftCode() + u" (PDF)"_s,
-                                AppPalette::hoja(u"color:@gray900;font-size:18px;font-weight:800;"_s), this));
+                                CajaEstilo::Letra{CajaEstilo::tinta(), 18, 800}, this));
     cab->addLayout(titulos, 1);
-    auto* cerrar = new QPushButton(u"✕"_s, this);
+    auto* cerrar = new UiBoton(QString(), UiEstilo::Variante::secondary, this);
+    cerrar->setIcono(AppGlyphs::close());
     cerrar->setObjectName(u"cerrarInforme"_s);
     cerrar->setToolTip(u"Cerrar"_s);
     cerrar->setFixedSize(36, 36);
-    cerrar->setStyleSheet(
-        AppPalette::hoja(u"QPushButton{background:@slate100;border:none;border-radius:18px;padding:0;}"_s));
+    UiEstilo::compacto(cerrar);
     connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
     cab->addWidget(cerrar);
     raiz->addLayout(cab);
 
     // Summary card.
-    auto* card = new QFrame(this);
+    auto* card = new UiSuperficie(AppTheme::current().background, AppTheme::current().border, AppTokens::kRadius, this);
     card->setObjectName(u"resumenInforme"_s);
-    card->setStyleSheet(
-        AppPalette::hoja(u"#resumenInforme{background:@slate50;border:1px solid @slate200;border-radius:16px;}"_s));
     auto* c = new QVBoxLayout(card);
     c->setContentsMargins(14, 12, 14, 12);
     auto* fila1 = new QHBoxLayout;
-    fila1->addWidget(etiqueta(
-        u"Turno "_s + shiftCode(),
-        AppPalette::hoja(u"background:@gray900;color:@white;border-radius:8px;padding:3px 8px;font-weight:700;"_s),
-        card));
-    fila1->addWidget(etiqueta(reporte_.estacion, AppPalette::hoja(u"color:@gray700;font-weight:600;"_s), card), 1);
+    auto* turno = new UiPildora(u"Turno "_s + shiftCode(), CajaEstilo::color(AppPalette::kGray900), card);
+    turno->setOpacidadFondo(1.0);
+    UiEstilo::colorTexto(turno->etiqueta(), CajaEstilo::color(AppPalette::kWhite));
+    fila1->addWidget(turno);
+    fila1->addWidget(etiqueta(reporte_.estacion, CajaEstilo::Letra{CajaEstilo::color(AppPalette::kGray700), 0, 600}, card), 1);
     const bool cerrada = reporte_.corte.estado == CorteCajaEstado::cerrada;
-    fila1->addWidget(etiqueta(
-        cerrada ? u"CERRADO"_s : u"ABIERTO"_s,
-        cerrada ? AppPalette::hoja(
-                      u"background:@gray200;color:@gray700;border-radius:8px;padding:3px 8px;font-weight:700;"_s)
-                : AppPalette::hoja(
-                      u"background:@emerald100;color:@emerald700;border-radius:8px;padding:3px 8px;font-weight:700;"_s),
-        card));
+    fila1->addWidget(new UiChip(cerrada ? u"CERRADO"_s : u"ABIERTO"_s,
+                                cerrada ? UiEstilo::Tono::neutral : UiEstilo::Tono::success, card));
     c->addLayout(fila1);
     auto* fila2 = new QHBoxLayout;
-    auto* cajero = etiqueta(u"👤 "_s + reporte_.nombreCajero, AppPalette::hoja(u"color:@gray700;"_s), card);
+    auto* cajero = etiqueta(reporte_.nombreCajero, CajaEstilo::Letra{CajaEstilo::color(AppPalette::kGray700)}, card);
     cajero->setTextFormat(Qt::PlainText);
-    fila2->addWidget(cajero, 1);
-    fila2->addWidget(
-        etiqueta(u"📅 "_s + fechaHora(reporte_.corte.fechaApertura), AppPalette::hoja(u"color:@gray700;"_s), card));
+    fila2->addWidget(conIcono(AppGlyphs::user(), cajero, card), 1);
+    fila2->addWidget(conIcono(AppGlyphs::calendar(),
+                              etiqueta(fechaHora(reporte_.corte.fechaApertura),
+                                       CajaEstilo::Letra{CajaEstilo::color(AppPalette::kGray700)}, card),
+                              card));
     c->addLayout(fila2);
-    auto* linea = new QFrame(card);
-    linea->setFixedHeight(1);
-    linea->setStyleSheet(AppPalette::hoja(u"background:@slate200;border:none;"_s));
-    c->addWidget(linea);
+    c->addWidget(UiEstilo::divisor(card));
 
     const TotalesVentasCorte& t = reporte_.totales;
     const double totalVentas = t.efectivo + t.tarjeta + t.transferencia + t.digital;
     const double d = Money::roundCents(reporte_.diferencia);
-    QString dif, colorDif;
+    QString dif;
+    QColor colorDif;
     if (d == 0) {
         dif = u"Exacto ($0.00)"_s;
-        colorDif = AppPalette::css(AppPalette::kBalanceExact);
+        colorDif = CajaEstilo::color(AppPalette::kBalanceExact);
     } else if (d > 0) {
         dif = u"+"_s + CorteCajaFormato::montoHistorial(d);
-        colorDif = AppPalette::css(AppPalette::kBalanceOver);
+        colorDif = CajaEstilo::color(AppPalette::kBalanceOver);
     } else {
         dif = u"-"_s + CorteCajaFormato::montoHistorial(-d);
-        colorDif = AppPalette::css(AppPalette::kBalanceShort);
+        colorDif = CajaEstilo::color(AppPalette::kBalanceShort);
     }
     auto* grid = new QGridLayout;
     const struct {
-        QString caption, valor, colorValor, pie, colorPie;
+        QString caption, valor;
+        QColor colorValor;
+        QString pie;
+        QColor colorPie;
     } columnas[] = {
-        {u"VENTAS TOTALES"_s, CorteCajaFormato::montoHistorial(totalVentas), AppPalette::css(AppPalette::kGray900),
-         QString::number(t.count) + u" pedido"_s + (t.count == 1 ? QString() : u"s"_s),
-         AppPalette::css(AppPalette::kGray500)},
+        {u"VENTAS TOTALES"_s, CorteCajaFormato::montoHistorial(totalVentas), CajaEstilo::tinta(),
+         Formato::conteo(t.count, u"pedido"_s),
+         CajaEstilo::tenue()},
         {u"EFECTIVO ESPERADO"_s, CorteCajaFormato::montoHistorial(reporte_.efectivoEsperado),
-         AppPalette::css(AppTheme::kPrimaryBlue),
+         CajaEstilo::color(AppTheme::kPrimaryBlue),
          u"Fondo: "_s + CorteCajaFormato::montoHistorial(reporte_.corte.fondoInicial),
-         AppPalette::css(AppPalette::kGray500)},
+         CajaEstilo::tenue()},
         {u"EFECTIVO CONTADO"_s, CorteCajaFormato::montoHistorial(reporte_.efectivoContado),
-         AppPalette::css(AppPalette::kGray900), dif, colorDif},
+         CajaEstilo::tinta(), dif, colorDif},
     };
     for (int i = 0; i < 3; ++i) {
         grid->addWidget(
-            etiqueta(columnas[i].caption, AppPalette::hoja(u"color:@gray500;font-size:10px;font-weight:700;"_s), card),
+            etiqueta(columnas[i].caption, CajaEstilo::Letra{CajaEstilo::tenue(), 10, 700}, card),
             0, i);
-        auto* v = etiqueta(columnas[i].valor, u"color:%1;font-size:16px;font-weight:800;"_s.arg(columnas[i].colorValor), card);
+        auto* v = etiqueta(columnas[i].valor, CajaEstilo::Letra{columnas[i].colorValor, 16, 800}, card);
         v->setObjectName(u"valorInforme"_s + QString::number(i));
         grid->addWidget(v, 1, i);
-        auto* pie = etiqueta(columnas[i].pie, u"color:%1;font-size:11px;font-weight:600;"_s.arg(columnas[i].colorPie), card);
+        auto* pie = etiqueta(columnas[i].pie, CajaEstilo::Letra{columnas[i].colorPie, 11, 600}, card);
         pie->setObjectName(u"pieInforme"_s + QString::number(i));
         grid->addWidget(pie, 2, i);
     }
     c->addLayout(grid);
     raiz->addWidget(card);
 
-    auto* nota = etiqueta(
-        u"El reporte PDF incluye desglose por método de pago, arqueo de efectivo, entradas/salidas "
-        "auditadas y firmas de auditoría."_s,
-        AppPalette::hoja(u"background:@blue50;color:@blue900;border-radius:10px;padding:10px;"_s), this);
-    nota->setWordWrap(true);
+    auto* nota = new UiAviso(UiEstilo::Tono::info, this);
+    nota->setText(u"El reporte PDF incluye desglose por método de pago, arqueo de efectivo, entradas/salidas "
+                  "auditadas y firmas de auditoría."_s);
     raiz->addWidget(nota);
 
-    imprimir_ = new QPushButton(u"Imprimir / Ver Informe PDF"_s, this);
+    imprimir_ = new UiBoton(u"Imprimir / Ver Informe PDF"_s, UiEstilo::Variante::primary, this);
+    imprimir_->setIcono(AppGlyphs::printer());
     imprimir_->setObjectName(u"imprimir"_s);
     connect(imprimir_, &QPushButton::clicked, this, [this] { (void)ejecutarAccion(Accion::imprimir); });
     raiz->addWidget(imprimir_);
     auto* fila = new QHBoxLayout;
-    guardar_ = new QPushButton(u"Guardar PDF"_s, this);
+    guardar_ = new UiBoton(u"Guardar PDF"_s, UiEstilo::Variante::secondary, this);
+    guardar_->setIcono(AppGlyphs::download());
     guardar_->setObjectName(u"guardarPdf"_s);
-    compartir_ = new QPushButton(u"Compartir"_s, this);
+    compartir_ = new UiBoton(u"Compartir"_s, UiEstilo::Variante::secondary, this);
+    compartir_->setIcono(AppGlyphs::share());
     compartir_->setObjectName(u"compartir"_s);
     connect(guardar_, &QPushButton::clicked, this, [this] { (void)ejecutarAccion(Accion::guardar); });
     connect(compartir_, &QPushButton::clicked, this, [this] { (void)ejecutarAccion(Accion::compartir); });
+    // The buttons share what a phone leaves them.
+    for (QPushButton* b : {static_cast<QPushButton*>(imprimir_), static_cast<QPushButton*>(guardar_),
+                           static_cast<QPushButton*>(compartir_)})
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     fila->addWidget(guardar_);
     fila->addWidget(compartir_);
     raiz->addLayout(fila);
 }
 
 void InformeCorteCajaDialog::render() {
-    imprimir_->setText(ocupado_ ? u"⏳ Generando…"_s : u"Imprimir / Ver Informe PDF"_s);
+    imprimir_->setText(ocupado_ ? u"Generando…"_s : u"Imprimir / Ver Informe PDF"_s);
+    imprimir_->setIcono(ocupado_ ? AppGlyphs::hourglass() : AppGlyphs::printer());
     imprimir_->setEnabled(!ocupado_);
     guardar_->setEnabled(!ocupado_);
     compartir_->setEnabled(!ocupado_);
@@ -266,4 +285,11 @@ QCoro::Task<> InformeCorteCajaDialog::show(QWidget* context, ReporteCorteCaja re
     dialogo->open();
     co_await qCoro(dialogo, &QDialog::finished);
     if (guard) guard->deleteLater();
+}
+
+QSize InformeCorteCajaDialog::sizeHint() const {
+    QSize s = QDialog::sizeHint();
+    if (const QWidget* w = parentWidget() ? parentWidget()->window() : nullptr; w && w->width() > 0)
+        s.setWidth(qMin(s.width(), qMax(minimumWidth(), w->width() - 2 * AppTokens::kSpaceL)));
+    return s;
 }

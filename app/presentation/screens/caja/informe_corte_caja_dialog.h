@@ -15,10 +15,13 @@
 
 class NegocioProvider;
 class QPushButton;
+class UiBoton;
 
 class InformeCorteCajaDialog : public QDialog {
     Q_OBJECT
 public:
+    // No wider than the window it opens over.
+    QSize sizeHint() const override;
     enum class Accion { imprimir, guardar, compartir };
 
     InformeCorteCajaDialog(ReporteCorteCaja reporte, NegocioProvider* negocio, QWidget* parent = nullptr);
@@ -48,7 +51,7 @@ private:
     bool ocupado_ = false;
     int generados_ = 0;
     QString ultimoGuardado_;
-    QPushButton* imprimir_ = nullptr;
-    QPushButton* guardar_ = nullptr;
-    QPushButton* compartir_ = nullptr;
+    UiBoton* imprimir_ = nullptr;
+    UiBoton* guardar_ = nullptr;
+    UiBoton* compartir_ = nullptr;
 };
