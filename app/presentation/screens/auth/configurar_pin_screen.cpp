@@ -199,7 +199,9 @@ QCoro::Task<> ConfigurarPinScreen::guardarPin() {
             }
         }
         if (!self) co_return;
-        co_await activo_.activarEmpleadoRecienCreado(registro, negocio ? *negocio : QString());
+        // A named value, not a temporary inside the awaited call.
+        const QString idNegocioActivo = negocio.value_or(QString());
+        co_await activo_.activarEmpleadoRecienCreado(registro, idNegocioActivo);
     } catch (const std::exception& e) {
         fallo = errorText(e);
     }
