@@ -165,13 +165,6 @@ QString Formato::hora12(const QTime& t) {
         .arg(t.hour() < 12 ? QStringLiteral("a. m.") : QStringLiteral("p. m."));
 }
 
-QString Formato::hora12DosDigitos(const QTime& t) {
-    const int h = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    return QStringLiteral("%1:%2 %3")
-        .arg(h, 2, 10, QLatin1Char('0'))
-        .arg(t.minute(), 2, 10, QLatin1Char('0'))
-        .arg(t.hour() < 12 ? QStringLiteral("a. m.") : QStringLiteral("p. m."));
-}
 
 QString Formato::diaRelativo(const QDate& d, const QDate& hoy) {
     const qint64 dias = hoy.daysTo(d);

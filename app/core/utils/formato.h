@@ -62,7 +62,6 @@ public:
     static QString diaYMes(const QDate& d);                // "15 de diciembre"
     static QString hora(const QTime& t);                   // "14:05" (24 hours)
     static QString hora12(const QTime& t);                 // "2:05 p. m."
-    static QString hora12DosDigitos(const QTime& t);       // "02:05 p. m.", "12:07 a. m."
     // "Hoy", "Ayer", "Mañana" around `hoy`, else fechaCorta (with the year when it differs).
     static QString diaRelativo(const QDate& d, const QDate& hoy);
     // "Hoy, 14:05", "Ayer, 09:30", "12 dic, 18:00".

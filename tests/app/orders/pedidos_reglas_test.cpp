@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "core/theme/driver_color_palette.h"
-#include "core/utils/formato.h"
 #include "presentation/screens/pedidos/dialogo_cobro_repartidor.h"
 #include "presentation/screens/pedidos/dialogo_entrega_repartidor.h"
 #include "presentation/screens/pedidos/dialogo_registrar_abono.h"
@@ -119,11 +118,6 @@ TEST(PedidosCard, EstadoPagoYTextos) {
     EXPECT_EQ(PedidosCardReglas::hora(QDateTime(d, QTime(0, 7))), u"12:07 AM"_s);
     EXPECT_EQ(PedidosCardReglas::hora(QDateTime(d, QTime(13, 45))), u"01:45 PM"_s);
     EXPECT_EQ(PedidosCardReglas::hora(QDateTime(d, QTime(12, 30))), u"12:30 PM"_s);
-    // The card writes its time in es-MX.
-    EXPECT_EQ(Formato::hora12DosDigitos(QTime(0, 7)), u"12:07 a. m."_s);
-    EXPECT_EQ(Formato::hora12DosDigitos(QTime(9, 5)), u"09:05 a. m."_s);
-    EXPECT_EQ(Formato::hora12DosDigitos(QTime(13, 45)), u"01:45 p. m."_s);
-    EXPECT_EQ(Formato::hora12DosDigitos(QTime(12, 30)), u"12:30 p. m."_s);
     EXPECT_EQ(PedidosCard::money(1250), u"$1,250"_s);
     EXPECT_EQ(PedidosCard::money(99.5), u"$99.50"_s);
     EXPECT_EQ(PedidosCard::money(-5.5), u"$-5.50"_s);

@@ -158,7 +158,7 @@ void PedidosCard::paint(QPainter* p, const Layout& l, const Venta& v, const Cont
     const double wFolio = QFontMetricsF(fFolio).horizontalAdvance(folio);
     p->drawText(QRectF(x, in.top(), anchoTitulo, 22), Qt::AlignLeft | Qt::AlignVCenter, folio);
     const QFont fHora = tam(font, 12);
-    const QString hora = u"· "_s + Formato::hora12DosDigitos(v.creadoEn.toLocalTime().time());
+    const QString hora = u"· "_s + PedidosCardReglas::hora(v.creadoEn);
     p->setFont(fHora);
     p->setPen(textoSuave());
     const double wHora = QFontMetricsF(fHora).horizontalAdvance(hora);
