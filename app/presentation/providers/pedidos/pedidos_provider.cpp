@@ -570,37 +570,32 @@ bool PedidosProvider::pasaSoloPorCobrar(const Venta& v) const {
 void PedidosProvider::sincronizar() const {
     Derivados& d = d_;
     const PedidosState& s = state_;
+    auto tomarFiltros = [&] {
+        d.corte = s.idCorteSeleccionado;
+        d.tab = s.tab;
+        d.repartidor = s.filtroRepartidor;
+        d.tipo = s.filtroTipoServicio;
+        d.soloPorCobrar = s.soloPorCobrar;
+        d.autolavado = s.idsProductosAutolavado;
+        d.barberia = s.idsProductosBarberia;
+        d.texto = s.filtroTexto;
+        d.consulta = s.filtroTexto.toLower().trimmed();
+    };
     if (!d.listo || d.ventas.constData() != s.ventas.constData() || d.ventas.size() != s.ventas.size()) {
         d = Derivados{};
         d.listo = true;
         d.ventas = s.ventas;
         d.claves.reserve(s.ventas.size());
         for (const Venta& v : s.ventas) d.claves.append(claveDeBusqueda(v));
-        d.corte = s.idCorteSeleccionado;
-        d.tab = s.tab;
-        d.repartidor = s.filtroRepartidor;
-        d.tipo = s.filtroTipoServicio;
-        d.soloPorCobrar = s.soloPorCobrar;
-        d.autolavado = s.idsProductosAutolavado;
-        d.barberia = s.idsProductosBarberia;
-        d.texto = s.filtroTexto;
-        d.consulta = s.filtroTexto.toLower().trimmed();
+        tomarFiltros();
         return;
     }
     if (d.corte != s.idCorteSeleccionado || d.tab != s.tab || d.repartidor != s.filtroRepartidor ||
         d.tipo != s.filtroTipoServicio || d.soloPorCobrar != s.soloPorCobrar ||
         d.autolavado != s.idsProductosAutolavado || d.barberia != s.idsProductosBarberia) {
-        d.corte = s.idCorteSeleccionado;
-        d.tab = s.tab;
-        d.repartidor = s.filtroRepartidor;
-        d.tipo = s.filtroTipoServicio;
-        d.soloPorCobrar = s.soloPorCobrar;
-        d.autolavado = s.idsProductosAutolavado;
-        d.barberia = s.idsProductosBarberia;
+        tomarFiltros();
         d.base.reset();
         d.porTab.clear();
-        d.texto = s.filtroTexto;
-        d.consulta = s.filtroTexto.toLower().trimmed();
         d.filtradas.reset();
         d.porTipo.clear();
         d.porRepartidor.clear();
