@@ -30,14 +30,12 @@ const std::vector<std::string> kEstiloPendiente{
     "app/presentation/screens/cart/modal_ajustes_ticket.cpp",
     "app/presentation/screens/cuentas_por_cobrar/cuentas_comun.cpp",
     "app/presentation/screens/erp/",
-    "app/presentation/screens/reportes/",
 };
 
 // Not yet on Formato: still format money by hand.
 const std::vector<std::string> kDineroPendiente{
     "app/presentation/providers/",
     "app/presentation/screens/erp/",
-    "app/presentation/screens/reportes/",
 };
 
 // Not yet on the icon font: still write symbols or emoji as icons.
