@@ -104,7 +104,8 @@ TEST(CorteCajaRoad, CashierCountsBlindAndClosesWithHerPin) {
     ASSERT_TRUE(waitUntil([&] { return ui_test::showsText(pantalla, u"Movimientos · 1"_s); }));
 
     // Nothing counted while cash is expected: refused before any dialog.
-    ASSERT_TRUE(ui_test::clickButton(pantalla, u"Cerrar caja"_s));
+    // A count that just changed rebuilds the action bar; its new button shows on the next turn.
+    ASSERT_TRUE(waitUntil([&] { return ui_test::clickButton(pantalla, u"Cerrar caja"_s); }));
     ASSERT_TRUE(waitUntil([&] { return FloatingMessages::lastText() == u"Registra tu conteo físico antes de cerrar la caja."_s; }));
     EXPECT_EQ(cash_cut::dialogosVisibles<DialogoCerrarCajaConfirmacion>(), 0);
 

@@ -259,7 +259,8 @@ TEST(ErpRoad, PlantillaCorteRepartoTraspasoYBorradoRechazado) {
         ASSERT_TRUE(waitUntil([&] { return cash_cut::visibleText(pantalla).contains(u"1 pedido"_s); }));
         ui_test::click(ui_test::find<QPushButton>(pantalla, u"mas_100"_s));
         ASSERT_TRUE(waitUntil([&] { return ui_test::find<QLabel>(pantalla, u"totalContado"_s)->text() == u"$100"_s; }));
-        ASSERT_TRUE(ui_test::clickButton(pantalla, u"Cerrar caja"_s));
+        // A count that just changed rebuilds the action bar; its new button shows on the next turn.
+        ASSERT_TRUE(waitUntil([&] { return ui_test::clickButton(pantalla, u"Cerrar caja"_s); }));
         if (auto* pendientes = dialogo<DialogoVentasPendientesCierreCaja>(std::chrono::seconds(3)))
             ui_test::click(pendientes->findChild<QPushButton*>(u"Dejar como pendientes de pago"_s));
         auto* confirmar = dialogo<DialogoCerrarCajaConfirmacion>();
