@@ -623,8 +623,16 @@ TEST_F(DashboardConsola, ElTicketSaleEnLaImpresoraDeCajaYUnaCaidaSeNombra) {
         DialogoTicketErp* ticket = abrirTicket();
         ASSERT_NE(ticket, nullptr);
         const QStringList vista = ticket->texto()->toPlainText().split(u'\n');
+        // The staff list the printer is taken from holds Marco's printer (a list read before the
+        // printer was written may still be arriving).
+        ASSERT_TRUE(waitUntil([&] {
+            for (const Empleado& e : empleados.empleados())
+                if (e.id == ui_test::kDemoAdmin) return e.impresoraCaja && e.impresoraCaja->port == impresora.port();
+            return false;
+        }));
         ui_test::click(ticket->botonImprimir());
-        ASSERT_TRUE(waitUntil([&] { return impresora.documents().size() == 1; }, std::chrono::seconds(10)));
+        ASSERT_TRUE(waitUntil([&] { return impresora.documents().size() == 1; }, std::chrono::seconds(10)))
+            << FloatingMessages::lastText().toStdString();
         const QByteArray doc = impresora.documents().first();
         const QStringList impresas = EscPosDecoder::lines(doc);
         auto impresa = [&](const QString& inicio) {
