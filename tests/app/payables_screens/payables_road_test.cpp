@@ -41,6 +41,7 @@
 #include "presentation/screens/erp/proveedores/erp_proveedores_screen.h"
 #include "presentation/screens/erp/proveedores/modal_proveedor_form.h"
 #include "presentation/screens/erp/proveedores/proveedor_card.h"
+#include "presentation/widgets/floating_messages.h"
 
 using namespace Qt::StringLiterals;
 using cash_cut::Programa;
@@ -173,7 +174,11 @@ TEST(PayablesRoad, ProveedorRentaSalarioPrestamoNominaYDeuda) {
         elegir(ui_test::find<QComboBox>(salario, u"grupo"_s), u"Restaurante"_s);
         ui_test::find<QSlider>(salario, u"deslizadorTope"_s)->setValue(6);
         ui_test::click(ui_test::find<QPushButton>(salario, u"guardar"_s));
-        ASSERT_TRUE(waitUntil([&] { return tarjetaAna() && tarjetaAna()->empleado().sueldoBase == 3000; }));
+        ASSERT_TRUE(waitUntil([&] { return tarjetaAna() && tarjetaAna()->empleado().sueldoBase == 3000; }))
+            << "grupo elegido: " << ui_test::find<QComboBox>(salario, u"grupo"_s)->currentText().toStdString()
+            << "; aviso: " << FloatingMessages::lastText().toStdString()
+            << "; sueldo guardado: " << be().queryOne(u"select sueldo_base::float8 as s from empleados_negocio where id = $1"_s, {kAna})
+                                             .value(u"s"_s).toDouble();
 
         // 4. A 2,000 loan from "Restaurante" in Marco's open session: a cash exit.
         ASSERT_TRUE(waitUntil([&] { return c.get<CortesCajaProvider>().cortePropio().has_value(); }));
