@@ -98,7 +98,9 @@ QCoro::Task<QList<ErpTransaccion>> ErpRepositoryImpl::getTransacciones(QString i
     ErpRemoteDataSource* remote = &remote_;
     Lectura<ErpTransaccion> l{[local, idNegocio] { return local->getTransacciones(idNegocio); },
                               [remote, idNegocio] { return remote->getTransacciones(idNegocio); },
-                              [local](QList<ErpTransaccion> t) { return local->saveTransacciones(std::move(t)); },
+                              [local, idNegocio](QList<ErpTransaccion> t) {
+                                  return local->reemplazarTransacciones(idNegocio, std::move(t));
+                              },
                               u"getTransacciones"_s, u"transacciones"_s};
     co_return co_await primeroDelDispositivo(std::move(l), forceRefresh, vivo_, enCurso_);
 }

@@ -261,6 +261,17 @@ TEST(ErpDatos, ElRepositorioLeePrimeroDelDispositivoYEscribeEnElServidorPrimero)
     EXPECT_ANY_THROW(await(m.repoSinRed.registrarTransaccion(t)));
     EXPECT_EQ(await(m.local.getTransacciones(m.w.negocio)).size(), 1);
 
+    // A movement the back end no longer has (deleted on another device) leaves the device's
+    // ledger with the next read of the server's; another business's copy stays.
+    ErpTransaccion ajena = gasto(BackendFixture::newUuid(), 7);
+    ajena.idTransaccion = BackendFixture::newUuid();
+    await(m.local.saveTransaccion(ajena));
+    be().exec(u"do $$ begin set local session_replication_role = replica; "
+              "delete from erp_transacciones where id_transaccion = '%1'; end $$"_s.arg(guardada.idTransaccion));
+    EXPECT_TRUE(await(m.repo.getTransacciones(m.w.negocio, true)).isEmpty());
+    EXPECT_TRUE(await(m.local.getTransacciones(m.w.negocio)).isEmpty());
+    EXPECT_EQ(await(m.local.getTransacciones(ajena.idNegocio)).size(), 1);
+
     // Deleting a group frees its categories on the back end and drops it from the device.
     await(m.repo.eliminarGrupo(bar.idGrupo, m.w.negocio));
     const QList<GrupoNegocio> quedan = await(m.local.getGrupos(m.w.negocio));

@@ -79,6 +79,12 @@ QCoro::Task<> ErpLocalDataSource::saveTransacciones(QList<ErpTransaccion> transa
     co_return;
 }
 
+QCoro::Task<> ErpLocalDataSource::reemplazarTransacciones(QString idNegocio, QList<ErpTransaccion> transacciones) {
+    const auto rows = toRows<ErpTransaccionCache>(transacciones);
+    mirror(db_, db_.erpTransaccionCaches(), db_.erpTransaccionCaches().filter().idNegocioEqualTo(idNegocio), rows);
+    co_return;
+}
+
 QCoro::Task<> ErpLocalDataSource::saveTransaccion(ErpTransaccion transaccion) {
     const ErpTransaccionCache row = ErpTransaccionCache::fromEntity(transaccion);
     db_.writeTxn([&] { db_.erpTransaccionCaches().put(row); });

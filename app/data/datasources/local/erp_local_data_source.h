@@ -32,6 +32,8 @@ public:
     QCoro::Task<QList<ErpTransaccion>> getTransacciones(QString idNegocio);
     // Inserts or replaces each movement; nothing is removed.
     QCoro::Task<> saveTransacciones(QList<ErpTransaccion> transacciones);
+    // The business's whole ledger as the back end holds it: movements it no longer has leave the device.
+    QCoro::Task<> reemplazarTransacciones(QString idNegocio, QList<ErpTransaccion> transacciones);
     QCoro::Task<> saveTransaccion(ErpTransaccion transaccion);
 
 private:
