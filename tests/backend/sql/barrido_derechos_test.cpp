@@ -222,6 +222,19 @@ const QList<CasoTabla>& casosTabla() {
         {"clientes", "id", [](const Escenario& e) { return e.cliente; },
          [](const Escenario& e) { return conNegocio(e, {{"nombre_completo", "Luis"}, {"limite_credito", 9999}}); },
          {{"limite_credito", 9999}}, false, kNadie},
+        // The register, its movements and the sales' money move only through their functions:
+        // a test register mark, a float, a movement or a paid amount written by hand reach no row.
+        {"cortes_caja", "id_corte", [](const Escenario& e) { return e.caja; },
+         [](const Escenario& e) {
+             return conNegocio(e, {{"id_corte", nuevo()}, {"id_usuario", e.cajero}, {"fondo_inicial", 100}, {"es_superadmin", true}});
+         },
+         {{"fondo_inicial", 1e15}}, true, kNadie},
+        {"movimientos_caja", "id_corte", [](const Escenario& e) { return e.caja; },
+         [](const Escenario& e) { return conNegocio(e, {{"id_corte", e.caja}, {"tipo", "entrada"}, {"monto", 100}}); },
+         {{"monto", -0.004}}, true, kNadie},
+        {"ventas", "id_venta", [](const Escenario& e) { return e.aCredito; },
+         [](const Escenario& e) { return conNegocio(e, {{"subtotal", 10}, {"total", 10}, {"estado_venta", "Pagada"}}); },
+         {{"monto_pagado", 90}}, true, kNadie},
         {"negocios", "id", [](const Escenario& e) { return e.a.id; }, nullptr,
          {{"deuda_plataforma", 0}}, false, kNadie},
         {"negocios", "id", [](const Escenario& e) { return e.a.id; }, nullptr,
