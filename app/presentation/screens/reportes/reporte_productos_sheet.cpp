@@ -159,13 +159,12 @@ QDateTime ReporteProductosSheet::inicioDe(QDate dia) { return QDateTime(dia, QTi
 QDateTime ReporteProductosSheet::finDe(QDate dia) { return QDateTime(dia, QTime(23, 59)).addSecs(59); }
 
 QString ReporteProductosSheet::unidades(double cantidad) {
-    return entero(cantidad) ? QString::number(qint64(std::llround(cantidad))) : QString::number(cantidad, 'f', 1);
+    return entero(cantidad) ? Formato::entero(std::llround(cantidad)) : Formato::numero(cantidad, 1);
 }
 
 QString ReporteProductosSheet::cantidadFila(double cantidad) {
     // A quantity sold (kilos too), not money.
-    constexpr int kDecimales = 2;
-    return entero(cantidad) ? QString::number(qint64(std::llround(cantidad))) : QString::number(cantidad, 'f', kDecimales);
+    return entero(cantidad) ? Formato::entero(std::llround(cantidad)) : Formato::numero(cantidad, 2);
 }
 
 QString ReporteProductosSheet::nombrePdf(const QDate& hoy) const {

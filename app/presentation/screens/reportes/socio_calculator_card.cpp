@@ -88,7 +88,7 @@ std::optional<double> SocioCalculatorCard::leerPorcentaje(const QString& texto) 
 QString SocioCalculatorCard::textoInicialPersonalizado(double porcentaje) {
     if (porcentaje <= 0) return QString();
     if (std::abs(porcentaje - std::round(porcentaje)) < 1e-9) return QString::number(qint64(std::llround(porcentaje)));
-    return QString::number(porcentaje, 'f', 1);
+    return Formato::numero(porcentaje, 1);
 }
 
 SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget* parent)
@@ -217,7 +217,7 @@ SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget
     encabezado->addWidget(cifra(u"Comisión a liquidar:"_s, 12, this));
     encabezado->addStretch();
     if (d_.porcentaje > 0) {
-        auto* p = cifra(QString::number(d_.porcentaje, 'f', 1) + u"%"_s, AppTokens::kTextLabel, this, AppTheme::current().primary);
+        auto* p = cifra(Formato::numero(d_.porcentaje, 1) + u"%"_s, AppTokens::kTextLabel, this, AppTheme::current().primary);
         p->setObjectName(u"porcentajeActual"_s);
         encabezado->addWidget(p);
     }
@@ -238,7 +238,7 @@ SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget
         flujo->addWidget(b);
     }
     auto* personalizado =
-        opcion(algunPreset ? u"Personalizado..."_s : QString::number(d_.porcentaje, 'f', 1) + u"%"_s, !algunPreset, presets);
+        opcion(algunPreset ? u"Personalizado..."_s : Formato::numero(d_.porcentaje, 1) + u"%"_s, !algunPreset, presets);
     personalizado->setObjectName(u"presetPersonalizado"_s);
     personalizado->setIcono(AppGlyphs::edit());
     connect(personalizado, &QPushButton::clicked, this, [this] { mostrarDialogoPorcentajePersonalizado(); });

@@ -1,3 +1,4 @@
+#include "core/utils/formato.h"
 #include "presentation/screens/reportes/socio_form_dialog.h"
 
 #include <QtCore/QPointer>
@@ -58,8 +59,7 @@ void marcar(QLineEdit* e, QLabel* l, const QString& mensaje) {
 QString SocioFormDialog::textoPorcentaje(double porcentaje) {
     if (std::abs(porcentaje - std::round(porcentaje)) < 1e-9) return QString::number(qint64(std::llround(porcentaje)));
     // A percentage, not money: two decimals as typed ("33.50").
-    constexpr int kDecimales = 2;
-    return QString::number(porcentaje, 'f', kDecimales);
+    return Formato::numero(porcentaje, 2);
 }
 
 QString SocioFormDialog::validarNombre(const QString& texto) {

@@ -1,3 +1,4 @@
+#include "core/utils/formato.h"
 #include "presentation/screens/cuentas_por_cobrar/widgets/cliente_info_header_card.h"
 
 #include <QtCore/QPointer>
@@ -88,7 +89,9 @@ ClienteInfoHeaderCard::ClienteInfoHeaderCard(AppContainer& c, CreditoCliente cue
         auto* tel = new QHBoxLayout;
         tel->setSpacing(4);
         tel->addWidget(new UiIcono(AppGlyphs::phone(), 12, this));
-        tel->addWidget(texto(u"+52 "_s + telefono, UiEstilo::Rol::caption, this), 1);
+        QString visible = Formato::telefono(telefono);
+        if (!visible.startsWith(u'+')) visible.prepend(u"+52 "_s);
+        tel->addWidget(texto(visible, UiEstilo::Rol::caption, this), 1);
         datos->addLayout(tel);
     }
     fila->addLayout(datos, 1);
@@ -101,6 +104,7 @@ ClienteInfoHeaderCard::ClienteInfoHeaderCard(AppContainer& c, CreditoCliente cue
         wa->setIcono(AppGlyphs::message());
         wa->setTamano(UiEstilo::Tamano::small);
         wa->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        UiEstilo::compacto(wa);  // the whole text fits a phone's card
         UiEstilo::colorContorno(wa, QColor::fromRgba(AppPalette::kEmerald700));
         connect(wa, &QPushButton::clicked, this, [this] { enviarWhatsAppEstadoCuenta(); });
         col->addWidget(wa);
@@ -130,7 +134,7 @@ ClienteInfoHeaderCard::ClienteInfoHeaderCard(AppContainer& c, CreditoCliente cue
     auto* cifras = new QHBoxLayout;
     auto* lim = cifra(moneda(limite), 18, this);
     lim->setObjectName(u"limiteCredito"_s);
-    cifras->addWidget(lim, 1);
+    cifras->addWidget(lim);
     auto* disponible = cifra(u"Disponible: "_s + moneda(cuenta_.disponibleCredito()), AppTokens::kTextBody, this,
                              QColor::fromRgba(AppPalette::kEmerald700));
     disponible->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -147,7 +151,7 @@ ClienteInfoHeaderCard::ClienteInfoHeaderCard(AppContainer& c, CreditoCliente cue
     UiEstilo::colorRelleno(barra, QColor::fromRgba(colorUso(uso)));
     col->addWidget(barra);
     auto* pie = new QHBoxLayout;
-    pie->addWidget(texto(u"Utilizado ("_s + QString::number(uso * 100, 'f', 1) + u"%): "_s + moneda(cuenta_.totalDeudaConsolidada()),
+    pie->addWidget(texto(u"Utilizado ("_s + Formato::numero(uso * 100, 1) + u"%): "_s + moneda(cuenta_.totalDeudaConsolidada()),
                          UiEstilo::Rol::caption, this),
                    1);
     pie->addWidget(texto(u"Disponible: "_s + moneda(cuenta_.disponibleCredito()), UiEstilo::Rol::caption, this));
