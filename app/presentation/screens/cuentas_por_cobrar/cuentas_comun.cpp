@@ -85,6 +85,7 @@ bool encabezadoLista(QFrame* card, QVBoxLayout* col, const QString& titulo, int 
     auto* cab = new QHBoxLayout;
     auto* t = cifra(titulo, AppTokens::kTextBody, card);
     t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    t->setWordWrap(true);  // a long title takes a second line on a phone
     cab->addWidget(t, 1);
     auto* conteo = insignia(Formato::conteo(n, uno, varios), UiEstilo::Tono::neutral, card);
     conteo->setObjectName(nombreConteo);

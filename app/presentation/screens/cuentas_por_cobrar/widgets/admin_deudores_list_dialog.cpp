@@ -9,6 +9,7 @@
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/utils/formato.h"
 #include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
@@ -72,7 +73,8 @@ public:
 }  // namespace
 
 QString AdminDeudoresListDialog::resumen(int deudores, double total) {
-    return QString::number(deudores) + u" deudores · "_s + moneda(total) + u" por cobrar"_s;
+    // "deudores" also for one account, as the header reads.
+    return Formato::entero(deudores) + u" deudores · "_s + moneda(total) + u" por cobrar"_s;
 }
 
 AdminDeudoresListDialog::AdminDeudoresListDialog(CreditosProvider& creditos, QWidget* parent)
@@ -141,10 +143,15 @@ void AdminDeudoresListDialog::render() {
         auto* item = new QListWidgetItem(lista_);
         item->setData(Qt::UserRole, c.clave);
         item->setData(kNombre, c.clienteNombre);
-        item->setData(kTelefono, c.clienteTelefono ? u"+52 "_s + *c.clienteTelefono : u"Sin teléfono"_s);
+        QString telefono = u"Sin teléfono"_s;
+        if (c.clienteTelefono) {
+            telefono = Formato::telefono(*c.clienteTelefono);
+            if (!telefono.startsWith(u'+')) telefono.prepend(u"+52 "_s);
+        }
+        item->setData(kTelefono, telefono);
         item->setData(kDeuda, moneda(c.totalDeudaConsolidada()));
-        item->setData(kConteo, QString::number(c.numeroDeudas) + u" notas · "_s + QString::number(c.vales.size()) +
-                                   u" vales"_s);
+        item->setData(kConteo, Formato::conteo(c.numeroDeudas, u"nota"_s) + u" · "_s +
+                                   Formato::conteo(c.vales.size(), u"vale"_s));
         item->setData(Qt::DisplayRole, c.clienteNombre);
     }
     lista_->setVisible(!cuentas.isEmpty());
