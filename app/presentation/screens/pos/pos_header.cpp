@@ -20,36 +20,20 @@
 #include "presentation/widgets/ui/ui_icono.h"
 #include "core/theme/app_glyphs.h"
 #include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton_superficie.h"
 #include "presentation/widgets/ui/ui_superficie.h"
 
 namespace {
 
-// A clickable area whose look comes from its children, on a rounded card when given one.
+// A clickable area whose look comes from its children.
 class Tappable : public QAbstractButton {
 public:
     explicit Tappable(QWidget* parent) : QAbstractButton(parent) { setCursor(Qt::PointingHandCursor); }
     QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
     QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
-    void setTarjeta(const QColor& fondo, const QColor& borde, int radio) {
-        fondo_ = fondo;
-        borde_ = borde;
-        radio_ = radio;
-        update();
-    }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!fondo_.isValid() && !borde_.isValid()) return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(borde_.isValid() ? QPen(borde_, 1) : Qt::NoPen);
-        p.setBrush(fondo_.isValid() ? QBrush(fondo_) : Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radio_, radio_);
-    }
-
-private:
-    QColor fondo_, borde_;
-    int radio_ = 0;
+    void paintEvent(QPaintEvent*) override {}
 };
 
 void letra(QWidget* w, int px, int peso, const QColor& color, double espacio = 0) {
@@ -88,14 +72,14 @@ protected:
 };
 
 QAbstractButton* shortcutCard(const QString& icono, const QString& titulo, QLabel*& subtitulo, QWidget* parent) {
-    auto* card = new Tappable(parent);
+    auto* card = new UiBotonSuperficie(Qt::white, QColor::fromRgba(AppPalette::kSlate200), 16, parent);
+    card->setAnchoBorde(1);
     card->setObjectName(QStringLiteral("posShortcut_") + titulo);
     card->setText(titulo);
-    card->setTarjeta(Qt::white, QColor::fromRgba(AppPalette::kSlate200), 16);
     card->setMinimumHeight(58);
     auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(12, 8, 10, 8);
-    row->setSpacing(10);
+    row->setContentsMargins(12, 8, 8, 8);
+    row->setSpacing(8);
     auto* caja = new UiSuperficie(QColor::fromRgba(AppPalette::kBlue50), {}, 10, card);
     caja->setFixedSize(36, 36);
     auto* cl = new QHBoxLayout(caja);

@@ -1,5 +1,6 @@
 #include "presentation/screens/pos/tablet_rail.h"
 
+#include <limits>
 #include <QtCore/QEasingCurve>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QEnterEvent>
@@ -23,6 +24,7 @@
 #include "presentation/widgets/drawer/drawer_format.h"
 #include "presentation/widgets/drawer/opciones_sucursal_sheet.h"
 #include "presentation/widgets/gradient_thumb.h"
+#include "presentation/widgets/ui/ui_etiqueta_caja.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_superficie.h"
 #include "core/theme/app_glyphs.h"
@@ -45,23 +47,13 @@ QLabel* label(const QString& text, QWidget* parent, int px, int peso, const QCol
 }
 
 // A small round fill of one colour (a count, a state dot).
-class Disco : public QLabel {
-public:
-    Disco(const QString& text, const QColor& fondo, QWidget* parent) : QLabel(text, parent), fondo_(fondo) {}
-protected:
-    void paintEvent(QPaintEvent* e) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fondo_);
-        const qreal r = std::min(width(), height()) / 2.0;
-        p.drawRoundedRect(QRectF(rect()), r, r);
-        p.end();
-        QLabel::paintEvent(e);
-    }
-private:
-    QColor fondo_;
-};
+QLabel* disco(const QString& text, const QColor& fondo, QWidget* parent) {
+    auto* d = new UiEtiquetaCaja(text, parent);
+    d->setColores(fondo, {}, {});
+    d->setRadio(std::numeric_limits<int>::max());
+    d->setRelleno(0, 0);
+    return d;
+}
 
 // A label that cuts its text with an ellipsis to the width it gets.
 class ElidedLabel : public QLabel {
@@ -84,7 +76,7 @@ private:
 QString pill(int count) { return badgeText(count); }
 
 QLabel* pillLabel(const QString& text, QWidget* parent) {
-    auto* b = new Disco(text, QColor::fromRgba(AppTheme::kDanger), parent);
+    auto* b = disco(text, QColor::fromRgba(AppTheme::kDanger), parent);
     b->setObjectName(QStringLiteral("railTileBadge"));
     letra(b, 10, QFont::Bold, Qt::white);
     b->setContentsMargins(5, 1, 5, 1);
@@ -385,7 +377,7 @@ QWidget* TabletRail::buildHeader(QWidget* parent) {
     names->addWidget(title);
     auto* estado = new QHBoxLayout;
     estado->setSpacing(5);
-    auto* punto = new Disco(QString(), QColor::fromRgba(s.estaAbierto ? AppTheme::kSuccess : AppPalette::kRed400), card);
+    auto* punto = disco(QString(), QColor::fromRgba(s.estaAbierto ? AppTheme::kSuccess : AppPalette::kRed400), card);
     punto->setFixedSize(7, 7);
     estado->addWidget(punto, 0, Qt::AlignVCenter);
     auto* status = label(s.estaAbierto ? QStringLiteral("Abierto en app") : QStringLiteral("Cerrado en app"), card, 11,
@@ -547,7 +539,7 @@ QWidget* TabletRail::buildFooter(QWidget* parent) {
     auto* row = new QHBoxLayout(user);
     row->setContentsMargins(expanded() ? 8 : 0, 0, expanded() ? 8 : 0, 0);
     row->setSpacing(8);
-    auto* avatar = new Disco(GradientThumb::initials(display), QColor::fromRgba(AppTheme::kBrightBlue), user);
+    auto* avatar = disco(GradientThumb::initials(display), QColor::fromRgba(AppTheme::kBrightBlue), user);
     avatar->setObjectName(QStringLiteral("railAvatar"));
     avatar->setFixedSize(38, 38);
     avatar->setAlignment(Qt::AlignCenter);
@@ -600,7 +592,7 @@ QWidget* TabletRail::buildPropinas(QWidget* parent, double amount) {
         b->setIconSize(QSize(18, 18));
         b->setFondo(QColor::fromRgba(AppTheme::kPanelRaised), {}, 12);
         if (amount > 0) {
-            auto* dot = new Disco(QString(), QColor::fromRgba(AppTheme::kSuccess), b);
+            auto* dot = disco(QString(), QColor::fromRgba(AppTheme::kSuccess), b);
             dot->setObjectName(QStringLiteral("railPropinasDot"));
             dot->setFixedSize(10, 10);
             dot->move(30, 4);
