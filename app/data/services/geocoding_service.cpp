@@ -3,6 +3,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
@@ -13,22 +14,29 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Consulta = QList<std::pair<QString, QString>>;
+struct Parametro {
+    QString clave;
+    QString valor;
+    // Written as it is: a coordinate pair or a fixed filter, never a text of the user.
+    bool literal = false;
+};
+using Consulta = QList<Parametro>;
 
-// Every value percent-encoded (a text typed by the user may hold "&", "=" or "+").
+// Other values are URI-component encoded, so a typed "&", "=", "+" or "," stays inside its value.
 QUrl conRuta(const QUrl& base, const QString& path, const Consulta& query) {
     QUrl url = base;
     QString p = url.path();
     if (p.endsWith(u'/')) p.chop(1);
     url.setPath(p + path);
     QStringList partes;
-    for (const auto& [k, v] : query)
-        partes << k + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(v, ",:"));
+    for (const Parametro& q : query)
+        partes << q.clave + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(q.valor, q.literal ? ",:" : "!*'()"));
     url.setQuery(partes.join(u'&'), QUrl::TolerantMode);
     return url;
 }
 
-QString numeroTexto(double v) { return QString::number(v, 'f', 7); }
+// The shortest decimal that reads back as the same double (19.432608, -99.133208), never in exponent form.
+QString numeroTexto(double v) { return QString::number(v, 'f', QLocale::FloatingPointShortest); }
 
 bool tieneTipo(const QJsonObject& o, std::initializer_list<const char*> tipos) {
     const QJsonArray types = o.value("types"_L1).toArray();
@@ -58,7 +66,7 @@ QCoro::Task<QList<QJsonObject>> GeocodingService::buscarLugares(QString texto) {
         Consulta q;
         q.append({u"input"_s, texto});
         q.append({u"key"_s, settings_.apiKey});
-        q.append({u"components"_s, u"country:mx"_s});
+        q.append({u"components"_s, u"country:mx"_s, true});
         q.append({u"language"_s, u"es"_s});
         backendkit::HttpRequest request;
         request.url = conRuta(settings_.mapsBase, u"/maps/api/place/autocomplete/json"_s, q);
@@ -77,7 +85,7 @@ QCoro::Task<std::optional<QJsonObject>> GeocodingService::obtenerDetalleLugar(QS
     try {
         Consulta q;
         q.append({u"place_id"_s, placeId});
-        q.append({u"fields"_s, u"name,formatted_address,geometry,address_components"_s});
+        q.append({u"fields"_s, u"name,formatted_address,geometry,address_components"_s, true});
         q.append({u"key"_s, settings_.apiKey});
         q.append({u"language"_s, u"es"_s});
         backendkit::HttpRequest request;
@@ -97,7 +105,7 @@ QCoro::Task<std::optional<QJsonObject>> GeocodingService::obtenerDetalleLugar(QS
 QCoro::Task<std::optional<DireccionGeocodificada>> GeocodingService::reverseGeocode(double latitud, double longitud) {
     try {
         Consulta q;
-        q.append({u"latlng"_s, numeroTexto(latitud) + u',' + numeroTexto(longitud)});
+        q.append({u"latlng"_s, numeroTexto(latitud) + u',' + numeroTexto(longitud), true});
         q.append({u"key"_s, settings_.apiKey});
         q.append({u"language"_s, u"es"_s});
         backendkit::HttpRequest request;

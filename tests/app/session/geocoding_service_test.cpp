@@ -49,7 +49,7 @@ TEST_F(Geocoding, ReverseTakesTheStreetAddressAndFillsTheNeighbourhood) {
     ASSERT_EQ(maps.requests.size(), 1);
     const RecordedRequest& r = maps.requests[0];
     EXPECT_TRUE(r.target.startsWith("/maps/api/geocode/json?"));
-    EXPECT_EQ(queryOf(r).queryItemValue(QStringLiteral("latlng")), QStringLiteral("19.4326000,-99.1332000"));
+    EXPECT_EQ(queryOf(r).queryItemValue(QStringLiteral("latlng")), QStringLiteral("19.4326,-99.1332"));
     EXPECT_EQ(queryOf(r).queryItemValue(QStringLiteral("language")), QStringLiteral("es"));
     EXPECT_EQ(queryOf(r).queryItemValue(QStringLiteral("key")), QStringLiteral("clave-mapas"));
     EXPECT_TRUE(nominatim.requests.isEmpty());
@@ -87,6 +87,44 @@ INSTANTIATE_TEST_SUITE_P(Respuestas, GeocodingFallback,
         return testing_support::juntar("estado", c.status, c.body);
     }));
 
+struct CasoCoordenadas {
+    const char* nombre;
+    double lat, lng;
+    const char* lat_texto;
+    const char* lng_texto;
+};
+class GeocodingCoordenadas : public Geocoding, public ::testing::WithParamInterface<CasoCoordenadas> {};
+
+// Both services get each coordinate in the shortest decimal that reads back as the same number.
+TEST_P(GeocodingCoordenadas, TravelInTheirShortestDecimalForm) {
+    const CasoCoordenadas c = GetParam();
+    maps.enqueue({500, "{}"});
+    nominatim.enqueue({503, "{}"});
+    await(service.reverseGeocode(c.lat, c.lng));
+    ASSERT_EQ(maps.requests.size(), 1);
+    ASSERT_EQ(nominatim.requests.size(), 1);
+    EXPECT_TRUE(maps.requests[0].target.startsWith(QByteArray("/maps/api/geocode/json?latlng=") + c.lat_texto + ',' +
+                                                   c.lng_texto + "&key=clave-mapas&language=es"))
+        << maps.requests[0].target.toStdString();
+    EXPECT_TRUE(nominatim.requests[0].target.startsWith(QByteArray("/reverse?format=jsonv2&lat=") + c.lat_texto +
+                                                        "&lon=" + c.lng_texto + "&accept-language=es"))
+        << nominatim.requests[0].target.toStdString();
+    const QUrlQuery q = queryOf(maps.requests[0]);
+    const QStringList par = q.queryItemValue(QStringLiteral("latlng")).split(u',');
+    ASSERT_EQ(par.size(), 2);
+    EXPECT_EQ(par[0].toDouble(), c.lat);
+    EXPECT_EQ(par[1].toDouble(), c.lng);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Puntos, GeocodingCoordenadas,
+    ::testing::Values(CasoCoordenadas{"seis_decimales", 19.432608, -99.133208, "19.432608", "-99.133208"},
+                      CasoCoordenadas{"enteros", 20, -103, "20", "-103"},
+                      CasoCoordenadas{"muchas_cifras", 19.123456789012345, -99.98765432109876, "19.123456789012344",
+                                      "-99.98765432109876"},
+                      CasoCoordenadas{"cerca_de_cero", 0.00001, -0.0000025, "0.00001", "-0.0000025"}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.nombre; }));
+
 TEST_F(Geocoding, NominatimFailureGivesNothing) {
     maps.enqueue({500, "{}"});
     nominatim.enqueue({503, "{}"});
@@ -101,6 +139,13 @@ TEST_F(Geocoding, PlaceSearchEncodesTheTextAndNeverFails) {
     const QUrlQuery q = queryOf(maps.requests[0]);
     EXPECT_EQ(q.queryItemValue(QStringLiteral("input"), QUrl::FullyDecoded), QStringLiteral("juárez & 5+6"));
     EXPECT_EQ(q.queryItemValue(QStringLiteral("components")), QStringLiteral("country:mx"));
+    maps.enqueue({200, R"({"predictions":[]})"});
+    await(service.buscarLugares(QStringLiteral("Av. Juárez 12, col:Centro")));
+    // URI-component encoded, the comma and colon of the text included; the fixed filter as it is.
+    EXPECT_TRUE(maps.requests[1].target.startsWith(
+        "/maps/api/place/autocomplete/json?input=Av.%20Ju%C3%A1rez%2012%2C%20col%3ACentro&key=clave-mapas"
+        "&components=country:mx&language=es"))
+        << maps.requests[1].target.toStdString();
     maps.enqueue({403, "{}"});
     EXPECT_TRUE(await(service.buscarLugares(QStringLiteral("algo"))).isEmpty());
 }
