@@ -8,12 +8,17 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
+#include <QtCore/QUrlQuery>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QTcpSocket>
 
 #include "backend_fixture.h"
+#include "case_names.h"
+#include "core/platform/platform_channels.h"
+#include "engine/binary_messenger.h"
+#include "engine/method_channel.h"
 #include "data/services/geocoding_service.h"
 #include "data/services/web_map_picker_service.h"
 #include "data/services/web_map_picker_servidor.h"
@@ -267,6 +272,114 @@ TEST_F(ServidorPick, NoAnswerWithinTheLimitEndsThePickWithNone) {
     WebMapPickerService::setLimite(std::chrono::seconds(360));
     EXPECT_TRUE(testing_support::waitUntil([&] { return !servidor; }));
 }
+
+// ---- the program's presenter: its own server, the page opened in the browser --
+
+enum class Navegador { abre, noAbre, falla };
+
+struct NavegadorCase {
+    const char* nombre;
+    Navegador navegador;
+};
+
+// The desktop's link handler over its channel: records the addresses it is asked
+// to open instead of starting a browser.
+struct NavegadorExterno : ::testing::TestWithParam<NavegadorCase> {
+    FakeHttpServer maps;
+    FakeHttpServer nominatim;
+    GeocodingService geocoding{[this] {
+        GeocodingService::Settings s;
+        s.mapsBase = QUrl(maps.base());
+        s.nominatimBase = QUrl(nominatim.base());
+        s.apiKey = u"k"_s;
+        return s;
+    }()};
+    BinaryMessenger messenger;
+    QList<QUrl> abiertas;
+    Navegador navegador = Navegador::abre;
+    QNetworkAccessManager red;
+
+    void SetUp() override {
+        PlatformChannels::setMessenger(&messenger);
+        MethodChannel canal(&messenger, u"cobalu/url_launcher"_s, BinaryMessenger::Side::Platform);
+        canal.setMethodCallHandler([this](const MethodCall& call, MethodResult result) {
+            abiertas << QUrl(call.arguments.toMap().value(u"url"_s).toString());
+            if (navegador == Navegador::falla) result.error(u"sin_navegador"_s, u"No hay navegador"_s);
+            else result.success(navegador == Navegador::abre);
+        });
+        WebMapPickerServidor::Recursos r;
+        r.bibliotecaMapa = u"http://127.0.0.1:9/leaflet"_s;
+        WebMapPickerService::configurar(&geocoding, WebMapPickerService::navegadorExterno(&geocoding, r));
+    }
+    void TearDown() override {
+        WebMapPickerService::configurar(nullptr, {});
+        PlatformChannels::setMessenger(nullptr);
+    }
+    static QCoro::Task<std::optional<WebMapPickerResult>> pick() {
+        return WebMapPickerService::pickLocation(u"Tacos Lupe"_s, u"Ana"_s, u"811"_s, std::nullopt, std::nullopt, 20.67,
+                                                 -103.35);
+    }
+    static bool acepta(quint16 puerto) {
+        QTcpSocket sonda;
+        sonda.connectToHost(QHostAddress::LocalHost, puerto);
+        return sonda.waitForConnected(1000);
+    }
+};
+
+TEST_P(NavegadorExterno, ThePageOpensOnALoopbackAddressWithItsSecretOrThePickEndsWithNone) {
+    navegador = GetParam().navegador;
+    auto t = pick();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !abiertas.isEmpty(); }));
+    ASSERT_EQ(abiertas.size(), 1);
+    const QUrl url = abiertas[0];
+    EXPECT_EQ(url.scheme(), u"http"_s);
+    EXPECT_EQ(url.host(), u"127.0.0.1"_s);
+    EXPECT_EQ(url.path(), u"/"_s);
+    const QString secreto = QUrlQuery(url).queryItemValue(u"t"_s);
+    EXPECT_EQ(secreto.size(), 32);
+    const quint16 puerto = quint16(url.port());
+    ASSERT_GT(puerto, 0);
+
+    if (navegador != Navegador::abre) {
+        // No browser: the pick ends with none at once and its server closes.
+        EXPECT_FALSE(await(std::move(t)).has_value());
+        EXPECT_EQ(WebMapPickerService::actual(), nullptr);
+        EXPECT_TRUE(testing_support::waitUntil([&] { return !acepta(puerto); }));
+        return;
+    }
+    // The opened address serves the page; the same page without its secret does not.
+    const Respuesta pagina = pedir(red, url);
+    EXPECT_EQ(pagina.estado, 200);
+    EXPECT_TRUE(pagina.cuerpo.contains("Seleccionar Ubicación — Cobalu POS"));
+    EXPECT_TRUE(pagina.cuerpo.contains(("const TOKEN = '" + secreto + "';").toUtf8()));
+    QUrl sinSecreto = url;
+    sinSecreto.setQuery(QString());
+    EXPECT_EQ(pedir(red, sinSecreto).estado, 403);
+
+    // A newer pick ends this one with none and closes its server before opening its own page.
+    auto segunda = pick();
+    EXPECT_FALSE(await(std::move(t)).has_value());
+    EXPECT_FALSE(acepta(puerto));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return abiertas.size() == 2; }));
+    EXPECT_NE(QUrlQuery(abiertas[1]).queryItemValue(u"t"_s), secreto);
+    const quint16 puerto2 = quint16(abiertas[1].port());
+    QUrl confirmar = abiertas[1];
+    confirmar.setPath(u"/confirmar"_s);
+    confirmar.setQuery(u"t="_s + QUrlQuery(abiertas[1]).queryItemValue(u"t"_s) +
+                       u"&lat=20.6701&lng=-103.3502&calle=Hidalgo%205&colonia=Centro"_s);
+    const Respuesta c = pedir(red, confirmar);
+    EXPECT_EQ(c.estado, 200);
+    const auto r = await(std::move(segunda));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, (WebMapPickerResult{20.6701, -103.3502, u"Hidalgo 5"_s, u"Centro"_s}));
+    // Closed a moment after the confirmation.
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !acepta(puerto2); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Navegadores, NavegadorExterno,
+                         ::testing::Values(NavegadorCase{"abre", Navegador::abre}, NavegadorCase{"no_abre", Navegador::noAbre},
+                                           NavegadorCase{"falla", Navegador::falla}),
+                         testing_support::nombresDeCasos([](const NavegadorCase& c) { return c.nombre; }));
 
 // ---- the page's questions answered by the local back end's maps stand-in ------
 
