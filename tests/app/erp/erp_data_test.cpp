@@ -404,3 +404,44 @@ TEST(ErpDatos, UnReintentoConLaMismaOperacionNoDuplicaElMovimientoNiElTraspaso) 
     EXPECT_DOUBLE_EQ(m.balance(a.idGrupo), -90);
     EXPECT_DOUBLE_EQ(m.balance(b.idGrupo), 10);
 }
+
+// A load without forcing answers from the device for a business the holder already has and
+// reads the back end behind it: what another device wrote meanwhile shows at the next load,
+// still without forcing, while a supplier's movement keeps its supplier through the device.
+TEST(ErpDatos, UnaCargaSinForzarTraeAlSiguienteLoQueOtroDispositivoEscribio) {
+    Mundo m;
+    const GrupoNegocio bar = m.grupo(u"Bar"_s, 1);
+    const QString proveedor = BackendFixture::newUuid();
+    be().exec(u"insert into proveedores (id_proveedor, id_negocio, nombre) values ($1::uuid, $2::uuid, 'Hielos')"_s,
+              {proveedor, m.w.negocio});
+    ErpProvider erp(m.repo);
+    await(erp.cargarDatos(m.w.negocio, true));
+    ErpTransaccion hielo = gasto(m.w.negocio, 60);
+    hielo.idGrupo = bar.idGrupo;
+    hielo.idProveedor = proveedor;
+    await(erp.registrarTransaccion(hielo));
+    ASSERT_EQ(erp.transacciones().size(), 1);
+
+    // Another device books a movement and renames the group.
+    ErpTransaccion ajeno = gasto(m.w.negocio, 25);
+    ajeno.idGrupo = bar.idGrupo;
+    const ErpTransaccion escrito = await(m.remoto.registrarTransaccion(ajeno));
+    be().exec(u"update grupos_negocio set nombre = 'Barra' where id_grupo = $1::uuid"_s, {bar.idGrupo});
+
+    await(erp.cargarDatos(m.w.negocio));
+    ASSERT_EQ(erp.state().status, ErpStatus::loaded);
+    EXPECT_EQ(erp.transacciones().size(), 1) << "the device answers first";
+    EXPECT_EQ(erp.grupos()[0].nombre, u"Bar"_s);
+    ASSERT_TRUE(waitUntil([&] { return m.repo.revalidacionesEnCurso() == 0; }));
+
+    await(erp.cargarDatos(m.w.negocio));
+    ASSERT_EQ(erp.transacciones().size(), 2);
+    EXPECT_EQ(erp.grupos()[0].nombre, u"Barra"_s);
+    EXPECT_DOUBLE_EQ(erp.balanceActivo(), -85);
+    bool visto = false;
+    for (const ErpTransaccion& t : erp.transacciones()) {
+        if (t.idTransaccion == escrito.idTransaccion) visto = true;
+        if (t.monto == 60) EXPECT_EQ(t.idProveedor, std::optional(proveedor));
+    }
+    EXPECT_TRUE(visto);
+}

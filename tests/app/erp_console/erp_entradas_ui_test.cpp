@@ -130,6 +130,28 @@ TEST_F(EntradasConsola, UnMovimientoEditadoTrasUnIntentoLlevaOtroIdDeOperacion) 
     EXPECT_EQ(fila.value("nuevo").toInt(), 1);
 }
 
+// The first try's answer was lost and nothing was touched since: the retry carries the
+// same id, so the ledger keeps one movement and the group's balance moves once.
+TEST_F(EntradasConsola, UnReintentoSinCambiosLlevaElMismoIdYNoDuplica) {
+    auto* mov = new ErpTransaccionScreen(programa->container(), u"gasto"_s, std::nullopt, kLimpieza);
+    Navigator::navigatorKey()->push(mov);
+    ASSERT_TRUE(mov->categoriaPrincipal().has_value());
+    mov->monto()->setText(u"75.5"_s);
+    mov->elegirGrupo(kOrigen);
+    const double antes = balance(kOrigen);
+    const QString id = mov->idOperacionActual();
+    testing_support::await(erp().registrarTransaccion(mov->transaccionDeLaEntrada(mov->montoActual()), id),
+                           std::chrono::seconds(20));
+    EXPECT_EQ(mov->idOperacionActual(), id);
+    testing_support::await(mov->guardarTransaccion(), std::chrono::seconds(20));
+    EXPECT_EQ(FloatingMessages::lastText(), u"Gasto registrado correctamente por $75.5 MXN."_s);
+    const QJsonObject fila = be().queryOne(
+        u"select count(*)::int as n from erp_transacciones where id_categoria_erp = $1::uuid and monto = 75.5"_s,
+        {kLimpieza});
+    EXPECT_EQ(fila.value("n").toInt(), 1);
+    EXPECT_DOUBLE_EQ(balance(kOrigen), antes - 75.5);
+}
+
 // The same for a transfer: 100 moved on a try whose answer was lost, then 150 typed.
 TEST_F(EntradasConsola, UnaTransferenciaEditadaTrasUnIntentoLlevaOtroIdDeOperacion) {
     ModalTransferenciaFondos::show(Navigator::navigatorKey()->top(), programa->container(), kOrigen);
