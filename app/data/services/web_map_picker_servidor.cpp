@@ -66,7 +66,9 @@ WebMapPickerServidor::WebMapPickerServidor(WebMapPickerSolicitud* solicitud, Geo
     secreto_ = QString::fromLatin1(bytes.toHex());
     if (solicitud) {
         // Ended by anything but its own page (a newer pick, cancel, the time limit): closed at once.
+        // A confirmed point came from the page: the route closes once its answers are written.
         connect(solicitud, &WebMapPickerSolicitud::terminada, this, [this] {
+            if (solicitud_ && solicitud_->resultado()) terminoPorRuta_ = true;
             if (!terminoPorRuta_) cerrar();
         });
         connect(solicitud, &QObject::destroyed, this, [this] {
@@ -208,12 +210,11 @@ QCoro::Task<> WebMapPickerServidor::responder(QTcpSocket* socket, QByteArray met
         const QString calle = q.queryItemValue(u"calle"_s, QUrl::FullyDecoded).trimmed();
         const QString colonia = q.queryItemValue(u"colonia"_s, QUrl::FullyDecoded).trimmed();
         if (solicitud_ && solicitud_->pendiente()) {
-            terminoPorRuta_ = true;
             QPointer<WebMapPickerSolicitud> sol = solicitud_;
             co_await sol->confirmar(*lat, *lng, calle, colonia);
             if (!self) co_return;
-            if (sol && sol->pendiente()) terminoPorRuta_ = false;  // cancelled while it was looked up
-            else cerrarEn(500);
+            // Still pending: an earlier confirmation is being looked up and ends the pick itself.
+            if (!sol || !sol->pendiente()) cerrarEn(500);
         }
         if (!s) co_return;
         escribir(s, 200, "text/html; charset=utf-8",

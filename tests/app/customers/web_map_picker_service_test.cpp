@@ -12,6 +12,7 @@
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
 #include "backend_fixture.h"
@@ -229,6 +230,53 @@ TEST_F(ServidorPick, ReverseAnswersTheGeocodedTextsAndAConfirmationEndsThePickOn
             EXPECT_EQ(c2.estado, 200);
         }
     }
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !servidor; }, std::chrono::seconds(5)));
+}
+
+// A maps service whose one answer the test sends when it chooses.
+struct MapasRetenidos {
+    QTcpServer servidor;
+    QPointer<QTcpSocket> peticion;
+    MapasRetenidos() {
+        servidor.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&servidor, &QTcpServer::newConnection, [this] { peticion = servidor.nextPendingConnection(); });
+    }
+    QString base() const { return u"http://127.0.0.1:"_s + QString::number(servidor.serverPort()); }
+    void responder(const QByteArray& cuerpo) {
+        peticion->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                        QByteArray::number(cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + cuerpo);
+        peticion->flush();
+    }
+};
+
+TEST_F(ServidorPick, ASecondConfirmationWhileTheFirstIsLookedUpLeavesBothAnsweredAndOneResult) {
+    MapasRetenidos lentos;
+    GeocodingService::Settings ajustes = geocoding.settings();
+    ajustes.mapsBase = QUrl(lentos.base());
+    GeocodingService lento(ajustes);
+    WebMapPickerService::configurar(&lento, [this, &lento](WebMapPickerSolicitud* s) {
+        WebMapPickerServidor::Recursos r;
+        r.bibliotecaMapa = u"http://127.0.0.1:9/leaflet"_s;
+        servidor = new WebMapPickerServidor(s, &lento, r);
+        ASSERT_TRUE(servidor->escuchar());
+    });
+    auto t = pick();
+    ASSERT_TRUE(servidor);
+    // The first, without a neighbourhood, waits for the geocoder.
+    QNetworkReply* primera = red.get(QNetworkRequest(url(u"/confirmar"_s, u"lat=19.42&lng=-99.16&calle=Durango%20120"_s)));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return lentos.peticion && lentos.peticion->bytesAvailable() > 0; }));
+    const Respuesta segunda = pedir(red, url(u"/confirmar"_s, u"lat=1&lng=1&calle=Otra&colonia=Otra"_s));
+    EXPECT_EQ(segunda.estado, 200);
+    EXPECT_TRUE(segunda.cuerpo.contains("Ubicación guardada"));
+    lentos.responder(R"({"status":"OK","results":[{"types":["street_address"],"formatted_address":"Durango 120",
+        "address_components":[{"long_name":"Roma Norte","types":["sublocality"]}]}]})");
+    ASSERT_TRUE(testing_support::waitUntil([&] { return primera->isFinished(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(primera->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200) << primera->errorString().toStdString();
+    EXPECT_TRUE(primera->readAll().contains("Ubicación guardada"));
+    primera->deleteLater();
+    const auto r = await(std::move(t));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, (WebMapPickerResult{19.42, -99.16, u"Durango 120"_s, u"Roma Norte"_s}));
     EXPECT_TRUE(testing_support::waitUntil([&] { return !servidor; }, std::chrono::seconds(5)));
 }
 
