@@ -3,6 +3,7 @@
 // row), her detail, and the movement deleted with its postings left.
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -20,7 +21,9 @@
 #include "presentation/screens/erp/creditos/erp_credito_detalle_screen.h"
 #include "presentation/screens/erp/creditos/erp_creditos_screen.h"
 #include "presentation/screens/erp/creditos/modal_movimiento_empleado.h"
+#include "presentation/widgets/adaptive_dialog.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
+#include "presentation/widgets/ui/ui_boton.h"
 
 using namespace Qt::StringLiterals;
 using cash_cut::Programa;
@@ -72,6 +75,20 @@ TEST(CreditosPantallas, PrestamoEnCajaDetalleYBorrado) {
         ASSERT_TRUE(waitUntil([&] { return cortes.cortePropio().has_value(); }));
         ui_test::screenshot(p.root.get(), {1280, 800}, u"erp_creditos_vacio_1280"_s);
 
+        {
+            // On a phone it is a dialog too, inside the window.
+            p.root->resize(390, 844);
+            pantalla->abrirMovimiento(tarjeta(pantalla, kAna)->cartera());
+            QPointer<ModalMovimientoEmpleado> chico = contenido<ModalMovimientoEmpleado>();
+            ASSERT_NE(chico, nullptr);
+            auto* dialogo = ui_test::visibleTopLevel<AdaptiveDialog>();
+            ASSERT_NE(dialogo, nullptr);
+            EXPECT_LE(dialogo->width(), 390);
+            ui_test::screenshotWithDialogs(p.root.get(), ui_test::visibleDialogs(), u"erp_movimiento_empleado_390"_s);
+            chico->finish(0);
+            ASSERT_TRUE(waitUntil([&] { return chico.isNull() || !chico->isVisible(); }));
+            p.root->resize(1280, 800);
+        }
         pantalla->abrirMovimiento(creditos.carteraEmpleados().first().id == kAna
                                       ? std::optional(creditos.carteraEmpleados().first())
                                       : std::optional(tarjeta(pantalla, kAna)->cartera()));
@@ -87,6 +104,12 @@ TEST(CreditosPantallas, PrestamoEnCajaDetalleYBorrado) {
         g->setCurrentIndex(g->findData(grupo));
         ui_test::screenshotWithDialogs(p.root.get(), {mov->window()}, u"erp_movimiento_empleado_1280"_s);
         ui_test::click(ui_test::find<QPushButton>(mov, u"guardar"_s));
+        // While the save runs both buttons are off and the save button turns its spinner.
+        auto* guardar = qobject_cast<UiBoton*>(ui_test::find<QPushButton>(mov, u"guardar"_s));
+        ASSERT_NE(guardar, nullptr);
+        EXPECT_TRUE(guardar->ocupado());
+        EXPECT_TRUE(guardar->text().isEmpty());
+        EXPECT_FALSE(ui_test::find<QPushButton>(mov, u"cancelar"_s)->isEnabled());
         ASSERT_TRUE(waitUntil([&] {
             EmpleadoCreditoCard* c = tarjeta(pantalla, kAna);
             return c && c->cartera().saldo() == 2000;

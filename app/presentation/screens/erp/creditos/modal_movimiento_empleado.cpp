@@ -61,7 +61,6 @@ ModalMovimientoEmpleado::ModalMovimientoEmpleado(Servicios servicios, std::optio
     : AdaptiveContent(parent), s_(servicios), fijo_(std::move(empleado)) {
     setObjectName(u"ModalMovimientoEmpleado"_s);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(u"#ModalMovimientoEmpleado{background:@white;}"_s) + F::hoja());
     if (fijo_) idEmpleado_ = fijo_->id;
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(20, 16, 20, 16);
@@ -100,6 +99,7 @@ ModalMovimientoEmpleado::ModalMovimientoEmpleado(Servicios servicios, std::optio
     }
     auto* etqTipo = new QLabel(u"Tipo de Operación"_s, cuerpo);
     etqTipo->setObjectName(u"etiqueta"_s);
+    UiEstilo::rol(etqTipo, UiEstilo::Rol::label);
     col->addWidget(etqTipo);
     auto* rejilla = new QGridLayout;
     rejilla->setSpacing(8);
@@ -138,8 +138,7 @@ ModalMovimientoEmpleado::ModalMovimientoEmpleado(Servicios servicios, std::optio
     raiz->addWidget(scroll, 1);
 
     auto* botones = new QHBoxLayout;
-    cancelar_ = F::boton(u"Cancelar"_s, u"cancelar"_s,
-                         u"QPushButton{background:@slate100;color:@gray700;border:none;border-radius:12px;font-weight:600;}"_s, this);
+    cancelar_ = F::boton(u"Cancelar"_s, u"cancelar"_s, UiEstilo::Variante::secondary, this);
     connect(cancelar_, &QPushButton::clicked, this, [this] { finish(0); });
     guardar_ = F::boton(QString(), u"guardar"_s, UiEstilo::Variante::primary, this);
     connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
@@ -230,9 +229,8 @@ QCoro::Task<> ModalMovimientoEmpleado::guardar() {
     }
     QPointer<ModalMovimientoEmpleado> self(this);
     guardando_ = true;
-    guardar_->setEnabled(false);
+    static_cast<UiBoton*>(guardar_)->setOcupado(true);
     cancelar_->setEnabled(false);
-    guardar_->setText(u"…"_s);
     const std::optional<UserProfile>& perfil = s_.perfil.profile();
     CreditosRepository::MovimientoEmpleado m;
     m.concepto = concepto_->text().trimmed();
@@ -261,7 +259,7 @@ QCoro::Task<> ModalMovimientoEmpleado::guardar() {
     if (!self) co_return;
     if (!fallo.isEmpty()) {
         guardando_ = false;
-        guardar_->setEnabled(true);
+        static_cast<UiBoton*>(guardar_)->setOcupado(false);
         cancelar_->setEnabled(true);
         render();
         FloatingMessages::error(u"Error al registrar movimiento: "_s + fallo);
