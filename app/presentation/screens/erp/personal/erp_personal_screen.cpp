@@ -50,6 +50,7 @@ ErpPersonalScreen::ErpPersonalScreen(AppContainer& container, QWidget* parent) :
     }, this);
     // A long title gives way on a phone instead of widening the window.
     barra->titulo()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    titulo_ = barra->titulo();
     barra->columna()->setContentsMargins(8, 8, 12, 0);
     // "Centro: …" under the title opens the group-context picker.
     centro_ = new QPushButton(barra);
@@ -155,5 +156,7 @@ void ErpPersonalScreen::colocarBoton() {
 
 void ErpPersonalScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // The whole title fits beside the bar's buttons on a phone in the smaller type.
+    UiEstilo::rol(titulo_, width() < 480 ? UiEstilo::Rol::subtitle : UiEstilo::Rol::title);
     colocarBoton();
 }

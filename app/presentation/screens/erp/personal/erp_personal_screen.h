@@ -38,6 +38,7 @@ private:
     QString idUsuario_;
     bool abierta_ = false;
     QPushButton* centro_;
+    QLabel* titulo_ = nullptr;
     QTabBar* tabs_;
     QStackedWidget* paginas_;
     PersonalListTab* plantilla_;

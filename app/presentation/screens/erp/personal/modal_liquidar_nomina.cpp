@@ -172,6 +172,7 @@ ModalLiquidarNomina::ModalLiquidarNomina(Servicios servicios, std::optional<Empl
         auto* fila = new QHBoxLayout;
         auto* textos = new QVBoxLayout;
         auto* la = new UiTextoColor(u"Amortización de Crédito:"_s, QColor::fromRgba(AppPalette::kSlate300), cuerpo);
+        la->setWordWrap(true);
         maximo_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kAmber400), cuerpo);
         maximo_->setObjectName(u"maximo"_s);
         maximo_->setWordWrap(true);

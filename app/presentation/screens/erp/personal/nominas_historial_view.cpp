@@ -8,6 +8,8 @@
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QStyledItemDelegate>
 
+#include <algorithm>
+
 #include "core/utils/formato.h"
 #include "core/theme/app_locale.h"
 #include "core/theme/app_palette.h"
@@ -62,15 +64,21 @@ public:
             p->setPen(QColor(color));
             p->drawText(rc, align | Qt::AlignVCenter, QFontMetrics(f).elidedText(t, Qt::ElideRight, rc.width()));
         };
-        const int derecha = 130;
+        // The right column is as wide as its texts, so the period keeps its dates on a phone.
+        const QString neto = Formato::dinero(n.sueldoNeto);
+        const QString pagada = NominasHistorialView::textoFechaPago(n);
+        f.setPixelSize(16);
+        f.setBold(true);
+        int derecha = QFontMetrics(f).horizontalAdvance(neto);
+        f.setPixelSize(12);
+        f.setBold(false);
+        derecha = std::min(std::max(derecha, QFontMetrics(f).horizontalAdvance(pagada)) + 12, in.width() / 2);
         texto({in.left(), in.top(), in.width() - derecha, 20}, 15, true, AppPalette::kGray900, n.nombreEmpleado, Qt::AlignLeft);
         texto({in.left(), in.top() + 20, in.width() - derecha, 18}, 12, false, AppPalette::kSlate500,
               u"Periodo: "_s + n.fechaInicio.toString(u"dd/MM/yyyy"_s) + u" al "_s + n.fechaFin.toString(u"dd/MM/yyyy"_s),
               Qt::AlignLeft);
-        texto({in.right() - derecha, in.top(), derecha, 20}, 16, true, AppTheme::kSuccess, Formato::dinero(n.sueldoNeto),
-              Qt::AlignRight);
-        texto({in.right() - derecha, in.top() + 20, derecha, 18}, 12, false, AppPalette::kSlate500,
-              NominasHistorialView::textoFechaPago(n), Qt::AlignRight);
+        texto({in.right() - derecha, in.top(), derecha, 20}, 16, true, AppTheme::kSuccess, neto, Qt::AlignRight);
+        texto({in.right() - derecha, in.top() + 20, derecha, 18}, 12, false, AppPalette::kSlate500, pagada, Qt::AlignRight);
         p->setPen(QColor(AppPalette::kSlate100));
         p->drawLine(in.left(), in.top() + 44, in.right(), in.top() + 44);
         QString base = u"Base: "_s + Formato::dinero(n.sueldoBase);
