@@ -11,6 +11,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/present_adaptive.h"
@@ -18,11 +20,13 @@
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/providers/erp/nominas_provider.h"
 #include "presentation/screens/erp/erp_formulario.h"
+#include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/floating_messages.h"
 
 #include "core/theme/app_tokens.h"
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 namespace F = ErpFormulario;
@@ -39,7 +43,8 @@ ModalConfigurarSalario::ModalConfigurarSalario(Servicios servicios, Empleado emp
                                                QWidget* parent)
     : AdaptiveContent(parent), s_(servicios), empleado_(std::move(empleado)), idNegocio_(std::move(idNegocio)) {
     setObjectName(u"ModalConfigurarSalario"_s);
-    setAttribute(Qt::WA_StyledBackground);
+    UiEstilo::pagina(this);
+    UiEstilo::temaOscuro(this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(20, 16, 20, 16);
     raiz->setSpacing(10);
@@ -52,12 +57,17 @@ ModalConfigurarSalario::ModalConfigurarSalario(Servicios servicios, Empleado emp
     titulos->addWidget(titulo);
     titulos->addWidget(nombre);
     cabeza->addLayout(titulos, 1);
-    cabeza->addWidget(ErpFormulario::botonCerrar(this, [this] { finish(0); }));
+    auto* cerrar = static_cast<QToolButton*>(ErpFormulario::botonCerrar(this, [this] { finish(0); }));
+    // Light icons on the console's dark surface.
+    cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 18));
+    cabeza->addWidget(cerrar);
     raiz->addLayout(cabeza);
 
     sueldo_ = F::campoMonto(u"sueldo"_s, this);
     if (empleado_.sueldoBase > 0) sueldo_->setText(QString::number(empleado_.sueldoBase, 'f', 2));
     auto* col = F::conEtiqueta(u"SUELDO BASE (MXN)"_s, F::conCalculadora(sueldo_, this, false), this);
+    if (auto* calc = col->findChild<QPushButton*>(u"sueldoCalculadora"_s))
+        calc->setIcon(ErpIconHelper::icon(ErpIcono{ErpIconHelper::kCalculadora}, QColor(AppPalette::kSlate300), 20));
     error_ = F::error(col);
     col->layout()->addWidget(error_);
     connect(sueldo_, &QLineEdit::textChanged, error_, &QLabel::hide);
@@ -77,9 +87,8 @@ ModalConfigurarSalario::ModalConfigurarSalario(Servicios servicios, Empleado emp
     etq->setObjectName(u"etiqueta"_s);
     UiEstilo::rol(etq, UiEstilo::Rol::label);
     filaTope->addWidget(etq, 1);
-    tope_ = new QLabel(this);
+    tope_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kAmber400), this);
     tope_->setObjectName(u"tope"_s);
-    UiEstilo::colorTexto(tope_, QColor(AppPalette::kAmber700));
     UiEstilo::fuente(tope_, AppTokens::kTextBody, QFont::Bold);
     filaTope->addWidget(tope_);
     raiz->addLayout(filaTope);
