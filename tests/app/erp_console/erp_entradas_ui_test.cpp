@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabBar>
 
@@ -152,6 +155,39 @@ TEST_F(EntradasConsola, UnReintentoSinCambiosLlevaElMismoIdYNoDuplica) {
     EXPECT_DOUBLE_EQ(balance(kOrigen), antes - 75.5);
 }
 
+// A new movement on a phone and on a wide window: the title is read whole beside the
+// account chip and every quick day chip holds its day and its word.
+TEST_F(EntradasConsola, ElTituloYLosDiasRapidosSeLeenEnteros) {
+    for (const QSize tam : {QSize(390, 844), QSize(1280, 800)}) {
+        SCOPED_TRACE(tam.width());
+        programa->root->resize(tam);
+        auto* mov = new ErpTransaccionScreen(programa->container(), u"gasto"_s);
+        Navigator::navigatorKey()->push(mov);
+        ASSERT_TRUE(waitUntil([&] { return mov->isVisible() && mov->width() == tam.width(); }));
+        QCoreApplication::processEvents();
+        auto* titulo = mov->findChild<QLabel*>(u"erpTitulo"_s);
+        ASSERT_NE(titulo, nullptr);
+        EXPECT_EQ(titulo->text(), u"Registrar Gasto"_s);
+        const QFontMetrics fm(titulo->font());
+        for (const QString& palabra : titulo->text().split(u' '))
+            EXPECT_GE(titulo->contentsRect().width(), fm.horizontalAdvance(palabra)) << palabra.toStdString();
+        EXPECT_GE(titulo->height(), titulo->heightForWidth(titulo->width()));
+        for (int i = 0; i < 3; ++i) {
+            auto* chip = mov->findChild<QPushButton*>(u"fecha_"_s + QString::number(i));
+            ASSERT_NE(chip, nullptr);
+            const QList<QLabel*> lineas = chip->findChildren<QLabel*>();
+            ASSERT_EQ(lineas.size(), 2);
+            EXPECT_EQ(lineas[1]->text(), (QStringList{u"hoy"_s, u"ayer"_s, u"hace dos días"_s}[i]));
+            for (QLabel* l : lineas) {
+                EXPECT_GE(l->width(), QFontMetrics(l->font()).horizontalAdvance(l->text())) << l->text().toStdString();
+                EXPECT_TRUE(chip->rect().contains(l->geometry())) << l->text().toStdString();
+            }
+        }
+        ui_test::screenshot(programa->root.get(), tam, u"erp_movimiento_nuevo_"_s + QString::number(tam.width()));
+        Navigator::navigatorKey()->popPage(mov);
+    }
+}
+
 // The same for a transfer: 100 moved on a try whose answer was lost, then 150 typed.
 TEST_F(EntradasConsola, UnaTransferenciaEditadaTrasUnIntentoLlevaOtroIdDeOperacion) {
     ModalTransferenciaFondos::show(Navigator::navigatorKey()->top(), programa->container(), kOrigen);
@@ -177,6 +213,80 @@ TEST_F(EntradasConsola, UnaTransferenciaEditadaTrasUnIntentoLlevaOtroIdDeOperaci
     EXPECT_EQ(FloatingMessages::lastText(), u"Traspaso de fondos realizado exitosamente."_s);
     EXPECT_DOUBLE_EQ(balance(kDestino), 250);
     EXPECT_DOUBLE_EQ(balance(kOrigen), 750);
+}
+
+// A try whose answer was lost, saved again unchanged, moves the money once; changing
+// the amount, the target or the source afterwards takes a new id every time.
+TEST_F(EntradasConsola, UnaTransferenciaReintentadaSinCambiosSeAplicaUnaVez) {
+    const QString tercero = u"e0000000-0000-4000-8000-0000000d0003"_s;
+    auto quitarTercero = [&] {
+        be().exec(u"delete from erp_transacciones where id_grupo = $1::uuid"_s, {tercero});
+        be().exec(u"delete from grupos_negocio where id_grupo = $1::uuid"_s, {tercero});
+    };
+    quitarTercero();
+    be().exec(u"insert into grupos_negocio (id_grupo, id_negocio, nombre, balance) values ($1::uuid, $2::uuid, "
+              "'Sucursal (ids)', 0)"_s, {tercero, kNegocio});
+    testing_support::await(erp().cargarDatos(kNegocio, true));
+    const double origenAntes = balance(kOrigen);
+    const double destinoAntes = balance(kDestino);
+    ModalTransferenciaFondos::show(Navigator::navigatorKey()->top(), programa->container(), kOrigen);
+    ModalTransferenciaFondos* modal = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* m = qobject_cast<ModalTransferenciaFondos*>(w); m && m->isVisible()) modal = m;
+        return modal != nullptr;
+    }));
+    modal->elegirDestino(kDestino);
+    modal->monto()->setText(u"40"_s);
+    modal->concepto()->setText(u"Reintento"_s);
+    const QString primero = modal->idOperacionActual();
+    const std::optional<UserProfile>& perfil = programa->container().get<ProfileProvider>().profile();
+    testing_support::await(erp().transferirFondos(kDestino, kOrigen, perfil->id, u"Reintento"_s, 40, primero),
+                           std::chrono::seconds(20));
+    ASSERT_DOUBLE_EQ(balance(kDestino), destinoAntes + 40);
+
+    // The same input: the same id, so the back end answers the first try.
+    QPointer<ModalTransferenciaFondos> vivo(modal);
+    EXPECT_EQ(modal->idOperacionActual(), primero);
+    testing_support::await(modal->ejecutarTransferencia(), std::chrono::seconds(20));
+    EXPECT_EQ(FloatingMessages::lastText(), u"Traspaso de fondos realizado exitosamente."_s);
+    EXPECT_DOUBLE_EQ(balance(kDestino), destinoAntes + 40);
+    EXPECT_DOUBLE_EQ(balance(kOrigen), origenAntes - 40);
+    EXPECT_EQ(be().queryOne(u"select count(*)::int as n from erp_transacciones where id_negocio = $1::uuid "
+                            "and descripcion like '%: Reintento'"_s, {kNegocio}).value("n").toInt(), 2)
+        << "one outgoing and one incoming movement";
+    ASSERT_TRUE(waitUntil([&] { return vivo.isNull() || !vivo->isVisible(); })) << "closed after the transfer";
+
+    ModalTransferenciaFondos::show(Navigator::navigatorKey()->top(), programa->container(), kOrigen);
+    modal = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* m = qobject_cast<ModalTransferenciaFondos*>(w); m && m->isVisible()) modal = m;
+        return modal != nullptr;
+    }));
+    modal->elegirDestino(kDestino);
+    modal->monto()->setText(u"40"_s);
+    QString anterior = modal->idOperacionActual();
+    struct Edicion {
+        const char* que;
+        std::function<void()> editar;
+    };
+    const std::vector<Edicion> ediciones = {
+        {"el monto", [&] { modal->monto()->setText(u"45"_s); }},
+        {"el destino", [&] { modal->elegirDestino(tercero); }},
+        {"el origen", [&] { modal->elegirOrigen(kDestino); }},
+        {"el concepto", [&] { modal->concepto()->setText(u"Otro"_s); }},
+    };
+    for (const Edicion& e : ediciones) {
+        SCOPED_TRACE(e.que);
+        e.editar();
+        const QString id = modal->idOperacionActual();
+        EXPECT_NE(id, anterior);
+        EXPECT_EQ(modal->idOperacionActual(), id) << "kept while the input stays";
+        anterior = id;
+    }
+    modal->finish(0);
+    quitarTercero();
 }
 
 // A sideways drag over the dashboard's body switches between "GASTOS" and "INGRESOS";
