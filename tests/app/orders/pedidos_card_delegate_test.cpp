@@ -10,10 +10,13 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyleOptionViewItem>
 
+#include <cmath>
 #include <functional>
+#include <QtCore/QJsonObject>
 
 #include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/pedidos_palette.h"
 #include "core/utils/clock.h"
 #include "presentation/screens/pedidos/pedidos_card_delegate.h"
 #include "presentation/screens/pedidos/pedidos_chip.h"
@@ -138,6 +141,50 @@ TEST(TarjetaPintada, LavadoEnCursoSigueAlReloj) {
     PedidosCardDelegate nuevo(model, [&ctx](const Venta&) { return ctx; });
     EXPECT_NE(seis, cinco);
     EXPECT_EQ(seis, pintar(nuevo, model));
+}
+
+// While a wash phase changes, a turning spinner stands where the phase chips were,
+// and a tap there starts nothing; the kept card follows the spinner.
+TEST(TarjetaPintada, UnCambioDeFaseMuestraProgresoEnLugarDeLosChips) {
+    Venta v = base();
+    v.tipoEntrega = TipoEntrega::local;
+    v.vehiculoSnapshot = QJsonObject{{u"marca_modelo"_s, u"Versa"_s}};
+    PedidosCard::Contexto ctx = contextoBase();
+    const QFont font = QApplication::font();
+    const PedidosCard::Layout l = PedidosCard::layout(v, ctx, QRectF(0, 0, 390, 0), font);
+    ASSERT_TRUE(l.vehiculo.has_value());
+    ASSERT_EQ(l.vehiculo->chips.size(), 1);
+    const QRectF chip = l.vehiculo->chips.first().rect;
+    const std::optional<PedidosCard::Toque> libre = PedidosCard::toqueEn(l, v, ctx, chip.center());
+    ASSERT_TRUE(libre && std::holds_alternative<PedidosCardVehiculoSection::Accion>(*libre));
+
+    PedidosCard::Contexto enCurso = ctx;
+    enCurso.avanzando = true;
+    EXPECT_FALSE(PedidosCard::toqueEn(l, v, enCurso, chip.center()).has_value());
+    auto pintarCon = [&](const PedidosCard::Contexto& c) {
+        QImage img(QSize(390, int(std::ceil(l.altura))), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        PedidosCard::paint(&p, l, v, c, font);
+        return img;
+    };
+    // The chip's filled edge is gone; the spinner sits at the block's centre.
+    const QPoint borde(int(chip.left()) + 3, int(chip.center().y()));
+    EXPECT_EQ(pintarCon(ctx).pixelColor(borde), PedidosPalette::cielo());
+    EXPECT_NE(pintarCon(enCurso).pixelColor(borde), PedidosPalette::cielo());
+    PedidosCard::Contexto girado = enCurso;
+    girado.giro = 180;
+    EXPECT_NE(pintarCon(enCurso), pintarCon(girado));
+
+    PedidosListModel model;
+    model.setVentas({v});
+    ctx = enCurso;
+    PedidosCardDelegate delegate(model, [&ctx](const Venta&) { return ctx; });
+    const QImage quieto = pintar(delegate, model);
+    ctx = girado;
+    EXPECT_NE(pintar(delegate, model), quieto);
+    PedidosCardDelegate nuevo(model, [&ctx](const Venta&) { return ctx; });
+    EXPECT_EQ(pintar(delegate, model), pintar(nuevo, model));
 }
 
 }  // namespace

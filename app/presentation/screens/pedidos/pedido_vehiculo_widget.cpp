@@ -1,5 +1,6 @@
 #include "presentation/screens/pedidos/pedido_vehiculo_widget.h"
 
+#include <QtCore/QVariantAnimation>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
@@ -14,10 +15,18 @@ PedidoVehiculoWidget::PedidoVehiculoWidget(Venta venta, std::function<void(Pedid
     QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Fixed);
     p.setHeightForWidth(true);
     setSizePolicy(p);
+    giro_ = new QVariantAnimation(this);
+    giro_->setStartValue(0);
+    giro_->setEndValue(360);
+    giro_->setDuration(900);
+    giro_->setLoopCount(-1);
+    connect(giro_, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
 void PedidoVehiculoWidget::setAvanzando(bool avanzando) {
     avanzando_ = avanzando;
+    if (avanzando) giro_->start();
+    else giro_->stop();
     update();
 }
 
@@ -33,7 +42,7 @@ QSize PedidoVehiculoWidget::sizeHint() const { return QSize(360, heightForWidth(
 
 void PedidoVehiculoWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    PedidosCardVehiculoSection::paint(&p, layoutActual(), font(), avanzando_);
+    PedidosCardVehiculoSection::paint(&p, layoutActual(), font(), avanzando_, giro_->currentValue().toInt());
 }
 
 void PedidoVehiculoWidget::mouseReleaseEvent(QMouseEvent* e) {

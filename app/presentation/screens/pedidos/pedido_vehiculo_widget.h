@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QVariantAnimation;
+
 #include "presentation/screens/pedidos/pedidos_card_vehiculo_section.h"
 
 class PedidoVehiculoWidget : public QWidget {
@@ -29,4 +31,5 @@ private:
     Venta venta_;
     std::function<void(PedidosCardVehiculoSection::Accion)> onFase_;
     bool avanzando_ = false;
+    QVariantAnimation* giro_ = nullptr;  // turns the spinner while a phase changes
 };

@@ -232,7 +232,7 @@ void PedidosCard::paint(QPainter* p, const Layout& l, const Venta& v, const Cont
     p->setFont(AppGlyphs::font(14));
     p->drawText(QRectF(in.right() - 14, sy, 14, 22), Qt::AlignCenter, AppGlyphs::chevronRight());
 
-    if (l.vehiculo) PedidosCardVehiculoSection::paint(p, *l.vehiculo, font, false);
+    if (l.vehiculo) PedidosCardVehiculoSection::paint(p, *l.vehiculo, font, ctx.avanzando, ctx.giro);
 
     const QFont fChip = tam(font, 12, true);
     p->setFont(fChip);
@@ -256,7 +256,11 @@ std::optional<PedidosCard::Toque> PedidosCard::toqueEn(const Layout& l, const Ve
     for (const ChipRect& c : l.chips)
         if (c.rect.contains(punto)) return Toque(c.chip.accion);
     if (l.vehiculo)
-        if (const auto a = PedidosCardVehiculoSection::accionEn(*l.vehiculo, punto)) return Toque(*a);
+        if (const auto a = PedidosCardVehiculoSection::accionEn(*l.vehiculo, punto)) {
+            // The phase chips give way to the spinner while a change runs: a tap there does nothing.
+            if (ctx.avanzando) return std::nullopt;
+            return Toque(*a);
+        }
     // In selection mode an unpaid order toggles; a paid one opens its detail.
     if (ctx.modoSeleccion && v.estadoVenta == EstadoVenta::pendientePago) return Toque(Checkbox{});
     return Toque(Tarjeta{});

@@ -29,6 +29,9 @@ public:
         bool seleccionado = false;
         bool impreso = false;
         bool autorizacionPendiente = false;
+        // A wash phase change of this order is under way; `giro` turns its spinner (degrees).
+        bool avanzando = false;
+        int giro = 0;
         std::optional<QString> responsable;
         QDateTime ahora;
         // Quick actions this device cannot run yet, left out of the row.

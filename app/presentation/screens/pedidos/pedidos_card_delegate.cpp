@@ -86,6 +86,8 @@ quint64 PedidosCardDelegate::firmaPintura(const Venta& v, const PedidosCard::Con
     mezclar(f, v.entregadoEn);
     // A wash under way shows its running time.
     if (v.inicioLavadoEn && !v.finLavadoEn) mezclar(f, quint64(c.ahora.toSecsSinceEpoch()));
+    // A phase change under way turns its spinner.
+    if (c.avanzando) mezclar(f, quint64(c.giro) + 0x10000);
     mezclar(f, quint64(c.rol ? int(*c.rol) + 1 : 0) | quint64(c.mostrarRepartidor) << 8 | quint64(c.modoSeleccion) << 9 |
                    quint64(c.seleccionado) << 10 | quint64(c.impreso) << 11 | quint64(c.autorizacionPendiente) << 12);
     mezclar(f, c.responsable);

@@ -103,7 +103,8 @@ PedidosCardVehiculoSection::Layout PedidosCardVehiculoSection::layout(const Vent
         v.inicioLavadoEn ? std::optional<QString>(formatearDuracion(*v.inicioLavadoEn, v.finLavadoEn.value_or(ahora)))
                          : std::nullopt;
     QList<Chip> chips;
-    switch (fase(v)) {
+    l.fase = fase(v);
+    switch (l.fase) {
     case Fase::cancelado: chips.append({std::nullopt, u"Servicio Cancelado"_s, rojo(), {}}); break;
     case Fase::sinIniciar:
         chips.append({Accion::iniciarLavado, u"Iniciar Lavado"_s, cielo(), {}});
@@ -146,7 +147,7 @@ PedidosCardVehiculoSection::Layout PedidosCardVehiculoSection::layout(const Vent
     return l;
 }
 
-void PedidosCardVehiculoSection::paint(QPainter* p, const Layout& l, const QFont& font, bool avanzando) {
+void PedidosCardVehiculoSection::paint(QPainter* p, const Layout& l, const QFont& font, bool avanzando, int giro) {
     using namespace PedidosPalette;
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
@@ -187,9 +188,23 @@ void PedidosCardVehiculoSection::paint(QPainter* p, const Layout& l, const QFont
     fc.setPixelSize(12);
     fc.setBold(true);
     p->setFont(fc);
-    if (avanzando) {
-        p->setPen(cielo());
-        if (!l.chips.isEmpty()) p->drawText(l.chips.first().rect.adjusted(0, 0, 120, 0), Qt::AlignLeft | Qt::AlignVCenter, u"Actualizando…"_s);
+    if (avanzando && l.fase != Fase::cancelado) {
+        // A small spinner centred where the chips stand.
+        if (!l.chips.isEmpty()) {
+            const double arriba = l.chips.first().rect.top(), abajo = l.chips.last().rect.bottom();
+            const double lado = 18;
+            const QRectF rueda(l.caja.center().x() - lado / 2, (arriba + abajo - lado) / 2, lado, lado);
+            QColor tenue = cielo();
+            tenue.setAlphaF(0.25);
+            QPen pen(tenue, 2.5);
+            p->setBrush(Qt::NoBrush);
+            p->setPen(pen);
+            p->drawEllipse(rueda);
+            pen.setColor(cielo());
+            pen.setCapStyle(Qt::RoundCap);
+            p->setPen(pen);
+            p->drawArc(rueda, -giro * 16, 100 * 16);
+        }
     } else {
         for (const Chip& c : l.chips) {
             QColor fondo = c.tono;

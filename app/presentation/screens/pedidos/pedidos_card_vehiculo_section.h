@@ -32,6 +32,7 @@ public:
         QString tapetes;
         std::optional<QString> observaciones;
         QStringList observacionesLineas;  // at most two, the second elided
+        Fase fase = Fase::sinIniciar;
         std::optional<QString> badge;  // "Servicio Cancelado", "Lavado completado en …"
         QList<Chip> chips;
         double altura = 0;
@@ -45,6 +46,7 @@ public:
     static QString mensaje(Accion a, const Venta& v);
 
     static Layout layout(const Venta& v, const QRectF& area, const QFont& font, const QDateTime& ahora);
-    static void paint(QPainter* p, const Layout& l, const QFont& font, bool avanzando);
+    // While `avanzando`, a spinner turned by `giro` degrees stands in for the phase chips.
+    static void paint(QPainter* p, const Layout& l, const QFont& font, bool avanzando, int giro = 0);
     static std::optional<Accion> accionEn(const Layout& l, const QPointF& punto);
 };

@@ -3,6 +3,7 @@
 
 #include <QtCore/QDebug>
 #include <QtCore/QPointer>
+#include <QtCore/QVariantAnimation>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QVBoxLayout>
 
@@ -54,6 +55,11 @@ PedidosScreen::PedidosScreen(AppContainer& container, QWidget* parent)
     : QWidget(parent), c_(container), pedidos_(container.get<PedidosProvider>()) {
     setObjectName(u"PedidosScreen"_s);
     setProperty("page", true);
+    giro_ = new QVariantAnimation(this);
+    giro_->setStartValue(0);
+    giro_->setEndValue(360);
+    giro_->setDuration(900);
+    giro_->setLoopCount(-1);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -99,6 +105,10 @@ PedidosScreen::PedidosScreen(AppContainer& container, QWidget* parent)
         ctx.responsable = PedidoMetaReglas::atendidoPor(v, empleados ? empleados->empleados() : QList<Empleado>(),
                                         activo->empleadoActivo(), perfil->profile());
         ctx.ahora = Clock::now();
+        if (self && self->avanzando_.contains(v.idVenta)) {
+            ctx.avanzando = true;
+            ctx.giro = self->giro_->currentValue().toInt();
+        }
         return ctx;
     };
     RepartidoresLocalesProvider* repartidores = &c_.get<RepartidoresLocalesProvider>();
@@ -137,10 +147,8 @@ PedidosScreen::PedidosScreen(AppContainer& container, QWidget* parent)
     if (repartidores) connect(repartidores, &RepartidoresLocalesProvider::changed, lista_, &PedidosListaView::render);
     connect(&c_.get<ActiveEmpleadoProvider>(), &ActiveEmpleadoProvider::changed, this, &PedidosScreen::render);
     // Printed marks, pending authorisations and attendants' names are drawn from these holders.
-    auto repintar = [this] {
-        lista_->render();
-        lista_->body()->view()->viewport()->update();
-    };
+    auto repintar = [this] { repintarTarjetas(); };
+    connect(giro_, &QVariantAnimation::valueChanged, this, [this] { lista_->body()->view()->viewport()->update(); });
     if (printers) connect(printers, &PrintersProvider::changed, this, repintar);
     if (bandeja) connect(bandeja, &NotificationsProvider::changed, this, repintar);
     if (empleados) connect(empleados, &EmpleadosProvider::changed, this, repintar);
@@ -258,6 +266,11 @@ QCoro::Task<> PedidosScreen::refrescar() {
             qWarning().noquote() << u"[PedidosScreen] Error al sincronizar: "_s + errorText(e);
         }
     }
+}
+
+void PedidosScreen::repintarTarjetas() {
+    lista_->render();
+    lista_->body()->view()->viewport()->update();
 }
 
 void PedidosScreen::toggleSeleccion() {
@@ -384,6 +397,8 @@ QCoro::Task<> PedidosScreen::onFase(Venta v, PedidosCardVehiculoSection::Accion 
     if (avanzando_.contains(v.idVenta)) co_return;
     QPointer<PedidosScreen> self(this);
     avanzando_.insert(v.idVenta);
+    if (giro_->state() != QAbstractAnimation::Running) giro_->start();
+    repintarTarjetas();
     try {
         const QString faseServidor = PedidosCardVehiculoSection::faseServidor(a);
         co_await c_.get<VentasRepository>().avanzarFaseLavado(v.idVenta, faseServidor);
@@ -394,5 +409,8 @@ QCoro::Task<> PedidosScreen::onFase(Venta v, PedidosCardVehiculoSection::Accion 
     } catch (const std::exception& e) {
         if (self) FloatingMessages::error(u"Error: "_s + errorText(e));
     }
-    if (self) avanzando_.remove(v.idVenta);
+    if (!self) co_return;
+    avanzando_.remove(v.idVenta);
+    if (avanzando_.isEmpty()) giro_->stop();
+    repintarTarjetas();
 }

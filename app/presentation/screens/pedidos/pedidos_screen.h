@@ -22,6 +22,7 @@ class FiltroOperadoresFlotilla;
 class PedidosHeader;
 class PedidosListaView;
 class PedidosProvider;
+class QVariantAnimation;
 
 class PedidosScreen : public QWidget {
     Q_OBJECT
@@ -32,6 +33,8 @@ public:
     PedidosHeader* header() const { return header_; }
     BarraCobroConjunto* barra() const { return barra_; }
     bool modoSeleccion() const { return modoSeleccion_; }
+    // Orders whose wash phase is changing now.
+    const QSet<QString>& avanzando() const { return avanzando_; }
     const QSet<QString>& seleccionados() const { return seleccionados_; }
 
     std::optional<UserRole> rolActuante() const;
@@ -47,6 +50,7 @@ private:
     QCoro::Task<> iniciarFlotilla(UserProfile perfil);
     QCoro::Task<> cargarOperadoresFlotilla(QString idFlotilla);
     void render();
+    void repintarTarjetas();
     void toggleSeleccion();
     void onSeleccion(const QString& idVenta, bool seleccionado);
     QCoro::Task<> onAccion(Venta v, PedidosCardReglas::Accion a);
@@ -62,6 +66,7 @@ private:
     bool modoSeleccion_ = false;
     QSet<QString> seleccionados_;
     QSet<QString> avanzando_;
+    QVariantAnimation* giro_ = nullptr;  // turns the spinners of the phase changes under way
     FiltroOperadoresFlotilla* filtroOperadores_ = nullptr;
     QList<OperadorFlotilla> operadores_;
     bool cargandoOperadores_ = false;
