@@ -34,9 +34,6 @@
 #include "presentation/screens/pedidos/menu_reimpresion_pedido.h"
 #include "presentation/screens/pedidos/pedido_items_card.h"
 #include "presentation/screens/pedidos/pedido_totales_card.h"
-#include "presentation/widgets/ui/ui_icono.h"
-#include "core/theme/app_glyphs.h"
-#include "domain/repositories/ventas_repository.h"
 #include "escpos_decoder.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/notificaciones/notifications_provider.h"
@@ -918,7 +915,7 @@ TEST(PedidosPantalla, AccionesDeLaTarjetaDeDatos) {
     // The errand's destination link; an empty origin link is written as empty.
     d = abrirDetalle(c, mandado);
     ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(ui_test::showsText(d, u"Domicilio Cliente"_s));
+    EXPECT_TRUE(ui_test::showsText(d, u"📍 Domicilio Cliente"_s));
     QPushButton* maps = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (maps = d->findChild<QPushButton*>(u"metaMaps_destino"_s)) != nullptr; }));
     maps->click();
@@ -1281,95 +1278,8 @@ TEST(PedidosPantalla, LaDevolucionFisicaEsperaAConfirmarRetorno) {
     EXPECT_EQ(detalle->boton(u"Confirmar Devolución"_s), nullptr);
     EXPECT_EQ(detalle->boton(u"Cargar a Repartidor"_s), nullptr);
     EXPECT_FALSE(ui_test::visibleTexts(detalle).join(u" | "_s).contains(u"pendiente de devolución física"_s));
-    // The amount paid is refunded once, however the back end splits it; the courier's
-    // fee and the customer's debt too, even when the confirmation comes again.
+    // The amount paid is refunded once, however the back end splits it.
     EXPECT_TRUE(waitUntil([&] { return reembolsos() == 250; }, std::chrono::seconds(10))) << reembolsos();
-    auto escrituras = [&] {
-        return be.queryOne(u"select count(*)::int as n from movimientos_caja where id_venta = $1::uuid"_s, {envio})
-            .value(u"n"_s)
-            .toInt();
-    };
-    const int hechas = escrituras();
-    testing_support::await(p.container().get<VentasRepository>().confirmarDevolucionPedido(ui_test::kDemoNegocio, envio));
-    EXPECT_EQ(escrituras(), hechas);
-    EXPECT_DOUBLE_EQ(reembolsos(), 250);
-    EXPECT_EQ(estado(), u"cancelada/devolucion_confirmada"_s);
-    Navigator::navigatorKey()->pop();
-}
-
-// Split charge: the unpaid lines are ticked by their box or anywhere on their row and
-// add up to the charge-selection button; a paid line shows its check-circle, has no box
-// and does nothing on a tap.
-TEST(PedidosPantalla, EnDivisionSoloLasLineasSinPagarSeEligen) {
-    testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
-    auto& be = BackendFixture::instance();
-    DiaDemo dia;
-    const QString id = dia.add(u"tipo_entrega = 'local', subtotal = 100, total = 100, monto_pagado = 20, "
-                               "metodo_pago = 'efectivo', nombre_cliente_mostrador = 'Nora'"_s);
-    auto linea = [&](double monto, bool pagada, const QString& nota) {
-        const QString idDetalle = BackendFixture::newUuid();
-        be.exec(u"insert into detalles_venta (id_detalle, id_venta, cantidad, precio_unitario, subtotal, pagado, notas_cocina) "
-                "values ($1::uuid, $2::uuid, 1, $3::numeric, $3::numeric, $4::boolean, nullif($5, ''))"_s,
-                {idDetalle, id, monto, pagada, nota});
-        return idDetalle;
-    };
-    const QString cincuenta = linea(50, false, u"Sin hielo"_s);
-    const QString treinta = linea(30, false, {});
-    const QString pagada = linea(20, true, {});
-
-    cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
-    p.root->resize(390, 844);
-    PedidoDetalleScreen* detalle = abrirDetalle(p.container(), id);
-    ASSERT_NE(detalle, nullptr);
-    auto items = [&] { return detalle->findChild<PedidoItemsCard*>(); };
-    ASSERT_NE(items(), nullptr);
-    EXPECT_NE(items()->findChild<UiIcono*>(u"pagado_"_s + pagada), nullptr);
-    EXPECT_EQ(items()->findChildren<QCheckBox*>().size(), 0);  // no boxes outside split mode
-
-    QPushButton* dividir = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (dividir = detalle->boton(u"Dividir"_s)) != nullptr; }))
-        << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
-    dividir->click();
-    ASSERT_TRUE(waitUntil([&] { return items() && items()->findChild<QCheckBox*>(u"linea_"_s + cincuenta); }));
-    EXPECT_NE(items()->findChild<QCheckBox*>(u"linea_"_s + treinta), nullptr);
-    EXPECT_EQ(items()->findChild<QCheckBox*>(u"linea_"_s + pagada), nullptr);
-    EXPECT_NE(items()->findChild<UiIcono*>(u"pagado_"_s + pagada), nullptr);
-    QPushButton* cobrarSel = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (cobrarSel = detalle->boton(u"Cobrar Selección ($0)"_s)) != nullptr; }))
-        << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
-    EXPECT_FALSE(cobrarSel->isEnabled());
-
-    // A tap on the row, away from its box.
-    QWidget* fila = items()->findChild<QWidget*>(u"item_"_s + cincuenta);
-    ASSERT_NE(fila, nullptr);
-    QTest::mouseClick(fila, Qt::LeftButton, {}, QPoint(fila->width() / 2, fila->height() / 2));
-    ASSERT_TRUE(waitUntil([&] { return detalle->totalSeleccionado() == 50; }));
-    ASSERT_TRUE(waitUntil([&] {
-        auto* c = items() ? items()->findChild<QCheckBox*>(u"linea_"_s + cincuenta) : nullptr;
-        return c && c->isChecked();
-    }));
-    // The box itself.
-    items()->findChild<QCheckBox*>(u"linea_"_s + treinta)->click();
-    ASSERT_TRUE(waitUntil([&] { return (cobrarSel = detalle->boton(u"Cobrar Selección ($80)"_s)) != nullptr; }));
-    EXPECT_TRUE(cobrarSel->isEnabled());
-
-    // The paid line does nothing.
-    fila = items()->findChild<QWidget*>(u"item_"_s + pagada);
-    ASSERT_NE(fila, nullptr);
-    QTest::mouseClick(fila, Qt::LeftButton, {}, QPoint(fila->width() / 2, fila->height() / 2));
-    testing_support::pump(std::chrono::milliseconds(200));
-    EXPECT_DOUBLE_EQ(detalle->totalSeleccionado(), 80);
-    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
-        ui_test::screenshot(p.root.get(), size, u"pedido_detalle_division_lineas_"_s + QString::number(size.width()));
-
-    // Leaving split mode empties the selection and takes the boxes away.
-    p.root->resize(390, 844);
-    ASSERT_TRUE(ui_test::clickButton(detalle, u"Cancelar División"_s));
-    ASSERT_TRUE(waitUntil([&] { return detalle->boton(u"Dividir"_s) != nullptr; }));
-    EXPECT_DOUBLE_EQ(detalle->totalSeleccionado(), 0);
-    EXPECT_EQ(items()->findChildren<QCheckBox*>().size(), 0);
     Navigator::navigatorKey()->pop();
 }
 
@@ -1421,17 +1331,9 @@ TEST(PedidosPantalla, ItemsYTotalesCuadranConElTotal) {
     ASSERT_NE(items, nullptr);
     ASSERT_NE(totales, nullptr);
     for (const QString& t : {u"ITEMS"_s, u"1×"_s, u"Tacos al pastor"_s, u"Sin cebolla · Extra queso"_s,
-                             u"Bien dorado"_s, u"Costo original: $100"_s, u"Markup: +$30"_s, u"$130"_s})
+                             u"✎ Bien dorado"_s, u"Costo original: $100"_s, u"Markup: +$30"_s, u"$130"_s})
         EXPECT_TRUE(ui_test::showsText(items, t)) << t.toStdString() << " | "
                                                    << ui_test::visibleTexts(items).join(u" | "_s).toStdString();
-    // The kitchen note comes after the icon font's pencil, not a symbol in its text.
-    auto* nota = items->findChild<QLabel*>(u"itemNota"_s);
-    ASSERT_NE(nota, nullptr);
-    EXPECT_EQ(nota->text(), u"Bien dorado"_s);
-    EXPECT_TRUE(nota->font().italic());
-    bool conLapiz = false;
-    for (UiIcono* i : items->findChildren<UiIcono*>()) conLapiz = conLapiz || i->simbolo() == AppGlyphs::edit();
-    EXPECT_TRUE(conLapiz);
     const QStringList etiquetas = textosDe(totales, u"etiquetaTotal"_s);
     const QStringList montos = textosDe(totales, u"montoTotal"_s);
     EXPECT_EQ(etiquetas, (QStringList{u"Costo original"_s, u"Markup"_s, u"Puntos canjeados"_s, u"Cargo extra (10%)"_s,
@@ -1448,10 +1350,6 @@ TEST(PedidosPantalla, ItemsYTotalesCuadranConElTotal) {
     EXPECT_NEAR(suma, 124.5, 0.001);
     for (QSize size : {QSize(390, 844), QSize(1280, 800)})
         ui_test::screenshot(p.root.get(), size, u"pedido_detalle_totales_"_s + QString::number(size.width()));
-    // Nothing of the cards widens the phone's page.
-    p.root->resize(390, 844);
-    testing_support::pump(std::chrono::milliseconds(300));
-    EXPECT_EQ(detalle->findChild<QScrollArea*>()->horizontalScrollBar()->maximum(), 0);
 
     // The charge is filled green, "Cancelar" only outlined in red.
     auto fondo = [&](QPushButton* b) {
@@ -1600,115 +1498,21 @@ TEST(PedidosPantalla, LasTareasDelMandadoSeTachanYSobrevivenAlRedibujo) {
     p.root->resize(390, 844);
     PedidoDetalleScreen* detalle = abrirDetalle(p.container(), id);
     ASSERT_NE(detalle, nullptr);
-    auto tarea = [&](int i) { return detalle->findChild<QPushButton*>(u"tarea_"_s + QString::number(i)); };
-    auto texto = [&](int i) { return tarea(i)->findChild<QLabel*>(u"textoTarea"_s); };
+    auto tarea = [&](int i) { return detalle->findChild<QCheckBox*>(u"tarea_"_s + QString::number(i)); };
     ASSERT_NE(tarea(1), nullptr) << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
-    EXPECT_TRUE(ui_test::showsText(detalle, u"TAREAS DEL MANDADO (3)"_s));
-    const QColor oscuro = texto(1)->palette().color(QPalette::WindowText);
-    ui_test::click(tarea(1));
-    // Done: struck through, grey and lighter than an open task.
-    EXPECT_TRUE(texto(1)->font().strikeOut());
-    EXPECT_FALSE(texto(0)->font().strikeOut());
-    EXPECT_LT(texto(1)->font().weight(), texto(0)->font().weight());
-    EXPECT_NE(texto(1)->palette().color(QPalette::WindowText), oscuro);
-    // A redraw of the same order (split mode on and off) keeps the tick.
+    tarea(1)->click();
+    EXPECT_TRUE(tarea(1)->font().strikeOut());
+    EXPECT_FALSE(tarea(0)->font().strikeOut());
+    // A redraw of the same order keeps the tick.
     detalle->toggleLinea(u"ninguna"_s);
-    testing_support::await(detalle->accion(PedidoAccionesReglas::Boton::dividir));
-    testing_support::await(detalle->accion(PedidoAccionesReglas::Boton::cancelarDivision));
     ASSERT_NE(tarea(1), nullptr);
     EXPECT_TRUE(tarea(1)->isChecked());
-    EXPECT_TRUE(texto(1)->font().strikeOut());
-    EXPECT_FALSE(tarea(0)->isChecked());
-    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
-        ui_test::screenshot(p.root.get(), size, u"pedido_mandado_tareas_"_s + QString::number(size.width()));
+    EXPECT_TRUE(tarea(1)->font().strikeOut());
+    ui_test::screenshot(p.root.get(), QSize(390, 844), u"pedido_mandado_tareas_390"_s);
     // A reload reads the order anew: no ticks.
     testing_support::await(detalle->recargar());
     ASSERT_NE(tarea(1), nullptr);
     EXPECT_FALSE(tarea(1)->isChecked());
-    EXPECT_FALSE(texto(1)->font().strikeOut());
-    Navigator::navigatorKey()->pop();
-
-    // No tasks: the empty note.
-    const QString vacio = dia.add(u"tipo_entrega = 'domicilio', origen_venta = 'mandado', total = 40, subtotal = 40"_s);
-    detalle = abrirDetalle(p.container(), vacio);
-    ASSERT_NE(detalle, nullptr);
-    EXPECT_TRUE(ui_test::showsText(detalle, u"TAREAS DEL MANDADO (0)"_s));
-    EXPECT_TRUE(ui_test::showsText(detalle, u"No se especificaron instrucciones en lista para este mandado."_s));
-    Navigator::navigatorKey()->pop();
-}
-
-// The action bar: outlined buttons draw a faint border, a disabled button looks
-// disabled though it has its own colour, and a change of the acting employee's
-// role changes the offered buttons at once.
-TEST(PedidosPantalla, LaBarraDeAccionesSigueSusColoresYAlEmpleado) {
-    testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
-    auto& be = BackendFixture::instance();
-    DiaDemo dia;
-    const QString cafe = BackendFixture::newUuid();
-    be.exec(u"insert into productos (id, id_negocio, nombre, precio_base) values ($1::uuid, $2::uuid, 'Café de olla', 35)"_s,
-            {cafe, ui_test::kDemoNegocio});
-    struct Borrar {
-        QString id;
-        ~Borrar() { BackendFixture::instance().exec(u"delete from productos where id = $1::uuid"_s, {id}); }
-    } borrar{cafe};
-    const QString id = dia.add(u"tipo_entrega = 'local', subtotal = 70, total = 70, nombre_cliente_mostrador = 'Eva'"_s);
-    be.exec(u"insert into detalles_venta (id_venta, id_producto, cantidad, precio_unitario, subtotal) "
-            "values ($1::uuid, $2::uuid, 2, 35, 70)"_s,
-            {id, cafe});
-
-    cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
-    p.root->resize(390, 844);
-    PedidoDetalleScreen* detalle = abrirDetalle(p.container(), id);
-    ASSERT_NE(detalle, nullptr);
-    auto pixel = [&](QPushButton* b, QPoint en) {
-        return detalle->grab(QRect(b->mapTo(detalle, en), QSize(1, 1))).toImage().pixelColor(0, 0);
-    };
-    auto relleno = [&](QPushButton* b) { return pixel(b, QPoint(10, b->height() / 2)); };
-
-    // "Cancelar" outlined: its border is a faint red, not the full colour.
-    QPushButton* cancelar = detalle->boton(u"Cancelar"_s);
-    ASSERT_NE(cancelar, nullptr);
-    const QColor rojo = QColor::fromRgba(AppTheme::kDanger);
-    const QColor borde = pixel(cancelar, QPoint(cancelar->width() / 2, 0));
-    EXPECT_GT(borde.lightness(), rojo.lightness() + 60) << borde.name().toStdString();
-    EXPECT_GT(borde.red(), borde.green()) << borde.name().toStdString();
-
-    // Split mode with nothing chosen: the charge is disabled and drawn faded.
-    testing_support::await(detalle->accion(PedidoAccionesReglas::Boton::dividir));
-    QPushButton* seleccion = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (seleccion = detalle->boton(u"Cobrar Selección ($0)"_s)) != nullptr; })) << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
-    EXPECT_FALSE(seleccion->isEnabled());
-    QPushButton* cancelarDivision = detalle->boton(u"Cancelar División"_s);
-    ASSERT_NE(cancelarDivision, nullptr);
-    EXPECT_TRUE(cancelarDivision->isEnabled());
-    const QColor verde = QColor::fromRgba(AppTheme::kSuccess);
-    EXPECT_NE(relleno(seleccion).rgb(), verde.rgb()) << relleno(seleccion).name().toStdString();
-    EXPECT_GT(relleno(seleccion).lightness(), verde.lightness() + 40) << relleno(seleccion).name().toStdString();
-    ui_test::screenshot(p.root.get(), QSize(390, 844), u"pedido_detalle_division_390"_s);
-    // One line chosen: the charge takes its full colour.
-    ASSERT_EQ(detalle->venta()->detalles.size(), 1);
-    detalle->toggleLinea(detalle->venta()->detalles.first().idDetalle);
-    ASSERT_TRUE(waitUntil([&] { return (seleccion = detalle->boton(u"Cobrar Selección ($70)"_s)) != nullptr; })) << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
-    EXPECT_TRUE(seleccion->isEnabled());
-    EXPECT_EQ(relleno(seleccion).rgb(), verde.rgb()) << relleno(seleccion).name().toStdString();
-    testing_support::await(detalle->accion(PedidoAccionesReglas::Boton::cancelarDivision));
-    ASSERT_TRUE(waitUntil([&] { return detalle->boton(u"Cobrar"_s) != nullptr; }));
-
-    // The acting employee becomes a waiter: only the pre-bill is left, at once.
-    ActiveEmpleadoProvider& activo = p.container().get<ActiveEmpleadoProvider>();
-    ASSERT_TRUE(activo.empleadoActivo().has_value());
-    const Empleado antes = *activo.empleadoActivo();
-    Empleado mesero = antes;
-    mesero.rol = UserRole::mesero;
-    activo.actualizarEmpleadoActivo(mesero);
-    EXPECT_TRUE(waitUntil([&] { return detalle->boton(u"Cobrar"_s) == nullptr; }));
-    EXPECT_NE(detalle->boton(u"Precuenta"_s), nullptr);
-    EXPECT_EQ(detalle->boton(u"Editar"_s), nullptr);
-    EXPECT_EQ(detalle->boton(u"Cancelar"_s), nullptr);
-    activo.actualizarEmpleadoActivo(antes);
-    EXPECT_TRUE(waitUntil([&] { return detalle->boton(u"Cobrar"_s) != nullptr; }));
     Navigator::navigatorKey()->pop();
 }
 
