@@ -42,6 +42,7 @@
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/widgets/ui/ui_selector_fecha.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -121,6 +122,7 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
     const QString titulo = editar_ ? u"Modificar transacción"_s
                                    : tipo_ == u"gasto" ? u"Registrar Gasto"_s : u"Registrar Ingreso"_s;
     ErpUi::Barra barra = ErpUi::barra(atras, titulo, this);
+    barra.titulo->setWordWrap(true);  // beside the account chip a phone breaks it rather than cut it
     cuenta_ = ErpUi::chip(QString(), barra.widget);
     cuenta_->setObjectName(u"chipCuenta"_s);
     {
@@ -172,12 +174,26 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
     col->addWidget(subcategorias_);
 
     auto* filaFecha = new QHBoxLayout;
+    filaFecha->setSpacing(6);
     const QStringList palabras = {u"hoy"_s, u"ayer"_s, u"hace dos días"_s};
     for (int i = 0; i < 3; ++i) {
         const QDate dia = Clock::now().date().addDays(-i);
-        auto* b = ErpUi::chip(AppLocale::locale().toString(dia, u"d/M"_s) + u"\n"_s + palabras[i], w);
+        // The day over its word in a smaller type, so a third of a phone holds "hace dos días".
+        auto* b = ErpUi::chip(QString(), w);
         b->setObjectName(u"fecha_"_s + QString::number(i));
         b->setMinimumHeight(52);
+        const QString diaTexto = AppLocale::locale().toString(dia, u"d/M"_s);
+        b->setAccessibleName(diaTexto + u' ' + palabras[i]);
+        auto* lineas = new QVBoxLayout(b);
+        lineas->setContentsMargins(2, 6, 2, 6);
+        lineas->setSpacing(0);
+        for (const auto& [texto, px] : {std::pair{diaTexto, AppTokens::kTextLabel}, std::pair{palabras[i], AppTokens::kTextCaption}}) {
+            auto* l = new UiTextoColor(texto, AppTheme::dark().text, b);
+            UiEstilo::fuente(l, px, QFont::DemiBold);
+            l->setAlignment(Qt::AlignCenter);
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+            lineas->addWidget(l);
+        }
         connect(b, &QPushButton::clicked, this, [this, i] { elegirFechaRelativa(i); });
         filaFecha->addWidget(b, 1);
         chipsFecha_.append({i, b});
@@ -612,7 +628,11 @@ void ErpTransaccionScreen::render() {
     cuenta_->setAccessibleName(nombreCuentaSeleccionada());
     renderCategorias();
     renderSubcategorias();
-    for (const auto& [i, b] : chipsFecha_) ErpUi::marcarChip(b, fecha_.date() == Clock::now().date().addDays(-i), azul);
+    for (const auto& [i, b] : chipsFecha_) {
+        const bool elegido = fecha_.date() == Clock::now().date().addDays(-i);
+        ErpUi::marcarChip(b, elegido, azul);
+        for (UiTextoColor* l : b->findChildren<UiTextoColor*>()) l->setColor(elegido ? azul : AppTheme::dark().text);
+    }
     for (const auto& [m, b] : chipsMetodo_) ErpUi::marcarChip(b, m == metodoPago_, azul);
     static_cast<UiBoton*>(guardar_)->setOcupado(guardando_);
 }
