@@ -33,6 +33,20 @@ std::optional<double> numero(const QUrlQuery& q, const QString& clave) {
     return v;
 }
 
+// A point of the map: a latitude within [-90, 90]; a longitude of a world copy
+// panned past the date line is brought back into [-180, 180].
+std::optional<std::pair<double, double>> punto(const QUrlQuery& q) {
+    const std::optional<double> lat = numero(q, u"lat"_s), lng = numero(q, u"lng"_s);
+    if (!lat || !lng || *lat < -90 || *lat > 90) return std::nullopt;
+    double l = *lng;
+    if (l < -180 || l > 180) {
+        l = std::fmod(l + 180.0, 360.0);
+        if (l < 0) l += 360.0;
+        l -= 180.0;
+    }
+    return std::pair{*lat, l};
+}
+
 QByteArray razon(int estado) {
     switch (estado) {
     case 200: return "OK";
@@ -181,11 +195,12 @@ QCoro::Task<> WebMapPickerServidor::responder(QTcpSocket* socket, QByteArray met
                                                  recursos_.geocodificador)
                      .toUtf8());
     } else if (ruta == u"/reverse"_s) {
-        const std::optional<double> lat = numero(q, u"lat"_s), lng = numero(q, u"lng"_s);
-        if (!lat || !lng) {
+        const std::optional<std::pair<double, double>> p = punto(q);
+        if (!p) {
             escribir(socket, 400, "text/plain; charset=utf-8", "Coordenadas requeridas");
             co_return;
         }
+        const std::optional<double> lat = p->first, lng = p->second;
         QJsonObject r;
         try {
             std::optional<DireccionGeocodificada> d;
@@ -202,11 +217,12 @@ QCoro::Task<> WebMapPickerServidor::responder(QTcpSocket* socket, QByteArray met
         if (!self || !s) co_return;
         escribir(s, 200, "application/json; charset=utf-8", QJsonDocument(r).toJson(QJsonDocument::Compact));
     } else if (ruta == u"/confirmar"_s) {
-        const std::optional<double> lat = numero(q, u"lat"_s), lng = numero(q, u"lng"_s);
-        if (!lat || !lng) {
+        const std::optional<std::pair<double, double>> p = punto(q);
+        if (!p) {
             escribir(socket, 400, "text/plain; charset=utf-8", "Parámetros de coordenadas inválidos");
             co_return;
         }
+        const std::optional<double> lat = p->first, lng = p->second;
         const QString calle = q.queryItemValue(u"calle"_s, QUrl::FullyDecoded).trimmed();
         const QString colonia = q.queryItemValue(u"colonia"_s, QUrl::FullyDecoded).trimmed();
         if (solicitud_ && solicitud_->pendiente()) {

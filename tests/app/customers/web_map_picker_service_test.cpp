@@ -190,6 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RutaCase{"reverse_no_numero", "GET", "/reverse", "lat=abc&lng=-99.1", true, "", 400, "Coordenadas requeridas"},
                       RutaCase{"confirmar_invalido", "GET", "/confirmar", "lat=x&lng=1", true, "", 400,
                                "Parámetros de coordenadas inválidos"},
+                      RutaCase{"reverse_latitud_fuera", "GET", "/reverse", "lat=95&lng=-99.1", true, "", 400,
+                               "Coordenadas requeridas"},
+                      RutaCase{"confirmar_latitud_fuera", "GET", "/confirmar", "lat=-90.5&lng=-99.1&calle=A&colonia=B", true,
+                               "", 400, "Parámetros de coordenadas inválidos"},
                       RutaCase{"ruta_desconocida", "GET", "/favicon.ico", "", true, "", 404, "No encontrado"},
                       RutaCase{"sin_secreto", "GET", "/", "", false, "", 403, "Acceso denegado"},
                       RutaCase{"secreto_ajeno", "GET", "/confirmar", "t=00112233445566778899aabbccddeeff&lat=19.4&lng=-99.1",
@@ -277,6 +281,18 @@ TEST_F(ServidorPick, ASecondConfirmationWhileTheFirstIsLookedUpLeavesBothAnswere
     const auto r = await(std::move(t));
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, (WebMapPickerResult{19.42, -99.16, u"Durango 120"_s, u"Roma Norte"_s}));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !servidor; }, std::chrono::seconds(5)));
+}
+
+// A pin on a world copy panned past the date line is the same point of the world.
+TEST_F(ServidorPick, ALongitudeBeyondTheDateLineIsBroughtBackIntoRange) {
+    auto t = pick();
+    ASSERT_TRUE(servidor);
+    EXPECT_EQ(pedir(red, url(u"/confirmar"_s, u"lat=19.42&lng=-459.16&calle=Durango%20120&colonia=Roma"_s)).estado, 200);
+    const auto r = await(std::move(t));
+    ASSERT_TRUE(r);
+    EXPECT_DOUBLE_EQ(r->lat, 19.42);
+    EXPECT_NEAR(r->lng, -99.16, 1e-9);
     EXPECT_TRUE(testing_support::waitUntil([&] { return !servidor; }, std::chrono::seconds(5)));
 }
 
