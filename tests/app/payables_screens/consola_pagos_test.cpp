@@ -1,9 +1,10 @@
 // Payroll and supplier screens over the demo business: a payroll paid at 23:30 in
 // Mexico City keeps that day and time everywhere it shows, the salary dialog never
-// opens on defaults, the lists reload when pulled down, and an expense booked from a
-// supplier's detail counts as bought from it.
+// opens on defaults, the lists reload when pulled down, open dialogs' pickers follow
+// their holders, and an expense booked from a supplier's detail counts as bought from it.
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -33,6 +34,7 @@
 #include "presentation/screens/erp/creditos/empleado_credito_card.h"
 #include "presentation/screens/erp/creditos/erp_credito_detalle_screen.h"
 #include "presentation/screens/erp/creditos/erp_creditos_screen.h"
+#include "presentation/screens/erp/creditos/modal_movimiento_empleado.h"
 #include "presentation/screens/erp/creditos/personal_creditos_tab.h"
 #include "presentation/screens/erp/erp_transaccion_screen.h"
 #include "presentation/screens/erp/pagos_habituales/erp_pagos_habituales_screen.h"
@@ -390,6 +392,91 @@ TEST(ListasDeLaConsola, TirarHaciaAbajoTraeLoEscritoEnOtroDispositivo) {
             testing_support::pump(std::chrono::milliseconds(20));
         }
     }
+    limpiar();
+}
+
+// While a dialog is open its pickers follow their holders: a group another device
+// creates joins the payroll's and the staff movement's account pickers (the choice
+// made stays), and a loan written elsewhere shows in the employee picker's balance.
+TEST(DialogosAbiertos, SusSelectoresSiguenASusHolders) {
+    limpiar();
+    const QString nuevo = BackendFixture::newUuid();
+    auto quitarGrupo = [&] { be().exec(u"delete from grupos_negocio where id_grupo = $1::uuid"_s, {nuevo}); };
+    be().exec(u"insert into empleados_salarios (id_empleado, id_negocio, sueldo_base, periodo_pago, tope_retencion) "
+              "values ($1, $2::uuid, 2500, 'semanal', 50)"_s, {kAna, kNegocio});
+    {
+        Programa p;
+        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        AppContainer& c = p.container();
+        auto& erp = c.get<ErpProvider>();
+        auto& creditos = c.get<CreditosProvider>();
+        p.root->resize(1280, 800);
+        testing_support::await(erp.cargarDatos(kNegocio, true));
+        testing_support::await(creditos.cargarCartera(kNegocio));
+        auto tieneGrupo = [&](QComboBox* box) { return box->findData(nuevo) >= 0; };
+
+        struct Caso {
+            const char* dialogo;
+            std::function<QWidget*()> abrir;  // the dialog's body, shown
+            const char* combo;
+        };
+        ErpPersonalScreen* personal = nullptr;
+        ErpCreditosScreen* cartera = nullptr;
+        const std::vector<Caso> casos = {
+            {"liquidar nómina",
+             [&]() -> QWidget* {
+                 personal = ErpPersonalScreen::crear(c);
+                 Navigator::navigatorKey()->push(personal);
+                 EXPECT_TRUE(waitUntil([&] {
+                     EmpleadoPersonalCard* t = tarjeta(personal->plantilla(), kAna);
+                     return t && t->empleado().sueldoBase == 2500;
+                 }));
+                 personal->plantilla()->abrirNomina(tarjeta(personal->plantilla(), kAna)->empleado());
+                 return contenido<ModalLiquidarNomina>();
+             },
+             "grupo"},
+            {"movimiento de colaborador",
+             [&]() -> QWidget* {
+                 cartera = ErpCreditosScreen::crear(c);
+                 Navigator::navigatorKey()->push(cartera);
+                 cartera->abrirMovimiento();
+                 return contenido<ModalMovimientoEmpleado>();
+             },
+             "grupo"},
+        };
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(caso.dialogo);
+            quitarGrupo();
+            testing_support::await(erp.cargarDatos(kNegocio, true));
+            QPointer<QWidget> dialogo = caso.abrir();
+            ASSERT_NE(dialogo, nullptr);
+            auto* box = ui_test::find<QComboBox>(dialogo, QString::fromLatin1(caso.combo));
+            ASSERT_NE(box, nullptr);
+            ASSERT_FALSE(tieneGrupo(box));
+            const QVariant antes = box->currentData();
+            be().exec(u"insert into grupos_negocio (id_grupo, id_negocio, nombre, balance) values ($1::uuid, $2::uuid, "
+                      "'Sucursal Norte', 0)"_s, {nuevo, kNegocio});
+            testing_support::await(erp.cargarDatos(kNegocio, true));
+            EXPECT_TRUE(waitUntil([&] { return tieneGrupo(box); }));
+            EXPECT_EQ(box->currentData(), antes) << "the choice made stays";
+
+            if (auto* mov = qobject_cast<ModalMovimientoEmpleado*>(dialogo.data())) {
+                auto* empleados = ui_test::find<QComboBox>(mov, u"empleado"_s);
+                ASSERT_NE(empleados, nullptr);
+                be().exec(u"insert into creditos_empleados (id_negocio, id_empleado, tipo, subtipo, monto) "
+                          "values ($1::uuid, $2, 'cargo', 'prestamo', 321)"_s, {kNegocio, kAna});
+                testing_support::await(creditos.cargarCartera(kNegocio));
+                const int ana = empleados->findData(kAna);
+                ASSERT_GE(ana, 0);
+                EXPECT_TRUE(empleados->itemText(ana).endsWith(u"Saldo: $321.00"_s)) << empleados->itemText(ana).toStdString();
+                mov->finish(0);
+            } else {
+                static_cast<ModalLiquidarNomina*>(dialogo.data())->finish(0);
+            }
+            ASSERT_TRUE(waitUntil([&] { return dialogo.isNull() || !dialogo->isVisible(); }));
+        }
+    }
+    quitarGrupo();
     limpiar();
 }
 
