@@ -1,9 +1,12 @@
 // The close of an administrator's register over unpaid table sales: sending
-// them to credit frees their tables; the report of an uncounted drawer reads
-// the expected cash as counted; a supplier payment is named after its supplier.
+// them to credit frees their tables, but not one that another open account
+// still holds; the report of an uncounted drawer reads the expected cash as
+// counted; a supplier payment is named after its supplier; the movement dialog
+// comes from the screen's own holders.
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 
 #include "backend_fixture.h"
@@ -13,8 +16,10 @@
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/screens/caja/corte_caja_screen.h"
 #include "presentation/screens/caja/dialogo_cerrar_caja_confirmacion.h"
+#include "presentation/screens/caja/dialogo_movimiento_caja.h"
 #include "presentation/screens/caja/dialogo_ventas_pendientes_cierre_caja.h"
 #include "presentation/screens/caja/informe_corte_caja_dialog.h"
+#include "presentation/screens/shell/shell_routes.h"
 
 using namespace Qt::StringLiterals;
 using cash_cut::dialogo;
@@ -68,6 +73,17 @@ QString metodo(const QString& idVenta) {
         .toString();
 }
 
+// An administrator signed in with her register open at the given float.
+bool conCajaAbierta(Programa& p, double fondo) {
+    if (!p.entrar(ui_test::kDemoAdmin, u"222222"_s)) return false;
+    auto& cortes = p.container().get<CortesCajaProvider>();
+    if (!ui_test::waitForState(cortes, [](const CortesCajaState& s) {
+            return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;
+        }))
+        return false;
+    return await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoAdmin, false, fondo)).has_value();
+}
+
 TEST(CierreCreditoMesas, MandarTodoACreditoLiberaLasMesas) {
     cash_cut::limpiarDemo(ui_test::kDemoAdmin);
     Filas f;
@@ -106,6 +122,72 @@ TEST(CierreCreditoMesas, MandarTodoACreditoLiberaLasMesas) {
     ASSERT_TRUE(waitUntil([&] { return cash_cut::dialogosVisibles<DialogoCerrarCajaConfirmacion>() == 0; }));
     EXPECT_TRUE(cortes.cortePropio());
     EXPECT_EQ(estatus(terraza), u"libre"_s);
+    Navigator::navigatorKey()->pop();
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+}
+
+// An account opened on a table while the pending list was on screen keeps that table
+// occupied: the close never writes "libre" over what the back end decided.
+TEST(CierreCreditoMesas, UnaMesaConOtraCuentaAbiertaSigueOcupada) {
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    Filas f;
+    const QString terraza = f.mesa(u"Terraza 3"_s);
+    const QString barra = f.mesa(u"Barra 4"_s);
+    const QString una = f.venta(terraza, 120);
+    const QString otra = f.venta(barra, 60);
+    Programa p;
+    ASSERT_TRUE(conCajaAbierta(p, 100));
+    auto* pantalla = new CorteCajaScreen(CorteCajaScreen::serviciosDe(p.container()));
+    Navigator::navigatorKey()->push(pantalla);
+    ASSERT_TRUE(waitUntil([&] { return ui_test::findButton(pantalla, u"Cerrar caja"_s) != nullptr; },
+                          std::chrono::seconds(10)));
+    ASSERT_TRUE(ui_test::clickButton(pantalla, u"Cerrar caja"_s));
+    auto* pendientes = dialogo<DialogoVentasPendientesCierreCaja>();
+    ASSERT_NE(pendientes, nullptr);
+    const QString nueva = f.venta(barra, 45);
+    ui_test::click(pendientes->findChild<QPushButton*>(u"Mandar todo a crédito (Cartera)"_s));
+    auto* confirmacion = dialogo<DialogoCerrarCajaConfirmacion>();
+    ASSERT_NE(confirmacion, nullptr);
+    EXPECT_EQ(estatus(terraza), u"libre"_s);
+    EXPECT_EQ(estatus(barra), u"ocupada"_s);
+    EXPECT_EQ(metodo(una), u"credito"_s);
+    EXPECT_EQ(metodo(otra), u"credito"_s);
+    EXPECT_NE(metodo(nueva), u"credito"_s);
+    ASSERT_TRUE(ui_test::clickButton(confirmacion, u"Cancelar"_s));
+    ASSERT_TRUE(waitUntil([&] { return cash_cut::dialogosVisibles<DialogoCerrarCajaConfirmacion>() == 0; }));
+    Navigator::navigatorKey()->pop();
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+}
+
+// "Entrada/salida" opens the dialog over the holders the screen was built with, with
+// no process-wide container to fall back on; its supplier list is the business's.
+TEST(CierreCreditoMesas, EntradaSalidaAbreElDialogoConLosProveedoresDeLaPantalla) {
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    Filas f;
+    const QString idProveedor = BackendFixture::newUuid();
+    be().exec(u"insert into proveedores(id_proveedor, id_negocio, nombre) values ($1::uuid, $2::uuid, 'Tortillería Sol')"_s,
+              {idProveedor, ui_test::kDemoNegocio});
+    f.proveedores << idProveedor;
+    Programa p;
+    ASSERT_TRUE(conCajaAbierta(p, 100));
+    auto* pantalla = new CorteCajaScreen(CorteCajaScreen::serviciosDe(p.container()));
+    Navigator::navigatorKey()->push(pantalla);
+    struct SinContenedor {
+        AppContainer* antes = ShellRoutes::container();
+        SinContenedor() { ShellRoutes::setContainer(nullptr); }
+        ~SinContenedor() { ShellRoutes::setContainer(antes); }
+    } sinContenedor;
+    ASSERT_TRUE(waitUntil([&] { return ui_test::findButton(pantalla, u"Entrada/salida"_s) != nullptr; },
+                          std::chrono::seconds(10)));
+    ASSERT_TRUE(ui_test::clickButton(pantalla, u"Entrada/salida"_s));
+    auto* d = dialogo<DialogoMovimientoCaja>();
+    ASSERT_NE(d, nullptr);
+    d->setTipo(TipoMovimientoCaja::salida);
+    d->setSubtipoSalida(u"pago_proveedor"_s);
+    ASSERT_TRUE(waitUntil([&] { return d->listaProveedores()->findData(idProveedor) >= 0; }, std::chrono::seconds(15)));
+    EXPECT_EQ(d->listaProveedores()->itemText(d->listaProveedores()->findData(idProveedor)), u"Tortillería Sol"_s);
+    d->reject();
+    ASSERT_TRUE(waitUntil([&] { return cash_cut::dialogosVisibles<DialogoMovimientoCaja>() == 0; }));
     Navigator::navigatorKey()->pop();
     cash_cut::limpiarDemo(ui_test::kDemoAdmin);
 }

@@ -129,6 +129,7 @@ CorteCajaScreen::Servicios CorteCajaScreen::serviciosDe(AppContainer& c) {
     if (c.has<NegocioProvider>()) s.negocio = &c.get<NegocioProvider>();
     if (c.has<PrintersProvider>()) s.impresoras = &c.get<PrintersProvider>();
     s.autorizacion = DialogoAutorizacionCierreCaja::serviciosDe(c);
+    s.container = &c;
     return s;
 }
 
@@ -589,7 +590,7 @@ QWidget* CorteCajaScreen::construirCajaCerrada(const Vista& v) {
     abrir->setMinimumHeight(46);
     const QString id = v.idUsuario, nombre = v.nombre;
     connect(abrir, &QPushButton::clicked, this, [this, id, nombre] {
-        AppContainer* c = ShellRoutes::container();
+        AppContainer* c = s_.container;
         Navigator* nav = Navigator::navigatorKey();
         if (!c || !nav) return;
         OpcionesAperturaCaja o = OpcionesAperturaCaja::empujada();
@@ -603,7 +604,7 @@ QWidget* CorteCajaScreen::construirCajaCerrada(const Vista& v) {
         operar->setObjectName(u"botonOperarCajaAbierta"_s);
         operar->setMinimumHeight(42);
         connect(operar, &QPushButton::clicked, this, [this] {
-            if (AppContainer* c = ShellRoutes::container()) DialogoSeleccionCajaCobro::show(*c, this);
+            if (AppContainer* c = s_.container) DialogoSeleccionCajaCobro::show(*c, this);
         });
         l->addWidget(operar);
     }
@@ -919,7 +920,7 @@ QWidget* CorteCajaScreen::construirAcciones(bool ancho) {
     mov->setObjectName(u"botonMovimientoCaja"_s);
     mov->setMinimumHeight(50);
     connect(mov, &QPushButton::clicked, this, [this] {
-        mostrarDialogoRegistrarMovimientoCaja(this);
+        if (s_.container) mostrarDialogoRegistrarMovimientoCaja(*s_.container, this);
     });
     auto* cerrar = new UiBoton(cerrando_ ? u"Cerrando…"_s : u"Cerrar caja"_s, UiEstilo::Variante::danger, w);
     cerrar->setObjectName(u"botonCerrarCaja"_s);
@@ -972,21 +973,22 @@ QCoro::Task<> CorteCajaScreen::cerrarCaja() {
                                             s_.ventas->state().error.value_or(QString()));
                     co_return;
                 }
-                // The back end freed the tables with the credit; the floor plan follows table by table.
+                // The back end freed the tables in the same transaction (a table that still
+                // holds another open account stays occupied): the floor plan is read again,
+                // never written over.
                 if (s_.mesas) {
                     QPointer<MesasProvider> mesas(s_.mesas);
-                    for (const Venta& x : pendientes) {
-                        if (!x.idMesa || x.idMesa->trimmed().isEmpty()) continue;
-                        const QString idMesa = *x.idMesa;
-                        try {
-                            if (!mesas) break;
-                            co_await mesas->liberarMesa(idMesa);
-                        } catch (const std::exception& e) {
-                            qWarning().noquote() << u"[CorteCaja] Error al liberar mesa "_s + idMesa + u": "_s +
-                                                        errorText(e);
-                        }
-                    }
+                    co_await mesas->refresh();
                     if (!self) co_return;
+                    QStringList vistas;
+                    for (const Venta& x : pendientes) {
+                        if (!mesas || !x.idMesa || x.idMesa->trimmed().isEmpty() || vistas.contains(*x.idMesa)) continue;
+                        vistas.append(*x.idMesa);
+                        const std::optional<Mesa> m = mesas->state().mesa(*x.idMesa);
+                        if (m && m->estatus != MesaEstatus::libre)
+                            qWarning().noquote() << u"[CorteCaja] Error al liberar mesa "_s + *x.idMesa +
+                                                        u": la mesa tiene otra cuenta abierta"_s;
+                    }
                 }
                 if (s_.pedidos) s_.pedidos->refresh();
             }

@@ -49,8 +49,9 @@ public:
         PrintersProvider* impresoras = nullptr;  // this device's printers, when registered
         PedidosProvider* pedidos = nullptr;      // refreshed once the session is closed
         ErpProvider* erp = nullptr;              // posts the closed session's income
-        MesasProvider* mesas = nullptr;          // frees the tables of sales sent to credit
+        MesasProvider* mesas = nullptr;          // read again once sales go to credit
         ProveedoresProvider* proveedores = nullptr;  // names the suppliers of supplier payments
+        AppContainer* container = nullptr;  // the movement dialog, the opening and the register choice
         DialogoAutorizacionCierreCaja::Servicios autorizacion{};
     };
     static Servicios serviciosDe(AppContainer& container);

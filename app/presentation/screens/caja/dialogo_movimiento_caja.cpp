@@ -29,7 +29,6 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
-#include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/acting_role.h"
 #include "presentation/widgets/dialogo_autorizacion_admin.h"
 #include "presentation/utils/money_text.h"
@@ -73,12 +72,6 @@ UiBoton* boton(const QString& texto, QWidget* parent) {
 QJsonValue opcional(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 
 }  // namespace
-
-QCoro::Task<> mostrarDialogoRegistrarMovimientoCaja(QWidget* context) {
-    AppContainer* c = ShellRoutes::container();
-    if (!c) co_return;
-    co_await mostrarDialogoRegistrarMovimientoCaja(*c, context);
-}
 
 QCoro::Task<> mostrarDialogoRegistrarMovimientoCaja(AppContainer& container, QWidget* context) {
     ServiciosMovimientoCaja servicios = ServiciosMovimientoCaja::de(container);

@@ -28,8 +28,7 @@ class QPushButton;
 class QVBoxLayout;
 class RegistroActividadProvider;
 
-// Opens the dialog and completes when it closes (the shell's container; nothing without one).
-QCoro::Task<> mostrarDialogoRegistrarMovimientoCaja(QWidget* context);
+// Opens the dialog over the container's holders and completes when it closes.
 QCoro::Task<> mostrarDialogoRegistrarMovimientoCaja(AppContainer& container, QWidget* context);
 QCoro::Task<> mostrarDialogoRegistrarMovimientoCaja(AppContainer& container, QWidget* context,
                                                     ServiciosMovimientoCaja servicios);
