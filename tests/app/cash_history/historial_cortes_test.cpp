@@ -1,6 +1,7 @@
 // The session history: quick filters at half past midnight in a pinned time
 // zone, paging and overlapping loads against the local back end, and the screen
-// driven offscreen with the real program core (administrator and cashier).
+// driven offscreen with the real program core (administrator and cashier,
+// pull-to-refresh).
 
 #include "cobalu_paths.h"
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtTest/QTest>
 
 #include "backend_fixture.h"
 #include "cash_cut_support.h"
@@ -32,6 +34,7 @@
 #include "presentation/screens/caja/informe_corte_caja_dialog.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/pull_to_refresh.h"
 
 using namespace Qt::StringLiterals;
 using cash_test::CashWorld;
@@ -307,6 +310,43 @@ TEST(HistorialPantalla, ACashierSeesOnlyHerOwnSessionsAndNoCashierFilter) {
         u"select id_corte::text as id from cortes_caja where id_negocio = $1::uuid and id_usuario <> $2"_s,
         {ui_test::kDemoNegocio, ui_test::kDemoCajero});
     for (const QJsonValue& v : ajenos) EXPECT_FALSE(tarjetas(pantalla).contains(v.toObject().value(u"id"_s).toString()));
+}
+
+// Pulling the list down reloads it with the filters on screen: a session opened
+// since then shows up, the quick filter stays.
+TEST(HistorialPantalla, PullingTheListDownReloadsItWithTheSameFilters) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    CortesDemo datos;
+    const QString primero = datos.add(ui_test::kDemoAdmin, local(2025, 3, 10, 8, 0), 40, 0);
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    p.root->resize(390, 844);
+    HistorialCortesScreen* pantalla = abrirHistorial();
+    ASSERT_NE(pantalla, nullptr);
+    pulsarChip(pantalla, Filtro::hoy, local(2025, 3, 10, 18, 0));
+    ASSERT_TRUE(waitUntil([&] { return tarjetas(pantalla) == QStringList{primero}; }))
+        << tarjetas(pantalla).join(u',').toStdString();
+    const QString segundo = datos.add(ui_test::kDemoAdmin, local(2025, 3, 10, 14, 0), 25, 0);
+    datos.add(ui_test::kDemoAdmin, local(2025, 3, 9, 14, 0), 25, 0);  // the day before: stays out
+
+    auto* scroll = pantalla->findChild<QScrollArea*>(u"listaHistorial"_s);
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(0);
+    QWidget* viewport = scroll->viewport();
+    const QPoint inicio(viewport->width() / 2, 2);
+    QWidget* bajo = viewport->childAt(inicio);
+    QWidget* destino = bajo ? bajo : viewport;
+    const auto en = [&](int dy) { return destino->mapFrom(viewport, inicio + QPoint(0, dy)); };
+    QTest::mousePress(destino, Qt::LeftButton, {}, en(0));
+    for (int dy = 20; dy <= 200; dy += 20) QTest::mouseMove(destino, en(dy));
+    EXPECT_EQ(pantalla->pull()->arrastre(), PullToRefresh::kUmbral);
+    QTest::mouseRelease(destino, Qt::LeftButton, {}, en(200));
+    ASSERT_TRUE(waitUntil([&] { return tarjetas(pantalla) == (QStringList{segundo, primero}); }))
+        << tarjetas(pantalla).join(u',').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !pantalla->pull()->refrescando(); }));
+    EXPECT_EQ(pantalla->filtro(), Filtro::hoy);
+    EXPECT_EQ(cash_cut::dialogosVisibles<DialogoDetalleCorte>(), 0);  // the card under the finger stays closed
 }
 
 }  // namespace
