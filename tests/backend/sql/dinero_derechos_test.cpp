@@ -770,6 +770,33 @@ TEST(MandarPendientesACredito, LiberaLasMesasDeEsasVentasEnLaMismaTransaccion) {
                   .value("s").toString(), "credito:true");
 }
 
+// A refused send to credit frees no table and moves no sale: a waiter is refused, and
+// so is a cashier whose list holds a sale of the other branch, even for her own sales.
+TEST(MandarPendientesACredito, UnRechazoNoLiberaMesasNiMueveVentas) {
+    const Mundo m;
+    auto enMesa = [&](bool sucursal, const char* nombre) {
+        const QString mesa = nuevo();
+        be().exec(QStringLiteral("insert into mesas (id_mesa, id_negocio, nombre_mesa, estatus) values ($1, $2, $3, 'ocupada')"),
+                  {mesa, m.negocio(sucursal), QString::fromLatin1(nombre)});
+        const QString v = m.venta(sucursal, "pendiente_pago", 100, 0, {}, {});
+        be().exec(QStringLiteral("update ventas set id_mesa = $2 where id_venta = $1"), {v, mesa});
+        return std::pair{v, mesa};
+    };
+    const auto [propia, mesaPropia] = enMesa(false, "Mesa 7");
+    const auto [ajena, mesaAjena] = enMesa(true, "Mesa 8");
+    const std::string antes = m.huella();
+    const QString sql = QStringLiteral("select fn_mandar_ventas_pendientes_a_credito(array[$1, $2]::uuid[], $3)");
+    EXPECT_EQ(mensaje([&] { m.como(Actor::Mesero, sql, {propia, propia, m.caja}); }), kCobro);
+    EXPECT_TRUE(mensaje([&] { m.como(Actor::Cajero, sql, {propia, ajena, m.caja}); }).contains(kNoExiste));
+    EXPECT_EQ(m.huella(), antes);
+    EXPECT_EQ(be().queryOne(QStringLiteral("select string_agg(estatus, ',' order by nombre_mesa) as s from mesas "
+                                           "where id_mesa in ($1, $2)"), {mesaPropia, mesaAjena})
+                  .value("s").toString(), "ocupada,ocupada");
+    EXPECT_EQ(be().queryOne(QStringLiteral("select count(*)::int as n from ventas where id_venta in ($1, $2) "
+                                           "and metodo_pago is null"), {propia, ajena})
+                  .value("n").toInt(), 2);
+}
+
 // Plain REST with the actor's token: no staff role below the cash desk writes money
 // columns, movements, limits or payrolls; the rows stay as they were.
 struct Respuesta {
