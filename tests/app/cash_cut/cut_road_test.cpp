@@ -92,6 +92,8 @@ TEST(CorteCajaRoad, CashierCountsBlindAndClosesWithHerPin) {
         EXPECT_FALSE(textos.contains(u"ESPERADO"_s)) << size.width();
         EXPECT_FALSE(textos.contains(u"$650"_s)) << size.width();
         EXPECT_TRUE(kUnPedido.match(textos).hasMatch()) << textos.toStdString();
+        // The wide layout's title row counts the movements.
+        if (size.width() == 1280) EXPECT_TRUE(ui_test::showsText(pantalla, u"0 movs"_s)) << textos.toStdString();
     }
     p.root->resize(390, 844);
 

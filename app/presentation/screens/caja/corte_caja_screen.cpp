@@ -430,7 +430,7 @@ void CorteCajaScreen::render() {
                 fila->addWidget(etiqueta(u"Movimientos de tu Caja"_s,
                                          CajaEstilo::Letra{CajaEstilo::tinta(), 16, 800}, der),
                                 1);
-                auto* badge = new UiChip(Formato::conteo(movimientos.size(), u"mov"_s), UiEstilo::Tono::primary, der);
+                auto* badge = new UiChip(Formato::conteo(movimientos.size(), u"mov"_s, u"movs"_s), UiEstilo::Tono::primary, der);
                 fila->addWidget(badge);
                 dl->addLayout(fila);
                 dv->addWidget(construirMovimientos());
