@@ -197,6 +197,21 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"costo_igual_al_subtotal_sin_markup",
                  [](Venta&, R::Drafts& d) { d.insert(u"d1"_s, draft(u"Tacos"_s, std::nullopt, 130.0)); },
                  u"Tacos"_s, {}, std::nullopt, std::nullopt},
+        ItemCase{"sin_draft_toma_el_costo_de_la_linea",
+                 [](Venta& v, R::Drafts&) { v.detalles[0].subtotalPos = 100; },
+                 u"(producto)"_s, {}, 100.0, 30.0},
+        ItemCase{"draft_sin_costo_toma_el_de_la_linea",
+                 [](Venta& v, R::Drafts& d) {
+                     v.detalles[0].subtotalPos = 110;
+                     d.insert(u"d1"_s, draft(u"Tacos"_s, std::nullopt, std::nullopt));
+                 },
+                 u"Tacos"_s, {}, 110.0, 20.0},
+        ItemCase{"el_costo_del_draft_manda_sobre_el_de_la_linea",
+                 [](Venta& v, R::Drafts& d) {
+                     v.detalles[0].subtotalPos = 110;
+                     d.insert(u"d1"_s, draft(u"Tacos"_s, std::nullopt, 130.0));
+                 },
+                 u"Tacos"_s, {}, std::nullopt, std::nullopt},
         ItemCase{"una_linea_toma_el_total_pos",
                  [](Venta& v, R::Drafts&) {
                      v.gananciaMarkup = 30;

@@ -34,6 +34,9 @@
 #include "presentation/screens/pedidos/menu_reimpresion_pedido.h"
 #include "presentation/screens/pedidos/pedido_items_card.h"
 #include "presentation/screens/pedidos/pedido_totales_card.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "core/theme/app_glyphs.h"
+#include "domain/repositories/ventas_repository.h"
 #include "escpos_decoder.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/notificaciones/notifications_provider.h"
@@ -1278,8 +1281,95 @@ TEST(PedidosPantalla, LaDevolucionFisicaEsperaAConfirmarRetorno) {
     EXPECT_EQ(detalle->boton(u"Confirmar Devolución"_s), nullptr);
     EXPECT_EQ(detalle->boton(u"Cargar a Repartidor"_s), nullptr);
     EXPECT_FALSE(ui_test::visibleTexts(detalle).join(u" | "_s).contains(u"pendiente de devolución física"_s));
-    // The amount paid is refunded once, however the back end splits it.
+    // The amount paid is refunded once, however the back end splits it; the courier's
+    // fee and the customer's debt too, even when the confirmation comes again.
     EXPECT_TRUE(waitUntil([&] { return reembolsos() == 250; }, std::chrono::seconds(10))) << reembolsos();
+    auto escrituras = [&] {
+        return be.queryOne(u"select count(*)::int as n from movimientos_caja where id_venta = $1::uuid"_s, {envio})
+            .value(u"n"_s)
+            .toInt();
+    };
+    const int hechas = escrituras();
+    testing_support::await(p.container().get<VentasRepository>().confirmarDevolucionPedido(ui_test::kDemoNegocio, envio));
+    EXPECT_EQ(escrituras(), hechas);
+    EXPECT_DOUBLE_EQ(reembolsos(), 250);
+    EXPECT_EQ(estado(), u"cancelada/devolucion_confirmada"_s);
+    Navigator::navigatorKey()->pop();
+}
+
+// Split charge: the unpaid lines are ticked by their box or anywhere on their row and
+// add up to the charge-selection button; a paid line shows its check-circle, has no box
+// and does nothing on a tap.
+TEST(PedidosPantalla, EnDivisionSoloLasLineasSinPagarSeEligen) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    auto& be = BackendFixture::instance();
+    DiaDemo dia;
+    const QString id = dia.add(u"tipo_entrega = 'local', subtotal = 100, total = 100, monto_pagado = 20, "
+                               "metodo_pago = 'efectivo', nombre_cliente_mostrador = 'Nora'"_s);
+    auto linea = [&](double monto, bool pagada, const QString& nota) {
+        const QString idDetalle = BackendFixture::newUuid();
+        be.exec(u"insert into detalles_venta (id_detalle, id_venta, cantidad, precio_unitario, subtotal, pagado, notas_cocina) "
+                "values ($1::uuid, $2::uuid, 1, $3::numeric, $3::numeric, $4::boolean, nullif($5, ''))"_s,
+                {idDetalle, id, monto, pagada, nota});
+        return idDetalle;
+    };
+    const QString cincuenta = linea(50, false, u"Sin hielo"_s);
+    const QString treinta = linea(30, false, {});
+    const QString pagada = linea(20, true, {});
+
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    p.root->resize(390, 844);
+    PedidoDetalleScreen* detalle = abrirDetalle(p.container(), id);
+    ASSERT_NE(detalle, nullptr);
+    auto items = [&] { return detalle->findChild<PedidoItemsCard*>(); };
+    ASSERT_NE(items(), nullptr);
+    EXPECT_NE(items()->findChild<UiIcono*>(u"pagado_"_s + pagada), nullptr);
+    EXPECT_EQ(items()->findChildren<QCheckBox*>().size(), 0);  // no boxes outside split mode
+
+    QPushButton* dividir = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dividir = detalle->boton(u"Dividir"_s)) != nullptr; }))
+        << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
+    dividir->click();
+    ASSERT_TRUE(waitUntil([&] { return items() && items()->findChild<QCheckBox*>(u"linea_"_s + cincuenta); }));
+    EXPECT_NE(items()->findChild<QCheckBox*>(u"linea_"_s + treinta), nullptr);
+    EXPECT_EQ(items()->findChild<QCheckBox*>(u"linea_"_s + pagada), nullptr);
+    EXPECT_NE(items()->findChild<UiIcono*>(u"pagado_"_s + pagada), nullptr);
+    QPushButton* cobrarSel = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (cobrarSel = detalle->boton(u"Cobrar Selección ($0)"_s)) != nullptr; }))
+        << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
+    EXPECT_FALSE(cobrarSel->isEnabled());
+
+    // A tap on the row, away from its box.
+    QWidget* fila = items()->findChild<QWidget*>(u"item_"_s + cincuenta);
+    ASSERT_NE(fila, nullptr);
+    QTest::mouseClick(fila, Qt::LeftButton, {}, QPoint(fila->width() / 2, fila->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return detalle->totalSeleccionado() == 50; }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto* c = items() ? items()->findChild<QCheckBox*>(u"linea_"_s + cincuenta) : nullptr;
+        return c && c->isChecked();
+    }));
+    // The box itself.
+    items()->findChild<QCheckBox*>(u"linea_"_s + treinta)->click();
+    ASSERT_TRUE(waitUntil([&] { return (cobrarSel = detalle->boton(u"Cobrar Selección ($80)"_s)) != nullptr; }));
+    EXPECT_TRUE(cobrarSel->isEnabled());
+
+    // The paid line does nothing.
+    fila = items()->findChild<QWidget*>(u"item_"_s + pagada);
+    ASSERT_NE(fila, nullptr);
+    QTest::mouseClick(fila, Qt::LeftButton, {}, QPoint(fila->width() / 2, fila->height() / 2));
+    testing_support::pump(std::chrono::milliseconds(200));
+    EXPECT_DOUBLE_EQ(detalle->totalSeleccionado(), 80);
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
+        ui_test::screenshot(p.root.get(), size, u"pedido_detalle_division_lineas_"_s + QString::number(size.width()));
+
+    // Leaving split mode empties the selection and takes the boxes away.
+    p.root->resize(390, 844);
+    ASSERT_TRUE(ui_test::clickButton(detalle, u"Cancelar División"_s));
+    ASSERT_TRUE(waitUntil([&] { return detalle->boton(u"Dividir"_s) != nullptr; }));
+    EXPECT_DOUBLE_EQ(detalle->totalSeleccionado(), 0);
+    EXPECT_EQ(items()->findChildren<QCheckBox*>().size(), 0);
     Navigator::navigatorKey()->pop();
 }
 
@@ -1331,9 +1421,17 @@ TEST(PedidosPantalla, ItemsYTotalesCuadranConElTotal) {
     ASSERT_NE(items, nullptr);
     ASSERT_NE(totales, nullptr);
     for (const QString& t : {u"ITEMS"_s, u"1×"_s, u"Tacos al pastor"_s, u"Sin cebolla · Extra queso"_s,
-                             u"✎ Bien dorado"_s, u"Costo original: $100"_s, u"Markup: +$30"_s, u"$130"_s})
+                             u"Bien dorado"_s, u"Costo original: $100"_s, u"Markup: +$30"_s, u"$130"_s})
         EXPECT_TRUE(ui_test::showsText(items, t)) << t.toStdString() << " | "
                                                    << ui_test::visibleTexts(items).join(u" | "_s).toStdString();
+    // The kitchen note comes after the icon font's pencil, not a symbol in its text.
+    auto* nota = items->findChild<QLabel*>(u"itemNota"_s);
+    ASSERT_NE(nota, nullptr);
+    EXPECT_EQ(nota->text(), u"Bien dorado"_s);
+    EXPECT_TRUE(nota->font().italic());
+    bool conLapiz = false;
+    for (UiIcono* i : items->findChildren<UiIcono*>()) conLapiz = conLapiz || i->simbolo() == AppGlyphs::edit();
+    EXPECT_TRUE(conLapiz);
     const QStringList etiquetas = textosDe(totales, u"etiquetaTotal"_s);
     const QStringList montos = textosDe(totales, u"montoTotal"_s);
     EXPECT_EQ(etiquetas, (QStringList{u"Costo original"_s, u"Markup"_s, u"Puntos canjeados"_s, u"Cargo extra (10%)"_s,
@@ -1350,6 +1448,11 @@ TEST(PedidosPantalla, ItemsYTotalesCuadranConElTotal) {
     EXPECT_NEAR(suma, 124.5, 0.001);
     for (QSize size : {QSize(390, 844), QSize(1280, 800)})
         ui_test::screenshot(p.root.get(), size, u"pedido_detalle_totales_"_s + QString::number(size.width()));
+    // Nothing of the cards widens the phone's page.
+    p.root->resize(390, 844);
+    auto* area = detalle->findChild<QScrollArea*>();
+    ASSERT_TRUE(waitUntil([&] { return area->viewport()->width() <= 390; }));
+    EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width());
 
     // The charge is filled green, "Cancelar" only outlined in red.
     auto fondo = [&](QPushButton* b) {

@@ -5,32 +5,29 @@
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-#include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/screens/pedidos/pedido_totales_reglas.h"
 #include "presentation/screens/pedidos/pedidos_card.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 QLabel* etiqueta(const QString& t, QWidget* parent, std::optional<QRgb> color = std::nullopt, bool negrita = false,
-                 int puntos = 0) {
+                 int puntos = AppTokens::kTextBody) {
     auto* l = new QLabel(t, parent);
     l->setWordWrap(true);
-    if (color) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, QColor::fromRgba(*color));
-        l->setPalette(p);
-    }
-    QFont f = l->font();
-    if (negrita) f.setBold(true);
-    if (puntos) f.setPixelSize(puntos);
-    l->setFont(f);
+    UiEstilo::fuente(l, puntos, negrita ? QFont::Bold : QFont::Normal);
+    if (color) UiEstilo::colorTexto(l, QColor::fromRgba(*color));
     return l;
 }
 
@@ -43,18 +40,24 @@ PedidoItemsCard::PedidoItemsCard(const Venta& v, const QMap<QString, DetalleVent
     setObjectName(u"pedidoItems"_s);
     setProperty("card", true);
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(16, 14, 16, 14);
+    col->setContentsMargins(AppTokens::kSpaceL, 14, AppTokens::kSpaceL, 14);
     col->setSpacing(10);
     auto* titulo = new QLabel(u"ITEMS"_s, this);
-    titulo->setProperty("role", u"caption"_s);
+    UiEstilo::rol(titulo, UiEstilo::Rol::caption);
     col->addWidget(titulo);
     for (const DetalleVenta& d : v.detalles) {
         const PedidoTotalesReglas::Item it = PedidoTotalesReglas::item(v, d, drafts);
         auto* fila = new QWidget(this);
         fila->setObjectName(u"item_"_s + d.idDetalle);
-        auto* h = new QHBoxLayout(fila);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(8);
+        // Box or paid mark and quantity | name, options, note | amount; the markup line
+        // runs under the name and the amount both.
+        auto* g = new QGridLayout(fila);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setHorizontalSpacing(AppTokens::kSpaceS);
+        g->setVerticalSpacing(2);
+        g->setColumnStretch(1, 1);
+        auto* h = new QHBoxLayout;
+        h->setSpacing(AppTokens::kSpaceS);
         const bool seleccionable = modoDivision && !d.pagado;
         if (seleccionable) {
             auto* check = new QCheckBox(fila);
@@ -69,39 +72,64 @@ PedidoItemsCard::PedidoItemsCard(const Venta& v, const QMap<QString, DetalleVent
             fila->installEventFilter(this);
             fila->setCursor(Qt::PointingHandCursor);
         }
-        if (d.pagado) h->addWidget(etiqueta(AppIcons::check(), fila, AppPalette::kGreen700, true), 0, Qt::AlignTop);
+        if (d.pagado) {
+            auto* pagado = new UiIcono(AppGlyphs::checkCircle(), 18, fila);
+            pagado->setObjectName(u"pagado_"_s + d.idDetalle);
+            pagado->setColor(QColor::fromRgba(AppPalette::kGreen700));
+            if (modoDivision) pagado->setFixedWidth(24);  // in the boxes' column
+            h->addWidget(pagado, 0, Qt::AlignTop);
+        }
         auto* cantidad = etiqueta(QString::number(d.cantidad) + u"×"_s, fila, std::nullopt, true);
+        cantidad->setObjectName(u"itemCantidad"_s);
         cantidad->setFixedWidth(28);
         h->addWidget(cantidad, 0, Qt::AlignTop);
         auto* datos = new QVBoxLayout;
         datos->setSpacing(2);
-        datos->addWidget(etiqueta(it.nombre, fila, std::nullopt, true));
-        if (!it.opciones.isEmpty()) datos->addWidget(etiqueta(it.opciones, fila, AppPalette::kSlate500, false, 12));
+        auto* nombre = etiqueta(it.nombre, fila, std::nullopt, true);
+        nombre->setObjectName(u"itemNombre"_s);
+        datos->addWidget(nombre);
+        if (!it.opciones.isEmpty()) {
+            auto* opciones = etiqueta(it.opciones, fila, AppPalette::kSlate500, false, AppTokens::kTextLabel);
+            opciones->setObjectName(u"itemOpciones"_s);
+            datos->addWidget(opciones);
+        }
         if (!it.nota.isEmpty()) {
-            auto* nota = etiqueta(u"✎ "_s + it.nota, fila, AppPalette::kAmber700, false, 12);
+            auto* filaNota = new QHBoxLayout;
+            filaNota->setSpacing(AppTokens::kSpace2Xs);
+            auto* icono = new UiIcono(AppGlyphs::edit(), AppTokens::kTextLabel, fila);
+            icono->setColor(QColor::fromRgba(AppPalette::kAmber700));
+            filaNota->addWidget(icono, 0, Qt::AlignTop);
+            auto* nota = etiqueta(it.nota, fila, AppPalette::kAmber700, false, AppTokens::kTextLabel);
+            nota->setObjectName(u"itemNota"_s);
             QFont f = nota->font();
             f.setItalic(true);
             nota->setFont(f);
-            datos->addWidget(nota);
+            filaNota->addWidget(nota, 1);
+            datos->addLayout(filaNota);
         }
         if (it.markup) {
             auto* m = new QHBoxLayout;
-            m->setSpacing(8);
-            for (QLabel* l : {etiqueta(u"Costo original: "_s + PedidosCard::money(*it.costoOriginal), fila,
-                                       AppPalette::kSlate500, false, 12),
-                              etiqueta(u"Markup: +"_s + PedidosCard::money(*it.markup), fila, AppPalette::kBlue700,
-                                       true, 12)}) {
-                l->setWordWrap(false);  // a figure never splits from its label
-                m->addWidget(l);
-            }
+            m->setSpacing(AppTokens::kSpaceS);
+            auto* costo = etiqueta(u"Costo original: "_s + PedidosCard::money(*it.costoOriginal), fila,
+                                   AppPalette::kSlate500, false, AppTokens::kTextLabel);
+            auto* markup =
+                etiqueta(u"Markup: +"_s + PedidosCard::money(*it.markup), fila, AppPalette::kBlue700, true, AppTokens::kTextLabel);
+            costo->setObjectName(u"itemCosto"_s);
+            markup->setObjectName(u"itemMarkup"_s);
+            // On a narrow phone the cost gives way to a second line; the markup stays whole.
+            markup->setWordWrap(false);
+            m->addWidget(costo);
+            m->addWidget(markup, 0, Qt::AlignTop);
             m->addStretch(1);
-            datos->addLayout(m);
+            g->addLayout(m, 1, 1, 1, 2);
         }
-        h->addLayout(datos, 1);
+        g->addLayout(h, 0, 0, Qt::AlignTop);
+        g->addLayout(datos, 0, 1);
         auto* monto = etiqueta(PedidosCard::money(d.subtotal), fila, std::nullopt, true);
+        monto->setObjectName(u"itemMonto"_s);
         monto->setWordWrap(false);
         monto->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        h->addWidget(monto, 0, Qt::AlignTop);
+        g->addWidget(monto, 0, 2, Qt::AlignTop);
         col->addWidget(fila);
     }
 }

@@ -4,8 +4,10 @@
 #include <QtWidgets/QLabel>
 
 #include "core/theme/app_palette.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/screens/pedidos/pedido_totales_reglas.h"
 #include "presentation/screens/pedidos/pedidos_card.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 using R = PedidoTotalesReglas;
@@ -29,22 +31,17 @@ void fila(QGridLayout* g, QWidget* card, const R::Linea& l) {
     e->setObjectName(u"etiquetaTotal"_s);
     m->setObjectName(u"montoTotal"_s);
     m->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (l.tenue) e->setProperty("role", u"muted"_s);
-    if (const auto c = colorDe(l.tono)) {
-        for (QLabel* x : {e, m}) {
-            if (x == e && l.tenue) continue;
-            QPalette p = x->palette();
-            p.setColor(QPalette::WindowText, QColor::fromRgba(*c));
-            x->setPalette(p);
-        }
+    for (QLabel* x : {e, m}) {
+        const bool mayor = l.grande;
+        UiEstilo::fuente(x, mayor ? (x == m ? AppTokens::kTextTitle : AppTokens::kTextSubtitle) : AppTokens::kTextBody,
+                         mayor ? QFont::Bold : QFont::Normal);
     }
-    if (l.grande)
-        for (QLabel* x : {e, m}) {
-            QFont f = x->font();
-            f.setBold(true);
-            f.setPixelSize(x == m ? 18 : 15);
-            x->setFont(f);
-        }
+    // A greyed label keeps its grey; the amount takes the line's colour.
+    if (l.tenue) UiEstilo::tono(e, UiEstilo::Tono::muted);
+    if (const auto c = colorDe(l.tono)) {
+        UiEstilo::colorTexto(m, QColor::fromRgba(*c));
+        if (!l.tenue) UiEstilo::colorTexto(e, QColor::fromRgba(*c));
+    }
     g->addWidget(e, r, 0);
     g->addWidget(m, r, 1);
 }
@@ -63,8 +60,8 @@ PedidoTotalesCard::PedidoTotalesCard(const Venta& v, const QList<MovimientoCaja>
     setObjectName(u"pedidoTotales"_s);
     setProperty("card", true);
     auto* g = new QGridLayout(this);
-    g->setContentsMargins(16, 14, 16, 14);
-    g->setHorizontalSpacing(12);
+    g->setContentsMargins(AppTokens::kSpaceL, 14, AppTokens::kSpaceL, 14);
+    g->setHorizontalSpacing(AppTokens::kSpaceM);
     g->setVerticalSpacing(6);
     g->setColumnStretch(0, 1);
     bool enTotal = false;
@@ -73,7 +70,7 @@ PedidoTotalesCard::PedidoTotalesCard(const Venta& v, const QList<MovimientoCaja>
             divisor(g, this);
             enTotal = true;
         } else if (!l.antesDelTotal) {
-            g->addItem(new QSpacerItem(0, 4), g->rowCount(), 0);  // the change sits a little apart
+            g->addItem(new QSpacerItem(0, AppTokens::kSpaceXs), g->rowCount(), 0);  // the change sits a little apart
         }
         fila(g, this, l);
     }

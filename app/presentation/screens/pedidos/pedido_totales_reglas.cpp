@@ -30,7 +30,9 @@ PedidoTotalesReglas::Item PedidoTotalesReglas::item(const Venta& v, const Detall
     }
     it.opciones = nombres.join(u" · "_s);
     it.nota = d.notasCocina.value_or(QString());
+    // The draft's cost at point-of-sale prices, else the line's own.
     std::optional<double> costo = conDraft ? draft->costoOriginal : std::nullopt;
+    if (!costo) costo = d.subtotalPos;
     const double markup = markupPedido(v);
     if (!costo && v.detalles.size() == 1 && markup > 0) costo = v.totalPos.value_or(v.subtotal);
     if (costo && *costo > 0 && *costo < d.subtotal - Money::kEpsilon) {
