@@ -1601,21 +1601,115 @@ TEST(PedidosPantalla, LasTareasDelMandadoSeTachanYSobrevivenAlRedibujo) {
     p.root->resize(390, 844);
     PedidoDetalleScreen* detalle = abrirDetalle(p.container(), id);
     ASSERT_NE(detalle, nullptr);
-    auto tarea = [&](int i) { return detalle->findChild<QCheckBox*>(u"tarea_"_s + QString::number(i)); };
+    auto tarea = [&](int i) { return detalle->findChild<QPushButton*>(u"tarea_"_s + QString::number(i)); };
+    auto texto = [&](int i) { return tarea(i)->findChild<QLabel*>(u"textoTarea"_s); };
     ASSERT_NE(tarea(1), nullptr) << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
-    tarea(1)->click();
-    EXPECT_TRUE(tarea(1)->font().strikeOut());
-    EXPECT_FALSE(tarea(0)->font().strikeOut());
-    // A redraw of the same order keeps the tick.
+    EXPECT_TRUE(ui_test::showsText(detalle, u"TAREAS DEL MANDADO (3)"_s));
+    const QColor oscuro = texto(1)->palette().color(QPalette::WindowText);
+    ui_test::click(tarea(1));
+    // Done: struck through, grey and lighter than an open task.
+    EXPECT_TRUE(texto(1)->font().strikeOut());
+    EXPECT_FALSE(texto(0)->font().strikeOut());
+    EXPECT_LT(texto(1)->font().weight(), texto(0)->font().weight());
+    EXPECT_NE(texto(1)->palette().color(QPalette::WindowText), oscuro);
+    // A redraw of the same order (split mode on and off) keeps the tick.
     detalle->toggleLinea(u"ninguna"_s);
+    testing_support::await(detalle->accion(PedidoAccionesReglas::Boton::dividir));
+    testing_support::await(detalle->accion(PedidoAccionesReglas::Boton::cancelarDivision));
     ASSERT_NE(tarea(1), nullptr);
     EXPECT_TRUE(tarea(1)->isChecked());
-    EXPECT_TRUE(tarea(1)->font().strikeOut());
-    ui_test::screenshot(p.root.get(), QSize(390, 844), u"pedido_mandado_tareas_390"_s);
+    EXPECT_TRUE(texto(1)->font().strikeOut());
+    EXPECT_FALSE(tarea(0)->isChecked());
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
+        ui_test::screenshot(p.root.get(), size, u"pedido_mandado_tareas_"_s + QString::number(size.width()));
     // A reload reads the order anew: no ticks.
     testing_support::await(detalle->recargar());
     ASSERT_NE(tarea(1), nullptr);
     EXPECT_FALSE(tarea(1)->isChecked());
+    EXPECT_FALSE(texto(1)->font().strikeOut());
+    Navigator::navigatorKey()->pop();
+
+    // No tasks: the empty note.
+    const QString vacio = dia.add(u"tipo_entrega = 'domicilio', origen_venta = 'mandado', total = 40, subtotal = 40"_s);
+    detalle = abrirDetalle(p.container(), vacio);
+    ASSERT_NE(detalle, nullptr);
+    EXPECT_TRUE(ui_test::showsText(detalle, u"TAREAS DEL MANDADO (0)"_s));
+    EXPECT_TRUE(ui_test::showsText(detalle, u"No se especificaron instrucciones en lista para este mandado."_s));
+    Navigator::navigatorKey()->pop();
+}
+
+// The action bar: outlined buttons draw a faint border, a disabled button looks
+// disabled though it has its own colour, and a change of the acting employee's
+// role changes the offered buttons at once.
+TEST(PedidosPantalla, LaBarraDeAccionesSigueSusColoresYAlEmpleado) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    auto& be = BackendFixture::instance();
+    DiaDemo dia;
+    const QString cafe = BackendFixture::newUuid();
+    be.exec(u"insert into productos (id, id_negocio, nombre, precio_base) values ($1::uuid, $2::uuid, 'Café de olla', 35)"_s,
+            {cafe, ui_test::kDemoNegocio});
+    struct Borrar {
+        QString id;
+        ~Borrar() { BackendFixture::instance().exec(u"delete from productos where id = $1::uuid"_s, {id}); }
+    } borrar{cafe};
+    const QString id = dia.add(u"tipo_entrega = 'local', subtotal = 70, total = 70, nombre_cliente_mostrador = 'Eva'"_s);
+    be.exec(u"insert into detalles_venta (id_venta, id_producto, cantidad, precio_unitario, subtotal) "
+            "values ($1::uuid, $2::uuid, 2, 35, 70)"_s,
+            {id, cafe});
+
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    p.root->resize(390, 844);
+    PedidoDetalleScreen* detalle = abrirDetalle(p.container(), id);
+    ASSERT_NE(detalle, nullptr);
+    auto pixel = [&](QPushButton* b, QPoint en) {
+        return detalle->grab(QRect(b->mapTo(detalle, en), QSize(1, 1))).toImage().pixelColor(0, 0);
+    };
+    auto relleno = [&](QPushButton* b) { return pixel(b, QPoint(10, b->height() / 2)); };
+
+    // "Cancelar" outlined: its border is a faint red, not the full colour.
+    QPushButton* cancelar = detalle->boton(u"Cancelar"_s);
+    ASSERT_NE(cancelar, nullptr);
+    const QColor rojo = QColor::fromRgba(AppTheme::kDanger);
+    const QColor borde = pixel(cancelar, QPoint(cancelar->width() / 2, 0));
+    EXPECT_GT(borde.lightness(), rojo.lightness() + 60) << borde.name().toStdString();
+    EXPECT_GT(borde.red(), borde.green()) << borde.name().toStdString();
+
+    // Split mode with nothing chosen: the charge is disabled and drawn faded.
+    testing_support::await(detalle->accion(PedidoAccionesReglas::Boton::dividir));
+    QPushButton* seleccion = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (seleccion = detalle->boton(u"Cobrar Selección ($0)"_s)) != nullptr; })) << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
+    EXPECT_FALSE(seleccion->isEnabled());
+    QPushButton* cancelarDivision = detalle->boton(u"Cancelar División"_s);
+    ASSERT_NE(cancelarDivision, nullptr);
+    EXPECT_TRUE(cancelarDivision->isEnabled());
+    const QColor verde = QColor::fromRgba(AppTheme::kSuccess);
+    EXPECT_NE(relleno(seleccion).rgb(), verde.rgb()) << relleno(seleccion).name().toStdString();
+    EXPECT_GT(relleno(seleccion).lightness(), verde.lightness() + 40) << relleno(seleccion).name().toStdString();
+    ui_test::screenshot(p.root.get(), QSize(390, 844), u"pedido_detalle_division_390"_s);
+    // One line chosen: the charge takes its full colour.
+    ASSERT_EQ(detalle->venta()->detalles.size(), 1);
+    detalle->toggleLinea(detalle->venta()->detalles.first().idDetalle);
+    ASSERT_TRUE(waitUntil([&] { return (seleccion = detalle->boton(u"Cobrar Selección ($70)"_s)) != nullptr; })) << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
+    EXPECT_TRUE(seleccion->isEnabled());
+    EXPECT_EQ(relleno(seleccion).rgb(), verde.rgb()) << relleno(seleccion).name().toStdString();
+    testing_support::await(detalle->accion(PedidoAccionesReglas::Boton::cancelarDivision));
+    ASSERT_TRUE(waitUntil([&] { return detalle->boton(u"Cobrar"_s) != nullptr; }));
+
+    // The acting employee becomes a waiter: only the pre-bill is left, at once.
+    ActiveEmpleadoProvider& activo = p.container().get<ActiveEmpleadoProvider>();
+    ASSERT_TRUE(activo.empleadoActivo().has_value());
+    const Empleado antes = *activo.empleadoActivo();
+    Empleado mesero = antes;
+    mesero.rol = UserRole::mesero;
+    activo.actualizarEmpleadoActivo(mesero);
+    EXPECT_TRUE(waitUntil([&] { return detalle->boton(u"Cobrar"_s) == nullptr; }));
+    EXPECT_NE(detalle->boton(u"Precuenta"_s), nullptr);
+    EXPECT_EQ(detalle->boton(u"Editar"_s), nullptr);
+    EXPECT_EQ(detalle->boton(u"Cancelar"_s), nullptr);
+    activo.actualizarEmpleadoActivo(antes);
+    EXPECT_TRUE(waitUntil([&] { return detalle->boton(u"Cobrar"_s) != nullptr; }));
     Navigator::navigatorKey()->pop();
 }
 

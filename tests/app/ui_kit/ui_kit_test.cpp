@@ -209,6 +209,32 @@ TEST_F(UiKit, FillOutlineAndTightPaddingAddUp) {
     EXPECT_EQ(b->sizeHint().width(), normal->sizeHint().width());
 }
 
+// A button in a colour of its own still shows when it is disabled: the fill and
+// the outline fade instead of keeping their full colour.
+TEST_F(UiKit, DisabledFillAndOutlineFade) {
+    QWidget pagina;
+    auto* col = new QVBoxLayout(&pagina);
+    auto* lleno = new UiBoton(u"Cobrar"_s, UiEstilo::Variante::primary, &pagina);
+    auto* contorno = new UiBoton(u"Cancelar"_s, UiEstilo::Variante::secondary, &pagina);
+    col->addWidget(lleno);
+    col->addWidget(contorno);
+    const QColor verde = QColor::fromRgba(AppTheme::kSuccess);
+    const QColor rojo = QColor::fromRgba(AppTheme::kDanger);
+    UiEstilo::colorRelleno(lleno, verde);
+    UiEstilo::colorContorno(contorno, rojo, 0.06, 0.32);
+    pagina.show();
+    EXPECT_EQ(relleno(lleno).rgb(), verde.rgb());
+    const QColor textoActivo = contorno->palette().color(QPalette::ButtonText);
+    EXPECT_EQ(textoActivo.rgb(), rojo.rgb());
+    lleno->setEnabled(false);
+    contorno->setEnabled(false);
+    // Drawn alone, the faded fill lets through what is under it.
+    EXPECT_LT(relleno(lleno).alpha(), 160) << relleno(lleno).name(QColor::HexArgb).toStdString();
+    EXPECT_NE(contorno->palette().color(QPalette::ButtonText), textoActivo);
+    lleno->setEnabled(true);
+    EXPECT_EQ(relleno(lleno).rgb(), verde.rgb());
+}
+
 TEST_F(UiKit, FieldErrorClearsOnceTheFieldIsEdited) {
     UiCampoTexto campo(u"Nombre"_s);
     campo.show();

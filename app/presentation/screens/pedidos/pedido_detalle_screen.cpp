@@ -3,7 +3,6 @@
 
 #include <QtCore/QDebug>
 #include <QtCore/QPointer>
-#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -40,7 +39,8 @@
 #include "presentation/screens/pedidos/pedido_cancelacion.h"
 #include "presentation/screens/pedidos/pedido_foto_vehiculo.h"
 #include "presentation/screens/pedidos/pedido_meta_card.h"
-#include "presentation/screens/pedidos/menu_reimpresion_pedido.h"
+#include "presentation/screens/pedidos/pedido_header.h"
+#include "presentation/screens/pedidos/pedido_checklist_card.h"
 #include "presentation/screens/pedidos/pedido_items_card.h"
 #include "presentation/screens/pedidos/pedido_totales_card.h"
 #include "presentation/providers/empleados/empleados_provider.h"
@@ -55,6 +55,7 @@
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_estado_vacio.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_tarjeta.h"
 
 using namespace Qt::StringLiterals;
 using B = PedidoAccionesReglas::Boton;
@@ -62,12 +63,6 @@ using B = PedidoAccionesReglas::Boton;
 namespace {
 
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
-QFrame* tarjeta(QWidget* parent) {
-    auto* f = new QFrame(parent);
-    f->setProperty("card", true);
-    return f;
-}
 
 // A bar button in its colour: filled, or outlined over a faint tint of it.
 void estiloBoton(QPushButton* btn, PedidoAccionesReglas::Estilo e) {
@@ -78,7 +73,25 @@ void estiloBoton(QPushButton* btn, PedidoAccionesReglas::Estilo e) {
                                       : e.color == C::ambar ? AppPalette::kAmber700
                                                             : AppPalette::kGray700);
     if (e.relleno) UiEstilo::colorRelleno(btn, c);
-    else UiEstilo::colorContorno(btn, c);
+    else UiEstilo::colorContorno(btn, c, 0.06, 0.32);
+}
+
+QString iconoDe(B b) {
+    switch (b) {
+    case B::confirmarDevolucion: return AppGlyphs::undo();
+    case B::cargarARepartidor:
+    case B::entregarARepartidor: return AppGlyphs::bike();
+    case B::cobrarSeleccion:
+    case B::cobrar: return AppGlyphs::cash();
+    case B::registrarAbono: return AppGlyphs::handCoins();
+    case B::cancelarDivision: return AppGlyphs::close();
+    case B::dividir: return AppGlyphs::list();
+    case B::precuenta: return AppGlyphs::receipt();
+    case B::marcarEntregado: return AppGlyphs::checkCircle();
+    case B::editar: return AppGlyphs::edit();
+    case B::cancelar: return AppGlyphs::xCircle();
+    }
+    return {};
 }
 
 // `w` at most `ancho` wide, centred in the width it is given.
@@ -107,30 +120,8 @@ PedidoDetalleScreen::PedidoDetalleScreen(AppContainer& container, QString idVent
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto* header = new QWidget(this);
-    auto* fila = new QHBoxLayout(header);
-    fila->setContentsMargins(12, 8, 12, 8);
-    auto* atras = new QToolButton(header);
-    atras->setIcon(AppIcons::icon(AppGlyphs::back(), AppTheme::current().text, 22));
-    atras->setToolTip(u"Atrás"_s);
-    connect(atras, &QToolButton::clicked, this, [] {
-        if (Navigator* nav = Navigator::navigatorKey()) nav->pop();
-    });
-    fila->addWidget(atras);
-    auto* bloque = new QVBoxLayout;
-    bloque->setSpacing(0);
-    bloque->addWidget(texto(u"PEDIDO"_s, header, u"caption"_s));
-    titulo_ = new QLabel(u"#"_s, header);
-    titulo_->setObjectName(u"pedidoFolio"_s);
-    UiEstilo::fuente(titulo_, 20, QFont::ExtraBold);
-    bloque->addWidget(titulo_);
-    fila->addLayout(bloque, 1);
-    auto* imprimir = new QToolButton(header);
-    imprimir->setText(u"Imprimir"_s);
-    imprimir->setToolTip(u"Reimprimir Pedido"_s);
-    connect(imprimir, &QToolButton::clicked, this, [this] { reimprimir(); });
-    fila->addWidget(imprimir);
-    col->addWidget(centrado(header, 600));
+    header_ = new PedidoHeader(c_, this);
+    col->addWidget(centrado(header_, 600));
     ocupado_ = new QProgressBar(this);
     ocupado_->setObjectName(u"cargandoPedido"_s);
     ocupado_->setRange(0, 0);
@@ -197,6 +188,7 @@ QCoro::Task<> PedidoDetalleScreen::recargar() {
     cargando_ = false;
     if (datos) {
         venta_ = datos->venta;
+        header_->setVenta(venta_);
         tareasHechas_ = QList<bool>(venta_->itemsMandado.size(), false);
         drafts_ = datos->drafts;
         abonos_ = abonos;
@@ -265,7 +257,6 @@ void PedidoDetalleScreen::render() {
         auto* reintentar = err->setAccion(u"Reintentar"_s);
         connect(reintentar, &QPushButton::clicked, this, [this] { recargar(); });
     } else if (venta_) {
-        titulo_->setText(u"#"_s + venta_->folio);
         if (venta_->reporteRepartidor == u"cliente_no_salio"_s) {
             auto* aviso = new UiAviso(UiEstilo::Tono::warning, cuerpo);
             aviso->setText(u"El repartidor reportó que el cliente no salió. Pedido pendiente de devolución física."_s);
@@ -303,34 +294,10 @@ void PedidoDetalleScreen::render() {
             }, cuerpo));
         }
         if (venta_->origenVenta == u"mandado"_s) {
-            auto* card = tarjeta(cuerpo);
-            auto* l = new QVBoxLayout(card);
-            l->addWidget(texto(u"TAREAS DEL MANDADO ("_s + QString::number(venta_->itemsMandado.size()) + u")"_s, card,
-                               u"caption"_s));
-            if (venta_->itemsMandado.isEmpty())
-                l->addWidget(texto(u"No se especificaron instrucciones en lista para este mandado."_s, card, u"muted"_s));
-            for (int i = 0; i < venta_->itemsMandado.size(); ++i) {
-                if (i > 0) {
-                    auto* d = new QFrame(card);
-                    d->setProperty("divider", true);
-                    l->addWidget(d);
-                }
-                auto* tarea = new QCheckBox(venta_->itemsMandado[i], card);
-                tarea->setObjectName(u"tarea_"_s + QString::number(i));
-                const bool hecha = i < tareasHechas_.size() && tareasHechas_[i];
-                tarea->setChecked(hecha);
-                QFont f = tarea->font();
-                f.setStrikeOut(hecha);
-                tarea->setFont(f);
-                connect(tarea, &QCheckBox::toggled, this, [this, tarea, i](bool on) {
-                    if (i < tareasHechas_.size()) tareasHechas_[i] = on;
-                    QFont g = tarea->font();
-                    g.setStrikeOut(on);
-                    tarea->setFont(g);
-                });
-                l->addWidget(tarea);
-            }
-            col->addWidget(card);
+            QPointer<PedidoDetalleScreen> self(this);
+            col->addWidget(new PedidoChecklistCard(*venta_, tareasHechas_, [self](int i, bool hecha) {
+                if (self && i < self->tareasHechas_.size()) self->tareasHechas_[i] = hecha;
+            }, cuerpo));
         }
         QPointer<PedidoDetalleScreen> self(this);
         col->addWidget(new PedidoItemsCard(*venta_, drafts_, modoDivision_, seleccion_,
@@ -357,18 +324,7 @@ void PedidoDetalleScreen::render() {
     });
 }
 
-QCoro::Task<> PedidoDetalleScreen::reimprimir() {
-    if (!venta_) co_return;
-    QPointer<PedidoDetalleScreen> self(this);
-    const MenuReimpresionPedido::Opcion opcion = co_await MenuReimpresionPedido::elegir(this);
-    if (!self || !venta_ || opcion == MenuReimpresionPedido::ninguna) co_return;
-    const Venta v = *venta_;
-    // The printing entry points report their own outcome.
-    if (opcion == MenuReimpresionPedido::ticketCaja)
-        (void)c_.get<PrintersProvider>().printCashierTicket(this, v, std::nullopt, false);
-    else
-        (void)c_.get<PrintersProvider>().printKitchenTickets(this, v, false);
-}
+QCoro::Task<> PedidoDetalleScreen::reimprimir() { co_await header_->mostrarMenuImpresion(); }
 
 QWidget* PedidoDetalleScreen::meta() {
     QPointer<PedidoDetalleScreen> self(this);
@@ -425,9 +381,14 @@ QWidget* PedidoDetalleScreen::barra() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     if (b.aviso) {
-        auto* aviso = texto(*b.aviso, w, u"muted"_s);
+        // A rounded panel in place of the buttons.
+        auto* panel = new UiTarjeta(w);
+        panel->setObjectName(u"avisoAcciones"_s);
+        panel->setPlana(true);
+        auto* aviso = texto(*b.aviso, panel, u"muted"_s);
         aviso->setAlignment(Qt::AlignCenter);
-        col->addWidget(aviso);
+        panel->contenido()->addWidget(aviso);
+        col->addWidget(panel);
         return w;
     }
     for (const QList<PedidoAccionesReglas::Item>* grupo : {&b.primaria, &b.secundaria}) {
@@ -436,12 +397,16 @@ QWidget* PedidoDetalleScreen::barra() {
         for (const PedidoAccionesReglas::Item& it : *grupo) {
             const PedidoAccionesReglas::Estilo estilo = PedidoAccionesReglas::estilo(it.boton);
             auto* btn = new UiBoton(it.texto, estilo.relleno ? UiEstilo::Variante::primary : UiEstilo::Variante::secondary, w);
-            btn->setMinimumHeight(46);
+            btn->setObjectName(u"accionPedido"_s);
+            btn->setTamano(UiEstilo::Tamano::small);  // the bold label of 13
+            btn->setFixedHeight(46);
             // The row shares the width evenly; a phone's three buttons never widen the page.
             btn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             UiEstilo::compacto(btn);
             estiloBoton(btn, estilo);
             btn->setEnabled(it.habilitado && !procesando_);
+            // The split row's two buttons keep their width for the amount.
+            if (!modoDivision_) btn->setIcono(iconoDe(it.boton));
             const B boton = it.boton;
             connect(btn, &QPushButton::clicked, this, [this, boton] { accion(boton); });
             fila->addWidget(btn, 1);

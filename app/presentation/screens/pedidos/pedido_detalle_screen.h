@@ -19,6 +19,7 @@
 #include "presentation/screens/pedidos/pedido_acciones_reglas.h"
 
 class AppContainer;
+class PedidoHeader;
 class PedidoMetaCard;
 class QLabel;
 class QProgressBar;
@@ -68,7 +69,7 @@ private:
     bool renderPendiente_ = false;
     QProgressBar* ocupado_ = nullptr;
     std::optional<QString> solicitudMostrada_;
-    QLabel* titulo_ = nullptr;
+    PedidoHeader* header_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* pie_ = nullptr;
     QVBoxLayout* pieLayout_ = nullptr;

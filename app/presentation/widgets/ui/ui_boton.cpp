@@ -34,6 +34,9 @@ void UiBoton::setIcono(const QString& simbolo) {
 
 QColor UiBoton::colorTexto() const {
     const AppTheme& t = AppTheme::current();
+    // An outline in a colour a Part fixes draws its icon in that colour too.
+    const QColor contorno = property("kitContorno").value<QColor>();
+    if (contorno.isValid()) return isEnabled() ? contorno : AppTheme::withAlpha(contorno.rgba(), 0.40);
     if (!isEnabled()) return t.mutedText;
     switch (variante_) {
     case UiEstilo::Variante::secondary: return t.text;

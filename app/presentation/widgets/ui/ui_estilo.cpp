@@ -130,13 +130,27 @@ void aplicarPropias(QWidget* w) {
     if (!qobject_cast<QPushButton*>(w)) return;
     QString reglas;
     const QColor contorno = w->property("kitContorno").value<QColor>();
-    if (contorno.isValid())
-        reglas += QStringLiteral(" background: %1; color: %2; border: 2px solid %2;")
-                      .arg(AppTheme::css(AppTheme::withAlpha(contorno.rgba(), 0.10)), AppTheme::css(contorno));
-    else if (relleno.isValid())
+    // The sheet of one widget outranks the theme's disabled look: a disabled button fades its own colour.
+    QString apagado;
+    if (contorno.isValid()) {
+        const QVariant fondo = w->property("kitContornoFondo");
+        const QVariant borde = w->property("kitContornoBorde");
+        const double aFondo = fondo.isValid() ? fondo.toDouble() : 0.10;
+        const double aBorde = borde.isValid() ? borde.toDouble() : 1.0;
+        reglas += QStringLiteral(" background: %1; color: %2; border: 2px solid %3;")
+                      .arg(AppTheme::css(AppTheme::withAlpha(contorno.rgba(), aFondo)), AppTheme::css(contorno),
+                           AppTheme::css(AppTheme::withAlpha(contorno.rgba(), aBorde)));
+        apagado = QStringLiteral(" color: %1; border-color: %2;")
+                      .arg(AppTheme::css(AppTheme::withAlpha(contorno.rgba(), 0.40)),
+                           AppTheme::css(AppTheme::withAlpha(contorno.rgba(), aBorde * 0.45)));
+    } else if (relleno.isValid()) {
         reglas += QStringLiteral(" background: %1;").arg(AppTheme::css(relleno));
+        apagado = QStringLiteral(" background: %1;").arg(AppTheme::css(AppTheme::withAlpha(relleno.rgba(), 0.38)));
+    }
     if (w->property("kitCompacto").toBool()) reglas += QStringLiteral(" padding: 4px 2px;");
-    w->setStyleSheet(reglas.isEmpty() ? QString() : QStringLiteral("QPushButton {%1 }").arg(reglas));
+    QString hoja = reglas.isEmpty() ? QString() : QStringLiteral("QPushButton {%1 }").arg(reglas);
+    if (!apagado.isEmpty()) hoja += QStringLiteral(" QPushButton:disabled {%1 }").arg(apagado);
+    w->setStyleSheet(hoja);
 }
 }  // namespace
 
@@ -145,8 +159,10 @@ void UiEstilo::colorRelleno(QWidget* w, const QColor& color) {
     aplicarPropias(w);
 }
 
-void UiEstilo::colorContorno(QWidget* boton, const QColor& color) {
+void UiEstilo::colorContorno(QWidget* boton, const QColor& color, double opacidadFondo, double opacidadBorde) {
     boton->setProperty("kitContorno", color.isValid() ? QVariant(color) : QVariant());
+    boton->setProperty("kitContornoFondo", opacidadFondo);
+    boton->setProperty("kitContornoBorde", opacidadBorde);
     aplicarPropias(boton);
 }
 

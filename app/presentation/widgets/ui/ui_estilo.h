@@ -50,8 +50,9 @@ public:
     // own accent); the rest of the look stays the theme's. An invalid colour removes it.
     static void colorRelleno(QWidget* w, const QColor& color);
     // A chosen segment in a colour a Part fixes: a faint fill of it, and its border
-    // and text in it. An invalid colour removes it.
-    static void colorContorno(QWidget* boton, const QColor& color);
+    // and text in it (fill and border at the given opacities). An invalid colour removes it.
+    static void colorContorno(QWidget* boton, const QColor& color, double opacidadFondo = 0.10,
+                              double opacidadBorde = 1.0);
     // A button of a tight row of choices ("$30.0" four to a phone row): almost
     // no padding around its text. Fill, outline and tightness add up.
     static void compacto(QWidget* boton, bool compacto = true);
