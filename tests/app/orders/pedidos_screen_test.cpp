@@ -918,7 +918,7 @@ TEST(PedidosPantalla, AccionesDeLaTarjetaDeDatos) {
     // The errand's destination link; an empty origin link is written as empty.
     d = abrirDetalle(c, mandado);
     ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(ui_test::showsText(d, u"📍 Domicilio Cliente"_s));
+    EXPECT_TRUE(ui_test::showsText(d, u"Domicilio Cliente"_s));
     QPushButton* maps = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (maps = d->findChild<QPushButton*>(u"metaMaps_destino"_s)) != nullptr; }));
     maps->click();

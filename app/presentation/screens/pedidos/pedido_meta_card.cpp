@@ -1,6 +1,7 @@
 #include "presentation/screens/pedidos/pedido_meta_card.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QHash>
 
 #include <algorithm>
 #include <QtCore/QPointer>
@@ -53,6 +54,23 @@ using R = PedidoMetaReglas;
 namespace {
 QString recortado(const std::optional<QString>& t) { return t.value_or(QString()).trimmed(); }
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// The 14-pixel icon of a row, by its label (a courier's phone row goes by the courier's name).
+QString iconoDeFila(const QString& etiqueta) {
+    static const QHash<QString, QString> iconos{
+        {u"Tipo"_s, AppGlyphs::package()},          {u"Origen"_s, AppGlyphs::mapPin()},
+        {u"Destino"_s, AppGlyphs::mapPin()},        {u"Cita"_s, AppGlyphs::calendar()},
+        {u"Agendado el"_s, AppGlyphs::calendar()},  {u"Mesa"_s, AppGlyphs::table()},
+        {u"Cliente"_s, AppGlyphs::user()},          {u"Teléfono"_s, AppGlyphs::phone()},
+        {u"Atendido por"_s, AppGlyphs::user()},     {u"Mesero"_s, AppGlyphs::user()},
+        {u"Propina"_s, AppGlyphs::handCoins()},     {u"Vehículo"_s, AppGlyphs::car()},
+        {u"Tiempo de lavado"_s, AppGlyphs::hourglass()}, {u"Lavado en curso"_s, AppGlyphs::hourglass()},
+        {u"Repartidor"_s, AppGlyphs::bike()},       {u"Creador"_s, AppGlyphs::users()},
+        {u"Hora"_s, AppGlyphs::clock()},            {u"Ticket Venta"_s, AppGlyphs::printer()},
+        {u"Estado"_s, AppGlyphs::info()},           {u"Cobro"_s, AppGlyphs::wallet()},
+    };
+    return iconos.value(etiqueta, AppGlyphs::bike());
+}
 
 QLabel* etiquetaGris(const QString& t, QWidget* parent) {
     auto* l = new QLabel(t, parent);
@@ -195,16 +213,24 @@ void PedidoMetaCard::alinearEtiquetas() {
 }
 
 void PedidoMetaCard::row(const QString& etiqueta, const QString& valor, const QColor& color) {
-    agregarFila(etiqueta, {::valor(valor, color, this)});
+    agregarFila(etiqueta, {::valor(valor, color, this)}, color);
 }
 
-void PedidoMetaCard::agregarFila(const QString& etiqueta, const QList<QWidget*>& resto) {
+void PedidoMetaCard::agregarFila(const QString& etiqueta, const QList<QWidget*>& resto, const QColor& color) {
     auto* fila = new QHBoxLayout;
     fila->setSpacing(8);
+    // With a button the row is as tall as it: icon, label and value sit on its middle line.
+    const bool conBoton = resto.size() > 1 || (!resto.isEmpty() && resto.first()->findChild<QPushButton*>());
+    const Qt::Alignment alto = conBoton ? Qt::AlignVCenter : Qt::AlignTop;
+    auto* icono = new UiIcono(iconoDeFila(etiqueta), 14, this);
+    icono->setObjectName(u"iconoFila"_s);
+    icono->setColor(color == PedidosPalette::texto() ? PedidosPalette::textoSuave() : color);
+    icono->setFixedHeight(fontMetrics().height());
+    fila->addWidget(icono, 0, alto);
     QLabel* gris = etiquetaGris(etiqueta, this);
     etiquetas_.append(gris);
-    fila->addWidget(gris, 0, Qt::AlignTop);
-    for (int i = 0; i < resto.size(); ++i) fila->addWidget(resto[i], i == 0 ? 1 : 0);
+    fila->addWidget(gris, 0, alto);
+    for (int i = 0; i < resto.size(); ++i) fila->addWidget(resto[i], i == 0 ? 1 : 0, i == 0 ? alto : Qt::Alignment());
     filas_->addLayout(fila);
 }
 
@@ -217,7 +243,7 @@ void PedidoMetaCard::rowConBoton(const QString& etiqueta, const QString& valor, 
     b->setObjectName(u"meta_"_s + etiqueta + u"_"_s + boton);
     b->setEnabled(!p_.procesando);
     connect(b, &QPushButton::clicked, this, [accion = std::move(accion)] { accion(); });
-    agregarFila(etiqueta, {val, b});
+    agregarFila(etiqueta, {val, b}, color);
 }
 
 void PedidoMetaCard::phoneRow(const QString& etiqueta, const QString& telefono) {
@@ -225,19 +251,25 @@ void PedidoMetaCard::phoneRow(const QString& etiqueta, const QString& telefono) 
         row(etiqueta, telefono, PedidosPalette::texto());
         return;
     }
-    rowConBoton(etiqueta, telefono, u"WhatsApp"_s, [this] {
+    // The phone in the row's dark type, the chat chip in green.
+    QLabel* val = ::valor(telefono, PedidosPalette::texto(), this);
+    UiBoton* chip = botonChico(u"WhatsApp"_s, PedidosPalette::verde(), this);
+    chip->setObjectName(u"meta_"_s + etiqueta + u"_WhatsApp"_s);
+    chip->setEnabled(!p_.procesando);
+    connect(chip, &QPushButton::clicked, this, [this] {
         const bool listo = p_.venta.estadoPedido == EstadoPedido::preparado;
         const std::optional<Negocio> negocio = c_.get<ProfileProvider>().negocioActual();
         WhatsAppHelper::enviarNotificacionPedido(whatsAppContexto(contexto_, &c_.get<VentasRepository>()), listo,
                                                  negocio, p_.venta, p_.drafts);
-    }, PedidosPalette::verde());
+    });
+    agregarFila(etiqueta, {val, chip}, PedidosPalette::texto());
 }
 
 void PedidoMetaCard::linkMapsRow(const QString& etiqueta, const QString& lugar, const QString& enlace, bool esOrigen) {
     auto* cont = new QWidget(this);
     auto* h = new QHBoxLayout(cont);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(valor(u"📍 "_s + lugar, PedidosPalette::texto(), cont), 1);  // the text the place is known by
+    h->addWidget(valor(lugar, PedidosPalette::texto(), cont), 1);
     const QString sufijo = esOrigen ? u"origen"_s : u"destino"_s;
     auto add = [&](const QString& t, const QString& nombre, std::function<void()> f) {
         UiBoton* b = botonChico(t, PedidosPalette::azul(), cont);
@@ -256,7 +288,7 @@ void PedidoMetaCard::linkMapsRow(const QString& etiqueta, const QString& lugar, 
     } else {
         add(u"Maps"_s, u"metaMaps_"_s, [this, esOrigen] { agregarLink(esOrigen); });
     }
-    agregarFila(etiqueta, {cont});
+    agregarFila(etiqueta, {cont}, PedidosPalette::texto());
 }
 
 void PedidoMetaCard::direccionRow() {
@@ -399,9 +431,14 @@ QCoro::Task<> PedidoMetaCard::asignarRepartidorLocal() {
     dlg->setMaximumWidth(420);
     dlg->setMinimumWidth(360);
     auto* col = new QVBoxLayout(dlg);
-    auto* titulo = new QLabel(u"🛵 Asignar Repartidor"_s, dlg);
+    auto* cabecera = new QHBoxLayout;
+    auto* moto = new UiIcono(AppGlyphs::bike(), 22, dlg);
+    moto->setColor(PedidosPalette::azul());
+    cabecera->addWidget(moto);
+    auto* titulo = new QLabel(u"Asignar Repartidor"_s, dlg);
     titulo->setProperty("role", u"title"_s);
-    col->addWidget(titulo);
+    cabecera->addWidget(titulo, 1);
+    col->addLayout(cabecera);
     auto* selector = new SelectorRepartidorEntrega(repartidores, recortado(v.nombreRepartidor), dlg);
     col->addWidget(selector);
     QPushButton* guardar = PedidosFilaBotones::agregar(dlg, col, u"Guardar"_s);

@@ -54,7 +54,7 @@ private:
     void row(const QString& etiqueta, const QString& valor, const QColor& color);
     void rowConBoton(const QString& etiqueta, const QString& valor, const QString& boton, std::function<void()> accion,
                      const QColor& color);
-    void agregarFila(const QString& etiqueta, const QList<QWidget*>& resto);
+    void agregarFila(const QString& etiqueta, const QList<QWidget*>& resto, const QColor& color);
     void alinearEtiquetas();
     void phoneRow(const QString& etiqueta, const QString& telefono);
     void linkMapsRow(const QString& etiqueta, const QString& lugar, const QString& enlace, bool esOrigen);
