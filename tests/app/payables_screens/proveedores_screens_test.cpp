@@ -51,6 +51,19 @@ ProveedorCard* tarjeta(ErpProveedoresScreen* s, const QString& nombre) {
     return nullptr;
 }
 
+// The visible label with this text shows every word whole at its width.
+bool tituloEntero(QWidget* pantalla, const QString& texto) {
+    for (QLabel* l : pantalla->findChildren<QLabel*>()) {
+        if (l->text() != texto || !l->isVisible()) continue;
+        const QFontMetrics fm(l->font());
+        if (!l->wordWrap() && fm.horizontalAdvance(texto) > l->contentsRect().width()) return false;
+        for (const QString& palabra : texto.split(u' '))
+            if (fm.horizontalAdvance(palabra) > l->contentsRect().width()) return false;
+        return l->height() >= l->heightForWidth(l->width());
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(ProveedoresPantallas, AltaBusquedaDetalleYTelefonoBorrado) {
@@ -101,6 +114,7 @@ TEST(ProveedoresPantallas, AltaBusquedaDetalleYTelefonoBorrado) {
         ASSERT_TRUE(waitUntil([&] { return pantalla->tarjetas().size() == 2; }));
         ui_test::screenshot(p.root.get(), {1280, 800}, u"erp_proveedores_1280"_s);
         ui_test::screenshot(p.root.get(), {390, 844}, u"erp_proveedores_390"_s);
+        EXPECT_TRUE(tituloEntero(pantalla, u"Directorio de Proveedores"_s));
 
         // The search over name, contact, phone and RFC, in lower case.
         auto* buscar = ui_test::find<QLineEdit>(pantalla, u"buscar"_s);

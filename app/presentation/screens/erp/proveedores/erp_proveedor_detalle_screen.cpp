@@ -89,6 +89,7 @@ ErpProveedorDetalleScreen::ErpProveedorDetalleScreen(Proveedor proveedor, Provee
         if (Navigator* nav = Navigator::navigatorKey(); nav && nav->canPop()) nav->popPage(this);
     }, this);
     barra_->titulo()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    barra_->titulo()->setWordWrap(true);  // a long name breaks rather than being cut
     barra_->columna()->setContentsMargins(8, 8, 12, 8);
     auto* editar = new QToolButton(barra_);
     editar->setObjectName(u"editarProveedor"_s);

@@ -74,8 +74,9 @@ ErpProveedoresScreen::ErpProveedoresScreen(ProveedoresProvider& proveedores, Erp
     }, this);
     barra->columna()->setContentsMargins(8, 8, 12, 8);
     barra->titulo()->setAlignment(Qt::AlignCenter);
-    // A long title gives way on a phone instead of widening the window.
+    // A long title breaks onto a second line on a phone instead of widening the window.
     barra->titulo()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    barra->titulo()->setWordWrap(true);
     auto* nuevo = new QToolButton(barra);
     nuevo->setObjectName(u"nuevoProveedor"_s);
     nuevo->setIcon(AppIcons::icon(AppGlyphs::plus(), AppTheme::current().primary, 24));
