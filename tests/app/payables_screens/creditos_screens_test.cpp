@@ -88,6 +88,8 @@ TEST(CreditosPantallas, PrestamoEnCajaDetalleYBorrado) {
             chico->finish(0);
             ASSERT_TRUE(waitUntil([&] { return chico.isNull() || !chico->isVisible(); }));
             p.root->resize(1280, 800);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);  // the list's wide layout settles
+            QCoreApplication::processEvents();
         }
         pantalla->abrirMovimiento(creditos.carteraEmpleados().first().id == kAna
                                       ? std::optional(creditos.carteraEmpleados().first())

@@ -15,6 +15,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/formato.h"
@@ -30,6 +31,7 @@
 #include "presentation/widgets/ui/ui_aviso.h"
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
@@ -40,14 +42,19 @@ namespace {
 struct Subtipo {
     QString clave, etiqueta, tipo, concepto;
     QRgb color;
+    QString icono;
 };
 
 const QList<Subtipo>& subtipos() {
     static const QList<Subtipo> s{
-        {u"prestamo"_s, u"Préstamo"_s, u"cargo"_s, u"Préstamo personal / Adelanto"_s, AppPalette::kAmber700},
-        {u"consumo"_s, u"Consumo POS"_s, u"cargo"_s, u"Consumo de alimentos / POS"_s, AppTheme::kPrimaryBlue},
-        {u"deduccion_nomina"_s, u"Deducción Nómina"_s, u"abono"_s, u"Deducción de nómina quincenal"_s, AppTheme::kSuccess},
-        {u"abono_ventanilla"_s, u"Abono Ventanilla"_s, u"abono"_s, u"Abono en efectivo / ventanilla"_s, AppPalette::kSky600},
+        {u"prestamo"_s, u"Préstamo"_s, u"cargo"_s, u"Préstamo personal / Adelanto"_s, AppPalette::kAmber700,
+         AppGlyphs::cash()},
+        {u"consumo"_s, u"Consumo POS"_s, u"cargo"_s, u"Consumo de alimentos / POS"_s, AppTheme::kPrimaryBlue,
+         AppGlyphs::utensils()},
+        {u"deduccion_nomina"_s, u"Deducción Nómina"_s, u"abono"_s, u"Deducción de nómina quincenal"_s, AppTheme::kSuccess,
+         AppGlyphs::receipt()},
+        {u"abono_ventanilla"_s, u"Abono Ventanilla"_s, u"abono"_s, u"Abono en efectivo / ventanilla"_s, AppPalette::kSky600,
+         AppGlyphs::wallet()},
     };
     return s;
 }
@@ -66,6 +73,10 @@ ModalMovimientoEmpleado::ModalMovimientoEmpleado(Servicios servicios, std::optio
     raiz->setContentsMargins(20, 16, 20, 16);
     raiz->setSpacing(10);
     auto* cabeza = new QHBoxLayout;
+    cabeza->setSpacing(12);
+    iconoTipo_ = new UiIcono(AppGlyphs::wallet(), 20, this);
+    iconoTipo_->setObjectName(u"iconoTipo"_s);
+    cabeza->addWidget(iconoTipo_, 0, Qt::AlignTop);
     auto* titulos = new QVBoxLayout;
     auto* titulo = new UiTexto(u"Movimiento de Colaborador"_s, UiEstilo::Rol::title, this);
     auto* sub = new QLabel(fijo_ ? u"Colaborador: "_s + fijo_->nombre : u"Préstamo, consumo o deducción"_s, this);
@@ -161,6 +172,17 @@ ModalMovimientoEmpleado::ModalMovimientoEmpleado(Servicios servicios, std::optio
 
 QSize ModalMovimientoEmpleado::sizeHint() const { return {520, 640}; }
 
+void ModalMovimientoEmpleado::resizeEvent(QResizeEvent* event) {
+    AdaptiveContent::resizeEvent(event);
+    // The chips' icons only where their labels still fit beside them.
+    const bool conIcono = width() >= 460;
+    for (int i = 0; i < chips_.size(); ++i) {
+        auto* chip = static_cast<UiBoton*>(chips_[i]);
+        const QString icono = conIcono ? subtipos()[i].icono : QString();
+        if (chip->icono() != icono) chip->setIcono(icono);
+    }
+}
+
 void ModalMovimientoEmpleado::rellenarEmpleados() {
     if (!empleado_) return;
     const QString elegido = idEmpleado_;
@@ -208,6 +230,11 @@ void ModalMovimientoEmpleado::render() {
                    : subtipo_ == u"prestamo" ? u"Se registrará como SALIDA de efectivo en el corte de caja activo."_s
                                             : u"Se registrará como ENTRADA de efectivo en el corte de caja activo."_s);
     const bool cargo = tipo_ == u"cargo";
+    const QColor tono = QColor::fromRgba(cargo ? AppPalette::kAmber500 : AppTheme::kSuccess);
+    iconoTipo_->setColor(tono);
+    QColor disco = tono;
+    disco.setAlpha(36);
+    iconoTipo_->setDisco(disco, 40);
     if (!guardando_) guardar_->setText(cargo ? u"Registrar Cargo"_s : u"Registrar Abono"_s);
     UiEstilo::colorRelleno(guardar_, QColor::fromRgba(cargo ? AppPalette::kAmber500 : AppTheme::kSuccess));
 }

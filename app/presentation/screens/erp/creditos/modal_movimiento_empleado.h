@@ -12,6 +12,7 @@
 #include "core/utils/id_operacion.h"
 
 class UiAviso;
+class UiIcono;
 class CortesCajaProvider;
 class CreditosProvider;
 class ErpProvider;
@@ -40,6 +41,9 @@ public:
     QCoro::Task<> guardar();
     QSize sizeHint() const override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
     void rellenarEmpleados();
@@ -59,6 +63,7 @@ private:
     QLineEdit* concepto_;
     QWidget* bloqueGrupo_;
     QLabel* etiquetaGrupo_;
+    UiIcono* iconoTipo_ = nullptr;
     QComboBox* grupo_;
     UiAviso* avisoCaja_;
     QPlainTextEdit* notas_;
