@@ -35,6 +35,7 @@
 #include "presentation/screens/pedidos/pedido_items_card.h"
 #include "presentation/screens/pedidos/pedido_totales_card.h"
 #include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_boton.h"
 #include "core/theme/app_glyphs.h"
 #include "domain/repositories/ventas_repository.h"
 #include "escpos_decoder.h"
@@ -532,6 +533,12 @@ TEST(PedidosPantalla, DetalleYAbonosDeMarco) {
     auto* dlg = cash_cut::dialogo<DialogoRegistrarAbono>();
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->campo()->text(), u"300.00"_s);
+    EXPECT_TRUE(ui_test::showsText(dlg, u"$300"_s));
+    // The confirmation carries the icon font's check, not a symbol in its text.
+    auto* confirmarCobro = qobject_cast<UiBoton*>(dlg->confirmar());
+    ASSERT_NE(confirmarCobro, nullptr);
+    EXPECT_EQ(confirmarCobro->text(), u"Confirmar Cobro"_s);
+    EXPECT_EQ(confirmarCobro->icono(), AppGlyphs::check());
     for (QSize size : {QSize(390, 844), QSize(1280, 800)})
         cash_cut::capturaConDialogo(detalle, dlg, size, u"dialogo_registrar_abono_"_s + QString::number(size.width()));
     // Refused: nothing written, the dialog stays.
@@ -545,6 +552,7 @@ TEST(PedidosPantalla, DetalleYAbonosDeMarco) {
     dlg->confirmar()->click();  // a second tap while saving does nothing
     ASSERT_TRUE(waitUntil([&] { return pagado(agenda) == 500; }, std::chrono::seconds(10)));
     ASSERT_TRUE(waitUntil([&] { return detalle->venta() && detalle->venta()->estadoVenta == EstadoVenta::pagada; }));
+    EXPECT_EQ(FloatingMessages::lastText(), u"Cuenta #"_s + dia.folio(agenda) + u" liquidada ($300 ingresado a caja)."_s);
     EXPECT_EQ(BackendFixture::instance()
                   .query(u"select 1 from movimientos_caja where id_venta = $1::uuid and tipo = 'entrada'"_s, {agenda})
                   .size(),
@@ -566,6 +574,8 @@ TEST(PedidosPantalla, DetalleYAbonosDeMarco) {
     dlg->campo()->setText(u"1,00"_s);  // commas dropped: 100
     dlg->confirmar()->click();
     ASSERT_TRUE(waitUntil([&] { return pagado(otra) == 100; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return FloatingMessages::lastText() == u"Abono de $100 registrado en caja con éxito."_s; }))
+        << FloatingMessages::lastText().toStdString();
     ASSERT_TRUE(waitUntil([&] { return detalle->venta() && detalle->venta()->montoPagado == 100; }));
     EXPECT_EQ(detalle->venta()->estadoVenta, EstadoVenta::pendientePago);
     EXPECT_DOUBLE_EQ(detalle->venta()->saldoPendiente(), 400);

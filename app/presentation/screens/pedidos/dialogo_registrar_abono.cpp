@@ -20,6 +20,7 @@
 #include "presentation/screens/caja/validar_caja_para_cobro.h"
 #include "presentation/screens/pedidos/pedidos_card.h"
 #include "presentation/utils/acting_role.h"
+#include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_chip_filtro.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "core/utils/money.h"
@@ -121,9 +122,10 @@ DialogoRegistrarAbono::DialogoRegistrarAbono(AppContainer& c, Venta venta, Corte
     cancelar_ = new QPushButton(u"Cancelar"_s, this);
     cancelar_->setProperty("variant", u"text"_s);
     connect(cancelar_, &QPushButton::clicked, this, &QDialog::reject);
-    confirmar_ = new QPushButton(this);
+    auto* confirmar = new UiBoton(u"Confirmar Cobro"_s, UiEstilo::Variante::success, this);
+    confirmar->setIcono(AppGlyphs::check());
+    confirmar_ = confirmar;
     confirmar_->setObjectName(u"abonoConfirmar"_s);
-    confirmar_->setProperty("variant", u"success"_s);
     connect(confirmar_, &QPushButton::clicked, this, [this] { confirmarCobro(); });
     botones->addStretch(1);
     botones->addWidget(cancelar_);
@@ -149,7 +151,7 @@ void DialogoRegistrarAbono::render() {
     liquidar_->setEnabled(!guardando_);
     cancelar_->setEnabled(!guardando_);
     confirmar_->setEnabled(!guardando_);
-    confirmar_->setText(guardando_ ? u"Guardando..."_s : u"✓ Confirmar Cobro"_s);
+    confirmar_->setText(guardando_ ? u"Guardando..."_s : u"Confirmar Cobro"_s);
 }
 
 QCoro::Task<> DialogoRegistrarAbono::confirmarCobro() {
