@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QRegularExpression>
+
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -143,6 +145,10 @@ TEST(DialogoMovimientoCaja, SalidaYReembolsoDeCajeraConPinDelAdministrador) {
     d->campoConcepto()->setText(u"Compra de escobas"_s);
     ui_test::screenshot(d, {480, 640}, u"movimiento_caja_salida"_s);
     cash_open::capturaConDialogo(e.app.root(), d, {390, 844}, u"movimiento_caja_390"_s);
+    // At phone width every choice keeps its whole label, the selected bold one too.
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->isVisible() && QRegularExpression(u"^(tipo|subtipo|metodo)_"_s).match(b->objectName()).hasMatch())
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
     cash_open::capturaConDialogo(e.app.root(), d, {1280, 800}, u"movimiento_caja_1280"_s);
     // Enter anywhere in the dialog submits it.
     QTest::keyClick(d->campoConcepto(), Qt::Key_Return);

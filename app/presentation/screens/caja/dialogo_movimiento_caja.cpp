@@ -69,6 +69,13 @@ UiBoton* boton(const QString& texto, QWidget* parent) {
     return b;
 }
 
+// A choice in a row of three: the row's width is shared equally, never below what
+// the label needs (a bold selected label stays whole on a phone).
+void opcionEnFila(QHBoxLayout* fila, QPushButton* b) {
+    b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    fila->addWidget(b, 1);
+}
+
 QJsonValue opcional(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 
 }  // namespace
@@ -145,7 +152,7 @@ void DialogoMovimientoCaja::construir() {
         b->setObjectName(u"tipo_"_s + tipo.toDb());
         connect(b, &QPushButton::clicked, this, [this, t = tipo] { setTipo(t); });
         tipos_ << b;
-        filaTipos->addWidget(b);
+        opcionEnFila(filaTipos, b);
     }
     col->addLayout(filaTipos);
 
@@ -162,7 +169,7 @@ void DialogoMovimientoCaja::construir() {
         b->setProperty("valor", valor);
         connect(b, &QPushButton::clicked, this, [this, v = valor] { setSubtipoSalida(v); });
         subtipos_ << b;
-        filaSub->addWidget(b);
+        opcionEnFila(filaSub, b);
     }
     sub->addLayout(filaSub);
     col->addWidget(seccionSubtipo_);
@@ -180,7 +187,7 @@ void DialogoMovimientoCaja::construir() {
         b->setProperty("valor", valor);
         connect(b, &QPushButton::clicked, this, [this, v = valor] { setMetodoPago(v); });
         metodos_ << b;
-        filaMet->addWidget(b);
+        opcionEnFila(filaMet, b);
     }
     met->addLayout(filaMet);
     col->addWidget(seccionMetodo_);
