@@ -3,8 +3,8 @@
 // status shows its live title, the couriers with access "N de M" and each
 // courier's access; both it and the errand form offer the same drawer, and the
 // finances have their own way back. On the wide
-// layout the rail shows the same three entries in its content area. Screenshots at
-// phone and wide sizes.
+// layout the rail shows the same three entries in its content area; an owner
+// or a cashier never sees them. Screenshots at phone and wide sizes.
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QLabel>
@@ -13,6 +13,7 @@
 
 #include "backend_fixture.h"
 #include "core/di/app_container.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_locale.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
@@ -29,6 +30,8 @@
 #include "presentation/widgets/drawer/cobalu_drawer_overlay.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/icon_btn.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "case_names.h"
 #include "test_support.h"
 #include "ui_test_support.h"
 
@@ -107,9 +110,17 @@ TEST(FlotillaNavegacion, ElGestorLlegaALasTresPantallasDeLaFlotillaDesdeElMenu) 
         ui_test::click(inicio->botonMenu());
         ASSERT_TRUE(inicio->drawer()->isOpen());
         CobaluDrawer* drawer = inicio->drawer()->drawer();
+        if (&d == &kDestinos[0]) {
+            testing_support::pump(100ms);
+            ui_test::screenshot(&ventana, {390, 844}, u"flotilla_menu_entradas_390"_s);
+        }
         ASSERT_TRUE(drawer->entryKeys().contains(QString::fromLatin1(d.clave)));
         auto* tile = drawer->findChild<QPushButton*>(u"drawerTile_"_s + QString::fromLatin1(d.clave));
         ASSERT_NE(tile, nullptr);
+        // Its icon is a glyph of the icon font.
+        auto* icono = tile->findChild<UiIcono*>();
+        ASSERT_NE(icono, nullptr);
+        EXPECT_TRUE(AppGlyphs::isGlyph(icono->simbolo()));
         ui_test::click(tile);
         ASSERT_TRUE(waitUntil([&] { return nav->top() && nav->top()->objectName() == QString::fromLatin1(d.pantalla); }));
         EXPECT_EQ(nav->depth(), 2);
@@ -217,5 +228,45 @@ TEST(FlotillaNavegacion, EnPantallaAnchaElRielMuestraLasTresPantallasEnSuConteni
     testing_support::pump(20ms);
     FloatingMessages::setHost(nullptr);
 }
+
+// Roles that run no fleet: their drawer has none of the fleet's entries.
+struct SinFlotilla {
+    const char* nombre;
+    QString uid;
+};
+
+class FlotillaNavegacionAjena : public ::testing::TestWithParam<SinFlotilla> {};
+
+TEST_P(FlotillaNavegacionAjena, ElMenuNoOfreceLasPantallasDeLaFlotilla) {
+    AppTheme::install(*qApp, AppTheme::light());
+    AppLocale::install(*qApp);
+    ui_test::LiveApp app;
+    ShellSources fuentes;
+    ShellBinder binder(app.container(), fuentes);
+    auto& perfil = app.container().get<ProfileProvider>();
+    app.signIn(GetParam().uid);
+    ASSERT_TRUE(waitUntil([&] { return perfil.status() == ProfileStatus::loaded; }, 20s));
+    ShellRoutes::setContainer(&app.container());
+    ShellRoutes::setSources(&fuentes);
+    QWidget ventana;
+    auto* col = new QVBoxLayout(&ventana);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* drawer = new CobaluDrawer(fuentes, &ventana);
+    col->addWidget(drawer);
+    ventana.resize(390, 844);
+    ventana.show();
+    // Both roles get the register cut; once it is listed the entries are this role's.
+    ASSERT_TRUE(waitUntil([&] { return drawer->entryKeys().contains(u"cash"_s); }, 20s)) << drawer->entryKeys().join(u',').toStdString();
+    for (const Destino& d : kDestinos) {
+        const QString clave = QString::fromLatin1(d.clave);
+        EXPECT_FALSE(drawer->entryKeys().contains(clave)) << d.clave;
+        EXPECT_EQ(drawer->findChild<QPushButton*>(u"drawerTile_"_s + clave), nullptr) << d.clave;
+    }
+    ShellRoutes::setSources(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, FlotillaNavegacionAjena,
+                         ::testing::Values(SinFlotilla{"duena", ui_test::kDemoDuena}, SinFlotilla{"cajero", ui_test::kDemoCajero}),
+                         testing_support::nombresDeCasos([](const SinFlotilla& c) { return c.nombre; }));
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "presentation/screens/home/pos_nav_item.h"
 
+#include "core/theme/app_glyphs.h"
+
 QString toString(PosNavBadge badge) {
     return badge == PosNavBadge::pedidos ? QStringLiteral("PosNavBadge.pedidos") : QStringLiteral("PosNavBadge.none");
 }
@@ -9,6 +11,10 @@ namespace {
 PosNavItem item(const char* key, const QString& label, const char16_t* icon, bool adminOnly = false,
                 PosNavBadge badge = PosNavBadge::none) {
     return PosNavItem{QString::fromLatin1(key), label, QString::fromUtf16(icon), adminOnly, badge};
+}
+
+PosNavItem glifo(const char* key, const QString& label, const QString& icon) {
+    return PosNavItem{QString::fromLatin1(key), label, icon, false, PosNavBadge::none};
 }
 
 }  // namespace
@@ -39,11 +45,11 @@ QList<PosNavItem> buildPosNavItems(bool isAdmin, std::optional<UserRole> role, b
     }
     // The fleet's own screens: the manager sees them all, an operator registers errands.
     if (is(UserRole::fleetManager))
-        out << item("repartidores_estatus", QStringLiteral("Estatus de Repartidores"), u"\u26F9")
-            << item("mandados", QStringLiteral("Mandados"), u"\u270E")
-            << item("flotilla_finanzas", QStringLiteral("Finanzas de Flotilla"), u"$");
+        out << glifo("repartidores_estatus", QStringLiteral("Estatus de Repartidores"), AppGlyphs::bike())
+            << glifo("mandados", QStringLiteral("Mandados"), AppGlyphs::package())
+            << glifo("flotilla_finanzas", QStringLiteral("Finanzas de Flotilla"), AppGlyphs::wallet());
     else if (is(UserRole::fleetOperator))
-        out << item("mandados", QStringLiteral("Mandados"), u"\u270E");
+        out << glifo("mandados", QStringLiteral("Mandados"), AppGlyphs::package());
     if (serviciosAgenda && !is(UserRole::mesero)) out << item("agenda", QStringLiteral("Agenda"), u"\u2637");
     return out;
 }
