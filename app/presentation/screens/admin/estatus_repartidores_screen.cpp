@@ -10,7 +10,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_glyphs.h"
-#include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/admin/dialogo_desconexion_repartidor.h"
@@ -21,14 +20,16 @@
 #include "presentation/widgets/lista_centrada_view.h"
 #include "presentation/widgets/pull_to_refresh.h"
 #include "presentation/widgets/toggle_switch.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int kAnchoMaximo = 720;
-
-QString color(QRgb c) { return QColor::fromRgba(c).name(); }
+constexpr int kPunto = 8;  // the access dot
 
 }  // namespace
 
@@ -119,9 +120,10 @@ void EstatusRepartidoresScreen::render() {
         fila->setAttribute(Qt::WA_StyledBackground);
         auto* row = new QHBoxLayout(fila);
         row->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
-        const QString tono = color(r.activo() ? AppTheme::kSuccess : AppTheme::kHint);
-        auto* icono = new QLabel(fila);
-        icono->setPixmap(AppIcons::pixmap(u"\u26F9"_s, QColor(tono), 22));
+        const QColor tono = QColor::fromRgba(r.activo() ? AppTheme::kSuccess : AppTheme::kHint);
+        auto* icono = new UiIcono(AppGlyphs::bike(), 22, fila);
+        icono->setObjectName(u"iconoRepartidor"_s);
+        icono->setColor(tono);
         row->addWidget(icono);
         auto* textos = new QVBoxLayout;
         textos->setSpacing(2);
@@ -139,12 +141,16 @@ void EstatusRepartidoresScreen::render() {
             tel->setProperty("role", u"muted"_s);
             textos->addWidget(tel);
         }
-        auto* acceso = new QLabel(u"<span style=\"color:%1\">\u25CF</span> <span style=\"color:%1\">%2</span>"_s.arg(
-                                      tono, r.activo() ? u"Acceso Habilitado"_s : u"Acceso Apagado"_s),
-                                  fila);
+        auto* lineaAcceso = new QHBoxLayout;
+        lineaAcceso->setSpacing(AppTheme::kSpaceXs);
+        auto* punto = new UiSuperficie(tono, tono, kPunto / 2, fila);
+        punto->setObjectName(u"puntoAcceso"_s);
+        punto->setFixedSize(kPunto, kPunto);
+        lineaAcceso->addWidget(punto, 0, Qt::AlignVCenter);
+        auto* acceso = new UiTextoColor(r.activo() ? u"Acceso Habilitado"_s : u"Acceso Apagado"_s, tono, fila);
         acceso->setObjectName(u"acceso"_s);
-        acceso->setTextFormat(Qt::RichText);
-        textos->addWidget(acceso);
+        lineaAcceso->addWidget(acceso, 1);
+        textos->addLayout(lineaAcceso);
         row->addLayout(textos, 1);
         auto* sw = new ToggleSwitch(fila);
         sw->setObjectName(u"acceso_"_s + r.id);
