@@ -38,9 +38,14 @@ void CobaluCachedImage::setImageUrl(const QString& url) {
 
 void CobaluCachedImage::checkCache() {
     const quint64 generation = ++generation_;
-    if (errorWidget_) errorWidget_->deleteLater();
+    if (errorWidget_) {
+        errorWidget_->hide();
+        errorWidget_->deleteLater();
+    }
     errorWidget_.clear();
     localFile_.reset();
+    // A new address is loading: nothing shown yet, not a failure.
+    source_ = Source::none;
     loading_ = true;
     const QString url = options_.imageUrl;
     if (url.isEmpty()) {
@@ -116,6 +121,12 @@ void CobaluCachedImage::loadFromNetwork() {
 void CobaluCachedImage::showError(const QString& error) {
     source_ = Source::error;
     pixmap_ = QPixmap();
+    // A second failure of the same load replaces the first one's widget.
+    if (errorWidget_) {
+        errorWidget_->hide();
+        errorWidget_->deleteLater();
+    }
+    errorWidget_.clear();
     if (!options_.showNothingOnError && options_.errorBuilder) {
         errorWidget_ = options_.errorBuilder(error, this);
         if (errorWidget_) {

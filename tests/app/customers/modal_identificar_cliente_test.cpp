@@ -258,7 +258,7 @@ TEST(ModalIdentificarClienteUi, AVehiclePhotoChosenFromAFileShowsOnTheVehicleRow
             if (p->isVisibleTo(dlg.get())) picker = p;
         ASSERT_NE(picker, nullptr);
         ASSERT_TRUE(picker->botonInvitacion()->isVisibleTo(picker));
-        EXPECT_EQ(picker->botonInvitacion()->text().contains(u"Tomar foto física del auto (Opcional)"_s), true);
+        EXPECT_TRUE(ui_test::showsText(picker, u"Tomar foto física del auto (Opcional)"_s));
         picker->botonInvitacion()->click();
         QWidget* hoja = nullptr;
         ASSERT_TRUE(waitUntil([&] {

@@ -18,21 +18,28 @@
 #include "presentation/widgets/pos/identificar_cliente/foto_vehiculo_origen.h"
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_tarjeta_opcion.h"
 #include "core/theme/app_glyphs.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// The icon font's image-off glyph: a stored photo that does not load.
+const QString kImagenRota = QString(QChar(0xE1C0));
+}  // namespace
 
 VehiculoPhotoPicker::VehiculoPhotoPicker(QWidget* parent) : QWidget(parent) {
     setObjectName(u"VehiculoPhotoPicker"_s);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    auto* invitacion = new UiBoton(u"Tomar foto física del auto (Opcional)"_s, UiEstilo::Variante::secondary, this);
+    // A bordered box whose text wraps, so it never widens nor clips on a phone form.
+    auto* invitacion = new UiTarjetaOpcion(u"Tomar foto física del auto (Opcional)"_s, QString(), this);
     invitacion->setIcono(AppGlyphs::camera());
+    invitacion->setAccessibleName(invitacion->titulo()->text());
     invitacion_ = invitacion;
     invitacion_->setObjectName(u"tomarFoto"_s);
     invitacion_->setMinimumHeight(56);
-    // Its long text never widens a phone form.
-    invitacion_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    invitacion_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     invitacion_->setMinimumWidth(1);
     invitacion_->setCursor(Qt::PointingHandCursor);
     col->addWidget(invitacion_);
@@ -51,7 +58,7 @@ VehiculoPhotoPicker::VehiculoPhotoPicker(QWidget* parent) : QWidget(parent) {
         auto* rota = new QLabel(parent);
         rota->setObjectName(u"fotoRota"_s);
         rota->setAlignment(Qt::AlignCenter);
-        rota->setPixmap(AppIcons::pixmap(AppGlyphs::ban(), QColor::fromRgba(AppTheme::kHint), 36));
+        rota->setPixmap(AppIcons::pixmap(kImagenRota, QColor::fromRgba(AppTheme::kHint), 36));
         return rota;
     };
     guardada_ = new CobaluCachedImage(o, vista_);
