@@ -17,6 +17,8 @@
 #include "core/services/r2_storage_service.h"
 #include "core/theme/app_glyphs.h"
 #include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_chip_filtro.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_icono.h"
 #include "core/theme/app_icons.h"
@@ -165,26 +167,28 @@ SelectorVehiculoModal::SelectorVehiculoModal(AppContainer& container, backendkit
     // Wraps on a phone, so the stepper beside it stays in the sheet.
     tt->setWordWrap(true);
     tr->addWidget(tt, 1);
-    menos_ = new QPushButton(u"−"_s, tapetes);
-    mas_ = new QPushButton(u"+"_s, tapetes);
+    menos_ = new QPushButton(tapetes);
+    mas_ = new QPushButton(tapetes);
     menos_->setObjectName(u"menosTapetes"_s);
     mas_->setObjectName(u"masTapetes"_s);
+    menos_->setIcon(AppIcons::icon(AppGlyphs::minus(), QColor::fromRgba(AppTheme::kInk), 18));
+    mas_->setIcon(AppIcons::icon(AppGlyphs::plus(), QColor::fromRgba(AppTheme::kInk), 18));
     numero_ = new QLabel(tapetes);
     numero_->setObjectName(u"numeroTapetes"_s);
     numero_->setFont(t.font(16, QFont::Bold));
     numero_->setMinimumWidth(28);
     numero_->setAlignment(Qt::AlignCenter);
     for (QPushButton* b : {menos_, mas_}) {
+        b->setIconSize(QSize(18, 18));
         b->setFixedSize(36, 36);
         b->setProperty("variant", u"secondary"_s);
     }
     tr->addWidget(menos_);
     tr->addWidget(numero_);
     tr->addWidget(mas_);
-    sinTapetes_ = new QPushButton(u"Sin tapetes"_s, tapetes);
+    sinTapetes_ = new UiChipFiltro(u"Sin tapetes"_s, tapetes);
     sinTapetes_->setObjectName(u"sinTapetes"_s);
     sinTapetes_->setCheckable(true);
-    sinTapetes_->setProperty("variant", u"secondary"_s);
     tr->addWidget(sinTapetes_);
     connect(menos_, &QPushButton::clicked, this, [this] {
         Haptics::selection();
@@ -208,7 +212,8 @@ SelectorVehiculoModal::SelectorVehiculoModal(AppContainer& container, backendkit
     connect(foto_, &VehiculoPhotoPicker::fotoElegida, this,
             [this](std::optional<QString> r) { provider_->setFotoVehiculo(std::move(r)); });
     g->addWidget(foto_, 11, 0, 1, 2);
-    guardar_ = new QPushButton(form_);
+    guardar_ = new UiBoton(QString(), UiEstilo::Variante::primary, form_);
+    guardar_->setIcono(AppGlyphs::check());
     guardar_->setObjectName(u"guardarVehiculo"_s);
     guardar_->setMinimumHeight(46);
     connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
@@ -255,9 +260,10 @@ void SelectorVehiculoModal::render() {
     }
     foto_->setFoto(s.fotoVehiculo, std::nullopt);
     guardar_->setEnabled(!s.guardando);
+    guardar_->setOcupado(s.guardando);
     guardar_->setText(s.guardando            ? u"Guardando…"_s
-                      : s.vehiculoEditando ? AppIcons::check() + u"  Guardar Cambios"_s
-                                           : AppIcons::check() + u"  Asignar vehículo"_s);
+                      : s.vehiculoEditando ? u"Guardar Cambios"_s
+                                           : u"Asignar vehículo"_s);
 
     IdentificarClientePiezas::vaciar(filas_);
     if (s.mostrarFormulario || s.cargando) return;
@@ -270,14 +276,17 @@ void SelectorVehiculoModal::render() {
         auto* fr = new QHBoxLayout(fila);
         fr->setContentsMargins(0, 0, 0, 0);
         auto* boton = IdentificarClientePiezas::fila(AppGlyphs::car(), v.marcaModelo + u" · "_s + v.color, detalle,
-                                                     enTicket && enTicket->id == v.id, fila);
+                                                     enTicket && enTicket->id == v.id, fila, 12, QString(),
+                                                     IdentificarClientePiezas::Final::chevron);
         boton->setObjectName(u"vehiculo_"_s + v.id);
         connect(boton, &QPushButton::clicked, this, [this, v] {
             Haptics::selection();
             provider_->asignar(v);
         });
         fr->addWidget(boton, 1);
-        auto* editar = new QPushButton(AppIcons::edit(), fila);
+        auto* editar = new QPushButton(fila);
+        editar->setIcon(AppIcons::icon(AppGlyphs::edit(), QColor::fromRgba(AppTheme::kPrimaryBlue), 18));
+        editar->setIconSize(QSize(18, 18));
         editar->setObjectName(u"editar_"_s + v.id);
         editar->setToolTip(u"Editar vehículo"_s);
         editar->setProperty("variant", u"text"_s);

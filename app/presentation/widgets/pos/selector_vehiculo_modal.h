@@ -18,6 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
+class UiBoton;
 class VehiculoPhotoPicker;
 namespace backendkit {
 class BackendClient;
@@ -58,5 +59,5 @@ private:
     QLabel* numero_ = nullptr;
     QPlainTextEdit* notas_ = nullptr;
     VehiculoPhotoPicker* foto_ = nullptr;
-    QPushButton* guardar_ = nullptr;
+    UiBoton* guardar_ = nullptr;
 };

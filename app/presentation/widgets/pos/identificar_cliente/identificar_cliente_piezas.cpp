@@ -26,7 +26,8 @@ namespace {
 // picture, the title and its lines.
 class FilaBoton : public QPushButton {
 public:
-    FilaBoton(const QString& icono, int sangria, QWidget* parent) : QPushButton(parent), icono_(icono), sangria_(sangria) {
+    FilaBoton(const QString& icono, int sangria, QString chip, IdentificarClientePiezas::Final final, QWidget* parent)
+        : QPushButton(parent), icono_(icono), sangria_(sangria), chip_(std::move(chip)), final_(final) {
         setCursor(Qt::PointingHandCursor);
     }
     QSize sizeHint() const override {
@@ -44,7 +45,7 @@ protected:
         p.setBrush(QColor::fromRgba(sel ? AppPalette::kBlue50 : AppPalette::kWhite));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         int x = sangria_;
-        const QString glifo = sel ? AppGlyphs::check() : icono_;
+        const QString glifo = sel ? AppGlyphs::checkCircle() : icono_;
         if (sangria_ <= 12 && !glifo.isEmpty()) {
             const QColor tinta = QColor::fromRgba(sel ? AppTheme::kBrightBlue : AppTheme::kMuted);
             p.drawPixmap(QRect(x, (height() - 18) / 2, 18, 18), AppIcons::pixmap(glifo, tinta, 18, devicePixelRatioF()));
@@ -56,12 +57,38 @@ protected:
         const QFontMetrics fm(normal);
         const int alto = lineas.size() * fm.lineSpacing();
         int y = (height() - alto) / 2;
-        const int ancho = width() - x - 12;
+        int ancho = width() - x - 12;
+        const bool chevron = final_ == IdentificarClientePiezas::Final::chevron;
+        if (sel || chevron) {
+            const int lado = chevron ? 16 : 18;
+            const QColor tinta = QColor::fromRgba(chevron ? AppTheme::kMuted : AppTheme::kBrightBlue);
+            p.drawPixmap(QRect(width() - 12 - lado, (height() - lado) / 2, lado, lado),
+                         AppIcons::pixmap(chevron ? AppGlyphs::chevronRight() : AppGlyphs::check(), tinta, lado,
+                                          devicePixelRatioF()));
+            ancho -= lado + 8;
+        }
         for (int i = 0; i < lineas.size(); ++i) {
+            int xi = x;
+            int anchoLinea = ancho;
+            if (i == 1 && !chip_.isEmpty()) {
+                // The tag: a grey pill in the caption size.
+                const QFont chica = AppTheme::current().font(11, QFont::DemiBold);
+                const QFontMetrics fc(chica);
+                const QRect caja(xi, y + (fm.lineSpacing() - fc.height() - 2) / 2, fc.horizontalAdvance(chip_) + 12,
+                                 fc.height() + 2);
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor::fromRgba(AppPalette::kGray100));
+                p.drawRoundedRect(caja, caja.height() / 2.0, caja.height() / 2.0);
+                p.setFont(chica);
+                p.setPen(QColor::fromRgba(AppTheme::kMuted));
+                p.drawText(caja, Qt::AlignCenter, chip_);
+                xi += caja.width() + 6;
+                anchoLinea -= caja.width() + 6;
+            }
             p.setFont(i == 0 ? fuerte : normal);
             p.setPen(QColor::fromRgba(i == 0 ? AppTheme::kInk : AppTheme::kMuted));
-            p.drawText(QRect(x, y, ancho, fm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetrics(p.font()).elidedText(lineas.at(i), Qt::ElideRight, ancho));
+            p.drawText(QRect(xi, y, anchoLinea, fm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetrics(p.font()).elidedText(lineas.at(i), Qt::ElideRight, anchoLinea));
             y += fm.lineSpacing();
         }
     }
@@ -72,6 +99,8 @@ private:
     }
     QString icono_;
     int sangria_;
+    QString chip_;
+    IdentificarClientePiezas::Final final_;
 };
 
 }  // namespace
@@ -117,8 +146,9 @@ QPushButton* IdentificarClientePiezas::enlace(const QString& texto, QWidget* par
 }
 
 QPushButton* IdentificarClientePiezas::fila(const QString& icono, const QString& titulo, const QString& lineas,
-                                            bool seleccionada, QWidget* parent, int sangria) {
-    auto* b = new FilaBoton(icono, sangria, parent);
+                                            bool seleccionada, QWidget* parent, int sangria, const QString& chip,
+                                            Final final) {
+    auto* b = new FilaBoton(icono, sangria, chip, final, parent);
     b->setCheckable(true);
     b->setChecked(seleccionada);
     b->setText(titulo + (lineas.isEmpty() ? QString() : u"\n"_s + lineas));
@@ -127,19 +157,21 @@ QPushButton* IdentificarClientePiezas::fila(const QString& icono, const QString&
 }
 
 QPushButton* IdentificarClientePiezas::filaConMiniatura(const QString& foto, const QString& icono, const QString& titulo,
-                                                        const QString& lineas, bool seleccionada, QWidget* parent) {
+                                                        const QString& lineas, bool seleccionada, QWidget* parent,
+                                                        const QString& chip) {
     // The thumbnail sits in the row's left indent.
-    QPushButton* b = fila(QString(), titulo, lineas, seleccionada, parent, 56);
+    QPushButton* b = fila(QString(), titulo, lineas, seleccionada, parent, 56, chip);
     auto* caja = new QHBoxLayout(b);
     caja->setContentsMargins(12, 0, 0, 0);
     CobaluCachedImage::Options o;
     o.width = 32;
     o.height = 32;
     o.radius = 6;
-    const QString respaldo = seleccionada ? AppGlyphs::check() : icono;
-    o.errorBuilder = [respaldo](const QString&, QWidget* p) -> QWidget* {
+    const QString respaldo = seleccionada ? AppGlyphs::checkCircle() : icono;
+    o.errorBuilder = [respaldo, seleccionada](const QString&, QWidget* p) -> QWidget* {
         auto* l = new UiIcono(respaldo, 18, p);
         l->setObjectName(u"miniaturaFallida"_s);
+        if (seleccionada) l->setColor(QColor::fromRgba(AppTheme::kBrightBlue));
         return l;
     };
     o.imageUrl = foto;

@@ -10,6 +10,7 @@
 
 #include "core/platform/haptics.h"
 #include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "presentation/widgets/ui/ui_icono.h"
 #include "core/theme/app_theme.h"
 #include "presentation/widgets/pos/identificar_cliente/identificar_cliente_piezas.h"
@@ -33,11 +34,14 @@ QWidget* ModalVehiculoSelectorSection::stepper(QWidget* parent, QLabel** numero,
     auto* w = new QWidget(parent);
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
-    *menos = new QPushButton(u"−"_s, w);
-    *mas = new QPushButton(u"+"_s, w);
+    *menos = new QPushButton(w);
+    *mas = new QPushButton(w);
     (*menos)->setObjectName(u"menosTapetes"_s);
     (*mas)->setObjectName(u"masTapetes"_s);
+    (*menos)->setIcon(AppIcons::icon(AppGlyphs::minus(), QColor::fromRgba(AppTheme::kInk), 18));
+    (*mas)->setIcon(AppIcons::icon(AppGlyphs::plus(), QColor::fromRgba(AppTheme::kInk), 18));
     for (QPushButton* b : {*menos, *mas}) {
+        b->setIconSize(QSize(18, 18));
         b->setFixedSize(36, 36);
         b->setProperty("variant", u"secondary"_s);
     }
@@ -163,16 +167,17 @@ void ModalVehiculoSelectorSection::render(const IdentificarClienteState& s) {
     IdentificarClientePiezas::vaciar(filas_);
     if (formulario) return;
     for (const ClienteVehiculo& v : s.vehiculosCliente) {
-        QString detalle = u"["_s + v.tamanoLegible() + u"]  "_s;
+        QString detalle;
         if (!v.color.isEmpty()) detalle += v.color + u" · "_s;
         detalle += QString::number(v.numeroTapetesDefault) + u" tapetes"_s;
         if (v.placa && !v.placa->isEmpty()) detalle += u" · "_s + *v.placa;
         const bool elegido = esSeleccionado(v, s.vehiculoSeleccionado);
         const QString foto = v.fotoUrl.value_or(QString()).trimmed();
         auto* fila = foto.isEmpty()
-                         ? IdentificarClientePiezas::fila(AppGlyphs::car(), v.nombreDescriptivo(), detalle, elegido, lista_)
+                         ? IdentificarClientePiezas::fila(AppGlyphs::car(), v.nombreDescriptivo(), detalle, elegido, lista_,
+                                                          12, v.tamanoLegible())
                          : IdentificarClientePiezas::filaConMiniatura(foto, AppGlyphs::car(), v.nombreDescriptivo(), detalle,
-                                                                      elegido, lista_);
+                                                                      elegido, lista_, v.tamanoLegible());
         fila->setObjectName(u"vehiculo_"_s + v.id);
         connect(fila, &QPushButton::clicked, this, [this, v] {
             Haptics::selection();
