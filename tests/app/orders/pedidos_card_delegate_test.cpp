@@ -143,6 +143,96 @@ TEST(TarjetaPintada, LavadoEnCursoSigueAlReloj) {
     EXPECT_EQ(seis, pintar(nuevo, model));
 }
 
+// The status row keeps every badge whole: one that does not fit beside "Detalle ›"
+// goes on to a second line, and the card grows by it; only a badge wider than a
+// whole line is cut.
+struct InsigniasCase {
+    const char* nombre;
+    double ancho;
+    std::function<void(Venta&, PedidosCard::Contexto&)> prepara;
+    int lineas;
+    bool cortada;  // the last badge is cut with an ellipsis
+};
+
+class FilaDeEstado : public ::testing::TestWithParam<InsigniasCase> {};
+
+TEST_P(FilaDeEstado, LasInsigniasSePasanALaLineaSiguiente) {
+    const InsigniasCase& caso = GetParam();
+    Venta v = base();
+    PedidosCard::Contexto ctx = contextoBase();
+    ctx.mostrarRepartidor = false;
+    caso.prepara(v, ctx);
+    const QFont font = QApplication::font();
+    const QRectF area(0, 0, caso.ancho, 0);
+    const PedidosCard::Layout l = PedidosCard::layout(v, ctx, area, font);
+    EXPECT_EQ(l.lineasEstado, caso.lineas);
+    ASSERT_FALSE(l.insignias.isEmpty());
+    const QRectF in = l.card.adjusted(14, 14, -14, -14);
+    const double primera = l.insignias.first().rect.top();
+    for (int i = 0; i < l.insignias.size(); ++i) {
+        const PedidosCard::Insignia& a = l.insignias[i];
+        EXPECT_GE(a.rect.left(), in.left());
+        EXPECT_LE(a.rect.right(), in.right() + 0.5);
+        // "Detalle ›" keeps the right end of the first line.
+        if (a.rect.top() == primera) EXPECT_LE(a.rect.right(), in.right() - 70);
+        for (int j = i + 1; j < l.insignias.size(); ++j) EXPECT_FALSE(a.rect.intersects(l.insignias[j].rect));
+        const bool ultima = i == l.insignias.size() - 1;
+        EXPECT_EQ(a.texto.endsWith(u"…"_s), ultima && caso.cortada) << a.texto.toStdString();
+    }
+    // The block below starts under the last line.
+    PedidosCard::Contexto sinInsignias = ctx;
+    sinInsignias.autorizacionPendiente = false;
+    sinInsignias.mostrarRepartidor = false;
+    Venta sencilla = v;
+    sencilla.propina = 0;
+    const PedidosCard::Layout una = PedidosCard::layout(sencilla, sinInsignias, area, font);
+    EXPECT_EQ(una.lineasEstado, 1);
+    EXPECT_DOUBLE_EQ(l.altura - una.altura, 26.0 * (caso.lineas - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pedidos, FilaDeEstado,
+    ::testing::Values(
+        InsigniasCase{"pendienteEnTelefono", 390, [](Venta& v, PedidosCard::Contexto& c) {
+                          v.tipoEntrega = TipoEntrega::local;
+                          c.autorizacionPendiente = true;
+                      }, 2, false},
+        InsigniasCase{"propinaPendienteYRepartidor", 390, [](Venta& v, PedidosCard::Contexto& c) {
+                          v.estadoVenta = EstadoVenta::pagada;
+                          v.metodoPago = MetodoPago(MetodoPago::transferencia);
+                          v.propina = 25;
+                          c.autorizacionPendiente = true;
+                          c.mostrarRepartidor = true;
+                      }, 2, false},
+        InsigniasCase{"pendienteEnPantallaAncha", 700, [](Venta&, PedidosCard::Contexto& c) {
+                          c.autorizacionPendiente = true;
+                          c.mostrarRepartidor = true;
+                      }, 1, false},
+        InsigniasCase{"repartidorDeNombreLarguisimo", 390, [](Venta& v, PedidosCard::Contexto& c) {
+                          v.nombreRepartidor = u"Maximiliano Bartolomé de la Santísima Trinidad Hernández"_s;
+                          c.mostrarRepartidor = true;
+                      }, 2, true}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.nombre; }));
+
+// A pending request that arrives for a measured order is measured again.
+TEST(FilaDeEstado, LaAlturaSigueALaSolicitudPendiente) {
+    Venta v = base();
+    v.tipoEntrega = TipoEntrega::local;
+    PedidosCard::Contexto ctx = contextoBase();
+    PedidosListModel model;
+    model.setVentas({v});
+    PedidosCardDelegate delegate(model, [&ctx](const Venta&) { return ctx; });
+    delegate.setAutorizacionPendienteDe([&ctx](const Venta&) { return ctx.autorizacionPendiente; });
+    delegate.setContextoAlturas(ctx);
+    QStyleOptionViewItem opt;
+    opt.font = QApplication::font();
+    const int antes = delegate.sizeHint(opt, model.index(0)).height();
+    ctx.autorizacionPendiente = true;
+    EXPECT_EQ(delegate.sizeHint(opt, model.index(0)).height(), antes + 26);
+    ctx.autorizacionPendiente = false;
+    EXPECT_EQ(delegate.sizeHint(opt, model.index(0)).height(), antes);
+}
+
 // While a wash phase changes, a turning spinner stands where the phase chips were,
 // and a tap there starts nothing; the kept card follows the spinner.
 TEST(TarjetaPintada, UnCambioDeFaseMuestraProgresoEnLugarDeLosChips) {

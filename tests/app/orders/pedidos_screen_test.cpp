@@ -362,6 +362,8 @@ TEST(PedidosPantalla, LaTarjetaSigueLaBandejaYLasMarcasDeImpresion) {
     ASSERT_TRUE(waitUntil([&] { return fila(body, id) >= 0; }, std::chrono::seconds(20)));
     auto contexto = [&] { return body->delegate()->contexto(fila(body, id)); };
     EXPECT_FALSE(contexto().autorizacionPendiente);
+    auto alto = [&] { return body->view()->visualRect(body->model()->index(fila(body, id))).height(); };
+    const int altoSinSolicitud = alto();
 
     RealtimeDatabase* rtdb = p.app.startup().objects().realtimeDb;
     ASSERT_NE(rtdb, nullptr);
@@ -376,9 +378,21 @@ TEST(PedidosPantalla, LaTarjetaSigueLaBandejaYLasMarcasDeImpresion) {
     EXPECT_TRUE(waitUntil([&] { return fila(body, id) >= 0 && contexto().autorizacionPendiente; },
                           std::chrono::seconds(10)));
     body->view()->scrollTo(body->model()->index(fila(body, id)));
+    // On a phone the badge takes a second line of the status row, whole, and the row grows by it.
+    const int row = fila(body, id);
+    const PedidosCard::Layout l =
+        body->delegate()->layoutDe(row, body->view()->visualRect(body->model()->index(row)), body->view()->font());
+    QStringList insignias;
+    for (const PedidosCard::Insignia& i : l.insignias) insignias << i.texto;
+    EXPECT_TRUE(insignias.contains(u"Autorización Pendiente"_s)) << insignias.join(u", "_s).toStdString();
+    EXPECT_EQ(l.lineasEstado, 2);
+    EXPECT_EQ(alto(), altoSinSolicitud + 26);
     ui_test::screenshot(p.root.get(), QSize(390, 844), u"pedidos_autorizacion_pendiente_390"_s);
+    ui_test::screenshot(p.root.get(), QSize(1280, 800), u"pedidos_autorizacion_pendiente_1280"_s);
+    p.root->resize(390, 844);
     testing_support::await(rtdb->ref(ruta).remove());
     EXPECT_TRUE(waitUntil([&] { return !contexto().autorizacionPendiente; }, std::chrono::seconds(10)));
+    EXPECT_EQ(alto(), altoSinSolicitud);
 
     // A printed ticket repaints the cards at once.
     struct Pintadas : QObject {

@@ -55,6 +55,61 @@ double anchoPill(const QString& texto, const QFont& f, bool punto) {
     return QFontMetricsF(f).horizontalAdvance(texto) + 16 + (punto ? 10 : 0);
 }
 
+constexpr double kDetalle = 76;  // "Detalle ›" at the right of the status row's first line
+constexpr double kRepartidorExtra = 32;  // the courier pill's icon and padding
+
+QFont fuentePago(const QFont& base, const PedidosCardReglas::Pill& pago) {
+    return tam(base, 12, pago.tono != PedidosPalette::textoSuave());
+}
+
+// The status pill, the payment text and the badges, left to right: the first line stops
+// short of "Detalle ›", and a badge that does not fit goes on to the next line, which
+// spans the card. Only a badge wider than a whole line is cut with an ellipsis.
+QList<PedidosCard::Insignia> insigniasDe(const Venta& v, const PedidosCard::Contexto& ctx, const QRectF& in,
+                                         double top, const QFont& font, int& lineas) {
+    using T = PedidosCard::Insignia::Tipo;
+    const QFont fPill = tam(font, 11, true);
+    struct Item {
+        T tipo;
+        QString texto;
+        QFont fuente;
+        double extra;  // width beyond the text
+    };
+    QList<Item> items;
+    const PedidosCardReglas::Pill est = PedidosCardReglas::estado(v);
+    items.append({T::estado, est.texto, fPill, 16 + 10});
+    if (const std::optional<PedidosCardReglas::Pill> pago = PedidosCardReglas::pago(v))
+        items.append({T::pago, u"· "_s + pago->texto, fuentePago(font, *pago), 4});
+    if (v.propina > 0) items.append({T::propina, u"+"_s + PedidosCard::money(v.propina), fPill, 16});
+    if (ctx.autorizacionPendiente) items.append({T::autorizacion, u"Autorización Pendiente"_s, fPill, 16});
+    const QString repartidor = v.nombreRepartidor.value_or(QString()).trimmed();
+    if (ctx.mostrarRepartidor && !repartidor.isEmpty())
+        items.append({T::repartidor, repartidor, fPill, kRepartidorExtra});
+
+    QList<PedidosCard::Insignia> out;
+    lineas = 1;
+    double x = in.left(), y = top;
+    double derecha = in.right() - kDetalle - 6;
+    for (const Item& it : items) {
+        const QFontMetricsF fm(it.fuente);
+        QString texto = it.texto;
+        double w = fm.horizontalAdvance(texto) + it.extra;
+        if (x + w > derecha && x > in.left()) {
+            x = in.left();
+            y += kFilaEstado;
+            derecha = in.right();
+            ++lineas;
+        }
+        if (x + w > derecha) {
+            texto = fm.elidedText(texto, Qt::ElideRight, std::max(derecha - x - it.extra, 0.0));
+            w = fm.horizontalAdvance(texto) + it.extra;
+        }
+        out.append({it.tipo, texto, QRectF(x, y, w, 22)});
+        x += w + 6;
+    }
+    return out;
+}
+
 }  // namespace
 
 QString PedidosCard::money(double amount) { return CorteCajaFormato::monto(amount); }
@@ -64,7 +119,8 @@ PedidosCard::Layout PedidosCard::layout(const Venta& v, const Contexto& ctx, con
     l.card = area.adjusted(kMargen, kMargen, -kMargen, -kMargen);
     const QRectF in = l.card.adjusted(kPad, kPad, -kPad, -kPad);
     if (ctx.modoSeleccion) l.checkbox = QRectF(in.left(), in.top() + 10, 20, 20);
-    double y = in.top() + kCabecera + 4 + kFilaEstado;
+    l.insignias = insigniasDe(v, ctx, in, in.top() + kCabecera + 4, font, l.lineasEstado);
+    double y = in.top() + kCabecera + 4 + kFilaEstado * l.lineasEstado;
     if (PedidosTabX::tieneVehiculo(v)) {
         y += 8;
         l.vehiculo = PedidosCardVehiculoSection::layout(v, QRectF(in.left(), y, in.width(), 0), font, ctx.ahora);
@@ -174,57 +230,35 @@ void PedidosCard::paint(QPainter* p, const Layout& l, const Venta& v, const Cont
                                                anchoTitulo));
 
     // Status row.
-    double sx = in.left();
     const double sy = in.top() + kCabecera + 4;
     const QFont fPill = tam(font, 11, true);
-    const PedidosCardReglas::Pill est = PedidosCardReglas::estado(v);
-    const double wEst = anchoPill(est.texto, fPill, true);
-    pill(p, QRectF(sx, sy, wEst, 22), est.texto, est.tono, fPill, true);
-    sx += wEst + 6;
-    if (const std::optional<PedidosCardReglas::Pill> pago = PedidosCardReglas::pago(v)) {
-        const QString t = u"· "_s + pago->texto;
-        p->setFont(tam(font, 12, pago->tono != textoSuave()));
-        p->setPen(pago->tono);
-        const double w = QFontMetricsF(p->font()).horizontalAdvance(t) + 4;
-        p->drawText(QRectF(sx, sy, w, 22), Qt::AlignLeft | Qt::AlignVCenter, t);
-        sx += w + 6;
-    }
-    if (v.propina > 0) {
-        const QString t = u"+"_s + money(v.propina);
-        const double w = anchoPill(t, fPill, false);
-        pill(p, QRectF(sx, sy, w, 22), t, tabActiva(), fPill, false);
-        sx += w + 6;
-    }
-    // The badges stop short of "Detalle ›": one that does not fit is cut with an ellipsis.
-    const double limite = in.right() - 70 - 6;
-    const auto ajustar = [&](QString& t, double extra) {
-        const double libre = limite - sx - extra;
-        if (QFontMetricsF(fPill).horizontalAdvance(t) > libre)
-            t = QFontMetricsF(fPill).elidedText(t, Qt::ElideRight, std::max(libre, 0.0));
-        return !t.isEmpty() && libre > 12;
-    };
-    if (ctx.autorizacionPendiente) {
-        QString t = u"Autorización Pendiente"_s;
-        if (ajustar(t, 16)) {
-            const double w = anchoPill(t, fPill, false);
-            pill(p, QRectF(sx, sy, w, 22), t, ambar(), fPill, false);
-            sx += w + 6;
+    using T = Insignia::Tipo;
+    for (const Insignia& i : l.insignias) {
+        switch (i.tipo) {
+        case T::estado: pill(p, i.rect, i.texto, PedidosCardReglas::estado(v).tono, fPill, true); break;
+        case T::pago: {
+            const PedidosCardReglas::Pill pago = *PedidosCardReglas::pago(v);
+            p->setFont(fuentePago(font, pago));
+            p->setPen(pago.tono);
+            p->drawText(i.rect, Qt::AlignLeft | Qt::AlignVCenter, i.texto);
+            break;
         }
-    }
-    if (QString t = v.nombreRepartidor.value_or(QString()).trimmed();
-        ctx.mostrarRepartidor && v.nombreRepartidor && !v.nombreRepartidor->trimmed().isEmpty() && ajustar(t, 16 + 16)) {
-        const DriverColorPalette pal = DriverColorPalette::forName(v.nombreRepartidor);
-        const double w = QFontMetricsF(fPill).horizontalAdvance(t) + 16 + 16;
-        const QRectF r(sx, sy, w, 22);
-        p->setPen(QPen(pal.border, 1));
-        p->setBrush(pal.background);
-        p->drawRoundedRect(r, 11, 11);
-        p->setFont(AppGlyphs::font(12));
-        p->setPen(pal.accent);
-        p->drawText(QRectF(r.left() + 8, r.top(), 14, r.height()), Qt::AlignCenter, AppGlyphs::truck());
-        p->setFont(fPill);
-        p->setPen(pal.foreground);
-        p->drawText(r.adjusted(24, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, t);
+        case T::propina: pill(p, i.rect, i.texto, tabActiva(), fPill, false); break;
+        case T::autorizacion: pill(p, i.rect, i.texto, ambar(), fPill, false); break;
+        case T::repartidor: {
+            const DriverColorPalette pal = DriverColorPalette::forName(v.nombreRepartidor);
+            p->setPen(QPen(pal.border, 1));
+            p->setBrush(pal.background);
+            p->drawRoundedRect(i.rect, 11, 11);
+            p->setFont(AppGlyphs::font(12));
+            p->setPen(pal.accent);
+            p->drawText(QRectF(i.rect.left() + 8, i.rect.top(), 14, i.rect.height()), Qt::AlignCenter, AppGlyphs::truck());
+            p->setFont(fPill);
+            p->setPen(pal.foreground);
+            p->drawText(i.rect.adjusted(24, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, i.texto);
+            break;
+        }
+        }
     }
     p->setFont(tam(font, 12, true));
     p->setPen(tabActiva());

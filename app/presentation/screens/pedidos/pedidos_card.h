@@ -37,6 +37,13 @@ public:
         // Quick actions this device cannot run yet, left out of the row.
         QList<PedidosCardReglas::Accion> ocultas;
     };
+    // One item of the status row: the status pill, the payment text and the badges.
+    struct Insignia {
+        enum class Tipo { estado, pago, propina, autorizacion, repartidor };
+        Tipo tipo;
+        QString texto;
+        QRectF rect;
+    };
     struct ChipRect {
         PedidosCardReglas::Chip chip;
         QRectF rect;
@@ -44,6 +51,9 @@ public:
     struct Layout {
         QRectF card;
         QRectF checkbox;  // empty outside selection mode
+        // The status row, wrapped onto more lines where its badges do not fit beside "Detalle".
+        QList<Insignia> insignias;
+        int lineasEstado = 1;
         QList<ChipRect> chips;
         std::optional<PedidosCardVehiculoSection::Layout> vehiculo;
         double altura = 0;

@@ -107,12 +107,17 @@ quint64 firmaVenta(const Venta& v) {
     f |= quint64(v.observacionesRecepcion.has_value()) << 18;
     f ^= qHash(v.subTipoEntrega.value_or(QString())) << 32;
     f ^= qHash(v.observacionesRecepcion.value_or(QString()));  // one or two lines of notes
+    // The status row's texts, which may wrap onto a second line.
+    if (v.metodoPago) f ^= qHash(v.metodoPago->toDb()) << 20;
+    f ^= qHash(v.total) * 0x9E3779B97F4A7C15ull ^ qHash(v.montoPagado) << 7 ^ qHash(v.propina) << 13;
+    f ^= qHash(v.nombreRepartidor.value_or(QString())) << 24;
     return f;
 }
 
 // ... and in its context.
 quint64 firmaContexto(const PedidosCard::Contexto& c) {
-    quint64 f = quint64(c.modoSeleccion) << 19 | quint64(c.rol ? int(*c.rol) + 1 : 0) << 20;
+    quint64 f = quint64(c.mostrarRepartidor) << 18 | quint64(c.modoSeleccion) << 19 |
+                quint64(c.rol ? int(*c.rol) + 1 : 0) << 20;
     for (const PedidosCardReglas::Accion a : c.ocultas) f = f * 31 + quint64(a) + 1;
     return f << 1 | 1;  // never 0, the value before the list first renders
 }
@@ -129,7 +134,8 @@ QSize PedidosCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
     // Before the list has set the context of the heights, each row's own is asked for.
     std::optional<PedidosCard::Contexto> ctx;
     if (firmaContexto_ == 0) ctx = contexto(row);
-    const quint64 f = firmaVenta(v) ^ (ctx ? firmaContexto(*ctx) : firmaContexto_);
+    const bool pendiente = ctx ? ctx->autorizacionPendiente : pendienteDe_ && pendienteDe_(v);
+    const quint64 f = firmaVenta(v) ^ (ctx ? firmaContexto(*ctx) : firmaContexto_) ^ (pendiente ? 0xA5A5ull << 40 : 0);
     const auto it = alturas_.constFind(v.idVenta);
     if (it != alturas_.cend() && it->ancho == ancho && it->firma == f) return QSize(ancho, it->alto);
     if (!ctx) ctx = contexto(row);

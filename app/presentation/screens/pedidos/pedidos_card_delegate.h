@@ -32,10 +32,15 @@ public:
     // device's and so the same for every row. The list sets it whenever it renders, so
     // measuring an order already measured asks for no context.
     void setContextoAlturas(const PedidosCard::Contexto& c);
+    // Whether an order carries the pending-authorisation badge, which may take the
+    // status row onto a second line: asked for each row measured once the heights'
+    // context is set, so it must be cheap.
+    void setAutorizacionPendienteDe(std::function<bool(const Venta&)> f) { pendienteDe_ = std::move(f); }
 
 private:
     const PedidosListModel& model_;
     ContextoDe contexto_;
+    std::function<bool(const Venta&)> pendienteDe_;
     const QWidget* viewport_ = nullptr;
     quint64 firmaContexto_ = 0;
     // Heights by order: a new filter shows the same orders again without measuring them.

@@ -10,6 +10,7 @@
 #include "presentation/navigation/breakpoints.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
 #include "presentation/screens/pedidos/pedidos_cortes_selector.h"
+#include "presentation/screens/pedidos/pedidos_card_delegate.h"
 #include "presentation/screens/pedidos/pedidos_list_body.h"
 #include "presentation/screens/pedidos/pedidos_repartidores_filter_row.h"
 #include "presentation/screens/pedidos/pedidos_search_box.h"
@@ -37,6 +38,7 @@ PedidosListaView::PedidosListaView(PedidosProvider& pedidos, Fuentes fuentes, QW
     tabs_ = new PedidosTabsRow(pedidos_, this);
     repartidores_ = new PedidosRepartidoresFilterRow(pedidos_, fuentes_.repartidores, this);
     body_ = new PedidosListBody(pedidos_, fuentes_.contexto, this);
+    if (fuentes_.autorizacionPendiente) body_->delegate()->setAutorizacionPendienteDe(fuentes_.autorizacionPendiente);
 
     filaResumen_ = new QBoxLayout(QBoxLayout::TopToBottom);
     filaResumen_->setContentsMargins(18, 0, 18, 0);

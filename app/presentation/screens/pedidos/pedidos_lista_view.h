@@ -26,6 +26,8 @@ class PedidosListaView : public QWidget {
 public:
     struct Fuentes {
         PedidosListBody::ContextoBase contexto;
+        // The same answer as the context's `autorizacionPendiente`, asked for alone when a row is measured.
+        std::function<bool(const Venta&)> autorizacionPendiente;
         std::function<QStringList()> repartidores;
         std::function<PeriodoMedicionLavado()> periodoLavado;
         std::function<void(PeriodoMedicionLavado)> elegirPeriodo;

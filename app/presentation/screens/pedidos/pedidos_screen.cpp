@@ -97,11 +97,15 @@ PedidosScreen::PedidosScreen(AppContainer& container, QWidget* parent)
     const ActiveEmpleadoProvider* activo = &c_.get<ActiveEmpleadoProvider>();
     PedidosListaView::Fuentes fuentes;
     NotificationsProvider* bandeja = c_.has<NotificationsProvider>() ? &c_.get<NotificationsProvider>() : nullptr;
-    fuentes.contexto = [self, printers, empleados, perfil, activo, bandeja](const Venta& v) {
+    fuentes.autorizacionPendiente = [bandeja](const Venta& v) {
+        return bandeja && bandeja->getSolicitudPendiente(v.idVenta).has_value();
+    };
+    fuentes.contexto = [self, printers, empleados, perfil, activo, pendiente = fuentes.autorizacionPendiente](
+                           const Venta& v) {
         PedidosCard::Contexto ctx;
         ctx.rol = ActingRole::of(*activo, *perfil);
         ctx.impreso = printers && printers->esTicketImpreso(v.idVenta);
-        ctx.autorizacionPendiente = bandeja && bandeja->getSolicitudPendiente(v.idVenta).has_value();
+        ctx.autorizacionPendiente = pendiente(v);
         ctx.responsable = PedidoMetaReglas::atendidoPor(v, empleados ? empleados->empleados() : QList<Empleado>(),
                                         activo->empleadoActivo(), perfil->profile());
         ctx.ahora = Clock::now();
@@ -150,7 +154,12 @@ PedidosScreen::PedidosScreen(AppContainer& container, QWidget* parent)
     auto repintar = [this] { repintarTarjetas(); };
     connect(giro_, &QVariantAnimation::valueChanged, this, [this] { lista_->body()->view()->viewport()->update(); });
     if (printers) connect(printers, &PrintersProvider::changed, this, repintar);
-    if (bandeja) connect(bandeja, &NotificationsProvider::changed, this, repintar);
+    // A pending request may take a card's status row onto a second line: the rows are measured again.
+    if (bandeja)
+        connect(bandeja, &NotificationsProvider::changed, this, [this] {
+            repintarTarjetas();
+            lista_->body()->view()->doItemsLayout();
+        });
     if (empleados) connect(empleados, &EmpleadosProvider::changed, this, repintar);
     render();
     QTimer::singleShot(0, this, [self] {
