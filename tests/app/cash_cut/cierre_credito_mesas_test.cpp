@@ -109,6 +109,8 @@ TEST(CierreCreditoMesas, MandarTodoACreditoLiberaLasMesas) {
     ASSERT_NE(pendientes, nullptr);
     EXPECT_TRUE(ui_test::showsText(pendientes, u"Mesa Terraza 1"_s));
     EXPECT_TRUE(ui_test::showsText(pendientes, u"Mesa Barra 2"_s));
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
+        cash_cut::capturaConDialogo(p.root.get(), pendientes, size, u"cierre_pendientes_"_s + QString::number(size.width()));
     ui_test::click(pendientes->findChild<QPushButton*>(u"Mandar todo a crédito (Cartera)"_s));
     ASSERT_TRUE(waitUntil([&] { return estatus(terraza) == u"libre"_s && estatus(barra) == u"libre"_s; },
                           std::chrono::seconds(10)))
