@@ -108,7 +108,7 @@ quint64 firmaVenta(const Venta& v) {
     f ^= qHash(v.subTipoEntrega.value_or(QString())) << 32;
     f ^= qHash(v.observacionesRecepcion.value_or(QString()));  // one or two lines of notes
     // The status row's texts, which may wrap onto a second line.
-    if (v.metodoPago) f ^= qHash(v.metodoPago->toDb()) << 20;
+    if (v.metodoPago) f ^= (quint64(MetodoPago::Value(*v.metodoPago)) + 1) << 20;
     f ^= qHash(v.total) * 0x9E3779B97F4A7C15ull ^ qHash(v.montoPagado) << 7 ^ qHash(v.propina) << 13;
     f ^= qHash(v.nombreRepartidor.value_or(QString())) << 24;
     return f;
