@@ -142,8 +142,12 @@ FormularioMandadoScreen::FormularioMandadoScreen(backendkit::BackendClient& clie
     auto* fila = new QHBoxLayout;
     tarea_ = IdentificarClientePiezas::campo(tareasCard, u"nuevaTarea"_s, u"Escribe aquí y presiona Enter"_s);
     fila->addWidget(tarea_, 1);
-    auto* agregar = new QPushButton(u"+"_s, tareasCard);
+    auto* agregar = new QPushButton(tareasCard);
     agregar->setObjectName(u"agregarTarea"_s);
+    agregar->setIcon(AppIcons::icon(AppGlyphs::plus(), Qt::white, 20));
+    agregar->setIconSize(QSize(20, 20));
+    agregar->setToolTip(u"Agregar tarea"_s);
+    UiEstilo::compacto(agregar);
     agregar->setFixedSize(40, 40);
     fila->addWidget(agregar);
     c->addLayout(fila);
