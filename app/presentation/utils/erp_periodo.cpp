@@ -1,5 +1,7 @@
 #include "presentation/utils/erp_periodo.h"
 
+#include "presentation/utils/erp_indice_fechas.h"
+
 #include <cmath>
 
 #include "core/theme/app_locale.h"
@@ -183,8 +185,20 @@ QString resolverCategoriaPrincipal(const std::optional<QString>& idCategoria,
     return padre.isEmpty() ? *idCategoria : padre;
 }
 
+const QList<ErpTransaccion>& ErpTotalesPeriodo::lista(const QList<qsizetype>& posiciones,
+                                                     std::optional<QList<ErpTransaccion>>& hecha) const {
+    if (!hecha) {
+        QList<ErpTransaccion> out;
+        out.reserve(posiciones.size());
+        for (const qsizetype i : posiciones) out.append(movimientos[i]);
+        hecha = std::move(out);
+    }
+    return *hecha;
+}
+
 ErpTotalesPeriodo calcularTotalesPeriodo(const QList<ErpTransaccion>& transacciones, const ErpPeriodo& periodo,
-                                         const std::optional<QString>& idGrupo, const QList<ErpCategoria>& categorias) {
+                                         const std::optional<QString>& idGrupo, const QList<ErpCategoria>& categorias,
+                                         const ErpIndiceFechas* indice) {
     ErpTotalesPeriodo t;
     const ErpVentana v = periodo.ventana();
     const QHash<QString, QString> padres = padresDeCategorias(categorias);
@@ -206,17 +220,24 @@ ErpTotalesPeriodo calcularTotalesPeriodo(const QList<ErpTransaccion>& transaccio
     qint64 ingresos = 0, gastos = 0;
     QHash<QString, qsizetype> indiceG, indiceI;
     QHash<QString, qint64> sumasG, sumasI;
-    for (const ErpTransaccion& m : transacciones) {
-        if (!periodo.filtroTodos && !v.contiene(m.fecha)) continue;
+    t.movimientos = transacciones;
+    const bool buscar = !periodo.filtroTodos && indice && indice->indexa(transacciones);
+    const QList<qsizetype> enVentana = buscar ? indice->enVentana(v) : QList<qsizetype>();
+    const qsizetype n = buscar ? enVentana.size() : transacciones.size();
+    t.filtradas.reserve(n);
+    for (qsizetype k = 0; k < n; ++k) {
+        const qsizetype i = buscar ? enVentana[k] : k;
+        const ErpTransaccion& m = transacciones[i];
+        if (!buscar && !periodo.filtroTodos && !v.contiene(m.fecha)) continue;
         if (!enGrupo(m)) continue;
-        t.filtradas.append(m);
+        t.filtradas.append(i);
         if (m.esIngreso()) {
-            t.ingresos.append(m);
+            t.ingresos.append(i);
             const qint64 c = centavos(m.monto);
             ingresos += c;
             sumar(t.porCategoriaIngresos, indiceI, sumasI, resolverCategoriaPrincipal(m.idCategoriaErp, padres), c);
         } else if (m.esGasto()) {
-            t.gastos.append(m);
+            t.gastos.append(i);
             const qint64 c = centavos(parte(m));
             gastos += c;
             sumar(t.porCategoriaGastos, indiceG, sumasG, resolverCategoriaPrincipal(m.idCategoriaErp, padres), c);

@@ -18,6 +18,8 @@
 #include "presentation/providers/erp/erp_periodo_filtro.h"
 
 // Both ends included.
+class ErpIndiceFechas;
+
 struct ErpVentana {
     QDateTime inicio;
     QDateTime fin;
@@ -27,15 +29,29 @@ struct ErpVentana {
 // Sums by principal category, in the order the keys were first met.
 using ErpMontosPorCategoria = QList<std::pair<QString, double>>;
 
+// The window's movements are positions into the ledger they were taken from,
+// so a year of them is not copied until a screen asks for the list itself.
 struct ErpTotalesPeriodo {
-    QList<ErpTransaccion> filtradas;
-    QList<ErpTransaccion> ingresos;
-    QList<ErpTransaccion> gastos;
+    QList<ErpTransaccion> movimientos;  // the ledger the positions index (shared, not copied)
+    QList<qsizetype> filtradas;
+    QList<qsizetype> ingresos;
+    QList<qsizetype> gastos;
+    const ErpTransaccion& en(qsizetype posicion) const { return movimientos[posicion]; }
+    // The movements at those positions, built on first use.
+    const QList<ErpTransaccion>& listaFiltradas() const { return lista(filtradas, listas_[0]); }
+    const QList<ErpTransaccion>& listaIngresos() const { return lista(ingresos, listas_[1]); }
+    const QList<ErpTransaccion>& listaGastos() const { return lista(gastos, listas_[2]); }
+
     double totalIngresos = 0;
     double totalGastos = 0;
     double balanceNeto = 0;
     ErpMontosPorCategoria porCategoriaGastos;
     ErpMontosPorCategoria porCategoriaIngresos;
+
+private:
+    const QList<ErpTransaccion>& lista(const QList<qsizetype>& posiciones,
+                                       std::optional<QList<ErpTransaccion>>& hecha) const;
+    mutable std::optional<QList<ErpTransaccion>> listas_[3];
 };
 
 class ErpPeriodo {
@@ -73,8 +89,10 @@ public:
 // group context (a selected group's own or a split naming it), with their sums in
 // centavos. An expense counts its share for a selected group when split; income
 // counts in full. Transfers are listed and count in no total.
+// With an index of these very movements the window is found by search.
 ErpTotalesPeriodo calcularTotalesPeriodo(const QList<ErpTransaccion>& transacciones, const ErpPeriodo& periodo,
-                                         const std::optional<QString>& idGrupo, const QList<ErpCategoria>& categorias);
+                                         const std::optional<QString>& idGrupo, const QList<ErpCategoria>& categorias,
+                                         const ErpIndiceFechas* indice = nullptr);
 
 // The principal category of a category id: "sin_categoria" for none, a sub-category's
 // parent, else the id itself (one level up only).

@@ -500,6 +500,43 @@ TEST_F(DashboardConsola, GastosPorCategoriaYLosQuinceRecientes) {
     ui_test::screenshot(&d, {1280, 800}, u"erp_dashboard_ingresos_1280"_s);
 }
 
+// Rows are kept across refreshes: after the context changes each one shows and
+// opens the movement or category now in its place, and a month without
+// movements drops them.
+TEST_F(DashboardConsola, LasFilasReusadasAbrenLoQueMuestran) {
+    std::optional<ErpTransaccion> abierto;
+    std::optional<ErpCategoria> categoria;
+    ErpDashboardTab tab(erp(), u"gasto"_s,
+                        {.abrirCategoria = [&](const ErpCategoria& c) { categoria = c; },
+                         .editarMovimiento = [&](const ErpTransaccion& m) { abierto = m; }});
+    QObject::connect(&erp(), &ErpProvider::changed, &tab, &ErpDashboardTab::refrescar);
+    tab.resize(390, 844);
+    tab.show();
+    ASSERT_EQ(tab.findChildren<QPushButton*>(u"filaMovimiento"_s).size(), 15);
+    const QList<QPushButton*> antes = tab.findChildren<QPushButton*>(u"filaCategoria"_s);
+
+    erp().seleccionarGrupo(kBar);
+    const QList<QPushButton*> filas = tab.findChildren<QPushButton*>(u"filaMovimiento"_s);
+    ASSERT_EQ(filas.size(), 1);
+    ui_test::click(filas.front());
+    ASSERT_TRUE(abierto);
+    EXPECT_DOUBLE_EQ(abierto->monto, 100);
+    EXPECT_EQ(abierto->tipoAsignacion, u"prorrateo"_s);
+    EXPECT_EQ(filas.front()->findChild<QLabel*>(u"montoMovimiento"_s)->text(), u"-$100.00"_s);
+    EXPECT_EQ(tab.findChildren<QPushButton*>(u"filaCategoria"_s), antes);  // same categories, same rows
+    ui_test::click(filaCategoria(&tab, u"Luz (consola)"_s));
+    ASSERT_TRUE(categoria);
+    EXPECT_EQ(categoria->idCategoriaErp, kLuz);
+    EXPECT_EQ(filaCategoria(&tab, u"Luz (consola)"_s)->findChild<QLabel*>(u"montoCategoria"_s)->text(), u"$40.00"_s);
+
+    erp().seleccionarGrupo(std::nullopt);
+    EXPECT_EQ(tab.findChildren<QPushButton*>(u"filaMovimiento"_s).size(), 15);
+    erp().retrocederPeriodo();  // last month: none of these
+    EXPECT_TRUE(tab.findChildren<QPushButton*>(u"filaMovimiento"_s).isEmpty());
+    EXPECT_EQ(tab.findChild<QLabel*>(u"tituloRecientes"_s), nullptr);
+    EXPECT_EQ(filaCategoria(&tab, u"Luz (consola)"_s)->findChild<QLabel*>(u"montoCategoria"_s)->text(), u"$0.00"_s);
+}
+
 TEST_F(DashboardConsola, UnSegundoToqueAbreElSelectorYPeriodoSiempre) {
     ErpDashboardScreen d(programa->container());
     EXPECT_EQ(d.chipResaltado(), 2);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "presentation/utils/erp_indice_fechas.h"
 #include "presentation/utils/erp_periodo.h"
 #include "test_support.h"
 
@@ -242,6 +243,58 @@ TEST_F(Periodo, TotalesDelContextoDeGrupo) {
     historico.setFiltroTodos();
     EXPECT_EQ(calcularTotalesPeriodo(movs, historico, bar, cats).filtradas.size(), 7);
     EXPECT_EQ(calcularTotalesPeriodo(movs, historico, rest, cats).filtradas.size(), 3);
+}
+
+// The index finds a window by search: it must give what the walk over every
+// movement gives, in the ledger's order, at both edges and for a dateless one.
+TEST_F(Periodo, ElIndiceDaLoMismoQueRecorrerTodo) {
+    testing_support::ScopedTimeZone nuevaYork{"America/New_York"};  // a zone that still changes its clock
+    QList<ErpTransaccion> movs{
+        mov(u"gasto"_s, 1, en(2026, 3, 1)),                        // first instant of March
+        mov(u"ingreso"_s, 2, en(2026, 3, 31, 23, 59, 59, 999)),    // last instant of March
+        mov(u"gasto"_s, 3, en(2026, 2, 28, 23, 59, 59, 999)),      // just before
+        mov(u"gasto"_s, 4, en(2026, 4, 1)),                        // just after
+        mov(u"gasto"_s, 5, en(2026, 3, 8, 3, 30)),                 // after the spring-forward hour
+        mov(u"gasto"_s, 6, QDateTime()),                           // no date
+        mov(u"gasto"_s, 7, en(2026, 3, 15, 12)),
+        mov(u"ingreso"_s, 8, en(2026, 3, 15, 12)),                 // same instant as the one before
+        mov(u"gasto"_s, 9, en(2026, 11, 1, 1, 30)),                // the repeated autumn hour
+    };
+    const ErpIndiceFechas indice(movs);
+    auto ids = [&](const ErpTotalesPeriodo& t, const QList<qsizetype>& pos) {
+        QStringList out;
+        for (const qsizetype i : pos) out << QString::number(t.en(i).monto);
+        return out.join(u',');
+    };
+    ErpPeriodo personalizado(en(2026, 3, 8, 2, 30));
+    personalizado.setPeriodoPersonalizado(en(2026, 3, 8), en(2026, 3, 15), en(2026, 12, 1));
+    const std::pair<const char*, ErpPeriodo> casos[] = {
+        {"marzo", periodo(ErpPeriodoFiltro::mes, en(2026, 3, 10))},
+        {"día del cambio de hora", periodo(ErpPeriodoFiltro::dia, en(2026, 3, 8, 12))},
+        {"semana", periodo(ErpPeriodoFiltro::semana, en(2026, 3, 15, 12))},
+        {"año", periodo(ErpPeriodoFiltro::anio, en(2026, 6, 1))},
+        {"noviembre", periodo(ErpPeriodoFiltro::mes, en(2026, 11, 1, 1, 30))},
+        {"personalizado", personalizado},
+    };
+    for (const auto& [caso, p] : casos) {
+        SCOPED_TRACE(caso);
+        const ErpTotalesPeriodo recorrido = calcularTotalesPeriodo(movs, p, std::nullopt, {});
+        const ErpTotalesPeriodo buscado = calcularTotalesPeriodo(movs, p, std::nullopt, {}, &indice);
+        EXPECT_EQ(ids(buscado, buscado.filtradas), ids(recorrido, recorrido.filtradas));
+        EXPECT_EQ(ids(buscado, buscado.gastos), ids(recorrido, recorrido.gastos));
+        EXPECT_EQ(buscado.totalIngresos, recorrido.totalIngresos);
+        EXPECT_EQ(buscado.totalGastos, recorrido.totalGastos);
+        EXPECT_EQ(buscado.listaFiltradas().size(), recorrido.filtradas.size());
+    }
+    EXPECT_EQ(ids(calcularTotalesPeriodo(movs, casos[0].second, std::nullopt, {}, &indice),
+                  calcularTotalesPeriodo(movs, casos[0].second, std::nullopt, {}, &indice).filtradas),
+              u"1,2,5,7,8"_s);
+
+    // An index of another list is not used: the walk answers.
+    QList<ErpTransaccion> otra = movs;
+    otra.append(mov(u"gasto"_s, 10, en(2026, 3, 20)));
+    EXPECT_FALSE(indice.indexa(otra));
+    EXPECT_EQ(calcularTotalesPeriodo(otra, casos[0].second, std::nullopt, {}, &indice).filtradas.size(), 6);
 }
 
 }  // namespace

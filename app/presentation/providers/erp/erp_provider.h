@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "presentation/providers/erp/erp_state.h"
+#include "presentation/utils/erp_indice_fechas.h"
 #include "presentation/utils/erp_periodo.h"
 
 class ErpRepository;
@@ -79,9 +80,9 @@ public:
     QString etiquetaRangoActivo() const;
     // The window's and group context's movements and sums, computed once per change.
     const ErpTotalesPeriodo& totalesPeriodo() const;
-    const QList<ErpTransaccion>& transaccionesFiltradas() const { return totalesPeriodo().filtradas; }
-    const QList<ErpTransaccion>& transaccionesIngresos() const { return totalesPeriodo().ingresos; }
-    const QList<ErpTransaccion>& transaccionesGastos() const { return totalesPeriodo().gastos; }
+    const QList<ErpTransaccion>& transaccionesFiltradas() const { return totalesPeriodo().listaFiltradas(); }
+    const QList<ErpTransaccion>& transaccionesIngresos() const { return totalesPeriodo().listaIngresos(); }
+    const QList<ErpTransaccion>& transaccionesGastos() const { return totalesPeriodo().listaGastos(); }
     double totalIngresosPeriodo() const { return totalesPeriodo().totalIngresos; }
     double totalGastosPeriodo() const { return totalesPeriodo().totalGastos; }
     double balanceNetoPeriodo() const { return totalesPeriodo().balanceNeto; }
@@ -103,6 +104,7 @@ private:
     ErpRepository& repo_;
     ErpState state_;
     mutable std::optional<ErpTotalesPeriodo> totales_;
+    mutable std::optional<ErpIndiceFechas> indice_;  // rebuilt when the held movements change
     quint64 generation_ = 0;
     std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };

@@ -62,7 +62,9 @@ QString ErpProvider::etiquetaRangoActivo() const { return periodo().etiqueta(Clo
 
 const ErpTotalesPeriodo& ErpProvider::totalesPeriodo() const {
     // The window does not depend on the clock: a state change is the only reason to walk again.
-    if (!totales_) totales_ = calcularTotalesPeriodo(state_.transacciones, periodo(), state_.idGrupoSeleccionado,
-                                                     state_.categorias);
+    if (totales_) return *totales_;
+    if (!indice_ || !indice_->indexa(state_.transacciones)) indice_.emplace(state_.transacciones);
+    totales_ = calcularTotalesPeriodo(state_.transacciones, periodo(), state_.idGrupoSeleccionado, state_.categorias,
+                                      &*indice_);
     return *totales_;
 }

@@ -52,6 +52,28 @@ QPushButton* filaBoton(QWidget* parent, const QString& nombreObjeto) {
     return b;
 }
 
+UiTextoColor* etiqueta(const QString& t, int px, int peso, QRgb color, QWidget* parent) {
+    auto* l = new UiTextoColor(t, QColor::fromRgba(color), parent);
+    UiEstilo::fuente(l, px, peso);
+    return l;
+}
+
+// Out of the tree at once (it may be the sender of the change), deleted later.
+void retirar(QWidget* w) {
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+}
+
+QVBoxLayout* seccion(QVBoxLayout* padre) {
+    auto* w = new QWidget(padre->parentWidget());
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(AppTheme::kSpaceS);
+    padre->addWidget(w);
+    return l;
+}
+
 double montoDe(const ErpMontosPorCategoria& a, const QString& id) {
     for (const auto& [clave, valor] : a)
         if (clave == id) return valor;
@@ -82,10 +104,10 @@ ErpDashboardTab::ErpDashboardTab(ErpProvider& erp, QString tipo, Acciones accion
     QWidget* resumen = tarjeta(cuerpo_);
     auto* rc = new QVBoxLayout(resumen);
     rc->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceL);
-    QLabel* contexto = ErpEstilo::texto(QString(), 13, QFont::DemiBold, AppPalette::kSlate300, resumen);
-    contexto->setObjectName(u"contextoTab"_s);
-    contexto->setAlignment(Qt::AlignCenter);
-    rc->addWidget(contexto);
+    contexto_ = ErpEstilo::texto(QString(), 13, QFont::DemiBold, AppPalette::kSlate300, resumen);
+    contexto_->setObjectName(u"contextoTab"_s);
+    contexto_->setAlignment(Qt::AlignCenter);
+    rc->addWidget(contexto_);
     donut_ = new ErpDonutChart(resumen);
     rc->addWidget(donut_, 0, Qt::AlignHCenter);
     col->addWidget(resumen);
@@ -106,9 +128,11 @@ ErpDashboardTab::ErpDashboardTab(ErpProvider& erp, QString tipo, Acciones accion
     col->addWidget(cartera);
 
     auto* dinamico = new QWidget(cuerpo_);
-    filas_ = new QVBoxLayout(dinamico);
-    filas_->setContentsMargins(0, 0, 0, 0);
-    filas_->setSpacing(AppTheme::kSpaceS);
+    auto* filas = new QVBoxLayout(dinamico);
+    filas->setContentsMargins(0, 0, 0, 0);
+    filas->setSpacing(AppTheme::kSpaceS);
+    categorias_ = seccion(filas);
+    movimientos_ = seccion(filas);
     col->addWidget(dinamico);
     col->addStretch();
     setWidget(cuerpo_);
@@ -119,103 +143,155 @@ void ErpDashboardTab::refrescar() {
     const bool gasto = tipo_ == u"gasto"_s;
     const double total = gasto ? erp_.totalGastosPeriodo() : erp_.totalIngresosPeriodo();
     const ErpMontosPorCategoria& montos = gasto ? erp_.montosPorCategoriaGastos() : erp_.montosPorCategoriaIngresos();
-    const QList<ErpTransaccion>& movimientos = gasto ? erp_.transaccionesGastos() : erp_.transaccionesIngresos();
     QList<ErpCategoria> categorias;
     for (const ErpCategoria& c : erp_.categoriasParaContextoActivo())
         if (c.tipo == tipo_ && c.idCategoriaPadre.value_or(QString()).isEmpty()) categorias.append(c);
 
     const QString grupo = erp_.nombreGrupoActivo();
-    cuerpo_->findChild<QLabel*>(u"contextoTab"_s)->setText(grupo == u"Total"_s ? u"Consolidado — Todos"_s : u"Cuenta: "_s + grupo);
+    contexto_->setText(grupo == u"Total"_s ? u"Consolidado — Todos"_s : u"Cuenta: "_s + grupo);
     donut_->fromCategorias(categorias, gasto ? u"Total Egresos"_s : u"Total Ingresos"_s, montos, total);
+    refrescarCategorias(categorias, total);
+    const ErpTotalesPeriodo& t = erp_.totalesPeriodo();
+    refrescarMovimientos(t, gasto ? t.gastos : t.ingresos);
+}
 
-    QWidget* dinamico = filas_->parentWidget();
-    while (QLayoutItem* item = filas_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Out of the tree now (a row may be the sender of the change), deleted later.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
+void ErpDashboardTab::refrescarCategorias(const QList<ErpCategoria>& categorias, double total) {
+    QStringList firma;
+    for (const ErpCategoria& c : categorias) firma << c.idCategoriaErp + u'|' + c.nombre + u'|' + c.icono + u'|' + c.color;
+    if (!categoriasHechas_ || firma != firmaCategorias_) {
+        QWidget* caja = categorias_->parentWidget();
+        while (QLayoutItem* item = categorias_->takeAt(0)) {
+            if (QWidget* w = item->widget()) retirar(w);
+            delete item;
         }
-        delete item;
-    }
-    if (categorias.isEmpty()) {
-        QWidget* caja = tarjeta(dinamico);
-        auto* l = new QVBoxLayout(caja);
-        QLabel* t = ErpEstilo::texto(u"No hay categorías de "_s + tipo_ + u" configuradas."_s, 13, QFont::Normal,
-                                     AppPalette::kSlate400, caja);
-        t->setObjectName(u"sinCategorias"_s);
-        t->setAlignment(Qt::AlignCenter);
-        l->addWidget(t);
-        filas_->addWidget(caja);
-    } else {
-        filas_->addWidget(ErpEstilo::texto(u"Distribución por Categorías"_s, 15, QFont::Bold, AppPalette::kSlate50, dinamico));
-        for (const ErpCategoria& c : categorias) {
-            const double a = montoDe(montos, c.idCategoriaErp);
-            QPushButton* b = filaBoton(dinamico, u"filaCategoria"_s);
-            b->setAccessibleName(c.nombre);
-            auto* h = new QHBoxLayout(b);
-            h->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
-            h->addWidget(insignia(ErpIconHelper::getIcon(c.icono), ErpIconHelper::parseColor(c.color), b));
-            h->addWidget(ErpEstilo::texto(c.nombre, 14, QFont::DemiBold, AppPalette::kSlate50, b), 1);
-            QLabel* pct = ErpEstilo::texto(porcentaje(a, total), 12, QFont::DemiBold, AppPalette::kSlate400, b);
-            pct->setObjectName(u"porcentaje"_s);
-            h->addWidget(pct);
-            QLabel* monto = ErpEstilo::texto(ErpEstilo::moneda(a), 14, QFont::Bold,
-                                             a > 0 ? AppPalette::kSlate50 : AppPalette::kSlate600, b);
-            monto->setObjectName(u"montoCategoria"_s);
-            h->addWidget(monto);
-            h->addWidget(ErpEstilo::glifo(ErpEstilo::kChevronDerecha, 16, AppPalette::kSlate400, b));
-            const ErpCategoria cat = c;
-            connect(b, &QPushButton::clicked, this, [this, cat] {
-                if (acciones_.abrirCategoria) acciones_.abrirCategoria(cat);
-            });
-            filas_->addWidget(b);
-        }
-    }
-    if (!movimientos.isEmpty()) {
-        QLabel* titulo = ErpEstilo::texto(u"Movimientos Recientes ("_s + QString::number(movimientos.size()) + u")"_s, 15,
-                                          QFont::Bold, AppPalette::kSlate50, dinamico);
-        titulo->setObjectName(u"tituloRecientes"_s);
-        filas_->addWidget(titulo);
-        QHash<QString, const ErpCategoria*> porId;
-        for (const ErpCategoria& c : erp_.categorias())
-            if (!porId.contains(c.idCategoriaErp)) porId.insert(c.idCategoriaErp, &c);
-        for (qsizetype i = 0; i < std::min<qsizetype>(kRecientes, movimientos.size()); ++i) {
-            const ErpTransaccion& m = movimientos[i];
-            const ErpCategoria* g = m.idCategoriaErp ? porId.value(*m.idCategoriaErp) : nullptr;
-            QPushButton* b = filaBoton(dinamico, u"filaMovimiento"_s);
-            auto* h = new QHBoxLayout(b);
-            h->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
-            h->addWidget(g ? insignia(ErpIconHelper::getIcon(g->icono), ErpIconHelper::parseColor(g->color), b)
-                           : insignia(ErpIcono{ErpEstilo::kMovimiento}, ErpIconHelper::parseColor(QString()), b));
-            auto* tv = new QVBoxLayout;
-            tv->setSpacing(0);
-            tv->addWidget(ErpEstilo::texto(g ? g->nombre : (m.esGasto() ? u"Gasto"_s : u"Ingreso"_s), 14, QFont::DemiBold,
-                                           AppPalette::kSlate50, b));
-            auto* sub = new QHBoxLayout;
-            sub->setSpacing(6);
-            sub->addWidget(ErpEstilo::texto(AppLocale::locale().toString(m.fecha, u"dd MMM, HH:mm"_s), 12, QFont::Normal,
-                                            AppPalette::kSlate400, b));
-            if (m.tipoAsignacion == u"prorrateo"_s || m.esMatriz()) {
-                const bool prorrateo = m.tipoAsignacion == u"prorrateo"_s;
-                const QRgb c = prorrateo ? ErpEstilo::acento() : AppPalette::kAmber500;
-                auto* etiqueta = new UiTextoColor(prorrateo ? u"Prorrateo"_s : u"Matriz"_s, QColor::fromRgba(c), b);
-                UiEstilo::fuente(etiqueta, 10, QFont::Bold);
-                etiqueta->setFondo(0.18, 6);
-                sub->addWidget(etiqueta);
+        filasCategoria_.clear();
+        firmaCategorias_ = firma;
+        categoriasHechas_ = true;
+        if (categorias.isEmpty()) {
+            QWidget* tarjetaVacia = tarjeta(caja);
+            auto* l = new QVBoxLayout(tarjetaVacia);
+            QLabel* t = ErpEstilo::texto(u"No hay categorías de "_s + tipo_ + u" configuradas."_s, 13, QFont::Normal,
+                                         AppPalette::kSlate400, tarjetaVacia);
+            t->setObjectName(u"sinCategorias"_s);
+            t->setAlignment(Qt::AlignCenter);
+            l->addWidget(t);
+            categorias_->addWidget(tarjetaVacia);
+        } else {
+            categorias_->addWidget(
+                ErpEstilo::texto(u"Distribución por Categorías"_s, 15, QFont::Bold, AppPalette::kSlate50, caja));
+            for (const ErpCategoria& c : categorias) {
+                FilaCategoria f;
+                f.boton = filaBoton(caja, u"filaCategoria"_s);
+                f.boton->setAccessibleName(c.nombre);
+                auto* h = new QHBoxLayout(f.boton);
+                h->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
+                h->addWidget(insignia(ErpIconHelper::getIcon(c.icono), ErpIconHelper::parseColor(c.color), f.boton));
+                h->addWidget(ErpEstilo::texto(c.nombre, 14, QFont::DemiBold, AppPalette::kSlate50, f.boton), 1);
+                f.porcentaje = ErpEstilo::texto(QString(), 12, QFont::DemiBold, AppPalette::kSlate400, f.boton);
+                f.porcentaje->setObjectName(u"porcentaje"_s);
+                h->addWidget(f.porcentaje);
+                f.monto = etiqueta(QString(), 14, QFont::Bold, AppPalette::kSlate50, f.boton);
+                f.monto->setObjectName(u"montoCategoria"_s);
+                h->addWidget(f.monto);
+                h->addWidget(ErpEstilo::glifo(ErpEstilo::kChevronDerecha, 16, AppPalette::kSlate400, f.boton));
+                const qsizetype indice = filasCategoria_.size();
+                connect(f.boton, &QPushButton::clicked, this, [this, indice] {
+                    if (acciones_.abrirCategoria && indice < filasCategoria_.size())
+                        acciones_.abrirCategoria(filasCategoria_[indice].categoria);
+                });
+                categorias_->addWidget(f.boton);
+                filasCategoria_.append(f);
             }
-            sub->addStretch();
-            tv->addLayout(sub);
-            h->addLayout(tv, 1);
-            QLabel* monto = ErpEstilo::texto((m.esGasto() ? u"-"_s : u"+"_s) + ErpEstilo::moneda(m.monto), 14, QFont::Bold,
-                                             m.esGasto() ? ErpEstilo::gasto() : ErpEstilo::ingreso(), b);
-            monto->setObjectName(u"montoMovimiento"_s);
-            h->addWidget(monto);
-            const ErpTransaccion copia = m;
-            connect(b, &QPushButton::clicked, this, [this, copia] {
-                if (acciones_.editarMovimiento) acciones_.editarMovimiento(copia);
-            });
-            filas_->addWidget(b);
         }
+    }
+    const bool gasto = tipo_ == u"gasto"_s;
+    const ErpMontosPorCategoria& montos = gasto ? erp_.montosPorCategoriaGastos() : erp_.montosPorCategoriaIngresos();
+    for (qsizetype i = 0; i < filasCategoria_.size(); ++i) {
+        FilaCategoria& f = filasCategoria_[i];
+        f.categoria = categorias[i];
+        const double a = montoDe(montos, f.categoria.idCategoriaErp);
+        f.porcentaje->setText(porcentaje(a, total));
+        f.monto->setText(ErpEstilo::moneda(a));
+        f.monto->setColor(QColor::fromRgba(a > 0 ? AppPalette::kSlate50 : AppPalette::kSlate600));
+    }
+}
+
+ErpDashboardTab::FilaMovimiento ErpDashboardTab::nuevaFilaMovimiento(int indice) {
+    QWidget* caja = movimientos_->parentWidget();
+    FilaMovimiento f;
+    f.boton = filaBoton(caja, u"filaMovimiento"_s);
+    auto* h = new QHBoxLayout(f.boton);
+    h->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
+    f.icono = new UiIcono(QString(), 18, f.boton);
+    h->addWidget(f.icono);
+    auto* tv = new QVBoxLayout;
+    tv->setSpacing(0);
+    f.nombre = etiqueta(QString(), 14, QFont::DemiBold, AppPalette::kSlate50, f.boton);
+    tv->addWidget(f.nombre);
+    f.detalle = new QHBoxLayout;
+    f.detalle->setSpacing(6);
+    f.fecha = etiqueta(QString(), 12, QFont::Normal, AppPalette::kSlate400, f.boton);
+    f.detalle->addWidget(f.fecha);
+    f.detalle->addStretch();
+    tv->addLayout(f.detalle);
+    h->addLayout(tv, 1);
+    f.monto = etiqueta(QString(), 14, QFont::Bold, AppPalette::kSlate50, f.boton);
+    f.monto->setObjectName(u"montoMovimiento"_s);
+    h->addWidget(f.monto);
+    connect(f.boton, &QPushButton::clicked, this, [this, indice] {
+        if (acciones_.editarMovimiento && indice < filasMovimiento_.size())
+            acciones_.editarMovimiento(filasMovimiento_[indice].movimiento);
+    });
+    return f;
+}
+
+void ErpDashboardTab::refrescarMovimientos(const ErpTotalesPeriodo& totales, const QList<qsizetype>& movimientos) {
+    if (movimientos.isEmpty()) {
+        if (tituloRecientes_) retirar(tituloRecientes_);
+        tituloRecientes_ = nullptr;
+    } else if (!tituloRecientes_) {
+        tituloRecientes_ = ErpEstilo::texto(QString(), 15, QFont::Bold, AppPalette::kSlate50, movimientos_->parentWidget());
+        tituloRecientes_->setObjectName(u"tituloRecientes"_s);
+        movimientos_->insertWidget(0, tituloRecientes_);
+    }
+    if (tituloRecientes_)
+        tituloRecientes_->setText(u"Movimientos Recientes ("_s + QString::number(movimientos.size()) + u")"_s);
+
+    const qsizetype n = std::min<qsizetype>(kRecientes, movimientos.size());
+    while (filasMovimiento_.size() > n) retirar(filasMovimiento_.takeLast().boton);
+    while (filasMovimiento_.size() < n) {
+        filasMovimiento_.append(nuevaFilaMovimiento(int(filasMovimiento_.size())));
+        movimientos_->addWidget(filasMovimiento_.last().boton);
+    }
+    QHash<QString, const ErpCategoria*> porId;
+    for (const ErpCategoria& c : erp_.categorias())
+        if (!porId.contains(c.idCategoriaErp)) porId.insert(c.idCategoriaErp, &c);
+    for (qsizetype i = 0; i < n; ++i) {
+        FilaMovimiento& f = filasMovimiento_[i];
+        const ErpTransaccion& m = totales.en(movimientos[i]);
+        f.movimiento = m;
+        const ErpCategoria* g = m.idCategoriaErp ? porId.value(*m.idCategoriaErp) : nullptr;
+        const ErpIcono icono = g ? ErpIconHelper::getIcon(g->icono) : ErpIcono{ErpEstilo::kMovimiento};
+        const QColor color = ErpIconHelper::parseColor(g ? g->color : QString());
+        f.icono->setSimbolo(icono.texto());
+        f.icono->setColor(color);
+        f.icono->setDisco(QColor(color.red(), color.green(), color.blue(), 45), 38);
+        f.nombre->setText(g ? g->nombre : (m.esGasto() ? u"Gasto"_s : u"Ingreso"_s));
+        f.fecha->setText(AppLocale::locale().toString(m.fecha, u"dd MMM, HH:mm"_s));
+        const bool prorrateo = m.tipoAsignacion == u"prorrateo"_s;
+        if (prorrateo || m.esMatriz()) {
+            if (!f.etiqueta) {
+                f.etiqueta = etiqueta(QString(), 10, QFont::Bold, AppPalette::kAmber500, f.boton);
+                f.etiqueta->setFondo(0.18, 6);
+                f.detalle->insertWidget(1, f.etiqueta);
+            }
+            f.etiqueta->setText(prorrateo ? u"Prorrateo"_s : u"Matriz"_s);
+            f.etiqueta->setColor(QColor::fromRgba(prorrateo ? ErpEstilo::acento() : AppPalette::kAmber500));
+        } else if (f.etiqueta) {
+            retirar(f.etiqueta);
+            f.etiqueta = nullptr;
+        }
+        f.monto->setText((m.esGasto() ? u"-"_s : u"+"_s) + ErpEstilo::moneda(m.monto));
+        f.monto->setColor(QColor::fromRgba(m.esGasto() ? ErpEstilo::gasto() : ErpEstilo::ingreso()));
     }
 }

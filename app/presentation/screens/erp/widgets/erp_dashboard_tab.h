@@ -3,6 +3,7 @@
 // category, the receivables card, each principal category's share and the 15
 // latest movements of the window and group context.
 
+#include <QtCore/QStringList>
 #include <QtWidgets/QScrollArea>
 
 #include <functional>
@@ -11,8 +12,14 @@
 #include "domain/entities/erp_transaccion.h"
 
 class ErpDonutChart;
+struct ErpTotalesPeriodo;
 class ErpProvider;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
 class QVBoxLayout;
+class UiIcono;
+class UiTextoColor;
 
 class ErpDashboardTab : public QScrollArea {
     Q_OBJECT
@@ -31,10 +38,39 @@ public:
     ErpDonutChart* donut() const { return donut_; }
 
 private:
+    // Rows stay while their category list or their count holds; a refresh
+    // rewrites their texts instead of building the tab again.
+    struct FilaCategoria {
+        QPushButton* boton = nullptr;
+        QLabel* porcentaje = nullptr;
+        UiTextoColor* monto = nullptr;
+        ErpCategoria categoria;
+    };
+    struct FilaMovimiento {
+        QPushButton* boton = nullptr;
+        UiIcono* icono = nullptr;
+        UiTextoColor* nombre = nullptr;
+        UiTextoColor* fecha = nullptr;
+        QHBoxLayout* detalle = nullptr;
+        UiTextoColor* etiqueta = nullptr;  // "Prorrateo" or "Matriz", when it is one
+        UiTextoColor* monto = nullptr;
+        ErpTransaccion movimiento;
+    };
+    void refrescarCategorias(const QList<ErpCategoria>& categorias, double total);
+    void refrescarMovimientos(const ErpTotalesPeriodo& totales, const QList<qsizetype>& movimientos);
+    FilaMovimiento nuevaFilaMovimiento(int indice);
+
     ErpProvider& erp_;
     QString tipo_;
     Acciones acciones_;
     ErpDonutChart* donut_ = nullptr;
     QWidget* cuerpo_ = nullptr;
-    QVBoxLayout* filas_ = nullptr;
+    QLabel* contexto_ = nullptr;
+    QVBoxLayout* categorias_ = nullptr;
+    QVBoxLayout* movimientos_ = nullptr;
+    QStringList firmaCategorias_;
+    bool categoriasHechas_ = false;
+    QList<FilaCategoria> filasCategoria_;
+    QLabel* tituloRecientes_ = nullptr;
+    QList<FilaMovimiento> filasMovimiento_;
 };
