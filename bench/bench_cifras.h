@@ -4,6 +4,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 
 #include <QCoro/QCoroTask>
 
@@ -15,6 +16,13 @@
 #include <vector>
 
 namespace bench {
+
+// The program's start names the machine's zone as TZ when none is set; a bench
+// of date-heavy work does the same before it measures.
+inline void zonaComoElPrograma() {
+    if (!qEnvironmentVariableIsSet("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
+}
 
 template <typename T>
 T esperar(QCoro::Task<T> tarea) {

@@ -55,6 +55,7 @@ void imprimir(const char* que, const Cifras& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::zonaComoElPrograma();
     QApplication app(argc, argv);
     AppTheme::install(app, AppTheme::dark());
     AppLocale::install(app);
