@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -167,6 +168,11 @@ TEST(NominaHoraLocal, PagadaALas2330SeVeEsaFechaYHoraEnHistorialYRecibos) {
         auto* nomina = contenido<ModalLiquidarNomina>();
         ASSERT_NE(nomina, nullptr);
         ASSERT_TRUE(waitUntil([&] { return nomina->propinasCargadas(); }));
+        // A balance in her favour is no debt: no deduction is offered.
+        EXPECT_FALSE(ui_test::find<QLabel>(nomina, u"deuda"_s)->isVisibleTo(nomina));
+        EXPECT_FALSE(ui_test::find<QLineEdit>(nomina, u"deduccion"_s)->isVisibleTo(nomina));
+        EXPECT_TRUE(ui_test::showsText(nomina, u"El colaborador no tiene créditos ni deudas pendientes."_s));
+        ui_test::screenshotWithDialogs(p.root.get(), ui_test::visibleDialogs(), u"erp_liquidar_nomina_sin_deuda_390"_s);
         ui_test::click(ui_test::find<QPushButton>(nomina, u"confirmar"_s));
         ASSERT_TRUE(waitUntil([&] { return impresora.documents().size() == 1; }, std::chrono::seconds(15)))
             << FloatingMessages::lastText().toStdString();
@@ -205,6 +211,62 @@ TEST(NominaHoraLocal, PagadaALas2330SeVeEsaFechaYHoraEnHistorialYRecibos) {
         ASSERT_NE(saldo, -1) << copia.toStdString();
         EXPECT_NE(copia.indexOf(u"$0.00"_s, saldo), -1) << copia.toStdString();
         EXPECT_EQ(copia.indexOf(u"-$80.00"_s), -1) << copia.toStdString();
+    }
+    limpiar();
+}
+
+// Another device takes most of Ana's debt while her settlement is open: the back end
+// refuses the deduction the dialog proposed, the dialog reads the debt again and
+// proposes what is left, and the second confirmation pays.
+TEST(NominaDeudaCambiada, UnRechazoVuelveACalcularYElSegundoIntentoPaga) {
+    limpiar();
+    be().exec(u"insert into empleados_salarios (id_empleado, id_negocio, sueldo_base, periodo_pago, tope_retencion) "
+              "values ($1, $2::uuid, 3000, 'quincenal', 50)"_s, {kAna, kNegocio});
+    be().exec(u"insert into creditos_empleados (id_negocio, id_empleado, tipo, subtipo, monto) values "
+              "($1::uuid, $2, 'cargo', 'prestamo', 2000)"_s, {kNegocio, kAna});
+    {
+        Programa p;
+        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        AppContainer& c = p.container();
+        auto& creditos = c.get<CreditosProvider>();
+        p.root->resize(390, 844);
+        auto* pantalla = ErpPersonalScreen::crear(c);
+        Navigator::navigatorKey()->push(pantalla);
+        ASSERT_TRUE(waitUntil([&] {
+            EmpleadoPersonalCard* t = tarjeta(pantalla->plantilla(), kAna);
+            if (!t || t->empleado().sueldoBase != 3000 || creditos.isLoading()) return false;
+            for (const EmpleadoCartera& e : creditos.carteraEmpleados())
+                if (e.id == kAna) return e.totalCargos == 2000;
+            return false;
+        }));
+        pantalla->plantilla()->abrirNomina(tarjeta(pantalla->plantilla(), kAna)->empleado());
+        auto* nomina = contenido<ModalLiquidarNomina>();
+        ASSERT_NE(nomina, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return nomina->propinasCargadas(); }));
+        ui_test::find<QCheckBox>(nomina, u"imprimir"_s)->setChecked(false);
+        EXPECT_DOUBLE_EQ(nomina->propuesta().value(u"deduccionPrestamo"_s), 1500);
+
+        be().exec(u"insert into creditos_empleados (id_negocio, id_empleado, tipo, subtipo, monto) values "
+                  "($1::uuid, $2, 'abono', 'abono_ventanilla', 1950)"_s, {kNegocio, kAna});
+        ui_test::click(ui_test::find<QPushButton>(nomina, u"confirmar"_s));
+        ASSERT_TRUE(waitUntil([&] { return FloatingMessages::lastText().startsWith(u"Error al liquidar nómina: "_s); }))
+            << FloatingMessages::lastText().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return nomina->propuesta().value(u"deduccionPrestamo"_s) == 50; }));
+        EXPECT_EQ(ui_test::find<QLabel>(nomina, u"deuda"_s)->text(), u"Deuda: $50.00"_s);
+        ui_test::screenshotWithDialogs(p.root.get(), ui_test::visibleDialogs(), u"erp_nomina_deuda_releida_390"_s);
+
+        ui_test::click(ui_test::find<QPushButton>(nomina, u"confirmar"_s));
+        ASSERT_TRUE(waitUntil([&] {
+            return FloatingMessages::lastText() == u"Nómina liquidada y asentada en el ERP con éxito."_s;
+        })) << FloatingMessages::lastText().toStdString();
+        const QJsonObject fila = be().queryOne(
+            u"select (select count(*)::int from erp_nominas where id_negocio = $1::uuid and id_empleado = $2) as pagos, "
+            "(select deduccion_prestamos::float8 from erp_nominas where id_negocio = $1::uuid and id_empleado = $2) as deduccion, "
+            "(select coalesce(sum(case when tipo = 'cargo' then monto else -monto end), 0)::float8 from creditos_empleados "
+            " where id_negocio = $1::uuid and id_empleado = $2) as deuda"_s, {kNegocio, kAna});
+        EXPECT_EQ(fila.value("pagos").toInt(), 1);
+        EXPECT_DOUBLE_EQ(fila.value("deduccion").toDouble(), 50);
+        EXPECT_DOUBLE_EQ(fila.value("deuda").toDouble(), 0);
     }
     limpiar();
 }

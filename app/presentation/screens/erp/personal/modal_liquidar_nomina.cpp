@@ -165,30 +165,31 @@ ModalLiquidarNomina::ModalLiquidarNomina(Servicios servicios, std::optional<Empl
 
     QVBoxLayout* d = nullptr;
     QFrame* cajaD = caja(u"DEDUCCIONES Y CRÉDITOS"_s, d, cuerpo);
-    if (deuda_ > 0) {
-        auto* insignia = new UiChip(u"Deuda: "_s + Formato::dinero(deuda_), UiEstilo::Tono::warning, cajaD);
-        insignia->setObjectName(u"deuda"_s);
-        d->addWidget(insignia, 0, Qt::AlignLeft);
-        auto* fila = new QHBoxLayout;
-        auto* textos = new QVBoxLayout;
-        auto* la = new UiTextoColor(u"Amortización de Crédito:"_s, QColor::fromRgba(AppPalette::kSlate300), cuerpo);
-        la->setWordWrap(true);
-        maximo_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kAmber400), cuerpo);
-        maximo_->setObjectName(u"maximo"_s);
-        maximo_->setWordWrap(true);
-        UiEstilo::fuente(maximo_, 12);
-        textos->addWidget(la);
-        textos->addWidget(maximo_);
-        fila->addLayout(textos, 1);
-        fila->addWidget(new QLabel(u"-$"_s, cuerpo));
-        deduccion_ = campoDerecha(u"deduccion"_s, cuerpo);
-        fila->addWidget(deduccion_);
-        d->addLayout(fila);
-        connect(deduccion_, &QLineEdit::textChanged, this, &ModalLiquidarNomina::render);
-    } else {
-        auto* sin = new UiTexto(u"El colaborador no tiene créditos ni deudas pendientes."_s, UiEstilo::Rol::muted, cuerpo);
-        d->addWidget(sin);
-    }
+    // Both forms are built; render() shows the one the current debt calls for.
+    insigniaDeuda_ = new UiChip(QString(), UiEstilo::Tono::warning, cajaD);
+    insigniaDeuda_->setObjectName(u"deuda"_s);
+    d->addWidget(insigniaDeuda_, 0, Qt::AlignLeft);
+    filaDeduccion_ = new QWidget(cajaD);
+    auto* fila = new QHBoxLayout(filaDeduccion_);
+    fila->setContentsMargins(0, 0, 0, 0);
+    auto* textos = new QVBoxLayout;
+    auto* la = new UiTextoColor(u"Amortización de Crédito:"_s, QColor::fromRgba(AppPalette::kSlate300), filaDeduccion_);
+    la->setWordWrap(true);
+    maximo_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kAmber400), filaDeduccion_);
+    maximo_->setObjectName(u"maximo"_s);
+    maximo_->setWordWrap(true);
+    UiEstilo::fuente(maximo_, 12);
+    textos->addWidget(la);
+    textos->addWidget(maximo_);
+    fila->addLayout(textos, 1);
+    fila->addWidget(new QLabel(u"-$"_s, filaDeduccion_));
+    deduccion_ = campoDerecha(u"deduccion"_s, filaDeduccion_);
+    fila->addWidget(deduccion_);
+    d->addWidget(filaDeduccion_);
+    connect(deduccion_, &QLineEdit::textChanged, this, &ModalLiquidarNomina::render);
+    sinDeuda_ = new UiTexto(u"El colaborador no tiene créditos ni deudas pendientes."_s, UiEstilo::Rol::muted, cuerpo);
+    sinDeuda_->setWordWrap(true);
+    d->addWidget(sinDeuda_);
     totalDeducciones_ = filaValor(d, u"TOTAL DEDUCCIONES:"_s, u"totalDeducciones"_s, true, cuerpo);
     static_cast<UiTextoColor*>(totalDeducciones_)->setColor(QColor::fromRgba(AppPalette::kAmber400));
     col->addWidget(cajaD);
@@ -278,7 +279,7 @@ QMap<QString, double> ModalLiquidarNomina::propuesta() const {
     double bonos = bonos_->text().trimmed().toDouble(&ok);
     if (!ok) bonos = 0;
     std::optional<double> manual;
-    if (deduccion_) {
+    if (deuda_ > 0) {
         const double m = deduccion_->text().trimmed().toDouble(&ok);
         if (ok && !deduccion_->text().trimmed().isEmpty()) manual = m;
     }
@@ -291,7 +292,11 @@ void ModalLiquidarNomina::render() {
     lblPropinas_->setText(cargandoPropinas_ ? u"Consultando..."_s : Formato::dinero(m.value(u"propinas"_s)));
     static_cast<UiTextoColor*>(lblPropinas_)->setColor(QColor::fromRgba(AppPalette::kEmerald500));
     totalPercepciones_->setText(Formato::dinero(m.value(u"totalPercepciones"_s)));
-    if (maximo_) {
+    insigniaDeuda_->setText(u"Deuda: "_s + Formato::dinero(deuda_));
+    insigniaDeuda_->setVisible(deuda_ > 0);
+    filaDeduccion_->setVisible(deuda_ > 0);
+    sinDeuda_->setVisible(!(deuda_ > 0));
+    if (deuda_ > 0) {
         const double tope = empleado_.topeRetencion > 0 ? empleado_.topeRetencion : 50;
         maximo_->setText(u"Máximo sugerido: "_s + Formato::dinero(m.value(u"maxRetenible"_s)) + u" ("_s +
                          QString::number(tope, 'f', 0) + u"%)"_s);
@@ -358,8 +363,19 @@ QCoro::Task<> ModalLiquidarNomina::confirmar() {
         procesando_ = false;
         for (QPushButton* b : {cerrar_, cancelar_, confirmar_}) b->setEnabled(true);
         FloatingMessages::error(u"Error al liquidar nómina: "_s + fallo);
-        // Debt or tips changed on another device: the next proposal reads them again.
+        // Debt or tips changed on another device: the proposal is made again from them.
+        const QString idEmpleado = nomina.idEmpleado;
         co_await s.creditos.cargarCartera(idNegocio);
+        if (!self) co_return;
+        double deuda = 0;
+        for (const EmpleadoCartera& e : s.creditos.carteraEmpleados())
+            if (e.id == idEmpleado) deuda = e.totalCargos - e.totalAbonos;
+        const double propinas = co_await s.nominas.obtenerPropinasPendientes(idEmpleado, idNegocio);
+        if (!self) co_return;
+        deuda_ = deuda;
+        propinas_ = propinas;
+        cargandoPropinas_ = false;
+        render();
         co_return;
     }
     co_await s.creditos.cargarCartera(idNegocio);

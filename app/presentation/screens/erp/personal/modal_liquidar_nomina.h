@@ -27,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class UiChip;
 
 class ModalLiquidarNomina : public AdaptiveContent {
     Q_OBJECT
@@ -79,8 +80,11 @@ private:
     QLabel* lblPropinas_;
     QLineEdit* bonos_;
     QLabel* totalPercepciones_;
-    QLabel* maximo_ = nullptr;
-    QLineEdit* deduccion_ = nullptr;
+    UiChip* insigniaDeuda_;
+    QWidget* filaDeduccion_;
+    QLabel* sinDeuda_;
+    QLabel* maximo_;
+    QLineEdit* deduccion_;
     QLabel* totalDeducciones_;
     QLabel* neto_;
     QComboBox* grupo_;
