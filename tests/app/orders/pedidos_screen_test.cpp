@@ -1739,6 +1739,69 @@ TEST(PedidosPantalla, LaBarraDeAccionesSigueSusColoresYAlEmpleado) {
 
 }  // namespace
 
+#include "presentation/screens/pedidos/modal_quien_paga_cuenta.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "ui_theme_support.h"
+
+namespace {
+
+// Who pays for orders charged together: each row's diner, place and what is
+// still owed, their sum, the first order chosen until a tap anywhere on a row
+// chooses another and tints it.
+TEST(PedidosPantalla, QuienPagaLaCuentaConjunta) {
+    ui_test::installTheme();
+    Venta a;
+    a.idVenta = u"a"_s;
+    a.folio = u"31"_s;
+    a.total = 200;
+    a.montoPagado = 50;
+    a.nombreClienteMostrador = u""_s;  // present though empty: the recipient is not used
+    a.nombreDestinatario = u"Rita"_s;
+    a.nombreMesa = u"Terraza 2"_s;
+    Venta b;
+    b.idVenta = u"b"_s;
+    b.folio = u"32"_s;
+    b.total = 120;
+    b.montoPagado = 120;
+    b.nombreClienteMostrador = u"  Beto "_s;
+    Venta c;
+    c.idVenta = u"c"_s;
+    c.folio = u"33"_s;
+    c.total = 1500;
+    ModalQuienPagaCuenta dlg({a, b, c});
+    dlg.resize(420, 560);
+    dlg.setVisible(true);
+    auto fila = [&](int i) { return dlg.findChild<UiSuperficie*>(u"filaComensal_"_s + QString::number(i)); };
+    auto texto = [&](int i, const QString& nombre) { return fila(i)->findChild<QLabel*>(nombre)->text(); };
+    struct Caso {
+        QString nombre, lugar, monto;
+    };
+    const QList<Caso> casos{{u"Comensal de Terraza 2"_s, u"Terraza 2"_s, u"$150.00"_s},
+                            {u"Beto"_s, u"Mostrador #32"_s, u"$120.00"_s},
+                            {u"Pedido #33"_s, u"Mostrador #33"_s, u"$1500.00"_s}};
+    for (int i = 0; i < casos.size(); ++i) {
+        ASSERT_NE(fila(i), nullptr) << i;
+        EXPECT_EQ(texto(i, u"nombreComensal"_s), casos[i].nombre) << i;
+        EXPECT_EQ(texto(i, u"ubicacionComensal"_s), casos[i].lugar) << i;
+        EXPECT_EQ(texto(i, u"montoComensal"_s), casos[i].monto) << i;
+    }
+    EXPECT_TRUE(ui_test::showsText(&dlg, u"Total a cobrar (3 pedidos)"_s));
+    EXPECT_TRUE(ui_test::showsText(&dlg, u"$1770.00"_s));
+    EXPECT_EQ(dlg.elegida().idVenta, u"a"_s);
+    const QColor acento = AppTheme::current().primary;
+    EXPECT_EQ(fila(0)->borde(), acento);
+    // A tap on the amount of the last row chooses it.
+    QWidget* monto = fila(2)->findChild<QLabel*>(u"montoComensal"_s);
+    QTest::mouseClick(fila(2), Qt::LeftButton, {}, monto->geometry().center());
+    EXPECT_EQ(dlg.elegida().idVenta, u"c"_s);
+    EXPECT_EQ(fila(2)->borde(), acento);
+    EXPECT_NE(fila(0)->borde(), acento);
+    for (QSize size : {QSize(390, 560)})
+        ui_test::screenshot(&dlg, size, u"modal_quien_paga_cuenta_"_s + QString::number(size.width()));
+}
+
+}  // namespace
+
 namespace {
 
 // The floating notice's title and line, while one shows.

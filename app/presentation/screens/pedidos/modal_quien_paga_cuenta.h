@@ -10,6 +10,8 @@
 #include "domain/entities/venta.h"
 
 class QButtonGroup;
+class QLabel;
+class UiSuperficie;
 
 class ModalQuienPagaCuenta : public QDialog {
     Q_OBJECT
@@ -23,7 +25,19 @@ public:
     static double monto(const Venta& v);
     Venta elegida() const;
 
+protected:
+    // A tap anywhere on a row chooses its order.
+    bool eventFilter(QObject* obj, QEvent* event) override;
+
 private:
+    struct Fila {
+        UiSuperficie* marco;
+        QLabel* nombre;
+        QLabel* monto;
+    };
+    void pintarFilas();
+
     QList<Venta> ventas_;
     QButtonGroup* grupo_ = nullptr;
+    QList<Fila> filas_;
 };
