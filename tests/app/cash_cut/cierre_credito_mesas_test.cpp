@@ -1,6 +1,6 @@
 // The close of an administrator's register over unpaid table sales: sending
 // them to credit frees their tables, but not one that another open account
-// still holds; the report of an uncounted drawer reads the expected cash as
+// still holds, and a refused send changes nothing; the report of an uncounted drawer reads the expected cash as
 // counted; a supplier payment is named after its supplier; the movement dialog
 // comes from the screen's own holders.
 
@@ -20,6 +20,7 @@
 #include "presentation/screens/caja/dialogo_ventas_pendientes_cierre_caja.h"
 #include "presentation/screens/caja/informe_corte_caja_dialog.h"
 #include "presentation/screens/shell/shell_routes.h"
+#include "presentation/widgets/floating_messages.h"
 
 using namespace Qt::StringLiterals;
 using cash_cut::dialogo;
@@ -34,7 +35,7 @@ BackendFixture& be() { return BackendFixture::instance(); }
 
 // Rows of this test, removed afterwards.
 struct Filas {
-    QStringList mesas, ventas, proveedores;
+    QStringList mesas, ventas, proveedores, clientes;
     QString mesa(const QString& nombre) {
         const QString id = BackendFixture::newUuid();
         be().exec(u"insert into mesas (id_mesa, id_negocio, nombre_mesa, estatus) values ($1::uuid, $2::uuid, $3, 'ocupada')"_s,
@@ -56,6 +57,7 @@ struct Filas {
             be().exec(u"delete from ventas where id_venta = $1::uuid"_s, {id});
         }
         for (const QString& id : mesas) be().exec(u"delete from mesas where id_mesa = $1::uuid"_s, {id});
+        for (const QString& id : clientes) be().exec(u"delete from clientes where id = $1::uuid"_s, {id});
         for (const QString& id : proveedores) {
             be().exec(u"delete from movimientos_caja where id_proveedor = $1::uuid"_s, {id});
             be().exec(u"delete from proveedores where id_proveedor = $1::uuid"_s, {id});
@@ -157,6 +159,45 @@ TEST(CierreCreditoMesas, UnaMesaConOtraCuentaAbiertaSigueOcupada) {
     EXPECT_NE(metodo(nueva), u"credito"_s);
     ASSERT_TRUE(ui_test::clickButton(confirmacion, u"Cancelar"_s));
     ASSERT_TRUE(waitUntil([&] { return cash_cut::dialogosVisibles<DialogoCerrarCajaConfirmacion>() == 0; }));
+    Navigator::navigatorKey()->pop();
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+}
+
+// One sale the back end refuses to put on credit (over its customer's limit) sends
+// none of them: the message tells why, every table stays occupied, the register open.
+TEST(CierreCreditoMesas, UnRechazoDelCreditoNoMandaNadaNiLiberaMesas) {
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    Filas f;
+    const QString terraza = f.mesa(u"Terraza 5"_s);
+    const QString barra = f.mesa(u"Barra 6"_s);
+    const QString una = f.venta(terraza, 80);
+    const QString otra = f.venta(barra, 95);
+    const QString cliente = BackendFixture::newUuid();
+    be().exec(u"insert into clientes (id, id_negocio, nombre_completo, limite_credito) "
+              "values ($1::uuid, $2::uuid, 'Rosa', 50)"_s,
+              {cliente, ui_test::kDemoNegocio});
+    f.clientes << cliente;
+    be().exec(u"update ventas set id_cliente = $2::uuid where id_venta = $1::uuid"_s, {otra, cliente});
+    Programa p;
+    ASSERT_TRUE(conCajaAbierta(p, 100));
+    auto* pantalla = new CorteCajaScreen(CorteCajaScreen::serviciosDe(p.container()));
+    Navigator::navigatorKey()->push(pantalla);
+    ASSERT_TRUE(waitUntil([&] { return ui_test::findButton(pantalla, u"Cerrar caja"_s) != nullptr; },
+                          std::chrono::seconds(10)));
+    ASSERT_TRUE(ui_test::clickButton(pantalla, u"Cerrar caja"_s));
+    auto* pendientes = dialogo<DialogoVentasPendientesCierreCaja>();
+    ASSERT_NE(pendientes, nullptr);
+    ui_test::click(pendientes->findChild<QPushButton*>(u"Mandar todo a crédito (Cartera)"_s));
+    ASSERT_TRUE(waitUntil([&] { return FloatingMessages::lastText().startsWith(u"Error al enviar ventas a crédito: "_s); },
+                          std::chrono::seconds(10)))
+        << FloatingMessages::lastText().toStdString();
+    EXPECT_TRUE(FloatingMessages::lastText().contains(u"Límite de crédito excedido"_s)) << FloatingMessages::lastText().toStdString();
+    EXPECT_EQ(cash_cut::dialogosVisibles<DialogoCerrarCajaConfirmacion>(), 0);
+    EXPECT_EQ(estatus(terraza), u"ocupada"_s);
+    EXPECT_EQ(estatus(barra), u"ocupada"_s);
+    EXPECT_NE(metodo(una), u"credito"_s);
+    EXPECT_NE(metodo(otra), u"credito"_s);
+    EXPECT_TRUE(p.container().get<CortesCajaProvider>().cortePropio());
     Navigator::navigatorKey()->pop();
     cash_cut::limpiarDemo(ui_test::kDemoAdmin);
 }
