@@ -1,8 +1,8 @@
 // The close of an administrator's register over unpaid table sales: sending
 // them to credit frees their tables, but not one that another open account
-// still holds, and a refused send changes nothing; the report of an uncounted drawer reads the expected cash as
-// counted; a supplier payment is named after its supplier; the movement dialog
-// comes from the screen's own holders.
+// still holds, and a refused send changes nothing; the report of an uncounted
+// drawer reads the expected cash as counted; a supplier payment is named after
+// its supplier; the movement dialog comes from the screen's own holders.
 
 #include <gtest/gtest.h>
 
