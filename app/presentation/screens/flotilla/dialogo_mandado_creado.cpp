@@ -6,13 +6,14 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "core/theme/app_icons.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_tokens.h"
 #include "core/utils/whatsapp_helper.h"
 #include "presentation/utils/whatsapp_contexto.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
@@ -31,10 +32,17 @@ DialogoMandadoCreado::DialogoMandadoCreado(const MandadoCreado& m, std::function
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceM);
-    auto* titulo = new QLabel(AppIcons::check() + u"  Mandado Creado"_s, this);
+    auto* cabecera = new QHBoxLayout;
+    cabecera->setSpacing(AppTheme::kSpaceS);
+    auto* icono = new UiIcono(AppGlyphs::checkCircle(), 24, this);
+    icono->setColor(QColor::fromRgba(AppTheme::kSuccess));
+    cabecera->addWidget(icono);
+    auto* titulo = new QLabel(u"Mandado Creado"_s, this);
+    titulo->setObjectName(u"titulo"_s);
     UiEstilo::fuente(titulo, AppTokens::kTextTitle, QFont::Bold);
     UiEstilo::colorTexto(titulo, QColor::fromRgba(AppTheme::kSuccess));
-    col->addWidget(titulo);
+    cabecera->addWidget(titulo, 1);
+    col->addLayout(cabecera);
     auto* folio = new QLabel(u"Folio: "_s + m.folio, this);
     folio->setObjectName(u"folio"_s);
     col->addWidget(folio);

@@ -36,6 +36,7 @@ VehiculoPhotoPicker::VehiculoPhotoPicker(QWidget* parent) : QWidget(parent) {
     auto* invitacion = new UiTarjetaOpcion(u"Tomar foto física del auto (Opcional)"_s, QString(), this);
     invitacion->setIcono(AppGlyphs::camera());
     invitacion->setAccessibleName(invitacion->titulo()->text());
+    invitacion->descripcion()->hide();
     invitacion_ = invitacion;
     invitacion_->setObjectName(u"tomarFoto"_s);
     invitacion_->setMinimumHeight(56);
