@@ -155,37 +155,54 @@ TEST_F(EntradasConsola, UnReintentoSinCambiosLlevaElMismoIdYNoDuplica) {
     EXPECT_DOUBLE_EQ(balance(kOrigen), antes - 75.5);
 }
 
-// A new movement on a phone and on a wide window: the title is read whole beside the
-// account chip and every quick day chip holds its day and its word.
+// A movement on a phone and on a wide window, new or to modify: the title is read whole
+// beside the account chip and every quick day chip holds its day and its word.
 TEST_F(EntradasConsola, ElTituloYLosDiasRapidosSeLeenEnteros) {
-    for (const QSize tam : {QSize(390, 844), QSize(1280, 800)}) {
-        SCOPED_TRACE(tam.width());
-        programa->root->resize(tam);
-        auto* mov = new ErpTransaccionScreen(programa->container(), u"gasto"_s);
-        Navigator::navigatorKey()->push(mov);
-        ASSERT_TRUE(waitUntil([&] { return mov->isVisible() && mov->width() == tam.width(); }));
-        QCoreApplication::processEvents();
-        auto* titulo = mov->findChild<QLabel*>(u"erpTitulo"_s);
-        ASSERT_NE(titulo, nullptr);
-        EXPECT_EQ(titulo->text(), u"Registrar Gasto"_s);
-        const QFontMetrics fm(titulo->font());
-        for (const QString& palabra : titulo->text().split(u' '))
-            EXPECT_GE(titulo->contentsRect().width(), fm.horizontalAdvance(palabra)) << palabra.toStdString();
-        EXPECT_GE(titulo->height(), titulo->heightForWidth(titulo->width()));
-        for (int i = 0; i < 3; ++i) {
-            auto* chip = mov->findChild<QPushButton*>(u"fecha_"_s + QString::number(i));
-            ASSERT_NE(chip, nullptr);
-            const QList<QLabel*> lineas = chip->findChildren<QLabel*>();
-            ASSERT_EQ(lineas.size(), 2);
-            EXPECT_EQ(lineas[1]->text(), (QStringList{u"hoy"_s, u"ayer"_s, u"hace dos días"_s}[i]));
-            for (QLabel* l : lineas) {
-                EXPECT_GE(l->width(), QFontMetrics(l->font()).horizontalAdvance(l->text())) << l->text().toStdString();
-                EXPECT_TRUE(chip->rect().contains(l->geometry())) << l->text().toStdString();
+    ErpTransaccion guardada;
+    guardada.idTransaccion = BackendFixture::newUuid();
+    guardada.idNegocio = kNegocio;
+    guardada.tipo = u"gasto"_s;
+    guardada.monto = 10;
+    guardada.fecha = QDateTime::currentDateTime();
+    struct Caso {
+        QString titulo;
+        std::optional<QString> tipo;
+        std::optional<ErpTransaccion> editar;
+    };
+    const std::vector<Caso> casos = {{u"Registrar Gasto"_s, u"gasto"_s, std::nullopt},
+                                     {u"Registrar Ingreso"_s, u"ingreso"_s, std::nullopt},
+                                     {u"Modificar transacción"_s, std::nullopt, guardada}};
+    for (const QSize tam : {QSize(390, 844), QSize(1280, 800)})
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(caso.titulo.toStdString() + " " + std::to_string(tam.width()));
+            programa->root->resize(tam);
+            auto* mov = new ErpTransaccionScreen(programa->container(), caso.tipo, std::nullopt, std::nullopt, caso.editar);
+            Navigator::navigatorKey()->push(mov);
+            ASSERT_TRUE(waitUntil([&] { return mov->isVisible() && mov->width() == tam.width(); }));
+            QCoreApplication::processEvents();
+            auto* titulo = mov->findChild<QLabel*>(u"erpTitulo"_s);
+            ASSERT_NE(titulo, nullptr);
+            EXPECT_EQ(titulo->text(), caso.titulo);
+            const QFontMetrics fm(titulo->font());
+            for (const QString& palabra : titulo->text().split(u' '))
+                EXPECT_GE(titulo->contentsRect().width(), fm.horizontalAdvance(palabra)) << palabra.toStdString();
+            EXPECT_GE(titulo->height(), titulo->heightForWidth(titulo->width()));
+            for (int i = 0; i < 3; ++i) {
+                auto* chip = mov->findChild<QPushButton*>(u"fecha_"_s + QString::number(i));
+                ASSERT_NE(chip, nullptr);
+                const QList<QLabel*> lineas = chip->findChildren<QLabel*>();
+                ASSERT_EQ(lineas.size(), 2);
+                EXPECT_EQ(lineas[1]->text(), (QStringList{u"hoy"_s, u"ayer"_s, u"hace dos días"_s}[i]));
+                for (QLabel* l : lineas) {
+                    EXPECT_GE(l->width(), QFontMetrics(l->font()).horizontalAdvance(l->text())) << l->text().toStdString();
+                    EXPECT_TRUE(chip->rect().contains(l->geometry())) << l->text().toStdString();
+                }
             }
+            if (!caso.editar)
+                ui_test::screenshot(programa->root.get(), tam,
+                                    u"erp_movimiento_nuevo_"_s + caso.tipo.value_or(QString()) + u'_' + QString::number(tam.width()));
+            Navigator::navigatorKey()->popPage(mov);
         }
-        ui_test::screenshot(programa->root.get(), tam, u"erp_movimiento_nuevo_"_s + QString::number(tam.width()));
-        Navigator::navigatorKey()->popPage(mov);
-    }
 }
 
 // The same for a transfer: 100 moved on a try whose answer was lost, then 150 typed.

@@ -122,7 +122,8 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
     const QString titulo = editar_ ? u"Modificar transacción"_s
                                    : tipo_ == u"gasto" ? u"Registrar Gasto"_s : u"Registrar Ingreso"_s;
     ErpUi::Barra barra = ErpUi::barra(atras, titulo, this);
-    barra.titulo->setWordWrap(true);  // beside the account chip a phone breaks it rather than cut it
+    titulo_ = barra.titulo;
+    titulo_->setWordWrap(true);  // beside the account chip a phone breaks it rather than cut it
     cuenta_ = ErpUi::chip(QString(), barra.widget);
     cuenta_->setObjectName(u"chipCuenta"_s);
     {
@@ -557,6 +558,8 @@ QCoro::Task<> ErpTransaccionScreen::guardarTransaccion() {
 void ErpTransaccionScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     ErpUi::limitarAncho(columna_, width(), 560);
+    // A phone takes the smaller type, so "transacción" fits beside the account chip.
+    UiEstilo::rol(titulo_, width() < 480 ? UiEstilo::Rol::subtitle : UiEstilo::Rol::title);
 }
 
 void ErpTransaccionScreen::renderCategorias() {

@@ -102,6 +102,7 @@ private:
     IdOperacion idOperacion_;  // one per input: kept by a retry, new after an edit
 
     ErpUi::Columna columna_;
+    QLabel* titulo_ = nullptr;
     QPushButton* cuenta_ = nullptr;
     UiIcono* cuentaIcono_ = nullptr;
     QLabel* cuentaTexto_ = nullptr;
