@@ -14,6 +14,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabBar>
 
@@ -374,6 +375,81 @@ TEST_F(EntradasConsola, ElComprobanteCompletoSeAcercaYSeRecorre) {
     QTest::mouseDClick(visor->viewport(), Qt::LeftButton, {}, centro);
     EXPECT_NEAR(visor->zoom(), 1.0, 1e-6);
     if (auto* d = qobject_cast<QDialog*>(visor->window())) d->reject();
+}
+
+// In the movement screen, on a phone as on a wide window, a thumbnail's remove mark is a
+// dark disc, the full view of a receipt stays within the window, its photo has curved
+// corners and its close button is dark under its white cross; a stored path that names
+// another host is not read and shows the broken image.
+TEST_F(EntradasConsola, ElComprobanteCompletoCabeEnLaVentanaConEsquinasCurvas) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(u"ticket.png"_s);
+    QImage img(600, 900, QImage::Format_RGB32);
+    img.fill(QColor(0xB9, 0x1C, 0x1C));
+    ASSERT_TRUE(img.save(ruta));
+    auto abierto = [] {
+        QDialog* d = nullptr;
+        waitUntil([&] {
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* x = qobject_cast<QDialog*>(w); x && x->isVisible() && x->objectName() == u"fotoCompleta"_s) d = x;
+            return d != nullptr;
+        });
+        return d;
+    };
+    for (const QSize tam : {QSize(390, 844), QSize(1280, 800)}) {
+        SCOPED_TRACE(tam.width());
+        programa->root->resize(tam);
+        ErpTransaccion guardada;
+        guardada.idTransaccion = BackendFixture::newUuid();
+        guardada.idNegocio = kNegocio;
+        guardada.tipo = u"gasto"_s;
+        guardada.monto = 10;
+        guardada.fecha = QDateTime::currentDateTime();
+        guardada.comprobantes = {ruta, u"//otro-equipo/recibos/ticket.png"_s};
+        auto* pagina = new ErpTransaccionScreen(programa->container(), std::nullopt, std::nullopt, std::nullopt, guardada);
+        Navigator::navigatorKey()->push(pagina);
+        auto* picker = pagina->findChild<ErpComprobantesPicker*>();
+        ASSERT_NE(picker, nullptr);
+        pagina->findChild<QScrollArea*>()->ensureWidgetVisible(picker);
+        auto* quitar = picker->findChild<QPushButton*>(u"quitarComprobante_0"_s);
+        ASSERT_NE(quitar, nullptr);
+        const QImage marca = quitar->grab().toImage();
+        EXPECT_LT(qGray(marca.pixel(marca.width() / 2, 3 * marca.height() / 10)), 128) << "a dark disc under the cross";
+        EXPECT_EQ(qAlpha(marca.pixel(0, 0)), 0) << "round, not a square";
+        EXPECT_TRUE(picker->findChild<QPushButton*>(u"comprobante_0"_s)->property("disponible").toBool());
+        EXPECT_FALSE(picker->findChild<QPushButton*>(u"comprobante_1"_s)->property("disponible").toBool());
+
+        picker->verFotoCompleta(ruta);
+        QDialog* d = abierto();
+        ASSERT_NE(d, nullptr);
+        QCoreApplication::processEvents();
+        const QRect ventana(programa->root->mapToGlobal(QPoint()), programa->root->size());
+        EXPECT_TRUE(ventana.contains(QRect(d->mapToGlobal(QPoint()), d->size())));
+        auto* visor = d->findChild<VisorComprobante*>();
+        ASSERT_NE(visor, nullptr);
+        const QRect foto = visor->mapFromScene(visor->sceneRect()).boundingRect();
+        const QImage vista = visor->viewport()->grab().toImage();
+        const QColor centro = vista.pixelColor(foto.center());
+        const QColor esquina = vista.pixelColor(foto.topLeft() + QPoint(1, 1));
+        EXPECT_GT(centro.red(), 150);
+        EXPECT_LT(centro.green(), 60);
+        EXPECT_FALSE(esquina.alpha() == 255 && esquina.red() > 150 && esquina.green() < 60) << "the corner is cut";
+        auto* cerrar = d->findChild<QPushButton*>(u"cerrarFoto"_s);
+        ASSERT_NE(cerrar, nullptr);
+        const QImage boton = cerrar->grab().toImage();
+        EXPECT_LT(qGray(boton.pixel(8, cerrar->height() / 2)), 128) << "dark behind the cross";
+        ui_test::screenshotWithDialogs(programa->root.get(), {d}, u"erp_comprobante_completo_"_s + QString::number(tam.width()));
+        d->reject();
+        ASSERT_FALSE(d->isVisible());
+
+        picker->verFotoCompleta(u"//otro-equipo/recibos/ticket.png"_s);
+        QDialog* otro = abierto();
+        ASSERT_NE(otro, nullptr);
+        EXPECT_NE(otro->findChild<QLabel*>(u"fotoNoDisponible"_s), nullptr);
+        EXPECT_EQ(otro->findChild<VisorComprobante*>(), nullptr);
+        otro->reject();
+        Navigator::navigatorKey()->popPage(pagina);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "presentation/screens/erp/widgets/erp_comprobantes_picker.h"
 
+#include <algorithm>
+
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
@@ -20,6 +22,7 @@
 #include "core/theme/app_icons.h"
 #include "core/platform/file_selector.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/erp/erp_ui.h"
@@ -52,6 +55,29 @@ QPixmap miniatura(const QString& ruta) {
     const QImage cubierta = img.scaled(kLado, kLado, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     p.drawImage(QPoint((kLado - cubierta.width()) / 2, (kLado - cubierta.height()) / 2), cubierta);
     return out;
+}
+
+// A stored path is read only when it names a local file: one written on another device
+// may name a share on another host.
+bool legible(const QString& ruta) {
+    return !ErpComprobantesPicker::rutasLocales({ruta}).isEmpty() && QFileInfo::exists(ruta);
+}
+
+// The remove mark of a thumbnail: a white cross on a dark disc, readable on any photo.
+QIcon marcaQuitar(int lado) {
+    QPixmap pm(lado * 2, lado * 2);
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppTheme::withAlpha(AppPalette::kSlate700, 0.9));
+    p.drawEllipse(QRectF(0, 0, lado, lado));
+    const int cruz = lado / 2;
+    p.drawPixmap(QRect((lado - cruz) / 2, (lado - cruz) / 2, cruz, cruz),
+                 AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kWhite), cruz).pixmap(cruz * 2, cruz * 2));
+    p.end();
+    return QIcon(pm);
 }
 
 }  // namespace
@@ -128,11 +154,18 @@ QCoro::Task<> ErpComprobantesPicker::verFotoCompleta(QString ruta) {
     cerrar->setObjectName(u"cerrarFoto"_s);
     cerrar->setFixedSize(40, 40);
     cerrar->setProperty("round", true);
+    // Dark under its white cross, over a light photo as over the dimmed page.
+    UiEstilo::colorRelleno(cerrar, AppTheme::withAlpha(AppPalette::kSlate700, 0.85));
     cerrar->setToolTip(u"Cerrar"_s);
     cerrar->setAccessibleName(u"Cerrar"_s);
     connect(cerrar, &QPushButton::clicked, d, &QDialog::reject);
     col->addWidget(cerrar, 0, Qt::AlignRight);
-    const QImage img(ruta);
+    QImage img;
+    if (legible(ruta)) {
+        QImageReader lector(ruta);
+        lector.setAutoTransform(true);  // a phone's photo upright, as its thumbnail
+        img = lector.read();
+    }
     if (img.isNull()) {
         auto* roto = new QLabel(d);
         roto->setObjectName(u"fotoNoDisponible"_s);
@@ -142,7 +175,9 @@ QCoro::Task<> ErpComprobantesPicker::verFotoCompleta(QString ruta) {
     } else {
         col->addWidget(new VisorComprobante(img, d), 1);
     }
-    d->resize(520, 620);
+    // The whole window but a margin, on a phone as on a wide screen.
+    const QSize ventana = window()->size();
+    d->resize(std::max(240, ventana.width() - 32), std::max(240, ventana.height() - 48));
     co_await Navigator::navigatorKey()->showDialog(d);
 }
 
@@ -162,7 +197,7 @@ void ErpComprobantesPicker::render() {
         auto* tile = new QPushButton(contenido);
         tile->setObjectName(u"comprobante_"_s + QString::number(i));
         tile->setFixedSize(kLado, kLado);
-        const QPixmap pm = QFileInfo::exists(ruta) ? miniatura(ruta) : QPixmap();
+        const QPixmap pm = legible(ruta) ? miniatura(ruta) : QPixmap();
         tile->setProperty("disponible", !pm.isNull());
         if (pm.isNull()) {
             tile->setIcon(ErpIconHelper::icon({ErpIconHelper::kSinImagen}, QColor::fromRgba(AppPalette::kSlate400), 28));
@@ -175,11 +210,13 @@ void ErpComprobantesPicker::render() {
         UiEstilo::compacto(tile);
         connect(tile, &QPushButton::clicked, this, [this, ruta] { verFotoCompleta(ruta); });
         auto* quitar = new QPushButton(QString(), tile);
-        quitar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kWhite), 11));
+        quitar->setIcon(marcaQuitar(22));
+        quitar->setIconSize(QSize(22, 22));
         quitar->setObjectName(u"quitarComprobante_"_s + QString::number(i));
         quitar->setFixedSize(22, 22);
         quitar->move(kLado - 22 - 4, 4);
         quitar->setProperty("round", true);
+        UiEstilo::colorRelleno(quitar, Qt::transparent);  // the disc is the icon's
         quitar->setToolTip(u"Quitar"_s);
         quitar->setAccessibleName(u"Quitar"_s);
         connect(quitar, &QPushButton::clicked, this, [this, i] { eliminarFoto(i); });

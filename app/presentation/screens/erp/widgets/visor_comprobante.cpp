@@ -1,6 +1,8 @@
 #include "presentation/screens/erp/widgets/visor_comprobante.h"
 
 #include <QtGui/QNativeGestureEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QGestureEvent>
 #include <QtWidgets/QGraphicsPixmapItem>
@@ -10,6 +12,25 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+
+namespace {
+
+// The photo with curved corners, about 3 % of its short side.
+QPixmap redondeada(const QImage& imagen) {
+    if (imagen.isNull()) return {};
+    QPixmap out(imagen.size());
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal radio = std::max<qreal>(4, std::min(imagen.width(), imagen.height()) * 0.03);
+    QPainterPath borde;
+    borde.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(imagen.size())), radio, radio);
+    p.setClipPath(borde);
+    p.drawImage(QPoint(0, 0), imagen);
+    return out;
+}
+
+}  // namespace
 
 VisorComprobante::VisorComprobante(const QImage& imagen, QWidget* parent) : QGraphicsView(parent) {
     setObjectName(QStringLiteral("visorComprobante"));
@@ -24,7 +45,7 @@ VisorComprobante::VisorComprobante(const QImage& imagen, QWidget* parent) : QGra
     viewport()->setAutoFillBackground(false);
     viewport()->grabGesture(Qt::PinchGesture);
     auto* escena = new QGraphicsScene(this);
-    foto_ = escena->addPixmap(QPixmap::fromImage(imagen));
+    foto_ = escena->addPixmap(redondeada(imagen));
     foto_->setTransformationMode(Qt::SmoothTransformation);
     setScene(escena);
 }
