@@ -1740,6 +1740,7 @@ TEST(PedidosPantalla, LaBarraDeAccionesSigueSusColoresYAlEmpleado) {
 }  // namespace
 
 #include "presentation/screens/pedidos/modal_quien_paga_cuenta.h"
+#include "presentation/widgets/ui/ui_aviso.h"
 #include "presentation/widgets/ui/ui_superficie.h"
 #include "ui_theme_support.h"
 
@@ -1798,6 +1799,49 @@ TEST(PedidosPantalla, QuienPagaLaCuentaConjunta) {
     EXPECT_NE(fila(0)->borde(), acento);
     for (QSize size : {QSize(390, 560)})
         ui_test::screenshot(&dlg, size, u"modal_quien_paga_cuenta_"_s + QString::number(size.width()));
+}
+
+// The cancel-reason dialog: the scheduled order's note with or without its
+// deposit, a quick reason replacing what was typed, and an empty field an
+// empty reason.
+TEST(PedidosPantalla, MotivoDeCancelacionConSuNotaYMotivosRapidos) {
+    ui_test::installTheme();
+    struct Caso {
+        const char* nombre;
+        bool agendado;
+        double pagado;
+        QString nota;  // empty: no note
+    };
+    const QList<Caso> casos{
+        {"agendadoConAnticipo", true, 150,
+         u"Al cancelar, el horario agendado quedará disponible. El anticipo ($150.00) se conserva en caja del negocio."_s},
+        {"agendadoSinAnticipo", true, 0,
+         u"Al cancelar, el horario agendado quedará inmediatamente disponible en la agenda."_s},
+        {"noAgendado", false, 80, QString()}};
+    for (const Caso& c : casos) {
+        DialogoCancelarPedidoMotivo dlg(c.agendado, u"#41"_s, c.pagado);
+        dlg.resize(390, 480);
+        dlg.show();
+        EXPECT_TRUE(ui_test::showsText(&dlg, u"Cancelar #41"_s)) << c.nombre;
+        auto* nota = dlg.findChild<UiAviso*>(u"notaAgendado"_s);
+        if (c.nota.isEmpty()) {
+            EXPECT_EQ(nota, nullptr) << c.nombre;
+        } else {
+            ASSERT_NE(nota, nullptr) << c.nombre;
+            EXPECT_EQ(nota->text(), c.nota) << c.nombre;
+        }
+        if (c.agendado && c.pagado > 0) {
+            for (QSize size : {QSize(390, 520), QSize(520, 480)})
+                ui_test::screenshot(&dlg, size, u"dialogo_cancelar_motivo_"_s + QString::number(size.width()));
+        }
+    }
+    DialogoCancelarPedidoMotivo dlg(false, u"#42"_s, 0);
+    dlg.show();
+    dlg.campo()->setPlainText(u"Cliente se fue"_s);
+    ASSERT_TRUE(ui_test::clickButton(&dlg, u"Mucha demanda"_s));
+    EXPECT_EQ(dlg.motivo(), u"Mucha demanda"_s);
+    dlg.campo()->setPlainText(u"   "_s);
+    EXPECT_EQ(dlg.motivo(), QString());
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QVBoxLayout>
 
-#include "presentation/navigation/navigator.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_tokens.h"
 #include "core/utils/formato.h"
+#include "presentation/navigation/navigator.h"
+#include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,44 +22,48 @@ DialogoCancelarPedidoMotivo::DialogoCancelarPedidoMotivo(bool esAgendado, QStrin
     : QDialog(parent) {
     setObjectName(u"dialogoCancelarPedidoMotivo"_s);
     setWindowTitle(u"Cancelar "_s + folio);
+    setMaximumWidth(520);
     auto* col = new QVBoxLayout(this);
-    auto* titulo = new QLabel(u"Cancelar "_s + folio, this);
-    titulo->setProperty("role", u"title"_s);
-    col->addWidget(titulo);
+    col->setSpacing(AppTokens::kSpaceM);
+    col->addWidget(new UiTexto(u"Cancelar "_s + folio, UiEstilo::Rol::title, this));
     if (esAgendado) {
-        auto* nota = new QLabel(montoPagado > 0
-                                    ? u"Al cancelar, el horario agendado quedará disponible. El anticipo ("_s +
-                                          Formato::dineroSinSeparador(montoPagado) + u") se conserva en caja del negocio."_s
-                                    : u"Al cancelar, el horario agendado quedará inmediatamente disponible en la agenda."_s,
-                                this);
-        nota->setWordWrap(true);
-        nota->setProperty("card", true);
+        auto* nota = new UiAviso(UiEstilo::Tono::warning, this);
+        nota->setObjectName(u"notaAgendado"_s);
+        nota->setIcono(AppGlyphs::calendar());
+        nota->setText(montoPagado > 0
+                          ? u"Al cancelar, el horario agendado quedará disponible. El anticipo ("_s +
+                                Formato::dineroSinSeparador(montoPagado) + u") se conserva en caja del negocio."_s
+                          : u"Al cancelar, el horario agendado quedará inmediatamente disponible en la agenda."_s);
         col->addWidget(nota);
     }
-    auto* aviso = new QLabel(u"Esta acción no se puede deshacer. El pedido pasará a estado \"cancelado\" o "
-                             "\"rechazado\" y se quitará del KDS."_s,
-                             this);
+    auto* aviso = new UiTexto(u"Esta acción no se puede deshacer. El pedido pasará a estado \"cancelado\" o "
+                              "\"rechazado\" y se quitará del KDS."_s,
+                              UiEstilo::Rol::body, this);
     aviso->setWordWrap(true);
     col->addWidget(aviso);
-    col->addWidget(new QLabel(u"Motivos rápidos:"_s, this));
-    auto* rapidos = new QHBoxLayout;
+    col->addWidget(new UiTexto(u"Motivos rápidos:"_s, UiEstilo::Rol::label, this));
+    // The chips wrap onto a second row on a phone.
+    auto* chips = new QWidget(this);
+    auto* rapidos = new FlowLayout(chips, AppTokens::kSpaceS, AppTokens::kSpaceS);
+    rapidos->setContentsMargins(0, 0, 0, 0);
     campo_ = new QTextEdit(this);
     for (const QString& m : {u"Sin inventario / stock"_s, u"Sin repartidores"_s, u"Fuera de horario"_s,
                              u"Mucha demanda"_s}) {
-        auto* chip = new QPushButton(m, this);
-        chip->setProperty("variant", u"secondary"_s);
+        auto* chip = new UiBoton(m, UiEstilo::Variante::secondary, chips);
+        chip->setTamano(UiEstilo::Tamano::small);
+        UiEstilo::propiedad(chip, "chip", true);
         connect(chip, &QPushButton::clicked, this, [this, m] { campo_->setPlainText(m); });
         rapidos->addWidget(chip);
     }
-    col->addLayout(rapidos);
+    col->addWidget(chips);
     campo_->setPlaceholderText(u"Escribe un motivo personalizado..."_s);
-    campo_->setFixedHeight(56);
+    campo_->setAcceptRichText(false);
+    // Two lines at most, then it scrolls.
+    campo_->setFixedHeight(campo_->fontMetrics().lineSpacing() * 2 + 20);
     col->addWidget(campo_);
     auto* botones = new QHBoxLayout;
-    auto* volver = new QPushButton(u"Volver"_s, this);
-    volver->setProperty("variant", u"text"_s);
-    auto* cancelar = new QPushButton(u"Cancelar pedido"_s, this);
-    cancelar->setProperty("variant", u"danger"_s);
+    auto* volver = new UiBoton(u"Volver"_s, UiEstilo::Variante::text, this);
+    auto* cancelar = new UiBoton(u"Cancelar pedido"_s, UiEstilo::Variante::danger, this);
     connect(volver, &QPushButton::clicked, this, &QDialog::reject);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::accept);
     botones->addStretch(1);
