@@ -326,6 +326,59 @@ TEST(SalarioGuardado, NoAbreSinLoGuardadoYConservaUnTopeFueraDeLosPasos) {
     limpiar();
 }
 
+// Ana's paying group is one the console has not read yet: the salary dialog saved
+// untouched keeps it instead of clearing it, and once the console reads the group
+// the open dialog lists and chooses it.
+TEST(SalarioGuardado, UnGrupoQueLaConsolaAunNoLeeNoSeBorra) {
+    limpiar();
+    const QString grupo = BackendFixture::newUuid();
+    be().exec(u"insert into empleados_salarios (id_empleado, id_negocio, sueldo_base, periodo_pago, tope_retencion) "
+              "values ($1, $2::uuid, 1800, 'semanal', 50)"_s, {kAna, kNegocio});
+    {
+        Programa p;
+        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        AppContainer& c = p.container();
+        auto& erp = c.get<ErpProvider>();
+        auto& nominas = c.get<NominasProvider>();
+        p.root->resize(1280, 800);
+        auto* pantalla = ErpPersonalScreen::crear(c);
+        Navigator::navigatorKey()->push(pantalla);
+        ASSERT_TRUE(waitUntil([&] {
+            EmpleadoPersonalCard* t = tarjeta(pantalla->plantilla(), kAna);
+            return t && t->empleado().sueldoBase == 1800 && erp.state().status == ErpStatus::loaded && !nominas.isLoading();
+        }));
+        // Written by another device after the console read its groups.
+        be().exec(u"insert into grupos_negocio (id_grupo, id_negocio, nombre, balance) values ($1::uuid, $2::uuid, "
+                  "'Sucursal Sur', 0)"_s, {grupo, kNegocio});
+        be().exec(u"update empleados_salarios set id_grupo = $1::uuid where id_empleado = $2 and id_negocio = $3::uuid"_s,
+                  {grupo, kAna, kNegocio});
+        testing_support::await(nominas.cargarNominas(kNegocio));
+        ASSERT_EQ(tarjeta(pantalla->plantilla(), kAna)->empleado().idGrupo, grupo);
+
+        pantalla->plantilla()->abrirSalario(tarjeta(pantalla->plantilla(), kAna)->empleado());
+        QPointer<ModalConfigurarSalario> salario = contenido<ModalConfigurarSalario>();
+        ASSERT_NE(salario, nullptr);
+        auto* combo = ui_test::find<QComboBox>(salario, u"grupo"_s);
+        ASSERT_LT(combo->findData(grupo), 0) << "the console does not list it yet";
+        ui_test::click(ui_test::find<QPushButton>(salario, u"guardar"_s));
+        ASSERT_TRUE(waitUntil([&] { return FloatingMessages::lastText() == u"Configuración salarial actualizada correctamente."_s; }));
+        EXPECT_EQ(be().queryOne(u"select id_grupo::text as g from empleados_salarios where id_empleado = $1 "
+                                "and id_negocio = $2::uuid"_s, {kAna, kNegocio}).value("g").toString(), grupo);
+
+        ASSERT_TRUE(waitUntil([&] { return salario.isNull() || !salario->isVisible(); }));
+        pantalla->plantilla()->abrirSalario(tarjeta(pantalla->plantilla(), kAna)->empleado());
+        salario = contenido<ModalConfigurarSalario>();
+        ASSERT_NE(salario, nullptr);
+        combo = ui_test::find<QComboBox>(salario, u"grupo"_s);
+        testing_support::await(erp.cargarDatos(kNegocio, true));
+        EXPECT_TRUE(waitUntil([&] { return combo->currentData().toString() == grupo; }));
+        EXPECT_EQ(combo->currentText(), u"Sucursal Sur"_s);
+        salario->finish(0);
+    }
+    limpiar();
+    be().exec(u"delete from grupos_negocio where id_grupo = $1::uuid"_s, {grupo});
+}
+
 // Pulling a list down reloads what another device wrote meanwhile.
 TEST(ListasDeLaConsola, TirarHaciaAbajoTraeLoEscritoEnOtroDispositivo) {
     limpiar();

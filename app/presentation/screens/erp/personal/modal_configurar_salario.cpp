@@ -2,6 +2,7 @@
 #include "core/utils/formato.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QSignalBlocker>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -79,8 +80,12 @@ ModalConfigurarSalario::ModalConfigurarSalario(Servicios servicios, Empleado emp
     F::elegir(periodo_, empleado_.periodoPago);
     raiz->addWidget(F::conEtiqueta(u"PERÍODO DE PAGO"_s, periodo_, this));
     grupo_ = F::combo(u"grupo"_s, u"Matriz / General"_s, this);
-    for (const GrupoNegocio& g : s_.erp.grupos()) grupo_->addItem(g.nombre, g.idGrupo);
-    F::elegir(grupo_, empleado_.idGrupo);
+    // The stored group stays chosen until the user picks another, also while the
+    // console's groups are not read yet; the list follows them.
+    idGrupo_ = empleado_.idGrupo;
+    connect(grupo_, &QComboBox::currentIndexChanged, this, [this] { idGrupo_ = F::elegido(grupo_); });
+    rellenarGrupos();
+    connect(&s_.erp, &ErpProvider::changed, this, &ModalConfigurarSalario::rellenarGrupos);
     raiz->addWidget(F::conEtiqueta(u"UNIDAD / CENTRO DE COSTO ASIGNADO"_s, grupo_, this));
     auto* filaTope = new QHBoxLayout;
     auto* etq = new QLabel(u"TOPE MÁXIMO DE DEDUCCIÓN"_s, this);
@@ -118,6 +123,13 @@ ModalConfigurarSalario::ModalConfigurarSalario(Servicios servicios, Empleado emp
 
 QSize ModalConfigurarSalario::sizeHint() const { return {480, 430}; }
 
+void ModalConfigurarSalario::rellenarGrupos() {
+    const QSignalBlocker bloqueo(grupo_);
+    while (grupo_->count() > 1) grupo_->removeItem(1);
+    for (const GrupoNegocio& g : s_.erp.grupos()) grupo_->addItem(g.nombre, g.idGrupo);
+    F::elegir(grupo_, idGrupo_);
+}
+
 QCoro::Task<> ModalConfigurarSalario::guardar() {
     if (guardando_) co_return;
     const QString error = validarSueldo(sueldo_->text());
@@ -131,9 +143,10 @@ QCoro::Task<> ModalConfigurarSalario::guardar() {
     NominasProvider& nominas = s_.nominas;
     EmpleadosProvider& empleados = s_.empleados;
     const QString idNegocio = idNegocio_;
+    const std::optional<QString> idGrupo = idGrupo_;
     QString fallo;
     try {
-        co_await nominas.actualizarConfiguracionSalarial(empleado_.id, F::elegido(grupo_), idNegocio,
+        co_await nominas.actualizarConfiguracionSalarial(empleado_.id, idGrupo, idNegocio,
                                                          periodo_->currentData().toString(),
                                                          sueldo_->text().trimmed().toDouble(), topeRetencion_);
     } catch (...) {

@@ -4,6 +4,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <optional>
+
 #include "domain/entities/empleado.h"
 #include "presentation/widgets/adaptive_content.h"
 
@@ -33,6 +35,8 @@ public:
     QSize sizeHint() const override;
 
 private:
+    void rellenarGrupos();
+
     Servicios s_;
     Empleado empleado_;
     QString idNegocio_;
@@ -44,6 +48,7 @@ private:
     QLabel* tope_;
     QSlider* deslizador_;
     double topeRetencion_ = 50;
+    std::optional<QString> idGrupo_;
     QPushButton* cancelar_;
     QPushButton* guardar_;
 };
