@@ -18,10 +18,14 @@
 
 #include "backendkit/backend_client.h"
 #include "backendkit/qt_http_client.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/admin/dialogo_desconexion_repartidor.h"
 #include "presentation/screens/admin/estatus_repartidores_screen.h"
+#include "presentation/widgets/floating_message.h"
+#include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/toggle_switch.h"
+#include "presentation/widgets/ui/ui_superficie.h"
 #include "wait_limits.h"
 
 using namespace Qt::StringLiterals;
@@ -92,9 +96,29 @@ TEST_F(EstatusRepartidores, ABusyCourierIsCutOnlyWithAReasonAFreeOneAtOnce) {
     ASSERT_TRUE(waitUntil([&] { return fila(ana).value(u"estado_aprobacion"_s).toString() == u"suspendido"; }));
     EXPECT_EQ(fila(ana).value(u"motivo_desconexion"_s).toString(), u"Accidente / Emergencia personal choque leve"_s);
 
+    FloatingMessages::setHost(&pantalla);
     emit pantalla.findChild<ToggleSwitch*>(u"acceso_"_s + beto)->toggleRequested(false);
     ASSERT_TRUE(waitUntil([&] { return fila(beto).value(u"estado_aprobacion"_s).toString() == u"suspendido"; }));
     EXPECT_TRUE(fila(beto).value(u"motivo_desconexion"_s).isNull());
+    // Cutting access is told in grey, granting it in green.
+    QLabel* gris = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (FloatingMessage* m : FloatingMessages::visible())
+            if (auto* l = m->findChild<QLabel*>(u"mensajeGrisTexto"_s)) gris = l;
+        return gris != nullptr;
+    }));
+    EXPECT_EQ(gris->text(), u"Acceso desactivado."_s);
+    auto* caja = qobject_cast<UiSuperficie*>(gris->parentWidget());
+    ASSERT_NE(caja, nullptr);
+    EXPECT_EQ(caja->fondo(), QColor::fromRgba(AppPalette::kGray600));
+    ui_test::screenshot(&pantalla, {390, 844}, u"estatus_acceso_desactivado_390"_s);
+    emit pantalla.findChild<ToggleSwitch*>(u"acceso_"_s + beto)->toggleRequested(true);
+    ASSERT_TRUE(waitUntil([&] { return FloatingMessages::lastText() == u"Acceso activado correctamente."_s; }));
+    ASSERT_EQ(FloatingMessages::visible().size(), 1);
+    EXPECT_EQ(FloatingMessages::visible().front()->kind(), FloatingMessage::Kind::success);
+    EXPECT_EQ(fila(beto).value(u"estado_aprobacion"_s).toString(), u"aprobado"_s);
+    FloatingMessages::hideAll();
+    FloatingMessages::setHost(nullptr);
 }
 
 TEST_F(EstatusRepartidores, ANewCourierShowsUpLive) {

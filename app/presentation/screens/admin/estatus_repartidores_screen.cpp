@@ -10,7 +10,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_glyphs.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/admin/dialogo_desconexion_repartidor.h"
 #include "presentation/widgets/barra_pagina.h"
@@ -31,6 +33,24 @@ namespace {
 constexpr int kAnchoMaximo = 720;
 constexpr int kPunto = 8;  // the access dot
 
+// A floating message in grey: access cut is neither good nor bad news.
+void mensajeGris(const QString& texto) {
+    const QColor gris = QColor::fromRgba(AppPalette::kGray600);
+    auto* caja = new UiSuperficie(gris, gris, AppTokens::kRadiusM);
+    caja->setObjectName(u"mensajeGris"_s);
+    auto* fila = new QHBoxLayout(caja);
+    fila->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceM);
+    fila->setSpacing(AppTheme::kSpaceM);
+    auto* icono = new UiIcono(AppGlyphs::info(), 20, caja);
+    icono->setColor(Qt::white);
+    fila->addWidget(icono, 0, Qt::AlignTop);
+    auto* etiqueta = new UiTextoColor(texto, Qt::white, caja);
+    etiqueta->setObjectName(u"mensajeGrisTexto"_s);
+    etiqueta->setWordWrap(true);
+    fila->addWidget(etiqueta, 1);
+    FloatingMessages::showCustom(caja, FloatingMessages::kDefaultMs);
+}
+
 }  // namespace
 
 EstatusRepartidoresScreen::EstatusRepartidoresScreen(backendkit::BackendClient& client, QString idUsuario,
@@ -42,6 +62,7 @@ EstatusRepartidoresScreen::EstatusRepartidoresScreen(backendkit::BackendClient& 
                                                               [](const QString& texto, const QString& tipo) {
                                                                   if (tipo == u"error") FloatingMessages::error(texto);
                                                                   else if (tipo == u"exito") FloatingMessages::success(texto);
+                                                                  else if (tipo == u"neutro") mensajeGris(texto);
                                                                   else FloatingMessages::info(texto);
                                                               });
     auto* raiz = new QVBoxLayout(this);
