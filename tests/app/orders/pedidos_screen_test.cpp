@@ -49,6 +49,8 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include "presentation/screens/pedidos/pedido_meta_card.h"
+#include "presentation/screens/pedidos/pedido_detalle_error.h"
+#include <QtWidgets/QProgressBar>
 #include "presentation/screens/pedidos/selector_repartidor_entrega.h"
 #include "presentation/widgets/pos/identificar_cliente/foto_vehiculo_origen.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
@@ -1660,6 +1662,47 @@ TEST(PedidosPantalla, LasTareasDelMandadoSeTachanYSobrevivenAlRedibujo) {
     EXPECT_TRUE(ui_test::showsText(detalle, u"TAREAS DEL MANDADO (0)"_s));
     EXPECT_TRUE(ui_test::showsText(detalle, u"No se especificaron instrucciones en lista para este mandado."_s));
     Navigator::navigatorKey()->pop();
+}
+
+// An order that cannot be loaded: progress while it loads, then the red alert
+// with the failure and "Reintentar", which loads it again once it exists.
+TEST(PedidosPantalla, ElDetalleQueNoCargaSeReintenta) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    DiaDemo dia;
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    p.root->resize(390, 844);
+    const QString id = BackendFixture::newUuid();
+    Navigator* nav = Navigator::navigatorKey();
+    auto* detalle = new PedidoDetalleScreen(p.container(), id);
+    nav->push(detalle);
+    EXPECT_TRUE(detalle->cargando());
+    auto* progreso = detalle->findChild<QProgressBar*>(u"cargandoPedido"_s);
+    ASSERT_NE(progreso, nullptr);
+    EXPECT_TRUE(progreso->isVisibleTo(detalle));
+    QPushButton* reintentar = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (reintentar = detalle->boton(u"Reintentar"_s)) != nullptr; },
+                          std::chrono::seconds(10)))
+        << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
+    EXPECT_NE(detalle->findChild<PedidoDetalleError*>(), nullptr);
+    EXPECT_FALSE(progreso->isVisibleTo(detalle));
+    EXPECT_EQ(detalle->findChild<PedidoMetaCard*>(), nullptr);
+    for (QSize size : {QSize(390, 844), QSize(1280, 800)})
+        ui_test::screenshot(p.root.get(), size, u"pedido_detalle_error_"_s + QString::number(size.width()));
+
+    // The order now exists: the retry shows it.
+    BackendFixture::instance().exec(
+        u"insert into ventas(id_venta, id_negocio, id_usuario, id_corte, tipo_entrega, total, subtotal, "
+        "nombre_cliente_mostrador) values ($1::uuid, $2::uuid, 'demo-cajero', $3::uuid, 'local', 45, 45, 'Iris')"_s,
+        {id, ui_test::kDemoNegocio, dia.corte});
+    dia.ids.append(id);
+    ui_test::click(reintentar);
+    ASSERT_TRUE(waitUntil([&] { return detalle->venta().has_value() && !detalle->cargando(); },
+                          std::chrono::seconds(10)));
+    EXPECT_TRUE(waitUntil([&] { return detalle->metaCard() && ui_test::showsText(detalle->metaCard(), u"Iris"_s); }));
+    EXPECT_TRUE(ui_test::showsText(detalle, u"#"_s + dia.folio(id)));
+    nav->pop();
 }
 
 // The action bar: outlined buttons draw a faint border, a disabled button looks

@@ -22,6 +22,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/pedidos_palette.h"
 #include "core/utils/clock.h"
+#include "domain/errors/error_text.h"
 #include "domain/repositories/ventas_repository.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
@@ -40,6 +41,7 @@
 #include "presentation/screens/pedidos/pedido_foto_vehiculo.h"
 #include "presentation/screens/pedidos/pedido_meta_card.h"
 #include "presentation/screens/pedidos/pedido_header.h"
+#include "presentation/screens/pedidos/pedido_detalle_error.h"
 #include "presentation/screens/pedidos/pedido_checklist_card.h"
 #include "presentation/screens/pedidos/pedido_items_card.h"
 #include "presentation/screens/pedidos/pedido_totales_card.h"
@@ -53,7 +55,6 @@
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/ui/ui_aviso.h"
 #include "presentation/widgets/ui/ui_boton.h"
-#include "presentation/widgets/ui/ui_estado_vacio.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_tarjeta.h"
 
@@ -61,8 +62,6 @@ using namespace Qt::StringLiterals;
 using B = PedidoAccionesReglas::Boton;
 
 namespace {
-
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // A bar button in its colour: filled, or outlined over a faint tint of it.
 void estiloBoton(QPushButton* btn, PedidoAccionesReglas::Estilo e) {
@@ -251,11 +250,10 @@ void PedidoDetalleScreen::render() {
         col->addWidget(progreso, 0, Qt::AlignCenter);
         col->addStretch(1);
     } else if (error_ && !venta_) {
-        auto* err = new UiEstadoVacio(AppGlyphs::alertCircle(), *error_, QString(), cuerpo);
-        err->setTono(UiEstilo::Tono::danger);
-        col->addWidget(err);
-        auto* reintentar = err->setAccion(u"Reintentar"_s);
-        connect(reintentar, &QPushButton::clicked, this, [this] { recargar(); });
+        QPointer<PedidoDetalleScreen> self(this);
+        col->addWidget(new PedidoDetalleError(*error_, [self] {
+            if (self) self->recargar();
+        }, cuerpo), 1);
     } else if (venta_) {
         if (venta_->reporteRepartidor == u"cliente_no_salio"_s) {
             auto* aviso = new UiAviso(UiEstilo::Tono::warning, cuerpo);
