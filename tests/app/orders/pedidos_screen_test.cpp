@@ -76,6 +76,7 @@
 #include "engine/plugin_registrar.h"
 #include "plugins/plugin_registrations.h"
 #include "presentation/screens/pedidos/pedido_vehiculo_widget.h"
+#include "presentation/screens/pedidos/barra_cobro_conjunto.h"
 #include "presentation/screens/pedidos/pedidos_card_delegate.h"
 #include "presentation/screens/pedidos/pedidos_list_body.h"
 #include "presentation/screens/pedidos/pedidos_list_model.h"
@@ -410,6 +411,70 @@ TEST(PedidosPantalla, LaTarjetaSigueLaBandejaYLasMarcasDeImpresion) {
     EXPECT_TRUE(contexto().impreso);
     EXPECT_TRUE(waitUntil([&] { return pintadas.n > 0; }, std::chrono::seconds(2)));
     body->view()->viewport()->removeEventFilter(&pintadas);
+    nav->pop();
+}
+
+// Joint charge: the header's toggle turns selection on, a tap on an unpaid card
+// ticks it and the bar counts and sums only what the filters show; "Cobrar Junto"
+// needs two orders; the toggle off empties the selection.
+TEST(PedidosPantalla, LaBarraDeCobroJuntoCuentaLoQueLaListaMuestra) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    DiaDemo dia;
+    const QString local =
+        dia.add(u"tipo_entrega = 'local', total = 120, subtotal = 120, nombre_cliente_mostrador = 'Iris'"_s);
+    const QString envio = dia.add(
+        u"tipo_entrega = 'domicilio', total = 80.5, subtotal = 70.5, costo_envio = 10, nombre_cliente_mostrador = 'Omar'"_s);
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    p.root->resize(390, 844);
+    Navigator* nav = Navigator::navigatorKey();
+    nav->push(ShellRoutes::create(u"PedidosScreen"_s));
+    auto* pantalla = qobject_cast<PedidosScreen*>(nav->top());
+    ASSERT_NE(pantalla, nullptr);
+    PedidosListBody* body = pantalla->lista()->body();
+    ASSERT_TRUE(waitUntil([&] { return fila(body, local) >= 0 && fila(body, envio) >= 0; }, std::chrono::seconds(20)));
+    auto* junto = pantalla->findChild<QPushButton*>(u"pedidosCobrarJunto"_s);
+    ASSERT_NE(junto, nullptr);
+    junto->click();
+    ASSERT_TRUE(pantalla->modoSeleccion());
+    BarraCobroConjunto* barra = pantalla->barra();
+    ASSERT_TRUE(barra->isVisible());
+    // A tap on the card's folio, away from its quick actions.
+    auto marcar = [&](const QString& id) {
+        const int row = fila(body, id);
+        body->view()->scrollTo(body->model()->index(row));
+        body->tocar(row, body->view()->visualRect(body->model()->index(row)).topLeft() + QPoint(110, 30));
+    };
+    marcar(local);
+    EXPECT_EQ(barra->texto()->text(), u"1 pedido seleccionado"_s);
+    EXPECT_EQ(barra->sumaTexto()->text(), u"$120.00"_s);
+    EXPECT_FALSE(barra->boton()->isEnabled());
+    marcar(envio);
+    EXPECT_EQ(pantalla->seleccionados(), (QSet<QString>{local, envio}));
+    EXPECT_EQ(barra->texto()->text(), u"2 pedidos seleccionados"_s);
+    EXPECT_EQ(barra->sumaTexto()->text(), u"$200.50"_s);
+    EXPECT_TRUE(barra->boton()->isEnabled());
+    ui_test::screenshot(p.root.get(), QSize(390, 844), u"pedidos_cobro_junto_390"_s);
+    ui_test::screenshot(p.root.get(), QSize(1280, 800), u"pedidos_cobro_junto_1280"_s);
+    p.root->resize(390, 844);
+
+    // The deliveries tab hides the eat-in order: it is neither counted nor charged.
+    pantalla->lista()->tabsRow()->chip(PedidosTab::envios)->click();
+    ASSERT_TRUE(waitUntil([&] { return fila(body, local) < 0 && fila(body, envio) >= 0; }));
+    EXPECT_EQ(barra->texto()->text(), u"1 pedido seleccionado"_s);
+    EXPECT_EQ(barra->sumaTexto()->text(), u"$80.50"_s);
+    EXPECT_FALSE(barra->boton()->isEnabled());
+    pantalla->lista()->tabsRow()->chip(PedidosTab::todos)->click();
+    ASSERT_TRUE(waitUntil([&] { return fila(body, local) >= 0; }));
+    EXPECT_TRUE(barra->boton()->isEnabled());  // the selection survived the tab
+
+    marcar(local);
+    EXPECT_EQ(pantalla->seleccionados(), QSet<QString>{envio});
+    junto->click();
+    EXPECT_FALSE(pantalla->modoSeleccion());
+    EXPECT_TRUE(pantalla->seleccionados().isEmpty());
+    EXPECT_FALSE(barra->isVisible());
     nav->pop();
 }
 

@@ -2,10 +2,13 @@
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
-#include "presentation/providers/pedidos/pedidos_provider.h"
+#include "core/theme/app_glyphs.h"
 #include "core/utils/formato.h"
+#include "presentation/providers/pedidos/pedidos_provider.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,15 +18,25 @@ BarraCobroConjunto::BarraCobroConjunto(PedidosProvider& pedidos, std::function<v
     setProperty("card", true);
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(18, 10, 18, 10);
+    // The count over the sum, so a phone keeps its width.
+    auto* textos = new QVBoxLayout;
+    textos->setSpacing(0);
     texto_ = new QLabel(this);
     texto_->setObjectName(u"cobroJuntoTexto"_s);
-    boton_ = new QPushButton(u"▣ Cobrar Junto"_s, this);
+    UiEstilo::rol(texto_, UiEstilo::Rol::label);
+    texto_->setWordWrap(true);
+    suma_ = new QLabel(this);
+    suma_->setObjectName(u"cobroJuntoSuma"_s);
+    UiEstilo::rol(suma_, UiEstilo::Rol::money);
+    textos->addWidget(texto_);
+    textos->addWidget(suma_);
+    boton_ = new UiBoton(u"Cobrar Junto"_s, UiEstilo::Variante::success, this);
+    boton_->setIcono(AppGlyphs::cash());
     boton_->setObjectName(u"cobroJuntoBoton"_s);
-    boton_->setProperty("variant", u"success"_s);
     connect(boton_, &QPushButton::clicked, this, [this] {
         if (actuales_.size() >= 2 && onCobrar_) onCobrar_(actuales_);
     });
-    fila->addWidget(texto_, 1);
+    fila->addLayout(textos, 1);
     fila->addWidget(boton_);
 }
 
@@ -43,7 +56,7 @@ double BarraCobroConjunto::suma(const QList<Venta>& ventas) {
 void BarraCobroConjunto::render(const QSet<QString>& ids) {
     actuales_ = seleccionadas(pedidos_, ids);
     const qsizetype n = actuales_.size();
-    texto_->setText(Formato::conteo(n, u"pedido seleccionado"_s, u"pedidos seleccionados"_s) + u"   "_s +
-                    Formato::dineroSinSeparador(suma(actuales_)));
+    texto_->setText(Formato::conteo(n, u"pedido seleccionado"_s, u"pedidos seleccionados"_s));
+    suma_->setText(Formato::dineroSinSeparador(suma(actuales_)));
     boton_->setEnabled(n >= 2);
 }

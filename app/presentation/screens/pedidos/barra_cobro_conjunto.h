@@ -11,7 +11,7 @@
 
 class PedidosProvider;
 class QLabel;
-class QPushButton;
+class UiBoton;
 
 class BarraCobroConjunto : public QFrame {
     Q_OBJECT
@@ -22,12 +22,15 @@ public:
     // The selected orders the filters show, in list order.
     static QList<Venta> seleccionadas(const PedidosProvider& pedidos, const QSet<QString>& ids);
     static double suma(const QList<Venta>& ventas);
-    QPushButton* boton() const { return boton_; }
+    UiBoton* boton() const { return boton_; }
+    QLabel* texto() const { return texto_; }
+    QLabel* sumaTexto() const { return suma_; }
 
 private:
     PedidosProvider& pedidos_;
     std::function<void(QList<Venta>)> onCobrar_;
     QLabel* texto_ = nullptr;
-    QPushButton* boton_ = nullptr;
+    QLabel* suma_ = nullptr;
+    UiBoton* boton_ = nullptr;
     QList<Venta> actuales_;
 };
