@@ -51,6 +51,7 @@
 #include "presentation/screens/erp/proveedores/erp_proveedores_screen.h"
 #include "presentation/screens/erp/proveedores/proveedor_card.h"
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
+#include "presentation/widgets/adaptive_content.h"
 #include "presentation/widgets/adaptive_dialog.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/pull_to_refresh.h"
@@ -328,7 +329,7 @@ TEST(SalarioGuardado, NoAbreSinLoGuardadoYConservaUnTopeFueraDeLosPasos) {
 
 // Ana's paying group is one the console has not read yet: the salary dialog saved
 // untouched keeps it instead of clearing it, and once the console reads the group
-// the open dialog lists and chooses it.
+// an open settlement lists and chooses it.
 TEST(SalarioGuardado, UnGrupoQueLaConsolaAunNoLeeNoSeBorra) {
     limpiar();
     const QString grupo = BackendFixture::newUuid();
@@ -366,14 +367,18 @@ TEST(SalarioGuardado, UnGrupoQueLaConsolaAunNoLeeNoSeBorra) {
                                 "and id_negocio = $2::uuid"_s, {kAna, kNegocio}).value("g").toString(), grupo);
 
         ASSERT_TRUE(waitUntil([&] { return salario.isNull() || !salario->isVisible(); }));
-        pantalla->plantilla()->abrirSalario(tarjeta(pantalla->plantilla(), kAna)->empleado());
-        salario = contenido<ModalConfigurarSalario>();
-        ASSERT_NE(salario, nullptr);
-        combo = ui_test::find<QComboBox>(salario, u"grupo"_s);
+        // The settlement shows the main account until the console reads her group, then that group.
+        ASSERT_TRUE(waitUntil([&] { return !nominas.isLoading(); }));
+        pantalla->plantilla()->abrirNomina(tarjeta(pantalla->plantilla(), kAna)->empleado());
+        QPointer<ModalLiquidarNomina> nomina = contenido<ModalLiquidarNomina>();
+        ASSERT_NE(nomina, nullptr);
+        combo = ui_test::find<QComboBox>(nomina, u"grupo"_s);
+        EXPECT_EQ(combo->currentText(), u"Matriz / General"_s);
         testing_support::await(erp.cargarDatos(kNegocio, true));
         EXPECT_TRUE(waitUntil([&] { return combo->currentData().toString() == grupo; }));
         EXPECT_EQ(combo->currentText(), u"Sucursal Sur"_s);
-        salario->finish(0);
+        nomina->finish(0);
+        ASSERT_TRUE(waitUntil([&] { return nomina.isNull() || !nomina->isVisible(); }));
     }
     limpiar();
     be().exec(u"delete from grupos_negocio where id_grupo = $1::uuid"_s, {grupo});
@@ -550,6 +555,12 @@ TEST(DialogosAbiertos, SusSelectoresSiguenASusHolders) {
                  return contenido<ModalLiquidarNomina>();
              },
              "grupo"},
+            {"configuración salarial",
+             [&]() -> QWidget* {
+                 personal->plantilla()->abrirSalario(tarjeta(personal->plantilla(), kAna)->empleado());
+                 return contenido<ModalConfigurarSalario>();
+             },
+             "grupo"},
             {"movimiento de colaborador",
              [&]() -> QWidget* {
                  cartera = ErpCreditosScreen::crear(c);
@@ -586,7 +597,7 @@ TEST(DialogosAbiertos, SusSelectoresSiguenASusHolders) {
                 EXPECT_TRUE(empleados->itemText(ana).endsWith(u"Saldo: $321.00"_s)) << empleados->itemText(ana).toStdString();
                 mov->finish(0);
             } else {
-                static_cast<ModalLiquidarNomina*>(dialogo.data())->finish(0);
+                static_cast<AdaptiveContent*>(dialogo.data())->finish(0);
             }
             ASSERT_TRUE(waitUntil([&] { return dialogo.isNull() || !dialogo->isVisible(); }));
         }

@@ -207,9 +207,12 @@ ModalLiquidarNomina::ModalLiquidarNomina(Servicios servicios, std::optional<Empl
 
     auto* opciones = new QHBoxLayout;
     grupo_ = F::combo(u"grupo"_s, u"Matriz / General"_s, cuerpo);
-    rellenarGrupos(empleado_.idGrupo);
+    // The employee's group is chosen once the console lists it, unless the user picked another.
+    idGrupo_ = empleado_.idGrupo;
+    connect(grupo_, &QComboBox::currentIndexChanged, this, [this] { idGrupo_ = F::elegido(grupo_); });
+    rellenarGrupos(idGrupo_);
     // The paying groups follow the console's data while the dialog is open.
-    connect(&s_.erp, &ErpProvider::changed, this, [this] { rellenarGrupos(F::elegido(grupo_)); });
+    connect(&s_.erp, &ErpProvider::changed, this, [this] { rellenarGrupos(idGrupo_); });
     metodo_ = F::combo(u"metodo"_s, QString(), cuerpo);
     metodo_->addItem(u"Efectivo"_s, u"efectivo"_s);
     metodo_->addItem(u"Transferencia"_s, u"transferencia"_s);

@@ -68,6 +68,7 @@ private:
     QString idNegocio_;
     QString idUsuario_;
     IdOperacion idOperacion_;  // one per input: kept by a retry, new after an edit
+    std::optional<QString> idGrupo_;
     double deuda_ = 0;
     double propinas_ = 0;
     bool cargandoPropinas_ = true;
