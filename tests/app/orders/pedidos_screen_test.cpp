@@ -50,6 +50,7 @@
 #include <QtWidgets/QLabel>
 #include "presentation/screens/pedidos/pedido_meta_card.h"
 #include "presentation/screens/pedidos/pedido_detalle_error.h"
+#include "presentation/providers/empleados/empleados_provider.h"
 #include <QtWidgets/QProgressBar>
 #include "presentation/screens/pedidos/selector_repartidor_entrega.h"
 #include "presentation/widgets/pos/identificar_cliente/foto_vehiculo_origen.h"
@@ -1768,6 +1769,45 @@ TEST(PedidosPantalla, ElDetalleQueNoCargaSeReintenta) {
     EXPECT_TRUE(waitUntil([&] { return detalle->metaCard() && ui_test::showsText(detalle->metaCard(), u"Iris"_s); }));
     EXPECT_TRUE(ui_test::showsText(detalle, u"#"_s + dia.folio(id)));
     nav->pop();
+}
+
+// The meta card names the employee who took the order from the employees list,
+// and follows that list: a new load with the employee renamed renames the row at once.
+TEST(PedidosPantalla, ElAtendidoPorSigueALosEmpleados) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    auto& be = BackendFixture::instance();
+    const QString negocio = BackendFixture::newUuid();
+    const QString duena = u"atiende-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).left(12);
+    const QString cajera = duena + u"-caj"_s;
+    be.exec(u"insert into negocios (id, nombre, id_profile, onboarding_completado) values "
+            "($1::uuid, 'Café Lirio', $2, true)"_s,
+            {negocio, duena});
+    be.exec(u"insert into profiles (id, display_name, rol, id_negocio) values ($1, 'Lidia Sol', 'admin', $3::uuid), "
+            "($2, 'Rocío Vera', 'cajero', $3::uuid)"_s,
+            {duena, cajera, negocio});
+    be.exec(u"insert into empleados_negocio (id, id_negocio, pin_acceso, rol, nombre_pos, estado_acceso) "
+            "values ($1, $3::uuid, '246801', 'admin', 'Lidia', true), ($2, $3::uuid, '975310', 'cajero', 'Rocío', true)"_s,
+            {duena, cajera, negocio});
+    const QString id = BackendFixture::newUuid();
+    be.exec(u"insert into ventas (id_venta, id_negocio, id_usuario, tipo_entrega, subtotal, total) "
+            "values ($1::uuid, $2::uuid, $3, 'local', 30, 30)"_s,
+            {id, negocio, cajera});
+
+    cash_cut::Programa p;
+    ASSERT_TRUE(p.entrar(duena, u"246801"_s));
+    p.root->resize(390, 844);
+    PedidoDetalleScreen* detalle = abrirDetalle(p.container(), id);
+    ASSERT_NE(detalle, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return detalle->metaCard() && ui_test::showsText(detalle->metaCard(), u"Rocío"_s); },
+                          std::chrono::seconds(10)))
+        << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
+    EXPECT_TRUE(ui_test::showsText(detalle->metaCard(), u"Atendido por"_s));
+
+    be.exec(u"update empleados_negocio set nombre_pos = 'Rocío V.' where id = $1"_s, {cajera});
+    testing_support::await(p.container().get<EmpleadosProvider>().cargarEmpleados(negocio));
+    EXPECT_TRUE(waitUntil([&] { return detalle->metaCard() && ui_test::showsText(detalle->metaCard(), u"Rocío V."_s); }))
+        << ui_test::visibleTexts(detalle->metaCard()).join(u" | "_s).toStdString();
+    Navigator::navigatorKey()->pop();
 }
 
 // The action bar: outlined buttons draw a faint border, a disabled button looks
