@@ -126,7 +126,9 @@ TEST_F(EstatusRepartidores, ANewCourierShowsUpLive) {
     EstatusRepartidoresScreen pantalla(*client, admin);
     pantalla.show();
     ASSERT_TRUE(waitUntil([&] { return !pantalla.provider().state().cargando; }));
-    testing_support::pump(std::chrono::milliseconds(800));  // the stream's own first read is over
+    // Subscribed and past its own first read: the next row can only come live.
+    ASSERT_TRUE(waitUntil([&] { return pantalla.provider().siguiendoCambios(); }, std::chrono::seconds(8)));
+    QCoreApplication::processEvents();
     ASSERT_EQ(pantalla.provider().state().repartidores.size(), 1);
     repartidor(u"Dani"_s, u"pendiente"_s);
     EXPECT_TRUE(waitUntil([&] { return pantalla.provider().state().repartidores.size() == 2; }, std::chrono::seconds(8)));

@@ -97,6 +97,8 @@ QCoro::Task<> EstatusRepartidoresProvider::cargarRepartidores() {
     setState(std::move(s));
 }
 
+bool EstatusRepartidoresProvider::siguiendoCambios() const { return stream_ && stream_->hasRows(); }
+
 void EstatusRepartidoresProvider::suscribir() {
     if (state_.idFlotilla.isEmpty() || stream_) return;
     stream_ = client_.from(u"repartidores"_s).stream({u"id"_s}).eq(u"id_flotilla"_s, state_.idFlotilla).listen(this);

@@ -66,6 +66,8 @@ public:
     QCoro::Task<bool> aplicarEstado(QString idRepartidor, bool activar, std::optional<QString> motivo);
 
     static const QStringList& estadosActivos();
+    // The change stream is open and has read its first rows: later changes reach the list.
+    bool siguiendoCambios() const;
 
 signals:
     void changed();
