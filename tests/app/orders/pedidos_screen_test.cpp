@@ -217,9 +217,12 @@ TEST(PedidosPantalla, MarcoBuscaFiltraYCancelaUnPedidoPagado) {
     ASSERT_TRUE(waitUntil([&] { return barra->maximum() > 60; })) << barra->maximum();
     barra->setValue(60);
     EXPECT_TRUE(waitUntil([&] { return cabecera->height() <= altoCabecera - 60; })) << cabecera->height();
+    // The pinned filters lift over the list scrolled beneath them, and lie flat at the top.
+    EXPECT_NE(pantalla->lista()->banda()->graphicsEffect(), nullptr);
     ui_test::screenshot(p.root.get(), QSize(390, 844), u"pedidos_390_desplazado"_s);
     barra->setValue(0);
     EXPECT_TRUE(waitUntil([&] { return cabecera->height() == altoCabecera; })) << cabecera->height();
+    EXPECT_EQ(pantalla->lista()->banda()->graphicsEffect(), nullptr);
 
     // The administrator's averaging period is the business's setting.
     PedidosTiempoLavadoIndicator* lavadoInd = pantalla->lista()->lavado();

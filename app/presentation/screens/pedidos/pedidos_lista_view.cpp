@@ -2,6 +2,7 @@
 
 #include <QtCore/QEvent>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QScrollBar>
 
@@ -17,6 +18,7 @@
 #include "presentation/screens/pedidos/pedidos_summary_card.h"
 #include "presentation/screens/pedidos/pedidos_tabs_row.h"
 #include "presentation/screens/pedidos/pedidos_tiempo_lavado_indicator.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 PedidosListaView::PedidosListaView(PedidosProvider& pedidos, Fuentes fuentes, QWidget* parent)
     : QWidget(parent), pedidos_(pedidos), fuentes_(std::move(fuentes)) {
@@ -61,11 +63,27 @@ PedidosListaView::PedidosListaView(PedidosProvider& pedidos, Fuentes fuentes, QW
     cab->addWidget(margen(cortes_));
     cab->addLayout(filaResumen_);
     col->addWidget(cabecera_);
-    col->addLayout(filaFiltros_);
-    col->addWidget(margen(repartidores_));
+    // The search, the tabs and the courier row stay pinned over the list, lifted while
+    // the list scrolls beneath them.
+    banda_ = new QWidget(this);
+    banda_->setObjectName(QStringLiteral("pedidosBandaFiltros"));
+    banda_->setProperty("page", true);
+    banda_->setAttribute(Qt::WA_StyledBackground);
+    auto* bandaCol = new QVBoxLayout(banda_);
+    bandaCol->setContentsMargins(0, 0, 0, 0);
+    bandaCol->setSpacing(8);
+    bandaCol->addLayout(filaFiltros_);
+    bandaCol->addWidget(margen(repartidores_));
+    col->addWidget(banda_);
     col->addWidget(body_, 1);
+    banda_->raise();
     connect(&pedidos_, &PedidosProvider::changed, this, &PedidosListaView::render);
     connect(body_->view()->verticalScrollBar(), &QScrollBar::valueChanged, this, &PedidosListaView::desplazarCabecera);
+    connect(body_->view()->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int valor) {
+        const bool elevada = valor > 0;
+        if (elevada == (banda_->graphicsEffect() != nullptr)) return;
+        UiEstilo::elevar(banda_, elevada ? 2 : 0);
+    });
     aplicarForma(false);
     render();
 }

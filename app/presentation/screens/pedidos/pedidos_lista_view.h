@@ -46,6 +46,8 @@ public:
     PedidosCortesSelector* cortes() const { return cortes_; }
     // The sessions, the summary and the wash time: they scroll away with the list.
     QWidget* cabecera() const { return cabecera_; }
+    // The pinned search, tabs and courier row.
+    QWidget* banda() const { return banda_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -69,6 +71,7 @@ private:
     PedidosListBody* body_ = nullptr;
     QWidget* cabecera_ = nullptr;
     QWidget* contenidoCabecera_ = nullptr;
+    QWidget* banda_ = nullptr;
     int desplazamiento_ = 0;
     int altoNatural_ = 0;
     int altoCabecera_ = -1;
