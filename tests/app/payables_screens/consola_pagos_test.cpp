@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
+#include <QtGui/QHelpEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -204,8 +207,15 @@ TEST(NominaHoraLocal, PagadaALas2330SeVeEsaFechaYHoraEnHistorialYRecibos) {
         ui_test::screenshot(p.root.get(), {390, 844}, u"erp_nominas_hora_local_390"_s);
         p.root->resize(1280, 800);
         ui_test::screenshot(p.root.get(), {1280, 800}, u"erp_nominas_hora_local_1280"_s);
-        testing_support::await(pantalla->nominas()->reimprimir(leida), std::chrono::seconds(15));
-        ASSERT_TRUE(waitUntil([&] { return impresora.documents().size() == 2; }, std::chrono::seconds(15)));
+        // The card's print button: its tooltip, then a tap that prints the copy.
+        NominasHistorialView* vista = pantalla->nominas()->vista();
+        const QPoint boton = NominasHistorialView::botonImprimir(vista->visualRect(vista->model()->index(0, 0))).center();
+        QHelpEvent ayuda(QEvent::ToolTip, boton, vista->viewport()->mapToGlobal(boton));
+        QCoreApplication::sendEvent(vista->viewport(), &ayuda);
+        EXPECT_EQ(QToolTip::text(), u"Reimprimir ticket térmico"_s);
+        QTest::mouseClick(vista->viewport(), Qt::LeftButton, Qt::NoModifier, boton);
+        ASSERT_TRUE(waitUntil([&] { return impresora.documents().size() == 2; }, std::chrono::seconds(15)))
+            << FloatingMessages::lastText().toStdString();
         const QString copia = EscPosDecoder::lines(impresora.documents().at(1)).join(u"\n"_s);
         EXPECT_NE(copia.indexOf(fechaTicket), -1) << copia.toStdString();
         const int saldo = copia.indexOf(u"SALDO DEUDA RESTANTE:"_s);
