@@ -320,7 +320,9 @@ void PedidoMetaCard::direccionRow() {
         UiEstilo::colorTexto(r, PedidosPalette::azul());
         col->addWidget(r);
     }
-    auto* copiar = new UiBoton(u"Copiar datos para repartidor"_s, UiEstilo::Variante::secondary, caja);
+    // Full width and dark.
+    auto* copiar = new UiBoton(u"Copiar datos para repartidor"_s, UiEstilo::Variante::primary, caja);
+    UiEstilo::colorRelleno(copiar, PedidosPalette::texto());
     copiar->setIcono(AppGlyphs::copy());
     copiar->setObjectName(u"metaCopiarRepartidor"_s);
     copiar->setEnabled(!p_.procesando);
