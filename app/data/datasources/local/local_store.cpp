@@ -128,6 +128,8 @@ QSqlQuery& LocalStore::cachedStatement(const QString& key, const QString& sql) {
     auto it = statements_.find(key);
     if (it == statements_.end()) {
         auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(connection_, false));
+        // Rows are read once, in order: no copy of every value is kept for scrolling back.
+        q->setForwardOnly(true);
         if (!q->prepare(sql)) fail(u"Error preparando una consulta local"_s, q->lastError());
         it = statements_.emplace(key, std::move(q)).first;
     }

@@ -17,11 +17,10 @@ double pesos(qint64 c) { return double(c) / 100.0; }
 }  // namespace
 
 void ErpGraficosProvider::actualizarDesdeErp(const ErpProvider& erp) {
-    const ErpPeriodo periodo = erp.periodo();
-    const ErpVentana v = periodo.ventana();
+    const QList<qsizetype> ventana = erp.posicionesEnVentana();
     QList<ErpTransaccion> lista;
-    for (const ErpTransaccion& t : erp.transacciones())
-        if (periodo.filtroTodos || v.contiene(t.fecha)) lista.append(t);
+    lista.reserve(ventana.size());
+    for (const qsizetype i : ventana) lista.append(erp.transacciones()[i]);
     transacciones_ = std::move(lista);
     filtro_ = erp.state().filtroPeriodo;
     idGrupo_ = erp.idGrupoSeleccionado();
@@ -90,12 +89,13 @@ QList<std::pair<QString, ErpRendimientoGrupo>> ErpGraficosProvider::rendimientoP
 
 QList<ErpPuntoFlujo> ErpGraficosProvider::puntosFlujo() const {
     const bool porMes = filtro_ == ErpPeriodoFiltro::anio;
-    QMap<QString, qsizetype> indice;
+    QHash<qint64, qsizetype> indice;
     QList<ErpPuntoFlujo> puntos;
     QList<std::pair<qint64, qint64>> sumas;
     for (const ErpTransaccion& t : transacciones_) {
         if (!delGrupo(t)) continue;
-        const QString clave = t.fecha.toString(porMes ? u"yyyy-MM"_s : u"yyyy-MM-dd"_s);
+        const QDate dia = t.fecha.date();
+        const qint64 clave = porMes ? qint64(dia.year()) * 100 + dia.month() : dia.toJulianDay();
         auto it = indice.constFind(clave);
         if (it == indice.cend()) {
             indice.insert(clave, puntos.size());

@@ -78,6 +78,8 @@ public:
     ErpPeriodo periodo() const;
     bool puedeAvanzarPeriodo() const;
     QString etiquetaRangoActivo() const;
+    // Positions in transacciones() of the window's movements of every group, in order.
+    QList<qsizetype> posicionesEnVentana() const;
     // The window's and group context's movements and sums, computed once per change.
     const ErpTotalesPeriodo& totalesPeriodo() const;
     const QList<ErpTransaccion>& transaccionesFiltradas() const { return totalesPeriodo().listaFiltradas(); }

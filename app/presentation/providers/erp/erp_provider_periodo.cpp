@@ -60,6 +60,17 @@ bool ErpProvider::puedeAvanzarPeriodo() const { return periodo().puedeAvanzar(Cl
 
 QString ErpProvider::etiquetaRangoActivo() const { return periodo().etiqueta(Clock::now()); }
 
+QList<qsizetype> ErpProvider::posicionesEnVentana() const {
+    QList<qsizetype> out;
+    if (state_.filtroTodos) {
+        out.reserve(state_.transacciones.size());
+        for (qsizetype i = 0; i < state_.transacciones.size(); ++i) out.append(i);
+        return out;
+    }
+    if (!indice_ || !indice_->indexa(state_.transacciones)) indice_.emplace(state_.transacciones);
+    return indice_->enVentana(periodo().ventana());
+}
+
 const ErpTotalesPeriodo& ErpProvider::totalesPeriodo() const {
     // The window does not depend on the clock: a state change is the only reason to walk again.
     if (totales_) return *totales_;
