@@ -248,6 +248,50 @@ ShellSnapshot cashier() {
     return s;
 }
 
+// Which change of the inbox a notice announces: only an order not seen before, and
+// only while something was seen; the first delivery or take-away of the new ones.
+using namespace Qt::StringLiterals;
+
+struct AnuncioCase {
+    const char* what;
+    QStringList vistos;
+    QList<std::pair<QString, TipoEntrega>> actuales;
+    std::optional<QString> anunciado;
+};
+
+class AvisoNuevoPedidoRegla : public ::testing::TestWithParam<AnuncioCase> {};
+
+TEST_P(AvisoNuevoPedidoRegla, AnunciaElPrimerEnvioNuevo) {
+    const AnuncioCase& c = GetParam();
+    QList<Venta> actuales;
+    for (const auto& [id, tipo] : c.actuales) {
+        Venta v;
+        v.idVenta = id;
+        v.tipoEntrega = tipo;
+        actuales.append(v);
+    }
+    const std::optional<Venta> v = AvisoNuevoPedido::aAnunciar(c.vistos, actuales);
+    EXPECT_EQ(v ? std::optional<QString>(v->idVenta) : std::nullopt, c.anunciado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HomeScreen, AvisoNuevoPedidoRegla,
+    ::testing::Values(
+        AnuncioCase{"deVacioATresNoEsNoticia", {},
+                    {{u"a"_s, TipoEntrega::domicilio}, {u"b"_s, TipoEntrega::llevar}, {u"c"_s, TipoEntrega::local}},
+                    std::nullopt},
+        AnuncioCase{"elSiguienteSeAnuncia", {u"a"_s, u"b"_s},
+                    {{u"a"_s, TipoEntrega::domicilio}, {u"b"_s, TipoEntrega::llevar}, {u"d"_s, TipoEntrega::domicilio}},
+                    u"d"_s},
+        AnuncioCase{"localYLuegoParaLlevar", {u"a"_s},
+                    {{u"a"_s, TipoEntrega::domicilio}, {u"e"_s, TipoEntrega::local}, {u"f"_s, TipoEntrega::llevar}},
+                    u"f"_s},
+        AnuncioCase{"soloLocalNoSeAnuncia", {u"a"_s}, {{u"a"_s, TipoEntrega::domicilio}, {u"g"_s, TipoEntrega::local}},
+                    std::nullopt},
+        AnuncioCase{"agendadoNoSeAnuncia", {u"a"_s}, {{u"h"_s, TipoEntrega::agendar}}, std::nullopt},
+        AnuncioCase{"loQueQuedaYaSeVio", {u"a"_s, u"b"_s}, {{u"b"_s, TipoEntrega::llevar}}, std::nullopt}),
+    testing_support::nombresDeCasos([](const auto& c) { return c.what; }));
+
 // The notice of a new order: the whole pesos (centavos dropped, never rounded up),
 // the transfer mark, and white texts on its dark gradient at both widths.
 TEST(HomeScreen, TheNewOrderNoticeCutsTheTotalAndReadsOnItsGradient) {
