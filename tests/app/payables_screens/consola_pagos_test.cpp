@@ -204,6 +204,11 @@ TEST(NominaHoraLocal, PagadaALas2330SeVeEsaFechaYHoraEnHistorialYRecibos) {
                   AppLocale::locale().toString(dia, u"dd MMM"_s) + u", 23:30"_s);
         pantalla->setTab(1);
         ASSERT_TRUE(waitUntil([&] { return pantalla->nominas()->vista()->model()->rowCount() == 1; }));
+        // The summary's totals are whole on a phone: one line each, cut only when too long.
+        EXPECT_TRUE(waitUntil([&] {
+            return ui_test::find<QLabel>(pantalla->nominas(), u"totalNeto"_s)->text() == u"$3,000.00"_s;
+        })) << ui_test::find<QLabel>(pantalla->nominas(), u"totalNeto"_s)->text().toStdString();
+        EXPECT_EQ(ui_test::find<QLabel>(pantalla->nominas(), u"totalDeducciones"_s)->text(), u"$0.00"_s);
         ui_test::screenshot(p.root.get(), {390, 844}, u"erp_nominas_hora_local_390"_s);
         p.root->resize(1280, 800);
         ui_test::screenshot(p.root.get(), {1280, 800}, u"erp_nominas_hora_local_1280"_s);
@@ -638,6 +643,44 @@ TEST(PersonalPantallas, SinTelefonoVinculadoYCentroQueAbreElSelector) {
     EXPECT_EQ(centro->text(), u"Centro: "_s + p.container().get<ErpProvider>().nombreGrupoActivo());
     ui_test::click(centro);
     EXPECT_NE(contenido<ModalSelectorGrupo>(), nullptr);
+}
+
+// The staff KPIs: "Préstamos Activos" only while someone owes, rounded to whole pesos
+// without grouping; the other two count every employee.
+TEST(PersonalPantallas, KpiDePrestamosActivos) {
+    struct Caso {
+        const char* nombre;
+        double prestamo;  // 0: none
+        const char* texto;
+    };
+    for (const Caso& caso : {Caso{"sin deudas", 0, nullptr}, Caso{"con deuda", 1234.56, "$1235"}}) {
+        SCOPED_TRACE(caso.nombre);
+        limpiar();
+        if (caso.prestamo > 0)
+            be().exec(u"insert into creditos_empleados (id_negocio, id_empleado, tipo, subtipo, monto) values "
+                      "($1::uuid, $2, 'cargo', 'prestamo', $3::numeric)"_s, {kNegocio, kAna, QString::number(caso.prestamo)});
+        Programa p;
+        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        AppContainer& c = p.container();
+        auto& creditos = c.get<CreditosProvider>();
+        p.root->resize(390, 844);
+        auto* pantalla = ErpPersonalScreen::crear(c);
+        Navigator::navigatorKey()->push(pantalla);
+        ASSERT_TRUE(waitUntil([&] {
+            return tarjeta(pantalla->plantilla(), kAna) != nullptr && !creditos.isLoading() &&
+                   creditos.totalCarteraEmpleados() == caso.prestamo;
+        }));
+        const int todos = int(c.get<EmpleadosProvider>().empleados().size());
+        auto* prestamos = ui_test::find<QLabel>(pantalla->plantilla(), u"kpiPrestamos"_s);
+        EXPECT_EQ(prestamos->isVisibleTo(pantalla), caso.texto != nullptr);
+        if (caso.texto) EXPECT_EQ(prestamos->text(), QString::fromUtf8(caso.texto));
+        EXPECT_EQ(ui_test::find<QLabel>(pantalla->plantilla(), u"kpiPlantilla"_s)->text(),
+                  QString::number(todos) + u" colaboradores"_s);
+        EXPECT_TRUE(ui_test::find<QLabel>(pantalla->plantilla(), u"kpiTelefonos"_s)->text().endsWith(
+            u" de "_s + QString::number(todos)));
+        if (caso.texto) ui_test::screenshot(p.root.get(), {390, 844}, u"erp_personal_kpis_390"_s);
+    }
+    limpiar();
 }
 
 // "Registrar Gasto" on the detail of a supplier just created opens the movement screen

@@ -1,6 +1,7 @@
 #include "presentation/screens/erp/personal/nominas_list_tab.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
 
 #include <algorithm>
@@ -25,6 +26,9 @@
 #include "presentation/screens/erp/erp_formulario.h"
 
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
@@ -33,12 +37,39 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QLabel* kpiCol(const QString& nombre, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(nombre);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
+
+// One total of the summary: its value on one line over its label.
+QLabel* kpiCol(QHBoxLayout* fila, const QString& nombre, const QString& etiqueta, QRgb color, QWidget* parent) {
+    auto* col = new QWidget(parent);
+    auto* l = new QVBoxLayout(col);
+    l->setContentsMargins(4, 0, 4, 0);
+    l->setSpacing(2);
+    auto* valor = new UiTextoColor(QString(), QColor::fromRgba(color), col);
+    valor->setObjectName(nombre);
+    valor->setAlignment(Qt::AlignCenter);
+    valor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // cut, never widening the card
+    UiEstilo::fuente(valor, 15, QFont::Bold);
+    auto* texto = new UiTexto(etiqueta, UiEstilo::Rol::caption, col);
+    texto->setAlignment(Qt::AlignCenter);
+    texto->setWordWrap(true);
+    l->addWidget(valor);
+    l->addWidget(texto);
+    if (fila->count() > 0) {
+        auto* regla = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate200), {}, 0, parent);
+        regla->setFixedWidth(1);
+        fila->addWidget(regla);
+    }
+    fila->addWidget(col, 1);
+    return valor;
 }
+
+// The label's full text, cut with an ellipsis to its width.
+void ponerRecortado(QLabel* l, const QString& texto) {
+    l->setProperty("textoCompleto", texto);
+    l->setText(l->fontMetrics().elidedText(texto, Qt::ElideRight, std::max(l->width(), 1)));
+    l->setToolTip(l->text() == texto ? QString() : texto);
+}
+
 }  // namespace
 
 NominasListTab::NominasListTab(AppContainer& container, QString idNegocio, QWidget* parent)
@@ -70,12 +101,10 @@ NominasListTab::NominasListTab(AppContainer& container, QString idNegocio, QWidg
     fila->addWidget(pagos_);
     rc->addLayout(fila);
     auto* kpis = new QHBoxLayout;
-    neto_ = kpiCol(u"totalNeto"_s, resumen);
-    propinas_ = kpiCol(u"totalPropinas"_s, resumen);
-    deducciones_ = kpiCol(u"totalDeducciones"_s, resumen);
-    kpis->addWidget(neto_, 1);
-    kpis->addWidget(propinas_, 1);
-    kpis->addWidget(deducciones_, 1);
+    kpis->setSpacing(6);
+    neto_ = kpiCol(kpis, u"totalNeto"_s, u"Total Neto Pagado"_s, AppTheme::kSuccess, resumen);
+    propinas_ = kpiCol(kpis, u"totalPropinas"_s, u"Propinas Dispersadas"_s, AppTheme::kPrimaryBlue, resumen);
+    deducciones_ = kpiCol(kpis, u"totalDeducciones"_s, u"Deducción Crédito"_s, AppPalette::kAmber700, resumen);
     rc->addLayout(kpis);
     col->addWidget(resumen);
     cuerpo_ = new QStackedWidget(columna_);
@@ -99,18 +128,17 @@ void NominasListTab::render() {
     const NominasProvider& n = c_.get<NominasProvider>();
     const qint64 pagos = n.nominas().size();
     pagos_->setText(Formato::conteo(pagos, u"pago"_s) + u" "_s + Formato::plural(pagos, u"realizado"_s));
-    auto kpi = [](QLabel* l, double v, const QString& etiqueta, QRgb color) {
-        l->setText(u"<b style='color:%1;font-size:15px'>%2</b><br><small>%3</small>"_s.arg(AppTheme::css(QColor::fromRgba(color)),
-                                                                                          Formato::dinero(v), etiqueta));
-    };
-    kpi(neto_, n.totalNetoDesembolsado(), u"Total Neto Pagado"_s, AppTheme::kSuccess);
-    kpi(propinas_, n.totalPropinasDispersadas(), u"Propinas Dispersadas"_s, AppTheme::kPrimaryBlue);
-    kpi(deducciones_, n.totalDeduccionesRecuperadas(), u"Deducción Crédito"_s, AppPalette::kAmber700);
+    ponerRecortado(neto_, Formato::dinero(n.totalNetoDesembolsado()));
+    ponerRecortado(propinas_, Formato::dinero(n.totalPropinasDispersadas()));
+    ponerRecortado(deducciones_, Formato::dinero(n.totalDeduccionesRecuperadas()));
     cuerpo_->setCurrentIndex(n.isLoading() && n.nominas().isEmpty() ? 0 : n.nominas().isEmpty() ? 1 : 2);
 }
 
 void NominasListTab::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    QTimer::singleShot(0, this, [this] {
+        for (QLabel* l : {neto_, propinas_, deducciones_}) ponerRecortado(l, l->property("textoCompleto").toString());
+    });
     // Centred at most 720 wide on a wide window, by stretches around the column:
     // margins (or a minimum width) kept from a wide window would hold a phone-wide one wider.
     const bool ancho = Breakpoints::isWide(width());

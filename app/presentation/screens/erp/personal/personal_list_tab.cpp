@@ -11,7 +11,9 @@
 #include <cmath>
 
 #include "core/di/app_container.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/providers/creditos/creditos_provider.h"
 #include "presentation/providers/empleados/empleados_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
@@ -31,6 +33,10 @@
 
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 #include "core/theme/app_theme.h"
 #include "core/utils/formato.h"
@@ -39,12 +45,33 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel* kpi(const QString& nombre, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(nombre);
-    l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);  // three side by side on a phone
-    return l;
+// One KPI: an icon, a bold value and a small label, after a thin rule when not the first.
+// The returned value label's parent is the whole item.
+UiTextoColor* kpi(QHBoxLayout* fila, const QString& nombre, const QString& icono, const QString& etiqueta, QWidget* parent) {
+    if (fila->count() > 0) {
+        auto* regla = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate200), {}, 0, parent);
+        regla->setObjectName(nombre + u"Regla"_s);
+        regla->setFixedWidth(1);
+        fila->addWidget(regla);
+    }
+    auto* item = new QWidget(parent);
+    auto* col = new QVBoxLayout(item);
+    col->setContentsMargins(4, 0, 4, 0);
+    col->setSpacing(2);
+    auto* simbolo = new UiIcono(icono, 16, item);
+    auto* valor = new UiTextoColor(QString(), QColor(), item);
+    valor->setObjectName(nombre);
+    valor->setAlignment(Qt::AlignCenter);
+    valor->setWordWrap(true);  // three side by side on a phone
+    UiEstilo::fuente(valor, AppTokens::kTextBody, QFont::Bold);
+    auto* texto = new UiTexto(etiqueta, UiEstilo::Rol::caption, item);
+    texto->setAlignment(Qt::AlignCenter);
+    texto->setWordWrap(true);
+    col->addWidget(simbolo, 0, Qt::AlignHCenter);
+    col->addWidget(valor);
+    col->addWidget(texto);
+    fila->addWidget(item, 1);
+    return valor;
 }
 
 std::optional<EmpleadoCartera> carteraDe(const CreditosProvider& c, const QString& id) {
@@ -67,12 +94,10 @@ PersonalListTab::PersonalListTab(AppContainer& container, QString idNegocio, QSt
     tarjeta->setProperty("card", true);
     auto* fila = new QHBoxLayout(tarjeta);
     fila->setContentsMargins(12, 10, 12, 10);
-    plantilla_ = kpi(u"kpiPlantilla"_s, tarjeta);
-    telefonos_ = kpi(u"kpiTelefonos"_s, tarjeta);
-    prestamos_ = kpi(u"kpiPrestamos"_s, tarjeta);
-    fila->addWidget(plantilla_, 1);
-    fila->addWidget(telefonos_, 1);
-    fila->addWidget(prestamos_, 1);
+    plantilla_ = kpi(fila, u"kpiPlantilla"_s, AppGlyphs::users(), u"Plantilla Total"_s, tarjeta);
+    telefonos_ = kpi(fila, u"kpiTelefonos"_s, AppGlyphs::phone(), u"Teléfono Vinculado"_s, tarjeta);
+    prestamos_ = kpi(fila, u"kpiPrestamos"_s, AppGlyphs::wallet(), u"Préstamos Activos"_s, tarjeta);
+    reglaPrestamos_ = tarjeta->findChild<QWidget*>(u"kpiPrestamosRegla"_s);
     col->addWidget(tarjeta);
     buscar_ = ErpFormulario::buscador(u"Buscar por nombre o teléfono..."_s, scroll->columna());
     connect(buscar_, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -135,17 +160,15 @@ void PersonalListTab::render() {
     const QList<Empleado> todos = c_.get<EmpleadosProvider>().empleados();
     int conTelefono = 0;
     for (const Empleado& e : todos) conTelefono += e.telefono && !e.telefono->trimmed().isEmpty();
-    const QString azul = AppTheme::css(QColor::fromRgba(AppTheme::kPrimaryBlue));
-    const QString verde = AppTheme::css(QColor::fromRgba(AppTheme::kSuccess));
-    const QString ambar = AppTheme::css(QColor::fromRgba(AppPalette::kAmber700));
-    plantilla_->setText(u"<b style='color:%1'>%2</b><br><small>Plantilla Total</small>"_s.arg(
-        azul, Formato::conteo(todos.size(), u"colaborador"_s)));
-    telefonos_->setText(u"<b style='color:%1'>%2 de %3</b><br><small>Teléfono Vinculado</small>"_s.arg(
-        conTelefono == todos.size() ? verde : ambar).arg(conTelefono).arg(todos.size()));
+    plantilla_->setColor(QColor::fromRgba(AppTheme::kPrimaryBlue));
+    plantilla_->setText(Formato::conteo(todos.size(), u"colaborador"_s));
+    telefonos_->setColor(QColor::fromRgba(conTelefono == todos.size() ? AppTheme::kSuccess : AppPalette::kAmber700));
+    telefonos_->setText(u"%1 de %2"_s.arg(conTelefono).arg(todos.size()));
     const double prestamos = c_.get<CreditosProvider>().totalCarteraEmpleados();
-    prestamos_->setVisible(prestamos > 0);
-    prestamos_->setText(u"<b style='color:%1'>%2</b><br><small>Préstamos Activos</small>"_s.arg(
-        ambar, Formato::pesosEnteros(std::round(prestamos))));
+    prestamos_->parentWidget()->setVisible(prestamos > 0);
+    if (reglaPrestamos_) reglaPrestamos_->setVisible(prestamos > 0);
+    prestamos_->setColor(QColor::fromRgba(AppPalette::kAmber700));
+    prestamos_->setText(Formato::pesosEnteros(std::round(prestamos)));
 
     for (EmpleadoPersonalCard* t : tarjetas_) {
         t->hide();
