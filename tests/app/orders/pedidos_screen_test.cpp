@@ -1813,6 +1813,37 @@ TEST(PedidosPantalla, ElAtendidoPorSigueALosEmpleados) {
     Navigator::navigatorKey()->pop();
 }
 
+// "Precuenta" prints the pre-bill on the cashier's printer and leaves the
+// order's receipt mark as it was: a pre-bill is not the receipt.
+TEST(PedidosPantalla, LaPrecuentaSeImprimeSinMarcarElTicket) {
+    testing_support::ScopedTimeZone zona("America/Mexico_City");
+    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    DiaDemo dia;
+    const QString id = dia.add(u"tipo_entrega = 'local', subtotal = 95, total = 95, nombre_cliente_mostrador = 'Olga'"_s);
+    FakeNetworkPrinter impresora;
+    cash_cut::ImpresoraDeCaja deMarco(ui_test::kDemoAdmin, impresora.port());
+    cash_cut::Programa p;
+    PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
+    LinePrinterPluginRegisterWithRegistrar(&lineas);
+    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    p.root->resize(390, 844);
+    PedidoDetalleScreen* detalle = abrirDetalle(p.container(), id);
+    ASSERT_NE(detalle, nullptr);
+    QPushButton* precuenta = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (precuenta = detalle->boton(u"Precuenta"_s)) != nullptr; }));
+    ui_test::click(precuenta);
+    ASSERT_TRUE(waitUntil([&] { return impresora.documents().size() == 1; }, std::chrono::seconds(10)))
+        << FloatingMessages::lastText().toStdString();
+    const QString papel = EscPosDecoder::lines(impresora.documents().first()).join(u"\n"_s);
+    EXPECT_NE(papel.indexOf(u"#"_s + dia.folio(id)), -1) << papel.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return FloatingMessages::lastText().startsWith(u"Precuenta impreso"_s); }))
+        << FloatingMessages::lastText().toStdString();
+    testing_support::pump(std::chrono::milliseconds(200));
+    EXPECT_TRUE(ui_test::showsText(detalle->metaCard(), u"Sin imprimir"_s));
+    EXPECT_FALSE(p.container().get<PrintersProvider>().esTicketImpreso(id));
+    Navigator::navigatorKey()->pop();
+}
+
 // The action bar: outlined buttons draw a faint border, a disabled button looks
 // disabled though it has its own colour, and a change of the acting employee's
 // role changes the offered buttons at once.
@@ -1879,8 +1910,7 @@ TEST(PedidosPantalla, LaBarraDeAccionesSigueSusColoresYAlEmpleado) {
     Empleado mesero = antes;
     mesero.rol = UserRole::mesero;
     activo.actualizarEmpleadoActivo(mesero);
-    EXPECT_TRUE(waitUntil([&] { return detalle->boton(u"Cobrar"_s) == nullptr; }));
-    EXPECT_NE(detalle->boton(u"Precuenta"_s), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return detalle->boton(u"Cobrar"_s) == nullptr && detalle->boton(u"Precuenta"_s); }));
     EXPECT_EQ(detalle->boton(u"Editar"_s), nullptr);
     EXPECT_EQ(detalle->boton(u"Cancelar"_s), nullptr);
     activo.actualizarEmpleadoActivo(antes);

@@ -41,6 +41,7 @@
 #include "presentation/screens/pedidos/pedido_foto_vehiculo.h"
 #include "presentation/screens/pedidos/pedido_meta_card.h"
 #include "presentation/screens/pedidos/pedido_header.h"
+#include "presentation/screens/pedidos/pedido_acciones.h"
 #include "presentation/screens/pedidos/pedido_detalle_error.h"
 #include "presentation/screens/pedidos/pedido_checklist_card.h"
 #include "presentation/screens/pedidos/pedido_items_card.h"
@@ -56,42 +57,11 @@
 #include "presentation/widgets/ui/ui_aviso.h"
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_estilo.h"
-#include "presentation/widgets/ui/ui_tarjeta.h"
 
 using namespace Qt::StringLiterals;
 using B = PedidoAccionesReglas::Boton;
 
 namespace {
-
-// A bar button in its colour: filled, or outlined over a faint tint of it.
-void estiloBoton(QPushButton* btn, PedidoAccionesReglas::Estilo e) {
-    using C = PedidoAccionesReglas::Color;
-    const QColor c = QColor::fromRgba(e.color == C::verde   ? AppTheme::kSuccess
-                                      : e.color == C::azul  ? AppTheme::kPrimaryBlue
-                                      : e.color == C::rojo  ? AppTheme::kDanger
-                                      : e.color == C::ambar ? AppPalette::kAmber700
-                                                            : AppPalette::kGray700);
-    if (e.relleno) UiEstilo::colorRelleno(btn, c);
-    else UiEstilo::colorContorno(btn, c, 0.06, 0.32);
-}
-
-QString iconoDe(B b) {
-    switch (b) {
-    case B::confirmarDevolucion: return AppGlyphs::undo();
-    case B::cargarARepartidor:
-    case B::entregarARepartidor: return AppGlyphs::bike();
-    case B::cobrarSeleccion:
-    case B::cobrar: return AppGlyphs::cash();
-    case B::registrarAbono: return AppGlyphs::handCoins();
-    case B::cancelarDivision: return AppGlyphs::close();
-    case B::dividir: return AppGlyphs::list();
-    case B::precuenta: return AppGlyphs::receipt();
-    case B::marcarEntregado: return AppGlyphs::checkCircle();
-    case B::editar: return AppGlyphs::edit();
-    case B::cancelar: return AppGlyphs::xCircle();
-    }
-    return {};
-}
 
 // `w` at most `ancho` wide, centred in the width it is given.
 QWidget* centrado(QWidget* w, int ancho) {
@@ -101,13 +71,6 @@ QWidget* centrado(QWidget* w, int ancho) {
     w->setMaximumWidth(ancho);
     h->addWidget(w);
     return marco;
-}
-
-QLabel* texto(const QString& t, QWidget* parent, const QString& rol = {}) {
-    auto* l = new QLabel(t, parent);
-    l->setWordWrap(true);
-    if (!rol.isEmpty()) l->setProperty("role", rol);
-    return l;
 }
 
 }  // namespace
@@ -371,47 +334,16 @@ QCoro::Task<> PedidoDetalleScreen::asignarMesa() {
 }
 
 QWidget* PedidoDetalleScreen::barra() {
-    PedidoAccionesReglas::Barra b = PedidoAccionesReglas::barra(
-        *venta_, ActingRole::of(c_.get<ActiveEmpleadoProvider>(), c_.get<ProfileProvider>()), modoDivision_,
-        totalSeleccionado());
-    auto* w = new QWidget;
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
-    if (b.aviso) {
-        // A rounded panel in place of the buttons.
-        auto* panel = new UiTarjeta(w);
-        panel->setObjectName(u"avisoAcciones"_s);
-        panel->setPlana(true);
-        auto* aviso = texto(*b.aviso, panel, u"muted"_s);
-        aviso->setAlignment(Qt::AlignCenter);
-        panel->contenido()->addWidget(aviso);
-        col->addWidget(panel);
-        return w;
-    }
-    for (const QList<PedidoAccionesReglas::Item>* grupo : {&b.primaria, &b.secundaria}) {
-        if (grupo->isEmpty()) continue;
-        auto* fila = new QHBoxLayout;
-        for (const PedidoAccionesReglas::Item& it : *grupo) {
-            const PedidoAccionesReglas::Estilo estilo = PedidoAccionesReglas::estilo(it.boton);
-            auto* btn = new UiBoton(it.texto, estilo.relleno ? UiEstilo::Variante::primary : UiEstilo::Variante::secondary, w);
-            btn->setObjectName(u"accionPedido"_s);
-            btn->setTamano(UiEstilo::Tamano::small);  // the bold label of 13
-            btn->setFixedHeight(46);
-            // The row shares the width evenly; a phone's three buttons never widen the page.
-            btn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            UiEstilo::compacto(btn);
-            estiloBoton(btn, estilo);
-            btn->setEnabled(it.habilitado && !procesando_);
-            // The split row's two buttons keep their width for the amount.
-            if (!modoDivision_) btn->setIcono(iconoDe(it.boton));
-            const B boton = it.boton;
-            connect(btn, &QPushButton::clicked, this, [this, boton] { accion(boton); });
-            fila->addWidget(btn, 1);
-        }
-        col->addLayout(fila);
-    }
-    return w;
+    QPointer<PedidoDetalleScreen> self(this);
+    PedidoAcciones::Params p;
+    p.venta = *venta_;
+    p.procesando = procesando_;
+    p.modoDivision = modoDivision_;
+    p.totalSeleccionado = totalSeleccionado();
+    p.onAccion = [self](B boton) {
+        if (self) self->accion(boton);
+    };
+    return new PedidoAcciones(c_, std::move(p));
 }
 
 QCoro::Task<> PedidoDetalleScreen::accion(PedidoAccionesReglas::Boton boton) {
@@ -462,15 +394,9 @@ QCoro::Task<> PedidoDetalleScreen::accion(PedidoAccionesReglas::Boton boton) {
         co_await DialogoRegistrarAbono::mostrar(c_, this, aviso, recargarme, v);
         co_return;
     }
-    case B::precuenta: {
-        const std::optional<DraftsPorDetalle> sinDrafts;
-        try {
-            co_await c_.get<PrintersProvider>().printCashierTicket(this, v, sinDrafts, true);
-        } catch (const std::exception& e) {
-            if (self) FloatingMessages::error(u"Error al imprimir precuenta: "_s + errorText(e));
-        }
+    case B::precuenta:
+        if (PedidoAcciones* bar = findChild<PedidoAcciones*>()) co_await bar->imprimirPrecuenta();
         co_return;
-    }
     case B::marcarEntregado:
     case B::cargarARepartidor:
         if (!co_await DialogoEntregaRepartidor::show(c_, this, v) || !self) co_return;
