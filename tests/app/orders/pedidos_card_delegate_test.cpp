@@ -7,7 +7,10 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QHelpEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QStyleOptionViewItem>
 
 #include <cmath>
@@ -231,6 +234,41 @@ TEST(FilaDeEstado, LaAlturaSigueALaSolicitudPendiente) {
     EXPECT_EQ(delegate.sizeHint(opt, model.index(0)).height(), antes + 26);
     ctx.autorizacionPendiente = false;
     EXPECT_EQ(delegate.sizeHint(opt, model.index(0)).height(), antes);
+}
+
+// The printed mark tells on hover whether the sale's ticket printed; elsewhere the
+// card has no tip.
+TEST(TarjetaPintada, LaMarcaDeImpresionDiceSiSeImprimio) {
+    const Venta v = base();
+    PedidosCard::Contexto ctx = contextoBase();
+    PedidosListModel model;
+    model.setVentas({v});
+    PedidosCardDelegate delegate(model, [&ctx](const Venta&) { return ctx; });
+    QListView view;
+    view.setModel(&model);
+    view.setItemDelegate(&delegate);
+    view.resize(390, 400);
+    view.show();
+    view.doItemsLayout();
+    const QRect rect = view.visualRect(model.index(0));
+    const PedidosCard::Layout l = delegate.layoutDe(0, rect, view.font());
+    const auto tip = [&](QPoint punto) {
+        QToolTip::hideText();
+        QHelpEvent he(QEvent::ToolTip, punto, view.viewport()->mapToGlobal(punto));
+        QApplication::sendEvent(view.viewport(), &he);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QPoint marca = l.marcaImpreso.center().toPoint();
+    EXPECT_EQ(tip(marca), u"Ticket de venta no impreso"_s);
+    ctx.impreso = true;
+    EXPECT_EQ(tip(marca), u"Ticket de venta impreso"_s);
+    QStyleOptionViewItem opt;
+    opt.rect = rect;
+    opt.font = view.font();
+    const QPoint monto(rect.right() - 30, rect.top() + 24);
+    QHelpEvent enMonto(QEvent::ToolTip, monto, view.viewport()->mapToGlobal(monto));
+    EXPECT_FALSE(delegate.helpEvent(&enMonto, &view, opt, model.index(0)));
+    EXPECT_FALSE(PedidosCard::tooltipEn(l, ctx, QPointF(l.card.center())).has_value());
 }
 
 // While a wash phase changes, a turning spinner stands where the phase chips were,

@@ -119,6 +119,14 @@ PedidosCard::Layout PedidosCard::layout(const Venta& v, const Contexto& ctx, con
     l.card = area.adjusted(kMargen, kMargen, -kMargen, -kMargen);
     const QRectF in = l.card.adjusted(kPad, kPad, -kPad, -kPad);
     if (ctx.modoSeleccion) l.checkbox = QRectF(in.left(), in.top() + 10, 20, 20);
+    {
+        // After the checkbox, the modality square, the folio and the time.
+        const double x = (ctx.modoSeleccion ? l.checkbox.right() + 10 : in.left()) + 36 + 10;
+        const double wFolio = QFontMetricsF(tam(font, 15, true)).horizontalAdvance(u"#"_s + v.folio);
+        const double wHora =
+            QFontMetricsF(tam(font, 12)).horizontalAdvance(u"· "_s + PedidosCardReglas::hora(v.creadoEn));
+        l.marcaImpreso = QRectF(x + wFolio + wHora + 12, in.top(), 18, 22);
+    }
     l.insignias = insigniasDe(v, ctx, in, in.top() + kCabecera + 4, font, l.lineasEstado);
     double y = in.top() + kCabecera + 4 + kFilaEstado * l.lineasEstado;
     if (PedidosTabX::tieneVehiculo(v)) {
@@ -221,7 +229,7 @@ void PedidosCard::paint(QPainter* p, const Layout& l, const Venta& v, const Cont
     p->drawText(QRectF(x + wFolio + 6, in.top(), wHora + 2, 22), Qt::AlignLeft | Qt::AlignVCenter, hora);
     p->setPen(ctx.impreso ? verde() : borde());
     p->setFont(AppGlyphs::font(14));
-    p->drawText(QRectF(x + wFolio + wHora + 12, in.top(), 18, 22), Qt::AlignCenter, AppGlyphs::receipt());
+    p->drawText(l.marcaImpreso, Qt::AlignCenter, AppGlyphs::receipt());
     const QFont fSub = tam(font, 12);
     p->setFont(fSub);
     p->setPen(textoSuave());
@@ -282,6 +290,11 @@ void PedidosCard::paint(QPainter* p, const Layout& l, const Venta& v, const Cont
         p->drawText(c.rect, Qt::AlignCenter, c.chip.texto);
     }
     p->restore();
+}
+
+std::optional<QString> PedidosCard::tooltipEn(const Layout& l, const Contexto& ctx, const QPointF& punto) {
+    if (!l.marcaImpreso.contains(punto)) return std::nullopt;
+    return ctx.impreso ? u"Ticket de venta impreso"_s : u"Ticket de venta no impreso"_s;
 }
 
 std::optional<PedidosCard::Toque> PedidosCard::toqueEn(const Layout& l, const Venta& v, const Contexto& ctx,

@@ -51,6 +51,7 @@ public:
     struct Layout {
         QRectF card;
         QRectF checkbox;  // empty outside selection mode
+        QRectF marcaImpreso;  // the receipt mark after the folio and the time
         // The status row, wrapped onto more lines where its badges do not fit beside "Detalle".
         QList<Insignia> insignias;
         int lineasEstado = 1;
@@ -66,6 +67,8 @@ public:
     static Layout layout(const Venta& v, const Contexto& ctx, const QRectF& area, const QFont& font);
     static void paint(QPainter* p, const Layout& l, const Venta& v, const Contexto& ctx, const QFont& font);
     static std::optional<Toque> toqueEn(const Layout& l, const Venta& v, const Contexto& ctx, const QPointF& punto);
+    // The tip of what lies under `punto`: the printed mark tells whether the sale's ticket printed.
+    static std::optional<QString> tooltipEn(const Layout& l, const Contexto& ctx, const QPointF& punto);
     // "$1,250" and "$99.50".
     static QString money(double amount);
 };

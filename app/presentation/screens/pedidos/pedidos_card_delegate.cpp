@@ -1,6 +1,9 @@
 #include "presentation/screens/pedidos/pedidos_card_delegate.h"
 
+#include <QtGui/QHelpEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QWidget>
 
 #include <cmath>
@@ -17,6 +20,21 @@ PedidosCard::Contexto PedidosCardDelegate::contexto(int row) const { return cont
 
 PedidosCard::Layout PedidosCardDelegate::layoutDe(int row, const QRect& rect, const QFont& font) const {
     return PedidosCard::layout(model_.ventaAt(row), contexto(row), QRectF(rect), font);
+}
+
+bool PedidosCardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) {
+    if (event->type() != QEvent::ToolTip || !index.isValid() || !view) return false;
+    const int row = index.row();
+    const PedidosCard::Contexto ctx = contexto(row);
+    const PedidosCard::Layout l = PedidosCard::layout(model_.ventaAt(row), ctx, QRectF(option.rect), option.font);
+    if (const std::optional<QString> t = PedidosCard::tooltipEn(l, ctx, QPointF(event->pos()))) {
+        QToolTip::showText(event->globalPos(), *t, view->viewport(), l.marcaImpreso.toAlignedRect());
+        return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return false;
 }
 
 void PedidosCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {

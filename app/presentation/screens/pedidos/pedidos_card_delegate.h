@@ -19,6 +19,9 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The printed mark's tip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     // The card's layout in `rect` (the row's visual rectangle).
     PedidosCard::Layout layoutDe(int row, const QRect& rect, const QFont& font) const;
