@@ -75,7 +75,7 @@ public:
         derecha = std::min(std::max(derecha, QFontMetrics(f).horizontalAdvance(pagada)) + 12, in.width() / 2);
         texto({in.left(), in.top(), in.width() - derecha, 20}, 15, true, AppPalette::kGray900, n.nombreEmpleado, Qt::AlignLeft);
         texto({in.left(), in.top() + 20, in.width() - derecha, 18}, 12, false, AppPalette::kSlate500,
-              u"Periodo: "_s + n.fechaInicio.toString(u"dd/MM/yyyy"_s) + u" al "_s + n.fechaFin.toString(u"dd/MM/yyyy"_s),
+              u"Periodo: "_s + Formato::fecha(n.fechaInicio.date()) + u" al "_s + Formato::fecha(n.fechaFin.date()),
               Qt::AlignLeft);
         texto({in.right() - derecha, in.top(), derecha, 20}, 16, true, AppTheme::kSuccess, neto, Qt::AlignRight);
         texto({in.right() - derecha, in.top() + 20, derecha, 18}, 12, false, AppPalette::kSlate500, pagada, Qt::AlignRight);

@@ -1,6 +1,7 @@
 #include "presentation/screens/erp/personal/ticket_nomina_helper.h"
 
 #include "core/printing/ticket_writer.h"
+#include "core/utils/formato.h"
 #include "core/utils/money.h"
 #include "domain/entities/nomina.h"
 
@@ -43,8 +44,8 @@ QByteArray TicketNominaHelper::generarBytesReciboNomina(const QString& nombreNeg
     w.text(u"COLABORADOR: "_s + n.nombreEmpleado, TicketWriter::bold());
     if (!n.telefonoEmpleado.value_or(QString()).isEmpty()) w.text(u"TELÉFONO:    "_s + *n.telefonoEmpleado);
     if (n.rolEmpleado) w.text(u"PUESTO:      "_s + n.rolEmpleado->toUpper());
-    w.text(u"PERÍODO:     "_s + n.fechaInicio.toString(u"dd/MM/yyyy"_s) + u" al "_s + n.fechaFin.toString(u"dd/MM/yyyy"_s));
-    w.text(u"FECHA PAGO:  "_s + n.fechaPago.toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s));
+    w.text(u"PERÍODO:     "_s + Formato::fecha(n.fechaInicio.date()) + u" al "_s + Formato::fecha(n.fechaFin.date()));
+    w.text(u"FECHA PAGO:  "_s + Formato::fechaHora(n.fechaPago.toLocalTime()));
     w.heavy();
     w.text(u"PERCEPCIONES:"_s, TicketWriter::bold());
     fila(w, u"Sueldo Base:"_s, dinero(n.sueldoBase));
