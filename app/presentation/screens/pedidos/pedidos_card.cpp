@@ -80,7 +80,7 @@ QList<PedidosCard::Insignia> insigniasDe(const Venta& v, const PedidosCard::Cont
     items.append({T::estado, est.texto, fPill, 16 + 10});
     if (const std::optional<PedidosCardReglas::Pill> pago = PedidosCardReglas::pago(v))
         items.append({T::pago, u"· "_s + pago->texto, fuentePago(font, *pago), 4});
-    if (v.propina > 0) items.append({T::propina, u"+"_s + PedidosCard::money(v.propina), fPill, 16});
+    if (v.propina > 0) items.append({T::propina, u"+"_s + PedidosCard::money(v.propina), fPill, 16 + 16});
     if (ctx.autorizacionPendiente) items.append({T::autorizacion, u"Autorización Pendiente"_s, fPill, 16});
     const QString repartidor = v.nombreRepartidor.value_or(QString()).trimmed();
     if (ctx.mostrarRepartidor && !repartidor.isEmpty())
@@ -251,7 +251,17 @@ void PedidosCard::paint(QPainter* p, const Layout& l, const Venta& v, const Cont
             p->drawText(i.rect, Qt::AlignLeft | Qt::AlignVCenter, i.texto);
             break;
         }
-        case T::propina: pill(p, i.rect, i.texto, tabActiva(), fPill, false); break;
+        case T::propina: {
+            // The pill with the tip's glyph before the amount.
+            pill(p, i.rect, QString(), tabActiva(), fPill, false);
+            p->setFont(AppGlyphs::font(12));
+            p->setPen(tabActiva());
+            p->drawText(QRectF(i.rect.left() + 8, i.rect.top(), 14, i.rect.height()), Qt::AlignCenter,
+                        AppGlyphs::handCoins());
+            p->setFont(fPill);
+            p->drawText(i.rect.adjusted(24, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, i.texto);
+            break;
+        }
         case T::autorizacion: pill(p, i.rect, i.texto, ambar(), fPill, false); break;
         case T::repartidor: {
             const DriverColorPalette pal = DriverColorPalette::forName(v.nombreRepartidor);
