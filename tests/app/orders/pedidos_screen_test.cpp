@@ -1690,7 +1690,8 @@ TEST(PedidosPantalla, LasTareasDelMandadoSeTachanYSobrevivenAlRedibujo) {
     DiaDemo dia;
     const QString id = dia.add(
         u"tipo_entrega = 'domicilio', origen_venta = 'mandado', total = 60, subtotal = 60, "
-        "items_mandado = array['Comprar pan', 'Pagar luz', 'Recoger receta']"_s);
+        "items_mandado = array['Comprar pan', 'Pagar luz', 'Recoger receta', "
+        "'Pasar a la farmacia de la esquina por el jarabe y pedir factura a nombre del negocio']"_s);
     cash_cut::Programa p;
     ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
     p.root->resize(390, 844);
@@ -1699,7 +1700,11 @@ TEST(PedidosPantalla, LasTareasDelMandadoSeTachanYSobrevivenAlRedibujo) {
     auto tarea = [&](int i) { return detalle->findChild<QPushButton*>(u"tarea_"_s + QString::number(i)); };
     auto texto = [&](int i) { return tarea(i)->findChild<QLabel*>(u"textoTarea"_s); };
     ASSERT_NE(tarea(1), nullptr) << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
-    EXPECT_TRUE(ui_test::showsText(detalle, u"TAREAS DEL MANDADO (3)"_s));
+    EXPECT_TRUE(ui_test::showsText(detalle, u"TAREAS DEL MANDADO (4)"_s));
+    // A long task wraps inside its row: the row is as tall as its text.
+    ASSERT_NE(tarea(3), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return texto(3)->isVisible() && texto(3)->height() > 0; }));
+    EXPECT_GE(tarea(3)->height(), texto(3)->heightForWidth(texto(3)->width()));
     const QColor oscuro = texto(1)->palette().color(QPalette::WindowText);
     ui_test::click(tarea(1));
     // Done: struck through, grey and lighter than an open task.

@@ -81,6 +81,8 @@ PedidoChecklistCard::PedidoChecklistCard(const Venta& venta, QList<bool> marcada
         fila->setChecked(marcadas_[i]);
         fila->setCursor(Qt::PointingHandCursor);
         fila->setMinimumHeight(AppTokens::kTouchMin);
+        // As tall as its wrapped text, not a button's fixed height.
+        fila->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         auto* h = new QHBoxLayout(fila);
         h->setContentsMargins(AppTokens::kSpaceXs, AppTokens::kSpaceXs, AppTokens::kSpaceXs, AppTokens::kSpaceXs);
         h->setSpacing(AppTokens::kSpaceS);
