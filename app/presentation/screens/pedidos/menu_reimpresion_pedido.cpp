@@ -16,6 +16,8 @@ QPushButton* entrada(const QString& titulo, const QString& subtitulo, const QStr
     b->setProperty("variant", u"text"_s);
     b->setAccessibleName(titulo);
     b->setMinimumHeight(64);
+    // As tall as the title and the wrapped subtitle.
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto* col = new QVBoxLayout(b);
     col->setContentsMargins(8, 6, 8, 6);
     col->setSpacing(2);
