@@ -88,7 +88,6 @@ namespace {
 // Phone screenshots not yet 390 px wide (a screen or dialog that forces the window
 // wider), by name prefix; each leaves this list once its screen fits.
 const QStringList kAnchoTelefonoPendiente{
-    QStringLiteral("cobro_dialog_"),
     QStringLiteral("historial_informe_"),
     QStringLiteral("menu_import_dialogo_producto_"),
     QStringLiteral("qr_vinculacion_"),

@@ -56,8 +56,12 @@ QString texto(QWidget* root, const QString& nombre) {
 
 // The page with the dialog drawn over it, centred on a dimmed background.
 QString capturaConDialogo(QWidget* pantalla, QDialog* dialogo, QSize size, const QString& nombre) {
+    // A window resized with a dialog open over it keeps the width the dialog had;
+    // once the dialog has its own size the window takes the asked one.
     pantalla->resize(size);
     dialogo->resize(std::min(540, size.width() - 24), std::min(size.height() - 40, 780));
+    testing_support::pump(std::chrono::milliseconds(50));
+    pantalla->resize(size);
     testing_support::pump(std::chrono::milliseconds(200));
     return ui_test::screenshotWithDialogs(pantalla, {dialogo}, nombre);
 }

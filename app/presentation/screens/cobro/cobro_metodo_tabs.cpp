@@ -1,5 +1,6 @@
 #include "presentation/screens/cobro/cobro_metodo_tabs.h"
 
+#include <QtGui/QResizeEvent>
 #include <QtWidgets/QHBoxLayout>
 
 #include "core/theme/app_theme.h"
@@ -39,4 +40,19 @@ void CobroMetodoTabs::mostrar(MetodoPago metodo) {
         // The chosen one in a blue border and tint.
         UiEstilo::colorContorno(botones_[i], sel ? QColor::fromRgba(AppTheme::kBrightBlue) : QColor());
     }
+}
+
+void CobroMetodoTabs::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (forma_.abreviado) return;
+    // A narrow window's dialog takes the phone screen's short names rather than cut them.
+    constexpr int kHolgura = 8;  // a compact button's padding and border
+    const auto& completos = CobroEstilo::metodos(false);
+    const auto& cortos = CobroEstilo::metodos(true);
+    const int espacio = botones_.isEmpty() ? 0
+        : (event->size().width() - AppTokens::kSpaceS * int(botones_.size() - 1)) / int(botones_.size());
+    bool caben = true;
+    for (int i = 0; i < botones_.size(); ++i)
+        caben = caben && botones_[i]->fontMetrics().horizontalAdvance(completos[i].second) + kHolgura <= espacio;
+    for (int i = 0; i < botones_.size(); ++i) botones_[i]->setText(caben ? completos[i].second : cortos[i].second);
 }

@@ -13,7 +13,7 @@ class CobroMetodoTabs : public QWidget {
     Q_OBJECT
 public:
     struct Forma {
-        bool abreviado = false;  // "Transf." on narrow buttons
+        bool abreviado = false;  // "Transf." always; else only where the full name does not fit
         bool sinFoco = false;    // the dialog keeps the keyboard for the amount
         void (*vibrar)() = nullptr;
     };
@@ -25,6 +25,9 @@ public:
 
 signals:
     void elegido(MetodoPago metodo);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     Forma forma_;
