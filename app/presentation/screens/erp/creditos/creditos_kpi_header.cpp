@@ -17,6 +17,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 QColor c(QRgb rgb) { return QColor::fromRgba(rgb); }
+
+// A caption over its amount; returns the amount's label.
+QLabel* mini(QHBoxLayout* fila, const QString& etiqueta, QRgb color, QWidget* parent) {
+    auto* w = new QWidget(parent);
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* e = new UiTextoColor(etiqueta, c(AppPalette::kGray900), w);
+    UiEstilo::fuente(e, AppTokens::kTextCaption);
+    auto* v = new UiTextoColor(QString(), c(color), w);
+    UiEstilo::fuente(v, AppTokens::kTextBody, QFont::Bold);
+    col->addWidget(e);
+    col->addWidget(v);
+    fila->addWidget(w, 1);
+    return v;
+}
 }  // namespace
 
 CreditosKpiHeader::CreditosKpiHeader(CreditosProvider& creditos, QWidget* parent)
@@ -44,20 +60,18 @@ CreditosKpiHeader::CreditosKpiHeader(CreditosProvider& creditos, QWidget* parent
     auto* regla = new UiSuperficie(c(AppPalette::kSlate100), {}, 0, this);
     regla->setFixedHeight(1);
     col->addWidget(regla);
-    auto* mini = new QHBoxLayout;
-    prestamos_ = new QLabel(this);
-    consumos_ = new QLabel(this);
-    mini->addWidget(prestamos_, 1);
-    mini->addWidget(consumos_, 1);
-    col->addLayout(mini);
+    auto* cifras = new QHBoxLayout;
+    prestamos_ = mini(cifras, u"Préstamos Efectivo"_s, AppPalette::kAmber700, this);
+    prestamos_->setObjectName(u"prestamosEfectivo"_s);
+    consumos_ = mini(cifras, u"Consumos POS"_s, AppTheme::kPrimaryBlue, this);
+    consumos_->setObjectName(u"consumosPos"_s);
+    col->addLayout(cifras);
     render();
 }
 
 void CreditosKpiHeader::render() {
     total_->setText(Formato::dinero(creditos_.totalCarteraEmpleados()));
     conSaldo_->setText(u"%1 con saldo"_s.arg(creditos_.totalEmpleadosConDeuda()));
-    prestamos_->setText(u"<small>Préstamos Efectivo</small><br><b style='color:%1'>%2</b>"_s.arg(
-        c(AppPalette::kAmber700).name(), Formato::dinero(creditos_.totalPrestamosEmpleados())));
-    consumos_->setText(u"<small>Consumos POS</small><br><b style='color:%1'>%2</b>"_s.arg(
-        c(AppTheme::kPrimaryBlue).name(), Formato::dinero(creditos_.totalConsumosEmpleados())));
+    prestamos_->setText(Formato::dinero(creditos_.totalPrestamosEmpleados()));
+    consumos_->setText(Formato::dinero(creditos_.totalConsumosEmpleados()));
 }

@@ -61,17 +61,24 @@ EmpleadoCreditoCard::EmpleadoCreditoCard(EmpleadoCartera cartera, QWidget* paren
     if (e.telefono && !e.telefono->isEmpty()) linea += u" · "_s + *e.telefono;
     auto* rol = new UiTextoColor(linea, c(AppPalette::kSlate500), this);
     UiEstilo::fuente(rol, 12);
+    rol->setWordWrap(true);  // the phone goes under the role on a phone
+    nombre->setWordWrap(true);
     textos->addWidget(rol);
     arriba->addLayout(textos, 1);
     const bool deuda = e.tieneDeuda();
     auto* caja = new UiSuperficie(c(deuda ? AppTheme::kDanger : AppPalette::kGreen50), {}, 10, this);
     auto* enCaja = new QVBoxLayout(caja);
     enCaja->setContentsMargins(10, 4, 10, 4);
-    auto* badge = new UiTextoColor(u"<small>%1</small><br><b>%2</b>"_s.arg(deuda ? u"Saldo Deudor"_s : u"Al corriente"_s,
-                                                                            Formato::dinero(std::max(0.0, e.saldo()))),
-                                   c(deuda ? AppPalette::kWhite : AppTheme::kSuccess), caja);
+    enCaja->setSpacing(0);
+    const QColor tinta = c(deuda ? AppPalette::kWhite : AppTheme::kSuccess);
+    auto* estado = new UiTextoColor(deuda ? u"Saldo Deudor"_s : u"Al corriente"_s, tinta, caja);
+    UiEstilo::fuente(estado, AppTokens::kTextCaption);
+    estado->setAlignment(Qt::AlignCenter);
+    auto* badge = new UiTextoColor(Formato::dinero(std::max(0.0, e.saldo())), tinta, caja);
+    UiEstilo::fuente(badge, AppTokens::kTextBody, QFont::Bold);
     badge->setObjectName(u"saldo"_s);
     badge->setAlignment(Qt::AlignCenter);
+    enCaja->addWidget(estado);
     enCaja->addWidget(badge);
     arriba->addWidget(caja, 0, Qt::AlignTop);
     col->addLayout(arriba);
@@ -83,10 +90,12 @@ EmpleadoCreditoCard::EmpleadoCreditoCard(EmpleadoCartera cartera, QWidget* paren
     auto* pie = new QHBoxLayout;
     auto* cuenta = new UiTextoColor(u"%1 movimientos registrados"_s.arg(e.movimientos.size()), c(AppPalette::kSlate500), this);
     UiEstilo::fuente(cuenta, 12);
+    cuenta->setWordWrap(true);  // gives way to the button on a phone instead of widening the window
     pie->addWidget(cuenta, 1);
     auto* mov = new UiBoton(u"Registrar Movimiento"_s, UiEstilo::Variante::tonal, this);
     mov->setObjectName(u"registrarMovimiento"_s);
     UiEstilo::tamano(mov, UiEstilo::Tamano::small);
+    UiEstilo::compacto(mov);
     connect(mov, &QPushButton::clicked, this, &EmpleadoCreditoCard::registrarMovimiento);
     pie->addWidget(mov);
     col->addLayout(pie);

@@ -75,6 +75,7 @@ ErpCreditoDetalleScreen::ErpCreditoDetalleScreen(AppContainer& container, Emplea
         if (Navigator* nav = Navigator::navigatorKey(); nav && nav->canPop()) nav->popPage(this);
     }, this);
     barra_->columna()->setContentsMargins(8, 8, 12, 8);
+    barra_->titulo()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long name never widens the window
     raiz->addWidget(barra_);
     auto* centro = new ErpScrollCentrado(this);
     cuerpo_ = centro->layout();
@@ -133,9 +134,12 @@ void ErpCreditoDetalleScreen::render() {
     cl->addWidget(saldo);
     auto* badges = new QHBoxLayout;
     auto badge = [&](const QString& etq, double v, QRgb color) {
-        QLabel* l = texto(u"<small>%1</small><br><b style='color:%2'>%3</b>"_s.arg(etq, c(color).name(), Formato::dinero(v)),
-                          AppPalette::kGray900, AppTokens::kTextBody, QFont::Normal, cab);
-        badges->addWidget(enCaja(l, AppPalette::kSlate50, 0, 6, cab), 1);
+        QLabel* valor = texto(Formato::dinero(v), color, AppTokens::kTextBody, QFont::Bold, cab);
+        QWidget* caja = enCaja(texto(etq, AppPalette::kGray900, AppTokens::kTextCaption, QFont::Normal, cab),
+                               AppPalette::kSlate50, 0, 6, cab);
+        valor->setParent(caja);
+        caja->layout()->addWidget(valor);
+        badges->addWidget(caja, 1);
     };
     badge(u"Préstamos"_s, e.totalPrestamos(), AppPalette::kAmber700);
     badge(u"Consumos"_s, e.totalConsumos(), AppTheme::kPrimaryBlue);

@@ -45,6 +45,9 @@ ErpCreditosScreen::ErpCreditosScreen(AppContainer& container, QWidget* parent) :
         if (Navigator* nav = Navigator::navigatorKey(); nav && nav->canPop()) nav->popPage(this);
     }, this);
     barra->columna()->setContentsMargins(8, 8, 12, 8);
+    // A long title gives way on a phone instead of widening the window.
+    titulo_ = barra->titulo();
+    titulo_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* recargarB = new UiBoton(QString(), UiEstilo::Variante::text, barra);
     recargarB->setObjectName(u"actualizar"_s);
     recargarB->setIcono(AppGlyphs::refresh());
@@ -155,6 +158,8 @@ void ErpCreditosScreen::acomodar() {
 
 void ErpCreditosScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // The whole title fits beside the bar's buttons on a phone in the smaller type.
+    UiEstilo::rol(titulo_, width() < 480 ? UiEstilo::Rol::subtitle : UiEstilo::Rol::title);
     acomodar();
 }
 

@@ -43,6 +43,7 @@ private:
     QLineEdit* buscar_;
     QStackedWidget* cuerpo_;
     QLabel* textoVacio_;
+    QLabel* titulo_ = nullptr;
     QWidget* rejillaW_;
     QGridLayout* rejilla_;
     QList<EmpleadoCreditoCard*> tarjetas_;
