@@ -778,7 +778,15 @@ QCoro::Task<VentaParaEditar> VentasRepositoryImpl::getVentaParaEditar(QString id
         }
     }
     if (!row) row = co_await local_.getVentaCacheById(idVenta);
-    if (!row) std::rethrow_exception(fallo);
+    if (!row) {
+        // The back end has no such sale: say so, not the wire's own words.
+        try {
+            std::rethrow_exception(fallo);
+        } catch (const backendkit::BackendRequestError& e) {
+            if (e.isNoRows()) throw VentaNoEncontradaException(idVenta);
+            throw;
+        }
+    }
     std::optional<VentaParaEditar> out;
     try {
         if (tieneDraft(*row)) {

@@ -1760,6 +1760,9 @@ TEST(PedidosPantalla, ElDetalleQueNoCargaSeReintenta) {
                           std::chrono::seconds(10)))
         << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
     EXPECT_NE(detalle->findChild<PedidoDetalleError*>(), nullptr);
+    // The missing order is named in Spanish, not in the wire's words.
+    EXPECT_TRUE(ui_test::visibleTexts(detalle).join(u" | "_s).contains(u"Venta "_s + id + u" no existe."_s))
+        << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
     EXPECT_FALSE(progreso->isVisibleTo(detalle));
     EXPECT_EQ(detalle->findChild<PedidoMetaCard*>(), nullptr);
     for (QSize size : {QSize(390, 844), QSize(1280, 800)})
