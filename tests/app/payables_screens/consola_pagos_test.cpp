@@ -233,7 +233,8 @@ TEST(NominaHoraLocal, PagadaALas2330SeVeEsaFechaYHoraEnHistorialYRecibos) {
 
 // Another device takes most of Ana's debt while her settlement is open: the back end
 // refuses the deduction the dialog proposed, the dialog reads the debt again and
-// proposes what is left, and the second confirmation pays.
+// proposes what is left, and the second confirmation, under the same input's
+// operation id, pays.
 TEST(NominaDeudaCambiada, UnRechazoVuelveACalcularYElSegundoIntentoPaga) {
     limpiar();
     be().exec(u"insert into empleados_salarios (id_empleado, id_negocio, sueldo_base, periodo_pago, tope_retencion) "
@@ -264,11 +265,18 @@ TEST(NominaDeudaCambiada, UnRechazoVuelveACalcularYElSegundoIntentoPaga) {
 
         be().exec(u"insert into creditos_empleados (id_negocio, id_empleado, tipo, subtipo, monto) values "
                   "($1::uuid, $2, 'abono', 'abono_ventanilla', 1950)"_s, {kNegocio, kAna});
+        const QString id = nomina->idOperacionActual();
         ui_test::click(ui_test::find<QPushButton>(nomina, u"confirmar"_s));
         ASSERT_TRUE(waitUntil([&] { return FloatingMessages::lastText().startsWith(u"Error al liquidar nómina: "_s); }))
             << FloatingMessages::lastText().toStdString();
         ASSERT_TRUE(waitUntil([&] { return nomina->propuesta().value(u"deduccionPrestamo"_s) == 50; }));
         EXPECT_EQ(ui_test::find<QLabel>(nomina, u"deuda"_s)->text(), u"Deuda: $50.00"_s);
+        // Nothing was stored under the refused try's id: the same input keeps it, an edit takes another.
+        EXPECT_EQ(nomina->idOperacionActual(), id);
+        auto* bonos = ui_test::find<QLineEdit>(nomina, u"bonos"_s);
+        bonos->setText(u"10"_s);
+        EXPECT_NE(nomina->idOperacionActual(), id);
+        bonos->setText(u"0.00"_s);
         ui_test::screenshotWithDialogs(p.root.get(), ui_test::visibleDialogs(), u"erp_nomina_deuda_releida_390"_s);
 
         ui_test::click(ui_test::find<QPushButton>(nomina, u"confirmar"_s));

@@ -1,7 +1,6 @@
 #include "presentation/screens/erp/personal/modal_liquidar_nomina.h"
 #include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
-#include "core/utils/instante_iso.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QPointer>
@@ -277,6 +276,24 @@ QCoro::Task<> ModalLiquidarNomina::seleccionarRangoFechas() {
     render();
 }
 
+QString ModalLiquidarNomina::idOperacionActual() {
+    return idOperacion_.para(QStringList{empleado_.id, F::elegido(grupo_).value_or(QString()), metodo_->currentData().toString(),
+                                         fechaInicio_.toString(Qt::ISODate), fechaFin_.toString(Qt::ISODate), entrada()}
+                                 .join(u'|'));
+}
+
+QString ModalLiquidarNomina::entrada() const {
+    bool ok = false;
+    const double bonos = bonos_->text().trimmed().toDouble(&ok);
+    QString manual = u"auto"_s;
+    if (deuda_ > 0 && !deduccion_->text().trimmed().isEmpty()) {
+        bool leida = false;
+        const double m = deduccion_->text().trimmed().toDouble(&leida);
+        if (leida) manual = Money::fixed2(m);
+    }
+    return Money::fixed2(ok ? bonos : 0) + u'|' + manual;
+}
+
 QMap<QString, double> ModalLiquidarNomina::propuesta() const {
     bool ok = false;
     double bonos = bonos_->text().trimmed().toDouble(&ok);
@@ -349,11 +366,10 @@ QCoro::Task<> ModalLiquidarNomina::confirmar() {
     nomina.telefonoEmpleado = empleado_.telefono;
     Servicios s = s_;
     const QString idNegocio = idNegocio_;
-    const QString idOperacion = idOperacion_.para(
-        QStringList{nomina.idEmpleado, nomina.idGrupo.value_or(QString()), nomina.metodoPago, InstanteIso::dia(nomina.fechaInicio),
-                    InstanteIso::dia(nomina.fechaFin), Money::fixed2(nomina.totalPercepciones),
-                    Money::fixed2(nomina.deduccionPrestamos), Money::fixed2(nomina.sueldoNeto)}
-            .join(u'|'));
+    // Keyed by what the user entered, not by the amounts worked out from it: after a
+    // refusal the debt and tips are read again and the same input is sent anew, while
+    // a try whose answer was lost is answered with the payroll it stored.
+    const QString idOperacion = idOperacionActual();
     std::optional<NominasRepository::Liquidacion> hecha;
     QString fallo;
     try {

@@ -2,7 +2,7 @@
 // Settles one employee's payroll: the proposal for the period (base, tips owed,
 // bonuses, the loan deduction within the cap), the paying group and method; stores it
 // in one back-end call, reloads the portfolios and the console, prints the receipt.
-// One operation id per dialog, kept across retries.
+// One operation id per input, kept across retries.
 
 #include <QtCore/QDateTime>
 #include <QtCore/QMap>
@@ -54,10 +54,14 @@ public:
     QMap<QString, double> propuesta() const;
     bool propinasCargadas() const { return !cargandoPropinas_; }
     QCoro::Task<> confirmar();
+    // The operation id a confirmation now would carry.
+    QString idOperacionActual();
     QSize sizeHint() const override;
 
 private:
     void rellenarGrupos(const std::optional<QString>& elegido);
+    // The amounts the user typed (bonuses, manual deduction or "auto"), as one text.
+    QString entrada() const;
     QCoro::Task<> cargarPropinas();
     void render();
     void ponerPeriodo();
