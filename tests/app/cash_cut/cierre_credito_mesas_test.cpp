@@ -43,6 +43,13 @@ struct Filas {
         mesas << id;
         return id;
     }
+    QString proveedor(const QString& nombre) {
+        const QString id = BackendFixture::newUuid();
+        be().exec(u"insert into proveedores(id_proveedor, id_negocio, nombre) values ($1::uuid, $2::uuid, $3)"_s,
+                  {id, ui_test::kDemoNegocio, nombre});
+        proveedores << id;
+        return id;
+    }
     QString venta(const QString& idMesa, double total) {
         const QString id = BackendFixture::newUuid();
         be().exec(u"insert into ventas(id_venta, id_negocio, id_usuario, id_mesa, total, subtotal, tipo_entrega) "
@@ -207,10 +214,7 @@ TEST(CierreCreditoMesas, UnRechazoDelCreditoNoMandaNadaNiLiberaMesas) {
 TEST(CierreCreditoMesas, EntradaSalidaAbreElDialogoConLosProveedoresDeLaPantalla) {
     cash_cut::limpiarDemo(ui_test::kDemoAdmin);
     Filas f;
-    const QString idProveedor = BackendFixture::newUuid();
-    be().exec(u"insert into proveedores(id_proveedor, id_negocio, nombre) values ($1::uuid, $2::uuid, 'Tortillería Sol')"_s,
-              {idProveedor, ui_test::kDemoNegocio});
-    f.proveedores << idProveedor;
+    const QString idProveedor = f.proveedor(u"Tortillería Sol"_s);
     Programa p;
     ASSERT_TRUE(conCajaAbierta(p, 100));
     auto* pantalla = new CorteCajaScreen(CorteCajaScreen::serviciosDe(p.container()));
@@ -238,10 +242,7 @@ TEST(CierreCreditoMesas, EntradaSalidaAbreElDialogoConLosProveedoresDeLaPantalla
 TEST(CierreCreditoMesas, InformeSinConteoYPagoAProveedorConNombre) {
     cash_cut::limpiarDemo(ui_test::kDemoAdmin);
     Filas f;
-    const QString idProveedor = BackendFixture::newUuid();
-    be().exec(u"insert into proveedores(id_proveedor, id_negocio, nombre) values ($1::uuid, $2::uuid, 'Abarrotes Lupita')"_s,
-              {idProveedor, ui_test::kDemoNegocio});
-    f.proveedores << idProveedor;
+    const QString idProveedor = f.proveedor(u"Abarrotes Lupita"_s);
     Programa p;
     ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
     auto& cortes = p.container().get<CortesCajaProvider>();

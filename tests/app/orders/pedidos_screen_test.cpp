@@ -99,6 +99,17 @@ using testing_support::waitUntil;
 
 namespace {
 
+// A product of the demo business that this test alone sells, removed afterwards.
+struct ProductoDemo {
+    QString id = BackendFixture::newUuid();
+    ProductoDemo(const QString& nombre, double precio) {
+        BackendFixture::instance().exec(
+            u"insert into productos (id, id_negocio, nombre, precio_base) values ($1::uuid, $2::uuid, $3, $4)"_s,
+            {id, ui_test::kDemoNegocio, nombre, precio});
+    }
+    ~ProductoDemo() { BackendFixture::instance().exec(u"delete from productos where id = $1::uuid"_s, {id}); }
+};
+
 // Today's orders of the demo business, removed afterwards.
 struct DiaDemo {
     QStringList ids;
@@ -1490,13 +1501,8 @@ TEST(PedidosPantalla, ItemsYTotalesCuadranConElTotal) {
     cash_cut::limpiarDemo(ui_test::kDemoAdmin);
     auto& be = BackendFixture::instance();
     DiaDemo dia;
-    const QString tacos = BackendFixture::newUuid();
-    be.exec(u"insert into productos (id, id_negocio, nombre, precio_base) values ($1::uuid, $2::uuid, 'Tacos al pastor', 90)"_s,
-            {tacos, ui_test::kDemoNegocio});
-    struct Borrar {
-        QString id;
-        ~Borrar() { BackendFixture::instance().exec(u"delete from productos where id = $1::uuid"_s, {id}); }
-    } borrar{tacos};
+    const ProductoDemo producto(u"Tacos al pastor"_s, 90);
+    const QString& tacos = producto.id;
     const QString id = dia.add(
         u"tipo_entrega = 'local', subtotal = 130, total_pos = 100, ganancia_markup = 30, descuento_puntos = 15, "
         "puntos_canjeados = 15, cargo_extra = 10, cargo_extra_porcentaje = 10, redondeo = -0.5, total = 124.5, "
@@ -1860,13 +1866,8 @@ TEST(PedidosPantalla, LaBarraDeAccionesSigueSusColoresYAlEmpleado) {
     cash_cut::limpiarDemo(ui_test::kDemoAdmin);
     auto& be = BackendFixture::instance();
     DiaDemo dia;
-    const QString cafe = BackendFixture::newUuid();
-    be.exec(u"insert into productos (id, id_negocio, nombre, precio_base) values ($1::uuid, $2::uuid, 'Café de olla', 35)"_s,
-            {cafe, ui_test::kDemoNegocio});
-    struct Borrar {
-        QString id;
-        ~Borrar() { BackendFixture::instance().exec(u"delete from productos where id = $1::uuid"_s, {id}); }
-    } borrar{cafe};
+    const ProductoDemo producto(u"Café de olla"_s, 35);
+    const QString& cafe = producto.id;
     const QString id = dia.add(u"tipo_entrega = 'local', subtotal = 70, total = 70, nombre_cliente_mostrador = 'Eva'"_s);
     be.exec(u"insert into detalles_venta (id_venta, id_producto, cantidad, precio_unitario, subtotal) "
             "values ($1::uuid, $2::uuid, 2, 35, 70)"_s,
