@@ -64,8 +64,11 @@ protected:
     static void teclear(DialogoPinErp* d, const QString& digitos) {
         for (QChar c : digitos) ui_test::click(d->tecla(QString(c)));
     }
+    // A PIN is checked with a slow hash on the server: on a loaded machine the
+    // answer takes longer than a screen's usual wait.
+    static constexpr std::chrono::seconds kRespuestaPin{20};
     static bool libre(DialogoPinErp* d) {
-        return waitUntil([&] { return !d->ocupado(); });
+        return waitUntil([&] { return !d->ocupado(); }, kRespuestaPin);
     }
     static bool verifica(const QString& objetivo, const QString& pin) {
         return testing_support::await(
@@ -105,7 +108,7 @@ TEST_F(PinErpDialogo, ElSextoDigitoEntraYUnErrorVaciaLosPuntos) {
     EXPECT_TRUE(d->pin().isEmpty());
     cash_cut::capturaConDialogo(programa->root.get(), d.get(), {1280, 800}, u"erp_pin_entrada_1280"_s);
     teclear(d.get(), u"999222"_s);
-    ASSERT_TRUE(waitUntil([&] { return fin.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return fin.count() == 1; }, kRespuestaPin));
     EXPECT_EQ(d->result(), QDialog::Accepted);
 }
 
@@ -130,7 +133,7 @@ TEST_F(PinErpDialogo, ConfigurarLaPrimeraVezYLosErroresDelFormulario) {
     ui_test::click(d->botonGuardar());
     // Keys pressed while saving are ignored.
     teclear(d.get(), u"1"_s);
-    ASSERT_TRUE(waitUntil([&] { return fin.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return fin.count() == 1; }, kRespuestaPin));
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(d->confirmacion(), u"445566"_s);
     EXPECT_TRUE(verifica(kNuevoAdmin, u"445566"_s));
@@ -159,11 +162,11 @@ TEST_F(PinErpDialogo, CambiarloPidePrimeroElActual) {
     EXPECT_EQ(d->textoError(), u"PIN actual incorrecto."_s);
     EXPECT_EQ(d->fase(), DialogoPinErp::Fase::actual);
     teclear(d.get(), u"727272"_s);
-    ASSERT_TRUE(waitUntil([&] { return d->fase() == DialogoPinErp::Fase::nuevo; }));
+    ASSERT_TRUE(waitUntil([&] { return d->fase() == DialogoPinErp::Fase::nuevo; }, kRespuestaPin));
     EXPECT_TRUE(d->pin().isEmpty());
     teclear(d.get(), u"838383838383"_s);
     ui_test::click(d->botonGuardar());
-    ASSERT_TRUE(waitUntil([&] { return fin.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return fin.count() == 1; }, kRespuestaPin));
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_TRUE(verifica(kNuevoAdmin, u"838383"_s));
     EXPECT_FALSE(verifica(kNuevoAdmin, u"727272"_s));
