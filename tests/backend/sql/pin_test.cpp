@@ -7,6 +7,7 @@
 #include <crypt.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonArray>
 
 #include <cstring>
 
@@ -140,6 +141,22 @@ TEST(Pin, VerificarDevuelveElEmpleadoSinPin) {
     EXPECT_EQ(errorDe([&] {
         otro.token().query(QStringLiteral("select fn_verificar_pin_empleado($1, '101010')"), {n.id});
     }).code, "42501");
+}
+
+// The answer carries the working record a device needs when it cannot read the
+// staff list: the kitchen filter and the printer of whoever entered the PIN.
+TEST(Pin, VerificarDevuelveElFiltroDeCocinaYLaImpresora) {
+    const auto n = crearNegocio();
+    const QString cocinero = crearEmpleado(n, QStringLiteral("cocinero"), QStringLiteral("404040"), QStringLiteral("Rosa"));
+    n.token().exec(QStringLiteral("update empleados_negocio set filtro_kds = '{\"categorias\": [\"tacos\"], \"productos\": []}', "
+                                  "impresora = '{\"id\": \"cocina-1\", \"rol\": \"cocina\"}' where id = $1"),
+                   {cocinero});
+    const QJsonObject r = verificar(n, QStringLiteral("404040"));
+    EXPECT_EQ(r.value("id").toString(), cocinero);
+    EXPECT_EQ(r.value("filtro_kds").toObject().value("categorias").toArray(), QJsonArray{QStringLiteral("tacos")});
+    EXPECT_EQ(r.value("impresora").toObject().value("id").toString(), "cocina-1");
+    EXPECT_FALSE(r.contains("pin_acceso"));
+    EXPECT_FALSE(r.contains("pin_erp"));
 }
 
 TEST(Pin, CincoFallosBloqueanAlUsuario) {
