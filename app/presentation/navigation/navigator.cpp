@@ -52,6 +52,26 @@ private:
     QPointer<BottomSheet> sheet_;
 };
 
+// Only the page on top says how small the window may get: a covered page keeps
+// the layout it had when it was covered, and takes the window's size again when
+// it shows.
+class PilaDePaginas : public QStackedLayout {
+public:
+    explicit PilaDePaginas(QWidget* parent) : QStackedLayout(parent) {
+        connect(this, &QStackedLayout::currentChanged, this, [this] { invalidate(); });
+    }
+    QSize minimumSize() const override { return arriba(&QLayoutItem::minimumSize); }
+    QSize sizeHint() const override { return arriba(&QLayoutItem::sizeHint); }
+
+private:
+    QSize arriba(QSize (QLayoutItem::*medida)() const) const {
+        const QLayoutItem* item = itemAt(currentIndex());
+        if (!item) return QSize(0, 0);
+        const QMargins m = contentsMargins();
+        return (item->*medida)() + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+};
+
 }  // namespace
 
 #include "navigator.moc"
@@ -65,7 +85,7 @@ Navigator::Navigator(QObject* parent) : QObject(parent) {}
 
 NavigatorView::NavigatorView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("navigatorView"));
-    stack_ = new QStackedLayout(this);
+    stack_ = new PilaDePaginas(this);
     stack_->setContentsMargins(0, 0, 0, 0);
 }
 
