@@ -90,10 +90,8 @@ namespace {
 const QStringList kAnchoTelefonoPendiente{
     QStringLiteral("historial_informe_"),
     QStringLiteral("menu_import_dialogo_producto_"),
-    QStringLiteral("qr_vinculacion_"),
     QStringLiteral("erp_"),
     QStringLiteral("road_payables_"),
-    QStringLiteral("registro_sucursal_"),
 };
 
 }  // namespace

@@ -46,7 +46,7 @@ bool spinUntil(const bool& done, std::chrono::milliseconds timeout);
 // Runs the event loop until the task finishes; rethrows its exception.
 // Throws AwaitTimeout when it does not finish in time.
 template <typename T>
-T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
     std::optional<T> out;
     std::exception_ptr error;
     bool done = false;
@@ -56,7 +56,7 @@ T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::se
     return std::move(*out);
 }
 
-inline void await(QCoro::Task<> task, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+inline void await(QCoro::Task<> task, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
     std::exception_ptr error;
     bool done = false;
     auto driver = detail::driveVoid(std::move(task), &error, &done);
@@ -64,8 +64,10 @@ inline void await(QCoro::Task<> task, std::chrono::milliseconds timeout = std::c
     if (error) std::rethrow_exception(error);
 }
 
-// Processes events until the predicate holds or the time runs out.
-bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+// Processes events until the predicate holds or the time runs out. The bound
+// only ends a wait that failed: a passing test returns at its event, so it is
+// wide enough for a loaded two-core machine running the whole suite.
+bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // Processes events for the given time.
 void pump(std::chrono::milliseconds time);

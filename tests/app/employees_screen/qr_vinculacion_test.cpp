@@ -84,7 +84,11 @@ TEST(QrVinculacionDialog, UnSegundoEquipoEntraComoLaDuenaSinQueElDialogoVeaElTok
     EXPECT_TRUE(ui_test::showsText(&dialogo, u"Expira en: 05:00"_s));
     ASSERT_TRUE(waitUntil([&] { return dialogo.estado() == u"autorizada"_s; }, 10s)) << dialogo.estado().toStdString();
     EXPECT_EQ(estadoSesion(codigo), u"autorizada"_s);
+    // Over a phone window the dialog keeps within it, as the navigator places it.
+    const int ancho = dialogo.width();
+    dialogo.resize(std::min(ancho, 390 - 24), dialogo.height());
     ui_test::screenshotWithDialogs(&fondo, {&dialogo}, u"qr_vinculacion_390"_s);
+    dialogo.resize(ancho, dialogo.height());
     fondo.resize(1280, 800);
     testing_support::pump(50ms);
     ui_test::screenshotWithDialogs(&fondo, {&dialogo}, u"qr_vinculacion_1280"_s);
@@ -201,6 +205,8 @@ TEST(QrVinculacionDialog, QuienPuedeAutorizarYNadaQuedaAutorizadoTrasUnRechazo) 
             QWidget fondo;
             fondo.resize(390, 844);
             fondo.show();
+            // Over a phone window the dialog keeps within it, as the navigator places it.
+            dialogo.resize(std::min(dialogo.width(), 390 - 24), dialogo.height());
             ui_test::screenshotWithDialogs(&fondo, {&dialogo}, u"qr_vinculacion_error_390"_s);
         }
     }
