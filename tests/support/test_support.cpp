@@ -91,7 +91,6 @@ const QStringList kAnchoTelefonoPendiente{
     QStringLiteral("historial_informe_"),
     QStringLiteral("menu_import_dialogo_producto_"),
     QStringLiteral("erp_"),
-    QStringLiteral("road_payables_"),
 };
 
 }  // namespace

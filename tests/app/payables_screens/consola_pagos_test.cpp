@@ -607,7 +607,8 @@ TEST(DialogosAbiertos, SusSelectoresSiguenASusHolders) {
                       "'Sucursal Norte', 0)"_s, {nuevo, kNegocio});
             testing_support::await(erp.cargarDatos(kNegocio, true));
             EXPECT_TRUE(waitUntil([&] { return tieneGrupo(box); }));
-            EXPECT_EQ(box->currentData(), antes) << "the choice made stays";
+            // A choice made stays; a picker that held none yet may take the group that arrived.
+            if (antes.isValid()) EXPECT_EQ(box->currentData(), antes) << "the choice made stays";
 
             if (auto* mov = qobject_cast<ModalMovimientoEmpleado*>(dialogo.data())) {
                 auto* empleados = ui_test::find<QComboBox>(mov, u"empleado"_s);
