@@ -102,11 +102,13 @@ private:
     }
 
     void aplicarPeriodo(const ErpPeriodo& p);
+    // The index of the held movements, made again when they change.
+    const ErpIndiceFechas& indice() const;
 
     ErpRepository& repo_;
     ErpState state_;
     mutable std::optional<ErpTotalesPeriodo> totales_;
-    mutable std::optional<ErpIndiceFechas> indice_;  // rebuilt when the held movements change
+    mutable std::optional<ErpIndiceFechas> indice_;
     quint64 generation_ = 0;
     std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };

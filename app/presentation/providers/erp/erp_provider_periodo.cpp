@@ -60,6 +60,11 @@ bool ErpProvider::puedeAvanzarPeriodo() const { return periodo().puedeAvanzar(Cl
 
 QString ErpProvider::etiquetaRangoActivo() const { return periodo().etiqueta(Clock::now()); }
 
+const ErpIndiceFechas& ErpProvider::indice() const {
+    if (!indice_ || !indice_->indexa(state_.transacciones)) indice_.emplace(state_.transacciones);
+    return *indice_;
+}
+
 QList<qsizetype> ErpProvider::posicionesEnVentana() const {
     QList<qsizetype> out;
     if (state_.filtroTodos) {
@@ -67,15 +72,13 @@ QList<qsizetype> ErpProvider::posicionesEnVentana() const {
         for (qsizetype i = 0; i < state_.transacciones.size(); ++i) out.append(i);
         return out;
     }
-    if (!indice_ || !indice_->indexa(state_.transacciones)) indice_.emplace(state_.transacciones);
-    return indice_->enVentana(periodo().ventana());
+    return indice().enVentana(periodo().ventana());
 }
 
 const ErpTotalesPeriodo& ErpProvider::totalesPeriodo() const {
     // The window does not depend on the clock: a state change is the only reason to walk again.
     if (totales_) return *totales_;
-    if (!indice_ || !indice_->indexa(state_.transacciones)) indice_.emplace(state_.transacciones);
     totales_ = calcularTotalesPeriodo(state_.transacciones, periodo(), state_.idGrupoSeleccionado, state_.categorias,
-                                      &*indice_);
+                                      &indice());
     return *totales_;
 }
