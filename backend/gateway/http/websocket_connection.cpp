@@ -41,6 +41,10 @@ void WebSocketConnection::sendTextMessage(const QString& text) {
     if (isOpen()) sendFrame(kText, text.toUtf8());
 }
 
+void WebSocketConnection::sendTextMessage(const QByteArray& utf8) {
+    if (isOpen()) sendFrame(kText, utf8);
+}
+
 void WebSocketConnection::close(quint16 code, const QString& reason) {
     if (!socket_ || closing_) return;
     closing_ = true;
@@ -52,25 +56,26 @@ void WebSocketConnection::close(quint16 code, const QString& reason) {
 }
 
 void WebSocketConnection::sendFrame(quint8 opcode, const QByteArray& payload) {
-    QByteArray frame;
-    frame.reserve(payload.size() + 10);
-    frame.append(char(0x80 | opcode));
+    char head[10];
+    qsizetype headLength = 2;
+    head[0] = char(0x80 | opcode);
     const qint64 n = payload.size();
     if (n < 126) {
-        frame.append(char(n));
+        head[1] = char(n);
     } else if (n <= 0xFFFF) {
-        frame.append(char(126));
-        char len[2];
-        qToBigEndian(quint16(n), len);
-        frame.append(len, 2);
+        head[1] = char(126);
+        qToBigEndian(quint16(n), head + 2);
+        headLength = 4;
     } else {
-        frame.append(char(127));
-        char len[8];
-        qToBigEndian(quint64(n), len);
-        frame.append(len, 8);
+        head[1] = char(127);
+        qToBigEndian(quint64(n), head + 2);
+        headLength = 10;
     }
-    frame.append(payload);
-    socket_->write(frame);
+    socket_->write(head, headLength);
+    socket_->write(payload);
+    // Out now rather than on the next turn of the event loop: a change sent to many
+    // sockets reaches the first ones while the rest are still being written.
+    socket_->flush();
 }
 
 void WebSocketConnection::onReadyRead() {

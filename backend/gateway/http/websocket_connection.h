@@ -27,6 +27,8 @@ public:
     const QUrl& requestUrl() const { return url_; }
     bool isOpen() const;
     void sendTextMessage(const QString& text);
+    // Text already in UTF-8.
+    void sendTextMessage(const QByteArray& utf8);
     // Sends a close frame and ends the connection once it is written.
     void close(quint16 code = 1000, const QString& reason = QString());
 

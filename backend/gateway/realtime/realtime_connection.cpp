@@ -43,21 +43,66 @@ RealtimeConnection::~RealtimeConnection() = default;
 
 bool RealtimeConnection::isOpen() const { return socket_ && socket_->isOpen(); }
 
+namespace {
+QByteArray jsonOf(const QJsonValue& v) {
+    if (v.isNull() || v.isUndefined()) return QByteArrayLiteral("null");
+    const QByteArray a = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return a.mid(1, a.size() - 2);
+}
+}  // namespace
+
 void RealtimeConnection::send(const QString& topic, const QString& event, const QJsonObject& payload,
                               const QJsonValue& ref, const QJsonValue& joinRef) {
     if (!isOpen()) return;
+    sendText(jsonOf(topic), jsonOf(event), QJsonDocument(payload).toJson(QJsonDocument::Compact), ref, joinRef);
+}
+
+void RealtimeConnection::sendChange(const QString& topic, const QByteArray& payloadJson) {
+    if (!isOpen()) return;
+    const auto it = channels_.constFind(topic);
+    if (it == channels_.constEnd()) return;
+    static const QByteArray event = QByteArrayLiteral("\"postgres_changes\"");
+    sendText(it->topicJson, event, payloadJson, QJsonValue(), QJsonValue());
+}
+
+// The message around a payload already in JSON, in the form a JSON document of it
+// would take (object keys in sorted order), so a payload shared by many sockets is
+// written once.
+void RealtimeConnection::sendText(const QByteArray& topicJson, const QByteArray& eventJson, const QByteArray& payloadJson,
+                                  const QJsonValue& ref, const QJsonValue& joinRef) {
+    const QByteArray refJson = jsonOf(ref);
     QByteArray text;
+    text.reserve(payloadJson.size() + topicJson.size() + eventJson.size() + 64);
     if (arrays_) {
-        text = QJsonDocument(QJsonArray{joinRef, ref, topic, event, payload}).toJson(QJsonDocument::Compact);
+        text += '[';
+        text += jsonOf(joinRef);
+        text += ',';
+        text += refJson;
+        text += ',';
+        text += topicJson;
+        text += ',';
+        text += eventJson;
+        text += ',';
+        text += payloadJson;
+        text += ']';
     } else {
-        QJsonObject m{{QStringLiteral("topic"), topic},
-                      {QStringLiteral("event"), event},
-                      {QStringLiteral("payload"), payload},
-                      {QStringLiteral("ref"), ref}};
-        if (!joinRef.isNull() && !joinRef.isUndefined()) m.insert(QStringLiteral("join_ref"), joinRef);
-        text = QJsonDocument(m).toJson(QJsonDocument::Compact);
+        text += "{\"event\":";
+        text += eventJson;
+        if (!joinRef.isNull() && !joinRef.isUndefined()) {
+            text += ",\"join_ref\":";
+            text += jsonOf(joinRef);
+        }
+        text += ",\"payload\":";
+        text += payloadJson;
+        if (!ref.isUndefined()) {
+            text += ",\"ref\":";
+            text += refJson;
+        }
+        text += ",\"topic\":";
+        text += topicJson;
+        text += '}';
     }
-    socket_->sendTextMessage(QString::fromUtf8(text));
+    socket_->sendTextMessage(text);
 }
 
 void RealtimeConnection::expireChannel(const QString& topic, const QString& message) {
@@ -127,6 +172,7 @@ void RealtimeConnection::onMessage(const QString& text) {
         const QString token = payload.value(QStringLiteral("access_token")).toString();
         try {
             it->claims = RequestAuth::claimsOfToken(token.isEmpty() ? QString() : token, settings_);
+            it->claimsKey = QJsonDocument(it->claims).toJson(QJsonDocument::Compact);
         } catch (const HttpError& e) {
             expireChannel(topic, QStringLiteral("Invalid token: ") + e.message);
         }
@@ -154,6 +200,8 @@ void RealtimeConnection::join(const QString& topic, const QJsonObject& payload, 
         fail(QStringLiteral("Invalid token: ") + e.message);
         return;
     }
+    ch.claimsKey = QJsonDocument(ch.claims).toJson(QJsonDocument::Compact);
+    ch.topicJson = jsonOf(topic);
     QJsonArray ids;
     const QJsonArray changes = payload.value(QStringLiteral("config")).toObject().value(QStringLiteral("postgres_changes")).toArray();
     for (const auto& v : changes) {

@@ -32,8 +32,10 @@ struct PostgresSubscription {
 
 struct RealtimeChannel {
     QString topic;
+    QByteArray topicJson;
     QString joinRef;
     QJsonObject claims;
+    QByteArray claimsKey;  // the claims as compact JSON: channels with equal keys share one rights check
     std::vector<PostgresSubscription> subscriptions;
 };
 
@@ -46,6 +48,8 @@ public:
     const QHash<QString, RealtimeChannel>& channels() const { return channels_; }
     void send(const QString& topic, const QString& event, const QJsonObject& payload,
               const QJsonValue& ref = QJsonValue(), const QJsonValue& joinRef = QJsonValue());
+    // A change on a channel still joined, its payload already in compact JSON.
+    void sendChange(const QString& topic, const QByteArray& payloadJson);
     // Closes a channel whose token is no longer valid.
     void expireChannel(const QString& topic, const QString& message);
     bool isOpen() const;
@@ -58,6 +62,8 @@ signals:
 private:
     void onMessage(const QString& text);
     void join(const QString& topic, const QJsonObject& payload, const QJsonValue& ref, const QJsonValue& joinRef);
+    void sendText(const QByteArray& topicJson, const QByteArray& eventJson, const QByteArray& payloadJson,
+                  const QJsonValue& ref, const QJsonValue& joinRef);
 
     QPointer<WebSocketConnection> socket_;
     const Settings& settings_;

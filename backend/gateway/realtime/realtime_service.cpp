@@ -130,7 +130,7 @@ QCoro::Task<> RealtimeService::deliver(QJsonObject change) {
     struct Target {
         QPointer<RealtimeConnection> connection;
         QString topic;
-        QJsonArray ids;
+        QByteArray ids;  // JSON array of the matching subscriptions
         QByteArray claimsKey;
     };
     std::vector<Target> targets;
@@ -138,29 +138,30 @@ QCoro::Task<> RealtimeService::deliver(QJsonObject change) {
     for (const QPointer<RealtimeConnection>& c : std::as_const(connections_)) {
         if (!c || !c->isOpen()) continue;
         for (const RealtimeChannel& ch : c->channels()) {
-            QJsonArray ids;
+            QByteArray ids;
             for (const PostgresSubscription& s : ch.subscriptions) {
                 if (s.schema != schema || (s.table != u"*" && s.table != table)) continue;
                 if (s.event != u"*" && s.event != type) continue;
                 if (!s.filter.matches(row)) continue;
-                ids.append(s.id);
+                ids += ids.isEmpty() ? '[' : ',';
+                ids += QByteArray::number(s.id);
             }
             if (ids.isEmpty()) continue;
+            ids += ']';
             const QJsonValue exp = ch.claims.value(QStringLiteral("exp"));
             if (exp.isDouble() && qint64(exp.toDouble()) <= now) {
                 c->expireChannel(ch.topic, QStringLiteral("Token has expired"));
                 break;  // channels() changed
             }
-            const QByteArray key = QJsonDocument(ch.claims).toJson(QJsonDocument::Compact);
-            claimSets.insert(key, ch.claims);
-            targets.push_back(Target{c, ch.topic, ids, key});
+            if (!claimSets.contains(ch.claimsKey)) claimSets.insert(ch.claimsKey, ch.claims);
+            targets.push_back(Target{c, ch.topic, std::move(ids), ch.claimsKey});
         }
     }
     if (targets.empty()) co_return;
 
     // One check per distinct claim set; each gets the change cut to the columns it may read,
-    // in the server's wire form.
-    QHash<QByteArray, QJsonObject> dataFor;
+    // in the server's wire form, written out once for all its subscribers.
+    QHash<QByteArray, QByteArray> dataFor;
     for (auto it = claimSets.constBegin(); it != claimSets.constEnd(); ++it) {
         std::optional<QJsonArray> columns;
         try {
@@ -177,13 +178,21 @@ QCoro::Task<> RealtimeService::deliver(QJsonObject change) {
                          {QStringLiteral("errors"), QJsonValue()}};
         if (type != u"DELETE") data.insert(QStringLiteral("record"), onlyColumns(record, *columns));
         if (type != u"INSERT") data.insert(QStringLiteral("old_record"), onlyColumns(old, *columns));
-        dataFor.insert(it.key(), data);
+        dataFor.insert(it.key(), QJsonDocument(data).toJson(QJsonDocument::Compact));
     }
+    // {"data":…,"ids":[…]}: the keys in the order a JSON document of the object has them.
+    QByteArray payload;
     for (const Target& t : targets) {
         const auto data = dataFor.constFind(t.claimsKey);
         if (!t.connection || data == dataFor.constEnd()) continue;
-        t.connection->send(t.topic, QStringLiteral("postgres_changes"),
-                           QJsonObject{{QStringLiteral("data"), *data}, {QStringLiteral("ids"), t.ids}});
+        payload.clear();
+        payload.reserve(data->size() + t.ids.size() + 16);
+        payload += "{\"data\":";
+        payload += *data;
+        payload += ",\"ids\":";
+        payload += t.ids;
+        payload += '}';
+        t.connection->sendChange(t.topic, payload);
     }
 }
 
