@@ -1,7 +1,8 @@
 // Runs against the gateway named by the test settings (backend_start.sh --test):
-//   bench_gateway [seconds=3] [clients=16] [subscribers=200] [rounds=10]
+//   bench_gateway [seconds=3] [clients=16] [subscribers=200] [rounds=10] [read=id|orden]
 // 1. REST: keep-alive clients (one thread each, blocking sockets, so the client
-//    is not what limits) each sending GET /rest/v1/<table>?id=eq.<id> in turn;
+//    is not what limits) each sending GET /rest/v1/<table>?id=eq.<id> in turn
+//    (read=orden: the business's first 20 rows by n, of 40);
 //    then pgbench on the same database with the same role, claims and statements
 //    the gateway runs for that request (one pipeline each), unprepared and prepared,
 //    and the ratios.
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
     const int clients = args.value(2, QStringLiteral("16")).toInt();
     const int subscribers = args.value(3, QStringLiteral("200")).toInt();
     const int rounds = args.value(4, QStringLiteral("10")).toInt();
+    const bool ordered = args.value(5) == QStringLiteral("orden");
 
     auto& be = BackendFixture::instance();
     const QString table = QStringLiteral("bench_") + BackendFixture::newUuid().left(8);
@@ -137,14 +139,23 @@ int main(int argc, char** argv) {
                            "create policy negocio on public.%1 using (id_negocio = auth.id_negocio()) with check (id_negocio = auth.id_negocio());"
                            "grant select, insert on public.%1 to authenticated;"
                            "select realtime.enable('public.%1');").arg(table));
+    // The token's identity owns the business, or row security sees none of its rows.
+    be.exec(QStringLiteral("insert into public.negocios(id, nombre, id_profile) values ($1::uuid, 'Banco de pruebas', 'bench')"),
+            {negocio});
     const QString id = BackendFixture::newUuid();
     be.exec(QStringLiteral("insert into public.%1(id, nombre, id_negocio, n) values ($1, 'uno', $2, 1)").arg(table), {id, negocio});
+    if (ordered)
+        be.exec(QStringLiteral("insert into public.%1(nombre, id_negocio, n) select 'fila ' || g, $1, g + 1 "
+                               "from generate_series(1, 39) g").arg(table),
+                {negocio});
     const QString token = be.mintToken(QStringLiteral("bench"), QStringLiteral("authenticated"), negocio);
     const QUrl base(be.baseUrl());
 
     // ---- REST ----
     std::vector<std::unique_ptr<RestClient>> rest;
-    const QByteArray request = "GET /rest/v1/" + table.toUtf8() + "?select=id,nombre,n&id=eq." + id.toUtf8() +
+    const QByteArray query = ordered ? "?select=id,nombre,n&id_negocio=eq." + negocio.toUtf8() + "&order=n.asc&limit=20"
+                                     : "?select=id,nombre,n&id=eq." + id.toUtf8();
+    const QByteArray request = "GET /rest/v1/" + table.toUtf8() + query +
                                " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + be.anonKey().toLatin1() +
                                "\r\nAuthorization: Bearer " + token.toLatin1() + "\r\n\r\n";
     std::atomic<bool> stop{false};
@@ -182,7 +193,8 @@ int main(int argc, char** argv) {
                  QJsonDocument(claims).toJson(QJsonDocument::Compact) + "', true);\n"
                  "select coalesce(json_agg(_r), '[]'::json)::text, count(*) from (select t0.\"id\" as \"id\", "
                  "t0.\"nombre\" as \"nombre\", t0.\"n\" as \"n\" from public.\"" + table.toUtf8() +
-                 "\" t0 where (t0.\"id\" = '" + id.toUtf8() + "')) _r;\n"
+                 (ordered ? "\" t0 where (t0.\"id_negocio\" = '" + negocio.toUtf8() + "') order by t0.\"n\" asc limit 20) _r;\n"
+                          : "\" t0 where (t0.\"id\" = '" + id.toUtf8() + "')) _r;\n") +
                  "\\endpipeline\n");
     script.flush();
     for (const QString& protocolo : {QStringLiteral("extended"), QStringLiteral("prepared")}) {
@@ -251,5 +263,6 @@ int main(int argc, char** argv) {
     for (auto& ws : sockets) ws->close();
     spin([] { return false; }, 200);
     be.exec(QStringLiteral("drop table public.%1").arg(table));
+    be.exec(QStringLiteral("delete from public.negocios where id = $1::uuid"), {negocio});
     return 0;
 }
