@@ -387,6 +387,9 @@ void HttpConnection::send(const HttpResponse& response, bool headOnly, bool clos
     closeAfter_ = close;
     writing_ = true;
     pump();
+    // Out now rather than on the next turn of the event loop (the rest, if any,
+    // follows as the socket takes it).
+    if (socket_->state() == QAbstractSocket::ConnectedState) socket_->flush();
 }
 
 void HttpConnection::pump() {
