@@ -33,10 +33,7 @@ const std::vector<std::string> kEstiloPendiente{
 };
 
 // Not yet on Formato: still format money by hand.
-const std::vector<std::string> kDineroPendiente{
-    "app/presentation/providers/",
-    "app/presentation/screens/erp/",
-};
+const std::vector<std::string> kDineroPendiente{};
 
 // Not yet on the icon font: still write symbols or emoji as icons.
 const std::vector<std::string> kGlifoPendiente{

@@ -95,6 +95,18 @@ QString Formato::importe(double pesos) {
     return locale().toString(std::fabs(r) < 0.0005 ? 0.0 : r, 'f', 2);
 }
 
+QString Formato::importeEditable(double pesos, bool sinCentavosSiEntero) {
+    const double r = Money::roundCents(pesos);
+    if (sinCentavosSiEntero && r == std::trunc(r)) return QString::number(static_cast<qint64>(r));
+    return Money::fixed2(r);
+}
+
+QString Formato::decimalSimple(double valor) {
+    QString s = Money::fixed2(valor);
+    if (s.endsWith(QLatin1Char('0'))) s.chop(1);
+    return s;
+}
+
 QString Formato::numero(double valor, int decimales) {
     const QString s = locale().toString(valor, 'f', decimales);
     // No "-0.00".

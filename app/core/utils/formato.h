@@ -31,6 +31,12 @@ public:
     static QString pesosEnteros(double pesos);
     // "1,234.50": the figure of a money field, without the sign.
     static QString importe(double pesos);
+    // The text an amount field holds for a person to edit: "1234.50", no grouping,
+    // no "$"; "1500" for a whole amount when `sinCentavosSiEntero`.
+    static QString importeEditable(double pesos, bool sinCentavosSiEntero = false);
+    // A plain decimal with one or two decimals, no grouping, where a Part writes an
+    // amount so: 150 -> "150.0", 150.5 -> "150.5", 150.25 -> "150.25".
+    static QString decimalSimple(double valor);
 
     // 1234.5 -> "1,234.50" (grouped, `decimales` fixed).
     static QString numero(double valor, int decimales = 2);

@@ -3,6 +3,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 
+#include "case_names.h"
 #include "core/utils/formato.h"
 
 namespace {
@@ -58,6 +59,35 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoSinSeparador{"menosDeUnPeso", -0.4, "-$0.40", "$0"},
                       CasoSinSeparador{"cero", 0, "$0.00", "$0"}),
     [](const ::testing::TestParamInfo<CasoSinSeparador>& i) { return std::string(i.param.nombre); });
+
+// The plain figures of amount fields and of texts a Part writes with a bare decimal.
+struct CasoEditable {
+    const char* nombre;
+    double pesos;
+    const char* editable;
+    const char* sinCentavosSiEntero;
+    const char* decimalSimple;
+};
+class FormatoEditable : public ::testing::TestWithParam<CasoEditable> {};
+
+TEST_P(FormatoEditable, NeitherGroupsNorWritesTheSign) {
+    const CasoEditable& c = GetParam();
+    EXPECT_EQ(Formato::importeEditable(c.pesos), QString::fromUtf8(c.editable));
+    EXPECT_EQ(Formato::importeEditable(c.pesos, true), QString::fromUtf8(c.sinCentavosSiEntero));
+    EXPECT_EQ(Formato::decimalSimple(c.pesos), QString::fromUtf8(c.decimalSimple));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Montos, FormatoEditable,
+    ::testing::Values(CasoEditable{"entero", 150, "150.00", "150", "150.0"},
+                      CasoEditable{"medio", 150.5, "150.50", "150.50", "150.5"},
+                      CasoEditable{"centavos", 150.25, "150.25", "150.25", "150.25"},
+                      CasoEditable{"milesSinComa", 12500, "12500.00", "12500", "12500.0"},
+                      CasoEditable{"redondeoAlCentavo", 1.005, "1.01", "1.01", "1.01"},
+                      CasoEditable{"casiEntero", 12.999, "13.00", "13", "13.0"},
+                      CasoEditable{"cero", 0, "0.00", "0", "0.0"},
+                      CasoEditable{"menosCeroNoExiste", -0.001, "0.00", "0", "0.0"}),
+    testing_support::nombresDeCasos([](const CasoEditable& c) { return c.nombre; }));
 
 struct CasoPlural {
     const char* nombre;

@@ -207,7 +207,7 @@ CartProvider::PropuestaRedondeo CartProvider::calcularPuntosParaRedondeo() const
     if (p <= 0 || state_.puntosSaldo <= 0) return nada;
     double descuento = 0;
     double nuevo = 0;
-    const double centavos = QString::number(p - std::floor(p), 'f', 2).toDouble();
+    const double centavos = Money::roundCents(p - std::floor(p));
     if (centavos > 0.009) {
         descuento = centavos;
         nuevo = std::floor(p);

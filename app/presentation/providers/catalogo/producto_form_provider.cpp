@@ -1,6 +1,7 @@
 #include "presentation/providers/catalogo/producto_form_provider.h"
 
 #include "core/services/r2_storage_service.h"
+#include "core/utils/formato.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/catalogo_repository.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
@@ -28,7 +29,7 @@ std::optional<double> leerDecimal(const QString& texto) {
     return v;
 }
 
-QString dosDecimales(double v) { return QString::number(v, 'f', 2); }
+QString dosDecimales(double v) { return Formato::importeEditable(v); }
 
 const QStringList kExtensionesImagen{u"jpg"_s, u"jpeg"_s, u"png"_s, u"webp"_s, u"heic"_s, u"gif"_s};
 

@@ -10,6 +10,8 @@
 
 #include "core/platform/haptics.h"
 #include "core/storage/device_preferences.h"
+#include "core/utils/formato.h"
+#include "core/utils/money.h"
 #include "domain/entities/cobro_pedido_extra.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
@@ -314,17 +316,13 @@ std::optional<QString> CobroState::motivoCuponNoAplica(const std::optional<Cupon
     if (!isOnline && cupon->idCliente) return u"Los cupones de cliente no son válidos offline"_s;
     if (!cupon->esVigente()) return u"El cupón ha expirado o está inactivo"_s;
     if (subtotal < cupon->compraMinima)
-        return u"Compra mínima requerida: $"_s + QString::number(std::llround(cupon->compraMinima));
+        return u"Compra mínima requerida: "_s + Formato::pesosEnteros(Money::roundPesos(cupon->compraMinima));
     if (cupon->calcularDescuento(subtotal) <= 0) return u"Este cupón no aplica descuento sobre este subtotal"_s;
     return std::nullopt;
 }
 
 QString CobroState::montoPantalla(double monto) {
-    const qint64 centavos = std::llround(std::max(monto, 0.0) * 100);
-    QString entero = QString::number(centavos / 100);
-    for (int i = entero.size() - 3; i > 0; i -= 3) entero.insert(i, u',');
-    const qint64 resto = centavos % 100;
-    return u"$"_s + entero + (resto ? u"."_s + QString::number(resto).rightJustified(2, u'0') : QString());
+    return Formato::dineroCompacto(std::max(monto, 0.0));
 }
 
 QString CobroState::numeroCorto(double monto) {

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "backendkit/backend_client.h"
+#include "core/utils/formato.h"
 #include "domain/errors/error_text.h"
 
 using namespace Qt::StringLiterals;
@@ -176,9 +177,7 @@ QCoro::Task<bool> FlotillaFinanzasProvider::reportarPago(QString montoTexto, std
         avisar_(fallo, u"error"_s);
         co_return false;
     }
-    QString texto = QString::number(monto, 'f', 2);
-    while (texto.endsWith(u'0') && !texto.endsWith(u".0"_s)) texto.chop(1);
-    avisar_(u"Reporte enviado por $"_s + texto + u" MXN. Pendiente de aprobación."_s, u"exito"_s);
+    avisar_(u"Reporte enviado por $"_s + Formato::decimalSimple(monto) + u" MXN. Pendiente de aprobación."_s, u"exito"_s);
     cargar();
     co_return true;
 }

@@ -9,6 +9,7 @@
 
 #include "core/platform/haptics.h"
 #include "core/utils/clock.h"
+#include "core/utils/formato.h"
 #include "domain/errors/error_text.h"
 #include "domain/errors/solicitud_ya_resuelta_exception.h"
 #include "domain/repositories/cortes_caja_repository.h"
@@ -33,7 +34,6 @@ QSet<QString> idsDe(const QList<Venta>& lista) {
     return ids;
 }
 
-QString dosDecimales(double monto) { return QString::number(monto, 'f', 2); }
 
 // What the inbox shows of an order; an emission that changes none of it is a no-op.
 bool mismoPedido(const Venta& a, const Venta& b) {
@@ -406,7 +406,7 @@ QCoro::Task<> NotificationsProvider::aprobarSolicitud(QString idAdmin, QString n
         r.titulo = u"Cierre de Caja: "_s + s.solicitadoPor;
     } else if (s.esSalidaCaja()) {
         r.tipoEvento = u"salida_caja"_s;
-        r.titulo = u"Salida de Efectivo: $"_s + dosDecimales(s.total);
+        r.titulo = u"Salida de Efectivo: "_s + Formato::dineroSinSeparador(s.total);
     } else if (s.esTotal()) {
         r.tipoEvento = u"cancelacion_pedido"_s;
         r.titulo = u"Cancelación de Pedido #"_s + s.folio;
@@ -447,7 +447,7 @@ QCoro::Task<> NotificationsProvider::rechazarSolicitud(QString idAdmin, QString 
     RegistroActividad r = registroDeDecision(s, idNegocio, idAdmin, nombreAdmin, u"rechazado"_s, momento);
     if (s.esSalidaCaja()) {
         r.tipoEvento = u"salida_caja"_s;
-        r.titulo = u"Salida Rechazada: $"_s + dosDecimales(s.total);
+        r.titulo = u"Salida Rechazada: "_s + Formato::dineroSinSeparador(s.total);
     } else if (s.esCierreCaja()) {
         r.tipoEvento = u"cierre_caja"_s;
         r.titulo = u"Cierre de Caja: "_s + s.solicitadoPor;

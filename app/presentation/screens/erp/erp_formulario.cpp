@@ -15,6 +15,7 @@
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
 #include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/screens/shell/shell_routes.h"
@@ -35,7 +36,7 @@ QCoro::Task<> abrirCalculadora(QPointer<QLineEdit> campo, bool conValorInicial) 
     const std::optional<double> inicial = ok && conValorInicial ? std::optional<double>(leido) : std::nullopt;
     const std::optional<double> v = co_await ErpCalculadoraModal::show(campo, inicial);
     if (!campo || !v || *v <= 0) co_return;
-    campo->setText(QString::number(*v, 'f', 2));
+    campo->setText(Formato::importeEditable(*v));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
-#include "core/utils/money.h"
+#include "core/utils/formato.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/utils/erp_icon_helper.h"
 
@@ -110,11 +110,11 @@ QPushButton* chip(const QString& texto, const QColor& color, QWidget* parent) {
     return b;
 }
 
-QString dinero(double monto) { return Money::formatGrouped(monto); }
+QString dinero(double monto) { return Formato::dinero(monto); }
 
 QString cantidad(double valor) {
-    if (std::abs(valor - std::round(valor)) < 1e-9) return QString::number(static_cast<qlonglong>(std::round(valor)));
-    return QString::number(valor, 'f', 2);
+    const bool entero = std::abs(valor - std::round(valor)) < 1e-9;
+    return Formato::numero(entero ? std::round(valor) : valor, entero ? 0 : 2);
 }
 
 std::optional<double> leerNumero(const QString& texto) {

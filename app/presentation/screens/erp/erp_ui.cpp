@@ -202,11 +202,7 @@ QString negocioDeTrabajo(AppContainer& c) {
 
 QString dinero(double monto) { return Formato::dinero(monto); }
 
-QString montoEditable(double monto) {
-    const double r = std::round(monto * 100.0) / 100.0;
-    if (r == std::trunc(r)) return QString::number(static_cast<qint64>(r));
-    return QString::number(r, 'f', 2);
-}
+QString montoEditable(double monto) { return Formato::importeEditable(monto, true); }
 
 double leerMonto(const QString& texto) {
     const QString t = texto.trimmed();

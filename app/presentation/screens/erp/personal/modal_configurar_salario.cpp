@@ -65,7 +65,7 @@ ModalConfigurarSalario::ModalConfigurarSalario(Servicios servicios, Empleado emp
     raiz->addLayout(cabeza);
 
     sueldo_ = F::campoMonto(u"sueldo"_s, this);
-    if (empleado_.sueldoBase > 0) sueldo_->setText(QString::number(empleado_.sueldoBase, 'f', 2));
+    if (empleado_.sueldoBase > 0) sueldo_->setText(Formato::importeEditable(empleado_.sueldoBase));
     auto* col = F::conEtiqueta(u"SUELDO BASE (MXN)"_s, F::conCalculadora(sueldo_, this, false), this);
     if (auto* calc = col->findChild<QPushButton*>(u"sueldoCalculadora"_s))
         calc->setIcon(ErpIconHelper::icon(ErpIcono{ErpIconHelper::kCalculadora}, QColor(AppPalette::kSlate300), 20));

@@ -322,7 +322,7 @@ void ModalLiquidarNomina::render() {
                          QString::number(tope, 'f', 0) + u"%)"_s);
         const auto automatica = NominasProvider::calcularNominaAutomatica(
             std::nullopt, empleado_, m.value(u"percepcionesExtra"_s), m.value(u"propinas"_s), deuda_);
-        deduccion_->setPlaceholderText(QString::number(automatica.value(u"deduccionPrestamo"_s), 'f', 2));
+        deduccion_->setPlaceholderText(Formato::importeEditable(automatica.value(u"deduccionPrestamo"_s)));
     }
     totalDeducciones_->setText(u"-"_s + Formato::dinero(m.value(u"totalDeducciones"_s)));
     neto_->setText(Formato::dinero(m.value(u"sueldoNeto"_s)));

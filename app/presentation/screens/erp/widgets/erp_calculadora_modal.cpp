@@ -12,6 +12,7 @@
 
 #include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/utils/formato.h"
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/screens/erp/erp_ui.h"
 #include "presentation/utils/erp_icon_helper.h"
@@ -101,9 +102,7 @@ QCoro::Task<std::optional<double>> ErpCalculadoraModal::show(QWidget* context, s
 std::optional<double> ErpCalculadoraModal::evaluar(const QString& expresion) { return Lector(expresion).todo(); }
 
 QString ErpCalculadoraModal::textoValor(double v) {
-    if (v == std::trunc(v)) return QString::number(v, 'f', 0);
-    const double r = std::floor(v * 100.0 + 0.5) / 100.0;
-    return QString::number(r, 'f', 2);
+    return Formato::importeEditable(v, v == std::trunc(v));
 }
 
 ErpCalculadoraModal::ErpCalculadoraModal(std::optional<double> initialValue, QWidget* parent) : AdaptiveContent(parent) {
