@@ -26,11 +26,7 @@ using source_scan::bajo;
 const std::vector<std::string> kCasaDelEstilo{"app/presentation/widgets/ui/", "app/core/theme/"};
 
 // Not yet on the kit: still set style strings of their own.
-const std::vector<std::string> kEstiloPendiente{
-    "app/presentation/screens/cart/modal_ajustes_ticket.cpp",
-    "app/presentation/screens/cuentas_por_cobrar/cuentas_comun.cpp",
-    "app/presentation/screens/erp/",
-};
+const std::vector<std::string> kEstiloPendiente{};
 
 // Not yet on Formato: still format money by hand.
 const std::vector<std::string> kDineroPendiente{};

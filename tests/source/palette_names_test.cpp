@@ -107,20 +107,22 @@ TEST(PaletteNames, EverySheetNameIsInThePalette) {
     static const std::regex kNombre(R"re("[^"\n]*")re");
     static const std::regex kToken(R"re(@([A-Za-z][A-Za-z0-9]*))re");
     std::vector<std::string> desconocidos;
-    int usados = 0;
+    int archivos = 0;
     for (const auto& e : fs::recursive_directory_iterator(fs::path(COBALU_SOURCE_DIR) / "app")) {
         if (!e.is_regular_file() || (e.path().extension() != ".cpp" && e.path().extension() != ".h")) continue;
         if (e.path().filename() == "app_palette.h") continue;  // its comments show the syntax
+        ++archivos;
         const std::string s = leer(e.path());
         if (s.find("AppPalette::hoja(") == std::string::npos) continue;
         for (auto it = std::sregex_iterator(s.begin(), s.end(), kNombre); it != std::sregex_iterator(); ++it) {
             const std::string lit = it->str();
             for (auto t = std::sregex_iterator(lit.begin(), lit.end(), kToken); t != std::sregex_iterator(); ++t) {
-                ++usados;
                 if (!conocidos.count((*t)[1])) desconocidos.push_back(e.path().filename().string() + ": @" + (*t)[1].str());
             }
         }
     }
-    EXPECT_GT(usados, 0);
+    // The screens draw through the kit now and may hand no sheet to hoja at all; the scan
+    // must still have read the sources.
+    EXPECT_GT(archivos, 100);
     for (const std::string& d : desconocidos) ADD_FAILURE() << d;
 }

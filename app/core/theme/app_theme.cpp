@@ -304,6 +304,7 @@ QString Hoja::reglas(const QString& scope) const {
     s += regla(QStringLiteral("QPushButton[variant=\"text\"]:hover"), QStringLiteral("background: %1;").arg(css(withAlpha(primary.rgba(), 0.08))));
     s += regla(QStringLiteral("QPushButton[variant=\"text\"][tone=\"danger\"]"), QStringLiteral("color: %1;").arg(css(danger)));
     s += regla(QStringLiteral("QPushButton[variant=\"text\"][tone=\"danger\"]:hover"), QStringLiteral("background: %1;").arg(css(withAlpha(danger.rgba(), 0.08))));
+    s += regla(QStringLiteral("QPushButton[variant=\"text\"][tone=\"muted\"]"), QStringLiteral("color: %1;").arg(css(mutedText)));
     s += regla(QStringLiteral("QPushButton[variant=\"text\"]:disabled"), QStringLiteral("background: transparent; color: %1;").arg(css(hintText)));
     s += regla(QStringLiteral("QPushButton[variant=\"success\"]"), QStringLiteral("background: %1;").arg(c(kSuccess)));
     s += regla(QStringLiteral("QPushButton[variant=\"success\"]:hover"), QStringLiteral("background: %1;").arg(c(AppPalette::kGreen700)));
@@ -374,6 +375,10 @@ QString Hoja::reglas(const QString& scope) const {
                QStringLiteral("border: none; border-radius: %1px; padding: 8px 16px; margin: 2px; background: %2;").arg(kRadiusM).arg(css(sutil)));
     s += regla(QStringLiteral("QTabBar[tabs=\"pills\"]::tab:selected"),
                QStringLiteral("border: none; background: %1; color: white;").arg(css(primary)));
+    s += regla(QStringLiteral("QTabBar[tabs=\"compact\"]::tab"),
+               QStringLiteral("padding: 8px 7px; font-size: 12px; border-bottom: 2px solid transparent;"));
+    s += regla(QStringLiteral("QTabBar[tabs=\"compact\"]::tab:selected"),
+               QStringLiteral("border-bottom: 2px solid %1;").arg(css(oscuro ? QColor::fromRgba(AppPalette::kBlue300) : primary)));
     s += regla(QStringLiteral("QTabBar QToolButton"), QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px;").arg(css(surface), css(border)));
 
     // Calendars of the date pickers: no native grey.

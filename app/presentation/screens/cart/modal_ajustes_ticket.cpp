@@ -176,15 +176,8 @@ ModalAjustesTicket::ModalAjustesTicket(CartProvider& cart, Servicios servicios, 
     col->addLayout(header);
 
     // Tabs.
-    tabBar_ = new UiPestanas(this);
+    tabBar_ = new UiPestanas(this, UiPestanas::Forma::compactas);
     tabBar_->setObjectName(QStringLiteral("ajustesTabs"));
-    tabBar_->setExpanding(false);
-    tabBar_->setUsesScrollButtons(true);
-    tabBar_->setDrawBase(false);
-    tabBar_->setElideMode(Qt::ElideNone);
-    // Five tabs on a phone's width: tighter than the kit's tabs.
-    tabBar_->setStyleSheet(AppTheme::pestanasSubrayadas(QColor(AppTheme::kMuted), QColor(AppTheme::kPrimaryBlue),
-                                                       QStringLiteral("8px 7px"), 12, 2));
     cuerpos_ = new QStackedWidget(this);
     cuerpos_->setFixedHeight(kAlturaCuerpos);
     auto agregar = [this](const QString& nombre, QWidget* tab) {

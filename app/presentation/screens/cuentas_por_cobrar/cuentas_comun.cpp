@@ -121,20 +121,6 @@ QLabel* insignia(const QString& texto, UiEstilo::Tono tono, QWidget* parent) {
     return l;
 }
 
-QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent) {
-    auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(AppPalette::hoja(u"background: transparent; border: none; "_s + estilo));
-    return l;
-}
-
-QLabel* insignia(const QString& texto, const QString& fondo, const QString& color, QWidget* parent) {
-    auto* l = new QLabel(texto, parent);
-    l->setStyleSheet(AppPalette::hoja(u"background: %1; color: %2; border: none; border-radius: 8px; padding: 2px 8px; "
-                                      "font-size: 11px; font-weight: 700;"_s.arg(fondo, color)));
-    l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-    return l;
-}
-
 void avisoGris(const QString& texto) {
     auto* caja = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate600), {}, AppTokens::kRadiusM);
     auto* fila = new QHBoxLayout(caja);

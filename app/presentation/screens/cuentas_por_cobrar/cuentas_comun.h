@@ -49,9 +49,6 @@ QLabel* texto(const QString& texto, UiEstilo::Rol rol, QWidget* parent);
 QLabel* cifra(const QString& texto, int px, QWidget* parent, const QColor& color = {});
 // A small badge in a tone.
 QLabel* insignia(const QString& texto, UiEstilo::Tono tono, QWidget* parent);
-// The older forms, with their own style strings, for the voucher payment modal.
-QLabel* etiqueta(const QString& texto, const QString& estilo, QWidget* parent);
-QLabel* insignia(const QString& texto, const QString& fondo, const QString& color, QWidget* parent);
 
 // A grey transient message.
 void avisoGris(const QString& texto);

@@ -129,29 +129,11 @@ QString validarMonto(const QString& texto, const QString& vacio) {
     return ok && v > 0 ? QString() : u"Monto mayor a 0"_s;
 }
 
-QPushButton* boton(const QString& texto, const QString& nombre, const QString& estilo, QWidget* parent) {
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(nombre);
-    b->setMinimumHeight(44);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(AppPalette::hoja(estilo));
-    return b;
-}
-
 QPushButton* boton(const QString& texto, const QString& nombre, UiEstilo::Variante variante, QWidget* parent) {
     auto* b = new UiBoton(texto, variante, parent);
     b->setObjectName(nombre);
     b->setMinimumHeight(44);
     return b;
-}
-
-QString hoja() {
-    return AppPalette::hoja(
-        u"QLabel#etiqueta{color:@slate500;font-size:11px;font-weight:700;}"
-        "QLineEdit,QComboBox,QDateEdit,QPlainTextEdit{background:@slate50;border:1px solid @slate200;border-radius:10px;"
-        "padding:8px 10px;font-size:14px;color:@gray900;}"
-        "QLineEdit:focus,QComboBox:focus,QPlainTextEdit:focus{border:1px solid @primary;}"
-        "QLabel#signo{color:@slate500;font-size:14px;background:transparent;}"_s);
 }
 
 QWidget* barraCarga(QWidget* parent) {

@@ -36,10 +36,6 @@ void elegir(QComboBox* combo, const std::optional<QString>& valor);
 QString validarMonto(const QString& texto, const QString& vacio);
 // A kit button of the dialogs' footers.
 QPushButton* boton(const QString& texto, const QString& nombre, UiEstilo::Variante variante, QWidget* parent);
-// A button in the look of its own sheet, and the sheet of the white dialogs: for
-// dialogs not yet drawn by the kit.
-QPushButton* boton(const QString& texto, const QString& nombre, const QString& estilo, QWidget* parent);
-QString hoja();
 
 // The thin busy bar of a list's first load.
 QWidget* barraCarga(QWidget* parent);

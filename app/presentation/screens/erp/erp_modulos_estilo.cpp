@@ -12,6 +12,9 @@
 #include "core/utils/formato.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/ui/ui_chip_colores.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,33 +50,6 @@ char32_t icono(ErpMotivoMerma motivo) {
     return 0xE082;  // circle-help
 }
 
-QString hoja() {
-    return AppPalette::hoja(uR"(
-        QWidget[erpModulo="true"], QWidget#erpModuloCuerpo { background: @panel; color: @white; }
-        QLabel { color: @white; background: transparent; }
-        QLabel[role="muted"] { color: @slate400; }
-        QLineEdit, QPlainTextEdit, QComboBox, QSpinBox, QTimeEdit {
-            background: @panelRaised; color: @white; border: 1px solid @slate700; border-radius: 12px;
-            padding: 8px 10px; selection-background-color: @brightBlue; }
-        QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus, QTimeEdit:focus { border: 1px solid @brightBlue; }
-        QComboBox QAbstractItemView { background: @panelRaised; color: @white; selection-background-color: @brightBlue; }
-        QFrame[erpCard="true"] { background: @panelRaised; border: 1px solid @slate700; border-radius: 16px; }
-        QPushButton[erpAccion="true"] { background: @brightBlue; color: @white; border: none; border-radius: 14px;
-            padding: 12px 16px; font-weight: bold; }
-        QPushButton[erpAccion="true"]:disabled { background: @slate600; color: @slate400; }
-        QPushButton[erpPeligro="true"] { background: @red500; }
-        QPushButton[erpTexto="true"] { background: transparent; color: @slate400; border: none; padding: 6px; }
-        QScrollArea { background: transparent; border: none; }
-        QScrollBar:horizontal { height: 4px; background: transparent; margin: 0; }
-        QScrollBar::handle:horizontal { background: @slate600; border-radius: 2px; min-width: 24px; }
-        QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }
-        QScrollBar::handle:vertical { background: @slate600; border-radius: 3px; min-height: 24px; }
-        QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
-        QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
-        QCheckBox { color: @white; }
-    )"_s);
-}
-
 QLabel* icono(char32_t codigo, const QColor& color, int size, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setPixmap(ErpIconHelper::pixmap(ErpIcono{codigo}, color, size, l->devicePixelRatioF()));
@@ -82,33 +58,21 @@ QLabel* icono(char32_t codigo, const QColor& color, int size, QWidget* parent) {
 }
 
 QLabel* mosaico(char32_t codigo, const QColor& color, int size, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setPixmap(ErpIconHelper::pixmap(ErpIcono{codigo}, color, size / 2, l->devicePixelRatioF()));
-    l->setAlignment(Qt::AlignCenter);
-    l->setFixedSize(size, size);
-    l->setStyleSheet(u"background: %1; border-radius: %2px;"_s.arg(AppTheme::css(AppTheme::withAlpha(color.rgba(), 0.16)))
-                         .arg(size / 4));
+    auto* l = new UiIcono(ErpIcono{codigo}.texto(), size / 2, parent);
+    l->setColor(color);
+    l->setMosaico(AppTheme::withAlpha(color.rgba(), 0.16), size, size / 4);
     return l;
 }
 
-void pintarChip(QPushButton* chip, const QColor& color) {
-    const bool marcado = chip->isChecked();
-    chip->setStyleSheet(u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 16px; "
-                        "padding: 6px 14px; font-weight: %4; min-height: 20px; }"_s
-                            .arg(marcado ? AppTheme::css(color) : AppTheme::css(tarjeta()))
-                            .arg(AppTheme::css(marcado ? texto() : suave()))
-                            .arg(AppTheme::css(marcado ? color : borde()))
-                            .arg(marcado ? u"bold"_s : u"normal"_s));
-}
-
-QPushButton* chip(const QString& texto, const QColor& color, QWidget* parent) {
-    auto* b = new QPushButton(texto, parent);
+UiChipColores* chip(const QString& texto, const QColor& color, QWidget* parent) {
+    auto* b = new UiChipColores(texto, parent);
     b->setCheckable(true);
-    b->setCursor(Qt::PointingHandCursor);
-    QObject::connect(b, &QPushButton::toggled, b, [b, color] { pintarChip(b, color); });
-    pintarChip(b, color);
+    b->colores(tarjeta(), borde(), suave(), color);
+    QObject::connect(b, &QPushButton::toggled, b, &UiChipColores::setSeleccionado);
     return b;
 }
+
+void iconoChip(UiChipColores* chip, char32_t codigo, const QColor& color) { chip->setIcono(ErpIcono{codigo}.texto(), color); }
 
 QString dinero(double monto) { return Formato::dinero(monto); }
 
@@ -138,8 +102,8 @@ QWidget* columnaCentrada(QWidget* cuerpo, QWidget* parent) {
 
 Marco marco(QWidget* pantalla, AppContainer& c) {
     pantalla->setProperty("erpModulo", true);
-    pantalla->setAttribute(Qt::WA_StyledBackground, true);
-    pantalla->setStyleSheet(hoja());
+    UiEstilo::pagina(pantalla);
+    UiEstilo::temaOscuro(pantalla);
     Marco m;
     m.raiz = new QVBoxLayout(pantalla);
     m.raiz->setContentsMargins(0, 0, 0, 0);
@@ -166,8 +130,10 @@ void anclarAbajoDerecha(QWidget* boton, const QWidget* pantalla) {
 QPushButton* botonBarra(QWidget* barra, const QString& nombre, const QString& tooltip, char32_t codigo) {
     auto* b = new QPushButton(barra);
     b->setObjectName(nombre);
-    b->setProperty("erpTexto", true);
+    b->setProperty("round", true);
+    b->setFixedSize(40, 40);
     b->setToolTip(tooltip);
+    b->setAccessibleName(tooltip);
     b->setIcon(ErpIconHelper::icon(ErpIcono{codigo}, texto(), 20));
     return b;
 }

@@ -14,6 +14,7 @@ class QPushButton;
 class QVBoxLayout;
 class QWidget;
 class QScrollArea;
+class UiChipColores;
 
 namespace erp_modulos_estilo {
 
@@ -26,15 +27,14 @@ QColor borde();
 QColor acento(ErpMotivoMerma motivo);
 char32_t icono(ErpMotivoMerma motivo);
 
-// The style sheet of the screens and dialogs (fields, chips, buttons).
-QString hoja();
 // A label drawing one glyph of the icon font.
 QLabel* icono(char32_t codigo, const QColor& color, int size, QWidget* parent = nullptr);
 // A glyph on a rounded tile tinted with its colour.
 QLabel* mosaico(char32_t codigo, const QColor& color, int size, QWidget* parent = nullptr);
 // A checkable pill; `color` fills it when checked.
-QPushButton* chip(const QString& texto, const QColor& color, QWidget* parent = nullptr);
-void pintarChip(QPushButton* chip, const QColor& color);
+UiChipColores* chip(const QString& texto, const QColor& color, QWidget* parent = nullptr);
+// A glyph before the chip's text, in `color` while the chip is not chosen.
+void iconoChip(UiChipColores* chip, char32_t codigo, const QColor& color);
 
 // "$1,234.50".
 QString dinero(double monto);

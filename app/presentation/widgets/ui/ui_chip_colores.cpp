@@ -3,6 +3,7 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/theme/app_glyphs.h"
@@ -67,7 +68,9 @@ void UiChipColores::paintEvent(QPaintEvent*) {
     p.setPen(QPen(borde, 1));
     p.setBrush(fondo);
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    QRectF area = QRectF(rect()).adjusted(kRelleno, 0, -kRelleno, 0);
+    // Wider than it needs (a chip stretched over a grid cell): the content in the middle.
+    const double holgura = std::max(0.0, (width() - sizeHint().width()) / 2.0);
+    QRectF area = QRectF(rect()).adjusted(kRelleno + holgura, 0, -kRelleno - holgura, 0);
     if (!icono_.isEmpty()) {
         p.setFont(AppGlyphs::font(kIcono));
         p.setPen(seleccionado_ || !colorIcono_.isValid() ? letra : colorIcono_);

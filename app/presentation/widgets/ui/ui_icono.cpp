@@ -28,7 +28,13 @@ void UiIcono::setLado(int lado) {
     update();
 }
 
+void UiIcono::setMosaico(const QColor& fondo, int lado, int radio) {
+    setDisco(fondo, lado);
+    radio_ = radio;
+}
+
 void UiIcono::setDisco(const QColor& fondo, int diametro) {
+    radio_ = -1;
     disco_ = fondo;
     diametro_ = diametro;
     const int lado = qMax(lado_, diametro);
@@ -42,7 +48,9 @@ void UiIcono::paintEvent(QPaintEvent*) {
     if (diametro_ > 0) {
         p.setPen(Qt::NoPen);
         p.setBrush(disco_);
-        p.drawEllipse(QRectF((width() - diametro_) / 2.0, (height() - diametro_) / 2.0, diametro_, diametro_));
+        const QRectF r((width() - diametro_) / 2.0, (height() - diametro_) / 2.0, diametro_, diametro_);
+        if (radio_ < 0) p.drawEllipse(r);
+        else p.drawRoundedRect(r, radio_, radio_);
     }
     const QPixmap pm = AppIcons::pixmap(simbolo_, color_, lado_, devicePixelRatioF());
     p.drawPixmap((width() - lado_) / 2, (height() - lado_) / 2, pm);

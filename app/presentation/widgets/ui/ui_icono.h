@@ -1,6 +1,6 @@
 #pragma once
 // One glyph of the icon font as a fixed-size label, in a colour (the theme's
-// muted text until set), optionally on a round tinted disc.
+// muted text until set), optionally on a round tinted disc or a rounded tile.
 //
 //   new UiIcono(AppGlyphs::printer(), 20, this);
 
@@ -19,6 +19,8 @@ public:
     void setLado(int lado);
     // A disc of `fondo` behind the glyph, `diametro` across (0 removes it).
     void setDisco(const QColor& fondo, int diametro);
+    // A rounded square of `fondo` behind the glyph, `lado` across, corners of `radio`.
+    void setMosaico(const QColor& fondo, int lado, int radio);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,4 +31,5 @@ private:
     QColor color_;
     QColor disco_;
     int diametro_ = 0;
+    int radio_ = -1;  // -1: a disc
 };

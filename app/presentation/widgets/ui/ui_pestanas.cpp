@@ -12,5 +12,8 @@ UiPestanas::UiPestanas(QWidget* parent, Forma forma) : QTabBar(parent) {
 }
 
 void UiPestanas::setForma(Forma forma) {
-    UiEstilo::propiedad(this, "tabs", forma == Forma::pildoras ? QVariant(QStringLiteral("pills")) : QVariant());
+    UiEstilo::propiedad(this, "tabs",
+                        forma == Forma::pildoras    ? QVariant(QStringLiteral("pills"))
+                        : forma == Forma::compactas ? QVariant(QStringLiteral("compact"))
+                                                    : QVariant());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Tabs of a page: text with a line under the selected one (or pills), never the
-// platform's grey tabs. A QTabWidget takes them with setTabBar before its pages.
+// platform's grey tabs; `compactas` fits five short tabs on a phone's width. A
+// QTabWidget takes them with setTabBar before its pages.
 //
 //   auto* tabs = new UiPestanas(this);
 //   tabs->addTab(u"Efectivo"_s); tabs->addTab(u"Tarjeta"_s);
@@ -11,7 +12,7 @@
 class UiPestanas : public QTabBar {
     Q_OBJECT
 public:
-    enum class Forma { subrayadas, pildoras };
+    enum class Forma { subrayadas, pildoras, compactas };
     explicit UiPestanas(QWidget* parent = nullptr, Forma forma = Forma::subrayadas);
     void setForma(Forma forma);
 };

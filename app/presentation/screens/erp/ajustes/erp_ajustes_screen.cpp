@@ -6,6 +6,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -48,6 +49,7 @@ ErpAjustesScreen::ErpAjustesScreen(AppContainer& c, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    UiEstilo::propiedad(scroll->verticalScrollBar(), "thin", true);
     lista_ = new QWidget;
     lista_->setObjectName(u"erpModuloCuerpo"_s);
     columna_ = new QVBoxLayout(lista_);

@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 SeccionAjustes::SeccionAjustes(AppContainer& c, const QString& titulo, const QString& subtitulo, char32_t icono,
                                QWidget* parent)
     : QFrame(parent), c_(c), config_(c.get<ErpConfiguracionProvider>()) {
-    setProperty("erpCard", true);
+    UiEstilo::propiedad(this, "card", true);
     cuerpo_ = new QVBoxLayout(this);
     cuerpo_->setContentsMargins(16, 14, 16, 16);
     cuerpo_->setSpacing(10);

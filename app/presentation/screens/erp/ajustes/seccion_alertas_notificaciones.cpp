@@ -58,7 +58,6 @@ SeccionAlertasNotificaciones::SeccionAlertasNotificaciones(AppContainer& c, QWid
     filaExportar->addLayout(textosExportar, 1);
     auto* exportar = new QPushButton(u"Exportar"_s, this);
     exportar->setObjectName(u"exportarReporte"_s);
-    exportar->setProperty("erpAccion", true);
     connect(exportar, &QPushButton::clicked, this, [this] { (void)ModalExportarReporteErp::show(this, c_); });
     filaExportar->addWidget(exportar, 0, Qt::AlignVCenter);
     cuerpo()->addLayout(filaExportar);

@@ -66,7 +66,8 @@ SeccionProrrateoPredeterminado::SeccionProrrateoPredeterminado(AppContainer& c, 
     lineaSuma->addStretch(1);
     equitativo_ = new QPushButton(u"Equitativo"_s, editor_);
     equitativo_->setObjectName(u"equitativo"_s);
-    equitativo_->setProperty("erpTexto", true);
+    UiEstilo::variante(equitativo_, UiEstilo::Variante::text);
+    UiEstilo::tono(equitativo_, UiEstilo::Tono::muted);
     connect(equitativo_, &QPushButton::clicked, this, [this] {
         const QString parte = partesIguales(static_cast<int>(orden_.size()));
         for (const QString& id : orden_) campos_.value(id)->setText(parte);
@@ -78,7 +79,6 @@ SeccionProrrateoPredeterminado::SeccionProrrateoPredeterminado(AppContainer& c, 
     v->addLayout(filas_);
     guardarPlantilla_ = new QPushButton(u"Guardar Plantilla de Prorrateo"_s, editor_);
     guardarPlantilla_->setObjectName(u"guardarPlantilla"_s);
-    guardarPlantilla_->setProperty("erpAccion", true);
     connect(guardarPlantilla_, &QPushButton::clicked, this, &SeccionProrrateoPredeterminado::guardarProrrateo);
     v->addWidget(guardarPlantilla_);
     cuerpo()->addWidget(editor_);

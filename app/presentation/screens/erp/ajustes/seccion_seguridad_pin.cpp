@@ -49,7 +49,6 @@ SeccionSeguridadPin::SeccionSeguridadPin(AppContainer& c, QWidget* parent)
     fila->addLayout(textos, 1);
     botonPin_ = new QPushButton(cajaPin_);
     botonPin_->setObjectName(u"botonPin"_s);
-    botonPin_->setProperty("erpAccion", true);
     connect(botonPin_, &QPushButton::clicked, this, [this] { configurarPin(); });
     fila->addWidget(botonPin_);
     cuerpo()->addWidget(cajaPin_);

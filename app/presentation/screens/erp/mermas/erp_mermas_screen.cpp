@@ -15,6 +15,8 @@
 #include "presentation/providers/erp/erp_mermas_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/erp/erp_modulos_estilo.h"
+#include "presentation/widgets/ui/ui_chip_colores.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/screens/erp/mermas/merma_card.h"
 #include "presentation/screens/erp/mermas/mermas_kpi_header.h"
 #include "presentation/screens/erp/mermas/modal_registrar_merma.h"
@@ -50,6 +52,7 @@ ErpMermasScreen::ErpMermasScreen(AppContainer& c, QWidget* parent)
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    UiEstilo::propiedad(scroll_->verticalScrollBar(), "thin", true);
     auto* columna = new QWidget;
     columna->setObjectName(u"erpModuloCuerpo"_s);
     auto* v = new QVBoxLayout(columna);
@@ -74,6 +77,7 @@ ErpMermasScreen::ErpMermasScreen(AppContainer& c, QWidget* parent)
     periodosScroll->setWidgetResizable(true);
     periodosScroll->setFrameShape(QFrame::NoFrame);
     periodosScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    UiEstilo::propiedad(periodosScroll->horizontalScrollBar(), "thin", true);
     periodosScroll->setFixedHeight(46);
     periodosScroll->setWidget(periodos);
     v->addWidget(periodosScroll);
@@ -93,6 +97,7 @@ ErpMermasScreen::ErpMermasScreen(AppContainer& c, QWidget* parent)
     chipsScroll->setFrameShape(QFrame::NoFrame);
     chipsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    UiEstilo::propiedad(chipsScroll->horizontalScrollBar(), "thin", true);
     chipsScroll->setFixedHeight(48);
     auto* chipsFila = new QWidget;
     chipsFila->setObjectName(u"erpModuloCuerpo"_s);
@@ -106,9 +111,9 @@ ErpMermasScreen::ErpMermasScreen(AppContainer& c, QWidget* parent)
     h->addWidget(todos);
     for (int i = 0; i <= ErpMotivoMerma::otro; ++i) {
         const ErpMotivoMerma m(static_cast<ErpMotivoMerma::Value>(i));
-        QPushButton* chip = est::chip(m.etiqueta(), est::acento(m), chipsFila);
+        UiChipColores* chip = est::chip(m.etiqueta(), est::acento(m), chipsFila);
         chip->setObjectName(u"motivo_"_s + m.valor());
-        chip->setIcon(ErpIconHelper::icon(ErpIcono{est::icono(m)}, est::acento(m), 14));
+        est::iconoChip(chip, est::icono(m), est::acento(m));
         connect(chip, &QPushButton::clicked, this, [this, m] {
             const std::optional<ErpMotivoMerma> actual = mermas_.filtroMotivo();
             if (actual && *actual == m) mermas_.setFiltroMotivo(std::nullopt);
@@ -149,8 +154,7 @@ ErpMermasScreen::ErpMermasScreen(AppContainer& c, QWidget* parent)
 
     registrar_ = new QPushButton(u"Registrar Merma"_s, this);
     registrar_->setObjectName(u"registrarMerma"_s);
-    registrar_->setProperty("erpAccion", true);
-    registrar_->setProperty("erpPeligro", true);
+    UiEstilo::variante(registrar_, UiEstilo::Variante::danger);
     registrar_->setIcon(ErpIconHelper::icon(ErpIcono{0xE13D}, est::texto(), 18));  // plus
     registrar_->adjustSize();
     connect(registrar_, &QPushButton::clicked, this, [this] { abrirRegistro(); });

@@ -26,7 +26,7 @@ namespace est = erp_modulos_estilo;
 MermaCard::MermaCard(ErpMerma merma, ErpMermasProvider& mermas, QWidget* parent)
     : QFrame(parent), merma_(std::move(merma)), mermas_(mermas) {
     setObjectName(u"mermaCard"_s);
-    setProperty("erpCard", true);
+    UiEstilo::propiedad(this, "card", true);
     const QColor acento = est::acento(merma_.motivo);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(14, 12, 10, 12);
@@ -68,7 +68,8 @@ MermaCard::MermaCard(ErpMerma merma, ErpMermasProvider& mermas, QWidget* parent)
 
     menu_ = new QPushButton(this);
     menu_->setObjectName(u"mermaMenu"_s);
-    menu_->setProperty("erpTexto", true);
+    UiEstilo::variante(menu_, UiEstilo::Variante::text);
+    UiEstilo::compacto(menu_);
     menu_->setIcon(ErpIconHelper::icon(ErpIcono{0xE0B7}, est::suave(), 18));  // ellipsis-vertical
     menu_->setToolTip(u"Opciones"_s);
     auto* opciones = new QMenu(menu_);

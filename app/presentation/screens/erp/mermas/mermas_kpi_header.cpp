@@ -33,7 +33,7 @@ MermasKpiHeader::MermasKpiHeader(ErpMermasProvider& mermas, QWidget* parent) : Q
 
 MermasKpiHeader::Tarjeta MermasKpiHeader::crear(char32_t icono, const QColor& color) {
     auto* marco = new QFrame(this);
-    marco->setProperty("erpCard", true);
+    UiEstilo::propiedad(marco, "card", true);
     auto* v = new QVBoxLayout(marco);
     v->setContentsMargins(12, 12, 12, 12);
     v->setSpacing(4);

@@ -34,6 +34,7 @@
 #include "presentation/providers/erp/erp_mermas_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/erp/erp_modulos_estilo.h"
+#include "presentation/widgets/ui/ui_chip_colores.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/ui/ui_boton.h"
@@ -184,9 +185,9 @@ ModalRegistrarMerma::ModalRegistrarMerma(AppContainer& c, QWidget* parent)
     chips->setSpacing(6);
     for (int i = 0; i <= ErpMotivoMerma::otro; ++i) {
         const ErpMotivoMerma m(static_cast<ErpMotivoMerma::Value>(i));
-        QPushButton* b = est::chip(m.etiqueta(), est::acento(m), cuerpo);
+        UiChipColores* b = est::chip(m.etiqueta(), est::acento(m), cuerpo);
         b->setObjectName(u"motivo_"_s + m.valor());
-        b->setIcon(ErpIconHelper::icon(ErpIcono{est::icono(m)}, est::acento(m), 14));
+        est::iconoChip(b, est::icono(m), est::acento(m));
         connect(b, &QPushButton::clicked, this, [this, m] { elegirMotivo(m); });
         motivos_.append(b);
         chips->addWidget(b, i / 2, i % 2);

@@ -40,8 +40,6 @@ QString ModalEjecutarPagoHabitual::mensajeExito(const QString& tipo, double mont
 ModalEjecutarPagoHabitual::ModalEjecutarPagoHabitual(Servicios servicios, PagoHabitual pago, QWidget* parent)
     : AdaptiveContent(parent), s_(servicios), pago_(std::move(pago)), fechaPago_(Clock::now()) {
     setObjectName(u"ModalEjecutarPagoHabitual"_s);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(u"#ModalEjecutarPagoHabitual{background:@white;}"_s) + F::hoja());
     const bool esGasto = pago_.tipo == u"gasto";
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(20, 16, 20, 16);
@@ -103,15 +101,10 @@ ModalEjecutarPagoHabitual::ModalEjecutarPagoHabitual(Servicios servicios, PagoHa
     raiz->addStretch(1);
 
     auto* botones = new QHBoxLayout;
-    cancelar_ = F::boton(u"Cancelar"_s, u"cancelar"_s,
-                         u"QPushButton{background:@slate100;color:@gray700;border:none;border-radius:12px;font-weight:600;}"_s, this);
+    cancelar_ = F::boton(u"Cancelar"_s, u"cancelar"_s, UiEstilo::Variante::secondary, this);
     connect(cancelar_, &QPushButton::clicked, this, [this] { finish(0); });
     asentar_ = F::boton(esGasto ? u"Asentar Gasto"_s : u"Asentar Ingreso"_s, u"asentar"_s,
-                        esGasto ? u"QPushButton{background:@danger;color:@white;border:none;border-radius:12px;font-weight:700;}"
-                                  "QPushButton:disabled{background:@red300;}"_s
-                                : u"QPushButton{background:@success;color:@white;border:none;border-radius:12px;font-weight:700;}"
-                                  "QPushButton:disabled{background:@green300;}"_s,
-                        this);
+                        esGasto ? UiEstilo::Variante::danger : UiEstilo::Variante::success, this);
     connect(asentar_, &QPushButton::clicked, this, [this] { asentarPago(); });
     botones->addWidget(cancelar_);
     botones->addWidget(asentar_, 1);

@@ -35,8 +35,6 @@ ModalPagoHabitualForm::ModalPagoHabitualForm(Servicios servicios, QString idNego
                                              QWidget* parent)
     : AdaptiveContent(parent), s_(servicios), idNegocio_(std::move(idNegocio)), original_(std::move(pago)) {
     setObjectName(u"ModalPagoHabitualForm"_s);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppPalette::hoja(u"#ModalPagoHabitualForm{background:@white;}"_s) + F::hoja());
     tipo_ = original_ ? original_->tipo : u"gasto"_s;
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(20, 16, 20, 16);
@@ -131,12 +129,10 @@ ModalPagoHabitualForm::ModalPagoHabitualForm(Servicios servicios, QString idNego
     raiz->addWidget(scroll, 1);
 
     auto* botones = new QHBoxLayout;
-    cancelar_ = F::boton(u"Cancelar"_s, u"cancelar"_s,
-                         u"QPushButton{background:@slate100;color:@gray700;border:none;border-radius:12px;font-weight:600;}"_s, this);
+    cancelar_ = F::boton(u"Cancelar"_s, u"cancelar"_s, UiEstilo::Variante::secondary, this);
     connect(cancelar_, &QPushButton::clicked, this, [this] { finish(0); });
     guardar_ = F::boton(original_ ? u"Guardar Cambios"_s : u"Crear Plantilla"_s, u"guardar"_s,
-                        u"QPushButton{background:@primary;color:@white;border:none;border-radius:12px;font-weight:700;}"
-                        "QPushButton:disabled{background:@primaryDisabled;}"_s, this);
+                        UiEstilo::Variante::primary, this);
     connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
     botones->addWidget(cancelar_);
     botones->addWidget(guardar_, 1);

@@ -7,6 +7,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
@@ -16,6 +17,7 @@
 #include "presentation/providers/erp/erp_recordatorios_provider.h"
 #include "presentation/providers/erp/proveedores_provider.h"
 #include "presentation/screens/erp/erp_modulos_estilo.h"
+#include "presentation/widgets/ui/ui_chip_colores.h"
 #include "presentation/screens/erp/recordatorios/modal_recordatorio_form.h"
 #include "presentation/screens/erp/recordatorios/recordatorio_card.h"
 #include "presentation/screens/erp/recordatorios/recordatorios_kpi_header.h"
@@ -48,6 +50,7 @@ QScrollArea* filaDeslizable(QWidget* fila, QWidget* parent) {
     s->setWidgetResizable(true);
     s->setFrameShape(QFrame::NoFrame);
     s->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    UiEstilo::propiedad(s->horizontalScrollBar(), "thin", true);
     s->setFixedHeight(46);
     s->setWidget(fila);
     return s;
@@ -74,7 +77,8 @@ ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
     UiEstilo::fuente(titulo, 17, QFont::Bold);
     centro_ = new QPushButton(barra);
     centro_->setObjectName(u"recordatoriosCentro"_s);
-    centro_->setProperty("erpTexto", true);
+    UiEstilo::variante(centro_, UiEstilo::Variante::text);
+    UiEstilo::tono(centro_, UiEstilo::Tono::muted);
     UiEstilo::compacto(centro_);
     centro_->setIcon(ErpIconHelper::icon(ErpIcono{0xE06D}, est::suave(), 12));  // chevron-down
     centro_->setLayoutDirection(Qt::RightToLeft);
@@ -91,6 +95,7 @@ ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    UiEstilo::propiedad(scroll->verticalScrollBar(), "thin", true);
     auto* columna = new QWidget;
     columna->setObjectName(u"erpModuloCuerpo"_s);
     auto* v = new QVBoxLayout(columna);
@@ -128,9 +133,9 @@ ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
     ht->setSpacing(8);
     for (const auto& [valor, texto] : kTipos) {
         const QColor color = valor == u"todos"_s ? QColor::fromRgba(AppTheme::kBrightBlue) : RecordatorioCard::colorTipo(valor);
-        QPushButton* chip = est::chip(texto, color, filaTipos);
+        UiChipColores* chip = est::chip(texto, color, filaTipos);
         chip->setObjectName(u"tipo_"_s + valor);
-        if (valor != u"todos"_s) chip->setIcon(ErpIconHelper::icon(ErpIcono{RecordatorioCard::iconoTipo(valor)}, color, 14));
+        if (valor != u"todos"_s) est::iconoChip(chip, RecordatorioCard::iconoTipo(valor), color);
         const QString v2 = valor;
         connect(chip, &QPushButton::clicked, this, [this, v2] { recordatorios_.setFiltroTipo(v2); });
         tipos_.append(chip);
@@ -169,7 +174,6 @@ ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
 
     nuevo_ = new QPushButton(u"Nuevo Recordatorio"_s, this);
     nuevo_->setObjectName(u"nuevoRecordatorio"_s);
-    nuevo_->setProperty("erpAccion", true);
     nuevo_->setIcon(ErpIconHelper::icon(ErpIcono{0xE13D}, est::texto(), 18));
     nuevo_->adjustSize();
     connect(nuevo_, &QPushButton::clicked, this, [this] { nuevo(); });

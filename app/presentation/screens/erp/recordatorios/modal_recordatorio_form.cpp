@@ -30,6 +30,7 @@
 #include "presentation/providers/erp/erp_recordatorios_provider.h"
 #include "presentation/providers/erp/proveedores_provider.h"
 #include "presentation/screens/erp/erp_modulos_estilo.h"
+#include "presentation/widgets/ui/ui_chip_colores.h"
 #include "presentation/screens/erp/recordatorios/dialogo_calendario_erp.h"
 #include "presentation/screens/erp/recordatorios/recordatorio_card.h"
 #include "presentation/utils/erp_icon_helper.h"
@@ -133,9 +134,9 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
     const int columnas = ancho < 480 ? 2 : 3;
     for (int i = 0; i < tipos.size(); ++i) {
         const QString valor = tipos[i].first;
-        QPushButton* b = est::chip(tipos[i].second, RecordatorioCard::colorTipo(valor), cuerpo);
+        UiChipColores* b = est::chip(tipos[i].second, RecordatorioCard::colorTipo(valor), cuerpo);
         b->setObjectName(u"tipo_"_s + valor);
-        b->setIcon(ErpIconHelper::icon(ErpIcono{RecordatorioCard::iconoTipo(valor)}, RecordatorioCard::colorTipo(valor), 14));
+        est::iconoChip(b, RecordatorioCard::iconoTipo(valor), RecordatorioCard::colorTipo(valor));
         connect(b, &QPushButton::clicked, this, [this, valor] { elegirTipo(valor); });
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         tipos_.append({valor, b});

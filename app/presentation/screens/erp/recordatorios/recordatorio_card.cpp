@@ -119,7 +119,8 @@ RecordatorioCard::RecordatorioCard(ErpRecordatorio recordatorio, AppContainer& c
     cabeza->addWidget(marcoPrioridad, 0, Qt::AlignTop);
     menu_ = new QPushButton(this);
     menu_->setObjectName(u"recordatorioMenu"_s);
-    menu_->setProperty("erpTexto", true);
+    UiEstilo::variante(menu_, UiEstilo::Variante::text);
+    UiEstilo::compacto(menu_);
     menu_->setIcon(ErpIconHelper::icon(ErpIcono{0xE0B7}, est::suave(), 18));
     auto* opciones = new QMenu(menu_);
     if (r_.esPendiente()) opciones->addAction(u"Posponer..."_s, this, [this] { posponer(); });

@@ -20,7 +20,7 @@ namespace est = erp_modulos_estilo;
 
 RecordatoriosKpiHeader::RecordatoriosKpiHeader(ErpRecordatoriosProvider& recordatorios, QWidget* parent)
     : QFrame(parent), recordatorios_(recordatorios) {
-    setProperty("erpCard", true);
+    UiEstilo::propiedad(this, "card", true);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(16, 14, 16, 14);
     v->setSpacing(8);

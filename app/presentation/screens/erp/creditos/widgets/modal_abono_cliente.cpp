@@ -31,9 +31,12 @@
 #include "presentation/screens/cuentas_por_cobrar/cuentas_comun.h"
 #include "presentation/screens/cuentas_por_cobrar/widgets/modal_credito_marco.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_aviso.h"
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_pildora.h"
 #include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 using namespace CuentasComun;
@@ -86,14 +89,18 @@ ModalAbonoCliente::ModalAbonoCliente(AppContainer& c, CreditoCliente cuenta, std
     tarjetaSaldo->setObjectName(u"abonoSaldoCard"_s);
     auto* fila = new QHBoxLayout(tarjetaSaldo);
     auto* izq = new QVBoxLayout;
-    izq->addWidget(etiqueta(u"Saldo Pendiente Total"_s, u"color: @red700; font-size: 12px; font-weight: 700;"_s, tarjetaSaldo));
-    auto* cifra = etiqueta(moneda(saldo), u"color: @red700; font-size: 26px; font-weight: 900;"_s, tarjetaSaldo);
-    cifra->setObjectName(u"abonoSaldoTotal"_s);
-    izq->addWidget(cifra);
+    const QColor rojo = QColor::fromRgba(AppPalette::kRed700);
+    auto* titulo = new UiTextoColor(u"Saldo Pendiente Total"_s, rojo, tarjetaSaldo);
+    UiEstilo::fuente(titulo, 12, QFont::Bold);
+    izq->addWidget(titulo);
+    auto* total = new UiTextoColor(moneda(saldo), rojo, tarjetaSaldo);
+    UiEstilo::fuente(total, 26, QFont::Black);
+    total->setObjectName(u"abonoSaldoTotal"_s);
+    izq->addWidget(total);
     fila->addLayout(izq, 1);
-    auto* badge = CuentasComun::insignia(insignia(cuenta_, vale_), u"@white"_s, u"@red700"_s, tarjetaSaldo);
+    auto* badge = new UiPildora(insignia(cuenta_, vale_), rojo, tarjetaSaldo);
     badge->setObjectName(u"abonoInsignia"_s);
-    fila->addWidget(badge);
+    fila->addWidget(badge, 0, Qt::AlignVCenter);
     col->addWidget(tarjetaSaldo);
 
     auto* rapidos = new QHBoxLayout;
@@ -110,12 +117,12 @@ ModalAbonoCliente::ModalAbonoCliente(AppContainer& c, CreditoCliente cuenta, std
     rapidos->addStretch(1);
     col->addLayout(rapidos);
 
-    col->addWidget(etiqueta(u"Monto a Abonar (MXN)"_s, u"color: @slate600; font-size: 12px; font-weight: 700;"_s, this));
+    col->addWidget(texto(u"Monto a Abonar (MXN)"_s, UiEstilo::Rol::label, this));
     monto_ = ModalCreditoMarco::campoMonto(this, u"abonoMonto"_s);
     monto_->setText(Money::fixed2(saldo));
     col->addWidget(monto_);
 
-    col->addWidget(etiqueta(u"Método de Pago"_s, u"color: @slate600; font-size: 12px; font-weight: 700;"_s, this));
+    col->addWidget(texto(u"Método de Pago"_s, UiEstilo::Rol::label, this));
     auto* filaMetodos = new QHBoxLayout;
     for (const auto& [metodo, texto, icono] :
          {std::tuple{u"efectivo"_s, u"Efectivo"_s, AppGlyphs::cash()}, std::tuple{u"tarjeta"_s, u"Tarjeta"_s, AppGlyphs::card()},
@@ -135,15 +142,15 @@ ModalAbonoCliente::ModalAbonoCliente(AppContainer& c, CreditoCliente cuenta, std
     }
     col->addLayout(filaMetodos);
 
-    grupoTitulo_ = etiqueta(u"Ingresar dinero en Cuenta ERP"_s, u"color: @slate600; font-size: 12px; font-weight: 700;"_s, this);
+    grupoTitulo_ = texto(u"Ingresar dinero en Cuenta ERP"_s, UiEstilo::Rol::label, this);
     col->addWidget(grupoTitulo_);
     grupos_ = new QComboBox(this);
     grupos_->setObjectName(u"abonoGrupo"_s);
     col->addWidget(grupos_);
-    nota_ = etiqueta(u"Impactará el corte de caja activo en el POS como entrada física de efectivo."_s,
-                     u"background: @green50; color: @green800; border-radius: 8px; padding: 8px; font-size: 12px;"_s, this);
+    nota_ = new UiAviso(UiEstilo::Tono::success, this);
+    nota_->setIcono(QString());
+    nota_->setText(u"Impactará el corte de caja activo en el POS como entrada física de efectivo."_s);
     nota_->setObjectName(u"abonoNotaCaja"_s);
-    nota_->setWordWrap(true);
     col->addWidget(nota_);
 
     auto* botones = new QHBoxLayout;

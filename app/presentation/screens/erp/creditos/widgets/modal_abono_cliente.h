@@ -19,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class UiAviso;
 
 class ModalAbonoCliente : public AdaptiveContent {
     Q_OBJECT
@@ -55,7 +56,7 @@ private:
     QLineEdit* monto_ = nullptr;
     QLabel* grupoTitulo_ = nullptr;
     QComboBox* grupos_ = nullptr;
-    QLabel* nota_ = nullptr;
+    UiAviso* nota_ = nullptr;
     QList<std::pair<QString, QPushButton*>> metodos_;
     QPushButton* cancelar_ = nullptr;
     QPushButton* confirmar_ = nullptr;
