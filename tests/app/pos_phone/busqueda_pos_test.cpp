@@ -76,6 +76,12 @@ QStringList ids(const QList<Producto>& ps) {
     return out;
 }
 
+QStringList ids(const QList<Producto>& catalogo, const QList<qsizetype>& posiciones) {
+    QStringList out;
+    for (qsizetype i : posiciones) out << catalogo.at(i).id;
+    return out;
+}
+
 // The rule as a user reads it: active products the search matches, by name.
 QStringList esperado(const Catalogo& c, const QString& query) {
     if (query.trimmed().isEmpty()) return {};
@@ -111,7 +117,7 @@ TEST_P(BusquedaPorTecla, TypingAndDeletingFindWhatAWholeScanFinds) {
     int conResultados = 0;
     for (const QString& q : pasos) {
         const QStringList esp = esperado(c, q);
-        EXPECT_EQ(ids(busqueda.buscar(c.productos, c.categorias, q)), esp) << '"' << q.toStdString() << '"';
+        EXPECT_EQ(ids(c.productos, busqueda.buscar(c.productos, c.categorias, q)), esp) << '"' << q.toStdString() << '"';
         EXPECT_EQ(ids(BusquedaPos::buscarEnTodo(c.productos, c.categorias, q)), esp) << '"' << q.toStdString() << '"';
         conResultados += !esp.isEmpty();
     }
@@ -135,26 +141,25 @@ TEST(BusquedaPos, JumpsBetweenSearchesAndAChangedCatalogue) {
     const QStringList consultas{u"pan"_s, u"taco"_s, u"pan dulce"_s, u"panela"_s, u"panes"_s, u"pa"_s,
                                 u"tacos pastor"_s, u"taco"_s, u"agua"_s, u"agua fresca mango"_s, u"verde"_s};
     for (const QString& q : consultas)
-        EXPECT_EQ(ids(busqueda.buscar(c.productos, c.categorias, q)), esperado(c, q)) << q.toStdString();
+        EXPECT_EQ(ids(c.productos, busqueda.buscar(c.productos, c.categorias, q)), esperado(c, q)) << q.toStdString();
     // A new catalogue list (a product switched off, another renamed) is searched afresh.
-    const QStringList antes = ids(busqueda.buscar(c.productos, c.categorias, u"taco"_s));
+    const QStringList antes = ids(c.productos, busqueda.buscar(c.productos, c.categorias, u"taco"_s));
     ASSERT_FALSE(antes.isEmpty());
     auto it = std::find_if(c.productos.begin(), c.productos.end(), [&](const Producto& p) { return p.id == antes.first(); });
     it->activo = false;
     c.productos[2].nombre = u"Taco nuevo"_s;  // was a "Pan"
     for (const QString& q : {u"taco"_s, u"tacos"_s, u"pan"_s}) {
-        const QStringList r = ids(busqueda.buscar(c.productos, c.categorias, q));
+        const QStringList r = ids(c.productos, busqueda.buscar(c.productos, c.categorias, q));
         EXPECT_EQ(r, esperado(c, q)) << q.toStdString();
     }
-    EXPECT_FALSE(ids(busqueda.buscar(c.productos, c.categorias, u"taco"_s)).contains(antes.first()));
-    EXPECT_TRUE(ids(busqueda.buscar(c.productos, c.categorias, u"taco nuevo"_s)).contains(c.productos[2].id));
+    EXPECT_FALSE(ids(c.productos, busqueda.buscar(c.productos, c.categorias, u"taco"_s)).contains(antes.first()));
+    EXPECT_TRUE(ids(c.productos, busqueda.buscar(c.productos, c.categorias, u"taco nuevo"_s)).contains(c.productos[2].id));
     // Blank text finds nothing; the active list keeps catalogue order.
     EXPECT_TRUE(busqueda.buscar(c.productos, c.categorias, u"   "_s).isEmpty());
-    const QList<Producto> activos = busqueda.activos(c.productos, c.categorias);
     QStringList esperados;
     for (const Producto& p : c.productos)
         if (p.activo) esperados << p.id;
-    EXPECT_EQ(ids(activos), esperados);
+    EXPECT_EQ(ids(c.productos, busqueda.activos(c.productos, c.categorias)), esperados);
 }
 
 }  // namespace

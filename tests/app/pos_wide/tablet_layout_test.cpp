@@ -236,11 +236,13 @@ TEST(PosWide, ChipsToggleTheFilterAndSearchIgnoresIt) {
     col->onChipSelected(pos_wide::kBebidas);
     EXPECT_EQ(w.catalogo().state().filtroPOS, pos_wide::kBebidas);
     EXPECT_EQ(col->activeChipKey(), pos_wide::kBebidas);
-    for (const Producto& p : col->grid()->vista().run) EXPECT_EQ(p.idCategoria, pos_wide::kBebidas);
+    for (qsizetype i = 0; i < col->grid()->vista().size(); ++i)
+        EXPECT_EQ(col->grid()->vista().at(i).idCategoria, pos_wide::kBebidas);
     // Blanks are no search: the filter holds.
     ui_test::typeText(col->searchBar()->field(), u"   "_s);
     pump(std::chrono::milliseconds(20));
-    for (const Producto& p : col->grid()->vista().run) EXPECT_EQ(p.idCategoria, pos_wide::kBebidas);
+    for (qsizetype i = 0; i < col->grid()->vista().size(); ++i)
+        EXPECT_EQ(col->grid()->vista().at(i).idCategoria, pos_wide::kBebidas);
     // The same chip again shows everything.
     col->onChipSelected(pos_wide::kBebidas);
     EXPECT_FALSE(w.catalogo().state().filtroPOS.has_value());

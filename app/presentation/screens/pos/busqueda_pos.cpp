@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kRecientes = 24;
-constexpr qsizetype kProductosGuardados = 60000;  // over all kept results
+constexpr qsizetype kPosicionesGuardadas = 60000;  // over all kept results
 
 // The first category with each id gives the name, as the catalogue looks it up.
 QHash<QString, QString> nombresDeCategoria(const QList<Categoria>& categorias) {
@@ -86,17 +86,18 @@ void BusquedaPos::preparar() {
     conTextos_ = true;
 }
 
-QList<Producto> BusquedaPos::activos(const QList<Producto>& productos, const QList<Categoria>& categorias) {
+QList<qsizetype> BusquedaPos::activos(const QList<Producto>& productos, const QList<Categoria>& categorias) {
     indexar(productos, categorias);
     if (!conActivos_) {
-        for (const Producto& p : std::as_const(productos_))
-            if (p.activo) activos_.append(p);
+        const QList<Producto>& catalogo = productos_;
+        for (qsizetype i = 0; i < catalogo.size(); ++i)
+            if (catalogo[i].activo) activos_.append(i);
         conActivos_ = true;
     }
     return activos_;
 }
 
-QList<Producto> BusquedaPos::buscar(const QList<Producto>& productos, const QList<Categoria>& categorias,
+QList<qsizetype> BusquedaPos::buscar(const QList<Producto>& productos, const QList<Categoria>& categorias,
                                     const QString& query) {
     const QStringList palabras = SearchUtils::queryWords(query.trimmed());
     if (palabras.isEmpty()) return {};
@@ -105,7 +106,7 @@ QList<Producto> BusquedaPos::buscar(const QList<Producto>& productos, const QLis
     for (qsizetype i = 0; i < recientes_.size(); ++i) {
         if (recientes_[i].palabras != palabras) continue;
         recientes_.move(i, 0);
-        return recientes_.first().productos;
+        return recientes_.first().posiciones;
     }
     // The smallest earlier result that holds every product of this one.
     const Resultado* base = nullptr;
@@ -119,29 +120,18 @@ QList<Producto> BusquedaPos::buscar(const QList<Producto>& productos, const QLis
     const QList<qsizetype>& candidatos = base ? base->posiciones : porNombre_;
     for (qsizetype i : candidatos)
         if (catalogo[i].activo && SearchUtils::matchesWords(palabras, textos[i])) nuevo.posiciones.append(i);
-    if (base && nuevo.posiciones.size() == base->posiciones.size()) {
-        nuevo.productos = base->productos;  // nothing dropped: the same list, shared
-    } else {
-        nuevo.productos.reserve(nuevo.posiciones.size());
-        for (qsizetype i : std::as_const(nuevo.posiciones)) nuevo.productos.append(catalogo[i]);
-    }
+    // Nothing dropped: the same list, shared, so the grid finds its view ready.
+    if (base && nuevo.posiciones.size() == base->posiciones.size()) nuevo.posiciones = base->posiciones;
     recientes_.prepend(std::move(nuevo));
     qsizetype guardados = 0;
     for (qsizetype i = 0; i < recientes_.size(); ++i) {
-        guardados += recientes_[i].productos.size();
-        if (i > 0 && (i >= kRecientes || guardados > kProductosGuardados)) {
+        guardados += recientes_[i].posiciones.size();
+        if (i > 0 && (i >= kRecientes || guardados > kPosicionesGuardadas)) {
             recientes_.resize(i);
             break;
         }
     }
-    return recientes_.first().productos;
-}
-
-bool BusquedaPos::esResultado(const QList<Producto>& lista) const {
-    if (lista.isEmpty()) return false;
-    return std::any_of(recientes_.cbegin(), recientes_.cend(), [&](const Resultado& r) {
-        return r.productos.constData() == lista.constData() && r.productos.size() == lista.size();
-    });
+    return recientes_.first().posiciones;
 }
 
 QList<Producto> BusquedaPos::buscarEnTodo(const QList<Producto>& productos, const QList<Categoria>& categorias,

@@ -3,7 +3,8 @@
 // interface thread. Each product's searched text and the name order are made
 // once per catalogue list; the last searches are kept, so a keystroke that
 // narrows the search looks only at what an earlier one found and one that
-// deletes back finds its products ready (the same list, shared).
+// deletes back finds its positions ready (the same list, shared). Results are
+// positions in the catalogue list, never copies of its products.
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -14,20 +15,17 @@
 
 class BusquedaPos {
 public:
-    // Active products whose searched text (SearchUtils::productHaystack with
-    // the category's name) holds every word of the query, ordered by
-    // ProductGridLayout::nombreMenor, equal names in catalogue order. A blank
-    // query gives nothing.
-    QList<Producto> buscar(const QList<Producto>& productos, const QList<Categoria>& categorias, const QString& query);
-    // The active products in catalogue order, the same list while the catalogue stays.
-    QList<Producto> activos(const QList<Producto>& productos, const QList<Categoria>& categorias);
+    // The positions in `productos` of the active products whose searched text
+    // (SearchUtils::productHaystack with the category's name) holds every word
+    // of the query, ordered by ProductGridLayout::nombreMenor, equal names in
+    // catalogue order. A blank query gives nothing.
+    QList<qsizetype> buscar(const QList<Producto>& productos, const QList<Categoria>& categorias, const QString& query);
+    // The positions of the active products in catalogue order, the same list while the catalogue stays.
+    QList<qsizetype> activos(const QList<Producto>& productos, const QList<Categoria>& categorias);
 
     // Makes the searched texts and the name order of the last catalogue list
     // given, if not made yet: the first keystroke then finds them ready.
     void preparar();
-
-    // True for a list buscar() gave and still keeps: it is in name order.
-    bool esResultado(const QList<Producto>& lista) const;
 
     // The same result as buscar() from a scan of the whole catalogue, nothing kept.
     static QList<Producto> buscarEnTodo(const QList<Producto>& productos, const QList<Categoria>& categorias,
@@ -45,7 +43,6 @@ private:
     struct Resultado {
         QStringList palabras;
         QList<qsizetype> posiciones;  // in the catalogue, in name order
-        QList<Producto> productos;
     };
     void indexar(const QList<Producto>& productos, const QList<Categoria>& categorias);
 
@@ -56,7 +53,7 @@ private:
     bool conTextos_ = false;
     QStringList textos_;
     QList<qsizetype> porNombre_;
-    QList<Producto> activos_;
+    QList<qsizetype> activos_;
     bool conActivos_ = false;
     QList<Resultado> recientes_;  // most recent first
 };

@@ -13,21 +13,23 @@ namespace {
 const QString kTop = QStringLiteral("__top__");
 }
 
-QList<Producto> PosProductos::productosVisibles(const CatalogoProvider& catalogo) {
+PosProductos::Visibles PosProductos::productosVisibles(const CatalogoProvider& catalogo) {
     const CatalogoState& s = catalogo.state();
     BusquedaPos& busqueda = BusquedaPos::compartida();
-    if (!s.queryBusqueda.trimmed().isEmpty()) return busqueda.buscar(s.productos, s.categorias, s.queryBusqueda);
-    if (!s.filtroPOS || *s.filtroPOS == kTop) return busqueda.activos(s.productos, s.categorias);
-    QList<Producto> out;
-    for (const Producto& p : s.productos) {
+    if (!s.queryBusqueda.trimmed().isEmpty())
+        return {s.productos, busqueda.buscar(s.productos, s.categorias, s.queryBusqueda), true};
+    if (!s.filtroPOS || *s.filtroPOS == kTop) return {s.productos, busqueda.activos(s.productos, s.categorias)};
+    QList<qsizetype> out;
+    for (qsizetype i = 0; i < s.productos.size(); ++i) {
+        const Producto& p = s.productos[i];
         if (!p.activo) continue;
         if (*s.filtroPOS == CatalogoProvider::kFiltroFavoritos) {
-            if (catalogo.esFavorito(p.id)) out.append(p);
+            if (catalogo.esFavorito(p.id)) out.append(i);
         } else if (p.idCategoria == *s.filtroPOS) {
-            out.append(p);
+            out.append(i);
         }
     }
-    return out;
+    return {s.productos, std::move(out)};
 }
 
 PosProductos::PosProductos(Fuentes f, QWidget* marco, QWidget* gridParent)
@@ -38,7 +40,10 @@ PosProductos::PosProductos(Fuentes f, QWidget* marco, QWidget* gridParent)
     });
 }
 
-void PosProductos::mostrarProductos() { grid_->setProducts(productosVisibles(catalogo_)); }
+void PosProductos::mostrarProductos() {
+    Visibles v = productosVisibles(catalogo_);
+    grid_->setProducts(std::move(v.catalogo), std::move(v.posiciones), v.porNombre);
+}
 
 PosSearchBar::Inputs PosProductos::busqueda(CatalogoProvider& catalogo, const QString& hint) {
     PosSearchBar::Inputs si;

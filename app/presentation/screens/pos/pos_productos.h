@@ -35,9 +35,15 @@ public:
     // marco: the form (the dialogs a tap opens sit over it); the grid is made in gridParent.
     PosProductos(Fuentes fuentes, QWidget* marco, QWidget* gridParent);
 
-    // The products the grid gets: active ones that match the trimmed search
-    // text, by name; else those the point-of-sale filter picks, in catalogue order.
-    static QList<Producto> productosVisibles(const CatalogoProvider& catalogo);
+    // The products the grid gets, as positions in the catalogue's list: active
+    // ones that match the trimmed search text, by name; else those the
+    // point-of-sale filter picks, in catalogue order.
+    struct Visibles {
+        QList<Producto> catalogo;
+        QList<qsizetype> posiciones;
+        bool porNombre = false;
+    };
+    static Visibles productosVisibles(const CatalogoProvider& catalogo);
     // Hands the grid the products visible now.
     void mostrarProductos();
 

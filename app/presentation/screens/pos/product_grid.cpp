@@ -64,7 +64,14 @@ ProductGrid::ProductGrid(CatalogoProvider& catalogo, CartProvider& cart, Setting
 ProductGrid::~ProductGrid() = default;
 
 void ProductGrid::setProducts(QList<Producto> productos) {
+    QList<qsizetype> todas = ProductGridLayout::todas(productos.size());
+    setProducts(std::move(productos), std::move(todas), false);
+}
+
+void ProductGrid::setProducts(QList<Producto> productos, QList<qsizetype> posiciones, bool porNombre) {
     productos_ = std::move(productos);
+    posiciones_ = std::move(posiciones);
+    porNombre_ = porNombre;
     rebuild();
 }
 
@@ -94,21 +101,23 @@ void ProductGrid::rebuild() {
     // The sectioned view (no search, no filter) is kept apart: typing a word
     // makes more flat views than are kept, and deleting it brings this one back.
     const bool seccionada = s.queryBusqueda.isEmpty() && !s.filtroPOS;
-    if (seccionada && seccionada_ && mismaLista(seccionada_->productos, productos_) &&
-        mismaLista(seccionada_->categorias, categorias)) {
+    auto hechaDe = [&](const VistaHecha& h) {
+        return mismaLista(h.productos, productos_) && mismaLista(h.posiciones, posiciones_) &&
+               mismaLista(h.categorias, categorias);
+    };
+    if (seccionada && seccionada_ && hechaDe(*seccionada_)) {
         vista_ = seccionada_->vista;
         relayout();
         return;
     }
     qsizetype i = 0;
-    while (i < hechas_.size() &&
-           !(mismaLista(hechas_[i].productos, productos_) && hechas_[i].conBusqueda == !s.queryBusqueda.isEmpty() &&
-             hechas_[i].filtro == s.filtroPOS && mismaLista(hechas_[i].categorias, categorias)))
+    while (i < hechas_.size() && !(hechaDe(hechas_[i]) && hechas_[i].conBusqueda == !s.queryBusqueda.isEmpty() &&
+                                   hechas_[i].filtro == s.filtroPOS))
         ++i;
     if (i == hechas_.size()) {
-        VistaHecha h{productos_, !s.queryBusqueda.isEmpty(), s.filtroPOS, categorias,
-                     ProductGridLayout::vista(productos_, s.queryBusqueda, s.filtroPOS, categorias,
-                                              BusquedaPos::compartida().esResultado(productos_))};
+        VistaHecha h{productos_, posiciones_, !s.queryBusqueda.isEmpty(), s.filtroPOS, categorias,
+                     ProductGridLayout::vista(productos_, posiciones_, s.queryBusqueda, s.filtroPOS, categorias,
+                                              porNombre_)};
         if (seccionada) {
             seccionada_ = h;
             vista_ = h.vista;
@@ -129,7 +138,7 @@ void ProductGrid::rebuild() {
 void ProductGrid::relayout() {
     geometry_ = ProductGridLayout::geometry(viewport()->width(), columns_, settings_.posColumns(), targetWidth_);
     if (!vista_.flat && controller_) controller_->setSectionOffsets(ProductGridLayout::sectionOffsets(vista_, geometry_));
-    const int filas = int((vista_.run.size() + geometry_.columns - 1) / geometry_.columns);
+    const int filas = int((vista_.size() + geometry_.columns - 1) / geometry_.columns);
     const double alto = ProductGridLayout::kMarginTop + ProductGridLayout::kMarginBottom +
                         (filas > 0 ? filas * geometry_.cellHeight + (filas - 1) * geometry_.spacing : 0);
     QScrollBar* bar = verticalScrollBar();
@@ -160,13 +169,13 @@ int ProductGrid::indexAt(const QPoint& pos) const {
     const int col = int(x / (geometry_.cellWidth + geometry_.spacing));
     if (col >= geometry_.columns) return -1;
     const int index = fila * geometry_.columns + col;
-    if (index >= vista_.run.size() || !cellRect(index).contains(pos)) return -1;
+    if (index >= vista_.size() || !cellRect(index).contains(pos)) return -1;
     return index;
 }
 
 QRect ProductGrid::revealCard(const QString& idProducto) {
-    for (int i = 0; i < vista_.run.size(); ++i) {
-        if (vista_.run.at(i).id != idProducto) continue;
+    for (int i = 0; i < vista_.size(); ++i) {
+        if (vista_.at(i).id != idProducto) continue;
         QRectF r = cellRect(i);
         if (r.top() < 0 || r.bottom() > viewport()->height()) {
             verticalScrollBar()->setValue(verticalScrollBar()->value() + int(r.top()) - 8);
@@ -193,8 +202,8 @@ void ProductGrid::paintEvent(QPaintEvent*) {
     for (int fila = primeraFila; fila <= ultimaFila; ++fila) {
         for (int col = 0; col < geometry_.columns; ++col) {
             const int i = fila * geometry_.columns + col;
-            if (i >= vista_.run.size()) break;
-            const Producto& p = vista_.run.at(i);
+            if (i >= vista_.size()) break;
+            const Producto& p = vista_.at(i);
             ProductCard::Datos d = ProductCard::datos(p, vehiculo, precios_);
             d.columnas = geometry_.columns;
             d.cantidadEnCarrito = cart_.qtyOf(p.id);
@@ -307,16 +316,16 @@ void ProductGrid::timerEvent(QTimerEvent* event) {
         return;
     }
     longPress_.stop();
-    if (pressed_ < 0 || pressed_ >= vista_.run.size()) return;
+    if (pressed_ < 0 || pressed_ >= vista_.size()) return;
     longPressed_ = true;
-    const Producto p = vista_.run.at(pressed_);
+    const Producto p = vista_.at(pressed_);
     Haptics::heavy();
     catalogo_.toggleFavorito(p.idNegocio, p.id);
     viewport()->update();
 }
 
 void ProductGrid::tap(int index) {
-    const Producto p = vista_.run.at(index);
+    const Producto p = vista_.at(index);
     if (!ProductCard::aceptaTap(p)) {
         Haptics::heavy();
         FloatingMessages::error(QStringLiteral("Este producto está sin stock"), FloatingMessages::kShortMs);

@@ -34,7 +34,11 @@ public:
                 PreciosProgramadosProvider& precios, QWidget* parent = nullptr);
     ~ProductGrid() override;
 
+    // Every product of the list, in its order.
     void setProducts(QList<Producto> productos);
+    // The products at `posiciones` in `productos` (nothing is copied); `porNombre`:
+    // they already come in the flat view's order.
+    void setProducts(QList<Producto> productos, QList<qsizetype> posiciones, bool porNombre);
     void setColumns(std::optional<int> columns);
     void setTargetCardWidth(std::optional<double> width);
     void setScrollController(PosScrollController* controller);
@@ -79,6 +83,8 @@ private:
     SettingsProvider& settings_;
     PreciosProgramadosProvider& precios_;
     QList<Producto> productos_;
+    QList<qsizetype> posiciones_;
+    bool porNombre_ = false;
     std::optional<int> columns_;
     std::optional<double> targetWidth_;
     QPointer<PosScrollController> controller_;
@@ -86,10 +92,11 @@ private:
     ProductGridLayout::Geometry geometry_;
     ProductGridLayout::Vista vista_;
     // The last views made, by what they were made from (lists held, so their
-    // buffers identify them): a keystroke that brings back a list, or a cart
-    // change that hands in the same one, finds its view ready.
+    // buffers identify them): a keystroke that brings back a search's
+    // positions, or a cart change that hands in the same ones, finds its view ready.
     struct VistaHecha {
         QList<Producto> productos;
+        QList<qsizetype> posiciones;
         bool conBusqueda = false;
         std::optional<QString> filtro;
         QList<Categoria> categorias;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -13,19 +14,19 @@ const QString kTop = QStringLiteral("__top__");
 const QString kFavoritos = QStringLiteral("__favoritos__");
 const QString kSinCategoria = QStringLiteral("sin_categoria");
 
-// By ProductGridLayout::nombreMenor, each name lower-cased once.
-void ordenarPorNombre(QList<Producto>& lista) {
+// By ProductGridLayout::nombreMenor, each name lower-cased once, equal names in the order given.
+void ordenarPorNombre(const QList<Producto>& productos, QList<qsizetype>& posiciones) {
     std::vector<std::pair<QString, qsizetype>> claves;
-    claves.reserve(size_t(lista.size()));
-    for (qsizetype i = 0; i < lista.size(); ++i) claves.emplace_back(std::as_const(lista)[i].nombre.toLower(), i);
-    // A list handed in by name (a search's result) stays as it is.
+    claves.reserve(size_t(posiciones.size()));
+    for (qsizetype i : std::as_const(posiciones)) claves.emplace_back(productos[i].nombre.toLower(), i);
+    // Positions handed in by name stay as they are.
     if (std::is_sorted(claves.begin(), claves.end(), [](const auto& a, const auto& b) { return a.first < b.first; }))
         return;
     std::stable_sort(claves.begin(), claves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    QList<Producto> ordenada;
-    ordenada.reserve(lista.size());
-    for (const auto& c : claves) ordenada.append(std::move(lista[c.second]));
-    lista = std::move(ordenada);
+    QList<qsizetype> ordenadas;
+    ordenadas.reserve(posiciones.size());
+    for (const auto& c : claves) ordenadas.append(c.second);
+    posiciones = std::move(ordenadas);
 }
 
 }  // namespace
@@ -48,26 +49,38 @@ ProductGridLayout::Geometry ProductGridLayout::geometry(double width, std::optio
     return g;
 }
 
+QList<qsizetype> ProductGridLayout::todas(qsizetype n) {
+    QList<qsizetype> out(n);
+    std::iota(out.begin(), out.end(), qsizetype(0));
+    return out;
+}
+
 ProductGridLayout::Vista ProductGridLayout::vista(const QList<Producto>& productos, const QString& queryBusqueda,
                                                   const std::optional<QString>& filtroPOS,
+                                                  const QList<Categoria>& categorias) {
+    return vista(productos, todas(productos.size()), queryBusqueda, filtroPOS, categorias);
+}
+
+ProductGridLayout::Vista ProductGridLayout::vista(const QList<Producto>& productos, const QList<qsizetype>& posiciones,
+                                                  const QString& queryBusqueda, const std::optional<QString>& filtroPOS,
                                                   const QList<Categoria>& categorias, bool porNombre) {
     Vista v;
-    if (productos.isEmpty()) return v;
+    if (posiciones.isEmpty()) return v;
+    v.productos = productos;
     if (!queryBusqueda.isEmpty() || filtroPOS) {
         v.flat = true;
         const bool porCategoria = queryBusqueda.isEmpty() && filtroPOS && *filtroPOS != kFavoritos && *filtroPOS != kTop;
-        if (!porCategoria) v.run = productos;
+        if (!porCategoria) v.run = posiciones;
         else
-            for (const Producto& p : productos)
-                if (p.idCategoria == *filtroPOS) v.run.append(p);
-        if (!porNombre) ordenarPorNombre(v.run);
+            for (qsizetype i : posiciones)
+                if (productos[i].idCategoria == *filtroPOS) v.run.append(i);
+        if (!porNombre) ordenarPorNombre(productos, v.run);
         return v;
     }
     v.flat = false;
-    // Positions per category: each product is copied once, into the run.
     QHash<QString, QList<qsizetype>> grupos;
     QList<qsizetype> sinCategoria;
-    for (qsizetype i = 0; i < productos.size(); ++i) {
+    for (qsizetype i : posiciones) {
         const Producto& p = productos[i];
         if (p.idCategoria) grupos[*p.idCategoria].append(i);
         else sinCategoria.append(i);
@@ -75,15 +88,12 @@ ProductGridLayout::Vista ProductGridLayout::vista(const QList<Producto>& product
     QList<Categoria> orden = categorias;
     std::stable_sort(orden.begin(), orden.end(),
                      [](const Categoria& a, const Categoria& b) { return nombreMenor(a.nombre, b.nombre); });
-    v.run.reserve(productos.size());
-    auto agregar = [&](const QString& key, const QString& nombre, const QList<qsizetype>& posiciones) {
+    v.run.reserve(posiciones.size());
+    auto agregar = [&](const QString& key, const QString& nombre, QList<qsizetype> enSeccion) {
         // By ProductGridLayout::nombreMenor, equal names in the order handed in.
-        std::vector<std::pair<QString, qsizetype>> claves;
-        claves.reserve(size_t(posiciones.size()));
-        for (qsizetype i : posiciones) claves.emplace_back(productos[i].nombre.toLower(), i);
-        std::stable_sort(claves.begin(), claves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        v.secciones.append({key, nombre, int(v.run.size()), int(claves.size())});
-        for (const auto& c : claves) v.run.append(productos[c.second]);
+        ordenarPorNombre(productos, enSeccion);
+        v.secciones.append({key, nombre, int(v.run.size()), int(enSeccion.size())});
+        v.run.append(enSeccion);
     };
     for (const Categoria& c : orden) {
         auto it = grupos.find(c.idCategoria);
@@ -92,6 +102,7 @@ ProductGridLayout::Vista ProductGridLayout::vista(const QList<Producto>& product
         grupos.erase(it);  // a repeated category id gets one section
     }
     if (!sinCategoria.isEmpty()) agregar(kSinCategoria, QStringLiteral("Sin categoría"), sinCategoria);
+    if (v.run.isEmpty()) v.productos.clear();
     return v;
 }
 

@@ -39,16 +39,25 @@ public:
     };
     struct Vista {
         bool flat = true;
-        QList<Producto> run;  // the cards in order
-        QList<Seccion> secciones;  // sectioned view only
+        QList<Producto> productos;  // the list handed in, shared
+        QList<qsizetype> run;       // the cards in order, as positions in `productos`
+        QList<Seccion> secciones;   // sectioned view only
+        qsizetype size() const { return run.size(); }
         bool empty() const { return run.isEmpty(); }
+        const Producto& at(qsizetype card) const { return productos.at(run.at(card)); }
     };
-    // Flat when the search text is not empty (blanks count) or a filter is set;
-    // otherwise sections by category name, "Sin categoría" last. `porNombre`:
-    // the products already come in the flat view's order.
+    // The cards of the products at `posiciones` in `productos`. Flat when the
+    // search text is not empty (blanks count) or a filter is set; otherwise
+    // sections by category name, "Sin categoría" last. `porNombre`: the
+    // positions already come in the flat view's order.
+    static Vista vista(const QList<Producto>& productos, const QList<qsizetype>& posiciones,
+                       const QString& queryBusqueda, const std::optional<QString>& filtroPOS,
+                       const QList<Categoria>& categorias, bool porNombre = false);
+    // The same over every product handed in.
     static Vista vista(const QList<Producto>& productos, const QString& queryBusqueda,
-                       const std::optional<QString>& filtroPOS, const QList<Categoria>& categorias,
-                       bool porNombre = false);
+                       const std::optional<QString>& filtroPOS, const QList<Categoria>& categorias);
+    // Positions 0 … n - 1.
+    static QList<qsizetype> todas(qsizetype n);
 
     // "__top__" at 0, then each section's key at its row's offset, in order.
     static QList<QPair<QString, double>> sectionOffsets(const Vista& vista, const Geometry& g);
