@@ -150,9 +150,8 @@ struct DiaDemo {
 };
 
 int fila(PedidosListBody* body, const QString& idVenta) {
-    const QList<Venta>& v = body->model()->ventas();
-    for (int i = 0; i < v.size(); ++i)
-        if (v[i].idVenta == idVenta) return i;
+    for (int i = 0; i < body->model()->rowCount(); ++i)
+        if (body->model()->ventaAt(i).idVenta == idVenta) return i;
     return -1;
 }
 
@@ -337,7 +336,7 @@ TEST(PedidosPantalla, TirarDeLaListaLaRecarga) {
     ASSERT_TRUE(waitUntil([&] { return fila(body, id) >= 0; }, std::chrono::seconds(20)));
     auto pagada = [&] {
         const int r = fila(body, id);
-        return r >= 0 && body->model()->ventas()[r].estadoVenta == EstadoVenta::pagada;
+        return r >= 0 && body->model()->ventaAt(r).estadoVenta == EstadoVenta::pagada;
     };
     BackendFixture::instance().exec(
         u"update ventas set estado_venta = 'Pagada', metodo_pago = 'efectivo', monto_pagado = 70 "
@@ -542,7 +541,7 @@ TEST(PedidosPantalla, LaTarjetaIniciaElLavadoConProgreso) {
     ASSERT_TRUE(waitUntil(
         [&] {
             const int r = fila(body, id);
-            return pantalla->avanzando().isEmpty() && r >= 0 && body->model()->ventas()[r].inicioLavadoEn.has_value();
+            return pantalla->avanzando().isEmpty() && r >= 0 && body->model()->ventaAt(r).inicioLavadoEn.has_value();
         },
         std::chrono::seconds(15)));
     EXPECT_FALSE(body->delegate()->contexto(fila(body, id)).avanzando);

@@ -615,6 +615,14 @@ void PedidosProvider::sincronizar() const {
 bool PedidosProvider::pasaTextoEn(qsizetype i) const { return d_.consulta.isEmpty() || d_.claves.at(i).contains(d_.consulta); }
 
 QList<Venta> PedidosProvider::ventasFiltradas() const {
+    QList<Venta> out;
+    const QList<qsizetype>& posiciones = posicionesFiltradas();
+    out.reserve(posiciones.size());
+    for (const qsizetype i : posiciones) out.append(state_.ventas.at(i));
+    return out;
+}
+
+const QList<qsizetype>& PedidosProvider::posicionesFiltradas() const {
     sincronizar();
     Derivados& d = d_;
     if (d.filtradas) return *d.filtradas;
@@ -632,11 +640,15 @@ QList<Venta> PedidosProvider::ventasFiltradas() const {
         }
         d.base = std::move(base);
     }
-    QList<Venta> out;
+    if (d.consulta.isEmpty()) {
+        d.filtradas = *d.base;  // shared: an empty search shows the same positions
+        return *d.filtradas;
+    }
+    QList<qsizetype> out;
     for (const qsizetype i : std::as_const(*d.base))
-        if (pasaTextoEn(i)) out.append(state_.ventas.at(i));
-    d.filtradas = out;
-    return out;
+        if (pasaTextoEn(i)) out.append(i);
+    d.filtradas = std::move(out);
+    return *d.filtradas;
 }
 
 int PedidosProvider::countFor(PedidosTab tab) const {

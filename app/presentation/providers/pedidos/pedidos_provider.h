@@ -120,6 +120,9 @@ public:
 
     // Derived from the loaded orders and kept until the orders or a filter change, so a
     // keystroke in the search re-reads only the search keys of the orders it can show.
+    // The orders the list shows as positions in state().ventas, in load order.
+    const QList<qsizetype>& posicionesFiltradas() const;
+    // The same orders, copied.
     QList<Venta> ventasFiltradas() const;
     int countFor(PedidosTab tab) const;
     int countForTipo(FiltroTipoServicio tipo) const;
@@ -181,7 +184,7 @@ private:
         // The search and what depends on it.
         QString texto;
         QString consulta;  // lower case, trimmed
-        std::optional<QList<Venta>> filtradas;
+        std::optional<QList<qsizetype>> filtradas;
         QHash<int, int> porTipo;
         QHash<QString, int> porRepartidor;
     };

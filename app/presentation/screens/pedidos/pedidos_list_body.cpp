@@ -80,9 +80,9 @@ void PedidosListBody::setSeleccion(bool modo, QSet<QString> ids) {
     view_->viewport()->update();
 }
 
-void PedidosListBody::render() { render(pedidos_.ventasFiltradas()); }
+void PedidosListBody::render() { render(pedidos_.posicionesFiltradas()); }
 
-void PedidosListBody::render(const QList<Venta>& filtradas) {
+void PedidosListBody::render(const QList<qsizetype>& filas) {
     const PedidosState& s = pedidos_.state();
     if (s.status == PedidosStatus::loading && s.ventas.isEmpty()) {
         vacio_->setIcono(AppGlyphs::hourglass());
@@ -96,7 +96,7 @@ void PedidosListBody::render(const QList<Venta>& filtradas) {
         vacio_->setTitulo(u"Error: "_s + s.error.value_or(QString()));
         vacio_->setMensaje(QString());
         pila_->setCurrentIndex(1);
-    } else if (filtradas.isEmpty()) {
+    } else if (filas.isEmpty()) {
         vacio_->setIcono(AppGlyphs::receipt());
         vacio_->setTono(UiEstilo::Tono::neutral);
         vacio_->setTitulo(u"Sin pedidos en esta vista."_s);
@@ -105,8 +105,8 @@ void PedidosListBody::render(const QList<Venta>& filtradas) {
     } else {
         pila_->setCurrentIndex(0);
     }
-    if (!filtradas.isEmpty()) delegate_->setContextoAlturas(ctx_(filtradas.first()));
-    model_->setVentas(filtradas);
+    if (!filas.isEmpty()) delegate_->setContextoAlturas(ctx_(s.ventas.at(filas.first())));
+    model_->setVentas(s.ventas, filas);
     mas_->setVisible(s.cargandoMas);
 }
 

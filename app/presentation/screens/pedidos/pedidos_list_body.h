@@ -28,7 +28,8 @@ public:
     void setSeleccion(bool modo, QSet<QString> ids);
     // Rebuilds the rows from the holder (nothing repaints when nothing changed).
     void render();
-    void render(const QList<Venta>& filtradas);
+    // The orders at `filas` in the holder's list.
+    void render(const QList<qsizetype>& filas);
 
     QListView* view() const { return view_; }
     PedidosListModel* model() const { return model_; }

@@ -139,7 +139,7 @@ void PedidosListaView::resizeEvent(QResizeEvent* e) {
 
 void PedidosListaView::render() {
     const PedidosState& s = pedidos_.state();
-    const QList<Venta> filtradas = pedidos_.ventasFiltradas();
+    const QList<qsizetype> filtradas = pedidos_.posicionesFiltradas();
     cortes_->parentWidget()->setVisible(esAdmin_);
     if (esAdmin_) cortes_->render(int(filtradas.size()));
     resumen_->render(pedidos_.totalDelDia(), int(filtradas.size()), pedidos_.countDomicilioTotal(),
