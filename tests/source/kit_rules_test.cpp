@@ -31,11 +31,47 @@ const std::vector<std::string> kEstiloPendiente{};
 // Not yet on Formato: still format money by hand.
 const std::vector<std::string> kDineroPendiente{};
 
-// Not yet on the icon font: still write symbols or emoji as icons.
-const std::vector<std::string> kGlifoPendiente{
-    "app/presentation/screens/",
-    "app/presentation/utils/",
-    "app/presentation/widgets/drawer/",
+// Texts the product writes with a symbol or emoji in them (a chat message, a
+// badge, a tour title, a caption): the symbol belongs to the text, so it is not
+// an icon. Each stays here only while its file still writes it.
+struct TextoConSimbolo {
+    const char* archivo;
+    const char* texto;
+};
+const TextoConSimbolo kTextosConSimbolo[] = {
+    {"app/presentation/screens/admin/dialogo_desconexion_repartidor.cpp", "⚠️ Entrega en Curso"},
+    {"app/presentation/screens/auth/login_phone_screen.cpp", "🇲🇽"},
+    {"app/presentation/screens/autoservicio/autoservicio_reglas.cpp", "🎟️ ¡Toma tu ticket de folio impreso!"},
+    {"app/presentation/screens/autoservicio/autoservicio_reglas.cpp", "📸 Toma foto a tu folio."},
+    {"app/presentation/screens/catalogo/categoria_sheet.cpp", "Autolavado 🚗"},
+    {"app/presentation/screens/catalogo/categoria_sheet.cpp", "Barbería 💈"},
+    {"app/presentation/screens/catalogo/producto_form_screen.cpp", "Autolavado 🚗"},
+    {"app/presentation/screens/catalogo/producto_form_screen.cpp", "Barbería 💈"},
+    {"app/presentation/screens/erp/mermas/modal_registrar_merma.cpp", "🧮 Calc"},
+    {"app/presentation/screens/erp/recordatorios/erp_recordatorios_screen.cpp", "🔴 Urgentes ("},
+    {"app/presentation/screens/erp/recordatorios/erp_recordatorios_screen.cpp", "⏰ Para Hoy ("},
+    {"app/presentation/screens/flotilla/formulario_mandado_screen.cpp", "u\"📍 \"_s"},
+    {"app/presentation/screens/pedidos/pedido_meta_card.cpp", "🟡 Pendiente de autorización del Administrador ("},
+    {"app/presentation/screens/pedidos/pedido_meta_reglas.cpp", "📦 *PEDIDO #"},
+    {"app/presentation/screens/pedidos/pedido_meta_reglas.cpp", "👤 *Cliente:* "},
+    {"app/presentation/screens/pedidos/pedido_meta_reglas.cpp", "📞 *Teléfono:* "},
+    {"app/presentation/screens/pedidos/pedido_meta_reglas.cpp", "👤 *Recibe:* "},
+    {"app/presentation/screens/pedidos/pedido_meta_reglas.cpp", "📍 *Dirección:* "},
+    {"app/presentation/screens/pedidos/pedido_meta_reglas.cpp", "🗺️ *Ubicación Maps:* "},
+    {"app/presentation/screens/pedidos/pedido_meta_reglas.cpp", "🛒 *Productos:*"},
+    {"app/presentation/screens/pedidos/pedido_meta_reglas.cpp", "💵 *Total:* "},
+    {"app/presentation/screens/pedidos/pedido_meta_reglas.cpp", "🏪 *Pagar en el negocio:* "},
+    {"app/presentation/screens/pedidos/pedido_meta_reglas.cpp", "💵 *Cobrar en negocio (Caja):* "},
+    {"app/presentation/screens/pedidos/pedido_meta_reglas.cpp", "🛵 *Cobrar al entregar:* "},
+    {"app/presentation/screens/pos/modificadores_dialog_desktop.cpp", "↵ Enter"},
+    {"app/presentation/screens/pos/pos_tour_overlay.cpp", "Buscador y Escáner 🔍"},
+    {"app/presentation/screens/pos/pos_tour_overlay.cpp", "Categorías y Favoritos ⭐"},
+    {"app/presentation/screens/pos/pos_tour_overlay.cpp", "Mapa de Mesas Interactivo 🪑"},
+    {"app/presentation/screens/pos/pos_tour_overlay.cpp", "Pedidos B2C en Tiempo Real 🔔"},
+    {"app/presentation/screens/pos/pos_tour_overlay.cpp", "Drawer de Configuración ⚙️"},
+    {"app/presentation/screens/precios_programados/dias_horarios_card.cpp", "🌙 Siguiente día"},
+    {"app/presentation/screens/precios_programados/dias_horarios_card.cpp", "☀️ Mismo día"},
+    {"app/presentation/screens/reportes/socio_calculator_card.cpp", " • 📞 "},
 };
 
 struct Hallazgo {
@@ -127,13 +163,26 @@ TEST(KitRules, NoMoneyFormatOutsideTheModule) {
 
 TEST(KitRules, NoGlyphLiteralStandsInForAnIcon) {
     static const std::regex kEscape(R"re(\\u(21[9A-Fa-f][0-9A-Fa-f]|2[3-7][0-9A-Fa-f]{2}|2[Bb][0-9A-Fa-f]{2}|01[Cc][0-3])|\\U0001[Ff][0-9A-Fa-f]{3})re");
-    const auto hallados = buscar("app/presentation", [](const std::string& l) {
-        if (l.find("\\u") != std::string::npos && std::regex_search(l, kEscape)) return true;
-        for (char32_t c : puntos(l))
-            if (esGlifoDeIcono(c)) return true;
-        return false;
-    });
-    comprobar(hallados, {}, kGlifoPendiente, "symbol or emoji used as an icon");
+    std::set<const TextoConSimbolo*> usados;
+    for (const std::string& ruta : source_scan::fuentes("app/presentation")) {
+        const auto lineas = source_scan::lineasSinComentarios(source_scan::leer(std::filesystem::path(COBALU_SOURCE_DIR) / ruta));
+        for (size_t i = 0; i < lineas.size(); ++i) {
+            std::string l = lineas[i];
+            for (const TextoConSimbolo& t : kTextosConSimbolo) {
+                if (ruta != t.archivo) continue;
+                for (size_t p; (p = l.find(t.texto)) != std::string::npos;) {
+                    l.erase(p, std::string(t.texto).size());
+                    usados.insert(&t);
+                }
+            }
+            bool glifo = l.find("\\u") != std::string::npos && std::regex_search(l, kEscape);
+            for (char32_t c : puntos(l)) glifo = glifo || esGlifoDeIcono(c);
+            if (glifo) ADD_FAILURE() << "symbol or emoji used as an icon: " << ruta << ":" << i + 1 << ": " << lineas[i];
+        }
+    }
+    for (const TextoConSimbolo& t : kTextosConSimbolo)
+        if (!usados.count(&t))
+            ADD_FAILURE() << t.archivo << " no longer writes \"" << t.texto << "\": remove it from the texts with a symbol";
 }
 
 // The checks themselves: each catches what it is meant to and lets the rest be.

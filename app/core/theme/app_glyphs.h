@@ -115,6 +115,24 @@ public:
     static QString usb() { return glyph(0xE356); }  // usb
     static QString ban() { return glyph(0xE051); }  // ban
     static QString hourglass() { return glyph(0xE296); }  // hourglass
+    static QString clipboardList() { return glyph(0xE086); }  // clipboard-list
+    static QString timer() { return glyph(0xE1E0); }  // timer
+    static QString megaphone() { return glyph(0xE235); }  // megaphone
+    static QString globe() { return glyph(0xE0E8); }  // globe
+    static QString landmark() { return glyph(0xE23A); }  // landmark
+    static QString flame() { return glyph(0xE0D2); }  // flame
+    static QString hamburger() { return glyph(0xE665); }  // hamburger
+    static QString pizza() { return glyph(0xE354); }  // pizza
+    static QString fish() { return glyph(0xE3A6); }  // fish
+    static QString soup() { return glyph(0xE3AA); }  // soup
+    static QString popcorn() { return glyph(0xE4BE); }  // popcorn
+    static QString cupSoda() { return glyph(0xE2D1); }  // cup-soda
+    static QString beer() { return glyph(0xE2CF); }  // beer
+    static QString iceCream() { return glyph(0xE353); }  // ice-cream-cone
+    static QString partyPopper() { return glyph(0xE343); }  // party-popper
+    static QString leaf() { return glyph(0xE2DE); }  // leaf
+    static QString croissant() { return glyph(0xE2AE); }  // croissant
+    static QString zap() { return glyph(0xE1B4); }  // zap
 
     // The icon font at a pixel size (loaded once from the fonts folder).
     static QFont font(int pixelSize);

@@ -5,7 +5,7 @@
 
 struct CategoriaIcono {
     QString glyph;   // the icon's glyph name ("local_pizza", "restaurant", …)
-    QString symbol;  // the symbol drawn for it with the interface font
+    QString symbol;  // the icon font's glyph drawn for it
     bool operator==(const CategoriaIcono&) const = default;
 };
 

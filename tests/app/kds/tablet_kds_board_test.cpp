@@ -89,9 +89,9 @@ TEST(TabletKds, EstacionesConteosCompletadosYNubs) {
     EXPECT_EQ(board->divisor()->texto(), u"Completados · últimos 5"_s);
     TabletActiveCard* t = board->activas()[0];
     EXPECT_EQ(t->badgeTexto(), u"Demorado"_s);
-    EXPECT_EQ(t->subEtiqueta(), u"● Local · 3"_s);
+    EXPECT_EQ(t->subEtiqueta(), u"Local · 3"_s);
     EXPECT_EQ(t->filas()[0]->titulo(), u"2× Gringa"_s);
-    EXPECT_EQ(board->activas()[1]->subEtiqueta(), u"● Para llevar · Sofía"_s);
+    EXPECT_EQ(board->activas()[1]->subEtiqueta(), u"Para llevar · Sofía"_s);
     EXPECT_TRUE(board->nub(true)->isVisible());
     ui_test::screenshot(&w.view(), {1280, 800}, u"kds_tablet_demorado_1280"_s);
 

@@ -957,7 +957,7 @@ TEST(PedidosPantalla, AccionesDeLaTarjetaDeDatos) {
     selector->mostrarMenu(repartidores[1], u"Pedro Prueba"_s);
     QDialog* menu = dialogoNombrado(u"menuRepartidor"_s);
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(ui_test::clickButton(menu, u"✎ Editar nombre"_s));
+    ASSERT_TRUE(ui_test::clickButton(menu, u"Editar nombre"_s));
     QDialog* editar = dialogoNombrado(u"dialogoEditarRepartidor"_s);
     ASSERT_NE(editar, nullptr);
     auto* nombre = editar->findChild<QLineEdit*>(u"nombreRepartidorEditado"_s);
@@ -975,7 +975,7 @@ TEST(PedidosPantalla, AccionesDeLaTarjetaDeDatos) {
     selector->mostrarMenu(repartidores[0], u"Luis Prueba"_s);
     menu = dialogoNombrado(u"menuRepartidor"_s);
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(ui_test::clickButton(menu, u"🗑 Eliminar de la lista"_s));
+    ASSERT_TRUE(ui_test::clickButton(menu, u"Eliminar de la lista"_s));
     auto* confirmar = cash_cut::dialogo<DialogoConfirmarEliminar>();
     ASSERT_NE(confirmar, nullptr);
     ASSERT_TRUE(ui_test::clickButton(confirmar, u"Eliminar"_s));

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 
+#include "core/theme/app_glyphs.h"
 #include "presentation/screens/pos/product_card.h"
 #include "presentation/utils/icon_for_categoria.h"
 #include "presentation/utils/product_palette.h"
@@ -101,7 +103,22 @@ struct IconCase {
 };
 class CategoryIcon : public ::testing::TestWithParam<IconCase> {};
 TEST_P(CategoryIcon, FirstKeywordRow) {
-    EXPECT_EQ(iconForCategoria(QString::fromUtf8(GetParam().nombre)).glyph, QString::fromUtf8(GetParam().glyph));
+    const CategoriaIcono icono = iconForCategoria(QString::fromUtf8(GetParam().nombre));
+    EXPECT_EQ(icono.glyph, QString::fromUtf8(GetParam().glyph));
+    EXPECT_TRUE(AppGlyphs::isGlyph(icono.symbol));
+}
+
+// One drawn glyph per icon name, and a different one for each name.
+TEST(CategoryIcons, EachIconNameDrawsItsOwnGlyph) {
+    QHash<QString, QString> porNombre, porGlifo;
+    for (const char* n : {"Top", "Tacos", "Pizzas", "Pollo", "Pastas", "Sushi", "Papas", "Bebidas", "Café", "Cervezas",
+                          "Helados", "Combos", "Ensaladas", "Desayunos", "Mariscos", "Carnes"}) {
+        const CategoriaIcono i = iconForCategoria(QString::fromUtf8(n));
+        if (porNombre.contains(i.glyph)) EXPECT_EQ(porNombre.value(i.glyph), i.symbol) << n;
+        if (porGlifo.contains(i.symbol)) EXPECT_EQ(porGlifo.value(i.symbol), i.glyph) << n;
+        porNombre.insert(i.glyph, i.symbol);
+        porGlifo.insert(i.symbol, i.glyph);
+    }
 }
 INSTANTIATE_TEST_SUITE_P(Names, CategoryIcon, ::testing::Values(
     IconCase{"Top vendidos", "local_fire_department"}, IconCase{"Tacos", "lunch_dining"},

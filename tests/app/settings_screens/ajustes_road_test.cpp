@@ -286,14 +286,14 @@ TEST_F(AjustesRoad, LaDuenaConfiguraSuNegocioYUnaCajeraNoPuedeCambiarlo) {
         waitUntil([&] { return texto(&cajon, u"drawerBusinessStatus"_s) == esperado; });
         return texto(&cajon, u"drawerBusinessStatus"_s);
     };
-    EXPECT_EQ(estadoA(QTime(17, 59, 59), u"\u25CF Abierto en app"_s), u"\u25CF Abierto en app"_s);
+    EXPECT_EQ(estadoA(QTime(17, 59, 59), u"Abierto en app"_s), u"Abierto en app"_s);
     ui_test::screenshot(&cajon, {CobaluDrawer::kWidth, 844}, u"road_ajustes_cajon_abierto"_s);
     // The owner's entries overflow the drawer's height, never its width.
     auto* entradas = cajon.findChild<QScrollArea*>(u"drawerEntries"_s);
     ASSERT_TRUE(entradas);
     EXPECT_GT(entradas->verticalScrollBar()->maximum(), 0);
     EXPECT_FALSE(entradas->horizontalScrollBar()->isVisible());
-    EXPECT_EQ(estadoA(QTime(18, 0, 1), u"\u25CF Cerrado en app"_s), u"\u25CF Cerrado en app"_s);
+    EXPECT_EQ(estadoA(QTime(18, 0, 1), u"Cerrado en app"_s), u"Cerrado en app"_s);
 
     // A shift past midnight is refused with its text.
     FloatingMessages::hideAll();

@@ -156,7 +156,7 @@ TEST_F(ShellInputs, TheDrawerAndRailSayWhetherTheBusinessIsOpenAndOfferTheAgenda
     drawer->resize(CobaluDrawer::kWidth, 844);
     drawer->show();
     pump(100ms);
-    EXPECT_EQ(estadoDrawer(), u"\u25CF Abierto en app"_s);
+    EXPECT_EQ(estadoDrawer(), u"Abierto en app"_s);
     EXPECT_FALSE(drawer->entryKeys().contains(u"agenda"_s));
     ui_test::screenshot(drawer, {CobaluDrawer::kWidth, 844}, u"drawer_abierto_en_app_390"_s);
 
@@ -178,7 +178,7 @@ TEST_F(ShellInputs, TheDrawerAndRailSayWhetherTheBusinessIsOpenAndOfferTheAgenda
     await(modulos.cargar(negocio));
     ASSERT_TRUE(waitUntil([&] { return !sources->snapshot().estaAbierto && sources->snapshot().serviciosAgenda; }));
     pump(100ms);
-    EXPECT_EQ(estadoDrawer(), u"\u25CF Cerrado en app"_s);
+    EXPECT_EQ(estadoDrawer(), u"Cerrado en app"_s);
     EXPECT_EQ(drawer->entryKeys().value(drawer->entryKeys().size() - 1), u"agenda"_s);
     EXPECT_TRUE(estadoRail(rail).endsWith(u"Cerrado en app"_s)) << estadoRail(rail).toStdString();
     ui_test::screenshot(drawer, {CobaluDrawer::kWidth, 844}, u"drawer_cerrado_en_app_390"_s);

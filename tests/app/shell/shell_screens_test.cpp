@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QHash>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "core/services/test_mode_beacon.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
 #include "core/storage/device_preferences.h"
 #include "presentation/app/onboarding_or_auth_guard.h"
@@ -407,6 +409,22 @@ TEST(NavItems, EntriesPerRole) {
     EXPECT_FALSE(keys(false, UserRole::fleetManagerPending, false).contains(QStringLiteral("mandados")));
     EXPECT_EQ(buildPosNavItems(true, UserRole::admin, false)[1].badge, PosNavBadge::pedidos);
     EXPECT_EQ(toString(PosNavBadge::pedidos), QStringLiteral("PosNavBadge.pedidos"));
+}
+
+// Every entry shows a glyph of the icon font, and no two entries of one list share it.
+TEST(NavItems, EachEntryHasAnIconOfItsOwn) {
+    const std::optional<UserRole> roles[] = {UserRole::admin, UserRole::cajero, UserRole::mesero, UserRole::cocinero,
+                                             UserRole::fleetManager, UserRole::fleetOperator, std::nullopt};
+    for (const auto& role : roles) {
+        const bool admin = role && *role == UserRole::admin;
+        QHash<QString, QString> dueno;
+        for (const PosNavItem& i : buildPosNavItems(admin, role, true)) {
+            EXPECT_TRUE(AppGlyphs::isGlyph(i.icon)) << i.key.toStdString();
+            EXPECT_FALSE(dueno.contains(i.icon))
+                << i.key.toStdString() << " shows the icon of " << dueno.value(i.icon).toStdString();
+            dueno.insert(i.icon, i.key);
+        }
+    }
 }
 
 TEST(NavItems, BadgeAndMoneyTexts) {

@@ -100,7 +100,7 @@ protected:
 TEST_F(AgendaPantalla, MuestraLaReservaYSentarLaEnlazaAlTicket) {
     ASSERT_TRUE(waitUntil([&] { return tarjeta() != nullptr; }));
     EXPECT_TRUE(ui_test::showsText(agenda, nombre));
-    EXPECT_TRUE(ui_test::showsText(agenda, u"Próximas reservas y citas \U0001F4C5"_s));
+    EXPECT_TRUE(ui_test::showsText(agenda, u"Próximas reservas y citas"_s));
     ui_test::screenshot(window.get(), {390, 844}, u"agenda_390"_s);
     ui_test::screenshot(window.get(), {1280, 800}, u"agenda_1280"_s);
     ASSERT_TRUE(waitUntil([&] { return agenda->vista()->esEscritorio() && tarjeta(); }));
@@ -143,7 +143,7 @@ TEST_F(AgendaPantalla, ElChipCambiaElEstatusSinTocarLaMesa) {
         return BackendFixture::instance().queryOne(u"select estatus from reservaciones where id = $1::uuid"_s, {id})
                    .value(u"estatus"_s).toString() == u"confirmada"_s;
     }, std::chrono::seconds(10)));
-    ASSERT_TRUE(waitUntil([&] { return tarjeta() && ui_test::showsText(tarjeta(), u"\u25CF Confirmada \u25BE"_s); },
+    ASSERT_TRUE(waitUntil([&] { return tarjeta() && ui_test::showsText(tarjeta(), u"Confirmada"_s); },
                           std::chrono::seconds(10)));
 }
 

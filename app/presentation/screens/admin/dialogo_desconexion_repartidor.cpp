@@ -26,7 +26,7 @@ DialogoDesconexionRepartidor::DialogoDesconexionRepartidor(const QString& nombre
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceS);
-    auto* titulo = new QLabel(u"\u26A0\uFE0F Entrega en Curso"_s, this);
+    auto* titulo = new QLabel(u"⚠️ Entrega en Curso"_s, this);
     titulo->setProperty("role", u"title"_s);
     col->addWidget(titulo);
     auto* texto = new QLabel(u"El repartidor \""_s + nombre + u"\" tiene un pedido activo (Folio: #"_s + folio + u")."_s, this);

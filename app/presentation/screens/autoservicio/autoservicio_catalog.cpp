@@ -152,7 +152,10 @@ void AutoservicioCatalog::rebuildTabs() {
     for (const auto& s : secciones_) ids << s.id;
     if (ids == tabIds()) {
         // Same sections: names may have changed.
-        for (int i = 0; i < tabs_.size(); ++i) tabs_[i]->setText(iconForCategoria(secciones_.at(i).nombre).symbol + u"  "_s + secciones_.at(i).nombre);
+        for (int i = 0; i < tabs_.size(); ++i) {
+            tabs_[i]->setText(secciones_.at(i).nombre);
+            if (auto* b = qobject_cast<UiBoton*>(tabs_[i])) b->setIcono(iconForCategoria(secciones_.at(i).nombre).symbol);
+        }
         marcarSeleccionada();
         return;
     }
@@ -160,7 +163,8 @@ void AutoservicioCatalog::rebuildTabs() {
     tabs_.clear();
     for (int i = 0; i < secciones_.size(); ++i) {
         const auto& s = secciones_.at(i);
-        auto* b = chip(iconForCategoria(s.nombre).symbol + u"  "_s + s.nombre, stripInner_);
+        auto* b = chip(s.nombre, stripInner_);
+        b->setIcono(iconForCategoria(s.nombre).symbol);
         b->setObjectName(u"autoservicioTab"_s);
         b->setProperty("idSeccion", s.id ? QVariant(*s.id) : QVariant());
         const std::optional<QString> id = s.id;

@@ -87,7 +87,7 @@ QString AutoservicioReglas::detalles(const CartItem& item) {
 
 AutoservicioReglas::TextosFolio AutoservicioReglas::textosFolio(bool impreso) {
     if (impreso)
-        return {u"Ya lo enviamos a cocina. Toma tu ticket impreso:"_s, u"\U0001F39F\uFE0F ¡Toma tu ticket de folio impreso!"_s,
+        return {u"Ya lo enviamos a cocina. Toma tu ticket impreso:"_s, u"🎟️ ¡Toma tu ticket de folio impreso!"_s,
                 u"Listo, ya tomé mi ticket"_s};
     return {u"Ya lo enviamos a cocina. Guarda tu folio:"_s,
             u"📸 Toma foto a tu folio. Con él vas a pagar en caja: puedes hacerlo ahora mismo o cuando termines de comer."_s,

@@ -9,6 +9,7 @@
 #include "core/platform/haptics.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_tokens.h"
+#include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/screens/cart/ajustes_ui.h"
 #include "presentation/utils/money_text.h"
@@ -89,7 +90,7 @@ TabDescuentos::TabDescuentos(Campos campos, std::function<void(int)> onTipoChang
         row->setSpacing(AppTheme::kSpaceS);
         campos_.cupon->setParent(cuerpos_[2]);
         row->addWidget(campos_.cupon, 1);
-        validar_ = new QPushButton(QStringLiteral("Validar"), cuerpos_[2]);
+        validar_ = new UiBoton(QStringLiteral("Validar"), cuerpos_[2]);
         validar_->setObjectName(QStringLiteral("validarCupon"));
         validar_->setMinimumSize(96, 44);
         validar_->setCursor(Qt::PointingHandCursor);
@@ -123,9 +124,8 @@ void TabDescuentos::setInputs(const Inputs& in) {
         porcentajeChips_[i]->setText(QStringLiteral("%1% (-$").arg(p) + MoneyText::number(in.subtotal * p / 100.0, 0) +
                                      QStringLiteral(")"));
     }
-    validar_->setEnabled(!in.validandoCupon);
-    // The label gives way to a progress mark while the lookup runs.
-    validar_->setText(in.validandoCupon ? QStringLiteral("\u231B") : QStringLiteral("Validar"));
+    // Disabled, with a spinner in place of the label, while the lookup runs.
+    validar_->setOcupado(in.validandoCupon);
     error_->setVisible(in.cuponError.has_value());
     error_->setText(in.cuponError.value_or(QString()));
     cuponCard_->setVisible(in.cupon.has_value());

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "domain/entities/cupon.h"
+#include "presentation/widgets/ui/ui_boton.h"
 
 class QLabel;
 class QLineEdit;
@@ -49,7 +50,7 @@ private:
     QPushButton* tipos_[3]{};
     QWidget* cuerpos_[3]{};
     QList<QPushButton*> porcentajeChips_;
-    QPushButton* validar_;
+    UiBoton* validar_;
     QLabel* error_;
     QLabel* cuponCard_;
 };

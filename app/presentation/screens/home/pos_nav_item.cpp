@@ -8,13 +8,9 @@ QString toString(PosNavBadge badge) {
 
 namespace {
 
-PosNavItem item(const char* key, const QString& label, const char16_t* icon, bool adminOnly = false,
+PosNavItem item(const char* key, const QString& label, const QString& icon, bool adminOnly = false,
                 PosNavBadge badge = PosNavBadge::none) {
-    return PosNavItem{QString::fromLatin1(key), label, QString::fromUtf16(icon), adminOnly, badge};
-}
-
-PosNavItem glifo(const char* key, const QString& label, const QString& icon) {
-    return PosNavItem{QString::fromLatin1(key), label, icon, false, PosNavBadge::none};
+    return PosNavItem{QString::fromLatin1(key), label, icon, adminOnly, badge};
 }
 
 }  // namespace
@@ -22,35 +18,35 @@ PosNavItem glifo(const char* key, const QString& label, const QString& icon) {
 QList<PosNavItem> buildPosNavItems(bool isAdmin, std::optional<UserRole> role, bool serviciosAgenda) {
     const auto is = [&](UserRole::Value v) { return role && *role == v; };
     QList<PosNavItem> out;
-    const PosNavItem kds = item("kds", QStringLiteral("Historial & KDS"), u"\u2668");
+    const PosNavItem kds = item("kds", QStringLiteral("Historial & KDS"), AppGlyphs::chef());
     if (is(UserRole::cocinero)) return {kds};
-    out << item("pos", QStringLiteral("Punto de Venta"), u"\u2302")
-        << item("orders", QStringLiteral("Pedidos"), u"\u2630", false, PosNavBadge::pedidos);
+    out << item("pos", QStringLiteral("Punto de Venta"), AppGlyphs::store())
+        << item("orders", QStringLiteral("Pedidos"), AppGlyphs::clipboardList(), false, PosNavBadge::pedidos);
     if (!is(UserRole::mesero)) out << kds;
     if (isAdmin || is(UserRole::cajero))
-        out << item("cash", QStringLiteral("Corte de Caja"), u"\u2696")
-            << item("cuentas_por_cobrar", QStringLiteral("Cuentas por Cobrar"), u"\u2709");
+        out << item("cash", QStringLiteral("Corte de Caja"), AppGlyphs::cash())
+            << item("cuentas_por_cobrar", QStringLiteral("Cuentas por Cobrar"), AppGlyphs::handCoins());
     if (isAdmin) {
-        out << item("vinculaciones", QStringLiteral("Vinculaciones"), u"\u21C4", true)
-            << item("activity_log", QStringLiteral("Registro de Actividad"), u"\u2261", true)
-            << item("catalog", QStringLiteral("Catálogo"), u"\u25A6", true)
-            << item("precios_programados", QStringLiteral("Precios Programados"), u"\u23F2", true)
-            << item("marketing", QStringLiteral("Marketing"), u"\u2605", true)
-            << item("visibilidad_b2c", QStringLiteral("Catálogo a Domicilio"), u"\u2691", true)
-            << item("reports", QStringLiteral("Reportes y Métricas"), u"\u2197", true)
-            << item("deuda_cobalu", QStringLiteral("Deuda con Cobalu"), u"\u2295", true)
-            << item("schedules", QStringLiteral("Horarios de Atención"), u"\u231A", true)
-            << item("staff", QStringLiteral("Empleados"), u"\u263A", true)
-            << item("settings", QStringLiteral("Ajustes"), u"\u2699", true);
+        out << item("vinculaciones", QStringLiteral("Vinculaciones"), AppGlyphs::link(), true)
+            << item("activity_log", QStringLiteral("Registro de Actividad"), AppGlyphs::history(), true)
+            << item("catalog", QStringLiteral("Catálogo"), AppGlyphs::grid(), true)
+            << item("precios_programados", QStringLiteral("Precios Programados"), AppGlyphs::timer(), true)
+            << item("marketing", QStringLiteral("Marketing"), AppGlyphs::megaphone(), true)
+            << item("visibilidad_b2c", QStringLiteral("Catálogo a Domicilio"), AppGlyphs::globe(), true)
+            << item("reports", QStringLiteral("Reportes y Métricas"), AppGlyphs::chart(), true)
+            << item("deuda_cobalu", QStringLiteral("Deuda con Cobalu"), AppGlyphs::landmark(), true)
+            << item("schedules", QStringLiteral("Horarios de Atención"), AppGlyphs::clock(), true)
+            << item("staff", QStringLiteral("Empleados"), AppGlyphs::users(), true)
+            << item("settings", QStringLiteral("Ajustes"), AppGlyphs::settings(), true);
     }
     // The fleet's own screens: the manager sees them all, an operator registers errands.
     if (is(UserRole::fleetManager))
-        out << glifo("repartidores_estatus", QStringLiteral("Estatus de Repartidores"), AppGlyphs::bike())
-            << glifo("mandados", QStringLiteral("Mandados"), AppGlyphs::package())
-            << glifo("flotilla_finanzas", QStringLiteral("Finanzas de Flotilla"), AppGlyphs::wallet());
+        out << item("repartidores_estatus", QStringLiteral("Estatus de Repartidores"), AppGlyphs::bike())
+            << item("mandados", QStringLiteral("Mandados"), AppGlyphs::package())
+            << item("flotilla_finanzas", QStringLiteral("Finanzas de Flotilla"), AppGlyphs::wallet());
     else if (is(UserRole::fleetOperator))
-        out << glifo("mandados", QStringLiteral("Mandados"), AppGlyphs::package());
-    if (serviciosAgenda && !is(UserRole::mesero)) out << item("agenda", QStringLiteral("Agenda"), u"\u2637");
+        out << item("mandados", QStringLiteral("Mandados"), AppGlyphs::package());
+    if (serviciosAgenda && !is(UserRole::mesero)) out << item("agenda", QStringLiteral("Agenda"), AppGlyphs::calendar());
     return out;
 }
 

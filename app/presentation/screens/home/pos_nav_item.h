@@ -15,7 +15,7 @@ QString toString(PosNavBadge badge);  // "PosNavBadge.pedidos"
 struct PosNavItem {
     QString key;
     QString label;
-    QString icon;  // a symbol of the font
+    QString icon;  // a glyph of the icon font
     bool adminOnly = false;
     PosNavBadge badge = PosNavBadge::none;
     bool operator==(const PosNavItem&) const = default;

@@ -26,6 +26,7 @@
 #include "presentation/screens/pedidos/widgets/agenda/pedidos_agenda_view.h"
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 using namespace Qt::StringLiterals;
 
@@ -52,7 +53,15 @@ AgendaScreen::AgendaScreen(AppContainer& c, QWidget* parent) : QWidget(parent), 
     titulo_->setObjectName(u"tituloDia"_s);
     UiEstilo::colorTexto(titulo_, QColor::fromRgba(AppTheme::kInk));
     UiEstilo::fuente(titulo_, AppTokens::kTextSubtitle, QFont::ExtraBold);
-    textos->addWidget(titulo_);
+    // The title and its small calendar mark.
+    auto* tituloFila = new QHBoxLayout;
+    tituloFila->setSpacing(6);
+    tituloFila->addWidget(titulo_);
+    auto* calendario = new UiIcono(AppGlyphs::calendar(), 16, bloque);
+    calendario->setColor(QColor::fromRgba(AppTheme::kInk));
+    tituloFila->addWidget(calendario, 0, Qt::AlignVCenter);
+    tituloFila->addStretch(1);
+    textos->addLayout(tituloFila);
     for (QLabel* l : bloque->findChildren<QLabel*>()) l->setAttribute(Qt::WA_TransparentForMouseEvents);
     bloque->setMinimumHeight(44);
     connect(bloque, &QPushButton::clicked, this, [this] { (void)abrirCalendario(); });
@@ -110,7 +119,7 @@ void AgendaScreen::verTodas() {
 }
 
 void AgendaScreen::render() {
-    titulo_->setText(dia_ ? agenda_eventos::tituloDia(*dia_) + u" \U0001F4C5"_s : u"Próximas reservas y citas \U0001F4C5"_s);
+    titulo_->setText(dia_ ? agenda_eventos::tituloDia(*dia_) : u"Próximas reservas y citas"_s);
     verTodas_->setVisible(dia_.has_value());
     refrescar_->setIcon(AppIcons::icon(c_.get<ReservacionesProvider>().isLoading() ? AppGlyphs::hourglass() : AppGlyphs::refresh(),
                                        AppTheme::current().text, 22));

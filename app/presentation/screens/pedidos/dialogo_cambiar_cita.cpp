@@ -16,6 +16,7 @@
 #include "presentation/widgets/ui/ui_aviso.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_tarjeta_opcion.h"
 #include "core/utils/clock.h"
 #include "core/utils/fechas_es.h"
 #include "domain/repositories/ventas_repository.h"
@@ -78,14 +79,18 @@ DialogoCambiarCita::DialogoCambiarCita(AppContainer& c, Venta venta, QWidget* pa
     auto* nueva = new QLabel(u"Nueva fecha y hora"_s, this);
     UiEstilo::fuente(nueva, AppTokens::kTextBody, QFont::Bold);
     col->addWidget(nueva);
-    tileFecha_ = new QPushButton(this);
+    tileFecha_ = new UiTarjetaOpcion(u"Fecha del servicio"_s, QString(), this);
     tileFecha_->setObjectName(u"citaFecha"_s);
-    tileFecha_->setProperty("variant", u"secondary"_s);
+    tileFecha_->setIcono(AppGlyphs::calendar());
+    tileFecha_->setChevron(true);
+    tileFecha_->descripcion()->setVisible(true);
     connect(tileFecha_, &QPushButton::clicked, this, [this] { elegirFecha(); });
     col->addWidget(tileFecha_);
-    tileHora_ = new QPushButton(this);
+    tileHora_ = new UiTarjetaOpcion(u"Hora del servicio"_s, QString(), this);
     tileHora_->setObjectName(u"citaHora"_s);
-    tileHora_->setProperty("variant", u"secondary"_s);
+    tileHora_->setIcono(AppGlyphs::clock());
+    tileHora_->setChevron(true);
+    tileHora_->descripcion()->setVisible(true);
     connect(tileHora_, &QPushButton::clicked, this, [this] { elegirHora(); });
     col->addWidget(tileHora_);
     errorBox_ = new UiAviso(UiEstilo::Tono::danger, this);
@@ -104,8 +109,8 @@ DialogoCambiarCita::DialogoCambiarCita(AppContainer& c, Venta venta, QWidget* pa
 }
 
 void DialogoCambiarCita::render() {
-    tileFecha_->setText(u"📅  Fecha del servicio\n"_s + formatearFecha(fecha_) + u"  ›"_s);
-    tileHora_->setText(u"🕒  Hora del servicio\n"_s + formatearHora(hora_) + u"  ›"_s);
+    tileFecha_->descripcion()->setText(formatearFecha(fecha_));
+    tileHora_->descripcion()->setText(formatearHora(hora_));
     errorBox_->setVisible(error_.has_value());
     errorBox_->setText(error_.value_or(QString()));
     tileFecha_->setEnabled(!guardando_);

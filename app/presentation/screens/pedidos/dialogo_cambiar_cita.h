@@ -17,6 +17,7 @@ class AppContainer;
 class QLabel;
 class UiAviso;
 class QPushButton;
+class UiTarjetaOpcion;
 
 class DialogoCambiarCita : public QDialog {
     Q_OBJECT
@@ -51,8 +52,8 @@ private:
     QTime hora_;
     bool guardando_ = false;
     std::optional<QString> error_;
-    QPushButton* tileFecha_ = nullptr;
-    QPushButton* tileHora_ = nullptr;
+    UiTarjetaOpcion* tileFecha_ = nullptr;
+    UiTarjetaOpcion* tileHora_ = nullptr;
     UiAviso* errorBox_ = nullptr;
     QPushButton* cancelar_ = nullptr;
     QPushButton* guardar_ = nullptr;

@@ -12,7 +12,9 @@
 #include "core/di/app_container.h"
 #include "core/theme/pedidos_palette.h"
 #include "core/theme/app_glyphs.h"
+#include "core/theme/app_theme.h"
 #include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "domain/repositories/profile_repository.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/pedidos/pedidos_card.h"
@@ -28,9 +30,15 @@ DialogoCobroRepartidor::DialogoCobroRepartidor(AppContainer& c, Venta venta, dou
     : QDialog(parent), venta_(std::move(venta)), comidaTotal_(std::max(monto, 0.0)) {
     setObjectName(u"dialogoCobroRepartidor"_s);
     auto* col = new QVBoxLayout(this);
-    auto* titulo = new QLabel(u"➤ Entregar a Repartidor"_s, this);
+    auto* encabezado = new QHBoxLayout;
+    encabezado->setSpacing(8);
+    auto* icono = new UiIcono(AppGlyphs::bike(), 22, this);
+    icono->setColor(AppTheme::current().text);
+    encabezado->addWidget(icono);
+    auto* titulo = new QLabel(u"Entregar a Repartidor"_s, this);
     titulo->setProperty("role", u"title"_s);
-    col->addWidget(titulo);
+    encabezado->addWidget(titulo, 1);
+    col->addLayout(encabezado);
     col->addWidget(new QLabel(u"Pedido #"_s + venta_.folio, this));
     repartidor_ = new QLabel(u"Repartidor: No asignado"_s, this);
     repartidor_->setObjectName(u"cobroRepartidorNombre"_s);

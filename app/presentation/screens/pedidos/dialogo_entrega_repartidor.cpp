@@ -8,6 +8,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "domain/usecases/marcar_entregado_use_case.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -107,8 +109,9 @@ DialogoEntregaRepartidor::DialogoEntregaRepartidor(AppContainer& c, Venta venta,
     cancelar_ = new QPushButton(u"Cancelar"_s, this);
     cancelar_->setProperty("variant", u"text"_s);
     connect(cancelar_, &QPushButton::clicked, this, &QDialog::reject);
-    confirmar_ = new QPushButton(u"✓ Confirmar Entrega"_s, this);
+    confirmar_ = new QPushButton(u"Confirmar Entrega"_s, this);
     confirmar_->setProperty("variant", u"success"_s);
+    confirmar_->setIcon(AppIcons::icon(AppGlyphs::check(), Qt::white, 18));
     connect(confirmar_, &QPushButton::clicked, this, [this] { confirmarEntrega(); });
     botones->addStretch(1);
     botones->addWidget(cancelar_);
@@ -121,6 +124,7 @@ QCoro::Task<> DialogoEntregaRepartidor::confirmarEntrega() {
     QPointer<DialogoEntregaRepartidor> self(this);
     guardando_ = true;
     confirmar_->setText(u"Entregando..."_s);
+    confirmar_->setIcon(QIcon());
     confirmar_->setEnabled(false);
     cancelar_->setEnabled(false);
     const QString idNegocio = negocioDe(c_, venta_);
@@ -138,7 +142,8 @@ QCoro::Task<> DialogoEntregaRepartidor::confirmarEntrega() {
     } catch (const std::exception& e) {
         if (!self) co_return;
         guardando_ = false;
-        confirmar_->setText(u"✓ Confirmar Entrega"_s);
+        confirmar_->setText(u"Confirmar Entrega"_s);
+        confirmar_->setIcon(AppIcons::icon(AppGlyphs::check(), Qt::white, 18));
         confirmar_->setEnabled(true);
         cancelar_->setEnabled(true);
         FloatingMessages::error(u"Error al entregar pedido: "_s + QString::fromUtf8(e.what()));

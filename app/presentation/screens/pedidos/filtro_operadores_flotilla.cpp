@@ -5,7 +5,9 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 
+#include "core/theme/app_glyphs.h"
 #include "presentation/providers/pedidos/pedidos_provider.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,7 +23,8 @@ FiltroOperadoresFlotilla::FiltroOperadoresFlotilla(PedidosProvider& pedidos, QWi
     fila_->setProperty("card", true);
     auto* h = new QHBoxLayout(fila_);
     h->setContentsMargins(10, 4, 10, 4);
-    h->addWidget(new QLabel(u"👥 Operador:"_s, fila_));
+    h->addWidget(new UiIcono(AppGlyphs::users(), 18, fila_));
+    h->addWidget(new QLabel(u"Operador:"_s, fila_));
     combo_ = new QComboBox(fila_);
     combo_->setObjectName(u"operadorFlotilla"_s);
     combo_->setPlaceholderText(u"Todos los operadores"_s);

@@ -5,6 +5,7 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/pedidos_palette.h"
 #include "core/utils/formato.h"
 
@@ -219,7 +220,11 @@ void PedidosCardVehiculoSection::paint(QPainter* p, const Layout& l, const QFont
     if (l.badge) {
         const double by = l.caja.bottom() - kPad - 20;
         p->setPen(verde());
-        p->drawText(QRectF(fila.left(), by, fila.width(), 20), Qt::AlignLeft | Qt::AlignVCenter, u"✓ "_s + *l.badge);
+        const QFont texto = p->font();
+        p->setFont(AppGlyphs::font(14));
+        p->drawText(QRectF(fila.left(), by, 16, 20), Qt::AlignCenter, AppGlyphs::check());
+        p->setFont(texto);
+        p->drawText(QRectF(fila.left() + 20, by, fila.width() - 20, 20), Qt::AlignLeft | Qt::AlignVCenter, *l.badge);
     }
     p->restore();
 }

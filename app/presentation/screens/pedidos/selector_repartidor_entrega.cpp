@@ -12,6 +12,7 @@
 #include "core/theme/driver_color_palette.h"
 #include "core/theme/app_glyphs.h"
 #include "core/theme/pedidos_palette.h"
+#include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_chip_colores.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/navigation/navigator.h"
@@ -117,12 +118,12 @@ QCoro::Task<> SelectorRepartidorEntrega::mostrarMenu(QString idRepartidor, QStri
     titulo->setProperty("role", u"title"_s);
     col->addWidget(titulo);
     enum { editar = 10, eliminar = 11 };
-    auto* bEditar = new QPushButton(u"✎ Editar nombre"_s, menu);
-    bEditar->setProperty("variant", u"text"_s);
+    auto* bEditar = new UiBoton(u"Editar nombre"_s, UiEstilo::Variante::text, menu);
+    bEditar->setIcono(AppGlyphs::edit());
     connect(bEditar, &QPushButton::clicked, menu, [menu] { menu->done(editar); });
     col->addWidget(bEditar);
-    auto* bEliminar = new QPushButton(u"🗑 Eliminar de la lista"_s, menu);
-    bEliminar->setProperty("variant", u"danger"_s);
+    auto* bEliminar = new UiBoton(u"Eliminar de la lista"_s, UiEstilo::Variante::danger, menu);
+    bEliminar->setIcono(AppGlyphs::trash());
     connect(bEliminar, &QPushButton::clicked, menu, [menu] { menu->done(eliminar); });
     col->addWidget(bEliminar);
     auto* cerrar = new QPushButton(u"Cerrar"_s, menu);

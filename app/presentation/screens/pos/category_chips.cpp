@@ -35,15 +35,6 @@ UiBoton* makeChip(const QString& key, const QString& icon, const QString& label,
     return b;
 }
 
-// The icon-font glyph of a category, from the kind of food its name names.
-QString glifoDeCategoria(const QString& nombre) {
-    const QString g = iconForCategoria(nombre).glyph;
-    if (g == u"local_drink" || g == u"local_cafe" || g == u"sports_bar") return AppGlyphs::coffee();
-    if (g == u"local_fire_department") return AppGlyphs::trendingUp();
-    if (g == u"celebration") return AppGlyphs::gift();
-    return AppGlyphs::utensils();
-}
-
 }  // namespace
 
 QList<CategoryChips::ChipData> CategoryChips::chips(const QList<Categoria>& categorias) {
@@ -52,7 +43,7 @@ QList<CategoryChips::ChipData> CategoryChips::chips(const QList<Categoria>& cate
         return ProductGridLayout::nombreMenor(a.nombre, b.nombre);
     });
     QList<ChipData> out{{kTop, QStringLiteral("Todo"), AppGlyphs::grid()}};
-    for (const Categoria& c : orden) out.append({c.idCategoria, c.nombre, glifoDeCategoria(c.nombre)});
+    for (const Categoria& c : orden) out.append({c.idCategoria, c.nombre, iconForCategoria(c.nombre).symbol});
     return out;
 }
 

@@ -216,13 +216,12 @@ void pintarFondo(QPainter& painter, const Marco& m, const ProductCard::Datos& d,
     const QColor cat = d.colorCategoria;
     const double pillAlto = compacto ? 22 : 26;
     const double marca = compacto ? 20 : 26;
-    const QString rayo = d.reglaActiva ? QStringLiteral("\u26A1") : QString();
-    // The amount keeps its full text: the type shrinks until it fits beside the add mark.
+    // The amount keeps its full text: the type shrinks until it fits beside the add mark
+    // (and the rule's lightning icon, one em wide).
     const double anchoMax = foto.width() - marca - 14;
     QFont precioFont = fuente(compacto ? 12 : 14, 700);
     auto anchoTexto = [&](const QFont& f) {
-        const QFontMetricsF m(f);
-        return m.horizontalAdvance(d.precio) + (d.reglaActiva ? m.horizontalAdvance(rayo) + 2 : 0);
+        return QFontMetricsF(f).horizontalAdvance(d.precio) + (d.reglaActiva ? f.pixelSize() + 2 : 0);
     };
     while (anchoTexto(precioFont) + 12 > anchoMax && precioFont.pixelSize() > 8)
         precioFont.setPixelSize(precioFont.pixelSize() - 1);
@@ -237,8 +236,11 @@ void pintarFondo(QPainter& painter, const Marco& m, const ProductCard::Datos& d,
     QRectF textoPrecio = precio.adjusted(6, 0, -4, 0);
     if (d.reglaActiva) {
         painter.setPen(QColor(AppPalette::kAmber300));
-        painter.drawText(textoPrecio, Qt::AlignVCenter | Qt::AlignLeft, rayo);
-        textoPrecio.adjust(fm.horizontalAdvance(rayo) + 2, 0, 0, 0);
+        painter.setFont(AppGlyphs::font(precioFont.pixelSize()));
+        painter.drawText(QRectF(textoPrecio.left(), textoPrecio.top(), precioFont.pixelSize(), textoPrecio.height()),
+                         Qt::AlignCenter, AppGlyphs::zap());
+        painter.setFont(precioFont);
+        textoPrecio.adjust(precioFont.pixelSize() + 2, 0, 0, 0);
     }
     painter.setPen(Qt::white);
     painter.drawText(textoPrecio, Qt::AlignVCenter | Qt::AlignLeft,

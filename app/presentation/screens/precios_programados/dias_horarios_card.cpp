@@ -199,7 +199,7 @@ void DiasHorariosCard::setValores(QList<int> dias, QString horaInicio, QString h
     fin_->setText(TimeUtils::format12HourFromString(horaFin_));
     const bool cruza = cruzaMedianoche(horaInicio_, horaFin_);
     const QRgb color = cruza ? AppTheme::kWarning : AppTheme::kSuccess;
-    medianoche_->setText(cruza ? u"🌙 Siguiente día"_s : u"\u2600\uFE0F Mismo día"_s);
+    medianoche_->setText(cruza ? u"🌙 Siguiente día"_s : u"☀️ Mismo día"_s);
     UiEstilo::colorTexto(medianoche_, QColor::fromRgba(color));
     if (auto* caja = qobject_cast<UiSuperficie*>(medianoche_->parentWidget())) caja->setColores(AppTheme::withAlpha(color, 0.14));
     const auto pintarOpcion = [&](QPushButton* b, QLabel* marca, bool elegido) {

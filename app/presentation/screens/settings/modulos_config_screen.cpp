@@ -204,7 +204,7 @@ QFrame* ModulosConfigScreen::tarjetaKds(QWidget* parent) {
     tarjetaKds_ = regla_editor_estilo::tarjetaConColumna(u"tarjetaModoKds"_s, parent);
     auto* col = static_cast<QVBoxLayout*>(tarjetaKds_->layout());
     col->addLayout(regla_editor_estilo::encabezado(
-        u"\u2668"_s, u"Modalidad de Cocina"_s,
+        AppGlyphs::chef(), u"Modalidad de Cocina"_s,
         u"Define cómo opera tu cocina: pantallas KDS, tickets impresos o mixto."_s, tarjetaKds_));
     filaOpciones_ = new QBoxLayout(QBoxLayout::TopToBottom);
     filaOpciones_->setSpacing(10);

@@ -277,12 +277,22 @@ QWidget* CobaluDrawer::buildHeader() {
     if (fleet) {
         status = QStringLiteral("Flotilla Activa");
     } else {
-        status = (s.estaAbierto ? QStringLiteral("\u25CF Abierto en app") : QStringLiteral("\u25CF Cerrado en app"));
+        status = s.estaAbierto ? QStringLiteral("Abierto en app") : QStringLiteral("Cerrado en app");
         if (!s.estaAbierto) tono = UiEstilo::Tono::danger;
+    }
+    auto* estado = new QHBoxLayout;
+    estado->setSpacing(AppTokens::kSpaceXs + 2);
+    if (!fleet) {
+        // The dot in the status colour before the text.
+        auto* punto = new UiIcono(QString(), 8, header);
+        punto->setObjectName(QStringLiteral("drawerBusinessStatusDot"));
+        punto->setDisco(QColor::fromRgba(s.estaAbierto ? AppTheme::kSuccess : AppTheme::kDanger), 8);
+        estado->addWidget(punto, 0, Qt::AlignVCenter);
     }
     auto* st = new UiTexto(status, UiEstilo::Rol::label, tono, header);
     st->setObjectName(QStringLiteral("drawerBusinessStatus"));
-    names->addWidget(st);
+    estado->addWidget(st, 1);
+    names->addLayout(estado);
     row->addLayout(names, 1);
     // The thumbnail overlaps the banner's lower edge.
     stack->addSpacing(-28);

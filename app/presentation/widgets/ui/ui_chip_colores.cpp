@@ -51,10 +51,18 @@ void UiChipColores::setIcono(const QString& glifo, const QColor& color) {
     update();
 }
 
+void UiChipColores::setIconoFinal(const QString& glifo) {
+    if (glifo == iconoFinal_) return;
+    iconoFinal_ = glifo;
+    updateGeometry();
+    update();
+}
+
 QSize UiChipColores::sizeHint() const {
     const double texto = QFontMetricsF(fuenteChip()).horizontalAdvance(text());
     const double icono = icono_.isEmpty() ? 0 : kIcono + AppTokens::kSpaceXs + (text().isEmpty() ? -AppTokens::kSpaceXs : 0);
-    return QSize(int(std::ceil(texto + icono)) + 2 * kRelleno, kAlto);
+    const double final = iconoFinal_.isEmpty() ? 0 : kIcono + AppTokens::kSpaceXs;
+    return QSize(int(std::ceil(texto + icono + final)) + 2 * kRelleno, kAlto);
 }
 
 void UiChipColores::paintEvent(QPaintEvent*) {
@@ -76,6 +84,12 @@ void UiChipColores::paintEvent(QPaintEvent*) {
         p.setPen(seleccionado_ || !colorIcono_.isValid() ? letra : colorIcono_);
         p.drawText(QRectF(area.left(), area.top(), kIcono, area.height()), Qt::AlignCenter, icono_);
         area.setLeft(area.left() + kIcono + AppTokens::kSpaceXs);
+    }
+    if (!iconoFinal_.isEmpty()) {
+        p.setFont(AppGlyphs::font(kIcono));
+        p.setPen(letra);
+        p.drawText(QRectF(area.right() - kIcono, area.top(), kIcono, area.height()), Qt::AlignCenter, iconoFinal_);
+        area.setRight(area.right() - kIcono - AppTokens::kSpaceXs);
     }
     p.setFont(fuenteChip());
     p.setPen(letra);

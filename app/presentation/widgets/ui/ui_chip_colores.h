@@ -7,6 +7,7 @@
 //   auto* c = new UiChipColores(u"Todos  12"_s, this);
 //   c->colores(fondo, borde, texto, acento);
 //   c->setIcono(AppGlyphs::truck());
+//   c->setIconoFinal(AppGlyphs::chevronDown());
 //   c->setSeleccionado(true);
 
 #include <QtGui/QColor>
@@ -22,6 +23,8 @@ public:
     // A glyph of the icon font before the text (empty: none); drawn in `color` when
     // valid, else in the text's colour.
     void setIcono(const QString& glifo, const QColor& color = {});
+    // A glyph of the icon font after the text, in the text's colour (empty: none).
+    void setIconoFinal(const QString& glifo);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -32,5 +35,6 @@ protected:
 private:
     QColor fondo_, borde_, texto_, acento_, colorIcono_;
     QString icono_;
+    QString iconoFinal_;
     bool seleccionado_ = false;
 };

@@ -1,11 +1,12 @@
 #include "presentation/screens/kds/widgets/kds_campana.h"
 
+#include "core/theme/app_glyphs.h"
 #include "presentation/providers/notificaciones/notifications_provider.h"
 #include "presentation/widgets/notification_badge.h"
 
 using namespace Qt::StringLiterals;
 
-KdsCampana::KdsCampana(int lado, QWidget* parent) : IconBtn(u"\U0001F514"_s, u"Notificaciones"_s, lado, parent) {
+KdsCampana::KdsCampana(int lado, QWidget* parent) : IconBtn(AppGlyphs::bell(), u"Notificaciones"_s, lado, parent) {
     setObjectName(u"kdsNotificaciones"_s);
     badge_ = new NotificationBadge(0);
     badge_->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -23,6 +23,7 @@
 #include "presentation/screens/kds/widgets/kds_banner_agendado.h"
 #include "presentation/screens/kds/widgets/tablet_item_row.h"
 #include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/widgets/ui/ui_pildora.h"
 #include "presentation/widgets/ui/ui_superficie.h"
 
@@ -51,7 +52,14 @@ TabletActiveCard::TabletActiveCard(KdsContexto ctx, TicketKds ticket, KdsStation
     sub_->setObjectName(u"subEtiqueta"_s);
     sub_->setWordWrap(true);
     izq->addWidget(folio_);
-    izq->addWidget(sub_);
+    // The dot before the label.
+    auto* subFila = new QHBoxLayout;
+    subFila->setSpacing(6);
+    auto* punto = new UiIcono(QString(), 7, cabecera_);
+    punto->setDisco(Qt::white, 7);
+    subFila->addWidget(punto, 0, Qt::AlignVCenter);
+    subFila->addWidget(sub_, 1);
+    izq->addLayout(subFila);
     cab->addLayout(izq, 1);
     auto* der = new QVBoxLayout;
     badge_ = new UiPildora(QString(), QColor::fromRgba(AppPalette::kRed500), cabecera_);
@@ -121,7 +129,7 @@ void TabletActiveCard::render() {
     const QRgb tono = KdsTicketFormato::colorModalidad(ticket_.tipoEntrega);
     if (cabecera_->fondo() != QColor(tono)) cabecera_->setColores(QColor(tono));
     folio_->setText(u"#"_s + ticket_.folio);
-    sub_->setText(u"\u25CF "_s + KdsTicketFormato::subEtiquetaTablet(ticket_));
+    sub_->setText(KdsTicketFormato::subEtiquetaTablet(ticket_));
     banner_->setVisible(ticket_.agendadoPara.has_value());
     if (ticket_.agendadoPara) banner_->setTexto(KdsTicketFormato::bannerAgendadoTablet(*ticket_.agendadoPara));
 

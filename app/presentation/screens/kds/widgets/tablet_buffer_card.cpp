@@ -46,7 +46,13 @@ TabletBufferCard::TabletBufferCard(TicketKds ticket, KdsStation estacion, Ventas
     etiqueta_ = new QLabel(cabecera_);
     etiqueta_->setWordWrap(true);
     izq->addWidget(folio_);
-    izq->addWidget(etiqueta_);
+    // The dot before the label, in the modality colour.
+    auto* fila = new QHBoxLayout;
+    fila->setSpacing(6);
+    punto_ = new UiIcono(QString(), 7, cabecera_);
+    fila->addWidget(punto_, 0, Qt::AlignVCenter);
+    fila->addWidget(etiqueta_, 1);
+    izq->addLayout(fila);
     cab->addLayout(izq, 1);
     auto* listo = new UiPildora(u"Listo"_s, QColor::fromRgba(AppPalette::kEmerald700), cabecera_);
     listo->setIcono(AppGlyphs::check());
@@ -92,7 +98,8 @@ void TabletBufferCard::render() {
     cabecera_->setColores(AppTheme::withAlpha(tono, 0.12));
     folio_->setText(u"#"_s + ticket_.folio);
     KdsEstilo::texto(folio_, QColor(tono), 22, 900);
-    etiqueta_->setText(u"\u25CF "_s + etiqueta());
+    punto_->setDisco(QColor(tono), 7);
+    etiqueta_->setText(etiqueta());
     KdsEstilo::texto(etiqueta_, QColor(tono), AppTokens::kTextCaption + 1, 700);
     banner_->setVisible(ticket_.agendadoPara.has_value());
     if (ticket_.agendadoPara) banner_->setTexto(KdsTicketFormato::bannerAgendadoTablet(*ticket_.agendadoPara));

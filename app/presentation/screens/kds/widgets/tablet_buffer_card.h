@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 #include "presentation/widgets/ui/ui_boton.h"
+class UiIcono;
 class UiSuperficie;
 class VentasRepository;
 
@@ -40,6 +41,7 @@ private:
     UiSuperficie* cabecera_;
     QLabel* folio_;
     QLabel* etiqueta_;
+    UiIcono* punto_;
     KdsBannerAgendado* banner_;
     QVBoxLayout* lineas_;
     UiBoton* devolver_;

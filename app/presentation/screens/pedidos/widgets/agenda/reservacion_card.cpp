@@ -69,8 +69,10 @@ ReservacionCard::ReservacionCard(Reservacion reservacion, Acciones acciones, QWi
     if (tarde) arriba->addWidget(insignia(u"Retrasado (+15m)"_s, AppPalette::kRed700, AppGlyphs::hourglass(), this));
     arriba->addStretch(1);
     const QRgb color = agenda_eventos::colorEstatus(r.estatus);
-    auto* chip = new UiChipColores(u"\u25CF "_s + agenda_eventos::etiquetaEstatus(r.estatus) + u" \u25BE"_s, this);
+    auto* chip = new UiChipColores(agenda_eventos::etiquetaEstatus(r.estatus), this);
     chip->setObjectName(u"estatusReservacion"_s);
+    chip->setIcono(AppGlyphs::circleDot());
+    chip->setIconoFinal(AppGlyphs::chevronDown());
     chip->colores(AppTheme::withAlpha(color, 0.12), AppTheme::withAlpha(color, 0.12), c(color), c(color));
     connect(chip, &QPushButton::clicked, this, [this] {
         if (acciones_.cambiarEstatus) acciones_.cambiarEstatus(reservacion_);

@@ -11,6 +11,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/di/app_container.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
@@ -176,7 +177,8 @@ QCoro::Task<> CrearReservacionModal::mostrarCambiarEstatusModal(QWidget* context
                                             EstatusReservacion::noAsistio};
     HojaOpcionesMesa hoja{.titulo = u"Cambiar estatus"_s, .botonCerrar = true, .anchoMaximo = 560};
     for (EstatusReservacion e : estados)
-        hoja.opciones.append({.titulo = u"\u25CF  "_s + agenda_eventos::etiquetaEstatus(e),
+        hoja.opciones.append({.titulo = agenda_eventos::etiquetaEstatus(e),
+                              .icono = AppGlyphs::circleDot(),
                               .color = agenda_eventos::colorEstatus(e),
                               .negrita = true});
     const std::optional<int> i = co_await hoja.mostrar(context);

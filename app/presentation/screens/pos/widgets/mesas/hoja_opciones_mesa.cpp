@@ -90,6 +90,11 @@ QCoro::Task<std::optional<int>> HojaOpcionesMesa::mostrar(QWidget* context) cons
         fila->setMinimumHeight(o.subtitulo.isEmpty() ? 48 : 60);
         auto* f = new QHBoxLayout(fila);
         f->setContentsMargins(8, 6, 8, 6);
+        if (!o.icono.isEmpty()) {
+            auto* icono = new UiIcono(o.icono, 18, fila);
+            icono->setColor(QColor::fromRgba(o.color.value_or(AppTheme::kInk)));
+            f->addWidget(icono);
+        }
         auto* textos = new QVBoxLayout;
         textos->setSpacing(2);
         auto* nombre = new QLabel(o.titulo, fila);

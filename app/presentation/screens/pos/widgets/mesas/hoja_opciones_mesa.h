@@ -17,6 +17,7 @@ class QWidget;
 struct OpcionHoja {
     QString titulo;
     QString subtitulo;           // empty: none
+    QString icono;               // a glyph before the title, in its colour; empty: none
     std::optional<QRgb> color;   // the title's colour; none: ink
     bool negrita = false;
     bool marcada = false;        // a check mark at the right
