@@ -15,10 +15,14 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_tokens.h"
 #include "presentation/providers/auth/menu_onboarding_provider.h"
 #include "presentation/screens/auth/auth_widgets.h"
 
 namespace {
+
+// The body's narrowest width: the dialog then fits a phone's window.
+constexpr int kAnchoMinimoCuerpo = 280;
 
 void vaciar(QWidget* box) {
     for (QWidget* w : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -65,6 +69,14 @@ QLineEdit* campoNumero(const QString& texto, int ancho, const QString& pista, QW
 
 }  // namespace
 
+// On a phone the dialog keeps within the window, leaving a margin on each side.
+QSize DialogoEditarProductoMenu::sizeHint() const {
+    QSize s = QDialog::sizeHint();
+    if (const QWidget* w = parentWidget() ? parentWidget()->window() : nullptr; w && w->width() > 0)
+        s.setWidth(qMin(s.width(), qMax(minimumSizeHint().width(), w->width() - 2 * AppTokens::kSpaceL)));
+    return s;
+}
+
 std::optional<double> DialogoEditarProductoMenu::leerNumero(const QString& texto) {
     static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
     const QString t = texto.trimmed();
@@ -100,7 +112,7 @@ DialogoEditarProductoMenu::DialogoEditarProductoMenu(MenuOnboardingProvider& men
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMaximumSize(540, 500);
-    scroll->setMinimumWidth(360);
+    scroll->setMinimumWidth(kAnchoMinimoCuerpo);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* cuerpo = new QWidget(scroll);
     cuerpo_ = cuerpo;
@@ -167,7 +179,7 @@ DialogoEditarProductoMenu::DialogoEditarProductoMenu(MenuOnboardingProvider& men
 // The body never shrinks below its content: the scroll area scrolls it instead,
 // and shows up to 500 pixels of it.
 void DialogoEditarProductoMenu::ajustarAlto() {
-    const int alto = cuerpo_->layout()->heightForWidth(std::max(360, scroll_->viewport()->width()));
+    const int alto = cuerpo_->layout()->heightForWidth(std::max(kAnchoMinimoCuerpo, scroll_->viewport()->width()));
     const int h = alto > 0 ? alto : cuerpo_->layout()->sizeHint().height();
     cuerpo_->setMinimumHeight(h);
     scroll_->setMinimumHeight(std::min(500, h));

@@ -17,6 +17,7 @@ class DialogoEditarProductoMenu : public QDialog {
 public:
     DialogoEditarProductoMenu(MenuOnboardingProvider& menu, int categoria, int producto,
                               ProductoExtraido original, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
 
     QLineEdit* campoNombre() const { return nombre_; }
     QPlainTextEdit* campoDescripcion() const { return descripcion_; }

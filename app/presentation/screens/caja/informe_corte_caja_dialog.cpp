@@ -289,7 +289,9 @@ QCoro::Task<> InformeCorteCajaDialog::show(QWidget* context, ReporteCorteCaja re
 
 QSize InformeCorteCajaDialog::sizeHint() const {
     QSize s = QDialog::sizeHint();
-    if (const QWidget* w = parentWidget() ? parentWidget()->window() : nullptr; w && w->width() > 0)
-        s.setWidth(qMin(s.width(), qMax(minimumWidth(), w->width() - 2 * AppTokens::kSpaceL)));
+    // The program's window, also when opened over another dialog (a session's detail).
+    const QWidget* w = parentWidget() ? parentWidget()->window() : nullptr;
+    while (w && w->parentWidget()) w = w->parentWidget()->window();
+    if (w && w->width() > 0) s.setWidth(qMin(s.width(), qMax(minimumWidth(), w->width() - 2 * AppTokens::kSpaceL)));
     return s;
 }

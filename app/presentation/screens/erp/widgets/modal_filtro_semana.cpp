@@ -42,7 +42,10 @@ ModalFiltroSemana::ModalFiltroSemana(ErpProvider& erp, QWidget* parent) : Adapti
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceM);
     auto* cabecera = new QHBoxLayout;
-    cabecera->addWidget(ErpEstilo::texto(u"Seleccionar Semana"_s, 17, QFont::Bold, AppPalette::kSlate50, this), 1);
+    // The title wraps before the month switcher pushes a phone wider.
+    QLabel* titulo = ErpEstilo::texto(u"Seleccionar Semana"_s, 17, QFont::Bold, AppPalette::kSlate50, this);
+    titulo->setWordWrap(true);
+    cabecera->addWidget(titulo, 1);
     QPushButton* anterior = ErpPicker::chevron(ErpEstilo::kChevronIzquierda, this);
     cabecera->addWidget(anterior);
     mesL_ = ErpEstilo::texto(QString(), 14, QFont::Bold, AppPalette::kSlate100, this);
