@@ -10,6 +10,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -779,6 +780,45 @@ TEST_P(GatewayRealtimeFrames, FormaDelServidor) {
 
 INSTANTIATE_TEST_SUITE_P(Versiones, GatewayRealtimeFrames, ::testing::Values("1.0.0", "2.0.0"),
     testing_support::nombresDeCasos([](const char* v) { return testing_support::juntar("protocolo", v); }));
+
+// A change larger than a stored row (kept compressed, or moved out of it when even
+// compressed it does not fit) reaches the subscriber whole, old row included.
+TEST_F(GatewayTest, RealtimeCambioGrandeLlegaEntero) {
+    auto& be = BackendFixture::instance();
+    const QString nombre = u"grande "_s + BackendFixture::newUuid().left(8);
+    RealtimeClient c(be.anonKey());
+    const QJsonArray changes{QJsonObject{{u"event"_s, u"UPDATE"_s}, {u"schema"_s, u"public"_s}, {u"table"_s, padre},
+                                         {u"filter"_s, u"nombre=eq."_s + nombre}}};
+    ASSERT_EQ(c.join(u"realtime:grandes"_s, tokenA, changes).value(u"payload"_s).toObject().value(u"status"_s).toString(),
+              u"ok"_s);
+    const QString id = BackendFixture::newUuid();
+    be.exec(QStringLiteral("insert into public.%1(id, nombre, id_negocio, n) values ($1, $2, $3, 1)").arg(padre),
+            {id, nombre, negA});
+    be.exec(QStringLiteral("alter table public.%1 replica identity full").arg(padre));
+    QString repetido, azar;
+    for (int i = 0; i < 400; ++i) repetido += u"línea %1 del pedido; "_s.arg(i % 7);
+    for (int i = 0; i < 3000; ++i) azar += QString::number(QRandomGenerator::global()->generate(), 36);
+    QString anterior;
+    int n = 1;
+    for (const QString& texto : {repetido, azar}) {
+        ++n;
+        be.exec(QStringLiteral("update public.%1 set n = $2::int, datos = jsonb_build_object('texto', $3::text) "
+                               "where id = $1").arg(padre),
+                {id, QString::number(n), texto});
+        const QJsonObject data = c.waitFor(u"postgres_changes"_s).value(u"payload"_s).toObject()
+                                     .value(u"data"_s).toObject();
+        ASSERT_FALSE(data.isEmpty()) << texto.size();
+        const QJsonObject record = data.value(u"record"_s).toObject();
+        const QJsonObject old = data.value(u"old_record"_s).toObject();
+        EXPECT_EQ(record.value(u"n"_s), QJsonValue(n));
+        EXPECT_EQ(record.value(u"datos"_s).toObject().value(u"texto"_s).toString(), texto);
+        EXPECT_EQ(old.value(u"n"_s), QJsonValue(n - 1));
+        EXPECT_EQ(old.value(u"datos"_s).toObject().value(u"texto"_s).toString(), anterior);
+        anterior = texto;
+    }
+    be.exec(QStringLiteral("alter table public.%1 replica identity default").arg(padre));
+    be.exec(QStringLiteral("delete from public.%1 where id = $1").arg(padre), {id});
+}
 
 TEST_F(GatewayTest, FuncionDesconocida) {
     const Reply r = call("POST", u"/functions/v1/no-existe"_s, tokenA, "{}");
