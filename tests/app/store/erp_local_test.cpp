@@ -1,6 +1,8 @@
 #include "data/datasources/local/erp_local_data_source.h"
 #include "data/datasources/local/local_store.h"
 #include "data/datasources/local/store_queries.h"
+#include "data/models/local/cache_serializer.h"
+#include "data/models/local/erp_transaccion_cache.h"
 #include "data/models/erp_categoria_model.h"
 #include "data/models/erp_transaccion_model.h"
 #include "data/models/grupo_negocio_model.h"
@@ -8,11 +10,14 @@
 #include "domain/entities/erp_transaccion.h"
 #include "domain/entities/grupo_negocio.h"
 #include "domain/errors/format_exception.h"
+#include "case_names.h"
 #include "test_support.h"
 
 #include <QtCore/QJsonArray>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -110,6 +115,78 @@ TEST_F(ErpLocalTest, CategoriesKeepParentAndComeBackByOrderThenName) {
     await(erp.deleteCategoria(u"no-esta"_s));
     EXPECT_EQ(store->erpCategoriaCaches().count(), 3);
 }
+
+// The ledger is read from its stored rows straight into movements; whatever a
+// row holds, that must give what decoding it into a record and then into the
+// movement gives, date-times in local time included.
+struct FilaGuardada {
+    const char* nombre;
+    std::function<void(QVariantList&)> cambiar;  // on the stored form of a full movement
+};
+
+class LecturaDirecta : public ::testing::TestWithParam<FilaGuardada> {};
+
+TEST_P(LecturaDirecta, DaLoMismoQueElRegistro) {
+    testing_support::ScopedTimeZone nuevaYork{"America/New_York"};
+    ErpTransaccion t;
+    t.idTransaccion = u"t1"_s;
+    t.idNegocio = u"n1"_s;
+    t.idGrupo = u"g1"_s;
+    t.idCategoriaErp = u"c1"_s;
+    t.idSubcategoriaErp = u"c2"_s;
+    t.idProveedor = u"p1"_s;
+    t.idUsuario = u"u1"_s;
+    t.tipo = u"ingreso"_s;
+    t.monto = 1234.56;
+    t.fecha = QDateTime(QDate(2026, 11, 1), QTime(1, 30, 0, 125));  // the repeated autumn hour
+    t.descripcion = u"Renta de local"_s;
+    t.metodoPago = u"tarjeta"_s;
+    t.tipoAsignacion = u"prorrateo"_s;
+    t.distribucionProrrateo = {ProrrateoItem{u"g1"_s, u"Bar"_s, 40, 493.82}, ProrrateoItem{u"g2"_s, u"Cocina"_s, 60, 740.74}};
+    t.comprobantes = {u"/tmp/a.jpg"_s, u"/tmp/b \"c\".jpg"_s};
+    t.etiquetas = {u"corte_caja"_s};
+    t.creadoEn = QDateTime(QDate(2026, 3, 8), QTime(3, 30));
+    t.actualizadoEn = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    const CacheSchema& schema = ErpTransaccionCache::schema();
+    QVariantList stored = CacheSerializer::serialize(schema, ErpTransaccionCache::fromEntity(t).toProps());
+    GetParam().cambiar(stored);
+
+    ErpTransaccion directa = ErpTransaccionCache::entityFromStored(stored);
+    ErpTransaccion registro = ErpTransaccionCache::fromProps(CacheSerializer::deserialize(schema, stored)).toEntity();
+    auto instante = [](const std::optional<QDateTime>& d) {
+        return d ? d->toString(Qt::ISODateWithMs) + u' ' + QString::number(d->timeSpec()) : u"-"_s;
+    };
+    EXPECT_EQ(instante(directa.fecha), instante(registro.fecha));
+    EXPECT_EQ(instante(directa.creadoEn), instante(registro.creadoEn));
+    EXPECT_EQ(instante(directa.actualizadoEn), instante(registro.actualizadoEn));
+    if (std::isnan(registro.monto)) {
+        EXPECT_TRUE(std::isnan(directa.monto));
+        directa.monto = registro.monto = 0;
+    }
+    EXPECT_EQ(directa, registro);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filas, LecturaDirecta,
+    ::testing::Values(
+        FilaGuardada{"completa", [](QVariantList&) {}},
+        FilaGuardada{"de un archivo sin esas columnas", [](QVariantList& s) { for (QVariant& v : s) v = QVariant(); }},
+        FilaGuardada{"con nulos de SQLite", [](QVariantList& s) {
+                         for (QVariant& v : s) v = QVariant(v.metaType());
+                     }},
+        FilaGuardada{"corta", [](QVariantList& s) { s = s.mid(0, 9); }},
+        FilaGuardada{"reparto que no es JSON", [](QVariantList& s) { s[4] = u"{no es json"_s; }},
+        FilaGuardada{"reparto que no es lista", [](QVariantList& s) { s[4] = u"{\"a\":1}"_s; }},
+        FilaGuardada{"reparto con un elemento que no es objeto", [](QVariantList& s) { s[4] = u"[1]"_s; }},
+        FilaGuardada{"reparto vacío", [](QVariantList& s) { s[4] = u""_s; }},
+        FilaGuardada{"listas vacías", [](QVariantList& s) { s[1] = u"[]"_s; s[5] = u"[ ]"_s; }},
+        FilaGuardada{"lista que no es JSON", [](QVariantList& s) { s[1] = u"[\"a\""_s; }},
+        FilaGuardada{"instante y monto como texto", [](QVariantList& s) {
+                         s[6] = s[6].toString();
+                         s[15] = u"12.5"_s;
+                     }},
+        FilaGuardada{"antes de 1970", [](QVariantList& s) { s[6] = qlonglong(-86'400'000'123LL); }}),
+    testing_support::nombresDeCasos([](const FilaGuardada& f) { return f.nombre; }));
 
 TEST(ErpModels, ReadRowsAsTheLedgerWritesThem) {
     QJsonObject row{{u"id_transaccion"_s, u"t1"_s}, {u"monto"_s, 120},

@@ -69,8 +69,11 @@ QCoro::Task<> ErpLocalDataSource::deleteCategoria(QString idCategoriaErp) {
 }
 
 QCoro::Task<QList<ErpTransaccion>> ErpLocalDataSource::getTransacciones(QString idNegocio) {
-    co_return toEntities<ErpTransaccion>(
-        db_.erpTransaccionCaches().filter().idNegocioEqualTo(idNegocio).sortByFechaDesc().findAll());
+    // Read straight into the movements: a year of them goes through no record in between.
+    QList<ErpTransaccion> out;
+    db_.erpTransaccionCaches().filter().idNegocioEqualTo(idNegocio).sortByFechaDesc().eachStoredRow(
+        [&out](const QVariantList& stored) { out.append(ErpTransaccionCache::entityFromStored(stored)); });
+    co_return out;
 }
 
 QCoro::Task<> ErpLocalDataSource::saveTransacciones(QList<ErpTransaccion> transacciones) {

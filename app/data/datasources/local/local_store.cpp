@@ -5,6 +5,7 @@
 #include "data/models/local/cache_serializer.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
@@ -246,6 +247,15 @@ QString LocalStore::whereClause(const CacheSchema& schema, const QueryCriteria& 
 }
 
 std::vector<Props> LocalStore::findRows(const CacheSchema& schema, const QueryCriteria& criteria, int limit) {
+    std::vector<Props> out;
+    scanRows(
+        schema, criteria, [&](const QVariantList& stored) { out.push_back(CacheSerializer::deserialize(schema, stored)); },
+        limit);
+    return out;
+}
+
+void LocalStore::scanRows(const CacheSchema& schema, const QueryCriteria& criteria,
+                          const std::function<void(const QVariantList& stored)>& row, int limit) {
     QStringList columns;
     for (const PropDef& p : schema.props) columns << quoted(p.name);
     QVariantList args;
@@ -263,17 +273,16 @@ std::vector<Props> LocalStore::findRows(const CacheSchema& schema, const QueryCr
     QSqlQuery& q = cachedStatement(u"find:"_s + sql, sql);
     for (int i = 0; i < args.size(); ++i) q.bindValue(i, args[i]);
     if (!q.exec()) fail(u"Error leyendo "_s + schema.name, q.lastError());
-    std::vector<Props> out;
+    // The statement is reset even when the reader throws, so the next use starts afresh.
+    const auto finish = qScopeGuard([&q] { q.finish(); });
     const int n = static_cast<int>(schema.props.size());
     QVariantList stored;
     stored.reserve(n);
     while (q.next()) {
         stored.clear();
         for (int i = 0; i < n; ++i) stored.append(q.value(i));
-        out.push_back(CacheSerializer::deserialize(schema, stored));
+        row(stored);
     }
-    q.finish();
-    return out;
 }
 
 QStringList LocalStore::findKeys(const CacheSchema& schema, const QueryCriteria& criteria) {
@@ -332,6 +341,9 @@ StoreCollection<ErpTransaccionCache, ErpTransaccionCacheQuery> LocalStore::erpTr
 
 // The non-template halves of collections and queries.
 std::vector<Props> StoreQueryCore::rows(int limit) const { return store_->findRows(*schema_, criteria_, limit); }
+void StoreQueryCore::eachStoredRow(const std::function<void(const QVariantList& stored)>& row) const {
+    store_->scanRows(*schema_, criteria_, row);
+}
 QStringList StoreQueryCore::keys() const { return store_->findKeys(*schema_, criteria_); }
 int StoreQueryCore::count() const { return store_->countRows(*schema_, criteria_); }
 int StoreQueryCore::deleteAll() const { return store_->removeWhere(*schema_, criteria_); }

@@ -61,6 +61,9 @@ public:
     void putRows(const CacheSchema& schema, const std::vector<Props>& rows);
     int removeKeys(const CacheSchema& schema, const QStringList& keys);
     std::vector<Props> findRows(const CacheSchema& schema, const QueryCriteria& criteria, int limit = -1);
+    // Each matching row's stored column values, in property-number order, undecoded.
+    void scanRows(const CacheSchema& schema, const QueryCriteria& criteria,
+                  const std::function<void(const QVariantList& stored)>& row, int limit = -1);
     QStringList findKeys(const CacheSchema& schema, const QueryCriteria& criteria);
     int countRows(const CacheSchema& schema, const QueryCriteria& criteria);
     int removeWhere(const CacheSchema& schema, const QueryCriteria& criteria);

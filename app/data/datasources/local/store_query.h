@@ -30,6 +30,8 @@ public:
     StoreQueryCore(LocalStore* store, const CacheSchema* schema) : store_(store), schema_(schema) {}
 
     std::vector<Props> rows(int limit = -1) const;
+    // The matching rows in stored form, for a reader that decodes them itself.
+    void eachStoredRow(const std::function<void(const QVariantList& stored)>& row) const;
     QStringList keys() const;  // string identifiers of the matching rows
     int count() const;
     int deleteAll() const;  // inside or outside a write transaction

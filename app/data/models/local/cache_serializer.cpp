@@ -70,8 +70,7 @@ QVariant decode(const PropDef& prop, const QVariant& stored, bool insideEmbedded
             if (prop.optional) return QVariant();
             return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC).toLocalTime();
         }
-        const qint64 micros = stored.toLongLong();
-        return QDateTime::fromMSecsSinceEpoch(micros / 1000, Qt::UTC).toLocalTime();
+        return CacheSerializer::dateTimeFromStored(stored);
     }
     case PropKind::IntList: {
         QVariantList out;
@@ -80,13 +79,7 @@ QVariant decode(const PropDef& prop, const QVariant& stored, bool insideEmbedded
         }
         return out;
     }
-    case PropKind::TextList: {
-        QStringList out;
-        if (!missing) {
-            for (const QVariant& e : parseJsonList(stored)) out.append(e.toString());
-        }
-        return out;
-    }
+    case PropKind::TextList: return missing ? QStringList() : CacheSerializer::textListFromStored(stored);
     case PropKind::Enum8: {
         const int ordinal = missing ? 0 : stored.toInt();
         return (ordinal < 0 || ordinal >= prop.enumCount) ? 0 : ordinal;
@@ -137,6 +130,18 @@ int estimateEmbedded(const CacheSchema& schema, const Props& props) {
 }
 
 }  // namespace
+
+QDateTime CacheSerializer::dateTimeFromStored(const QVariant& stored) {
+    return QDateTime::fromMSecsSinceEpoch(stored.toLongLong() / 1000, Qt::LocalTime);
+}
+
+QStringList CacheSerializer::textListFromStored(const QVariant& stored) {
+    QStringList out;
+    // Most lists are stored empty: no parser for those.
+    if (stored.typeId() == QMetaType::QString && stored.toString() == QLatin1String("[]")) return out;
+    for (const QVariant& e : parseJsonList(stored)) out.append(e.toString());
+    return out;
+}
 
 int CacheSerializer::estimateSize(const CacheSchema& schema, const Props& props) {
     return estimateEmbedded(schema, props);

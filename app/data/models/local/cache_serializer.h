@@ -5,7 +5,9 @@
 
 #include "data/models/local/cache_schema.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QJsonObject>
+#include <QtCore/QStringList>
 
 class CacheSerializer {
 public:
@@ -20,6 +22,11 @@ public:
 
     static QJsonObject embeddedToJson(const CacheSchema& schema, const Props& props);
     static Props embeddedFromJson(const CacheSchema& schema, const QJsonObject& object);
+
+    // Stored values of a present date-time (microseconds since the epoch) and text
+    // list (a JSON array), read as deserialize reads them.
+    static QDateTime dateTimeFromStored(const QVariant& stored);
+    static QStringList textListFromStored(const QVariant& stored);
 
     // One property's stored value (for query arguments).
     static QVariant storedValue(const PropDef& prop, const QVariant& value);

@@ -1,6 +1,7 @@
 // Finance records <-> finance entities. Every field is kept, so a record
 // served from the cache and saved again erases nothing in the back end.
 
+#include "data/models/local/cache_serializer.h"
 #include "data/models/local/erp_categoria_cache.h"
 #include "data/models/local/erp_transaccion_cache.h"
 #include "data/models/local/grupo_negocio_cache.h"
@@ -10,6 +11,30 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+// A split that does not read gives an empty split; the movement still reads.
+QList<ProrrateoItem> repartoDe(const QString& json) {
+    if (json.isEmpty()) return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (!doc.isArray()) return {};
+    QList<ProrrateoItem> split;
+    for (const QJsonValue& v : doc.array()) {
+        if (!v.isObject()) return {};
+        try {
+            split.append(ProrrateoItem::fromMap(v.toObject()));
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+    return split;
+}
+
+}  // namespace
 
 GrupoNegocioCache GrupoNegocioCache::fromEntity(const GrupoNegocio& e) {
     GrupoNegocioCache r;
@@ -132,27 +157,51 @@ ErpTransaccion ErpTransaccionCache::toEntity() const {
     e.descripcion = descripcion;
     e.metodoPago = metodoPago;
     e.tipoAsignacion = tipoAsignacion;
-    if (distribucionProrrateoJson && !distribucionProrrateoJson->isEmpty()) {
-        // A split that does not read gives an empty split; the movement still reads.
-        const QJsonDocument doc = QJsonDocument::fromJson(distribucionProrrateoJson->toUtf8());
-        if (doc.isArray()) {
-            QList<ProrrateoItem> split;
-            bool ok = true;
-            for (const QJsonValue& v : doc.array()) {
-                if (!v.isObject()) { ok = false; break; }
-                try {
-                    split.append(ProrrateoItem::fromMap(v.toObject()));
-                } catch (const std::exception&) {
-                    ok = false;
-                    break;
-                }
-            }
-            if (ok) e.distribucionProrrateo = split;
-        }
-    }
+    if (distribucionProrrateoJson) e.distribucionProrrateo = repartoDe(*distribucionProrrateoJson);
     e.comprobantes = comprobantes;
     e.etiquetas = etiquetas;
     e.creadoEn = creadoEn;
     e.actualizadoEn = actualizadoEn;
+    return e;
+}
+
+namespace {
+
+bool falta(const QVariant& v) { return !v.isValid() || v.isNull(); }
+QString texto(const QVariant& v) { return falta(v) ? QString() : v.toString(); }
+std::optional<QString> textoOpcional(const QVariant& v) {
+    return falta(v) ? std::nullopt : std::optional<QString>(v.toString());
+}
+std::optional<QDateTime> instanteOpcional(const QVariant& v) {
+    return falta(v) ? std::nullopt : std::optional<QDateTime>(CacheSerializer::dateTimeFromStored(v));
+}
+QStringList textos(const QVariant& v) { return falta(v) ? QStringList() : CacheSerializer::textListFromStored(v); }
+
+}  // namespace
+
+ErpTransaccion ErpTransaccionCache::entityFromStored(const QVariantList& stored) {
+    // Property numbers as in schema(); a short row lacks its last properties.
+    const auto at = [&stored](qsizetype i) { return i < stored.size() ? stored[i] : QVariant(); };
+    ErpTransaccion e;
+    e.actualizadoEn = instanteOpcional(at(0));
+    e.comprobantes = textos(at(1));
+    e.creadoEn = instanteOpcional(at(2));
+    e.descripcion = textoOpcional(at(3));
+    if (const QVariant reparto = at(4); !falta(reparto)) e.distribucionProrrateo = repartoDe(reparto.toString());
+    e.etiquetas = textos(at(5));
+    const QVariant fecha = at(6);
+    e.fecha = falta(fecha) ? QDateTime::fromMSecsSinceEpoch(0, Qt::LocalTime) : CacheSerializer::dateTimeFromStored(fecha);
+    e.idCategoriaErp = textoOpcional(at(7));
+    e.idGrupo = textoOpcional(at(8));
+    e.idNegocio = texto(at(9));
+    e.idProveedor = textoOpcional(at(10));
+    e.idSubcategoriaErp = textoOpcional(at(11));
+    e.idTransaccion = texto(at(12));
+    e.idUsuario = textoOpcional(at(13));
+    e.metodoPago = texto(at(14));
+    const QVariant monto = at(15);
+    e.monto = falta(monto) ? std::numeric_limits<double>::quiet_NaN() : monto.toDouble();
+    e.tipo = texto(at(16));
+    e.tipoAsignacion = texto(at(17));
     return e;
 }

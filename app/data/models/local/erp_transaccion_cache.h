@@ -39,4 +39,7 @@ struct ErpTransaccionCache {
 
     static ErpTransaccionCache fromEntity(const ErpTransaccion& entity);
     ErpTransaccion toEntity() const;
+    // A stored row straight into the movement: the same as decoding it into a
+    // record and that into the entity, without the steps between.
+    static ErpTransaccion entityFromStored(const QVariantList& stored);
 };
