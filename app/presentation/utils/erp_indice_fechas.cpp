@@ -1,6 +1,7 @@
 #include "presentation/utils/erp_indice_fechas.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "presentation/utils/erp_periodo.h"
 
@@ -23,8 +24,12 @@ QList<qsizetype> ErpIndiceFechas::enVentana(const ErpVentana& ventana) const {
     const auto mayor = [](qint64 t, const std::pair<qint64, qsizetype>& e) { return t < e.first; };
     const auto a = std::lower_bound(porInstante_.begin(), porInstante_.end(), desde, menor);
     const auto b = std::upper_bound(a, porInstante_.end(), hasta, mayor);
+    // Back into list order through a mark per position: no sort of a year of positions.
+    std::vector<quint64> marcas(static_cast<size_t>(lista_.size() + 63) / 64, 0);
+    for (auto it = a; it != b; ++it) marcas[static_cast<size_t>(it->second) / 64] |= quint64(1) << (it->second % 64);
     out.reserve(b - a);
-    for (auto it = a; it != b; ++it) out.append(it->second);
-    std::sort(out.begin(), out.end());
+    for (size_t w = 0; w < marcas.size(); ++w) {
+        for (quint64 m = marcas[w]; m != 0; m &= m - 1) out.append(qsizetype(w * 64) + std::countr_zero(m));
+    }
     return out;
 }

@@ -1,8 +1,10 @@
 #include "presentation/utils/erp_periodo.h"
 
 #include "presentation/utils/erp_indice_fechas.h"
+#include "presentation/utils/erp_libro_resumido.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/theme/app_locale.h"
 
@@ -18,22 +20,6 @@ QDate primeroDelMes(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 QDate ultimoDelMes(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 
 QString fmt(const QDateTime& t, const QString& patron) { return AppLocale::locale().toString(t.date(), patron); }
-
-qint64 centavos(double monto) { return std::llround(monto * 100.0); }
-
-void sumar(ErpMontosPorCategoria& lista, QHash<QString, qsizetype>& indice, QHash<QString, qint64>& sumas,
-           const QString& clave, qint64 c) {
-    auto it = indice.constFind(clave);
-    if (it == indice.cend()) {
-        indice.insert(clave, lista.size());
-        lista.append({clave, 0.0});
-    }
-    sumas[clave] += c;
-}
-
-void cerrar(ErpMontosPorCategoria& lista, const QHash<QString, qint64>& sumas) {
-    for (auto& [clave, monto] : lista) monto = double(sumas.value(clave)) / 100.0;
-}
 
 }  // namespace
 
@@ -198,28 +184,44 @@ const QList<ErpTransaccion>& ErpTotalesPeriodo::lista(const QList<qsizetype>& po
 
 ErpTotalesPeriodo calcularTotalesPeriodo(const QList<ErpTransaccion>& transacciones, const ErpPeriodo& periodo,
                                          const std::optional<QString>& idGrupo, const QList<ErpCategoria>& categorias,
-                                         const ErpIndiceFechas* indice) {
+                                         const ErpIndiceFechas* indice, const ErpLibroResumido* libro) {
     ErpTotalesPeriodo t;
     const ErpVentana v = periodo.ventana();
-    const QHash<QString, QString> padres = padresDeCategorias(categorias);
+    std::optional<ErpLibroResumido> propio;
+    if (!libro || !libro->resume(transacciones, categorias)) libro = &propio.emplace(transacciones, categorias);
+    const ErpLibroResumido& r = *libro;
     const bool conGrupo = idGrupo.has_value();
-    auto enGrupo = [&](const ErpTransaccion& m) {
-        if (!conGrupo) return true;
-        if (m.idGrupo == idGrupo) return true;
-        if (m.tipoAsignacion != u"prorrateo"_s) return false;
-        for (const ProrrateoItem& p : m.distribucionProrrateo)
-            if (p.idGrupo == *idGrupo) return true;
+    const qint32 grupo = conGrupo ? r.grupo(*idGrupo) : ErpLibroResumido::kNinguno;
+    auto enGrupo = [&](const ErpLibroResumido::Movimiento& m) {
+        if (!conGrupo || m.grupo == grupo) return true;
+        if (!m.prorrateo) return false;
+        for (qint32 p = m.reparto; p < m.reparto + m.partes; ++p)
+            if (r.parte(p).grupo == grupo) return true;
         return false;
     };
-    auto parte = [&](const ErpTransaccion& m) -> double {
-        if (!conGrupo || m.tipoAsignacion != u"prorrateo"_s) return m.monto;
-        for (const ProrrateoItem& p : m.distribucionProrrateo)
-            if (p.idGrupo == *idGrupo) return p.monto;
+    auto parte = [&](const ErpLibroResumido::Movimiento& m) -> qint64 {
+        if (!conGrupo || !m.prorrateo) return m.centavos;
+        for (qint32 p = m.reparto; p < m.reparto + m.partes; ++p)
+            if (r.parte(p).grupo == grupo) return r.parte(p).centavos;
         return 0;
     };
+    const qsizetype claves = r.claves().size();
+    // Per principal category: its place in the list (-1: not met yet) and its sum.
+    std::vector<qsizetype> lugarG(static_cast<size_t>(claves), -1), lugarI(static_cast<size_t>(claves), -1);
+    std::vector<qint64> sumasG(static_cast<size_t>(claves), 0), sumasI(static_cast<size_t>(claves), 0);
+    auto sumar = [&](ErpMontosPorCategoria& lista, std::vector<qsizetype>& lugar, std::vector<qint64>& sumas, qint32 clave,
+                     qint64 c) {
+        if (lugar[static_cast<size_t>(clave)] < 0) {
+            lugar[static_cast<size_t>(clave)] = lista.size();
+            lista.append({r.claves()[clave], 0.0});
+        }
+        sumas[static_cast<size_t>(clave)] += c;
+    };
+    auto cerrar = [&](ErpMontosPorCategoria& lista, const std::vector<qsizetype>& lugar, const std::vector<qint64>& sumas) {
+        for (size_t k = 0; k < lugar.size(); ++k)
+            if (lugar[k] >= 0) lista[lugar[k]].second = double(sumas[k]) / 100.0;
+    };
     qint64 ingresos = 0, gastos = 0;
-    QHash<QString, qsizetype> indiceG, indiceI;
-    QHash<QString, qint64> sumasG, sumasI;
     t.movimientos = transacciones;
     const bool buscar = !periodo.filtroTodos && indice && indice->indexa(transacciones);
     const QList<qsizetype> enVentana = buscar ? indice->enVentana(v) : QList<qsizetype>();
@@ -227,24 +229,23 @@ ErpTotalesPeriodo calcularTotalesPeriodo(const QList<ErpTransaccion>& transaccio
     t.filtradas.reserve(n);
     for (qsizetype k = 0; k < n; ++k) {
         const qsizetype i = buscar ? enVentana[k] : k;
-        const ErpTransaccion& m = transacciones[i];
-        if (!buscar && !periodo.filtroTodos && !v.contiene(m.fecha)) continue;
+        if (!buscar && !periodo.filtroTodos && !v.contiene(transacciones[i].fecha)) continue;
+        const ErpLibroResumido::Movimiento& m = r[i];
         if (!enGrupo(m)) continue;
         t.filtradas.append(i);
-        if (m.esIngreso()) {
+        if (m.tipo == ErpLibroResumido::Tipo::ingreso) {
             t.ingresos.append(i);
-            const qint64 c = centavos(m.monto);
-            ingresos += c;
-            sumar(t.porCategoriaIngresos, indiceI, sumasI, resolverCategoriaPrincipal(m.idCategoriaErp, padres), c);
-        } else if (m.esGasto()) {
+            ingresos += m.centavos;
+            sumar(t.porCategoriaIngresos, lugarI, sumasI, m.clave, m.centavos);
+        } else if (m.tipo == ErpLibroResumido::Tipo::gasto) {
             t.gastos.append(i);
-            const qint64 c = centavos(parte(m));
+            const qint64 c = parte(m);
             gastos += c;
-            sumar(t.porCategoriaGastos, indiceG, sumasG, resolverCategoriaPrincipal(m.idCategoriaErp, padres), c);
+            sumar(t.porCategoriaGastos, lugarG, sumasG, m.clave, c);
         }
     }
-    cerrar(t.porCategoriaIngresos, sumasI);
-    cerrar(t.porCategoriaGastos, sumasG);
+    cerrar(t.porCategoriaIngresos, lugarI, sumasI);
+    cerrar(t.porCategoriaGastos, lugarG, sumasG);
     t.totalIngresos = double(ingresos) / 100.0;
     t.totalGastos = double(gastos) / 100.0;
     t.balanceNeto = double(ingresos - gastos) / 100.0;

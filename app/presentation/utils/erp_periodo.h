@@ -19,6 +19,7 @@
 
 // Both ends included.
 class ErpIndiceFechas;
+class ErpLibroResumido;
 
 struct ErpVentana {
     QDateTime inicio;
@@ -89,10 +90,11 @@ public:
 // group context (a selected group's own or a split naming it), with their sums in
 // centavos. An expense counts its share for a selected group when split; income
 // counts in full. Transfers are listed and count in no total.
-// With an index of these very movements the window is found by search.
+// With an index of these very movements the window is found by search; with a
+// reduced ledger of these very lists the movements are not read again.
 ErpTotalesPeriodo calcularTotalesPeriodo(const QList<ErpTransaccion>& transacciones, const ErpPeriodo& periodo,
                                          const std::optional<QString>& idGrupo, const QList<ErpCategoria>& categorias,
-                                         const ErpIndiceFechas* indice = nullptr);
+                                         const ErpIndiceFechas* indice = nullptr, const ErpLibroResumido* libro = nullptr);
 
 // The principal category of a category id: "sin_categoria" for none, a sub-category's
 // parent, else the id itself (one level up only).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "presentation/utils/erp_indice_fechas.h"
+#include "presentation/utils/erp_libro_resumido.h"
 #include "presentation/utils/erp_periodo.h"
 #include "test_support.h"
 
@@ -295,6 +296,56 @@ TEST_F(Periodo, ElIndiceDaLoMismoQueRecorrerTodo) {
     otra.append(mov(u"gasto"_s, 10, en(2026, 3, 20)));
     EXPECT_FALSE(indice.indexa(otra));
     EXPECT_EQ(calcularTotalesPeriodo(otra, casos[0].second, std::nullopt, {}, &indice).filtradas.size(), 6);
+}
+
+// The reduced ledger the holder keeps answers for the very lists it was made
+// from; after the category tree or the ledger changed, the totals read the new lists.
+TEST_F(Periodo, ElLibroResumidoSoloSirveASusListas) {
+    ErpCategoria luz;
+    luz.idCategoriaErp = u"luz"_s;
+    ErpCategoria cfe;
+    cfe.idCategoriaErp = u"cfe"_s;
+    cfe.idCategoriaPadre = u"luz"_s;
+    const QList<ErpCategoria> cats{luz, cfe};
+    const QDateTime dic = en(2026, 12, 5, 12);
+    ErpTransaccion sinReparto = mov(u"gasto"_s, 9, dic, u"rest"_s, u"luz"_s);
+    sinReparto.tipoAsignacion = u"prorrateo"_s;  // a split with no shares: nothing for a group
+    const QList<ErpTransaccion> movs{
+        mov(u"gasto"_s, 10, dic, u"bar"_s, u"cfe"_s),
+        mov(u"gasto"_s, 5, dic, u"rest"_s, u"cfe"_s, {{u"bar"_s, u"Bar"_s, 20, 1}, {u"bar"_s, u"Bar"_s, 80, 4}}),
+        sinReparto,
+        mov(u"ingreso"_s, 3, dic, std::nullopt, u"luz"_s),
+    };
+    const ErpPeriodo diciembre = periodo(ErpPeriodoFiltro::mes, dic);
+    const ErpIndiceFechas indice(movs);
+    const ErpLibroResumido libro(movs, cats);
+    auto resumen = [](const ErpTotalesPeriodo& t) {
+        QStringList out;
+        for (const auto& [clave, monto] : t.porCategoriaGastos) out << clave + u'=' + QString::number(monto);
+        for (const auto& [clave, monto] : t.porCategoriaIngresos) out << clave + u'=' + QString::number(monto);
+        return out.join(u' ') + u" | "_s + QString::number(t.filtradas.size()) + u' ' + QString::number(t.totalGastos) +
+               u' ' + QString::number(t.totalIngresos);
+    };
+    for (const std::optional<QString>& grupo : {std::optional<QString>(), std::optional<QString>(u"bar"_s),
+                                                std::optional<QString>(u"rest"_s), std::optional<QString>(u"nadie"_s)}) {
+        SCOPED_TRACE(grupo.value_or(u"Total"_s).toStdString());
+        EXPECT_EQ(resumen(calcularTotalesPeriodo(movs, diciembre, grupo, cats, &indice, &libro)),
+                  resumen(calcularTotalesPeriodo(movs, diciembre, grupo, cats)));
+    }
+    // A selected group takes the first share naming it; a split that does not name it counts 0.
+    EXPECT_EQ(resumen(calcularTotalesPeriodo(movs, diciembre, u"bar"_s, cats, &indice, &libro)), u"luz=11 | 2 11 0"_s);
+    EXPECT_EQ(resumen(calcularTotalesPeriodo(movs, diciembre, u"rest"_s, cats, &indice, &libro)), u"luz=0 | 2 0 0"_s);
+    EXPECT_EQ(resumen(calcularTotalesPeriodo(movs, diciembre, u"nadie"_s, cats, &indice, &libro)), u" | 0 0 0"_s);
+
+    QList<ErpCategoria> otroArbol = cats;
+    otroArbol[1].idCategoriaPadre.reset();
+    EXPECT_FALSE(libro.resume(movs, otroArbol));
+    EXPECT_EQ(resumen(calcularTotalesPeriodo(movs, diciembre, std::nullopt, otroArbol, &indice, &libro)),
+              u"cfe=15 luz=9 luz=3 | 4 24 3"_s);
+    QList<ErpTransaccion> otroLibro = movs;
+    otroLibro[0].monto = 20;
+    EXPECT_FALSE(libro.resume(otroLibro, cats));
+    EXPECT_EQ(calcularTotalesPeriodo(otroLibro, diciembre, std::nullopt, cats, nullptr, &libro).totalGastos, 34);
 }
 
 }  // namespace

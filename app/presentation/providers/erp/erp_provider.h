@@ -16,6 +16,7 @@
 
 #include "presentation/providers/erp/erp_state.h"
 #include "presentation/utils/erp_indice_fechas.h"
+#include "presentation/utils/erp_libro_resumido.h"
 #include "presentation/utils/erp_periodo.h"
 
 class ErpRepository;
@@ -104,11 +105,14 @@ private:
     void aplicarPeriodo(const ErpPeriodo& p);
     // The index of the held movements, made again when they change.
     const ErpIndiceFechas& indice() const;
+    // The held ledger and categories reduced for the totals, made again when either changes.
+    const ErpLibroResumido& libro() const;
 
     ErpRepository& repo_;
     ErpState state_;
     mutable std::optional<ErpTotalesPeriodo> totales_;
     mutable std::optional<ErpIndiceFechas> indice_;
+    mutable std::optional<ErpLibroResumido> libro_;
     quint64 generation_ = 0;
     std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };

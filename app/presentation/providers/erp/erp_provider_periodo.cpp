@@ -65,6 +65,12 @@ const ErpIndiceFechas& ErpProvider::indice() const {
     return *indice_;
 }
 
+const ErpLibroResumido& ErpProvider::libro() const {
+    if (!libro_ || !libro_->resume(state_.transacciones, state_.categorias))
+        libro_.emplace(state_.transacciones, state_.categorias);
+    return *libro_;
+}
+
 QList<qsizetype> ErpProvider::posicionesEnVentana() const {
     QList<qsizetype> out;
     if (state_.filtroTodos) {
@@ -79,6 +85,6 @@ const ErpTotalesPeriodo& ErpProvider::totalesPeriodo() const {
     // The window does not depend on the clock: a state change is the only reason to walk again.
     if (totales_) return *totales_;
     totales_ = calcularTotalesPeriodo(state_.transacciones, periodo(), state_.idGrupoSeleccionado, state_.categorias,
-                                      &indice());
+                                      &indice(), &libro());
     return *totales_;
 }
