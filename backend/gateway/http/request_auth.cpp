@@ -21,10 +21,10 @@ QString RequestAuth::tokenOf(const HttpRequest& request) {
     return QString::fromLatin1(request.header("apikey").trimmed());
 }
 
-QJsonObject RequestAuth::claimsOfToken(const QString& token, const Settings& settings) {
+QJsonObject RequestAuth::claimsOfToken(const QString& token, const Settings& settings, qint64 nowSecs) {
     if (token.isEmpty()) return QJsonObject{{QStringLiteral("role"), QStringLiteral("anon")}};
     try {
-        QJsonObject claims = Jwt::verify(token, settings.jwtSecret());
+        QJsonObject claims = Jwt::verify(token, settings.jwtSecret(), nowSecs);
         const QString role = claims.value(QStringLiteral("role")).toString();
         if (role.isEmpty()) claims.insert(QStringLiteral("role"), QStringLiteral("anon"));
         else if (role != QStringLiteral("anon") && role != QStringLiteral("authenticated") &&

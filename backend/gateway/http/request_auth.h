@@ -18,7 +18,7 @@ public:
     static QString bearerOf(const HttpRequest& request);
     static QString tokenOf(const HttpRequest& request);
     static QJsonObject claimsOf(const HttpRequest& request, const Settings& settings);
-    static QJsonObject claimsOfToken(const QString& token, const Settings& settings);
+    static QJsonObject claimsOfToken(const QString& token, const Settings& settings, qint64 nowSecs = -1);
 };
 
 }  // namespace gateway

@@ -6,6 +6,8 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
+#include <utility>
+
 namespace gateway {
 
 bool TableInfo::hasColumn(const QString& c) const {
@@ -20,7 +22,16 @@ QString TableInfo::columnType(const QString& c) const {
     return QString();
 }
 
-Catalog::Catalog(Database& database) : database_(database) {}
+Catalog::Catalog(Database& database, std::shared_ptr<Shelf> shelf) : database_(database), shelf_(std::move(shelf)) {}
+
+// A load in flight and the requests waiting for its snapshot.
+struct Catalog::Load {
+    QDateTime started;
+    bool done = false;
+    std::shared_ptr<const Snapshot> result;
+    std::exception_ptr failure;
+    std::vector<std::coroutine_handle<>> waiters;
+};
 
 namespace {
 // A task's co_return moves from an lvalue: return copies of the cached pointer.
@@ -81,19 +92,83 @@ QStringList strings(const QJsonValue& v) {
 }
 }  // namespace
 
+namespace {
+// Waits for a load's end. Holds the load by pointer: awaiters may be copied.
+struct EsperaCarga {
+    std::shared_ptr<Catalog::Load> load;
+    bool await_ready() const noexcept { return load->done; }
+    void await_suspend(std::coroutine_handle<> h) { load->waiters.push_back(h); }
+    void await_resume() const noexcept {}
+};
+}  // namespace
+
+void Catalog::adoptShelved() {
+    if (!shelf_) return;
+    std::lock_guard lock(shelf_->mutex);
+    if (shelf_->newest && (!current_ || shelf_->newest->loadedAt > current_->loadedAt)) current_ = shelf_->newest;
+}
+
+void Catalog::keep(std::shared_ptr<const Snapshot> snap) {
+    if (!current_ || current_->loadedAt <= snap->loadedAt) current_ = snap;
+    if (!shelf_) return;
+    std::lock_guard lock(shelf_->mutex);
+    if (!shelf_->newest || shelf_->newest->loadedAt < current_->loadedAt) shelf_->newest = current_;
+}
+
 QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> Catalog::get() {
-    if (current_ && current_->loadedAt.msecsTo(QDateTime::currentDateTimeUtc()) < 5000) co_return Ptr(current_);
-    co_return co_await load();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    auto fresh = [&] { return current_ && current_->loadedAt.msecsTo(now) < 5000; };
+    if (fresh()) co_return Ptr(current_);
+    adoptShelved();
+    if (fresh()) co_return Ptr(current_);
+    co_return co_await loadAfter(now.addMSecs(-5000));
 }
 
 QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> Catalog::reload(QDateTime since) {
     if (current_ && current_->loadedAt > since) co_return Ptr(current_);
-    co_return co_await load();
+    adoptShelved();
+    if (current_ && current_->loadedAt > since) co_return Ptr(current_);
+    co_return co_await loadAfter(since);
 }
 
-QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> Catalog::load() {
-    // The load's start: everything committed before it is in the snapshot.
-    const QDateTime started = QDateTime::currentDateTimeUtc();
+QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> Catalog::loadAfter(const QDateTime& since) {
+    std::shared_ptr<Load> l = loading_;
+    if (!l || l->started <= since) {
+        l = std::make_shared<Load>();
+        // The load's start: everything committed before it is in the snapshot.
+        l->started = QDateTime::currentDateTimeUtc();
+        loading_ = l;
+        co_return co_await load(l);
+    }
+    // A named awaiter: a temporary one in a co_await is destroyed twice by this compiler.
+    EsperaCarga espera{l};
+    co_await espera;
+    if (l->failure) std::rethrow_exception(l->failure);
+    co_return Ptr(l->result);
+}
+
+QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> Catalog::load(std::shared_ptr<Load> l) {
+    // Waiters resume from the event loop, not inside this request's stack.
+    auto finish = [this, l] {
+        l->done = true;
+        if (loading_ == l) loading_.reset();
+        for (std::coroutine_handle<> h : std::exchange(l->waiters, {}))
+            QMetaObject::invokeMethod(&database_, [h] { h.resume(); }, Qt::QueuedConnection);
+    };
+    try {
+        l->result = co_await read(l->started);
+    } catch (...) {
+        l->failure = std::current_exception();
+        finish();
+        throw;
+    }
+    keep(l->result);
+    l->result = current_;
+    finish();
+    co_return Ptr(l->result);
+}
+
+QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> Catalog::read(QDateTime started) {
     std::vector<Statement> st;
     st.push_back({kTables, {}});
     st.push_back({kForeignKeys, {}});
@@ -153,8 +228,7 @@ QCoro::Task<std::shared_ptr<const Catalog::Snapshot>> Catalog::load() {
         snap->functions[f.name].append(f);
     }
     snap->loadedAt = started;
-    if (!current_ || current_->loadedAt <= snap->loadedAt) current_ = snap;
-    co_return Ptr(current_);
+    co_return Ptr(snap);
 }
 
 }  // namespace gateway

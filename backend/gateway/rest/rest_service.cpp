@@ -6,6 +6,7 @@
 #include "backend/gateway/http/request_auth.h"
 #include "backend/gateway/http/router.h"
 #include "backend/gateway/http/settings.h"
+#include "backend/gateway/http/token_cache.h"
 #include "backend/gateway/rest/catalog.h"
 #include "backend/gateway/rest/rest_errors.h"
 #include "backend/gateway/rest/rest_workers.h"
@@ -140,11 +141,11 @@ void checkEmbeds(const RestQuery& q, const HttpLimits& limits) {
 
 class RestHandler {
 public:
-    RestHandler(const Settings& settings, Database& db)
-        : settings_(settings), limits_(HttpLimits::fromSettings(settings)), db_(db), catalog_(db) {}
+    RestHandler(const Settings& settings, Database& db, std::shared_ptr<Catalog::Shelf> shelf = nullptr)
+        : settings_(settings), limits_(HttpLimits::fromSettings(settings)), db_(db), catalog_(db, std::move(shelf)), tokens_(settings_) {}
 
     QCoro::Task<HttpResponse> handle(const HttpRequest& req) {
-        const QJsonObject claims = RequestAuth::claimsOf(req, settings_);
+        const QJsonObject claims = tokens_.claimsOf(req);
         QString rest = req.path.mid(QStringLiteral("/rest/v1").size());
         if (rest.startsWith(u'/')) rest = rest.mid(1);
         try {
@@ -502,6 +503,7 @@ private:
     const HttpLimits limits_;
     Database& db_;
     Catalog catalog_;
+    TokenCache tokens_;
 };
 
 }  // namespace
@@ -509,9 +511,10 @@ private:
 namespace {
 // What one worker thread answers requests with: its own settings, pool and handler.
 struct RestWorkerState : QObject {
-    RestWorkerState(const Settings& s, QObject* parent) : QObject(parent), settings(s) {
+    RestWorkerState(const Settings& s, std::shared_ptr<Catalog::Shelf> shelf, QObject* parent)
+        : QObject(parent), settings(s) {
         database = new Database(settings, this);
-        handler = std::make_unique<RestHandler>(settings, *database);
+        handler = std::make_unique<RestHandler>(settings, *database, std::move(shelf));
     }
     Settings settings;
     Database* database = nullptr;
@@ -529,8 +532,10 @@ void registerRestRoutes(Router& router, const Settings& settings, Database& data
         });
         return;
     }
-    auto* workers = new RestWorkers(settings, threads, [](const Settings& own, QObject* context) -> RestWorkers::Handler {
-        auto* state = new RestWorkerState(own, context);
+    // One schema load serves every worker.
+    auto shelf = std::make_shared<Catalog::Shelf>();
+    auto* workers = new RestWorkers(settings, threads, [shelf](const Settings& own, QObject* context) -> RestWorkers::Handler {
+        auto* state = new RestWorkerState(own, shelf, context);
         return [state](const HttpRequest& req) -> QCoro::Task<HttpResponse> { co_return co_await state->handler->handle(req); };
     }, owner);
     router.addRoute("*", QStringLiteral("/rest/v1"), [workers](const HttpRequest& req) -> QCoro::Task<HttpResponse> {
