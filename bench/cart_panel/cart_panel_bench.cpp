@@ -1,10 +1,11 @@
 // Figures of the ticket's views over a 100-line ticket, the phone sheet
 // (390 × 844) and the wide panel (380 × 800) both shown and both repainted:
-//   bench_cart_panel [muestras=60] [alta|paso|ajustes|agenda]
+//   bench_cart_panel [muestras=60] [alta|paso|carga|ajustes|agenda]
 // (a second argument runs that figure alone, as a profiler wants it).
 // 1. A tap adding a line, until the sheet and the panel have repainted (target 16 ms).
 // 1b. Twenty taps with no pause, past the spare rows the views keep.
-// 2. A step on line 50, until both have repainted; 2b. the same on line 1, in view.
+// 2. A step on line 50, until both have repainted; 2b. the same on line 1, in view;
+//    2c. a 100-line order opened at once over an empty ticket.
 // 3. The ticket adjustments: opened (built and laid out), then a tip and a
 //    charge applied until both views have repainted.
 // 4. The scheduling picker with a 5-minute interval and split shifts every
@@ -290,7 +291,7 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         }));
-        horas = int(picker->slotChips().size());
+        horas = int(picker->horarios().size());
         const int dia = 2 + k % 4;
         cambiarDia.push_back(medir([&] {
             picker->setScheduled(QString::number(dia) + u"|10:00"_s);

@@ -40,6 +40,7 @@
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/providers/ventas/ventas_provider.h"
 #include "presentation/screens/cart/agendar_picker.h"
+#include "presentation/screens/cart/rejilla_horarios.h"
 #include "presentation/screens/cart/cart_bar.h"
 #include "presentation/screens/cart/cart_cta_footer.h"
 #include "presentation/screens/cart/cart_item_tile.h"
@@ -251,10 +252,13 @@ CartSheet* abrirCarrito(PosPhonePage* page) {
     return esperarAbierto<CartSheet>();
 }
 
-QAbstractButton* slot(AgendarPicker* p, const QString& texto) {
-    for (QAbstractButton* b : p->slotChips())
-        if (b->text() == texto) return b;
-    return nullptr;
+// A click on the slot `texto` where the picker's grid draws it; false when it is not shown.
+bool clicHorario(AgendarPicker* p, const QString& texto) {
+    const int i = int(p->horarios().indexOf(texto));
+    if (i < 0) return false;
+    QTest::mouseClick(p->rejilla(), Qt::LeftButton, {}, p->rejilla()->caja(i).center());
+    QCoreApplication::processEvents();
+    return true;
 }
 
 const CartItem* lineaDe(const CartProvider& cart, const QString& idProducto) {
@@ -437,22 +441,19 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     FloatingMessages::hideAll();
     // Tomorrow at 08:00, then today: 08:00 has passed, the time stays in the text
     // but the booking is not sent for a time gone by.
-    ASSERT_NE(slot(picker, u"08:00"_s), nullptr);
-    clic(slot(picker, u"08:00"_s));
+    ASSERT_TRUE(clicHorario(picker, u"08:00"_s));
     clic(picker->dayChips()[0]);
     EXPECT_EQ(cart.state().scheduled, std::optional<QString>(u"0|08:00"_s));
-    EXPECT_EQ(slot(picker, u"08:00"_s), nullptr);
+    EXPECT_FALSE(picker->horarios().contains(u"08:00"_s));
     clic(sheet->footer()->secondary());
     EXPECT_TRUE(waitUntil([] { return FloatingMessages::lastText() == u"Selecciona fecha y hora para reservar"_s; }));
     pump(std::chrono::milliseconds(200));
     EXPECT_EQ(ventas.state().ultimaVenta ? ventas.state().ultimaVenta->idVenta : QString(), antes);
     FloatingMessages::hideAll();
     clic(picker->dayChips()[1]);
-    ASSERT_FALSE(picker->slotChips().isEmpty());
-    EXPECT_EQ(picker->slotChips().first()->text(), u"08:00"_s);
-    QAbstractButton* diez = slot(picker, u"10:00"_s);
-    ASSERT_NE(diez, nullptr);
-    clic(diez);
+    ASSERT_FALSE(picker->horarios().isEmpty());
+    EXPECT_EQ(picker->horarios().first(), u"08:00"_s);
+    ASSERT_TRUE(clicHorario(picker, u"10:00"_s));
     EXPECT_EQ(cart.state().scheduled, std::optional<QString>(u"1|10:00"_s));
     pump(std::chrono::milliseconds(100));
     sheet->scroll()->ensureWidgetVisible(picker);

@@ -9,6 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QVBoxLayout>
 
 #include "cart_phone_world.h"
@@ -18,6 +19,7 @@
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/screens/cart/agendar_picker.h"
+#include "presentation/screens/cart/rejilla_horarios.h"
 #include "presentation/screens/cart/time_wheel.h"
 #include "presentation/screens/cart/windows_time_picker_dialog.h"
 #include "case_names.h"
@@ -54,10 +56,12 @@ protected:
         QCoreApplication::processEvents();
         return p;
     }
-    static QAbstractButton* slot(AgendarPicker* p, const QString& text) {
-        for (QAbstractButton* b : p->slotChips())
-            if (b->text() == text) return b;
-        return nullptr;
+    // A click on the slot `text` where the grid draws it; false when it is not shown.
+    static bool clicHorario(AgendarPicker* p, const QString& text) {
+        const int i = int(p->horarios().indexOf(text));
+        if (i < 0) return false;
+        QTest::mouseClick(p->rejilla(), Qt::LeftButton, {}, p->rejilla()->caja(i).center());
+        return true;
     }
 };
 
@@ -78,26 +82,25 @@ TEST_F(AgendarPickerLive, FullFormWritesDayThenSlotAndKeepsTheTimeAcrossDays) {
     // A day before any time: the offset and an empty time.
     QTest::mouseClick(p->dayChips()[1], Qt::LeftButton);
     EXPECT_EQ(cart.state().scheduled, u"1|"_s);
-    ASSERT_EQ(p->slotChips().size(), 31);  // 08:00 … 23:00
-    EXPECT_EQ(p->slotChips().first()->text(), u"08:00"_s);
-    EXPECT_EQ(p->slotChips().last()->text(), u"23:00"_s);
+    ASSERT_EQ(p->horarios().size(), 31);  // 08:00 … 23:00
+    EXPECT_EQ(p->horarios().first(), u"08:00"_s);
+    EXPECT_EQ(p->horarios().last(), u"23:00"_s);
+    EXPECT_EQ(p->rejilla()->elegido(), std::nullopt);
     EXPECT_TRUE(p->dayChips()[1]->isChecked());
 
-    QAbstractButton* diez = slot(p, u"10:00"_s);
-    ASSERT_NE(diez, nullptr);
-    QTest::mouseClick(diez, Qt::LeftButton);
+    ASSERT_TRUE(clicHorario(p, u"10:00"_s));
     EXPECT_EQ(cart.state().scheduled, u"1|10:00"_s);
     EXPECT_EQ(p->subtitulo(), u"Mañana 16 · 10:00"_s);
-    ASSERT_NE(slot(p, u"10:00"_s), nullptr);
-    EXPECT_TRUE(slot(p, u"10:00"_s)->isChecked());
+    ASSERT_TRUE(p->horarios().contains(u"10:00"_s));
+    EXPECT_EQ(p->rejilla()->elegido(), u"10:00"_s);
     ui_test::screenshot(&world_->window(), {390, 844}, u"agendar_full_390"_s);
 
     // Today at 13:50: 10:00 is gone, the time stays in the text, nothing selected.
     QTest::mouseClick(p->dayChips()[0], Qt::LeftButton);
     EXPECT_EQ(cart.state().scheduled, u"0|10:00"_s);
-    ASSERT_FALSE(p->slotChips().isEmpty());
-    EXPECT_EQ(p->slotChips().first()->text(), u"14:30"_s);
-    EXPECT_EQ(slot(p, u"10:00"_s), nullptr);
+    ASSERT_FALSE(p->horarios().isEmpty());
+    EXPECT_EQ(p->horarios().first(), u"14:30"_s);
+    EXPECT_FALSE(p->horarios().contains(u"10:00"_s));
     EXPECT_EQ(p->subtitulo(), u"Selecciona un día y horario disponible"_s);
 
     // "Quitar horario" stores none.
@@ -120,8 +123,8 @@ TEST_F(AgendarPickerLive, UnreadableTextsShowNoChoice) {
     }
     // Day 3 with no time chosen yet: its slots, none selected.
     cart.setScheduled(u"3|"_s);
-    EXPECT_EQ(p->slotChips().size(), 31);
-    for (QAbstractButton* s : p->slotChips()) EXPECT_FALSE(s->isChecked());
+    EXPECT_EQ(p->horarios().size(), 31);
+    EXPECT_EQ(p->rejilla()->elegido(), std::nullopt);
 }
 
 TEST_F(AgendarPickerLive, OptionalFormSetsATimeTodayThroughTheDialog) {
@@ -169,6 +172,69 @@ TEST_F(AgendarPickerLive, OptionalFormSetsATimeTodayThroughTheDialog) {
     QTest::mouseClick(d->cancelar(), Qt::LeftButton);
     waitUntil([] { return Navigator::navigatorKey()->openDialogs().isEmpty(); }, std::chrono::seconds(3));
     EXPECT_EQ(cart.state().scheduled, u"0|16:07"_s);
+}
+
+
+// The grid draws its chips where a grid layout of four equally stretched
+// columns, 6 apart, puts widgets of the same height.
+class RejillaGeometria : public ::testing::TestWithParam<int> {};
+
+TEST_P(RejillaGeometria, ChipsWhereAGridLayoutPutsThem) {
+    const int ancho = GetParam();
+    QStringList horas;
+    for (int i = 0; i < 10; ++i) horas << QStringLiteral("%1:00").arg(8 + i, 2, 10, QLatin1Char('0'));
+    QWidget host;
+    auto* col = new QVBoxLayout(&host);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* rejilla = new RejillaHorarios(horas, std::nullopt, &host);
+    rejilla->setAltoChip(38);
+    col->addWidget(rejilla);
+    QWidget modelo;
+    auto* grid = new QGridLayout(&modelo);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(6);
+    QList<QWidget*> celdas;
+    for (int i = 0; i < horas.size(); ++i) {
+        auto* w = new QWidget(&modelo);
+        w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        w->setFixedHeight(38);
+        grid->addWidget(w, i / 4, i % 4);
+        celdas << w;
+    }
+    for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 1);
+    host.resize(ancho, 400);
+    modelo.resize(ancho, 3 * 38 + 2 * 6);  // the rows' own height: no spare to share out
+    host.show();
+    modelo.show();
+    QCoreApplication::processEvents();
+    grid->activate();
+    col->activate();
+    EXPECT_EQ(rejilla->height(), 3 * 38 + 2 * 6);
+    for (int i = 0; i < horas.size(); ++i) EXPECT_EQ(rejilla->caja(i), celdas[i]->geometry()) << "chip " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Anchos, RejillaGeometria, ::testing::Values(366, 367, 368, 369, 250),
+                         testing_support::nombresDeCasos([](int ancho) { return testing_support::juntar("ancho", ancho); }));
+
+// A chip is chosen by a press and a release on it; between chips, or released
+// on another chip, nothing.
+TEST(RejillaHorarios, ChoosesOnAPressAndReleaseOnTheSameChip) {
+    RejillaHorarios rejilla({u"09:00"_s, u"09:05"_s, u"09:10"_s, u"09:15"_s, u"09:20"_s}, u"09:05"_s);
+    rejilla.resize(366, 100);
+    rejilla.setAltoChip(38);
+    rejilla.show();
+    QCoreApplication::processEvents();
+    QStringList elegidos;
+    QObject::connect(&rejilla, &RejillaHorarios::elegidoHorario, [&](const QString& h) { elegidos << h; });
+    QTest::mouseClick(&rejilla, Qt::LeftButton, {}, rejilla.caja(4).center());
+    const QPoint entre(rejilla.caja(0).right() + 3, rejilla.caja(0).center().y());
+    EXPECT_EQ(rejilla.indiceEn(entre), -1);
+    QTest::mouseClick(&rejilla, Qt::LeftButton, {}, entre);
+    QTest::mousePress(&rejilla, Qt::LeftButton, {}, rejilla.caja(1).center());
+    QTest::mouseRelease(&rejilla, Qt::LeftButton, {}, rejilla.caja(2).center());
+    QTest::mouseClick(&rejilla, Qt::RightButton, {}, rejilla.caja(3).center());
+    EXPECT_EQ(elegidos, QStringList{u"09:20"_s});
+    EXPECT_EQ(rejilla.elegido(), u"09:05"_s);
 }
 
 struct WheelCase {

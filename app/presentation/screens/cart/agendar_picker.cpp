@@ -1,6 +1,5 @@
 #include "presentation/screens/cart/agendar_picker.h"
 
-#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -21,6 +20,7 @@
 #include "presentation/providers/negocio/horarios_provider.h"
 #include "presentation/providers/negocio/modulos_provider.h"
 #include "presentation/screens/cart/chip_agenda.h"
+#include "presentation/screens/cart/rejilla_horarios.h"
 #include "presentation/screens/cart/windows_time_picker_dialog.h"
 #include "presentation/widgets/boton_tarjeta.h"
 #include "presentation/widgets/ui/ui_boton_superficie.h"
@@ -164,10 +164,9 @@ QStringList AgendarPicker::horasDisponibles(const DayCell& dia, const QList<Hora
 
 void AgendarPicker::clearBody() {
     dayChips_.clear();
-    slotChips_.clear();
+    rejilla_ = nullptr;
     subtitulo_ = mensaje_ = textoFila_ = nullptr;
     quitar_ = fila_ = nullptr;
-    slotGrid_ = nullptr;
     if (body_) {
         col_->removeWidget(body_);
         body_->hide();
@@ -294,35 +293,22 @@ void AgendarPicker::buildFull() {
         col->addWidget(mensaje_);
         return;
     }
-    slotGrid_ = new QGridLayout;
-    slotGrid_->setSpacing(kSeparacion);
     const QString diaTexto = elegido.dia.value_or(QString());
-    for (int i = 0; i < horas.size(); ++i) {
-        const QString& s = horas[i];
-        const bool sel = elegido.hora && *elegido.hora == s;
-        auto* chip = new ChipAgenda(ChipAgenda::Forma::horario, s, body_);
-        chip->setObjectName(QStringLiteral("slot_%1").arg(s));
-        chip->setChecked(sel);
-        chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        connect(chip, &QAbstractButton::clicked, this, [this, diaTexto, s] {
-            Haptics::selection();
-            if (onChanged_) onChanged_(diaTexto + QLatin1Char('|') + s);
-        });
-        slotChips_ << chip;
-        slotGrid_->addWidget(chip, i / 4, i % 4);
-    }
-    for (int c = 0; c < 4; ++c) slotGrid_->setColumnStretch(c, 1);
-    col->addLayout(slotGrid_);
+    rejilla_ = new RejillaHorarios(horas, elegido.hora, body_);
+    connect(rejilla_, &RejillaHorarios::elegidoHorario, this, [this, diaTexto](const QString& s) {
+        Haptics::selection();
+        if (onChanged_) onChanged_(diaTexto + QLatin1Char('|') + s);
+    });
+    col->addWidget(rejilla_);
     sizeSlots();
 }
 
 void AgendarPicker::sizeSlots() {
-    if (slotChips_.isEmpty()) return;
+    if (!rejilla_) return;
     // Four per row, each 2.4 times as wide as high.
     const int inner = qMax(200, width() - 2 * AppTheme::kSpaceM - 2);
     const int w = (inner - 3 * kSeparacion) / 4;
-    const int h = qMax(30, int(w / 2.4 + 0.5));
-    for (QAbstractButton* b : slotChips_) b->setFixedHeight(h);
+    rejilla_->setAltoChip(qMax(30, int(w / 2.4 + 0.5)));
 }
 
 void AgendarPicker::resizeEvent(QResizeEvent* event) {
@@ -377,6 +363,8 @@ void AgendarPicker::buildOpcional() {
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(fila);
 }
+
+QStringList AgendarPicker::horarios() const { return rejilla_ ? rejilla_->horarios() : QStringList(); }
 
 QString AgendarPicker::subtitulo() const { return subtitulo_ ? subtitulo_->text() : QString(); }
 QString AgendarPicker::mensaje() const { return mensaje_ ? mensaje_->text() : QString(); }

@@ -24,10 +24,10 @@ class CartProvider;
 class HorariosProvider;
 class ModulosProvider;
 class QAbstractButton;
-class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
+class RejillaHorarios;
 
 class AgendarPicker : public QWidget {
     Q_OBJECT
@@ -71,7 +71,9 @@ public:
     QString subtitulo() const;
     QString mensaje() const;  // the text in place of the slots, empty with slots
     QList<QAbstractButton*> dayChips() const { return dayChips_; }
-    QList<QAbstractButton*> slotChips() const { return slotChips_; }
+    // The slots of the chosen day as the grid shows them (none without a grid).
+    QStringList horarios() const;
+    RejillaHorarios* rejilla() const { return rejilla_; }
     QAbstractButton* quitar() const { return quitar_; }
     // Optional form.
     QAbstractButton* filaHora() const { return fila_; }
@@ -102,6 +104,5 @@ private:
     QAbstractButton* quitar_ = nullptr;
     QAbstractButton* fila_ = nullptr;
     QList<QAbstractButton*> dayChips_;
-    QList<QAbstractButton*> slotChips_;
-    QGridLayout* slotGrid_ = nullptr;
+    RejillaHorarios* rejilla_ = nullptr;
 };

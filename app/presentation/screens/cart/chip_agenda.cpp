@@ -12,8 +12,11 @@ ChipAgenda::ChipAgenda(Forma forma, const QString& texto, QWidget* parent) : QAb
     setText(texto);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    fuente_ = AppTheme::current().font(forma_ == Forma::dia ? 12 : 13,
-                                       forma_ == Forma::dia ? QFont::Bold : QFont::DemiBold);
+    fuente_ = fuenteDe(forma_);
+}
+
+QFont ChipAgenda::fuenteDe(Forma forma) {
+    return AppTheme::current().font(forma == Forma::dia ? 12 : 13, forma == Forma::dia ? QFont::Bold : QFont::DemiBold);
 }
 
 void ChipAgenda::setCerrado(bool cerrado) {
@@ -74,12 +77,17 @@ QPixmap fondo(ChipAgenda::Forma forma, bool sel, QSize size, qreal dpr) {
 
 void ChipAgenda::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const bool sel = isChecked();
-    if (forma_ == Forma::dia && cerrado_) p.setOpacity(0.45);
-    p.drawPixmap(0, 0, fondo(forma_, sel, size(), devicePixelRatioF()));
-    QFont f = fuente_;
+    pintar(p, rect(), forma_, isChecked(), cerrado_, text(), devicePixelRatioF());
+}
+
+void ChipAgenda::pintar(QPainter& p, const QRect& caja, Forma forma, bool sel, bool cerrado, const QString& texto,
+                        qreal dpr) {
+    p.save();
+    if (forma == Forma::dia && cerrado) p.setOpacity(0.45);
+    p.drawPixmap(caja.topLeft(), fondo(forma, sel, caja.size(), dpr));
+    QFont f = fuenteDe(forma);
     QColor tinta;
-    if (forma_ == Forma::dia) {
+    if (forma == Forma::dia) {
         tinta = sel ? QColor(Qt::white) : QColor(AppPalette::kGray700);
     } else {
         tinta = sel ? QColor(AppPalette::kAmber500) : QColor(AppPalette::kGray700);
@@ -87,5 +95,6 @@ void ChipAgenda::paintEvent(QPaintEvent*) {
     }
     p.setFont(f);
     p.setPen(tinta);
-    p.drawText(rect(), Qt::AlignCenter, text());
+    p.drawText(caja, Qt::AlignCenter, texto);
+    p.restore();
 }

@@ -1,11 +1,13 @@
 #pragma once
 // One chip of the scheduling picker, painted by hand: a day (two lines, dark
 // while chosen, faded when the business is closed that day) or a time slot
-// (amber while chosen). Checkable; a week of five-minute slots is a couple of
-// hundred of them, so they carry no style of their own.
+// (amber while chosen). Checkable. The slot grid paints its chips with
+// `pintar` without a widget each.
 
 #include <QtGui/QFont>
 #include <QtWidgets/QAbstractButton>
+
+class QPainter;
 
 class ChipAgenda : public QAbstractButton {
     Q_OBJECT
@@ -20,6 +22,11 @@ public:
     bool cerrado() const { return cerrado_; }
 
     QSize sizeHint() const override;
+
+    // The chip of `forma` drawn in `caja`.
+    static void pintar(QPainter& p, const QRect& caja, Forma forma, bool elegido, bool cerrado, const QString& texto,
+                       qreal dpr);
+    static QFont fuenteDe(Forma forma);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
