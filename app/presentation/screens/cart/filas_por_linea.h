@@ -24,7 +24,11 @@ void sincronizarFilasPorLinea(QHash<QString, W*>& filas, QList<W*>& reserva, QVB
                               const QList<CartItem>& items, Crear crear) {
     QSet<QString> ids;
     ids.reserve(items.size());
-    for (const CartItem& item : items) ids.insert(item.id);
+    int nuevas = 0;
+    for (const CartItem& item : items) {
+        ids.insert(item.id);
+        if (!filas.contains(item.id)) ++nuevas;
+    }
     // Gone lines first: their rows may serve the new ones.
     for (auto it = filas.begin(); it != filas.end();) {
         if (ids.contains(it.key())) {
@@ -38,6 +42,13 @@ void sincronizarFilasPorLinea(QHash<QString, W*>& filas, QList<W*>& reserva, QVB
         else ida->deleteLater();
         it = filas.erase(it);
     }
+    // Each row shown into a visible column lays the whole column out again:
+    // many new rows are shown with the column's layout held, then laid out once.
+    QWidget* host = col->parentWidget();
+    QLayout* raiz = host ? host->layout() : nullptr;
+    const bool enLote = nuevas > 1 && raiz && raiz->isEnabled() && host->isVisible();
+    QList<W*> aMostrar;
+    if (enLote) raiz->setEnabled(false);
     for (int i = 0; i < items.size(); ++i) {
         const CartItem& item = items[i];
         W* fila = filas.value(item.id);
@@ -51,7 +62,8 @@ void sincronizarFilasPorLinea(QHash<QString, W*>& filas, QList<W*>& reserva, QVB
             }
             filas.insert(item.id, fila);
             col->insertWidget(i, fila);
-            if (deReserva) fila->show();
+            if (enLote) aMostrar.append(fila);
+            else if (deReserva) fila->show();
             continue;
         }
         fila->setItem(item);
@@ -59,6 +71,11 @@ void sincronizarFilasPorLinea(QHash<QString, W*>& filas, QList<W*>& reserva, QVB
             col->removeWidget(fila);
             col->insertWidget(i, fila);
         }
+    }
+    if (enLote) {
+        for (W* fila : aMostrar) fila->show();
+        raiz->setEnabled(true);
+        raiz->activate();
     }
 }
 

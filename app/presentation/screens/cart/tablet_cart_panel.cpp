@@ -193,8 +193,10 @@ void TabletCartPanel::render() {
     const CartState& s = ctx_.cart->state();
     mesa_->setText(s.mesa.value_or(QStringLiteral("Mostrador")));
     clear_->setVisible(!s.items.isEmpty() && !ctx_.esMesero());
-    body_->setCurrentWidget(s.items.isEmpty() && !s.editingVentaId ? empty_ : static_cast<QWidget*>(scroll_));
+    // Rows first: while the list is still covered by the empty state its new
+    // rows are laid out once when it shows, not once per row.
     lineas_->sincronizar();
+    body_->setCurrentWidget(s.items.isEmpty() && !s.editingVentaId ? empty_ : static_cast<QWidget*>(scroll_));
     grid_->refresh();
     secciones_->mostrar(s.modality);
     BotonAjustes::pintar(ajustes_, ctx_, 13);
