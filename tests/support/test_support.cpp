@@ -11,6 +11,9 @@
 #include <QtCore/QRegularExpression>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
@@ -85,13 +88,22 @@ void settleAnimations() {
 
 namespace {
 
-// Phone screenshots not yet 390 px wide (a screen or dialog that forces the window
-// wider), by name prefix; each leaves this list once its screen fits.
+// Phone screenshots whose screen does not fit 390 px yet, by name prefix; each
+// leaves its list once its screen fits.
 const QStringList kAnchoTelefonoPendiente{
-    QStringLiteral("historial_informe_"),
-    QStringLiteral("menu_import_dialogo_producto_"),
-    QStringLiteral("erp_"),
+    QStringLiteral("erp_salario_guardado_"),  // the salary form: 1 px too wide
 };
+const QStringList kCorteLateralPendiente{
+    QStringLiteral("horarios_"),  // the standard hours tab: 3 px
+    QStringLiteral("road_ajustes_horarios_"),
+    QStringLiteral("menu_import_dialogo_producto_"),  // the imported product's dialog: 4 px
+};
+
+bool pendiente(const QStringList& lista, const QString& name) {
+    for (const QString& prefijo : lista)
+        if (name.startsWith(prefijo)) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -102,11 +114,40 @@ bool isPhoneShot(const QString& name) {
 
 void expectPhoneWidth(const QString& name, int width) {
     // A part of a screen may be narrower; only what forces the window wider fails.
-    if (!isPhoneShot(name) || width <= 390) return;
-    for (const QString& prefijo : kAnchoTelefonoPendiente)
-        if (name.startsWith(prefijo)) return;
+    if (!isPhoneShot(name) || width <= 390 || pendiente(kAnchoTelefonoPendiente, name)) return;
     ADD_FAILURE() << "the phone screenshot " << name.toStdString() << " is " << width
                   << " px wide instead of 390: something forces the window wider";
+}
+
+void expectNothingCutSideways(const QString& name, QWidget* root) {
+    if (!isPhoneShot(name) || !root || pendiente(kCorteLateralPendiente, name)) return;
+    for (const QScrollArea* area : root->findChildren<QScrollArea*>()) {
+        const QWidget* contenido = area->widget();
+        // A strip that scrolls sideways by code (both bars off) is meant to be wider.
+        if (!area->isVisible() || !contenido || area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff ||
+            area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            continue;
+        const int exceso = contenido->width() - area->viewport()->width();
+        if (exceso <= 1 || contenido->minimumSizeHint().width() <= area->viewport()->width()) continue;
+        // The part that asks for the most width, to say where to look.
+        const QWidget* ancho = nullptr;
+        for (const QWidget* w : contenido->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) continue;
+            if (!ancho || w->minimumSizeHint().width() > ancho->minimumSizeHint().width()) ancho = w;
+        }
+        QString parte;
+        if (ancho) {
+            parte = QString::fromLatin1(ancho->metaObject()->className()) + QLatin1Char(' ') + ancho->objectName();
+            if (const auto* l = qobject_cast<const QLabel*>(ancho)) parte += QStringLiteral(" \"") + l->text() + QLatin1Char('"');
+            if (const auto* b = qobject_cast<const QAbstractButton*>(ancho)) parte += QStringLiteral(" \"") + b->text() + QLatin1Char('"');
+            parte += QStringLiteral(", ") + QString::number(ancho->minimumSizeHint().width()) + QStringLiteral(" px");
+        }
+        ADD_FAILURE() << "the phone screenshot " << name.toStdString() << " cuts " << exceso
+                      << " px of a scroll view's content on the right (" << area->metaObject()->className() << " '"
+                      << area->objectName().toStdString() << "' holding " << contenido->metaObject()->className()
+                      << " '" << contenido->objectName().toStdString() << "', at least "
+                      << contenido->minimumSizeHint().width() << " px wide; widest part: " << parte.toStdString() << ")";
+    }
 }
 
 QString grabToPng(QWidget* widget, const QString& name) {
@@ -117,6 +158,7 @@ QString grabToPng(QWidget* widget, const QString& name) {
     const QPixmap imagen = widget->grab();
     imagen.save(path);
     expectPhoneWidth(name, qRound(imagen.deviceIndependentSize().width()));
+    expectNothingCutSideways(name, widget);
     return path;
 }
 

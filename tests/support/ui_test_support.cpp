@@ -216,6 +216,8 @@ QString screenshotWithDialogs(QWidget* page, const QList<QWidget*>& dialogs, con
     testing_support::expectPhoneWidth(name, qRound(fondo.deviceIndependentSize().width()));
     if (testing_support::isPhoneShot(name))
         for (QWidget* d : dialogs) testing_support::expectPhoneWidth(name, d->width() > page->width() ? d->width() : 390);
+    testing_support::expectNothingCutSideways(name, page);
+    for (QWidget* d : dialogs) testing_support::expectNothingCutSideways(name, d);
     const QString dir = QStringLiteral(COBALU_BUILD_DIR "/screenshots");
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");

@@ -380,6 +380,7 @@ QString Hoja::reglas(const QString& scope) const {
     s += regla(QStringLiteral("QTabBar[tabs=\"compact\"]::tab:selected"),
                QStringLiteral("border-bottom: 2px solid %1;").arg(css(oscuro ? QColor::fromRgba(AppPalette::kBlue300) : primary)));
     s += regla(QStringLiteral("QTabBar QToolButton"), QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px;").arg(css(surface), css(border)));
+    s += regla(QStringLiteral("QTabBar::scroller"), QStringLiteral("width: 64px;"));
 
     // Calendars of the date pickers: no native grey.
     s += regla(QStringLiteral("QCalendarWidget"), QStringLiteral("background: %1;").arg(css(elevado)));
@@ -458,17 +459,6 @@ void AppTheme::install(QApplication& app, const AppTheme& theme) {
     app.setPalette(p);
     app.setFont(theme.bodyFont());
     app.setStyleSheet(theme.styleSheet());
-}
-
-QString AppTheme::pestanasSubrayadas(const QColor& texto, const QColor& activo, const QString& relleno, int letraPx,
-                                     int lineaPx) {
-    return QStringLiteral("QTabBar::tab { padding: %1; color: %2; font-size: %3px; font-weight: 600; border: none;"
-                          " border-bottom: %4px solid transparent; background: transparent; }"
-                          " QTabBar::tab:selected { color: %5; border-bottom: %4px solid %5; }")
-        .arg(relleno, css(texto))
-        .arg(letraPx)
-        .arg(lineaPx)
-        .arg(css(activo));
 }
 
 QString AppTheme::barraDesplazamientoDelgada() {

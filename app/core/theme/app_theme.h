@@ -76,8 +76,5 @@ public:
     static QString css(const QColor& color);
     // The thin vertical scroll bar of lists and sheets, set on a scroll bar.
     static QString barraDesplazamientoDelgada();
-    // Tabs drawn as text with a line under the selected one, set on a tab bar.
-    static QString pestanasSubrayadas(const QColor& texto, const QColor& activo, const QString& relleno = QStringLiteral("10px 14px"),
-                                      int letraPx = 13, int lineaPx = 3);
     static QColor withAlpha(QRgb color, double opacity);
 };

@@ -1,7 +1,8 @@
 #pragma once
-// The text a screen puts behind its own prefix for a caught failure: the text
-// form of the application's own errors, the message of a row that could not
-// be read, else what() of the exception.
+// The text a screen puts behind its own prefix for a caught failure: the message
+// of a sale error (never its class name), the text form of the application's
+// other errors, the message of a row that could not be read, else what() of the
+// exception.
 
 #include <QtCore/QString>
 

@@ -95,7 +95,7 @@ TEST_F(AutorizacionCierre, RefusalsStayOpenWithTheirMessageUnderTheField) {
         {"mesero en turno", "444444", "PIN incorrecto. Ingresa tu PIN de 6 dígitos.", 0},
         {"nadie", "909090", "PIN incorrecto. Ingresa tu PIN de 6 dígitos.", 1},
         {"administrador con acceso apagado", "778899",
-         "Error al verificar PIN: EmpleadoFueraDeTurnoException: No está en turno", 0},
+         "Error al verificar PIN: No está en turno", 0},
     };
     std::unique_ptr<DialogoAutorizacionCierreCaja> d(nuevo(600, 650));
     for (const Rechazo& c : casos) {

@@ -218,6 +218,8 @@ TEST(AperturaCaja, AdministradorEligeCajeraConOSinCajaAbierta) {
     EXPECT_EQ(r2->toBool(), true);
     EXPECT_EQ(cortes.corteOperativo()->idCorte, idAna);
     EXPECT_EQ(FloatingMessages::lastText(), u"Operando en la caja abierta de Ana"_s);
+    // That notice belongs to Ana's session: gone before Marco's screen is shown.
+    FloatingMessages::hideAll();
     const QJsonObject n = BackendFixture::instance().queryOne(
         u"select count(*)::int as n from cortes_caja where id_negocio = $1::uuid and estado = 'abierta'"_s,
         {ui_test::kDemoNegocio});

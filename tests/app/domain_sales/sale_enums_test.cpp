@@ -87,7 +87,8 @@ TEST(SaleEnums, TextForms) {
 TEST(SaleErrors, MessagesAndTextForms) {
     const MontoInsuficienteException monto;
     EXPECT_EQ(monto.toString(), QStringLiteral("MontoInsuficienteException: El monto recibido es menor al total."));
-    EXPECT_EQ(errorText(monto), monto.toString());
+    // What a screen shows: the message, never the class name.
+    EXPECT_EQ(errorText(monto), QStringLiteral("El monto recibido es menor al total."));
     EXPECT_EQ(VentaNoEncontradaException(QStringLiteral("v-1")).message(), QStringLiteral("Venta v-1 no existe."));
     EXPECT_EQ(VentaNoCancelableException(QStringLiteral("v-1")).message(),
               QStringLiteral("Venta v-1 no puede cancelarse: ya está cancelada"));

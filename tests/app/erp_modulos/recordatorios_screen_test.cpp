@@ -130,6 +130,7 @@ TEST(ErpRecordatoriosPantalla, CreaPosponeYResuelve) {
     EXPECT_TRUE(form->errorTitulo()->isVisible());
     EXPECT_EQ(form->errorTitulo()->text(), u"El título es obligatorio"_s);
     form->titulo()->setText(u"Pago luz CFE"_s);
+    EXPECT_FALSE(form->errorTitulo()->isVisible());
     form->botonHora()->click();
     form->hora()->setTime(QTime(14, 30));
     QTest::keyClicks(form->monto(), u"425"_s);

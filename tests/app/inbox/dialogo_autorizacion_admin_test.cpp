@@ -96,7 +96,7 @@ TEST_F(AutorizacionAdmin, LosRechazosDejanElDialogoAbiertoConSuMensaje) {
         {"mesero", "444444", "PIN incorrecto. Ingresa tu PIN de 6 dígitos.", 0},
         {"nadie", "909090", "PIN incorrecto. Ingresa tu PIN de 6 dígitos.", 1},
         {"administrador con acceso apagado", "778811",
-         "Error de validación: EmpleadoFueraDeTurnoException: No está en turno", 0},
+         "Error de validación: No está en turno", 0},
     };
     auto d = nuevo({.folio = u"57"_s, .itemsEliminados = {u"1× Taco al pastor"_s}});
     int pesadas = 0;

@@ -173,7 +173,9 @@ TEST_F(InboxRoad, UnaCitaConAnticipoSeAceptaOtroPedidoSeRechazaYUnaSalidaSeAprue
     }));
     EXPECT_EQ(be().queryOne(u"select motivo_cancelacion from ventas where id_venta = $1"_s, {otro})
                   .value(u"motivo_cancelacion"_s).toString(), u"Sin repartidor"_s);
-    const QString esperado = antes == 0 ? u"Bandeja al día"_s : QString::number(antes) + u" pendientes"_s;
+    const QString esperado = antes == 0   ? u"Bandeja al día"_s
+                             : antes == 1 ? u"1 pendiente"_s
+                                          : QString::number(antes) + u" pendientes"_s;
     ASSERT_TRUE(waitUntil([&] { return hoja->titulo() == esperado; })) << hoja->titulo().toStdString();
 
     // A closing request reads on the sheet's requests tab.

@@ -1880,7 +1880,8 @@ TEST(PedidosPantalla, LaBarraDeAccionesSigueSusColoresYAlEmpleado) {
     auto pixel = [&](QPushButton* b, QPoint en) {
         return detalle->grab(QRect(b->mapTo(detalle, en), QSize(1, 1))).toImage().pixelColor(0, 0);
     };
-    auto relleno = [&](QPushButton* b) { return pixel(b, QPoint(10, b->height() / 2)); };
+    // Beside the edge: a label that shrinks to fit may reach further in.
+    auto relleno = [&](QPushButton* b) { return pixel(b, QPoint(4, b->height() / 2)); };
 
     // "Cancelar" outlined: its border is a faint red, not the full colour.
     QPushButton* cancelar = detalle->boton(u"Cancelar"_s);

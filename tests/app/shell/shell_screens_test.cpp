@@ -362,9 +362,10 @@ TEST(HomeScreen, PhoneBelow750WideFrom750AndKdsForACook) {
     view.resize(750, 800);
     testing_support::pump(std::chrono::milliseconds(50));
     EXPECT_EQ(home->layoutShown(), HomeLayout::tablet);
+    // Without holders the wide body is an empty stand-in: the real one is shot by the live tests.
     view.resize(1280, 800);
     testing_support::pump(std::chrono::milliseconds(50));
-    testing_support::grabToPng(&view, QStringLiteral("home_1280"));
+    EXPECT_EQ(home->layoutShown(), HomeLayout::tablet);
     view.resize(390, 844);
     testing_support::pump(std::chrono::milliseconds(50));
     EXPECT_EQ(home->layoutShown(), HomeLayout::phone);

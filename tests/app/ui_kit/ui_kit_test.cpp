@@ -235,6 +235,42 @@ TEST_F(UiKit, DisabledFillAndOutlineFade) {
     EXPECT_EQ(relleno(lleno).rgb(), verde.rgb());
 }
 
+// A compact or shrinkable button narrower than its label draws the label smaller
+// inside its own fill, enabled or not; one wide enough draws it as before.
+TEST_F(UiKit, ANarrowButtonShrinksItsLabelInsideItsFill) {
+    const QColor verde = QColor::fromRgba(AppTheme::kSuccess);
+    struct Caso {
+        const char* nombre;
+        bool compacto;
+        bool icono;
+        int ancho;
+    };
+    for (const Caso& c : {Caso{"compacto", true, false, 90}, Caso{"encogible", false, false, 110},
+                          Caso{"encogible con icono", false, true, 120}, Caso{"ancho de sobra", true, false, 400}}) {
+        SCOPED_TRACE(c.nombre);
+        QWidget pagina;
+        auto* col = new QVBoxLayout(&pagina);
+        auto* b = new UiBoton(u"Cobrar Selección ($70)"_s, UiEstilo::Variante::primary, &pagina);
+        if (c.compacto) UiEstilo::compacto(b);
+        else b->setEncogible();
+        if (c.icono) b->setIcono(AppGlyphs::cash());
+        UiEstilo::colorRelleno(b, verde);
+        b->setFixedWidth(c.ancho);
+        col->addWidget(b);
+        pagina.show();
+        EXPECT_LE(b->minimumSizeHint().width(), c.compacto ? b->sizeHint().width() : 96);
+        // The fill beside both edges: the label stays inside them.
+        const auto borde = [b](bool derecho) {
+            const QImage img = b->grab().toImage();
+            return img.pixelColor(derecho ? img.width() - 3 : 2, img.height() / 2);
+        };
+        EXPECT_EQ(borde(false).rgb(), verde.rgb()) << borde(false).name().toStdString();
+        EXPECT_EQ(borde(true).rgb(), verde.rgb()) << borde(true).name().toStdString();
+        b->setEnabled(false);
+        EXPECT_LT(borde(false).alpha(), 160) << borde(false).name(QColor::HexArgb).toStdString();
+    }
+}
+
 TEST_F(UiKit, FieldErrorClearsOnceTheFieldIsEdited) {
     UiCampoTexto campo(u"Nombre"_s);
     campo.show();

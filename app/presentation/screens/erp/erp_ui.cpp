@@ -19,6 +19,7 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_icono.h"
@@ -244,9 +245,9 @@ QWidget* selectorColores(const QString& elegido, std::function<void(QString)> el
 QWidget* selectorIconos(const QStringList& claves, const QString& elegido, std::function<void(QString)> elegir,
                         QWidget* parent) {
     auto* caja = new QWidget(parent);
-    auto* grid = new QGridLayout(caja);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(8);
+    // The tiles flow: as many to a row as the width holds.
+    auto* flujo = new FlowLayout(caja, 8, 8);
+    flujo->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < claves.size(); ++i) {
         const QString k = claves[i];
         const bool sel = k == elegido;
@@ -261,7 +262,7 @@ QWidget* selectorIconos(const QStringList& claves, const QString& elegido, std::
         if (!sel) UiEstilo::variante(b, UiEstilo::Variante::secondary);
         UiEstilo::compacto(b);
         QObject::connect(b, &QPushButton::clicked, caja, [elegir, k] { elegir(k); });
-        grid->addWidget(b, i / 7, i % 7);
+        flujo->addWidget(b);
     }
     return caja;
 }

@@ -168,6 +168,7 @@ FormularioMandadoScreen::FormularioMandadoScreen(backendkit::BackendClient& clie
     c->addWidget(lista);
     sinTareas_ = new QLabel(kAviso + u"Debes agregar al menos una tarea en lista."_s, tareasCard);
     sinTareas_->setObjectName(u"sinTareas"_s);
+    sinTareas_->setWordWrap(true);
     UiEstilo::colorTexto(sinTareas_, QColor::fromRgba(AppTheme::kWarning));
     c->addWidget(sinTareas_);
     col->addWidget(tareasCard);
@@ -247,7 +248,7 @@ void FormularioMandadoScreen::renderCliente() {
 void FormularioMandadoScreen::render() {
     const FormularioMandadoState& s = provider_->state();
     cuentaTareas_->setVisible(!s.tareas.isEmpty());
-    cuentaTareas_->setText(QString::number(s.tareas.size()) + u" agregadas"_s);
+    cuentaTareas_->setText(Formato::conteo(s.tareas.size(), u"agregada"_s));
     encabezadoLista_->setVisible(!s.tareas.isEmpty());
     sinTareas_->setVisible(s.tareas.isEmpty());
     if (s.tareas != mostradas_) {

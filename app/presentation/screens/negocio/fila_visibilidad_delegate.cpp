@@ -6,6 +6,7 @@
 
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
 #include "presentation/screens/negocio/filas_visibilidad_model.h"
 #include "presentation/widgets/toggle_switch.h"
 
@@ -47,7 +48,7 @@ QPainterPath redondeado(const QRectF& r, bool arriba, bool abajo) {
     return p;
 }
 
-QString conteo(int n) { return QString::number(n) + u" productos"_s; }
+QString conteo(int n) { return Formato::conteo(n, u"producto"_s); }
 
 }  // namespace
 

@@ -83,6 +83,7 @@ UiBoton* botonLleno(const QString& texto, const QString& nombre, QRgb color, QWi
     b->setIcono(AppGlyphs::plus());
     b->setObjectName(nombre);
     b->setMinimumHeight(48);
+    b->setEncogible();
     UiEstilo::colorRelleno(b, QColor::fromRgba(color));
     return b;
 }
@@ -347,8 +348,8 @@ void HorariosScreen::renderAgenda() {
         for (int v : valores) {
             auto* b = botonEleccion(etiqueta(v), tarjeta);
             b->setObjectName(nombre + u"_"_s + QString::number(v));
-            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            b->setMinimumWidth(0);
+            // Equal shares of the row, whatever their labels: a label too long draws smaller.
+            b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             marcar(b, v == actual, color);
             connect(b, &QPushButton::clicked, this, [alElegir, v] { alElegir(v); });
             fila->addWidget(b, 1);

@@ -204,8 +204,9 @@ void NotificationsInboxView::render() {
     const QList<Venta>& pedidos = inbox.pedidosEntrantes();
     const QList<SolicitudCancelacion>& solicitudes = inbox.solicitudes();
     const int cuenta = int(pedidos.size()) + (admin ? int(solicitudes.size()) : 0);
-    const QString sufijo = forma_ == Forma::panel ? u" pedidos nuevos"_s : u" pendientes"_s;
-    titulo_->setText(cuenta <= 0 ? u"Bandeja al día"_s : Formato::entero(cuenta) + sufijo);
+    const QString titulo = forma_ == Forma::panel ? Formato::conteo(cuenta, u"pedido nuevo"_s, u"pedidos nuevos"_s)
+                                                  : Formato::conteo(cuenta, u"pendiente"_s);
+    titulo_->setText(cuenta <= 0 ? u"Bandeja al día"_s : titulo);
 
     const QList<Venta> filtrados = PosNotificationsFilter::filterVentas(pedidos, query_, inbox);
     const QList<SolicitudCancelacion> filtradas = PosNotificationsFilter::filterSolicitudes(solicitudes, query_);

@@ -416,6 +416,7 @@ void PosIncomingOrderCard::construirDetalle(QVBoxLayout* col) {
                                AppPalette::kEmerald600, false, contenido_);
             w->setIcono(AppGlyphs::message());
             w->setObjectName(u"botonWhatsApp"_s);
+            w->setEncogible();
             const QUrl url = enlaceWhatsApp(telefono, mensaje);
             connect(w, &QPushButton::clicked, w, [url] { (void)abrir(url); });
             col->addWidget(w);
@@ -429,6 +430,7 @@ void PosIncomingOrderCard::construirDetalle(QVBoxLayout* col) {
             auto* w = E::boton(u"WhatsApp: "_s + telefono, AppPalette::kEmerald600, false, contenido_);
             w->setIcono(AppGlyphs::message());
             w->setObjectName(u"botonWhatsApp"_s);
+            w->setEncogible();
             const QUrl url = enlaceWhatsApp(telefono);
             connect(w, &QPushButton::clicked, w, [url] { (void)abrir(url); });
             fila->addWidget(llamar, 1);
@@ -448,6 +450,8 @@ void PosIncomingOrderCard::construirDetalle(QVBoxLayout* col) {
     connect(aceptar, &QPushButton::clicked, this, [this] {
         if (onAceptar_) onAceptar_();
     });
+    rechazar->setEncogible();
+    aceptar->setEncogible();
     acciones->addWidget(rechazar, 1);
     acciones->addWidget(aceptar, 2);
     col->addLayout(acciones);

@@ -167,7 +167,9 @@ ConfigurarTransferenciaScreen::ConfigurarTransferenciaScreen(NegocioProvider& ne
         auto* b = new QPushButton(QString::number(p) + u"%"_s, anticipo);
         b->setObjectName(u"porcentaje_"_s + QString::number(p));
         b->setCursor(Qt::PointingHandCursor);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // Five to a phone's row: tight padding, never wider than the row.
+        UiEstilo::compacto(b);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         connect(b, &QPushButton::clicked, this, [this, p] {
             porcentaje_ = p;
             render();

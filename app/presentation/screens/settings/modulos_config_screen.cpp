@@ -1,5 +1,7 @@
 #include "presentation/screens/settings/modulos_config_screen.h"
 
+#include <algorithm>
+
 #include <QtCore/QEvent>
 #include <QtCore/QVariantAnimation>
 #include <QtWidgets/QBoxLayout>
@@ -86,6 +88,7 @@ const QList<OpcionKds>& opcionesKds() {
 }
 
 constexpr int kAnchoOpcionesEnFila = 520;
+constexpr int kAnchoColumna = 720;
 const QString kErrorGuardar = u"Error al guardar. Revisa tu conexión e intenta de nuevo."_s;
 
 
@@ -119,7 +122,7 @@ QWidget* ModulosConfigScreen::construirCuerpo() {
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
     raiz->addWidget(new AppBarVolver(u"Módulos"_s, [this] { Navigator::navigatorKey()->popPage(this); }, pagina));
-    auto* scroll = new FormularioScrollView(720, QMargins(16, 16, 16, 24), 10, pagina);
+    auto* scroll = new FormularioScrollView(kAnchoColumna, QMargins(16, 16, 16, 24), 10, pagina);
     QWidget* cuerpo = scroll->cuerpo();
     QVBoxLayout* col = scroll->columna();
 
@@ -130,6 +133,10 @@ QWidget* ModulosConfigScreen::construirCuerpo() {
     }
     col->addWidget(FormularioScrollView::seccion(u"COCINA Y KDS"_s, cuerpo));
     col->addWidget(tarjetaKds(cuerpo));
+    // The modes sit side by side only when the room the page offers allows it: the card's
+    // own width would keep a row as wide as it once was.
+    vistaKds_ = scroll->viewport();
+    vistaKds_->installEventFilter(this);
 
     banner_ = new UiAviso(UiEstilo::Tono::danger, cuerpo);
     banner_->setIcono(AppGlyphs::warning());
@@ -225,14 +232,14 @@ QFrame* ModulosConfigScreen::tarjetaKds(QWidget* parent) {
         opcionesKds_.append({o.valor, b});
     }
     col->addLayout(filaOpciones_);
-    tarjetaKds_->installEventFilter(this);
     return tarjetaKds_;
 }
 
 bool ModulosConfigScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tarjetaKds_ && event->type() == QEvent::Resize)
-        filaOpciones_->setDirection(tarjetaKds_->width() > kAnchoOpcionesEnFila ? QBoxLayout::LeftToRight
-                                                                                : QBoxLayout::TopToBottom);
+    if (watched == vistaKds_ && event->type() == QEvent::Resize) {
+        const int columna = std::min(kAnchoColumna, vistaKds_->width() - 32);
+        filaOpciones_->setDirection(columna > kAnchoOpcionesEnFila ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -53,6 +53,7 @@ private:
     QHash<QString, Tile> tiles_;
     QList<QPair<QString, QPushButton*>> opcionesKds_;
     QFrame* tarjetaKds_ = nullptr;
+    QWidget* vistaKds_ = nullptr;
     QBoxLayout* filaOpciones_ = nullptr;
     UiAviso* banner_ = nullptr;
 };

@@ -38,6 +38,7 @@
 #include "presentation/widgets/ui/ui_superficie.h"
 #include "presentation/widgets/ui/ui_tarjeta.h"
 #include "presentation/widgets/ui/ui_texto.h"
+#include "presentation/widgets/ui/ui_texto_recortado.h"
 
 namespace {
 
@@ -82,9 +83,9 @@ public:
         auto* icon = new UiIcono(item.icon, 20, this);
         icon->setColor(QColor::fromRgba(AppPalette::kSlate300));
         row->addWidget(icon);
-        auto* label = new UiTexto(item.label, UiEstilo::Rol::body, this);
+        // One line, cut with an ellipsis when the drawer is narrower than it.
+        auto* label = new UiTextoRecortado(item.label, UiEstilo::Rol::body, this);
         label->setObjectName(QStringLiteral("drawerTileLabel"));
-        label->setWordWrap(false);
         row->addWidget(label, 1);
         const QString pill = item.badge == PosNavBadge::pedidos ? badgeText(badge) : QString();
         if (!pill.isEmpty()) {
@@ -103,8 +104,11 @@ public:
             row->addWidget(tag, 0, Qt::AlignVCenter);
         }
         setMinimumHeight(44);
+        setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
     }
     QSize sizeHint() const override { return {CobaluDrawer::kWidth - 24, 44}; }
+    // As narrow as its contents allow: the list beside the drawer's scroll bar is narrower.
+    QSize minimumSizeHint() const override { return QWidget::minimumSizeHint(); }
 };
 
 // The blue banner behind the header, with the cover image when there is one.

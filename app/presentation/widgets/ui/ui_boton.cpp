@@ -2,8 +2,12 @@
 #include "core/theme/app_tokens.h"
 
 #include <QtCore/QEvent>
+#include <algorithm>
 #include <QtCore/QVariantAnimation>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
+#include <QtWidgets/QStyleOptionButton>
+#include <QtWidgets/QStylePainter>
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -97,7 +101,65 @@ QSize UiBoton::sizeHint() const {
     return QPushButton::sizeHint();
 }
 
+void UiBoton::setEncogible(bool encogible) {
+    encogible_ = encogible;
+    QSizePolicy p = sizePolicy();
+    p.setHorizontalPolicy(encogible ? QSizePolicy::Preferred : QSizePolicy::Minimum);
+    setSizePolicy(p);
+    updateGeometry();
+}
+
+QSize UiBoton::minimumSizeHint() const {
+    const QSize h = sizeHint();
+    if (!encogible_) return QPushButton::minimumSizeHint();
+    return {std::min(h.width(), kAnchoMinimoEncogido), h.height()};
+}
+
+bool UiBoton::pintarAjustado() {
+    if (ocupado_ || text().isEmpty()) return false;
+    const bool compacto = property("kitCompacto").toBool();
+    if (!compacto && !encogible_) return false;
+    const QStringList lineas = text().split(u'\n');
+    const auto masAncha = [&lineas](const QFontMetrics& fm) {
+        int w = 0;
+        for (const QString& l : lineas) w = std::max(w, fm.horizontalAdvance(l));
+        return w;
+    };
+    QFont f = font();
+    const int textoW = masAncha(QFontMetrics(f));
+    const int iconoW = icon().isNull() ? 0 : iconSize().width() + 6;
+    // What the style adds around the label: its padding and border.
+    const int extra = compacto ? 12 : std::max(12, QPushButton::sizeHint().width() - textoW - iconoW);
+    const int disponible = std::max(0, width() - extra - iconoW);
+    if (textoW <= disponible) return false;
+    // Narrower than its label: the label shrinks (to 10 px), then each line elides.
+    int px = QFontInfo(f).pixelSize();
+    while (px > 10 && masAncha(QFontMetrics(f)) > disponible) f.setPixelSize(--px);
+    const QFontMetrics fm(f);
+    QStringList cortas;
+    for (const QString& l : lineas) cortas << fm.elidedText(l, Qt::ElideRight, disponible);
+    int bloque = 0;
+    for (const QString& l : cortas) bloque = std::max(bloque, fm.horizontalAdvance(l));
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    opt.text.clear();
+    opt.icon = QIcon();
+    QStylePainter p(this);
+    p.drawControl(QStyle::CE_PushButton, opt);
+    int x = (width() - iconoW - bloque) / 2;
+    if (iconoW > 0) {
+        const QPixmap pm = icon().pixmap(iconSize(), devicePixelRatioF(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        p.drawPixmap(x, (height() - iconSize().height()) / 2, pm);
+        x += iconoW;
+    }
+    p.setFont(f);
+    p.setPen(colorTexto());
+    p.drawText(QRect(x, 0, bloque + 1, height()), Qt::AlignCenter, cortas.join(u'\n'));
+    return true;
+}
+
 void UiBoton::paintEvent(QPaintEvent* event) {
+    if (pintarAjustado()) return;
     QPushButton::paintEvent(event);
     if (!ocupado_) return;
     QPainter p(this);

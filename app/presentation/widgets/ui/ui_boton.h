@@ -1,7 +1,9 @@
 #pragma once
 // The button of every screen: primary (default), secondary, tonal, text, danger or
 // success, optionally with an icon of the icon font, and a busy state that keeps
-// its width, disables it and turns a small spinner in place of its text.
+// its width, disables it and turns a small spinner in place of its text. A compact
+// button (UiEstilo::compacto) narrower than its label draws the label smaller; a
+// shrinkable one (setEncogible) may get narrower than its label and does the same.
 //
 //   auto* cobrar = new UiBoton(u"Cobrar $666.50"_s, UiEstilo::Variante::primary, this);
 //   cobrar->setIcono(AppGlyphs::cash());
@@ -31,7 +33,11 @@ public:
     void setOcupado(bool ocupado);
     bool ocupado() const { return ocupado_; }
 
+    // May be laid out narrower than its label (down to a small width): the label then shrinks.
+    void setEncogible(bool encogible = true);
+
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,6 +45,9 @@ protected:
 
 private:
     void aplicarIcono();
+    bool pintarAjustado();
+    static constexpr int kAnchoMinimoEncogido = 96;
+    bool encogible_ = false;
     QColor colorTexto() const;
     UiEstilo::Variante variante_ = UiEstilo::Variante::primary;
     QString icono_;

@@ -49,7 +49,9 @@ void GraficaMetodosPago::mostrar(const ErpGraficosProvider& g) {
     const double total = g.totalGastos();
     setVisible(!metodos.isEmpty() && total > 0);
     if (isHidden()) return;
-    filas_->addWidget(ErpEstilo::texto(u"DISTRIBUCIÓN DE EGRESOS POR MÉTODO DE PAGO"_s, 12, QFont::Bold, AppPalette::kSlate300, this));
+    auto* tituloMetodos = ErpEstilo::texto(u"DISTRIBUCIÓN DE EGRESOS POR MÉTODO DE PAGO"_s, 12, QFont::Bold, AppPalette::kSlate300, this);
+    tituloMetodos->setWordWrap(true);
+    filas_->addWidget(tituloMetodos);
     for (const auto& [metodo, monto] : metodos) {
         auto* fila = new QWidget(this);
         fila->setObjectName(u"filaMetodo"_s);

@@ -105,6 +105,8 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
     UiEstilo::fuente(t, AppTokens::kTextTitle, QFont::Bold);
     auto* sub = new QLabel(u"Alertas financieras, trámites y vencimientos"_s, cuerpo);
     sub->setProperty("role", "muted");
+    sub->setWordWrap(true);
+    t->setWordWrap(true);
     titulos->addWidget(t);
     titulos->addWidget(sub);
     cabeza->addLayout(titulos, 1);
@@ -124,6 +126,10 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
     UiEstilo::fuente(errorTitulo_, AppTokens::kTextCaption);
     errorTitulo_->hide();
     v->addWidget(errorTitulo_);
+    // The error goes as soon as the title is written.
+    connect(titulo_, &QLineEdit::textChanged, errorTitulo_, [this](const QString& t) {
+        if (!t.trimmed().isEmpty()) errorTitulo_->hide();
+    });
 
     v->addWidget(rotulo(u"CATEGORÍA DE ALERTA"_s, cuerpo));
     auto* gTipos = new QGridLayout;
@@ -166,6 +172,7 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
     auto* fecha = new UiBoton(QString(), UiEstilo::Variante::secondary, cuerpo);
     fecha->setObjectName(u"fechaRecordatorio"_s);
     fecha->setIcono(AppGlyphs::calendar());
+    fecha->setEncogible();
     fecha_ = fecha;
     connect(fecha_, &QPushButton::clicked, this, [this] { seleccionarFecha(); });
     gFecha->addWidget(fecha_, 1, 0);
@@ -173,6 +180,7 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
     auto* horaVacia = new UiBoton(u"Todo el día"_s, UiEstilo::Variante::secondary, cuerpo);
     horaVacia->setObjectName(u"horaRecordatorio"_s);
     horaVacia->setIcono(AppGlyphs::clock());
+    horaVacia->setEncogible();
     horaVacia_ = horaVacia;
     connect(horaVacia_, &QPushButton::clicked, this, [this] { setHora(QTime(12, 0)); });
     horaEdit_ = new UiSelectorHora(QTime(12, 0), cuerpo, 1);
@@ -249,6 +257,8 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
     guardar_ = new UiBoton(edicion ? u"Guardar Cambios"_s : u"Crear Recordatorio"_s, UiEstilo::Variante::primary, cuerpo);
     guardar_->setObjectName(u"guardarRecordatorio"_s);
     connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
+    static_cast<UiBoton*>(cancelar_)->setEncogible();
+    static_cast<UiBoton*>(guardar_)->setEncogible();
     botones->addWidget(cancelar_);
     botones->addWidget(guardar_);
     v->addLayout(botones);

@@ -16,6 +16,7 @@
 #include "core/utils/formato.h"
 #include "presentation/screens/pedidos/widgets/agenda/agenda_eventos.h"
 #include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_texto_recortado.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/widgets/ui/ui_texto_color.h"
@@ -89,6 +90,7 @@ PedidoAgendadoCard::PedidoAgendadoCard(Venta venta, std::function<void(const Ven
     if (!pagado) {
         auto* cobrar = new UiBoton(u"Cobrar saldo"_s, UiEstilo::Variante::primary, this);
         cobrar->setTamano(UiEstilo::Tamano::small);
+        cobrar->setEncogible();
         connect(cobrar, &QPushButton::clicked, this, [this] {
             if (abrir_) abrir_(venta_);
         });
@@ -99,8 +101,9 @@ PedidoAgendadoCard::PedidoAgendadoCard(Venta venta, std::function<void(const Ven
     if (!v.telefonoCliente || v.telefonoCliente->isEmpty()) return;
     col->addWidget(UiEstilo::divisor(this));
     auto* contacto = new QHBoxLayout;
-    auto* tel = new QLabel(u"Contacto: "_s + *v.telefonoCliente, this);
-    UiEstilo::rol(tel, UiEstilo::Rol::muted);
+    auto* tel = new UiTextoRecortado(u"Contacto: "_s + *v.telefonoCliente, UiEstilo::Rol::muted, this);
+    tel->setObjectName(u"contactoPedido"_s);
+    tel->setMinimumWidth(96);  // the buttons beside it give way first
     contacto->addWidget(tel, 1);
     auto* llamar = new UiBoton(QString(), UiEstilo::Variante::secondary, this);
     llamar->setIcono(AppGlyphs::phone());
@@ -111,6 +114,7 @@ PedidoAgendadoCard::PedidoAgendadoCard(Venta venta, std::function<void(const Ven
     contacto->addWidget(llamar);
     auto* wa = new UiBoton(u"WhatsApp ("_s + telefono + u")"_s, UiEstilo::Variante::success, this);
     wa->setTamano(UiEstilo::Tamano::small);
+    wa->setEncogible();
     UiEstilo::colorRelleno(wa, QColor::fromRgba(AppPalette::kEmerald500));
     const QString mensaje = u"Hola "_s + v.nombreClienteMostrador.value_or(QString()) +
                             u", te contactamos sobre tu cita #"_s + v.folio + u"."_s;

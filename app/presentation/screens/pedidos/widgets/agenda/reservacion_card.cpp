@@ -122,6 +122,9 @@ ReservacionCard::ReservacionCard(Reservacion reservacion, Acciones acciones, QWi
     connect(sentar, &QPushButton::clicked, this, [this] {
         if (acciones_.sentar) acciones_.sentar(reservacion_);
     });
+    // Two equal halves of a phone's card: their labels shrink rather than widen it.
+    wa->setEncogible();
+    sentar->setEncogible();
     botones->addWidget(wa, 1);
     botones->addWidget(sentar, 1);
     col->addLayout(botones);
