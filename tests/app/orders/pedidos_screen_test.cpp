@@ -1883,9 +1883,10 @@ TEST(PedidosPantalla, LaBarraDeAccionesSigueSusColoresYAlEmpleado) {
     // Beside the edge: a label that shrinks to fit may reach further in.
     auto relleno = [&](QPushButton* b) { return pixel(b, QPoint(4, b->height() / 2)); };
 
-    // "Cancelar" outlined: its border is a faint red, not the full colour.
-    QPushButton* cancelar = detalle->boton(u"Cancelar"_s);
-    ASSERT_NE(cancelar, nullptr);
+    // "Cancelar" outlined: its border is a faint red, not the full colour. The bar shows once the order is read.
+    QPushButton* cancelar = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (cancelar = detalle->boton(u"Cancelar"_s)) != nullptr; }))
+        << ui_test::visibleTexts(detalle).join(u" | "_s).toStdString();
     const QColor rojo = QColor::fromRgba(AppTheme::kDanger);
     const QColor borde = pixel(cancelar, QPoint(cancelar->width() / 2, 0));
     EXPECT_GT(borde.lightness(), rojo.lightness() + 60) << borde.name().toStdString();
