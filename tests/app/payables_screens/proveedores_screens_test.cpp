@@ -143,7 +143,8 @@ TEST(ProveedoresPantallas, AltaBusquedaDetalleYTelefonoBorrado) {
         ASSERT_TRUE(waitUntil([&] { return !detalle->proveedor().telefono.has_value(); }));
         EXPECT_TRUE(be().queryOne(u"select telefono from proveedores where id_negocio = $1::uuid and nombre = "
                                   "'Carnes Selectas'"_s, {ui_test::kDemoNegocio}).value("telefono").isNull());
-        EXPECT_EQ(ui_test::find<QWidget>(detalle, u"llamar"_s), nullptr);
+        // The call button leaves with the redrawn detail (its old row goes at the next turn of the loop).
+        EXPECT_TRUE(waitUntil([&] { return ui_test::find<QWidget>(detalle, u"llamar"_s) == nullptr; }));
     }
     limpiar();
 }
