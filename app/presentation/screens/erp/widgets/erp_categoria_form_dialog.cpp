@@ -7,12 +7,14 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/erp/erp_ui.h"
@@ -53,6 +55,10 @@ ErpCategoriaFormDialog::ErpCategoriaFormDialog(AppContainer& c, std::optional<QS
     raiz->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    // The form fits its width: it scrolls down only, with the thin bar of the dark sheets.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    UiEstilo::propiedad(scroll->verticalScrollBar(), "thin", true);
     auto* contenido = new QWidget(scroll);
     cuerpo_ = new QVBoxLayout(contenido);
     cuerpo_->setContentsMargins(20, 20, 20, 20);

@@ -5,11 +5,13 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/erp/erp_ui.h"
@@ -41,6 +43,10 @@ ModalCrearEditarGrupo::ModalCrearEditarGrupo(AppContainer& c, std::optional<Grup
     raiz->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    // The form fits its width: it scrolls down only, with the thin bar of the dark sheets.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    UiEstilo::propiedad(scroll->verticalScrollBar(), "thin", true);
     auto* w = new QWidget(scroll);
     cuerpo_ = new QVBoxLayout(w);
     cuerpo_->setContentsMargins(20, 20, 20, 20);
