@@ -2,12 +2,13 @@
 #include "core/theme/app_tokens.h"
 
 #include <QtCore/QEvent>
-#include <algorithm>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QStylePainter>
+
+#include <algorithm>
 
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
@@ -110,8 +111,8 @@ void UiBoton::setEncogible(bool encogible) {
 }
 
 QSize UiBoton::minimumSizeHint() const {
-    const QSize h = sizeHint();
     if (!encogible_) return QPushButton::minimumSizeHint();
+    const QSize h = sizeHint();
     return {std::min(h.width(), kAnchoMinimoEncogido), h.height()};
 }
 
