@@ -94,8 +94,11 @@ const QStringList kAnchoTelefonoPendiente{
     QStringLiteral("erp_salario_guardado_"),  // the salary form: 1 px too wide
 };
 const QStringList kCorteLateralPendiente{
-    QStringLiteral("horarios_"),  // the standard hours tab: 3 px
-    QStringLiteral("road_ajustes_horarios_"),
+    // The standard hours tab with a day's shift: 3 px.
+    QStringLiteral("horarios_rechazo_"),
+    QStringLiteral("horarios_viernes_"),
+    QStringLiteral("road_ajustes_horarios_rechazo_"),
+    QStringLiteral("road_ajustes_horarios_viernes_"),
     QStringLiteral("menu_import_dialogo_producto_"),  // the imported product's dialog: 4 px
 };
 
