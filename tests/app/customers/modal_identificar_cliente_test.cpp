@@ -302,16 +302,23 @@ TEST(ModalIdentificarClienteUi, AVehiclePhotoChosenFromAFileShowsOnTheVehicleRow
 
     auto dlg = d.dialogo({.forzarAutolavado = true});
     escribir(dlg->findChild<QLineEdit*>(u"telefono"_s), tel);
-    QPushButton* fila = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (fila = dlg->findChild<QPushButton*>(u"vehiculo_"_s + idVehiculo)) != nullptr; },
-                          std::chrono::seconds(10)));
-    auto* mini = fila->findChild<CobaluCachedImage*>(u"miniaturaVehiculo"_s);
+    // The list may be laid out again as the server's answer follows the local copy:
+    // the row and its thumbnail are looked up afresh, the shown one only.
+    const auto miniatura = [&]() -> CobaluCachedImage* {
+        for (auto* fila : dlg->findChildren<QPushButton*>(u"vehiculo_"_s + idVehiculo)) {
+            if (!fila->isVisibleTo(dlg.get())) continue;
+            if (auto* m = fila->findChild<CobaluCachedImage*>(u"miniaturaVehiculo"_s)) return m;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        const CobaluCachedImage* m = miniatura();
+        return m && (m->source() == CobaluCachedImage::Source::localFile || m->source() == CobaluCachedImage::Source::network);
+    }, std::chrono::seconds(10)));
+    const CobaluCachedImage* mini = miniatura();
     ASSERT_NE(mini, nullptr);
     EXPECT_EQ(mini->size(), QSize(32, 32));
     EXPECT_EQ(mini->imageUrl(), url);
-    ASSERT_TRUE(waitUntil([&] {
-        return mini->source() == CobaluCachedImage::Source::localFile || mini->source() == CobaluCachedImage::Source::network;
-    }, std::chrono::seconds(10)));
     d.captura(dlg.get(), {390, 844}, u"vehiculo_fila_miniatura_390"_s);
     d.captura(dlg.get(), {1280, 800}, u"vehiculo_fila_miniatura_1280"_s);
     Navigator::navigatorKey()->replaceAll(new QWidget);
