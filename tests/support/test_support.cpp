@@ -93,14 +93,6 @@ namespace {
 const QStringList kAnchoTelefonoPendiente{
     QStringLiteral("erp_salario_guardado_"),  // the salary form: 1 px too wide
 };
-const QStringList kCorteLateralPendiente{
-    // The standard hours tab with a day's shift: 3 px.
-    QStringLiteral("horarios_rechazo_"),
-    QStringLiteral("horarios_viernes_"),
-    QStringLiteral("road_ajustes_horarios_rechazo_"),
-    QStringLiteral("road_ajustes_horarios_viernes_"),
-    QStringLiteral("menu_import_dialogo_producto_"),  // the imported product's dialog: 4 px
-};
 
 bool pendiente(const QStringList& lista, const QString& name) {
     for (const QString& prefijo : lista)
@@ -123,7 +115,7 @@ void expectPhoneWidth(const QString& name, int width) {
 }
 
 void expectNothingCutSideways(const QString& name, QWidget* root) {
-    if (!isPhoneShot(name) || !root || pendiente(kCorteLateralPendiente, name)) return;
+    if (!isPhoneShot(name) || !root) return;
     for (const QScrollArea* area : root->findChildren<QScrollArea*>()) {
         const QWidget* contenido = area->widget();
         // A strip that scrolls sideways by code (both bars off) is meant to be wider.

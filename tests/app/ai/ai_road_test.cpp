@@ -388,7 +388,8 @@ TEST_F(AiRoad, MarcoAsksWhatIsLeftThenSwitchesTheSauceOffAndOnAgain) {
     for (QSize s : {QSize(390, 844), QSize(1280, 800)})
         ui_test::screenshot(screen.get(), s, u"chat_stock_cambio_propuesto_"_s + QString::number(s.width()));
     screen->resize(390, 844);
-    testing_support::pump(std::chrono::milliseconds(200));
+    ASSERT_TRUE(waitUntil([&] { return ui_test::findButton(screen.get(), u"Aplicar cambios"_s) != nullptr; }))
+        << ui_test::visibleTexts(screen.get()).join(u" | "_s).toStdString();
     ASSERT_TRUE(ui_test::clickButton(screen.get(), u"Aplicar cambios"_s));
     ASSERT_TRUE(waitUntil([&] { return chat.state().mensajes.last().estadoCambios == ChatStockMessageUI::Cambios::aplicados; },
                           std::chrono::seconds(15)));
@@ -397,7 +398,8 @@ TEST_F(AiRoad, MarcoAsksWhatIsLeftThenSwitchesTheSauceOffAndOnAgain) {
     const ChatStockMessageUI activa = preguntar(u"Activa la opción salsa verde"_s);
     ASSERT_EQ(activa.cambios.size(), 1) << activa.texto.toStdString();
     EXPECT_EQ(AIChatStockScreen::textoChip(activa.cambios[0].toObject()), u"Salsa verde (Ingrediente): Disponible"_s);
-    testing_support::pump(std::chrono::milliseconds(200));
+    ASSERT_TRUE(waitUntil([&] { return ui_test::findButton(screen.get(), u"Aplicar cambios"_s) != nullptr; }))
+        << ui_test::visibleTexts(screen.get()).join(u" | "_s).toStdString();
     ASSERT_TRUE(ui_test::clickButton(screen.get(), u"Aplicar cambios"_s));
     ASSERT_TRUE(waitUntil([&] { return disponible(); }, std::chrono::seconds(15)))
         << int(chat.state().mensajes.last().estadoCambios) << " "

@@ -56,6 +56,7 @@ QToolButton* botonAgregar(QWidget* parent, const QString& nombre) {
 QLabel* seccion(const QString& texto, QWidget* parent) {
     auto* l = new QLabel(texto, parent);
     l->setFont(AppTheme::current().font(15, QFont::DemiBold));
+    l->setWordWrap(true);
     return l;
 }
 

@@ -310,6 +310,7 @@ void HorariosScreen::renderTurnos() {
             auto* b = new UiBoton(etiqueta + u"\n"_s + TimeUtils::format12Hour(parseTimeStr(hora)), UiEstilo::Variante::secondary, tarjeta);
             b->setObjectName(nombre);
             UiEstilo::compacto(b);
+            b->setEncogible();
             b->setMinimumHeight(52);
             b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             connect(b, &QPushButton::clicked, this, [this, i, apertura] { editarHora(i, apertura); });
