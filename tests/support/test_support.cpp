@@ -86,22 +86,6 @@ void settleAnimations() {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
 }
 
-namespace {
-
-// Phone screenshots whose screen does not fit 390 px yet, by name prefix; each
-// leaves its list once its screen fits.
-const QStringList kAnchoTelefonoPendiente{
-    QStringLiteral("erp_salario_guardado_"),  // the salary form: 1 px too wide
-};
-
-bool pendiente(const QStringList& lista, const QString& name) {
-    for (const QString& prefijo : lista)
-        if (name.startsWith(prefijo)) return true;
-    return false;
-}
-
-}  // namespace
-
 bool isPhoneShot(const QString& name) {
     static const QRegularExpression kTelefono(QStringLiteral("_390(_|$)"));
     return kTelefono.match(name).hasMatch();
@@ -109,7 +93,7 @@ bool isPhoneShot(const QString& name) {
 
 void expectPhoneWidth(const QString& name, int width) {
     // A part of a screen may be narrower; only what forces the window wider fails.
-    if (!isPhoneShot(name) || width <= 390 || pendiente(kAnchoTelefonoPendiente, name)) return;
+    if (!isPhoneShot(name) || width <= 390) return;
     ADD_FAILURE() << "the phone screenshot " << name.toStdString() << " is " << width
                   << " px wide instead of 390: something forces the window wider";
 }

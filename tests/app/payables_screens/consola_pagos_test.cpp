@@ -337,6 +337,7 @@ TEST(SalarioGuardado, NoAbreSinLoGuardadoYConservaUnTopeFueraDeLosPasos) {
         EXPECT_EQ(ui_test::find<QLineEdit>(salario, u"sueldo"_s)->text(), u"4200.00"_s);
         EXPECT_EQ(ui_test::find<QComboBox>(salario, u"periodo"_s)->currentData().toString(), u"mensual"_s);
         EXPECT_EQ(ui_test::find<QLabel>(salario, u"tope"_s)->text(), u"33% del sueldo"_s);
+        FloatingMessages::hideAll();  // the refusals' notice above is not this dialog's
         ui_test::screenshotWithDialogs(p.root.get(), ui_test::visibleDialogs(), u"erp_salario_guardado_390"_s);
         ui_test::click(ui_test::find<QPushButton>(salario, u"guardar"_s));
         ASSERT_TRUE(waitUntil([&] { return FloatingMessages::lastText() == u"Configuración salarial actualizada correctamente."_s; }));

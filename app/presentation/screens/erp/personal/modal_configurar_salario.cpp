@@ -91,6 +91,7 @@ ModalConfigurarSalario::ModalConfigurarSalario(Servicios servicios, Empleado emp
     auto* etq = new QLabel(u"TOPE MÁXIMO DE DEDUCCIÓN"_s, this);
     etq->setObjectName(u"etiqueta"_s);
     UiEstilo::rol(etq, UiEstilo::Rol::label);
+    etq->setWordWrap(true);
     filaTope->addWidget(etq, 1);
     tope_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kAmber400), this);
     tope_->setObjectName(u"tope"_s);
