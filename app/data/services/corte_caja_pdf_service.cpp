@@ -1,4 +1,5 @@
 #include "data/services/corte_caja_pdf_service.h"
+#include "core/utils/textos_de_error.h"
 #include "data/services/report_fonts.h"
 
 #include "core/platform/pdf_printing.h"
@@ -510,7 +511,7 @@ QString escribir(const QString& carpeta, const QString& nombre, const QByteArray
     const QString ruta = carpeta + u'/' + nombre;
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size() || !archivo.commit())
-        throw std::runtime_error(("No se pudo guardar el archivo: " + archivo.errorString()).toStdString());
+        throw std::runtime_error(("No se pudo guardar el archivo: " + TextosDeError::archivo(archivo)).toStdString());
     return ruta;
 }
 

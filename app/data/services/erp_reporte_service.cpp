@@ -16,6 +16,7 @@
 #include "core/printing/escpos_builder.h"
 #include "core/utils/clock.h"
 #include "core/utils/money.h"
+#include "core/utils/textos_de_error.h"
 
 using namespace Qt::StringLiterals;
 
@@ -109,7 +110,7 @@ QCoro::Task<std::optional<QString>> ErpReporteService::exportarYCompartirCsv(QLi
         QSaveFile archivo(ruta);
         const QByteArray bytes = csv.toUtf8();
         if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size() || !archivo.commit())
-            throw std::runtime_error(("No se pudo guardar el archivo: " + archivo.errorString()).toStdString());
+            throw std::runtime_error(("No se pudo guardar el archivo: " + TextosDeError::archivo(archivo)).toStdString());
         const QStringList rutas{ruta};
         const QString r = co_await ShareService::shareFiles(rutas);
         // A share the user cancels is still a finished export.

@@ -12,6 +12,7 @@
 
 #include "backendkit/backend_unreachable_error.h"
 #include "backendkit/qt_http_client.h"
+#include "core/utils/textos_de_error.h"
 #include "domain/errors/app_exception.h"
 #include "domain/errors/error_text.h"
 #include "domain/errors/format_exception.h"
@@ -115,7 +116,7 @@ QJsonObject GeminiTransport::cuerpoJson(const backendkit::HttpResponse& response
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
-        throw FormatException(QStringLiteral("La respuesta de la IA no es JSON: ") + error.errorString());
+        throw FormatException(QStringLiteral("La respuesta de la IA no es JSON: ") + TextosDeError::json(error));
     if (!doc.isObject()) throw FormatException(QStringLiteral("La respuesta de la IA no es un objeto JSON."));
     return doc.object();
 }

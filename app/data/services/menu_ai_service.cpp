@@ -3,6 +3,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QStringList>
 
+#include "core/utils/textos_de_error.h"
 #include "data/models/menu_ai_extraido_model.h"
 #include "data/models/ordered_json.h"
 #include "domain/errors/app_exception.h"
@@ -133,7 +134,7 @@ MenuAiExtraido MenuAiService::leerRespuesta(const backendkit::HttpResponse& resp
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + texto.toUtf8() + ']', &error);
     if (error.error != QJsonParseError::NoError || doc.array().size() != 1)
         throw FormatException(QStringLiteral("FormatException: el texto de la IA no es JSON (%1)")
-                                  .arg(error.error != QJsonParseError::NoError ? error.errorString()
+                                  .arg(error.error != QJsonParseError::NoError ? TextosDeError::json(error)
                                                                                 : QStringLiteral("varios valores")));
     const QJsonValue valor = doc.array().first();
     QJsonObject raiz;

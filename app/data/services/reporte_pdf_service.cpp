@@ -15,6 +15,7 @@
 
 #include "core/platform/share_service.h"
 #include "core/utils/money.h"
+#include "core/utils/textos_de_error.h"
 #include "data/services/corte_caja_pdf_service.h"
 #include "data/services/report_fonts.h"
 
@@ -411,7 +412,7 @@ QString ReportePdfService::guardarReportePdf(const QString& nombre, const QByteA
     const QString ruta = carpeta + u'/' + nombreArchivo(nombre) + u".pdf"_s;
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size() || !archivo.commit())
-        throw std::runtime_error(("No se pudo guardar el archivo: " + archivo.errorString()).toStdString());
+        throw std::runtime_error(("No se pudo guardar el archivo: " + TextosDeError::archivo(archivo)).toStdString());
     return ruta;
 }
 
@@ -421,7 +422,7 @@ QCoro::Task<> ReportePdfService::compartirReportePdf(QString nombre, QByteArray 
     const QString ruta = carpeta + u'/' + nombreArchivo(nombre) + u".pdf"_s;
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size() || !archivo.commit())
-        throw std::runtime_error(("No se pudo guardar el archivo: " + archivo.errorString()).toStdString());
+        throw std::runtime_error(("No se pudo guardar el archivo: " + TextosDeError::archivo(archivo)).toStdString());
     const QStringList rutas{ruta};
     const QString r = co_await ShareService::shareFiles(rutas);
     if (r != u"success"_s) throw std::runtime_error("Compartir no está disponible en este equipo.");

@@ -1,4 +1,5 @@
 #include "data/services/stock_report_pdf_service.h"
+#include "core/utils/textos_de_error.h"
 #include "data/services/report_fonts.h"
 
 #include "data/services/corte_caja_pdf_service.h"
@@ -317,7 +318,7 @@ QCoro::Task<QString> StockReportPdfService::savePdfLocally(QByteArray pdf, QStri
     const QString ruta = carpeta + u'/' + fileName(nombreNegocio, QDateTime::currentDateTime());
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly) || archivo.write(pdf) != pdf.size() || !archivo.commit())
-        throw std::runtime_error(("No se pudo guardar el archivo: " + archivo.errorString()).toStdString());
+        throw std::runtime_error(("No se pudo guardar el archivo: " + TextosDeError::archivo(archivo)).toStdString());
     co_return ruta;
 }
 
@@ -326,7 +327,7 @@ QCoro::Task<> StockReportPdfService::sharePdf(QByteArray pdf, QString nombreNego
     const QString ruta = carpeta + u'/' + fileName(nombreNegocio, QDateTime::currentDateTime());
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly) || archivo.write(pdf) != pdf.size() || !archivo.commit())
-        throw std::runtime_error(("No se pudo preparar el archivo: " + archivo.errorString()).toStdString());
+        throw std::runtime_error(("No se pudo preparar el archivo: " + TextosDeError::archivo(archivo)).toStdString());
     const QStringList rutas{ruta};
     const QString r = co_await ShareService::shareFiles(rutas);
     if (r != u"success") throw std::runtime_error("Compartir no está disponible en este equipo.");
@@ -339,7 +340,7 @@ QCoro::Task<> StockReportPdfService::printReport(QString ordenLabel, QList<Stock
                          fileName(nombreNegocio, QDateTime::currentDateTime());
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly) || archivo.write(pdf) != pdf.size() || !archivo.commit())
-        throw std::runtime_error(("No se pudo preparar el archivo: " + archivo.errorString()).toStdString());
+        throw std::runtime_error(("No se pudo preparar el archivo: " + TextosDeError::archivo(archivo)).toStdString());
     if (!co_await UrlLauncher::launch(QUrl::fromLocalFile(ruta)))
         throw std::runtime_error("No hay un visor de PDF para abrir el informe.");
 }

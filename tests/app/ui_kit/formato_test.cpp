@@ -2,9 +2,13 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QTemporaryDir>
 
 #include "case_names.h"
 #include "core/utils/formato.h"
+#include "core/utils/textos_de_error.h"
 
 namespace {
 
@@ -164,6 +168,30 @@ TEST(Formato, MexicanPhoneNumbers) {
     EXPECT_EQ(Formato::telefono(QStringLiteral("5512345678")), QStringLiteral("55 1234 5678"));
     EXPECT_EQ(Formato::telefono(QStringLiteral("+52 (999) 123-4567")), QStringLiteral("+52 999 123 4567"));
     EXPECT_EQ(Formato::telefono(QStringLiteral("12345")), QStringLiteral("12345"));
+}
+
+// What Qt reports in English reaches a user in Spanish, with where the text broke.
+TEST(TextosDeError, FileAndJsonFailuresReadInSpanish) {
+    const struct {
+        const char* texto;
+        const char* esperado;
+    } casos[] = {
+        {"{\"a\": {} ", "un objeto no se cierra (posición 9)"},
+        {"[[] ", "una lista no se cierra (posición 4)"},
+        {"{\"a\": 1", "el texto termina a mitad de un número (posición 7)"},
+        {"{\"a\" 1}", "falta «:» tras un nombre (posición 6)"},
+        {"No pude leer el menú.", "valor no válido (posición 1)"},
+        {"{} x", "sobra texto al final (posición 3)"},
+    };
+    for (const auto& c : casos) {
+        QJsonParseError error{};
+        QJsonDocument::fromJson(QByteArray(c.texto), &error);
+        EXPECT_EQ(TextosDeError::json(error).toStdString(), std::string(c.esperado)) << c.texto;
+    }
+    QTemporaryDir dir;
+    QFile falta(dir.filePath(QStringLiteral("no_existe.png")));
+    ASSERT_FALSE(falta.open(QIODevice::ReadOnly));
+    EXPECT_EQ(TextosDeError::archivo(falta), QStringLiteral("no se pudo abrir (no existe o falta permiso)"));
 }
 
 }  // namespace

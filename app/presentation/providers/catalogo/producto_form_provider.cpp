@@ -2,6 +2,7 @@
 
 #include "core/services/r2_storage_service.h"
 #include "core/utils/formato.h"
+#include "core/utils/textos_de_error.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/catalogo_repository.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
@@ -452,7 +453,7 @@ QCoro::Task<> ProductoFormProvider::guardarProducto() {
             const QString ruta = *state_.imagenSeleccionada;
             QFile archivo(ruta);
             if (!archivo.open(QIODevice::ReadOnly))
-                throw std::runtime_error(("No se pudo leer la imagen: " + archivo.errorString()).toStdString());
+                throw std::runtime_error(("No se pudo leer la imagen: " + TextosDeError::archivo(archivo)).toStdString());
             const QByteArray bytes = archivo.readAll();
             const QString ext = extensionImagen(ruta);
             if (!kExtensionesImagen.contains(ext))

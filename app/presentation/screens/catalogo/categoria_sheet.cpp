@@ -1,6 +1,7 @@
 #include "presentation/screens/catalogo/categoria_sheet.h"
 
 #include "core/services/r2_storage_service.h"
+#include "core/utils/textos_de_error.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/catalogo/producto_form_provider.h"
@@ -240,7 +241,7 @@ QCoro::Task<> CategoriaSheet::guardar() {
             render();
             QFile f(*archivo);
             if (!f.open(QIODevice::ReadOnly))
-                throw std::runtime_error(("No se pudo leer la imagen: " + f.errorString()).toStdString());
+                throw std::runtime_error(("No se pudo leer la imagen: " + TextosDeError::archivo(f)).toStdString());
             const QByteArray bytes = f.readAll();
             const QString ext = ProductoFormProvider::extensionImagen(*archivo);
             if (!QStringList{u"jpg"_s, u"jpeg"_s, u"png"_s, u"webp"_s, u"heic"_s, u"gif"_s}.contains(ext))

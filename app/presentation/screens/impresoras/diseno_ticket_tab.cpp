@@ -20,6 +20,7 @@
 #include "core/printing/print_service.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/textos_de_error.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
@@ -318,14 +319,14 @@ QCoro::Task<> DisenoTicketTab::_elegirLogo() {
     if (!self || !ruta) co_return;
     try {
         QFile archivo(*ruta);
-        if (!archivo.open(QIODevice::ReadOnly)) throw std::runtime_error(archivo.errorString().toStdString());
+        if (!archivo.open(QIODevice::ReadOnly)) throw std::runtime_error(TextosDeError::archivo(archivo).toStdString());
         const QByteArray listo = PrintService::processLogoBytes(archivo.readAll());
         const QString destino = documentos_ + u"/ticket_logo_"_s +
                                 QString::number(QDateTime::currentMSecsSinceEpoch()) + u".png"_s;
         QDir().mkpath(documentos_);
         QFile salida(destino);
         if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate) || salida.write(listo) != listo.size())
-            throw std::runtime_error(salida.errorString().toStdString());
+            throw std::runtime_error(TextosDeError::archivo(salida).toStdString());
         salida.close();
         PrinterSettings::Patch patch;
         patch.logoLocalPath = destino;

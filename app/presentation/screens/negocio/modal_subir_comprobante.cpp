@@ -18,6 +18,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/textos_de_error.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/widgets/floating_messages.h"
@@ -213,7 +214,7 @@ QCoro::Task<> ModalSubirComprobante::enviarComprobante() {
     try {
         QFile f(ruta);
         if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error(("No se pudo leer la imagen: " + f.errorString()).toStdString());
+            throw std::runtime_error(("No se pudo leer la imagen: " + TextosDeError::archivo(f)).toStdString());
         const QByteArray bytes = f.readAll();
         const QString nombre = QFileInfo(ruta).fileName();
         const int punto = nombre.lastIndexOf(u'.');

@@ -18,6 +18,7 @@
 #include "core/platform/image_picker.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/textos_de_error.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/screens/negocio/negocio_estilo.h"
@@ -407,7 +408,7 @@ std::optional<ArchivoImagen> leer(const std::optional<QString>& ruta) {
     if (!ruta) return std::nullopt;
     QFile f(*ruta);
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("No se pudo leer la imagen: " + f.errorString()).toStdString());
+        throw std::runtime_error(("No se pudo leer la imagen: " + TextosDeError::archivo(f)).toStdString());
     return ArchivoImagen{QFileInfo(*ruta).fileName(), f.readAll()};
 }
 }  // namespace
