@@ -133,6 +133,21 @@ public:
     static QString leaf() { return glyph(0xE2DE); }  // leaf
     static QString croissant() { return glyph(0xE2AE); }  // croissant
     static QString zap() { return glyph(0xE1B4); }  // zap
+    static QString calendarX() { return glyph(0xE2BE); }  // calendar-x
+    static QString hammer() { return glyph(0xE0EC); }  // hammer
+    static QString wrench() { return glyph(0xE1B1); }  // wrench
+    static QString droplets() { return glyph(0xE0B5); }  // droplets
+    static QString bug() { return glyph(0xE20C); }  // bug
+    static QString helpCircle() { return glyph(0xE082); }  // circle-help
+    static QString packageX() { return glyph(0xE26A); }  // package-x
+    static QString packageMinus() { return glyph(0xE267); }  // package-minus
+    static QString dollar() { return glyph(0xE0B1); }  // dollar-sign
+    static QString circleDollar() { return glyph(0xE47D); }  // circle-dollar-sign
+    static QString building() { return glyph(0xE290); }  // building-2
+    static QString infinity() { return glyph(0xE1E7); }  // infinity
+    static QString piggyBank() { return glyph(0xE13A); }  // piggy-bank
+    static QString repeat() { return glyph(0xE146); }  // repeat
+    static QString spreadsheet() { return glyph(0xE326); }  // sheet
 
     // The icon font at a pixel size (loaded once from the fonts folder).
     static QFont font(int pixelSize);

@@ -118,6 +118,11 @@ QString Formato::numero(double valor, int decimales) {
 
 QString Formato::entero(qint64 valor) { return locale().toString(valor); }
 
+QString Formato::cifra(double valor) {
+    const bool entero = std::abs(valor - std::round(valor)) < 1e-9;
+    return numero(entero ? std::round(valor) : valor, entero ? 0 : 2);
+}
+
 QString Formato::cantidad(double valor, const QString& unidad) {
     const QString n = sinCerosFinales(valor, 3);
     return unidad.isEmpty() ? n : n + QLatin1Char(' ') + unidad;

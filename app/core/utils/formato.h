@@ -40,6 +40,8 @@ public:
 
     // 1234.5 -> "1,234.50" (grouped, `decimales` fixed).
     static QString numero(double valor, int decimales = 2);
+    // 1500 -> "1,500", 2.5 -> "2.50": no decimals when whole, else two.
+    static QString cifra(double valor);
     // 1234 -> "1,234".
     static QString entero(qint64 valor);
     // A quantity with at most three decimals and no trailing zeros, and its unit:

@@ -1,6 +1,14 @@
 #include "domain/entities/grupo_negocio.h"
 
+#include <cmath>
+
 #include <QtCore/QJsonArray>
+
+double GrupoNegocio::sumaBalances(const QList<GrupoNegocio>& grupos) {
+    qint64 centavos = 0;
+    for (const GrupoNegocio& g : grupos) centavos += std::llround(g.balance * 100.0);
+    return double(centavos) / 100.0;
+}
 
 bool GrupoNegocio::todoElCatalogo() const {
     if (!filtroCatalogo) return true;

@@ -4,6 +4,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonObject>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -26,6 +27,8 @@ struct GrupoNegocio {
     // False only when the filter holds "todo_el_catalogo" as the boolean false.
     bool todoElCatalogo() const;
     QStringList productosAsociados() const;
+    // Every group's balance added in whole centavos.
+    static double sumaBalances(const QList<GrupoNegocio>& grupos);
 
     struct Patch {
         std::optional<QString> idGrupo;

@@ -1,6 +1,7 @@
 #include "presentation/utils/erp_icon_helper.h"
 
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
 #include "data/services/stock_report_pdf_service.h"
 
 #include <QtCore/QDir>
@@ -70,6 +71,15 @@ QColor ErpIconHelper::parseColor(const QString& texto) {
     const quint64 valor = hex.toULongLong(&ok, 16);
     if (!ok) return porDefecto;
     return QColor::fromRgba(static_cast<QRgb>(valor));
+}
+
+QStringList ErpIconHelper::paletaColores() {
+    QStringList out;
+    for (QRgb c : {AppPalette::kSky500, AppTheme::kBrightBlue, AppPalette::kIndigo500, AppPalette::kViolet500,
+                   AppPalette::kPink500, AppPalette::kRed500, AppPalette::kOrange500, AppPalette::kAmber500,
+                   AppPalette::kEmerald500, AppPalette::kTeal500, AppPalette::kCyan500, AppPalette::kSlate500})
+        out << QColor::fromRgba(c).name(QColor::HexRgb).toUpper();
+    return out;
 }
 
 QFont ErpIconHelper::fuente(int pixelSize) {

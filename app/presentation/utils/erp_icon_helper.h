@@ -66,6 +66,8 @@ public:
     static ErpIcono getIcon(const std::optional<QString>& clave);
     // "#RRGGBB", "RRGGBB" or eight digits with alpha; empty or not hexadecimal: emerald.
     static QColor parseColor(const QString& texto);
+    // The twelve colours offered for groups and categories, as stored texts ("#RRGGBB").
+    static QStringList paletaColores();
     // The keys the lookup knows, in their table order.
     static QStringList claves();
 

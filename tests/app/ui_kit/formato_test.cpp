@@ -136,6 +136,16 @@ TEST(Formato, QuantitiesWithoutTrailingZeros) {
     EXPECT_EQ(Formato::porcentaje(12.5), QStringLiteral("12.5%"));
 }
 
+// A count of units: whole counts without decimals, anything else with two; grouped either way.
+TEST(Formato, FiguresWholeOrWithTwoDecimals) {
+    EXPECT_EQ(Formato::cifra(3), QStringLiteral("3"));
+    EXPECT_EQ(Formato::cifra(1500), QStringLiteral("1,500"));
+    EXPECT_EQ(Formato::cifra(2.5), QStringLiteral("2.50"));
+    EXPECT_EQ(Formato::cifra(1234.567), QStringLiteral("1,234.57"));
+    EXPECT_EQ(Formato::cifra(0.1 + 0.2 + 0.7), QStringLiteral("1")) << "binary noise does not read as decimals";
+    EXPECT_EQ(Formato::cifra(0), QStringLiteral("0"));
+}
+
 TEST(Formato, DatesAndTimesInMexicanSpanish) {
     const QDate d(2026, 12, 15);
     EXPECT_EQ(Formato::fecha(d), QStringLiteral("15/12/2026"));

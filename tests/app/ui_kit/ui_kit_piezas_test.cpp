@@ -13,6 +13,8 @@
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_boton_redondo.h"
 #include "presentation/widgets/ui/ui_campo_desnudo.h"
+#include "presentation/widgets/ui/ui_chip_colores.h"
+#include "presentation/widgets/ui/ui_columna_centrada.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_paginas_pestanas.h"
 #include "presentation/widgets/ui/ui_pestanas.h"
@@ -125,6 +127,33 @@ TEST_F(UiKitPiezas, RoundButtonPillAndStripPaintTheirColours) {
     EXPECT_TRUE(qobject_cast<UiPestanas*>(paginas.tabBar()));
 }
 
+// A limited column stays centred at its width on a wide window and takes the whole width without a limit.
+TEST_F(UiKitPiezas, CentredColumnKeepsItsLimitInTheMiddle) {
+    auto* cuerpo = new QWidget;
+    UiColumnaCentrada marco(cuerpo, 720);
+    marco.resize(1280, 200);
+    marco.show();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return cuerpo->width() == 720; }));
+    EXPECT_EQ(cuerpo->x(), (1280 - 720) / 2);
+    marco.setAnchoMaximo(0);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return cuerpo->width() == 1280; }));
+    EXPECT_EQ(cuerpo->x(), 0);
+}
+
+// A toggling chip is selected exactly while checked, however often it is tapped.
+TEST_F(UiKitPiezas, TogglingChipSelectedWhileChecked) {
+    UiChipColores chip(u"Caducidad"_s);
+    chip.coloresOscuros(QColor::fromRgba(AppPalette::kAmber500));
+    chip.setAlternable(true);
+    chip.setAlternable(true);  // a second call adds no second connection
+    for (int i = 0; i < 3; ++i) {
+        chip.click();
+        EXPECT_EQ(chip.seleccionado(), chip.isChecked()) << i;
+    }
+    chip.setAlternable(false);
+    EXPECT_FALSE(chip.isCheckable());
+}
+
 // A bare field shows what lies behind it (no fill, no border) and writes in the colour it is given;
 // the theme's field on the same backing covers it.
 TEST_F(UiKitPiezas, BareFieldShowsItsBackingAndWritesInItsColour) {
@@ -184,5 +213,16 @@ INSTANTIATE_TEST_SUITE_P(Nuevos, UiKitGlifos,
                                            CasoGlifo{"bluetooth", &AppGlyphs::bluetooth}, CasoGlifo{"usb", &AppGlyphs::usb},
                                            CasoGlifo{"ban", &AppGlyphs::ban}, CasoGlifo{"hourglass", &AppGlyphs::hourglass}),
                          [](const ::testing::TestParamInfo<CasoGlifo>& i) { return std::string(i.param.nombre); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Consola, UiKitGlifos,
+    ::testing::Values(CasoGlifo{"calendarX", &AppGlyphs::calendarX}, CasoGlifo{"hammer", &AppGlyphs::hammer}, CasoGlifo{"wrench", &AppGlyphs::wrench},
+                      CasoGlifo{"droplets", &AppGlyphs::droplets}, CasoGlifo{"bug", &AppGlyphs::bug},
+                      CasoGlifo{"helpCircle", &AppGlyphs::helpCircle}, CasoGlifo{"packageX", &AppGlyphs::packageX},
+                      CasoGlifo{"packageMinus", &AppGlyphs::packageMinus}, CasoGlifo{"dollar", &AppGlyphs::dollar},
+                      CasoGlifo{"circleDollar", &AppGlyphs::circleDollar}, CasoGlifo{"building", &AppGlyphs::building},
+                      CasoGlifo{"infinity", &AppGlyphs::infinity}, CasoGlifo{"piggyBank", &AppGlyphs::piggyBank},
+                      CasoGlifo{"repeat", &AppGlyphs::repeat}, CasoGlifo{"spreadsheet", &AppGlyphs::spreadsheet}),
+    [](const ::testing::TestParamInfo<CasoGlifo>& i) { return std::string(i.param.nombre); });
 
 }  // namespace

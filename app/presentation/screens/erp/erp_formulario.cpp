@@ -10,12 +10,16 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <cmath>
+
 #include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
 #include "core/di/app_container.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/formato.h"
+#include "presentation/providers/auth/profile_provider.h"
+#include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/screens/shell/shell_routes.h"
@@ -171,6 +175,28 @@ QLineEdit* buscador(const QString& pista, QWidget* parent) {
     b->setClearButtonEnabled(true);
     b->setMinimumHeight(42);
     return b;
+}
+
+double leerMonto(const QString& texto) {
+    const QString t = texto.trimmed();
+    for (const QChar ch : t)
+        if (!(ch.isDigit() || ch == u'.' || ch == u'-' || ch == u'+')) return 0;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0;
+}
+
+std::optional<double> leerNumero(const QString& texto) {
+    bool ok = false;
+    const double v = QString(texto).replace(u',', u'.').trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+QString negocioDeTrabajo(AppContainer& c) {
+    const std::optional<UserProfile>& perfil = c.get<ProfileProvider>().profile();
+    if (perfil && perfil->idNegocio && !perfil->idNegocio->isEmpty()) return *perfil->idNegocio;
+    return c.get<ErpProvider>().idNegocio();
 }
 
 QWidget* botonMenuErp(QWidget* pantalla) {

@@ -10,6 +10,7 @@
 
 #include "presentation/widgets/ui/ui_estilo.h"
 
+class AppContainer;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -34,6 +35,12 @@ std::optional<QString> elegido(const QComboBox* combo);
 void elegir(QComboBox* combo, const std::optional<QString>& valor);
 // "Monto mayor a 0" / the blank message / empty when the amount is valid.
 QString validarMonto(const QString& texto, const QString& vacio);
+// A decimal with a point and no grouping; anything else 0.
+double leerMonto(const QString& texto);
+// A number typed with "," or "." as decimal point; none when it does not parse.
+std::optional<double> leerNumero(const QString& texto);
+// The business a form writes for: the signed-in profile's, else the one the console holds.
+QString negocioDeTrabajo(AppContainer& c);
 // A kit button of the dialogs' footers.
 QPushButton* boton(const QString& texto, const QString& nombre, UiEstilo::Variante variante, QWidget* parent);
 

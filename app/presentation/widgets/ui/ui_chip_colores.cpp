@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/theme/app_glyphs.h"
+#include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_tokens.h"
 
@@ -35,6 +36,19 @@ void UiChipColores::colores(const QColor& fondo, const QColor& borde, const QCol
     texto_ = texto;
     acento_ = acento;
     update();
+}
+
+void UiChipColores::coloresOscuros(const QColor& acento) {
+    const AppTheme oscuro = AppTheme::dark();
+    colores(oscuro.surface, QColor::fromRgba(AppPalette::kSlate700), oscuro.mutedText, acento);
+}
+
+void UiChipColores::setAlternable(bool alternable) {
+    setCheckable(alternable);
+    if (alternable)
+        connect(this, &QPushButton::toggled, this, &UiChipColores::setSeleccionado, Qt::UniqueConnection);
+    else
+        disconnect(this, &QPushButton::toggled, this, &UiChipColores::setSeleccionado);
 }
 
 void UiChipColores::setSeleccionado(bool seleccionado) {

@@ -18,7 +18,11 @@ class UiChipColores : public QPushButton {
 public:
     explicit UiChipColores(const QString& texto, QWidget* parent = nullptr);
     void colores(const QColor& fondo, const QColor& borde, const QColor& texto, const QColor& acento);
+    // The dark theme's chip: the raised panel, a slate border and muted text; `acento` when selected.
+    void coloresOscuros(const QColor& acento);
     void setSeleccionado(bool seleccionado);
+    // Checkable, and selected while checked.
+    void setAlternable(bool alternable);
     bool seleccionado() const { return seleccionado_; }
     // A glyph of the icon font before the text (empty: none); drawn in `color` when
     // valid, else in the text's colour.

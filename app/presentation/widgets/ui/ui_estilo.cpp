@@ -105,6 +105,11 @@ void UiEstilo::temaOscuro(QWidget* w, bool oscuro) {
     repulir(w);
 }
 
+void UiEstilo::paginaOscura(QWidget* w) {
+    pagina(w);
+    temaOscuro(w);
+}
+
 void UiEstilo::colorTexto(QWidget* w, const QColor& color) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, color);

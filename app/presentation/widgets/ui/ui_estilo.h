@@ -38,6 +38,8 @@ public:
     static QWidget* divisor(QWidget* parent = nullptr);
     // The subtree drawn in the dark (or light) theme, whatever the application's.
     static void temaOscuro(QWidget* w, bool oscuro = true);
+    // A page of the dark theme (the console's screens and panels).
+    static void paginaOscura(QWidget* w);
     // A soft shadow of the elevation scale (0 removes it).
     static void elevar(QWidget* w, int nivel);
     // A colour a Part fixes for a text (through the palette, no style string); the

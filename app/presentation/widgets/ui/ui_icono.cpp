@@ -11,6 +11,11 @@ UiIcono::UiIcono(const QString& simbolo, int lado, QWidget* parent)
     setAccessibleName(QString());
 }
 
+UiIcono::UiIcono(const QString& simbolo, int lado, const QColor& color, QWidget* parent)
+    : UiIcono(simbolo, lado, parent) {
+    color_ = color;
+}
+
 void UiIcono::setSimbolo(const QString& simbolo) {
     simbolo_ = simbolo;
     update();
@@ -31,6 +36,10 @@ void UiIcono::setLado(int lado) {
 void UiIcono::setMosaico(const QColor& fondo, int lado, int radio) {
     setDisco(fondo, lado);
     radio_ = radio;
+}
+
+void UiIcono::setDiscoTenue(int diametro, int alfa) {
+    setDisco(QColor(color_.red(), color_.green(), color_.blue(), alfa), diametro);
 }
 
 void UiIcono::setDisco(const QColor& fondo, int diametro) {

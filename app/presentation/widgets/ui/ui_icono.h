@@ -11,6 +11,7 @@ class UiIcono : public QLabel {
     Q_OBJECT
 public:
     UiIcono(const QString& simbolo, int lado = 20, QWidget* parent = nullptr);
+    UiIcono(const QString& simbolo, int lado, const QColor& color, QWidget* parent = nullptr);
 
     void setSimbolo(const QString& simbolo);
     QString simbolo() const { return simbolo_; }
@@ -19,6 +20,8 @@ public:
     void setLado(int lado);
     // A disc of `fondo` behind the glyph, `diametro` across (0 removes it).
     void setDisco(const QColor& fondo, int diametro);
+    // A disc of the glyph's own colour at `alfa` (0-255), `diametro` across.
+    void setDiscoTenue(int diametro, int alfa);
     // A rounded square of `fondo` behind the glyph, `lado` across, corners of `radio`.
     void setMosaico(const QColor& fondo, int lado, int radio);
 

@@ -3,9 +3,20 @@
 #include <QtGui/QPainter>
 
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 UiTextoColor::UiTextoColor(const QString& texto, const QColor& color, QWidget* parent) : QLabel(texto, parent), color_(color) {
     aplicar();
+}
+
+UiTextoColor::UiTextoColor(const QString& texto, const QColor& color, int px, int peso, QWidget* parent)
+    : UiTextoColor(texto, color, parent) {
+    UiEstilo::fuente(this, px, peso);
+}
+
+UiTextoColor::UiTextoColor(const QString& texto, const QColor& color, const QFont& fuente, QWidget* parent)
+    : UiTextoColor(texto, color, parent) {
+    setFont(fuente);
 }
 
 void UiTextoColor::setColor(const QColor& color) {
