@@ -11,13 +11,18 @@
 
 #include <memory>
 
+#include "domain/entities/grupo_negocio.h"
+#include "presentation/screens/erp/erp_formulario.h"
 #include "presentation/screens/erp/erp_transaccion_screen.h"
+#include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_selector_colores.h"
+#include "case_names.h"
 #include "test_support.h"
 #include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
 #include "presentation/screens/erp/widgets/erp_comprobantes_picker.h"
 #include "presentation/screens/erp/widgets/erp_etiquetas_selector.h"
 #include "presentation/screens/erp/widgets/modal_reparto_prorrateo.h"
-#include "presentation/screens/erp/erp_ui.h"
 #include "presentation/widgets/ui/ui_aviso.h"
 #include "presentation/widgets/ui/ui_muestra_color.h"
 
@@ -206,13 +211,54 @@ TEST(ErpPantallas, OnlyLocalAbsoluteReceiptPathsAreTaken) {
     EXPECT_FALSE(tile->property("disponible").toBool()) << "a file of another device shows the placeholder";
 }
 
+// Typed amounts: the transfer and movement forms read only a plain decimal with a point (else 0);
+// the waste, reminder and split forms also take a comma and say when nothing parses.
+struct CasoLectura {
+    const char* nombre;
+    const char* texto;
+    double monto;
+    std::optional<double> numero;
+};
+class LecturaDeMontos : public ::testing::TestWithParam<CasoLectura> {};
+
+TEST_P(LecturaDeMontos, ReadsWhatTheFormsAccept) {
+    const CasoLectura& c = GetParam();
+    const QString texto = QString::fromUtf8(c.texto);
+    EXPECT_DOUBLE_EQ(ErpFormulario::leerMonto(texto), c.monto);
+    EXPECT_EQ(ErpFormulario::leerNumero(texto), c.numero);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Textos, LecturaDeMontos,
+    ::testing::Values(CasoLectura{"entero", "1500", 1500, 1500.0}, CasoLectura{"punto", " 12.50 ", 12.5, 12.5},
+                      CasoLectura{"coma", "12,5", 0, 12.5}, CasoLectura{"negativo", "-3", -3, -3.0},
+                      CasoLectura{"vacio", "", 0, std::nullopt}, CasoLectura{"letras", "12a", 0, std::nullopt},
+                      CasoLectura{"agrupado", "1,234.50", 0, std::nullopt},
+                      CasoLectura{"infinito", "inf", 0, std::nullopt}),
+    testing_support::nombresDeCasos([](const CasoLectura& c) { return c.nombre; }));
+
+// The consolidated balance adds whole centavos, so many groups with centavos do not drift.
+TEST(ErpPantallas, SumOfBalancesInCentavos) {
+    QList<GrupoNegocio> grupos;
+    for (int i = 0; i < 10; ++i) {
+        GrupoNegocio g;
+        g.balance = 0.1;
+        grupos.append(g);
+    }
+    GrupoNegocio deuda;
+    deuda.balance = -0.35;
+    grupos.append(deuda);
+    EXPECT_EQ(GrupoNegocio::sumaBalances(grupos), 0.65);
+    EXPECT_EQ(GrupoNegocio::sumaBalances({}), 0.0);
+}
+
 // The colour choice marks only the chosen swatch, with a white ring and a check, whatever
 // the letter case of the stored colour; a tap hands the swatch's colour back.
 TEST(ErpPantallas, ColourSwatchesMarkTheChosenOne) {
-    const QStringList paleta = ErpUi::paletaColores();
+    const QStringList paleta = ErpIconHelper::paletaColores();
     ASSERT_EQ(paleta.size(), 12);
     QString elegido;
-    QWidget* caja = ErpUi::selectorColores(paleta[3].toLower(), [&](const QString& c) { elegido = c; }, nullptr);
+    QWidget* caja = new UiSelectorColores(paleta, paleta[3].toLower(), [&](const QString& c) { elegido = c; });
     std::unique_ptr<QWidget> duena(caja);
     caja->show();
     const QList<UiMuestraColor*> muestras = caja->findChildren<UiMuestraColor*>();

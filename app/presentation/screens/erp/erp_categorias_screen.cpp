@@ -18,15 +18,25 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_tokens.h"
 #include "domain/errors/error_text.h"
+#include "presentation/navigation/breakpoints.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/erp/widgets/erp_categoria_form_dialog.h"
+#include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/layout_vaciado.h"
+#include "presentation/widgets/ui/ui_barra_titulo.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_boton_icono.h"
 #include "presentation/widgets/ui/ui_boton_redondo.h"
+#include "presentation/widgets/ui/ui_columna_desplazable.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,17 +44,20 @@ ErpCategoriasScreen::ErpCategoriasScreen(AppContainer& c, std::optional<QString>
                                          QWidget* parent)
     : QWidget(parent), c_(c), idGrupo_(std::move(idGrupo)), abrirMenu_(std::move(abrirMenu)) {
     setObjectName(u"erpCategoriasScreen"_s);
-    ErpUi::aplicar(this);
+    UiEstilo::paginaOscura(this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
-    QPushButton* menu = ErpUi::botonMenuOVolver(abrirMenu_, this);
-    ErpUi::Barra barra = ErpUi::barra(menu, u"Categorías Financieras"_s, this);
-    auto* anadir = ErpUi::botonIcono({ErpIconHelper::kAgregar}, u"Añadir Categoría"_s, barra.widget);
+    QPushButton* menu = ErpDrawer::botonMenuOVolver(abrirMenu_, this);
+    auto* barra = new UiBarraTitulo(menu, u"Categorías Financieras"_s, this);
+    barra->setObjectName(u"erpBarra"_s);
+    barra->titulo()->setObjectName(u"erpTitulo"_s);
+    auto* anadir = new UiBotonIcono(ErpIcono{ErpIconHelper::kAgregar}.texto(), u"Añadir Categoría"_s,
+                                    AppTheme::dark().text, barra);
     anadir->setObjectName(u"anadirCategoria"_s);
     connect(anadir, &QPushButton::clicked, this, [this] { abrirModalCategoria(); });
-    barra.acciones->addWidget(anadir);
-    raiz->addWidget(barra.widget);
+    barra->acciones()->addWidget(anadir);
+    raiz->addWidget(barra);
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(u"pestanasCategorias"_s);
     tabs_->addTab(QString());
@@ -52,14 +65,14 @@ ErpCategoriasScreen::ErpCategoriasScreen(AppContainer& c, std::optional<QString>
     tabs_->setExpanding(true);
     connect(tabs_, &QTabBar::currentChanged, this, [this] { render(); });
     raiz->addWidget(tabs_);
-    columna_ = ErpUi::columna(this);
-    raiz->addWidget(columna_.scroll, 1);
+    columna_ = new UiColumnaDesplazable(this);
+    raiz->addWidget(columna_, 1);
 
-    QWidget* w = columna_.contenido;
+    QWidget* w = columna_->contenido();
     filaFiltro_ = new QWidget(w);
     auto* ff = new QHBoxLayout(filaFiltro_);
     ff->setContentsMargins(0, 0, 0, 0);
-    ff->addWidget(ErpUi::rotulo(u"Centro de Costo:"_s, filaFiltro_));
+    ff->addWidget(new UiTexto(u"Centro de Costo:"_s, UiEstilo::Rol::label, filaFiltro_));
     filtro_ = new QComboBox(filaFiltro_);
     filtro_->setObjectName(u"filtroGrupo"_s);
     connect(filtro_, &QComboBox::activated, this, [this](int i) {
@@ -67,12 +80,12 @@ ErpCategoriasScreen::ErpCategoriasScreen(AppContainer& c, std::optional<QString>
         setFiltroGrupo(id.isEmpty() ? std::nullopt : std::optional(id));
     });
     ff->addWidget(filtro_, 1);
-    columna_.col->addWidget(filaFiltro_);
+    columna_->columna()->addWidget(filaFiltro_);
     cuerpo_ = new QWidget(w);
     new QVBoxLayout(cuerpo_);
     cuerpo_->layout()->setContentsMargins(0, 0, 0, 80);
-    columna_.col->addWidget(cuerpo_);
-    columna_.col->addStretch(1);
+    columna_->columna()->addWidget(cuerpo_);
+    columna_->columna()->addStretch(1);
 
     auto* flotante = new UiBotonRedondo(AppGlyphs::plus(), u"Añadir Categoría"_s, 56, this);
     flotante->setObjectName(u"anadirCategoriaFlotante"_s);
@@ -101,7 +114,7 @@ void ErpCategoriasScreen::setPestana(int indice) { tabs_->setCurrentIndex(indice
 
 void ErpCategoriasScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    ErpUi::limitarAncho(columna_, width(), 720);
+    columna_->setAnchoMaximo(Breakpoints::isWide(width()) ? 720 : 0);
     if (auto* f = findChild<QPushButton*>(u"anadirCategoriaFlotante"_s)) {
         f->move(width() - 56 - 20, height() - 56 - 20);
         f->raise();
@@ -139,9 +152,11 @@ QWidget* ErpCategoriasScreen::grid(const QList<ErpCategoria>& categorias, const 
     if (categorias.isEmpty()) {
         auto* v = new QVBoxLayout(g);
         v->addSpacing(40);
-        v->addWidget(ErpUi::circuloIcono({ErpIconHelper::kCategorias}, QColor::fromRgba(AppPalette::kSlate400), 64, 30, g), 0,
-                     Qt::AlignHCenter);
-        auto* t = ErpUi::suave(u"No hay categorías de "_s + tipo + u" registradas."_s, g);
+        auto* disco =
+            new UiIcono(ErpIcono{ErpIconHelper::kCategorias}.texto(), 32, QColor::fromRgba(AppPalette::kSlate400), g);
+        disco->setDiscoTenue(64, 30);
+        v->addWidget(disco, 0, Qt::AlignHCenter);
+        auto* t = new UiTexto(u"No hay categorías de "_s + tipo + u" registradas."_s, UiEstilo::Rol::muted, g);
         t->setObjectName(u"categoriasVacio"_s);
         t->setAlignment(Qt::AlignCenter);
         v->addWidget(t);
@@ -165,7 +180,8 @@ QWidget* ErpCategoriasScreen::grid(const QList<ErpCategoria>& categorias, const 
         auto* v = new QVBoxLayout(tile);
         v->setContentsMargins(6, 12, 6, 8);
         v->setSpacing(6);
-        auto* circulo = ErpUi::circuloIcono(ErpIconHelper::getIcon(cat.icono), color, 64, 45, tile);
+        auto* circulo = new UiIcono(ErpIconHelper::getIcon(cat.icono).texto(), 32, color, tile);
+        circulo->setDiscoTenue(64, 45);
         v->addWidget(circulo, 0, Qt::AlignHCenter);
         if (cat.esSistema) {
             auto* marca = new UiSuperficie(QColor::fromRgba(AppPalette::kAmber500), {}, 7, circulo);
@@ -177,18 +193,18 @@ QWidget* ErpCategoriasScreen::grid(const QList<ErpCategoria>& categorias, const 
             auto* sub = new UiSuperficie(QColor::fromRgba(AppTheme::kBrightBlue), {}, 6, circulo);
             auto* subFila = new QHBoxLayout(sub);
             subFila->setContentsMargins(4, 1, 4, 1);
-            subFila->addWidget(ErpUi::texto(u"SUB"_s, 9, QFont::Black, QColor(Qt::white), sub));
+            subFila->addWidget(new UiTextoColor(u"SUB"_s, QColor(Qt::white), 9, QFont::Black, sub));
             sub->adjustSize();
             sub->move(64 - sub->width(), 64 - sub->height());
         }
-        auto* nombre = ErpUi::texto(cat.nombre, 12, QFont::Bold, {}, tile);
+        auto* nombre = new UiTextoColor(cat.nombre, {}, 12, QFont::Bold, tile);
         nombre->setWordWrap(true);
         nombre->setAlignment(Qt::AlignCenter);
         nombre->setMaximumHeight(34);
         v->addWidget(nombre);
         for (const GrupoNegocio& gr : grupos)
             if (cat.idGrupo == gr.idGrupo) {
-                auto* gl = ErpUi::texto(gr.nombre, AppTokens::kTextCaption, QFont::Normal, color, tile);
+                auto* gl = new UiTextoColor(gr.nombre, color, AppTokens::kTextCaption, QFont::Normal, tile);
                 gl->setAlignment(Qt::AlignCenter);
                 v->addWidget(gl);
             }
@@ -226,7 +242,7 @@ void ErpCategoriasScreen::render() {
         filtro_->setCurrentIndex(idGrupo_ ? std::max(0, filtro_->findData(*idGrupo_)) : 0);
     }
     QLayout* lay = cuerpo_->layout();
-    ErpUi::vaciar(lay);
+    LayoutVaciado::vaciar(lay);
     const bool ingresoTab = tabs_->currentIndex() == 1;
     lay->addWidget(grid(ingresoTab ? ingresos : gastos, ingresoTab ? u"ingreso"_s : u"gasto"_s, cuerpo_));
 }
@@ -242,19 +258,24 @@ QCoro::Task<> ErpCategoriasScreen::confirmarEliminarCategoria(ErpCategoria categ
     if (categoria.esSistema) {
         auto* d = new QDialog(window());
         d->setObjectName(u"dialogoCategoriaSistema"_s);
-        ErpUi::aplicar(d);
+        UiEstilo::paginaOscura(d);
         auto* col = new QVBoxLayout(d);
         col->setContentsMargins(20, 20, 20, 20);
         auto* cab = new QHBoxLayout;
-        cab->addWidget(ErpUi::circuloIcono({ErpIconHelper::kAlerta}, QColor::fromRgba(AppPalette::kAmber500), 36, 40, d));
-        cab->addWidget(ErpUi::titulo(u"Categoría del Sistema"_s, d), 1);
+        auto* disco =
+            new UiIcono(ErpIcono{ErpIconHelper::kAlerta}.texto(), 18, QColor::fromRgba(AppPalette::kAmber500), d);
+        disco->setDiscoTenue(36, 40);
+        cab->addWidget(disco);
+        cab->addWidget(new UiTexto(u"Categoría del Sistema"_s, UiEstilo::Rol::title, d), 1);
         col->addLayout(cab);
-        auto* t = ErpUi::texto(u"La categoría \""_s + categoria.nombre +
-                                   u"\" es administrada automáticamente por el sistema (POS, Nómina o Crédito) y no puede ser eliminada."_s,
-                               AppTokens::kTextBody, QFont::Normal, QColor::fromRgba(AppPalette::kSlate300), d);
+        auto* t = new UiTextoColor(
+            u"La categoría \""_s + categoria.nombre +
+                u"\" es administrada automáticamente por el sistema (POS, Nómina o Crédito) y no puede ser eliminada."_s,
+            QColor::fromRgba(AppPalette::kSlate300), AppTokens::kTextBody, QFont::Normal, d);
         t->setWordWrap(true);
         col->addWidget(t);
-        auto* ok = ErpUi::boton(u"Entendido"_s, true, d);
+        auto* ok = new UiBoton(u"Entendido"_s, UiEstilo::Variante::primary, d);
+        ok->setMinimumHeight(46);
         connect(ok, &QPushButton::clicked, d, &QDialog::accept);
         col->addWidget(ok);
         d->resize(400, d->sizeHint().height());

@@ -10,13 +10,13 @@
 #include <optional>
 
 #include "domain/entities/erp_categoria.h"
-#include "presentation/screens/erp/erp_ui.h"
 
 class AppContainer;
 class QComboBox;
 class QStackedWidget;
 class QTabBar;
 class QWidget;
+class UiColumnaDesplazable;
 
 class ErpCategoriasScreen : public QWidget {
     Q_OBJECT
@@ -44,7 +44,7 @@ private:
     AppContainer& c_;
     std::optional<QString> idGrupo_;
     std::function<void()> abrirMenu_;
-    ErpUi::Columna columna_;
+    UiColumnaDesplazable* columna_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QWidget* filaFiltro_ = nullptr;
     QComboBox* filtro_ = nullptr;

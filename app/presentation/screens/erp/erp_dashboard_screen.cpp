@@ -21,7 +21,6 @@
 #include "presentation/screens/erp/widgets/deslizador_pestanas.h"
 #include "presentation/screens/erp/widgets/erp_dashboard_tab.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/screens/erp/widgets/erp_fecha_sub_bar.h"
 #include "presentation/screens/erp/widgets/erp_group_selector_title.h"
 #include "presentation/screens/erp/widgets/modal_exportar_reporte_erp.h"
@@ -30,7 +29,9 @@
 #include "presentation/screens/erp/widgets/modal_filtro_semana.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/ui/ui_boton_icono.h"
 #include "presentation/widgets/ui/ui_boton_redondo.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_pestanas.h"
 
 using namespace Qt::StringLiterals;
@@ -40,7 +41,7 @@ const QStringList& ErpDashboardScreen::etiquetasChips() { return ErpChipsPeriodo
 ErpDashboardScreen::ErpDashboardScreen(AppContainer& c, QWidget* parent)
     : QWidget(parent), c_(c), erp_(c.get<ErpProvider>()) {
     setObjectName(u"ErpDashboardScreen"_s);
-    ErpEstilo::fondo(this);
+    UiEstilo::paginaOscura(this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
@@ -53,15 +54,19 @@ ErpDashboardScreen::ErpDashboardScreen(AppContainer& c, QWidget* parent)
     auto* bc = new QVBoxLayout(barra);
     bc->setContentsMargins(AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS, 0);
     auto* fila = new QHBoxLayout;
-    QPushButton* menu = ErpEstilo::botonIcono(ErpEstilo::kMenu, u"Menú ERP"_s, barra);
+    QPushButton* menu =
+        new UiBotonIcono(AppGlyphs::menu(), u"Menú ERP"_s, QColor::fromRgba(AppPalette::kSlate100), barra);
     menu->setObjectName(u"menuErp"_s);
     fila->addWidget(menu);
     fila->addWidget(new ErpGroupSelectorTitle(erp_, barra), 1);
-    QPushButton* reporte = ErpEstilo::botonIcono(ErpEstilo::kReporte, u"Informes y Reportes"_s, barra);
+    QPushButton* reporte =
+        new UiBotonIcono(AppGlyphs::file(), u"Informes y Reportes"_s, QColor::fromRgba(AppPalette::kSlate100), barra);
     reporte->setObjectName(u"informesErp"_s);
     fila->addWidget(reporte);
     connect(reporte, &QPushButton::clicked, this, [this] { (void)ModalExportarReporteErp::show(this, c_); });
-    QPushButton* pos = ErpEstilo::botonIcono(ErpIconHelper::kVolverPos, u"Volver al Punto de Venta (POS)"_s, barra);
+    QPushButton* pos =
+        new UiBotonIcono(ErpIcono{ErpIconHelper::kVolverPos}.texto(), u"Volver al Punto de Venta (POS)"_s,
+                         QColor::fromRgba(AppPalette::kSlate100), barra);
     pos->setObjectName(u"volverPos"_s);
     fila->addWidget(pos);
     bc->addLayout(fila);

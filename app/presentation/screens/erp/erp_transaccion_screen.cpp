@@ -1,4 +1,5 @@
 #include "presentation/screens/erp/erp_transaccion_screen.h"
+#include "core/utils/formato.h"
 #include "core/utils/money.h"
 
 #include <QtCore/QPointer>
@@ -23,11 +24,13 @@
 #include "core/theme/app_tokens.h"
 #include "core/utils/clock.h"
 #include "domain/errors/error_text.h"
+#include "presentation/navigation/breakpoints.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/providers/erp/proveedores_provider.h"
+#include "presentation/screens/erp/erp_formulario.h"
 #include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
 #include "presentation/screens/erp/widgets/erp_categoria_form_dialog.h"
 #include "presentation/screens/erp/widgets/erp_comprobantes_picker.h"
@@ -37,11 +40,18 @@
 #include "presentation/widgets/adaptive_content.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/layout_vaciado.h"
+#include "presentation/widgets/ui/ui_barra_titulo.h"
 #include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_boton_icono.h"
 #include "presentation/widgets/ui/ui_campo_cifra.h"
+#include "presentation/widgets/ui/ui_chip_eleccion.h"
+#include "presentation/widgets/ui/ui_columna_desplazable.h"
+#include "presentation/widgets/ui/ui_encabezado_modal.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/widgets/ui/ui_selector_fecha.h"
+#include "presentation/widgets/ui/ui_texto.h"
 #include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
@@ -62,9 +72,9 @@ QPushButton* tileCategoria(const ErpCategoria& cat, bool elegida, QWidget* paren
     circulo->setDisco(elegida ? color : QColor(color.red(), color.green(), color.blue(), 46), 40);
     v->addWidget(circulo, 0, Qt::AlignHCenter);
     QFont letra = AppTheme::current().font(AppTokens::kTextCaption, elegida ? QFont::ExtraBold : QFont::Normal);
-    auto* nombre = ErpUi::texto(QFontMetrics(letra).elidedText(cat.nombre, Qt::ElideRight, 76), AppTokens::kTextCaption,
-                                elegida ? QFont::ExtraBold : QFont::Normal,
-                                elegida ? QColor() : QColor::fromRgba(AppPalette::kSlate300), b);
+    auto* nombre = new UiTextoColor(QFontMetrics(letra).elidedText(cat.nombre, Qt::ElideRight, 76),
+                                    elegida ? QColor() : QColor::fromRgba(AppPalette::kSlate300),
+                                    AppTokens::kTextCaption, elegida ? QFont::ExtraBold : QFont::Normal, b);
     nombre->setAlignment(Qt::AlignCenter);
     v->addWidget(nombre);
     UiEstilo::compacto(b);
@@ -96,7 +106,7 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
                                            std::optional<ErpTransaccion> transaccionAEditar, QWidget* parent)
     : QWidget(parent), c_(c), idCategoriaInicial_(std::move(idCategoriaInicial)), editar_(std::move(transaccionAEditar)) {
     setObjectName(u"erpTransaccionScreen"_s);
-    ErpUi::aplicar(this);
+    UiEstilo::paginaOscura(this);
     if (editar_) {
         tipo_ = editar_->tipo;
         fecha_ = editar_->fecha;
@@ -116,15 +126,17 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
-    auto* atras = ErpUi::botonIcono({ErpIconHelper::kAtras}, u"Volver"_s, this);
+    auto* atras = new UiBotonIcono(ErpIcono{ErpIconHelper::kAtras}.texto(), u"Volver"_s, AppTheme::dark().text, this);
     atras->setObjectName(u"volver"_s);
     connect(atras, &QPushButton::clicked, this, [this] { Navigator::navigatorKey()->pop(); });
     const QString titulo = editar_ ? u"Modificar transacción"_s
                                    : tipo_ == u"gasto" ? u"Registrar Gasto"_s : u"Registrar Ingreso"_s;
-    ErpUi::Barra barra = ErpUi::barra(atras, titulo, this);
-    titulo_ = barra.titulo;
+    auto* barra = new UiBarraTitulo(atras, titulo, this);
+    barra->setObjectName(u"erpBarra"_s);
+    barra->titulo()->setObjectName(u"erpTitulo"_s);
+    titulo_ = barra->titulo();
     titulo_->setWordWrap(true);  // beside the account chip a phone breaks it rather than cut it
-    cuenta_ = ErpUi::chip(QString(), barra.widget);
+    cuenta_ = new UiChipEleccion(QString(), barra);
     cuenta_->setObjectName(u"chipCuenta"_s);
     {
         auto* fila = new QHBoxLayout(cuenta_);
@@ -133,39 +145,41 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
         cuentaIcono_ = new UiIcono(QString(), 16, cuenta_);
         cuentaIcono_->setColor(QColor::fromRgba(AppTheme::kBrightBlue));
         fila->addWidget(cuentaIcono_);
-        cuentaTexto_ = ErpUi::texto(QString(), AppTokens::kTextLabel, QFont::DemiBold, {}, cuenta_);
+        cuentaTexto_ = new UiTextoColor(QString(), {}, AppTokens::kTextLabel, QFont::DemiBold, cuenta_);
         fila->addWidget(cuentaTexto_);
         auto* flecha = new UiIcono(AppGlyphs::chevronDown(), 14, cuenta_);
         flecha->setColor(AppTheme::dark().mutedText);
         fila->addWidget(flecha);
     }
     connect(cuenta_, &QPushButton::clicked, this, [this] { abrirSelectorCuenta(); });
-    barra.acciones->addWidget(cuenta_);
-    raiz->addWidget(barra.widget);
+    barra->acciones()->addWidget(cuenta_);
+    raiz->addWidget(barra);
 
-    columna_ = ErpUi::columna(this);
-    raiz->addWidget(columna_.scroll, 1);
-    QWidget* w = columna_.contenido;
-    QVBoxLayout* col = columna_.col;
+    columna_ = new UiColumnaDesplazable(this);
+    raiz->addWidget(columna_, 1);
+    QWidget* w = columna_->contenido();
+    QVBoxLayout* col = columna_->columna();
 
     auto* filaMonto = new QHBoxLayout;
     filaMonto->addStretch(1);
-    filaMonto->addWidget(ErpUi::texto(u"$"_s, 30, QFont::Black, QColor::fromRgba(AppPalette::kSlate400), w));
+    filaMonto->addWidget(new UiTextoColor(u"$"_s, QColor::fromRgba(AppPalette::kSlate400), 30, QFont::Black, w));
     monto_ = new UiCampoCifra(34, w);
     monto_->setObjectName(u"montoTransaccion"_s);
     monto_->setFixedWidth(200);
-    monto_->setText(editar_ ? ErpUi::montoEditable(editar_->monto) : u"0"_s);
+    monto_->setText(editar_ ? Formato::importeEditable(editar_->monto, true) : u"0"_s);
     connect(monto_, &QLineEdit::textChanged, this, [this] { render(); });
     filaMonto->addWidget(monto_);
-    filaMonto->addWidget(ErpUi::texto(u"MXN"_s, AppTokens::kTextBody, QFont::ExtraBold, QColor::fromRgba(AppPalette::kSlate400), w));
-    auto* calc = ErpUi::botonIcono({ErpIconHelper::kCalculadora}, u"Calculadora Integrada"_s, w);
+    filaMonto->addWidget(
+        new UiTextoColor(u"MXN"_s, QColor::fromRgba(AppPalette::kSlate400), AppTokens::kTextBody, QFont::ExtraBold, w));
+    auto* calc = new UiBotonIcono(ErpIcono{ErpIconHelper::kCalculadora}.texto(), u"Calculadora Integrada"_s,
+                                  AppTheme::dark().text, w);
     calc->setObjectName(u"abrirCalculadora"_s);
     connect(calc, &QPushButton::clicked, this, [this] { abrirCalculadora(); });
     filaMonto->addWidget(calc);
     filaMonto->addStretch(1);
     col->addLayout(filaMonto);
 
-    col->addWidget(ErpUi::rotulo(u"Categorías"_s, w));
+    col->addWidget(new UiTexto(u"Categorías"_s, UiEstilo::Rol::label, w));
     categorias_ = new QWidget(w);
     flujoCategorias_ = new FlowLayout(categorias_, 8, 8);
     col->addWidget(categorias_);
@@ -180,7 +194,7 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
     for (int i = 0; i < 3; ++i) {
         const QDate dia = Clock::now().date().addDays(-i);
         // The day over its word in a smaller type, so a third of a phone holds "hace dos días".
-        auto* b = ErpUi::chip(QString(), w);
+        auto* b = new UiChipEleccion(QString(), w);
         b->setObjectName(u"fecha_"_s + QString::number(i));
         b->setMinimumHeight(52);
         const QString diaTexto = AppLocale::locale().toString(dia, u"d/M"_s);
@@ -199,17 +213,18 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
         filaFecha->addWidget(b, 1);
         chipsFecha_.append({i, b});
     }
-    auto* cal = ErpUi::botonIcono({ErpIconHelper::kCalendario}, u"Seleccionar Fecha"_s, w);
+    auto* cal = new UiBotonIcono(ErpIcono{ErpIconHelper::kCalendario}.texto(), u"Seleccionar Fecha"_s,
+                                 AppTheme::dark().text, w);
     cal->setObjectName(u"abrirCalendario"_s);
     connect(cal, &QPushButton::clicked, this, [this] { seleccionarFechaCalendario(); });
     filaFecha->addWidget(cal);
     col->addLayout(filaFecha);
 
-    col->addWidget(ErpUi::rotulo(u"Método de Pago"_s, w));
+    col->addWidget(new UiTexto(u"Método de Pago"_s, UiEstilo::Rol::label, w));
     auto* filaMetodo = new QHBoxLayout;
     for (const auto& [m, etiqueta] : {std::pair{u"efectivo"_s, u"Efectivo"_s}, std::pair{u"tarjeta"_s, u"Tarjeta"_s},
                                       std::pair{u"transferencia"_s, u"Transferencia"_s}}) {
-        auto* b = ErpUi::chip(etiqueta, w);
+        auto* b = new UiChipEleccion(etiqueta, w);
         b->setObjectName(u"metodo_"_s + m);
         const QString metodo = m;
         connect(b, &QPushButton::clicked, this, [this, metodo] { elegirMetodo(metodo); });
@@ -226,7 +241,7 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
         {u"Tavrin"_s, u"Dolmeo"_s, u"Proveedores"_s, u"Nómina"_s, u"Servicios"_s}, w);
     col->addWidget(etiquetasSel_);
 
-    col->addWidget(ErpUi::rotulo(u"Comentario"_s, w));
+    col->addWidget(new UiTexto(u"Comentario"_s, UiEstilo::Rol::label, w));
     nota_ = new QLineEdit(editar_ ? editar_->descripcion.value_or(QString()) : QString(), w);
     nota_->setObjectName(u"notaTransaccion"_s);
     nota_->setPlaceholderText(u"Pago parcial, notas o referencia..."_s);
@@ -238,7 +253,8 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
     }, w);
     col->addWidget(comprobantesSel_);
 
-    guardar_ = ErpUi::boton(u"Guardar Transacción"_s, true, w);
+    guardar_ = new UiBoton(u"Guardar Transacción"_s, UiEstilo::Variante::primary, w);
+    guardar_->setMinimumHeight(46);
     guardar_->setObjectName(u"guardarTransaccion"_s);
     guardar_->setFixedHeight(50);
     guardar_->setMaximumWidth(400);
@@ -259,7 +275,7 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
     }
 }
 
-QString ErpTransaccionScreen::idNegocio() const { return ErpUi::negocioDeTrabajo(c_); }
+QString ErpTransaccionScreen::idNegocio() const { return ErpFormulario::negocioDeTrabajo(c_); }
 
 void ErpTransaccionScreen::resolverDependencias() {
     if (dependenciasListas_) return;
@@ -290,7 +306,7 @@ void ErpTransaccionScreen::resolverDependencias() {
     }
 }
 
-double ErpTransaccionScreen::montoActual() const { return ErpUi::leerMonto(monto_->text()); }
+double ErpTransaccionScreen::montoActual() const { return ErpFormulario::leerMonto(monto_->text()); }
 
 QList<ErpCategoria> ErpTransaccionScreen::categoriasOfrecidas() const {
     const ErpProvider& erp = c_.get<ErpProvider>();
@@ -366,11 +382,12 @@ QCoro::Task<> ErpTransaccionScreen::abrirSelectorCuenta() {
     QPointer<ErpTransaccionScreen> self(this);
     auto* hojaCuenta = new AdaptiveContent;
     hojaCuenta->setObjectName(u"selectorCuenta"_s);
-    ErpUi::aplicar(hojaCuenta);
+    UiEstilo::paginaOscura(hojaCuenta);
     auto* col = new QVBoxLayout(hojaCuenta);
     col->setContentsMargins(20, 20, 20, 20);
-    col->addLayout(ErpUi::encabezado({ErpIconHelper::kSelectorCuenta}, u"Seleccionar Cuenta / Destino"_s,
-                                     [hojaCuenta] { hojaCuenta->finish(0); }, hojaCuenta));
+    col->addLayout(new UiEncabezadoModal(
+        ErpIcono{ErpIconHelper::kSelectorCuenta}.texto(), u"Seleccionar Cuenta / Destino"_s,
+        [hojaCuenta] { hojaCuenta->finish(0); }, hojaCuenta));
     auto fila = [&](const QString& nombre, const QString& t, const QString& sub, ErpIcono icono, QColor color, bool actual,
                     int codigo) {
         auto* b = new QPushButton(hojaCuenta);
@@ -379,10 +396,13 @@ QCoro::Task<> ErpTransaccionScreen::abrirSelectorCuenta() {
         UiEstilo::variante(b, UiEstilo::Variante::secondary);
         UiEstilo::compacto(b);
         auto* h = new QHBoxLayout(b);
-        h->addWidget(ErpUi::circuloIcono(icono, color, 34, 40, b));
+        auto* disco = new UiIcono(icono.texto(), 17, color, b);
+        disco->setDiscoTenue(34, 40);
+        h->addWidget(disco);
         auto* v = new QVBoxLayout;
-        v->addWidget(ErpUi::texto(t, AppTokens::kTextBody, QFont::ExtraBold, {}, b));
-        if (!sub.isEmpty()) v->addWidget(ErpUi::texto(sub, 12, QFont::Normal, QColor::fromRgba(AppPalette::kSlate400), b));
+        v->addWidget(new UiTextoColor(t, {}, AppTokens::kTextBody, QFont::ExtraBold, b));
+        if (!sub.isEmpty())
+            v->addWidget(new UiTextoColor(sub, QColor::fromRgba(AppPalette::kSlate400), 12, QFont::Normal, b));
         h->addLayout(v, 1);
         if (actual) {
             auto* marca = new UiIcono(AppGlyphs::check(), 18, b);
@@ -401,7 +421,7 @@ QCoro::Task<> ErpTransaccionScreen::abrirSelectorCuenta() {
              distribucion_.isEmpty() ? u"Dividir por porcentajes ajustables"_s
                                      : u"Distribuido entre "_s + QString::number(distribucion_.size()) + u" grupos"_s,
              {ErpIconHelper::kReparto}, QColor::fromRgba(AppPalette::kViolet500), tipoAsignacion_ == u"prorrateo", 2);
-    col->addWidget(ErpUi::rotulo(u"Unidades de Negocio:"_s, hojaCuenta));
+    col->addWidget(new UiTexto(u"Unidades de Negocio:"_s, UiEstilo::Rol::label, hojaCuenta));
     const QList<GrupoNegocio> grupos = c_.get<ErpProvider>().grupos();
     for (int i = 0; i < grupos.size(); ++i) {
         const GrupoNegocio& g = grupos[i];
@@ -423,7 +443,7 @@ QCoro::Task<> ErpTransaccionScreen::abrirCalculadora() {
     const std::optional<double> actual = montoActual();
     const std::optional<double> v = co_await ErpCalculadoraModal::show(this, actual);
     if (!self || !v) co_return;
-    monto_->setText(ErpUi::montoEditable(*v));
+    monto_->setText(Formato::importeEditable(*v, true));
 }
 
 QCoro::Task<> ErpTransaccionScreen::seleccionarFechaCalendario() {
@@ -432,7 +452,7 @@ QCoro::Task<> ErpTransaccionScreen::seleccionarFechaCalendario() {
     const QDate primero(2020, 1, 1);
     auto* d = new QDialog(window());
     d->setObjectName(u"calendarioTransaccion"_s);
-    ErpUi::aplicar(d);
+    UiEstilo::paginaOscura(d);
     auto* col = new QVBoxLayout(d);
     auto* cal = new QCalendarWidget(d);
     cal->setObjectName(u"calendario"_s);
@@ -447,7 +467,8 @@ QCoro::Task<> ErpTransaccionScreen::seleccionarFechaCalendario() {
         elegida = f;
         d->accept();
     });
-    auto* ok = ErpUi::boton(u"Aceptar"_s, true, d);
+    auto* ok = new UiBoton(u"Aceptar"_s, UiEstilo::Variante::primary, d);
+    ok->setMinimumHeight(46);
     connect(ok, &QPushButton::clicked, d, [d, cal, &elegida] {
         elegida = cal->selectedDate();
         d->accept();
@@ -557,13 +578,13 @@ QCoro::Task<> ErpTransaccionScreen::guardarTransaccion() {
 
 void ErpTransaccionScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    ErpUi::limitarAncho(columna_, width(), 560);
+    columna_->setAnchoMaximo(Breakpoints::isWide(width()) ? 560 : 0);
     // A phone takes the smaller type, so "transacción" fits beside the account chip.
     UiEstilo::rol(titulo_, width() < 480 ? UiEstilo::Rol::subtitle : UiEstilo::Rol::title);
 }
 
 void ErpTransaccionScreen::renderCategorias() {
-    ErpUi::vaciar(flujoCategorias_);
+    LayoutVaciado::vaciar(flujoCategorias_);
     for (const ErpCategoria& cat : categoriasOfrecidas()) {
         auto* b = tileCategoria(cat, principal_ && principal_->idCategoriaErp == cat.idCategoriaErp, categorias_);
         connect(b, &QPushButton::clicked, this, [this, cat] { elegirCategoria(cat); });
@@ -580,7 +601,7 @@ void ErpTransaccionScreen::renderCategorias() {
 
 void ErpTransaccionScreen::renderSubcategorias() {
     QLayout* lay = subcategorias_->layout();
-    ErpUi::vaciar(lay);
+    LayoutVaciado::vaciar(lay);
     const QList<ErpCategoria> subs = principal_ ? c_.get<ErpProvider>().subcategoriasDe(principal_->idCategoriaErp)
                                                 : QList<ErpCategoria>{};
     subcategorias_->setVisible(!subs.isEmpty());
@@ -588,7 +609,7 @@ void ErpTransaccionScreen::renderSubcategorias() {
     auto* cab = new QWidget(subcategorias_);
     auto* h = new QHBoxLayout(cab);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(ErpUi::rotulo(u"Subcategoría ("_s + principal_->nombre + u")"_s, cab), 1);
+    h->addWidget(new UiTexto(u"Subcategoría ("_s + principal_->nombre + u")"_s, UiEstilo::Rol::label, cab), 1);
     auto* mas = new UiBoton(u"+ Subcategoría"_s, UiEstilo::Variante::text, cab);
     mas->setObjectName(u"nuevaSubcategoria"_s);
     mas->setTamano(UiEstilo::Tamano::small);
@@ -603,15 +624,15 @@ void ErpTransaccionScreen::renderSubcategorias() {
     auto* fh = new QHBoxLayout(fila);
     fh->setContentsMargins(0, 0, 0, 0);
     const QColor acento = ErpIconHelper::parseColor(principal_->color);
-    auto* general = ErpUi::chip(u"General"_s, fila);
+    auto* general = new UiChipEleccion(u"General"_s, fila);
     general->setObjectName(u"subcategoriaGeneral"_s);
-    ErpUi::marcarChip(general, !sub_, acento);
+    general->setElegido(!sub_, acento);
     connect(general, &QPushButton::clicked, this, [this] { elegirSubcategoria(std::nullopt); });
     fh->addWidget(general);
     for (const ErpCategoria& s : subs) {
-        auto* b = ErpUi::chip(s.nombre, fila);
+        auto* b = new UiChipEleccion(s.nombre, fila);
         b->setObjectName(u"subcategoria_"_s + s.idCategoriaErp);
-        ErpUi::marcarChip(b, sub_ && sub_->idCategoriaErp == s.idCategoriaErp, acento);
+        b->setElegido(sub_ && sub_->idCategoriaErp == s.idCategoriaErp, acento);
         connect(b, &QPushButton::clicked, this, [this, s] { elegirSubcategoria(s); });
         fh->addWidget(b);
     }
@@ -633,9 +654,9 @@ void ErpTransaccionScreen::render() {
     renderSubcategorias();
     for (const auto& [i, b] : chipsFecha_) {
         const bool elegido = fecha_.date() == Clock::now().date().addDays(-i);
-        ErpUi::marcarChip(b, elegido, azul);
+        b->setElegido(elegido, azul);
         for (UiTextoColor* l : b->findChildren<UiTextoColor*>()) l->setColor(elegido ? azul : AppTheme::dark().text);
     }
-    for (const auto& [m, b] : chipsMetodo_) ErpUi::marcarChip(b, m == metodoPago_, azul);
+    for (const auto& [m, b] : chipsMetodo_) b->setElegido(m == metodoPago_, azul);
     static_cast<UiBoton*>(guardar_)->setOcupado(guardando_);
 }

@@ -16,8 +16,9 @@
 
 #include "domain/entities/erp_categoria.h"
 #include "domain/entities/erp_transaccion.h"
-#include "presentation/screens/erp/erp_ui.h"
 #include "core/utils/id_operacion.h"
+#include "presentation/widgets/ui/ui_chip_eleccion.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 class AppContainer;
 class ErpComprobantesPicker;
@@ -27,6 +28,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class UiColumnaDesplazable;
 class UiIcono;
 
 class ErpTransaccionScreen : public QWidget {
@@ -101,17 +103,17 @@ private:
     bool dependenciasListas_ = false;
     IdOperacion idOperacion_;  // one per input: kept by a retry, new after an edit
 
-    ErpUi::Columna columna_;
+    UiColumnaDesplazable* columna_ = nullptr;
     QLabel* titulo_ = nullptr;
-    QPushButton* cuenta_ = nullptr;
+    UiChipEleccion* cuenta_ = nullptr;
     UiIcono* cuentaIcono_ = nullptr;
     QLabel* cuentaTexto_ = nullptr;
     QLineEdit* monto_ = nullptr;
     QWidget* categorias_ = nullptr;
     FlowLayout* flujoCategorias_ = nullptr;
     QWidget* subcategorias_ = nullptr;
-    QList<std::pair<int, QPushButton*>> chipsFecha_;
-    QList<std::pair<QString, QPushButton*>> chipsMetodo_;
+    QList<std::pair<int, UiChipEleccion*>> chipsFecha_;
+    QList<std::pair<QString, UiChipEleccion*>> chipsMetodo_;
     ErpEtiquetasSelector* etiquetasSel_ = nullptr;
     QLineEdit* nota_ = nullptr;
     ErpComprobantesPicker* comprobantesSel_ = nullptr;

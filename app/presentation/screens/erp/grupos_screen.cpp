@@ -12,9 +12,11 @@
 #include "core/theme/app_tokens.h"
 #include "core/utils/formato.h"
 #include "domain/errors/error_text.h"
+#include "presentation/navigation/breakpoints.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/erp/erp_categorias_screen.h"
+#include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/screens/erp/widgets/grupo_catalogo_filter_sheet.h"
 #include "presentation/screens/erp/widgets/modal_crear_editar_grupo.h"
 #include "presentation/screens/erp/widgets/modal_transferencia_fondos.h"
@@ -22,39 +24,49 @@
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/layout_vaciado.h"
+#include "presentation/widgets/ui/ui_barra_titulo.h"
 #include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_boton_icono.h"
+#include "presentation/widgets/ui/ui_columna_desplazable.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/widgets/ui/ui_texto.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
 GruposScreen::GruposScreen(AppContainer& c, std::function<void()> abrirMenu, QWidget* parent)
     : QWidget(parent), c_(c), abrirMenu_(std::move(abrirMenu)) {
     setObjectName(u"gruposScreen"_s);
-    ErpUi::aplicar(this);
+    UiEstilo::paginaOscura(this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
-    QPushButton* menu = ErpUi::botonMenuOVolver(abrirMenu_, this);
-    ErpUi::Barra barra = ErpUi::barra(menu, u"Cuentas (Grupos de Negocio)"_s, this);
-    transferir_ = ErpUi::botonIcono({ErpIconHelper::kTransferir}, u"Transferir entre Cuentas"_s, barra.widget);
+    QPushButton* menu = ErpDrawer::botonMenuOVolver(abrirMenu_, this);
+    auto* barra = new UiBarraTitulo(menu, u"Cuentas (Grupos de Negocio)"_s, this);
+    barra->setObjectName(u"erpBarra"_s);
+    barra->titulo()->setObjectName(u"erpTitulo"_s);
+    transferir_ = new UiBotonIcono(ErpIcono{ErpIconHelper::kTransferir}.texto(), u"Transferir entre Cuentas"_s,
+                                   AppTheme::dark().text, barra);
     transferir_->setObjectName(u"transferirBarra"_s);
     connect(transferir_, &QPushButton::clicked, this, [this] { abrirTransferencia(); });
-    barra.acciones->addWidget(transferir_);
-    auto* nuevo = ErpUi::botonIcono({ErpIconHelper::kAgregar}, u"Nuevo Grupo"_s, barra.widget);
+    barra->acciones()->addWidget(transferir_);
+    auto* nuevo =
+        new UiBotonIcono(ErpIcono{ErpIconHelper::kAgregar}.texto(), u"Nuevo Grupo"_s, AppTheme::dark().text, barra);
     nuevo->setObjectName(u"nuevoGrupo"_s);
     connect(nuevo, &QPushButton::clicked, this, [this] { abrirModalGrupo(); });
-    barra.acciones->addWidget(nuevo);
-    raiz->addWidget(barra.widget);
-    columna_ = ErpUi::columna(this);
-    raiz->addWidget(columna_.scroll, 1);
+    barra->acciones()->addWidget(nuevo);
+    raiz->addWidget(barra);
+    columna_ = new UiColumnaDesplazable(this);
+    raiz->addWidget(columna_, 1);
     connect(&c_.get<ErpProvider>(), &ErpProvider::changed, this, [this] { render(); });
     render();
 }
 
 void GruposScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    ErpUi::limitarAncho(columna_, width(), 720);
+    columna_->setAnchoMaximo(Breakpoints::isWide(width()) ? 720 : 0);
 }
 
 QWidget* GruposScreen::vistaVacia(QWidget* parent) {
@@ -63,22 +75,27 @@ QWidget* GruposScreen::vistaVacia(QWidget* parent) {
     auto* col = new QVBoxLayout(v);
     col->setSpacing(14);
     col->addStretch(1);
-    col->addWidget(ErpUi::circuloIcono(ErpIconHelper::getIcon(u"store"_s), QColor::fromRgba(AppTheme::kBrightBlue), 84, 40, v),
-                   0, Qt::AlignHCenter);
-    auto* t = ErpUi::titulo(u"Centros de Costo (Grupos)"_s, v);
+    auto* disco =
+        new UiIcono(ErpIconHelper::getIcon(u"store"_s).texto(), 42, QColor::fromRgba(AppTheme::kBrightBlue), v);
+    disco->setDiscoTenue(84, 40);
+    col->addWidget(disco, 0, Qt::AlignHCenter);
+    auto* t = new UiTexto(u"Centros de Costo (Grupos)"_s, UiEstilo::Rol::title, v);
     t->setAlignment(Qt::AlignCenter);
     col->addWidget(t);
-    auto* d = ErpUi::suave(u"Organiza tus finanzas separando Car Wash, Restaurante, Bar y otros departamentos para controlar "
-                           "ingresos, gastos y nóminas de forma independiente."_s,
-                           v);
+    auto* d = new UiTexto(
+        u"Organiza tus finanzas separando Car Wash, Restaurante, Bar y otros departamentos para controlar "
+        "ingresos, gastos y nóminas de forma independiente."_s,
+        UiEstilo::Rol::muted, v);
     d->setWordWrap(true);
     d->setAlignment(Qt::AlignCenter);
     col->addWidget(d);
-    auto* plantilla = ErpUi::boton(u"Cargar Plantilla \"Velmora\""_s, true, v);
+    auto* plantilla = new UiBoton(u"Cargar Plantilla \"Velmora\""_s, UiEstilo::Variante::primary, v);
+    plantilla->setMinimumHeight(46);
     plantilla->setObjectName(u"cargarPlantilla"_s);
     connect(plantilla, &QPushButton::clicked, this, [this] { crearPlantilla(); });
     col->addWidget(plantilla);
-    auto* crear = ErpUi::boton(u"+ Crear Grupo Personalizado"_s, false, v);
+    auto* crear = new UiBoton(u"+ Crear Grupo Personalizado"_s, UiEstilo::Variante::secondary, v);
+    crear->setMinimumHeight(46);
     crear->setObjectName(u"crearGrupoPersonalizado"_s);
     connect(crear, &QPushButton::clicked, this, [this] { abrirModalGrupo(); });
     col->addWidget(crear);
@@ -94,18 +111,22 @@ QWidget* GruposScreen::tarjetaGrupo(const GrupoNegocio& g, bool variosGrupos, QW
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(14, 14, 14, 12);
     auto* fila = new QHBoxLayout;
-    fila->addWidget(ErpUi::circuloIcono(ErpIconHelper::getIcon(g.icono), color, 46, 40, card));
+    auto* disco = new UiIcono(ErpIconHelper::getIcon(g.icono).texto(), 23, color, card);
+    disco->setDiscoTenue(46, 40);
+    fila->addWidget(disco);
     auto* tv = new QVBoxLayout;
-    tv->addWidget(ErpUi::texto(g.nombre, AppTokens::kTextSubtitle, QFont::ExtraBold, {}, card));
-    auto* bal = ErpUi::texto(u"Balance: "_s + Formato::dinero(g.balance), AppTokens::kTextBody, QFont::Bold, color, card);
+    tv->addWidget(new UiTextoColor(g.nombre, {}, AppTokens::kTextSubtitle, QFont::ExtraBold, card));
+    auto* bal =
+        new UiTextoColor(u"Balance: "_s + Formato::dinero(g.balance), color, AppTokens::kTextBody, QFont::Bold, card);
     bal->setObjectName(u"balanceGrupo_"_s + g.idGrupo);
     tv->addWidget(bal);
     fila->addLayout(tv, 1);
-    auto* editar = ErpUi::botonIcono({ErpIconHelper::kEditar}, u"Editar"_s, card);
+    auto* editar = new UiBotonIcono(ErpIcono{ErpIconHelper::kEditar}.texto(), u"Editar"_s, AppTheme::dark().text, card);
     editar->setObjectName(u"editarGrupo_"_s + g.idGrupo);
     connect(editar, &QPushButton::clicked, this, [this, g] { abrirModalGrupo(g); });
     fila->addWidget(editar);
-    auto* borrar = ErpUi::botonIcono({ErpIconHelper::kEliminar}, u"Eliminar"_s, card);
+    auto* borrar =
+        new UiBotonIcono(ErpIcono{ErpIconHelper::kEliminar}.texto(), u"Eliminar"_s, AppTheme::dark().text, card);
     borrar->setObjectName(u"eliminarGrupo_"_s + g.idGrupo);
     connect(borrar, &QPushButton::clicked, this, [this, g] { confirmarEliminarGrupo(g); });
     fila->addWidget(borrar);
@@ -142,13 +163,13 @@ QWidget* GruposScreen::tarjetaGrupo(const GrupoNegocio& g, bool variosGrupos, QW
 }
 
 void GruposScreen::render() {
-    QVBoxLayout* col = columna_.col;
-    ErpUi::vaciar(col);
+    QVBoxLayout* col = columna_->columna();
+    LayoutVaciado::vaciar(col);
     const ErpProvider& erp = c_.get<ErpProvider>();
     const QList<GrupoNegocio>& grupos = erp.grupos();
     const bool varios = grupos.size() >= 2;
     transferir_->setVisible(varios);
-    QWidget* w = columna_.contenido;
+    QWidget* w = columna_->contenido();
     if (grupos.isEmpty()) {
         col->addWidget(vistaVacia(w), 1);
         return;
@@ -160,12 +181,14 @@ void GruposScreen::render() {
     resumen->setProperty("card", true);
     resumen->setProperty("tone", u"primary"_s);
     auto* rc = new QVBoxLayout(resumen);
-    rc->addWidget(ErpUi::texto(u"Balance Consolidado Total"_s, AppTokens::kTextBody, QFont::Bold, QColor::fromRgba(AppPalette::kSlate300), resumen));
+    rc->addWidget(new UiTextoColor(u"Balance Consolidado Total"_s, QColor::fromRgba(AppPalette::kSlate300),
+                                   AppTokens::kTextBody, QFont::Bold, resumen));
     auto* total = new UiTexto(Formato::dinero(static_cast<double>(centavos) / 100.0), UiEstilo::Rol::display, resumen);
     total->setObjectName(u"balanceConsolidado"_s);
     rc->addWidget(total);
     if (varios) {
-        auto* b = ErpUi::boton(u"Transferir entre Cuentas"_s, false, resumen);
+        auto* b = new UiBoton(u"Transferir entre Cuentas"_s, UiEstilo::Variante::secondary, resumen);
+        b->setMinimumHeight(46);
         b->setObjectName(u"transferirResumen"_s);
         connect(b, &QPushButton::clicked, this, [this] { abrirTransferencia(); });
         rc->addWidget(b, 0, Qt::AlignLeft);

@@ -11,10 +11,10 @@
 #include <optional>
 
 #include "domain/entities/grupo_negocio.h"
-#include "presentation/screens/erp/erp_ui.h"
 
 class AppContainer;
 class QPushButton;
+class UiColumnaDesplazable;
 
 class GruposScreen : public QWidget {
     Q_OBJECT
@@ -39,6 +39,6 @@ private:
 
     AppContainer& c_;
     std::function<void()> abrirMenu_;
-    ErpUi::Columna columna_;
+    UiColumnaDesplazable* columna_ = nullptr;
     QPushButton* transferir_ = nullptr;
 };

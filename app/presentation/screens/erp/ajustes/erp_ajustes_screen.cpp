@@ -11,29 +11,37 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
+#include "core/theme/app_glyphs.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_configuracion_provider.h"
 #include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/screens/erp/erp_formulario.h"
-#include "presentation/screens/erp/erp_modulos_estilo.h"
-#include "presentation/screens/erp/erp_ui.h"
+#include "presentation/screens/erp/widgets/erp_barra_modulo.h"
+#include "presentation/widgets/layout_vaciado.h"
 #include "presentation/widgets/pull_to_refresh.h"
+#include "presentation/widgets/ui/ui_boton_icono.h"
+#include "presentation/widgets/ui/ui_columna_centrada.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
-namespace est = erp_modulos_estilo;
 
 ErpAjustesScreen::ErpAjustesScreen(AppContainer& c, QWidget* parent)
     : QWidget(parent), c_(c), config_(c.get<ErpConfiguracionProvider>()) {
     setObjectName(u"ErpAjustesScreen"_s);
-    const est::Marco marco = est::marco(this, c_);
-    auto* titulo = new QLabel(u"Ajustes del ERP"_s, marco.barra);
+    UiEstilo::paginaOscura(this);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+    auto* barra = new ErpBarraModulo(c_, this);
+    raiz->addWidget(barra);
+    QHBoxLayout* b = barra->fila();
+    auto* titulo = new QLabel(u"Ajustes del ERP"_s, barra);
     UiEstilo::fuente(titulo, 17, QFont::Bold);
-    marco.fila->addWidget(titulo, 1);
-    recargar_ = est::botonBarra(marco.barra, u"recargarAjustes"_s, u"Recargar configuración"_s, 0xE145);  // refresh-cw
+    b->addWidget(titulo, 1);
+    recargar_ = barra->boton(u"recargarAjustes"_s, u"Recargar configuración"_s, AppGlyphs::refresh());
     connect(recargar_, &QPushButton::clicked, this, [this] { cargarConfiguracion(); });
-    marco.fila->addWidget(recargar_);
-    barra_ = marco.fila;
+    b->addWidget(recargar_);
+    barra_ = b;
 
     cuerpo_ = new QStackedWidget(this);
     auto* esperando = new QWidget(cuerpo_);
@@ -56,9 +64,9 @@ ErpAjustesScreen::ErpAjustesScreen(AppContainer& c, QWidget* parent)
     columna_->setContentsMargins(16, 8, 16, 24);
     columna_->setSpacing(16);
     columna_->addStretch(1);
-    scroll->setWidget(est::columnaCentrada(lista_, scroll));
+    scroll->setWidget(new UiColumnaCentrada(lista_, 720, scroll));
     cuerpo_->addWidget(scroll);
-    marco.raiz->addWidget(cuerpo_, 1);
+    raiz->addWidget(cuerpo_, 1);
     new PullToRefresh(scroll, [this]() -> QCoro::Task<> {
         cargarConfiguracion();
         co_return;
@@ -118,7 +126,7 @@ void ErpAjustesScreen::construirSecciones() {
 
 void ErpAjustesScreen::quitarSecciones() {
     for (QWidget* s : secciones())
-        if (s) ErpUi::descartar(s);
+        if (s) LayoutVaciado::descartar(s);
     seguridad_ = nullptr;
     preferencias_ = nullptr;
     prorrateo_ = nullptr;

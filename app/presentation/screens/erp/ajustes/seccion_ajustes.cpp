@@ -10,9 +10,10 @@
 #include "core/theme/app_tokens.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/erp/erp_configuracion_provider.h"
-#include "presentation/screens/erp/erp_modulos_estilo.h"
+#include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +25,9 @@ SeccionAjustes::SeccionAjustes(AppContainer& c, const QString& titulo, const QSt
     cuerpo_->setContentsMargins(16, 14, 16, 16);
     cuerpo_->setSpacing(10);
     auto* cabeza = new QHBoxLayout;
-    cabeza->addWidget(erp_modulos_estilo::mosaico(icono, QColor::fromRgba(AppTheme::kBrightBlue), 36, this));
+    auto* mosaico = new UiIcono(ErpIcono{icono}.texto(), 18, QColor::fromRgba(AppTheme::kBrightBlue), this);
+    mosaico->setMosaico(AppTheme::withAlpha(AppTheme::kBrightBlue, 0.16), 36, 9);
+    cabeza->addWidget(mosaico);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(0);
     auto* t = new QLabel(titulo, this);

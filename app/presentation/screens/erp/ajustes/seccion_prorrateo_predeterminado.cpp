@@ -14,10 +14,11 @@
 #include "core/theme/app_tokens.h"
 #include "presentation/providers/erp/erp_configuracion_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
-#include "presentation/screens/erp/erp_modulos_estilo.h"
+#include "presentation/screens/erp/erp_formulario.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +30,7 @@ QString unDecimal(double v) { return QString::number(std::round(v * 10) / 10, 'f
 
 double SeccionProrrateoPredeterminado::sumaPlantilla(const QStringList& campos) {
     double suma = 0;
-    for (const QString& c : campos) suma += erp_modulos_estilo::leerNumero(c).value_or(0);
+    for (const QString& c : campos) suma += ErpFormulario::leerNumero(c).value_or(0);
     return suma;
 }
 
@@ -157,7 +158,7 @@ void SeccionProrrateoPredeterminado::ordenarFilas(const QStringList& orden) {
 QList<QPair<QString, double>> SeccionProrrateoPredeterminado::plantilla() const {
     QList<QPair<QString, double>> mapa;
     for (const QString& id : orden_) {
-        const double v = erp_modulos_estilo::leerNumero(campos_.value(id)->text()).value_or(0);
+        const double v = ErpFormulario::leerNumero(campos_.value(id)->text()).value_or(0);
         if (v > 0) mapa.append({id, v});
     }
     return mapa;

@@ -20,7 +20,6 @@
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/erp/erp_transaccion_screen.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/screens/erp/widgets/erp_fecha_sub_bar.h"
 #include "presentation/screens/erp/widgets/modal_exportar_reporte_erp.h"
 #include "presentation/screens/erp/widgets/modal_filtro_mes.h"
@@ -36,10 +35,12 @@
 #include "core/theme/app_glyphs.h"
 #include "core/theme/app_tokens.h"
 #include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_boton_icono.h"
 #include "presentation/widgets/ui/ui_boton_redondo.h"
 #include "presentation/widgets/ui/ui_chip.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -78,25 +79,28 @@ QLabel* insignia(ErpIcono icono, const QColor& color, int lado, QWidget* parent)
 ErpCategoriaDetalleScreen::ErpCategoriaDetalleScreen(AppContainer& c, ErpCategoria categoria, QWidget* parent)
     : QWidget(parent), c_(c), erp_(c.get<ErpProvider>()), categoria_(std::move(categoria)) {
     setObjectName(u"ErpCategoriaDetalleScreen"_s);
-    ErpEstilo::fondo(this);
+    UiEstilo::paginaOscura(this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
     auto* barra = new QWidget(this);
     auto* fila = new QHBoxLayout(barra);
     fila->setContentsMargins(AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS);
-    QPushButton* atras = ErpEstilo::botonIcono(ErpEstilo::kChevronIzquierda, u"Volver"_s, barra);
+    QPushButton* atras =
+        new UiBotonIcono(AppGlyphs::chevronLeft(), u"Volver"_s, QColor::fromRgba(AppPalette::kSlate100), barra);
     fila->addWidget(atras);
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(0);
-    titulos->addWidget(ErpEstilo::texto(categoria_.nombre.toUpper(), 15, QFont::Bold, AppPalette::kSlate50, barra));
-    total_ = ErpEstilo::texto(QString(), 13, QFont::DemiBold, ErpIconHelper::parseColor(categoria_.color).rgba(), barra);
+    titulos->addWidget(
+        new UiTextoColor(categoria_.nombre.toUpper(), QColor::fromRgba(AppPalette::kSlate50), 15, QFont::Bold, barra));
+    total_ = new UiTextoColor(QString(), ErpIconHelper::parseColor(categoria_.color), 13, QFont::DemiBold, barra);
     total_->setObjectName(u"totalCategoria"_s);
     titulos->addWidget(total_);
     fila->addLayout(titulos, 1);
-    lupa_ = ErpEstilo::botonIcono(ErpEstilo::kBuscar, u"Buscar"_s, barra);
+    lupa_ = new UiBotonIcono(AppGlyphs::search(), u"Buscar"_s, QColor::fromRgba(AppPalette::kSlate100), barra);
     fila->addWidget(lupa_);
-    QPushButton* exportar = ErpEstilo::botonIcono(ErpEstilo::kReporte, u"Exportar Reporte"_s, barra);
+    QPushButton* exportar =
+        new UiBotonIcono(AppGlyphs::file(), u"Exportar Reporte"_s, QColor::fromRgba(AppPalette::kSlate100), barra);
     fila->addWidget(exportar);
     raiz->addWidget(barra);
     connect(atras, &QPushButton::clicked, this, [this] { Navigator::navigatorKey()->popPage(this); });
@@ -121,9 +125,10 @@ ErpCategoriaDetalleScreen::ErpCategoriaDetalleScreen(AppContainer& c, ErpCategor
         fila->setContentsMargins(AppTheme::kSpaceM, 0, AppTheme::kSpaceM, 0);
         fila->setSpacing(6);
         auto* icono = new UiIcono(ErpIcono{ErpIconHelper::kSelectorCuenta}.texto(), 16, cuenta_);
-        icono->setColor(QColor::fromRgba(ErpEstilo::acento()));
+        icono->setColor(QColor::fromRgba(AppTheme::kBrightBlue));
         fila->addWidget(icono);
-        cuentaTexto_ = ErpEstilo::texto(QString(), AppTokens::kTextLabel, QFont::DemiBold, AppPalette::kSlate100, cuenta_);
+        cuentaTexto_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate100), AppTokens::kTextLabel,
+                                        QFont::DemiBold, cuenta_);
         cuentaTexto_->setObjectName(u"textoCuenta"_s);
         fila->addWidget(cuentaTexto_);
         auto* flecha = new UiIcono(AppGlyphs::chevronDown(), 14, cuenta_);
@@ -133,7 +138,8 @@ ErpCategoriaDetalleScreen::ErpCategoriaDetalleScreen(AppContainer& c, ErpCategor
     cuenta_->setMinimumHeight(34);
     cuentaFila->addWidget(cuenta_);
     cuentaFila->addStretch();
-    QPushButton* periodo = ErpEstilo::botonIcono(ErpEstilo::kCalendario, u"Cambiar periodo"_s, columna_);
+    QPushButton* periodo = new UiBotonIcono(AppGlyphs::calendar(), u"Cambiar periodo"_s,
+                                            QColor::fromRgba(AppPalette::kSlate100), columna_);
     cuentaFila->addWidget(periodo);
     col->addLayout(cuentaFila);
     connect(cuenta_, &QPushButton::clicked, this, [this] { (void)abrirFiltroCuenta(); });
@@ -173,8 +179,9 @@ ErpCategoriaDetalleScreen::ErpCategoriaDetalleScreen(AppContainer& c, ErpCategor
     filasLayout_->setSpacing(AppTheme::kSpaceS);
     lista_->setWidget(filas_);
     col->addWidget(lista_, 1);
-    vacio_ = ErpEstilo::texto(u"Sin transacciones en "_s + categoria_.nombre + u"\nPresiona (+) para registrar un nuevo movimiento"_s,
-                              14, QFont::Normal, AppPalette::kSlate400, columna_);
+    vacio_ = new UiTextoColor(
+        u"Sin transacciones en "_s + categoria_.nombre + u"\nPresiona (+) para registrar un nuevo movimiento"_s,
+        QColor::fromRgba(AppPalette::kSlate400), 14, QFont::Normal, columna_);
     vacio_->setObjectName(u"vacioDetalle"_s);
     vacio_->setAlignment(Qt::AlignCenter);
     col->addWidget(vacio_, 1);
@@ -205,7 +212,7 @@ QString ErpCategoriaDetalleScreen::totalMostrado() const { return total_->text()
 
 void ErpCategoriaDetalleScreen::alternarBusqueda() {
     mostrarBusqueda_ = !mostrarBusqueda_;
-    lupa_->setText(ErpIcono{mostrarBusqueda_ ? ErpEstilo::kCerrar : ErpEstilo::kBuscar}.texto());
+    lupa_->setText(mostrarBusqueda_ ? AppGlyphs::close() : AppGlyphs::search());
     busqueda_->setVisible(mostrarBusqueda_);
     if (mostrarBusqueda_) busqueda_->setFocus();
     else busqueda_->clear();
@@ -250,7 +257,8 @@ void ErpCategoriaDetalleScreen::refrescar() {
         chips_.append(b);
     };
     if (!subs.isEmpty()) {
-        chip(u"Todas ("_s + QString::number(listados_.size()) + u")"_s, !idSub_, QColor::fromRgba(ErpEstilo::acento()), std::nullopt);
+        chip(u"Todas ("_s + QString::number(listados_.size()) + u")"_s, !idSub_,
+             QColor::fromRgba(AppTheme::kBrightBlue), std::nullopt);
         for (const ErpCategoria& s : subs)
             chip(s.nombre, idSub_ == s.idCategoriaErp, ErpIconHelper::parseColor(s.color), s.idCategoriaErp);
         chipsLayout_->addStretch();
@@ -265,7 +273,7 @@ void ErpCategoriaDetalleScreen::refrescar() {
         delete item;
     }
     for (const auto& [dia, movimientos] : ErpDetalleCategoria::agruparPorFecha(listados_)) {
-        QLabel* cab = ErpEstilo::texto(dia, 13, QFont::Bold, AppPalette::kSlate400, filas_);
+        QLabel* cab = new UiTextoColor(dia, QColor::fromRgba(AppPalette::kSlate400), 13, QFont::Bold, filas_);
         cab->setObjectName(u"cabeceraDia"_s);
         cab->setContentsMargins(AppTheme::kSpaceXs, AppTheme::kSpaceS, 0, 0);
         filasLayout_->addWidget(cab);
@@ -282,7 +290,8 @@ QCoro::Task<> ErpCategoriaDetalleScreen::abrirSelectorPeriodo() {
     hoja->setObjectName(u"periodoDetalle"_s);
     auto* col = new QVBoxLayout(hoja);
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL);
-    col->addWidget(ErpEstilo::texto(u"Periodo de Tiempo"_s, 16, QFont::Bold, AppPalette::kSlate50, hoja));
+    col->addWidget(
+        new UiTextoColor(u"Periodo de Tiempo"_s, QColor::fromRgba(AppPalette::kSlate50), 16, QFont::Bold, hoja));
     const QList<std::pair<QString, ErpPeriodoFiltro>> opciones{
         {u"Día de Hoy"_s, ErpPeriodoFiltro::dia},
         {u"Esta Semana"_s, ErpPeriodoFiltro::semana},
@@ -327,7 +336,8 @@ QPushButton* ErpCategoriaDetalleScreen::tarjeta(const ErpTransaccion& t, QWidget
 
     auto* textos = new QVBoxLayout;
     textos->setSpacing(4);
-    QLabel* nombre = ErpEstilo::texto(categoria_.nombre, 14, QFont::DemiBold, AppPalette::kSlate50, b);
+    QLabel* nombre =
+        new UiTextoColor(categoria_.nombre, QColor::fromRgba(AppPalette::kSlate50), 14, QFont::DemiBold, b);
     nombre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     textos->addWidget(nombre);
     if (!t.etiquetas.isEmpty()) {
@@ -340,7 +350,8 @@ QPushButton* ErpCategoriaDetalleScreen::tarjeta(const ErpTransaccion& t, QWidget
         textos->addLayout(chips);
     }
     if (t.descripcion && !t.descripcion->trimmed().isEmpty()) {
-        QLabel* desc = ErpEstilo::texto(t.descripcion->simplified(), 12, QFont::Normal, AppPalette::kSlate400, b);
+        QLabel* desc = new UiTextoColor(t.descripcion->simplified(), QColor::fromRgba(AppPalette::kSlate400), 12,
+                                        QFont::Normal, b);
         desc->setObjectName(u"descripcionMovimiento"_s);
         desc->setProperty(kDescripcionCompleta, *t.descripcion);
         desc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -350,8 +361,9 @@ QPushButton* ErpCategoriaDetalleScreen::tarjeta(const ErpTransaccion& t, QWidget
     }
     h->addLayout(textos, 1);
 
-    QLabel* monto = ErpEstilo::texto(ErpDetalleCategoria::pesos(t.monto), 15, QFont::Bold,
-                                     t.esIngreso() ? ErpEstilo::ingreso() : ErpEstilo::gasto(), b);
+    QLabel* monto = new UiTextoColor(ErpDetalleCategoria::pesos(t.monto),
+                                     QColor::fromRgba(t.esIngreso() ? AppPalette::kEmerald500 : AppPalette::kRed500),
+                                     15, QFont::Bold, b);
     monto->setObjectName(u"montoMovimiento"_s);
     monto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     h->addWidget(monto, 0, Qt::AlignRight | Qt::AlignTop);
@@ -387,7 +399,8 @@ QCoro::Task<> ErpCategoriaDetalleScreen::abrirFiltroCuenta() {
     auto* col = new QVBoxLayout(hoja);
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceXs);
-    QLabel* titulo = ErpEstilo::texto(u"Filtrar por Cuenta / Centro"_s, 17, QFont::Bold, AppPalette::kSlate50, hoja);
+    QLabel* titulo = new UiTextoColor(u"Filtrar por Cuenta / Centro"_s, QColor::fromRgba(AppPalette::kSlate50), 17,
+                                      QFont::Bold, hoja);
     titulo->setContentsMargins(0, AppTheme::kSpaceS, 0, AppTheme::kSpaceS);
     col->addWidget(titulo);
 
@@ -409,8 +422,12 @@ QCoro::Task<> ErpCategoriaDetalleScreen::abrirFiltroCuenta() {
             icono->setParent(b);
             h->addWidget(icono);
         }
-        h->addWidget(ErpEstilo::texto(nombre, 14, elegida ? QFont::Bold : QFont::Normal, AppPalette::kSlate50, b), 1);
-        if (elegida) h->addWidget(ErpEstilo::glifo(ErpEstilo::kCheck, 18, ErpEstilo::acento(), b));
+        h->addWidget(new UiTextoColor(nombre, QColor::fromRgba(AppPalette::kSlate50), 14,
+                                      elegida ? QFont::Bold : QFont::Normal, b),
+                     1);
+        if (elegida)
+            h->addWidget(
+                new UiTextoColor(AppGlyphs::check(), QColor::fromRgba(AppTheme::kBrightBlue), AppGlyphs::font(18), b));
         connect(b, &QPushButton::clicked, hoja, [this, hoja, id] {
             erp_.seleccionarGrupo(id);
             hoja->finish(1);

@@ -8,6 +8,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/breakpoints.h"
@@ -20,7 +21,6 @@
 #include "presentation/screens/erp/graficos/graficos_kpi_summary.h"
 #include "presentation/screens/erp/widgets/erp_chips_periodo.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/screens/erp/widgets/erp_fecha_sub_bar.h"
 #include "presentation/screens/erp/widgets/erp_group_selector_title.h"
 #include "presentation/screens/erp/widgets/grafica_tendencia_flujo.h"
@@ -29,6 +29,7 @@
 #include "presentation/screens/erp/widgets/modal_filtro_semana.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/pull_to_refresh.h"
+#include "presentation/widgets/ui/ui_boton_icono.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
@@ -36,7 +37,7 @@ using namespace Qt::StringLiterals;
 ErpGraficosScreen::ErpGraficosScreen(AppContainer& c, QWidget* parent)
     : QWidget(parent), c_(c), erp_(c.get<ErpProvider>()), graficos_(c.get<ErpGraficosProvider>()) {
     setObjectName(u"ErpGraficosScreen"_s);
-    ErpEstilo::fondo(this);
+    UiEstilo::paginaOscura(this);
     UiEstilo::temaOscuro(this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -44,10 +45,11 @@ ErpGraficosScreen::ErpGraficosScreen(AppContainer& c, QWidget* parent)
     auto* barra = new QWidget(this);
     auto* fila = new QHBoxLayout(barra);
     fila->setContentsMargins(AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS, AppTheme::kSpaceS);
-    QPushButton* menu = ErpEstilo::botonIcono(ErpEstilo::kMenu, u"Menú ERP"_s, barra);
+    QPushButton* menu =
+        new UiBotonIcono(AppGlyphs::menu(), u"Menú ERP"_s, QColor::fromRgba(AppPalette::kSlate100), barra);
     fila->addWidget(menu);
     fila->addWidget(new ErpGroupSelectorTitle(erp_, barra), 1);
-    recargar_ = ErpEstilo::botonIcono(ErpEstilo::kRecargar, u"Recargar"_s, barra);
+    recargar_ = new UiBotonIcono(AppGlyphs::refresh(), u"Recargar"_s, QColor::fromRgba(AppPalette::kSlate100), barra);
     recargar_->setObjectName(u"recargarGraficos"_s);
     auto* capa = new QHBoxLayout(recargar_);
     capa->setContentsMargins(0, 0, 0, 0);
@@ -113,7 +115,7 @@ void ErpGraficosScreen::refrescar() {
     graficos_.actualizarDesdeErp(erp_);
     const bool cargando = erp_.state().status == ErpStatus::loading;
     recargar_->setEnabled(!cargando);
-    recargar_->setText(cargando ? QString() : ErpIcono{ErpEstilo::kRecargar}.texto());
+    recargar_->setText(cargando ? QString() : AppGlyphs::refresh());
     spinner_->setVisible(cargando);
     kpis_->mostrar(graficos_);
     tendencia_->setPuntos(graficos_.puntosFlujo());

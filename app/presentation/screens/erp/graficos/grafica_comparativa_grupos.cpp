@@ -8,9 +8,10 @@
 
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
 #include "presentation/providers/erp/erp_graficos_provider.h"
 #include "presentation/screens/erp/graficos/erp_barra_fraccion.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,7 +46,8 @@ void GraficaComparativaGrupos::mostrar(const ErpGraficosProvider& g, const QList
     setVisible(!grupos.isEmpty() && !rendimiento.isEmpty());
     if (isHidden()) return;
     const double escalaMax = escala(g);
-    filas_->addWidget(ErpEstilo::texto(u"RENDIMIENTO POR CENTRO DE COSTOS"_s, 12, QFont::Bold, AppPalette::kSlate300, this));
+    filas_->addWidget(new UiTextoColor(u"RENDIMIENTO POR CENTRO DE COSTOS"_s, QColor::fromRgba(AppPalette::kSlate300),
+                                       12, QFont::Bold, this));
     for (const GrupoNegocio& grupo : grupos) {
         ErpRendimientoGrupo r;
         for (const auto& [id, x] : rendimiento)
@@ -57,20 +59,28 @@ void GraficaComparativaGrupos::mostrar(const ErpGraficosProvider& g, const QList
         col->setContentsMargins(0, AppTheme::kSpaceXs, 0, AppTheme::kSpaceXs);
         col->setSpacing(4);
         auto* cab = new QHBoxLayout;
-        cab->addWidget(ErpEstilo::texto(grupo.nombre, 14, QFont::DemiBold, AppPalette::kSlate50, bloque), 1);
+        cab->addWidget(
+            new UiTextoColor(grupo.nombre, QColor::fromRgba(AppPalette::kSlate50), 14, QFont::DemiBold, bloque), 1);
         const double neto = r.ingresos - r.gastos;
-        QLabel* netoL = ErpEstilo::texto(u"Neto: "_s + ErpEstilo::moneda(neto), 13, QFont::Bold, ErpEstilo::neto(neto), bloque);
+        QLabel* netoL = new UiTextoColor(u"Neto: "_s + Formato::dinero(neto),
+                                         QColor::fromRgba(neto >= 0 ? AppTheme::kBrightBlue : AppPalette::kOrange500),
+                                         13, QFont::Bold, bloque);
         netoL->setObjectName(u"netoGrupo"_s);
         cab->addWidget(netoL);
         col->addLayout(cab);
         for (const bool ingresos : {true, false}) {
             auto* fila = new QHBoxLayout;
-            QLabel* e = ErpEstilo::texto(ingresos ? u"Ingresos"_s : u"Egresos"_s, 11, QFont::Normal, AppPalette::kSlate400, bloque);
+            QLabel* e = new UiTextoColor(ingresos ? u"Ingresos"_s : u"Egresos"_s,
+                                         QColor::fromRgba(AppPalette::kSlate400), 11, QFont::Normal, bloque);
             e->setFixedWidth(60);
             fila->addWidget(e);
             const double v = ingresos ? r.ingresos : r.gastos;
-            fila->addWidget(new ErpBarraFraccion(v / escalaMax, QColor::fromRgba(ingresos ? ErpEstilo::ingreso() : ErpEstilo::gasto()), 8, bloque), 1);
-            QLabel* m = ErpEstilo::texto(ErpEstilo::moneda(v), 11, QFont::DemiBold, AppPalette::kSlate200, bloque);
+            fila->addWidget(new ErpBarraFraccion(
+                                v / escalaMax,
+                                QColor::fromRgba(ingresos ? AppPalette::kEmerald500 : AppPalette::kRed500), 8, bloque),
+                            1);
+            QLabel* m = new UiTextoColor(Formato::dinero(v), QColor::fromRgba(AppPalette::kSlate200), 11,
+                                         QFont::DemiBold, bloque);
             m->setMinimumWidth(80);
             m->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             fila->addWidget(m);

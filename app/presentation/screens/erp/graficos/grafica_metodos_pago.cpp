@@ -4,22 +4,24 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
 #include "presentation/providers/erp/erp_graficos_provider.h"
 #include "presentation/screens/erp/graficos/erp_barra_fraccion.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-char32_t iconoMetodo(const QString& metodo) {
+QString iconoMetodo(const QString& metodo) {
     const QString m = metodo.toLower();
-    if (m == u"efectivo"_s) return 0xE052;       // banknote
-    if (m == u"tarjeta"_s) return ErpEstilo::kTarjeta;
-    if (m == u"transferencia"_s) return 0xE146;  // repeat
-    return 0xE204;                               // wallet
+    if (m == u"efectivo"_s) return AppGlyphs::cash();
+    if (m == u"tarjeta"_s) return AppGlyphs::card();
+    if (m == u"transferencia"_s) return AppGlyphs::repeat();
+    return AppGlyphs::wallet();
 }
 
 }  // namespace
@@ -33,7 +35,7 @@ GraficaMetodosPago::GraficaMetodosPago(QWidget* parent) : UiSuperficie(QColor::f
 
 QString GraficaMetodosPago::montoYPorcentaje(double monto, double total) {
     const double f = total > 0 ? monto / total : 0;
-    return ErpEstilo::moneda(monto) + u" ("_s + QString::number(f * 100, 'f', 1) + u"%)"_s;
+    return Formato::dinero(monto) + u" ("_s + QString::number(f * 100, 'f', 1) + u"%)"_s;
 }
 
 void GraficaMetodosPago::mostrar(const ErpGraficosProvider& g) {
@@ -49,7 +51,8 @@ void GraficaMetodosPago::mostrar(const ErpGraficosProvider& g) {
     const double total = g.totalGastos();
     setVisible(!metodos.isEmpty() && total > 0);
     if (isHidden()) return;
-    auto* tituloMetodos = ErpEstilo::texto(u"DISTRIBUCIÓN DE EGRESOS POR MÉTODO DE PAGO"_s, 12, QFont::Bold, AppPalette::kSlate300, this);
+    auto* tituloMetodos = new UiTextoColor(u"DISTRIBUCIÓN DE EGRESOS POR MÉTODO DE PAGO"_s,
+                                           QColor::fromRgba(AppPalette::kSlate300), 12, QFont::Bold, this);
     tituloMetodos->setWordWrap(true);
     filas_->addWidget(tituloMetodos);
     for (const auto& [metodo, monto] : metodos) {
@@ -60,13 +63,17 @@ void GraficaMetodosPago::mostrar(const ErpGraficosProvider& g) {
         col->setContentsMargins(0, 2, 0, 2);
         col->setSpacing(4);
         auto* h = new QHBoxLayout;
-        h->addWidget(ErpEstilo::glifo(iconoMetodo(metodo), 16, AppPalette::kSlate300, fila));
-        h->addWidget(ErpEstilo::texto(metodo.toUpper(), 13, QFont::DemiBold, AppPalette::kSlate50, fila), 1);
-        QLabel* m = ErpEstilo::texto(montoYPorcentaje(monto, total), 12, QFont::DemiBold, AppPalette::kSlate200, fila);
+        h->addWidget(
+            new UiTextoColor(iconoMetodo(metodo), QColor::fromRgba(AppPalette::kSlate300), AppGlyphs::font(16), fila));
+        h->addWidget(
+            new UiTextoColor(metodo.toUpper(), QColor::fromRgba(AppPalette::kSlate50), 13, QFont::DemiBold, fila), 1);
+        QLabel* m = new UiTextoColor(montoYPorcentaje(monto, total), QColor::fromRgba(AppPalette::kSlate200), 12,
+                                     QFont::DemiBold, fila);
         m->setObjectName(u"montoMetodo"_s);
         h->addWidget(m);
         col->addLayout(h);
-        col->addWidget(new ErpBarraFraccion(total > 0 ? monto / total : 0, QColor::fromRgba(ErpEstilo::acento()), 6, fila));
+        col->addWidget(
+            new ErpBarraFraccion(total > 0 ? monto / total : 0, QColor::fromRgba(AppTheme::kBrightBlue), 6, fila));
         filas_->addWidget(fila);
     }
 }

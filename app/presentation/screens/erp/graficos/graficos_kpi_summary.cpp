@@ -5,21 +5,19 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_locale.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "presentation/providers/erp/erp_graficos_provider.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-constexpr char32_t kPorcentaje = 0xE13A;  // piggy-bank
-}
 
 GraficosKpiSummary::GraficosKpiSummary(QWidget* parent) : QWidget(parent) {
     auto* grid = new QGridLayout(this);
@@ -33,7 +31,7 @@ GraficosKpiSummary::GraficosKpiSummary(QWidget* parent) : QWidget(parent) {
         col->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM);
         col->setSpacing(4);
         auto* fila = new QHBoxLayout;
-        fila->addWidget(ErpEstilo::texto(titulos[i], 11, QFont::Bold, AppPalette::kSlate400, t), 1);
+        fila->addWidget(new UiTextoColor(titulos[i], QColor::fromRgba(AppPalette::kSlate400), 11, QFont::Bold, t), 1);
         auto* mosaico = new UiSuperficie({}, {}, AppTokens::kRadiusS, t);
         mosaico->setFixedSize(28, 28);
         auto* enMosaico = new QHBoxLayout(mosaico);
@@ -42,11 +40,11 @@ GraficosKpiSummary::GraficosKpiSummary(QWidget* parent) : QWidget(parent) {
         enMosaico->addWidget(icono, 0, Qt::AlignCenter);
         fila->addWidget(mosaico);
         col->addLayout(fila);
-        QLabel* valor = ErpEstilo::texto(QString(), 17, QFont::Bold, AppPalette::kSlate50, t);
+        QLabel* valor = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate50), 17, QFont::Bold, t);
         valor->setMinimumWidth(0);
         valor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         col->addWidget(valor);
-        QLabel* sub = ErpEstilo::texto(QString(), 11, QFont::Normal, AppPalette::kSlate400, t);
+        QLabel* sub = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate400), 11, QFont::Normal, t);
         sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         col->addWidget(sub);
         grid->addWidget(t, i / 2, i % 2);
@@ -54,9 +52,10 @@ GraficosKpiSummary::GraficosKpiSummary(QWidget* parent) : QWidget(parent) {
     }
 }
 
-void GraficosKpiSummary::poner(int i, char32_t glifo, QRgb color, const QString& valor, const QString& subtitulo) {
+void GraficosKpiSummary::poner(int i, const QString& glifo, QRgb color, const QString& valor,
+                               const QString& subtitulo) {
     Tarjeta& t = tarjetas_[i].second;
-    t.icono->setSimbolo(ErpIcono{glifo}.texto());
+    t.icono->setSimbolo(glifo);
     t.icono->setColor(QColor::fromRgba(color));
     t.mosaico->setColores(AppTheme::withAlpha(color, 0.18));
     t.valor->setText(valor);
@@ -66,11 +65,13 @@ void GraficosKpiSummary::poner(int i, char32_t glifo, QRgb color, const QString&
 
 void GraficosKpiSummary::mostrar(const ErpGraficosProvider& g) {
     const double neto = g.balanceNeto();
-    poner(0, ErpEstilo::kTendenciaAlta, ErpEstilo::ingreso(), ErpEstilo::moneda(g.totalIngresos()), u"Entradas acumuladas"_s);
-    poner(1, ErpEstilo::kTendenciaBaja, ErpEstilo::gasto(), ErpEstilo::moneda(g.totalGastos()), u"Gastos y compras"_s);
-    poner(2, neto >= 0 ? ErpEstilo::kTendenciaAlta : ErpEstilo::kTendenciaBaja, neto >= 0 ? ErpEstilo::acento() : ErpEstilo::gasto(),
-          ErpEstilo::moneda(neto), neto >= 0 ? u"Superávit operativo"_s : u"Déficit operativo"_s);
-    poner(3, kPorcentaje, AppPalette::kViolet500, QString::number(g.margenUtilidad(), 'f', 1) + u" %"_s,
+    poner(0, AppGlyphs::trendingUp(), AppPalette::kEmerald500, Formato::dinero(g.totalIngresos()),
+          u"Entradas acumuladas"_s);
+    poner(1, AppGlyphs::trendingDown(), AppPalette::kRed500, Formato::dinero(g.totalGastos()), u"Gastos y compras"_s);
+    poner(2, neto >= 0 ? AppGlyphs::trendingUp() : AppGlyphs::trendingDown(),
+          neto >= 0 ? AppTheme::kBrightBlue : AppPalette::kRed500, Formato::dinero(neto),
+          neto >= 0 ? u"Superávit operativo"_s : u"Déficit operativo"_s);
+    poner(3, AppGlyphs::piggyBank(), AppPalette::kViolet500, QString::number(g.margenUtilidad(), 'f', 1) + u" %"_s,
           u"Rendimiento sobre ventas"_s);
 }
 

@@ -25,5 +25,5 @@ private:
         QLabel* subtitulo;
     };
     QList<std::pair<QString, Tarjeta>> tarjetas_;
-    void poner(int i, char32_t glifo, QRgb color, const QString& valor, const QString& subtitulo);
+    void poner(int i, const QString& glifo, QRgb color, const QString& valor, const QString& subtitulo);
 };

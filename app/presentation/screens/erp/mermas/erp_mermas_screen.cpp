@@ -10,12 +10,17 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_mermas_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
-#include "presentation/screens/erp/erp_modulos_estilo.h"
+#include "presentation/screens/erp/widgets/erp_barra_modulo.h"
+#include "presentation/widgets/ui/ui_boton_icono.h"
 #include "presentation/widgets/ui/ui_chip_colores.h"
+#include "presentation/widgets/ui/ui_columna_centrada.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/screens/erp/mermas/merma_card.h"
 #include "presentation/screens/erp/mermas/mermas_kpi_header.h"
@@ -30,7 +35,6 @@
 #include "presentation/widgets/pull_to_refresh.h"
 
 using namespace Qt::StringLiterals;
-namespace est = erp_modulos_estilo;
 
 namespace {
 constexpr int kLote = 40;  // cards built at a time; more as the list scrolls
@@ -39,12 +43,15 @@ constexpr int kLote = 40;  // cards built at a time; more as the list scrolls
 ErpMermasScreen::ErpMermasScreen(AppContainer& c, QWidget* parent)
     : QWidget(parent), c_(c), mermas_(c.get<ErpMermasProvider>()) {
     setObjectName(u"ErpMermasScreen"_s);
-    const est::Marco marco = est::marco(this, c_);
-    QVBoxLayout* raiz = marco.raiz;
-    QWidget* barra = marco.barra;
-    QHBoxLayout* b = marco.fila;
+    UiEstilo::paginaOscura(this);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+    auto* barra = new ErpBarraModulo(c_, this);
+    raiz->addWidget(barra);
+    QHBoxLayout* b = barra->fila();
     b->addWidget(new ErpGroupSelectorTitle(c_.get<ErpProvider>(), barra), 1);
-    recargar_ = est::botonBarra(barra, u"recargarMermas"_s, u"Recargar mermas"_s, 0xE145);  // refresh-cw
+    recargar_ = barra->boton(u"recargarMermas"_s, u"Recargar mermas"_s, AppGlyphs::refresh());
     connect(recargar_, &QPushButton::clicked, this, [this] { sincronizarDatos(); });
     b->addWidget(recargar_);
 
@@ -66,7 +73,9 @@ ErpMermasScreen::ErpMermasScreen(AppContainer& c, QWidget* parent)
     hp->setSpacing(8);
     const QStringList etiquetas{u"Día"_s, u"Semana"_s, u"Mes"_s, u"Año"_s, u"Período"_s};
     for (int i = 0; i < etiquetas.size(); ++i) {
-        QPushButton* chip = est::chip(etiquetas[i], QColor::fromRgba(AppTheme::kBrightBlue), periodos);
+        auto* chip = new UiChipColores(etiquetas[i], periodos);
+        chip->coloresOscuros(QColor::fromRgba(AppTheme::kBrightBlue));
+        chip->setAlternable(true);
         chip->setObjectName(u"periodo%1"_s.arg(i));
         connect(chip, &QPushButton::clicked, this, [this, i] { elegirPeriodo(i); });
         periodos_.append(chip);
@@ -88,7 +97,8 @@ ErpMermasScreen::ErpMermasScreen(AppContainer& c, QWidget* parent)
     busqueda_->setObjectName(u"buscarMermas"_s);
     busqueda_->setPlaceholderText(u"Buscar por producto o notas..."_s);
     busqueda_->setClearButtonEnabled(true);
-    busqueda_->addAction(ErpIconHelper::icon(ErpIcono{0xE151}, est::suave(), 16), QLineEdit::LeadingPosition);
+    busqueda_->addAction(AppIcons::icon(AppGlyphs::search(), AppTheme::dark().mutedText, 16),
+                         QLineEdit::LeadingPosition);
     connect(busqueda_, &QLineEdit::textChanged, this, [this](const QString& t) { mermas_.setSearchQuery(t); });
     v->addWidget(busqueda_);
 
@@ -104,16 +114,20 @@ ErpMermasScreen::ErpMermasScreen(AppContainer& c, QWidget* parent)
     auto* h = new QHBoxLayout(chipsFila);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
-    QPushButton* todos = est::chip(u"Todos los motivos"_s, QColor::fromRgba(AppTheme::kBrightBlue), chipsFila);
+    auto* todos = new UiChipColores(u"Todos los motivos"_s, chipsFila);
+    todos->coloresOscuros(QColor::fromRgba(AppTheme::kBrightBlue));
+    todos->setAlternable(true);
     todos->setObjectName(u"motivoTodos"_s);
     connect(todos, &QPushButton::clicked, this, [this] { mermas_.setFiltroMotivo(std::nullopt); });
     chips_.append(todos);
     h->addWidget(todos);
     for (int i = 0; i <= ErpMotivoMerma::otro; ++i) {
         const ErpMotivoMerma m(static_cast<ErpMotivoMerma::Value>(i));
-        UiChipColores* chip = est::chip(m.etiqueta(), est::acento(m), chipsFila);
+        auto* chip = new UiChipColores(m.etiqueta(), chipsFila);
+        chip->coloresOscuros(MermaCard::acentoMotivo(m));
+        chip->setAlternable(true);
         chip->setObjectName(u"motivo_"_s + m.valor());
-        est::iconoChip(chip, est::icono(m), est::acento(m));
+        chip->setIcono(MermaCard::iconoMotivo(m), MermaCard::acentoMotivo(m));
         connect(chip, &QPushButton::clicked, this, [this, m] {
             const std::optional<ErpMotivoMerma> actual = mermas_.filtroMotivo();
             if (actual && *actual == m) mermas_.setFiltroMotivo(std::nullopt);
@@ -145,7 +159,7 @@ ErpMermasScreen::ErpMermasScreen(AppContainer& c, QWidget* parent)
     v->addWidget(lista_);
     v->addSpacing(80);  // the floating button covers no card
     v->addStretch(1);
-    scroll_->setWidget(est::columnaCentrada(columna, scroll_));
+    scroll_->setWidget(new UiColumnaCentrada(columna, 720, scroll_));
     raiz->addWidget(scroll_, 1);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int valor) {
         if (valor > scroll_->verticalScrollBar()->maximum() - 400) masTarjetas();
@@ -155,7 +169,7 @@ ErpMermasScreen::ErpMermasScreen(AppContainer& c, QWidget* parent)
     registrar_ = new QPushButton(u"Registrar Merma"_s, this);
     registrar_->setObjectName(u"registrarMerma"_s);
     UiEstilo::variante(registrar_, UiEstilo::Variante::danger);
-    registrar_->setIcon(ErpIconHelper::icon(ErpIcono{0xE13D}, est::texto(), 18));  // plus
+    registrar_->setIcon(AppIcons::icon(AppGlyphs::plus(), AppTheme::dark().text, 18));  // plus
     registrar_->adjustSize();
     connect(registrar_, &QPushButton::clicked, this, [this] { abrirRegistro(); });
 
@@ -190,7 +204,9 @@ void ErpMermasScreen::showEvent(QShowEvent* event) {
 
 void ErpMermasScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    est::anclarAbajoDerecha(registrar_, this);
+    registrar_->adjustSize();
+    registrar_->move(width() - registrar_->width() - 20, height() - registrar_->height() - 20);
+    registrar_->raise();
 }
 
 QCoro::Task<> ErpMermasScreen::sincronizarDatos() {

@@ -7,34 +7,73 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/app_tokens.h"
 #include "core/utils/formato.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/erp/erp_mermas_provider.h"
-#include "presentation/screens/erp/erp_modulos_estilo.h"
-#include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/widgets/ui/ui_superficie.h"
 #include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
-namespace est = erp_modulos_estilo;
+
+QColor MermaCard::acentoMotivo(ErpMotivoMerma motivo) {
+    switch (motivo) {
+        case ErpMotivoMerma::caducidad:
+            return QColor::fromRgba(AppPalette::kAmber500);
+        case ErpMotivoMerma::rotura:
+            return QColor::fromRgba(AppPalette::kRed500);
+        case ErpMotivoMerma::derrame:
+            return QColor::fromRgba(AppPalette::kCyan500);
+        case ErpMotivoMerma::descomposicion:
+            return QColor::fromRgba(AppPalette::kLime500);
+        case ErpMotivoMerma::consumoInterno:
+            return QColor::fromRgba(AppTheme::kBrightBlue);
+        case ErpMotivoMerma::otro:
+            break;
+    }
+    return AppTheme::withAlpha(AppPalette::kWhite, 0.54);
+}
+
+QString MermaCard::iconoMotivo(ErpMotivoMerma motivo) {
+    switch (motivo) {
+        case ErpMotivoMerma::caducidad:
+            return AppGlyphs::calendarX();
+        case ErpMotivoMerma::rotura:
+            return AppGlyphs::hammer();
+        case ErpMotivoMerma::derrame:
+            return AppGlyphs::droplets();
+        case ErpMotivoMerma::descomposicion:
+            return AppGlyphs::bug();
+        case ErpMotivoMerma::consumoInterno:
+            return AppGlyphs::user();
+        case ErpMotivoMerma::otro:
+            break;
+    }
+    return AppGlyphs::helpCircle();
+}
 
 MermaCard::MermaCard(ErpMerma merma, ErpMermasProvider& mermas, QWidget* parent)
     : QFrame(parent), merma_(std::move(merma)), mermas_(mermas) {
     setObjectName(u"mermaCard"_s);
     UiEstilo::propiedad(this, "card", true);
-    const QColor acento = est::acento(merma_.motivo);
+    const QColor acento = acentoMotivo(merma_.motivo);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(14, 12, 10, 12);
     v->setSpacing(8);
 
     auto* fila = new QHBoxLayout;
     fila->setSpacing(10);
-    fila->addWidget(est::mosaico(est::icono(merma_.motivo), acento, 40, this), 0, Qt::AlignTop);
+    auto* mosaico = new UiIcono(iconoMotivo(merma_.motivo), 20, acento, this);
+    mosaico->setMosaico(AppTheme::withAlpha(acento.rgba(), 0.16), 40, 10);
+    fila->addWidget(mosaico, 0, Qt::AlignTop);
     auto* centro = new QVBoxLayout;
     centro->setSpacing(2);
     auto* producto = new QLabel(merma_.nombreProducto.value_or(u"Producto mermado"_s), this);
@@ -54,11 +93,13 @@ MermaCard::MermaCard(ErpMerma merma, ErpMermasProvider& mermas, QWidget* parent)
 
     auto* derecha = new QVBoxLayout;
     derecha->setSpacing(2);
-    auto* total = new UiTextoColor(u"-"_s + est::dinero(merma_.totalPerdida), QColor::fromRgba(AppPalette::kRed400), this);
+    auto* total =
+        new UiTextoColor(u"-"_s + Formato::dinero(merma_.totalPerdida), QColor::fromRgba(AppPalette::kRed400), this);
     total->setObjectName(u"mermaTotal"_s);
     UiEstilo::fuente(total, 15, QFont::Bold);
     total->setAlignment(Qt::AlignRight);
-    auto* detalle = new QLabel(est::cantidad(merma_.cantidad) + u" u. × "_s + est::dinero(merma_.costoUnitario), this);
+    auto* detalle =
+        new QLabel(Formato::cifra(merma_.cantidad) + u" u. × "_s + Formato::dinero(merma_.costoUnitario), this);
     detalle->setObjectName(u"mermaDetalle"_s);
     detalle->setProperty("role", "muted");
     detalle->setAlignment(Qt::AlignRight);
@@ -70,7 +111,7 @@ MermaCard::MermaCard(ErpMerma merma, ErpMermasProvider& mermas, QWidget* parent)
     menu_->setObjectName(u"mermaMenu"_s);
     UiEstilo::variante(menu_, UiEstilo::Variante::text);
     UiEstilo::compacto(menu_);
-    menu_->setIcon(ErpIconHelper::icon(ErpIcono{0xE0B7}, est::suave(), 18));  // ellipsis-vertical
+    menu_->setIcon(AppIcons::icon(AppGlyphs::moreVertical(), AppTheme::dark().mutedText, 18));
     menu_->setToolTip(u"Opciones"_s);
     auto* opciones = new QMenu(menu_);
     opciones->addAction(u"Eliminar merma (revertir)"_s, this, [this] { confirmarEliminacion(); });
@@ -79,10 +120,10 @@ MermaCard::MermaCard(ErpMerma merma, ErpMermasProvider& mermas, QWidget* parent)
     v->addLayout(fila);
 
     if (merma_.notas && !merma_.notas->trimmed().isEmpty()) {
-        auto* caja = new UiSuperficie(est::fondo(), {}, AppTokens::kRadiusS, this);
+        auto* caja = new UiSuperficie(AppTheme::dark().background, {}, AppTokens::kRadiusS, this);
         auto* enCaja = new QVBoxLayout(caja);
         enCaja->setContentsMargins(8, 6, 8, 6);
-        auto* notas = new UiTextoColor(u"Notas: "_s + *merma_.notas, est::suave(), caja);
+        auto* notas = new UiTextoColor(u"Notas: "_s + *merma_.notas, AppTheme::dark().mutedText, caja);
         notas->setObjectName(u"mermaNotas"_s);
         notas->setWordWrap(true);
         QFont cursiva = notas->font();
@@ -92,18 +133,18 @@ MermaCard::MermaCard(ErpMerma merma, ErpMermasProvider& mermas, QWidget* parent)
         v->addWidget(caja);
     }
 
-    auto* linea = new UiSuperficie(est::borde(), {}, 0, this);
+    auto* linea = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate700), {}, 0, this);
     linea->setFixedHeight(1);
     v->addWidget(linea);
     auto* pie = new QHBoxLayout;
     pie->setSpacing(6);
-    pie->addWidget(est::icono(0xE063, est::suave(), 14, this));  // calendar
+    pie->addWidget(new UiIcono(AppGlyphs::calendar(), 14, AppTheme::dark().mutedText, this));
     auto* fecha = new QLabel(Formato::fecha(merma_.fecha.date()), this);
     fecha->setProperty("role", "muted");
     pie->addWidget(fecha);
     if (merma_.nombreUsuario) {
         pie->addSpacing(8);
-        pie->addWidget(est::icono(0xE19F, est::suave(), 14, this));  // user
+        pie->addWidget(new UiIcono(AppGlyphs::user(), 14, AppTheme::dark().mutedText, this));
         auto* usuario = new QLabel(*merma_.nombreUsuario, this);
         usuario->setProperty("role", "muted");
         pie->addWidget(usuario);
@@ -111,7 +152,7 @@ MermaCard::MermaCard(ErpMerma merma, ErpMermasProvider& mermas, QWidget* parent)
     pie->addStretch(1);
     if (merma_.descontoStock) {
         const QColor verde = QColor::fromRgba(AppPalette::kEmerald500);
-        pie->addWidget(est::icono(0xE06C, verde, 14, this));  // check
+        pie->addWidget(new UiIcono(AppGlyphs::check(), 14, verde, this));
         auto* stock = new UiTextoColor(u"Stock descontado"_s, verde, this);
         stock->setObjectName(u"mermaStock"_s);
         UiEstilo::fuente(stock, 12);

@@ -3,6 +3,7 @@
 // date, who recorded it and whether it took stock; its menu deletes it (giving the
 // stock back when the record took it).
 
+#include <QtGui/QColor>
 #include <QtWidgets/QFrame>
 
 #include <QCoro/QCoroTask>
@@ -19,6 +20,9 @@ public:
 
     const ErpMerma& merma() const { return merma_; }
     QPushButton* botonMenu() const { return menu_; }
+    // A reason's accent colour and glyph.
+    static QColor acentoMotivo(ErpMotivoMerma motivo);
+    static QString iconoMotivo(ErpMotivoMerma motivo);
     // The delete question's text.
     static QString textoConfirmacion(const ErpMerma& m);
     QCoro::Task<> confirmarEliminacion();

@@ -6,23 +6,26 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "presentation/providers/erp/erp_mermas_provider.h"
-#include "presentation/screens/erp/erp_modulos_estilo.h"
+#include "presentation/screens/erp/mermas/merma_card.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
-namespace est = erp_modulos_estilo;
 
 MermasKpiHeader::MermasKpiHeader(ErpMermasProvider& mermas, QWidget* parent) : QWidget(parent), mermas_(mermas) {
     grid_ = new QGridLayout(this);
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setSpacing(10);
-    perdida_ = crear(0xE190, QColor::fromRgba(AppPalette::kRed500));     // trending-down
-    unidades_ = crear(0xE267, QColor::fromRgba(AppPalette::kAmber500));  // package-minus
-    causa_ = crear(0xE193, QColor::fromRgba(AppPalette::kCyan500));      // alert-triangle
+    perdida_ = crear(AppGlyphs::trendingDown(), QColor::fromRgba(AppPalette::kRed500));     // trending-down
+    unidades_ = crear(AppGlyphs::packageMinus(), QColor::fromRgba(AppPalette::kAmber500));  // package-minus
+    causa_ = crear(AppGlyphs::warning(), QColor::fromRgba(AppPalette::kCyan500));           // alert-triangle
     perdida_.titulo->setText(u"PÉRDIDA ECONÓMICA"_s);
     perdida_.pie->setText(u"Impacto total en costo operativo"_s);
     unidades_.pie->setText(u"Productos dados de baja"_s);
@@ -31,17 +34,19 @@ MermasKpiHeader::MermasKpiHeader(ErpMermasProvider& mermas, QWidget* parent) : Q
     render();
 }
 
-MermasKpiHeader::Tarjeta MermasKpiHeader::crear(char32_t icono, const QColor& color) {
+MermasKpiHeader::Tarjeta MermasKpiHeader::crear(const QString& icono, const QColor& color) {
     auto* marco = new QFrame(this);
     UiEstilo::propiedad(marco, "card", true);
     auto* v = new QVBoxLayout(marco);
     v->setContentsMargins(12, 12, 12, 12);
     v->setSpacing(4);
-    v->addWidget(est::mosaico(icono, color, 32, marco));
-    auto* titulo = new UiTextoColor(QString(), est::suave(), marco);
+    auto* mosaico = new UiIcono(icono, 16, color, marco);
+    mosaico->setMosaico(AppTheme::withAlpha(color.rgba(), 0.16), 32, 8);
+    v->addWidget(mosaico);
+    auto* titulo = new UiTextoColor(QString(), AppTheme::dark().mutedText, marco);
     UiEstilo::fuente(titulo, AppTokens::kTextCaption, QFont::Bold);
-    auto* valor = new UiTextoColor(QString(), est::texto(), marco);
-    auto* pie = new UiTextoColor(QString(), est::suave(), marco);
+    auto* valor = new UiTextoColor(QString(), AppTheme::dark().text, marco);
+    auto* pie = new UiTextoColor(QString(), AppTheme::dark().mutedText, marco);
     UiEstilo::fuente(pie, AppTokens::kTextCaption);
     for (QLabel* l : std::initializer_list<QLabel*>{titulo, valor, pie}) {
         l->setWordWrap(false);
@@ -85,14 +90,14 @@ void MermasKpiHeader::render() {
     };
     perdida_.valor->setColor(QColor::fromRgba(AppPalette::kRed500));
     UiEstilo::fuente(perdida_.valor, 18, QFont::Bold);
-    elidir(perdida_.valor, est::dinero(mermas_.totalPerdidaMermas()));
+    elidir(perdida_.valor, Formato::dinero(mermas_.totalPerdidaMermas()));
     unidades_.titulo->setText(unaFila_ ? u"UNIDADES DESPERDICIADAS"_s : u"UNIDADES"_s);
     UiEstilo::fuente(unidades_.valor, 18, QFont::Bold);
-    elidir(unidades_.valor, est::cantidad(mermas_.totalUnidadesMermadas()));
+    elidir(unidades_.valor, Formato::cifra(mermas_.totalUnidadesMermadas()));
     causa_.titulo->setText(u"CAUSA PRINCIPAL"_s);
     causa_.pie->setText(unaFila_ ? u"Mayor costo acumulado"_s : u"Mayor volumen de merma"_s);
     const std::optional<ErpMotivoMerma> motivo = mermas_.motivoPrevalente();
-    const QColor color = motivo ? est::acento(*motivo) : QColor::fromRgba(AppPalette::kSlate500);
+    const QColor color = motivo ? MermaCard::acentoMotivo(*motivo) : QColor::fromRgba(AppPalette::kSlate500);
     causa_.valor->setColor(color);
     UiEstilo::fuente(causa_.valor, 15, QFont::Bold);
     elidir(causa_.valor, motivo ? motivo->etiqueta() : (unaFila_ ? u"Sin mermas"_s : u"N/D"_s));

@@ -28,7 +28,7 @@ private:
         UiTextoColor* valor;
         QLabel* pie;
     };
-    Tarjeta crear(char32_t icono, const QColor& color);
+    Tarjeta crear(const QString& icono, const QColor& color);
     void colocar();
 
     ErpMermasProvider& mermas_;

@@ -1,6 +1,7 @@
 #include "presentation/screens/erp/mermas/modal_registrar_merma.h"
 #include "core/theme/app_glyphs.h"
 #include "core/theme/app_icons.h"
+#include "core/utils/formato.h"
 #include "core/utils/money.h"
 
 #include <QtCore/QPointer>
@@ -28,22 +29,23 @@
 #include "domain/entities/erp_merma.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/catalogo_repository.h"
+#include "presentation/screens/erp/erp_formulario.h"
+#include "presentation/screens/erp/mermas/merma_card.h"
 #include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_mermas_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
-#include "presentation/screens/erp/erp_modulos_estilo.h"
 #include "presentation/widgets/ui/ui_chip_colores.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/widgets/ui/ui_superficie.h"
 #include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
-namespace est = erp_modulos_estilo;
 
 namespace {
 
@@ -88,7 +90,9 @@ ModalRegistrarMerma::ModalRegistrarMerma(AppContainer& c, QWidget* parent)
     v->setSpacing(10);
 
     auto* cabeza = new QHBoxLayout;
-    cabeza->addWidget(est::mosaico(0xE26A, QColor::fromRgba(AppPalette::kRed500), 40, cuerpo));  // package-x
+    auto* mosaico = new UiIcono(AppGlyphs::packageX(), 20, QColor::fromRgba(AppPalette::kRed500), cuerpo);
+    mosaico->setMosaico(AppTheme::withAlpha(AppPalette::kRed500, 0.16), 40, 10);
+    cabeza->addWidget(mosaico);
     auto* titulos = new QVBoxLayout;
     auto* titulo = new QLabel(u"Registrar Merma / Pérdida"_s, cuerpo);
     UiEstilo::fuente(titulo, AppTokens::kTextTitle, QFont::Bold);
@@ -185,9 +189,11 @@ ModalRegistrarMerma::ModalRegistrarMerma(AppContainer& c, QWidget* parent)
     chips->setSpacing(6);
     for (int i = 0; i <= ErpMotivoMerma::otro; ++i) {
         const ErpMotivoMerma m(static_cast<ErpMotivoMerma::Value>(i));
-        UiChipColores* b = est::chip(m.etiqueta(), est::acento(m), cuerpo);
+        auto* b = new UiChipColores(m.etiqueta(), cuerpo);
+        b->coloresOscuros(MermaCard::acentoMotivo(m));
+        b->setAlternable(true);
         b->setObjectName(u"motivo_"_s + m.valor());
-        est::iconoChip(b, est::icono(m), est::acento(m));
+        b->setIcono(MermaCard::iconoMotivo(m), MermaCard::acentoMotivo(m));
         connect(b, &QPushButton::clicked, this, [this, m] { elegirMotivo(m); });
         motivos_.append(b);
         chips->addWidget(b, i / 2, i % 2);
@@ -316,15 +322,15 @@ void ModalRegistrarMerma::elegirMotivo(ErpMotivoMerma motivo) {
 }
 
 void ModalRegistrarMerma::actualizarTotal() {
-    const double q = est::leerNumero(cantidad_->text()).value_or(0);
-    const double costo = est::leerNumero(costo_->text()).value_or(0);
-    total_->setText(est::dinero(q * costo));
+    const double q = ErpFormulario::leerNumero(cantidad_->text()).value_or(0);
+    const double costo = ErpFormulario::leerNumero(costo_->text()).value_or(0);
+    total_->setText(Formato::dinero(q * costo));
 }
 
 QCoro::Task<> ModalRegistrarMerma::guardarMerma() {
     if (guardando_) co_return;
-    const std::optional<double> q = est::leerNumero(cantidad_->text());
-    const std::optional<double> costo = est::leerNumero(costo_->text());
+    const std::optional<double> q = ErpFormulario::leerNumero(cantidad_->text());
+    const std::optional<double> costo = ErpFormulario::leerNumero(costo_->text());
     const bool cantidadMal = !q || *q <= 0;
     const bool costoMal = !costo || *costo < 0;
     errorCantidad_->setText(u"Mayor a 0"_s);
@@ -385,7 +391,7 @@ QCoro::Task<> ModalRegistrarMerma::guardarMerma() {
 
 QCoro::Task<> ModalRegistrarMerma::abrirCalculadora() {
     QPointer<ModalRegistrarMerma> self(this);
-    const std::optional<double> actual = est::leerNumero(costo_->text());
+    const std::optional<double> actual = ErpFormulario::leerNumero(costo_->text());
     const std::optional<double> v = co_await ErpCalculadoraModal::show(this, actual);
     if (!self || !v) co_return;
     costo_->setText(Money::fixed2(*v));

@@ -11,12 +11,16 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
+#include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/app_theme.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/providers/erp/erp_recordatorios_provider.h"
 #include "presentation/providers/erp/proveedores_provider.h"
-#include "presentation/screens/erp/erp_modulos_estilo.h"
+#include "presentation/screens/erp/widgets/erp_barra_modulo.h"
+#include "presentation/widgets/ui/ui_boton_icono.h"
 #include "presentation/widgets/ui/ui_chip_colores.h"
 #include "presentation/screens/erp/recordatorios/modal_recordatorio_form.h"
 #include "presentation/screens/erp/recordatorios/recordatorio_card.h"
@@ -25,10 +29,10 @@
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/pull_to_refresh.h"
+#include "presentation/widgets/ui/ui_columna_centrada.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
-namespace est = erp_modulos_estilo;
 
 namespace {
 
@@ -67,10 +71,13 @@ std::optional<QString> negocioDelPerfil(AppContainer& c) {
 ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
     : QWidget(parent), c_(c), recordatorios_(c.get<ErpRecordatoriosProvider>()) {
     setObjectName(u"ErpRecordatoriosScreen"_s);
-    const est::Marco marco = est::marco(this, c_);
-    QVBoxLayout* raiz = marco.raiz;
-    QWidget* barra = marco.barra;
-    QHBoxLayout* b = marco.fila;
+    UiEstilo::paginaOscura(this);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+    auto* barra = new ErpBarraModulo(c_, this);
+    raiz->addWidget(barra);
+    QHBoxLayout* b = barra->fila();
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(0);
     auto* titulo = new QLabel(u"Recordatorios y Alertas"_s, barra);
@@ -80,14 +87,14 @@ ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
     UiEstilo::variante(centro_, UiEstilo::Variante::text);
     UiEstilo::tono(centro_, UiEstilo::Tono::muted);
     UiEstilo::compacto(centro_);
-    centro_->setIcon(ErpIconHelper::icon(ErpIcono{0xE06D}, est::suave(), 12));  // chevron-down
+    centro_->setIcon(AppIcons::icon(AppGlyphs::chevronDown(), AppTheme::dark().mutedText, 12));  // chevron-down
     centro_->setLayoutDirection(Qt::RightToLeft);
     centro_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(centro_, &QPushButton::clicked, this, [this] { (void)ModalSelectorGrupo::show(this, c_.get<ErpProvider>()); });
     titulos->addWidget(titulo);
     titulos->addWidget(centro_, 0, Qt::AlignLeft);
     b->addLayout(titulos, 1);
-    recargar_ = est::botonBarra(barra, u"recargarRecordatorios"_s, u"Recargar"_s, 0xE145);  // refresh-cw
+    recargar_ = barra->boton(u"recargarRecordatorios"_s, u"Recargar"_s, AppGlyphs::refresh());
     connect(recargar_, &QPushButton::clicked, this, [this] { recargarDatos(); });
     b->addWidget(recargar_);
 
@@ -107,7 +114,8 @@ ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
     busqueda_->setObjectName(u"buscarRecordatorios"_s);
     busqueda_->setPlaceholderText(u"Buscar por título, proveedor o descripción..."_s);
     busqueda_->setClearButtonEnabled(true);
-    busqueda_->addAction(ErpIconHelper::icon(ErpIcono{0xE151}, est::suave(), 16), QLineEdit::LeadingPosition);
+    busqueda_->addAction(AppIcons::icon(AppGlyphs::search(), AppTheme::dark().mutedText, 16),
+                         QLineEdit::LeadingPosition);
     connect(busqueda_, &QLineEdit::textChanged, this, [this](const QString& t) { recordatorios_.setBusqueda(t); });
     v->addWidget(busqueda_);
 
@@ -117,7 +125,9 @@ ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
     he->setContentsMargins(0, 0, 0, 0);
     he->setSpacing(8);
     for (const auto& [valor, texto] : kEstados) {
-        QPushButton* chip = est::chip(texto, QColor::fromRgba(AppTheme::kBrightBlue), filaEstados);
+        auto* chip = new UiChipColores(texto, filaEstados);
+        chip->coloresOscuros(QColor::fromRgba(AppTheme::kBrightBlue));
+        chip->setAlternable(true);
         chip->setObjectName(u"estado_"_s + valor);
         const QString v2 = valor;
         connect(chip, &QPushButton::clicked, this, [this, v2] { recordatorios_.setFiltroEstado(v2); });
@@ -133,9 +143,11 @@ ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
     ht->setSpacing(8);
     for (const auto& [valor, texto] : kTipos) {
         const QColor color = valor == u"todos"_s ? QColor::fromRgba(AppTheme::kBrightBlue) : RecordatorioCard::colorTipo(valor);
-        UiChipColores* chip = est::chip(texto, color, filaTipos);
+        auto* chip = new UiChipColores(texto, filaTipos);
+        chip->coloresOscuros(color);
+        chip->setAlternable(true);
         chip->setObjectName(u"tipo_"_s + valor);
-        if (valor != u"todos"_s) est::iconoChip(chip, RecordatorioCard::iconoTipo(valor), color);
+        if (valor != u"todos"_s) chip->setIcono(RecordatorioCard::iconoTipo(valor), color);
         const QString v2 = valor;
         connect(chip, &QPushButton::clicked, this, [this, v2] { recordatorios_.setFiltroTipo(v2); });
         tipos_.append(chip);
@@ -164,7 +176,7 @@ ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
     v->addWidget(lista_);
     v->addSpacing(80);
     v->addStretch(1);
-    scroll->setWidget(est::columnaCentrada(columna, scroll));
+    scroll->setWidget(new UiColumnaCentrada(columna, 720, scroll));
     raiz->addWidget(scroll, 1);
     // The indicator closes at once: the load runs on its own.
     pull_ = new PullToRefresh(scroll, [this]() -> QCoro::Task<> {
@@ -174,7 +186,7 @@ ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
 
     nuevo_ = new QPushButton(u"Nuevo Recordatorio"_s, this);
     nuevo_->setObjectName(u"nuevoRecordatorio"_s);
-    nuevo_->setIcon(ErpIconHelper::icon(ErpIcono{0xE13D}, est::texto(), 18));
+    nuevo_->setIcon(AppIcons::icon(AppGlyphs::plus(), AppTheme::dark().text, 18));
     nuevo_->adjustSize();
     connect(nuevo_, &QPushButton::clicked, this, [this] { nuevo(); });
 
@@ -196,7 +208,9 @@ void ErpRecordatoriosScreen::showEvent(QShowEvent* event) {
 
 void ErpRecordatoriosScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    est::anclarAbajoDerecha(nuevo_, this);
+    nuevo_->adjustSize();
+    nuevo_->move(width() - nuevo_->width() - 20, height() - nuevo_->height() - 20);
+    nuevo_->raise();
 }
 
 void ErpRecordatoriosScreen::recargarDatos() {

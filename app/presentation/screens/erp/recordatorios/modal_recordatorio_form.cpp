@@ -23,13 +23,13 @@
 #include "core/utils/money.h"
 #include "core/utils/clock.h"
 #include "domain/errors/error_text.h"
+#include "presentation/screens/erp/erp_formulario.h"
 #include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/providers/erp/erp_recordatorios_provider.h"
 #include "presentation/providers/erp/proveedores_provider.h"
-#include "presentation/screens/erp/erp_modulos_estilo.h"
 #include "presentation/widgets/ui/ui_chip_colores.h"
 #include "presentation/screens/erp/recordatorios/dialogo_calendario_erp.h"
 #include "presentation/screens/erp/recordatorios/recordatorio_card.h"
@@ -42,12 +42,11 @@
 #include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
-namespace est = erp_modulos_estilo;
 
 namespace {
 
 QLabel* rotulo(const QString& t, QWidget* p) {
-    auto* l = new UiTextoColor(t, est::suave(), p);
+    auto* l = new UiTextoColor(t, AppTheme::dark().mutedText, p);
     UiEstilo::fuente(l, AppTokens::kTextCaption, QFont::Bold);
     return l;
 }
@@ -140,9 +139,11 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
     const int columnas = ancho < 480 ? 2 : 3;
     for (int i = 0; i < tipos.size(); ++i) {
         const QString valor = tipos[i].first;
-        UiChipColores* b = est::chip(tipos[i].second, RecordatorioCard::colorTipo(valor), cuerpo);
+        auto* b = new UiChipColores(tipos[i].second, cuerpo);
+        b->coloresOscuros(RecordatorioCard::colorTipo(valor));
+        b->setAlternable(true);
         b->setObjectName(u"tipo_"_s + valor);
-        est::iconoChip(b, RecordatorioCard::iconoTipo(valor), RecordatorioCard::colorTipo(valor));
+        b->setIcono(RecordatorioCard::iconoTipo(valor), RecordatorioCard::colorTipo(valor));
         connect(b, &QPushButton::clicked, this, [this, valor] { elegirTipo(valor); });
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         tipos_.append({valor, b});
@@ -156,7 +157,9 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
                                                           {u"media"_s, u"Media"_s, AppPalette::kAmber500},
                                                           {u"baja"_s, u"Baja"_s, AppPalette::kEmerald500}};
     for (const auto& [valor, etiqueta, color] : prios) {
-        QPushButton* b = est::chip(etiqueta, QColor::fromRgba(color), cuerpo);
+        auto* b = new UiChipColores(etiqueta, cuerpo);
+        b->coloresOscuros(QColor::fromRgba(color));
+        b->setAlternable(true);
         b->setObjectName(u"prioridad_"_s + valor);
         const QString v2 = valor;
         connect(b, &QPushButton::clicked, this, [this, v2] { elegirPrioridad(v2); });
@@ -208,8 +211,9 @@ ModalRecordatorioForm::ModalRecordatorioForm(AppContainer& c, QString idNegocio,
     monto_->setObjectName(u"montoRecordatorio"_s);
     monto_->setPlaceholderText(u"0.00"_s);
     monto_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    monto_->addAction(ErpIconHelper::icon(ErpIcono{0xE0B1}, est::suave(), 16), QLineEdit::LeadingPosition);  // dollar-sign
-    QAction* calc = monto_->addAction(ErpIconHelper::icon(ErpIcono{ErpIconHelper::kCalculadora}, est::suave(), 16),
+    monto_->addAction(AppIcons::icon(AppGlyphs::dollar(), AppTheme::dark().mutedText, 16),
+                      QLineEdit::LeadingPosition);  // dollar-sign
+    QAction* calc = monto_->addAction(AppIcons::icon(AppGlyphs::calculator(), AppTheme::dark().mutedText, 16),
                                       QLineEdit::TrailingPosition);
     calc->setObjectName(u"calcRecordatorio"_s);
     calc->setToolTip(u"Abrir calculadora"_s);
@@ -343,7 +347,7 @@ QCoro::Task<> ModalRecordatorioForm::guardar() {
     const QString titulo = titulo_->text().trimmed();
     errorTitulo_->setVisible(titulo.isEmpty());
     if (titulo.isEmpty()) co_return;
-    const std::optional<double> monto = est::leerNumero(monto_->text());
+    const std::optional<double> monto = ErpFormulario::leerNumero(monto_->text());
     guardando_ = true;
     guardar_->setEnabled(false);
     cancelar_->setEnabled(false);
@@ -391,7 +395,7 @@ QCoro::Task<> ModalRecordatorioForm::guardar() {
 
 QCoro::Task<> ModalRecordatorioForm::abrirCalculadora() {
     QPointer<ModalRecordatorioForm> self(this);
-    const std::optional<double> actual = est::leerNumero(monto_->text().trimmed());
+    const std::optional<double> actual = ErpFormulario::leerNumero(monto_->text().trimmed());
     const std::optional<double> v = co_await ErpCalculadoraModal::show(this, actual);
     if (!self || !v || *v <= 0) co_return;
     monto_->setText(Money::fixed2(*v));

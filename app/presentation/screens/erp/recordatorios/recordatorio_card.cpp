@@ -9,13 +9,13 @@
 
 #include "core/di/app_container.h"
 #include "core/theme/app_glyphs.h"
+#include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_tokens.h"
 #include "core/utils/formato.h"
 #include "domain/errors/error_text.h"
 #include "presentation/providers/erp/erp_recordatorios_provider.h"
-#include "presentation/screens/erp/erp_modulos_estilo.h"
 #include "presentation/screens/erp/recordatorios/modal_posponer_recordatorio.h"
 #include "presentation/screens/erp/recordatorios/modal_recordatorio_form.h"
 #include "presentation/utils/erp_icon_helper.h"
@@ -23,23 +23,23 @@
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
-namespace est = erp_modulos_estilo;
 
 namespace {
 
 QString fecha(const QDateTime& d) { return QLocale(u"es_MX"_s).toString(d.date(), u"dd MMM yyyy"_s); }
 QString dias(int n) { return Formato::conteo(n, u"día"_s); }
 
-QWidget* metaChip(char32_t icono, const QColor& color, const QString& texto, QWidget* parent) {
+QWidget* metaChip(const QString& icono, const QColor& color, const QString& texto, QWidget* parent) {
     auto* w = new UiSuperficie(AppTheme::withAlpha(color.rgba(), 0.14), {}, AppTokens::kRadiusS, parent);
     w->setObjectName(u"metaChip"_s);
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(8, 2, 8, 2);
     h->setSpacing(4);
-    h->addWidget(est::icono(icono, color, 12, w));
+    h->addWidget(new UiIcono(icono, 12, color, w));
     auto* l = new UiTextoColor(texto, color, w);
     UiEstilo::fuente(l, AppTokens::kTextCaption);
     h->addWidget(l);
@@ -64,13 +64,13 @@ QColor RecordatorioCard::colorTipo(const QString& tipo) {
     return QColor::fromRgba(AppTheme::kBrightBlue);
 }
 
-char32_t RecordatorioCard::iconoTipo(const QString& tipo) {
-    if (tipo == u"servicio"_s) return 0xE1B4;       // zap
-    if (tipo == u"impuesto"_s) return 0xE23A;       // landmark
-    if (tipo == u"credito"_s) return 0xE204;        // wallet
-    if (tipo == u"tramite"_s) return 0xE0CC;        // file-text
-    if (tipo == u"mantenimiento"_s) return 0xE1B1;  // wrench
-    return 0xE059;                                  // bell
+QString RecordatorioCard::iconoTipo(const QString& tipo) {
+    if (tipo == u"servicio"_s) return AppGlyphs::zap();
+    if (tipo == u"impuesto"_s) return AppGlyphs::landmark();
+    if (tipo == u"credito"_s) return AppGlyphs::wallet();
+    if (tipo == u"tramite"_s) return AppGlyphs::file();
+    if (tipo == u"mantenimiento"_s) return AppGlyphs::wrench();
+    return AppGlyphs::bell();
 }
 
 QString RecordatorioCard::textoVencimiento(const ErpRecordatorio& r) {
@@ -87,18 +87,21 @@ RecordatorioCard::RecordatorioCard(ErpRecordatorio recordatorio, AppContainer& c
     : UiSuperficie({}, {}, AppTokens::kRadiusL - 4, parent), r_(std::move(recordatorio)), c_(c) {
     setObjectName(u"recordatorioCard"_s);
     const QColor rojo = QColor::fromRgba(AppPalette::kRed500), ambar = QColor::fromRgba(AppPalette::kAmber500);
-    QColor bordeColor = est::borde();
+    QColor bordeColor = QColor::fromRgba(AppPalette::kSlate700);
     if (!r_.esCompletado() && r_.estaVencido()) bordeColor = AppTheme::withAlpha(AppPalette::kRed500, 0.6);
     else if (!r_.esCompletado() && r_.venceHoy()) bordeColor = AppTheme::withAlpha(AppPalette::kAmber500, 0.7);
-    setColores(est::tarjeta(), bordeColor);
+    setColores(AppTheme::dark().surface, bordeColor);
     const QColor acento = colorTipo(r_.tipo);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(14, 12, 10, 12);
     v->setSpacing(8);
 
     auto* cabeza = new QHBoxLayout;
-    cabeza->addWidget(est::mosaico(iconoTipo(r_.tipo), acento, 40, this), 0, Qt::AlignTop);
-    auto* titulo = new UiTextoColor(r_.titulo, r_.esCompletado() ? est::suave() : est::texto(), this);
+    auto* mosaico = new UiIcono(iconoTipo(r_.tipo), 20, acento, this);
+    mosaico->setMosaico(AppTheme::withAlpha(acento.rgba(), 0.16), 40, 10);
+    cabeza->addWidget(mosaico, 0, Qt::AlignTop);
+    auto* titulo =
+        new UiTextoColor(r_.titulo, r_.esCompletado() ? AppTheme::dark().mutedText : AppTheme::dark().text, this);
     titulo->setObjectName(u"recordatorioTitulo"_s);
     titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont fuenteTitulo = AppTheme::current().font(AppTokens::kTextBody, QFont::Bold);
@@ -121,7 +124,7 @@ RecordatorioCard::RecordatorioCard(ErpRecordatorio recordatorio, AppContainer& c
     menu_->setObjectName(u"recordatorioMenu"_s);
     UiEstilo::variante(menu_, UiEstilo::Variante::text);
     UiEstilo::compacto(menu_);
-    menu_->setIcon(ErpIconHelper::icon(ErpIcono{0xE0B7}, est::suave(), 18));
+    menu_->setIcon(AppIcons::icon(AppGlyphs::moreVertical(), AppTheme::dark().mutedText, 18));
     auto* opciones = new QMenu(menu_);
     if (r_.esPendiente()) opciones->addAction(u"Posponer..."_s, this, [this] { posponer(); });
     opciones->addAction(u"Editar"_s, this, [this] { editar(); });
@@ -133,9 +136,10 @@ RecordatorioCard::RecordatorioCard(ErpRecordatorio recordatorio, AppContainer& c
     auto* metas = new QHBoxLayout;
     metas->setSpacing(6);
     metas->addWidget(metaChip(iconoTipo(r_.tipo), acento, etiquetaTipo(r_.tipo), this));
-    if (r_.nombreGrupo) metas->addWidget(metaChip(0xE290, est::suave(), *r_.nombreGrupo, this));          // building-2
-    if (r_.nombreProveedor) metas->addWidget(metaChip(0xE3E4, est::suave(), *r_.nombreProveedor, this));  // store
-    if (r_.nombreCliente) metas->addWidget(metaChip(0xE19F, est::suave(), *r_.nombreCliente, this));      // user
+    const QColor suave = AppTheme::dark().mutedText;
+    if (r_.nombreGrupo) metas->addWidget(metaChip(AppGlyphs::building(), suave, *r_.nombreGrupo, this));
+    if (r_.nombreProveedor) metas->addWidget(metaChip(AppGlyphs::store(), suave, *r_.nombreProveedor, this));
+    if (r_.nombreCliente) metas->addWidget(metaChip(AppGlyphs::user(), suave, *r_.nombreCliente, this));
     metas->addStretch(1);
     v->addLayout(metas);
     if (r_.descripcion && !r_.descripcion->trimmed().isEmpty()) {
@@ -145,18 +149,19 @@ RecordatorioCard::RecordatorioCard(ErpRecordatorio recordatorio, AppContainer& c
         notas->setMaximumHeight(notas->fontMetrics().lineSpacing() * 2 + 2);
         v->addWidget(notas);
     }
-    auto* linea = new UiSuperficie(est::borde(), {}, 0, this);
+    auto* linea = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate700), {}, 0, this);
     linea->setFixedHeight(1);
     v->addWidget(linea);
 
     auto* pie = new QHBoxLayout;
     const int d = r_.diasParaVencer();
-    QColor colorVence = est::suave();
-    if (r_.esCompletado()) colorVence = est::suave();
+    QColor colorVence = AppTheme::dark().mutedText;
+    if (r_.esCompletado()) colorVence = AppTheme::dark().mutedText;
     else if (d < 0) colorVence = rojo;
     else if (d <= 3) colorVence = ambar;
     const QColor verde = QColor::fromRgba(AppPalette::kEmerald500);
-    pie->addWidget(est::icono(r_.esCompletado() ? 0xE06C : 0xE304, r_.esCompletado() ? verde : colorVence, 14, this));
+    pie->addWidget(new UiIcono(r_.esCompletado() ? AppGlyphs::check() : ErpIcono{0xE304}.texto(), 14,
+                               r_.esCompletado() ? verde : colorVence, this));
     auto* vence = new UiTextoColor(textoVencimiento(r_), colorVence, this);
     vence->setObjectName(u"recordatorioVence"_s);
     vence->setWordWrap(true);
@@ -167,10 +172,10 @@ RecordatorioCard::RecordatorioCard(ErpRecordatorio recordatorio, AppContainer& c
     if (r_.montoSugerido && *r_.montoSugerido > 0) {
         auto* col = new QVBoxLayout;
         col->setSpacing(0);
-        auto* cap = new UiTextoColor(u"Monto estimado"_s, est::suave(), this);
+        auto* cap = new UiTextoColor(u"Monto estimado"_s, AppTheme::dark().mutedText, this);
         UiEstilo::fuente(cap, 10);
         cap->setAlignment(Qt::AlignRight);
-        auto* monto = new QLabel(est::dinero(*r_.montoSugerido), this);
+        auto* monto = new QLabel(Formato::dinero(*r_.montoSugerido), this);
         monto->setObjectName(u"recordatorioMonto"_s);
         UiEstilo::fuente(monto, AppTokens::kTextBody, QFont::Bold);
         monto->setAlignment(Qt::AlignRight);

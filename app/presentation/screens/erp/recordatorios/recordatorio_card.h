@@ -24,7 +24,7 @@ public:
 
     static QString etiquetaTipo(const QString& tipo);
     static QColor colorTipo(const QString& tipo);
-    static char32_t iconoTipo(const QString& tipo);
+    static QString iconoTipo(const QString& tipo);
     // The due badge's text.
     static QString textoVencimiento(const ErpRecordatorio& r);
 

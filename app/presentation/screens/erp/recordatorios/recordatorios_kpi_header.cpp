@@ -7,8 +7,8 @@
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/app_tokens.h"
+#include "core/utils/formato.h"
 #include "presentation/providers/erp/erp_recordatorios_provider.h"
-#include "presentation/screens/erp/erp_modulos_estilo.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_icono.h"
@@ -16,7 +16,6 @@
 #include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
-namespace est = erp_modulos_estilo;
 
 RecordatoriosKpiHeader::RecordatoriosKpiHeader(ErpRecordatoriosProvider& recordatorios, QWidget* parent)
     : QFrame(parent), recordatorios_(recordatorios) {
@@ -25,7 +24,7 @@ RecordatoriosKpiHeader::RecordatoriosKpiHeader(ErpRecordatoriosProvider& recorda
     v->setContentsMargins(16, 14, 16, 14);
     v->setSpacing(8);
     auto* fila = new QHBoxLayout;
-    auto* titulo = new UiTextoColor(u"ALERTAS Y VENCIMIENTOS PENDIENTES"_s, est::suave(), this);
+    auto* titulo = new UiTextoColor(u"ALERTAS Y VENCIMIENTOS PENDIENTES"_s, AppTheme::dark().mutedText, this);
     UiEstilo::fuente(titulo, AppTokens::kTextCaption, QFont::Bold);
     titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     fila->addWidget(titulo, 1);
@@ -40,7 +39,7 @@ RecordatoriosKpiHeader::RecordatoriosKpiHeader(ErpRecordatoriosProvider& recorda
     total_->setObjectName(u"recordatoriosTotal"_s);
     total_->setTextFormat(Qt::RichText);
     v->addWidget(total_);
-    auto* linea = new UiSuperficie(est::borde(), {}, 0, this);
+    auto* linea = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate700), {}, 0, this);
     linea->setFixedHeight(1);
     v->addWidget(linea);
     auto* indicadores = new QHBoxLayout;
@@ -55,21 +54,22 @@ RecordatoriosKpiHeader::RecordatoriosKpiHeader(ErpRecordatoriosProvider& recorda
 }
 
 RecordatoriosKpiHeader::Indicador RecordatoriosKpiHeader::indicador(char32_t glifo, QRgb color, const QString& etiqueta) {
-    auto* marco = new UiSuperficie(est::fondo(), est::borde(), AppTokens::kRadiusM, this);
+    auto* marco = new UiSuperficie(AppTheme::dark().background, QColor::fromRgba(AppPalette::kSlate700),
+                                   AppTokens::kRadiusM, this);
     marco->setObjectName(u"indicador"_s);
     auto* v = new QVBoxLayout(marco);
     v->setContentsMargins(8, 8, 8, 8);
     v->setSpacing(2);
     auto* fila = new QHBoxLayout;
     auto* icono = new UiIcono(ErpIcono{glifo}.texto(), 16, marco);
-    auto* numero = new UiTextoColor(QString(), est::texto(), marco);
+    auto* numero = new UiTextoColor(QString(), AppTheme::dark().text, marco);
     numero->setObjectName(u"indicadorNumero"_s);
     UiEstilo::fuente(numero, AppTokens::kTextTitle, QFont::Bold);
     fila->addWidget(icono);
     fila->addWidget(numero);
     fila->addStretch(1);
     v->addLayout(fila);
-    auto* nombre = new UiTextoColor(etiqueta, est::suave(), marco);
+    auto* nombre = new UiTextoColor(etiqueta, AppTheme::dark().mutedText, marco);
     UiEstilo::fuente(nombre, AppTokens::kTextCaption);
     v->addWidget(nombre);
     return {marco, icono, numero, glifo, color};
@@ -77,20 +77,22 @@ RecordatoriosKpiHeader::Indicador RecordatoriosKpiHeader::indicador(char32_t gli
 
 void RecordatoriosKpiHeader::pintar(Indicador& i, int n) {
     const bool activo = n > 0;
-    const QColor color = activo ? QColor::fromRgba(i.color) : est::suave();
+    const QColor color = activo ? QColor::fromRgba(i.color) : AppTheme::dark().mutedText;
     i.icono->setColor(color);
     i.numero->setText(QString::number(n));
-    i.numero->setColor(activo ? color : est::texto());
+    i.numero->setColor(activo ? color : AppTheme::dark().text);
     if (activo) i.marco->setColores(AppTheme::withAlpha(i.color, 0.12), AppTheme::withAlpha(i.color, 0.5));
-    else i.marco->setColores(est::fondo(), est::borde());
+    else
+        i.marco->setColores(AppTheme::dark().background, QColor::fromRgba(AppPalette::kSlate700));
 }
 
 void RecordatoriosKpiHeader::render() {
     tareas_->setText(QString::number(recordatorios_.countPendientes()) + u" tareas"_s);
     const double total = recordatorios_.totalMontoPendiente();
     total_->setVisible(total > 0);
-    total_->setText(u"<span style='font-size:24px; font-weight:bold;'>%1</span> <span style='color:%2;'>estimado por liquidar</span>"_s
-                        .arg(est::dinero(total), est::suave().name()));
+    total_->setText(
+        u"<span style='font-size:24px; font-weight:bold;'>%1</span> <span style='color:%2;'>estimado por liquidar</span>"_s
+            .arg(Formato::dinero(total), AppTheme::dark().mutedText.name()));
     pintar(vencidos_, recordatorios_.countVencidos());
     pintar(hoy_, recordatorios_.countVenceHoy());
     pintar(alta_, recordatorios_.countAltaPrioridad());

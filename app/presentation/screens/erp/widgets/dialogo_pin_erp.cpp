@@ -13,6 +13,7 @@
 #include "backendkit/backend_unreachable_error.h"
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "data/datasources/pin_erp_remote_data_source.h"
@@ -22,7 +23,6 @@
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/screens/auth/auth_widgets.h"
 #include "presentation/widgets/floating_messages.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/pin_keypad.h"
 
@@ -100,7 +100,8 @@ void DialogoPinErp::construir() {
     col->setContentsMargins(AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl, AppTheme::kSpaceXl);
     col->setSpacing(AppTheme::kSpaceM);
 
-    icono_ = ErpEstilo::glifo(kIconoAcceso, 40, AppTheme::kBrightBlue, this);
+    icono_ = new UiTextoColor(ErpIcono{kIconoAcceso}.texto(), QColor::fromRgba(AppTheme::kBrightBlue),
+                              AppGlyphs::font(40), this);
     icono_->setAlignment(Qt::AlignCenter);
     col->addWidget(icono_);
     titulo_ = texto(this, 19, QFont::Bold, AppPalette::kSlate50);

@@ -17,11 +17,11 @@
 #include "data/services/erp_reporte_service.h"
 #include "data/services/report_fonts.h"
 #include "presentation/providers/printing/printers_provider.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/widgets/floating_messages.h"
 
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,8 +34,10 @@ DialogoTicketErp::DialogoTicketErp(AppContainer& c, QString ticket, QWidget* par
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL);
     auto* cab = new QHBoxLayout;
-    cab->addWidget(ErpEstilo::glifo(ErpEstilo::kImprimir, 18, ErpEstilo::acento(), this));
-    cab->addWidget(ErpEstilo::texto(u"Ticket Térmico ERP"_s, 16, QFont::Bold, AppPalette::kSlate50, this), 1);
+    cab->addWidget(
+        new UiTextoColor(AppGlyphs::printer(), QColor::fromRgba(AppTheme::kBrightBlue), AppGlyphs::font(18), this));
+    cab->addWidget(
+        new UiTextoColor(u"Ticket Térmico ERP"_s, QColor::fromRgba(AppPalette::kSlate50), 16, QFont::Bold, this), 1);
     auto* cerrar = new QToolButton(this);
     cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 16));
     cerrar->setAutoRaise(true);

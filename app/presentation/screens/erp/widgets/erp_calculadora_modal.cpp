@@ -14,9 +14,9 @@
 #include "core/theme/app_palette.h"
 #include "core/utils/formato.h"
 #include "presentation/navigation/present_adaptive.h"
-#include "presentation/screens/erp/erp_ui.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_encabezado_modal.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_texto_color.h"
 
@@ -107,7 +107,7 @@ QString ErpCalculadoraModal::textoValor(double v) {
 
 ErpCalculadoraModal::ErpCalculadoraModal(std::optional<double> initialValue, QWidget* parent) : AdaptiveContent(parent) {
     setObjectName(u"erpCalculadora"_s);
-    ErpUi::aplicar(this);
+    UiEstilo::paginaOscura(this);
     if (initialValue && *initialValue > 0) {
         expresion_ = textoValor(*initialValue);
         resultado_ = expresion_;
@@ -115,7 +115,8 @@ ErpCalculadoraModal::ErpCalculadoraModal(std::optional<double> initialValue, QWi
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 20, 20, 20);
     col->setSpacing(12);
-    col->addLayout(ErpUi::encabezado({ErpIconHelper::kCalculadora}, u"Calculadora Rápida"_s, [this] { finish(0); }, this));
+    col->addLayout(new UiEncabezadoModal(
+        ErpIcono{ErpIconHelper::kCalculadora}.texto(), u"Calculadora Rápida"_s, [this] { finish(0); }, this));
 
     auto* marco = new QFrame(this);
     marco->setProperty("card", true);
@@ -137,7 +138,7 @@ ErpCalculadoraModal::ErpCalculadoraModal(std::optional<double> initialValue, QWi
     connect(scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, scroll,
             [scroll](int, int max) { scroll->horizontalScrollBar()->setValue(max); });
     mc->addWidget(scroll);
-    vista_ = ErpUi::texto(QString(), 28, QFont::Black, QColor::fromRgba(AppPalette::kEmerald500), marco);
+    vista_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kEmerald500), 28, QFont::Black, marco);
     vista_->setObjectName(u"calcResultado"_s);
     vista_->setAlignment(Qt::AlignRight);
     mc->addWidget(vista_);

@@ -14,13 +14,17 @@
 #include "core/theme/app_palette.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/erp/erp_formulario.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_chip_eleccion.h"
+#include "presentation/widgets/ui/ui_encabezado_modal.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
-#include "presentation/screens/erp/erp_ui.h"
 #include "presentation/screens/erp/widgets/erp_selector_apariencia.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,9 +49,9 @@ ErpCategoriaFormDialog::ErpCategoriaFormDialog(AppContainer& c, std::optional<QS
                                                std::optional<QString> idCategoriaPadrePredefinida, QWidget* parent)
     : QDialog(parent), c_(c), categoria_(std::move(categoria)), idPadre_(std::move(idCategoriaPadrePredefinida)) {
     setObjectName(u"erpCategoriaForm"_s);
-    ErpUi::aplicar(this);
+    UiEstilo::paginaOscura(this);
     tipo_ = categoria_ ? categoria_->tipo : tipo;
-    color_ = categoria_ ? categoria_->color : ErpUi::paletaColores().first();
+    color_ = categoria_ ? categoria_->color : ErpIconHelper::paletaColores().first();
     icono_ = categoria_ ? categoria_->icono : u"tag"_s;
     const std::optional<QString> grupoInicial = categoria_ ? categoria_->idGrupo : idGrupo;
 
@@ -64,12 +68,13 @@ ErpCategoriaFormDialog::ErpCategoriaFormDialog(AppContainer& c, std::optional<QS
     cuerpo_->setContentsMargins(20, 20, 20, 20);
     cuerpo_->setSpacing(10);
     const QString titulo = categoria_ ? u"Editar Categoría"_s : idPadre_ ? u"Nueva Subcategoría"_s : u"Nueva Categoría"_s;
-    cuerpo_->addLayout(ErpUi::encabezado(ErpIconHelper::getIcon(icono_), titulo, [this] { reject(); }, contenido));
+    cuerpo_->addLayout(new UiEncabezadoModal(
+        ErpIconHelper::getIcon(icono_).texto(), titulo, [this] { reject(); }, contenido));
 
     auto* tipos = new QHBoxLayout;
-    gasto_ = ErpUi::chip(u"GASTO"_s, contenido);
+    gasto_ = new UiChipEleccion(u"GASTO"_s, contenido);
     gasto_->setObjectName(u"tipoGasto"_s);
-    ingreso_ = ErpUi::chip(u"INGRESO"_s, contenido);
+    ingreso_ = new UiChipEleccion(u"INGRESO"_s, contenido);
     ingreso_->setObjectName(u"tipoIngreso"_s);
     connect(gasto_, &QPushButton::clicked, this, [this] { elegirTipo(u"gasto"_s); });
     connect(ingreso_, &QPushButton::clicked, this, [this] { elegirTipo(u"ingreso"_s); });
@@ -77,13 +82,13 @@ ErpCategoriaFormDialog::ErpCategoriaFormDialog(AppContainer& c, std::optional<QS
     tipos->addWidget(ingreso_, 1);
     cuerpo_->addLayout(tipos);
 
-    cuerpo_->addWidget(ErpUi::rotulo(u"Nombre de la Categoría"_s, contenido));
+    cuerpo_->addWidget(new UiTexto(u"Nombre de la Categoría"_s, UiEstilo::Rol::label, contenido));
     nombre_ = new QLineEdit(categoria_ ? categoria_->nombre : QString(), contenido);
     nombre_->setObjectName(u"nombreCategoria"_s);
     nombre_->setPlaceholderText(u"Ej. Internet, Químicos, Insumos..."_s);
     cuerpo_->addWidget(nombre_);
 
-    cuerpo_->addWidget(ErpUi::rotulo(u"Centro de Costos (Grupo ERP)"_s, contenido));
+    cuerpo_->addWidget(new UiTexto(u"Centro de Costos (Grupo ERP)"_s, UiEstilo::Rol::label, contenido));
     grupo_ = new QComboBox(contenido);
     grupo_->setObjectName(u"grupoCategoria"_s);
     grupo_->setPlaceholderText(u"Sin Grupo (General / Compartido)"_s);
@@ -98,7 +103,9 @@ ErpCategoriaFormDialog::ErpCategoriaFormDialog(AppContainer& c, std::optional<QS
 
     apariencia_ = new ErpSelectorApariencia(u"Color"_s, iconosOfrecidos(), color_, icono_, contenido);
     cuerpo_->addWidget(apariencia_);
-    guardar_ = ErpUi::boton(categoria_ ? u"Actualizar Categoría"_s : u"Crear Categoría"_s, true, contenido);
+    guardar_ = new UiBoton(categoria_ ? u"Actualizar Categoría"_s : u"Crear Categoría"_s, UiEstilo::Variante::primary,
+                           contenido);
+    guardar_->setMinimumHeight(46);
     guardar_->setObjectName(u"guardarCategoria"_s);
     connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
     cuerpo_->addWidget(guardar_);
@@ -122,8 +129,8 @@ void ErpCategoriaFormDialog::elegirColor(const QString& color) { apariencia_->el
 void ErpCategoriaFormDialog::elegirIcono(const QString& icono) { apariencia_->elegirIcono(icono); }
 
 void ErpCategoriaFormDialog::render() {
-    ErpUi::marcarChip(gasto_, tipo_ == u"gasto", QColor::fromRgba(AppPalette::kAmber500));
-    ErpUi::marcarChip(ingreso_, tipo_ == u"ingreso", QColor::fromRgba(AppPalette::kEmerald500));
+    gasto_->setElegido(tipo_ == u"gasto", QColor::fromRgba(AppPalette::kAmber500));
+    ingreso_->setElegido(tipo_ == u"ingreso", QColor::fromRgba(AppPalette::kEmerald500));
     guardar_->setEnabled(!guardando_);
     guardar_->setText(guardando_ ? u"…"_s : categoria_ ? u"Actualizar Categoría"_s : u"Crear Categoría"_s);
 }
@@ -141,7 +148,7 @@ QCoro::Task<> ErpCategoriaFormDialog::guardar() {
     ErpProvider& erp = c_.get<ErpProvider>();
     ErpCategoria cat;
     cat.idCategoriaErp = categoria_ ? categoria_->idCategoriaErp : QString();
-    cat.idNegocio = ErpUi::negocioDeTrabajo(c_);
+    cat.idNegocio = ErpFormulario::negocioDeTrabajo(c_);
     cat.idCategoriaPadre = categoria_ ? categoria_->idCategoriaPadre : idPadre_;
     cat.esSistema = categoria_ && categoria_->esSistema;
     const QString grupo = grupo_->currentData().toString();

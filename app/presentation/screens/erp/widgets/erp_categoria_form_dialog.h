@@ -15,6 +15,7 @@ class ErpSelectorApariencia;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class UiChipEleccion;
 class QVBoxLayout;
 class QWidget;
 
@@ -53,8 +54,8 @@ private:
     std::optional<ErpCategoria> guardada_;
     QLineEdit* nombre_ = nullptr;
     QComboBox* grupo_ = nullptr;
-    QPushButton* gasto_ = nullptr;
-    QPushButton* ingreso_ = nullptr;
+    UiChipEleccion* gasto_ = nullptr;
+    UiChipEleccion* ingreso_ = nullptr;
     ErpSelectorApariencia* apariencia_ = nullptr;
     QVBoxLayout* cuerpo_ = nullptr;
     QPushButton* guardar_ = nullptr;

@@ -25,12 +25,13 @@
 #include "core/theme/app_theme.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
-#include "presentation/screens/erp/erp_ui.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/floating_messages.h"
 #include "presentation/screens/erp/widgets/visor_comprobante.h"
 
+#include "presentation/widgets/layout_vaciado.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
@@ -104,7 +105,7 @@ ErpComprobantesPicker::ErpComprobantesPicker(QStringList comprobantes, std::func
     };
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(ErpUi::rotulo(u"Foto (Comprobante / Ticket)"_s, this));
+    col->addWidget(new UiTexto(u"Foto (Comprobante / Ticket)"_s, UiEstilo::Rol::label, this));
     auto* scroll = new QScrollArea(this);
     scroll->setFixedHeight(kLado + 6);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -182,7 +183,7 @@ QCoro::Task<> ErpComprobantesPicker::verFotoCompleta(QString ruta) {
 }
 
 void ErpComprobantesPicker::render() {
-    ErpUi::vaciar(tira_);
+    LayoutVaciado::vaciar(tira_);
     QWidget* contenido = tira_->parentWidget();
     auto* anadir = new QPushButton(u"Añadir"_s, contenido);
     anadir->setObjectName(u"anadirFoto"_s);

@@ -8,12 +8,13 @@
 
 #include <cmath>
 
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_locale.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/erp/widgets/erp_donut_chart.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/utils/erp_icon_helper.h"
 
 #include <QtWidgets/QFrame>
@@ -104,7 +105,7 @@ ErpDashboardTab::ErpDashboardTab(ErpProvider& erp, QString tipo, Acciones accion
     QWidget* resumen = tarjeta(cuerpo_);
     auto* rc = new QVBoxLayout(resumen);
     rc->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceL);
-    contexto_ = ErpEstilo::texto(QString(), 13, QFont::DemiBold, AppPalette::kSlate300, resumen);
+    contexto_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate300), 13, QFont::DemiBold, resumen);
     contexto_->setObjectName(u"contextoTab"_s);
     contexto_->setAlignment(Qt::AlignCenter);
     rc->addWidget(contexto_);
@@ -115,13 +116,16 @@ ErpDashboardTab::ErpDashboardTab(ErpProvider& erp, QString tipo, Acciones accion
     QPushButton* cartera = filaBoton(cuerpo_, u"tarjetaCartera"_s);
     auto* hc = new QHBoxLayout(cartera);
     hc->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
-    hc->addWidget(insignia(ErpIcono{ErpIconHelper::kCreditos}, QColor::fromRgba(ErpEstilo::gasto()), cartera));
+    hc->addWidget(insignia(ErpIcono{ErpIconHelper::kCreditos}, QColor::fromRgba(AppPalette::kRed500), cartera));
     auto* tc = new QVBoxLayout;
     tc->setSpacing(0);
-    tc->addWidget(ErpEstilo::texto(u"Cartera y Cuentas por Cobrar"_s, 14, QFont::DemiBold, AppPalette::kSlate50, cartera));
-    tc->addWidget(ErpEstilo::texto(u"Control de fiados POS y préstamos a personal"_s, 12, QFont::Normal, AppPalette::kSlate400, cartera));
+    tc->addWidget(new UiTextoColor(u"Cartera y Cuentas por Cobrar"_s, QColor::fromRgba(AppPalette::kSlate50), 14,
+                                   QFont::DemiBold, cartera));
+    tc->addWidget(new UiTextoColor(u"Control de fiados POS y préstamos a personal"_s,
+                                   QColor::fromRgba(AppPalette::kSlate400), 12, QFont::Normal, cartera));
     hc->addLayout(tc, 1);
-    hc->addWidget(ErpEstilo::glifo(ErpEstilo::kChevronDerecha, 16, AppPalette::kSlate400, cartera));
+    hc->addWidget(new UiTextoColor(AppGlyphs::chevronRight(), QColor::fromRgba(AppPalette::kSlate400),
+                                   AppGlyphs::font(16), cartera));
     connect(cartera, &QPushButton::clicked, this, [this] {
         if (acciones_.abrirCartera) acciones_.abrirCartera();
     });
@@ -170,15 +174,15 @@ void ErpDashboardTab::refrescarCategorias(const QList<ErpCategoria>& categorias,
         if (categorias.isEmpty()) {
             QWidget* tarjetaVacia = tarjeta(caja);
             auto* l = new QVBoxLayout(tarjetaVacia);
-            QLabel* t = ErpEstilo::texto(u"No hay categorías de "_s + tipo_ + u" configuradas."_s, 13, QFont::Normal,
-                                         AppPalette::kSlate400, tarjetaVacia);
+            QLabel* t = new UiTextoColor(u"No hay categorías de "_s + tipo_ + u" configuradas."_s,
+                                         QColor::fromRgba(AppPalette::kSlate400), 13, QFont::Normal, tarjetaVacia);
             t->setObjectName(u"sinCategorias"_s);
             t->setAlignment(Qt::AlignCenter);
             l->addWidget(t);
             categorias_->addWidget(tarjetaVacia);
         } else {
-            categorias_->addWidget(
-                ErpEstilo::texto(u"Distribución por Categorías"_s, 15, QFont::Bold, AppPalette::kSlate50, caja));
+            categorias_->addWidget(new UiTextoColor(u"Distribución por Categorías"_s,
+                                                    QColor::fromRgba(AppPalette::kSlate50), 15, QFont::Bold, caja));
             for (const ErpCategoria& c : categorias) {
                 FilaCategoria f;
                 f.boton = filaBoton(caja, u"filaCategoria"_s);
@@ -186,14 +190,18 @@ void ErpDashboardTab::refrescarCategorias(const QList<ErpCategoria>& categorias,
                 auto* h = new QHBoxLayout(f.boton);
                 h->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
                 h->addWidget(insignia(ErpIconHelper::getIcon(c.icono), ErpIconHelper::parseColor(c.color), f.boton));
-                h->addWidget(ErpEstilo::texto(c.nombre, 14, QFont::DemiBold, AppPalette::kSlate50, f.boton), 1);
-                f.porcentaje = ErpEstilo::texto(QString(), 12, QFont::DemiBold, AppPalette::kSlate400, f.boton);
+                h->addWidget(
+                    new UiTextoColor(c.nombre, QColor::fromRgba(AppPalette::kSlate50), 14, QFont::DemiBold, f.boton),
+                    1);
+                f.porcentaje =
+                    new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate400), 12, QFont::DemiBold, f.boton);
                 f.porcentaje->setObjectName(u"porcentaje"_s);
                 h->addWidget(f.porcentaje);
                 f.monto = etiqueta(QString(), 14, QFont::Bold, AppPalette::kSlate50, f.boton);
                 f.monto->setObjectName(u"montoCategoria"_s);
                 h->addWidget(f.monto);
-                h->addWidget(ErpEstilo::glifo(ErpEstilo::kChevronDerecha, 16, AppPalette::kSlate400, f.boton));
+                h->addWidget(new UiTextoColor(AppGlyphs::chevronRight(), QColor::fromRgba(AppPalette::kSlate400),
+                                              AppGlyphs::font(16), f.boton));
                 const qsizetype indice = filasCategoria_.size();
                 connect(f.boton, &QPushButton::clicked, this, [this, indice] {
                     if (acciones_.abrirCategoria && indice < filasCategoria_.size())
@@ -211,7 +219,7 @@ void ErpDashboardTab::refrescarCategorias(const QList<ErpCategoria>& categorias,
         f.categoria = categorias[i];
         const double a = montoDe(montos, f.categoria.idCategoriaErp);
         f.porcentaje->setText(porcentaje(a, total));
-        f.monto->setText(ErpEstilo::moneda(a));
+        f.monto->setText(Formato::dinero(a));
         f.monto->setColor(QColor::fromRgba(a > 0 ? AppPalette::kSlate50 : AppPalette::kSlate600));
     }
 }
@@ -250,7 +258,8 @@ void ErpDashboardTab::refrescarMovimientos(const ErpTotalesPeriodo& totales, con
         if (tituloRecientes_) retirar(tituloRecientes_);
         tituloRecientes_ = nullptr;
     } else if (!tituloRecientes_) {
-        tituloRecientes_ = ErpEstilo::texto(QString(), 15, QFont::Bold, AppPalette::kSlate50, movimientos_->parentWidget());
+        tituloRecientes_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate50), 15, QFont::Bold,
+                                            movimientos_->parentWidget());
         tituloRecientes_->setObjectName(u"tituloRecientes"_s);
         movimientos_->insertWidget(0, tituloRecientes_);
     }
@@ -271,9 +280,9 @@ void ErpDashboardTab::refrescarMovimientos(const ErpTotalesPeriodo& totales, con
         const ErpTransaccion& m = totales.en(movimientos[i]);
         f.movimiento = m;
         const ErpCategoria* g = m.idCategoriaErp ? porId.value(*m.idCategoriaErp) : nullptr;
-        const ErpIcono icono = g ? ErpIconHelper::getIcon(g->icono) : ErpIcono{ErpEstilo::kMovimiento};
+        const QString icono = g ? ErpIconHelper::getIcon(g->icono).texto() : AppGlyphs::circleDollar();
         const QColor color = ErpIconHelper::parseColor(g ? g->color : QString());
-        f.icono->setSimbolo(icono.texto());
+        f.icono->setSimbolo(icono);
         f.icono->setColor(color);
         f.icono->setDisco(QColor(color.red(), color.green(), color.blue(), 45), 38);
         f.nombre->setText(g ? g->nombre : (m.esGasto() ? u"Gasto"_s : u"Ingreso"_s));
@@ -286,12 +295,12 @@ void ErpDashboardTab::refrescarMovimientos(const ErpTotalesPeriodo& totales, con
                 f.detalle->insertWidget(1, f.etiqueta);
             }
             f.etiqueta->setText(prorrateo ? u"Prorrateo"_s : u"Matriz"_s);
-            f.etiqueta->setColor(QColor::fromRgba(prorrateo ? ErpEstilo::acento() : AppPalette::kAmber500));
+            f.etiqueta->setColor(QColor::fromRgba(prorrateo ? AppTheme::kBrightBlue : AppPalette::kAmber500));
         } else if (f.etiqueta) {
             retirar(f.etiqueta);
             f.etiqueta = nullptr;
         }
-        f.monto->setText((m.esGasto() ? u"-"_s : u"+"_s) + ErpEstilo::moneda(m.monto));
-        f.monto->setColor(QColor::fromRgba(m.esGasto() ? ErpEstilo::gasto() : ErpEstilo::ingreso()));
+        f.monto->setText((m.esGasto() ? u"-"_s : u"+"_s) + Formato::dinero(m.monto));
+        f.monto->setColor(QColor::fromRgba(m.esGasto() ? AppPalette::kRed500 : AppPalette::kEmerald500));
     }
 }

@@ -8,7 +8,7 @@
 
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
+#include "core/utils/formato.h"
 #include "presentation/utils/erp_graficas_geometria.h"
 #include "presentation/utils/erp_icon_helper.h"
 
@@ -56,7 +56,7 @@ void ErpDonutChart::showEvent(QShowEvent*) {
     animacion_->start();
 }
 
-QString ErpDonutChart::textoCentral() const { return ErpEstilo::moneda(total_ * progreso_); }
+QString ErpDonutChart::textoCentral() const { return Formato::dinero(total_ * progreso_); }
 
 QString ErpDonutChart::textoCategorias() const {
     if (segmentos_.isEmpty()) return {};
@@ -96,7 +96,7 @@ void ErpDonutChart::paintEvent(QPaintEvent*) {
     p.setFont(AppTheme::current().font(12));
     p.drawText(QRectF(0, s / 2 - 1, s, 18), Qt::AlignCenter, etiqueta_);
     if (!segmentos_.isEmpty()) {
-        p.setPen(QColor::fromRgba(ErpEstilo::acento()));
+        p.setPen(QColor::fromRgba(AppTheme::kBrightBlue));
         p.setFont(AppTheme::current().font(11, QFont::DemiBold));
         p.drawText(QRectF(0, s / 2 + 17, s, 16), Qt::AlignCenter, textoCategorias());
     }

@@ -10,19 +10,22 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/di/app_container.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
+#include "domain/entities/grupo_negocio.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/gradient_thumb.h"
 
 #include <QtGui/QPainter>
 
+#include "presentation/widgets/ui/ui_boton_icono.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_texto_color.h"
 
@@ -62,8 +65,9 @@ QPushButton* fila(char32_t icono, const QString& texto, int cuenta, QRgb colorCu
     auto* h = new QHBoxLayout(b);
     h->setContentsMargins(AppTheme::kSpaceL, 0, AppTheme::kSpaceM, 0);
     h->setSpacing(AppTheme::kSpaceM);
-    h->addWidget(ErpEstilo::glifo(icono, 20, AppPalette::kSlate300, b));
-    h->addWidget(ErpEstilo::texto(texto, 14, QFont::DemiBold, colorTexto, b), 1);
+    h->addWidget(
+        new UiTextoColor(ErpIcono{icono}.texto(), QColor::fromRgba(AppPalette::kSlate300), AppGlyphs::font(20), b));
+    h->addWidget(new UiTextoColor(texto, QColor::fromRgba(colorTexto), 14, QFont::DemiBold, b), 1);
     if (cuenta >= 1) {
         auto* badge = new UiTextoColor(QString::number(cuenta), QColor::fromRgba(colorCuenta), b);
         UiEstilo::fuente(badge, 12, QFont::Bold);
@@ -104,6 +108,18 @@ QWidget* ErpDrawer::pantallaDe(QWidget* w, const QString& ruta) {
     return nullptr;
 }
 
+QPushButton* ErpDrawer::botonMenuOVolver(const std::function<void()>& abrirMenu, QWidget* parent) {
+    const AppTheme oscuro = AppTheme::dark();
+    if (abrirMenu) {
+        auto* b = new UiBotonIcono(AppGlyphs::menu(), u"Menú ERP"_s, oscuro.text, parent);
+        QObject::connect(b, &QPushButton::clicked, parent, [abrirMenu] { abrirMenu(); });
+        return b;
+    }
+    auto* b = new UiBotonIcono(AppGlyphs::back(), u"Volver"_s, oscuro.text, parent);
+    QObject::connect(b, &QPushButton::clicked, parent, [] { Navigator::navigatorKey()->pop(); });
+    return b;
+}
+
 ErpDrawer* ErpDrawer::abrir(AppContainer& c, QWidget* pantalla) { return new ErpDrawer(c, pantalla, pantalla); }
 
 ErpDrawer::ErpDrawer(AppContainer& c, QWidget* pantalla, QWidget* parent) : QWidget(parent), c_(c), pantalla_(pantalla) {
@@ -122,17 +138,18 @@ ErpDrawer::ErpDrawer(AppContainer& c, QWidget* pantalla, QWidget* parent) : QWid
     // Header: who and the sum of every group's balance, whatever the group context.
     const std::optional<UserProfile>& perfil = c_.get<ProfileProvider>().profile();
     const QString nombre = perfil && !perfil->nombre.trimmed().isEmpty() ? perfil->nombre : u"Administrador"_s;
-    const double total = ErpEstilo::sumaBalances(c_.get<ErpProvider>().grupos());
+    const double total = GrupoNegocio::sumaBalances(c_.get<ErpProvider>().grupos());
     auto* cabecera = new QHBoxLayout;
     cabecera->setContentsMargins(AppTheme::kSpaceS, 0, 0, AppTheme::kSpaceL);
     cabecera->setSpacing(AppTheme::kSpaceM);
     cabecera->addWidget(new GradientThumb({.name = nombre, .size = 46, .radius = 23}, this));
     auto* quien = new QVBoxLayout;
     quien->setSpacing(2);
-    auto* nombreL = ErpEstilo::texto(nombre, 15, QFont::Bold, AppPalette::kSlate50, this);
+    auto* nombreL = new UiTextoColor(nombre, QColor::fromRgba(AppPalette::kSlate50), 15, QFont::Bold, this);
     nombreL->setObjectName(u"nombreErp"_s);
     quien->addWidget(nombreL);
-    auto* balance = ErpEstilo::texto(u"Balance: "_s + ErpEstilo::moneda(total), 13, QFont::DemiBold, ErpEstilo::ingreso(), this);
+    auto* balance = new UiTextoColor(u"Balance: "_s + Formato::dinero(total), QColor::fromRgba(AppPalette::kEmerald500),
+                                     13, QFont::DemiBold, this);
     balance->setObjectName(u"balanceErp"_s);
     quien->addWidget(balance);
     cabecera->addLayout(quien, 1);
@@ -141,13 +158,13 @@ ErpDrawer::ErpDrawer(AppContainer& c, QWidget* pantalla, QWidget* parent) : QWid
     const Contadores& cuentas = contadores();
     for (const Entrada& e : entradas()) {
         int cuenta = 0;
-        QRgb color = ErpEstilo::acento();
+        QRgb color = AppTheme::kBrightBlue;
         if (e.ruta == u"ErpPagosHabitualesScreen"_s && cuentas.pagosVencidos) {
             cuenta = cuentas.pagosVencidos();
-            color = ErpEstilo::gasto();
+            color = AppPalette::kRed500;
         } else if (e.ruta == u"ErpRecordatoriosScreen"_s && cuentas.recordatoriosPendientes) {
             cuenta = cuentas.recordatoriosPendientes();
-            if (cuentas.recordatoriosVencidos && cuentas.recordatoriosVencidos() >= 1) color = ErpEstilo::gasto();
+            if (cuentas.recordatoriosVencidos && cuentas.recordatoriosVencidos() >= 1) color = AppPalette::kRed500;
         }
         QPushButton* b = fila(e.icono, e.texto, cuenta, color, AppPalette::kSlate100, this);
         const QString ruta = e.ruta;

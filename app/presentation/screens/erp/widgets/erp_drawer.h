@@ -9,6 +9,7 @@
 #include <functional>
 
 class AppContainer;
+class QPushButton;
 
 class ErpDrawer : public QWidget {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
     };
     static const QList<Entrada>& entradas();
 
+    // The left button of a console page's title bar: "Menú ERP" when the console's menu
+    // opener is given, else "Volver", which pops the page.
+    static QPushButton* botonMenuOVolver(const std::function<void()>& abrirMenu, QWidget* parent);
     // Opens the drawer over `pantalla` (a console screen or a widget inside one).
     static ErpDrawer* abrir(AppContainer& c, QWidget* pantalla);
 

@@ -10,9 +10,14 @@
 
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/navigator.h"
-#include "presentation/screens/erp/erp_ui.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/layout_vaciado.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_boton_icono.h"
+#include "presentation/widgets/ui/ui_chip_eleccion.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,8 +30,9 @@ ErpEtiquetasSelector::ErpEtiquetasSelector(QStringList seleccionadas, std::funct
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     auto* cab = new QHBoxLayout;
-    cab->addWidget(ErpUi::rotulo(u"Etiquetas"_s, this), 1);
-    buscar_ = ErpUi::botonIcono({ErpIconHelper::kBuscar}, u"Buscar etiqueta"_s, this);
+    cab->addWidget(new UiTexto(u"Etiquetas"_s, UiEstilo::Rol::label, this), 1);
+    buscar_ =
+        new UiBotonIcono(ErpIcono{ErpIconHelper::kBuscar}.texto(), u"Buscar etiqueta"_s, AppTheme::dark().text, this);
     buscar_->setObjectName(u"buscarEtiqueta"_s);
     buscar_->setFixedSize(32, 32);
     connect(buscar_, &QPushButton::clicked, this, [this] { mostrarFiltro(!filtro_->isVisible()); });
@@ -86,17 +92,19 @@ QCoro::Task<> ErpEtiquetasSelector::abrirDialogoNuevaEtiqueta() {
     auto* d = new QDialog(window());
     d->setObjectName(u"dialogoNuevaEtiqueta"_s);
     d->setWindowTitle(u"Nueva Etiqueta"_s);
-    ErpUi::aplicar(d);
+    UiEstilo::paginaOscura(d);
     auto* col = new QVBoxLayout(d);
     col->setContentsMargins(20, 20, 20, 20);
-    col->addWidget(ErpUi::titulo(u"Nueva Etiqueta"_s, d));
+    col->addWidget(new UiTexto(u"Nueva Etiqueta"_s, UiEstilo::Rol::title, d));
     auto* campo = new QLineEdit(d);
     campo->setObjectName(u"nuevaEtiqueta"_s);
     campo->setPlaceholderText(u"Ej. Tavrin, Dolmeo, Mantenimiento..."_s);
     col->addWidget(campo);
     auto* fila = new QHBoxLayout;
-    auto* cancelar = ErpUi::boton(u"Cancelar"_s, false, d);
-    auto* agregarB = ErpUi::boton(u"Agregar"_s, true, d);
+    auto* cancelar = new UiBoton(u"Cancelar"_s, UiEstilo::Variante::secondary, d);
+    cancelar->setMinimumHeight(46);
+    auto* agregarB = new UiBoton(u"Agregar"_s, UiEstilo::Variante::primary, d);
+    agregarB->setMinimumHeight(46);
     connect(cancelar, &QPushButton::clicked, d, &QDialog::reject);
     connect(agregarB, &QPushButton::clicked, d, [d, campo] {
         if (!campo->text().trimmed().isEmpty()) d->accept();
@@ -114,16 +122,16 @@ QCoro::Task<> ErpEtiquetasSelector::abrirDialogoNuevaEtiqueta() {
 }
 
 void ErpEtiquetasSelector::render() {
-    ErpUi::vaciar(flujo_);
+    LayoutVaciado::vaciar(flujo_);
     const QColor acento = QColor::fromRgba(AppTheme::kBrightBlue);
     for (const QString& t : visibles()) {
-        auto* c = ErpUi::chip(t, chips_);
+        auto* c = new UiChipEleccion(t, chips_);
         c->setObjectName(u"etiqueta_"_s + t);
-        ErpUi::marcarChip(c, seleccionadas_.contains(t), acento);
+        c->setElegido(seleccionadas_.contains(t), acento);
         connect(c, &QPushButton::clicked, this, [this, t] { alternar(t); });
         flujo_->addWidget(c);
     }
-    auto* nueva = ErpUi::chip(u"+ Añadir etiqueta"_s, chips_);
+    auto* nueva = new UiChipEleccion(u"+ Añadir etiqueta"_s, chips_);
     nueva->setObjectName(u"anadirEtiqueta"_s);
     connect(nueva, &QPushButton::clicked, this, [this] { abrirDialogoNuevaEtiqueta(); });
     flujo_->addWidget(nueva);

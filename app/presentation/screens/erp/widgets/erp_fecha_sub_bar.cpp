@@ -6,11 +6,11 @@
 #include <QtWidgets/QPushButton>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "presentation/providers/erp/erp_provider.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/screens/erp/widgets/erp_picker_widgets.h"
 #include "presentation/screens/erp/widgets/erp_selector_anio.h"
 #include "presentation/screens/erp/widgets/erp_selector_dia.h"
@@ -20,6 +20,7 @@
 #include "presentation/utils/erp_icon_helper.h"
 
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,7 +29,7 @@ ErpFechaSubBar::ErpFechaSubBar(ErpProvider& erp, QWidget* parent) : QWidget(pare
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(0, AppTheme::kSpaceXs, 0, AppTheme::kSpaceXs);
     h->setSpacing(AppTheme::kSpaceS);
-    anterior_ = ErpPicker::chevron(ErpEstilo::kChevronIzquierda, this);
+    anterior_ = ErpPicker::chevron(AppGlyphs::chevronLeft(), this);
     anterior_->setObjectName(u"periodoAnterior"_s);
     anterior_->setToolTip(u"Período anterior"_s);
     h->addWidget(anterior_);
@@ -41,15 +42,17 @@ ErpFechaSubBar::ErpFechaSubBar(ErpProvider& erp, QWidget* parent) : QWidget(pare
     auto* c = new QHBoxLayout(centro_);
     c->setContentsMargins(AppTheme::kSpaceM, 0, AppTheme::kSpaceM, 0);
     c->setSpacing(6);
-    icono_ = ErpEstilo::glifo(ErpEstilo::kCalendario, 15, ErpEstilo::acento(), centro_);
+    icono_ =
+        new UiTextoColor(AppGlyphs::calendar(), QColor::fromRgba(AppTheme::kBrightBlue), AppGlyphs::font(15), centro_);
     c->addWidget(icono_);
-    etiqueta_ = ErpEstilo::texto(QString(), 14, QFont::Bold, AppPalette::kSlate50, centro_);
+    etiqueta_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate50), 14, QFont::Bold, centro_);
     etiqueta_->setObjectName(u"etiquetaPeriodo"_s);
     etiqueta_->setAlignment(Qt::AlignCenter);
     c->addWidget(etiqueta_, 1);
-    c->addWidget(ErpEstilo::glifo(ErpEstilo::kChevronAbajo, 13, AppPalette::kSlate400, centro_));
+    c->addWidget(new UiTextoColor(AppGlyphs::chevronDown(), QColor::fromRgba(AppPalette::kSlate400),
+                                  AppGlyphs::font(13), centro_));
     h->addWidget(centro_, 1);
-    siguiente_ = ErpPicker::chevron(ErpEstilo::kChevronDerecha, this);
+    siguiente_ = ErpPicker::chevron(AppGlyphs::chevronRight(), this);
     siguiente_->setObjectName(u"periodoSiguiente"_s);
     h->addWidget(siguiente_);
 
@@ -79,7 +82,7 @@ void ErpFechaSubBar::refrescar() {
     const bool puede = !todos && erp_.puedeAvanzarPeriodo();
     siguiente_->setEnabled(puede);
     siguiente_->setToolTip(puede ? u"Período siguiente"_s : u"Límite alcanzado (actualidad)"_s);
-    icono_->setText(ErpIcono{todos ? ErpEstilo::kHistorico : ErpEstilo::kCalendario}.texto());
+    icono_->setText(todos ? AppGlyphs::infinity() : AppGlyphs::calendar());
     const QString texto = erp_.etiquetaRangoActivo();
     etiqueta_->setToolTip(texto);
     const int ancho = std::max(80, width() - 2 * anterior_->width() - 90);

@@ -6,8 +6,8 @@
 
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
 #include "presentation/providers/erp/erp_provider.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
 #include "presentation/utils/erp_icon_helper.h"
 
@@ -26,9 +26,10 @@ ErpGroupSelectorTitle::ErpGroupSelectorTitle(ErpProvider& erp, QWidget* parent) 
     auto* fila = new QHBoxLayout;
     fila->setSpacing(6);
     fila->addStretch();
-    icono_ = ErpEstilo::glifo(ErpIconHelper::kGrupos, 16, ErpEstilo::ingreso(), this);
+    icono_ = new UiTextoColor(ErpIcono{ErpIconHelper::kGrupos}.texto(), QColor::fromRgba(AppPalette::kEmerald500),
+                              AppGlyphs::font(16), this);
     fila->addWidget(icono_);
-    nombre_ = ErpEstilo::texto(QString(), 14, QFont::DemiBold, AppPalette::kSlate200, this);
+    nombre_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate200), 14, QFont::DemiBold, this);
     nombre_->setObjectName(u"nombreGrupoActivo"_s);
     nombre_->setMaximumWidth(220);
     fila->addWidget(nombre_);
@@ -37,7 +38,7 @@ ErpGroupSelectorTitle::ErpGroupSelectorTitle(ErpProvider& erp, QWidget* parent) 
     fila->addWidget(flecha);
     fila->addStretch();
     col->addLayout(fila);
-    balance_ = ErpEstilo::texto(QString(), 20, QFont::Bold, AppPalette::kSlate50, this);
+    balance_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate50), 20, QFont::Bold, this);
     balance_->setObjectName(u"balanceActivo"_s);
     balance_->setAlignment(Qt::AlignCenter);
     col->addWidget(balance_);
@@ -54,12 +55,12 @@ QString ErpGroupSelectorTitle::balanceMostrado() const { return balance_->text()
 void ErpGroupSelectorTitle::refrescar() {
     const std::optional<GrupoNegocio> g = erp_.selectedGrupo();
     const ErpIcono icono = g ? ErpIconHelper::getIcon(g->icono) : ErpIcono{ErpIconHelper::kGrupos};
-    const QColor color = g ? ErpIconHelper::parseColor(g->color) : QColor::fromRgba(ErpEstilo::ingreso());
+    const QColor color = g ? ErpIconHelper::parseColor(g->color) : QColor::fromRgba(AppPalette::kEmerald500);
     icono_->setText(icono.texto());
     static_cast<UiTextoColor*>(icono_)->setColor(color);
     const QString nombre = erp_.nombreGrupoActivo();
     nombre_->setToolTip(nombre);
     nombre_->setText(nombre_->fontMetrics().elidedText(nombre, Qt::ElideRight, nombre_->maximumWidth()));
-    balance_->setText(ErpEstilo::moneda(erp_.balanceActivo()));
+    balance_->setText(Formato::dinero(erp_.balanceActivo()));
     updateGeometry();
 }

@@ -2,9 +2,9 @@
 
 #include <QtWidgets/QPushButton>
 
+#include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_estilo.h"
@@ -13,11 +13,11 @@ using namespace Qt::StringLiterals;
 
 namespace ErpPicker {
 
-QPushButton* chevron(char32_t glifo, QWidget* parent) {
+QPushButton* chevron(const QString& glifo, QWidget* parent) {
     auto* b = new QPushButton(parent);
     b->setProperty("round", true);
-    QIcon icono = ErpIconHelper::icon(ErpIcono{glifo}, QColor::fromRgba(AppPalette::kSlate100), 18);
-    icono.addPixmap(ErpIconHelper::pixmap(ErpIcono{glifo}, QColor::fromRgba(AppPalette::kSlate600), 18, 2.0), QIcon::Disabled);
+    QIcon icono = AppIcons::icon(glifo, QColor::fromRgba(AppPalette::kSlate100), 18);
+    icono.addPixmap(AppIcons::pixmap(glifo, QColor::fromRgba(AppPalette::kSlate600), 18, 2.0), QIcon::Disabled);
     b->setIcon(icono);
     b->setIconSize(QSize(18, 18));
     b->setFixedSize(38, 38);

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace ErpPicker {
 
-QPushButton* chevron(char32_t glifo, QWidget* parent);
+QPushButton* chevron(const QString& glifo, QWidget* parent);
 QPushButton* botonTexto(const QString& texto, QWidget* parent);
 // A cell of a picker grid: filled when chosen, outlined when it is the current one.
 void marcarCelda(QPushButton* celda, bool seleccionada, bool actual);

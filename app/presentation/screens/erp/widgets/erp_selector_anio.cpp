@@ -11,18 +11,20 @@
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/present_adaptive.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
 
 #include "presentation/screens/erp/widgets/erp_picker_widgets.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
 ErpSelectorAnio::ErpSelectorAnio(int seleccionado, int actual, QWidget* parent) : AdaptiveContent(parent) {
     setObjectName(u"ErpSelectorAnio"_s);
-    ErpEstilo::fondo(this);
+    UiEstilo::paginaOscura(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL);
-    col->addWidget(ErpEstilo::texto(u"Seleccionar Año"_s, 17, QFont::Bold, AppPalette::kSlate50, this));
+    col->addWidget(
+        new UiTextoColor(u"Seleccionar Año"_s, QColor::fromRgba(AppPalette::kSlate50), 17, QFont::Bold, this));
     auto* area = new QScrollArea(this);
     area->setFixedSize(300, 250);
     area->setWidgetResizable(true);

@@ -1,9 +1,14 @@
 #include "presentation/screens/erp/widgets/erp_selector_apariencia.h"
 
+#include "presentation/utils/erp_icon_helper.h"
+#include "presentation/widgets/layout_vaciado.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_selector_colores.h"
+#include "presentation/widgets/ui/ui_selector_iconos.h"
+#include "presentation/widgets/ui/ui_texto.h"
+
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
-
-#include "presentation/screens/erp/erp_ui.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,10 +18,10 @@ ErpSelectorApariencia::ErpSelectorApariencia(const QString& tituloColor, QString
     col_ = new QVBoxLayout(this);
     col_->setContentsMargins(0, 0, 0, 0);
     col_->setSpacing(10);
-    col_->addWidget(ErpUi::rotulo(tituloColor, this));
+    col_->addWidget(new UiTexto(tituloColor, UiEstilo::Rol::label, this));
     colores_ = new QWidget(this);
     col_->addWidget(colores_);
-    col_->addWidget(ErpUi::rotulo(u"Icono"_s, this));
+    col_->addWidget(new UiTexto(u"Icono"_s, UiEstilo::Rol::label, this));
     tiles_ = new QWidget(this);
     col_->addWidget(tiles_);
     render();
@@ -35,10 +40,14 @@ void ErpSelectorApariencia::elegirIcono(const QString& icono) {
 void ErpSelectorApariencia::render() {
     auto reemplazar = [&](QWidget*& actual, QWidget* nuevo) {
         const int en = col_->indexOf(actual);
-        ErpUi::descartar(actual);  // may hold the swatch whose click got us here
+        LayoutVaciado::descartar(actual);  // may hold the swatch whose click got us here
         actual = nuevo;
         col_->insertWidget(en, nuevo);
     };
-    reemplazar(colores_, ErpUi::selectorColores(color_, [this](QString c) { elegirColor(c); }, this));
-    reemplazar(tiles_, ErpUi::selectorIconos(iconos_, icono_, [this](QString k) { elegirIcono(k); }, this));
+    reemplazar(colores_, new UiSelectorColores(
+                             ErpIconHelper::paletaColores(), color_, [this](QString c) { elegirColor(c); }, this));
+    QList<std::pair<QString, QString>> tiles;
+    for (const QString& k : iconos_) tiles.append({k, ErpIconHelper::getIcon(k).texto()});
+    reemplazar(tiles_, new UiSelectorIconos(
+                           tiles, icono_, [this](QString k) { elegirIcono(k); }, this));
 }

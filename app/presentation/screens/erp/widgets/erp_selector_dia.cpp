@@ -13,15 +13,15 @@
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "presentation/navigation/present_adaptive.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
 
+#include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_selector_fecha.h"
 
 using namespace Qt::StringLiterals;
 
 ErpSelectorDia::ErpSelectorDia(QDate inicial, QDate minimo, QDate maximo, QWidget* parent) : AdaptiveContent(parent) {
     setObjectName(u"ErpSelectorDia"_s);
-    ErpEstilo::fondo(this);
+    UiEstilo::paginaOscura(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceM);

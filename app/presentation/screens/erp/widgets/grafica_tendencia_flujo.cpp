@@ -11,11 +11,12 @@
 
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
+#include "core/utils/formato.h"
 #include "presentation/utils/erp_icon_helper.h"
 
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_superficie.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 namespace G = ErpGraficasGeometria;
@@ -49,7 +50,7 @@ protected:
             p.drawLine(QPointF(16, y), QPointF(w - 16, y));
         }
         const double m = G::maximo(pts);
-        const QColor verde = QColor::fromRgba(ErpEstilo::ingreso()), rojo = QColor::fromRgba(ErpEstilo::gasto());
+        const QColor verde = QColor::fromRgba(AppPalette::kEmerald500), rojo = QColor::fromRgba(AppPalette::kRed500);
         if (g_->modoBarras()) {
             const double b = G::anchoBarra(n, w);
             const double base = 24 + alto;
@@ -108,7 +109,7 @@ QWidget* leyenda(const QString& texto, QRgb color, QWidget* parent) {
     auto* punto = new UiSuperficie(QColor::fromRgba(color), {}, 4, w);
     punto->setFixedSize(8, 8);
     h->addWidget(punto);
-    h->addWidget(ErpEstilo::texto(texto, 11, QFont::DemiBold, color, w));
+    h->addWidget(new UiTextoColor(texto, QColor::fromRgba(color), 11, QFont::DemiBold, w));
     return w;
 }
 
@@ -120,7 +121,8 @@ GraficaTendenciaFlujo::GraficaTendenciaFlujo(QWidget* parent) : QFrame(parent) {
     setProperty("card", true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM, AppTheme::kSpaceM);
-    vacio_ = ErpEstilo::texto(u"Sin transacciones registradas en este período"_s, 13, QFont::Normal, AppPalette::kSlate400, this);
+    vacio_ = new UiTextoColor(u"Sin transacciones registradas en este período"_s,
+                              QColor::fromRgba(AppPalette::kSlate400), 13, QFont::Normal, this);
     vacio_->setObjectName(u"tendenciaVacia"_s);
     static_cast<QLabel*>(vacio_)->setAlignment(Qt::AlignCenter);
     vacio_->setMinimumHeight(80);
@@ -129,9 +131,11 @@ GraficaTendenciaFlujo::GraficaTendenciaFlujo(QWidget* parent) : QFrame(parent) {
     auto* cc = new QVBoxLayout(contenido_);
     cc->setContentsMargins(0, 0, 0, 0);
     auto* cabecera = new QHBoxLayout;
-    cabecera->addWidget(ErpEstilo::texto(u"TENDENCIA TEMPORAL"_s, 12, QFont::Bold, AppPalette::kSlate300, contenido_), 1);
-    cabecera->addWidget(leyenda(u"Ingresos"_s, ErpEstilo::ingreso(), contenido_));
-    cabecera->addWidget(leyenda(u"Egresos"_s, ErpEstilo::gasto(), contenido_));
+    cabecera->addWidget(
+        new UiTextoColor(u"TENDENCIA TEMPORAL"_s, QColor::fromRgba(AppPalette::kSlate300), 12, QFont::Bold, contenido_),
+        1);
+    cabecera->addWidget(leyenda(u"Ingresos"_s, AppPalette::kEmerald500, contenido_));
+    cabecera->addWidget(leyenda(u"Egresos"_s, AppPalette::kRed500, contenido_));
     modo_ = new QPushButton(contenido_);
     modo_->setObjectName(u"modoTendencia"_s);
     modo_->setFixedSize(32, 32);
@@ -144,9 +148,9 @@ GraficaTendenciaFlujo::GraficaTendenciaFlujo(QWidget* parent) : QFrame(parent) {
     banda_ = new QWidget(contenido_);
     auto* hb = new QHBoxLayout(banda_);
     hb->setContentsMargins(0, 0, 0, 0);
-    bandaEtiqueta_ = ErpEstilo::texto(QString(), 12, QFont::Bold, AppPalette::kSlate50, banda_);
+    bandaEtiqueta_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate50), 12, QFont::Bold, banda_);
     hb->addWidget(bandaEtiqueta_, 1);
-    bandaCifras_ = ErpEstilo::texto(QString(), 12, QFont::DemiBold, AppPalette::kSlate200, banda_);
+    bandaCifras_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate200), 12, QFont::DemiBold, banda_);
     bandaCifras_->setTextFormat(Qt::RichText);
     hb->addWidget(bandaCifras_);
     cc->addWidget(banda_);
@@ -194,11 +198,13 @@ void GraficaTendenciaFlujo::refrescar() {
         const ErpPuntoFlujo& p = puntos_[*sel];
         const double neto = p.ingresos - p.egresos;
         bandaEtiqueta_->setText(p.etiqueta);
-        bandaCifras_->setText(u"<span style='color:%1'>+%2</span>  <span style='color:%3'>-%4</span>  "
-                              "<span style='color:%5'>Neto: %6</span>"_s
-                                  .arg(AppTheme::css(QColor::fromRgba(ErpEstilo::ingreso())), ErpEstilo::moneda(p.ingresos),
-                                       AppTheme::css(QColor::fromRgba(ErpEstilo::gasto())), ErpEstilo::moneda(p.egresos),
-                                       AppTheme::css(QColor::fromRgba(ErpEstilo::neto(neto))), ErpEstilo::moneda(neto)));
+        bandaCifras_->setText(
+            u"<span style='color:%1'>+%2</span>  <span style='color:%3'>-%4</span>  "
+            "<span style='color:%5'>Neto: %6</span>"_s.arg(
+                AppTheme::css(QColor::fromRgba(AppPalette::kEmerald500)), Formato::dinero(p.ingresos),
+                AppTheme::css(QColor::fromRgba(AppPalette::kRed500)), Formato::dinero(p.egresos),
+                AppTheme::css(QColor::fromRgba(neto >= 0 ? AppTheme::kBrightBlue : AppPalette::kOrange500)),
+                Formato::dinero(neto)));
     }
     plot_->update();
 }

@@ -18,15 +18,18 @@
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/providers/catalogo/catalogo_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
-#include "presentation/screens/erp/erp_ui.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/floating_messages.h"
 
 #include "core/theme/app_tokens.h"
+#include "presentation/widgets/layout_vaciado.h"
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_chip.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_fila_lista.h"
+#include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,7 +65,7 @@ QCoro::Task<> GrupoCatalogoFilterSheet::show(QWidget* context, AppContainer& c, 
 GrupoCatalogoFilterSheet::GrupoCatalogoFilterSheet(AppContainer& c, GrupoNegocio grupo, QWidget* parent)
     : AdaptiveContent(parent), c_(c), grupo_(std::move(grupo)) {
     setObjectName(u"grupoCatalogoFilter"_s);
-    ErpUi::aplicar(this);
+    UiEstilo::paginaOscura(this);
     if (grupo_.filtroCatalogo) {
         categorias_ = textos(grupo_.filtroCatalogo->value(u"categorias"_s));
         productos_ = textos(grupo_.filtroCatalogo->value(u"productos"_s));
@@ -72,10 +75,12 @@ GrupoCatalogoFilterSheet::GrupoCatalogoFilterSheet(AppContainer& c, GrupoNegocio
     col->setSpacing(12);
     auto* cab = new QHBoxLayout;
     const QColor color = ErpIconHelper::parseColor(grupo_.color);
-    cab->addWidget(ErpUi::circuloIcono(ErpIconHelper::getIcon(grupo_.icono), color, 44, 51, this));
+    auto* disco = new UiIcono(ErpIconHelper::getIcon(grupo_.icono).texto(), 22, color, this);
+    disco->setDiscoTenue(44, 51);
+    cab->addWidget(disco);
     auto* tv = new QVBoxLayout;
-    tv->addWidget(ErpUi::titulo(u"Vincular Catálogo: "_s + grupo_.nombre, this));
-    auto* sub = ErpUi::suave(u"Selecciona qué productos pertenecen a este centro"_s, this);
+    tv->addWidget(new UiTexto(u"Vincular Catálogo: "_s + grupo_.nombre, UiEstilo::Rol::title, this));
+    auto* sub = new UiTexto(u"Selecciona qué productos pertenecen a este centro"_s, UiEstilo::Rol::muted, this);
     sub->setWordWrap(true);
     tv->addWidget(sub);
     cab->addLayout(tv, 1);
@@ -95,8 +100,9 @@ GrupoCatalogoFilterSheet::GrupoCatalogoFilterSheet(AppContainer& c, GrupoNegocio
     tarjetaTodo_->setProperty("card", true);
     auto* th = new QHBoxLayout(tarjetaTodo_);
     auto* tt = new QVBoxLayout;
-    tt->addWidget(ErpUi::texto(u"Seleccionar todo el menú"_s, AppTokens::kTextBody, QFont::ExtraBold, {}, tarjetaTodo_));
-    resumen_ = ErpUi::texto(QString(), 12, QFont::Normal, QColor::fromRgba(AppPalette::kSlate300), tarjetaTodo_);
+    tt->addWidget(
+        new UiTextoColor(u"Seleccionar todo el menú"_s, {}, AppTokens::kTextBody, QFont::ExtraBold, tarjetaTodo_));
+    resumen_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate300), 12, QFont::Normal, tarjetaTodo_);
     resumen_->setWordWrap(true);
     resumen_->setObjectName(u"resumenFiltro"_s);
     tt->addWidget(resumen_);
@@ -116,7 +122,8 @@ GrupoCatalogoFilterSheet::GrupoCatalogoFilterSheet(AppContainer& c, GrupoNegocio
     scroll->setWidget(cont);
     col->addWidget(scroll, 1);
 
-    guardar_ = ErpUi::boton(u"Guardar Asignación de Productos"_s, true, this);
+    guardar_ = new UiBoton(u"Guardar Asignación de Productos"_s, UiEstilo::Variante::primary, this);
+    guardar_->setMinimumHeight(46);
     guardar_->setObjectName(u"guardarFiltro"_s);
     connect(guardar_, &QPushButton::clicked, this, [this] { guardarFiltro(); });
     col->addWidget(guardar_);
@@ -212,10 +219,11 @@ void GrupoCatalogoFilterSheet::render() {
                            : u"Filtro parcial: "_s + QString::number(productos_.size()) + u" de "_s +
                                  QString::number(cat.productos().size()) + u" productos seleccionados"_s);
     UiEstilo::propiedad(tarjetaTodo_, "tone", todo ? u"primary"_s : QString());
-    ErpUi::vaciar(lista_);
+    LayoutVaciado::vaciar(lista_);
     QWidget* cont = lista_->parentWidget();
     if (cat.categorias().isEmpty()) {
-        auto* vacio = ErpUi::suave(u"No hay categorías ni productos registrados en el menú POS."_s, cont);
+        auto* vacio =
+            new UiTexto(u"No hay categorías ni productos registrados en el menú POS."_s, UiEstilo::Rol::muted, cont);
         vacio->setWordWrap(true);
         vacio->setAlignment(Qt::AlignCenter);
         lista_->addWidget(vacio);
@@ -252,10 +260,12 @@ void GrupoCatalogoFilterSheet::render() {
         bv->addLayout(cab);
         if (abierta) {
             if (suyos.isEmpty())
-                bv->addWidget(ErpUi::suave(u"Sin productos en esta categoría"_s, bloque));
+                bv->addWidget(new UiTexto(u"Sin productos en esta categoría"_s, UiEstilo::Rol::muted, bloque));
             for (const Producto& p : suyos) {
                 auto* fila = new QHBoxLayout;
-                fila->addWidget(ErpUi::texto(p.nombre, AppTokens::kTextBody, QFont::Normal, QColor::fromRgba(AppPalette::kSlate300), bloque), 1);
+                fila->addWidget(new UiTextoColor(p.nombre, QColor::fromRgba(AppPalette::kSlate300),
+                                                 AppTokens::kTextBody, QFont::Normal, bloque),
+                                1);
                 auto* ps = interruptor(bloque);
                 ps->setObjectName(u"interruptorProducto_"_s + p.id);
                 ps->setChecked(productos_.contains(p.id));

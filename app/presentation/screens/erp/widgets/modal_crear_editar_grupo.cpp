@@ -11,13 +11,16 @@
 #include "core/di/app_container.h"
 #include "domain/errors/error_text.h"
 #include "presentation/navigation/navigator.h"
+#include "presentation/screens/erp/erp_formulario.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_encabezado_modal.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
-#include "presentation/screens/erp/erp_ui.h"
 #include "presentation/screens/erp/widgets/erp_selector_apariencia.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_texto.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,8 +39,8 @@ QStringList ModalCrearEditarGrupo::iconosOfrecidos() {
 ModalCrearEditarGrupo::ModalCrearEditarGrupo(AppContainer& c, std::optional<GrupoNegocio> grupo, QWidget* parent)
     : QDialog(parent), c_(c), grupo_(std::move(grupo)) {
     setObjectName(u"modalGrupo"_s);
-    ErpUi::aplicar(this);
-    color_ = grupo_ ? grupo_->color : ErpUi::paletaColores().first();
+    UiEstilo::paginaOscura(this);
+    color_ = grupo_ ? grupo_->color : ErpIconHelper::paletaColores().first();
     icono_ = grupo_ ? grupo_->icono.value_or(u"store"_s) : u"store"_s;
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -51,16 +54,18 @@ ModalCrearEditarGrupo::ModalCrearEditarGrupo(AppContainer& c, std::optional<Grup
     cuerpo_ = new QVBoxLayout(w);
     cuerpo_->setContentsMargins(20, 20, 20, 20);
     cuerpo_->setSpacing(10);
-    cuerpo_->addLayout(ErpUi::encabezado({ErpIconHelper::kGrupos}, grupo_ ? u"Editar Grupo"_s : u"Nuevo Grupo de Negocio"_s,
-                                         [this] { reject(); }, w));
-    cuerpo_->addWidget(ErpUi::rotulo(u"Nombre del Grupo"_s, w));
+    cuerpo_->addLayout(new UiEncabezadoModal(
+        ErpIcono{ErpIconHelper::kGrupos}.texto(), grupo_ ? u"Editar Grupo"_s : u"Nuevo Grupo de Negocio"_s,
+        [this] { reject(); }, w));
+    cuerpo_->addWidget(new UiTexto(u"Nombre del Grupo"_s, UiEstilo::Rol::label, w));
     nombre_ = new QLineEdit(grupo_ ? grupo_->nombre : QString(), w);
     nombre_->setObjectName(u"nombreGrupo"_s);
     nombre_->setPlaceholderText(u"Ej. Car Wash, Restaurante, Bar"_s);
     cuerpo_->addWidget(nombre_);
     apariencia_ = new ErpSelectorApariencia(u"Color Representativo"_s, iconosOfrecidos(), color_, icono_, w);
     cuerpo_->addWidget(apariencia_);
-    guardar_ = ErpUi::boton(grupo_ ? u"Actualizar Grupo"_s : u"Crear Grupo"_s, true, w);
+    guardar_ = new UiBoton(grupo_ ? u"Actualizar Grupo"_s : u"Crear Grupo"_s, UiEstilo::Variante::primary, w);
+    guardar_->setMinimumHeight(46);
     guardar_->setObjectName(u"guardarGrupo"_s);
     connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
     cuerpo_->addSpacing(6);
@@ -96,7 +101,7 @@ QCoro::Task<> ModalCrearEditarGrupo::guardar() {
     ErpProvider& erp = c_.get<ErpProvider>();
     GrupoNegocio g;
     g.idGrupo = grupo_ ? grupo_->idGrupo : QString();
-    g.idNegocio = ErpUi::negocioDeTrabajo(c_);
+    g.idNegocio = ErpFormulario::negocioDeTrabajo(c_);
     g.nombre = nombre;
     g.color = apariencia_->color();
     g.icono = apariencia_->icono();

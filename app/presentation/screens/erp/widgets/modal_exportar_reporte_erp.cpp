@@ -1,6 +1,7 @@
 #include "presentation/screens/erp/widgets/modal_exportar_reporte_erp.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -8,6 +9,7 @@
 
 #include "core/di/app_container.h"
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/clock.h"
@@ -16,12 +18,12 @@
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/screens/erp/widgets/dialogo_ticket_erp.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/widgets/floating_messages.h"
 
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +31,7 @@ ModalExportarReporteErp::ModalExportarReporteErp(AppContainer& c, std::optional<
                                                  std::optional<QString> nombreCategoriaFiltro, QWidget* parent)
     : AdaptiveContent(parent), c_(c) {
     setObjectName(u"ModalExportarReporteErp"_s);
-    ErpEstilo::fondo(this);
+    UiEstilo::paginaOscura(this);
     const ErpProvider& erp = c_.get<ErpProvider>();
     for (const ErpTransaccion& t : erp.transaccionesFiltradas())
         if (!idCategoriaFiltro || t.idCategoriaErp == idCategoriaFiltro) filas_.append(t);
@@ -39,29 +41,34 @@ ModalExportarReporteErp::ModalExportarReporteErp(AppContainer& c, std::optional<
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceS);
-    col->addWidget(ErpEstilo::asa(this), 0, Qt::AlignHCenter);
+    auto* asa = new QFrame(this);
+    asa->setProperty("sheetHandle", true);
+    asa->setFixedSize(40, 4);
+    col->addWidget(asa, 0, Qt::AlignHCenter);
     auto* cab = new QHBoxLayout;
-    cab->addWidget(ErpEstilo::glifo(ErpEstilo::kReporte, 22, ErpEstilo::acento(), this));
+    cab->addWidget(
+        new UiTextoColor(AppGlyphs::file(), QColor::fromRgba(AppTheme::kBrightBlue), AppGlyphs::font(22), this));
     auto* textos = new QVBoxLayout;
     textos->setSpacing(0);
-    textos->addWidget(ErpEstilo::texto(u"Exportar Reporte ERP"_s, 17, QFont::Bold, AppPalette::kSlate50, this));
-    QLabel* linea = ErpEstilo::texto(encabezado(), 12, QFont::Normal, AppPalette::kSlate400, this);
+    textos->addWidget(
+        new UiTextoColor(u"Exportar Reporte ERP"_s, QColor::fromRgba(AppPalette::kSlate50), 17, QFont::Bold, this));
+    QLabel* linea = new UiTextoColor(encabezado(), QColor::fromRgba(AppPalette::kSlate400), 12, QFont::Normal, this);
     linea->setObjectName(u"encabezadoExportar"_s);
     textos->addWidget(linea);
     cab->addLayout(textos, 1);
     col->addLayout(cab);
     struct Opcion {
         int accion;
-        char32_t icono;
+        QString icono;
         QRgb color;
         QString titulo, subtitulo;
     };
     const QList<Opcion> lista{
-        {kCsv, ErpEstilo::kHojaCalculo, AppPalette::kEmerald500, u"Descargar / Compartir Excel (CSV)"_s,
+        {kCsv, AppGlyphs::spreadsheet(), AppPalette::kEmerald500, u"Descargar / Compartir Excel (CSV)"_s,
          u"Archivo compatible con Excel, Sheets y tablas dinámicas"_s},
-        {kTicket, ErpEstilo::kImprimir, AppTheme::kBrightBlue, u"Ver / Imprimir Ticket Térmico POS"_s,
+        {kTicket, AppGlyphs::printer(), AppTheme::kBrightBlue, u"Ver / Imprimir Ticket Térmico POS"_s,
          u"Formato físico compacto para impresora de tickets de 58/80mm"_s},
-        {kResumen, ErpEstilo::kCopiar, AppPalette::kAmber500, u"Copiar Resumen de Texto"_s,
+        {kResumen, AppGlyphs::copy(), AppPalette::kAmber500, u"Copiar Resumen de Texto"_s,
          u"Copia los totales y balance para compartir por WhatsApp o notas"_s},
     };
     for (const Opcion& o : lista) {
@@ -73,18 +80,19 @@ ModalExportarReporteErp::ModalExportarReporteErp(AppContainer& c, std::optional<
         UiEstilo::compacto(b);
         auto* h = new QHBoxLayout(b);
         h->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
-        auto* ic = new UiIcono(ErpIcono{o.icono}.texto(), 20, b);
+        auto* ic = new UiIcono(o.icono, 20, b);
         ic->setColor(QColor::fromRgba(o.color));
         ic->setDisco(AppTheme::withAlpha(o.color, 0.18), 40);
         h->addWidget(ic);
         auto* tv = new QVBoxLayout;
         tv->setSpacing(0);
-        tv->addWidget(ErpEstilo::texto(o.titulo, 14, QFont::Bold, AppPalette::kSlate50, b));
-        QLabel* sub = ErpEstilo::texto(o.subtitulo, 12, QFont::Normal, AppPalette::kSlate400, b);
+        tv->addWidget(new UiTextoColor(o.titulo, QColor::fromRgba(AppPalette::kSlate50), 14, QFont::Bold, b));
+        QLabel* sub = new UiTextoColor(o.subtitulo, QColor::fromRgba(AppPalette::kSlate400), 12, QFont::Normal, b);
         sub->setWordWrap(true);
         tv->addWidget(sub);
         h->addLayout(tv, 1);
-        h->addWidget(ErpEstilo::glifo(ErpEstilo::kChevronDerecha, 16, AppPalette::kSlate400, b));
+        h->addWidget(new UiTextoColor(AppGlyphs::chevronRight(), QColor::fromRgba(AppPalette::kSlate400),
+                                      AppGlyphs::font(16), b));
         const int accion = o.accion;
         connect(b, &QPushButton::clicked, this, [this, accion] {
             Haptics::medium();

@@ -7,13 +7,15 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/providers/erp/erp_provider.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/screens/erp/widgets/erp_picker_widgets.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,20 +33,21 @@ ModalFiltroMes::EstadoMes ModalFiltroMes::estadoDe(int y, int m, const QDateTime
 
 ModalFiltroMes::ModalFiltroMes(ErpProvider& erp, QWidget* parent) : AdaptiveContent(parent), erp_(erp) {
     setObjectName(u"ModalFiltroMes"_s);
-    ErpEstilo::fondo(this);
+    UiEstilo::paginaOscura(this);
     anio_ = erp_.state().fechaReferencia.date().year();
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceM);
     auto* cabecera = new QHBoxLayout;
-    cabecera->addWidget(ErpEstilo::texto(u"Seleccionar Mes"_s, 17, QFont::Bold, AppPalette::kSlate50, this), 1);
-    QPushButton* anterior = ErpPicker::chevron(ErpEstilo::kChevronIzquierda, this);
+    cabecera->addWidget(
+        new UiTextoColor(u"Seleccionar Mes"_s, QColor::fromRgba(AppPalette::kSlate50), 17, QFont::Bold, this), 1);
+    QPushButton* anterior = ErpPicker::chevron(AppGlyphs::chevronLeft(), this);
     anterior->setObjectName(u"anioAnterior"_s);
     cabecera->addWidget(anterior);
-    anioL_ = ErpEstilo::texto(QString(), 15, QFont::Bold, AppPalette::kSlate100, this);
+    anioL_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate100), 15, QFont::Bold, this);
     anioL_->setObjectName(u"anioMostrado"_s);
     cabecera->addWidget(anioL_);
-    siguiente_ = ErpPicker::chevron(ErpEstilo::kChevronDerecha, this);
+    siguiente_ = ErpPicker::chevron(AppGlyphs::chevronRight(), this);
     siguiente_->setObjectName(u"anioSiguiente"_s);
     cabecera->addWidget(siguiente_);
     col->addLayout(cabecera);

@@ -14,7 +14,6 @@
 #include "core/utils/clock.h"
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/providers/erp/erp_provider.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/screens/erp/widgets/erp_selector_dia.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/toggle_switch.h"
@@ -22,6 +21,7 @@
 #include "core/theme/app_glyphs.h"
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,10 +36,11 @@ QPushButton* campoFecha(const QString& titulo, QWidget* parent) {
     auto* col = new QVBoxLayout(b);
     col->setContentsMargins(AppTheme::kSpaceM, 4, AppTheme::kSpaceM, 4);
     col->setSpacing(0);
-    col->addWidget(ErpEstilo::texto(titulo, 11, QFont::Bold, AppPalette::kSlate400, b));
+    col->addWidget(new UiTextoColor(titulo, QColor::fromRgba(AppPalette::kSlate400), 11, QFont::Bold, b));
     auto* fila = new QHBoxLayout;
-    fila->addWidget(ErpEstilo::glifo(ErpEstilo::kCalendario, 15, ErpEstilo::acento(), b));
-    auto* valor = ErpEstilo::texto(QString(), 15, QFont::DemiBold, AppPalette::kSlate50, b);
+    fila->addWidget(
+        new UiTextoColor(AppGlyphs::calendar(), QColor::fromRgba(AppTheme::kBrightBlue), AppGlyphs::font(15), b));
+    auto* valor = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate50), 15, QFont::DemiBold, b);
     valor->setObjectName(u"valorFecha"_s);
     fila->addWidget(valor, 1);
     col->addLayout(fila);
@@ -76,12 +77,12 @@ ModalFiltroPeriodo::ModalFiltroPeriodo(Rango actual, QDate minimo, QDate maximo,
 
 void ModalFiltroPeriodo::construir() {
     setObjectName(u"ModalFiltroPeriodo"_s);
-    ErpEstilo::fondo(this);
+    UiEstilo::paginaOscura(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceM);
-    col->addWidget(ErpEstilo::texto(erp_ ? u"Filtro de Período y Rango"_s : u"Seleccionar periodo"_s, 17, QFont::Bold,
-                                    AppPalette::kSlate50, this));
+    col->addWidget(new UiTextoColor(erp_ ? u"Filtro de Período y Rango"_s : u"Seleccionar periodo"_s,
+                                    QColor::fromRgba(AppPalette::kSlate50), 17, QFont::Bold, this));
     if (erp_) construirTodos(col);
 
     fechas_ = new QWidget(this);
@@ -92,7 +93,8 @@ void ModalFiltroPeriodo::construir() {
     hasta_ = campoFecha(u"HASTA"_s, fechas_);
     hasta_->setObjectName(u"campoHasta"_s);
     hf->addWidget(desde_, 1);
-    hf->addWidget(ErpEstilo::glifo(ErpEstilo::kFlecha, 16, AppPalette::kSlate400, fechas_));
+    hf->addWidget(
+        new UiTextoColor(AppGlyphs::forward(), QColor::fromRgba(AppPalette::kSlate400), AppGlyphs::font(16), fechas_));
     hf->addWidget(hasta_, 1);
     col->addWidget(fechas_);
     connect(desde_, &QPushButton::clicked, this, [this] { (void)seleccionarFechaInicio(); });
@@ -109,8 +111,8 @@ void ModalFiltroPeriodo::construir() {
 
 // The help line and the whole-history switch: only the console's own period has them.
 void ModalFiltroPeriodo::construirTodos(QVBoxLayout* col) {
-    QLabel* ayuda = ErpEstilo::texto(u"Define fechas específicas o consulta el acumulado histórico completo."_s, 13,
-                                     QFont::Normal, AppPalette::kSlate400, this);
+    QLabel* ayuda = new UiTextoColor(u"Define fechas específicas o consulta el acumulado histórico completo."_s,
+                                     QColor::fromRgba(AppPalette::kSlate400), 13, QFont::Normal, this);
     ayuda->setWordWrap(true);
     col->addWidget(ayuda);
 
@@ -120,9 +122,10 @@ void ModalFiltroPeriodo::construirTodos(QVBoxLayout* col) {
     auto* h = new QHBoxLayout(fila);
     h->setContentsMargins(AppTheme::kSpaceM, AppTheme::kSpaceS, AppTheme::kSpaceM, AppTheme::kSpaceS);
     auto* textos = new QVBoxLayout;
-    textos->addWidget(ErpEstilo::texto(u"Todos los registros"_s, 14, QFont::DemiBold, AppPalette::kSlate50, fila));
-    QLabel* sub = ErpEstilo::texto(u"Muestra el histórico acumulado sin restricción de fechas."_s, 12, QFont::Normal,
-                                   AppPalette::kSlate400, fila);
+    textos->addWidget(
+        new UiTextoColor(u"Todos los registros"_s, QColor::fromRgba(AppPalette::kSlate50), 14, QFont::DemiBold, fila));
+    QLabel* sub = new UiTextoColor(u"Muestra el histórico acumulado sin restricción de fechas."_s,
+                                   QColor::fromRgba(AppPalette::kSlate400), 12, QFont::Normal, fila);
     sub->setWordWrap(true);
     textos->addWidget(sub);
     h->addLayout(textos, 1);

@@ -6,17 +6,19 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/platform/haptics.h"
+#include "core/theme/app_glyphs.h"
 #include "core/theme/app_locale.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/providers/erp/erp_provider.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/screens/erp/widgets/erp_picker_widgets.h"
 #include "presentation/utils/erp_periodo.h"
 
 #include "presentation/widgets/ui/ui_chip.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,7 +37,7 @@ QList<ErpSemana> ModalFiltroSemana::calcularSemanasDelMes(const QDate& mes) {
 
 ModalFiltroSemana::ModalFiltroSemana(ErpProvider& erp, QWidget* parent) : AdaptiveContent(parent), erp_(erp) {
     setObjectName(u"ModalFiltroSemana"_s);
-    ErpEstilo::fondo(this);
+    UiEstilo::paginaOscura(this);
     const QDate r = erp_.state().fechaReferencia.date();
     mes_ = QDate(r.year(), r.month(), 1);
     auto* col = new QVBoxLayout(this);
@@ -43,20 +45,21 @@ ModalFiltroSemana::ModalFiltroSemana(ErpProvider& erp, QWidget* parent) : Adapti
     col->setSpacing(AppTheme::kSpaceM);
     auto* cabecera = new QHBoxLayout;
     // The title wraps before the month switcher pushes a phone wider.
-    QLabel* titulo = ErpEstilo::texto(u"Seleccionar Semana"_s, 17, QFont::Bold, AppPalette::kSlate50, this);
+    QLabel* titulo =
+        new UiTextoColor(u"Seleccionar Semana"_s, QColor::fromRgba(AppPalette::kSlate50), 17, QFont::Bold, this);
     titulo->setWordWrap(true);
     cabecera->addWidget(titulo, 1);
-    QPushButton* anterior = ErpPicker::chevron(ErpEstilo::kChevronIzquierda, this);
+    QPushButton* anterior = ErpPicker::chevron(AppGlyphs::chevronLeft(), this);
     cabecera->addWidget(anterior);
-    mesL_ = ErpEstilo::texto(QString(), 14, QFont::Bold, AppPalette::kSlate100, this);
+    mesL_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate100), 14, QFont::Bold, this);
     mesL_->setObjectName(u"mesMostrado"_s);
     cabecera->addWidget(mesL_);
-    siguiente_ = ErpPicker::chevron(ErpEstilo::kChevronDerecha, this);
+    siguiente_ = ErpPicker::chevron(AppGlyphs::chevronRight(), this);
     cabecera->addWidget(siguiente_);
     col->addLayout(cabecera);
     connect(anterior, &QPushButton::clicked, this, &ModalFiltroSemana::mesAnterior);
     connect(siguiente_, &QPushButton::clicked, this, &ModalFiltroSemana::mesSiguiente);
-    leyenda_ = ErpEstilo::texto(QString(), 13, QFont::Normal, AppPalette::kSlate400, this);
+    leyenda_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate400), 13, QFont::Normal, this);
     col->addWidget(leyenda_);
     lista_ = new QWidget(this);
     new QVBoxLayout(lista_);
@@ -92,13 +95,19 @@ void ModalFiltroSemana::refrescar() {
         auto* textos = new QVBoxLayout;
         textos->setSpacing(0);
         const QRgb tinta = futura ? AppPalette::kSlate600 : AppPalette::kSlate50;
-        textos->addWidget(ErpEstilo::texto(u"Semana "_s + QString::number(s.numeroSemana), 14, QFont::DemiBold, tinta, b));
-        textos->addWidget(ErpEstilo::texto(AppLocale::locale().toString(s.inicio.date(), u"d MMM"_s) + u" - "_s +
+        textos->addWidget(new UiTextoColor(u"Semana "_s + QString::number(s.numeroSemana), QColor::fromRgba(tinta), 14,
+                                           QFont::DemiBold, b));
+        textos->addWidget(new UiTextoColor(AppLocale::locale().toString(s.inicio.date(), u"d MMM"_s) + u" - "_s +
                                                AppLocale::locale().toString(s.fin.date(), u"d MMM"_s),
-                                           12, QFont::Normal, futura ? AppPalette::kSlate600 : AppPalette::kSlate300, b));
+                                           QColor::fromRgba(futura ? AppPalette::kSlate600 : AppPalette::kSlate300), 12,
+                                           QFont::Normal, b));
         h->addLayout(textos, 1);
-        if (seleccionada) h->addWidget(ErpEstilo::glifo(ErpEstilo::kCheck, 18, AppPalette::kWhite, b));
-        else if (!futura) h->addWidget(ErpEstilo::glifo(ErpEstilo::kChevronDerecha, 18, AppPalette::kSlate400, b));
+        if (seleccionada)
+            h->addWidget(
+                new UiTextoColor(AppGlyphs::check(), QColor::fromRgba(AppPalette::kWhite), AppGlyphs::font(18), b));
+        else if (!futura)
+            h->addWidget(new UiTextoColor(AppGlyphs::chevronRight(), QColor::fromRgba(AppPalette::kSlate400),
+                                          AppGlyphs::font(18), b));
         const ErpSemana semana = s;
         connect(b, &QPushButton::clicked, this, [this, semana] { elegirSemana(semana); });
         lista_->layout()->addWidget(b);

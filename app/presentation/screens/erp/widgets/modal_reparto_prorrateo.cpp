@@ -11,7 +11,6 @@
 
 #include "core/theme/app_palette.h"
 #include "presentation/navigation/present_adaptive.h"
-#include "presentation/screens/erp/erp_ui.h"
 #include "presentation/utils/erp_icon_helper.h"
 
 #include <QtWidgets/QFrame>
@@ -20,8 +19,12 @@
 #include "core/theme/app_tokens.h"
 #include "core/utils/formato.h"
 #include "presentation/widgets/ui/ui_aviso.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_encabezado_modal.h"
 #include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/widgets/ui/ui_texto.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -77,20 +80,22 @@ ModalRepartoProrrateo::ModalRepartoProrrateo(QList<ProrrateoItem> distribucionIn
                                              double montoTotal, QWidget* parent)
     : AdaptiveContent(parent), grupos_(std::move(grupos)), montoTotal_(montoTotal) {
     setObjectName(u"modalRepartoProrrateo"_s);
-    ErpUi::aplicar(this);
+    UiEstilo::paginaOscura(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 20, 20, 20);
     col->setSpacing(12);
-    col->addLayout(ErpUi::encabezado({ErpIconHelper::kReparto}, u"Reparto Compartido (Prorrateo)"_s, [this] { finish(0); }, this));
+    col->addLayout(new UiEncabezadoModal(
+        ErpIcono{ErpIconHelper::kReparto}.texto(), u"Reparto Compartido (Prorrateo)"_s, [this] { finish(0); }, this));
 
     auto* resumen = new QFrame(this);
     resumen->setProperty("card", true);
     auto* rf = new QHBoxLayout(resumen);
     auto* rc = new QVBoxLayout;
-    rc->addWidget(ErpUi::rotulo(u"Total a Prorratear"_s, resumen));
+    rc->addWidget(new UiTexto(u"Total a Prorratear"_s, UiEstilo::Rol::label, resumen));
     rc->addWidget(new UiTexto(Formato::dinero(montoTotal_), UiEstilo::Rol::headline, resumen));
     rf->addLayout(rc, 1);
-    auto* iguales = ErpUi::boton(u"Partes Iguales"_s, false, resumen);
+    auto* iguales = new UiBoton(u"Partes Iguales"_s, UiEstilo::Variante::secondary, resumen);
+    iguales->setMinimumHeight(46);
     iguales->setObjectName(u"partesIguales"_s);
     connect(iguales, &QPushButton::clicked, this, [this] { dividirEnPartesIguales(); });
     rf->addWidget(iguales);
@@ -107,10 +112,12 @@ ModalRepartoProrrateo::ModalRepartoProrrateo(QList<ProrrateoItem> distribucionIn
         auto* fila = new QFrame(lista);
         fila->setProperty("listRow", true);
         auto* h = new QHBoxLayout(fila);
-        h->addWidget(ErpUi::circuloIcono(ErpIconHelper::getIcon(g.icono), color, 38, 40, fila));
+        auto* disco = new UiIcono(ErpIconHelper::getIcon(g.icono).texto(), 19, color, fila);
+        disco->setDiscoTenue(38, 40);
+        h->addWidget(disco);
         auto* v = new QVBoxLayout;
-        v->addWidget(ErpUi::texto(g.nombre, AppTokens::kTextBody, QFont::ExtraBold, {}, fila));
-        auto* monto = ErpUi::texto(QString(), 12, QFont::Normal, color, fila);
+        v->addWidget(new UiTextoColor(g.nombre, {}, AppTokens::kTextBody, QFont::ExtraBold, fila));
+        auto* monto = new UiTextoColor(QString(), color, 12, QFont::Normal, fila);
         monto->setObjectName(u"monto_"_s + g.idGrupo);
         montos_.insert(g.idGrupo, monto);
         v->addWidget(monto);
@@ -129,7 +136,7 @@ ModalRepartoProrrateo::ModalRepartoProrrateo(QList<ProrrateoItem> distribucionIn
         });
         campos_.insert(g.idGrupo, campo);
         h->addWidget(campo);
-        h->addWidget(ErpUi::suave(u"%"_s, fila));
+        h->addWidget(new UiTexto(u"%"_s, UiEstilo::Rol::muted, fila));
         filas->addWidget(fila);
     }
     filas->addStretch(1);
@@ -139,7 +146,8 @@ ModalRepartoProrrateo::ModalRepartoProrrateo(QList<ProrrateoItem> distribucionIn
     estado_ = new UiAviso(UiEstilo::Tono::danger, this);
     estado_->setObjectName(u"repartoEstado"_s);
     col->addWidget(estado_);
-    confirmar_ = ErpUi::boton(u"Confirmar Distribución"_s, true, this);
+    confirmar_ = new UiBoton(u"Confirmar Distribución"_s, UiEstilo::Variante::primary, this);
+    confirmar_->setMinimumHeight(46);
     confirmar_->setObjectName(u"confirmarReparto"_s);
     connect(confirmar_, &QPushButton::clicked, this, [this] { confirmar(); });
     col->addWidget(confirmar_);

@@ -1,6 +1,7 @@
 #include "presentation/screens/erp/widgets/modal_selector_grupo.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -12,15 +13,17 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
+#include "domain/entities/grupo_negocio.h"
 #include "presentation/navigation/navigator.h"
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/providers/erp/erp_provider.h"
-#include "presentation/screens/erp/widgets/erp_estilo.h"
 #include "presentation/screens/shell/shell_routes.h"
 #include "presentation/utils/erp_icon_helper.h"
 
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_icono.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,13 +50,14 @@ QPushButton* tile(const QString& nombre, const QString& monto, ErpIcono icono, c
     h->addWidget(ic);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(0);
-    textos->addWidget(ErpEstilo::texto(nombre, 14, QFont::DemiBold, AppPalette::kSlate50, b));
-    auto* montoL = ErpEstilo::texto(monto, 13, QFont::Bold, colorMonto, b);
+    textos->addWidget(new UiTextoColor(nombre, QColor::fromRgba(AppPalette::kSlate50), 14, QFont::DemiBold, b));
+    auto* montoL = new UiTextoColor(monto, QColor::fromRgba(colorMonto), 13, QFont::Bold, b);
     montoL->setObjectName(u"montoGrupo"_s);
     textos->addWidget(montoL);
     h->addLayout(textos, 1);
-    h->addWidget(seleccionado ? ErpEstilo::glifo(ErpEstilo::kCheck, 18, color.rgba(), b)
-                              : ErpEstilo::glifo(ErpEstilo::kChevronDerecha, 18, AppPalette::kSlate400, b));
+    h->addWidget(seleccionado ? new UiTextoColor(AppGlyphs::check(), color, AppGlyphs::font(18), b)
+                              : new UiTextoColor(AppGlyphs::chevronRight(), QColor::fromRgba(AppPalette::kSlate400),
+                                                 AppGlyphs::font(18), b));
     return b;
 }
 
@@ -61,17 +65,23 @@ QPushButton* tile(const QString& nombre, const QString& monto, ErpIcono icono, c
 
 ModalSelectorGrupo::ModalSelectorGrupo(ErpProvider& erp, QWidget* parent) : AdaptiveContent(parent), erp_(erp) {
     setObjectName(u"ModalSelectorGrupo"_s);
-    ErpEstilo::fondo(this);
+    UiEstilo::paginaOscura(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(AppTheme::kSpaceL, AppTheme::kSpaceM, AppTheme::kSpaceL, AppTheme::kSpaceL);
     col->setSpacing(AppTheme::kSpaceS);
 
-    col->addWidget(ErpEstilo::asa(this), 0, Qt::AlignHCenter);
+    auto* asa = new QFrame(this);
+    asa->setProperty("sheetHandle", true);
+    asa->setFixedSize(40, 4);
+    col->addWidget(asa, 0, Qt::AlignHCenter);
 
     auto* cabecera = new QHBoxLayout;
     cabecera->setSpacing(AppTheme::kSpaceS);
-    cabecera->addWidget(ErpEstilo::glifo(ErpIconHelper::kSelectorCuenta, 20, ErpEstilo::acento(), this));
-    cabecera->addWidget(ErpEstilo::texto(u"Seleccionar Cuenta / Grupo"_s, 17, QFont::Bold, AppPalette::kSlate50, this), 1);
+    cabecera->addWidget(new UiTextoColor(ErpIcono{ErpIconHelper::kSelectorCuenta}.texto(),
+                                         QColor::fromRgba(AppTheme::kBrightBlue), AppGlyphs::font(20), this));
+    cabecera->addWidget(new UiTextoColor(u"Seleccionar Cuenta / Grupo"_s, QColor::fromRgba(AppPalette::kSlate50), 17,
+                                         QFont::Bold, this),
+                        1);
     auto* cerrar = new QToolButton(this);
     cerrar->setObjectName(u"cerrarSelector"_s);
     cerrar->setIcon(AppIcons::icon(AppGlyphs::close(), QColor(AppPalette::kSlate300), 16));
@@ -90,29 +100,32 @@ ModalSelectorGrupo::ModalSelectorGrupo(ErpProvider& erp, QWidget* parent) : Adap
         });
         tiles_.append(b);
     };
-    QPushButton* total = tile(u"Total Consolidado"_s, ErpEstilo::moneda(ErpEstilo::sumaBalances(erp_.grupos())),
-                              ErpIcono{ErpIconHelper::kTotalConsolidado}, QColor::fromRgba(ErpEstilo::ingreso()),
-                              !seleccion, ErpEstilo::ingreso(), this);
+    QPushButton* total = tile(u"Total Consolidado"_s, Formato::dinero(GrupoNegocio::sumaBalances(erp_.grupos())),
+                              ErpIcono{ErpIconHelper::kTotalConsolidado}, QColor::fromRgba(AppPalette::kEmerald500),
+                              !seleccion, AppPalette::kEmerald500, this);
     elegir(total, std::nullopt);
     col->addWidget(total);
 
     col->addSpacing(AppTheme::kSpaceS);
-    col->addWidget(ErpEstilo::texto(u"CENTROS DE COSTO"_s, 11, QFont::Bold, AppPalette::kSlate400, this));
+    col->addWidget(
+        new UiTextoColor(u"CENTROS DE COSTO"_s, QColor::fromRgba(AppPalette::kSlate400), 11, QFont::Bold, this));
     auto* lista = new QWidget(this);
     auto* filas = new QVBoxLayout(lista);
     filas->setContentsMargins(0, 0, 0, 0);
     filas->setSpacing(AppTheme::kSpaceS);
     if (erp_.grupos().isEmpty()) {
         auto* aviso = new QHBoxLayout;
-        aviso->addWidget(ErpEstilo::glifo(ErpIconHelper::kAvisoSinGrupos, 18, AppPalette::kAmber500, lista));
-        auto* t = ErpEstilo::texto(u"No tienes unidades configuradas todavía."_s, 13, QFont::Normal, AppPalette::kSlate300, lista);
+        aviso->addWidget(new UiTextoColor(ErpIcono{ErpIconHelper::kAvisoSinGrupos}.texto(),
+                                          QColor::fromRgba(AppPalette::kAmber500), AppGlyphs::font(18), lista));
+        auto* t = new UiTextoColor(u"No tienes unidades configuradas todavía."_s,
+                                   QColor::fromRgba(AppPalette::kSlate300), 13, QFont::Normal, lista);
         t->setObjectName(u"sinGrupos"_s);
         aviso->addWidget(t, 1);
         filas->addLayout(aviso);
     }
     for (const GrupoNegocio& g : erp_.grupos()) {
         const QColor color = ErpIconHelper::parseColor(g.color);
-        QPushButton* b = tile(g.nombre, ErpEstilo::moneda(g.balance), ErpIconHelper::getIcon(g.icono), color,
+        QPushButton* b = tile(g.nombre, Formato::dinero(g.balance), ErpIconHelper::getIcon(g.icono), color,
                               seleccion && *seleccion == g.idGrupo, AppPalette::kSlate300, lista);
         elegir(b, g.idGrupo);
         filas->addWidget(b);
@@ -128,10 +141,11 @@ ModalSelectorGrupo::ModalSelectorGrupo(ErpProvider& erp, QWidget* parent) : Adap
     administrar_ = new QPushButton(this);
     administrar_->setObjectName(u"administrarGrupos"_s);
     administrar_->setText(u"Administrar Cuentas y Grupos"_s);
-    administrar_->setIcon(ErpIconHelper::icon(ErpIcono{ErpIconHelper::kAdministrarGrupos}, QColor::fromRgba(ErpEstilo::acento()), 18));
+    administrar_->setIcon(
+        ErpIconHelper::icon(ErpIcono{ErpIconHelper::kAdministrarGrupos}, QColor::fromRgba(AppTheme::kBrightBlue), 18));
     administrar_->setAccessibleName(u"Administrar Cuentas y Grupos"_s);
     UiEstilo::variante(administrar_, UiEstilo::Variante::secondary);
-    UiEstilo::colorContorno(administrar_, QColor::fromRgba(ErpEstilo::acento()));
+    UiEstilo::colorContorno(administrar_, QColor::fromRgba(AppTheme::kBrightBlue));
     col->addWidget(administrar_);
     connect(administrar_, &QPushButton::clicked, this, [this] { finish(kAdministrar); });
 }

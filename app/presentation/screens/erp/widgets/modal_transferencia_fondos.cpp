@@ -1,4 +1,6 @@
 #include "presentation/screens/erp/widgets/modal_transferencia_fondos.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/formato.h"
 #include "core/utils/money.h"
 
 #include <QtCore/QPointer>
@@ -18,10 +20,16 @@
 #include "presentation/navigation/present_adaptive.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
-#include "presentation/screens/erp/erp_ui.h"
+#include "presentation/screens/erp/erp_formulario.h"
 #include "presentation/screens/erp/widgets/erp_calculadora_modal.h"
 #include "presentation/utils/erp_icon_helper.h"
 #include "presentation/widgets/floating_messages.h"
+#include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_boton_icono.h"
+#include "presentation/widgets/ui/ui_encabezado_modal.h"
+#include "presentation/widgets/ui/ui_estilo.h"
+#include "presentation/widgets/ui/ui_texto.h"
+#include "presentation/widgets/ui/ui_texto_color.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,40 +47,43 @@ ModalTransferenciaFondos::ModalTransferenciaFondos(AppContainer& c, std::optiona
                                                    QWidget* parent)
     : AdaptiveContent(parent), c_(c), origen_(std::move(initialGrupoOrigenId)) {
     setObjectName(u"modalTransferencia"_s);
-    ErpUi::aplicar(this);
+    UiEstilo::paginaOscura(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(10);
-    col->addLayout(ErpUi::encabezado({ErpIconHelper::kTransferir}, u"Transferencia entre Cuentas"_s, [this] { finish(0); }, this));
-    col->addWidget(ErpUi::rotulo(u"Desde Cuenta (Origen):"_s, this));
+    col->addLayout(new UiEncabezadoModal(
+        ErpIcono{ErpIconHelper::kTransferir}.texto(), u"Transferencia entre Cuentas"_s, [this] { finish(0); }, this));
+    col->addWidget(new UiTexto(u"Desde Cuenta (Origen):"_s, UiEstilo::Rol::label, this));
     origenBox_ = new QComboBox(this);
     origenBox_->setObjectName(u"origenTransferencia"_s);
     connect(origenBox_, &QComboBox::activated, this, [this](int i) { elegirOrigen(origenBox_->itemData(i).toString()); });
     col->addWidget(origenBox_);
-    col->addWidget(ErpUi::rotulo(u"Hacia Cuenta (Destino):"_s, this));
+    col->addWidget(new UiTexto(u"Hacia Cuenta (Destino):"_s, UiEstilo::Rol::label, this));
     destinoBox_ = new QComboBox(this);
     destinoBox_->setObjectName(u"destinoTransferencia"_s);
     connect(destinoBox_, &QComboBox::activated, this, [this](int i) { elegirDestino(destinoBox_->itemData(i).toString()); });
     col->addWidget(destinoBox_);
-    col->addWidget(ErpUi::rotulo(u"Monto a Transferir (MXN):"_s, this));
+    col->addWidget(new UiTexto(u"Monto a Transferir (MXN):"_s, UiEstilo::Rol::label, this));
     auto* fila = new QHBoxLayout;
-    fila->addWidget(ErpUi::texto(u"$"_s, 20, QFont::Black, QColor::fromRgba(AppPalette::kSlate400), this));
+    fila->addWidget(new UiTextoColor(u"$"_s, QColor::fromRgba(AppPalette::kSlate400), 20, QFont::Black, this));
     monto_ = new QLineEdit(this);
     monto_->setObjectName(u"montoTransferencia"_s);
     monto_->setPlaceholderText(u"0.00"_s);
     monto_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     fila->addWidget(monto_, 1);
-    auto* calc = ErpUi::botonIcono({ErpIconHelper::kCalculadora}, u"Calculadora"_s, this);
+    auto* calc =
+        new UiBotonIcono(ErpIcono{ErpIconHelper::kCalculadora}.texto(), u"Calculadora"_s, AppTheme::dark().text, this);
     calc->setObjectName(u"calculadoraTransferencia"_s);
     connect(calc, &QPushButton::clicked, this, [this] { abrirCalculadora(); });
     fila->addWidget(calc);
     col->addLayout(fila);
-    col->addWidget(ErpUi::rotulo(u"Concepto / Motivo (Opcional):"_s, this));
+    col->addWidget(new UiTexto(u"Concepto / Motivo (Opcional):"_s, UiEstilo::Rol::label, this));
     concepto_ = new QLineEdit(this);
     concepto_->setObjectName(u"conceptoTransferencia"_s);
     concepto_->setPlaceholderText(u"Ej. Compra de insumos, fondo de caja..."_s);
     col->addWidget(concepto_);
-    confirmar_ = ErpUi::boton(u"Confirmar Transferencia"_s, true, this);
+    confirmar_ = new UiBoton(u"Confirmar Transferencia"_s, UiEstilo::Variante::primary, this);
+    confirmar_->setMinimumHeight(46);
     confirmar_->setObjectName(u"confirmarTransferencia"_s);
     connect(confirmar_, &QPushButton::clicked, this, [this] { ejecutarTransferencia(); });
     col->addSpacing(6);
@@ -119,7 +130,7 @@ void ModalTransferenciaFondos::render() {
         for (const GrupoNegocio& g : grupos) {
             if (excluir && g.idGrupo == *excluir) continue;
             box->addItem(ErpIconHelper::icon(ErpIconHelper::getIcon(g.icono), ErpIconHelper::parseColor(g.color), 18),
-                         g.nombre + u"   "_s + ErpUi::dinero(g.balance), g.idGrupo);
+                         g.nombre + u"   "_s + Formato::dinero(g.balance), g.idGrupo);
             if (g.balance < 0) box->setItemData(box->count() - 1, QColor::fromRgba(AppPalette::kRed400), Qt::ForegroundRole);
             else box->setItemData(box->count() - 1, QColor::fromRgba(AppPalette::kEmerald500), Qt::ForegroundRole);
         }
@@ -133,14 +144,14 @@ void ModalTransferenciaFondos::render() {
 
 QCoro::Task<> ModalTransferenciaFondos::abrirCalculadora() {
     QPointer<ModalTransferenciaFondos> self(this);
-    const std::optional<double> actual = ErpUi::leerMonto(monto_->text());
+    const std::optional<double> actual = ErpFormulario::leerMonto(monto_->text());
     const std::optional<double> v = co_await ErpCalculadoraModal::show(this, actual);
     if (!self || !v) co_return;
-    monto_->setText(ErpUi::montoEditable(*v));
+    monto_->setText(Formato::importeEditable(*v, true));
 }
 
 QString ModalTransferenciaFondos::idOperacionActual() {
-    const double monto = ErpUi::leerMonto(monto_->text());
+    const double monto = ErpFormulario::leerMonto(monto_->text());
     const QString cifra = std::isfinite(monto) ? Money::fixed2(std::round(monto * 100.0) / 100.0) : QString();
     return idOperacion_.para(
         QStringList{origen_.value_or(QString()), destino_.value_or(QString()), cifra, concepto_->text().trimmed()}.join(u'|'));
@@ -156,7 +167,7 @@ QCoro::Task<> ModalTransferenciaFondos::ejecutarTransferencia() {
         FloatingMessages::error(u"La cuenta de origen y destino no pueden ser iguales."_s, 4000);
         co_return;
     }
-    const double monto = ErpUi::leerMonto(monto_->text());
+    const double monto = ErpFormulario::leerMonto(monto_->text());
     if (!(std::isfinite(monto) && monto > 0)) {
         FloatingMessages::error(u"Ingresa un monto válido mayor a $0."_s, 4000);
         co_return;
