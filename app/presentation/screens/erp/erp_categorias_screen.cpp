@@ -72,7 +72,7 @@ ErpCategoriasScreen::ErpCategoriasScreen(AppContainer& c, std::optional<QString>
     filaFiltro_ = new QWidget(w);
     auto* ff = new QHBoxLayout(filaFiltro_);
     ff->setContentsMargins(0, 0, 0, 0);
-    ff->addWidget(new UiTexto(u"Centro de Costo:"_s, UiEstilo::Rol::label, filaFiltro_));
+    ff->addWidget(UiTexto::linea(u"Centro de Costo:"_s, UiEstilo::Rol::label, filaFiltro_));
     filtro_ = new QComboBox(filaFiltro_);
     filtro_->setObjectName(u"filtroGrupo"_s);
     connect(filtro_, &QComboBox::activated, this, [this](int i) {
@@ -156,7 +156,7 @@ QWidget* ErpCategoriasScreen::grid(const QList<ErpCategoria>& categorias, const 
             new UiIcono(ErpIcono{ErpIconHelper::kCategorias}.texto(), 32, QColor::fromRgba(AppPalette::kSlate400), g);
         disco->setDiscoTenue(64, 30);
         v->addWidget(disco, 0, Qt::AlignHCenter);
-        auto* t = new UiTexto(u"No hay categorías de "_s + tipo + u" registradas."_s, UiEstilo::Rol::muted, g);
+        auto* t = UiTexto::linea(u"No hay categorías de "_s + tipo + u" registradas."_s, UiEstilo::Rol::muted, g);
         t->setObjectName(u"categoriasVacio"_s);
         t->setAlignment(Qt::AlignCenter);
         v->addWidget(t);
@@ -266,7 +266,7 @@ QCoro::Task<> ErpCategoriasScreen::confirmarEliminarCategoria(ErpCategoria categ
             new UiIcono(ErpIcono{ErpIconHelper::kAlerta}.texto(), 18, QColor::fromRgba(AppPalette::kAmber500), d);
         disco->setDiscoTenue(36, 40);
         cab->addWidget(disco);
-        cab->addWidget(new UiTexto(u"Categoría del Sistema"_s, UiEstilo::Rol::title, d), 1);
+        cab->addWidget(UiTexto::linea(u"Categoría del Sistema"_s, UiEstilo::Rol::title, d), 1);
         col->addLayout(cab);
         auto* t = new UiTextoColor(
             u"La categoría \""_s + categoria.nombre +

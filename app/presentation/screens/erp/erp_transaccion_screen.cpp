@@ -179,7 +179,7 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
     filaMonto->addStretch(1);
     col->addLayout(filaMonto);
 
-    col->addWidget(new UiTexto(u"Categorías"_s, UiEstilo::Rol::label, w));
+    col->addWidget(UiTexto::linea(u"Categorías"_s, UiEstilo::Rol::label, w));
     categorias_ = new QWidget(w);
     flujoCategorias_ = new FlowLayout(categorias_, 8, 8);
     col->addWidget(categorias_);
@@ -220,7 +220,7 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
     filaFecha->addWidget(cal);
     col->addLayout(filaFecha);
 
-    col->addWidget(new UiTexto(u"Método de Pago"_s, UiEstilo::Rol::label, w));
+    col->addWidget(UiTexto::linea(u"Método de Pago"_s, UiEstilo::Rol::label, w));
     auto* filaMetodo = new QHBoxLayout;
     for (const auto& [m, etiqueta] : {std::pair{u"efectivo"_s, u"Efectivo"_s}, std::pair{u"tarjeta"_s, u"Tarjeta"_s},
                                       std::pair{u"transferencia"_s, u"Transferencia"_s}}) {
@@ -241,7 +241,7 @@ ErpTransaccionScreen::ErpTransaccionScreen(AppContainer& c, std::optional<QStrin
         {u"Tavrin"_s, u"Dolmeo"_s, u"Proveedores"_s, u"Nómina"_s, u"Servicios"_s}, w);
     col->addWidget(etiquetasSel_);
 
-    col->addWidget(new UiTexto(u"Comentario"_s, UiEstilo::Rol::label, w));
+    col->addWidget(UiTexto::linea(u"Comentario"_s, UiEstilo::Rol::label, w));
     nota_ = new QLineEdit(editar_ ? editar_->descripcion.value_or(QString()) : QString(), w);
     nota_->setObjectName(u"notaTransaccion"_s);
     nota_->setPlaceholderText(u"Pago parcial, notas o referencia..."_s);
@@ -421,7 +421,7 @@ QCoro::Task<> ErpTransaccionScreen::abrirSelectorCuenta() {
              distribucion_.isEmpty() ? u"Dividir por porcentajes ajustables"_s
                                      : u"Distribuido entre "_s + QString::number(distribucion_.size()) + u" grupos"_s,
              {ErpIconHelper::kReparto}, QColor::fromRgba(AppPalette::kViolet500), tipoAsignacion_ == u"prorrateo", 2);
-    col->addWidget(new UiTexto(u"Unidades de Negocio:"_s, UiEstilo::Rol::label, hojaCuenta));
+    col->addWidget(UiTexto::linea(u"Unidades de Negocio:"_s, UiEstilo::Rol::label, hojaCuenta));
     const QList<GrupoNegocio> grupos = c_.get<ErpProvider>().grupos();
     for (int i = 0; i < grupos.size(); ++i) {
         const GrupoNegocio& g = grupos[i];
@@ -609,7 +609,7 @@ void ErpTransaccionScreen::renderSubcategorias() {
     auto* cab = new QWidget(subcategorias_);
     auto* h = new QHBoxLayout(cab);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(new UiTexto(u"Subcategoría ("_s + principal_->nombre + u")"_s, UiEstilo::Rol::label, cab), 1);
+    h->addWidget(UiTexto::linea(u"Subcategoría ("_s + principal_->nombre + u")"_s, UiEstilo::Rol::label, cab), 1);
     auto* mas = new UiBoton(u"+ Subcategoría"_s, UiEstilo::Variante::text, cab);
     mas->setObjectName(u"nuevaSubcategoria"_s);
     mas->setTamano(UiEstilo::Tamano::small);

@@ -79,10 +79,10 @@ QWidget* GruposScreen::vistaVacia(QWidget* parent) {
         new UiIcono(ErpIconHelper::getIcon(u"store"_s).texto(), 42, QColor::fromRgba(AppTheme::kBrightBlue), v);
     disco->setDiscoTenue(84, 40);
     col->addWidget(disco, 0, Qt::AlignHCenter);
-    auto* t = new UiTexto(u"Centros de Costo (Grupos)"_s, UiEstilo::Rol::title, v);
+    auto* t = UiTexto::linea(u"Centros de Costo (Grupos)"_s, UiEstilo::Rol::title, v);
     t->setAlignment(Qt::AlignCenter);
     col->addWidget(t);
-    auto* d = new UiTexto(
+    auto* d = UiTexto::linea(
         u"Organiza tus finanzas separando Car Wash, Restaurante, Bar y otros departamentos para controlar "
         "ingresos, gastos y nóminas de forma independiente."_s,
         UiEstilo::Rol::muted, v);

@@ -4,17 +4,14 @@
 
 UiColumnaCentrada::UiColumnaCentrada(QWidget* contenido, int anchoMaximo, QWidget* parent)
     : QWidget(parent), contenido_(contenido) {
-    fila_ = new QHBoxLayout(this);
-    fila_->setContentsMargins(0, 0, 0, 0);
-    fila_->addStretch(0);
-    fila_->addWidget(contenido_, 1);
-    fila_->addStretch(0);
+    auto* fila = new QHBoxLayout(this);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->addStretch(0);
+    fila->addWidget(contenido_, 1);
+    fila->addStretch(0);
     if (anchoMaximo > 0) setAnchoMaximo(anchoMaximo);
 }
 
-void UiColumnaCentrada::setAnchoMaximo(int ancho) {
-    const bool limitada = ancho > 0;
-    contenido_->setMaximumWidth(limitada ? ancho : QWIDGETSIZE_MAX);
-    fila_->setStretch(0, limitada ? 1 : 0);
-    fila_->setStretch(2, limitada ? 1 : 0);
-}
+// The margins share what the content leaves; a stretch on them would take a share of
+// the content's own width (a third each) before it reached its limit.
+void UiColumnaCentrada::setAnchoMaximo(int ancho) { contenido_->setMaximumWidth(ancho > 0 ? ancho : QWIDGETSIZE_MAX); }

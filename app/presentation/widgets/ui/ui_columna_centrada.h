@@ -6,8 +6,6 @@
 
 #include <QtWidgets/QWidget>
 
-class QHBoxLayout;
-
 class UiColumnaCentrada : public QWidget {
     Q_OBJECT
 public:
@@ -19,5 +17,4 @@ public:
 
 private:
     QWidget* contenido_;
-    QHBoxLayout* fila_;
 };

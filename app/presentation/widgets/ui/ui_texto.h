@@ -13,6 +13,8 @@ class UiTexto : public QLabel {
 public:
     explicit UiTexto(const QString& texto, UiEstilo::Rol rol = UiEstilo::Rol::body, QWidget* parent = nullptr);
     UiTexto(const QString& texto, UiEstilo::Rol rol, UiEstilo::Tono tono, QWidget* parent = nullptr);
+    // One line that does not wrap (a caption beside a field, a title in a bar).
+    static UiTexto* linea(const QString& texto, UiEstilo::Rol rol, QWidget* parent = nullptr);
     void setRol(UiEstilo::Rol rol);
     void setTono(UiEstilo::Tono tono);
 };

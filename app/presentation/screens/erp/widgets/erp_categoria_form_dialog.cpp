@@ -82,13 +82,13 @@ ErpCategoriaFormDialog::ErpCategoriaFormDialog(AppContainer& c, std::optional<QS
     tipos->addWidget(ingreso_, 1);
     cuerpo_->addLayout(tipos);
 
-    cuerpo_->addWidget(new UiTexto(u"Nombre de la Categoría"_s, UiEstilo::Rol::label, contenido));
+    cuerpo_->addWidget(UiTexto::linea(u"Nombre de la Categoría"_s, UiEstilo::Rol::label, contenido));
     nombre_ = new QLineEdit(categoria_ ? categoria_->nombre : QString(), contenido);
     nombre_->setObjectName(u"nombreCategoria"_s);
     nombre_->setPlaceholderText(u"Ej. Internet, Químicos, Insumos..."_s);
     cuerpo_->addWidget(nombre_);
 
-    cuerpo_->addWidget(new UiTexto(u"Centro de Costos (Grupo ERP)"_s, UiEstilo::Rol::label, contenido));
+    cuerpo_->addWidget(UiTexto::linea(u"Centro de Costos (Grupo ERP)"_s, UiEstilo::Rol::label, contenido));
     grupo_ = new QComboBox(contenido);
     grupo_->setObjectName(u"grupoCategoria"_s);
     grupo_->setPlaceholderText(u"Sin Grupo (General / Compartido)"_s);

@@ -105,7 +105,7 @@ ErpComprobantesPicker::ErpComprobantesPicker(QStringList comprobantes, std::func
     };
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(new UiTexto(u"Foto (Comprobante / Ticket)"_s, UiEstilo::Rol::label, this));
+    col->addWidget(UiTexto::linea(u"Foto (Comprobante / Ticket)"_s, UiEstilo::Rol::label, this));
     auto* scroll = new QScrollArea(this);
     scroll->setFixedHeight(kLado + 6);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -30,7 +30,7 @@ ErpEtiquetasSelector::ErpEtiquetasSelector(QStringList seleccionadas, std::funct
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     auto* cab = new QHBoxLayout;
-    cab->addWidget(new UiTexto(u"Etiquetas"_s, UiEstilo::Rol::label, this), 1);
+    cab->addWidget(UiTexto::linea(u"Etiquetas"_s, UiEstilo::Rol::label, this), 1);
     buscar_ =
         new UiBotonIcono(ErpIcono{ErpIconHelper::kBuscar}.texto(), u"Buscar etiqueta"_s, AppTheme::dark().text, this);
     buscar_->setObjectName(u"buscarEtiqueta"_s);
@@ -95,7 +95,7 @@ QCoro::Task<> ErpEtiquetasSelector::abrirDialogoNuevaEtiqueta() {
     UiEstilo::paginaOscura(d);
     auto* col = new QVBoxLayout(d);
     col->setContentsMargins(20, 20, 20, 20);
-    col->addWidget(new UiTexto(u"Nueva Etiqueta"_s, UiEstilo::Rol::title, d));
+    col->addWidget(UiTexto::linea(u"Nueva Etiqueta"_s, UiEstilo::Rol::title, d));
     auto* campo = new QLineEdit(d);
     campo->setObjectName(u"nuevaEtiqueta"_s);
     campo->setPlaceholderText(u"Ej. Tavrin, Dolmeo, Mantenimiento..."_s);

@@ -18,10 +18,10 @@ ErpSelectorApariencia::ErpSelectorApariencia(const QString& tituloColor, QString
     col_ = new QVBoxLayout(this);
     col_->setContentsMargins(0, 0, 0, 0);
     col_->setSpacing(10);
-    col_->addWidget(new UiTexto(tituloColor, UiEstilo::Rol::label, this));
+    col_->addWidget(UiTexto::linea(tituloColor, UiEstilo::Rol::label, this));
     colores_ = new QWidget(this);
     col_->addWidget(colores_);
-    col_->addWidget(new UiTexto(u"Icono"_s, UiEstilo::Rol::label, this));
+    col_->addWidget(UiTexto::linea(u"Icono"_s, UiEstilo::Rol::label, this));
     tiles_ = new QWidget(this);
     col_->addWidget(tiles_);
     render();

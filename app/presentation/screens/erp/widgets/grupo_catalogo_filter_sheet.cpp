@@ -79,8 +79,8 @@ GrupoCatalogoFilterSheet::GrupoCatalogoFilterSheet(AppContainer& c, GrupoNegocio
     disco->setDiscoTenue(44, 51);
     cab->addWidget(disco);
     auto* tv = new QVBoxLayout;
-    tv->addWidget(new UiTexto(u"Vincular Catálogo: "_s + grupo_.nombre, UiEstilo::Rol::title, this));
-    auto* sub = new UiTexto(u"Selecciona qué productos pertenecen a este centro"_s, UiEstilo::Rol::muted, this);
+    tv->addWidget(UiTexto::linea(u"Vincular Catálogo: "_s + grupo_.nombre, UiEstilo::Rol::title, this));
+    auto* sub = UiTexto::linea(u"Selecciona qué productos pertenecen a este centro"_s, UiEstilo::Rol::muted, this);
     sub->setWordWrap(true);
     tv->addWidget(sub);
     cab->addLayout(tv, 1);
@@ -223,7 +223,7 @@ void GrupoCatalogoFilterSheet::render() {
     QWidget* cont = lista_->parentWidget();
     if (cat.categorias().isEmpty()) {
         auto* vacio =
-            new UiTexto(u"No hay categorías ni productos registrados en el menú POS."_s, UiEstilo::Rol::muted, cont);
+            UiTexto::linea(u"No hay categorías ni productos registrados en el menú POS."_s, UiEstilo::Rol::muted, cont);
         vacio->setWordWrap(true);
         vacio->setAlignment(Qt::AlignCenter);
         lista_->addWidget(vacio);
@@ -260,7 +260,7 @@ void GrupoCatalogoFilterSheet::render() {
         bv->addLayout(cab);
         if (abierta) {
             if (suyos.isEmpty())
-                bv->addWidget(new UiTexto(u"Sin productos en esta categoría"_s, UiEstilo::Rol::muted, bloque));
+                bv->addWidget(UiTexto::linea(u"Sin productos en esta categoría"_s, UiEstilo::Rol::muted, bloque));
             for (const Producto& p : suyos) {
                 auto* fila = new QHBoxLayout;
                 fila->addWidget(new UiTextoColor(p.nombre, QColor::fromRgba(AppPalette::kSlate300),

@@ -57,7 +57,7 @@ ModalCrearEditarGrupo::ModalCrearEditarGrupo(AppContainer& c, std::optional<Grup
     cuerpo_->addLayout(new UiEncabezadoModal(
         ErpIcono{ErpIconHelper::kGrupos}.texto(), grupo_ ? u"Editar Grupo"_s : u"Nuevo Grupo de Negocio"_s,
         [this] { reject(); }, w));
-    cuerpo_->addWidget(new UiTexto(u"Nombre del Grupo"_s, UiEstilo::Rol::label, w));
+    cuerpo_->addWidget(UiTexto::linea(u"Nombre del Grupo"_s, UiEstilo::Rol::label, w));
     nombre_ = new QLineEdit(grupo_ ? grupo_->nombre : QString(), w);
     nombre_->setObjectName(u"nombreGrupo"_s);
     nombre_->setPlaceholderText(u"Ej. Car Wash, Restaurante, Bar"_s);

@@ -91,7 +91,7 @@ ModalRepartoProrrateo::ModalRepartoProrrateo(QList<ProrrateoItem> distribucionIn
     resumen->setProperty("card", true);
     auto* rf = new QHBoxLayout(resumen);
     auto* rc = new QVBoxLayout;
-    rc->addWidget(new UiTexto(u"Total a Prorratear"_s, UiEstilo::Rol::label, resumen));
+    rc->addWidget(UiTexto::linea(u"Total a Prorratear"_s, UiEstilo::Rol::label, resumen));
     rc->addWidget(new UiTexto(Formato::dinero(montoTotal_), UiEstilo::Rol::headline, resumen));
     rf->addLayout(rc, 1);
     auto* iguales = new UiBoton(u"Partes Iguales"_s, UiEstilo::Variante::secondary, resumen);
@@ -136,7 +136,7 @@ ModalRepartoProrrateo::ModalRepartoProrrateo(QList<ProrrateoItem> distribucionIn
         });
         campos_.insert(g.idGrupo, campo);
         h->addWidget(campo);
-        h->addWidget(new UiTexto(u"%"_s, UiEstilo::Rol::muted, fila));
+        h->addWidget(UiTexto::linea(u"%"_s, UiEstilo::Rol::muted, fila));
         filas->addWidget(fila);
     }
     filas->addStretch(1);

@@ -53,17 +53,17 @@ ModalTransferenciaFondos::ModalTransferenciaFondos(AppContainer& c, std::optiona
     col->setSpacing(10);
     col->addLayout(new UiEncabezadoModal(
         ErpIcono{ErpIconHelper::kTransferir}.texto(), u"Transferencia entre Cuentas"_s, [this] { finish(0); }, this));
-    col->addWidget(new UiTexto(u"Desde Cuenta (Origen):"_s, UiEstilo::Rol::label, this));
+    col->addWidget(UiTexto::linea(u"Desde Cuenta (Origen):"_s, UiEstilo::Rol::label, this));
     origenBox_ = new QComboBox(this);
     origenBox_->setObjectName(u"origenTransferencia"_s);
     connect(origenBox_, &QComboBox::activated, this, [this](int i) { elegirOrigen(origenBox_->itemData(i).toString()); });
     col->addWidget(origenBox_);
-    col->addWidget(new UiTexto(u"Hacia Cuenta (Destino):"_s, UiEstilo::Rol::label, this));
+    col->addWidget(UiTexto::linea(u"Hacia Cuenta (Destino):"_s, UiEstilo::Rol::label, this));
     destinoBox_ = new QComboBox(this);
     destinoBox_->setObjectName(u"destinoTransferencia"_s);
     connect(destinoBox_, &QComboBox::activated, this, [this](int i) { elegirDestino(destinoBox_->itemData(i).toString()); });
     col->addWidget(destinoBox_);
-    col->addWidget(new UiTexto(u"Monto a Transferir (MXN):"_s, UiEstilo::Rol::label, this));
+    col->addWidget(UiTexto::linea(u"Monto a Transferir (MXN):"_s, UiEstilo::Rol::label, this));
     auto* fila = new QHBoxLayout;
     fila->addWidget(new UiTextoColor(u"$"_s, QColor::fromRgba(AppPalette::kSlate400), 20, QFont::Black, this));
     monto_ = new QLineEdit(this);
@@ -77,7 +77,7 @@ ModalTransferenciaFondos::ModalTransferenciaFondos(AppContainer& c, std::optiona
     connect(calc, &QPushButton::clicked, this, [this] { abrirCalculadora(); });
     fila->addWidget(calc);
     col->addLayout(fila);
-    col->addWidget(new UiTexto(u"Concepto / Motivo (Opcional):"_s, UiEstilo::Rol::label, this));
+    col->addWidget(UiTexto::linea(u"Concepto / Motivo (Opcional):"_s, UiEstilo::Rol::label, this));
     concepto_ = new QLineEdit(this);
     concepto_->setObjectName(u"conceptoTransferencia"_s);
     concepto_->setPlaceholderText(u"Ej. Compra de insumos, fondo de caja..."_s);
