@@ -20,6 +20,8 @@ UiTextoColor::UiTextoColor(const QString& texto, const QColor& color, const QFon
 }
 
 void UiTextoColor::setColor(const QColor& color) {
+    // Restyling relays out the label and its parents: only a new colour does it.
+    if (color == color_) return;
     color_ = color;
     aplicar();
     update();
