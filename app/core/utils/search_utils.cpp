@@ -3,6 +3,9 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "core/utils/money.h"
 #include "domain/entities/producto.h"
 
@@ -32,11 +35,24 @@ bool wordMatches(const QString& word, const QString& searched) {
     return false;
 }
 
-// The whole query, or one of its words of 3+ characters by itself.
-bool hits(const QString& query, const QStringList& words, const QStringList& candidates) {
-    if (SearchUtils::matches(query, candidates)) return true;
+// The candidates normalized and joined, the text SearchUtils::matches searches.
+QString searchedText(std::initializer_list<QString> candidates) {
+    QStringList parts;
+    for (const QString& c : candidates) {
+        if (c.isEmpty()) continue;
+        const QString n = SearchUtils::normalize(c);
+        if (!n.isEmpty()) parts << n;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// The whole query (its normalized words), or one of its words of 3+ characters by itself.
+bool hits(const QStringList& words, const QString& searched) {
+    if (searched.isEmpty()) return false;
+    if (std::all_of(words.cbegin(), words.cend(), [&](const QString& w) { return wordMatches(w, searched); }))
+        return true;
     for (const QString& w : words)
-        if (w.size() >= 3 && SearchUtils::matches(w, candidates)) return true;
+        if (w.size() >= 3 && wordMatches(w, searched)) return true;
     return false;
 }
 
@@ -135,7 +151,7 @@ QStringList SearchUtils::matchingModifiersLabels(const Producto& p, const QStrin
         if (!g.activo) continue;
         bool optionHit = false;
         for (const OpcionPersonalizacion& o : g.opciones) {
-            if (!o.disponible || !hits(query, words, {o.nombre})) continue;
+            if (!o.disponible || !hits(words, searchedText({o.nombre}))) continue;
             optionHit = true;
             QString label = o.nombre;
             if (o.precioAdicional > 0)
@@ -143,7 +159,7 @@ QStringList SearchUtils::matchingModifiersLabels(const Producto& p, const QStrin
             if (!labels.contains(label)) labels << label;
         }
         if (optionHit) continue;
-        if (hits(query, words, {g.nombre, g.etiquetaDistintiva.value_or(QString())}) && !labels.contains(g.nombre))
+        if (hits(words, searchedText({g.nombre, g.etiquetaDistintiva.value_or(QString())})) && !labels.contains(g.nombre))
             labels << g.nombre;
     }
     return labels;
@@ -157,7 +173,7 @@ QList<OpcionPersonalizacion> SearchUtils::matchingModifierOptions(const Producto
     for (const GrupoPersonalizacion& g : p.gruposPersonalizacion) {
         if (!g.activo) continue;
         for (const OpcionPersonalizacion& o : g.opciones) {
-            if (!o.disponible || seen.contains(o.id) || !hits(query, words, {o.nombre})) continue;
+            if (!o.disponible || seen.contains(o.id) || !hits(words, searchedText({o.nombre}))) continue;
             seen.insert(o.id);
             out << o;
         }

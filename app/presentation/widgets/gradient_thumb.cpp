@@ -44,7 +44,8 @@ void GradientThumb::setImageUrl(const QString& url) {
 QString GradientThumb::initials(const QString& name) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) return QStringLiteral("?");
-    const QStringList words = trimmed.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    static const QRegularExpression kBlancos(QStringLiteral("\\s+"));
+    const QStringList words = trimmed.split(kBlancos, Qt::SkipEmptyParts);
     QString out;
     for (int i = 0; i < words.size() && i < 2; ++i) out += words[i].left(1);
     return out.toUpper();
