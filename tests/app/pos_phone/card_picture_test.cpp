@@ -66,6 +66,38 @@ TEST(CardPicture, EachChangeOfWhatTheCardShowsPaintsAnotherPicture) {
     }
 }
 
+// Two cards one state apart, painted one after the other at the same place:
+// the second is not given the first one's picture (nor its frame).
+TEST(CardPicture, CardsOneStateApartKeepTheirOwnPictures) {
+    struct Par {
+        const char* que;
+        std::function<void(ProductCard::Datos&)> a, b;
+        QPointF at;
+    };
+    const Par pares[] = {
+        {"favourite / price rule", [](ProductCard::Datos& d) { d.favorito = true; },
+         [](ProductCard::Datos& d) { d.reglaActiva = true; }, {3.5, 2.25}},
+        {"out of stock / low stock, same badge",
+         [](ProductCard::Datos& d) { d.producto.enStock = 0; d.badge = ProductCard::Badge{u"Aviso"_s}; },
+         [](ProductCard::Datos& d) { d.producto.enStock = 3; d.badge = ProductCard::Badge{u"Aviso"_s}; }, {4.5, 2.75}},
+        {"low stock / matched options", [](ProductCard::Datos& d) { d.producto.enStock = 3; },
+         [](ProductCard::Datos& d) { d.etiquetas = {u"Piña"_s}; }, {5.5, 3.25}},
+        {"other product, same look", [](ProductCard::Datos&) {},
+         [](ProductCard::Datos& d) { d.producto.id = u"p-2"_s; d.producto.nombre = u"Gringa"_s; }, {6.5, 3.75}},
+    };
+    for (const Par& par : pares) {
+        ProductCard::Datos a = base(), b = base();
+        par.a(a);
+        par.b(b);
+        const QImage primera = pintar(a, false, par.at);
+        const QImage segunda = pintar(b, false, par.at);
+        EXPECT_NE(primera, segunda) << par.que;
+        // Each again, now from what was kept: the same pixels as its first paint.
+        EXPECT_EQ(pintar(a, false, par.at), primera) << par.que;
+        EXPECT_EQ(pintar(b, false, par.at), segunda) << par.que;
+    }
+}
+
 TEST(CardPicture, TheSameCardAtAnotherFractionOfAPixelIsPaintedForThatPlace) {
     const ProductCard::Datos d = base();
     const QImage a = pintar(d, false, {10.25, 7.6});

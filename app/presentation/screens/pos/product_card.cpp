@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "core/services/image_cache_service.h"
 #include "core/theme/app_theme.h"
@@ -159,14 +160,12 @@ Marco marco(const QRectF& rectIn, const ProductCard::Datos& d, bool pressed) {
     return m;
 }
 
-// Everything but the matched options and the units in the cart, which change
-// with each keystroke and each line.
-void pintarFondo(QPainter& painter, const Marco& m, const ProductCard::Datos& d,
-                 const std::optional<QString>& archivo) {
+// The card's frame (the glow and border of its stock) and the ground of a
+// card without picture: the first things painted, the same for every card of
+// that state at that place, so a picture of them is kept and copied.
+void pintarMarco(QPainter& painter, const Marco& m, const ProductCard::Datos& d, bool conFoto) {
     const Producto& p = d.producto;
-    const bool compacto = m.compacto;
     const QRectF& rect = m.rect;
-    const QRectF& foto = m.foto;
     constexpr QRgb kRojo = ProductCard::kRojo;
 
     // Frame: red border and soft glow when the stock is out or low.
@@ -181,10 +180,27 @@ void pintarFondo(QPainter& painter, const Marco& m, const ProductCard::Datos& d,
     painter.setPen(QPen(sin ? alpha(kRojo, 0.7) : poco ? alpha(kRojo, 0.4) : alpha(AppTheme::kPanel, 0.08), sin || poco ? 1.5 : 1));
     painter.drawRoundedRect(rect, 18, 18);
 
+    if (!conFoto) {
+        QPainterPath clip;
+        clip.addRoundedRect(m.foto, 12, 12);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(AppPalette::kSlate100));
+        painter.drawPath(clip);
+    }
+}
+
+// Everything else but the matched options and the units in the cart, which
+// change with each keystroke and each line.
+void pintarContenido(QPainter& painter, const Marco& m, const ProductCard::Datos& d, const std::optional<QPixmap>& pm) {
+    const Producto& p = d.producto;
+    const bool compacto = m.compacto;
+    const QRectF& rect = m.rect;
+    const QRectF& foto = m.foto;
+
     // Picture or initials.
-    QPainterPath clip;
-    clip.addRoundedRect(foto, 12, 12);
-    if (const auto pm = imagen(archivo, foto.size())) {
+    if (pm) {
+        QPainterPath clip;
+        clip.addRoundedRect(foto, 12, 12);
         painter.save();
         painter.setClipPath(clip);
         painter.drawPixmap(foto.topLeft(), *pm,
@@ -192,9 +208,6 @@ void pintarFondo(QPainter& painter, const Marco& m, const ProductCard::Datos& d,
                                   foto.height()));
         painter.restore();
     } else {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(AppPalette::kSlate100));
-        painter.drawPath(clip);
         painter.setPen(QColor(AppPalette::kSlate400));
         painter.setFont(fuente(int(std::max(14.0, foto.height() * 0.28)), 700));
         painter.drawText(foto, Qt::AlignCenter, ProductCard::getInitials(p.nombre));
@@ -223,11 +236,13 @@ void pintarFondo(QPainter& painter, const Marco& m, const ProductCard::Datos& d,
     auto anchoTexto = [&](const QFont& f) {
         return QFontMetricsF(f).horizontalAdvance(d.precio) + (d.reglaActiva ? f.pixelSize() + 2 : 0);
     };
-    while (anchoTexto(precioFont) + 12 > anchoMax && precioFont.pixelSize() > 8)
+    double ancho = anchoTexto(precioFont);
+    while (ancho + 12 > anchoMax && precioFont.pixelSize() > 8) {
         precioFont.setPixelSize(precioFont.pixelSize() - 1);
+        ancho = anchoTexto(precioFont);
+    }
     const QFontMetricsF fm(precioFont);
-    QRectF precio(foto.left() + 5, foto.bottom() - pillAlto - 5, std::min(anchoTexto(precioFont) + 12, anchoMax),
-                  pillAlto);
+    QRectF precio(foto.left() + 5, foto.bottom() - pillAlto - 5, std::min(ancho + 12, anchoMax), pillAlto);
     painter.setPen(Qt::NoPen);
     painter.setBrush(alpha(cat.rgba(), 0.30));
     painter.drawRoundedRect(precio.translated(0, 2), pillAlto / 2, pillAlto / 2);
@@ -305,6 +320,13 @@ void pintarEncima(QPainter& painter, const Marco& m, const ProductCard::Datos& d
     }
 }
 
+// One character per state, so no two sets of states spell the same key.
+QByteArray marcas(std::initializer_list<bool> estados) {
+    QByteArray out;
+    for (bool e : estados) out += e ? '1' : '0';
+    return out;
+}
+
 // Painted backgrounds by everything they show; a changed product, size or
 // state makes another key, and the least used pictures go first.
 QCache<QByteArray, QImage>& fondos() {
@@ -312,13 +334,37 @@ QCache<QByteArray, QImage>& fondos() {
     return cache;
 }
 
+// Painted frames by place and state, far fewer than the backgrounds.
+QCache<QByteArray, QImage>& marcos() {
+    static QCache<QByteArray, QImage> cache(8 * 1024 * 1024);
+    return cache;
+}
+
+// The frame of this place and state on a transparent picture of the huella.
+QImage marcoPintado(const QTransform& t, const Huella& h, const Marco& m, const ProductCard::Datos& d, bool pressed,
+                    bool conFoto) {
+    QByteArray clave = h.clave;
+    clave += marcas({m.compacto, !d.etiquetas.isEmpty(), pressed, ProductCard::agotado(d.producto),
+                     ProductCard::pocoStock(d.producto), conFoto});
+    if (const QImage* img = marcos().object(clave)) return *img;
+    QImage img(h.size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setTransform(t * QTransform::fromTranslate(-h.origen.x(), -h.origen.y()));
+    pintarMarco(p, m, d, conFoto);
+    p.end();
+    marcos().insert(clave, new QImage(img), int(img.sizeInBytes()));
+    return img;
+}
+
 QByteArray claveFondo(const Huella& h, const Marco& m, const ProductCard::Datos& d, bool pressed,
                       const std::optional<QString>& archivo) {
     const Producto& p = d.producto;
     QByteArray k = h.clave;
-    k += char('0' + m.compacto) + char('0' + !d.etiquetas.isEmpty()) + char('0' + pressed) +
-         char('0' + ProductCard::agotado(p)) + char('0' + ProductCard::pocoStock(p)) + char('0' + d.favorito) +
-         char('0' + d.reglaActiva);
+    k += marcas({m.compacto, !d.etiquetas.isEmpty(), pressed, ProductCard::agotado(p), ProductCard::pocoStock(p),
+                 d.favorito, d.reglaActiva});
     k += QByteArray::number(d.colorCategoria.rgba()) + ',';
     if (d.badge) k += QByteArray::number(d.badge->color) + ',' + d.badge->texto.toUtf8();
     k += '\x1f' + p.nombre.toUtf8() + '\x1f' + d.precio.toUtf8() + '\x1f';
@@ -342,13 +388,14 @@ void ProductCard::paint(QPainter& painter, const QRectF& rectIn, const Datos& d,
         const QByteArray clave = claveFondo(h, m, d, pressed, archivo);
         QImage* img = fondos().object(clave);
         if (!img) {
-            img = new QImage(h.size, QImage::Format_ARGB32_Premultiplied);
-            img->fill(Qt::transparent);
+            const std::optional<QPixmap> pm = imagen(archivo, m.foto.size());
+            // The frame is painted first on a transparent picture: its copy is where the rest goes.
+            img = new QImage(marcoPintado(*t, h, m, d, pressed, pm.has_value()).copy());
             QPainter p(img);
             p.setRenderHint(QPainter::Antialiasing);
             p.setRenderHint(QPainter::TextAntialiasing);
             p.setTransform(*t * QTransform::fromTranslate(-h.origen.x(), -h.origen.y()));
-            pintarFondo(p, m, d, archivo);
+            pintarContenido(p, m, d, pm);
             p.end();
             if (!fondos().insert(clave, img, int(img->sizeInBytes()))) img = nullptr;
         }
@@ -357,7 +404,11 @@ void ProductCard::paint(QPainter& painter, const QRectF& rectIn, const Datos& d,
             pintado = true;
         }
     }
-    if (!pintado) pintarFondo(painter, m, d, archivo);
+    if (!pintado) {
+        const std::optional<QPixmap> pm = imagen(archivo, m.foto.size());
+        pintarMarco(painter, m, d, pm.has_value());
+        pintarContenido(painter, m, d, pm);
+    }
     pintarEncima(painter, m, d);
     painter.restore();
 }
