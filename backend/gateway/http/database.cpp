@@ -129,10 +129,12 @@ QCoro::Task<std::vector<DbResult>> Database::runPipeline(std::vector<Statement> 
     co_return results;
 }
 
-QCoro::Task<std::vector<DbResult>> Database::transaction(QJsonObject claims, std::vector<Statement> statements) {
+QCoro::Task<std::vector<DbResult>> Database::transaction(QJsonObject claims, std::vector<Statement> statements,
+                                                         QByteArray claimsText) {
     const QByteArray role = roleOf(claims);
+    if (claimsText.isEmpty()) claimsText = QJsonDocument(claims).toJson(QJsonDocument::Compact);
     Statement setup{"select set_config('role', $1, true), set_config('request.jwt.claims', $2, true)",
-                    {role, QJsonDocument(claims).toJson(QJsonDocument::Compact)}};
+                    {role, std::move(claimsText)}};
     statements.insert(statements.begin(), std::move(setup));
     std::vector<DbResult> results = co_await runPipeline(std::move(statements));
     if (!results.empty()) results.erase(results.begin());

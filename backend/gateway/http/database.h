@@ -33,7 +33,9 @@ public:
 
     // One transaction: SET LOCAL ROLE <role of claims>, request.jwt.claims, then
     // the statements. Results of the statements only (not of the set-up).
-    QCoro::Task<std::vector<DbResult>> transaction(QJsonObject claims, std::vector<Statement> statements);
+    // `claimsText`, when given, is the claims' compact JSON text already written.
+    QCoro::Task<std::vector<DbResult>> transaction(QJsonObject claims, std::vector<Statement> statements,
+                                                   QByteArray claimsText = {});
     QCoro::Task<DbResult> query(QJsonObject claims, QByteArray sql, QList<DbValue> params = {});
     // As the login role itself (catalogue reads, internal tables).
     QCoro::Task<std::vector<DbResult>> internal(std::vector<Statement> statements);

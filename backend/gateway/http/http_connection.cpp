@@ -11,6 +11,8 @@
 #include <QtCore/QTimer>
 #include <QtNetwork/QTcpSocket>
 
+#include <cstring>
+
 namespace gateway {
 
 namespace {
@@ -106,7 +108,8 @@ void HttpConnection::process() {
         request->headers = head_.headers;
         request->body = std::move(body_);
         body_.clear();
-        request->peer = socket_->peerAddress().toString();
+        if (peer_.isEmpty()) peer_ = socket_->peerAddress().toString();
+        request->peer = peer_;
         const qsizetype q = head_.target.indexOf('?');
         const QByteArray rawPath = q < 0 ? head_.target : head_.target.left(q);
         request->rawQuery = q < 0 ? QByteArray() : head_.target.mid(q + 1);
@@ -156,7 +159,8 @@ HttpConnection::Step HttpConnection::readHead() {
         if (in_.size() < cap) in_ += socket_->read(cap - in_.size());
         data = in_.left(cap);
     }
-    const qsizetype end = data.indexOf("\r\n\r\n");
+    const void* blank = memmem(data.constData(), size_t(data.size()), "\r\n\r\n", 4);
+    const qsizetype end = blank ? static_cast<const char*>(blank) - data.constData() : -1;
     if (end < 0 ? data.size() >= cap : end > limits_.maxHeaderBytes) {
         fail(431, QStringLiteral("cabeceras demasiado grandes"));
         return Step::Stop;

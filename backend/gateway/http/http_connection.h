@@ -56,6 +56,7 @@ private:
     QTimer* stallTimer_ = nullptr;  // output waiting without progress
 
     Phase phase_ = Phase::Waiting;
+    QString peer_;   // the peer's address, read once
     QByteArray in_;  // bytes read from the socket and not yet used
     RequestHead head_;
     QByteArray body_;

@@ -1,5 +1,7 @@
 #include "backend/gateway/http/http_field.h"
 
+#include <cstring>
+
 namespace gateway {
 
 bool isHttpToken(const QByteArray& text) {
@@ -7,7 +9,7 @@ bool isHttpToken(const QByteArray& text) {
     for (const char ch : text) {
         const uchar c = uchar(ch);
         const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!alnum && !QByteArray("!#$%&'*+-.^_`|~").contains(char(c))) return false;
+        if (!alnum && (c == 0 || !std::strchr("!#$%&'*+-.^_`|~", c))) return false;
     }
     return true;
 }

@@ -27,6 +27,8 @@ bool HttpRequest::hasQuery(const QString& key) const {
 }
 
 QString HttpRequest::percentDecode(const QByteArray& raw, bool plusIsSpace) {
+    // Nothing to decode: most names and values.
+    if (!raw.contains('%') && !(plusIsSpace && raw.contains('+'))) return QString::fromUtf8(raw);
     QByteArray out;
     out.reserve(raw.size());
     auto hex = [](char c) -> int {

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroSignal>
 #include <algorithm>
+#include <utility>
 #include <QtCore/QSocketNotifier>
 
 #include "backend/gateway/http/senal_una_vez.h"
@@ -99,7 +100,19 @@ void PgConnection::setNotificationHandler(std::function<void(const QByteArray&, 
     onNotify_ = std::move(handler);
 }
 
+struct PgConnection::Readable {
+    PgConnection* connection;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { connection->reader_ = h; }
+    void await_resume() const noexcept {}
+};
+
 void PgConnection::onReadable() {
+    // A waiting batch goes on at once, without a turn of the event loop.
+    if (reader_) {
+        std::exchange(reader_, {}).resume();
+        return;
+    }
     // While a batch runs, its own loop consumes input.
     if (busy_ || !conn_) return;
     if (!PQconsumeInput(conn_)) {
@@ -131,7 +144,9 @@ QCoro::Task<> PgConnection::flush() {
 }
 
 QCoro::Task<> PgConnection::waitReadable() {
-    co_await senalUnaVez(readNotifier_, &QSocketNotifier::activated);
+    // A named awaiter: a temporary one in a co_await is destroyed twice by this compiler.
+    Readable readable{this};
+    co_await readable;
     if (!PQconsumeInput(conn_)) throw lostConnection(conn_);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QtCore/QHash>
 
+#include <coroutine>
 #include <functional>
 #include <vector>
 
@@ -56,7 +57,9 @@ private:
     void drainNotifications();
 
     pg_conn* conn_ = nullptr;
+    struct Readable;
     QSocketNotifier* readNotifier_ = nullptr;
+    std::coroutine_handle<> reader_;  // a batch waiting for input, resumed by the notifier
     QSocketNotifier* writeNotifier_ = nullptr;
     bool busy_ = false;
     bool pipelineMode_ = false;

@@ -3,6 +3,7 @@
 #include "backend/gateway/http/request_auth.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QJsonDocument>
 
 #include <algorithm>
 #include <limits>
@@ -11,14 +12,28 @@ namespace gateway {
 
 TokenCache::TokenCache(const Settings& settings, int capacity) : settings_(settings), capacity_(std::max(capacity, 1)) {}
 
+namespace {
+TokenCache::Verified verified(QJsonObject claims) {
+    QByteArray text = QJsonDocument(claims).toJson(QJsonDocument::Compact);
+    return {std::move(claims), std::move(text)};
+}
+}  // namespace
+
 QJsonObject TokenCache::claimsOf(const HttpRequest& request) { return claimsOfToken(RequestAuth::tokenOf(request)); }
 
-QJsonObject TokenCache::claimsOfToken(const QString& token, qint64 nowSecs) {
-    if (token.isEmpty()) return RequestAuth::claimsOfToken(token, settings_);
+QJsonObject TokenCache::claimsOfToken(const QString& token, qint64 nowSecs) { return verifiedToken(token, nowSecs).claims; }
+
+TokenCache::Verified TokenCache::verifiedOf(const HttpRequest& request) { return verifiedToken(RequestAuth::tokenOf(request)); }
+
+TokenCache::Verified TokenCache::verifiedToken(const QString& token, qint64 nowSecs) {
+    if (token.isEmpty()) {
+        if (anonymous_.text.isEmpty()) anonymous_ = verified(RequestAuth::claimsOfToken(token, settings_));
+        return anonymous_;
+    }
     const qint64 now = nowSecs >= 0 ? nowSecs : QDateTime::currentSecsSinceEpoch();
     const auto it = entries_.constFind(token);
     if (it != entries_.constEnd()) {
-        if (now < it->expiresAt) return it->claims;
+        if (now < it->expiresAt) return it->verified;
         entries_.erase(it);
     }
     // Refused tokens are not kept: each one is checked again.
@@ -29,8 +44,9 @@ QJsonObject TokenCache::claimsOfToken(const QString& token, qint64 nowSecs) {
     }
     // A verified token has a numeric expiry.
     const double exp = claims.value(QStringLiteral("exp")).toDouble();
-    entries_.insert(token, Entry{claims, exp < 9e18 ? qint64(exp) : std::numeric_limits<qint64>::max()});
-    return claims;
+    Verified v = verified(std::move(claims));
+    entries_.insert(token, Entry{v, exp < 9e18 ? qint64(exp) : std::numeric_limits<qint64>::max()});
+    return v;
 }
 
 }  // namespace gateway

@@ -1,7 +1,8 @@
 #pragma once
 // Claims of the tokens a thread has already verified, kept by the exact token
 // text until the token expires, so a client that sends the same token on every
-// request is not verified and decoded again each time. Bounded; one per thread.
+// request is not verified and decoded again each time, nor its claims written
+// out again as the JSON text the database reads. Bounded; one per thread.
 
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
@@ -21,16 +22,25 @@ public:
     QJsonObject claimsOf(const HttpRequest& request);
     QJsonObject claimsOfToken(const QString& token, qint64 nowSecs = -1);
 
+    // The claims and their compact JSON text.
+    struct Verified {
+        QJsonObject claims;
+        QByteArray text;
+    };
+    Verified verifiedOf(const HttpRequest& request);
+    Verified verifiedToken(const QString& token, qint64 nowSecs = -1);
+
     int size() const { return int(entries_.size()); }
 
 private:
     struct Entry {
-        QJsonObject claims;
+        Verified verified;
         qint64 expiresAt = 0;  // seconds since the epoch
     };
     const Settings& settings_;
     const int capacity_;
     QHash<QString, Entry> entries_;
+    Verified anonymous_;  // no token at all
 };
 
 }  // namespace gateway

@@ -49,7 +49,8 @@ const TableInfo& SqlBuilder::table(const QString& name) const {
 }
 
 QString SqlBuilder::columnRef(const TableInfo& table, const QString& alias, const QString& ref) {
-    static const QRegularExpression arrow(QStringLiteral("(->>|->)"));
+    // Every step starts with "->" ("->>" included).
+    const QLatin1StringView arrow("->");
     QString rest = ref.trimmed();
     const qsizetype first = rest.indexOf(arrow);
     const QString column = first < 0 ? rest : rest.left(first);
@@ -298,9 +299,14 @@ QString SqlBuilder::selectList(const TableInfo& table, const QString& alias, con
             }
             QString name = item.alias;
             if (name.isEmpty()) {
-                static const QRegularExpression arrow(QStringLiteral("->>?"));
-                const QStringList bits = item.column.split(arrow);
-                name = bits.last();
+                // The last step of a json path ("a->b->>c" is "c"), else the column.
+                const qsizetype step = item.column.lastIndexOf(QLatin1StringView("->"));
+                if (step < 0) {
+                    name = item.column;
+                } else {
+                    const qsizetype from = step + (item.column.mid(step + 2, 1) == u">" ? 3 : 2);
+                    name = item.column.mid(from);
+                }
             }
             out << expr + QStringLiteral(" as ") + quote(name);
             break;
