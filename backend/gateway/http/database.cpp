@@ -130,11 +130,11 @@ QCoro::Task<std::vector<DbResult>> Database::runPipeline(std::vector<Statement> 
 }
 
 QCoro::Task<std::vector<DbResult>> Database::transaction(QJsonObject claims, std::vector<Statement> statements,
-                                                         QByteArray claimsText) {
-    const QByteArray role = roleOf(claims);
+                                                         QByteArray claimsText, QByteArray role) {
+    if (role.isEmpty()) role = roleOf(claims);
     if (claimsText.isEmpty()) claimsText = QJsonDocument(claims).toJson(QJsonDocument::Compact);
     Statement setup{"select set_config('role', $1, true), set_config('request.jwt.claims', $2, true)",
-                    {role, std::move(claimsText)}};
+                    {std::move(role), std::move(claimsText)}};
     statements.insert(statements.begin(), std::move(setup));
     std::vector<DbResult> results = co_await runPipeline(std::move(statements));
     if (!results.empty()) results.erase(results.begin());

@@ -33,9 +33,10 @@ public:
 
     // One transaction: SET LOCAL ROLE <role of claims>, request.jwt.claims, then
     // the statements. Results of the statements only (not of the set-up).
-    // `claimsText`, when given, is the claims' compact JSON text already written.
+    // `claimsText` and `role`, when given, are the claims' compact JSON text and
+    // role already worked out.
     QCoro::Task<std::vector<DbResult>> transaction(QJsonObject claims, std::vector<Statement> statements,
-                                                   QByteArray claimsText = {});
+                                                   QByteArray claimsText = {}, QByteArray role = {});
     QCoro::Task<DbResult> query(QJsonObject claims, QByteArray sql, QList<DbValue> params = {});
     // As the login role itself (catalogue reads, internal tables).
     QCoro::Task<std::vector<DbResult>> internal(std::vector<Statement> statements);

@@ -365,8 +365,9 @@ void HttpConnection::dispatch(std::shared_ptr<HttpRequest> request, bool close) 
 
 void HttpConnection::send(const HttpResponse& response, bool headOnly, bool close) {
     if (socket_->state() != QAbstractSocket::ConnectedState) return;
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
-                     HttpResponse::reasonPhrase(response.status) + "\r\n";
+    QByteArray out;
+    out.reserve(320);
+    out += "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + HttpResponse::reasonPhrase(response.status) + "\r\n";
     for (const auto& h : response.headers) {
         // A value that could split the header block is never written.
         if (!isHttpToken(h.first) || !isHttpFieldValue(h.second)) {

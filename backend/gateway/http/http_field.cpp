@@ -15,11 +15,12 @@ bool isHttpToken(const QByteArray& text) {
 }
 
 bool isHttpFieldValue(const QByteArray& text) {
-    for (const char ch : text) {
-        const uchar c = uchar(ch);
-        if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
-    }
-    return true;
+    const uchar* p = reinterpret_cast<const uchar*>(text.constData());
+    const uchar* const end = p + text.size();
+    bool bad = false;
+    // No early exit: the loop stays simple enough to be vectorised.
+    for (; p != end; ++p) bad |= (*p < 0x20 && *p != '\t') || *p == 0x7F;
+    return !bad;
 }
 
 }  // namespace gateway

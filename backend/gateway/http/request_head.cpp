@@ -2,6 +2,9 @@
 
 #include "backend/gateway/http/http_field.h"
 
+#include <cstring>
+#include <utility>
+
 namespace gateway {
 
 namespace {
@@ -27,32 +30,49 @@ QByteArray RequestHead::header(const QByteArray& name) const {
 }
 
 bool RequestHead::parse(const QByteArray& raw, RequestHead& head) {
-    QList<QByteArray> lines = raw.split('\n');
-    for (QByteArray& line : lines)
-        if (line.endsWith('\r')) line.chop(1);
-    if (lines.isEmpty()) return false;
+    // Lines end at LF, with or without CR before it.
+    const char* const data = raw.constData();
+    const qsizetype size = raw.size();
+    qsizetype pos = 0;
+    auto nextLine = [&](QByteArrayView* line) {
+        if (pos > size) return false;
+        const void* lf = std::memchr(data + pos, '\n', size_t(size - pos));
+        const qsizetype eol = lf ? static_cast<const char*>(lf) - data : size;
+        qsizetype len = eol - pos;
+        if (len > 0 && data[pos + len - 1] == '\r') --len;
+        *line = QByteArrayView(data + pos, len);
+        pos = eol + 1;
+        return true;
+    };
 
-    const QList<QByteArray> first = lines.first().split(' ');
-    if (first.size() != 3 || !isHttpToken(first[0])) return false;
-    head.method = first[0];
-    head.target = first[1];
-    head.version = first[2];
+    QByteArrayView first;
+    nextLine(&first);
+    const qsizetype s1 = first.indexOf(' ');
+    const qsizetype s2 = s1 < 0 ? -1 : first.indexOf(' ', s1 + 1);
+    if (s2 < 0 || first.indexOf(' ', s2 + 1) >= 0) return false;
+    head.method = first.first(s1).toByteArray();
+    if (!isHttpToken(head.method)) return false;
+    head.target = first.sliced(s1 + 1, s2 - s1 - 1).toByteArray();
+    head.version = first.sliced(s2 + 1).toByteArray();
     if (head.version != "HTTP/1.1" && head.version != "HTTP/1.0") return false;
     if (head.target.isEmpty()) return false;
-    for (const char c : head.target)
+    for (const char c : std::as_const(head.target))
         if (uchar(c) <= 0x20 || uchar(c) == 0x7F) return false;
 
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray& line = lines[i];
+    QByteArrayView line;
+    while (nextLine(&line)) {
         if (line.isEmpty()) return false;
         // Folded continuation lines are obsolete and ambiguous.
         if (line[0] == ' ' || line[0] == '\t') return false;
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0) return false;
-        const QByteArray name = line.left(colon);
-        const QByteArray value = trimmedWhitespace(line.mid(colon + 1));
-        if (!isHttpToken(name) || !isHttpFieldValue(value)) return false;
-        head.headers.append({name, value});
+        QByteArrayView value = line.sliced(colon + 1);
+        while (!value.isEmpty() && (value.front() == ' ' || value.front() == '\t')) value = value.sliced(1);
+        while (!value.isEmpty() && (value.back() == ' ' || value.back() == '\t')) value.chop(1);
+        QByteArray name = line.first(colon).toByteArray();
+        QByteArray text = value.toByteArray();
+        if (!isHttpToken(name) || !isHttpFieldValue(text)) return false;
+        head.headers.append({std::move(name), std::move(text)});
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "backend/gateway/http/token_cache.h"
 
+#include "backend/gateway/http/database.h"
 #include "backend/gateway/http/request_auth.h"
 
 #include <QtCore/QDateTime>
@@ -15,7 +16,13 @@ TokenCache::TokenCache(const Settings& settings, int capacity) : settings_(setti
 namespace {
 TokenCache::Verified verified(QJsonObject claims) {
     QByteArray text = QJsonDocument(claims).toJson(QJsonDocument::Compact);
-    return {std::move(claims), std::move(text)};
+    QByteArray role;
+    try {
+        role = Database::roleOf(claims);
+    } catch (const DbError&) {
+        // Refused when the request reaches the database, as without the cache.
+    }
+    return {std::move(claims), std::move(text), std::move(role)};
 }
 }  // namespace
 

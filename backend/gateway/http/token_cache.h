@@ -22,10 +22,12 @@ public:
     QJsonObject claimsOf(const HttpRequest& request);
     QJsonObject claimsOfToken(const QString& token, qint64 nowSecs = -1);
 
-    // The claims and their compact JSON text.
+    // The claims, their compact JSON text and their database role (empty when
+    // the claims name none the database takes).
     struct Verified {
         QJsonObject claims;
         QByteArray text;
+        QByteArray role;
     };
     Verified verifiedOf(const HttpRequest& request);
     Verified verifiedToken(const QString& token, qint64 nowSecs = -1);

@@ -187,7 +187,7 @@ private:
                 SqlBuilder c(*snap, query);
                 st.push_back({c.countQuery(t, rel).toUtf8(), c.params()});
             }
-            const auto res = co_await db_.transaction(claims, std::move(st), who.text);
+            const auto res = co_await db_.transaction(claims, std::move(st), who.text, who.role);
             const qint64 rows = res.at(0).text(0, 1).toLongLong();
             std::optional<qint64> total;
             if (prefer.count) total = res.at(1).text(0, 0).toLongLong();
@@ -283,7 +283,7 @@ private:
                                     bb.rowsQuery(t, QStringLiteral("_w"), false);
                             st.push_back({w.toUtf8(), bb.params()});
                         }
-                        const auto res = co_await db_.transaction(claims, std::move(st), who.text);
+                        const auto res = co_await db_.transaction(claims, std::move(st), who.text, who.role);
                         if (!representation) {
                             qint64 n = 0;
                             for (const auto& r : res) n += r.affected;
@@ -333,7 +333,7 @@ private:
             if (!representation) {
                 std::vector<Statement> st;
                 st.push_back({write.toUtf8(), b.params()});
-                const auto res = co_await db_.transaction(claims, std::move(st), who.text);
+                const auto res = co_await db_.transaction(claims, std::move(st), who.text, who.role);
                 HttpResponse r = HttpResponse::empty(req.method == "POST" ? 201 : 204);
                 r.setHeader("Content-Range", "*/" + (prefer.count ? QByteArray::number(res.at(0).affected) : QByteArray("*")));
                 co_return r;
@@ -348,7 +348,7 @@ private:
                       QStringLiteral(") select _o.*, cobalu_gateway.check_single(_o.count) from _o");
             std::vector<Statement> st;
             st.push_back({sql.toUtf8(), b.params()});
-            const auto res = co_await db_.transaction(claims, std::move(st), who.text);
+            const auto res = co_await db_.transaction(claims, std::move(st), who.text, who.role);
             const qint64 n = res.at(0).text(0, 1).toLongLong();
             HttpResponse r = jsonBody(okStatus, res.at(0).text(0, 0), n, object);
             r.setHeader("Content-Range", contentRange(0, n, prefer.count ? std::optional<qint64>(n) : std::nullopt));
@@ -463,18 +463,18 @@ private:
         std::vector<Statement> st;
         if (fn->returnsVoid) {
             st.push_back({(QStringLiteral("select ") + call).toUtf8(), b.params()});
-            co_await db_.transaction(claims, std::move(st), who.text);
+            co_await db_.transaction(claims, std::move(st), who.text, who.role);
             co_return HttpResponse::empty(204);
         }
         if (!fn->returnsComposite) {
             if (!fn->returnsSet) {
                 st.push_back({(QStringLiteral("select to_json(") + call + QStringLiteral(")::text")).toUtf8(), b.params()});
-                const auto res = co_await db_.transaction(claims, std::move(st), who.text);
+                const auto res = co_await db_.transaction(claims, std::move(st), who.text, who.role);
                 co_return HttpResponse::jsonText(200, res.at(0).at(0, 0).value_or("null"));
             }
             st.push_back({(QStringLiteral("select coalesce(json_agg(_v), '[]'::json)::text, count(*) from ") + call +
                            QStringLiteral(" _v")).toUtf8(), b.params()});
-            const auto res = co_await db_.transaction(claims, std::move(st), who.text);
+            const auto res = co_await db_.transaction(claims, std::move(st), who.text, who.role);
             co_return jsonBody(200, res.at(0).text(0, 0), res.at(0).text(0, 1).toLongLong(), object);
         }
         // Rows: the function's result is a relation the select, filters and order apply to.
@@ -486,11 +486,11 @@ private:
             // Columns of a record result are not in the cache: read them from a describe.
             std::vector<Statement> d;
             d.push_back({(QStringLiteral("select * from ") + call + QStringLiteral(" limit 0")).toUtf8(), b.params()});
-            const auto res = co_await db_.transaction(claims, std::move(d), who.text);
+            const auto res = co_await db_.transaction(claims, std::move(d), who.text, who.role);
             for (const QByteArray& c : res.at(0).columns) shape.columns.append({QString::fromUtf8(c), QString()});
         }
         st.push_back({b.rowsQuery(shape, call).toUtf8(), b.params()});
-        const auto res = co_await db_.transaction(claims, std::move(st), who.text);
+        const auto res = co_await db_.transaction(claims, std::move(st), who.text, who.role);
         const qint64 rows = res.at(0).text(0, 1).toLongLong();
         if (!fn->returnsSet && !object) {
             // A single row comes back as an object (null when none).

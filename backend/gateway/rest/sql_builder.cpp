@@ -18,9 +18,19 @@ namespace {
 SqlBuilder::SqlBuilder(const Catalog::Snapshot& catalog, const RestQuery& query) : catalog_(catalog), query_(query) {}
 
 QString SqlBuilder::quote(const QString& identifier) {
-    QString s = identifier;
-    s.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + s + u'"';
+    QString out;
+    out.reserve(identifier.size() + 2);
+    out += u'"';
+    if (!identifier.contains(u'"')) {
+        out += identifier;
+    } else {
+        for (const QChar c : identifier) {
+            if (c == u'"') out += u'"';
+            out += c;
+        }
+    }
+    out += u'"';
+    return out;
 }
 
 QString SqlBuilder::arrayLiteral(const QStringList& items) {

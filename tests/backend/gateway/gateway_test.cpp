@@ -230,6 +230,20 @@ TEST_F(GatewayTest, SeleccionConAliasCastYRutaJson) {
     EXPECT_EQ(o.value(u"nom"_s).toString(), u"dos"_s);
     EXPECT_EQ(o.value(u"n"_s).toString(), u"2"_s);
     EXPECT_EQ(o.value(u"clave"_s).toString(), u"b"_s);
+    // Without an alias a json path is named by its last step.
+    const struct {
+        const char* select;
+        const char* key;
+        QJsonValue value;
+    } paths[] = {{"datos->>k", "k", u"b"_s}, {"datos->k", "k", u"b"_s}, {"datos->x->>y", "y", QJsonValue::Null},
+                 {"nombre,datos->x->k", "k", QJsonValue::Null}};
+    for (const auto& p : paths) {
+        r = get(u"/rest/v1/"_s + padre + u"?select="_s + QString::fromUtf8(p.select) + u"&nombre=eq.dos"_s);
+        ASSERT_EQ(r.status, 200) << p.select << " " << r.body.constData();
+        const QJsonObject row = r.json.toArray().first().toObject();
+        EXPECT_TRUE(row.contains(QString::fromUtf8(p.key))) << p.select << " " << r.body.constData();
+        EXPECT_EQ(row.value(QString::fromUtf8(p.key)), p.value) << p.select;
+    }
     // Anything but a type name after "::" is refused before it reaches SQL.
     r = get(u"/rest/v1/"_s + padre + u"?select=n::text%20from%20pg_authid"_s);
     EXPECT_EQ(r.status, 400);

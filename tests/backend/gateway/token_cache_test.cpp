@@ -7,6 +7,7 @@
 #include "backend/gateway/http/settings.h"
 #include "backend/gateway/http/token_cache.h"
 
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
 #include <gtest/gtest.h>
@@ -90,4 +91,26 @@ TEST(TokenCache, SeQuedaEnSuTopeYCadaTokenSigueDandoSusClaims) {
             EXPECT_LE(cache.size(), 3);
         }
     }
+}
+
+TEST(TokenCache, CadaTokenGuardadoDaElTextoYElRolDeSusPropiosClaims) {
+    const Settings s = settingsWithSecret();
+    TokenCache cache(s);
+    const QString a = token(u"ua"_s, kNow + 60), b = token(u"ub"_s, kNow + 60, u"service_role"_s);
+    for (int round = 0; round < 2; ++round) {
+        for (const QString& t : {a, b, QString()}) {
+            const TokenCache::Verified v = cache.verifiedToken(t, kNow);
+            // The text the database reads is exactly these claims, also when served from the cache.
+            EXPECT_EQ(QJsonDocument::fromJson(v.text).object(), v.claims) << round;
+            EXPECT_EQ(v.claims, cache.claimsOfToken(t, kNow));
+        }
+    }
+    EXPECT_EQ(cache.verifiedToken(a, kNow).role, "authenticated");
+    EXPECT_EQ(cache.verifiedToken(b, kNow).role, "service_role");
+    EXPECT_EQ(cache.verifiedToken(QString(), kNow).role, "anon");
+    EXPECT_EQ(QJsonDocument::fromJson(cache.verifiedToken(a, kNow).text).object().value(u"sub"_s).toString(), u"ua"_s);
+    EXPECT_EQ(QJsonDocument::fromJson(cache.verifiedToken(b, kNow).text).object().value(u"role"_s).toString(),
+              u"service_role"_s);
+    EXPECT_EQ(QJsonDocument::fromJson(cache.verifiedToken(QString(), kNow).text).object().value(u"role"_s).toString(),
+              u"anon"_s);
 }
