@@ -214,7 +214,8 @@ HttpConnection::Step HttpConnection::readHead() {
     body_.clear();
     body_.reserve(std::min<qint64>(length_, 1024 * 1024));
     phase_ = Phase::Body;
-    startReadTimer(limits_.bodyTimeoutMs);
+    // Without a body the request is complete now; the header deadline stops with it.
+    if (chunked_ || length_ > 0) startReadTimer(limits_.bodyTimeoutMs);
     return Step::Done;
 }
 
@@ -437,8 +438,9 @@ void HttpConnection::pump() {
     }
     phase_ = Phase::Waiting;
     startReadTimer(limits_.idleTimeoutMs);
-    // Next pipelined request, if any, after this stack unwinds.
-    QTimer::singleShot(0, this, &HttpConnection::process);
+    // Next pipelined request, if any, after this stack unwinds; bytes still to
+    // come announce themselves with readyRead.
+    if (!in_.isEmpty() || socket_->bytesAvailable() > 0) QTimer::singleShot(0, this, &HttpConnection::process);
 }
 
 void HttpConnection::watchOutput() {

@@ -14,13 +14,24 @@ bool isHttpToken(const QByteArray& text) {
     return true;
 }
 
+namespace {
+// Control characters but the tab.
+struct ControlTable {
+    bool control[256] = {};
+    constexpr ControlTable() {
+        for (int c = 0; c < 0x20; ++c) control[c] = c != '\t';
+        control[0x7F] = true;
+    }
+};
+constexpr ControlTable kControl;
+}  // namespace
+
 bool isHttpFieldValue(const QByteArray& text) {
     const uchar* p = reinterpret_cast<const uchar*>(text.constData());
     const uchar* const end = p + text.size();
-    bool bad = false;
-    // No early exit: the loop stays simple enough to be vectorised.
-    for (; p != end; ++p) bad |= (*p < 0x20 && *p != '\t') || *p == 0x7F;
-    return !bad;
+    for (; p != end; ++p)
+        if (kControl.control[*p]) return false;
+    return true;
 }
 
 }  // namespace gateway

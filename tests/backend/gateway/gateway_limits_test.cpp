@@ -381,6 +381,59 @@ TEST_F(GatewayLimitsTest, CaracteresDeControlNuncaLleganAUnaCabecera) {
     expectHealthy(g);
 }
 
+TEST_F(GatewayLimitsTest, LaLineaDePeticionYLasCabecerasSeLeenEstrictamente) {
+    Gateway g;
+    struct Case {
+        const char* nombre;
+        QByteArray request;
+        int status;
+    };
+    const Case cases[] = {
+        {"bien formada", "GET /health HTTP/1.1\r\nHost: x\r\n\r\n", 200},
+        {"HTTP/1.0", "GET /health HTTP/1.0\r\nHost: x\r\n\r\n", 200},
+        {"líneas separadas solo por LF", "GET /health HTTP/1.1\nHost: x\nX-Otra:\tb\r\n\r\n", 200},
+        {"doble espacio en la línea", "GET  /health HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+        {"sin versión", "GET /health\r\nHost: x\r\n\r\n", 400},
+        {"versión desconocida", "GET /health HTTP/2.0\r\nHost: x\r\n\r\n", 400},
+        {"espacio al final de la línea", "GET /health HTTP/1.1 \r\nHost: x\r\n\r\n", 400},
+        {"método con separador", "G(T /health HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+        {"cabecera sin dos puntos", "GET /health HTTP/1.1\r\nHost x\r\n\r\n", 400},
+        {"cabecera sin nombre", "GET /health HTTP/1.1\r\n: x\r\n\r\n", 400},
+        {"nombre con espacio", "GET /health HTTP/1.1\r\nHost : x\r\n\r\n", 400},
+        {"línea doblada con tabulador", "GET /health HTTP/1.1\r\nHost: x\r\n\tmas\r\n\r\n", 400},
+        {"retorno suelto en un valor", "GET /health HTTP/1.1\r\nHost: x\ry\r\n\r\n", 400},
+        {"carácter DEL en un valor", "GET /health HTTP/1.1\r\nHost: x\x7fy\r\n\r\n", 400},
+    };
+    for (const Case& c : cases) {
+        const RawReply r = roundTrip(g.port, c.request);
+        EXPECT_EQ(r.status, c.status) << c.nombre;
+    }
+    // Spaces and tabs around a value are not part of it.
+    const RawReply pre = roundTrip(g.port, "OPTIONS " + rest(tabla) + " HTTP/1.1\r\nHost: x\r\nAccess-Control-Request-Method: GET\r\n"
+                                                                      "Access-Control-Request-Headers: \t apikey, prefer \t\r\n\r\n");
+    EXPECT_EQ(pre.status, 200);
+    EXPECT_EQ(pre.header("Access-Control-Allow-Headers"), "apikey, prefer");
+    expectHealthy(g);
+}
+
+TEST_F(GatewayLimitsTest, PeticionesEnCadenaSeContestanEnOrden) {
+    Gateway g;
+    // Sent in one write before any answer: each is answered, in the order sent.
+    RawClient client(g.port);
+    client.send(get(rest(tabla) + "?select=nombre&id=eq.1") + get("/health") + get(rest(tabla) + "?select=nombre&id=eq.2") +
+                post(rest(u"rpc/"_s + fnEco), R"({"p_texto": "cuarta"})"));
+    const RawReply a = client.read(), b = client.read(), c = client.read(), d = client.read();
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(a.body, R"([{"nombre":"Terraza 2"}])");
+    EXPECT_EQ(b.status, 200);
+    EXPECT_EQ(b.json().value(u"status"_s).toString(), u"ok"_s);
+    EXPECT_EQ(c.body, R"([{"nombre":"Barra"}])");
+    EXPECT_EQ(d.body, "\"cuarta\"");
+    // The connection is still kept for one more afterwards.
+    client.send(get("/health"));
+    EXPECT_EQ(client.read().status, 200);
+}
+
 TEST_F(GatewayLimitsTest, LectoresDetenidosNoAcumulanSalidaYSeCierran) {
     constexpr qint64 kLimit = 65536;
     Gateway g({{u"COBALU_GATEWAY_OUTPUT_LIMIT_BYTES"_s, QString::number(kLimit)},
