@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-websockets-dev qt6-charts-dev qt6-svg-dev qt6-pdf-dev
-  libqt6sql6-sqlite libqt6sql6-psql qcoro-qt6-dev
+  libqt6sql6-sqlite libsqlite3-dev libqt6sql6-psql qcoro-qt6-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql-15 postgresql-client-15 postgresql-contrib libpq-dev libcrypt-dev
   curl openssl tzdata lld

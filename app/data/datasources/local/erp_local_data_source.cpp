@@ -3,6 +3,8 @@
 #include "data/datasources/local/cache_mirror.h"
 #include "data/datasources/local/local_store.h"
 #include "data/datasources/local/store_queries.h"
+#include "data/datasources/local/stored_row.h"
+#include "data/models/local/stored_text_pool.h"
 #include "domain/entities/erp_categoria.h"
 #include "domain/entities/erp_transaccion.h"
 #include "domain/entities/grupo_negocio.h"
@@ -70,9 +72,11 @@ QCoro::Task<> ErpLocalDataSource::deleteCategoria(QString idCategoriaErp) {
 
 QCoro::Task<QList<ErpTransaccion>> ErpLocalDataSource::getTransacciones(QString idNegocio) {
     // Read straight into the movements: a year of them goes through no record in between.
+    const auto query = db_.erpTransaccionCaches().filter().idNegocioEqualTo(idNegocio).sortByFechaDesc();
     QList<ErpTransaccion> out;
-    db_.erpTransaccionCaches().filter().idNegocioEqualTo(idNegocio).sortByFechaDesc().eachStoredRow(
-        [&out](const QVariantList& stored) { out.append(ErpTransaccionCache::entityFromStored(stored)); });
+    out.reserve(query.count());
+    StoredTextPool repetidos;
+    query.eachRow([&](const StoredRow& row) { out.append(ErpTransaccionCache::entityFromRow(row, repetidos)); });
     co_return out;
 }
 

@@ -2,16 +2,20 @@
 
 #include "data/datasources/local/local_store_exception.h"
 #include "data/datasources/local/store_queries.h"
+#include "data/datasources/local/stored_row.h"
 #include "data/models/local/cache_serializer.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
 #include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlDriver>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
 #include <limits>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -254,11 +258,10 @@ std::vector<Props> LocalStore::findRows(const CacheSchema& schema, const QueryCr
     return out;
 }
 
-void LocalStore::scanRows(const CacheSchema& schema, const QueryCriteria& criteria,
-                          const std::function<void(const QVariantList& stored)>& row, int limit) {
+QString LocalStore::selectSql(const CacheSchema& schema, const QueryCriteria& criteria, QVariantList& args,
+                              int limit) const {
     QStringList columns;
     for (const PropDef& p : schema.props) columns << quoted(p.name);
-    QVariantList args;
     QString sql = u"SELECT "_s + columns.join(u',') + u" FROM "_s + quoted(schema.name) + whereClause(schema, criteria, args);
     sql += u" ORDER BY "_s;
     bool lastDescending = false;
@@ -269,7 +272,13 @@ void LocalStore::scanRows(const CacheSchema& schema, const QueryCriteria& criter
     }
     sql += quoted(schema.idProperty) + (lastDescending ? u" DESC"_s : u" ASC"_s);
     if (limit >= 0) sql += u" LIMIT "_s + QString::number(limit);
+    return sql;
+}
 
+void LocalStore::scanRows(const CacheSchema& schema, const QueryCriteria& criteria,
+                          const std::function<void(const QVariantList& stored)>& row, int limit) {
+    QVariantList args;
+    const QString sql = selectSql(schema, criteria, args, limit);
     QSqlQuery& q = cachedStatement(u"find:"_s + sql, sql);
     for (int i = 0; i < args.size(); ++i) q.bindValue(i, args[i]);
     if (!q.exec()) fail(u"Error leyendo "_s + schema.name, q.lastError());
@@ -282,6 +291,45 @@ void LocalStore::scanRows(const CacheSchema& schema, const QueryCriteria& criter
         stored.clear();
         for (int i = 0; i < n; ++i) stored.append(q.value(i));
         row(stored);
+    }
+}
+
+void LocalStore::readRows(const CacheSchema& schema, const QueryCriteria& criteria,
+                          const std::function<void(const StoredRow& row)>& row) {
+    QVariantList args;
+    const QString sql = selectSql(schema, criteria, args, -1);
+    const QVariant handle = QSqlDatabase::database(connection_, false).driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0) throw LocalStoreException(u"La base local no es SQLite"_s);
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+    auto error = [&] { return u"Error leyendo "_s + schema.name + u": "_s + QString::fromUtf8(sqlite3_errmsg(db)); };
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        throw LocalStoreException(error());
+    }
+    const auto finalize = qScopeGuard([statement] { sqlite3_finalize(statement); });
+    for (int i = 0; i < args.size(); ++i) {
+        const QVariant& a = args[i];
+        int bound = SQLITE_OK;
+        if (!a.isValid() || a.isNull()) {
+            bound = sqlite3_bind_null(statement, i + 1);
+        } else if (a.typeId() == QMetaType::Double) {
+            bound = sqlite3_bind_double(statement, i + 1, a.toDouble());
+        } else if (a.typeId() == QMetaType::LongLong || a.typeId() == QMetaType::Int || a.typeId() == QMetaType::Bool) {
+            bound = sqlite3_bind_int64(statement, i + 1, a.toLongLong());
+        } else {
+            const QString t = a.toString();
+            bound = sqlite3_bind_text16(statement, i + 1, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        }
+        if (bound != SQLITE_OK) throw LocalStoreException(error());
+    }
+    const StoredRow current(statement, static_cast<int>(schema.props.size()));
+    for (;;) {
+        const int step = sqlite3_step(statement);
+        if (step == SQLITE_DONE) break;
+        if (step != SQLITE_ROW) throw LocalStoreException(error());
+        row(current);
     }
 }
 
@@ -343,6 +391,9 @@ StoreCollection<ErpTransaccionCache, ErpTransaccionCacheQuery> LocalStore::erpTr
 std::vector<Props> StoreQueryCore::rows(int limit) const { return store_->findRows(*schema_, criteria_, limit); }
 void StoreQueryCore::eachStoredRow(const std::function<void(const QVariantList& stored)>& row) const {
     store_->scanRows(*schema_, criteria_, row);
+}
+void StoreQueryCore::eachRow(const std::function<void(const StoredRow& row)>& row) const {
+    store_->readRows(*schema_, criteria_, row);
 }
 QStringList StoreQueryCore::keys() const { return store_->findKeys(*schema_, criteria_); }
 int StoreQueryCore::count() const { return store_->countRows(*schema_, criteria_); }

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QSqlQuery;
+class StoredRow;
 
 struct CategoriaCache; struct CategoriaCacheQuery;
 struct ProductoCache; struct ProductoCacheQuery;
@@ -64,6 +65,9 @@ public:
     // Each matching row's stored column values, in property-number order, undecoded.
     void scanRows(const CacheSchema& schema, const QueryCriteria& criteria,
                   const std::function<void(const QVariantList& stored)>& row, int limit = -1);
+    // Each matching row read in place from SQLite, for a reader that decodes it itself.
+    void readRows(const CacheSchema& schema, const QueryCriteria& criteria,
+                  const std::function<void(const StoredRow& row)>& row);
     QStringList findKeys(const CacheSchema& schema, const QueryCriteria& criteria);
     int countRows(const CacheSchema& schema, const QueryCriteria& criteria);
     int removeWhere(const CacheSchema& schema, const QueryCriteria& criteria);
@@ -76,6 +80,7 @@ private:
     void exec(const QString& sql);
     void prepareSchema(const CacheSchema& schema);
     QSqlQuery& cachedStatement(const QString& key, const QString& sql);
+    QString selectSql(const CacheSchema& schema, const QueryCriteria& criteria, QVariantList& args, int limit) const;
     QString whereClause(const CacheSchema& schema, const QueryCriteria& criteria, QVariantList& args) const;
     void inTransaction(const std::function<void()>& body);
     void markChanged(const QString& collection) { changed_.insert(collection); }

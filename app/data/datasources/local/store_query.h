@@ -11,6 +11,7 @@
 #include <vector>
 
 class LocalStore;
+class StoredRow;
 
 struct QueryCondition {
     enum class Op { Equal, GreaterThan };
@@ -32,6 +33,8 @@ public:
     std::vector<Props> rows(int limit = -1) const;
     // The matching rows in stored form, for a reader that decodes them itself.
     void eachStoredRow(const std::function<void(const QVariantList& stored)>& row) const;
+    // The same rows read in place, without a list of values per row.
+    void eachRow(const std::function<void(const StoredRow& row)>& row) const;
     QStringList keys() const;  // string identifiers of the matching rows
     int count() const;
     int deleteAll() const;  // inside or outside a write transaction

@@ -1,7 +1,9 @@
 // Finance records <-> finance entities. Every field is kept, so a record
 // served from the cache and saved again erases nothing in the back end.
 
+#include "data/datasources/local/stored_row.h"
 #include "data/models/local/cache_serializer.h"
+#include "data/models/local/stored_text_pool.h"
 #include "data/models/local/erp_categoria_cache.h"
 #include "data/models/local/erp_transaccion_cache.h"
 #include "data/models/local/grupo_negocio_cache.h"
@@ -12,14 +14,122 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 
+#include <charconv>
 #include <limits>
 #include <optional>
 
 namespace {
 
+// The split as this device writes it: a compact array of objects with the four
+// keys, texts without escapes and plain numbers. Anything else is left to the
+// JSON parser (nullopt).
+class LectorReparto {
+public:
+    explicit LectorReparto(QStringView s) : s_(s) {}
+
+    std::optional<QList<ProrrateoItem>> leer() {
+        QList<ProrrateoItem> split;
+        if (!toma(u'[')) return std::nullopt;
+        if (toma(u']')) return fin() ? std::optional(split) : std::nullopt;
+        do {
+            ProrrateoItem item;
+            if (!objeto(item)) return std::nullopt;
+            split.append(std::move(item));
+        } while (toma(u','));
+        if (!toma(u']') || !fin()) return std::nullopt;
+        return split;
+    }
+
+private:
+    bool toma(char16_t c) {
+        if (i_ >= s_.size() || s_[i_] != c) return false;
+        ++i_;
+        return true;
+    }
+    bool fin() const { return i_ == s_.size(); }
+
+    std::optional<QStringView> texto() {
+        if (!toma(u'"')) return std::nullopt;
+        const qsizetype desde = i_;
+        while (i_ < s_.size() && s_[i_] != u'"') {
+            if (s_[i_] == u'\\' || s_[i_].unicode() < 0x20 || s_[i_].isSurrogate()) return std::nullopt;
+            ++i_;
+        }
+        if (i_ >= s_.size()) return std::nullopt;
+        return s_.mid(desde, i_++ - desde);
+    }
+
+    bool digito() const { return i_ < s_.size() && s_[i_] >= u'0' && s_[i_] <= u'9'; }
+    bool digitos() {
+        if (!digito()) return false;
+        while (digito()) ++i_;
+        return true;
+    }
+
+    // A JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, or null (0).
+    std::optional<double> numero() {
+        if (s_.mid(i_).startsWith(u"null")) {
+            i_ += 4;
+            return 0.0;
+        }
+        const qsizetype desde = i_;
+        toma(u'-');
+        if (!toma(u'0') && !digitos()) return std::nullopt;
+        bool entero = true;
+        if (toma(u'.')) {
+            if (!digitos()) return std::nullopt;
+            entero = false;
+        }
+        if (toma(u'e') || toma(u'E')) {
+            if (!toma(u'+')) toma(u'-');
+            if (!digitos()) return std::nullopt;
+            entero = false;
+        }
+        char buf[40];
+        const qsizetype n = i_ - desde;
+        if (n >= qsizetype(sizeof buf)) return std::nullopt;
+        for (qsizetype k = 0; k < n; ++k) buf[k] = char(s_[desde + k].unicode());
+        double d = 0;
+        const auto [fin, error] = std::from_chars(buf, buf + n, d);
+        if (error != std::errc() || fin != buf + n) return std::nullopt;
+        // An integer is read as one: no negative zero.
+        return entero && d == 0 ? 0.0 : d;
+    }
+
+    bool objeto(ProrrateoItem& item) {
+        if (!toma(u'{')) return false;
+        unsigned vistas = 0;  // one bit per key; a repeated key is left to the parser
+        do {
+            const std::optional<QStringView> clave = texto();
+            if (!clave || !toma(u':')) return false;
+            const unsigned bit = *clave == u"id_grupo"       ? 1
+                                 : *clave == u"nombre_grupo" ? 2
+                                 : *clave == u"porcentaje"   ? 4
+                                 : *clave == u"monto"        ? 8
+                                                             : 0;
+            if (bit == 0 || (vistas & bit)) return false;
+            vistas |= bit;
+            if (bit <= 2) {
+                const std::optional<QStringView> v = texto();
+                if (!v) return false;
+                (bit == 1 ? item.idGrupo : item.nombreGrupo) = v->toString();
+            } else {
+                const std::optional<double> v = numero();
+                if (!v) return false;
+                (bit == 8 ? item.monto : item.porcentaje) = *v;
+            }
+        } while (toma(u','));
+        return vistas == 15 && toma(u'}');
+    }
+
+    QStringView s_;
+    qsizetype i_ = 0;
+};
+
 // A split that does not read gives an empty split; the movement still reads.
 QList<ProrrateoItem> repartoDe(const QString& json) {
     if (json.isEmpty()) return {};
+    if (std::optional<QList<ProrrateoItem>> split = LectorReparto(json).leer()) return *std::move(split);
     const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
     if (!doc.isArray()) return {};
     QList<ProrrateoItem> split;
@@ -168,40 +278,84 @@ ErpTransaccion ErpTransaccionCache::toEntity() const {
 namespace {
 
 bool falta(const QVariant& v) { return !v.isValid() || v.isNull(); }
-QString texto(const QVariant& v) { return falta(v) ? QString() : v.toString(); }
-std::optional<QString> textoOpcional(const QVariant& v) {
-    return falta(v) ? std::nullopt : std::optional<QString>(v.toString());
+
+// A stored row as a list of values.
+struct FilaDeValores {
+    const QVariantList& stored;
+    // Property numbers as in schema(); a short row lacks its last properties.
+    QVariant at(qsizetype i) const { return i < stored.size() ? stored[i] : QVariant(); }
+    bool falta(int i) const { return ::falta(at(i)); }
+    QString texto(int i) const { return at(i).toString(); }
+    QString comun(int i) const { return texto(i); }
+    QDateTime instante(int i) const { return CacheSerializer::dateTimeFromStored(at(i)); }
+    QStringList textos(int i) const { return CacheSerializer::textListFromStored(at(i)); }
+    double numero(int i) const { return at(i).toDouble(); }
+};
+
+// A row read in place: the usual storage classes without a value between;
+// anything else as the list of values would read it.
+struct FilaEnSitio {
+    const StoredRow& row;
+    StoredTextPool& repetidos;
+    bool falta(int i) const { return row.kind(i) == StoredRow::Kind::Null; }
+    QString texto(int i) const { return row.kind(i) == StoredRow::Kind::Text ? row.text(i) : row.value(i).toString(); }
+    QString comun(int i) const {
+        return row.kind(i) == StoredRow::Kind::Text ? repetidos.text(i, row.utf8(i), [&] { return row.text(i); })
+                                                   : texto(i);
+    }
+    QDateTime instante(int i) const {
+        if (row.kind(i) == StoredRow::Kind::Integer)
+            return QDateTime::fromMSecsSinceEpoch(row.integer(i) / 1000, Qt::LocalTime);
+        return CacheSerializer::dateTimeFromStored(row.value(i));
+    }
+    QStringList textos(int i) const {
+        if (row.kind(i) == StoredRow::Kind::Text && row.utf8(i) == "[]") return {};
+        return CacheSerializer::textListFromStored(row.value(i));
+    }
+    double numero(int i) const {
+        switch (row.kind(i)) {
+        case StoredRow::Kind::Real: return row.real(i);
+        case StoredRow::Kind::Integer: return double(row.integer(i));
+        default: return row.value(i).toDouble();
+        }
+    }
+};
+
+template <typename Fila>
+ErpTransaccion movimientoDe(const Fila& f) {
+    const auto texto = [&f](int i) { return f.falta(i) ? QString() : f.texto(i); };
+    const auto comun = [&f](int i) { return f.falta(i) ? QString() : f.comun(i); };
+    const auto opcional = [&f](int i) { return f.falta(i) ? std::nullopt : std::optional<QString>(f.comun(i)); };
+    const auto instante = [&f](int i) { return f.falta(i) ? std::nullopt : std::optional<QDateTime>(f.instante(i)); };
+    const auto textos = [&f](int i) { return f.falta(i) ? QStringList() : f.textos(i); };
+    ErpTransaccion e;
+    e.actualizadoEn = instante(0);
+    e.comprobantes = textos(1);
+    e.creadoEn = instante(2);
+    if (!f.falta(3)) e.descripcion = f.texto(3);
+    if (!f.falta(4)) e.distribucionProrrateo = repartoDe(f.texto(4));
+    e.etiquetas = textos(5);
+    e.fecha = f.falta(6) ? QDateTime::fromMSecsSinceEpoch(0, Qt::LocalTime) : f.instante(6);
+    e.idCategoriaErp = opcional(7);
+    e.idGrupo = opcional(8);
+    e.idNegocio = comun(9);
+    e.idProveedor = opcional(10);
+    e.idSubcategoriaErp = opcional(11);
+    e.idTransaccion = texto(12);
+    e.idUsuario = opcional(13);
+    e.metodoPago = comun(14);
+    e.monto = f.falta(15) ? std::numeric_limits<double>::quiet_NaN() : f.numero(15);
+    e.tipo = comun(16);
+    e.tipoAsignacion = comun(17);
+    return e;
 }
-std::optional<QDateTime> instanteOpcional(const QVariant& v) {
-    return falta(v) ? std::nullopt : std::optional<QDateTime>(CacheSerializer::dateTimeFromStored(v));
-}
-QStringList textos(const QVariant& v) { return falta(v) ? QStringList() : CacheSerializer::textListFromStored(v); }
 
 }  // namespace
 
 ErpTransaccion ErpTransaccionCache::entityFromStored(const QVariantList& stored) {
-    // Property numbers as in schema(); a short row lacks its last properties.
-    const auto at = [&stored](qsizetype i) { return i < stored.size() ? stored[i] : QVariant(); };
-    ErpTransaccion e;
-    e.actualizadoEn = instanteOpcional(at(0));
-    e.comprobantes = textos(at(1));
-    e.creadoEn = instanteOpcional(at(2));
-    e.descripcion = textoOpcional(at(3));
-    if (const QVariant reparto = at(4); !falta(reparto)) e.distribucionProrrateo = repartoDe(reparto.toString());
-    e.etiquetas = textos(at(5));
-    const QVariant fecha = at(6);
-    e.fecha = falta(fecha) ? QDateTime::fromMSecsSinceEpoch(0, Qt::LocalTime) : CacheSerializer::dateTimeFromStored(fecha);
-    e.idCategoriaErp = textoOpcional(at(7));
-    e.idGrupo = textoOpcional(at(8));
-    e.idNegocio = texto(at(9));
-    e.idProveedor = textoOpcional(at(10));
-    e.idSubcategoriaErp = textoOpcional(at(11));
-    e.idTransaccion = texto(at(12));
-    e.idUsuario = textoOpcional(at(13));
-    e.metodoPago = texto(at(14));
-    const QVariant monto = at(15);
-    e.monto = falta(monto) ? std::numeric_limits<double>::quiet_NaN() : monto.toDouble();
-    e.tipo = texto(at(16));
-    e.tipoAsignacion = texto(at(17));
-    return e;
+    return movimientoDe(FilaDeValores{stored});
+}
+
+ErpTransaccion ErpTransaccionCache::entityFromRow(const StoredRow& row, StoredTextPool& repetidos) {
+    return movimientoDe(FilaEnSitio{row, repetidos});
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 struct ErpTransaccion;
+class StoredRow;
+class StoredTextPool;
 
 struct ErpTransaccionCache {
     QString idTransaccion;
@@ -42,4 +44,7 @@ struct ErpTransaccionCache {
     // A stored row straight into the movement: the same as decoding it into a
     // record and that into the entity, without the steps between.
     static ErpTransaccion entityFromStored(const QVariantList& stored);
+    // The same from a row read in place; the ids and words that repeat from row
+    // to row share one text through the pool.
+    static ErpTransaccion entityFromRow(const StoredRow& row, StoredTextPool& repetidos);
 };
