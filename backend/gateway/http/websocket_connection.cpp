@@ -5,6 +5,8 @@
 #include <QtCore/QtEndian>
 #include <QtNetwork/QTcpSocket>
 
+#include <sys/socket.h>
+
 #include <utility>
 
 namespace gateway {
@@ -71,11 +73,28 @@ void WebSocketConnection::sendFrame(quint8 opcode, const QByteArray& payload) {
         qToBigEndian(quint64(n), head + 2);
         headLength = 10;
     }
-    socket_->write(head, headLength);
-    socket_->write(payload);
+    // One buffer for head and payload, kept between frames (one interface thread).
+    static QByteArray frame;
+    frame.resize(0);
+    frame.reserve(headLength + n);
+    frame.append(head, headLength).append(payload);
     // Out now rather than on the next turn of the event loop: a change sent to many
-    // sockets reaches the first ones while the rest are still being written.
-    socket_->flush();
+    // sockets reaches the first ones while the rest are still being written. While
+    // nothing waits in the socket's own buffer the frame goes straight to the kernel
+    // in one call; what it does not take (or an error) goes through the socket, which
+    // keeps the order and reports the failure.
+    qint64 sent = 0;
+    if (socket_->bytesToWrite() == 0) {
+        const qintptr fd = socket_->socketDescriptor();
+        if (fd >= 0) {
+            const ssize_t r = ::send(int(fd), frame.constData(), size_t(frame.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (r > 0) sent = r;
+        }
+    }
+    if (sent < frame.size()) {
+        socket_->write(frame.constData() + sent, frame.size() - sent);
+        socket_->flush();
+    }
 }
 
 void WebSocketConnection::onReadyRead() {

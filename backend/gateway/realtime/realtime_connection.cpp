@@ -10,6 +10,7 @@
 #include <QtCore/QUrlQuery>
 #include "backend/gateway/http/websocket_connection.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace gateway {
@@ -54,28 +55,34 @@ QByteArray jsonOf(const QJsonValue& v) {
 void RealtimeConnection::send(const QString& topic, const QString& event, const QJsonObject& payload,
                               const QJsonValue& ref, const QJsonValue& joinRef) {
     if (!isOpen()) return;
-    sendText(jsonOf(topic), jsonOf(event), QJsonDocument(payload).toJson(QJsonDocument::Compact), ref, joinRef);
+    sendText(jsonOf(topic), jsonOf(event), {QJsonDocument(payload).toJson(QJsonDocument::Compact)}, ref, joinRef);
 }
 
-void RealtimeConnection::sendChange(const QString& topic, const QByteArray& payloadJson) {
+void RealtimeConnection::sendChange(const QString& topic, const QByteArray& dataJson, const QByteArray& idsJson) {
     if (!isOpen()) return;
     const auto it = channels_.constFind(topic);
     if (it == channels_.constEnd()) return;
     static const QByteArray event = QByteArrayLiteral("\"postgres_changes\"");
-    sendText(it->topicJson, event, payloadJson, QJsonValue(), QJsonValue());
+    sendText(it->topicJson, event, {"{\"data\":", dataJson, ",\"ids\":", idsJson, "}"}, QJsonValue(), QJsonValue());
 }
 
 // The message around a payload already in JSON, in the form a JSON document of it
 // would take (object keys in sorted order), so a payload shared by many sockets is
 // written once.
-void RealtimeConnection::sendText(const QByteArray& topicJson, const QByteArray& eventJson, const QByteArray& payloadJson,
-                                  const QJsonValue& ref, const QJsonValue& joinRef) {
+void RealtimeConnection::sendText(const QByteArray& topicJson, const QByteArray& eventJson,
+                                  std::initializer_list<QByteArrayView> payloadParts, const QJsonValue& ref,
+                                  const QJsonValue& joinRef) {
     const QByteArray refJson = jsonOf(ref);
-    QByteArray text;
-    text.reserve(payloadJson.size() + topicJson.size() + eventJson.size() + 64);
+    const QByteArray joinRefJson = jsonOf(joinRef);
+    qsizetype payloadSize = 0;
+    for (QByteArrayView part : payloadParts) payloadSize += part.size();
+    // Kept between messages: the text is copied into the frame before this returns.
+    static QByteArray text;
+    text.resize(0);
+    text.reserve(payloadSize + topicJson.size() + eventJson.size() + refJson.size() + joinRefJson.size() + 48);
     if (arrays_) {
         text += '[';
-        text += jsonOf(joinRef);
+        text += joinRefJson;
         text += ',';
         text += refJson;
         text += ',';
@@ -83,17 +90,17 @@ void RealtimeConnection::sendText(const QByteArray& topicJson, const QByteArray&
         text += ',';
         text += eventJson;
         text += ',';
-        text += payloadJson;
+        for (QByteArrayView part : payloadParts) text += part;
         text += ']';
     } else {
         text += "{\"event\":";
         text += eventJson;
         if (!joinRef.isNull() && !joinRef.isUndefined()) {
             text += ",\"join_ref\":";
-            text += jsonOf(joinRef);
+            text += joinRefJson;
         }
         text += ",\"payload\":";
-        text += payloadJson;
+        for (QByteArrayView part : payloadParts) text += part;
         if (!ref.isUndefined()) {
             text += ",\"ref\":";
             text += refJson;
@@ -103,6 +110,13 @@ void RealtimeConnection::sendText(const QByteArray& topicJson, const QByteArray&
         text += '}';
     }
     socket_->sendTextMessage(text);
+}
+
+void RealtimeConnection::setClaims(RealtimeChannel& channel, QJsonObject claims) {
+    channel.claims = std::move(claims);
+    channel.claimsKey = QJsonDocument(channel.claims).toJson(QJsonDocument::Compact);
+    const QJsonValue exp = channel.claims.value(QStringLiteral("exp"));
+    channel.expiresAt = exp.isDouble() ? std::max<qint64>(qint64(exp.toDouble()), 1) : 0;
 }
 
 void RealtimeConnection::expireChannel(const QString& topic, const QString& message) {
@@ -171,8 +185,7 @@ void RealtimeConnection::onMessage(const QString& text) {
     if (event == u"access_token") {
         const QString token = payload.value(QStringLiteral("access_token")).toString();
         try {
-            it->claims = RequestAuth::claimsOfToken(token.isEmpty() ? QString() : token, settings_);
-            it->claimsKey = QJsonDocument(it->claims).toJson(QJsonDocument::Compact);
+            setClaims(*it, RequestAuth::claimsOfToken(token.isEmpty() ? QString() : token, settings_));
         } catch (const HttpError& e) {
             expireChannel(topic, QStringLiteral("Invalid token: ") + e.message);
         }
@@ -195,12 +208,11 @@ void RealtimeConnection::join(const QString& topic, const QJsonObject& payload, 
     ch.joinRef = joinRef.isString() ? joinRef.toString() : ref.toVariant().toString();
     const QString token = payload.value(QStringLiteral("access_token")).toString();
     try {
-        ch.claims = token.isEmpty() ? socketClaims_ : RequestAuth::claimsOfToken(token, settings_);
+        setClaims(ch, token.isEmpty() ? socketClaims_ : RequestAuth::claimsOfToken(token, settings_));
     } catch (const HttpError& e) {
         fail(QStringLiteral("Invalid token: ") + e.message);
         return;
     }
-    ch.claimsKey = QJsonDocument(ch.claims).toJson(QJsonDocument::Compact);
     ch.topicJson = jsonOf(topic);
     QJsonArray ids;
     const QJsonArray changes = payload.value(QStringLiteral("config")).toObject().value(QStringLiteral("postgres_changes")).toArray();
@@ -222,6 +234,7 @@ void RealtimeConnection::join(const QString& topic, const QJsonObject& payload, 
             return;
         }
         s.id = nextSubscriptionId++;
+        s.idText = QByteArray::number(s.id);
         QJsonObject echo{{QStringLiteral("id"), s.id},
                          {QStringLiteral("event"), c.value(QStringLiteral("event")).toString(QStringLiteral("*"))},
                          {QStringLiteral("schema"), s.schema},

@@ -9,9 +9,11 @@
 #include "backend/gateway/realtime/change_filter.h"
 
 #include <QtCore/QJsonObject>
+#include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
+#include <initializer_list>
 #include <vector>
 
 class QTimer;
@@ -23,6 +25,7 @@ struct Settings;
 
 struct PostgresSubscription {
     qint64 id = 0;
+    QByteArray idText;  // the id as a JSON number
     QString event;  // "*", "INSERT", "UPDATE", "DELETE"
     QString schema;
     QString table;
@@ -36,6 +39,7 @@ struct RealtimeChannel {
     QString joinRef;
     QJsonObject claims;
     QByteArray claimsKey;  // the claims as compact JSON: channels with equal keys share one rights check
+    qint64 expiresAt = 0;  // the claims' exp in seconds since the epoch; 0 without one
     std::vector<PostgresSubscription> subscriptions;
 };
 
@@ -45,11 +49,11 @@ public:
     RealtimeConnection(WebSocketConnection* socket, const Settings& settings, QObject* parent = nullptr);
     ~RealtimeConnection() override;
 
-    const QHash<QString, RealtimeChannel>& channels() const { return channels_; }
+    const QMap<QString, RealtimeChannel>& channels() const { return channels_; }
     void send(const QString& topic, const QString& event, const QJsonObject& payload,
               const QJsonValue& ref = QJsonValue(), const QJsonValue& joinRef = QJsonValue());
-    // A change on a channel still joined, its payload already in compact JSON.
-    void sendChange(const QString& topic, const QByteArray& payloadJson);
+    // A change on a channel still joined: {"data":…,"ids":…} from parts already in compact JSON.
+    void sendChange(const QString& topic, const QByteArray& dataJson, const QByteArray& idsJson);
     // Closes a channel whose token is no longer valid.
     void expireChannel(const QString& topic, const QString& message);
     bool isOpen() const;
@@ -62,14 +66,16 @@ signals:
 private:
     void onMessage(const QString& text);
     void join(const QString& topic, const QJsonObject& payload, const QJsonValue& ref, const QJsonValue& joinRef);
-    void sendText(const QByteArray& topicJson, const QByteArray& eventJson, const QByteArray& payloadJson,
-                  const QJsonValue& ref, const QJsonValue& joinRef);
+    // The payload is the concatenation of its parts.
+    void sendText(const QByteArray& topicJson, const QByteArray& eventJson,
+                  std::initializer_list<QByteArrayView> payloadParts, const QJsonValue& ref, const QJsonValue& joinRef);
+    void setClaims(RealtimeChannel& channel, QJsonObject claims);
 
     QPointer<WebSocketConnection> socket_;
     const Settings& settings_;
     QJsonObject socketClaims_;
     bool arrays_ = false;
-    QHash<QString, RealtimeChannel> channels_;
+    QMap<QString, RealtimeChannel> channels_;  // a map: most sockets hold one channel, cheap to walk
     QTimer* idle_ = nullptr;
 };
 

@@ -131,10 +131,18 @@ QCoro::Task<> RealtimeService::deliver(QJsonObject change) {
         QPointer<RealtimeConnection> connection;
         QString topic;
         QByteArray ids;  // JSON array of the matching subscriptions
-        QByteArray claimsKey;
+        int claimSet = 0;
     };
     std::vector<Target> targets;
-    QHash<QByteArray, QJsonObject> claimSets;
+    targets.reserve(size_t(connections_.size()));
+    // Distinct claim sets, each checked once; neighbouring channels mostly share one.
+    struct ClaimSet {
+        QByteArray key;
+        QJsonObject claims;
+    };
+    std::vector<ClaimSet> claimSets;
+    QHash<QByteArray, int> claimSetOf;
+    int lastSet = -1;
     for (const QPointer<RealtimeConnection>& c : std::as_const(connections_)) {
         if (!c || !c->isOpen()) continue;
         for (const RealtimeChannel& ch : c->channels()) {
@@ -144,28 +152,36 @@ QCoro::Task<> RealtimeService::deliver(QJsonObject change) {
                 if (s.event != u"*" && s.event != type) continue;
                 if (!s.filter.matches(row)) continue;
                 ids += ids.isEmpty() ? '[' : ',';
-                ids += QByteArray::number(s.id);
+                ids += s.idText;
             }
             if (ids.isEmpty()) continue;
             ids += ']';
-            const QJsonValue exp = ch.claims.value(QStringLiteral("exp"));
-            if (exp.isDouble() && qint64(exp.toDouble()) <= now) {
+            if (ch.expiresAt != 0 && ch.expiresAt <= now) {
                 c->expireChannel(ch.topic, QStringLiteral("Token has expired"));
                 break;  // channels() changed
             }
-            if (!claimSets.contains(ch.claimsKey)) claimSets.insert(ch.claimsKey, ch.claims);
-            targets.push_back(Target{c, ch.topic, std::move(ids), ch.claimsKey});
+            if (lastSet < 0 || claimSets[size_t(lastSet)].key != ch.claimsKey) {
+                const auto it = claimSetOf.constFind(ch.claimsKey);
+                if (it != claimSetOf.constEnd()) {
+                    lastSet = *it;
+                } else {
+                    lastSet = int(claimSets.size());
+                    claimSetOf.insert(ch.claimsKey, lastSet);
+                    claimSets.push_back(ClaimSet{ch.claimsKey, ch.claims});
+                }
+            }
+            targets.push_back(Target{c, ch.topic, std::move(ids), lastSet});
         }
     }
     if (targets.empty()) co_return;
 
     // One check per distinct claim set; each gets the change cut to the columns it may read,
     // in the server's wire form, written out once for all its subscribers.
-    QHash<QByteArray, QByteArray> dataFor;
-    for (auto it = claimSets.constBegin(); it != claimSets.constEnd(); ++it) {
+    std::vector<std::optional<QByteArray>> dataFor(claimSets.size());
+    for (size_t k = 0; k < claimSets.size(); ++k) {
         std::optional<QJsonArray> columns;
         try {
-            columns = co_await visibility_->visibleColumns(schema, table, row, it.value());
+            columns = co_await visibility_->visibleColumns(schema, table, row, claimSets[k].claims);
         } catch (const std::exception& e) {
             qWarning("[Realtime] no se pudo comprobar la visibilidad en %s: %s", qPrintable(table), e.what());
         }
@@ -178,21 +194,12 @@ QCoro::Task<> RealtimeService::deliver(QJsonObject change) {
                          {QStringLiteral("errors"), QJsonValue()}};
         if (type != u"DELETE") data.insert(QStringLiteral("record"), onlyColumns(record, *columns));
         if (type != u"INSERT") data.insert(QStringLiteral("old_record"), onlyColumns(old, *columns));
-        dataFor.insert(it.key(), QJsonDocument(data).toJson(QJsonDocument::Compact));
+        dataFor[k] = QJsonDocument(data).toJson(QJsonDocument::Compact);
     }
     // {"data":…,"ids":[…]}: the keys in the order a JSON document of the object has them.
-    QByteArray payload;
     for (const Target& t : targets) {
-        const auto data = dataFor.constFind(t.claimsKey);
-        if (!t.connection || data == dataFor.constEnd()) continue;
-        payload.clear();
-        payload.reserve(data->size() + t.ids.size() + 16);
-        payload += "{\"data\":";
-        payload += *data;
-        payload += ",\"ids\":";
-        payload += t.ids;
-        payload += '}';
-        t.connection->sendChange(t.topic, payload);
+        const std::optional<QByteArray>& data = dataFor[size_t(t.claimSet)];
+        if (t.connection && data) t.connection->sendChange(t.topic, *data, t.ids);
     }
 }
 

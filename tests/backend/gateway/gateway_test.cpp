@@ -628,6 +628,64 @@ TEST_F(GatewayTest, RealtimeTokenNuevoYTokenInvalido) {
     EXPECT_TRUE(recibidos.contains(u"tras token"_s)) << recibidos.join(u", "_s).toStdString();
 }
 
+// Channels with the same claims get the change from one shared check, a channel of
+// another business is judged on its own, and a token that ran out after its join
+// closes that channel at the next change instead of receiving it.
+TEST_F(GatewayTest, RealtimeRepartePorClaimsYCierraElTokenVencido) {
+    auto& be = BackendFixture::instance();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 vence = now + 3;
+    const QString pronto = be.signClaims(QJsonObject{{u"sub"_s, u"uid-a"_s}, {u"role"_s, u"authenticated"_s},
+                                                     {u"id_negocio"_s, negA}, {u"exp"_s, vence}});
+    const QJsonArray changes{QJsonObject{{u"event"_s, u"INSERT"_s}, {u"schema"_s, u"public"_s}, {u"table"_s, padre}}};
+    RealtimeClient a1(be.anonKey()), a2(be.anonKey()), b(be.anonKey()), c(be.anonKey());
+    const std::vector<std::pair<RealtimeClient*, QString>> joins{
+        {&a1, tokenA}, {&a2, tokenA}, {&b, tokenB}, {&c, pronto}};
+    for (const auto& [client, token] : joins)
+        ASSERT_EQ(client->join(u"realtime:reparto"_s, token, changes).value(u"payload"_s).toObject().value(u"status"_s).toString(),
+                  u"ok"_s);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return QDateTime::currentSecsSinceEpoch() >= vence; },
+                                           std::chrono::seconds(10)));
+
+    auto nombreDe = [](const QJsonObject& m) {
+        return m.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"record"_s).toObject()
+            .value(u"nombre"_s).toString();
+    };
+    // The set-up's own changes may still be on their way: look for this insert's.
+    auto recibe = [&](RealtimeClient& cl, const QString& nombre) {
+        for (int i = 0; i < 10; ++i) {
+            const QJsonObject msg = cl.waitFor(u"postgres_changes"_s, 3000);
+            if (msg.isEmpty()) return false;
+            if (nombreDe(msg) == nombre) return true;
+        }
+        return false;
+    };
+    be.exec(QStringLiteral("insert into public.%1(nombre, id_negocio, n) values ('reparto a', $1, 11)").arg(padre), {negA});
+    EXPECT_TRUE(recibe(a1, u"reparto a"_s));
+    EXPECT_TRUE(recibe(a2, u"reparto a"_s));
+
+    // After the join's "Subscribed to PostgreSQL".
+    QStringList avisos;
+    while (!avisos.contains(u"Token has expired"_s)) {
+        const QJsonObject m = c.waitFor(u"system"_s, 3000);
+        if (m.isEmpty()) break;
+        avisos << m.value(u"payload"_s).toObject().value(u"message"_s).toString();
+    }
+    EXPECT_TRUE(avisos.contains(u"Token has expired"_s)) << avisos.join(u", "_s).toStdString();
+    EXPECT_FALSE(c.waitFor(u"phx_close"_s, 3000).isEmpty());
+    for (const auto& m : c.messages) EXPECT_NE(nombreDe(m), u"reparto a"_s);
+
+    // Changes go out in order: once B has its own later row, A's row would have come first.
+    be.exec(QStringLiteral("insert into public.%1(nombre, id_negocio, n) values ('reparto b', $1, 12)").arg(padre), {negB});
+    QStringList deB;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        for (const auto& m : std::as_const(b.messages))
+            if (m.value(u"event"_s).toString() == u"postgres_changes"_s && !deB.contains(nombreDe(m))) deB << nombreDe(m);
+        return deB.contains(u"reparto b"_s);
+    }, std::chrono::seconds(3)));
+    EXPECT_FALSE(deB.contains(u"reparto a"_s)) << deB.join(u", "_s).toStdString();
+}
+
 // Raw frames a careless or hostile client may send after a valid handshake: the
 // server answers with a close frame of the right code and ends the connection;
 // the gateway stays up.
