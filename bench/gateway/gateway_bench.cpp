@@ -7,6 +7,7 @@
 //    the gateway runs for that request (one pipeline each), unprepared and prepared,
 //    and the ratios.
 // 2. Realtime: subscribers on one table; one inserted row; time until all have it.
+//    Past 512 subscribers the gateway needs a higher COBALU_GATEWAY_MAX_CONNECTIONS.
 
 #include "backend_fixture.h"
 
@@ -242,23 +243,32 @@ int main(int argc, char** argv) {
     }
     spin([&] { return std::count(joined.begin(), joined.end(), 1) == subscribers; }, 20000);
     const long joinedCount = std::count(joined.begin(), joined.end(), 1);
-    std::vector<double> times;
+    std::vector<double> times, firsts, inserts;
     for (int r = 1; r <= rounds && joinedCount == subscribers; ++r) {
         roundTimer.start();
         be.exec(QStringLiteral("insert into public.%1(nombre, id_negocio, n) values ('x', $1, $2)").arg(table),
                 {negocio, r});
+        inserts.push_back(roundTimer.nsecsElapsed() / 1e6);
         spin([&] { return std::all_of(received.begin(), received.end(), [r](int n) { return n >= r; }); }, 5000);
         const long got = std::count_if(received.begin(), received.end(), [r](int n) { return n >= r; });
-        const qint64 last = *std::max_element(lastAt.begin(), lastAt.end());
+        const auto [first, last] = std::minmax_element(lastAt.begin(), lastAt.end());
         if (got != subscribers) std::printf("  ronda %d: solo %ld de %d suscriptores\n", r, got, subscribers);
-        times.push_back(last / 1000.0);
+        times.push_back(*last / 1000.0);
+        firsts.push_back(*first / 1000.0);
         spin([] { return false; }, 50);
     }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
     std::sort(times.begin(), times.end());
-    if (!times.empty())
+    if (!times.empty()) {
         std::printf("Realtime: un cambio a %ld suscriptores, %d rondas: mediana %.1f ms, máximo %.1f ms (inserción incluida)\n",
                     joinedCount, int(times.size()), times[times.size() / 2], times.back());
-    else
+        // Where a round's time goes: the insert itself, then the first and the last subscriber.
+        std::printf("  medianas: inserción %.1f ms, primer suscriptor %.1f ms, último %.1f ms\n", median(inserts),
+                    median(firsts), median(times));
+    } else
         std::printf("Realtime: solo %ld de %d suscriptores se unieron\n", joinedCount, subscribers);
     for (auto& ws : sockets) ws->close();
     spin([] { return false; }, 200);
