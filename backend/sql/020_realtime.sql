@@ -1,5 +1,7 @@
 -- Change capture for the realtime endpoint: every change of an enabled table
--- becomes a row of realtime.changes and a notification carrying its id.
+-- becomes a row of realtime.changes and a notification carrying its id (and,
+-- for a statement of one change that fits, "id payload", so a listener with no
+-- gap before it need not read it back).
 create schema if not exists realtime;
 revoke all on schema realtime from public;
 
@@ -42,6 +44,7 @@ declare
   v_keys text[] := '{}';
   v_ts text := to_char(clock_timestamp() at time zone 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.US"Z"');
   v_last bigint;
+  v_one text;  -- the payload when the statement made exactly one change
 begin
   if tg_op <> 'INSERT' then
     select c.relreplident into v_ident from pg_class c where c.oid = tg_relid;
@@ -58,8 +61,8 @@ begin
     ins as (insert into realtime.changes(payload)
             select json_build_object('schema', tg_table_schema, 'table', tg_table_name, 'type', tg_op,
                                      'commit_timestamp', v_ts, 'record', x.r)
-              from x order by x.i returning id)
-    select max(id) into v_last from ins;
+              from x order by x.i returning id, payload)
+    select max(id), case when count(*) = 1 then min(payload::text) end into v_last, v_one from ins;
   elsif tg_op = 'UPDATE' then
     -- Planned for each statement: a plan kept from a one-row update (a nested loop)
     -- would rebuild every old row once per new row of a large one.
@@ -76,9 +79,9 @@ begin
                                        'old_record', (select coalesce(json_object_agg(k, o.r -> k), '{}'::json) from unnest($6) k),
                                        'old_full', o.r)
                    end
-              from o join n on n.i = o.i order by o.i returning id)
-    select max(id) from ins$q$
-      into v_last using tg_table_schema, tg_table_name, tg_op, v_ts, v_ident, v_keys;
+              from o join n on n.i = o.i order by o.i returning id, payload)
+    select max(id), case when count(*) = 1 then min(payload::text) end from ins$q$
+      into v_last, v_one using tg_table_schema, tg_table_name, tg_op, v_ts, v_ident, v_keys;
   else
     with o as (select row_number() over () as i, row_to_json(_fila) as r from viejas _fila),
     ins as (insert into realtime.changes(payload)
@@ -91,11 +94,13 @@ begin
                                        'old_record', (select coalesce(json_object_agg(k, o.r -> k), '{}'::json) from unnest(v_keys) k),
                                        'old_full', o.r)
                    end
-              from o order by o.i returning id)
-    select max(id) into v_last from ins;
+              from o order by o.i returning id, payload)
+    select max(id), case when count(*) = 1 then min(payload::text) end into v_last, v_one from ins;
   end if;
   if v_last is not null then
-    perform pg_notify('cobalu_realtime', v_last::text);
+    -- A notification holds under 8000 bytes.
+    perform pg_notify('cobalu_realtime',
+                      case when octet_length(v_one) < 7900 then v_last::text || ' ' || v_one else v_last::text end);
   end if;
   return null;
 end

@@ -32,7 +32,7 @@ void RealtimeService::registerRoutes(Router& router) {
 }
 
 void RealtimeService::start() {
-    database_.listen("cobalu_realtime", [this](const QByteArray&) { fetchChanges(); },
+    database_.listen("cobalu_realtime", [this](const QByteArray& payload) { onNotify(payload); },
                      [this] { fetchChanges(); });
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, [this] { prune(); });
@@ -44,6 +44,25 @@ namespace {
 constexpr qint64 kEsperaHuecoMs = 5000;
 }
 
+void RealtimeService::onNotify(const QByteArray& payload) {
+    // "id payload": the change itself. Taken as it is only when it is the next id and
+    // nothing else is being read; otherwise it is read back in order with the others.
+    const qsizetype space = payload.indexOf(' ');
+    if (space > 0 && !draining_ && lastId_ >= 0) {
+        bool ok = false;
+        const qint64 id = payload.left(space).toLongLong(&ok);
+        if (ok && id == lastId_ + 1) {
+            const QJsonObject change = QJsonDocument::fromJson(payload.mid(space + 1)).object();
+            if (!change.isEmpty()) {
+                lastId_ = id;
+                drain(change);
+                return;
+            }
+        }
+    }
+    fetchChanges();
+}
+
 void RealtimeService::fetchChanges() {
     if (draining_) {
         again_ = true;
@@ -52,9 +71,22 @@ void RealtimeService::fetchChanges() {
     drain();
 }
 
-QCoro::Task<> RealtimeService::drain() {
+QCoro::Task<> RealtimeService::drain(QJsonObject first) {
     draining_ = true;
     QPointer<RealtimeService> self(this);
+    again_ = false;
+    if (!first.isEmpty()) {
+        try {
+            co_await deliver(std::move(first));
+        } catch (const std::exception& e) {
+            qWarning("[Realtime] no se pudo entregar un cambio: %s", e.what());
+        }
+        if (!self) co_return;
+        if (!again_) {
+            draining_ = false;
+            co_return;
+        }
+    }
     do {
         again_ = false;
         try {

@@ -1,10 +1,12 @@
 #pragma once
 // /realtime/v1/websocket: postgres_changes over Phoenix channels. Fed by
-// NOTIFY cobalu_realtime (the id of a realtime.changes row); each change goes
+// NOTIFY cobalu_realtime (the id of a realtime.changes row, with the row's payload
+// when it fits); each change goes
 // to the subscriptions whose event, table and filter match and whose token may
 // read the row.
 
 #include <QCoro/QCoroTask>
+#include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
@@ -31,8 +33,10 @@ public:
     int connectionCount() const { return int(connections_.size()); }
 
 private:
+    void onNotify(const QByteArray& payload);
     void fetchChanges();
-    QCoro::Task<> drain();
+    // Delivers first (a change taken from its notification), then reads what is new.
+    QCoro::Task<> drain(QJsonObject first = {});
     QCoro::Task<> deliver(QJsonObject change);
     QCoro::Task<> prune();
 

@@ -686,6 +686,40 @@ TEST_F(GatewayTest, RealtimeRepartePorClaimsYCierraElTokenVencido) {
     EXPECT_FALSE(deB.contains(u"reparto a"_s)) << deB.join(u", "_s).toStdString();
 }
 
+// Every way statements can produce changes (one row, several in one statement,
+// several statements in one transaction, an id lost to a rollback) reaches the
+// subscriber once each, in commit order.
+TEST_F(GatewayTest, RealtimeEntregaCadaCambioUnaVezYEnOrden) {
+    auto& be = BackendFixture::instance();
+    RealtimeClient c(be.anonKey());
+    const QJsonArray changes{QJsonObject{{u"event"_s, u"INSERT"_s}, {u"schema"_s, u"public"_s}, {u"table"_s, padre},
+                                         {u"filter"_s, u"n=gte.20"_s}}};
+    ASSERT_EQ(c.join(u"realtime:orden"_s, tokenA, changes).value(u"payload"_s).toObject().value(u"status"_s).toString(), u"ok"_s);
+    const QString ins = u"insert into public."_s + padre + u"(nombre, id_negocio, n) values "_s;
+    const QString fila = u"('orden %1', '"_s + negA + u"', %2)"_s;
+    const QStringList sentencias{
+        ins + fila.arg(u"uno"_s).arg(21),
+        ins + fila.arg(u"dos"_s).arg(22) + u", "_s + fila.arg(u"tres"_s).arg(23),
+        u"begin; "_s + ins + fila.arg(u"cuatro"_s).arg(24) + u"; "_s + ins + fila.arg(u"cinco"_s).arg(25) + u"; commit"_s,
+        u"begin; "_s + ins + fila.arg(u"perdida"_s).arg(26) + u"; rollback"_s,
+        ins + fila.arg(u"seis"_s).arg(27),
+        ins + fila.arg(u"siete"_s).arg(28),
+    };
+    for (const QString& sql : sentencias) be.exec(sql);
+
+    QStringList nombres;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        for (const QJsonObject& m : c.messages)
+            if (m.value(u"event"_s).toString() == u"postgres_changes"_s)
+                nombres << m.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"record"_s).toObject()
+                               .value(u"nombre"_s).toString();
+        c.messages.clear();
+        return nombres.contains(u"orden siete"_s);
+    }, std::chrono::seconds(10))) << nombres.join(u", "_s).toStdString();
+    EXPECT_EQ(nombres, (QStringList{u"orden uno"_s, u"orden dos"_s, u"orden tres"_s, u"orden cuatro"_s, u"orden cinco"_s,
+                                    u"orden seis"_s, u"orden siete"_s}));
+}
+
 // Raw frames a careless or hostile client may send after a valid handshake: the
 // server answers with a close frame of the right code and ends the connection;
 // the gateway stays up.
