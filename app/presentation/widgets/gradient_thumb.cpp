@@ -61,18 +61,22 @@ void GradientThumb::resizeEvent(QResizeEvent*) {
 
 void GradientThumb::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    pintar(p, rect(), options_);
+}
+
+void GradientThumb::pintar(QPainter& p, const QRectF& box, const Options& options) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = rect();
     QPainterPath path;
-    path.addRoundedRect(box, options_.radius, options_.radius);
+    path.addRoundedRect(box, options.radius, options.radius);
     p.setClipPath(path);
-    QLinearGradient g = options_.gradient.value_or([&] {
+    QLinearGradient g = options.gradient.value_or([&] {
         QLinearGradient d(box.topLeft(), box.bottomRight());
         d.setColorAt(0, QColor::fromRgba(AppTheme::kBrightBlue));
         d.setColorAt(1, QColor::fromRgba(AppTheme::kPrimaryBlue));
         return d;
     }());
-    if (options_.gradient) {
+    if (options.gradient) {
         g.setStart(box.topLeft());
         g.setFinalStop(box.bottomRight());
     }
@@ -81,12 +85,13 @@ void GradientThumb::paintEvent(QPaintEvent*) {
     glow.setColorAt(0, AppTheme::withAlpha(AppPalette::kWhite, 0.18));
     glow.setColorAt(1, QColor(255, 255, 255, 0));
     p.fillPath(path, glow);
-    QFont f = AppTheme::current().font(effectiveFontSize(), QFont::ExtraBold);
+    QFont f = AppTheme::current().font(options.fontSize.value_or(static_cast<int>(options.size * 0.32)), QFont::ExtraBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, -1);
     p.setFont(f);
-    const QString text = shownInitials();
+    const QString text = initials(options.name);
     p.setPen(QColor(0, 0, 0, 40));
     p.drawText(box.translated(0, 1), Qt::AlignCenter, text);
     p.setPen(Qt::white);
     p.drawText(box, Qt::AlignCenter, text);
+    p.restore();
 }

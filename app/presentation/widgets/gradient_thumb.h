@@ -11,6 +11,7 @@
 #include "core/theme/brand_shadows.h"
 
 class CobaluCachedImage;
+class QPainter;
 
 class GradientThumb : public QWidget {
     Q_OBJECT
@@ -37,6 +38,9 @@ public:
     int effectiveFontSize() const;
 
     QSize sizeHint() const override { return {options_.size, options_.size}; }
+
+    // The thumbnail of `options` (its picture left out) drawn over `box`.
+    static void pintar(QPainter& p, const QRectF& box, const Options& options);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

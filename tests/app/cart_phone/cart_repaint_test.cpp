@@ -20,7 +20,6 @@
 #include "presentation/screens/cart/tablet_cart_item_row.h"
 #include "presentation/screens/cart/tablet_cart_panel.h"
 #include "presentation/utils/money_text.h"
-#include "presentation/widgets/gradient_thumb.h"
 
 using namespace Qt::StringLiterals;
 
@@ -65,12 +64,6 @@ void repintar() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
-}
-
-QString visibleInitials(QWidget* row) {
-    for (auto* t : row->findChildren<GradientThumb*>())
-        if (t->isVisibleTo(row)) return t->shownInitials();
-    return {};
 }
 
 class CartRepaint : public cart_phone::WorldSuite<ui_test::kDemoCajero> {
@@ -194,7 +187,7 @@ TEST_F(CartRepaint, RowOfARemovedLineShowsTheNextLineAndActsOnIt) {
             EXPECT_EQ(t->priceText(), c.precio);
             EXPECT_EQ(t->quantityText(), c.cantidad);
             EXPECT_EQ(t->subtotalText(), c.subtotal);
-            EXPECT_EQ(visibleInitials(t), c.iniciales);
+            EXPECT_EQ(t->initialsText(), c.iniciales);
             EXPECT_EQ(t->stepper()->isVisibleTo(t), !c.gramos.has_value());
             EXPECT_EQ(t->removeBtn() && t->removeBtn()->isVisibleTo(t), c.gramos.has_value());
         }

@@ -7,6 +7,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 
 #include <array>
@@ -18,6 +19,7 @@
 #include "core/theme/app_theme.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/providers/precios_programados/precios_programados_provider.h"
+#include "presentation/screens/cart/caja_pintada.h"
 #include "presentation/screens/cart/cart_texts.h"
 #include "presentation/screens/cart/enlace_nota.h"
 #include "presentation/screens/cart/nota_item_sheet.h"
@@ -28,7 +30,6 @@
 #include "presentation/utils/money_text.h"
 #include "presentation/utils/product_palette.h"
 #include "presentation/widgets/floating_messages.h"
-#include "presentation/widgets/gradient_thumb.h"
 
 namespace {
 
@@ -104,26 +105,33 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWi
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(6);
 
-    thumb_ = nuevaMiniatura(item.producto);
-    row->addWidget(thumb_, 0, Qt::AlignTop);
+    miniatura_.name = item.producto.nombre;
+    miniatura_.size = 40;
+    miniatura_.radius = 12;
+    miniatura_.gradient = ProductPalette::linearGradientFor(item.producto.id);
+    cajaMiniatura_ = nuevaCaja(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred), Qt::AlignTop);
+    cajaMiniatura_->setMedida({miniatura_.size, miniatura_.size});
+    cajaMiniatura_->setTamanoFijo({miniatura_.size, miniatura_.size});
+    row->addItem(cajaMiniatura_);
 
     col_ = new QVBoxLayout;
     auto* col = col_;
     col->setSpacing(2);
-    name_ = new TextoFila(this);
-    name_->setObjectName(QStringLiteral("tileName"));
-    name_->setFuente(t.font(14, QFont::DemiBold));
-    name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    name_->setSoloAlto(true);
-    col->addWidget(name_);
+    // The name takes the width its column leaves and is elided to it.
+    fuenteNombre_ = t.font(14, QFont::DemiBold);
+    cajaNombre_ = nuevaCaja(QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred));
+    cajaNombre_->setMedida(TextoFila::medida(fuenteNombre_, Qt::AlignLeft | Qt::AlignVCenter, {}, true));
+    cajaNombre_->setAlMover([this](const QRect& antes, const QRect& ahora) {
+        update(antes.united(ahora));
+        if (antes.width() != ahora.width()) elideName();
+    });
+    col->addItem(cajaNombre_);
     // The details line is built for the first line that has details.
     auto* priceRow = new QHBoxLayout;
     priceRow->setSpacing(3);
-    price_ = new TextoFila(this);
-    price_->setObjectName(QStringLiteral("tilePrice"));
-    price_->setColor(t.mutedText);
-    price_->setFuente(t.font(12));
-    priceRow->addWidget(price_);
+    fuentePrecio_ = t.font(12);
+    cajaPrecio_ = nuevaCaja(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred));
+    priceRow->addItem(cajaPrecio_);
     if (!wide_) {
         // The wide row has no note link.
         nota_ = new EnlaceNota(this);
@@ -143,22 +151,28 @@ CartItemTile::CartItemTile(CartContext ctx, const CartItem& item, bool wide, QWi
     stepper_ = new QtyStepper(item.qty, true, [this] { decrementar(); }, [this] { incrementar(); }, 28, 14, this);
     row->addWidget(stepper_);
 
-    subtotal_ = new TextoFila(this);
-    subtotal_->setObjectName(QStringLiteral("tileSubtotal"));
-    subtotal_->setFuente(t.font(14, QFont::Bold));
-    subtotal_->setFixedWidth(54);
-    subtotal_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(subtotal_);
+    fuenteSubtotal_ = t.font(14, QFont::Bold);
+    cajaSubtotal_ = nuevaCaja(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred));
+    cajaSubtotal_->setAnchoFijo(54);
+    row->addItem(cajaSubtotal_);
     render();
 }
 
-GradientThumb* CartItemTile::nuevaMiniatura(const Producto& producto) {
-    GradientThumb::Options thumb;
-    thumb.name = producto.nombre;
-    thumb.size = 40;
-    thumb.radius = 12;
-    thumb.gradient = ProductPalette::linearGradientFor(producto.id);
-    return new GradientThumb(thumb, this);
+CajaPintada* CartItemTile::nuevaCaja(QSizePolicy politica, Qt::Alignment alineacion) {
+    auto* caja = new CajaPintada(politica, alineacion);
+    caja->setAlMover([this](const QRect& antes, const QRect& ahora) { update(antes.united(ahora)); });
+    return caja;
+}
+
+void CartItemTile::cambiarTexto(CajaPintada* caja, QString& texto, const QString& nuevo, const QFont& fuente,
+                                Qt::Alignment alineacion) {
+    if (texto == nuevo) return;
+    texto = nuevo;
+    update(caja->caja());
+    const QSize medida = TextoFila::medida(fuente, alineacion, texto);
+    if (medida == caja->medida()) return;
+    caja->setMedida(medida);
+    row_->invalidate();
 }
 
 void CartItemTile::construirDetalles() {
@@ -218,16 +232,11 @@ void CartItemTile::setItem(const CartItem& item) {
     const bool otroProducto = item.producto.id != item_.producto.id;
     const bool otroNombre = item.producto.nombre != item_.producto.nombre;
     item_ = item;
-    if (otroProducto) {
-        // A spare tile taken for another product: its thumbnail's colours follow the product.
-        GradientThumb* nueva = nuevaMiniatura(item.producto);
-        delete row_->replaceWidget(thumb_, nueva);
-        thumb_->hide();
-        thumb_->deleteLater();
-        thumb_ = nueva;
-        if (isVisible()) thumb_->show();
-    } else if (otroNombre) {
-        thumb_->setName(item.producto.nombre);
+    // A spare tile taken for another product: its thumbnail's colours follow the product.
+    if (otroProducto) miniatura_.gradient = ProductPalette::linearGradientFor(item.producto.id);
+    if (otroProducto || otroNombre) {
+        miniatura_.name = item.producto.nombre;
+        update(cajaMiniatura_->caja());
     }
     render();
 }
@@ -258,7 +267,7 @@ void CartItemTile::render() {
         details_->setText(detalles_);
         details_->setVisible(!detalles_.isEmpty());
     }
-    price_->setText(v.precio);
+    cambiarTexto(cajaPrecio_, precio_, v.precio, fuentePrecio_, Qt::AlignLeft | Qt::AlignVCenter);
     if (notaCambio && nota_) nota_->setConNota(v.conNota);
 
     if (locked_) construirBloqueo();
@@ -269,27 +278,33 @@ void CartItemTile::render() {
     if (locked_) lockQty_->setText(QStringLiteral("×") + QString::number(item_.qty));
     if (item_.pesoGramos && weight_) weight_->setText(CartTexts::peso(*item_.pesoGramos));
     if (!locked_ && !item_.pesoGramos) stepper_->setState(item_.qty, v.puedeSumar);
-    subtotal_->setText(v.subtotal);
+    cambiarTexto(cajaSubtotal_, subtotal_, v.subtotal, fuenteSubtotal_, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void CartItemTile::elideName() {
     // Before the first layout the name waits for its width: eliding it for a
     // guessed one would shape the text twice.
-    const int w = name_->width();
+    const int w = cajaNombre_->caja().width();
+    QString mostrado = nombreMostrado_;
     if (w > 0 && w != anchoElidido_) {
-        name_->setText(QFontMetrics(name_->fuente()).elidedText(nombre_, Qt::ElideRight, w));
+        mostrado = QFontMetrics(fuenteNombre_).elidedText(nombre_, Qt::ElideRight, w);
         anchoElidido_ = w;
     } else if (w <= 0) {
-        name_->setText(nombre_);
+        mostrado = nombre_;
     }
-    name_->setToolTip(nombre_);
+    if (mostrado != nombreMostrado_) {
+        nombreMostrado_ = mostrado;
+        update(cajaNombre_->caja());
+    }
     if (wide_ && details_ && details_->width() > 0)
         details_->setText(QFontMetrics(details_->font()).elidedText(detalles_, Qt::ElideRight, details_->width()));
 }
 
-void CartItemTile::paintEvent(QPaintEvent*) {
+void CartItemTile::paintEvent(QPaintEvent* event) {
     const AppTheme& t = AppTheme::current();
+    const QRect zona = event->rect();
     QPainter p(this);
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath tarjeta;
     tarjeta.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppTheme::kRadius - 0.5,
@@ -297,6 +312,37 @@ void CartItemTile::paintEvent(QPaintEvent*) {
     p.fillPath(tarjeta, t.surface);
     p.setPen(QPen(t.border, 1));
     p.drawPath(tarjeta);
+    p.restore();
+    if (cajaMiniatura_->caja().intersects(zona)) {
+        p.save();
+        p.translate(cajaMiniatura_->caja().topLeft());
+        GradientThumb::pintar(p, QRectF(QPointF(0, 0), QSizeF(cajaMiniatura_->caja().size())), miniatura_);
+        p.restore();
+    }
+    // The texts as a plain line of text paints them, in the widget's ink unless given one.
+    const auto texto = [&](const CajaPintada* caja, const QString& s, const QFont& fuente, Qt::Alignment alineacion,
+                           const QBrush& tinta) {
+        if (s.isEmpty() || !caja->caja().intersects(zona)) return;
+        p.setFont(fuente);
+        p.setPen(QPen(tinta, 1));
+        p.drawText(caja->caja(), int(alineacion) | Qt::TextForceLeftToRight, s);
+    };
+    const QBrush tinta = palette().brush(QPalette::WindowText);
+    texto(cajaNombre_, nombreMostrado_, fuenteNombre_, Qt::AlignLeft | Qt::AlignVCenter, tinta);
+    texto(cajaPrecio_, precio_, fuentePrecio_, Qt::AlignLeft | Qt::AlignVCenter, QBrush(t.mutedText));
+    texto(cajaSubtotal_, subtotal_, fuenteSubtotal_, Qt::AlignRight | Qt::AlignVCenter, tinta);
+}
+
+bool CartItemTile::event(QEvent* event) {
+    // The whole name shows over the name alone.
+    if (event->type() == QEvent::ToolTip) {
+        auto* ayuda = static_cast<QHelpEvent*>(event);
+        if (cajaNombre_->caja().contains(ayuda->pos())) {
+            QToolTip::showText(ayuda->globalPos(), nombre_, this, cajaNombre_->caja());
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void CartItemTile::resizeEvent(QResizeEvent* event) {
@@ -307,8 +353,8 @@ void CartItemTile::resizeEvent(QResizeEvent* event) {
 QAbstractButton* CartItemTile::noteLink() const { return nota_; }
 
 QString CartItemTile::detailsText() const { return details_ && details_->isVisibleTo(this) ? detalles_ : QString(); }
-QString CartItemTile::priceText() const { return price_->text(); }
-QString CartItemTile::subtotalText() const { return subtotal_->text(); }
+QString CartItemTile::priceText() const { return precio_; }
+QString CartItemTile::subtotalText() const { return subtotal_; }
 QString CartItemTile::quantityText() const {
     if (locked_) return lockQty_->text();
     if (item_.pesoGramos) return weight_->text();

@@ -2,8 +2,10 @@
 // One line of the ticket in the phone cart sheet: thumbnail, name, details,
 // unit price with the note link, the quantity area (stepper, weight with a
 // remove button, or "×N" when the line is locked) and the subtotal, on a card
-// it paints itself (a long ticket holds one per line). Keeps no state: the
-// sheet hands it the current line (setItem) on every cart change.
+// it paints itself (a long ticket holds one per line). The thumbnail, name,
+// price and subtotal are painted into boxes of its layout, not built as
+// widgets. Keeps no state: the sheet hands it the current line (setItem) on
+// every cart change.
 
 #include <QtWidgets/QWidget>
 
@@ -12,12 +14,12 @@
 #include <QCoro/QCoroTask>
 
 #include "presentation/screens/cart/cart_context.h"
+#include "presentation/widgets/gradient_thumb.h"
 
+class CajaPintada;
 class EnlaceNota;
-class GradientThumb;
 class QHBoxLayout;
 class QVBoxLayout;
-class TextoFila;
 class QLabel;
 class QAbstractButton;
 class QtyStepper;
@@ -38,6 +40,7 @@ public:
     StepperBtn* removeBtn() const { return remove_; }  // null unless the line is weighed
     QAbstractButton* noteLink() const;  // null on the wide row
     QString nameText() const { return nombre_; }
+    QString initialsText() const { return GradientThumb::initials(miniatura_.name); }
     QString detailsText() const;
     QString priceText() const;
     QString quantityText() const;  // the weight, "×N" or the stepper's number
@@ -57,6 +60,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // What the tile shows; a change of the cart that leaves it equal redraws nothing.
@@ -72,7 +76,10 @@ private:
 
     void render();
     void elideName();
-    GradientThumb* nuevaMiniatura(const Producto& producto);
+    CajaPintada* nuevaCaja(QSizePolicy politica, Qt::Alignment alineacion = {});
+    // A painted text's new value: its box repaints, and the row lays out again when its size changes.
+    void cambiarTexto(CajaPintada* caja, QString& texto, const QString& nuevo, const QFont& fuente,
+                      Qt::Alignment alineacion);
     void construirDetalles();
     void construirBloqueo();
     void construirPeso();
@@ -84,11 +91,16 @@ private:
     QString nombre_;
     QString detalles_;
     QHBoxLayout* row_;
-    GradientThumb* thumb_;
+    GradientThumb::Options miniatura_;
+    CajaPintada* cajaMiniatura_;
     QVBoxLayout* col_;
-    TextoFila* name_;
+    CajaPintada* cajaNombre_;
+    QString nombreMostrado_;  // elided to its box
+    QFont fuenteNombre_;
     QLabel* details_ = nullptr;  // built for the first line with details
-    TextoFila* price_;
+    CajaPintada* cajaPrecio_;
+    QString precio_;
+    QFont fuentePrecio_;
     EnlaceNota* nota_ = nullptr;  // phone tile only
     QWidget* lockBox_ = nullptr;
     QLabel* lockQty_ = nullptr;
@@ -96,7 +108,9 @@ private:
     QLabel* weight_ = nullptr;
     StepperBtn* remove_ = nullptr;  // only on a weighed line
     QtyStepper* stepper_;
-    TextoFila* subtotal_;
+    CajaPintada* cajaSubtotal_;
+    QString subtotal_;
+    QFont fuenteSubtotal_;
     std::optional<Vista> mostrada_;
     int anchoElidido_ = -1;  // the name's width its text was elided for
 };

@@ -18,17 +18,19 @@ void TextoFila::setFuente(const QFont& fuente) {
     update();
 }
 
-QSize TextoFila::medir() const {
+QSize TextoFila::medir() const { return medida(fuente_, alignment_, text_, soloAlto_); }
+
+QSize TextoFila::medida(const QFont& fuente, Qt::Alignment alignment, const QString& text, bool soloAlto) {
     // A label's measure of plain text: its bounding box, centring left out.
-    const int flags = int(alignment_ & ~(Qt::AlignVCenter | Qt::AlignHCenter));
-    if (soloAlto_) return {0, QFontMetrics(fuente_).boundingRect(0, 0, 2000, 2000, flags, QStringLiteral("M")).height()};
+    const int flags = int(alignment & ~(Qt::AlignVCenter | Qt::AlignHCenter));
+    if (soloAlto) return {0, medida(fuente, alignment, QStringLiteral("M")).height()};
     // Prices, quantities and signs repeat over a long ticket: each is shaped once per font.
-    if (text_.size() > 12) return QFontMetrics(fuente_).boundingRect(0, 0, 2000, 2000, flags, text_).size();
+    if (text.size() > 12) return QFontMetrics(fuente).boundingRect(0, 0, 2000, 2000, flags, text).size();
     static QHash<QString, QSize> medidas;
-    const QString clave = fuente_.key() + QChar(0x1f) + QString::number(flags) + QChar(0x1f) + text_;
+    const QString clave = fuente.key() + QChar(0x1f) + QString::number(flags) + QChar(0x1f) + text;
     const auto it = medidas.constFind(clave);
     if (it != medidas.constEnd()) return *it;
-    const QSize m = QFontMetrics(fuente_).boundingRect(0, 0, 2000, 2000, flags, text_).size();
+    const QSize m = QFontMetrics(fuente).boundingRect(0, 0, 2000, 2000, flags, text).size();
     if (medidas.size() > 4096) medidas.clear();
     medidas.insert(clave, m);
     return m;

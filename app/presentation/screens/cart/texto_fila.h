@@ -33,6 +33,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    // The size such a line of `text` asks for (its height alone with `soloAlto`).
+    static QSize medida(const QFont& fuente, Qt::Alignment alignment, const QString& text, bool soloAlto = false);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
