@@ -15,4 +15,6 @@ if [ -x "$ROOT/scripts/backend_start.sh" ]; then
 fi
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD"
-ctest --output-on-failure -j"${COBALU_JOBS:-$(nproc)}" --timeout 300 "$@"
+# Most tests wait on the back end and on timers rather than compute: twice as many as
+# there are cores keep a small machine busy (the suite holds at that rate under load).
+ctest --output-on-failure -j"${COBALU_TEST_JOBS:-${COBALU_JOBS:-$(( $(nproc) * 2 ))}}" --timeout 300 "$@"
