@@ -260,8 +260,9 @@ TEST_F(ReportesPantalla, SinMesesYConErrorMuestranSusVistas) {
     otra.resize(390, 844);
     otra.show();
     ASSERT_TRUE(waitUntil([&] { return ajeno.state().errorMetricas.has_value(); }));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(ui_test::showsText(&otra, u"Error al cargar reportes"_s));
+    // The error view is laid out after the state changes: wait for it to show.
+    EXPECT_TRUE(waitUntil([&] { return ui_test::showsText(&otra, u"Error al cargar reportes"_s); }))
+        << ui_test::visibleTexts(&otra).join(u" | "_s).toStdString();
     EXPECT_TRUE(otra.findChild<QPushButton*>(u"botonReintentarReportes"_s));
 }
 
