@@ -28,12 +28,7 @@ using namespace Qt::StringLiterals;
 ErpAjustesScreen::ErpAjustesScreen(AppContainer& c, QWidget* parent)
     : QWidget(parent), c_(c), config_(c.get<ErpConfiguracionProvider>()) {
     setObjectName(u"ErpAjustesScreen"_s);
-    UiEstilo::paginaOscura(this);
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->setSpacing(0);
-    auto* barra = new ErpBarraModulo(c_, this);
-    raiz->addWidget(barra);
+    const auto [raiz, barra] = ErpBarraModulo::enPantalla(c_, this);
     QHBoxLayout* b = barra->fila();
     auto* titulo = new QLabel(u"Ajustes del ERP"_s, barra);
     UiEstilo::fuente(titulo, 17, QFont::Bold);

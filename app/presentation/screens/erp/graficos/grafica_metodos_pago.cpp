@@ -35,7 +35,7 @@ GraficaMetodosPago::GraficaMetodosPago(QWidget* parent) : UiSuperficie(QColor::f
 
 QString GraficaMetodosPago::montoYPorcentaje(double monto, double total) {
     const double f = total > 0 ? monto / total : 0;
-    return Formato::dinero(monto) + u" ("_s + QString::number(f * 100, 'f', 1) + u"%)"_s;
+    return Formato::dinero(monto) + u" ("_s + Formato::numero(f * 100, 1) + u"%)"_s;
 }
 
 void GraficaMetodosPago::mostrar(const ErpGraficosProvider& g) {

@@ -71,7 +71,7 @@ void GraficosKpiSummary::mostrar(const ErpGraficosProvider& g) {
     poner(2, neto >= 0 ? AppGlyphs::trendingUp() : AppGlyphs::trendingDown(),
           neto >= 0 ? AppTheme::kBrightBlue : AppPalette::kRed500, Formato::dinero(neto),
           neto >= 0 ? u"Superávit operativo"_s : u"Déficit operativo"_s);
-    poner(3, AppGlyphs::piggyBank(), AppPalette::kViolet500, QString::number(g.margenUtilidad(), 'f', 1) + u" %"_s,
+    poner(3, AppGlyphs::piggyBank(), AppPalette::kViolet500, Formato::numero(g.margenUtilidad(), 1) + u" %"_s,
           u"Rendimiento sobre ventas"_s);
 }
 

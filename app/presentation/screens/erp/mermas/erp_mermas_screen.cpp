@@ -43,12 +43,7 @@ constexpr int kLote = 40;  // cards built at a time; more as the list scrolls
 ErpMermasScreen::ErpMermasScreen(AppContainer& c, QWidget* parent)
     : QWidget(parent), c_(c), mermas_(c.get<ErpMermasProvider>()) {
     setObjectName(u"ErpMermasScreen"_s);
-    UiEstilo::paginaOscura(this);
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->setSpacing(0);
-    auto* barra = new ErpBarraModulo(c_, this);
-    raiz->addWidget(barra);
+    const auto [raiz, barra] = ErpBarraModulo::enPantalla(c_, this);
     QHBoxLayout* b = barra->fila();
     b->addWidget(new ErpGroupSelectorTitle(c_.get<ErpProvider>(), barra), 1);
     recargar_ = barra->boton(u"recargarMermas"_s, u"Recargar mermas"_s, AppGlyphs::refresh());

@@ -71,12 +71,7 @@ std::optional<QString> negocioDelPerfil(AppContainer& c) {
 ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
     : QWidget(parent), c_(c), recordatorios_(c.get<ErpRecordatoriosProvider>()) {
     setObjectName(u"ErpRecordatoriosScreen"_s);
-    UiEstilo::paginaOscura(this);
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->setSpacing(0);
-    auto* barra = new ErpBarraModulo(c_, this);
-    raiz->addWidget(barra);
+    const auto [raiz, barra] = ErpBarraModulo::enPantalla(c_, this);
     QHBoxLayout* b = barra->fila();
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(0);

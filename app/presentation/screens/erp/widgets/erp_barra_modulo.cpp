@@ -1,11 +1,13 @@
 #include "presentation/screens/erp/widgets/erp_barra_modulo.h"
 
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
 
 #include "core/theme/app_glyphs.h"
 #include "core/theme/app_theme.h"
 #include "presentation/screens/erp/widgets/erp_drawer.h"
 #include "presentation/widgets/ui/ui_boton_icono.h"
+#include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +18,16 @@ ErpBarraModulo::ErpBarraModulo(AppContainer& c, QWidget* pantalla) : QWidget(pan
     AppContainer* contenedor = &c;
     connect(menu, &QPushButton::clicked, pantalla, [contenedor, pantalla] { ErpDrawer::abrir(*contenedor, pantalla); });
     fila_->addWidget(menu);
+}
+
+ErpBarraModulo::Pagina ErpBarraModulo::enPantalla(AppContainer& c, QWidget* pantalla) {
+    UiEstilo::paginaOscura(pantalla);
+    auto* raiz = new QVBoxLayout(pantalla);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+    auto* barra = new ErpBarraModulo(c, pantalla);
+    raiz->addWidget(barra);
+    return {raiz, barra};
 }
 
 UiBotonIcono* ErpBarraModulo::boton(const QString& nombre, const QString& pista, const QString& simbolo) {

@@ -7,6 +7,7 @@
 
 class AppContainer;
 class QHBoxLayout;
+class QVBoxLayout;
 class UiBotonIcono;
 
 class ErpBarraModulo : public QWidget {
@@ -14,6 +15,12 @@ class ErpBarraModulo : public QWidget {
 public:
     // `pantalla` is the screen the drawer opens over.
     ErpBarraModulo(AppContainer& c, QWidget* pantalla);
+    // The screen's frame: the dark page, its root column without margins and the bar on top.
+    struct Pagina {
+        QVBoxLayout* raiz;
+        ErpBarraModulo* barra;
+    };
+    static Pagina enPantalla(AppContainer& c, QWidget* pantalla);
     QHBoxLayout* fila() const { return fila_; }
     // A glyph button of the bar, not yet placed.
     UiBotonIcono* boton(const QString& nombre, const QString& pista, const QString& simbolo);
