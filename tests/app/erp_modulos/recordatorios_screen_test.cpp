@@ -167,6 +167,8 @@ TEST(ErpRecordatoriosPantalla, CreaPosponeYResuelve) {
     ASSERT_EQ(insignias.size(), 1);
     EXPECT_EQ(insignias.first()->text(), u"1"_s);
     cajon->cerrar();
+    for (QWidget* velo : s->findChildren<QWidget*>(u"veloErp"_s))
+        EXPECT_FALSE(velo->isVisible()) << "the closed drawer's veil no longer dims the screen";
 
     // "Próxima semana": postponed, the hour kept.
     card->posponer();
@@ -201,6 +203,10 @@ TEST(ErpRecordatoriosPantalla, CreaPosponeYResuelve) {
     EXPECT_EQ(tarjetas(s).first()->opcionesMenu(), (QStringList{u"Editar"_s, u"Eliminar"_s}));
     consola.tamano({1280, 800});
     testing_support::pump(std::chrono::milliseconds(100));
+    // "Centro: …" sits under the title, on its left.
+    auto* centro = s->findChild<QPushButton*>(u"recordatoriosCentro"_s);
+    ASSERT_NE(centro, nullptr);
+    EXPECT_LT(centro->x(), s->width() / 4);
     ui_test::screenshot(consola.root.get(), {1280, 800}, u"erp_recordatorios_1280"_s);
     recordatorios.setFiltroEstado(u"pendientes"_s);
 }

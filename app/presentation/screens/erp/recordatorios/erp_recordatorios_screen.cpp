@@ -87,7 +87,8 @@ ErpRecordatoriosScreen::ErpRecordatoriosScreen(AppContainer& c, QWidget* parent)
     centro_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(centro_, &QPushButton::clicked, this, [this] { (void)ModalSelectorGrupo::show(this, c_.get<ErpProvider>()); });
     titulos->addWidget(titulo);
-    titulos->addWidget(centro_, 0, Qt::AlignLeft);
+    // Absolute: the button's right-to-left direction (chevron after the text) would flip a plain left.
+    titulos->addWidget(centro_, 0, Qt::AlignLeft | Qt::AlignAbsolute);
     b->addLayout(titulos, 1);
     recargar_ = barra->boton(u"recargarRecordatorios"_s, u"Recargar"_s, AppGlyphs::refresh());
     connect(recargar_, &QPushButton::clicked, this, [this] { recargarDatos(); });

@@ -27,6 +27,7 @@ RecordatoriosKpiHeader::RecordatoriosKpiHeader(ErpRecordatoriosProvider& recorda
     auto* titulo = new UiTextoColor(u"ALERTAS Y VENCIMIENTOS PENDIENTES"_s, AppTheme::dark().mutedText, this);
     UiEstilo::fuente(titulo, AppTokens::kTextCaption, QFont::Bold);
     titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    titulo->setWordWrap(true);  // a phone's width takes it on two lines beside the count
     fila->addWidget(titulo, 1);
     auto* tareas = new UiTextoColor(QString(), QColor::fromRgba(AppTheme::kBrightBlue), this);
     tareas->setObjectName(u"recordatoriosTareas"_s);

@@ -39,6 +39,7 @@ const QString kDashboard = u"ErpDashboardScreen"_s;
 class Velo : public QWidget {
 public:
     Velo(QWidget* parent, std::function<void()> alTocar) : QWidget(parent), alTocar_(std::move(alTocar)) {
+        setObjectName(u"veloErp"_s);
     }
 
 protected:
@@ -186,7 +187,11 @@ ErpDrawer::ErpDrawer(AppContainer& c, QWidget* pantalla, QWidget* parent) : QWid
 }
 
 void ErpDrawer::cerrar() {
-    if (velo_) velo_->deleteLater();
+    // Hidden now: the veil is deleted on the next turn of the loop.
+    if (velo_) {
+        velo_->hide();
+        velo_->deleteLater();
+    }
     velo_ = nullptr;
     hide();
     emit cerrado();
