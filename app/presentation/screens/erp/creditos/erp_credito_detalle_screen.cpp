@@ -21,11 +21,11 @@
 #include "presentation/providers/creditos/creditos_provider.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/screens/erp/creditos/modal_movimiento_empleado.h"
-#include "presentation/screens/erp/erp_scroll_centrado.h"
 #include "presentation/widgets/app_bar_volver.h"
 #include "presentation/widgets/dialogo_confirmar_eliminar.h"
 #include "presentation/widgets/pull_to_refresh.h"
 #include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_columna_desplazable.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_superficie.h"
 #include "presentation/widgets/ui/ui_texto_color.h"
@@ -77,8 +77,10 @@ ErpCreditoDetalleScreen::ErpCreditoDetalleScreen(AppContainer& container, Emplea
     barra_->columna()->setContentsMargins(8, 8, 12, 8);
     barra_->titulo()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long name never widens the window
     raiz->addWidget(barra_);
-    auto* centro = new ErpScrollCentrado(this);
-    cuerpo_ = centro->layout();
+    auto* centro = new UiColumnaDesplazable(this);
+    centro->setAnchoSegunVentana();
+    centro->columna()->setContentsMargins(16, 14, 16, 16);
+    cuerpo_ = centro->columna();
     raiz->addWidget(centro, 1);
     pull_ = new PullToRefresh(centro, [this]() -> QCoro::Task<> {
         const std::optional<UserProfile>& p = c_.get<ProfileProvider>().profile();

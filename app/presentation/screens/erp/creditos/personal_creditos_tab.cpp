@@ -18,9 +18,9 @@
 #include "presentation/screens/erp/creditos/empleado_credito_card.h"
 #include "presentation/screens/erp/creditos/erp_credito_detalle_screen.h"
 #include "presentation/screens/erp/creditos/modal_movimiento_empleado.h"
-#include "presentation/screens/erp/erp_scroll_centrado.h"
 #include "presentation/screens/erp/erp_formulario.h"
 #include "presentation/widgets/pull_to_refresh.h"
+#include "presentation/widgets/ui/ui_columna_desplazable.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_superficie.h"
 #include "presentation/widgets/ui/ui_texto_color.h"
@@ -32,9 +32,11 @@ PersonalCreditosTab::PersonalCreditosTab(AppContainer& container, QString idNego
     setObjectName(u"PersonalCreditosTab"_s);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new ErpScrollCentrado(this);
-    QVBoxLayout* col = scroll->layout();
-    auto* resumen = new UiSuperficie(QColor::fromRgba(AppPalette::kWhite), QColor::fromRgba(AppPalette::kSlate200), 14, scroll->columna());
+    auto* scroll = new UiColumnaDesplazable(this);
+    scroll->setAnchoSegunVentana();
+    scroll->columna()->setContentsMargins(16, 14, 16, 16);
+    QVBoxLayout* col = scroll->columna();
+    auto* resumen = new UiSuperficie(QColor::fromRgba(AppPalette::kWhite), QColor::fromRgba(AppPalette::kSlate200), 14, scroll->contenido());
     resumen->setObjectName(u"resumenCreditos"_s);
     auto* fila = new QHBoxLayout(resumen);
     fila->setContentsMargins(14, 12, 14, 12);
@@ -53,7 +55,7 @@ PersonalCreditosTab::PersonalCreditosTab(AppContainer& container, QString idNego
     conSaldo_ = conSaldo;
     fila->addWidget(conSaldo_, 0, Qt::AlignTop);
     col->addWidget(resumen);
-    cuerpo_ = new QStackedWidget(scroll->columna());
+    cuerpo_ = new QStackedWidget(scroll->contenido());
     cuerpo_->addWidget(ErpFormulario::barraCarga(cuerpo_));
     QWidget* vacio = ErpFormulario::estadoVacio(u"No hay colaboradores con saldo deudor"_s, u"Los préstamos en efectivo y consumos de productos se reflejarán aquí."_s, cuerpo_);
     cuerpo_->addWidget(vacio);

@@ -22,7 +22,6 @@
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/providers/erp/pagos_habituales_provider.h"
 #include "presentation/providers/erp/proveedores_provider.h"
-#include "presentation/screens/erp/erp_scroll_centrado.h"
 #include "presentation/screens/erp/pagos_habituales/modal_ejecutar_pago_habitual.h"
 #include "presentation/screens/erp/pagos_habituales/modal_pago_habitual_form.h"
 #include "presentation/screens/erp/pagos_habituales/pago_habitual_card.h"
@@ -35,6 +34,7 @@
 #include "presentation/widgets/pull_to_refresh.h"
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_chip_filtro.h"
+#include "presentation/widgets/ui/ui_columna_desplazable.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_texto_color.h"
 
@@ -80,14 +80,16 @@ ErpPagosHabitualesScreen::ErpPagosHabitualesScreen(PagosHabitualesProvider& pago
     barra->fila()->insertWidget(1, ErpFormulario::botonMenuErp(this));
     raiz->addWidget(barra);
 
-    auto* scroll = new ErpScrollCentrado(this);
-    QVBoxLayout* col = scroll->layout();
-    kpi_ = new PagosHabitualesKpiHeader(pagos_, scroll->columna());
+    auto* scroll = new UiColumnaDesplazable(this);
+    scroll->setAnchoSegunVentana();
+    scroll->columna()->setContentsMargins(16, 14, 16, 16);
+    QVBoxLayout* col = scroll->columna();
+    kpi_ = new PagosHabitualesKpiHeader(pagos_, scroll->contenido());
     col->addWidget(kpi_);
-    buscar_ = ErpFormulario::buscador(u"Buscar por servicio, categoría o proveedor..."_s, scroll->columna());
+    buscar_ = ErpFormulario::buscador(u"Buscar por servicio, categoría o proveedor..."_s, scroll->contenido());
     connect(buscar_, &QLineEdit::textChanged, this, [this](const QString& t) { pagos_.setBusqueda(t); });
     col->addWidget(buscar_);
-    auto* chipsScroll = new QScrollArea(scroll->columna());
+    auto* chipsScroll = new QScrollArea(scroll->contenido());
     chipsScroll->setFrameShape(QFrame::NoFrame);
     chipsScroll->setWidgetResizable(true);
     chipsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -102,7 +104,7 @@ ErpPagosHabitualesScreen::ErpPagosHabitualesScreen(PagosHabitualesProvider& pago
     chipsScroll->setWidget(chips);
     col->addWidget(chipsScroll);
 
-    cuerpo_ = new QStackedWidget(scroll->columna());
+    cuerpo_ = new QStackedWidget(scroll->contenido());
     cuerpo_->addWidget(ErpFormulario::barraCarga(cuerpo_));
     QWidget* vacio = ErpFormulario::estadoVacio(u"No hay pagos habituales"_s, QString(), cuerpo_, &textoVacio_);
     cuerpo_->addWidget(vacio);

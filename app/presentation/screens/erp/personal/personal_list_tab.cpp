@@ -20,7 +20,6 @@
 #include "presentation/providers/erp/nominas_provider.h"
 #include "presentation/providers/negocio/negocio_provider.h"
 #include "presentation/providers/printing/printers_provider.h"
-#include "presentation/screens/erp/erp_scroll_centrado.h"
 #include "presentation/providers/auth/profile_provider.h"
 #include "presentation/providers/caja/cortes_caja_provider.h"
 #include "presentation/screens/erp/creditos/modal_movimiento_empleado.h"
@@ -32,6 +31,7 @@
 #include "presentation/widgets/pull_to_refresh.h"
 
 #include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_columna_desplazable.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/widgets/ui/ui_superficie.h"
@@ -87,9 +87,11 @@ PersonalListTab::PersonalListTab(AppContainer& container, QString idNegocio, QSt
     setObjectName(u"PersonalListTab"_s);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new ErpScrollCentrado(this);
-    QVBoxLayout* col = scroll->layout();
-    auto* tarjeta = new QFrame(scroll->columna());
+    auto* scroll = new UiColumnaDesplazable(this);
+    scroll->setAnchoSegunVentana();
+    scroll->columna()->setContentsMargins(16, 14, 16, 16);
+    QVBoxLayout* col = scroll->columna();
+    auto* tarjeta = new QFrame(scroll->contenido());
     tarjeta->setObjectName(u"kpiPersonal"_s);
     tarjeta->setProperty("card", true);
     auto* fila = new QHBoxLayout(tarjeta);
@@ -99,13 +101,13 @@ PersonalListTab::PersonalListTab(AppContainer& container, QString idNegocio, QSt
     prestamos_ = kpi(fila, u"kpiPrestamos"_s, AppGlyphs::wallet(), u"Préstamos Activos"_s, tarjeta);
     reglaPrestamos_ = tarjeta->findChild<QWidget*>(u"kpiPrestamosRegla"_s);
     col->addWidget(tarjeta);
-    buscar_ = ErpFormulario::buscador(u"Buscar por nombre o teléfono..."_s, scroll->columna());
+    buscar_ = ErpFormulario::buscador(u"Buscar por nombre o teléfono..."_s, scroll->contenido());
     connect(buscar_, &QLineEdit::textChanged, this, [this](const QString& t) {
         busqueda_ = t.trimmed();
         render();
     });
     col->addWidget(buscar_);
-    cuerpo_ = new QStackedWidget(scroll->columna());
+    cuerpo_ = new QStackedWidget(scroll->contenido());
     auto* vacio = new QWidget(cuerpo_);
     auto* lv = new QVBoxLayout(vacio);
     auto* tv = new QLabel(u"No se encontraron colaboradores"_s, vacio);

@@ -13,7 +13,6 @@
 #include "presentation/navigation/navigator.h"
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/providers/erp/proveedores_provider.h"
-#include "presentation/screens/erp/erp_scroll_centrado.h"
 #include "presentation/screens/erp/erp_transaccion_screen.h"
 #include "presentation/screens/erp/proveedores/modal_proveedor_form.h"
 #include "presentation/screens/shell/shell_routes.h"
@@ -28,6 +27,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/formato.h"
 #include "presentation/widgets/ui/ui_boton.h"
+#include "presentation/widgets/ui/ui_columna_desplazable.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 #include "presentation/widgets/ui/ui_icono.h"
 #include "presentation/widgets/ui/ui_tarjeta.h"
@@ -111,8 +111,10 @@ ErpProveedorDetalleScreen::ErpProveedorDetalleScreen(Proveedor proveedor, Provee
     barra_->fila()->addWidget(borrar);
     raiz->addWidget(barra_);
 
-    auto* centro = new ErpScrollCentrado(this);
-    cuerpo_ = centro->layout();
+    auto* centro = new UiColumnaDesplazable(this);
+    centro->setAnchoSegunVentana();
+    centro->columna()->setContentsMargins(16, 14, 16, 16);
+    cuerpo_ = centro->columna();
     raiz->addWidget(centro, 1);
 
     auto* gasto = new UiBoton(u"Registrar Gasto"_s, UiEstilo::Variante::danger, this);

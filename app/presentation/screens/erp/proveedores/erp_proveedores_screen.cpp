@@ -19,7 +19,6 @@
 #include "presentation/providers/erp/erp_provider.h"
 #include "presentation/providers/erp/proveedores_provider.h"
 #include "presentation/screens/erp/proveedores/erp_proveedor_detalle_screen.h"
-#include "presentation/screens/erp/erp_scroll_centrado.h"
 #include "presentation/screens/erp/proveedores/modal_proveedor_form.h"
 #include "presentation/screens/erp/proveedores/proveedor_card.h"
 #include "presentation/utils/erp_icon_helper.h"
@@ -31,6 +30,7 @@
 #include "core/theme/app_theme.h"
 #include "presentation/widgets/ui/ui_boton.h"
 #include "presentation/widgets/ui/ui_boton_redondo.h"
+#include "presentation/widgets/ui/ui_columna_desplazable.h"
 #include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
@@ -89,9 +89,11 @@ ErpProveedoresScreen::ErpProveedoresScreen(ProveedoresProvider& proveedores, Erp
     barra->fila()->insertWidget(1, ErpFormulario::botonMenuErp(this));
     raiz->addWidget(barra);
 
-    auto* centro = new ErpScrollCentrado(this);
-    columna_ = centro->columna();
-    auto* col = centro->layout();
+    auto* centro = new UiColumnaDesplazable(this);
+    centro->setAnchoSegunVentana();
+    centro->columna()->setContentsMargins(16, 14, 16, 16);
+    columna_ = centro->contenido();
+    auto* col = centro->columna();
     buscar_ = ErpFormulario::buscador(u"Buscar proveedor por nombre, contacto o RFC..."_s, columna_);
     connect(buscar_, &QLineEdit::textChanged, this, [this] { aplicarBusqueda(); });
     col->addWidget(buscar_);
