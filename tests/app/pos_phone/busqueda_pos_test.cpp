@@ -131,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         Tecleo{"panes"}, Tecleo{"tacos de pastor"}, Tecleo{"TACO  de   PIÑA"}, Tecleo{"cafe frio"},
         Tecleo{"  café "}, Tecleo{"sku-00"}, Tecleo{"750000"}, Tecleo{"mango habanero"}, Tecleo{"salsas roja"},
         Tecleo{"tres chiles"}, Tecleo{"panadería"}, Tecleo{"receta casa"}, Tecleo{"quesadillas"},
-        Tecleo{"es s"}, Tecleo{"de de"}, Tecleo{"xyz"}),
+        Tecleo{"es s"}, Tecleo{"de de"}, Tecleo{"xyz"}, Tecleo{"jamon de pina"}, Tecleo{"piña ½ €"},
+        Tecleo{"sku-0012 grande"}, Tecleo{"frios"}),
     testing_support::nombresDeCasos([](const auto& c) { return c.texto; }));
 
 TEST(BusquedaPos, JumpsBetweenSearchesAndAChangedCatalogue) {

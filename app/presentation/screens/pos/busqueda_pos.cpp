@@ -45,7 +45,22 @@ QString nucleo(const QString& w) {
     return w;
 }
 
+// Bits of a character and of a pair, apart from each other.
+inline quint32 bitDe(char16_t c) { return (quint32(c) * 0x9E3779B1u) >> 23; }
+inline quint32 bitDe(char16_t a, char16_t b) { return ((quint32(a) << 16 | b) * 0x85EBCA6Bu + 0x27D4EB2Fu) >> 23; }
+
 }  // namespace
+
+BusquedaPos::Firma BusquedaPos::firma(QStringView texto) {
+    Firma f{};
+    auto poner = [&f](quint32 bit) { f[bit >> 6] |= quint64(1) << (bit & 63); };
+    const char16_t* t = texto.utf16();
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        poner(bitDe(t[i]));
+        if (i > 0) poner(bitDe(t[i - 1], t[i]));
+    }
+    return f;
+}
 
 BusquedaPos& BusquedaPos::compartida() {
     static BusquedaPos busqueda;
@@ -70,6 +85,7 @@ void BusquedaPos::indexar(const QList<Producto>& productos, const QList<Categori
     indexado_ = true;
     conTextos_ = false;
     textos_.clear();
+    firmas_.clear();
     porNombre_.clear();
     activos_.clear();
     conActivos_ = false;
@@ -81,7 +97,11 @@ void BusquedaPos::preparar() {
     if (!indexado_ || conTextos_) return;
     const QHash<QString, QString> nombres = nombresDeCategoria(categorias_);
     textos_.reserve(productos_.size());
-    for (const Producto& p : std::as_const(productos_)) textos_ << haystack(p, nombres);
+    firmas_.reserve(size_t(productos_.size()));
+    for (const Producto& p : std::as_const(productos_)) {
+        textos_ << haystack(p, nombres);
+        firmas_.push_back(firma(textos_.last()));
+    }
     porNombre_ = ordenPorNombre(productos_);
     conTextos_ = true;
 }
@@ -118,8 +138,21 @@ QList<qsizetype> BusquedaPos::buscar(const QList<Producto>& productos, const QLi
     const QList<Producto>& catalogo = productos_;
     const QStringList& textos = textos_;
     const QList<qsizetype>& candidatos = base ? base->posiciones : porNombre_;
+    // A text that matches a word holds its stem, so the bits of every stem
+    // must be in the text's; most texts that miss are passed over on those.
+    Firma buscada{};
+    for (const QString& w : palabras) {
+        const Firma f = firma(nucleo(w));
+        for (size_t k = 0; k < f.size(); ++k) buscada[k] |= f[k];
+    }
+    auto tieneBits = [&buscada](const Firma& f) {
+        quint64 falta = 0;
+        for (size_t k = 0; k < f.size(); ++k) falta |= buscada[k] & ~f[k];
+        return falta == 0;
+    };
     for (qsizetype i : candidatos)
-        if (catalogo[i].activo && SearchUtils::matchesWords(palabras, textos[i])) nuevo.posiciones.append(i);
+        if (tieneBits(firmas_[size_t(i)]) && catalogo[i].activo && SearchUtils::matchesWords(palabras, textos[i]))
+            nuevo.posiciones.append(i);
     // Nothing dropped: the same list, shared, so the grid finds its view ready.
     if (base && nuevo.posiciones.size() == base->posiciones.size()) nuevo.posiciones = base->posiciones;
     recientes_.prepend(std::move(nuevo));

@@ -10,6 +10,9 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <array>
+#include <vector>
+
 #include "domain/entities/categoria.h"
 #include "domain/entities/producto.h"
 
@@ -40,6 +43,11 @@ public:
     static BusquedaPos& compartida();
 
 private:
+    // The characters and character pairs a text holds, each set as one of 512
+    // bits: a text whose bits miss one of a word's cannot hold the word.
+    using Firma = std::array<quint64, 8>;
+    static Firma firma(QStringView texto);
+
     struct Resultado {
         QStringList palabras;
         QList<qsizetype> posiciones;  // in the catalogue, in name order
@@ -52,6 +60,7 @@ private:
     bool indexado_ = false;
     bool conTextos_ = false;
     QStringList textos_;
+    std::vector<Firma> firmas_;  // of textos_
     QList<qsizetype> porNombre_;
     QList<qsizetype> activos_;
     bool conActivos_ = false;
