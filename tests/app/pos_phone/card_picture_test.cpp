@@ -84,6 +84,13 @@ TEST(CardPicture, CardsOneStateApartKeepTheirOwnPictures) {
          [](ProductCard::Datos& d) { d.etiquetas = {u"Piña"_s}; }, {5.5, 3.25}},
         {"other product, same look", [](ProductCard::Datos&) {},
          [](ProductCard::Datos& d) { d.producto.id = u"p-2"_s; d.producto.nombre = u"Gringa"_s; }, {6.5, 3.75}},
+        // Texts longer than the card, cut to its width: each keeps its own cut.
+        {"long matched options / others of the same length",
+         [](ProductCard::Datos& d) { d.etiquetas = {u"Queso de la casa (+$15)"_s, u"Salsa verde"_s}; },
+         [](ProductCard::Datos& d) { d.etiquetas = {u"Chile de la casa (+$15)"_s, u"Salsa verde"_s}; }, {7.5, 4.25}},
+        {"long names / another of the same length",
+         [](ProductCard::Datos& d) { d.producto.nombre = u"Torta ahogada de carnitas grande"_s; },
+         [](ProductCard::Datos& d) { d.producto.nombre = u"Torta cubana de carnitas grandes"_s; }, {8.5, 4.75}},
     };
     for (const Par& par : pares) {
         ProductCard::Datos a = base(), b = base();

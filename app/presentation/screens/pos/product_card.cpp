@@ -84,6 +84,21 @@ std::optional<QPixmap> imagen(const std::optional<QString>& file, QSizeF size) {
     return pm;
 }
 
+// QFontMetricsF::elidedText lays out the whole text each time; the labels of
+// a search and the names of the cards in view are cut once per font and width.
+QString recortado(const QFont& f, const QString& texto, double ancho) {
+    static QCache<QString, QString> cache(4000);
+    QString clave = f.key();
+    clave += u'\x1f';
+    clave += QString::number(ancho, 'g', 17);
+    clave += u'\x1f';
+    clave += texto;
+    if (const QString* hecho = cache.object(clave)) return *hecho;
+    const QString out = QFontMetricsF(f).elidedText(texto, Qt::ElideRight, ancho);
+    cache.insert(clave, new QString(out));
+    return out;
+}
+
 // Device pixels in 1/64ths, the raster engine's own precision.
 qint64 q64(double v) { return qint64(std::llround(v * 64)); }
 
@@ -241,7 +256,6 @@ void pintarContenido(QPainter& painter, const Marco& m, const ProductCard::Datos
         precioFont.setPixelSize(precioFont.pixelSize() - 1);
         ancho = anchoTexto(precioFont);
     }
-    const QFontMetricsF fm(precioFont);
     QRectF precio(foto.left() + 5, foto.bottom() - pillAlto - 5, std::min(ancho + 12, anchoMax), pillAlto);
     painter.setPen(Qt::NoPen);
     painter.setBrush(alpha(cat.rgba(), 0.30));
@@ -259,7 +273,7 @@ void pintarContenido(QPainter& painter, const Marco& m, const ProductCard::Datos
     }
     painter.setPen(Qt::white);
     painter.drawText(textoPrecio, Qt::AlignVCenter | Qt::AlignLeft,
-                     fm.elidedText(d.precio, Qt::ElideRight, textoPrecio.width()));
+                     recortado(precioFont, d.precio, textoPrecio.width()));
     QRectF mas(foto.right() - marca - 5, foto.bottom() - marca - 5 - (pillAlto - marca) / 2, marca, marca);
     painter.setPen(Qt::NoPen);
     painter.setBrush(cat);
@@ -275,7 +289,7 @@ void pintarContenido(QPainter& painter, const Marco& m, const ProductCard::Datos
     painter.setFont(nombreFont);
     painter.setPen(QColor::fromRgba(AppTheme::kInk));
     painter.drawText(m.nombre, Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetricsF(nombreFont).elidedText(p.nombre, Qt::ElideRight, m.nombre.width()));
+                     recortado(nombreFont, p.nombre, m.nombre.width()));
 
     // Stock badge at the top-right.
     if (d.badge) {
@@ -306,7 +320,7 @@ void pintarEncima(QPainter& painter, const Marco& m, const ProductCard::Datos& d
         painter.setFont(f);
         const QString texto = d.etiquetas.join(QStringLiteral(" \u2022 "));
         painter.drawText(et.adjusted(8 + lado + 4, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         QFontMetricsF(f).elidedText(texto, Qt::ElideRight, et.width() - 20 - lado));
+                         recortado(f, texto, et.width() - 20 - lado));
     }
     if (d.cantidadEnCarrito > 0) {
         const QFont f = fuente(12, 700);
