@@ -196,3 +196,90 @@ TEST(VentasEnLote, UnEnvioQueNoEsUnaListaODemasiadoGrandeSeRechaza) {
     EXPECT_EQ(errorDe([&] { enviar(c.n.token(), muchas); }).code, "22023");
     EXPECT_EQ(contar(QStringLiteral("select count(*) as n from ventas where id_negocio = $1"), {c.n.id}), 0);
 }
+
+namespace {
+
+int ultimoFolio(const NegocioPrueba& n) {
+    return be().queryOne(QStringLiteral("select ultimo_folio from negocios where id = $1"), {n.id})
+        .value("ultimo_folio").toInt();
+}
+
+// A sale written by the server itself, outside any batch.
+QString ventaSuelta(const NegocioPrueba& n) {
+    const QString id = BackendFixture::newUuid();
+    be().exec(QStringLiteral("insert into ventas (id_venta, id_negocio, subtotal, total, estado_venta) "
+                             "values ($1, $2, 20, 20, 'pendiente_pago')"),
+              {id, n.id});
+    return id;
+}
+
+QString loteComoTexto(const QJsonArray& lote) {
+    return QString::fromUtf8(QJsonDocument(lote).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace
+
+TEST(VentasEnLote, ElContadorDeFoliosQuedaEnElUltimoCreadoYLasVentasSueltasSiguen) {
+    Caja c;
+    QJsonObject negativa = pedido(c, 1);
+    negativa.insert("p_subtotal", -5);
+    const QString a = BackendFixture::newUuid(), b = BackendFixture::newUuid();
+    const QJsonArray r = enviar(c.n.token(), {venta(a, pedido(c, 1), cobro(c.corte, 20)),
+                                              venta(BackendFixture::newUuid(), negativa, QJsonValue::Null),
+                                              venta(b, pedido(c, 2), QJsonValue::Null),
+                                              venta(BackendFixture::newUuid(), negativa, QJsonValue::Null)});
+    ASSERT_EQ(r.size(), 4) << QJsonDocument(r).toJson().toStdString();
+    EXPECT_EQ(servidor(a).value("folio").toInt(), 1);
+    EXPECT_EQ(servidor(b).value("folio").toInt(), 2);
+    EXPECT_EQ(ultimoFolio(c.n), 2);
+    EXPECT_EQ(servidor(ventaSuelta(c.n)).value("folio").toInt(), 3);
+
+    // A batch whose every sale is refused takes no folio.
+    enviar(c.n.token(), {venta(BackendFixture::newUuid(), negativa, QJsonValue::Null)});
+    EXPECT_EQ(ultimoFolio(c.n), 3);
+    const QString d = BackendFixture::newUuid();
+    enviar(c.n.token(), {venta(d, pedido(c, 1), QJsonValue::Null)});
+    EXPECT_EQ(servidor(d).value("folio").toInt(), 4);
+    EXPECT_EQ(ultimoFolio(c.n), 4);
+}
+
+TEST(VentasEnLote, UnLoteYUnaVentaSueltaALaVezSeEsperanYNoRepitenFolio) {
+    Caja c;
+    // A sale of the server holds the counter; the batch on another session waits for it.
+    be().exec(QStringLiteral("begin"));
+    const QString suelta = ventaSuelta(c.n);
+    const QString a = BackendFixture::newUuid(), b = BackendFixture::newUuid();
+    OtraConexion segunda;
+    ASSERT_TRUE(segunda.ok());
+    segunda.enviar(QStringLiteral("begin; select set_config('request.jwt.claims', %1, true); set local role authenticated; "
+                                  "select fn_sincronizar_ventas(%2::jsonb); commit;")
+                       .arg(literal(c.n.token().claims()),
+                            literal(loteComoTexto({venta(a, pedido(c, 1), QJsonValue::Null),
+                                                   venta(b, pedido(c, 1), QJsonValue::Null)}))));
+    EXPECT_TRUE(segunda.esperaUnBloqueo()) << "the batch must wait for the business row";
+    be().exec(QStringLiteral("commit"));
+    EXPECT_EQ(segunda.esperar(), QString());
+    EXPECT_EQ(servidor(suelta).value("folio").toInt(), 1);
+    EXPECT_EQ(servidor(a).value("folio").toInt(), 2);
+    EXPECT_EQ(servidor(b).value("folio").toInt(), 3);
+
+    // The other way round: a batch open on this session, a sale of the server waiting.
+    be().exec(QStringLiteral("begin"));
+    be().exec(QStringLiteral("select set_config('request.jwt.claims', $1, true)"), {c.n.token().claims()});
+    be().exec(QStringLiteral("set local role authenticated"));
+    const QString e = BackendFixture::newUuid();
+    be().query(QStringLiteral("select fn_sincronizar_ventas($1::jsonb)"),
+               {loteComoTexto({venta(e, pedido(c, 1), QJsonValue::Null)})});
+    const QString otra = BackendFixture::newUuid();
+    OtraConexion tercera;
+    ASSERT_TRUE(tercera.ok());
+    tercera.enviar(QStringLiteral("insert into ventas (id_venta, id_negocio, subtotal, total, estado_venta) "
+                                  "values (%1, %2, 20, 20, 'pendiente_pago')")
+                       .arg(literal(otra), literal(c.n.id)));
+    EXPECT_TRUE(tercera.esperaUnBloqueo()) << "the sale must wait for the batch's counter";
+    be().exec(QStringLiteral("commit"));
+    EXPECT_EQ(tercera.esperar(), QString());
+    EXPECT_EQ(servidor(e).value("folio").toInt(), 4);
+    EXPECT_EQ(servidor(otra).value("folio").toInt(), 5);
+    EXPECT_EQ(ultimoFolio(c.n), 5);
+}
