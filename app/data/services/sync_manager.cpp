@@ -270,6 +270,22 @@ QCoro::Task<> SyncManager::publicarTicket(const VentaCache& row, const Venta& ve
     }
 }
 
+QCoro::Task<> SyncManager::sincronizarUnaPorUna(QList<VentaCache> rows) {
+    for (const VentaCache& row : rows) {
+        std::exception_ptr error;
+        try {
+            co_await sincronizarFila(row);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error) {
+            const QString texto = errorText(error);
+            logLine(u"[SyncManager] Error sincronizando venta "_s + row.idVenta + u": "_s + texto);
+            registrarError(row, texto);
+        }
+    }
+}
+
 QCoro::Task<> SyncManager::sincronizarLote(QList<VentaCache> rows) {
     QList<VentasRemoteDataSource::VentaEnCola> envio;
     QList<VentaCache> legibles;
@@ -293,35 +309,36 @@ QCoro::Task<> SyncManager::sincronizarLote(QList<VentaCache> rows) {
     QList<VentasRemoteDataSource::VentaEnviada> respuesta;
     std::exception_ptr fallo;
     bool sinFuncion = false;
+    bool respondido = false;
     try {
         respuesta = co_await remote_.sincronizarVentas(std::move(envio));
     } catch (const BackendRequestError& e) {
         // A back end without the batch function takes the sales one by one.
         sinFuncion = e.code() == u"PGRST202"_s;
+        respondido = !sinFuncion;
         if (!sinFuncion) fallo = std::current_exception();
+    } catch (const FormatException&) {
+        respondido = true;
+        fallo = std::current_exception();
     } catch (...) {
         fallo = std::current_exception();
     }
     if (sinFuncion) {
         logLine(u"[SyncManager] El servidor no recibe ventas en lote; se envían una por una"_s);
         sinLote_ = true;
-        for (const VentaCache& row : rows) {
-            std::exception_ptr error;
-            try {
-                co_await sincronizarFila(row);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            if (error) {
-                const QString texto = errorText(error);
-                logLine(u"[SyncManager] Error sincronizando venta "_s + row.idVenta + u": "_s + texto);
-                registrarError(row, texto);
-            }
-        }
+        co_await sincronizarUnaPorUna(std::move(rows));
+        co_return;
+    }
+    if (respondido) {
+        // The server refused the call as a whole: each sale goes alone, so one that
+        // cannot be sent is reported by itself and the others land (each is sent
+        // under its own ids, so what the call may have done is not done twice).
+        logLine(u"[SyncManager] El envío en lote falló; se envían una por una: "_s + errorText(fallo));
+        co_await sincronizarUnaPorUna(std::move(rows));
         co_return;
     }
     if (fallo) {
-        // Nothing of the call is known to have landed: every sale stays queued.
+        // No answer: nothing of the call is known to have landed and every sale stays queued.
         const QString texto = errorText(fallo);
         for (const VentaCache& row : rows) {
             logLine(u"[SyncManager] Error sincronizando venta "_s + row.idVenta + u": "_s + texto);

@@ -59,6 +59,7 @@ signals:
 private:
     QCoro::Task<> sincronizarFila(VentaCache row);
     QCoro::Task<> sincronizarLote(QList<VentaCache> rows);
+    QCoro::Task<> sincronizarUnaPorUna(QList<VentaCache> rows);
     QCoro::Task<> publicarTicket(const VentaCache& row, const Venta& venta);
     void registrarError(const VentaCache& row, const QString& mensaje);
     void limpiarError(const QString& idVenta);

@@ -1,11 +1,13 @@
 // The replay of many sales queued without a connection: sent in the order they
 // were made, more than one call's worth; a sale the back end refuses stays queued
 // with its error while every other one is sent, marked and shown with the
-// server's folio; sending it again once mended charges it once.
+// server's folio; sending it again once mended charges it once. A call the server
+// refuses as a whole is sent again one sale at a time.
 
 #include "sales_world.h"
 
 #include "backend_fixture.h"
+#include "backendkit/qt_http_client.h"
 #include "data/datasources/ventas_remote_data_source.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,84 @@ using testing_support::await;
 using testing_support::BackendFixture;
 
 namespace {
+
+// The local gateway, except that it refuses every batch of queued sales as the
+// database does when the statement runs out of time.
+class LoteRechazado : public backendkit::HttpClient {
+public:
+    QCoro::Task<backendkit::HttpResponse> send(backendkit::HttpRequest request) override {
+        if (request.url.path().endsWith(u"/rpc/fn_sincronizar_ventas"_s)) {
+            ++lotes;
+            co_return backendkit::HttpResponse{
+                500, "Internal Server Error", {{"Content-Type", "application/json"}},
+                R"({"code":"57014","message":"canceling statement due to statement timeout","details":null,"hint":null})"};
+        }
+        co_return co_await real_.send(std::move(request));
+    }
+    int lotes = 0;
+
+private:
+    backendkit::QtHttpClient real_;
+};
+
+int cobrosDe(const QString& idVenta) {
+    return BackendFixture::instance()
+        .queryOne(u"select count(*) as n from public.cobros where id_venta = $1::uuid"_s, {idVenta})
+        .value(u"n"_s)
+        .toInt();
+}
+
+TEST(SaleReplay, ABatchTheServerRefusesWholeGoesOneByOneAndOnlyTheBadSaleStaysQueued) {
+    SalesWorld w(false);
+    auto& be = BackendFixture::instance();
+    const int refusedAt = 1;
+    QStringList ids;
+    for (int i = 0; i < 3; ++i) {
+        const Venta v = await(w.offline->crearPedido(w.draft(2)));
+        ids << v.idVenta;
+        const double recibido = i == refusedAt ? 5 : 40;
+        await(w.offline->cobrarPedido(w.corte, v.idVenta, MetodoPago::efectivo, 0, recibido, 0, 0, std::nullopt,
+                                      recibido));
+    }
+    auto sender = std::make_shared<LoteRechazado>();
+    const QString token = w.token();
+    backendkit::BackendClient client(QUrl(be.baseUrl()), be.anonKey(), sender,
+                                     [token]() -> QCoro::Task<std::optional<QString>> { co_return token; });
+    VentasRemoteDataSource remote(client);
+    SyncManager sync(*w.local, remote, *w.kds, nullptr);
+
+    auto comprobar = [&] {
+        for (int i = 0; i < ids.size(); ++i) {
+            const QJsonObject v = be.queryOne(u"select estado_venta from ventas where id_venta = $1::uuid"_s, {ids[i]});
+            EXPECT_EQ(v.value(u"estado_venta"_s).toString(), i == refusedAt ? u"pendiente_pago"_s : u"Pagada"_s);
+            EXPECT_EQ(cobrosDe(ids[i]), i == refusedAt ? 0 : 1) << "sale " << i;
+        }
+        EXPECT_EQ(sync.pendingCount(), 1);
+        ASSERT_EQ(sync.erroresSync().size(), 1);
+        EXPECT_EQ(sync.erroresSync()[0].idVenta, ids[refusedAt]);
+        EXPECT_FALSE(sync.erroresSync()[0].mensaje.isEmpty());
+    };
+    await(sync.triggerSync(), std::chrono::seconds(60));
+    EXPECT_EQ(sender->lotes, 1);
+    comprobar();
+
+    // The marks of the sales sent are lost (as when the device stops before writing
+    // them): the same three go again and nothing is created or charged twice.
+    for (int i = 0; i < ids.size(); ++i) {
+        if (i == refusedAt) continue;
+        std::optional<VentaCache> row = await(w.local->getVentaCacheById(ids[i]));
+        ASSERT_TRUE(row && row->isSynced);
+        row->isSynced = false;
+        w.store->writeTxn([&] { w.store->ventaCaches().put(*row); });
+    }
+    await(sync.triggerSync(), std::chrono::seconds(60));
+    EXPECT_EQ(sender->lotes, 2);
+    comprobar();
+    EXPECT_EQ(be.queryOne(u"select count(*) as n from ventas where id_negocio = $1::uuid"_s, {w.negocio})
+                  .value(u"n"_s)
+                  .toInt(),
+              3);
+}
 
 TEST(SaleReplay, ManyQueuedSalesGoInOrderAndARefusedOneStaysQueuedWithItsError) {
     SalesWorld w(false);
