@@ -1,6 +1,8 @@
 // Row-level security and the claim checks of the functions.
 #include "sql_test_support.h"
 
+#include "case_names.h"
+
 #include <gtest/gtest.h>
 
 using namespace sqltest;
@@ -243,3 +245,59 @@ TEST(Seguridad, PuntosYUsosDeCuponSoloLosCambianLasFunciones) {
     EXPECT_EQ(c.value("nombre").toString(), "Promo 10");
     EXPECT_EQ(c.value("stock_usado").toInt(), 1);
 }
+
+namespace {
+
+struct CasoFilas {
+    const char* nombre;
+    int filas;
+};
+
+class ReferenciasEnVariasFilas : public ::testing::TestWithParam<CasoFilas> {};
+
+}  // namespace
+
+// Small and large statements go through different plans of the same check; one
+// after the other in one session, so a plan kept from the small one meets the large.
+TEST_P(ReferenciasEnVariasFilas, UnaFilaConUnaReferenciaAjenaRechazaLaSentenciaEntera) {
+    DosNegocios d;
+    auto& be = BackendFixture::instance();
+    const int n = GetParam().filas;
+    const QString catA = BackendFixture::newUuid(), catB = BackendFixture::newUuid(), otraB = BackendFixture::newUuid();
+    be.exec(QStringLiteral("insert into categorias (id_categoria, id_negocio, nombre) values "
+                           "($1, $2, 'A'), ($3, $4, 'B'), ($5, $4, 'B2')"),
+            {catA, d.a.id, catB, d.b.id, otraB});
+    be.exec(QStringLiteral("insert into productos (id_negocio, nombre, id_categoria) "
+                           "select $1, 'fila' || i, $2 from generate_series(1, $3::int) i"),
+            {d.b.id, catB, n});
+    const auto enCategoria = [&](const QString& cat) {
+        return be.queryOne(QStringLiteral("select count(*)::int as n from productos where id_categoria = $1"), {cat})
+            .value("n").toInt();
+    };
+    const QString mover = QStringLiteral("update productos set id_categoria = case when nombre = $3 then $2::uuid "
+                                         "else id_categoria end where id_negocio = $1 and nombre like 'fila%'");
+    const QString enMedio = QStringLiteral("fila%1").arg(n / 2 + 1);
+
+    EXPECT_EQ(errorDe([&] { d.b.token().exec(mover, {d.b.id, catA, enMedio}); }).code, "42501");
+    EXPECT_EQ(enCategoria(catA), 0);
+    EXPECT_EQ(enCategoria(catB), n);
+    // Within its own business the same statement goes through.
+    d.b.token().exec(mover, {d.b.id, otraB, enMedio});
+    EXPECT_EQ(enCategoria(otraB), 1);
+    // A reference every row already held is not refused, even beside a changed one.
+    d.b.token().exec(QStringLiteral("update productos set nombre = nombre || '!' where id_negocio = $1"), {d.b.id});
+    EXPECT_EQ(enCategoria(catB) + enCategoria(otraB), n);
+    // Inserts of as many rows, one of them naming the other business's category.
+    EXPECT_EQ(errorDe([&] {
+                  d.b.token().exec(QStringLiteral("insert into productos (id_negocio, nombre, id_categoria) "
+                                                  "select $1, 'nueva' || i, case when i = $3::int then $4::uuid "
+                                                  "else $2::uuid end from generate_series(1, $3::int) i"),
+                                   {d.b.id, catB, n, catA});
+              }).code,
+              "42501");
+    EXPECT_EQ(enCategoria(catA), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tamanos, ReferenciasEnVariasFilas,
+                         ::testing::Values(CasoFilas{"tres", 3}, CasoFilas{"cien", 100}),
+                         testing_support::nombresDeCasos([](const CasoFilas& c) { return c.nombre; }));
